@@ -1,0 +1,84 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+MessageBoxHandler& Handler()
+{
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+int FirstButton(unsigned type)
+{
+    switch (type & 0xF) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+    default: return IDOK;
+    }
+}
+
+int DefaultMessageBox(const MessageBoxRequest& r)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) {
+        std::fprintf(stderr, "%s\n", r.text.c_str());
+        return FirstButton(r.type);
+    }
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (r.type & 0xF0) {
+    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (r.type & 0xF) {
+    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case MB_RETRYCANCEL: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
+    }
+    QString caption = r.caption.empty() ? QApplication::applicationName() : QString::fromStdString(r.caption);
+    QMessageBox box(icon, caption, QString::fromStdString(r.text), buttons, QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Retry: return IDRETRY;
+    default: return IDOK;
+    }
+}
+
+} // namespace
+
+int ShowMessageBox(const std::string& text, unsigned type, const std::string& caption)
+{
+    MessageBoxRequest r{text, caption, type};
+    if (Handler())
+        return Handler()(r);
+    return DefaultMessageBox(r);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    MessageBoxHandler old = std::move(Handler());
+    Handler() = std::move(handler);
+    return old;
+}
+
+CMessageBoxCapture::CMessageBoxCapture(int reply) : m_nReply(reply)
+{
+    m_previous = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        m_requests.push_back(r);
+        return m_nReply;
+    });
+}
+
+CMessageBoxCapture::~CMessageBoxCapture() { SetMessageBoxHandler(std::move(m_previous)); }

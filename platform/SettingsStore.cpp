@@ -1,0 +1,425 @@
+#include "SettingsStore.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// File format: one INI file per program.
+//   [Section\Sub]
+//   name=dword:16711680
+//   name=sz:text with \\, \n and \xNN escapes
+//   name=hex:0a1b2c
+// Names are escaped like texts, with '=' written as \x3d.
+
+namespace {
+
+std::string Escape(const std::string& s, bool isName)
+{
+    std::string out;
+    static const char* hex = "0123456789abcdef";
+    for (unsigned char c : s) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c < 0x20 || c == 0x7f || (isName && (c == '=' || c == '[' || c == ']'))) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string Unescape(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 >= s.size()) {
+            out += s[i];
+            continue;
+        }
+        char n = s[++i];
+        if (n == 'n')
+            out += '\n';
+        else if (n == 'x' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+            i += 2;
+        } else
+            out += n;
+    }
+    return out;
+}
+
+void MakeDirs(const std::string& dir)
+{
+    std::string path;
+    std::stringstream ss(dir);
+    std::string part;
+    if (!dir.empty() && dir[0] == '/')
+        path = "/";
+    while (std::getline(ss, part, '/')) {
+        if (part.empty())
+            continue;
+        path += part + "/";
+        ::mkdir(path.c_str(), 0700);
+    }
+}
+
+} // namespace
+
+CSettingsStore& CSettingsStore::Instance()
+{
+    static CSettingsStore store;
+    return store;
+}
+
+std::string CSettingsStore::Directory()
+{
+    if (const char* dir = std::getenv("SUITE_SETTINGS_DIR"); dir && *dir)
+        return dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/kest-software";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.config/kest-software";
+}
+
+bool CSettingsStore::SplitKey(const std::string& key, std::string& file, std::string& section)
+{
+    // "Software\Vendor\Program[\Section…]": the program names the file.
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : key) {
+        if (c == '\\' || c == '/') {
+            if (!cur.empty())
+                parts.push_back(cur);
+            cur.clear();
+        } else
+            cur += c;
+    }
+    if (!cur.empty())
+        parts.push_back(cur);
+    if (parts.size() < 3)
+        return false;
+    for (const auto& p : parts)
+        if (p == "." || p == "..")
+            return false;
+    file = parts[2];
+    section.clear();
+    for (size_t i = 3; i < parts.size(); ++i) {
+        if (!section.empty())
+            section += '\\';
+        section += parts[i];
+    }
+    return true;
+}
+
+CSettingsStore::Value* CSettingsStore::Section::Find(const std::string& name)
+{
+    for (auto& [n, v] : values)
+        if (n == name)
+            return &v;
+    return nullptr;
+}
+
+CSettingsStore::Section* CSettingsStore::IniFile::Find(const std::string& name)
+{
+    for (auto& [n, s] : sections)
+        if (n == name)
+            return &s;
+    return nullptr;
+}
+
+CSettingsStore::IniFile* CSettingsStore::Load(const std::string& file)
+{
+    auto it = m_files.find(file);
+    if (it != m_files.end())
+        return &it->second;
+    IniFile ini;
+    std::ifstream in(Directory() + "/" + file + ".ini", std::ios::binary);
+    Section* cur = nullptr;
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line[0] == '[' && line.back() == ']') {
+            std::string name = Unescape(line.substr(1, line.size() - 2));
+            cur = ini.Find(name);
+            if (!cur) {
+                ini.sections.emplace_back(name, Section{});
+                cur = &ini.sections.back().second;
+            }
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (!cur || eq == std::string::npos)
+            continue;
+        std::string name = Unescape(line.substr(0, eq));
+        std::string rest = line.substr(eq + 1);
+        Value v;
+        if (rest.rfind("dword:", 0) == 0) {
+            v.kind = Value::Dword;
+            v.dword = static_cast<uint32_t>(std::strtoul(rest.c_str() + 6, nullptr, 10));
+        } else if (rest.rfind("hex:", 0) == 0) {
+            v.kind = Value::Binary;
+            std::string h = rest.substr(4);
+            for (size_t i = 0; i + 1 < h.size(); i += 2) {
+                int hi = HexDigit(h[i]), lo = HexDigit(h[i + 1]);
+                if (hi < 0 || lo < 0)
+                    break;
+                v.bytes += static_cast<char>(hi * 16 + lo);
+            }
+        } else if (rest.rfind("sz:", 0) == 0) {
+            v.kind = Value::String;
+            v.bytes = Unescape(rest.substr(3));
+        } else
+            continue;
+        if (Value* old = cur->Find(name))
+            *old = v;
+        else
+            cur->values.emplace_back(name, v);
+    }
+    return &m_files.emplace(file, std::move(ini)).first->second;
+}
+
+bool CSettingsStore::Save(const std::string& file)
+{
+    auto it = m_files.find(file);
+    if (it == m_files.end())
+        return false;
+    std::string dir = Directory();
+    MakeDirs(dir);
+    std::string path = dir + "/" + file + ".ini";
+    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        static const char* hex = "0123456789abcdef";
+        for (const auto& [sname, sec] : it->second.sections) {
+            out << '[' << Escape(sname, true) << "]\n";
+            for (const auto& [name, v] : sec.values) {
+                out << Escape(name, true) << '=';
+                switch (v.kind) {
+                case Value::Dword: out << "dword:" << v.dword; break;
+                case Value::String: out << "sz:" << Escape(v.bytes, false); break;
+                case Value::Binary:
+                    out << "hex:";
+                    for (unsigned char c : v.bytes)
+                        out << hex[c >> 4] << hex[c & 15];
+                    break;
+                }
+                out << '\n';
+            }
+            out << '\n';
+        }
+        out.flush();
+        if (!out) {
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CSettingsStore::KeyExists(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    std::string file, section;
+    if (!SplitKey(key, file, section))
+        return false;
+    IniFile* ini = Load(file);
+    if (section.empty())
+        return !ini->sections.empty();
+    std::string prefix = section + "\\";
+    for (const auto& [name, s] : ini->sections)
+        if (name == section || name.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+void CSettingsStore::CreateKey(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    std::string file, section;
+    if (!SplitKey(key, file, section))
+        return;
+    IniFile* ini = Load(file);
+    if (!ini->Find(section)) {
+        ini->sections.emplace_back(section, Section{});
+        ++m_nGeneration;
+        Save(file);
+    }
+}
+
+bool CSettingsStore::DeleteKey(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    std::string file, section;
+    if (!SplitKey(key, file, section))
+        return false;
+    IniFile* ini = Load(file);
+    std::string prefix = section + "\\";
+    size_t before = ini->sections.size();
+    std::erase_if(ini->sections, [&](const auto& s) {
+        return section.empty() || s.first == section || s.first.rfind(prefix, 0) == 0;
+    });
+    if (ini->sections.size() == before)
+        return false;
+    ++m_nGeneration;
+    return Save(file);
+}
+
+bool CSettingsStore::DeleteValue(const std::string& key, const std::string& name)
+{
+    std::lock_guard lock(m_mutex);
+    std::string file, section;
+    if (!SplitKey(key, file, section))
+        return false;
+    Section* s = Load(file)->Find(section);
+    if (!s)
+        return false;
+    size_t before = s->values.size();
+    std::erase_if(s->values, [&](const auto& v) { return v.first == name; });
+    if (s->values.size() == before)
+        return false;
+    ++m_nGeneration;
+    return Save(file);
+}
+
+CSettingsStore::Value* CSettingsStore::FindValue(const std::string& key, const std::string& name)
+{
+    std::string file, section;
+    if (!SplitKey(key, file, section))
+        return nullptr;
+    Section* s = Load(file)->Find(section);
+    return s ? s->Find(name) : nullptr;
+}
+
+bool CSettingsStore::GetDword(const std::string& key, const std::string& name, uint32_t& value)
+{
+    std::lock_guard lock(m_mutex);
+    Value* v = FindValue(key, name);
+    if (!v)
+        return false;
+    if (v->kind == Value::Dword) {
+        value = v->dword;
+        return true;
+    }
+    if (v->kind == Value::Binary && v->bytes.size() == 4) {
+        const auto* b = reinterpret_cast<const unsigned char*>(v->bytes.data());
+        value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+        return true;
+    }
+    return false;
+}
+
+bool CSettingsStore::GetBinary(const std::string& key, const std::string& name, std::vector<uint8_t>& value)
+{
+    std::lock_guard lock(m_mutex);
+    Value* v = FindValue(key, name);
+    if (!v)
+        return false;
+    if (v->kind == Value::Dword) {
+        value = {static_cast<uint8_t>(v->dword), static_cast<uint8_t>(v->dword >> 8),
+                 static_cast<uint8_t>(v->dword >> 16), static_cast<uint8_t>(v->dword >> 24)};
+        return true;
+    }
+    value.assign(v->bytes.begin(), v->bytes.end());
+    return true;
+}
+
+bool CSettingsStore::GetString(const std::string& key, const std::string& name, std::string& value)
+{
+    std::lock_guard lock(m_mutex);
+    Value* v = FindValue(key, name);
+    if (!v || v->kind != Value::String)
+        return false;
+    value = v->bytes;
+    return true;
+}
+
+std::vector<std::string> CSettingsStore::GetValueNames(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> names;
+    std::string file, section;
+    if (!SplitKey(key, file, section))
+        return names;
+    if (Section* s = Load(file)->Find(section))
+        for (const auto& [n, v] : s->values)
+            names.push_back(n);
+    return names;
+}
+
+bool CSettingsStore::SetValue(const std::string& key, const std::string& name, Value v)
+{
+    std::lock_guard lock(m_mutex);
+    std::string file, section;
+    if (!SplitKey(key, file, section))
+        return false;
+    IniFile* ini = Load(file);
+    Section* s = ini->Find(section);
+    if (!s) {
+        ini->sections.emplace_back(section, Section{});
+        s = &ini->sections.back().second;
+    }
+    if (Value* old = s->Find(name))
+        *old = std::move(v);
+    else
+        s->values.emplace_back(name, std::move(v));
+    ++m_nGeneration;
+    return Save(file);
+}
+
+bool CSettingsStore::SetDword(const std::string& key, const std::string& name, uint32_t value)
+{
+    Value v;
+    v.kind = Value::Dword;
+    v.dword = value;
+    return SetValue(key, name, std::move(v));
+}
+
+bool CSettingsStore::SetBinary(const std::string& key, const std::string& name, const std::vector<uint8_t>& value)
+{
+    Value v;
+    v.kind = Value::Binary;
+    v.bytes.assign(value.begin(), value.end());
+    return SetValue(key, name, std::move(v));
+}
+
+bool CSettingsStore::SetString(const std::string& key, const std::string& name, const std::string& value)
+{
+    Value v;
+    v.kind = Value::String;
+    v.bytes = value;
+    return SetValue(key, name, std::move(v));
+}
+
+void CSettingsStore::Reload()
+{
+    std::lock_guard lock(m_mutex);
+    m_files.clear();
+    ++m_nGeneration;
+}

@@ -1,0 +1,74 @@
+// The settings store that stands where the programs keep their registry settings. Keys keep the
+// registry's paths ("Software\KEST Software\Velmora\Settings"): the first three components name
+// one INI file per program, the rest names the section. Values are typed like registry values:
+// 4-byte integers (raw 4-byte values are kept as integers), byte blocks and strings.
+//
+// The files live in the user's configuration directory, or in the directory named by the
+// environment variable SUITE_SETTINGS_DIR (tests point it at a directory of their own).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CSettingsStore {
+public:
+    static CSettingsStore& Instance();
+
+    // The directory that holds the settings files.
+    static std::string Directory();
+
+    // A key exists once it was created or a value was written under it.
+    bool KeyExists(const std::string& key);
+    void CreateKey(const std::string& key);
+    bool DeleteKey(const std::string& key);
+    bool DeleteValue(const std::string& key, const std::string& name);
+
+    // Readers answer false when the key or the value is missing or has another width or type.
+    bool GetDword(const std::string& key, const std::string& name, uint32_t& value);
+    bool GetBinary(const std::string& key, const std::string& name, std::vector<uint8_t>& value);
+    bool GetString(const std::string& key, const std::string& name, std::string& value);
+    // Every value name under the key, in file order.
+    std::vector<std::string> GetValueNames(const std::string& key);
+
+    bool SetDword(const std::string& key, const std::string& name, uint32_t value);
+    bool SetBinary(const std::string& key, const std::string& name, const std::vector<uint8_t>& value);
+    bool SetString(const std::string& key, const std::string& name, const std::string& value);
+
+    // Grows with every change; caches of settings compare it to know when to read again.
+    uint64_t Generation() const { return m_nGeneration; }
+
+    // Forgets what was read, so the next access reads the files again (tests that change the
+    // directory call it).
+    void Reload();
+
+private:
+    struct Value {
+        enum Kind { Dword, Binary, String } kind = Dword;
+        uint32_t dword = 0;
+        std::string bytes;
+    };
+    struct Section {
+        std::vector<std::pair<std::string, Value>> values;
+        Value* Find(const std::string& name);
+    };
+    struct IniFile {
+        std::vector<std::pair<std::string, Section>> sections;
+        Section* Find(const std::string& name);
+    };
+
+    CSettingsStore() = default;
+    static bool SplitKey(const std::string& key, std::string& file, std::string& section);
+    IniFile* Load(const std::string& file);
+    bool Save(const std::string& file);
+    Value* FindValue(const std::string& key, const std::string& name);
+    bool SetValue(const std::string& key, const std::string& name, Value v);
+
+    std::mutex m_mutex;
+    std::map<std::string, IniFile> m_files;
+    uint64_t m_nGeneration = 1;
+};

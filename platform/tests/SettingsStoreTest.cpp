@@ -1,0 +1,100 @@
+#include "SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const char* kKey = "Software\\KEST Software\\Velmora\\Settings";
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::remove_all(CSettingsStore::Directory());
+        CSettingsStore::Instance().Reload();
+    }
+    CSettingsStore& store = CSettingsStore::Instance();
+};
+
+} // namespace
+
+TEST_F(SettingsStoreTest, TestsUseAPrivateDirectory)
+{
+    const char* dir = std::getenv("SUITE_SETTINGS_DIR");
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(CSettingsStore::Directory(), dir);
+}
+
+TEST_F(SettingsStoreTest, MissingKeyAndMissingValueAreTold)
+{
+    uint32_t v = 7;
+    EXPECT_FALSE(store.KeyExists(kKey));
+    EXPECT_FALSE(store.GetDword(kKey, "Color", v));
+    store.CreateKey(kKey);
+    EXPECT_TRUE(store.KeyExists(kKey));
+    EXPECT_FALSE(store.GetDword(kKey, "Color", v));
+    EXPECT_EQ(v, 7u);
+    EXPECT_FALSE(store.KeyExists("Software\\KEST Software\\Velmora\\Plotter"));
+}
+
+TEST_F(SettingsStoreTest, ValuesSurviveAReloadFromDisk)
+{
+    const std::string gbText = "\xB4\xF2\xB0\xE5\n=[x]\\"; // GB bytes with characters that need escaping
+    uint64_t gen = store.Generation();
+    ASSERT_TRUE(store.SetDword(kKey, "Color", 0x00FF00));
+    ASSERT_TRUE(store.SetBinary(kKey, "Raw", {1, 2, 3, 4}));
+    ASSERT_TRUE(store.SetString("Software\\KEST Software\\Velmora\\AutoSave File Section", "File=1", gbText));
+    EXPECT_GT(store.Generation(), gen);
+
+    store.Reload();
+    uint32_t v = 0;
+    EXPECT_TRUE(store.GetDword(kKey, "Color", v));
+    EXPECT_EQ(v, 0x00FF00u);
+    // A raw 4-byte block reads as an integer, little-endian.
+    EXPECT_TRUE(store.GetDword(kKey, "Raw", v));
+    EXPECT_EQ(v, 0x04030201u);
+    std::string s;
+    EXPECT_TRUE(store.GetString("Software\\KEST Software\\Velmora\\AutoSave File Section", "File=1", s));
+    EXPECT_EQ(s, gbText);
+    // A string is not an integer.
+    EXPECT_FALSE(store.GetDword("Software\\KEST Software\\Velmora\\AutoSave File Section", "File=1", v));
+    EXPECT_EQ(store.GetValueNames(kKey), (std::vector<std::string>{"Color", "Raw"}));
+
+    EXPECT_TRUE(store.DeleteValue(kKey, "Color"));
+    EXPECT_FALSE(store.GetDword(kKey, "Color", v));
+    EXPECT_TRUE(store.DeleteKey(kKey));
+    EXPECT_FALSE(store.KeyExists(kKey));
+}
+
+TEST_F(SettingsStoreTest, ProgramsKeepFilesOfTheirOwn)
+{
+    store.SetDword("Software\\KEST Software\\GRADORA\\Standard Size Series", "Count", 3);
+    store.SetDword(kKey, "Count", 5);
+    EXPECT_TRUE(std::filesystem::exists(CSettingsStore::Directory() + "/GRADORA.ini"));
+    EXPECT_TRUE(std::filesystem::exists(CSettingsStore::Directory() + "/Velmora.ini"));
+    uint32_t v = 0;
+    store.GetDword("Software\\KEST Software\\GRADORA\\Standard Size Series", "Count", v);
+    EXPECT_EQ(v, 3u);
+    // A key too short to name a program, or one that climbs out of the directory, is refused.
+    EXPECT_FALSE(store.SetDword("Software\\KEST Software", "x", 1));
+    EXPECT_FALSE(store.SetDword("Software\\KEST Software\\..\\x", "x", 1));
+}
+
+TEST_F(SettingsStoreTest, DamagedLinesAreSkipped)
+{
+    std::filesystem::create_directories(CSettingsStore::Directory());
+    std::ofstream(CSettingsStore::Directory() + "/Velmora.ini")
+        << "garbage\n[Settings]\nnovalue\nColor=dword:255\nBad=unknown:1\nHex=hex:0g\n";
+    store.Reload();
+    uint32_t v = 0;
+    EXPECT_TRUE(store.GetDword(kKey, "Color", v));
+    EXPECT_EQ(v, 255u);
+    EXPECT_FALSE(store.GetDword(kKey, "Bad", v));
+    std::vector<uint8_t> bytes{9};
+    EXPECT_TRUE(store.GetBinary(kKey, "Hex", bytes));
+    EXPECT_TRUE(bytes.empty());
+}

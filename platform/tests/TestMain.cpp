@@ -1,0 +1,25 @@
+// The main function of every test executable. Each test process gets a settings directory of its
+// own, so no test touches the user's settings and tests running side by side never share one;
+// GUI classes run on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "suite-test-XXXXXX").string();
+    char* dir = mkdtemp(pattern.data());
+    if (!dir)
+        return 2;
+    setenv("SUITE_SETTINGS_DIR", dir, 1);
+
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return rc;
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the programs and starts the pattern design program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$(nproc)"
+if [ -x build/dev/pattern/Velmora ]; then
+  exec build/dev/pattern/Velmora "$@"
+fi
+echo "Built the shared libraries. The pattern design program (Velmora) does not exist yet: nothing to start."
