@@ -1,0 +1,17 @@
+// Rebuilding and copying entities of any kind, chosen by the bits of the type word.
+#pragma once
+
+class CDrawObj;
+class CFile;
+
+// Reads one framed entity record (type word, then the record of the class it names) and answers
+// a new entity owned by the caller, or null: for a stream that ends before the type word, for a
+// type word that names no class (then only the type word has been read), and for a record that
+// is cut short, holds a count larger than the rest of the stream, nests too deeply or keeps a type
+// word that does not name the class it was read as. Errors of the file itself (not its content)
+// reach the caller as CFileException.
+CDrawObj* CreateObjectFromStream(CFile* file);
+
+// A new entity owned by the caller: a copy of src made by the copy constructor of its class, or
+// null for a null src and for a type word that names no class.
+CDrawObj* CloneObject(const CDrawObj* src);

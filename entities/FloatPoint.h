@@ -1,0 +1,126 @@
+// A model point (two floats in millimetres) and the growable list of them that every entity keeps
+// its defining points in.
+//
+// The list grows by a grow-by amount rather than by doubling: entities are small and numerous, so
+// a list holds little spare room. When a size change needs more room than allocated, the new
+// capacity is the larger of the requested size and the current capacity plus the grow-by; a
+// grow-by of 0 grows by the current count / 8, clamped to 4 … 1024. Points added by growth are
+// (0, 0).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+struct FloatPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+static_assert(sizeof(FloatPoint) == 8, "records and list comparisons rely on two packed floats");
+
+class CFloatPointArray {
+public:
+    explicit CFloatPointArray(int growBy = 0) : m_nGrowBy(growBy < 0 ? 0 : growBy) {}
+    // Copies the points and the grow-by; the copy holds no spare room beyond its growth rule.
+    CFloatPointArray(const CFloatPointArray& src);
+    // Copies the points; the target keeps its own grow-by.
+    CFloatPointArray& operator=(const CFloatPointArray& src);
+    ~CFloatPointArray() = default;
+
+    int GetSize() const { return static_cast<int>(m_data.size()); }
+    bool IsEmpty() const { return m_data.empty(); }
+    // Points the list can hold before it must allocate again.
+    int GetCapacity() const { return m_nCapacity; }
+    int GetGrowBy() const { return m_nGrowBy; }
+
+    // Sets the number of points (new points (0, 0)); 0 frees the storage. growBy -1 keeps the
+    // current grow-by, any other value (negative ones count as 0) replaces it first.
+    void SetSize(int n, int growBy = -1);
+    // Empties the list and frees its storage.
+    void RemoveAll();
+
+    // Unchecked access: callers keep 0 <= i < GetSize().
+    FloatPoint& operator[](int i) { return m_data[static_cast<size_t>(i)]; }
+    const FloatPoint& operator[](int i) const { return m_data[static_cast<size_t>(i)]; }
+    FloatPoint* GetData() { return m_data.data(); }
+    const FloatPoint* GetData() const { return m_data.data(); }
+
+    // Appends p and answers its index.
+    int Add(FloatPoint p);
+    // Inserts p before point i (0 <= i <= GetSize()).
+    void InsertAt(int i, FloatPoint p);
+    // Removes count points from index i; later points move down.
+    void RemoveAt(int i, int count = 1);
+
+private:
+    // Makes room for n points by the growth rule.
+    void Reserve(int n);
+
+    std::vector<FloatPoint> m_data;
+    int m_nCapacity = 0;
+    int m_nGrowBy = 0;
+};
+
+inline CFloatPointArray::CFloatPointArray(const CFloatPointArray& src) : m_nGrowBy(src.m_nGrowBy)
+{
+    *this = src;
+}
+
+inline CFloatPointArray& CFloatPointArray::operator=(const CFloatPointArray& src)
+{
+    if (this != &src) {
+        SetSize(src.GetSize());
+        std::copy(src.m_data.begin(), src.m_data.end(), m_data.begin());
+    }
+    return *this;
+}
+
+inline void CFloatPointArray::Reserve(int n)
+{
+    if (n <= m_nCapacity)
+        return;
+    int64_t growBy = m_nGrowBy;
+    if (growBy == 0)
+        growBy = std::clamp<int64_t>(GetSize() / 8, 4, 1024);
+    const int64_t capacity = std::max<int64_t>(n, m_nCapacity + growBy);
+    m_nCapacity = static_cast<int>(std::min<int64_t>(capacity, INT32_MAX));
+    m_data.reserve(static_cast<size_t>(m_nCapacity));
+}
+
+inline void CFloatPointArray::SetSize(int n, int growBy)
+{
+    if (growBy != -1)
+        m_nGrowBy = growBy < 0 ? 0 : growBy;
+    if (n <= 0) {
+        RemoveAll();
+        return;
+    }
+    Reserve(n);
+    m_data.resize(static_cast<size_t>(n));
+}
+
+inline void CFloatPointArray::RemoveAll()
+{
+    std::vector<FloatPoint>().swap(m_data);
+    m_nCapacity = 0;
+}
+
+inline int CFloatPointArray::Add(FloatPoint p)
+{
+    const int i = GetSize();
+    Reserve(i + 1);
+    m_data.push_back(p);
+    return i;
+}
+
+inline void CFloatPointArray::InsertAt(int i, FloatPoint p)
+{
+    Reserve(GetSize() + 1);
+    m_data.insert(m_data.begin() + i, p);
+}
+
+inline void CFloatPointArray::RemoveAt(int i, int count)
+{
+    m_data.erase(m_data.begin() + i, m_data.begin() + i + count);
+}

@@ -1,0 +1,256 @@
+#include "Deliverable.h"
+#include "DrawPleat.h"
+#include "DrawPoint.h"
+#include "DrawRect.h"
+#include "EntityFactory.h"
+#include "File.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<CDrawObj> Read(CFile& file)
+{
+    return std::unique_ptr<CDrawObj>(CreateObjectFromStream(&file));
+}
+
+std::vector<uint8_t> Record(CDrawObj& obj)
+{
+    CMemFile file;
+    obj.Save(&file, true);
+    return file.Data();
+}
+
+// A framed record whose frame and base part carry the given words; no point, nothing after.
+std::vector<uint8_t> BaseRecord(uint32_t frameWord, uint32_t baseWord, int points = 0)
+{
+    CMemFile file;
+    file.WriteU32(frameWord);
+    file.WriteI32(points);
+    for (int i = 0; i < points; ++i) {
+        file.WriteF32(1);
+        file.WriteF32(2);
+    }
+    file.WriteU32(baseWord);
+    for (int i = 0; i < 9; ++i)
+        file.WriteU32(0);
+    return file.Data();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Reading records
+
+TEST(EntityFactoryTest, RebuildsEachClassFromItsRecord)
+{
+    CDrawPoint point(3, 4);
+    point.m_dwType |= DOT_PIECE; // a member written by its piece keeps the member bit
+    point.m_nDotShape = 5;
+    point.m_nTag = 7;
+    point.m_nIndex = 12;
+    point.m_nRole = 2;
+    CDrawPleat pleat;
+    pleat.m_nKind = 10;
+    pleat.m_fUpperAmount = 4;
+    CDrawRect rect(0, 0, 10, 5);
+    rect.m_dwState |= DOS_SELECTED;
+
+    CMemFile file;
+    point.Save(&file, true);
+    pleat.Save(&file, true);
+    rect.Save(&file, true);
+    file.SeekToBegin();
+
+    auto p = Read(file);
+    auto q = Read(file);
+    auto r = Read(file);
+    EXPECT_EQ(file.GetPosition(), file.GetLength());
+
+    auto* loadedPoint = dynamic_cast<CDrawPoint*>(p.get());
+    ASSERT_NE(loadedPoint, nullptr);
+    EXPECT_EQ(loadedPoint->m_dwType, DOT_PIECE | DOT_POINT);
+    EXPECT_EQ(loadedPoint->m_nDotShape, 5);
+    EXPECT_EQ(loadedPoint->m_nIndex, 12);
+    EXPECT_EQ(loadedPoint->m_nRole, 2);
+    EXPECT_EQ(loadedPoint->m_nTag, 0);
+    EXPECT_NE(loadedPoint->m_nSerial, point.m_nSerial);
+    EXPECT_TRUE(loadedPoint->IsSameAs(&point));
+    EXPECT_EQ(Record(*loadedPoint), Record(point));
+
+    auto* loadedPleat = dynamic_cast<CDrawPleat*>(q.get());
+    ASSERT_NE(loadedPleat, nullptr);
+    EXPECT_EQ(Record(*loadedPleat), Record(pleat));
+
+    auto* loadedRect = dynamic_cast<CDrawRect*>(r.get());
+    ASSERT_NE(loadedRect, nullptr);
+    EXPECT_EQ(Record(*loadedRect), Record(rect));
+    EXPECT_EQ(loadedRect->m_dwState, static_cast<uint32_t>(DOS_SELECTED | DOS_VALID));
+}
+
+TEST(EntityFactoryTest, AWordThatNamesNoClassConsumesOnlyTheWord)
+{
+    // Words with no class bit, and words of classes that are not part of the model yet.
+    const uint32_t words[] = {0,           DOT_LINEBASE, 0x8,       DOT_MIRRORED | DOT_CHAINMEMBER,
+                              0x80000006u, DOT_DART,     DOT_BLOCK, DOT_PIECE};
+    for (uint32_t word : words) {
+        SCOPED_TRACE(testing::Message() << std::hex << word);
+        CMemFile file;
+        file.WriteU32(word);
+        file.WriteU32(0x12345678); // whatever follows stays unread
+        file.SeekToBegin();
+        EXPECT_EQ(Read(file), nullptr);
+        EXPECT_EQ(file.GetPosition(), 4u);
+    }
+}
+
+TEST(EntityFactoryTest, DamagedRecordsGiveNull)
+{
+    // A stream that ends before or inside the type word.
+    for (size_t n = 0; n < 4; ++n) {
+        const uint8_t bytes[4] = {1, 0, 0, 0};
+        CMemFile file(bytes, n);
+        EXPECT_EQ(Read(file), nullptr) << n << " bytes";
+    }
+
+    // Every record cut short anywhere after its type word.
+    CDrawPoint point(1, 2);
+    CDrawPleat pleat;
+    CDrawRect rect(1, 2, 3, 4);
+    for (CDrawObj* obj : std::initializer_list<CDrawObj*>{&point, &pleat, &rect}) {
+        const std::vector<uint8_t> record = Record(*obj);
+        for (size_t cut = 4; cut < record.size(); ++cut) {
+            CMemFile file(record.data(), cut);
+            EXPECT_EQ(Read(file), nullptr) << "type " << obj->m_dwType << " cut at " << cut;
+        }
+    }
+
+    // A point count that the stream cannot hold: refused before anything is allocated.
+    std::vector<uint8_t> huge = BaseRecord(DOT_POINT, DOT_POINT);
+    huge[4] = 0xFF;
+    huge[5] = 0xFF;
+    huge[6] = 0xFF;
+    huge[7] = 0x7F;
+    CMemFile hugeFile(huge);
+    EXPECT_EQ(Read(hugeFile), nullptr);
+
+    // A point without its point, a rectangle without its two corners.
+    std::vector<uint8_t> noPoint = BaseRecord(DOT_POINT, DOT_POINT);
+    noPoint.resize(noPoint.size() + 8, 0); // dot shape and angle
+    CMemFile noPointFile(noPoint);
+    EXPECT_EQ(Read(noPointFile), nullptr);
+    CMemFile oneCorner(BaseRecord(DOT_RECT, DOT_RECT, 1));
+    EXPECT_EQ(Read(oneCorner), nullptr);
+}
+
+TEST(EntityFactoryTest, TheKeptTypeWordMustNameTheClassMade)
+{
+    struct Case {
+        uint32_t frame, base;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {DOT_RECT, DOT_RECT, true},
+        {DOT_RECT, DOT_RECT | DOT_MIRRORED | DOT_CHAINMEMBER | DOT_PIECE, true}, // flags are fine
+        {DOT_RECT | DOT_MIRRORED, DOT_RECT, true},
+        {DOT_RECT, DOT_PLEAT, false},              // a rectangle that everyone would take for a pleat
+        {DOT_RECT, 0, false},                      // a rectangle of no kind
+        {DOT_RECT | DOT_POINT, DOT_RECT | DOT_POINT, false}, // made as a point, but not only a point
+        {DOT_RECT, DOT_RECT | DOT_LINE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.frame << " / " << c.base);
+        std::vector<uint8_t> record = BaseRecord(c.frame, c.base, 2);
+        if (c.frame & DOT_POINT)
+            record.resize(record.size() + 8, 0);
+        CMemFile file(record);
+        auto obj = Read(file);
+        EXPECT_EQ(obj != nullptr, c.accepted);
+        if (obj) {
+            EXPECT_EQ(obj->m_dwType, c.base);
+        }
+    }
+}
+
+TEST(EntityFactoryTest, HoldsANestingLevelWhileReading)
+{
+    CDrawPoint point(1, 2);
+    CMemFile file(Record(point));
+    std::vector<std::unique_ptr<CFile::NestingGuard>> outer;
+    for (int i = 0; i < CFile::kMaxNestingDepth - 1; ++i)
+        outer.push_back(std::make_unique<CFile::NestingGuard>(&file));
+    EXPECT_NE(Read(file), nullptr); // the deepest level allowed
+
+    outer.push_back(std::make_unique<CFile::NestingGuard>(&file));
+    file.SeekToBegin();
+    EXPECT_EQ(Read(file), nullptr); // one level too deep
+}
+
+TEST(EntityFactoryTest, ErrorsOfTheFileItselfReachTheCaller)
+{
+    // A file whose reads fail after the type word (a device error, not bad content).
+    class CFailingFile : public CMemFile {
+    public:
+        using CMemFile::CMemFile;
+        unsigned Read(void* buffer, unsigned count) override
+        {
+            if (GetPosition() >= 4)
+                throw CFileException(CFileException::generic, "read error");
+            return CMemFile::Read(buffer, count);
+        }
+    };
+    CDrawPoint point(1, 2);
+    CFailingFile file(Record(point));
+    EXPECT_THROW(CreateObjectFromStream(&file), CFileException);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copies
+
+TEST(EntityFactoryTest, ClonesByTheTypeWord)
+{
+    EXPECT_EQ(CloneObject(nullptr), nullptr);
+
+    CDrawPoint point(1, 2);
+    point.m_dwType |= DOT_PIECE;
+    point.m_nDotShape = 8;
+    point.m_dwState = DOS_SELECTED | DOS_HIDDEN | DOS_VALID;
+    CDrawPleat pleat;
+    pleat.m_bClosed = 1;
+    CDrawRect rect(5, 6, 1, 2);
+
+    for (CDrawObj* src : std::initializer_list<CDrawObj*>{&point, &pleat, &rect}) {
+        SCOPED_TRACE(testing::Message() << std::hex << src->m_dwType);
+        std::unique_ptr<CDrawObj> copy(CloneObject(src));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(typeid(*copy), typeid(*src));
+        EXPECT_NE(copy->m_nSerial, src->m_nSerial);
+        EXPECT_EQ(copy->m_dwState, src->m_dwState);
+        EXPECT_EQ(Record(*copy), Record(*src));
+    }
+}
+
+TEST(EntityFactoryTest, CloneGivesNullForWordsWithoutACopy)
+{
+    // Words of classes that are not part of the model yet, words of no class, and a word that
+    // does not match the object's class.
+    const uint32_t words[] = {0, DOT_LINEBASE, DOT_LINE | DOT_LINEBASE, 0x80000006u, DOT_DART,
+                              DOT_BLOCK, DOT_BLOCK | DOT_PIECE, DOT_PIECE, DOT_MIRRORED};
+    for (Deliverable d : {Deliverable::Velmora, Deliverable::Gradora, Deliverable::Layora, Deliverable::Gradlib}) {
+        SetCurrentDeliverable(d);
+        for (uint32_t word : words) {
+            SCOPED_TRACE(testing::Message() << DeliverableName(d) << " " << std::hex << word);
+            CDrawObj obj;
+            obj.m_dwType = word;
+            EXPECT_EQ(CloneObject(&obj), nullptr);
+        }
+    }
+    SetCurrentDeliverable(Deliverable::Velmora);
+
+    CDrawPleat pleat;
+    pleat.m_dwType = DOT_POINT; // told to be a point, but is a pleat
+    EXPECT_EQ(CloneObject(&pleat), nullptr);
+}
