@@ -1,5 +1,8 @@
 #include "EntityFactory.h"
 
+#include "DrawBlock.h"
+#include "DrawComposite.h"
+#include "DrawLine.h"
 #include "DrawObj.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
@@ -54,7 +57,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_GRAINLINE, nullptr, 0},
     {DOT_DIMENSION, nullptr, 0},
     {DOT_DIRECTIONLINE, nullptr, 0},
-    {DOT_LINE, nullptr, 0},
+    {DOT_LINE, &Create<CDrawLine>, DOT_LINEBASE | DOT_LINE},
     {DOT_WAVEPLEAT, nullptr, 0},
     {DOT_CURVE, nullptr, 0},
     {DOT_ANGLEDIMENSION, nullptr, 0},
@@ -64,9 +67,9 @@ const FactoryRow kFactoryRows[] = {
     {DOT_NOTCHES, nullptr, 0},
     {DOT_TOPSTITCH, nullptr, 0},
     {DOT_BUTTONS, nullptr, 0},
-    {DOT_COMPOSITE, nullptr, 0},
+    {DOT_COMPOSITE, &Create<CDrawComposite>, DOT_LINEBASE | DOT_COMPOSITE},
     {DOT_POINT, &Create<CDrawPoint>, DOT_POINT},
-    {DOT_BLOCK, nullptr, 0},
+    {DOT_BLOCK, &Create<CDrawBlock>, DOT_BLOCK},
     {DOT_MARKREGION, nullptr, 0},
     {DOT_TEXT, nullptr, 0},
     {DOT_RECT, &Create<CDrawRect>, DOT_RECT},
@@ -86,7 +89,7 @@ const CloneRow kCloneRows[] = {
     {DOT_GRAINLINE, false, nullptr},
     {DOT_DIMENSION, false, nullptr},
     {DOT_DIRECTIONLINE, false, nullptr},
-    {DOT_LINE, false, nullptr},
+    {DOT_LINE, false, &Clone<CDrawLine>},
     {DOT_WAVEPLEAT, false, nullptr},
     {DOT_CURVE, false, nullptr},
     {DOT_ANGLEDIMENSION, false, nullptr},
@@ -96,12 +99,12 @@ const CloneRow kCloneRows[] = {
     {DOT_NOTCHES, false, nullptr},
     {DOT_TOPSTITCH, false, nullptr},
     {DOT_BUTTONS, false, nullptr},
-    {DOT_COMPOSITE, false, nullptr},
+    {DOT_COMPOSITE, false, &Clone<CDrawComposite>},
     {DOT_DART, false, nullptr},
     {DOT_PLEAT, false, &Clone<CDrawPleat>},
     // Every program copies a block by its bit, so that a piece's inner block (a piece member,
     // 0xC0000000) is copied with its piece rather than lost.
-    {DOT_BLOCK, false, nullptr},
+    {DOT_BLOCK, false, &Clone<CDrawBlock>},
     {DOT_MARKREGION, false, nullptr},
     {DOT_TEXT, false, nullptr},
     {DOT_RECT, false, &Clone<CDrawRect>},
