@@ -1,6 +1,50 @@
 #include "DC.h"
 
+#include "Rgn.h"
+
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+
+namespace {
+
+// a / b rounded half away from zero (b > 0).
+int64_t RoundDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+}
+
+int ClampToInt(int64_t v)
+{
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+bool In16(int v) { return v >= -32768 && v <= 32767; }
+
+// Tenths of a millimetre per inch.
+constexpr int64_t kLoMetricPerInch = 254;
+
+} // namespace
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    int64_t product = static_cast<int64_t>(number) * numerator;
+    int64_t d = denominator;
+    if (d < 0) {
+        d = -d;
+        product = -product;
+    }
+    const int64_t result = RoundDiv(product, d);
+    if (result > INT_MAX || result < INT_MIN)
+        return -1;
+    return static_cast<int>(result);
+}
 
 CDC::CDC() : m_stockPen(PS_SOLID, 0, RGB(0, 0, 0)), m_stockBrush(RGB(255, 255, 255))
 {
@@ -30,6 +74,127 @@ int CDC::SetROP2(int rop)
     m_nRop = rop;
     return old;
 }
+
+// ---- Mapping mode ----
+
+int CDC::SetMapMode(int mode)
+{
+    if (mode != MM_TEXT && mode != MM_LOMETRIC)
+        return 0;
+    int old = m_nMapMode;
+    m_nMapMode = mode;
+    return old;
+}
+
+CPoint CDC::SetWindowOrg(int x, int y)
+{
+    CPoint old = m_ptWindowOrg;
+    m_ptWindowOrg = {x, y};
+    return old;
+}
+
+CPoint CDC::SetViewportOrg(int x, int y)
+{
+    CPoint old = m_ptViewportOrg;
+    m_ptViewportOrg = {x, y};
+    return old;
+}
+
+void CDC::SetResolution(int dpiX, int dpiY)
+{
+    if (dpiX < 1 || dpiY < 1)
+        return;
+    m_nDpiX = dpiX;
+    m_nDpiY = dpiY;
+}
+
+void CDC::LPtoDP(CPoint* points, int count) const
+{
+    if (!points)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const int64_t lx = static_cast<int64_t>(points[i].x) - m_ptWindowOrg.x;
+        const int64_t ly = static_cast<int64_t>(points[i].y) - m_ptWindowOrg.y;
+        int64_t dx = lx;
+        int64_t dy = ly;
+        if (m_nMapMode == MM_LOMETRIC) {
+            dx = RoundDiv(lx * m_nDpiX, kLoMetricPerInch);
+            dy = -RoundDiv(ly * m_nDpiY, kLoMetricPerInch);
+        }
+        points[i] = {ClampToInt(dx + m_ptViewportOrg.x), ClampToInt(dy + m_ptViewportOrg.y)};
+    }
+}
+
+void CDC::DPtoLP(CPoint* points, int count) const
+{
+    if (!points)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const int64_t dx = static_cast<int64_t>(points[i].x) - m_ptViewportOrg.x;
+        const int64_t dy = static_cast<int64_t>(points[i].y) - m_ptViewportOrg.y;
+        int64_t lx = dx;
+        int64_t ly = dy;
+        if (m_nMapMode == MM_LOMETRIC) {
+            lx = RoundDiv(dx * kLoMetricPerInch, m_nDpiX);
+            ly = -RoundDiv(dy * kLoMetricPerInch, m_nDpiY);
+        }
+        points[i] = {ClampToInt(lx + m_ptWindowOrg.x), ClampToInt(ly + m_ptWindowOrg.y)};
+    }
+}
+
+void CDC::LPtoDP(CRect* rect) const
+{
+    if (!rect)
+        return;
+    CPoint p[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    LPtoDP(p, 2);
+    *rect = {p[0].x, p[0].y, p[1].x, p[1].y};
+}
+
+void CDC::DPtoLP(CRect* rect) const
+{
+    if (!rect)
+        return;
+    CPoint p[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    DPtoLP(p, 2);
+    *rect = {p[0].x, p[0].y, p[1].x, p[1].y};
+}
+
+void CDC::LPtoDP(CSize* size) const
+{
+    if (!size || m_nMapMode != MM_LOMETRIC)
+        return;
+    size->cx = ClampToInt(RoundDiv(static_cast<int64_t>(size->cx) * m_nDpiX, kLoMetricPerInch));
+    size->cy = ClampToInt(RoundDiv(static_cast<int64_t>(size->cy) * m_nDpiY, kLoMetricPerInch));
+}
+
+void CDC::DPtoLP(CSize* size) const
+{
+    if (!size || m_nMapMode != MM_LOMETRIC)
+        return;
+    size->cx = ClampToInt(RoundDiv(static_cast<int64_t>(size->cx) * kLoMetricPerInch, m_nDpiX));
+    size->cy = ClampToInt(RoundDiv(static_cast<int64_t>(size->cy) * kLoMetricPerInch, m_nDpiY));
+}
+
+// ---- Background ----
+
+int CDC::SetBkMode(int mode)
+{
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return 0;
+    int old = m_nBkMode;
+    m_nBkMode = mode;
+    return old;
+}
+
+COLORREF CDC::SetBkColor(COLORREF color)
+{
+    COLORREF old = m_crBk;
+    m_crBk = color;
+    return old;
+}
+
+// ---- Drawing ----
 
 CPoint CDC::MoveTo(int x, int y)
 {
@@ -69,7 +234,45 @@ bool CDC::Rectangle(int x1, int y1, int x2, int y2)
 
 bool CDC::Ellipse(int x1, int y1, int x2, int y2)
 {
+    if (!In16(x1) || !In16(y1) || !In16(x2) || !In16(y2))
+        return false;
     DrawEllipse(x1, y1, x2, y2);
+    return true;
+}
+
+bool CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    for (int v : {x1, y1, x2, y2, x3, y3, x4, y4})
+        if (!In16(v))
+            return false;
+    DrawArc({x1, y1, x2, y2}, {x3, y3}, {x4, y4});
+    return true;
+}
+
+bool CDC::PolyBezier(const CPoint* points, int count)
+{
+    if (!points || count < 4 || (count - 1) % 3 != 0)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!In16(points[i].x) || !In16(points[i].y))
+            return false;
+    DrawBezier(points, count);
+    return true;
+}
+
+bool CDC::RoundRect(int x1, int y1, int x2, int y2, int width, int height)
+{
+    if (!In16(x1) || !In16(y1) || !In16(x2) || !In16(y2))
+        return false;
+    DrawRoundRect({x1, y1, x2, y2}, width, height);
+    return true;
+}
+
+bool CDC::PaintRgn(const CRgn* rgn)
+{
+    if (!rgn || rgn->IsEmpty())
+        return false;
+    FillRegion(*rgn);
     return true;
 }
 
@@ -81,7 +284,8 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 
 int CDC::SaveDC()
 {
-    m_saved.push_back({m_pPen, m_pBrush, m_nRop, m_ptCurrent});
+    m_saved.push_back(
+        {m_pPen, m_pBrush, m_nRop, m_ptCurrent, m_nMapMode, m_ptWindowOrg, m_ptViewportOrg, m_nBkMode, m_crBk});
     return static_cast<int>(m_saved.size());
 }
 
@@ -97,6 +301,11 @@ bool CDC::RestoreDC(int saved)
     m_pBrush = s.brush;
     m_nRop = s.rop;
     m_ptCurrent = s.current;
+    m_nMapMode = s.mapMode;
+    m_ptWindowOrg = s.windowOrg;
+    m_ptViewportOrg = s.viewportOrg;
+    m_nBkMode = s.bkMode;
+    m_crBk = s.bkColor;
     return true;
 }
 
@@ -106,6 +315,10 @@ void CDC::DrawPolygon(const CPoint*, int) {}
 void CDC::DrawRectangle(int, int, int, int) {}
 void CDC::DrawEllipse(int, int, int, int) {}
 void CDC::DrawPixel(int, int, COLORREF) {}
+void CDC::DrawArc(const CRect&, CPoint, CPoint) {}
+void CDC::DrawBezier(const CPoint*, int) {}
+void CDC::DrawRoundRect(const CRect&, int, int) {}
+void CDC::FillRegion(const CRgn&) {}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -165,6 +378,40 @@ int CRecordingDC::SetROP2(int rop)
     return CDC::SetROP2(rop);
 }
 
+int CRecordingDC::SetMapMode(int mode)
+{
+    int old = CDC::SetMapMode(mode);
+    if (old)
+        m_calls.push_back("MapMode(" + std::to_string(mode) + ")");
+    return old;
+}
+
+CPoint CRecordingDC::SetWindowOrg(int x, int y)
+{
+    m_calls.push_back("WindowOrg(" + Args({x, y}) + ")");
+    return CDC::SetWindowOrg(x, y);
+}
+
+CPoint CRecordingDC::SetViewportOrg(int x, int y)
+{
+    m_calls.push_back("ViewportOrg(" + Args({x, y}) + ")");
+    return CDC::SetViewportOrg(x, y);
+}
+
+int CRecordingDC::SetBkMode(int mode)
+{
+    int old = CDC::SetBkMode(mode);
+    if (old)
+        m_calls.push_back("BkMode(" + std::to_string(mode) + ")");
+    return old;
+}
+
+COLORREF CRecordingDC::SetBkColor(COLORREF color)
+{
+    m_calls.push_back("BkColor(" + ColorToString(color) + ")");
+    return CDC::SetBkColor(color);
+}
+
 CPoint CRecordingDC::MoveTo(int x, int y)
 {
     m_calls.push_back("MoveTo(" + Args({x, y}) + ")");
@@ -196,4 +443,32 @@ void CRecordingDC::DrawEllipse(int x1, int y1, int x2, int y2)
 void CRecordingDC::DrawPixel(int x, int y, COLORREF color)
 {
     m_calls.push_back("SetPixel(" + Args({x, y}) + "," + ColorToString(color) + ")");
+}
+
+void CRecordingDC::DrawArc(const CRect& box, CPoint start, CPoint end)
+{
+    m_calls.push_back("Arc(" + Args({box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y}) + ")");
+}
+
+void CRecordingDC::DrawBezier(const CPoint* points, int count)
+{
+    m_calls.push_back("PolyBezier(" + PointsText(points, count) + ")");
+}
+
+void CRecordingDC::DrawRoundRect(const CRect& box, int width, int height)
+{
+    m_calls.push_back("RoundRect(" + Args({box.left, box.top, box.right, box.bottom, width, height}) + ")");
+}
+
+void CRecordingDC::FillRegion(const CRgn& rgn)
+{
+    std::string s = rgn.GetFillMode() == ALTERNATE ? "alternate;" : "winding;";
+    bool first = true;
+    for (const auto& poly : rgn.GetPolygons()) {
+        if (!first)
+            s += '|';
+        first = false;
+        s += PointsText(poly.data(), static_cast<int>(poly.size()));
+    }
+    m_calls.push_back("PaintRgn(" + s + ")");
 }

@@ -1,13 +1,30 @@
-// CDC: the device context that entities, views and printing draw through, in integer device
+// CDC: the device context that entities, views and printing draw through, in integer logical
 // coordinates. The base class keeps the state (current position, selected pen and brush, raster
-// operation, saved states); the drawing itself is done by a derived class: CPainterDC draws with
-// QPainter, CRecordingDC logs every call so a test can assert what was drawn.
+// operation, mapping mode and origins, background mode and colour, saved states) and converts
+// between logical and device coordinates; the drawing itself is done by a derived class:
+// CPainterDC draws with QPainter, CRecordingDC logs every call so a test can assert what was
+// drawn. Drawing calls take logical coordinates; the derived classes see them unconverted.
 #pragma once
 
 #include "Gdi.h"
 
 #include <string>
 #include <vector>
+
+class CRgn;
+
+// Mapping modes: MM_TEXT counts device pixels with y down; MM_LOMETRIC counts tenths of a
+// millimetre of the device with y up, scaled by the device's physical resolution.
+enum MapMode : int { MM_TEXT = 1, MM_LOMETRIC = 2 };
+
+// Background modes: whether the gaps of hatch brushes (and of text) are filled with the
+// background colour.
+enum BackgroundMode : int { TRANSPARENT = 1, OPAQUE = 2 };
+
+// The window system's multiply-then-divide: number × numerator / denominator with a 64-bit
+// intermediate, rounded half away from zero; -1 when the denominator is 0 or the result does not
+// fit an int.
+int MulDiv(int number, int numerator, int denominator);
 
 class CDC {
 public:
@@ -26,6 +43,40 @@ public:
     virtual int SetROP2(int rop);
     int GetROP2() const { return m_nRop; }
 
+    // ---- Mapping mode and coordinate conversion ----
+
+    // Answers the previous mode; an unknown mode is refused (answer 0, nothing changed).
+    virtual int SetMapMode(int mode);
+    int GetMapMode() const { return m_nMapMode; }
+    // The logical point that maps to the viewport origin, and the device point it maps to. Both
+    // answer the previous origin.
+    virtual CPoint SetWindowOrg(int x, int y);
+    CPoint GetWindowOrg() const { return m_ptWindowOrg; }
+    virtual CPoint SetViewportOrg(int x, int y);
+    CPoint GetViewportOrg() const { return m_ptViewportOrg; }
+    // Physical resolution of the device in dots per inch, which scales MM_LOMETRIC: 96 × 96 until
+    // set (a CPainterDC takes its device's resolution). Values below 1 are refused.
+    void SetResolution(int dpiX, int dpiY);
+    int GetResolutionX() const { return m_nDpiX; }
+    int GetResolutionY() const { return m_nDpiY; }
+    // Logical to device and back, rounded to the nearest device pixel or logical unit. Points and
+    // rectangles go through the origins; sizes are lengths (no origin, no change of sign).
+    void LPtoDP(CPoint* points, int count = 1) const;
+    void DPtoLP(CPoint* points, int count = 1) const;
+    void LPtoDP(CRect* rect) const;
+    void DPtoLP(CRect* rect) const;
+    void LPtoDP(CSize* size) const;
+    void DPtoLP(CSize* size) const;
+
+    // ---- Background ----
+
+    virtual int SetBkMode(int mode);
+    int GetBkMode() const { return m_nBkMode; }
+    virtual COLORREF SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const { return m_crBk; }
+
+    // ---- Drawing ----
+
     virtual CPoint MoveTo(int x, int y);
     CPoint MoveTo(CPoint p) { return MoveTo(p.x, p.y); }
     virtual bool LineTo(int x, int y);
@@ -35,28 +86,57 @@ public:
     virtual bool Polyline(const CPoint* points, int count);
     virtual bool Polygon(const CPoint* points, int count);
     virtual bool Rectangle(int x1, int y1, int x2, int y2);
-    virtual bool Ellipse(int x1, int y1, int x2, int y2);
     virtual COLORREF SetPixel(int x, int y, COLORREF color);
 
-    // Saves the selected objects, raster operation and current position; RestoreDC(-1) brings
-    // back the last saved state, RestoreDC(n) the state that SaveDC answered n for.
+    // The curve calls refuse logical coordinates outside the 16-bit range -32768 … 32767 (they
+    // answer false and draw nothing), as the window system's do; callers that may meet larger
+    // values fall back to drawing sampled points.
+    //
+    // The ellipse inscribed in the bounding box, with the selected pen and brush.
+    virtual bool Ellipse(int x1, int y1, int x2, int y2);
+    // The part of the ellipse inscribed in the box (x1, y1)-(x2, y2) that runs counter-clockwise
+    // on the device from the ray through (x3, y3) to the ray through (x4, y4); the whole ellipse
+    // when the two rays coincide. Pen only.
+    virtual bool Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    // Cubic Bezier segments: the start point, then three points (two controls and the end) per
+    // segment; count must be 1 + 3n with n >= 1. Pen only.
+    virtual bool PolyBezier(const CPoint* points, int count);
+    // A rectangle with corners rounded by ellipses of width × height, with pen and brush.
+    virtual bool RoundRect(int x1, int y1, int x2, int y2, int width, int height);
+    // Fills the region (logical coordinates) with the selected brush; no outline. False for an
+    // empty region.
+    virtual bool PaintRgn(const CRgn* rgn);
+
+    // Saves the selected objects, raster operation, current position, mapping mode, origins and
+    // background; RestoreDC(-1) brings back the last saved state, RestoreDC(n) the state that
+    // SaveDC answered n for.
     virtual int SaveDC();
     virtual bool RestoreDC(int saved);
 
 protected:
-    // Output hooks for derived classes; the base keeps the state and calls them.
+    // Output hooks for derived classes, in logical coordinates; the base keeps the state and
+    // calls them.
     virtual void DrawLine(CPoint from, CPoint to);
     virtual void DrawPolyline(const CPoint* points, int count);
     virtual void DrawPolygon(const CPoint* points, int count);
     virtual void DrawRectangle(int x1, int y1, int x2, int y2);
     virtual void DrawEllipse(int x1, int y1, int x2, int y2);
     virtual void DrawPixel(int x, int y, COLORREF color);
+    virtual void DrawArc(const CRect& box, CPoint start, CPoint end);
+    virtual void DrawBezier(const CPoint* points, int count);
+    virtual void DrawRoundRect(const CRect& box, int width, int height);
+    virtual void FillRegion(const CRgn& rgn);
 
     struct State {
         CPen* pen;
         CBrush* brush;
         int rop;
         CPoint current;
+        int mapMode;
+        CPoint windowOrg;
+        CPoint viewportOrg;
+        int bkMode;
+        COLORREF bkColor;
     };
 
     CPen m_stockPen;     // black, one pixel
@@ -65,19 +145,34 @@ protected:
     CBrush* m_pBrush;
     int m_nRop = R2_COPYPEN;
     CPoint m_ptCurrent;
+    int m_nMapMode = MM_TEXT;
+    CPoint m_ptWindowOrg;
+    CPoint m_ptViewportOrg;
+    int m_nDpiX = 96;
+    int m_nDpiY = 96;
+    int m_nBkMode = OPAQUE;
+    COLORREF m_crBk = RGB(255, 255, 255);
     std::vector<State> m_saved;
 };
 
-// Logs every drawing call as a line of text, for tests:
+// Logs every drawing call as a line of text, in logical coordinates, for tests:
 //   "MoveTo(2,2)", "LineTo(-2,-2)", "Polyline(0,0 5,5)", "Polygon(...)", "Rectangle(0,0,5,5)",
 //   "Ellipse(0,0,5,5)", "SetPixel(1,1,#0000ff)", "Pen(0,1,#00ff00)", "Brush(solid,#ff0000)",
-//   "ROP2(10)". Colours are written as #RRGGBB.
+//   "ROP2(10)", "MapMode(2)", "WindowOrg(1,2)", "ViewportOrg(3,4)", "BkMode(1)",
+//   "BkColor(#ffffff)", "Arc(0,10,10,0,10,5,0,5)", "PolyBezier(0,0 1,1 2,2 3,3)",
+//   "RoundRect(0,0,10,10,2,2)", "PaintRgn(alternate;0,0 10,0 10,10)" (polygons separated by
+//   "|"). Colours are written as #RRGGBB. A refused call is not logged.
 class CRecordingDC : public CDC {
 public:
     CPen* SelectObject(CPen* pen) override;
     CBrush* SelectObject(CBrush* brush) override;
     using CDC::SelectObject;
     int SetROP2(int rop) override;
+    int SetMapMode(int mode) override;
+    CPoint SetWindowOrg(int x, int y) override;
+    CPoint SetViewportOrg(int x, int y) override;
+    int SetBkMode(int mode) override;
+    COLORREF SetBkColor(COLORREF color) override;
     CPoint MoveTo(int x, int y) override;
     using CDC::MoveTo;
 
@@ -90,6 +185,10 @@ protected:
     void DrawRectangle(int x1, int y1, int x2, int y2) override;
     void DrawEllipse(int x1, int y1, int x2, int y2) override;
     void DrawPixel(int x, int y, COLORREF color) override;
+    void DrawArc(const CRect& box, CPoint start, CPoint end) override;
+    void DrawBezier(const CPoint* points, int count) override;
+    void DrawRoundRect(const CRect& box, int width, int height) override;
+    void FillRegion(const CRgn& rgn) override;
 };
 
 std::string ColorToString(COLORREF c);

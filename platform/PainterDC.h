@@ -1,5 +1,7 @@
 // A CDC that draws with QPainter on any paint device (a widget's backing image, a QImage, a
-// printer). Raster operations such as not-XOR need a raster device: use a QImage.
+// printer). Logical coordinates are converted to device pixels by the mapping mode, with the
+// device's physical resolution for MM_LOMETRIC; pen widths above one are logical units too.
+// Raster operations such as not-XOR need a raster device: use a QImage.
 #pragma once
 
 #include "DC.h"
@@ -31,14 +33,29 @@ protected:
     void DrawRectangle(int x1, int y1, int x2, int y2) override;
     void DrawEllipse(int x1, int y1, int x2, int y2) override;
     void DrawPixel(int x, int y, COLORREF color) override;
+    void DrawArc(const CRect& box, CPoint start, CPoint end) override;
+    void DrawBezier(const CPoint* points, int count) override;
+    void DrawRoundRect(const CRect& box, int width, int height) override;
+    void FillRegion(const CRgn& rgn) override;
+
+    // The painter's pen, brush and raster operation must be set again (its state was lost).
+    void ForgetAppliedState() { m_bPenApplied = false; }
 
 private:
+    void TakeResolution();
     void ApplyPen();
     void ApplyBrush();
     void ApplyRop();
+    // The device box of a logical box: corners converted, ordered, the right and bottom edges
+    // left out as the window system does.
+    void DeviceBox(int x1, int y1, int x2, int y2, int& left, int& top, int& right, int& bottom) const;
 
     std::unique_ptr<QPainter> m_ownPainter;
     QPainter* m_pPainter;
+    // The pen last given to the painter, so that a run of lines with one pen sets it once.
+    bool m_bPenApplied = false;
+    CPen m_appliedPen;
+    int m_nAppliedPenWidth = 0;
 };
 
 // Holds the image of a CImageDC, so that the image is made before and freed after the painter.

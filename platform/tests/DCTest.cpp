@@ -1,5 +1,6 @@
 #include "DC.h"
 #include "PainterDC.h"
+#include "Rgn.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,167 @@ TEST(ImageDC, DrawsIntoAnImageAndNotXorUndoesItself)
     std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
     EXPECT_TRUE(dc.SavePng(SUITE_TEST_OUTPUT_DIR "/imagedc.png"));
     EXPECT_TRUE(std::filesystem::file_size(SUITE_TEST_OUTPUT_DIR "/imagedc.png") > 0);
+}
+
+TEST(DC, LoMetricConvertsByTheDeviceResolution)
+{
+    CRecordingDC dc;
+    dc.SetResolution(127, 254); // half a pixel per logical unit across, one pixel down
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SetViewportOrg(100, 200);
+    dc.SetWindowOrg(10, -10);
+
+    // y grows upward in the logical space, downward on the device; halves round away from zero.
+    struct Case {
+        CPoint logical;
+        CPoint device;
+    } cases[] = {
+        {{10, -10}, {100, 200}}, {{20, -10}, {105, 200}}, {{10, 10}, {100, 180}},
+        {{15, -10}, {103, 200}}, {{5, -30}, {97, 220}},   {{-990, -1010}, {-400, 1200}},
+    };
+    for (const Case& c : cases) {
+        CPoint p = c.logical;
+        dc.LPtoDP(&p);
+        EXPECT_EQ(p, c.device) << c.logical.x << "," << c.logical.y;
+    }
+    CPoint back{-400, 1200};
+    dc.DPtoLP(&back);
+    EXPECT_EQ(back, (CPoint{-990, -1010}));
+
+    // Sizes are lengths: no origin and no change of sign.
+    CSize s{100, 100};
+    dc.LPtoDP(&s);
+    EXPECT_EQ(s, (CSize{50, 100}));
+    dc.DPtoLP(&s);
+    EXPECT_EQ(s, (CSize{100, 100}));
+
+    // The pixel mode only shifts.
+    dc.SetMapMode(MM_TEXT);
+    CRect r{0, 0, 10, 20};
+    dc.LPtoDP(&r);
+    EXPECT_EQ(r, (CRect{90, 210, 100, 230}));
+    EXPECT_EQ(dc.SetMapMode(7), 0);
+    EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
+}
+
+TEST(DC, MulDivRoundsAndReportsFailure)
+{
+    EXPECT_EQ(MulDiv(10, 3, 4), 8);    // 7.5
+    EXPECT_EQ(MulDiv(-10, 3, 4), -8);  // -7.5
+    EXPECT_EQ(MulDiv(7, 1, 3), 2);
+    EXPECT_EQ(MulDiv(1 << 30, 1 << 30, 1 << 30), 1 << 30); // 64-bit intermediate
+    EXPECT_EQ(MulDiv(5, 2, 0), -1);
+    EXPECT_EQ(MulDiv(1 << 30, 8, 1), -1);
+    EXPECT_EQ(MulDiv(6, 1, -4), -2); // -1.5
+}
+
+TEST(RecordingDC, LogsTheNewCallsAndSavesTheMappingState)
+{
+    CRecordingDC dc;
+    int saved = dc.SaveDC();
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SetViewportOrg(3, 4);
+    dc.SetWindowOrg(1, 2);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetBkColor(RGB(1, 2, 3));
+    EXPECT_TRUE(dc.Arc(0, 10, 10, 0, 10, 5, 0, 5));
+    CPoint bez[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+    EXPECT_TRUE(dc.PolyBezier(bez, 4));
+    EXPECT_FALSE(dc.PolyBezier(bez, 3));
+    EXPECT_TRUE(dc.RoundRect(0, 0, 10, 10, 2, 2));
+    CRgn rgn;
+    CPoint tri[] = {{0, 0}, {10, 0}, {10, 10}};
+    ASSERT_TRUE(rgn.CreatePolygonRgn(tri, 3, WINDING));
+    EXPECT_TRUE(dc.PaintRgn(&rgn));
+    CRgn empty;
+    EXPECT_FALSE(dc.PaintRgn(&empty));
+    EXPECT_EQ(dc.m_calls,
+              (std::vector<std::string>{"MapMode(2)", "ViewportOrg(3,4)", "WindowOrg(1,2)", "BkMode(1)", "BkColor(#010203)",
+                                        "Arc(0,10,10,0,10,5,0,5)", "PolyBezier(0,0 1,1 2,2 3,3)",
+                                        "RoundRect(0,0,10,10,2,2)", "PaintRgn(winding;0,0 10,0 10,10)"}));
+
+    EXPECT_TRUE(dc.RestoreDC(saved));
+    EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
+    EXPECT_EQ(dc.GetViewportOrg(), (CPoint{0, 0}));
+    EXPECT_EQ(dc.GetWindowOrg(), (CPoint{0, 0}));
+    EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+    EXPECT_EQ(dc.GetBkColor(), RGB(255, 255, 255));
+}
+
+TEST(RecordingDC, CurveCallsRefuseCoordinatesBeyondSixteenBits)
+{
+    CRecordingDC dc;
+    EXPECT_TRUE(dc.Ellipse(-32768, -32768, 32767, 32767));
+    EXPECT_FALSE(dc.Ellipse(-32769, 0, 10, 10));
+    EXPECT_FALSE(dc.Arc(0, 0, 40000, 10, 0, 0, 1, 1));
+    EXPECT_FALSE(dc.RoundRect(0, 0, 10, -40000, 2, 2));
+    CPoint bez[] = {{0, 0}, {1, 1}, {2, 2}, {32768, 3}};
+    EXPECT_FALSE(dc.PolyBezier(bez, 4));
+    EXPECT_EQ(dc.m_calls, (std::vector<std::string>{"Ellipse(-32768,-32768,32767,32767)"}));
+}
+
+TEST(ImageDC, DrawsInTenthsOfMillimetresWithYUp)
+{
+    App();
+    CImageDC dc(60, 60);
+    dc.SetResolution(254, 254); // one pixel per logical unit
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SetViewportOrg(10, 50);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    dc.SelectObject(&red);
+    dc.MoveTo(0, 0);
+    dc.LineTo(0, 30); // upward from the origin
+    EXPECT_EQ(dc.GetPixel(10, 35), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(10, 55), RGB(255, 255, 255));
+
+    // An arc runs counter-clockwise on the screen: from the right (east) to the top (north) is
+    // the upper right quarter only.
+    auto redNear = [&dc](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dc.GetPixel(x + dx, y + dy) == RGB(255, 0, 0))
+                    return true;
+        return false;
+    };
+    dc.SetViewportOrg(30, 30);
+    dc.Arc(-20, 20, 20, -20, 20, 0, 0, 20);
+    EXPECT_TRUE(redNear(30 + 14, 30 - 14));
+    EXPECT_FALSE(redNear(30 - 14, 30 - 14));
+    EXPECT_FALSE(redNear(30 + 14, 30 + 14));
+}
+
+TEST(ImageDC, PaintsRegionsWithHatchBrushesOpaqueOrTransparent)
+{
+    App();
+    CImageDC dc(40, 20);
+    CPen none(PS_NULL, 0, 0);
+    dc.SelectObject(&none);
+    dc.SetBkColor(RGB(0, 0, 255));
+    CBrush hatch(HS_HORIZONTAL, RGB(255, 0, 0));
+    dc.SelectObject(&hatch);
+    CRgn left, right;
+    CPoint a[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    CPoint b[] = {{20, 0}, {40, 0}, {40, 20}, {20, 20}};
+    ASSERT_TRUE(left.CreatePolygonRgn(a, 4, ALTERNATE));
+    ASSERT_TRUE(right.CreatePolygonRgn(b, 4, ALTERNATE));
+    dc.SetBkMode(OPAQUE);
+    dc.PaintRgn(&left);
+    dc.SetBkMode(TRANSPARENT);
+    dc.PaintRgn(&right);
+
+    // Every pixel of a column is either hatch red or, between the lines, the background blue
+    // (opaque) or untouched white (transparent).
+    int red = 0, blue = 0, white = 0;
+    for (int y = 0; y < 20; ++y) {
+        COLORREF l = dc.GetPixel(10, y);
+        COLORREF r = dc.GetPixel(30, y);
+        EXPECT_TRUE(l == RGB(255, 0, 0) || l == RGB(0, 0, 255)) << y;
+        EXPECT_TRUE(r == RGB(255, 0, 0) || r == RGB(255, 255, 255)) << y;
+        red += l == RGB(255, 0, 0);
+        blue += l == RGB(0, 0, 255);
+        white += r == RGB(255, 255, 255);
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(blue, 0);
+    EXPECT_GT(white, 0);
 }

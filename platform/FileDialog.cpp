@@ -1,0 +1,107 @@
+#include "FileDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+FileDialogHandler& Handler()
+{
+    static FileDialogHandler handler;
+    return handler;
+}
+
+std::optional<std::string> DefaultFileDialog(const FileDialogRequest& r)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) {
+        std::fprintf(stderr, "file dialog without a window system: cancelled\n");
+        return std::nullopt;
+    }
+    QFileDialog dlg(QApplication::activeWindow(), QString::fromStdString(r.title));
+    dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg.setFileMode(r.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!r.defaultExt.empty())
+        dlg.setDefaultSuffix(QString::fromStdString(r.defaultExt));
+    if (!r.filter.empty())
+        dlg.setNameFilter(QString::fromStdString(FileDialogFilterToQt(r.filter)));
+    if (!r.fileName.empty())
+        dlg.selectFile(QString::fromStdString(r.fileName));
+    if (!(r.flags & OFN_OVERWRITEPROMPT))
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dlg.selectedFiles().front().toStdString();
+}
+
+} // namespace
+
+std::string FileDialogFilterToQt(const std::string& filter)
+{
+    // Pairs of "description|pattern", ended by "||"; Qt shows the description, which already
+    // names the pattern, and takes the pattern from its parentheses.
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : filter) {
+        if (c == '|') {
+            parts.push_back(cur);
+            cur.clear();
+        } else
+            cur += c;
+    }
+    if (!cur.empty())
+        parts.push_back(cur);
+    std::string out;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty())
+            break;
+        std::string item = parts[i];
+        const std::string& pattern = parts[i + 1];
+        if (item.find('(') == std::string::npos)
+            item += " (" + pattern + ")";
+        else {
+            // Qt reads the patterns between the last parentheses; make sure they are the ones
+            // the resource names, separated by blanks.
+            std::string patterns;
+            for (char c : pattern)
+                patterns += c == ';' ? ' ' : c;
+            item = item.substr(0, item.rfind('(')) + "(" + patterns + ")";
+        }
+        if (!out.empty())
+            out += ";;";
+        out += item;
+    }
+    return out;
+}
+
+std::optional<std::string> ShowFileDialog(const FileDialogRequest& request)
+{
+    if (Handler())
+        return Handler()(request);
+    return DefaultFileDialog(request);
+}
+
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler)
+{
+    FileDialogHandler old = std::move(Handler());
+    Handler() = std::move(handler);
+    return old;
+}
+
+CFileDialogCapture::CFileDialogCapture(std::vector<std::optional<std::string>> replies)
+    : m_replies(std::move(replies))
+{
+    m_previous = SetFileDialogHandler([this](const FileDialogRequest& r) -> std::optional<std::string> {
+        m_requests.push_back(r);
+        if (m_replies.empty())
+            return std::nullopt;
+        std::optional<std::string> reply = m_replies.front();
+        m_replies.erase(m_replies.begin());
+        return reply;
+    });
+}
+
+CFileDialogCapture::~CFileDialogCapture() { SetFileDialogHandler(std::move(m_previous)); }

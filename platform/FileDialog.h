@@ -1,0 +1,54 @@
+// File dialogs. Every open or save dialog of the programs goes through ShowFileDialog, so a test
+// installs a handler that chooses (or cancels) in the user's place and no test waits for a person.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum : unsigned {
+    OFN_READONLY = 0x1,
+    OFN_OVERWRITEPROMPT = 0x2,
+    OFN_HIDEREADONLY = 0x4,
+    OFN_PATHMUSTEXIST = 0x800,
+    OFN_FILEMUSTEXIST = 0x1000,
+};
+
+struct FileDialogRequest {
+    bool open = true;       // an open dialog, else a save dialog
+    std::string defaultExt; // without the dot ("bpd"); appended to a name typed without one
+    std::string fileName;   // initial name, UTF-8
+    unsigned flags = 0;     // OFN_… bits
+    // Filter in the resource form: "Pattern Files(*.bpd)|*.bpd|All Files(*.*)|*.*||".
+    std::string filter;
+    std::string title; // UTF-8; empty: the dialog's own
+};
+
+// The chosen path, or nothing when the user cancelled.
+using FileDialogHandler = std::function<std::optional<std::string>(const FileDialogRequest&)>;
+
+std::optional<std::string> ShowFileDialog(const FileDialogRequest& request);
+
+// Replaces the handler that answers file dialogs and answers the old one; an empty handler
+// restores the default (a dialog when a window system runs, otherwise a cancel).
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+
+// The filter in Qt's form ("Pattern Files(*.bpd);;All Files(*.*)").
+std::string FileDialogFilterToQt(const std::string& filter);
+
+// For tests: answers file dialogs from a queue of replies (nothing = cancel; an empty queue
+// cancels) and keeps what was asked, for as long as it lives.
+class CFileDialogCapture {
+public:
+    explicit CFileDialogCapture(std::vector<std::optional<std::string>> replies = {});
+    ~CFileDialogCapture();
+    CFileDialogCapture(const CFileDialogCapture&) = delete;
+    CFileDialogCapture& operator=(const CFileDialogCapture&) = delete;
+
+    std::vector<FileDialogRequest> m_requests;
+    std::vector<std::optional<std::string>> m_replies;
+
+private:
+    FileDialogHandler m_previous;
+};
