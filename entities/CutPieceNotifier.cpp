@@ -1,0 +1,3 @@
+#include "CutPieceNotifier.h"
+
+CCutPieceNotifier::~CCutPieceNotifier() = default;
