@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -42,8 +43,18 @@ CPainterDC::CPainterDC(QPainter* painter) : m_pPainter(painter)
 
 CPainterDC::~CPainterDC()
 {
+    if (m_pPainter->isActive())
+        FlushLines();
     if (m_ownPainter && m_ownPainter->isActive())
         m_ownPainter->end();
+}
+
+void CPainterDC::FlushLines() const
+{
+    if (m_pendingLines.empty())
+        return;
+    m_pPainter->drawLines(m_pendingLines.data(), static_cast<int>(m_pendingLines.size()));
+    m_pendingLines.clear();
 }
 
 void CPainterDC::TakeResolution()
@@ -68,6 +79,8 @@ void CPainterDC::ApplyPen()
     if (m_bPenApplied && m_appliedPen.m_nStyle == p.m_nStyle && m_appliedPen.m_crColor == p.m_crColor &&
         m_nAppliedPenWidth == width)
         return;
+    FlushLines();
+    m_nDirectLines = -1;
     m_bPenApplied = true;
     m_appliedPen = p;
     m_nAppliedPenWidth = width;
@@ -91,6 +104,7 @@ void CPainterDC::ApplyPen()
 
 void CPainterDC::ApplyBrush()
 {
+    FlushLines();
     const CBrush& b = *m_pBrush;
     if (b.m_kind == CBrush::Hollow) {
         m_pPainter->setBrush(Qt::NoBrush);
@@ -115,6 +129,8 @@ void CPainterDC::ApplyBrush()
 
 void CPainterDC::ApplyRop()
 {
+    FlushLines();
+    m_nDirectLines = -1;
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (m_nRop) {
     case R2_NOTXORPEN: mode = QPainter::RasterOp_NotSourceXorDestination; break;
@@ -138,6 +154,8 @@ int CPainterDC::SetROP2(int rop)
 
 bool CPainterDC::RestoreDC(int saved)
 {
+    FlushLines();
+    m_nDirectLines = -1;
     if (!CDC::RestoreDC(saved))
         return false;
     ApplyPen();
@@ -161,11 +179,104 @@ void CPainterDC::DrawLine(CPoint from, CPoint to)
     ApplyPen();
     CPoint p[2] = {from, to};
     LPtoDP(p, 2);
-    m_pPainter->drawLine(p[0].x, p[0].y, p[1].x, p[1].y);
+    if (DrawLineDirect(p[0], p[1]))
+        return;
+    m_pendingLines.emplace_back(p[0].x, p[0].y, p[1].x, p[1].y);
+    if (m_pendingLines.size() >= 4096)
+        FlushLines();
+}
+
+bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
+{
+    QImage* image = nullptr;
+    if (m_nDirectLines != 0) {
+        QPaintDevice* device = m_pPainter->device();
+        if (device && device->devType() == QInternal::Image)
+            image = static_cast<QImage*>(device);
+    }
+    if (m_nDirectLines < 0) {
+        m_nDirectLines = image && image->format() == QImage::Format_RGB32 && m_pPen->m_nStyle == PS_SOLID &&
+                         m_nAppliedPenWidth == 0 && !m_pPainter->hasClipping() &&
+                         m_pPainter->combinedTransform().isIdentity();
+    }
+    // A shared image would be copied by writing into it, behind the painter's back.
+    if (!m_nDirectLines || !image->isDetached())
+        return false;
+    FlushLines();
+
+    // The part of the segment on the image (parametric clipping); the last pixel is left out
+    // unless the end was cut off.
+    const int w = image->width();
+    const int h = image->height();
+    const double x0 = from.x, y0 = from.y;
+    const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
+    double t0 = 0.0, t1 = 1.0;
+    auto clip = [&](double p, double q) {
+        if (p == 0.0)
+            return q >= 0.0;
+        const double r = q / p;
+        if (p < 0.0) {
+            if (r > t1)
+                return false;
+            if (r > t0)
+                t0 = r;
+        } else {
+            if (r < t0)
+                return false;
+            if (r < t1)
+                t1 = r;
+        }
+        return true;
+    };
+    if (!clip(-dx, x0) || !clip(dx, (w - 1) - x0) || !clip(-dy, y0) || !clip(dy, (h - 1) - y0))
+        return true;
+    int ax = static_cast<int>(std::lround(x0 + t0 * dx)), ay = static_cast<int>(std::lround(y0 + t0 * dy));
+    const int bx = static_cast<int>(std::lround(x0 + t1 * dx)), by = static_cast<int>(std::lround(y0 + t1 * dy));
+    const bool lastPixel = t1 < 1.0;
+
+    const QRgb pen = qRgb(GetRValue(m_pPen->m_crColor), GetGValue(m_pPen->m_crColor), GetBValue(m_pPen->m_crColor));
+    const int rop = m_nRop;
+    auto combine = [pen, rop](QRgb d) -> QRgb {
+        switch (rop) {
+        case R2_NOTXORPEN: return ~(pen ^ d) | 0xFF000000u;
+        case R2_XORPEN: return (pen ^ d) | 0xFF000000u;
+        case R2_NOT: return ~d | 0xFF000000u;
+        case R2_NOTCOPYPEN: return ~pen | 0xFF000000u;
+        case R2_MASKPEN: return pen & d;
+        case R2_MERGEPEN: return pen | d;
+        case R2_NOTMERGEPEN: return ~(pen | d) | 0xFF000000u;
+        default: return pen;
+        }
+    };
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
+    int err = ddx + ddy;
+    for (;;) {
+        const bool atEnd = ax == bx && ay == by;
+        if (atEnd && !lastPixel)
+            break;
+        QRgb* pixel = reinterpret_cast<QRgb*>(bits + ay * stride) + ax;
+        *pixel = combine(*pixel);
+        if (atEnd)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= ddy) {
+            err += ddy;
+            ax += sx;
+        }
+        if (e2 <= ddx) {
+            err += ddx;
+            ay += sy;
+        }
+    }
+    return true;
 }
 
 void CPainterDC::DrawPolyline(const CPoint* points, int count)
 {
+    FlushLines();
     ApplyPen();
     std::vector<CPoint> d(points, points + count);
     LPtoDP(d.data(), count);
@@ -178,6 +289,7 @@ void CPainterDC::DrawPolyline(const CPoint* points, int count)
 
 void CPainterDC::DrawPolygon(const CPoint* points, int count)
 {
+    FlushLines();
     ApplyPen();
     ApplyBrush();
     std::vector<CPoint> d(points, points + count);
@@ -191,6 +303,7 @@ void CPainterDC::DrawPolygon(const CPoint* points, int count)
 
 void CPainterDC::DrawRectangle(int x1, int y1, int x2, int y2)
 {
+    FlushLines();
     ApplyPen();
     ApplyBrush();
     int l, t, r, b;
@@ -200,6 +313,7 @@ void CPainterDC::DrawRectangle(int x1, int y1, int x2, int y2)
 
 void CPainterDC::DrawEllipse(int x1, int y1, int x2, int y2)
 {
+    FlushLines();
     ApplyPen();
     ApplyBrush();
     int l, t, r, b;
@@ -209,6 +323,7 @@ void CPainterDC::DrawEllipse(int x1, int y1, int x2, int y2)
 
 void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
 {
+    FlushLines();
     ApplyPen();
     int l, t, r, b;
     DeviceBox(box.left, box.top, box.right, box.bottom, l, t, r, b);
@@ -231,6 +346,7 @@ void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
 
 void CPainterDC::DrawBezier(const CPoint* points, int count)
 {
+    FlushLines();
     ApplyPen();
     std::vector<CPoint> d(points, points + count);
     LPtoDP(d.data(), count);
@@ -242,6 +358,7 @@ void CPainterDC::DrawBezier(const CPoint* points, int count)
 
 void CPainterDC::DrawRoundRect(const CRect& box, int width, int height)
 {
+    FlushLines();
     ApplyPen();
     ApplyBrush();
     int l, t, r, b;
@@ -253,6 +370,7 @@ void CPainterDC::DrawRoundRect(const CRect& box, int width, int height)
 
 void CPainterDC::FillRegion(const CRgn& rgn)
 {
+    FlushLines();
     ApplyBrush();
     if (m_pBrush->m_kind == CBrush::Hollow)
         return;
@@ -273,6 +391,7 @@ void CPainterDC::FillRegion(const CRgn& rgn)
 
 void CPainterDC::DrawPixel(int x, int y, COLORREF color)
 {
+    FlushLines();
     CPoint p{x, y};
     LPtoDP(&p);
     QPen old = m_pPainter->pen();
@@ -301,6 +420,7 @@ CImageDC::~CImageDC()
 
 bool CImageDC::SavePng(const std::string& path)
 {
+    FlushLines();
     bool active = GetPainter()->isActive();
     if (active)
         GetPainter()->end();
@@ -315,6 +435,7 @@ bool CImageDC::SavePng(const std::string& path)
 
 COLORREF CImageDC::GetPixel(int x, int y) const
 {
+    FlushLines();
     QRgb p = m_image->pixel(x, y);
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }

@@ -2,12 +2,23 @@
 // printer). Logical coordinates are converted to device pixels by the mapping mode, with the
 // device's physical resolution for MM_LOMETRIC; pen widths above one are logical units too.
 // Raster operations such as not-XOR need a raster device: use a QImage.
+//
+// Line segments with a solid one-pixel pen on a 32-bit image (no transform, no clipping) are set
+// into the image directly, with the raster operation applied to each pixel, and, as the window
+// system draws them, without their last pixel, so that the joints of a not-XOR polyline are not
+// taken away again. The painter's own line drawing is several times slower. Other segments are
+// handed to the painter in runs of one pen and raster operation; they reach the device before
+// anything else is drawn or changed, and at the latest when GetPainter is called or the device
+// context goes.
 #pragma once
 
 #include "DC.h"
 
+#include <QLine>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
@@ -21,7 +32,13 @@ public:
     explicit CPainterDC(QPainter* painter);
     ~CPainterDC() override;
 
-    QPainter* GetPainter() const { return m_pPainter; }
+    // The painter, with every line drawn so far handed to it.
+    QPainter* GetPainter() const
+    {
+        FlushLines();
+        m_nDirectLines = -1; // the caller may change the painter's transform or clipping
+        return m_pPainter;
+    }
 
     int SetROP2(int rop) override;
     bool RestoreDC(int saved) override;
@@ -40,6 +57,8 @@ protected:
 
     // The painter's pen, brush and raster operation must be set again (its state was lost).
     void ForgetAppliedState() { m_bPenApplied = false; }
+    // Hands the pending line segments to the painter.
+    void FlushLines() const;
 
 private:
     void TakeResolution();
@@ -56,6 +75,13 @@ private:
     bool m_bPenApplied = false;
     CPen m_appliedPen;
     int m_nAppliedPenWidth = 0;
+    // Line segments in device pixels not yet given to the painter.
+    mutable std::vector<QLine> m_pendingLines;
+    // Whether lines go straight into the image: -1 not known yet, 0 no, 1 yes.
+    mutable int m_nDirectLines = -1;
+
+    // Sets the segment's pixels into the image; false when it must go through the painter.
+    bool DrawLineDirect(CPoint from, CPoint to);
 };
 
 // Holds the image of a CImageDC, so that the image is made before and freed after the painter.

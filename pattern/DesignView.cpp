@@ -1,0 +1,113 @@
+#include "DesignView.h"
+
+#include "AutoSaveDlg.h"
+#include "CmdUI.h"
+#include "DesignDoc.h"
+#include "MessageBox.h"
+#include "Profile.h"
+#include "Resource.h"
+#include "UnitsDlg.h"
+
+CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), m_pDocument(doc)
+{
+    SetDocumentData(doc);
+}
+
+CDesignView::~CDesignView() = default;
+
+void CDesignView::OnInitialUpdate()
+{
+    CDrawView::OnInitialUpdate();
+    SetWorldSize(100000, 60000);
+}
+
+void CDesignView::OnEditUndo()
+{
+    m_pDocument->Undo();
+    Invalidate(true);
+}
+
+void CDesignView::OnEditRedo()
+{
+    m_pDocument->Redo();
+    Invalidate(true);
+}
+
+void CDesignView::OnAutoSaveSettings()
+{
+    m_pDocument->RecordFileActive = GetProfileInt("AutoSave File Section", "Auto Save or Not", 1) != 0;
+    CAutoSaveDlg dlg(this, m_pDocument->RecordFileActive ? 1 : 0);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_pDocument->RecordFileActive = dlg.m_bAutoSave != 0;
+    WriteProfileInt("AutoSave File Section", "Auto Save or Not", dlg.m_bAutoSave);
+}
+
+void CDesignView::OnUnits()
+{
+    CUnitsDlg dlg(this, m_pDocument->m_nUnit);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_pDocument->m_nUnit = g_nCurrentUnit = dlg.GetUnit();
+    WriteProfileInt("Settings", "Scale Int Item", dlg.GetUnit());
+}
+
+bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
+{
+    switch (id) {
+    case ID_EDIT_UNDO:
+        if (!ui)
+            OnEditUndo();
+        return true;
+    case ID_EDIT_REDO:
+        if (!ui)
+            OnEditRedo();
+        return true;
+    case ID_VIEW_ZOOM_OUT:
+        if (!ui)
+            ZoomOut();
+        return true;
+    case ID_VIEW_ZOOM_IN:
+        if (ui)
+            ui->SetCheck(MouseMode == MouseZoomWindow);
+        else
+            ZoomWindow();
+        return true;
+    case ID_VIEW_ZOOM_PREVIOUS:
+        if (!ui)
+            ZoomPrevious();
+        return true;
+    case ID_VIEW_ZOOM_RESTORE:
+        if (!ui)
+            ZoomRestore();
+        return true;
+    case ID_VIEW_ZOOM_ALL:
+        if (!ui)
+            ZoomAll();
+        return true;
+    case ID_VIEW_REFRESH:
+        if (!ui)
+            Invalidate(true);
+        return true;
+    case ID_VIEW_SEAM_ALLOWANCE:
+    case ID_VIEW_ANNOTATIONS: {
+        bool& flag = DisplayFlags[id == ID_VIEW_SEAM_ALLOWANCE ? FlagSeamAllowance : FlagMarks];
+        if (ui)
+            ui->SetCheck(flag);
+        else {
+            flag = !flag;
+            Invalidate(true);
+        }
+        return true;
+    }
+    case ID_SETTINGS_AUTOSAVE:
+        if (!ui)
+            OnAutoSaveSettings();
+        return true;
+    case ID_SETTINGS_UNITS:
+        if (!ui)
+            OnUnits();
+        return true;
+    default: return false;
+    }
+}

@@ -1,0 +1,34 @@
+// CDesignView: the pattern view, the drawing view of a pattern document in its child frame. It
+// paints the document and handles the view's own commands: undo and redo, the zoom commands, the
+// display switches, and the autosave and unit settings. The drawing and editing tools join it as
+// they are built; until then their commands stay disabled.
+#pragma once
+
+#include "CmdTarget.h"
+#include "DrawView.h"
+
+class CDesignDoc;
+
+class CDesignView : public CDrawView, public CCmdTarget {
+public:
+    CDesignView(CDesignDoc* doc, QWidget* parent = nullptr);
+    ~CDesignView() override;
+
+    CDesignDoc* GetDocument() const { return m_pDocument; }
+
+    // The framework's initial update, then a world of 100000 x 60000 millimetres.
+    void OnInitialUpdate() override;
+
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
+
+    // Edit commands: the document's undo and redo, then a repaint of the whole view.
+    void OnEditUndo();
+    void OnEditRedo();
+    // 视区>系统设置>自动保存设置: the autosave switch of the document and of the profile.
+    void OnAutoSaveSettings();
+    // 视区>系统设置>单位: the display unit of the document and of the program.
+    void OnUnits();
+
+private:
+    CDesignDoc* m_pDocument;
+};

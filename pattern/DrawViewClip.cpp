@@ -1,0 +1,338 @@
+// CDrawView: drawing in model coordinates within the 16-bit logical range of the window system.
+// Segments are clipped to ClipRect; curve calls that the window system refuses fall back to
+// drawing sampled points; lines, curves and arcs that reach beyond the 16-bit window are cut at
+// its edges and only the pieces inside are drawn; a hatched region's outline is clipped to the
+// window, the window's border standing in for the parts beyond it.
+#include "DrawView.h"
+
+#include "DrawComposite.h"
+#include "DrawLine.h"
+#include "DrawLineBase.h"
+#include "DrawObj.h"
+#include "DrawRect.h"
+#include "EntityFactory.h"
+#include "Numeric.h"
+#include "PointList.h"
+#include "Rgn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+bool AbsAtMost(int v, int limit) { return v >= -limit && v <= limit; }
+
+int Clamp16(int v) { return std::clamp(v, -32767, 32767); }
+
+} // namespace
+
+// ---- Primitives ----
+
+bool CDrawView::DrawModelLine(CDC* dc, FloatPoint p0, FloatPoint p1)
+{
+    if (!dc)
+        return false;
+    FloatPoint p[2] = {p0, p1};
+    CPoint l[2];
+    ModelToLogical(p, 2, l);
+    if (!ClipRect.ClipSegment(&l[0], &l[1]))
+        return false;
+    dc->MoveTo(l[0]);
+    return dc->LineTo(l[1]);
+}
+
+void CDrawView::DrawModelRect(CDC* dc, FloatRect rect)
+{
+    if (!dc)
+        return;
+    CRect r;
+    ModelRectToLogical(&rect, &r);
+    const int left = Clamp16(r.left), top = Clamp16(r.top), right = Clamp16(r.right), bottom = Clamp16(r.bottom);
+    dc->MoveTo(left, top);
+    dc->LineTo(right, top);
+    dc->LineTo(right, bottom);
+    dc->LineTo(left, bottom);
+    dc->LineTo(left, top);
+}
+
+void CDrawView::DrawModelArc(CDC* dc, FloatRect rect, FloatPoint start, FloatPoint end, CDrawObj* obj)
+{
+    if (!dc)
+        return;
+    CRect r;
+    ModelRectToLogical(&rect, &r);
+    FloatPoint ends[2] = {start, end};
+    CPoint l[2];
+    ModelToLogical(ends, 2, l);
+    if (AbsAtMost(r.left, 32767) && AbsAtMost(r.right, 32767) && AbsAtMost(r.top, 32766) && AbsAtMost(r.bottom, 32766))
+        dc->Arc(r.left, r.top, r.right, r.bottom, l[0].x, l[0].y, l[1].x, l[1].y);
+    else if (obj)
+        DrawByPoints(dc, obj);
+}
+
+void CDrawView::DrawModelCircle(CDC* dc, FloatPoint centre, float radius, CDrawObj* obj)
+{
+    if (!dc)
+        return;
+    FloatPoint c = centre;
+    CPoint l;
+    ModelToLogical(&c, 1, &l);
+    const float r = radius * Scale;
+    const float x = static_cast<float>(l.x);
+    const float y = static_cast<float>(l.y);
+    if (!dc->Ellipse(TruncToInt(x - r), TruncToInt(y - r), TruncToInt(x + r), TruncToInt(y + r)))
+        DrawByPoints(dc, obj);
+}
+
+void CDrawView::DrawModelBezier(CDC* dc, const FloatPoint* pts, CDrawObj* obj)
+{
+    if (!dc || !obj || !pts)
+        return;
+    FloatPoint p[4] = {pts[0], pts[1], pts[2], pts[3]};
+    CPoint l[4];
+    ModelToLogical(p, 4, l);
+    if (!dc->PolyBezier(l, 4))
+        DrawByPoints(dc, obj);
+}
+
+void CDrawView::DrawModelPolyline(CDC* dc, const FloatPoint* pts, int n)
+{
+    if (!dc || !pts || n < 1)
+        return;
+    std::vector<FloatPoint> p(pts, pts + n);
+    std::vector<CPoint> l(static_cast<size_t>(n));
+    ModelToLogical(p.data(), n, l.data());
+    dc->Polyline(l.data(), n);
+}
+
+void CDrawView::DrawByPoints(CDC* dc, CDrawObj* obj)
+{
+    if (!dc || !obj || !(obj->m_dwType & DOT_LINEBASE))
+        return;
+    const CDrawLineBase* line = static_cast<const CDrawLineBase*>(obj);
+    // A degenerate entity (no length, or the no-result -1.0) has nothing to sample; a step of 0
+    // would never advance.
+    const float step = line->GetLength(nullptr, true) * 0.002f;
+    if (!(step > 0.0f) || !std::isfinite(step))
+        return;
+    CPointList points;
+    line->CollectPoints(step, &points, 1);
+    const int n = points.GetSize();
+    if (n == 0)
+        return;
+    std::vector<CPoint> l(static_cast<size_t>(n));
+    ModelToLogical(points.GetData(), n, l.data());
+    ClipRect = CClipRect::Window16();
+    for (int i = 0; i + 1 < n; ++i) {
+        CPoint a = l[static_cast<size_t>(i)];
+        CPoint b = l[static_cast<size_t>(i) + 1];
+        if (ClipRect.ClipSegment(&a, &b)) {
+            dc->MoveTo(a);
+            dc->LineTo(b);
+        }
+    }
+}
+
+// ---- Clipped drawing of lines, curves and arcs ----
+
+void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
+{
+    if (!dc || !obj || !(obj->m_dwType & DOT_LINEBASE))
+        return;
+    const CDrawLineBase* line = static_cast<const CDrawLineBase*>(obj);
+
+    // The corners of the 16-bit window in model units: top left, top right, bottom left, bottom
+    // right; and the window as a model box widened by 1 (its point test adds 0.1).
+    FloatPoint corner[4] = {{-32766.0f, 32766.0f}, {32766.0f, 32766.0f}, {-32766.0f, -32766.0f}, {32766.0f, -32766.0f}};
+    LogicalToModelF(corner, 4);
+    const CDrawRect window(corner[2].x - 1.0f, corner[2].y - 1.0f, corner[1].x + 1.0f, corner[1].y + 1.0f);
+
+    // Most entities lie wholly inside the window or wholly outside it; their bounds tell so
+    // without cutting them. Inside: drawn whole, as the one piece the cut would leave. Outside:
+    // every point the window test would sample lies outside, so nothing is drawn.
+    const CDrawRect bounds = obj->GetBounds();
+    const float bx0 = bounds.GetPointX(0), by0 = bounds.GetPointY(0);
+    const float bx1 = bounds.GetPointX(1), by1 = bounds.GetPointY(1);
+    if (std::isfinite(bx0) && std::isfinite(by0) && std::isfinite(bx1) && std::isfinite(by1)) {
+        const float wx0 = window.GetPointX(0) - 0.1f, wy0 = window.GetPointY(0) - 0.1f;
+        const float wx1 = window.GetPointX(1) + 0.1f, wy1 = window.GetPointY(1) + 0.1f;
+        if (bx1 < wx0 || bx0 > wx1 || by1 < wy0 || by0 > wy1)
+            return;
+        FloatRect b{bx0, by0, bx1, by1};
+        ModelRectToLogicalF(&b);
+        const float lo = -32766.0f, hi = 32766.0f;
+        if (b.left > lo && b.right < hi && b.top > lo && b.bottom < hi) {
+            DrawClippedPart(obj, dc);
+            return;
+        }
+    }
+
+    // The edge lines, left, top, bottom and right, and the entity's crossings with them.
+    const CDrawLine edges[4] = {
+        CDrawLine(corner[2].x, corner[2].y, corner[0].x, corner[0].y), // left
+        CDrawLine(corner[0].x, corner[0].y, corner[1].x, corner[1].y), // top
+        CDrawLine(corner[2].x, corner[2].y, corner[3].x, corner[3].y), // bottom
+        CDrawLine(corner[3].x, corner[3].y, corner[1].x, corner[1].y), // right
+    };
+    CPointList crossings;
+    for (const CDrawLine& edge : edges)
+        line->GetIntersections(&edge, &crossings, 0);
+
+    CDrawComposite pieces;
+    if (!line->SplitAtPoints(&crossings, &pieces) || pieces.GetChildCount() == 0) {
+        pieces.RemoveAllPoints();
+        if (CDrawObj* whole = CloneObject(obj))
+            pieces.AddChild(whole);
+    }
+
+    // Pieces with a sampled point outside the window lie beyond it and are dropped.
+    for (int i = pieces.GetChildCount() - 1; i >= 0; --i) {
+        CDrawObj* piece = pieces.GetChild(i);
+        if (!piece || !(piece->m_dwType & DOT_LINEBASE)) {
+            pieces.RemovePoints(i, 1);
+            continue;
+        }
+        const CDrawLineBase* part = static_cast<const CDrawLineBase*>(piece);
+        const float step = std::max(part->GetLength(nullptr, true) / 15.0f, 0.1f);
+        CPointList samples;
+        part->CollectPoints(step, &samples, 1);
+        bool outside = false;
+        for (int k = 0; k < samples.GetSize() && !outside; ++k)
+            outside = !window.ContainsPoint(samples[k].x, samples[k].y);
+        if (outside)
+            pieces.RemovePoints(i, 1);
+    }
+
+    // The pieces are copies, which do not carry the show-points flag of the entity; they take
+    // it over so that the defining points are marked as on an entity drawn whole.
+    const uint8_t showPoints = line->m_bShowPoints;
+    for (int i = 0; i < pieces.GetChildCount(); ++i) {
+        CDrawObj* piece = pieces.GetChild(i);
+        static_cast<CDrawLineBase*>(piece)->m_bShowPoints = showPoints;
+        DrawClippedPart(piece, dc);
+    }
+}
+
+void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc)
+{
+    if (!obj || !dc || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
+        return;
+    // Curves and arcs are drawn here by their own rules once their classes exist: a curve by
+    // its Bezier segments (or 21 sampled points per segment in offset mode), an arc or circle
+    // with DrawModelArc / DrawModelCircle.
+    if (!(obj->m_dwType & DOT_LINE))
+        return;
+    if (obj->m_nRole == 9 && !DisplayFlags[FlagSeamAllowance])
+        return;
+    if (obj->GetPointCount() < 2)
+        return;
+    DrawModelLine(dc, {obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)});
+    if ((obj->m_dwType & DOT_LINEBASE) && static_cast<const CDrawLineBase*>(obj)->m_bShowPoints == 1)
+        DrawShownPoints(obj, dc);
+}
+
+// The defining points of an entity that a tool shows: small green circles in client pixels on
+// the view itself.
+void CDrawView::DrawShownPoints(const CDrawObj* obj, CDC*)
+{
+    CDC* dc = GetDC();
+    dc->SetROP2(R2_COPYPEN);
+    CPen green(PS_SOLID, 1, RGB(0, 255, 0));
+    dc->SelectObject(&green);
+    dc->SelectObject(&HollowBrush);
+    dc->SetMapMode(MM_TEXT);
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowOrg(0, 0);
+    for (int i = 0; i < obj->GetPointCount(); ++i) {
+        FloatPoint p{obj->GetPointX(i), obj->GetPointY(i)};
+        CPoint c;
+        ModelToClient(&p, 1, &c);
+        if (c.x > -32767 && c.x < 32767 && c.y > -32767 && c.y < 32767)
+            dc->Ellipse(c.x - 1, c.y - 1, c.x + 1, c.y + 1);
+    }
+    ReleaseDC(dc);
+}
+
+// ---- Region fill ----
+
+std::vector<CPoint> CDrawView::ClipOutlineToWindow(const std::vector<CPoint>& outline) const
+{
+    std::vector<CPoint> polygon;
+    const size_t n = outline.size();
+    if (n < 2)
+        return polygon;
+
+    // Nothing is painted unless some edge of the outline reaches into the window, even for an
+    // outline that encloses the whole window.
+    const CClipRect window = CClipRect::Window16();
+    bool reaches = false;
+    for (size_t i = 0; i < n && !reaches; ++i) {
+        CPoint a = outline[i];
+        CPoint b = outline[(i + 1) % n];
+        reaches = !(a == b) && window.ClipSegment(&a, &b);
+    }
+    if (!reaches)
+        return polygon;
+
+    // The outline clipped to the window one edge at a time: a run of the outline outside an
+    // edge is replaced by the stretch of the edge between the points where it left and came
+    // back. That keeps every point of the window inside or outside the region as it was (the
+    // replaced runs only enclose area beyond the edge), and it puts the window's corners in
+    // wherever the region covers them, in order along the border.
+    for (size_t i = 0; i < n; ++i)
+        if (polygon.empty() || !(polygon.back() == outline[i]))
+            polygon.push_back(outline[i]);
+    const int edges[4] = {CClipRect::EdgeLeft, CClipRect::EdgeRight, CClipRect::EdgeBottom, CClipRect::EdgeTop};
+    for (int edge : edges) {
+        auto inside = [&](CPoint p) {
+            switch (edge) {
+            case CClipRect::EdgeLeft: return p.x >= window.m_nLeft;
+            case CClipRect::EdgeRight: return p.x <= window.m_nRight;
+            case CClipRect::EdgeBottom: return p.y >= window.m_nBottom;
+            default: return p.y <= window.m_nTop;
+            }
+        };
+        std::vector<CPoint> out;
+        const size_t m = polygon.size();
+        for (size_t i = 0; i < m; ++i) {
+            const CPoint cur = polygon[i];
+            const CPoint prev = polygon[(i + m - 1) % m];
+            CPoint cut;
+            if (inside(cur)) {
+                if (!inside(prev)) {
+                    window.CutAtEdge(&cut, cur, prev, edge);
+                    out.push_back(cut);
+                }
+                out.push_back(cur);
+            } else if (inside(prev)) {
+                window.CutAtEdge(&cut, prev, cur, edge);
+                out.push_back(cut);
+            }
+        }
+        polygon.swap(out);
+        if (polygon.empty())
+            break;
+    }
+    if (polygon.size() < 3)
+        polygon.clear();
+    return polygon;
+}
+
+void CDrawView::FillClippedOutline(CDC* dc, const std::vector<CPoint>& outline, int hatch, COLORREF colour)
+{
+    if (!dc)
+        return;
+    const std::vector<CPoint> polygon = ClipOutlineToWindow(outline);
+    if (polygon.empty())
+        return;
+    CRgn region;
+    if (!region.CreatePolygonRgn(polygon.data(), static_cast<int>(polygon.size()), ALTERNATE))
+        return;
+    CBrush brush(hatch, colour);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    const int oldMode = dc->SetBkMode(OPAQUE);
+    dc->PaintRgn(&region);
+    dc->SetBkMode(oldMode);
+    dc->SelectObject(oldBrush);
+}

@@ -1,0 +1,126 @@
+// Resource ids of the pattern design program: commands, bars, dialogs, strings and the program's
+// own window messages. The texts that belong to them are in CommandTable.cpp.
+#pragma once
+
+// Commands of the application and the document (the framework's ids).
+enum : unsigned {
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_CLOSE = 57602,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_FILE_MRU_FILE1 = 57616, // … ID_FILE_MRU_FILE1 + 3
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_VIEW_TOOLBAR = 59392, // also the bar id of the standard toolbar
+};
+
+// Commands of the program.
+enum : unsigned {
+    ID_FILE_EXPORT_DXF = 32804,
+    ID_FILE_DIGITIZER_INPUT = 32805,
+    ID_FILE_PRINT_PIECES = 32814,
+    ID_FILE_PLOT_PIECES = 33142,
+
+    ID_DRAW_FIRST = 32772, // the drawing tool range
+    ID_DRAW_LAST = 32801,
+    ID_EDIT_FIRST = 32820, // the editing tool range
+    ID_EDIT_LAST = 32836,
+    ID_EDIT_COPY_MODE = 32819,
+    ID_EDIT_DESELECT_ALL = 32837,
+
+    ID_VIEW_ZOOM_OUT = 32982,
+    ID_VIEW_ZOOM_ALL = 32983,
+    ID_VIEW_ZOOM_IN = 32984,
+    ID_VIEW_ZOOM_RESTORE = 32986,
+    ID_VIEW_REFRESH = 32987,
+    ID_VIEW_SEAM_ALLOWANCE = 32988,
+    ID_VIEW_ANNOTATIONS = 32989,
+    ID_VIEW_FULL_SCREEN = 32992,
+    ID_VIEW_SKETCH = 32993,
+    ID_VIEW_CALCULATOR = 32995,
+    ID_SETTINGS_AUTOSAVE = 32996,
+    ID_SETTINGS_UNITS = 33046,
+    ID_VIEW_TOOLBAR_CHOOSER = 33079,
+    ID_VIEW_ZOOM_PREVIOUS = 33168,
+
+    // Toolbar toggles of the main frame: the command id is the bar id.
+    ID_VIEW_PIECE_TOOLBAR = 400,
+    ID_VIEW_DART_TOOLBAR = 401,
+    ID_VIEW_PLEAT_TOOLBAR = 402,
+    ID_VIEW_MEASURE_TOOLBAR = 403,
+    ID_VIEW_CHECK_TOOLBAR = 405,
+    ID_VIEW_SEAM_TOOLBAR = 406,
+    ID_VIEW_DRAWING_TOOLBAR = 407,
+    ID_VIEW_ANNOTATION_TOOLBAR = 408,
+    ID_VIEW_PIECE_BAR = 410,
+};
+
+// Bars and their resources.
+enum : unsigned {
+    IDR_MAINFRAME = 128,
+    IDR_PATTERNTYPE = 129,
+    IDR_DRAWING_TOOLBAR = 257,
+    IDR_FULLSCREEN_TOOLBAR = 259,
+    IDR_PIECE_TOOLBAR = 292,
+    IDR_DART_TOOLBAR = 294,
+    IDR_PLEAT_TOOLBAR = 296,
+    IDR_MEASURE_TOOLBAR = 298,
+    IDR_CHECK_TOOLBAR = 300,
+    IDR_SEAM_TOOLBAR = 302,
+    IDR_ANNOTATION_TOOLBAR = 308,
+
+    AFX_IDW_TOOLBAR = 59392,
+    IDC_COMMAND_BAR = 406,
+    IDC_PIECE_BAR = 410,
+    IDB_SPLASH = 511,
+};
+
+// Dialogs.
+enum : unsigned {
+    IDD_ABOUTBOX = 100,
+    IDD_UNITS = 310,
+    IDD_TOOLBAR_CHOOSER = 320,
+    IDD_AUTOSAVE = 321,
+    IDD_LINE_WEIGHT = 327,
+    IDD_LINE_STYLE = 331,
+};
+
+// Strings that are not command strings.
+enum : unsigned {
+    IDS_NAME_TOO_LONG = 414,
+    IDS_SAVE_PIECE_FILE = 32807,
+    IDS_NOT_SAVED_SAVE = 61500, // the document's close prompt, no path yet
+    IDS_SAVE_CHANGES_TO = 61501, // the document's close prompt with a path: text, path, "吗？"
+    IDS_SAVE_CHANGES_END = 61502,
+    IDS_OPEN_FAILED = 61503,
+    IDS_SAVE_FAILED = 61504,
+    IDS_ALREADY_RUNNING = 61505,
+    IDS_UNTITLED = 61506,
+};
+
+// Window messages of the program (above the user range). A message sent is a direct call of the
+// receiver's handler; a posted one is a queued call.
+enum : unsigned {
+    WM_USER = 0x400,
+    WM_TYPEDRELPOINT = 0x401,
+    WM_TYPEDSNAPVALUE = 0x406,
+    WM_SHOWPROMPT = 0x407,
+    WM_SHOWVALUE = 0x408,
+    WM_ADDCUTPIECE = 0x409,
+    WM_TYPEDPOINT = 0x413,
+    WM_DIGITIZERDATA = 0x414,
+    WM_LINEWEIGHTCHANGED = 0x415,
+    WM_TYPEDORTHOPOINT = 0x415,
+    WM_LINESTYLECHANGED = 0x416,
+    WM_SELECTCUTPIECE = 0x417,
+    WM_REDRAWALL = 0x418,
+};

@@ -1,0 +1,632 @@
+#include "AutoSaveDlg.h"
+#include "ChildFrame.h"
+#include "ClipboardFormat.h"
+#include "CmdUI.h"
+#include "ColumnToolBar.h"
+#include "CommandBar.h"
+#include "CommandTable.h"
+#include "DesignDoc.h"
+#include "DesignView.h"
+#include "Dialog.h"
+#include "DocTemplate.h"
+#include "DrawLine.h"
+#include "DrawPoint.h"
+#include "DrawRect.h"
+#include "FileDialog.h"
+#include "FilePaths.h"
+#include "InstanceLock.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "PatternApp.h"
+#include "PieceBar.h"
+#include "Resource.h"
+#include "ShellTestSupport.h"
+#include "ToolbarChooserDlg.h"
+#include "UnitsDlg.h"
+
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace shelltest;
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        ResetProgramState();
+        // New documents ask nothing unless a test wants the unit dialog.
+        WriteProfileInt("Settings", "Show Measure Dialog", 0);
+        m_previousModal = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+        m_dir = MakeTempDir("pattern-shell");
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        ProcessEvents();
+        CDialog::SetModalHandler(std::move(m_previousModal));
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+        ResetProgramState();
+    }
+
+    CPatternApp& Start(std::vector<std::string> args = {"-nologo"})
+    {
+        m_app = std::make_unique<CPatternApp>();
+        EXPECT_TRUE(m_app->InitInstance(args));
+        ProcessEvents();
+        return *m_app;
+    }
+    // Ends the program as a crash would: no shutdown steps, the documents vanish with the process.
+    void Crash() { m_app.reset(); }
+
+    CPatternApp& app() const { return *m_app; }
+    CMainFrame* Frame() const { return m_app->GetMainWnd(); }
+    int DocumentCount() const { return static_cast<int>(m_app->GetDocTemplate()->GetDocuments().size()); }
+    CDesignDoc* Doc(int i = 0) const
+    {
+        return static_cast<CDesignDoc*>(m_app->GetDocTemplate()->GetDocuments()[static_cast<size_t>(i)].get());
+    }
+    CDesignDoc* NewDoc()
+    {
+        m_app->OnFileNew();
+        return Doc(DocumentCount() - 1);
+    }
+    bool Enabled(unsigned id) const
+    {
+        Frame()->UpdateCommandUI();
+        return Frame()->GetAction(id)->isEnabled();
+    }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+
+    // A document with one of each kind of entity, saved under path.
+    std::string SaveSample(const std::string& name)
+    {
+        CDesignDoc* doc = NewDoc();
+        doc->AddObject(new CDrawLine(0, 0, 250, 40));
+        doc->AddObject(new CDrawRect(-30, -30, 120, 90));
+        doc->AddObject(new CDrawPoint(17.5f, -4.25f));
+        doc->m_strNote = "note";
+        CFileDialogCapture dialog({Path(name)});
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+        return Path(name);
+    }
+
+    std::unique_ptr<CPatternApp> m_app;
+    CDialog::ModalHandler m_previousModal;
+    std::string m_dir;
+};
+
+} // namespace
+
+TEST_F(ShellTest, StartsMaximisedWithMenusAndBarsAndNoDocument)
+{
+    CPatternApp& app = Start();
+    CMainFrame* frame = app.GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_TRUE(frame->GetMdiArea()->subWindowList().isEmpty());
+
+    QStringList menus;
+    for (QAction* a : frame->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"文件(&F)", "绘图(&D)", "编辑(&E)", "样片处理(&P)", "裁片管理(&G)", "标注(&M)",
+                                  "检查(&C)", "视区(&V)", "帮助(&H)"}));
+    EXPECT_EQ(frame->GetAction(ID_FILE_OPEN)->text(), "打开(&O)...");
+    EXPECT_EQ(frame->GetAction(ID_FILE_OPEN)->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(frame->GetAction(ID_APP_ABOUT)->text(), "关于Orvane(&A)...");
+
+    // The standard and the drawing toolbar show; the seven others start hidden.
+    int bars = 0;
+    for (const ToolBarInfo& info : MainToolBars()) {
+        QToolBar* bar = frame->GetToolBar(info.barId);
+        ASSERT_NE(bar, nullptr) << info.barId;
+        bool shown = info.barId == AFX_IDW_TOOLBAR || info.barId == ID_VIEW_DRAWING_TOOLBAR;
+        EXPECT_EQ(bar->isVisible(), shown) << info.title;
+        ++bars;
+    }
+    EXPECT_EQ(bars, 9);
+    EXPECT_EQ(frame->toolBarArea(frame->m_wndDrawingBar), Qt::LeftToolBarArea);
+    EXPECT_EQ(frame->m_wndDrawingBar->m_nColumns, 2);
+    EXPECT_FALSE(frame->m_wndPieceBar->isVisible());
+    EXPECT_EQ(frame->m_wndPieceBar->windowTitle(), "Piece Bar");
+    EXPECT_TRUE(frame->m_wndCommandBar->isVisible());
+    EXPECT_EQ(frame->windowTitle(), "Velmora");
+}
+
+TEST_F(ShellTest, ClipboardFormatIsRegisteredAtEveryStartNotTakenFromTheSettings)
+{
+    // A value left by an earlier run means nothing in this one.
+    WriteProfileInt("Clipboard", "Clipboard Value", 0xC0DE);
+    CPatternApp& app = Start();
+    EXPECT_EQ(app.m_nClipboardFormat, RegisterClipboardFormat("ZeruzODA Objects"));
+    EXPECT_EQ(ClipboardFormatMimeType(app.m_nClipboardFormat), "application/x-zeruzoda-objects");
+    EXPECT_EQ(GetProfileInt("Clipboard", "Clipboard Value", 0), static_cast<int>(app.m_nClipboardFormat));
+}
+
+TEST_F(ShellTest, SecondInstanceIsRefusedAndLeavesTheAutosaveListAlone)
+{
+    WriteProfileInt("AutoSave File Section", "AutoSave File Numbers", 1);
+    std::string running = CreatePrivateTempFile("KEST");
+    WriteProfileString("AutoSave File Section", "AutoSave File1", running);
+    CInstanceLock firstCopy;
+    ASSERT_TRUE(firstCopy.Acquire(kInstanceMutexName));
+
+    CreateSingleInstanceMutex();
+    EXPECT_EQ(g_dwInstanceMutexError, ERROR_ALREADY_EXISTS);
+    CMessageBoxCapture box;
+    CPatternApp app;
+    EXPECT_FALSE(app.InitInstance({"-nologo"}));
+    app.ExitInstance();
+    ASSERT_EQ(box.m_requests.size(), 1u);
+    EXPECT_EQ(box.m_requests[0].text, "已有打板程序在运行");
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "AutoSave File Numbers", 0), 1);
+    EXPECT_TRUE(std::filesystem::exists(running));
+    CloseSingleInstanceMutex();
+}
+
+TEST_F(ShellTest, CommandsRouteToTheActiveViewAndDocumentAndToolsStayDisabled)
+{
+    Start();
+    // No document: the application's and the frame's commands only.
+    EXPECT_TRUE(Enabled(ID_FILE_NEW));
+    EXPECT_TRUE(Enabled(ID_FILE_OPEN));
+    EXPECT_TRUE(Enabled(ID_VIEW_TOOLBAR_CHOOSER));
+    for (unsigned id : std::initializer_list<unsigned>{ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE, ID_EDIT_UNDO, ID_EDIT_REDO, ID_VIEW_ZOOM_OUT,
+                        ID_VIEW_FULL_SCREEN, ID_SETTINGS_UNITS})
+        EXPECT_FALSE(Enabled(id)) << id;
+
+    NewDoc();
+    EXPECT_EQ(Frame()->GetMdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(Frame()->GetActiveChildFrame()->isMaximized());
+    // A maximised document window adds its title to the frame's.
+    EXPECT_EQ(Frame()->windowTitle(), "Velmora - [DORUZOZ1]");
+    for (unsigned id : std::initializer_list<unsigned>{ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE, ID_EDIT_UNDO, ID_EDIT_REDO, ID_VIEW_ZOOM_OUT,
+                        ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_PREVIOUS, ID_VIEW_FULL_SCREEN, ID_SETTINGS_UNITS})
+        EXPECT_TRUE(Enabled(id)) << id;
+    // Tools that are not built yet are in the menus and toolbars, disabled.
+    for (unsigned id : std::initializer_list<unsigned>{32772u, 32776u, 32820u, 32941u, 32945u, 32968u, ID_EDIT_COPY, ID_FILE_PRINT})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(Frame()->GetAction(32776)->text(), "直线");
+
+    // Toggles: the frame's toolbar commands show their bar with a check mark.
+    EXPECT_FALSE(Frame()->GetToolBar(ID_VIEW_DART_TOOLBAR)->isVisible());
+    Frame()->OnCommand(ID_VIEW_DART_TOOLBAR);
+    EXPECT_TRUE(Frame()->GetToolBar(ID_VIEW_DART_TOOLBAR)->isVisible());
+    EXPECT_TRUE(Frame()->GetAction(ID_VIEW_DART_TOOLBAR)->isChecked());
+    Frame()->OnCommand(ID_VIEW_PIECE_BAR);
+    EXPECT_TRUE(Frame()->m_wndPieceBar->isVisible());
+
+    // The view's command: zoom window sets the mouse mode and checks the item.
+    Frame()->OnCommand(ID_VIEW_ZOOM_IN);
+    EXPECT_EQ(Frame()->GetActiveView()->MouseMode, CDrawView::MouseZoomWindow);
+    Frame()->UpdateCommandUI();
+    EXPECT_TRUE(Frame()->GetAction(ID_VIEW_ZOOM_IN)->isChecked());
+
+    // The document's command: undo and redo of the document's store.
+    CDesignDoc* doc = Doc();
+    doc->AddObject(new CDrawLine(0, 0, 10, 10));
+    Frame()->OnCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(doc->GetObjectAt(0), nullptr);
+    Frame()->OnCommand(ID_EDIT_REDO);
+    EXPECT_NE(doc->GetObjectAt(doc->GetObjectCount() - 1), nullptr);
+}
+
+TEST_F(ShellTest, ToolbarChooserAndSettingsDialogsExchangeTheirValues)
+{
+    Start();
+    // The chooser opens with its defaults whatever shows; OK applies all nine boxes.
+    Frame()->OnCommand(ID_VIEW_PLEAT_TOOLBAR);
+    CDialog::SetModalHandler([](CDialog& d) {
+        auto& dlg = static_cast<CToolbarChooserDlg&>(d);
+        EXPECT_TRUE(dlg.m_pBox[0]->isChecked());
+        EXPECT_TRUE(dlg.m_pBox[1]->isChecked());
+        EXPECT_FALSE(dlg.m_pBox[4]->isChecked()); // pleat, though it shows
+        dlg.m_pBox[1]->setChecked(false);         // drawing off
+        dlg.m_pBox[8]->setChecked(true);          // check on
+        return IDOK;
+    });
+    Frame()->OnCommand(ID_VIEW_TOOLBAR_CHOOSER);
+    EXPECT_FALSE(Frame()->GetToolBar(ID_VIEW_DRAWING_TOOLBAR)->isVisible());
+    EXPECT_FALSE(Frame()->GetToolBar(ID_VIEW_PLEAT_TOOLBAR)->isVisible());
+    EXPECT_TRUE(Frame()->GetToolBar(ID_VIEW_CHECK_TOOLBAR)->isVisible());
+    CDialog::SetModalHandler([](CDialog& d) {
+        static_cast<CToolbarChooserDlg&>(d).m_pBox[0]->setChecked(false);
+        return IDCANCEL;
+    });
+    Frame()->OnCommand(ID_VIEW_TOOLBAR_CHOOSER);
+    EXPECT_TRUE(Frame()->GetToolBar(AFX_IDW_TOOLBAR)->isVisible());
+
+    // Units: the dialog shows the document's unit; OK sets document, program and profile.
+    CDesignDoc* doc = NewDoc();
+    doc->m_nUnit = 3;
+    CDialog::SetModalHandler([](CDialog& d) {
+        auto& dlg = static_cast<CUnitsDlg&>(d);
+        EXPECT_TRUE(dlg.m_pRadio[3]->isChecked()); // 市寸, beyond the check box in tab order
+        dlg.m_pRadio[1]->setChecked(true);
+        return IDOK;
+    });
+    Frame()->OnCommand(ID_SETTINGS_UNITS);
+    EXPECT_EQ(doc->m_nUnit, 1);
+    EXPECT_EQ(g_nCurrentUnit, 1);
+    EXPECT_EQ(GetProfileInt("Settings", "Scale Int Item", -1), 1);
+
+    // Autosave switch: the profile's value goes in, the choice goes to document and profile.
+    WriteProfileInt("AutoSave File Section", "Auto Save or Not", 1);
+    CDialog::SetModalHandler([](CDialog& d) {
+        auto& dlg = static_cast<CAutoSaveDlg&>(d);
+        EXPECT_TRUE(dlg.m_pCheck->isChecked());
+        dlg.m_pCheck->setChecked(false);
+        return IDOK;
+    });
+    Frame()->OnCommand(ID_SETTINGS_AUTOSAVE);
+    EXPECT_FALSE(doc->RecordFileActive);
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "Auto Save or Not", -1), 0);
+}
+
+TEST_F(ShellTest, NewDocumentAsksForTheUnitUntilOneWasChosen)
+{
+    WriteProfileInt("Settings", "Show Measure Dialog", 1);
+    Start();
+    int asked = 0;
+    CDialog::SetModalHandler([&asked](CDialog& d) {
+        ++asked;
+        EXPECT_EQ(d.GetTemplateId(), unsigned(IDD_UNITS));
+        static_cast<CUnitsDlg&>(d).m_pRadio[2]->setChecked(true);
+        return IDOK;
+    });
+    CDesignDoc* doc = NewDoc();
+    EXPECT_EQ(doc->m_nUnit, 2);
+    EXPECT_EQ(GetProfileInt("Settings", "Scale Int Item", -1), 2);
+    EXPECT_EQ(GetProfileInt("Settings", "Show Measure Dialog", -1), 0);
+    NewDoc();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Doc(1)->m_nUnit, 2);
+}
+
+TEST_F(ShellTest, SaveReopenAndSaveAsGiveTheSameBytes)
+{
+    Start();
+    std::string first = SaveSample("first.bpd");
+    CDesignDoc* doc = Doc();
+    EXPECT_EQ(doc->GetPathName(), first);
+    EXPECT_EQ(doc->GetTitle(), "first.bpd");
+    EXPECT_FALSE(doc->IsChanged());
+    std::vector<uint8_t> bytes = ReadBytes(first);
+    ASSERT_GT(bytes.size(), 23u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data())), "DF1.0");
+    EXPECT_EQ(app().GetRecentFiles().front(), first);
+    Frame()->OnCommand(ID_FILE_CLOSE);
+    EXPECT_EQ(DocumentCount(), 0);
+
+    // Reopened from the command line, saved under another name: the same bytes.
+    app().ExitInstance();
+    m_app.reset();
+    Start({"-nologo", first});
+    ASSERT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(Doc()->GetObjectCount(), 3);
+    EXPECT_EQ(Doc()->m_strNote, "note");
+    CFileDialogCapture dialog({Path("second.bpd")});
+    Frame()->OnCommand(ID_FILE_SAVE_AS);
+    EXPECT_EQ(ReadBytes(Path("second.bpd")), bytes);
+    EXPECT_EQ(Doc()->GetPathName(), Path("second.bpd"));
+    // Opening a file that is already open shows its window again.
+    EXPECT_EQ(app().OpenDocumentFile(Path("second.bpd")), Doc());
+    EXPECT_EQ(DocumentCount(), 1);
+}
+
+TEST_F(ShellTest, OpenFailuresAreReportedAndEndStartUpFromTheCommandLine)
+{
+    {
+        CMessageBoxCapture box;
+        m_app = std::make_unique<CPatternApp>();
+        EXPECT_FALSE(m_app->InitInstance({"-nologo", Path("missing.bpd")}));
+        EXPECT_EQ(box.m_requests.size(), 1u);
+    }
+    m_app.reset();
+    Start();
+    WriteBytes(Path("bad.bpd"), {'D', 'F', '1', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+    CMessageBoxCapture box;
+    EXPECT_EQ(app().OpenDocumentFile(Path("bad.bpd")), nullptr);
+    EXPECT_EQ(box.m_requests.size(), 1u);
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_TRUE(Frame()->GetMdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(ShellTest, FileNamesOfNineteenBytesOrMoreAreRefused)
+{
+    Start();
+    struct Case {
+        const char* name;
+        bool saved;
+    } cases[] = {
+        {"abcdefghijklmnopqr.bpd", true},   // 18 bytes
+        {"abcdefghijklmnopqrs.bpd", false}, // 19 bytes
+        {"一二三四五六七八九.bpd", true},   // 9 Chinese characters: 18 bytes
+        {"一二三四五六七八九十.bpd", false},
+    };
+    CDesignDoc* doc = NewDoc();
+    for (const Case& c : cases) {
+        CMessageBoxCapture box;
+        EXPECT_EQ(doc->OnSaveDocument(Path(c.name)), c.saved) << c.name;
+        EXPECT_EQ(std::filesystem::exists(Path(c.name)), c.saved) << c.name;
+        ASSERT_EQ(box.m_requests.size(), c.saved ? 0u : 1u) << c.name;
+        if (!c.saved) {
+            EXPECT_EQ(box.m_requests[0].text, "文件名超过20个字节，无法保存");
+        }
+    }
+}
+
+TEST_F(ShellTest, ChangedMeansDifferentFromWhatWasSaved)
+{
+    Start();
+    std::string path = SaveSample("base.bpd");
+    CDesignDoc* doc = Doc();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool changed;
+    } steps[] = {
+        {"saved", [] {}, false},
+        {"edit", [&] { doc->AddObject(new CDrawLine(1, 1, 2, 2)); }, true},
+        {"undo back to the saved state", [&] { doc->Undo(); }, false},
+        {"redo", [&] { doc->Redo(); }, true},
+        {"save", [&] { doc->OnSaveDocument(path); }, false},
+        {"undo after saving", [&] { doc->Undo(); }, true},
+        {"another edit drops the saved step", [&] { doc->AddObject(new CDrawLine(5, 5, 6, 6)); }, true},
+        {"its undo", [&] { doc->Undo(); }, true},
+    };
+    for (Step& s : steps) {
+        s.run();
+        EXPECT_EQ(doc->IsChanged(), s.changed) << s.what;
+    }
+}
+
+TEST_F(ShellTest, ClosePromptCases)
+{
+    Start();
+    std::string saved = SaveSample("prompt.bpd");
+    std::vector<uint8_t> savedBytes = ReadBytes(saved);
+    Frame()->OnCommand(ID_FILE_CLOSE);
+
+    enum Setup { Unchanged, EditUndo, EditedWithPath, EditedNew };
+    struct Case {
+        const char* what;
+        Setup setup;
+        int answer;
+        std::optional<std::string> dialog; // the save dialog's answer (new documents)
+        bool programCloses;
+        bool stillOpen;
+        const char* question; // empty: nothing asked
+    } cases[] = {
+        {"unchanged", Unchanged, IDYES, std::nullopt, false, false, ""},
+        {"edit and undo", EditUndo, IDYES, std::nullopt, false, false, ""},
+        {"No closes", EditedWithPath, IDNO, std::nullopt, false, false, "将改动保存到%吗？"},
+        {"Cancel keeps", EditedWithPath, IDCANCEL, std::nullopt, false, true, "将改动保存到%吗？"},
+        {"Cancel keeps while the program closes", EditedWithPath, IDCANCEL, std::nullopt, true, true,
+         "将改动保存到%吗？"},
+        {"Yes saves", EditedWithPath, IDYES, std::nullopt, false, false, "将改动保存到%吗？"},
+        {"new: Yes, dialog cancelled keeps", EditedNew, IDYES, std::nullopt, false, true,
+         "该文档还未被保存，是否保存？"},
+        {"new: Yes, saved", EditedNew, IDYES, std::string("fresh.bpd"), false, false, "该文档还未被保存，是否保存？"},
+        {"new: Cancel while the program closes", EditedNew, IDCANCEL, std::nullopt, true, true,
+         "该文档还未被保存，是否保存？"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(saved, savedBytes);
+        CDesignDoc* doc = c.setup == EditedNew ? NewDoc() : static_cast<CDesignDoc*>(app().OpenDocumentFile(saved));
+        ASSERT_NE(doc, nullptr);
+        if (c.setup != Unchanged)
+            doc->AddObject(new CDrawLine(3, 3, 9, 9));
+        if (c.setup == EditUndo)
+            doc->Undo();
+        std::vector<std::optional<std::string>> replies;
+        if (c.dialog)
+            replies.push_back(Path(*c.dialog));
+        CFileDialogCapture dialog(replies);
+        CMessageBoxCapture box(c.answer);
+        if (c.programCloses)
+            Frame()->close();
+        else
+            Frame()->OnCommand(ID_FILE_CLOSE);
+
+        std::string question = c.question;
+        if (size_t at = question.find('%'); at != std::string::npos)
+            question.replace(at, 1, saved);
+        ASSERT_EQ(box.m_requests.size(), question.empty() ? 0u : 1u);
+        if (!question.empty()) {
+            EXPECT_EQ(box.m_requests[0].text, question);
+        }
+        EXPECT_EQ(DocumentCount(), c.stillOpen ? 1 : 0);
+        EXPECT_TRUE(Frame()->isVisible());
+        EXPECT_FALSE(Frame()->m_bClosing);
+        bool wroteSaved = ReadBytes(saved) != savedBytes;
+        EXPECT_EQ(wroteSaved, c.setup == EditedWithPath && c.answer == IDYES);
+        if (c.dialog) {
+            EXPECT_TRUE(std::filesystem::exists(Path(*c.dialog)));
+        }
+        if (c.setup == EditedNew && c.answer == IDYES) {
+            EXPECT_EQ(dialog.m_requests.size(), 1u);
+        }
+        // Leave nothing open for the next case.
+        while (DocumentCount() > 0) {
+            CMessageBoxCapture no(IDNO);
+            Doc()->OnCloseDocument();
+        }
+    }
+}
+
+TEST_F(ShellTest, ClosePromptSaveCopiesTheSizeTableAndReportsAFailedSave)
+{
+    Start();
+    std::vector<uint8_t> table = {2, 0, 0, 0, 1, 0, 0, 0, 'X'};
+    WriteBytes(Path("sizes.psn"), table);
+    WriteProfileString("Settings", "Size File Name", Path("sizes.psn"));
+    CDesignDoc* doc = NewDoc();
+    doc->AddObject(new CDrawLine(0, 0, 1, 1));
+    {
+        CFileDialogCapture dialog({Path("coat.bpd")});
+        CMessageBoxCapture box(IDYES);
+        Frame()->OnCommand(ID_FILE_CLOSE);
+    }
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_EQ(ReadBytes(Path("coat.psn")), table);
+    EXPECT_EQ(GetProfileString("Settings", "Size File Name"), Path("coat.psn"));
+
+    // A save that cannot be written is reported and the document stays.
+    doc = NewDoc();
+    doc->AddObject(new CDrawLine(0, 0, 1, 1));
+    CFileDialogCapture dialog({Path("no/such/folder/coat.bpd")});
+    CMessageBoxCapture box(IDYES);
+    Frame()->OnCommand(ID_FILE_CLOSE);
+    ASSERT_EQ(box.m_requests.size(), 2u);
+    EXPECT_EQ(box.m_requests[1].text.rfind("无法保存文件：", 0), 0u);
+    EXPECT_EQ(DocumentCount(), 1);
+}
+
+TEST_F(ShellTest, SizeTableBesideAFileUnderADottedFolderIsFound)
+{
+    Start();
+    std::string folder = Path("spring.2024");
+    std::filesystem::create_directory(folder);
+    std::string saved = SaveSample("dotted.bpd");
+    std::filesystem::rename(saved, folder + "/coat");
+    WriteBytes(folder + "/coat.psn", {1});
+    Frame()->OnCommand(ID_FILE_CLOSE);
+    ASSERT_NE(app().OpenDocumentFile(folder + "/coat"), nullptr);
+    EXPECT_EQ(GetProfileString("Settings", "Size File Name"), folder + "/coat.psn");
+}
+
+TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUntitledAndDeletedAtExit)
+{
+    Start();
+    CDesignDoc* doc = NewDoc();
+    std::string autosave = doc->RecordFilePath;
+    EXPECT_TRUE(IsPrivateTempFile(autosave, "KEST"));
+    EXPECT_TRUE(doc->RecordFileActive);
+    struct stat st {};
+    ASSERT_EQ(::stat(autosave.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "AutoSave File Numbers", 0), 1);
+    EXPECT_EQ(GetProfileString("AutoSave File Section", "AutoSave File1"), autosave);
+    NewDoc(); // a second document that is never edited
+    std::string untouched = Doc(1)->RecordFilePath;
+
+    doc->AddObject(new CDrawLine(0, 0, 300, 0));
+    doc->AddObject(new CDrawRect(0, 0, 50, 50));
+    ASSERT_GT(std::filesystem::file_size(autosave), 19u);
+    std::string psn = ReplaceExtension(autosave, "psn");
+    WriteBytes(psn, {1, 2});
+
+    Crash();
+    Start();
+    // The edited work comes back, untitled; the empty file of the untouched one is not opened.
+    ASSERT_EQ(DocumentCount(), 1);
+    CDesignDoc* recovered = Doc();
+    EXPECT_EQ(recovered->GetObjectCount(), 2);
+    EXPECT_TRUE(recovered->GetPathName().empty());
+    EXPECT_EQ(recovered->GetTitle(), "DORUZOZ1");
+    EXPECT_EQ(recovered->RecordFilePath, autosave);
+    EXPECT_TRUE(recovered->IsChanged());
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "File Open By Auto Save", -1), 0);
+    // It keeps recording into its autosave file.
+    recovered->AddObject(new CDrawPoint(1, 1));
+    // Saving it asks for a name.
+    {
+        CFileDialogCapture dialog;
+        Frame()->OnCommand(ID_FILE_SAVE);
+        EXPECT_EQ(dialog.m_requests.size(), 1u);
+    }
+
+    EXPECT_EQ(app().ExitInstance(), 0);
+    EXPECT_FALSE(std::filesystem::exists(autosave));
+    EXPECT_FALSE(std::filesystem::exists(psn));
+    EXPECT_FALSE(std::filesystem::exists(untouched));
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "AutoSave File Numbers", -1), 0);
+    std::string value;
+    EXPECT_FALSE(CSettingsStore::Instance().GetString(ProfileKey("AutoSave File Section"), "AutoSave File1", value));
+    EXPECT_FALSE(CSettingsStore::Instance().GetString(ProfileKey("AutoSave File Section"), "AutoSave File2", value));
+}
+
+TEST_F(ShellTest, AutosaveListNamingForeignFilesOpensAndDeletesNothing)
+{
+    // A pattern file outside the program's private folder, named like an autosave file, and a
+    // link inside the folder that points at it.
+    Start();
+    std::string sample = SaveSample("sample.bpd");
+    m_app.reset();
+    ResetProgramState();
+    std::string foreign = Path("KESabc123.tmp");
+    std::filesystem::copy_file(sample, foreign);
+    std::string link = PrivateTempDirectory() + "/KESlnk123.tmp";
+    ASSERT_EQ(::symlink(foreign.c_str(), link.c_str()), 0);
+    WriteProfileInt("AutoSave File Section", "AutoSave File Numbers", 3);
+    WriteProfileString("AutoSave File Section", "AutoSave File1", foreign);
+    WriteProfileString("AutoSave File Section", "AutoSave File2", link);
+    WriteProfileString("AutoSave File Section", "AutoSave File3", sample);
+
+    Start();
+    EXPECT_EQ(DocumentCount(), 0);
+    app().ExitInstance();
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::exists(sample));
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "AutoSave File Numbers", -1), 0);
+    EXPECT_EQ(GetProfileString("AutoSave File Section", "AutoSave File1"), "");
+    // The document open path refuses such a file too while autosave files are reopened.
+    WriteProfileInt("AutoSave File Section", "File Open By Auto Save", 1);
+    EXPECT_EQ(app().OpenDocumentFile(foreign), nullptr);
+    WriteProfileInt("AutoSave File Section", "File Open By Auto Save", 0);
+}
+
+TEST_F(ShellTest, ProgramCloseAsksEveryDocumentAndStopsAtCancel)
+{
+    Start();
+    CDesignDoc* a = NewDoc();
+    a->AddObject(new CDrawLine(0, 0, 1, 1));
+    NewDoc(); // unchanged
+    {
+        CMessageBoxCapture box(IDCANCEL);
+        EXPECT_FALSE(Frame()->close());
+    }
+    EXPECT_GE(DocumentCount(), 1);
+    CMessageBoxCapture box(IDNO);
+    EXPECT_TRUE(Frame()->close());
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(ShellTest, FullScreenNeedsADocumentAndComesBack)
+{
+    Start();
+    Frame()->OnCommand(ID_VIEW_FULL_SCREEN);
+    EXPECT_FALSE(Frame()->m_bFullScreen);
+    NewDoc();
+    Frame()->GetActiveChildFrame()->showNormal();
+    Frame()->OnCommand(ID_VIEW_FULL_SCREEN);
+    EXPECT_TRUE(Frame()->m_bFullScreen);
+    EXPECT_FALSE(Frame()->GetToolBar(AFX_IDW_TOOLBAR)->isVisible());
+    ASSERT_NE(Frame()->m_pFullScreenBar, nullptr);
+    EXPECT_TRUE(Frame()->GetActiveChildFrame()->isMaximized());
+    Frame()->OnCommand(ID_VIEW_FULL_SCREEN);
+    EXPECT_FALSE(Frame()->m_bFullScreen);
+    EXPECT_EQ(Frame()->m_pFullScreenBar, nullptr);
+    EXPECT_TRUE(Frame()->GetToolBar(AFX_IDW_TOOLBAR)->isVisible());
+    EXPECT_FALSE(Frame()->GetActiveChildFrame()->isMaximized());
+}
