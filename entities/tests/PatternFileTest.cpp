@@ -402,3 +402,33 @@ TEST_F(PatternFileTest, AtomicWriteMakesNewFilesWithTheUsualPermissions)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_THROW(WriteFileAtomically((m_dir / "no" / "such.bin").string(), "x", 1), CFileException);
 }
+
+// Writes a small drawing of every kind the model holds to the test output directory, so that a
+// person can open it in the pattern design program and look; it must read back whole.
+TEST(PatternFileSample, ADrawingOfEveryKindReadsBackWhole)
+{
+    CPatternData doc;
+    const float outline[][2] = {{0, 0}, {250, 0}, {260, 300}, {180, 420}, {60, 420}, {-10, 300}, {0, 0}};
+    for (size_t i = 0; i + 1 < std::size(outline); ++i)
+        doc.AddObject(new CDrawLine(outline[i][0], outline[i][1], outline[i + 1][0], outline[i + 1][1]));
+    doc.AddObject(new CDrawLine(125, 0, 125, 420));
+    for (const auto& p : outline)
+        doc.AddObject(new CDrawPoint(p[0], p[1]));
+    doc.AddObject(new CDrawRect(320, 0, 520, 150));
+    auto* block = new CDrawBlock();
+    block->AddChild(new CDrawLine(320, 200, 520, 200));
+    block->AddChild(new CDrawLine(420, 200, 420, 400));
+    block->AddChild(new CDrawRect(370, 250, 470, 350));
+    doc.AddObject(block);
+
+    fs::create_directories(SUITE_TEST_OUTPUT_DIR);
+    const std::string path = SUITE_TEST_OUTPUT_DIR "/sample.bpd";
+    doc.SavePatternFile(path, "");
+
+    CPatternData reread;
+    std::string note;
+    reread.LoadPatternFile(path, &note);
+    ASSERT_EQ(reread.GetObjectCount(), doc.GetObjectCount());
+    for (int i = 0; i < doc.GetObjectCount(); ++i)
+        EXPECT_EQ(reread.GetObjectAt(i)->m_dwType, doc.GetObjectAt(i)->m_dwType) << i;
+}
