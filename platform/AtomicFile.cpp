@@ -15,23 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CFileException::Cause CauseFromErrno(int err)
-{
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR: return CFileException::fileNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS: return CFileException::accessDenied;
-    case ENOSPC:
-    case EDQUOT: return CFileException::diskFull;
-    default: return CFileException::generic;
-    }
-}
-
 [[noreturn]] void Fail(const std::string& path, const char* what, int err)
 {
-    throw CFileException(CauseFromErrno(err), path + ": " + what + ": " + std::strerror(err), path);
+    throw CFileException(CFileException::CauseFromErrno(err), path + ": " + what + ": " + std::strerror(err), path);
 }
 
 // The process's umask, read without changing it (umask(2) can only be read by setting it, which

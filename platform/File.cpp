@@ -7,9 +7,7 @@
 #include <type_traits>
 #include <unistd.h>
 
-namespace {
-
-CFileException::Cause CauseFromErrno(int err)
+CFileException::Cause CFileException::CauseFromErrno(int err)
 {
     switch (err) {
     case ENOENT:
@@ -22,6 +20,8 @@ CFileException::Cause CauseFromErrno(int err)
     default: return CFileException::generic;
     }
 }
+
+namespace {
 
 template <typename T>
 T FromLittleEndian(const uint8_t* b)
@@ -78,7 +78,7 @@ bool CFile::Open(const std::string& path, unsigned flags, CFileException** error
     if (fd < 0) {
         int err = errno;
         if (error)
-            *error = new CFileException(CauseFromErrno(err), path + ": " + std::strerror(err), path);
+            *error = new CFileException(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path);
         return false;
     }
     m_fd = fd;
@@ -92,7 +92,7 @@ void CFile::Close()
         int rc = ::close(m_fd);
         m_fd = -1;
         if (rc != 0)
-            ThrowError(CauseFromErrno(errno), "close failed");
+            ThrowError(CFileException::CauseFromErrno(errno), "close failed");
     }
 }
 
@@ -114,7 +114,7 @@ unsigned CFile::Read(void* buffer, unsigned count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowError(CauseFromErrno(errno), std::strerror(errno));
+            ThrowError(CFileException::CauseFromErrno(errno), std::strerror(errno));
         }
         if (n == 0)
             break;
@@ -134,7 +134,7 @@ void CFile::Write(const void* buffer, unsigned count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowError(CauseFromErrno(errno), std::strerror(errno));
+            ThrowError(CFileException::CauseFromErrno(errno), std::strerror(errno));
         }
         done += static_cast<unsigned>(n);
     }
@@ -172,7 +172,7 @@ uint64_t CFile::GetLength() const
 void CFile::Flush()
 {
     if (m_fd >= 0 && ::fsync(m_fd) != 0 && errno != EINVAL)
-        ThrowError(CauseFromErrno(errno), std::strerror(errno));
+        ThrowError(CFileException::CauseFromErrno(errno), std::strerror(errno));
 }
 
 uint64_t CFile::BytesLeft() const

@@ -22,6 +22,9 @@ public:
     CFileException(Cause cause, const std::string& what, std::string path = {})
         : std::runtime_error(what), m_cause(cause), m_strFileName(std::move(path)) {}
 
+    // The cause that an operating system error number stands for.
+    static Cause CauseFromErrno(int err);
+
     Cause m_cause;
     std::string m_strFileName;
 };

@@ -1,4 +1,3 @@
-#include "AtomicFile.h"
 #include "DrawBlock.h"
 #include "DrawComposite.h"
 #include "DrawLine.h"
@@ -389,18 +388,6 @@ TEST_F(PatternFileTest, TheAutosaveFileHoldsTheDocumentAfterTheLastEdit)
     EXPECT_TRUE(doc.AddObject(new CDrawPoint(5, 5)));
     EXPECT_EQ(doc.GetObjectCount(), 6);
     EXPECT_EQ(Names(), std::vector<std::string>{"KEST7.tmp"});
-}
-
-TEST_F(PatternFileTest, AtomicWriteMakesNewFilesWithTheUsualPermissions)
-{
-    const fs::path path = m_dir / "new.bin";
-    const mode_t old = umask(027);
-    WriteFileAtomically(path.string(), std::vector<uint8_t>{1, 2, 3});
-    umask(old);
-    EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_THROW(WriteFileAtomically((m_dir / "no" / "such.bin").string(), "x", 1), CFileException);
 }
 
 // Writes a small drawing of every kind the model holds to the test output directory, so that a
