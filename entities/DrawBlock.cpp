@@ -1,5 +1,6 @@
 #include "DrawBlock.h"
 
+#include "ChildList.h"
 #include "DC.h"
 #include "DrawPoint.h"
 #include "DrawRect.h"
@@ -74,14 +75,7 @@ CDrawBlock& CDrawBlock::operator=(const CDrawBlock& src)
 
 CDrawBlock::~CDrawBlock() { DeleteOwnedChildren(); }
 
-void CDrawBlock::DeleteOwnedChildren()
-{
-    if (m_bOwnsChildren) {
-        for (CDrawObj* child : m_children)
-            delete child;
-    }
-    m_children.clear();
-}
+void CDrawBlock::DeleteOwnedChildren() { DeleteChildList(m_children, m_bOwnsChildren != 0); }
 
 // ---------------------------------------------------------------------------------------------
 // Children
@@ -385,18 +379,7 @@ void CDrawBlock::GetOutputPolyline(std::vector<CPoint>& records, std::vector<COL
 
 void CDrawBlock::RemoveAllPoints() { DeleteOwnedChildren(); }
 
-void CDrawBlock::RemovePoints(int i, int n)
-{
-    if (i < 0 || n <= 0 || static_cast<int64_t>(i) + n > GetChildCount())
-        return;
-    const auto first = m_children.begin() + i;
-    const auto last = first + n;
-    if (m_bOwnsChildren) {
-        for (auto it = first; it != last; ++it)
-            delete *it;
-    }
-    m_children.erase(first, last);
-}
+void CDrawBlock::RemovePoints(int i, int n) { RemoveChildRange(m_children, m_bOwnsChildren != 0, i, n); }
 
 // ---------------------------------------------------------------------------------------------
 // Record
@@ -435,11 +418,8 @@ void CDrawBlock::LoadOwnPart(CFile* file)
     m_strCategory = std::move(category);
     m_strName = std::move(name);
     m_ptBase = base;
-    DeleteOwnedChildren();
+    AdoptChildList(m_children, m_bOwnsChildren != 0, children);
     m_bOwnsChildren = 1;
-    m_children.reserve(children.size());
-    for (auto& child : children)
-        m_children.push_back(child.release());
 }
 
 void CDrawBlock::Save(CFile* file, bool withType)
@@ -447,17 +427,11 @@ void CDrawBlock::Save(CFile* file, bool withType)
     if (withType)
         file->WriteU32(m_dwType);
     CDrawObj::Save(file, false);
-    uint32_t count = 0;
-    for (const CDrawObj* child : m_children)
-        if (child)
-            ++count;
-    file->WriteU32(count);
+    file->WriteU32(CountChildRecords(m_children));
     file->WriteString(m_strDescription);
     file->WriteString(m_strCategory);
     file->WriteString(m_strName);
     file->WriteF32(m_ptBase.x);
     file->WriteF32(m_ptBase.y);
-    for (CDrawObj* child : m_children)
-        if (child)
-            child->Save(file, true);
+    SaveChildRecords(file, m_children);
 }

@@ -12,6 +12,7 @@
 // then the N children, each a full entity record with its type word.
 #pragma once
 
+#include "ChildList.h"
 #include "DrawObj.h"
 
 #include <cstdint>
@@ -112,7 +113,7 @@ public:
     // The base point scales about (cx, cy); every child scales.
     void Scale(float cx, float cy, float sx, float sy) override;
 
-    std::vector<CDrawObj*> m_children;
+    ChildList m_children;
     uint8_t m_bOwnsChildren = 1; // 1: the block deletes its children; 0: it only refers to them
     FloatPoint m_ptBase;         // the insertion point, mm
     std::string m_strDescription; // GB bytes, as the record keeps them

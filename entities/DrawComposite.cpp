@@ -1,5 +1,6 @@
 #include "DrawComposite.h"
 
+#include "ChildList.h"
 #include "DC.h"
 #include "DrawLine.h"
 #include "DrawRect.h"
@@ -79,15 +80,7 @@ CDrawComposite& CDrawComposite::operator=(const CDrawComposite& src)
 
 CDrawComposite::~CDrawComposite() { DeleteChildren(); }
 
-void CDrawComposite::DeleteChildren()
-{
-    if (m_bOwnsChildren) {
-        for (CDrawObj* child : m_children)
-            delete child;
-    }
-    m_children.clear();
-    m_children.shrink_to_fit();
-}
+void CDrawComposite::DeleteChildren() { DeleteChildList(m_children, m_bOwnsChildren != 0); }
 
 // ---------------------------------------------------------------------------------------------
 // Children
@@ -457,18 +450,7 @@ void CDrawComposite::GetOutputPolyline(std::vector<CPoint>& records, std::vector
 
 void CDrawComposite::RemoveAllPoints() { DeleteChildren(); }
 
-void CDrawComposite::RemovePoints(int i, int n)
-{
-    if (i < 0 || n <= 0 || static_cast<int64_t>(i) + n > GetChildCount())
-        return;
-    const auto first = m_children.begin() + i;
-    const auto last = first + n;
-    if (m_bOwnsChildren) {
-        for (auto it = first; it != last; ++it)
-            delete *it;
-    }
-    m_children.erase(first, last);
-}
+void CDrawComposite::RemovePoints(int i, int n) { RemoveChildRange(m_children, m_bOwnsChildren != 0, i, n); }
 
 // ---------------------------------------------------------------------------------------------
 // Record
@@ -504,11 +486,8 @@ void CDrawComposite::LoadChildren(CFile* file)
         throw CFileException(CFileException::badFormat, "group member record cannot be read", file->GetFilePath());
     }
 
-    DeleteChildren();
+    AdoptChildList(m_children, m_bOwnsChildren != 0, children);
     m_bOwnsChildren = 1;
-    m_children.reserve(children.size());
-    for (auto& child : children)
-        m_children.push_back(child.release());
 }
 
 void CDrawComposite::Save(CFile* file, bool withType)
@@ -516,14 +495,8 @@ void CDrawComposite::Save(CFile* file, bool withType)
     if (withType)
         file->WriteU32(m_dwType);
     CDrawLineBase::Save(file, false);
-    uint32_t count = 0;
-    for (const CDrawObj* child : m_children)
-        if (child)
-            ++count;
-    file->WriteU32(count);
-    for (CDrawObj* child : m_children)
-        if (child)
-            child->Save(file, true);
+    file->WriteU32(CountChildRecords(m_children));
+    SaveChildRecords(file, m_children);
 }
 
 // ---------------------------------------------------------------------------------------------

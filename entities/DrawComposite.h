@@ -18,6 +18,7 @@
 // beginning with the child's own type word. Subclasses append their own fields after it.
 #pragma once
 
+#include "ChildList.h"
 #include "DrawLineBase.h"
 
 #include <vector>
@@ -170,7 +171,7 @@ protected:
     // handed to this composite only when all of them have been read.
     void LoadChildren(CFile* file);
 
-    std::vector<CDrawObj*> m_children;
+    ChildList m_children;
     uint8_t m_bOwnsChildren = 1;
 
 private:

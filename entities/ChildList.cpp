@@ -1,0 +1,51 @@
+#include "ChildList.h"
+
+#include "DrawObj.h"
+
+void DeleteChildList(ChildList& children, bool owns)
+{
+    if (owns) {
+        for (CDrawObj* child : children)
+            delete child;
+    }
+    children.clear();
+    children.shrink_to_fit();
+}
+
+void RemoveChildRange(ChildList& children, bool owns, int i, int n)
+{
+    if (i < 0 || n <= 0 || static_cast<int64_t>(i) + n > static_cast<int64_t>(children.size()))
+        return;
+    const auto first = children.begin() + i;
+    const auto last = first + n;
+    if (owns) {
+        for (auto it = first; it != last; ++it)
+            delete *it;
+    }
+    children.erase(first, last);
+}
+
+void AdoptChildList(ChildList& children, bool owns, std::vector<std::unique_ptr<CDrawObj>>& loaded)
+{
+    DeleteChildList(children, owns);
+    children.reserve(loaded.size());
+    for (auto& child : loaded)
+        children.push_back(child.release());
+    loaded.clear();
+}
+
+uint32_t CountChildRecords(const ChildList& children)
+{
+    uint32_t count = 0;
+    for (const CDrawObj* child : children)
+        if (child)
+            ++count;
+    return count;
+}
+
+void SaveChildRecords(CFile* file, const ChildList& children)
+{
+    for (CDrawObj* child : children)
+        if (child)
+            child->Save(file, true);
+}
