@@ -394,22 +394,32 @@ void CDrawView::OnScrollBarAction(bool horizontal, int action)
         OnVScroll(code, pos);
 }
 
+namespace {
+
+// Where a scroll-bar request takes the position cur of one axis, given that axis's line and page
+// steps and its largest position.
+int ScrollTarget(unsigned code, int pos, int cur, int line, int page, int maximum)
+{
+    switch (code) {
+    case SB_LINEUP: return cur - line;
+    case SB_LINEDOWN: return cur + line;
+    case SB_PAGEUP: return cur - page;
+    case SB_PAGEDOWN: return cur + page;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return maximum;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return pos;
+    default: return cur;
+    }
+}
+
+} // namespace
+
 void CDrawView::OnHScroll(unsigned code, int pos)
 {
     LargeExtentStep(true, code);
     const CPoint cur = GetDeviceScrollPosition();
-    int x = cur.x;
-    switch (code) {
-    case SB_LINEUP: x -= m_lineDev.cx; break;
-    case SB_LINEDOWN: x += m_lineDev.cx; break;
-    case SB_PAGEUP: x -= m_pageDev.cx; break;
-    case SB_PAGEDOWN: x += m_pageDev.cx; break;
-    case SB_TOP: x = 0; break;
-    case SB_BOTTOM: x = horizontalScrollBar()->maximum(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: x = pos; break;
-    default: break;
-    }
+    const int x = ScrollTarget(code, pos, cur.x, m_lineDev.cx, m_pageDev.cx, horizontalScrollBar()->maximum());
     ScrollToDevicePosition({x, cur.y});
     UpdateScrollAnchor();
 }
@@ -418,18 +428,7 @@ void CDrawView::OnVScroll(unsigned code, int pos)
 {
     LargeExtentStep(false, code);
     const CPoint cur = GetDeviceScrollPosition();
-    int y = cur.y;
-    switch (code) {
-    case SB_LINEUP: y -= m_lineDev.cy; break;
-    case SB_LINEDOWN: y += m_lineDev.cy; break;
-    case SB_PAGEUP: y -= m_pageDev.cy; break;
-    case SB_PAGEDOWN: y += m_pageDev.cy; break;
-    case SB_TOP: y = 0; break;
-    case SB_BOTTOM: y = verticalScrollBar()->maximum(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: y = pos; break;
-    default: break;
-    }
+    const int y = ScrollTarget(code, pos, cur.y, m_lineDev.cy, m_pageDev.cy, verticalScrollBar()->maximum());
     ScrollToDevicePosition({cur.x, y});
     UpdateScrollAnchor();
 }
