@@ -1,5 +1,6 @@
 #include "EntityFactory.h"
 
+#include "DrawArc.h"
 #include "DrawBlock.h"
 #include "DrawComposite.h"
 #include "DrawLine.h"
@@ -61,7 +62,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_WAVEPLEAT, nullptr, 0},
     {DOT_CURVE, nullptr, 0},
     {DOT_ANGLEDIMENSION, nullptr, 0},
-    {DOT_ARC, nullptr, 0},
+    {DOT_ARC, &Create<CDrawArc>, DOT_LINEBASE | DOT_ARC},
     {DOT_FILL, nullptr, 0},
     {DOT_POLY, nullptr, 0},
     {DOT_NOTCHES, nullptr, 0},
@@ -93,7 +94,7 @@ const CloneRow kCloneRows[] = {
     {DOT_WAVEPLEAT, false, nullptr},
     {DOT_CURVE, false, nullptr},
     {DOT_ANGLEDIMENSION, false, nullptr},
-    {DOT_ARC, false, nullptr},
+    {DOT_ARC, false, &Clone<CDrawArc>},
     {DOT_FILL, false, nullptr},
     {DOT_POLY, false, nullptr},
     {DOT_NOTCHES, false, nullptr},

@@ -5,6 +5,7 @@
 // window, the window's border standing in for the parts beyond it.
 #include "DrawView.h"
 
+#include "DrawArc.h"
 #include "DrawComposite.h"
 #include "DrawLine.h"
 #include "DrawLineBase.h"
@@ -24,6 +25,16 @@ namespace {
 bool AbsAtMost(int v, int limit) { return v >= -limit && v <= limit; }
 
 int Clamp16(int v) { return std::clamp(v, -32767, 32767); }
+
+// Whether an arc or circle is drawn at all: only with usable geometry (the valid bit and a
+// centre), and one of role 3 (a piece's mark) only while marks are shown.
+const CDrawArc* DrawableArc(const CDrawObj* obj, bool marksShown)
+{
+    if (!(obj->m_dwState & DOS_VALID) || (obj->m_nRole == 3 && !marksShown))
+        return nullptr;
+    const CDrawArc* arc = dynamic_cast<const CDrawArc*>(obj);
+    return arc && arc->HasCenter() ? arc : nullptr;
+}
 
 } // namespace
 
@@ -179,6 +190,21 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
     for (const CDrawLine& edge : edges)
         line->GetIntersections(&edge, &crossings, 0);
 
+    // Arcs do not yet give their crossings with straight lines (that comes with the arc
+    // intersections), so an arc that reaches beyond the window cannot be cut at its edges; left
+    // to the steps below it would be dropped whole. It is drawn point by point instead, every
+    // segment clipped to the window, which shows the same part of it as the cut pieces would.
+    // With no crossing found this also serves an arc that lies wholly outside: nothing is left
+    // of its segments.
+    if ((obj->m_dwType & DOT_ARC) && crossings.IsEmpty()) {
+        if (DrawableArc(obj, DisplayFlags[FlagMarks])) {
+            DrawByPoints(dc, obj);
+            if (line->m_bShowPoints == 1)
+                DrawShownPoints(obj, dc);
+        }
+        return;
+    }
+
     CDrawComposite pieces;
     if (!line->SplitAtPoints(&crossings, &pieces) || pieces.GetChildCount() == 0) {
         pieces.RemoveAllPoints();
@@ -218,16 +244,35 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc)
 {
     if (!obj || !dc || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return;
-    // Curves and arcs are drawn here by their own rules once their classes exist: a curve by
-    // its Bezier segments (or 21 sampled points per segment in offset mode), an arc or circle
-    // with DrawModelArc / DrawModelCircle.
-    if (!(obj->m_dwType & DOT_LINE))
+    // Curves are drawn here by their own rule once their class exists: by their Bezier segments
+    // (or 21 sampled points per segment in offset mode).
+    if (obj->m_dwType & DOT_LINE) {
+        if (obj->m_nRole == 9 && !DisplayFlags[FlagSeamAllowance])
+            return;
+        if (obj->GetPointCount() < 2)
+            return;
+        DrawModelLine(dc, {obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)});
+    } else if (obj->m_dwType & DOT_ARC) {
+        const CDrawArc* arc = DrawableArc(obj, DisplayFlags[FlagMarks]);
+        if (!arc)
+            return;
+        const CDrawPoint centre = arc->GetCenter();
+        const FloatPoint c{centre.GetPointX(0), centre.GetPointY(0)};
+        const float r = arc->m_fRadius;
+        if (arc->IsFullCircle()) {
+            DrawModelCircle(dc, c, r, obj);
+        } else {
+            // The window system's arc runs counter-clockwise: a clockwise arc from point 2 to
+            // point 0.
+            const FloatPoint p0{arc->GetPointX(0), arc->GetPointY(0)};
+            const FloatPoint p2{arc->GetPointX(2), arc->GetPointY(2)};
+            const bool counterClockwise = arc->m_nDirection == 1;
+            DrawModelArc(dc, {c.x - r, c.y + r, c.x + r, c.y - r}, counterClockwise ? p0 : p2,
+                         counterClockwise ? p2 : p0, obj);
+        }
+    } else {
         return;
-    if (obj->m_nRole == 9 && !DisplayFlags[FlagSeamAllowance])
-        return;
-    if (obj->GetPointCount() < 2)
-        return;
-    DrawModelLine(dc, {obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)});
+    }
     if ((obj->m_dwType & DOT_LINEBASE) && static_cast<const CDrawLineBase*>(obj)->m_bShowPoints == 1)
         DrawShownPoints(obj, dc);
 }

@@ -1,0 +1,216 @@
+// CDrawArc: drawing on a device context, the polylines relative to the centre, and plotter output
+// as HPGL.
+#include "DrawArc.h"
+
+#include "DC.h"
+#include "DrawLine.h"
+#include "Numeric.h"
+#include "PlotBuffer.h"
+#include "PointList.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The paper offset added to a truncated plotter y, held to the int range.
+int WithPlotOffset(int y)
+{
+    const int64_t v = static_cast<int64_t>(y) + g_nPlotYOffset;
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+float CDrawArc::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY,
+                     std::string /*text1*/, std::string /*text2*/)
+{
+    if (scaleX == -1.0f || origin == nullptr)
+        return -1.0f;
+    if (scaleY == -1.0f)
+        scaleY = scaleX;
+    if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
+        return scaleX;
+    // An arc without a centre has no shape to draw.
+    if (!HasShape() || dc == nullptr)
+        return scaleX;
+    float rcx, rcy;
+    GetDeviceCentre(rect, rcx, rcy);
+    // Each device coordinate is rounded to a float, then truncated toward zero.
+    auto deviceX = [&](float x) { return static_cast<float>((static_cast<double>(x) - origin->x) * scaleX + rcx); };
+    auto deviceY = [&](float y) { return static_cast<float>((static_cast<double>(y) - origin->y) * scaleY + rcy); };
+    const float X = deviceX(m_pCenter->x);
+    const float Y = deviceY(m_pCenter->y);
+    const float rX = scaleX * m_fRadius;
+    const float rY = scaleY * m_fRadius;
+    const int left = TruncToInt(X - rX), top = TruncToInt(Y - rY);
+    const int right = TruncToInt(X + rX), bottom = TruncToInt(Y + rY);
+    if (IsFullCircle()) {
+        dc->Ellipse(left, top, right, bottom);
+        return scaleX;
+    }
+    const CPoint s0{TruncToInt(deviceX(m_points[0].x)), TruncToInt(deviceY(m_points[0].y))};
+    const CPoint s2{TruncToInt(deviceX(m_points[2].x)), TruncToInt(deviceY(m_points[2].y))};
+    // The window system draws from the start ray to the end ray counter-clockwise: a clockwise
+    // arc is the counter-clockwise one from point 2 to point 0.
+    if (m_nDirection == -1)
+        dc->Arc(left, top, right, bottom, s2.x, s2.y, s0.x, s0.y);
+    else
+        dc->Arc(left, top, right, bottom, s0.x, s0.y, s2.x, s2.y);
+    return scaleX;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Polylines relative to the centre
+
+void CDrawArc::AppendCirclePoints(float step, CPointList* out) const
+{
+    if (!IsDefined() || out == nullptr)
+        return;
+    const float s = step > 1.0f ? 1.0f : step;
+    const int n = PolylineCount(GetLength(nullptr, false) / s, 12);
+    const double dA = static_cast<double>(kTwoPi) / n;
+    auto add = [&](double angle, float tol) {
+        out->AddPointIfApart(static_cast<float>(m_fRadius * std::cos(angle)),
+                             static_cast<float>(m_fRadius * std::sin(angle)), tol);
+    };
+    // The first point is always kept, its repeat at k = 0 never; the closing point always.
+    add(0.0, 0.0f);
+    for (int k = 0; k < n; ++k)
+        add(k * dA, 1.0f);
+    add(kTwoPi, 0.0f);
+}
+
+void CDrawArc::AppendArcPoints(float step, CPointList* out) const
+{
+    if (out == nullptr)
+        return;
+    const float s = step > 1.0f ? 1.0f : step;
+    const int n = PolylineCount(m_fRadius * (m_fEndAngle - m_fStartAngle) / s, 12);
+    const bool reversed = m_nDirection == -1;
+    const float a0 = reversed ? m_fEndAngle : m_fStartAngle;
+    const float aEnd = reversed ? m_fStartAngle : m_fEndAngle;
+    const float dA = (aEnd - a0) / static_cast<float>(n);
+    auto add = [&](double angle, float tol) {
+        out->AddPointIfApart(static_cast<float>(m_fRadius * std::cos(angle)),
+                             static_cast<float>(m_fRadius * std::sin(angle)), tol);
+    };
+    add(a0, 0.0f);
+    for (int k = 0; k < n; ++k)
+        add(static_cast<double>(a0) + static_cast<double>(k) * dA, 1.0f);
+    add(aEnd, 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plotting
+
+float CDrawArc::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, const float* rect, CDC* /*dc*/,
+                     float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
+                     std::string /*text2*/)
+{
+    if (scaleX == -1.0f || origin == nullptr)
+        return -1.0f;
+    if (scaleY == -1.0f)
+        scaleY = scaleX;
+    if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
+        return scaleX;
+    if (!HasShape() || buffer == nullptr)
+        return scaleX;
+    float rcx, rcy;
+    GetDeviceCentre(rect, rcx, rcy);
+    const float X = static_cast<float>((static_cast<double>(m_pCenter->x) - origin->x) * scaleX + rcx) * unitFactor;
+    const float Y = static_cast<float>((static_cast<double>(m_pCenter->y) - origin->y) * scaleY + rcy) * unitFactor;
+
+    CPointList pts;
+    if (IsFullCircle())
+        AppendCirclePoints(1.0f, &pts);
+    else
+        AppendArcPoints(1.0f, &pts);
+    if (pts.GetSize() < 2)
+        return scaleX;
+    const float fx = unitFactor * scaleX;
+    const float fy = unitFactor * scaleY;
+    for (int k = 0; k < pts.GetSize(); ++k) {
+        pts[k].x *= fx;
+        pts[k].y *= fy;
+    }
+
+    if (!buffer->m_bStripMode) {
+        // One text: pen up to the first point, pen down through the others.
+        std::string text = "PU;PA" + std::to_string(TruncToInt(X + pts[0].x)) + "," +
+                           std::to_string(WithPlotOffset(TruncToInt(Y + pts[0].y))) + ";PD";
+        const int last = pts.GetSize() - 1;
+        for (int k = 1; k <= last; ++k) {
+            text += std::to_string(TruncToInt(X + pts[k].x)) + "," +
+                    std::to_string(WithPlotOffset(TruncToInt(Y + pts[k].y))) + (k < last ? "," : ";");
+        }
+        buffer->Append(text, 0);
+        return scaleX;
+    }
+    PlotStrips(buffer, pts, X, Y);
+    return scaleX;
+}
+
+void CDrawArc::PlotStrips(CPlotBuffer* buffer, const CPointList& pts, float X, float Y) const
+{
+    const int borders = std::max(buffer->m_nStripCount, 0);
+    const float offset = static_cast<float>(g_nPlotYOffset);
+    const float paperTop = offset + 10.0f;
+
+    // The strip borders, as lines across the paper.
+    std::vector<CDrawLine> borderLines;
+    borderLines.reserve(static_cast<size_t>(borders));
+    for (int i = 1; i <= borders; ++i) {
+        const float x =
+            static_cast<float>(i * static_cast<double>(buffer->m_nStripWidth) * 10.0 * buffer->m_dStripScale);
+        borderLines.emplace_back(x, -10.0f, x, paperTop);
+    }
+
+    // Where each strip's last stroke ended. An entry is empty until the strip has a stroke, so
+    // that a stroke starting at plotter (0, 0) still begins with a pen-up move.
+    std::vector<std::optional<CPoint>> lastPoint(static_cast<size_t>(borders) + 1);
+    for (int k = 0; k + 1 < pts.GetSize(); ++k) {
+        const float x0 = static_cast<float>(TruncToInt(X + pts[k].x));
+        const float y0 = static_cast<float>(TruncToInt(Y + pts[k].y + offset));
+        const float x1 = static_cast<float>(TruncToInt(X + pts[k + 1].x));
+        const float y1 = static_cast<float>(TruncToInt(Y + pts[k + 1].y + offset));
+
+        // The edge cut at every border it crosses, in the order of travel.
+        const CDrawLine stroke(x0, y0, x1, y1);
+        CPointList pieces;
+        pieces.AddPointIfApart(x0, y0, 1.0f);
+        for (int n = 0; n < borders; ++n) {
+            const int i = x0 <= x1 ? n : borders - 1 - n;
+            CPointList crossing;
+            if (stroke.GetIntersections(&borderLines[static_cast<size_t>(i)], &crossing, 0) && !crossing.IsEmpty())
+                pieces.AddPointIfApart(crossing[0].x, crossing[0].y, 1.0f);
+        }
+        pieces.AddPointIfApart(x1, y1, 1.0f);
+        if (pieces.GetSize() < 2)
+            continue;
+
+        for (int j = 1; j < pieces.GetSize(); ++j) {
+            const CPoint a{TruncToInt(pieces[j - 1].x), TruncToInt(pieces[j - 1].y)};
+            const CPoint b{TruncToInt(pieces[j].x), TruncToInt(pieces[j].y)};
+            const int mid = static_cast<int>((static_cast<int64_t>(a.x) + b.x) / 2);
+            const int strip = buffer->StripForX(mid);
+            if (strip < 0 || strip > borders)
+                continue; // beyond the last strip: dropped
+            std::optional<CPoint>& last = lastPoint[static_cast<size_t>(strip)];
+            std::string text;
+            if (last && *last == a)
+                text = PlotCommand("PD", b.x, b.y);
+            else
+                text = PlotCommand("PU;PA", a.x, a.y) + PlotCommand("PD", b.x, b.y);
+            buffer->Append(text, strip);
+            last = b;
+        }
+    }
+}
