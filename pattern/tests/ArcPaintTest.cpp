@@ -226,9 +226,9 @@ FloatPoint OnCircle(float cx, float cy, float r, float angle)
 TEST(ArcViewTest, APatternOfArcsAndCirclesAtSeveralZooms)
 {
     CQtApp app;
-    const std::string dir = shelltest::MakeTempDir("arcs");
-    ASSERT_FALSE(dir.empty());
-    const std::string path = dir + "/arcs.bpd";
+    // The file stays beside the pictures, for a person to open in the program.
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    const std::string path = SUITE_TEST_OUTPUT_DIR "/arcs.bpd";
 
     // Across the ±π seam counter-clockwise (yellow) and clockwise (cyan), built from angles and
     // through three points; a full circle (green); quarters both ways (magenta); a large circle
@@ -279,7 +279,6 @@ TEST(ArcViewTest, APatternOfArcsAndCirclesAtSeveralZooms)
     view.OnInitialUpdate();
     view.SetWorldSize(100000, 60000);
     view.SetDocumentData(&data);
-    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
 
     auto centreOn = [&](FloatPoint model, float scale) {
         view.SetZoom(scale);
@@ -337,5 +336,4 @@ TEST(ArcViewTest, APatternOfArcsAndCirclesAtSeveralZooms)
     EXPECT_TRUE(ColourNear(view, rim, OnCircle(0, -900, 800, kHalfPi - 0.004f), kOrange));
 
     view.SetDocumentData(nullptr);
-    std::filesystem::remove_all(dir);
 }
