@@ -7,13 +7,12 @@
 #include "Numeric.h"
 #include "PlotBuffer.h"
 #include "PointList.h"
+#include "StripWriter.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 namespace {
 
@@ -160,57 +159,12 @@ float CDrawArc::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, con
 
 void CDrawArc::PlotStrips(CPlotBuffer* buffer, const CPointList& pts, float X, float Y) const
 {
-    const int borders = std::max(buffer->m_nStripCount, 0);
+    // Each edge from whole plotter values, the offset in y.
     const float offset = static_cast<float>(g_nPlotYOffset);
-    const float paperTop = offset + 10.0f;
-
-    // The strip borders, as lines across the paper.
-    std::vector<CDrawLine> borderLines;
-    borderLines.reserve(static_cast<size_t>(borders));
-    for (int i = 1; i <= borders; ++i) {
-        const float x =
-            static_cast<float>(i * static_cast<double>(buffer->m_nStripWidth) * 10.0 * buffer->m_dStripScale);
-        borderLines.emplace_back(x, -10.0f, x, paperTop);
-    }
-
-    // Where each strip's last stroke ended. An entry is empty until the strip has a stroke, so
-    // that a stroke starting at plotter (0, 0) still begins with a pen-up move.
-    std::vector<std::optional<CPoint>> lastPoint(static_cast<size_t>(borders) + 1);
+    CStripWriter writer(buffer);
     for (int k = 0; k + 1 < pts.GetSize(); ++k) {
-        const float x0 = static_cast<float>(TruncToInt(X + pts[k].x));
-        const float y0 = static_cast<float>(TruncToInt(Y + pts[k].y + offset));
-        const float x1 = static_cast<float>(TruncToInt(X + pts[k + 1].x));
-        const float y1 = static_cast<float>(TruncToInt(Y + pts[k + 1].y + offset));
-
-        // The edge cut at every border it crosses, in the order of travel.
-        const CDrawLine stroke(x0, y0, x1, y1);
-        CPointList pieces;
-        pieces.AddPointIfApart(x0, y0, 1.0f);
-        for (int n = 0; n < borders; ++n) {
-            const int i = x0 <= x1 ? n : borders - 1 - n;
-            CPointList crossing;
-            if (stroke.GetIntersections(&borderLines[static_cast<size_t>(i)], &crossing, 0) && !crossing.IsEmpty())
-                pieces.AddPointIfApart(crossing[0].x, crossing[0].y, 1.0f);
-        }
-        pieces.AddPointIfApart(x1, y1, 1.0f);
-        if (pieces.GetSize() < 2)
-            continue;
-
-        for (int j = 1; j < pieces.GetSize(); ++j) {
-            const CPoint a{TruncToInt(pieces[j - 1].x), TruncToInt(pieces[j - 1].y)};
-            const CPoint b{TruncToInt(pieces[j].x), TruncToInt(pieces[j].y)};
-            const int mid = static_cast<int>((static_cast<int64_t>(a.x) + b.x) / 2);
-            const int strip = buffer->StripForX(mid);
-            if (strip < 0 || strip > borders)
-                continue; // beyond the last strip: dropped
-            std::optional<CPoint>& last = lastPoint[static_cast<size_t>(strip)];
-            std::string text;
-            if (last && *last == a)
-                text = PlotCommand("PD", b.x, b.y);
-            else
-                text = PlotCommand("PU;PA", a.x, a.y) + PlotCommand("PD", b.x, b.y);
-            buffer->Append(text, strip);
-            last = b;
-        }
+        writer.Stroke(static_cast<float>(TruncToInt(X + pts[k].x)), static_cast<float>(TruncToInt(Y + pts[k].y + offset)),
+                      static_cast<float>(TruncToInt(X + pts[k + 1].x)),
+                      static_cast<float>(TruncToInt(Y + pts[k + 1].y + offset)));
     }
 }

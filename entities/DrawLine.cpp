@@ -8,11 +8,11 @@
 #include "Numeric.h"
 #include "PlotBuffer.h"
 #include "PointList.h"
+#include "StripWriter.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -321,56 +321,8 @@ float CDrawLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, co
     }
     // In strips the offset is added to the float y before truncation.
     const float offset = static_cast<float>(g_nPlotYOffset);
-    PlotStrips(buffer, x0, y0 + offset, x1, y1 + offset);
+    CStripWriter(buffer).Stroke(x0, y0 + offset, x1, y1 + offset);
     return scaleX;
-}
-
-void CDrawLine::PlotStrips(CPlotBuffer* buffer, float ax, float ay, float bx, float by) const
-{
-    const int borders = std::max(buffer->m_nStripCount, 0);
-    const float paperTop = static_cast<float>(g_nPlotYOffset) + 10.0f;
-
-    // The strip borders, as lines across the paper.
-    std::vector<CDrawLine> borderLines;
-    borderLines.reserve(static_cast<size_t>(borders));
-    for (int k = 0; k < borders; ++k) {
-        const float x = static_cast<float>((k + 1.0) * buffer->m_nStripWidth * 10.0 * buffer->m_dStripScale);
-        borderLines.emplace_back(x, -10.0f, x, paperTop);
-    }
-
-    // The stroke cut at every border it crosses, in the order of travel.
-    const CDrawLine stroke(ax, ay, bx, by);
-    CPointList pieces;
-    pieces.AddPointIfApart(ax, ay, 1.0f);
-    for (int n = 0; n < borders; ++n) {
-        const int k = ax <= bx ? n : borders - 1 - n;
-        CPointList crossing;
-        if (stroke.GetIntersections(&borderLines[static_cast<size_t>(k)], &crossing, 0) && !crossing.IsEmpty())
-            pieces.AddPointIfApart(crossing[0].x, crossing[0].y, 1.0f);
-    }
-    pieces.AddPointIfApart(bx, by, 1.0f);
-    if (pieces.GetSize() < 2)
-        return;
-
-    // Where each strip's last stroke ended. An entry is empty until the strip has a stroke, so
-    // that a stroke starting at plotter (0, 0) still begins with a pen-up move.
-    std::vector<std::optional<CPoint>> lastPoint(static_cast<size_t>(borders) + 1);
-    for (int i = 0; i + 1 < pieces.GetSize(); ++i) {
-        const CPoint a{TruncToInt(pieces[i].x), TruncToInt(pieces[i].y)};
-        const CPoint b{TruncToInt(pieces[i + 1].x), TruncToInt(pieces[i + 1].y)};
-        const int mid = static_cast<int>((static_cast<int64_t>(a.x) + b.x) / 2);
-        const int strip = buffer->StripForX(mid);
-        if (strip < 0 || strip > borders)
-            continue; // beyond the last strip: dropped
-        std::optional<CPoint>& last = lastPoint[static_cast<size_t>(strip)];
-        std::string text;
-        if (last && *last == a)
-            text = PlotCommand("PD", b.x, b.y);
-        else
-            text = PlotCommand("PU;PA", a.x, a.y) + PlotCommand("PD", b.x, b.y);
-        buffer->Append(text, strip);
-        last = b;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

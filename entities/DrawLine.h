@@ -144,6 +144,4 @@ private:
     // Refuses (CFileException) a record that did not give exactly two finite points.
     void CheckPoints(CFile* file);
     // Strip output of Plot: the segment between the plotter points a and b cut at the strip
-    // borders, each piece sent to its strip's command list.
-    void PlotStrips(CPlotBuffer* buffer, float ax, float ay, float bx, float by) const;
 };

@@ -154,6 +154,9 @@ public:
 
     // ---- Other members ----
 
+    // "PU;PA" + "80,80;": a command word and one plotter point.
+    static std::string PlotCommand(const char* command, int x, int y);
+
     // Index of the first point less than 1.0 from pt's point 0 in x and in y; -1 when none.
     int FindPointNear(const CDrawObj* pt) const;
     // Sets the number of points (new points (0, 0); 0 frees the storage); growBy -1 keeps the
@@ -181,8 +184,6 @@ protected:
     // the plot offset in y.
     static int ToPlotX(int x, float unitFactor);
     static int ToPlotY(int y, float unitFactor);
-    // "PU;PA" + "80,80;": a command word and one plotter point.
-    static std::string PlotCommand(const char* command, int x, int y);
     // Adds a command to the buffer: to command list 0, or in strip output to the strip that
     // holds plotter x (dropped when x lies beyond the last strip).
     static void AppendPlotCommand(CPlotBuffer* buffer, const std::string& text, int plotX);

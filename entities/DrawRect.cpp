@@ -1,5 +1,6 @@
 #include "DrawRect.h"
 
+
 #include "DC.h"
 #include "Deliverable.h"
 #include "DrawBlock.h"
@@ -8,13 +9,13 @@
 #include "File.h"
 #include "Numeric.h"
 #include "PlotBuffer.h"
+#include "StripWriter.h"
 #include "PointList.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <map>
 
 namespace {
 
@@ -289,52 +290,13 @@ float CDrawRect::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, co
 
 void CDrawRect::PlotStrips(CPlotBuffer* buffer, double x0, double y0, double x1, double y1) const
 {
-    const double width = static_cast<double>(buffer->m_nStripWidth) * 10 * buffer->m_dStripScale;
-    const int borders = std::max(buffer->m_nStripCount, 0);
-    // A border is the vertical line at x = j × width reaching from just below the paper's edge
-    // to just above the plot offset.
-    const float borderLow = -10.0f;
-    const float borderHigh = static_cast<float>(g_nPlotYOffset) + 10.0f;
-
     // The outline from the upper left corner: down, right, up, left.
     const FloatPoint corners[5] = {{static_cast<float>(x0), static_cast<float>(y1)},
                                    {static_cast<float>(x0), static_cast<float>(y0)},
                                    {static_cast<float>(x1), static_cast<float>(y0)},
                                    {static_cast<float>(x1), static_cast<float>(y1)},
                                    {static_cast<float>(x0), static_cast<float>(y1)}};
-
-    // Each strip's last pen position, (0, 0) at the start.
-    std::map<int, CPoint> pen;
-    for (int k = 0; k < 4; ++k) {
-        const FloatPoint& a = corners[k];
-        const FloatPoint& b = corners[k + 1];
-        const CDrawLine edge(a.x, a.y, b.x, b.y);
-        CPointList points;
-        points.AddPointIfApart(a.x, a.y, 1.0f);
-        const bool rising = a.x <= b.x;
-        for (int n = 1; n <= borders; ++n) {
-            const int j = rising ? n : borders + 1 - n;
-            const float x = static_cast<float>(j * width);
-            const CDrawLine border(x, borderLow, x, borderHigh);
-            edge.GetIntersections(&border, &points, 0);
-        }
-        points.AddPointIfApart(b.x, b.y, 1.0f);
-
-        for (int i = 0; i + 1 < points.GetSize(); ++i) {
-            const CPoint from{TruncToInt(points[i].x), TruncToInt(points[i].y)};
-            const CPoint to{TruncToInt(points[i + 1].x), TruncToInt(points[i + 1].y)};
-            const int64_t middle = (static_cast<int64_t>(from.x) + to.x) / 2;
-            const int strip = buffer->StripForX(static_cast<int>(middle));
-            if (strip < 0)
-                continue; // beyond the last strip
-            const auto it = pen.try_emplace(strip, CPoint{0, 0}).first;
-            std::string text;
-            if (it->second == from)
-                text = PlotCommand("PD", to.x, to.y);
-            else
-                text = PlotCommand("PU;PA", from.x, from.y) + PlotCommand("PD", to.x, to.y);
-            buffer->Append(text, strip);
-            it->second = to;
-        }
-    }
+    CStripWriter writer(buffer);
+    for (int k = 0; k < 4; ++k)
+        writer.Stroke(corners[k].x, corners[k].y, corners[k + 1].x, corners[k + 1].y);
 }

@@ -364,4 +364,14 @@ TEST_F(DrawRectPlotTest, StripHpglCutsTheEdgesAtTheStripBorders)
                            "PU;PA100,-850;PD100,-900;PD900,-900;PU;PA900,-850;PD100,-850;",
                            "PU;PA900,-900;PD900,-850;",
                        }));
+    // An outline that starts at plotter (0, 0) still begins with a pen-up move there.
+    g_nPlotYOffset = 0;
+    CPlotBuffer buffer;
+    buffer.m_bStripMode = 1;
+    buffer.m_nStripWidth = 50;
+    buffer.m_nStripCount = 1;
+    buffer.m_dStripScale = 1.0;
+    CDrawRect(0, -100, 200, 0).Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", "");
+    ASSERT_FALSE(buffer.m_arrSlots.empty());
+    EXPECT_EQ(buffer.m_arrSlots[0], "PU;PA0,0;PD0,-100;PD200,-100;PD200,0;PD0,0;");
 }
