@@ -31,17 +31,14 @@ int WithPlotOffset(int y)
 float CDrawArc::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY,
                      std::string /*text1*/, std::string /*text2*/)
 {
-    if (scaleX == -1.0f || origin == nullptr)
+    float rcx, rcy;
+    if (!BeginOutput(rect, scaleX, origin, scaleY, rcx, rcy))
         return -1.0f;
-    if (scaleY == -1.0f)
-        scaleY = scaleX;
     if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
         return scaleX;
     // An arc without a centre has no shape to draw.
     if (!HasShape() || dc == nullptr)
         return scaleX;
-    float rcx, rcy;
-    GetDeviceCentre(rect, rcx, rcy);
     // Each device coordinate is rounded to a float, then truncated toward zero.
     auto deviceX = [&](float x) { return static_cast<float>((static_cast<double>(x) - origin->x) * scaleX + rcx); };
     auto deviceY = [&](float y) { return static_cast<float>((static_cast<double>(y) - origin->y) * scaleY + rcy); };
@@ -114,16 +111,13 @@ float CDrawArc::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, con
                      float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
                      std::string /*text2*/)
 {
-    if (scaleX == -1.0f || origin == nullptr)
+    float rcx, rcy;
+    if (!BeginOutput(rect, scaleX, origin, scaleY, rcx, rcy))
         return -1.0f;
-    if (scaleY == -1.0f)
-        scaleY = scaleX;
     if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
         return scaleX;
     if (!HasShape() || buffer == nullptr)
         return scaleX;
-    float rcx, rcy;
-    GetDeviceCentre(rect, rcx, rcy);
     const float X = static_cast<float>((static_cast<double>(m_pCenter->x) - origin->x) * scaleX + rcx) * unitFactor;
     const float Y = static_cast<float>((static_cast<double>(m_pCenter->y) - origin->y) * scaleY + rcy) * unitFactor;
 

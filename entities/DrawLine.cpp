@@ -263,14 +263,11 @@ CDrawRect CDrawLine::GetBounds() const
 float CDrawLine::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY,
                       std::string /*text1*/, std::string /*text2*/)
 {
-    if (scaleX == -1.0f || origin == nullptr)
+    float cx, cy;
+    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
         return -1.0f;
-    if (scaleY == -1.0f)
-        scaleY = scaleX;
     if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
         return scaleX;
-    float cx, cy;
-    GetDeviceCentre(rect, cx, cy);
     // Each device coordinate is rounded to a float, then truncated toward zero.
     auto device = [&](int i) {
         const float x = static_cast<float>((static_cast<double>(GetPointX(i)) - origin->x) * scaleX + cx);
@@ -288,14 +285,11 @@ float CDrawLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, co
                       float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
                       std::string /*text2*/)
 {
-    if (scaleX == -1.0f || origin == nullptr)
+    float cx, cy;
+    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
         return -1.0f;
-    if (scaleY == -1.0f)
-        scaleY = scaleX;
     if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
         return scaleX;
-    float cx, cy;
-    GetDeviceCentre(rect, cx, cy);
     // Plotter values: the device coordinate as a float times the plotter factor, rounded to a
     // float; truncated only where the text is written.
     auto plotX = [&](int i) {

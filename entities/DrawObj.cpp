@@ -430,6 +430,17 @@ void CDrawObj::GetDeviceCentre(const float* rect, float& cx, float& cy)
     cy = (rect[1] + rect[3]) / 2;
 }
 
+bool CDrawObj::BeginOutput(const float* rect, float scaleX, const FloatPoint* origin, float& scaleY, float& cx,
+                           float& cy)
+{
+    if (scaleX == -1.0f || origin == nullptr)
+        return false;
+    if (scaleY == -1.0f)
+        scaleY = scaleX;
+    GetDeviceCentre(rect, cx, cy);
+    return true;
+}
+
 int CDrawObj::ToPlotX(int x, float unitFactor)
 {
     return TruncToInt(static_cast<float>(x) * unitFactor);

@@ -180,6 +180,11 @@ protected:
 
     // Centre of the device rectangle; (0, 0) without one.
     static void GetDeviceCentre(const float* rect, float& cx, float& cy);
+    // The common start of Draw and Plot: false when nothing may be output (scaleX -1 or no
+    // origin; the answer is then -1); otherwise scaleY -1 becomes scaleX and (cx, cy) is the
+    // centre of the device rectangle.
+    static bool BeginOutput(const float* rect, float scaleX, const FloatPoint* origin, float& scaleY, float& cx,
+                            float& cy);
     // Plotter coordinates of a device point: trunc(X * unitFactor), trunc(Y * unitFactor) plus
     // the plot offset in y.
     static int ToPlotX(int x, float unitFactor);

@@ -75,12 +75,9 @@ CDrawObj* CDrawPoint::HitTest(float* x, float* y, float tol, uint32_t /*typeMask
 float CDrawPoint::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int /*mode*/,
                        float scaleY, std::string /*text1*/, std::string /*text2*/)
 {
-    if (scaleX == -1.0f || origin == nullptr)
-        return -1.0f;
-    if (scaleY == -1.0f)
-        scaleY = scaleX;
     float cx, cy;
-    GetDeviceCentre(rect, cx, cy);
+    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
+        return -1.0f;
     const double x = GetPointX(0);
     const double y = GetPointY(0);
     const int xPlus = TruncToInt((x + kCrossHalf - origin->x) * scaleX + cx);
@@ -98,12 +95,9 @@ float CDrawPoint::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, c
                        float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
                        std::string /*text2*/)
 {
-    if (scaleX == -1.0f || origin == nullptr)
-        return -1.0f;
-    if (scaleY == -1.0f)
-        scaleY = scaleX;
     float cx, cy;
-    GetDeviceCentre(rect, cx, cy);
+    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
+        return -1.0f;
     const double x = GetPointX(0);
     const double y = GetPointY(0);
     const int xPlus = ToPlotX(TruncToInt((x + kCrossHalf - origin->x) * scaleX + cx), unitFactor);

@@ -224,11 +224,9 @@ bool CDrawRect::AddEdgeLines(CDrawComposite* out) const
 // ---------------------------------------------------------------------------------------------
 // Output
 
-void CDrawRect::MapPoint(float x, float y, const float* rect, const FloatPoint* origin, float scaleX, float scaleY,
+void CDrawRect::MapPoint(float x, float y, const FloatPoint* origin, float scaleX, float scaleY, float cx, float cy,
                          double& X, double& Y)
 {
-    float cx, cy;
-    GetDeviceCentre(rect, cx, cy);
     X = (x - origin->x) * scaleX + cx;
     Y = (y - origin->y) * scaleY + cy;
 }
@@ -236,15 +234,14 @@ void CDrawRect::MapPoint(float x, float y, const float* rect, const FloatPoint* 
 float CDrawRect::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY,
                       std::string /*text1*/, std::string /*text2*/)
 {
-    if (scaleX == -1.0f || origin == nullptr)
+    float cx, cy;
+    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
         return -1.0f;
-    if (scaleY == -1.0f)
-        scaleY = scaleX;
     if (dc == nullptr)
         return scaleX;
     double X0, Y0, X1, Y1;
-    MapPoint(m_points[0].x, m_points[0].y, rect, origin, scaleX, scaleY, X0, Y0);
-    MapPoint(m_points[1].x, m_points[1].y, rect, origin, scaleX, scaleY, X1, Y1);
+    MapPoint(m_points[0].x, m_points[0].y, origin, scaleX, scaleY, cx, cy, X0, Y0);
+    MapPoint(m_points[1].x, m_points[1].y, origin, scaleX, scaleY, cx, cy, X1, Y1);
     dc->Rectangle(TruncToInt(X0), TruncToInt(Y0), TruncToInt(X1), TruncToInt(Y1));
     return scaleX;
 }
@@ -253,15 +250,14 @@ float CDrawRect::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, co
                       float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
                       std::string /*text2*/)
 {
-    if (scaleX == -1.0f || origin == nullptr)
+    float cx, cy;
+    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
         return -1.0f;
-    if (scaleY == -1.0f)
-        scaleY = scaleX;
     if (buffer == nullptr)
         return scaleX;
     double X0, Y0, X1, Y1;
-    MapPoint(m_points[0].x, m_points[0].y, rect, origin, scaleX, scaleY, X0, Y0);
-    MapPoint(m_points[1].x, m_points[1].y, rect, origin, scaleX, scaleY, X1, Y1);
+    MapPoint(m_points[0].x, m_points[0].y, origin, scaleX, scaleY, cx, cy, X0, Y0);
+    MapPoint(m_points[1].x, m_points[1].y, origin, scaleX, scaleY, cx, cy, X1, Y1);
     const float x0 = static_cast<float>(X0) * unitFactor;
     const float y0 = static_cast<float>(Y0) * unitFactor;
     const float x1 = static_cast<float>(X1) * unitFactor;

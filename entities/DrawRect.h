@@ -65,7 +65,7 @@ public:
 private:
     void CheckCorners(CFile* file);
     // The device position of a model point: ((x - origin) * scale + centre) on each axis.
-    static void MapPoint(float x, float y, const float* rect, const FloatPoint* origin, float scaleX, float scaleY,
+    static void MapPoint(float x, float y, const FloatPoint* origin, float scaleX, float scaleY, float cx, float cy,
                          double& X, double& Y);
     // Strip output of Plot; corners in plotter units, y with the plot offset added.
     void PlotStrips(CPlotBuffer* buffer, double x0, double y0, double x1, double y1) const;
