@@ -225,14 +225,8 @@ float CDrawArc::GetAngle(const CDrawObj* other, const CDrawObj* at) const
     if (partner == nullptr)
         return kNoAngle;
     FloatPoint p;
-    if (at != nullptr) {
-        p = {at->GetPointX(0), at->GetPointY(0)};
-    } else {
-        CPointList crossings;
-        if (!GetIntersections(other, &crossings, 0) || crossings.IsEmpty())
-            return kNoAngle;
-        p = crossings[0];
-    }
+    if (!MeetingPoint(other, at, p))
+        return kNoAngle;
     CDrawLine mine;
     CDrawLine theirs;
     if (!GetTangentLineAt(p.x, p.y, &mine) || !partner->GetTangentLineAt(p.x, p.y, &theirs))

@@ -472,3 +472,16 @@ bool CDrawLineBase::PopLinkId(int id)
         m_linkIds.erase(m_linkIds.begin());
     return true;
 }
+
+bool CDrawLineBase::MeetingPoint(const CDrawObj* other, const CDrawObj* at, FloatPoint& p) const
+{
+    if (at != nullptr) {
+        p = {at->GetPointX(0), at->GetPointY(0)};
+        return true;
+    }
+    CPointList crossings;
+    if (!GetIntersections(other, &crossings, 0) || crossings.IsEmpty())
+        return false;
+    p = crossings[0];
+    return true;
+}

@@ -169,4 +169,7 @@ protected:
     void LoadLineBasePart(CFile* file);
     // Writes the line-base part of the record.
     void SaveLineBasePart(CFile* file) const;
+    // Where this entity and other meet, for the angle between them: at's point 0 when at is
+    // given, else the first point where the two intersect; false when they do not.
+    bool MeetingPoint(const CDrawObj* other, const CDrawObj* at, FloatPoint& p) const;
 };

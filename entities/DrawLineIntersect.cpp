@@ -436,14 +436,8 @@ float CDrawLine::GetAngle(const CDrawObj* other, const CDrawObj* at) const
     if (const CDrawLineBase* partner = HandOverPartner(other)) {
         // The angle with the other entity's tangent where the two meet (or at the given point).
         FloatPoint p;
-        if (at != nullptr) {
-            p = {at->GetPointX(0), at->GetPointY(0)};
-        } else {
-            CPointList crossings;
-            if (!GetIntersections(other, &crossings, 0) || crossings.IsEmpty())
-                return kNoAngle;
-            p = crossings[0];
-        }
+        if (!MeetingPoint(other, at, p))
+            return kNoAngle;
         CDrawLine tangent;
         if (!partner->GetTangentLineAt(p.x, p.y, &tangent))
             return kNoAngle;
