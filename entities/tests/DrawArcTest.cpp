@@ -5,6 +5,7 @@
 #include "DrawRect.h"
 #include "EntityFactory.h"
 #include "File.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +39,6 @@ void ExpectCentre(const CDrawArc& arc, float x, float y, float tol = kTol)
     ASSERT_TRUE(arc.HasCenter());
     EXPECT_NEAR(arc.m_pCenter->x, x, tol);
     EXPECT_NEAR(arc.m_pCenter->y, y, tol);
-}
-
-std::vector<uint8_t> Record(CDrawObj& obj, bool withType = true)
-{
-    CMemFile file;
-    obj.Save(&file, withType);
-    return file.Data();
-}
-
-std::unique_ptr<CDrawObj> ReadRecord(const std::vector<uint8_t>& bytes)
-{
-    CMemFile file(bytes);
-    return std::unique_ptr<CDrawObj>(CreateObjectFromStream(&file));
 }
 
 // Every stored value of the arc is a finite number, and it has three points or none.
@@ -399,7 +387,7 @@ TEST(DrawArcTest, RecordsRoundTripByteForByteThroughTheFactory)
     CDrawArc undefined;
     for (CDrawArc* arc : {&quarter, &seam, &circle, &collinear, &undefined}) {
         const std::vector<uint8_t> bytes = Record(*arc);
-        auto loaded = ReadRecord(bytes);
+        auto loaded = Read(bytes);
         ASSERT_NE(loaded, nullptr);
         auto* back = dynamic_cast<CDrawArc*>(loaded.get());
         ASSERT_NE(back, nullptr);
@@ -422,7 +410,7 @@ TEST(DrawArcTest, CutAndHostileRecordsGiveNull)
     const std::vector<uint8_t> record = Record(arc);
     for (size_t cut = 4; cut < record.size(); ++cut) {
         SCOPED_TRACE(cut);
-        EXPECT_EQ(ReadRecord(std::vector<uint8_t>(record.begin(), record.begin() + static_cast<long>(cut))), nullptr);
+        EXPECT_EQ(Read(std::vector<uint8_t>(record.begin(), record.begin() + static_cast<long>(cut))), nullptr);
     }
 
     const size_t arcPart = 4 + 44 + 24 + 13;
@@ -435,16 +423,16 @@ TEST(DrawArcTest, CutAndHostileRecordsGiveNull)
     const float inf = kInf;
     const int32_t two = 2;
     const int32_t huge = 0x7FFFFFFF;
-    EXPECT_EQ(ReadRecord(patched(arcPart + 4, &nan, 4)), nullptr);  // radius
-    EXPECT_EQ(ReadRecord(patched(arcPart + 12, &inf, 4)), nullptr); // end angle
-    EXPECT_EQ(ReadRecord(patched(arcPart + 18, &nan, 4)), nullptr); // centre
-    EXPECT_EQ(ReadRecord(patched(4 + 4 + 8, &inf, 4)), nullptr);    // point 1
-    EXPECT_EQ(ReadRecord(patched(4 + 4 + 8, &inf, 4)), nullptr);
-    EXPECT_EQ(ReadRecord(patched(4, &huge, 4)), nullptr); // a point count the stream cannot hold
+    EXPECT_EQ(Read(patched(arcPart + 4, &nan, 4)), nullptr);  // radius
+    EXPECT_EQ(Read(patched(arcPart + 12, &inf, 4)), nullptr); // end angle
+    EXPECT_EQ(Read(patched(arcPart + 18, &nan, 4)), nullptr); // centre
+    EXPECT_EQ(Read(patched(4 + 4 + 8, &inf, 4)), nullptr);    // point 1
+    EXPECT_EQ(Read(patched(4 + 4 + 8, &inf, 4)), nullptr);
+    EXPECT_EQ(Read(patched(4, &huge, 4)), nullptr); // a point count the stream cannot hold
     // Two points: neither an arc nor a circle (the record is cut to the count's length).
     std::vector<uint8_t> twoPoints = patched(4, &two, 4);
     twoPoints.erase(twoPoints.begin() + 8 + 16, twoPoints.begin() + 8 + 24);
-    EXPECT_EQ(ReadRecord(twoPoints), nullptr);
+    EXPECT_EQ(Read(twoPoints), nullptr);
 
     // Load into an existing arc: the exception passes, the arc stays sound and is not valid.
     CDrawArc target = Quarter();

@@ -8,6 +8,7 @@
 #include "EntityFactory.h"
 #include "File.h"
 #include "PlotBuffer.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,29 +37,6 @@ Pt Base(const CDrawBlock& block)
     block.GetBasePoint(&p);
     return {p.x, p.y};
 }
-
-// A point that counts the living instances, to tell which children a block deletes.
-class CCountedPoint : public CDrawPoint {
-public:
-    CCountedPoint(float x, float y) : CDrawPoint(x, y) { ++s_nAlive; }
-    ~CCountedPoint() override { --s_nAlive; }
-    static inline int s_nAlive = 0;
-};
-
-std::vector<uint8_t> Record(CDrawObj& obj)
-{
-    CMemFile file;
-    obj.Save(&file, true);
-    return file.Data();
-}
-
-std::unique_ptr<CDrawObj> Read(const std::vector<uint8_t>& bytes)
-{
-    CMemFile file(bytes);
-    return std::unique_ptr<CDrawObj>(CreateObjectFromStream(&file));
-}
-
-void PutU32At(std::vector<uint8_t>& bytes, size_t offset, uint32_t v) { std::memcpy(bytes.data() + offset, &v, 4); }
 
 // Offset of the child count in the record of a block (it has no points of its own).
 constexpr size_t kCountOffset = 4 + 44;

@@ -6,6 +6,7 @@
 #include "EntityFactory.h"
 #include "File.h"
 #include "PointList.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,36 +18,6 @@
 #include <vector>
 
 namespace {
-
-// A point that counts the living instances, to tell which children a composite deletes.
-class CCountedPoint : public CDrawPoint {
-public:
-    CCountedPoint(float x, float y) : CDrawPoint(x, y) { ++s_nAlive; }
-    ~CCountedPoint() override { --s_nAlive; }
-    static inline int s_nAlive = 0;
-};
-
-std::vector<uint8_t> Record(CDrawObj& obj)
-{
-    CMemFile file;
-    obj.Save(&file, true);
-    return file.Data();
-}
-
-std::unique_ptr<CDrawObj> Read(const std::vector<uint8_t>& bytes)
-{
-    CMemFile file(bytes);
-    return std::unique_ptr<CDrawObj>(CreateObjectFromStream(&file));
-}
-
-uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, bytes.data() + offset, 4);
-    return v;
-}
-
-void PutU32At(std::vector<uint8_t>& bytes, size_t offset, uint32_t v) { std::memcpy(bytes.data() + offset, &v, 4); }
 
 // Offset of the child count in the record of a composite without points or link ids: type word,
 // base part, line-base part.

@@ -8,6 +8,7 @@
 #include "EntityFactory.h"
 #include "File.h"
 #include "PlotBuffer.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,6 @@ CDrawRect Unordered(float x0, float y0, float x1, float y1)
     r.m_points[0] = {x0, y0};
     r.m_points[1] = {x1, y1};
     return r;
-}
-
-std::vector<uint8_t> Record(CDrawObj& obj)
-{
-    CMemFile file;
-    obj.Save(&file, true);
-    return file.Data();
 }
 
 // A full circle as the arc keeps one: valid, no defining points, its bounds the square around it.

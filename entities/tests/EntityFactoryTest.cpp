@@ -4,6 +4,7 @@
 #include "DrawRect.h"
 #include "EntityFactory.h"
 #include "File.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@ namespace {
 std::unique_ptr<CDrawObj> Read(CFile& file)
 {
     return std::unique_ptr<CDrawObj>(CreateObjectFromStream(&file));
-}
-
-std::vector<uint8_t> Record(CDrawObj& obj)
-{
-    CMemFile file;
-    obj.Save(&file, true);
-    return file.Data();
 }
 
 // A framed record whose frame and base part carry the given words; no point, nothing after.

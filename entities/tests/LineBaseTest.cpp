@@ -5,6 +5,7 @@
 #include "EntityFactory.h"
 #include "File.h"
 #include "PointList.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,26 +34,6 @@ public:
     }
     bool PlacePointOn(float*, float*) const override { return false; }
 };
-
-std::vector<uint8_t> Record(CDrawObj& obj)
-{
-    CMemFile file;
-    obj.Save(&file, true);
-    return file.Data();
-}
-
-std::unique_ptr<CDrawObj> Read(const std::vector<uint8_t>& bytes)
-{
-    CMemFile file(bytes);
-    return std::unique_ptr<CDrawObj>(CreateObjectFromStream(&file));
-}
-
-uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, bytes.data() + offset, 4);
-    return v;
-}
 
 // Size of a framed line record's type word and base part (two points).
 constexpr size_t kBaseEnd = 4 + 44 + 16;
