@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 CDocument::~CDocument() = default;
@@ -106,11 +107,14 @@ bool CDocument::OnCmdMsg(unsigned id, CCmdUI* ui)
 
 void CDocument::SetPathName(const std::string& path, bool addToRecent)
 {
-    m_strPathName = path;
-    size_t slash = path.rfind('/');
-    SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+    // The full path, as the recent-file list and later opens from another folder need it.
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    m_strPathName = ec || path.empty() ? path : full.lexically_normal().string();
+    size_t slash = m_strPathName.rfind('/');
+    SetTitle(slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1));
     if (addToRecent && m_pDocTemplate && m_pDocTemplate->m_addToRecentFiles)
-        m_pDocTemplate->m_addToRecentFiles(path);
+        m_pDocTemplate->m_addToRecentFiles(m_strPathName);
 }
 
 void CDocument::SetTitle(const std::string& title)

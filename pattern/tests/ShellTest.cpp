@@ -328,6 +328,17 @@ TEST_F(ShellTest, SaveReopenAndSaveAsGiveTheSameBytes)
     // Opening a file that is already open shows its window again.
     EXPECT_EQ(app().OpenDocumentFile(Path("second.bpd")), Doc());
     EXPECT_EQ(DocumentCount(), 1);
+
+    // A path given relative to the working folder is kept whole, so the recent-file list still
+    // finds the file from elsewhere.
+    Frame()->OnCommand(ID_FILE_CLOSE);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(first).parent_path());
+    CDocument* relative = app().OpenDocumentFile("first.bpd");
+    std::filesystem::current_path(cwd);
+    ASSERT_NE(relative, nullptr);
+    EXPECT_EQ(relative->GetPathName(), first);
+    EXPECT_EQ(app().GetRecentFiles().front(), first);
 }
 
 TEST_F(ShellTest, OpenFailuresAreReportedAndEndStartUpFromTheCommandLine)
