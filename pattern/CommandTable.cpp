@@ -442,7 +442,7 @@ const std::vector<MenuEntry>& MainMenu()
 const std::vector<ToolBarInfo>& MainToolBars()
 {
     static const std::vector<ToolBarInfo> bars = {
-        {AFX_IDW_TOOLBAR, IDR_MAINFRAME, "标准工具条",
+        {ID_STANDARD_TOOLBAR, IDR_MAINFRAME, "标准工具条",
          {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_FILE_PRINT, 0,
           ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_ALL, ID_VIEW_ZOOM_PREVIOUS, ID_VIEW_ZOOM_RESTORE,
           ID_VIEW_REFRESH, 0, 32945, ID_VIEW_PIECE_BAR, ID_VIEW_CALCULATOR, 0, ID_APP_ABOUT}},
@@ -468,7 +468,7 @@ const std::vector<ToolBarInfo>& MainToolBars()
 
 const ToolBarInfo& FullScreenToolBar()
 {
-    static const ToolBarInfo bar = {AFX_IDW_TOOLBAR, IDR_FULLSCREEN_TOOLBAR, "全屏显示", {ID_VIEW_FULL_SCREEN}};
+    static const ToolBarInfo bar = {ID_STANDARD_TOOLBAR, IDR_FULLSCREEN_TOOLBAR, "全屏显示", {ID_VIEW_FULL_SCREEN}};
     return bar;
 }
 

@@ -69,7 +69,7 @@ void CLinePickerPopup::mouseReleaseEvent(QMouseEvent* event)
         m_nPushedRow = row;
         repaint();
     }
-    if (CMainFrame* frame = AfxGetMainFrame())
+    if (CMainFrame* frame = GetMainFrame())
         frame->PostMessage(ChangedMessage(), 0, 0);
     done(QDialog::Accepted);
 }

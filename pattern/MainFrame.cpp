@@ -62,7 +62,7 @@ QKeySequence ShortcutOf(const QString& text)
 
 } // namespace
 
-CMainFrame* AfxGetMainFrame() { return g_pMainFrame; }
+CMainFrame* GetMainFrame() { return g_pMainFrame; }
 
 CMainFrame::CMainFrame()
 {
@@ -112,7 +112,7 @@ bool CMainFrame::LoadFrame()
     // Toolbars: the standard and the drawing toolbar show, the other seven start hidden.
     const auto& bars = MainToolBars();
     for (const ToolBarInfo& info : bars) {
-        bool visible = info.barId == AFX_IDW_TOOLBAR || info.barId == ID_VIEW_DRAWING_TOOLBAR;
+        bool visible = info.barId == ID_STANDARD_TOOLBAR || info.barId == ID_VIEW_DRAWING_TOOLBAR;
         if (!CreateToolBar(info, visible))
             return false;
     }
@@ -241,7 +241,7 @@ QToolBar* CMainFrame::CreateToolBar(const ToolBarInfo& info, bool visible)
             else
                 bar->addAction(m_actions[id]);
         }
-        if (info.barId != AFX_IDW_TOOLBAR)
+        if (info.barId != ID_STANDARD_TOOLBAR)
             addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, bar);
     }
@@ -297,7 +297,7 @@ bool CMainFrame::RouteCommand(unsigned id, CCmdUI* ui)
     }
     if (OnCmdMsg(id, ui))
         return true;
-    if (CPatternApp* app = AfxGetApp())
+    if (CPatternApp* app = GetPatternApp())
         return app->OnCmdMsg(id, ui);
     return false;
 }
@@ -327,7 +327,7 @@ void CMainFrame::UpdateCommandUI()
             action->setChecked(false);
         }
     }
-    if (CPatternApp* app = AfxGetApp())
+    if (CPatternApp* app = GetPatternApp())
         UpdateRecentFileMenu(app->GetRecentFiles());
 }
 
@@ -412,7 +412,7 @@ void CMainFrame::BeginFullScreen()
     CChildFrame* child = GetActiveChildFrame();
     if (!child)
         return;
-    QToolBar* standard = GetToolBar(AFX_IDW_TOOLBAR);
+    QToolBar* standard = GetToolBar(ID_STANDARD_TOOLBAR);
     m_bSavedToolBarVisible = standard && standard->isVisible();
     if (standard)
         standard->hide();
@@ -437,7 +437,7 @@ void CMainFrame::EndFullScreen()
     delete m_pFullScreenBar;
     m_pFullScreenBar = nullptr;
     if (m_bSavedToolBarVisible)
-        if (QToolBar* standard = GetToolBar(AFX_IDW_TOOLBAR))
+        if (QToolBar* standard = GetToolBar(ID_STANDARD_TOOLBAR))
             standard->show();
     if (m_bSavedWindowMaximized)
         showMaximized();
@@ -460,7 +460,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         EndFullScreen();
     m_bClosing = true;
     // Every document is asked; a Cancel (or a save that did not happen) stops the close.
-    CPatternApp* app = AfxGetApp();
+    CPatternApp* app = GetPatternApp();
     while (app && app->GetDocTemplate() && !app->GetDocTemplate()->GetDocuments().empty()) {
         CDocument* doc = app->GetDocTemplate()->GetDocuments().front().get();
         if (!doc->OnCloseDocument()) {

@@ -120,4 +120,4 @@ private:
 };
 
 // The program's main window, null before it is made and after it is gone.
-CMainFrame* AfxGetMainFrame();
+CMainFrame* GetMainFrame();

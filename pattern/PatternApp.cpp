@@ -59,7 +59,7 @@ bool IsNonEmptyFile(const std::string& path)
 
 } // namespace
 
-CPatternApp* AfxGetApp() { return g_pApp; }
+CPatternApp* GetPatternApp() { return g_pApp; }
 
 void CreateSingleInstanceMutex()
 {

@@ -82,4 +82,4 @@ private:
 };
 
 // The running application object, null when there is none.
-CPatternApp* AfxGetApp();
+CPatternApp* GetPatternApp();

@@ -135,7 +135,7 @@ TEST_F(ShellTest, StartsMaximisedWithMenusAndBarsAndNoDocument)
     for (const ToolBarInfo& info : MainToolBars()) {
         QToolBar* bar = frame->GetToolBar(info.barId);
         ASSERT_NE(bar, nullptr) << info.barId;
-        bool shown = info.barId == AFX_IDW_TOOLBAR || info.barId == ID_VIEW_DRAWING_TOOLBAR;
+        bool shown = info.barId == ID_STANDARD_TOOLBAR || info.barId == ID_VIEW_DRAWING_TOOLBAR;
         EXPECT_EQ(bar->isVisible(), shown) << info.title;
         ++bars;
     }
@@ -250,7 +250,7 @@ TEST_F(ShellTest, ToolbarChooserAndSettingsDialogsExchangeTheirValues)
         return IDCANCEL;
     });
     Frame()->OnCommand(ID_VIEW_TOOLBAR_CHOOSER);
-    EXPECT_TRUE(Frame()->GetToolBar(AFX_IDW_TOOLBAR)->isVisible());
+    EXPECT_TRUE(Frame()->GetToolBar(ID_STANDARD_TOOLBAR)->isVisible());
 
     // Units: the dialog shows the document's unit; OK sets document, program and profile.
     CDesignDoc* doc = NewDoc();
@@ -632,12 +632,12 @@ TEST_F(ShellTest, FullScreenNeedsADocumentAndComesBack)
     Frame()->GetActiveChildFrame()->showNormal();
     Frame()->OnCommand(ID_VIEW_FULL_SCREEN);
     EXPECT_TRUE(Frame()->m_bFullScreen);
-    EXPECT_FALSE(Frame()->GetToolBar(AFX_IDW_TOOLBAR)->isVisible());
+    EXPECT_FALSE(Frame()->GetToolBar(ID_STANDARD_TOOLBAR)->isVisible());
     ASSERT_NE(Frame()->m_pFullScreenBar, nullptr);
     EXPECT_TRUE(Frame()->GetActiveChildFrame()->isMaximized());
     Frame()->OnCommand(ID_VIEW_FULL_SCREEN);
     EXPECT_FALSE(Frame()->m_bFullScreen);
     EXPECT_EQ(Frame()->m_pFullScreenBar, nullptr);
-    EXPECT_TRUE(Frame()->GetToolBar(AFX_IDW_TOOLBAR)->isVisible());
+    EXPECT_TRUE(Frame()->GetToolBar(ID_STANDARD_TOOLBAR)->isVisible());
     EXPECT_FALSE(Frame()->GetActiveChildFrame()->isMaximized());
 }
