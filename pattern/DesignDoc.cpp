@@ -89,7 +89,7 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         LoadPatternFile(path, recovering ? nullptr : &note);
         m_strNote = note;
     } catch (const CFileException& e) {
-        ShowMessageBox(LoadString(IDS_OPEN_FAILED) + path + "\n" + e.what(), MB_OK | MB_ICONEXCLAMATION);
+        ShowMessageBox(LoadString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (recovering) {
@@ -118,7 +118,7 @@ bool CDesignDoc::OnSaveDocument(const std::string& path)
     try {
         SavePatternFile(path, m_strNote);
     } catch (const CFileException& e) {
-        ShowMessageBox(LoadString(IDS_SAVE_FAILED) + path + "\n" + e.what(), MB_OK | MB_ICONEXCLAMATION);
+        ShowMessageBox(LoadString(IDS_SAVE_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     CDocument::OnSaveDocument(path);
@@ -149,7 +149,7 @@ void CDesignDoc::CopySizeTable(const std::string& path)
         }
         WriteProfileString(kSettingsSection, "Size File Name", target);
     } catch (const CFileException& e) {
-        ShowMessageBox(LoadString(IDS_SAVE_FAILED) + target + "\n" + e.what(), MB_OK | MB_ICONEXCLAMATION);
+        ShowMessageBox(LoadString(IDS_SAVE_FAILED) + target + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "CommandTable.h"
 #include "DocTemplate.h"
 #include "FileDialog.h"
+#include "File.h"
 #include "FilePaths.h"
 #include "MessageBox.h"
 #include "Resource.h"
@@ -136,4 +137,18 @@ void CDocument::UpdateAllViews()
 {
     for (QWidget* frame : m_frames)
         frame->update();
+}
+
+std::string FileErrorText(const CFileException& e)
+{
+    const char* cause = "读写文件出错";
+    switch (e.m_cause) {
+    case CFileException::fileNotFound: cause = "文件不存在"; break;
+    case CFileException::accessDenied: cause = "没有访问该文件的权限"; break;
+    case CFileException::endOfFile: cause = "文件不完整"; break;
+    case CFileException::badFormat: cause = "文件格式不对或文件已损坏"; break;
+    case CFileException::diskFull: cause = "磁盘已满"; break;
+    default: break;
+    }
+    return std::string(cause) + "\n(" + e.what() + ")";
 }

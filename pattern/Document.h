@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+class CFileException;
 class CMultiDocTemplate;
 class QWidget;
+
+// What a failed file operation tells the user: the cause in words, then the details.
+std::string FileErrorText(const CFileException& e);
 
 class CDocument : public CCmdTarget {
 public:

@@ -354,7 +354,8 @@ TEST_F(ShellTest, OpenFailuresAreReportedAndEndStartUpFromTheCommandLine)
     WriteBytes(Path("bad.bpd"), {'D', 'F', '1', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
     CMessageBoxCapture box;
     EXPECT_EQ(app().OpenDocumentFile(Path("bad.bpd")), nullptr);
-    EXPECT_EQ(box.m_requests.size(), 1u);
+    ASSERT_EQ(box.m_requests.size(), 1u);
+    EXPECT_NE(box.m_requests[0].text.find("文件格式不对或文件已损坏"), std::string::npos) << box.m_requests[0].text;
     EXPECT_EQ(DocumentCount(), 0);
     EXPECT_TRUE(Frame()->GetMdiArea()->subWindowList().isEmpty());
 }
