@@ -1,6 +1,7 @@
 #include "ChildList.h"
 
 #include "DrawObj.h"
+#include "EntityFactory.h"
 
 void DeleteChildList(ChildList& children, bool owns)
 {
@@ -23,6 +24,26 @@ void RemoveChildRange(ChildList& children, bool owns, int i, int n)
             delete *it;
     }
     children.erase(first, last);
+}
+
+void AppendChildCopies(ChildList& children, const ChildList& src)
+{
+    const size_t before = children.size();
+    children.reserve(before + src.size());
+    try {
+        for (const CDrawObj* child : src) {
+            std::unique_ptr<CDrawObj> copy(CloneObject(child));
+            if (copy) {
+                children.push_back(copy.get());
+                copy.release();
+            }
+        }
+    } catch (...) {
+        for (size_t i = before; i < children.size(); ++i)
+            delete children[i];
+        children.resize(before);
+        throw;
+    }
 }
 
 void AdoptChildList(ChildList& children, bool owns, std::vector<std::unique_ptr<CDrawObj>>& loaded)

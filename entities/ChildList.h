@@ -17,6 +17,9 @@ void DeleteChildList(ChildList& children, bool owns);
 // Removes children i … i + n - 1, deleting them when owns; a range that does not lie inside the
 // list removes nothing.
 void RemoveChildRange(ChildList& children, bool owns, int i, int n);
+// Appends an owned copy of every child of src; a child that cannot be copied is left out. When
+// copying fails part way, the copies appended so far are deleted and the error passed on.
+void AppendChildCopies(ChildList& children, const ChildList& src);
 // Replaces the children (deleted when owns) by the entities read, which the list owns from now.
 void AdoptChildList(ChildList& children, bool owns, std::vector<std::unique_ptr<CDrawObj>>& loaded);
 // The number of children that are not empty slots: what a record counts.

@@ -45,14 +45,7 @@ CDrawBlock::CDrawBlock(const CDrawBlock& src)
       m_strCategory(src.m_strCategory),
       m_strName(src.m_strName)
 {
-    m_children.reserve(src.m_children.size());
-    try {
-        for (const CDrawObj* child : src.m_children)
-            AddChildCopy(child);
-    } catch (...) {
-        DeleteOwnedChildren();
-        throw;
-    }
+    AppendChildCopies(m_children, src.m_children);
 }
 
 CDrawBlock::CDrawBlock(CFile* file) : CDrawObj(file)

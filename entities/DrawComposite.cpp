@@ -48,14 +48,7 @@ CDrawComposite::CDrawComposite()
 
 CDrawComposite::CDrawComposite(const CDrawComposite& src) : CDrawLineBase(src)
 {
-    try {
-        m_children.reserve(src.m_children.size());
-        for (const CDrawObj* child : src.m_children)
-            CDrawComposite::AddChildCopy(child);
-    } catch (...) {
-        DeleteChildren();
-        throw;
-    }
+    AppendChildCopies(m_children, src.m_children);
 }
 
 CDrawComposite::CDrawComposite(CFile* file) : CDrawLineBase(file)
