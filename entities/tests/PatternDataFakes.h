@@ -10,6 +10,9 @@
 #include "DrawPoint.h"
 #include "MarkRegionOperations.h"
 #include "PieceOperations.h"
+#include "RecordTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
@@ -21,16 +24,15 @@ namespace fakes {
 
 // A point entity that counts its live instances, so a test can tell that an entity was deleted
 // exactly when (and by whom) it should be.
-class CCountedPoint : public CDrawPoint {
-public:
-    static int& Live()
-    {
-        static int live = 0;
-        return live;
-    }
-    CCountedPoint(float x, float y) : CDrawPoint(x, y) { ++Live(); }
-    CCountedPoint(const CCountedPoint& src) : CDrawPoint(src) { ++Live(); }
-    ~CCountedPoint() override { --Live(); }
+// Tests of the store: every entity that a test makes is freed by the end of it.
+class LeakCheckedTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_nLiveBefore = CCountedPoint::Live(); }
+    void TearDown() override { EXPECT_EQ(CCountedPoint::Live(), m_nLiveBefore) << "an entity leaked"; }
+
+    int Live() const { return CCountedPoint::Live() - m_nLiveBefore; }
+
+    int m_nLiveBefore = 0;
 };
 
 // A pattern piece: reference point, outline, inner block and seam allowance, owned by the piece.

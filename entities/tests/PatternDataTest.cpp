@@ -23,15 +23,7 @@ std::vector<CDrawObj*> Slots(const CPatternData& doc)
     return out;
 }
 
-class PatternDataTest : public ::testing::Test {
-protected:
-    void SetUp() override { m_nLiveBefore = CCountedPoint::Live(); }
-    void TearDown() override { EXPECT_EQ(CCountedPoint::Live(), m_nLiveBefore) << "an entity leaked"; }
-
-    int Live() const { return CCountedPoint::Live() - m_nLiveBefore; }
-
-    int m_nLiveBefore = 0;
-};
+class PatternDataTest : public LeakCheckedTest {};
 
 } // namespace
 

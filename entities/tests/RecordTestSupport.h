@@ -41,6 +41,8 @@ inline void PutU32At(std::vector<uint8_t>& bytes, size_t offset, uint32_t v)
 class CCountedPoint : public CDrawPoint {
 public:
     CCountedPoint(float x, float y) : CDrawPoint(x, y) { ++s_nAlive; }
+    CCountedPoint(const CCountedPoint& src) : CDrawPoint(src) { ++s_nAlive; }
     ~CCountedPoint() override { --s_nAlive; }
+    static int& Live() { return s_nAlive; }
     static inline int s_nAlive = 0;
 };

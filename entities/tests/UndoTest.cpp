@@ -57,15 +57,7 @@ CDrawLine* LinkedLine(float y, std::vector<int32_t> ids)
     return line;
 }
 
-class UndoTest : public ::testing::Test {
-protected:
-    void SetUp() override { m_nLiveBefore = CCountedPoint::Live(); }
-    void TearDown() override { EXPECT_EQ(CCountedPoint::Live(), m_nLiveBefore) << "an entity leaked"; }
-
-    int Live() const { return CCountedPoint::Live() - m_nLiveBefore; }
-
-    int m_nLiveBefore = 0;
-};
+class UndoTest : public LeakCheckedTest {};
 
 } // namespace
 
