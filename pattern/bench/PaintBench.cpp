@@ -35,11 +35,9 @@ void Fill(CPatternData& doc)
     doc.AddObjects(lines.data(), kLines);
 }
 
-void BM_OnDrawFitToWindow(benchmark::State& state)
+// A window-sized view of the document, fitted to show all of it.
+void ShowFitted(CDrawView& view, CPatternData& doc)
 {
-    CPatternData doc;
-    Fill(doc);
-    CDrawView view;
     view.resize(1280, 800);
     view.show();
     QCoreApplication::processEvents();
@@ -47,6 +45,14 @@ void BM_OnDrawFitToWindow(benchmark::State& state)
     view.SetWorldSize(100000, 60000);
     view.SetDocumentData(&doc);
     view.ZoomAll();
+}
+
+void BM_OnDrawFitToWindow(benchmark::State& state)
+{
+    CPatternData doc;
+    Fill(doc);
+    CDrawView view;
+    ShowFitted(view, doc);
 
     QImage image(view.viewport()->size(), QImage::Format_RGB32);
     image.setDotsPerMeterX(view.physicalDpiX() * 10000 / 254);
@@ -67,13 +73,7 @@ void BM_OnDrawNoRaster(benchmark::State& state)
     CPatternData doc;
     Fill(doc);
     CDrawView view;
-    view.resize(1280, 800);
-    view.show();
-    QCoreApplication::processEvents();
-    view.OnInitialUpdate();
-    view.SetWorldSize(100000, 60000);
-    view.SetDocumentData(&doc);
-    view.ZoomAll();
+    ShowFitted(view, doc);
     for (auto _ : state) {
         CDC dc;
         view.OnPrepareDC(&dc);
