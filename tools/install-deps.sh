@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every system package that building, running and testing the suite needs.
 # Idempotent: when everything is present it says nothing and returns at once.
+# With --fuzz it also installs what the fuzz preset needs (clang and libFuzzer); the ordinary
+# build, the tests and CI do without them.
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +13,9 @@ PACKAGES=(
   fonts-wqy-microhei
   xvfb xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,102 @@
+#include "CheckSupport.h"
+#include "ReaderChecks.h"
+
+#include "DC.h"
+#include "DrawObj.h"
+#include "DrawPoint.h"
+#include "DrawRect.h"
+#include "EntityFactory.h"
+#include "File.h"
+#include "PlotBuffer.h"
+
+#include <memory>
+
+namespace check {
+
+std::vector<uint8_t> SavedRecord(CDrawObj& obj)
+{
+    CMemFile file;
+    obj.Save(&file, true);
+    return file.Data();
+}
+
+} // namespace check
+
+namespace {
+
+// Every query, the drawing and the plot of an entity that was read from outside bytes. They must
+// not crash, and must finish quickly (the harness's time limit, and the replay test's, say how
+// quickly).
+void Exercise(CDrawObj& obj)
+{
+    const int n = obj.GetPointCount();
+    float x = 0.0f, y = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        x = obj.GetPointX(i);
+        y = obj.GetPointY(i);
+    }
+    (void)obj.GetBounds();
+    if (n > 0) {
+        CDrawPoint at = obj.GetPointEntity(0);
+        (void)obj.FindPointNear(&at);
+        (void)obj.HitTestPointObj(&at, 1.0f, 0);
+    }
+    float hx = x, hy = y;
+    (void)obj.HitTest(&hx, &hy, 1.0f, 0xFFFFFFFFu);
+
+    const float rect[4] = {0.0f, 0.0f, 800.0f, 600.0f};
+    const FloatPoint origin{0.0f, 0.0f};
+    CRecordingDC dc;
+    obj.Draw(rect, &dc, 1.0f, &origin, 0, -1.0f, "", "");
+
+    CPlotBuffer buffer;
+    obj.Plot(&buffer, nullptr, 1.0f, rect, nullptr, 1.0f, &origin, 0, -1.0f, "", "");
+
+    std::vector<CPoint> records;
+    std::vector<COLORREF> colours;
+    std::vector<int> weights;
+    obj.GetOutputPolyline(records, colours, weights, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+} // namespace
+
+std::string CheckEntityRecord(const uint8_t* data, size_t size)
+{
+    CMemFile file(data, size);
+    std::unique_ptr<CDrawObj> obj;
+    std::string fault = check::Escaped("the entity factory", [&] { obj.reset(CreateObjectFromStream(&file)); });
+    if (!fault.empty() || !obj)
+        return fault;
+
+    // A record re-saves to as many bytes as it was read from: a reader that skips part of a
+    // record (a child it does not know, say) and reads on inside it would change the length.
+    const uint64_t consumed = file.GetPosition();
+    const std::vector<uint8_t> saved = check::SavedRecord(*obj);
+    if (saved.size() != consumed)
+        return "an entity read from " + std::to_string(consumed) + " bytes saves as " + std::to_string(saved.size());
+
+    CMemFile again(saved);
+    std::unique_ptr<CDrawObj> reloaded;
+    fault = check::Escaped("the entity factory", [&] { reloaded.reset(CreateObjectFromStream(&again)); });
+    if (!fault.empty())
+        return "reading a saved entity: " + fault;
+    if (!reloaded)
+        return "an entity's saved record is refused when read again";
+    if (again.GetPosition() != saved.size())
+        return "reading a saved entity leaves bytes of its record unread";
+    if (check::SavedRecord(*reloaded) != saved)
+        return "a saved entity reads back to a different record";
+    if (!reloaded->IsSameAs(obj.get()))
+        return "a saved entity reads back as an entity that is not the same";
+
+    std::unique_ptr<CDrawObj> copy;
+    fault = check::Escaped("copying an entity", [&] { copy.reset(CloneObject(obj.get())); });
+    if (!fault.empty())
+        return fault;
+    if (!copy)
+        return "an entity that was read cannot be copied";
+    if (check::SavedRecord(*copy) != saved)
+        return "a copy of an entity saves a different record";
+
+    return check::Escaped("an entity's queries, drawing and plot", [&] { Exercise(*obj); });
+}

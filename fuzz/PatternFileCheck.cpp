@@ -1,0 +1,128 @@
+#include "CheckSupport.h"
+#include "ReaderChecks.h"
+
+#include "DrawLine.h"
+#include "DrawObj.h"
+#include "DrawPoint.h"
+#include "EditRecord.h"
+#include "File.h"
+#include "PatternData.h"
+
+#include <vector>
+
+namespace {
+
+// What a store shows of itself: its pattern data, its note, its entities and its undo chain.
+struct Snapshot {
+    std::vector<uint8_t> data;
+    std::string note;
+    std::vector<const CDrawObj*> objects;
+    std::vector<const CEditRecord*> chain;
+    const CEditRecord* current = nullptr;
+    int selected = 0;
+    int picked = 0;
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+std::vector<uint8_t> PatternBytes(CPatternData& doc, const std::string* note)
+{
+    CMemFile file;
+    doc.WritePatternData(&file, 1);
+    if (note)
+        file.WriteString(*note);
+    return file.Data();
+}
+
+Snapshot Take(CPatternData& doc, const std::string& note)
+{
+    Snapshot s;
+    s.data = PatternBytes(doc, &note); // compacts the array first, so the pointers below are stable
+    s.note = note;
+    for (int i = 0; i < doc.GetObjectCount(); ++i)
+        s.objects.push_back(doc.GetObjectAt(i));
+    s.current = doc.GetUndoCurrent();
+    const CEditRecord* head = s.current;
+    while (head->Prev)
+        head = head->Prev;
+    for (const CEditRecord* r = head; r; r = r->Next)
+        s.chain.push_back(r);
+    s.selected = doc.GetSelectionCount();
+    s.picked = doc.GetPickedCount();
+    return s;
+}
+
+// A document with work in it: two entities, a step that can be redone, a selection and a note.
+void FillDocument(CPatternData& doc)
+{
+    doc.AddObject(new CDrawPoint(3.0f, 4.0f));
+    doc.AddObject(new CDrawLine(0.0f, 0.0f, 30.0f, 40.0f));
+    doc.AddObject(new CDrawLine(1.0f, 1.0f, 2.0f, 2.0f));
+    doc.Undo();
+    CDrawObj* first = doc.GetObjectAt(0);
+    doc.AddToSelection(&first, 1, false, false);
+}
+
+std::string CheckPatternData(const uint8_t* data, size_t size, bool withNote)
+{
+    CPatternData doc;
+    FillDocument(doc);
+    std::string note = "note kept before the read";
+    const Snapshot before = Take(doc, note);
+
+    CMemFile file(data, size);
+    bool accepted = false;
+    std::string fault = check::Escaped("reading pattern data", [&] {
+        try {
+            doc.ReadPatternData(&file, withNote ? &note : nullptr);
+            accepted = true;
+        } catch (const CFileException&) {
+            // Refused with the file exception: the caller shows a message.
+        }
+    });
+    if (!fault.empty())
+        return fault;
+
+    if (!accepted) {
+        if (!(Take(doc, note) == before))
+            return "a refused file changed the store, its undo chain or the note";
+        return {};
+    }
+
+    if (withNote && file.GetPosition() != size)
+        return "an accepted pattern file leaves " + std::to_string(size - file.GetPosition()) +
+               " bytes after its note unread";
+    if (doc.GetUndoCurrent()->Prev || doc.GetUndoCurrent()->Next || doc.GetSelectionCount() != 0 ||
+        doc.GetPickedCount() != 0)
+        return "an accepted file leaves the old undo chain, selection or pick stack";
+
+    const std::string* keptNote = withNote ? &note : nullptr;
+    const std::vector<uint8_t> saved = PatternBytes(doc, keptNote);
+    CPatternData reread;
+    std::string rereadNote;
+    CMemFile again(saved);
+    fault = check::Escaped("reading saved pattern data", [&] {
+        try {
+            reread.ReadPatternData(&again, withNote ? &rereadNote : nullptr);
+        } catch (const CFileException& e) {
+            throw std::runtime_error(std::string("refused: ") + e.what());
+        }
+    });
+    if (!fault.empty())
+        return "a saved document does not read back: " + fault;
+    if (PatternBytes(reread, withNote ? &rereadNote : nullptr) != saved)
+        return "a saved document reads back different";
+    return {};
+}
+
+} // namespace
+
+std::string CheckPatternFile(const uint8_t* data, size_t size)
+{
+    return CheckPatternData(data, size, true);
+}
+
+std::string CheckAutosaveFile(const uint8_t* data, size_t size)
+{
+    return CheckPatternData(data, size, false);
+}

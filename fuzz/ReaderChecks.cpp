@@ -1,0 +1,24 @@
+#include "ReaderChecks.h"
+
+// A new reader gets a row here, its check in a source of its own and its name in FUZZ_READERS
+// (CMakeLists.txt); its seeds go in the corpus folder, written by SeedWriter.cpp where the
+// project has a writer for the format.
+const std::vector<ReaderCheck>& ReaderChecks()
+{
+    static const std::vector<ReaderCheck> checks = {
+        {"entity_record", "fuzz/corpus/entity_record", &CheckEntityRecord},
+        {"pattern_file", "fuzz/corpus/pattern_file", &CheckPatternFile},
+        {"autosave_file", "fuzz/corpus/autosave_file", &CheckAutosaveFile},
+        {"settings_ini", "fuzz/corpus/settings_ini", &CheckSettingsIni},
+        {"text_codec", "fuzz/corpus/text_codec", &CheckTextCodec},
+    };
+    return checks;
+}
+
+const ReaderCheck* FindReaderCheck(const std::string& name)
+{
+    for (const ReaderCheck& check : ReaderChecks())
+        if (name == check.name)
+            return &check;
+    return nullptr;
+}

@@ -1,0 +1,40 @@
+// The checks that every reader of outside bytes must pass for any input: one function per reader,
+// run by its libFuzzer harness (FuzzHarness.cpp) and, for every file of its corpus, by the replay
+// test of the ordinary test build. A check answers an empty text when the reader behaved, and
+// otherwise what went wrong; crashes, leaks and undefined behaviour are the sanitizers' to report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using ReaderCheckFn = std::string (*)(const uint8_t* data, size_t size);
+
+struct ReaderCheck {
+    const char* name;   // the harness is fuzz_<name>
+    const char* corpus; // the corpus folder, relative to the top of the source tree
+    ReaderCheckFn check;
+};
+
+// Every reader with its corpus.
+const std::vector<ReaderCheck>& ReaderChecks();
+// The reader of that name, or null.
+const ReaderCheck* FindReaderCheck(const std::string& name);
+
+// One entity record as the factory reads it: whatever it accepts re-saves to as many bytes as it
+// read, reloads and re-saves to the same bytes, copies exactly, and answers its queries, its
+// drawing and its plot.
+std::string CheckEntityRecord(const uint8_t* data, size_t size);
+// A pattern file (with its note) read into a store that already holds a drawing, an undo chain
+// and a note: a refused file leaves all three exactly as they were, an accepted one ends at its
+// note and reads back identically.
+std::string CheckPatternFile(const uint8_t* data, size_t size);
+// The same for an autosave file (pattern data without a note).
+std::string CheckAutosaveFile(const uint8_t* data, size_t size);
+// A settings file as the settings store reads it: saving what was read and reading it again
+// gives the same settings.
+std::string CheckSettingsIni(const uint8_t* data, size_t size);
+// The GB18030/UTF-8 conversions: always valid UTF-8 out of GbToUtf8, and a field cut is a prefix
+// no longer than the field.
+std::string CheckTextCodec(const uint8_t* data, size_t size);

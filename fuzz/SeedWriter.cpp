@@ -1,0 +1,177 @@
+// Writes the seed corpora of the reader harnesses with the project's own writers: one record of
+// every entity kind, empty and full pattern and autosave files, a settings file and a few texts.
+// Usage: fuzz_seed_writer CORPUS_DIR (fuzz/seeds.sh runs it). Seeds are named seed-*, so that
+// they can be told from what fuzzing added and rewritten when a writer changes.
+#include "DrawArc.h"
+#include "DrawBlock.h"
+#include "DrawComposite.h"
+#include "DrawLine.h"
+#include "DrawObj.h"
+#include "DrawPleat.h"
+#include "DrawPoint.h"
+#include "DrawRect.h"
+#include "File.h"
+#include "PatternData.h"
+#include "SettingsStore.h"
+#include "TextCodec.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_root;
+
+void WriteSeed(const std::string& corpus, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const fs::path dir = g_root / corpus;
+    fs::create_directories(dir);
+    std::ofstream out(dir / ("seed-" + name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteSeed(const std::string& corpus, const std::string& name, const std::string& bytes)
+{
+    WriteSeed(corpus, name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// One entity of every kind the model reads, by name. A new entity kind adds its row here.
+std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
+{
+    return {
+        {"point",
+         [] {
+             auto* p = new CDrawPoint(12.5f, -3.25f);
+             p->m_nDotShape = 3;
+             p->m_fAngle = 0.5f;
+             return p;
+         }},
+        {"line", [] { return new CDrawLine(0, 0, 100, 50); }},
+        {"arc", [] { return new CDrawArc(10, 10, 25, 0.25f, 2.5f); }},
+        {"circle", [] { return new CDrawArc(-5, 5, 8, 0.0f, 6.3f); }},
+        {"rect", [] { return new CDrawRect(0, 0, 40, 20); }},
+        {"pleat",
+         [] {
+             auto* p = new CDrawPleat;
+             p->m_nKind = 2 + 8 * 3;
+             p->m_fUpperAmount = 1.5f;
+             p->m_fLowerAmount = 0.5f;
+             return p;
+         }},
+        {"composite",
+         [] {
+             auto* c = new CDrawComposite;
+             c->AddChild(new CDrawLine(0, 0, 10, 0));
+             c->AddChild(new CDrawArc(10, 5, 5, -1.5707964f, 1.5707964f));
+             return c;
+         }},
+        {"block",
+         [] {
+             auto* b = new CDrawBlock;
+             b->m_strName = Utf8ToGb("口袋");
+             b->AddChild(new CDrawPoint(1, 2));
+             auto* inner = new CDrawBlock;
+             inner->AddChild(new CDrawLine(5, 5, 6, 9));
+             b->AddChild(inner);
+             return b;
+         }},
+    };
+}
+
+std::vector<uint8_t> Record(CDrawObj& obj)
+{
+    CMemFile file;
+    obj.Save(&file, true);
+    return file.Data();
+}
+
+std::vector<uint8_t> PatternData(CPatternData& doc, const std::string* note)
+{
+    CMemFile file;
+    doc.WritePatternData(&file, 1);
+    if (note)
+        file.WriteString(*note);
+    return file.Data();
+}
+
+void WriteEntitySeeds()
+{
+    for (const auto& [name, make] : EveryKind()) {
+        std::unique_ptr<CDrawObj> obj(make());
+        WriteSeed("entity_record", name, Record(*obj));
+    }
+}
+
+void WritePatternSeeds()
+{
+    CPatternData empty;
+    const std::string noNote;
+    WriteSeed("pattern_file", "empty", PatternData(empty, &noNote));
+    WriteSeed("autosave_file", "empty", PatternData(empty, nullptr));
+
+    CPatternData full;
+    for (const auto& [name, make] : EveryKind())
+        full.AddObject(make());
+    const std::string note = Utf8ToGb("前片 第2版") + std::string(1, '\0') + "line 2\r\n";
+    WriteSeed("pattern_file", "full", PatternData(full, &note));
+    WriteSeed("autosave_file", "full", PatternData(full, nullptr));
+}
+
+void WriteSettingsSeed()
+{
+    CSettingsStore& store = CSettingsStore::Instance();
+    store.Reload();
+    const std::string key = "Software\\Fuzz\\SeedSettings";
+    store.SetDword(key + "\\Settings", "AutoSave", 1);
+    store.SetDword(key + "\\Settings", "Interval", 4294967295u);
+    store.SetString(key + "\\Recent File List", "File1", "/home/用户/前片.bpd");
+    store.SetString(key + "\\Recent File List", "Odd=name", "tab\there\nback\\slash\x7f");
+    store.SetBinary(key + "\\Settings\\Window", "Placement", {0x2c, 0, 0, 0, 0xff, 0x10});
+    std::ifstream in(CSettingsStore::Directory() + "/SeedSettings.ini", std::ios::binary);
+    WriteSeed("settings_ini", "settings", std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+void WriteTextSeeds()
+{
+    WriteSeed("text_codec", "gb-text", Utf8ToGb("前片 front piece 纸样"));
+    WriteSeed("text_codec", "gb-four-byte", Utf8ToGb("€ 😀 ㄅ"));
+    WriteSeed("text_codec", "utf8-text", std::string("后片 back"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+    // The writers read pen settings and the settings seed is written by the store: both in a
+    // directory of their own.
+    std::string dir = (fs::temp_directory_path() / "seed-settings-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    ::setenv("SUITE_SETTINGS_DIR", dir.c_str(), 1);
+
+    WriteEntitySeeds();
+    WritePatternSeeds();
+    WriteSettingsSeed();
+    WriteTextSeeds();
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Fuzzes the readers of outside bytes: fuzz/run.sh MINUTES WORKERS [--merge] [READER...]
+#
+# Builds the fuzz preset (clang, libFuzzer, ASan, UBSan; bash tools/install-deps.sh --fuzz
+# installs what it needs) and runs each reader's harness (all of them when none is named) for
+# MINUTES minutes on WORKERS processes, one harness after the other, with the limits the readers
+# must keep: one second per input, 2 GB of memory. Each harness starts from its corpus in
+# fuzz/corpus/READER (and what earlier runs found, kept in build/fuzz/work/READER).
+#
+# Every finding (crash, sanitizer report, leak, timeout, memory) is minimised and copied into
+# fuzz/corpus/READER as finding-*, where the replay test (fuzz_tests) reads it in every test run:
+# fix the reader, then commit the file with the fix. --merge also merges the inputs that found new
+# coverage into the corpus (set-cover minimised), to give the replay test a wider net.
+#
+# The closing lines give per harness the executions per second, the coverage (edges, features)
+# and the number of findings; build/fuzz/logs/READER.log holds the whole run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -lt 2 ]; then
+  echo "usage: fuzz/run.sh MINUTES WORKERS [--merge] [READER...]" >&2
+  exit 2
+fi
+minutes=$1
+workers=$2
+shift 2
+merge=0
+if [ "${1:-}" = "--merge" ]; then
+  merge=1
+  shift
+fi
+readers=("$@")
+if [ ${#readers[@]} -eq 0 ]; then
+  readers=(entity_record pattern_file autosave_file settings_ini text_codec)
+fi
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz >/dev/null
+
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=65536)
+
+mkdir -p build/fuzz/logs
+summary=()
+for reader in "${readers[@]}"; do
+  harness="build/fuzz/fuzz/fuzz_$reader"
+  corpus="fuzz/corpus/$reader"
+  work="build/fuzz/work/$reader"
+  findings="build/fuzz/findings/$reader"
+  log="build/fuzz/logs/$reader.log"
+  if [ ! -x "$harness" ]; then
+    echo "no harness $harness" >&2
+    exit 2
+  fi
+  mkdir -p "$work" "$findings" "$corpus"
+  rm -f "$findings"/*
+
+  echo "fuzzing $reader for $minutes min on $workers workers"
+  "$harness" "${limits[@]}" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -max_total_time=$((minutes * 60)) -artifact_prefix="$findings/" -print_final_stats=1 \
+    "$work" "$corpus" >"$log" 2>&1 || true
+
+  found=0
+  for artifact in "$findings"/*; do
+    [ -f "$artifact" ] || continue
+    found=$((found + 1))
+    minimised="$artifact.min"
+    "$harness" "${limits[@]}" -minimize_crash=1 -max_total_time=60 -exact_artifact_path="$minimised" \
+      "$artifact" >>"$log" 2>&1 || true
+    [ -s "$minimised" ] || cp "$artifact" "$minimised"
+    kind=$(basename "$artifact" | cut -d- -f1)
+    cp "$minimised" "$corpus/finding-$kind-$(sha1sum "$minimised" | cut -c1-12)"
+  done
+
+  if [ "$merge" = 1 ]; then
+    "$harness" "${limits[@]}" -merge=1 "$corpus" "$work" >>"$log" 2>&1 || true
+  fi
+
+  stats=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
+  summary+=("$reader: findings $found; $stats")
+done
+
+echo
+for line in "${summary[@]}"; do
+  echo "$line"
+done
