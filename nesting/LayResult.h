@@ -1,0 +1,38 @@
+// What the lay engine gives back: where each copy lies and the figures the marker program shows.
+#pragma once
+
+#include "NestGeometry.h"
+#include "NestInstance.h"
+
+#include <vector>
+
+namespace nest {
+
+// One laid copy. Its outline lies at: each point mirrored (x -> -x) when flipped, turned
+// counter-clockwise by `m_angle` degrees about the outline's origin, then moved by (m_x, m_y).
+struct CPlacement {
+    int m_item = 0; // the piece's id
+    double m_angle = 0.0;
+    bool m_flipped = false;
+    double m_x = 0.0;
+    double m_y = 0.0;
+};
+
+struct CLayResult {
+    std::vector<CPlacement> m_placements;
+    std::vector<int> m_unplacedItems; // the id of every copy that could not be laid
+    double m_usedLength = 0.0;        // from x = 0 to the right-most point of any laid copy
+    double m_utilisation = 0.0;       // laid area / (fabric width x used length), 0..1
+    int m_placed = 0;
+    int m_unplaced = 0;
+    double m_seconds = 0.0; // time taken by the engine
+};
+
+// The outline of a laid copy, in fabric coordinates.
+COutline PlacedOutline(const CNestItem& item, const CPlacement& placement);
+
+// Fills used length, utilisation and counts of `result` from its placements, measured on the
+// placed outlines themselves.
+void MeasureLay(const CNestInstance& instance, double stripWidth, CLayResult& result);
+
+} // namespace nest

@@ -1,0 +1,20 @@
+// An independent check of a finished lay, on a code path of its own (Boost.Geometry's exact polygon
+// intersection, not the engine's collision test): every copy inside the fabric, no two overlapping
+// (nor closer than the gap), the counts and figures as reported.
+#pragma once
+
+#include "LayResult.h"
+#include "NestInstance.h"
+
+#include <string>
+#include <vector>
+
+namespace nest {
+
+class CLayVerifier {
+public:
+    // Every fault found, in words; empty when the lay is sound.
+    static std::vector<std::string> Check(const CNestInstance& instance, const CLayResult& lay, double gap = 0.0);
+};
+
+} // namespace nest

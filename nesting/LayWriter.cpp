@@ -1,0 +1,130 @@
+#include "LayWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace nest {
+
+namespace {
+
+void WriteWhole(const std::string& path, const std::string& text)
+{
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        throw CNestError("cannot write " + path + ": " + std::strerror(errno));
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = errno;
+            close(fd);
+            unlink(temp.c_str());
+            throw CNestError("cannot write " + path + ": " + std::strerror(err));
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (fsync(fd) != 0 || close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        throw CNestError("cannot write " + path + ": " + std::strerror(err));
+    }
+}
+
+// The instance name comes from the file: never let it become markup.
+std::string XmlEscape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string CLayWriter::JsonText(const CLayResult& lay)
+{
+    nlohmann::ordered_json j;
+    j["used_length"] = lay.m_usedLength;
+    j["utilisation"] = lay.m_utilisation;
+    j["placed"] = lay.m_placed;
+    j["unplaced"] = lay.m_unplaced;
+    j["seconds"] = lay.m_seconds;
+    j["placements"] = nlohmann::ordered_json::array();
+    for (const CPlacement& p : lay.m_placements)
+        j["placements"].push_back(
+            {{"item", p.m_item}, {"angle", p.m_angle}, {"flipped", p.m_flipped}, {"x", p.m_x}, {"y", p.m_y}});
+    j["unplaced_items"] = lay.m_unplacedItems;
+    return j.dump(1) + "\n";
+}
+
+std::string CLayWriter::SvgText(const CNestInstance& instance, const CLayResult& lay)
+{
+    std::map<int, const CNestItem*> byId;
+    std::map<int, int> colourIndex;
+    for (const CNestItem& item : instance.m_items) {
+        byId[item.m_id] = &item;
+        colourIndex[item.m_id] = static_cast<int>(colourIndex.size());
+    }
+    const double width = instance.m_stripWidth;
+    const double length = std::max(lay.m_usedLength, width * 0.01);
+    const double margin = 0.02 * width;
+    std::ostringstream svg;
+    svg.precision(17);
+    // y runs up the fabric, as in the lay; the picture flips it so the lay reads as drawn.
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << -margin << " " << -margin << " "
+        << length + 2 * margin << " " << width + 4 * margin << "\" width=\"1600\" height=\""
+        << static_cast<int>(std::ceil(1600 * (width + 4 * margin) / (length + 2 * margin))) << "\">\n";
+    svg << "<rect x=\"" << -margin << "\" y=\"" << -margin << "\" width=\"" << length + 2 * margin << "\" height=\""
+        << width + 4 * margin << "\" fill=\"white\"/>\n";
+    svg << "<g transform=\"translate(0 " << width << ") scale(1 -1)\">\n";
+    svg << "<rect x=\"0\" y=\"0\" width=\"" << length << "\" height=\"" << width
+        << "\" fill=\"#f4f1e8\" stroke=\"#555\" stroke-width=\"" << width * 0.002 << "\"/>\n";
+    for (const CPlacement& p : lay.m_placements) {
+        auto it = byId.find(p.m_item);
+        if (it == byId.end())
+            continue;
+        const int hue = (colourIndex[p.m_item] * 47) % 360;
+        svg << "<polygon fill=\"hsl(" << hue << ",55%,70%)\" stroke=\"#333\" stroke-width=\"" << width * 0.0015
+            << "\" points=\"";
+        for (const SPoint& q : PlacedOutline(*it->second, p))
+            svg << q.x << "," << q.y << " ";
+        svg << "\"/>\n";
+    }
+    svg << "</g>\n";
+    char caption[200];
+    std::snprintf(caption, sizeof caption, "length %.6g  utilisation %.2f%%  placed %d  unplaced %d  %.1f s",
+                  lay.m_usedLength, lay.m_utilisation * 100, lay.m_placed, lay.m_unplaced, lay.m_seconds);
+    svg << "<text x=\"0\" y=\"" << width + 2.5 * margin << "\" font-size=\"" << 1.5 * margin
+        << "\" font-family=\"sans-serif\">" << (instance.m_name.empty() ? "" : XmlEscape(instance.m_name) + ": ") << caption
+        << "</text>\n</svg>\n";
+    return svg.str();
+}
+
+void CLayWriter::WriteJson(const std::string& path, const CLayResult& lay)
+{
+    WriteWhole(path, JsonText(lay));
+}
+
+void CLayWriter::WriteSvg(const std::string& path, const CNestInstance& instance, const CLayResult& lay)
+{
+    WriteWhole(path, SvgText(instance, lay));
+}
+
+} // namespace nest

@@ -1,0 +1,372 @@
+#include "Layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nest {
+
+namespace {
+constexpr float kMaxWeight = 1e8f;
+constexpr int kGlobalSamples = 48;
+constexpr int kLocalSamples = 24;
+} // namespace
+
+CLayout::CLayout(const CShapeSet& shapes, std::vector<int> copyItems, double maxLength)
+    : m_set(&shapes), m_length(maxLength), m_n(static_cast<int>(copyItems.size()))
+{
+    m_copies.resize(copyItems.size());
+    double sizeSum = 0.0;
+    for (size_t i = 0; i < copyItems.size(); ++i) {
+        m_copies[i].m_item = copyItems[i];
+        const CPieceShape& s = shapes.m_shapes[copyItems[i]].front();
+        sizeSum += std::max(s.m_width, s.m_height);
+    }
+    // Cells about the size of an average copy keep both the cells per copy and the copies per cell
+    // small.
+    m_cell = m_n > 0 ? std::max(sizeSum / m_n, 1e-9) : 1.0;
+    m_gridX = static_cast<int>(std::min(4096.0, std::ceil(maxLength / m_cell) + 1));
+    m_gridY = static_cast<int>(std::min(4096.0, std::ceil(shapes.m_stripWidth / m_cell) + 1));
+    m_cell = std::max({m_cell, maxLength / (m_gridX - 1 > 0 ? m_gridX - 1 : 1),
+                       shapes.m_stripWidth / (m_gridY - 1 > 0 ? m_gridY - 1 : 1)});
+    m_grid.assign(static_cast<size_t>(m_gridX) * m_gridY, {});
+    m_stamp.assign(m_copies.size(), 0);
+    m_overlap.assign(static_cast<size_t>(m_n) * m_n, 0.0f);
+    m_weight.assign(static_cast<size_t>(m_n) * m_n, 1.0f);
+    m_copyOverlap.assign(m_copies.size(), 0.0);
+}
+
+double CLayout::UsedLength() const
+{
+    double length = 0.0;
+    for (const SCopy& c : m_copies)
+        if (c.m_placed)
+            length = std::max(length, c.m_x + Shape(c.m_item, c.m_shape).m_real.x1);
+    return length;
+}
+
+void CLayout::CellRange(const SBox& box, int& cx0, int& cy0, int& cx1, int& cy1) const
+{
+    auto cellOf = [this](double v, int limit) {
+        const double c = std::floor(v / m_cell);
+        return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(limit - 1)));
+    };
+    cx0 = cellOf(box.x0, m_gridX);
+    cx1 = cellOf(box.x1, m_gridX);
+    cy0 = cellOf(box.y0, m_gridY);
+    cy1 = cellOf(box.y1, m_gridY);
+}
+
+void CLayout::GridInsert(int copy)
+{
+    const SCopy& c = m_copies[copy];
+    int cx0, cy0, cx1, cy1;
+    CellRange(BoxAt(Shape(copy), c.m_x, c.m_y), cx0, cy0, cx1, cy1);
+    for (int gx = cx0; gx <= cx1; ++gx)
+        for (int gy = cy0; gy <= cy1; ++gy)
+            m_grid[static_cast<size_t>(gx) * m_gridY + gy].push_back(copy);
+}
+
+void CLayout::GridRemove(int copy)
+{
+    const SCopy& c = m_copies[copy];
+    int cx0, cy0, cx1, cy1;
+    CellRange(BoxAt(Shape(copy), c.m_x, c.m_y), cx0, cy0, cx1, cy1);
+    for (int gx = cx0; gx <= cx1; ++gx)
+        for (int gy = cy0; gy <= cy1; ++gy) {
+            std::vector<int>& cell = m_grid[static_cast<size_t>(gx) * m_gridY + gy];
+            auto it = std::find(cell.begin(), cell.end(), copy);
+            if (it != cell.end()) {
+                *it = cell.back();
+                cell.pop_back();
+            }
+        }
+}
+
+template <typename F> void CLayout::ForNeighbours(const SBox& box, int self, F&& f)
+{
+    if (++m_stampNow == 0) {
+        std::fill(m_stamp.begin(), m_stamp.end(), 0);
+        m_stampNow = 1;
+    }
+    int cx0, cy0, cx1, cy1;
+    CellRange(box, cx0, cy0, cx1, cy1);
+    for (int gx = cx0; gx <= cx1; ++gx)
+        for (int gy = cy0; gy <= cy1; ++gy)
+            for (int other : m_grid[static_cast<size_t>(gx) * m_gridY + gy]) {
+                if (other == self || m_stamp[other] == m_stampNow)
+                    continue;
+                m_stamp[other] = m_stampNow;
+                const SCopy& o = m_copies[other];
+                const CPieceShape& os = Shape(other);
+                if (!box.Overlaps(BoxAt(os, o.m_x, o.m_y)))
+                    continue;
+                if (!f(other, os, o.m_x, o.m_y))
+                    return;
+            }
+}
+
+bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
+{
+    // Work in a's frame; only edges that reach into the common box can meet.
+    const double dx = bx - ax, dy = by - ay;
+    const SBox common{std::max(0.0, dx), std::max(0.0, dy), std::min(a.m_width, dx + b.m_width),
+                      std::min(a.m_height, dy + b.m_height)};
+    if (common.x0 >= common.x1 || common.y0 >= common.y1)
+        return false;
+    thread_local std::vector<SPoint> edgesA, edgesB;
+    auto collect = [&common](const COutline& o, double ox, double oy, std::vector<SPoint>& edges) {
+        edges.clear();
+        const size_t n = o.size();
+        for (size_t i = 0; i < n; ++i) {
+            const SPoint p{o[i].x + ox, o[i].y + oy};
+            const SPoint q{o[(i + 1) % n].x + ox, o[(i + 1) % n].y + oy};
+            if (std::max(p.x, q.x) < common.x0 || std::min(p.x, q.x) > common.x1 || std::max(p.y, q.y) < common.y0 ||
+                std::min(p.y, q.y) > common.y1)
+                continue;
+            edges.push_back(p);
+            edges.push_back(q);
+        }
+    };
+    collect(a.m_outline, 0.0, 0.0, edgesA);
+    collect(b.m_outline, dx, dy, edgesB);
+    for (size_t i = 0; i < edgesA.size(); i += 2) {
+        const SPoint p = edgesA[i], q = edgesA[i + 1];
+        const double ex0 = std::min(p.x, q.x), ex1 = std::max(p.x, q.x);
+        const double ey0 = std::min(p.y, q.y), ey1 = std::max(p.y, q.y);
+        for (size_t j = 0; j < edgesB.size(); j += 2) {
+            const SPoint r = edgesB[j], s = edgesB[j + 1];
+            if (std::max(r.x, s.x) < ex0 || std::min(r.x, s.x) > ex1 || std::max(r.y, s.y) < ey0 ||
+                std::min(r.y, s.y) > ey1)
+                continue;
+            if (SegmentsMeet(p, q, r, s))
+                return true;
+        }
+    }
+    // Boundaries apart: they overlap only when one lies inside the other, and then the centre of its
+    // largest inscribed circle does too.
+    const SCircle& pa = a.m_poles.front();
+    if (PointInOutline({pa.x - dx, pa.y - dy}, b.m_outline))
+        return true;
+    const SCircle& pb = b.m_poles.front();
+    return PointInOutline({pb.x + dx, pb.y + dy}, a.m_outline);
+}
+
+double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx,
+                            double by) const
+{
+    // Penetration of every pair of inscribed circles, decaying smoothly (never to zero) once the
+    // circles are apart, so a collision always costs something and deeper ones cost more.
+    const double eps = m_set->m_epsilon;
+    const double dx = bx - ax, dy = by - ay;
+    double sum = 0.0;
+    for (const SCircle& p : a.m_poles)
+        for (const SCircle& q : b.m_poles) {
+            const double d = std::hypot(p.x - q.x - dx, p.y - q.y - dy);
+            const double depth = p.r + q.r - d;
+            const double decayed = depth >= eps ? depth : eps * eps / (2 * eps - depth);
+            sum += decayed * std::min(p.r, q.r);
+        }
+    return sum;
+}
+
+void CLayout::SetPairOverlap(int a, int b, double overlap)
+{
+    float& slot = m_overlap[static_cast<size_t>(a) * m_n + b];
+    const double old = slot;
+    if (old == overlap)
+        return;
+    if (old > 0 && overlap <= 0)
+        --m_collidingPairs;
+    else if (old <= 0 && overlap > 0)
+        ++m_collidingPairs;
+    const float value = static_cast<float>(overlap);
+    slot = value;
+    m_overlap[static_cast<size_t>(b) * m_n + a] = value;
+    const double delta = static_cast<double>(value) - old;
+    m_copyOverlap[a] += delta;
+    m_copyOverlap[b] += delta;
+    m_totalOverlap += delta;
+    if (m_copyOverlap[a] < 1e-30)
+        m_copyOverlap[a] = 0;
+    if (m_copyOverlap[b] < 1e-30)
+        m_copyOverlap[b] = 0;
+    if (m_collidingPairs == 0)
+        m_totalOverlap = 0;
+}
+
+void CLayout::Place(int copy, int shape, double x, double y)
+{
+    SCopy& c = m_copies[copy];
+    if (c.m_placed) {
+        const CPieceShape& old = Shape(copy);
+        ForNeighbours(BoxAt(old, c.m_x, c.m_y), copy, [&](int other, const CPieceShape&, double, double) {
+            SetPairOverlap(copy, other, 0.0);
+            return true;
+        });
+        GridRemove(copy);
+    }
+    c.m_shape = shape;
+    c.m_x = x;
+    c.m_y = y;
+    c.m_placed = true;
+    GridInsert(copy);
+    const CPieceShape& s = Shape(copy);
+    ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
+        if (ShapesCollide(s, x, y, os, ox, oy))
+            SetPairOverlap(copy, other, std::max(PairOverlap(s, x, y, os, ox, oy), 1e-12));
+        return true;
+    });
+}
+
+void CLayout::Restore(const std::vector<SCopy>& copies)
+{
+    for (std::vector<int>& cell : m_grid)
+        cell.clear();
+    std::fill(m_overlap.begin(), m_overlap.end(), 0.0f);
+    std::fill(m_copyOverlap.begin(), m_copyOverlap.end(), 0.0);
+    m_totalOverlap = 0;
+    m_collidingPairs = 0;
+    m_copies = copies;
+    std::vector<SCopy> wanted = copies;
+    for (SCopy& c : m_copies)
+        c.m_placed = false;
+    for (int i = 0; i < m_n; ++i)
+        if (wanted[i].m_placed)
+            Place(i, wanted[i].m_shape, wanted[i].m_x, wanted[i].m_y);
+}
+
+bool CLayout::Collides(int copy, int shape, double x, double y)
+{
+    const CPieceShape& s = Shape(m_copies[copy].m_item, shape);
+    bool hit = false;
+    ForNeighbours(BoxAt(s, x, y), copy, [&](int, const CPieceShape& os, double ox, double oy) {
+        hit = ShapesCollide(s, x, y, os, ox, oy);
+        return !hit;
+    });
+    return hit;
+}
+
+double CLayout::Cost(int copy, int shape, double x, double y, double bound)
+{
+    const CPieceShape& s = Shape(m_copies[copy].m_item, shape);
+    double cost = 0.0;
+    ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
+        if (ShapesCollide(s, x, y, os, ox, oy)) {
+            const double w = m_weight[static_cast<size_t>(copy) * m_n + other];
+            cost += w * std::max(PairOverlap(s, x, y, os, ox, oy), 1e-12);
+        }
+        return cost <= bound;
+    });
+    return cost;
+}
+
+void CLayout::UpdateWeights()
+{
+    float maxOverlap = 0.0f;
+    for (float o : m_overlap)
+        maxOverlap = std::max(maxOverlap, o);
+    for (int a = 0; a < m_n; ++a)
+        for (int b = a + 1; b < m_n; ++b) {
+            const size_t ab = static_cast<size_t>(a) * m_n + b;
+            const float o = m_overlap[ab];
+            float& w = m_weight[ab];
+            if (o > 0)
+                w = std::min(kMaxWeight, w * (1.2f + 0.8f * o / maxOverlap));
+            else if (w > 1.0f)
+                w = std::max(1.0f, w * 0.95f);
+            else
+                continue;
+            m_weight[static_cast<size_t>(b) * m_n + a] = w;
+        }
+}
+
+void CLayout::ResetWeights()
+{
+    std::fill(m_weight.begin(), m_weight.end(), 1.0f);
+}
+
+void CLayout::Refine(int copy, int shape, double& x, double& y, double& cost, double step)
+{
+    const CPieceShape& s = Shape(m_copies[copy].m_item, shape);
+    const double x0 = MinX(s), x1 = std::max(x0, MaxX(s)), y0 = MinY(s), y1 = std::max(y0, MaxY(s));
+    double sx = step * s.m_width, sy = step * s.m_height;
+    const double minX = 1e-3 * s.m_width, minY = 1e-3 * s.m_height;
+    for (int guard = 0; guard < 80 && cost > 0 && (sx > minX || sy > minY); ++guard) {
+        const double tries[4][2] = {{x + sx, y}, {x - sx, y}, {x, y + sy}, {x, y - sy}};
+        bool improved = false;
+        for (const auto& t : tries) {
+            const double tx = std::clamp(t[0], x0, x1), ty = std::clamp(t[1], y0, y1);
+            if (tx == x && ty == y)
+                continue;
+            const double c = Cost(copy, shape, tx, ty, cost);
+            if (c < cost) {
+                cost = c;
+                x = tx;
+                y = ty;
+                improved = true;
+                break;
+            }
+        }
+        if (!improved) {
+            sx *= 0.5;
+            sy *= 0.5;
+        }
+    }
+}
+
+int CLayout::MoveCopy(int copy, CNestRandom& random)
+{
+    const SCopy cur = m_copies[copy];
+    const std::vector<CPieceShape>& shapes = m_set->m_shapes[cur.m_item];
+    const int shapeCount = static_cast<int>(shapes.size());
+    struct SCandidate {
+        int shape;
+        double x, y, cost;
+    };
+    int evaluations = 1;
+    SCandidate here{cur.m_shape, cur.m_x, cur.m_y, Cost(copy, cur.m_shape, cur.m_x, cur.m_y, INFINITY)};
+    if (here.cost <= 0)
+        return evaluations;
+    auto sample = [&](int shape, double x, double y, SCandidate& best) {
+        const double c = Cost(copy, shape, x, y, best.cost);
+        ++evaluations;
+        if (c < best.cost)
+            best = {shape, x, y, c};
+    };
+    SCandidate global{cur.m_shape, cur.m_x, cur.m_y, INFINITY};
+    for (int k = 0; k < kGlobalSamples; ++k) {
+        const int s = random.Below(shapeCount);
+        const CPieceShape& sh = shapes[s];
+        if (MaxX(sh) < MinX(sh) || MaxY(sh) < MinY(sh))
+            continue;
+        sample(s, random.Uniform(MinX(sh), MaxX(sh)), random.Uniform(MinY(sh), MaxY(sh)), global);
+        if (global.cost <= 0)
+            break;
+    }
+    SCandidate local{cur.m_shape, cur.m_x, cur.m_y, INFINITY};
+    for (int k = 0; k < kLocalSamples && global.cost > 0; ++k) {
+        const int s = (k % 4 == 3) ? random.Below(shapeCount) : cur.m_shape;
+        const CPieceShape& sh = shapes[s];
+        if (MaxX(sh) < MinX(sh) || MaxY(sh) < MinY(sh))
+            continue;
+        const double rx = 0.5 * sh.m_width, ry = 0.5 * sh.m_height;
+        const double x = std::clamp(cur.m_x + random.Uniform(-rx, rx), MinX(sh), MaxX(sh));
+        const double y = std::clamp(cur.m_y + random.Uniform(-ry, ry), MinY(sh), MaxY(sh));
+        sample(s, x, y, local);
+    }
+    SCandidate best = here;
+    for (SCandidate* c : {&global, &local, &here}) {
+        if (c->cost == INFINITY)
+            continue;
+        if (c->cost > 0)
+            Refine(copy, c->shape, c->x, c->y, c->cost, c == &global ? 0.25 : 0.1);
+        if (c->cost < best.cost || c == &here)
+            best = c->cost < best.cost ? *c : best;
+    }
+    if (best.shape != cur.m_shape || best.x != cur.m_x || best.y != cur.m_y)
+        Place(copy, best.shape, best.x, best.y);
+    return evaluations;
+}
+
+} // namespace nest

@@ -1,0 +1,107 @@
+// The lay engine's working state: every copy at a position and attitude on a strip of fixed width
+// and a current length, with a uniform grid over the strip for finding neighbours, the overlap of
+// every colliding pair and the guided-local-search weight of every pair.
+//
+// Copies always lie inside the strip; they may overlap each other while the search runs. Collision
+// is exact (edges meeting, or one outline inside the other; touching counts as a collision, which
+// errs on the safe side); how much two colliding copies overlap is estimated from their inscribed
+// circles, which is cheap and smooth enough for the search to follow.
+#pragma once
+
+#include "NestRandom.h"
+#include "PieceShape.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace nest {
+
+// The attitudes of every piece: m_shapes[item] lists the allowed turn and mirror combinations that
+// fit the fabric width.
+struct CShapeSet {
+    std::vector<std::vector<CPieceShape>> m_shapes;
+    double m_stripWidth = 0.0;
+    double m_epsilon = 0.0; // smallest overlap depth the penalty distinguishes
+};
+
+struct SCopy {
+    int m_item = 0;
+    int m_shape = 0; // index into m_shapes[m_item]
+    double m_x = 0.0, m_y = 0.0;
+    bool m_placed = false; // in the grid (all copies are, once the first lay is made)
+};
+
+class CLayout {
+public:
+    CLayout(const CShapeSet& shapes, std::vector<int> copyItems, double maxLength);
+
+    const CPieceShape& Shape(int copy) const { return Shape(m_copies[copy].m_item, m_copies[copy].m_shape); }
+    const CPieceShape& Shape(int item, int shape) const { return m_set->m_shapes[item][shape]; }
+    int CopyCount() const { return static_cast<int>(m_copies.size()); }
+    const std::vector<SCopy>& Copies() const { return m_copies; }
+
+    // Strip length the copies must stay within, and the limits of a copy's position in it.
+    double Length() const { return m_length; }
+    void SetLength(double length) { m_length = length; }
+    double MinX(const CPieceShape& s) const { return -s.m_real.x0; }
+    double MaxX(const CPieceShape& s) const { return m_length - s.m_real.x1; }
+    double MinY(const CPieceShape& s) const { return -s.m_real.y0; }
+    double MaxY(const CPieceShape& s) const { return m_set->m_stripWidth - s.m_real.y1; }
+    // The right-most point of any placed copy.
+    double UsedLength() const;
+
+    // Puts a copy at a place (adding it to the grid when it was not placed) and updates overlaps.
+    void Place(int copy, int shape, double x, double y);
+    // Replaces every copy's place at once (a saved state) and recomputes every overlap.
+    void Restore(const std::vector<SCopy>& copies);
+
+    // True when the copy at this place would collide with any placed copy other than itself.
+    bool Collides(int copy, int shape, double x, double y);
+    // Weighted overlap of the copy at this place with every other placed copy; stops early once it
+    // exceeds `bound`.
+    double Cost(int copy, int shape, double x, double y, double bound);
+
+    double TotalOverlap() const { return m_totalOverlap; }
+    double CopyOverlap(int copy) const { return m_copyOverlap[copy]; }
+    bool Feasible() const { return m_collidingPairs == 0; }
+
+    // Guided local search: pairs that still overlap weigh more, the others relax towards 1.
+    void UpdateWeights();
+    void ResetWeights();
+
+    // Moves one copy to the best place found for it (weighted overlap), searching the whole strip and
+    // the copy's neighbourhood in every allowed attitude. Returns the number of places evaluated.
+    int MoveCopy(int copy, CNestRandom& random);
+
+    // Exact collision of two shapes at two places (used by the engine's own checks too).
+    static bool ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by);
+
+private:
+    SBox BoxAt(const CPieceShape& s, double x, double y) const { return {x, y, x + s.m_width, y + s.m_height}; }
+    double PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by) const;
+    template <typename F> void ForNeighbours(const SBox& box, int self, F&& f);
+    void GridInsert(int copy);
+    void GridRemove(int copy);
+    void CellRange(const SBox& box, int& cx0, int& cy0, int& cx1, int& cy1) const;
+    void SetPairOverlap(int a, int b, double overlap);
+    void Refine(int copy, int shape, double& x, double& y, double& cost, double step);
+
+    const CShapeSet* m_set;
+    std::vector<SCopy> m_copies;
+    double m_length;
+    int m_n;
+
+    double m_cell = 1.0;
+    int m_gridX = 1, m_gridY = 1;
+    std::vector<std::vector<int>> m_grid;
+    std::vector<uint32_t> m_stamp;
+    uint32_t m_stampNow = 0;
+
+    std::vector<float> m_overlap; // m_n x m_n, symmetric
+    std::vector<float> m_weight;  // m_n x m_n, symmetric, >= 1
+    std::vector<double> m_copyOverlap;
+    double m_totalOverlap = 0.0;
+    int m_collidingPairs = 0;
+};
+
+} // namespace nest

@@ -1,0 +1,85 @@
+#include "NestInstance.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <cmath>
+#include <set>
+
+namespace nest {
+
+namespace bg = boost::geometry;
+using BgPoint = bg::model::d2::point_xy<double>;
+using BgPolygon = bg::model::polygon<BgPoint, false>; // counter-clockwise, closed
+
+static std::string ItemName(const CNestItem& item)
+{
+    return "piece " + std::to_string(item.m_id);
+}
+
+static void NormaliseOutline(CNestItem& item)
+{
+    COutline& o = item.m_outline;
+    if (o.size() > kMaxOutlinePoints)
+        throw CNestError(ItemName(item) + ": outline has " + std::to_string(o.size()) + " points, more than " +
+                         std::to_string(kMaxOutlinePoints));
+    for (const SPoint& p : o) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            throw CNestError(ItemName(item) + ": outline has a coordinate that is not a finite number");
+        if (std::fabs(p.x) > kMaxCoordinate || std::fabs(p.y) > kMaxCoordinate)
+            throw CNestError(ItemName(item) + ": outline coordinate beyond " + std::to_string(kMaxCoordinate));
+    }
+    COutline cleaned;
+    for (const SPoint& p : o)
+        if (cleaned.empty() || cleaned.back().x != p.x || cleaned.back().y != p.y)
+            cleaned.push_back(p);
+    while (cleaned.size() > 1 && cleaned.front().x == cleaned.back().x && cleaned.front().y == cleaned.back().y)
+        cleaned.pop_back();
+    if (cleaned.size() < 3)
+        throw CNestError(ItemName(item) + ": outline has fewer than three distinct points");
+    const SBox box = BoundingBox(cleaned);
+    const double area = std::fabs(SignedArea(cleaned));
+    if (!(area > 1e-9 * std::max(box.Width(), box.Height()) * std::max(box.Width(), box.Height())) || !(area > 0))
+        throw CNestError(ItemName(item) + ": outline is degenerate (no area)");
+    if (SignedArea(cleaned) < 0)
+        std::reverse(cleaned.begin(), cleaned.end());
+
+    BgPolygon poly;
+    for (const SPoint& p : cleaned)
+        bg::append(poly.outer(), BgPoint(p.x, p.y));
+    bg::append(poly.outer(), BgPoint(cleaned.front().x, cleaned.front().y));
+    std::string reason;
+    if (!bg::is_valid(poly, reason))
+        throw CNestError(ItemName(item) + ": outline is not a simple polygon (" + reason + ")");
+    o = std::move(cleaned);
+}
+
+void CNestInstance::Validate()
+{
+    if (!std::isfinite(m_stripWidth) || m_stripWidth <= 0 || m_stripWidth > kMaxCoordinate)
+        throw CNestError("the fabric width must be a positive finite number no larger than " +
+                         std::to_string(kMaxCoordinate));
+    if (m_items.empty())
+        throw CNestError("the instance has no pieces");
+    std::set<int> ids;
+    long copies = 0;
+    for (CNestItem& item : m_items) {
+        if (!ids.insert(item.m_id).second)
+            throw CNestError(ItemName(item) + ": the id is used twice");
+        if (item.m_demand < 0 || item.m_demand > kMaxCopies)
+            throw CNestError(ItemName(item) + ": quantity out of range");
+        copies += item.m_demand;
+        if (copies > kMaxCopies)
+            throw CNestError("more than " + std::to_string(kMaxCopies) + " copies to lay");
+        if (item.m_angles.empty() || item.m_angles.size() > kMaxAngles)
+            throw CNestError(ItemName(item) + ": needs between 1 and " + std::to_string(kMaxAngles) +
+                             " allowed turns");
+        for (double a : item.m_angles)
+            if (!std::isfinite(a) || std::fabs(a) > 3600)
+                throw CNestError(ItemName(item) + ": an allowed turn is not a sensible angle");
+        NormaliseOutline(item);
+    }
+}
+
+} // namespace nest

@@ -1,0 +1,44 @@
+// What the lay engine is asked to lay: pieces as outlines with their quantities and allowed turns,
+// and the fabric width. Instances usually come from files and are checked before use.
+#pragma once
+
+#include "NestGeometry.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace nest {
+
+// A refused instance or file; the message says what is wrong and where.
+class CNestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CNestItem {
+    int m_id = 0;
+    COutline m_outline;              // closed implicitly, either orientation
+    int m_demand = 1;                // how many copies to lay
+    std::vector<double> m_angles{0}; // allowed counter-clockwise turns, degrees
+    bool m_flippable = false;        // a mirrored copy is allowed too
+};
+
+struct CNestInstance {
+    std::string m_name;
+    double m_stripWidth = 0.0; // fabric width; the lay runs along x, across y from 0 to this
+    std::vector<CNestItem> m_items;
+
+    // Checks every outline and figure and normalises the outlines (closing point and repeated points
+    // dropped). Throws CNestError naming the first fault: a non-finite or absurdly large coordinate, a
+    // degenerate or self-intersecting outline, a bad quantity, turn or width.
+    void Validate();
+};
+
+// Limits beyond which an instance is refused as absurd rather than laid.
+constexpr double kMaxCoordinate = 1e7;    // ten kilometres in millimetres
+constexpr size_t kMaxOutlinePoints = 10000;
+constexpr long kMaxCopies = 2000; // the search keeps a weight for every pair of copies
+constexpr size_t kMaxAngles = 360;
+
+} // namespace nest

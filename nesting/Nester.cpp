@@ -1,0 +1,396 @@
+#include "Nester.h"
+
+#include "Layout.h"
+#include "NestRandom.h"
+#include "PieceShape.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+namespace nest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStrikes = 3;        // restarts from the least-overlap state before a length is given up
+constexpr int kNoImprovement = 40; // steps without a smaller overlap that end one strike
+constexpr double kExploreShare = 0.7;
+
+CShapeSet BuildShapes(const CNestInstance& instance, double gap)
+{
+    CShapeSet set;
+    set.m_stripWidth = instance.m_stripWidth;
+    set.m_shapes.resize(instance.m_items.size());
+    double radiusSum = 0.0;
+    int radiusCount = 0;
+    for (size_t i = 0; i < instance.m_items.size(); ++i) {
+        const CNestItem& item = instance.m_items[i];
+        std::vector<double> angles;
+        for (double a : item.m_angles) {
+            double n = std::fmod(a, 360.0);
+            if (n < 0)
+                n += 360.0;
+            if (std::find(angles.begin(), angles.end(), n) == angles.end())
+                angles.push_back(n);
+        }
+        for (double a : angles)
+            for (int flip = 0; flip < (item.m_flippable ? 2 : 1); ++flip) {
+                CPieceShape shape(item, static_cast<int>(i), a, flip != 0, gap);
+                if (shape.m_real.Height() <= instance.m_stripWidth) {
+                    radiusSum += shape.m_poles.front().r;
+                    ++radiusCount;
+                    set.m_shapes[i].push_back(std::move(shape));
+                }
+            }
+    }
+    set.m_epsilon = radiusCount > 0 ? 0.01 * radiusSum / radiusCount : 1e-9;
+    return set;
+}
+
+// What all worker threads share: the best lay so far, the stop conditions and the progress report.
+struct CShared {
+    const CNestInstance* m_instance = nullptr;
+    const CNestOptions* m_options = nullptr;
+    const NestProgress* m_progress = nullptr;
+    const std::atomic<bool>* m_stop = nullptr;
+    Clock::time_point m_start;
+    Clock::time_point m_deadline;
+    std::vector<int> m_unplaced;
+
+    std::mutex m_mutex;
+    bool m_haveBest = false;
+    double m_bestLength = INFINITY;
+    int m_bestThread = 0;
+    CLayResult m_best;
+    std::exception_ptr m_error;
+
+    bool Stopped() const { return (m_stop && m_stop->load()) || Clock::now() >= m_deadline; }
+    double Elapsed() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
+};
+
+class CWorker {
+public:
+    CWorker(CShared& shared, const CShapeSet& set, const std::vector<int>& copyItems, int thread)
+        : m_shared(shared), m_set(set), m_copyItems(copyItems), m_thread(thread),
+          m_random(shared.m_options->m_seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(thread) + 1)
+    {
+        m_minLength = 0.0;
+        for (const std::vector<CPieceShape>& shapes : set.m_shapes) {
+            if (shapes.empty())
+                continue;
+            double shortest = INFINITY;
+            for (const CPieceShape& s : shapes)
+                shortest = std::min(shortest, s.m_real.Width());
+            m_minLength = std::max(m_minLength, shortest);
+        }
+        double area = 0.0;
+        for (int item : copyItems)
+            area += set.m_shapes[item].front().m_area;
+        m_minLength = std::max(m_minLength, area / set.m_stripWidth);
+    }
+
+    void Run()
+    {
+        std::vector<SCopy> first = GreedyLay();
+        Publish(first);
+        if (m_copyItems.empty())
+            return;
+        double length = LengthOf(first);
+        CLayout layout(m_set, m_copyItems, length * 1.0001);
+        layout.Restore(first);
+        Improve(layout, first);
+    }
+
+private:
+    double LengthOf(const std::vector<SCopy>& copies) const
+    {
+        double length = 0.0;
+        for (const SCopy& c : copies)
+            length = std::max(length, c.m_x + m_set.m_shapes[c.m_item][c.m_shape].m_real.x1);
+        return length;
+    }
+
+    bool OutOfSteps() const
+    {
+        const uint64_t budget = m_shared.m_options->m_iterations;
+        return (budget > 0 && m_steps >= budget) || m_shared.Stopped();
+    }
+
+    // Bottom-left greedy: largest copies first, each at the place (over a few starting points and
+    // every allowed attitude) from which sliding left and down ends furthest left.
+    std::vector<SCopy> GreedyLay()
+    {
+        const int n = static_cast<int>(m_copyItems.size());
+        double maxLength = 0.0;
+        for (int item : m_copyItems)
+            maxLength += m_set.m_shapes[item].front().m_width;
+        CLayout layout(m_set, m_copyItems, std::max(maxLength, 1e-9));
+        layout.SetLength(maxLength);
+        std::vector<int> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return m_set.m_shapes[m_copyItems[a]].front().m_area > m_set.m_shapes[m_copyItems[b]].front().m_area;
+        });
+        double front = 0.0; // right end of the copies' boxes so far
+        for (int copy : order) {
+            const std::vector<CPieceShape>& shapes = m_set.m_shapes[m_copyItems[copy]];
+            double bestScore = INFINITY, bestX = 0, bestY = 0;
+            int bestShape = 0;
+            for (int s = 0; s < static_cast<int>(shapes.size()); ++s) {
+                const CPieceShape& sh = shapes[s];
+                const double x0 = layout.MinX(sh), y0 = layout.MinY(sh), y1 = layout.MaxY(sh);
+                auto tryFrom = [&](double x, double y) {
+                    if (layout.Collides(copy, s, x, y))
+                        return;
+                    Slide(layout, copy, s, x, y);
+                    const double score = x + sh.m_real.x1 + 1e-3 * (y - y0) * sh.m_width / m_set.m_stripWidth;
+                    if (score < bestScore) {
+                        bestScore = score;
+                        bestShape = s;
+                        bestX = x;
+                        bestY = y;
+                    }
+                };
+                constexpr int kLevels = 3, kHoles = 4;
+                for (int k = 0; k < kLevels; ++k)
+                    tryFrom(std::max(front, x0), y0 + (y1 - y0) * k / (kLevels - 1));
+                for (int k = 0; k < kHoles && front > x0; ++k)
+                    tryFrom(m_random.Uniform(x0, front), m_random.Uniform(y0, y1));
+            }
+            layout.Place(copy, bestShape, bestX, bestY);
+            front = std::max(front, bestX + shapes[bestShape].m_width);
+        }
+        return layout.Copies();
+    }
+
+    // Slides a copy from a free place left, then down, as far as it stays free, until it settles.
+    static void Slide(CLayout& layout, int copy, int s, double& x, double& y)
+    {
+        const CPieceShape& sh = layout.Shape(layout.Copies()[copy].m_item, s);
+        const double x0 = layout.MinX(sh), y0 = layout.MinY(sh);
+        const double tolX = 1e-4 * sh.m_width, tolY = 1e-4 * sh.m_height;
+        for (int round = 0; round < 6; ++round) {
+            bool moved = false;
+            for (double step = x - x0; step > tolX;) {
+                step = std::min(step, x - x0);
+                if (!layout.Collides(copy, s, x - step, y)) {
+                    x -= step;
+                    moved = true;
+                } else {
+                    step *= 0.5;
+                }
+            }
+            for (double step = y - y0; step > tolY;) {
+                step = std::min(step, y - y0);
+                if (!layout.Collides(copy, s, x, y - step)) {
+                    y -= step;
+                    moved = true;
+                } else {
+                    step *= 0.5;
+                }
+            }
+            if (!moved)
+                break;
+        }
+    }
+
+    // Shortens the strip to `length`: a random cut across the strip, and every copy right of it moves
+    // left by the length taken away (copies then overlap around the cut).
+    void Squeeze(CLayout& layout, double length)
+    {
+        const double cut = m_random.Uniform(0.0, layout.Length());
+        const double shift = layout.Length() - length;
+        layout.SetLength(length);
+        for (int c = 0; c < layout.CopyCount(); ++c) {
+            const SCopy copy = layout.Copies()[c];
+            const CPieceShape& s = layout.Shape(c);
+            double x = copy.m_x + s.m_width / 2 > cut ? copy.m_x - shift : copy.m_x;
+            x = std::clamp(x, layout.MinX(s), std::max(layout.MinX(s), layout.MaxX(s)));
+            if (x != copy.m_x)
+                layout.Place(c, copy.m_shape, x, copy.m_y);
+        }
+    }
+
+    // Guided local search for a lay without overlap at the layout's current length.
+    bool Separate(CLayout& layout)
+    {
+        layout.ResetWeights();
+        if (layout.Feasible())
+            return true;
+        std::vector<SCopy> least = layout.Copies();
+        double leastOverlap = layout.TotalOverlap();
+        std::vector<int> colliding;
+        for (int strike = 0; strike < kStrikes; ++strike) {
+            for (int still = 0; still < kNoImprovement;) {
+                if (OutOfSteps())
+                    return false;
+                ++m_steps;
+                colliding.clear();
+                for (int c = 0; c < layout.CopyCount(); ++c)
+                    if (layout.CopyOverlap(c) > 0)
+                        colliding.push_back(c);
+                for (size_t i = colliding.size(); i > 1; --i)
+                    std::swap(colliding[i - 1], colliding[m_random.Below(static_cast<int>(i))]);
+                for (int c : colliding)
+                    if (layout.CopyOverlap(c) > 0)
+                        layout.MoveCopy(c, m_random);
+                if (layout.Feasible())
+                    return true;
+                if (layout.TotalOverlap() < leastOverlap) {
+                    leastOverlap = layout.TotalOverlap();
+                    least = layout.Copies();
+                    still = 0;
+                } else {
+                    ++still;
+                }
+                layout.UpdateWeights();
+            }
+            layout.Restore(least);
+            layout.ResetWeights();
+        }
+        return false;
+    }
+
+    void Improve(CLayout& layout, std::vector<SCopy> best)
+    {
+        double bestLength = LengthOf(best);
+        double ratio = 0.02;
+        const double seconds = m_shared.m_options->m_seconds;
+        const uint64_t budget = m_shared.m_options->m_iterations;
+        while (!OutOfSteps()) {
+            const double progress = budget > 0 ? static_cast<double>(m_steps) / budget
+                                               : m_shared.Elapsed() / std::max(seconds, 1e-9);
+            const bool explore = progress < kExploreShare;
+            const double r = explore ? ratio : m_random.Uniform(0.0002, 0.002);
+            const double target = std::max(bestLength * (1.0 - r), m_minLength);
+            if (target >= bestLength * (1.0 - 1e-9))
+                break; // nothing shorter can exist
+            layout.Restore(best);
+            layout.SetLength(bestLength);
+            Squeeze(layout, target);
+            if (Separate(layout)) {
+                best = layout.Copies();
+                bestLength = LengthOf(best);
+                Publish(best);
+            } else if (explore) {
+                ratio = std::max(0.002, ratio * 0.7);
+            }
+        }
+    }
+
+    // Offers a feasible lay as the shared best; checked in full first, so no faulty lay is reported.
+    void Publish(const std::vector<SCopy>& copies)
+    {
+        if (!FullyFeasible(copies))
+            return;
+        const double length = LengthOf(copies);
+        std::lock_guard<std::mutex> lock(m_shared.m_mutex);
+        if (m_shared.m_haveBest &&
+            (length > m_shared.m_bestLength || (length == m_shared.m_bestLength && m_thread >= m_shared.m_bestThread)))
+            return;
+        CLayResult result;
+        for (const SCopy& c : copies) {
+            const CPieceShape& s = m_set.m_shapes[c.m_item][c.m_shape];
+            const CNestItem& item = m_shared.m_instance->m_items[c.m_item];
+            result.m_placements.push_back({item.m_id, s.m_angle, s.m_flipped, c.m_x + s.m_origin.x, c.m_y + s.m_origin.y});
+        }
+        result.m_unplacedItems = m_shared.m_unplaced;
+        MeasureLay(*m_shared.m_instance, m_set.m_stripWidth, result);
+        result.m_seconds = m_shared.Elapsed();
+        m_shared.m_best = std::move(result);
+        m_shared.m_bestLength = length;
+        m_shared.m_bestThread = m_thread;
+        m_shared.m_haveBest = true;
+        if (*m_shared.m_progress)
+            (*m_shared.m_progress)(m_shared.m_best);
+    }
+
+    bool FullyFeasible(const std::vector<SCopy>& copies) const
+    {
+        const double width = m_set.m_stripWidth;
+        for (size_t a = 0; a < copies.size(); ++a) {
+            const CPieceShape& sa = m_set.m_shapes[copies[a].m_item][copies[a].m_shape];
+            const double ax = copies[a].m_x, ay = copies[a].m_y;
+            if (ax + sa.m_real.x0 < 0 || ay + sa.m_real.y0 < 0 || ay + sa.m_real.y1 > width)
+                return false;
+            for (size_t b = a + 1; b < copies.size(); ++b) {
+                const CPieceShape& sb = m_set.m_shapes[copies[b].m_item][copies[b].m_shape];
+                if (CLayout::ShapesCollide(sa, ax, ay, sb, copies[b].m_x, copies[b].m_y))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    CShared& m_shared;
+    const CShapeSet& m_set;
+    const std::vector<int>& m_copyItems;
+    int m_thread;
+    CNestRandom m_random;
+    double m_minLength;
+    uint64_t m_steps = 0;
+};
+
+} // namespace
+
+CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, const NestProgress& progress,
+                         const std::atomic<bool>* stop)
+{
+    instance.Validate();
+    if (!std::isfinite(options.m_gap) || options.m_gap < 0 || options.m_gap > instance.m_stripWidth)
+        throw CNestError("the gap between pieces must be between 0 and the fabric width");
+    if (!(options.m_seconds >= 0) || options.m_threads < 1 || options.m_threads > 256)
+        throw CNestError("the time limit must be positive and the thread count between 1 and 256");
+
+    CShared shared;
+    shared.m_instance = &instance;
+    shared.m_options = &options;
+    shared.m_progress = &progress;
+    shared.m_stop = stop;
+    shared.m_start = Clock::now();
+    const double seconds = std::min(options.m_seconds, 1e7);
+    shared.m_deadline = shared.m_start + std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6));
+
+    const CShapeSet set = BuildShapes(instance, options.m_gap);
+    std::vector<int> copyItems;
+    for (size_t i = 0; i < instance.m_items.size(); ++i)
+        for (int k = 0; k < instance.m_items[i].m_demand; ++k) {
+            if (set.m_shapes[i].empty())
+                shared.m_unplaced.push_back(instance.m_items[i].m_id);
+            else
+                copyItems.push_back(static_cast<int>(i));
+        }
+
+    auto work = [&](int thread) {
+        try {
+            CWorker(shared, set, copyItems, thread).Run();
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(shared.m_mutex);
+            if (!shared.m_error)
+                shared.m_error = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < options.m_threads; ++t)
+        threads.emplace_back(work, t);
+    work(0);
+    for (std::thread& t : threads)
+        t.join();
+
+    if (!shared.m_haveBest) {
+        if (shared.m_error)
+            std::rethrow_exception(shared.m_error);
+        throw CNestError("no lay was found");
+    }
+    CLayResult result = std::move(shared.m_best);
+    result.m_seconds = shared.Elapsed();
+    return result;
+}
+
+} // namespace nest

@@ -1,0 +1,42 @@
+// The automatic lay engine: lays every copy of every piece on a strip of the fabric width as short
+// as it can find in the time (or iteration budget) given.
+//
+// How: a bottom-left greedy lay gives the first feasible lay. Then the strip is shortened and the
+// copies, now allowed to overlap, are moved to shrink a weighted overlap penalty (guided local
+// search: pairs that keep colliding weigh more) until none overlaps; each success is the new best
+// lay and the strip is shortened again. Each thread searches on its own seed; the best lay of all
+// threads wins. With an iteration budget the result depends only on the seed, the budget and the
+// thread count, never on timing.
+#pragma once
+
+#include "LayResult.h"
+#include "NestInstance.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace nest {
+
+struct CNestOptions {
+    double m_gap = 0.0;       // least distance between two laid copies
+    double m_seconds = 60.0;  // time limit
+    int m_threads = 1;
+    uint64_t m_seed = 1;
+    // Improvement steps each thread may take; 0 for no limit (only the time limit counts). A step
+    // moves every copy that still collides once.
+    uint64_t m_iterations = 0;
+};
+
+// Called on every better lay found (from a worker thread, one call at a time).
+using NestProgress = std::function<void(const CLayResult& best)>;
+
+class CNester {
+public:
+    // Lays `instance` (validated first). `stop`, when given, ends the search as soon as it turns
+    // true; the best feasible lay found so far is returned. Throws CNestError for a refused instance.
+    static CLayResult Nest(CNestInstance instance, const CNestOptions& options, const NestProgress& progress = {},
+                           const std::atomic<bool>* stop = nullptr);
+};
+
+} // namespace nest

@@ -1,0 +1,118 @@
+#include "PieceShape.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace nest {
+
+namespace bg = boost::geometry;
+using BgPoint = bg::model::d2::point_xy<double>;
+using BgPolygon = bg::model::polygon<BgPoint, false>;
+using BgMultiPolygon = bg::model::multi_polygon<BgPolygon>;
+
+// The outline grown outwards by `margin` with mitred corners: the mitred offset contains the round
+// one, so any two grown outlines that do not overlap keep 2 x margin between the pieces.
+static COutline Grow(const COutline& outline, double margin)
+{
+    BgPolygon poly;
+    for (const SPoint& p : outline)
+        bg::append(poly.outer(), BgPoint(p.x, p.y));
+    bg::append(poly.outer(), BgPoint(outline.front().x, outline.front().y));
+    bg::correct(poly);
+    BgMultiPolygon grown;
+    bg::buffer(poly, grown, bg::strategy::buffer::distance_symmetric<double>(margin),
+               bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_miter(4.0),
+               bg::strategy::buffer::end_flat(), bg::strategy::buffer::point_square());
+    if (grown.empty())
+        return outline;
+    COutline result;
+    const auto& ring = grown.front().outer();
+    for (size_t i = 0; i + 1 < ring.size(); ++i)
+        result.push_back({ring[i].x(), ring[i].y()});
+    if (SignedArea(result) < 0)
+        std::reverse(result.begin(), result.end());
+    return result;
+}
+
+static double BoundaryDistance(SPoint p, const COutline& outline)
+{
+    double best = INFINITY;
+    for (size_t i = 0, n = outline.size(); i < n; ++i)
+        best = std::min(best, SegmentDistance(p, outline[i], outline[(i + 1) % n]));
+    return best;
+}
+
+// Greedy inscribed circles: each new circle is the largest that fits inside the outline without
+// overlapping the circles already chosen, found on a grid of candidate centres. Stops when the
+// circles are small against the first one.
+static std::vector<SCircle> InscribedCircles(const COutline& outline, double width, double height)
+{
+    constexpr int kGrid = 40;
+    constexpr size_t kMaxCircles = 14;
+    const double cell = std::max(width, height) / kGrid;
+    struct Candidate {
+        SPoint p;
+        double room; // distance to the boundary
+    };
+    std::vector<Candidate> candidates;
+    for (double y = cell / 2; y < height; y += cell)
+        for (double x = cell / 2; x < width; x += cell) {
+            const SPoint p{x, y};
+            if (PointInOutline(p, outline))
+                candidates.push_back({p, BoundaryDistance(p, outline)});
+        }
+    std::vector<SCircle> circles;
+    if (candidates.empty()) {
+        // A sliver thinner than the grid: one circle at the middle of the first long edge's inside.
+        SPoint c{width / 2, height / 2};
+        circles.push_back({c.x, c.y, std::max(1e-9, std::min(width, height) / 4)});
+        return circles;
+    }
+    std::vector<double> room(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        room[i] = candidates[i].room;
+    while (circles.size() < kMaxCircles) {
+        size_t best = 0;
+        for (size_t i = 1; i < room.size(); ++i)
+            if (room[i] > room[best])
+                best = i;
+        const double r = room[best];
+        if (r <= 0 || (!circles.empty() && r < 0.12 * circles.front().r))
+            break;
+        const SCircle circle{candidates[best].p.x, candidates[best].p.y, r};
+        circles.push_back(circle);
+        for (size_t i = 0; i < room.size(); ++i) {
+            const double d = std::hypot(candidates[i].p.x - circle.x, candidates[i].p.y - circle.y) - circle.r;
+            room[i] = std::min(room[i], d);
+        }
+    }
+    return circles;
+}
+
+CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, bool flipped, double gap)
+    : m_itemIndex(itemIndex), m_angle(angle), m_flipped(flipped)
+{
+    COutline turned = TurnOutline(item.m_outline, angle, flipped);
+    if (SignedArea(turned) < 0)
+        std::reverse(turned.begin(), turned.end());
+    m_area = std::fabs(SignedArea(turned));
+    COutline collision = gap > 0 ? Grow(turned, gap / 2) : turned;
+    const SBox box = BoundingBox(collision);
+    const SBox real = BoundingBox(turned);
+    for (SPoint& p : collision) {
+        p.x -= box.x0;
+        p.y -= box.y0;
+    }
+    m_outline = std::move(collision);
+    m_width = box.Width();
+    m_height = box.Height();
+    m_origin = {-box.x0, -box.y0};
+    m_real = {real.x0 - box.x0, real.y0 - box.y0, real.x1 - box.x0, real.y1 - box.y0};
+    m_poles = InscribedCircles(m_outline, m_width, m_height);
+}
+
+} // namespace nest

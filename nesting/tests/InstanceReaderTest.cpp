@@ -1,0 +1,107 @@
+// Reading instances: the bundled files load, and malformed or hostile ones are refused with a
+// message that says what is wrong, never a crash or a hang.
+#include "InstanceReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace nest;
+
+namespace {
+
+std::string Item(const std::string& points, const std::string& extra = "")
+{
+    return R"({"id": 1, "demand": 2, "allowed_orientations": [0, 180],)" + extra +
+           R"( "shape": {"type": "simple_polygon", "data": )" + points + "}}";
+}
+
+std::string Instance(const std::string& items, const std::string& width = "10")
+{
+    return R"({"name": "t", "strip_height": )" + width + R"(, "items": [)" + items + "]}";
+}
+
+const std::string kSquare = "[[0,0],[2,0],[2,2],[0,2],[0,0]]";
+
+} // namespace
+
+TEST(InstanceReader, ReadsEveryBundledInstance)
+{
+    for (const char* name : {"albano", "blaz1", "fu", "jakobs1", "shapes0", "shirts", "trousers"}) {
+        const CNestInstance instance = CInstanceReader::ReadFile(std::string(SUITE_TEST_DATA_DIR) + "/" + name + ".json");
+        EXPECT_EQ(instance.m_name, name);
+        EXPECT_GT(instance.m_stripWidth, 0);
+        EXPECT_FALSE(instance.m_items.empty());
+    }
+    const CNestInstance shirts = CInstanceReader::ReadFile(std::string(SUITE_TEST_DATA_DIR) + "/shirts.json");
+    EXPECT_EQ(shirts.m_stripWidth, 40.0);
+    int copies = 0;
+    for (const CNestItem& item : shirts.m_items)
+        copies += item.m_demand;
+    EXPECT_EQ(copies, 99);
+}
+
+TEST(InstanceReader, DropsTheClosingPointAndKeepsOptions)
+{
+    const CNestInstance instance = CInstanceReader::ReadText(Instance(Item(kSquare, R"( "flippable": true,)")));
+    ASSERT_EQ(instance.m_items.size(), 1u);
+    const CNestItem& item = instance.m_items[0];
+    EXPECT_EQ(item.m_outline.size(), 4u);
+    EXPECT_EQ(item.m_demand, 2);
+    EXPECT_TRUE(item.m_flippable);
+    EXPECT_EQ(item.m_angles, (std::vector<double>{0, 180}));
+}
+
+TEST(InstanceReader, RefusesMalformedAndAbsurdInput)
+{
+    const std::string bowtie = "[[0,0],[4,2],[4,0],[0,3]]";
+    const std::string line = "[[0,0],[1,1],[2,2]]";
+    const std::string huge = "[[0,0],[1e12,0],[0,1]]";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", "not valid JSON"},
+        {"{\"strip_height\": 10, \"items\": [", "not valid JSON"},
+        {"[1, 2]", "must be a JSON object"},
+        {R"({"items": []})", "strip_height"},
+        {Instance(Item(kSquare), "-3"), "fabric width"},
+        {Instance(Item(kSquare), "1e400"), "number overflow"},
+        {Instance(""), "no pieces"},
+        {Instance(Item(bowtie)), "not a simple polygon"},
+        {Instance(Item(line)), "degenerate"},
+        {Instance(Item("[[0,0],[1,0]]")), "fewer than three"},
+        {Instance(Item(huge)), "beyond"},
+        {Instance(Item("[[0,0],[1,0],\"x\"]")), "[x, y]"},
+        {Instance(Item("[[0,0],[1,0],[1,true]]")), "number is expected"},
+        {Instance(Item(kSquare) + "," + Item(kSquare)), "used twice"},
+        {Instance(R"({"id": 1, "demand": -1, "shape": {"data": )" + kSquare + "}}"), "demand"},
+        {Instance(R"({"id": 1, "demand": 2001, "shape": {"data": )" + kSquare + "}}"), "demand"},
+        {Instance(R"({"id": 1, "demand": 1.5, "shape": {"data": )" + kSquare + "}}"), "whole number"},
+        {Instance(R"({"id": 1, "demand": 1, "allowed_orientations": [], "shape": {"data": )" + kSquare + "}}"),
+         "allowed_orientations"},
+        {Instance(R"({"id": 1, "demand": 1, "shape": {"type": "multi_polygon", "data": )" + kSquare + "}}"),
+         "simple_polygon"},
+    };
+    for (const auto& c : cases) {
+        try {
+            CInstanceReader::ReadText(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const CNestError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << "for " << c.text << " got: " << e.what();
+        }
+    }
+}
+
+TEST(InstanceReader, RefusesTooManyCopiesAndDeepNestingWithoutCrashing)
+{
+    std::string items;
+    for (int i = 0; i < 3; ++i)
+        items += (i ? "," : "") + std::string(R"({"id": )") + std::to_string(i) +
+                 R"(, "demand": 900, "shape": {"data": )" + kSquare + "}}";
+    EXPECT_THROW(CInstanceReader::ReadText(Instance(items)), CNestError);
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    EXPECT_THROW(CInstanceReader::ReadText(deep), CNestError);
+    EXPECT_THROW(CInstanceReader::ReadFile("/nonexistent/instance.json"), CNestError);
+}

@@ -1,0 +1,78 @@
+// The independent check must itself catch faulty lays, or a passing engine test proves nothing; and
+// a written lay must read back exactly.
+#include "LayVerifier.h"
+#include "LayWriter.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace nest;
+
+namespace {
+
+CNestInstance TwoSquares()
+{
+    CNestInstance instance;
+    instance.m_name = "two <squares> & more";
+    instance.m_stripWidth = 2.0;
+    CNestItem item;
+    item.m_id = 3;
+    item.m_outline = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    item.m_demand = 2;
+    item.m_angles = {0, 90};
+    instance.m_items = {item};
+    return instance;
+}
+
+CLayResult Lay(const CNestInstance& instance, std::vector<CPlacement> placements)
+{
+    CLayResult lay;
+    lay.m_placements = std::move(placements);
+    MeasureLay(instance, instance.m_stripWidth, lay);
+    return lay;
+}
+
+} // namespace
+
+TEST(LayVerifier, AcceptsTouchingCopiesAndFindsEveryFault)
+{
+    const CNestInstance instance = TwoSquares();
+    // Side by side, touching: sound. Turned by 90 degrees about the origin, a square spans x -1..0,
+    // so it is moved right by 1.
+    EXPECT_TRUE(CLayVerifier::Check(instance, Lay(instance, {{3, 0, false, 0, 0}, {3, 90, false, 2, 0}})).empty());
+    EXPECT_FALSE(CLayVerifier::Check(instance, Lay(instance, {{3, 0, false, 0, 0}, {3, 0, false, 0.5, 0.5}})).empty());
+    EXPECT_FALSE(CLayVerifier::Check(instance, Lay(instance, {{3, 0, false, 0, 0}, {3, 0, false, 0, 1.5}})).empty());
+    EXPECT_FALSE(CLayVerifier::Check(instance, Lay(instance, {{3, 0, false, 0, 0}})).empty()); // one copy missing
+    EXPECT_FALSE(CLayVerifier::Check(instance, Lay(instance, {{3, 0, false, 0, 0}, {3, 0, false, 1, 0}}), 0.1)
+                     .empty()); // closer than the gap
+
+    CLayResult boasting = Lay(instance, {{3, 0, false, 0, 0}, {3, 0, false, 1, 0}});
+    boasting.m_usedLength = 1.5;
+    EXPECT_FALSE(CLayVerifier::Check(instance, boasting).empty());
+}
+
+TEST(LayWriter, JsonKeepsFullPrecisionAndSvgEscapesTheName)
+{
+    const CNestInstance instance = TwoSquares();
+    CLayResult lay = Lay(instance, {{3, 0, false, 0.1 + 0.2, 1.0 / 3.0}, {3, 90, true, 2.000000000000001, 0}});
+    lay.m_seconds = 1.25;
+    const nlohmann::json j = nlohmann::json::parse(CLayWriter::JsonText(lay));
+    EXPECT_EQ(j["placements"][0]["x"].get<double>(), 0.1 + 0.2);
+    EXPECT_EQ(j["placements"][0]["y"].get<double>(), 1.0 / 3.0);
+    EXPECT_EQ(j["placements"][1]["x"].get<double>(), 2.000000000000001);
+    EXPECT_EQ(j["placements"][1]["flipped"].get<bool>(), true);
+    EXPECT_EQ(j["placements"][1]["angle"].get<double>(), 90.0);
+    EXPECT_EQ(j["placements"][1]["item"].get<int>(), 3);
+    EXPECT_EQ(j["used_length"].get<double>(), lay.m_usedLength);
+    EXPECT_EQ(j["placed"].get<int>(), 2);
+    EXPECT_EQ(j["unplaced"].get<int>(), 0);
+    EXPECT_EQ(j["seconds"].get<double>(), 1.25);
+
+    const std::string svg = CLayWriter::SvgText(instance, lay);
+    EXPECT_EQ(svg.find("<squares>"), std::string::npos);
+    EXPECT_NE(svg.find("two &lt;squares&gt; &amp; more"), std::string::npos);
+    size_t polygons = 0;
+    for (size_t at = svg.find("<polygon"); at != std::string::npos; at = svg.find("<polygon", at + 1))
+        ++polygons;
+    EXPECT_EQ(polygons, 2u);
+}

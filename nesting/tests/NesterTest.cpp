@@ -1,0 +1,181 @@
+// The lay engine through its public interface, on iteration budgets (never clocks). Every lay is
+// checked by the independent verifier (Boost.Geometry's exact intersection).
+#include "InstanceReader.h"
+#include "LayVerifier.h"
+#include "Nester.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+using namespace nest;
+
+namespace {
+
+CNestItem Polygon(int id, COutline outline, int demand, std::vector<double> angles = {0}, bool flippable = false)
+{
+    CNestItem item;
+    item.m_id = id;
+    item.m_outline = std::move(outline);
+    item.m_demand = demand;
+    item.m_angles = std::move(angles);
+    item.m_flippable = flippable;
+    return item;
+}
+
+CNestItem Rectangle(int id, double w, double h, int demand, std::vector<double> angles = {0})
+{
+    return Polygon(id, {{0, 0}, {w, 0}, {w, h}, {0, h}}, demand, std::move(angles));
+}
+
+CNestOptions Budget(uint64_t iterations, int threads = 1, uint64_t seed = 7)
+{
+    CNestOptions options;
+    options.m_seconds = 600; // the budget ends the search, not the clock
+    options.m_iterations = iterations;
+    options.m_threads = threads;
+    options.m_seed = seed;
+    return options;
+}
+
+void ExpectSound(const CNestInstance& instance, const CLayResult& lay, double gap = 0.0)
+{
+    const auto faults = CLayVerifier::Check(instance, lay, gap);
+    for (const std::string& f : faults)
+        ADD_FAILURE() << instance.m_name << ": " << f;
+}
+
+CNestInstance Bundled(const char* name)
+{
+    return CInstanceReader::ReadFile(std::string(SUITE_TEST_DATA_DIR) + "/" + name + ".json");
+}
+
+} // namespace
+
+TEST(Nester, FindsThePerfectLayOfSquares)
+{
+    // Eight unit squares on a strip 2 wide: the only perfect lay is 4 long.
+    CNestInstance instance;
+    instance.m_name = "squares";
+    instance.m_stripWidth = 2.0;
+    instance.m_items = {Rectangle(5, 1, 1, 8)};
+    const CLayResult lay = CNester::Nest(instance, Budget(200));
+    ExpectSound(instance, lay);
+    EXPECT_EQ(lay.m_placed, 8);
+    EXPECT_EQ(lay.m_unplaced, 0);
+    EXPECT_NEAR(lay.m_usedLength, 4.0, 0.01);
+    EXPECT_NEAR(lay.m_utilisation, 1.0, 0.01);
+    for (const CPlacement& p : lay.m_placements)
+        EXPECT_EQ(p.m_item, 5);
+}
+
+TEST(Nester, EveryBundledInstanceGivesASoundLay)
+{
+    for (const char* name : {"albano", "blaz1", "fu", "jakobs1", "shapes0", "shirts", "trousers"}) {
+        const CNestInstance instance = Bundled(name);
+        const CLayResult lay = CNester::Nest(instance, Budget(3));
+        ExpectSound(instance, lay);
+        EXPECT_EQ(lay.m_unplaced, 0) << name;
+        EXPECT_GT(lay.m_utilisation, 0.45) << name;
+        EXPECT_LE(lay.m_utilisation, 1.0) << name;
+    }
+}
+
+TEST(Nester, SameSeedAndBudgetGiveTheSameLay)
+{
+    const CNestInstance instance = Bundled("fu");
+    const CLayResult a = CNester::Nest(instance, Budget(40, 2, 11));
+    const CLayResult b = CNester::Nest(instance, Budget(40, 2, 11));
+    ASSERT_EQ(a.m_placements.size(), b.m_placements.size());
+    EXPECT_EQ(a.m_usedLength, b.m_usedLength);
+    for (size_t i = 0; i < a.m_placements.size(); ++i) {
+        EXPECT_EQ(a.m_placements[i].m_x, b.m_placements[i].m_x);
+        EXPECT_EQ(a.m_placements[i].m_y, b.m_placements[i].m_y);
+        EXPECT_EQ(a.m_placements[i].m_angle, b.m_placements[i].m_angle);
+    }
+    ExpectSound(instance, a);
+}
+
+TEST(Nester, SearchingShortensTheFirstLayAndReportsProgress)
+{
+    const CNestInstance instance = Bundled("jakobs1");
+    std::vector<double> lengths;
+    const CLayResult lay = CNester::Nest(instance, Budget(150), [&](const CLayResult& best) {
+        lengths.push_back(best.m_usedLength);
+    });
+    ASSERT_GE(lengths.size(), 2u);
+    for (size_t i = 1; i < lengths.size(); ++i)
+        EXPECT_LT(lengths[i], lengths[i - 1]);
+    EXPECT_EQ(lay.m_usedLength, lengths.back());
+    ExpectSound(instance, lay);
+}
+
+TEST(Nester, StopRequestKeepsTheBestLay)
+{
+    const CNestInstance instance = Bundled("albano");
+    std::atomic<bool> stop{true}; // stopped before it starts: the first lay still comes back
+    const CLayResult first = CNester::Nest(instance, Budget(0), {}, &stop);
+    EXPECT_EQ(first.m_placed, 24);
+    ExpectSound(instance, first);
+
+    // Stopped from the progress report after the second lay: that one is returned.
+    std::atomic<bool> later{false};
+    int reports = 0;
+    double reported = 0;
+    const CLayResult lay = CNester::Nest(instance, Budget(0), [&](const CLayResult& best) {
+        reported = best.m_usedLength;
+        if (++reports == 2)
+            later = true;
+    }, &later);
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(lay.m_usedLength, reported);
+    ExpectSound(instance, lay);
+}
+
+TEST(Nester, PiecesWiderThanTheFabricAreReportedUnplaced)
+{
+    CNestInstance instance;
+    instance.m_stripWidth = 3.0;
+    instance.m_items = {Rectangle(1, 5, 4, 2, {0, 90}), // too wide in every turn
+                        Rectangle(2, 1, 5, 2, {0, 90}), // fits only turned
+                        Rectangle(3, 2, 1, 3)};
+    const CLayResult lay = CNester::Nest(instance, Budget(20));
+    ExpectSound(instance, lay);
+    EXPECT_EQ(lay.m_placed, 5);
+    EXPECT_EQ(lay.m_unplaced, 2);
+    EXPECT_EQ(lay.m_unplacedItems, (std::vector<int>{1, 1}));
+    for (const CPlacement& p : lay.m_placements) {
+        if (p.m_item == 2) {
+            EXPECT_EQ(p.m_angle, 90);
+        }
+    }
+}
+
+TEST(Nester, KeepsTheGapAndLaysMirroredCopies)
+{
+    CNestInstance instance;
+    instance.m_name = "gap";
+    instance.m_stripWidth = 10.0;
+    // An L shape (asymmetric, so a mirrored copy differs from a turned one) and some triangles.
+    instance.m_items = {Polygon(1, {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}}, 4, {0, 180}, true),
+                        Polygon(2, {{0, 0}, {3, 0}, {0, 2}}, 5, {0, 90, 180, 270}, true)};
+    CNestOptions options = Budget(30);
+    options.m_gap = 0.25;
+    const CLayResult lay = CNester::Nest(instance, options);
+    EXPECT_EQ(lay.m_placed, 9);
+    ExpectSound(instance, lay, 0.25);
+}
+
+TEST(Nester, RefusesBadOptions)
+{
+    CNestInstance instance;
+    instance.m_stripWidth = 3.0;
+    instance.m_items = {Rectangle(1, 1, 1, 1)};
+    CNestOptions options = Budget(1);
+    options.m_gap = NAN;
+    EXPECT_THROW(CNester::Nest(instance, options), CNestError);
+    options = Budget(1);
+    options.m_threads = 0;
+    EXPECT_THROW(CNester::Nest(instance, options), CNestError);
+}
