@@ -364,8 +364,9 @@ void CDrawArc::LoadArcPart(CFile* file)
     }
 
     // An arc has three points or none; every operation relies on that and on finite values.
+    // A centre comes with a radius that is a positive length.
     bool sound = (m_points.GetSize() == 0 || m_points.GetSize() == 3) && IsFinite(radius) && IsFinite(start) &&
-                 IsFinite(end) && (hasCenter == 0 || IsFinite(centre.x, centre.y));
+                 IsFinite(end) && (hasCenter == 0 || (IsFinite(centre.x, centre.y) && radius > 0.0f));
     for (int i = 0; sound && i < m_points.GetSize(); ++i)
         sound = IsFinite(m_points[i].x, m_points[i].y);
     if (!sound)
@@ -381,27 +382,15 @@ void CDrawArc::LoadArcPart(CFile* file)
         m_pCenter.reset();
 }
 
-void CDrawArc::MakeSound()
-{
-    bool sound = m_points.GetSize() == 0 || m_points.GetSize() == 3;
-    for (int i = 0; sound && i < m_points.GetSize(); ++i)
-        sound = IsFinite(m_points[i].x, m_points[i].y);
-    if (!sound)
-        RemoveAllPoints();
-    SetValid(false);
-}
-
 void CDrawArc::Load(CFile* file)
 {
-    try {
-        CDrawLineBase::Load(file);
-        LoadArcPart(file);
-    } catch (...) {
-        // The base part may already have been replaced: the arc keeps no more of the record
-        // than is sound, and is not valid.
-        MakeSound();
-        throw;
-    }
+    CDrawArc loaded = ReadWhole<CDrawArc>(file);
+    TakeLineBaseRecord(loaded);
+    m_nDirection = loaded.m_nDirection;
+    m_fRadius = loaded.m_fRadius;
+    m_fStartAngle = loaded.m_fStartAngle;
+    m_fEndAngle = loaded.m_fEndAngle;
+    m_pCenter = std::move(loaded.m_pCenter);
 }
 
 void CDrawArc::Save(CFile* file, bool withType)

@@ -149,9 +149,8 @@ public:
     // to its end points where the sweep does not reach the circle's extreme on that side. An arc
     // without a centre: the box of its points (the base's answer when it has none).
     CDrawRect GetBounds() const override;
-    // The line-base part, then the arc part (a flag 0 frees the centre). Throws CFileException;
-    // a refused record leaves an arc that is not valid and holds only finite values, with 0 or 3
-    // points.
+    // The line-base part, then the arc part (a flag 0 frees the centre). Throws CFileException,
+    // leaving the arc unchanged.
     void Load(CFile* file) override;
     void Save(CFile* file, bool withType) override;
     // Valid arcs only: the points in reverse order and the direction reversed; angles stay.
@@ -303,8 +302,6 @@ private:
 
     // The arc part of the record: reads everything, checks it, then stores it.
     void LoadArcPart(CFile* file);
-    // After a refused record: whatever was stored stays only as far as it is sound.
-    void MakeSound();
     // Strip output of Plot: the polyline (plotter units relative to the mapped centre (X, Y)) cut
     // at the strip borders, each piece sent to its strip's command list.
     void PlotStrips(CPlotBuffer* buffer, const CPointList& pts, float X, float Y) const;

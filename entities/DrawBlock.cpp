@@ -14,9 +14,6 @@
 
 namespace {
 
-// The smallest record a child can have: its type word and a base part without points.
-constexpr uint64_t kMinChildRecord = 4 + 44;
-
 // A string of the record: its stored bytes, ending at the first zero byte among them.
 std::string ReadRecordString(CFile* file)
 {
@@ -379,14 +376,21 @@ void CDrawBlock::RemovePoints(int i, int n) { RemoveChildRange(m_children, m_bOw
 
 void CDrawBlock::Load(CFile* file)
 {
-    CDrawObj::Load(file);
-    LoadOwnPart(file);
+    CDrawBlock loaded = ReadWhole<CDrawBlock>(file);
+    TakeBaseRecord(loaded);
+    m_strDescription = std::move(loaded.m_strDescription);
+    m_strCategory = std::move(loaded.m_strCategory);
+    m_strName = std::move(loaded.m_strName);
+    m_ptBase = loaded.m_ptBase;
+    DeleteOwnedChildren();
+    m_children.swap(loaded.m_children);
+    m_bOwnsChildren = 1;
 }
 
 void CDrawBlock::LoadOwnPart(CFile* file)
 {
     const uint32_t count = file->ReadU32();
-    file->CheckCount(count, kMinChildRecord);
+    file->CheckCount(count, kMinEntityRecordSize);
     std::string description = ReadRecordString(file);
     std::string category = ReadRecordString(file);
     std::string name = ReadRecordString(file);
@@ -394,10 +398,10 @@ void CDrawBlock::LoadOwnPart(CFile* file)
     base.x = file->ReadF32();
     base.y = file->ReadF32();
     // The count is checked again now that the strings are behind.
-    file->CheckCount(count, kMinChildRecord);
+    file->CheckCount(count, kMinEntityRecordSize);
 
+    // Nothing is reserved from the count: the list grows with the children actually read.
     std::vector<std::unique_ptr<CDrawObj>> children;
-    children.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<CDrawObj> child(CreateObjectFromStream(file));
         // The factory stops inside a record it cannot rebuild, so nothing after it can be read:

@@ -106,8 +106,8 @@ public:
     void GetOutputPolyline(std::vector<CPoint>& records, std::vector<COLORREF>& colours, std::vector<int>& weights,
                            float originX, float originY, float sx, float sy) override;
     // The base part and the block part; the present children go (deleted when owned) and the
-    // block owns the children read. Throws CFileException as the load constructor does; the
-    // present children stay when the record cannot be read.
+    // block owns the children read. Throws CFileException as the load constructor does, leaving
+    // the block unchanged.
     void Load(CFile* file) override;
     void Save(CFile* file, bool withType) override;
     // The base point scales about (cx, cy); every child scales.

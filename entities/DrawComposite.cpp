@@ -15,10 +15,6 @@
 
 namespace {
 
-// The least a child takes in the record: its type word (a child of a kind the model does not
-// know is nothing more to the factory).
-constexpr uint64_t kMinChildRecord = 4;
-
 // The radius within which PlacePointOn looks for the child that completes the point.
 constexpr float kPlaceTolerance = 5.0f;
 
@@ -450,33 +446,29 @@ void CDrawComposite::RemovePoints(int i, int n) { RemoveChildRange(m_children, m
 
 void CDrawComposite::Load(CFile* file)
 {
+    // The record is read whole into a new composite; this one takes it over only then.
+    CDrawComposite loaded = ReadWhole<CDrawComposite>(file);
+    TakeLineBaseRecord(loaded);
     DeleteChildren();
-    CDrawLineBase::Load(file);
-    LoadChildren(file);
+    m_children.swap(loaded.m_children);
+    m_bOwnsChildren = 1;
 }
 
 void CDrawComposite::LoadChildren(CFile* file)
 {
     const uint32_t count = file->ReadU32();
-    file->CheckCount(count, kMinChildRecord);
+    file->CheckCount(count, kMinEntityRecordSize);
 
+    // Nothing is reserved from the count: the list grows with the children actually read.
     std::vector<std::unique_ptr<CDrawObj>> children;
-    children.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t start = file->GetPosition();
         std::unique_ptr<CDrawObj> child(CreateObjectFromStream(file));
-        if (child) {
-            children.push_back(std::move(child));
-            continue;
-        }
-        // The factory read only the type word: a kind the model does not know, which is left
-        // out rather than kept as an empty slot. The same picture arises when the child was
-        // refused for nesting too deeply; that refuses this record too (the guard throws).
-        if (file->GetPosition() == start + 4 && file->BytesLeft() > 0) {
-            CFile::NestingGuard childLevel(file);
-            continue;
-        }
-        throw CFileException(CFileException::badFormat, "group member record cannot be read", file->GetFilePath());
+        // The factory stops inside a record it cannot rebuild (a kind the model does not know
+        // is left after its type word), so nothing after it can be read: the whole group is
+        // refused rather than read on inside that child's body.
+        if (!child)
+            throw CFileException(CFileException::badFormat, "group member record cannot be read", file->GetFilePath());
+        children.push_back(std::move(child));
     }
 
     AdoptChildList(m_children, m_bOwnsChildren != 0, children);

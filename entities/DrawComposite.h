@@ -30,9 +30,9 @@ public:
     // The line-base copy and a clone of every child of src in order; owning. A child that cannot
     // be copied is left out.
     CDrawComposite(const CDrawComposite& src);
-    // Load constructor: the line-base record, then the children; owning. A child record of a
-    // kind the model does not know is dropped; a child record that is damaged or cut short
-    // refuses the whole record. Throws CFileException.
+    // Load constructor: the line-base record, then the children; owning. A child record that
+    // the factory cannot rebuild (a kind the model does not know, damaged or cut short) refuses
+    // the whole record. Throws CFileException.
     explicit CDrawComposite(CFile* file);
     // The CDrawObj part only (not the line-base fields); then its children are replaced by
     // clones of src's, added through the virtual AddChild (so a chain connects them); owning.
@@ -125,8 +125,9 @@ public:
     // The outlines of the children that are not hidden (state bit 0x8).
     void GetOutputPolyline(std::vector<CPoint>& records, std::vector<COLORREF>& colours, std::vector<int>& weights,
                            float originX, float originY, float sx, float sy) override;
-    // Empties the composite (deleting owned children), then reads as the load constructor does;
-    // owning afterwards. Throws CFileException.
+    // Reads as the load constructor does; only once the whole record has been read are the
+    // children replaced (the old ones deleted when owning); owning afterwards. Throws
+    // CFileException, leaving the composite unchanged.
     void Load(CFile* file) override;
     void Save(CFile* file, bool withType) override;
     // Reverses the child order and every child; the own points stay.

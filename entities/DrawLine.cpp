@@ -81,16 +81,10 @@ CDrawLine::~CDrawLine() = default;
 
 void CDrawLine::Load(CFile* file)
 {
-    try {
-        CDrawLineBase::Load(file);
-        m_nBounds = file->ReadU32();
-        CheckPoints(file);
-    } catch (...) {
-        // The base part may already have replaced the points: whatever the record held, the
-        // line keeps the two finite points every line operation relies on.
-        RepairPoints();
-        throw;
-    }
+    CDrawLine loaded = ReadWhole<CDrawLine>(file);
+    TakeLineBaseRecord(loaded);
+    m_nBounds = loaded.m_nBounds;
+    m_nAux = 0;
 }
 
 void CDrawLine::Save(CFile* file, bool withType)
@@ -108,15 +102,6 @@ void CDrawLine::CheckPoints(CFile* file)
         sound = IsFinite(m_points[i].x, m_points[i].y);
     if (!sound)
         throw CFileException(CFileException::badFormat, "line record without two finite points", file->GetFilePath());
-}
-
-void CDrawLine::RepairPoints()
-{
-    if (m_points.GetSize() != 2)
-        m_points.SetSize(2, 0);
-    for (int i = 0; i < 2; ++i)
-        if (!IsFinite(m_points[i].x, m_points[i].y))
-            m_points[i] = {0.0f, 0.0f};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -52,8 +52,8 @@ public:
     // in both axes. False, nothing stored, for another i or a coordinate that is not finite.
     bool SetPoint(int i, float x, float y) override;
     CDrawRect GetBounds() const override;
-    // The line-base part, then the bounds word. Throws CFileException; a line refused this way
-    // still holds two finite points.
+    // The line-base part, then the bounds word. Throws CFileException, leaving the line
+    // unchanged.
     void Load(CFile* file) override;
     void Save(CFile* file, bool withType) override;
 
@@ -139,8 +139,6 @@ private:
     // Appends the piece from (x0, y0) to (x1, y1) to out, carrying this line's index and link
     // ids.
     void AddPiece(CDrawComposite* out, float x0, float y0, float x1, float y1, bool keepLinks) const;
-    // A line read from a damaged record is made sound again: two points, all finite.
-    void RepairPoints();
     // Refuses (CFileException) a record that did not give exactly two finite points.
     void CheckPoints(CFile* file);
     // Strip output of Plot: the segment between the plotter points a and b cut at the strip

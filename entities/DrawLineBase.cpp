@@ -48,31 +48,69 @@ CDrawLineBase::~CDrawLineBase() = default;
 //
 // 13 + 4n bytes after the base part.
 
-void CDrawLineBase::Load(CFile* file)
-{
-    CDrawObj::Load(file);
-    LoadLineBasePart(file);
-}
+namespace {
 
-void CDrawLineBase::LoadLineBasePart(CFile* file)
+struct LineBasePart {
+    uint8_t stretchable = 1;
+    uint32_t reserved = 0;
+    int32_t linked = 0;
+    std::vector<int32_t> ids;
+};
+
+LineBasePart ReadLineBasePart(CFile* file)
 {
-    const uint8_t stretchable = file->ReadU8();
-    const uint32_t reserved = file->ReadU32();
-    const int32_t linked = file->ReadI32();
+    LineBasePart part;
+    part.stretchable = file->ReadU8();
+    part.reserved = file->ReadU32();
+    part.linked = file->ReadI32();
     const int32_t n = file->ReadI32();
     // A count the rest of the file cannot hold is a damaged or hostile record: refused before
     // anything is allocated for it.
     if (n < 0)
         throw CFileException(CFileException::badFormat, "negative link-id count", file->GetFilePath());
     file->CheckCount(static_cast<uint64_t>(n), sizeof(int32_t));
-    std::vector<int32_t> ids(static_cast<size_t>(n));
-    for (int32_t& id : ids)
+    part.ids.resize(static_cast<size_t>(n));
+    for (int32_t& id : part.ids)
         id = file->ReadI32();
+    return part;
+}
 
-    m_bStretchable = stretchable;
-    m_dwReserved = reserved;
-    m_bLinked = linked;
-    m_linkIds.swap(ids);
+void ApplyLineBasePart(CDrawLineBase& line, LineBasePart& part)
+{
+    line.m_bStretchable = part.stretchable;
+    line.m_dwReserved = part.reserved;
+    line.m_bLinked = part.linked;
+    line.m_linkIds.swap(part.ids);
+    line.m_bShowPoints = 0;
+}
+
+} // namespace
+
+void CDrawLineBase::Load(CFile* file)
+{
+    // The class is abstract: the base part is read into a plain entity, the line-base part
+    // beside it, and this entity takes both over once both have been read.
+    file->Guarded([&] {
+        CDrawObj base(file);
+        LineBasePart part = ReadLineBasePart(file);
+        TakeBaseRecord(base);
+        ApplyLineBasePart(*this, part);
+    });
+}
+
+void CDrawLineBase::LoadLineBasePart(CFile* file)
+{
+    LineBasePart part = ReadLineBasePart(file);
+    ApplyLineBasePart(*this, part);
+}
+
+void CDrawLineBase::TakeLineBaseRecord(CDrawLineBase& loaded)
+{
+    TakeBaseRecord(loaded);
+    m_bStretchable = loaded.m_bStretchable;
+    m_dwReserved = loaded.m_dwReserved;
+    m_bLinked = loaded.m_bLinked;
+    m_linkIds.swap(loaded.m_linkIds);
     m_bShowPoints = 0;
 }
 

@@ -48,7 +48,8 @@ public:
     void GetOutputPolyline(std::vector<CPoint>& records, std::vector<COLORREF>& colours, std::vector<int>& weights,
                            float originX, float originY, float sx, float sy) override;
     // The base part, then the line-base part (the list replaced by the ids read). Throws
-    // CFileException; the link ids are checked against the bytes left before any is read.
+    // CFileException, leaving the entity unchanged; the link ids are checked against the bytes
+    // left before any is read.
     void Load(CFile* file) override;
     // The type word when withType, the base part, then the line-base part.
     void Save(CFile* file, bool withType) override;
@@ -167,6 +168,9 @@ public:
 protected:
     // Reads the line-base part of the record into this entity (after the base part).
     void LoadLineBasePart(CFile* file);
+    // Takes over the base and line-base parts of a record read into loaded (see
+    // TakeBaseRecord); the show-points flag is cleared.
+    void TakeLineBaseRecord(CDrawLineBase& loaded);
     // Writes the line-base part of the record.
     void SaveLineBasePart(CFile* file) const;
     // Where this entity and other meet, for the angle between them: at's point 0 when at is

@@ -58,7 +58,7 @@ CDrawObj::CDrawObj(const CDrawObj& src)
 
 CDrawObj::CDrawObj(CFile* file)
 {
-    CDrawObj::Load(file);
+    LoadBasePart(file);
     m_nSerial = TakeSerial();
 }
 
@@ -360,6 +360,11 @@ void CDrawObj::Scale(float cx, float cy, float sx, float sy)
 
 void CDrawObj::Load(CFile* file)
 {
+    file->Guarded([&] { LoadBasePart(file); });
+}
+
+void CDrawObj::LoadBasePart(CFile* file)
+{
     const int32_t n = file->ReadI32();
     const int count = n > 0 ? n : 0;
     file->CheckCount(static_cast<uint64_t>(count), sizeof(FloatPoint));
@@ -393,6 +398,20 @@ void CDrawObj::Load(CFile* file)
     m_nReserved = reserved;
     m_points = points;
     m_points.SetSize(count, 10);
+}
+
+void CDrawObj::TakeBaseRecord(CDrawObj& loaded)
+{
+    m_dwType = loaded.m_dwType;
+    m_nIndex = loaded.m_nIndex;
+    m_nRole = loaded.m_nRole;
+    m_dwState = loaded.m_dwState;
+    m_crColor = loaded.m_crColor;
+    m_nLineStyle = loaded.m_nLineStyle;
+    m_nLineWeight = loaded.m_nLineWeight;
+    m_nReserved = loaded.m_nReserved;
+    m_points = loaded.m_points;
+    m_points.SetSize(m_points.GetSize(), 10);
 }
 
 void CDrawObj::Save(CFile* file, bool withType)

@@ -8,6 +8,7 @@
 // its own bit to the bits of its bases, so the most derived bit names the class.
 #pragma once
 
+#include "File.h"
 #include "FloatPoint.h"
 #include "Gdi.h"
 #include "Handle.h"
@@ -17,7 +18,6 @@
 #include <vector>
 
 class CDC;
-class CFile;
 class CPlotBuffer;
 class CDrawPoint;
 class CDrawRect;
@@ -142,8 +142,9 @@ public:
     virtual void GetOutputPolyline(std::vector<CPoint>& records, std::vector<COLORREF>& colours,
                                    std::vector<int>& weights, float originX, float originY, float sx, float sy);
     // Reads the base part of the entity record into this entity (the frame's type word having
-    // been read already). Throws CFileException; this entity is unchanged when the base part
-    // cannot be read.
+    // been read already). Throws CFileException; this entity is unchanged when the record
+    // cannot be read. Every class's Load keeps that promise for its whole record: it reads the
+    // record into a new entity of its class (ReadWhole) and takes its fields over only then.
     virtual void Load(CFile* file);
     // Writes the type word when withType, then the base part of the entity record.
     virtual void Save(CFile* file, bool withType);
@@ -176,6 +177,13 @@ public:
     CFloatPointArray m_points{10};
 
 protected:
+    // A new entity of class T read by T's load constructor. Throws CFileException, also when
+    // memory cannot be had for what the record asks.
+    template <typename T> static T ReadWhole(CFile* file);
+    // Takes over the base part of a record read into loaded: points, type word, index, role,
+    // state, pen and reserved word. The serial and the tag stay this entity's.
+    void TakeBaseRecord(CDrawObj& loaded);
+
     // Helpers of the drawing contract for the classes' Draw and Plot.
 
     // Centre of the device rectangle; (0, 0) without one.
@@ -194,6 +202,13 @@ protected:
     static void AppendPlotCommand(CPlotBuffer* buffer, const std::string& text, int plotX);
 
 private:
+    // Reads the base part of the record, then stores it: nothing is stored when it cannot be read.
+    void LoadBasePart(CFile* file);
     // True when point i lies within 1.0 (inclusive) of another point in x and in y.
     bool CoincidesWithOther(int i) const;
 };
+
+template <typename T> T CDrawObj::ReadWhole(CFile* file)
+{
+    return file->Guarded([file] { return T(file); });
+}

@@ -27,8 +27,14 @@ CDrawPleat::~CDrawPleat() = default;
 
 void CDrawPleat::Load(CFile* file)
 {
-    CDrawObj::Load(file);
-    LoadOwnPart(file);
+    CDrawPleat loaded = ReadWhole<CDrawPleat>(file);
+    TakeBaseRecord(loaded);
+    m_byReserved = loaded.m_byReserved;
+    m_nKind = loaded.m_nKind;
+    m_dwReserved = loaded.m_dwReserved;
+    m_bClosed = loaded.m_bClosed;
+    m_fUpperAmount = loaded.m_fUpperAmount;
+    m_fLowerAmount = loaded.m_fLowerAmount;
 }
 
 void CDrawPleat::LoadOwnPart(CFile* file)

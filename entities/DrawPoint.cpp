@@ -130,17 +130,16 @@ CDrawRect CDrawPoint::GetBounds() const
 
 void CDrawPoint::Load(CFile* file)
 {
-    CDrawObj::Load(file);
-    LoadOwnPart(file);
+    CDrawPoint loaded = ReadWhole<CDrawPoint>(file);
+    TakeBaseRecord(loaded);
+    m_nDotShape = loaded.m_nDotShape;
+    m_fAngle = loaded.m_fAngle;
 }
 
 void CDrawPoint::LoadOwnPart(CFile* file)
 {
-    if (GetPointCount() < 1) {
-        // Keep the one point every point entity has, in case the caller keeps this object.
-        m_points.SetSize(1, 0);
+    if (GetPointCount() < 1)
         throw CFileException(CFileException::badFormat, "point record without its point", file->GetFilePath());
-    }
     m_nDotShape = file->ReadI32();
     m_fAngle = file->ReadF32();
 }

@@ -84,17 +84,14 @@ CDrawRect::~CDrawRect() = default;
 
 void CDrawRect::Load(CFile* file)
 {
-    CDrawObj::Load(file);
-    CheckCorners(file);
+    CDrawRect loaded = ReadWhole<CDrawRect>(file);
+    TakeBaseRecord(loaded);
 }
 
 void CDrawRect::CheckCorners(CFile* file)
 {
-    if (GetPointCount() < 2) {
-        // Keep the two corners every rectangle has, in case the caller keeps this object.
-        m_points.SetSize(2);
+    if (GetPointCount() < 2)
         throw CFileException(CFileException::badFormat, "rectangle record without its corners", file->GetFilePath());
-    }
 }
 
 CDrawRect CDrawRect::GetBounds() const { return *this; }

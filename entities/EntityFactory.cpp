@@ -150,7 +150,7 @@ CDrawObj* CreateObjectFromStream(CFile* file)
             // Records nest (groups, chains, blocks, pieces hold their members' records): the
             // guard bounds the depth of a hostile file.
             CFile::NestingGuard guard(file);
-            CDrawObj* obj = row.create(file);
+            CDrawObj* obj = file->Guarded([&] { return row.create(file); });
             // The rebuilt entity keeps the type word of its base part, and everyone tells its
             // kind by that word: it must name the class that was made.
             if (!NamesClass(obj->m_dwType, row)) {

@@ -1,8 +1,14 @@
 // Rebuilding and copying entities of any kind, chosen by the bits of the type word.
 #pragma once
 
+#include <cstdint>
+
 class CDrawObj;
 class CFile;
+
+// The fewest bytes a framed entity record takes: its type word and a base part without points.
+// Readers bound the counts of records a file gives by it.
+constexpr uint64_t kMinEntityRecordSize = 4 + 44;
 
 // Reads one framed entity record (type word, then the record of the class it names) and answers
 // a new entity owned by the caller, or null: for a stream that ends before the type word, for a

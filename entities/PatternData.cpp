@@ -925,35 +925,7 @@ void CPatternData::ReadPatternData(CFile* file, std::string* note)
     // read, so that a damaged file leaves the document as it was.
     std::vector<std::unique_ptr<CDrawObj>> loaded;
     std::string newNote;
-
-    // An empty file (the autosave file of a document never edited) is an empty document.
-    if (file->BytesLeft() > 0) {
-        auto bad = [&](const std::string& what) { throw CFileException(CFileException::badFormat, what); };
-        if (file->BytesLeft() < static_cast<uint64_t>(kHeaderSize) + 4)
-            bad("not a pattern file: too short for its header and entity count");
-        char header[kHeaderSize];
-        file->ReadExact(header, kHeaderSize);
-        if (std::memcmp(header, kHeaderText, 5) != 0 || header[5] != '\0')
-            bad("not a pattern file: the header is not \"DF1.0\"");
-        const int32_t count = file->ReadI32();
-        if (count < 0 || static_cast<uint64_t>(count) > file->BytesLeft() / kMinRecordSize)
-            bad("damaged pattern file: " + std::to_string(count) + " entities cannot fit in the " +
-                std::to_string(file->BytesLeft()) + " bytes that follow");
-        loaded.reserve(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) {
-            const uint64_t offset = file->GetPosition();
-            CDrawObj* obj = CreateObjectFromStream(file);
-            if (!obj)
-                bad("damaged pattern file: entity " + std::to_string(i + 1) + " of " + std::to_string(count) +
-                    " (at byte " + std::to_string(offset) + ") cannot be read");
-            loaded.emplace_back(obj);
-        }
-        if (note && file->BytesLeft() > 0) {
-            if (file->BytesLeft() < 4)
-                bad("damaged pattern file: the note is cut short");
-            newNote = file->ReadString();
-        }
-    }
+    file->Guarded([&] { ReadEntities(file, note != nullptr, loaded, newNote); });
 
     for (CDrawObj* obj : Objects)
         delete obj;
@@ -967,13 +939,59 @@ void CPatternData::ReadPatternData(CFile* file, std::string* note)
     const int count = static_cast<int>(loaded.size());
     m_nObjectCapacity = (count / kObjectGrowBy + 1) * kObjectGrowBy;
     Objects.reserve(static_cast<size_t>(m_nObjectCapacity));
-    for (std::unique_ptr<CDrawObj>& obj : loaded)
+    // Each entity's index is its slot: the index stored in the file is not trusted, since the
+    // store tells by it whether an entity is in the document.
+    for (std::unique_ptr<CDrawObj>& obj : loaded) {
+        obj->m_nIndex = static_cast<int32_t>(Objects.size());
         Objects.push_back(obj.release());
+    }
     Step = 0;
     StepCommand = 0;
     UndoCurrent = new CEditRecord(0, nullptr, 0, nullptr, 0);
     if (note)
         *note = std::move(newNote);
+}
+
+void CPatternData::ReadEntities(CFile* file, bool withNote, std::vector<std::unique_ptr<CDrawObj>>& loaded,
+                                std::string& note)
+{
+    auto bad = [&](const std::string& what) { throw CFileException(CFileException::badFormat, what); };
+    if (file->BytesLeft() == 0) {
+        // The autosave file of a document never edited is empty and reads as an empty document.
+        // The document's save writes at least the header, the count and the note length, so an
+        // empty pattern file is a damaged one.
+        if (withNote)
+            bad("damaged pattern file: it is empty and lacks the \"DF1.0\" header");
+        return;
+    }
+    if (file->BytesLeft() < static_cast<uint64_t>(kHeaderSize) + 4)
+        bad("not a pattern file: too short for its header and entity count");
+    char header[kHeaderSize];
+    file->ReadExact(header, kHeaderSize);
+    if (std::memcmp(header, kHeaderText, 5) != 0 || header[5] != '\0')
+        bad("not a pattern file: the header is not \"DF1.0\"");
+    const int32_t count = file->ReadI32();
+    if (count < 0 || static_cast<uint64_t>(count) > file->BytesLeft() / kMinEntityRecordSize)
+        bad("damaged pattern file: " + std::to_string(count) + " entities cannot fit in the " +
+            std::to_string(file->BytesLeft()) + " bytes that follow");
+    // Nothing is reserved from the count: the list grows with the entities actually read.
+    for (int32_t i = 0; i < count; ++i) {
+        const uint64_t offset = file->GetPosition();
+        CDrawObj* obj = CreateObjectFromStream(file);
+        if (!obj)
+            bad("damaged pattern file: entity " + std::to_string(i + 1) + " of " + std::to_string(count) +
+                " (at byte " + std::to_string(offset) + ") cannot be read");
+        loaded.emplace_back(obj);
+    }
+    if (!withNote || file->BytesLeft() == 0)
+        return;
+    if (file->BytesLeft() < 4)
+        bad("damaged pattern file: the note is cut short");
+    note = file->ReadString();
+    // The note is the last thing in the file: bytes after it are a sign of damage (a record
+    // misread before it).
+    if (file->BytesLeft() > 0)
+        bad("damaged pattern file: " + std::to_string(file->BytesLeft()) + " bytes follow the note");
 }
 
 void CPatternData::SavePatternFile(const std::string& path, const std::string& note)
@@ -993,7 +1011,7 @@ void CPatternData::LoadPatternFile(const std::string& path, std::string* note)
         if (size > kMaxFileSize)
             throw CFileException(CFileException::badFormat,
                                  path + ": " + std::to_string(size) + " bytes is too large for a pattern file", path);
-        bytes.resize(static_cast<size_t>(size));
+        file.Guarded([&] { bytes.resize(static_cast<size_t>(size)); });
         file.ReadExact(bytes.data(), bytes.size());
     }
     CMemFile data(std::move(bytes));

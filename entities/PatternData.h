@@ -34,8 +34,6 @@ public:
     // The format text at the start of a pattern file and the header's width.
     static constexpr const char* kHeaderText = "DF1.0";
     static constexpr int kHeaderSize = 15;
-    // The smallest entity record: type word, point count and the fixed base fields.
-    static constexpr int kMinRecordSize = 48;
     // A pattern file larger than this is refused before it is read.
     static constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
 
@@ -159,11 +157,14 @@ public:
     void WritePatternData(CFile* file, int flag);
     // Replaces the store's contents with the pattern data at the file's position: the header
     // must say "DF1.0", N must fit the bytes left, and every record must be read as an entity.
-    // With a note, the note that follows the records is read too (none when the data ends after
-    // the records); without one, nothing after the records is read. A file with no bytes left reads as an empty document. On success the
+    // With a note (a pattern file), the note that follows the records is read too (none when the
+    // data ends after the records) and must end exactly at the end of the file; without one (an
+    // autosave file), nothing after the records is read. No bytes left read as an empty document
+    // without a note and are refused with one. On success every entity's index is its slot, the
     // selection, pick stack, index array and step state are reset and a new undo chain starts;
-    // link-id numbering and the autosave settings stay. Throws CFileException on a damaged file,
-    // leaving the store (and *note) exactly as they were.
+    // link-id numbering and the autosave settings stay. Throws CFileException on a damaged file
+    // (also when it asks for more memory than there is), leaving the store (and *note) exactly
+    // as they were.
     void ReadPatternData(CFile* file, std::string* note = nullptr);
     // Writes a pattern file (pattern data, then the note) in one piece: the old file is replaced
     // only once the new content is complete. Throws CFileException.
@@ -224,6 +225,9 @@ private:
     void ReplaceOne(CDrawObj* oldObj, CDrawObj* newObj);
     // Replaces each region marked for refitting by a copy fitted to its lines again.
     void RefitPass();
+    // ReadPatternData's reading: the entities into loaded and, withNote, the note.
+    static void ReadEntities(CFile* file, bool withNote, std::vector<std::unique_ptr<CDrawObj>>& loaded,
+                             std::string& note);
     // Applies the current record's lists to the array (the shared steps of Undo and Redo).
     void ApplyUndoRecord(CEditRecord* record);
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,6 +99,21 @@ public:
     // The length is checked against the bytes left.
     std::string ReadString();
     void WriteString(const std::string& s);
+
+    // Runs read, a reader of this file's untrusted content, and answers what it answers. Memory
+    // that cannot be had for what the content asks (std::bad_alloc, or a length a container
+    // cannot hold) becomes CFileException(badFormat), so that every reader's caller has the one
+    // file error to report instead of an error that ends the program.
+    template <typename Read> auto Guarded(Read&& read) -> decltype(read())
+    {
+        try {
+            return read();
+        } catch (const std::bad_alloc&) {
+            ThrowError(CFileException::badFormat, "the content asks for more memory than there is");
+        } catch (const std::length_error&) {
+            ThrowError(CFileException::badFormat, "the content asks for more memory than there is");
+        }
+    }
 
     // Counts the nesting of records being read; throws CFileException(badFormat) past
     // kMaxNestingDepth. Hold one for as long as a record reads the records nested in it.

@@ -426,6 +426,19 @@ TEST(DrawArcTest, CutAndHostileRecordsGiveNull)
     EXPECT_EQ(Read(patched(arcPart + 4, &nan, 4)), nullptr);  // radius
     EXPECT_EQ(Read(patched(arcPart + 12, &inf, 4)), nullptr); // end angle
     EXPECT_EQ(Read(patched(arcPart + 18, &nan, 4)), nullptr); // centre
+    // A centre with a radius that is no length: such an arc would be drawn and plotted from a
+    // circle of no size or of a negative one (a radius of -1.7e38 kept the plotter busy for
+    // minutes). The same for a full circle.
+    CDrawArc circle(1, 2, 100, 0, 2 * kPi);
+    const std::vector<uint8_t> circleRecord = Record(circle);
+    const size_t circlePart = 4 + 44 + 13;
+    for (float radius : {0.0f, -1.0f, -1.7e38f}) {
+        SCOPED_TRACE(radius);
+        EXPECT_EQ(Read(patched(arcPart + 4, &radius, 4)), nullptr);
+        std::vector<uint8_t> bad = circleRecord;
+        std::memcpy(bad.data() + circlePart + 4, &radius, 4);
+        EXPECT_EQ(Read(bad), nullptr);
+    }
     EXPECT_EQ(Read(patched(4 + 4 + 8, &inf, 4)), nullptr);    // point 1
     EXPECT_EQ(Read(patched(4 + 4 + 8, &inf, 4)), nullptr);
     EXPECT_EQ(Read(patched(4, &huge, 4)), nullptr); // a point count the stream cannot hold
@@ -434,15 +447,16 @@ TEST(DrawArcTest, CutAndHostileRecordsGiveNull)
     twoPoints.erase(twoPoints.begin() + 8 + 16, twoPoints.begin() + 8 + 24);
     EXPECT_EQ(Read(twoPoints), nullptr);
 
-    // Load into an existing arc: the exception passes, the arc stays sound and is not valid.
+    // Load into an existing arc: the exception passes and the arc is as it was.
     CDrawArc target = Quarter();
+    const std::vector<uint8_t> before = Record(target);
     std::vector<uint8_t> bad = patched(arcPart + 4, &nan, 4);
     CMemFile file(std::vector<uint8_t>(bad.begin() + 4, bad.end()));
     EXPECT_THROW(target.Load(&file), CFileException);
-    ExpectSound(target);
-    EXPECT_FALSE(IsValid(target));
+    EXPECT_EQ(Record(target), before);
     CMemFile twoFile(std::vector<uint8_t>(twoPoints.begin() + 4, twoPoints.end()));
     EXPECT_THROW(target.Load(&twoFile), CFileException);
+    EXPECT_EQ(Record(target), before);
     ExpectSound(target);
 }
 

@@ -106,34 +106,44 @@ TEST(DrawCompositeTest, DamagedRecordsGiveNullWithoutLeaks)
     }
 }
 
-TEST(DrawCompositeTest, ChildRecordsOfUnknownKindsAreDropped)
+TEST(DrawCompositeTest, AChildOfAKindTheFactoryRefusesRefusesTheGroup)
 {
-    // A child of no known kind is only its type word to the factory; the children after it are
-    // read as usual and no empty slot is kept.
+    // A whole child record whose type word names no class the model builds: the factory stops
+    // behind its type word, so reading on would take the child's body for the next records.
+    // The group is refused whether the child comes first, between others or last.
+    CDrawPoint stranger(4, 5);
+    std::vector<uint8_t> strangerRecord = Record(stranger);
+    PutU32At(strangerRecord, 0, 0x8);
+    const std::vector<uint8_t> pointRecord = Record(*std::make_unique<CDrawPoint>(6, 7));
+
     CDrawComposite empty;
-    std::vector<uint8_t> record = Record(empty);
-    PutU32At(record, kCountOffset, 4);
-    CMemFile tail;
-    tail.WriteU32(0x8); // a word that names no class
-    CDrawPoint point(4, 5);
-    point.Save(&tail, true);
-    tail.WriteU32(DOT_MIRRORED);
-    CDrawPoint second(6, 7);
-    second.Save(&tail, true);
-    record.insert(record.end(), tail.Data().begin(), tail.Data().end());
+    for (int at = 0; at < 3; ++at) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> record = Record(empty);
+        PutU32At(record, kCountOffset, 3);
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<uint8_t>& child = i == at ? strangerRecord : pointRecord;
+            record.insert(record.end(), child.begin(), child.end());
+        }
+        EXPECT_EQ(Read(record), nullptr);
+    }
+}
 
-    const auto loaded = Read(record);
-    auto* group = dynamic_cast<CDrawComposite*>(loaded.get());
-    ASSERT_NE(group, nullptr);
-    ASSERT_EQ(group->GetChildCount(), 2);
-    EXPECT_EQ(At(group->GetChild(0)), (Pt{4, 5}));
-    EXPECT_EQ(At(group->GetChild(1)), (Pt{6, 7}));
-
-    // An unknown word as the very last bytes is a record cut short.
-    std::vector<uint8_t> cut = Record(empty);
-    PutU32At(cut, kCountOffset, 1);
-    cut.insert(cut.end(), {8, 0, 0, 0});
-    EXPECT_EQ(Read(cut), nullptr);
+TEST(DrawCompositeTest, ChildCountsAreBoundedByTheSmallestRecord)
+{
+    // Every record takes at least a type word and a base part: a count of children that the
+    // bytes left could only hold as bare type words is refused as soon as it is read.
+    CDrawComposite group;
+    group.AddChild(new CDrawPoint(1, 2));
+    std::vector<uint8_t> record = Record(group, false);
+    const size_t countAt = kCountOffset - 4;
+    const uint32_t wordsLeft = static_cast<uint32_t>((record.size() - countAt - 4) / 4);
+    PutU32At(record, countAt, wordsLeft);
+    CMemFile file(record);
+    CDrawComposite target;
+    EXPECT_THROW(target.Load(&file), CFileException);
+    EXPECT_EQ(file.GetPosition(), countAt + 4) << "no child was read for that count";
+    EXPECT_EQ(target.GetChildCount(), 0);
 }
 
 TEST(DrawCompositeTest, NestingDeeperThanTheLimitGivesNull)

@@ -1,4 +1,7 @@
-#include "Deliverable.h"
+#include "DrawArc.h"
+#include "DrawBlock.h"
+#include "DrawComposite.h"
+#include "DrawLine.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
 #include "DrawRect.h"
@@ -8,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -200,6 +205,112 @@ TEST(EntityFactoryTest, ErrorsOfTheFileItselfReachTheCaller)
     EXPECT_THROW(CreateObjectFromStream(&file), CFileException);
 }
 
+TEST(EntityFactoryTest, MemoryARecordCannotHaveBecomesTheFileError)
+{
+    // Whatever a record asks for that memory cannot give (here: any allocation fails while the
+    // record's body is read) must reach the callers as the record that cannot be read, never as
+    // an error that ends the program.
+    class CStarvedFile : public CMemFile {
+    public:
+        using CMemFile::CMemFile;
+        unsigned Read(void* buffer, unsigned count) override
+        {
+            if (GetPosition() >= 8)
+                throw std::bad_alloc();
+            return CMemFile::Read(buffer, count);
+        }
+    };
+    CDrawComposite group;
+    group.AddChild(new CDrawPoint(1, 2));
+    CStarvedFile file(Record(group));
+    EXPECT_EQ(CreateObjectFromStream(&file), nullptr);
+
+    CStarvedFile direct(Record(group, false));
+    CDrawComposite target;
+    try {
+        target.Load(&direct);
+        FAIL() << "a record that could not be read was taken";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::badFormat);
+    }
+}
+
+// A record read into an existing entity is taken over whole or not at all: for every kind, a
+// record cut anywhere, or refused for its content after a sound base part, leaves the entity as
+// it was.
+TEST(EntityFactoryTest, ALoadThatFailsLeavesTheEntityAsItWas)
+{
+    struct Kind {
+        const char* name;
+        std::function<std::unique_ptr<CDrawObj>(float)> make;
+    };
+    const Kind kinds[] = {
+        {"point",
+         [](float v) {
+             auto p = std::make_unique<CDrawPoint>(v, v + 1);
+             p->m_nDotShape = 3;
+             return p;
+         }},
+        {"pleat",
+         [](float v) {
+             auto p = std::make_unique<CDrawPleat>();
+             p->AddPoint(v, v);
+             p->m_nKind = 5;
+             return p;
+         }},
+        {"rectangle", [](float v) { return std::make_unique<CDrawRect>(v, v, v + 10, v + 5); }},
+        {"line",
+         [](float v) {
+             auto l = std::make_unique<CDrawLine>(v, v, v + 10, v);
+             l->m_linkIds = {4};
+             return l;
+         }},
+        {"arc", [](float v) { return std::make_unique<CDrawArc>(v, v, 10.0f, 0.0f, 1.5f); }},
+        {"group",
+         [](float v) {
+             auto g = std::make_unique<CDrawComposite>();
+             g->AddChild(new CDrawPoint(v, v));
+             g->AddChild(new CDrawLine(v, 0, v, 9));
+             return g;
+         }},
+        {"block",
+         [](float v) {
+             auto b = std::make_unique<CDrawBlock>();
+             b->m_strName = "b";
+             b->AddChild(new CDrawPoint(v, v));
+             return b;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<CDrawObj> target = kind.make(1.0f);
+        target->m_crColor = RGB(1, 2, 3);
+        const std::vector<uint8_t> before = Record(*target);
+
+        std::unique_ptr<CDrawObj> other = kind.make(50.0f);
+        other->m_crColor = RGB(9, 9, 9);
+        const std::vector<uint8_t> record = Record(*other, false);
+        for (size_t cut = 0; cut < record.size(); ++cut) {
+            CMemFile file(record.data(), cut);
+            EXPECT_THROW(target->Load(&file), CFileException) << "cut at " << cut;
+            ASSERT_EQ(Record(*target), before) << "cut at " << cut;
+        }
+        // A whole record is taken over whole.
+        CMemFile whole(record);
+        target->Load(&whole);
+        EXPECT_EQ(Record(*target), Record(*other));
+    }
+
+    // Refused for its own part after a whole base part: a point record without its point.
+    CDrawPoint point(7, 8);
+    const std::vector<uint8_t> pointBefore = Record(point);
+    std::vector<uint8_t> noPoint = BaseRecord(DOT_POINT, DOT_POINT);
+    noPoint.resize(noPoint.size() + 8, 0); // dot shape and angle
+    CMemFile noPointFile(noPoint.data() + 4, noPoint.size() - 4);
+    EXPECT_THROW(point.Load(&noPointFile), CFileException);
+    EXPECT_EQ(Record(point), pointBefore);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Copies
 
@@ -232,16 +343,12 @@ TEST(EntityFactoryTest, CloneGivesNullForWordsWithoutACopy)
     // does not match the object's class.
     const uint32_t words[] = {0, DOT_LINEBASE, DOT_LINE | DOT_LINEBASE, 0x80000006u, DOT_DART,
                               DOT_BLOCK, DOT_BLOCK | DOT_PIECE, DOT_PIECE, DOT_MIRRORED};
-    for (Deliverable d : {Deliverable::Velmora, Deliverable::Gradora, Deliverable::Layora, Deliverable::Gradlib}) {
-        SetCurrentDeliverable(d);
-        for (uint32_t word : words) {
-            SCOPED_TRACE(testing::Message() << DeliverableName(d) << " " << std::hex << word);
-            CDrawObj obj;
-            obj.m_dwType = word;
-            EXPECT_EQ(CloneObject(&obj), nullptr);
-        }
+    for (uint32_t word : words) {
+        SCOPED_TRACE(testing::Message() << std::hex << word);
+        CDrawObj obj;
+        obj.m_dwType = word;
+        EXPECT_EQ(CloneObject(&obj), nullptr);
     }
-    SetCurrentDeliverable(Deliverable::Velmora);
 
     CDrawPleat pleat;
     pleat.m_dwType = DOT_POINT; // told to be a point, but is a pleat

@@ -6,6 +6,7 @@
 #include "DrawRect.h"
 #include "File.h"
 #include "PatternData.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -202,14 +203,24 @@ TEST_F(PatternFileTest, ReadingSizesTheArrayAndStartsAFreshChain)
 
 TEST_F(PatternFileTest, EmptyAndAutosaveFilesRead)
 {
+    // An empty autosave file (a document never edited) is an empty document; an empty pattern
+    // file is damaged: the save writes at least the header, the count and the note length.
     CPatternData doc;
     doc.AddObject(new CDrawPoint(1, 1));
-    std::string note = "old";
     const fs::path empty = m_dir / "KEST1.tmp";
     WriteBytes(empty, {});
-    doc.LoadPatternFile(empty.string(), &note);
-    EXPECT_EQ(doc.GetObjectCount(), 0) << "an empty file is an empty document";
-    EXPECT_EQ(note, "");
+    std::string note = "old";
+    try {
+        doc.LoadPatternFile(empty.string(), &note);
+        FAIL() << "an empty pattern file was read";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::badFormat);
+        EXPECT_NE(std::string(e.what()).find("empty"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(doc.GetObjectCount(), 1);
+    EXPECT_EQ(note, "old");
+    doc.LoadPatternFile(empty.string(), nullptr);
+    EXPECT_EQ(doc.GetObjectCount(), 0) << "an empty autosave file is an empty document";
 
     // Without a note the reader stops after the records, whatever follows them.
     CPatternData source;
@@ -262,6 +273,12 @@ TEST_F(PatternFileTest, ADamagedFileIsRefusedAndChangesNothing)
     edited("a class the model lacks", [&](auto& b) { PutU32(b, kFirstRecord, DOT_CURVE); });
     edited("an absurd point count", [&](auto& b) { PutU32(b, kFirstRecord + 4, 0x40000000); });
     edited("an absurd note length", [&](auto& b) { PutU32(b, recordsEnd, 0xFFFFFFF0); });
+    edited("a byte after the note", [](auto& b) { b.push_back(0); });
+    // The last entity is a group whose last member is a line: that member becomes a whole
+    // record of a kind the factory refuses. Read on behind its type word, its body would have
+    // become the note.
+    const size_t lastMember = recordsEnd - Record(*std::make_unique<CDrawLine>(10, 0, 10, 10)).size();
+    edited("a group member of no known kind", [&](auto& b) { PutU32(b, lastMember, 0x8); });
 
     CPatternData doc;
     CDrawObj* mine[] = {new CDrawPoint(1, 1), new CDrawLine(0, 0, 9, 9)};
@@ -291,6 +308,30 @@ TEST_F(PatternFileTest, ADamagedFileIsRefusedAndChangesNothing)
         EXPECT_NE(std::string(e.what()).find("entity 7 of 7"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(doc.Undo());
+}
+
+TEST_F(PatternFileTest, EveryEntityReadKnowsItsSlot)
+{
+    // The indexes stored in the records are not trusted: the store tells by an entity's index
+    // whether it holds the entity, and an entity it takes for a stranger could be added twice.
+    CPatternData source;
+    CDrawObj* points[] = {new CDrawPoint(1, 1), new CDrawPoint(2, 2), new CDrawPoint(3, 3)};
+    source.AddObjects(points, 3);
+    std::vector<uint8_t> bytes = PatternData(source);
+    const size_t pointRecord = Record(*points[0]).size();
+    for (size_t i = 0; i < 3; ++i)
+        PutU32(bytes, 19 + i * pointRecord + 4 + 4 + 8 + 4, 0); // every record says slot 0
+
+    CPatternData doc;
+    CMemFile file(bytes);
+    doc.ReadPatternData(&file);
+    ASSERT_EQ(doc.GetObjectCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        CDrawObj* obj = doc.GetObjectAt(i);
+        EXPECT_EQ(obj->m_nIndex, i);
+        EXPECT_FALSE(doc.AddObject(obj)) << "slot " << i << " is already in the document";
+    }
+    EXPECT_EQ(doc.GetObjectCount(), 3);
 }
 
 TEST_F(PatternFileTest, MissingAndHugeFilesAreRefusedBeforeReading)
