@@ -50,6 +50,11 @@ CDC::CDC() : m_stockPen(PS_SOLID, 0, RGB(0, 0, 0)), m_stockBrush(RGB(255, 255, 2
 {
     m_pPen = &m_stockPen;
     m_pBrush = &m_stockBrush;
+    LOGFONT lf;
+    lf.lfHeight = -16;
+    lf.lfWeight = FW_NORMAL;
+    m_stockFont.CreateFontIndirect(&lf);
+    m_pFont = &m_stockFont;
 }
 
 CDC::~CDC() = default;
@@ -284,8 +289,8 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 
 int CDC::SaveDC()
 {
-    m_saved.push_back(
-        {m_pPen, m_pBrush, m_nRop, m_ptCurrent, m_nMapMode, m_ptWindowOrg, m_ptViewportOrg, m_nBkMode, m_crBk});
+    m_saved.push_back({m_pPen, m_pBrush, m_nRop, m_ptCurrent, m_nMapMode, m_ptWindowOrg, m_ptViewportOrg, m_nBkMode,
+                       m_crBk, m_pFont, m_crText, m_bClipped, m_rcClip});
     return static_cast<int>(m_saved.size());
 }
 
@@ -306,6 +311,10 @@ bool CDC::RestoreDC(int saved)
     m_ptViewportOrg = s.viewportOrg;
     m_nBkMode = s.bkMode;
     m_crBk = s.bkColor;
+    m_pFont = s.font;
+    m_crText = s.textColor;
+    m_bClipped = s.clipped;
+    m_rcClip = s.clip;
     return true;
 }
 

@@ -6,11 +6,13 @@
 // drawn. Drawing calls take logical coordinates; the derived classes see them unconverted.
 #pragma once
 
+#include "Font.h"
 #include "Gdi.h"
 
 #include <string>
 #include <vector>
 
+class CBitmap;
 class CRgn;
 
 // Mapping modes: MM_TEXT counts device pixels with y down; MM_LOMETRIC counts tenths of a
@@ -20,6 +22,33 @@ enum MapMode : int { MM_TEXT = 1, MM_LOMETRIC = 2 };
 // Background modes: whether the gaps of hatch brushes (and of text) are filled with the
 // background colour.
 enum BackgroundMode : int { TRANSPARENT = 1, OPAQUE = 2 };
+
+// Edges of CDC::DrawEdge: the outer and inner line of a 3-D frame, and which sides to draw.
+enum EdgeCode : unsigned {
+    BDR_RAISEDOUTER = 0x1,
+    BDR_SUNKENOUTER = 0x2,
+    BDR_RAISEDINNER = 0x4,
+    BDR_SUNKENINNER = 0x8,
+    EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER,
+    EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER,
+    BF_LEFT = 0x1,
+    BF_TOP = 0x2,
+    BF_RIGHT = 0x4,
+    BF_BOTTOM = 0x8,
+    BF_RECT = 0xF,
+    BF_ADJUST = 0x2000,
+};
+
+// Frame controls of CDC::DrawFrameControl.
+enum FrameControlCode : unsigned {
+    DFC_BUTTON = 4,
+    DFCS_BUTTONCHECK = 0x0,
+    DFCS_BUTTONRADIO = 0x4,
+    DFCS_BUTTONPUSH = 0x10,
+    DFCS_INACTIVE = 0x100,
+    DFCS_PUSHED = 0x200,
+    DFCS_CHECKED = 0x400,
+};
 
 // The window system's multiply-then-divide: number × numerator / denominator with a 64-bit
 // intermediate, rounded half away from zero; -1 when the denominator is 0 or the result does not
@@ -107,6 +136,42 @@ public:
     // empty region.
     virtual bool PaintRgn(const CRgn* rgn);
 
+    // ---- Text, fills, frames and bitmaps (DCText.cpp) ----
+    // Text is UTF-8. The base class measures with fixed metrics made from the selected LOGFONT
+    // (character height |lfHeight|, 16 when 0; average width lfWidth, else half the height
+    // rounded up; a character outside ASCII twice as wide), so layout can be tested without
+    // fonts; CPainterDC measures and draws with the real font.
+
+    virtual CFont* SelectObject(CFont* font);
+    CFont* GetCurrentFont() const { return m_pFont; }
+    virtual COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const { return m_crText; }
+    virtual bool GetTextMetrics(TEXTMETRIC* tm) const;
+    virtual CSize GetTextExtent(const std::string& text) const;
+    // Draws the text in the rectangle by the DT_ format (one line with DT_SINGLELINE, else
+    // lines broken at line feeds, and at words with DT_WORDBREAK); with DT_CALCRECT draws
+    // nothing and sets the rectangle's right and bottom to the text's extent. Answers the
+    // text's height.
+    virtual int DrawText(const std::string& text, CRect* rect, unsigned format);
+    // Fills the rectangle (right and bottom edges excluded) with the colour; neither pen nor
+    // brush changes.
+    virtual void FillSolidRect(const CRect& rect, COLORREF color);
+    // A 3-D edge (BDR_ and BF_ codes) along the rectangle, in the system's 3-D colours; with
+    // BF_ADJUST the rectangle shrinks by the edge's width.
+    bool DrawEdge(CRect* rect, unsigned edge, unsigned flags);
+    // A check box or radio button (DFC_BUTTON with DFCS_ codes) drawn into the rectangle.
+    bool DrawFrameControl(CRect* rect, unsigned type, unsigned state);
+    // Copies the source rectangle of the bitmap (its pixels) stretched to the destination
+    // rectangle (logical units).
+    virtual bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source);
+    // The clip box in logical units: the intersection of the device's bounds with the clip
+    // rectangles set so far. IntersectClipRect narrows it (it is part of the saved state).
+    virtual bool GetClipBox(CRect* rect) const;
+    virtual bool IntersectClipRect(const CRect& rect);
+    // A printer's device context says so; drawing code leaves screen-only looks off for it.
+    bool IsPrinting() const { return m_bPrinting; }
+    void SetPrinting(bool printing) { m_bPrinting = printing; }
+
     // Saves the selected objects, raster operation, current position, mapping mode, origins and
     // background; RestoreDC(-1) brings back the last saved state, RestoreDC(n) the state that
     // SaveDC answered n for.
@@ -126,6 +191,8 @@ protected:
     virtual void DrawBezier(const CPoint* points, int count);
     virtual void DrawRoundRect(const CRect& box, int width, int height);
     virtual void FillRegion(const CRgn& rgn);
+    // The device's own bounds in device pixels (the base: no bounds).
+    virtual CRect DeviceBounds() const;
 
     struct State {
         CPen* pen;
@@ -137,6 +204,10 @@ protected:
         CPoint viewportOrg;
         int bkMode;
         COLORREF bkColor;
+        CFont* font;
+        COLORREF textColor;
+        bool clipped;
+        CRect clip;
     };
 
     CPen m_stockPen;     // black, one pixel
@@ -153,6 +224,12 @@ protected:
     int m_nBkMode = OPAQUE;
     COLORREF m_crBk = RGB(255, 255, 255);
     std::vector<State> m_saved;
+    CFont m_stockFont;
+    CFont* m_pFont;
+    COLORREF m_crText = RGB(0, 0, 0);
+    bool m_bClipped = false;
+    CRect m_rcClip; // device pixels, while m_bClipped
+    bool m_bPrinting = false;
 };
 
 // Logs every drawing call as a line of text, in logical coordinates, for tests:
@@ -175,6 +252,14 @@ public:
     COLORREF SetBkColor(COLORREF color) override;
     CPoint MoveTo(int x, int y) override;
     using CDC::MoveTo;
+    // Text and fills: "Font(face,height,weight)", "TextColor(#000000)",
+    // "DrawText(text,l,t,r,b,format)", "FillSolidRect(l,t,r,b,#c0c0c0)",
+    // "Bitmap(l,t,r,b;sl,st,sr,sb)".
+    CFont* SelectObject(CFont* font) override;
+    COLORREF SetTextColor(COLORREF color) override;
+    int DrawText(const std::string& text, CRect* rect, unsigned format) override;
+    void FillSolidRect(const CRect& rect, COLORREF color) override;
+    bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source) override;
 
     std::vector<std::string> m_calls;
 

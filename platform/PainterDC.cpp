@@ -2,6 +2,7 @@
 
 #include "Rgn.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -161,6 +162,7 @@ bool CPainterDC::RestoreDC(int saved)
     ApplyPen();
     ApplyBrush();
     ApplyRop();
+    ApplyClip();
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class QFont;
 class QPainter;
 class QPaintDevice;
 class QImage;
@@ -43,6 +44,15 @@ public:
     int SetROP2(int rop) override;
     bool RestoreDC(int saved) override;
 
+    // Text with the selected LOGFONT made into a QFont, fills, bitmaps and clipping
+    // (PainterDCText.cpp).
+    bool GetTextMetrics(TEXTMETRIC* tm) const override;
+    CSize GetTextExtent(const std::string& text) const override;
+    int DrawText(const std::string& text, CRect* rect, unsigned format) override;
+    void FillSolidRect(const CRect& rect, COLORREF color) override;
+    bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source) override;
+    bool IntersectClipRect(const CRect& rect) override;
+
 protected:
     void DrawLine(CPoint from, CPoint to) override;
     void DrawPolyline(const CPoint* points, int count) override;
@@ -54,6 +64,7 @@ protected:
     void DrawBezier(const CPoint* points, int count) override;
     void DrawRoundRect(const CRect& box, int width, int height) override;
     void FillRegion(const CRgn& rgn) override;
+    CRect DeviceBounds() const override;
 
     // The painter's pen, brush and raster operation must be set again (its state was lost).
     void ForgetAppliedState() { m_bPenApplied = false; }
@@ -82,6 +93,12 @@ private:
 
     // Sets the segment's pixels into the image; false when it must go through the painter.
     bool DrawLineDirect(CPoint from, CPoint to);
+    // The QFont of the selected LOGFONT, made again only when the LOGFONT changes.
+    const QFont& CurrentQFont() const;
+    void ApplyClip();
+    bool m_bClipApplied = false; // the painter's clipping is ours to take away
+    mutable LOGFONT m_fontMadeFrom{};
+    mutable std::unique_ptr<QFont> m_font;
 };
 
 // Holds the image of a CImageDC, so that the image is made before and freed after the painter.

@@ -15,3 +15,11 @@ enum ScrollBarCode : unsigned {
 };
 
 enum SizeType : unsigned { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
+
+// Window styles that the programs pass when they create child windows.
+enum WindowStyle : unsigned {
+    WS_TABSTOP = 0x00010000,
+    WS_BORDER = 0x00800000,
+    WS_VISIBLE = 0x10000000,
+    WS_CHILD = 0x40000000,
+};

@@ -1,0 +1,307 @@
+// The text, fill, frame and bitmap calls of CDC and their records in CRecordingDC.
+#include "Bitmap.h"
+#include "DC.h"
+#include "SysColor.h"
+
+#include <algorithm>
+
+namespace {
+
+// Character height of a LOGFONT for the fixed metrics.
+int FixedHeight(const LOGFONT& lf)
+{
+    const int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    return h > 0 ? h : 16;
+}
+
+int FixedAverageWidth(const LOGFONT& lf)
+{
+    return lf.lfWidth > 0 ? lf.lfWidth : (FixedHeight(lf) + 1) / 2;
+}
+
+// Cells of a UTF-8 text for the fixed metrics: one per ASCII character, two for any other.
+int FixedCells(const std::string& text)
+{
+    int cells = 0;
+    for (unsigned char c : text) {
+        if (c < 0x80)
+            ++cells;
+        else if ((c & 0xC0) != 0x80)
+            cells += 2;
+    }
+    return cells;
+}
+
+std::string Args(std::initializer_list<int> values)
+{
+    std::string s;
+    for (int v : values) {
+        if (!s.empty())
+            s += ',';
+        s += std::to_string(v);
+    }
+    return s;
+}
+
+} // namespace
+
+CFont* CDC::SelectObject(CFont* font)
+{
+    CFont* old = m_pFont;
+    m_pFont = font && font->IsCreated() ? font : &m_stockFont;
+    return old;
+}
+
+COLORREF CDC::SetTextColor(COLORREF color)
+{
+    const COLORREF old = m_crText;
+    m_crText = color;
+    return old;
+}
+
+bool CDC::GetTextMetrics(TEXTMETRIC* tm) const
+{
+    if (!tm)
+        return false;
+    const LOGFONT& lf = m_pFont->LogFont();
+    const int h = FixedHeight(lf);
+    tm->tmHeight = h;
+    tm->tmDescent = h / 5;
+    tm->tmAscent = h - tm->tmDescent;
+    tm->tmInternalLeading = 0;
+    tm->tmExternalLeading = 0;
+    tm->tmAveCharWidth = FixedAverageWidth(lf);
+    tm->tmMaxCharWidth = 2 * tm->tmAveCharWidth;
+    tm->tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+    return true;
+}
+
+CSize CDC::GetTextExtent(const std::string& text) const
+{
+    const LOGFONT& lf = m_pFont->LogFont();
+    return {FixedCells(text) * FixedAverageWidth(lf), FixedHeight(lf)};
+}
+
+int CDC::DrawText(const std::string& text, CRect* rect, unsigned format)
+{
+    if (!rect)
+        return 0;
+    // Lines of the text (one with DT_SINGLELINE); the widest sets the extent.
+    int lines = 1;
+    int widest = 0;
+    if (format & DT_SINGLELINE) {
+        widest = GetTextExtent(text).cx;
+    } else {
+        size_t start = 0;
+        for (;;) {
+            const size_t end = text.find('\n', start);
+            widest = std::max(widest, GetTextExtent(text.substr(start, end - start)).cx);
+            if (end == std::string::npos)
+                break;
+            ++lines;
+            start = end + 1;
+        }
+    }
+    const int height = lines * GetTextExtent(std::string()).cy;
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + widest;
+        rect->bottom = rect->top + height;
+    }
+    return height;
+}
+
+void CDC::FillSolidRect(const CRect&, COLORREF) {}
+
+bool CDC::DrawBitmap(const CRect&, const CBitmap& bitmap, const CRect&)
+{
+    return bitmap.IsCreated();
+}
+
+CRect CDC::DeviceBounds() const
+{
+    return {-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
+}
+
+bool CDC::GetClipBox(CRect* rect) const
+{
+    if (!rect)
+        return false;
+    CRect box = DeviceBounds();
+    if (m_bClipped) {
+        box.left = std::max(box.left, m_rcClip.left);
+        box.top = std::max(box.top, m_rcClip.top);
+        box.right = std::min(box.right, m_rcClip.right);
+        box.bottom = std::min(box.bottom, m_rcClip.bottom);
+        if (box.IsRectEmpty())
+            box = {};
+    }
+    DPtoLP(&box);
+    box.NormalizeRect();
+    *rect = box;
+    return true;
+}
+
+bool CDC::IntersectClipRect(const CRect& rect)
+{
+    CRect device = rect;
+    LPtoDP(&device);
+    device.NormalizeRect();
+    if (m_bClipped) {
+        device.left = std::max(device.left, m_rcClip.left);
+        device.top = std::max(device.top, m_rcClip.top);
+        device.right = std::min(device.right, m_rcClip.right);
+        device.bottom = std::min(device.bottom, m_rcClip.bottom);
+        if (device.IsRectEmpty())
+            device = {};
+    }
+    m_bClipped = true;
+    m_rcClip = device;
+    return true;
+}
+
+bool CDC::DrawEdge(CRect* rect, unsigned edge, unsigned flags)
+{
+    if (!rect)
+        return false;
+    CRect r = *rect;
+    CPen* oldPen = m_pPen;
+    // One line of the frame: the top and left sides in one colour, the bottom and right in the
+    // other, then the rectangle shrinks by a pixel.
+    auto line = [&](COLORREF topLeft, COLORREF bottomRight) {
+        CPen tl(PS_SOLID, 0, topLeft), br(PS_SOLID, 0, bottomRight);
+        SelectObject(&br);
+        if (flags & BF_BOTTOM) {
+            MoveTo(r.left, r.bottom - 1);
+            LineTo(r.right, r.bottom - 1);
+        }
+        if (flags & BF_RIGHT) {
+            MoveTo(r.right - 1, r.top);
+            LineTo(r.right - 1, r.bottom);
+        }
+        SelectObject(&tl);
+        if (flags & BF_TOP) {
+            MoveTo(r.left, r.top);
+            LineTo(r.right - 1, r.top);
+        }
+        if (flags & BF_LEFT) {
+            MoveTo(r.left, r.top);
+            LineTo(r.left, r.bottom - 1);
+        }
+        SelectObject(oldPen);
+        if (flags & BF_LEFT)
+            ++r.left;
+        if (flags & BF_TOP)
+            ++r.top;
+        if (flags & BF_RIGHT)
+            --r.right;
+        if (flags & BF_BOTTOM)
+            --r.bottom;
+    };
+    if (edge & BDR_RAISEDOUTER)
+        line(GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+    else if (edge & BDR_SUNKENOUTER)
+        line(GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHILIGHT));
+    if (edge & BDR_RAISEDINNER)
+        line(GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW));
+    else if (edge & BDR_SUNKENINNER)
+        line(GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+    if (flags & BF_ADJUST)
+        *rect = r;
+    return true;
+}
+
+bool CDC::DrawFrameControl(CRect* rect, unsigned type, unsigned state)
+{
+    if (!rect || type != DFC_BUTTON)
+        return false;
+    CRect r = *rect;
+    if (state & DFCS_BUTTONPUSH) {
+        FillSolidRect(r, GetSysColor(COLOR_3DFACE));
+        DrawEdge(&r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        return true;
+    }
+    // Check boxes and radio buttons: a square of at most 13 pixels centred in the rectangle.
+    const int side = std::min({r.Width(), r.Height(), 13});
+    if (side < 4)
+        return true;
+    CRect box{r.left + (r.Width() - side) / 2, r.top + (r.Height() - side) / 2, 0, 0};
+    box.right = box.left + side;
+    box.bottom = box.top + side;
+    const COLORREF mark = (state & DFCS_INACTIVE) ? GetSysColor(COLOR_3DSHADOW) : RGB(0, 0, 0);
+    CPen* oldPen = m_pPen;
+    CBrush* oldBrush = m_pBrush;
+    if (state & DFCS_BUTTONRADIO) {
+        CPen outline(PS_SOLID, 0, GetSysColor(COLOR_3DSHADOW));
+        CBrush white(RGB(255, 255, 255));
+        SelectObject(&outline);
+        SelectObject(&white);
+        Ellipse(box.left, box.top, box.right, box.bottom);
+        if (state & DFCS_CHECKED) {
+            CPen dotPen(PS_SOLID, 0, mark);
+            CBrush dot(mark);
+            SelectObject(&dotPen);
+            SelectObject(&dot);
+            const int inset = side / 3;
+            Ellipse(box.left + inset, box.top + inset, box.right - inset, box.bottom - inset);
+        }
+    } else {
+        FillSolidRect(box, RGB(255, 255, 255));
+        CRect frame = box;
+        DrawEdge(&frame, EDGE_SUNKEN, BF_RECT);
+        if (state & DFCS_CHECKED) {
+            // A tick three pixels thick from the left middle down and up to the top right.
+            CPen tick(PS_SOLID, 0, mark);
+            SelectObject(&tick);
+            const int x0 = box.left + side / 4, y0 = box.top + side / 2 - 1;
+            const int x1 = box.left + side / 2 - 1, y1 = box.bottom - side / 4 - 1;
+            const int x2 = box.right - side / 4, y2 = box.top + side / 4;
+            for (int d = 0; d < 3; ++d) {
+                MoveTo(x0, y0 + d);
+                LineTo(x1, y1 + d);
+                LineTo(x2 + 1, y2 + d - 1);
+            }
+        }
+    }
+    SelectObject(oldPen);
+    SelectObject(oldBrush);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CFont* CRecordingDC::SelectObject(CFont* font)
+{
+    CFont* old = CDC::SelectObject(font);
+    const LOGFONT& lf = m_pFont->LogFont();
+    m_calls.push_back("Font(" + GetFaceName(lf) + "," + Args({lf.lfHeight, lf.lfWeight}) + ")");
+    return old;
+}
+
+COLORREF CRecordingDC::SetTextColor(COLORREF color)
+{
+    m_calls.push_back("TextColor(" + ColorToString(color) + ")");
+    return CDC::SetTextColor(color);
+}
+
+int CRecordingDC::DrawText(const std::string& text, CRect* rect, unsigned format)
+{
+    if (rect && !(format & DT_CALCRECT))
+        m_calls.push_back("DrawText(" + text + "," +
+                          Args({rect->left, rect->top, rect->right, rect->bottom, static_cast<int>(format)}) + ")");
+    return CDC::DrawText(text, rect, format);
+}
+
+void CRecordingDC::FillSolidRect(const CRect& rect, COLORREF color)
+{
+    m_calls.push_back("FillSolidRect(" + Args({rect.left, rect.top, rect.right, rect.bottom}) + "," +
+                      ColorToString(color) + ")");
+}
+
+bool CRecordingDC::DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source)
+{
+    if (!bitmap.IsCreated())
+        return false;
+    m_calls.push_back("Bitmap(" + Args({dest.left, dest.top, dest.right, dest.bottom}) + ";" +
+                      Args({source.left, source.top, source.right, source.bottom}) + ")");
+    return true;
+}

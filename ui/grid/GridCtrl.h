@@ -1,0 +1,278 @@
+// CGridCtrl: the spreadsheet-like grid on which the table dialogs are built. A rectangle of
+// typed cells in rows and columns; the first rows and columns may be header (fixed) rows and
+// columns that never scroll. The owner fills it through the cell operations, learns of the
+// user's changes through notifications (GridCellNotify, sent to the owner's CNotifyTarget) and
+// reads the values back by kind.
+//
+// The widget is a QAbstractScrollArea: its viewport is the grid's client area, and the scroll
+// bars hold the scroll positions in pixels of the body (the body rows and columns scrolled
+// away). The grid "has a window" once Create has run; before that it sends nothing and paints
+// nothing, as the owner is still filling it.
+//
+// Sources: GridCtrl.cpp (construction, rows and columns, notifications), GridCtrlCells.cpp (the
+// cells and their kinds), GridCtrlDraw.cpp (painting), GridCtrlLayout.cpp (cell geometry,
+// scrolling, fonts and sizing).
+#pragma once
+
+#include "Font.h"
+#include "GridTypes.h"
+
+#include <QAbstractScrollArea>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CBitmap;
+
+class CGridCtrl : public QAbstractScrollArea {
+public:
+    explicit CGridCtrl(int rows = 0, int cols = 0, int headerRows = 0, int headerCols = 0);
+    ~CGridCtrl() override;
+
+    // ---- Window ----
+
+    // Makes the grid a child window of the parent with the rectangle (parent's client
+    // coordinates), the control id and the WS_ styles (WS_VISIBLE shows it, WS_BORDER frames
+    // it, WS_TABSTOP lets Tab reach it); gives every row the default height and every column the
+    // default width and sets the scroll bars.
+    bool Create(const CRect& rect, QWidget* parent, unsigned id, unsigned style);
+    bool HasWindow() const { return m_bCreated; }
+    unsigned GetDlgCtrlID() const { return m_nID; }
+    // The receiver of the grid's notifications; without one the parent widget receives them
+    // when it is a CNotifyTarget.
+    void SetOwner(CNotifyTarget* owner) { m_pOwner = owner; }
+
+    // ---- Rows and columns ----
+
+    bool SetNumRows(int n);
+    bool SetNumColumns(int n);
+    bool SetNumHeaderRows(int n);
+    bool SetNumHeaderColumns(int n);
+    // Inserts a column before `before` (appends with -1) with the heading in row 0 and the
+    // format in every cell; answers its index, or -1.
+    int AddColumn(const std::string& heading, unsigned format, int before = -1);
+    int AddRow(const std::string& heading, int before = -1);
+    bool RemoveColumn(int col);
+    bool RemoveRow(int row);
+    bool RemoveAllCells();
+
+    int HeightOfRow(int row) const;
+    int WidthOfColumn(int col) const;
+    bool SetHeightOfRow(int row, int height);
+    bool SetWidthOfColumn(int col, int width);
+    int HeaderRowsHeight() const;
+    int HeaderColumnsWidth() const;
+    int TotalRowsHeight() const;
+    int TotalColumnsWidth() const;
+
+    // ---- Cells of any kind ----
+
+    bool IsCellInRange(int row, int col) const;
+    bool IsCellIdInRange(GridCellId cell) const { return IsCellInRange(cell.row, cell.col); }
+    virtual std::string GetCellText(int row, int col) const;
+    bool IsCellTextEmpty(int row, int col) const;
+    // Stores a text through the cell's kind; false for a bad cell or an owner-drawn one.
+    bool SetCellTextByKind(int row, int col, const std::string& text);
+    bool GetCellRecord(GridItemRecord* rec) const;
+    unsigned GetCellState(int row, int col) const;
+    bool SetCellState(int row, int col, unsigned state);
+    unsigned GetCellFormat(int row, int col) const;
+    bool SetCellFormat(int row, int col, unsigned format);
+    int GetCellImage(int row, int col) const;
+    const LOGFONT* GetCellFont(int row, int col) const;
+    bool SetCellFont(int row, int col, const LOGFONT* lf);
+    bool SetCellEditable(int row, int col, bool editable);
+    unsigned GetCellKind(int row, int col) const;
+    bool SetCellKind(int row, int col, unsigned kind);
+    bool CanEditCell(int row, int col) const;
+    bool CanEditCellId(GridCellId cell) const { return CanEditCell(cell.row, cell.col); }
+    void MarkChanged(bool changed, int row, int col);
+    // Sends a GridCellNotify to the owner; its answer, 0 without a window or a receiver.
+    long NotifyOwner(int row, int col, int code);
+
+    // ---- Cells by kind ----
+
+    bool SetCellInteger(int row, int col, int value);
+    float GetCellReal(int row, int col) const;
+    bool SetCellReal(int row, int col, float value);
+    bool SelectListChoice(int row, int col, const std::string& text);
+    bool SetCellBoolean(int row, int col, int value);
+    const LOGFONT* GetCellFontValue(int row, int col) const;
+    bool SetCellFontValue(int row, int col, const LOGFONT* lf);
+    bool SetCellBitmap(int row, int col, unsigned resourceId);
+    COLORREF GetCellColor(int row, int col) const;
+    bool SetCellColor(int row, int col, COLORREF color);
+    bool GetCellCheck(int row, int col) const;
+    bool SetCellCheck(int row, int col, int value);
+    bool GetCellRadio(int row, int col) const;
+    bool SetCellRadio(int row, int col, int value);
+
+    // ---- Current cell and selection ----
+
+    // Makes the cell current (none with (-1, -1)); answers the previous current cell.
+    GridCellId SetCurrentCell(int row, int col);
+    GridCellId SetCurrentCellId(GridCellId cell) { return SetCurrentCell(cell.row, cell.col); }
+    GridCellId GetCurrentCell() const { return m_cellCurrent; }
+    // Empties the selection and makes the current cell none.
+    void DropSelection();
+    const std::set<std::pair<int, int>>& SelectedCells() const { return m_setSelected; }
+
+    // ---- Painting ----
+
+    virtual void OnDraw(CDC* dc);
+    // Rectangles are inclusive: right and bottom are the cell's last pixels.
+    virtual bool DrawHeaderCell(CDC* dc, int row, int col, CRect rect, bool erase = false);
+    virtual bool DrawCell(CDC* dc, int row, int col, CRect rect, bool erase = false);
+    // Draws a visible cell at once into the device context with its grid lines; without one the
+    // cell is invalidated for the next paint.
+    bool RepaintCell(int row, int col, CDC* dc = nullptr);
+    bool RepaintCellId(GridCellId cell, CDC* dc = nullptr) { return RepaintCell(cell.row, cell.col, dc); }
+    bool InvalidateCell(GridCellId cell);
+    void FillOutsideCells(CDC* dc);
+    // Paints the whole client area (or the clip box) into an image: what a repaint shows.
+    void RenderTo(QImage& image, const CRect* clip = nullptr);
+
+    // ---- Fonts and colours ----
+
+    // WM_SETFONT: the font becomes the default and every cell's font; the default row height and
+    // column width follow its metrics.
+    void OnSetFont(const CFont* font, bool redraw = true);
+    const CFont* OnGetFont() const { return &m_fontGrid; }
+    void OnSysColorChange();
+
+    // ---- Cell geometry ----
+
+    bool CellTopLeft(int row, int col, CPoint* pt) const;
+    bool CellIdTopLeft(GridCellId cell, CPoint* pt) const { return CellTopLeft(cell.row, cell.col, pt); }
+    bool CellBounds(int row, int col, CRect* rect) const;
+    bool CellIdBounds(GridCellId cell, CRect* rect) const { return CellBounds(cell.row, cell.col, rect); }
+    bool CellTextBounds(int row, int col, CRect* rect) const;
+    GridCellId HitTestCell(int x, int y, bool withHeaders) const;
+    GridCellId FirstScrolledCell() const;
+    GridCellRange VisibleBodyRange(CRect* covered = nullptr) const;
+    GridCellRange WhollyVisibleRange() const;
+    bool IsCellOnScreen(int row, int col) const;
+    bool IsCellIdOnScreen(GridCellId cell) const { return IsCellOnScreen(cell.row, cell.col); }
+    void ScrollCellIntoView(int row, int col);
+    // The client area (the viewport) in pixels.
+    CRect ClientRect() const;
+
+    // ---- Scrolling ----
+
+    enum { SB_HORZ = 0, SB_VERT = 1 };
+    void RecalcScrollBars();
+    int ReadScrollPos(int bar, bool tracking = false) const;
+    int WriteScrollPos(int bar, int pos, bool redraw = true);
+    void OnHScroll(unsigned code);
+    void OnVScroll(unsigned code);
+    void OnMouseWheel(unsigned keys, int delta, CPoint point);
+    void OnSize(unsigned type, int cx, int cy);
+
+    // ---- Sizing ----
+
+    CSize MeasureText(const std::string& text, bool bold);
+    virtual void MeasureCell(CSize* size, int row, int col, CDC* dc);
+    bool FitColumnToContents(int col);
+    bool FitRowToContents(int row);
+
+    // ---- The display unit of real cells in the grading program ----
+
+    // 0 millimetre, 1 centimetre, 2 inch, 3 市寸: the program-wide unit in which the grading
+    // program's real cells show millimetres.
+    static void SetDisplayUnit(int unit);
+    static int GetDisplayUnit();
+    // Reads "Scale Int Item" of the pattern program's settings (what a new piece document of the
+    // grading program does).
+    static void ReadDisplayUnitSetting();
+
+    // ---- Settings ----
+
+    COLORREF m_crCellText;
+    COLORREF m_crCellBack;
+    COLORREF m_crOutside;
+    COLORREF m_crHeaderText;
+    COLORREF m_crHeaderBack;
+    int m_nLineMode = GLM_BOTH;
+    bool m_bEditOn = true;
+    bool m_bChanged = false;
+    bool m_bDragDropOn = true;
+    bool m_bRowMode = false;
+    bool m_bOneRowOnly = false;
+    bool m_bRedrawOn = true;
+    bool m_bSelectOn = true;
+    bool m_bSortOnHeader = true;
+    bool m_bTabKeyOn = true;
+    bool m_bOffscreenPaint = true;
+    bool m_bTipsOn = true;
+    bool m_bRowSizing = true;
+    bool m_bColSizing = true;
+    int m_nDividerSlack = 3;
+    int m_nTimerPeriod = 25;
+    int m_nWheelLines = 3;
+    int m_nCellMargin = 0;
+    int m_nDefaultColWidth = 30;
+    int m_nDefaultRowHeight = 10;
+    LOGFONT m_lfDefault;
+    // The image list of cell images, all of one size (kept by the owner); none by default.
+    const std::vector<CBitmap>* m_pImages = nullptr;
+
+    // ---- Structure (read directly) ----
+
+    int m_nRowCount = 0;
+    int m_nColCount = 0;
+    int m_nHeaderRows = 0;
+    int m_nHeaderCols = 0;
+    int m_nVertScrollLimit = 0;
+    int m_nHorzScrollLimit = 0;
+
+protected:
+    virtual GridCellRecord* NewCell(int row, int col);
+    virtual void DisposeCellValue(GridCellRecord* cell, int row, int col);
+    // A device context for measuring text, as a window DC would (the screen's fonts).
+    virtual std::unique_ptr<CDC> CreateMeasureDC() const;
+
+    GridCellRecord* Cell(int row, int col) const;
+
+    // Qt events to the handlers.
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Releases a list or owner-draw block when the cell takes another kind.
+    static void ReleaseBlock(GridCellRecord* cell);
+    // Sets a kind whose value is a number: releases a block, sets kind, value and text.
+    bool SetKindValue(int row, int col, unsigned kind, uint32_t value, const std::string& text);
+    void CellSetState(GridCellRecord* cell, int row, int col, unsigned state);
+    void InvalidateAll();
+    void InvalidateRect(const CRect& rect);
+    void OnScroll(int bar, unsigned code);
+    void OnScrollBarAction(int bar, int action);
+    int ScrollLimit(int bar) const { return bar == SB_HORZ ? m_nHorzScrollLimit : m_nVertScrollLimit; }
+    void ReadSysColors();
+    void DrawGridLines(CDC* dc, const CRect& cell);
+
+    std::vector<std::vector<std::unique_ptr<GridCellRecord>>> m_aRows;
+    std::vector<int> m_aRowHeight;
+    std::vector<int> m_aColWidth;
+    GridCellId m_cellCurrent;
+    std::set<std::pair<int, int>> m_setSelected;
+    CFont m_fontGrid;
+    bool m_bCreated = false;
+    unsigned m_nID = 0;
+    CNotifyTarget* m_pOwner = nullptr;
+    // This grid's guard against re-entering OnSize.
+    bool m_bInSize = false;
+    // The system colours the grid's colours were taken from.
+    COLORREF m_crSysWindowText = 0;
+    COLORREF m_crSysWindow = 0;
+    COLORREF m_crSys3DFace = 0;
+    COLORREF m_crSys3DShadow = 0;
+    // The painter of the paint in progress, for RepaintCell without a device context.
+    CDC* m_pPaintDC = nullptr;
+};

@@ -1,0 +1,100 @@
+// Shared by the grid tests: the application object, a grid that measures text with fixed
+// metrics, and an owner that records the notifications it receives.
+#pragma once
+
+#include "DC.h"
+#include "Deliverable.h"
+#include "GridCtrl.h"
+#include "WindowCodes.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace gridtest {
+
+// One QApplication for the whole test process, deleted when the tests end (its font caches go
+// with it).
+class QtAppEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { delete QCoreApplication::instance(); }
+};
+
+inline void EnsureApp()
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "ui_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+        }
+    }
+}
+
+inline void ProcessEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Measures with the device context's fixed metrics (character height |lfHeight|, average width
+// lfWidth), so sizes do not depend on the fonts installed.
+class FixedMetricsGrid : public CGridCtrl {
+public:
+    using CGridCtrl::CGridCtrl;
+    using CGridCtrl::DisposeCellValue;
+    using CGridCtrl::Cell;
+
+protected:
+    std::unique_ptr<CDC> CreateMeasureDC() const override { return std::make_unique<CDC>(); }
+};
+
+struct Notice {
+    unsigned id;
+    int code;
+    int row;
+    int col;
+    friend bool operator==(const Notice&, const Notice&) = default;
+};
+
+class RecordingOwner : public CNotifyTarget {
+public:
+    long OnNotify(unsigned id, const NMHDR* hdr) override
+    {
+        const auto* n = reinterpret_cast<const GridCellNotify*>(hdr);
+        m_notices.push_back({id, hdr->code, n->row, n->col});
+        return 0;
+    }
+    std::vector<Notice> m_notices;
+};
+
+// Sets the deliverable for one test and puts the pattern program's back afterwards.
+class DeliverableScope {
+public:
+    explicit DeliverableScope(Deliverable d) : m_old(CurrentDeliverable()) { SetCurrentDeliverable(d); }
+    ~DeliverableScope() { SetCurrentDeliverable(m_old); }
+
+private:
+    Deliverable m_old;
+};
+
+// A font with fixed metrics: character height h, average width w.
+inline LOGFONT FixedFont(int h, int w, const char* face = "Fixed")
+{
+    LOGFONT lf;
+    lf.lfHeight = -h;
+    lf.lfWidth = w;
+    lf.lfWeight = FW_NORMAL;
+    SetFaceName(lf, face);
+    return lf;
+}
+
+} // namespace gridtest
