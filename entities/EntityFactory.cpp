@@ -3,6 +3,7 @@
 #include "DrawArc.h"
 #include "DrawBlock.h"
 #include "DrawComposite.h"
+#include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawObj.h"
 #include "DrawPleat.h"
@@ -60,7 +61,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_DIRECTIONLINE, nullptr, 0},
     {DOT_LINE, &Create<CDrawLine>, DOT_LINEBASE | DOT_LINE},
     {DOT_WAVEPLEAT, nullptr, 0},
-    {DOT_CURVE, nullptr, 0},
+    {DOT_CURVE, &Create<CDrawCurve>, DOT_LINEBASE | DOT_CURVE},
     {DOT_ANGLEDIMENSION, nullptr, 0},
     {DOT_ARC, &Create<CDrawArc>, DOT_LINEBASE | DOT_ARC},
     {DOT_FILL, nullptr, 0},
@@ -92,7 +93,7 @@ const CloneRow kCloneRows[] = {
     {DOT_DIRECTIONLINE, false, nullptr},
     {DOT_LINE, false, &Clone<CDrawLine>},
     {DOT_WAVEPLEAT, false, nullptr},
-    {DOT_CURVE, false, nullptr},
+    {DOT_CURVE, false, &Clone<CDrawCurve>},
     {DOT_ANGLEDIMENSION, false, nullptr},
     {DOT_ARC, false, &Clone<CDrawArc>},
     {DOT_FILL, false, nullptr},

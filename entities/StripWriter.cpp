@@ -49,3 +49,8 @@ void CStripWriter::Stroke(float ax, float ay, float bx, float by)
         last = b;
     }
 }
+
+void CStripWriter::ForgetLastPoints()
+{
+    std::fill(m_lastPoint.begin(), m_lastPoint.end(), std::nullopt);
+}

@@ -20,6 +20,8 @@ public:
 
     // A stroke from (ax, ay) to (bx, by) in plotter units, the plot offset already in y.
     void Stroke(float ax, float ay, float bx, float by);
+    // The next piece in every strip begins with a pen-up move again.
+    void ForgetLastPoints();
 
 private:
     CPlotBuffer* m_pBuffer;

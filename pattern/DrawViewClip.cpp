@@ -7,6 +7,7 @@
 
 #include "DrawArc.h"
 #include "DrawComposite.h"
+#include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawLineBase.h"
 #include "DrawObj.h"
@@ -190,14 +191,16 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
     for (const CDrawLine& edge : edges)
         line->GetIntersections(&edge, &crossings, 0);
 
-    // Arcs do not yet give their crossings with straight lines (that comes with the arc
-    // intersections), so an arc that reaches beyond the window cannot be cut at its edges; left
-    // to the steps below it would be dropped whole. It is drawn point by point instead, every
+    // Arcs and curves do not yet give their crossings with straight lines (that comes with their
+    // intersections), so one that reaches beyond the window cannot be cut at its edges; left to
+    // the steps below it would be dropped whole. It is drawn point by point instead, every
     // segment clipped to the window, which shows the same part of it as the cut pieces would.
-    // With no crossing found this also serves an arc that lies wholly outside: nothing is left
-    // of its segments.
-    if ((obj->m_dwType & DOT_ARC) && crossings.IsEmpty()) {
-        if (DrawableArc(obj, DisplayFlags[FlagMarks])) {
+    // With no crossing found this also serves one that lies wholly outside: nothing is left of
+    // its segments.
+    if ((obj->m_dwType & (DOT_ARC | DOT_CURVE)) && crossings.IsEmpty()) {
+        const bool drawable = (obj->m_dwType & DOT_CURVE) ? (obj->m_dwState & DOS_VALID) != 0
+                                                           : DrawableArc(obj, DisplayFlags[FlagMarks]) != nullptr;
+        if (drawable) {
             DrawByPoints(dc, obj);
             if (line->m_bShowPoints == 1)
                 DrawShownPoints(obj, dc);
@@ -244,14 +247,34 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc)
 {
     if (!obj || !dc || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return;
-    // Curves are drawn here by their own rule once their class exists: by their Bezier segments
-    // (or 21 sampled points per segment in offset mode).
     if (obj->m_dwType & DOT_LINE) {
         if (obj->m_nRole == 9 && !DisplayFlags[FlagSeamAllowance])
             return;
         if (obj->GetPointCount() < 2)
             return;
         DrawModelLine(dc, {obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)});
+    } else if (obj->m_dwType & DOT_CURVE) {
+        // By the Bézier form of each segment; the parallel form in offset mode by 21 sampled
+        // points per segment.
+        const CDrawCurve* curve = dynamic_cast<const CDrawCurve*>(obj);
+        if (!curve || !(obj->m_dwState & DOS_VALID))
+            return;
+        if (curve->m_bOffsetMode) {
+            FloatPoint samples[21];
+            for (int i = curve->GetSegmentCount() - 1; i >= 0; --i) {
+                int n = 20;
+                curve->SampleSegment(i, samples, &n);
+                DrawModelPolyline(dc, samples, n + 1);
+            }
+        } else {
+            for (int i = 0; i < curve->GetSegmentCount(); ++i) {
+                float b[8];
+                if (!curve->GetSegmentBezier(i, b))
+                    continue;
+                const FloatPoint control[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
+                DrawModelBezier(dc, control, obj);
+            }
+        }
     } else if (obj->m_dwType & DOT_ARC) {
         const CDrawArc* arc = DrawableArc(obj, DisplayFlags[FlagMarks]);
         if (!arc)

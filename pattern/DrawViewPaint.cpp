@@ -14,8 +14,8 @@
 // an entity appear in the base colour and vanish when painted a second time (rubber bands).
 //
 // Painted here: points, straight lines, direction lines, the line work of grain lines and
-// dimensions, arcs and circles, rectangles, composites (each child with the composite's pen) and
-// blocks (each child in the same mode). Curves, angle dimensions, texts, mark regions, pattern
+// dimensions, curves, arcs and circles, rectangles, composites (each child with the composite's
+// pen) and blocks (each child in the same mode). Angle dimensions, texts, mark regions, pattern
 // pieces and cut pieces are painted by their own rules once their classes exist; until then
 // they, like dart and pleat records, draw nothing.
 #include "DrawView.h"
@@ -145,6 +145,8 @@ void CDrawView::PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour
             ModelToLogicalF(&logical, 1);
             DrawPointMark(dc, logical, point, penColour, 1.0f);
         }
+    } else if (type & DOT_CURVE) {
+        DrawClippedObject(dc, obj);
     } else if ((type & DOT_ARC) && !(type & DOT_ANGLEDIMENSION)) {
         // Arcs and circles, like straight lines, go through the clipped drawing. An angle
         // dimension carries the arc bit too, but is painted by a rule of its own (arc and label).

@@ -1,5 +1,6 @@
 #include "DrawBlock.h"
 #include "DrawComposite.h"
+#include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
@@ -76,8 +77,12 @@ void FillSample(CPatternData& doc)
     auto* composite = new CDrawComposite;
     composite->AddChild(new CDrawLine(0, 0, 10, 0));
     composite->AddChild(new CDrawLine(10, 0, 10, 10));
-    CDrawObj* objs[] = {point, rect, line, block, pleat, composite};
-    doc.AddObjects(objs, 6);
+    auto* curve = new CDrawCurve;
+    for (const FloatPoint p : {FloatPoint{0, 0}, FloatPoint{30, 20}, FloatPoint{70, -10}, FloatPoint{100, 15}})
+        curve->AppendNode(p.x, p.y, 1.0f, true);
+    curve->OffsetParallel(2, 3, 0, 0);
+    CDrawObj* objs[] = {point, rect, line, block, pleat, composite, curve};
+    doc.AddObjects(objs, 7);
 }
 
 class PatternFileTest : public ::testing::Test {
@@ -132,11 +137,12 @@ TEST_F(PatternFileTest, PatternFilesRoundTripByteForByte)
     FillSample(doc);
     CDrawObj* gone = doc.GetObjectAt(1);
     doc.RemoveObject(gone, true); // a null slot, closed when the data is written
+    const int kept = static_cast<int>(Slots(doc).size()) - 1;
     const std::string note = std::string("\xb1\xb8\xd7\xa2", 4) + std::string(1, '\0') + "line 2\r\n";
 
     const fs::path first = m_dir / "first.bpd";
     doc.SavePatternFile(first.string(), note);
-    EXPECT_EQ(doc.GetObjectCount(), 5) << "writing compacts the array";
+    EXPECT_EQ(doc.GetObjectCount(), kept) << "writing compacts the array";
     EXPECT_EQ(doc.GetObjectAt(1)->m_nIndex, 1);
 
     // The layout: pattern data, then the note's length and bytes.
@@ -144,7 +150,7 @@ TEST_F(PatternFileTest, PatternFilesRoundTripByteForByte)
     const std::vector<uint8_t> data = PatternData(doc);
     ASSERT_EQ(bytes.size(), data.size() + 4 + note.size());
     EXPECT_TRUE(std::equal(data.begin(), data.end(), bytes.begin()));
-    EXPECT_EQ(bytes[15], 5) << "the entity count";
+    EXPECT_EQ(bytes[15], kept) << "the entity count";
     EXPECT_EQ(bytes[data.size()], note.size());
     EXPECT_EQ(std::string(bytes.end() - static_cast<long>(note.size()), bytes.end()), note);
 
@@ -152,8 +158,8 @@ TEST_F(PatternFileTest, PatternFilesRoundTripByteForByte)
     std::string readNote;
     reread.LoadPatternFile(first.string(), &readNote);
     EXPECT_EQ(readNote, note);
-    ASSERT_EQ(reread.GetObjectCount(), 5);
-    for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(reread.GetObjectCount(), kept);
+    for (int i = 0; i < kept; ++i)
         EXPECT_EQ(reread.GetObjectAt(i)->m_dwType, doc.GetObjectAt(i)->m_dwType);
 
     const fs::path second = m_dir / "second.bpd";
@@ -268,9 +274,9 @@ TEST_F(PatternFileTest, ADamagedFileIsRefusedAndChangesNothing)
     edited("a longer format text", [](auto& b) { b[5] = 'X'; });
     edited("negative count", [](auto& b) { PutU32(b, 15, 0xFFFFFFFF); });
     edited("absurd count", [](auto& b) { PutU32(b, 15, 0x7FFFFFFF); });
-    edited("one record too many", [](auto& b) { PutU32(b, 15, 7); });
+    edited("one record too many", [](auto& b) { PutU32(b, 15, 8); });
     edited("a type word of no class", [&](auto& b) { PutU32(b, kFirstRecord, 0x8); });
-    edited("a class the model lacks", [&](auto& b) { PutU32(b, kFirstRecord, DOT_CURVE); });
+    edited("a class the model lacks", [&](auto& b) { PutU32(b, kFirstRecord, DOT_FILL); });
     edited("an absurd point count", [&](auto& b) { PutU32(b, kFirstRecord + 4, 0x40000000); });
     edited("an absurd note length", [&](auto& b) { PutU32(b, recordsEnd, 0xFFFFFFF0); });
     edited("a byte after the note", [](auto& b) { b.push_back(0); });
@@ -305,7 +311,7 @@ TEST_F(PatternFileTest, ADamagedFileIsRefusedAndChangesNothing)
     } catch (const CFileException& e) {
         EXPECT_EQ(e.m_strFileName, path.string());
         EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("entity 7 of 7"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("entity 8 of 8"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(doc.Undo());
 }
@@ -440,6 +446,12 @@ TEST(PatternFileSample, ADrawingOfEveryKindReadsBackWhole)
     for (size_t i = 0; i + 1 < std::size(outline); ++i)
         doc.AddObject(new CDrawLine(outline[i][0], outline[i][1], outline[i + 1][0], outline[i + 1][1]));
     doc.AddObject(new CDrawLine(125, 0, 125, 420));
+    // A neckline dipping between the shoulder points.
+    auto* neckline = new CDrawCurve;
+    for (const FloatPoint p : {FloatPoint{60, 420}, FloatPoint{90, 385}, FloatPoint{125, 372}, FloatPoint{160, 385},
+                               FloatPoint{180, 420}})
+        neckline->AppendNode(p.x, p.y, 1.0f, true);
+    doc.AddObject(neckline);
     for (const auto& p : outline)
         doc.AddObject(new CDrawPoint(p[0], p[1]));
     doc.AddObject(new CDrawRect(320, 0, 520, 150));

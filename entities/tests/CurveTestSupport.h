@@ -1,0 +1,33 @@
+// Curves for the curve tests: built node by node as the drawing tools build them, through points
+// on a circle (closed) and along a straight run.
+#pragma once
+
+#include "DrawCurve.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+// A curve through the points, appended with recompute set, then recomputed (so that two points
+// have a spline too).
+inline std::unique_ptr<CDrawCurve> CurveThrough(std::initializer_list<FloatPoint> points)
+{
+    auto curve = std::make_unique<CDrawCurve>();
+    for (const FloatPoint& p : points)
+        curve->AppendNode(p.x, p.y, 1.0f, true);
+    curve->RecomputeSpline();
+    return curve;
+}
+
+// A closed curve through n points evenly spaced counter-clockwise on the circle about (cx, cy),
+// the first point repeated at the end.
+inline std::unique_ptr<CDrawCurve> CircleCurve(float cx, float cy, float r, int n)
+{
+    auto curve = std::make_unique<CDrawCurve>();
+    for (int k = 0; k <= n; ++k) {
+        const double a = 2.0 * 3.14159265358979 * (k % n) / n;
+        curve->AppendNode(static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a)), 1.0f, false);
+    }
+    curve->RecomputeSpline();
+    return curve;
+}
