@@ -81,7 +81,7 @@ void FillSample(CPatternData& doc)
     for (const FloatPoint p : {FloatPoint{0, 0}, FloatPoint{30, 20}, FloatPoint{70, -10}, FloatPoint{100, 15}})
         curve->AppendNode(p.x, p.y, 1.0f, true);
     curve->OffsetParallel(2, 3, 0, 0);
-    CDrawObj* objs[] = {point, rect, line, block, pleat, composite, curve};
+    CDrawObj* objs[] = {point, rect, line, block, pleat, curve, composite};
     doc.AddObjects(objs, 7);
 }
 
