@@ -7,6 +7,7 @@
 #include "WindowCodes.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -73,6 +74,11 @@ bool CGridCtrl::Create(const CRect& rect, QWidget* parent, unsigned id, unsigned
         w = m_nDefaultColWidth;
     if (style & WS_VISIBLE)
         show();
+    if (!isVisible()) {
+        // A hidden widget lays out its viewport only when shown; the client area is needed now.
+        QResizeEvent resized(size(), QSize());
+        QCoreApplication::sendEvent(this, &resized);
+    }
     RecalcScrollBars();
     return true;
 }
@@ -374,6 +380,12 @@ long CGridCtrl::NotifyOwner(int row, int col, int code)
     n.row = row;
     n.col = col;
     return target->OnNotify(m_nID, &n.hdr);
+}
+
+void CGridCtrl::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    NotifyOwner(-1, -1, GCN_FOCUS);
 }
 
 // ---- Display unit ----
