@@ -1,0 +1,139 @@
+// Text, fills, frames and clipping of the device contexts.
+#include "DC.h"
+#include "PainterDC.h"
+#include "SysColor.h"
+
+#include "GuiApp.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void App() { platformtest::EnsureGuiApp(); }
+
+// Whether any pixel of the box differs from white.
+bool Inked(const CImageDC& dc, int l, int t, int r, int b)
+{
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r; ++x)
+            if (dc.GetPixel(x, y) != RGB(255, 255, 255))
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(DCText, FixedMetricsComeFromTheLogFont)
+{
+    CDC dc;
+    LOGFONT lf;
+    lf.lfHeight = -16;
+    lf.lfWidth = 7;
+    CFont font(lf);
+    CFont* old = dc.SelectObject(&font);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(dc.GetTextMetrics(&tm));
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_EQ(tm.tmAveCharWidth, 7);
+    EXPECT_EQ(tm.tmExternalLeading, 0);
+    EXPECT_EQ(dc.GetTextExtent("ab"), (CSize{14, 16}));
+    EXPECT_EQ(dc.GetTextExtent("尺码"), (CSize{28, 16})); // wide characters count twice
+    CRect r{10, 10, 10, 10};
+    EXPECT_EQ(dc.DrawText("abc\nd", &r, DT_CALCRECT), 32);
+    EXPECT_EQ(r, (CRect{10, 10, 31, 42}));
+    dc.SelectObject(old);
+    EXPECT_EQ(dc.GetCurrentFont(), old);
+}
+
+TEST(DCText, SavedStateKeepsFontTextColourAndClip)
+{
+    CRecordingDC dc;
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_SEMIBOLD;
+    SetFaceName(lf, "Face");
+    CFont font(lf);
+    const int saved = dc.SaveDC();
+    dc.SelectObject(&font);
+    dc.SetTextColor(RGB(1, 2, 3));
+    dc.IntersectClipRect({5, 5, 50, 40});
+    dc.IntersectClipRect({0, 10, 20, 100});
+    CRect clip;
+    ASSERT_TRUE(dc.GetClipBox(&clip));
+    EXPECT_EQ(clip, (CRect{5, 10, 20, 40}));
+    CRect text{0, 0, 40, 20};
+    dc.DrawText("x", &text, DT_CENTER);
+    dc.FillSolidRect({1, 2, 3, 4}, RGB(255, 0, 0));
+    EXPECT_EQ(dc.m_calls, (std::vector<std::string>{"Font(Face,-12,600)", "TextColor(#010203)",
+                                                    "DrawText(x,0,0,40,20,1)", "FillSolidRect(1,2,3,4,#ff0000)"}));
+    dc.RestoreDC(saved);
+    EXPECT_EQ(dc.GetTextColor(), RGB(0, 0, 0));
+    EXPECT_NE(dc.GetCurrentFont(), &font);
+    dc.GetClipBox(&clip);
+    EXPECT_GT(clip.Width(), 100000); // no clipping
+}
+
+TEST(DCText, PainterDrawsTextInsideItsRectangle)
+{
+    App();
+    CImageDC dc(120, 40);
+    LOGFONT lf;
+    lf.lfHeight = -14;
+    CFont font(lf);
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    EXPECT_GE(tm.tmHeight, 14);
+    EXPECT_GT(tm.tmAveCharWidth, 0);
+    const CSize extent = dc.GetTextExtent("MMMM");
+    EXPECT_GT(extent.cx, dc.GetTextExtent("M").cx * 3);
+    // Right-aligned in the right half: ink only there.
+    CRect r{60, 0, 120, 40};
+    dc.DrawText("MM", &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    EXPECT_TRUE(Inked(dc, 60, 0, 120, 40));
+    EXPECT_FALSE(Inked(dc, 0, 0, 60, 40));
+    // Text is cut at its rectangle.
+    CRect narrow{0, 0, 10, 40};
+    dc.DrawText("MMMMMMMM", &narrow, DT_LEFT | DT_SINGLELINE);
+    EXPECT_FALSE(Inked(dc, 10, 0, 60, 40));
+}
+
+TEST(DCText, FillsFramesAndClipping)
+{
+    App();
+    CImageDC dc(40, 40);
+    dc.FillSolidRect({2, 2, 6, 6}, RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(2, 2), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(6, 6), RGB(255, 255, 255)); // right and bottom edges excluded
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect({10, 10, 20, 20});
+    dc.FillSolidRect({0, 0, 40, 40}, RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(9, 10), RGB(255, 255, 255));
+    dc.RestoreDC(saved);
+    dc.FillSolidRect({30, 30, 31, 31}, RGB(0, 255, 0)); // the clip went with the state
+    EXPECT_EQ(dc.GetPixel(30, 30), RGB(0, 255, 0));
+    // A raised edge: light top-left, dark bottom-right; BF_ADJUST shrinks by its width.
+    CRect edge{20, 0, 30, 10};
+    dc.DrawEdge(&edge, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    EXPECT_EQ(edge, (CRect{22, 2, 28, 8}));
+    EXPECT_EQ(dc.GetPixel(29, 5), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(dc.GetPixel(20, 5), GetSysColor(COLOR_3DLIGHT));
+    // A checked check box has its tick; an empty one only its white box.
+    CImageDC boxes(40, 20);
+    CRect on{0, 0, 20, 20}, off{20, 0, 40, 20};
+    boxes.DrawFrameControl(&on, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+    boxes.DrawFrameControl(&off, DFC_BUTTON, DFCS_BUTTONCHECK);
+    int onBlack = 0, offBlack = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            onBlack += boxes.GetPixel(x, y) == RGB(0, 0, 0);
+            offBlack += boxes.GetPixel(20 + x, y) == RGB(0, 0, 0);
+        }
+    EXPECT_GT(onBlack, 10);
+    EXPECT_EQ(offBlack, 0);
+}
