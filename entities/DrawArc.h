@@ -210,12 +210,13 @@ public:
 
     // ---- Polylines relative to the centre (plotting) ----
 
-    // The full circle: n = int(length / s) + 1 points at equal angles from 0 (at least 12; s the
-    // step, at most 1.0), the first and a closing point at 2π always kept, the others when at
-    // least 1.0 from the previous kept point. Nothing for an arc that is not valid.
-    void AppendCirclePoints(float step, CPointList* out) const;
+    // The full circle: n = int(length / s) + 1 points at equal angles from 0 (at least 12, at
+    // most maxPoints (when that is 12 or more) and kMaxPolylinePoints; s the step, at most 1.0),
+    // the first and a closing point at 2π always kept, the others when at least 1.0 from the
+    // previous kept point. Nothing for an arc that is not valid.
+    void AppendCirclePoints(float step, CPointList* out, int maxPoints = kMaxPolylinePoints) const;
     // The arc the same way, from point 0 to point 2 (the valid bit is not tested).
-    void AppendArcPoints(float step, CPointList* out) const;
+    void AppendArcPoints(float step, CPointList* out, int maxPoints = kMaxPolylinePoints) const;
 
     float m_fStartAngle = 0.0f;
     float m_fEndAngle = 0.0f;

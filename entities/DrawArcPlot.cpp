@@ -32,12 +32,13 @@ float CDrawArc::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint*
                      std::string /*text1*/, std::string /*text2*/)
 {
     float rcx, rcy;
-    if (!BeginOutput(rect, scaleX, origin, scaleY, rcx, rcy))
-        return -1.0f;
+    float answer;
+    if (!BeginOutput(rect, dc, scaleX, origin, scaleY, rcx, rcy, answer))
+        return answer;
     if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
         return scaleX;
     // An arc without a centre has no shape to draw.
-    if (!HasShape() || dc == nullptr)
+    if (!HasShape())
         return scaleX;
     // Each device coordinate is rounded to a float, then truncated toward zero.
     auto deviceX = [&](float x) { return static_cast<float>((static_cast<double>(x) - origin->x) * scaleX + rcx); };
@@ -66,12 +67,12 @@ float CDrawArc::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint*
 // ---------------------------------------------------------------------------------------------
 // Polylines relative to the centre
 
-void CDrawArc::AppendCirclePoints(float step, CPointList* out) const
+void CDrawArc::AppendCirclePoints(float step, CPointList* out, int maxPoints) const
 {
     if (!IsDefined() || out == nullptr)
         return;
     const float s = step > 1.0f ? 1.0f : step;
-    const int n = PolylineCount(GetLength(nullptr, false) / s, 12);
+    const int n = std::min(PolylineCount(GetLength(nullptr, false) / s, 12), std::max(maxPoints, 12));
     const double dA = static_cast<double>(kTwoPi) / n;
     auto add = [&](double angle, float tol) {
         out->AddPointIfApart(static_cast<float>(m_fRadius * std::cos(angle)),
@@ -84,12 +85,12 @@ void CDrawArc::AppendCirclePoints(float step, CPointList* out) const
     add(kTwoPi, 0.0f);
 }
 
-void CDrawArc::AppendArcPoints(float step, CPointList* out) const
+void CDrawArc::AppendArcPoints(float step, CPointList* out, int maxPoints) const
 {
     if (out == nullptr)
         return;
     const float s = step > 1.0f ? 1.0f : step;
-    const int n = PolylineCount(m_fRadius * (m_fEndAngle - m_fStartAngle) / s, 12);
+    const int n = std::min(PolylineCount(m_fRadius * (m_fEndAngle - m_fStartAngle) / s, 12), std::max(maxPoints, 12));
     const bool reversed = m_nDirection == -1;
     const float a0 = reversed ? m_fEndAngle : m_fStartAngle;
     const float aEnd = reversed ? m_fStartAngle : m_fEndAngle;
@@ -112,20 +113,29 @@ float CDrawArc::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, con
                      std::string /*text2*/)
 {
     float rcx, rcy;
-    if (!BeginOutput(rect, scaleX, origin, scaleY, rcx, rcy))
-        return -1.0f;
+    float answer;
+    if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, rcx, rcy, answer))
+        return answer;
     if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
         return scaleX;
-    if (!HasShape() || buffer == nullptr)
+    if (!HasShape())
         return scaleX;
     const float X = static_cast<float>((static_cast<double>(m_pCenter->x) - origin->x) * scaleX + rcx) * unitFactor;
     const float Y = static_cast<float>((static_cast<double>(m_pCenter->y) - origin->y) * scaleY + rcy) * unitFactor;
 
+    // Vertices less than a plotter unit apart fall together on the paper: the polyline holds no
+    // more points than its length in plotter units (at a normal scale that is more than the
+    // one point per millimetre it asks for, so only a drawing plotted very small is thinned).
+    const double sweep =
+        IsFullCircle() ? static_cast<double>(kTwoPi) : static_cast<double>(m_fEndAngle) - m_fStartAngle;
+    const double outputLength = static_cast<double>(m_fRadius) * std::fabs(sweep) * std::fabs(unitFactor) *
+                                std::max(std::fabs(scaleX), std::fabs(scaleY));
+    const int maxPoints = PolylineCount(outputLength, 12);
     CPointList pts;
     if (IsFullCircle())
-        AppendCirclePoints(1.0f, &pts);
+        AppendCirclePoints(1.0f, &pts, maxPoints);
     else
-        AppendArcPoints(1.0f, &pts);
+        AppendArcPoints(1.0f, &pts, maxPoints);
     if (pts.GetSize() < 2)
         return scaleX;
     const float fx = unitFactor * scaleX;

@@ -249,8 +249,9 @@ float CDrawLine::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint
                       std::string /*text1*/, std::string /*text2*/)
 {
     float cx, cy;
-    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
-        return -1.0f;
+    float answer;
+    if (!BeginOutput(rect, dc, scaleX, origin, scaleY, cx, cy, answer))
+        return answer;
     if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
         return scaleX;
     // Each device coordinate is rounded to a float, then truncated toward zero.
@@ -271,8 +272,9 @@ float CDrawLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, co
                       std::string /*text2*/)
 {
     float cx, cy;
-    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
-        return -1.0f;
+    float answer;
+    if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, cx, cy, answer))
+        return answer;
     if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
         return scaleX;
     // Plotter values: the device coordinate as a float times the plotter factor, rounded to a

@@ -67,6 +67,10 @@ public:
     // The foot on the infinite line, appended unless within 1.0 of out's last point; true even
     // then.
     bool GetFootOfPerpendicular(float x, float y, CPointList* out) const override;
+    // from null: the point at |dist| along the line from its start (dist > 0) or back from its
+    // end. from on the line: the points dist along the line either way, inside the ends' box
+    // widened by 0.1. from off the line: the points of the segment at straight distance |dist|
+    // from it. True when a point was found.
     bool PointsAtDistance(float dist, CPointList* out, const CDrawObj* from) const override;
     bool Trim(float pickX, float pickY, const CPointList* cuts, CDrawComposite* out) const override;
     bool IsNearBounds(float x, float y) const override;

@@ -9,6 +9,7 @@
 #include "DrawComposite.h"
 #include "DrawPoint.h"
 #include "PointList.h"
+#include "Solvers.h"
 
 #include <cmath>
 #include <numbers>
@@ -418,10 +419,24 @@ bool CDrawLine::PointsAtDistance(float dist, CPointList* out, const CDrawObj* fr
         return !out->IsEmpty();
     }
 
-    // From a point off the line the answer is where the circle of radius dist about the point
-    // crosses this segment: that is the arc entity's intersection with a straight line, which
-    // the arc class answers. Until it is part of the model there is no answer here.
-    return false;
+    // From a point off the line: where the circle of radius dist about the point crosses this
+    // segment, solved here as the arc's crossing with a straight line is (the line's equation
+    // with the circle; a crossing counts when it lies in the segment's box widened by 1.0), each
+    // appended with tolerance 1.0.
+    float a, b, c;
+    if (!GetLineEquation(&a, &b, &c))
+        return false;
+    float px[2], py[2];
+    if (IntersectLineCircle(a, b, c, fx, fy, std::fabs(dist), &px[0], &px[1], &py[0], &py[1]) == 0)
+        return false;
+    bool any = false;
+    for (int i = 0; i < 2; ++i) {
+        if (IsNearBounds(px[i], py[i])) {
+            out->AddPointIfApart(px[i], py[i], 1.0f);
+            any = true;
+        }
+    }
+    return any;
 }
 
 float CDrawLine::GetAngle(const CDrawObj* other, const CDrawObj* at) const

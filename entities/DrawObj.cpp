@@ -449,10 +449,16 @@ void CDrawObj::GetDeviceCentre(const float* rect, float& cx, float& cy)
     cy = (rect[1] + rect[3]) / 2;
 }
 
-bool CDrawObj::BeginOutput(const float* rect, float scaleX, const FloatPoint* origin, float& scaleY, float& cx,
-                           float& cy)
+bool CDrawObj::BeginOutput(const float* rect, const void* target, float scaleX, const FloatPoint* origin, float& scaleY,
+                           float& cx, float& cy, float& answer)
 {
+    answer = -1.0f;
     if (scaleX == -1.0f || origin == nullptr)
+        return false;
+    // Without a device context or buffer (a caller that only wants the scale, or a group handed
+    // none) nothing is output; the scale is still the answer.
+    answer = scaleX;
+    if (target == nullptr)
         return false;
     if (scaleY == -1.0f)
         scaleY = scaleX;

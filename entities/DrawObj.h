@@ -113,11 +113,13 @@ public:
     // the origin maps onto ((0, 0) when null); a model point p goes to device
     // (trunc((p.x - origin.x) * scaleX + c.x), trunc((p.y - origin.y) * scaleY + c.y)); scaleY
     // -1 means scaleX. scaleX -1 or a null origin draws nothing and answers -1. Otherwise the
-    // answer is scaleX. The base draws nothing and answers -1.
+    // answer is scaleX; without a device context nothing is drawn. The base draws nothing and
+    // answers -1.
     virtual float Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int mode, float scaleY,
                        std::string text1, std::string text2);
     // As Draw, into the plot buffer's command lists (see AppendPlotCommand); device values become
-    // plotter values by unitFactor. The base plots nothing and answers -1.
+    // plotter values by unitFactor; without a buffer nothing is plotted. The base plots nothing
+    // and answers -1.
     virtual float Plot(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc, float scaleX,
                        const FloatPoint* origin, int mode, float scaleY, std::string text1, std::string text2);
     virtual bool SetPointObj(int i, const CDrawObj* pt);
@@ -188,11 +190,12 @@ protected:
 
     // Centre of the device rectangle; (0, 0) without one.
     static void GetDeviceCentre(const float* rect, float& cx, float& cy);
-    // The common start of Draw and Plot: false when nothing may be output (scaleX -1 or no
-    // origin; the answer is then -1); otherwise scaleY -1 becomes scaleX and (cx, cy) is the
-    // centre of the device rectangle.
-    static bool BeginOutput(const float* rect, float scaleX, const FloatPoint* origin, float& scaleY, float& cx,
-                            float& cy);
+    // The common start of every Draw (target: the device context) and Plot (target: the plot
+    // buffer): false when nothing may be output, with answer what the operation then answers:
+    // -1 for scaleX -1 or no origin, scaleX without a device context or buffer to output to.
+    // Otherwise true; scaleY -1 becomes scaleX and (cx, cy) is the centre of the device rectangle.
+    static bool BeginOutput(const float* rect, const void* target, float scaleX, const FloatPoint* origin,
+                            float& scaleY, float& cx, float& cy, float& answer);
     // Plotter coordinates of a device point: trunc(X * unitFactor), trunc(Y * unitFactor) plus
     // the plot offset in y.
     static int ToPlotX(int x, float unitFactor);

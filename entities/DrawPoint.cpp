@@ -76,8 +76,9 @@ float CDrawPoint::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoin
                        float scaleY, std::string /*text1*/, std::string /*text2*/)
 {
     float cx, cy;
-    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
-        return -1.0f;
+    float answer;
+    if (!BeginOutput(rect, dc, scaleX, origin, scaleY, cx, cy, answer))
+        return answer;
     const double x = GetPointX(0);
     const double y = GetPointY(0);
     const int xPlus = TruncToInt((x + kCrossHalf - origin->x) * scaleX + cx);
@@ -96,8 +97,9 @@ float CDrawPoint::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, c
                        std::string /*text2*/)
 {
     float cx, cy;
-    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
-        return -1.0f;
+    float answer;
+    if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, cx, cy, answer))
+        return answer;
     const double x = GetPointX(0);
     const double y = GetPointY(0);
     const int xPlus = ToPlotX(TruncToInt((x + kCrossHalf - origin->x) * scaleX + cx), unitFactor);

@@ -232,10 +232,9 @@ float CDrawRect::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint
                       std::string /*text1*/, std::string /*text2*/)
 {
     float cx, cy;
-    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
-        return -1.0f;
-    if (dc == nullptr)
-        return scaleX;
+    float answer;
+    if (!BeginOutput(rect, dc, scaleX, origin, scaleY, cx, cy, answer))
+        return answer;
     double X0, Y0, X1, Y1;
     MapPoint(m_points[0].x, m_points[0].y, origin, scaleX, scaleY, cx, cy, X0, Y0);
     MapPoint(m_points[1].x, m_points[1].y, origin, scaleX, scaleY, cx, cy, X1, Y1);
@@ -248,10 +247,9 @@ float CDrawRect::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, co
                       std::string /*text2*/)
 {
     float cx, cy;
-    if (!BeginOutput(rect, scaleX, origin, scaleY, cx, cy))
-        return -1.0f;
-    if (buffer == nullptr)
-        return scaleX;
+    float answer;
+    if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, cx, cy, answer))
+        return answer;
     double X0, Y0, X1, Y1;
     MapPoint(m_points[0].x, m_points[0].y, origin, scaleX, scaleY, cx, cy, X0, Y0);
     MapPoint(m_points[1].x, m_points[1].y, origin, scaleX, scaleY, cx, cy, X1, Y1);

@@ -5,7 +5,9 @@
 // a list holds little spare room. When a size change needs more room than allocated, the new
 // capacity is the larger of the requested size and the current capacity plus the grow-by; a
 // grow-by of 0 grows by the current count / 8, clamped to 4 … 1024. Points added by growth are
-// (0, 0).
+// (0, 0). That rule gives the capacity a list reports; underneath, storage that must grow grows
+// by at least half of what it holds, so that long lists (polylines of large arcs) are built in
+// linear time while small ones keep to their grow-by.
 #pragma once
 
 #include <algorithm>
@@ -85,7 +87,12 @@ inline void CFloatPointArray::Reserve(int n)
         growBy = std::clamp<int64_t>(GetSize() / 8, 4, 1024);
     const int64_t capacity = std::max<int64_t>(n, m_nCapacity + growBy);
     m_nCapacity = static_cast<int>(std::min<int64_t>(capacity, INT32_MAX));
-    m_data.reserve(static_cast<size_t>(m_nCapacity));
+    // The growth rule gives the capacity the list reports; the storage underneath grows at
+    // least by half each time, so that a list built one point at a time with a small grow-by
+    // is not copied again for every few points (which made a long polyline cost O(n²)).
+    const size_t held = m_data.capacity();
+    if (static_cast<size_t>(m_nCapacity) > held)
+        m_data.reserve(std::max(static_cast<size_t>(m_nCapacity), held + held / 2));
 }
 
 inline void CFloatPointArray::SetSize(int n, int growBy)

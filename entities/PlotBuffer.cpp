@@ -43,8 +43,14 @@ bool CPlotBuffer::Append(const std::string& text, int slot)
 {
     if (slot >= 0) {
         const auto index = static_cast<size_t>(slot);
-        if (index >= m_arrSlots.size())
+        if (index >= m_arrSlots.size()) {
+            // The lists are the strips 0 … m_nStripCount (list 0 also serves plain output): a
+            // slot beyond them is a caller's mistake, and growing the array to it could ask for
+            // any amount of memory.
+            if (slot > std::max(m_nStripCount, 0))
+                return false;
             m_arrSlots.resize(index + 1);
+        }
         m_arrSlots[index] += text;
         return true;
     }

@@ -23,9 +23,11 @@ public:
     // the old one. A negative size is refused (false) and leaves the buffer as it was.
     bool Open(int size);
     // slot >= 0: the text goes to the end of that command list (the list array grows to hold
-    // it); slot -1: the text's bytes go to the byte stream, which grows by GrownCapacity when
-    // full. True, except for a slot below -1, which takes nothing and answers false. Throws
-    // std::bad_alloc, leaving the buffer unchanged, when the byte stream would pass INT_MAX bytes.
+    // it, up to list m_nStripCount, or list 0 when that is below 0); slot -1: the text's bytes go
+    // to the byte stream, which grows by GrownCapacity when full. True, except for a slot below
+    // -1 or beyond the lists the array holds or may grow to, which takes nothing and answers
+    // false. Throws std::bad_alloc, leaving the buffer unchanged, when the byte stream would pass
+    // INT_MAX bytes.
     bool Append(const std::string& text, int slot);
     // Joins the command lists in order and appends the result to the byte stream; the lists keep
     // their texts.

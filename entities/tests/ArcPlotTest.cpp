@@ -128,13 +128,17 @@ TEST(ArcDrawTest, CirclePolylines)
     circle.AppendCirclePoints(5.0f, &coarse);
     EXPECT_EQ(coarse.GetSize(), 316);
 
-    // Radius 1: the minimum of 12 steps, most of them too short to keep; closed.
-    CDrawArc small(0, 0, 1.5f, 0, 2 * kPi);
+    // Radius 1: the minimum of 12 steps of 30°, each 0.52 long, so every second one is kept (a
+    // step of 60° is exactly 1.0 long) and the circle closes on its first point.
+    CDrawArc small(0, 0, 1.0f, 0, 2 * kPi);
     CPointList few;
     small.AppendCirclePoints(1.0f, &few);
-    EXPECT_LE(few.GetSize(), 8);
-    EXPECT_GE(few.GetSize(), 3);
-    EXPECT_NEAR(few[few.GetSize() - 1].x, few[0].x, kTol);
+    ASSERT_EQ(few.GetSize(), 7);
+    for (int i = 0; i < 7; ++i) {
+        const float angle = static_cast<float>(i) * kPi / 3.0f;
+        EXPECT_NEAR(few[i].x, std::cos(angle), kTol) << i;
+        EXPECT_NEAR(few[i].y, std::sin(angle), kTol) << i;
+    }
 
     // Not valid: nothing.
     CDrawArc tiny(0, 0, 100, 0, 0.005f);
@@ -179,18 +183,23 @@ TEST(ArcDrawTest, ArcPolylinesRunFromPointZeroToPointTwo)
 
 TEST_F(ArcPlotTest, PlainOutputIsOneTextInListZero)
 {
+    // A short arc of radius 100 from 0 to 0.1: 12 steps of 0.83, every second one kept and the
+    // end; each point truncated, the paper offset added to y.
     g_nPlotYOffset = 7;
     CPlotBuffer buffer;
-    CDrawArc quarter(0, 0, 100, 0, kHalfPi);
-    EXPECT_EQ(quarter.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 0, -1.0f, "", ""), 1.0f);
+    CDrawArc arc(0, 0, 100, 0, 0.1f);
+    EXPECT_EQ(arc.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 0, -1.0f, "", ""), 1.0f);
     ASSERT_EQ(buffer.m_arrSlots.size(), 1u);
-    const std::string& text = buffer.m_arrSlots[0];
+    EXPECT_EQ(buffer.m_arrSlots[0], "PU;PA100,7;PD99,8,99,10,99,11,99,13,99,15,99,16;");
+
+    // A quarter: from point 0 to point 2 in one text.
+    CPlotBuffer quarterBuffer;
+    CDrawArc quarter(0, 0, 100, 0, kHalfPi);
+    quarter.Plot(&quarterBuffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 0, -1.0f, "", "");
+    ASSERT_EQ(quarterBuffer.m_arrSlots.size(), 1u);
+    const std::string& text = quarterBuffer.m_arrSlots[0];
     EXPECT_EQ(text.rfind("PU;PA100,7;PD", 0), 0u) << text;
     EXPECT_EQ(text.substr(text.size() - 6), "0,107;");
-    // 80 vertices: the first after "PA", 79 after "PD", separated by commas.
-    EXPECT_EQ(Count(text, ","), 1 + 79 + 78);
-    EXPECT_EQ(Count(text, ";"), 3 + 0);
-    EXPECT_EQ(Count(text, "PU"), 1);
 
     // The centre mapped into the view and scaled into plotter units by the factor: a circle of
     // radius 10 about (10, 0) at scale 2 and factor 4 starts at ((10 + 10) × 2 × 4, 0).
@@ -202,6 +211,29 @@ TEST_F(ArcPlotTest, PlainOutputIsOneTextInListZero)
     const std::string& c = circleBuffer.m_arrSlots[0];
     EXPECT_EQ(c.rfind("PU;PA160,0;PD", 0), 0u) << c;
     EXPECT_EQ(c.substr(c.size() - 6), "160,0;");
+}
+
+TEST_F(ArcPlotTest, ALargeArcPlotsInLinearTimeAndNoFinerThanThePaperShows)
+{
+    // A half circle of radius 40,960 (an 87-byte record once held the program for seconds):
+    // about 128,700 steps of just under 1.0, every second one kept.
+    CDrawArc half(0, 0, 40960.0f, 0, kPi);
+    CPlotBuffer buffer;
+    half.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 0, -1.0f, "", "");
+    ASSERT_EQ(buffer.m_arrSlots.size(), 1u);
+    const int vertices = Count(buffer.m_arrSlots[0], ",") / 2 + 1;
+    EXPECT_GT(vertices, 60000);
+    EXPECT_LT(vertices, 130000);
+
+    // Plotted at 1:1000 the half circle is 128 plotter units long: vertices closer than a unit
+    // would fall together, so the polyline holds no more than one per unit.
+    CPlotBuffer small;
+    half.Plot(&small, nullptr, 1.0f, nullptr, nullptr, 0.001f, &kOrigin, 0, -1.0f, "", "");
+    ASSERT_EQ(small.m_arrSlots.size(), 1u);
+    const std::string& text = small.m_arrSlots[0];
+    EXPECT_LE(Count(text, ",") / 2 + 1, 128 + 3) << text;
+    EXPECT_EQ(text.rfind("PU;PA40,0;PD", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 6), "-40,0;") << text;
 }
 
 TEST_F(ArcPlotTest, HiddenAndUnplottableArcsWriteNothing)

@@ -1,6 +1,6 @@
-#include "DC.h"
-#include "Deliverable.h"
 #include "DrawBlock.h"
+#include "DC.h"
+#include "DrawArc.h"
 #include "DrawComposite.h"
 #include "DrawLine.h"
 #include "DrawPoint.h"
@@ -181,25 +181,21 @@ TEST(DrawBlockTest, DamagedRecordsGiveNullWithoutLeaks)
     EXPECT_EQ(Read(Record(*top)), nullptr);
 }
 
-TEST(DrawBlockTest, EveryProgramCopiesBlocksByTheirBit)
+TEST(DrawBlockTest, BlocksAreCopiedByTheirBit)
 {
-    const Deliverable saved = CurrentDeliverable();
-    for (Deliverable d : {Deliverable::Velmora, Deliverable::Gradora, Deliverable::Layora, Deliverable::Gradlib}) {
-        SetCurrentDeliverable(d);
-        // A plain block, a piece's inner block (a piece member) and a mirrored block.
-        for (uint32_t word : {0x40000000u, 0xC0000000u, 0x42000000u}) {
-            SCOPED_TRACE(testing::Message() << DeliverableName(d) << " " << std::hex << word);
-            CDrawBlock block;
-            block.m_dwType = word;
-            block.AddChild(new CDrawPoint(1, 1));
-            std::unique_ptr<CDrawObj> copy(CloneObject(&block));
-            auto* copied = dynamic_cast<CDrawBlock*>(copy.get());
-            ASSERT_NE(copied, nullptr);
-            EXPECT_EQ(copied->m_dwType, word);
-            EXPECT_EQ(copied->GetChildCount(), 1);
-        }
+    // A plain block, a piece's inner block (a piece member) and a mirrored block: the copy does
+    // not ask which program runs.
+    for (uint32_t word : {0x40000000u, 0xC0000000u, 0x42000000u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << word);
+        CDrawBlock block;
+        block.m_dwType = word;
+        block.AddChild(new CDrawPoint(1, 1));
+        std::unique_ptr<CDrawObj> copy(CloneObject(&block));
+        auto* copied = dynamic_cast<CDrawBlock*>(copy.get());
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->m_dwType, word);
+        EXPECT_EQ(copied->GetChildCount(), 1);
     }
-    SetCurrentDeliverable(saved);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -386,6 +382,29 @@ TEST(DrawBlockTest, HitsAndOutputGoThroughTheChildren)
     std::vector<int> weights;
     block.GetOutputPolyline(records, colours, weights, 0, 0, 1, 1);
     EXPECT_EQ(records, (std::vector<CPoint>{{2, 0}, {0, 100}, {100, 100}}));
+}
+
+TEST(DrawBlockTest, NothingIsOutputWithoutADeviceContextOrBuffer)
+{
+    // A block handed no device context passes that on to its members: every kind must then
+    // draw nothing and answer its scale, and plot nothing without a buffer.
+    CDrawBlock block;
+    block.AddChild(new CDrawPoint(1, 1));
+    block.AddChild(new CDrawLine(0, 0, 10, 0));
+    block.AddChild(new CDrawArc(0, 0, 5, 0, 1.5f));
+    block.AddChild(new CDrawRect(0, 0, 4, 4));
+    auto* group = new CDrawComposite;
+    group->AddChild(new CDrawLine(0, 0, 0, 10));
+    block.AddChild(group);
+    const float rect[4] = {0, 0, 100, 100};
+    const FloatPoint origin{0, 0};
+    block.Draw(rect, nullptr, 1.0f, &origin, 1, -1.0f, "", "");
+    for (int i = 0; i < block.GetChildCount(); ++i) {
+        CDrawObj* child = block.GetChild(i);
+        SCOPED_TRACE(testing::Message() << std::hex << child->m_dwType);
+        EXPECT_EQ(child->Draw(rect, nullptr, 2.0f, &origin, 1, -1.0f, "", ""), 2.0f);
+        EXPECT_EQ(child->Plot(nullptr, nullptr, 1.0f, rect, nullptr, 2.0f, &origin, 1, -1.0f, "", ""), 2.0f);
+    }
 }
 
 TEST(DrawBlockTest, PreviewFitsTheBlockAndMarksTheBasePoint)

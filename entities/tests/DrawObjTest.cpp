@@ -62,6 +62,26 @@ TEST(FloatPointArrayTest, GrowsByItsGrowByOrAnEighthOfTheCount)
     EXPECT_EQ(zero.GetSize(), 16001);
 }
 
+TEST(FloatPointArrayTest, ALongListIsNotCopiedForEveryFewPoints)
+{
+    // The reported capacity keeps its grow-by of 5, but the storage underneath grows by half at
+    // least: 100,000 points added one by one move their storage a few dozen times, not 20,000.
+    CFloatPointArray list(5);
+    int moves = 0;
+    const FloatPoint* data = nullptr;
+    for (int i = 0; i < 100000; ++i) {
+        list.Add({static_cast<float>(i), 0});
+        if (list.GetData() != data) {
+            data = list.GetData();
+            ++moves;
+        }
+    }
+    EXPECT_EQ(list.GetSize(), 100000);
+    EXPECT_LE(list.GetCapacity(), 100000 + 5);
+    EXPECT_LT(moves, 64);
+    EXPECT_EQ(list[99999].x, 99999.0f);
+}
+
 TEST(FloatPointArrayTest, NewPointsAreZeroAndCopiesAreDeep)
 {
     CFloatPointArray a(10);

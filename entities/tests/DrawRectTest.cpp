@@ -1,10 +1,11 @@
+#include "DrawRect.h"
 #include "DC.h"
 #include "Deliverable.h"
+#include "DrawArc.h"
 #include "DrawBlock.h"
 #include "DrawComposite.h"
 #include "DrawLine.h"
 #include "DrawPoint.h"
-#include "DrawRect.h"
 #include "EntityFactory.h"
 #include "File.h"
 #include "PlotBuffer.h"
@@ -38,20 +39,11 @@ CDrawRect Unordered(float x0, float y0, float x1, float y1)
     return r;
 }
 
-// A full circle as the arc keeps one: valid, no defining points, its bounds the square around it.
-class CTestCircle : public CDrawObj {
-public:
-    CTestCircle(float cx, float cy, float r) : m_cx(cx), m_cy(cy), m_r(r)
-    {
-        m_dwType = DOT_LINEBASE | DOT_ARC;
-        m_dwState = DOS_VALID;
-    }
-    CDrawRect GetBounds() const override { return CDrawRect(m_cx - m_r, m_cy - m_r, m_cx + m_r, m_cy + m_r); }
-    int GetPointCount() const override { return 1; } // the circle answers one point but keeps none
-
-private:
-    float m_cx, m_cy, m_r;
-};
+// A full circle: valid, no defining points, its bounds the square around it.
+std::unique_ptr<CDrawArc> Circle(float cx, float cy, float r)
+{
+    return std::make_unique<CDrawArc>(cx, cy, r, 0.0f, 2 * CDrawArc::kPi);
+}
 
 // Restores what the plot tests change.
 class DrawRectPlotTest : public ::testing::Test {
@@ -192,17 +184,34 @@ TEST(DrawRectTest, ClassifiesEntitiesByTheirPoints)
              return e;
          },
          -1},
-        {"full circle inside", [] { return std::make_unique<CTestCircle>(5, 5, 2); }, 1},
-        {"full circle around", [] { return std::make_unique<CTestCircle>(5, 5, 10); }, -1},
-        {"full circle over the border", [] { return std::make_unique<CTestCircle>(8, 5, 3); }, 0},
-        {"block inside", [&] { return block({line(1, 1, 3, 3).release(), new CDrawPoint(3, 3)}); }, 1},
+        {"full circle inside", [] { return Circle(5, 5, 2); }, 1},
+        {"full circle around", [] { return Circle(5, 5, 10); }, -1},
+        {"full circle over the border", [] { return Circle(8, 5, 3); }, 0},
+        // An arc is placed by its three defining points.
+        {"arc inside", [] { return std::make_unique<CDrawArc>(5, 5, 3, 0, 1.5f); }, 1},
+        {"arc with its end outside", [] { return std::make_unique<CDrawArc>(5, 5, 6, 0, 1.5f); }, 0},
+        {"block inside",
+         [&] {
+             return block({line(1, 1, 3, 3).release(), new CDrawPoint(3, 3)});
+         },
+         1},
         {"block outside", [&] { return block({line(20, 20, 30, 30).release()}); }, -1},
-        {"block inside and outside", [&] { return block({line(1, 1, 3, 3).release(), new CDrawPoint(30, 3)}); }, 0},
+        {"block inside and outside",
+         [&] {
+             return block({line(1, 1, 3, 3).release(), new CDrawPoint(30, 3)});
+         },
+         0},
         {"empty block", [&] { return block({}); }, 0},
         {"chain of an inside and an outside line",
-         [&] { return chain({line(1, 1, 5, 1).release(), line(20, 1, 30, 1).release()}); }, 0},
+         [&] {
+             return chain({line(1, 1, 5, 1).release(), line(20, 1, 30, 1).release()});
+         },
+         0},
         {"chain inside, without its own valid bit",
-         [&] { return chain({line(1, 1, 5, 1).release(), line(5, 1, 5, 5).release()}); }, 1},
+         [&] {
+             return chain({line(1, 1, 5, 1).release(), line(5, 1, 5, 5).release()});
+         },
+         1},
         {"empty chain", [&] { return chain({}); }, 0},
     };
     const CDrawRect rect(0, 0, 10, 10);

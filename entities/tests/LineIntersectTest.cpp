@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -376,6 +377,34 @@ TEST(LineIntersectTest, PointsAtDistanceFromTheEndsAndFromAPoint)
     EXPECT_EQ(Points(one), (std::vector<FloatPoint>{{9, 0}}));
     CPointList outside;
     EXPECT_FALSE(line.PointsAtDistance(20, &outside, &at));
+
+    // From a point off the line: where the circle about it crosses the segment.
+    struct OffCase {
+        const char* name;
+        float fx, fy, dist;
+        std::vector<FloatPoint> points;
+    };
+    const OffCase offLine[] = {
+        {"two crossings", 5, 3, 5, {{1, 0}, {9, 0}}},
+        {"a negative distance is a length", 5, 3, -5, {{1, 0}, {9, 0}}},
+        {"touching", 5, 3, 3, {{5, 0}}},
+        {"one crossing beyond the end", 12, 3, 5, {{8, 0}}},
+        {"too short to reach", 5, 3, 2, {}},
+        {"both crossings beyond the ends", 5, 3, 20, {}},
+    };
+    for (const OffCase& c : offLine) {
+        SCOPED_TRACE(c.name);
+        const CDrawPoint from(c.fx, c.fy);
+        CPointList out;
+        EXPECT_EQ(line.PointsAtDistance(c.dist, &out, &from), !c.points.empty());
+        ASSERT_EQ(out.GetSize(), static_cast<int>(c.points.size()));
+        std::vector<FloatPoint> got = Points(out);
+        std::sort(got.begin(), got.end(), [](FloatPoint a, FloatPoint b) { return a.x < b.x; });
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x, c.points[i].x, 1e-3f) << i;
+            EXPECT_NEAR(got[i].y, c.points[i].y, 1e-3f) << i;
+        }
+    }
 }
 
 TEST(LineIntersectTest, AnglesBetweenEntities)

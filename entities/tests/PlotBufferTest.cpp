@@ -101,6 +101,7 @@ TEST(PlotBufferTest, SlotsCollectAndFlushInOrder)
     CPlotBuffer buffer;
     ASSERT_TRUE(buffer.Open(16));
     buffer.Append("IN;", -1);
+    buffer.m_nStripCount = 2;             // lists 0 … 2, as the page builder sets it
     EXPECT_TRUE(buffer.Append("c1;", 2)); // the list array grows to hold slot 2
     ASSERT_EQ(buffer.m_arrSlots.size(), 3u);
     EXPECT_TRUE(buffer.Append("a;", 0));
@@ -116,8 +117,11 @@ TEST(PlotBufferTest, SlotsCollectAndFlushInOrder)
     buffer.FlushSlots();
     EXPECT_EQ(buffer.GetText(), "IN;a;c1;c2;a;c1;c2;");
 
-    EXPECT_FALSE(buffer.Append("x;", -2)); // no such list
-    EXPECT_EQ(buffer.m_arrSlots.size(), 3u);
+    // No such list: below -1, or beyond the strips (the array does not grow to any number).
+    for (int slot : {-2, 3, 1000, INT_MAX}) {
+        EXPECT_FALSE(buffer.Append("x;", slot)) << slot;
+        EXPECT_EQ(buffer.m_arrSlots.size(), 3u) << slot;
+    }
     EXPECT_EQ(buffer.GetLength(), 19);
 }
 
@@ -126,7 +130,8 @@ TEST(PlotBufferTest, ResetKeepsTheBlock)
     CPlotBuffer buffer;
     ASSERT_TRUE(buffer.Open(8));
     buffer.Append("PU;PA0,0;PD;", -1);
-    buffer.Append("x", 4);
+    buffer.m_nStripCount = 4;
+    ASSERT_TRUE(buffer.Append("x", 4));
     const uint8_t* data = buffer.GetData();
     const int capacity = buffer.GetCapacity();
 
