@@ -21,10 +21,10 @@ constexpr int kSteps = 20;
 float CDrawCurve::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY,
                        std::string /*text1*/, std::string /*text2*/)
 {
-    float rcx, rcy;
-    if (!BeginOutput(rect, scaleX, origin, scaleY, rcx, rcy))
-        return -1.0f;
-    if ((m_dwState & (DOS_HIDDEN | DOS_NODRAW)) || dc == nullptr)
+    float rcx, rcy, answer;
+    if (!BeginOutput(rect, dc, scaleX, origin, scaleY, rcx, rcy, answer))
+        return answer;
+    if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
         return scaleX;
     std::array<FloatPoint, kSteps + 1> model;
     std::array<CPoint, kSteps + 1> device;
@@ -45,10 +45,10 @@ float CDrawCurve::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, c
                        float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
                        std::string /*text2*/)
 {
-    float rcx, rcy;
-    if (!BeginOutput(rect, scaleX, origin, scaleY, rcx, rcy))
-        return -1.0f;
-    if ((m_dwState & (DOS_HIDDEN | DOS_NODRAW)) || buffer == nullptr)
+    float rcx, rcy, answer;
+    if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, rcx, rcy, answer))
+        return answer;
+    if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
         return scaleX;
     std::array<FloatPoint, kSteps + 1> model;
     std::vector<CPoint> plotter;

@@ -2,6 +2,7 @@
 #include "DC.h"
 #include "DrawArc.h"
 #include "DrawComposite.h"
+#include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawPoint.h"
 #include "DrawRect.h"
@@ -392,6 +393,11 @@ TEST(DrawBlockTest, NothingIsOutputWithoutADeviceContextOrBuffer)
     block.AddChild(new CDrawPoint(1, 1));
     block.AddChild(new CDrawLine(0, 0, 10, 0));
     block.AddChild(new CDrawArc(0, 0, 5, 0, 1.5f));
+    auto* curve = new CDrawCurve;
+    curve->AppendNode(0, 0, 1.0f, false);
+    curve->AppendNode(10, 5, 1.0f, false);
+    curve->AppendNode(20, 0, 1.0f, true);
+    block.AddChild(curve);
     block.AddChild(new CDrawRect(0, 0, 4, 4));
     auto* group = new CDrawComposite;
     group->AddChild(new CDrawLine(0, 0, 0, 10));

@@ -1,6 +1,7 @@
 #include "DrawArc.h"
 #include "DrawBlock.h"
 #include "DrawComposite.h"
+#include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
@@ -266,6 +267,14 @@ TEST(EntityFactoryTest, ALoadThatFailsLeavesTheEntityAsItWas)
              return l;
          }},
         {"arc", [](float v) { return std::make_unique<CDrawArc>(v, v, 10.0f, 0.0f, 1.5f); }},
+        {"curve",
+         [](float v) {
+             auto c = std::make_unique<CDrawCurve>();
+             c->AppendNode(v, 0, 1.0f, false);
+             c->AppendNode(v + 10, 5, 1.0f, false);
+             c->AppendNode(v + 20, 0, 1.0f, true);
+             return c;
+         }},
         {"group",
          [](float v) {
              auto g = std::make_unique<CDrawComposite>();
