@@ -8,8 +8,8 @@ namespace nest {
 
 namespace {
 constexpr float kMaxWeight = 1e8f;
-constexpr int kGlobalSamples = 48;
-constexpr int kLocalSamples = 24;
+constexpr int kGlobalSamples = 48; // places tried anywhere on the strip per move
+constexpr int kLocalSamples = 24;  // places tried near the copy per move
 } // namespace
 
 CLayout::CLayout(const CShapeSet& shapes, std::vector<int> copyItems, double maxLength)
@@ -108,7 +108,8 @@ template <typename F> void CLayout::ForNeighbours(const SBox& box, int self, F&&
 
 bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
 {
-    // Work in a's frame; only edges that reach into the common box can meet.
+    // Interiors must overlap: copies that only touch (flush against each other, as the strip's edges
+    // often put them) do not collide. Work in a's frame; only what reaches into the common box counts.
     const double dx = bx - ax, dy = by - ay;
     const SBox common{std::max(0.0, dx), std::max(0.0, dy), std::min(a.m_width, dx + b.m_width),
                       std::min(a.m_height, dy + b.m_height)};
@@ -117,10 +118,9 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     thread_local std::vector<SPoint> edgesA, edgesB;
     auto collect = [&common](const COutline& o, double ox, double oy, std::vector<SPoint>& edges) {
         edges.clear();
-        const size_t n = o.size();
-        for (size_t i = 0; i < n; ++i) {
-            const SPoint p{o[i].x + ox, o[i].y + oy};
-            const SPoint q{o[(i + 1) % n].x + ox, o[(i + 1) % n].y + oy};
+        for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
+            const SPoint p{o[j].x + ox, o[j].y + oy};
+            const SPoint q{o[i].x + ox, o[i].y + oy};
             if (std::max(p.x, q.x) < common.x0 || std::min(p.x, q.x) > common.x1 || std::max(p.y, q.y) < common.y0 ||
                 std::min(p.y, q.y) > common.y1)
                 continue;
@@ -139,35 +139,92 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
             if (std::max(r.x, s.x) < ex0 || std::min(r.x, s.x) > ex1 || std::max(r.y, s.y) < ey0 ||
                 std::min(r.y, s.y) > ey1)
                 continue;
-            if (SegmentsMeet(p, q, r, s))
+            if (SegmentsCross(p, q, r, s))
                 return true;
         }
     }
-    // Boundaries apart: they overlap only when one lies inside the other, and then the centre of its
-    // largest inscribed circle does too.
+    // No edges cross: the outlines overlap only if a corner, the middle of an edge or the centre of
+    // the largest inscribed circle of one lies strictly inside the other (a copy wholly inside another
+    // has no corner on its boundary; boundaries lying along each other leave an edge middle inside).
+    auto inside = [&common](const std::vector<SPoint>& edges, const COutline& other, double ox, double oy) {
+        for (size_t i = 0; i < edges.size(); i += 2) {
+            const SPoint p = edges[i], q = edges[i + 1];
+            const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
+            for (const SPoint& v : {p, m, q})
+                if (v.x >= common.x0 && v.x <= common.x1 && v.y >= common.y0 && v.y <= common.y1 &&
+                    PointStrictlyInOutline(v, other, ox, oy))
+                    return true;
+        }
+        return false;
+    };
+    if (inside(edgesA, b.m_outline, dx, dy) || inside(edgesB, a.m_outline, 0.0, 0.0))
+        return true;
     const SCircle& pa = a.m_poles.front();
-    if (PointInOutline({pa.x - dx, pa.y - dy}, b.m_outline))
+    if (PointStrictlyInOutline({pa.x - dx, pa.y - dy}, b.m_outline))
         return true;
     const SCircle& pb = b.m_poles.front();
-    return PointInOutline({pb.x + dx, pb.y + dy}, a.m_outline);
+    return PointStrictlyInOutline({pb.x + dx, pb.y + dy}, a.m_outline);
 }
 
 double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx,
                             double by) const
 {
-    // Penetration of every pair of inscribed circles, decaying smoothly (never to zero) once the
-    // circles are apart, so a collision always costs something and deeper ones cost more.
+    // Penetration of every pair of inscribed circles, decaying smoothly once the circles are apart,
+    // so deeper collisions cost more and the search feels which way is out. Circles far from the
+    // other outline's box, and pairs far apart, add almost nothing and are skipped; a collision
+    // always costs at least a little.
     const double eps = m_set->m_epsilon;
+    const double reach = 10 * eps;
     const double dx = bx - ax, dy = by - ay;
+    thread_local std::vector<SCircle> near;
+    near.clear();
+    for (const SCircle& q : b.m_poles) {
+        const double qx = q.x + dx, qy = q.y + dy;
+        if (qx + q.r + reach > 0 && qx - q.r - reach < a.m_width && qy + q.r + reach > 0 &&
+            qy - q.r - reach < a.m_height)
+            near.push_back({qx, qy, q.r});
+    }
     double sum = 0.0;
-    for (const SCircle& p : a.m_poles)
-        for (const SCircle& q : b.m_poles) {
-            const double d = std::hypot(p.x - q.x - dx, p.y - q.y - dy);
-            const double depth = p.r + q.r - d;
+    for (const SCircle& p : a.m_poles) {
+        if (p.x + p.r + reach <= dx || p.x - p.r - reach >= dx + b.m_width || p.y + p.r + reach <= dy ||
+            p.y - p.r - reach >= dy + b.m_height)
+            continue;
+        for (const SCircle& q : near) {
+            const double ex = p.x - q.x, ey = p.y - q.y;
+            const double touch = p.r + q.r + reach;
+            const double d2 = ex * ex + ey * ey;
+            if (d2 >= touch * touch)
+                continue;
+            const double depth = p.r + q.r - std::sqrt(d2);
             const double decayed = depth >= eps ? depth : eps * eps / (2 * eps - depth);
             sum += decayed * std::min(p.r, q.r);
         }
-    return sum;
+    }
+    // Where the circles miss the collision (a corner poking into a neighbour), the depth of every
+    // corner inside the other outline measures it.
+    const double scale = std::min(a.m_poles.front().r, b.m_poles.front().r);
+    const SBox common{std::max(0.0, dx), std::max(0.0, dy), std::min(a.m_width, dx + b.m_width),
+                      std::min(a.m_height, dy + b.m_height)};
+    auto cornersInside = [&](const COutline& corners, double cx, double cy, const COutline& other, double ox,
+                             double oy) {
+        double depth = 0.0;
+        for (const SPoint& v : corners) {
+            const SPoint p{v.x + cx, v.y + cy};
+            if (p.x < common.x0 || p.x > common.x1 || p.y < common.y0 || p.y > common.y1)
+                continue;
+            if (!PointStrictlyInOutline(p, other, ox, oy))
+                continue;
+            const SPoint q{p.x - ox, p.y - oy};
+            double d2 = INFINITY;
+            for (size_t i = 0, j = other.size() - 1; i < other.size(); j = i++)
+                d2 = std::min(d2, SegmentDistance2(q, other[j], other[i]));
+            depth += std::sqrt(d2);
+        }
+        return depth;
+    };
+    sum += scale * (cornersInside(a.m_outline, 0, 0, b.m_outline, dx, dy) +
+                    cornersInside(b.m_outline, dx, dy, a.m_outline, 0, 0));
+    return std::max(sum, 0.1 * eps * eps);
 }
 
 void CLayout::SetPairOverlap(int a, int b, double overlap)
@@ -214,7 +271,7 @@ void CLayout::Place(int copy, int shape, double x, double y)
     const CPieceShape& s = Shape(copy);
     ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
         if (ShapesCollide(s, x, y, os, ox, oy))
-            SetPairOverlap(copy, other, std::max(PairOverlap(s, x, y, os, ox, oy), 1e-12));
+            SetPairOverlap(copy, other, PairOverlap(s, x, y, os, ox, oy));
         return true;
     });
 }
@@ -254,7 +311,7 @@ double CLayout::Cost(int copy, int shape, double x, double y, double bound)
     ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
         if (ShapesCollide(s, x, y, os, ox, oy)) {
             const double w = m_weight[static_cast<size_t>(copy) * m_n + other];
-            cost += w * std::max(PairOverlap(s, x, y, os, ox, oy), 1e-12);
+            cost += w * PairOverlap(s, x, y, os, ox, oy);
         }
         return cost <= bound;
     });
@@ -286,8 +343,9 @@ void CLayout::ResetWeights()
     std::fill(m_weight.begin(), m_weight.end(), 1.0f);
 }
 
-void CLayout::Refine(int copy, int shape, double& x, double& y, double& cost, double step)
+int CLayout::Refine(int copy, int shape, double& x, double& y, double& cost, double step)
 {
+    int evaluations = 0;
     const CPieceShape& s = Shape(m_copies[copy].m_item, shape);
     const double x0 = MinX(s), x1 = std::max(x0, MaxX(s)), y0 = MinY(s), y1 = std::max(y0, MaxY(s));
     double sx = step * s.m_width, sy = step * s.m_height;
@@ -300,6 +358,7 @@ void CLayout::Refine(int copy, int shape, double& x, double& y, double& cost, do
             if (tx == x && ty == y)
                 continue;
             const double c = Cost(copy, shape, tx, ty, cost);
+            ++evaluations;
             if (c < cost) {
                 cost = c;
                 x = tx;
@@ -313,6 +372,7 @@ void CLayout::Refine(int copy, int shape, double& x, double& y, double& cost, do
             sy *= 0.5;
         }
     }
+    return evaluations;
 }
 
 int CLayout::MoveCopy(int copy, CNestRandom& random)
@@ -360,9 +420,9 @@ int CLayout::MoveCopy(int copy, CNestRandom& random)
         if (c->cost == INFINITY)
             continue;
         if (c->cost > 0)
-            Refine(copy, c->shape, c->x, c->y, c->cost, c == &global ? 0.25 : 0.1);
-        if (c->cost < best.cost || c == &here)
-            best = c->cost < best.cost ? *c : best;
+            evaluations += Refine(copy, c->shape, c->x, c->y, c->cost, c == &global ? 0.25 : 0.1);
+        if (c->cost < best.cost)
+            best = *c;
     }
     if (best.shape != cur.m_shape || best.x != cur.m_x || best.y != cur.m_y)
         Place(copy, best.shape, best.x, best.y);

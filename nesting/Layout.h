@@ -64,6 +64,7 @@ public:
     double TotalOverlap() const { return m_totalOverlap; }
     double CopyOverlap(int copy) const { return m_copyOverlap[copy]; }
     bool Feasible() const { return m_collidingPairs == 0; }
+    int CollidingPairs() const { return m_collidingPairs; }
 
     // Guided local search: pairs that still overlap weigh more, the others relax towards 1.
     void UpdateWeights();
@@ -84,7 +85,7 @@ private:
     void GridRemove(int copy);
     void CellRange(const SBox& box, int& cx0, int& cy0, int& cx1, int& cy1) const;
     void SetPairOverlap(int a, int b, double overlap);
-    void Refine(int copy, int shape, double& x, double& y, double& cost, double step);
+    int Refine(int copy, int shape, double& x, double& y, double& cost, double step);
 
     const CShapeSet* m_set;
     std::vector<SCopy> m_copies;

@@ -59,25 +59,6 @@ static bool OnSegment(SPoint a, SPoint b, SPoint p)
            p.y <= std::max(a.y, b.y);
 }
 
-bool SegmentsMeet(SPoint a, SPoint b, SPoint c, SPoint d)
-{
-    const double o1 = Orient(a, b, c);
-    const double o2 = Orient(a, b, d);
-    const double o3 = Orient(c, d, a);
-    const double o4 = Orient(c, d, b);
-    if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
-        return true;
-    if (o1 == 0 && OnSegment(a, b, c))
-        return true;
-    if (o2 == 0 && OnSegment(a, b, d))
-        return true;
-    if (o3 == 0 && OnSegment(c, d, a))
-        return true;
-    if (o4 == 0 && OnSegment(c, d, b))
-        return true;
-    return false;
-}
-
 bool PointInOutline(SPoint p, const COutline& outline, double dx, double dy)
 {
     bool inside = false;
@@ -92,6 +73,17 @@ bool PointInOutline(SPoint p, const COutline& outline, double dx, double dy)
         }
     }
     return inside;
+}
+
+bool PointStrictlyInOutline(SPoint p, const COutline& outline, double dx, double dy)
+{
+    const size_t n = outline.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const SPoint a{outline[j].x + dx, outline[j].y + dy}, b{outline[i].x + dx, outline[i].y + dy};
+        if (Orient(a, b, p) == 0 && OnSegment(a, b, p))
+            return false;
+    }
+    return PointInOutline(p, outline, dx, dy);
 }
 
 double SegmentDistance(SPoint p, SPoint a, SPoint b)

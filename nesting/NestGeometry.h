@@ -37,13 +37,35 @@ inline double Orient(SPoint a, SPoint b, SPoint c)
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-// True when the closed segments ab and cd share at least one point (touching counts).
-bool SegmentsMeet(SPoint a, SPoint b, SPoint c, SPoint d);
+// True when the open segments ab and cd cross at a single point inside both (touching, an end on
+// the other segment, or lying along each other does not count).
+inline bool SegmentsCross(SPoint a, SPoint b, SPoint c, SPoint d)
+{
+    const double o1 = Orient(a, b, c), o2 = Orient(a, b, d);
+    const double o3 = Orient(c, d, a), o4 = Orient(c, d, b);
+    return ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0));
+}
+
+// True when p lies inside the outline moved by (dx, dy) and not on its boundary.
+bool PointStrictlyInOutline(SPoint p, const COutline& outline, double dx = 0.0, double dy = 0.0);
 
 // Even-odd point-in-polygon test, with the outline moved by (dx, dy).
 bool PointInOutline(SPoint p, const COutline& outline, double dx = 0.0, double dy = 0.0);
 
-// Distance from p to the segment ab.
+// Distance from p to the segment ab, and its square.
 double SegmentDistance(SPoint p, SPoint a, SPoint b);
+inline double SegmentDistance2(SPoint p, SPoint a, SPoint b)
+{
+    const double vx = b.x - a.x, vy = b.y - a.y;
+    const double wx = p.x - a.x, wy = p.y - a.y;
+    const double dot = wx * vx + wy * vy;
+    if (dot <= 0)
+        return wx * wx + wy * wy;
+    const double len2 = vx * vx + vy * vy;
+    if (dot >= len2)
+        return (p.x - b.x) * (p.x - b.x) + (p.y - b.y) * (p.y - b.y);
+    const double cross = wx * vy - wy * vx;
+    return cross * cross / len2;
+}
 
 } // namespace nest

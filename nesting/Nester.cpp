@@ -18,7 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kStrikes = 3;        // restarts from the least-overlap state before a length is given up
+constexpr int kStrikes = 3;               // restarts from the least-overlap state before a length is given up
 constexpr int kNoImprovement = 40; // steps without a smaller overlap that end one strike
 constexpr double kExploreShare = 0.7;
 
@@ -257,20 +257,91 @@ private:
         return false;
     }
 
+    double Progress() const
+    {
+        const uint64_t budget = m_shared.m_options->m_iterations;
+        return budget > 0 ? static_cast<double>(m_steps) / budget
+                          : m_shared.Elapsed() / std::max(m_shared.m_options->m_seconds, 1e-9);
+    }
+
+    // Swaps the places of two large copies of different pieces, so the search leaves a stuck state.
+    void Disrupt(CLayout& layout)
+    {
+        const int n = layout.CopyCount();
+        if (n < 2)
+            return;
+        std::vector<double> areas;
+        for (int c = 0; c < n; ++c)
+            areas.push_back(layout.Shape(c).m_area);
+        std::vector<double> sorted = areas;
+        std::sort(sorted.begin(), sorted.end());
+        const double large = sorted[sorted.size() / 2];
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const int a = m_random.Below(n), b = m_random.Below(n);
+            const SCopy ca = layout.Copies()[a], cb = layout.Copies()[b];
+            if (a == b || ca.m_item == cb.m_item || areas[a] < large || areas[b] < large)
+                continue;
+            const CPieceShape& sa = layout.Shape(a);
+            const CPieceShape& sb = layout.Shape(b);
+            // Centre of each box goes where the other's was.
+            const double ax = cb.m_x + sb.m_width / 2 - sa.m_width / 2, ay = cb.m_y + sb.m_height / 2 - sa.m_height / 2;
+            const double bx = ca.m_x + sa.m_width / 2 - sb.m_width / 2, by = ca.m_y + sa.m_height / 2 - sb.m_height / 2;
+            layout.Place(a, ca.m_shape, std::clamp(ax, layout.MinX(sa), std::max(layout.MinX(sa), layout.MaxX(sa))),
+                         std::clamp(ay, layout.MinY(sa), std::max(layout.MinY(sa), layout.MaxY(sa))));
+            layout.Place(b, cb.m_shape, std::clamp(bx, layout.MinX(sb), std::max(layout.MinX(sb), layout.MaxX(sb))),
+                         std::clamp(by, layout.MinY(sb), std::max(layout.MinY(sb), layout.MaxY(sb))));
+            return;
+        }
+    }
+
+    // Exploration: shorten the strip by a fixed share and search for a lay without overlap; when the
+    // search fails, go on at the same length from one of the least-overlap states met so far, shaken
+    // up. Compression (the last part of the time): from the best lay, try many small shortenings.
     void Improve(CLayout& layout, std::vector<SCopy> best)
     {
         double bestLength = LengthOf(best);
-        double ratio = 0.02;
-        const double seconds = m_shared.m_options->m_seconds;
-        const uint64_t budget = m_shared.m_options->m_iterations;
+        constexpr double kExploreRatio = 0.01;
+        constexpr size_t kPoolSize = 8;
+        struct SState {
+            double overlap;
+            std::vector<SCopy> copies;
+        };
+        std::vector<SState> pool;
+        bool fresh = true;
+        while (!OutOfSteps() && Progress() < kExploreShare) {
+            if (fresh) {
+                const double target = std::max(bestLength * (1.0 - kExploreRatio), m_minLength);
+                if (target >= bestLength * (1.0 - 1e-9))
+                    return; // nothing shorter can exist
+                layout.Restore(best);
+                layout.SetLength(bestLength);
+                Squeeze(layout, target);
+                pool.clear();
+                fresh = false;
+            }
+            if (Separate(layout)) {
+                best = layout.Copies();
+                bestLength = LengthOf(best);
+                Publish(best);
+                fresh = true;
+                continue;
+            }
+            const double length = layout.Length();
+            pool.push_back({layout.TotalOverlap(), layout.Copies()});
+            std::sort(pool.begin(), pool.end(), [](const SState& a, const SState& b) { return a.overlap < b.overlap; });
+            if (pool.size() > kPoolSize)
+                pool.pop_back();
+            const double u = m_random.Unit();
+            const SState& from = pool[static_cast<size_t>(u * u * pool.size())];
+            layout.Restore(from.copies);
+            layout.SetLength(length);
+            Disrupt(layout);
+        }
         while (!OutOfSteps()) {
-            const double progress = budget > 0 ? static_cast<double>(m_steps) / budget
-                                               : m_shared.Elapsed() / std::max(seconds, 1e-9);
-            const bool explore = progress < kExploreShare;
-            const double r = explore ? ratio : m_random.Uniform(0.0002, 0.002);
+            const double r = m_random.Uniform(0.0002, 0.002) * (1.5 - Progress());
             const double target = std::max(bestLength * (1.0 - r), m_minLength);
             if (target >= bestLength * (1.0 - 1e-9))
-                break; // nothing shorter can exist
+                return;
             layout.Restore(best);
             layout.SetLength(bestLength);
             Squeeze(layout, target);
@@ -278,8 +349,6 @@ private:
                 best = layout.Copies();
                 bestLength = LengthOf(best);
                 Publish(best);
-            } else if (explore) {
-                ratio = std::max(0.002, ratio * 0.7);
             }
         }
     }

@@ -1,0 +1,63 @@
+// The engine's own collision test: copies that only touch (as the fabric's edges and flush neighbours
+// make them) must not collide, and every real overlap, including the degenerate ones where no two
+// edges properly cross, must.
+#include "Layout.h"
+
+#include <gtest/gtest.h>
+
+using namespace nest;
+
+namespace {
+
+CPieceShape Shape(COutline outline)
+{
+    CNestItem item;
+    item.m_outline = std::move(outline);
+    return CPieceShape(item, 0, 0.0, false, 0.0);
+}
+
+} // namespace
+
+TEST(Layout, CollisionNeedsOverlappingInteriors)
+{
+    const CPieceShape square = Shape({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    const CPieceShape small = Shape({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    const CPieceShape notch = Shape({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
+    const struct {
+        const char* what;
+        const CPieceShape& a;
+        const CPieceShape& b;
+        double bx, by;
+        bool collide;
+    } cases[] = {
+        {"side by side, touching", square, square, 2, 0, false},
+        {"stacked, touching", square, square, 0, 2, false},
+        {"corner to corner", square, square, 2, 2, false},
+        {"apart", square, square, 3, 0, false},
+        {"same place", square, square, 0, 0, true},
+        {"half offset, edges along each other", square, square, 0, 1, true},
+        {"half offset sideways", square, square, 1, 0, true},
+        {"small one inside, no edge met", square, small, 0.5, 0.5, true},
+        {"small one inside, edges along the big one's", square, small, 0, 0, true},
+        {"edges crossing", square, square, 1.5, 1.5, true},
+        {"in the notch, touching its sides", notch, small, 1, 1, false},
+        {"in the notch, a little too low", notch, small, 1, 0.999, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CLayout::ShapesCollide(c.a, 0, 0, c.b, c.bx, c.by), c.collide) << c.what;
+        EXPECT_EQ(CLayout::ShapesCollide(c.b, c.bx, c.by, c.a, 0, 0), c.collide) << c.what << " (swapped)";
+    }
+}
+
+TEST(Layout, InscribedCirclesLieInsideTheOutline)
+{
+    const CPieceShape notch = Shape({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
+    ASSERT_FALSE(notch.m_poles.empty());
+    for (const SCircle& c : notch.m_poles) {
+        EXPECT_TRUE(PointStrictlyInOutline({c.x, c.y}, notch.m_outline));
+        for (size_t i = 0; i < notch.m_outline.size(); ++i)
+            EXPECT_GE(SegmentDistance({c.x, c.y}, notch.m_outline[i], notch.m_outline[(i + 1) % notch.m_outline.size()]),
+                      c.r - 1e-12);
+    }
+    EXPECT_GT(notch.m_poles.front().r, 0.4); // the largest fits the 3 x 1 base
+}
