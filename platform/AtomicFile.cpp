@@ -92,8 +92,15 @@ void WriteFileAtomically(const std::string& path, const void* data, size_t size)
     if (size > 0 && !WriteAll(fd, static_cast<const uint8_t*>(data), size))
         abandon("cannot write", errno);
 
+    // A replaced file keeps its owner and group where this user may give them (the owner may
+    // hand a file to any group of theirs; only the superuser to another owner), then its mode:
+    // a change of owner clears the set-id bits, so the mode comes last.
     struct stat st {};
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    const bool replacing = ::stat(target.c_str(), &st) == 0;
+    if (replacing && ::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Neither can be kept: the new file is the saving user's, as any file they make.
+    }
+    const mode_t mode = replacing ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     if (::fchmod(fd, mode) != 0)
         abandon("cannot set the permissions", errno);
     if (::fsync(fd) != 0)

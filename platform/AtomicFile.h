@@ -11,7 +11,8 @@
 
 // Writes size bytes as the whole content of the file at path, creating it or replacing it in one
 // step. A path that is a symbolic link replaces the file the link points to. A replaced file keeps
-// its permission bits; a new one gets the usual 0666 less the process's umask. Throws
+// its permission bits, and its owner and group where the user may set them (a group of the user's,
+// any owner for the superuser); a new one gets the usual 0666 less the process's umask. Throws
 // CFileException (with the path) when the file cannot be written; the old file, if any, is then
 // left untouched and no temporary file remains.
 void WriteFileAtomically(const std::string& path, const void* data, size_t size);

@@ -1,12 +1,23 @@
 #include "FileDialog.h"
 
+#include "Deliverable.h"
+#include "SettingsStore.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QThread>
 
 #include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
+
+// The settings key of the program that runs: each program remembers its own folder.
+std::string LastFolderKey()
+{
+    return std::string("Software\\KEST Software\\") + DeliverableName(CurrentDeliverable()) + "\\File Dialog";
+}
 
 FileDialogHandler& Handler()
 {
@@ -28,6 +39,8 @@ std::optional<std::string> DefaultFileDialog(const FileDialogRequest& r)
         dlg.setDefaultSuffix(QString::fromStdString(r.defaultExt));
     if (!r.filter.empty())
         dlg.setNameFilter(QString::fromStdString(FileDialogFilterToQt(r.filter)));
+    if (!r.directory.empty())
+        dlg.setDirectory(QString::fromStdString(r.directory));
     if (!r.fileName.empty())
         dlg.selectFile(QString::fromStdString(r.fileName));
     if (!(r.flags & OFN_OVERWRITEPROMPT))
@@ -77,11 +90,28 @@ std::string FileDialogFilterToQt(const std::string& filter)
     return out;
 }
 
+std::string LastFileDialogFolder()
+{
+    std::string folder;
+    if (!CSettingsStore::Instance().GetString(LastFolderKey(), "Last Folder", folder))
+        return {};
+    struct stat st {};
+    return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? folder : std::string();
+}
+
 std::optional<std::string> ShowFileDialog(const FileDialogRequest& request)
 {
-    if (Handler())
-        return Handler()(request);
-    return DefaultFileDialog(request);
+    FileDialogRequest r = request;
+    if (r.directory.empty())
+        r.directory = LastFileDialogFolder();
+    std::optional<std::string> chosen = Handler() ? Handler()(r) : DefaultFileDialog(r);
+    if (chosen && !chosen->empty()) {
+        std::error_code ec;
+        const std::string folder = std::filesystem::absolute(*chosen, ec).parent_path().string();
+        if (!ec && !folder.empty())
+            CSettingsStore::Instance().SetString(LastFolderKey(), "Last Folder", folder);
+    }
+    return chosen;
 }
 
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler)

@@ -23,12 +23,21 @@ struct FileDialogRequest {
     // Filter in the resource form: "Pattern Files(*.bpd)|*.bpd|All Files(*.*)|*.*||".
     std::string filter;
     std::string title; // UTF-8; empty: the dialog's own
+    // The folder the dialog starts in; ShowFileDialog fills an empty one with the folder of the
+    // last file chosen in this program (kept in its settings).
+    std::string directory;
 };
 
 // The chosen path, or nothing when the user cancelled.
 using FileDialogHandler = std::function<std::optional<std::string>(const FileDialogRequest&)>;
 
+// Shows the dialog (or asks the installed handler) and remembers the folder of the chosen file as
+// the program's last folder.
 std::optional<std::string> ShowFileDialog(const FileDialogRequest& request);
+
+// The program's last folder of the file dialogs ("File Dialog" / "Last Folder" under the
+// program's settings key); empty when none is kept or it is no folder any more.
+std::string LastFileDialogFolder();
 
 // Replaces the handler that answers file dialogs and answers the old one; an empty handler
 // restores the default (a dialog when a window system runs, otherwise a cancel).

@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <optional>
 
@@ -178,9 +179,11 @@ TEST_F(PenDefaultsTest, NewEntitiesSeeChangedSettingsButCopiesAndLoadsReadNone)
     EXPECT_EQ(loaded.m_crColor, 0x111111u);
     EXPECT_EQ(loaded.m_nLineWeight, 1);
 
-    // A settings directory changed behind the store's back is seen once the store reloads.
-    store.Reload();
+    // A settings file changed behind the store's back is seen once the store reloads.
+    std::ofstream(CSettingsStore::Directory() + "/Velmora.ini") << "[Settings]\nColor=dword:3355443\n";
     EXPECT_EQ(CDrawObj().m_crColor, 0x222222u);
+    store.Reload();
+    EXPECT_EQ(CDrawObj().m_crColor, 0x333333u);
 }
 
 TEST(DrawObjTest, DefaultFields)

@@ -27,3 +27,33 @@ TEST(AtomicFile, NewFilesGetTheUsualPermissionsAndFailuresThrow)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1) << "no temporary file is left";
     fs::remove_all(dir);
 }
+
+TEST(AtomicFile, AReplacedFileKeepsItsModeOwnerAndGroup)
+{
+    const fs::path dir = fs::temp_directory_path() / ("atomic-keep-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "kept.bin").string();
+    WriteFileAtomically(path, std::vector<uint8_t>{1});
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    // Another owner and group can only be set up by the superuser; any other user checks that
+    // the file stays theirs.
+    const bool super = ::geteuid() == 0;
+    if (super) {
+        ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    WriteFileAtomically(path, std::vector<uint8_t>{2, 3});
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, 2);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    if (super) {
+        EXPECT_EQ(after.st_uid, 4321u);
+        EXPECT_EQ(after.st_gid, 8765u);
+    }
+    fs::remove_all(dir);
+}

@@ -1,4 +1,8 @@
 #include "FileDialog.h"
+#include "SettingsStore.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -36,4 +40,28 @@ TEST(FileDialog, ResourceFiltersBecomeQtFilters)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileDialogFilterToQt(c.resource), c.qt) << c.resource;
+}
+
+TEST(FileDialog, DialogsStartInTheFolderOfTheLastFileChosen)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("dialog-folder-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    CSettingsStore::Instance().DeleteKey("Software\\KEST Software\\Velmora\\File Dialog");
+    {
+        CFileDialogCapture capture({(dir / "coat.bpd").string(), std::nullopt, std::nullopt});
+        FileDialogRequest r;
+        ShowFileDialog(r); // nothing kept yet: the dialog's own start
+        ShowFileDialog(r);
+        r.directory = "/tmp";
+        ShowFileDialog(r); // a caller's own folder stands
+        ASSERT_EQ(capture.m_requests.size(), 3u);
+        EXPECT_EQ(capture.m_requests[0].directory, "");
+        EXPECT_EQ(capture.m_requests[1].directory, dir.string());
+        EXPECT_EQ(capture.m_requests[2].directory, "/tmp");
+    }
+    // A cancel keeps the folder; a folder that is gone is not offered.
+    EXPECT_EQ(LastFileDialogFolder(), dir.string());
+    fs::remove_all(dir);
+    EXPECT_EQ(LastFileDialogFolder(), "");
 }

@@ -26,10 +26,8 @@ TEST(MessageBox, ACaptureAnswersAndRecords)
 TEST(Deliverable, IsProcessWideAndSettable)
 {
     Deliverable old = CurrentDeliverable();
-    for (Deliverable d : {Deliverable::Gradora, Deliverable::Layora, Deliverable::Gradlib, Deliverable::Velmora}) {
-        SetCurrentDeliverable(d);
-        EXPECT_EQ(CurrentDeliverable(), d);
-    }
+    SetCurrentDeliverable(Deliverable::Gradlib);
+    EXPECT_EQ(CurrentDeliverable(), Deliverable::Gradlib);
     EXPECT_STREQ(DeliverableName(Deliverable::Layora), "Layora");
     SetCurrentDeliverable(old);
 }

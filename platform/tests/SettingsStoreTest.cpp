@@ -84,6 +84,21 @@ TEST_F(SettingsStoreTest, ProgramsKeepFilesOfTheirOwn)
     EXPECT_FALSE(store.SetDword("Software\\KEST Software\\..\\x", "x", 1));
 }
 
+TEST_F(SettingsStoreTest, AFileChangedBehindTheStoresBackIsSeenAfterAReload)
+{
+    ASSERT_TRUE(store.SetDword(kKey, "Color", 1));
+    // Another copy of the program writes the file; the store keeps what it read until told.
+    std::ofstream(CSettingsStore::Directory() + "/Velmora.ini") << "[Settings]\nColor=dword:2\n";
+    uint32_t v = 0;
+    EXPECT_TRUE(store.GetDword(kKey, "Color", v));
+    EXPECT_EQ(v, 1u);
+    const uint64_t gen = store.Generation();
+    store.Reload();
+    EXPECT_GT(store.Generation(), gen);
+    EXPECT_TRUE(store.GetDword(kKey, "Color", v));
+    EXPECT_EQ(v, 2u);
+}
+
 TEST_F(SettingsStoreTest, DamagedLinesAreSkipped)
 {
     std::filesystem::create_directories(CSettingsStore::Directory());
