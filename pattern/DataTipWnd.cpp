@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 
 const QPoint CDataTipWnd::kOffset(10, 5);
@@ -114,7 +115,11 @@ void CDataTipWnd::ShowTip(int x, int y, const std::string& text)
     QPoint screen = m_pOwner->mapToGlobal(QPoint(x, y));
     if (screen == m_ptLast)
         return;
-    std::string copy = text.substr(0, kMaxTextBytes - 1);
+    // At most 1999 bytes, cut before a UTF-8 character that would not fit whole.
+    size_t keep = std::min(text.size(), static_cast<size_t>(kMaxTextBytes - 1));
+    while (keep > 0 && keep < text.size() && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+        --keep;
+    std::string copy = text.substr(0, keep);
     m_lines.clear();
     if (copy.empty())
         return;

@@ -7,11 +7,14 @@
 #include "FilePaths.h"
 #include "File.h"
 #include "MessageBox.h"
+#include "PatternApp.h"
 #include "Profile.h"
 #include "Resource.h"
 #include "TextCodec.h"
 #include "UnitsDlg.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 int g_nCurrentUnit = 1;
@@ -46,11 +49,23 @@ CDesignDoc::~CDesignDoc()
 
 void CDesignDoc::CreateAutoSaveFile()
 {
-    std::string path = CreatePrivateTempFile("KEST");
+    int err = 0;
+    std::string path = CreatePrivateTempFile("KEST", "tmp", &err);
     RecordFilePath = path;
     RecordFileActive = false;
-    if (path.empty())
+    if (path.empty()) {
+        // The document itself is whole; only its work is not kept against a crash. Told once a
+        // run, not for every document.
+        CPatternApp* app = GetPatternApp();
+        if (!app || !app->m_bAutoSaveFailureShown) {
+            if (app)
+                app->m_bAutoSaveFailureShown = true;
+            const std::string dir = PrivateTempDirectoryName();
+            const CFileException e(CFileException::CauseFromErrno(err), dir + ": " + std::strerror(err), dir);
+            ShowMessageBox(LoadString(IDS_AUTOSAVE_UNAVAILABLE) + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+        }
         return;
+    }
     int n = GetProfileInt(kAutoSaveSection, "AutoSave File Numbers", 0) + 1;
     WriteProfileInt(kAutoSaveSection, "AutoSave File Numbers", n);
     WriteProfileString(kAutoSaveSection, "AutoSave File" + std::to_string(n), path);
@@ -80,11 +95,19 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
     bool recovering = GetProfileInt(kAutoSaveSection, "File Open By Auto Save", 0) != 0;
     // Only this program's own autosave files are read as such; any other path named while
     // autosave files are reopened is refused.
-    if (recovering && !IsPrivateTempFile(path, "KEST"))
+    if (recovering && !IsPrivateTempFile(path, "KEST")) {
+        ShowMessageBox(LoadString(IDS_OPEN_FAILED) + path + "\n" + LoadString(IDS_NOT_AN_AUTOSAVE_FILE),
+                       MB_OK | MB_ICONEXCLAMATION);
         return false;
+    }
     if (!CDocument::OnOpenDocument(path))
         return false;
     try {
+        // A pattern file holds at least its header and count: an empty file is not one (an empty
+        // autosave file is never offered for recovery).
+        struct stat st {};
+        if (!recovering && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+            throw CFileException(CFileException::endOfFile, path + ": the file is empty", path);
         std::string note;
         LoadPatternFile(path, recovering ? nullptr : &note);
         m_strNote = note;
@@ -115,13 +138,20 @@ bool CDesignDoc::OnSaveDocument(const std::string& path)
         ShowMessageBox(LoadString(IDS_NAME_TOO_LONG));
         return false;
     }
+    if (!WritePatternFile(path))
+        return false;
+    CDocument::OnSaveDocument(path);
+    return true;
+}
+
+bool CDesignDoc::WritePatternFile(const std::string& path)
+{
     try {
         SavePatternFile(path, m_strNote);
     } catch (const CFileException& e) {
         ShowMessageBox(LoadString(IDS_SAVE_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    CDocument::OnSaveDocument(path);
     CopySizeTable(path);
     MarkSaved();
     m_bRecovered = false;
@@ -156,12 +186,12 @@ void CDesignDoc::CopySizeTable(const std::string& path)
 bool CDesignDoc::OnCloseDocument()
 {
     if (!IsChanged())
-        return CDocument::OnCloseDocument();
+        return Close();
     std::string path = GetPathName();
     std::string question = path.empty() ? LoadString(IDS_NOT_SAVED_SAVE)
                                         : LoadString(IDS_SAVE_CHANGES_TO) + path + LoadString(IDS_SAVE_CHANGES_END);
     switch (ShowMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDNO: return CDocument::OnCloseDocument();
+    case IDNO: return Close();
     case IDYES: break;
     default: return false; // Cancel keeps the document, also while the program closes
     }
@@ -175,8 +205,18 @@ bool CDesignDoc::OnCloseDocument()
             return false; // a cancelled save dialog keeps the document too
         path = *chosen;
     }
-    if (!OnSaveDocument(path))
+    // The close prompt's save takes any name (the length check belongs to 保存 and 另存为) and
+    // leaves the document's path and the recent files alone: the document is going.
+    if (!WritePatternFile(path))
         return false;
+    return Close();
+}
+
+bool CDesignDoc::Close()
+{
+    // The user has been asked about this document's work: its autosave file may go at the end.
+    if (CPatternApp* app = GetPatternApp())
+        app->ReleaseAutoSaveFile(RecordFilePath);
     return CDocument::OnCloseDocument();
 }
 

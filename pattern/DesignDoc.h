@@ -30,7 +30,8 @@ public:
     // copies the size table beside it. A name of 19 bytes or more is refused.
     bool OnSaveDocument(const std::string& path) override;
     // Asks whether to save a changed document ("Yes", "No", "Cancel"); Cancel, a cancelled save
-    // dialog or a failed save keep the document open and answer false.
+    // dialog or a failed save keep the document open and answer false. The save of "Yes" takes a
+    // name of any length.
     bool OnCloseDocument() override;
 
     // Changed since it was made, read or last saved: the undo chain stands on another step, or
@@ -44,6 +45,11 @@ public:
     std::string m_strNote;
 
 private:
+    // Writes the pattern file with its note and the size table beside it; the document then
+    // counts as saved. False (after telling the user) when the file cannot be written.
+    bool WritePatternFile(const std::string& path);
+    // Closes the document for good, after its work was saved or given up.
+    bool Close();
     // Makes the document's autosave file in the private temporary folder and records it in the
     // profile's autosave list; autosave is on as the profile says.
     void CreateAutoSaveFile();

@@ -24,19 +24,38 @@ void CDesignView::OnInitialUpdate()
 void CDesignView::OnEditUndo()
 {
     m_pDocument->Undo();
-    Invalidate(true);
+    m_pDocument->UpdateAllViews();
 }
 
 void CDesignView::OnEditRedo()
 {
     m_pDocument->Redo();
-    Invalidate(true);
+    m_pDocument->UpdateAllViews();
+}
+
+intptr_t CDesignView::SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    switch (message) {
+    case WM_DIGITIZERDATA:
+        OnDigitizerData(static_cast<int>(wParam), reinterpret_cast<int32_t*>(lParam));
+        return 0;
+    default: return 0;
+    }
+}
+
+void CDesignView::OnDigitizerData(int code, int32_t* reading)
+{
+    // The digitizer run is not built yet: the reading is taken and dropped.
+    ++m_nDigitizerReadings;
+    (void)code;
+    (void)reading;
 }
 
 void CDesignView::OnAutoSaveSettings()
 {
-    m_pDocument->RecordFileActive = GetProfileInt("AutoSave File Section", "Auto Save or Not", 1) != 0;
-    CAutoSaveDlg dlg(this, m_pDocument->RecordFileActive ? 1 : 0);
+    // The document keeps its switch until the dialog is answered with OK.
+    const bool on = GetProfileInt("AutoSave File Section", "Auto Save or Not", 1) != 0;
+    CAutoSaveDlg dlg(this, on ? 1 : 0);
     if (dlg.DoModal() != IDOK)
         return;
     m_pDocument->RecordFileActive = dlg.m_bAutoSave != 0;

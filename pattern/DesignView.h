@@ -7,6 +7,8 @@
 #include "CmdTarget.h"
 #include "DrawView.h"
 
+#include <cstdint>
+
 class CDesignDoc;
 
 class CDesignView : public CDrawView, public CCmdTarget {
@@ -24,6 +26,15 @@ public:
     // Edit commands: the document's undo and redo, then a repaint of the whole view.
     void OnEditUndo();
     void OnEditRedo();
+    // The window messages sent to the view (the main frame relays the digitizer's readings);
+    // answers the handler's result, 0 for a message the view does not handle.
+    intptr_t SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+    // A digitizer reading: the function code of the puck button and the position (two int32,
+    // hundredths of a millimetre; valid only during the call).
+    void OnDigitizerData(int code, int32_t* reading);
+    // Readings received so far.
+    int m_nDigitizerReadings = 0;
+
     // 视区>系统设置>自动保存设置: the autosave switch of the document and of the profile.
     void OnAutoSaveSettings();
     // 视区>系统设置>单位: the display unit of the document and of the program.

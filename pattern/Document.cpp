@@ -3,6 +3,7 @@
 #include "CmdUI.h"
 #include "CommandTable.h"
 #include "DocTemplate.h"
+#include "DrawView.h"
 #include "FileDialog.h"
 #include "File.h"
 #include "FilePaths.h"
@@ -12,6 +13,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -29,7 +32,9 @@ bool CDocument::OnOpenDocument(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        ShowMessageBox(LoadString(IDS_OPEN_FAILED) + path, MB_OK | MB_ICONEXCLAMATION);
+        const int err = errno;
+        const CFileException e(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path);
+        ShowMessageBox(LoadString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     ::close(fd);
@@ -136,7 +141,8 @@ void CDocument::RemoveFrame(QWidget* frame) { std::erase(m_frames, frame); }
 void CDocument::UpdateAllViews()
 {
     for (QWidget* frame : m_frames)
-        frame->update();
+        for (CDrawView* view : frame->findChildren<CDrawView*>())
+            view->Invalidate(true);
 }
 
 std::string FileErrorText(const CFileException& e)

@@ -56,7 +56,8 @@ public:
     void AddFrame(QWidget* frame);
     void RemoveFrame(QWidget* frame);
     const std::vector<QWidget*>& GetFrames() const { return m_frames; }
-    // Repaints every frame.
+    // The drawing changed: every view of the document draws it afresh. The one way to say so
+    // after entities were changed, added or removed.
     void UpdateAllViews();
 
     // Set by OnOpenDocument when the document it read must stay untitled (the template then

@@ -171,13 +171,15 @@ public:
     // The zoom commands of the views: twice / half the scale; zoom to the next band dragged
     // (mouse mode 2 with the magnifier cursor); back to the previous history entry (nothing
     // when the history is empty); scale 1.0 centred on model (0, 0); fit every entity of the
-    // document with a margin of 5 mm.
+    // document with a margin of 5 mm, inside a band of a few free pixels along the window's edges.
     void ZoomIn();
     void ZoomOut();
     void ZoomWindow();
     void ZoomPrevious();
     void ZoomRestore();
     void ZoomAll();
+    // Pixels left free along each edge of the window by ZoomAll.
+    static constexpr int kFitMarginPixels = 8;
 
     // ---- Scrolling ----
 
@@ -332,6 +334,9 @@ private:
 
     // Band tracking of the left-button modes.
     void FinishTracking(bool cancelled, CPoint point);
+    // The part of the client area that the fit fills: all of it less kFitMarginPixels on each
+    // side (none on an axis too small for it).
+    CRect FitClientRect() const;
     // Zooms so that the band (client pixels, normalised) fills the window, centred on it.
     void ZoomToBand(CRect band);
     void DrawTrackerBand();

@@ -10,6 +10,7 @@
 #include "PatternData.h"
 #include "WindowCodes.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 
 #include <cfloat>
@@ -175,18 +176,42 @@ void CDrawView::ZoomAll()
         ScrollToLogical(TruncToInt((r.left + r.right) / 2.0f), TruncToInt((r.top + r.bottom) / 2.0f));
         return;
     }
-    CRect client{0, 0, viewport()->width(), viewport()->height()};
-    FloatRect c;
-    ClientRectToLogical(&client, &c);
-    ModelRectToView(&r);
-    const float sx = std::fabs((c.right - c.left) / (r.right - r.left));
-    const float sy = std::fabs((c.bottom - c.top) / (r.bottom - r.top));
-    const float f = sx <= sy ? sx : sy;
-    ViewRectToModel(&r);
-    SetZoom(f * Scale);
-    FloatPoint centre{(r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f};
-    ModelToView(&centre, 1);
-    ScrollToLogical(TruncToInt(centre.x), TruncToInt(centre.y));
+    // The fit is made again when the new scale brought or took away a scroll bar, which
+    // changes the client area it was made for; the later passes add no history entry.
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize before = viewport()->size();
+        CRect client = FitClientRect();
+        FloatRect c;
+        ClientRectToLogical(&client, &c);
+        FloatRect v = r;
+        ModelRectToView(&v);
+        const float sx = std::fabs((c.right - c.left) / (v.right - v.left));
+        const float sy = std::fabs((c.bottom - c.top) / (v.bottom - v.top));
+        const float f = sx <= sy ? sx : sy;
+        if (pass == 0)
+            SetZoom(f * Scale);
+        else if (const float s = f * Scale; s >= MinScale && s <= MaxScale)
+            ApplyZoom(s);
+        // The scroll bars show or hide through a queued call of the scroll area: run it now.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        FloatPoint centre{(r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f};
+        ModelToView(&centre, 1);
+        ScrollToLogical(TruncToInt(centre.x), TruncToInt(centre.y));
+        if (viewport()->size() == before)
+            break;
+    }
+}
+
+CRect CDrawView::FitClientRect() const
+{
+    // Pens and point marks reach a few pixels beyond an entity's box whatever the scale, and the
+    // 5 mm margin shrinks below a pixel when a large pattern is fitted: a band of pixels stays
+    // free on every side as well.
+    const int w = viewport()->width();
+    const int h = viewport()->height();
+    const int mx = w > 4 * kFitMarginPixels ? kFitMarginPixels : 0;
+    const int my = h > 4 * kFitMarginPixels ? kFitMarginPixels : 0;
+    return CRect{mx, my, w - mx, h - my};
 }
 
 void CDrawView::ZoomToBand(CRect band)

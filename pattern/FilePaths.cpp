@@ -1,6 +1,7 @@
 #include "FilePaths.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,6 +51,28 @@ std::string CacheDirectory()
     return std::string(home && *home ? home : "/tmp") + "/.cache";
 }
 
+// A path directly in the private temporary folder whose name CreatePrivateTempFile could have
+// made with this prefix and extension (the name only: the file need not exist).
+bool IsOwnFileName(const std::string& path, const std::string& prefix, const std::string& ext)
+{
+    std::string dir = PrivateTempDirectory();
+    if (dir.empty() || path.size() <= dir.size() + 1 || path.compare(0, dir.size() + 1, dir + "/") != 0)
+        return false;
+    std::string name = path.substr(dir.size() + 1);
+    std::string head = prefix.substr(0, 3);
+    std::string suffix = "." + ext;
+    if (name.size() != head.size() + 6 + suffix.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (size_t i = head.size(); i < head.size() + 6; ++i) {
+        char c = name[i];
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string ReplaceExtension(const std::string& path, const std::string& ext)
@@ -81,6 +104,8 @@ std::string PrivateTempDirectory()
     return dir;
 }
 
+std::string PrivateTempDirectoryName() { return CacheDirectory() + "/kest-software/tmp"; }
+
 std::string RuntimeDirectory()
 {
     if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt == '/' && IsOwnDirectory(rt, false))
@@ -88,37 +113,58 @@ std::string RuntimeDirectory()
     return PrivateTempDirectory();
 }
 
-std::string CreatePrivateTempFile(const std::string& prefix, const std::string& ext)
+std::string CreatePrivateTempFile(const std::string& prefix, const std::string& ext, int* err)
 {
+    errno = 0;
     std::string dir = PrivateTempDirectory();
-    if (dir.empty())
+    if (dir.empty()) {
+        if (err)
+            *err = errno ? errno : EACCES;
         return {};
+    }
     std::string suffix = "." + ext;
     std::string name = dir + "/" + prefix.substr(0, 3) + "XXXXXX" + suffix;
     int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
-    if (fd < 0)
+    if (fd < 0) {
+        if (err)
+            *err = errno;
         return {};
+    }
     ::close(fd);
     return name;
 }
 
-bool IsPrivateTempFile(const std::string& path, const std::string& prefix, const std::string& ext)
+int RemoveStaleTemporaries(const std::string& prefix)
 {
     std::string dir = PrivateTempDirectory();
-    if (dir.empty() || path.size() <= dir.size() + 1 || path.compare(0, dir.size() + 1, dir + "/") != 0)
-        return false;
-    std::string name = path.substr(dir.size() + 1);
-    std::string head = prefix.substr(0, 3);
-    std::string suffix = "." + ext;
-    if (name.size() != head.size() + 6 + suffix.size() || name.compare(0, head.size(), head) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    for (size_t i = head.size(); i < head.size() + 6; ++i) {
-        char c = name[i];
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!ok)
-            return false;
+    if (dir.empty())
+        return 0;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return 0;
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        // "." + the file's name + "." + six characters of mkstemp.
+        std::string name = e->d_name;
+        if (name.size() < 9 || name[0] != '.' || name[name.size() - 7] != '.')
+            continue;
+        std::string target = dir + "/" + name.substr(1, name.size() - 8);
+        if (!IsOwnFileName(target, prefix, "tmp") && !IsOwnFileName(target, prefix, "psn"))
+            continue;
+        struct stat st {};
+        std::string path = dir + "/" + name;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
     }
+    ::closedir(d);
+    return removed;
+}
+
+bool IsPrivateTempFile(const std::string& path, const std::string& prefix, const std::string& ext)
+{
+    if (!IsOwnFileName(path, prefix, ext))
+        return false;
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
 }

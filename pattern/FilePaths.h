@@ -16,6 +16,8 @@ std::string FileTitle(const std::string& path);
 // be made, or when the path there is not a folder of this user (a link, another owner); a folder
 // of this user that others may read is made private again.
 std::string PrivateTempDirectory();
+// Where that folder is, whether or not it exists or can be made (for messages).
+std::string PrivateTempDirectoryName();
 
 // The folder for the single-instance lock: $XDG_RUNTIME_DIR when it is a folder of this user,
 // otherwise the private temporary folder.
@@ -23,8 +25,14 @@ std::string RuntimeDirectory();
 
 // Creates a new, empty file with a unique name in the private temporary folder: the first three
 // characters of prefix, six random characters and "." ext (the name the system gives a temporary
-// file: "KEST" gives KESxxxxxx.tmp). Mode 0600. Empty when it cannot be created.
-std::string CreatePrivateTempFile(const std::string& prefix, const std::string& ext = "tmp");
+// file: "KEST" gives KESxxxxxx.tmp). Mode 0600. Empty when it cannot be created; err (when given)
+// then receives the system's error number.
+std::string CreatePrivateTempFile(const std::string& prefix, const std::string& ext = "tmp", int* err = nullptr);
+
+// Removes the temporaries that an interrupted replacement of one of this program's own files in
+// the private temporary folder left there (".KESxxxxxx.tmp.XXXXXX", see WriteFileAtomically).
+// Answers how many were removed. Only for a time when no replacement runs (at start-up).
+int RemoveStaleTemporaries(const std::string& prefix);
 
 // True when path names a file that CreatePrivateTempFile could have made with this prefix and
 // extension: a regular file (not a link) of the current user, directly in the private temporary

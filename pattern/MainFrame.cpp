@@ -489,6 +489,11 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
     case WM_REDRAWALL:
         OnRedrawAll();
         return 1;
+    case WM_DIGITIZERDATA:
+        // The reading lives on the sender's stack: sent on at once, never posted.
+        if (CDesignView* view = GetActiveView())
+            view->SendMessage(message, wParam, lParam);
+        return -1;
     default: return 0;
     }
 }
@@ -535,7 +540,9 @@ void CMainFrame::ApplyLineSetting(bool style)
         CDrawObj* obj = doc->GetObjectAt(i);
         if (!obj)
             continue;
-        if (obj->m_dwType == DOT_PIECE) {
+        // A pattern piece by its type bit, so that a cut piece (which carries it too) is treated
+        // as the piece it is.
+        if (obj->m_dwType & DOT_PIECE) {
             if (!pieces)
                 continue;
             if (CDrawBlock* inner = pieces->GetInnerBlock(obj))
@@ -548,7 +555,7 @@ void CMainFrame::ApplyLineSetting(bool style)
         } else
             apply(obj);
     }
-    view->update();
+    doc->UpdateAllViews();
 }
 
 void CMainFrame::OnRedrawAll()
@@ -559,12 +566,12 @@ void CMainFrame::OnRedrawAll()
         return;
     for (int i = 0; i < doc->GetObjectCount(); ++i) {
         CDrawObj* obj = doc->GetObjectAt(i);
-        if (!obj || obj->m_dwType != DOT_POINT || !(obj->m_dwState & DOS_SELECTED))
+        if (!obj || !(obj->m_dwType & DOT_POINT) || !(obj->m_dwState & DOS_SELECTED))
             continue;
         obj->Select(false);
         auto* point = static_cast<CDrawPoint*>(obj);
         point->m_nDotShape = g_nDotShape;
         point->m_nLineWeight = static_cast<int32_t>(m_fDotSize * 10000.0f);
     }
-    view->update();
+    doc->UpdateAllViews();
 }

@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <clocale>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,13 +41,17 @@ constexpr const char* kAutoSaveSection = "AutoSave File Section";
 constexpr const char* kRecentSection = "Recent File List";
 
 // The application's look at every event before it is delivered: the splash window eats the key
-// and button presses that close it.
+// and button presses that close it. A shortcut key (Ctrl+O) is first offered as a shortcut
+// override; accepting it keeps the shortcut from running, and its key press then closes the
+// splash like any other key.
 class CMessageFilter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (CSplashWnd::FilterAppMessage(event->type()))
+        if (CSplashWnd::FilterAppMessage(event->type())) {
+            event->accept();
             return true;
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -96,6 +101,13 @@ bool CPatternApp::InitInstance(const std::vector<std::string>& args)
         return false;
     }
     std::setlocale(LC_ALL, "");
+    // The flag only means something while this run reopens autosave files; one left set by a run
+    // that died doing so would make every open refuse the user's files.
+    if (GetProfileInt(kAutoSaveSection, "File Open By Auto Save", 0) != 0)
+        WriteProfileInt(kAutoSaveSection, "File Open By Auto Save", 0);
+    // Replacements of autosave files that a crash interrupted left their temporaries behind; no
+    // replacement runs now (this is the only copy of the program).
+    RemoveStaleTemporaries("KEST");
 
     std::string fileToOpen;
     m_bShowSplash = true;
@@ -120,15 +132,17 @@ bool CPatternApp::InitInstance(const std::vector<std::string>& args)
 
     CMultiDocTemplate::Classes classes;
     classes.createDocument = [] { return std::make_unique<CDesignDoc>(); };
-    classes.createFrame = [this](CDocument* doc) -> QWidget* {
+    classes.createFrame = [](CDocument* doc) -> QWidget* {
         auto* frame = new CChildFrame(static_cast<CDesignDoc*>(doc));
         frame->setWindowTitle(QString::fromStdString(doc->GetTitle()));
-        if (m_pMainWnd)
-            m_pMainWnd->AddChildFrame(frame);
         return frame;
     };
-    classes.initialUpdateFrame = [](QWidget* frame, CDocument*) {
+    // A frame joins the document area only once its document was made or read, so that a
+    // failed open leaves the windows and the active document as they were.
+    classes.initialUpdateFrame = [this](QWidget* frame, CDocument*) {
         auto* child = static_cast<CChildFrame*>(frame);
+        if (m_pMainWnd && !child->mdiArea())
+            m_pMainWnd->AddChildFrame(child);
         child->GetActiveView()->OnInitialUpdate();
         child->ActivateFrame();
     };
@@ -141,8 +155,13 @@ bool CPatternApp::InitInstance(const std::vector<std::string>& args)
     if (!m_pMainWnd->LoadFrame())
         return false;
 
-    // The program starts without an empty document; a file of the command line is opened.
-    if (!fileToOpen.empty() && !OpenDocumentFile(fileToOpen))
+    // The work that autosave files kept comes back before anything else can fail and end the
+    // start-up: an ended start-up keeps every autosave file it did not offer (see ExitInstance).
+    RecoverAutoSaveFiles();
+
+    // The program starts without an empty document; a file of the command line is opened. When
+    // it cannot be opened the start-up ends, unless recovered work is on the screen.
+    if (!fileToOpen.empty() && !OpenDocumentFile(fileToOpen) && m_pDocTemplate->GetDocuments().empty())
         return false;
 
     // The normal size is the whole screen too, so that the window fills it even where no window
@@ -151,8 +170,6 @@ bool CPatternApp::InitInstance(const std::vector<std::string>& args)
         m_pMainWnd->resize(screen->availableGeometry().size());
     m_pMainWnd->showMaximized();
     m_pMainWnd->update();
-
-    RecoverAutoSaveFiles();
     return true;
 }
 
@@ -174,12 +191,22 @@ void CPatternApp::RecoverAutoSaveFiles()
     WriteProfileInt(kAutoSaveSection, "File Open By Auto Save", 0);
 }
 
+void CPatternApp::ReleaseAutoSaveFile(const std::string& path)
+{
+    if (!path.empty())
+        m_releasedAutoSaveFiles.insert(path);
+}
+
 int CPatternApp::ExitInstance()
 {
     if (g_dwInstanceMutexError == ERROR_ALREADY_EXISTS)
         return 0;
+    // An autosave file goes when its document was closed in this run (the user was asked about
+    // its work) or when it holds nothing. Any other one, such as those of a start-up that ended
+    // before offering them or of documents still open now, stays listed for the next start.
     auto& store = CSettingsStore::Instance();
     std::string key = ProfileKey(kAutoSaveSection);
+    std::vector<std::string> kept;
     if (store.KeyExists(key)) {
         uint32_t n = 0;
         store.GetDword(key, "AutoSave File Numbers", n);
@@ -189,16 +216,31 @@ int CPatternApp::ExitInstance()
             std::string path;
             // Only files this program made are deleted; a foreign path only loses its entry.
             if (store.GetString(key, name, path) && IsPrivateTempFile(path, "KEST")) {
-                ::unlink(path.c_str());
-                std::string psn = ReplaceExtension(path, "psn");
-                if (IsPrivateTempFile(psn, "KEST", "psn"))
-                    ::unlink(psn.c_str());
+                if (m_releasedAutoSaveFiles.count(path) || !IsNonEmptyFile(path)) {
+                    ::unlink(path.c_str());
+                    std::string psn = ReplaceExtension(path, "psn");
+                    if (IsPrivateTempFile(psn, "KEST", "psn"))
+                        ::unlink(psn.c_str());
+                } else if (std::find(kept.begin(), kept.end(), path) == kept.end())
+                    kept.push_back(path);
             }
             store.DeleteValue(key, name);
         }
     }
-    WriteProfileInt(kAutoSaveSection, "AutoSave File Numbers", 0);
+    for (size_t i = 0; i < kept.size(); ++i)
+        WriteProfileString(kAutoSaveSection, "AutoSave File" + std::to_string(i + 1), kept[i]);
+    WriteProfileInt(kAutoSaveSection, "AutoSave File Numbers", static_cast<int>(kept.size()));
     return 0;
+}
+
+int CPatternApp::Run(const std::vector<std::string>& args)
+{
+    int rc = 1;
+    if (InitInstance(args))
+        rc = QApplication::exec();
+    if (ExitInstance() != 0)
+        rc = 1;
+    return rc;
 }
 
 bool CPatternApp::OnCmdMsg(unsigned id, CCmdUI* ui)

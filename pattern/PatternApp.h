@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,16 @@ public:
     // Start-up with the command-line arguments (without the program name). False ends the
     // program.
     bool InitInstance(const std::vector<std::string>& args);
-    // Shutdown: deletes the autosave files of the settings' list (this program's own only) and
-    // empties the list.
+    // Shutdown: deletes the autosave files of the settings' list (this program's own only) whose
+    // documents were closed in this run, and those that hold nothing; the others stay listed.
     int ExitInstance();
+    // The whole run: start-up, the event loop while it succeeded, shutdown. The program's exit
+    // code: 0, or 1 when the start-up ended early or the shutdown failed.
+    int Run(const std::vector<std::string>& args);
+
+    // The document that kept its work in this autosave file was closed after the user was asked:
+    // the file may go at shutdown.
+    void ReleaseAutoSaveFile(const std::string& path);
 
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
 
@@ -64,6 +72,8 @@ public:
     uint32_t m_nClipboardFormat = 0;
     // The command line asked for the splash window (not "-nologo").
     bool m_bShowSplash = true;
+    // The user was told in this run that autosave files cannot be made.
+    bool m_bAutoSaveFailureShown = false;
 
     static constexpr int kRecentFileCount = 4;
     // Autosave entries beyond this many are not looked at (a damaged count).
@@ -78,6 +88,7 @@ private:
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::vector<std::string> m_recentFiles;
+    std::set<std::string> m_releasedAutoSaveFiles;
     std::unique_ptr<class QObject> m_pMessageFilter;
 };
 

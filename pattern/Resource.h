@@ -105,6 +105,8 @@ enum : unsigned {
     IDS_SAVE_FAILED = 61504,
     IDS_ALREADY_RUNNING = 61505,
     IDS_UNTITLED = 61506,
+    IDS_AUTOSAVE_UNAVAILABLE = 61507, // followed by the cause
+    IDS_NOT_AN_AUTOSAVE_FILE = 61508,
 };
 
 // Window messages of the program (above the user range). A message sent is a direct call of the

@@ -104,6 +104,9 @@ bool CSplashWnd::FilterAppMessage(int eventType)
     if (!g_pSplashWnd)
         return false;
     switch (eventType) {
+    case QEvent::ShortcutOverride:
+        // Eaten without closing: the key press that follows closes the splash.
+        return true;
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -20,7 +20,9 @@ public:
     static void ShowSplashScreen(QWidget* parent);
     static void HideSplashScreen();
     // The application's look at every event before it is delivered: true (the event is eaten)
-    // for a key press or a mouse button press while a splash exists.
+    // for a key press or a mouse button press while a splash exists, which closes it; true too
+    // for the shortcut override that comes before the key press of a shortcut (the caller
+    // accepts it, so that the shortcut does not run).
     static bool FilterAppMessage(int eventType);
 
     // The picture (bitmap 511, the program's own artwork).

@@ -13,7 +13,7 @@ int main(int argc, char** argv)
 {
     SetCurrentDeliverable(Deliverable::Velmora);
     CreateSingleInstanceMutex();
-    int rc = 0;
+    int rc = 1;
     {
         QApplication qtApp(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Velmora"));
@@ -25,9 +25,7 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             args.emplace_back(argv[i]);
         CPatternApp theApp;
-        if (theApp.InitInstance(args))
-            rc = QApplication::exec();
-        rc = theApp.ExitInstance() != 0 ? 1 : rc;
+        rc = theApp.Run(args);
     }
     CloseSingleInstanceMutex();
     return rc;

@@ -295,9 +295,17 @@ TEST(ArcViewTest, APatternOfArcsAndCirclesAtSeveralZooms)
         return image;
     };
 
-    // 1. Everything: the large circle dominates.
+    // 1. Everything: the large circle dominates. Every arc lies whole inside the window, clear of
+    // its edges: the pixels along the edges show the background only.
     view.ZoomAll();
     const QImage all = grab("arcs_all.png");
+    int drawnAtEdges = 0;
+    for (int y = 0; y < all.height(); ++y)
+        for (int x = 0; x < all.width(); ++x) {
+            const bool edge = x < 3 || y < 3 || x >= all.width() - 3 || y >= all.height() - 3;
+            drawnAtEdges += edge && (all.pixel(x, y) & 0xFFFFFF) != 0;
+        }
+    EXPECT_EQ(drawnAtEdges, 0);
     EXPECT_TRUE(ColourNear(view, all, {-800, -900}, kOrange));
     EXPECT_TRUE(ColourNear(view, all, {800, -900}, kOrange));
     EXPECT_TRUE(ColourNear(view, all, {0, -100}, kOrange));

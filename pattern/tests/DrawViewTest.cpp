@@ -387,15 +387,19 @@ TEST_F(DrawViewTest, ZoomAllFitsTheEntitiesWithAMargin)
     m_view.SetDocumentData(&data);
     m_view.ZoomAll();
 
-    // The box with its 5 mm margin fills the window across (the narrower fit) and is centred.
-    CRect client{0, 0, m_view.viewport()->width(), m_view.viewport()->height()};
-    FloatRect area;
-    m_view.ClientRectToModel(&client, &area);
-    EXPECT_NEAR(area.left, -305.0f, 2.0f);
-    EXPECT_NEAR(area.right, 505.0f, 2.0f);
-    EXPECT_NEAR((area.top + area.bottom) / 2.0f, 50.0f, 2.0f);
-    EXPECT_GE(area.top, 205.0f);
-    EXPECT_LE(area.bottom, -105.0f);
+    // The box with its 5 mm margin fills the window less the free band along its edges, across
+    // (the narrower fit), and is centred.
+    const int w = m_view.viewport()->width();
+    const int h = m_view.viewport()->height();
+    const int band = CDrawView::kFitMarginPixels;
+    FloatPoint corners[2] = {{-305.0f, 205.0f}, {505.0f, -105.0f}};
+    CPoint px[2];
+    m_view.ModelToClient(corners, 2, px);
+    EXPECT_NEAR(px[0].x, band, 1);
+    EXPECT_NEAR(px[1].x, w - band, 1);
+    EXPECT_GE(px[0].y, band);
+    EXPECT_LE(px[1].y, h - band);
+    EXPECT_NEAR(px[0].y + px[1].y, h, 2);
 
     // And back.
     m_view.ZoomPrevious();
@@ -415,7 +419,8 @@ TEST_F(DrawViewTest, PlotterFactorsComeFromTheSettingsWithSoundFallbacks)
     struct Case {
         const char* text;
         float factor;
-    } cases[] = {{"1.0025", 1.0025f}, {"", 1.0f}, {"0.998xyz", 0.998f}, {"abc", 1.0f}, {"0", 1.0f}, {"-1.5", 1.0f}};
+    } cases[] = {{"1.0025", 1.0025f}, {"", 1.0f}, {"0.998xyz", 0.998f}, {"abc", 1.0f}, {"0", 1.0f}, {"-1.5", 1.0f},
+                   {"2e6", 1.0f}, {"inf", 1.0f}, {"nan", 1.0f}};
     for (const Case& c : cases) {
         store.SetString(key, "PlotterErrorX", c.text);
         store.DeleteValue(key, "PlotterErrorY");

@@ -18,6 +18,7 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "PatternApp.h"
+#include "PatternData.h"
 #include "PieceBar.h"
 #include "Resource.h"
 #include "ShellTestSupport.h"
@@ -277,6 +278,15 @@ TEST_F(ShellTest, ToolbarChooserAndSettingsDialogsExchangeTheirValues)
     Frame()->OnCommand(ID_SETTINGS_AUTOSAVE);
     EXPECT_FALSE(doc->RecordFileActive);
     EXPECT_EQ(GetProfileInt("AutoSave File Section", "Auto Save or Not", -1), 0);
+    // Cancel changes neither the document nor the profile.
+    doc->RecordFileActive = true;
+    CDialog::SetModalHandler([](CDialog& d) {
+        static_cast<CAutoSaveDlg&>(d).m_pCheck->setChecked(true);
+        return IDCANCEL;
+    });
+    Frame()->OnCommand(ID_SETTINGS_AUTOSAVE);
+    EXPECT_TRUE(doc->RecordFileActive);
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "Auto Save or Not", -1), 0);
 }
 
 TEST_F(ShellTest, NewDocumentAsksForTheUnitUntilOneWasChosen)
@@ -324,6 +334,11 @@ TEST_F(ShellTest, SaveReopenAndSaveAsGiveTheSameBytes)
     CFileDialogCapture dialog({Path("second.bpd")});
     Frame()->OnCommand(ID_FILE_SAVE_AS);
     EXPECT_EQ(ReadBytes(Path("second.bpd")), bytes);
+    // The file dialogs start in the folder last used, also after a new start.
+    Frame()->OnCommand(ID_FILE_OPEN);
+    ASSERT_EQ(dialog.m_requests.size(), 2u);
+    EXPECT_EQ(dialog.m_requests[0].directory, m_dir);
+    EXPECT_EQ(dialog.m_requests[1].directory, m_dir);
     EXPECT_EQ(Doc()->GetPathName(), Path("second.bpd"));
     // Opening a file that is already open shows its window again.
     EXPECT_EQ(app().OpenDocumentFile(Path("second.bpd")), Doc());
@@ -341,23 +356,147 @@ TEST_F(ShellTest, SaveReopenAndSaveAsGiveTheSameBytes)
     EXPECT_EQ(app().GetRecentFiles().front(), first);
 }
 
-TEST_F(ShellTest, OpenFailuresAreReportedAndEndStartUpFromTheCommandLine)
+TEST_F(ShellTest, OpenFailuresTellTheirCauseAndChangeNothing)
 {
+    // A file of the command line that cannot be opened ends the start-up, and the program's exit
+    // code says that it failed.
     {
         CMessageBoxCapture box;
         m_app = std::make_unique<CPatternApp>();
-        EXPECT_FALSE(m_app->InitInstance({"-nologo", Path("missing.bpd")}));
-        EXPECT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(m_app->Run({"-nologo", Path("missing.bpd")}), 1);
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(box.m_requests[0].text.rfind("无法打开文件：" + Path("missing.bpd") + "\n文件不存在\n", 0), 0u)
+            << box.m_requests[0].text;
     }
     m_app.reset();
+
+    // In a running program, with a new document and a good file open, each bad file is reported
+    // with its cause and leaves the windows and the active document as they were.
     Start();
+    NewDoc();
+    CPatternData good;
+    good.AddObject(new CDrawLine(0, 0, 10, 10));
+    good.SavePatternFile(Path("good.bpd"), "");
+    ASSERT_NE(app().OpenDocumentFile(Path("good.bpd")), nullptr);
+    ProcessEvents();
+    ASSERT_EQ(Frame()->windowTitle().toStdString(), "Velmora - [good.bpd]");
+
     WriteBytes(Path("bad.bpd"), {'D', 'F', '1', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+    WriteBytes(Path("empty.bpd"), {});
+    WriteBytes(Path("locked.bpd"), {});
+    ::chmod(Path("locked.bpd").c_str(), 0);
+    struct Case {
+        std::string path;
+        const char* cause;
+    } cases[] = {
+        {Path("bad.bpd"), "文件格式不对或文件已损坏"},
+        {Path("empty.bpd"), "文件不完整"},
+        {Path("gone.bpd"), "文件不存在"},
+        {Path("locked.bpd"), "没有访问该文件的权限"},
+    };
+    for (const Case& c : cases) {
+        // The superuser reads any file.
+        if (::geteuid() == 0 && c.path == Path("locked.bpd"))
+            continue;
+        CMessageBoxCapture box;
+        EXPECT_EQ(app().OpenDocumentFile(c.path), nullptr) << c.path;
+        ProcessEvents();
+        ASSERT_EQ(box.m_requests.size(), 1u) << c.path;
+        EXPECT_EQ(box.m_requests[0].text.rfind("无法打开文件：" + c.path + "\n" + c.cause + "\n", 0), 0u)
+            << box.m_requests[0].text;
+        EXPECT_EQ(DocumentCount(), 2);
+        EXPECT_EQ(Frame()->GetMdiArea()->subWindowList().size(), 2);
+        EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), Path("good.bpd"));
+        EXPECT_EQ(Frame()->windowTitle().toStdString(), "Velmora - [good.bpd]");
+    }
+}
+
+TEST_F(ShellTest, WorkKeptByAutosaveComesBackWhateverTheCommandLineNames)
+{
+    Start();
+    CDesignDoc* doc = NewDoc();
+    const std::string autosave = doc->RecordFilePath;
+    doc->AddObject(new CDrawLine(0, 0, 300, 0));
+    Crash();
+
+    // The program then died while it reopened autosave files: the flag stayed set. Started with a
+    // damaged file, it brings the work back first, reports the file, and stays with the work.
+    WriteProfileInt("AutoSave File Section", "File Open By Auto Save", 1);
+    WriteBytes(Path("bad.bpd"), {'D', 'F', '1', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+    {
+        CMessageBoxCapture box;
+        Start({"-nologo", Path("bad.bpd")});
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_NE(box.m_requests[0].text.find("文件格式不对或文件已损坏"), std::string::npos);
+    }
+    ASSERT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(Doc()->RecordFilePath, autosave);
+    EXPECT_EQ(Doc()->GetObjectCount(), 1);
+    EXPECT_TRUE(Frame()->isVisible());
+
+    // Ended without the user being asked about it (as an ended start-up ends), the work's file
+    // stays listed for the next start.
+    app().ExitInstance();
+    m_app.reset();
+    EXPECT_TRUE(std::filesystem::exists(autosave));
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "AutoSave File Numbers", -1), 1);
+    EXPECT_EQ(GetProfileString("AutoSave File Section", "AutoSave File1"), autosave);
+
+    // A flag left set does not refuse the user's file: the work and the file both open.
+    WriteProfileInt("AutoSave File Section", "File Open By Auto Save", 1);
+    CPatternData good;
+    good.SavePatternFile(Path("good.bpd"), "");
+    Start({"-nologo", Path("good.bpd")});
+    ASSERT_EQ(DocumentCount(), 2);
+    EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), Path("good.bpd"));
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "File Open By Auto Save", -1), 0);
+
+    // Once the user was asked about it, the work's file goes at the end.
+    {
+        CMessageBoxCapture no(IDNO);
+        EXPECT_TRUE(Frame()->close());
+    }
+    app().ExitInstance();
+    EXPECT_FALSE(std::filesystem::exists(autosave));
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "AutoSave File Numbers", -1), 0);
+}
+
+TEST_F(ShellTest, StaleTemporariesOfInterruptedAutosavesGoAtStart)
+{
+    const std::string dir = PrivateTempDirectory();
+    const std::string own = CreatePrivateTempFile("KEST");
+    const std::string name = std::filesystem::path(own).filename().string();
+    const std::string stale = dir + "/." + name + ".a1B2c3";
+    const std::string stalePsn = dir + "/.KESxyz789.psn.Q9w8E7";
+    const std::string foreign = dir + "/.notes.txt.a1B2c3";
+    for (const std::string& p : {stale, stalePsn, foreign})
+        WriteBytes(p, {1, 2, 3});
+    Start();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(stalePsn));
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+    EXPECT_TRUE(std::filesystem::exists(own));
+}
+
+TEST_F(ShellTest, AFolderThatRefusesAutosaveFilesIsToldOnceAndLosesNothing)
+{
+    Start();
+    // A cache folder below a plain file cannot be made.
+    WriteBytes(Path("plain"), {1});
+    const std::string cache = std::getenv("XDG_CACHE_HOME");
+    ::setenv("XDG_CACHE_HOME", Path("plain/cache").c_str(), 1);
     CMessageBoxCapture box;
-    EXPECT_EQ(app().OpenDocumentFile(Path("bad.bpd")), nullptr);
+    CDesignDoc* a = NewDoc();
+    NewDoc();
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     ASSERT_EQ(box.m_requests.size(), 1u);
-    EXPECT_NE(box.m_requests[0].text.find("文件格式不对或文件已损坏"), std::string::npos) << box.m_requests[0].text;
-    EXPECT_EQ(DocumentCount(), 0);
-    EXPECT_TRUE(Frame()->GetMdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(box.m_requests[0].text.rfind("无法建立自动保存文件", 0), 0u) << box.m_requests[0].text;
+    EXPECT_NE(box.m_requests[0].text.find(Path("plain/cache")), std::string::npos);
+    EXPECT_EQ(DocumentCount(), 2);
+    EXPECT_TRUE(a->RecordFilePath.empty());
+    EXPECT_FALSE(a->RecordFileActive);
+    a->AddObject(new CDrawLine(0, 0, 1, 1));
+    EXPECT_TRUE(a->IsChanged());
 }
 
 TEST_F(ShellTest, FileNamesOfNineteenBytesOrMoreAreRefused)
@@ -436,6 +575,9 @@ TEST_F(ShellTest, ClosePromptCases)
         {"new: Yes, dialog cancelled keeps", EditedNew, IDYES, std::nullopt, false, true,
          "该文档还未被保存，是否保存？"},
         {"new: Yes, saved", EditedNew, IDYES, std::string("fresh.bpd"), false, false, "该文档还未被保存，是否保存？"},
+        // The close prompt's save takes any name; only 保存 and 另存为 check its length.
+        {"new: Yes, a long name saved", EditedNew, IDYES, std::string("a-name-far-beyond-nineteen-bytes.bpd"), false,
+         false, "该文档还未被保存，是否保存？"},
         {"new: Cancel while the program closes", EditedNew, IDCANCEL, std::nullopt, true, true,
          "该文档还未被保存，是否保存？"},
     };
@@ -567,6 +709,11 @@ TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUntitledAndDeletedAtExit)
         EXPECT_EQ(dialog.m_requests.size(), 1u);
     }
 
+    // A normal end asks about every document, so every autosave file goes.
+    {
+        CMessageBoxCapture no(IDNO);
+        EXPECT_TRUE(Frame()->close());
+    }
     EXPECT_EQ(app().ExitInstance(), 0);
     EXPECT_FALSE(std::filesystem::exists(autosave));
     EXPECT_FALSE(std::filesystem::exists(psn));
@@ -602,9 +749,13 @@ TEST_F(ShellTest, AutosaveListNamingForeignFilesOpensAndDeletesNothing)
     EXPECT_TRUE(std::filesystem::exists(sample));
     EXPECT_EQ(GetProfileInt("AutoSave File Section", "AutoSave File Numbers", -1), 0);
     EXPECT_EQ(GetProfileString("AutoSave File Section", "AutoSave File1"), "");
-    // The document open path refuses such a file too while autosave files are reopened.
+    // The document open path refuses such a file too while autosave files are reopened, and
+    // says so.
     WriteProfileInt("AutoSave File Section", "File Open By Auto Save", 1);
+    CMessageBoxCapture box;
     EXPECT_EQ(app().OpenDocumentFile(foreign), nullptr);
+    ASSERT_EQ(box.m_requests.size(), 1u);
+    EXPECT_EQ(box.m_requests[0].text, "无法打开文件：" + foreign + "\n这不是本程序的自动保存文件");
     WriteProfileInt("AutoSave File Section", "File Open By Auto Save", 0);
 }
 

@@ -60,7 +60,7 @@ inline std::string MakeTempDir(const char* stem)
 inline void ResetProgramState()
 {
     auto& store = CSettingsStore::Instance();
-    for (const char* s : {"AutoSave File Section", "Settings", "Recent File List", "Clipboard"})
+    for (const char* s : {"AutoSave File Section", "Settings", "Recent File List", "Clipboard", "File Dialog"})
         store.DeleteKey(ProfileKey(s));
     std::string dir = PrivateTempDirectory();
     std::error_code ec;

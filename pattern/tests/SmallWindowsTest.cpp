@@ -1,4 +1,6 @@
 #include "ColumnToolBar.h"
+#include "DrawComposite.h"
+#include "FileDialog.h"
 #include "CommandBar.h"
 #include "DataTipWnd.h"
 #include "DesignDoc.h"
@@ -24,6 +26,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,29 @@ TEST_F(SmallWindowsTest, MainFrameSettingsAndRelayedMessages)
     EXPECT_EQ(point->m_nLineWeight, 50000);
     EXPECT_FALSE(point->m_dwState & DOS_SELECTED);
 
+    // Pieces and points are found by their type bits: a cut piece is a piece (its own style is
+    // not changed), a point with a flag bit is still a point.
+    auto* cutPiece = new CDrawComposite();
+    cutPiece->m_dwType = DOT_PIECE | DOT_CUTPIECE;
+    cutPiece->m_nLineStyle = 0;
+    doc->AddObject(cutPiece);
+    cutPiece->Select(true);
+    CSettingsStore::Instance().SetDword(ProfileKey("Settings"), "Line Style", 3);
+    EXPECT_EQ(frame->SendMessage(WM_LINESTYLECHANGED, 0, 0), 1);
+    EXPECT_EQ(cutPiece->m_nLineStyle, 0);
+    auto* mirrored = new CDrawPoint(2, 2);
+    mirrored->m_dwType |= DOT_MIRRORED;
+    doc->AddObject(mirrored);
+    mirrored->Select(true);
+    EXPECT_EQ(frame->SendMessage(WM_REDRAWALL, 0, 0), 1);
+    EXPECT_EQ(mirrored->m_nDotShape, 7);
+
+    // WM_DIGITIZERDATA goes on to the active view and answers -1; without a document window it
+    // does nothing, with the same answer.
+    int32_t reading[2] = {61000, 45700};
+    EXPECT_EQ(frame->SendMessage(WM_DIGITIZERDATA, 3, reinterpret_cast<intptr_t>(reading)), -1);
+    EXPECT_EQ(frame->GetActiveView()->m_nDigitizerReadings, 1);
+
     // WM_SHOWPROMPT and WM_SHOWVALUE reach the command bar.
     EXPECT_EQ(frame->SendMessage(WM_SHOWPROMPT, 32776, 0), 1);
     EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text(), "直线");
@@ -172,6 +198,63 @@ TEST_F(SmallWindowsTest, MainFrameSettingsAndRelayedMessages)
     // Hovering a menu item or button shows the command's name as the prompt.
     frame->GetAction(32941)->hover();
     EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text(), "加缝边");
+}
+
+TEST_F(SmallWindowsTest, FrameMessagesThatChangeEntitiesRepaintTheView)
+{
+    CMainFrame* frame = StartWithDocument();
+    frame->resize(800, 600);
+    CDesignDoc* doc = frame->GetActiveDocument();
+    CDesignView* view = frame->GetActiveView();
+    auto* line = new CDrawLine(-200, 0, 200, 0);
+    line->m_crColor = RGB(0, 0, 255);
+    auto* point = new CDrawPoint(0, 60);
+    point->m_crColor = RGB(0, 0, 255);
+    point->m_nDotShape = 0;
+    doc->AddObject(line);
+    doc->AddObject(point);
+    view->ZoomAll();
+    ProcessEvents();
+    // Pixels of a colour on the screen as a person sees it (red is the selection's colour).
+    auto count = [&](QRgb colour) {
+        const QImage image = view->viewport()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return n;
+    };
+    const unsigned messages[] = {WM_LINEWEIGHTCHANGED, WM_LINESTYLECHANGED, WM_REDRAWALL};
+    for (unsigned message : messages) {
+        SCOPED_TRACE(message);
+        CDrawObj* target = message == WM_REDRAWALL ? static_cast<CDrawObj*>(point) : line;
+        target->Select(true);
+        doc->UpdateAllViews();
+        ASSERT_GT(count(qRgb(255, 0, 0)), 0);
+        frame->SendMessage(message, 0, 0);
+        EXPECT_EQ(count(qRgb(255, 0, 0)), 0) << "the view still shows the selection";
+        EXPECT_GT(count(qRgb(0, 0, 255)), 0);
+    }
+}
+
+TEST_F(SmallWindowsTest, AShortcutWhileTheSplashShowsOnlyClosesIt)
+{
+    m_app = std::make_unique<CPatternApp>();
+    ASSERT_TRUE(m_app->InitInstance({}));
+    CMainFrame* frame = m_app->GetMainWnd();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_NE(g_pSplashWnd, nullptr);
+    CFileDialogCapture dialog;
+    QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(g_pSplashWnd, nullptr);
+    EXPECT_TRUE(dialog.m_requests.empty()) << "the shortcut ran";
+    // Without the splash the same keys open the file dialog.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialog.m_requests.size(), 1u);
+    CSplashWnd::EnableSplash(false);
 }
 
 TEST(ColumnToolBar, WrapsAfterEveryNthButton)
@@ -257,6 +340,13 @@ TEST(DataTipWnd, RequestsLinesPlacementAndHiding)
 
         tip.ShowTip(21, 30, "");
         EXPECT_TRUE(tip.m_lines.empty());
+
+        // A text beyond 1999 bytes is cut before the first character that does not fit whole.
+        std::string longText(1997, 'x');
+        longText += "长度"; // three bytes each: the first one ends at byte 2000
+        tip.ShowTip(22, 30, longText);
+        ASSERT_EQ(tip.m_lines.size(), 1u);
+        EXPECT_EQ(tip.m_lines[0], std::string(1997, 'x'));
 
         // Near the right edge of the screen the tip opens to the left of the point; near the
         // bottom edge above it.
