@@ -2,6 +2,8 @@
 // columns of 50 pixels, one header row and column, a client area of 190 × 90.
 #include "GridTestSupport.h"
 
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 using namespace gridtest;
@@ -159,6 +161,20 @@ TEST_F(GridLayout, ScrollRequestsMoveByRowsAndPages)
     m_grid.OnHScroll(SB_LINEDOWN);
     EXPECT_EQ(m_grid.ReadScrollPos(CGridCtrl::SB_HORZ), 50);
     EXPECT_EQ(m_grid.FirstScrolledCell().col, 2);
+}
+
+TEST_F(GridLayout, TheScrollBarsOwnStepsAreRowsAndPages)
+{
+    QScrollBar* bar = m_grid.verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(m_grid.ReadScrollPos(CGridCtrl::SB_VERT), 20);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(m_grid.ReadScrollPos(CGridCtrl::SB_VERT), 90);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(m_grid.ReadScrollPos(CGridCtrl::SB_VERT), 0);
+    bar->setSliderPosition(45); // dragging the thumb
+    EXPECT_EQ(m_grid.ReadScrollPos(CGridCtrl::SB_VERT), 45);
+    EXPECT_EQ(m_grid.FirstScrolledCell().row, 4);
 }
 
 TEST_F(GridLayout, TheWheelPostsLineScrolls)
