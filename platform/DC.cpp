@@ -1,5 +1,6 @@
 #include "DC.h"
 
+#include "Bitmap.h"
 #include "Rgn.h"
 
 #include <climits>
@@ -480,4 +481,43 @@ void CRecordingDC::FillRegion(const CRgn& rgn)
         s += PointsText(poly.data(), static_cast<int>(poly.size()));
     }
     m_calls.push_back("PaintRgn(" + s + ")");
+}
+
+// Text, fills and bitmaps.
+
+CFont* CRecordingDC::SelectObject(CFont* font)
+{
+    CFont* old = CDC::SelectObject(font);
+    const LOGFONT& lf = m_pFont->LogFont();
+    m_calls.push_back("Font(" + GetFaceName(lf) + "," + Args({lf.lfHeight, lf.lfWeight}) + ")");
+    return old;
+}
+
+COLORREF CRecordingDC::SetTextColor(COLORREF color)
+{
+    m_calls.push_back("TextColor(" + ColorToString(color) + ")");
+    return CDC::SetTextColor(color);
+}
+
+int CRecordingDC::DrawText(const std::string& text, CRect* rect, unsigned format)
+{
+    if (rect && !(format & DT_CALCRECT))
+        m_calls.push_back("DrawText(" + text + "," +
+                          Args({rect->left, rect->top, rect->right, rect->bottom, static_cast<int>(format)}) + ")");
+    return CDC::DrawText(text, rect, format);
+}
+
+void CRecordingDC::FillSolidRect(const CRect& rect, COLORREF color)
+{
+    m_calls.push_back("FillSolidRect(" + Args({rect.left, rect.top, rect.right, rect.bottom}) + "," +
+                      ColorToString(color) + ")");
+}
+
+bool CRecordingDC::DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source)
+{
+    if (!bitmap.IsCreated())
+        return false;
+    m_calls.push_back("Bitmap(" + Args({dest.left, dest.top, dest.right, dest.bottom}) + ";" +
+                      Args({source.left, source.top, source.right, source.bottom}) + ")");
+    return true;
 }

@@ -32,15 +32,12 @@ int FixedCells(const std::string& text)
     return cells;
 }
 
-std::string Args(std::initializer_list<int> values)
+// The common part of two rectangles; empty (all 0) when they do not meet.
+CRect Intersect(const CRect& a, const CRect& b)
 {
-    std::string s;
-    for (int v : values) {
-        if (!s.empty())
-            s += ',';
-        s += std::to_string(v);
-    }
-    return s;
+    const CRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+    return r.IsRectEmpty() ? CRect{} : r;
 }
 
 } // namespace
@@ -110,7 +107,9 @@ int CDC::DrawText(const std::string& text, CRect* rect, unsigned format)
     return height;
 }
 
-void CDC::FillSolidRect(const CRect&, COLORREF) {}
+void CDC::FillSolidRect(const CRect&, COLORREF)
+{
+}
 
 bool CDC::DrawBitmap(const CRect&, const CBitmap& bitmap, const CRect&)
 {
@@ -127,14 +126,8 @@ bool CDC::GetClipBox(CRect* rect) const
     if (!rect)
         return false;
     CRect box = DeviceBounds();
-    if (m_bClipped) {
-        box.left = std::max(box.left, m_rcClip.left);
-        box.top = std::max(box.top, m_rcClip.top);
-        box.right = std::min(box.right, m_rcClip.right);
-        box.bottom = std::min(box.bottom, m_rcClip.bottom);
-        if (box.IsRectEmpty())
-            box = {};
-    }
+    if (m_bClipped)
+        box = Intersect(box, m_rcClip);
     DPtoLP(&box);
     box.NormalizeRect();
     *rect = box;
@@ -146,14 +139,8 @@ bool CDC::IntersectClipRect(const CRect& rect)
     CRect device = rect;
     LPtoDP(&device);
     device.NormalizeRect();
-    if (m_bClipped) {
-        device.left = std::max(device.left, m_rcClip.left);
-        device.top = std::max(device.top, m_rcClip.top);
-        device.right = std::min(device.right, m_rcClip.right);
-        device.bottom = std::min(device.bottom, m_rcClip.bottom);
-        if (device.IsRectEmpty())
-            device = {};
-    }
+    if (m_bClipped)
+        device = Intersect(device, m_rcClip);
     m_bClipped = true;
     m_rcClip = device;
     return true;
@@ -264,44 +251,5 @@ bool CDC::DrawFrameControl(CRect* rect, unsigned type, unsigned state)
     }
     SelectObject(oldPen);
     SelectObject(oldBrush);
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-CFont* CRecordingDC::SelectObject(CFont* font)
-{
-    CFont* old = CDC::SelectObject(font);
-    const LOGFONT& lf = m_pFont->LogFont();
-    m_calls.push_back("Font(" + GetFaceName(lf) + "," + Args({lf.lfHeight, lf.lfWeight}) + ")");
-    return old;
-}
-
-COLORREF CRecordingDC::SetTextColor(COLORREF color)
-{
-    m_calls.push_back("TextColor(" + ColorToString(color) + ")");
-    return CDC::SetTextColor(color);
-}
-
-int CRecordingDC::DrawText(const std::string& text, CRect* rect, unsigned format)
-{
-    if (rect && !(format & DT_CALCRECT))
-        m_calls.push_back("DrawText(" + text + "," +
-                          Args({rect->left, rect->top, rect->right, rect->bottom, static_cast<int>(format)}) + ")");
-    return CDC::DrawText(text, rect, format);
-}
-
-void CRecordingDC::FillSolidRect(const CRect& rect, COLORREF color)
-{
-    m_calls.push_back("FillSolidRect(" + Args({rect.left, rect.top, rect.right, rect.bottom}) + "," +
-                      ColorToString(color) + ")");
-}
-
-bool CRecordingDC::DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source)
-{
-    if (!bitmap.IsCreated())
-        return false;
-    m_calls.push_back("Bitmap(" + Args({dest.left, dest.top, dest.right, dest.bottom}) + ";" +
-                      Args({source.left, source.top, source.right, source.bottom}) + ")");
     return true;
 }

@@ -9,13 +9,19 @@
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
-int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
+int32_t I32(const uint8_t* p)
+{
+    return static_cast<int32_t>(U32(p));
+}
 
 void Put16(PackedDib& b, size_t at, uint16_t v)
 {
@@ -28,10 +34,16 @@ void Put32(PackedDib& b, size_t at, uint32_t v)
         b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-bool IsInfo(const uint8_t* header) { return U32(header) == kDibInfoHeaderSize; }
+bool IsInfo(const uint8_t* header)
+{
+    return U32(header) == kDibInfoHeaderSize;
+}
 
 // Bytes of one padded row.
-uint64_t RowBytes(uint64_t width, unsigned bits) { return ((width * bits + 31) / 32) * 4; }
+uint64_t RowBytes(uint64_t width, unsigned bits)
+{
+    return ((width * bits + 31) / 32) * 4;
+}
 
 bool Fail(std::string* why, const char* text)
 {
@@ -50,10 +62,14 @@ uint32_t GetDibColorCount(const uint8_t* header)
             return used;
     }
     switch (GetDibBitCount(header)) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -144,16 +160,26 @@ bool UnpackDib(const uint8_t* block, size_t size, CBitmap& bitmap)
         QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             switch (bits) {
-            case 1: out[x] = paletteColor((row[x / 8] >> (7 - x % 8)) & 1); break;
-            case 4: out[x] = paletteColor((row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF); break;
-            case 8: out[x] = paletteColor(row[x]); break;
+            case 1:
+                out[x] = paletteColor((row[x / 8] >> (7 - x % 8)) & 1);
+                break;
+            case 4:
+                out[x] = paletteColor((row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF);
+                break;
+            case 8:
+                out[x] = paletteColor(row[x]);
+                break;
             case 16: {
                 const unsigned v = U16(row + 2 * x);
                 out[x] = qRgb(((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31, (v & 31) * 255 / 31);
                 break;
             }
-            case 24: out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
-            default: out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
+            case 24:
+                out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                break;
+            default:
+                out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+                break;
             }
         }
     }

@@ -13,7 +13,10 @@
 
 namespace {
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 QFont MakeQFont(const LOGFONT& lf)
 {
@@ -102,10 +105,9 @@ int CPainterDC::DrawText(const std::string& text, CRect* rect, unsigned format)
     const QRect box(QPoint(l, t), QPoint(r, b));
     if (format & DT_CALCRECT) {
         const QFontMetrics fm(font, m_pPainter->device());
-        const QRect need = fm.boundingRect(QRect(l, t, (flags & Qt::TextWordWrap) ? box.width() : 1 << 20, 1 << 20),
-                                           flags & ~(Qt::AlignRight | Qt::AlignHCenter | Qt::AlignVCenter |
-                                                     Qt::AlignBottom),
-                                           qtext);
+        const QRect need =
+            fm.boundingRect(QRect(l, t, (flags & Qt::TextWordWrap) ? box.width() : 1 << 20, 1 << 20),
+                            flags & ~(Qt::AlignRight | Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom), qtext);
         CSize size{need.width(), need.height()};
         DPtoLP(&size);
         rect->right = rect->left + size.cx;

@@ -11,7 +11,10 @@
 
 namespace {
 
-void App() { platformtest::EnsureGuiApp(); }
+void App()
+{
+    platformtest::EnsureGuiApp();
+}
 
 // Whether any pixel of the box differs from white.
 bool Inked(const CImageDC& dc, int l, int t, int r, int b)

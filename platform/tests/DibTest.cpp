@@ -1,8 +1,8 @@
 // Packed DIBs: the bytes the writer makes for each depth, reading info and core headers, the
 // refusal of damaged headers, and painting at their own size or stretched.
+#include "Dib.h"
 #include "Bitmap.h"
 #include "DC.h"
-#include "Dib.h"
 #include "PainterDC.h"
 
 #include "GuiApp.h"
@@ -17,7 +17,10 @@
 
 namespace {
 
-void App() { platformtest::EnsureGuiApp(); }
+void App()
+{
+    platformtest::EnsureGuiApp();
+}
 
 using Bytes = std::vector<uint8_t>;
 
@@ -87,7 +90,10 @@ Bytes CoreDib(int width, int height, int bits, const std::vector<COLORREF>& tabl
     return b;
 }
 
-const CBitmap* ptr(const CBitmap& b) { return &b; }
+const CBitmap* ptr(const CBitmap& b)
+{
+    return &b;
+}
 
 } // namespace
 
@@ -176,7 +182,8 @@ TEST(Dib, HeaderFunctions)
     EXPECT_TRUE(CheckPackedDib(used.data(), used.size()));
 
     // A core header: 3-byte table entries, 16-bit sizes.
-    const Bytes core = CoreDib(3, 2, 4, {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)}, {0x20, 0x10, 0, 0, 0x01, 0x20, 0, 0});
+    const Bytes core =
+        CoreDib(3, 2, 4, {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)}, {0x20, 0x10, 0, 0, 0x01, 0x20, 0, 0});
     EXPECT_EQ(GetDibColorCount(core.data()), 16u);
     EXPECT_EQ(GetDibPaletteSize(core.data()), 48u);
     EXPECT_EQ(GetDibHeight(core.data()), 2);
@@ -353,8 +360,8 @@ TEST(Dib, SeedCorpus)
     std::filesystem::create_directories(dir);
     auto write = [&](const std::string& name, const Bytes& bytes) {
         ASSERT_TRUE(CheckPackedDib(bytes.data(), bytes.size())) << name;
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };
     write("info-1bit.dib", *MakeDibFromBitmap(ptr(Indexed(3, 2, 1, {1, 0, 1, 0, 1, 1})), BI_RGB));
     write("info-4bit.dib", *MakeDibFromBitmap(ptr(Indexed(3, 2, 4, {1, 2, 15, 0, 4, 8})), BI_RGB));

@@ -31,11 +31,21 @@ void Fill(CGridCtrl& grid, int rows)
         grid.SetCellTextByKind(row, 0, std::to_string(row));
         for (int col = 1; col < kCols; ++col) {
             switch (col % 5) {
-            case 0: grid.SetCellReal(row, col, row * 0.5f + col); break;
-            case 1: grid.SetCellInteger(row, col, row * col); break;
-            case 2: grid.SetCellCheck(row, col, (row + col) % 2); break;
-            case 3: grid.SetCellColor(row, col, RGB(row % 256, col * 8, 128)); break;
-            default: grid.SetCellTextByKind(row, col, "文字 " + std::to_string(row)); break;
+            case 0:
+                grid.SetCellReal(row, col, row * 0.5f + col);
+                break;
+            case 1:
+                grid.SetCellInteger(row, col, row * col);
+                break;
+            case 2:
+                grid.SetCellCheck(row, col, (row + col) % 2);
+                break;
+            case 3:
+                grid.SetCellColor(row, col, RGB(row % 256, col * 8, 128));
+                break;
+            default:
+                grid.SetCellTextByKind(row, col, "文字 " + std::to_string(row));
+                break;
             }
         }
     }

@@ -5,7 +5,10 @@
 
 namespace {
 
-int SideOf(int v) { return v > 0 ? v : 1; }
+int SideOf(int v)
+{
+    return v > 0 ? v : 1;
+}
 
 } // namespace
 

@@ -313,10 +313,22 @@ int Sum(const std::vector<int>& sizes, int from, int to)
 
 } // namespace
 
-int CGridCtrl::HeaderRowsHeight() const { return Sum(m_aRowHeight, 0, m_nHeaderRows); }
-int CGridCtrl::HeaderColumnsWidth() const { return Sum(m_aColWidth, 0, m_nHeaderCols); }
-int CGridCtrl::TotalRowsHeight() const { return Sum(m_aRowHeight, 0, m_nRowCount); }
-int CGridCtrl::TotalColumnsWidth() const { return Sum(m_aColWidth, 0, m_nColCount); }
+int CGridCtrl::HeaderRowsHeight() const
+{
+    return Sum(m_aRowHeight, 0, m_nHeaderRows);
+}
+int CGridCtrl::HeaderColumnsWidth() const
+{
+    return Sum(m_aColWidth, 0, m_nHeaderCols);
+}
+int CGridCtrl::TotalRowsHeight() const
+{
+    return Sum(m_aRowHeight, 0, m_nRowCount);
+}
+int CGridCtrl::TotalColumnsWidth() const
+{
+    return Sum(m_aColWidth, 0, m_nColCount);
+}
 
 // ---- Current cell and selection ----
 
@@ -390,8 +402,14 @@ void CGridCtrl::focusInEvent(QFocusEvent* event)
 
 // ---- Display unit ----
 
-void CGridCtrl::SetDisplayUnit(int unit) { g_nDisplayUnit = unit; }
-int CGridCtrl::GetDisplayUnit() { return g_nDisplayUnit; }
+void CGridCtrl::SetDisplayUnit(int unit)
+{
+    g_nDisplayUnit = unit;
+}
+int CGridCtrl::GetDisplayUnit()
+{
+    return g_nDisplayUnit;
+}
 
 void CGridCtrl::ReadDisplayUnitSetting()
 {

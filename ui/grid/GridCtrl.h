@@ -253,6 +253,7 @@ private:
     void InvalidateAll();
     void InvalidateRect(const CRect& rect);
     void OnScroll(int bar, unsigned code);
+    bool FitToContents(bool row, int index);
     void OnScrollBarAction(int bar, int action);
     int ScrollLimit(int bar) const { return bar == SB_HORZ ? m_nHorzScrollLimit : m_nVertScrollLimit; }
     void ReadSysColors();

@@ -55,7 +55,10 @@ std::string FormatReal(float value)
 constexpr double kToDisplay[] = {1.0, 0.1, 0.03937008, 0.0300003};
 constexpr double kFromDisplay[] = {1.0, 10.0, 25.4, 33.333};
 
-bool IsBlockKind(uint32_t kind) { return kind == GCK_COMBO || kind == GCK_LIST || kind == GCK_USERDATA; }
+bool IsBlockKind(uint32_t kind)
+{
+    return kind == GCK_COMBO || kind == GCK_LIST || kind == GCK_USERDATA;
+}
 
 // The choices of a list block, one string each; empty items are skipped.
 std::vector<std::string> SplitChoices(const GridListChoices& block)
@@ -99,9 +102,15 @@ void CGridCtrl::DisposeCellValue(GridCellRecord* cell, int row, int col)
         return;
     CellSetState(cell, row, col, 0);
     switch (cell->kind) {
-    case GCK_TEXT: cell->text.clear(); break;
-    case GCK_INTEGER: SetCellInteger(row, col, 0); break;
-    case GCK_REAL: SetCellReal(row, col, 0.0f); break;
+    case GCK_TEXT:
+        cell->text.clear();
+        break;
+    case GCK_INTEGER:
+        SetCellInteger(row, col, 0);
+        break;
+    case GCK_REAL:
+        SetCellReal(row, col, 0.0f);
+        break;
     case GCK_COMBO:
     case GCK_LIST: {
         // The cell keeps a block of its own, with its choices and nothing chosen, so that the
@@ -116,17 +125,30 @@ void CGridCtrl::DisposeCellValue(GridCellRecord* cell, int row, int col)
         cell->text.clear();
         break;
     }
-    case GCK_BOOL: SetCellBoolean(row, col, 0); break;
-    case GCK_FONT: SetCellFontValue(row, col, &m_lfDefault); break;
-    case GCK_BITMAP: SetCellBitmap(row, col, 0); break;
-    case GCK_COLOR: SetCellColor(row, col, 0); break;
-    case GCK_CHECK: SetCellCheck(row, col, 0); break;
+    case GCK_BOOL:
+        SetCellBoolean(row, col, 0);
+        break;
+    case GCK_FONT:
+        SetCellFontValue(row, col, &m_lfDefault);
+        break;
+    case GCK_BITMAP:
+        SetCellBitmap(row, col, 0);
+        break;
+    case GCK_COLOR:
+        SetCellColor(row, col, 0);
+        break;
+    case GCK_CHECK:
+        SetCellCheck(row, col, 0);
+        break;
     case GCK_USERDATA:
         cell->ownerDraw = std::make_unique<GridOwnerDraw>();
         cell->text.clear();
         break;
-    case GCK_RADIO: SetCellRadio(row, col, 0); break;
-    default: break;
+    case GCK_RADIO:
+        SetCellRadio(row, col, 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -153,18 +175,30 @@ bool CGridCtrl::SetCellTextByKind(int row, int col, const std::string& text)
     if (!cell)
         return false;
     switch (cell->kind) {
-    case GCK_TEXT: cell->text = text; return true;
-    case GCK_INTEGER: return SetCellInteger(row, col, TextToInt(text));
-    case GCK_REAL: return SetCellReal(row, col, TextToFloat(text));
+    case GCK_TEXT:
+        cell->text = text;
+        return true;
+    case GCK_INTEGER:
+        return SetCellInteger(row, col, TextToInt(text));
+    case GCK_REAL:
+        return SetCellReal(row, col, TextToFloat(text));
     case GCK_COMBO:
-    case GCK_LIST: return SelectListChoice(row, col, text);
-    case GCK_BOOL: return SetCellBoolean(row, col, TextToInt(text));
-    case GCK_FONT: return SetCellFontValue(row, col, &m_lfDefault);
-    case GCK_BITMAP: return SetCellBitmap(row, col, static_cast<uint32_t>(TextToInt(text)));
-    case GCK_COLOR: return SetCellColor(row, col, static_cast<uint32_t>(TextToInt(text)));
-    case GCK_CHECK: return SetCellCheck(row, col, 0);
-    case GCK_RADIO: return SetCellRadio(row, col, 0);
-    default: return false; // owner-drawn cells take no text
+    case GCK_LIST:
+        return SelectListChoice(row, col, text);
+    case GCK_BOOL:
+        return SetCellBoolean(row, col, TextToInt(text));
+    case GCK_FONT:
+        return SetCellFontValue(row, col, &m_lfDefault);
+    case GCK_BITMAP:
+        return SetCellBitmap(row, col, static_cast<uint32_t>(TextToInt(text)));
+    case GCK_COLOR:
+        return SetCellColor(row, col, static_cast<uint32_t>(TextToInt(text)));
+    case GCK_CHECK:
+        return SetCellCheck(row, col, 0);
+    case GCK_RADIO:
+        return SetCellRadio(row, col, 0);
+    default:
+        return false; // owner-drawn cells take no text
     }
 }
 

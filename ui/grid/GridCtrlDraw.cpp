@@ -13,7 +13,10 @@
 namespace {
 
 // The exclusive rectangle of an inclusive one.
-CRect Exclusive(const CRect& r) { return {r.left, r.top, r.right + 1, r.bottom + 1}; }
+CRect Exclusive(const CRect& r)
+{
+    return {r.left, r.top, r.right + 1, r.bottom + 1};
+}
 
 } // namespace
 
@@ -136,33 +139,23 @@ void CGridCtrl::OnDraw(CDC* dc)
 
     // Visible body rows (from the header edge down), and within them the visible columns, each
     // walk skipping what lies before the clip box and stopping at the first cell past it.
-    auto forRows = [&](auto&& each) {
-        int top = headerH;
-        for (int row = range.minRow; row <= range.maxRow && row < m_nRowCount; ++row) {
-            const int h = m_aRowHeight[row];
-            if (top + h - 1 < clip.top) {
-                top += h;
-                continue;
-            }
-            if (top >= clip.bottom)
+    auto walk = [](const std::vector<int>& sizes, int first, int last, int start, int clipStart, int clipEnd,
+                   auto&& each) {
+        int at = start;
+        for (int i = first; i <= last && i < static_cast<int>(sizes.size()); ++i) {
+            const int size = sizes[i];
+            if (at >= clipEnd)
                 break;
-            each(row, top, h);
-            top += h;
+            if (at + size - 1 >= clipStart)
+                each(i, at, size);
+            at += size;
         }
     };
+    auto forRows = [&](auto&& each) {
+        walk(m_aRowHeight, range.minRow, range.maxRow, headerH, clip.top, clip.bottom, each);
+    };
     auto forCols = [&](auto&& each) {
-        int left = headerW;
-        for (int col = range.minCol; col <= range.maxCol && col < m_nColCount; ++col) {
-            const int w = m_aColWidth[col];
-            if (left + w - 1 < clip.left) {
-                left += w;
-                continue;
-            }
-            if (left >= clip.right)
-                break;
-            each(col, left, w);
-            left += w;
-        }
+        walk(m_aColWidth, range.minCol, range.maxCol, headerW, clip.left, clip.right, each);
     };
 
     // Header columns of the body rows.
@@ -319,7 +312,9 @@ bool CGridCtrl::DrawCell(CDC* dc, int row, int col, CRect rect, bool)
             DrawBitmapAt(dc, &bitmap, r.left, r.top);
         break;
     }
-    case GCK_COLOR: dc->FillSolidRect(r, cell->kindValue & 0xFFFFFF); break;
+    case GCK_COLOR:
+        dc->FillSolidRect(r, cell->kindValue & 0xFFFFFF);
+        break;
     case GCK_CHECK:
         dc->DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONCHECK | (cell->kindValue ? DFCS_CHECKED : 0u));
         break;
@@ -332,7 +327,9 @@ bool CGridCtrl::DrawCell(CDC* dc, int row, int col, CRect rect, bool)
         else
             dc->FillSolidRect(r, m_crCellBack);
         break;
-    default: dc->DrawText(GetCellText(row, col), &r, cell->format); break;
+    default:
+        dc->DrawText(GetCellText(row, col), &r, cell->format);
+        break;
     }
     dc->RestoreDC(saved);
     return true;

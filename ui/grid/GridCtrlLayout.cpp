@@ -239,8 +239,14 @@ void CGridCtrl::RecalcScrollBars()
         InvalidateAll();
 }
 
-void CGridCtrl::OnHScroll(unsigned code) { OnScroll(SB_HORZ, code); }
-void CGridCtrl::OnVScroll(unsigned code) { OnScroll(SB_VERT, code); }
+void CGridCtrl::OnHScroll(unsigned code)
+{
+    OnScroll(SB_HORZ, code);
+}
+void CGridCtrl::OnVScroll(unsigned code)
+{
+    OnScroll(SB_VERT, code);
+}
 
 void CGridCtrl::OnScroll(int bar, unsigned code)
 {
@@ -333,7 +339,8 @@ void CGridCtrl::OnScroll(int bar, unsigned code)
         WriteScrollPos(bar, limit);
         InvalidateAll();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -344,14 +351,29 @@ void CGridCtrl::OnScrollBarAction(int bar, int action)
     QScrollBar* sb = bar == SB_HORZ ? horizontalScrollBar() : verticalScrollBar();
     unsigned code;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-    default: return;
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = SB_LINEDOWN;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        code = SB_LINEUP;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = SB_PAGEDOWN;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        code = SB_PAGEUP;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        code = SB_TOP;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        code = SB_BOTTOM;
+        break;
+    case QAbstractSlider::SliderMove:
+        code = SB_THUMBTRACK;
+        break;
+    default:
+        return;
     }
     if (code != SB_THUMBTRACK)
         sb->setSliderPosition(sb->value());
@@ -374,7 +396,8 @@ void CGridCtrl::OnMouseWheel(unsigned, int delta, CPoint)
     }
     const unsigned code = n > 0 ? up : down;
     for (int i = 0; i < (n > 0 ? n : -n); ++i)
-        QMetaObject::invokeMethod(this, [this, code] { OnVScroll(code); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, code] { OnVScroll(code); }, Qt::QueuedConnection);
 }
 
 void CGridCtrl::OnSize(unsigned, int, int)
@@ -512,36 +535,31 @@ void CGridCtrl::MeasureCell(CSize* size, int row, int col, CDC* dc)
 
 bool CGridCtrl::FitColumnToContents(int col)
 {
-    if (col < 0 || col >= m_nColCount)
-        return false;
-    std::unique_ptr<CDC> dc = CreateMeasureDC();
-    if (!dc)
-        return false;
-    int width = 0;
-    for (int row = 0; row < m_nRowCount; ++row) {
-        CSize size;
-        MeasureCell(&size, row, col, dc.get());
-        width = std::max(width, size.cx);
-    }
-    m_aColWidth[col] = width;
-    RecalcScrollBars();
-    return true;
+    return FitToContents(false, col);
 }
 
 bool CGridCtrl::FitRowToContents(int row)
 {
-    if (row < 0 || row >= m_nRowCount)
+    return FitToContents(true, row);
+}
+
+// The row's height (the column's width) becomes the largest measured cell across it.
+bool CGridCtrl::FitToContents(bool row, int index)
+{
+    std::vector<int>& sizes = row ? m_aRowHeight : m_aColWidth;
+    if (index < 0 || index >= static_cast<int>(sizes.size()))
         return false;
     std::unique_ptr<CDC> dc = CreateMeasureDC();
     if (!dc)
         return false;
-    int height = 0;
-    for (int col = 0; col < m_nColCount; ++col) {
+    int largest = 0;
+    const int across = row ? m_nColCount : m_nRowCount;
+    for (int i = 0; i < across; ++i) {
         CSize size;
-        MeasureCell(&size, row, col, dc.get());
-        height = std::max(height, size.cy);
+        MeasureCell(&size, row ? index : i, row ? i : index, dc.get());
+        largest = std::max(largest, row ? size.cy : size.cx);
     }
-    m_aRowHeight[row] = height;
+    sizes[index] = largest;
     RecalcScrollBars();
     return true;
 }

@@ -200,7 +200,7 @@ TEST_F(GridCells, ListChoicesPickOrAddTheText)
         {GCK_LIST, "A\tC", 0, "C", 1, "C", "A\tC"},
         {GCK_LIST, "\tA\t\tC", 0, "C", 1, "C", "\tA\t\tC"}, // empty items are skipped
         {GCK_LIST, "", 7, "男", 1, "男", ""},               // choices from the string resource
-        {GCK_COMBO, "", 7, "童", 2, "童", "女\t男\t童"},      // a new choice copies the resource first
+        {GCK_COMBO, "", 7, "童", 2, "童", "女\t男\t童"},    // a new choice copies the resource first
     };
     auto oldLoader = SetStringResourceLoader([](unsigned id) { return id == 7 ? std::string("女\t男") : ""; });
     for (const Case& c : cases) {
@@ -292,7 +292,7 @@ TEST_F(GridCells, AddingAColumnToAnEmptyGridMakesTheFirstCell)
     EXPECT_EQ(grid.m_nColCount, 1);
     EXPECT_EQ(grid.GetCellText(0, 0), "尺码");
     EXPECT_EQ(grid.GetCellFormat(0, 0), static_cast<unsigned>(DT_CENTER));
-    EXPECT_EQ(grid.WidthOfColumn(0), 4 * 6); // two wide characters in the default font, semibold
+    EXPECT_EQ(grid.WidthOfColumn(0), 4 * 6);  // two wide characters in the default font, semibold
     EXPECT_EQ(grid.AddColumn("x", 0, 1), -1); // not a column
     EXPECT_EQ(grid.AddColumn("x", 0, -2), -1);
 }
@@ -355,12 +355,9 @@ TEST_F(GridCells, RealCellsShowTheDisplayUnitInTheGradingProgram)
         float back;
     };
     const Case cases[] = {
-        {Deliverable::Velmora, 1, 25.0f, "25.000", 25.0f},
-        {Deliverable::Gradlib, 2, 25.0f, "25.000", 25.0f},
-        {Deliverable::Gradora, 0, 25.0f, "25.000", 25.0f},
-        {Deliverable::Gradora, 1, 25.0f, "2.500", 25.0f},
-        {Deliverable::Gradora, 2, 25.4f, "1.000", 25.4f},
-        {Deliverable::Gradora, 3, 100.0f, "3.000", 100.0f},
+        {Deliverable::Velmora, 1, 25.0f, "25.000", 25.0f}, {Deliverable::Gradlib, 2, 25.0f, "25.000", 25.0f},
+        {Deliverable::Gradora, 0, 25.0f, "25.000", 25.0f}, {Deliverable::Gradora, 1, 25.0f, "2.500", 25.0f},
+        {Deliverable::Gradora, 2, 25.4f, "1.000", 25.4f},  {Deliverable::Gradora, 3, 100.0f, "3.000", 100.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << DeliverableName(c.d) << " unit " << c.unit);

@@ -36,15 +36,7 @@ protected:
 
     void SetUp() override
     {
-        m_parent.resize(400, 300);
-        m_parent.show();
-        m_grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        ASSERT_TRUE(m_grid.Create({0, 0, 190, 90}, &m_parent, 9, WS_CHILD | WS_VISIBLE));
-        for (int row = 0; row < m_grid.m_nRowCount; ++row)
-            m_grid.SetHeightOfRow(row, 20);
-        for (int col = 0; col < m_grid.m_nColCount; ++col)
-            m_grid.SetWidthOfColumn(col, 50);
+        PlaceSmallGrid(m_grid, m_parent);
         m_grid.m_crCellBack = RGB(255, 255, 255);
         m_grid.m_crOutside = RGB(128, 128, 128);
         m_grid.RecalcScrollBars();
@@ -100,8 +92,8 @@ TEST_F(GridDraw, CellLooksByState)
     m_grid.SetCellEditable(3, 2, false);
     m_grid.SetCellState(3, 2, GCS_SELECTED); // selection wins over the read-only look
     const QImage image = Render();
-    EXPECT_EQ(Pixel(image, 100, 40), RGB(0, 0, 0));         // the frame of the current cell
-    EXPECT_EQ(Pixel(image, 120, 50), RGB(255, 255, 255));   // and its background
+    EXPECT_EQ(Pixel(image, 100, 40), RGB(0, 0, 0));       // the frame of the current cell
+    EXPECT_EQ(Pixel(image, 120, 50), RGB(255, 255, 255)); // and its background
     EXPECT_EQ(Pixel(image, 170, 50), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(Pixel(image, 75, 70), GetSysColor(COLOR_3DFACE));
     EXPECT_EQ(Pixel(image, 120, 70), GetSysColor(COLOR_HIGHLIGHT));
@@ -242,7 +234,8 @@ TEST(GridPicture, ATidySpreadsheet)
         return true;
     });
 
-    const char* headings[] = {"", "尺码", "整数", "实数", "组合", "列表", "是否", "字体", "图片", "颜色", "勾选", "单选"};
+    const char* headings[] = {"",     "尺码", "整数", "实数", "组合", "列表",
+                              "是否", "字体", "图片", "颜色", "勾选", "单选"};
     for (int col = 0; col < 12; ++col) {
         grid.SetCellTextByKind(0, col, headings[col]);
         grid.SetCellFormat(0, col, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

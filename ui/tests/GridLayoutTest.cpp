@@ -14,19 +14,7 @@ class GridLayout : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureApp(); }
 
-    void SetUp() override
-    {
-        m_parent.resize(400, 300);
-        m_parent.show();
-        m_grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        ASSERT_TRUE(m_grid.Create({0, 0, 190, 90}, &m_parent, 5, WS_CHILD | WS_VISIBLE));
-        for (int row = 0; row < m_grid.m_nRowCount; ++row)
-            m_grid.SetHeightOfRow(row, 20);
-        for (int col = 0; col < m_grid.m_nColCount; ++col)
-            m_grid.SetWidthOfColumn(col, 50);
-        m_grid.RecalcScrollBars();
-    }
+    void SetUp() override { PlaceSmallGrid(m_grid, m_parent); }
 
     void ScrollTo(int hpos, int vpos)
     {
@@ -97,8 +85,8 @@ TEST_F(GridLayout, CellsMapToPixelsAndBack)
         GridCellId cell;
     };
     const Hit hits[] = {
-        {10, 10, true, {0, 0}},   {10, 10, false, {-1, -1}}, {60, 25, true, {3, 1}},  {60, 25, false, {3, 1}},
-        {189, 89, true, {6, 3}},  {-1, 5, true, {0, -1}},    {49, 19, true, {0, 0}},  {50, 20, true, {3, 1}},
+        {10, 10, true, {0, 0}},   {10, 10, false, {-1, -1}}, {60, 25, true, {3, 1}},   {60, 25, false, {3, 1}},
+        {189, 89, true, {6, 3}},  {-1, 5, true, {0, -1}},    {49, 19, true, {0, 0}},   {50, 20, true, {3, 1}},
         {400, 25, true, {3, -1}}, {60, 400, true, {-1, 1}},  {10, 30, false, {3, -1}},
     };
     for (const Hit& h : hits) {
@@ -143,12 +131,12 @@ TEST_F(GridLayout, ScrollRequestsMoveByRowsAndPages)
         unsigned code;
         int pos;
     } steps[] = {
-        {SB_LINEUP, 0},       // nothing at the top
-        {SB_LINEDOWN, 20},    {SB_LINEDOWN, 40}, {SB_LINEUP, 20}, {SB_LINEUP, 0},
-        {SB_PAGEDOWN, 70},    // one page: the client height less the header row
-        {SB_PAGEDOWN, 130},   // stops at the last page
-        {SB_LINEDOWN, 130},   // no further
-        {SB_PAGEUP, 60},      {SB_TOP, 0}, {SB_BOTTOM, 130}, {SB_ENDSCROLL, 130},
+        {SB_LINEUP, 0}, // nothing at the top
+        {SB_LINEDOWN, 20},  {SB_LINEDOWN, 40}, {SB_LINEUP, 20},  {SB_LINEUP, 0},
+        {SB_PAGEDOWN, 70},  // one page: the client height less the header row
+        {SB_PAGEDOWN, 130}, // stops at the last page
+        {SB_LINEDOWN, 130}, // no further
+        {SB_PAGEUP, 60},    {SB_TOP, 0},       {SB_BOTTOM, 130}, {SB_ENDSCROLL, 130},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(testing::Message() << "code " << s.code);
@@ -188,7 +176,7 @@ TEST_F(GridLayout, TheWheelPostsLineScrolls)
     m_grid.OnMouseWheel(0, -120, {});
     ProcessEvents();
     EXPECT_EQ(m_grid.ReadScrollPos(CGridCtrl::SB_VERT), 70); // three rows down
-    m_grid.m_nWheelLines = -1; // a page per notch
+    m_grid.m_nWheelLines = -1;                               // a page per notch
     m_grid.OnMouseWheel(0, 120, {});
     ProcessEvents();
     EXPECT_EQ(m_grid.ReadScrollPos(CGridCtrl::SB_VERT), 0);

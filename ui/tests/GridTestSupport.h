@@ -49,9 +49,9 @@ inline void ProcessEvents()
 // lfWidth), so sizes do not depend on the fonts installed.
 class FixedMetricsGrid : public CGridCtrl {
 public:
+    using CGridCtrl::Cell;
     using CGridCtrl::CGridCtrl;
     using CGridCtrl::DisposeCellValue;
-    using CGridCtrl::Cell;
 
 protected:
     std::unique_ptr<CDC> CreateMeasureDC() const override { return std::make_unique<CDC>(); }
@@ -95,6 +95,22 @@ inline LOGFONT FixedFont(int h, int w, const char* face = "Fixed")
     lf.lfWeight = FW_NORMAL;
     SetFaceName(lf, face);
     return lf;
+}
+
+// Shows the grid 190 × 90 in the parent without scroll bars (so the client area is the whole
+// widget), with rows of 20 and columns of 50 pixels.
+inline void PlaceSmallGrid(CGridCtrl& grid, QWidget& parent)
+{
+    parent.resize(400, 300);
+    parent.show();
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ASSERT_TRUE(grid.Create({0, 0, 190, 90}, &parent, 5, WS_CHILD | WS_VISIBLE));
+    for (int row = 0; row < grid.m_nRowCount; ++row)
+        grid.SetHeightOfRow(row, 20);
+    for (int col = 0; col < grid.m_nColCount; ++col)
+        grid.SetWidthOfColumn(col, 50);
+    grid.RecalcScrollBars();
 }
 
 } // namespace gridtest
