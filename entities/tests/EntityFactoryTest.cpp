@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,6 +40,25 @@ std::vector<uint8_t> BaseRecord(uint32_t frameWord, uint32_t baseWord, int point
         file.WriteU32(0);
     return file.Data();
 }
+
+// A memory file whose reads throw error once the position has reached from.
+template <typename Error> class CFailingFile : public CMemFile {
+public:
+    CFailingFile(std::vector<uint8_t> data, uint64_t from, Error error)
+        : CMemFile(std::move(data)), m_nFrom(from), m_error(std::move(error))
+    {
+    }
+    unsigned Read(void* buffer, unsigned count) override
+    {
+        if (GetPosition() >= m_nFrom)
+            throw m_error;
+        return CMemFile::Read(buffer, count);
+    }
+
+private:
+    uint64_t m_nFrom;
+    Error m_error;
+};
 
 } // namespace
 
@@ -190,19 +210,9 @@ TEST(EntityFactoryTest, HoldsANestingLevelWhileReading)
 
 TEST(EntityFactoryTest, ErrorsOfTheFileItselfReachTheCaller)
 {
-    // A file whose reads fail after the type word (a device error, not bad content).
-    class CFailingFile : public CMemFile {
-    public:
-        using CMemFile::CMemFile;
-        unsigned Read(void* buffer, unsigned count) override
-        {
-            if (GetPosition() >= 4)
-                throw CFileException(CFileException::generic, "read error");
-            return CMemFile::Read(buffer, count);
-        }
-    };
+    // Reads that fail after the type word (a device error, not bad content).
     CDrawPoint point(1, 2);
-    CFailingFile file(Record(point));
+    CFailingFile<CFileException> file(Record(point), 4, CFileException(CFileException::generic, "read error"));
     EXPECT_THROW(CreateObjectFromStream(&file), CFileException);
 }
 
@@ -211,22 +221,12 @@ TEST(EntityFactoryTest, MemoryARecordCannotHaveBecomesTheFileError)
     // Whatever a record asks for that memory cannot give (here: any allocation fails while the
     // record's body is read) must reach the callers as the record that cannot be read, never as
     // an error that ends the program.
-    class CStarvedFile : public CMemFile {
-    public:
-        using CMemFile::CMemFile;
-        unsigned Read(void* buffer, unsigned count) override
-        {
-            if (GetPosition() >= 8)
-                throw std::bad_alloc();
-            return CMemFile::Read(buffer, count);
-        }
-    };
     CDrawComposite group;
     group.AddChild(new CDrawPoint(1, 2));
-    CStarvedFile file(Record(group));
+    CFailingFile<std::bad_alloc> file(Record(group), 8, std::bad_alloc());
     EXPECT_EQ(CreateObjectFromStream(&file), nullptr);
 
-    CStarvedFile direct(Record(group, false));
+    CFailingFile<std::bad_alloc> direct(Record(group, false), 8, std::bad_alloc());
     CDrawComposite target;
     try {
         target.Load(&direct);

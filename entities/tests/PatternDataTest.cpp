@@ -89,6 +89,9 @@ TEST_F(PatternDataTest, PickStackOwnsItsEntitiesUntilPopped)
         doc.PushPicked(e2, A);
         EXPECT_EQ(doc.TopPicked(A), e2);
         EXPECT_EQ(doc.GetPickedCount(), 2);
+        // Nothing is not pushed: every entry of the stack is an entity (the view paints them).
+        EXPECT_TRUE(doc.PushPicked(nullptr, A));
+        EXPECT_EQ(doc.GetPickedCount(), 2);
 
         CDrawObj* popped = doc.PopPicked(A);
         EXPECT_EQ(popped, e2);
