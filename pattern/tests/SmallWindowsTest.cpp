@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 using namespace shelltest;
 
@@ -206,6 +207,8 @@ TEST_F(SmallWindowsTest, FrameMessagesThatChangeEntitiesRepaintTheView)
     frame->resize(800, 600);
     CDesignDoc* doc = frame->GetActiveDocument();
     CDesignView* view = frame->GetActiveView();
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    CSettingsStore::Instance().SetDword(ProfileKey("Settings"), "Line Weight", 5);
     auto* line = new CDrawLine(-200, 0, 200, 0);
     line->m_crColor = RGB(0, 0, 255);
     auto* point = new CDrawPoint(0, 60);
@@ -216,8 +219,10 @@ TEST_F(SmallWindowsTest, FrameMessagesThatChangeEntitiesRepaintTheView)
     view->ZoomAll();
     ProcessEvents();
     // Pixels of a colour on the screen as a person sees it (red is the selection's colour).
-    auto count = [&](QRgb colour) {
+    auto count = [&](QRgb colour, const char* picture = nullptr) {
         const QImage image = view->viewport()->grab().toImage();
+        if (picture)
+            image.save(QString::fromStdString(std::string(SUITE_TEST_OUTPUT_DIR) + "/" + picture), "PNG");
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -230,9 +235,11 @@ TEST_F(SmallWindowsTest, FrameMessagesThatChangeEntitiesRepaintTheView)
         CDrawObj* target = message == WM_REDRAWALL ? static_cast<CDrawObj*>(point) : line;
         target->Select(true);
         doc->UpdateAllViews();
-        ASSERT_GT(count(qRgb(255, 0, 0)), 0);
+        const bool weight = message == WM_LINEWEIGHTCHANGED;
+        ASSERT_GT(count(qRgb(255, 0, 0), weight ? "repaint_selected.png" : nullptr), 0);
         frame->SendMessage(message, 0, 0);
-        EXPECT_EQ(count(qRgb(255, 0, 0)), 0) << "the view still shows the selection";
+        EXPECT_EQ(count(qRgb(255, 0, 0), weight ? "repaint_weight_changed.png" : nullptr), 0)
+            << "the view still shows the selection";
         EXPECT_GT(count(qRgb(0, 0, 255)), 0);
     }
 }
