@@ -296,3 +296,22 @@ TEST(GridPicture, ATidySpreadsheet)
     std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
     EXPECT_TRUE(image.save(SUITE_TEST_OUTPUT_DIR "/grid-all-kinds.png", "PNG"));
 }
+
+TEST_F(GridDraw, ColoursTakenFromTheDesktopFollowIt)
+{
+    m_grid.m_crCellBack = RGB(1, 2, 3); // the owner's own colours stay (the outside one too)
+    const QPalette old = QApplication::palette();
+    QPalette changed = old;
+    changed.setColor(QPalette::Text, QColor(10, 20, 30));
+    changed.setColor(QPalette::Button, QColor(40, 50, 60));
+    QApplication::setPalette(changed);
+    ProcessEvents();
+    EXPECT_EQ(m_grid.m_crCellText, RGB(10, 20, 30));
+    EXPECT_EQ(m_grid.m_crHeaderText, RGB(10, 20, 30));
+    EXPECT_EQ(m_grid.m_crHeaderBack, RGB(40, 50, 60));
+    EXPECT_EQ(m_grid.m_crCellBack, RGB(1, 2, 3));
+    EXPECT_EQ(m_grid.m_crOutside, RGB(128, 128, 128));
+    QApplication::setPalette(old);
+    ProcessEvents();
+    EXPECT_EQ(m_grid.m_crCellText, GetSysColor(COLOR_WINDOWTEXT));
+}
