@@ -1,0 +1,126 @@
+// The fashion sketch window: fitting the picture into its frame, loading through the file
+// dialog, hiding, sizing.
+#include "GridTestSupport.h"
+
+#include "FileDialog.h"
+#include "PictureWnd.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace gridtest;
+
+namespace {
+
+class PictureWnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureApp(); }
+
+    void SetUp() override
+    {
+        m_dir = std::filesystem::path(SUITE_TEST_OUTPUT_DIR) / "picture-wnd";
+        std::filesystem::create_directories(m_dir);
+    }
+
+    // A picture file of one colour.
+    std::string Picture(const char* name, int w, int h, Qt::GlobalColor color)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(color);
+        const std::string path = (m_dir / name).string();
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    }
+
+    QImage Paint(CPictureWnd& wnd)
+    {
+        QImage image(wnd.width(), wnd.height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        wnd.OnPaint(painter);
+        return image;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+QColor At(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+} // namespace
+
+TEST_F(PictureWnd, APictureFillsTheFrameKeepingItsProportions)
+{
+    QWidget view;
+    CPictureWnd wnd(&view);
+    EXPECT_FALSE(wnd.isVisible());
+    wnd.show();
+    wnd.resize(114, 114);
+    EXPECT_EQ(wnd.FrameRect(), (CRect{7, 7, 107, 107}));
+
+    wnd.LoadPictureFile(Picture("wide.png", 200, 50, Qt::red));
+    ASSERT_NE(wnd.m_pPicture, nullptr);
+    EXPECT_EQ(wnd.m_sizeHimetric, (CSize{5292, 1323})); // at 96 dots per inch
+    QImage image = Paint(wnd);
+    EXPECT_EQ(At(image, 50, 10), QColor(Qt::red));
+    EXPECT_EQ(At(image, 106, 20), QColor(Qt::red));      // the whole width
+    EXPECT_EQ(At(image, 50, 90), QColor(128, 128, 128)); // grey below
+    EXPECT_EQ(At(image, 3, 3), QColor(Qt::white));       // outside the frame: untouched
+
+    wnd.LoadPictureFile(Picture("tall.png", 50, 200, Qt::blue));
+    image = Paint(wnd);
+    EXPECT_EQ(At(image, 10, 100), QColor(Qt::blue));
+    EXPECT_EQ(At(image, 90, 50), QColor(128, 128, 128)); // grey on the right
+}
+
+TEST_F(PictureWnd, LoadingThroughTheFileDialog)
+{
+    QWidget view;
+    CPictureWnd wnd(&view);
+    const std::string first = Picture("first.png", 20, 20, Qt::green);
+    {
+        CFileDialogCapture dialog({first, std::nullopt});
+        wnd.OnLButtonDblClk();
+        ASSERT_NE(wnd.m_pPicture, nullptr);
+        EXPECT_EQ(wnd.m_pPicture->pixelColor(0, 0), QColor(Qt::green));
+        wnd.OnLButtonDblClk(); // cancelled: the picture stays
+        EXPECT_NE(wnd.m_pPicture, nullptr);
+        ASSERT_EQ(dialog.m_requests.size(), 2u);
+        EXPECT_TRUE(dialog.m_requests[0].open);
+        EXPECT_EQ(dialog.m_requests[0].flags, static_cast<unsigned>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+        EXPECT_EQ(dialog.m_requests[0].filter,
+                  "Image Files (*.bmp)|*.bmp|*.gif|*.gif|*.jpg|*.jpg|*.ico|*.ico|*.emf|*.emf|*.wmf|*.wmf||");
+    }
+    // A file that is no picture leaves the window empty, with nothing said.
+    const std::string junk = (m_dir / "junk.bmp").string();
+    std::FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("not a picture", f);
+    std::fclose(f);
+    wnd.LoadPictureFile(junk);
+    EXPECT_EQ(wnd.m_pPicture, nullptr);
+    wnd.show();
+    wnd.resize(60, 60);
+    const QImage image = Paint(wnd);
+    EXPECT_EQ(At(image, 7, 7), QColor(Qt::black)); // only the frame
+    EXPECT_EQ(At(image, 20, 20), QColor(Qt::white));
+}
+
+TEST_F(PictureWnd, ARightClickHidesItAndEmptiesThePrompt)
+{
+    QWidget view;
+    CPictureWnd wnd(&view);
+    std::vector<std::string> prompts;
+    wnd.m_setPrompt = [&](const std::string& text) { prompts.push_back(text); };
+    wnd.LoadPictureFile(Picture("kept.png", 10, 10, Qt::red));
+    wnd.show();
+    wnd.OnRButtonUp();
+    EXPECT_FALSE(wnd.isVisible());
+    EXPECT_EQ(prompts, (std::vector<std::string>{""}));
+    EXPECT_NE(wnd.m_pPicture, nullptr); // hiding keeps the picture
+}
