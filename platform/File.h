@@ -100,18 +100,20 @@ public:
     std::string ReadString();
     void WriteString(const std::string& s);
 
-    // Runs read, a reader of this file's untrusted content, and answers what it answers. Memory
-    // that cannot be had for what the content asks (std::bad_alloc, or a length a container
-    // cannot hold) becomes CFileException(badFormat), so that every reader's caller has the one
-    // file error to report instead of an error that ends the program.
+    // Runs read, a reader of this file's untrusted content, and answers what it answers. Any
+    // other failure than the file exception (memory that cannot be had for what the content asks,
+    // a length a container cannot hold, ...) becomes CFileException(badFormat), so that every
+    // reader's caller has the one file error to report instead of an error that ends the program.
     template <typename Read> auto Guarded(Read&& read) -> decltype(read())
     {
         try {
             return read();
+        } catch (const CFileException&) {
+            throw;
         } catch (const std::bad_alloc&) {
             ThrowError(CFileException::badFormat, "the content asks for more memory than there is");
-        } catch (const std::length_error&) {
-            ThrowError(CFileException::badFormat, "the content asks for more memory than there is");
+        } catch (const std::exception& e) {
+            ThrowError(CFileException::badFormat, std::string("the content cannot be read: ") + e.what());
         }
     }
 

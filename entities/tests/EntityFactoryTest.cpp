@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -225,6 +226,10 @@ TEST(EntityFactoryTest, MemoryARecordCannotHaveBecomesTheFileError)
     group.AddChild(new CDrawPoint(1, 2));
     CFailingFile<std::bad_alloc> file(Record(group), 8, std::bad_alloc());
     EXPECT_EQ(CreateObjectFromStream(&file), nullptr);
+
+    // Any other failure while reading is the file error too.
+    CFailingFile<std::length_error> tooLong(Record(group), 8, std::length_error("vector"));
+    EXPECT_EQ(CreateObjectFromStream(&tooLong), nullptr);
 
     CFailingFile<std::bad_alloc> direct(Record(group, false), 8, std::bad_alloc());
     CDrawComposite target;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <unistd.h>
 
 TEST(MemFile, WritesLittleEndianAndReadsBack)
@@ -78,6 +80,26 @@ TEST(MemFile, NestingIsLimited)
     EXPECT_NO_THROW(nest(CFile::kMaxNestingDepth - 1));
     EXPECT_THROW(nest(CFile::kMaxNestingDepth), CFileException);
     EXPECT_NO_THROW(nest(3)); // the depth unwinds after a failure
+}
+
+TEST(MemFile, GuardedReadersFailOnlyWithTheFileException)
+{
+    CMemFile file;
+    EXPECT_EQ(file.Guarded([] { return 7; }), 7);
+
+    auto causeOf = [&](const std::function<void()>& read) {
+        try {
+            file.Guarded(read);
+        } catch (const CFileException& e) {
+            return e.m_cause;
+        }
+        return CFileException::generic;
+    };
+    // Memory a count asks for, or any other failure of the reader: the content cannot be read.
+    EXPECT_EQ(causeOf([] { throw std::bad_alloc(); }), CFileException::badFormat);
+    EXPECT_EQ(causeOf([] { throw std::length_error("vector"); }), CFileException::badFormat);
+    // The file's own errors pass unchanged.
+    EXPECT_EQ(causeOf([] { throw CFileException(CFileException::diskFull, "full"); }), CFileException::diskFull);
 }
 
 TEST(DiskFile, RoundTripAndOpenFailure)
