@@ -548,13 +548,21 @@ bool CDrawCurve::SetLength(float len)
     const double Dx = static_cast<double>(PN.x) - P0.x, Dy = static_cast<double>(PN.y) - P0.y;
     const double D2 = Dx * Dx + Dy * Dy;
     const double C = static_cast<double>(P0.y) * PN.x - static_cast<double>(PN.y) * P0.x;
+    // Each pass scales the inner nodes' distances from the chord by the ratio of the wanted to
+    // the present length. Done when that ratio is within 0.001 of 1; given up after 100 passes or
+    // when a pass brings the length no closer.
     double previous = 0.0;
-    int passes = 0;
-    while (std::fabs(previous - 1.0) > 0.001) {
-        ++passes;
+    bool reached = false;
+    for (int passes = 0; passes <= 100; ++passes) {
         const double whole = GetLength(nullptr, true);
         const double r = whole > 0.0 ? len / whole : 0.0;
-        if (!(r > 0.0) || !std::isfinite(r) || std::fabs(previous - r) < 0.001)
+        if (!(r > 0.0) || !std::isfinite(r))
+            break;
+        if (std::fabs(r - 1.0) <= 0.001) {
+            reached = true;
+            break;
+        }
+        if (passes == 100 || (passes > 0 && std::fabs(r - 1.0) >= std::fabs(previous - 1.0)))
             break;
         for (int i = 1; i < n - 1; ++i) {
             FloatPoint& p = m_points[i];
@@ -567,10 +575,7 @@ bool CDrawCurve::SetLength(float len)
         m_bTangentsFixed = 0;
         RecomputeSpline();
         previous = r;
-        if (passes >= 100)
-            break;
     }
-    const bool reached = passes < 100 && std::fabs(previous - 1.0) <= 0.001;
     if (!reached || !IsFinite()) {
         m_points = points;
         m_tangents = tangents;

@@ -239,10 +239,13 @@ void CDrawCurve::CollectPoints(float step, CPointList* out, int /*mode*/) const
         const int N = std::clamp(TruncToInt(s.length / static_cast<double>(step)), 0, kMaxSegmentSteps);
         const int N2 = 2 * ((N + 2) / 2);
         const double du = static_cast<double>(s.length) / N2;
+        // The list grows once per segment.
+        const int base = out->GetSize();
+        out->SetSize(base + N2);
         double u = 0.0;
         for (int j = 1; j <= N2; ++j) {
             u += du;
-            out->Add({static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))});
+            (*out)[base + j - 1] = {static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
         }
     }
     const int last = m_points.GetSize() - 1;
