@@ -26,6 +26,7 @@
 #include <vector>
 
 class CBitmap;
+class QImage;
 
 class CGridCtrl : public QAbstractScrollArea {
 public:
@@ -275,6 +276,4 @@ private:
     COLORREF m_crSysWindow = 0;
     COLORREF m_crSys3DFace = 0;
     COLORREF m_crSys3DShadow = 0;
-    // The painter of the paint in progress, for RepaintCell without a device context.
-    CDC* m_pPaintDC = nullptr;
 };
