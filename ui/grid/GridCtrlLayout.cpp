@@ -279,7 +279,7 @@ void CGridCtrl::OnScroll(int bar, unsigned code)
         const int extent = horz ? body.width() : body.height();
         if (!m_bCreated || !m_bRedrawOn)
             return;
-        if (shift >= extent || m_bOffscreenPaint == false) {
+        if (shift >= extent) {
             viewport()->update(body);
             return;
         }
