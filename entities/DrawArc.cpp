@@ -81,7 +81,7 @@ void CDrawArc::ConstructFromAngles(float cx, float cy, float r, float a0, float 
     const float d = std::fabs(a0 - a1);
     if (d < kTwoPi)
         PlacePointsAt(a0, a1);
-    if (!IsGeometryFinite()) {
+    if (!IsGeometrySound()) {
         RestoreGeometry(before);
         return;
     }
@@ -120,11 +120,12 @@ void CDrawArc::RestoreGeometry(const Geometry& g)
     m_dwState = g.state;
 }
 
-bool CDrawArc::IsGeometryFinite() const
+bool CDrawArc::IsGeometrySound() const
 {
     if (!IsFinite(m_fRadius) || !IsFinite(m_fStartAngle) || !IsFinite(m_fEndAngle))
         return false;
-    if (m_pCenter && !IsFinite(m_pCenter->x, m_pCenter->y))
+    // A circle about a centre has a radius of no less than 0.
+    if (m_pCenter && (!IsFinite(m_pCenter->x, m_pCenter->y) || m_fRadius < 0.0f))
         return false;
     for (int i = 0; i < m_points.GetSize(); ++i)
         if (!IsFinite(m_points[i].x, m_points[i].y))
@@ -274,7 +275,7 @@ bool CDrawArc::SetArc(float cx, float cy, float r, float a0, float a1)
         RemoveAllPoints();
     else
         PlacePointsAt(a0, a1);
-    if (!IsGeometryFinite()) {
+    if (!IsGeometrySound()) {
         RestoreGeometry(before);
         return false;
     }
@@ -293,7 +294,7 @@ bool CDrawArc::SetArcThroughPoints(float x1, float y1, float x2, float y2, float
         return false;
     const Geometry before = TakeGeometry();
     const bool fitted = FitThroughPoints(x1, y1, x2, y2, x3, y3);
-    if (!IsGeometryFinite()) {
+    if (!IsGeometrySound()) {
         RestoreGeometry(before);
         return false;
     }
@@ -306,13 +307,17 @@ bool CDrawArc::SetRadius(float r)
         return false;
     const Geometry before = TakeGeometry();
     m_fRadius = r;
+    if (!IsGeometrySound()) {
+        RestoreGeometry(before);
+        return false;
+    }
     if (!m_pCenter || r <= 1.0f) {
         SetValid(false);
         return false;
     }
     SetValid(true);
     PlacePointsOnRadius(false);
-    if (!IsGeometryFinite()) {
+    if (!IsGeometrySound()) {
         RestoreGeometry(before);
         return false;
     }
@@ -321,7 +326,7 @@ bool CDrawArc::SetRadius(float r)
 
 bool CDrawArc::SetCenter(float x, float y)
 {
-    if (!IsFullCircle() || !IsFinite(x, y))
+    if (!IsFullCircle() || !IsFinite(x, y) || m_fRadius < 0.0f)
         return false;
     PlaceCenter(x, y);
     SetValid(m_fRadius > 1.0f);
@@ -335,7 +340,7 @@ bool CDrawArc::ResizeKeepingMiddle(float r)
     const Geometry before = TakeGeometry();
     m_fRadius = r;
     PlacePointsOnRadius(true);
-    if (!IsGeometryFinite()) {
+    if (!IsGeometrySound()) {
         RestoreGeometry(before);
         return false;
     }
@@ -364,9 +369,9 @@ void CDrawArc::LoadArcPart(CFile* file)
     }
 
     // An arc has three points or none; every operation relies on that and on finite values.
-    // A centre comes with a radius that is a positive length.
+    // A centre comes with a radius that is a length (as every construction and edit keeps it).
     bool sound = (m_points.GetSize() == 0 || m_points.GetSize() == 3) && IsFinite(radius) && IsFinite(start) &&
-                 IsFinite(end) && (hasCenter == 0 || (IsFinite(centre.x, centre.y) && radius > 0.0f));
+                 IsFinite(end) && (hasCenter == 0 || (IsFinite(centre.x, centre.y) && radius >= 0.0f));
     for (int i = 0; sound && i < m_points.GetSize(); ++i)
         sound = IsFinite(m_points[i].x, m_points[i].y);
     if (!sound)
@@ -438,7 +443,7 @@ void CDrawArc::Rotate(float cx, float cy, float angle)
             m_fEndAngle += kTwoPi;
         }
     }
-    if (!IsGeometryFinite())
+    if (!IsGeometrySound())
         RestoreGeometry(before);
 }
 
@@ -458,7 +463,7 @@ void CDrawArc::MirrorAboutPoint(float cx, float cy)
             m_fEndAngle -= kTwoPi;
         }
     }
-    if (!IsGeometryFinite())
+    if (!IsGeometrySound())
         RestoreGeometry(before);
 }
 
@@ -496,7 +501,7 @@ bool CDrawArc::MirrorAboutLine(float x1, float y1, float x2, float y2)
         m_fStartAngle = start;
         m_fEndAngle = end;
     }
-    if (!IsGeometryFinite()) {
+    if (!IsGeometrySound()) {
         RestoreGeometry(before);
         return false;
     }
@@ -534,7 +539,7 @@ void CDrawArc::MovePoint(int i, float dx, float dy)
             SetValid(true);
         }
     }
-    if (!IsGeometryFinite())
+    if (!IsGeometrySound())
         RestoreGeometry(before);
 }
 
@@ -546,7 +551,7 @@ void CDrawArc::Offset(float dx, float dy)
     CDrawLineBase::Offset(dx, dy);
     m_pCenter->x += dx;
     m_pCenter->y += dy;
-    if (!IsGeometryFinite())
+    if (!IsGeometrySound())
         RestoreGeometry(before);
 }
 
@@ -570,7 +575,7 @@ void CDrawArc::Scale(float cx, float cy, float sx, float sy)
         m_pCenter->y = sy * m_pCenter->y + (1.0f - sy) * cy;
     }
     m_fRadius *= sx;
-    if (!IsGeometryFinite())
+    if (!IsGeometrySound())
         RestoreGeometry(before);
 }
 
@@ -755,7 +760,7 @@ bool CDrawArc::SetLength(float len)
     m_fStartAngle = first;
     m_fEndAngle = first + static_cast<float>(sweep);
     m_points[1] = PointAt((m_fStartAngle + m_fEndAngle) * 0.5f);
-    if (!IsGeometryFinite()) {
+    if (!IsGeometrySound()) {
         RestoreGeometry(before);
         return false;
     }

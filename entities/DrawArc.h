@@ -16,14 +16,15 @@
 //
 // The valid state bit says that the geometry can be used: most operations do nothing, or give
 // their no-result answer, on an arc without it (or without a centre). Nothing ever stores a value
-// that is not a finite number: a construction or edit that would gives its failure answer and
-// leaves the arc as it was (a constructor leaves the undefined arc of the default constructor).
+// that is not a finite number, nor a negative radius about a centre: a construction or edit that
+// would (a negative radius given, a scale by a factor below 0) gives its failure answer and leaves
+// the arc as it was (a constructor leaves the undefined arc of the default constructor).
 //
 // Record, after the line-base part (little-endian, no gaps): i32 direction, f32 radius,
 // f32 start angle, f32 end angle, u16 has-centre flag (1 or 0), then f32 x, f32 y of the centre
 // only when the flag is not 0: 26 bytes with a centre, 18 without. A full circle stores the point
-// count 0 in the base part, an arc 3; records with another count or with values that are not
-// finite numbers are refused.
+// count 0 in the base part, an arc 3; records with another count, with values that are not
+// finite numbers or with a negative radius about a centre are refused.
 //
 // Intersections, tangents from points, splitting, trimming, extending and offsetting of arcs are
 // not answered yet: those line-like operations keep the line base's no-result answers, and the
@@ -84,11 +85,12 @@ public:
     // the angles ascending with a sweep in [0, 2π); valid, true. False, nothing changed, for
     // coordinates that are not finite.
     bool SetArcThroughPoints(float x1, float y1, float x2, float y2, float x3, float y3);
-    // The radius becomes r. No centre, or r <= 1.0: not valid, false. Otherwise valid and an
-    // arc's points are rebuilt on the new radius from the stored angles; true.
+    // The radius becomes r (not below 0 about a centre: false, nothing changed). No centre, or
+    // r <= 1.0: not valid, false. Otherwise valid and an arc's points are rebuilt on the new
+    // radius from the stored angles; true.
     bool SetRadius(float r);
-    // Full circles only (false for an arc with points): the centre moves to (x, y); valid and
-    // true when the radius is above 1.0, else not valid and false.
+    // Full circles only (false for an arc with points, or with a radius below 0): the centre
+    // moves to (x, y); valid and true when the radius is above 1.0, else not valid and false.
     bool SetCenter(float x, float y);
     // Valid arcs only: the radius becomes r, points 0 and 2 go onto the new radius at the end
     // angles and point 1 at the angle the present point 1 has about the centre; true.
@@ -155,7 +157,8 @@ public:
     void Save(CFile* file, bool withType) override;
     // Valid arcs only: the points in reverse order and the direction reversed; angles stay.
     void ReversePoints() override;
-    // Points and centre scale about (cx, cy); the radius is multiplied by sx.
+    // Points and centre scale about (cx, cy); the radius is multiplied by sx. A factor sx below
+    // 0 (a radius below 0) changes nothing.
     void Scale(float cx, float cy, float sx, float sy) override;
 
     // ---- Line-like interface (measurement and queries) ----
@@ -260,7 +263,8 @@ private:
     };
     Geometry TakeGeometry() const;
     void RestoreGeometry(const Geometry& g);
-    bool IsGeometryFinite() const;
+    // Every value finite, and no negative radius about a centre.
+    bool IsGeometrySound() const;
 
     // A centre and a point count of 0 or 3: the shape can be computed.
     bool HasShape() const;

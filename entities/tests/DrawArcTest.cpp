@@ -244,6 +244,7 @@ TEST(DrawArcTest, ValuesThatAreNotFiniteAreNeverStored)
     undefined(CDrawArc(3e38f, 0, 3e38f, 0, kHalfPi)); // points beyond the float range
     undefined(CDrawArc(0, 0, kInf, 1, 2, 3));
     undefined(CDrawArc(0, 0, 5, 5, 10, kNaN));
+    undefined(CDrawArc(0, 0, -5, 0, 1)); // a negative radius about a centre
 
     // Setters and edits fail and change nothing.
     CDrawArc arc = Quarter();
@@ -261,6 +262,11 @@ TEST(DrawArcTest, ValuesThatAreNotFiniteAreNeverStored)
     arc.MirrorAboutPoint(kNaN, 0);
     arc.Scale(0, 0, kInf, 1);
     arc.MovePoint(1, kNaN, 0);
+    // Nor is a negative radius about the centre (it would turn the circle inside out).
+    EXPECT_FALSE(arc.SetArc(0, 0, -5, 0, 1));
+    EXPECT_FALSE(arc.SetRadius(-5));
+    EXPECT_FALSE(arc.ResizeKeepingMiddle(-5));
+    arc.Scale(0, 0, -1, 1);
     EXPECT_EQ(State(arc), before);
 
     // A transform whose result leaves the float range is refused as a whole.
@@ -426,13 +432,13 @@ TEST(DrawArcTest, CutAndHostileRecordsGiveNull)
     EXPECT_EQ(Read(patched(arcPart + 4, &nan, 4)), nullptr);  // radius
     EXPECT_EQ(Read(patched(arcPart + 12, &inf, 4)), nullptr); // end angle
     EXPECT_EQ(Read(patched(arcPart + 18, &nan, 4)), nullptr); // centre
-    // A centre with a radius that is no length: such an arc would be drawn and plotted from a
-    // circle of no size or of a negative one (a radius of -1.7e38 kept the plotter busy for
-    // minutes). The same for a full circle.
+    // A centre with a negative radius: such an arc would be drawn and plotted from a circle
+    // turned inside out (a radius of -1.7e38 kept the program busy for minutes). The same for
+    // a full circle.
     CDrawArc circle(1, 2, 100, 0, 2 * kPi);
     const std::vector<uint8_t> circleRecord = Record(circle);
     const size_t circlePart = 4 + 44 + 13;
-    for (float radius : {0.0f, -1.0f, -1.7e38f}) {
+    for (float radius : {-1.0f, -1.7e38f}) {
         SCOPED_TRACE(radius);
         EXPECT_EQ(Read(patched(arcPart + 4, &radius, 4)), nullptr);
         std::vector<uint8_t> bad = circleRecord;
