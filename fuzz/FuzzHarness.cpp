@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     // Settings (pens, and the settings reader itself) go to a directory of this process's own,
     // so that parallel workers never share a file and the user's settings stay untouched.
-    std::string dir = (std::filesystem::temp_directory_path() / "fuzz-settings-XXXXXX").string();
+    // In memory where the machine has it: the settings reader's check writes files at every input.
+    const std::filesystem::path base =
+        ::access("/dev/shm", W_OK) == 0 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string dir = (base / "fuzz-settings-XXXXXX").string();
     if (::mkdtemp(dir.data()) == nullptr) {
         std::perror("mkdtemp");
         std::abort();

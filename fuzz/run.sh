@@ -4,7 +4,8 @@
 # Builds the fuzz preset (clang, libFuzzer, ASan, UBSan; bash tools/install-deps.sh --fuzz
 # installs what it needs) and runs each reader's harness (all of them when none is named) for
 # MINUTES minutes on WORKERS processes, one harness after the other, with the limits the readers
-# must keep: one second per input, 2 GB of memory. Each harness starts from its corpus in
+# must keep: one second per input, 2 GB of memory. fuzz/dict/READER.dict, where there is one, gives
+# the tokens of the reader's format. Each harness starts from its corpus in
 # fuzz/corpus/READER (and what earlier runs found, kept in build/fuzz/work/READER).
 #
 # Every finding (crash, sanitizer report, leak, timeout, memory) is minimised and copied into
@@ -54,10 +55,14 @@ for reader in "${readers[@]}"; do
     exit 2
   fi
   mkdir -p "$work" "$findings" "$corpus"
+  dict=()
+  if [ -f "fuzz/dict/$reader.dict" ]; then
+    dict=(-dict="fuzz/dict/$reader.dict")
+  fi
   rm -f "$findings"/*
 
   echo "fuzzing $reader for $minutes min on $workers workers"
-  "$harness" "${limits[@]}" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+  "$harness" "${limits[@]}" "${dict[@]}" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -max_total_time=$((minutes * 60)) -artifact_prefix="$findings/" -print_final_stats=1 \
     "$work" "$corpus" >"$log" 2>&1 || true
 

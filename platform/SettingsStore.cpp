@@ -12,7 +12,8 @@
 //   name=dword:16711680
 //   name=sz:text with \\, \n and \xNN escapes
 //   name=hex:0a1b2c
-// Names are escaped like texts, with '=' written as \x3d.
+// Names are escaped like texts, with '=' written as \x3d, and a name that starts with ';' or '#'
+// has that first character escaped too, so that it is not read back as a comment.
 
 namespace {
 
@@ -25,7 +26,8 @@ std::string Escape(const std::string& s, bool isName)
             out += "\\\\";
         else if (c == '\n')
             out += "\\n";
-        else if (c < 0x20 || c == 0x7f || (isName && (c == '=' || c == '[' || c == ']'))) {
+        else if (c < 0x20 || c == 0x7f ||
+                 (isName && (c == '=' || c == '[' || c == ']' || (out.empty() && (c == ';' || c == '#'))))) {
             out += "\\x";
             out += hex[c >> 4];
             out += hex[c & 15];

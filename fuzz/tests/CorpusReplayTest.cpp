@@ -10,10 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
+
+// Test names and messages show the reader by its name.
+void PrintTo(const ReaderCheck& reader, std::ostream* os)
+{
+    *os << reader.name;
+}
 
 namespace {
 
