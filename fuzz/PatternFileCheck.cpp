@@ -8,6 +8,7 @@
 #include "File.h"
 #include "PatternData.h"
 
+#include <stdexcept>
 #include <vector>
 
 namespace {

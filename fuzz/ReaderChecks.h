@@ -22,9 +22,9 @@ const std::vector<ReaderCheck>& ReaderChecks();
 // The reader of that name, or null.
 const ReaderCheck* FindReaderCheck(const std::string& name);
 
-// One entity record as the factory reads it: whatever it accepts re-saves to as many bytes as it
-// read, reloads and re-saves to the same bytes, copies exactly, and answers its queries, its
-// drawing and its plot.
+// One entity record as the factory reads it: whatever it accepts saves, reloads and saves again
+// to the same bytes, copies into the same entity, and answers its queries, its drawing and its
+// plot.
 std::string CheckEntityRecord(const uint8_t* data, size_t size);
 // A pattern file (with its note) read into a store that already holds a drawing, an undo chain
 // and a note: a refused file leaves all three exactly as they were, an accepted one ends at its

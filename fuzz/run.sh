@@ -8,8 +8,8 @@
 # the tokens of the reader's format. Each harness starts from its corpus in
 # fuzz/corpus/READER (and what earlier runs found, kept in build/fuzz/work/READER).
 #
-# Every finding (crash, sanitizer report, leak, timeout, memory) is minimised and copied into
-# fuzz/corpus/READER as finding-*, where the replay test (fuzz_tests) reads it in every test run:
+# A harness stops at its first finding (crash, sanitizer report, leak, timeout, memory), which is
+# minimised and copied into fuzz/corpus/READER as finding-*, where the replay test (fuzz_tests) reads it in every test run:
 # fix the reader, then commit the file with the fix. --merge also merges the inputs that found new
 # coverage into the corpus (set-cover minimised), to give the replay test a wider net.
 #
@@ -62,14 +62,16 @@ for reader in "${readers[@]}"; do
   rm -f "$findings"/*
 
   echo "fuzzing $reader for $minutes min on $workers workers"
-  "$harness" "${limits[@]}" "${dict[@]}" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+  "$harness" "${limits[@]}" "${dict[@]}" -fork="$workers" -ignore_timeouts=0 -ignore_ooms=0 \
     -max_total_time=$((minutes * 60)) -artifact_prefix="$findings/" -print_final_stats=1 \
     "$work" "$corpus" >"$log" 2>&1 || true
 
+  # A harness stops at its first finding; the workers may have saved a few at once.
   found=0
   for artifact in "$findings"/*; do
     [ -f "$artifact" ] || continue
     found=$((found + 1))
+    [ $found -le 3 ] || continue
     minimised="$artifact.min"
     "$harness" "${limits[@]}" -minimize_crash=1 -max_total_time=60 -exact_artifact_path="$minimised" \
       "$artifact" >>"$log" 2>&1 || true
@@ -82,8 +84,14 @@ for reader in "${readers[@]}"; do
     "$harness" "${limits[@]}" -merge=1 "$corpus" "$work" >>"$log" 2>&1 || true
   fi
 
+  # The last status line of the fork mode: "#RUNS: cov: EDGES ft: FEATURES corp: N ... time: Ts".
   stats=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
-  summary+=("$reader: findings $found; $stats")
+  runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$stats")
+  secs=$(sed -E 's/.* time: ([0-9]+)s.*/\1/' <<<"$stats")
+  cov=$(sed -E 's/.* cov: ([0-9]+) ft: ([0-9]+) corp: ([0-9]+).*/edges \1, features \2, corpus \3/' <<<"$stats")
+  rate=0
+  if [ -n "$secs" ] && [ "$secs" -gt 0 ] 2>/dev/null; then rate=$((runs / secs)); fi
+  summary+=("$reader: $runs runs in ${secs}s ($rate execs/s), $cov, findings $found")
 done
 
 echo
