@@ -49,9 +49,11 @@ void Exercise(CDrawObj& obj)
     const FloatPoint origin{0.0f, 0.0f};
     CRecordingDC dc;
     obj.Draw(rect, &dc, 1.0f, &origin, 0, -1.0f, "", "");
+    obj.Draw(rect, nullptr, 1.0f, &origin, 0, -1.0f, "", "");
 
     CPlotBuffer buffer;
     obj.Plot(&buffer, nullptr, 1.0f, rect, nullptr, 1.0f, &origin, 0, -1.0f, "", "");
+    obj.Plot(nullptr, nullptr, 1.0f, rect, nullptr, 1.0f, &origin, 0, -1.0f, "", "");
 
     std::vector<CPoint> records;
     std::vector<COLORREF> colours;

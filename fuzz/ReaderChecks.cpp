@@ -11,6 +11,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"autosave_file", "fuzz/corpus/autosave_file", &CheckAutosaveFile},
         {"settings_ini", "fuzz/corpus/settings_ini", &CheckSettingsIni},
         {"text_codec", "fuzz/corpus/text_codec", &CheckTextCodec},
+        {"packed_dib", "ui/tests/corpus/dib", &CheckPackedDib},
     };
     return checks;
 }

@@ -35,6 +35,10 @@ std::string CheckAutosaveFile(const uint8_t* data, size_t size);
 // A settings file as the settings store reads it: saving what was read and reading it again
 // gives the same settings.
 std::string CheckSettingsIni(const uint8_t* data, size_t size);
+// A packed DIB (the thumbnails of piece files): a block is unpacked and painted exactly when it
+// passes its check, at the size its header gives, and what was read is written again as a block
+// that reads back to the same pixels.
+std::string CheckPackedDib(const uint8_t* data, size_t size);
 // The GB18030/UTF-8 conversions: always valid UTF-8 out of GbToUtf8, and a field cut is a prefix
 // no longer than the field.
 std::string CheckTextCodec(const uint8_t* data, size_t size);

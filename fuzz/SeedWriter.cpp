@@ -5,6 +5,7 @@
 #include "DrawArc.h"
 #include "DrawBlock.h"
 #include "DrawComposite.h"
+#include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawObj.h"
 #include "DrawPleat.h"
@@ -60,6 +61,26 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
         {"arc", [] { return new CDrawArc(10, 10, 25, 0.25f, 2.5f); }},
         {"circle", [] { return new CDrawArc(-5, 5, 8, 0.0f, 6.3f); }},
         {"rect", [] { return new CDrawRect(0, 0, 40, 20); }},
+        {"curve",
+         [] {
+             auto* c = new CDrawCurve;
+             c->AppendNode(0, 0, 1.0f, false);
+             c->AppendNode(20, 15, 1.0f, false);
+             c->AppendNode(45, 10, 1.0f, false);
+             c->AppendNode(60, 30, 1.0f, true);
+             return c;
+         }},
+        {"curve-offset",
+         [] {
+             auto* c = new CDrawCurve;
+             c->AppendNode(0, 0, 1.0f, false);
+             c->AppendNode(30, 20, 1.0f, false);
+             c->AppendNode(60, 0, 1.0f, true);
+             c->m_bOffsetMode = 1;
+             c->m_fOffsetStart = 2.0f;
+             c->m_fOffsetEnd = 5.0f;
+             return c;
+         }},
         {"pleat",
          [] {
              auto* p = new CDrawPleat;

@@ -6,10 +6,11 @@
 # MINUTES minutes on WORKERS processes, one harness after the other, with the limits the readers
 # must keep: one second per input, 2 GB of memory. fuzz/dict/READER.dict, where there is one, gives
 # the tokens of the reader's format. Each harness starts from its corpus in
-# fuzz/corpus/READER (and what earlier runs found, kept in build/fuzz/work/READER).
+# fuzz/corpus/READER (or the folder ReaderChecks.cpp names) and what earlier runs found, kept in
+# build/fuzz/work/READER.
 #
 # A harness stops at its first finding (crash, sanitizer report, leak, timeout, memory), which is
-# minimised and copied into fuzz/corpus/READER as finding-*, where the replay test (fuzz_tests) reads it in every test run:
+# minimised and copied into the reader's corpus as finding-*, where the replay test (fuzz_tests) reads it in every test run:
 # fix the reader, then commit the file with the fix. --merge also merges the inputs that found new
 # coverage into the corpus (set-cover minimised), to give the replay test a wider net.
 #
@@ -32,7 +33,7 @@ if [ "${1:-}" = "--merge" ]; then
 fi
 readers=("$@")
 if [ ${#readers[@]} -eq 0 ]; then
-  readers=(entity_record pattern_file autosave_file settings_ini text_codec)
+  readers=(entity_record pattern_file autosave_file settings_ini text_codec packed_dib)
 fi
 
 cmake --preset fuzz >/dev/null
@@ -46,7 +47,12 @@ mkdir -p build/fuzz/logs
 summary=()
 for reader in "${readers[@]}"; do
   harness="build/fuzz/fuzz/fuzz_$reader"
-  corpus="fuzz/corpus/$reader"
+  # The corpus folders of ReaderChecks() (ReaderChecks.cpp): fuzz/corpus/READER unless the
+  # reader's own folder keeps its seeds.
+  case "$reader" in
+    packed_dib) corpus="ui/tests/corpus/dib" ;;
+    *) corpus="fuzz/corpus/$reader" ;;
+  esac
   work="build/fuzz/work/$reader"
   findings="build/fuzz/findings/$reader"
   log="build/fuzz/logs/$reader.log"
