@@ -14,7 +14,8 @@ using BgPoint = bg::model::d2::point_xy<double>;
 using BgPolygon = bg::model::polygon<BgPoint, false>;
 using BgMultiPolygon = bg::model::multi_polygon<BgPolygon>;
 
-std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, const CLayResult& lay, double gap)
+std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, const CLayResult& lay, double gap,
+                                             double overlapTolerance)
 {
     std::vector<std::string> faults;
     std::map<int, const CNestItem*> byId;
@@ -71,7 +72,7 @@ std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, cons
             bg::intersection(polygons[a], polygons[b], common);
             const double overlap = bg::area(common);
             const double smaller = std::min(bg::area(polygons[a]), bg::area(polygons[b]));
-            if (overlap > 1e-9 * smaller) {
+            if (overlap > overlapTolerance * smaller) {
                 faults.push_back("copies " + std::to_string(a) + " and " + std::to_string(b) + " overlap (area " +
                                  std::to_string(overlap) + ")");
             } else if (gap > 0 && bg::distance(polygons[a], polygons[b]) < gap * (1 - 1e-6)) {

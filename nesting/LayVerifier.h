@@ -13,8 +13,11 @@ namespace nest {
 
 class CLayVerifier {
 public:
-    // Every fault found, in words; empty when the lay is sound.
-    static std::vector<std::string> Check(const CNestInstance& instance, const CLayResult& lay, double gap = 0.0);
+    // Every fault found, in words; empty when the lay is sound. Two copies overlap when their common
+    // area exceeds `overlapTolerance` times the smaller one's area (the default allows only
+    // floating-point rounding).
+    static std::vector<std::string> Check(const CNestInstance& instance, const CLayResult& lay, double gap = 0.0,
+                                          double overlapTolerance = 1e-9);
 };
 
 } // namespace nest

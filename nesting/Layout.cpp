@@ -12,6 +12,37 @@ constexpr int kGlobalSamples = 48; // places tried anywhere on the strip per mov
 constexpr int kLocalSamples = 24;  // places tried near the copy per move
 } // namespace
 
+CShapeSet CShapeSet::Build(const CNestInstance& instance, double gap)
+{
+    CShapeSet set;
+    set.m_stripWidth = instance.m_stripWidth;
+    set.m_shapes.resize(instance.m_items.size());
+    double radiusSum = 0.0;
+    int radiusCount = 0;
+    for (size_t i = 0; i < instance.m_items.size(); ++i) {
+        const CNestItem& item = instance.m_items[i];
+        std::vector<double> angles;
+        for (double a : item.m_angles) {
+            double n = std::fmod(a, 360.0);
+            if (n < 0)
+                n += 360.0;
+            if (std::find(angles.begin(), angles.end(), n) == angles.end())
+                angles.push_back(n);
+        }
+        for (double a : angles)
+            for (int flip = 0; flip < (item.m_flippable ? 2 : 1); ++flip) {
+                CPieceShape shape(item, static_cast<int>(i), a, flip != 0, gap);
+                if (shape.m_real.Height() <= instance.m_stripWidth) {
+                    radiusSum += shape.m_poles.front().r;
+                    ++radiusCount;
+                    set.m_shapes[i].push_back(std::move(shape));
+                }
+            }
+    }
+    set.m_epsilon = radiusCount > 0 ? 0.01 * radiusSum / radiusCount : 1e-9;
+    return set;
+}
+
 CLayout::CLayout(const CShapeSet& shapes, std::vector<int> copyItems, double maxLength)
     : m_set(&shapes), m_length(maxLength), m_n(static_cast<int>(copyItems.size()))
 {

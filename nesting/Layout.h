@@ -19,6 +19,9 @@ namespace nest {
 // The attitudes of every piece: m_shapes[item] lists the allowed turn and mirror combinations that
 // fit the fabric width.
 struct CShapeSet {
+    // Every allowed turn (and mirror, where allowed) of every piece of a validated instance.
+    static CShapeSet Build(const CNestInstance& instance, double gap);
+
     std::vector<std::vector<CPieceShape>> m_shapes;
     double m_stripWidth = 0.0;
     double m_epsilon = 0.0; // smallest overlap depth the penalty distinguishes

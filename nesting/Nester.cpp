@@ -22,37 +22,6 @@ constexpr int kStrikes = 3;               // restarts from the least-overlap sta
 constexpr int kNoImprovement = 40; // steps without a smaller overlap that end one strike
 constexpr double kExploreShare = 0.7;
 
-CShapeSet BuildShapes(const CNestInstance& instance, double gap)
-{
-    CShapeSet set;
-    set.m_stripWidth = instance.m_stripWidth;
-    set.m_shapes.resize(instance.m_items.size());
-    double radiusSum = 0.0;
-    int radiusCount = 0;
-    for (size_t i = 0; i < instance.m_items.size(); ++i) {
-        const CNestItem& item = instance.m_items[i];
-        std::vector<double> angles;
-        for (double a : item.m_angles) {
-            double n = std::fmod(a, 360.0);
-            if (n < 0)
-                n += 360.0;
-            if (std::find(angles.begin(), angles.end(), n) == angles.end())
-                angles.push_back(n);
-        }
-        for (double a : angles)
-            for (int flip = 0; flip < (item.m_flippable ? 2 : 1); ++flip) {
-                CPieceShape shape(item, static_cast<int>(i), a, flip != 0, gap);
-                if (shape.m_real.Height() <= instance.m_stripWidth) {
-                    radiusSum += shape.m_poles.front().r;
-                    ++radiusCount;
-                    set.m_shapes[i].push_back(std::move(shape));
-                }
-            }
-    }
-    set.m_epsilon = radiusCount > 0 ? 0.01 * radiusSum / radiusCount : 1e-9;
-    return set;
-}
-
 // What all worker threads share: the best lay so far, the stop conditions and the progress report.
 struct CShared {
     const CNestInstance* m_instance = nullptr;
@@ -426,7 +395,7 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
     const double seconds = std::min(options.m_seconds, 1e7);
     shared.m_deadline = shared.m_start + std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6));
 
-    const CShapeSet set = BuildShapes(instance, options.m_gap);
+    const CShapeSet set = CShapeSet::Build(instance, options.m_gap);
     std::vector<int> copyItems;
     for (size_t i = 0; i < instance.m_items.size(); ++i)
         for (int k = 0; k < instance.m_items[i].m_demand; ++k) {
