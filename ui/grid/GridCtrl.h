@@ -255,6 +255,9 @@ private:
     void InvalidateRect(const CRect& rect);
     void OnScroll(int bar, unsigned code);
     bool FitToContents(bool row, int index);
+    // The cell's image from the image list, null when it shows none.
+    const CBitmap* CellImage(const GridCellRecord* cell) const;
+    void DrawCellImage(CDC* dc, const GridCellRecord* cell, CRect* r);
     void OnScrollBarAction(int bar, int action);
     int ScrollLimit(int bar) const { return bar == SB_HORZ ? m_nHorzScrollLimit : m_nVertScrollLimit; }
     void ReadSysColors();

@@ -18,6 +18,18 @@ CRect Exclusive(const CRect& r)
     return {r.left, r.top, r.right + 1, r.bottom + 1};
 }
 
+// A black frame just inside the rectangle.
+void FrameBlack(CDC* dc, const CRect& r)
+{
+    CPen black(PS_SOLID, 0, RGB(0, 0, 0));
+    CBrush hollow = CBrush::MakeHollow();
+    CPen* oldPen = dc->SelectObject(&black);
+    CBrush* oldBrush = dc->SelectObject(&hollow);
+    dc->Rectangle(r.left, r.top, r.right, r.bottom);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+}
+
 } // namespace
 
 void CGridCtrl::paintEvent(QPaintEvent* event)
@@ -201,6 +213,25 @@ void CGridCtrl::OnDraw(CDC* dc)
     dc->SelectObject(old);
 }
 
+const CBitmap* CGridCtrl::CellImage(const GridCellRecord* cell) const
+{
+    if (!m_pImages || cell->image < 0 || cell->image >= static_cast<int>(m_pImages->size()))
+        return nullptr;
+    return &(*m_pImages)[cell->image];
+}
+
+void CGridCtrl::DrawCellImage(CDC* dc, const GridCellRecord* cell, CRect* r)
+{
+    // The margins left and right; an image at the top-left, the rest after it.
+    r->left += m_nCellMargin;
+    r->right -= m_nCellMargin;
+    BITMAP bm;
+    if (const CBitmap* image = CellImage(cell); image && image->GetBitmap(&bm)) {
+        DrawBitmapAt(dc, image, r->left, r->top);
+        r->left += bm.bmWidth + m_nCellMargin;
+    }
+}
+
 bool CGridCtrl::DrawHeaderCell(CDC* dc, int row, int col, CRect rect, bool)
 {
     const GridCellRecord* cell = Cell(row, col);
@@ -239,15 +270,7 @@ bool CGridCtrl::DrawHeaderCell(CDC* dc, int row, int col, CRect rect, bool)
     CRect text{rect.left + 1, rect.top + 1, rect.right, rect.bottom}; // inside the frame, exclusive
 
     dc->SetBkMode(TRANSPARENT);
-    text.left += m_nCellMargin;
-    text.right -= m_nCellMargin;
-    if (m_pImages && cell->image >= 0 && cell->image < static_cast<int>(m_pImages->size())) {
-        const CBitmap& image = (*m_pImages)[cell->image];
-        DrawBitmapAt(dc, &image, text.left, text.top);
-        BITMAP bm;
-        if (image.GetBitmap(&bm))
-            text.left += bm.bmWidth + m_nCellMargin;
-    }
+    DrawCellImage(dc, cell, &text);
     dc->DrawText(GetCellText(row, col), &text, cell->format);
     dc->RestoreDC(saved);
     return true;
@@ -267,13 +290,7 @@ bool CGridCtrl::DrawCell(CDC* dc, int row, int col, CRect rect, bool)
     const bool screen = !dc->IsPrinting();
     if (screen && (cell->state & GCS_FOCUS)) {
         dc->FillSolidRect(r, back);
-        CPen black(PS_SOLID, 0, RGB(0, 0, 0));
-        CBrush hollow = CBrush::MakeHollow();
-        CPen* oldPen = dc->SelectObject(&black);
-        CBrush* oldBrush = dc->SelectObject(&hollow);
-        dc->Rectangle(r.left, r.top, r.right, r.bottom);
-        dc->SelectObject(oldPen);
-        dc->SelectObject(oldBrush);
+        FrameBlack(dc, r);
         r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
         dc->SetTextColor(textColor);
     } else if (screen && (cell->state & GCS_SELECTED)) {
@@ -283,27 +300,12 @@ bool CGridCtrl::DrawCell(CDC* dc, int row, int col, CRect rect, bool)
         dc->FillSolidRect(r, cell->editable ? back : GetSysColor(COLOR_3DFACE));
         dc->SetTextColor(textColor);
     }
-    if (screen && (cell->state & GCS_DROPTARGET)) {
-        CPen black(PS_SOLID, 0, RGB(0, 0, 0));
-        CBrush hollow = CBrush::MakeHollow();
-        CPen* oldPen = dc->SelectObject(&black);
-        CBrush* oldBrush = dc->SelectObject(&hollow);
-        dc->Rectangle(r.left, r.top, r.right, r.bottom);
-        dc->SelectObject(oldPen);
-        dc->SelectObject(oldBrush);
-    }
+    if (screen && (cell->state & GCS_DROPTARGET))
+        FrameBlack(dc, r);
 
     CFont font(cell->font);
     dc->SelectObject(&font);
-    r.left += m_nCellMargin;
-    r.right -= m_nCellMargin;
-    if (m_pImages && cell->image >= 0 && cell->image < static_cast<int>(m_pImages->size())) {
-        const CBitmap& image = (*m_pImages)[cell->image];
-        DrawBitmapAt(dc, &image, r.left, r.top);
-        BITMAP bm;
-        if (image.GetBitmap(&bm))
-            r.left += bm.bmWidth + m_nCellMargin;
-    }
+    DrawCellImage(dc, cell, &r);
 
     switch (cell->kind) {
     case GCK_BITMAP: {

@@ -77,12 +77,9 @@ bool CGridCtrl::CellTextBounds(int row, int col, CRect* rect) const
 {
     if (!CellBounds(row, col, rect))
         return false;
-    const int image = GetCellImage(row, col);
-    if (m_pImages && image >= 0 && image < static_cast<int>(m_pImages->size())) {
-        BITMAP bm;
-        if ((*m_pImages)[image].GetBitmap(&bm))
-            rect->left += bm.bmWidth + m_nCellMargin;
-    }
+    BITMAP bm;
+    if (const CBitmap* image = CellImage(Cell(row, col)); image && image->GetBitmap(&bm))
+        rect->left += bm.bmWidth + m_nCellMargin;
     return true;
 }
 
@@ -522,11 +519,9 @@ void CGridCtrl::MeasureCell(CSize* size, int row, int col, CDC* dc)
     CSize text = dc->GetTextExtent(GetCellText(row, col));
     dc->SelectObject(old);
     CSize image;
-    if (m_pImages && cell->image >= 0 && cell->image < static_cast<int>(m_pImages->size())) {
-        BITMAP bm;
-        if ((*m_pImages)[cell->image].GetBitmap(&bm))
-            image = {bm.bmWidth, bm.bmHeight};
-    }
+    BITMAP bm;
+    if (const CBitmap* bitmap = CellImage(cell); bitmap && bitmap->GetBitmap(&bm))
+        image = {bm.bmWidth, bm.bmHeight};
     size->cx = text.cx + 4 * m_nCellMargin + image.cx;
     if (cell->kind == GCK_COLOR)
         size->cx += text.cy + 2 * m_nCellMargin;

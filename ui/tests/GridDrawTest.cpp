@@ -315,3 +315,26 @@ TEST_F(GridDraw, ColoursTakenFromTheDesktopFollowIt)
     ProcessEvents();
     EXPECT_EQ(m_grid.m_crCellText, GetSysColor(COLOR_WINDOWTEXT));
 }
+
+TEST_F(GridDraw, ACellImageComesBeforeItsText)
+{
+    std::vector<CBitmap> images(1);
+    ASSERT_TRUE(images[0].CreateBitmap(8, 6, 1, 24));
+    m_grid.m_pImages = &images;
+    m_grid.m_nCellMargin = 2;
+    m_grid.Cell(1, 1)->image = 0; // the image index is the owner's, through the cell record
+    m_grid.SetCellTextByKind(1, 1, "ab");
+    CRect text;
+    ASSERT_TRUE(m_grid.CellTextBounds(1, 1, &text));
+    EXPECT_EQ(text, (CRect{60, 20, 99, 39}));
+    CRecordingDC dc;
+    m_grid.DrawCell(&dc, 1, 1, {50, 20, 99, 39});
+    EXPECT_TRUE(Logged(dc.m_calls, "Bitmap(52,20,60,26;0,0,8,6)"));
+    EXPECT_TRUE(Logged(dc.m_calls, "DrawText(ab,62,20,98,40,0)"));
+    CSize size;
+    m_grid.MeasureCell(&size, 1, 1, &dc);
+    CFont cellFont(*m_grid.GetCellFont(1, 1));
+    dc.SelectObject(&cellFont);
+    const CSize ab = dc.GetTextExtent("ab");
+    EXPECT_EQ(size, (CSize{ab.cx + 8 + 8, std::max(ab.cy + 4, 6)}));
+}
