@@ -26,10 +26,10 @@
 // count 0 in the base part, an arc 3; records with another count, with values that are not
 // finite numbers or with a negative radius about a centre are refused.
 //
-// Intersections, tangents from points, splitting, trimming, extending and offsetting of arcs are
-// not answered yet: those line-like operations keep the line base's no-result answers, and the
-// operations built on them (the points at a straight distance from a point off the arc, the
-// angle with another entity at their crossing) find no crossing until they are.
+// Crossings with lines and arcs, tangents and common tangents are in DrawArcIntersect.cpp;
+// splitting, trimming, extending, moving ends, keeping one side, merging and offsetting in
+// DrawArcEdit.cpp. A pair with a curve or a chain is answered by that entity (modes 1 and 2
+// exchanged).
 #pragma once
 
 #include "DrawLineBase.h"
@@ -204,6 +204,60 @@ public:
     // its image in x and in y; false, unchanged, otherwise and without a centre.
     bool PlacePointOn(float* x, float* y) const override;
 
+    // ---- Line-like interface (crossings and tangents) ----
+
+    // Appends the crossings with a straight line, an arc or a circle (mode 0: on both; 1: on the
+    // other only, this arc taken as its whole circle; 2: on this arc only, the other extended;
+    // 3: anywhere). Touching circles give their touching point once. A curve or a chain answers
+    // itself with modes 1 and 2 exchanged. True when a crossing passed the mode's tests (also
+    // when the list refused it as a repeat); false for any other kind, an arc that is not valid,
+    // a degenerate line, circles apart, nested or concentric, and a mode outside 0 … 3.
+    bool GetIntersections(const CDrawObj* other, CPointList* out, int mode) const override;
+    // Whether the arc and a straight line, an arc or a circle cross (touching within 1.0 counts);
+    // a curve or a chain answers itself.
+    bool Intersects(const CDrawObj* other) const override;
+    // The points where lines from (x, y) touch the arc (β + α first, then β - α); false from
+    // inside the circle or when no touching point lies on the sweep.
+    bool GetTangentPoints(float x, float y, CPointList* out) const override;
+    // The tangent from its touching point (the one nearer the pick) to (x, y).
+    bool GetTangentFrom(float x, float y, float pickX, float pickY, CDrawLine* out) const override;
+    // The common tangent of this circle and another arc's circle: the outer one when both picks
+    // lie on the same side of the line of the centres, else the crossing one; from the touching
+    // point on this circle to the one on the other. A curve answers itself, roles exchanged.
+    bool GetCommonTangents(const CDrawObj* pick1, const CDrawObj* other, const CDrawObj* pick2,
+                           CDrawLine* out) const override;
+    // The straight line cuts the corner between itself and this arc; false for any other kind.
+    bool CutCorner(float d1, const CDrawObj* other, float d2, CDrawComposite* out) const override;
+
+    // ---- Line-like interface (splitting and reshaping) ----
+
+    // Pieces between the points lying on the arc (within 1.0 of the circle, on the sweep), in
+    // the arc's direction; each keeps the arc's index, linked flag and link ids. A full circle
+    // gives pieces round the whole turn, counter-clockwise. False when no point lies on it.
+    bool SplitAtPoints(const CPointList* pts, CDrawComposite* out) const override;
+    // Removes the stretch around the pick between the cut points on the arc; the one or two
+    // counter-clockwise pieces that remain go to out. A full circle needs two cuts.
+    bool Trim(float pickX, float pickY, const CPointList* cuts, CDrawComposite* out) const override;
+    // Moves the end nearer the pick (by the middle of the sweep) onto the wall where the arc's
+    // circle crosses it beyond that end; false when nothing moved.
+    bool ExtendToBoundary(const CDrawObj* boundary, float pickX, float pickY) override;
+    // Moves point 0 (which 0) or point 2 to (x, y), turning and scaling point 1 with it about
+    // the fixed end; false, the arc as it was, when the target lies on one of the three points or
+    // the points would fall in line.
+    bool SetEndPoint(int which, float x, float y) override;
+    // Moves the arc so that point 0 lies on (x0, y0), then point 2 to (x1, y1) as SetEndPoint
+    // does; false, the arc as it was, when that fails.
+    bool SetEndPoints(float x0, float y0, float x1, float y1) override;
+    // The part of the arc on the given side of the cutter, into out.
+    bool KeepSideOf(const CDrawLine* cutter, CDrawComposite* out, int side) const override;
+    // Joins an arc of the same circle that continues this one in its direction (its point 0 on
+    // this arc's point 2); a pair that closes the circle becomes a full circle (direction 0).
+    bool MergeWith(const CDrawObj* other) override;
+    // The parallel arc at distance dStart to the right of the direction of travel (outward on a
+    // counter-clockwise arc; a circle grows). False, unchanged, when the radius would not stay
+    // above 1.0.
+    bool OffsetParallel(float dStart, float dEnd, int reserved1, int reserved2) override;
+
     // ---- The arc's own virtual operations ----
 
     // The exact leftmost (0), rightmost (1), lowest (2) or highest (3) point (which modulo 4):
@@ -304,6 +358,14 @@ private:
     bool AppendPointAtLength(float s, CPointList* out) const;
     // The end point at the start angle (which false) or at the end angle (true).
     FloatPoint EndPointAtAngle(bool atEnd) const;
+    // Whether an angle about this arc's centre lies on its sweep with slack 0.01 (always on a full
+    // circle).
+    bool IsOnSweep(double theta) const;
+    // The crossings with a straight line and with another arc (steps of GetIntersections).
+    bool LineCrossings(const CDrawLine* line, CPointList* out, int mode) const;
+    bool ArcCrossings(const CDrawArc* other, CPointList* out, int mode) const;
+    // The touching angles β ± α of the tangents from (x, y); false from inside the circle.
+    bool TangentAngles(float x, float y, double* first, double* second) const;
 
     // The arc part of the record: reads everything, checks it, then stores it.
     void LoadArcPart(CFile* file);

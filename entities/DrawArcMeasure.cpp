@@ -171,10 +171,12 @@ bool CDrawArc::PointsAtDistance(float dist, CPointList* out, const CDrawObj* fro
         const bool after = AppendPointAtLength(s + dist, out);
         return before || after;
     }
-    // From a point off the arc: where the circle of radius dist about it crosses the arc. Arc
-    // intersections are answered with the arc's intersection operations; until they are, no
-    // crossing is found here.
-    const CDrawArc circle(*from, dist, 0.0f, kTwoPi);
+    // From a point off the arc: where the circle of radius |dist| about it crosses the arc (as the
+    // straight line counts it).
+    const float radius = std::fabs(dist);
+    if (!(radius > 0.0f))
+        return false;
+    const CDrawArc circle(*from, radius, 0.0f, kTwoPi);
     return GetIntersections(&circle, out, 0);
 }
 

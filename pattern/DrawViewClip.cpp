@@ -191,16 +191,14 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
     for (const CDrawLine& edge : edges)
         line->GetIntersections(&edge, &crossings, 0);
 
-    // Arcs and curves do not yet give their crossings with straight lines (that comes with their
+    // Curves do not yet give their crossings with straight lines (that comes with their
     // intersections), so one that reaches beyond the window cannot be cut at its edges; left to
     // the steps below it would be dropped whole. It is drawn point by point instead, every
     // segment clipped to the window, which shows the same part of it as the cut pieces would.
     // With no crossing found this also serves one that lies wholly outside: nothing is left of
-    // its segments.
-    if ((obj->m_dwType & (DOT_ARC | DOT_CURVE)) && crossings.IsEmpty()) {
-        const bool drawable = (obj->m_dwType & DOT_CURVE) ? (obj->m_dwState & DOS_VALID) != 0
-                                                           : DrawableArc(obj, DisplayFlags[FlagMarks]) != nullptr;
-        if (drawable) {
+    // its segments. Arcs are cut at the edges like lines.
+    if ((obj->m_dwType & DOT_CURVE) && crossings.IsEmpty()) {
+        if (obj->m_dwState & DOS_VALID) {
             DrawByPoints(dc, obj);
             if (line->m_bShowPoints == 1)
                 DrawShownPoints(obj, dc);
@@ -233,12 +231,14 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
             pieces.RemovePoints(i, 1);
     }
 
-    // The pieces are copies, which do not carry the show-points flag of the entity; they take
-    // it over so that the defining points are marked as on an entity drawn whole.
+    // The pieces are copies, which do not carry the show-points flag and the role of the entity;
+    // they take them over so that the defining points are marked, and a hidden seam allowance or
+    // mark stays hidden, as on an entity drawn whole.
     const uint8_t showPoints = line->m_bShowPoints;
     for (int i = 0; i < pieces.GetChildCount(); ++i) {
         CDrawObj* piece = pieces.GetChild(i);
         static_cast<CDrawLineBase*>(piece)->m_bShowPoints = showPoints;
+        piece->m_nRole = obj->m_nRole;
         DrawClippedPart(piece, dc);
     }
 }

@@ -133,7 +133,7 @@ TEST_F(ArcPaintTest, WhatIsNotPainted)
     EXPECT_EQ(Paint(&other).size(), 1u);
 }
 
-TEST_F(ArcPaintTest, BeyondTheSixteenBitRangeArcsAreDrawnPointByPoint)
+TEST_F(ArcPaintTest, BeyondTheSixteenBitRangeArcsAreCutAtTheWindowsEdges)
 {
     // A flat arc near the origin whose circle is far larger than the 16-bit range: the arc lies in
     // the window, its box does not, so the window system's arc cannot take it.
@@ -173,6 +173,14 @@ TEST_F(ArcPaintTest, BeyondTheSixteenBitRangeArcsAreDrawnPointByPoint)
     const std::vector<std::string> b = Paint(&seamCw);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a.size(), b.size());
+
+    // The pieces inside the window keep the arc's role: a mark stays hidden while marks are.
+    CDrawArc bigMark(0, 0, 40000, 0, 2 * kPi);
+    bigMark.m_nRole = 3;
+    EXPECT_FALSE(Paint(&bigMark).empty());
+    m_view.DisplayFlags[CDrawView::FlagMarks] = false;
+    EXPECT_TRUE(Paint(&bigMark).empty());
+    m_view.DisplayFlags[CDrawView::FlagMarks] = true;
 
     // Wholly beyond the window: nothing.
     CDrawArc far(100000, 0, 100, 0, 2 * kPi);
@@ -336,7 +344,8 @@ TEST(ArcViewTest, APatternOfArcsAndCirclesAtSeveralZooms)
     EXPECT_TRUE(ColourNear(view, seam, OnCircle(-150, 0, 60, kPi - 0.02f), kYellow));
 
     // 4. The closest zoom on the top of the large circle, whose box lies far beyond the 16-bit
-    // range: it is drawn across the window point by point.
+    // range: it is cut at the window's edges, and the piece inside, still too large for the
+    // window system's arc, is drawn point by point.
     centreOn({0, -100}, view.MaxScale);
     const QImage rim = grab("arcs_rim.png");
     EXPECT_TRUE(ColourNear(view, rim, {0, -100}, kOrange));
