@@ -508,66 +508,52 @@ float CDrawCurve::GetPointY(int i) const
     return DisplacedNode(i).y;
 }
 
-namespace {
-
-// The derivative of one coordinate's cubic at the curve's two ends is taken as a difference
-// quotient over 0.1, as drawing tools expect of the end directions.
-double EndAwareDerivative(double b, double c, double d, double u, double f, double t, int i, int lastSegment)
+double CDrawCurve::DerivativeAt(float t, bool alongX, bool storedEnd) const
 {
+    if (GetSegmentCount() == 0)
+        return 0.0;
+    double u = 0.0;
+    const int i = SegmentOf(t, &u);
+    const CurveSegment& s = GetSegment(i);
+    const double b = alongX ? s.bx : s.by;
+    const double c = alongX ? s.cx : s.cy;
+    const double d = alongX ? s.dx : s.dy;
+    const bool lastSegment = i == GetSegmentCount() - 1;
+    if (storedEnd) {
+        // At the end of the last segment the end tangent the curve was built with.
+        if (lastSegment && std::fabs(u - s.length) <= 1.0)
+            return s.scale * (alongX ? Tangent(i + 1).x : Tangent(i + 1).y);
+        return (3.0 * d * u + 2.0 * c) * u + b;
+    }
+    // Near the curve's two ends a difference quotient over 0.1, as the drawing tools expect of
+    // the end directions.
     const auto X = [&](double w) { return ((d * w + c) * w + b) * w; };
-    if (f > 0.95 && i == lastSegment)
+    const double f = IsNegligible(s.length) ? 0.0 : u / s.length;
+    if (f > 0.95 && lastSegment)
         return (X(u - 0.1) - X(u)) / ((u - 0.1) - u);
     if (t < 0.05 && i == 0)
         return (X(u + 0.1) - X(u)) / ((u + 0.1) - u);
     return (3.0 * d * u + 2.0 * c) * u + b;
 }
 
-} // namespace
-
 float CDrawCurve::GetDerivativeXAt(float t) const
 {
-    if (GetSegmentCount() == 0)
-        return 0.0f;
-    double u = 0.0;
-    const int i = SegmentOf(t, &u);
-    const CurveSegment& s = GetSegment(i);
-    const double f = IsNegligible(s.length) ? 0.0 : u / s.length;
-    return static_cast<float>(EndAwareDerivative(s.bx, s.cx, s.dx, u, f, t, i, GetSegmentCount() - 1));
+    return static_cast<float>(DerivativeAt(t, true, false));
 }
 
 float CDrawCurve::GetDerivativeYAt(float t) const
 {
-    if (GetSegmentCount() == 0)
-        return 0.0f;
-    double u = 0.0;
-    const int i = SegmentOf(t, &u);
-    const CurveSegment& s = GetSegment(i);
-    const double f = IsNegligible(s.length) ? 0.0 : u / s.length;
-    return static_cast<float>(EndAwareDerivative(s.by, s.cy, s.dy, u, f, t, i, GetSegmentCount() - 1));
+    return static_cast<float>(DerivativeAt(t, false, false));
 }
 
 float CDrawCurve::GetTangentXAt(float t) const
 {
-    if (GetSegmentCount() == 0)
-        return 0.0f;
-    double u = 0.0;
-    const int i = SegmentOf(t, &u);
-    const CurveSegment& s = GetSegment(i);
-    if (i == GetSegmentCount() - 1 && std::fabs(u - s.length) <= 1.0)
-        return s.scale * Tangent(i + 1).x;
-    return static_cast<float>(s.DX(u));
+    return static_cast<float>(DerivativeAt(t, true, true));
 }
 
 float CDrawCurve::GetTangentYAt(float t) const
 {
-    if (GetSegmentCount() == 0)
-        return 0.0f;
-    double u = 0.0;
-    const int i = SegmentOf(t, &u);
-    const CurveSegment& s = GetSegment(i);
-    if (i == GetSegmentCount() - 1 && std::fabs(u - s.length) <= 1.0)
-        return s.scale * Tangent(i + 1).y;
-    return static_cast<float>(s.DY(u));
+    return static_cast<float>(DerivativeAt(t, false, true));
 }
 
 bool CDrawCurve::GetSegmentBezier(int i, float out[8]) const

@@ -258,6 +258,15 @@ private:
     FloatPoint DisplacedNode(int i) const;
     // The stored tangent of node i; zero for an index that has none.
     FloatPoint Tangent(int i) const;
+    // dx/du (alongX) or dy/du at t: with difference quotients near the ends, or (storedEnd) the
+    // stored end tangent at the end of the last segment.
+    double DerivativeAt(float t, bool alongX, bool storedEnd) const;
+    // Sample point of segment i at u moved by the offset d, its direction taken at u (first half)
+    // or expanded about the segment's end with v = h - u (second half).
+    FloatPoint OffsetSample(int i, double u, double v, bool fromEnd, double d) const;
+    // Appends node i unless its tangent is zero (a node with zero tangent is a spurious root of
+    // the foot and tangent-point equations); whether it was offered.
+    bool AppendNodeWithTangent(int i, CPointList* out) const;
     // Whether segment i has a chord that can be divided by.
     bool HasChord(int i) const;
     // Coefficients of segment i from the nodes and tangents (keepCurl: a zero-length chord keeps

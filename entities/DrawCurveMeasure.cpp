@@ -591,6 +591,15 @@ bool CDrawCurve::SetLength(float len)
 // ---------------------------------------------------------------------------------------------
 // Perpendicular feet, tangent points, tangent line
 
+bool CDrawCurve::AppendNodeWithTangent(int i, CPointList* out) const
+{
+    const FloatPoint m = Tangent(i);
+    if (IsNegligible(m.x) && IsNegligible(m.y))
+        return false;
+    out->AddPointIfApart(GetPointX(i), GetPointY(i), 1.0f);
+    return true;
+}
+
 bool CDrawCurve::GetFootOfPerpendicular(float qx, float qy, CPointList* out) const
 {
     if (out == nullptr || m_points.GetSize() < 2)
@@ -640,19 +649,11 @@ bool CDrawCurve::GetFootOfPerpendicular(float qx, float qy, CPointList* out) con
             }
             // At a node whose tangent is zero every point's perpendicular meets the curve: such
             // a node is no foot.
-            if (IsNegligible(r)) {
-                const FloatPoint m = Tangent(i);
-                if (IsNegligible(m.x) && IsNegligible(m.y))
-                    continue;
-                out->AddPointIfApart(GetPointX(i), GetPointY(i), 1.0f);
-            } else if (r == h) {
-                const FloatPoint m = Tangent(i + 1);
-                if (IsNegligible(m.x) && IsNegligible(m.y))
-                    continue;
-                out->AddPointIfApart(GetPointX(i + 1), GetPointY(i + 1), 1.0f);
-            } else {
-                out->AddPointIfApart(static_cast<float>(s.X(r)), static_cast<float>(s.Y(r)), 1.0f);
+            if (IsNegligible(r) || r == h) {
+                found = AppendNodeWithTangent(IsNegligible(r) ? i : i + 1, out) || found;
+                continue;
             }
+            out->AddPointIfApart(static_cast<float>(s.X(r)), static_cast<float>(s.Y(r)), 1.0f);
             found = true;
         }
     }
@@ -696,16 +697,11 @@ bool CDrawCurve::GetTangentPoints(float qx, float qy, CPointList* out) const
             if (!(u > -1.0 && u < h + 1.0))
                 continue;
             // A node whose tangent is zero touches every line through it: no tangent point.
-            const bool atStart = u == 0.0, atEnd = u == h;
-            if (atStart || atEnd) {
-                const int node = atStart ? i : i + 1;
-                const FloatPoint m = Tangent(node);
-                if (IsNegligible(m.x) && IsNegligible(m.y))
-                    continue;
-                out->AddPointIfApart(GetPointX(node), GetPointY(node), 1.0f);
-            } else {
-                out->AddPointIfApart(static_cast<float>(s.X(u)), static_cast<float>(s.Y(u)), 1.0f);
+            if (u == 0.0 || u == h) {
+                found = AppendNodeWithTangent(u == 0.0 ? i : i + 1, out) || found;
+                continue;
             }
+            out->AddPointIfApart(static_cast<float>(s.X(u)), static_cast<float>(s.Y(u)), 1.0f);
             found = true;
         }
     }

@@ -87,6 +87,41 @@ void CDrawCurve::SegmentOffsets(int i, double* dS, double* dE) const
     *dE = (m_fOffsetEnd * (B + h) + m_fOffsetStart * A) / L;
 }
 
+FloatPoint CDrawCurve::OffsetSample(int i, double u, double v, bool fromEnd, double d) const
+{
+    const CurveSegment& s = GetSegment(i);
+    double ex, ey;
+    if (!fromEnd) {
+        ex = s.DX(u);
+        ey = s.DY(u);
+        if (Vanishes(ex, ey)) {
+            ex = -(2.0 * s.cx + 6.0 * s.dx * u);
+            ey = -(2.0 * s.cy + 6.0 * s.dy * u);
+        }
+    } else {
+        // Expanded about the segment's end, where the stored end tangent is exact; then the
+        // negated second derivative, the cubic terms and the chord where it vanishes.
+        const FloatPoint mEnd = Tangent(i + 1);
+        const double X2 = 2.0 * s.cx + 6.0 * s.dx * s.length;
+        const double Y2 = 2.0 * s.cy + 6.0 * s.dy * s.length;
+        ex = s.scale * mEnd.x - (X2 - 3.0 * s.dx * v) * v;
+        ey = s.scale * mEnd.y - (Y2 - 3.0 * s.dy * v) * v;
+        if (IsNegligible(ex) && IsNegligible(ey)) {
+            ex = -(X2 - 6.0 * s.dx * v);
+            ey = -(Y2 - 6.0 * s.dy * v);
+        }
+        if (IsNegligible(ex) && IsNegligible(ey)) {
+            ex = s.dx;
+            ey = s.dy;
+        }
+        if (IsNegligible(ex) && IsNegligible(ey) && i + 1 < m_points.GetSize()) {
+            ex = static_cast<double>(m_points[i + 1].x) - m_points[i].x;
+            ey = static_cast<double>(m_points[i + 1].y) - m_points[i].y;
+        }
+    }
+    return Displace(s.X(u), s.Y(u), d, ex, ey);
+}
+
 int CDrawCurve::SampleSegment(int i, FloatPoint* buffer, int* count) const
 {
     if (buffer == nullptr || count == nullptr)
@@ -106,47 +141,11 @@ int CDrawCurve::SampleSegment(int i, FloatPoint* buffer, int* count) const
     double dS = 0.0, dE = 0.0;
     if (m_bOffsetMode)
         SegmentOffsets(i, &dS, &dE);
-    auto offsetAt = [&](int j) { return ((N2 - j) * dS + j * dE) / N2; };
-    const FloatPoint mEnd = Tangent(i + 1);
-    const double X2 = 2.0 * s.cx + 6.0 * s.dx * h;
-    const double Y2 = 2.0 * s.cy + 6.0 * s.dy * h;
-
     double u = 0.0;
     for (int j = 1; j <= N2; ++j) {
         u += step;
-        const double x = s.X(u);
-        const double y = s.Y(u);
-        if (!m_bOffsetMode) {
-            buffer[j] = {static_cast<float>(x), static_cast<float>(y)};
-            continue;
-        }
-        double ex, ey;
-        if (j <= half) {
-            ex = s.DX(u);
-            ey = s.DY(u);
-            if (Vanishes(ex, ey)) {
-                ex = -(2.0 * s.cx + 6.0 * s.dx * u);
-                ey = -(2.0 * s.cy + 6.0 * s.dy * u);
-            }
-        } else {
-            // Expanded about the segment's end, where the stored end tangent is exact.
-            const double v = h - u;
-            ex = s.scale * mEnd.x - (X2 - 3.0 * s.dx * v) * v;
-            ey = s.scale * mEnd.y - (Y2 - 3.0 * s.dy * v) * v;
-            if (IsNegligible(ex) && IsNegligible(ey)) {
-                ex = -(X2 - 6.0 * s.dx * v);
-                ey = -(Y2 - 6.0 * s.dy * v);
-            }
-            if (IsNegligible(ex) && IsNegligible(ey)) {
-                ex = s.dx;
-                ey = s.dy;
-            }
-            if (IsNegligible(ex) && IsNegligible(ey) && i + 1 < m_points.GetSize()) {
-                ex = static_cast<double>(m_points[i + 1].x) - m_points[i].x;
-                ey = static_cast<double>(m_points[i + 1].y) - m_points[i].y;
-            }
-        }
-        buffer[j] = Displace(x, y, offsetAt(j), ex, ey);
+        buffer[j] = m_bOffsetMode ? OffsetSample(i, u, h - u, j > half, ((N2 - j) * dS + j * dE) / N2)
+                                  : FloatPoint{static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
     }
     buffer[N] = {GetPointX(i + 1), GetPointY(i + 1)};
     return 1;
@@ -173,43 +172,20 @@ std::vector<FloatPoint> CDrawCurve::FlattenSegment(int i, int* count) const
     double dS = 0.0, dE = 0.0;
     if (m_bOffsetMode)
         SegmentOffsets(i, &dS, &dE);
-    const float fS = static_cast<float>(dS), fE = static_cast<float>(dE);
-    auto offsetAt = [&](int j) { return ((N2 - j) * static_cast<double>(fS) + j * static_cast<double>(fE)) / N2; };
+    const double fS = static_cast<float>(dS), fE = static_cast<float>(dE);
     const int half = N2 / 2;
-    const FloatPoint mEnd = Tangent(i + 1);
-    const double X2 = 2.0 * s.cx + 6.0 * s.dx * h;
-    const double Y2 = 2.0 * s.cy + 6.0 * s.dy * h;
-
+    // u runs up in single precision; past the middle v runs down from where u stood there.
     float u = 0.0f;
     float back = 0.0f;
     for (int j = 1; j <= N2; ++j) {
         u += step;
-        const double x = s.X(u);
-        const double y = s.Y(u);
-        if (!m_bOffsetMode) {
-            pts[static_cast<size_t>(j)] = {static_cast<float>(x), static_cast<float>(y)};
-            continue;
-        }
-        double ex, ey;
-        if (j <= half) {
-            ex = s.DX(u);
-            ey = s.DY(u);
-            if (Vanishes(ex, ey)) {
-                ex = -(2.0 * s.cx + 6.0 * s.dx * u);
-                ey = -(2.0 * s.cy + 6.0 * s.dy * u);
-            }
+        if (j <= half)
             back = u;
-        } else {
+        else
             back -= step;
-            const double v = back;
-            ex = s.scale * mEnd.x - (X2 - 3.0 * s.dx * v) * v;
-            ey = s.scale * mEnd.y - (Y2 - 3.0 * s.dy * v) * v;
-            if (IsNegligible(ex) && IsNegligible(ey)) {
-                ex = -(X2 - 6.0 * s.dx * v);
-                ey = -(Y2 - 6.0 * s.dy * v);
-            }
-        }
-        pts[static_cast<size_t>(j)] = Displace(x, y, offsetAt(j), ex, ey);
+        pts[static_cast<size_t>(j)] =
+            m_bOffsetMode ? OffsetSample(i, u, back, j > half, ((N2 - j) * fS + j * fE) / N2)
+                          : FloatPoint{static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
     }
     pts[static_cast<size_t>(N2)] = {GetPointX(i + 1), GetPointY(i + 1)};
     return pts;

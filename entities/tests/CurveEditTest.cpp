@@ -13,13 +13,6 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-FloatPoint At(const CDrawCurve& curve, float t)
-{
-    CDrawPoint p;
-    curve.GetPointAt(t, &p);
-    return {p.GetPointX(0), p.GetPointY(0)};
-}
-
 // A drawn curve whose end tangents a tool has set.
 std::unique_ptr<CDrawCurve> Shaped()
 {
@@ -36,8 +29,8 @@ template <typename Map>
 void ExpectSameShape(const CDrawCurve& before, const CDrawCurve& after, Map map, float tol = 0.01f)
 {
     for (float t = 0.0f; t <= before.GetPointCount() - 1; t += 0.25f) {
-        const FloatPoint want = map(At(before, t));
-        const FloatPoint got = At(after, t);
+        const FloatPoint want = map(CurvePointAt(before, t));
+        const FloatPoint got = CurvePointAt(after, t);
         EXPECT_NEAR(got.x, want.x, tol) << t;
         EXPECT_NEAR(got.y, want.y, tol) << t;
     }
@@ -82,7 +75,7 @@ TEST(CurveEditTest, TransformsKeepTheShape)
     CDrawCurve turned(*circle);
     turned.Rotate(0, 0, 0.3f);
     for (float t = 0.0f; t < 12.0f; t += 0.37f) {
-        const FloatPoint p = At(turned, t);
+        const FloatPoint p = CurvePointAt(turned, t);
         EXPECT_NEAR(std::hypot(p.x, p.y), 100.0, 0.05) << t;
     }
 }
@@ -106,8 +99,8 @@ TEST(CurveEditTest, ReversingTwiceRestoresTheCurve)
     plain.OffsetParallel(-2, -5, 0, 0);
     CDrawCurve plainReversed(plain);
     plainReversed.ReversePoints();
-    const FloatPoint p = At(plain, 2.4f);
-    const FloatPoint q = At(plainReversed, 0.6f);
+    const FloatPoint p = CurvePointAt(plain, 2.4f);
+    const FloatPoint q = CurvePointAt(plainReversed, 0.6f);
     EXPECT_NEAR(p.x, q.x, 0.5);
     EXPECT_NEAR(p.y, q.y, 0.5);
 
@@ -143,13 +136,13 @@ TEST(CurveEditTest, MovingNodes)
     const double l0 = std::hypot(m0.x, m0.y) * stretch;
     EXPECT_NEAR(curve->m_tangents[0].x, l0 * std::cos(a0), 1e-4);
     EXPECT_NEAR(curve->m_tangents[0].y, l0 * std::sin(a0), 1e-4);
-    EXPECT_NEAR(At(*curve, 3.0f).x, 140.0f, 1e-3);
+    EXPECT_NEAR(CurvePointAt(*curve, 3.0f).x, 140.0f, 1e-3);
 
     // An inner node leaves the end tangents alone.
     const FloatPoint end = curve->m_tangents[3];
     curve->MovePoint(1, 0, 5);
     EXPECT_EQ(curve->m_tangents[3].x, end.x);
-    EXPECT_NEAR(At(*curve, 1.0f).y, 35.0f, 1e-3);
+    EXPECT_NEAR(CurvePointAt(*curve, 1.0f).y, 35.0f, 1e-3);
 
     // A tiny offset moves without recomputing; a larger one recomputes.
     const float ax = curve->m_segments[0].ax;
@@ -170,7 +163,7 @@ TEST(CurveEditTest, SettingAnEndOfAnOffsetCurveCutsItBack)
     auto run = CurveThrough({{0, 0}, {50, 0}, {100, 0}});
     run->OffsetParallel(5, 5, 0, 0);
     // A point of the displayed curve in the last segment: the end is cut back there.
-    const FloatPoint p = At(*run, 1.8f);
+    const FloatPoint p = CurvePointAt(*run, 1.8f);
     EXPECT_TRUE(run->SetPoint(2, p.x, p.y));
     EXPECT_NEAR(run->GetPointX(2), p.x, 0.05);
     EXPECT_NEAR(run->GetPointY(2), p.y, 0.05);

@@ -17,13 +17,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-FloatPoint At(const CDrawCurve& curve, float t)
-{
-    CDrawPoint p;
-    curve.GetPointAt(t, &p);
-    return {p.GetPointX(0), p.GetPointY(0)};
-}
-
 // The straight run from (0, 0) to (100, 0) through (50, 0).
 std::unique_ptr<CDrawCurve> StraightRun()
 {
@@ -45,7 +38,7 @@ TEST(CurveMeasureTest, ParametersOfPointsOnTheCurve)
     auto circle = CircleCurve(0, 0, 100, 12);
     // Every curve point found again at its own parameter.
     for (float t : {0.3f, 1.5f, 4.25f, 7.8f, 11.6f}) {
-        const FloatPoint p = At(*circle, t);
+        const FloatPoint p = CurvePointAt(*circle, t);
         EXPECT_NEAR(circle->GetParameterAtPoint(p.x, p.y), t, 2e-3) << t;
         const CDrawPoint entity(p.x, p.y);
         EXPECT_NEAR(circle->GetParameterAtPointObj(&entity), t, 2e-3) << t;
@@ -59,7 +52,7 @@ TEST(CurveMeasureTest, ParametersOfPointsOnTheCurve)
     EXPECT_EQ(run->GetParameterAtPoint(49.5f, 0), 1.0f);
     // 1.05 beside a horizontal segment: found with the loose test, not with the point entity's.
     const float t = run->GetParameterAtPoint(30, 1.05f);
-    EXPECT_NEAR(At(*run, t).x, 30.0f, 0.01);
+    EXPECT_NEAR(CurvePointAt(*run, t).x, 30.0f, 0.01);
     const CDrawPoint beside(30, 1.05f);
     EXPECT_EQ(run->GetParameterAtPointObj(&beside), -1.0f);
     EXPECT_EQ(run->GetParameterAtPoint(30, 5), -1.0f);
@@ -67,7 +60,7 @@ TEST(CurveMeasureTest, ParametersOfPointsOnTheCurve)
 
     // In offset mode the displayed curve is searched.
     circle->OffsetParallel(10, 10, 0, 0);
-    const FloatPoint q = At(*circle, 2.5f);
+    const FloatPoint q = CurvePointAt(*circle, 2.5f);
     EXPECT_NEAR(std::hypot(q.x, q.y), 110.0, 0.05);
     EXPECT_NEAR(circle->GetParameterAtPoint(q.x, q.y), 2.5f, 0.01);
     EXPECT_NEAR(circle->GetOffsetParameterAt(q.x, q.y), 2.5f, 0.01);
@@ -80,7 +73,7 @@ TEST(CurveMeasureTest, TangentDirections)
 {
     auto circle = CircleCurve(0, 0, 100, 12);
     for (float t : {0.5f, 3.0f, 6.7f}) {
-        const FloatPoint p = At(*circle, t);
+        const FloatPoint p = CurvePointAt(*circle, t);
         // Counter-clockwise: the direction is the radius turned a quarter left.
         const double want = std::atan2(p.y, p.x) + kPi / 2;
         EXPECT_NEAR(std::remainder(circle->GetTangentAngleAt(t) - want, 2 * kPi), 0.0, 0.01) << t;
@@ -100,7 +93,7 @@ TEST(CurveMeasureTest, TangentDirections)
     run->OffsetParallel(5.0f, 5.05f, 0, 0);
     EXPECT_NEAR(run->GetTangentAngleAt(0.5f), 0.0, 1e-6);
     run->OffsetParallel(0.0f, 10.0f, 0, 0); // 5 at the start, 15 at the end: drifting right
-    const FloatPoint a = At(*run, 0.49f), b = At(*run, 0.51f);
+    const FloatPoint a = CurvePointAt(*run, 0.49f), b = CurvePointAt(*run, 0.51f);
     EXPECT_NEAR(run->GetTangentAngleAt(0.5f), std::atan2(b.y - a.y, b.x - a.x), 0.002);
     EXPECT_LT(run->GetTangentAngleAt(0.5f), -0.05);
 }
@@ -122,7 +115,7 @@ TEST(CurveMeasureTest, LengthsOfAStraightRunAndACircle)
     EXPECT_NEAR(run->GetLengthToXY(30, 10, false), 10.0, 0.01);
     EXPECT_NEAR(circle->GetLengthToXY(0, 50, false), 50.0, 0.05);
     EXPECT_EQ(run->GetLengthToXY(30, 10, true), -1.0f);
-    const FloatPoint quarter = At(*circle, 3.0f);
+    const FloatPoint quarter = CurvePointAt(*circle, 3.0f);
     const CDrawPoint at(quarter.x, quarter.y);
     EXPECT_NEAR(circle->GetLength(&at, true), kPi * 100 / 2, 0.2);
 

@@ -8,6 +8,14 @@
 #include <initializer_list>
 #include <memory>
 
+// The curve point at parameter t.
+inline FloatPoint CurvePointAt(const CDrawCurve& curve, float t)
+{
+    CDrawPoint p;
+    curve.GetPointAt(t, &p);
+    return {p.GetPointX(0), p.GetPointY(0)};
+}
+
 // A curve through the points, appended with recompute set, then recomputed (so that two points
 // have a spline too).
 inline std::unique_ptr<CDrawCurve> CurveThrough(std::initializer_list<FloatPoint> points)

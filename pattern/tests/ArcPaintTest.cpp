@@ -28,14 +28,7 @@ struct CQtApp {
 };
 
 // Only the calls that put something on the device.
-std::vector<std::string> Output(const std::vector<std::string>& calls)
-{
-    std::vector<std::string> out;
-    for (const std::string& c : calls)
-        if (c.rfind("Pen(", 0) != 0 && c.rfind("Brush(", 0) != 0 && c.rfind("ROP2(", 0) != 0)
-            out.push_back(c);
-    return out;
-}
+using shelltest::DrawingCalls;
 
 // The integer arguments of a recorded "Name(a,b,...)" call.
 std::vector<long> Args(const std::string& call)
@@ -65,7 +58,7 @@ protected:
     {
         CRecordingDC dc;
         m_view.DrawObject(obj, &dc, CDrawView::PaintNormal);
-        return Output(dc.m_calls);
+        return DrawingCalls(dc.m_calls);
     }
 
     CQtApp m_app;

@@ -23,14 +23,7 @@ struct CQtApp {
     CQtApp() { shelltest::EnsureQtApp(); }
 };
 
-std::vector<std::string> Output(const std::vector<std::string>& calls)
-{
-    std::vector<std::string> out;
-    for (const std::string& c : calls)
-        if (c.rfind("Pen(", 0) != 0 && c.rfind("Brush(", 0) != 0 && c.rfind("ROP2(", 0) != 0)
-            out.push_back(c);
-    return out;
-}
+using shelltest::DrawingCalls;
 
 CDrawCurve* Curve(std::initializer_list<FloatPoint> points, COLORREF colour)
 {
@@ -70,7 +63,7 @@ protected:
     {
         CRecordingDC dc;
         m_view.DrawObject(obj, &dc, CDrawView::PaintNormal);
-        return Output(dc.m_calls);
+        return DrawingCalls(dc.m_calls);
     }
 
     CQtApp m_app;

@@ -29,15 +29,7 @@ struct CQtApp {
 };
 
 // Only the calls that put something on the device.
-std::vector<std::string> Output(const std::vector<std::string>& calls)
-{
-    std::vector<std::string> out;
-    for (const std::string& c : calls)
-        if (c.rfind("Pen(", 0) != 0 && c.rfind("Brush(", 0) != 0 && c.rfind("ROP2(", 0) != 0 &&
-            c.rfind("BkMode(", 0) != 0)
-            out.push_back(c);
-    return out;
-}
+using shelltest::DrawingCalls;
 
 class PainterTest : public ::testing::Test {
 protected:
@@ -139,17 +131,17 @@ TEST_F(PainterTest, HiddenEntitiesAndRecordsDrawNothing)
     m_view.DrawObject(&hidden, &m_dc, 0);
     m_view.DrawObject(&notDrawn, &m_dc, 0);
     m_view.DrawObject(&pleat, &m_dc, 0);
-    EXPECT_TRUE(Output(m_dc.m_calls).empty());
+    EXPECT_TRUE(DrawingCalls(m_dc.m_calls).empty());
 
     // A seam-allowance line (role 9) follows its display switch.
     CDrawLine seam(0.0f, 0.0f, 10.0f, 0.0f);
     seam.m_nRole = 9;
     m_view.DisplayFlags[CDrawView::FlagSeamAllowance] = false;
     m_view.DrawObject(&seam, &m_dc, 0);
-    EXPECT_TRUE(Output(m_dc.m_calls).empty());
+    EXPECT_TRUE(DrawingCalls(m_dc.m_calls).empty());
     m_view.DisplayFlags[CDrawView::FlagSeamAllowance] = true;
     m_view.DrawObject(&seam, &m_dc, 0);
-    EXPECT_EQ(Output(m_dc.m_calls), (std::vector<std::string>{"MoveTo(0,0)", "LineTo(10,0)"}));
+    EXPECT_EQ(DrawingCalls(m_dc.m_calls), (std::vector<std::string>{"MoveTo(0,0)", "LineTo(10,0)"}));
 }
 
 TEST_F(PainterTest, PointsAreMarkedByShapeAndSize)
@@ -173,7 +165,7 @@ TEST_F(PainterTest, PointsAreMarkedByShapeAndSize)
         point.m_crColor = RGB(0, 0, 255);
         CRecordingDC dc;
         m_view.DrawObject(&point, &dc, CDrawView::PaintNormal);
-        EXPECT_EQ(Output(dc.m_calls), c.output) << c.shape;
+        EXPECT_EQ(DrawingCalls(dc.m_calls), c.output) << c.shape;
         const bool filled = c.shape == 6 || c.shape == 8;
         const bool hasBrush = std::find(dc.m_calls.begin(), dc.m_calls.end(), "Brush(solid,#0000ff)") != dc.m_calls.end();
         EXPECT_EQ(hasBrush, filled) << c.shape;
@@ -185,7 +177,7 @@ TEST_F(PainterTest, PointsAreMarkedByShapeAndSize)
     tick.m_fAngle = 0.0f;
     m_view.Scale = 2.0f;
     m_view.DrawObject(&tick, &m_dc, 0);
-    EXPECT_EQ(Output(m_dc.m_calls), (std::vector<std::string>{"MoveTo(-10,0)", "LineTo(10,0)"}));
+    EXPECT_EQ(DrawingCalls(m_dc.m_calls), (std::vector<std::string>{"MoveTo(-10,0)", "LineTo(10,0)"}));
 
     // Beyond the 16-bit window nothing is drawn.
     m_dc.m_calls.clear();
@@ -193,7 +185,7 @@ TEST_F(PainterTest, PointsAreMarkedByShapeAndSize)
     CDrawPoint far(0.0f, -32767.5f);
     far.m_nDotShape = 6;
     m_view.DrawObject(&far, &m_dc, 0);
-    EXPECT_TRUE(Output(m_dc.m_calls).empty());
+    EXPECT_TRUE(DrawingCalls(m_dc.m_calls).empty());
 }
 
 TEST_F(PainterTest, TheGradingAndMarkerProgramsMarkPointsWithACross)
@@ -205,7 +197,7 @@ TEST_F(PainterTest, TheGradingAndMarkerProgramsMarkPointsWithACross)
     m_view.Scale = 10.0f;
     m_view.DrawObject(&point, &m_dc, 0);
     SetCurrentDeliverable(before);
-    EXPECT_EQ(Output(m_dc.m_calls),
+    EXPECT_EQ(DrawingCalls(m_dc.m_calls),
               (std::vector<std::string>{"MoveTo(67,67)", "LineTo(133,133)", "MoveTo(67,133)", "LineTo(133,67)"}));
 }
 
@@ -228,7 +220,7 @@ TEST_F(PainterTest, RectanglesAreClampedAndBlocksMarkTheirBasePointWhenSelected)
 {
     CDrawRect rect(-40000.0f, -10.0f, 20.0f, 50000.0f);
     m_view.DrawObject(&rect, &m_dc, 0);
-    EXPECT_EQ(Output(m_dc.m_calls), (std::vector<std::string>{"MoveTo(-32767,-10)", "LineTo(20,-10)", "LineTo(20,32767)",
+    EXPECT_EQ(DrawingCalls(m_dc.m_calls), (std::vector<std::string>{"MoveTo(-32767,-10)", "LineTo(20,-10)", "LineTo(20,32767)",
                                                               "LineTo(-32767,32767)", "LineTo(-32767,-10)"}));
 
     CDrawBlock block;
@@ -266,14 +258,14 @@ TEST_F(PainterTest, LinesBeyondTheWindowAreCutAtItsEdges)
     for (Case& c : cases) {
         CRecordingDC dc;
         m_view.DrawObject(&c.line, &dc, 0);
-        EXPECT_EQ(Output(dc.m_calls), c.output) << c.line.GetPointX(0) << "," << c.line.GetPointY(0);
+        EXPECT_EQ(DrawingCalls(dc.m_calls), c.output) << c.line.GetPointX(0) << "," << c.line.GetPointY(0);
     }
 
     // The same through the large-extent offset: the window moves with it.
     m_view.LargeExtentOffset = {60000, 0};
     CDrawLine line(0.0f, 0.0f, 100000.0f, 0.0f);
     m_view.DrawObject(&line, &m_dc, 0);
-    EXPECT_EQ(Output(m_dc.m_calls), (std::vector<std::string>{"MoveTo(-32766,0)", "LineTo(32766,0)"}));
+    EXPECT_EQ(DrawingCalls(m_dc.m_calls), (std::vector<std::string>{"MoveTo(-32766,0)", "LineTo(32766,0)"}));
 }
 
 TEST_F(PainterTest, CurveCallsTooLargeForTheWindowFallBackToSampledPoints)

@@ -90,4 +90,16 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
     }
 }
 
+// Of a recording device context's calls, only those that put something on the device (not the
+// pen, brush, raster operation and background mode changes).
+inline std::vector<std::string> DrawingCalls(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+        if (c.rfind("Pen(", 0) != 0 && c.rfind("Brush(", 0) != 0 && c.rfind("ROP2(", 0) != 0 &&
+            c.rfind("BkMode(", 0) != 0)
+            out.push_back(c);
+    return out;
+}
+
 } // namespace shelltest
