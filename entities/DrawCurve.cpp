@@ -698,22 +698,14 @@ void CDrawCurve::Load(CFile* file)
     // Everything the record sets, to put back when it is refused part-way.
     const CDrawCurve before(*this);
     const uint32_t reserved = m_dwReserved;
-    const float offsetStart = m_fOffsetStart;
-    const float offsetEnd = m_fOffsetEnd;
+    const Shape shape = TakeShape();
     try {
         CDrawLineBase::Load(file);
         LoadCurvePart(file);
     } catch (...) {
         CDrawLineBase::operator=(before);
         m_dwReserved = reserved;
-        m_segments = before.m_segments;
-        m_tangents = before.m_tangents;
-        m_bComputed = before.m_bComputed;
-        m_bOffsetMode = before.m_bOffsetMode;
-        m_bClosed = before.m_bClosed;
-        m_bTangentsFixed = before.m_bTangentsFixed;
-        m_fOffsetStart = offsetStart;
-        m_fOffsetEnd = offsetEnd;
+        RestoreShape(shape);
         throw;
     }
 }

@@ -287,6 +287,20 @@ private:
     bool AppendPointAtLength(float s, CPointList* out) const;
     // The length along the curve to parameter t.
     float LengthToParameter(float t) const;
+    // What an edit changes, to put back when it would leave a value that is not finite.
+    struct Shape {
+        CFloatPointArray points;
+        std::vector<FloatPoint> tangents;
+        std::vector<CurveSegment> segments;
+        uint8_t computed, offsetMode, closed, fixed;
+        float offsetStart, offsetEnd;
+        uint32_t state;
+    };
+    Shape TakeShape() const;
+    void RestoreShape(const Shape& shape);
+    // Puts the shape back when the edit left a value that is not a finite number; whether the
+    // edit stands.
+    bool KeepIfFinite(const Shape& before);
     // The record's curve part: read, checked, then stored.
     void LoadCurvePart(CFile* file);
     // Whether every stored value is a finite number.

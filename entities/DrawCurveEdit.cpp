@@ -29,6 +29,34 @@ FloatPoint TurnAndStretch(FloatPoint m, double angle, double stretch)
 
 } // namespace
 
+CDrawCurve::Shape CDrawCurve::TakeShape() const
+{
+    return {m_points, m_tangents, m_segments, m_bComputed, m_bOffsetMode, m_bClosed, m_bTangentsFixed,
+            m_fOffsetStart, m_fOffsetEnd, m_dwState};
+}
+
+void CDrawCurve::RestoreShape(const Shape& shape)
+{
+    m_points = shape.points;
+    m_tangents = shape.tangents;
+    m_segments = shape.segments;
+    m_bComputed = shape.computed;
+    m_bOffsetMode = shape.offsetMode;
+    m_bClosed = shape.closed;
+    m_bTangentsFixed = shape.fixed;
+    m_fOffsetStart = shape.offsetStart;
+    m_fOffsetEnd = shape.offsetEnd;
+    m_dwState = shape.state;
+}
+
+bool CDrawCurve::KeepIfFinite(const Shape& before)
+{
+    if (IsFinite())
+        return true;
+    RestoreShape(before);
+    return false;
+}
+
 void CDrawCurve::MovePoint(int i, float dx, float dy)
 {
     const int n = m_points.GetSize();
@@ -39,6 +67,7 @@ void CDrawCurve::MovePoint(int i, float dx, float dy)
         m_points[i].y += dy;
         return;
     }
+    const Shape before = TakeShape();
     if ((i == 0 || i == n - 1) && n >= 2) {
         // Both end tangents follow the chord, as if the curve were turned and stretched about
         // its other end.
@@ -60,6 +89,7 @@ void CDrawCurve::MovePoint(int i, float dx, float dy)
     m_bComputed = 0;
     CDrawObj::MovePoint(i, dx, dy);
     RecomputeSpline();
+    KeepIfFinite(before);
 }
 
 bool CDrawCurve::SetPoint(int i, float x, float y)
@@ -109,22 +139,26 @@ void CDrawCurve::Offset(float dx, float dy)
 {
     if (!AllFinite({dx, dy}))
         return;
+    const Shape before = TakeShape();
     CDrawObj::Offset(dx, dy);
     if (std::fabs(dx) >= 0.001f || std::fabs(dy) >= 0.001f) {
         m_bComputed = 0;
         RecomputeSpline();
     }
+    KeepIfFinite(before);
 }
 
 void CDrawCurve::Rotate(float cx, float cy, float angle)
 {
     if (!AllFinite({cx, cy, angle}))
         return;
+    const Shape before = TakeShape();
     CDrawObj::Rotate(cx, cy, angle);
     for (FloatPoint& m : m_tangents)
         m = TurnAndStretch(m, angle, 1.0);
     m_bComputed = 0;
     RecomputeSpline();
+    KeepIfFinite(before);
 }
 
 bool CDrawCurve::MirrorAboutLine(float x1, float y1, float x2, float y2)
@@ -134,6 +168,7 @@ bool CDrawCurve::MirrorAboutLine(float x1, float y1, float x2, float y2)
     const double lx = static_cast<double>(x2) - x1, ly = static_cast<double>(y2) - y1;
     if (IsNegligible(std::sqrt(lx * lx + ly * ly)))
         return false;
+    const Shape before = TakeShape();
     CDrawObj::MirrorAboutLine(x1, y1, x2, y2);
     // A direction at angle φ becomes 2θ − φ.
     const double theta = std::atan2(ly, lx);
@@ -146,27 +181,31 @@ bool CDrawCurve::MirrorAboutLine(float x1, float y1, float x2, float y2)
     }
     m_bComputed = 0;
     RecomputeSpline();
-    return true;
+    return KeepIfFinite(before);
 }
 
 void CDrawCurve::MirrorAboutPoint(float cx, float cy)
 {
     if (!AllFinite({cx, cy}))
         return;
+    const Shape before = TakeShape();
     CDrawObj::MirrorAboutPoint(cx, cy);
     for (FloatPoint& m : m_tangents)
         m = {-m.x, -m.y};
     m_bComputed = 0;
     RecomputeSpline();
+    KeepIfFinite(before);
 }
 
 void CDrawCurve::Scale(float cx, float cy, float sx, float sy)
 {
     if (!AllFinite({cx, cy, sx, sy}))
         return;
+    const Shape before = TakeShape();
     CDrawObj::Scale(cx, cy, sx, sy);
     m_bComputed = 0;
     RecomputeSpline();
+    KeepIfFinite(before);
 }
 
 void CDrawCurve::ReversePoints()

@@ -539,10 +539,7 @@ bool CDrawCurve::SetLength(float len)
         return false;
 
     // The curve as it was, for a length that cannot be reached.
-    const CFloatPointArray points = m_points;
-    const std::vector<FloatPoint> tangents = m_tangents;
-    const std::vector<CurveSegment> segments = m_segments;
-    const uint8_t computed = m_bComputed, fixed = m_bTangentsFixed, closed = m_bClosed;
+    const Shape before = TakeShape();
 
     const FloatPoint P0 = m_points[0], PN = m_points[n - 1];
     const double Dx = static_cast<double>(PN.x) - P0.x, Dy = static_cast<double>(PN.y) - P0.y;
@@ -576,16 +573,11 @@ bool CDrawCurve::SetLength(float len)
         RecomputeSpline();
         previous = r;
     }
-    if (!reached || !IsFinite()) {
-        m_points = points;
-        m_tangents = tangents;
-        m_segments = segments;
-        m_bComputed = computed;
-        m_bTangentsFixed = fixed;
-        m_bClosed = closed;
+    if (!reached) {
+        RestoreShape(before);
         return false;
     }
-    return true;
+    return KeepIfFinite(before);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -175,3 +175,21 @@ TEST(CurveEditTest, SettingAnEndOfAnOffsetCurveCutsItBack)
     EXPECT_TRUE(other->SetPoint(2, 110, 20));
     EXPECT_NEAR(other->m_points[2].x, 110.0f, 1.0f);
 }
+
+TEST(CurveEditTest, EditsThatWouldOverflowChangeNothing)
+{
+    auto curve = Shaped();
+    const std::vector<uint8_t> before = Record(*curve);
+    curve->Scale(0, 0, 1e38f, 1e38f);
+    EXPECT_EQ(Record(*curve), before);
+    curve->Rotate(std::nanf(""), 0, 1);
+    EXPECT_EQ(Record(*curve), before);
+    // Far away but finite stands; twice as far does not.
+    curve->Offset(2e38f, 0);
+    const std::vector<uint8_t> far = Record(*curve);
+    EXPECT_NE(far, before);
+    curve->Offset(2e38f, 0);
+    EXPECT_EQ(Record(*curve), far);
+    curve->MovePoint(3, 2e38f, 0);
+    EXPECT_EQ(Record(*curve), far);
+}
