@@ -25,6 +25,39 @@ const CDrawLine kTouching(-200, 100, 200, 100);
 const CDrawLine kMissing(-200, 150, 200, 150);
 const CDrawLine kPointLine(5, 5, 5, 5);
 
+// Stands in for a curve or a chain, which answer a pair with an arc themselves: it records how
+// the arc asked.
+class CPartnerProbe : public CDrawLineBase {
+public:
+    explicit CPartnerProbe(uint32_t kind) { m_dwType |= kind; }
+    bool GetIntersections(const CDrawObj* other, CPointList* out, int mode) const override
+    {
+        m_asks.push_back({other, mode});
+        out->AddPointIfApart(1, 2, 1.0f);
+        return true;
+    }
+    bool Intersects(const CDrawObj* other) const override
+    {
+        m_asks.push_back({other, -1});
+        return true;
+    }
+    bool GetCommonTangents(const CDrawObj* pick1, const CDrawObj* other, const CDrawObj* pick2,
+                           CDrawLine* out) const override
+    {
+        m_tangentAsk = {pick1, other, pick2};
+        out->SetLine(0, 0, 10, 0);
+        return true;
+    }
+    bool PlacePointOn(float*, float*) const override { return false; }
+
+    struct Ask {
+        const CDrawObj* by;
+        int mode;
+    };
+    mutable std::vector<Ask> m_asks;
+    mutable std::vector<const CDrawObj*> m_tangentAsk;
+};
+
 constexpr float kX = 86.60254f;
 // The crossings of two circles of radius 100 whose centres lie 150 apart on the x axis.
 constexpr float kY = 66.14378f;
@@ -121,6 +154,58 @@ TEST(ArcIntersectTest, EveryPairOfLinesArcsAndCirclesInEveryMode)
         EXPECT_EQ(c.self->GetIntersections(c.other, &out, c.mode), c.found);
         ExpectPoints(out, c.points);
     }
+}
+
+TEST(ArcIntersectTest, CurvesAndChainsAnswerThePairThemselvesWithModesExchanged)
+{
+    const CDrawArc quarter = Quarter();
+    for (const uint32_t kind : {static_cast<uint32_t>(DOT_CURVE), static_cast<uint32_t>(DOT_POLY | DOT_COMPOSITE)}) {
+        SCOPED_TRACE(kind);
+        const CPartnerProbe partner(kind);
+        for (const int mode : {0, 1, 2, 3}) {
+            CPointList out;
+            EXPECT_TRUE(quarter.GetIntersections(&partner, &out, mode));
+            ExpectPoints(out, {{1, 2}});
+        }
+        EXPECT_TRUE(quarter.Intersects(&partner));
+        ASSERT_EQ(partner.m_asks.size(), 5u);
+        const int exchanged[] = {0, 2, 1, 3, -1};
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(partner.m_asks[i].by, &quarter);
+            EXPECT_EQ(partner.m_asks[i].mode, exchanged[i]);
+        }
+    }
+    // The common tangent with a curve: the curve's, with the roles exchanged.
+    const CPartnerProbe curve(DOT_CURVE);
+    const CDrawPoint pick1(0, -150), pick2(300, -80);
+    CDrawLine out;
+    EXPECT_TRUE(quarter.GetCommonTangents(&pick1, &curve, &pick2, &out));
+    EXPECT_EQ(curve.m_tangentAsk, (std::vector<const CDrawObj*>{&pick2, &quarter, &pick1}));
+    EXPECT_EQ(out.GetPointX(1), 10.0f);
+}
+
+TEST(ArcIntersectTest, ALineExtendsTrimsAndSplitsAtAnArc)
+{
+    // The line's extension reaches the circle at (100, 0) first (mode 1: the line taken as
+    // infinite, the circle as it is).
+    CDrawLine line(0, 0, 10, 0);
+    const CDrawArc circle = Circle();
+    ASSERT_TRUE(line.ExtendToBoundary(&circle, 0, 0));
+    EXPECT_NEAR(line.GetPointX(1), 100, kTol);
+    EXPECT_NEAR(line.GetPointX(0), 0, kTol);
+
+    // The crossings with an arc cut the line: the stretch inside the circle is trimmed away.
+    const CDrawLine across(-200, 50, 200, 50);
+    CPointList cuts;
+    ASSERT_TRUE(across.GetIntersections(&circle, &cuts, 0));
+    CDrawComposite trimmed;
+    ASSERT_TRUE(across.Trim(0, 50, &cuts, &trimmed));
+    ASSERT_EQ(trimmed.GetChildCount(), 2);
+    EXPECT_NEAR(trimmed.GetChild(0)->GetPointX(1), -kX, kTol);
+    EXPECT_NEAR(trimmed.GetChild(1)->GetPointX(0), kX, kTol);
+    CDrawComposite split;
+    ASSERT_TRUE(across.SplitAtPoints(&cuts, &split));
+    EXPECT_EQ(split.GetChildCount(), 3);
 }
 
 TEST(ArcIntersectTest, ResultsAppendAndARefusedRepeatStillCounts)
