@@ -361,6 +361,13 @@ private:
     // Whether an angle about this arc's centre lies on its sweep with slack 0.01 (always on a full
     // circle).
     bool IsOnSweep(double theta) const;
+    // Where the whole circle meets the straight line's infinite line (two points, equal when it
+    // touches); false for a degenerate line or no crossing.
+    bool CircleLineCrossings(const CDrawLine* line, FloatPoint crossing[2]) const;
+    // The angles of the two crossings of the circles d apart (neither apart, nested nor
+    // concentric): theta about this centre, phi about the other's; the first lies to the right
+    // of the way from this centre to the other.
+    void CircleCrossingAngles(const CDrawArc* other, double d, double theta[2], double phi[2]) const;
     // The crossings with a straight line and with another arc (steps of GetIntersections).
     bool LineCrossings(const CDrawLine* line, CPointList* out, int mode) const;
     bool ArcCrossings(const CDrawArc* other, CPointList* out, int mode) const;

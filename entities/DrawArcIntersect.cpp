@@ -76,15 +76,34 @@ bool CDrawArc::TangentAngles(float x, float y, double* first, double* second) co
 // ---------------------------------------------------------------------------------------------
 // Crossings
 
-bool CDrawArc::LineCrossings(const CDrawLine* line, CPointList* out, int mode) const
+bool CDrawArc::CircleLineCrossings(const CDrawLine* line, FloatPoint crossing[2]) const
 {
     float a, b, c;
     if (!line->GetLineEquation(&a, &b, &c))
         return false;
-    float x1, x2, y1, y2;
-    if (IntersectLineCircle(a, b, c, m_pCenter->x, m_pCenter->y, m_fRadius, &x1, &x2, &y1, &y2) == 0)
+    return IntersectLineCircle(a, b, c, m_pCenter->x, m_pCenter->y, m_fRadius, &crossing[0].x, &crossing[1].x,
+                               &crossing[0].y, &crossing[1].y) != 0;
+}
+
+void CDrawArc::CircleCrossingAngles(const CDrawArc* other, double d, double theta[2], double phi[2]) const
+{
+    const double r1 = m_fRadius, r2 = other->m_fRadius;
+    const double beta = std::atan2(static_cast<double>(other->m_pCenter->y) - m_pCenter->y,
+                                   static_cast<double>(other->m_pCenter->x) - m_pCenter->x);
+    const double alpha1 = ClampedAcos((d * d + r1 * r1 - r2 * r2) / (2.0 * d * r1));
+    const double alpha2 = ClampedAcos((d * d - r1 * r1 + r2 * r2) / (2.0 * d * r2));
+    const double pi = kPi;
+    theta[0] = beta - alpha1;
+    phi[0] = beta + pi + alpha2;
+    theta[1] = beta + alpha1;
+    phi[1] = beta + pi - alpha2;
+}
+
+bool CDrawArc::LineCrossings(const CDrawLine* line, CPointList* out, int mode) const
+{
+    FloatPoint crossing[2];
+    if (!CircleLineCrossings(line, crossing))
         return false;
-    const FloatPoint crossing[2] = {{x1, y1}, {x2, y2}};
     if (mode == 3) {
         // A touching line gives the same point twice; the list keeps it once.
         for (const FloatPoint& p : crossing)
@@ -145,14 +164,9 @@ bool CDrawArc::ArcCrossings(const CDrawArc* other, CPointList* out, int mode) co
         return true;
     }
 
-    // Two crossings: α1 and α2 are the angles at the two centres between the line of the centres
-    // and the crossings; the first crossing lies below that line (β - α1 about this centre).
-    const double beta = std::atan2(c2y - c1y, c2x - c1x);
-    const double alpha1 = ClampedAcos((d * d + r1 * r1 - r2 * r2) / (2.0 * d * r1));
-    const double alpha2 = ClampedAcos((d * d - r1 * r1 + r2 * r2) / (2.0 * d * r2));
-    const double pi = kPi;
-    const double theta[2] = {beta - alpha1, beta + alpha1};
-    const double phi[2] = {beta + pi + alpha2, beta + pi - alpha2};
+    // Two crossings.
+    double theta[2], phi[2];
+    CircleCrossingAngles(other, d, theta, phi);
     bool found = false;
     for (int i = 0; i < 2; ++i) {
         if (!passes(theta[i], phi[i]))
@@ -185,14 +199,11 @@ bool CDrawArc::Intersects(const CDrawObj* other) const
         return partner->Intersects(this);
 
     if (const CDrawLine* line = AsLine(other)) {
-        float a, b, c;
-        if (!line->GetLineEquation(&a, &b, &c))
+        FloatPoint p[2];
+        if (!CircleLineCrossings(line, p))
             return false;
-        float x1, x2, y1, y2;
-        if (IntersectLineCircle(a, b, c, m_pCenter->x, m_pCenter->y, m_fRadius, &x1, &x2, &y1, &y2) == 0)
-            return false;
-        return (IsOnSweep(AngleOf(x1, y1)) && line->IsNearBounds(x1, y1)) ||
-               (IsOnSweep(AngleOf(x2, y2)) && line->IsNearBounds(x2, y2));
+        return (IsOnSweep(AngleOf(p[0].x, p[0].y)) && line->IsNearBounds(p[0].x, p[0].y)) ||
+               (IsOnSweep(AngleOf(p[1].x, p[1].y)) && line->IsNearBounds(p[1].x, p[1].y));
     }
 
     const CDrawArc* arc = AsArc(other);
@@ -213,10 +224,9 @@ bool CDrawArc::Intersects(const CDrawObj* other) const
     }
     if (d + 1.0 == 1.0)
         return false;
-    const double alpha1 = ClampedAcos((d * d + r1 * r1 - r2 * r2) / (2.0 * d * r1));
-    const double alpha2 = ClampedAcos((d * d - r1 * r1 + r2 * r2) / (2.0 * d * r2));
-    return (IsOnSweep(beta - alpha1) && arc->IsOnSweep(beta + pi + alpha2)) ||
-           (IsOnSweep(beta + alpha1) && arc->IsOnSweep(beta + pi - alpha2));
+    double theta[2], phi[2];
+    CircleCrossingAngles(arc, d, theta, phi);
+    return (IsOnSweep(theta[0]) && arc->IsOnSweep(phi[0])) || (IsOnSweep(theta[1]) && arc->IsOnSweep(phi[1]));
 }
 
 // ---------------------------------------------------------------------------------------------
