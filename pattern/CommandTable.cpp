@@ -203,6 +203,7 @@ const std::map<unsigned, const char*>& StringTable()
         {IDS_SAVE_FAILED, "无法保存文件："},
         {IDS_ALREADY_RUNNING, "已有打板程序在运行"},
         {IDS_UNTITLED, "无标题"},
+        {IDS_AUTOSAVE_NOT_RECOVERED, "这个自动保存文件无法恢复，以后不再提示；文件保留在：\n"},
         {IDS_AUTOSAVE_UNAVAILABLE, "无法建立自动保存文件，文档的改动不会自动保存（文档本身没有受到影响）：\n"},
         {IDS_NOT_AN_AUTOSAVE_FILE, "这不是本程序的自动保存文件"},
     };

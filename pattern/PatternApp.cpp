@@ -186,8 +186,15 @@ void CPatternApp::RecoverAutoSaveFiles()
             files.push_back(path);
     }
     WriteProfileInt(kAutoSaveSection, "File Open By Auto Save", 1);
-    for (const std::string& path : files)
-        m_pDocTemplate->OpenDocumentFile(path);
+    for (const std::string& path : files) {
+        // A file that cannot be read back has been reported by the open; offering it again at
+        // every start would only repeat that. It leaves the list but stays on disk, named to
+        // the user, so whatever it still holds is not destroyed.
+        if (!m_pDocTemplate->OpenDocumentFile(path)) {
+            m_abandonedAutoSaveFiles.insert(path);
+            ShowMessageBox(LoadString(IDS_AUTOSAVE_NOT_RECOVERED) + path, MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
     WriteProfileInt(kAutoSaveSection, "File Open By Auto Save", 0);
 }
 
@@ -216,7 +223,9 @@ int CPatternApp::ExitInstance()
             std::string path;
             // Only files this program made are deleted; a foreign path only loses its entry.
             if (store.GetString(key, name, path) && IsPrivateTempFile(path, "KEST")) {
-                if (m_releasedAutoSaveFiles.count(path) || !IsNonEmptyFile(path)) {
+                if (m_abandonedAutoSaveFiles.count(path)) {
+                    // reported at start-up and kept on disk; no longer offered
+                } else if (m_releasedAutoSaveFiles.count(path) || !IsNonEmptyFile(path)) {
                     ::unlink(path.c_str());
                     std::string psn = ReplaceExtension(path, "psn");
                     if (IsPrivateTempFile(psn, "KEST", "psn"))

@@ -89,6 +89,8 @@ private:
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::vector<std::string> m_recentFiles;
     std::set<std::string> m_releasedAutoSaveFiles;
+    // Autosave files that could not be read back at start: kept on disk, no longer listed.
+    std::set<std::string> m_abandonedAutoSaveFiles;
     std::unique_ptr<class QObject> m_pMessageFilter;
 };
 

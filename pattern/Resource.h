@@ -106,6 +106,7 @@ enum : unsigned {
     IDS_ALREADY_RUNNING = 61505,
     IDS_UNTITLED = 61506,
     IDS_AUTOSAVE_UNAVAILABLE = 61507, // followed by the cause
+    IDS_AUTOSAVE_NOT_RECOVERED = 61509, // followed by the file's path
     IDS_NOT_AN_AUTOSAVE_FILE = 61508,
 };
 

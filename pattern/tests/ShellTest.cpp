@@ -461,6 +461,35 @@ TEST_F(ShellTest, WorkKeptByAutosaveComesBackWhateverTheCommandLineNames)
     EXPECT_EQ(GetProfileInt("AutoSave File Section", "AutoSave File Numbers", -1), 0);
 }
 
+TEST_F(ShellTest, ADamagedAutosaveFileIsReportedOnceAndKeptOnDisk)
+{
+    Start();
+    CDesignDoc* doc = NewDoc();
+    const std::string autosave = doc->RecordFilePath;
+    doc->AddObject(new CDrawLine(0, 0, 300, 0));
+    Crash();
+    WriteBytes(autosave, {'D', 'F', '1', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+
+    {
+        CMessageBoxCapture box;
+        Start();
+        ASSERT_EQ(box.m_requests.size(), 2u);
+        EXPECT_NE(box.m_requests[0].text.find("文件格式不对或文件已损坏"), std::string::npos);
+        EXPECT_EQ(box.m_requests[1].text, LoadString(IDS_AUTOSAVE_NOT_RECOVERED) + autosave);
+    }
+    EXPECT_EQ(DocumentCount(), 0);
+    app().ExitInstance();
+    m_app.reset();
+    // Not offered again, and not destroyed.
+    EXPECT_TRUE(std::filesystem::exists(autosave));
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "AutoSave File Numbers", -1), 0);
+    {
+        CMessageBoxCapture box;
+        Start();
+        EXPECT_TRUE(box.m_requests.empty());
+    }
+}
+
 TEST_F(ShellTest, StaleTemporariesOfInterruptedAutosavesGoAtStart)
 {
     const std::string dir = PrivateTempDirectory();
