@@ -165,7 +165,32 @@ public:
     // The length along the entity to (x, y); the composite has none (-1.0).
     virtual float GetLengthToPoint(float x, float y, int mode) const;
 
+    // ---- Geometry of the children as one loop (DrawCompositeSplit.cpp) ----
+
+    // Splits the children, taken as a closed loop in child order, at the points lying on them
+    // into new chains running from one split point to the next along the loop (a piece of one
+    // child is handed over alone); the composite itself is not changed. One child: that child's
+    // split. True when pieces were handed to out.
+    bool SplitAtPoints(const CPointList* pts, CDrawComposite* out) const override;
+    // Moves the children that have an end inside the box by (toX - fromX, toY - fromY): a child
+    // with both ends inside moves whole, one with one end inside has that end moved. False only
+    // without children.
+    bool StretchInBox(const CDrawRect& box, float fromX, float fromY, float toX, float toY);
+
 protected:
+    // The length along the children, in order, to (x, y): the whole lengths of the children
+    // before the first one that holds the point (tolerance 1.0) plus the length along that one;
+    // -1.0 when none holds it.
+    float LengthAlongChildren(float x, float y) const;
+    // The points of pts that lie on a child (tolerance 1.0), in the caller's order and
+    // coordinates, a point within 1.0 of the one kept before it dropped.
+    void CollectPointsOnChildren(const CPointList* pts, CPointList* kept) const;
+    // Sorts the points by their positions along the children, hands each child the points that
+    // fall inside it and builds the pieces: a new chain starts at every point, a piece of one
+    // element that is not a chain stands alone. The entities made are appended to result, in
+    // order, owned by the caller; kept chains carry this composite's index.
+    void CutIntoChains(CPointList& pts, std::vector<float>& positions, std::vector<CDrawObj*>& result) const;
+
     // Deletes the children when owning and empties the list.
     void DeleteChildren();
     // Reads the child count and the children that follow the line-base part. The children are

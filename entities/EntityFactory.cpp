@@ -8,6 +8,7 @@
 #include "DrawObj.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
+#include "DrawPoly.h"
 #include "DrawRect.h"
 #include "File.h"
 
@@ -65,7 +66,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_ANGLEDIMENSION, nullptr, 0},
     {DOT_ARC, &Create<CDrawArc>, DOT_LINEBASE | DOT_ARC},
     {DOT_FILL, nullptr, 0},
-    {DOT_POLY, nullptr, 0},
+    {DOT_POLY, &Create<CDrawPoly>, DOT_LINEBASE | DOT_COMPOSITE | DOT_POLY},
     {DOT_NOTCHES, nullptr, 0},
     {DOT_TOPSTITCH, nullptr, 0},
     {DOT_BUTTONS, nullptr, 0},
@@ -97,7 +98,7 @@ const CloneRow kCloneRows[] = {
     {DOT_ANGLEDIMENSION, false, nullptr},
     {DOT_ARC, false, &Clone<CDrawArc>},
     {DOT_FILL, false, nullptr},
-    {DOT_POLY, false, nullptr},
+    {DOT_POLY, false, &Clone<CDrawPoly>},
     {DOT_NOTCHES, false, nullptr},
     {DOT_TOPSTITCH, false, nullptr},
     {DOT_BUTTONS, false, nullptr},

@@ -10,6 +10,7 @@
 #include "DrawObj.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
+#include "DrawPoly.h"
 #include "DrawRect.h"
 #include "File.h"
 #include "PatternData.h"
@@ -94,6 +95,18 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              auto* c = new CDrawComposite;
              c->AddChild(new CDrawLine(0, 0, 10, 0));
              c->AddChild(new CDrawArc(10, 5, 5, -1.5707964f, 1.5707964f));
+             return c;
+         }},
+        {"chain",
+         [] {
+             auto* inner = new CDrawPoly;
+             inner->AddChild(new CDrawLine(10, 0, 10, 10));
+             inner->AddChild(new CDrawArc(5, 10, 5, 0.0f, 3.1415927f));
+             auto* c = new CDrawPoly;
+             c->AddChild(new CDrawLine(0, 0, 10, 0));
+             c->AddChild(inner);
+             c->m_bLinked = 1;
+             c->m_linkIds = {3};
              return c;
          }},
         {"block",
