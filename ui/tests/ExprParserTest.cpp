@@ -39,6 +39,8 @@ TEST_F(ExprParserTest, OperatorsApplyFromLeftToRightInsideEachGroup)
         {"(-P3)", -880.0},       {"2 * (-3)", -6.0},    {"1 2", 12.0},         {"1.2.3", 1.2},
         {"((2)) + 3", 5.0},      {"P3/4+10", 230.0},    {"p3 - 80", 800.0},    {"(2+(3*(4-1)))*2", 22.0},
         {"1 / 3", 0.3333333},    {"1 / 3 * 3", 0.9999999},
+        // Negative intermediate results are numbers, not operators.
+        {"2 - 5 * 3", -9.0},     {"(2 - 5) * (1 - 3)", 6.0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(parser.Evaluate(c.expression), c.value) << c.expression;

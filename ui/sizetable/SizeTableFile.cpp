@@ -1,0 +1,191 @@
+#include "SizeTableFile.h"
+
+#include "AtomicFile.h"
+#include "File.h"
+#include "TextCodec.h"
+
+#include <utility>
+
+namespace {
+
+[[noreturn]] void Damaged(const std::string& what)
+{
+    throw CFileException(CFileException::badFormat, "damaged size table file: " + what);
+}
+
+// A text: int32 length, then the bytes. The length is checked against the field and the bytes
+// left before anything is read.
+std::string ReadText(CFile* file, const char* what)
+{
+    if (file->BytesLeft() < 4)
+        Damaged(std::string("the length of ") + what + " is cut short");
+    const int32_t length = file->ReadI32();
+    if (length < 0 || static_cast<size_t>(length) > CSizeTableFile::kMaxText)
+        Damaged(std::string(what) + " is " + std::to_string(length) + " bytes long; at most " +
+                std::to_string(CSizeTableFile::kMaxText) + " fit");
+    if (static_cast<uint64_t>(length) > file->BytesLeft())
+        Damaged(std::string(what) + " is cut short");
+    std::string text(static_cast<size_t>(length), '\0');
+    file->ReadExact(text.data(), text.size());
+    return text;
+}
+
+void WriteText(CFile* file, const std::string& text)
+{
+    file->WriteI32(static_cast<int32_t>(text.size()));
+    file->Write(text.data(), static_cast<unsigned>(text.size()));
+}
+
+void CheckText(const std::string& text, const char* what)
+{
+    if (text.size() > CSizeTableFile::kMaxText)
+        throw CFileException(CFileException::badFormat,
+                             std::string(what) + " \"" + GbToUtf8(text) + "\" is longer than " +
+                                 std::to_string(CSizeTableFile::kMaxText) + " bytes");
+}
+
+} // namespace
+
+bool CSizeTableFile::Read(CFile* file)
+{
+    if (file->BytesLeft() == 0)
+        return false;
+    CSizeTableFile table = file->Guarded([file] {
+        CSizeTableFile t;
+        if (file->BytesLeft() < 8)
+            Damaged("the size and variable counts are cut short");
+        const int32_t sizes = file->ReadI32();
+        const int32_t variables = file->ReadI32();
+        // Each heading takes at least its length; each record its name length, its colour and
+        // its values.
+        if (variables < 0 || static_cast<uint64_t>(variables) > file->BytesLeft() / 4)
+            Damaged(std::to_string(variables) + " variables cannot fit in the " + std::to_string(file->BytesLeft()) +
+                    " bytes that follow");
+        const uint64_t recordSize = 8 + 4 * static_cast<uint64_t>(variables);
+        if (sizes < 0 || static_cast<uint64_t>(sizes) > file->BytesLeft() / recordSize)
+            Damaged(std::to_string(sizes) + " sizes cannot fit in the " + std::to_string(file->BytesLeft()) +
+                    " bytes that follow");
+        t.m_headings.reserve(static_cast<size_t>(variables));
+        for (int32_t k = 0; k < variables; ++k)
+            t.m_headings.push_back(ReadText(file, "a variable heading"));
+        t.m_strBaseName = ReadText(file, "the base size name");
+        if (static_cast<uint64_t>(sizes) > file->BytesLeft() / recordSize)
+            Damaged(std::to_string(sizes) + " sizes cannot fit in the " + std::to_string(file->BytesLeft()) +
+                    " bytes that follow the headings");
+        t.m_sizes.reserve(static_cast<size_t>(sizes));
+        for (int32_t r = 0; r < sizes; ++r) {
+            SizeRecord record;
+            record.m_strName = ReadText(file, "a size name");
+            file->CheckCount(4 + 4 * static_cast<uint64_t>(variables), 1);
+            record.m_crColor = file->ReadU32();
+            record.m_values.resize(static_cast<size_t>(variables));
+            for (float& v : record.m_values)
+                v = file->ReadF32();
+            t.m_sizes.push_back(std::move(record));
+        }
+        // The last record ends the file: bytes after it are a sign that a count was misread.
+        if (file->BytesLeft() > 0)
+            Damaged(std::to_string(file->BytesLeft()) + " bytes follow the last size");
+        return t;
+    });
+    *this = std::move(table);
+    return true;
+}
+
+void CSizeTableFile::Write(CFile* file) const
+{
+    for (const std::string& h : m_headings)
+        CheckText(h, "the variable heading");
+    CheckText(m_strBaseName, "the base size name");
+    for (const SizeRecord& r : m_sizes) {
+        CheckText(r.m_strName, "the size name");
+        if (r.m_values.size() != m_headings.size())
+            throw CFileException(CFileException::badFormat, "the size \"" + GbToUtf8(r.m_strName) + "\" has " +
+                                                                std::to_string(r.m_values.size()) + " values for " +
+                                                                std::to_string(m_headings.size()) + " variables");
+    }
+    file->WriteI32(static_cast<int32_t>(m_sizes.size()));
+    file->WriteI32(static_cast<int32_t>(m_headings.size()));
+    for (const std::string& h : m_headings)
+        WriteText(file, h);
+    WriteText(file, m_strBaseName);
+    for (const SizeRecord& r : m_sizes) {
+        WriteText(file, r.m_strName);
+        file->WriteU32(r.m_crColor);
+        for (float v : r.m_values)
+            file->WriteF32(v);
+    }
+}
+
+CSizeTableFile::LoadResult CSizeTableFile::Load(const std::string& path, std::string& error)
+{
+    try {
+        CFile file(path, CFile::modeRead);
+        return Read(&file) ? loaded : noTable;
+    } catch (const CFileException& e) {
+        error = path + "\n" + ErrorText(e);
+        return failed;
+    }
+}
+
+bool CSizeTableFile::Save(const std::string& path, std::string& error) const
+{
+    try {
+        CMemFile data;
+        Write(&data);
+        WriteFileAtomically(path, data.Data());
+        return true;
+    } catch (const CFileException& e) {
+        error = path + "\n" + ErrorText(e);
+        return false;
+    }
+}
+
+void CSizeTableFile::SplitHeading(const std::string& heading, std::string& name, std::string& meaning)
+{
+    const size_t open = heading.find('(');
+    if (open == std::string::npos) {
+        name = heading;
+        meaning.clear();
+        return;
+    }
+    name = heading.substr(0, open);
+    const size_t close = heading.find(')', open + 1);
+    meaning = heading.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+}
+
+std::string CSizeTableFile::JoinHeading(const std::string& name, const std::string& meaning)
+{
+    return name + "(" + meaning + ")";
+}
+
+std::string CSizeTableFile::ErrorText(const CFileException& e)
+{
+    const char* cause = "读写文件出错";
+    switch (e.m_cause) {
+    case CFileException::fileNotFound: cause = "文件不存在"; break;
+    case CFileException::accessDenied: cause = "没有访问该文件的权限"; break;
+    case CFileException::endOfFile: cause = "文件不完整"; break;
+    case CFileException::badFormat: cause = "文件格式不对或文件已损坏"; break;
+    case CFileException::diskFull: cause = "磁盘已满"; break;
+    default: break;
+    }
+    return std::string(cause) + "\n(" + e.what() + ")";
+}
+
+int CSizeTableFile::BaseIndex() const
+{
+    for (size_t i = 0; i < m_sizes.size(); ++i)
+        if (m_sizes[i].m_strName == m_strBaseName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string ReplaceExtension(const std::string& path, const std::string& ext)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + ext;
+    return path.substr(0, dot) + ext;
+}
