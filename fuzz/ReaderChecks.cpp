@@ -12,6 +12,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"settings_ini", "fuzz/corpus/settings_ini", &CheckSettingsIni},
         {"text_codec", "fuzz/corpus/text_codec", &CheckTextCodec},
         {"packed_dib", "ui/tests/corpus/dib", &CheckPackedDib},
+        {"size_table", "fuzz/corpus/size_table", &CheckSizeTableFile},
     };
     return checks;
 }

@@ -39,6 +39,9 @@ std::string CheckSettingsIni(const uint8_t* data, size_t size);
 // passes its check, at the size its header gives, and what was read is written again as a block
 // that reads back to the same pixels.
 std::string CheckPackedDib(const uint8_t* data, size_t size);
+// A size table file (".psn"): a refused file leaves the table read before as it was, an accepted
+// one writes back to the same bytes, and the size table dialog's table takes it in every display.
+std::string CheckSizeTableFile(const uint8_t* data, size_t size);
 // The GB18030/UTF-8 conversions: always valid UTF-8 out of GbToUtf8, and a field cut is a prefix
 // no longer than the field.
 std::string CheckTextCodec(const uint8_t* data, size_t size);

@@ -1,5 +1,6 @@
 // Writes the seed corpora of the reader harnesses with the project's own writers: one record of
-// every entity kind, empty and full pattern and autosave files, a settings file and a few texts.
+// every entity kind, empty and full pattern and autosave files, a settings file, a few texts and
+// size table files.
 // Usage: fuzz_seed_writer CORPUS_DIR (fuzz/seeds.sh runs it). Seeds are named seed-*, so that
 // they can be told from what fuzzing added and rewritten when a writer changes.
 #include "DrawArc.h"
@@ -15,6 +16,7 @@
 #include "File.h"
 #include "PatternData.h"
 #include "SettingsStore.h"
+#include "SizeTableFile.h"
 #include "TextCodec.h"
 
 #include <cstdio>
@@ -182,6 +184,31 @@ void WriteTextSeeds()
     WriteSeed("text_codec", "utf8-text", std::string("后片 back"));
 }
 
+void WriteSizeTableSeeds()
+{
+    CMemFile empty;
+    WriteSeed("size_table", "empty", empty.Data());
+
+    CSizeTableFile table;
+    table.m_headings = {Utf8ToGb("P3(胸围)"), Utf8ToGb("P4(腰围)"), "P5()"};
+    table.m_strBaseName = "M";
+    table.m_sizes = {{"XS", 0x00336699, {-80.0f, -70.0f, 0.0f}},
+                     {"S", 0x00C8A037, {-40.0f, -35.0f, 0.0f}},
+                     {"M", 0x00FFFFFF, {880.0f, 700.0f, 12.5f}},
+                     {"L", 0x0037FF9A, {40.0f, 35.0f, 0.0f}},
+                     {Utf8ToGb("特大"), 0x00FF0000, {80.0f, 70.0f, -0.25f}}};
+    CMemFile full;
+    table.Write(&full);
+    WriteSeed("size_table", "five-sizes", full.Data());
+
+    CSizeTableFile sizesOnly;
+    sizesOnly.m_strBaseName = "170/92A";
+    sizesOnly.m_sizes = {{"165/88A", 0x00102030, {}}, {"170/92A", 0x00FFFFFF, {}}};
+    CMemFile narrow;
+    sizesOnly.Write(&narrow);
+    WriteSeed("size_table", "no-variables", narrow.Data());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -204,6 +231,7 @@ int main(int argc, char** argv)
     WritePatternSeeds();
     WriteSettingsSeed();
     WriteTextSeeds();
+    WriteSizeTableSeeds();
 
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -33,7 +33,7 @@ if [ "${1:-}" = "--merge" ]; then
 fi
 readers=("$@")
 if [ ${#readers[@]} -eq 0 ]; then
-  readers=(entity_record pattern_file autosave_file settings_ini text_codec packed_dib)
+  readers=(entity_record pattern_file autosave_file settings_ini text_codec packed_dib size_table)
 fi
 
 cmake --preset fuzz >/dev/null
