@@ -1,5 +1,6 @@
 // CPainterDC's text, fills, bitmaps and clipping.
 #include "Bitmap.h"
+#include "CommonDialogs.h"
 #include "PainterDC.h"
 #include "TextCodec.h"
 
@@ -20,18 +21,7 @@ QColor ToQColor(COLORREF c)
 
 QFont MakeQFont(const LOGFONT& lf)
 {
-    QFont font;
-    const std::string face = GetFaceName(lf);
-    if (!face.empty())
-        font.setFamily(QString::fromStdString(GbToUtf8(face)));
-    const int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-    font.setPixelSize(h > 0 ? h : 16);
-    if (lf.lfWeight > 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(lf.lfWeight), 100, 900)));
-    font.setItalic(lf.lfItalic != 0);
-    font.setUnderline(lf.lfUnderline != 0);
-    font.setStrikeOut(lf.lfStrikeOut != 0);
-    return font;
+    return QFontFromLogFont(lf);
 }
 
 } // namespace

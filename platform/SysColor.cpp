@@ -29,6 +29,8 @@ COLORREF Classic(int index)
         return RGB(105, 105, 105);
     case COLOR_3DLIGHT:
         return RGB(227, 227, 227);
+    case COLOR_INFOBK:
+        return RGB(255, 255, 225);
     default:
         return RGB(0, 0, 0);
     }
@@ -62,6 +64,10 @@ COLORREF GetSysColor(int index)
         return FromQColor(pal.color(QPalette::Shadow));
     case COLOR_3DLIGHT:
         return FromQColor(pal.color(QPalette::Midlight));
+    case COLOR_INFOTEXT:
+        return FromQColor(pal.color(QPalette::ToolTipText));
+    case COLOR_INFOBK:
+        return FromQColor(pal.color(QPalette::ToolTipBase));
     default:
         return Classic(index);
     }

@@ -15,6 +15,8 @@ enum SysColorIndex : int {
     COLOR_3DHILIGHT = 20,
     COLOR_3DDKSHADOW = 21,
     COLOR_3DLIGHT = 22,
+    COLOR_INFOTEXT = 23,
+    COLOR_INFOBK = 24,
 };
 
 COLORREF GetSysColor(int index);

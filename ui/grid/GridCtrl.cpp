@@ -2,6 +2,8 @@
 #include "GridCtrl.h"
 
 #include "Deliverable.h"
+#include "GridDropHandler.h"
+#include "GridTipWnd.h"
 #include "SettingsStore.h"
 #include "SysColor.h"
 #include "WindowCodes.h"
@@ -56,6 +58,10 @@ CGridCtrl::CGridCtrl(int rows, int cols, int headerRows, int headerCols)
 CGridCtrl::~CGridCtrl()
 {
     m_bCreated = false; // the owner hears nothing while the grid goes
+    if (m_pTipWnd)
+        m_pTipWnd->Hide();
+    if (m_pDropHandler)
+        m_pDropHandler->Revoke();
     RemoveAllCells();
 }
 
@@ -68,6 +74,15 @@ bool CGridCtrl::Create(const CRect& rect, QWidget* parent, unsigned id, unsigned
         setFrameShape(QFrame::Box);
     setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     m_bCreated = true;
+    viewport()->setMouseTracking(true);
+    if (!m_pDropHandler) {
+        m_pDropHandler = std::make_unique<CGridDropHandler>();
+        m_pDropHandler->RegisterGrid(this);
+    }
+    if (m_bTipsOn && !m_pTipWnd) {
+        m_pTipWnd = std::make_unique<CGridTipWnd>();
+        m_pTipWnd->CreateTip(viewport());
+    }
     for (int& h : m_aRowHeight)
         h = m_nDefaultRowHeight;
     for (int& w : m_aColWidth)

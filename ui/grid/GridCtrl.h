@@ -11,7 +11,9 @@
 //
 // Sources: GridCtrl.cpp (construction, rows and columns, notifications), GridCtrlCells.cpp (the
 // cells and their kinds), GridCtrlDraw.cpp (painting), GridCtrlLayout.cpp (cell geometry,
-// scrolling, fonts and sizing).
+// scrolling, fonts and sizing), GridCtrlSelect.cpp (selection), GridCtrlMouse.cpp (the mouse),
+// GridCtrlKeys.cpp (the keyboard), GridCtrlEdit.cpp (in-place editing), GridCtrlClipboard.cpp
+// (clipboard, drag and drop, sorting), GridCtrlPrint.cpp (printing).
 #pragma once
 
 #include "Font.h"
@@ -26,9 +28,43 @@
 #include <vector>
 
 class CBitmap;
+class CGridDropHandler;
+class CGridTipWnd;
+class COleDataObject;
+class COleDataSource;
 class QImage;
+class QPainter;
 
-class CGridCtrl : public QAbstractScrollArea {
+// What an owner's print job passes through the print operations: the pages and the page that
+// prints now.
+struct CPrintInfo {
+    unsigned m_nCurPage = 1;
+    unsigned m_nFromPage = 1;
+    unsigned m_nToPage = 1;
+    void SetMaxPage(unsigned n) { m_nToPage = n; }
+    unsigned GetMaxPage() const { return m_nToPage; }
+};
+
+// What the mouse is doing (m_nMouseState).
+enum GridMouseState : int {
+    GMS_IDLE = 0,
+    GMS_SELECT_ALL = 1,
+    GMS_SELECT_COLUMNS = 2,
+    GMS_SELECT_ROWS = 3,
+    GMS_SELECT_CELLS = 4,
+    GMS_OVER_ROW_DIVIDER = 6,
+    GMS_SIZING_ROW = 7,
+    GMS_OVER_COL_DIVIDER = 8,
+    GMS_SIZING_COLUMN = 9,
+    GMS_PRESSED_CURRENT = 10,
+    GMS_PRESSED_SELECTED = 11,
+    GMS_DRAGGING = 12,
+};
+
+// The child ids of the in-place edit box and drop-down, and the auto-scroll timer's id.
+enum : unsigned { IDC_GRID_EDIT = 1001, IDC_GRID_CHOOSER = 1002, kGridAutoScrollTimer = 513 };
+
+class CGridCtrl : public QAbstractScrollArea, public CNotifyTarget {
 public:
     explicit CGridCtrl(int rows = 0, int cols = 0, int headerRows = 0, int headerCols = 0);
     ~CGridCtrl() override;
@@ -119,7 +155,85 @@ public:
     GridCellId GetCurrentCell() const { return m_cellCurrent; }
     // Empties the selection and makes the current cell none.
     void DropSelection();
+    // The selected cells as (row, col) pairs.
     const std::set<std::pair<int, int>>& SelectedCells() const { return m_setSelected; }
+    // Makes the block the selection (with the kept cells); a bad block empties it.
+    void SelectBlock(int minRow, int minCol, int maxRow, int maxCol, bool redraw = true);
+    void SelectWholeGrid();
+    void SelectColumnSpan(int row, int col);
+    void SelectRowSpan(int row, int col);
+    void SelectBlockTo(int row, int col);
+    // Extends the selection by the mouse state to the cell and makes it current.
+    void SelectToCell(GridCellId* cell);
+    // The smallest range holding every selected cell; (rows, cols, -1, -1) with none.
+    GridCellRange GetSelectionBounds() const;
+    virtual void SelectAllCommand();
+    virtual void OnHeaderRowClick(GridCellId* cell);
+    virtual void OnHeaderColumnClick(GridCellId* cell);
+    bool IsOnRowDivider(const CPoint* p) const;
+    bool IsOnColumnDivider(const CPoint* p) const;
+
+    // ---- Mouse and keyboard (the window messages; Qt's events call them) ----
+
+    // flags: MK_ bits; points in client coordinates.
+    void OnLButtonDown(unsigned flags, CPoint p);
+    void OnMouseMove(unsigned flags, CPoint p);
+    void OnLButtonUp(unsigned flags, CPoint p);
+    void OnLButtonDblClk(unsigned flags, CPoint p);
+    void OnTimer(unsigned id);
+    // The mouse capture went to another window.
+    void OnCaptureChanged();
+    int GetMouseState() const { return m_nMouseState; }
+    // Ctrl+key before the normal dispatch; true when the key was taken (every Ctrl+key is).
+    bool PreTranslateKey(unsigned vk);
+    void OnKeyDown(unsigned key, unsigned repeat = 1, unsigned flags = 0);
+    void OnChar(unsigned ch, unsigned repeat = 1, unsigned flags = 0);
+    unsigned OnGetDlgCode() const;
+
+    // ---- In-place editing ----
+
+    // key: VK_LBUTTON (1) for the mouse, else the virtual key or character that started it.
+    virtual void BeginCellEdit(int row, int col, unsigned key);
+    virtual void EndCellEdit(int row, int col, const std::string& text);
+    // LVN_ENDLABELEDIT from the edit box or drop-down.
+    long OnEndInPlaceEdit(const NMHDR* hdr);
+    // The notifications of the grid's own child controls.
+    long OnNotify(unsigned id, const NMHDR* hdr) override;
+
+    // ---- Clipboard, drag and drop, sorting ----
+
+    // The selection's text (CF_TEXT, GB18030 bytes with a NUL); null without a selection.
+    virtual std::unique_ptr<COleDataSource> MakeSelectionData();
+    virtual void CopySelection();
+    virtual void CutSelection();
+    virtual void PasteSelection();
+    virtual bool PasteAtCell(int row, int col, COleDataObject* data);
+    virtual bool PasteIntoRange(int minRow, int minCol, int maxRow, int maxCol, COleDataObject* data);
+    virtual void ClearSelectedText();
+    virtual void StartSelectionDrag();
+    virtual unsigned DragEnterCell(COleDataObject* data, unsigned keyState, CPoint p);
+    virtual unsigned DragOverCell(COleDataObject* data, unsigned keyState, CPoint p);
+    virtual void DragLeaveGrid();
+    virtual bool DropOnCell(COleDataObject* data, unsigned effect, CPoint p);
+    bool SortRowsByColumn(int col, bool ascending);
+    bool SortRowRange(int col, bool ascending, int lo, int hi);
+    // The text a cell gives the clipboard, and storing such a text back into a cell: every kind
+    // reads back its own text as the same value.
+    std::string CellTransferText(int row, int col) const;
+    bool SetCellTransferText(int row, int col, const std::string& text);
+
+    // ---- Printing (for an owner's print job) ----
+
+    virtual void BeginGridPrint(CDC* printer, CPrintInfo* info);
+    virtual void PrintGridPage(CDC* dc, CPrintInfo* info);
+    virtual void PrintHeadingRows(CDC* dc, CPrintInfo* info);
+    virtual void PrintPageHeader(CDC* dc, CPrintInfo* info);
+    virtual void PrintPageFooter(CDC* dc, CPrintInfo* info);
+    virtual void EndGridPrint(CDC* dc, CPrintInfo* info);
+
+    // ---- Tips ----
+
+    CGridTipWnd* GetTipWnd() const { return m_pTipWnd.get(); }
 
     // ---- Painting ----
 
@@ -229,6 +343,18 @@ public:
     int m_nVertScrollLimit = 0;
     int m_nHorzScrollLimit = 0;
 
+    // ---- Selection, mouse and sorting state ----
+
+    std::set<std::pair<int, int>> m_setKept;
+    GridCellId m_cellAnchor;
+    GridCellId m_cellDown;
+    CPoint m_ptDown;
+    CPoint m_ptLast;
+    int m_nMouseState = GMS_IDLE;
+    int m_nSortColumn = -1;
+    bool m_bSortAscending = true;
+    GridCellId m_cellDropTarget;
+
 protected:
     virtual GridCellRecord* NewCell(int row, int col);
     virtual void DisposeCellValue(GridCellRecord* cell, int row, int col);
@@ -244,6 +370,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    // The pointer's position in client coordinates (what the auto-scroll timer reads); false when
+    // it cannot be read.
+    virtual bool ReadCursorPos(CPoint* p) const;
 
 private:
     // Releases a list or owner-draw block when the cell takes another kind.
@@ -262,6 +394,27 @@ private:
     int ScrollLimit(int bar) const { return bar == SB_HORZ ? m_nHorzScrollLimit : m_nVertScrollLimit; }
     void ReadSysColors();
     void DrawGridLines(CDC* dc, const CRect& cell);
+    // Mouse and keyboard helpers.
+    bool ViewportMouseEvent(QEvent* event);
+    void StartAutoScroll();
+    void StopAutoScroll();
+    void SetTracker(const CRect& rect); // the inverted sizing line; an empty one removes it
+    void AutoScrollTo(CPoint p);
+    void PaintTracker(QPainter& painter);
+    int BodyRowsOfPage(int firstRow) const;
+
+    std::unique_ptr<CGridDropHandler> m_pDropHandler;
+    std::unique_ptr<CGridTipWnd> m_pTipWnd;
+    int m_nAutoScrollTimer = 0; // Qt's id of the running auto-scroll timer, 0 none
+    bool m_bCapture = false;
+    CRect m_rcTracker;          // the sizing line shown, empty none
+    int m_nSizingIndex = -1;    // the row or column being resized
+    // Printing state.
+    CFont m_fontPrint;
+    CSize m_szChar;
+    CSize m_szPaper;
+    CSize m_szLogicalPage;
+    int m_nPageBodyHeight = 0;
 
     std::vector<std::vector<std::unique_ptr<GridCellRecord>>> m_aRows;
     std::vector<int> m_aRowHeight;

@@ -45,6 +45,7 @@ void CGridCtrl::paintEvent(QPaintEvent* event)
         dc.IntersectClipRect(clip);
         OnDraw(&dc);
     }
+    PaintTracker(painter);
 }
 
 void CGridCtrl::RenderTo(QImage& image, const CRect* clip)

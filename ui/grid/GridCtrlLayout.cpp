@@ -409,6 +409,8 @@ void CGridCtrl::OnSize(unsigned, int, int)
 
 bool CGridCtrl::viewportEvent(QEvent* event)
 {
+    if (ViewportMouseEvent(event))
+        return true;
     const bool result = QAbstractScrollArea::viewportEvent(event);
     if (event->type() == QEvent::Resize)
         OnSize(SIZE_RESTORED, viewport()->width(), viewport()->height());

@@ -1,0 +1,32 @@
+// The font and colour dialogs. Every choice of a font or colour goes through ChooseFontDialog or
+// ChooseColorDialog, so a test installs a handler that chooses (or cancels) in the user's place
+// and no test waits for a person. Also the conversions between LOGFONT and Qt's fonts that
+// windows need to show a cell's or a window's font.
+#pragma once
+
+#include "Font.h"
+#include "Gdi.h"
+
+#include <functional>
+#include <optional>
+
+class QFont;
+
+// The dialog starts with the font; answers the chosen one, or nothing when cancelled.
+using FontDialogHandler = std::function<std::optional<LOGFONT>(const LOGFONT& initial)>;
+using ColorDialogHandler = std::function<std::optional<COLORREF>(COLORREF initial)>;
+
+// Shows the font dialog (screen fonts, with effects) with the font; true and the chosen font in
+// *lf on OK, false (and *lf unchanged) on Cancel.
+bool ChooseFontDialog(LOGFONT* lf);
+// Shows the colour dialog with the colour; true and the chosen colour on OK.
+bool ChooseColorDialog(COLORREF* color);
+
+// Replace the handlers and answer the old ones; an empty handler restores the default (a dialog
+// when a window system runs, otherwise a cancel).
+FontDialogHandler SetFontDialogHandler(FontDialogHandler handler);
+ColorDialogHandler SetColorDialogHandler(ColorDialogHandler handler);
+
+// The Qt font of a LOGFONT (pixel size |lfHeight|, 16 when 0) and back (face name in GB18030).
+QFont QFontFromLogFont(const LOGFONT& lf);
+LOGFONT LogFontFromQFont(const QFont& font);

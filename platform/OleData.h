@@ -1,0 +1,67 @@
+// Data handed between windows and programs: through the clipboard and by drag and drop. A data
+// source holds blocks by clipboard format; a data object reads them from the clipboard or from a
+// drop. The only format the programs exchange this way is CF_TEXT: GB18030 bytes ending with one
+// NUL. On the clipboard and in drags it travels under a MIME type of its own with the same bytes,
+// and as plain text (UTF-8) for other programs; plain text from other programs reads as CF_TEXT.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QMimeData;
+class QWidget;
+
+enum ClipboardFormat : unsigned { CF_TEXT = 1 };
+
+enum DropEffect : unsigned {
+    DROPEFFECT_NONE = 0,
+    DROPEFFECT_COPY = 1,
+    DROPEFFECT_MOVE = 2,
+};
+
+// The MIME type that carries CF_TEXT's bytes unchanged.
+extern const char kCfTextMimeType[];
+
+class COleDataSource {
+public:
+    // Keeps the block as the data of the format (CF_TEXT only; other formats are refused).
+    bool CacheGlobalData(unsigned format, std::string block);
+    void Empty() { m_text.reset(); }
+    bool IsDataAvailable(unsigned format) const { return format == CF_TEXT && m_text.has_value(); }
+    const std::optional<std::string>& TextBlock() const { return m_text; }
+
+    // A new QMimeData with the blocks (the caller owns it).
+    QMimeData* MakeMimeData() const;
+    // Puts the data on the clipboard.
+    void SetClipboard() const;
+    // Runs a drag of the data from the source window; answers the effect the drop took
+    // (DROPEFFECT_NONE when it was cancelled or refused).
+    unsigned DoDragDrop(QWidget* source, unsigned allowedEffects) const;
+
+private:
+    std::optional<std::string> m_text;
+};
+
+class COleDataObject {
+public:
+    // Reads what the clipboard holds now; false when it holds nothing this program can read.
+    bool AttachClipboard();
+    // Reads a drop's data (kept as a copy; the data may go afterwards).
+    void Attach(const QMimeData* data);
+    // Sets the CF_TEXT block directly (what a drop carries between two windows of the program).
+    void AttachText(std::string block) { m_text = std::move(block); }
+    bool IsDataAvailable(unsigned format) const { return format == CF_TEXT && m_text.has_value(); }
+    // The block of the format, NUL included; false when there is none.
+    bool GetGlobalData(unsigned format, std::string* block) const;
+
+private:
+    std::optional<std::string> m_text;
+};
+
+// Runs drags: the source window, the data, the effects allowed; answers the effect of the drop.
+using DragDropHandler = std::function<unsigned(QWidget* source, const COleDataSource& data, unsigned allowedEffects)>;
+
+// Replaces the handler that runs drags and answers the old one; an empty handler restores the
+// default (a drag with the window system's drag and drop).
+DragDropHandler SetDragDropHandler(DragDropHandler handler);

@@ -1,0 +1,160 @@
+// CGridCtrl: editing cells in place. Text and number cells get an edit box, list cells a
+// drop-down; yes/no, check and radio cells toggle; font and colour cells open their dialogs.
+#include "GridCtrl.h"
+
+#include "CommonDialogs.h"
+#include "GridInPlaceEdit.h"
+#include "Resources.h"
+#include "VirtualKeys.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The choices of a list cell, in their order, empty items skipped.
+std::vector<std::string> ChoiceItems(const GridListChoices* block)
+{
+    std::vector<std::string> items;
+    if (!block)
+        return items;
+    const std::string all = block->stringId ? LoadResourceString(block->stringId) : block->choices;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = all.find('\t', start);
+        std::string item = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!item.empty())
+            items.push_back(std::move(item));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return items;
+}
+
+} // namespace
+
+void CGridCtrl::BeginCellEdit(int row, int col, unsigned key)
+{
+    ScrollCellIntoView(row, col);
+    GridCellRecord* cell = Cell(row, col);
+    CRect rect;
+    if (!cell || !CanEditCell(row, col) || !IsCellOnScreen(row, col) || !CellBounds(row, col, &rect) ||
+        !cell->editable)
+        return;
+    switch (cell->kind) {
+    case GCK_TEXT:
+    case GCK_INTEGER:
+    case GCK_REAL: {
+        NotifyOwner(row, col, LVN_BEGINLABELEDIT);
+        const unsigned align = (cell->format & DT_RIGHT) ? ES_RIGHT : (cell->format & DT_CENTER) ? ES_CENTER : ES_LEFT;
+        new CGridCellEditor(this, &rect, align, IDC_GRID_EDIT, row, col, GetCellText(row, col), key);
+        break;
+    }
+    case GCK_COMBO:
+    case GCK_LIST: {
+        NotifyOwner(row, col, LVN_BEGINLABELEDIT);
+        const std::vector<std::string> items = ChoiceItems(cell->choices.get());
+        new CGridCellChooser(this, &rect, cell->kind == GCK_COMBO ? CBS_DROPDOWN : CBS_DROPDOWNLIST, IDC_GRID_CHOOSER,
+                             row, col, items, GetCellText(row, col), key);
+        break;
+    }
+    case GCK_BOOL:
+        NotifyOwner(row, col, LVN_BEGINLABELEDIT);
+        MarkChanged(true, row, col);
+        SetCellBoolean(row, col, cell->kindValue ? 0 : 1);
+        RepaintCell(row, col);
+        NotifyOwner(row, col, LVN_ENDLABELEDIT);
+        break;
+    case GCK_FONT: {
+        NotifyOwner(row, col, LVN_BEGINLABELEDIT);
+        LOGFONT lf = cell->font;
+        if (ChooseFontDialog(&lf)) {
+            SetCellFontValue(row, col, &lf);
+            RepaintCell(row, col);
+            NotifyOwner(row, col, LVN_ENDLABELEDIT);
+        }
+        setFocus(Qt::OtherFocusReason);
+        break;
+    }
+    case GCK_COLOR: {
+        NotifyOwner(row, col, LVN_BEGINLABELEDIT);
+        COLORREF color = GetCellColor(row, col);
+        if (ChooseColorDialog(&color)) {
+            SetCellColor(row, col, color);
+            RepaintCell(row, col);
+            NotifyOwner(row, col, LVN_ENDLABELEDIT);
+        }
+        setFocus(Qt::OtherFocusReason);
+        break;
+    }
+    case GCK_CHECK:
+        NotifyOwner(row, col, LVN_BEGINLABELEDIT);
+        SetCellCheck(row, col, GetCellCheck(row, col) ? 0 : 1);
+        NotifyOwner(row, col, LVN_ENDLABELEDIT);
+        RepaintCell(row, col);
+        setFocus(Qt::OtherFocusReason);
+        break;
+    case GCK_RADIO:
+        NotifyOwner(row, col, LVN_BEGINLABELEDIT);
+        SetCellRadio(row, col, GetCellRadio(row, col) ? 0 : 1);
+        NotifyOwner(row, col, LVN_ENDLABELEDIT);
+        RepaintCell(row, col);
+        setFocus(Qt::OtherFocusReason);
+        break;
+    default: // bitmap and owner-drawn cells
+        RepaintCell(row, col);
+        break;
+    }
+}
+
+void CGridCtrl::EndCellEdit(int row, int col, const std::string& text)
+{
+    GridCellRecord* cell = Cell(row, col);
+    if (!cell || text == GetCellText(row, col))
+        return;
+    MarkChanged(true, row, col);
+    switch (cell->kind) {
+    case GCK_TEXT:
+        cell->text = text;
+        break;
+    case GCK_INTEGER:
+        SetCellInteger(row, col, static_cast<int>(static_cast<uint32_t>(std::strtol(text.c_str(), nullptr, 10))));
+        break;
+    case GCK_REAL:
+        SetCellReal(row, col, static_cast<float>(std::strtod(text.c_str(), nullptr)));
+        break;
+    case GCK_COMBO:
+    case GCK_LIST:
+        SelectListChoice(row, col, text);
+        break;
+    default:
+        return;
+    }
+    RepaintCell(row, col);
+}
+
+long CGridCtrl::OnNotify(unsigned id, const NMHDR* hdr)
+{
+    if (hdr && hdr->code == LVN_ENDLABELEDIT && (id == IDC_GRID_EDIT || id == IDC_GRID_CHOOSER))
+        return OnEndInPlaceEdit(hdr);
+    return 0;
+}
+
+long CGridCtrl::OnEndInPlaceEdit(const NMHDR* hdr)
+{
+    if (!hdr || !m_bCreated)
+        return 0;
+    const GridItemRecord& item = reinterpret_cast<const GridEditNotify*>(hdr)->item;
+    const int row = item.row;
+    const int col = item.col;
+    EndCellEdit(row, col, item.text);
+    InvalidateCell({row, col});
+    NotifyOwner(row, col, LVN_ENDLABELEDIT);
+    const unsigned key = item.userData;
+    if (key == VK_TAB || key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME ||
+        (key >= VK_LEFT && key <= VK_DOWN)) {
+        OnKeyDown(key);
+        BeginCellEdit(m_cellCurrent.row, m_cellCurrent.col, key);
+    }
+    return 0;
+}
