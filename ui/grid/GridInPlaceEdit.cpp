@@ -330,6 +330,8 @@ CGridCellChooser::CGridCellChooser(QWidget* grid, const CRect* rect, unsigned co
 
 std::string CGridCellChooser::WindowText() const
 {
+    if (m_bRestored)
+        return m_sInitialText;
     if (isEditable())
         return currentText().toStdString();
     return currentIndex() >= 0 ? itemText(currentIndex()).toStdString() : std::string();
@@ -373,6 +375,7 @@ void CGridCellChooser::HandleKeyUp(QKeyEvent* event)
             setEditText(initial);
         else
             setCurrentIndex(findText(initial, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_bRestored = true;
     }
     FinishWithKey(vk);
 }

@@ -91,7 +91,8 @@ public:
     bool IsFinished() const { return m_bFinished; }
     int Row() const { return m_nRow; }
     int Col() const { return m_nCol; }
-    // The text the drop-down hands back: the edit field's, or the chosen item's.
+    // The text the drop-down hands back: the edit field's, or the chosen item's; after Escape the
+    // initial text, also when a pick-only list has no such item.
     std::string WindowText() const;
 
     // Keys passed on by the edit field.
@@ -117,4 +118,5 @@ private:
     unsigned m_nLastKey = 0;
     unsigned m_bArrowsFinish = 0;
     bool m_bFinished = false;
+    bool m_bRestored = false; // Escape: the initial text goes back, chosen or not
 };

@@ -1,0 +1,241 @@
+// Editing grid cells in place: the edit box and the drop-down, started by keys and the mouse,
+// finished by Enter, Tab, arrows, Escape or the focus leaving; the toggled kinds and the dialogs.
+#include "GridInputSupport.h"
+
+#include "CommonDialogs.h"
+
+using namespace gridtest;
+
+namespace {
+
+class GridEdit : public GridInput {};
+
+} // namespace
+
+TEST_F(GridEdit, TypingReplacesTheTextAndBackspaceKeepsIt)
+{
+    grid.SetCellInteger(1, 1, 12);
+    grid.SetCurrentCell(1, 1);
+    Type("5");
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->text().toStdString(), "5");
+    Type("0");
+    Key(Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(grid.GetCellText(1, 1), "50");
+    EXPECT_EQ(grid.GetCellKind(1, 1), unsigned(GCK_INTEGER));
+    EXPECT_TRUE(grid.GetCellState(1, 1) & GCS_CHANGED);
+    EXPECT_EQ(Codes(), (std::vector<int>{LVN_BEGINLABELEDIT, LVN_ENDLABELEDIT}));
+    EXPECT_EQ(grid.GetCurrentCell(), (GridCellId{1, 1})); // Enter stays
+
+    grid.SetCellInteger(1, 1, 12);
+    Key(Qt::Key_Backspace);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->text().toStdString(), "1");
+    Key(Qt::Key_Escape);
+
+    // Characters that share their codes with the page keys and arrows are typed too.
+    Type("(");
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->text().toStdString(), "(");
+    Key(Qt::Key_Escape);
+}
+
+TEST_F(GridEdit, EscapeRestoresTheOldTextAndStoresNothing)
+{
+    grid.SetCurrentCell(2, 2);
+    Type("changed");
+    ASSERT_NE(Editor(), nullptr);
+    Key(Qt::Key_Escape);
+    ProcessEvents();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(grid.GetCellText(2, 2), "2,2");
+    EXPECT_FALSE(grid.GetCellState(2, 2) & GCS_CHANGED);
+    EXPECT_FALSE(grid.m_bChanged);
+    EXPECT_EQ(LastEditNotice(), (Notice{5, LVN_ENDLABELEDIT, 2, 2}));
+}
+
+TEST_F(GridEdit, TabAndArrowsStoreAndEditTheNextCell)
+{
+    grid.SetCurrentCell(1, 1);
+    Type("a");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(grid.GetCellText(1, 1), "a");
+    EXPECT_EQ(grid.GetCurrentCell(), (GridCellId{1, 2}));
+    CGridCellEditor* next = Editor();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Col(), 2);
+    EXPECT_EQ(next->selectedText().toStdString(), "1,2"); // all selected
+    // Started by a key, an arrow finishes too and goes on.
+    Type("b");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid.GetCellText(1, 2), "b");
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->Row(), 2);
+    // Shift+Tab goes back, wrapping to the end of the row before.
+    Key(Qt::Key_Escape);
+    ProcessEvents();
+    grid.SetCurrentCell(2, 1);
+    Type("c");
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid.GetCellText(2, 1), "c");
+    EXPECT_EQ(grid.GetCurrentCell(), (GridCellId{1, 4}));
+    ASSERT_NE(Editor(), nullptr);
+    Key(Qt::Key_Escape);
+}
+
+TEST_F(GridEdit, ClickingElsewhereStoresTheEdit)
+{
+    grid.SetCurrentCell(1, 1);
+    Type("typed");
+    ClickCell(2, 2);
+    ProcessEvents();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(grid.GetCellText(1, 1), "typed");
+    EXPECT_EQ(grid.GetCurrentCell(), (GridCellId{2, 2}));
+}
+
+TEST_F(GridEdit, TheEditBoxWidensToTheTextUpToTheGridsEdge)
+{
+    grid.SetCurrentCell(1, 2);
+    Type("x");
+    CGridCellEditor* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->geometry(), QRect(100, 20, 50, 20));
+    Type("wider and wider and wider text");
+    EXPECT_GT(editor->width(), 50);
+    EXPECT_EQ(editor->x() + editor->width(), grid.viewport()->width());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(1, 2), "xwider and wider and wider text");
+}
+
+TEST_F(GridEdit, RightAlignedCellsGetARightAlignedBox)
+{
+    grid.SetCellFormat(1, 1, DT_RIGHT | DT_SINGLELINE);
+    grid.BeginCellEdit(1, 1, VK_LBUTTON);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_TRUE(Editor()->alignment() & Qt::AlignRight);
+    Key(Qt::Key_Escape);
+}
+
+TEST_F(GridEdit, NoEditForReadOnlyOffScreenOrLockedCells)
+{
+    grid.SetCellState(1, 1, GCS_READONLY);
+    grid.BeginCellEdit(1, 1, VK_LBUTTON);
+    grid.SetCellEditable(1, 2, false);
+    grid.BeginCellEdit(1, 2, VK_LBUTTON);
+    grid.m_bEditOn = false;
+    grid.BeginCellEdit(1, 3, VK_LBUTTON);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_TRUE(owner.m_notices.empty() || owner.m_notices.back().code != LVN_BEGINLABELEDIT);
+}
+
+TEST_F(GridEdit, EditableDropDownShowsTextNotAmongTheChoices)
+{
+    grid.SetCellKind(1, 1, GCK_COMBO);
+    grid.Cell(1, 1)->choices->choices = "红\t\t绿\t蓝";
+    grid.Cell(1, 1)->text = "紫";
+    grid.SetCurrentCell(1, 1);
+    grid.BeginCellEdit(1, 1, VK_LBUTTON);
+    CGridCellChooser* chooser = Chooser();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->isEditable());
+    EXPECT_EQ(chooser->count(), 3); // the empty item skipped
+    EXPECT_EQ(chooser->currentIndex(), -1);
+    EXPECT_EQ(chooser->WindowText(), "紫");
+    EXPECT_EQ(chooser->maxVisibleItems(), 4);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(chooser->WindowText(), "红");
+    Key(Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_EQ(Chooser(), nullptr);
+    EXPECT_EQ(grid.GetCellText(1, 1), "红");
+    EXPECT_TRUE(grid.GetCellState(1, 1) & GCS_CHANGED);
+
+    // A prefix chooses, case ignored.
+    grid.Cell(1, 1)->choices->choices = "Alpha\tBeta";
+    grid.Cell(1, 1)->text = "be";
+    grid.BeginCellEdit(1, 1, VK_LBUTTON);
+    ASSERT_NE(Chooser(), nullptr);
+    EXPECT_EQ(Chooser()->WindowText(), "Beta");
+    Key(Qt::Key_Escape);
+    ProcessEvents();
+    EXPECT_EQ(grid.GetCellText(1, 1), "be");
+}
+
+TEST_F(GridEdit, PickOnlyListIgnoresTheFirstLetterAndEscapeKeepsTheCell)
+{
+    grid.SetCellKind(1, 2, GCK_LIST);
+    grid.Cell(1, 2)->choices->choices = "small\tmedium\tlarge";
+    grid.Cell(1, 2)->text = "huge";
+    grid.SetCurrentCell(1, 2);
+    owner.m_notices.clear();
+    Type("m");
+    CGridCellChooser* chooser = Chooser();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_FALSE(chooser->isEditable());
+    EXPECT_EQ(chooser->currentIndex(), -1);
+    Key(Qt::Key_Escape);
+    ProcessEvents();
+    EXPECT_EQ(grid.GetCellText(1, 2), "huge");
+    EXPECT_EQ(Codes(), (std::vector<int>{LVN_BEGINLABELEDIT, LVN_ENDLABELEDIT}));
+
+    grid.BeginCellEdit(1, 2, VK_LBUTTON);
+    ASSERT_NE(Chooser(), nullptr);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(grid.GetCellText(1, 2), "medium");
+    EXPECT_EQ(grid.GetCurrentCell(), (GridCellId{1, 3}));
+    ASSERT_NE(Editor(), nullptr); // Tab goes on editing the next cell
+    Key(Qt::Key_Escape);
+}
+
+TEST_F(GridEdit, ToggledKindsAndDialogs)
+{
+    grid.SetCellBoolean(1, 1, 0);
+    grid.SetCellCheck(1, 2, 0);
+    grid.SetCellColor(1, 3, RGB(9, 9, 9));
+    LOGFONT lf = grid.m_lfDefault;
+    grid.SetCellFontValue(2, 1, &lf);
+    grid.SetCellRadio(2, 2, 0);
+
+    grid.BeginCellEdit(1, 1, VK_LBUTTON);
+    EXPECT_EQ(grid.GetCellText(1, 1), "TRUE");
+    EXPECT_TRUE(grid.GetCellState(1, 1) & GCS_CHANGED);
+    grid.BeginCellEdit(1, 2, VK_LBUTTON);
+    EXPECT_TRUE(grid.GetCellCheck(1, 2));
+    EXPECT_FALSE(grid.GetCellState(1, 2) & GCS_CHANGED);
+    grid.BeginCellEdit(2, 2, VK_LBUTTON);
+    EXPECT_TRUE(grid.GetCellRadio(2, 2));
+
+    auto oldColor = SetColorDialogHandler([](COLORREF) { return std::optional<COLORREF>(RGB(1, 2, 3)); });
+    auto oldFont = SetFontDialogHandler([](const LOGFONT&) { return std::optional<LOGFONT>(); });
+    owner.m_notices.clear();
+    grid.BeginCellEdit(1, 3, VK_LBUTTON);
+    EXPECT_EQ(grid.GetCellColor(1, 3), RGB(1, 2, 3));
+    EXPECT_EQ(Codes(), (std::vector<int>{LVN_BEGINLABELEDIT, LVN_ENDLABELEDIT}));
+    owner.m_notices.clear();
+    grid.BeginCellEdit(2, 1, VK_LBUTTON); // cancelled
+    EXPECT_EQ(Codes(), (std::vector<int>{LVN_BEGINLABELEDIT}));
+    EXPECT_TRUE(*grid.GetCellFontValue(2, 1) == lf);
+    SetColorDialogHandler(oldColor);
+    SetFontDialogHandler(oldFont);
+}
+
+TEST_F(GridEdit, AControlWhoseGridIsGoneOnlyCloses)
+{
+    auto* other = new PointerGrid(3, 3, 1, 1);
+    other->m_bTipsOn = false;
+    ASSERT_TRUE(other->Create({0, 0, 100, 60}, &parent, 9, WS_CHILD | WS_VISIBLE));
+    CRect rect{10, 10, 40, 25};
+    auto* lonely = new CGridCellEditor(other, &rect, ES_LEFT, IDC_GRID_EDIT, 1, 1, "x", VK_LBUTTON);
+    QPointer<CGridCellEditor> watch(lonely);
+    lonely->setParent(&parent); // outlives its grid
+    delete other;
+    lonely->FinishEdit();
+    ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+}
