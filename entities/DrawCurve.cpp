@@ -32,6 +32,75 @@ double Distance(FloatPoint a, FloatPoint b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// The closed spline's system for the unknowns m_0 .. m_{k-1}: row i holds lambda[i] in column
+// i - 1, 2.0 in column i and 1 - lambda[i] in column i + 1, the columns taken round the curve.
+
+// Solved in linear time: the cyclic system is a tridiagonal one plus a correction of rank one
+// (Sherman-Morrison). The solution replaces rhs; false, rhs as it was, when it cannot be had.
+bool SolveCyclic(const std::vector<double>& lambda, std::vector<double>& rhs)
+{
+    const size_t k = lambda.size();
+    if (k == 2) {
+        // Both neighbours of either node are the other node: [[2, 1], [1, 2]].
+        const double x0 = (2.0 * rhs[0] - rhs[1]) / 3.0;
+        const double x1 = (2.0 * rhs[1] - rhs[0]) / 3.0;
+        rhs = {x0, x1};
+        return std::isfinite(x0) && std::isfinite(x1);
+    }
+    const double beta = lambda[0];            // row 0, column k - 1
+    const double alpha = 1.0 - lambda[k - 1]; // row k - 1, column 0
+    const double gamma = -2.0;
+    // The tridiagonal part with its corners moved onto the diagonal.
+    auto band = [&] {
+        std::vector<double> b;
+        b.reserve(3 * k - 2);
+        for (size_t i = 0; i < k; ++i) {
+            if (i > 0)
+                b.push_back(lambda[i]);
+            double d = 2.0;
+            if (i == 0)
+                d -= gamma;
+            if (i == k - 1)
+                d -= alpha * beta / gamma;
+            b.push_back(d);
+            if (i + 1 < k)
+                b.push_back(1.0 - lambda[i]);
+        }
+        return b;
+    };
+    std::vector<double> x = rhs;
+    std::vector<double> z(k, 0.0);
+    z[0] = gamma;
+    z[k - 1] = alpha;
+    std::vector<double> b1 = band(), b2 = band();
+    const int size = static_cast<int>(k);
+    if (SolveTridiagonal(b1.data(), size, static_cast<int>(b1.size()), x.data()) != 2 ||
+        SolveTridiagonal(b2.data(), size, static_cast<int>(b2.size()), z.data()) != 2)
+        return false;
+    const double fact = (x[0] + beta * x[k - 1] / gamma) / (1.0 + z[0] + beta * z[k - 1] / gamma);
+    for (size_t i = 0; i < k; ++i) {
+        x[i] -= fact * z[i];
+        if (!std::isfinite(x[i]))
+            return false;
+    }
+    rhs = std::move(x);
+    return true;
+}
+
+// The same system as a dense matrix, solved with full pivoting into x (left as it was on
+// failure): for weights outside 0 … 1, where elimination without pivoting is not safe.
+bool SolveDense(const std::vector<double>& lambda, std::vector<double> rhs, std::vector<double>& x)
+{
+    const size_t k = lambda.size();
+    std::vector<double> A(k * k, 0.0);
+    for (size_t i = 0; i < k; ++i) {
+        A[i * k + (i + k - 1) % k] += lambda[i];
+        A[i * k + i] += 2.0;
+        A[i * k + (i + 1) % k] += 1.0 - lambda[i];
+    }
+    return SolveLinearSystem(A.data(), rhs.data(), static_cast<int>(k), x.data()) == 1;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -53,10 +122,14 @@ CDrawCurve::CDrawCurve(const CDrawCurve& src)
     m_dwState = (m_dwState & ~static_cast<uint32_t>(DOS_VALID)) | (src.m_dwState & DOS_VALID);
 }
 
-CDrawCurve::CDrawCurve(CFile* file) : CDrawLineBase(file)
+CDrawCurve::CDrawCurve(CFile* file) : CDrawCurve(file, false)
+{
+}
+
+CDrawCurve::CDrawCurve(CFile* file, bool keepOffsets) : CDrawLineBase(file)
 {
     LoadCurvePart(file);
-    if (!m_bOffsetMode) {
+    if (!keepOffsets && !m_bOffsetMode) {
         m_fOffsetStart = 0.0f;
         m_fOffsetEnd = 0.0f;
     }
@@ -268,43 +341,40 @@ bool CDrawCurve::SolveClosed(std::vector<FloatPoint>& tangents) const
     const auto N = static_cast<size_t>(n);
     auto h = [&](int i) { return static_cast<double>(m_segments[static_cast<size_t>(i)].length); };
     auto s = [&](int i) { return static_cast<double>(m_segments[static_cast<size_t>(i)].scale); };
-    std::vector<double> lambda(N, 0.0);
+    // Node i's weight of its neighbour before (lambda) and after (1 - lambda); the closing node is
+    // node 0, between node n - 2 and node 1.
+    std::vector<double> lambda(N - 1, 0.0);
+    lambda[0] = h(0) * s(n - 2) / (h(n - 2) * s(0) + h(0) * s(n - 2));
     for (int i = 1; i <= n - 2; ++i)
         lambda[static_cast<size_t>(i)] = h(i) * s(i - 1) / (s(i) * h(i - 1) + h(i) * s(i - 1));
-    const double lambdaW = h(0) * s(n - 2) / (h(n - 2) * s(0) + h(0) * s(n - 2));
-    const double muW = 1.0 - lambdaW;
+    // Weights between 0 and 1 (positive chords and scales) make the system diagonally dominant,
+    // solved in linear time without pivoting; other scales are left to the pivoting solver while
+    // its n² working storage stays small.
+    const bool dominant =
+        std::all_of(lambda.begin(), lambda.end(), [](double l) { return std::isfinite(l) && l >= 0.0 && l <= 1.0; });
+    if (!dominant && n > kMaxDenseClosedNodes)
+        return false;
 
-    std::vector<double> result[2] = {std::vector<double>(N), std::vector<double>(N)};
+    std::vector<double> result[2];
     for (int axis = 0; axis < 2; ++axis) {
         auto P = [&](int i) { return static_cast<double>(axis == 0 ? m_points[i].x : m_points[i].y); };
-        std::vector<double> A(N * N, 0.0);
-        std::vector<double> r(N, 0.0);
-        auto at = [&](int row, int col) -> double& { return A[static_cast<size_t>(row) * N + static_cast<size_t>(col)]; };
-        at(0, 0) = 1.0;
-        at(0, n - 1) = -1.0;
+        // Unknowns m_0 .. m_{n-2} (m_{n-1} is m_0); row i for node i, row 0 the closing node's.
+        std::vector<double> r(N - 1);
+        r[0] = 3.0 * lambda[0] * (P(n - 1) - P(n - 2)) / (h(n - 2) * s(n - 2)) +
+               3.0 * (1.0 - lambda[0]) * (P(1) - P(0)) / (h(0) * s(0));
         for (int i = 1; i <= n - 2; ++i) {
             const double l = lambda[static_cast<size_t>(i)];
-            const double mu = 1.0 - l;
-            at(i, i - 1) = l;
-            at(i, i) = 2.0;
-            at(i, i + 1) = mu;
             r[static_cast<size_t>(i)] = 3.0 * l * (P(i) - P(i - 1)) / (h(i - 1) * s(i - 1)) +
-                                        3.0 * mu * (P(i + 1) - P(i)) / (h(i) * s(i));
+                                        3.0 * (1.0 - l) * (P(i + 1) - P(i)) / (h(i) * s(i));
         }
-        // The closing node is node 0 again: its neighbours are node n - 2 before it and node 1
-        // after it, weighed like every inner node's (with m_{n-1} = m_0 from row 0).
-        at(n - 1, n - 2) = lambdaW;
-        at(n - 1, n - 1) = 2.0;
-        at(n - 1, 1) += muW;
-        r[N - 1] = 3.0 * lambdaW * (P(n - 1) - P(n - 2)) / (h(n - 2) * s(n - 2)) +
-                   3.0 * muW * (P(1) - P(0)) / (h(0) * s(0));
         std::vector<double>& x = result[axis];
-        for (size_t i = 0; i < N; ++i) {
-            const FloatPoint& m = tangents[i];
-            x[i] = axis == 0 ? m.x : m.y;
-        }
-        if (SolveLinearSystem(A.data(), r.data(), n, x.data()) != 1)
+        x.resize(N - 1);
+        for (size_t i = 0; i + 1 < N; ++i)
+            x[i] = axis == 0 ? tangents[i].x : tangents[i].y;
+        if (!(dominant ? SolveCyclic(lambda, r) : SolveDense(lambda, r, x)))
             return false;
+        if (dominant)
+            x = std::move(r);
     }
     for (size_t i = 0; i + 1 < N; ++i)
         if (!FitsFloat(result[0][i]) || !FitsFloat(result[1][i]))
@@ -695,19 +765,19 @@ void CDrawCurve::LoadCurvePart(CFile* file)
 
 void CDrawCurve::Load(CFile* file)
 {
-    // Everything the record sets, to put back when it is refused part-way.
-    const CDrawCurve before(*this);
-    const uint32_t reserved = m_dwReserved;
-    const Shape shape = TakeShape();
-    try {
-        CDrawLineBase::Load(file);
-        LoadCurvePart(file);
-    } catch (...) {
-        CDrawLineBase::operator=(before);
-        m_dwReserved = reserved;
-        RestoreShape(shape);
-        throw;
-    }
+    // The whole record is read into a new curve first, every failure turned into the file
+    // exception, so that a refused record leaves this curve as it was. Unlike the load
+    // constructor, Load keeps the offsets as stored also out of offset mode.
+    CDrawCurve loaded = file->Guarded([file] { return CDrawCurve(file, true); });
+    TakeLineBaseRecord(loaded);
+    m_segments = std::move(loaded.m_segments);
+    m_tangents = std::move(loaded.m_tangents);
+    m_bClosed = loaded.m_bClosed;
+    m_bOffsetMode = loaded.m_bOffsetMode;
+    m_bComputed = loaded.m_bComputed;
+    m_bTangentsFixed = loaded.m_bTangentsFixed;
+    m_fOffsetStart = loaded.m_fOffsetStart;
+    m_fOffsetEnd = loaded.m_fOffsetEnd;
 }
 
 void CDrawCurve::Save(CFile* file, bool withType)

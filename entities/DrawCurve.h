@@ -244,8 +244,13 @@ public:
 
     // Most steps one segment is cut into by the samplers, however small the spacing asked.
     static constexpr int kMaxSegmentSteps = 1 << 16;
+    // Most nodes of a closed curve whose unusual segment scales need the pivoting solve.
+    static constexpr int kMaxDenseClosedNodes = 256;
 
 private:
+    // The load constructor's reading; keepOffsets: the offsets as stored also out of offset mode
+    // (Load's rule).
+    CDrawCurve(CFile* file, bool keepOffsets);
     // The segment holding parameter t (truncated, held to the segments there are) and u.
     int SegmentOf(float t, double* u) const;
     // The sum of the chord lengths of segments [from, to).

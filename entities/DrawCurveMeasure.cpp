@@ -547,7 +547,9 @@ bool CDrawCurve::SetLength(float len)
     const double C = static_cast<double>(P0.y) * PN.x - static_cast<double>(PN.y) * P0.x;
     // Each pass scales the inner nodes' distances from the chord by the ratio of the wanted to
     // the present length. Done when that ratio is within 0.001 of 1; given up after 100 passes or
-    // when a pass brings the length no closer.
+    // when a pass brings the length no closer. (The length closes in slowly, each pass by a
+    // part of what is left, so a ratio that changes by less than 0.001 from pass to pass can still
+    // be far from 1: that alone is no sign of a search that has stopped.)
     double previous = 0.0;
     bool reached = false;
     for (int passes = 0; passes <= 100; ++passes) {

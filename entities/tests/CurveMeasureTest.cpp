@@ -198,6 +198,14 @@ TEST(CurveMeasureTest, SetLengthBulgesBetweenTheEnds)
     EXPECT_TRUE(arch->SetLength(before - 5));
     EXPECT_NEAR(arch->GetLength(nullptr, true), before - 5, 0.15);
 
+    // The length it has: a single pass with a ratio within 0.001 of 1, the nodes where they were.
+    const std::vector<FloatPoint> shaped(arch->m_points.GetData(), arch->m_points.GetData() + 4);
+    EXPECT_TRUE(arch->SetLength(arch->GetLength(nullptr, true)));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(arch->m_points[i].x, shaped[static_cast<size_t>(i)].x, 0.05);
+        EXPECT_NEAR(arch->m_points[i].y, shaped[static_cast<size_t>(i)].y, 0.05);
+    }
+
     // Refused, nothing changed: a closed curve, two nodes, a length not above the chord.
     auto circle = CircleCurve(0, 0, 100, 12);
     EXPECT_FALSE(circle->SetLength(1000));

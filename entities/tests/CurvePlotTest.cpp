@@ -3,10 +3,17 @@
 #include "CurveTestSupport.h"
 #include "DC.h"
 #include "DrawCurve.h"
+#include "PainterDC.h"
 #include "PlotBuffer.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +85,86 @@ TEST(CurveDrawTest, OnePolylinePerSegment)
     EXPECT_EQ(curve->Draw(nullptr, nullptr, 1.0f, &kOrigin, 0, 1.0f, "", ""), 1.0f) << "no device context";
 }
 
+TEST(CurveDrawTest, ThroughThePainterCurvesAndTheirParallelFormsAreDrawn)
+{
+    // An open wave with its form 12 mm to the right of travel, and a closed curve through twelve
+    // points of a circle with its form 10 mm outside, drawn y up at 2 pixels a millimetre.
+    struct Shown {
+        std::unique_ptr<CDrawCurve> curve;
+        float offset;
+        COLORREF colour;
+    };
+    std::vector<Shown> shown;
+    const std::initializer_list<FloatPoint> wave = {{-180, 10}, {-130, 70}, {-70, -30}, {-20, 40}, {20, 0}};
+    shown.push_back({CurveThrough(wave), 0.0f, RGB(0, 0, 200)});
+    shown.push_back({CurveThrough(wave), 12.0f, RGB(0, 160, 160)});
+    shown.push_back({CircleCurve(110, 0, 70, 12), 0.0f, RGB(200, 0, 200)});
+    shown.push_back({CircleCurve(110, 0, 70, 12), 10.0f, RGB(230, 120, 0)});
+    for (Shown& s : shown) {
+        if (s.offset != 0.0f) {
+            ASSERT_TRUE(s.curve->OffsetParallel(s.offset, s.offset, 0, 0));
+        }
+    }
+
+    QImage image(800, 440, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const float rect[4] = {0, 0, 800, 440};
+    const FloatPoint origin{5, 0};
+    {
+        CPainterDC dc(&image);
+        for (Shown& s : shown) {
+            CPen pen(PS_SOLID, 1, s.colour);
+            dc.SelectObject(&pen);
+            EXPECT_EQ(s.curve->Draw(rect, &dc, 2.0f, &origin, 0, -2.0f, "", ""), 2.0f);
+        }
+    }
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(image.save(SUITE_TEST_OUTPUT_DIR "/curve-draw.png", "PNG"));
+
+    // Every curve point lies on a pixel of its colour (within the pixel the device coordinates
+    // are cut to), and every point of a parallel form lies its offset away from the curve.
+    auto near = [&](FloatPoint p, COLORREF colour) {
+        const int cx = static_cast<int>((p.x - origin.x) * 2.0f + 400.0f);
+        const int cy = static_cast<int>((p.y - origin.y) * -2.0f + 220.0f);
+        const QColor want(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (image.rect().contains(cx + dx, cy + dy) && image.pixelColor(cx + dx, cy + dy) == want)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const CDrawCurve& curve = *shown[k].curve;
+        const CDrawCurve& spline = *shown[k - (shown[k].offset != 0.0f ? 1 : 0)].curve;
+        const float last = static_cast<float>(curve.GetPointCount() - 1);
+        for (float t = 0.05f; t < last; t += 0.1f) {
+            const FloatPoint p = CurvePointAt(curve, t);
+            EXPECT_TRUE(near(p, shown[k].colour)) << k << " at " << t;
+            if (shown[k].offset == 0.0f)
+                continue;
+            // The nearest spline point: coarsely, then finely about the best.
+            auto distance = [&](float u) {
+                const FloatPoint q = CurvePointAt(spline, u);
+                return std::hypot(static_cast<double>(p.x - q.x), static_cast<double>(p.y - q.y));
+            };
+            float best = 0.0f;
+            double closest = distance(0.0f);
+            for (float u = 0.02f; u <= last; u += 0.02f) {
+                const double d = distance(u);
+                if (d < closest) {
+                    closest = d;
+                    best = u;
+                }
+            }
+            for (float u = std::max(best - 0.03f, 0.0f); u <= std::min(best + 0.03f, last); u += 0.0005f)
+                closest = std::min(closest, distance(u));
+            EXPECT_NEAR(closest, shown[k].offset, 0.05) << k << " at " << t;
+        }
+    }
+}
+
 TEST_F(CurvePlotTest, PlainOutputIsOneTextPerSegment)
 {
     // The device coordinate is cut first, then scaled: (10.7, -3.6) at factor 2 is (20, -6).
@@ -101,6 +188,25 @@ TEST_F(CurvePlotTest, PlainOutputIsOneTextPerSegment)
     EXPECT_EQ(Count(two.m_arrSlots[0], "PU;PA"), 2);
     EXPECT_EQ(two.m_arrSlots[0].rfind("PU;PA0,5000;PD", 0), 0u);
     EXPECT_NE(two.m_arrSlots[0].find(";PU;PA40,5030;PD"), std::string::npos) << two.m_arrSlots[0];
+
+    // Three sample steps from (100, 200) over (110, 205) and (120, 209) to (130, 212): a segment
+    // 0.3 long (steps of 0.1) whose cubic passes those points.
+    g_nPlotYOffset = 0;
+    CDrawCurve three;
+    three.InsertNode(0, 100, 200);
+    three.InsertNode(1, 130, 212);
+    CurveSegment& s = three.m_segments[0];
+    s = CurveSegment{};
+    s.ax = 100;
+    s.bx = 100;
+    s.ay = 200;
+    s.by = 55;
+    s.cy = -50;
+    s.length = 0.3f;
+    CPlotBuffer example;
+    three.Plot(&example, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 0, -1.0f, "", "");
+    ASSERT_EQ(example.m_arrSlots.size(), 1u);
+    EXPECT_EQ(example.m_arrSlots[0], "PU;PA100,200;PD110,205,120,209,130,212;");
 
     // A segment that samples to a single point ends with PD and no coordinates.
     g_nPlotYOffset = 0;

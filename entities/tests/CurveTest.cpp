@@ -157,6 +157,59 @@ TEST(CurveTest, AClosedCurveThroughPointsOnACircleFollowsTheCircle)
     EXPECT_EQ(Bytes(curve->m_segments), solved);
 }
 
+TEST(CurveTest, AClosedCurveIsSmoothAtEveryNodeAndTheClosingOne)
+{
+    // Unevenly spaced points on an ellipse: the first and second derivatives agree where every
+    // segment meets the next, the last segment meeting the first included.
+    CDrawCurve curve;
+    for (double a : {0.0, 0.4, 1.1, 1.5, 2.6, 3.0, 3.9, 4.8, 5.5, 6.283185307179586})
+        curve.AppendNode(static_cast<float>(120 * std::cos(a)), static_cast<float>(60 * std::sin(a)), 1.0f, false);
+    curve.RecomputeSpline();
+    ASSERT_EQ(curve.m_bClosed, 1);
+    ExpectSound(curve);
+    ExpectInterpolates(curve);
+    const int k = curve.GetSegmentCount();
+    for (int i = 0; i < k; ++i) {
+        SCOPED_TRACE(i);
+        const CurveSegment& a = curve.m_segments[static_cast<size_t>(i)];
+        const CurveSegment& b = curve.m_segments[static_cast<size_t>((i + 1) % k)];
+        EXPECT_NEAR(a.DX(a.length), b.DX(0), 1e-4);
+        EXPECT_NEAR(a.DY(a.length), b.DY(0), 1e-4);
+        EXPECT_NEAR(2 * a.cx + 6 * a.dx * a.length, 2 * b.cx, 1e-4);
+        EXPECT_NEAR(2 * a.cy + 6 * a.dy * a.length, 2 * b.cy, 1e-4);
+    }
+
+    // Unusual segment scales are solved with pivoting; the result still passes every node.
+    curve.m_segments[3].scale = -0.5f;
+    curve.m_bTangentsFixed = 0;
+    curve.RecomputeSpline();
+    ExpectSound(curve);
+    ExpectInterpolates(curve);
+}
+
+TEST(CurveTest, ALongClosedCurveIsSolvedInLinearTime)
+{
+    // Four thousand nodes: a dense system would take a 128 MB matrix and minutes to solve.
+    auto circle = CircleCurve(0, 0, 1000, 4000);
+    ExpectSound(*circle);
+    ExpectInterpolates(*circle);
+    EXPECT_EQ(circle->m_tangents.front().x, circle->m_tangents.back().x);
+    double worst = 0.0;
+    for (float t = 0.0f; t < 4000.0f; t += 3.7f) {
+        const FloatPoint p = At(*circle, t);
+        worst = std::max(worst, std::fabs(std::hypot(p.x, p.y) - 1000.0));
+    }
+    EXPECT_LT(worst, 0.01);
+
+    // Past the pivoting solver's size, unusual scales keep the tangents the curve had.
+    const std::vector<FloatPoint> before = circle->m_tangents;
+    circle->m_segments[10].scale = -1.0f;
+    circle->RecomputeSpline();
+    ExpectSound(*circle);
+    EXPECT_EQ(circle->m_tangents[500].x, before[500].x);
+    EXPECT_EQ(circle->m_tangents[500].y, before[500].y);
+}
+
 TEST(CurveTest, EndsWithinOneMillimetreCloseTheCurve)
 {
     struct Case {
@@ -405,6 +458,15 @@ TEST(CurveTest, SavingOutsideOffsetModeClearsTheOffsets)
     std::unique_ptr<CDrawObj> read = Read(bytes);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(static_cast<CDrawCurve*>(read.get())->m_fOffsetStart, 0.0f);
+
+    // Load, unlike the load constructor, keeps the offsets as stored.
+    CMemFile stored(std::vector<uint8_t>(bytes.begin() + 4, bytes.end()));
+    CDrawCurve loaded;
+    loaded.Load(&stored);
+    EXPECT_EQ(loaded.m_fOffsetStart, 2.5f);
+    EXPECT_EQ(loaded.m_fOffsetEnd, 1.5f);
+    EXPECT_EQ(loaded.m_bOffsetMode, 0);
+    EXPECT_EQ(Record(loaded), bytes);
 
     // An empty record read into a curve with nodes leaves it empty.
     CDrawCurve empty;
