@@ -24,9 +24,8 @@
 // u8 computed, u8 tangents fixed, f32 start offset, f32 end offset, u32 segment count S,
 // S × 40-byte CurveSegment, u32 tangent count T, T × (f32 x, f32 y).
 //
-// Still to come with the intersections: the curve's crossings with other entities
-// (GetIntersections keeps the line base's no-result answer), so the points at a straight
-// distance from a point off the curve are not found yet (PointsAtDistance answers false);
+// Crossings with lines, curves, arcs and chains, the crossing test and the refinements are in
+// DrawCurveIntersect.cpp; the perpendicular and the angles in DrawCurveHit.cpp. Still to come:
 // splitting, trimming, extending and joining.
 #pragma once
 
@@ -36,6 +35,7 @@
 #include <cstdint>
 #include <vector>
 
+class CDrawArc;
 class CDrawRect;
 class CPointList;
 
@@ -199,8 +199,8 @@ public:
     // when this call found a foot.
     bool GetFootOfPerpendicular(float x, float y, CPointList* out) const override;
     // from null: the point dist along the curve from its start. from on the curve: the points
-    // dist before and after it. from off the curve: not answered until the curve intersects
-    // circles (false, nothing appended). True when this call found a point.
+    // dist before and after it. from off the curve: the crossings with the circle of radius
+    // |dist| about it. True when this call found a point.
     bool PointsAtDistance(float dist, CPointList* out, const CDrawObj* from) const override;
     // The points where lines from (x, y) touch the curve; false in offset mode.
     bool GetTangentPoints(float x, float y, CPointList* out) const override;
@@ -220,6 +220,38 @@ public:
     bool SetLength(float len) override;
     // Moves (*x, *y) onto the spline when it lies within 5.0 of it.
     bool PlacePointOn(float* x, float* y) const override;
+
+    // ---- Crossings (DrawCurveIntersect.cpp) ----
+
+    // Appends the crossings with a straight line, a curve, an arc or circle, or a chain (mode
+    // bit 1: this curve extended by the ray from its end; bit 2: the other extended). True when
+    // a crossing passed (also when the list refused it as a repeat); false for a curve that is
+    // not valid, a mode outside 0 … 3 and the curve itself.
+    bool GetIntersections(const CDrawObj* other, CPointList* out, int mode) const override;
+    // Whether the curve crosses a straight line, a curve, an arc or a chain (touching within 1.0
+    // counts).
+    bool Intersects(const CDrawObj* other) const override;
+    // Carries *t1 on this curve and *t2 on the other onto a common point; true when the two
+    // points end at most 1.0 apart (the parameters are written either way).
+    bool RefineCurveIntersection(float* t1, const CDrawCurve* other, float* t2) const;
+    // Carries *t onto a crossing with the arc's circle, *angle the crossing's direction about
+    // the centre; true when the curve point ends within 0.01 of the circle.
+    bool RefineArcIntersection(float* t, const CDrawArc* arc, float* angle) const;
+
+    // ---- Angles and the perpendicular (DrawCurveHit.cpp) ----
+
+    // The normal, 10000.0 long, on the right of the direction of travel, from a point on the
+    // curve; from a point off it, the line to the first foot of a perpendicular.
+    bool GetPerpendicularLine(float x, float y, CDrawLine* out) const override;
+    // No other: the direction at the point entity at (-10.0 without one or off the curve).
+    // Another entity without at: this curve's direction minus the other's at their first
+    // crossing (-100.0 when they do not meet, 100.0 when it lies at parameter 0.1 or less).
+    // Another entity and at: the direction at at (100.0 when at lies on the first segment).
+    float GetAngle(const CDrawObj* other, const CDrawObj* at) const override;
+    // Not computed for curves: 0.
+    int GetSideOf(const CDrawObj* other) const override;
+    // The direction at node i; -10.0 for an i that is not a node.
+    float GetEndAngle(int i) const override;
 
     // ---- The curve's own virtual operations ----
 
@@ -312,4 +344,15 @@ private:
     bool IsFinite() const;
     // Strip output of one sampled segment (plotter points with the offset in y).
     static void PlotSegmentStrips(CPlotBuffer* buffer, const std::vector<CPoint>& pts);
+    // The steps of GetIntersections: the spline or the offset curve with a straight line, two
+    // curves, the spline or the offset curve with an arc's circle, the ray from the end.
+    bool SplineLineCrossings(const CDrawLine* line, CPointList* out, int mode) const;
+    bool OffsetLineCrossings(const CDrawLine* line, CPointList* out, int mode) const;
+    bool CurveCrossings(const CDrawCurve* other, CPointList* out) const;
+    bool SplineArcCrossings(const CDrawArc* arc, CPointList* out, int mode) const;
+    bool OffsetArcCrossings(const CDrawArc* arc, CPointList* out) const;
+    bool ExtendEndTo(const CDrawObj* other, CPointList* out, int mode) const;
+    // A crossing of the offset segment i with the line a·x + b·y + c = 0 found by the scan near
+    // u, narrowed down; u itself when no change of side lies within 0.1 of it.
+    double RefineOffsetRoot(int i, double u, float a, float b, float c) const;
 };

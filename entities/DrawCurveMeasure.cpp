@@ -3,6 +3,7 @@
 // length, and the feet of perpendiculars, tangent points and tangent line.
 #include "DrawCurve.h"
 
+#include "DrawArc.h"
 #include "DrawLine.h"
 #include "DrawRect.h"
 #include "PointList.h"
@@ -515,9 +516,10 @@ bool CDrawCurve::PointsAtDistance(float dist, CPointList* out, const CDrawObj* f
         return false;
     const float fx = from->GetPointX(0), fy = from->GetPointY(0);
     if (!IsHitAt(fx, fy, 1.0f)) {
-        // The points at a straight distance from a point off the curve are its crossings with a
-        // circle about that point, which the curve does not answer yet.
-        return false;
+        // The points at a straight distance from a point off the curve: its crossings with the
+        // circle of that radius about the point.
+        const CDrawArc circle(fx, fy, std::fabs(dist), 0.0f, CDrawArc::kTwoPi);
+        return GetIntersections(&circle, out, 0);
     }
     const float L = GetLength(nullptr, true);
     const float l0 = GetLengthToXY(fx, fy, true);

@@ -179,12 +179,13 @@ TEST(CurveMeasureTest, PointsAtADistance)
     EXPECT_FALSE(run->PointsAtDistance(70, &held, &from));
     EXPECT_EQ(held.GetSize(), 1);
 
-    // From a point off the curve: the crossings with a circle, which the curve does not answer
-    // yet; a clear failure, nothing appended.
+    // From a point off the curve: the crossings with the circle about it, 50 ± √700 on the run.
     const CDrawPoint off(50, 30);
-    CPointList none;
-    EXPECT_FALSE(run->PointsAtDistance(40, &none, &off));
-    EXPECT_TRUE(none.IsEmpty());
+    CPointList crossings;
+    EXPECT_TRUE(run->PointsAtDistance(40, &crossings, &off));
+    ASSERT_EQ(crossings.GetSize(), 2);
+    EXPECT_NEAR(std::fabs(crossings[0].x - 50), 26.4575, 0.01);
+    EXPECT_NEAR(crossings[0].x + crossings[1].x, 100.0, 0.01);
 }
 
 TEST(CurveMeasureTest, SetLengthBulgesBetweenTheEnds)
