@@ -191,13 +191,14 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
     for (const CDrawLine& edge : edges)
         line->GetIntersections(&edge, &crossings, 0);
 
-    // Curves do not yet give their crossings with straight lines (that comes with their
-    // intersections), so one that reaches beyond the window cannot be cut at its edges; left to
-    // the steps below it would be dropped whole. It is drawn point by point instead, every
+    // A curve that cannot be cut at the window's edges (no crossing found, or no pieces made)
+    // would be dropped whole by the steps below. It is drawn point by point instead, every
     // segment clipped to the window, which shows the same part of it as the cut pieces would.
     // With no crossing found this also serves one that lies wholly outside: nothing is left of
     // its segments. Arcs are cut at the edges like lines.
-    if ((obj->m_dwType & DOT_CURVE) && crossings.IsEmpty()) {
+    CDrawComposite pieces;
+    const bool cut = line->SplitAtPoints(&crossings, &pieces) && pieces.GetChildCount() > 0;
+    if ((obj->m_dwType & DOT_CURVE) && !cut) {
         if (obj->m_dwState & DOS_VALID) {
             DrawByPoints(dc, obj);
             if (line->m_bShowPoints == 1)
@@ -206,8 +207,7 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
         return;
     }
 
-    CDrawComposite pieces;
-    if (!line->SplitAtPoints(&crossings, &pieces) || pieces.GetChildCount() == 0) {
+    if (!cut) {
         pieces.RemoveAllPoints();
         if (CDrawObj* whole = CloneObject(obj))
             pieces.AddChild(whole);
