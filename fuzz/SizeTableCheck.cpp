@@ -5,6 +5,7 @@
 #include "SizeTable.h"
 #include "SizeTableFile.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -60,7 +61,8 @@ std::string CheckSizeTableFile(const uint8_t* data, size_t size)
         return "a size table read does not write back to the same bytes";
 
     // The dialog's table takes it in every display and unit; in millimetres and the absolute
-    // display it writes the same bytes again when the base name is one of the sizes.
+    // display it writes the same bytes again when the base name is one of the sizes and no value
+    // is NaN.
     std::string shownFault;
     fault = check::Escaped("showing a size table", [&] {
         for (int unit = 0; unit <= 3; ++unit) {
@@ -72,7 +74,13 @@ std::string CheckSizeTableFile(const uint8_t* data, size_t size)
                 (void)shown.Content();
             }
         }
-        if (table.BaseIndex() >= 0) {
+        // A NaN read from a file goes through double precision and may come back quieted, with
+        // other bits; every other value comes back exactly.
+        bool anyNaN = false;
+        for (const SizeRecord& r : table.m_sizes)
+            for (float v : r.m_values)
+                anyNaN = anyNaN || std::isnan(v);
+        if (table.BaseIndex() >= 0 && !anyNaN) {
             CSizeTable shown(0, [] { return 1234; });
             shown.SetContent(table, CSizeTable::absoluteSteps);
             if (Bytes(shown.Content()) != written)
