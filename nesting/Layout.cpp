@@ -161,6 +161,7 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     };
     collect(a.m_outline, 0.0, 0.0, edgesA);
     collect(b.m_outline, dx, dy, edgesB);
+    bool touching = false;
     for (size_t i = 0; i < edgesA.size(); i += 2) {
         const SPoint p = edgesA[i], q = edgesA[i + 1];
         const double ex0 = std::min(p.x, q.x), ex1 = std::max(p.x, q.x);
@@ -170,18 +171,37 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
             if (std::max(r.x, s.x) < ex0 || std::min(r.x, s.x) > ex1 || std::max(r.y, s.y) < ey0 ||
                 std::min(r.y, s.y) > ey1)
                 continue;
-            if (SegmentsCross(p, q, r, s))
+            const int meet = SegmentsMeet(p, q, r, s);
+            if (meet == 1)
                 return true;
+            touching |= meet == 2;
         }
     }
-    // No edges cross: the outlines overlap only if a corner, the middle of an edge or the centre of
-    // the largest inscribed circle of one lies strictly inside the other (a copy wholly inside another
-    // has no corner on its boundary; boundaries lying along each other leave an edge middle inside).
+    // No edges cross. Every point where the boundaries meet lies in the common box, so when no edge
+    // pair there even touches, the boundaries are apart: the outlines overlap only if one lies inside
+    // the other, and then every corner of it does (one corner in the common box tells).
+    auto firstCornerIn = [&common](const std::vector<SPoint>& edges) -> const SPoint* {
+        for (size_t i = 0; i < edges.size(); i += 2)
+            if (edges[i].x >= common.x0 && edges[i].x <= common.x1 && edges[i].y >= common.y0 &&
+                edges[i].y <= common.y1)
+                return &edges[i];
+        return nullptr;
+    };
+    if (!touching) {
+        const SPoint* ca = firstCornerIn(edgesA);
+        if (ca && PointStrictlyInOutline(*ca, b.m_outline, dx, dy))
+            return true;
+        const SPoint* cb = firstCornerIn(edgesB);
+        return cb && PointStrictlyInOutline(*cb, a.m_outline);
+    }
+    // Boundaries touch: the outlines overlap only if a corner, the middle of an edge or the centre of
+    // the largest inscribed circle of one lies strictly inside the other (boundaries lying along each
+    // other leave an edge middle inside). Every corner in the common box starts a collected edge.
     auto inside = [&common](const std::vector<SPoint>& edges, const COutline& other, double ox, double oy) {
         for (size_t i = 0; i < edges.size(); i += 2) {
             const SPoint p = edges[i], q = edges[i + 1];
             const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
-            for (const SPoint& v : {p, m, q})
+            for (const SPoint& v : {p, m})
                 if (v.x >= common.x0 && v.x <= common.x1 && v.y >= common.y0 && v.y <= common.y1 &&
                     PointStrictlyInOutline(v, other, ox, oy))
                     return true;
@@ -198,12 +218,13 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
 }
 
 double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx,
-                            double by) const
+                            double by, double limit) const
 {
     // Penetration of every pair of inscribed circles, decaying smoothly once the circles are apart,
     // so deeper collisions cost more and the search feels which way is out. Circles far from the
     // other outline's box, and pairs far apart, add almost nothing and are skipped; a collision
-    // always costs at least a little.
+    // always costs at least a little. Circles that truly overlap settle the collision; otherwise the
+    // exact check decides (most pairs a search meets are either deep in each other or apart).
     const double eps = m_set->m_epsilon;
     const double reach = 10 * eps;
     const double dx = bx - ax, dy = by - ay;
@@ -216,6 +237,7 @@ double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CP
             near.push_back({qx, qy, q.r});
     }
     double sum = 0.0;
+    bool deep = false;
     for (const SCircle& p : a.m_poles) {
         if (p.x + p.r + reach <= dx || p.x - p.r - reach >= dx + b.m_width || p.y + p.r + reach <= dy ||
             p.y - p.r - reach >= dy + b.m_height)
@@ -227,10 +249,15 @@ double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CP
             if (d2 >= touch * touch)
                 continue;
             const double depth = p.r + q.r - std::sqrt(d2);
+            deep |= depth > 0;
             const double decayed = depth >= eps ? depth : eps * eps / (2 * eps - depth);
             sum += decayed * std::min(p.r, q.r);
         }
     }
+    if (!deep && !ShapesCollide(a, ax, ay, b, bx, by))
+        return 0.0;
+    if (sum > limit)
+        return sum; // already more than the caller can accept
     // Where the circles miss the collision (a corner poking into a neighbour), the depth of every
     // corner inside the other outline measures it.
     const double scale = std::min(a.m_poles.front().r, b.m_poles.front().r);
@@ -301,8 +328,9 @@ void CLayout::Place(int copy, int shape, double x, double y)
     GridInsert(copy);
     const CPieceShape& s = Shape(copy);
     ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
-        if (ShapesCollide(s, x, y, os, ox, oy))
-            SetPairOverlap(copy, other, PairOverlap(s, x, y, os, ox, oy));
+        const double overlap = PairOverlap(s, x, y, os, ox, oy);
+        if (overlap > 0)
+            SetPairOverlap(copy, other, overlap);
         return true;
     });
 }
@@ -340,10 +368,10 @@ double CLayout::Cost(int copy, int shape, double x, double y, double bound)
     const CPieceShape& s = Shape(m_copies[copy].m_item, shape);
     double cost = 0.0;
     ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
-        if (ShapesCollide(s, x, y, os, ox, oy)) {
-            const double w = m_weight[static_cast<size_t>(copy) * m_n + other];
-            cost += w * PairOverlap(s, x, y, os, ox, oy);
-        }
+        const double w = m_weight[static_cast<size_t>(copy) * m_n + other];
+        const double overlap = PairOverlap(s, x, y, os, ox, oy, (bound - cost) / w);
+        if (overlap > 0)
+            cost += w * overlap;
         return cost <= bound;
     });
     return cost;

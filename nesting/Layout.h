@@ -11,6 +11,7 @@
 #include "NestRandom.h"
 #include "PieceShape.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -82,7 +83,10 @@ public:
 
 private:
     SBox BoxAt(const CPieceShape& s, double x, double y) const { return {x, y, x + s.m_width, y + s.m_height}; }
-    double PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by) const;
+    // How much two shapes at two places overlap: 0 when they do not collide, otherwise positive. Once
+    // the estimate exceeds `limit` it may stop early and answer any value above `limit`.
+    double PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
+                       double limit = INFINITY) const;
     template <typename F> void ForNeighbours(const SBox& box, int self, F&& f);
     void GridInsert(int copy);
     void GridRemove(int copy);

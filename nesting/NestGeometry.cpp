@@ -53,12 +53,6 @@ COutline TurnOutline(const COutline& outline, double degrees, bool flipped)
     return turned;
 }
 
-static bool OnSegment(SPoint a, SPoint b, SPoint p)
-{
-    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
-           p.y <= std::max(a.y, b.y);
-}
-
 bool PointInOutline(SPoint p, const COutline& outline, double dx, double dy)
 {
     bool inside = false;
@@ -77,13 +71,21 @@ bool PointInOutline(SPoint p, const COutline& outline, double dx, double dy)
 
 bool PointStrictlyInOutline(SPoint p, const COutline& outline, double dx, double dy)
 {
+    // One pass: the even-odd crossing count, and whether p lies on an edge (then it is not inside).
+    bool inside = false;
     const size_t n = outline.size();
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         const SPoint a{outline[j].x + dx, outline[j].y + dy}, b{outline[i].x + dx, outline[i].y + dy};
-        if (Orient(a, b, p) == 0 && OnSegment(a, b, p))
+        if ((b.y > p.y) != (a.y > p.y)) {
+            const double xCross = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (p.x < xCross)
+                inside = !inside;
+        }
+        if (p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
+            p.y <= std::max(a.y, b.y) && Orient(a, b, p) == 0)
             return false;
     }
-    return PointInOutline(p, outline, dx, dy);
+    return inside;
 }
 
 double SegmentDistance(SPoint p, SPoint a, SPoint b)

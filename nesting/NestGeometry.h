@@ -37,13 +37,16 @@ inline double Orient(SPoint a, SPoint b, SPoint c)
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-// True when the open segments ab and cd cross at a single point inside both (touching, an end on
-// the other segment, or lying along each other does not count).
-inline bool SegmentsCross(SPoint a, SPoint b, SPoint c, SPoint d)
+// How the closed segments ab and cd meet: 0 not at all (or at least no orientation is zero), 1 they
+// cross at a single point inside both, 2 possibly touching (an end on the other segment, or lying
+// along each other): some orientation is exactly zero.
+inline int SegmentsMeet(SPoint a, SPoint b, SPoint c, SPoint d)
 {
     const double o1 = Orient(a, b, c), o2 = Orient(a, b, d);
     const double o3 = Orient(c, d, a), o4 = Orient(c, d, b);
-    return ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0));
+    if (o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0)
+        return 2;
+    return ((o1 > 0) != (o2 > 0)) && ((o3 > 0) != (o4 > 0)) ? 1 : 0;
 }
 
 // True when p lies inside the outline moved by (dx, dy) and not on its boundary.

@@ -63,7 +63,7 @@ void CNestInstance::Validate()
     if (m_items.empty())
         throw CNestError("the instance has no pieces");
     std::set<int> ids;
-    long copies = 0;
+    long copies = 0, work = 0;
     for (CNestItem& item : m_items) {
         if (!ids.insert(item.m_id).second)
             throw CNestError(ItemName(item) + ": the id is used twice");
@@ -79,6 +79,10 @@ void CNestInstance::Validate()
             if (!std::isfinite(a) || std::fabs(a) > 3600)
                 throw CNestError(ItemName(item) + ": an allowed turn is not a sensible angle");
         NormaliseOutline(item);
+        work += static_cast<long>(item.m_outline.size() * item.m_angles.size()) * (item.m_flippable ? 2 : 1);
+        if (work > kMaxOutlineWork)
+            throw CNestError("the pieces are too detailed to lay: more than " + std::to_string(kMaxOutlineWork) +
+                             " outline points over all allowed turns");
     }
 }
 

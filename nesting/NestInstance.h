@@ -40,5 +40,9 @@ constexpr double kMaxCoordinate = 1e7;    // ten kilometres in millimetres
 constexpr size_t kMaxOutlinePoints = 10000;
 constexpr long kMaxCopies = 2000; // the search keeps a weight for every pair of copies
 constexpr size_t kMaxAngles = 360;
+// Outline points summed over every piece and every allowed turn and mirror: preparing each attitude
+// (its inscribed circles) and every collision test grow with it, so beyond this an instance would
+// take far too long to lay and is refused instead.
+constexpr long kMaxOutlineWork = 500000;
 
 } // namespace nest

@@ -92,7 +92,8 @@ private:
     }
 
     // Bottom-left greedy: largest copies first, each at the place (over a few starting points and
-    // every allowed attitude) from which sliding left and down ends furthest left.
+    // every allowed attitude) from which sliding left and down ends furthest left. A stop request or
+    // the time limit cuts it short, never the lay: see below.
     std::vector<SCopy> GreedyLay()
     {
         const int n = static_cast<int>(m_copyItems.size());
@@ -109,6 +110,14 @@ private:
         double front = 0.0; // right end of the copies' boxes so far
         for (int copy : order) {
             const std::vector<CPieceShape>& shapes = m_set.m_shapes[m_copyItems[copy]];
+            if (m_shared.Stopped()) {
+                // Stopped before the lay is complete: the copies left go one after another beyond
+                // the front, box by box, so a (poor) lay of every copy still comes back.
+                const CPieceShape& sh = shapes.front();
+                layout.Place(copy, 0, front, layout.MinY(sh));
+                front += sh.m_width;
+                continue;
+            }
             double bestScore = INFINITY, bestX = 0, bestY = 0;
             int bestShape = 0;
             for (int s = 0; s < static_cast<int>(shapes.size()); ++s) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -82,10 +83,33 @@ CProbe Probe(const CNestInstance& instance, const CScale& scale, double length, 
     }
     NestConfig<NfpPlacer, FirstFitSelection> config;
     config.placer_config.rotations.assign(rotations.begin(), rotations.end());
-    // Its default alignment (the pile centred in the bin) does as well as bottom-left over the
-    // instances, so it keeps it.
     config.placer_config.parallel = false;
+    // Its default objective gathers the pile round the middle of the bin, a print bed's aim; a lay
+    // wants it short. So the pile starts and stays at the bin's left end and every copy goes where
+    // the pile's length grows least, then lowest: the same aim as the engine's.
+    config.placer_config.starting_point = NfpPlacer::Config::Alignment::BOTTOM_LEFT;
+    config.placer_config.alignment = NfpPlacer::Config::Alignment::BOTTOM_LEFT;
     const Box bin(Point{0, 0}, Point{scale.To(length), scale.To(instance.m_stripWidth)});
+    auto pileRight = std::make_shared<double>(0.0);
+    config.placer_config.before_packing = [pileRight](const auto& merged, const auto&, const auto&) {
+        double right = 0.0;
+        for (const auto& shape : merged)
+            for (const auto& p : shape.Contour)
+                right = std::max(right, static_cast<double>(p.X));
+        *pileRight = right;
+    };
+    const double norm = static_cast<double>(scale.To(instance.m_stripWidth));
+    const double binLength = static_cast<double>(scale.To(length));
+    config.placer_config.object_function = [pileRight, norm, binLength](const Item& item) {
+        const auto box = item.boundingBox();
+        const double x0 = static_cast<double>(getX(box.minCorner())), x1 = static_cast<double>(getX(box.maxCorner()));
+        const double y0 = static_cast<double>(getY(box.minCorner())), y1 = static_cast<double>(getY(box.maxCorner()));
+        // Outside the bin costs more than any place inside (as in its own objective).
+        const double miss = std::max(0.0, -x0) + std::max(0.0, -y0) + std::max(0.0, y1 - norm) +
+                            std::max(0.0, x1 - binLength);
+        const double right = std::max(*pileRight, x1);
+        return right / norm + 1e-3 * (y0 + y1) / 2 / norm + 10.0 + (miss > 0 ? 10.0 + miss / norm : -10.0);
+    };
     NestControl control;
     control.stopcond = [&stop] { return stop.load(); };
     CProbe probe;

@@ -2,7 +2,9 @@
 // and threads. It packs fixed bins, not a strip, so the shortest bin of the fabric width that it
 // fills in one piece is searched: every probe packs a bin of a trial length, the used length of each
 // success becomes the new upper bound, and the threads probe different lengths at once (each probe on
-// one thread, so the thread count is the same as the engine's).
+// one thread, so the thread count is the same as the engine's). Each probe starts the pile at the
+// bin's left end and places every copy where the pile grows least in length (its objective hook),
+// since its default objective gathers the pile round the bin's middle.
 #pragma once
 
 #include "LayResult.h"

@@ -84,8 +84,9 @@ void FirstLay(benchmark::State& state)
     options.m_threads = 1;
     double utilisation = 0;
     for (auto _ : state) {
-        std::atomic<bool> stop{true}; // stop at once: only the first lay is made
-        const CLayResult lay = CNester::Nest(instance, options, {}, &stop);
+        // Stopped at the first report, which is the first lay (a stop before it would cut it short).
+        std::atomic<bool> stop{false};
+        const CLayResult lay = CNester::Nest(instance, options, [&stop](const CLayResult&) { stop = true; }, &stop);
         utilisation = lay.m_utilisation;
         state.counters["pieces"] = lay.m_placed;
     }
@@ -99,9 +100,9 @@ void Step(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         CNestOptions first;
-        std::atomic<bool> stop{true};
+        std::atomic<bool> stop{false};
         const auto t0 = std::chrono::steady_clock::now();
-        CNester::Nest(instance, first, {}, &stop);
+        CNester::Nest(instance, first, [&stop](const CLayResult&) { stop = true; }, &stop);
         const double firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.ResumeTiming();
         CNestOptions options;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace nest;
@@ -57,6 +58,15 @@ TEST(InstanceReader, RefusesMalformedAndAbsurdInput)
     const std::string bowtie = "[[0,0],[4,2],[4,0],[0,3]]";
     const std::string line = "[[0,0],[1,1],[2,2]]";
     const std::string huge = "[[0,0],[1e12,0],[0,1]]";
+    // A fine circle in every whole-degree turn, mirrored too: far too much work to lay.
+    std::string circle = "[", everyDegree = "[";
+    for (int i = 0; i < 2000; ++i)
+        circle += (i ? "," : "") + std::string("[") + std::to_string(std::cos(i * M_PI / 1000)) + "," +
+                  std::to_string(std::sin(i * M_PI / 1000)) + "]";
+    for (int a = 0; a < 360; ++a)
+        everyDegree += (a ? "," : "") + std::to_string(a);
+    circle += "]";
+    everyDegree += "]";
     const struct {
         std::string text;
         std::string message;
@@ -82,6 +92,9 @@ TEST(InstanceReader, RefusesMalformedAndAbsurdInput)
          "allowed_orientations"},
         {Instance(R"({"id": 1, "demand": 1, "shape": {"type": "multi_polygon", "data": )" + kSquare + "}}"),
          "simple_polygon"},
+        {Instance(R"({"id": 1, "demand": 1, "flippable": true, "allowed_orientations": )" + everyDegree +
+                  R"(, "shape": {"data": )" + circle + "}}"),
+         "too detailed"},
     };
     for (const auto& c : cases) {
         try {

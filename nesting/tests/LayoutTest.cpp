@@ -23,6 +23,7 @@ TEST(Layout, CollisionNeedsOverlappingInteriors)
     const CPieceShape square = Shape({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
     const CPieceShape small = Shape({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     const CPieceShape notch = Shape({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
+    const CPieceShape lower = Shape({{0, 0}, {2, 0}, {0, 2}}), upper = Shape({{2, 0}, {2, 2}, {0, 2}});
     const struct {
         const char* what;
         const CPieceShape& a;
@@ -42,6 +43,9 @@ TEST(Layout, CollisionNeedsOverlappingInteriors)
         {"edges crossing", square, square, 1.5, 1.5, true},
         {"in the notch, touching its sides", notch, small, 1, 1, false},
         {"in the notch, a little too low", notch, small, 1, 0.999, true},
+        {"triangles, boxes overlapping, apart", lower, upper, 0.2, 0.2, false},
+        {"triangles, long sides touching", lower, upper, 0, 0, false},
+        {"triangles, long sides crossing", lower, upper, -0.2, -0.2, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CLayout::ShapesCollide(c.a, 0, 0, c.b, c.bx, c.by), c.collide) << c.what;

@@ -114,7 +114,7 @@ TEST(Nester, SearchingShortensTheFirstLayAndReportsProgress)
 TEST(Nester, StopRequestKeepsTheBestLay)
 {
     const CNestInstance instance = Bundled("albano");
-    std::atomic<bool> stop{true}; // stopped before it starts: the first lay still comes back
+    std::atomic<bool> stop{true}; // stopped before the first lay is made: a lay of every copy still comes back
     const CLayResult first = CNester::Nest(instance, Budget(0), {}, &stop);
     EXPECT_EQ(first.m_placed, 24);
     ExpectSound(instance, first);
