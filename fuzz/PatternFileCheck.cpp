@@ -13,14 +13,25 @@
 
 namespace {
 
-// What a store shows of itself: its pattern data, its note, its entities and its undo chain.
+// One step of the undo chain: the record, its two lists and the records of the entities it owns.
+struct Step {
+    const CEditRecord* record = nullptr;
+    std::vector<const CDrawObj*> added;
+    std::vector<const CDrawObj*> removed;
+    std::vector<std::vector<uint8_t>> removedRecords;
+
+    bool operator==(const Step&) const = default;
+};
+
+// What a store shows of itself: its pattern data, its note, its entities, its selection and its
+// undo chain.
 struct Snapshot {
     std::vector<uint8_t> data;
     std::string note;
     std::vector<const CDrawObj*> objects;
-    std::vector<const CEditRecord*> chain;
+    std::vector<Step> chain;
     const CEditRecord* current = nullptr;
-    int selected = 0;
+    std::vector<const CDrawObj*> selected;
     int picked = 0;
 
     bool operator==(const Snapshot&) const = default;
@@ -46,9 +57,14 @@ Snapshot Take(CPatternData& doc, const std::string& note)
     const CEditRecord* head = s.current;
     while (head->Prev)
         head = head->Prev;
-    for (const CEditRecord* r = head; r; r = r->Next)
-        s.chain.push_back(r);
-    s.selected = doc.GetSelectionCount();
+    for (const CEditRecord* r = head; r; r = r->Next) {
+        Step step{r, {r->Added.begin(), r->Added.end()}, {r->Removed.begin(), r->Removed.end()}, {}};
+        for (CDrawObj* obj : r->Removed)
+            step.removedRecords.push_back(check::SavedRecord(*obj));
+        s.chain.push_back(std::move(step));
+    }
+    for (int i = 0; i < doc.GetSelectionCount(); ++i)
+        s.selected.push_back(doc.GetSelectedAt(i));
     s.picked = doc.GetPickedCount();
     return s;
 }
@@ -86,7 +102,11 @@ std::string CheckPatternData(const uint8_t* data, size_t size, bool withNote)
 
     if (!accepted) {
         if (!(Take(doc, note) == before))
-            return "a refused file changed the store, its undo chain or the note";
+            return "a refused file changed the store, its undo chain, its selection or the note";
+        // The chain still works: the step that was undone comes back.
+        const int count = doc.GetObjectCount();
+        if (!doc.Redo() || doc.GetObjectCount() != count + 1)
+            return "after a refused file the undone step cannot be redone";
         return {};
     }
 

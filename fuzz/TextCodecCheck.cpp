@@ -56,14 +56,17 @@ std::string CheckTextCodec(const uint8_t* data, size_t size)
     if (!IsValidUtf8(GbToUtf8(gb)))
         return "UTF-8 text converted to GB and back is invalid UTF-8";
 
-    // Field widths: the one the first byte names, and cuts just inside the text.
-    const size_t widths[] = {size > 0 ? data[0] % 64u : 0u, size / 2, size > 0 ? size - 1 : 0};
+    // Field widths: the one the first byte names, cuts just inside the text and one that holds
+    // it all.
+    const size_t widths[] = {size > 0 ? data[0] % 64u : 0u, size / 2, size > 0 ? size - 1 : 0, size};
     for (size_t width : widths) {
         const std::string cut = CutGbToField(bytes, width);
         if (cut.size() > width)
             return "a field cut to " + std::to_string(width) + " bytes holds " + std::to_string(cut.size());
         if (bytes.compare(0, cut.size(), cut) != 0)
             return "a field cut is not a prefix of the text";
+        if (width >= size && cut != bytes)
+            return "a text that fits its field is cut";
     }
     return {};
 }
