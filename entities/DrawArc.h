@@ -284,8 +284,10 @@ public:
     // The single-precision π and full turn of every arc computation.
     static constexpr float kPi = 3.1415927f;
     static constexpr float kTwoPi = 2.0f * kPi;
-    // The most points a polyline of an arc holds: beyond it the spacing grows instead.
-    static constexpr int kMaxPolylinePoints = 1 << 20;
+    // The most points a polyline of an arc holds: beyond it the spacing grows instead. Its chords
+    // keep within a thousandth of a millimetre of a whole circle of ten metres, and an arc read
+    // from a damaged record with an enormous radius is still plotted at once.
+    static constexpr int kMaxPolylinePoints = 1 << 15;
 
 private:
     // Normal arcs need a turn or two to bring an angle toward their sweep; only a damaged record

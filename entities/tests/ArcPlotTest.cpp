@@ -216,14 +216,14 @@ TEST_F(ArcPlotTest, PlainOutputIsOneTextInListZero)
 TEST_F(ArcPlotTest, ALargeArcPlotsInLinearTimeAndNoFinerThanThePaperShows)
 {
     // A half circle of radius 40,960 (an 87-byte record once held the program for seconds):
-    // about 128,700 steps of just under 1.0, every second one kept.
+    // about 128,700 plotter units long, held to the most vertices an arc's polyline has, whose
+    // chords still keep far within a unit of the arc.
     CDrawArc half(0, 0, 40960.0f, 0, kPi);
     CPlotBuffer buffer;
     half.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 0, -1.0f, "", "");
     ASSERT_EQ(buffer.m_arrSlots.size(), 1u);
     const int vertices = Count(buffer.m_arrSlots[0], ",") / 2 + 1;
-    EXPECT_GT(vertices, 60000);
-    EXPECT_LT(vertices, 130000);
+    EXPECT_EQ(vertices, CDrawArc::kMaxPolylinePoints + 1);
 
     // Plotted at 1:1000 the half circle is 128 plotter units long: vertices closer than a unit
     // would fall together, so the polyline holds no more than one per unit.
