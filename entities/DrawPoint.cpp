@@ -140,8 +140,10 @@ void CDrawPoint::Load(CFile* file)
 
 void CDrawPoint::LoadOwnPart(CFile* file)
 {
-    if (GetPointCount() < 1)
-        throw CFileException(CFileException::badFormat, "point record without its point", file->GetFilePath());
+    // A point has exactly one point; its copies keep no other.
+    if (GetPointCount() != 1)
+        throw CFileException(CFileException::badFormat, "point record without exactly one point",
+                             file->GetFilePath());
     m_nDotShape = file->ReadI32();
     m_fAngle = file->ReadF32();
 }

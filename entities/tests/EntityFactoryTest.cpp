@@ -157,11 +157,14 @@ TEST(EntityFactoryTest, DamagedRecordsGiveNull)
     CMemFile hugeFile(huge);
     EXPECT_EQ(Read(hugeFile), nullptr);
 
-    // A point without its point, a rectangle without its two corners.
-    std::vector<uint8_t> noPoint = BaseRecord(DOT_POINT, DOT_POINT);
-    noPoint.resize(noPoint.size() + 8, 0); // dot shape and angle
-    CMemFile noPointFile(noPoint);
-    EXPECT_EQ(Read(noPointFile), nullptr);
+    // A point without its point or with more than one (a copy would keep only the first), a
+    // rectangle without its two corners.
+    for (int count : {0, 2}) {
+        std::vector<uint8_t> notOnePoint = BaseRecord(DOT_POINT, DOT_POINT, count);
+        notOnePoint.resize(notOnePoint.size() + 8, 0); // dot shape and angle
+        CMemFile notOnePointFile(notOnePoint);
+        EXPECT_EQ(Read(notOnePointFile), nullptr) << count << " points";
+    }
     CMemFile oneCorner(BaseRecord(DOT_RECT, DOT_RECT, 1));
     EXPECT_EQ(Read(oneCorner), nullptr);
 }
