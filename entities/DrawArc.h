@@ -287,7 +287,7 @@ public:
     // The most points a polyline of an arc holds: beyond it the spacing grows instead. Its chords
     // keep within a thousandth of a millimetre of a whole circle of ten metres, and an arc read
     // from a damaged record with an enormous radius is still plotted at once.
-    static constexpr int kMaxPolylinePoints = 1 << 15;
+    static constexpr int kMaxPolylinePoints = 1 << 13;
 
 private:
     // Normal arcs need a turn or two to bring an angle toward their sweep; only a damaged record
