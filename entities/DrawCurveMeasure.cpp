@@ -753,9 +753,11 @@ bool CDrawCurve::GetTangentLineAt(float x, float y, CDrawLine* out) const
 bool CDrawCurve::CutCorner(float d1, const CDrawObj* other, float d2, CDrawComposite* out) const
 {
     // Corners are cut by the straight line: a curve hands the request to a straight partner.
-    if (other == nullptr || !(other->m_dwType & DOT_LINE))
+    // The type word comes from the record: the class is asked, not taken from the bits.
+    const auto* line = other != nullptr && (other->m_dwType & DOT_LINE) ? dynamic_cast<const CDrawLine*>(other) : nullptr;
+    if (line == nullptr)
         return false;
-    return static_cast<const CDrawLine*>(other)->CutCorner(d2, this, d1, out);
+    return line->CutCorner(d2, this, d1, out);
 }
 
 bool CDrawCurve::BuildTransitionWith(const CDrawObj*, const CDrawObj*, const CDrawObj*, float, bool,

@@ -3,6 +3,8 @@
 // and tangent line, checked against shapes whose answers are known: a straight run and a closed
 // curve through points of a circle.
 #include "CurveTestSupport.h"
+#include "DrawArc.h"
+#include "DrawComposite.h"
 #include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawRect.h"
@@ -325,4 +327,20 @@ TEST(CurveMeasureTest, TangentPointsFromAPoint)
 
     circle->OffsetParallel(5, 5, 0, 0);
     EXPECT_FALSE(circle->GetTangentPoints(200, 0, &none));
+}
+
+TEST(CurveMeasureTest, CornersAreCutOnlyWithAStraightPartner)
+{
+    // Only a straight line cuts a corner; an arc cannot, nor a curve whose type word merely
+    // carries the straight line's bit (a damaged record).
+    auto run = StraightRun();
+    CDrawLine line(0, 0, 0, 100);
+    CDrawArc arc(0, 0, 50, 0.0f, 1.0f);
+    auto posing = StraightRun();
+    posing->m_dwType |= DOT_LINE;
+    CDrawComposite out;
+    EXPECT_EQ(run->CutCorner(10, &line, 10, &out), line.CutCorner(10, run.get(), 10, &out));
+    EXPECT_FALSE(run->CutCorner(10, &arc, 10, &out));
+    EXPECT_FALSE(run->CutCorner(10, posing.get(), 10, &out));
+    EXPECT_FALSE(run->CutCorner(10, nullptr, 10, &out));
 }
