@@ -460,12 +460,54 @@ int CDrawCurve::SegmentOf(float t, double* u) const
     return i;
 }
 
+namespace {
+
+// The innermost running-sum table of this thread.
+thread_local const CDrawCurve::ChordSumScope* t_chordSums = nullptr;
+
+} // namespace
+
+CDrawCurve::ChordSumScope::ChordSumScope(const CDrawCurve& curve) : m_pCurve(&curve), m_pOuter(t_chordSums)
+{
+    // Only the offset distances walk the segments.
+    if (!curve.m_bOffsetMode)
+        return;
+    const int count = curve.GetSegmentCount();
+    m_sums.resize(static_cast<size_t>(count) + 1);
+    double sum = 0.0;
+    for (int k = 0; k < count; ++k) {
+        m_sums[static_cast<size_t>(k)] = sum;
+        sum += curve.m_segments[static_cast<size_t>(k)].length;
+    }
+    m_sums[static_cast<size_t>(count)] = sum;
+    t_chordSums = this;
+}
+
+CDrawCurve::ChordSumScope::~ChordSumScope()
+{
+    if (t_chordSums == this)
+        t_chordSums = m_pOuter;
+}
+
 double CDrawCurve::ChordSum(int from, int to) const
 {
-    double sum = 0.0;
-    for (int k = std::max(from, 0); k < to && k < static_cast<int>(m_segments.size()); ++k)
-        sum += m_segments[static_cast<size_t>(k)].length;
-    return sum;
+    const int count = GetSegmentCount();
+    from = std::clamp(from, 0, count);
+    to = std::clamp(to, 0, count);
+    if (from >= to)
+        return 0.0;
+    for (const ChordSumScope* scope = t_chordSums; scope != nullptr; scope = scope->m_pOuter) {
+        if (scope->m_pCurve == this && scope->m_sums.size() == static_cast<size_t>(count) + 1)
+            return scope->m_sums[static_cast<size_t>(to)] - scope->m_sums[static_cast<size_t>(from)];
+    }
+    // The same sums the table holds, added in the same order.
+    double sumFrom = 0.0, sumTo = 0.0;
+    for (int k = 0; k < to; ++k) {
+        if (k == from)
+            sumFrom = sumTo;
+        sumTo += m_segments[static_cast<size_t>(k)].length;
+    }
+    return sumTo - sumFrom;
 }
 
 FloatPoint CDrawCurve::OffsetPointAt(int i, double u) const

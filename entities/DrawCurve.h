@@ -109,6 +109,21 @@ public:
     int GetSegmentCount() const;
     const CurveSegment& GetSegment(int i) const;
 
+    // While one lives, the curve's offset distances on this thread read a table of the running
+    // chord sums instead of walking the segments, so that a whole-curve operation in offset mode
+    // costs time linear in the segments. The curve must not change meanwhile.
+    class ChordSumScope {
+    public:
+        explicit ChordSumScope(const CDrawCurve& curve);
+        ~ChordSumScope();
+        ChordSumScope(const ChordSumScope&) = delete;
+        ChordSumScope& operator=(const ChordSumScope&) = delete;
+
+        const CDrawCurve* m_pCurve;
+        std::vector<double> m_sums;
+        const ChordSumScope* m_pOuter;
+    };
+
     // ---- Sampling and bounds ----
 
     // Points along segment i into buffer (room for *count + 1 points); *count steps asked, the
@@ -285,7 +300,8 @@ private:
     CDrawCurve(CFile* file, bool keepOffsets);
     // The segment holding parameter t (truncated, held to the segments there are) and u.
     int SegmentOf(float t, double* u) const;
-    // The sum of the chord lengths of segments [from, to).
+    // The sum of the chord lengths of segments [from, to), as the difference of the running sums
+    // from the first segment.
     double ChordSum(int from, int to) const;
     // Offset distances at the start and the end of segment i.
     void SegmentOffsets(int i, double* dS, double* dE) const;

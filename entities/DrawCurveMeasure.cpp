@@ -50,6 +50,7 @@ int CDrawCurve::SolveAlong(int i, bool alongX, float v, double roots[3]) const
 
 float CDrawCurve::GetParameterAtPoint(float x, float y) const
 {
+    const ChordSumScope sums(*this);
     const int n = m_points.GetSize();
     if (n < 2 || !std::isfinite(x) || !std::isfinite(y))
         return -1.0f;
@@ -65,6 +66,7 @@ float CDrawCurve::GetParameterAtPoint(float x, float y) const
 
 float CDrawCurve::GetParameterAtPointObj(const CDrawObj* point) const
 {
+    const ChordSumScope sums(*this);
     if (point == nullptr || point->GetPointCount() < 1 || m_points.GetSize() < 2)
         return -1.0f;
     const float px = point->GetPointX(0);
@@ -170,6 +172,7 @@ float CDrawCurve::OffsetSearch(float x, float y, int steps) const
 
 float CDrawCurve::GetOffsetParameterAt(float x, float y) const
 {
+    const ChordSumScope sums(*this);
     if (m_points.GetSize() < 2 || !std::isfinite(x) || !std::isfinite(y))
         return -1.0f;
     return OffsetSearch(x, y, 20);
@@ -216,6 +219,7 @@ double CDrawCurve::GetTangentAngleAt(float t) const
 
 bool CDrawCurve::IsHitAt(float x, float y, float tol) const
 {
+    const ChordSumScope sums(*this);
     const int n = m_points.GetSize();
     if (n < 2 || !std::isfinite(x) || !std::isfinite(y))
         return false;
@@ -251,6 +255,7 @@ CDrawObj* CDrawCurve::HitTest(float* x, float* y, float tol, uint32_t /*typeMask
 
 int CDrawCurve::FindSegmentAtPoint(float x, float y, float tol) const
 {
+    const ChordSumScope sums(*this);
     if (m_points.GetSize() < 2 || !std::isfinite(x) || !std::isfinite(y))
         return -1;
     if (m_bOffsetMode) {
@@ -439,6 +444,7 @@ float CDrawCurve::GetParameterAtLength(float length, int i) const
 
 float CDrawCurve::GetLength(const CDrawObj* at, bool along) const
 {
+    const ChordSumScope sums(*this);
     if (at != nullptr) {
         if (at->GetPointCount() < 1)
             return kNoLength;
@@ -462,6 +468,7 @@ float CDrawCurve::LengthToParameter(float t) const
 
 float CDrawCurve::GetLengthToXY(float x, float y, bool along) const
 {
+    const ChordSumScope sums(*this);
     const int n = m_points.GetSize();
     if (n < 2)
         return kNoLength;
@@ -508,6 +515,7 @@ bool CDrawCurve::AppendPointAtLength(float s, CPointList* out) const
 
 bool CDrawCurve::PointsAtDistance(float dist, CPointList* out, const CDrawObj* from) const
 {
+    const ChordSumScope sums(*this);
     if (out == nullptr || m_points.GetSize() < 2 || !std::isfinite(dist))
         return false;
     if (from == nullptr)
@@ -598,6 +606,7 @@ bool CDrawCurve::AppendNodeWithTangent(int i, CPointList* out) const
 
 bool CDrawCurve::GetFootOfPerpendicular(float qx, float qy, CPointList* out) const
 {
+    const ChordSumScope sums(*this);
     if (out == nullptr || m_points.GetSize() < 2)
         return false;
     if (GetParameterAtPoint(qx, qy) >= 0.0f) {
@@ -746,7 +755,8 @@ bool CDrawCurve::GetTangentLineAt(float x, float y, CDrawLine* out) const
         dY = static_cast<double>(m_points[i + 1].y) - m_points[i].y;
     }
     const double theta = std::atan2(dY, dX);
-    out->SetLine(x, y, static_cast<float>(x + 10000.0 * std::cos(theta)), static_cast<float>(y + 10000.0 * std::sin(theta)));
+    out->SetLine(x, y, static_cast<float>(x + 10000.0 * std::cos(theta)),
+                 static_cast<float>(y + 10000.0 * std::sin(theta)));
     return true;
 }
 
@@ -754,7 +764,8 @@ bool CDrawCurve::CutCorner(float d1, const CDrawObj* other, float d2, CDrawCompo
 {
     // Corners are cut by the straight line: a curve hands the request to a straight partner.
     // The type word comes from the record: the class is asked, not taken from the bits.
-    const auto* line = other != nullptr && (other->m_dwType & DOT_LINE) ? dynamic_cast<const CDrawLine*>(other) : nullptr;
+    const auto* line =
+        other != nullptr && (other->m_dwType & DOT_LINE) ? dynamic_cast<const CDrawLine*>(other) : nullptr;
     if (line == nullptr)
         return false;
     return line->CutCorner(d2, this, d1, out);

@@ -21,6 +21,7 @@ constexpr int kSteps = 20;
 float CDrawCurve::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY,
                        std::string /*text1*/, std::string /*text2*/)
 {
+    const ChordSumScope sums(*this);
     float rcx, rcy, answer;
     if (!BeginOutput(rect, dc, scaleX, origin, scaleY, rcx, rcy, answer))
         return answer;
@@ -45,6 +46,7 @@ float CDrawCurve::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, c
                        float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
                        std::string /*text2*/)
 {
+    const ChordSumScope sums(*this);
     float rcx, rcy, answer;
     if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, rcx, rcy, answer))
         return answer;

@@ -193,6 +193,7 @@ std::vector<FloatPoint> CDrawCurve::FlattenSegment(int i, int* count) const
 
 void CDrawCurve::CollectPoints(float step, CPointList* out, int /*mode*/) const
 {
+    const ChordSumScope sums(*this);
     // A spacing that is not positive would ask for endless points.
     if (out == nullptr || !(m_dwState & DOS_VALID) || !(step > 0.0f) || !std::isfinite(step) || m_points.IsEmpty())
         return;
@@ -269,6 +270,7 @@ CDrawRect CDrawCurve::GetSegmentBounds(int i) const
 
 CDrawRect CDrawCurve::GetBounds() const
 {
+    const ChordSumScope sums(*this);
     const int n = m_points.GetSize();
     if (n == 0)
         return EmptyBox();
@@ -290,6 +292,7 @@ CDrawRect CDrawCurve::GetBounds() const
 
 void CDrawCurve::GetExtremePoint(int which, float* x, float* y) const
 {
+    const ChordSumScope sums(*this);
     const int n = m_points.GetSize();
     if (x == nullptr || y == nullptr || n == 0)
         return;

@@ -260,6 +260,7 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc)
         if (!curve || !(obj->m_dwState & DOS_VALID))
             return;
         if (curve->m_bOffsetMode) {
+            const CDrawCurve::ChordSumScope sums(*curve);
             FloatPoint samples[21];
             for (int i = curve->GetSegmentCount() - 1; i >= 0; --i) {
                 int n = 20;

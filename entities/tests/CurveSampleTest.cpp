@@ -199,3 +199,33 @@ TEST(CurveSampleTest, ExtremePoints)
     dip->GetExtremePoint(2, &x, &y);
     EXPECT_NEAR(y, lowest - 5, 0.05);
 }
+
+TEST(CurveSampleTest, LongOffsetCurvesAreSampledAndMeasuredInLinearTime)
+{
+    // A gentle wave of 20000 nodes shown 5 mm to the right of travel: every displaced point needs
+    // the chord sums before and after it, which a whole-curve operation reads from one table.
+    CDrawCurve curve;
+    for (int k = 0; k < 20000; ++k)
+        curve.AppendNode(2.0f * static_cast<float>(k), 10.0f * std::sin(0.01f * static_cast<float>(k)), 1.0f, false);
+    curve.RecomputeSpline();
+    const float plain = curve.GetLength(nullptr, true);
+    ASSERT_TRUE(curve.OffsetParallel(5, 5, 0, 0));
+
+    // With or without the table, the same displaced nodes.
+    const float x = curve.GetPointX(12345), y = curve.GetPointY(12345);
+    {
+        const CDrawCurve::ChordSumScope sums(curve);
+        EXPECT_EQ(curve.GetPointX(12345), x);
+        EXPECT_EQ(curve.GetPointY(12345), y);
+    }
+
+    CPointList out;
+    curve.CollectPoints(1.0f, &out, 0);
+    EXPECT_GT(out.GetSize(), 20000);
+    const CDrawRect box = curve.GetBounds();
+    // The wave from -10 to 10, shown 5 lower (to the right of travel towards +x).
+    EXPECT_NEAR(box.GetPointY(0), -15.0f, 0.1);
+    EXPECT_NEAR(box.GetPointY(1), 5.0f, 0.1);
+    // Parallel to a curve that bends both ways evenly: about as long as the curve itself.
+    EXPECT_NEAR(curve.GetLength(nullptr, true), plain, 0.001 * plain);
+}
