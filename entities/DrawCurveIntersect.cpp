@@ -569,10 +569,9 @@ bool CDrawCurve::GetIntersections(const CDrawObj* other, CPointList* out, int mo
         if (HasCircle(arc))
             found = m_bOffsetMode ? OffsetArcCrossings(arc, out) : SplineArcCrossings(arc, out, mode);
     } else if (const CDrawLineBase* chain = AsChain(other)) {
-        // A chain is asked with this curve never extended.
+        // A chain is asked with this curve never extended; the ray from this curve's end
+        // follows when this curve is.
         found = chain->GetIntersections(this, out, (mode & 2) ? 1 : 0);
-        if (!m_bOffsetMode)
-            return found;
     }
     if (found)
         return true;

@@ -10,6 +10,7 @@
 #include "DrawArc.h"
 #include "DrawCurve.h"
 #include "DrawLine.h"
+#include "DrawPoly.h"
 #include "PointList.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,26 @@ TEST(CurveIntersectTest, CurveWithCurvesInEveryMode)
     ExpectSamePoints(touch, {{0, 0}}, 0.01f, "end to start");
 }
 
+TEST(CurveIntersectTest, CurveWithChainsInEveryMode)
+{
+    // A zigzag of two lines crossing the run at x = 30 and x = 50, and the same zigzag beyond
+    // the run's end, met by the run's ray at x = 130 and x = 150. The chain's own extension (its
+    // straight end elements) meets the run's line beyond its end only, so mode 2 adds nothing.
+    auto zigzag = [](float x) {
+        auto chain = std::make_unique<CDrawPoly>();
+        chain->AddChild(new CDrawLine(x, -10, x + 20, 10));
+        chain->AddChild(new CDrawLine(x + 20, 10, x + 40, -10));
+        return std::unique_ptr<CDrawLineBase>(std::move(chain));
+    };
+    std::vector<PairCase> cases;
+    for (int m = 0; m < 4; ++m) {
+        cases.push_back({"zigzag", StraightRun, [&] { return zigzag(20); }, m, {{30, 0}, {50, 0}}});
+        cases.push_back({"zigzag beyond", StraightRun, [&] { return zigzag(120); }, m,
+                         m & 1 ? std::vector<FloatPoint>{{130, 0}, {150, 0}} : std::vector<FloatPoint>{}});
+    }
+    RunCases(cases, 0.01f);
+}
+
 TEST(CurveIntersectTest, CurvedCurvesMeetWhereTheyCross)
 {
     // A closed curve through 12 points of the circle of radius 100 about the origin crosses the
@@ -277,6 +298,14 @@ TEST(CurveIntersectTest, OffsetCurvesMeetWhatTheyShow)
     ExpectSamePoints(curves, {{30, -10}}, 0.01f, "offset and curve");
     EXPECT_TRUE(up->GetIntersections(run.get(), &back, 0));
     ExpectSamePoints(back, {{30, -10}}, 0.01f, "curve and offset");
+    // A curve that stops 0.8 short of the shown curve touches it: its last point is taken,
+    // asked from either side.
+    auto stops = CurveThrough({{50, 40}, {50, 20}, {50, -9.2f}});
+    CPointList end, endBack;
+    EXPECT_TRUE(run->GetIntersections(stops.get(), &end, 0));
+    ExpectSamePoints(end, {{50, -9.2f}}, 0.01f, "touching the offset curve");
+    EXPECT_TRUE(stops->GetIntersections(run.get(), &endBack, 0));
+    ExpectSamePoints(endBack, {{50, -9.2f}}, 0.01f, "touching the offset curve, other side");
 }
 
 TEST(CurveIntersectTest, RepeatsAndRefusals)
@@ -425,4 +454,16 @@ TEST(CurveIntersectTest, AnglesPerpendicularAndSide)
     EXPECT_NEAR(perp.GetPointY(1), 0.0f, 0.01);
 
     EXPECT_EQ(run->GetSideOf(&apart), 0);
+
+    // Placing a point 4.9 beside the horizontal run keeps x and moves y onto it; 5.1 is too far.
+    float x = 30, y = 4.9f;
+    EXPECT_TRUE(run->PlacePointOn(&x, &y));
+    EXPECT_NEAR(x, 30.0f, 1e-4);
+    EXPECT_NEAR(y, 0.0f, 1e-4);
+    x = 30, y = 5.1f;
+    EXPECT_FALSE(run->PlacePointOn(&x, &y));
+    EXPECT_EQ(y, 5.1f);
+    // The hit test takes no notice of the type mask.
+    x = 30, y = 0.5f;
+    EXPECT_EQ(run->HitTest(&x, &y, 1.0f, 0), run.get());
 }
