@@ -129,8 +129,8 @@ constexpr int kMaxSearchSteps = 4000;
 
 bool CDrawCurve::RefineCurveIntersection(float* t1, const CDrawCurve* other, float* t2) const
 {
-    if (t1 == nullptr || t2 == nullptr || other == nullptr || m_points.GetSize() < 2 ||
-        other->m_points.GetSize() < 2 || !std::isfinite(*t1) || !std::isfinite(*t2))
+    if (t1 == nullptr || t2 == nullptr || other == nullptr || m_points.GetSize() < 2 || other->m_points.GetSize() < 2 ||
+        !std::isfinite(*t1) || !std::isfinite(*t2))
         return false;
     const float last1 = static_cast<float>(m_points.GetSize() - 1);
     const float last2 = static_cast<float>(other->m_points.GetSize() - 1);
@@ -331,8 +331,8 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
         double roots[3];
         RootCount count{3, 0};
         if (s.length > 0.0f)
-            FindSpanLineCrossing(s.length, 1.0f, roots, &count, xs, ys, static_cast<float>(d0),
-                                 static_cast<float>(d1), a, b, c);
+            FindSpanLineCrossing(s.length, 1.0f, roots, &count, xs, ys, static_cast<float>(d0), static_cast<float>(d1),
+                                 a, b, c);
         for (int k = 0; k < std::min(count.count, 3); ++k) {
             const double u = RefineOffsetRoot(i, std::min(roots[k], static_cast<double>(s.length)), a, b, c);
             offer(PointOf(this, static_cast<float>(i + u / s.length)));
@@ -634,8 +634,10 @@ bool CDrawCurve::Intersects(const CDrawObj* other) const
     }
     if (AsCurve(other) != nullptr || AsArc(other) != nullptr) {
         const CDrawRect box = other->GetBounds();
-        const float ox0 = std::min(box.GetPointX(0), box.GetPointX(1)), ox1 = std::max(box.GetPointX(0), box.GetPointX(1));
-        const float oy0 = std::min(box.GetPointY(0), box.GetPointY(1)), oy1 = std::max(box.GetPointY(0), box.GetPointY(1));
+        const float ox0 = std::min(box.GetPointX(0), box.GetPointX(1)),
+                    ox1 = std::max(box.GetPointX(0), box.GetPointX(1));
+        const float oy0 = std::min(box.GetPointY(0), box.GetPointY(1)),
+                    oy1 = std::max(box.GetPointY(0), box.GetPointY(1));
         return anyStepCrosses([&](int i) {
             const CDrawRect s = GetSegmentBounds(i);
             return s.GetPointX(1) + 1.0f >= ox0 && s.GetPointY(1) + 1.0f >= oy0 && ox1 + 1.0f >= s.GetPointX(0) &&

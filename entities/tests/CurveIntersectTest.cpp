@@ -141,14 +141,14 @@ TEST(CurveIntersectTest, CurveWithStraightLinesInEveryMode)
     for (int m = 0; m < 4; ++m) {
         cases.push_back({"across", StraightRun, across, m, {{30, 0}}});
         // The other extended (bit 2) reaches the run; the run's ray runs along y = 0 and misses.
-        cases.push_back({"short above", StraightRun, shortAbove, m, m & 2 ? std::vector<FloatPoint>{{30, 0}}
-                                                                  : std::vector<FloatPoint>{}});
+        cases.push_back({"short above", StraightRun, shortAbove, m,
+                         m & 2 ? std::vector<FloatPoint>{{30, 0}} : std::vector<FloatPoint>{}});
         // The run extended (bit 1) reaches the line past its end.
-        cases.push_back({"beyond the end", StraightRun, beyond, m, m & 1 ? std::vector<FloatPoint>{{130, 0}}
-                                                                 : std::vector<FloatPoint>{}});
+        cases.push_back({"beyond the end", StraightRun, beyond, m,
+                         m & 1 ? std::vector<FloatPoint>{{130, 0}} : std::vector<FloatPoint>{}});
         // Only both extended meet.
-        cases.push_back({"beyond and above", StraightRun, beyondAbove, m, m == 3 ? std::vector<FloatPoint>{{130, 0}}
-                                                                         : std::vector<FloatPoint>{}});
+        cases.push_back({"beyond and above", StraightRun, beyondAbove, m,
+                         m == 3 ? std::vector<FloatPoint>{{130, 0}} : std::vector<FloatPoint>{}});
         cases.push_back({"touching the top", Hump, top, m, {{50, 20}}});
         cases.push_back({"missing", Hump, high, m, {}});
     }
@@ -176,7 +176,8 @@ TEST(CurveIntersectTest, CurveWithArcsAndCirclesInEveryMode)
         cases.push_back({"quarter", StraightRun, quarter, m, m & 2 ? both : std::vector<FloatPoint>{{70, 0}}});
         // The run's ray meets the arc's circle but not its sweep: a partial arc gets no second ray.
         cases.push_back({"over the top", StraightRun, over, m, m & 2 ? both : none});
-        cases.push_back({"beyond the end", StraightRun, beyond, m, m & 1 ? std::vector<FloatPoint>{{130, 0}, {170, 0}} : none});
+        cases.push_back(
+            {"beyond the end", StraightRun, beyond, m, m & 1 ? std::vector<FloatPoint>{{130, 0}, {170, 0}} : none});
         cases.push_back({"arc beyond the end", StraightRun, beyondArc, m,
                          m == 3 ? std::vector<FloatPoint>{{130, 0}, {170, 0}} : none});
         cases.push_back({"touching", StraightRun, touching, m, {{50, 0}}});
@@ -202,7 +203,8 @@ TEST(CurveIntersectTest, CurveWithCurvesInEveryMode)
         cases.push_back({"across", StraightRun, across, m, {{30, 0}}});
         cases.push_back({"beyond the end", StraightRun, beyond, m, m & 1 ? std::vector<FloatPoint>{{130, 0}} : none});
         // The run's ray misses the other curve; it meets the ray back from the other's start.
-        cases.push_back({"starting above", StraightRun, startsAbove, m, m & 1 ? std::vector<FloatPoint>{{150, 0}} : none});
+        cases.push_back(
+            {"starting above", StraightRun, startsAbove, m, m & 1 ? std::vector<FloatPoint>{{150, 0}} : none});
         cases.push_back({"touching the top", Hump, top, m, {{50, 20}}});
         cases.push_back({"missing", Hump, high, m, none});
     }
