@@ -151,6 +151,17 @@ public:
     // The same with (x1, y1), (x2, y2) and a distance below 0.01.
     bool HasEndsAtXY(float x1, float y1, float x2, float y2) const;
 
+    // A new entity (the caller's) ending on the other entity: a copy cut at its first crossing
+    // with the other taken as extended; without one, a chain of a copy and its end tangent cut
+    // where it meets the other (both extended). Null when even the tangent misses it.
+    CDrawObj* MakeCopyEndingAt(const CDrawObj* other) const;
+    // The same against a curved other first lengthened along its end tangent; a straight other
+    // is MakeCopyEndingAt's. Null when nothing meets.
+    CDrawObj* MakeCopyEndingOn(const CDrawObj* other) const;
+    // Two entities of the same kind whose points (children, for composites) match in order,
+    // each within 1.0.
+    bool CoincidesWith(const CDrawObj* other) const;
+
     // ---- Link ids ----
 
     // Whether the entity is linked and id is in its list.
@@ -173,6 +184,11 @@ protected:
     void TakeLineBaseRecord(CDrawLineBase& loaded);
     // Writes the line-base part of the record.
     void SaveLineBasePart(CFile* file) const;
+    // A copy of the first piece of this entity cut at the crossings, ending exactly on the first.
+    CDrawObj* CopyEndingAtPoint(const CPointList& crossings) const;
+    // A chain of a copy of this entity and its end tangent cut where the target meets it (mode as
+    // GetIntersections); null when they do not meet.
+    CDrawObj* CopyWithTangentTo(const CDrawLineBase& target, int mode) const;
     // Where this entity and other meet, for the angle between them: at's point 0 when at is
     // given, else the first point where the two intersect; false when they do not.
     bool MeetingPoint(const CDrawObj* other, const CDrawObj* at, FloatPoint& p) const;

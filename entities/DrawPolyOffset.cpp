@@ -11,7 +11,9 @@
 #include "DrawRect.h"
 #include "PointList.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -102,13 +104,10 @@ public:
 
     void Append(CDrawObj* e)
     {
+        m_pos.push_back(static_cast<long>(m_items.size()));
+        m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
         m_items.push_back(e);
         m_boxes.push_back(BoxOf(e));
-    }
-    void Insert(size_t at, CDrawObj* e)
-    {
-        m_items.insert(m_items.begin() + static_cast<long>(at), e);
-        m_boxes.insert(m_boxes.begin() + static_cast<long>(at), BoxOf(e));
     }
     void Refresh(size_t i) { m_boxes[i] = BoxOf(m_items[i]); }
     void Replace(size_t i, std::unique_ptr<CDrawObj> e)
@@ -122,19 +121,31 @@ public:
     {
         if (from >= to)
             return;
-        for (size_t i = from; i < to; ++i)
+        for (size_t i = from; i < to; ++i) {
             delete m_items[i];
+            m_pos[m_ids[i]] = -1;
+        }
         m_items.erase(m_items.begin() + static_cast<long>(from), m_items.begin() + static_cast<long>(to));
         m_boxes.erase(m_boxes.begin() + static_cast<long>(from), m_boxes.begin() + static_cast<long>(to));
+        m_ids.erase(m_ids.begin() + static_cast<long>(from), m_ids.begin() + static_cast<long>(to));
+        for (size_t i = from; i < m_ids.size(); ++i)
+            m_pos[m_ids[i]] = static_cast<long>(i);
     }
-    // Hands the entities over; the list is empty afterwards.
+    // Hands the entities over; the list is empty afterwards and its ids start again.
     std::vector<CDrawObj*> Release()
     {
         std::vector<CDrawObj*> out;
         out.swap(m_items);
         m_boxes.clear();
+        m_ids.clear();
+        m_pos.clear();
         return out;
     }
+
+    // Every entry keeps an id while it stays in the list, also when a piece of it replaces it;
+    // Position answers the entry of an id, -1 once it has left the list.
+    uint32_t Id(size_t i) const { return m_ids[i]; }
+    long Position(uint32_t id) const { return m_pos[id]; }
 
     // Whether the boxes of entries i and k, widened by the crossing tolerance, overlap.
     bool MayCross(size_t i, size_t k) const
@@ -142,6 +153,51 @@ public:
         const Box& a = m_boxes[i];
         const Box& b = m_boxes[k];
         return a.x0 <= b.x1 + kSlack && b.x0 <= a.x1 + kSlack && a.y0 <= b.y1 + kSlack && b.y0 <= a.y1 + kSlack;
+    }
+
+    // For every id, the ids of the entries whose boxes overlap its entry's, found by a sweep
+    // along x so that a long outline costs about as many box tests as it has entries. A piece
+    // that replaces an entry lies within its box (widened by the slack), so the table stays valid
+    // for it. Ids of entry i's partners: partners[first[i] … first[i + 1]).
+    struct Overlaps {
+        std::vector<uint32_t> first;
+        std::vector<uint32_t> partners;
+    };
+    Overlaps FindOverlaps() const
+    {
+        std::vector<uint32_t> order(m_items.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return m_boxes[a].x0 < m_boxes[b].x0; });
+        std::vector<std::pair<uint32_t, uint32_t>> pairs;
+        pairs.reserve(m_items.size() * 4);
+        std::vector<uint32_t> active;
+        for (uint32_t idx : order) {
+            const float x0 = m_boxes[idx].x0;
+            size_t kept = 0;
+            for (uint32_t a : active) {
+                if (m_boxes[a].x1 + kSlack < x0)
+                    continue; // ends before every later entry begins
+                active[kept++] = a;
+                if (MayCross(a, idx)) {
+                    pairs.emplace_back(m_ids[a], m_ids[idx]);
+                    pairs.emplace_back(m_ids[idx], m_ids[a]);
+                }
+            }
+            active.resize(kept);
+            active.push_back(idx);
+        }
+        Overlaps table;
+        table.first.assign(m_pos.size() + 1, 0);
+        for (const auto& pair : pairs)
+            ++table.first[pair.first + 1];
+        for (size_t i = 1; i < table.first.size(); ++i)
+            table.first[i] += table.first[i - 1];
+        table.partners.resize(pairs.size());
+        std::vector<uint32_t> fill(table.first.begin(), table.first.end() - 1);
+        for (const auto& pair : pairs)
+            table.partners[fill[pair.first]++] = pair.second;
+        return table;
     }
 
     // The crossings of entries i and k, both bounded (a shared end counts).
@@ -169,6 +225,8 @@ private:
 
     std::vector<CDrawObj*> m_items;
     std::vector<Box> m_boxes;
+    std::vector<uint32_t> m_ids; // the id of every entry
+    std::vector<long> m_pos;     // the entry of every id, -1 once gone
 };
 
 // How a joint between two entries was repaired in the final pass.
@@ -278,9 +336,11 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         w.Refresh(i);
     }
 
-    // 4. Outer corners, from the last joint to the first so that the joints not yet visited keep
-    // their positions: connecting lines up to the meeting point of the two tangents.
-    auto outerCorner = [&](size_t a, size_t b, size_t insertAt) {
+    // 4. Outer corners, from the last joint to the first (each joint sees the leaves as the
+    // joints after it left them): connecting lines up to the meeting point of the two tangents,
+    // placed after the joint's first leaf.
+    std::vector<std::unique_ptr<CDrawLine>> bridges(2 * n);
+    auto outerCorner = [&](size_t a, size_t b) {
         const FloatPoint pa = Last(w[a]);
         const FloatPoint pb = First(w[b]);
         if (Dist(pa, pb) <= 1.0f)
@@ -293,30 +353,51 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             return;
         const FloatPoint X = meet[0];
         if (Dist(X, pb) > 1.0f) {
-            w.Insert(insertAt, new CDrawLine(X.x, X.y, pb.x, pb.y));
+            bridges[2 * a + 1] = std::make_unique<CDrawLine>(X.x, X.y, pb.x, pb.y);
         } else {
             SetFirst(w[b], X);
             w.Refresh(b);
         }
         if (Dist(pa, X) > 1.0f) {
-            w.Insert(insertAt, new CDrawLine(pa.x, pa.y, X.x, X.y));
+            bridges[2 * a] = std::make_unique<CDrawLine>(pa.x, pa.y, X.x, X.y);
         } else {
             SetLast(w[a], X);
             w.Refresh(a);
         }
     };
     if (wrap && turning[n - 1] > 0.0f)
-        outerCorner(n - 1, 0, n);
+        outerCorner(n - 1, 0);
     for (size_t j = n > 0 ? n - 1 : 0; j-- > 0;)
         if (turning[j] > 0.0f)
-            outerCorner(j, j + 1, j + 1);
+            outerCorner(j, j + 1);
+    {
+        std::vector<CDrawObj*> leaves = w.Release();
+        for (size_t j = 0; j < n; ++j) {
+            w.Append(leaves[j]);
+            if (bridges[2 * j])
+                w.Append(bridges[2 * j].release());
+            if (bridges[2 * j + 1])
+                w.Append(bridges[2 * j + 1].release());
+        }
+    }
 
     // 5. Inner corners and loops: an entry and the nearest later entry that crosses it are cut
-    // at the crossing, and what lies between them goes.
+    // at the crossing, and what lies between them goes. Only entries whose boxes overlap are
+    // asked (the list only loses entries and has pieces put in their place here).
+    const WorkList::Overlaps nearby = w.FindOverlaps();
+    std::vector<size_t> later;
     for (size_t i = 0; i < w.Size(); ++i) {
         size_t K = 0;
         FloatPoint X{};
-        for (size_t k = i + 1; k < w.Size(); ++k) {
+        later.clear();
+        const uint32_t id = w.Id(i);
+        for (uint32_t j = nearby.first[id]; j < nearby.first[id + 1]; ++j) {
+            const long k = w.Position(nearby.partners[j]);
+            if (k > static_cast<long>(i))
+                later.push_back(static_cast<size_t>(k));
+        }
+        std::sort(later.begin(), later.end());
+        for (size_t k : later) {
             if (wrap && i == 0 && k + 1 == w.Size())
                 continue; // neighbours across the closing joint
             if (!InsideIsSmaller(wrap, i, k, w.Size()))
@@ -480,15 +561,27 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         r.Refresh(i);
 
     // 8. Loops left in the assembled line: an entry and the farthest later entry (not its
-    // neighbour) that crosses it are cut at the crossing, and what lies between them goes.
+    // neighbour) that crosses it are cut at the crossing, and what lies between them goes. Only
+    // entries whose boxes overlap are asked.
+    const WorkList::Overlaps overlaps = r.FindOverlaps();
+    std::vector<size_t> candidates;
     for (size_t i = 0; i < r.Size(); ++i) {
+        candidates.clear();
+        const uint32_t id = r.Id(i);
+        for (uint32_t j = overlaps.first[id]; j < overlaps.first[id + 1]; ++j) {
+            const long at = r.Position(overlaps.partners[j]);
+            if (at < 0)
+                continue;
+            const size_t k = static_cast<size_t>(at);
+            if (k < i + 2 || (wrap && i == 0 && k + 1 == r.Size()) || !InsideIsSmaller(wrap, i, k, r.Size()) ||
+                !r.MayCross(i, k))
+                continue;
+            candidates.push_back(k);
+        }
+        std::sort(candidates.begin(), candidates.end(), std::greater<size_t>());
         size_t K = 0;
         CPointList crossings;
-        for (size_t k = r.Size(); k-- > i + 2;) {
-            if (wrap && i == 0 && k + 1 == r.Size())
-                continue;
-            if (!InsideIsSmaller(wrap, i, k, r.Size()))
-                continue;
+        for (size_t k : candidates) {
             if (r.Crossings(i, k, &crossings)) {
                 K = k;
                 break;
