@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "Profile.h"
 #include "Resource.h"
+#include "SizeTableDlg.h"
 #include "UnitsDlg.h"
 
 CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), m_pDocument(doc)
@@ -107,6 +108,16 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
     case ID_VIEW_REFRESH:
         if (!ui)
             Invalidate(true);
+        return true;
+    case ID_VIEW_SIZE_TABLE:
+        if (!ui) {
+            // The size table of this document, beside its pattern file or its autosave file.
+            CDesignDoc* doc = GetDocument();
+            CSizeTableDlg dlg(this, doc ? doc->m_nUnit : g_nCurrentUnit, false, std::string(),
+                              {doc != nullptr, doc ? doc->GetPathName() : std::string(),
+                               doc ? doc->RecordFilePath : std::string()});
+            dlg.DoModal();
+        }
         return true;
     case ID_VIEW_SEAM_ALLOWANCE:
     case ID_VIEW_ANNOTATIONS: {

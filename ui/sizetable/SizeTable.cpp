@@ -129,9 +129,9 @@ std::string CSizeTable::LocateFile(const std::string& registryPath, bool documen
     std::string path = registryPath;
     if (documentActive) {
         if (!documentPath.empty())
-            path = ReplaceExtension(documentPath, ".psn");
+            path = CSizeTableFile::PathBeside(documentPath);
         else if (!autosavePath.empty())
-            path = Exists(autosavePath) ? ReplaceExtension(autosavePath, ".psn") : std::string();
+            path = Exists(autosavePath) ? CSizeTableFile::PathBeside(autosavePath) : std::string();
     }
     return Exists(path) ? path : std::string();
 }
@@ -142,7 +142,7 @@ std::string CSizeTable::TargetPath(bool useGivenPath, const std::string& givenPa
     if (useGivenPath)
         return givenPath;
     if (!documentPath.empty())
-        return ReplaceExtension(documentPath, ".psn");
+        return CSizeTableFile::PathBeside(documentPath);
     return registryPath;
 }
 
@@ -182,6 +182,11 @@ void CSizeTable::SetValue(int row, int column, double value)
 void CSizeTable::SetColor(int row, uint32_t color)
 {
     m_rows[static_cast<size_t>(row)].m_crColor = color & 0x00FFFFFF;
+}
+
+void CSizeTable::SetSizeName(int row, const std::string& name)
+{
+    m_rows[static_cast<size_t>(row)].m_strName = name;
 }
 
 void CSizeTable::SetBaseRow(int row)

@@ -82,6 +82,8 @@ public:
     double GetValue(int row, int column) const;
     void SetValue(int row, int column, double value);
     void SetColor(int row, uint32_t color);
+    // Renames a size as typed into the grid (the duplicate check is the adding's).
+    void SetSizeName(int row, const std::string& name);
     int GetBaseRow() const { return m_nBaseRow; }
     // Marks the row as base (-1: none); the mark moves, as with radio buttons.
     void SetBaseRow(int row);

@@ -181,11 +181,12 @@ int CSizeTableFile::BaseIndex() const
     return -1;
 }
 
-std::string ReplaceExtension(const std::string& path, const std::string& ext)
+std::string CSizeTableFile::PathBeside(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + ext;
-    return path.substr(0, dot) + ext;
+    if (dot == std::string::npos || dot <= nameStart)
+        return path + ".psn";
+    return path.substr(0, dot) + ".psn";
 }

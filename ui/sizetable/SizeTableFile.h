@@ -64,6 +64,10 @@ public:
     // The text for the user (UTF-8) that says why a size table file could not be read or written.
     static std::string ErrorText(const CFileException& e);
 
+    // The size table beside a file: its path with the extension of the file name replaced by
+    // ".psn" (added when it has none; a name that only begins with a dot has none).
+    static std::string PathBeside(const std::string& path);
+
     // The index of the size named as the base, or -1.
     int BaseIndex() const;
 
@@ -73,7 +77,3 @@ public:
     std::string m_strBaseName;
     std::vector<SizeRecord> m_sizes; // in table order
 };
-
-// The path with its extension (after the last "." of the last path component) replaced by ext,
-// or ext appended when there is none: the size table beside a pattern file.
-std::string ReplaceExtension(const std::string& path, const std::string& ext);

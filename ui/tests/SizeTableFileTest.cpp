@@ -209,9 +209,10 @@ TEST(SizeTableFile, HeadingsSplitAtTheirFirstParenthesis)
         EXPECT_EQ(meaning, c.meaning) << c.heading;
     }
     EXPECT_EQ(CSizeTableFile::JoinHeading("P9", "腰围"), "P9(腰围)");
-    EXPECT_EQ(ReplaceExtension("/a/coat.bpd", ".psn"), "/a/coat.psn");
-    EXPECT_EQ(ReplaceExtension("/a.b/coat", ".psn"), "/a.b/coat.psn");
-    EXPECT_EQ(ReplaceExtension("/a/coat.v1.bpd", ".psn"), "/a/coat.v1.psn");
+    EXPECT_EQ(CSizeTableFile::PathBeside("/a/coat.bpd"), "/a/coat.psn");
+    EXPECT_EQ(CSizeTableFile::PathBeside("/a.b/coat"), "/a.b/coat.psn");
+    EXPECT_EQ(CSizeTableFile::PathBeside("/a/coat.v1.bpd"), "/a/coat.v1.psn");
+    EXPECT_EQ(CSizeTableFile::PathBeside("/a/.hidden"), "/a/.hidden.psn");
 }
 
 } // namespace
