@@ -270,9 +270,10 @@ double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CP
             const SPoint p{v.x + cx, v.y + cy};
             if (p.x < common.x0 || p.x > common.x1 || p.y < common.y0 || p.y > common.y1)
                 continue;
-            if (!PointStrictlyInOutline(p, other, ox, oy))
-                continue;
+            // A corner on the boundary adds nothing, so the plain inside test does.
             const SPoint q{p.x - ox, p.y - oy};
+            if (!PointInOutline(q, other))
+                continue;
             double d2 = INFINITY;
             for (size_t i = 0, j = other.size() - 1; i < other.size(); j = i++)
                 d2 = std::min(d2, SegmentDistance2(q, other[j], other[i]));
@@ -280,8 +281,10 @@ double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CP
         }
         return depth;
     };
-    sum += scale * (cornersInside(a.m_outline, 0, 0, b.m_outline, dx, dy) +
-                    cornersInside(b.m_outline, dx, dy, a.m_outline, 0, 0));
+    sum += scale * cornersInside(a.m_outline, 0, 0, b.m_outline, dx, dy);
+    if (sum > limit)
+        return sum;
+    sum += scale * cornersInside(b.m_outline, dx, dy, a.m_outline, 0, 0);
     return std::max(sum, 0.1 * eps * eps);
 }
 

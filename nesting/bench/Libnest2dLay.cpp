@@ -58,7 +58,11 @@ COutline ConvexHull(COutline points)
     return hull;
 }
 
-CProbe Probe(const CNestInstance& instance, const CScale& scale, double length, const std::atomic<bool>& stop)
+// One packing of a bin `length` long. `lengthObjective`: every copy goes where the pile grows least
+// in length, the pile starting at the bin's left end; otherwise its own default objective (the pile
+// gathered round the bin's middle, a print bed's aim), whose lay is then moved to start at x = 0.
+CProbe Probe(const CNestInstance& instance, const CScale& scale, double length, bool lengthObjective,
+             const std::atomic<bool>& stop)
 {
     using namespace libnest2d;
     std::vector<Item> items;
@@ -84,32 +88,33 @@ CProbe Probe(const CNestInstance& instance, const CScale& scale, double length, 
     NestConfig<NfpPlacer, FirstFitSelection> config;
     config.placer_config.rotations.assign(rotations.begin(), rotations.end());
     config.placer_config.parallel = false;
-    // Its default objective gathers the pile round the middle of the bin, a print bed's aim; a lay
-    // wants it short. So the pile starts and stays at the bin's left end and every copy goes where
-    // the pile's length grows least, then lowest: the same aim as the engine's.
-    config.placer_config.starting_point = NfpPlacer::Config::Alignment::BOTTOM_LEFT;
-    config.placer_config.alignment = NfpPlacer::Config::Alignment::BOTTOM_LEFT;
     const Box bin(Point{0, 0}, Point{scale.To(length), scale.To(instance.m_stripWidth)});
-    auto pileRight = std::make_shared<double>(0.0);
-    config.placer_config.before_packing = [pileRight](const auto& merged, const auto&, const auto&) {
-        double right = 0.0;
-        for (const auto& shape : merged)
-            for (const auto& p : shape.Contour)
-                right = std::max(right, static_cast<double>(p.X));
-        *pileRight = right;
-    };
-    const double norm = static_cast<double>(scale.To(instance.m_stripWidth));
-    const double binLength = static_cast<double>(scale.To(length));
-    config.placer_config.object_function = [pileRight, norm, binLength](const Item& item) {
-        const auto box = item.boundingBox();
-        const double x0 = static_cast<double>(getX(box.minCorner())), x1 = static_cast<double>(getX(box.maxCorner()));
-        const double y0 = static_cast<double>(getY(box.minCorner())), y1 = static_cast<double>(getY(box.maxCorner()));
-        // Outside the bin costs more than any place inside (as in its own objective).
-        const double miss = std::max(0.0, -x0) + std::max(0.0, -y0) + std::max(0.0, y1 - norm) +
-                            std::max(0.0, x1 - binLength);
-        const double right = std::max(*pileRight, x1);
-        return right / norm + 1e-3 * (y0 + y1) / 2 / norm + 10.0 + (miss > 0 ? 10.0 + miss / norm : -10.0);
-    };
+    if (lengthObjective) {
+        config.placer_config.starting_point = NfpPlacer::Config::Alignment::BOTTOM_LEFT;
+        config.placer_config.alignment = NfpPlacer::Config::Alignment::BOTTOM_LEFT;
+        auto pileRight = std::make_shared<double>(0.0);
+        config.placer_config.before_packing = [pileRight](const auto& merged, const auto&, const auto&) {
+            double right = 0.0;
+            for (const auto& shape : merged)
+                for (const auto& p : shape.Contour)
+                    right = std::max(right, static_cast<double>(p.X));
+            *pileRight = right;
+        };
+        const double norm = static_cast<double>(scale.To(instance.m_stripWidth));
+        const double binLength = static_cast<double>(scale.To(length));
+        config.placer_config.object_function = [pileRight, norm, binLength](const Item& item) {
+            const auto box = item.boundingBox();
+            const double x0 = static_cast<double>(getX(box.minCorner()));
+            const double x1 = static_cast<double>(getX(box.maxCorner()));
+            const double y0 = static_cast<double>(getY(box.minCorner()));
+            const double y1 = static_cast<double>(getY(box.maxCorner()));
+            // Outside the bin costs more than any place inside (as in its own objective).
+            const double miss = std::max(0.0, -x0) + std::max(0.0, -y0) + std::max(0.0, y1 - norm) +
+                                std::max(0.0, x1 - binLength);
+            const double right = std::max(*pileRight, x1);
+            return right / norm + 1e-3 * (y0 + y1) / 2 / norm + (miss > 0 ? 20.0 + miss / norm : 0.0);
+        };
+    }
     NestControl control;
     control.stopcond = [&stop] { return stop.load(); };
     CProbe probe;
@@ -127,11 +132,38 @@ CProbe Probe(const CNestInstance& instance, const CScale& scale, double length, 
             outline.push_back({scale.From(p.X), scale.From(p.Y)});
         if (outline.size() > 1 && outline.front().x == outline.back().x && outline.front().y == outline.back().y)
             outline.pop_back();
-        for (const SPoint& p : outline)
-            probe.m_length = std::max(probe.m_length, p.x);
         probe.m_outlines.push_back(std::move(outline));
     }
+    // The lay starts at x = 0 (its own objective leaves the pile in the bin's middle).
+    double left = INFINITY;
+    for (const COutline& outline : probe.m_outlines)
+        for (const SPoint& p : outline)
+            left = std::min(left, p.x);
+    for (COutline& outline : probe.m_outlines)
+        for (SPoint& p : outline) {
+            p.x -= left;
+            probe.m_length = std::max(probe.m_length, p.x);
+        }
     return probe;
+}
+
+// The independent overlap check of a probe's lay: every laid hull becomes a piece of its own, laid as
+// it is (the pieces lie inside their hulls, so hulls apart means pieces apart). Empty when sound.
+std::string CheckProbe(const CNestInstance& instance, const CProbe& probe)
+{
+    CNestInstance laid;
+    laid.m_stripWidth = instance.m_stripWidth;
+    CLayResult lay;
+    for (size_t i = 0; i < probe.m_outlines.size(); ++i) {
+        CNestItem item;
+        item.m_id = static_cast<int>(i);
+        item.m_outline = probe.m_outlines[i];
+        laid.m_items.push_back(item);
+        lay.m_placements.push_back({static_cast<int>(i), 0.0, false, 0.0, 0.0});
+    }
+    MeasureLay(laid, laid.m_stripWidth, lay);
+    const auto faults = CLayVerifier::Check(laid, lay, 0.0, kRoundingOverlap);
+    return faults.empty() ? std::string() : faults.front();
 }
 
 } // namespace
@@ -159,7 +191,9 @@ CLibnest2dOutcome CLibnest2dLay::Lay(const CNestInstance& instance, double secon
     });
     // Each round probes `threads` lengths at once: spread between the bounds while they are apart;
     // once they meet (its answer is not monotone in the length), random lengths between the area
-    // bound and the best so far, until the time is up.
+    // bound and the best so far, until the time is up. The objectives take turns (per round and
+    // thread), as neither is better on every instance; a lay that fails the independent overlap check
+    // is counted and set aside.
     const double areaBound = lower;
     uint64_t random = 88172645463325252ull;
     auto unit = [&random] {
@@ -168,18 +202,20 @@ CLibnest2dOutcome CLibnest2dLay::Lay(const CNestInstance& instance, double secon
         random ^= random << 17;
         return static_cast<double>(random >> 11) * 0x1.0p-53;
     };
-    while (!stop.load()) {
+    for (int round = 0; !stop.load(); ++round) {
         std::vector<double> trials;
         const bool bisecting = upper - lower > 1e-4 * lower;
         for (int t = 0; t < threads; ++t)
             trials.push_back(bisecting ? lower + (upper - lower) * (t + 1) / (threads + 1)
                                        : areaBound + (upper - areaBound) * unit());
         if (!best.m_fits)
-            trials.back() = upper; // the first round also makes sure some lay exists
+            trials.back() = upper; // the first rounds also make sure some lay exists
         std::vector<CProbe> results(trials.size());
         std::vector<std::thread> workers;
         for (size_t t = 0; t < trials.size(); ++t)
-            workers.emplace_back([&, t] { results[t] = Probe(instance, scale, trials[t], stop); });
+            workers.emplace_back([&, t] {
+                results[t] = Probe(instance, scale, trials[t], (round + t) % 2 == 0, stop);
+            });
         for (std::thread& w : workers)
             w.join();
         std::lock_guard<std::mutex> lock(mutex);
@@ -189,6 +225,12 @@ CLibnest2dOutcome CLibnest2dLay::Lay(const CNestInstance& instance, double secon
                 continue; // cut short by the clock, not a real answer
             ++outcome.m_probes;
             if (results[t].m_fits) {
+                const std::string fault = CheckProbe(instance, results[t]);
+                if (!fault.empty()) {
+                    ++outcome.m_unsound;
+                    outcome.m_fault = fault;
+                    continue;
+                }
                 ++outcome.m_successes;
                 if (!best.m_fits || results[t].m_length < best.m_length)
                     best = std::move(results[t]);
@@ -205,24 +247,7 @@ CLibnest2dOutcome CLibnest2dLay::Lay(const CNestInstance& instance, double secon
     timer.join();
     if (!best.m_fits)
         return outcome;
-
-    // Check the best lay independently: every laid hull becomes a piece of its own, laid as it is (the
-    // pieces lie inside their hulls, so hulls apart means pieces apart).
-    CNestInstance laid;
-    laid.m_stripWidth = instance.m_stripWidth;
-    CLayResult lay;
-    for (size_t i = 0; i < best.m_outlines.size(); ++i) {
-        CNestItem item;
-        item.m_id = static_cast<int>(i);
-        item.m_outline = best.m_outlines[i];
-        laid.m_items.push_back(item);
-        lay.m_placements.push_back({static_cast<int>(i), 0.0, false, 0.0, 0.0});
-    }
-    MeasureLay(laid, laid.m_stripWidth, lay);
-    const auto faults = CLayVerifier::Check(laid, lay, 0.0, kRoundingOverlap);
-    outcome.m_sound = faults.empty();
-    if (!faults.empty())
-        outcome.m_fault = faults.front();
+    outcome.m_sound = true;
     outcome.m_usedLength = best.m_length;
     outcome.m_utilisation = area / (instance.m_stripWidth * best.m_length);
     return outcome;

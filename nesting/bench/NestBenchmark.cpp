@@ -70,9 +70,10 @@ void LayLibnest2d(benchmark::State& state, const std::string& name)
         state.counters["length"] = outcome.m_usedLength;
         state.counters["probes"] = outcome.m_probes;
         state.counters["fitting_probes"] = outcome.m_successes;
+        state.counters["unsound_probes"] = outcome.m_unsound;
         state.counters["sound"] = outcome.m_sound ? 1 : 0;
-        if (outcome.m_usedLength > 0 && !outcome.m_sound)
-            state.SkipWithError(outcome.m_fault.c_str());
+        if (!outcome.m_sound)
+            state.SkipWithError(outcome.m_fault.empty() ? "no lay of every copy" : outcome.m_fault.c_str());
     }
     state.counters["best_known"] = kBestKnown.at(name);
 }
