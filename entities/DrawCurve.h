@@ -291,6 +291,9 @@ public:
 
     // Most steps one segment is cut into by the samplers, however small the spacing asked.
     static constexpr int kMaxSegmentSteps = 1 << 16;
+    // About the most points CollectPoints gives for a whole curve: a curve of many very long
+    // segments (a damaged record) has each cut into fewer steps.
+    static constexpr int kMaxCollectedPoints = 1 << 18;
     // Most nodes of a closed curve whose unusual segment scales need the pivoting solve.
     static constexpr int kMaxDenseClosedNodes = 256;
 

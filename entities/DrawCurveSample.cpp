@@ -198,11 +198,12 @@ void CDrawCurve::CollectPoints(float step, CPointList* out, int /*mode*/) const
     if (out == nullptr || !(m_dwState & DOS_VALID) || !(step > 0.0f) || !std::isfinite(step) || m_points.IsEmpty())
         return;
     const int segments = GetSegmentCount();
+    const int most = std::clamp(kMaxCollectedPoints / std::max(segments, 1), 20, kMaxSegmentSteps);
     if (m_bOffsetMode) {
         std::vector<FloatPoint> buffer;
         for (int i = 0; i < segments; ++i) {
             const double ratio = m_segments[static_cast<size_t>(i)].length / static_cast<double>(step);
-            int n = ratio < 20.0 ? 20 : std::min(TruncToInt(ratio), kMaxSegmentSteps);
+            int n = ratio < 20.0 ? 20 : std::min(TruncToInt(ratio), most);
             buffer.resize(static_cast<size_t>(n) + 1);
             SampleSegment(i, buffer.data(), &n);
             for (int k = 0; k <= n; ++k)
@@ -213,7 +214,7 @@ void CDrawCurve::CollectPoints(float step, CPointList* out, int /*mode*/) const
     out->AddPointIfApart(GetPointX(0), GetPointY(0), 0.0f);
     for (int i = 0; i < segments; ++i) {
         const CurveSegment& s = m_segments[static_cast<size_t>(i)];
-        const int N = std::clamp(TruncToInt(s.length / static_cast<double>(step)), 0, kMaxSegmentSteps);
+        const int N = std::clamp(TruncToInt(s.length / static_cast<double>(step)), 0, most);
         const int N2 = 2 * ((N + 2) / 2);
         const double du = static_cast<double>(s.length) / N2;
         // The list grows once per segment.

@@ -107,6 +107,16 @@ TEST(CurveSampleTest, CollectPointsPlainAndOffset)
     CPointList many;
     circle->CollectPoints(1e-30f, &many, 0);
     EXPECT_LE(many.GetSize(), 12 * (CDrawCurve::kMaxSegmentSteps + 2) + 2);
+
+    // A curve of many enormous segments (a damaged record) gives a bounded polyline as a whole.
+    CDrawCurve huge;
+    for (int k = 0; k < 400; ++k)
+        huge.AppendNode(1e7f * static_cast<float>(k), 1e7f * static_cast<float>(k % 2), 1.0f, false);
+    huge.RecomputeSpline();
+    CPointList bounded;
+    huge.CollectPoints(1.0f, &bounded, 0);
+    EXPECT_LE(bounded.GetSize(), CDrawCurve::kMaxCollectedPoints + 2 * 400 + 2);
+    EXPECT_GE(bounded.GetSize(), CDrawCurve::kMaxCollectedPoints / 2);
 }
 
 TEST(CurveSampleTest, BoundsHoldTheBulges)
