@@ -374,4 +374,7 @@ private:
     // A crossing of the offset segment i with the line a·x + b·y + c = 0 found by the scan near
     // u, narrowed down; u itself when no change of side lies within 0.1 of it.
     double RefineOffsetRoot(int i, double u, float a, float b, float c) const;
+    // The crossing test of the spline with a straight line, given the segment boxes.
+    bool SplineMeetsLine(const CDrawLine* line, const std::vector<CDrawRect>& boxes) const;
+    std::vector<CDrawRect> SegmentBoxes() const;
 };

@@ -116,6 +116,14 @@ void ParameterDerivative(const CDrawCurve* curve, float t, float last, double* d
     *dy = dt > 0.0 ? (static_cast<double>(b.y) - a.y) / dt : 0.0;
 }
 
+// Whether the box (x0, y0) - (x1, y1) (in order) and the box of the step from a to b lie within
+// 1.0 of each other.
+bool StepsNear(float x0, float y0, float x1, float y1, FloatPoint a, FloatPoint b)
+{
+    return std::max(a.x, b.x) + 1.0f >= x0 && x1 + 1.0f >= std::min(a.x, b.x) && std::max(a.y, b.y) + 1.0f >= y0 &&
+           y1 + 1.0f >= std::min(a.y, b.y);
+}
+
 // How often a refinement steps at most: a transversal crossing is reached in a few Newton steps
 // and a touching one in a few hundred search steps; the bound only ends a search that would
 // otherwise creep on.
@@ -588,13 +596,50 @@ bool CDrawCurve::GetIntersections(const CDrawObj* other, CPointList* out, int mo
 // ---------------------------------------------------------------------------------------------
 // Crossing test
 
+bool CDrawCurve::SplineMeetsLine(const CDrawLine* line, const std::vector<CDrawRect>& boxes) const
+{
+    float a, b, c;
+    if (!line->GetLineEquation(&a, &b, &c))
+        return false;
+    const FloatPoint l0{line->GetPointX(0), line->GetPointY(0)}, l1{line->GetPointX(1), line->GetPointY(1)};
+    const int segments = std::min(GetSegmentCount(), static_cast<int>(boxes.size()));
+    for (int i = 0; i < segments; ++i) {
+        const CDrawRect& box = boxes[static_cast<size_t>(i)];
+        // A crossing that passes the line's bounds test lies within 1.0 of the line's box and on
+        // the segment, so inside its box: boxes further apart need no look.
+        if (!StepsNear(box.GetPointX(0), box.GetPointY(0), box.GetPointX(1), box.GetPointY(1), l0, l1))
+            continue;
+        // The line crosses the box's border, or lies inside it.
+        if (!box.IsCrossedBy(line) && !box.ContainsPoint(l0.x, l0.y))
+            continue;
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const double A = a, B = b;
+        double roots[3];
+        const int count = SolveCubicInRange(A * s.dx + B * s.dy, A * s.cx + B * s.cy, A * s.bx + B * s.by,
+                                            A * s.ax + B * s.ay + c, s.length, roots);
+        for (int k = 0; k < std::min(count, 3); ++k)
+            if (line->IsNearBounds(static_cast<float>(s.X(roots[k])), static_cast<float>(s.Y(roots[k]))))
+                return true;
+    }
+    return false;
+}
+
+std::vector<CDrawRect> CDrawCurve::SegmentBoxes() const
+{
+    std::vector<CDrawRect> boxes;
+    for (int i = 0; i < GetSegmentCount(); ++i)
+        boxes.push_back(GetSegmentBounds(i));
+    return boxes;
+}
+
 bool CDrawCurve::Intersects(const CDrawObj* other) const
 {
     if (other == nullptr || other == this || m_points.GetSize() < 2)
         return false;
     const int segments = GetSegmentCount();
-    // Every step of the flattened segments that pass filter, as a straight line against other.
-    auto anyStepCrosses = [&](auto filter) {
+    // Every step of the flattened segments that pass filter, handed to crosses as a straight
+    // line.
+    auto anyStep = [&](auto filter, auto crosses) {
         CDrawLine step;
         for (int i = 0; i < segments; ++i) {
             if (!filter(i))
@@ -603,48 +648,64 @@ bool CDrawCurve::Intersects(const CDrawObj* other) const
             const std::vector<FloatPoint> p = FlattenSegment(i, &n);
             for (size_t k = 0; k + 1 < p.size(); ++k) {
                 step.SetLine(p[k].x, p[k].y, p[k + 1].x, p[k + 1].y);
-                if (step.Intersects(other))
+                if (crosses(step))
                     return true;
             }
         }
         return false;
     };
+    auto asked = [&](const CDrawLine& step) { return step.Intersects(other); };
 
     if (const CDrawLine* line = AsLine(other)) {
         if (m_bOffsetMode)
-            return anyStepCrosses([](int) { return true; });
-        float a, b, c;
-        if (!line->GetLineEquation(&a, &b, &c))
-            return false;
-        for (int i = 0; i < segments; ++i) {
-            const CDrawRect box = GetSegmentBounds(i);
-            // The line crosses the box's border, or lies inside it.
-            if (!box.IsCrossedBy(line) && !box.ContainsPoint(line->GetPointX(0), line->GetPointY(0)))
-                continue;
-            const CurveSegment& s = m_segments[static_cast<size_t>(i)];
-            const double A = a, B = b;
-            double roots[3];
-            const int count = SolveCubicInRange(A * s.dx + B * s.dy, A * s.cx + B * s.cy, A * s.bx + B * s.by,
-                                                A * s.ax + B * s.ay + c, s.length, roots);
-            for (int k = 0; k < std::min(count, 3); ++k)
-                if (line->IsNearBounds(static_cast<float>(s.X(roots[k])), static_cast<float>(s.Y(roots[k]))))
-                    return true;
-        }
+            return anyStep([](int) { return true; }, asked);
+        return SplineMeetsLine(line, SegmentBoxes());
+    }
+    const CDrawCurve* curve = AsCurve(other);
+    if (curve == nullptr && AsArc(other) == nullptr) {
+        if (const CDrawLineBase* chain = AsChain(other))
+            return chain->Intersects(this);
         return false;
     }
-    if (AsCurve(other) != nullptr || AsArc(other) != nullptr) {
-        const CDrawRect box = other->GetBounds();
-        const float ox0 = std::min(box.GetPointX(0), box.GetPointX(1)),
-                    ox1 = std::max(box.GetPointX(0), box.GetPointX(1));
-        const float oy0 = std::min(box.GetPointY(0), box.GetPointY(1)),
-                    oy1 = std::max(box.GetPointY(0), box.GetPointY(1));
-        return anyStepCrosses([&](int i) {
-            const CDrawRect s = GetSegmentBounds(i);
-            return s.GetPointX(1) + 1.0f >= ox0 && s.GetPointY(1) + 1.0f >= oy0 && ox1 + 1.0f >= s.GetPointX(0) &&
-                   oy1 + 1.0f >= s.GetPointY(0);
-        });
+
+    // Only the segments near the other's box are stepped through.
+    const CDrawRect box = other->GetBounds();
+    const float ox0 = std::min(box.GetPointX(0), box.GetPointX(1)), ox1 = std::max(box.GetPointX(0), box.GetPointX(1));
+    const float oy0 = std::min(box.GetPointY(0), box.GetPointY(1)), oy1 = std::max(box.GetPointY(0), box.GetPointY(1));
+    auto nearOther = [&](int i) {
+        const CDrawRect s = GetSegmentBounds(i);
+        return s.GetPointX(1) + 1.0f >= ox0 && s.GetPointY(1) + 1.0f >= oy0 && ox1 + 1.0f >= s.GetPointX(0) &&
+               oy1 + 1.0f >= s.GetPointY(0);
+    };
+    if (curve == nullptr || !(curve->m_dwState & DOS_VALID) || curve->m_points.GetSize() < 2)
+        return anyStep(nearOther, asked);
+    if (!curve->m_bOffsetMode) {
+        // Each step as the other curve would take it, its segment boxes found once.
+        const std::vector<CDrawRect> boxes = curve->SegmentBoxes();
+        return anyStep(nearOther, [&](const CDrawLine& step) { return curve->SplineMeetsLine(&step, boxes); });
     }
-    if (const CDrawLineBase* chain = AsChain(other))
-        return chain->Intersects(this);
-    return false;
+    // The other's shown steps, found once; only those near a step are asked.
+    std::vector<FloatPoint> theirs;
+    for (int j = 0; j < curve->GetSegmentCount(); ++j) {
+        int n = 20;
+        const std::vector<FloatPoint> p = curve->FlattenSegment(j, &n);
+        for (size_t k = 0; k + 1 < p.size(); ++k) {
+            theirs.push_back(p[k]);
+            theirs.push_back(p[k + 1]);
+        }
+    }
+    return anyStep(nearOther, [&](const CDrawLine& step) {
+        const FloatPoint s0{step.GetPointX(0), step.GetPointY(0)}, s1{step.GetPointX(1), step.GetPointY(1)};
+        CDrawLine other;
+        for (size_t k = 0; k + 1 < theirs.size(); k += 2) {
+            const FloatPoint t0 = theirs[k], t1 = theirs[k + 1];
+            if (!StepsNear(std::min(t0.x, t1.x), std::min(t0.y, t1.y), std::max(t0.x, t1.x), std::max(t0.y, t1.y), s0,
+                           s1))
+                continue;
+            other.SetLine(t0.x, t0.y, t1.x, t1.y);
+            if (step.Intersects(&other))
+                return true;
+        }
+        return false;
+    });
 }

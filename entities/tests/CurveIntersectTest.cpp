@@ -360,6 +360,10 @@ TEST(CurveIntersectTest, CrossingTest)
     EXPECT_FALSE(run->Intersects(&inside));
     const CDrawLine low(30, -20, 30, -5);
     EXPECT_TRUE(run->Intersects(&low));
+    auto up = CurveThrough({{30, -50}, {30, -10}, {30, 50}});
+    EXPECT_TRUE(up->Intersects(run.get()));
+    EXPECT_TRUE(run->Intersects(up.get()));
+    EXPECT_FALSE(hump->Intersects(run.get()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -422,6 +426,12 @@ TEST(CurveIntersectTest, AnglesPerpendicularAndSide)
     // Another curve: the angle between the two directions.
     auto upCurve = CurveThrough({{30, -50}, {30, -10}, {30, 50}});
     EXPECT_NEAR(run->GetAngle(upCurve.get(), nullptr), -kPi / 2, 1e-3);
+    // From the line's side: its direction π/2 minus the run's 0.
+    EXPECT_NEAR(up.GetAngle(run.get(), nullptr), kPi / 2, 1e-4);
+    // An arc: the quarter about (50, 0) runs up (π/2) where it crosses the run at (70, 0).
+    const CDrawArc quarter(50, 0, 20, 0, kPi / 2);
+    EXPECT_NEAR(run->GetAngle(&quarter, nullptr), -kPi / 2, 1e-3);
+    EXPECT_NEAR(quarter.GetAngle(run.get(), nullptr), kPi / 2, 1e-3);
     // A crossing at parameter 0.08 (the run starts slowly: x = 0.03 u² - 0.0002 u³), and none
     // at all.
     const CDrawLine nearStart(0.5f, -10, 0.5f, 10), apart(30, 10, 30, 20);
