@@ -25,8 +25,9 @@
 // S × 40-byte CurveSegment, u32 tangent count T, T × (f32 x, f32 y).
 //
 // Crossings with lines, curves, arcs and chains, the crossing test and the refinements are in
-// DrawCurveIntersect.cpp; the perpendicular and the angles in DrawCurveHit.cpp. Still to come:
-// splitting, trimming, extending and joining.
+// DrawCurveIntersect.cpp; the perpendicular and the angles in DrawCurveHit.cpp; splitting,
+// trimming and keeping a side in DrawCurveSplit.cpp; moving and extending the ends and joining in
+// DrawCurveJoin.cpp; tangents from a point and common tangents in DrawCurveTangent.cpp.
 #pragma once
 
 #include "DrawLineBase.h"
@@ -268,6 +269,48 @@ public:
     // The direction at node i; -10.0 for an i that is not a node.
     float GetEndAngle(int i) const override;
 
+    // ---- Splitting, trimming, ends and joining ----
+
+    // New curves between consecutive cut points on the curve (their parameters between 0.01 and
+    // n - 1.01, snapped to a node within 0.01), in order along the curve; a cut within 1.0 of the
+    // one before in list order is passed over, a piece that collapses is dropped. Without any
+    // cut inside, a copy of the whole curve (nothing for a closed curve). False only for an
+    // empty list.
+    bool SplitAtPoints(const CPointList* pts, CDrawComposite* out) const override;
+    // Splits at the cut points next to the pick and removes the piece holding it (a pick on a
+    // cut counts as lying after it); children out held before stay. False, out unchanged, for
+    // no cut inside, a pick off the curve, or a picked piece too short to be a piece.
+    bool Trim(float pickX, float pickY, const CPointList* cuts, CDrawComposite* out) const override;
+    // Within the bounds widened by 0.1.
+    bool IsNearBounds(float x, float y) const override;
+    // The pieces between the crossings with the cutter that lie on the given side, or a copy of
+    // the whole curve when it does not cross and lies on that side.
+    bool KeepSideOf(const CDrawLine* cutter, CDrawComposite* out, int side) const override;
+    // Lengthens the curve at the end nearer the pick, along its end tangent, to the nearest point
+    // where that tangent meets the boundary: a node after the last (at the end) or before the
+    // first (at the start). False, unchanged, when there is none or it lies on the end.
+    bool ExtendToBoundary(const CDrawObj* boundary, float pickX, float pickY) override;
+    // Moves the start (which 0) or the end to (x, y) as the curve shows it, turning and
+    // stretching every node and turning every tangent about the other end. False, unchanged,
+    // when the two ends coincide.
+    bool SetEndPoint(int which, float x, float y) override;
+    bool SetEndPoints(float x0, float y0, float x1, float y1) override;
+    // Takes over the nodes of another curve one of whose ends lies within 1.0 of one of this
+    // curve's ends (the junction node is dropped where the two run on as one smooth curve);
+    // the other curve is not changed. False when no ends meet or one is in offset mode and the
+    // other not.
+    bool MergeWith(const CDrawObj* other) override;
+
+    // ---- Tangents from a point and common tangents ----
+
+    // From (x, y) to where it touches the segment within 5.0 of the pick (the touching point
+    // nearer (x, y)); out is left as it was on failure.
+    bool GetTangentFrom(float x, float y, float pickX, float pickY, CDrawLine* out) const override;
+    // The line touching this curve near pick1 and an arc, a circle or another curve near pick2:
+    // from the circle to this curve, or from this curve to the other curve.
+    bool GetCommonTangents(const CDrawObj* pick1, const CDrawObj* other, const CDrawObj* pick2,
+                           CDrawLine* out) const override;
+
     // ---- The curve's own virtual operations ----
 
     // Inserts a node (zero tangent) and a segment record (scale 1.0) at i; the caller
@@ -279,6 +322,8 @@ public:
     // Removes n nodes from i with their tangents and segment records; the caller recomputes.
     virtual void RemoveNodes(int i, int n);
     virtual bool GetPerpendicularFeetFromPointObj(const CDrawObj* point, CPointList* out) const;
+    // Trim with the pick given as a point entity (its parameter found by the stricter search).
+    virtual bool TrimPickedPiece(const CDrawObj* pick, const CPointList* cuts, CDrawComposite* out) const;
 
     std::vector<CurveSegment> m_segments;
     std::vector<FloatPoint> m_tangents;

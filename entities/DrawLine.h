@@ -15,6 +15,7 @@
 
 #include "DrawLineBase.h"
 
+class CDrawCurve;
 class CDrawPoint;
 
 class CDrawLine : public CDrawLineBase {
@@ -96,6 +97,17 @@ public:
     bool SetLength(float len) override;
     bool PlacePointOn(float* x, float* y) const override;
 
+    // Cuts the corner with another straight line: the two lines shortened to d1 and d2 from
+    // their crossing and joined by a bevel, as three new lines (this line's far end to its cut
+    // point, the bevel, the other's cut point to its far end). False for parallel lines, a
+    // distance that is negative or longer than its line, and any other kind of entity.
+    bool CutCorner(float d1, const CDrawObj* other, float d2, CDrawComposite* out) const override;
+    // A fillet of the given radius between this line and another line or a curve, on the side
+    // the picks (pickA on this line, pickB on the other) show: the two entities (cut back to the
+    // fillet unless keepLines, for two lines) and the arc, in the order this, arc, other.
+    bool BuildTransitionWith(const CDrawObj* pickA, const CDrawObj* other, const CDrawObj* pickB, float radius,
+                             bool keepLines, CDrawComposite* out) const override;
+
     // ---- The straight line's own virtual operations ----
 
     // GetFootOfPerpendicular at the point entity's point 0.
@@ -127,6 +139,17 @@ public:
     // degenerate line.
     int GetSideOfPoint(float x, float y) const;
     int GetSideOfPointObj(const CDrawObj* pt) const;
+    // A curve from the start to the end pulled towards the pull point. Mode 0: through the pull
+    // point (and two points beside it when it lies nearer one end), leaving along the line;
+    // mode 1: through the pull point; mode 2: the cubic whose tangents point at the pull point.
+    // False, out unchanged, for a line that is not valid, a pull point within 1.0 of an end or
+    // of the line, or a line shorter than 1.0 / 0.618.
+    bool BuildCurveWith(const CDrawObj* pull, CDrawCurve* out, int mode) const;
+    // out becomes the line of length len from the crossing of the two infinite lines, halfway
+    // between the directions towards the two picks. False for lines that do not cross and for a
+    // pick on the crossing or picks in opposite directions.
+    bool MakeBisectorLine(const CDrawObj* other, CDrawLine* out, float len, const CDrawObj* pickA,
+                          const CDrawObj* pickB) const;
     // For a point on the infinite line: whether it passes the extent test (within 1.0 beyond
     // either end on every axis along which the line runs); always true when bit 0x1 of
     // m_nBounds is clear.
