@@ -145,6 +145,14 @@ TEST(CurveEndsTest, ExtendingToABoundary)
         ASSERT_TRUE(curve->ExtendToBoundary(&circle, 95, 0));
         EXPECT_NEAR(curve->m_points[3].x, 170.0f, 0.01);
     }
+    {
+        // A closed curve ahead that the tangent meets twice: the nearer point.
+        auto curve = straightEnd();
+        auto ring = CircleCurve(200, 0, 30, 12);
+        ASSERT_TRUE(curve->ExtendToBoundary(ring.get(), 95, 0));
+        EXPECT_NEAR(curve->m_points[3].x, 170.0f, 0.05);
+        EXPECT_NEAR(curve->m_points[3].y, 0.0f, 0.05);
+    }
 }
 
 TEST(CurveEndsTest, JoiningCurves)

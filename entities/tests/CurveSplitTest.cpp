@@ -324,3 +324,31 @@ TEST(CurveSplitTest, KeepSideWithoutCrossingAndBounds)
     EXPECT_TRUE(curve->IsNearBounds(box.GetPointX(0) - 0.05f, box.GetPointY(0)));
     EXPECT_FALSE(curve->IsNearBounds(box.GetPointX(0) - 0.2f, box.GetPointY(0)));
 }
+
+TEST(CurveSplitTest, KeepSideOfACrossingCutter)
+{
+    // An arch crossed twice by a horizontal cutter running +x: above it is side -1 (the line's
+    // normal points to the right of its direction, -y).
+    auto arch = CurveThrough({{0, 0}, {50, 40}, {100, 0}});
+    const CDrawLine cutter(-10, 20, 110, 20);
+    for (const int side : {-1, 1}) {
+        SCOPED_TRACE(side);
+        CDrawComposite out;
+        CCountedPoint::Live() = 0;
+        out.AddChild(new CCountedPoint(1, 1)); // below the cutter, held by the caller
+        ASSERT_TRUE(arch->KeepSideOf(&cutter, &out, side));
+        ASSERT_EQ(out.GetChildCount(), side == -1 ? 2 : 3);
+        EXPECT_EQ(CCountedPoint::Live(), 1);
+        for (int i = 1; i < out.GetChildCount(); ++i) {
+            const CDrawCurve& piece = *Child(out, i);
+            EXPECT_EQ(cutter.GetSideOf(&piece), side) << i;
+            EXPECT_LT(Deviation(*arch, piece), 0.05) << i;
+            ExpectRoundTrip(*Child(out, i));
+        }
+        if (side == -1) {
+            const CDrawCurve& top = *Child(out, 1);
+            EXPECT_NEAR(top.m_points[0].y, 20.0f, 0.05);
+            EXPECT_NEAR(top.m_points[top.GetPointCount() - 1].y, 20.0f, 0.05);
+        }
+    }
+}

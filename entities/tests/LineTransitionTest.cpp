@@ -166,3 +166,33 @@ TEST(LineTransitionTest, FilletBetweenTwoLines)
     EXPECT_FALSE(h.BuildTransitionWith(&ph, &almost, &pa, 10.0f, false, &none));
     EXPECT_EQ(none.GetChildCount(), 0);
 }
+
+TEST(LineTransitionTest, FilletBetweenALineAndACurve)
+{
+    const CDrawLine line(0, 0, 100, 0);
+    auto curve = CurveThrough({{40, -40}, {50, 0}, {65, 60}});
+    const CDrawPoint pa(90, 0);
+    const FloatPoint b = CurvePointAt(*curve, 1.6f);
+    const CDrawPoint pb(b.x, b.y);
+    CDrawComposite out;
+    ASSERT_TRUE(line.BuildTransitionWith(&pa, curve.get(), &pb, 10.0f, false, &out));
+    ASSERT_EQ(out.GetChildCount(), 3);
+    ExpectLine(LineChild(out, 0), 0, 0, 100, 0);
+    const CDrawArc* arc = dynamic_cast<const CDrawArc*>(out.GetChild(1));
+    ASSERT_NE(arc, nullptr);
+    ASSERT_NE(arc->m_pCenter, nullptr);
+    // The centre lies 10 above the line, on the side of the pick on the curve, and 10 from the
+    // curve; the arc ends on the line and on the curve.
+    EXPECT_NEAR(arc->m_pCenter->y, 10.0f, 0.1);
+    EXPECT_GT(arc->m_pCenter->x, 50.0f);
+    EXPECT_NEAR(arc->m_fRadius, 10.0f, 0.1);
+    EXPECT_NEAR(arc->GetPointY(0), 0.0f, 0.01);
+    EXPECT_NEAR(curve->GetLengthToXY(arc->GetPointX(2), arc->GetPointY(2), false), 0.0f, 0.1);
+    EXPECT_NE(dynamic_cast<const CDrawCurve*>(out.GetChild(2)), nullptr);
+
+    // A line that does not reach the curve has no corner with it.
+    const CDrawLine apart(0, 0, 30, 0);
+    CDrawComposite none;
+    EXPECT_FALSE(apart.BuildTransitionWith(&pa, curve.get(), &pb, 10.0f, false, &none));
+    EXPECT_EQ(none.GetChildCount(), 0);
+}

@@ -100,16 +100,21 @@ TEST_F(CurvePaintTest, SegmentsAreBezierCurvesAndTheOffsetFormIsSampled)
     EXPECT_TRUE(Paint(curve.get()).empty());
 }
 
-TEST_F(CurvePaintTest, BeyondTheSixteenBitRangeCurvesAreDrawnPointByPoint)
+TEST_F(CurvePaintTest, BeyondTheSixteenBitRangeCurvesAreCutAtTheWindowsEdges)
 {
-    // A curve whose middle lies far beyond the window: only its parts inside are drawn, every
-    // coordinate within the 16-bit range.
+    // A curve whose middle lies far beyond the window: it is cut where it leaves the window and
+    // only its pieces inside are drawn, every coordinate within the 16-bit range.
     std::unique_ptr<CDrawCurve> curve(Curve({{-1000, 0}, {0, 90000}, {1000, 0}}, RGB(0, 0, 255)));
     const std::vector<std::string> calls = Paint(curve.get());
-    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls.size(), 2u);
     for (const std::string& c : calls) {
-        ASSERT_TRUE(c.rfind("MoveTo(", 0) == 0 || c.rfind("LineTo(", 0) == 0) << c;
-        EXPECT_EQ(c.find("-3277"), std::string::npos) << c;
+        ASSERT_EQ(c.rfind("PolyBezier(", 0), 0u) << c;
+        size_t at = c.find('(') + 1;
+        while (at < c.size()) {
+            size_t used = 0;
+            EXPECT_LE(std::labs(std::stol(c.substr(at), &used)), 32766L) << c;
+            at += used + 1;
+        }
     }
 }
 
