@@ -9,9 +9,12 @@
 # fuzz/corpus/READER (or the folder ReaderChecks.cpp names) and what earlier runs found, kept in
 # build/fuzz/work/READER.
 #
-# A harness stops at its first finding (crash, sanitizer report, leak, timeout, memory), which is
+# A harness stops at its first finding (crash, sanitizer report, leak, memory), which is
 # minimised and copied into the reader's corpus as finding-*, where the replay test (fuzz_tests) reads it in every test run:
-# fix the reader, then commit the file with the fix. --merge also merges the inputs that found new
+# fix the reader, then commit the file with the fix. A timeout does not stop the run: the limit is
+# wall time, which a loaded machine stretches, so each input that timed out is run again alone
+# afterwards and counts as a finding only when it takes too long again; the others are named in
+# the summary as timeouts that did not recur. --merge also merges the inputs that found new
 # coverage into the corpus (set-cover minimised), to give the replay test a wider net.
 #
 # The closing lines give per harness the executions per second, the coverage (edges, features)
@@ -68,9 +71,24 @@ for reader in "${readers[@]}"; do
   rm -f "$findings"/*
 
   echo "fuzzing $reader for $minutes min on $workers workers"
-  "$harness" "${limits[@]}" "${dict[@]}" -fork="$workers" -ignore_timeouts=0 -ignore_ooms=0 \
+  "$harness" "${limits[@]}" "${dict[@]}" -fork="$workers" -ignore_timeouts=1 -ignore_ooms=0 \
     -max_total_time=$((minutes * 60)) -artifact_prefix="$findings/" -print_final_stats=1 \
     "$work" "$corpus" >"$log" 2>&1 || true
+
+  # An input that timed out is a finding when it times out again, run alone three times.
+  unrepeated=0
+  for artifact in "$findings"/timeout-*; do
+    [ -f "$artifact" ] || continue
+    again=0
+    for _ in 1 2 3; do
+      if ! "$harness" "${limits[@]}" -runs=1 "$artifact" >>"$log" 2>&1; then again=1; break; fi
+    done
+    if [ $again = 0 ]; then
+      echo "timeout not repeated: $artifact" >>"$log"
+      unrepeated=$((unrepeated + 1))
+      rm -f "$artifact"
+    fi
+  done
 
   # A harness stops at its first finding; the workers may have saved a few at once.
   found=0
@@ -97,7 +115,7 @@ for reader in "${readers[@]}"; do
   cov=$(sed -E 's/.* cov: ([0-9]+) ft: ([0-9]+) corp: ([0-9]+).*/edges \1, features \2, corpus \3/' <<<"$stats")
   rate=0
   if [ -n "$secs" ] && [ "$secs" -gt 0 ] 2>/dev/null; then rate=$((runs / secs)); fi
-  summary+=("$reader: $runs runs in ${secs}s ($rate execs/s), $cov, findings $found")
+  summary+=("$reader: $runs runs in ${secs}s ($rate execs/s), $cov, findings $found, timeouts not repeated $unrepeated")
 done
 
 echo
