@@ -89,10 +89,7 @@ void CGridCtrl::PrintGridPage(CDC* dc, CPrintInfo* info)
         for (int col = 0; col < m_nColCount; ++col) {
             const int w = WidthOfColumn(col);
             const CRect rect{x, y, x + w - 1, y + h - 1};
-            if (col < m_nHeaderCols)
-                DrawHeaderCell(dc, row, col, rect);
-            else
-                DrawCell(dc, row, col, rect);
+            DrawCell(dc, row, col, rect);
             if (m_nLineMode == GLM_HORZ || m_nLineMode == GLM_BOTH) {
                 dc->MoveTo(x, y + h - 1);
                 dc->LineTo(x + w, y + h - 1);

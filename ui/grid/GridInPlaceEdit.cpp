@@ -6,6 +6,7 @@
 #include "VirtualKeys.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -259,7 +260,7 @@ void CGridChooserEdit::keyReleaseEvent(QKeyEvent* event)
 void CGridChooserEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (!m_pChooser->IsListDropped(event))
         m_pChooser->FinishEdit();
 }
 
@@ -279,6 +280,8 @@ CGridCellChooser::CGridCellChooser(QWidget* grid, const CRect* rect, unsigned co
         setInsertPolicy(QComboBox::NoInsert);
         setCompleter(nullptr);
     }
+    // The list drops below the field, four rows high (not over the field, all rows at once).
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setMaxVisibleItems(m_nDroppedRows);
     for (const std::string& item : items)
         addItem(QString::fromStdString(item));
@@ -411,9 +414,14 @@ void CGridCellChooser::keyReleaseEvent(QKeyEvent* event)
 void CGridCellChooser::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    // The focus going to the dropped list keeps the drop-down open.
-    if (event->reason() != Qt::PopupFocusReason)
+    if (!IsListDropped(event))
         FinishEdit();
+}
+
+bool CGridCellChooser::IsListDropped(const QFocusEvent* event) const
+{
+    // The focus going to the dropped list keeps the drop-down open.
+    return event->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget() || view()->isVisible();
 }
 
 void CGridCellChooser::FinishWithKey(unsigned key)

@@ -95,6 +95,8 @@ public:
     // initial text, also when a pick-only list has no such item.
     std::string WindowText() const;
 
+    // Whether the focus left for the dropped list (the drop-down stays open).
+    bool IsListDropped(const QFocusEvent* event) const;
     // Keys passed on by the edit field.
     void HandleKeyDown(QKeyEvent* event);
     void HandleKeyUp(QKeyEvent* event);

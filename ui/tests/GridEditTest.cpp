@@ -4,6 +4,9 @@
 
 #include "CommonDialogs.h"
 
+#include <QAbstractItemView>
+#include <QPainter>
+
 using namespace gridtest;
 
 namespace {
@@ -238,4 +241,72 @@ TEST_F(GridEdit, AControlWhoseGridIsGoneOnlyCloses)
     ProcessEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
+}
+
+// A cell being edited with the edit box and one with the drop-down open, in the desktop's font,
+// written as PNGs for people to look at.
+TEST(GridEditPicture, TheEditBoxAndTheDropDownOverTheirCells)
+{
+    EnsureApp();
+    QWidget parent;
+    parent.resize(460, 220);
+    CGridCtrl grid(8, 5, 1, 1);
+    grid.m_bTipsOn = false;
+    LOGFONT lf = grid.m_lfDefault;
+    lf.lfHeight = -14;
+    const CFont font(lf);
+    grid.OnSetFont(&font);
+    ASSERT_TRUE(grid.Create({0, 0, 460, 220}, &parent, 1, WS_CHILD | WS_VISIBLE));
+    const char* heads[] = {"", "部位", "尺寸", "面料", "备注"};
+    for (int c = 0; c < 5; ++c) {
+        grid.SetCellTextByKind(0, c, heads[c]);
+        grid.SetWidthOfColumn(c, c == 0 ? 40 : 100);
+    }
+    const char* parts[] = {"胸围", "腰围", "臀围", "肩宽", "袖长", "衣长", "领围"};
+    for (int r = 1; r < 8; ++r) {
+        grid.SetCellTextByKind(r, 0, std::to_string(r));
+        grid.SetCellTextByKind(r, 1, parts[r - 1]);
+        grid.SetCellReal(r, 2, 40.0f + 7.5f * r);
+        grid.SetCellFormat(r, 2, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        grid.SetCellKind(r, 3, GCK_LIST);
+        GridItemRecord rec;
+        rec.row = r;
+        rec.col = 3;
+        rec.mask = GIM_KIND;
+        grid.GetCellRecord(&rec);
+        rec.choices->choices = "棉布\t牛仔布\t丝绸\t羊毛\t涤纶\t亚麻";
+        grid.SelectListChoice(r, 3, r % 2 ? "棉布" : "丝绸");
+    }
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    grid.setFocus();
+    grid.SetCurrentCell(3, 2);
+    QTest::keyClicks(&grid, "9");
+    CGridCellEditor* editor = grid.viewport()->findChild<CGridCellEditor*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "8.5");
+    ProcessEvents();
+    EXPECT_TRUE(parent.grab().save(SUITE_TEST_OUTPUT_DIR "/grid-edit-box.png", "PNG"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_EQ(grid.GetCellText(3, 2), "98.500");
+
+    grid.SetCurrentCell(4, 3);
+    grid.BeginCellEdit(4, 3, VK_LBUTTON);
+    CGridCellChooser* chooser = grid.viewport()->findChild<CGridCellChooser*>();
+    ASSERT_NE(chooser, nullptr);
+    chooser->showPopup();
+    ProcessEvents();
+    QWidget* popup = chooser->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    QImage shot = parent.grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(parent.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    }
+    EXPECT_TRUE(shot.save(SUITE_TEST_OUTPUT_DIR "/grid-drop-down.png", "PNG"));
+    chooser->hidePopup();
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    ProcessEvents();
 }
