@@ -13,6 +13,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"text_codec", "fuzz/corpus/text_codec", &CheckTextCodec},
         {"packed_dib", "ui/tests/corpus/dib", &CheckPackedDib},
         {"size_table", "fuzz/corpus/size_table", &CheckSizeTableFile},
+        {"grid_transfer_text", "fuzz/corpus/grid_transfer_text", &CheckGridTransferText},
     };
     return checks;
 }

@@ -45,3 +45,6 @@ std::string CheckSizeTableFile(const uint8_t* data, size_t size);
 // The GB18030/UTF-8 conversions: always valid UTF-8 out of GbToUtf8, and a field cut is a prefix
 // no longer than the field.
 std::string CheckTextCodec(const uint8_t* data, size_t size);
+// Grid cells pasted or dropped as text: lines of fields with no separator or end white space in a
+// field, no more lines than line ends, and what was read writes and reads back the same.
+std::string CheckGridTransferText(const uint8_t* data, size_t size);

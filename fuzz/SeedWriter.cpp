@@ -14,6 +14,7 @@
 #include "DrawPoly.h"
 #include "DrawRect.h"
 #include "File.h"
+#include "GridTransferText.h"
 #include "PatternData.h"
 #include "SettingsStore.h"
 #include "SizeTableFile.h"
@@ -184,6 +185,14 @@ void WriteTextSeeds()
     WriteSeed("text_codec", "utf8-text", std::string("后片 back"));
 }
 
+void WriteGridTransferSeeds()
+{
+    WriteSeed("grid_transfer_text", "copied-range",
+              WriteGridTransferText({{std::string("胸围"), std::string(""), std::string("12.500")},
+                                     {std::nullopt, std::string("TRUE"), std::string("宋体;-15;0;700;1;0;0;134;0")}}));
+    WriteSeed("grid_transfer_text", "spreadsheet", std::string(" a \t\tb,c\r\n\r\n1\t2\r\n"));
+}
+
 void WriteSizeTableSeeds()
 {
     CMemFile empty;
@@ -232,6 +241,7 @@ int main(int argc, char** argv)
     WriteSettingsSeed();
     WriteTextSeeds();
     WriteSizeTableSeeds();
+    WriteGridTransferSeeds();
 
     std::error_code ec;
     fs::remove_all(dir, ec);

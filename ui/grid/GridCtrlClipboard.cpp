@@ -9,6 +9,7 @@
 #include "GridCtrl.h"
 
 #include "GridDropHandler.h"
+#include "GridTransferText.h"
 #include "OleData.h"
 #include "TextCodec.h"
 #include "VirtualKeys.h"
@@ -25,61 +26,13 @@
 
 namespace {
 
-// The fields of pasted text by line and position; an absent field leaves its cell alone.
-using PasteBlock = std::vector<std::vector<std::optional<std::string>>>;
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
-
-// Reads the CF_TEXT block into lines of fields. A final line end closes the last line.
-std::optional<PasteBlock> ReadPasteBlock(COleDataObject* data)
+// Reads the CF_TEXT block of the data into lines of fields.
+std::optional<GridTransferBlock> ReadGridTransferBlock(COleDataObject* data)
 {
     std::string block;
     if (!data || !data->GetGlobalData(CF_TEXT, &block))
         return std::nullopt;
-    if (const size_t nul = block.find('\0'); nul != std::string::npos)
-        block.resize(nul);
-    const std::string text = GbToUtf8(block);
-    PasteBlock lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find('\n', start);
-        if (end == std::string::npos && start == text.size() && !lines.empty())
-            break;
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::vector<std::optional<std::string>> fields;
-        size_t f = 0;
-        for (;;) {
-            const size_t tab = line.find('\t', f);
-            std::string field = line.substr(f, tab == std::string::npos ? std::string::npos : tab - f);
-            if (field.empty())
-                fields.emplace_back(std::nullopt);
-            else
-                fields.emplace_back(Trim(field));
-            if (tab == std::string::npos)
-                break;
-            f = tab + 1;
-        }
-        lines.push_back(std::move(fields));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return lines;
+    return ReadGridTransferText(block);
 }
 
 bool EqualsNoCase(const std::string& a, const char* b)
@@ -218,22 +171,14 @@ std::unique_ptr<COleDataSource> CGridCtrl::MakeSelectionData()
     const GridCellRange range = GetSelectionBounds();
     if (range.maxRow < 0 || range.maxCol < 0)
         return nullptr;
-    std::string text;
+    GridTransferBlock block;
     for (int row = range.minRow; row <= range.maxRow; ++row) {
-        for (int col = range.minCol; col <= range.maxCol; ++col) {
-            if (m_setSelected.count({row, col})) {
-                const std::string cellText = CellTransferText(row, col);
-                text += cellText.empty() ? std::string(" ") : Utf8ToGb(cellText);
-            }
-            if (col < range.maxCol)
-                text += '\t';
-        }
-        if (row < range.maxRow)
-            text += '\n';
+        auto& line = block.emplace_back();
+        for (int col = range.minCol; col <= range.maxCol; ++col)
+            line.push_back(m_setSelected.count({row, col}) ? std::optional(CellTransferText(row, col)) : std::nullopt);
     }
-    text += '\0';
     auto source = std::make_unique<COleDataSource>();
-    source->CacheGlobalData(CF_TEXT, std::move(text));
+    source->CacheGlobalData(CF_TEXT, WriteGridTransferText(block));
     return source;
 }
 
@@ -286,7 +231,7 @@ namespace {
 
 // Stores the block with its top-left at (row, col) into the cells that exist, lie in the clip
 // range (when given) and may be edited.
-void PasteFields(CGridCtrl& grid, int row, int col, const PasteBlock& block, const GridCellRange* clip)
+void PasteFields(CGridCtrl& grid, int row, int col, const GridTransferBlock& block, const GridCellRange* clip)
 {
     for (size_t i = 0; i < block.size(); ++i) {
         for (size_t j = 0; j < block[i].size(); ++j) {
@@ -315,7 +260,7 @@ bool CGridCtrl::PasteAtCell(int row, int col, COleDataObject* data)
 {
     if (!IsCellInRange(row, col) || !CanEditCell(row, col))
         return false;
-    const std::optional<PasteBlock> block = ReadPasteBlock(data);
+    const std::optional<GridTransferBlock> block = ReadGridTransferBlock(data);
     if (!block)
         return false;
     PasteFields(*this, row, col, *block, nullptr);
@@ -327,7 +272,7 @@ bool CGridCtrl::PasteIntoRange(int minRow, int minCol, int maxRow, int maxCol, C
 {
     if (minRow < 0 || minCol < 0 || maxRow < minRow || maxCol < minCol)
         return false;
-    const std::optional<PasteBlock> block = ReadPasteBlock(data);
+    const std::optional<GridTransferBlock> block = ReadGridTransferBlock(data);
     if (!block)
         return false;
     // The block repeats down the range, then across it, and is cut off at the range's edges.
