@@ -9,6 +9,8 @@
 #include "WindowCodes.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -58,6 +60,11 @@ CGridCtrl::CGridCtrl(int rows, int cols, int headerRows, int headerCols)
 CGridCtrl::~CGridCtrl()
 {
     m_bCreated = false; // the owner hears nothing while the grid goes
+    // An open edit box or drop-down goes first, without handing its text to a grid that is going.
+    const QObjectList children = viewport()->children();
+    for (QObject* child : children)
+        if (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child))
+            delete child;
     if (m_pTipWnd)
         m_pTipWnd->Hide();
     if (m_pDropHandler)

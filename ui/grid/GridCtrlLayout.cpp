@@ -2,6 +2,7 @@
 #include "GridCtrl.h"
 
 #include "Bitmap.h"
+#include "GridTipWnd.h"
 #include "PainterDC.h"
 #include "SysColor.h"
 #include "WindowCodes.h"
@@ -247,6 +248,8 @@ void CGridCtrl::OnVScroll(unsigned code)
 
 void CGridCtrl::OnScroll(int bar, unsigned code)
 {
+    if (m_pTipWnd)
+        m_pTipWnd->Hide();
     if (m_bCreated)
         setFocus();
     const bool horz = bar == SB_HORZ;

@@ -284,6 +284,15 @@ void CGridCtrl::OnLButtonUp(unsigned, CPoint p)
     }
     m_nMouseState = GMS_IDLE;
     viewport()->unsetCursor();
+    // The pointer is seen again where it was released (the window system's move after the
+    // capture ends), so that a double click on a divider finds it.
+    if (m_bColSizing && IsOnColumnDivider(&p)) {
+        m_nMouseState = GMS_OVER_COL_DIVIDER;
+        viewport()->setCursor(Qt::SizeHorCursor);
+    } else if (m_bRowSizing && IsOnRowDivider(&p)) {
+        m_nMouseState = GMS_OVER_ROW_DIVIDER;
+        viewport()->setCursor(Qt::SizeVerCursor);
+    }
     if (IsValidCell(m_cellDown))
         NotifyOwner(m_cellCurrent.row, m_cellCurrent.col, NM_CLICK);
 }

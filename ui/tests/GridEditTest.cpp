@@ -243,6 +243,27 @@ TEST_F(GridEdit, AControlWhoseGridIsGoneOnlyCloses)
     EXPECT_TRUE(watch.isNull());
 }
 
+TEST(GridEditClose, AGridClosedWhileEditingTakesItsEditBoxAlong)
+{
+    EnsureApp();
+    QWidget parent;
+    RecordingOwner owner;
+    auto* grid = new FixedMetricsGrid(3, 3, 1, 1);
+    grid->m_bTipsOn = false;
+    PlaceSmallGrid(*grid, parent);
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    grid->SetOwner(&owner);
+    grid->setFocus();
+    grid->SetCurrentCell(1, 1);
+    QTest::keyClicks(grid, "x");
+    ASSERT_NE(grid->viewport()->findChild<CGridCellEditor*>(), nullptr);
+    owner.m_notices.clear();
+    delete grid;
+    ProcessEvents();
+    EXPECT_TRUE(owner.m_notices.empty());
+}
+
 // A cell being edited with the edit box and one with the drop-down open, in the desktop's font,
 // written as PNGs for people to look at.
 TEST(GridEditPicture, TheEditBoxAndTheDropDownOverTheirCells)

@@ -112,7 +112,7 @@ TEST_F(GridMouse, DividersResizeFromTheHeaderStripsOnly)
     Drag(130, 10);
     Release(130, 10);
     EXPECT_EQ(grid.WidthOfColumn(1), 80);
-    EXPECT_EQ(grid.GetMouseState(), GMS_IDLE);
+    EXPECT_EQ(grid.GetMouseState(), GMS_OVER_COL_DIVIDER); // the pointer rests on the new edge
 
     Hover(10, 38);
     EXPECT_EQ(grid.GetMouseState(), GMS_OVER_ROW_DIVIDER);
@@ -140,7 +140,10 @@ TEST_F(GridMouse, DividersResizeFromTheHeaderStripsOnly)
     grid.SetCellTextByKind(3, 2, "a rather long text");
     Hover(148, 10);
     ASSERT_EQ(grid.GetMouseState(), GMS_OVER_COL_DIVIDER);
+    Press(148, 10);
+    Release(148, 10);
     Mouse(QEvent::MouseButtonDblClick, 148, 10);
+    Release(148, 10);
     const int fitted = grid.WidthOfColumn(2);
     grid.SetWidthOfColumn(2, 50);
     grid.FitColumnToContents(2);
