@@ -550,6 +550,8 @@ bool CDrawCurve::ExtendEndTo(const CDrawObj* other, CPointList* out, int mode) c
         const CDrawPoint p0 = chain->GetPointEntity(0);
         start = {p0.GetPointX(0), p0.GetPointY(0)};
         phi = chain->GetAngle(nullptr, &p0);
+        if (phi == kNoAngle)
+            return false; // no direction at its start: no ray back from it
     } else {
         return false;
     }

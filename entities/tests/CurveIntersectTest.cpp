@@ -243,6 +243,18 @@ TEST(CurveIntersectTest, CurveWithChainsInEveryMode)
                          m & 1 ? std::vector<FloatPoint>{{130, 0}, {150, 0}} : std::vector<FloatPoint>{}});
     }
     RunCases(cases, 0.01f);
+
+    // The run's ray misses a chain that starts above it at (150, 50) going up; it meets the
+    // chain's way back from its start at (150, 0).
+    CDrawPoly above;
+    above.AddChild(new CDrawLine(150, 50, 150, 80));
+    above.AddChild(new CDrawLine(150, 80, 170, 100));
+    auto run = StraightRun();
+    CPointList out;
+    EXPECT_TRUE(run->GetIntersections(&above, &out, 1));
+    ExpectSamePoints(out, {{150, 0}}, 0.01f, "the chain's way back");
+    CPointList none;
+    EXPECT_FALSE(run->GetIntersections(&above, &none, 0));
 }
 
 TEST(CurveIntersectTest, CurvedCurvesMeetWhereTheyCross)
