@@ -129,6 +129,11 @@ public:
     void MarkChanged(bool changed, int row, int col);
     // Sends a GridCellNotify to the owner; its answer, 0 without a window or a receiver.
     long NotifyOwner(int row, int col, int code);
+    // A new cell with the defaults (the format of the cell above it); the caller owns it.
+    virtual GridCellRecord* NewCell(int row, int col);
+    // Resets the cell's state and value; the kind stays (a list or owner-drawn cell gets a
+    // fresh block of its own).
+    virtual void DisposeCellValue(GridCellRecord* cell, int row, int col);
 
     // ---- Cells by kind ----
 
@@ -356,8 +361,6 @@ public:
     GridCellId m_cellDropTarget;
 
 protected:
-    virtual GridCellRecord* NewCell(int row, int col);
-    virtual void DisposeCellValue(GridCellRecord* cell, int row, int col);
     // A device context for measuring text, as a window DC would (the screen's fonts).
     virtual std::unique_ptr<CDC> CreateMeasureDC() const;
 

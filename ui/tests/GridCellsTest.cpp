@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace gridtest;
 
 namespace {
@@ -517,4 +520,151 @@ TEST_F(GridCells, NotificationsReachTheOwnerOnceTheGridHasAWindow)
     grid.SetCurrentCell(1, 2);
     grid.SetNumHeaderRows(2);
     EXPECT_EQ(grid.GetCurrentCell(), (GridCellId{-1, -1}));
+}
+
+// Every kind setter on a list or owner-drawn cell lets go of the block the cell owned: the cell
+// holds no block afterwards, and a later list or owner-drawn kind gets a fresh one. The
+// sanitizers of the test build report a block that is leaked or used after it was released.
+TEST_F(GridCells, SettersReleaseTheBlocksOfListAndOwnerDrawnCells)
+{
+    const LOGFONT big = FixedFont(30, 15, "Big");
+    const struct {
+        const char* name;
+        unsigned kind;
+        std::function<void(CGridCtrl&)> set;
+    } setters[] = {
+        {"integer", GCK_INTEGER, [](CGridCtrl& g) { g.SetCellInteger(1, 1, 7); }},
+        {"real", GCK_REAL, [](CGridCtrl& g) { g.SetCellReal(1, 1, 2.5f); }},
+        {"boolean", GCK_BOOL, [](CGridCtrl& g) { g.SetCellBoolean(1, 1, 1); }},
+        {"font", GCK_FONT, [&big](CGridCtrl& g) { g.SetCellFontValue(1, 1, &big); }},
+        {"bitmap", GCK_BITMAP, [](CGridCtrl& g) { g.SetCellBitmap(1, 1, 4); }},
+        {"colour", GCK_COLOR, [](CGridCtrl& g) { g.SetCellColor(1, 1, RGB(1, 2, 3)); }},
+        {"check", GCK_CHECK, [](CGridCtrl& g) { g.SetCellCheck(1, 1, 1); }},
+        {"radio", GCK_RADIO, [](CGridCtrl& g) { g.SetCellRadio(1, 1, 1); }},
+        {"text kind", GCK_TEXT, [](CGridCtrl& g) { g.SetCellKind(1, 1, GCK_TEXT); }},
+    };
+    for (unsigned from : {GCK_COMBO, GCK_LIST, GCK_USERDATA}) {
+        for (const auto& s : setters) {
+            SCOPED_TRACE(testing::Message() << "kind " << from << " then " << s.name);
+            FixedMetricsGrid grid(3, 3);
+            ASSERT_TRUE(grid.SetCellKind(1, 1, from));
+            GridCellRecord* cell = grid.Cell(1, 1);
+            if (cell->choices)
+                cell->choices->choices = std::string(200, 'x'); // a block worth leaking
+            s.set(grid);
+            EXPECT_EQ(grid.GetCellKind(1, 1), s.kind);
+            EXPECT_EQ(cell->choices, nullptr);
+            EXPECT_EQ(cell->ownerDraw, nullptr);
+        }
+    }
+    // From a list to owner-drawn and back: each kind owns a fresh block of its own.
+    FixedMetricsGrid grid(3, 3);
+    grid.SetCellKind(1, 1, GCK_COMBO);
+    grid.SelectListChoice(1, 1, "A");
+    grid.SetCellKind(1, 1, GCK_USERDATA);
+    EXPECT_EQ(grid.Cell(1, 1)->choices, nullptr);
+    ASSERT_NE(grid.Cell(1, 1)->ownerDraw, nullptr);
+    grid.SetCellKind(1, 1, GCK_LIST);
+    EXPECT_EQ(grid.Cell(1, 1)->ownerDraw, nullptr);
+    ASSERT_NE(grid.Cell(1, 1)->choices, nullptr);
+    EXPECT_EQ(grid.Cell(1, 1)->choices->choices, "");
+    EXPECT_EQ(grid.Cell(1, 1)->choices->index, 0);
+}
+
+// NewCell and DisposeCellValue are open to the grid's users: a new cell takes the format of the
+// cell above it, and a disposed one loses its value and state.
+TEST_F(GridCells, NewAndDisposedCellsThroughTheGridsInterface)
+{
+    FixedMetricsGrid fixed(3, 2);
+    CGridCtrl& grid = fixed;
+    grid.SetCellFormat(1, 1, DT_RIGHT);
+    const std::unique_ptr<GridCellRecord> below(grid.NewCell(2, 1));
+    EXPECT_EQ(below->format, static_cast<uint32_t>(DT_RIGHT));
+    EXPECT_EQ(below->kind, static_cast<uint32_t>(GCK_TEXT));
+    EXPECT_EQ(below->image, -1);
+    const std::unique_ptr<GridCellRecord> top(grid.NewCell(0, 1));
+    EXPECT_EQ(top->format, 0u);
+
+    grid.SetCellInteger(1, 1, 9);
+    grid.SetCellState(1, 1, GCS_SELECTED);
+    grid.DisposeCellValue(fixed.Cell(1, 1), 1, 1);
+    EXPECT_EQ(grid.GetCellText(1, 1), "0");
+    EXPECT_EQ(grid.GetCellState(1, 1), 0u);
+    EXPECT_TRUE(grid.SelectedCells().empty());
+}
+
+// GetCellRecord fills what the mask asks for and nothing else; the editable field always.
+TEST_F(GridCells, CellRecordsFollowTheirMask)
+{
+    FixedMetricsGrid grid(2, 2);
+    grid.SetCellInteger(1, 1, 12);
+    grid.SetCellFormat(1, 1, DT_CENTER);
+    grid.SetCellState(1, 1, GCS_READONLY);
+    grid.SetCellEditable(1, 1, false);
+    const LOGFONT big = FixedFont(30, 15, "Big");
+    grid.SetCellFont(1, 1, &big);
+    GridCellRecord* cell = grid.Cell(1, 1);
+    cell->image = 3;
+    cell->userData = 77;
+    cell->backColor = RGB(1, 2, 3);
+    cell->textColor = RGB(4, 5, 6);
+
+    const GridItemRecord blank;
+    const unsigned masks[] = {0,           GIM_TEXT,        GIM_IMAGE, GIM_USERDATA, GIM_STATE, GIM_BACKCOLOR,
+                              GIM_TEXTCOLOR, GIM_FORMAT,    GIM_FONT,  GIM_KIND,     0x1FF};
+    for (unsigned mask : masks) {
+        SCOPED_TRACE(testing::Message() << "mask " << mask);
+        GridItemRecord rec;
+        rec.row = 1;
+        rec.col = 1;
+        rec.mask = mask;
+        ASSERT_TRUE(grid.GetCellRecord(&rec));
+        EXPECT_EQ(rec.text, mask & GIM_TEXT ? "12" : blank.text);
+        EXPECT_EQ(rec.image, mask & GIM_IMAGE ? 3 : blank.image);
+        EXPECT_EQ(rec.userData, mask & GIM_USERDATA ? 77u : blank.userData);
+        EXPECT_EQ(rec.state, mask & GIM_STATE ? static_cast<uint32_t>(GCS_READONLY) : blank.state);
+        EXPECT_EQ(rec.backColor, mask & GIM_BACKCOLOR ? RGB(1, 2, 3) : blank.backColor);
+        EXPECT_EQ(rec.textColor, mask & GIM_TEXTCOLOR ? RGB(4, 5, 6) : blank.textColor);
+        EXPECT_EQ(rec.format, mask & GIM_FORMAT ? static_cast<uint32_t>(DT_CENTER) : blank.format);
+        EXPECT_TRUE(rec.font == (mask & GIM_FONT ? big : blank.font));
+        EXPECT_EQ(rec.kind, mask & GIM_KIND ? static_cast<uint32_t>(GCK_INTEGER) : blank.kind);
+        EXPECT_EQ(rec.kindValue, mask & GIM_KIND ? 12u : blank.kindValue);
+        EXPECT_EQ(rec.editable, 0u); // whatever the mask
+    }
+    GridItemRecord bad;
+    bad.row = 2;
+    bad.mask = 0x1FF;
+    EXPECT_FALSE(grid.GetCellRecord(&bad));
+    EXPECT_FALSE(grid.GetCellRecord(nullptr));
+}
+
+// Without an owner of its own the grid tells its parent window, when the parent takes
+// notifications; a parent that does not leaves the notice unanswered.
+TEST_F(GridCells, WithoutAnOwnerTheParentWindowHearsTheNotifications)
+{
+    struct NotifiedParent : QWidget, RecordingOwner {
+        long OnNotify(unsigned id, const NMHDR* hdr) override
+        {
+            RecordingOwner::OnNotify(id, hdr);
+            return 5;
+        }
+    } parent;
+    FixedMetricsGrid grid(4, 4, 1, 1);
+    ASSERT_TRUE(grid.Create({0, 0, 200, 100}, &parent, 31, WS_CHILD | WS_VISIBLE));
+    grid.SetCurrentCell(2, 2);
+    EXPECT_EQ(grid.NotifyOwner(2, 2, LVN_ENDLABELEDIT), 5);
+    EXPECT_EQ(parent.m_notices,
+              (std::vector<Notice>{{31, LVN_ITEMCHANGED, 2, 2}, {31, LVN_ENDLABELEDIT, 2, 2}}));
+
+    // An owner set later takes the notices instead of the parent.
+    RecordingOwner owner;
+    grid.SetOwner(&owner);
+    grid.NotifyOwner(1, 1, NM_CLICK);
+    EXPECT_EQ(owner.m_notices, (std::vector<Notice>{{31, NM_CLICK, 1, 1}}));
+    EXPECT_EQ(parent.m_notices.size(), 2u);
+
+    QWidget plain;
+    FixedMetricsGrid orphan(2, 2);
+    ASSERT_TRUE(orphan.Create({0, 0, 100, 50}, &plain, 32, WS_CHILD | WS_VISIBLE));
+    EXPECT_EQ(orphan.NotifyOwner(1, 1, NM_CLICK), 0);
 }
