@@ -316,7 +316,7 @@ bool CGridCtrl::DrawCell(CDC* dc, int row, int col, CRect rect, bool)
         break;
     }
     case GCK_COLOR:
-        dc->FillSolidRect(r, cell->kindValue & 0xFFFFFF);
+        dc->FillSolidRect(r, cell->kindValue);
         break;
     case GCK_CHECK:
         dc->DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONCHECK | (cell->kindValue ? DFCS_CHECKED : 0u));

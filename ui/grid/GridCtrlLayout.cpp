@@ -286,8 +286,10 @@ void CGridCtrl::OnScroll(int bar, unsigned code)
         const int d = static_cast<int>(nowIndex > firstIndex ? -shift : shift);
         viewport()->scroll(horz ? d : 0, horz ? 0 : d, body);
     };
-    auto invalidateBody = [&]() {
-        if (FirstScrolledCell() == first)
+    // The body less the header strip; a thumb move repaints it only when another cell comes
+    // first.
+    auto invalidateBody = [&](bool always) {
+        if (!always && FirstScrolledCell() == first)
             return;
         if (horz)
             InvalidateRect({headerSize, 0, client.right, client.bottom});
@@ -314,18 +316,18 @@ void CGridCtrl::OnScroll(int bar, unsigned code)
         if (pos == 0)
             return;
         WriteScrollPos(bar, std::max(0, pos - page));
-        invalidateBody();
+        invalidateBody(true);
         break;
     case SB_PAGEDOWN:
         if (pos >= limit)
             return;
         WriteScrollPos(bar, std::min(limit, pos + page));
-        invalidateBody();
+        invalidateBody(true);
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
         WriteScrollPos(bar, ReadScrollPos(bar, true));
-        invalidateBody();
+        invalidateBody(false);
         break;
     case SB_TOP:
         if (pos == 0)

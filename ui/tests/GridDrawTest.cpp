@@ -338,3 +338,56 @@ TEST_F(GridDraw, ACellImageComesBeforeItsText)
     const CSize ab = dc.GetTextExtent("ab");
     EXPECT_EQ(size, (CSize{ab.cx + 8 + 8, std::max(ab.cy + 4, 6)}));
 }
+
+// Radio cells show a round button, with a dot when checked; the other radio cells of the row
+// and column show theirs empty.
+TEST_F(GridDraw, RadioCellsDrawARoundButton)
+{
+    m_grid.SetCellRadio(1, 1, 0);
+    m_grid.SetCellRadio(1, 2, 0);
+    m_grid.SetCellRadio(1, 2, 1);
+    const QImage image = Render();
+    // Each button is centred in its 50 × 20 cell: a 13-pixel circle round (74, 29) and (124, 29).
+    EXPECT_EQ(Pixel(image, 74, 29), RGB(255, 255, 255)); // empty
+    EXPECT_EQ(Pixel(image, 124, 29), RGB(0, 0, 0));      // the dot
+    EXPECT_EQ(Pixel(image, 52, 29), RGB(255, 255, 255)); // the cell round the button
+    EXPECT_EQ(Pixel(image, 124, 22), RGB(255, 255, 255));
+
+    CRecordingDC dc;
+    m_grid.DrawCell(&dc, 1, 2, {100, 20, 149, 39});
+    EXPECT_EQ(std::count_if(dc.m_calls.begin(), dc.m_calls.end(),
+                            [](const std::string& s) { return s.rfind("Ellipse", 0) == 0; }),
+              2); // the button and its dot
+    EXPECT_EQ(std::count_if(dc.m_calls.begin(), dc.m_calls.end(),
+                            [](const std::string& s) { return s.rfind("DrawText", 0) == 0; }),
+              0);
+}
+
+// A window repaint paints the same cells in the same places whether it goes through the
+// off-screen image or straight into the window. Lines drawn straight into a window go through
+// the painter's own line drawing, which may differ from the image's exact lines by a pixel at
+// their ends (and in the check mark's tick), so a few pixels may differ.
+TEST_F(GridDraw, PaintingWithoutTheOffscreenImageLooksTheSame)
+{
+    m_grid.SetCellTextByKind(1, 1, "12.5");
+    m_grid.SetCellColor(2, 1, RGB(0, 120, 0));
+    m_grid.SetCellCheck(2, 2, 1);
+    m_grid.SetCellState(3, 3, GCS_SELECTED);
+    m_grid.SetCurrentCell(1, 2);
+    const QImage offscreen = Render();
+    for (bool viaImage : {true, false}) {
+        SCOPED_TRACE(viaImage ? "off-screen" : "straight");
+        m_grid.m_bOffscreenPaint = viaImage;
+        const QImage grabbed = m_grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(grabbed.size(), offscreen.size());
+        int differ = 0;
+        for (int y = 0; y < grabbed.height(); ++y)
+            for (int x = 0; x < grabbed.width(); ++x)
+                differ += grabbed.pixel(x, y) != offscreen.pixel(x, y);
+        EXPECT_LE(differ, viaImage ? 0 : 40);
+        EXPECT_EQ(Pixel(grabbed, 75, 50), RGB(0, 120, 0));                // the swatch
+        EXPECT_EQ(Pixel(grabbed, 175, 70), GetSysColor(COLOR_HIGHLIGHT)); // the selected cell
+        EXPECT_EQ(Pixel(grabbed, 120, 30), RGB(255, 255, 255));           // the current cell
+        EXPECT_EQ(Pixel(grabbed, 100, 20), RGB(0, 0, 0));                 // and its frame
+    }
+}

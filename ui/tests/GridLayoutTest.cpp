@@ -3,6 +3,7 @@
 #include "GridTestSupport.h"
 
 #include <QScrollBar>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -240,9 +241,13 @@ TEST_F(GridLayout, RowAndColumnSizesRecomputeTheScrollBarsInTheLibraryBuilds)
         DeliverableScope scope(d);
         m_grid.SetHeightOfRow(5, 20);
         m_grid.RecalcScrollBars();
+        m_grid.SetWidthOfColumn(5, 50);
+        m_grid.RecalcScrollBars();
         m_grid.SetHeightOfRow(5, 120);
+        m_grid.SetWidthOfColumn(5, 150);
         const bool recomputes = d == Deliverable::Gradora || d == Deliverable::Gradlib;
         EXPECT_EQ(m_grid.m_nVertScrollLimit, recomputes ? 299 : 199);
+        EXPECT_EQ(m_grid.m_nHorzScrollLimit, recomputes ? 399 : 299);
     }
 }
 
@@ -281,4 +286,50 @@ TEST_F(GridLayout, EachGridHandlesItsOwnSize)
     ProcessEvents();
     ASSERT_EQ(other.height(), 300);
     EXPECT_EQ(other.m_nVertScrollLimit, 0);
+}
+
+// With bars shown as needed, a vertical bar that narrows the client area can make the columns
+// need a horizontal bar too; the limits and pages follow the client area that is left, and when
+// the rows fit again both bars go and the whole area is the client's once more.
+TEST_F(GridLayout, ScrollBarsShownAsNeeded)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    FixedMetricsGrid grid(11, 4, 1, 1);
+    ASSERT_TRUE(grid.Create({0, 0, 190, 90}, &parent, 7, WS_CHILD | WS_VISIBLE));
+    const int bar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    ASSERT_GT(bar, 2);
+    for (int row = 0; row < 11; ++row)
+        grid.SetHeightOfRow(row, 20);
+    // The columns fit the whole width but not the width beside a vertical bar.
+    const int widths[] = {50, 60, 60, 190 - bar / 2 - 170};
+    for (int col = 0; col < 4; ++col)
+        grid.SetWidthOfColumn(col, widths[col]);
+    grid.RecalcScrollBars();
+    ProcessEvents();
+
+    ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+    ASSERT_TRUE(grid.horizontalScrollBar()->isVisible());
+    const CRect client = grid.ClientRect();
+    EXPECT_EQ(client.Width(), 190 - bar);
+    EXPECT_EQ(client.Height(), 90 - bar);
+    const int bodyH = 190 - bar / 2 - 50;
+    EXPECT_EQ(grid.m_nVertScrollLimit, 199);
+    EXPECT_EQ(grid.m_nHorzScrollLimit, bodyH - 1);
+    EXPECT_EQ(grid.horizontalScrollBar()->pageStep(), client.Width() - 50);
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), bodyH - 1 - (client.Width() - 50) + 1);
+    EXPECT_EQ(grid.verticalScrollBar()->maximum(), 199 - (client.Height() - 20) + 1);
+    grid.OnHScroll(SB_BOTTOM);
+    EXPECT_EQ(grid.FirstScrolledCell().col, 2);
+
+    // Rows that fit: no bar is needed any more.
+    grid.OnHScroll(SB_TOP);
+    grid.SetNumRows(3);
+    ProcessEvents();
+    EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(grid.ClientRect(), (CRect{0, 0, 190, 90}));
+    EXPECT_EQ(grid.m_nVertScrollLimit, 0);
+    EXPECT_EQ(grid.m_nHorzScrollLimit, 0);
 }
