@@ -381,3 +381,83 @@ TEST(Dib, SeedCorpus)
     write("core-8bit.dib", CoreDib(1, 1, 8, std::vector<COLORREF>(256, RGB(4, 5, 6)), {0x80, 0, 0, 0}));
     write("core-24bit.dib", CoreDib(2, 2, 24, {}, {0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0}));
 }
+
+// 16-bit (5-5-5) and 32-bit pixels, and top-down rows (a negative info height): the rows of a
+// top-down block start with the picture's top row; it reports its height negative and is
+// painted upright, at its own size and stretched.
+TEST(Dib, SixteenAndThirtyTwoBitPixelsAndTopDownRows)
+{
+    App();
+    // 2 × 2: top row red, blue; bottom row black, white.
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    const Bytes top16 = {0x00, 0x7C, 0x1F, 0x00}, bottom16 = {0x00, 0x00, 0xFF, 0x7F};
+    const Bytes top24 = {0, 0, 0xFF, 0xFF, 0, 0, 0, 0}, bottom24 = {0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0};
+    const Bytes top32 = {0, 0, 0xFF, 0, 0xFF, 0, 0, 0}, bottom32 = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+    struct Case {
+        int bits;
+        bool topDown;
+        const Bytes& top;
+        const Bytes& bottom;
+    };
+    const Case cases[] = {
+        {16, false, top16, bottom16}, {16, true, top16, bottom16}, {24, true, top24, bottom24},
+        {32, false, top32, bottom32}, {32, true, top32, bottom32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << (c.topDown ? " bits top-down" : " bits bottom-up"));
+        Bytes dib = InfoHeader(2, c.topDown ? -2 : 2, c.bits, static_cast<uint32_t>(2 * c.top.size()));
+        const Bytes& first = c.topDown ? c.top : c.bottom;
+        const Bytes& second = c.topDown ? c.bottom : c.top;
+        dib.insert(dib.end(), first.begin(), first.end());
+        dib.insert(dib.end(), second.begin(), second.end());
+        std::string why;
+        ASSERT_TRUE(CheckPackedDib(dib.data(), dib.size(), &why)) << why;
+        EXPECT_EQ(GetDibHeight(dib.data()), c.topDown ? -2 : 2);
+        EXPECT_EQ(GetDibColorCount(dib.data()), 0u);
+        EXPECT_EQ(GetDibBits(dib.data()), dib.data() + 40);
+
+        CBitmap bitmap;
+        ASSERT_TRUE(UnpackDib(dib.data(), dib.size(), bitmap));
+        EXPECT_EQ(PixelOf(bitmap, 0, 0), red);
+        EXPECT_EQ(PixelOf(bitmap, 1, 0), blue);
+        EXPECT_EQ(PixelOf(bitmap, 0, 1), black);
+        EXPECT_EQ(PixelOf(bitmap, 1, 1), white);
+
+        // Painted upright at its own size (the scan lines are its rows) and stretched twice.
+        const PackedDib packed(dib.begin(), dib.end());
+        CImageDC image(6, 6);
+        EXPECT_EQ(DrawPackedDib(&image, {0, 0, 2, 2}, &packed, {0, 0, 2, 2}), 2);
+        EXPECT_EQ(image.GetPixel(0, 0), red);
+        EXPECT_EQ(image.GetPixel(1, 1), white);
+        EXPECT_EQ(DrawPackedDib(&image, {2, 2, 6, 6}, &packed, {0, 0, 2, 2}), 2);
+        EXPECT_EQ(image.GetPixel(2, 2), red);
+        EXPECT_EQ(image.GetPixel(5, 2), blue);
+        EXPECT_EQ(image.GetPixel(2, 5), black);
+        EXPECT_EQ(image.GetPixel(5, 5), white);
+        // One row stretched: a stretched source rectangle counts from the first row of the
+        // block, the bottom row of a bottom-up picture and the top row of a top-down one.
+        EXPECT_EQ(DrawPackedDib(&image, {0, 0, 4, 2}, &packed, {0, 1, 2, 2}), 1);
+        EXPECT_EQ(image.GetPixel(0, 0), c.topDown ? black : red);
+        EXPECT_EQ(image.GetPixel(3, 1), c.topDown ? white : blue);
+    }
+
+    // The writer lays 16- and 32-bit bitmaps out byte for byte, bottom row first.
+    for (int bits : {16, 32}) {
+        SCOPED_TRACE(bits);
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateBitmap(2, 2, 1, bits));
+        QImage& pixels = *bitmap.GetImage();
+        pixels.setPixel(0, 0, qRgb(255, 0, 0));
+        pixels.setPixel(1, 0, qRgb(0, 0, 255));
+        pixels.setPixel(0, 1, qRgb(0, 0, 0));
+        pixels.setPixel(1, 1, qRgb(255, 255, 255));
+        const auto dib = MakeDibFromBitmap(&bitmap, BI_RGB);
+        ASSERT_NE(dib, nullptr);
+        Bytes expected = InfoHeader(2, 2, bits, bits == 16 ? 8 : 16);
+        const Bytes& top = bits == 16 ? top16 : top32;
+        const Bytes& bottom = bits == 16 ? bottom16 : bottom32;
+        expected.insert(expected.end(), bottom.begin(), bottom.end());
+        expected.insert(expected.end(), top.begin(), top.end());
+        EXPECT_EQ(*dib, expected);
+    }
+}
