@@ -102,12 +102,13 @@ public:
     size_t Size() const { return m_items.size(); }
     CDrawObj* operator[](size_t i) const { return m_items[i]; }
 
-    void Append(CDrawObj* e)
+    // Appends e with its box (measured unless given: measuring a curve's box is not cheap).
+    void Append(CDrawObj* e, const Box* box = nullptr)
     {
         m_pos.push_back(static_cast<long>(m_items.size()));
         m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
         m_items.push_back(e);
-        m_boxes.push_back(BoxOf(e));
+        m_boxes.push_back(box ? *box : BoxOf(e));
     }
     void Refresh(size_t i) { m_boxes[i] = BoxOf(m_items[i]); }
     void Replace(size_t i, std::unique_ptr<CDrawObj> e)
@@ -131,11 +132,14 @@ public:
         for (size_t i = from; i < m_ids.size(); ++i)
             m_pos[m_ids[i]] = static_cast<long>(i);
     }
-    // Hands the entities over; the list is empty afterwards and its ids start again.
-    std::vector<CDrawObj*> Release()
+    // Hands the entities (and, when asked, their boxes) over; the list is empty afterwards and
+    // its ids start again.
+    std::vector<CDrawObj*> Release(std::vector<Box>* boxes = nullptr)
     {
         std::vector<CDrawObj*> out;
         out.swap(m_items);
+        if (boxes)
+            boxes->swap(m_boxes);
         m_boxes.clear();
         m_ids.clear();
         m_pos.clear();
@@ -277,8 +281,10 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                     continue;
                 }
             }
+            // The box is measured once the leaf has been offset.
+            static constexpr Box kUnmeasured{0, 0, 0, 0};
             if (dynamic_cast<CDrawLineBase*>(e) != nullptr && e->GetPointCount() >= 1)
-                w.Append(e);
+                w.Append(e, &kUnmeasured);
             else
                 others.push_back(e);
         }
@@ -371,9 +377,10 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         if (turning[j] > 0.0f)
             outerCorner(j, j + 1);
     {
-        std::vector<CDrawObj*> leaves = w.Release();
+        std::vector<Box> boxes;
+        std::vector<CDrawObj*> leaves = w.Release(&boxes);
         for (size_t j = 0; j < n; ++j) {
-            w.Append(leaves[j]);
+            w.Append(leaves[j], &boxes[j]);
             if (bridges[2 * j])
                 w.Append(bridges[2 * j].release());
             if (bridges[2 * j + 1])
@@ -536,29 +543,38 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
 
     // 7. Assembly: each entry, then the connecting lines of its joint; a straight entry is
     // lengthened to the bridging point instead.
-    std::vector<CDrawObj*> entries = w.Release();
+    std::vector<Box> boxes;
+    std::vector<CDrawObj*> entries = w.Release(&boxes);
     WorkList r;
+    bool startMoved = false; // the start of the next entry was lengthened to a bridging point
     for (size_t j = 0; j < m; ++j) {
-        r.Append(entries[j]);
+        r.Append(entries[j], startMoved ? nullptr : &boxes[j]);
+        startMoved = false;
+        const size_t here = r.Size() - 1;
         if (j + 1 == m && !closing)
             break;
         JointRepair& joint = joints[j];
         CDrawObj* next = entries[(j + 1) % m];
         if (joint.first) {
-            if (entries[j]->m_dwType & DOT_LINE)
+            if (entries[j]->m_dwType & DOT_LINE) {
                 entries[j]->SetPoint(1, joint.point.x, joint.point.y);
-            else
+                r.Refresh(here);
+            } else {
                 r.Append(joint.first.release());
+            }
         }
         if (joint.second) {
-            if (next->m_dwType & DOT_LINE)
+            if (next->m_dwType & DOT_LINE) {
                 next->SetPoint(0, joint.point.x, joint.point.y);
-            else
+                if (j + 1 == m)
+                    r.Refresh(0); // the closing joint: the first entry is in place already
+                else
+                    startMoved = true;
+            } else {
                 r.Append(joint.second.release());
+            }
         }
     }
-    for (size_t i = 0; i < r.Size(); ++i)
-        r.Refresh(i);
 
     // 8. Loops left in the assembled line: an entry and the farthest later entry (not its
     // neighbour) that crosses it are cut at the crossing, and what lies between them goes. Only

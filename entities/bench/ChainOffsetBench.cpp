@@ -1,7 +1,9 @@
-// The parallel offset of a closed chain of 200 mixed elements (straight lines and arcs in turn,
-// round a wavy outline about 1 m across): the inner loop of every seam allowance. Each iteration
-// offsets a fresh copy outward by 10 mm; making the copy is not timed.
+// The parallel offset of a closed chain of 200 mixed elements (100 straight lines, each followed
+// by an arc or a curve in turn, round a wavy outline about 1 m across): the inner loop of every
+// seam allowance. Each iteration offsets a fresh copy outward by 10 mm; making and freeing the
+// copy is not timed.
 #include "DrawArc.h"
+#include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawPoly.h"
 
@@ -27,7 +29,15 @@ std::unique_ptr<CDrawPoly> MixedOutline(int pairs)
         const auto [xb, yb] = at(a0 + step * 0.75, (r0 + r1) * 0.5 + 6.0);
         const auto [x1, y1] = at(a0 + step, r1);
         chain->AddChild(new CDrawLine(x0, y0, xm, ym));
-        chain->AddChild(new CDrawArc(xm, ym, xb, yb, x1, y1));
+        if (i % 2 == 0) {
+            chain->AddChild(new CDrawArc(xm, ym, xb, yb, x1, y1));
+        } else {
+            auto* curve = new CDrawCurve;
+            curve->AppendNode(xm, ym, 1.0f, false);
+            curve->AppendNode(xb, yb, 1.0f, false);
+            curve->AppendNode(x1, y1, 1.0f, true);
+            chain->AddChild(curve);
+        }
     }
     return chain;
 }

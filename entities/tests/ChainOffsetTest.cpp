@@ -1,7 +1,9 @@
 #include "DrawArc.h"
+#include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawPoly.h"
 #include "DrawRect.h"
+#include "PointList.h"
 #include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +44,16 @@ void ExpectLines(const CDrawPoly& chain, std::vector<std::pair<P, P>> expected)
     }
 }
 
-// Consecutive elements meet exactly where one ends and the next begins.
-void ExpectJoined(const CDrawPoly& chain)
+// Consecutive elements meet where one ends and the next begins (an offset curve places its
+// displaced nodes to within a few hundredths).
+void ExpectJoined(const CDrawPoly& chain, float tol = 1e-2f)
 {
     for (int i = 1; i < chain.GetChildCount(); ++i) {
         const CDrawObj* a = chain.GetChild(i - 1);
         const CDrawObj* b = chain.GetChild(i);
         const int last = a->GetPointCount() - 1;
-        EXPECT_NEAR(a->GetPointX(last), b->GetPointX(0), 1e-2) << "joint " << i;
-        EXPECT_NEAR(a->GetPointY(last), b->GetPointY(0), 1e-2) << "joint " << i;
+        EXPECT_NEAR(a->GetPointX(last), b->GetPointX(0), tol) << "joint " << i;
+        EXPECT_NEAR(a->GetPointY(last), b->GetPointY(0), tol) << "joint " << i;
     }
 }
 
@@ -211,5 +214,30 @@ TEST(ChainOffsetTest, AClosedOutlineOfLinesAndArcsStaysJoinedAndClosed)
         // The outline is counter-clockwise, so a positive distance moves it outward.
         EXPECT_NEAR(after.GetPointX(1) - before.GetPointX(1), d, 1.5f);
         EXPECT_NEAR(before.GetPointX(0) - after.GetPointX(0), d, 1.5f);
+    }
+}
+
+TEST(ChainOffsetTest, CurvesTakeTheirOffsetFormAndStayJoined)
+{
+    // A line, a gentle curve and a line, each turning a little to the left.
+    auto curve = std::make_unique<CDrawCurve>();
+    curve->AppendNode(100, 0, 1.0f, false);
+    curve->AppendNode(150, 10, 1.0f, false);
+    curve->AppendNode(200, 40, 1.0f, true);
+    CDrawPoly chain;
+    chain.AddChild(new CDrawLine(0, 0, 100, 0));
+    ASSERT_EQ(chain.AddChild(curve.release()), 1);
+    chain.AddChild(new CDrawLine(200, 40, 240, 80));
+    for (float d : {10.0f, -10.0f}) {
+        SCOPED_TRACE(d);
+        CDrawPoly copy(chain);
+        EXPECT_TRUE(copy.OffsetParallel(d, d, 0, 0));
+        ExpectJoined(copy, 0.1f);
+        EXPECT_NEAR(copy.GetPointY(0), -d, 1e-3);
+        // The chain still meets a line across it once per crossing.
+        const CDrawLine across(150, -100, 150, 100);
+        CPointList crossings;
+        EXPECT_TRUE(copy.GetIntersections(&across, &crossings, 0));
+        EXPECT_EQ(crossings.GetSize(), 1);
     }
 }
