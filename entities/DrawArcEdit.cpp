@@ -386,13 +386,19 @@ bool CDrawArc::MergeWith(const CDrawObj* other)
     if ((g1 <= kSlack && g2 <= kSlack) || sweep + nextSweep >= kTwoPi)
         return becomeCircle();
     // The junction becomes point 1; the other's far end becomes point 2. The sweep grows by the
-    // other's, at the end angle (counter-clockwise) or at the start angle (clockwise).
+    // other's, at the end angle (counter-clockwise) or at the start angle (clockwise). The moved
+    // angle is the other's own, turned by whole turns to where the sum of the sweeps puts it, so
+    // that it matches the point 2 taken over even when the two arcs left a small gap.
+    auto nearestTurn = [](float angle, double near) {
+        const double turns = std::round((near - angle) / kTwoPi);
+        return static_cast<float>(angle + turns * kTwoPi);
+    };
     m_points[1] = m_points[2];
     m_points[2] = next->m_points[2];
     if (m_nDirection == 1)
-        m_fEndAngle = m_fStartAngle + sweep + nextSweep;
+        m_fEndAngle = nearestTurn(next->m_fEndAngle, static_cast<double>(m_fStartAngle) + sweep + nextSweep);
     else
-        m_fStartAngle = m_fEndAngle - sweep - nextSweep;
+        m_fStartAngle = nearestTurn(next->m_fStartAngle, static_cast<double>(m_fEndAngle) - sweep - nextSweep);
     return true;
 }
 

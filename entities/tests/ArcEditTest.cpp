@@ -357,6 +357,21 @@ TEST(ArcEditTest, MergeJoinsAContinuationOfTheSameCircle)
         EXPECT_NEAR(joined->GetPointY(i), cw.GetPointY(i), kTol);
     }
 
+    // A continuation that leaves a small gap (within the slack): the joined arc ends where the
+    // other did, its end angle on the point 2 it took over, both counter-clockwise and clockwise.
+    CDrawArc gapped(0, 0, 100, 0, kPi / 4);
+    const CDrawArc afterGap(0, 0, 100, kPi / 4 + 0.008f, kHalfPi);
+    ASSERT_TRUE(gapped.MergeWith(&afterGap));
+    ExpectArc(&gapped, 0, 0, 100, 0, kHalfPi, 1, 1e-5f);
+    CDrawArc gappedCw(0, 0, 100, kPi / 4, kHalfPi);
+    gappedCw.ReversePoints();
+    CDrawArc nextCw(0, 0, 100, 0, kPi / 4 - 0.008f);
+    nextCw.ReversePoints();
+    ASSERT_TRUE(gappedCw.MergeWith(&nextCw));
+    ExpectArc(&gappedCw, 0, 0, 100, 0, kHalfPi, -1, 1e-5f);
+    EXPECT_NEAR(gappedCw.GetPointX(2), 100, kTol);
+    ExpectRoundTrip(gappedCw);
+
     struct Case {
         const char* what;
         CDrawArc other;
