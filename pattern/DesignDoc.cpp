@@ -10,6 +10,7 @@
 #include "PatternApp.h"
 #include "Profile.h"
 #include "Resource.h"
+#include "SizeTableDlg.h"
 #include "TextCodec.h"
 #include "UnitsDlg.h"
 
@@ -85,6 +86,12 @@ bool CDesignDoc::OnNewDocument()
             WriteProfileInt(kSettingsSection, "Scale Int Item", m_nUnit);
             WriteProfileInt(kSettingsSection, "Show Measure Dialog", 0);
         }
+    }
+    if (noDialogs == 0) {
+        // The size table of the new pattern, kept beside its autosave file until it is saved.
+        // It starts from the table in use; without an autosave file it goes where that one is.
+        CSizeTableDlg dlg(nullptr, m_nUnit, !RecordFilePath.empty(), CSizeTableFile::PathBeside(RecordFilePath));
+        dlg.DoModal();
     }
     MarkSaved();
     return true;

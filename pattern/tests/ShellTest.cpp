@@ -23,6 +23,7 @@
 #include "Resource.h"
 #include "ShellTestSupport.h"
 #include "ToolbarChooserDlg.h"
+#include "SizeTableDlg.h"
 #include "UnitsDlg.h"
 
 #include <QCheckBox>
@@ -51,6 +52,7 @@ protected:
         ResetProgramState();
         // New documents ask nothing unless a test wants the unit dialog.
         WriteProfileInt("Settings", "Show Measure Dialog", 0);
+        WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
         m_previousModal = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
         m_dir = MakeTempDir("pattern-shell");
     }
@@ -292,9 +294,12 @@ TEST_F(ShellTest, ToolbarChooserAndSettingsDialogsExchangeTheirValues)
 TEST_F(ShellTest, NewDocumentAsksForTheUnitUntilOneWasChosen)
 {
     WriteProfileInt("Settings", "Show Measure Dialog", 1);
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 0);
     Start();
     int asked = 0;
     CDialog::SetModalHandler([&asked](CDialog& d) {
+        if (d.GetTemplateId() == IDD_SIZE_TABLE)
+            return IDCANCEL; // the size table dialog, which follows
         ++asked;
         EXPECT_EQ(d.GetTemplateId(), unsigned(IDD_UNITS));
         static_cast<CUnitsDlg&>(d).m_pRadio[2]->setChecked(true);

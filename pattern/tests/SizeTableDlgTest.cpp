@@ -319,6 +319,44 @@ TEST_F(SizeTableDlgTest, TheViewCommandOpensTheTableOfTheActiveDocument)
     ProcessEvents();
 }
 
+TEST_F(SizeTableDlgTest, ANewDocumentSetsUpItsTableBesideItsAutosaveFile)
+{
+    WriteProfileInt("Settings", "Show Measure Dialog", 0);
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    auto app = std::make_unique<CPatternApp>();
+    ASSERT_TRUE(app->InitInstance({"-nologo"}));
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 0);
+    std::string target;
+    int opened = 0;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto* dlg = dynamic_cast<CSizeTableDlg*>(&d);
+        if (!dlg)
+            return IDCANCEL;
+        ++opened;
+        EXPECT_TRUE(dlg->m_bNoParent);
+        EXPECT_TRUE(dlg->m_bUseGivenPath);
+        target = dlg->m_strGivenPath;
+        dlg->m_pSizeEdit->setText("M");
+        dlg->OnSizeEnter();
+        dlg->Grid()->SetCellRadio(1, 2, 1);
+        dlg->OnOK();
+        return dlg->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    });
+    app->OnFileNew();
+    ProcessEvents();
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(target.substr(target.size() - 4), ".psn");
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(GetProfileString("Settings", "Size File Name"), target);
+
+    // The box "系统以后新建不再显示该对话框" keeps it closed for later documents.
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    app->OnFileNew();
+    EXPECT_EQ(opened, 1);
+    app.reset();
+    ProcessEvents();
+}
+
 TEST_F(SizeTableDlgTest, PictureOfTheDialog)
 {
     QWidget parent;

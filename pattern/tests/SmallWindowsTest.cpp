@@ -44,6 +44,7 @@ protected:
         EnsureQtApp();
         ResetProgramState();
         WriteProfileInt("Settings", "Show Measure Dialog", 0);
+        WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
     }
     void TearDown() override
     {
