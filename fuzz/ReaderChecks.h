@@ -48,3 +48,6 @@ std::string CheckTextCodec(const uint8_t* data, size_t size);
 // Grid cells pasted or dropped as text: lines of fields with no separator or end white space in a
 // field, no more lines than line ends, and what was read writes and reads back the same.
 std::string CheckGridTransferText(const uint8_t* data, size_t size);
+// A strip-nesting instance file as the lay engine reads it: refused with a message, or accepted as
+// valid and, when small, laid soundly on a tiny budget.
+std::string CheckNestInstance(const uint8_t* data, size_t size);

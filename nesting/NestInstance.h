@@ -43,6 +43,6 @@ constexpr size_t kMaxAngles = 360;
 // Outline points summed over every piece and every allowed turn and mirror: preparing each attitude
 // (its inscribed circles) and every collision test grow with it, so beyond this an instance would
 // take far too long to lay and is refused instead.
-constexpr long kMaxOutlineWork = 500000;
+constexpr long kMaxOutlineWork = 200000;
 
 } // namespace nest

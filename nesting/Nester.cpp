@@ -110,17 +110,9 @@ private:
         double front = 0.0; // right end of the copies' boxes so far
         for (int copy : order) {
             const std::vector<CPieceShape>& shapes = m_set.m_shapes[m_copyItems[copy]];
-            if (m_shared.Stopped()) {
-                // Stopped before the lay is complete: the copies left go one after another beyond
-                // the front, box by box, so a (poor) lay of every copy still comes back.
-                const CPieceShape& sh = shapes.front();
-                layout.Place(copy, 0, front, layout.MinY(sh));
-                front += sh.m_width;
-                continue;
-            }
             double bestScore = INFINITY, bestX = 0, bestY = 0;
             int bestShape = 0;
-            for (int s = 0; s < static_cast<int>(shapes.size()); ++s) {
+            for (int s = 0; s < static_cast<int>(shapes.size()) && !m_shared.Stopped(); ++s) {
                 const CPieceShape& sh = shapes[s];
                 const double x0 = layout.MinX(sh), y0 = layout.MinY(sh), y1 = layout.MaxY(sh);
                 auto tryFrom = [&](double x, double y) {
@@ -140,6 +132,13 @@ private:
                     tryFrom(std::max(front, x0), y0 + (y1 - y0) * k / (kLevels - 1));
                 for (int k = 0; k < kHoles && front > x0; ++k)
                     tryFrom(m_random.Uniform(x0, front), m_random.Uniform(y0, y1));
+            }
+            if (bestScore == INFINITY) {
+                // Stopped before this copy found its place: it (and every copy after it) goes beyond
+                // the front, box after box, so a poor but sound lay of every copy still comes back.
+                bestX = front;
+                bestY = layout.MinY(shapes.front());
+                bestShape = 0;
             }
             layout.Place(copy, bestShape, bestX, bestY);
             front = std::max(front, bestX + shapes[bestShape].m_width);

@@ -1,0 +1,39 @@
+// The lay engine's instance files: a refused file is refused with a message; an accepted one passes
+// its own check again unchanged and, when small enough for a quick lay, is laid on a tiny iteration
+// budget into a lay that the independent overlap check finds sound.
+#include "ReaderChecks.h"
+
+#include "InstanceReader.h"
+#include "LayVerifier.h"
+#include "Nester.h"
+
+std::string CheckNestInstance(const uint8_t* data, size_t size)
+{
+    nest::CNestInstance instance;
+    try {
+        instance = nest::CInstanceReader::ReadText(std::string(reinterpret_cast<const char*>(data), size));
+    } catch (const nest::CNestError& e) {
+        return std::string(e.what()).empty() ? "refused without a message" : "";
+    }
+    nest::CNestInstance again = instance;
+    try {
+        again.Validate();
+    } catch (const nest::CNestError& e) {
+        return std::string("an accepted instance fails its own check: ") + e.what();
+    }
+    long copies = 0, points = 0;
+    for (size_t i = 0; i < instance.m_items.size(); ++i) {
+        if (again.m_items[i].m_outline.size() != instance.m_items[i].m_outline.size())
+            return "checking an accepted instance again changes an outline";
+        copies += instance.m_items[i].m_demand;
+        points += static_cast<long>(instance.m_items[i].m_outline.size() * instance.m_items[i].m_angles.size());
+    }
+    if (copies > 20 || points > 2000)
+        return {};
+    nest::CNestOptions options;
+    options.m_seconds = 600; // the budget ends it
+    options.m_iterations = 2;
+    const nest::CLayResult lay = nest::CNester::Nest(instance, options);
+    const std::vector<std::string> faults = nest::CLayVerifier::Check(instance, lay);
+    return faults.empty() ? "" : "the lay fails the overlap check: " + faults.front();
+}
