@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <stdexcept>
 
 using namespace nest;
 
@@ -130,6 +131,23 @@ TEST(Nester, StopRequestKeepsTheBestLay)
     }, &later);
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(lay.m_usedLength, reported);
+    ExpectSound(instance, lay);
+}
+
+TEST(Nester, AnExceptionInTheSearchKeepsTheBestLay)
+{
+    // The progress report throws at the second lay: the search ends, that lay comes back.
+    const CNestInstance instance = Bundled("albano");
+    int reports = 0;
+    double reported = 0;
+    const CLayResult lay = CNester::Nest(instance, Budget(0), [&](const CLayResult& best) {
+        reported = best.m_usedLength;
+        if (++reports == 2)
+            throw std::runtime_error("progress bar gone");
+    });
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(lay.m_usedLength, reported);
+    EXPECT_EQ(lay.m_placed, 24);
     ExpectSound(instance, lay);
 }
 
