@@ -14,7 +14,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"packed_dib", "ui/tests/corpus/dib", &CheckPackedDib},
         {"size_table", "fuzz/corpus/size_table", &CheckSizeTableFile},
         {"grid_transfer_text", "fuzz/corpus/grid_transfer_text", &CheckGridTransferText},
-        {"nest_instance", "nesting/tests/corpus", &CheckNestInstance},
+        {"nest_instance", "fuzz/corpus/nest_instance", &CheckNestInstance},
     };
     return checks;
 }
