@@ -233,3 +233,17 @@ TEST_F(GridClip, CutCopiesThenClearsWhatMayBeEdited)
     grid.CutSelection();
     EXPECT_EQ(grid.GetCellText(4, 1), "4,1");
 }
+
+TEST_F(GridClip, PlainTextFromOtherProgramsPastes)
+{
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("外\t部 \r\n"));
+    grid.SelectBlock(2, 2, 2, 2);
+    grid.PasteSelection();
+    EXPECT_EQ(grid.GetCellText(2, 2), "外");
+    EXPECT_EQ(grid.GetCellText(2, 3), "部");
+    EXPECT_EQ(grid.GetCellText(3, 2), "3,2");
+    QGuiApplication::clipboard()->clear();
+    grid.SelectBlock(1, 1, 1, 1);
+    grid.PasteSelection(); // nothing to paste
+    EXPECT_EQ(grid.GetCellText(1, 1), "1,1");
+}
