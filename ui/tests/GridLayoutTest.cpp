@@ -2,6 +2,7 @@
 // columns of 50 pixels, one header row and column, a client area of 190 × 90.
 #include "GridTestSupport.h"
 
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -332,4 +333,35 @@ TEST_F(GridLayout, ScrollBarsShownAsNeeded)
     EXPECT_EQ(grid.ClientRect(), (CRect{0, 0, 190, 90}));
     EXPECT_EQ(grid.m_nVertScrollLimit, 0);
     EXPECT_EQ(grid.m_nHorzScrollLimit, 0);
+}
+
+// A page scroll repaints the body below the header row even when the same row stays first
+// (the position moved inside that row); the header row is not repainted.
+TEST_F(GridLayout, APageScrollRepaintsTheBody)
+{
+    struct PaintSpy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } spy;
+    m_grid.WriteScrollPos(CGridCtrl::SB_VERT, 125);
+    ProcessEvents();
+    ASSERT_EQ(m_grid.FirstScrolledCell().row, 8);
+    m_grid.viewport()->installEventFilter(&spy);
+    m_grid.OnVScroll(SB_PAGEDOWN); // to the last position, 130: row 8 is still first
+    ProcessEvents();
+    EXPECT_EQ(m_grid.ReadScrollPos(CGridCtrl::SB_VERT), 130);
+    EXPECT_EQ(m_grid.FirstScrolledCell().row, 8);
+    EXPECT_EQ(spy.painted.boundingRect(), QRect(0, 20, 190, 70));
+
+    // A thumb move inside the first row repaints nothing.
+    spy.painted = QRegion();
+    m_grid.verticalScrollBar()->setSliderPosition(128);
+    ProcessEvents();
+    EXPECT_TRUE(spy.painted.isEmpty());
+    m_grid.viewport()->removeEventFilter(&spy);
 }
