@@ -63,12 +63,13 @@ float CDrawCurve::GetAngle(const CDrawObj* other, const CDrawObj* at) const
     if (partner == nullptr)
         return kNoAngle;
     const CDrawPoint where(p.x, p.y);
-    // The other's direction at the crossing: a curve answers it when asked with this curve; a
-    // line or an arc answers its own direction when asked without a partner (asked with this
-    // curve they would answer the angle between the two instead).
-    const float theirs = (other->m_dwType & DOT_CURVE) && !(other->m_dwType & DOT_LINE)
-                             ? partner->GetAngle(this, &where)
-                             : partner->GetAngle(nullptr, &where);
+    // The other's own direction at the crossing. A curve asked back with this curve would answer
+    // 100 for a crossing on its first segment, and the difference would then pass for a
+    // measured angle (0 - 100 is even the no-crossing value); a line or an arc asked with this
+    // curve would answer the angle between the two instead.
+    const float theirs = partner->GetAngle(nullptr, &where);
+    if (theirs == kNoAngle)
+        return kNoAngle;
     return mine - theirs;
 }
 

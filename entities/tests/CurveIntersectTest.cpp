@@ -143,6 +143,10 @@ TEST(CurveIntersectTest, CurveWithStraightLinesInEveryMode)
         // The other extended (bit 2) reaches the run; the run's ray runs along y = 0 and misses.
         cases.push_back({"short above", StraightRun, shortAbove, m,
                          m & 2 ? std::vector<FloatPoint>{{30, 0}} : std::vector<FloatPoint>{}});
+        // The line's bounds take 1.0 of slack: 0.8 short still meets, 1.5 short only extended.
+        cases.push_back({"0.8 short", StraightRun, [] { return Line(30, 0.8f, 30, 20); }, m, {{30, 0}}});
+        cases.push_back({"1.5 short", StraightRun, [] { return Line(30, 1.5f, 30, 20); }, m,
+                         m & 2 ? std::vector<FloatPoint>{{30, 0}} : std::vector<FloatPoint>{}});
         // The run extended (bit 1) reaches the line past its end.
         cases.push_back({"beyond the end", StraightRun, beyond, m,
                          m & 1 ? std::vector<FloatPoint>{{130, 0}} : std::vector<FloatPoint>{}});
@@ -306,6 +310,13 @@ TEST(CurveIntersectTest, OffsetCurvesMeetWhatTheyShow)
     CPointList arc;
     EXPECT_TRUE(run->GetIntersections(&quarter, &arc, 0));
     ExpectSamePoints(arc, {{30, -10}, {70, -10}}, 0.01f, "offset and arc");
+    // The arc over the top holds neither crossing: both come back in every mode.
+    const CDrawArc over(50, -10, 20, kPi / 4, 3 * kPi / 4);
+    for (int mode = 0; mode < 4; ++mode) {
+        CPointList overArc;
+        EXPECT_TRUE(run->GetIntersections(&over, &overArc, mode)) << mode;
+        ExpectSamePoints(overArc, {{30, -10}, {70, -10}}, 0.01f, "offset and arc over the top");
+    }
     auto up = CurveThrough({{30, -50}, {30, -10}, {30, 50}});
     CPointList curves, back;
     EXPECT_TRUE(run->GetIntersections(up.get(), &curves, 0));
@@ -335,6 +346,16 @@ TEST(CurveIntersectTest, RepeatsAndRefusals)
     twice.AddPointIfApart(0.5f, 0, 1.0f);
     EXPECT_TRUE(hump->GetIntersections(&atStart, &twice, 0));
     EXPECT_EQ(twice.GetSize(), 1);
+    // Crossings 0.5 apart found one after the other give one point; with another found between
+    // them, all three stay (only the last point is compared).
+    const CDrawLine left(29.75f, -10, 29.75f, 30), right(30.25f, -10, 30.25f, 30), far(60, -10, 60, 30);
+    CPointList adjacent, between;
+    for (const CDrawLine* l : {&left, &right})
+        EXPECT_TRUE(hump->GetIntersections(l, &adjacent, 0));
+    EXPECT_EQ(adjacent.GetSize(), 1);
+    for (const CDrawLine* l : {&left, &far, &right})
+        EXPECT_TRUE(hump->GetIntersections(l, &between, 0));
+    EXPECT_EQ(between.GetSize(), 3);
     // Not valid, a mode outside 0 … 3, the curve itself: nothing.
     const CDrawLine across(30, -10, 30, 30);
     CPointList none;
@@ -438,6 +459,13 @@ TEST(CurveIntersectTest, AnglesPerpendicularAndSide)
     // Another curve: the angle between the two directions.
     auto upCurve = CurveThrough({{30, -50}, {30, -10}, {30, 50}});
     EXPECT_NEAR(run->GetAngle(upCurve.get(), nullptr), -kPi / 2, 1e-3);
+    // Also where the crossing lies on the other curve's first segment, and with a chain.
+    auto upFromBelow = CurveThrough({{30, -10}, {30, 50}, {30, 100}});
+    EXPECT_NEAR(run->GetAngle(upFromBelow.get(), nullptr), -kPi / 2, 1e-3);
+    CDrawPoly chain;
+    chain.AddChild(new CDrawLine(40, -10, 40, 10));
+    chain.AddChild(new CDrawLine(40, 10, 60, 10));
+    EXPECT_NEAR(run->GetAngle(&chain, nullptr), -kPi / 2, 1e-3);
     // From the line's side: its direction π/2 minus the run's 0.
     EXPECT_NEAR(up.GetAngle(run.get(), nullptr), kPi / 2, 1e-4);
     // An arc: the quarter about (50, 0) runs up (π/2) where it crosses the run at (70, 0).
@@ -490,4 +518,18 @@ TEST(CurveIntersectTest, AnglesPerpendicularAndSide)
     // The hit test takes no notice of the type mask.
     x = 30, y = 0.5f;
     EXPECT_EQ(run->HitTest(&x, &y, 1.0f, 0), run.get());
+    // Within 0.1 of an end on each axis hits whatever the tolerance; further out the tolerance
+    // and the box's 0.1 decide. In offset mode the spline's ends are not hit that way.
+    for (FloatPoint p : {FloatPoint{100.09f, 0.09f}, FloatPoint{-0.09f, -0.09f}}) {
+        x = p.x, y = p.y;
+        EXPECT_EQ(hump->HitTest(&x, &y, 0.001f, 0), hump.get()) << p.x;
+    }
+    x = 100.2f, y = 0;
+    EXPECT_EQ(hump->HitTest(&x, &y, 0.001f, 0), nullptr);
+    auto shown = StraightRun();
+    ASSERT_TRUE(shown->OffsetParallel(10, 10, 0, 0));
+    x = 0.05f, y = 0.05f;
+    EXPECT_EQ(shown->HitTest(&x, &y, 0.001f, 0), nullptr);
+    x = 0.05f, y = -10.0f;
+    EXPECT_EQ(shown->HitTest(&x, &y, 0.5f, 0), shown.get());
 }
