@@ -139,6 +139,45 @@ TEST(ChainOffsetTest, LoopsFurtherAlongAreCutAway)
     }
 }
 
+TEST(ChainOffsetTest, ZigzagOffsets)
+{
+    // Teeth 10 high and 10 apart at 45 degrees. A small offset keeps every tooth: its corners lie
+    // on the zigzag moved by d times the square root of 2, the inner ones cut, the outer ones
+    // bridged by two connecting lines.
+    const float r = 1.4142136f;
+    const float h = 8.0f * r; // 11.31
+    const float e = 8.0f / r; // 5.66
+    // An offset wider than the teeth on the peak side: the offset of the second element crosses
+    // that of the fifth further along, and the loop between them (the middle tooth) goes.
+    const float a = 20.0f / r; // 14.14
+    struct Case {
+        float d;
+        std::vector<P> points;
+    };
+    const Case cases[] = {
+        {8,
+         {{e, -e}, {10, 10 - h}, {20 - e, -e}, {20, -h}, {20 + e, -e}, {30, 10 - h}, {40 - e, -e}, {40, -h},
+          {40 + e, -e}, {50, 10 - h}, {60 - e, -e}}},
+        {-8,
+         {{-e, e}, {10 - e, 10 + e}, {10, 10 + h}, {10 + e, 10 + e}, {20, h}, {30 - e, 10 + e}, {30, 10 + h},
+          {30 + e, 10 + e}, {40, h}, {50 - e, 10 + e}, {50, 10 + h}, {50 + e, 10 + e}, {60 + e, e}}},
+        {-20,
+         {{-a, a}, {10 - a, 10 + a}, {10, 10 + 2 * a}, {10 + a, 10 + a}, {30, 10 + 2 * a - 20}, {50 - a, 10 + a},
+          {50, 10 + 2 * a}, {50 + a, 10 + a}, {60 + a, a}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d);
+        auto zigzag = Polyline({{0, 0}, {10, 10}, {20, 0}, {30, 10}, {40, 0}, {50, 10}, {60, 0}});
+        EXPECT_TRUE(zigzag->OffsetParallel(c.d, c.d, 0, 0));
+        ExpectJoined(*zigzag);
+        ASSERT_EQ(zigzag->GetPointCount(), static_cast<int>(c.points.size()));
+        for (int i = 0; i < zigzag->GetPointCount(); ++i) {
+            EXPECT_NEAR(zigzag->GetPointX(i), c.points[static_cast<size_t>(i)].x, 1e-3) << i;
+            EXPECT_NEAR(zigzag->GetPointY(i), c.points[static_cast<size_t>(i)].y, 1e-3) << i;
+        }
+    }
+}
+
 TEST(ChainOffsetTest, ClosedChainsStayClosed)
 {
     struct Case {
