@@ -242,8 +242,13 @@ void CSizeTableDlg::TakeGrid()
         m_table.SetColor(r, m_pGrid->GetCellColor(row, 1));
         if (base < 0 && m_pGrid->GetCellRadio(row, 2))
             base = r;
-        for (int k = 0; k < m_table.GetColumnCount() && k + 3 < m_pGrid->m_nColCount; ++k)
-            m_table.SetValue(r, k, m_pGrid->GetCellReal(row, k + 3));
+        // A cell holds single precision: a value the user left as shown keeps the table's own,
+        // so that a table opened and written again stores the very same numbers.
+        for (int k = 0; k < m_table.GetColumnCount() && k + 3 < m_pGrid->m_nColCount; ++k) {
+            const float shown = m_pGrid->GetCellReal(row, k + 3);
+            if (shown != static_cast<float>(m_table.GetValue(r, k)))
+                m_table.SetValue(r, k, shown);
+        }
     }
     m_table.SetBaseRow(base);
 }

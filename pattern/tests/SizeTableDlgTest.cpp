@@ -194,6 +194,46 @@ TEST_F(SizeTableDlgTest, SizesVariablesDisplaysAndEqualStepsWorkOnTheGrid)
     EXPECT_EQ(GetProfileInt("Settings", "Size Name Dlg Value Style", -1), CSizeTable::relativeSteps);
 }
 
+TEST_F(SizeTableDlgTest, OkWithoutEditsWritesTheFileBackByteForByteInEveryUnitAndDisplay)
+{
+    // Steps such as 3.1 mm and 3.5 mm do not survive a trip through a single-precision cell in
+    // centimetres or inches; the table keeps what the user did not touch exactly.
+    CSizeTableFile f;
+    f.m_headings = {Utf8ToGb("P3(胸围)"), Utf8ToGb("P4(腰围)")};
+    f.m_strBaseName = "M";
+    f.m_sizes = {{"XS", 0x000000FF, {-6.2f, -7.0f}},
+                 {"S", 0x0000FF00, {-3.1f, -3.5f}},
+                 {"M", 0x00FFFFFF, {880.1f, 703.5f}},
+                 {"L", 0x00FF0000, {3.1f, 3.5f}}};
+    std::string error;
+    ASSERT_TRUE(f.Save(Path("coat.psn"), error)) << error;
+    const auto before = ReadBytes(Path("coat.psn"));
+    CMessageBoxCapture boxes;
+    QWidget parent;
+    for (int unit = 1; unit <= 3; ++unit) {
+        for (int mode = CSizeTable::absoluteSteps; mode <= CSizeTable::relativeSteps; ++mode) {
+            WriteProfileInt("Settings", "Size Name Dlg Value Style", mode);
+            CSizeTableDlg dlg(&parent, unit, false, "", {true, Path("coat.bpd"), ""}, Grey());
+            dlg.LoadValues();
+            dlg.OnDisplayMode((mode + 1) % 3);
+            dlg.OnDisplayMode(mode);
+            dlg.OnOK();
+            EXPECT_EQ(dlg.result(), QDialog::Accepted) << unit << " " << mode;
+            EXPECT_EQ(ReadBytes(Path("coat.psn")), before) << unit << " " << mode;
+        }
+    }
+    EXPECT_TRUE(boxes.m_requests.empty());
+
+    // A value typed into the grid is still taken.
+    CSizeTableDlg dlg(&parent, 1, false, "", {true, Path("coat.bpd"), ""}, Grey());
+    dlg.LoadValues();
+    dlg.Grid()->SetCellReal(4, 3, 0.4f);
+    dlg.OnOK();
+    CSizeTableFile written;
+    ASSERT_EQ(written.Load(Path("coat.psn"), error), CSizeTableFile::loaded);
+    EXPECT_EQ(written.m_sizes[3].m_values[0], 4.0f);
+}
+
 TEST_F(SizeTableDlgTest, OkRefusesWhatCannotBeWrittenAndStaysOpen)
 {
     CMessageBoxCapture boxes(IDNO);
