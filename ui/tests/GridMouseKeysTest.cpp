@@ -61,6 +61,44 @@ TEST_F(GridMouse, DragCtrlAndShiftBuildTheSelection)
     EXPECT_EQ(grid.GetCurrentCell(), (GridCellId{2, 3}));
 }
 
+TEST_F(GridMouse, BadBlocksEmptyTheSelectionAndSelectingCanBeSwitchedOff)
+{
+    // Every cell's selected mark follows the set of selected cells.
+    auto marksInStep = [&] {
+        for (int r = 0; r < grid.m_nRowCount; ++r)
+            for (int c = 0; c < grid.m_nColCount; ++c)
+                if (bool(grid.GetCellState(r, c) & GCS_SELECTED) != bool(grid.SelectedCells().count({r, c})))
+                    return false;
+        return true;
+    };
+    const GridCellRange none{6, 5, -1, -1};
+    const struct {
+        int minRow, minCol, maxRow, maxCol;
+    } bad[] = {{-1, 1, 2, 2}, {1, -1, 2, 2}, {2, 1, 1, 2}, {1, 3, 2, 2}, {1, 1, 6, 2}, {1, 1, 2, 5}};
+    for (const auto& b : bad) {
+        grid.SelectBlock(1, 1, 2, 3);
+        ASSERT_EQ(grid.GetSelectionBounds(), (GridCellRange{1, 1, 2, 3}));
+        grid.SelectBlock(b.minRow, b.minCol, b.maxRow, b.maxCol);
+        EXPECT_TRUE(grid.SelectedCells().empty()) << b.minRow << "," << b.minCol << "," << b.maxRow << "," << b.maxCol;
+        EXPECT_EQ(grid.GetSelectionBounds(), none);
+        EXPECT_TRUE(marksInStep());
+    }
+
+    // With selecting off, neither the calls nor the mouse nor Ctrl+A change the selection.
+    grid.SelectBlock(2, 2, 2, 2);
+    grid.m_bSelectOn = false;
+    grid.SelectBlock(1, 1, 3, 3);
+    grid.SelectWholeGrid();
+    Click(125, 10);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid.SelectedCells(), Block(2, 2, 2, 2));
+    EXPECT_TRUE(marksInStep());
+    grid.m_bSelectOn = true;
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid.SelectedCells(), Block(1, 1, 5, 4));
+    EXPECT_TRUE(marksInStep());
+}
+
 TEST_F(GridMouse, PressAndReleaseOnASelectedCellDropsTheSelection)
 {
     Press(75, 30);

@@ -2,6 +2,7 @@
 // cells and printing.
 #include "GridInputSupport.h"
 
+#include "GridDropHandler.h"
 #include "GridTipWnd.h"
 #include "OleData.h"
 #include "PainterDC.h"
@@ -175,6 +176,24 @@ TEST_F(GridDrag, DropTargetsAreEditableBodyCells)
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(target.GetCellText(2, 2), "拖");
     EXPECT_EQ(target.GetCellText(2, 3), "入");
+}
+
+TEST(GridDropRegistration, OnlyOnceAndOnlyForAGridWindow)
+{
+    EnsureApp();
+    QWidget parent;
+    FixedMetricsGrid grid(3, 3, 1, 1);
+    CGridDropHandler handler;
+    EXPECT_FALSE(handler.RegisterGrid(nullptr));
+    EXPECT_FALSE(handler.RegisterGrid(&grid)); // no window yet
+    PlaceSmallGrid(grid, parent);
+    ASSERT_TRUE(handler.RegisterGrid(&grid));
+    EXPECT_TRUE(handler.IsRegistered());
+    EXPECT_FALSE(handler.RegisterGrid(&grid));
+    handler.Revoke();
+    EXPECT_FALSE(handler.IsRegistered());
+    EXPECT_TRUE(handler.RegisterGrid(&grid));
+    handler.Revoke();
 }
 
 TEST(GridTip, ShowsTheWholeTextOfAClippedCellUntilThePointerLeaves)
