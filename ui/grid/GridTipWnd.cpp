@@ -15,6 +15,11 @@ CGridTipWnd::CGridTipWnd() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowH
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
+    // When the program loses the focus the tip goes, with the mouse it holds.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now && isVisible())
+            Hide();
+    });
 }
 
 bool CGridTipWnd::CreateTip(QWidget* parent)

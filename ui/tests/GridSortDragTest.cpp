@@ -231,6 +231,14 @@ TEST(GridTip, ShowsTheWholeTextOfAClippedCellUntilThePointerLeaves)
     QCoreApplication::sendEvent(tip, &leave);
     EXPECT_FALSE(tip->isVisible());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // Shown again, it goes when the program loses the focus.
+    hover(125, 30);
+    hover(75, 30);
+    ASSERT_TRUE(tip->isVisible());
+    QApplication::focusWidget()->clearFocus();
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     ProcessEvents();
 }
 
