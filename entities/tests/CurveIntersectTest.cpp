@@ -245,6 +245,14 @@ TEST(CurveIntersectTest, CurveWithChainsInEveryMode)
         cases.push_back({"zigzag", StraightRun, [&] { return zigzag(20); }, m, {{30, 0}, {50, 0}}});
         cases.push_back({"zigzag beyond", StraightRun, [&] { return zigzag(120); }, m,
                          m & 1 ? std::vector<FloatPoint>{{130, 0}, {150, 0}} : std::vector<FloatPoint>{}});
+        // A chain whose first element lies along the hump's top touches it there.
+        cases.push_back({"touching the top", Hump, [] {
+                             auto chain = std::make_unique<CDrawPoly>();
+                             chain->AddChild(new CDrawLine(10, 20, 90, 20));
+                             chain->AddChild(new CDrawLine(90, 20, 90, 40));
+                             return std::unique_ptr<CDrawLineBase>(std::move(chain));
+                         },
+                         m, {{50, 20}}});
     }
     RunCases(cases, 0.01f);
 
