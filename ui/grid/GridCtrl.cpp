@@ -80,6 +80,10 @@ bool CGridCtrl::Create(const CRect& rect, QWidget* parent, unsigned id, unsigned
     if (style & WS_BORDER)
         setFrameShape(QFrame::Box);
     setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    // The new window takes a font made from the default, as a grid attached to an existing window
+    // does, so the default row height and column width below follow that font.
+    const CFont font(m_lfDefault);
+    OnSetFont(&font, false);
     m_bCreated = true;
     viewport()->setMouseTracking(true);
     if (!m_pDropHandler) {

@@ -211,6 +211,20 @@ TEST_F(GridLayout, DefaultSizesFollowTheFont)
     EXPECT_EQ(m_grid.HeightOfRow(11), 16);
 }
 
+TEST(GridCreate, ANewWindowTakesTheDefaultFontAndItsSizes)
+{
+    EnsureApp();
+    QWidget parent;
+    FixedMetricsGrid grid(3, 2, 1, 1);
+    grid.m_lfDefault = FixedFont(18, 8);
+    ASSERT_TRUE(grid.Create({0, 0, 190, 90}, &parent, 5, WS_CHILD));
+    EXPECT_TRUE(grid.OnGetFont()->IsCreated());
+    EXPECT_EQ(grid.m_nDefaultRowHeight, 18);
+    EXPECT_EQ(grid.m_nDefaultColWidth, 96);
+    EXPECT_EQ(grid.HeightOfRow(2), 18);
+    EXPECT_EQ(grid.WidthOfColumn(1), 96);
+}
+
 TEST_F(GridLayout, FittingToContents)
 {
     const LOGFONT small = FixedFont(10, 5);
