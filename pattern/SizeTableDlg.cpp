@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -79,8 +78,9 @@ CSizeTableDlg::CSizeTableDlg(QWidget* parent, int unit, bool useGivenPath, const
     top->addLayout(lists);
 
     // Sizes: the series and its sizes, the sizes of the table with the edit and the move buttons.
-    auto* sizes = new QGroupBox(QStringLiteral("号型"), this);
+    auto* sizes = new QWidget(this);
     auto* sizeGrid = new QGridLayout(sizes);
+    sizeGrid->setContentsMargins(0, 0, 0, 0);
     m_pSeries = new QComboBox(sizes);
     m_pSeriesSizes = new QListWidget(sizes);
     m_pTableSizes = new QListWidget(sizes);
@@ -100,8 +100,9 @@ CSizeTableDlg::CSizeTableDlg(QWidget* parent, int unit, bool useGivenPath, const
     lists->addWidget(sizes);
 
     // Variables: the standard ones and those of the table, with the edit.
-    auto* variables = new QGroupBox(QStringLiteral("变量"), this);
+    auto* variables = new QWidget(this);
     auto* varGrid = new QGridLayout(variables);
+    varGrid->setContentsMargins(0, 0, 0, 0);
     m_pStandardVars = VariableList(variables);
     m_pTableVars = VariableList(variables);
     m_pVariableEdit = new QLineEdit(variables);

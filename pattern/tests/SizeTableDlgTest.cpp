@@ -15,6 +15,7 @@
 #include "TextCodec.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -119,6 +120,21 @@ TEST_F(SizeTableDlgTest, OpensTheDocumentsTableInTheStoredDisplay)
     // Another series lists its sizes.
     dlg.OnSeriesChanged(1);
     EXPECT_EQ(dlg.m_pSeriesSizes->count(), 3);
+
+    // The check boxes open cleared and each click is recorded at once.
+    const struct {
+        QCheckBox* box;
+        const char* value;
+    } boxes[] = {{dlg.m_pSizeDefault, "Name Size Dlg Default Size Check"},
+                 {dlg.m_pVariableDefault, "Name Size Dlg Default Variable Check"},
+                 {dlg.m_pNoDialogLater, "No Name Size Dlg Later"}};
+    for (const auto& b : boxes) {
+        EXPECT_FALSE(b.box->isChecked()) << b.value;
+        b.box->click();
+        EXPECT_EQ(GetProfileInt("Settings", b.value, -1), 1) << b.value;
+        b.box->click();
+        EXPECT_EQ(GetProfileInt("Settings", b.value, -1), 0) << b.value;
+    }
 }
 
 TEST_F(SizeTableDlgTest, SizesVariablesDisplaysAndEqualStepsWorkOnTheGrid)
