@@ -154,6 +154,12 @@ std::string CSizeTable::CheckBeforeWrite() const
         return "至少应有一个号型";
     if (m_nBaseRow < 0)
         return "必须设置一个基本号型";
+    // A size renamed in the grid to the name of another: the file names its base by name, so
+    // two sizes of one name would make it the first of them when read again.
+    for (size_t r = 1; r < m_rows.size(); ++r)
+        for (size_t q = 0; q < r; ++q)
+            if (m_rows[r].m_strName == m_rows[q].m_strName)
+                return "已经选择了这个号型";
     return {};
 }
 

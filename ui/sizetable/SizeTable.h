@@ -70,7 +70,8 @@ public:
                                   const std::string& registryPath);
 
     // --- what OK checks ---
-    // The message that keeps the dialog open ("至少应有一个号型", "必须设置一个基本号型"), or empty.
+    // The message that keeps the dialog open ("至少应有一个号型", "必须设置一个基本号型", or
+    // "已经选择了这个号型" when two sizes were given one name in the grid), or empty.
     std::string CheckBeforeWrite() const;
     // True when the sizes differ in count, or in a name at the same place, from those read from
     // this table's file (none when no file was read).

@@ -236,6 +236,11 @@ TEST(SizeTable, OkNeedsSizesAndOneBaseAndComparesWithItsOwnDocumentsFile)
     EXPECT_EQ(t.CheckBeforeWrite(), "必须设置一个基本号型");
     t.SetBaseRow(0);
     EXPECT_EQ(t.CheckBeforeWrite(), "");
+    // A size renamed to another's name would make the base ambiguous in the file.
+    t.InsertSize(1, "L");
+    t.SetSizeName(1, "M");
+    EXPECT_EQ(t.CheckBeforeWrite(), "已经选择了这个号型");
+    t.RemoveSize(1);
     EXPECT_TRUE(t.ChangedSinceRead()); // nothing was read for this document
 
     // Each table compares with what it read itself, whatever another document read.
