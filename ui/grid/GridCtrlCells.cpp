@@ -60,7 +60,8 @@ bool IsBlockKind(uint32_t kind)
     return kind == GCK_COMBO || kind == GCK_LIST || kind == GCK_USERDATA;
 }
 
-// The choices of a list block, one string each; empty items are skipped.
+} // namespace
+
 std::vector<std::string> SplitChoices(const GridListChoices& block)
 {
     const std::string all = block.stringId ? LoadResourceString(block.stringId) : block.choices;
@@ -77,8 +78,6 @@ std::vector<std::string> SplitChoices(const GridListChoices& block)
     }
     return items;
 }
-
-} // namespace
 
 GridCellRecord* CGridCtrl::NewCell(int row, int col)
 {

@@ -9,37 +9,12 @@
 
 #include <cstdlib>
 
-namespace {
-
-// The choices of a list cell, in their order, empty items skipped.
-std::vector<std::string> ChoiceItems(const GridListChoices* block)
-{
-    std::vector<std::string> items;
-    if (!block)
-        return items;
-    const std::string all = block->stringId ? LoadResourceString(block->stringId) : block->choices;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = all.find('\t', start);
-        std::string item = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!item.empty())
-            items.push_back(std::move(item));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return items;
-}
-
-} // namespace
-
 void CGridCtrl::BeginCellEdit(int row, int col, unsigned key)
 {
     ScrollCellIntoView(row, col);
     GridCellRecord* cell = Cell(row, col);
     CRect rect;
-    if (!cell || !CanEditCell(row, col) || !IsCellOnScreen(row, col) || !CellBounds(row, col, &rect) ||
-        !cell->editable)
+    if (!cell || !CanEditCell(row, col) || !IsCellOnScreen(row, col) || !CellBounds(row, col, &rect) || !cell->editable)
         return;
     switch (cell->kind) {
     case GCK_TEXT:
@@ -53,7 +28,8 @@ void CGridCtrl::BeginCellEdit(int row, int col, unsigned key)
     case GCK_COMBO:
     case GCK_LIST: {
         NotifyOwner(row, col, LVN_BEGINLABELEDIT);
-        const std::vector<std::string> items = ChoiceItems(cell->choices.get());
+        const std::vector<std::string> items =
+            cell->choices ? SplitChoices(*cell->choices) : std::vector<std::string>();
         new CGridCellChooser(this, &rect, cell->kind == GCK_COMBO ? CBS_DROPDOWN : CBS_DROPDOWNLIST, IDC_GRID_CHOOSER,
                              row, col, items, GetCellText(row, col), key);
         break;

@@ -76,12 +76,33 @@ void PostClose(QWidget* control)
         Qt::QueuedConnection);
 }
 
+// Alt+key (the window's mnemonics) and the finishing keys stay with an in-place control: Tab
+// and Shift+Tab go to its own key handling, which Qt would spend on moving the focus. True when
+// the event was taken.
+template <class KeyPress> bool TakeInPlaceKeys(QEvent* event, KeyPress keyPress)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if ((ke->modifiers() & Qt::AltModifier) || ke->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
+            keyPress(ke);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- CGridCellEditor ----
 
-CGridCellEditor::CGridCellEditor(QWidget* grid, const CRect* rect, unsigned alignStyle, unsigned id, int row,
-                                 int col, const std::string& text, unsigned firstKey)
+CGridCellEditor::CGridCellEditor(QWidget* grid, const CRect* rect, unsigned alignStyle, unsigned id, int row, int col,
+                                 const std::string& text, unsigned firstKey)
     : QLineEdit(ClientOf(grid)), m_pGrid(grid), m_nID(id), m_nRow(row), m_nCol(col), m_sInitialText(text),
       m_bArrowsFinish(firstKey != VK_LBUTTON)
 {
@@ -118,21 +139,7 @@ CGridCellEditor::CGridCellEditor(QWidget* grid, const CRect* rect, unsigned alig
 
 bool CGridCellEditor::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Alt+key (the window's mnemonics) and the finishing keys stay with the edit box.
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if ((ke->modifiers() & Qt::AltModifier) || ke->key() == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
-            keyPressEvent(ke);
-            return true;
-        }
-    }
-    return QLineEdit::event(event);
+    return TakeInPlaceKeys(event, [this](QKeyEvent* ke) { keyPressEvent(ke); }) || QLineEdit::event(event);
 }
 
 void CGridCellEditor::keyPressEvent(QKeyEvent* event)
@@ -266,9 +273,8 @@ void CGridChooserEdit::focusOutEvent(QFocusEvent* event)
 
 // ---- CGridCellChooser ----
 
-CGridCellChooser::CGridCellChooser(QWidget* grid, const CRect* rect, unsigned comboStyle, unsigned id, int row,
-                                   int col, const std::vector<std::string>& items, const std::string& text,
-                                   unsigned firstKey)
+CGridCellChooser::CGridCellChooser(QWidget* grid, const CRect* rect, unsigned comboStyle, unsigned id, int row, int col,
+                                   const std::vector<std::string>& items, const std::string& text, unsigned firstKey)
     : QComboBox(ClientOf(grid)), m_pGrid(grid), m_nID(id), m_nRow(row), m_nCol(col), m_sInitialText(text)
 {
     setObjectName(QStringLiteral("GridCellChooser"));
@@ -342,20 +348,7 @@ std::string CGridCellChooser::WindowText() const
 
 bool CGridCellChooser::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if ((ke->modifiers() & Qt::AltModifier) || ke->key() == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
-            keyPressEvent(ke);
-            return true;
-        }
-    }
-    return QComboBox::event(event);
+    return TakeInPlaceKeys(event, [this](QKeyEvent* ke) { keyPressEvent(ke); }) || QComboBox::event(event);
 }
 
 void CGridCellChooser::HandleKeyDown(QKeyEvent* event)

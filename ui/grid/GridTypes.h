@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A cell address; (-1, -1) is none.
 struct GridCellId {
@@ -64,6 +65,10 @@ struct GridListChoices {
     std::string choices;
     uint32_t stringId = 0;
 };
+
+// The choices of a list block in their order, one string each (from its string resource when it
+// names one); empty items are skipped.
+std::vector<std::string> SplitChoices(const GridListChoices& block);
 
 // Draws an owner-drawn cell: the cell's interior rectangle, the device context, the block's user
 // value.
