@@ -433,22 +433,7 @@ void CDrawCurve::RecomputeSpline()
 // ---------------------------------------------------------------------------------------------
 // Evaluation
 
-int CDrawCurve::GetSegmentCount() const
-{
-    const int n = m_points.GetSize();
-    if (n < 2)
-        return 0;
-    return std::min(n - 1, static_cast<int>(m_segments.size()));
-}
-
-const CurveSegment& CDrawCurve::GetSegment(int i) const
-{
-    static const CurveSegment kNone{};
-    const int count = static_cast<int>(m_segments.size());
-    if (count == 0)
-        return kNone;
-    return m_segments[static_cast<size_t>(std::clamp(i, 0, count - 1))];
-}
+const CurveSegment CDrawCurve::kNoSegment{};
 
 int CDrawCurve::SegmentOf(float t, double* u) const
 {
@@ -469,10 +454,13 @@ thread_local const CDrawCurve::ChordSumScope* t_chordSums = nullptr;
 
 CDrawCurve::ChordSumScope::ChordSumScope(const CDrawCurve& curve) : m_pCurve(&curve), m_pOuter(t_chordSums)
 {
-    // Only the offset distances walk the segments.
+    // Only the offset distances walk the segments; a curve of a few segments is walked as fast
+    // as a table is read, so it gets none.
     if (!curve.m_bOffsetMode)
         return;
     const int count = curve.GetSegmentCount();
+    if (count <= kWalkedSegments)
+        return;
     m_sums.resize(static_cast<size_t>(count) + 1);
     double sum = 0.0;
     for (int k = 0; k < count; ++k) {
@@ -510,13 +498,43 @@ double CDrawCurve::ChordSum(int from, int to) const
     return sumTo - sumFrom;
 }
 
+void CDrawCurve::ChordSumsTo(int i, double* before, double* total) const
+{
+    // The values ChordSum(0, i) and ChordSum(0, count) give, found in one walk.
+    const int count = GetSegmentCount();
+    i = std::clamp(i, 0, count);
+    for (const ChordSumScope* scope = t_chordSums; scope != nullptr; scope = scope->m_pOuter) {
+        if (scope->m_pCurve == this && scope->m_sums.size() == static_cast<size_t>(count) + 1) {
+            *before = scope->m_sums[static_cast<size_t>(i)] - scope->m_sums[0];
+            *total = scope->m_sums[static_cast<size_t>(count)] - scope->m_sums[0];
+            return;
+        }
+    }
+    double sum = 0.0;
+    *before = 0.0;
+    for (int k = 0; k < count; ++k) {
+        if (k == i)
+            *before = sum;
+        sum += m_segments[static_cast<size_t>(k)].length;
+    }
+    if (i == count)
+        *before = sum;
+    *total = sum;
+}
+
 FloatPoint CDrawCurve::OffsetPointAt(int i, double u) const
+{
+    double before, total;
+    ChordSumsTo(i, &before, &total);
+    return OffsetPointAt(i, u, total, before);
+}
+
+FloatPoint CDrawCurve::OffsetPointAt(int i, double u, double L, double before) const
 {
     const CurveSegment& s = GetSegment(i);
     double x = s.X(u);
     double y = s.Y(u);
-    const double L = ChordSum(0, GetSegmentCount());
-    const double S = ChordSum(0, i) + u;
+    const double S = before + u;
     const double D = IsNegligible(L) ? m_fOffsetStart : (m_fOffsetStart * (L - S) + m_fOffsetEnd * S) / L;
     double vx = s.DX(u);
     double vy = s.DY(u);
@@ -566,8 +584,10 @@ FloatPoint CDrawCurve::DisplacedNode(int i) const
 {
     const FloatPoint p = m_points[i];
     const int segments = GetSegmentCount();
-    const double S = ChordSum(0, i);
-    const double R = ChordSum(i, segments);
+    double S, total;
+    ChordSumsTo(i, &S, &total);
+    // ChordSum(i, segments): the running sum to the end less the one to node i.
+    const double R = total - S;
     const double D = IsNegligible(R + S) ? m_fOffsetStart : (R * m_fOffsetStart + S * m_fOffsetEnd) / (R + S);
     // The direction at the node: the segment's first derivative there (the stored end tangent at
     // the last node), then its curl, then its cubic terms.
@@ -609,6 +629,15 @@ float CDrawCurve::GetPointX(int i) const
     if (!m_bOffsetMode || GetSegmentCount() == 0)
         return m_points[i].x;
     return DisplacedNode(i).x;
+}
+
+FloatPoint CDrawCurve::GetShownNode(int i) const
+{
+    if (i < 0 || i >= m_points.GetSize())
+        return {0.0f, 0.0f};
+    if (!m_bOffsetMode || GetSegmentCount() == 0)
+        return m_points[i];
+    return DisplacedNode(i);
 }
 
 float CDrawCurve::GetPointY(int i) const

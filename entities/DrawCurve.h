@@ -33,6 +33,7 @@
 #include "DrawLineBase.h"
 #include "DrawPoint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -107,8 +108,21 @@ public:
     float GetNodeDistance(int i, int j) const;
     static double FloatSqrt(float v);
     // The number of segments the curve evaluates: node count - 1 (0 without nodes).
-    int GetSegmentCount() const;
-    const CurveSegment& GetSegment(int i) const;
+    int GetSegmentCount() const
+    {
+        const int n = m_points.GetSize();
+        if (n < 2)
+            return 0;
+        return std::min(n - 1, static_cast<int>(m_segments.size()));
+    }
+    // Segment i, the index held to the segments there are (an empty segment without any).
+    const CurveSegment& GetSegment(int i) const
+    {
+        const int count = static_cast<int>(m_segments.size());
+        if (count == 0)
+            return kNoSegment;
+        return m_segments[static_cast<size_t>(std::clamp(i, 0, count - 1))];
+    }
 
     // While one lives, the curve's offset distances on this thread read a table of the running
     // chord sums instead of walking the segments, so that a whole-curve operation in offset mode
@@ -123,6 +137,8 @@ public:
         const CDrawCurve* m_pCurve;
         std::vector<double> m_sums;
         const ChordSumScope* m_pOuter;
+        // Up to this many segments the sums are added up where they are needed.
+        static constexpr int kWalkedSegments = 8;
     };
 
     // ---- Sampling and bounds ----
@@ -195,6 +211,8 @@ public:
     bool SetPoint(int i, float x, float y) override;
     float GetPointY(int i) const override;
     float GetPointX(int i) const override;
+    // Node i as GetPointX and GetPointY answer it, both coordinates at once.
+    FloatPoint GetShownNode(int i) const;
     // Nodes, tangents and segments removed; flags stay.
     void RemoveAllPoints() override;
     // The box of the whole curve; a single node's own box; an empty box (see GetSegmentBounds)
@@ -351,10 +369,15 @@ private:
     // The sum of the chord lengths of segments [from, to), as the difference of the running sums
     // from the first segment.
     double ChordSum(int from, int to) const;
+    // ChordSum(0, i) and ChordSum(0, segment count) at once.
+    void ChordSumsTo(int i, double* before, double* total) const;
+    static const CurveSegment kNoSegment;
     // Offset distances at the start and the end of segment i.
     void SegmentOffsets(int i, double* dS, double* dE) const;
     // Point of segment i at u moved by the offset distance there (GetPointAt's rule).
     FloatPoint OffsetPointAt(int i, double u) const;
+    // The same with the chord sums given: L of the whole curve, before of the segments before i.
+    FloatPoint OffsetPointAt(int i, double u, double L, double before) const;
     // Node i displaced by the offset there (GetPointX / GetPointY in offset mode).
     FloatPoint DisplacedNode(int i) const;
     // The stored tangent of node i; zero for an index that has none.

@@ -347,8 +347,7 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
         }
         d0 = d1;
     }
-    const int last = m_points.GetSize() - 1;
-    offer({GetPointX(last), GetPointY(last)});
+    offer(GetShownNode(m_points.GetSize() - 1));
     return found;
 }
 
@@ -356,8 +355,10 @@ double CDrawCurve::RefineOffsetRoot(int i, double u, float a, float b, float c) 
 {
     // The scan brackets a crossing to within 0.1: halve that bracket down to the float's reach.
     const double h = GetSegment(i).length;
+    const double L = ChordSum(0, GetSegmentCount());
+    const double before = ChordSum(0, i);
     auto side = [&](double v) {
-        const FloatPoint p = OffsetPointAt(i, v);
+        const FloatPoint p = OffsetPointAt(i, v, L, before);
         return static_cast<double>(a) * p.x + static_cast<double>(b) * p.y + c;
     };
     double lo = std::max(u - 0.1, 0.0), hi = std::min(u + 0.1, h);

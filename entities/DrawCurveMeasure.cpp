@@ -133,10 +133,6 @@ float CDrawCurve::OffsetSearch(float x, float y, int steps) const
 {
     const int n = m_points.GetSize();
     for (int j = 0; j < GetSegmentCount(); ++j) {
-        int made = steps;
-        const std::vector<FloatPoint> p = FlattenSegment(j, &made);
-        if (p.size() < 2)
-            continue;
         const CDrawRect box = GetSegmentBounds(j);
         const float x0 = box.GetPointX(0), y0 = box.GetPointY(0), x1 = box.GetPointX(1), y1 = box.GetPointY(1);
         // A point just outside the box is pulled onto it.
@@ -150,6 +146,11 @@ float CDrawCurve::OffsetSearch(float x, float y, int steps) const
         if (qy > y1 && qy < y1 + 0.1f)
             qy = y1;
         if (qx < x0 || qx > x1 || qy < y0 || qy > y1)
+            continue;
+        // Only a segment whose box holds the point is cut into steps.
+        int made = steps;
+        const std::vector<FloatPoint> p = FlattenSegment(j, &made);
+        if (p.size() < 2)
             continue;
         auto between = [](float v, float a, float b) {
             return v >= std::min(a, b) - 0.01f && v <= std::max(a, b) + 0.01f;

@@ -248,8 +248,10 @@ CDrawRect CDrawCurve::GetSegmentBounds(int i) const
         if (y > maxY)
             maxY = y;
     };
-    extend(GetPointX(i), GetPointY(i));
-    extend(GetPointX(i + 1), GetPointY(i + 1));
+    const FloatPoint from = GetShownNode(i);
+    const FloatPoint to = GetShownNode(i + 1);
+    extend(from.x, from.y);
+    extend(to.x, to.y);
     const CurveSegment& s = m_segments[static_cast<size_t>(i)];
     const double h = s.length;
     if (IsNegligible(h))

@@ -6,6 +6,7 @@
 // are made from it.
 #include "DrawPoly.h"
 
+#include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawPoint.h"
 #include "DrawRect.h"
@@ -28,13 +29,19 @@ float Dist(FloatPoint a, FloatPoint b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-
-FloatPoint Last(const CDrawObj* e)
+// A point of an element; a curve in offset mode places it in one go rather than once per
+// coordinate.
+FloatPoint PointOf(const CDrawObj* e, int i)
 {
-    const int last = e->GetPointCount() - 1;
-    return {e->GetPointX(last), e->GetPointY(last)};
+    if (e->m_dwType & DOT_CURVE)
+        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e))
+            return curve->GetShownNode(i);
+    return {e->GetPointX(i), e->GetPointY(i)};
 }
+
+FloatPoint First(const CDrawObj* e) { return PointOf(e, 0); }
+
+FloatPoint Last(const CDrawObj* e) { return PointOf(e, e->GetPointCount() - 1); }
 
 const CDrawLineBase* Line(const CDrawObj* e) { return static_cast<const CDrawLineBase*>(e); }
 
