@@ -15,6 +15,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"size_table", "fuzz/corpus/size_table", &CheckSizeTableFile},
         {"grid_transfer_text", "fuzz/corpus/grid_transfer_text", &CheckGridTransferText},
         {"nest_instance", "fuzz/corpus/nest_instance", &CheckNestInstance},
+        {"formula_list", "fuzz/corpus/formula_list", &CheckFormulaList},
     };
     return checks;
 }

@@ -51,3 +51,6 @@ std::string CheckGridTransferText(const uint8_t* data, size_t size);
 // A strip-nesting instance file as the lay engine reads it: refused with a message, or accepted as
 // valid and, when small, laid soundly on a tiny budget.
 std::string CheckNestInstance(const uint8_t* data, size_t size);
+// The calculator's formula list file ("Fomula.fla"): a refused file gives an empty list and a
+// reason, an accepted one writes and reads back the same list.
+std::string CheckFormulaList(const uint8_t* data, size_t size);

@@ -17,6 +17,7 @@
 #include "GridTransferText.h"
 #include "PatternData.h"
 #include "SettingsStore.h"
+#include "FormulaListFile.h"
 #include "SizeTableFile.h"
 #include "TextCodec.h"
 
@@ -218,6 +219,25 @@ void WriteSizeTableSeeds()
     WriteSeed("size_table", "no-variables", narrow.Data());
 }
 
+void WriteFormulaListSeeds()
+{
+    WriteSeed("formula_list", "empty-list", CFormulaListFile::Encode({}));
+    WriteSeed("formula_list", "three",
+              CFormulaListFile::Encode({"2+3", Utf8ToGb("<胸围>/4+1.5"), "sin(rad(30))*<W>"}));
+    // The long length form (0xFF, uint16) of one formula of 300 bytes.
+    std::string longFormula;
+    for (int i = 0; i < 60; ++i)
+        longFormula += "1+2*";
+    longFormula += std::string(60, '9');
+    WriteSeed("formula_list", "long-formula", CFormulaListFile::Encode({"x^2", longFormula}));
+    // 65535 empty formulas: the count in its uint32 form.
+    WriteSeed("formula_list", "count-uint32", CFormulaListFile::Encode(std::vector<std::string>(65535)));
+    // A short formula in the long length forms, which readers accept though the writer does not
+    // make them.
+    WriteSeed("formula_list", "short-in-long-forms",
+              std::vector<uint8_t>{2, 0, 0xFF, 3, 0, 'a', 'b', 'c', 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'x'});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -242,6 +262,7 @@ int main(int argc, char** argv)
     WriteTextSeeds();
     WriteSizeTableSeeds();
     WriteGridTransferSeeds();
+    WriteFormulaListSeeds();
 
     std::error_code ec;
     fs::remove_all(dir, ec);

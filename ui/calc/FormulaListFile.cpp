@@ -1,0 +1,174 @@
+#include "FormulaListFile.h"
+
+#include "AtomicFile.h"
+#include "File.h"
+#include "SizeTableFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
+}
+
+// A bounded little-endian reader over the file's bytes.
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    size_t Left() const { return m_size - m_pos; }
+    bool U8(uint32_t& v)
+    {
+        if (Left() < 1)
+            return false;
+        v = m_data[m_pos++];
+        return true;
+    }
+    bool U16(uint32_t& v)
+    {
+        if (Left() < 2)
+            return false;
+        v = static_cast<uint32_t>(m_data[m_pos]) | (static_cast<uint32_t>(m_data[m_pos + 1]) << 8);
+        m_pos += 2;
+        return true;
+    }
+    bool U32(uint32_t& v)
+    {
+        if (Left() < 4)
+            return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<uint32_t>(m_data[m_pos + static_cast<size_t>(i)]) << (8 * i);
+        m_pos += 4;
+        return true;
+    }
+    void Bytes(std::string& out, size_t n)
+    {
+        out.assign(reinterpret_cast<const char*>(m_data + m_pos), n);
+        m_pos += n;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+} // namespace
+
+std::vector<uint8_t> CFormulaListFile::Encode(const std::vector<std::string>& formulas)
+{
+    std::vector<uint8_t> out;
+    const size_t count = formulas.size();
+    if (count < 0xFFFF)
+        PutU16(out, static_cast<uint16_t>(count));
+    else {
+        PutU16(out, 0xFFFF);
+        PutU32(out, static_cast<uint32_t>(count));
+    }
+    for (const std::string& f : formulas) {
+        const size_t len = f.size();
+        if (len < 255)
+            out.push_back(static_cast<uint8_t>(len));
+        else if (len < 0xFFFE) {
+            out.push_back(0xFF);
+            PutU16(out, static_cast<uint16_t>(len));
+        } else {
+            out.push_back(0xFF);
+            PutU16(out, 0xFFFF);
+            PutU32(out, static_cast<uint32_t>(len));
+        }
+        out.insert(out.end(), f.begin(), f.end());
+    }
+    return out;
+}
+
+bool CFormulaListFile::Decode(const uint8_t* data, size_t size, std::vector<std::string>& formulas,
+                              std::string& error)
+{
+    formulas.clear();
+    Reader in(data, size);
+    auto fail = [&](const char* why) {
+        formulas.clear();
+        error = why;
+        return false;
+    };
+    uint32_t count = 0;
+    if (!in.U16(count))
+        return fail("文件太短，没有公式数目");
+    if (count == 0xFFFF && !in.U32(count))
+        return fail("文件太短，没有公式数目");
+    // Every formula takes at least its one length byte.
+    if (count > in.Left())
+        return fail("公式数目超出文件长度");
+    std::vector<std::string> list;
+    list.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t len = 0;
+        if (!in.U8(len))
+            return fail("文件在公式中间结束");
+        if (len == 0xFF) {
+            if (!in.U16(len))
+                return fail("文件在公式中间结束");
+            if (len == 0xFFFE)
+                return fail("公式长度的格式不对");
+            if (len == 0xFFFF && !in.U32(len))
+                return fail("文件在公式中间结束");
+        }
+        if (len > in.Left())
+            return fail("公式长度超出文件长度");
+        std::string text;
+        in.Bytes(text, len);
+        list.push_back(std::move(text));
+    }
+    if (in.Left() != 0)
+        return fail("最后一个公式后面还有多余的数据");
+    formulas = std::move(list);
+    return true;
+}
+
+CFormulaListFile::LoadResult CFormulaListFile::Load(const std::string& path, std::vector<std::string>& formulas,
+                                                     std::string& error)
+{
+    formulas.clear();
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f)
+        return missing;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
+        if (bytes.size() + n > kMaxFileSize) {
+            error = "文件太大，不是公式列表文件";
+            return damaged;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    if (std::ferror(f.get())) {
+        error = std::string("读文件出错：") + std::strerror(errno);
+        return damaged;
+    }
+    return Decode(bytes.data(), bytes.size(), formulas, error) ? loaded : damaged;
+}
+
+bool CFormulaListFile::Save(const std::string& path, const std::vector<std::string>& formulas, std::string& error)
+{
+    try {
+        WriteFileAtomically(path, Encode(formulas));
+        return true;
+    } catch (const CFileException& e) {
+        error = CSizeTableFile::ErrorText(e);
+        return false;
+    }
+}
