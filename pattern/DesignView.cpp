@@ -44,6 +44,12 @@ intptr_t CDesignView::SendMessage(unsigned message, uintptr_t wParam, intptr_t l
     }
 }
 
+void CDesignView::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    QMetaObject::invokeMethod(
+        this, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); }, Qt::QueuedConnection);
+}
+
 void CDesignView::OnDigitizerData(int code, int32_t* reading)
 {
     // The digitizer run is not built yet: the reading is taken and dropped.

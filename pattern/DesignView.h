@@ -29,6 +29,8 @@ public:
     // The window messages sent to the view (the main frame relays the digitizer's readings);
     // answers the handler's result, 0 for a message the view does not handle.
     intptr_t SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+    // A posted message: SendMessage runs from the event loop (the command bar's typed input).
+    void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
     // A digitizer reading: the function code of the puck button and the position (two int32,
     // hundredths of a millimetre; valid only during the call).
     void OnDigitizerData(int code, int32_t* reading);

@@ -51,6 +51,10 @@ enum : unsigned {
     ID_SETTINGS_UNITS = 33046,
     ID_VIEW_TOOLBAR_CHOOSER = 33079,
     ID_VIEW_ZOOM_PREVIOUS = 33168,
+    ID_SETTINGS_MONITOR = 33164,
+    ID_VIEW_ACTUAL_SIZE = 33166,
+    ID_SETTINGS_PLOTTER = 33169,
+    ID_SETTINGS_DOT_SHAPE = 33170,
 
     // Toolbar toggles of the main frame: the command id is the bar id.
     ID_VIEW_PIECE_TOOLBAR = 400,
@@ -92,6 +96,11 @@ enum : unsigned {
     IDD_AUTOSAVE = 321,
     IDD_LINE_WEIGHT = 327,
     IDD_LINE_STYLE = 331,
+    IDD_VALUE_PICK = 323,
+    IDD_CALCULATOR = 135,
+    IDD_MONITOR = 355,
+    IDD_PLOTTER_CALIBRATION = 358,
+    IDD_POINT_SHAPE = 359,
 };
 
 // Strings that are not command strings.

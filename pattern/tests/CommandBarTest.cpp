@@ -1,0 +1,332 @@
+// The command bar's typed input: what each form posts to the active view in each display unit,
+// the prompt and value mode, the keys it passes on, and the part pick list read from the size
+// table file. The view's tools are not built yet, so a recording receiver stands in for them.
+#include "CommandBar.h"
+
+#include "MessageBox.h"
+#include "Profile.h"
+#include "Resource.h"
+#include "ShellTestSupport.h"
+#include "SizeTableFile.h"
+#include "TextCodec.h"
+#include "ValuePickDlg.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+using namespace shelltest;
+
+namespace {
+
+struct Posted {
+    unsigned message;
+    uintptr_t wParam;
+    intptr_t lParam;
+    float W() const
+    {
+        uint32_t bits = static_cast<uint32_t>(wParam);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    float L() const
+    {
+        uint32_t bits = static_cast<uint32_t>(lParam);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+};
+
+class RecordingReceiver : public CCommandBarReceiver {
+public:
+    bool HasActiveView() override { return m_bView; }
+    int ActiveDocumentUnit() override { return m_nUnit; }
+    void PostToView(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
+        m_posted.push_back({message, wParam, lParam});
+    }
+    void SendKeyUpToView(const QKeyEvent& event) override { m_keysUp.push_back(event.key()); }
+
+    bool m_bView = true;
+    int m_nUnit = 0;
+    std::vector<Posted> m_posted;
+    std::vector<int> m_keysUp;
+};
+
+class CommandBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        ResetProgramState();
+        m_dir = MakeTempDir("cmdbar");
+        m_bar = std::make_unique<CCommandBar>(nullptr);
+        m_bar->SetReceiver(&m_receiver);
+        m_bar->resize(800, 24);
+    }
+    void TearDown() override
+    {
+        m_bar.reset();
+        std::filesystem::remove_all(m_dir);
+        ResetProgramState();
+    }
+    // A size table with XW(胸围) and YW(腰围), base size M at 880 and 700 mm.
+    void WriteSizeTable()
+    {
+        CSizeTableFile table;
+        table.m_headings = {Utf8ToGb("XW(胸围)"), Utf8ToGb("YW(腰围)")};
+        table.m_strBaseName = "M";
+        table.m_sizes = {{"S", 0x00FF0000, {-40.0f, -30.0f}}, {"M", 0x00FFFFFF, {880.0f, 700.0f}}};
+        const std::string path = m_dir + "/coat.psn";
+        std::string error;
+        ASSERT_TRUE(table.Save(path, error)) << error;
+        WriteProfileString("Settings", "Size File Name", path);
+    }
+    void Type(const char* text)
+    {
+        m_bar->m_wndInput->setText(QString::fromUtf8(text));
+        m_receiver.m_posted.clear();
+        m_bar->ParseCommandInput();
+    }
+    void Key(QEvent::Type type, int key, bool autoRepeat = false)
+    {
+        QKeyEvent e(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(m_bar->m_wndInput, &e);
+    }
+
+    RecordingReceiver m_receiver;
+    std::unique_ptr<CCommandBar> m_bar;
+    std::string m_dir;
+};
+
+} // namespace
+
+TEST_F(CommandBarTest, TypedInputPostsTheMessagesAndValuesOfEachForm)
+{
+    WriteSizeTable();
+    CMessageBoxCapture boxes;
+    constexpr unsigned none = 0;
+    struct Case {
+        const char* typed;
+        int unit;
+        int valueMode;
+        unsigned message;
+        float w, l;
+    } cases[] = {
+        // Relative points carry millimetres whatever the mode.
+        {"@10,-5", 0, 0, WM_TYPEDRELPOINT, 10.0f, -5.0f},
+        {"@10,-5", 0, 1, WM_TYPEDRELPOINT, 10.0f, -5.0f},
+        {"@10,-5", 1, 1, WM_TYPEDRELPOINT, 100.0f, -50.0f},
+        {"@xw/4,1", 1, 0, WM_TYPEDRELPOINT, 220.0f, 10.0f},
+        // Polar: a length and an angle in degrees.
+        {"L100,90", 0, 0, WM_TYPEDRELPOINT, 100.0f * std::cos(1.5707964f), 100.0f},
+        {"l100,180", 0, 1, WM_TYPEDRELPOINT, -100.0f, 100.0f * std::sin(3.1415927f)},
+        {"L10,90", 1, 0, WM_TYPEDRELPOINT, 100.0f * std::cos(1.5707964f), 100.0f},
+        // Two values: millimetres outside value mode, the display unit in it.
+        {"100,50", 0, 0, WM_TYPEDORTHOPOINT, 100.0f, 50.0f},
+        {"100,50", 1, 0, WM_TYPEDORTHOPOINT, 1000.0f, 500.0f},
+        {"100,50", 1, 1, WM_TYPEDPOINT, 100.0f, 50.0f},
+        {"1,2", 2, 1, WM_TYPEDPOINT, static_cast<float>(25.4) * 0.03937008f, static_cast<float>(50.8) * 0.03937008f},
+        {"xw,yw", 1, 1, WM_TYPEDPOINT, 88.0f, 70.0f},
+        // One value: only in value mode, in the display unit.
+        {"25", 0, 0, none, 0, 0},
+        {"25", 0, 1, WM_TYPEDSNAPVALUE, 25.0f, 0},
+        {"25", 1, 1, WM_TYPEDSNAPVALUE, 25.0f, 0},
+        {"xw/4", 1, 1, WM_TYPEDSNAPVALUE, 22.0f, 0},
+        {"xw/4", 0, 1, WM_TYPEDSNAPVALUE, 220.0f, 0},
+        {"3", 3, 1, WM_TYPEDSNAPVALUE, static_cast<float>(3.0 * static_cast<double>(33.333f)) * 0.0300003f, 0},
+        // "t" and a number: taken as typed, not evaluated and not converted.
+        {"t2.5", 1, 1, WM_TYPEDSNAPVALUE, 2.5f, 0},
+        {"T", 1, 1, WM_TYPEDSNAPVALUE, 0.0f, 0},
+        {"t 1e2x", 0, 1, WM_TYPEDSNAPVALUE, 100.0f, 0},
+        {"tinf", 0, 1, WM_TYPEDSNAPVALUE, 0.0f, 0},
+        {"t2.5", 1, 0, none, 0, 0},
+        // Refused expressions post nothing.
+        {"2+", 0, 1, none, 0, 0},
+        {"@1,*", 0, 0, none, 0, 0},
+        {"L5/0,3", 0, 0, none, 0, 0},
+        {"", 0, 1, none, 0, 0},
+    };
+    for (const Case& c : cases) {
+        m_receiver.m_nUnit = c.unit;
+        m_bar->m_bValueMode = c.valueMode;
+        m_bar->m_nCommandId = 32776;
+        m_bar->m_nStep = 2;
+        Type(c.typed);
+        EXPECT_TRUE(m_bar->m_wndInput->text().isEmpty()) << c.typed;
+        if (c.message == none) {
+            EXPECT_TRUE(m_receiver.m_posted.empty()) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(m_receiver.m_posted.size(), 1u) << c.typed;
+        const Posted& p = m_receiver.m_posted[0];
+        EXPECT_EQ(p.message, c.message) << c.typed;
+        EXPECT_FLOAT_EQ(p.W(), c.w) << c.typed << " unit " << c.unit;
+        if (c.message == WM_TYPEDSNAPVALUE) {
+            EXPECT_EQ(p.lParam, static_cast<intptr_t>(32776 | (2 << 16))) << c.typed;
+            EXPECT_STREQ(g_szLastInput, c.typed);
+        } else
+            EXPECT_FLOAT_EQ(p.L(), c.l) << c.typed << " unit " << c.unit;
+    }
+}
+
+TEST_F(CommandBarTest, UnitFactorAndTheUnitWithoutADocument)
+{
+    EXPECT_FLOAT_EQ(CCommandBar::UnitFactor(0), 1.0f);
+    EXPECT_FLOAT_EQ(CCommandBar::UnitFactor(1), 0.1f);
+    EXPECT_FLOAT_EQ(CCommandBar::UnitFactor(2), 0.03937008f);
+    EXPECT_FLOAT_EQ(CCommandBar::UnitFactor(3), 0.0300003f);
+    EXPECT_FLOAT_EQ(CCommandBar::UnitFactor(7), 1.0f);
+    m_receiver.m_nUnit = -1;
+    EXPECT_EQ(m_bar->DisplayUnit(), 1);
+    WriteProfileInt("Settings", "Scale Int Item", 2);
+    EXPECT_EQ(m_bar->DisplayUnit(), 2);
+}
+
+TEST_F(CommandBarTest, PromptTextAndValueMode)
+{
+    const std::string line = "直线\n\t选择第一点\n\t选择下一点；右键结束\n选择一条已有线条\n\t输入相对坐标";
+    int mode = 5;
+    EXPECT_EQ(CCommandBar::PromptText(line, 0, mode), "直线          选择第一点");
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(CCommandBar::PromptText(line, 2, mode), "直线     选择一条已有线条");
+    EXPECT_EQ(mode, 0);
+    // Consecutive line feeds count as one.
+    EXPECT_EQ(CCommandBar::PromptText("A\n\n\nhint\tmore", 0, mode), "A     hint     more");
+    EXPECT_EQ(mode, 1);
+    // A step without a piece shows the name alone and keeps the mode.
+    EXPECT_EQ(CCommandBar::PromptText(line, 4, mode), "直线");
+    EXPECT_EQ(mode, -1);
+
+    // ShowPrompt keeps the command and step, empties the input; command 0 clears the mode.
+    m_bar->m_bValueMode = 1;
+    m_bar->m_wndInput->setText("12");
+    EXPECT_EQ(m_bar->ShowPrompt(ID_VIEW_CALCULATOR, 0), 1);
+    EXPECT_EQ(m_bar->m_wndPrompt->text(), "计算器     计算器");
+    EXPECT_EQ(m_bar->m_bValueMode, 0);
+    EXPECT_EQ(m_bar->m_nCommandId, static_cast<unsigned>(ID_VIEW_CALCULATOR));
+    EXPECT_TRUE(m_bar->m_wndInput->text().isEmpty());
+    m_bar->m_bValueMode = 1;
+    EXPECT_EQ(m_bar->ShowPrompt(ID_VIEW_CALCULATOR, 3), 1);
+    EXPECT_EQ(m_bar->m_wndPrompt->text(), "计算器");
+    EXPECT_EQ(m_bar->m_bValueMode, 1);
+    EXPECT_EQ(m_bar->ShowPrompt(0, 0), 1);
+    EXPECT_TRUE(m_bar->m_wndPrompt->text().isEmpty());
+    EXPECT_EQ(m_bar->m_bValueMode, 0);
+
+    // The readouts and the layout.
+    m_bar->show();
+    ProcessEvents();
+    m_bar->ShowCursorOffset(3.25f, -100.0f);
+    EXPECT_EQ(m_bar->m_wndDx->text(), "dx:  3.2");
+    EXPECT_EQ(m_bar->m_wndDy->text(), "dy:-100.0");
+    EXPECT_EQ(m_bar->m_wndInput->geometry(), QRect(800 - 372, 0, 160, 24));
+    EXPECT_EQ(m_bar->m_wndPrompt->geometry(), QRect(0, 0, 800 - 372, 24));
+    EXPECT_EQ(m_bar->m_wndDy->geometry(), QRect(800 - 53, 0, 53, 24));
+}
+
+TEST_F(CommandBarTest, EnterAndKeyReleases)
+{
+    m_bar->m_bValueMode = 1;
+    m_bar->m_wndInput->setText("7");
+    // Enter held down: the repeats are swallowed.
+    Key(QEvent::KeyPress, Qt::Key_Return);
+    Key(QEvent::KeyPress, Qt::Key_Return, true);
+    m_bar->m_wndInput->setText("8");
+    Key(QEvent::KeyPress, Qt::Key_Return, true);
+    ASSERT_EQ(m_receiver.m_posted.size(), 1u);
+    EXPECT_FLOAT_EQ(m_receiver.m_posted[0].W(), 7.0f);
+    EXPECT_EQ(m_bar->m_wndInput->text(), "8");
+
+    // Key releases copy the input and pass the moving keys to the view.
+    m_bar->m_wndInput->setText("L50,");
+    Key(QEvent::KeyRelease, Qt::Key_A);
+    EXPECT_STREQ(g_szLastInput, "L50,");
+    Key(QEvent::KeyRelease, Qt::Key_PageDown);
+    Key(QEvent::KeyRelease, Qt::Key_Backspace);
+    Key(QEvent::KeyRelease, Qt::Key_Home);
+    EXPECT_EQ(m_receiver.m_keysUp, (std::vector<int>{Qt::Key_PageDown, Qt::Key_Backspace}));
+
+    // Without a document window Enter throws nothing away and posts nothing; keys go nowhere.
+    m_receiver.m_bView = false;
+    m_receiver.m_posted.clear();
+    m_bar->m_wndInput->setText("9");
+    Key(QEvent::KeyPress, Qt::Key_Return);
+    Key(QEvent::KeyRelease, Qt::Key_Left);
+    EXPECT_TRUE(m_receiver.m_posted.empty());
+    EXPECT_EQ(m_receiver.m_keysUp.size(), 2u);
+    EXPECT_EQ(m_bar->m_wndInput->text(), "9");
+}
+
+TEST_F(CommandBarTest, RightClickPicksAPartVariable)
+{
+    WriteSizeTable();
+    m_receiver.m_nUnit = 1;
+    std::vector<std::string> rows;
+    auto old = CDialog::SetModalHandler([&](CDialog& dialog) {
+        auto& pick = dynamic_cast<CValuePickDlg&>(dialog);
+        for (int i = 0; i < pick.m_wndList->count(); ++i)
+            rows.push_back(pick.m_wndList->item(i)->text().toStdString());
+        EXPECT_EQ(pick.geometry(), QRect(500, 230, 140, 170));
+        pick.m_nPicked = 0;
+        return IDOK;
+    });
+    m_bar->m_wndInput->setText("2*");
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(500, 400), Qt::RightButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(m_bar->m_wndPrompt, &up);
+    EXPECT_EQ(m_bar->m_wndInput->text(), "2*xw");
+    EXPECT_EQ(rows, (std::vector<std::string>{"XW(胸围)   88.0", "YW(腰围)   70.0"}));
+
+    // Lower case covers what was typed before; Chinese text stays whole.
+    m_bar->m_wndInput->setText("胸Ab+");
+    m_bar->OnPickPart(QPoint(500, 400));
+    EXPECT_EQ(m_bar->m_wndInput->text(), "胸ab+xw");
+    CDialog::SetModalHandler(old);
+
+    // Long names are shown cut at a character boundary within 11 bytes.
+    EXPECT_EQ(CValuePickDlg::RowText({Utf8ToGb("ABCDEFGHI(胸围)"), 1.25f}), "ABCDEFGHI(   1.2");
+}
+
+TEST_F(CommandBarTest, ADamagedSizeTableIsReportedAndPlainNumbersStillWork)
+{
+    const std::string path = m_dir + "/bad.psn";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write("\x02\x00\x00\x00\xff\xff\xff\x7f", 8);
+    }
+    WriteProfileString("Settings", "Size File Name", path);
+    CMessageBoxCapture boxes;
+    bool opened = false;
+    auto old = CDialog::SetModalHandler([&](CDialog&) {
+        opened = true;
+        return IDCANCEL;
+    });
+    m_bar->OnPickPart(QPoint(10, 10));
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_NE(boxes.m_requests[0].text.find(path), std::string::npos);
+    // No file at all: no list and no message.
+    WriteProfileString("Settings", "Size File Name", m_dir + "/none.psn");
+    m_bar->OnPickPart(QPoint(10, 10));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(boxes.m_requests.size(), 1u);
+    CDialog::SetModalHandler(old);
+
+    WriteProfileString("Settings", "Size File Name", path);
+    m_bar->m_bValueMode = 1;
+    Type("4");
+    ASSERT_EQ(m_receiver.m_posted.size(), 1u);
+    EXPECT_FLOAT_EQ(m_receiver.m_posted[0].W(), 4.0f);
+}
