@@ -562,22 +562,25 @@ FloatPoint CDrawCurve::OffsetPointAt(int i, double u, double L, double before) c
 
 void CDrawCurve::GetPointAt(float t, CDrawPoint* out) const
 {
+    if (out == nullptr || m_points.GetSize() < 2)
+        return;
+    const FloatPoint p = PointAtParameter(t);
+    out->SetXY(p.x, p.y);
+}
+
+FloatPoint CDrawCurve::PointAtParameter(float t) const
+{
     const int n = m_points.GetSize();
-    if (out == nullptr || n < 2)
-        return;
-    if (GetSegmentCount() == 0 || (std::isfinite(t) && TruncToInt(t) >= n - 1)) {
-        out->SetXY(GetPointX(n - 1), GetPointY(n - 1));
-        return;
-    }
+    if (n < 2)
+        return {0.0f, 0.0f};
+    if (GetSegmentCount() == 0 || (std::isfinite(t) && TruncToInt(t) >= n - 1))
+        return GetShownNode(n - 1);
     double u = 0.0;
     const int i = SegmentOf(t, &u);
-    if (m_bOffsetMode) {
-        const FloatPoint p = OffsetPointAt(i, u);
-        out->SetXY(p.x, p.y);
-        return;
-    }
+    if (m_bOffsetMode)
+        return OffsetPointAt(i, u);
     const CurveSegment& s = GetSegment(i);
-    out->SetXY(static_cast<float>(s.X(u)), static_cast<float>(s.Y(u)));
+    return {static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
 }
 
 FloatPoint CDrawCurve::DisplacedNode(int i) const

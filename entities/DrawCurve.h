@@ -90,6 +90,8 @@ public:
     // The curve point at t into out's point 0 (displaced in offset mode); t at or past n - 1
     // gives the last node. Nothing is written with fewer than two nodes.
     void GetPointAt(float t, CDrawPoint* out) const;
+    // The same point as a value ((0, 0) with fewer than two nodes).
+    FloatPoint PointAtParameter(float t) const;
     // dx/du and dy/du of the spline at t (difference quotients over 0.1 near the two ends).
     float GetDerivativeXAt(float t) const;
     float GetDerivativeYAt(float t) const;

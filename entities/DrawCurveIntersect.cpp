@@ -94,9 +94,7 @@ double StepFraction(double x, double y, FloatPoint a, FloatPoint b)
 
 FloatPoint PointOf(const CDrawCurve* curve, float t)
 {
-    CDrawPoint p;
-    curve->GetPointAt(t, &p);
-    return {p.GetPointX(0), p.GetPointY(0)};
+    return curve->PointAtParameter(t);
 }
 
 double Distance(FloatPoint a, FloatPoint b)

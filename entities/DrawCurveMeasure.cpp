@@ -183,13 +183,16 @@ bool CDrawCurve::RefinePointParameter(float* t, float x, float y) const
 {
     if (t == nullptr || m_points.GetSize() < 2)
         return false;
-    CDrawPoint p;
-    GetPointAt(*t, &p);
-    float d = p.DistanceToXY(x, y);
+    // The distance as CDrawPoint::DistanceToXY measures it.
+    auto distance = [x, y](FloatPoint p) {
+        const float dx = p.x - x;
+        const float dy = p.y - y;
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    float d = distance(PointAtParameter(*t));
     float step = 0.01f;
     for (int k = 0; k < kMaxRefineSteps && d >= 0.1f && step >= 0.0001f; ++k) {
-        GetPointAt(*t + step, &p);
-        const float trial = p.DistanceToXY(x, y);
+        const float trial = distance(PointAtParameter(*t + step));
         if (trial < d) {
             *t += step;
             d = trial;

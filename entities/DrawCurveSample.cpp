@@ -256,7 +256,6 @@ CDrawRect CDrawCurve::GetSegmentBounds(int i) const
     const double h = s.length;
     if (IsNegligible(h))
         return CDrawRect(minX, minY, maxX, maxY);
-    CDrawPoint p;
     for (int axis = 0; axis < 2; ++axis) {
         double u[2];
         const int k = axis == 0 ? StationaryForBounds(s.bx, s.cx, s.dx, u) : StationaryForBounds(s.by, s.cy, s.dy, u);
@@ -264,8 +263,8 @@ CDrawRect CDrawCurve::GetSegmentBounds(int i) const
             if (!(u[r] > -1.0 && u[r] < h + 1.0))
                 continue;
             const double at = std::clamp(u[r], 0.0, h);
-            GetPointAt(static_cast<float>(i + at / h), &p);
-            extend(p.GetPointX(0), p.GetPointY(0));
+            const FloatPoint p = PointAtParameter(static_cast<float>(i + at / h));
+            extend(p.x, p.y);
         }
     }
     return CDrawRect(minX, minY, maxX, maxY);
