@@ -117,6 +117,15 @@ public:
     // The perpendicular line at (x, y) of the element on which the point lies; false when none.
     virtual bool GetPerpendicularAt(float x, float y, CDrawLine* out) const;
 
+    // The same four operations under the names the tools of the pattern program call them by.
+    float LengthAlongToXY(float x, float y, bool mode) const { return GetLengthToPoint(x, y, mode ? 1 : 0); }
+    bool AnyElementNearPoint(const CDrawObj* pt) const { return IsPointObjNearBounds(pt); }
+    bool TrimElementsAtPoint(const CDrawObj* pt, const CPointList* cuts, CDrawComposite* out) const
+    {
+        return TrimEachAtPointObj(pt, cuts, out);
+    }
+    bool GetPerpendicularLineAt(float x, float y, CDrawLine* out) const { return GetPerpendicularAt(x, y, out); }
+
     // ---- Other operations ----
 
     // A chain: copies of its elements added one by one (a refused copy is deleted), answering

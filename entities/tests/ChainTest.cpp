@@ -255,6 +255,18 @@ TEST(ChainTest, LengthsPointsAndAnglesAlongThreeLines)
     CDrawLine perpendicular;
     EXPECT_TRUE(chain->GetPerpendicularAt(5, 10, &perpendicular));
     EXPECT_FALSE(chain->GetPerpendicularAt(5, 5, &perpendicular));
+
+    // The tools' names answer alike.
+    EXPECT_FLOAT_EQ(chain->LengthAlongToXY(10, 4, false), 14.0f);
+    EXPECT_FLOAT_EQ(chain->LengthAlongToXY(5, 5, true), -1.0f);
+    EXPECT_TRUE(chain->GetPerpendicularLineAt(5, 10, &perpendicular));
+    EXPECT_TRUE(chain->AnyElementNearPoint(&at));
+    EXPECT_FALSE(chain->AnyElementNearPoint(&off));
+    CPointList cuts;
+    cuts.Add({10, 5});
+    CDrawComposite pieces;
+    EXPECT_TRUE(chain->TrimElementsAtPoint(&at, &cuts, &pieces));
+    EXPECT_EQ(pieces.GetChildCount(), 1) << "the second element less its piece holding the pick";
 }
 
 TEST(ChainTest, IntersectionsExtendOnlyStraightOpenEnds)
