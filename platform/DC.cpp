@@ -507,6 +507,12 @@ int CRecordingDC::DrawText(const std::string& text, CRect* rect, unsigned format
     return CDC::DrawText(text, rect, format);
 }
 
+bool CRecordingDC::TextOut(int x, int y, const std::string& text)
+{
+    m_calls.push_back("TextOut(" + Args({x, y}) + "," + text + ")");
+    return true;
+}
+
 void CRecordingDC::FillSolidRect(const CRect& rect, COLORREF color)
 {
     m_calls.push_back("FillSolidRect(" + Args({rect.left, rect.top, rect.right, rect.bottom}) + "," +

@@ -153,6 +153,11 @@ public:
     // nothing and sets the rectangle's right and bottom to the text's extent. Answers the
     // text's height.
     virtual int DrawText(const std::string& text, CRect* rect, unsigned format);
+    // Writes one line of text whose reference point, the top left corner of its cell, is (x, y),
+    // turned counter-clockwise as seen on the device by the selected font's escapement (tenths of
+    // a degree); with an OPAQUE background the cell is filled with the background colour first.
+    // The base draws nothing.
+    virtual bool TextOut(int x, int y, const std::string& text);
     // Fills the rectangle (right and bottom edges excluded) with the colour; neither pen nor
     // brush changes.
     virtual void FillSolidRect(const CRect& rect, COLORREF color);
@@ -258,6 +263,8 @@ public:
     CFont* SelectObject(CFont* font) override;
     COLORREF SetTextColor(COLORREF color) override;
     int DrawText(const std::string& text, CRect* rect, unsigned format) override;
+    // "TextOut(x,y,text)".
+    bool TextOut(int x, int y, const std::string& text) override;
     void FillSolidRect(const CRect& rect, COLORREF color) override;
     bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source) override;
 

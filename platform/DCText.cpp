@@ -107,6 +107,11 @@ int CDC::DrawText(const std::string& text, CRect* rect, unsigned format)
     return height;
 }
 
+bool CDC::TextOut(int, int, const std::string&)
+{
+    return true;
+}
+
 void CDC::FillSolidRect(const CRect&, COLORREF)
 {
 }

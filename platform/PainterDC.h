@@ -44,11 +44,12 @@ public:
     int SetROP2(int rop) override;
     bool RestoreDC(int saved) override;
 
-    // Text with the selected LOGFONT made into a QFont, fills, bitmaps and clipping
-    // (PainterDCText.cpp).
+    // Text with the selected LOGFONT made into a QFont (its height in logical units), fills,
+    // bitmaps and clipping (PainterDCText.cpp).
     bool GetTextMetrics(TEXTMETRIC* tm) const override;
     CSize GetTextExtent(const std::string& text) const override;
     int DrawText(const std::string& text, CRect* rect, unsigned format) override;
+    bool TextOut(int x, int y, const std::string& text) override;
     void FillSolidRect(const CRect& rect, COLORREF color) override;
     bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source) override;
     bool IntersectClipRect(const CRect& rect) override;

@@ -28,7 +28,14 @@ QFont MakeQFont(const LOGFONT& lf)
 
 const QFont& CPainterDC::CurrentQFont() const
 {
-    const LOGFONT& lf = m_pFont->LogFont();
+    // Font heights are logical units: the Qt font takes them in device pixels.
+    LOGFONT lf = m_pFont->LogFont();
+    if (lf.lfHeight != 0) {
+        CSize h{0, lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight};
+        LPtoDP(&h);
+        const int px = std::max(h.cy < 0 ? -h.cy : h.cy, 1);
+        lf.lfHeight = lf.lfHeight < 0 ? -px : px;
+    }
     if (!m_font || std::memcmp(&lf, &m_fontMadeFrom, sizeof(LOGFONT)) != 0) {
         m_font = std::make_unique<QFont>(MakeQFont(lf));
         m_fontMadeFrom = lf;
@@ -49,13 +56,48 @@ bool CPainterDC::GetTextMetrics(TEXTMETRIC* tm) const
     tm->tmAveCharWidth = fm.averageCharWidth();
     tm->tmMaxCharWidth = fm.maxWidth();
     tm->tmWeight = m_pFont->LogFont().lfWeight ? m_pFont->LogFont().lfWeight : FW_NORMAL;
+    // Logical units, as the font's height is.
+    for (int32_t* v : {&tm->tmAscent, &tm->tmDescent, &tm->tmHeight, &tm->tmExternalLeading}) {
+        CSize size{0, *v};
+        DPtoLP(&size);
+        *v = size.cy;
+    }
+    for (int32_t* v : {&tm->tmAveCharWidth, &tm->tmMaxCharWidth}) {
+        CSize size{*v, 0};
+        DPtoLP(&size);
+        *v = size.cx;
+    }
     return true;
 }
 
 CSize CPainterDC::GetTextExtent(const std::string& text) const
 {
     const QFontMetrics fm(CurrentQFont(), m_pPainter->device());
-    return {fm.horizontalAdvance(QString::fromStdString(text)), fm.height()};
+    CSize size{fm.horizontalAdvance(QString::fromStdString(text)), fm.height()};
+    DPtoLP(&size);
+    return size;
+}
+
+bool CPainterDC::TextOut(int x, int y, const std::string& text)
+{
+    FlushLines();
+    CPoint at{x, y};
+    LPtoDP(&at);
+    const QFont& font = CurrentQFont();
+    const QFontMetrics fm(font, m_pPainter->device());
+    const QString qtext = QString::fromStdString(text);
+    m_pPainter->save();
+    m_pPainter->translate(at.x, at.y);
+    // The escapement turns counter-clockwise on the device, whose y runs down.
+    m_pPainter->rotate(-m_pFont->LogFont().lfEscapement / 10.0);
+    if (m_nBkMode == OPAQUE)
+        m_pPainter->fillRect(QRect(0, 0, fm.horizontalAdvance(qtext), fm.height()), ToQColor(m_crBk));
+    m_pPainter->setFont(font);
+    m_pPainter->setPen(ToQColor(m_crText));
+    m_pPainter->drawText(QPoint(0, fm.ascent()), qtext);
+    m_pPainter->restore();
+    ForgetAppliedState();
+    return true;
 }
 
 int CPainterDC::DrawText(const std::string& text, CRect* rect, unsigned format)

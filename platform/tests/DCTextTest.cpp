@@ -140,3 +140,56 @@ TEST(DCText, FillsFramesAndClipping)
     EXPECT_GT(onBlack, 10);
     EXPECT_EQ(offBlack, 0);
 }
+
+TEST(DCText, TextOutWritesFromTheTopLeftTurnedByTheEscapement)
+{
+    App();
+    LOGFONT lf;
+    lf.lfHeight = -16;
+    CFont flat(lf);
+    lf.lfEscapement = 900; // a quarter turn counter-clockwise: the text runs upwards
+    CFont upright(lf);
+    {
+        CImageDC dc(100, 100);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SelectObject(&flat);
+        dc.TextOut(50, 50, "MMMM");
+        EXPECT_TRUE(Inked(dc, 50, 50, 100, 70));
+        EXPECT_FALSE(Inked(dc, 0, 0, 100, 49));
+        EXPECT_FALSE(Inked(dc, 0, 0, 49, 100));
+    }
+    {
+        CImageDC dc(100, 100);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SelectObject(&upright);
+        dc.TextOut(50, 50, "MMMM");
+        // The cell's top edge now runs up from (50, 50) and the cell lies on its right.
+        EXPECT_TRUE(Inked(dc, 50, 0, 70, 50));
+        EXPECT_FALSE(Inked(dc, 0, 0, 49, 100));
+        EXPECT_FALSE(Inked(dc, 0, 51, 100, 100));
+    }
+    CRecordingDC rec;
+    rec.TextOut(3, -4, "abc");
+    EXPECT_EQ(rec.m_calls.back(), "TextOut(3,-4,abc)");
+}
+
+TEST(DCText, FontHeightsAndExtentsAreLogicalUnits)
+{
+    App();
+    CImageDC dc(200, 200);
+    dc.SetResolution(254, 254); // one device pixel per 0.1 mm
+    LOGFONT lf;
+    lf.lfHeight = -40;
+    CFont font(lf);
+    dc.SelectObject(&font);
+    const CSize pixels = dc.GetTextExtent("MM");
+    dc.SetResolution(127, 127); // two logical units per pixel
+    dc.SetMapMode(MM_LOMETRIC);
+    const CSize logical = dc.GetTextExtent("MM");
+    // The same 4 mm font, measured in 0.1 mm either way; the half-size font rounds a little.
+    EXPECT_NEAR(logical.cy, pixels.cy, 3);
+    EXPECT_NEAR(logical.cx, pixels.cx, 4);
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    EXPECT_NEAR(tm.tmHeight, pixels.cy, 3);
+}
