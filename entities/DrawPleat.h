@@ -6,6 +6,17 @@
 
 #include "DrawObj.h"
 
+// The pleat kind word (CDrawPleat::m_nKind): kind + 8 × number of pleats laid side by side in the
+// strip, plus the fold side. The pleat dialog writes a knife pleat of one (10) when a list has no
+// choice. The strip between the pleat lines is divided into (kind) × (number) equal parts: two
+// per knife pleat, four per box pleat.
+enum PleatFlags : int32_t {
+    PLEAT_FOLD_SIDE = 0x1, // a knife pleat lies towards side -1 of its pleat line
+    PLEAT_KNIFE = 0x2,     // 倒褶
+    PLEAT_BOX = 0x4,       // 对褶
+};
+constexpr int PLEAT_COUNT_SHIFT = 3; // 1 单褶, 2 双褶, 3 三褶
+
 class CDrawPleat : public CDrawObj {
 public:
     // The pen defaults, type bit DOT_PLEAT, every own field 0; not marked valid.
@@ -20,8 +31,8 @@ public:
     void Save(CFile* file, bool withType) override;
 
     uint8_t m_byReserved = 0; // kept, copied and saved; nothing sets it
-    // Bit 0 the side, bits 1-2 the pleat type (2 one-way, 4 box), bits 3 and up the number of
-    // pleats: type + 8 × number, plus 1 for the negative side.
+    // PleatFlags: bit 0 the side, bits 1-2 the pleat type (2 one-way, 4 box), bits 3 and up the
+    // number of pleats: type + 8 × number, plus 1 for the negative side.
     int32_t m_nKind = 0;
     uint32_t m_dwReserved = 0; // kept, copied and saved; nothing sets it
     int32_t m_bClosed = 0;     // 1 while the pleat is closed (folded)

@@ -4,6 +4,8 @@
 #include "DrawBlock.h"
 #include "DrawComposite.h"
 #include "DrawCurve.h"
+#include "DrawDart.h"
+#include "DrawGrainLine.h"
 #include "DrawLine.h"
 #include "DrawObj.h"
 #include "DrawPleat.h"
@@ -55,9 +57,9 @@ struct FactoryRow {
 };
 
 const FactoryRow kFactoryRows[] = {
-    {DOT_DART, nullptr, 0},
+    {DOT_DART, &Create<CDrawDart>, DOT_DART},
     {DOT_PLEAT, &Create<CDrawPleat>, DOT_PLEAT},
-    {DOT_GRAINLINE, nullptr, 0},
+    {DOT_GRAINLINE, &Create<CDrawGrainLine>, DOT_LINEBASE | DOT_LINE | DOT_GRAINLINE},
     {DOT_DIMENSION, nullptr, 0},
     {DOT_DIRECTIONLINE, nullptr, 0},
     {DOT_LINE, &Create<CDrawLine>, DOT_LINEBASE | DOT_LINE},
@@ -89,7 +91,7 @@ struct CloneRow {
 
 const CloneRow kCloneRows[] = {
     {DOT_POINT, false, &Clone<CDrawPoint>},
-    {DOT_GRAINLINE, false, nullptr},
+    {DOT_GRAINLINE, false, &Clone<CDrawGrainLine>},
     {DOT_DIMENSION, false, nullptr},
     {DOT_DIRECTIONLINE, false, nullptr},
     {DOT_LINE, false, &Clone<CDrawLine>},
@@ -103,7 +105,7 @@ const CloneRow kCloneRows[] = {
     {DOT_TOPSTITCH, false, nullptr},
     {DOT_BUTTONS, false, nullptr},
     {DOT_COMPOSITE, false, &Clone<CDrawComposite>},
-    {DOT_DART, false, nullptr},
+    {DOT_DART, false, &Clone<CDrawDart>},
     {DOT_PLEAT, false, &Clone<CDrawPleat>},
     // Every program copies a block by its bit, so that a piece's inner block (a piece member,
     // 0xC0000000) is copied with its piece rather than lost.
