@@ -48,7 +48,7 @@ void Exercise(CDrawObj& obj)
     const float rect[4] = {0.0f, 0.0f, 800.0f, 600.0f};
     const FloatPoint origin{0.0f, 0.0f};
     CRecordingDC dc;
-    obj.Draw(rect, &dc, 1.0f, &origin, 0, -1.0f, "", "");
+    obj.Draw(rect, &dc, 1.0f, &origin, 0, -1.0f, "label", "size");
     obj.Draw(rect, nullptr, 1.0f, &origin, 0, -1.0f, "", "");
 
     CPlotBuffer buffer;

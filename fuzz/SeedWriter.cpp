@@ -7,6 +7,8 @@
 #include "DrawBlock.h"
 #include "DrawComposite.h"
 #include "DrawCurve.h"
+#include "DrawDart.h"
+#include "DrawGrainLine.h"
 #include "DrawLine.h"
 #include "DrawObj.h"
 #include "DrawPleat.h"
@@ -93,6 +95,21 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              p->m_fUpperAmount = 1.5f;
              p->m_fLowerAmount = 0.5f;
              return p;
+         }},
+        {"grainline",
+         [] {
+             auto* g = new CDrawGrainLine(0, 0, 0, 300);
+             g->m_strText = Utf8ToGb("S01前片2\nM 面布");
+             g->m_logFont.lfEscapement = 900;
+             return g;
+         }},
+        {"dart",
+         [] {
+             auto* d = new CDrawDart;
+             d->m_bCapped = 1;
+             d->m_bCurvedLegs = 1;
+             d->m_dwReserved1 = 1;
+             return d;
          }},
         {"composite",
          [] {
