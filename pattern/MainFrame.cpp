@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 
+#include "CalculatorDlg.h"
 #include "ChildFrame.h"
 #include "CmdUI.h"
 #include "ColumnToolBar.h"
@@ -389,12 +390,29 @@ bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* ui)
         if (!ui)
             OnToolbarChooser();
         return true;
+    case ID_VIEW_CALCULATOR:
+        if (ui)
+            ui->SetCheck(m_pCalculator && m_pCalculator->isVisible());
+        else
+            OnCalculator();
+        return true;
     case ID_APP_EXIT:
         if (!ui)
             close();
         return true;
     default: return false;
     }
+}
+
+void CMainFrame::OnCalculator()
+{
+    if (!m_pCalculator) {
+        m_pCalculator = new CCalculatorDlg(this);
+        m_pCalculator->show();
+    } else if (m_pCalculator->isVisible())
+        m_pCalculator->hide();
+    else
+        m_pCalculator->show();
 }
 
 void CMainFrame::OnToolbarChooser()

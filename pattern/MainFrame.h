@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CCalculatorDlg;
 class CChildFrame;
 class CColumnToolBar;
 class CCommandBar;
@@ -80,6 +81,11 @@ public:
     CPieceBar* m_wndPieceBar = nullptr;
     CCommandBar* m_wndCommandBar = nullptr;
     QToolBar* m_pFullScreenBar = nullptr;
+    // The calculator: made by the first 计算器 command, then shown and hidden; owned by the frame
+    // as its child window.
+    CCalculatorDlg* m_pCalculator = nullptr;
+    // 计算器: makes and shows the calculator, or hides and shows it again.
+    void OnCalculator();
 
     bool m_bFullScreen = false;
     // Set when the main window is asked to close, cleared again when a document stops it.

@@ -1,5 +1,8 @@
 #include "SizeTableDlg.h"
 
+#include "CalculatorDlg.h"
+#include "MainFrame.h"
+
 #include "CustomSizeDlg.h"
 #include "CustomVariableDlg.h"
 
@@ -515,6 +518,9 @@ void CSizeTableDlg::OnOK()
     m_strWrittenPath = written;
     WriteProfileString(kSection, "Size File Name", written);
     WriteProfileInt(kSection, "Size Name Dlg Value Style", m_table.GetDisplayMode());
+    // The calculator, when it exists, takes the new part variables.
+    if (CMainFrame* frame = GetMainFrame(); frame && frame->m_pCalculator)
+        frame->m_pCalculator->RefreshSizeList();
     accept();
 }
 
