@@ -3,11 +3,20 @@
 #include "AutoSaveDlg.h"
 #include "CmdUI.h"
 #include "DesignDoc.h"
+#include "CommandBar.h"
+#include "CommandTable.h"
+#include "MainFrame.h"
 #include "MessageBox.h"
+#include "PictureWnd.h"
+#include "PointDefaults.h"
+#include "SettingsDialogs.h"
+#include "SettingsStore.h"
 #include "Profile.h"
 #include "Resource.h"
 #include "SizeTableDlg.h"
 #include "UnitsDlg.h"
+
+#include <cstdio>
 
 CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), m_pDocument(doc)
 {
@@ -78,9 +87,93 @@ void CDesignView::OnUnits()
     WriteProfileInt("Settings", "Scale Int Item", dlg.GetUnit());
 }
 
+void CDesignView::OnSetDotShape()
+{
+    CMainFrame* frame = GetMainFrame();
+    CPointShapeDlg dlg(this, CPointShapeDlg::ShapeIndex(g_nDotShape), frame ? frame->m_fDotSize : g_fDotSize);
+    dlg.DoModal();
+}
+
+void CDesignView::OnMonitorInfo()
+{
+    CMonitorDlg dlg(nullptr);
+    dlg.DoModal();
+}
+
+void CDesignView::OnActualSizeZoom()
+{
+    const QRect rc = viewport()->rect();
+    CPoint centre((rc.left() + rc.right() + 1) / 2, (rc.top() + rc.bottom() + 1) / 2);
+    CMainFrame* frame = GetMainFrame();
+    SetZoom(frame ? frame->m_fActualZoom : 1.0f);
+    FloatPoint logical;
+    ClientToLogical(&centre, 1, &logical);
+    ScrollToLogical(static_cast<int>(logical.x), static_cast<int>(logical.y));
+}
+
+void CDesignView::OnPlotterCalibration()
+{
+    ReadPlotterErrors();
+    CPlotterCalibrationDlg dlg(nullptr, PlotterErrorX, PlotterErrorY);
+    if (dlg.DoModal() != IDOK)
+        return;
+    float fx, fy;
+    // Lengths that are not positive give no factors: the stored ones stay.
+    if (!CPlotterCalibrationDlg::Factors(dlg.m_fDrawnX, dlg.m_fPlottedX, dlg.m_fDrawnY, dlg.m_fPlottedY, PrintScale,
+                                         fx, fy))
+        return;
+    PlotterErrorX = fx;
+    PlotterErrorY = fy;
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(fx));
+    WriteProfileString("Settings", "PlotterErrorX", text);
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(fy));
+    WriteProfileString("Settings", "PlotterErrorY", text);
+}
+
+void CDesignView::OnFashionSketch()
+{
+    const std::string resource = LoadString(ID_VIEW_SKETCH);
+    const size_t nl = resource.find('\n');
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->m_wndCommandBar)
+        frame->m_wndCommandBar->SetPrompt(nl == std::string::npos ? std::string() : resource.substr(nl + 1));
+    if (!SketchPicture) {
+        SketchPicture = new CPictureWnd(this);
+        SketchPicture->m_setPrompt = [](const std::string& text) {
+            if (CMainFrame* f = GetMainFrame(); f && f->m_wndCommandBar)
+                f->m_wndCommandBar->SetPrompt(text);
+        };
+        SketchPicture->show();
+    } else
+        SketchPicture->setVisible(!SketchPicture->isVisible());
+}
+
 bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
     switch (id) {
+    case ID_SETTINGS_DOT_SHAPE:
+        if (!ui)
+            OnSetDotShape();
+        return true;
+    case ID_SETTINGS_MONITOR:
+        if (!ui)
+            OnMonitorInfo();
+        return true;
+    case ID_VIEW_ACTUAL_SIZE:
+        if (!ui)
+            OnActualSizeZoom();
+        return true;
+    case ID_SETTINGS_PLOTTER:
+        if (!ui)
+            OnPlotterCalibration();
+        return true;
+    case ID_VIEW_SKETCH:
+        if (ui)
+            ui->SetCheck(SketchPicture && SketchPicture->isVisible());
+        else
+            OnFashionSketch();
+        return true;
     case ID_EDIT_UNDO:
         if (!ui)
             OnEditUndo();

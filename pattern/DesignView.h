@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CDesignDoc;
+class CPictureWnd;
 
 class CDesignView : public CDrawView, public CCmdTarget {
 public:
@@ -41,6 +42,18 @@ public:
     void OnAutoSaveSettings();
     // 视区>系统设置>单位: the display unit of the document and of the program.
     void OnUnits();
+
+    // 视区>系统设置>点造型, 显示器信息 and 笔式绘图仪误差矫正, and the real-size zoom.
+    void OnSetDotShape();
+    void OnMonitorInfo();
+    void OnActualSizeZoom();
+    void OnPlotterCalibration();
+    // 时装效果图: the prompt, then the picture window shown or hidden (made on first use).
+    void OnFashionSketch();
+
+    // The picture window of the pattern's fashion sketch, null until first needed; owned by the
+    // view as its child window.
+    CPictureWnd* SketchPicture = nullptr;
 
 private:
     CDesignDoc* m_pDocument;

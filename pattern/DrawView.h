@@ -303,6 +303,8 @@ public:
     CPlotBuffer PlotBuffer;
     float PlotterErrorX = 1.0f;
     float PlotterErrorY = 1.0f;
+    // The print scale factor; the print commands change it.
+    float PrintScale = 1.0f;
     CClipRect ClipRect = CClipRect::Window16();
 
 protected:
