@@ -5,6 +5,7 @@
 #include "DrawComposite.h"
 #include "DrawCurve.h"
 #include "DrawDart.h"
+#include "DrawFill.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
 #include "DrawObj.h"
@@ -67,7 +68,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_CURVE, &Create<CDrawCurve>, DOT_LINEBASE | DOT_CURVE},
     {DOT_ANGLEDIMENSION, nullptr, 0},
     {DOT_ARC, &Create<CDrawArc>, DOT_LINEBASE | DOT_ARC},
-    {DOT_FILL, nullptr, 0},
+    {DOT_FILL, &Create<CDrawFill>, DOT_LINEBASE | DOT_COMPOSITE | DOT_POLY | DOT_FILL},
     {DOT_POLY, &Create<CDrawPoly>, DOT_LINEBASE | DOT_COMPOSITE | DOT_POLY},
     {DOT_NOTCHES, nullptr, 0},
     {DOT_TOPSTITCH, nullptr, 0},
@@ -99,7 +100,7 @@ const CloneRow kCloneRows[] = {
     {DOT_CURVE, false, &Clone<CDrawCurve>},
     {DOT_ANGLEDIMENSION, false, nullptr},
     {DOT_ARC, false, &Clone<CDrawArc>},
-    {DOT_FILL, false, nullptr},
+    {DOT_FILL, false, &Clone<CDrawFill>},
     {DOT_POLY, false, &Clone<CDrawPoly>},
     {DOT_NOTCHES, false, nullptr},
     {DOT_TOPSTITCH, false, nullptr},

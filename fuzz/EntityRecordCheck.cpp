@@ -2,6 +2,9 @@
 #include "ReaderChecks.h"
 
 #include "DC.h"
+#include "DrawArc.h"
+#include "DrawFill.h"
+#include "DrawLine.h"
 #include "DrawObj.h"
 #include "DrawPoint.h"
 #include "DrawRect.h"
@@ -24,6 +27,28 @@ std::vector<uint8_t> SavedRecord(CDrawObj& obj)
 } // namespace check
 
 namespace {
+
+// A fill's region and the tests built on it, its split by a line across its bounds, and the
+// outline finder run on copies of its elements.
+void ExerciseFill(CDrawFill& fill, float x, float y)
+{
+    const CDrawPoint at(x, y);
+    (void)fill.ContainsPoint(&at);
+    (void)fill.GetArea();
+    const CDrawRect box = fill.GetBounds();
+    const float x0 = box.GetPointX(0), y0 = box.GetPointY(0), x1 = box.GetPointX(1), y1 = box.GetPointY(1);
+    const float cx = x0 / 2 + x1 / 2, cy = y0 / 2 + y1 / 2;
+    const CDrawLine across(x0 - 10.0f, cy, x1 + 10.0f, cy);
+    const CDrawArc circle(cx, cy, 10.0f, 0.0f, 7.0f);
+    (void)fill.ClassifyEntity(&across);
+    (void)fill.ClassifyEntity(&circle);
+    CDrawComposite regions;
+    (void)fill.SplitByLine(&across, &regions);
+    CDrawComposite source;
+    source.AppendCopiesOf(fill);
+    CDrawFill found;
+    (void)found.BuildFillRegion(&source);
+}
 
 // Every query, the drawing and the plot of an entity that was read from outside bytes. They must
 // not crash, and must finish quickly (the harness's time limit, and the replay test's, say how
@@ -59,6 +84,9 @@ void Exercise(CDrawObj& obj)
     std::vector<COLORREF> colours;
     std::vector<int> weights;
     obj.GetOutputPolyline(records, colours, weights, 0.0f, 0.0f, 1.0f, 1.0f);
+
+    if (auto* fill = dynamic_cast<CDrawFill*>(&obj))
+        ExerciseFill(*fill, x, y);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "DrawComposite.h"
 #include "DrawCurve.h"
 #include "DrawDart.h"
+#include "DrawFill.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
 #include "DrawObj.h"
@@ -129,6 +130,28 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              c->m_bLinked = 1;
              c->m_linkIds = {3};
              return c;
+         }},
+        {"fill",
+         [] {
+             auto* f = new CDrawFill;
+             f->AddChild(new CDrawLine(0, 0, 100, 0));
+             f->AddChild(new CDrawArc(100, 50, 50, -1.5707964f, 1.5707964f));
+             f->AddChild(new CDrawLine(100, 100, 0, 100));
+             f->AddChild(new CDrawLine(0, 100, 0, 0));
+             f->m_dwState = DOS_VALID;
+             return f;
+         }},
+        {"fill-curve",
+         [] {
+             auto* c = new CDrawCurve;
+             c->AppendNode(0, 0, 1.0f, false);
+             c->AppendNode(40, -20, 1.0f, false);
+             c->AppendNode(80, 0, 1.0f, true);
+             auto* f = new CDrawFill;
+             f->AddChild(c);
+             f->AddChild(new CDrawLine(80, 0, 40, 60));
+             f->AddChild(new CDrawLine(40, 60, 0, 0));
+             return f;
          }},
         {"block",
          [] {

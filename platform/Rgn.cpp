@@ -9,7 +9,7 @@ namespace {
 
 // The most edge crossings a polygon may cost to scan (rows times edges across each row): a
 // hostile outline of many tall zigzags is refused rather than scanned for minutes.
-constexpr long long kMaxCrossings = 1LL << 24;
+constexpr long long kMaxCrossings = 1LL << 22;
 
 bool InRange(long long v)
 {

@@ -35,7 +35,7 @@ enum RegionCombineMode : int { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 
 class CRgn {
 public:
     static constexpr int kMaxCoord = (1 << 27) - 1;
-    static constexpr int kMaxRows = 1 << 20;
+    static constexpr int kMaxRows = 1 << 18;
     static constexpr long long kMaxSpans = 1 << 22;
 
     CRgn() = default;
