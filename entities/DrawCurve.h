@@ -297,6 +297,9 @@ public:
     // cut inside, a copy of the whole curve (nothing for a closed curve). False only for an
     // empty list.
     bool SplitAtPoints(const CPointList* pts, CDrawComposite* out) const override;
+    // The same split handing over only its first piece (last: its last piece): what
+    // SplitAtPoints would put first (last) into out, without making the others.
+    bool SplitKeepingEnd(const CPointList* pts, bool last, CDrawComposite* out) const;
     // Splits at the cut points next to the pick and removes the piece holding it (a pick on a
     // cut counts as lying after it); children out held before stay. False, out unchanged, for
     // no cut inside, a pick off the curve, or a picked piece too short to be a piece.

@@ -60,8 +60,12 @@ void Drop(CDrawComposite* out, int i)
         delete child;
 }
 
+// Which pieces a split makes: all of them, or only the first or the last that it would hand over.
+enum class Wanted { kAll, kFirst, kLast };
+
 // The split proper. pieces (when given) learns every piece appended, with the cuts at its ends.
-bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out, std::vector<SplitPiece>* pieces)
+bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out, std::vector<SplitPiece>* pieces,
+           Wanted wanted = Wanted::kAll)
 {
     if (cuts == nullptr || out == nullptr || cuts->IsEmpty())
         return false;
@@ -142,8 +146,13 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
     }
 
     const double L = ChordTo(curve, curve.GetSegmentCount());
-    double dS = curve.m_fOffsetStart;
-    for (int j = 0; j + 1 < m; ++j) {
+    // The offset distance at chord position S.
+    auto offsetAt = [&](double S) {
+        return L > 0.0 ? (curve.m_fOffsetStart * (L - S) + curve.m_fOffsetEnd * S) / L : curve.m_fOffsetStart;
+    };
+    // Piece j, from cut j to cut j + 1, offset from dS to *dE in offset mode; null when it
+    // collapses.
+    auto makePiece = [&](int j, double dS, double* dE) -> CDrawCurve* {
         const size_t J = static_cast<size_t>(j);
         const int k0 = ks[J], k1 = ks[J + 1];
         const FloatPoint p0 = points[j], p1 = points[j + 1];
@@ -174,16 +183,14 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
             base.push_back(k1);
         }
 
-        double dE = 0.0;
-        if (curve.m_bOffsetMode) {
-            const double S = pos[J + 1];
-            dE = L > 0.0 ? (curve.m_fOffsetStart * (L - S) + curve.m_fOffsetEnd * S) / L : curve.m_fOffsetStart;
-        }
+        *dE = curve.m_bOffsetMode ? offsetAt(pos[J + 1]) : 0.0;
 
         const int nodes = piece->m_points.GetSize();
         if (nodes < 2) {
             delete piece; // collapsed
-        } else {
+            return nullptr;
+        }
+        {
             // The end segments cover the stretch between their nodes' chord positions.
             for (int i : {0, nodes - 2}) {
                 const size_t I = static_cast<size_t>(i);
@@ -207,14 +214,35 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
             piece->m_tangents.back() = cutTangent(ts[J + 1], k1);
             piece->RecomputeSpline();
             if (curve.m_bOffsetMode)
-                piece->OffsetParallel(static_cast<float>(dS), static_cast<float>(dE), 0, 0);
+                piece->OffsetParallel(static_cast<float>(dS), static_cast<float>(*dE), 0, 0);
             piece->m_nIndex = curve.m_nIndex;
             piece->m_bLinked = curve.m_bLinked;
             piece->m_linkIds = curve.m_linkIds;
             piece->m_bShowPoints = curve.m_bShowPoints;
-            if (Hand(out, piece) && pieces != nullptr)
-                pieces->push_back({piece, ids[J], ids[J + 1]});
         }
+        return piece;
+    };
+
+    if (wanted != Wanted::kAll) {
+        // Only the first (last) piece that does not collapse is made; each starts at the offset
+        // distance where the piece before it would end.
+        for (int step = 0; step + 1 < m; ++step) {
+            const int j = wanted == Wanted::kFirst ? step : m - 2 - step;
+            const double dS = j == 0 || !curve.m_bOffsetMode ? curve.m_fOffsetStart : offsetAt(pos[static_cast<size_t>(j)]);
+            double dE = 0.0;
+            if (CDrawCurve* piece = makePiece(j, dS, &dE)) {
+                Hand(out, piece);
+                break;
+            }
+        }
+        return true;
+    }
+    double dS = curve.m_fOffsetStart;
+    for (int j = 0; j + 1 < m; ++j) {
+        double dE = 0.0;
+        CDrawCurve* piece = makePiece(j, dS, &dE);
+        if (piece != nullptr && Hand(out, piece) && pieces != nullptr)
+            pieces->push_back({piece, ids[static_cast<size_t>(j)], ids[static_cast<size_t>(j) + 1]});
         if (curve.m_bOffsetMode)
             dS = dE;
     }
@@ -294,6 +322,11 @@ bool TrimAround(const CDrawCurve& curve, float tp, const CPointList* cuts, CDraw
 bool CDrawCurve::SplitAtPoints(const CPointList* pts, CDrawComposite* out) const
 {
     return Split(*this, pts, out, nullptr);
+}
+
+bool CDrawCurve::SplitKeepingEnd(const CPointList* pts, bool last, CDrawComposite* out) const
+{
+    return Split(*this, pts, out, nullptr, last ? Wanted::kLast : Wanted::kFirst);
 }
 
 bool CDrawCurve::Trim(float pickX, float pickY, const CPointList* cuts, CDrawComposite* out) const

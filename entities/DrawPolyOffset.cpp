@@ -72,7 +72,13 @@ bool Tangent(const CDrawObj* e, FloatPoint p, bool backward, CDrawLine* out)
 std::unique_ptr<CDrawObj> Piece(const CDrawObj* e, const CPointList& at, bool last)
 {
     CDrawComposite pieces;
-    Line(e)->SplitAtPoints(&at, &pieces);
+    if (e->m_dwType & DOT_CURVE) {
+        // A curve makes only the piece that is kept.
+        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e))
+            curve->SplitKeepingEnd(&at, last, &pieces);
+    } else {
+        Line(e)->SplitAtPoints(&at, &pieces);
+    }
     const int count = pieces.GetChildCount();
     if (count == 0)
         return nullptr;

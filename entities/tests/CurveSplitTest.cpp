@@ -226,6 +226,33 @@ TEST(CurveSplitTest, OffsetPiecesCarryTheOffsetOnFromPieceToPiece)
     }
 }
 
+TEST(CurveSplitTest, KeepingOneEndMakesTheSamePieceAsTheWholeSplit)
+{
+    auto offset = Shaped();
+    ASSERT_TRUE(offset->OffsetParallel(2.0f, 6.0f, 0, 0));
+    auto plain = Shaped();
+    for (const CDrawCurve* curve : {plain.get(), offset.get()}) {
+        const CPointList cuts = Points({At(*curve, 3.5f), At(*curve, 1.5f), At(*curve, 0.001f)});
+        CDrawComposite all;
+        ASSERT_TRUE(curve->SplitAtPoints(&cuts, &all));
+        ASSERT_EQ(all.GetChildCount(), 3);
+        for (bool last : {false, true}) {
+            SCOPED_TRACE(last);
+            CDrawComposite one;
+            EXPECT_TRUE(curve->SplitKeepingEnd(&cuts, last, &one));
+            ASSERT_EQ(one.GetChildCount(), 1);
+            CDrawObj* expected = all.GetChild(last ? 2 : 0);
+            EXPECT_EQ(Record(*one.GetChild(0)), Record(*expected));
+        }
+    }
+    // Without a cut inside, the whole curve either way.
+    const CPointList ends = Points({At(*plain, 0.0f)});
+    CDrawComposite whole;
+    EXPECT_TRUE(plain->SplitKeepingEnd(&ends, true, &whole));
+    ASSERT_EQ(whole.GetChildCount(), 1);
+    EXPECT_EQ(Record(*whole.GetChild(0)), Record(*plain));
+}
+
 TEST(CurveSplitTest, TrimRemovesExactlyThePickedPiece)
 {
     const auto curve = Shaped();
