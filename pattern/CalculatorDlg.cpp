@@ -220,7 +220,7 @@ CCalculatorDlg::CCalculatorDlg(QWidget* parentFrame) : QDialog(parentFrame)
         AddButton(measures, m.id, m.label, row, 0, [this, letter] { InsertText(letter); });
         m_wndValues[m.field] = new QLineEdit(m_wndAdvanced);
         m_wndValues[m.field]->setObjectName(QString::number(150 + m.field));
-        m_wndValues[m.field]->setMaximumWidth(110);
+        m_wndValues[m.field]->setMinimumWidth(130);
         measures->addWidget(m_wndValues[m.field], row, 1);
         ++row;
     }
