@@ -21,6 +21,7 @@
 #include "PointList.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -264,6 +265,20 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
     CIndexTree tree;
     CIndexTreeNode* root = tree.MoveToRoot();
     NodeIndex nodes;
+    // The nodes each piece was listed under: a piece is removed from the graph by removing it
+    // from these, which is what removing its value from every node comes to.
+    std::vector<std::array<int, 2>> listedAt(static_cast<size_t>(work.GetChildCount()), {kNone, kNone});
+    auto removeFromGraph = [&](uint32_t value) {
+        for (int node : listedAt[value]) {
+            const int at = node == kNone ? -1 : root->FindChild(static_cast<uint32_t>(node));
+            if (at < 0)
+                continue;
+            CIndexTreeNode* b = root->GetChild(at);
+            const int k = b->FindChild(value);
+            if (k >= 0)
+                b->RemoveChildren(k, 1);
+        }
+    };
     for (int i = 0; i < work.GetChildCount(); ++i) {
         CDrawObj* piece = work.GetChild(i);
         if (piece->GetPointCount() < 1)
@@ -280,6 +295,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
                 piece->MovePoint(index, at.x - x, at.y - y);
             }
             root->GetChild(root->FindChild(static_cast<uint32_t>(node)))->InsertChild(static_cast<uint32_t>(i));
+            listedAt[static_cast<size_t>(i)][static_cast<size_t>(end)] = node;
         }
     }
 
@@ -289,7 +305,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
         for (int b = root->GetChildCount() - 1; b >= 0; --b) {
             if (b >= root->GetChildCount() || root->GetGrandchildCount(b) != 1)
                 continue;
-            tree.RemoveLeafValue(*root->GetChild(b)->GetChildValuePtr(0), 2);
+            removeFromGraph(*root->GetChild(b)->GetChildValuePtr(0));
             pruned = true;
         }
         for (int b = root->GetChildCount() - 1; b >= 0; --b)
@@ -412,7 +428,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
         return at < 0 ? nullptr : root->GetChild(at);
     };
     auto take = [&](GraphElement& e) {
-        tree.RemoveLeafValue(e.value, 2);
+        removeFromGraph(e.value);
         CDrawObj* copy = CloneObject(e.piece);
         if (!copy)
             return false;
