@@ -4,19 +4,27 @@
 #include "SysColor.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
+
+// The fixed metrics of fonts read from files, whose sizes may be anything, stay within an int.
+int ClampToInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
 
 // Character height of a LOGFONT for the fixed metrics.
 int FixedHeight(const LOGFONT& lf)
 {
-    const int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-    return h > 0 ? h : 16;
+    const int64_t h = lf.lfHeight < 0 ? -static_cast<int64_t>(lf.lfHeight) : lf.lfHeight;
+    return h > 0 ? ClampToInt(h) : 16;
 }
 
 int FixedAverageWidth(const LOGFONT& lf)
 {
-    return lf.lfWidth > 0 ? lf.lfWidth : (FixedHeight(lf) + 1) / 2;
+    return lf.lfWidth > 0 ? lf.lfWidth : ClampToInt((static_cast<int64_t>(FixedHeight(lf)) + 1) / 2);
 }
 
 // Cells of a UTF-8 text for the fixed metrics: one per ASCII character, two for any other.
@@ -68,7 +76,7 @@ bool CDC::GetTextMetrics(TEXTMETRIC* tm) const
     tm->tmInternalLeading = 0;
     tm->tmExternalLeading = 0;
     tm->tmAveCharWidth = FixedAverageWidth(lf);
-    tm->tmMaxCharWidth = 2 * tm->tmAveCharWidth;
+    tm->tmMaxCharWidth = ClampToInt(2 * static_cast<int64_t>(tm->tmAveCharWidth));
     tm->tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
     return true;
 }
@@ -76,7 +84,7 @@ bool CDC::GetTextMetrics(TEXTMETRIC* tm) const
 CSize CDC::GetTextExtent(const std::string& text) const
 {
     const LOGFONT& lf = m_pFont->LogFont();
-    return {FixedCells(text) * FixedAverageWidth(lf), FixedHeight(lf)};
+    return {ClampToInt(static_cast<int64_t>(FixedCells(text)) * FixedAverageWidth(lf)), FixedHeight(lf)};
 }
 
 int CDC::DrawText(const std::string& text, CRect* rect, unsigned format)

@@ -193,3 +193,20 @@ TEST(DCText, FontHeightsAndExtentsAreLogicalUnits)
     dc.GetTextMetrics(&tm);
     EXPECT_NEAR(tm.tmHeight, pixels.cy, 3);
 }
+
+TEST(DCText, FixedMetricsOfHugeFontsStayInRange)
+{
+    // Fonts come from files: sizes at the ends of the int range measure as the largest extents.
+    LOGFONT lf;
+    lf.lfHeight = INT32_MIN;
+    lf.lfWidth = 1 << 30;
+    CFont font(lf);
+    CRecordingDC dc;
+    dc.SelectObject(&font);
+    const CSize extent = dc.GetTextExtent("MMMMM");
+    EXPECT_EQ(extent.cx, INT32_MAX);
+    EXPECT_EQ(extent.cy, INT32_MAX);
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    EXPECT_EQ(tm.tmMaxCharWidth, INT32_MAX);
+}
