@@ -238,6 +238,17 @@ TEST_F(CalculatorTest, FormulaListAndItsFile)
     ASSERT_EQ(CFormulaListFile::Load(m_formulaFile, onDisk, error), CFormulaListFile::loaded);
     EXPECT_EQ(onDisk, (std::vector<std::string>{"b+1", Utf8ToGb("<胸围>/2")}));
 
+    // Esc hides the window without writing the list.
+    dlg.show();
+    SetFormula("9*9");
+    Click(104);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg.m_wndFormula, &escape);
+    EXPECT_FALSE(dlg.isVisible());
+    std::vector<std::string> unchanged;
+    CFormulaListFile::Load(m_formulaFile, unchanged, error);
+    EXPECT_EQ(unchanged, onDisk);
+
     // A new window reads it back.
     m_dlg.reset();
     CCalculatorDlg& again = Open();

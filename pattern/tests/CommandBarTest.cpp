@@ -3,7 +3,10 @@
 // table file. The view's tools are not built yet, so a recording receiver stands in for them.
 #include "CommandBar.h"
 
+#include "DesignDoc.h"
+#include "MainFrame.h"
 #include "MessageBox.h"
+#include "PatternApp.h"
 #include "Profile.h"
 #include "Resource.h"
 #include "ShellTestSupport.h"
@@ -329,4 +332,29 @@ TEST_F(CommandBarTest, ADamagedSizeTableIsReportedAndPlainNumbersStillWork)
     Type("4");
     ASSERT_EQ(m_receiver.m_posted.size(), 1u);
     EXPECT_FLOAT_EQ(m_receiver.m_posted[0].W(), 4.0f);
+}
+
+TEST_F(CommandBarTest, TheFramesBarWorksWithTheActiveDocument)
+{
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    WriteProfileInt("Settings", "Scale Int Item", 3);
+    auto app = std::make_unique<CPatternApp>();
+    ASSERT_TRUE(app->InitInstance({"-nologo"}));
+    CCommandBar* bar = app->GetMainWnd()->m_wndCommandBar;
+    // No document window: the profile's unit, and Enter leaves the input alone.
+    EXPECT_EQ(bar->DisplayUnit(), 3);
+    bar->m_wndInput->setText("5");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar->m_wndInput, &enter);
+    EXPECT_EQ(bar->m_wndInput->text(), "5");
+    // With one: its unit, and Enter takes the input.
+    app->OnFileNew();
+    app->GetMainWnd()->GetActiveDocument()->m_nUnit = 2;
+    EXPECT_EQ(bar->DisplayUnit(), 2);
+    bar->m_bValueMode = 1;
+    QCoreApplication::sendEvent(bar->m_wndInput, &enter);
+    EXPECT_TRUE(bar->m_wndInput->text().isEmpty());
+    ProcessEvents();
+    app.reset();
+    ProcessEvents();
 }
