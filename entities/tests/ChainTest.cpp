@@ -83,6 +83,13 @@ TEST(ChainTest, JointsRunThroughTheElements)
     two->MovePoint(1, -2, -1);
     EXPECT_AT(*two->GetChild(0), 1, 10, 0);
     EXPECT_AT(*two->GetChild(1), 0, 10, 0);
+
+    // Joint 0 is the first element's start alone, also on a closed chain.
+    auto closed = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+    ASSERT_TRUE(closed->IsClosed());
+    closed->MovePoint(0, 0, -3);
+    EXPECT_AT(*closed->GetChild(0), 0, 0, -3);
+    EXPECT_AT(*closed->GetChild(2), 1, 0, 0);
 }
 
 TEST(ChainTest, AddChildPlacesAndTurnsElements)
@@ -292,6 +299,17 @@ TEST(ChainTest, IntersectionsExtendOnlyStraightOpenEnds)
         for (int i = 0; i < out.GetSize(); ++i)
             EXPECT_PT(out, i, c.expected[static_cast<size_t>(i)].x, c.expected[static_cast<size_t>(i)].y);
     }
+
+    // Beyond the end only a straight last element is extended: not an arc.
+    auto endsInArc = Polyline({{0, 0}, {10, 0}});
+    endsInArc->AddChild(new CDrawArc(10, 5, 5, -1.5707964f, 0.0f)); // from (10, 0) to (15, 5)
+    const CDrawLine aboveArc(0, 8, 30, 8); // would meet the arc's circle at (14, 8)
+    const CDrawLine beforeStart(-5, -5, -5, 5);
+    CPointList beyond;
+    EXPECT_FALSE(endsInArc->GetIntersections(&aboveArc, &beyond, 1));
+    EXPECT_TRUE(beyond.IsEmpty());
+    EXPECT_TRUE(endsInArc->GetIntersections(&beforeStart, &beyond, 1));
+    EXPECT_PT(beyond, 0, -5, 0);
 
     // The line asks the chain with the modes exchanged.
     const CDrawLine vertical(5, -5, 5, 20);
