@@ -319,17 +319,18 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
     for (int b = 0; b < root->GetChildCount(); ++b) {
         CIndexTreeNode* node = root->GetChild(b);
         const int nodeNumber = static_cast<int>(*node->GetValuePtr());
-        const FloatPoint at = nodes.At(nodeNumber);
         for (int k = 0; k < node->GetChildCount(); ++k) {
             const uint32_t value = *node->GetChildValuePtr(k);
             auto [it, added] = place.try_emplace(value, static_cast<int>(elements.size()));
             if (added)
                 elements.push_back({work.GetChild(static_cast<int>(value)), value, kNone, kNone, {}});
+            // Which end met this node was settled when the graph was built; telling it again by
+            // nearness would take both ends of a piece shorter than about 1.42 for one.
             GraphElement& e = elements[static_cast<size_t>(it->second)];
-            const FloatPoint s = FirstPoint(e.piece);
-            if (Near(s.x, s.y, at.x, at.y, 1.0f))
+            const std::array<int, 2>& ends = listedAt[value];
+            if (ends[0] == nodeNumber)
                 e.start = nodeNumber;
-            else
+            if (ends[1] == nodeNumber && ends[0] != nodeNumber)
                 e.end = nodeNumber;
         }
     }

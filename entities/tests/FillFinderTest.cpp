@@ -198,6 +198,19 @@ TEST(FillFinder, SmallGapsAreClosedAndShortElementsLeaveTheSource)
     EXPECT_FLOAT_EQ(source->GetChild(1)->GetPointX(0), 100.0f); // moved onto the earlier end
 }
 
+TEST(FillFinder, PiecesShorterThanTheNodeBoxKeepTheirTwoEnds)
+{
+    // A corner cut 1.27 long at 45 degrees, picked first: each of its ends lies within 1.0 in x
+    // and y of the other's node, yet it joins two nodes.
+    auto source = SourceOf(Lines({{0, 100}, {0, 0}, {100, 0}, {100, 99.1f}}, false));
+    source->InsertChild(0, Line(99.1f, 100, 100, 99.1f));
+    source->AddChild(Line(99.1f, 100, 0, 100));
+    CDrawFill fill;
+    ASSERT_TRUE(fill.BuildFillRegion(source.get()));
+    EXPECT_EQ(fill.GetChildCount(), 5);
+    EXPECT_TRUE(fill.IsClosed());
+}
+
 TEST(FillFinder, TiesGoByTheOrderOfTheSourceNotByMemory)
 {
     // The bottom edge given twice: which copy the walk takes depends on their order only.
