@@ -489,7 +489,10 @@ CFont* CRecordingDC::SelectObject(CFont* font)
 {
     CFont* old = CDC::SelectObject(font);
     const LOGFONT& lf = m_pFont->LogFont();
-    m_calls.push_back("Font(" + GetFaceName(lf) + "," + Args({lf.lfHeight, lf.lfWeight}) + ")");
+    m_calls.push_back("Font(" + GetFaceName(lf) + "," +
+                      (lf.lfEscapement ? Args({lf.lfHeight, lf.lfWeight, lf.lfEscapement})
+                                       : Args({lf.lfHeight, lf.lfWeight})) +
+                      ")");
     return old;
 }
 

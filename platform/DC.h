@@ -259,11 +259,11 @@ public:
     using CDC::MoveTo;
     // Text and fills: "Font(face,height,weight)", "TextColor(#000000)",
     // "DrawText(text,l,t,r,b,format)", "FillSolidRect(l,t,r,b,#c0c0c0)",
-    // "Bitmap(l,t,r,b;sl,st,sr,sb)".
+    // "Bitmap(l,t,r,b;sl,st,sr,sb)". A font with an escapement logs it as a fourth value,
+    // "Font(face,height,weight,escapement)".
     CFont* SelectObject(CFont* font) override;
     COLORREF SetTextColor(COLORREF color) override;
     int DrawText(const std::string& text, CRect* rect, unsigned format) override;
-    // "TextOut(x,y,text)".
     bool TextOut(int x, int y, const std::string& text) override;
     void FillSolidRect(const CRect& rect, COLORREF color) override;
     bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source) override;

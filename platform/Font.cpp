@@ -1,5 +1,6 @@
 #include "Font.h"
 
+#include "File.h"
 #include "TextCodec.h"
 
 #include <QFont>
@@ -23,6 +24,45 @@ void SetFaceName(LOGFONT& lf, const std::string& gbFace)
 std::string GetFaceName(const LOGFONT& lf)
 {
     return std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof(lf.lfFaceName)));
+}
+
+void ReadLogFont(CFile* file, LOGFONT* lf)
+{
+    LOGFONT read;
+    read.lfHeight = file->ReadI32();
+    read.lfWidth = file->ReadI32();
+    read.lfEscapement = file->ReadI32();
+    read.lfOrientation = file->ReadI32();
+    read.lfWeight = file->ReadI32();
+    read.lfItalic = file->ReadU8();
+    read.lfUnderline = file->ReadU8();
+    read.lfStrikeOut = file->ReadU8();
+    read.lfCharSet = file->ReadU8();
+    read.lfOutPrecision = file->ReadU8();
+    read.lfClipPrecision = file->ReadU8();
+    read.lfQuality = file->ReadU8();
+    read.lfPitchAndFamily = file->ReadU8();
+    file->ReadExact(read.lfFaceName, sizeof(read.lfFaceName));
+    read.lfFaceName[sizeof(read.lfFaceName) - 1] = 0;
+    *lf = read;
+}
+
+void WriteLogFont(CFile* file, const LOGFONT& lf)
+{
+    file->WriteI32(lf.lfHeight);
+    file->WriteI32(lf.lfWidth);
+    file->WriteI32(lf.lfEscapement);
+    file->WriteI32(lf.lfOrientation);
+    file->WriteI32(lf.lfWeight);
+    file->WriteU8(lf.lfItalic);
+    file->WriteU8(lf.lfUnderline);
+    file->WriteU8(lf.lfStrikeOut);
+    file->WriteU8(lf.lfCharSet);
+    file->WriteU8(lf.lfOutPrecision);
+    file->WriteU8(lf.lfClipPrecision);
+    file->WriteU8(lf.lfQuality);
+    file->WriteU8(lf.lfPitchAndFamily);
+    file->Write(lf.lfFaceName, sizeof(lf.lfFaceName));
 }
 
 LOGFONT GetMessageLogFont()

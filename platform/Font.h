@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class CFile;
+
 #pragma pack(push, 1)
 struct LOGFONT {
     int32_t lfHeight = 0; // < 0: character height; > 0: cell height (pixels of the device)
@@ -34,6 +36,12 @@ enum FontWeight : int32_t { FW_DONTCARE = 0, FW_NORMAL = 400, FW_SEMIBOLD = 600,
 // keeps its terminating zero.
 void SetFaceName(LOGFONT& lf, const std::string& gbFace);
 std::string GetFaceName(const LOGFONT& lf);
+
+// The 60-byte record as files lay it out (little-endian, the fields in order). Reading forces
+// a terminating zero into the face name, which a damaged or foreign record may lack. A record cut
+// short throws CFileException.
+void ReadLogFont(CFile* file, LOGFONT* lf);
+void WriteLogFont(CFile* file, const LOGFONT& lf);
 
 // The font dialogs and windows use by default: the desktop's message font (the application
 // font), its face name in GB18030 and its height as a negative character height in pixels.

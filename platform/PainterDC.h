@@ -47,6 +47,8 @@ public:
     // Text with the selected LOGFONT made into a QFont (its height in logical units), fills,
     // bitmaps and clipping (PainterDCText.cpp).
     bool GetTextMetrics(TEXTMETRIC* tm) const override;
+    // Heights and extents count logical units: in MM_LOMETRIC a font of height h is h tenths of
+    // a millimetre high on the device.
     CSize GetTextExtent(const std::string& text) const override;
     int DrawText(const std::string& text, CRect* rect, unsigned format) override;
     bool TextOut(int x, int y, const std::string& text) override;
@@ -98,7 +100,16 @@ private:
     const QFont& CurrentQFont() const;
     void ApplyClip();
     bool m_bClipApplied = false; // the painter's clipping is ours to take away
+    // Pixels of the face at its reference size in MM_LOMETRIC (see CurrentQFont).
+    static constexpr double kReferenceFontPixels = 256.0;
+    // Device pixels of the current font per pixel of the face as CurrentQFont makes it: 1 in
+    // MM_TEXT; the true size over the reference size in MM_LOMETRIC.
+    mutable double m_dFontScale = 1.0;
+    // Pixels of CurrentQFont as logical units of the mapping mode, rounded.
+    int DeviceToLogicalX(double pixels) const;
+    int DeviceToLogicalY(double pixels) const;
     mutable LOGFONT m_fontMadeFrom{};
+    mutable int m_nFontMapMode = 0;
     mutable std::unique_ptr<QFont> m_font;
 };
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -19,82 +20,110 @@ QColor ToQColor(COLORREF c)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-QFont MakeQFont(const LOGFONT& lf)
-{
-    return QFontFromLogFont(lf);
-}
-
 } // namespace
 
 const QFont& CPainterDC::CurrentQFont() const
 {
-    // Font heights are logical units: the Qt font takes them in device pixels.
-    LOGFONT lf = m_pFont->LogFont();
-    if (lf.lfHeight != 0) {
-        CSize h{0, lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight};
-        LPtoDP(&h);
-        const int px = std::max(h.cy < 0 ? -h.cy : h.cy, 1);
-        lf.lfHeight = lf.lfHeight < 0 ? -px : px;
-    }
-    if (!m_font || std::memcmp(&lf, &m_fontMadeFrom, sizeof(LOGFONT)) != 0) {
-        m_font = std::make_unique<QFont>(MakeQFont(lf));
+    const LOGFONT& lf = m_pFont->LogFont();
+    if (!m_font || std::memcmp(&lf, &m_fontMadeFrom, sizeof(LOGFONT)) != 0 || m_nFontMapMode != m_nMapMode) {
+        QFont font = QFontFromLogFont(lf);
+        m_dFontScale = 1.0;
+        if (m_nMapMode == MM_LOMETRIC) {
+            // The height counts tenths of a millimetre. Text is measured and written with the
+            // face at one large reference size, unhinted, and scaled to the height on the
+            // device: a text measured at one height and written at another keeps its
+            // proportions exactly, which glyph advances rounded at each size would not.
+            const int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+            const double pixels = (h > 0 ? h : 16) * m_nDpiY / 254.0;
+            const QPaintDevice* device = m_pPainter->device();
+            const int logicalDpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
+            font.setPointSizeF(kReferenceFontPixels * 72.0 / logicalDpi);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            m_dFontScale = pixels / kReferenceFontPixels;
+        }
+        m_font = std::make_unique<QFont>(font);
         m_fontMadeFrom = lf;
+        m_nFontMapMode = m_nMapMode;
     }
     return *m_font;
+}
+
+int CPainterDC::DeviceToLogicalX(double pixels) const
+{
+    if (m_nMapMode != MM_LOMETRIC)
+        return static_cast<int>(std::lround(pixels));
+    return static_cast<int>(std::lround(pixels * m_dFontScale * 254.0 / m_nDpiX));
+}
+
+int CPainterDC::DeviceToLogicalY(double pixels) const
+{
+    if (m_nMapMode != MM_LOMETRIC)
+        return static_cast<int>(std::lround(pixels));
+    return static_cast<int>(std::lround(pixels * m_dFontScale * 254.0 / m_nDpiY));
 }
 
 bool CPainterDC::GetTextMetrics(TEXTMETRIC* tm) const
 {
     if (!tm)
         return false;
-    const QFontMetrics fm(CurrentQFont(), m_pPainter->device());
-    tm->tmAscent = fm.ascent();
-    tm->tmDescent = fm.descent();
-    tm->tmHeight = fm.height();
+    if (m_nMapMode != MM_LOMETRIC) {
+        const QFontMetrics fm(CurrentQFont(), m_pPainter->device());
+        tm->tmAscent = fm.ascent();
+        tm->tmDescent = fm.descent();
+        tm->tmHeight = fm.height();
+        tm->tmInternalLeading = 0;
+        tm->tmExternalLeading = fm.leading() > 0 ? fm.leading() : 0;
+        tm->tmAveCharWidth = fm.averageCharWidth();
+        tm->tmMaxCharWidth = fm.maxWidth();
+        tm->tmWeight = m_pFont->LogFont().lfWeight ? m_pFont->LogFont().lfWeight : FW_NORMAL;
+        return true;
+    }
+    // Tenths of a millimetre, from the reference size.
+    const QFontMetricsF fm(CurrentQFont(), m_pPainter->device());
+    tm->tmAscent = DeviceToLogicalY(fm.ascent());
+    tm->tmDescent = DeviceToLogicalY(fm.descent());
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
     tm->tmInternalLeading = 0;
-    tm->tmExternalLeading = fm.leading() > 0 ? fm.leading() : 0;
-    tm->tmAveCharWidth = fm.averageCharWidth();
-    tm->tmMaxCharWidth = fm.maxWidth();
+    tm->tmExternalLeading = fm.leading() > 0 ? DeviceToLogicalY(fm.leading()) : 0;
+    tm->tmAveCharWidth = DeviceToLogicalX(fm.averageCharWidth());
+    tm->tmMaxCharWidth = DeviceToLogicalX(fm.maxWidth());
     tm->tmWeight = m_pFont->LogFont().lfWeight ? m_pFont->LogFont().lfWeight : FW_NORMAL;
-    // Logical units, as the font's height is.
-    for (int32_t* v : {&tm->tmAscent, &tm->tmDescent, &tm->tmHeight, &tm->tmExternalLeading}) {
-        CSize size{0, *v};
-        DPtoLP(&size);
-        *v = size.cy;
-    }
-    for (int32_t* v : {&tm->tmAveCharWidth, &tm->tmMaxCharWidth}) {
-        CSize size{*v, 0};
-        DPtoLP(&size);
-        *v = size.cx;
-    }
     return true;
 }
 
 CSize CPainterDC::GetTextExtent(const std::string& text) const
 {
-    const QFontMetrics fm(CurrentQFont(), m_pPainter->device());
-    CSize size{fm.horizontalAdvance(QString::fromStdString(text)), fm.height()};
-    DPtoLP(&size);
-    return size;
+    if (m_nMapMode != MM_LOMETRIC) {
+        const QFontMetrics fm(CurrentQFont(), m_pPainter->device());
+        return {fm.horizontalAdvance(QString::fromStdString(text)), fm.height()};
+    }
+    const QFontMetricsF fm(CurrentQFont(), m_pPainter->device());
+    return {DeviceToLogicalX(fm.horizontalAdvance(QString::fromStdString(text))),
+            DeviceToLogicalY(fm.ascent()) + DeviceToLogicalY(fm.descent())};
 }
 
 bool CPainterDC::TextOut(int x, int y, const std::string& text)
 {
     FlushLines();
+    const QFont& font = CurrentQFont();
+    const QFontMetricsF fm(font, m_pPainter->device());
+    const QString qtext = QString::fromStdString(text);
     CPoint at{x, y};
     LPtoDP(&at);
-    const QFont& font = CurrentQFont();
-    const QFontMetrics fm(font, m_pPainter->device());
-    const QString qtext = QString::fromStdString(text);
     m_pPainter->save();
     m_pPainter->translate(at.x, at.y);
-    // The escapement turns counter-clockwise on the device, whose y runs down.
-    m_pPainter->rotate(-m_pFont->LogFont().lfEscapement / 10.0);
+    // The escapement turns counter-clockwise as seen on the device, whose y runs down.
+    const int escapement = m_pFont->LogFont().lfEscapement;
+    if (escapement != 0)
+        m_pPainter->rotate(-escapement / 10.0);
+    if (m_dFontScale != 1.0)
+        m_pPainter->scale(m_dFontScale, m_dFontScale);
     if (m_nBkMode == OPAQUE)
-        m_pPainter->fillRect(QRect(0, 0, fm.horizontalAdvance(qtext), fm.height()), ToQColor(m_crBk));
+        m_pPainter->fillRect(QRectF(0.0, 0.0, fm.horizontalAdvance(qtext), fm.ascent() + fm.descent()),
+                             ToQColor(m_crBk));
     m_pPainter->setFont(font);
     m_pPainter->setPen(ToQColor(m_crText));
-    m_pPainter->drawText(QPoint(0, fm.ascent()), qtext);
+    m_pPainter->drawText(QPointF(0.0, fm.ascent()), qtext);
     m_pPainter->restore();
     ForgetAppliedState();
     return true;
@@ -105,7 +134,9 @@ int CPainterDC::DrawText(const std::string& text, CRect* rect, unsigned format)
     if (!rect)
         return 0;
     FlushLines();
-    const QFont& font = CurrentQFont();
+    QFont font = CurrentQFont();
+    if (m_dFontScale != 1.0)
+        font.setPointSizeF(font.pointSizeF() * m_dFontScale); // the true size on the device
     QString qtext = QString::fromStdString(text);
     int flags = 0;
     if (format & DT_RIGHT)

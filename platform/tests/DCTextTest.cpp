@@ -1,11 +1,14 @@
 // Text, fills, frames and clipping of the device contexts.
 #include "DC.h"
+#include "File.h"
 #include "PainterDC.h"
 #include "SysColor.h"
 
 #include "GuiApp.h"
 
 #include <QImage>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,131 @@ TEST(DCText, FontHeightsAndExtentsAreLogicalUnits)
     TEXTMETRIC tm;
     dc.GetTextMetrics(&tm);
     EXPECT_NEAR(tm.tmHeight, pixels.cy, 3);
+
+TEST(DCText, LogFontRecordIsSixtyLittleEndianBytesWithATerminatedFace)
+{
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    lf.lfEscapement = -900;
+    lf.lfWeight = 700;
+    lf.lfCharSet = 134;
+    lf.lfPitchAndFamily = 2;
+    SetFaceName(lf, "Face");
+    CMemFile file;
+    WriteLogFont(&file, lf);
+    ASSERT_EQ(file.Data().size(), 60u);
+    EXPECT_EQ(std::memcmp(file.Data().data(), &lf, 60), 0); // the record's own layout
+    file.SeekToBegin();
+    LOGFONT back;
+    ReadLogFont(&file, &back);
+    EXPECT_EQ(back, lf);
+
+    // A face name filling all 32 bytes is cut to 31 by a forced zero; a short record throws.
+    std::vector<uint8_t> bytes = file.Data();
+    std::memset(bytes.data() + 28, 'x', 32);
+    CMemFile unterminated(bytes);
+    ReadLogFont(&unterminated, &back);
+    EXPECT_EQ(GetFaceName(back), std::string(31, 'x'));
+    CMemFile cut(bytes.data(), 59);
+    LOGFONT untouched = lf;
+    EXPECT_THROW(ReadLogFont(&cut, &untouched), CFileException);
+    EXPECT_EQ(untouched, lf);
+}
+
+namespace {
+
+// Inked pixels in the four quadrants around (cx, cy): right-up, left-up, left-down, right-down.
+std::vector<int> InkByQuadrant(const CImageDC& dc, int cx, int cy)
+{
+    std::vector<int> ink(4, 0);
+    for (int y = 0; y < dc.GetImage().height(); ++y)
+        for (int x = 0; x < dc.GetImage().width(); ++x) {
+            if (dc.GetPixel(x, y) == RGB(255, 255, 255))
+                continue;
+            const bool right = x >= cx, up = y < cy;
+            ++ink[up ? (right ? 0 : 1) : (right ? 3 : 2)];
+        }
+    return ink;
+}
+
+} // namespace
+
+TEST(DCText, TextOutTurnsTheSameWayAsSeenInEitherMappingMode)
+{
+    App();
+    struct Case {
+        int mapMode, escapement, quadrant;
+    };
+    // The cell of the text lies below its base line's start and along it: unturned, right and
+    // down. Positive escapements turn counter-clockwise as seen, whatever way y runs.
+    const Case cases[] = {
+        {MM_TEXT, 0, 3},     {MM_TEXT, 900, 0},     {MM_TEXT, -900, 2},
+        {MM_LOMETRIC, 0, 3}, {MM_LOMETRIC, 900, 0}, {MM_LOMETRIC, -900, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mapMode << " " << c.escapement);
+        CImageDC dc(200, 200);
+        dc.SetMapMode(c.mapMode);
+        dc.SetViewportOrg(100, 100);
+        LOGFONT lf;
+        lf.lfHeight = c.mapMode == MM_TEXT ? -30 : -80;
+        lf.lfEscapement = c.escapement;
+        CFont font(lf);
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(0, 0, 0));
+        ASSERT_TRUE(dc.TextOut(0, 0, "MMW"));
+        const std::vector<int> ink = InkByQuadrant(dc, 100, 100);
+        for (int q = 0; q < 4; ++q) {
+            if (q == c.quadrant)
+                EXPECT_GT(ink[static_cast<size_t>(q)], 100) << "quadrant " << q;
+            else
+                EXPECT_LT(ink[static_cast<size_t>(q)], 10) << "quadrant " << q;
+        }
+    }
+}
+
+TEST(DCText, MetricFontsCountTenthsOfAMillimetre)
+{
+    App();
+    CImageDC dc(100, 100);
+    dc.SetMapMode(MM_LOMETRIC);
+    LOGFONT lf;
+    lf.lfHeight = -100; // a centimetre
+    CFont small(lf);
+    lf.lfHeight = -200;
+    CFont large(lf);
+    dc.SelectObject(&small);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(dc.GetTextMetrics(&tm));
+    EXPECT_GE(tm.tmHeight, 95);
+    EXPECT_LE(tm.tmHeight, 150);
+    const int w1 = dc.GetTextExtent("MMMM").cx;
+    EXPECT_EQ(dc.GetTextExtent("MMMM").cy, tm.tmHeight);
+    dc.SelectObject(&large);
+    const int w2 = dc.GetTextExtent("MMMM").cx;
+    EXPECT_NEAR(w2, 2 * w1, 2 * w1 / 30 + 2); // proportional to the height
+    // A metric font does not change the pixel sizes of MM_TEXT.
+    dc.SetMapMode(MM_TEXT);
+    lf.lfHeight = -20;
+    CFont pixels(lf);
+    dc.SelectObject(&pixels);
+    dc.GetTextMetrics(&tm);
+    EXPECT_LE(tm.tmHeight, 30);
+}
+
+TEST(DCText, RecordingLogsTextOutAndTheEscapement)
+{
+    CRecordingDC dc;
+    LOGFONT lf;
+    lf.lfHeight = -20;
+    lf.lfWeight = 400;
+    lf.lfEscapement = 450;
+    SetFaceName(lf, "F");
+    CFont font(lf);
+    dc.SelectObject(&font);
+    dc.TextOut(3, -4, "前片");
+    EXPECT_EQ(dc.m_calls, (std::vector<std::string>{"Font(F,-20,400,450)", "TextOut(3,-4,前片)"}));
 }
 
 TEST(DCText, FixedMetricsOfHugeFontsStayInRange)
