@@ -5,6 +5,7 @@
 #include "DrawComposite.h"
 #include "DrawCurve.h"
 #include "DrawDart.h"
+#include "DrawDirectionLine.h"
 #include "DrawFill.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
@@ -13,6 +14,7 @@
 #include "DrawPoint.h"
 #include "DrawPoly.h"
 #include "DrawRect.h"
+#include "DrawText.h"
 #include "File.h"
 
 #include <iterator>
@@ -62,7 +64,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_PLEAT, &Create<CDrawPleat>, DOT_PLEAT},
     {DOT_GRAINLINE, &Create<CDrawGrainLine>, DOT_LINEBASE | DOT_LINE | DOT_GRAINLINE},
     {DOT_DIMENSION, nullptr, 0},
-    {DOT_DIRECTIONLINE, nullptr, 0},
+    {DOT_DIRECTIONLINE, &Create<CDrawDirectionLine>, DOT_LINEBASE | DOT_LINE | DOT_DIRECTIONLINE},
     {DOT_LINE, &Create<CDrawLine>, DOT_LINEBASE | DOT_LINE},
     {DOT_WAVEPLEAT, nullptr, 0},
     {DOT_CURVE, &Create<CDrawCurve>, DOT_LINEBASE | DOT_CURVE},
@@ -77,7 +79,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_POINT, &Create<CDrawPoint>, DOT_POINT},
     {DOT_BLOCK, &Create<CDrawBlock>, DOT_BLOCK},
     {DOT_MARKREGION, nullptr, 0},
-    {DOT_TEXT, nullptr, 0},
+    {DOT_TEXT, &Create<CDrawText>, DOT_TEXT},
     {DOT_RECT, &Create<CDrawRect>, DOT_RECT},
     {DOT_CUTPIECE, nullptr, 0},
     {DOT_PIECE, nullptr, 0},
@@ -94,7 +96,7 @@ const CloneRow kCloneRows[] = {
     {DOT_POINT, false, &Clone<CDrawPoint>},
     {DOT_GRAINLINE, false, &Clone<CDrawGrainLine>},
     {DOT_DIMENSION, false, nullptr},
-    {DOT_DIRECTIONLINE, false, nullptr},
+    {DOT_DIRECTIONLINE, false, &Clone<CDrawDirectionLine>},
     {DOT_LINE, false, &Clone<CDrawLine>},
     {DOT_WAVEPLEAT, false, nullptr},
     {DOT_CURVE, false, &Clone<CDrawCurve>},
@@ -112,7 +114,7 @@ const CloneRow kCloneRows[] = {
     // 0xC0000000) is copied with its piece rather than lost.
     {DOT_BLOCK, false, &Clone<CDrawBlock>},
     {DOT_MARKREGION, false, nullptr},
-    {DOT_TEXT, false, nullptr},
+    {DOT_TEXT, false, &Clone<CDrawText>},
     {DOT_RECT, false, &Clone<CDrawRect>},
     {DOT_CUTPIECE, false, nullptr},
     // Only a pattern piece's own word is exactly the piece bit; on other words it marks a member,

@@ -20,7 +20,7 @@ CStripWriter::CStripWriter(CPlotBuffer* buffer)
     m_lastPoint.resize(static_cast<size_t>(m_nBorders) + 1);
 }
 
-void CStripWriter::Stroke(float ax, float ay, float bx, float by)
+void CStripWriter::Stroke(float ax, float ay, float bx, float by, bool penUp)
 {
     // The stroke cut at every border it crosses, in the order of travel.
     const CDrawLine stroke(ax, ay, bx, by);
@@ -43,7 +43,7 @@ void CStripWriter::Stroke(float ax, float ay, float bx, float by)
             continue; // beyond the last strip: dropped
         std::optional<CPoint>& last = m_lastPoint[static_cast<size_t>(strip)];
         std::string text = CDrawObj::PlotCommand("PD", b.x, b.y);
-        if (!(last && *last == a))
+        if (penUp || !(last && *last == a))
             text = CDrawObj::PlotCommand("PU;PA", a.x, a.y) + text;
         m_pBuffer->Append(text, strip);
         last = b;

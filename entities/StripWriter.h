@@ -18,8 +18,9 @@ class CStripWriter {
 public:
     explicit CStripWriter(CPlotBuffer* buffer);
 
-    // A stroke from (ax, ay) to (bx, by) in plotter units, the plot offset already in y.
-    void Stroke(float ax, float ay, float bx, float by);
+    // A stroke from (ax, ay) to (bx, by) in plotter units, the plot offset already in y. With
+    // penUp every piece of it begins with a pen-up move.
+    void Stroke(float ax, float ay, float bx, float by, bool penUp = false);
     // The next piece in every strip begins with a pen-up move again.
     void ForgetLastPoints();
 

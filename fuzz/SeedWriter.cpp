@@ -8,6 +8,7 @@
 #include "DrawComposite.h"
 #include "DrawCurve.h"
 #include "DrawDart.h"
+#include "DrawDirectionLine.h"
 #include "DrawFill.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
@@ -16,6 +17,7 @@
 #include "DrawPoint.h"
 #include "DrawPoly.h"
 #include "DrawRect.h"
+#include "DrawText.h"
 #include "File.h"
 #include "GridTransferText.h"
 #include "PatternData.h"
@@ -152,6 +154,15 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              f->AddChild(new CDrawLine(80, 0, 40, 60));
              f->AddChild(new CDrawLine(40, 60, 0, 0));
              return f;
+         }},
+        {"direction-line", [] { return new CDrawDirectionLine(5, 5, 80, 40); }},
+        {"text",
+         [] {
+             auto* t = new CDrawText;
+             t->SetBox(10, 20, 30, 12, 0.5f, Utf8ToGb("前片\r\nfront 2"));
+             t->m_lfFont.lfEscapement = -286;
+             t->m_crTextColor = RGB(0, 0, 255);
+             return t;
          }},
         {"block",
          [] {
