@@ -40,6 +40,7 @@
 class CDrawBlock;
 class CDrawObj;
 class CDrawPoint;
+class CDrawText;
 class CPainterDC;
 class CPatternData;
 
@@ -350,6 +351,8 @@ private:
     COLORREF ChoosePenColour(const CDrawObj* obj, CDC* dc) const;
     void PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour);
     void DrawArrowLine(CDC* dc, const CDrawObj* obj, bool arrowAtStart);
+    // A text's lines in its font scaled to the view (DrawViewText.cpp).
+    void PaintText(CDrawText* text, CDC* dc);
     void DrawShownPoints(const CDrawObj* obj, CDC* dc);
     void DrawLogicalSegment(CDC* dc, CPoint a, CPoint b);
 

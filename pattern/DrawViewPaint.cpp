@@ -14,16 +14,17 @@
 // an entity appear in the base colour and vanish when painted a second time (rubber bands).
 //
 // Painted here: points, straight lines, direction lines, the line work of grain lines and
-// dimensions, curves, arcs and circles, rectangles, composites (each child with the composite's
-// pen) and blocks (each child in the same mode). Angle dimensions, texts, mark regions, pattern
-// pieces and cut pieces are painted by their own rules once their classes exist; until then
-// they, like dart and pleat records, draw nothing.
+// dimensions, curves, arcs and circles, rectangles, texts (DrawViewText.cpp), composites (each
+// child with the composite's pen) and blocks (each child in the same mode). Angle dimensions,
+// mark regions, pattern pieces and cut pieces are painted by their own rules once their classes
+// exist; until then they, like dart and pleat records, draw nothing.
 #include "DrawView.h"
 
 #include "DrawBlock.h"
 #include "DrawComposite.h"
 #include "DrawObj.h"
 #include "DrawPoint.h"
+#include "DrawText.h"
 #include "Deliverable.h"
 #include "Numeric.h"
 
@@ -155,6 +156,9 @@ void CDrawView::PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour
         const CDrawComposite* composite = static_cast<const CDrawComposite*>(obj);
         for (int i = 0; i < composite->GetChildCount(); ++i)
             DrawObject(composite->GetChild(i), dc, PaintWithCurrentPen);
+    } else if (type & DOT_TEXT) {
+        if (CDrawText* text = dynamic_cast<CDrawText*>(obj))
+            PaintText(text, dc);
     } else if (type & DOT_RECT) {
         if (obj->GetPointCount() >= 2)
             DrawModelRect(dc, {obj->GetPointX(0), obj->GetPointY(0), obj->GetPointX(1), obj->GetPointY(1)});

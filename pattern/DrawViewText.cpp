@@ -1,0 +1,53 @@
+// CDrawView: the painting of texts. A text is written line by line down its box, in its font
+// scaled to the view (the font's height counts quarter millimetres), turned by its angle.
+#include "DrawView.h"
+
+#include "DrawText.h"
+#include "Numeric.h"
+#include "TextCodec.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+void CDrawView::PaintText(CDrawText* text, CDC* dc)
+{
+    const int escapement = TruncToInt(text->m_fAngle * -1800.0f / 3.1415927f);
+    text->m_lfFont.lfEscapement = escapement;
+    text->m_lfFont.lfOrientation = escapement;
+    if (std::abs(text->m_lfFont.lfHeight) <= 4 || text->GetPointCount() < 1)
+        return;
+    LOGFONT lf = text->m_lfFont;
+    const int h = TruncToInt(static_cast<float>(lf.lfHeight) * Scale * 0.25f);
+    // Zoomed out this far the text has no height: a font of height 0 would be the device's
+    // default size, far larger than the text's box.
+    if (h == 0)
+        return;
+    lf.lfHeight = h;
+    lf.lfWidth = 0;
+    CFont font(lf);
+    CFont* oldFont = dc->SelectObject(&font);
+    const int oldBkMode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldColour =
+        dc->SetTextColor((text->m_dwState & DOS_SELECTED) ? RGB(255, 0, 0) : text->m_crTextColor);
+
+    FloatPoint origin{text->GetPointX(0), text->GetPointY(0)};
+    ModelToLogicalF(&origin, 1);
+    // Lines step down the box (across the base line, away from its top), whichever sign the
+    // font's height has.
+    const float step = static_cast<float>(std::abs(h));
+    const float s = std::sin(text->m_fAngle);
+    const float c = std::cos(text->m_fAngle);
+    std::vector<std::string> lines;
+    const int count = SplitLines(text->m_strText, lines);
+    for (int i = 0; i < count; ++i) {
+        const float x = origin.x + static_cast<float>(i) * s * step;
+        const float y = origin.y - static_cast<float>(i) * c * step;
+        dc->TextOut(TruncToInt(x), TruncToInt(y), GbToUtf8(lines[static_cast<size_t>(i)]));
+    }
+
+    dc->SetTextColor(oldColour);
+    dc->SetBkMode(oldBkMode);
+    dc->SelectObject(oldFont);
+}
