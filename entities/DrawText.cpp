@@ -43,6 +43,18 @@ int SplitLines(std::string text, std::vector<std::string>& lines)
     return static_cast<int>(lines.size());
 }
 
+int CDrawText::EscapementAsSeen(double dx, double dy, bool yUp)
+{
+    if (!(std::isfinite(dx) && std::isfinite(dy)) || (dx == 0.0 && dy == 0.0))
+        return 0;
+    double tenths = std::atan2(yUp ? dy : -dy, dx) * (1800.0 / M_PI);
+    // Whole tenths missed by a rounding error stay whole.
+    const double whole = std::round(tenths);
+    if (std::fabs(tenths - whole) < 1e-3)
+        tenths = whole;
+    return TruncToInt(tenths);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Construction
 
@@ -280,14 +292,20 @@ float CDrawText::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint
         h = -20;
     lf.lfHeight = h;
 
+    // The stored escapement is the file's; the font is turned the way the base line runs as
+    // the device shows it.
+    const float s = std::sin(m_fAngle);
+    const float c = std::cos(m_fAngle);
+    const int seen = EscapementAsSeen(static_cast<double>(c) * scaleX, static_cast<double>(s) * scaleY,
+                                      dc->GetMapMode() == MM_LOMETRIC);
+    lf.lfEscapement = seen;
+    lf.lfOrientation = seen;
     CFont font(lf);
     CFont* oldFont = dc->SelectObject(&font);
     const COLORREF oldColour = dc->SetTextColor(m_crTextColor == kWhite ? kBlue : m_crTextColor);
 
     // Lines step down the box, whichever sign the font's height has.
     const float step = -static_cast<float>(std::abs(h)) / scaleX;
-    const float s = std::sin(m_fAngle);
-    const float c = std::cos(m_fAngle);
     std::vector<std::string> lines;
     const int count = SplitLines(m_strText, lines);
     for (int i = 0; i < count; ++i) {

@@ -40,6 +40,9 @@ public:
     // The default font of a new text: "宋体", height -12 (-14 in the grading library), weight
     // 400, character set 134 (GB2312), stroke precisions, variable pitch.
     static LOGFONT DefaultFont();
+    // The escapement (tenths of a degree, counter-clockwise as seen) that writes a text along
+    // the device direction (dx, dy) of its base line; yUp for a mapping whose y runs upward.
+    static int EscapementAsSeen(double dx, double dy, bool yUp);
 
     // ---- Own operations ----
 
@@ -70,7 +73,8 @@ public:
     CDrawObj* HitTest(float* x, float* y, float tol, uint32_t typeMask) override;
     // Each line written at its place down the box with a font scaled to the view (at least 20
     // device units high; nothing when it would be 1 or less), in the text colour (white as
-    // blue). The escapement of the angle is stored into the font record.
+    // blue), turned along the box as the mapping shows it. The font record keeps the escapement
+    // of the angle, trunc(-(angle / pi) * 1800), as files carry it.
     float Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int mode, float scaleY,
                std::string text1, std::string text2) override;
     // Stores the escapement as Draw does; the pen strokes of the text are not written yet.

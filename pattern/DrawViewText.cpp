@@ -26,6 +26,13 @@ void CDrawView::PaintText(CDrawText* text, CDC* dc)
         return;
     lf.lfHeight = h;
     lf.lfWidth = 0;
+    // The font record keeps the escapement files carry; the text is written along its box as
+    // the device shows it (model and logical axes point the same way).
+    const float s = std::sin(text->m_fAngle);
+    const float c = std::cos(text->m_fAngle);
+    const int seen = CDrawText::EscapementAsSeen(c, s, dc->GetMapMode() == MM_LOMETRIC);
+    lf.lfEscapement = seen;
+    lf.lfOrientation = seen;
     CFont font(lf);
     CFont* oldFont = dc->SelectObject(&font);
     const int oldBkMode = dc->SetBkMode(TRANSPARENT);
@@ -37,8 +44,6 @@ void CDrawView::PaintText(CDrawText* text, CDC* dc)
     // Lines step down the box (across the base line, away from its top), whichever sign the
     // font's height has.
     const float step = static_cast<float>(std::abs(h));
-    const float s = std::sin(text->m_fAngle);
-    const float c = std::cos(text->m_fAngle);
     std::vector<std::string> lines;
     const int count = SplitLines(text->m_strText, lines);
     for (int i = 0; i < count; ++i) {

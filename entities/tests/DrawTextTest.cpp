@@ -266,12 +266,21 @@ TEST(DrawTextTest, DrawWritesEachLineDownTheBoxWithAScaledFont)
          {"BkMode(1)", "Font(" + face + ",-20,400,-900)", "TextColor(#ff0000)", "TextOut(20,40,AB)",
           "TextOut(40,40,C)", "TextColor(#000000)", "Font(,-16,400)", "BkMode(2)"}},
         {"scale 0.1: a height of 1 draws nothing", 0.1f, 0, {"BkMode(1)", "BkMode(2)"}},
+        // On a device whose y runs up the text turns the other way as seen.
+        {"a quarter turn in the metric mapping", 2, 1.5707964f,
+         {"BkMode(1)", "Font(" + face + ",-20,400,900)", "TextColor(#ff0000)", "TextOut(20,40,AB)",
+          "TextOut(40,40,C)", "TextColor(#000000)", "Font(,-16,400)", "BkMode(2)"}},
     };
     for (const Case& c : cases) {
         text.m_fAngle = c.angle;
         CRecordingDC dc;
+        if (std::string(c.what).find("metric") != std::string::npos) {
+            dc.SetMapMode(MM_LOMETRIC);
+            dc.m_calls.clear();
+        }
         EXPECT_EQ(text.Draw(nullptr, &dc, c.scale, &kOrigin, 0, -1, "", ""), c.scale) << c.what;
         EXPECT_EQ(dc.m_calls, c.calls) << c.what;
+        // The stored font keeps the escapement files carry.
         const int e = static_cast<int>(-(c.angle / 3.1415927f) * 1800);
         EXPECT_EQ(text.m_lfFont.lfEscapement, e) << c.what;
         EXPECT_EQ(text.m_lfFont.lfOrientation, e) << c.what;

@@ -60,7 +60,7 @@ TEST_F(PainterTextTest, TextsAreWrittenDownTheirBoxInAFontScaledToTheView)
         {"scale 1: 10 units high", 1, 0, false,
          {"Font(" + face + ",-10,400)", "TextColor(#010203)", "TextOut(100,200,AB)", "TextOut(100,190,CD)"}},
         {"selected, scale 2, a quarter turn", 2, 1.5707964f, true,
-         {"Font(" + face + ",-20,400,-899)", "TextColor(#ff0000)", "TextOut(200,400,AB)", "TextOut(220,400,CD)"}},
+         {"Font(" + face + ",-20,400,900)", "TextColor(#ff0000)", "TextOut(200,400,AB)", "TextOut(220,400,CD)"}},
         {"zoomed out to no height", 0.05f, 0, false, {}},
     };
     for (const Case& c : cases) {
@@ -68,6 +68,7 @@ TEST_F(PainterTextTest, TextsAreWrittenDownTheirBoxInAFontScaledToTheView)
         text.m_fAngle = c.angle;
         text.Select(c.selected);
         CRecordingDC dc;
+        dc.SetMapMode(MM_LOMETRIC); // as the view prepares its device contexts
         m_view.DrawObject(&text, &dc, CDrawView::PaintNormal);
         std::vector<std::string> calls;
         for (const std::string& call : dc.m_calls)
@@ -76,6 +77,7 @@ TEST_F(PainterTextTest, TextsAreWrittenDownTheirBoxInAFontScaledToTheView)
         if (!calls.empty())
             calls.pop_back(); // the text colour put back
         EXPECT_EQ(calls, c.calls) << c.what;
+        // The font record keeps the escapement files carry (-899 for the quarter turn).
         EXPECT_EQ(text.m_lfFont.lfEscapement, static_cast<int>(c.angle * -1800.0f / 3.1415927f)) << c.what;
         EXPECT_EQ(text.m_lfFont.lfWidth, 7) << c.what; // only the drawn copy has width 0
         EXPECT_EQ(dc.GetBkMode(), OPAQUE) << c.what;

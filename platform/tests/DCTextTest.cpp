@@ -195,6 +195,7 @@ TEST(DCText, FontHeightsAndExtentsAreLogicalUnits)
     TEXTMETRIC tm;
     dc.GetTextMetrics(&tm);
     EXPECT_NEAR(tm.tmHeight, pixels.cy, 3);
+}
 
 TEST(DCText, LogFontRecordIsSixtyLittleEndianBytesWithATerminatedFace)
 {
