@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace nest {
@@ -139,6 +140,16 @@ template <typename F> void CLayout::ForNeighbours(const SBox& box, int self, F&&
 
 bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
 {
+    // The same answer whichever copy is asked about first: the work below is done in one copy's frame,
+    // and rounding may differ between the two frames where outlines touch. The left-most copy (then
+    // the lowest, then the first attitude in memory) gives the frame.
+    if (bx < ax || (bx == ax && (by < ay || (by == ay && std::less<const CPieceShape*>()(&b, &a)))))
+        return ShapesCollide(b, bx, by, a, ax, ay);
+    // Boxes that do not overlap, measured as the grid's neighbour search measures them, keep the copies
+    // apart: so a copy that search finds free is free here too, even where rounding in a's frame below
+    // would make the boxes share a sliver.
+    if (!BoxAt(a, ax, ay).Overlaps(BoxAt(b, bx, by)))
+        return false;
     // Interiors must overlap: copies that only touch (flush against each other, as the strip's edges
     // often put them) do not collide. Work in a's frame; only what reaches into the common box counts.
     const double dx = bx - ax, dy = by - ay;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <numeric>
 #include <thread>
+#include <tuple>
 
 namespace nest {
 
@@ -35,6 +36,7 @@ struct CShared {
     std::mutex m_mutex;
     bool m_haveBest = false;
     double m_bestLength = INFINITY;
+    long m_bestUnplaced = 0;
     int m_bestThread = 0;
     CLayResult m_best;
     std::exception_ptr m_error;
@@ -67,8 +69,10 @@ public:
     void Run()
     {
         std::vector<SCopy> first = GreedyLay();
+        MakeSound(first);
         Publish(first);
-        if (m_copyItems.empty())
+        if (m_copyItems.empty() ||
+            std::any_of(first.begin(), first.end(), [](const SCopy& c) { return !c.m_placed; }))
             return;
         double length = LengthOf(first);
         CLayout layout(m_set, m_copyItems, length * 1.0001);
@@ -81,8 +85,53 @@ private:
     {
         double length = 0.0;
         for (const SCopy& c : copies)
-            length = std::max(length, c.m_x + m_set.m_shapes[c.m_item][c.m_shape].m_real.x1);
+            if (c.m_placed)
+                length = std::max(length, c.m_x + m_set.m_shapes[c.m_item][c.m_shape].m_real.x1);
         return length;
+    }
+
+    const CPieceShape& ShapeOf(const SCopy& c) const { return m_set.m_shapes[c.m_item][c.m_shape]; }
+
+    bool InsideStrip(const SCopy& c) const
+    {
+        const CPieceShape& s = ShapeOf(c);
+        return c.m_x + s.m_real.x0 >= 0 && c.m_y + s.m_real.y0 >= 0 && c.m_y + s.m_real.y1 <= m_set.m_stripWidth;
+    }
+
+    bool Collide(const SCopy& a, const SCopy& b) const
+    {
+        return CLayout::ShapesCollide(ShapeOf(a), a.m_x, a.m_y, ShapeOf(b), b.m_x, b.m_y);
+    }
+
+    // The first lay must come back sound, whatever rounding did to the checks the greedy lay made on
+    // the way: every copy that leaves the strip or collides with one kept before it goes beyond all
+    // the others, box after box with a hair of space between. One that still does not fit there (no
+    // case is known) is left unplaced rather than reported laid.
+    void MakeSound(std::vector<SCopy>& copies) const
+    {
+        std::vector<int> kept, moved;
+        for (int c = 0; c < static_cast<int>(copies.size()); ++c) {
+            const bool fits = InsideStrip(copies[c]) && std::none_of(kept.begin(), kept.end(), [&](int k) {
+                                  return Collide(copies[c], copies[k]);
+                              });
+            (fits ? kept : moved).push_back(c);
+        }
+        double front = 0.0;
+        for (int k : kept)
+            front = std::max(front, copies[k].m_x + ShapeOf(copies[k]).m_width);
+        for (int c : moved) {
+            SCopy& copy = copies[c];
+            const CPieceShape& s = ShapeOf(copy);
+            copy.m_x = front + 1e-9 * (front + s.m_width + m_set.m_stripWidth);
+            copy.m_y = -s.m_real.y0;
+            copy.m_placed = InsideStrip(copy) && std::none_of(kept.begin(), kept.end(), [&](int k) {
+                                return Collide(copy, copies[k]);
+                            });
+            if (copy.m_placed) {
+                kept.push_back(c);
+                front = copy.m_x + s.m_width;
+            }
+        }
     }
 
     bool OutOfSteps() const
@@ -116,6 +165,7 @@ private:
                 const CPieceShape& sh = shapes[s];
                 const double x0 = layout.MinX(sh), y0 = layout.MinY(sh), y1 = layout.MaxY(sh);
                 auto tryFrom = [&](double x, double y) {
+                    y = std::clamp(y, y0, std::max(y0, y1));
                     if (layout.Collides(copy, s, x, y))
                         return;
                     Slide(layout, copy, s, x, y);
@@ -331,26 +381,34 @@ private:
     }
 
     // Offers a feasible lay as the shared best; checked in full first, so no faulty lay is reported.
+    // Copies not placed are reported unplaced; a lay with fewer of them beats any shorter one.
     void Publish(const std::vector<SCopy>& copies)
     {
         if (!FullyFeasible(copies))
             return;
         const double length = LengthOf(copies);
+        const long unplaced = std::count_if(copies.begin(), copies.end(), [](const SCopy& c) { return !c.m_placed; });
         std::lock_guard<std::mutex> lock(m_shared.m_mutex);
         if (m_shared.m_haveBest &&
-            (length > m_shared.m_bestLength || (length == m_shared.m_bestLength && m_thread >= m_shared.m_bestThread)))
+            std::make_tuple(unplaced, length, m_thread) >=
+                std::make_tuple(m_shared.m_bestUnplaced, m_shared.m_bestLength, m_shared.m_bestThread))
             return;
         CLayResult result;
+        result.m_unplacedItems = m_shared.m_unplaced;
         for (const SCopy& c : copies) {
-            const CPieceShape& s = m_set.m_shapes[c.m_item][c.m_shape];
             const CNestItem& item = m_shared.m_instance->m_items[c.m_item];
+            if (!c.m_placed) {
+                result.m_unplacedItems.push_back(item.m_id);
+                continue;
+            }
+            const CPieceShape& s = ShapeOf(c);
             result.m_placements.push_back({item.m_id, s.m_angle, s.m_flipped, c.m_x + s.m_origin.x, c.m_y + s.m_origin.y});
         }
-        result.m_unplacedItems = m_shared.m_unplaced;
         MeasureLay(*m_shared.m_instance, m_set.m_stripWidth, result);
         result.m_seconds = m_shared.Elapsed();
         m_shared.m_best = std::move(result);
         m_shared.m_bestLength = length;
+        m_shared.m_bestUnplaced = unplaced;
         m_shared.m_bestThread = m_thread;
         m_shared.m_haveBest = true;
         if (*m_shared.m_progress)
@@ -359,17 +417,14 @@ private:
 
     bool FullyFeasible(const std::vector<SCopy>& copies) const
     {
-        const double width = m_set.m_stripWidth;
         for (size_t a = 0; a < copies.size(); ++a) {
-            const CPieceShape& sa = m_set.m_shapes[copies[a].m_item][copies[a].m_shape];
-            const double ax = copies[a].m_x, ay = copies[a].m_y;
-            if (ax + sa.m_real.x0 < 0 || ay + sa.m_real.y0 < 0 || ay + sa.m_real.y1 > width)
+            if (!copies[a].m_placed)
+                continue;
+            if (!InsideStrip(copies[a]))
                 return false;
-            for (size_t b = a + 1; b < copies.size(); ++b) {
-                const CPieceShape& sb = m_set.m_shapes[copies[b].m_item][copies[b].m_shape];
-                if (CLayout::ShapesCollide(sa, ax, ay, sb, copies[b].m_x, copies[b].m_y))
+            for (size_t b = a + 1; b < copies.size(); ++b)
+                if (copies[b].m_placed && Collide(copies[a], copies[b]))
                     return false;
-            }
         }
         return true;
     }
@@ -430,9 +485,15 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
         t.join();
 
     if (!shared.m_haveBest) {
+        // Every worker publishes its first lay before anything else, so only an exception gets here.
         if (shared.m_error)
             std::rethrow_exception(shared.m_error);
-        throw CNestError("no lay was found");
+        CLayResult none;
+        none.m_unplacedItems = shared.m_unplaced;
+        for (int item : copyItems)
+            none.m_unplacedItems.push_back(instance.m_items[item].m_id);
+        MeasureLay(instance, instance.m_stripWidth, none);
+        shared.m_best = std::move(none);
     }
     CLayResult result = std::move(shared.m_best);
     result.m_seconds = shared.Elapsed();

@@ -9,11 +9,11 @@ using namespace nest;
 
 namespace {
 
-CPieceShape Shape(COutline outline)
+CPieceShape Shape(COutline outline, double angle = 0.0)
 {
     CNestItem item;
     item.m_outline = std::move(outline);
-    return CPieceShape(item, 0, 0.0, false, 0.0);
+    return CPieceShape(item, 0, angle, false, 0.0);
 }
 
 } // namespace
@@ -51,6 +51,26 @@ TEST(Layout, CollisionNeedsOverlappingInteriors)
         EXPECT_EQ(CLayout::ShapesCollide(c.a, 0, 0, c.b, c.bx, c.by), c.collide) << c.what;
         EXPECT_EQ(CLayout::ShapesCollide(c.b, c.bx, c.by, c.a, 0, 0), c.collide) << c.what << " (swapped)";
     }
+}
+
+TEST(Layout, CopiesWhoseBoxesOnlyTouchNeverCollide)
+{
+    // A corner of a turned piece at the right end of its box, and a piece flush against that end: in
+    // one copy's frame rounding can push the corner a hair across the other's edge. The answer must be
+    // the one the grid's neighbour search gives (boxes only touch: free), in either order, or a lay the
+    // search found free fails the engine's own check.
+    const CPieceShape turned = Shape({{10, 0}, {11, 10}, {0, 1}}, 18.0);
+    const CPieceShape upright = Shape({{0, 0}, {10, 0}, {0, 1}}, 270.0);
+    int checked = 0;
+    for (double ax = 0.5; ax < 40; ax += 0.0137) {
+        const double bx = ax + turned.m_width;
+        for (double by : {0.0, 1.0, 2.0}) {
+            EXPECT_FALSE(CLayout::ShapesCollide(turned, ax, 0.0, upright, bx, by)) << ax << " " << by;
+            EXPECT_FALSE(CLayout::ShapesCollide(upright, bx, by, turned, ax, 0.0)) << ax << " " << by << " (swapped)";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(Layout, InscribedCirclesLieInsideTheOutline)

@@ -83,6 +83,26 @@ TEST(Nester, EveryBundledInstanceGivesASoundLay)
     }
 }
 
+TEST(Nester, SmallTurnedPiecesAlwaysGetAFirstLay)
+{
+    // Small pieces on odd turns: the first lay puts copies flush against each other's boxes, where
+    // rounding once made the engine's own check refuse the lay and no lay came back at all.
+    CNestInstance instance;
+    instance.m_name = "turned";
+    instance.m_stripWidth = 19.0038;
+    instance.m_items = {Rectangle(0, 10, 10, 1),
+                        Polygon(1, {{10, 0}, {11, 10}, {0, 1}}, 1, {18}),
+                        Polygon(6, {{0, 0}, {10, 4}, {0, 9}}, 1, {270}),
+                        Polygon(8, {{14, 0}, {4, 14}, {0, 0}}, 1, {90, 1}),
+                        Polygon(9, {{0, 0}, {10, 0}, {0, 1}}, 1, {0, 180, 270})};
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        const CLayResult lay = CNester::Nest(instance, Budget(2, 1, seed));
+        EXPECT_EQ(lay.m_placed, 5) << seed;
+        EXPECT_EQ(lay.m_unplaced, 0) << seed;
+        ExpectSound(instance, lay);
+    }
+}
+
 TEST(Nester, SameSeedAndBudgetGiveTheSameLay)
 {
     const CNestInstance instance = Bundled("fu");
