@@ -46,6 +46,37 @@ static double BoundaryDistance(SPoint p, const COutline& outline)
     return best;
 }
 
+// A point inside the outline, off its boundary: across the outline at a height between corners
+// (where no corner lies), the middle of the widest stretch inside.
+static SPoint InteriorPoint(const COutline& outline)
+{
+    std::vector<double> heights;
+    for (const SPoint& p : outline)
+        heights.push_back(p.y);
+    std::sort(heights.begin(), heights.end());
+    double y = heights.front(), widestGap = -1;
+    for (size_t i = 1; i < heights.size(); ++i)
+        if (heights[i] - heights[i - 1] > widestGap) {
+            widestGap = heights[i] - heights[i - 1];
+            y = (heights[i] + heights[i - 1]) / 2;
+        }
+    std::vector<double> crossings;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        const SPoint a = outline[j], b = outline[i];
+        if ((a.y > y) != (b.y > y))
+            crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    SPoint best{outline.front().x, y};
+    double widest = -1;
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+        if (crossings[i + 1] - crossings[i] > widest) {
+            widest = crossings[i + 1] - crossings[i];
+            best.x = (crossings[i] + crossings[i + 1]) / 2;
+        }
+    return best;
+}
+
 // Greedy inscribed circles: each new circle is the largest that fits inside the outline without
 // overlapping the circles already chosen, found on a grid of candidate centres. Stops when the
 // circles are small against the first one.
@@ -67,9 +98,11 @@ static std::vector<SCircle> InscribedCircles(const COutline& outline, double wid
         }
     std::vector<SCircle> circles;
     if (candidates.empty()) {
-        // A sliver thinner than the grid: one circle at the middle of the first long edge's inside.
-        SPoint c{width / 2, height / 2};
-        circles.push_back({c.x, c.y, std::max(1e-9, std::min(width, height) / 4)});
+        // A sliver thinner than the grid: one circle about a point strictly inside it (the middle of a
+        // box's middle may lie on its boundary, and the collision check relies on this centre lying
+        // inside when two copies lie exactly on each other).
+        const SPoint c = InteriorPoint(outline);
+        circles.push_back({c.x, c.y, std::max(BoundaryDistance(c, outline), 1e-12 * std::max(width, height))});
         return circles;
     }
     std::vector<double> room(candidates.size());

@@ -24,6 +24,8 @@ TEST(Layout, CollisionNeedsOverlappingInteriors)
     const CPieceShape small = Shape({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     const CPieceShape notch = Shape({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
     const CPieceShape lower = Shape({{0, 0}, {2, 0}, {0, 2}}), upper = Shape({{2, 0}, {2, 2}, {0, 2}});
+    // Thinner than the grid that places inscribed circles: its one circle must still lie inside.
+    const CPieceShape sliver = Shape({{0, 0}, {5, 0}, {0, 0.03}});
     const struct {
         const char* what;
         const CPieceShape& a;
@@ -46,6 +48,8 @@ TEST(Layout, CollisionNeedsOverlappingInteriors)
         {"triangles, boxes overlapping, apart", lower, upper, 0.2, 0.2, false},
         {"triangles, long sides touching", lower, upper, 0, 0, false},
         {"triangles, long sides crossing", lower, upper, -0.2, -0.2, true},
+        {"slivers on each other", sliver, sliver, 0, 0, true},
+        {"slivers stacked", sliver, sliver, 0, 0.03, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CLayout::ShapesCollide(c.a, 0, 0, c.b, c.bx, c.by), c.collide) << c.what;
