@@ -40,8 +40,11 @@ static void NormaliseOutline(CNestItem& item)
         throw CNestError(ItemName(item) + ": outline has fewer than three distinct points");
     const SBox box = BoundingBox(cleaned);
     const double area = std::fabs(SignedArea(cleaned));
-    if (!(area > 1e-9 * std::max(box.Width(), box.Height()) * std::max(box.Width(), box.Height())) || !(area > 0))
-        throw CNestError(ItemName(item) + ": outline is degenerate (no area)");
+    // A needle (on average a millionth of its length across, or less) is refused with the outlines of
+    // no area: no cut piece is that thin, and overlap tests on it are at the mercy of rounding.
+    const double size = std::max(box.Width(), box.Height());
+    if (!(area > 1e-6 * size * size) || !(area > 0))
+        throw CNestError(ItemName(item) + ": outline is degenerate (no area, or a needle)");
     if (SignedArea(cleaned) < 0)
         std::reverse(cleaned.begin(), cleaned.end());
 

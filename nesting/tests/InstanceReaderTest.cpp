@@ -80,6 +80,7 @@ TEST(InstanceReader, RefusesMalformedAndAbsurdInput)
         {Instance(""), "no pieces"},
         {Instance(Item(bowtie)), "not a simple polygon"},
         {Instance(Item(line)), "degenerate"},
+        {Instance(Item("[[0,0.001],[5,0],[1e-3,1e-3]]")), "degenerate"},
         {Instance(Item("[[0,0],[1,0]]")), "fewer than three"},
         {Instance(Item(huge)), "beyond"},
         {Instance(Item("[[0,0],[1,0],\"x\"]")), "[x, y]"},
