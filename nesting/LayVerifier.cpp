@@ -68,9 +68,14 @@ std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, cons
             bg::expand(ea, BgPoint(ea.max_corner().x() + gap, ea.max_corner().y() + gap));
             if (!bg::intersects(ea, boxes[b]))
                 continue;
-            BgMultiPolygon common;
-            bg::intersection(polygons[a], polygons[b], common);
-            const double overlap = bg::area(common);
+            // Outlines that share no point cannot overlap; asked first, because on thin pieces the
+            // intersection itself can return a sliver of rounding between outlines that are apart.
+            double overlap = 0.0;
+            if (bg::intersects(polygons[a], polygons[b])) {
+                BgMultiPolygon common;
+                bg::intersection(polygons[a], polygons[b], common);
+                overlap = bg::area(common);
+            }
             const double smaller = std::min(bg::area(polygons[a]), bg::area(polygons[b]));
             if (overlap > overlapTolerance * smaller) {
                 faults.push_back("copies " + std::to_string(a) + " and " + std::to_string(b) + " overlap (area " +

@@ -51,6 +51,23 @@ TEST(LayVerifier, AcceptsTouchingCopiesAndFindsEveryFault)
     EXPECT_FALSE(CLayVerifier::Check(instance, boasting).empty());
 }
 
+TEST(LayVerifier, ThinPiecesLyingCloseButApartDoNotOverlap)
+{
+    // Two thin triangles stacked a hair apart (every corner of the upper one is clearly above the lower
+    // one's top edge): the polygon intersection alone returns a sliver of rounding between them.
+    CNestInstance instance;
+    instance.m_stripWidth = 1.0;
+    CNestItem item;
+    item.m_id = 7;
+    item.m_outline = {{0, 0}, {50, 0.1001}, {3, 0}};
+    item.m_demand = 2;
+    item.m_angles = {0};
+    instance.m_items = {item};
+    const CLayResult lay = Lay(instance, {{7, 0, false, 0, 0.006008402771248599}, {7, 0, false, 0, 0.012014961242675782}});
+    EXPECT_TRUE(CLayVerifier::Check(instance, lay).empty());
+    EXPECT_FALSE(CLayVerifier::Check(instance, Lay(instance, {{7, 0, false, 0, 0}, {7, 0, false, 0, 0.005}})).empty());
+}
+
 TEST(LayWriter, JsonKeepsFullPrecisionAndSvgEscapesTheName)
 {
     const CNestInstance instance = TwoSquares();
