@@ -93,12 +93,15 @@ static std::vector<SCircle> InscribedCircles(const COutline& outline, double wid
     for (double y = cell / 2; y < height; y += cell)
         for (double x = cell / 2; x < width; x += cell) {
             const SPoint p{x, y};
-            if (PointInOutline(p, outline))
-                candidates.push_back({p, BoundaryDistance(p, outline)});
+            if (!PointInOutline(p, outline))
+                continue;
+            const double room = BoundaryDistance(p, outline);
+            if (room > 0) // not on the boundary, where the inside test may answer either way
+                candidates.push_back({p, room});
         }
     std::vector<SCircle> circles;
     if (candidates.empty()) {
-        // A sliver thinner than the grid: one circle about a point strictly inside it (the middle of a
+        // A sliver thinner than the grid (or no grid point off its boundary): one circle about a point strictly inside it (the middle of a
         // box's middle may lie on its boundary, and the collision check relies on this centre lying
         // inside when two copies lie exactly on each other).
         const SPoint c = InteriorPoint(outline);

@@ -80,12 +80,18 @@ TEST(Layout, CopiesWhoseBoxesOnlyTouchNeverCollide)
 TEST(Layout, InscribedCirclesLieInsideTheOutline)
 {
     const CPieceShape notch = Shape({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
-    ASSERT_FALSE(notch.m_poles.empty());
-    for (const SCircle& c : notch.m_poles) {
-        EXPECT_TRUE(PointStrictlyInOutline({c.x, c.y}, notch.m_outline));
-        for (size_t i = 0; i < notch.m_outline.size(); ++i)
-            EXPECT_GE(SegmentDistance({c.x, c.y}, notch.m_outline[i], notch.m_outline[(i + 1) % notch.m_outline.size()]),
-                      c.r - 1e-12);
-    }
     EXPECT_GT(notch.m_poles.front().r, 0.4); // the largest fits the 3 x 1 base
+    // A slim triangle turned so that the grid's only point inside lies on its boundary; a sliver.
+    const CPieceShape slim = Shape({{0, 0}, {10, 70}, {0, 1}}, 270.0);
+    const CPieceShape sliver = Shape({{0, 0}, {5, 0}, {0, 0.03}});
+    for (const CPieceShape* shape : {&notch, &slim, &sliver}) {
+        ASSERT_FALSE(shape->m_poles.empty());
+        for (const SCircle& c : shape->m_poles) {
+            EXPECT_TRUE(PointStrictlyInOutline({c.x, c.y}, shape->m_outline));
+            for (size_t i = 0; i < shape->m_outline.size(); ++i)
+                EXPECT_GE(SegmentDistance({c.x, c.y}, shape->m_outline[i],
+                                          shape->m_outline[(i + 1) % shape->m_outline.size()]),
+                          c.r - 1e-12);
+        }
+    }
 }
