@@ -231,6 +231,15 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
 double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx,
                             double by, double limit) const
 {
+    double sum;
+    if (!CirclePenetration(a, ax, ay, b, bx, by, limit, sum) && !ShapesCollide(a, ax, ay, b, bx, by))
+        return 0.0;
+    return CollisionOverlap(a, ax, ay, b, bx, by, sum, limit);
+}
+
+bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
+                                double limit, double& sum) const
+{
     // Penetration of every pair of inscribed circles, decaying smoothly once the circles are apart,
     // so deeper collisions cost more and the search feels which way is out. Circles far from the
     // other outline's box, and pairs far apart, add almost nothing and are skipped; a collision
@@ -239,21 +248,24 @@ double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CP
     const double eps = m_set->m_epsilon;
     const double reach = 10 * eps;
     const double dx = bx - ax, dy = by - ay;
-    thread_local std::vector<SCircle> near;
-    near.clear();
+    struct SNear {
+        double x, y, r; // left uninitialised: filled before use
+    } near[kMaxPoles];
+    int nearCount = 0;
     for (const SCircle& q : b.m_poles) {
         const double qx = q.x + dx, qy = q.y + dy;
         if (qx + q.r + reach > 0 && qx - q.r - reach < a.m_width && qy + q.r + reach > 0 &&
             qy - q.r - reach < a.m_height)
-            near.push_back({qx, qy, q.r});
+            near[nearCount++] = {qx, qy, q.r};
     }
-    double sum = 0.0;
+    sum = 0.0;
     bool deep = false;
     for (const SCircle& p : a.m_poles) {
         if (p.x + p.r + reach <= dx || p.x - p.r - reach >= dx + b.m_width || p.y + p.r + reach <= dy ||
             p.y - p.r - reach >= dy + b.m_height)
             continue;
-        for (const SCircle& q : near) {
+        for (int k = 0; k < nearCount; ++k) {
+            const SNear& q = near[k];
             const double ex = p.x - q.x, ey = p.y - q.y;
             const double touch = p.r + q.r + reach;
             const double d2 = ex * ex + ey * ey;
@@ -264,38 +276,54 @@ double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CP
             const double decayed = depth >= eps ? depth : eps * eps / (2 * eps - depth);
             sum += decayed * std::min(p.r, q.r);
         }
+        if (deep && sum > limit)
+            return true; // a sure collision, already more than the caller can accept
     }
-    if (!deep && !ShapesCollide(a, ax, ay, b, bx, by))
-        return 0.0;
-    if (sum > limit)
-        return sum; // already more than the caller can accept
+    return deep;
+}
+
+double CLayout::CollisionOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
+                                 double sum, double limit) const
+{
     // Where the circles miss the collision (a corner poking into a neighbour), the depth of every
     // corner inside the other outline measures it.
+    if (sum > limit)
+        return sum; // already more than the caller can accept
+    const double eps = m_set->m_epsilon;
+    const double dx = bx - ax, dy = by - ay;
     const double scale = std::min(a.m_poles.front().r, b.m_poles.front().r);
     const SBox common{std::max(0.0, dx), std::max(0.0, dy), std::min(a.m_width, dx + b.m_width),
                       std::min(a.m_height, dy + b.m_height)};
-    auto cornersInside = [&](const COutline& corners, double cx, double cy, const COutline& other, double ox,
-                             double oy) {
+    auto cornersInside = [&](const COutline& corners, double cx, double cy, const std::vector<SEdge>& other,
+                             double ox, double oy) {
         double depth = 0.0;
         for (const SPoint& v : corners) {
             const SPoint p{v.x + cx, v.y + cy};
             if (p.x < common.x0 || p.x > common.x1 || p.y < common.y0 || p.y > common.y1)
                 continue;
-            // A corner on the boundary adds nothing, so the plain inside test does.
-            const SPoint q{p.x - ox, p.y - oy};
-            if (!PointInOutline(q, other))
+            // A corner on the boundary adds nothing, so the plain (even-odd) inside test does.
+            const double qx = p.x - ox, qy = p.y - oy;
+            bool inside = false;
+            for (const SEdge& e : other)
+                if ((e.y + e.vy > qy) != (e.y > qy) && qx < e.x + (qy - e.y) * e.xPerY)
+                    inside = !inside;
+            if (!inside)
                 continue;
             double d2 = INFINITY;
-            for (size_t i = 0, j = other.size() - 1; i < other.size(); j = i++)
-                d2 = std::min(d2, SegmentDistance2(q, other[j], other[i]));
+            for (const SEdge& e : other) {
+                const double wx = qx - e.x, wy = qy - e.y;
+                const double t = std::clamp((wx * e.vx + wy * e.vy) * e.invLength2, 0.0, 1.0);
+                const double ux = wx - t * e.vx, uy = wy - t * e.vy;
+                d2 = std::min(d2, ux * ux + uy * uy);
+            }
             depth += std::sqrt(d2);
         }
         return depth;
     };
-    sum += scale * cornersInside(a.m_outline, 0, 0, b.m_outline, dx, dy);
+    sum += scale * cornersInside(a.m_outline, 0, 0, b.m_edges, dx, dy);
     if (sum > limit)
         return sum;
-    sum += scale * cornersInside(b.m_outline, dx, dy, a.m_outline, 0, 0);
+    sum += scale * cornersInside(b.m_outline, dx, dy, a.m_edges, 0, 0);
     return std::max(sum, 0.1 * eps * eps);
 }
 
@@ -380,14 +408,32 @@ bool CLayout::Collides(int copy, int shape, double x, double y)
 double CLayout::Cost(int copy, int shape, double x, double y, double bound)
 {
     const CPieceShape& s = Shape(m_copies[copy].m_item, shape);
+    // Neighbours whose circles overlap are sure collisions and cheap to price; the exact test that
+    // the others need comes last, and only while the cost is still below the bound.
+    struct SPending {
+        const CPieceShape* shape;
+        double x, y, w, sum;
+    };
+    thread_local std::vector<SPending> pending;
+    pending.clear();
     double cost = 0.0;
     ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
         const double w = m_weight[static_cast<size_t>(copy) * m_n + other];
-        const double overlap = PairOverlap(s, x, y, os, ox, oy, (bound - cost) / w);
-        if (overlap > 0)
-            cost += w * overlap;
+        const double limit = (bound - cost) / w;
+        double sum;
+        if (!CirclePenetration(s, x, y, os, ox, oy, limit, sum)) {
+            pending.push_back({&os, ox, oy, w, sum});
+            return true;
+        }
+        cost += w * CollisionOverlap(s, x, y, os, ox, oy, sum, limit);
         return cost <= bound;
     });
+    for (const SPending& p : pending) {
+        if (cost > bound)
+            break;
+        if (ShapesCollide(s, x, y, *p.shape, p.x, p.y))
+            cost += p.w * CollisionOverlap(s, x, y, *p.shape, p.x, p.y, p.sum, (bound - cost) / p.w);
+    }
     return cost;
 }
 

@@ -87,6 +87,13 @@ private:
     // the estimate exceeds `limit` it may stop early and answer any value above `limit`.
     double PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
                        double limit = INFINITY) const;
+    // The two halves of PairOverlap. The first measures the circles' penetration into `sum` and answers
+    // whether circles truly overlap (a sure collision; it may stop early once `sum` exceeds `limit`).
+    // The second, for shapes known to collide, adds the corners' depth.
+    bool CirclePenetration(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
+                           double limit, double& sum) const;
+    double CollisionOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
+                            double sum, double limit) const;
     template <typename F> void ForNeighbours(const SBox& box, int self, F&& f);
     void GridInsert(int copy);
     void GridRemove(int copy);

@@ -83,7 +83,6 @@ static SPoint InteriorPoint(const COutline& outline)
 static std::vector<SCircle> InscribedCircles(const COutline& outline, double width, double height)
 {
     constexpr int kGrid = 40;
-    constexpr size_t kMaxCircles = 14;
     const double cell = std::max(width, height) / kGrid;
     struct Candidate {
         SPoint p;
@@ -111,7 +110,7 @@ static std::vector<SCircle> InscribedCircles(const COutline& outline, double wid
     std::vector<double> room(candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i)
         room[i] = candidates[i].room;
-    while (circles.size() < kMaxCircles) {
+    while (circles.size() < static_cast<size_t>(kMaxPoles)) {
         size_t best = 0;
         for (size_t i = 1; i < room.size(); ++i)
             if (room[i] > room[best])
@@ -149,6 +148,17 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
     m_origin = {-box.x0, -box.y0};
     m_real = {real.x0 - box.x0, real.y0 - box.y0, real.x1 - box.x0, real.y1 - box.y0};
     m_poles = InscribedCircles(m_outline, m_width, m_height);
+    for (size_t i = 0, j = m_outline.size() - 1; i < m_outline.size(); j = i++) {
+        SEdge e;
+        e.x = m_outline[j].x;
+        e.y = m_outline[j].y;
+        e.vx = m_outline[i].x - e.x;
+        e.vy = m_outline[i].y - e.y;
+        const double length2 = e.vx * e.vx + e.vy * e.vy;
+        e.invLength2 = length2 > 0 ? 1.0 / length2 : 0.0;
+        e.xPerY = e.vy != 0 ? e.vx / e.vy : 0.0;
+        m_edges.push_back(e);
+    }
 }
 
 } // namespace nest

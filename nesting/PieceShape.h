@@ -14,6 +14,15 @@ struct SCircle {
     double x = 0.0, y = 0.0, r = 0.0;
 };
 
+constexpr int kMaxPoles = 14; // inscribed circles per attitude, at most
+
+// An outline edge from (x, y) along (vx, vy), with what the inner loop's point tests need of it.
+struct SEdge {
+    double x = 0.0, y = 0.0, vx = 0.0, vy = 0.0;
+    double invLength2 = 0.0; // 1 / (vx^2 + vy^2), 0 for a zero-length edge
+    double xPerY = 0.0;      // vx / vy, 0 for a level edge
+};
+
 class CPieceShape {
 public:
     // `gap` widens the outline used for collisions by half the gap on every side, so two copies keep
@@ -24,6 +33,7 @@ public:
     double m_angle = 0.0;
     bool m_flipped = false;
     COutline m_outline;          // collision outline, bounding box from (0, 0) to (m_width, m_height)
+    std::vector<SEdge> m_edges;  // m_edges[i] runs from m_outline[i - 1] (the last for i = 0) to m_outline[i]
     double m_width = 0.0;
     double m_height = 0.0;
     SPoint m_origin;             // placement offset: a copy at position p lies at p + m_origin
