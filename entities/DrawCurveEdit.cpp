@@ -97,8 +97,9 @@ bool CDrawCurve::SetPoint(int i, float x, float y)
     const int n = m_points.GetSize();
     if (i < 0 || i >= n || !AllFinite({x, y}))
         return false;
-    const float dx = x - GetPointX(i);
-    const float dy = y - GetPointY(i);
+    const FloatPoint shown = GetShownNode(i);
+    const float dx = x - shown.x;
+    const float dy = y - shown.y;
     if (std::fabs(dx) < 0.01f && std::fabs(dy) < 0.01f)
         return true;
     const bool end = i == 0 || i == n - 1;

@@ -136,7 +136,7 @@ int CDrawCurve::SampleSegment(int i, FloatPoint* buffer, int* count) const
     *count = N;
     const int half = N / 2;
     const int N2 = 2 * half;
-    buffer[0] = {GetPointX(i), GetPointY(i)};
+    buffer[0] = GetShownNode(i);
 
     double dS = 0.0, dE = 0.0;
     if (m_bOffsetMode)
@@ -147,7 +147,7 @@ int CDrawCurve::SampleSegment(int i, FloatPoint* buffer, int* count) const
         buffer[j] = m_bOffsetMode ? OffsetSample(i, u, h - u, j > half, ((N2 - j) * dS + j * dE) / N2)
                                   : FloatPoint{static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
     }
-    buffer[N] = {GetPointX(i + 1), GetPointY(i + 1)};
+    buffer[N] = GetShownNode(i + 1);
     return 1;
 }
 
@@ -167,7 +167,7 @@ std::vector<FloatPoint> CDrawCurve::FlattenSegment(int i, int* count) const
     *count = N2;
     const float step = static_cast<float>(h / static_cast<float>(N2));
     pts.resize(static_cast<size_t>(N2) + 1);
-    pts[0] = {GetPointX(i), GetPointY(i)};
+    pts[0] = GetShownNode(i);
 
     double dS = 0.0, dE = 0.0;
     if (m_bOffsetMode)
@@ -187,7 +187,7 @@ std::vector<FloatPoint> CDrawCurve::FlattenSegment(int i, int* count) const
             m_bOffsetMode ? OffsetSample(i, u, back, j > half, ((N2 - j) * fS + j * fE) / N2)
                           : FloatPoint{static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
     }
-    pts[static_cast<size_t>(N2)] = {GetPointX(i + 1), GetPointY(i + 1)};
+    pts[static_cast<size_t>(N2)] = GetShownNode(i + 1);
     return pts;
 }
 
