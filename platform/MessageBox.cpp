@@ -66,6 +66,17 @@ int ShowMessageBox(const std::string& text, unsigned type, const std::string& ca
     return DefaultMessageBox(r);
 }
 
+void PostMessageBox(const std::string& text, unsigned type, const std::string& caption)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        ShowMessageBox(text, type, caption);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [text, type, caption] { ShowMessageBox(text, type, caption); }, Qt::QueuedConnection);
+}
+
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {
     MessageBoxHandler old = std::move(Handler());

@@ -31,6 +31,11 @@ using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 // Shows a message box with a UTF-8 text and answers the button pressed (IDOK, IDYES …).
 int ShowMessageBox(const std::string& text, unsigned type = MB_OK, const std::string& caption = {});
 
+// Shows a message box that needs no answer on the user-interface thread: at once when called
+// there (or when no application runs), otherwise queued to that thread without waiting, so that
+// code running in any thread can report through it.
+void PostMessageBox(const std::string& text, unsigned type = MB_OK, const std::string& caption = {});
+
 // Replaces the handler that answers message boxes and answers the old one; an empty handler
 // restores the default (a dialog when a window system runs, otherwise a line on stderr and the
 // first button's answer).

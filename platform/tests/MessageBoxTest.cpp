@@ -1,7 +1,13 @@
-#include "Deliverable.h"
 #include "MessageBox.h"
+#include "Deliverable.h"
+#include "GuiApp.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 TEST(MessageBox, ACaptureAnswersAndRecords)
 {
@@ -21,6 +27,27 @@ TEST(MessageBox, ACaptureAnswersAndRecords)
     }
     // Without a window system the default answer is the first button.
     EXPECT_EQ(ShowMessageBox("z", MB_YESNO), IDYES);
+}
+
+TEST(MessageBox, APostedMessageIsShownOnTheUserInterfaceThread)
+{
+    platformtest::EnsureGuiApp();
+    CMessageBoxCapture capture;
+    std::vector<bool> onUiThread;
+    SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        capture.m_requests.push_back(r);
+        onUiThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+        return IDOK;
+    });
+    PostMessageBox("on the spot");
+    std::thread worker([] { PostMessageBox("from a worker", MB_OK | MB_ICONSTOP); });
+    worker.join();
+    ASSERT_EQ(capture.m_requests.size(), 1u); // queued, not shown from the worker
+    QCoreApplication::processEvents();
+    ASSERT_EQ(capture.m_requests.size(), 2u);
+    EXPECT_EQ(capture.m_requests[1].text, "from a worker");
+    EXPECT_EQ(capture.m_requests[1].type, unsigned(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(onUiThread, (std::vector<bool>{true, true}));
 }
 
 TEST(Deliverable, IsProcessWideAndSettable)

@@ -1,0 +1,55 @@
+// A cut piece part on a plain outline, for the tests of what a cut piece does beyond its pattern
+// piece: the outline (and seam outline with its relations, when given) stands in for the piece.
+#pragma once
+
+#include "CutPieceData.h"
+#include "DrawComposite.h"
+#include "DrawLine.h"
+#include "EntityRelationTable.h"
+#include "PointList.h"
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class CTestCutPiece : public CCutPieceData {
+public:
+    // An outline of straight lines through the points in order (not closed by itself).
+    explicit CTestCutPiece(std::initializer_list<FloatPoint> path)
+    {
+        const std::vector<FloatPoint> p(path);
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+            m_outline.AddChild(new CDrawLine(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y));
+        CDrawRect bounds = GetPieceBounds();
+        InitFromPiece(bounds, "", "", "", false);
+    }
+    // The cut piece's copy over a copy of the outline (no seam outline).
+    CTestCutPiece(const CTestCutPiece& src) : CCutPieceData(src), m_outline(src.m_outline) {}
+    // A closed rectangle traced from (x0, y0) through the middle of each side.
+    static std::unique_ptr<CTestCutPiece> Square(float x0, float y0, float side)
+    {
+        const float h = side / 2, x1 = x0 + side, y1 = y0 + side;
+        return std::make_unique<CTestCutPiece>(std::initializer_list<FloatPoint>{
+            {x0, y0}, {x0 + h, y0}, {x1, y0}, {x1, y0 + h}, {x1, y1}, {x0 + h, y1}, {x0, y1}, {x0, y0 + h}, {x0, y0}});
+    }
+
+    CDrawRect GetPieceBounds() const override { return m_outline.GetBounds(); }
+    void OffsetPiecePart(float dx, float dy) override
+    {
+        m_outline.Offset(dx, dy);
+        ++m_nMoves;
+    }
+    void RotatePiecePart(float cx, float cy, float angle) override { m_outline.Rotate(cx, cy, angle); }
+    void CollectPiecePoints(CPointList* out) const override
+    {
+        CollectCuttingOutline(&m_outline, m_pSeam.get(), &m_relations, out);
+    }
+
+    float StartX() const { return m_outline.GetChild(0)->GetPointX(0); }
+    float StartY() const { return m_outline.GetChild(0)->GetPointY(0); }
+
+    CDrawComposite m_outline;
+    std::unique_ptr<CDrawComposite> m_pSeam;
+    CEntityRelationTable m_relations;
+    int m_nMoves = 0;
+};
