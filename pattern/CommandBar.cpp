@@ -351,8 +351,12 @@ void CCommandBar::ParseCommandInput()
             float value = 0.0f;
             if (base >= 0 && i < table.m_sizes[static_cast<size_t>(base)].m_values.size())
                 value = table.m_sizes[static_cast<size_t>(base)].m_values[i];
+            // The name is the heading up to its "("; a heading without one gives an empty name,
+            // which the evaluator refuses, so such a part is no variable.
             const std::string& heading = table.m_headings[i];
-            parser.DefineVariable(heading.substr(0, heading.find('(')), static_cast<double>(value));
+            const size_t open = heading.find('(');
+            parser.DefineVariable(open == std::string::npos ? std::string() : heading.substr(0, open),
+                                  static_cast<double>(value));
         }
     }
     const double refused = CExprParser::RefusalValue();

@@ -11,8 +11,9 @@
 //   E                    WM_TYPEDSNAPVALUE  in the display unit, in value mode
 // E is an expression of the typed-value evaluator (CExprParser): numbers in the display unit,
 // + - * /, parentheses, and the part variables of the size table named by the settings' "Size
-// File Name" (each heading up to its "(", holding the base size's value). A right click on the bar
-// offers those part variables in a pick list and appends the picked name to the input.
+// File Name" (each heading up to its "(", holding the base size's value; a heading without "("
+// names no variable). A right click on the bar offers the parts in a pick list and appends the
+// picked name to the input.
 #pragma once
 
 #include <QWidget>

@@ -184,6 +184,27 @@ TEST_F(CommandBarTest, TypedInputPostsTheMessagesAndValuesOfEachForm)
     }
 }
 
+TEST_F(CommandBarTest, AHeadingWithoutParenthesisNamesNoVariable)
+{
+    CSizeTableFile table;
+    table.m_headings = {Utf8ToGb("XW(胸围)"), "ZZ"};
+    table.m_strBaseName = "M";
+    table.m_sizes = {{"M", 0, {880.0f, 50.0f}}};
+    const std::string path = m_dir + "/plain.psn";
+    std::string error;
+    ASSERT_TRUE(table.Save(path, error)) << error;
+    WriteProfileString("Settings", "Size File Name", path);
+    CMessageBoxCapture boxes;
+    m_bar->m_bValueMode = 1;
+    Type("xw+1");
+    ASSERT_EQ(m_receiver.m_posted.size(), 1u);
+    EXPECT_FLOAT_EQ(m_receiver.m_posted[0].W(), 881.0f);
+    EXPECT_TRUE(boxes.m_requests.empty());
+    // The evaluator knows no zz: the input is refused and nothing is posted.
+    Type("zz+1");
+    EXPECT_TRUE(m_receiver.m_posted.empty());
+}
+
 TEST_F(CommandBarTest, UnitFactorAndTheUnitWithoutADocument)
 {
     EXPECT_FLOAT_EQ(CCommandBar::UnitFactor(0), 1.0f);
