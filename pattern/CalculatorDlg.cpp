@@ -253,7 +253,9 @@ QPushButton* CCalculatorDlg::Button(int id) const
 
 void CCalculatorDlg::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->modifiers()) {
+    // Either Enter key, the one on the keypad too, closes as 关闭 does.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !mods) {
         OnOK();
         return;
     }

@@ -249,6 +249,14 @@ TEST_F(CalculatorTest, FormulaListAndItsFile)
     CFormulaListFile::Load(m_formulaFile, unchanged, error);
     EXPECT_EQ(unchanged, onDisk);
 
+    // The keypad's Enter closes as well.
+    dlg.show();
+    QKeyEvent keypadEnter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::sendEvent(dlg.m_wndFormula, &keypadEnter);
+    EXPECT_FALSE(dlg.isVisible());
+    CFormulaListFile::Load(m_formulaFile, onDisk, error);
+    EXPECT_EQ(onDisk.size(), 3u);
+
     // A new window reads it back.
     m_dlg.reset();
     CCalculatorDlg& again = Open();
