@@ -19,6 +19,7 @@
 #include "PointDefaults.h"
 #include "Profile.h"
 #include "Resource.h"
+#include "SettingsDialogs.h"
 #include "SettingsStore.h"
 #include "SplashWnd.h"
 #include "ToolbarChooserDlg.h"
@@ -68,8 +69,7 @@ CMainFrame* GetMainFrame() { return g_pMainFrame; }
 CMainFrame::CMainFrame()
 {
     g_pMainFrame = this;
-    std::string zoom = GetProfileString("Settings", "Actual Zoom", "");
-    m_fActualZoom = zoom.empty() ? 1.0f : static_cast<float>(std::strtod(zoom.c_str(), nullptr));
+    m_fActualZoom = CMonitorDlg::ZoomFromText(GetProfileString("Settings", "Actual Zoom", ""));
     uint32_t shape = 0;
     g_nDotShape = CSettingsStore::Instance().GetDword(ProfileKey("Settings"), "Dot Shape", shape)
                       ? static_cast<int>(shape)

@@ -101,6 +101,9 @@ bool CPatternApp::InitInstance(const std::vector<std::string>& args)
         return false;
     }
     std::setlocale(LC_ALL, "");
+    // Numbers are written and read with a decimal point whatever the user's language: settings
+    // texts ("%f"), values shown in the command bar and the calculator, and typed input.
+    std::setlocale(LC_NUMERIC, "C");
     // The flag only means something while this run reopens autosave files; one left set by a run
     // that died doing so would make every open refuse the user's files.
     if (GetProfileInt(kAutoSaveSection, "File Open By Auto Save", 0) != 0)

@@ -93,6 +93,14 @@ QGroupBox* RadioGroup(QWidget* parent, const char* title, const char* const* nam
     return group;
 }
 
+// The dialogs' font: 宋体 of 9 points.
+void SetDialogFont(QWidget* dialog)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    dialog->setFont(font);
+}
+
 } // namespace
 
 // ---- CPointShapeDlg ----
@@ -101,6 +109,7 @@ CPointShapeDlg::CPointShapeDlg(QWidget* parent, int shape, float sizeMm)
     : CDialog(IDD_POINT_SHAPE, parent), m_nShape(shape), m_fSize(sizeMm * ToUnit(g_nCurrentUnit))
 {
     setWindowTitle(QStringLiteral("点造型"));
+    SetDialogFont(this);
     auto* layout = new QVBoxLayout(this);
     static const char* const names[] = {"交叉点", "空心方点", "实心方点", "空心圆点", "实心圆点", nullptr};
     static const int ids[] = {1086, 1073, 1074, 1075, 1087};
@@ -160,6 +169,7 @@ void CPointShapeDlg::StoreValues()
 CMonitorDlg::CMonitorDlg(QWidget* parent) : CDialog(IDD_MONITOR, parent)
 {
     setWindowTitle(QStringLiteral("设置显示器信息"));
+    SetDialogFont(this);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     static const char* const sizes[] = {"17吋", "19吋", "21吋", nullptr};
@@ -185,12 +195,17 @@ double CMonitorDlg::ScreenPhysicalDpi()
     return screen ? screen->physicalDotsPerInchX() : 0.0;
 }
 
+float CMonitorDlg::ZoomFromText(const std::string& text)
+{
+    const double v = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(v) && v > 0.0 && v <= 3.0e38 ? static_cast<float>(v) : 1.0f;
+}
+
 void CMonitorDlg::LoadValues()
 {
     m_nMonitor = GetProfileInt(kSettings, "Monitor", -1);
     m_nResolution = GetProfileInt(kSettings, "Resolving Power", -1);
-    const std::string zoom = GetProfileString(kSettings, "Actual Zoom");
-    m_fZoom = zoom.empty() ? 1.0f : static_cast<float>(std::strtod(zoom.c_str(), nullptr));
+    m_fZoom = ZoomFromText(GetProfileString(kSettings, "Actual Zoom"));
     const int monitor = m_nMonitor == -1 ? 0 : m_nMonitor;
     const int resolution = m_nResolution == -1 ? 1 : m_nResolution;
     for (int i = 0; i < 3; ++i) {
@@ -221,6 +236,7 @@ CPlotterCalibrationDlg::CPlotterCalibrationDlg(QWidget* parent, float factorX, f
     : CDialog(IDD_PLOTTER_CALIBRATION, parent), m_fPlottedX(factorX * 100.0f), m_fPlottedY(factorY * 100.0f)
 {
     setWindowTitle(QStringLiteral("绘图仪误差矫正"));
+    SetDialogFont(this);
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("请输入绘图仪误差参数"), this);
     auto* form = new QFormLayout(group);

@@ -6,6 +6,8 @@
 
 #include "Dialog.h"
 
+#include <string>
+
 class QLineEdit;
 class QRadioButton;
 
@@ -47,6 +49,9 @@ public:
     static float ActualZoom(int resolution, double physicalDpi);
     // The physical resolution of the primary screen in dots per inch (0 when there is none).
     static double ScreenPhysicalDpi();
+    // The real-size zoom kept as the text "Actual Zoom": its number, or 1.0 when the text is empty
+    // or holds no positive finite number.
+    static float ZoomFromText(const std::string& text);
 
     void LoadValues() override;
     // OK: writes "Monitor", "Resolving Power" and the real-size zoom ("Actual Zoom", "%f"), which

@@ -122,7 +122,15 @@ TEST_F(SettingsDialogsTest, MonitorSetsTheRealSizeZoom)
     EXPECT_FLOAT_EQ(CMonitorDlg::ActualZoom(0, 96.0), 10.0f);
     EXPECT_FLOAT_EQ(CMonitorDlg::ActualZoom(2, 141.2), 10.0f);
 
+    // The stored text: its number, else 1.0, so a damaged value never reaches the view's zoom.
+    const std::pair<const char*, float> texts[] = {{"", 1.0f},    {"8.780000", 8.78f}, {"nan", 1.0f},
+                                                   {"inf", 1.0f}, {"-3", 1.0f},        {"0", 1.0f},
+                                                   {"x", 1.0f}};
+    for (const auto& [text, zoom] : texts)
+        EXPECT_FLOAT_EQ(CMonitorDlg::ZoomFromText(text), zoom) << text;
+    WriteProfileString("Settings", "Actual Zoom", "nan");
     CMainFrame* frame = StartWithDocument();
+    EXPECT_FLOAT_EQ(frame->m_fActualZoom, 1.0f);
     for (int monitor = 0; monitor < 3; ++monitor) {
         CMonitorDlg dlg(nullptr);
         dlg.m_dPhysicalDpi = 0.0;
