@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -284,11 +285,12 @@ float CDrawText::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint
 
     LOGFONT lf = m_lfFont;
     int h = TruncToInt(static_cast<float>(lf.lfHeight) * scaleX * 0.25f);
-    if (std::abs(h) <= 1) {
+    const int64_t size = std::abs(static_cast<int64_t>(h)); // h may be INT_MIN
+    if (size <= 1) {
         dc->SetBkMode(oldBkMode);
         return scaleX;
     }
-    if (std::abs(h) < 20)
+    if (size < 20)
         h = -20;
     lf.lfHeight = h;
 
@@ -305,7 +307,7 @@ float CDrawText::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint
     const COLORREF oldColour = dc->SetTextColor(m_crTextColor == kWhite ? kBlue : m_crTextColor);
 
     // Lines step down the box, whichever sign the font's height has.
-    const float step = -static_cast<float>(std::abs(h)) / scaleX;
+    const float step = -static_cast<float>(std::abs(static_cast<int64_t>(h))) / scaleX;
     std::vector<std::string> lines;
     const int count = SplitLines(m_strText, lines);
     for (int i = 0; i < count; ++i) {

@@ -7,6 +7,7 @@
 #include "TextCodec.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ void CDrawView::PaintText(CDrawText* text, CDC* dc)
     const int escapement = TruncToInt(text->m_fAngle * -1800.0f / 3.1415927f);
     text->m_lfFont.lfEscapement = escapement;
     text->m_lfFont.lfOrientation = escapement;
-    if (std::abs(text->m_lfFont.lfHeight) <= 4 || text->GetPointCount() < 1)
+    // Heights read from files may be anything, INT_MIN included.
+    if (std::abs(static_cast<int64_t>(text->m_lfFont.lfHeight)) <= 4 || text->GetPointCount() < 1)
         return;
     LOGFONT lf = text->m_lfFont;
     const int h = TruncToInt(static_cast<float>(lf.lfHeight) * Scale * 0.25f);
@@ -43,7 +45,7 @@ void CDrawView::PaintText(CDrawText* text, CDC* dc)
     ModelToLogicalF(&origin, 1);
     // Lines step down the box (across the base line, away from its top), whichever sign the
     // font's height has.
-    const float step = static_cast<float>(std::abs(h));
+    const float step = static_cast<float>(std::abs(static_cast<int64_t>(h)));
     std::vector<std::string> lines;
     const int count = SplitLines(text->m_strText, lines);
     for (int i = 0; i < count; ++i) {

@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -39,8 +41,9 @@ QFont QFontFromLogFont(const LOGFONT& lf)
     const std::string face = GetFaceName(lf);
     if (!face.empty())
         font.setFamily(QString::fromStdString(GbToUtf8(face)));
-    const int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-    font.setPixelSize(h > 0 ? h : 16);
+    // Heights read from files may be anything, INT_MIN included.
+    const int64_t h = lf.lfHeight < 0 ? -static_cast<int64_t>(lf.lfHeight) : lf.lfHeight;
+    font.setPixelSize(h > 0 ? static_cast<int>(std::min<int64_t>(h, INT_MAX)) : 16);
     if (lf.lfWeight > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(lf.lfWeight), 100, 900)));
     font.setItalic(lf.lfItalic != 0);

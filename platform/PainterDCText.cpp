@@ -2,6 +2,7 @@
 #include "Bitmap.h"
 #include "CommonDialogs.h"
 #include "PainterDC.h"
+#include "Numeric.h"
 #include "TextCodec.h"
 
 #include <QFont>
@@ -20,6 +21,12 @@ QColor ToQColor(COLORREF c)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+// Sizes of fonts read from files may be anything: held to the int range.
+int RoundToInt(double v)
+{
+    return TruncToInt(std::round(v));
+}
+
 } // namespace
 
 const QFont& CPainterDC::CurrentQFont() const
@@ -33,8 +40,8 @@ const QFont& CPainterDC::CurrentQFont() const
             // face at one large reference size, unhinted, and scaled to the height on the
             // device: a text measured at one height and written at another keeps its
             // proportions exactly, which glyph advances rounded at each size would not.
-            const int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-            const double pixels = (h > 0 ? h : 16) * m_nDpiY / 254.0;
+            const double h = std::fabs(static_cast<double>(lf.lfHeight));
+            const double pixels = (h > 0 ? h : 16.0) * m_nDpiY / 254.0;
             const QPaintDevice* device = m_pPainter->device();
             const int logicalDpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
             font.setPointSizeF(kReferenceFontPixels * 72.0 / logicalDpi);
@@ -51,15 +58,15 @@ const QFont& CPainterDC::CurrentQFont() const
 int CPainterDC::DeviceToLogicalX(double pixels) const
 {
     if (m_nMapMode != MM_LOMETRIC)
-        return static_cast<int>(std::lround(pixels));
-    return static_cast<int>(std::lround(pixels * m_dFontScale * 254.0 / m_nDpiX));
+        return RoundToInt(pixels);
+    return RoundToInt(pixels * m_dFontScale * 254.0 / m_nDpiX);
 }
 
 int CPainterDC::DeviceToLogicalY(double pixels) const
 {
     if (m_nMapMode != MM_LOMETRIC)
-        return static_cast<int>(std::lround(pixels));
-    return static_cast<int>(std::lround(pixels * m_dFontScale * 254.0 / m_nDpiY));
+        return RoundToInt(pixels);
+    return RoundToInt(pixels * m_dFontScale * 254.0 / m_nDpiY);
 }
 
 bool CPainterDC::GetTextMetrics(TEXTMETRIC* tm) const
@@ -82,7 +89,7 @@ bool CPainterDC::GetTextMetrics(TEXTMETRIC* tm) const
     const QFontMetricsF fm(CurrentQFont(), m_pPainter->device());
     tm->tmAscent = DeviceToLogicalY(fm.ascent());
     tm->tmDescent = DeviceToLogicalY(fm.descent());
-    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmHeight = TruncToInt(static_cast<double>(tm->tmAscent) + tm->tmDescent);
     tm->tmInternalLeading = 0;
     tm->tmExternalLeading = fm.leading() > 0 ? DeviceToLogicalY(fm.leading()) : 0;
     tm->tmAveCharWidth = DeviceToLogicalX(fm.averageCharWidth());
@@ -99,7 +106,7 @@ CSize CPainterDC::GetTextExtent(const std::string& text) const
     }
     const QFontMetricsF fm(CurrentQFont(), m_pPainter->device());
     return {DeviceToLogicalX(fm.horizontalAdvance(QString::fromStdString(text))),
-            DeviceToLogicalY(fm.ascent()) + DeviceToLogicalY(fm.descent())};
+            TruncToInt(static_cast<double>(DeviceToLogicalY(fm.ascent())) + DeviceToLogicalY(fm.descent()))};
 }
 
 bool CPainterDC::TextOut(int x, int y, const std::string& text)

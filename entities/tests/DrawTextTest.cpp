@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -311,6 +312,20 @@ TEST(DrawTextTest, LinesStepDownEvenForAPositiveFontHeight)
     text.Draw(nullptr, &dc, 1, &kOrigin, 0, -1, "", "");
     EXPECT_EQ(dc.m_calls[3], "TextOut(0,0,A)");
     EXPECT_EQ(dc.m_calls[4], "TextOut(0,-20,B)");
+}
+
+TEST(DrawTextTest, FontHeightsAtTheEndsOfTheIntRangeDrawWithoutOverflow)
+{
+    for (int32_t height : {INT32_MIN, INT32_MAX}) {
+        CDrawText text;
+        text.SetBox(0, 0, 30, 10, 0.5f, "A\r\nB");
+        text.m_lfFont.lfHeight = height;
+        CRecordingDC dc;
+        EXPECT_EQ(text.Draw(nullptr, &dc, 10, &kOrigin, 0, -1, "", ""), 10);
+        CDC fixed;
+        text.MeasureBox(&fixed);
+        EXPECT_TRUE(std::isfinite(text.GetPointX(3)));
+    }
 }
 
 TEST(DrawTextTest, PlotStoresTheEscapementAndWritesNoStrokesYet)

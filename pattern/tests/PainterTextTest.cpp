@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +92,12 @@ TEST_F(PainterTextTest, TextsAreWrittenDownTheirBoxInAFontScaledToTheView)
     m_view.DrawObject(&text, &dc, CDrawView::PaintNormal);
     for (const std::string& call : dc.m_calls)
         EXPECT_EQ(call.rfind("TextOut(", 0), std::string::npos) << call;
+    // Heights read from files may be anything.
+    for (int32_t height : {INT32_MIN, INT32_MAX}) {
+        text.m_lfFont.lfHeight = height;
+        CRecordingDC any;
+        m_view.DrawObject(&text, &any, CDrawView::PaintNormal);
+    }
 }
 
 TEST_F(PainterTextTest, DirectionLinesHaveOneArrowheadAtTheirHead)

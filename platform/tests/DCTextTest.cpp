@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -338,4 +339,28 @@ TEST(DCText, FixedMetricsOfHugeFontsStayInRange)
     TEXTMETRIC tm;
     dc.GetTextMetrics(&tm);
     EXPECT_EQ(tm.tmMaxCharWidth, INT32_MAX);
+}
+
+TEST(DCText, FontsOfAnyHeightAreMeasuredAndWrittenWithoutOverflow)
+{
+    // Heights come from files: the ends of the int range measure within it and draw quickly.
+    App();
+    for (int mode : {MM_TEXT, MM_LOMETRIC})
+        for (int32_t h : {INT32_MIN, INT32_MIN + 1, -10000000, INT32_MAX}) {
+            SCOPED_TRACE(testing::Message() << mode << " " << h);
+            CImageDC dc(50, 50);
+            dc.SetMapMode(mode);
+            LOGFONT lf;
+            lf.lfHeight = h;
+            lf.lfEscapement = 300;
+            CFont font(lf);
+            dc.SelectObject(&font);
+            EXPECT_TRUE(dc.TextOut(5, -5, "前片 A"));
+            const CSize extent = dc.GetTextExtent("前片 A");
+            EXPECT_GE(extent.cx, 0);
+            EXPECT_GE(extent.cy, 0);
+            TEXTMETRIC tm;
+            EXPECT_TRUE(dc.GetTextMetrics(&tm));
+            EXPECT_GE(tm.tmHeight, 0);
+        }
 }
