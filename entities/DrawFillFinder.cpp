@@ -352,6 +352,8 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
     for (size_t k = 0; k < elements.size(); ++k)
         if (std::fabs(elements[k].lowest.y - minY) <= 1.0f)
             candidates.push_back(static_cast<int>(k));
+    if (candidates.empty())
+        return false; // no lowest point (coordinates that are not numbers)
     if (candidates.size() > 1)
         for (size_t a = 1; a < candidates.size(); ++a)
             for (size_t b = 0; b < a; ++b)
