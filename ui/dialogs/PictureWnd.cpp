@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,7 @@ CPictureWnd::CPictureWnd(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Custo
     auto dluY = [&](int v) { return v * fm.height() / 8; };
     m_rcFrame = {dluX(kFrameX), dluY(kFrameY), dluX(kFrameX + kFrameWidth), dluY(kFrameY + kFrameHeight)};
     resize(dluX(kWidthDlu), dluY(kHeightDlu));
+    setMouseTracking(true);
     hide();
 }
 
@@ -114,18 +116,50 @@ void CPictureWnd::resizeEvent(QResizeEvent* event)
     OnSize(width(), height());
 }
 
+Qt::Edges CPictureWnd::SizingEdges(QPoint point, QSize size)
+{
+    Qt::Edges edges;
+    if (point.x() < kSizingBorder)
+        edges |= Qt::LeftEdge;
+    else if (point.x() >= size.width() - kSizingBorder)
+        edges |= Qt::RightEdge;
+    if (point.y() < kSizingBorder)
+        edges |= Qt::TopEdge;
+    else if (point.y() >= size.height() - kSizingBorder)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
 void CPictureWnd::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        const QPoint p = event->globalPosition().toPoint();
-        OnLButtonDown({p.x(), p.y()});
-    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Qt::Edges edges = SizingEdges(event->position().toPoint(), size());
+    if (edges && windowHandle() && windowHandle()->startSystemResize(edges))
+        return;
+    const QPoint p = event->globalPosition().toPoint();
+    OnLButtonDown({p.x(), p.y()});
 }
 
 void CPictureWnd::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_bDragging)
+    if (m_bDragging) {
         move(m_ptWindowStart + event->globalPosition().toPoint() - m_ptDragStart);
+        return;
+    }
+    // Over the sizing band the pointer shows the way the window would size.
+    const Qt::Edges edges = SizingEdges(event->position().toPoint(), size());
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical)
+        setCursor(edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge) ? Qt::SizeFDiagCursor
+                                                                                                 : Qt::SizeBDiagCursor);
+    else if (horizontal)
+        setCursor(Qt::SizeHorCursor);
+    else if (vertical)
+        setCursor(Qt::SizeVerCursor);
+    else
+        unsetCursor();
 }
 
 void CPictureWnd::mouseReleaseEvent(QMouseEvent* event)

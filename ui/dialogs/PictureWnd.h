@@ -1,7 +1,7 @@
 // CPictureWnd: the small borderless window beside the pattern view that shows the pattern's
-// fashion sketch (时装效果图). A double click loads a picture file, dragging moves the window, a
-// right click hides it. The picture is fitted into the window's frame, keeping its proportions,
-// with grey beside or below it.
+// fashion sketch (时装效果图). A double click loads a picture file, dragging moves the window and
+// dragging its edges sizes it, a right click hides it. The picture is fitted into the window's
+// frame, keeping its proportions, with grey beside or below it.
 #pragma once
 
 #include "Gdi.h"
@@ -34,6 +34,12 @@ public:
     CSize m_sizeHimetric;
     // Shows a prompt in the program's command bar; a right click empties it.
     std::function<void(const std::string&)> m_setPrompt;
+
+    // The window has no caption and no frame of the window system: a press in the band of this
+    // width along its edges sizes it, as a sizing border does.
+    static constexpr int kSizingBorder = 4;
+    // The edges a press at the point (client coordinates) sizes; none inside the band.
+    static Qt::Edges SizingEdges(QPoint point, QSize size);
 
     // The message handlers.
     void OnLButtonDblClk();

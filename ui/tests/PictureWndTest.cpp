@@ -124,3 +124,24 @@ TEST_F(PictureWnd, ARightClickHidesItAndEmptiesThePrompt)
     EXPECT_EQ(prompts, (std::vector<std::string>{""}));
     EXPECT_NE(wnd.m_pPicture, nullptr); // hiding keeps the picture
 }
+
+TEST_F(PictureWnd, ThePressBandAlongTheEdgesSizesTheWindow)
+{
+    const QSize size(100, 140);
+    const struct {
+        QPoint point;
+        Qt::Edges edges;
+    } cases[] = {
+        {{50, 70}, {}},
+        {{4, 4}, {}}, // just past the band: a drag
+        {{0, 70}, Qt::LeftEdge},
+        {{99, 70}, Qt::RightEdge},
+        {{96, 70}, Qt::RightEdge},
+        {{50, 3}, Qt::TopEdge},
+        {{50, 139}, Qt::BottomEdge},
+        {{1, 138}, Qt::LeftEdge | Qt::BottomEdge},
+        {{98, 0}, Qt::RightEdge | Qt::TopEdge},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPictureWnd::SizingEdges(c.point, size), c.edges) << c.point.x() << "," << c.point.y();
+}
