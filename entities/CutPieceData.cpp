@@ -197,10 +197,14 @@ bool CCutPieceData::BuildOutline(bool snap)
         // Move the piece so that its corner comes near the 0.1 mm grid; the move itself is cut
         // to whole hundredths, so the corner ends near, not on, the grid.
         m_bounds = r;
+        // A corner beyond the grid's integer range (a piece without an outline spans the plane)
+        // is not snapped: the move would be anything but small.
         const double x0 = MinX(m_bounds), y0 = MinY(m_bounds);
-        const int kx = TruncToInt(10.0f * MinX(m_bounds));
-        const int ky = TruncToInt(10.0f * MinY(m_bounds));
-        OffsetCutPiece(static_cast<float>(-(x0 - 0.1 * kx)), static_cast<float>(-(y0 - 0.1 * ky)));
+        if (std::fabs(x0) < 1e8 && std::fabs(y0) < 1e8) {
+            const int kx = TruncToInt(10.0f * MinX(m_bounds));
+            const int ky = TruncToInt(10.0f * MinY(m_bounds));
+            OffsetCutPiece(static_cast<float>(-(x0 - 0.1 * kx)), static_cast<float>(-(y0 - 0.1 * ky)));
+        }
         r = m_bounds;
     }
     CPointList points;

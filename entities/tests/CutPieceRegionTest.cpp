@@ -217,6 +217,11 @@ TEST(CutPieceRegion, DegeneratePiecesMakeNoRegionAndNoNaN)
     EXPECT_TRUE(dot.MakeRegion(false));
     EXPECT_FALSE(dot.ContainsModelPoint(5, 5));
 
+    // No outline at all: bounds that span the plane are not snapped.
+    CTestCutPiece none(std::initializer_list<FloatPoint>{});
+    EXPECT_FALSE(none.MakeRegion(true));
+    EXPECT_EQ(none.m_nMoves, 0);
+
     // A piece with no width and a spacing in x: the outline is not stretched by 0/0.
     CTestCutPiece line({{0, 0}, {0, 10}, {0, 20}});
     line.m_info.SetInt(CutPieceInfo::kSpacingX, 4);
