@@ -9,6 +9,7 @@
 #include "DrawFill.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
+#include "DrawMarkRegion.h"
 #include "DrawObj.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
@@ -78,7 +79,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_COMPOSITE, &Create<CDrawComposite>, DOT_LINEBASE | DOT_COMPOSITE},
     {DOT_POINT, &Create<CDrawPoint>, DOT_POINT},
     {DOT_BLOCK, &Create<CDrawBlock>, DOT_BLOCK},
-    {DOT_MARKREGION, nullptr, 0},
+    {DOT_MARKREGION, &Create<CDrawMarkRegion>, DOT_MARKREGION},
     {DOT_TEXT, &Create<CDrawText>, DOT_TEXT},
     {DOT_RECT, &Create<CDrawRect>, DOT_RECT},
     {DOT_CUTPIECE, nullptr, 0},
@@ -113,7 +114,7 @@ const CloneRow kCloneRows[] = {
     // Every program copies a block by its bit, so that a piece's inner block (a piece member,
     // 0xC0000000) is copied with its piece rather than lost.
     {DOT_BLOCK, false, &Clone<CDrawBlock>},
-    {DOT_MARKREGION, false, nullptr},
+    {DOT_MARKREGION, false, &Clone<CDrawMarkRegion>},
     {DOT_TEXT, false, &Clone<CDrawText>},
     {DOT_RECT, false, &Clone<CDrawRect>},
     {DOT_CUTPIECE, false, nullptr},

@@ -5,6 +5,7 @@
 #include "DrawArc.h"
 #include "DrawFill.h"
 #include "DrawLine.h"
+#include "DrawMarkRegion.h"
 #include "DrawObj.h"
 #include "DrawPoint.h"
 #include "DrawRect.h"
@@ -12,6 +13,7 @@
 #include "File.h"
 #include "PlotBuffer.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -48,6 +50,22 @@ void ExerciseFill(CDrawFill& fill, float x, float y)
     source.AppendCopiesOf(fill);
     CDrawFill found;
     (void)found.BuildFillRegion(&source);
+}
+
+// A region's outline searched again among lines along its first points, and built again from
+// them.
+void ExerciseRegion(CDrawMarkRegion& region)
+{
+    const int n = std::min(region.GetPointCount(), 32);
+    CDrawComposite lines;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        lines.AddChild(new CDrawLine(region.GetPointX(i), region.GetPointY(i), region.GetPointX(j), region.GetPointY(j)));
+    }
+    region.m_bFollowLines = 1;
+    (void)region.RefindBoundary(&lines);
+    std::vector<CDrawObj*> elements(lines.GetChildren());
+    region.RebuildFromElements(elements.data(), static_cast<int>(elements.size()), 0);
 }
 
 // Every query, the drawing and the plot of an entity that was read from outside bytes. They must
@@ -87,6 +105,8 @@ void Exercise(CDrawObj& obj)
 
     if (auto* fill = dynamic_cast<CDrawFill*>(&obj))
         ExerciseFill(*fill, x, y);
+    if (auto* region = dynamic_cast<CDrawMarkRegion*>(&obj))
+        ExerciseRegion(*region);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "DrawFill.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
+#include "DrawMarkRegion.h"
 #include "DrawObj.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
@@ -163,6 +164,15 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              t->m_lfFont.lfEscapement = -286;
              t->m_crTextColor = RGB(0, 0, 255);
              return t;
+         }},
+        {"markregion",
+         [] {
+             CDrawLine top(0, 100, 100, 100), bottom(100, 0, 0, 0), right(100, 100, 100, 0), left(0, 100, 0, 0);
+             CDrawObj* edges[4] = {&top, &bottom, &right, &left};
+             auto* r = new CDrawMarkRegion;
+             r->SetBoundary(edges, 4, 1, 5, HS_DIAGCROSS, RGB(0, 0, 255), Utf8ToGb("口袋"), Utf8ToGb("袋位"),
+                            Utf8ToGb("贴袋位置"));
+             return r;
          }},
         {"block",
          [] {

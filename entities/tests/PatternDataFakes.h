@@ -187,22 +187,26 @@ public:
     std::set<CDrawObj*> m_pieces;
 };
 
-// Installs the piece and region stand-ins for the life of a test.
+// Installs the piece and region stand-ins for the life of a test; the ones installed before
+// come back afterwards.
 class CInstalledFakes {
 public:
     CInstalledFakes()
+        : m_pOldPieces(CPieceOperations::Installed()), m_pOldRegions(CMarkRegionOperations::Installed())
     {
         CPieceOperations::Install(&m_pieces);
         CMarkRegionOperations::Install(&m_regions);
     }
     ~CInstalledFakes()
     {
-        CPieceOperations::Install(nullptr);
-        CMarkRegionOperations::Install(nullptr);
+        CPieceOperations::Install(m_pOldPieces);
+        CMarkRegionOperations::Install(m_pOldRegions);
     }
     CInstalledFakes(const CInstalledFakes&) = delete;
     CInstalledFakes& operator=(const CInstalledFakes&) = delete;
 
+    CPieceOperations* m_pOldPieces;
+    CMarkRegionOperations* m_pOldRegions;
     CFakePieceOperations m_pieces;
     CFakeRegionOperations m_regions;
 };
