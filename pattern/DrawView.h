@@ -268,6 +268,10 @@ public:
     void DrawClippedObject(CDC* dc, CDrawObj* obj);
     // One straight line, curve or arc that lies inside the 16-bit window.
     void DrawClippedPart(CDrawObj* obj, CDC* dc);
+    // The hatched fill of a mark region (nothing for any other entity): its outline in logical
+    // units through FillClippedOutline, with the region's hatch style, in red when it is
+    // selected, else in its hatch colour.
+    void DrawFilledRegion(CDC* dc, const CDrawObj* obj);
     // The hatched fill of a closed logical outline: the outline clipped to the 16-bit window
     // (ClipOutlineToWindow), painted as an alternate-fill region with a hatch brush of the style
     // and colour, the gaps between the hatch lines in the device context's background colour.

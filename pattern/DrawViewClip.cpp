@@ -10,6 +10,7 @@
 #include "DrawCurve.h"
 #include "DrawLine.h"
 #include "DrawLineBase.h"
+#include "DrawMarkRegion.h"
 #include "DrawObj.h"
 #include "DrawRect.h"
 #include "EntityFactory.h"
@@ -404,4 +405,21 @@ void CDrawView::FillClippedOutline(CDC* dc, const std::vector<CPoint>& outline, 
     dc->PaintRgn(&region);
     dc->SetBkMode(oldMode);
     dc->SelectObject(oldBrush);
+}
+
+void CDrawView::DrawFilledRegion(CDC* dc, const CDrawObj* obj)
+{
+    if (!dc || !obj || !(obj->m_dwType & DOT_MARKREGION))
+        return;
+    const CDrawMarkRegion* region = dynamic_cast<const CDrawMarkRegion*>(obj);
+    if (!region)
+        return;
+    const int n = region->GetPointCount();
+    std::vector<FloatPoint> model(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        model[static_cast<size_t>(i)] = {region->GetPointX(i), region->GetPointY(i)};
+    std::vector<CPoint> outline(static_cast<size_t>(n));
+    ModelToLogical(model.data(), n, outline.data());
+    const COLORREF colour = (region->m_dwState & DOS_SELECTED) ? RGB(255, 0, 0) : region->m_crHatchColor;
+    FillClippedOutline(dc, outline, region->m_nHatchStyle, colour);
 }

@@ -15,9 +15,9 @@
 //
 // Painted here: points, straight lines, direction lines, the line work of grain lines and
 // dimensions, curves, arcs and circles, rectangles, texts (DrawViewText.cpp), composites (each
-// child with the composite's pen) and blocks (each child in the same mode). Angle dimensions,
-// mark regions, pattern pieces and cut pieces are painted by their own rules once their classes
-// exist; until then they, like dart and pleat records, draw nothing.
+// child with the composite's pen), blocks (each child in the same mode) and mark regions (their
+// hatched area). Angle dimensions, pattern pieces and cut pieces are painted by their own rules
+// once their classes exist; until then they, like dart and pleat records, draw nothing.
 #include "DrawView.h"
 
 #include "DrawBlock.h"
@@ -168,6 +168,8 @@ void CDrawView::PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour
             DrawPointHighlight(dc, block);
         for (int i = 0; i < block->GetChildCount(); ++i)
             DrawObject(block->GetChild(i), dc, mode);
+    } else if (type & DOT_MARKREGION) {
+        DrawFilledRegion(dc, obj);
     }
 }
 
