@@ -51,7 +51,7 @@ TEST(LayVerifier, AcceptsTouchingCopiesAndFindsEveryFault)
     EXPECT_FALSE(CLayVerifier::Check(instance, boasting).empty());
 }
 
-TEST(LayVerifier, ThinPiecesLyingCloseButApartDoNotOverlap)
+TEST(LayVerifier, RoundingOfTheIntersectionIsNoOverlap)
 {
     // Two thin triangles stacked a hair apart (every corner of the upper one is clearly above the lower
     // one's top edge): the polygon intersection alone returns a sliver of rounding between them.
@@ -66,6 +66,15 @@ TEST(LayVerifier, ThinPiecesLyingCloseButApartDoNotOverlap)
     const CLayResult lay = Lay(instance, {{7, 0, false, 0, 0.006008402771248599}, {7, 0, false, 0, 0.012014961242675782}});
     EXPECT_TRUE(CLayVerifier::Check(instance, lay).empty());
     EXPECT_FALSE(CLayVerifier::Check(instance, Lay(instance, {{7, 0, false, 0, 0}, {7, 0, false, 0, 0.005}})).empty());
+
+    // Two copies of a notched piece touching along a slanted edge and at two corners: the intersection
+    // leaves rounding slivers there, far below any real overlap.
+    item.m_id = 1;
+    item.m_outline = {{0, 0}, {3, 0}, {2, 2}, {3, 4}, {1, 5}, {0, 5}, {-1, 3}, {-1, 1}};
+    instance.m_stripWidth = 15;
+    instance.m_items = {item};
+    EXPECT_TRUE(CLayVerifier::Check(instance, Lay(instance, {{1, 0, false, 1, 0}, {1, 0, false, 4.5, 0}})).empty());
+    EXPECT_FALSE(CLayVerifier::Check(instance, Lay(instance, {{1, 0, false, 1, 0}, {1, 0, false, 4.4, 0}})).empty());
 }
 
 TEST(LayWriter, JsonKeepsFullPrecisionAndSvgEscapesTheName)
