@@ -236,11 +236,21 @@ private:
         layout.SetLength(length);
         for (int c = 0; c < layout.CopyCount(); ++c) {
             const SCopy copy = layout.Copies()[c];
-            const CPieceShape& s = layout.Shape(c);
+            int shape = copy.m_shape;
+            if (layout.MaxX(layout.Shape(c)) < layout.MinX(layout.Shape(c))) {
+                // Longer than the strip now in this attitude: it takes its shortest one (which fits,
+                // as the strip is never shorter than that), or it would stick out unseen by the search.
+                const std::vector<CPieceShape>& shapes = m_set.m_shapes[copy.m_item];
+                for (int k = 0; k < static_cast<int>(shapes.size()); ++k)
+                    if (shapes[k].m_real.Width() < shapes[shape].m_real.Width())
+                        shape = k;
+            }
+            const CPieceShape& s = layout.Shape(copy.m_item, shape);
             double x = copy.m_x + s.m_width / 2 > cut ? copy.m_x - shift : copy.m_x;
             x = std::clamp(x, layout.MinX(s), std::max(layout.MinX(s), layout.MaxX(s)));
-            if (x != copy.m_x)
-                layout.Place(c, copy.m_shape, x, copy.m_y);
+            const double y = std::clamp(copy.m_y, layout.MinY(s), std::max(layout.MinY(s), layout.MaxY(s)));
+            if (x != copy.m_x || y != copy.m_y || shape != copy.m_shape)
+                layout.Place(c, shape, x, y);
         }
     }
 

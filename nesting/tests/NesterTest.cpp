@@ -103,6 +103,19 @@ TEST(Nester, SmallTurnedPiecesAlwaysGetAFirstLay)
     }
 }
 
+TEST(Nester, AShortStripTurnsCopiesThatNoLongerFit)
+{
+    // At 5 degrees the piece is longer than at 180: once the strip is shorter than that, a copy left at
+    // 5 degrees stuck out of it unseen, the lay counted as free of overlap and the search went round
+    // without end, taking no steps.
+    CNestInstance instance;
+    instance.m_stripWidth = 15.0015;
+    instance.m_items = {Polygon(0, {{4, 3}, {2, 4}, {0, 4}, {0, 0}}, 4, {5, 180})};
+    const CLayResult lay = CNester::Nest(instance, Budget(2));
+    EXPECT_EQ(lay.m_placed, 4);
+    ExpectSound(instance, lay);
+}
+
 TEST(Nester, SameSeedAndBudgetGiveTheSameLay)
 {
     const CNestInstance instance = Bundled("fu");
