@@ -11,6 +11,7 @@
 #include "DrawLine.h"
 #include "DrawMarkRegion.h"
 #include "DrawObj.h"
+#include "DrawPiece.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
 #include "DrawPoly.h"
@@ -83,7 +84,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_TEXT, &Create<CDrawText>, DOT_TEXT},
     {DOT_RECT, &Create<CDrawRect>, DOT_RECT},
     {DOT_CUTPIECE, nullptr, 0},
-    {DOT_PIECE, nullptr, 0},
+    {DOT_PIECE, &Create<CDrawPiece>, DOT_PIECE},
 };
 static_assert(std::size(kFactoryRows) == 23);
 
@@ -120,7 +121,7 @@ const CloneRow kCloneRows[] = {
     {DOT_CUTPIECE, false, nullptr},
     // Only a pattern piece's own word is exactly the piece bit; on other words it marks a member,
     // which the rows above copy as its class.
-    {DOT_PIECE, true, nullptr},
+    {DOT_PIECE, true, &Clone<CDrawPiece>},
 };
 static_assert(std::size(kCloneRows) == 23);
 
@@ -137,6 +138,14 @@ bool NamesClass(uint32_t word, const FactoryRow& row)
 }
 
 } // namespace
+
+bool TypeWordNamesClass(uint32_t word, uint32_t classBit)
+{
+    for (const FactoryRow& row : kFactoryRows)
+        if (row.bit == classBit)
+            return row.create != nullptr && NamesClass(word, row);
+    return false;
+}
 
 CDrawObj* CreateObjectFromStream(CFile* file)
 {

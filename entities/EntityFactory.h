@@ -18,6 +18,11 @@ constexpr uint64_t kMinEntityRecordSize = 4 + 44;
 // reach the caller as CFileException.
 CDrawObj* CreateObjectFromStream(CFile* file);
 
+// Whether a type word names the class that the factory makes for classBit (that class's bit and
+// only bits of its own bases, besides the flags and the member mark). For the parts that a
+// record reads with their class's load constructor rather than through the factory.
+bool TypeWordNamesClass(uint32_t word, uint32_t classBit);
+
 // A new entity owned by the caller: a copy of src made by the copy constructor of its class, or
 // null for a null src and for a type word that names no class.
 CDrawObj* CloneObject(const CDrawObj* src);

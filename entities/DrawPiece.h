@@ -1,0 +1,311 @@
+// CDrawPiece: the pattern piece (样片). One closed net outline with everything that belongs to the
+// piece: its seam-allowance outline, inner lines and points, dart and pleat records, annotation
+// marks, grain line, reference point, the relations between all of these, and its name, material
+// and size. Piece tools and piece operations work on it as a whole; pattern files, the clipboard,
+// piece files and the grading library carry it as one entity record.
+//
+// Parts. The piece owns every part it points to; the parts own their members. The one exception
+// is the feature block: a member of it may be a member of an outline chain held by reference
+// (the record allows it); such a member belongs to the outline, and the feature block never
+// deletes, copies or transforms it on its own.
+//
+// Entity order. The members are counted outline elements, seam-outline elements, inner entities,
+// feature records, marks (empty slots are not counted). GetEntity(k) answers position k; NumberParts
+// writes each position into the member's m_nIndex, except that the elements of a chain that is an
+// outline, seam-outline or inner member are numbered inside their chain. Relations that name an
+// element of an outline chain address it as (position of the chain in the outline, position in
+// the chain).
+//
+// The record (DrawPieceRecord.cpp), after the base part: the reference point's record, the marker
+// 1 and name, material and size (u32 length + bytes each), the flags, then each part as a present
+// word and its record (outline, inner block, seam outline), the feature entries (0 c k: member k
+// of outline chain c; 1 record: a full entity record), the marks block, the grain line, and the
+// relation rows (two references of two i32, the type, and an optional 28-byte extra record).
+// References: (-1, -2) none, (c, k) member k of outline chain c, (-1, k) entity order position k.
+#pragma once
+
+#include "DrawBlock.h"
+#include "DrawPoint.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDrawComposite;
+class CDrawDart;
+class CDrawFill;
+class CDrawGrainLine;
+class CDrawPoly;
+class CEntityRelationTable;
+class CPointList;
+class CRelationInfo;
+
+// What a relation row relates (the two ends carry no order of their own).
+enum PieceRelationType : int {
+    PRT_DART_EDGE = 0,        // the outline chain holding a dart's opening - the dart record
+    PRT_DART_CAP = 2,         // a dart record - its cap shape
+    PRT_DART_SIDE = 3,        // a dart record - the chain of its two legs (an outline chain member)
+    PRT_SEAM_LINE = 4,        // an outline element - its seam line; extra: the seam widths
+    PRT_SEAM_CORNER = 5,      // an outline element (ending at the corner) - null; extra: the corner
+    PRT_PLEAT_SIDE1 = 6,      // a pleat record - the outline chain on one side
+    PRT_PLEAT_SIDE2 = 7,      // a pleat record - the outline chain on the other side
+    PRT_PLEAT_ONE_EDGE = 8,   // a pleat record - the chain holding both its ends
+    PRT_PLEAT_FOLD = 9,       // a pleat record - its fold line while closed
+    PRT_PLEAT_LINES = 10,     // a pleat record - the composite of its lines while open
+    PRT_PLEAT_SEGMENT1 = 11,  // a pleat record (or null) - a top segment / first spread opening
+    PRT_PLEAT_SEGMENT2 = 12,  // a pleat record (or null) - a bottom segment / second spread opening
+    PRT_PLEAT_MARK = 13,      // a pleat record - its mark line
+    PRT_NOTCH = 16,           // a line - its notch group
+    PRT_BUTTONS = 17,         // a line - its button row
+    PRT_WAVE_PLEAT = 18,      // a line - its wave pleat
+    PRT_ANGLE_PAIR = 19,      // the two lines of one angle dimension
+    PRT_ANGLE_DIMENSION = 20, // each line - the angle dimension
+    PRT_TOPSTITCH = 21,       // a line - its topstitch
+    PRT_DIMENSION = 22,       // 22 + kind (0 to 3): a line - a dimension of that kind
+    PRT_MIRROR_TWIN = 26,     // a member - its mirrored twin
+    PRT_BEVEL_CORNER = 27,    // an outline element - its bevel-corner mark
+    PRT_ROUND_CORNER = 28,    // an outline element - its round-corner mark
+    PRT_SEAM_DART_CAP = 29,   // a dart record - its cap on the seam allowance
+    PRT_DART_PUNCH_HOLE = 30, // a dart record - its punch-hole mark
+};
+
+// The role of a piece member (CDrawObj::m_nRole).
+enum PieceEntityRole : int {
+    PER_PLAIN = 0,
+    PER_PUNCH_HOLE = 3,
+    PER_INNER = 5, // taken in when the piece was built from picked entities
+    PER_SYMMETRY_AXIS = 7,
+    PER_CORNER_PIECE = 9, // seam-corner guide tick
+    PER_ROUND_CORNER = 11,
+    PER_BEVEL_CORNER = 12,
+    PER_PLEAT_MARK = 13,
+    PER_DART_CAP = 14,
+    PER_SEAM_DART_CAP = 15,
+};
+
+// The header of one block of the inner block while the grading program has the blocks ungrouped.
+struct PieceBlockRecord {
+    CDrawBlock m_block;                   // the three strings and the base point, no children
+    std::vector<int32_t> m_arrMemberTags; // tags of the entities that were its members
+};
+
+class CDrawPiece : public CDrawObj {
+public:
+    // Parts of GetEntityCount.
+    enum PiecePart {
+        PART_OUTLINE = 0,
+        PART_SEAM = 1,
+        PART_FEATURES = 2,
+        PART_MARKS = 4,
+        PART_INNER = 5,
+        PART_RELATIONS = 6
+    };
+
+    // No parts, empty texts, type word DOT_PIECE, own point (0, 0).
+    CDrawPiece();
+    // A piece around a copy of the outline when it is valid (its elements numbered 0 … n - 1 and
+    // marked as members, the piece valid, the reference point at the outline's centre); without a
+    // valid outline the piece is as the default one.
+    explicit CDrawPiece(const CDrawFill& outline);
+    // A deep copy: every part copied, each relation row naming the copy's own members. Rows whose
+    // ends are not members of the source are not copied.
+    CDrawPiece(const CDrawPiece& src);
+    // Load constructor (the frame's type word having been read). Throws CFileException for a
+    // record cut short or whose parts cannot be read; bad references are dropped (see
+    // m_nDroppedOnLoad).
+    explicit CDrawPiece(CFile* file);
+    CDrawPiece& operator=(const CDrawPiece&) = delete;
+    ~CDrawPiece() override;
+
+    // ---- CDrawObj operations ----
+
+    // The transforms go to the reference point and every part; the own point stays.
+    void RotateAboutPointObj(const CDrawObj* pt, float angle) override;
+    void Rotate(float cx, float cy, float angle) override;
+    // Mirror about the line entity's points 0 and 1: false, nothing changed, when the line is not
+    // valid. The outline keeps its sense (it is reversed) and the seam and corner relations are
+    // moved to the elements they still lie between.
+    bool MirrorAboutLineObj(const CDrawObj* line) override;
+    void MirrorAboutPointObj(const CDrawObj* pt) override;
+    // As MirrorAboutLineObj; false, nothing changed, when the two points are less than 1.0 apart.
+    bool MirrorAboutLine(float x1, float y1, float x2, float y2) override;
+    void MirrorAboutPoint(float cx, float cy) override;
+    void OffsetByPointObj(const CDrawObj* pt) override;
+    void Offset(float dx, float dy) override;
+    // Scales every part about (cx, cy); the own point stays.
+    void Scale(float cx, float cy, float sx, float sy) override;
+    // Another piece with the same texts, flags, reference point, parts (each the same as the
+    // other's) and relation rows (the same types between the same positions, the same extras).
+    bool IsSameAs(const CDrawObj* other) const override;
+    // Nothing changes; true.
+    bool StretchAlongLine(const CDrawObj* line, float a, float b, float c) override;
+    bool IsPieceEntity(int, int, int, int) const override; // true
+    CDrawObj* HitTestPointObj(const CDrawObj* pt, float tol, int typeMask) override;
+    // The piece when its reference point is hit, or (mask without the sign bit 0) an outline
+    // element or inner entity is hit; the hit member itself when its type word shares a bit with
+    // the mask; a dart record (mask 0x200) whose legs, or a pleat record (mask 0x400) whose mark
+    // line, is hit; else null. A hit may move (*x, *y) onto the member hit.
+    CDrawObj* HitTest(float* x, float* y, float tol, uint32_t typeMask) override;
+    // The seam outline's bounds when it has as many elements as the outline, else the outline's;
+    // the whole plane without an outline.
+    CDrawRect GetBounds() const override;
+    // Reads a piece record into this piece; nothing changes when it cannot be read.
+    void Load(CFile* file) override;
+    void Save(CFile* file, bool withType) override;
+
+    // The outline's crossings with e (appended to out); false without an outline.
+    virtual bool GetIntersections(const CDrawObj* e, CPointList* out, int mode) const;
+
+    // Deletes the old grain line, keeps this one (the piece owns it) and puts the reference
+    // point at its middle; true.
+    bool SetGrainLine(CDrawGrainLine* grainLine);
+
+    // ---- Parts and positions ----
+
+    // Member i of the entity order; null for a position that is not one.
+    CDrawObj* GetEntity(int i) const;
+    // The count of one part (PiecePart; relation rows for 6); any other value: outline + seam +
+    // inner. An absent part counts 0.
+    int GetEntityCount(int part) const;
+    // Child i of a part; null for a missing part or an index that is not a child.
+    CDrawObj* GetOutlineElement(int i) const;
+    CDrawObj* GetSeamElement(int i) const;
+    CDrawObj* GetInnerEntity(int i) const;
+    CDrawObj* GetFeatureRecord(int i) const;
+    CDrawPoint* GetReferencePointEntity() { return &m_ptReference; }
+    CDrawPoint GetReferencePoint() const { return m_ptReference; }
+    void SetReferencePoint(float x, float y) { m_ptReference.SetXY(x, y); }
+    // The mean of the outline elements' first points (a full circle: its centre); with exactly
+    // two elements the centre of the piece's bounds. Nothing without outline elements.
+    void CenterReferencePoint();
+    // False when skip; else whether the outline encloses pt's point 0.
+    bool IsInsideOutline(const CDrawPoint* pt, bool skip) const;
+    bool IsOutlineElement(const CDrawObj* e) const;
+    bool IsInnerEntity(const CDrawObj* e) const;
+    // An outline element, inner member, seam line or feature record (the marks are not looked at).
+    bool ContainsEntity(const CDrawObj* e) const;
+    // Whether the inner member e is a pleat line (of an open pleat's composite or a closed pleat's
+    // fold).
+    bool IsPleatLine(const CDrawObj* e) const;
+    // The first outline element with role 7, else the first inner member with it; null.
+    CDrawObj* GetSymmetryAxis() const;
+    // Where e stands as a child of a chain outline element: true with both positions, or false
+    // with both -1.
+    bool FindInOutline(const CDrawObj* e, int* outlineIndex, int* childIndex) const;
+    // Writes the entity-order positions into the members (see the file comment).
+    void NumberParts() const;
+    // Sets the member bit on every outline element, seam line, inner member and feature record.
+    void MarkMembers();
+    void MarkPartMembers() { MarkMembers(); }
+    // A point of the dart: 0 the first opening point, 1 the tip, 2 the second opening point, 3 the
+    // cap's peak; (0, 0) for any other code or a part the dart does not have.
+    CDrawPoint GetDartPoint(const CDrawDart* dart, int which) const;
+    // Texts and role-13 members to the end of the inner block, each group keeping its order.
+    void SortInnerEntities();
+    // The selected members for the document's collectors (see the relation Part of the piece
+    // operations); out is made non-owning; answers the number added.
+    int CollectSelected(CDrawBlock* out, uint32_t typeMask, uint32_t excludeMask);
+    int CollectSelectedLines(CDrawComposite* out, uint32_t typeMask, uint32_t excludeMask);
+
+    // ---- Adding members and relations ----
+
+    // Takes e into the inner block with the role and the member bit: roles 9, 11 and 12 at the
+    // end, others before the first member of those roles. Answers e's index in the block.
+    int AddInnerEntity(CDrawObj* e, int role);
+    // The same with a clone of e; -1 when e cannot be copied.
+    int AddInnerEntityCopy(const CDrawObj* e, int role);
+    // Appends a feature record with the role (no member bit); answers its index.
+    int AddFeatureRecord(CDrawObj* record, int role);
+    // Adds a row (a pair that already has one keeps its row; the record is then dropped);
+    // answers the row index, -1 when a and b are the same entity.
+    int AddEntityRelation(CDrawObj* a, CDrawObj* b, int code, std::unique_ptr<CRelationInfo> info = nullptr);
+    // The first row at or after start that names e with the code; -1.
+    int FindRelation(const CDrawObj* e, int code, int start = 0) const;
+    // The other end of the first row naming e with the code; null.
+    CDrawObj* GetRelationPartner(const CDrawObj* e, int code) const;
+    CDrawObj* GetDartEdgePartner(const CDrawObj* e) const { return GetRelationPartner(e, PRT_DART_EDGE); }
+    CDrawObj* GetDartCapPartner(const CDrawObj* e) const { return GetRelationPartner(e, PRT_DART_CAP); }
+    CDrawObj* GetDartSidePartner(const CDrawObj* e) const { return GetRelationPartner(e, PRT_DART_SIDE); }
+    CDrawObj* GetSeamLine(const CDrawObj* e) const { return GetRelationPartner(e, PRT_SEAM_LINE); }
+    CDrawObj* GetPleatPartner6(const CDrawObj* e) const { return GetRelationPartner(e, PRT_PLEAT_SIDE1); }
+    CDrawObj* GetPleatPartner7(const CDrawObj* e) const { return GetRelationPartner(e, PRT_PLEAT_SIDE2); }
+    CDrawObj* GetPleatPartner8(const CDrawObj* e) const { return GetRelationPartner(e, PRT_PLEAT_ONE_EDGE); }
+    CDrawObj* GetPleatPartner9(const CDrawObj* e) const { return GetRelationPartner(e, PRT_PLEAT_FOLD); }
+    CDrawObj* GetPleatPartner10(const CDrawObj* e) const { return GetRelationPartner(e, PRT_PLEAT_LINES); }
+    CDrawObj* GetPleatPartner13(const CDrawObj* e) const { return GetRelationPartner(e, PRT_PLEAT_MARK); }
+    CDrawObj* GetMirrorTwin(const CDrawObj* e) const { return GetRelationPartner(e, PRT_MIRROR_TWIN); }
+
+    // ---- Replacing and removing members (DrawPieceReplace.cpp) ----
+
+    // Takes e out of every part and every relation row (rows of marks that measure it take their
+    // marks with them); deletes it when deleteIt. True when e was a member or the grain line.
+    bool RemoveEntity(CDrawObj* e, bool deleteIt);
+    // Puts nw in every place of old in the parts and the relation rows; old is not deleted.
+    void ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts);
+    // Takes the given outline elements out (deleted when deleteOld) and puts nw where the last
+    // of them stood; true.
+    bool ReplaceOutlineElements(const CDrawComposite* olds, CDrawObj* nw, bool deleteOld);
+    // Moves the relations of the chain members of oldChain to the matching members of newChain.
+    void ReplaceChainMembers(const CDrawPoly* oldChain, const CDrawPoly* newChain);
+    void ReplaceSplitChainMembers(const CDrawPoly* oldChain, const CDrawPoly* newChain, CPointList splitPoints,
+                                  const int* added);
+    void ReplaceShrunkChainMembers(const CDrawPoly* oldChain, const CDrawPoly* newChain, const int* removed, int count);
+
+    // ---- Building (DrawPieceBuild.cpp) ----
+
+    // Rebuilds the piece from copies of the picked entities: the loop their line-like entities
+    // close becomes the outline, what lies inside becomes inner entities. False, the piece left
+    // with an empty outline and no other part, when no loop closes.
+    bool BuildFromEntities(const CDrawBlock* picked);
+
+    // ---- Passes ----
+
+    // Sets the marks' links to their lines again from the relations; rebuild: also their
+    // geometry. The annotation marks that it serves are not part of the model yet, so it has
+    // nothing to do so far.
+    void RefitMarks(bool rebuild);
+
+    std::string m_strName;     // GB bytes
+    std::string m_strMaterial; // GB bytes
+    std::string m_strSize;     // GB bytes
+    uint32_t m_dwFlags = 0;    // 0x1 symmetric shown unfolded, 0x2 symmetric piece
+    CDrawFill* m_pOutline = nullptr;
+    CDrawBlock* m_pInner = nullptr;
+    CDrawBlock* m_pFeatures = nullptr;
+    CEntityRelationTable* m_pRelations = nullptr;
+    CDrawComposite* m_pSeamOutline = nullptr;
+    CDrawGrainLine* m_pGrainLine = nullptr;
+    CDrawPoint m_ptReference;
+    CDrawBlock* m_pMarks = nullptr;
+    uint8_t m_bReplaceAccepted = 1;
+    std::vector<PieceBlockRecord> m_arrBlockRecords;
+    std::vector<int32_t> m_arrLooseTags;
+    uint8_t m_bBlocksGrouped = 1;
+    // Relation rows and feature entries of the last record read that named no member (or named
+    // one of the wrong kind) and were left out; run-time only.
+    int m_nDroppedOnLoad = 0;
+
+private:
+    struct LoadTag {};
+    // Reads the record after the base part; *hadTexts tells whether the marker announced texts.
+    CDrawPiece(CFile* file, LoadTag, bool* hadTexts);
+    void ReadRecord(CFile* file, bool* hadTexts);
+
+    // Whether e is an outline element or a member of an outline chain.
+    bool OutlineHolds(const CDrawObj* e) const;
+    // Empties the feature block's slots of members that belong to the outline, then deletes it.
+    void DeleteFeatures();
+    // Deletes every part; all become absent.
+    void DeleteParts();
+    // Calls fn on every present part, the reference point first; the feature block's members one
+    // by one, those the outline holds left out.
+    template <typename Fn> void ForEachPart(Fn fn);
+    // The shared steps of the two mirrors about a line; mirror mirrors one entity.
+    template <typename Mirror> void MirrorParts(Mirror mirror, bool flipAlways);
+    // The reference a record keeps for e: (-1, -2) null, (c, k) a member of outline chain c,
+    // (-1, position) a member in entity order, (-1, -1) none of these.
+    void EncodeReference(const CDrawObj* e, int32_t* first, int32_t* second) const;
+    // The member a reference names; false when it names none (null only for (-1, -2)).
+    bool ResolveReference(int32_t first, int32_t second, CDrawObj** out) const;
+};

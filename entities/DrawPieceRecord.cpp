@@ -1,0 +1,315 @@
+// The record of a pattern piece: writing it, and reading it from untrusted bytes. Every count is
+// bounded by the bytes left; a part whose type word does not name its class refuses the record;
+// a feature entry or relation row whose reference names no member (or a member of the wrong
+// kind) is left out while the rest of the piece loads.
+#include "DrawPiece.h"
+
+#include "DrawComposite.h"
+#include "DrawFill.h"
+#include "DrawGrainLine.h"
+#include "DrawPoly.h"
+#include "EntityFactory.h"
+#include "EntityRelationTable.h"
+#include "File.h"
+#include "RelationInfo.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The fewest bytes a relation row takes: two references, the type and the extra flag.
+constexpr uint64_t kMinRelationRow = 4 * 4 + 4 + 4;
+// The fewest bytes a feature entry takes: the kind and a chain reference.
+constexpr uint64_t kMinFeatureEntry = 4 + 4 + 4;
+constexpr int32_t kNullSecond = -2;
+
+[[noreturn]] void Refuse(const char* what)
+{
+    throw CFileException(CFileException::badFormat, what);
+}
+
+// A part read by its class's load constructor must carry that class's type word.
+template <typename T> T* ReadPart(CFile* file, uint32_t classBit)
+{
+    CFile::NestingGuard guard(file);
+    auto part = std::make_unique<T>(file);
+    if (!TypeWordNamesClass(part->m_dwType, classBit))
+        Refuse("a part of the pattern piece record is not of its kind");
+    return part.release();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// References
+
+void CDrawPiece::EncodeReference(const CDrawObj* e, int32_t* first, int32_t* second) const
+{
+    *first = -1;
+    *second = kNullSecond;
+    if (!e)
+        return;
+    int c = -1, k = -1;
+    if (FindInOutline(e, &c, &k)) {
+        *first = c;
+        *second = k;
+        return;
+    }
+    int position = 0;
+    for (int i = 0;; ++i) {
+        const CDrawObj* member = GetEntity(i);
+        if (!member)
+            break;
+        if (member == e) {
+            *second = position;
+            return;
+        }
+        ++position;
+    }
+    *second = -1; // no member of this piece
+}
+
+bool CDrawPiece::ResolveReference(int32_t first, int32_t second, CDrawObj** out) const
+{
+    *out = nullptr;
+    if (first == -1) {
+        if (second == kNullSecond)
+            return true;
+        *out = GetEntity(second);
+        return *out != nullptr;
+    }
+    CDrawObj* element = GetOutlineElement(first);
+    auto* chain = element && (element->m_dwType & DOT_POLY) ? dynamic_cast<CDrawComposite*>(element) : nullptr;
+    if (!chain || second < 0)
+        return false;
+    int k = second;
+    for (CDrawObj* child : chain->GetChildren()) {
+        if (!child)
+            continue;
+        if (k-- == 0) {
+            *out = child;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void CDrawPiece::Save(CFile* file, bool withType)
+{
+    CDrawObj::Save(file, withType);
+    m_ptReference.Save(file, false);
+    file->WriteU32(1);
+    file->WriteString(m_strName);
+    file->WriteString(m_strMaterial);
+    file->WriteString(m_strSize);
+    file->WriteU32(m_dwFlags);
+    NumberParts();
+
+    auto writePart = [file](CDrawObj* part) {
+        file->WriteU32(part ? 1 : 0);
+        if (part)
+            part->Save(file, false);
+    };
+    writePart(m_pOutline);
+    writePart(m_pInner);
+    writePart(m_pSeamOutline);
+
+    file->WriteU32(m_pFeatures ? 1 : 0);
+    if (m_pFeatures) {
+        file->WriteU32(CountChildRecords(m_pFeatures->m_children));
+        for (CDrawObj* member : m_pFeatures->m_children) {
+            if (!member)
+                continue;
+            int c = -1, k = -1;
+            // A member of an outline chain is written where the outline holds it, whatever its
+            // type word says, so that it is read back as that same member.
+            if (FindInOutline(member, &c, &k)) {
+                file->WriteU32(0);
+                file->WriteI32(c);
+                file->WriteI32(k);
+            } else {
+                file->WriteU32(1);
+                member->Save(file, true);
+            }
+        }
+    }
+    writePart(m_pMarks);
+    writePart(m_pGrainLine);
+
+    file->WriteU32(m_pRelations ? 1 : 0);
+    if (m_pRelations) {
+        file->WriteU32(static_cast<uint32_t>(m_pRelations->GetCount()));
+        for (int i = 0; i < m_pRelations->GetCount(); ++i) {
+            CDrawObj *a = nullptr, *b = nullptr;
+            int type = 0;
+            CRelationInfo* extra = nullptr;
+            m_pRelations->GetAt(i, &a, &b, &type, &extra);
+            int32_t r[4];
+            EncodeReference(a, &r[0], &r[1]);
+            EncodeReference(b, &r[2], &r[3]);
+            for (int32_t word : r)
+                file->WriteI32(word);
+            file->WriteI32(type);
+            file->WriteU32(extra ? 1 : 0);
+            if (extra)
+                extra->Save(file);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+CDrawPiece::CDrawPiece(CFile* file) : CDrawObj(file)
+{
+    bool hadTexts = false;
+    ReadRecord(file, &hadTexts);
+    m_bReplaceAccepted = 1;
+    RefitMarks(true);
+    m_bBlocksGrouped = 1;
+}
+
+CDrawPiece::CDrawPiece(CFile* file, LoadTag, bool* hadTexts) : CDrawObj(file)
+{
+    ReadRecord(file, hadTexts);
+}
+
+void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
+{
+    // A piece is never a member or a mirrored copy; its word is the piece bit (a cut piece's
+    // adds its own).
+    if ((m_dwType & ~static_cast<uint32_t>(DOT_CUTPIECE)) != DOT_PIECE)
+        Refuse("a pattern piece record does not carry the pattern piece's type word");
+    try {
+        m_ptReference.Load(file);
+        if (!TypeWordNamesClass(m_ptReference.m_dwType, DOT_POINT))
+            Refuse("the reference point of the pattern piece record is not a point");
+        *hadTexts = file->ReadU32() == 1;
+        if (*hadTexts) {
+            m_strName = file->ReadString();
+            m_strMaterial = file->ReadString();
+            m_strSize = file->ReadString();
+        }
+        m_dwFlags = file->ReadU32();
+        if (file->ReadU32() != 0)
+            m_pOutline = ReadPart<CDrawFill>(file, DOT_FILL);
+        if (file->ReadU32() != 0)
+            m_pInner = ReadPart<CDrawBlock>(file, DOT_BLOCK);
+        if (file->ReadU32() != 0)
+            m_pSeamOutline = ReadPart<CDrawComposite>(file, DOT_COMPOSITE);
+
+        if (file->ReadU32() != 0) {
+            m_pFeatures = new CDrawBlock;
+            const uint32_t count = file->ReadU32();
+            file->CheckCount(count, kMinFeatureEntry);
+            for (uint32_t i = 0; i < count; ++i) {
+                if (file->ReadU32() == 0) {
+                    const int32_t c = file->ReadI32();
+                    const int32_t k = file->ReadI32();
+                    CDrawObj* member = nullptr;
+                    // Only a member of an outline chain may be named here.
+                    if (c < 0 || !ResolveReference(c, k, &member) || !member) {
+                        // An empty slot keeps the positions of the members after it as written.
+                        ++m_nDroppedOnLoad;
+                        m_pFeatures->AddChild(nullptr);
+                        continue;
+                    }
+                    m_pFeatures->AddChild(member);
+                } else {
+                    std::unique_ptr<CDrawObj> member(CreateObjectFromStream(file));
+                    // The record has no length: what follows a member that cannot be read cannot
+                    // be found.
+                    if (!member)
+                        Refuse("a feature record of the pattern piece cannot be read");
+                    m_pFeatures->AddChild(member.release());
+                }
+            }
+        }
+        if (file->ReadU32() != 0)
+            m_pMarks = ReadPart<CDrawBlock>(file, DOT_BLOCK);
+        NumberParts();
+        // The entity order as the writer counted it, dropped feature entries included.
+        std::vector<CDrawObj*> written;
+        for (const ChildList* part : std::initializer_list<const ChildList*>{
+                 m_pOutline ? &m_pOutline->GetChildren() : nullptr,
+                 m_pSeamOutline ? &m_pSeamOutline->GetChildren() : nullptr, m_pInner ? &m_pInner->m_children : nullptr,
+                 m_pFeatures ? &m_pFeatures->m_children : nullptr, m_pMarks ? &m_pMarks->m_children : nullptr})
+            if (part)
+                written.insert(written.end(), part->begin(), part->end());
+        auto resolve = [&](int32_t first, int32_t second, CDrawObj** out) {
+            if (first != -1 || second == kNullSecond)
+                return ResolveReference(first, second, out);
+            *out = second >= 0 && static_cast<size_t>(second) < written.size() ? written[static_cast<size_t>(second)]
+                                                                               : nullptr;
+            return *out != nullptr;
+        };
+        if (file->ReadU32() != 0)
+            m_pGrainLine = ReadPart<CDrawGrainLine>(file, DOT_GRAINLINE);
+
+        if (file->ReadU32() != 0) {
+            m_pRelations = new CEntityRelationTable;
+            const uint32_t count = file->ReadU32();
+            file->CheckCount(count, kMinRelationRow);
+            for (uint32_t i = 0; i < count; ++i) {
+                int32_t r[4];
+                for (int32_t& word : r)
+                    word = file->ReadI32();
+                const int32_t type = file->ReadI32();
+                std::unique_ptr<CRelationInfo> extra;
+                if (file->ReadU32() != 0)
+                    extra = std::make_unique<CRelationInfo>(file);
+                CDrawObj *a = nullptr, *b = nullptr;
+                if (!resolve(r[0], r[1], &a) || !resolve(r[2], r[3], &b) || a == b) {
+                    ++m_nDroppedOnLoad;
+                    continue;
+                }
+                const int before = m_pRelations->GetCount();
+                CRelationInfo* kept = extra.get();
+                const int row = m_pRelations->Add(a, b, type, std::move(extra));
+                if (row != before) {
+                    ++m_nDroppedOnLoad; // a second row for one pair
+                    continue;
+                }
+                // The row keeps its ends as the record gives them (a null end first), so that the
+                // record is written back as it was read.
+                if (!b)
+                    std::swap(a, b);
+                m_pRelations->SetAt(row, a, b, type, std::unique_ptr<CRelationInfo>(kept));
+            }
+        }
+        if (m_pFeatures)
+            std::erase(m_pFeatures->m_children, nullptr);
+    } catch (...) {
+        DeleteParts();
+        throw;
+    }
+}
+
+void CDrawPiece::Load(CFile* file)
+{
+    bool hadTexts = false;
+    std::unique_ptr<CDrawPiece> loaded(file->Guarded([&] { return new CDrawPiece(file, LoadTag{}, &hadTexts); }));
+    TakeBaseRecord(*loaded);
+    m_ptReference = loaded->m_ptReference;
+    if (hadTexts) {
+        m_strName = loaded->m_strName;
+        m_strMaterial = loaded->m_strMaterial;
+        m_strSize = loaded->m_strSize;
+    }
+    m_dwFlags = loaded->m_dwFlags;
+    DeleteFeatures();
+    std::swap(m_pOutline, loaded->m_pOutline);
+    std::swap(m_pInner, loaded->m_pInner);
+    std::swap(m_pSeamOutline, loaded->m_pSeamOutline);
+    std::swap(m_pFeatures, loaded->m_pFeatures);
+    std::swap(m_pMarks, loaded->m_pMarks);
+    std::swap(m_pGrainLine, loaded->m_pGrainLine);
+    std::swap(m_pRelations, loaded->m_pRelations);
+    m_nDroppedOnLoad = loaded->m_nDroppedOnLoad;
+    RefitMarks(false);
+}
