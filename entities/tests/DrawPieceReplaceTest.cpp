@@ -1,0 +1,210 @@
+#include "PieceTestSupport.h"
+#include "RecordTestSupport.h"
+
+#include "PointList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace piece_test;
+
+namespace {
+
+// Counts live stand-in marks, to tell which removals delete them.
+class CCountedMark : public CDrawLine {
+public:
+    CCountedMark() : CDrawLine(0, 85, 100, 85) { ++s_nLive; }
+    ~CCountedMark() override { --s_nLive; }
+    static inline int s_nLive = 0;
+};
+
+} // namespace
+
+TEST(DrawPieceReplaceTest, RemovingALineTakesTheMarksThatMeasureIt)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    // One mark of each kind on the right side: measuring marks go with it, notches and buttons stay.
+    struct Row {
+        int code;
+        bool goes;
+    };
+    const Row rows[] = {{PRT_NOTCH, false},          {PRT_BUTTONS, false},  {PRT_WAVE_PLEAT, true},
+                        {PRT_ANGLE_DIMENSION, true}, {PRT_TOPSTITCH, true}, {PRT_DIMENSION + 3, true}};
+    std::vector<CCountedMark*> marks;
+    const int liveBefore = CCountedMark::s_nLive;
+    for (const Row& r : rows) {
+        auto* mark = new CCountedMark;
+        piece->m_pMarks->AddChild(mark);
+        piece->AddEntityRelation(p.sides[0], mark, r.code);
+        marks.push_back(mark);
+    }
+    EXPECT_TRUE(piece->RemoveEntity(p.sides[0], true));
+    EXPECT_EQ(CheckPieceInvariants(*piece, 1.0f), "outline breaks after element 0; ");
+    EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_OUTLINE), 3);
+    EXPECT_EQ(CCountedMark::s_nLive - liveBefore, 2) << "the notch group and the button row stay";
+    EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_MARKS), 3);
+    EXPECT_EQ(piece->m_pMarks->GetChild(1), marks[0]);
+    EXPECT_EQ(piece->m_pMarks->GetChild(2), marks[1]);
+    EXPECT_EQ(piece->FindRelation(marks[0], PRT_NOTCH), -1) << "without their rows";
+    EXPECT_EQ(piece->GetSeamLine(p.seams[1]), nullptr);
+
+    // Removing a mark takes only its rows.
+    EXPECT_TRUE(piece->RemoveEntity(p.mark, true));
+    EXPECT_EQ(piece->FindRelation(p.sides[1], PRT_DIMENSION), -1);
+    EXPECT_TRUE(piece->IsOutlineElement(p.sides[1]));
+
+    // Not a member: false, nothing deleted.
+    CDrawLine stranger(0, 0, 1, 1);
+    EXPECT_FALSE(piece->RemoveEntity(&stranger, true));
+    // The grain line.
+    EXPECT_TRUE(piece->RemoveEntity(piece->m_pGrainLine, true));
+    EXPECT_EQ(piece->m_pGrainLine, nullptr);
+}
+
+TEST(DrawPieceReplaceTest, RemovingTheDartEdgeTakesTheRowsOfItsMembers)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    piece->m_pFeatures->AddChild(p.legs); // held by reference as well
+    EXPECT_TRUE(piece->RemoveEntity(p.edge, true));
+    EXPECT_EQ(piece->FindRelation(p.dart, PRT_DART_EDGE), -1);
+    EXPECT_EQ(piece->FindRelation(p.dart, PRT_DART_SIDE), -1) << "the legs were a member of the edge";
+    EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_FEATURES), 1) << "the reference to the legs went with them";
+    EXPECT_EQ(piece->GetFeatureRecord(0), p.dart);
+    const std::string faults = CheckPieceInvariants(*piece);
+    EXPECT_EQ(faults.find("no member"), std::string::npos) << faults;
+}
+
+TEST(DrawPieceReplaceTest, ReplacingTheDartEdgeKeepsOrDropsTheDart)
+{
+    // keepDarts with a plain line in the chain's place: the dart goes, with its rows.
+    {
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        auto* line = new CDrawLine(0, 0, 100, 0);
+        line->m_dwType |= DOT_PIECE;
+        piece->ReplaceEntity(p.edge, line, true);
+        delete p.edge;
+        EXPECT_EQ(piece->GetOutlineElement(0), line);
+        EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_FEATURES), 0);
+        EXPECT_EQ(piece->GetSeamLine(line), p.seams[0]) << "the seam row follows";
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    }
+    // Without keepDarts the dart's rows simply follow.
+    {
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        auto* line = new CDrawLine(0, 0, 100, 0);
+        line->m_dwType |= DOT_PIECE;
+        p.edge->m_dwType |= DOT_MIRRORED;
+        p.edge->m_nRole = PER_SYMMETRY_AXIS;
+        piece->ReplaceEntity(p.edge, line, false);
+        EXPECT_EQ(piece->GetDartEdgePartner(p.dart), line);
+        EXPECT_TRUE(line->m_dwType & DOT_MIRRORED) << "the mirror bit is taken over";
+        EXPECT_EQ(line->m_nRole, PER_SYMMETRY_AXIS);
+        // The legs' row names a member of the old chain, which the caller now deletes.
+        piece->RemoveEntity(p.dart, true);
+        delete p.edge;
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    }
+    // A rebuilt chain with the legs at the same place: the legs' row moves to the new legs.
+    {
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        auto* chain = new CDrawPoly(*p.edge);
+        chain->m_dwType |= DOT_PIECE;
+        piece->ReplaceEntity(p.edge, chain, true);
+        delete p.edge;
+        EXPECT_EQ(piece->GetDartSidePartner(p.dart), chain->GetChild(1));
+        EXPECT_EQ(piece->GetDartEdgePartner(p.dart), chain);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    }
+}
+
+TEST(DrawPieceReplaceTest, ChainMemberRelationsFollowToTheNewChain)
+{
+    // A chain of six members, member 3 related to a pleat record.
+    auto build = [](CDrawPiece& piece, CDrawPoly*& chain, CDrawObj*& record) {
+        piece.m_pOutline = new CDrawFill;
+        chain = new CDrawPoly;
+        for (int i = 0; i < 6; ++i) {
+            auto* member = new CDrawLine(10.0f * i, 0, 10.0f * (i + 1), 0);
+            member->m_dwType |= DOT_CHAINMEMBER;
+            chain->CDrawComposite::AddChild(member);
+        }
+        piece.m_pOutline->CDrawComposite::AddChild(chain);
+        record = new CDrawLine(0, 5, 1, 5);
+        piece.AddFeatureRecord(record, 0);
+        piece.AddEntityRelation(record, chain->GetChild(3), PRT_PLEAT_SEGMENT1);
+        piece.AddEntityRelation(record, chain->GetChild(2), PRT_PLEAT_SEGMENT2);
+    };
+    auto newChain = [](int n) {
+        auto* chain = new CDrawPoly;
+        for (int i = 0; i < n; ++i) {
+            auto* member = new CDrawLine(5.0f * i, 0, 5.0f * (i + 1), 0);
+            member->m_dwType |= DOT_CHAINMEMBER;
+            chain->CDrawComposite::AddChild(member);
+        }
+        return chain;
+    };
+    struct Case {
+        const char* what;
+        float t; // split point along the old chain, in members
+        int added;
+        int member3To, member2To;
+    };
+    const Case cases[] = {{"a point inside member 2", 2.5f, 1, 5, 2}, {"a point at joint 2", 2.0f, 1, 4, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawPiece piece;
+        CDrawPoly* chain = nullptr;
+        CDrawObj* record = nullptr;
+        build(piece, chain, record);
+        std::unique_ptr<CDrawPoly> split(newChain(9));
+        CPointList at;
+        at.AddPointIfApart(10.0f * c.t, 0, 0.0f);
+        const int added[] = {c.added};
+        piece.ReplaceSplitChainMembers(chain, split.get(), at, added);
+        EXPECT_EQ(piece.GetRelationPartner(record, PRT_PLEAT_SEGMENT1), split->GetChild(c.member3To));
+        EXPECT_EQ(piece.GetRelationPartner(record, PRT_PLEAT_SEGMENT2), split->GetChild(c.member2To));
+    }
+    {
+        CDrawPiece piece;
+        CDrawPoly* chain = nullptr;
+        CDrawObj* record = nullptr;
+        build(piece, chain, record);
+        std::unique_ptr<CDrawPoly> shrunk(newChain(4));
+        const int removed[] = {0, 4};
+        piece.ReplaceShrunkChainMembers(chain, shrunk.get(), removed, 2);
+        EXPECT_EQ(piece.GetRelationPartner(record, PRT_PLEAT_SEGMENT1), shrunk->GetChild(2));
+        EXPECT_EQ(piece.GetRelationPartner(record, PRT_PLEAT_SEGMENT2), shrunk->GetChild(1));
+        std::unique_ptr<CDrawPoly> same(newChain(6));
+        piece.ReplaceChainMembers(chain, same.get()); // no member of chain is named any more
+        EXPECT_EQ(piece.GetRelationPartner(record, PRT_PLEAT_SEGMENT1), shrunk->GetChild(2));
+        piece.m_pRelations->RemoveAll();
+    }
+}
+
+TEST(DrawPieceReplaceTest, ReplacingOutlineElementsPutsTheNewOneWhereTheLastStood)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    CDrawComposite olds;
+    olds.SetOwnsChildren(false);
+    olds.CDrawComposite::AddChild(p.sides[0]);
+    olds.CDrawComposite::AddChild(p.sides[1]);
+    piece->RemoveEntity(p.mark, true);
+    piece->RemoveEntity(p.seams[1], true);
+    piece->RemoveEntity(p.seams[2], true);
+    piece->m_pRelations->RemoveEntity(p.sides[1]);
+    auto* corner = new CDrawPoly;
+    corner->CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 80));
+    corner->CDrawComposite::AddChild(new CDrawLine(100, 80, 0, 80));
+    EXPECT_TRUE(piece->ReplaceOutlineElements(&olds, corner, true));
+    EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_OUTLINE), 3);
+    EXPECT_EQ(piece->GetOutlineElement(1), corner);
+    piece->MarkMembers();
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+}
