@@ -9,7 +9,7 @@ namespace {
 
 // The most edge crossings a polygon may cost to scan (rows times edges across each row): a
 // hostile outline of many tall zigzags is refused rather than scanned for minutes.
-constexpr long long kMaxCrossings = 1LL << 22;
+constexpr long long kMaxCrossings = 1LL << 20;
 
 bool InRange(long long v)
 {
@@ -97,7 +97,7 @@ std::vector<int> CombineSpans(const std::vector<int>* a, const std::vector<int>*
 
 } // namespace
 
-void CRgn::AppendBand(std::vector<Band>& bands, int top, int bottom, std::vector<int>& xs)
+void CRgn::AppendBand(std::vector<Band>& bands, int top, int bottom, const std::vector<int>& xs)
 {
     if (xs.empty() || bottom <= top)
         return;
@@ -105,8 +105,8 @@ void CRgn::AppendBand(std::vector<Band>& bands, int top, int bottom, std::vector
         bands.back().bottom = bottom;
         return;
     }
-    bands.push_back(Band{top, bottom, std::move(xs)});
-    xs.clear();
+    // A copy sized to the spans: xs keeps its capacity for the next row.
+    bands.push_back(Band{top, bottom, xs});
 }
 
 long long CRgn::SpanCount(const std::vector<Band>& bands)

@@ -17,7 +17,8 @@
 //
 // Coordinates are limited to ±kMaxCoord, and a region to kMaxRows rows and kMaxSpans spans:
 // beyond them creation fails (nothing is made), as the window system refuses a region it cannot
-// hold.
+// hold. kMaxRows (65,536) is 65 m in the model's millimetres and 6.5 m in the cut piece's tenths,
+// far beyond any piece, while a region of a damaged outline stays quick to scan.
 #pragma once
 
 #include "Gdi.h"
@@ -35,7 +36,7 @@ enum RegionCombineMode : int { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 
 class CRgn {
 public:
     static constexpr int kMaxCoord = (1 << 27) - 1;
-    static constexpr int kMaxRows = 1 << 18;
+    static constexpr int kMaxRows = 1 << 16;
     static constexpr long long kMaxSpans = 1 << 22;
 
     CRgn() = default;
@@ -83,7 +84,7 @@ private:
     };
     // Appends one row band, merged into the last band when it continues it with the same spans.
     // Rows without spans are left out.
-    static void AppendBand(std::vector<Band>& bands, int top, int bottom, std::vector<int>& xs);
+    static void AppendBand(std::vector<Band>& bands, int top, int bottom, const std::vector<int>& xs);
     static long long SpanCount(const std::vector<Band>& bands);
     void Take(std::vector<Band>&& bands, const std::vector<CPoint>* polygon, int fillMode);
 

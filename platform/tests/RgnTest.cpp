@@ -205,4 +205,12 @@ TEST(Rgn, RefusesRegionsBeyondItsLimits)
     EXPECT_FALSE(rgn.CreateEllipticRgn(0, 0, 10, CRgn::kMaxRows + 1));
     EXPECT_TRUE(rgn.IsEmpty());
     EXPECT_EQ(rgn.GetRegionKind(), RGN_ERROR);
+
+    // The tallest polygon allowed, every row with spans of its own, is made.
+    CPoint tallest[] = {{0, 0}, {1000, 0}, {1000, CRgn::kMaxRows}};
+    ASSERT_TRUE(rgn.CreatePolygonRgn(tallest, 3, WINDING));
+    EXPECT_TRUE(rgn.PtInRegion(0, 0));
+    EXPECT_FALSE(rgn.PtInRegion(0, 1000));
+    EXPECT_TRUE(rgn.PtInRegion(999, 1000));
+    EXPECT_FALSE(rgn.PtInRegion(999, CRgn::kMaxRows));
 }
