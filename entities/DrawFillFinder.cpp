@@ -158,8 +158,12 @@ struct GraphElement {
 
 bool CDrawFill::BuildFillRegion(CDrawComposite* source)
 {
-    if (!source)
+    if (!source) {
+        // No source is an empty one: the fill is left empty too.
+        DeleteChildren();
+        DeleteRegion();
         return false;
+    }
 
     // Stage A: numbering, short elements out, ends snapped onto earlier elements' ends.
     for (int i = source->GetChildCount() - 1; i >= 0; --i) {

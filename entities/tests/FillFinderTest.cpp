@@ -149,6 +149,10 @@ TEST(FillFinder, SetsWithoutAClosedPathFailCleanly)
         EXPECT_EQ(fill.GetChildCount(), 0) << c.name;
         EXPECT_EQ(fill.m_dwState & DOS_VALID, 0u) << c.name;
     }
+    CDrawFill fill;
+    fill.AddChild(Line(5, 5, 6, 6));
+    EXPECT_FALSE(fill.BuildFillRegion(nullptr));
+    EXPECT_EQ(fill.GetChildCount(), 0);
 }
 
 TEST(FillFinder, ClosedCurvesAloneOrAmongOtherLines)
