@@ -3,9 +3,12 @@
 
 #include "DrawLine.h"
 #include "DrawMarkRegion.h"
+#include "PatternData.h"
 #include "PainterDC.h"
 #include "ShellTestSupport.h"
 #include "SysColor.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +141,38 @@ TEST_F(MarkRegionPaintTest, EveryHatchStyleRunsTheRightWay)
     }
     // The notch at the top middle stays white.
     EXPECT_EQ(dc.GetPixel(60, 105), RGB(255, 255, 255));
+}
+
+// A drawing with a hatched region of every style, one of them selected, painted by the view.
+TEST_F(MarkRegionPaintTest, TheViewPaintsRegionsUnderTheLines)
+{
+    CPatternData data;
+    for (int style = HS_HORIZONTAL; style <= HS_DIAGCROSS; ++style) {
+        const float x0 = -150.0f + 50.0f * static_cast<float>(style);
+        auto* region = new CDrawMarkRegion(Square(x0, -20.0f, 40.0f, style, RGB(255, 255, 0)));
+        data.AddObject(region);
+        data.AddObject(new CDrawLine(x0, -20.0f, x0 + 40.0f, 20.0f));
+        if (style == HS_CROSS)
+            region->Select(true); // after adding, which clears the marks
+    }
+    m_view.resize(480, 200);
+    m_view.show();
+    shelltest::ProcessEvents();
+    m_view.OnInitialUpdate();
+    m_view.SetWorldSize(100000, 60000);
+    m_view.SetDocumentData(&data);
+    m_view.ZoomAll();
+    const QImage image = m_view.viewport()->grab().toImage();
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(image.save(SUITE_TEST_OUTPUT_DIR "/markregion-view.png", "PNG"));
+
+    int yellow = 0, red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            yellow += image.pixelColor(x, y) == QColor(255, 255, 0);
+            red += image.pixelColor(x, y) == QColor(255, 0, 0);
+        }
+    EXPECT_GT(yellow, 500);
+    EXPECT_GT(red, 100);
+    m_view.SetDocumentData(nullptr);
 }
