@@ -3,6 +3,7 @@
 #include "DrawArc.h"
 #include "DrawBlock.h"
 #include "DrawComposite.h"
+#include "DrawCutPiece.h"
 #include "DrawCurve.h"
 #include "DrawDart.h"
 #include "DrawDirectionLine.h"
@@ -83,7 +84,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_MARKREGION, &Create<CDrawMarkRegion>, DOT_MARKREGION},
     {DOT_TEXT, &Create<CDrawText>, DOT_TEXT},
     {DOT_RECT, &Create<CDrawRect>, DOT_RECT},
-    {DOT_CUTPIECE, nullptr, 0},
+    {DOT_CUTPIECE, &Create<CDrawCutPiece>, DOT_CUTPIECE | DOT_PIECE},
     {DOT_PIECE, &Create<CDrawPiece>, DOT_PIECE},
 };
 static_assert(std::size(kFactoryRows) == 23);
@@ -118,7 +119,7 @@ const CloneRow kCloneRows[] = {
     {DOT_MARKREGION, false, &Clone<CDrawMarkRegion>},
     {DOT_TEXT, false, &Clone<CDrawText>},
     {DOT_RECT, false, &Clone<CDrawRect>},
-    {DOT_CUTPIECE, false, nullptr},
+    {DOT_CUTPIECE, false, &Clone<CDrawCutPiece>},
     // Only a pattern piece's own word is exactly the piece bit; on other words it marks a member,
     // which the rows above copy as its class.
     {DOT_PIECE, true, &Clone<CDrawPiece>},

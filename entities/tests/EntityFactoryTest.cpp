@@ -115,7 +115,7 @@ TEST(EntityFactoryTest, RebuildsEachClassFromItsRecord)
 TEST(EntityFactoryTest, AWordThatNamesNoClassConsumesOnlyTheWord)
 {
     // Words with no class bit, and words of classes that are not part of the model yet.
-    const uint32_t words[] = {0, DOT_LINEBASE, 0x8, DOT_MIRRORED | DOT_CHAINMEMBER, DOT_CUTPIECE | DOT_PIECE};
+    const uint32_t words[] = {0, DOT_LINEBASE, 0x8, DOT_MIRRORED | DOT_CHAINMEMBER};
     for (uint32_t word : words) {
         SCOPED_TRACE(testing::Message() << std::hex << word);
         CMemFile file;

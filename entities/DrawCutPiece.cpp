@@ -1,0 +1,140 @@
+#include "DrawCutPiece.h"
+
+#include "DrawBlock.h"
+#include "DrawComposite.h"
+#include "DrawFill.h"
+#include "DrawGrainLine.h"
+#include "File.h"
+#include "PointList.h"
+
+#include <algorithm>
+#include <cmath>
+
+CDrawCutPiece::CDrawCutPiece(const CDrawPiece& piece, int /*flag*/) : CDrawPiece(piece)
+{
+    m_dwType |= DOT_CUTPIECE;
+    InitFromPiece(CDrawPiece::GetBounds(), m_strMaterial, m_strName, m_strSize, (m_dwFlags & 0x2) != 0);
+    const CDrawRect bounds = GetBounds();
+    m_bounds.SetFromEntity(&bounds);
+}
+
+CDrawCutPiece::CDrawCutPiece(const CDrawCutPiece& src) : CDrawPiece(src), CCutPieceData(src) {}
+
+CDrawCutPiece::CDrawCutPiece(CFile* file) : CDrawPiece(file)
+{
+    m_dwType |= DOT_CUTPIECE;
+    TakeOwnPart(ReadOwnPart(file));
+    m_bounds = GetBounds();
+    UpdateExtents();
+    const CDrawRect bounds = GetBounds();
+    m_bounds.SetFromEntity(&bounds);
+}
+
+CDrawCutPiece::~CDrawCutPiece() = default;
+
+void CDrawCutPiece::Offset(float dx, float dy) { OffsetCutPiece(dx, dy); }
+
+void CDrawCutPiece::Load(CFile* file)
+{
+    // The whole record is read once into a new cut piece, so that a record that cannot be read
+    // changes nothing here; then it is read again into this one.
+    const uint64_t start = file->GetPosition();
+    file->Guarded([file] { return std::make_unique<CDrawCutPiece>(file); });
+    file->Seek(static_cast<int64_t>(start), CFile::begin);
+    CDrawPiece::Load(file);
+    m_dwType |= DOT_CUTPIECE;
+    TakeOwnPart(ReadOwnPart(file));
+}
+
+void CDrawCutPiece::Save(CFile* file, bool withType)
+{
+    CDrawPiece::Save(file, withType);
+    const CDrawRect bounds = GetBounds();
+    m_bounds.SetFromEntity(&bounds);
+    SaveOwnPart(file);
+}
+
+int CDrawCutPiece::CountAxisParallelEdges() const { return CountAxisParallelElements(m_pOutline); }
+
+CDrawObj* CDrawCutPiece::ContainsPoint(const float& x, const float& y, int /*value*/)
+{
+    return ContainsModelPoint(x, y) ? this : nullptr;
+}
+
+CDrawObj* CDrawCutPiece::ContainsPointEntity(const CDrawObj* point, int value)
+{
+    if (!point || point->GetPointCount() < 1)
+        return nullptr;
+    return ContainsPoint(point->GetPointX(0), point->GetPointY(0), value);
+}
+
+float CDrawCutPiece::DrawCutPiece(const float* rect, CDC* dc, unsigned /*flags*/, bool /*fit*/, COLORREF colour,
+                                  std::string, std::string)
+{
+    return DrawWithPieceColour(dc, colour, [&] { return OutputPieceParts(nullptr, nullptr, 1.0f, rect, dc); });
+}
+
+float CDrawCutPiece::PlotCutPiece(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc,
+                                  unsigned /*flags*/, bool /*fit*/, COLORREF colour, std::string, std::string)
+{
+    return DrawWithPieceColour(dc, colour, [&] { return OutputPieceParts(buffer, port, unitFactor, rect, dc); });
+}
+
+float CDrawCutPiece::OutputPieceParts(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect,
+                                      CDC* dc)
+{
+    // The piece fitted into the rectangle, centred, y up.
+    if (!rect || !m_pOutline)
+        return -1.0f;
+    const CDrawRect box = GetBounds();
+    const float bw = box.GetPointX(1) - box.GetPointX(0), bh = box.GetPointY(1) - box.GetPointY(0);
+    const float rw = std::fabs(rect[2] - rect[0]), rh = std::fabs(rect[3] - rect[1]);
+    if (!(bw > 0.0f) || !(bh > 0.0f) || !(rw > 0.0f) || !(rh > 0.0f) || !std::isfinite(bw) || !std::isfinite(bh))
+        return -1.0f;
+    const float scale = std::min(rw / bw, rh / bh);
+    const FloatPoint origin{(box.GetPointX(0) + box.GetPointX(1)) * 0.5f, (box.GetPointY(0) + box.GetPointY(1)) * 0.5f};
+    // -1 would stand for "the x scale"; a y scale of exactly -1 is the same picture anyway.
+    const float scaleY = -scale;
+    CDrawObj* parts[] = {m_pOutline, m_pSeamOutline, m_pInner, m_pGrainLine};
+    for (CDrawObj* part : parts) {
+        if (!part)
+            continue;
+        if (buffer)
+            part->Plot(buffer, port, unitFactor, rect, dc, scale, &origin, 1, scaleY, "", "");
+        else
+            part->Draw(rect, dc, scale, &origin, 1, scaleY, "", "");
+    }
+    return scale;
+}
+
+void CDrawCutPiece::CollectPoints(CPointList* out) const
+{
+    if (!out)
+        return;
+    auto addPoints = [out](const CDrawObj* e) {
+        for (int i = 0; i < e->GetPointCount(); ++i)
+            out->AddPointIfApart(e->GetPointX(i), e->GetPointY(i), 1.0f);
+    };
+    if (m_pOutline)
+        addPoints(m_pOutline);
+    for (const CDrawBlock* block : {m_pInner, m_pFeatures}) {
+        if (!block)
+            continue;
+        for (int i = 0; i < block->GetChildCount(); ++i) {
+            const CDrawObj* e = block->GetChild(i);
+            if (e && !(e->m_dwState & DOS_HIDDEN))
+                addPoints(e);
+        }
+    }
+}
+
+CDrawRect CDrawCutPiece::GetPieceBounds() const { return GetBounds(); }
+
+void CDrawCutPiece::OffsetPiecePart(float dx, float dy) { CDrawPiece::Offset(dx, dy); }
+
+void CDrawCutPiece::RotatePiecePart(float cx, float cy, float angle) { CDrawPiece::Rotate(cx, cy, angle); }
+
+void CDrawCutPiece::CollectPiecePoints(CPointList* out) const
+{
+    CollectCuttingOutline(m_pOutline, m_pSeamOutline, m_pRelations, out);
+}
