@@ -18,7 +18,9 @@ CDrawCutPiece::CDrawCutPiece(const CDrawPiece& piece, int /*flag*/) : CDrawPiece
     m_bounds.SetFromEntity(&bounds);
 }
 
-CDrawCutPiece::CDrawCutPiece(const CDrawCutPiece& src) : CDrawPiece(src), CCutPieceData(src) {}
+CDrawCutPiece::CDrawCutPiece(const CDrawCutPiece& src) : CDrawPiece(src), CCutPieceData(src)
+{
+}
 
 CDrawCutPiece::CDrawCutPiece(CFile* file) : CDrawPiece(file)
 {
@@ -32,7 +34,10 @@ CDrawCutPiece::CDrawCutPiece(CFile* file) : CDrawPiece(file)
 
 CDrawCutPiece::~CDrawCutPiece() = default;
 
-void CDrawCutPiece::Offset(float dx, float dy) { OffsetCutPiece(dx, dy); }
+void CDrawCutPiece::Offset(float dx, float dy)
+{
+    OffsetCutPiece(dx, dy);
+}
 
 void CDrawCutPiece::Load(CFile* file)
 {
@@ -54,7 +59,10 @@ void CDrawCutPiece::Save(CFile* file, bool withType)
     SaveOwnPart(file);
 }
 
-int CDrawCutPiece::CountAxisParallelEdges() const { return CountAxisParallelElements(m_pOutline); }
+int CDrawCutPiece::CountAxisParallelEdges() const
+{
+    return CountAxisParallelElements(m_pOutline);
+}
 
 CDrawObj* CDrawCutPiece::ContainsPoint(const float& x, const float& y, int /*value*/)
 {
@@ -80,8 +88,7 @@ float CDrawCutPiece::PlotCutPiece(CPlotBuffer* buffer, HANDLE port, float unitFa
     return DrawWithPieceColour(dc, colour, [&] { return OutputPieceParts(buffer, port, unitFactor, rect, dc); });
 }
 
-float CDrawCutPiece::OutputPieceParts(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect,
-                                      CDC* dc)
+float CDrawCutPiece::OutputPieceParts(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc)
 {
     // The piece fitted into the rectangle, centred, y up.
     if (!rect || !m_pOutline)
@@ -128,11 +135,20 @@ void CDrawCutPiece::CollectPoints(CPointList* out) const
     }
 }
 
-CDrawRect CDrawCutPiece::GetPieceBounds() const { return GetBounds(); }
+CDrawRect CDrawCutPiece::GetPieceBounds() const
+{
+    return GetBounds();
+}
 
-void CDrawCutPiece::OffsetPiecePart(float dx, float dy) { CDrawPiece::Offset(dx, dy); }
+void CDrawCutPiece::OffsetPiecePart(float dx, float dy)
+{
+    CDrawPiece::Offset(dx, dy);
+}
 
-void CDrawCutPiece::RotatePiecePart(float cx, float cy, float angle) { CDrawPiece::Rotate(cx, cy, angle); }
+void CDrawCutPiece::RotatePiecePart(float cx, float cy, float angle)
+{
+    CDrawPiece::Rotate(cx, cy, angle);
+}
 
 void CDrawCutPiece::CollectPiecePoints(CPointList* out) const
 {

@@ -55,8 +55,8 @@ public:
     virtual CDrawObj* ContainsPointEntity(const CDrawObj* point, int value);
     // Draws the piece into dc with a solid pen in the drawing colour (GetDrawColour); the two
     // texts are not used. Answers the x scale used, -1 when nothing could be drawn.
-    virtual float DrawCutPiece(const float* rect, CDC* dc, unsigned flags, bool fit, COLORREF colour,
-                               std::string text1, std::string text2);
+    virtual float DrawCutPiece(const float* rect, CDC* dc, unsigned flags, bool fit, COLORREF colour, std::string text1,
+                               std::string text2);
     // The same as plotter commands into the buffer.
     virtual float PlotCutPiece(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc,
                                unsigned flags, bool fit, COLORREF colour, std::string text1, std::string text2);

@@ -3,6 +3,7 @@
 
 #include "DC.h"
 #include "DrawArc.h"
+#include "DrawCutPiece.h"
 #include "DrawFill.h"
 #include "DrawLine.h"
 #include "DrawMarkRegion.h"
@@ -12,6 +13,7 @@
 #include "EntityFactory.h"
 #include "File.h"
 #include "PlotBuffer.h"
+#include "PointList.h"
 
 #include <algorithm>
 #include <memory>
@@ -68,6 +70,58 @@ void ExerciseRegion(CDrawMarkRegion& region)
     region.RebuildFromElements(elements.data(), static_cast<int>(elements.size()), 0);
 }
 
+// A cut piece's hit test (a query: the piece's record must not change), its region, moves,
+// rotation, fit test, point collection, drawing and plot, and its record read into an existing
+// cut piece (exactly the record it came from, or refused with nothing changed).
+std::string ExerciseCutPiece(CDrawCutPiece& cut, float x, float y)
+{
+    CMemFile plain;
+    cut.Save(&plain, false);
+    const std::vector<uint8_t> before = check::SavedRecord(cut);
+    (void)cut.ContainsPoint(x, y, 0);
+    const float cx = cut.m_bounds.GetPointX(0) / 2 + cut.m_bounds.GetPointX(1) / 2;
+    const float cy = cut.m_bounds.GetPointY(0) / 2 + cut.m_bounds.GetPointY(1) / 2;
+    (void)cut.ContainsPoint(cx, cy, 0);
+    (void)cut.ContainsPoint(cx, cy, 0);
+    if (check::SavedRecord(cut) != before)
+        return "a cut piece's hit test changed the piece";
+
+    std::unique_ptr<CDrawCutPiece> target(new CDrawCutPiece(cut));
+    const std::vector<uint8_t> targetBefore = check::SavedRecord(*target);
+    CMemFile again(plain.Data());
+    try {
+        target->Load(&again);
+        CMemFile reread;
+        target->Save(&reread, false);
+        if (reread.Data() != plain.Data())
+            return "a cut piece's record read into an existing cut piece saves other bytes";
+    } catch (const CFileException&) {
+        if (check::SavedRecord(*target) != targetBefore)
+            return "a refused cut piece record changed the cut piece it was read into";
+    }
+
+    (void)cut.MakeRegion(true);
+    (void)cut.CountAxisParallelEdges();
+    (void)cut.FitsWithinLimits(CPageLimits(140, 50, 10));
+    CPointList points;
+    cut.CollectPoints(&points);
+    FloatPoint plaid;
+    int index = 0;
+    cut.GetPlaidReference(&plaid, &index);
+    cut.ComputeArea();
+    const float rect[4] = {0.0f, 0.0f, 800.0f, 600.0f};
+    CRecordingDC dc;
+    cut.DrawCutPiece(rect, &dc, 27, true, static_cast<COLORREF>(-1), "", "");
+    CPlotBuffer buffer;
+    cut.PlotCutPiece(&buffer, nullptr, 1.0f, rect, nullptr, 27, true, 0, "", "");
+    cut.Offset(10.5f, -3.25f);
+    (void)cut.ContainsPoint(cx + 10.5f, cy - 3.25f, 0);
+    (void)cut.RotateIfAllowed(cx, cy, 3.1415927f, false);
+    (void)cut.RotateIfAllowed(cx, cy, 0.5f, true);
+    (void)cut.MakeRegion(false);
+    return {};
+}
+
 // Every query, the drawing and the plot of an entity that was read from outside bytes. They must
 // not crash, and must finish quickly (the harness's time limit, and the replay test's, say how
 // quickly).
@@ -107,6 +161,11 @@ void Exercise(CDrawObj& obj)
         ExerciseFill(*fill, x, y);
     if (auto* region = dynamic_cast<CDrawMarkRegion*>(&obj))
         ExerciseRegion(*region);
+    if (auto* cut = dynamic_cast<CDrawCutPiece*>(&obj)) {
+        const std::string fault = ExerciseCutPiece(*cut, x, y);
+        if (!fault.empty())
+            throw std::logic_error(fault);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "DrawBlock.h"
 #include "DrawComposite.h"
 #include "DrawCurve.h"
+#include "DrawCutPiece.h"
 #include "DrawDart.h"
 #include "DrawDirectionLine.h"
 #include "DrawFill.h"
@@ -16,6 +17,8 @@
 #include "DrawObj.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
+#include "DrawPiece.h"
+#include "RelationInfo.h"
 #include "DrawPoly.h"
 #include "DrawRect.h"
 #include "DrawText.h"
@@ -58,6 +61,43 @@ void WriteSeed(const std::string& corpus, const std::string& name, const std::st
 }
 
 // One entity of every kind the model reads, by name. A new entity kind adds its row here.
+// A cut piece of a rectangle pattern piece with its texts; with seam: a seam outline related to
+// every outline element, matching points and a spacing.
+CDrawObj* MakeCutPiece(bool seam)
+{
+    CDrawFill outline;
+    const float corners[5][2] = {{0, 0}, {120, 0}, {120, 80}, {0, 80}, {0, 0}};
+    for (int i = 0; i < 4; ++i)
+        outline.AddChild(new CDrawLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]));
+    outline.m_dwState |= DOS_VALID;
+    CDrawPiece piece(outline);
+    piece.m_strName = Utf8ToGb("前片");
+    piece.m_strMaterial = Utf8ToGb("面布");
+    piece.m_strSize = "M";
+    if (seam) {
+        piece.m_pSeamOutline = new CDrawComposite;
+        const float out[5][2] = {{-10, -10}, {130, -10}, {130, 90}, {-10, 90}, {-10, -10}};
+        for (int i = 0; i < 4; ++i) {
+            auto* line = new CDrawLine(out[i][0], out[i][1], out[i + 1][0], out[i + 1][1]);
+            line->m_dwType |= DOT_PIECE;
+            piece.m_pSeamOutline->AddChild(line);
+            piece.AddEntityRelation(piece.GetOutlineElement(i), line, PRT_SEAM_LINE);
+        }
+        piece.m_dwFlags = 0x2;
+    }
+    auto* cut = new CDrawCutPiece(piece, 0);
+    if (seam) {
+        cut->m_info.SetInt(CutPieceInfo::kSpacingX, 4);
+        cut->m_info.SetInt(CutPieceInfo::kRotationRule, -1);
+        cut->m_info.SetInt(CutPieceInfo::kMainPiece, 0);
+        cut->m_info.SetFloat(CutPieceInfo::kPlaidX, 5.0f);
+        cut->m_matchIds = {1, 2};
+        cut->m_matchPoints.Add({10, 10});
+        cut->m_matchPoints.Add({60, 40});
+    }
+    return cut;
+}
+
 std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
 {
     return {
@@ -174,6 +214,8 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
                             Utf8ToGb("贴袋位置"));
              return r;
          }},
+        {"cut-piece", [] { return MakeCutPiece(false); }},
+        {"cut-piece-seam", [] { return MakeCutPiece(true); }},
         {"block",
          [] {
              auto* b = new CDrawBlock;

@@ -163,7 +163,7 @@ TEST(DrawCutPiece, HitTestMoveAndRotationOnAPatternPiece)
     auto cut = CutFromDartPiece();
     const CDrawPoint inside(50, 85), corner(-9, -9), dartMouth(50, 5);
     EXPECT_EQ(cut->ContainsPointEntity(&inside, 0), cut.get());
-    EXPECT_EQ(cut->ContainsPointEntity(&corner, 0), nullptr); // the seam outline cuts the corner
+    EXPECT_EQ(cut->ContainsPointEntity(&corner, 0), nullptr);      // the seam outline cuts the corner
     EXPECT_EQ(cut->ContainsPointEntity(&dartMouth, 0), cut.get()); // the cutting outline is the seam
     EXPECT_EQ(cut->ContainsPointEntity(nullptr, 0), nullptr);
     EXPECT_NE(cut->GetRegion(), nullptr); // kept after the last hit
@@ -202,8 +202,10 @@ TEST(DrawCutPiece, DrawsWithThePieceColourIntoAnImage)
     }
     struct Shown {
         COLORREF pieceColour, given;
-    } shown[] = {{RGB(200, 0, 0), static_cast<COLORREF>(-1)}, {RGB(0, 0, 200), static_cast<COLORREF>(-1)},
-                 {RGB(0, 0, 0), static_cast<COLORREF>(-1)}, {RGB(0, 150, 0), 0}};
+    } shown[] = {{RGB(200, 0, 0), static_cast<COLORREF>(-1)},
+                 {RGB(0, 0, 200), static_cast<COLORREF>(-1)},
+                 {RGB(0, 0, 0), static_cast<COLORREF>(-1)},
+                 {RGB(0, 150, 0), 0}};
     {
         CPainterDC dc(&image);
         for (int i = 0; i < 4; ++i) {
