@@ -221,6 +221,23 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     };
     if (inside(edgesA, b.m_outline, dx, dy) || inside(edgesB, a.m_outline, 0.0, 0.0))
         return true;
+    // Where the overlap is bounded only by boundaries lying along each other (two bars on one place,
+    // their corners and edge middles all on the other's boundary), a point just inside one outline off
+    // an edge middle lies inside the other. Outlines run counter-clockwise: inside is on the left.
+    auto justInside = [&common](const std::vector<SPoint>& edges, const COutline& other, double ox, double oy) {
+        for (size_t i = 0; i < edges.size(); i += 2) {
+            const SPoint p = edges[i], q = edges[i + 1];
+            const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
+            if (m.x < common.x0 || m.x > common.x1 || m.y < common.y0 || m.y > common.y1)
+                continue;
+            const SPoint v{(p.y - q.y) * 1e-6, (q.x - p.x) * 1e-6};
+            if (PointStrictlyInOutline({m.x + v.x, m.y + v.y}, other, ox, oy))
+                return true;
+        }
+        return false;
+    };
+    if (justInside(edgesA, b.m_outline, dx, dy) || justInside(edgesB, a.m_outline, 0.0, 0.0))
+        return true;
     const SCircle& pa = a.m_poles.front();
     if (PointStrictlyInOutline({pa.x - dx, pa.y - dy}, b.m_outline))
         return true;

@@ -26,6 +26,10 @@ TEST(Layout, CollisionNeedsOverlappingInteriors)
     const CPieceShape lower = Shape({{0, 0}, {2, 0}, {0, 2}}), upper = Shape({{2, 0}, {2, 2}, {0, 2}});
     // Thinner than the grid that places inscribed circles: its one circle must still lie inside.
     const CPieceShape sliver = Shape({{0, 0}, {5, 0}, {0, 0.03}});
+    // A long wedge ending in a bar, and its mirror image: laid on one place, the bars coincide while
+    // every corner and edge middle of each lies on the other's boundary or outside it.
+    const CPieceShape bar = Shape({{32, 0}, {32, 4}, {31, 4}, {31, 1}, {0, 0}});
+    const CPieceShape barMirrored = Shape({{0, 4}, {31, 3}, {31, 0}, {32, 0}, {32, 4}});
     const struct {
         const char* what;
         const CPieceShape& a;
@@ -50,6 +54,8 @@ TEST(Layout, CollisionNeedsOverlappingInteriors)
         {"triangles, long sides crossing", lower, upper, -0.2, -0.2, true},
         {"slivers on each other", sliver, sliver, 0, 0, true},
         {"slivers stacked", sliver, sliver, 0, 0.03, false},
+        {"bars on one place, boundaries along each other", bar, barMirrored, 0, 0, true},
+        {"bars side by side", bar, barMirrored, 0, 4, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CLayout::ShapesCollide(c.a, 0, 0, c.b, c.bx, c.by), c.collide) << c.what;
