@@ -8,9 +8,11 @@
 #include "DrawLine.h"
 #include "DrawMarkRegion.h"
 #include "DrawObj.h"
+#include "DrawPiece.h"
 #include "DrawPoint.h"
 #include "DrawRect.h"
 #include "EntityFactory.h"
+#include "EntityRelationTable.h"
 #include "File.h"
 #include "PlotBuffer.h"
 #include "PointList.h"
@@ -62,7 +64,8 @@ void ExerciseRegion(CDrawMarkRegion& region)
     CDrawComposite lines;
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
-        lines.AddChild(new CDrawLine(region.GetPointX(i), region.GetPointY(i), region.GetPointX(j), region.GetPointY(j)));
+        lines.AddChild(
+            new CDrawLine(region.GetPointX(i), region.GetPointY(i), region.GetPointX(j), region.GetPointY(j)));
     }
     region.m_bFollowLines = 1;
     (void)region.RefindBoundary(&lines);
@@ -122,6 +125,40 @@ std::string ExerciseCutPiece(CDrawCutPiece& cut, float x, float y)
     return {};
 }
 
+// Whether every relation row of a piece names null or a member of the piece.
+bool RelationsNameMembers(const CDrawPiece& piece)
+{
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_RELATIONS); ++i) {
+        CDrawObj *a = nullptr, *b = nullptr;
+        piece.m_pRelations->GetAt(i, &a, &b, nullptr, nullptr);
+        for (const CDrawObj* end : {a, b}) {
+            if (!end)
+                continue;
+            bool member = false;
+            for (int k = 0; !member && piece.GetEntity(k); ++k)
+                member = piece.GetEntity(k) == end;
+            int c = -1, m = -1;
+            if (!member && !piece.FindInOutline(end, &c, &m))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A copy of the piece mirrored twice, moved, scaled, its first member removed, and saved.
+void ExercisePiece(const CDrawPiece& piece)
+{
+    CDrawPiece copy(piece);
+    (void)copy.MirrorAboutLine(0.0f, 0.0f, 0.0f, 100.0f);
+    (void)copy.MirrorAboutLine(0.0f, 0.0f, 0.0f, 100.0f);
+    copy.Offset(5.0f, -5.0f);
+    copy.Scale(0.0f, 0.0f, 2.0f, 0.5f);
+    copy.CenterReferencePoint();
+    (void)copy.RemoveEntity(copy.GetEntity(0), true);
+    CMemFile file;
+    copy.Save(&file, true);
+}
+
 // Every query, the drawing and the plot of an entity that was read from outside bytes. They must
 // not crash, and must finish quickly (the harness's time limit, and the replay test's, say how
 // quickly).
@@ -166,6 +203,8 @@ void Exercise(CDrawObj& obj)
         if (!fault.empty())
             throw std::logic_error(fault);
     }
+    if (auto* piece = dynamic_cast<CDrawPiece*>(&obj))
+        ExercisePiece(*piece);
 }
 
 } // namespace
@@ -177,6 +216,9 @@ std::string CheckEntityRecord(const uint8_t* data, size_t size)
     std::string fault = check::Escaped("the entity factory", [&] { obj.reset(CreateObjectFromStream(&file)); });
     if (!fault.empty() || !obj)
         return fault;
+
+    if (auto* piece = dynamic_cast<CDrawPiece*>(obj.get()); piece && !RelationsNameMembers(*piece))
+        return "a piece read from a record relates an entity that is no member of it";
 
     const std::vector<uint8_t> saved = check::SavedRecord(*obj);
     CMemFile again(saved);

@@ -15,18 +15,19 @@
 #include "DrawLine.h"
 #include "DrawMarkRegion.h"
 #include "DrawObj.h"
+#include "DrawPiece.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
-#include "DrawPiece.h"
-#include "RelationInfo.h"
 #include "DrawPoly.h"
 #include "DrawRect.h"
 #include "DrawText.h"
+#include "EntityRelationTable.h"
 #include "File.h"
+#include "FormulaListFile.h"
 #include "GridTransferText.h"
 #include "PatternData.h"
+#include "RelationInfo.h"
 #include "SettingsStore.h"
-#include "FormulaListFile.h"
 #include "SizeTableFile.h"
 #include "TextCodec.h"
 
@@ -58,6 +59,59 @@ void WriteSeed(const std::string& corpus, const std::string& name, const std::ve
 void WriteSeed(const std::string& corpus, const std::string& name, const std::string& bytes)
 {
     WriteSeed(corpus, name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// A pattern piece with every part: an outline whose first element is a chain holding a dart's
+// legs, seam lines with their widths, a seam corner, inner entities, the dart record (and, when
+// shared, the legs held by the feature block by reference), a mark, a grain line and relations.
+CDrawObj* MakeSeedPiece(bool shared)
+{
+    auto* piece = new CDrawPiece;
+    piece->m_strName = Utf8ToGb("前片");
+    piece->m_strMaterial = Utf8ToGb("面布");
+    piece->m_strSize = "M";
+    piece->m_pOutline = new CDrawFill;
+    auto* edge = new CDrawPoly;
+    edge->CDrawComposite::AddChild(new CDrawLine(0, 0, 40, 0));
+    auto* legs = new CDrawPoly;
+    legs->CDrawComposite::AddChild(new CDrawLine(40, 0, 50, 30));
+    legs->CDrawComposite::AddChild(new CDrawLine(50, 30, 60, 0));
+    legs->m_dwType |= DOT_CHAINMEMBER;
+    edge->CDrawComposite::AddChild(legs);
+    edge->CDrawComposite::AddChild(new CDrawLine(60, 0, 100, 0));
+    piece->m_pOutline->CDrawComposite::AddChild(edge);
+    CDrawObj* sides[] = {new CDrawLine(100, 0, 100, 80), new CDrawArc(50, 80, 50, 0.0f, 3.1415927f),
+                         new CDrawLine(0, 80, 0, 0)};
+    for (CDrawObj* side : sides)
+        piece->m_pOutline->CDrawComposite::AddChild(side);
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->AddInnerEntity(new CDrawLine(20, 40, 80, 40), PER_INNER);
+    piece->AddInnerEntity(new CDrawPoint(50, 60), PER_INNER);
+    auto* dart = new CDrawDart;
+    piece->AddFeatureRecord(dart, 0);
+    if (shared)
+        piece->m_pFeatures->AddChild(legs);
+    piece->AddEntityRelation(edge, dart, PRT_DART_EDGE);
+    piece->AddEntityRelation(dart, legs, PRT_DART_SIDE);
+    piece->m_pSeamOutline = new CDrawComposite;
+    auto* seam = new CDrawLine(0, -10, 100, -10);
+    piece->m_pSeamOutline->AddChild(seam);
+    auto widths = std::make_unique<CRelationInfo>();
+    widths->SetFloat(1, 10.0f);
+    widths->SetFloat(2, 12.0f);
+    piece->AddEntityRelation(edge, seam, PRT_SEAM_LINE, std::move(widths));
+    auto corner = std::make_unique<CRelationInfo>();
+    corner->m_values[0] = 2;
+    piece->AddEntityRelation(nullptr, sides[0], PRT_SEAM_CORNER, std::move(corner));
+    piece->m_pMarks = new CDrawBlock;
+    auto* mark = new CDrawLine(0, 85, 100, 85);
+    piece->m_pMarks->AddChild(mark);
+    piece->AddEntityRelation(sides[2], mark, PRT_DIMENSION);
+    auto* grain = new CDrawGrainLine(50, 10, 50, 70);
+    grain->m_strText = Utf8ToGb("前片\nM");
+    piece->SetGrainLine(grain);
+    piece->MarkMembers();
+    return piece;
 }
 
 // One entity of every kind the model reads, by name. A new entity kind adds its row here.
@@ -216,6 +270,8 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
          }},
         {"cut-piece", [] { return MakeCutPiece(false); }},
         {"cut-piece-seam", [] { return MakeCutPiece(true); }},
+        {"piece", [] { return MakeSeedPiece(false); }},
+        {"piece-shared-feature", [] { return MakeSeedPiece(true); }},
         {"block",
          [] {
              auto* b = new CDrawBlock;
@@ -325,8 +381,7 @@ void WriteSizeTableSeeds()
 void WriteFormulaListSeeds()
 {
     WriteSeed("formula_list", "empty-list", CFormulaListFile::Encode({}));
-    WriteSeed("formula_list", "three",
-              CFormulaListFile::Encode({"2+3", Utf8ToGb("<胸围>/4+1.5"), "sin(rad(30))*<W>"}));
+    WriteSeed("formula_list", "three", CFormulaListFile::Encode({"2+3", Utf8ToGb("<胸围>/4+1.5"), "sin(rad(30))*<W>"}));
     // The long length form (0xFF, uint16) of one formula of 300 bytes.
     std::string longFormula;
     for (int i = 0; i < 60; ++i)
