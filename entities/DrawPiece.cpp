@@ -170,7 +170,9 @@ CDrawPiece::CDrawPiece(const CDrawPiece& src) : CDrawObj(src), m_dwFlags(src.m_d
             m_pOutline = new CDrawFill(*src.m_pOutline);
             MapChildren(src.m_pOutline, m_pOutline, map);
         }
-        m_ptReference.SetXY(src.m_ptReference.GetPointX(0), src.m_ptReference.GetPointY(0));
+        // The whole reference point, as read or set (not only its position), so that the copy is
+        // the same piece.
+        m_ptReference = src.m_ptReference;
         if (src.m_pSeamOutline && CountChildRecords(src.m_pSeamOutline->GetChildren()) > 0) {
             m_pSeamOutline = new CDrawComposite;
             for (const CDrawObj* child : src.m_pSeamOutline->GetChildren()) {
