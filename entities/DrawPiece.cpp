@@ -465,8 +465,17 @@ bool CDrawPiece::IsSameAs(const CDrawObj* other) const
     if (!CDrawObj::IsSameAs(other) || m_strName != p->m_strName || m_strMaterial != p->m_strMaterial ||
         m_strSize != p->m_strSize || m_dwFlags != p->m_dwFlags || !m_ptReference.IsSameAs(&p->m_ptReference))
         return false;
-    if (!SameEntity(m_pOutline, p->m_pOutline) || !SameEntity(m_pSeamOutline, p->m_pSeamOutline) ||
-        !SameEntity(m_pInner, p->m_pInner) || !SameEntity(m_pMarks, p->m_pMarks) ||
+    // An empty seam outline, inner block or marks block is the same as none (a copy leaves them
+    // out).
+    auto emptyGroup = [](const CDrawComposite* g) { return !g || CountChildRecords(g->GetChildren()) == 0; };
+    auto emptyBlock = [](const CDrawBlock* b) { return !b || CountChildRecords(b->m_children) == 0; };
+    auto samePart = [](const CDrawObj* a, const CDrawObj* b, bool aEmpty, bool bEmpty) {
+        return aEmpty || bEmpty ? aEmpty == bEmpty : SameEntity(a, b);
+    };
+    if (!SameEntity(m_pOutline, p->m_pOutline) ||
+        !samePart(m_pSeamOutline, p->m_pSeamOutline, emptyGroup(m_pSeamOutline), emptyGroup(p->m_pSeamOutline)) ||
+        !samePart(m_pInner, p->m_pInner, emptyBlock(m_pInner), emptyBlock(p->m_pInner)) ||
+        !samePart(m_pMarks, p->m_pMarks, emptyBlock(m_pMarks), emptyBlock(p->m_pMarks)) ||
         !SameEntity(m_pGrainLine, p->m_pGrainLine))
         return false;
     if (GetEntityCount(PART_FEATURES) != p->GetEntityCount(PART_FEATURES))
