@@ -244,7 +244,8 @@ bool CCutPieceData::BuildOutline(bool snap)
     for (int i = 2; i < points.GetSize(); ++i) {
         const CPoint q = toGrid(points[i]);
         const int64_t ex = int64_t{q.x} - kept.back().x, ey = int64_t{q.y} - kept.back().y;
-        if (ex * dy == ey * dx) {
+        // Differences reach 2^32 on the clamped grid, so their products need 128 bits.
+        if (static_cast<__int128>(ex) * dy == static_cast<__int128>(ey) * dx) {
             kept.back() = q;
             const CPoint& before = kept[kept.size() - 2];
             dx = int64_t{q.x} - before.x;

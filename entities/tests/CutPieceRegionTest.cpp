@@ -222,6 +222,20 @@ TEST(CutPieceRegion, DegeneratePiecesMakeNoRegionAndNoNaN)
     EXPECT_FALSE(none.MakeRegion(true));
     EXPECT_EQ(none.m_nMoves, 0);
 
+    // Seam lines far beyond the grid's range: the collinear test works on the clamped points.
+    auto far = CTestCutPiece::Square(0, 0, 10);
+    far->m_pSeam = std::make_unique<CDrawComposite>();
+    const float big = 1e30f;
+    const float ends[8][4] = {{-big, -big, big, big}, {-big, big, big, -big}, {big, big, -big, big}, {0, 0, 1, 1},
+                              {1, 1, 2, 0},           {2, 0, 3, 3},           {3, 3, 4, 0},          {4, 0, 0, 0}};
+    for (int i = 0; i < 8; ++i) {
+        auto* line = new CDrawLine(ends[i][0], ends[i][1], ends[i][2], ends[i][3]);
+        far->m_pSeam->AddChild(line);
+        far->m_relations.Add(far->m_outline.GetChild(i), line, CCutPieceData::kSeamLineRelation);
+    }
+    EXPECT_TRUE(far->MakeRegion(false));
+    EXPECT_GE(far->GetRegionOutline().size(), 3u);
+
     // A piece with no width and a spacing in x: the outline is not stretched by 0/0.
     CTestCutPiece line({{0, 0}, {0, 10}, {0, 20}});
     line.m_info.SetInt(CutPieceInfo::kSpacingX, 4);
