@@ -104,21 +104,20 @@ void MapChildren(const CDrawObj* src, CDrawObj* copy, std::unordered_map<const C
     }
 }
 
-// A block of clones of src's children, each paired with its source in map; null when src has
-// none.
+// A copy of a block (its own fields and a clone of every child), each child paired with its
+// source in map; null when src has no child.
 CDrawBlock* CopyMembers(const CDrawBlock* src, std::unordered_map<const CDrawObj*, CDrawObj*>& map)
 {
     if (!src || CountChildRecords(src->m_children) == 0)
         return nullptr;
-    auto block = std::make_unique<CDrawBlock>();
-    for (const CDrawObj* child : src->m_children) {
-        std::unique_ptr<CDrawObj> copy(CloneObject(child));
-        if (!copy)
-            continue;
-        map[child] = copy.get();
-        MapChildren(child, copy.get(), map);
-        block->AddChild(copy.release());
-    }
+    auto block = std::make_unique<CDrawBlock>(*src);
+    // A child that could not be copied is left out: then positions no longer pair up.
+    if (block->m_children.size() == src->m_children.size())
+        for (size_t i = 0; i < src->m_children.size(); ++i)
+            if (src->m_children[i] && block->m_children[i]) {
+                map[src->m_children[i]] = block->m_children[i];
+                MapChildren(src->m_children[i], block->m_children[i], map);
+            }
     return block.release();
 }
 
@@ -174,15 +173,8 @@ CDrawPiece::CDrawPiece(const CDrawPiece& src) : CDrawObj(src), m_dwFlags(src.m_d
         // the same piece.
         m_ptReference = src.m_ptReference;
         if (src.m_pSeamOutline && CountChildRecords(src.m_pSeamOutline->GetChildren()) > 0) {
-            m_pSeamOutline = new CDrawComposite;
-            for (const CDrawObj* child : src.m_pSeamOutline->GetChildren()) {
-                std::unique_ptr<CDrawObj> copy(CloneObject(child));
-                if (!copy)
-                    continue;
-                map[child] = copy.get();
-                MapChildren(child, copy.get(), map);
-                m_pSeamOutline->CDrawComposite::AddChild(copy.release());
-            }
+            m_pSeamOutline = new CDrawComposite(*src.m_pSeamOutline);
+            MapChildren(src.m_pSeamOutline, m_pSeamOutline, map);
         }
         m_pInner = CopyMembers(src.m_pInner, map);
         // Feature records; a member of an outline chain stays the copy's own outline member.
