@@ -6,6 +6,7 @@
 #include "DrawCutPiece.h"
 #include "DrawCurve.h"
 #include "DrawDart.h"
+#include "DrawDimension.h"
 #include "DrawDirectionLine.h"
 #include "DrawFill.h"
 #include "DrawGrainLine.h"
@@ -18,6 +19,7 @@
 #include "DrawPoly.h"
 #include "DrawRect.h"
 #include "DrawText.h"
+#include "DrawWavePleat.h"
 #include "File.h"
 
 #include <iterator>
@@ -66,10 +68,10 @@ const FactoryRow kFactoryRows[] = {
     {DOT_DART, &Create<CDrawDart>, DOT_DART},
     {DOT_PLEAT, &Create<CDrawPleat>, DOT_PLEAT},
     {DOT_GRAINLINE, &Create<CDrawGrainLine>, DOT_LINEBASE | DOT_LINE | DOT_GRAINLINE},
-    {DOT_DIMENSION, nullptr, 0},
+    {DOT_DIMENSION, &Create<CDrawDimension>, DOT_LINEBASE | DOT_LINE | DOT_DIMENSION},
     {DOT_DIRECTIONLINE, &Create<CDrawDirectionLine>, DOT_LINEBASE | DOT_LINE | DOT_DIRECTIONLINE},
     {DOT_LINE, &Create<CDrawLine>, DOT_LINEBASE | DOT_LINE},
-    {DOT_WAVEPLEAT, nullptr, 0},
+    {DOT_WAVEPLEAT, &Create<CDrawWavePleat>, DOT_LINEBASE | DOT_CURVE | DOT_WAVEPLEAT},
     {DOT_CURVE, &Create<CDrawCurve>, DOT_LINEBASE | DOT_CURVE},
     {DOT_ANGLEDIMENSION, nullptr, 0},
     {DOT_ARC, &Create<CDrawArc>, DOT_LINEBASE | DOT_ARC},
@@ -98,10 +100,10 @@ struct CloneRow {
 const CloneRow kCloneRows[] = {
     {DOT_POINT, false, &Clone<CDrawPoint>},
     {DOT_GRAINLINE, false, &Clone<CDrawGrainLine>},
-    {DOT_DIMENSION, false, nullptr},
+    {DOT_DIMENSION, false, &Clone<CDrawDimension>},
     {DOT_DIRECTIONLINE, false, &Clone<CDrawDirectionLine>},
     {DOT_LINE, false, &Clone<CDrawLine>},
-    {DOT_WAVEPLEAT, false, nullptr},
+    {DOT_WAVEPLEAT, false, &Clone<CDrawWavePleat>},
     {DOT_CURVE, false, &Clone<CDrawCurve>},
     {DOT_ANGLEDIMENSION, false, nullptr},
     {DOT_ARC, false, &Clone<CDrawArc>},

@@ -4,6 +4,7 @@
 #include "DC.h"
 #include "DrawArc.h"
 #include "DrawCutPiece.h"
+#include "DrawDimension.h"
 #include "DrawFill.h"
 #include "DrawLine.h"
 #include "DrawMarkRegion.h"
@@ -11,6 +12,7 @@
 #include "DrawPiece.h"
 #include "DrawPoint.h"
 #include "DrawRect.h"
+#include "DrawWavePleat.h"
 #include "EntityFactory.h"
 #include "EntityRelationTable.h"
 #include "File.h"
@@ -205,6 +207,20 @@ void Exercise(CDrawObj& obj)
     }
     if (auto* piece = dynamic_cast<CDrawPiece*>(&obj))
         ExercisePiece(*piece);
+
+    // Marks measured again along elements of their own, with the stored lengths, fractions and
+    // vertex indices the bytes gave.
+    CDrawLine line(0.0f, 0.0f, 120.0f, 40.0f);
+    CDrawArc circle(0.0f, 0.0f, 50.0f, 0.0f, 7.0f);
+    if (auto* dimension = dynamic_cast<CDrawDimension*>(&obj)) {
+        dimension->Update(&line, -1.0f, -1.0f, 0.0f);
+        dimension->Update(&circle, -1.0f, -1.0f, 0.0f);
+        dimension->Draw(rect, &dc, 1.0f, &origin, 0, -1.0f, "", "");
+    }
+    if (auto* wave = dynamic_cast<CDrawWavePleat*>(&obj)) {
+        wave->Update(&line, -1.0f, -1.0f);
+        wave->Update(&circle, -1.0f, -1.0f);
+    }
 }
 
 } // namespace

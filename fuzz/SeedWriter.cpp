@@ -9,6 +9,7 @@
 #include "DrawCurve.h"
 #include "DrawCutPiece.h"
 #include "DrawDart.h"
+#include "DrawDimension.h"
 #include "DrawDirectionLine.h"
 #include "DrawFill.h"
 #include "DrawGrainLine.h"
@@ -21,6 +22,7 @@
 #include "DrawPoly.h"
 #include "DrawRect.h"
 #include "DrawText.h"
+#include "DrawWavePleat.h"
 #include "EntityRelationTable.h"
 #include "File.h"
 #include "FormulaListFile.h"
@@ -272,6 +274,25 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
         {"cut-piece-seam", [] { return MakeCutPiece(true); }},
         {"piece", [] { return MakeSeedPiece(false); }},
         {"piece-shared-feature", [] { return MakeSeedPiece(true); }},
+        {"dimension",
+         [] {
+             CDrawLine element(0, 0, 120, 40);
+             auto* d = new CDrawDimension(&element, 10.0f, 100.0f, 10.0f);
+             d->m_nKind = DIM_DISTANCE;
+             d->Update(nullptr, -1.0f, -1.0f, -15.0f);
+             d->m_nEndVertex = 0;
+             return d;
+         }},
+        {"wave-pleat",
+         [] {
+             CDrawCurve element;
+             element.AppendNode(0, 0, 1.0f, false);
+             element.AppendNode(60, 30, 1.0f, false);
+             element.AppendNode(120, 0, 1.0f, true);
+             auto* w = new CDrawWavePleat(&element, 0.0f, 90.0f);
+             w->m_pElement = nullptr;
+             return w;
+         }},
         {"block",
          [] {
              auto* b = new CDrawBlock;

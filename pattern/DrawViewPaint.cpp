@@ -13,15 +13,17 @@
 // A pen already selected in the colour of the not-XOR green highlight is kept. The XOR forms make
 // an entity appear in the base colour and vanish when painted a second time (rubber bands).
 //
-// Painted here: points, straight lines, direction lines, the line work of grain lines and
-// dimensions, curves, arcs and circles, rectangles, texts (DrawViewText.cpp), composites (each
-// child with the composite's pen), blocks (each child in the same mode) and mark regions (their
-// hatched area). Angle dimensions, pattern pieces and cut pieces are painted by their own rules
-// once their classes exist; until then they, like dart and pleat records, draw nothing.
+// Painted here: points, straight lines, direction lines, the line work of grain lines,
+// dimensions with their labels, wave pleats (as dashed curves), curves, arcs and circles,
+// rectangles, texts (DrawViewText.cpp), composites (each child with the composite's pen), blocks
+// (each child in the same mode) and mark regions (their hatched area). Angle dimensions, pattern
+// pieces and cut pieces are painted by their own rules once their classes exist; until then
+// they, like dart and pleat records, draw nothing.
 #include "DrawView.h"
 
 #include "DrawBlock.h"
 #include "DrawComposite.h"
+#include "DrawDimension.h"
 #include "DrawObj.h"
 #include "DrawPoint.h"
 #include "DrawText.h"
@@ -126,6 +128,9 @@ void CDrawView::PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour
                 DrawLogicalSegment(dc, l[2], l[3]);
             }
         }
+        // The label, painted as a text with its own pen.
+        if (CDrawDimension* dimension = dynamic_cast<CDrawDimension*>(obj))
+            DrawObject(&dimension->m_label, dc, PaintNormal);
     } else if (type & DOT_DIRECTIONLINE) {
         DrawArrowLine(dc, obj, false);
     } else if (type & DOT_LINE) {

@@ -7,6 +7,7 @@
 #include "CommandTable.h"
 #include "DesignDoc.h"
 #include "DesignView.h"
+#include "DrawDimension.h"
 #include "DocTemplate.h"
 #include "FileDialog.h"
 #include "FilePaths.h"
@@ -132,6 +133,8 @@ bool CPatternApp::InitInstance(const std::vector<std::string>& args)
     WriteProfileInt("Clipboard", "Clipboard Value", static_cast<int>(m_nClipboardFormat));
 
     LoadStdProfileSettings();
+    // Dimension labels are written in the unit of the document most recently made or opened.
+    CDrawDimension::SetDisplayUnitSource([] { return g_nCurrentUnit; });
 
     CMultiDocTemplate::Classes classes;
     classes.createDocument = [] { return std::make_unique<CDesignDoc>(); };

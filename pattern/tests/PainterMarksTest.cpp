@@ -1,0 +1,168 @@
+// The painter's dimensions and wave pleats: through the recording device context, and a picture
+// of a dimension of each kind and a wave pleat along curves, rendered by the view.
+#include "DrawView.h"
+
+#include "DrawCurve.h"
+#include "DrawDimension.h"
+#include "DrawLine.h"
+#include "DrawWavePleat.h"
+#include "PatternData.h"
+#include "ShellTestSupport.h"
+#include "TextCodec.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CQtApp {
+    CQtApp() { shelltest::EnsureQtApp(); }
+};
+
+// The dimension-type dialog answers OK with the kind, labels in the unit, while in scope.
+class KindScope {
+public:
+    KindScope(int kind, int unit)
+    {
+        m_oldDialog = CDrawDimension::SetTypeDialog([kind](CDrawDimension::TypeChoice& choice) {
+            choice.kind = kind;
+            choice.colour = RGB(255, 255, 0);
+            return true;
+        });
+        m_oldUnit = CDrawDimension::SetDisplayUnitSource([unit] { return unit; });
+    }
+    ~KindScope()
+    {
+        CDrawDimension::SetTypeDialog(m_oldDialog);
+        CDrawDimension::SetDisplayUnitSource(m_oldUnit);
+    }
+
+private:
+    CDrawDimension::TypeDialogFn m_oldDialog;
+    CDrawDimension::DisplayUnitFn m_oldUnit;
+};
+
+class PainterMarksTest : public ::testing::Test {
+protected:
+    PainterMarksTest()
+    {
+        m_view.Scale = 1.0f;
+        m_view.Origin = {0, 0};
+        m_view.LargeExtentOffset = {0, 0};
+    }
+
+    CQtApp m_app;
+    CDrawView m_view;
+};
+
+CDrawCurve* MakeCurve(float dx, float dy)
+{
+    auto* curve = new CDrawCurve;
+    curve->AppendNode(dx, dy, 1.0f, false);
+    curve->AppendNode(dx + 50, dy + 35, 1.0f, false);
+    curve->AppendNode(dx + 120, dy + 15, 1.0f, true);
+    curve->m_crColor = RGB(255, 255, 255);
+    return curve;
+}
+
+} // namespace
+
+TEST_F(PainterMarksTest, DimensionsGetArrowsExtensionLinesAndTheirLabel)
+{
+    CDrawLine element(0, 0, 100, 0);
+    KindScope scope(DIM_WIDTH, 1);
+    CDrawDimension d(&element, 0.0f, 100.0f, 10.0f);
+    CRecordingDC dc;
+    m_view.DrawObject(&d, &dc, CDrawView::PaintNormal);
+    std::vector<std::string> lines, texts;
+    for (const std::string& call : dc.m_calls) {
+        if (call.rfind("MoveTo", 0) == 0 || call.rfind("LineTo", 0) == 0)
+            lines.push_back(call);
+        if (call.rfind("TextOut(", 0) == 0 || call.rfind("TextColor(", 0) == 0)
+            texts.push_back(call);
+    }
+    // The line at y = -10 from x 0 to 100, the arrowheads, then extension lines 10 up to the
+    // measured stretch.
+    const std::vector<std::string> expected = {
+        "MoveTo(0,-10)", "LineTo(100,-10)", "MoveTo(4,-7)",  "LineTo(0,-10)", "MoveTo(4,-12)", "LineTo(0,-10)",
+        "MoveTo(95,-7)", "LineTo(100,-10)", "MoveTo(95,-12)", "LineTo(100,-10)", "MoveTo(0,0)", "LineTo(0,-10)",
+        "MoveTo(100,0)", "LineTo(100,-10)"};
+    EXPECT_EQ(lines, expected);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "TextColor(#ffff00)");
+    EXPECT_NE(texts[1].find("宽度为:10.000厘米"), std::string::npos) << texts[1];
+}
+
+TEST_F(PainterMarksTest, WavePleatsAreDashedCurvesInTheirColour)
+{
+    CDrawLine element(0, 0, 100, 0);
+    CDrawWavePleat wave(&element, 20.0f, 80.0f);
+    wave.m_crColor = RGB(0, 0, 255);
+    const uint32_t type = wave.m_dwType;
+    CRecordingDC dc;
+    m_view.DrawObject(&wave, &dc, CDrawView::PaintNormal);
+    EXPECT_EQ(wave.m_nLineStyle, PS_DASH);
+    EXPECT_EQ(wave.m_dwType, type);
+    bool dashedBlue = false, drew = false;
+    for (const std::string& call : dc.m_calls) {
+        dashedBlue = dashedBlue || call == "Pen(1,1,#0000ff)";
+        drew = drew || call.rfind("LineTo", 0) == 0 || call.rfind("PolyBezier", 0) == 0 ||
+               call.rfind("Polyline", 0) == 0;
+    }
+    EXPECT_TRUE(dashedBlue);
+    EXPECT_TRUE(drew);
+}
+
+TEST_F(PainterMarksTest, RendersADimensionOfEachKindAndAWavePleat)
+{
+    CPatternData data;
+    const int kinds[4] = {DIM_HEIGHT, DIM_WIDTH, DIM_DISTANCE, DIM_CURVELENGTH};
+    const COLORREF colours[4] = {RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 128, 0), RGB(255, 0, 255)};
+    for (int i = 0; i < 4; ++i) {
+        CDrawCurve* curve = MakeCurve(static_cast<float>(i % 2) * 200.0f, static_cast<float>(i / 2) * -120.0f);
+        data.AddObject(curve);
+        KindScope scope(kinds[i], i % 2 == 0 ? 0 : 1);
+        auto* d = new CDrawDimension(curve, 10.0f, curve->GetLength(nullptr, true) - 10.0f, 10.0f);
+        d->m_crColor = colours[i];
+        d->m_label.m_crTextColor = colours[i];
+        data.AddObject(d);
+    }
+    CDrawCurve* along = MakeCurve(100.0f, -240.0f);
+    data.AddObject(along);
+    auto* wave = new CDrawWavePleat(along, 10.0f, along->GetLength(nullptr, true) - 10.0f);
+    wave->m_crColor = RGB(0, 255, 0);
+    data.AddObject(wave);
+    ASSERT_EQ(wave->GetPointCount(), 11);
+
+    m_view.resize(800, 640);
+    m_view.show();
+    shelltest::ProcessEvents();
+    m_view.OnInitialUpdate();
+    m_view.SetWorldSize(100000, 60000);
+    m_view.SetDocumentData(&data);
+    m_view.ZoomAll();
+    shelltest::ProcessEvents();
+    const QImage image = m_view.viewport()->grab().toImage();
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(image.save(QString::fromStdString(SUITE_TEST_OUTPUT_DIR "/marks.png"), "PNG"));
+
+    // Every mark shows in its colour.
+    int counts[5] = {};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+            for (int i = 0; i < 4; ++i)
+                if (c == (qRgb(GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i])) & 0xFFFFFFu))
+                    ++counts[i];
+            if (c == 0x00FF00)
+                ++counts[4];
+        }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT(counts[i], 50) << i;
+    m_view.SetDocumentData(nullptr);
+}
