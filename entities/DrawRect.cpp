@@ -1,16 +1,17 @@
 #include "DrawRect.h"
 
-
 #include "DC.h"
 #include "Deliverable.h"
 #include "DrawBlock.h"
 #include "DrawComposite.h"
 #include "DrawLine.h"
+#include "DrawPoint.h"
 #include "File.h"
 #include "Numeric.h"
+#include "PieceOperations.h"
 #include "PlotBuffer.h"
-#include "StripWriter.h"
 #include "PointList.h"
+#include "StripWriter.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,8 +41,7 @@ struct IntRect {
 
 // Combines the answers of the parts of a block or chain: their common answer when every part
 // gives the same non-zero one, otherwise 0 (also without parts).
-template <typename Children>
-int ClassifyParts(const CDrawRect& box, const Children& children)
+template <typename Children> int ClassifyParts(const CDrawRect& box, const Children& children)
 {
     int common = 0;
     for (const CDrawObj* child : children) {
@@ -73,7 +73,9 @@ CDrawRect::CDrawRect(float x0, float y0, float x1, float y1)
     m_dwState |= DOS_VALID;
 }
 
-CDrawRect::CDrawRect(const CDrawRect& src) : CDrawObj(src) {}
+CDrawRect::CDrawRect(const CDrawRect& src) : CDrawObj(src)
+{
+}
 
 CDrawRect::CDrawRect(CFile* file) : CDrawObj(file)
 {
@@ -94,7 +96,10 @@ void CDrawRect::CheckCorners(CFile* file)
         throw CFileException(CFileException::badFormat, "rectangle record without its corners", file->GetFilePath());
 }
 
-CDrawRect CDrawRect::GetBounds() const { return *this; }
+CDrawRect CDrawRect::GetBounds() const
+{
+    return *this;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Box operations
@@ -162,10 +167,9 @@ int CDrawRect::ClassifyEntity(const CDrawObj* e) const
         return chain ? ClassifyParts(*this, chain->GetChildren()) : 0;
     }
 
-    const IntRect box{TruncToInt(std::min(m_points[0].x, m_points[1].x)),
-                      TruncToInt(std::min(m_points[0].y, m_points[1].y)),
-                      TruncToInt(std::max(m_points[0].x, m_points[1].x)),
-                      TruncToInt(std::max(m_points[0].y, m_points[1].y))};
+    const IntRect box{
+        TruncToInt(std::min(m_points[0].x, m_points[1].x)), TruncToInt(std::min(m_points[0].y, m_points[1].y)),
+        TruncToInt(std::max(m_points[0].x, m_points[1].x)), TruncToInt(std::max(m_points[0].y, m_points[1].y))};
 
     // The defining points themselves: a full circle keeps none, although it answers one.
     const int count = e->m_points.GetSize();
@@ -180,12 +184,17 @@ int CDrawRect::ClassifyEntity(const CDrawObj* e) const
             return 0;
         return lowIn ? 1 : -1;
     }
-    // A pattern piece is placed by its reference point, which only the piece knows: undecided
-    // here.
-    if (type == DOT_PIECE)
-        return 0;
-
-    const bool firstIn = box.Contains(e->GetPointX(0), e->GetPointY(0));
+    // A pattern piece is placed by its reference point, in place of its point 0.
+    bool firstIn = false;
+    if (type == DOT_PIECE) {
+        CPieceOperations* pieces = CPieceOperations::Installed();
+        const CDrawPoint* ref = pieces ? pieces->GetReferencePointEntity(const_cast<CDrawObj*>(e)) : nullptr;
+        if (!ref || ref->GetPointCount() < 1)
+            return 0;
+        firstIn = box.Contains(ref->GetPointX(0), ref->GetPointY(0));
+    } else {
+        firstIn = box.Contains(e->GetPointX(0), e->GetPointY(0));
+    }
     for (int i = 1; i < count; ++i)
         if (box.Contains(e->GetPointX(i), e->GetPointY(i)) != firstIn)
             return 0;

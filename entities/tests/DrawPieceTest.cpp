@@ -340,3 +340,12 @@ TEST(DrawPieceTest, TheDocumentStoreReachesThePieceParts)
     EXPECT_EQ(block.GetChild(1), p.sides[0]);
     EXPECT_EQ(doc.HitTest(100, 40, 0xFFFFFFFF, 0, 1.0f), p.sides[0]);
 }
+
+TEST(DrawPieceTest, WindowSelectionPlacesAPieceByItsReferencePoint)
+{
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+    piece->SetReferencePoint(50, 40);
+    EXPECT_EQ(CDrawRect(0, 0, 60, 60).ClassifyEntity(piece.get()), 1);
+    EXPECT_EQ(CDrawRect(60, 0, 120, 60).ClassifyEntity(piece.get()), -1)
+        << "the outline's corner inside counts nothing";
+}
