@@ -121,11 +121,13 @@ bool CDrawPiece::RemoveEntity(CDrawObj* e, bool deleteIt)
     }
 
     if (found) {
-        if (deleteIt && !OutlineHolds(e)) {
-            // The feature block may hold members of e by reference: they go with e.
+        if (!OutlineHolds(e)) {
+            // The feature block may hold members of e by reference: they leave the piece with e,
+            // whether e is deleted here or kept by the caller.
             if (m_pFeatures)
                 std::erase_if(m_pFeatures->m_children, [e](const CDrawObj* f) { return Descends(f, e); });
-            delete e;
+            if (deleteIt)
+                delete e;
         }
         return true;
     }
@@ -159,8 +161,22 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
         replaceInGroup(m_pSeamOutline);
     if (m_pInner)
         replaceIn(m_pInner->m_children);
-    if (m_pFeatures)
+    if (m_pFeatures) {
         replaceIn(m_pFeatures->m_children);
+        // Members of old held by reference move to nw's member at the same place when it is of
+        // the same kind; otherwise they leave the block, since the caller deletes old.
+        ChildList& features = m_pFeatures->m_children;
+        for (size_t i = features.size(); i-- > 0;) {
+            CDrawObj* f = features[i];
+            if (f == nw || !Descends(f, old))
+                continue;
+            CDrawObj* moved = ChildAt(nw, ChildIndex(old, f));
+            if (moved && moved->m_dwType == f->m_dwType)
+                features[i] = moved;
+            else
+                features.erase(features.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
     if (!m_pRelations)
         return;
 
@@ -215,10 +231,11 @@ bool CDrawPiece::ReplaceOutlineElements(const CDrawComposite* olds, CDrawObj* nw
             at = i;
             removed = true;
         }
-        if (removed && deleteOld && !OutlineHolds(e)) {
+        if (removed && !OutlineHolds(e)) {
             if (m_pFeatures)
                 std::erase_if(m_pFeatures->m_children, [e](const CDrawObj* f) { return f == e || Descends(f, e); });
-            delete e;
+            if (deleteOld)
+                delete e;
         }
     }
     if (nw)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace piece_test;
@@ -120,6 +121,33 @@ TEST(DrawPieceReplaceTest, ReplacingTheDartEdgeKeepsOrDropsTheDart)
         EXPECT_EQ(piece->GetDartSidePartner(p.dart), chain->GetChild(1));
         EXPECT_EQ(piece->GetDartEdgePartner(p.dart), chain);
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    }
+    // The feature block holding the legs by reference (as a record can): the reference follows
+    // the legs into the new chain, so nothing is left pointing into the deleted one.
+    {
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        piece->m_pFeatures->AddChild(p.legs);
+        auto* chain = new CDrawPoly(*p.edge);
+        chain->m_dwType |= DOT_PIECE;
+        piece->ReplaceEntity(p.edge, chain, true);
+        delete p.edge;
+        const auto& features = piece->m_pFeatures->m_children;
+        EXPECT_NE(std::find(features.begin(), features.end(), chain->GetChild(1)), features.end());
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        piece->Offset(5.0f, 5.0f); // touches every part; would read the deleted legs
+    }
+    // Removing the chain without deleting it: the caller keeps the chain, and the block lets go
+    // of the legs, so the piece never frees what the caller owns.
+    {
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        piece->m_pFeatures->AddChild(p.legs);
+        EXPECT_TRUE(piece->RemoveEntity(p.edge, false));
+        const auto& features = piece->m_pFeatures->m_children;
+        EXPECT_EQ(std::find(features.begin(), features.end(), p.legs), features.end());
+        piece.reset();
+        delete p.edge;
     }
 }
 
