@@ -3,9 +3,11 @@
 #include "DrawPiece.h"
 
 #include "DrawComposite.h"
+#include "DrawDimension.h"
 #include "DrawFill.h"
 #include "DrawGrainLine.h"
 #include "DrawPoly.h"
+#include "DrawWavePleat.h"
 #include "EntityRelationTable.h"
 #include "PointList.h"
 #include "RelationInfo.h"
@@ -205,8 +207,15 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
                 RemoveEntity(p, true);
             }
         }
-        // Wave pleats, angle dimensions, topstitches and dimensions would be fitted to nw here;
-        // those marks are not part of the model yet.
+        // Marks that measure old are laid again on nw, keeping their stored stretch and offset.
+        // Angle dimensions and topstitches are not part of the model yet.
+        if (nw && code == PRT_WAVE_PLEAT) {
+            if (auto* wave = dynamic_cast<CDrawWavePleat*>(p))
+                wave->Update(nw, -1.0f, -1.0f);
+        } else if (nw && code >= PRT_DIMENSION && code <= PRT_DIMENSION + 3) {
+            if (auto* dim = dynamic_cast<CDrawDimension*>(p))
+                dim->Update(nw, -1.0f, -1.0f, 0.0f);
+        }
     }
     m_pRelations->ReplaceEntity(old, nw);
 }

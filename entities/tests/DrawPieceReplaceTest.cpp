@@ -1,6 +1,7 @@
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
 
+#include "DrawWavePleat.h"
 #include "PointList.h"
 
 #include <gtest/gtest.h>
@@ -235,4 +236,24 @@ TEST(DrawPieceReplaceTest, ReplacingOutlineElementsPutsTheNewOneWhereTheLastStoo
     EXPECT_EQ(piece->GetOutlineElement(1), corner);
     piece->MarkMembers();
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
+}
+
+TEST(DrawPieceReplaceTest, AWavePleatIsLaidAgainOnTheLineThatReplacesItsLine)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    auto* wave = new CDrawWavePleat(p.sides[0], 20.0f, 60.0f); // along (100,0)-(100,80)
+    ASSERT_GT(wave->GetPointCount(), 0);
+    piece->m_pMarks->AddChild(wave);
+    piece->AddEntityRelation(p.sides[0], wave, PRT_WAVE_PLEAT);
+    auto* longer = new CDrawLine(100, 0, 100, 160);
+    longer->m_dwType |= DOT_PIECE;
+    piece->ReplaceEntity(p.sides[0], longer, true);
+    delete p.sides[0];
+    EXPECT_EQ(wave->m_pElement, longer) << "the wave no longer points at the deleted line";
+    ASSERT_GT(wave->GetPointCount(), 0);
+    // The stored fractions (a quarter from the start, a quarter from the end) hold on the new line.
+    EXPECT_NEAR(wave->GetPointY(0), 40.0f, 1.0f);
+    EXPECT_NEAR(wave->GetPointY(wave->GetPointCount() - 1), 120.0f, 1.0f);
+    // (The longer line leaves the outline open at its far end, so the invariant check is not asked.)
 }
