@@ -843,6 +843,11 @@ void CDrawCurve::Load(CFile* file)
     // exception, so that a refused record leaves this curve as it was. Unlike the load
     // constructor, Load keeps the offsets as stored also out of offset mode.
     CDrawCurve loaded = file->Guarded([file] { return CDrawCurve(file, true); });
+    TakeCurveRecord(loaded);
+}
+
+void CDrawCurve::TakeCurveRecord(CDrawCurve& loaded)
+{
     TakeLineBaseRecord(loaded);
     m_segments = std::move(loaded.m_segments);
     m_tangents = std::move(loaded.m_tangents);

@@ -222,6 +222,9 @@ public:
     CDrawRect GetBounds() const override;
     // Throws CFileException; a refused record leaves the curve as it was.
     void Load(CFile* file) override;
+    // Takes over the whole record of a curve read on its own (line base and curve part), for the
+    // Load of this class and of curves with fields of their own.
+    void TakeCurveRecord(CDrawCurve& loaded);
     // After writing, a curve not in offset mode holds 0.0 offsets.
     void Save(CFile* file, bool withType) override;
     void ReversePoints() override;

@@ -90,15 +90,7 @@ void CDrawWavePleat::ReadOwnPart(CFile* file)
 void CDrawWavePleat::Load(CFile* file)
 {
     CDrawWavePleat loaded = ReadWhole<CDrawWavePleat>(file);
-    TakeLineBaseRecord(loaded);
-    m_segments = std::move(loaded.m_segments);
-    m_tangents = std::move(loaded.m_tangents);
-    m_bClosed = loaded.m_bClosed;
-    m_bOffsetMode = loaded.m_bOffsetMode;
-    m_bComputed = loaded.m_bComputed;
-    m_bTangentsFixed = loaded.m_bTangentsFixed;
-    m_fOffsetStart = loaded.m_fOffsetStart;
-    m_fOffsetEnd = loaded.m_fOffsetEnd;
+    TakeCurveRecord(loaded);
     m_pElement = nullptr;
     m_fStartFraction = loaded.m_fStartFraction;
     m_fEndFraction = loaded.m_fEndFraction;
