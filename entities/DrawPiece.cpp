@@ -597,6 +597,3 @@ bool CDrawPiece::SetGrainLine(CDrawGrainLine* grainLine)
     return true;
 }
 
-void CDrawPiece::RefitMarks(bool)
-{
-}

@@ -259,12 +259,24 @@ public:
     // with an empty outline and no other part, when no loop closes.
     bool BuildFromEntities(const CDrawBlock* picked);
 
-    // ---- Passes ----
+    // ---- Marks (DrawPieceMarks.cpp) ----
 
-    // Sets the marks' links to their lines again from the relations; rebuild: also their
-    // geometry. The annotation marks that it serves are not part of the model yet, so it has
-    // nothing to do so far.
+    // Takes a mark whose links to its line(s) are already set into the marks block (the piece
+    // owns it from then on), relates it to its line(s) and deletes the older mark of the same kind
+    // on them; on a piece shown unfolded a mirrored twin is laid on the line's twin as well. A
+    // mark of no annotation class, or one that names no line, is only appended. False, nothing
+    // taken (the caller keeps the mark): a null mark or a dimension whose kind is not 0 to 3.
+    bool AddMark(CDrawObj* mark);
+    // Sets every mark's links to its lines again from the relations, from the last mark to the
+    // first; rebuild: also lays their geometry again (a mark left without a line keeps its
+    // geometry).
     void RefitMarks(bool rebuild);
+    // Removes and deletes every mark related to e as its notch group, button row, wave pleat,
+    // angle dimension, topstitch or dimension; true when there was one.
+    bool DeleteMarksOn(CDrawObj* e);
+    // The grain line when it is hit at (x, y) within tol, else the first direction line of the
+    // marks block hit there, else null.
+    CDrawObj* FindGrainOrDirectionLineAt(float x, float y, float tol) const;
 
     std::string m_strName;     // GB bytes
     std::string m_strMaterial; // GB bytes

@@ -1,0 +1,558 @@
+// The annotation marks of a pattern piece: adding a mark with its relations (and its mirrored twin
+// on a piece shown unfolded), the refit pass that re-links every mark to its lines and lays it
+// again, deleting the marks on one line, and picking the grain line or a direction line.
+//
+// Each annotation class contributes three small operations, kept together in its own section
+// below: the line(s) its links name, how its twin is laid on the twin line(s), and its step of the
+// refit pass. The shared steps (older marks, twins, relations, block order) are written once.
+#include "DrawPiece.h"
+
+#include "DrawComposite.h"
+#include "DrawDimension.h"
+#include "DrawDirectionLine.h"
+#include "DrawGrainLine.h"
+#include "DrawLine.h"
+#include "DrawWavePleat.h"
+#include "EntityFactory.h"
+#include "EntityRelationTable.h"
+#include "PointList.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The annotation classes, in the order their type bits are tested.
+enum class MarkClass { None, WavePleat, AngleDimension, Topstitch, Dimension, Notches, Buttons };
+
+MarkClass ClassOf(const CDrawObj* mark)
+{
+    const uint32_t t = mark->m_dwType;
+    if (t & DOT_WAVEPLEAT)
+        return MarkClass::WavePleat;
+    if (t & DOT_ANGLEDIMENSION)
+        return MarkClass::AngleDimension;
+    if (t & DOT_TOPSTITCH)
+        return MarkClass::Topstitch;
+    if (t & DOT_DIMENSION)
+        return MarkClass::Dimension;
+    if (t & DOT_NOTCHES)
+        return MarkClass::Notches;
+    if (t & DOT_BUTTONS)
+        return MarkClass::Buttons;
+    return MarkClass::None;
+}
+
+// The other end of the first row at or after start that names e with the code; null.
+CDrawObj* PartnerAt(const CDrawPiece& piece, const CDrawObj* e, int code, int* row, int start = 0)
+{
+    *row = piece.FindRelation(e, code, start);
+    if (*row < 0)
+        return nullptr;
+    CDrawObj *a = nullptr, *b = nullptr;
+    piece.m_pRelations->GetAt(*row, &a, &b, nullptr, nullptr);
+    return a == e ? b : a;
+}
+
+CDrawObj* Partner(const CDrawPiece& piece, const CDrawObj* e, int code)
+{
+    int row = -1;
+    return PartnerAt(piece, e, code, &row);
+}
+
+// =============================================================================================
+// Wave pleats: one element, relation code 18.
+
+bool WavePleatLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** /*line2*/)
+{
+    const auto* wave = dynamic_cast<const CDrawWavePleat*>(mark);
+    if (!wave)
+        return false;
+    *line1 = wave->m_pElement;
+    return true;
+}
+
+void LayWavePleatTwin(CDrawPiece& /*piece*/, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)
+{
+    if (auto* wave = dynamic_cast<CDrawWavePleat*>(clone))
+        wave->Update(twin1, -1.0f, -1.0f); // the stored positions are kept
+}
+
+void RefitWavePleat(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
+{
+    auto* wave = dynamic_cast<CDrawWavePleat*>(mark);
+    if (!wave)
+        return;
+    wave->m_pElement = Partner(piece, wave, PRT_WAVE_PLEAT);
+    if (rebuild && wave->m_pElement)
+        wave->Update(nullptr, -1.0f, -1.0f);
+}
+
+// =============================================================================================
+// Angle dimensions: two lines; rows (line 1, line 2, 19), (line 1, mark, 20), (line 2, mark, 20).
+// Filled in with the angle dimension class: until then an angle dimension names no line, so it
+// is only appended and left alone by the refit pass.
+
+bool AngleDimensionLines(const CDrawObj* /*mark*/, CDrawObj** /*line1*/, CDrawObj** /*line2*/)
+{
+    return false;
+}
+
+void LayAngleDimensionTwin(CDrawPiece& /*piece*/, CDrawObj* /*clone*/, CDrawObj* /*twin1*/, CDrawObj* /*twin2*/)
+{
+}
+
+void RefitAngleDimension(CDrawPiece& /*piece*/, CDrawObj* /*mark*/, bool /*rebuild*/)
+{
+}
+
+// =============================================================================================
+// Topstitches: one edge, relation code 21.
+// Filled in with the topstitch class.
+
+bool TopstitchLines(const CDrawObj* /*mark*/, CDrawObj** /*line1*/, CDrawObj** /*line2*/)
+{
+    return false;
+}
+
+void LayTopstitchTwin(CDrawPiece& /*piece*/, CDrawObj* /*clone*/, CDrawObj* /*twin1*/, CDrawObj* /*twin2*/)
+{
+}
+
+void RefitTopstitch(CDrawPiece& /*piece*/, CDrawObj* /*mark*/, bool /*rebuild*/)
+{
+}
+
+// =============================================================================================
+// Dimensions: one element, relation code 22 + kind (kinds 0 to 3 only: 26 is the twin code).
+
+bool DimensionKindFits(int kind)
+{
+    return kind >= DIM_HEIGHT && kind <= DIM_CURVELENGTH;
+}
+
+bool DimensionLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** /*line2*/)
+{
+    const auto* dim = dynamic_cast<const CDrawDimension*>(mark);
+    if (!dim || !DimensionKindFits(dim->m_nKind))
+        return false;
+    *line1 = dim->m_pElement;
+    return true;
+}
+
+void LayDimensionTwin(CDrawPiece& /*piece*/, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)
+{
+    if (auto* dim = dynamic_cast<CDrawDimension*>(clone))
+        dim->Update(twin1, -1.0f, -1.0f, 0.0f);
+}
+
+void RefitDimension(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
+{
+    auto* dim = dynamic_cast<CDrawDimension*>(mark);
+    if (!dim || !DimensionKindFits(dim->m_nKind))
+        return;
+    dim->m_pElement = Partner(piece, dim, PRT_DIMENSION + dim->m_nKind);
+    if (rebuild && dim->m_pElement)
+        dim->Update(nullptr, -1.0f, -1.0f, 0.0f);
+}
+
+// =============================================================================================
+// Notch groups: their line (plus its seam line and the piece), relation code 16; kept at the
+// front of the marks block. Filled in with the notch group class.
+
+bool NotchLines(const CDrawObj* /*mark*/, CDrawObj** /*line1*/, CDrawObj** /*line2*/)
+{
+    return false;
+}
+
+void LayNotchTwin(CDrawPiece& /*piece*/, CDrawObj* /*clone*/, CDrawObj* /*twin1*/, CDrawObj* /*twin2*/)
+{
+}
+
+void RefitNotches(CDrawPiece& /*piece*/, CDrawObj* /*mark*/, bool /*rebuild*/)
+{
+}
+
+// =============================================================================================
+// Button rows: one element, relation code 17. Filled in with the button row class.
+
+bool ButtonLines(const CDrawObj* /*mark*/, CDrawObj** /*line1*/, CDrawObj** /*line2*/)
+{
+    return false;
+}
+
+void LayButtonTwin(CDrawPiece& /*piece*/, CDrawObj* /*clone*/, CDrawObj* /*twin1*/, CDrawObj* /*twin2*/)
+{
+}
+
+void RefitButtons(CDrawPiece& /*piece*/, CDrawObj* /*mark*/, bool /*rebuild*/)
+{
+}
+
+// =============================================================================================
+// Dispatch by class.
+
+// The mark's line(s) as its links name them (line2 only for an angle dimension); false when the
+// mark is not of its class or names no line.
+bool MarkLines(const CDrawObj* mark, MarkClass cls, CDrawObj** line1, CDrawObj** line2)
+{
+    *line1 = *line2 = nullptr;
+    bool known = false;
+    switch (cls) {
+    case MarkClass::WavePleat:
+        known = WavePleatLines(mark, line1, line2);
+        break;
+    case MarkClass::AngleDimension:
+        known = AngleDimensionLines(mark, line1, line2);
+        break;
+    case MarkClass::Topstitch:
+        known = TopstitchLines(mark, line1, line2);
+        break;
+    case MarkClass::Dimension:
+        known = DimensionLines(mark, line1, line2);
+        break;
+    case MarkClass::Notches:
+        known = NotchLines(mark, line1, line2);
+        break;
+    case MarkClass::Buttons:
+        known = ButtonLines(mark, line1, line2);
+        break;
+    case MarkClass::None:
+        break;
+    }
+    if (cls == MarkClass::AngleDimension)
+        return known && *line1 && *line2;
+    return known && *line1;
+}
+
+void LayTwin(CDrawPiece& piece, MarkClass cls, CDrawObj* clone, CDrawObj* twin1, CDrawObj* twin2)
+{
+    switch (cls) {
+    case MarkClass::WavePleat:
+        LayWavePleatTwin(piece, clone, twin1, twin2);
+        break;
+    case MarkClass::AngleDimension:
+        LayAngleDimensionTwin(piece, clone, twin1, twin2);
+        break;
+    case MarkClass::Topstitch:
+        LayTopstitchTwin(piece, clone, twin1, twin2);
+        break;
+    case MarkClass::Dimension:
+        LayDimensionTwin(piece, clone, twin1, twin2);
+        break;
+    case MarkClass::Notches:
+        LayNotchTwin(piece, clone, twin1, twin2);
+        break;
+    case MarkClass::Buttons:
+        LayButtonTwin(piece, clone, twin1, twin2);
+        break;
+    case MarkClass::None:
+        break;
+    }
+}
+
+// The code relating a mark of the class to its line (for an angle dimension: each line to it).
+int LineCode(const CDrawObj* mark, MarkClass cls)
+{
+    switch (cls) {
+    case MarkClass::WavePleat:
+        return PRT_WAVE_PLEAT;
+    case MarkClass::AngleDimension:
+        return PRT_ANGLE_DIMENSION;
+    case MarkClass::Topstitch:
+        return PRT_TOPSTITCH;
+    case MarkClass::Dimension:
+        return PRT_DIMENSION + static_cast<const CDrawDimension*>(mark)->m_nKind;
+    case MarkClass::Notches:
+        return PRT_NOTCH;
+    case MarkClass::Buttons:
+        return PRT_BUTTONS;
+    case MarkClass::None:
+        break;
+    }
+    return -1;
+}
+
+void SetMirrorBitOf(CDrawObj* mark, const CDrawObj* line)
+{
+    if (line->m_dwType & DOT_MIRRORED)
+        mark->m_dwType |= DOT_MIRRORED;
+    else
+        mark->m_dwType &= ~static_cast<uint32_t>(DOT_MIRRORED);
+}
+
+bool InMarks(const CDrawPiece& piece, const CDrawObj* e)
+{
+    if (!piece.m_pMarks || !e)
+        return false;
+    for (const CDrawObj* m : piece.m_pMarks->m_children)
+        if (m == e)
+            return true;
+    return false;
+}
+
+// Removes and deletes a mark of the marks block together with its mirrored twin.
+void RemoveMarkAndTwin(CDrawPiece& piece, CDrawObj* mark)
+{
+    if (!InMarks(piece, mark))
+        return;
+    CDrawObj* twin = piece.GetMirrorTwin(mark);
+    piece.RemoveEntity(mark, true);
+    if (twin && InMarks(piece, twin))
+        piece.RemoveEntity(twin, true);
+}
+
+void RelateToLines(CDrawPiece& piece, CDrawObj* mark, MarkClass cls, CDrawObj* line1, CDrawObj* line2)
+{
+    if (cls == MarkClass::AngleDimension) {
+        piece.AddEntityRelation(line1, line2, PRT_ANGLE_PAIR);
+        piece.AddEntityRelation(line1, mark, PRT_ANGLE_DIMENSION);
+        piece.AddEntityRelation(line2, mark, PRT_ANGLE_DIMENSION);
+    } else {
+        piece.AddEntityRelation(line1, mark, LineCode(mark, cls));
+    }
+}
+
+void PutIntoMarks(CDrawPiece& piece, CDrawObj* mark, MarkClass cls)
+{
+    if (cls == MarkClass::Notches)
+        piece.m_pMarks->InsertChildAt(0, mark);
+    else
+        piece.m_pMarks->AddChild(mark);
+}
+
+// The older mark of the same kind on the mark's line(s), which the new one replaces; null.
+CDrawObj* OlderMark(CDrawPiece& piece, const CDrawObj* mark, MarkClass cls, CDrawObj* line1, CDrawObj* line2)
+{
+    if (cls != MarkClass::AngleDimension) {
+        CDrawObj* old = Partner(piece, line1, LineCode(mark, cls));
+        return old != mark ? old : nullptr;
+    }
+    // The pair's row goes; the last angle dimension on the same two lines is the older one.
+    if (piece.m_pRelations) {
+        const int row = piece.m_pRelations->FindPair(line1, line2, PRT_ANGLE_PAIR);
+        if (row >= 0)
+            piece.m_pRelations->RemoveAt(row);
+    }
+    for (int i = piece.m_pMarks->GetChildCount() - 1; i >= 0; --i) {
+        CDrawObj* m = piece.m_pMarks->GetChild(i);
+        CDrawObj *a = nullptr, *b = nullptr;
+        if (!m || m == mark || ClassOf(m) != MarkClass::AngleDimension ||
+            !MarkLines(m, MarkClass::AngleDimension, &a, &b))
+            continue;
+        if ((a == line1 && b == line2) || (a == line2 && b == line1))
+            return m;
+    }
+    return nullptr;
+}
+
+// =============================================================================================
+// The refit step of a dart cap on the seam allowance: a composite of two ticks, each a short
+// stroke from the seam line along the tangent of one dart leg at its outer end.
+
+// The tick from (x, y) on leg along its tangent, ending 3.0 from the seam line on the leg's side;
+// null when the tangent, either way, does not meet the seam line.
+std::unique_ptr<CDrawLine> SeamCapTick(const CDrawLineBase* leg, float x, float y, const CDrawObj* seam)
+{
+    auto tick = std::make_unique<CDrawLine>();
+    if (!leg->GetTangentLineAt(x, y, tick.get()))
+        return nullptr;
+    tick->SetLength(1000.0f);
+    CPointList crossings;
+    const auto* seamLine = dynamic_cast<const CDrawLineBase*>(seam);
+    if (!seamLine)
+        return nullptr;
+    seamLine->GetIntersections(tick.get(), &crossings, 0);
+    if (crossings.GetSize() == 0) {
+        tick->ReversePoints();
+        tick->SetLength(2000.0f);
+        seamLine->GetIntersections(tick.get(), &crossings, 0);
+    }
+    if (crossings.GetSize() == 0)
+        return nullptr;
+    tick->SetPoint(1, crossings[0].x, crossings[0].y);
+    tick->ReversePoints(); // it now starts on the seam line
+    tick->SetLength(3.0f);
+    return tick;
+}
+
+void RefitSeamDartCap(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
+{
+    auto* cap = dynamic_cast<CDrawComposite*>(mark);
+    const int row = piece.FindRelation(mark, PRT_SEAM_DART_CAP);
+    if (!cap || row < 0)
+        return;
+    CDrawObj *a = nullptr, *b = nullptr;
+    piece.m_pRelations->GetAt(row, &a, &b, nullptr, nullptr);
+    // The dart is the end carrying the dart bit, else the other end.
+    CDrawObj* dart = a == mark ? b : a;
+    if (a && (a->m_dwType & DOT_DART))
+        dart = a;
+    else if (b && (b->m_dwType & DOT_DART))
+        dart = b;
+    if (!dart)
+        return;
+    CDrawObj* edge = piece.GetDartEdgePartner(dart);
+    const auto* legs = dynamic_cast<const CDrawComposite*>(piece.GetDartSidePartner(dart));
+    CDrawObj* seam = edge ? piece.GetSeamLine(edge) : nullptr;
+    if (!seam || !legs || !rebuild)
+        return;
+    const auto* leg0 = legs->GetChildCount() >= 2 ? dynamic_cast<const CDrawLineBase*>(legs->GetChild(0)) : nullptr;
+    const auto* leg1 = legs->GetChildCount() >= 2 ? dynamic_cast<const CDrawLineBase*>(legs->GetChild(1)) : nullptr;
+    if (!leg0 || !leg1 || leg0->GetPointCount() < 1 || leg1->GetPointCount() < 1)
+        return;
+    cap->RemoveAllPoints();
+    std::unique_ptr<CDrawLine> first = SeamCapTick(leg0, leg0->GetPointX(0), leg0->GetPointY(0), seam);
+    if (!first)
+        return;
+    cap->AddChild(first.release());
+    const int last = leg1->GetPointCount() - 1;
+    if (std::unique_ptr<CDrawLine> second = SeamCapTick(leg1, leg1->GetPointX(last), leg1->GetPointY(last), seam))
+        cap->AddChild(second.release());
+}
+
+} // namespace
+
+bool CDrawPiece::AddMark(CDrawObj* mark)
+{
+    if (!mark)
+        return false;
+    const MarkClass cls = ClassOf(mark);
+    // The kind is part of the relation code: a kind beyond 3 would write another relation's code.
+    if (cls == MarkClass::Dimension) {
+        const auto* dim = dynamic_cast<const CDrawDimension*>(mark);
+        if (!dim || !DimensionKindFits(dim->m_nKind))
+            return false;
+    }
+    if (!m_pMarks)
+        m_pMarks = new CDrawBlock;
+    if (!m_pRelations)
+        m_pRelations = new CEntityRelationTable;
+
+    CDrawObj *line1 = nullptr, *line2 = nullptr;
+    if (cls == MarkClass::None || !MarkLines(mark, cls, &line1, &line2)) {
+        m_pMarks->AddChild(mark);
+        return true;
+    }
+
+    // A notch group replaces the older one only after its twin is laid.
+    if (cls != MarkClass::Notches)
+        RemoveMarkAndTwin(*this, OlderMark(*this, mark, cls, line1, line2));
+
+    if (m_dwFlags & 0x1) {
+        SetMirrorBitOf(mark, line1);
+        if (CDrawObj* staleTwin = GetMirrorTwin(mark); staleTwin && InMarks(*this, staleTwin))
+            RemoveEntity(staleTwin, true);
+        CDrawObj* twin1 = GetMirrorTwin(line1);
+        CDrawObj* twin2 = cls == MarkClass::AngleDimension ? GetMirrorTwin(line2) : nullptr;
+        bool lay = twin1 != nullptr;
+        if (cls == MarkClass::AngleDimension) {
+            lay = twin1 || twin2;
+            if (!twin1)
+                twin1 = line1;
+            if (!twin2)
+                twin2 = line2;
+        }
+        const CDrawObj* axis = GetSymmetryAxis();
+        const int axisLast = axis ? axis->GetPointCount() - 1 : -1;
+        // The twin is mirrored about the axis through its first and last points.
+        if (lay && axisLast >= 1) {
+            std::unique_ptr<CDrawObj> clone(CloneObject(mark));
+            if (clone && clone->MirrorAboutLine(axis->GetPointX(0), axis->GetPointY(0), axis->GetPointX(axisLast),
+                                                axis->GetPointY(axisLast))) {
+                LayTwin(*this, cls, clone.get(), twin1, twin2);
+                CDrawObj *c1 = nullptr, *c2 = nullptr;
+                if (MarkLines(clone.get(), cls, &c1, &c2)) {
+                    RelateToLines(*this, clone.get(), cls, c1, c2);
+                    SetMirrorBitOf(clone.get(), c1);
+                    CDrawObj* placed = clone.release();
+                    PutIntoMarks(*this, placed, cls);
+                    AddEntityRelation(mark, placed, PRT_MIRROR_TWIN);
+                }
+            }
+        }
+    }
+
+    if (cls == MarkClass::Notches)
+        RemoveMarkAndTwin(*this, OlderMark(*this, mark, cls, line1, line2));
+
+    RelateToLines(*this, mark, cls, line1, line2);
+    PutIntoMarks(*this, mark, cls);
+    return true;
+}
+
+void CDrawPiece::RefitMarks(bool rebuild)
+{
+    if (!m_pMarks)
+        return;
+    for (int i = m_pMarks->GetChildCount() - 1; i >= 0; --i) {
+        CDrawObj* mark = m_pMarks->GetChild(i);
+        if (!mark)
+            continue;
+        switch (ClassOf(mark)) {
+        case MarkClass::WavePleat:
+            RefitWavePleat(*this, mark, rebuild);
+            break;
+        case MarkClass::AngleDimension:
+            RefitAngleDimension(*this, mark, rebuild);
+            break;
+        case MarkClass::Topstitch:
+            RefitTopstitch(*this, mark, rebuild);
+            break;
+        case MarkClass::Dimension:
+            RefitDimension(*this, mark, rebuild);
+            break;
+        case MarkClass::Notches:
+            RefitNotches(*this, mark, rebuild);
+            break;
+        case MarkClass::Buttons:
+            RefitButtons(*this, mark, rebuild);
+            break;
+        case MarkClass::None:
+            if (mark->m_dwType & DOT_COMPOSITE)
+                RefitSeamDartCap(*this, mark, rebuild);
+            break;
+        }
+    }
+}
+
+bool CDrawPiece::DeleteMarksOn(CDrawObj* e)
+{
+    if (!m_pRelations || !e)
+        return false;
+    std::vector<CDrawObj*> marks;
+    for (int i = m_pRelations->GetCount() - 1; i >= 0; --i) {
+        CDrawObj *a = nullptr, *b = nullptr;
+        int code = 0;
+        m_pRelations->GetAt(i, &a, &b, &code, nullptr);
+        const bool markCode = code == PRT_NOTCH || code == PRT_BUTTONS || code == PRT_WAVE_PLEAT ||
+                              code == PRT_ANGLE_DIMENSION || code == PRT_TOPSTITCH ||
+                              (code >= PRT_DIMENSION && code <= PRT_DIMENSION + 3);
+        if (!markCode || (a != e && b != e))
+            continue;
+        CDrawObj* other = a == e ? b : a;
+        // Only marks go: asked about a mark itself, its line stays.
+        if (!InMarks(*this, other) || std::find(marks.begin(), marks.end(), other) != marks.end())
+            continue;
+        marks.push_back(other);
+    }
+    for (CDrawObj* mark : marks)
+        RemoveEntity(mark, true);
+    return !marks.empty();
+}
+
+CDrawObj* CDrawPiece::FindGrainOrDirectionLineAt(float x, float y, float tol) const
+{
+    auto hit = [&](CDrawObj* e) {
+        float hx = x, hy = y;
+        return e->HitTest(&hx, &hy, tol, 0xFFFFFFFFu) != nullptr;
+    };
+    if (m_pGrainLine && hit(m_pGrainLine))
+        return m_pGrainLine;
+    if (m_pMarks)
+        for (CDrawObj* mark : m_pMarks->m_children)
+            if (mark && (mark->m_dwType & DOT_DIRECTIONLINE) && hit(mark))
+                return mark;
+    return nullptr;
+}
