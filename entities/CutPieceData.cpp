@@ -258,6 +258,7 @@ bool CCutPieceData::BuildOutline(bool snap)
     }
     m_regionOutline = std::move(kept);
     m_regionOrigin = {ox, oy};
+    m_regionLimit = {MaxX(r), MaxY(r)};
     return true;
 }
 
@@ -294,7 +295,16 @@ bool CCutPieceData::ContainsModelPoint(float x, float y)
 {
     if (std::isnan(x) || std::isnan(y))
         return false;
-    if (x < MinX(m_bounds) || x > MaxX(m_bounds) || y < MinY(m_bounds) || y > MaxY(m_bounds))
+    // The pre-test on the rectangle the outline is (or would be) made in: the piece's bounds
+    // widened by the spacing, taken afresh when no outline is cached.
+    FloatPoint lo = m_regionOrigin, hi = m_regionLimit;
+    if (m_regionOutline.empty()) {
+        CDrawRect frame = GetPieceBounds();
+        WidenBySpacing(frame);
+        lo = {MinX(frame), MinY(frame)};
+        hi = {MaxX(frame), MaxY(frame)};
+    }
+    if (x < lo.x || x > hi.x || y < lo.y || y > hi.y)
         return false;
     if (m_regionOutline.empty()) {
         if (!BuildOutline(false))
@@ -328,6 +338,8 @@ void CCutPieceData::OffsetCutPiece(float dx, float dy)
     m_bounds.Offset(mx, my);
     m_regionOrigin.x += mx;
     m_regionOrigin.y += my;
+    m_regionLimit.x += mx;
+    m_regionLimit.y += my;
 }
 
 bool CCutPieceData::RotateIfAllowed(float cx, float cy, float angle, bool force)

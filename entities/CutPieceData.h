@@ -10,9 +10,9 @@
 //
 // Region frame: a model point (x, y) in millimetres stands for the integer point
 // (trunc(10 (x - ox)), trunc(10 (y - oy))), tenths of a millimetre from the frame corner (ox, oy).
-// The corner is the minimum corner of the bounds as they stood when the outline was made; moving
-// the piece moves the corner, the bounds and the piece alike, so the outline and the region stay
-// valid; a rotation drops both.
+// The frame is the rectangle the outline was made in: the piece's bounds as they stood then,
+// widened by half the spacing on each side. Moving the piece moves the frame, the bounds and the
+// piece alike, so the outline and the region stay valid; a rotation drops both.
 //
 // Cache states: no outline and no region after construction, copy, load and rotation; outline
 // and region after MakeRegion with a region asked for; outline alone after DeleteRegion or a hit
@@ -106,9 +106,12 @@ public:
     bool MakeRegion(bool create);
     // Drops the region; the outline stays.
     void DeleteRegion();
-    // Whether (x, y) lies in the piece: inside the bounds (edges included) and in the region of
-    // the outline. A query: the piece and its bounds never move; the outline and region made
-    // for it are cached, the region kept after a hit and dropped after a miss.
+    // Whether (x, y) lies in the piece: inside the frame of its outline (edges included) and in
+    // the region of the outline. Without a cached outline the frame is the piece's bounds as they
+    // stand now, widened by the spacing, so a rectangle read from a record or a spacing set since
+    // the bounds were taken does not decide the answer. A query: the piece, its bounds and its
+    // block never change; the outline and region made for it are cached (not part of the
+    // piece's record), the region kept after a hit and dropped after a miss.
     bool ContainsModelPoint(float x, float y);
     // Moves the piece, its bounds and the region frame by the displacement cut to whole
     // hundredths of a millimetre; displacements below 0.01 in both directions do nothing.
@@ -145,6 +148,8 @@ public:
     const std::vector<CPoint>& GetRegionOutline() const { return m_regionOutline; }
     const CRgn* GetRegion() const { return m_hRegion.get(); }
     FloatPoint GetRegionOrigin() const { return m_regionOrigin; }
+    // The frame rectangle of the cached outline (its minimum and maximum corner).
+    FloatPoint GetRegionLimit() const { return m_regionLimit; }
 
     std::vector<CPoint> m_regionOutline; // outline in the region frame; not copied, not saved
     CFloatPointArray m_matchPoints{10};  // matching point positions (对格点)
@@ -172,7 +177,8 @@ private:
     // The spacing-widened rectangle of r.
     void WidenBySpacing(CDrawRect& r) const;
 
-    FloatPoint m_regionOrigin; // the frame corner of the outline
+    FloatPoint m_regionOrigin; // the frame's minimum corner: the origin of the outline's points
+    FloatPoint m_regionLimit;  // the frame's maximum corner
 };
 
 template <typename Draw> float CCutPieceData::DrawWithPieceColour(CDC* dc, COLORREF colour, Draw&& draw) const

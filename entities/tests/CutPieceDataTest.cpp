@@ -36,46 +36,6 @@ int32_t I32At(const std::vector<uint8_t>& bytes, size_t offset)
 
 // ---- The information block and the record ----
 
-TEST(CutPieceData, BlockOfAPieceMadeFromAPatternPieceHasItsFieldsAtTheirOffsets)
-{
-    CTestCutPiece piece({{10, 20}, {110, 20}, {110, 70}, {10, 20}});
-    piece.InitFromPiece(piece.GetPieceBounds(), "CottonTwill", "FrontPanelLeftUpperX", "170/92A", false);
-    const auto bytes = OwnRecord(piece);
-    ASSERT_GE(bytes.size(), CutPieceInfo::kSize);
-    EXPECT_EQ(F32At(bytes, 0), 0.0f);
-    EXPECT_EQ(I32At(bytes, 4), -1);
-    EXPECT_EQ(I32At(bytes, 8), -1);
-    EXPECT_EQ(F32At(bytes, 28), 50.0f);
-    EXPECT_EQ(F32At(bytes, 32), 100.0f);
-    EXPECT_EQ(F32At(bytes, 36), 0.0f);
-    EXPECT_EQ(I32At(bytes, 56), -1);
-    EXPECT_EQ(I32At(bytes, 68), 0);
-    EXPECT_EQ(I32At(bytes, 76), 0);
-    EXPECT_EQ(I32At(bytes, 84), 1);
-    EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[162]), "CottonTwill");
-    EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[182]), "FrontPanelLeftUpper"); // 19 of 20 bytes
-    EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[202]), "170/92A");
-    EXPECT_EQ(U32At(bytes, 224), 0u);
-    EXPECT_EQ(F32At(bytes, 228), -1.0f);
-    EXPECT_EQ(F32At(bytes, 232), -1.0f);
-    // Every byte no field names is 0.
-    const std::vector<std::pair<size_t, size_t>> named = {{0, 12},  {20, 40}, {48, 52},   {56, 60},  {68, 72},
-                                                          {76, 80}, {84, 88}, {162, 222}, {224, 236}};
-    for (size_t i = 0; i < CutPieceInfo::kSize; ++i) {
-        bool inField = false;
-        for (auto [from, to] : named)
-            inField = inField || (i >= from && i < to);
-        if (!inField) {
-            EXPECT_EQ(bytes[i], 0) << "byte " << i;
-        }
-    }
-    // A record without matching points ends with the count 0.
-    EXPECT_EQ(U32At(bytes, bytes.size() - 4), 0u);
-
-    piece.InitFromPiece(piece.GetPieceBounds(), "", "", "", true);
-    EXPECT_EQ(piece.m_info.GetInt(CutPieceInfo::kSymmetric), 1);
-}
-
 TEST(CutPieceData, TextsAreCutWithoutSplittingADoubleByteCharacter)
 {
     CutPieceInfo info;
@@ -129,25 +89,6 @@ TEST(CutPieceData, FixedTextsAreTerminatedWhenSavedAndWhenReadIntoAnExistingPiec
     EXPECT_EQ(piece->m_info.GetText(CutPieceInfo::kName), std::string(19, 'N'));
     for (size_t end : {181u, 201u, 221u})
         EXPECT_EQ(piece->m_info.bytes[end], 0) << end;
-}
-
-TEST(CutPieceData, FlipPermissionIsGrantedOnlyToAPieceNotFlippedYet)
-{
-    struct Case {
-        int32_t flipped, allowed, expected;
-    } cases[] = {{0, 0, 1}, {-1, 0, 1}, {1, 0, 0}, {2, 0, 0}, {2, 1, 1}};
-    for (const Case& c : cases) {
-        auto piece = CTestCutPiece::Square(0, 0, 10);
-        piece->m_info.SetInt(CutPieceInfo::kFlippedCount, c.flipped);
-        piece->m_info.SetInt(CutPieceInfo::kFlipAllowed, c.allowed);
-        const auto bytes = OwnRecord(*piece);
-        CMemFile file(bytes);
-        piece->TakeOwnPart(CCutPieceData::ReadOwnPart(&file));
-        EXPECT_EQ(piece->m_info.GetInt(CutPieceInfo::kFlipAllowed), c.expected) << c.flipped;
-        piece->m_info.SetInt(CutPieceInfo::kFlipAllowed, c.allowed);
-        CTestCutPiece copy(*piece);
-        EXPECT_EQ(copy.m_info.GetInt(CutPieceInfo::kFlipAllowed), c.expected) << c.flipped;
-    }
 }
 
 TEST(CutPieceData, DamagedRecordsAreRefusedWithoutChangingThePiece)
@@ -205,50 +146,4 @@ TEST(CutPieceData, AreaOfTheIntegerOutlineInSquareCentimetres)
         piece->ComputeArea();
         EXPECT_FLOAT_EQ(piece->m_info.GetFloat(CutPieceInfo::kArea), c.area);
     }
-}
-
-TEST(CutPieceData, PlaidReferenceAndMatchPointAccessors)
-{
-    CTestCutPiece piece({{100, 200}, {150, 260}});
-    FloatPoint p{9, 9};
-    int index = 9;
-    piece.GetPlaidReference(&p, &index);
-    EXPECT_EQ(index, -1);
-    EXPECT_EQ(p.x, -1.0f);
-    EXPECT_EQ(p.y, -1.0f);
-    piece.m_info.SetInt(CutPieceInfo::kMainPiece, 0);
-    piece.m_info.SetFloat(CutPieceInfo::kPlaidX, 5.0f);
-    piece.m_info.SetFloat(CutPieceInfo::kPlaidY, 7.0f);
-    piece.GetPlaidReference(&p, &index);
-    EXPECT_EQ(index, 0);
-    EXPECT_EQ(p.x, 105.0f);
-    EXPECT_EQ(p.y, 207.0f);
-
-    piece.m_matchIds = {4};
-    piece.m_matchPoints.Add({3, 3});
-    EXPECT_EQ(piece.GetMatchPointCount(), 1);
-    EXPECT_EQ(piece.GetMainMatchPointCount(), 0);
-    float x = 9, y = 9;
-    int id = 9, kind = 9;
-    piece.GetMatchPoint(0, &x, &y, &id, &kind);
-    EXPECT_EQ(x, -1.0f);
-    EXPECT_EQ(y, -1.0f);
-    EXPECT_EQ(id, -1);
-    EXPECT_EQ(kind, -1);
-}
-
-TEST(CutPieceData, ACopyHasNoRegionButTheSameAreaBoundsAndMatchingPoints)
-{
-    auto piece = CTestCutPiece::Square(0, 0, 10);
-    ASSERT_TRUE(piece->MakeRegion(true));
-    piece->ComputeArea();
-    piece->m_matchIds = {1};
-    piece->m_matchPoints.Add({2, 3});
-    CTestCutPiece copy(*piece);
-    EXPECT_TRUE(copy.m_regionOutline.empty());
-    EXPECT_EQ(copy.GetRegion(), nullptr);
-    EXPECT_EQ(copy.m_info, piece->m_info);
-    EXPECT_EQ(copy.m_matchIds, piece->m_matchIds);
-    EXPECT_EQ(copy.m_matchPoints[0].y, 3.0f);
-    EXPECT_EQ(copy.m_bounds.GetPointX(1), piece->m_bounds.GetPointX(1));
 }

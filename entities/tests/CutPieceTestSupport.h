@@ -1,9 +1,11 @@
-// A cut piece part on a plain outline, for the tests of what a cut piece does beyond its pattern
-// piece: the outline (and seam outline with its relations, when given) stands in for the piece.
+// Cut pieces for the tests: real cut pieces made from pattern pieces with an outline of straight
+// lines, and a cut piece part on a plain outline for the tests of the part alone.
 #pragma once
 
 #include "CutPieceData.h"
 #include "DrawComposite.h"
+#include "DrawCutPiece.h"
+#include "DrawFill.h"
 #include "DrawLine.h"
 #include "EntityRelationTable.h"
 #include "PointList.h"
@@ -11,6 +13,47 @@
 #include <initializer_list>
 #include <memory>
 #include <vector>
+
+namespace cut_test {
+
+// A pattern piece whose outline is the chain of straight lines through the points in order (not
+// closed by itself); no seam outline.
+inline std::unique_ptr<CDrawPiece> PathPiece(const std::vector<FloatPoint>& path)
+{
+    CDrawFill outline;
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+        outline.CDrawComposite::AddChild(new CDrawLine(path[i].x, path[i].y, path[i + 1].x, path[i + 1].y));
+    outline.m_dwState |= DOS_VALID;
+    return std::make_unique<CDrawPiece>(outline);
+}
+
+// The path of a rectangle traced from its minimum corner (x0, y0) through the middle of each side
+// and back to the start.
+inline std::vector<FloatPoint> RectanglePath(float x0, float y0, float w, float h)
+{
+    const float x1 = x0 + w, y1 = y0 + h, mx = x0 + w / 2, my = y0 + h / 2;
+    return {{x0, y0}, {mx, y0}, {x1, y0}, {x1, my}, {x1, y1}, {mx, y1}, {x0, y1}, {x0, my}, {x0, y0}};
+}
+
+// A cut piece made from the pattern piece of the path.
+inline std::unique_ptr<CDrawCutPiece> CutPath(const std::vector<FloatPoint>& path)
+{
+    return std::make_unique<CDrawCutPiece>(*PathPiece(path), 0);
+}
+
+// A cut piece made from a rectangle piece (see RectanglePath).
+inline std::unique_ptr<CDrawCutPiece> CutRectangle(float x0, float y0, float w, float h)
+{
+    return CutPath(RectanglePath(x0, y0, w, h));
+}
+
+// Where the cut piece's outline starts: moves of the piece show here.
+inline FloatPoint Start(const CDrawCutPiece& cut)
+{
+    return {cut.m_pOutline->GetPointX(0), cut.m_pOutline->GetPointY(0)};
+}
+
+} // namespace cut_test
 
 class CTestCutPiece : public CCutPieceData {
 public:
