@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include "FloatLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -8,6 +10,7 @@
 namespace nest {
 
 namespace {
+constexpr float kFarLane = 1e18f; // an unused lane's place: far from everything, its square still finite
 constexpr float kMaxWeight = 1e8f;
 constexpr int kGlobalSamples = 48; // places tried anywhere on the strip per move
 constexpr int kLocalSamples = 24;  // places tried near the copy per move
@@ -41,6 +44,13 @@ CShapeSet CShapeSet::Build(const CNestInstance& instance, double gap)
             }
     }
     set.m_epsilon = radiusCount > 0 ? 0.01 * radiusSum / radiusCount : 1e-9;
+    // Single precision keeps about seven digits of figures the size of two pieces side by side; a
+    // hundred times its rounding error is a safe margin.
+    double extent = 0.0;
+    for (const std::vector<CPieceShape>& shapes : set.m_shapes)
+        for (const CPieceShape& s : shapes)
+            extent = std::max({extent, s.m_width, s.m_height});
+    set.m_roundoff = 2 * extent * 1e-5;
     return set;
 }
 
@@ -262,37 +272,75 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
     // other outline's box, and pairs far apart, add almost nothing and are skipped; a collision
     // always costs at least a little. Circles that truly overlap settle the collision; otherwise the
     // exact check decides (most pairs a search meets are either deep in each other or apart).
+    //
+    // The pairs are measured in single precision, four at a time, in a's frame (so the figures stay
+    // about the size of the pieces). Rounding there may misjudge circles that barely meet, so only
+    // circles deeper than the set's rounding margin count as truly overlapping; the others leave the
+    // decision to the exact check.
     const double eps = m_set->m_epsilon;
     const double reach = 10 * eps;
     const double dx = bx - ax, dy = by - ay;
-    struct SNear {
-        double x, y, r; // left uninitialised: filled before use
-    } near[kMaxPoles];
-    int nearCount = 0;
-    for (const SCircle& q : b.m_poles) {
-        const double qx = q.x + dx, qy = q.y + dy;
-        if (qx + q.r + reach > 0 && qx - q.r - reach < a.m_width && qy + q.r + reach > 0 &&
-            qy - q.r - reach < a.m_height)
-            near[nearCount++] = {qx, qy, q.r};
-    }
-    sum = 0.0;
-    bool deep = false;
-    for (const SCircle& p : a.m_poles) {
-        if (p.x + p.r + reach <= dx || p.x - p.r - reach >= dx + b.m_width || p.y + p.r + reach <= dy ||
-            p.y - p.r - reach >= dy + b.m_height)
-            continue;
-        for (int k = 0; k < nearCount; ++k) {
-            const SNear& q = near[k];
-            const double ex = p.x - q.x, ey = p.y - q.y;
-            const double touch = p.r + q.r + reach;
-            const double d2 = ex * ex + ey * ey;
-            if (d2 >= touch * touch)
-                continue;
-            const double depth = p.r + q.r - std::sqrt(d2);
-            deep |= depth > 0;
-            const double decayed = depth >= eps ? depth : eps * eps / (2 * eps - depth);
-            sum += decayed * std::min(p.r, q.r);
+    // Circles of either outline reaching into the other's box (a little more, against rounding).
+    const F4 slack = F4::Splat(static_cast<float>(reach + m_set->m_roundoff));
+    const F4 dx4 = F4::Splat(static_cast<float>(dx)), dy4 = F4::Splat(static_cast<float>(dy));
+    const F4 zero = F4::Splat(0.0f);
+    auto reaching = [&slack](const SPoleLanes& c, F4 ox, F4 oy, F4 x0, F4 y0, F4 x1, F4 y1) {
+        unsigned bits = 0;
+        for (int k = 0; k < kPoleSlots; k += 4) {
+            const F4 x = F4::Load(c.x + k) + ox, y = F4::Load(c.y + k) + oy, r = F4::Load(c.r + k) + slack;
+            const M4 in = Less(x0, x + r) & Less(x - r, x1) & Less(y0, y + r) & Less(y - r, y1);
+            bits |= in.Bits() << k;
         }
+        return bits;
+    };
+    const unsigned nearBits = reaching(b.m_poleLanes, dx4, dy4, zero, zero, F4::Splat(static_cast<float>(a.m_width)),
+                                       F4::Splat(static_cast<float>(a.m_height)));
+    sum = 0.0;
+    if (nearBits == 0)
+        return false;
+    const unsigned ownBits =
+        reaching(a.m_poleLanes, zero, zero, dx4, dy4, F4::Splat(static_cast<float>(dx + b.m_width)),
+                 F4::Splat(static_cast<float>(dy + b.m_height)));
+    alignas(16) float nearX[kPoleSlots], nearY[kPoleSlots], nearR[kPoleSlots];
+    int nearCount = 0;
+    for (unsigned bits = nearBits; bits != 0; bits &= bits - 1) {
+        const int k = __builtin_ctz(bits);
+        nearX[nearCount] = b.m_poleLanes.x[k] + static_cast<float>(dx);
+        nearY[nearCount] = b.m_poleLanes.y[k] + static_cast<float>(dy);
+        nearR[nearCount] = b.m_poleLanes.r[k];
+        ++nearCount;
+    }
+    const int blocks = (nearCount + 3) / 4;
+    for (int k = nearCount; k < blocks * 4; ++k) {
+        nearX[k] = nearY[k] = kFarLane;
+        nearR[k] = 0.0f;
+    }
+    const F4 reach4 = F4::Splat(static_cast<float>(reach)), eps4 = F4::Splat(static_cast<float>(eps));
+    const F4 epsSq4 = F4::Splat(static_cast<float>(eps * eps)), twoEps4 = F4::Splat(static_cast<float>(2 * eps));
+    const F4 margin4 = F4::Splat(static_cast<float>(m_set->m_roundoff));
+    bool deep = false;
+    for (unsigned bits = ownBits; bits != 0; bits &= bits - 1) {
+        const int i = __builtin_ctz(bits);
+        const F4 px = F4::Splat(a.m_poleLanes.x[i]), py = F4::Splat(a.m_poleLanes.y[i]);
+        const F4 pr = F4::Splat(a.m_poleLanes.r[i]);
+        F4 acc = zero;
+        M4 deepLanes = M4::None();
+        for (int k = 0; k < blocks * 4; k += 4) {
+            const F4 qr = F4::Load(nearR + k);
+            const F4 ex = px - F4::Load(nearX + k), ey = py - F4::Load(nearY + k);
+            const F4 d2 = ex * ex + ey * ey;
+            const F4 rr = pr + qr;
+            const F4 touch = rr + reach4;
+            const M4 close = Less(d2, touch * touch);
+            if (!close.Any())
+                continue;
+            const F4 depth = rr - Sqrt(d2);
+            deepLanes = deepLanes | (close & Less(margin4, depth));
+            const F4 decayed = Select(Less(depth, eps4), epsSq4 / (twoEps4 - depth), depth);
+            acc = acc + Keep(close, decayed * Min(pr, qr));
+        }
+        sum += acc.Sum();
+        deep |= deepLanes.Any();
         if (deep && sum > limit)
             return true; // a sure collision, already more than the caller can accept
     }
@@ -303,7 +351,7 @@ double CLayout::CollisionOverlap(const CPieceShape& a, double ax, double ay, con
                                  double sum, double limit) const
 {
     // Where the circles miss the collision (a corner poking into a neighbour), the depth of every
-    // corner inside the other outline measures it.
+    // corner inside the other outline measures it (in single precision, four edges at a time).
     if (sum > limit)
         return sum; // already more than the caller can accept
     const double eps = m_set->m_epsilon;
@@ -311,36 +359,47 @@ double CLayout::CollisionOverlap(const CPieceShape& a, double ax, double ay, con
     const double scale = std::min(a.m_poles.front().r, b.m_poles.front().r);
     const SBox common{std::max(0.0, dx), std::max(0.0, dy), std::min(a.m_width, dx + b.m_width),
                       std::min(a.m_height, dy + b.m_height)};
-    auto cornersInside = [&](const COutline& corners, double cx, double cy, const std::vector<SEdge>& other,
-                             double ox, double oy) {
+    auto cornersInside = [&](const COutline& corners, double cx, double cy, const SEdgeLanes& other, double ox,
+                             double oy) {
+        const float* ex = other.Field(0);
+        const float* ey = other.Field(1);
+        const float* vx = other.Field(2);
+        const float* vy = other.Field(3);
+        const float* inv = other.Field(4);
+        const float* xPerY = other.Field(5);
+        const F4 zero = F4::Splat(0.0f), one = F4::Splat(1.0f);
         double depth = 0.0;
         for (const SPoint& v : corners) {
             const SPoint p{v.x + cx, v.y + cy};
             if (p.x < common.x0 || p.x > common.x1 || p.y < common.y0 || p.y > common.y1)
                 continue;
             // A corner on the boundary adds nothing, so the plain (even-odd) inside test does.
-            const double qx = p.x - ox, qy = p.y - oy;
-            bool inside = false;
-            for (const SEdge& e : other)
-                if ((e.y + e.vy > qy) != (e.y > qy) && qx < e.x + (qy - e.y) * e.xPerY)
-                    inside = !inside;
-            if (!inside)
-                continue;
-            double d2 = INFINITY;
-            for (const SEdge& e : other) {
-                const double wx = qx - e.x, wy = qy - e.y;
-                const double t = std::clamp((wx * e.vx + wy * e.vy) * e.invLength2, 0.0, 1.0);
-                const double ux = wx - t * e.vx, uy = wy - t * e.vy;
-                d2 = std::min(d2, ux * ux + uy * uy);
+            const F4 qx = F4::Splat(static_cast<float>(p.x - ox)), qy = F4::Splat(static_cast<float>(p.y - oy));
+            M4 crossings = M4::None();
+            for (int k = 0; k < other.slots; k += 4) {
+                const F4 y0 = F4::Load(ey + k);
+                const M4 spans = Less(qy, y0 + F4::Load(vy + k)) ^ Less(qy, y0);
+                const M4 left = Less(qx, F4::Load(ex + k) + (qy - y0) * F4::Load(xPerY + k));
+                crossings = crossings ^ (spans & left);
             }
-            depth += std::sqrt(d2);
+            if (!crossings.OddCount())
+                continue;
+            F4 d2 = F4::Splat(INFINITY);
+            for (int k = 0; k < other.slots; k += 4) {
+                const F4 evx = F4::Load(vx + k), evy = F4::Load(vy + k);
+                const F4 wx = qx - F4::Load(ex + k), wy = qy - F4::Load(ey + k);
+                const F4 t = Min(one, Max(zero, (wx * evx + wy * evy) * F4::Load(inv + k)));
+                const F4 ux = wx - t * evx, uy = wy - t * evy;
+                d2 = Min(d2, ux * ux + uy * uy);
+            }
+            depth += std::sqrt(static_cast<double>(d2.Smallest()));
         }
         return depth;
     };
-    sum += scale * cornersInside(a.m_outline, 0, 0, b.m_edges, dx, dy);
+    sum += scale * cornersInside(a.m_outline, 0, 0, b.m_edgeLanes, dx, dy);
     if (sum > limit)
         return sum;
-    sum += scale * cornersInside(b.m_outline, dx, dy, a.m_edges, 0, 0);
+    sum += scale * cornersInside(b.m_outline, dx, dy, a.m_edgeLanes, 0, 0);
     return std::max(sum, 0.1 * eps * eps);
 }
 

@@ -26,6 +26,7 @@ struct CShapeSet {
     std::vector<std::vector<CPieceShape>> m_shapes;
     double m_stripWidth = 0.0;
     double m_epsilon = 0.0; // smallest overlap depth the penalty distinguishes
+    double m_roundoff = 0.0; // least circle depth the single-precision pass takes as a sure overlap
 };
 
 struct SCopy {

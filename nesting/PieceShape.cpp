@@ -159,6 +159,25 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
         e.xPerY = e.vy != 0 ? e.vx / e.vy : 0.0;
         m_edges.push_back(e);
     }
+    constexpr float kFar = 1e18f; // far beyond any outline, yet its square stays finite
+    m_poleLanes.count = static_cast<int>(m_poles.size());
+    for (int i = 0; i < kPoleSlots; ++i) {
+        const bool real = i < m_poleLanes.count;
+        m_poleLanes.x[i] = real ? static_cast<float>(m_poles[i].x) : kFar;
+        m_poleLanes.y[i] = real ? static_cast<float>(m_poles[i].y) : kFar;
+        m_poleLanes.r[i] = real ? static_cast<float>(m_poles[i].r) : 0.0f;
+    }
+    const int slots = (static_cast<int>(m_edges.size()) + 3) / 4 * 4;
+    m_edgeLanes.slots = slots;
+    m_edgeLanes.data.assign(static_cast<size_t>(6) * slots, 0.0f);
+    for (int i = 0; i < slots; ++i) {
+        const bool real = i < static_cast<int>(m_edges.size());
+        const SEdge e = real ? m_edges[i] : SEdge{kFar, kFar, 0.0, 0.0, 0.0, 0.0};
+        const double fields[6] = {e.x, e.y, e.vx, e.vy, e.invLength2, e.xPerY};
+        for (int k = 0; k < 6; ++k)
+            m_edgeLanes.data[static_cast<size_t>(k) * slots + i] =
+                static_cast<float>(std::clamp(fields[k], -3e38, 3e38)); // a tiny edge's inverse stays finite
+    }
 }
 
 } // namespace nest

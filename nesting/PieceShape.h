@@ -14,7 +14,26 @@ struct SCircle {
     double x = 0.0, y = 0.0, r = 0.0;
 };
 
-constexpr int kMaxPoles = 14; // inscribed circles per attitude, at most
+constexpr int kMaxPoles = 14;  // inscribed circles per attitude, at most
+constexpr int kPoleSlots = 16; // kMaxPoles rounded up to whole blocks of four
+
+// The inscribed circles again in single precision, for the inner loop's first pass four at a time.
+// Slots past the last circle lie far away with no radius, so they never meet anything.
+struct SPoleLanes {
+    alignas(16) float x[kPoleSlots];
+    alignas(16) float y[kPoleSlots];
+    alignas(16) float r[kPoleSlots];
+    int count = 0;
+};
+
+// The edges again in single precision, for the corner depths four at a time: `slots` lanes (the
+// edge count rounded up to a block of four) of each of x, y, vx, vy, invLength2 and xPerY in turn.
+// Slots past the last edge lie far away and level, so they are never crossed and never nearest.
+struct SEdgeLanes {
+    std::vector<float> data;
+    int slots = 0;
+    const float* Field(int k) const { return data.data() + static_cast<size_t>(k) * slots; }
+};
 
 // An outline edge from (x, y) along (vx, vy), with what the inner loop's point tests need of it.
 struct SEdge {
@@ -39,6 +58,8 @@ public:
     SPoint m_origin;             // placement offset: a copy at position p lies at p + m_origin
     SBox m_real;                 // bounds of the piece's own outline (without the gap), local coordinates
     std::vector<SCircle> m_poles; // inscribed circles, largest first
+    SPoleLanes m_poleLanes;
+    SEdgeLanes m_edgeLanes;
     double m_area = 0.0;         // area of the piece's own outline
 };
 
