@@ -47,7 +47,7 @@ TEST(Layout, CollisionNeedsOverlappingInteriors)
         {"small one inside, no edge met", square, small, 0.5, 0.5, true},
         {"small one inside, edges along the big one's", square, small, 0, 0, true},
         {"edges crossing", square, square, 1.5, 1.5, true},
-        {"in the notch, touching its sides", notch, small, 1, 1, false},
+        {"in the notch, 1, 0, touching its sides", notch, small, 1, 1, false},
         {"in the notch, a little too low", notch, small, 1, 0.999, true},
         {"triangles, boxes overlapping, apart", lower, upper, 0.2, 0.2, false},
         {"triangles, long sides touching", lower, upper, 0, 0, false},
@@ -99,5 +99,44 @@ TEST(Layout, InscribedCirclesLieInsideTheOutline)
                                           shape->m_outline[(i + 1) % shape->m_outline.size()]),
                           c.r - 1e-12);
         }
+    }
+}
+
+TEST(Layout, OverlapVerdictMatchesTheExactCheckFarOut)
+{
+    // The penalty measures circles in single precision; where copies lie far along a long strip and
+    // barely meet or barely miss, its verdict (some overlap or none) must still be the exact check's.
+    CNestInstance instance;
+    instance.m_stripWidth = 3000;
+    CNestItem square, notch, slab;
+    square.m_outline = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    notch.m_outline = {{0, 0}, {3000, 0}, {3000, 3000}, {2000, 3000}, {2000, 1000}, {1000, 1000}, {1000, 3000}, {0, 3000}};
+    // Its largest inscribed circle touches both long sides: two slabs stacked have circles touching.
+    slab.m_outline = {{0, 0}, {1000, 0}, {1000, 975}, {0, 975}};
+    instance.m_items = {square, notch, slab};
+    const CShapeSet set = CShapeSet::Build(instance, 0.0);
+    const double far = 987654.321;
+    const struct {
+        const char* what;
+        int below, above; // items: the first lies at (far, 0), the second at (x, y)
+        double x, y;
+        bool overlap;
+    } cases[] = {
+        {"slabs stacked, their circles touching", 2, 2, far, 975, false},
+        {"slabs a hair into each other", 2, 2, far, 975 - 1e-6, true},
+        {"in the notch, touching its sides", 1, 0, far + 1000, 1000, false},
+        {"in the notch, a hair too low", 1, 0, far + 1000, 1000 - 1e-6, true},
+        {"in the notch, a hair to the left", 1, 0, far + 1000 - 1e-6, 1000, true},
+        {"flush right of the notch", 1, 0, far + 3000, 0, false},
+        {"a hair into its right side", 1, 0, far + 3000 - 1e-6, 0, true},
+        {"deep in its base", 1, 0, far + 1000, 500, true},
+    };
+    for (const auto& c : cases) {
+        CLayout layout(set, {c.below, c.above}, 2e6);
+        layout.Place(0, 0, far, 0);
+        layout.Place(1, 0, c.x, c.y);
+        EXPECT_EQ(layout.CollidingPairs() > 0, c.overlap) << c.what;
+        EXPECT_EQ(layout.Cost(1, 0, c.x, c.y, INFINITY) > 0, c.overlap) << c.what;
+        EXPECT_EQ(CLayout::ShapesCollide(layout.Shape(0), far, 0, layout.Shape(1), c.x, c.y), c.overlap) << c.what;
     }
 }
