@@ -12,6 +12,7 @@
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
 #include "DrawMarkRegion.h"
+#include "DrawNotches.h"
 #include "DrawObj.h"
 #include "DrawPiece.h"
 #include "DrawPleat.h"
@@ -77,7 +78,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_ARC, &Create<CDrawArc>, DOT_LINEBASE | DOT_ARC},
     {DOT_FILL, &Create<CDrawFill>, DOT_LINEBASE | DOT_COMPOSITE | DOT_POLY | DOT_FILL},
     {DOT_POLY, &Create<CDrawPoly>, DOT_LINEBASE | DOT_COMPOSITE | DOT_POLY},
-    {DOT_NOTCHES, nullptr, 0},
+    {DOT_NOTCHES, &Create<CDrawNotches>, DOT_LINEBASE | DOT_COMPOSITE | DOT_NOTCHES},
     {DOT_TOPSTITCH, nullptr, 0},
     {DOT_BUTTONS, nullptr, 0},
     {DOT_COMPOSITE, &Create<CDrawComposite>, DOT_LINEBASE | DOT_COMPOSITE},
@@ -109,7 +110,7 @@ const CloneRow kCloneRows[] = {
     {DOT_ARC, false, &Clone<CDrawArc>},
     {DOT_FILL, false, &Clone<CDrawFill>},
     {DOT_POLY, false, &Clone<CDrawPoly>},
-    {DOT_NOTCHES, false, nullptr},
+    {DOT_NOTCHES, false, &Clone<CDrawNotches>},
     {DOT_TOPSTITCH, false, nullptr},
     {DOT_BUTTONS, false, nullptr},
     {DOT_COMPOSITE, false, &Clone<CDrawComposite>},

@@ -8,6 +8,7 @@
 #include "DrawFill.h"
 #include "DrawLine.h"
 #include "DrawMarkRegion.h"
+#include "DrawNotches.h"
 #include "DrawObj.h"
 #include "DrawPiece.h"
 #include "DrawPoint.h"
@@ -220,6 +221,19 @@ void Exercise(CDrawObj& obj)
     if (auto* wave = dynamic_cast<CDrawWavePleat*>(&obj)) {
         wave->Update(&line, -1.0f, -1.0f);
         wave->Update(&circle, -1.0f, -1.0f);
+    }
+    if (auto* notches = dynamic_cast<CDrawNotches*>(&obj)) {
+        // Placed along a line, a circle and cut in from an edge beside the line, with the
+        // spacings, kind, sizes and angles the bytes gave; moved and measured.
+        CDrawLine edge(0.0f, -10.0f, 120.0f, 30.0f);
+        CFloatPointArray points;
+        notches->UpdatePositions();
+        (void)notches->BuildMarks(&circle, nullptr);
+        (void)notches->BuildMarks(&line, &edge);
+        notches->GetNotchPoints(points);
+        notches->MoveNotch(0, 1.0f, 0.5f);
+        (void)notches->GetMeasuredLength();
+        notches->Draw(rect, &dc, 1.0f, &origin, 0, -1.0f, "", "");
     }
 }
 

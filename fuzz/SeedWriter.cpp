@@ -16,6 +16,7 @@
 #include "DrawLine.h"
 #include "DrawMarkRegion.h"
 #include "DrawObj.h"
+#include "DrawNotches.h"
 #include "DrawPiece.h"
 #include "DrawPleat.h"
 #include "DrawPoint.h"
@@ -292,6 +293,37 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              auto* w = new CDrawWavePleat(&element, 0.0f, 90.0f);
              w->m_pElement = nullptr;
              return w;
+         }},
+        {"notches",
+         [] {
+             CDrawLine element(0, 0, 120, 0);
+             auto* g = new CDrawNotches;
+             g->m_fWidth = 3.0f;
+             g->m_fDepth = 5.0f;
+             g->m_afSpacing[0] = 20.0f;
+             g->m_afSpacing[1] = 30.0f;
+             g->m_afSpacing[2] = 30.0f;
+             g->m_afRelAngle[1] = -1.5707964f;
+             g->BuildMarks(&element, nullptr);
+             g->UpdatePositions();
+             g->m_pElement = nullptr;
+             return g;
+         }},
+        {"notches-cut-ratio",
+         [] {
+             CDrawLine element(0, 0, 120, 40), cutEdge(0, -10, 120, 30);
+             auto* g = new CDrawNotches;
+             g->m_nNotchType = NOTCH_TADPOLE;
+             g->m_fWidth = 2.0f;
+             g->m_fDepth = 6.0f;
+             g->m_bRatio = 1;
+             g->m_bFromEnd = 1;
+             g->m_afSpacing[0] = 0.25f;
+             g->m_afSpacing[1] = 0.5f;
+             g->m_afAngle[0] = 2.0f;
+             g->BuildMarks(&element, &cutEdge);
+             g->m_pElement = g->m_pCutEdge = nullptr;
+             return g;
          }},
         {"block",
          [] {
