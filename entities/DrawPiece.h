@@ -26,6 +26,7 @@
 
 #include "DrawBlock.h"
 #include "DrawPoint.h"
+#include "Dib.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,7 @@ class CDrawFill;
 class CDrawGrainLine;
 class CDrawPoly;
 class CEntityRelationTable;
+class CPlotBuffer;
 class CPointList;
 class CRelationInfo;
 
@@ -82,6 +84,29 @@ enum PieceEntityRole : int {
     PER_PLEAT_MARK = 13,
     PER_DART_CAP = 14,
     PER_SEAM_DART_CAP = 15,
+};
+
+// Flags of DrawPiece, DrawPieceThumbnail and PlotPiece.
+enum PieceDrawFlags : unsigned {
+    PDF_SEAM = 0x1,           // the seam outline (when shown); also the seam-corner lines among the marks
+    PDF_MARKS = 0x2,          // the marks (when shown)
+    PDF_NATIVE_SCALE = 0x4,   // without fit: scale 1.0 about the centre of the outline drawn
+    PDF_LOGICAL_RECT = 0x8,   // the rectangle is in logical units already, else in device units
+    PDF_CORNER_OUTLINE = 0x10 // the outline with its round and bevel corners also on screen
+};
+
+// What the window that draws a piece shows: seam edges (缝边显示), net edges (净边), marks
+// (标注显示) and the parts of the label: style number (款号), piece name (裁片名), material
+// (物料名), size (号型名) and pieces per set (套内片数).
+struct PieceDisplayOptions {
+    bool m_bShowSeamEdges = true;
+    bool m_bShowNetEdges = true;
+    bool m_bShowMarks = true;
+    bool m_bShowStyleNo = true;
+    bool m_bShowPieceName = true;
+    bool m_bShowMaterial = true;
+    bool m_bShowSizeName = true;
+    bool m_bShowSetCount = true;
 };
 
 // The header of one block of the inner block while the grading program has the blocks ungrouped.
@@ -259,6 +284,42 @@ public:
     // with an empty outline and no other part, when no loop closes.
     bool BuildFromEntities(const CDrawBlock* picked);
 
+    // ---- Drawing, plotting and thumbnails (DrawPieceDraw.cpp) ----
+
+    // Draws the whole piece into dc in MM_LOMETRIC, each part by its own Draw: the outline (and
+    // the seam outline), the inner entities (mark regions first, hidden ones left out), the
+    // outline again on top, the grain line with the label lines, the marks. fit: stretched into
+    // rect; else the outline fitted into it keeping its proportions. flags: PieceDrawFlags. The
+    // texts are not used. The device context is left as it was. Answers the x scale used, -1
+    // when the piece has no outline.
+    float DrawPiece(const float* rect, CDC* dc, unsigned flags, bool fit, std::string text1 = {},
+                    std::string text2 = {}, const PieceDisplayOptions& options = {});
+    // The same without the grain line's label.
+    float DrawPieceThumbnail(const float* rect, CDC* dc, unsigned flags, bool fit, std::string text1 = {},
+                             std::string text2 = {}, const PieceDisplayOptions& options = {});
+    // The same picture through the parts' Plot into the buffer: the outline once, the inner
+    // entities in block order. Without a device context the rectangle is taken as it is given.
+    float PlotPiece(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc, unsigned flags,
+                    bool fit, std::string text1 = {}, std::string text2 = {}, const PieceDisplayOptions& options = {});
+    // The thumbnail of size pixels as a packed DIB at the screen's depth (32 bits, no colour
+    // table): the button face colour with the piece fitted into (2, 2, width - 6, height - 6).
+    // Frees the old *dib first; false, *dib null, when no bitmap could be made.
+    bool MakePieceBitmap(std::unique_ptr<PackedDib>* dib, const CSize* size);
+    // The grain line's two label lines as the options show them (see DrawPieceDraw.cpp).
+    void GetLabelLines(const PieceDisplayOptions& options, std::string* first, std::string* second) const;
+
+    // ---- Outline with corners, mark regions (DrawPieceCorners.cpp) ----
+
+    // A copy of the outline with every round and bevel corner mark spliced in where it cuts the
+    // sharp corner; the caller owns it. Null without a marks block, without such marks, or when
+    // a corner mark has no relation to the element ending at its corner.
+    CDrawFill* MakeOutlineWithCorners() const;
+    // Puts the mark regions of the inner block first, each group keeping its order.
+    void OrderRegionsForDrawing();
+    // Lets every following mark region of the inner block find its boundary again among the
+    // outline elements and inner lines that carry its link id (all members of outline chains).
+    void RebuildMarkRegions();
+
     // ---- Marks (DrawPieceMarks.cpp) ----
 
     // Takes a mark whose links to its line(s) are already set into the marks block (the piece
@@ -303,6 +364,9 @@ private:
     // Reads the record after the base part; *hadTexts tells whether the marker announced texts.
     CDrawPiece(CFile* file, LoadTag, bool* hadTexts);
     void ReadRecord(CFile* file, bool* hadTexts);
+    // DrawPiece, DrawPieceThumbnail and PlotPiece.
+    float OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc,
+                      unsigned flags, bool fit, const PieceDisplayOptions& options, bool withLabel);
 
     // Whether e is an outline element or a member of an outline chain.
     bool OutlineHolds(const CDrawObj* e) const;

@@ -39,6 +39,8 @@
 
 class CDrawBlock;
 class CDrawObj;
+class CDrawCutPiece;
+class CDrawPiece;
 class CDrawPoint;
 class CDrawText;
 class CPainterDC;
@@ -244,6 +246,10 @@ public:
     void DrawCrossMark(CDC* dc, FloatPoint model);
     // The mark of a block's base point: a red rounded square filled blue with a cross.
     void DrawPointHighlight(CDC* dc, CDrawBlock* block);
+    // The mark of a piece's reference point: a square with a T in it, red when mode is 1 (the
+    // piece selected), hollow in mode 3, else filled with the background colour. A null device
+    // context draws on the view with its not-XOR pen.
+    void DrawVertexMarks(CDC* dc, CDrawPiece* piece, int mode);
 
     // ---- Clipped drawing (current pen and brush of the device context) ----
 
@@ -357,6 +363,9 @@ private:
     void DrawArrowLine(CDC* dc, const CDrawObj* obj, bool arrowAtStart);
     // A text's lines in its font scaled to the view (DrawViewText.cpp).
     void PaintText(CDrawText* text, CDC* dc);
+    // A pattern piece part by part, and a cut piece in its colour (DrawViewPiece.cpp).
+    void PaintPiece(CDrawPiece* piece, CDC* dc);
+    void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode);
     void DrawShownPoints(const CDrawObj* obj, CDC* dc);
     void DrawLogicalSegment(CDC* dc, CPoint a, CPoint b);
 

@@ -16,13 +16,14 @@
 // Painted here: points, straight lines, direction lines, the line work of grain lines,
 // dimensions with their labels, wave pleats (as dashed curves), curves, arcs and circles,
 // rectangles, texts (DrawViewText.cpp), composites (each child with the composite's pen), blocks
-// (each child in the same mode) and mark regions (their hatched area). Angle dimensions, pattern
-// pieces and cut pieces are painted by their own rules once their classes exist; until then
-// they, like dart and pleat records, draw nothing.
+// (each child in the same mode), mark regions (their hatched area), pattern pieces and cut pieces
+// (DrawViewPiece.cpp). Angle dimensions are painted by their own rule once their class exists;
+// until then they, like dart and pleat records, draw nothing.
 #include "DrawView.h"
 
 #include "DrawBlock.h"
 #include "DrawComposite.h"
+#include "DrawCutPiece.h"
 #include "DrawDimension.h"
 #include "DrawObj.h"
 #include "DrawPoint.h"
@@ -161,6 +162,13 @@ void CDrawView::PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour
         const CDrawComposite* composite = static_cast<const CDrawComposite*>(obj);
         for (int i = 0; i < composite->GetChildCount(); ++i)
             DrawObject(composite->GetChild(i), dc, PaintWithCurrentPen);
+    } else if ((type & ~static_cast<uint32_t>(DOT_CUTPIECE)) == DOT_PIECE) {
+        if (type & DOT_CUTPIECE) {
+            if (CDrawCutPiece* cut = dynamic_cast<CDrawCutPiece*>(obj))
+                PaintCutPiece(cut, dc, mode);
+        } else if (CDrawPiece* piece = dynamic_cast<CDrawPiece*>(obj)) {
+            PaintPiece(piece, dc);
+        }
     } else if (type & DOT_TEXT) {
         if (CDrawText* text = dynamic_cast<CDrawText*>(obj))
             PaintText(text, dc);
