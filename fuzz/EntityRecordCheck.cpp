@@ -21,6 +21,7 @@
 #include "PointList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -97,6 +98,16 @@ std::string ExerciseCutPiece(CDrawCutPiece& cut, float x, float y)
     CMemFile again(plain.Data());
     try {
         target->Load(&again);
+        // Read into an existing piece, the rectangle stays as the record gives it; a hit test
+        // leaves it so, and the block too.
+        const float corners[4] = {target->m_bounds.GetPointX(0), target->m_bounds.GetPointY(0),
+                                  target->m_bounds.GetPointX(1), target->m_bounds.GetPointY(1)};
+        const CutPieceInfo info = target->m_info;
+        (void)target->ContainsPoint(x, y, 0);
+        const float after[4] = {target->m_bounds.GetPointX(0), target->m_bounds.GetPointY(0),
+                                target->m_bounds.GetPointX(1), target->m_bounds.GetPointY(1)};
+        if (std::memcmp(corners, after, sizeof corners) != 0 || !(target->m_info == info))
+            return "a cut piece's hit test changed its rectangle or its block";
         CMemFile reread;
         target->Save(&reread, false);
         if (reread.Data() != plain.Data())

@@ -405,45 +405,68 @@ TEST(DrawCutPiece, DrawsWithThePieceColourIntoAnImage)
     // The grain line's label needs the fonts of a window system, which these tests do without.
     delete piece->m_pGrainLine;
     piece->m_pGrainLine = nullptr;
-    QImage image(720, 320, QImage::Format_RGB32);
+    // Top row on screen, bottom row on a printer.
+    QImage image(720, 640, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image); // a black piece is drawn white on screen: show it on black
         painter.fillRect(370, 10, 160, 300, Qt::black);
     }
+    const COLORREF none = static_cast<COLORREF>(-1);
     struct Shown {
         COLORREF pieceColour, given;
-    } shown[] = {{RGB(200, 0, 0), static_cast<COLORREF>(-1)},
-                 {RGB(0, 0, 200), static_cast<COLORREF>(-1)},
-                 {RGB(0, 0, 0), static_cast<COLORREF>(-1)},
-                 {RGB(0, 150, 0), 0}};
+        bool printing, halfTurn;
+    } shown[] = {{RGB(200, 0, 0), none, false, false},       {RGB(0, 0, 200), none, false, false},
+                 {RGB(0, 0, 0), none, false, false},         {RGB(0, 150, 0), 0, false, false},
+                 {RGB(255, 255, 255), none, true, false},    {RGB(0, 0, 0), none, true, false},
+                 {RGB(200, 0, 0), none, true, true},         {RGB(0, 150, 0), 0, true, false}};
     {
         CPainterDC dc(&image);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 8; ++i) {
+            dc.SetPrinting(shown[i].printing);
             CDrawCutPiece cut(*piece, 0);
             cut.m_info.SetColour(shown[i].pieceColour);
-            const float rect[4] = {i * 180.0f + 10, 10, i * 180.0f + 170, 310};
+            if (shown[i].halfTurn) { // as the layout window turns a piece that allows half turns only
+                cut.m_info.SetInt(CutPieceInfo::kRotationRule, -1);
+                ASSERT_TRUE(cut.RotateIfAllowed(50, 40, 3.1415927f, false));
+            }
+            const float top = i < 4 ? 10.0f : 330.0f;
+            const float rect[4] = {(i % 4) * 180.0f + 10, top, (i % 4) * 180.0f + 170, top + 300};
             EXPECT_GT(cut.DrawCutPiece(rect, &dc, 27, true, shown[i].given, "", ""), 0.0f);
         }
     }
     std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
     EXPECT_TRUE(image.save(SUITE_TEST_OUTPUT_DIR "/cut-piece-draw.png", "PNG"));
-    // The pen colour of each: the piece's red and blue, white for the black piece, black given.
-    auto has = [&](int from, int to, QColor c) {
+    // The pen colour of each: the piece's red and blue, white for the black piece on screen,
+    // black given; on the printer black for the white and the black piece.
+    auto has = [&](int from, int to, int top, QColor c) {
         for (int x = from; x < to; ++x)
-            for (int y = 0; y < image.height(); ++y)
+            for (int y = top; y < top + 320; ++y)
                 if (image.pixelColor(x, y) == c)
                     return true;
         return false;
     };
-    EXPECT_TRUE(has(0, 180, QColor(200, 0, 0)));
-    EXPECT_TRUE(has(180, 360, QColor(0, 0, 200)));
-    EXPECT_TRUE(has(360, 540, QColor(255, 255, 255)) && has(360, 540, QColor(0, 0, 0)));
-    EXPECT_FALSE(has(540, 720, QColor(0, 150, 0)));
+    EXPECT_TRUE(has(0, 180, 0, QColor(200, 0, 0)));
+    EXPECT_TRUE(has(180, 360, 0, QColor(0, 0, 200)));
+    EXPECT_TRUE(has(360, 540, 0, QColor(255, 255, 255)) && has(360, 540, 0, QColor(0, 0, 0)));
+    EXPECT_FALSE(has(540, 720, 0, QColor(0, 150, 0)));
+    EXPECT_TRUE(has(0, 180, 320, QColor(0, 0, 0)));
+    EXPECT_TRUE(has(180, 360, 320, QColor(0, 0, 0)));
+    EXPECT_FALSE(has(540, 720, 320, QColor(0, 150, 0)));
+    // The half-turned piece shows its dart hanging from its top edge: its legs cross the band
+    // just below that edge, left of the middle, where the upright piece has nothing.
+    auto redIn = [&](int x0, int y0) {
+        for (int x = x0; x < x0 + 6; ++x)
+            for (int y = y0; y < y0 + 35; ++y)
+                if (image.pixelColor(x, y) == QColor(200, 0, 0))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(redIn(360 + 75, 320 + 111));
+    EXPECT_FALSE(redIn(75, 111));
 
     CDrawCutPiece cut(*piece, 0);
     CPlotBuffer buffer;
     const float rect[4] = {0, 0, 400, 400};
-    EXPECT_GT(cut.PlotCutPiece(&buffer, nullptr, 1.0f, rect, nullptr, 27, true, static_cast<COLORREF>(-1), "", ""),
-              0.0f);
+    EXPECT_GT(cut.PlotCutPiece(&buffer, nullptr, 1.0f, rect, nullptr, 27, true, none, "", ""), 0.0f);
 }
