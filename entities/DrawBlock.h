@@ -47,6 +47,8 @@ public:
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
     // Unchecked: callers keep 0 <= i < GetChildCount().
     CDrawObj* GetChild(int i) const { return m_children[static_cast<size_t>(i)]; }
+    // The same under the name the piece operations use. Unchecked.
+    CDrawObj* GetChildEntity(int i) const { return GetChild(i); }
     // Replaces the pointer in slot i without deleting the old child. Unchecked.
     void SetChild(int i, CDrawObj* p) { m_children[static_cast<size_t>(i)] = p; }
 

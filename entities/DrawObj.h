@@ -157,6 +157,15 @@ public:
 
     // ---- Other members ----
 
+    // Sets or clears the hidden state bit (an entity so marked is not drawn).
+    void SetHidden(bool hidden)
+    {
+        if (hidden)
+            m_dwState |= DOS_HIDDEN;
+        else
+            m_dwState &= ~static_cast<uint32_t>(DOS_HIDDEN);
+    }
+
     // "PU;PA" + "80,80;": a command word and one plotter point.
     static std::string PlotCommand(const char* command, int x, int y);
 

@@ -368,6 +368,14 @@ private:
     float OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc,
                       unsigned flags, bool fit, const PieceDisplayOptions& options, bool withLabel);
 
+    // Removes every row naming e (and, for a chain, its chain members); a mark that measures e
+    // goes with its row unless e is a mark itself.
+    void DropRelationsOf(const CDrawObj* e, bool isMark);
+    // A chain member that leaves the piece with its chain: its rows and feature entries go.
+    void DropChainMember(const CDrawObj* e);
+    // The chain-member moves: e's rows and entries to nw, or, without nw, e dropped.
+    void MoveChainMember(CDrawObj* e, CDrawObj* nw);
+
     // Whether e is an outline element or a member of an outline chain.
     bool OutlineHolds(const CDrawObj* e) const;
     // Empties the feature block's slots of members that belong to the outline, then deletes it.
@@ -384,4 +392,8 @@ private:
     void EncodeReference(const CDrawObj* e, int32_t* first, int32_t* second) const;
     // The member a reference names; false when it names none (null only for (-1, -2)).
     bool ResolveReference(int32_t first, int32_t second, CDrawObj** out) const;
+    // Whether a row of the code may relate a and b (in either order): the kinds of member its
+    // code names where they are fixed (a dart record, a pleat record, an outline element, a
+    // seam line, a line and the mark laid on it, a null end).
+    bool RowEndsFit(int code, const CDrawObj* a, const CDrawObj* b) const;
 };

@@ -180,7 +180,10 @@ bool CDrawPiece::BuildFromEntities(const CDrawBlock* picked)
     m_pOutline = fill.release();
     m_dwState |= DOS_VALID;
 
-    // 7a. Point marks of notch positions and of the dart tools, wherever they lie.
+    // 7a. The point marks tools leave, wherever they lie: dot shape 3, the tick mark standing for
+    // a notch position (left when a dart is dissolved, read by the notch tool), and dot shape 4,
+    // the points of the automatic edge-dart and dart tools that must not show. The hollow and
+    // filled circles (7 and 8) that a user sets are ordinary points, taken in by 7c when inside.
     for (CDrawObj* e : others.m_children) {
         auto* point = dynamic_cast<CDrawPoint*>(e);
         if (point && (point->m_dwType & DOT_POINT) && (point->m_nDotShape == 3 || point->m_nDotShape == 4)) {

@@ -1,7 +1,8 @@
 // The record of a pattern piece: writing it, and reading it from untrusted bytes. Every count is
 // bounded by the bytes left; a part whose type word does not name its class refuses the record;
 // a feature entry or relation row whose reference names no member (or a member of the wrong
-// kind) is left out while the rest of the piece loads.
+// kind), and a row whose ends are not what its code relates, is left out while the rest of the
+// piece loads.
 #include "DrawPiece.h"
 
 #include "DrawComposite.h"
@@ -24,6 +25,11 @@ constexpr uint64_t kMinRelationRow = 4 * 4 + 4 + 4;
 // The fewest bytes a feature entry takes: the kind and a chain reference.
 constexpr uint64_t kMinFeatureEntry = 4 + 4 + 4;
 constexpr int32_t kNullSecond = -2;
+
+bool Has(const CDrawObj* e, uint32_t bit)
+{
+    return e && (e->m_dwType & bit) != 0;
+}
 
 [[noreturn]] void Refuse(const char* what)
 {
@@ -94,6 +100,62 @@ bool CDrawPiece::ResolveReference(int32_t first, int32_t second, CDrawObj** out)
         }
     }
     return false;
+}
+
+bool CDrawPiece::RowEndsFit(int code, const CDrawObj* a, const CDrawObj* b) const
+{
+    // The ends carry no order: the row fits when one of the two ways round does.
+    auto fits = [&](const CDrawObj* x, const CDrawObj* y) {
+        switch (code) {
+        case PRT_DART_EDGE: // the dart record and the outline element holding its opening
+            return Has(x, DOT_DART) && IsOutlineElement(y);
+        case PRT_DART_CAP: // a dart record and its cap, legs, seam cap or punch hole
+        case PRT_DART_SIDE:
+        case PRT_SEAM_DART_CAP:
+        case PRT_DART_PUNCH_HOLE:
+            return Has(x, DOT_DART) && y != nullptr;
+        case PRT_SEAM_LINE: // an outline element and its line of the seam outline
+            return IsOutlineElement(x) && y && m_pSeamOutline && m_pSeamOutline->FindChild(y) >= 0;
+        case PRT_SEAM_CORNER: // an outline element and no entity
+            return x == nullptr && IsOutlineElement(y);
+        case PRT_PLEAT_SIDE1: // a pleat record and an outline chain
+        case PRT_PLEAT_SIDE2:
+        case PRT_PLEAT_ONE_EDGE:
+            return Has(x, DOT_PLEAT) && IsOutlineElement(y);
+        case PRT_PLEAT_FOLD: // a pleat record and its fold line or mark line
+        case PRT_PLEAT_MARK:
+            return Has(x, DOT_PLEAT) && y != nullptr;
+        case PRT_PLEAT_LINES: // a pleat record and the composite of its lines
+            return Has(x, DOT_PLEAT) && Has(y, DOT_COMPOSITE);
+        case PRT_NOTCH: // a line and the mark laid on it
+            return Has(x, DOT_LINEBASE) && Has(y, DOT_NOTCHES);
+        case PRT_BUTTONS:
+            return Has(x, DOT_LINEBASE) && Has(y, DOT_BUTTONS);
+        case PRT_WAVE_PLEAT:
+            return Has(x, DOT_LINEBASE) && Has(y, DOT_WAVEPLEAT);
+        case PRT_ANGLE_PAIR: // the two lines of one angle dimension
+            return Has(x, DOT_LINEBASE) && Has(y, DOT_LINEBASE);
+        case PRT_ANGLE_DIMENSION:
+            return Has(x, DOT_LINEBASE) && Has(y, DOT_ANGLEDIMENSION);
+        case PRT_TOPSTITCH:
+            return Has(x, DOT_LINEBASE) && Has(y, DOT_TOPSTITCH);
+        case PRT_DIMENSION:
+        case PRT_DIMENSION + 1:
+        case PRT_DIMENSION + 2:
+        case PRT_DIMENSION + 3:
+            return Has(x, DOT_LINEBASE) && Has(y, DOT_DIMENSION);
+        case PRT_MIRROR_TWIN: // two members
+            return x && y;
+        case PRT_BEVEL_CORNER: // an outline element and its corner mark
+        case PRT_ROUND_CORNER:
+            return IsOutlineElement(x) && y != nullptr;
+        default:
+            // The spread openings (either end may be null) and codes no operation reads: nothing
+            // to hold them to.
+            return true;
+        }
+    };
+    return fits(a, b) || fits(b, a);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,7 +326,9 @@ void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
                 if (file->ReadU32() != 0)
                     extra = std::make_unique<CRelationInfo>(file);
                 CDrawObj *a = nullptr, *b = nullptr;
-                if (!resolve(r[0], r[1], &a) || !resolve(r[2], r[3], &b) || a == b) {
+                // A row naming no member, one entity twice, or ends that are not what its code
+                // relates would mislead every operation that follows it.
+                if (!resolve(r[0], r[1], &a) || !resolve(r[2], r[3], &b) || a == b || !RowEndsFit(type, a, b)) {
                     ++m_nDroppedOnLoad;
                     continue;
                 }

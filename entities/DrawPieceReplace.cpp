@@ -96,31 +96,8 @@ bool CDrawPiece::RemoveEntity(CDrawObj* e, bool deleteIt)
     const bool inMarks = m_pMarks && TakeOut(m_pMarks->m_children, e);
     found |= inMarks;
 
-    if (found && m_pRelations) {
-        const bool chain = (e->m_dwType & DOT_POLY) != 0;
-        for (int i = m_pRelations->GetCount() - 1; i >= 0; --i) {
-            // Removing a mark below may have taken rows away.
-            i = std::min(i, m_pRelations->GetCount() - 1);
-            if (i < 0)
-                break;
-            CDrawObj *a = nullptr, *b = nullptr;
-            int code = 0;
-            m_pRelations->GetAt(i, &a, &b, &code, nullptr);
-            if (a == e || b == e) {
-                m_pRelations->RemoveAt(i);
-                CDrawObj* p = a == e ? b : a;
-                // A mark that measures the line goes with it; notch groups and button rows stay.
-                if (!inMarks && p && IsMeasuringMark(code))
-                    RemoveEntity(p, true);
-                continue;
-            }
-            auto heldChainMember = [&](const CDrawObj* end) {
-                return end && (end->m_dwType & DOT_CHAINMEMBER) && ChildIndex(e, end) >= 0;
-            };
-            if (chain && (heldChainMember(a) || heldChainMember(b)))
-                m_pRelations->RemoveAt(i);
-        }
-    }
+    if (found)
+        DropRelationsOf(e, inMarks);
 
     if (found) {
         if (!OutlineHolds(e)) {
@@ -140,6 +117,42 @@ bool CDrawPiece::RemoveEntity(CDrawObj* e, bool deleteIt)
         return true;
     }
     return false;
+}
+
+void CDrawPiece::DropRelationsOf(const CDrawObj* e, bool isMark)
+{
+    if (!e || !m_pRelations)
+        return;
+    const bool chain = (e->m_dwType & DOT_POLY) != 0;
+    for (int i = m_pRelations->GetCount() - 1; i >= 0; --i) {
+        // Removing a mark below may have taken rows away.
+        i = std::min(i, m_pRelations ? m_pRelations->GetCount() - 1 : -1);
+        if (i < 0)
+            break;
+        CDrawObj *a = nullptr, *b = nullptr;
+        int code = 0;
+        m_pRelations->GetAt(i, &a, &b, &code, nullptr);
+        if (a == e || b == e) {
+            m_pRelations->RemoveAt(i);
+            CDrawObj* p = a == e ? b : a;
+            // A mark that measures the line goes with it; notch groups and button rows stay.
+            if (!isMark && p && IsMeasuringMark(code))
+                RemoveEntity(p, true);
+            continue;
+        }
+        auto heldChainMember = [&](const CDrawObj* end) {
+            return end && (end->m_dwType & DOT_CHAINMEMBER) && ChildIndex(e, end) >= 0;
+        };
+        if (chain && (heldChainMember(a) || heldChainMember(b)))
+            m_pRelations->RemoveAt(i);
+    }
+}
+
+void CDrawPiece::DropChainMember(const CDrawObj* e)
+{
+    DropRelationsOf(e, false);
+    if (m_pFeatures)
+        std::erase_if(m_pFeatures->m_children, [e](const CDrawObj* f) { return f == e || Descends(f, e); });
 }
 
 void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
@@ -278,13 +291,20 @@ template <typename Move> void ForEachChainMemberEnd(CEntityRelationTable* table,
 
 } // namespace
 
+void CDrawPiece::MoveChainMember(CDrawObj* e, CDrawObj* nw)
+{
+    if (nw)
+        ReplaceEntity(e, nw, true);
+    else
+        DropChainMember(e); // no member at that place: e leaves with its chain
+}
+
 void CDrawPiece::ReplaceChainMembers(const CDrawPoly* oldChain, const CDrawPoly* newChain)
 {
     if (!newChain)
         return;
     ForEachChainMemberEnd(m_pRelations, oldChain, [&](CDrawObj* e, int j) {
-        if (CDrawObj* nw = ChildAt(newChain, j))
-            ReplaceEntity(e, nw, true);
+        MoveChainMember(e, ChildAt(newChain, j));
     });
 }
 
@@ -306,8 +326,7 @@ void CDrawPiece::ReplaceSplitChainMembers(const CDrawPoly* oldChain, const CDraw
             if (t != std::floor(t))
                 ++to; // the point cut an element in two
         }
-        if (CDrawObj* nw = ChildAt(newChain, to))
-            ReplaceEntity(e, nw, true);
+        MoveChainMember(e, ChildAt(newChain, to));
     });
 }
 
@@ -321,7 +340,6 @@ void CDrawPiece::ReplaceShrunkChainMembers(const CDrawPoly* oldChain, const CDra
         for (int k = 0; removed && k < count; ++k)
             if (removed[k] < j)
                 --to;
-        if (CDrawObj* nw = ChildAt(newChain, to))
-            ReplaceEntity(e, nw, true);
+        MoveChainMember(e, ChildAt(newChain, to));
     });
 }

@@ -191,3 +191,42 @@ TEST(DrawPieceBuildTest, ABuiltPieceRoundTripsAndCopies)
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->IsSameAs(&piece));
 }
+
+TEST(DrawPieceBuildTest, PointMarksOfTheToolsAreTakenInWhereverTheyLie)
+{
+    // Dot shapes 3 (notch position ticks) and 4 (the dart tools' points) come in wherever they
+    // lie, and once more when inside; any other point only when inside.
+    struct Case {
+        const char* what;
+        int shape;
+        float x;
+        int copies;
+    };
+    const Case cases[] = {
+        {"a notch tick outside", 3, 150, 1},   {"a dart tool point outside", 4, 150, 1},
+        {"a dart tool point inside", 4, 50, 2}, {"a hollow circle outside", 7, 150, 0},
+        {"a filled circle inside", 8, 50, 1},   {"a cross inside", 0, 50, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picked picked;
+        picked.Rectangle();
+        auto* point = static_cast<CDrawPoint*>(picked.Add(new CDrawPoint(c.x, 40)));
+        point->m_nDotShape = c.shape;
+        point->Select(true);
+        CDrawPiece piece;
+        ASSERT_TRUE(piece.BuildFromEntities(&picked.block));
+        EXPECT_EQ(piece.GetEntityCount(CDrawPiece::PART_INNER), c.copies);
+        for (int i = 0; i < c.copies; ++i) {
+            const auto* copy = dynamic_cast<const CDrawPoint*>(piece.GetInnerEntity(i));
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->m_nDotShape, c.shape);
+            EXPECT_EQ(copy->m_nRole, PER_INNER);
+        }
+        if (c.shape == 3 || c.shape == 4) {
+            EXPECT_FALSE(piece.GetInnerEntity(0)->m_dwState & DOS_SELECTED) << "deselected";
+        }
+        EXPECT_TRUE(point->m_dwState & DOS_SELECTED) << "the picked point is not changed";
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+    }
+}

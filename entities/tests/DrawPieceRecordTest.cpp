@@ -1,6 +1,8 @@
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
 
+#include "DrawPleat.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,6 +230,70 @@ TEST(DrawPieceRecordTest, BadReferencesAreDroppedAndThePieceStillLoads)
     EXPECT_EQ(back->m_nDroppedOnLoad, 1);
     EXPECT_EQ(back->GetEntityCount(CDrawPiece::PART_FEATURES), 1);
     EXPECT_EQ(CheckPieceInvariants(*back), "");
+}
+
+TEST(DrawPieceRecordTest, RowsWhoseEndsAreNotWhatTheirCodeRelatesAreDropped)
+{
+    // One row added to the piece in memory (where nothing checks it), then written and read.
+    // The piece also holds a wave pleat laid on the left side and a pleat record with its lines.
+    enum End { NONE, EDGE, RIGHT, LEFT, LEGS, DART, SEAM0, INNER_LINE, INNER_POINT, WAVE, PLEAT, PLEAT_LINES };
+    struct Case {
+        const char* what;
+        int code;
+        End a, b;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a wave pleat row on a line that is no wave pleat", PRT_WAVE_PLEAT, LEFT, INNER_LINE, false},
+        {"a seam line row between two outline elements", PRT_SEAM_LINE, RIGHT, LEFT, false},
+        {"a seam line row from an inner line", PRT_SEAM_LINE, INNER_LINE, SEAM0, false},
+        {"a dart edge row to a seam line", PRT_DART_EDGE, DART, SEAM0, false},
+        {"a dart side row without a dart record", PRT_DART_SIDE, INNER_LINE, LEGS, false},
+        {"a seam corner on an inner point", PRT_SEAM_CORNER, NONE, INNER_POINT, false},
+        {"a seam corner with two ends", PRT_SEAM_CORNER, INNER_LINE, LEFT, false},
+        {"pleat lines of a dart record", PRT_PLEAT_LINES, DART, PLEAT_LINES, false},
+        {"pleat lines that are no composite", PRT_PLEAT_LINES, PLEAT, INNER_LINE, false},
+        {"a pleat side that is no outline element", PRT_PLEAT_SIDE1, PLEAT, INNER_LINE, false},
+        {"a dimension row on a line that is no dimension", PRT_DIMENSION + 2, LEFT, INNER_POINT, false},
+        {"a mirror twin of nothing", PRT_MIRROR_TWIN, NONE, LEFT, false},
+        {"a bevel corner on an inner line", PRT_BEVEL_CORNER, INNER_LINE, INNER_POINT, false},
+        // What the codes do relate is kept, whichever end comes first.
+        {"a wave pleat on the left side", PRT_WAVE_PLEAT, WAVE, LEFT, true},
+        {"a pleat side", PRT_PLEAT_SIDE2, RIGHT, PLEAT, true},
+        {"pleat lines", PRT_PLEAT_LINES, PLEAT_LINES, PLEAT, true},
+        {"a pleat fold", PRT_PLEAT_FOLD, PLEAT, INNER_LINE, true},
+        {"a second seam corner", PRT_SEAM_CORNER, NONE, LEFT, true},
+        {"a spread opening without a pleat", PRT_PLEAT_SEGMENT1, NONE, LEGS, true},
+        {"mirror twins", PRT_MIRROR_TWIN, INNER_LINE, LEFT, true},
+        {"a round corner", PRT_ROUND_CORNER, RIGHT, INNER_POINT, true},
+        {"a dart punch hole", PRT_DART_PUNCH_HOLE, INNER_POINT, DART, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        auto* wave = new CDrawWavePleat(p.sides[2], 20.0f, 60.0f);
+        piece->m_pMarks->AddChild(wave);
+        auto* pleat = new CDrawPleat;
+        piece->AddFeatureRecord(pleat, 0);
+        auto* lines = new CDrawComposite;
+        lines->CDrawComposite::AddChild(new CDrawLine(30, 0, 30, 80));
+        lines->CDrawComposite::AddChild(new CDrawLine(35, 0, 35, 80));
+        piece->AddInnerEntity(lines, PER_PLAIN);
+        piece->MarkMembers();
+        CDrawObj* ends[] = {nullptr, p.edge, p.sides[0], p.sides[2], p.legs, p.dart, p.seams[0],
+                            p.innerLine, p.innerPoint, wave, pleat, lines};
+        const int rows = piece->GetEntityCount(CDrawPiece::PART_RELATIONS);
+        // The pair must be new for the row to be added at all.
+        ASSERT_EQ(piece->AddEntityRelation(ends[c.a], ends[c.b], c.code), rows);
+
+        std::unique_ptr<CDrawPiece> back = ReadPiece(Record(*piece));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->m_nDroppedOnLoad, c.kept ? 0 : 1);
+        EXPECT_EQ(back->GetEntityCount(CDrawPiece::PART_RELATIONS), c.kept ? rows + 1 : rows);
+        EXPECT_EQ(CheckPieceInvariants(*back), "");
+        EXPECT_EQ(back->GetEntityCount(CDrawPiece::PART_INNER), 3) << "the rest is read";
+    }
 }
 
 TEST(DrawPieceRecordTest, DamagedRecordsFailCleanly)

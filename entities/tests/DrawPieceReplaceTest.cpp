@@ -1,6 +1,7 @@
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
 
+#include "DrawPleat.h"
 #include "DrawWavePleat.h"
 #include "PointList.h"
 
@@ -53,8 +54,9 @@ TEST(DrawPieceReplaceTest, RemovingALineTakesTheMarksThatMeasureIt)
     EXPECT_EQ(piece->GetSeamLine(p.seams[1]), nullptr);
 
     // Removing a mark takes only its rows.
+    ASSERT_GE(piece->FindRelation(p.sides[1], PRT_DIMENSION + int{DIM_WIDTH}), 0);
     EXPECT_TRUE(piece->RemoveEntity(p.mark, true));
-    EXPECT_EQ(piece->FindRelation(p.sides[1], PRT_DIMENSION), -1);
+    EXPECT_EQ(piece->FindRelation(p.sides[1], PRT_DIMENSION + int{DIM_WIDTH}), -1);
     EXPECT_TRUE(piece->IsOutlineElement(p.sides[1]));
 
     // Not a member: false, nothing deleted.
@@ -256,4 +258,74 @@ TEST(DrawPieceReplaceTest, AWavePleatIsLaidAgainOnTheLineThatReplacesItsLine)
     EXPECT_NEAR(wave->GetPointY(0), 40.0f, 1.0f);
     EXPECT_NEAR(wave->GetPointY(wave->GetPointCount() - 1), 120.0f, 1.0f);
     // (The longer line leaves the outline open at its far end, so the invariant check is not asked.)
+}
+
+TEST(DrawPieceReplaceTest, AChainMemberWithNoPlaceInTheNewChainLeavesThePiece)
+{
+    // Outline: a chain of six members along y = 0 closed by two lines; member 5 is a pleat's top
+    // segment, named by a row and held by the feature block by reference. The new chain has four
+    // members, so member 5 has no place in it under any of the three moves.
+    struct Case {
+        const char* what;
+        int move; // 0 same places, 1 split, 2 shrunk
+    };
+    const Case cases[] = {{"same places", 0}, {"split", 1}, {"shrunk", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawPiece piece;
+        piece.m_pOutline = new CDrawFill;
+        auto* chain = new CDrawPoly;
+        for (int i = 0; i < 6; ++i) {
+            auto* member = new CDrawLine(10.0f * i, 0, 10.0f * (i + 1), 0);
+            member->m_dwType |= DOT_CHAINMEMBER;
+            chain->CDrawComposite::AddChild(member);
+        }
+        piece.m_pOutline->CDrawComposite::AddChild(chain);
+        piece.m_pOutline->CDrawComposite::AddChild(new CDrawLine(60, 0, 30, 40));
+        piece.m_pOutline->CDrawComposite::AddChild(new CDrawLine(30, 40, 0, 0));
+        auto* pleat = new CDrawPleat;
+        piece.AddFeatureRecord(pleat, 0);
+        CDrawObj* segment = chain->GetChild(5);
+        piece.m_pFeatures->AddChild(segment);
+        piece.AddEntityRelation(pleat, segment, PRT_PLEAT_SEGMENT1);
+        piece.AddEntityRelation(pleat, chain->GetChild(1), PRT_PLEAT_SEGMENT2);
+        auto* wave = new CDrawWavePleat(segment, 2.0f, 8.0f);
+        piece.m_pMarks = new CDrawBlock;
+        piece.m_pMarks->AddChild(wave);
+        piece.AddEntityRelation(segment, wave, PRT_WAVE_PLEAT);
+        piece.MarkMembers();
+
+        auto* shorter = new CDrawPoly;
+        for (int i = 0; i < 4; ++i) {
+            auto* member = new CDrawLine(15.0f * i, 0, 15.0f * (i + 1), 0);
+            member->m_dwType |= DOT_CHAINMEMBER;
+            shorter->CDrawComposite::AddChild(member);
+        }
+        if (c.move == 0) {
+            // member 5 would stay 5
+            piece.ReplaceChainMembers(chain, shorter);
+        } else if (c.move == 1) {
+            CPointList at;
+            at.AddPointIfApart(15.0f, 0, 0.0f); // inside member 1: member 5 would go to 6, member 1 stays
+            const int added[] = {0};
+            piece.ReplaceSplitChainMembers(chain, shorter, at, added);
+        } else {
+            const int removed[] = {0}; // member 5 would go to 4
+            piece.ReplaceShrunkChainMembers(chain, shorter, removed, 1);
+        }
+        piece.ReplaceEntity(chain, shorter, true);
+        delete chain;
+        shorter->m_dwType |= DOT_PIECE;
+
+        EXPECT_EQ(CheckPieceInvariants(piece, 1.0f, false).find("no member"), std::string::npos)
+            << CheckPieceInvariants(piece, 1.0f, false);
+        EXPECT_EQ(piece.GetRelationPartner(pleat, PRT_PLEAT_SEGMENT1), nullptr) << "the row went";
+        EXPECT_EQ(piece.GetEntityCount(CDrawPiece::PART_MARKS), 0) << "the wave on it went too";
+        EXPECT_EQ(piece.GetEntityCount(CDrawPiece::PART_FEATURES), 1) << "so did the entry by reference";
+        // Member 1 had a place in every move.
+        CDrawObj* second = piece.GetRelationPartner(pleat, PRT_PLEAT_SEGMENT2);
+        EXPECT_NE(second, nullptr);
+        EXPECT_GE(shorter->FindChild(second), 0);
+        piece.Offset(1.0f, 1.0f); // touches every part: would read the deleted segment
+    }
 }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace piece_test;
 
@@ -201,13 +203,15 @@ TEST(DrawPieceTest, TransformsMoveEveryPart)
 {
     PieceParts p;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    const float markX = p.mark->GetPointX(0), labelX = p.mark->m_label.GetPointX(0);
     piece->Offset(10, 0);
     EXPECT_EQ(p.sides[0]->GetPointX(0), 110.0f);
     EXPECT_EQ(p.legs->GetChild(0)->GetPointX(1), 60.0f) << "members of outline chains";
     EXPECT_EQ(p.seams[1]->GetPointX(0), 120.0f);
     EXPECT_EQ(p.innerLine->GetPointX(0), 30.0f);
     EXPECT_EQ(p.innerPoint->GetPointX(0), 60.0f);
-    EXPECT_EQ(p.mark->GetPointX(0), 10.0f);
+    EXPECT_EQ(p.mark->GetPointX(0), markX + 10.0f);
+    EXPECT_EQ(p.mark->m_label.GetPointX(0), labelX + 10.0f) << "the dimension's label";
     EXPECT_EQ(piece->m_pGrainLine->GetPointX(0), 60.0f);
     EXPECT_EQ(piece->GetReferencePoint().GetPointX(0), 60.0f);
     EXPECT_EQ(piece->GetPointX(0), 0.0f) << "the own point stays";
@@ -348,4 +352,189 @@ TEST(DrawPieceTest, WindowSelectionPlacesAPieceByItsReferencePoint)
     EXPECT_EQ(CDrawRect(0, 0, 60, 60).ClassifyEntity(piece.get()), 1);
     EXPECT_EQ(CDrawRect(60, 0, 120, 60).ClassifyEntity(piece.get()), -1)
         << "the outline's corner inside counts nothing";
+}
+
+TEST(DrawPieceTest, PleatLinesAreKnownHitAndMirroredWithTheirPleat)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    // An open pleat: its lines composite (two lines) and its mark line; a closed pleat: its fold
+    // line and mark line.
+    auto* open = new CDrawPleat;
+    auto* closed = new CDrawPleat;
+    closed->m_bClosed = 1;
+    piece->AddFeatureRecord(open, 0);
+    piece->AddFeatureRecord(closed, 0);
+    auto* lines = new CDrawComposite;
+    auto* first = new CDrawLine(30, 0, 30, 80);
+    auto* last = new CDrawLine(35, 0, 35, 80);
+    lines->CDrawComposite::AddChild(first);
+    lines->CDrawComposite::AddChild(last);
+    auto* openMark = new CDrawLine(30, 50, 35, 60);
+    auto* fold = new CDrawLine(70, 0, 70, 80);
+    auto* closedMark = new CDrawLine(70, 50, 75, 60);
+    piece->AddInnerEntity(lines, PER_PLAIN);
+    piece->AddInnerEntity(openMark, PER_PLEAT_MARK);
+    piece->AddInnerEntity(fold, PER_PLAIN);
+    piece->AddInnerEntity(closedMark, PER_PLEAT_MARK);
+    piece->AddEntityRelation(open, lines, PRT_PLEAT_LINES);
+    piece->AddEntityRelation(open, openMark, PRT_PLEAT_MARK);
+    piece->AddEntityRelation(closed, fold, PRT_PLEAT_FOLD);
+    piece->AddEntityRelation(closed, closedMark, PRT_PLEAT_MARK);
+    piece->MarkMembers();
+
+    struct Line {
+        const char* what;
+        const CDrawObj* e;
+        bool pleatLine;
+    };
+    const Line cases[] = {
+        {"the open pleat's lines", lines, true},
+        {"a line inside them (no inner member itself)", last, false},
+        {"the closed pleat's fold", fold, true},
+        {"a mark line", openMark, false},
+        {"another inner line", p.innerLine, false},
+        {"an outline element", p.sides[0], false},
+        {"nothing", nullptr, false},
+    };
+    for (const Line& c : cases)
+        EXPECT_EQ(piece->IsPleatLine(c.e), c.pleatLine) << c.what;
+    CDrawPiece bare;
+    bare.AddInnerEntity(new CDrawLine(0, 0, 1, 1), PER_PLAIN);
+    EXPECT_FALSE(bare.IsPleatLine(bare.GetInnerEntity(0))) << "no relation table";
+
+    // A pleat record is hit through its mark line when the mask asks for pleats.
+    auto hit = [&](float x, float y, uint32_t mask) {
+        float hx = x, hy = y;
+        return piece->HitTest(&hx, &hy, 1.0f, mask);
+    };
+    EXPECT_EQ(hit(32.5f, 55, DOT_PLEAT), open);
+    EXPECT_EQ(hit(72.5f, 55, DOT_PLEAT), closed);
+    EXPECT_EQ(hit(32.5f, 55, DOT_LINE), openMark) << "the line itself for a line mask";
+    EXPECT_EQ(hit(30, 20, DOT_PLEAT), nullptr) << "the pleat lines are not the record";
+
+    // Mirroring turns the open pleat's lines round (the last first); the closed one has none.
+    ASSERT_TRUE(piece->MirrorAboutLine(50, -100, 50, 100));
+    EXPECT_EQ(lines->GetChild(0), last);
+    EXPECT_EQ(lines->GetChild(0)->GetPointX(0), 65.0f);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    ASSERT_TRUE(piece->MirrorAboutLine(50, -100, 50, 100));
+    EXPECT_EQ(lines->GetChild(0), first);
+}
+
+TEST(DrawPieceTest, MirroringMovesCornerMarksAndMeasuredSeamWidths)
+{
+    // The seam line of the right side carries a width measured from its start (kind bit 0x2).
+    // A round-corner mark sits at the corner after the right side, a bevel-corner mark at the
+    // corner after the top; the seam corner of the top has kind 0 here.
+    struct Case {
+        const char* what;
+        bool lineObj;   // mirror about a line entity, else about two points
+        bool sideFlips; // of the kind-0 seam corner
+    };
+    const Case cases[] = {{"about two points", false, true}, {"about a line entity", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        auto* round = new CDrawLine(100, 75, 95, 80);
+        round->m_nRole = PER_ROUND_CORNER;
+        auto* bevel = new CDrawLine(5, 80, 0, 75);
+        bevel->m_nRole = PER_BEVEL_CORNER;
+        piece->m_pMarks->AddChild(round);
+        piece->m_pMarks->AddChild(bevel);
+        piece->AddEntityRelation(p.sides[0], round, PRT_ROUND_CORNER);
+        piece->AddEntityRelation(bevel, p.sides[1], PRT_BEVEL_CORNER);
+        CRelationInfo* seam = nullptr;
+        piece->m_pRelations->GetAt(piece->FindRelation(p.sides[0], PRT_SEAM_LINE), nullptr, nullptr, nullptr, &seam);
+        seam->m_values[0] |= 0x2;
+        seam->SetFloat(3, 30.0f);
+        CRelationInfo* corner = nullptr;
+        piece->m_pRelations->GetAt(piece->FindRelation(p.sides[1], PRT_SEAM_CORNER), nullptr, nullptr, nullptr,
+                                   &corner);
+        corner->m_values[0] = 0;
+        std::unique_ptr<CDrawPiece> before(dynamic_cast<CDrawPiece*>(CloneObject(piece.get())));
+
+        CDrawLine axis(50, -100, 50, 100);
+        auto mirror = [&] {
+            return c.lineObj ? piece->MirrorAboutLineObj(&axis) : piece->MirrorAboutLine(50, -100, 50, 100);
+        };
+        ASSERT_TRUE(mirror());
+        // New outline: left, top, right, bottom, each reversed; a corner after the right side now
+        // comes after the top, one after the top after the left side.
+        EXPECT_EQ(piece->GetRelationPartner(round, PRT_ROUND_CORNER), p.sides[1]);
+        EXPECT_EQ(piece->GetRelationPartner(bevel, PRT_BEVEL_CORNER), p.sides[2]);
+        EXPECT_EQ(round->GetPointX(0), 5.0f) << "the mark is mirrored and reversed";
+        EXPECT_EQ(round->GetPointY(0), 80.0f);
+        EXPECT_FLOAT_EQ(seam->GetFloat(3), 50.0f) << "measured from the other end of the 80 long side";
+        EXPECT_EQ(corner->m_values[1], c.sideFlips ? 1 : 0);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+
+        ASSERT_TRUE(mirror());
+        EXPECT_EQ(CompareShapes(*piece, *before), "") << "twice restores points, rows and records";
+        EXPECT_EQ(piece->GetRelationPartner(round, PRT_ROUND_CORNER), p.sides[0]);
+    }
+}
+
+TEST(DrawPieceTest, EveryTransformReachesEveryPart)
+{
+    const float half = 1.5707964f;
+    const CDrawPoint origin(0, 0), centre(50, 40), by(3, 4);
+    struct Case {
+        const char* what;
+        std::function<void(CDrawPiece&)> apply;
+        std::function<std::pair<float, float>(float, float)> map;
+    };
+    const Case cases[] = {
+        {"Rotate", [&](CDrawPiece& q) { q.Rotate(0, 0, half); }, [](float x, float y) { return std::pair{-y, x}; }},
+        {"RotateAboutPointObj", [&](CDrawPiece& q) { q.RotateAboutPointObj(&origin, half); },
+         [](float x, float y) { return std::pair{-y, x}; }},
+        {"MirrorAboutPoint", [&](CDrawPiece& q) { q.MirrorAboutPoint(50, 40); },
+         [](float x, float y) { return std::pair{100 - x, 80 - y}; }},
+        {"MirrorAboutPointObj", [&](CDrawPiece& q) { q.MirrorAboutPointObj(&centre); },
+         [](float x, float y) { return std::pair{100 - x, 80 - y}; }},
+        {"OffsetByPointObj", [&](CDrawPiece& q) { q.OffsetByPointObj(&by); },
+         [](float x, float y) { return std::pair{x + 3, y + 4}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        piece->m_pFeatures->AddChild(p.legs); // held twice, moved once
+        struct At {
+            const char* what;
+            const CDrawObj* e;
+            int k;
+        };
+        const At points[] = {{"outline", p.sides[0], 0},      {"chain member", p.legs->GetChild(0), 1},
+                             {"seam", p.seams[1], 0},         {"inner", p.innerPoint, 0},
+                             {"grain line", piece->m_pGrainLine, 1}, {"mark", p.mark, 1},
+                             {"reference point", piece->GetReferencePointEntity(), 0}};
+        std::vector<std::pair<float, float>> expected;
+        for (const At& a : points)
+            expected.push_back(c.map(a.e->GetPointX(a.k), a.e->GetPointY(a.k)));
+        c.apply(*piece);
+        for (size_t i = 0; i < std::size(points); ++i) {
+            EXPECT_NEAR(points[i].e->GetPointX(points[i].k), expected[i].first, 0.001f) << points[i].what;
+            EXPECT_NEAR(points[i].e->GetPointY(points[i].k), expected[i].second, 0.001f) << points[i].what;
+        }
+        EXPECT_EQ(piece->GetPointX(0), 0.0f) << "the own point stays";
+        EXPECT_EQ(piece->GetPointY(0), 0.0f);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    }
+}
+
+TEST(DrawPieceTest, HiddenStateAndBlockChildren)
+{
+    CDrawLine line(0, 0, 1, 1);
+    line.m_dwState = DOS_SELECTED | DOS_NODRAW;
+    line.SetHidden(true);
+    EXPECT_EQ(line.m_dwState, static_cast<uint32_t>(DOS_SELECTED | DOS_NODRAW | DOS_HIDDEN));
+    line.SetHidden(false);
+    EXPECT_EQ(line.m_dwState, static_cast<uint32_t>(DOS_SELECTED | DOS_NODRAW)) << "only the hidden bit goes";
+
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    EXPECT_EQ(piece->m_pInner->GetChildEntity(1), p.innerPoint);
+    EXPECT_EQ(piece->m_pFeatures->GetChildEntity(0), p.dart);
 }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "DrawDart.h"
+#include "DrawDimension.h"
 #include "DrawFill.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
 #include "DrawPiece.h"
 #include "DrawPoint.h"
 #include "DrawPoly.h"
+#include "DrawWavePleat.h"
 #include "EntityRelationTable.h"
 #include "RelationInfo.h"
 
@@ -39,6 +41,7 @@ inline void CollectDescendants(const CDrawObj* e, std::vector<const CDrawObj*>& 
 //   or an element nested in one of them), never one entity twice, at most one row per pair, and a
 //   row with a null end keeps it as end A;
 // - no entity is held by two parts, except a feature record that is a member of an outline chain;
+// - a mark tied to an element (dimension, wave pleat) points at a live member or at none;
 // - every outline, seam, inner and feature member carries the member bit (when memberBits);
 // - the outline is one continuous closed chain: each element ends within tol of where the next
 //   begins, the last where the first begins.
@@ -87,6 +90,17 @@ inline std::string CheckPieceInvariants(const CDrawPiece& piece, float tol = 1.0
     for (const auto& [e, n] : holders)
         if (n > 1)
             faults << "an entity is held " << n << " times; ";
+
+    if (piece.m_pMarks)
+        for (const CDrawObj* mark : piece.m_pMarks->m_children) {
+            const CDrawObj* element = nullptr;
+            if (const auto* dim = dynamic_cast<const CDrawDimension*>(mark))
+                element = dim->m_pElement;
+            else if (const auto* wave = dynamic_cast<const CDrawWavePleat*>(mark))
+                element = wave->m_pElement;
+            if (element && !live.count(element))
+                faults << "a mark points at an entity that is no member; ";
+        }
 
     if (piece.m_pRelations) {
         std::set<std::pair<const CDrawObj*, const CDrawObj*>> pairs;
@@ -188,7 +202,8 @@ inline std::unique_ptr<CRelationInfo> Widths(float start, float end, int kind = 
 }
 
 // A rectangle piece 100 x 80 with a dart in its bottom edge, two inner entities, a seam line on
-// every edge, a seam corner, a mark measuring the top edge, a grain line and its texts.
+// every edge, a seam corner, a dimension measuring the width of the top edge, a grain line and
+// its texts.
 //   outline 0: chain [ (0,0)-(40,0), legs [ (40,0)-(50,30), (50,30)-(60,0) ], (60,0)-(100,0) ]
 //   outline 1..3: (100,0)-(100,80), (100,80)-(0,80), (0,80)-(0,0)
 struct PieceParts {
@@ -199,7 +214,7 @@ struct PieceParts {
     CDrawLine* innerLine;
     CDrawPoint* innerPoint;
     CDrawLine* seams[4];
-    CDrawLine* mark;
+    CDrawDimension* mark; // a width dimension of the top edge (row code 22 + DIM_WIDTH)
 };
 
 inline CDrawPiece* MakeDartPiece(PieceParts* parts = nullptr)
@@ -251,9 +266,12 @@ inline CDrawPiece* MakeDartPiece(PieceParts* parts = nullptr)
     piece->AddEntityRelation(nullptr, p.sides[1], PRT_SEAM_CORNER, std::move(corner));
 
     piece->m_pMarks = new CDrawBlock;
-    p.mark = new CDrawLine(0, 85, 100, 85);
+    // Made without the type dialog, then given its kind and measured.
+    p.mark = new CDrawDimension(nullptr, 0.0f, 100.0f, 5.0f);
+    p.mark->m_nKind = DIM_WIDTH;
+    p.mark->Update(p.sides[1], -1.0f, -1.0f, 0.0f);
     piece->m_pMarks->AddChild(p.mark);
-    piece->AddEntityRelation(p.sides[1], p.mark, PRT_DIMENSION);
+    piece->AddEntityRelation(p.sides[1], p.mark, PRT_DIMENSION + int{DIM_WIDTH});
 
     auto* grain = new CDrawGrainLine(50, 10, 50, 70);
     grain->m_strText = "\xc7\xb0\xc6\xac\nM";
