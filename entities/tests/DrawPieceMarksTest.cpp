@@ -164,7 +164,8 @@ TEST(DrawPieceMarksTest, CopiedAndLoadedPiecesLinkTheirMarksToTheirOwnMembers)
     PieceParts p;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
     piece->AddMark(new CDrawWavePleat(p.sides[0], 20.0f, 60.0f));
-    piece->AddMark(MakeDimension(p.sides[1], DIM_WIDTH));
+    // Of a kind other than the fixture's own width dimension of the top, so both stay.
+    piece->AddMark(MakeDimension(p.sides[1], DIM_DISTANCE));
 
     CDrawPiece copy(*piece);
     std::unique_ptr<CDrawObj> read = Read(Record(*piece));

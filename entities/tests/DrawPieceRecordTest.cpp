@@ -51,6 +51,9 @@ TEST(DrawPieceRecordTest, RoundTripsByteForByteWithEveryRelation)
     EXPECT_EQ(CheckPieceInvariants(*back), "");
     EXPECT_EQ(back->m_strName, piece->m_strName);
     EXPECT_EQ(back->m_pGrainLine->m_strText, piece->m_pGrainLine->m_strText);
+    const auto* dim = dynamic_cast<const CDrawDimension*>(back->m_pMarks->GetChild(0));
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->m_pElement, back->GetOutlineElement(2)) << "the dimension measures the read top edge";
 
     // Every relation resolves to the member at the same place.
     piece->NumberParts();

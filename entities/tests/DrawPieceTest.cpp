@@ -181,6 +181,10 @@ TEST(DrawPieceTest, CopyIsIndependentAndNamesItsOwnMembers)
     int c = -1, k = -1;
     EXPECT_TRUE(copy->FindInOutline(copiedLegs, &c, &k));
     EXPECT_EQ(copy->GetFeatureRecord(1), copiedLegs);
+    // The copy's dimension measures the copy's top edge, not the source's.
+    const auto* dim = dynamic_cast<const CDrawDimension*>(copy->m_pMarks->GetChild(0));
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->m_pElement, copy->GetOutlineElement(2));
 
     // Change one, the other stays; deleting the source leaves the copy whole.
     const CDrawRect before = src->GetBounds();
