@@ -12,6 +12,7 @@
 #include "DrawDirectionLine.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
+#include "DrawTopstitch.h"
 #include "DrawWavePleat.h"
 #include "EntityFactory.h"
 #include "EntityRelationTable.h"
@@ -109,19 +110,30 @@ void RefitAngleDimension(CDrawPiece& /*piece*/, CDrawObj* /*mark*/, bool /*rebui
 
 // =============================================================================================
 // Topstitches: one edge, relation code 21.
-// Filled in with the topstitch class.
 
-bool TopstitchLines(const CDrawObj* /*mark*/, CDrawObj** /*line1*/, CDrawObj** /*line2*/)
+bool TopstitchLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** /*line2*/)
 {
-    return false;
+    const auto* stitch = dynamic_cast<const CDrawTopstitch*>(mark);
+    if (!stitch)
+        return false;
+    *line1 = stitch->m_pEdge;
+    return true;
 }
 
-void LayTopstitchTwin(CDrawPiece& /*piece*/, CDrawObj* /*clone*/, CDrawObj* /*twin1*/, CDrawObj* /*twin2*/)
+void LayTopstitchTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)
 {
+    if (auto* stitch = dynamic_cast<CDrawTopstitch*>(clone))
+        stitch->Rebuild(twin1, &piece);
 }
 
-void RefitTopstitch(CDrawPiece& /*piece*/, CDrawObj* /*mark*/, bool /*rebuild*/)
+void RefitTopstitch(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
 {
+    auto* stitch = dynamic_cast<CDrawTopstitch*>(mark);
+    if (!stitch)
+        return;
+    stitch->m_pEdge = Partner(piece, stitch, PRT_TOPSTITCH);
+    if (rebuild && stitch->m_pEdge)
+        stitch->Rebuild(nullptr, &piece);
 }
 
 // =============================================================================================

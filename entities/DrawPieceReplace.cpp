@@ -7,6 +7,7 @@
 #include "DrawFill.h"
 #include "DrawGrainLine.h"
 #include "DrawPoly.h"
+#include "DrawTopstitch.h"
 #include "DrawWavePleat.h"
 #include "EntityRelationTable.h"
 #include "PointList.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -195,6 +197,7 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
     if (!m_pRelations)
         return;
 
+    std::vector<CDrawTopstitch*> topstitches;
     for (int i = m_pRelations->GetCount() - 1; i >= 0; --i) {
         i = std::min(i, m_pRelations->GetCount() - 1);
         if (i < 0 || !m_pRelations)
@@ -221,16 +224,24 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
             }
         }
         // Marks that measure old are laid again on nw, keeping their stored stretch and offset.
-        // Angle dimensions and topstitches are not part of the model yet.
+        // Angle dimensions are not part of the model yet.
         if (nw && code == PRT_WAVE_PLEAT) {
             if (auto* wave = dynamic_cast<CDrawWavePleat*>(p))
                 wave->Update(nw, -1.0f, -1.0f);
+        } else if (nw && code == PRT_TOPSTITCH) {
+            if (auto* stitch = dynamic_cast<CDrawTopstitch*>(p))
+                topstitches.push_back(stitch);
         } else if (nw && code >= PRT_DIMENSION && code <= PRT_DIMENSION + 3) {
             if (auto* dim = dynamic_cast<CDrawDimension*>(p))
                 dim->Update(nw, -1.0f, -1.0f, 0.0f);
         }
     }
     m_pRelations->ReplaceEntity(old, nw);
+    // A topstitch finds the dart members of its new edge through the rows nw has now taken over.
+    for (CDrawTopstitch* stitch : topstitches)
+        if (m_pMarks && std::find(m_pMarks->m_children.begin(), m_pMarks->m_children.end(), stitch) !=
+                            m_pMarks->m_children.end())
+            stitch->Rebuild(nw, this);
 }
 
 bool CDrawPiece::ReplaceOutlineElements(const CDrawComposite* olds, CDrawObj* nw, bool deleteOld)

@@ -20,6 +20,7 @@
 #include "DrawPoly.h"
 #include "DrawRect.h"
 #include "DrawText.h"
+#include "DrawTopstitch.h"
 #include "DrawWavePleat.h"
 #include "File.h"
 
@@ -79,7 +80,7 @@ const FactoryRow kFactoryRows[] = {
     {DOT_FILL, &Create<CDrawFill>, DOT_LINEBASE | DOT_COMPOSITE | DOT_POLY | DOT_FILL},
     {DOT_POLY, &Create<CDrawPoly>, DOT_LINEBASE | DOT_COMPOSITE | DOT_POLY},
     {DOT_NOTCHES, &Create<CDrawNotches>, DOT_LINEBASE | DOT_COMPOSITE | DOT_NOTCHES},
-    {DOT_TOPSTITCH, nullptr, 0},
+    {DOT_TOPSTITCH, &Create<CDrawTopstitch>, DOT_LINEBASE | DOT_COMPOSITE | DOT_TOPSTITCH},
     {DOT_BUTTONS, nullptr, 0},
     {DOT_COMPOSITE, &Create<CDrawComposite>, DOT_LINEBASE | DOT_COMPOSITE},
     {DOT_POINT, &Create<CDrawPoint>, DOT_POINT},
@@ -111,7 +112,7 @@ const CloneRow kCloneRows[] = {
     {DOT_FILL, false, &Clone<CDrawFill>},
     {DOT_POLY, false, &Clone<CDrawPoly>},
     {DOT_NOTCHES, false, &Clone<CDrawNotches>},
-    {DOT_TOPSTITCH, false, nullptr},
+    {DOT_TOPSTITCH, false, &Clone<CDrawTopstitch>},
     {DOT_BUTTONS, false, nullptr},
     {DOT_COMPOSITE, false, &Clone<CDrawComposite>},
     {DOT_DART, false, &Clone<CDrawDart>},

@@ -13,6 +13,7 @@
 #include "DrawPiece.h"
 #include "DrawPoint.h"
 #include "DrawRect.h"
+#include "DrawTopstitch.h"
 #include "DrawWavePleat.h"
 #include "EntityFactory.h"
 #include "EntityRelationTable.h"
@@ -245,6 +246,10 @@ void Exercise(CDrawObj& obj)
         notches->MoveNotch(0, 1.0f, 0.5f);
         (void)notches->GetMeasuredLength();
         notches->Draw(rect, &dc, 1.0f, &origin, 0, -1.0f, "", "");
+    }
+    if (auto* stitch = dynamic_cast<CDrawTopstitch*>(&obj)) {
+        (void)stitch->Rebuild(&line, nullptr);
+        (void)stitch->Rebuild(&circle, nullptr);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "DrawPoly.h"
 #include "DrawRect.h"
 #include "DrawText.h"
+#include "DrawTopstitch.h"
 #include "DrawWavePleat.h"
 #include "EntityRelationTable.h"
 #include "File.h"
@@ -324,6 +325,32 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              g->BuildMarks(&element, &cutEdge);
              g->m_pElement = g->m_pCutEdge = nullptr;
              return g;
+         }},
+        {"topstitch",
+         [] {
+             CDrawCurve element;
+             element.AppendNode(0, 0, 1.0f, false);
+             element.AppendNode(60, 30, 1.0f, false);
+             element.AppendNode(120, 0, 1.0f, true);
+             const float distances[2] = {3.0f, 6.0f};
+             auto* t = new CDrawTopstitch(&element, distances, nullptr, 2);
+             t->m_pEdge = nullptr;
+             return t;
+         }},
+        {"piece-marks",
+         [] {
+             // Real marks related to their lines: the mark pass re-links and lays them on reading.
+             auto* piece = static_cast<CDrawPiece*>(MakeSeedPiece(false));
+             CDrawObj* edge = piece->GetOutlineElement(0);
+             CDrawObj* side = piece->GetOutlineElement(1);
+             const float distances[1] = {5.0f};
+             piece->AddMark(new CDrawTopstitch(edge, distances, piece, 1));
+             piece->AddMark(new CDrawWavePleat(side, 20.0f, 60.0f));
+             auto* d = new CDrawDimension(side, 10.0f, 70.0f, 8.0f);
+             d->m_nKind = DIM_WIDTH;
+             d->Update(nullptr, -1.0f, -1.0f, 0.0f);
+             piece->AddMark(d);
+             return static_cast<CDrawObj*>(piece);
          }},
         {"block",
          [] {
