@@ -109,6 +109,28 @@ struct PieceDisplayOptions {
     bool m_bShowSetCount = true;
 };
 
+// The kind word of a seam-line record (relation PRT_SEAM_LINE): a plain seam line or a seam step
+// with its type.
+enum SeamLineKind : uint32_t {
+    SLK_PLAIN = 1,
+    SLK_STEP = 2,
+    SLK_STEP_PERPENDICULAR = 4,
+    SLK_STEP_VERTICAL = 8,
+    SLK_STEP_HORIZONTAL = 0x10,
+    SLK_STEP_ANGLE = 0x20,
+};
+
+// The kind of a seam corner (relation PRT_SEAM_CORNER), in the order of the corner dialog.
+enum SeamCornerKind : int {
+    SCK_EXTENDED = 0,
+    SCK_REVERSED = 1,
+    SCK_RIGHT_ANGLE = 2,
+    SCK_ANGLE = 3,
+    SCK_PARALLEL = 4,
+    SCK_ROUND = 5,
+    SCK_BEVEL = 6,
+};
+
 // The header of one block of the inner block while the grading program has the blocks ungrouped.
 struct PieceBlockRecord {
     CDrawBlock m_block;                   // the three strings and the base point, no children
@@ -320,6 +342,24 @@ public:
     // outline elements and inner lines that carry its link id (all members of outline chains).
     void RebuildMarkRegions();
 
+    // ---- Seam allowance (DrawPieceSeam.cpp) ----
+
+    // A seam-line record: tag PRT_SEAM_LINE, the kind, the widths at the start and the end.
+    static std::unique_ptr<CRelationInfo> NewSeamLineRecord(uint32_t kind, float startWidth, float endWidth);
+    // Makes every seam line afresh from its element and record (and the axis's zero-width line of
+    // a folded piece). A seam line that cannot be built keeps its old shape; the others go on.
+    void RebuildSeamAllowance();
+
+    // ---- Seam corner shapes (DrawPieceSeamCorner.cpp) ----
+
+    // Each shapes the seam lines of the corner element e and the next element n where they meet;
+    // true when the corner was shaped.
+    bool MakeExtendedCorner(CDrawObj* e, CDrawObj* n, bool noTicks);
+    bool MakeReversedCorner(CDrawObj* e, CDrawObj* n, int side, bool noTicks);
+    bool MakeAngleCorner(CDrawObj* e, CDrawObj* n, int side, float angle, bool noTicks);
+    bool MakeRoundCorner(CDrawObj* e, CDrawObj* n, float radius, bool unused);
+    bool MakeBevelCorner(CDrawObj* e, CDrawObj* n, float cutE, float cutN, bool unused);
+
     // ---- Marks (DrawPieceMarks.cpp) ----
 
     // Takes a mark whose links to its line(s) are already set into the marks block (the piece
@@ -387,6 +427,14 @@ private:
     template <typename Fn> void ForEachPart(Fn fn);
     // The shared steps of the two mirrors about a line; mirror mirrors one entity.
     template <typename Mirror> void MirrorParts(Mirror mirror, bool flipAlways);
+    // The seam line built from element e and its seam-step record; null when it cannot be built.
+    CDrawObj* BuildSeamStep(const CDrawObj* e, const CRelationInfo& record) const;
+    // Puts nw in the place of the seam line old (old's mirrored bit set on nw; its hidden bit too,
+    // set or cleared, when carryHidden) and deletes old.
+    void PlaceSeamLine(CDrawObj* old, CDrawObj* nw, bool carryHidden);
+    // Adds a corner mark (guide tick, round or bevel mark) to the marks block.
+    void AddCornerMark(CDrawObj* mark);
+
     // The reference a record keeps for e: (-1, -2) null, (c, k) a member of outline chain c,
     // (-1, position) a member in entity order, (-1, -1) none of these.
     void EncodeReference(const CDrawObj* e, int32_t* first, int32_t* second) const;
