@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -32,6 +33,27 @@ struct CShared {
     Clock::time_point m_start;
     Clock::time_point m_deadline;
     std::vector<int> m_unplaced;
+
+    // The threads' exchange of best lays. At every multiple of the options' share steps each thread offers
+    // its best lay, waits until every thread still searching has offered for that round, and takes
+    // the shortest offer (the lowest thread on a tie) when it beats its own. Offers alternate between
+    // two slots by round: no thread can be two rounds ahead of another. A thread that has ended
+    // stands by its last best lay in every later round. All of it happens at fixed step counts, so a
+    // seed and a budget still give one result.
+    struct SOffer {
+        double length = INFINITY;
+        std::vector<SCopy> copies;
+    };
+    struct SSeat {
+        SOffer offers[2];
+        uint64_t round = 0;       // last round offered
+        bool left = false;
+        uint64_t leftAfter = 0;   // last round offered before leaving
+        SOffer last;              // best lay when leaving
+    };
+    std::mutex m_exchangeMutex;
+    std::condition_variable m_exchangeChanged;
+    std::vector<SSeat> m_seats;
 
     std::mutex m_mutex;
     bool m_haveBest = false;
@@ -68,16 +90,22 @@ public:
 
     void Run()
     {
+        // However the search ends (even by an exception), the other threads must not wait for this one.
+        struct SLeave {
+            CWorker* worker;
+            ~SLeave() { worker->Leave(); }
+        } leave{this};
         std::vector<SCopy> first = GreedyLay();
         MakeSound(first);
         Publish(first);
         if (m_copyItems.empty() ||
             std::any_of(first.begin(), first.end(), [](const SCopy& c) { return !c.m_placed; }))
             return;
-        double length = LengthOf(first);
-        CLayout layout(m_set, m_copyItems, length * 1.0001);
+        m_best = first;
+        m_bestLength = LengthOf(first);
+        CLayout layout(m_set, m_copyItems, m_bestLength * 1.0001);
         layout.Restore(first);
-        Improve(layout, first);
+        Improve(layout);
     }
 
 private:
@@ -138,6 +166,54 @@ private:
     {
         const uint64_t budget = m_shared.m_options->m_iterations;
         return (budget > 0 && m_steps >= budget) || m_shared.Stopped();
+    }
+
+    // Counts one step; at the end of a round, exchanges best lays with the other threads. True when
+    // this thread took another's lay as its best (the search then starts again from it).
+    bool CountStep()
+    {
+        ++m_steps;
+        const uint64_t every = m_shared.m_options->m_shareSteps;
+        if (m_shared.m_seats.size() < 2 || every == 0 || m_steps % every != 0)
+            return false;
+        const uint64_t round = m_steps / every;
+        std::unique_lock<std::mutex> lock(m_shared.m_exchangeMutex);
+        CShared::SSeat& mine = m_shared.m_seats[m_thread];
+        mine.offers[round % 2] = {m_bestLength, m_best};
+        mine.round = round;
+        m_shared.m_exchangeChanged.notify_all();
+        auto everyoneOffered = [&] {
+            return std::all_of(m_shared.m_seats.begin(), m_shared.m_seats.end(),
+                               [round](const CShared::SSeat& seat) { return seat.left || seat.round >= round; });
+        };
+        while (!everyoneOffered()) {
+            if (m_shared.Stopped())
+                return false; // the others may never come; the search ends anyway
+            m_shared.m_exchangeChanged.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        const CShared::SOffer* best = nullptr;
+        for (const CShared::SSeat& seat : m_shared.m_seats) {
+            const CShared::SOffer& offer = seat.left && seat.leftAfter < round ? seat.last : seat.offers[round % 2];
+            if (!best || offer.length < best->length)
+                best = &offer;
+        }
+        if (best->length >= m_bestLength)
+            return false;
+        m_best = best->copies;
+        m_bestLength = best->length;
+        return true;
+    }
+
+    void Leave()
+    {
+        if (m_shared.m_seats.size() < 2)
+            return;
+        std::lock_guard<std::mutex> lock(m_shared.m_exchangeMutex);
+        CShared::SSeat& mine = m_shared.m_seats[m_thread];
+        mine.last = {m_bestLength, m_best};
+        mine.leftAfter = mine.round;
+        mine.left = true;
+        m_shared.m_exchangeChanged.notify_all();
     }
 
     // Bottom-left greedy: largest copies first, each at the place (over a few starting points and
@@ -267,7 +343,10 @@ private:
             for (int still = 0; still < kNoImprovement;) {
                 if (OutOfSteps())
                     return false;
-                ++m_steps;
+                if (CountStep()) {
+                    m_adopted = true;
+                    return false;
+                }
                 colliding.clear();
                 for (int c = 0; c < layout.CopyCount(); ++c)
                     if (layout.CopyOverlap(c) > 0)
@@ -334,9 +413,8 @@ private:
     // Exploration: shorten the strip by a fixed share and search for a lay without overlap; when the
     // search fails, go on at the same length from one of the least-overlap states met so far, shaken
     // up. Compression (the last part of the time): from the best lay, try many small shortenings.
-    void Improve(CLayout& layout, std::vector<SCopy> best)
+    void Improve(CLayout& layout)
     {
-        double bestLength = LengthOf(best);
         constexpr double kExploreRatio = 0.01;
         constexpr size_t kPoolSize = 8;
         struct SState {
@@ -347,19 +425,22 @@ private:
         bool fresh = true;
         while (!OutOfSteps() && Progress() < kExploreShare) {
             if (fresh) {
-                const double target = std::max(bestLength * (1.0 - kExploreRatio), m_minLength);
-                if (target >= bestLength * (1.0 - 1e-9))
+                const double target = std::max(m_bestLength * (1.0 - kExploreRatio), m_minLength);
+                if (target >= m_bestLength * (1.0 - 1e-9))
                     return; // nothing shorter can exist
-                layout.Restore(best);
-                layout.SetLength(bestLength);
+                layout.Restore(m_best);
+                layout.SetLength(m_bestLength);
                 Squeeze(layout, target);
                 pool.clear();
                 fresh = false;
             }
             if (Separate(layout)) {
-                best = layout.Copies();
-                bestLength = LengthOf(best);
-                Publish(best);
+                Improved(layout.Copies());
+                fresh = true;
+                continue;
+            }
+            if (m_adopted) {
+                m_adopted = false;
                 fresh = true;
                 continue;
             }
@@ -376,18 +457,23 @@ private:
         }
         while (!OutOfSteps()) {
             const double r = m_random.Uniform(0.0002, 0.002) * (1.5 - Progress());
-            const double target = std::max(bestLength * (1.0 - r), m_minLength);
-            if (target >= bestLength * (1.0 - 1e-9))
+            const double target = std::max(m_bestLength * (1.0 - r), m_minLength);
+            if (target >= m_bestLength * (1.0 - 1e-9))
                 return;
-            layout.Restore(best);
-            layout.SetLength(bestLength);
+            layout.Restore(m_best);
+            layout.SetLength(m_bestLength);
             Squeeze(layout, target);
-            if (Separate(layout)) {
-                best = layout.Copies();
-                bestLength = LengthOf(best);
-                Publish(best);
-            }
+            if (Separate(layout))
+                Improved(layout.Copies());
+            m_adopted = false;
         }
+    }
+
+    void Improved(const std::vector<SCopy>& copies)
+    {
+        m_best = copies;
+        m_bestLength = LengthOf(m_best);
+        Publish(m_best);
     }
 
     // Offers a feasible lay as the shared best; checked in full first, so no faulty lay is reported.
@@ -446,6 +532,9 @@ private:
     CNestRandom m_random;
     double m_minLength;
     uint64_t m_steps = 0;
+    std::vector<SCopy> m_best; // this thread's best lay (its own or one taken from another thread)
+    double m_bestLength = INFINITY;
+    bool m_adopted = false; // the last step took another thread's lay
 };
 
 } // namespace
@@ -466,6 +555,7 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
     shared.m_stop = stop;
     shared.m_start = Clock::now();
     const double seconds = std::min(options.m_seconds, 1e7);
+    shared.m_seats.resize(options.m_threads > 1 ? static_cast<size_t>(options.m_threads) : 0);
     shared.m_deadline = shared.m_start + std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6));
 
     const CShapeSet set = CShapeSet::Build(instance, options.m_gap);

@@ -4,8 +4,8 @@
 // How: a bottom-left greedy lay gives the first feasible lay. Then the strip is shortened and the
 // copies, now allowed to overlap, are moved to shrink a weighted overlap penalty (guided local
 // search: pairs that keep colliding weigh more) until none overlaps; each success is the new best
-// lay and the strip is shortened again. Each thread searches on its own seed; the best lay of all
-// threads wins. With an iteration budget the result depends only on the seed, the budget and the
+// lay and the strip is shortened again. Each thread searches on its own seed, and every so many steps
+// the threads take the shortest lay any of them has; the best lay of all threads wins. With an iteration budget the result depends only on the seed, the budget and the
 // thread count, never on timing.
 #pragma once
 
@@ -26,6 +26,9 @@ struct CNestOptions {
     // Improvement steps each thread may take; 0 for no limit (only the time limit counts). A step
     // moves every copy that still collides once.
     uint64_t m_iterations = 0;
+    // Steps between the threads' exchanges of their best lays (each takes the shortest when it beats
+    // its own); they happen at these fixed step counts, so a seed and a budget still give one lay.
+    uint64_t m_shareSteps = 500;
 };
 
 // Called on every better lay found (from a worker thread, one call at a time).

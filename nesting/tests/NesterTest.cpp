@@ -118,9 +118,12 @@ TEST(Nester, AShortStripTurnsCopiesThatNoLongerFit)
 
 TEST(Nester, SameSeedAndBudgetGiveTheSameLay)
 {
+    // The threads exchange their best lays three times on the way.
     const CNestInstance instance = Bundled("fu");
-    const CLayResult a = CNester::Nest(instance, Budget(40, 2, 11));
-    const CLayResult b = CNester::Nest(instance, Budget(40, 2, 11));
+    CNestOptions options = Budget(60, 2, 11);
+    options.m_shareSteps = 20;
+    const CLayResult a = CNester::Nest(instance, options);
+    const CLayResult b = CNester::Nest(instance, options);
     ASSERT_EQ(a.m_placements.size(), b.m_placements.size());
     EXPECT_EQ(a.m_usedLength, b.m_usedLength);
     for (size_t i = 0; i < a.m_placements.size(); ++i) {
