@@ -76,6 +76,7 @@ CLayout::CLayout(const CShapeSet& shapes, std::vector<int> copyItems, double max
     m_overlap.assign(static_cast<size_t>(m_n) * m_n, 0.0f);
     m_weight.assign(static_cast<size_t>(m_n) * m_n, 1.0f);
     m_copyOverlap.assign(m_copies.size(), 0.0);
+    m_placed.assign(m_copies.size(), {});
 }
 
 double CLayout::UsedLength() const
@@ -139,11 +140,10 @@ template <typename F> void CLayout::ForNeighbours(const SBox& box, int self, F&&
                 if (other == self || m_stamp[other] == m_stampNow)
                     continue;
                 m_stamp[other] = m_stampNow;
-                const SCopy& o = m_copies[other];
-                const CPieceShape& os = Shape(other);
-                if (!box.Overlaps(BoxAt(os, o.m_x, o.m_y)))
+                const SPlaced& o = m_placed[other];
+                if (!box.Overlaps(o.box))
                     continue;
-                if (!f(other, os, o.m_x, o.m_y))
+                if (!f(other, *o.shape, o.box.x0, o.box.y0))
                     return;
             }
 }
@@ -443,8 +443,9 @@ void CLayout::Place(int copy, int shape, double x, double y)
     c.m_x = x;
     c.m_y = y;
     c.m_placed = true;
-    GridInsert(copy);
     const CPieceShape& s = Shape(copy);
+    m_placed[copy] = {BoxAt(s, x, y), &s};
+    GridInsert(copy);
     ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
         const double overlap = PairOverlap(s, x, y, os, ox, oy);
         if (overlap > 0)

@@ -113,6 +113,13 @@ private:
     std::vector<uint32_t> m_stamp;
     uint32_t m_stampNow = 0;
 
+    // Every placed copy's box and attitude side by side, for the neighbour search's inner loop.
+    struct SPlaced {
+        SBox box;
+        const CPieceShape* shape = nullptr;
+    };
+    std::vector<SPlaced> m_placed;
+
     std::vector<float> m_overlap; // m_n x m_n, symmetric
     std::vector<float> m_weight;  // m_n x m_n, symmetric, >= 1
     std::vector<double> m_copyOverlap;
