@@ -1,6 +1,7 @@
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
 
+#include "DrawNotches.h"
 #include "DrawPleat.h"
 #include "DrawWavePleat.h"
 #include "PointList.h"
@@ -14,12 +15,17 @@ using namespace piece_test;
 
 namespace {
 
-// Counts live stand-in marks, to tell which removals delete them.
-class CCountedMark : public CDrawLine {
+// Counts the live marks of one class, to tell which removals delete them.
+template <typename Mark> class CCounted : public Mark {
 public:
-    CCountedMark() : CDrawLine(0, 85, 100, 85) { ++s_nLive; }
-    ~CCountedMark() override { --s_nLive; }
-    static inline int s_nLive = 0;
+    template <typename... Args> explicit CCounted(int* live, Args... args) : Mark(args...), m_pLive(live)
+    {
+        ++*m_pLive;
+    }
+    ~CCounted() override { --*m_pLive; }
+
+private:
+    int* m_pLive;
 };
 
 } // namespace
@@ -28,25 +34,34 @@ TEST(DrawPieceReplaceTest, RemovingALineTakesTheMarksThatMeasureIt)
 {
     PieceParts p;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
-    // One mark of each kind on the right side: measuring marks go with it, notches and buttons stay.
+    // One mark of each kind on the right side: measuring marks go with it, notches and buttons
+    // stay. Notch group, wave pleat and dimension are the real marks; the kinds the model does not
+    // hold yet are straight lines in their place.
+    int live = 0;
+    auto dimension = new CCounted<CDrawDimension>(&live, nullptr, 0.0f, 80.0f, 5.0f);
+    dimension->m_nKind = DIM_CURVELENGTH;
+    dimension->Update(p.sides[0], -1.0f, -1.0f, 0.0f);
     struct Row {
         int code;
-        bool goes;
+        CDrawObj* mark;
     };
-    const Row rows[] = {{PRT_NOTCH, false},          {PRT_BUTTONS, false},  {PRT_WAVE_PLEAT, true},
-                        {PRT_ANGLE_DIMENSION, true}, {PRT_TOPSTITCH, true}, {PRT_DIMENSION + 3, true}};
-    std::vector<CCountedMark*> marks;
-    const int liveBefore = CCountedMark::s_nLive;
+    const Row rows[] = {{PRT_NOTCH, new CCounted<CDrawNotches>(&live)},
+                        {PRT_BUTTONS, new CCounted<CDrawLine>(&live, 95.0f, 20.0f, 95.0f, 30.0f)},
+                        {PRT_WAVE_PLEAT, new CCounted<CDrawWavePleat>(&live, p.sides[0], 20.0f, 60.0f)},
+                        {PRT_ANGLE_DIMENSION, new CCounted<CDrawLine>(&live, 90.0f, 0.0f, 90.0f, 10.0f)},
+                        {PRT_TOPSTITCH, new CCounted<CDrawLine>(&live, 98.0f, 0.0f, 98.0f, 80.0f)},
+                        {PRT_DIMENSION + int{DIM_CURVELENGTH}, dimension}};
+    std::vector<CDrawObj*> marks;
     for (const Row& r : rows) {
-        auto* mark = new CCountedMark;
-        piece->m_pMarks->AddChild(mark);
-        piece->AddEntityRelation(p.sides[0], mark, r.code);
-        marks.push_back(mark);
+        piece->m_pMarks->AddChild(r.mark);
+        piece->AddEntityRelation(p.sides[0], r.mark, r.code);
+        marks.push_back(r.mark);
     }
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
     EXPECT_TRUE(piece->RemoveEntity(p.sides[0], true));
     EXPECT_EQ(CheckPieceInvariants(*piece, 1.0f), "outline breaks after element 0; ");
     EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_OUTLINE), 3);
-    EXPECT_EQ(CCountedMark::s_nLive - liveBefore, 2) << "the notch group and the button row stay";
+    EXPECT_EQ(live, 2) << "the notch group and the button row stay";
     EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_MARKS), 3);
     EXPECT_EQ(piece->m_pMarks->GetChild(1), marks[0]);
     EXPECT_EQ(piece->m_pMarks->GetChild(2), marks[1]);
@@ -166,7 +181,7 @@ TEST(DrawPieceReplaceTest, ChainMemberRelationsFollowToTheNewChain)
             chain->CDrawComposite::AddChild(member);
         }
         piece.m_pOutline->CDrawComposite::AddChild(chain);
-        record = new CDrawLine(0, 5, 1, 5);
+        record = new CDrawPleat;
         piece.AddFeatureRecord(record, 0);
         piece.AddEntityRelation(record, chain->GetChild(3), PRT_PLEAT_SEGMENT1);
         piece.AddEntityRelation(record, chain->GetChild(2), PRT_PLEAT_SEGMENT2);

@@ -347,6 +347,18 @@ TEST(DrawPieceTest, TheDocumentStoreReachesThePieceParts)
     EXPECT_EQ(block.GetChild(0), p.innerLine) << "inner members first";
     EXPECT_EQ(block.GetChild(1), p.sides[0]);
     EXPECT_EQ(doc.HitTest(100, 40, 0xFFFFFFFF, 0, 1.0f), p.sides[0]);
+
+    // A piece that comes into the store is numbered and its marks re-linked to its own lines.
+    auto* edited = new CDrawPiece(*piece);
+    auto* dim = dynamic_cast<CDrawDimension*>(edited->m_pMarks->GetChild(0));
+    ASSERT_NE(dim, nullptr);
+    dim->m_pElement = nullptr;
+    edited->GetOutlineElement(3)->m_nIndex = -1;
+    CDrawObj* olds[] = {piece};
+    CDrawObj* news[] = {edited};
+    ASSERT_TRUE(doc.ReplaceObjects(olds, 1, news, 1));
+    EXPECT_EQ(dim->m_pElement, edited->GetOutlineElement(2));
+    EXPECT_EQ(edited->GetOutlineElement(3)->m_nIndex, 3);
 }
 
 TEST(DrawPieceTest, WindowSelectionPlacesAPieceByItsReferencePoint)

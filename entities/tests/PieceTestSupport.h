@@ -7,6 +7,7 @@
 #include "DrawFill.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
+#include "DrawNotches.h"
 #include "DrawPiece.h"
 #include "DrawPoint.h"
 #include "DrawPoly.h"
@@ -41,7 +42,8 @@ inline void CollectDescendants(const CDrawObj* e, std::vector<const CDrawObj*>& 
 //   or an element nested in one of them), never one entity twice, at most one row per pair, and a
 //   row with a null end keeps it as end A;
 // - no entity is held by two parts, except a feature record that is a member of an outline chain;
-// - a mark tied to an element (dimension, wave pleat) points at a live member or at none;
+// - a mark tied to an element (dimension, wave pleat, notch group) points at a live member or at
+//   none, and a notch group at no other piece;
 // - every outline, seam, inner and feature member carries the member bit (when memberBits);
 // - the outline is one continuous closed chain: each element ends within tol of where the next
 //   begins, the last where the first begins.
@@ -94,11 +96,18 @@ inline std::string CheckPieceInvariants(const CDrawPiece& piece, float tol = 1.0
     if (piece.m_pMarks)
         for (const CDrawObj* mark : piece.m_pMarks->m_children) {
             const CDrawObj* element = nullptr;
+            const CDrawObj* cutEdge = nullptr;
             if (const auto* dim = dynamic_cast<const CDrawDimension*>(mark))
                 element = dim->m_pElement;
             else if (const auto* wave = dynamic_cast<const CDrawWavePleat*>(mark))
                 element = wave->m_pElement;
-            if (element && !live.count(element))
+            else if (const auto* notches = dynamic_cast<const CDrawNotches*>(mark)) {
+                element = notches->m_pElement;
+                cutEdge = notches->m_pCutEdge;
+                if (notches->m_pPiece && notches->m_pPiece != &piece)
+                    faults << "a notch group names another piece; ";
+            }
+            if ((element && !live.count(element)) || (cutEdge && !live.count(cutEdge)))
                 faults << "a mark points at an entity that is no member; ";
         }
 
