@@ -37,6 +37,7 @@ class CDrawComposite;
 class CDrawDart;
 class CDrawFill;
 class CDrawGrainLine;
+class CDrawNotches;
 class CDrawPoly;
 class CEntityRelationTable;
 class CPlotBuffer;
@@ -378,6 +379,11 @@ public:
     // The grain line when it is hit at (x, y) within tol, else the first direction line of the
     // marks block hit there, else null.
     CDrawObj* FindGrainOrDirectionLineAt(float x, float y, float tol) const;
+    // Takes the absolute direction of every notch of the group that has a relative one again from
+    // the line (DrawPieceNotches.cpp): the line's direction where the notch lies, its darts and
+    // pleats counted as closed, plus the relative angle; 0 where no single point is found.
+    // Nothing unless the group is its line's notch group.
+    void UpdateNotchAngles(CDrawNotches* notch);
 
     std::string m_strName;     // GB bytes
     std::string m_strMaterial; // GB bytes

@@ -12,6 +12,7 @@
 #include "DrawDirectionLine.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
+#include "DrawNotches.h"
 #include "DrawTopstitch.h"
 #include "DrawWavePleat.h"
 #include "EntityFactory.h"
@@ -171,19 +172,44 @@ void RefitDimension(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
 
 // =============================================================================================
 // Notch groups: their line (plus its seam line and the piece), relation code 16; kept at the
-// front of the marks block. Filled in with the notch group class.
+// front of the marks block.
 
-bool NotchLines(const CDrawObj* /*mark*/, CDrawObj** /*line1*/, CDrawObj** /*line2*/)
+bool NotchLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** /*line2*/)
 {
-    return false;
+    const auto* notches = dynamic_cast<const CDrawNotches*>(mark);
+    if (!notches)
+        return false;
+    *line1 = notches->m_pElement;
+    return true;
 }
 
-void LayNotchTwin(CDrawPiece& /*piece*/, CDrawObj* /*clone*/, CDrawObj* /*twin1*/, CDrawObj* /*twin2*/)
+// The twin is cut into the twin line's seam allowance when it has one, and measures the darts of
+// this piece.
+void LayNotchTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)
 {
+    auto* notches = dynamic_cast<CDrawNotches*>(clone);
+    if (!notches)
+        return;
+    notches->m_pElement = twin1;
+    notches->m_pCutEdge = piece.GetSeamLine(twin1);
+    notches->m_pPiece = &piece;
+    notches->BuildMarks(nullptr, nullptr);
 }
 
-void RefitNotches(CDrawPiece& /*piece*/, CDrawObj* /*mark*/, bool /*rebuild*/)
+void RefitNotches(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
 {
+    auto* notches = dynamic_cast<CDrawNotches*>(mark);
+    if (!notches)
+        return;
+    notches->m_pElement = Partner(piece, notches, PRT_NOTCH);
+    CDrawObj* seam = notches->m_pElement ? piece.GetSeamLine(notches->m_pElement) : nullptr;
+    if (seam || rebuild)
+        notches->m_pCutEdge = seam;
+    if (rebuild) {
+        notches->m_pPiece = &piece;
+        piece.UpdateNotchAngles(notches);
+        notches->BuildMarks(nullptr, nullptr);
+    }
 }
 
 // =============================================================================================
