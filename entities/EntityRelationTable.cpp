@@ -50,8 +50,9 @@ int CEntityRelationTable::Add(CDrawObj* a, CDrawObj* b, int type, std::unique_pt
     if (b == nullptr || (a != nullptr && std::less<CDrawObj*>()(b, a)))
         std::swap(lo, hi);
 
+    // SetAt and ReplaceEntity store the ends as given, so a row may hold the pair either way round.
     for (int i = 0; i < GetCount(); ++i) {
-        if (m_arrEntityA[i] == lo && m_arrEntityB[i] == hi)
+        if ((m_arrEntityA[i] == lo && m_arrEntityB[i] == hi) || (m_arrEntityA[i] == hi && m_arrEntityB[i] == lo))
             return i;
     }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -89,6 +90,15 @@ TEST_F(EntityRelationTableTest, OnePairHasOneRowWhateverTheType)
     EXPECT_TRUE(Relates(table, 1, &m_a, &m_c, 4));
     EXPECT_EQ(RowAt(table, 1).extra, raw);
     EXPECT_EQ(CCountedInfo::s_nAlive, 1);
+
+    // A row that SetAt or ReplaceEntity left holding its ends against address order still
+    // answers for its pair, whichever way round it is asked.
+    CDrawObj* lo = std::less<CDrawObj*>()(&m_e, &m_f) ? &m_e : &m_f;
+    CDrawObj* hi = lo == &m_e ? &m_f : &m_e;
+    table.SetAt(0, hi, lo, 2, nullptr);
+    EXPECT_EQ(table.Add(lo, hi, 3), 0);
+    EXPECT_EQ(table.Add(hi, lo, 3), 0);
+    EXPECT_EQ(table.GetCount(), 2);
 }
 
 TEST_F(EntityRelationTableTest, SeamCornerKeepsTheNullMemberFirst)
