@@ -1,7 +1,9 @@
 #include "EntityFactory.h"
 
+#include "DrawAngleDimension.h"
 #include "DrawArc.h"
 #include "DrawBlock.h"
+#include "DrawButtons.h"
 #include "DrawComposite.h"
 #include "DrawCutPiece.h"
 #include "DrawCurve.h"
@@ -75,13 +77,13 @@ const FactoryRow kFactoryRows[] = {
     {DOT_LINE, &Create<CDrawLine>, DOT_LINEBASE | DOT_LINE},
     {DOT_WAVEPLEAT, &Create<CDrawWavePleat>, DOT_LINEBASE | DOT_CURVE | DOT_WAVEPLEAT},
     {DOT_CURVE, &Create<CDrawCurve>, DOT_LINEBASE | DOT_CURVE},
-    {DOT_ANGLEDIMENSION, nullptr, 0},
+    {DOT_ANGLEDIMENSION, &Create<CDrawAngleDimension>, DOT_LINEBASE | DOT_ARC | DOT_ANGLEDIMENSION},
     {DOT_ARC, &Create<CDrawArc>, DOT_LINEBASE | DOT_ARC},
     {DOT_FILL, &Create<CDrawFill>, DOT_LINEBASE | DOT_COMPOSITE | DOT_POLY | DOT_FILL},
     {DOT_POLY, &Create<CDrawPoly>, DOT_LINEBASE | DOT_COMPOSITE | DOT_POLY},
     {DOT_NOTCHES, &Create<CDrawNotches>, DOT_LINEBASE | DOT_COMPOSITE | DOT_NOTCHES},
     {DOT_TOPSTITCH, &Create<CDrawTopstitch>, DOT_LINEBASE | DOT_COMPOSITE | DOT_TOPSTITCH},
-    {DOT_BUTTONS, nullptr, 0},
+    {DOT_BUTTONS, &Create<CDrawButtons>, DOT_LINEBASE | DOT_COMPOSITE | DOT_BUTTONS},
     {DOT_COMPOSITE, &Create<CDrawComposite>, DOT_LINEBASE | DOT_COMPOSITE},
     {DOT_POINT, &Create<CDrawPoint>, DOT_POINT},
     {DOT_BLOCK, &Create<CDrawBlock>, DOT_BLOCK},
@@ -107,13 +109,13 @@ const CloneRow kCloneRows[] = {
     {DOT_LINE, false, &Clone<CDrawLine>},
     {DOT_WAVEPLEAT, false, &Clone<CDrawWavePleat>},
     {DOT_CURVE, false, &Clone<CDrawCurve>},
-    {DOT_ANGLEDIMENSION, false, nullptr},
+    {DOT_ANGLEDIMENSION, false, &Clone<CDrawAngleDimension>},
     {DOT_ARC, false, &Clone<CDrawArc>},
     {DOT_FILL, false, &Clone<CDrawFill>},
     {DOT_POLY, false, &Clone<CDrawPoly>},
     {DOT_NOTCHES, false, &Clone<CDrawNotches>},
     {DOT_TOPSTITCH, false, &Clone<CDrawTopstitch>},
-    {DOT_BUTTONS, false, nullptr},
+    {DOT_BUTTONS, false, &Clone<CDrawButtons>},
     {DOT_COMPOSITE, false, &Clone<CDrawComposite>},
     {DOT_DART, false, &Clone<CDrawDart>},
     {DOT_PLEAT, false, &Clone<CDrawPleat>},

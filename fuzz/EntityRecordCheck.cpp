@@ -2,7 +2,9 @@
 #include "ReaderChecks.h"
 
 #include "DC.h"
+#include "DrawAngleDimension.h"
 #include "DrawArc.h"
+#include "DrawButtons.h"
 #include "DrawCutPiece.h"
 #include "DrawDimension.h"
 #include "DrawFill.h"
@@ -250,6 +252,24 @@ void Exercise(CDrawObj& obj)
     if (auto* stitch = dynamic_cast<CDrawTopstitch*>(&obj)) {
         (void)stitch->Rebuild(&line, nullptr);
         (void)stitch->Rebuild(&circle, nullptr);
+    }
+    if (auto* row = dynamic_cast<CDrawButtons*>(&obj)) {
+        CFloatPointArray points;
+        row->GetButtonPoints(points);
+        row->Layout(&line);
+        row->GetButtonPoints(points);
+        row->SwapSizes();
+        row->ReversePoints();
+        row->Layout(&circle);
+        (void)row->MirrorAboutLine(0.0f, 0.0f, 10.0f, 10.0f);
+        row->Draw(rect, &dc, 1.0f, &origin, 0, -1.0f, "", "");
+    }
+    if (auto* angle = dynamic_cast<CDrawAngleDimension*>(&obj)) {
+        angle->Refit(nullptr, nullptr);
+        angle->Refit(&line, &circle);
+        (void)angle->MirrorAboutLine(0.0f, 0.0f, 10.0f, 10.0f);
+        angle->Draw(rect, &dc, 1.0f, &origin, 0, -1.0f, "", "");
+        angle->Plot(&buffer, nullptr, 1.0f, rect, nullptr, 1.0f, &origin, 0, -1.0f, "", "");
     }
 }
 

@@ -3,8 +3,10 @@
 // size table files.
 // Usage: fuzz_seed_writer CORPUS_DIR (fuzz/seeds.sh runs it). Seeds are named seed-*, so that
 // they can be told from what fuzzing added and rewritten when a writer changes.
+#include "DrawAngleDimension.h"
 #include "DrawArc.h"
 #include "DrawBlock.h"
+#include "DrawButtons.h"
 #include "DrawComposite.h"
 #include "DrawCurve.h"
 #include "DrawCutPiece.h"
@@ -351,6 +353,41 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              d->Update(nullptr, -1.0f, -1.0f, 0.0f);
              piece->AddMark(d);
              return static_cast<CDrawObj*>(piece);
+         }},
+        {"buttons",
+         [] {
+             CDrawLine element(0, 0, 200, 50);
+             auto* r = new CDrawButtons(&element, 1);
+             r->m_dwStyle = 0x20 | 0xF;
+             r->m_fFirst = 20.0f;
+             r->m_fLast = 30.0f;
+             r->m_nCount = 4;
+             r->m_fRadius = 8.0f;
+             r->m_fHoleAllowance = 2.0f;
+             r->Layout(nullptr);
+             r->m_pElement = nullptr;
+             return r;
+         }},
+        {"buttons-snap",
+         [] {
+             CDrawLine element(0, 0, 150, 0);
+             auto* r = new CDrawButtons(&element, 0);
+             r->m_dwStyle = 0x10 | 0x1;
+             r->m_fFirst = 15.0f;
+             r->m_fSpacing = 40.0f;
+             r->m_nCount = 3;
+             r->m_fRadius = 6.0f;
+             r->Layout(nullptr);
+             r->m_pElement = nullptr;
+             return r;
+         }},
+        {"angle-dimension",
+         [] {
+             CDrawLine first(0, 0, 100, 0), second(0, 0, 30, 80);
+             CDrawPoint vertex(0, 0);
+             auto* a = new CDrawAngleDimension(&first, &second, &vertex, 0, 1);
+             a->m_pLine1 = a->m_pLine2 = nullptr;
+             return a;
          }},
         {"block",
          [] {

@@ -17,10 +17,11 @@
 // dimensions with their labels, wave pleats (as dashed curves), curves, arcs and circles,
 // rectangles, texts (DrawViewText.cpp), composites (each child with the composite's pen), blocks
 // (each child in the same mode), mark regions (their hatched area), pattern pieces and cut pieces
-// (DrawViewPiece.cpp). Angle dimensions are painted by their own rule once their class exists;
-// until then they, like dart and pleat records, draw nothing.
+// (DrawViewPiece.cpp) and angle dimensions (their arc and label); button rows are composites of
+// their symbols. Dart and pleat records draw nothing.
 #include "DrawView.h"
 
+#include "DrawAngleDimension.h"
 #include "DrawBlock.h"
 #include "DrawComposite.h"
 #include "DrawCutPiece.h"
@@ -154,9 +155,25 @@ void CDrawView::PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour
         }
     } else if (type & DOT_CURVE) {
         DrawClippedObject(dc, obj);
-    } else if ((type & DOT_ARC) && !(type & DOT_ANGLEDIMENSION)) {
-        // Arcs and circles, like straight lines, go through the clipped drawing. An angle
-        // dimension carries the arc bit too, but is painted by a rule of its own (arc and label).
+    } else if (type & DOT_ANGLEDIMENSION) {
+        // The arc in the square of its circle, then the label at a fixed height of 14 logical
+        // units. The arc is drawn the way it runs, as every arc is: a mirrored dimension runs
+        // clockwise from point 0 to point 2 until it is fitted again.
+        CDrawAngleDimension* dimension = dynamic_cast<CDrawAngleDimension*>(obj);
+        if (!dimension || !(obj->m_dwState & DOS_VALID) || !dimension->HasCenter() || obj->GetPointCount() < 3)
+            return;
+        const CDrawPoint centre = dimension->GetCenter();
+        const FloatPoint c{centre.GetPointX(0), centre.GetPointY(0)};
+        const float r = dimension->GetRadius();
+        const FloatPoint p0{obj->GetPointX(0), obj->GetPointY(0)};
+        const FloatPoint p2{obj->GetPointX(2), obj->GetPointY(2)};
+        const bool counterClockwise = dimension->m_nDirection != -1;
+        DrawModelArc(dc, {c.x - r, c.y + r, c.x + r, c.y - r}, counterClockwise ? p0 : p2, counterClockwise ? p2 : p0,
+                     obj);
+        dimension->m_label.m_lfFont.lfHeight = -14;
+        DrawObject(&dimension->m_label, dc, PaintNormal);
+    } else if (type & DOT_ARC) {
+        // Arcs and circles, like straight lines, go through the clipped drawing.
         DrawClippedObject(dc, obj);
     } else if (type & DOT_COMPOSITE) {
         const CDrawComposite* composite = static_cast<const CDrawComposite*>(obj);
