@@ -7,6 +7,8 @@
 // refit pass. The shared steps (older marks, twins, relations, block order) are written once.
 #include "DrawPiece.h"
 
+#include "DrawAngleDimension.h"
+#include "DrawButtons.h"
 #include "DrawComposite.h"
 #include "DrawDimension.h"
 #include "DrawDirectionLine.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,20 +96,58 @@ void RefitWavePleat(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
 
 // =============================================================================================
 // Angle dimensions: two lines; rows (line 1, line 2, 19), (line 1, mark, 20), (line 2, mark, 20).
-// Filled in with the angle dimension class: until then an angle dimension names no line, so it
-// is only appended and left alone by the refit pass.
 
-bool AngleDimensionLines(const CDrawObj* /*mark*/, CDrawObj** /*line1*/, CDrawObj** /*line2*/)
+bool AngleDimensionLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** line2)
 {
-    return false;
+    const auto* angle = dynamic_cast<const CDrawAngleDimension*>(mark);
+    if (!angle)
+        return false;
+    *line1 = angle->m_pLine1;
+    *line2 = angle->m_pLine2;
+    return true;
 }
 
-void LayAngleDimensionTwin(CDrawPiece& /*piece*/, CDrawObj* /*clone*/, CDrawObj* /*twin1*/, CDrawObj* /*twin2*/)
+// The clone comes mirrored, its reverse flags flipped: right for a twin line that runs the other
+// way round the outline than the mirror image of its line, and for a line that stands for its
+// own twin (it crosses the axis, so the mirror turns it round); a twin that is not an outline
+// element is the plain mirror image and takes its flag back, as a button row's twin does. A
+// mirror also turns the sense of rotation, so the counter-clockwise sweep from the first to the
+// second direction would measure the rest of the full turn: the twin takes the two lines in the
+// other order.
+void LayAngleDimensionTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* twin2)
 {
+    auto* angle = dynamic_cast<CDrawAngleDimension*>(clone);
+    if (!angle)
+        return;
+    auto plainImage = [&](const CDrawObj* twin) {
+        return !piece.IsOutlineElement(twin) && piece.GetMirrorTwin(twin) != nullptr;
+    };
+    if (plainImage(twin1))
+        angle->m_bReverse1 = 1 - angle->m_bReverse1;
+    if (plainImage(twin2))
+        angle->m_bReverse2 = 1 - angle->m_bReverse2;
+    std::swap(angle->m_bReverse1, angle->m_bReverse2);
+    std::swap(angle->m_fVertexAlong1, angle->m_fVertexAlong2);
+    angle->Refit(twin2, twin1);
 }
 
-void RefitAngleDimension(CDrawPiece& /*piece*/, CDrawObj* /*mark*/, bool /*rebuild*/)
+void RefitAngleDimension(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
 {
+    auto* angle = dynamic_cast<CDrawAngleDimension*>(mark);
+    if (!angle)
+        return;
+    // Both rows must be there: the first names the first line, the next the second.
+    int row = -1, next = -1;
+    CDrawObj* line1 = PartnerAt(piece, angle, PRT_ANGLE_DIMENSION, &row);
+    if (row < 0)
+        return;
+    CDrawObj* line2 = PartnerAt(piece, angle, PRT_ANGLE_DIMENSION, &next, row + 1);
+    if (next < 0)
+        return;
+    angle->m_pLine1 = line1;
+    angle->m_pLine2 = line2;
+    if (rebuild)
+        angle->Refit(nullptr, nullptr);
 }
 
 // =============================================================================================
@@ -213,19 +254,39 @@ void RefitNotches(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
 }
 
 // =============================================================================================
-// Button rows: one element, relation code 17. Filled in with the button row class.
+// Button rows: one element, relation code 17.
 
-bool ButtonLines(const CDrawObj* /*mark*/, CDrawObj** /*line1*/, CDrawObj** /*line2*/)
+bool ButtonLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** /*line2*/)
 {
-    return false;
+    const auto* row = dynamic_cast<const CDrawButtons*>(mark);
+    if (!row)
+        return false;
+    *line1 = row->m_pElement;
+    return true;
 }
 
-void LayButtonTwin(CDrawPiece& /*piece*/, CDrawObj* /*clone*/, CDrawObj* /*twin1*/, CDrawObj* /*twin2*/)
+// The mirror flipped the clone's measuring end, which suits a twin running the other way round
+// the outline; the plain mirror image of an inner or seam line takes it back. The clone is tied
+// to the twin line even when its values lay nothing out (its mirrored symbols then stay).
+void LayButtonTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)
 {
+    auto* row = dynamic_cast<CDrawButtons*>(clone);
+    if (!row)
+        return;
+    if (!piece.IsOutlineElement(twin1))
+        row->ReversePoints();
+    row->m_pElement = twin1;
+    row->Layout(twin1);
 }
 
-void RefitButtons(CDrawPiece& /*piece*/, CDrawObj* /*mark*/, bool /*rebuild*/)
+void RefitButtons(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
 {
+    auto* row = dynamic_cast<CDrawButtons*>(mark);
+    if (!row)
+        return;
+    row->m_pElement = Partner(piece, row, PRT_BUTTONS);
+    if (rebuild && row->m_pElement)
+        row->Layout(nullptr);
 }
 
 // =============================================================================================
