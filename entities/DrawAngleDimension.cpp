@@ -135,20 +135,31 @@ bool CDrawAngleDimension::Build(FloatPoint v, float radius, float labelShift)
 {
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(radius) || radius < 0.0f)
         return false;
-    // Directions: a1 <= a2, so the sweep a2 - a1 lies in [0, 2pi].
+    // Directions: the sweep runs counter-clockwise from a1 to a2, so that a1 <= a2 and the sweep
+    // a2 - a1 lies in [0, 2pi]. A mirrored dimension (one whose arc runs clockwise) keeps its sense
+    // of rotation: the mirror turned the elements' directions over with the arc, so the same angle
+    // is the clockwise sweep from a1 to a2, stored ascending from a2 to a1.
     float a1, a2;
     if (!DirectionAt(m_pLine1, v, m_bReverse1, &a1) || !DirectionAt(m_pLine2, v, m_bReverse2, &a2))
         return false;
-    while (a1 > a2)
-        a1 -= kTwoPi;
+    const bool clockwise = m_nDirection == -1;
+    if (clockwise) {
+        while (a2 > a1)
+            a2 -= kTwoPi;
+    } else {
+        while (a1 > a2)
+            a1 -= kTwoPi;
+    }
+    const float start = clockwise ? a2 : a1, end = clockwise ? a1 : a2;
 
-    // The arc about the vertex, counter-clockwise from a1 to a2, valid even when it has no sweep.
-    const float mid = (a1 + a2) / 2.0f;
+    // The arc about the vertex from the first direction to the second, valid even when it has no
+    // sweep.
+    const float mid = (start + end) / 2.0f;
     m_pCenter = std::make_unique<FloatPoint>(v);
     m_fRadius = radius;
-    m_fStartAngle = a1;
-    m_fEndAngle = a2;
-    m_nDirection = 1;
+    m_fStartAngle = start;
+    m_fEndAngle = end;
+    m_nDirection = clockwise ? -1 : 1;
     RemoveAllPoints();
     for (const float a : {a1, mid, a2})
         AddPoint(static_cast<float>(v.x + radius * std::cos(static_cast<double>(a))),
@@ -156,7 +167,7 @@ bool CDrawAngleDimension::Build(FloatPoint v, float radius, float labelShift)
     m_dwState |= DOS_VALID;
 
     // The label outside the arc, across its bisector.
-    const std::string text = FormatLabel((a2 - a1) / kPi * 180.0f);
+    const std::string text = FormatLabel((end - start) / kPi * 180.0f);
     const float n = static_cast<float>(text.size());
     const float cm = std::cos(mid), sm = std::sin(mid);
     const float reach = radius + kLabelGap;

@@ -6,7 +6,8 @@
 //
 // The links to the two elements are not owned and not saved: after loading or copying a
 // dimension points at no element until the pattern piece re-links it (relation code 20) and
-// calls Refit. The lengths along each element to the vertex let Refit find the same vertex
+// calls Refit. A mirror flips both reverse flags, since a mirrored piece runs its lines the
+// other way round, and leaves the arc running clockwise; Refit keeps that sense. The lengths along each element to the vertex let Refit find the same vertex
 // again when the elements meet more than once. Scaling, moving single points and the other
 // arc operations are the arc's and leave the label where it is.
 //
@@ -64,9 +65,10 @@ public:
 
     // Fits the dimension to its elements again: non-null arguments replace the links; the vertex
     // is the crossing of the two elements (of several, the one whose length along the first
-    // element is nearest the stored one); arc (radius kept) and label are rebuilt. Without both
-    // links, when the elements no longer meet or their directions cannot be told, nothing but the
-    // links changes.
+    // element is nearest the stored one); arc (radius kept) and label are rebuilt. A mirrored
+    // dimension (its arc running clockwise) is laid clockwise from the first direction to the
+    // second, so that it keeps measuring the mirrored angle. Without both links, when the elements
+    // no longer meet or their directions cannot be told, nothing but the links changes.
     void Refit(CDrawObj* line1, CDrawObj* line2);
 
     // The label's text for a sweep of the given degrees, GB2312 bytes: 夹角为:90.000度 (one

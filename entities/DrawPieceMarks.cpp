@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -107,13 +106,11 @@ bool AngleDimensionLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** line
     return true;
 }
 
-// The clone comes mirrored, its reverse flags flipped: right for a twin line that runs the other
-// way round the outline than the mirror image of its line, and for a line that stands for its
-// own twin (it crosses the axis, so the mirror turns it round); a twin that is not an outline
-// element is the plain mirror image and takes its flag back, as a button row's twin does. A
-// mirror also turns the sense of rotation, so the counter-clockwise sweep from the first to the
-// second direction would measure the rest of the full turn: the twin takes the two lines in the
-// other order.
+// The clone comes mirrored: its arc runs clockwise (which its refit keeps) and its reverse flags
+// are flipped, which is right for a twin line that runs the other way round the outline than the
+// mirror image of its line, and for a line that stands for its own twin (it crosses the axis, so
+// the mirror turns it round). A twin that is not an outline element is the plain mirror image of
+// its line and takes its flag back, as a button row's twin does.
 void LayAngleDimensionTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* twin2)
 {
     auto* angle = dynamic_cast<CDrawAngleDimension*>(clone);
@@ -126,9 +123,7 @@ void LayAngleDimensionTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, 
         angle->m_bReverse1 = 1 - angle->m_bReverse1;
     if (plainImage(twin2))
         angle->m_bReverse2 = 1 - angle->m_bReverse2;
-    std::swap(angle->m_bReverse1, angle->m_bReverse2);
-    std::swap(angle->m_fVertexAlong1, angle->m_fVertexAlong2);
-    angle->Refit(twin2, twin1);
+    angle->Refit(twin1, twin2);
 }
 
 void RefitAngleDimension(CDrawPiece& piece, CDrawObj* mark, bool rebuild)

@@ -352,6 +352,17 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              d->m_nKind = DIM_WIDTH;
              d->Update(nullptr, -1.0f, -1.0f, 0.0f);
              piece->AddMark(d);
+             auto* row = new CDrawButtons(side, 0);
+             row->m_dwStyle = 0x20 | 0x3;
+             row->m_fFirst = 15.0f;
+             row->m_fLast = 15.0f;
+             row->m_nCount = 3;
+             row->m_fRadius = 6.0f;
+             row->m_fHoleAllowance = 2.0f;
+             row->Layout(nullptr);
+             piece->AddMark(row);
+             CDrawPoint corner(100, 80);
+             piece->AddMark(new CDrawAngleDimension(side, piece->GetOutlineElement(2), &corner, 1, 0));
              return static_cast<CDrawObj*>(piece);
          }},
         {"buttons",

@@ -130,6 +130,34 @@ TEST(DrawAngleDimensionTest, MirroringAboutALineFlipsBothFlagsAboutAPointNone)
     EXPECT_EQ(Record(d), before);
 }
 
+TEST(DrawAngleDimensionTest, AMirroredDimensionKeepsMeasuringTheMirroredAngle)
+{
+    // Mirrored about x = 0 the arc runs clockwise from (-20, 0) to (0, 20). A mirrored piece runs
+    // its lines the other way round, so the mirrored lines run into the vertex: fitted to them the
+    // dimension still measures the same quarter, clockwise.
+    RightAngle f;
+    CDrawAngleDimension d(&f.first, &f.second, &f.vertex, 0, 0);
+    ASSERT_TRUE(d.MirrorAboutLine(0, -50, 0, 50));
+    EXPECT_EQ(d.m_nDirection, -1);
+    CDrawLine first(-100, 0, 0, 0), second(0, 100, 0, 0);
+    d.Refit(&first, &second);
+    EXPECT_EQ(d.m_nDirection, -1);
+    EXPECT_EQ(Label(d), "夹角为:90.000度");
+    ExpectPoint(d, 0, -20, 0);
+    ExpectPoint(d, 1, -14.142136f, 14.142136f);
+    ExpectPoint(d, 2, 0, 20);
+    EXPECT_NEAR(d.m_fStartAngle, kPi / 2, 1e-5);
+    EXPECT_NEAR(d.m_fEndAngle, kPi, 1e-5);
+
+    // Mirrored back, it runs counter-clockwise again on the first lines.
+    ASSERT_TRUE(d.MirrorAboutLine(0, -50, 0, 50));
+    d.Refit(&f.first, &f.second);
+    EXPECT_EQ(d.m_nDirection, 1);
+    ExpectPoint(d, 0, 20, 0);
+    ExpectPoint(d, 2, 0, 20);
+    EXPECT_EQ(Label(d), "夹角为:90.000度");
+}
+
 TEST(DrawAngleDimensionTest, TransformsMoveTheLabelWithTheArc)
 {
     RightAngle f;

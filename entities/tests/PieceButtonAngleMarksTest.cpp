@@ -213,15 +213,15 @@ TEST(PieceButtonAngleMarksTest, UnfoldedPiecesLayMirroredTwins)
 
     // The corner angle at (100, 80), measured outside the piece: its twin measures the same angle
     // outside the corner at (0, 80), between the left side (the right side's twin) and the top,
-    // which has no twin and stands for itself. The mirror turns the sense of rotation, so the twin
-    // sweeps from the top to the left side.
+    // which has no twin and stands for itself; mirrored, it sweeps clockwise.
     auto* angle = MakeCornerAngle(p.sides[0], p.sides[1]);
     ASSERT_TRUE(piece->AddMark(angle));
     EXPECT_EQ(GbToUtf8(angle->m_label.m_strText), "夹角为:270.000度");
     auto* angleTwin = dynamic_cast<CDrawAngleDimension*>(piece->GetMirrorTwin(angle));
     ASSERT_NE(angleTwin, nullptr);
-    EXPECT_EQ(angleTwin->m_pLine1, p.sides[1]);
-    EXPECT_EQ(angleTwin->m_pLine2, p.sides[2]);
+    EXPECT_EQ(angleTwin->m_pLine1, p.sides[2]);
+    EXPECT_EQ(angleTwin->m_pLine2, p.sides[1]);
+    EXPECT_EQ(angleTwin->m_nDirection, -1);
     EXPECT_NEAR(angleTwin->GetCenter().GetPointX(0), 0.0f, 1e-3);
     EXPECT_NEAR(angleTwin->GetCenter().GetPointY(0), 80.0f, 1e-3);
     EXPECT_EQ(angleTwin->m_label.m_strText, angle->m_label.m_strText);
@@ -251,4 +251,29 @@ TEST(PieceButtonAngleMarksTest, UnfoldedPiecesLayMirroredTwins)
     EXPECT_EQ(innerRowTwin->m_bFromEnd, 0);
     ExpectCentres(*innerRowTwin, {{30, 30}, {30, 50}, {30, 70}});
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
+}
+
+TEST(PieceButtonAngleMarksTest, AMirroredPieceKeepsItsAnglesThroughItsRecord)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    auto* angle = MakeCornerAngle(p.sides[1], p.sides[0]);
+    piece->AddMark(angle);
+    const std::string label = angle->m_label.m_strText;
+    ASSERT_EQ(GbToUtf8(label), "夹角为:90.000度");
+    const float m = (angle->m_fStartAngle + angle->m_fEndAngle) / 2;
+
+    ASSERT_TRUE(piece->MirrorAboutLine(50, 0, 50, 100));
+    std::unique_ptr<CDrawObj> read = Read(Record(*piece));
+    auto* loaded = dynamic_cast<CDrawPiece*>(read.get());
+    ASSERT_NE(loaded, nullptr);
+    const auto* back = dynamic_cast<const CDrawAngleDimension*>(loaded->m_pMarks->GetChild(1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_label.m_strText, label);
+    EXPECT_NEAR(back->GetCenter().GetPointX(0), 0.0f, 1e-3);
+    EXPECT_NEAR(back->GetCenter().GetPointY(0), 80.0f, 1e-3);
+    const float mb = (back->m_fStartAngle + back->m_fEndAngle) / 2;
+    EXPECT_NEAR(std::cos(mb), -std::cos(m), 1e-5);
+    EXPECT_NEAR(std::sin(mb), std::sin(m), 1e-5);
+    EXPECT_EQ(CheckPieceInvariants(*loaded), "");
 }
