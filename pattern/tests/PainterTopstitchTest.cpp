@@ -1,12 +1,19 @@
-// The painter's topstitch: its stitch lines dashed in the topstitch's colour.
+// The painter's topstitch: its stitch lines dashed in the topstitch's colour, and a picture of a
+// pattern piece with single and double topstitches rendered by the view.
 #include "DrawView.h"
 
+#include "DrawFill.h"
 #include "DrawLine.h"
+#include "DrawPiece.h"
 #include "DrawTopstitch.h"
+#include "PatternData.h"
 #include "ShellTestSupport.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 TEST(PainterTopstitchTest, StitchLinesAreDashedInTheTopstitchsColour)
@@ -35,4 +42,52 @@ TEST(PainterTopstitchTest, StitchLinesAreDashedInTheTopstitchsColour)
     }
     EXPECT_EQ(dashedBlue, 1) << "one pen for the whole topstitch";
     EXPECT_GE(strokes, 2) << "both stitch lines are drawn";
+}
+
+TEST(PainterTopstitchTest, RendersAPieceWithSingleAndDoubleTopstitches)
+{
+    shelltest::EnsureQtApp();
+    // A 200 x 120 rectangle running counter-clockwise: the stitch lines lie inside it.
+    CDrawFill outline;
+    const float corners[5][2] = {{0, 0}, {200, 0}, {200, 120}, {0, 120}, {0, 0}};
+    for (int i = 0; i < 4; ++i)
+        outline.AddChild(new CDrawLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]));
+    outline.m_dwState |= DOS_VALID;
+    auto* piece = new CDrawPiece(outline);
+    ASSERT_EQ(piece->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+    const float single[1] = {6.0f};
+    const float twice[2] = {6.0f, 12.0f};
+    const COLORREF colours[2] = {RGB(255, 0, 255), RGB(0, 255, 255)};
+    for (int i = 0; i < 2; ++i) {
+        auto* stitch = new CDrawTopstitch(piece->GetOutlineElement(i * 2), i == 0 ? single : twice, piece, i + 1);
+        stitch->m_crColor = colours[i];
+        ASSERT_TRUE(piece->AddMark(stitch));
+    }
+    CPatternData data;
+    data.AddObject(piece);
+
+    CDrawView view;
+    view.resize(640, 480);
+    view.show();
+    shelltest::ProcessEvents();
+    view.OnInitialUpdate();
+    view.SetWorldSize(100000, 60000);
+    view.SetDocumentData(&data);
+    view.ZoomAll();
+    shelltest::ProcessEvents();
+    const QImage image = view.viewport()->grab().toImage();
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(image.save(QString::fromStdString(SUITE_TEST_OUTPUT_DIR "/topstitch.png"), "PNG"));
+
+    // Each topstitch shows in its colour; the double one has about twice the pixels.
+    int counts[2] = {};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+            for (int i = 0; i < 2; ++i)
+                if (c == (qRgb(GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i])) & 0xFFFFFFu))
+                    ++counts[i];
+        }
+    EXPECT_GT(counts[0], 50);
+    EXPECT_GT(counts[1], counts[0] * 3 / 2);
 }
