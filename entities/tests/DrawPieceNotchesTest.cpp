@@ -55,8 +55,12 @@ TEST(DrawPieceNotchesTest, AddingNotchesLaysTheTwinAndReplacesTheOlderGroup)
         if (unfolded)
             Unfold(piece.get(), p);
         CDrawNotches* g = MakeNotches(p.sides[0], p.seams[1], piece.get(), {20});
+        // A stale index naming the line itself: the twin of that member is not the mark's twin.
+        piece->NumberParts();
+        g->m_nIndex = p.sides[0]->m_nIndex;
         ASSERT_TRUE(piece->AddMark(g));
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        EXPECT_TRUE(piece->IsOutlineElement(p.sides[2]));
         EXPECT_EQ(piece->GetRelationPartner(p.sides[0], PRT_NOTCH), g);
         ASSERT_GE(piece->m_pMarks->GetChildCount(), 2);
         EXPECT_EQ(piece->m_pMarks->GetChild(0), g);
