@@ -2,6 +2,7 @@
 // relation rows pointing at live members.
 #include "DrawPiece.h"
 
+#include "Deliverable.h"
 #include "DrawComposite.h"
 #include "DrawDimension.h"
 #include "DrawFill.h"
@@ -238,10 +239,12 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
     }
     m_pRelations->ReplaceEntity(old, nw);
     // A topstitch finds the dart members of its new edge through the rows nw has now taken over.
+    // The grading and marker programs rebuild it from the new line alone, without the piece.
+    CDrawPiece* dartsFrom = CurrentDeliverable() == Deliverable::Velmora ? this : nullptr;
     for (CDrawTopstitch* stitch : topstitches)
         if (m_pMarks && std::find(m_pMarks->m_children.begin(), m_pMarks->m_children.end(), stitch) !=
                             m_pMarks->m_children.end())
-            stitch->Rebuild(nw, this);
+            stitch->Rebuild(nw, dartsFrom);
 }
 
 bool CDrawPiece::ReplaceOutlineElements(const CDrawComposite* olds, CDrawObj* nw, bool deleteOld)

@@ -1,8 +1,10 @@
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
 
+#include "Deliverable.h"
 #include "DrawNotches.h"
 #include "DrawPleat.h"
+#include "DrawTopstitch.h"
 #include "DrawWavePleat.h"
 #include "PointList.h"
 
@@ -343,4 +345,33 @@ TEST(DrawPieceReplaceTest, AChainMemberWithNoPlaceInTheNewChainLeavesThePiece)
         EXPECT_GE(shorter->FindChild(second), 0);
         piece.Offset(1.0f, 1.0f); // touches every part: would read the deleted segment
     }
+}
+
+TEST(DrawPieceReplaceTest, ATopstitchOnAReplacedDartEdgeIsStitchedAsEachProgramDoes)
+{
+    // A topstitch along the dart edge: the pattern design program stitches the two members beside
+    // the dart each on its own; the other programs stitch the new edge alone, as one stretch.
+    struct Case {
+        Deliverable program;
+        int lines;
+    };
+    const Deliverable before = CurrentDeliverable();
+    for (const Case& c : {Case{Deliverable::Velmora, 2}, Case{Deliverable::Gradora, 1}, Case{Deliverable::Layora, 1},
+                          Case{Deliverable::Gradlib, 1}}) {
+        SetCurrentDeliverable(c.program);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        const float distance = 5.0f;
+        auto* stitch = new CDrawTopstitch(p.edge, &distance, piece.get(), 1);
+        piece->m_pMarks->AddChild(stitch);
+        piece->AddEntityRelation(p.edge, stitch, PRT_TOPSTITCH);
+        auto* chain = new CDrawPoly(*p.edge);
+        chain->m_dwType |= DOT_PIECE;
+        piece->ReplaceEntity(p.edge, chain, true);
+        delete p.edge;
+        EXPECT_EQ(stitch->m_pEdge, chain) << static_cast<int>(c.program);
+        EXPECT_EQ(stitch->GetChildCount(), c.lines) << static_cast<int>(c.program);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    }
+    SetCurrentDeliverable(before);
 }
