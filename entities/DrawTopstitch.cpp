@@ -50,7 +50,8 @@ std::unique_ptr<CDrawCurve> StitchLineAlong(const CDrawLineBase* part)
     const float len = part->GetLength(nullptr, true);
     if (count < 2 || !std::isfinite(len) || !(len > 0.0f))
         return nullptr;
-    const int n = std::min(static_cast<int>(0.1f * len + 1.0f), kMostDivisions);
+    // Compared before the conversion: a huge part would not fit an int.
+    const int n = static_cast<int>(std::min(0.1f * len + 1.0f, static_cast<float>(kMostDivisions)));
     CPointList inner;
     part->DivideEqually(n, &inner);
     auto curve = std::make_unique<CDrawCurve>();
