@@ -359,7 +359,9 @@ double CLayout::CollisionOverlap(const CPieceShape& a, double ax, double ay, con
     const double scale = std::min(a.m_poles.front().r, b.m_poles.front().r);
     const SBox common{std::max(0.0, dx), std::max(0.0, dy), std::min(a.m_width, dx + b.m_width),
                       std::min(a.m_height, dy + b.m_height)};
-    auto cornersInside = [&](const COutline& corners, double cx, double cy, const SEdgeLanes& other, double ox,
+    // Corners of one outline (the starts of its edges, moved by (cx, cy)) inside the other (moved by
+    // (ox, oy)); only those in the common box can be inside.
+    auto cornersInside = [&](const SEdgeLanes& own, double cx, double cy, const SEdgeLanes& other, double ox,
                              double oy) {
         const float* ex = other.Field(0);
         const float* ey = other.Field(1);
@@ -368,38 +370,50 @@ double CLayout::CollisionOverlap(const CPieceShape& a, double ax, double ay, con
         const float* inv = other.Field(4);
         const float* xPerY = other.Field(5);
         const F4 zero = F4::Splat(0.0f), one = F4::Splat(1.0f);
+        const float shiftX = static_cast<float>(cx - ox), shiftY = static_cast<float>(cy - oy);
+        const F4 sx = F4::Splat(shiftX), sy = F4::Splat(shiftY);
+        // The box grown by the rounding margin: a piece's extreme corners lie on its box's edges, often
+        // the common box's, and must not be lost to rounding.
+        const double m = m_set->m_roundoff;
+        const F4 x0 = F4::Splat(static_cast<float>(common.x0 - ox - m));
+        const F4 x1 = F4::Splat(static_cast<float>(common.x1 - ox + m));
+        const F4 y0 = F4::Splat(static_cast<float>(common.y0 - oy - m));
+        const F4 y1 = F4::Splat(static_cast<float>(common.y1 - oy + m));
         double depth = 0.0;
-        for (const SPoint& v : corners) {
-            const SPoint p{v.x + cx, v.y + cy};
-            if (p.x < common.x0 || p.x > common.x1 || p.y < common.y0 || p.y > common.y1)
-                continue;
-            // A corner on the boundary adds nothing, so the plain (even-odd) inside test does.
-            const F4 qx = F4::Splat(static_cast<float>(p.x - ox)), qy = F4::Splat(static_cast<float>(p.y - oy));
-            M4 crossings = M4::None();
-            for (int k = 0; k < other.slots; k += 4) {
-                const F4 y0 = F4::Load(ey + k);
-                const M4 spans = Less(qy, y0 + F4::Load(vy + k)) ^ Less(qy, y0);
-                const M4 left = Less(qx, F4::Load(ex + k) + (qy - y0) * F4::Load(xPerY + k));
-                crossings = crossings ^ (spans & left);
+        for (int block = 0; block < own.slots; block += 4) {
+            const F4 px = F4::Load(own.Field(0) + block) + sx, py = F4::Load(own.Field(1) + block) + sy;
+            // Not outside the common box (a corner on its edge may still lie inside).
+            const M4 out = Less(px, x0) | Less(x1, px) | Less(py, y0) | Less(y1, py);
+            for (unsigned bits = ~out.Bits() & 15u; bits != 0; bits &= bits - 1) {
+                const int k = block + __builtin_ctz(bits);
+                // A corner on the boundary adds nothing, so the plain (even-odd) inside test does.
+                const F4 qx = F4::Splat(own.Field(0)[k] + shiftX), qy = F4::Splat(own.Field(1)[k] + shiftY);
+                M4 crossings = M4::None();
+                for (int j = 0; j < other.slots; j += 4) {
+                    const F4 ey0 = F4::Load(ey + j);
+                    const M4 spans = Less(qy, ey0 + F4::Load(vy + j)) ^ Less(qy, ey0);
+                    const M4 left = Less(qx, F4::Load(ex + j) + (qy - ey0) * F4::Load(xPerY + j));
+                    crossings = crossings ^ (spans & left);
+                }
+                if (!crossings.OddCount())
+                    continue;
+                F4 d2 = F4::Splat(INFINITY);
+                for (int j = 0; j < other.slots; j += 4) {
+                    const F4 evx = F4::Load(vx + j), evy = F4::Load(vy + j);
+                    const F4 wx = qx - F4::Load(ex + j), wy = qy - F4::Load(ey + j);
+                    const F4 t = Min(one, Max(zero, (wx * evx + wy * evy) * F4::Load(inv + j)));
+                    const F4 ux = wx - t * evx, uy = wy - t * evy;
+                    d2 = Min(d2, ux * ux + uy * uy);
+                }
+                depth += std::sqrt(static_cast<double>(d2.Smallest()));
             }
-            if (!crossings.OddCount())
-                continue;
-            F4 d2 = F4::Splat(INFINITY);
-            for (int k = 0; k < other.slots; k += 4) {
-                const F4 evx = F4::Load(vx + k), evy = F4::Load(vy + k);
-                const F4 wx = qx - F4::Load(ex + k), wy = qy - F4::Load(ey + k);
-                const F4 t = Min(one, Max(zero, (wx * evx + wy * evy) * F4::Load(inv + k)));
-                const F4 ux = wx - t * evx, uy = wy - t * evy;
-                d2 = Min(d2, ux * ux + uy * uy);
-            }
-            depth += std::sqrt(static_cast<double>(d2.Smallest()));
         }
         return depth;
     };
-    sum += scale * cornersInside(a.m_outline, 0, 0, b.m_edgeLanes, dx, dy);
+    sum += scale * cornersInside(a.m_edgeLanes, 0, 0, b.m_edgeLanes, dx, dy);
     if (sum > limit)
         return sum;
-    sum += scale * cornersInside(b.m_outline, dx, dy, a.m_edgeLanes, 0, 0);
+    sum += scale * cornersInside(b.m_edgeLanes, dx, dy, a.m_edgeLanes, 0, 0);
     return std::max(sum, 0.1 * eps * eps);
 }
 
