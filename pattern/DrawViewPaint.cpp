@@ -158,7 +158,7 @@ void CDrawView::PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour
     } else if (type & DOT_ANGLEDIMENSION) {
         // The arc in the square of its circle, then the label at a fixed height of 14 logical
         // units. The arc is drawn the way it runs, as every arc is: a mirrored dimension runs
-        // clockwise from point 0 to point 2 until it is fitted again.
+        // clockwise from point 0 to point 2.
         CDrawAngleDimension* dimension = dynamic_cast<CDrawAngleDimension*>(obj);
         if (!dimension || !(obj->m_dwState & DOS_VALID) || !dimension->HasCenter() || obj->GetPointCount() < 3)
             return;
