@@ -3,6 +3,7 @@
 #include "DrawPiece.h"
 
 #include "Deliverable.h"
+#include "DrawAngleDimension.h"
 #include "DrawComposite.h"
 #include "DrawDimension.h"
 #include "DrawFill.h"
@@ -225,10 +226,17 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
             }
         }
         // Marks that measure old are laid again on nw, keeping their stored stretch and offset.
-        // Angle dimensions are not part of the model yet.
         if (nw && code == PRT_WAVE_PLEAT) {
             if (auto* wave = dynamic_cast<CDrawWavePleat*>(p))
                 wave->Update(nw, -1.0f, -1.0f);
+        } else if (nw && code == PRT_ANGLE_DIMENSION) {
+            // Fitted again with nw in old's place; its other line is kept.
+            if (auto* angle = dynamic_cast<CDrawAngleDimension*>(p)) {
+                CDrawObj* line1 = angle->m_pLine1 == old ? nw : nullptr;
+                CDrawObj* line2 = angle->m_pLine2 == old ? nw : nullptr;
+                if (line1 || line2)
+                    angle->Refit(line1, line2);
+            }
         } else if (nw && code == PRT_TOPSTITCH) {
             if (auto* stitch = dynamic_cast<CDrawTopstitch*>(p))
                 topstitches.push_back(stitch);

@@ -2,6 +2,7 @@
 #include "RecordTestSupport.h"
 
 #include "Deliverable.h"
+#include "DrawAngleDimension.h"
 #include "DrawNotches.h"
 #include "DrawPleat.h"
 #include "DrawTopstitch.h"
@@ -374,4 +375,45 @@ TEST(DrawPieceReplaceTest, ATopstitchOnAReplacedDartEdgeIsStitchedAsEachProgramD
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
     }
     SetCurrentDeliverable(before);
+}
+
+TEST(DrawPieceReplaceTest, AnAngleDimensionIsFittedAgainToTheLineThatReplacesOneOfItsLines)
+{
+    // The angle at the top right corner, between the right side and the top. The right side is
+    // replaced by a line leaning in from (120, 0): the angle is measured again, the top kept.
+    struct Case {
+        const char* what;
+        bool firstReplaced; // the right side is the dimension's first line, else its second
+    };
+    for (const Case& c : {Case{"first line", true}, Case{"second line", false}}) {
+        SCOPED_TRACE(c.what);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        CDrawPoint vertex(100, 80);
+        CDrawObj* right = p.sides[0];
+        CDrawObj* top = p.sides[1];
+        auto* angle = c.firstReplaced ? new CDrawAngleDimension(right, top, &vertex, 0, 0)
+                                      : new CDrawAngleDimension(top, right, &vertex, 0, 0);
+        piece->m_pMarks->AddChild(angle);
+        piece->AddEntityRelation(right, angle, PRT_ANGLE_DIMENSION);
+        piece->AddEntityRelation(top, angle, PRT_ANGLE_DIMENSION);
+        piece->AddEntityRelation(right, top, PRT_ANGLE_PAIR);
+        const std::string before = angle->m_label.m_strText;
+
+        auto* leaning = new CDrawLine(120, 0, 100, 80);
+        leaning->m_dwType |= DOT_PIECE;
+        piece->ReplaceEntity(right, leaning, true);
+        delete right;
+        EXPECT_EQ(c.firstReplaced ? angle->m_pLine1 : angle->m_pLine2, leaning);
+        EXPECT_EQ(c.firstReplaced ? angle->m_pLine2 : angle->m_pLine1, top) << "the other line stays";
+        // The same as a dimension made on the new lines.
+        std::unique_ptr<CDrawAngleDimension> fresh(c.firstReplaced
+                                                       ? new CDrawAngleDimension(leaning, top, &vertex, 0, 0)
+                                                       : new CDrawAngleDimension(top, leaning, &vertex, 0, 0));
+        EXPECT_EQ(angle->m_label.m_strText, fresh->m_label.m_strText);
+        EXPECT_NE(angle->m_label.m_strText, before);
+        EXPECT_NEAR(angle->m_fStartAngle, fresh->m_fStartAngle, 1e-5);
+        EXPECT_NEAR(angle->m_fEndAngle, fresh->m_fEndAngle, 1e-5);
+        EXPECT_EQ(CheckPieceInvariants(*piece, 25.0f), "");
+    }
 }
