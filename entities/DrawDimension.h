@@ -109,7 +109,8 @@ private:
     // A default label of font height -14.
     void InitLabel();
     void ReadOwnPart(CFile* file);
-    // The point at length len along element (a full circle by angle len / r from angle 0).
+    // The point at length len along element (a full circle by angle len / r from angle 0; at the
+    // element's whole length its last point, which a chain does not find by length).
     static bool PointAtLength(const CDrawObj* element, float len, FloatPoint* out);
     // The device points of the strokes: A, B, their end marks and ticks, and the unit direction
     // A->B in the model; false when the output may not be made.

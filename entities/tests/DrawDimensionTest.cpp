@@ -2,6 +2,7 @@
 #include "DrawArc.h"
 #include "DrawDimension.h"
 #include "DrawLine.h"
+#include "DrawPoly.h"
 #include "EntityFactory.h"
 #include "File.h"
 #include "PlotBuffer.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -146,6 +148,58 @@ TEST(DrawDimensionTest, UpdateKeepsWhatItIsNotGiven)
     d.Update(nullptr, -1.0f, -1.0f, 25.0f);
     EXPECT_EQ(d.m_fOffset, 25.0f);
     EXPECT_NEAR(d.GetPointY(0), -25.0f, 1e-5);
+}
+
+TEST(DrawDimensionTest, MeasuresThePieceOfTheElementBetweenItsEnds)
+{
+    // A stretch from the element's start is the first piece of the split, any other the piece
+    // after the first cut; a stretch over the whole element is the element.
+    CDrawLine element(0, 0, 100, 0);
+    DialogScope scope(DIM_WIDTH);
+    struct Case {
+        float from, to, minX, maxX;
+    };
+    for (const Case& c : {Case{0, 40, 0, 40}, Case{20, 80, 20, 80}, Case{60, 100, 60, 100}, Case{0, 100, 0, 100}}) {
+        SCOPED_TRACE(c.from);
+        SCOPED_TRACE(c.to);
+        CDrawDimension d(&element, c.from, c.to, 10.0f);
+        EXPECT_TRUE(d.m_dwState & DOS_VALID);
+        EXPECT_NEAR(d.GetPointX(0), c.minX, 1e-3);
+        EXPECT_NEAR(d.GetPointX(1), c.maxX, 1e-3);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "宽度为:%.3f毫米", static_cast<double>(c.maxX - c.minX));
+        EXPECT_EQ(Label(d), expected);
+    }
+}
+
+TEST(DrawDimensionTest, AWholeChainIsMeasuredToItsLastPoint)
+{
+    // A chain finds no point at exactly its length: the stretch of the whole chain ends on the
+    // chain's last point, and that end follows the point.
+    CDrawPoly chain;
+    chain.CDrawComposite::AddChild(new CDrawLine(0, 0, 60, 0));
+    chain.CDrawComposite::AddChild(new CDrawLine(60, 0, 60, 40));
+    const float L = chain.GetLength(nullptr, true);
+    struct Case {
+        int kind;
+        const char* label;
+    };
+    for (const Case& c : {Case{DIM_HEIGHT, "高度为:40.000毫米"}, Case{DIM_WIDTH, "宽度为:60.000毫米"},
+                          Case{DIM_DISTANCE, "两点间直线距离为:72.111毫米"},
+                          Case{DIM_CURVELENGTH, "两点间曲线长度为:100.000毫米"}}) {
+        SCOPED_TRACE(c.kind);
+        DialogScope scope(c.kind);
+        CDrawDimension d(&chain, 0.0f, L, 10.0f);
+        EXPECT_TRUE(d.m_dwState & DOS_VALID);
+        EXPECT_EQ(d.m_nEndVertex, 0);
+        EXPECT_EQ(Label(d), c.label);
+    }
+    DialogScope scope(DIM_HEIGHT);
+    CDrawDimension d(&chain, 0.0f, L, 10.0f);
+    chain.GetChild(1)->SetPoint(1, 60, 70);
+    d.Update(nullptr, -1.0f, -1.0f, 0.0f);
+    EXPECT_TRUE(d.m_dwState & DOS_VALID);
+    EXPECT_EQ(Label(d), "高度为:70.000毫米");
 }
 
 TEST(DrawDimensionTest, EndsOnElementPointsFollowThem)

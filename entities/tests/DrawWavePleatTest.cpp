@@ -1,5 +1,6 @@
 #include "DrawCurve.h"
 #include "DrawLine.h"
+#include "DrawPoly.h"
 #include "DrawWavePleat.h"
 #include "EntityFactory.h"
 #include "File.h"
@@ -80,6 +81,20 @@ TEST(DrawWavePleatTest, ShortStretchesAndBadArgumentsEmptyTheWave)
     wave.m_nEndVertex = 7;
     wave.Update(nullptr, -1.0f, -1.0f);
     EXPECT_EQ(wave.GetPointCount(), 0);
+}
+
+TEST(DrawWavePleatTest, AWaveRunsToTheEndOfAChain)
+{
+    // A chain finds no point at exactly its length: a wave to the chain's end ends on its last
+    // point, also when it is laid again from its fractions.
+    CDrawPoly chain;
+    chain.CDrawComposite::AddChild(new CDrawLine(0, 0, 50, 0));
+    chain.CDrawComposite::AddChild(new CDrawLine(50, 0, 100, 0));
+    CDrawWavePleat wave(&chain, 40.0f, 100.0f);
+    EXPECT_FLOAT_EQ(wave.m_fEndFraction, 0.0f);
+    ExpectWaveAlongX(wave, 40.0f, 6.0f, 11);
+    wave.Update(nullptr, -1.0f, -1.0f);
+    ExpectWaveAlongX(wave, 40.0f, 6.0f, 11);
 }
 
 TEST(DrawWavePleatTest, AStartOnAnElementPointFollowsIt)
