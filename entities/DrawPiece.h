@@ -361,6 +361,18 @@ public:
     bool MakeRoundCorner(CDrawObj* e, CDrawObj* n, float radius, bool unused);
     bool MakeBevelCorner(CDrawObj* e, CDrawObj* n, float cutE, float cutN, bool unused);
 
+    // ---- Seam corners (DrawPieceCornerPass.cpp) ----
+
+    // A seam-corner record: tag PRT_SEAM_CORNER, the kind, the side (1: the picked element ends at
+    // the corner), value A (radius, first bevel cut) and value B (angle, second bevel cut).
+    static std::unique_ptr<CRelationInfo> NewSeamCornerRecord(int kind, int side, float valueA, float valueB);
+    // Shapes every stored seam corner again (the symmetry axis's corners extended), then, when
+    // every corner has one, puts the corner rows in outline order and cuts each seam line back
+    // where it crosses the next one. noTicks: no guide ticks.
+    void RebuildSeamCorners(bool noTicks);
+    // Removes e's seam-corner row.
+    void RemoveSeamCorner(const CDrawObj* e);
+
     // ---- Marks (DrawPieceMarks.cpp) ----
 
     // Takes a mark whose links to its line(s) are already set into the marks block (the piece
@@ -438,6 +450,9 @@ private:
     // Puts nw in the place of the seam line old (old's mirrored bit set on nw; its hidden bit too,
     // set or cleared, when carryHidden) and deletes old.
     void PlaceSeamLine(CDrawObj* old, CDrawObj* nw, bool carryHidden);
+    // Deletes the corner marks, then shapes the corner of every seam-corner row; *corners: the
+    // number of such rows.
+    void ShapeStoredCorners(bool noTicks, int* corners);
     // Adds a corner mark (guide tick, round or bevel mark) to the marks block.
     void AddCornerMark(CDrawObj* mark);
 

@@ -494,9 +494,21 @@ bool CDrawPiece::MakeRoundCorner(CDrawObj* e, CDrawObj* n, float radius, bool)
         return false;
     const float w1 = SeamWidth(m_pRelations, FindRelation(e, PRT_SEAM_LINE), 2);
     const float w2 = SeamWidth(m_pRelations, FindRelation(n, PRT_SEAM_LINE), 1);
-    const float R1 = radius + w1, R2 = radius + w2;
-    const FloatPoint Q1{C.x + R1 * std::cos(a1), C.y + R1 * std::sin(a1)};
-    const FloatPoint Q2{C.x + R2 * std::cos(a2), C.y + R2 * std::sin(a2)};
+    // A seam line whose width changes along its element does not pass through the point at the
+    // corner width: it is met where the radius through the mark's end crosses it instead.
+    auto seamPoint = [&C](const CDrawObj* seam, float angle, float R, FloatPoint* Q) {
+        *Q = {C.x + R * std::cos(angle), C.y + R * std::sin(angle)};
+        if (Lies(seam, *Q))
+            return R;
+        CDrawLine ray(C.x, C.y, C.x + kRayLength * std::cos(angle), C.y + kRayLength * std::sin(angle));
+        const CPointList crossings = Crossings(&ray, seam);
+        if (NearestOf(&crossings, 1, *Q, Q) < 0)
+            return R;
+        return Distance(C, *Q);
+    };
+    FloatPoint Q1{}, Q2{};
+    const float R1 = seamPoint(sE, a1, radius + w1, &Q1);
+    const float R2 = seamPoint(sN, a2, radius + w2, &Q2);
 
     // 5. The seam lines cut back to the arc.
     auto copyE = Clone(sE);

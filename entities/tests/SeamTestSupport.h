@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -161,6 +162,36 @@ inline std::vector<FloatPoint> SeamOutlinePath(const CDrawPiece& piece)
         corners.push_back(path[i]);
     }
     return corners;
+}
+
+// A closed path as its corners only (the closing point, repeats and points where it runs straight
+// on dropped), starting at its lowest, then leftmost corner: two paths round the same polygon
+// from different starts compare equal.
+inline std::vector<FloatPoint> ClosedOutline(std::vector<FloatPoint> path)
+{
+    auto same = [](FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y) < 0.05f; };
+    while (path.size() > 1 && same(path.front(), path.back()))
+        path.pop_back();
+    bool changed = true;
+    while (changed && path.size() > 2) {
+        changed = false;
+        for (size_t i = 0; i < path.size(); ++i) {
+            const FloatPoint a = path[(i + path.size() - 1) % path.size()], b = path[i], c = path[(i + 1) % path.size()];
+            const float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+            const float dot = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
+            if (same(a, b) || (std::fabs(cross) < 0.01f * (std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y)) && dot > 0)) {
+                path.erase(path.begin() + static_cast<long>(i));
+                changed = true;
+                break;
+            }
+        }
+    }
+    size_t first = 0;
+    for (size_t i = 1; i < path.size(); ++i)
+        if (path[i].y < path[first].y - 0.05f || (std::fabs(path[i].y - path[first].y) <= 0.05f && path[i].x < path[first].x))
+            first = i;
+    std::rotate(path.begin(), path.begin() + static_cast<long>(first), path.end());
+    return path;
 }
 
 inline void ExpectPath(const std::vector<FloatPoint>& got, const std::vector<FloatPoint>& want, float tol = 0.05f)
