@@ -65,7 +65,7 @@ void CDrawPiece::ShapeStoredCorners(bool noTicks, int* corners)
             continue;
         ++*corners;
         CDrawObj* e = a ? a : b;
-        const int index = m_pOutline ? m_pOutline->FindChild(e) : -1;
+        const int index = e && m_pOutline ? m_pOutline->FindChild(e) : -1;
         if (!info || index < 0 || count < 1)
             continue;
         CDrawObj* n = GetOutlineElement((index + 1) % count);
@@ -149,7 +149,7 @@ void CDrawPiece::RebuildSeamCorners(bool noTicks)
         if (r.type != PRT_SEAM_CORNER)
             continue;
         CDrawObj* e = r.a ? r.a : r.b;
-        r.element = m_pOutline ? m_pOutline->FindChild(e) : -1;
+        r.element = e && m_pOutline ? m_pOutline->FindChild(e) : -1;
         if (r.element < 0)
             r.element = count;
         if (info)
@@ -180,7 +180,7 @@ void CDrawPiece::RebuildSeamCorners(bool noTicks)
         if (type != PRT_SEAM_CORNER)
             continue;
         CDrawObj* e = a ? a : b;
-        const int index = m_pOutline ? m_pOutline->FindChild(e) : -1;
+        const int index = e && m_pOutline ? m_pOutline->FindChild(e) : -1;
         if (index < 0)
             continue;
         CDrawObj* n = GetOutlineElement((index + 1) % count);

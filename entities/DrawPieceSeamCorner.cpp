@@ -119,7 +119,7 @@ bool CDrawPiece::MakeExtendedCorner(CDrawObj* e, CDrawObj* n, bool noTicks)
 {
     CDrawObj* sE = GetSeamLine(e);
     CDrawObj* sN = GetSeamLine(n);
-    if (!sE || !sN)
+    if (!sE || !sN || sE == sN)
         return false;
     const FloatPoint corner = LastPoint(e);
     const FloatPoint endE = LastPoint(sE), startN = FirstPoint(sN);
@@ -244,7 +244,7 @@ bool CDrawPiece::MakeAngleCorner(CDrawObj* e, CDrawObj* n, int side, float angle
     }
     CDrawObj* sE = GetSeamLine(e);
     CDrawObj* sN = GetSeamLine(n);
-    if (!sE || !sN)
+    if (!sE || !sN || sE == sN)
         return false;
     FoldSetup f;
     if (!SetUpFold(e, n, sE, sN, side, &f)) {
@@ -309,7 +309,7 @@ bool CDrawPiece::MakeReversedCorner(CDrawObj* e, CDrawObj* n, int side, bool noT
     }
     CDrawObj* sE = GetSeamLine(e);
     CDrawObj* sN = GetSeamLine(n);
-    if (!sE || !sN)
+    if (!sE || !sN || sE == sN)
         return false;
     FoldSetup f;
     if (!SetUpFold(e, n, sE, sN, side, &f)) {
@@ -430,7 +430,7 @@ bool CDrawPiece::MakeReversedCorner(CDrawObj* e, CDrawObj* n, int side, bool noT
 bool CDrawPiece::MakeRoundCorner(CDrawObj* e, CDrawObj* n, float radius, bool)
 {
     // A radius of no size, or one beyond the construction reach, rounds nothing.
-    if (!std::isfinite(radius) || radius <= 0.0f || radius > kMaxRadius)
+    if (!std::isfinite(radius) || radius <= 0.0f || radius > kMaxRadius || e == n)
         return false;
     const CDrawLineBase* lineE = AsLine(e);
     const CDrawLineBase* lineN = AsLine(n);
@@ -490,7 +490,7 @@ bool CDrawPiece::MakeRoundCorner(CDrawObj* e, CDrawObj* n, float radius, bool)
     // 4. The seam lines and the seam arc's ends.
     CDrawObj* sE = GetSeamLine(e);
     CDrawObj* sN = GetSeamLine(n);
-    if (!sE || !sN)
+    if (!sE || !sN || sE == sN)
         return false;
     const float w1 = SeamWidth(m_pRelations, FindRelation(e, PRT_SEAM_LINE), 2);
     const float w2 = SeamWidth(m_pRelations, FindRelation(n, PRT_SEAM_LINE), 1);
@@ -557,7 +557,7 @@ bool CDrawPiece::MakeBevelCorner(CDrawObj* e, CDrawObj* n, float cutE, float cut
 {
     const CDrawLineBase* lineE = AsLine(e);
     const CDrawLineBase* lineN = AsLine(n);
-    if (!lineE || !lineN)
+    if (!lineE || !lineN || e == n)
         return false;
     const float lengthE = lineE->GetLength(nullptr, true), lengthN = lineN->GetLength(nullptr, true);
     // A cut of no length, or longer than its element, leaves the corner as it is.
@@ -582,7 +582,7 @@ bool CDrawPiece::MakeBevelCorner(CDrawObj* e, CDrawObj* n, float cutE, float cut
     // corner.
     CDrawObj* sE = GetSeamLine(e);
     CDrawObj* sN = GetSeamLine(n);
-    if (!sE || !sN)
+    if (!sE || !sN || sE == sN)
         return false;
     const float width = std::fmax(SeamWidth(m_pRelations, FindRelation(e, PRT_SEAM_LINE), 2),
                                   SeamWidth(m_pRelations, FindRelation(n, PRT_SEAM_LINE), 1));

@@ -1,5 +1,6 @@
 // The seam-corner pass: stored corners shaped again after every edit, the axis corners of a
 // folded piece, the corner rows put in outline order, and the post-edit passes run twice.
+#include "DrawArc.h"
 #include "PieceTestSupport.h"
 #include "SeamTestSupport.h"
 
@@ -119,6 +120,27 @@ TEST(PieceCornerPassTest, TheFoldedAxisCornersAreExtendedWithoutTicks)
     const CDrawObj* axisSeam = piece->GetSeamLine(axis);
     ASSERT_NE(axisSeam, nullptr);
     ExpectPath(LeafPath(axisSeam), {{0, 90}, {0, -10}});
+}
+
+// A piece of one closed element is its own next element: its corner shapes nothing and nothing is
+// freed twice.
+TEST(PieceCornerPassTest, AnOutlineOfOneElementHasNoCornerToShape)
+{
+    for (const int kind : {SCK_EXTENDED, SCK_REVERSED, SCK_RIGHT_ANGLE, SCK_ROUND, SCK_BEVEL}) {
+        SCOPED_TRACE(kind);
+        auto piece = std::make_unique<CDrawPiece>();
+        piece->m_pOutline = new CDrawFill;
+        piece->m_pOutline->CDrawComposite::AddChild(new CDrawArc(0, 0, 50, 0.0f, 2.0f * 3.1415927f));
+        piece->MarkMembers();
+        AddSeamLines(*piece, 10.0f);
+        SetCorner(*piece, 0, kind, 1, 10.0f, 10.0f);
+        RunPasses(*piece);
+        EXPECT_EQ(CheckPieceInvariants(*piece, 1.0f), "");
+        const auto* seam = dynamic_cast<const CDrawArc*>(piece->GetSeamLine(piece->GetOutlineElement(0)));
+        ASSERT_NE(seam, nullptr);
+        EXPECT_NEAR(seam->GetRadius(), 60.0f, 0.01f);
+        EXPECT_EQ(piece->m_pMarks ? piece->m_pMarks->m_children.size() : 0u, 0u);
+    }
 }
 
 } // namespace
