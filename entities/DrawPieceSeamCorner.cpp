@@ -478,6 +478,9 @@ bool CDrawPiece::MakeRoundCorner(CDrawObj* e, CDrawObj* n, float radius, bool)
     const float a2 = std::atan2(P2.y - C.y, P2.x - C.x);
     while (a1 > a2)
         a1 -= 2.0f * kPi;
+    // The short way round: at a concave corner the arc runs clockwise.
+    if (a2 - a1 > kPi)
+        a1 += 2.0f * kPi;
 
     // 3. The round-corner mark on the outline.
     CDrawPoint centre(C.x, C.y);
@@ -540,6 +543,8 @@ bool CDrawPiece::MakeRoundCorner(CDrawObj* e, CDrawObj* n, float radius, bool)
     const float b2 = std::atan2(Q2.y - C2.y, Q2.x - C2.x);
     while (b1 > b2)
         b1 -= 2.0f * kPi;
+    if (b2 - b1 > kPi)
+        b1 += 2.0f * kPi;
     CDrawArc seamArc(C2.x, C2.y, r2, b1, b2);
 
     // 7. The seam arc ends the seam line of e.

@@ -162,6 +162,30 @@ TEST(PieceSeamCornerTest, RoundCornerJoinsAWideningSeamLine)
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
 }
 
+// At the concave corner of the L the centre lies outside the piece: the mark and the seam arc
+// take the short way round the corner, not three quarters of a circle.
+TEST(PieceSeamCornerTest, RoundConcaveCornerTakesTheShortWayRound)
+{
+    auto piece = MakePolygonPiece(kL, 10.0f);
+    piece->RebuildSeamAllowance();
+    CDrawObj* e = piece->GetOutlineElement(2);
+    CDrawObj* n = piece->GetOutlineElement(3);
+    ASSERT_TRUE(piece->MakeRoundCorner(e, n, 15.0f, false));
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    const auto* mark = dynamic_cast<const CDrawArc*>(piece->m_pMarks->m_children[0]);
+    ASSERT_NE(mark, nullptr);
+    ExpectPath(LeafPath(mark), {{65, 50}, {50, 65}});
+    const float h = 15.0f * std::sqrt(0.5f);
+    ExpectNear({mark->GetPointX(1), mark->GetPointY(1)}, {65 - h, 65 - h}, 0.05f);
+    std::vector<const CDrawObj*> leaves;
+    CollectLeaves(piece->GetSeamLine(e), leaves);
+    const auto* seamArc = dynamic_cast<const CDrawArc*>(leaves.back());
+    ASSERT_NE(seamArc, nullptr);
+    ExpectPath(LeafPath(seamArc), {{65, 60}, {60, 65}});
+    ExpectNear({seamArc->GetPointX(1), seamArc->GetPointY(1)}, {65 - 5 * std::sqrt(0.5f), 65 - 5 * std::sqrt(0.5f)}, 0.05f);
+    ExpectNear(FirstPointOf(piece->GetSeamLine(n)), {60, 65});
+}
+
 TEST(PieceSeamCornerTest, BevelCornerCutsTheOutlineAndTheSeam)
 {
     auto piece = MakePolygonPiece(kRectangle, 10.0f);
