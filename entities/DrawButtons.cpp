@@ -218,9 +218,13 @@ CDrawComposite* CDrawButtons::MakeSymbol(const CDrawLineBase& line, FloatPoint p
 
 void CDrawButtons::Layout(CDrawObj* element)
 {
-    // 1. Only a row with sound values is laid out, and only along an element.
-    if (!(m_fFirst >= 0.0f) || !(m_fLast >= 0.0f) || !(m_fSpacing >= 0.0f) || m_nCount < 1 ||
-        m_nCount > kMostButtons)
+    // 1. Only a row with sound values is laid out, and only along an element. The value the
+    // layout computes (the last position with fixed spacing or a single button, else the spacing)
+    // is not checked here: it may be left negative by an earlier layout on a shorter element, and
+    // must not keep the row from being laid again once its element is long enough.
+    const bool lastComputed = (m_dwStyle & BS_FIXEDSPACING) != 0 || m_nCount == 1;
+    const float given = lastComputed ? m_fSpacing : m_fLast;
+    if (!(m_fFirst >= 0.0f) || !(given >= 0.0f) || m_nCount < 1 || m_nCount > kMostButtons)
         return;
     if (element != nullptr)
         m_pElement = element;

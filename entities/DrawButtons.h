@@ -75,8 +75,10 @@ public:
     void ReversePoints() override;
 
     // Computes the free parameter (the last position in fixed-spacing mode, else the spacing) and
-    // rebuilds the symbols. Runs only when first, last and spacing are not below 0 and the count
-    // is 1 to kMostButtons; a non-null element then replaces the link. Without an element nothing
+    // rebuilds the symbols. Runs only when first and the given value (the spacing in fixed-spacing
+    // mode, else the last position) are not below 0 and the count is 1 to kMostButtons; a non-null
+    // element then replaces the link. A computed value left negative by an earlier layout does not
+    // stop it. Without an element nothing
     // changes. When the computed value is negative (the row does not fit) it is stored, but the old
     // symbols stay.
     void Layout(CDrawObj* element);

@@ -147,6 +147,32 @@ TEST(DrawButtonsTest, FixedSpacingComputesTheLastPositionAndARowThatDoesNotFitKe
     EXPECT_EQ(row->GetChildCount(), 4);
 }
 
+// A row that stopped fitting when its element was shortened is laid again once the element is
+// long enough: the negative value the earlier layout computed does not block it.
+TEST(DrawButtonsTest, ARowIsLaidAgainWhenItsElementGrowsBack)
+{
+    struct Case {
+        const char* what;
+        uint32_t mode;
+        float first, last, spacing;
+        std::vector<float> xs;
+    };
+    const Case cases[] = {
+        {"fixed spacing", kFixed, 30, 0, 120, {30, 150, 270, 390}},
+        {"proportional spacing", kRatio, 50, 50, 0, {50, 150, 250, 350}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawLine element(0, 0, 80, 0);
+        auto row = MakeRow(&element, c.mode | BK_SEWON, c.first, c.last, c.spacing, 4);
+        EXPECT_EQ(row->GetChildCount(), 0);
+        EXPECT_LT((c.mode & kFixed) ? row->m_fLast : row->m_fSpacing, 0.0f);
+        element.SetPoint(1, 400.0f, 0.0f);
+        row->Layout(nullptr);
+        ExpectXs(SymbolXs(*row), c.xs);
+    }
+}
+
 TEST(DrawButtonsTest, OneButtonForcesFixedSpacing)
 {
     CDrawLine element(0, 0, 300, 0);
@@ -161,20 +187,21 @@ TEST(DrawButtonsTest, InvalidValuesLayNothingOut)
     CDrawLine element(0, 0, 300, 0);
     struct Case {
         const char* what;
+        uint32_t mode;
         float first, last, spacing;
         int count;
     };
     const Case cases[] = {
-        {"negative first", -1, 0, 10, 3},
-        {"negative last", 10, -1, 10, 3},
-        {"negative spacing", 10, 0, -1, 3},
-        {"no buttons", 10, 0, 10, 0},
-        {"first not a number", NAN, 0, 10, 3},
-        {"more buttons than any garment carries", 0, 0, 0, CDrawButtons::kMostButtons + 1},
+        {"negative first", kFixed, -1, 0, 10, 3},
+        {"negative last", kRatio, 10, -1, 10, 3},
+        {"negative spacing", kFixed, 10, 0, -1, 3},
+        {"no buttons", kFixed, 10, 0, 10, 0},
+        {"first not a number", kFixed, NAN, 0, 10, 3},
+        {"more buttons than any garment carries", kFixed, 0, 0, 0, CDrawButtons::kMostButtons + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto row = MakeRow(&element, kFixed | BK_SEWON, c.first, c.last, c.spacing, c.count);
+        auto row = MakeRow(&element, c.mode | BK_SEWON, c.first, c.last, c.spacing, c.count);
         EXPECT_EQ(row->GetChildCount(), 0);
     }
 }
