@@ -259,3 +259,46 @@ TEST_F(SpreadOpeningTest, OpeningsByOffsetKeepTheCutLengthAndCloseEveryGap)
 }
 
 } // namespace
+
+namespace {
+
+// Both ends of an arc cut on the bottom edge of the rectangle: the bump under the arc moves. The
+// moving part lies along the edge between the ends and does not tell the side, so the circles'
+// crossings with the cut, turned through the ends by the parts' order, choose the fold line.
+TEST(SpreadOpeningSameEdgeTest, HintsComeFromTheCutTurnedByThePartsOrder)
+{
+    CDrawArc arc(50, 0, 100, 30, 150, 0);
+    CDrawLine bottom(0, 0, 200, 0);
+    auto fixed = Chain({{150, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}, {50, 0}});
+    auto moving = Chain({{50, 0}, {150, 0}});
+    CSpreadOpening op;
+    op.m_ptA.SetXY(50, 0);
+    op.m_ptB.SetXY(150, 0);
+    op.m_pCut = &arc;
+    op.m_pFixed = fixed.get();
+    op.m_pMoving = moving.get();
+    op.m_pElementA = &bottom;
+    op.m_pElementB = &bottom;
+
+    // The hints lie on the arc, above the edge; turned through the ends they lie below it. The
+    // fold line is then the edge moved 10 towards them, and the ends land 20 beyond.
+    struct Case {
+        bool fixedIsPart1, exchanged;
+        float y2;
+    };
+    for (const Case& c : {Case{false, false, 20}, Case{true, true, 20}, Case{true, false, -20}, Case{false, true, -20}}) {
+        SCOPED_TRACE(testing::Message() << "part 1 fixed " << c.fixedIsPart1 << ", exchanged " << c.exchanged);
+        op.m_bFixedIsPart1 = c.fixedIsPart1;
+        op.m_bPartsExchanged = c.exchanged;
+        ASSERT_TRUE(op.OpenByWidths(20, 20));
+        ExpectPoint(op.m_ptA2, {50, c.y2}, "A2");
+        ExpectPoint(op.m_ptB2, {150, c.y2}, "B2");
+        ASSERT_NE(op.m_pOpeningA, nullptr);
+        ASSERT_NE(op.m_pOpeningB, nullptr);
+        const std::vector<Pt> atA = Joints(*op.m_pOpeningA);
+        EXPECT_NEAR(atA.front().x, 50.0f, kTol);
+        EXPECT_NEAR(atA.back().y, c.y2, kTol);
+    }
+}
+
+} // namespace
