@@ -40,6 +40,7 @@
 class CDrawBlock;
 class CDrawObj;
 class CDrawCutPiece;
+class CDrawGrainLine;
 class CDrawPiece;
 class CDrawPoint;
 class CDrawText;
@@ -366,6 +367,8 @@ private:
     // A pattern piece part by part, and a cut piece in its colour (DrawViewPiece.cpp).
     void PaintPiece(CDrawPiece* piece, CDC* dc);
     void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode);
+    // A grain line's label, its two lines along the shaft, in the pen's colour.
+    void PaintGrainLabel(CDrawGrainLine* grain, CDC* dc, COLORREF colour);
     void DrawShownPoints(const CDrawObj* obj, CDC* dc);
     void DrawLogicalSegment(CDC* dc, CPoint a, CPoint b);
 

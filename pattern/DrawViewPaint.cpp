@@ -13,7 +13,7 @@
 // A pen already selected in the colour of the not-XOR green highlight is kept. The XOR forms make
 // an entity appear in the base colour and vanish when painted a second time (rubber bands).
 //
-// Painted here: points, straight lines, direction lines, the line work of grain lines,
+// Painted here: points, straight lines, direction lines, grain lines with their labels,
 // dimensions with their labels, wave pleats (as dashed curves), curves, arcs and circles,
 // rectangles, texts (DrawViewText.cpp), composites (each child with the composite's pen), blocks
 // (each child in the same mode), mark regions (their hatched area), pattern pieces and cut pieces
@@ -26,6 +26,7 @@
 #include "DrawComposite.h"
 #include "DrawCutPiece.h"
 #include "DrawDimension.h"
+#include "DrawGrainLine.h"
 #include "DrawObj.h"
 #include "DrawPoint.h"
 #include "DrawText.h"
@@ -133,6 +134,8 @@ void CDrawView::PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour
         // The label, painted as a text with its own pen.
         if (CDrawDimension* dimension = dynamic_cast<CDrawDimension*>(obj))
             DrawObject(&dimension->m_label, dc, PaintNormal);
+        else if (CDrawGrainLine* grain = dynamic_cast<CDrawGrainLine*>(obj))
+            PaintGrainLabel(grain, dc, penColour);
     } else if (type & DOT_DIRECTIONLINE) {
         DrawArrowLine(dc, obj, false);
     } else if (type & DOT_LINE) {

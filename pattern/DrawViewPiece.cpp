@@ -16,6 +16,8 @@
 #include "DrawGrainLine.h"
 #include "Numeric.h"
 #include "PointList.h"
+#include "DrawText.h"
+#include "TextCodec.h"
 
 #include <cmath>
 
@@ -180,4 +182,58 @@ void CDrawView::DrawVertexMarks(CDC* dc, CDrawPiece* piece, int mode)
         target->SelectObject(windowBrush);
         ReleaseDC(target);
     }
+}
+
+// The label of a grain line: the text before its first line feed on the left of the reading
+// direction (above a level shaft), the rest on the right, both centred on the shaft's middle and
+// turned with it as it is seen, in a font of 12 model units scaled to the view (at most 60
+// logical units; none below one). The font's height and angle are kept in the grain line.
+void CDrawView::PaintGrainLabel(CDrawGrainLine* grain, CDC* dc, COLORREF colour)
+{
+    if (grain->m_strText.empty() || !DisplayFlags[FlagGrainText] || grain->GetPointCount() < 2)
+        return;
+    FloatPoint p[2] = {{grain->GetPointX(0), grain->GetPointY(0)}, {grain->GetPointX(1), grain->GetPointY(1)}};
+    ModelToLogicalF(p, 2);
+    const double dx = static_cast<double>(p[1].x) - p[0].x, dy = static_cast<double>(p[1].y) - p[0].y;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return;
+    double ux = dx / length, uy = dy / length;
+    if (dx < 0.0) {
+        ux = -ux;
+        uy = -uy;
+    }
+    // The left of the reading direction as seen: y runs upward in the 0.1 mm mapping.
+    const bool yUp = dc->GetMapMode() == MM_LOMETRIC;
+    const double nx = yUp ? -uy : uy, ny = yUp ? ux : -ux;
+
+    int escapement = CDrawText::EscapementAsSeen(dx, dy, yUp);
+    while (escapement > 900)
+        escapement -= 1800;
+    while (escapement < -900)
+        escapement += 1800;
+    int height = TruncToInt(-12.0 * static_cast<double>(Scale));
+    if (std::abs(static_cast<int64_t>(height)) > 60)
+        height = -60;
+    grain->m_logFont.lfEscapement = escapement;
+    grain->m_logFont.lfOrientation = escapement;
+    grain->m_logFont.lfHeight = height;
+    if (height == 0)
+        return;
+
+    CFont font(grain->m_logFont);
+    CFont* oldFont = dc->SelectObject(&font);
+    const COLORREF oldText = dc->SetTextColor(colour);
+    const int oldBk = dc->SetBkMode(TRANSPARENT);
+    const std::string& text = grain->m_strText;
+    const size_t feed = text.find('\n');
+    const std::string part1 = feed == std::string::npos ? std::string() : GbToUtf8(text.substr(0, feed));
+    const std::string part2 = GbToUtf8(feed == std::string::npos ? text : text.substr(feed + 1));
+    const double mx = (static_cast<double>(p[0].x) + p[1].x) / 2.0, my = (static_cast<double>(p[0].y) + p[1].y) / 2.0;
+    const CSize e1 = dc->GetTextExtent(part1), e2 = dc->GetTextExtent(part2);
+    dc->TextOut(TruncToInt(mx - 0.5 * e1.cx * ux + e1.cy * nx), TruncToInt(my - 0.5 * e1.cx * uy + e1.cy * ny), part1);
+    dc->TextOut(TruncToInt(mx - 0.5 * e2.cx * ux), TruncToInt(my - 0.5 * e2.cx * uy), part2);
+    dc->SetBkMode(oldBk);
+    dc->SetTextColor(oldText);
+    dc->SelectObject(oldFont);
 }

@@ -222,6 +222,40 @@ TEST_F(PiecePaintTest, ACutPieceIsPaintedInItsColour)
     EXPECT_NE(std::find(dc.m_calls.begin(), dc.m_calls.end(), "LineTo(10,10)"), dc.m_calls.end());
 }
 
+TEST_F(PiecePaintTest, AGrainLineLabelReadsLeftToRightAlongTheShaft)
+{
+    auto texts = [&](float scale, bool shown, CDrawGrainLine& grain) {
+        m_view.Scale = scale;
+        m_view.DisplayFlags[CDrawView::FlagGrainText] = shown;
+        CRecordingDC dc;
+        dc.SetMapMode(MM_LOMETRIC);
+        m_view.DrawObject(&grain, &dc, CDrawView::PaintNormal);
+        std::vector<std::string> out;
+        for (const std::string& c : dc.m_calls)
+            if (c.rfind("TextOut", 0) == 0)
+                out.push_back(c);
+        return out;
+    };
+    // Drawn from right to left: the text still reads left to right, the first line above the
+    // shaft, both centred on its middle (100, 0); fixed metrics: 24 high, 12 a character.
+    CDrawGrainLine level(100, 0, 0, 0);
+    level.m_strText = "AB\nCD";
+    EXPECT_EQ(texts(2.0f, true, level), (std::vector<std::string>{"TextOut(88,24,AB)", "TextOut(88,0,CD)"}));
+    EXPECT_EQ(level.m_logFont.lfHeight, -24);
+    EXPECT_EQ(level.m_logFont.lfEscapement, 0);
+    // Upward: turned a quarter turn; a text without a line feed is all second line, on the
+    // shaft, centred on its middle (0, 50).
+    CDrawGrainLine up(0, 0, 0, 100);
+    up.m_strText = "AB";
+    EXPECT_EQ(texts(1.0f, true, up), (std::vector<std::string>{"TextOut(-12,50,)", "TextOut(0,44,AB)"}));
+    EXPECT_EQ(up.m_logFont.lfEscapement, 900);
+    // Hidden labels, and heights that round to nothing, write no text; large ones stop at 60.
+    EXPECT_TRUE(texts(2.0f, false, level).empty());
+    EXPECT_TRUE(texts(0.05f, true, level).empty());
+    texts(10.0f, true, level);
+    EXPECT_EQ(level.m_logFont.lfHeight, -60);
+}
+
 TEST_F(PiecePaintTest, PictureOfAPieceWithDartGrainLineTextAndRegion)
 {
     // A 100 x 80 piece with a dart in its bottom edge, a seam outline 10 mm out, a text, a hatched
