@@ -76,42 +76,17 @@ CDrawObj* CDrawCutPiece::ContainsPointEntity(const CDrawObj* point, int value)
     return ContainsPoint(point->GetPointX(0), point->GetPointY(0), value);
 }
 
-float CDrawCutPiece::DrawCutPiece(const float* rect, CDC* dc, unsigned /*flags*/, bool /*fit*/, COLORREF colour,
-                                  std::string, std::string)
+float CDrawCutPiece::DrawCutPiece(const float* rect, CDC* dc, unsigned flags, bool fit, COLORREF colour, std::string,
+                                  std::string)
 {
-    return DrawWithPieceColour(dc, colour, [&] { return OutputPieceParts(nullptr, nullptr, 1.0f, rect, dc); });
+    return DrawWithPieceColour(dc, colour, [&] { return DrawPiece(rect, dc, flags, fit, "", ""); });
 }
 
 float CDrawCutPiece::PlotCutPiece(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc,
-                                  unsigned /*flags*/, bool /*fit*/, COLORREF colour, std::string, std::string)
+                                  unsigned flags, bool fit, COLORREF colour, std::string, std::string)
 {
-    return DrawWithPieceColour(dc, colour, [&] { return OutputPieceParts(buffer, port, unitFactor, rect, dc); });
-}
-
-float CDrawCutPiece::OutputPieceParts(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc)
-{
-    // The piece fitted into the rectangle, centred, y up.
-    if (!rect || !m_pOutline)
-        return -1.0f;
-    const CDrawRect box = GetBounds();
-    const float bw = box.GetPointX(1) - box.GetPointX(0), bh = box.GetPointY(1) - box.GetPointY(0);
-    const float rw = std::fabs(rect[2] - rect[0]), rh = std::fabs(rect[3] - rect[1]);
-    if (!(bw > 0.0f) || !(bh > 0.0f) || !(rw > 0.0f) || !(rh > 0.0f) || !std::isfinite(bw) || !std::isfinite(bh))
-        return -1.0f;
-    const float scale = std::min(rw / bw, rh / bh);
-    const FloatPoint origin{(box.GetPointX(0) + box.GetPointX(1)) * 0.5f, (box.GetPointY(0) + box.GetPointY(1)) * 0.5f};
-    // -1 would stand for "the x scale"; a y scale of exactly -1 is the same picture anyway.
-    const float scaleY = -scale;
-    CDrawObj* parts[] = {m_pOutline, m_pSeamOutline, m_pInner, m_pGrainLine};
-    for (CDrawObj* part : parts) {
-        if (!part)
-            continue;
-        if (buffer)
-            part->Plot(buffer, port, unitFactor, rect, dc, scale, &origin, 1, scaleY, "", "");
-        else
-            part->Draw(rect, dc, scale, &origin, 1, scaleY, "", "");
-    }
-    return scale;
+    return DrawWithPieceColour(
+        dc, colour, [&] { return PlotPiece(buffer, port, unitFactor, rect, dc, flags, fit, "", ""); });
 }
 
 void CDrawCutPiece::CollectPoints(CPointList* out) const

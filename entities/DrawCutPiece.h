@@ -53,11 +53,12 @@ public:
     virtual CDrawObj* ContainsPoint(const float& x, const float& y, int value);
     // ContainsPoint at point 0 of the entity; null for an entity without points.
     virtual CDrawObj* ContainsPointEntity(const CDrawObj* point, int value);
-    // Draws the piece into dc with a solid pen in the drawing colour (GetDrawColour); the two
-    // texts are not used. Answers the x scale used, -1 when nothing could be drawn.
+    // Draws the piece into dc (the pattern piece's DrawPiece with rect, flags and fit) with a
+    // solid pen in the drawing colour (GetDrawColour); the two texts are not used. Answers the x
+    // scale used, -1 when nothing could be drawn.
     virtual float DrawCutPiece(const float* rect, CDC* dc, unsigned flags, bool fit, COLORREF colour, std::string text1,
                                std::string text2);
-    // The same as plotter commands into the buffer.
+    // The same as plotter commands into the buffer (the pattern piece's PlotPiece).
     virtual float PlotCutPiece(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc,
                                unsigned flags, bool fit, COLORREF colour, std::string text1, std::string text2);
     // Appends the points of the outline, then those of the shown inner entities and feature
@@ -69,9 +70,4 @@ protected:
     void OffsetPiecePart(float dx, float dy) override;
     void RotatePiecePart(float cx, float cy, float angle) override;
     void CollectPiecePoints(CPointList* out) const override;
-
-private:
-    // The piece's parts drawn (or plotted, with a buffer) fitted into rect with the pen the
-    // device context holds; answers the x scale.
-    float OutputPieceParts(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc);
 };

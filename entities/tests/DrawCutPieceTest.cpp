@@ -430,8 +430,13 @@ TEST(DrawCutPiece, DrawsWithThePieceColourIntoAnImage)
                 cut.m_info.SetInt(CutPieceInfo::kRotationRule, -1);
                 ASSERT_TRUE(cut.RotateIfAllowed(50, 40, 3.1415927f, false));
             }
-            const float top = i < 4 ? 10.0f : 330.0f;
-            const float rect[4] = {(i % 4) * 180.0f + 10, top, (i % 4) * 180.0f + 170, top + 300};
+            const int top = i < 4 ? 10 : 330;
+            // The layout window hands over the rectangle in logical units (flag 0x8).
+            CPoint corners[2] = {{(i % 4) * 180 + 10, top}, {(i % 4) * 180 + 170, top + 300}};
+            dc.SetMapMode(MM_LOMETRIC);
+            dc.DPtoLP(corners, 2);
+            dc.SetMapMode(MM_TEXT);
+            const float rect[4] = {float(corners[0].x), float(corners[0].y), float(corners[1].x), float(corners[1].y)};
             EXPECT_GT(cut.DrawCutPiece(rect, &dc, 27, true, shown[i].given, "", ""), 0.0f);
         }
     }
@@ -453,8 +458,9 @@ TEST(DrawCutPiece, DrawsWithThePieceColourIntoAnImage)
     EXPECT_TRUE(has(0, 180, 320, QColor(0, 0, 0)));
     EXPECT_TRUE(has(180, 360, 320, QColor(0, 0, 0)));
     EXPECT_FALSE(has(540, 720, 320, QColor(0, 150, 0)));
-    // The half-turned piece shows its dart hanging from its top edge: its legs cross the band
-    // just below that edge, left of the middle, where the upright piece has nothing.
+    // The half-turned piece, stretched to the rectangle, shows its dart hanging from its top
+    // edge: its left leg crosses the band below that edge, left of the middle, where the upright
+    // piece has nothing.
     auto redIn = [&](int x0, int y0) {
         for (int x = x0; x < x0 + 6; ++x)
             for (int y = y0; y < y0 + 35; ++y)
@@ -462,8 +468,8 @@ TEST(DrawCutPiece, DrawsWithThePieceColourIntoAnImage)
                     return true;
         return false;
     };
-    EXPECT_TRUE(redIn(360 + 75, 320 + 111));
-    EXPECT_FALSE(redIn(75, 111));
+    EXPECT_TRUE(redIn(360 + 80, 320 + 75));
+    EXPECT_FALSE(redIn(80, 75));
 
     CDrawCutPiece cut(*piece, 0);
     CPlotBuffer buffer;
