@@ -401,10 +401,13 @@ TEST(DrawCutPiece, HitTestMoveAndRotationOnAPatternPiece)
 
 TEST(DrawCutPiece, DrawsWithThePieceColourIntoAnImage)
 {
-    std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
-    // The grain line's label needs the fonts of a window system, which these tests do without.
+    piece_test::PieceParts parts;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&parts));
+    // The labels of the grain line and the dimension need the fonts of a window system, which
+    // these tests do without.
     delete piece->m_pGrainLine;
     piece->m_pGrainLine = nullptr;
+    ASSERT_TRUE(piece->RemoveEntity(parts.mark, true));
     // Top row on screen, bottom row on a printer.
     QImage image(720, 640, QImage::Format_RGB32);
     image.fill(Qt::white);
