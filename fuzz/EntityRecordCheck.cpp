@@ -162,7 +162,8 @@ bool RelationsNameMembers(const CDrawPiece& piece)
     return true;
 }
 
-// A copy of the piece mirrored twice, moved, scaled, its first member removed, and saved.
+// A copy of the piece mirrored twice, moved, scaled, its first member removed, and saved; another
+// drawn and plotted.
 void ExercisePiece(const CDrawPiece& piece)
 {
     CDrawPiece copy(piece);
@@ -174,6 +175,15 @@ void ExercisePiece(const CDrawPiece& piece)
     (void)copy.RemoveEntity(copy.GetEntity(0), true);
     CMemFile file;
     copy.Save(&file, true);
+
+    // Its drawing (with the corner outline), plotting and following regions, as read.
+    CDrawPiece drawn(piece);
+    const float rect[4] = {0.0f, 600.0f, 800.0f, 0.0f};
+    CRecordingDC dc;
+    (void)drawn.DrawPiece(rect, &dc, PDF_SEAM | PDF_MARKS | PDF_LOGICAL_RECT | PDF_CORNER_OUTLINE, true);
+    CPlotBuffer buffer;
+    (void)drawn.PlotPiece(&buffer, nullptr, 1.0f, rect, &dc, PDF_SEAM | PDF_MARKS, false);
+    drawn.RebuildMarkRegions();
 }
 
 // Every query, the drawing and the plot of an entity that was read from outside bytes. They must
