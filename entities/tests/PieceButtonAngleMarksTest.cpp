@@ -253,6 +253,43 @@ TEST(PieceButtonAngleMarksTest, UnfoldedPiecesLayMirroredTwins)
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
 }
 
+// Two inner lines meeting at (60, 10) and their inner twins, the plain mirror images about x = 50:
+// the twin of the right angle between them is the mirror image of the mark's arc, not the arc of
+// the opposite quadrant.
+TEST(PieceButtonAngleMarksTest, AnAngleBetweenInnerLinesHasTheMirrorImageAsItsTwin)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    Unfold(piece.get(), p);
+    auto* across = new CDrawLine(60, 10, 90, 10);
+    auto* up = new CDrawLine(60, 10, 60, 60);
+    auto* acrossTwin = new CDrawLine(40, 10, 10, 10);
+    auto* upTwin = new CDrawLine(40, 10, 40, 60);
+    for (CDrawObj* line : {static_cast<CDrawObj*>(across), static_cast<CDrawObj*>(up),
+                           static_cast<CDrawObj*>(acrossTwin), static_cast<CDrawObj*>(upTwin)})
+        piece->AddInnerEntity(line, PER_INNER);
+    piece->AddEntityRelation(across, acrossTwin, PRT_MIRROR_TWIN);
+    piece->AddEntityRelation(up, upTwin, PRT_MIRROR_TWIN);
+
+    CDrawPoint vertex(60, 10);
+    auto* angle = new CDrawAngleDimension(across, up, &vertex, 0, 0);
+    ASSERT_TRUE(piece->AddMark(angle));
+    auto* twin = dynamic_cast<CDrawAngleDimension*>(piece->GetMirrorTwin(angle));
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->m_pLine1, acrossTwin);
+    EXPECT_EQ(twin->m_pLine2, upTwin);
+    EXPECT_EQ(twin->m_bReverse1, 0);
+    EXPECT_EQ(twin->m_bReverse2, 0);
+    EXPECT_NEAR(twin->GetCenter().GetPointX(0), 40.0f, 1e-3);
+    EXPECT_NEAR(twin->GetCenter().GetPointY(0), 10.0f, 1e-3);
+    EXPECT_EQ(GbToUtf8(twin->m_label.m_strText), "夹角为:90.000度");
+    const float m = (angle->m_fStartAngle + angle->m_fEndAngle) / 2;
+    const float mt = (twin->m_fStartAngle + twin->m_fEndAngle) / 2;
+    EXPECT_NEAR(std::cos(mt), -std::cos(m), 1e-5);
+    EXPECT_NEAR(std::sin(mt), std::sin(m), 1e-5);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+}
+
 TEST(PieceButtonAngleMarksTest, AMirroredPieceKeepsItsAnglesThroughItsRecord)
 {
     PieceParts p;
