@@ -61,16 +61,27 @@ public:
         }
         return p->CollectSelectedLines(out, typeMask, excludeMask);
     }
-    // Mark regions, seam allowance and seam corners are not part of the model yet: these passes
-    // have nothing to rebuild so far.
-    void RebuildMarkRegions(CDrawObj*) override {}
+    void RebuildMarkRegions(CDrawObj* piece) override
+    {
+        if (CDrawPiece* p = Piece(piece))
+            p->RebuildMarkRegions();
+    }
     void NumberParts(CDrawObj* piece) override
     {
         if (CDrawPiece* p = Piece(piece))
             p->NumberParts();
     }
-    void RebuildSeamAllowance(CDrawObj*) override {}
-    void RebuildSeamCorners(CDrawObj*, int) override {}
+    void RebuildSeamAllowance(CDrawObj* piece) override
+    {
+        if (CDrawPiece* p = Piece(piece))
+            p->RebuildSeamAllowance();
+    }
+    // A non-zero mode leaves out the guide ticks.
+    void RebuildSeamCorners(CDrawObj* piece, int mode) override
+    {
+        if (CDrawPiece* p = Piece(piece))
+            p->RebuildSeamCorners(mode != 0);
+    }
     void RefitMarks(CDrawObj* piece, int mode) override
     {
         if (CDrawPiece* p = Piece(piece))
