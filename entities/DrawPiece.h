@@ -35,6 +35,7 @@
 
 class CDrawComposite;
 class CDrawDart;
+class CDrawLineBase;
 class CDrawFill;
 class CDrawGrainLine;
 class CDrawNotches;
@@ -43,6 +44,13 @@ class CEntityRelationTable;
 class CPlotBuffer;
 class CPointList;
 class CRelationInfo;
+
+// Where an inner line crossed a dart's move line: the distance from the outline along the move
+// line, and the line's m_nIndex (as a float).
+struct DartCrossingRecord {
+    float m_fDistance = 0.0f;
+    float m_fIndex = 0.0f;
+};
 
 // What a relation row relates (the two ends carry no order of their own).
 enum PieceRelationType : int {
@@ -299,6 +307,41 @@ public:
     void ReplaceSplitChainMembers(const CDrawPoly* oldChain, const CDrawPoly* newChain, CPointList splitPoints,
                                   const int* added);
     void ReplaceShrunkChainMembers(const CDrawPoly* oldChain, const CDrawPoly* newChain, const int* removed, int count);
+
+    // ---- Darts: geometry (DrawPieceDartGeometry.cpp), ratio split (DrawPieceDartSplit.cpp),
+    //      equal-division move (DrawPieceDartMove.cpp) ----
+
+    // Opens a dart of width w on outline element e at the end of legLine (apex to e); see the
+    // source. The caller keeps e and legLine; null, the piece unchanged, on failure.
+    CDrawPoly* BuildEdgeDart(CDrawObj* e, float w, const CDrawObj* legLine, CDrawPoly** legs, int* first, int* last,
+                             CDrawDart* dart);
+    // Moves chain-member relations from oldChain to newChain after members were split (kind 0: in
+    // two, 1: in three); darts and pleats on a split member go.
+    void RemapChainRelations(const CDrawPoly* oldChain, const CDrawPoly* newChain, const int* splitIndices,
+                             const int* splitKinds, int count);
+    void RemapChainRelationsAfterSplit(const CDrawPoly* oldChain, const CDrawPoly* newChain, int splitIndex,
+                                       bool twoSplits);
+    // Inner lines ending on e keep their place on it while end `end` moves to (x, y), or e is
+    // replaced, or e turns; cut at a dart's legs; re-attached to them at recorded distances.
+    void MoveLinesWithElementEnd(CDrawObj* e, int end, float x, float y);
+    void MoveLineWithElementEnd(CDrawObj* e, CDrawObj* line, float x, float y, int end);
+    void MoveLinesToNewElement(CDrawObj* oldElement, CDrawObj* newElement);
+    void MoveLineToNewElement(CDrawObj* oldElement, CDrawObj* newElement, CDrawObj* line);
+    void RotateLineEndsOn(CDrawObj* e, CDrawPoint pivot, float angle);
+    void RotateLineEndOn(CDrawObj* e, CDrawObj* line, CDrawPoint pivot, float angle);
+    void CutLinesAtDart(CDrawPoly* legs);
+    void CutLineAtDart(CDrawObj* line, CDrawPoly* legs);
+    void ReattachCrossingLines(CDrawPoly* legs, int count, const DartCrossingRecord* records);
+    void ReattachCrossingLine(CDrawObj* line, CDrawPoly* legs, float distance);
+    // Moves the share `angle` of the dart's opening to where moveLine leaves the outline, turning
+    // the outline in between about centre; `remaining` of the dart's angle stays in the old dart.
+    bool SplitDartAtLine(CDrawDart* dart, const CDrawPoint* centre, const CDrawObj* moveLine, float angle,
+                         float remaining);
+    void RotateInnerLinesInSector(const CDrawPoint* centre, float angle, const CDrawObj* endLine,
+                                  const CDrawComposite* legs);
+    // Closes the dart and opens its angle again in equal shares at the move lines' crossings
+    // with the outline. False, the piece and the move lines unchanged, when it cannot be done.
+    bool MoveDartEqualParts(CDrawDart* dart, CDrawComposite* moveLines);
 
     // ---- Building (DrawPieceBuild.cpp) ----
 
