@@ -144,9 +144,9 @@ bool CDrawButtons::PlaceButtons(const CDrawLineBase& line, CFloatPointArray& out
         float at = d;
         if (at < 0.0f && at > -kRoundingSlack)
             at = 0.0f;
-        CPointList points;
-        if (at >= 0.0f && line.PointsAtDistance(at, &points, nullptr) && !points.IsEmpty())
-            out.Add(points[0]);
+        FloatPoint point;
+        if (at >= 0.0f && line.FirstPointAtLength(at, &point))
+            out.Add(point);
         d = m_bFromEnd ? d - m_fSpacing : d + m_fSpacing;
     }
     return true;

@@ -46,16 +46,6 @@ FloatPoint ElementPoint(const CDrawObj* element, int i)
     return {element->GetPointX(i), element->GetPointY(i)};
 }
 
-// The element's last point when len is its whole length.
-bool PointAtElementEnd(const CDrawLineBase* line, float len, FloatPoint* out)
-{
-    const int count = line->GetPointCount();
-    if (count < 1 || !(std::fabs(line->GetLength(nullptr, true) - len) < 0.01f))
-        return false;
-    *out = ElementPoint(line, count - 1);
-    return true;
-}
-
 } // namespace
 
 CDrawDimension::TypeDialogFn CDrawDimension::SetTypeDialog(TypeDialogFn dialog)
@@ -204,14 +194,9 @@ bool CDrawDimension::PointAtLength(const CDrawObj* element, float len, FloatPoin
     const CDrawLineBase* line = dynamic_cast<const CDrawLineBase*>(element);
     if (line == nullptr)
         return false;
-    CPointList points;
-    if (line->PointsAtDistance(len, &points, nullptr) && !points.IsEmpty()) {
-        *out = points[0];
-        return true;
-    }
-    // A chain finds no point exactly at its end: a stretch that runs to the end of the element
-    // (the whole-element dimension) ends on the element's last point.
-    return PointAtElementEnd(line, len, out);
+    // A stretch that runs to the end of the element (the whole-element dimension) ends on the
+    // element's last point.
+    return line->FirstPointAtLength(len, out);
 }
 
 std::string CDrawDimension::FormatLabel(int kind, float value, int unit)

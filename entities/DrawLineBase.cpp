@@ -200,6 +200,20 @@ bool CDrawLineBase::PointsAtDistance(float, CPointList*, const CDrawObj*) const
     return false;
 }
 
+bool CDrawLineBase::FirstPointAtLength(float len, FloatPoint* out) const
+{
+    CPointList points;
+    if (PointsAtDistance(len, &points, nullptr) && !points.IsEmpty()) {
+        *out = points[0];
+        return true;
+    }
+    const int count = GetPointCount();
+    if (count < 1 || !(std::fabs(GetLength(nullptr, true) - len) < 0.01f))
+        return false;
+    *out = {GetPointX(count - 1), GetPointY(count - 1)};
+    return true;
+}
+
 bool CDrawLineBase::Trim(float, float, const CPointList*, CDrawComposite*) const
 {
     return false;

@@ -69,6 +69,9 @@ public:
     // from null: the point at length |dist| from the start (dist > 0) or back from the end
     // (dist < 0); otherwise the points at straight distance dist from the point entity.
     virtual bool PointsAtDistance(float dist, CPointList* out, const CDrawObj* from) const;
+    // The first point at length len (>= 0) from the start. A chain finds no point exactly at its
+    // end, so a length within 0.01 of the whole length gives the entity's last point.
+    bool FirstPointAtLength(float len, FloatPoint* out) const;
     // Removes the stretch around the pick point between cut points and puts the remaining pieces
     // into out.
     virtual bool Trim(float pickX, float pickY, const CPointList* cuts, CDrawComposite* out) const;

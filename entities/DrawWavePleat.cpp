@@ -22,18 +22,7 @@ float Distance(float x0, float y0, float x1, float y1)
 
 bool PointAtLength(const CDrawLineBase* line, float len, FloatPoint* out)
 {
-    CPointList points;
-    if (line->PointsAtDistance(len, &points, nullptr) && !points.IsEmpty()) {
-        *out = points[0];
-        return true;
-    }
-    // A chain finds no point exactly at its end: a wave that runs to the end of the element ends
-    // on the element's last point.
-    const int count = line->GetPointCount();
-    if (count < 1 || !(std::fabs(line->GetLength(nullptr, true) - len) < 0.01f))
-        return false;
-    *out = {line->GetPointX(count - 1), line->GetPointY(count - 1)};
-    return true;
+    return line->FirstPointAtLength(len, out);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DrawArc.h"
 #include "DrawButtons.h"
 #include "DrawLine.h"
+#include "DrawPoly.h"
 #include "EntityFactory.h"
 #include "File.h"
 
@@ -116,6 +117,19 @@ TEST(DrawButtonsTest, ProportionalSpacingPlacesButtonsFromEitherEnd)
         row->GetButtonPoints(points);
         ExpectXs(Xs(points), c.xs);
     }
+}
+
+TEST(DrawButtonsTest, ARowOnAChainReachesTheChainsEnd)
+{
+    // A chain finds no point at exactly its length: a row whose last button sits on the end of
+    // the chain still places that button, on the chain's last point.
+    CDrawPoly chain;
+    chain.CDrawComposite::AddChild(new CDrawLine(0, 0, 60, 0));
+    chain.CDrawComposite::AddChild(new CDrawLine(60, 0, 100, 0));
+    auto row = MakeRow(&chain, kRatio | BK_SEWON, 0, 0, 0, 3);
+    CFloatPointArray points;
+    row->GetButtonPoints(points);
+    ExpectXs(Xs(points), {0, 50, 100});
 }
 
 TEST(DrawButtonsTest, FixedSpacingComputesTheLastPositionAndARowThatDoesNotFitKeepsItsSymbols)
