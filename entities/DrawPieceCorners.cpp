@@ -94,6 +94,8 @@ CDrawFill* CDrawPiece::MakeOutlineWithCorners() const
             if (pieces->GetChildCount() >= 1 && pieces->GetChild(0)) {
                 auto chain = std::make_unique<CDrawPoly>();
                 chain->CDrawComposite::AddChild(TakeChild(pieces.get(), 0));
+                // The mark's ends lie on the two elements it crosses. A copy the chain refuses
+                // (neither end meets the kept piece) is left out, which leaves this corner open.
                 std::unique_ptr<CDrawObj> copy(CloneObject(mark));
                 if (copy && chain->AddChild(copy.get()) >= 0)
                     copy.release();

@@ -207,6 +207,9 @@ void CDrawView::PaintGrainLabel(CDrawGrainLine* grain, CDC* dc, COLORREF colour)
     const bool yUp = dc->GetMapMode() == MM_LOMETRIC;
     const double nx = yUp ? -uy : uy, ny = yUp ? ux : -ux;
 
+    // The label turns with the shaft as the device shows it. Negating the model angle on the screen
+    // instead would turn the label against the shaft on the y-up view (an upward line gives +900
+    // here); the grain line's own drawing takes its angle the same way.
     int escapement = CDrawText::EscapementAsSeen(dx, dy, yUp);
     while (escapement > 900)
         escapement -= 1800;
