@@ -233,24 +233,37 @@ bool SetUpFold(const CDrawObj* e, const CDrawObj* n, CDrawObj* sE, CDrawObj* sN,
     return true;
 }
 
+// The start both folded corners share: an inward turn extends the corner instead, two distinct
+// seam lines are needed, and a fold that cannot be set up extends the corner. False when the
+// folded corner is not to be built (the corner is then extended, or left as it is).
+bool StartFold(CDrawPiece& piece, CDrawObj* e, CDrawObj* n, int side, bool noTicks, CDrawObj** sE, CDrawObj** sN,
+               FoldSetup* f)
+{
+    float turn = 0.0f;
+    if (!Turn(e, n, &turn) || turn <= 0.0f) {
+        piece.MakeExtendedCorner(e, n, noTicks);
+        return false;
+    }
+    *sE = piece.GetSeamLine(e);
+    *sN = piece.GetSeamLine(n);
+    if (!*sE || !*sN || *sE == *sN)
+        return false;
+    if (!SetUpFold(e, n, *sE, *sN, side, f)) {
+        piece.MakeExtendedCorner(e, n, false);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CDrawPiece::MakeAngleCorner(CDrawObj* e, CDrawObj* n, int side, float angle, bool noTicks)
 {
-    float turn = 0.0f;
-    if (!Turn(e, n, &turn) || turn <= 0.0f) {
-        MakeExtendedCorner(e, n, noTicks);
-        return false;
-    }
-    CDrawObj* sE = GetSeamLine(e);
-    CDrawObj* sN = GetSeamLine(n);
-    if (!sE || !sN || sE == sN)
-        return false;
+    CDrawObj* sE = nullptr;
+    CDrawObj* sN = nullptr;
     FoldSetup f;
-    if (!SetUpFold(e, n, sE, sN, side, &f)) {
-        MakeExtendedCorner(e, n, false);
+    if (!StartFold(*this, e, n, side, noTicks, &sE, &sN, &f))
         return false;
-    }
     // R: from X back along the fold line, turned by the angle, 1000 long.
     CDrawLine R(f.X.x, f.X.y, f.T1.GetPointX(0), f.T1.GetPointY(0));
     R.Rotate(f.X.x, f.X.y, f.side1 ? angle : -angle);
@@ -302,20 +315,11 @@ bool CDrawPiece::MakeAngleCorner(CDrawObj* e, CDrawObj* n, int side, float angle
 
 bool CDrawPiece::MakeReversedCorner(CDrawObj* e, CDrawObj* n, int side, bool noTicks)
 {
-    float turn = 0.0f;
-    if (!Turn(e, n, &turn) || turn <= 0.0f) {
-        MakeExtendedCorner(e, n, noTicks);
-        return false;
-    }
-    CDrawObj* sE = GetSeamLine(e);
-    CDrawObj* sN = GetSeamLine(n);
-    if (!sE || !sN || sE == sN)
-        return false;
+    CDrawObj* sE = nullptr;
+    CDrawObj* sN = nullptr;
     FoldSetup f;
-    if (!SetUpFold(e, n, sE, sN, side, &f)) {
-        MakeExtendedCorner(e, n, false);
+    if (!StartFold(*this, e, n, side, noTicks, &sE, &sN, &f))
         return false;
-    }
     const bool pickedAtEnd = f.side1;
     const bool otherAtEnd = !f.side1;
     // The other seam line as it now runs from X.
