@@ -440,6 +440,44 @@ public:
     // Nothing unless the group is its line's notch group.
     void UpdateNotchAngles(CDrawNotches* notch);
 
+    // ---- Setting seam widths, seam corners and seam steps (DrawPieceSeamSetters.cpp,
+    //      DrawPieceSeamSteps.cpp) ----
+
+    // Entry i sets the start width (atEnd[i] == 0) or the end width of elements[i], an outline
+    // element (other entries are passed over), to widths[i]; the widths are then carried forward
+    // along the outline from the first entry's element (see the source). Every element but the
+    // symmetry axis with both widths known gets a new plain seam line (on a piece shown unfolded
+    // its mirror twin too, the widths exchanged); then the notch groups of the outline are cut
+    // into their seam lines again and the three post-edit passes run.
+    void SetSeamAllowance(CDrawObj* const* elements, const int* atEnd, const float* widths, int count);
+    // Stores a seam corner of the kind at the picked outline element's end (side != 0) or start
+    // (the corner of the element before it), and on a piece shown unfolded the same corner with
+    // the other side at the mirror twin's corner; then the three passes. Angle in radians; radius
+    // for a round corner, cut1 and cut2 for a bevel. Nothing without a relation table, for an
+    // element that is not an outline element, or at the symmetry axis.
+    void SetSeamCorner(CDrawObj* element, int kind, int side, int unused, float angle, float radius, float cut1,
+                       float cut2);
+    // Stores extended corners at the corners of the picks (sides as SetSeamCorner), and at their
+    // mirror twins' corners on a piece shown unfolded; a corner at the symmetry axis loses its row
+    // and gets none. The three passes run when at least one corner was stored.
+    void SetExtendedCorners(CDrawObj* const* elements, const int* sides, int count);
+    // Gives outline element e a new seam line with the record in place of its old one: a copy of
+    // e, shaped by the next seam-allowance pass (mirrored bit copied, in the seam outline).
+    void PutNewSeamLine(CDrawObj* e, std::unique_ptr<CRelationInfo> record);
+    // Records a seam step on outline element e: firstWidth from the measuring end to the step
+    // point, restWidth beyond it; a negative distance is measured from e's end. stepType: 0
+    // square, 1 vertical, 2 horizontal, 3 at `angle` degrees to the x axis. A notch of e's group
+    // at the step point is taken out; then the three passes. False, nothing changed, for the
+    // symmetry axis or an element that is not an outline element, and (with a message) for a
+    // step point not strictly inside e. The mirror twin is the caller's.
+    bool AddSeamStep(CDrawObj* element, float firstWidth, float restWidth, float distance, int stepType, float angle,
+                     int fromEnd);
+    // e's length without its dart and pleat members (a chain), else its whole length.
+    float GetMeasuredLength(const CDrawObj* e) const;
+    // Puts new cap ticks on the seam line of each listed element for every capped dart it carries
+    // (the old ones removed first); a dart whose two ticks cannot both be made gets none.
+    void BuildDartCapsOnSeam(CDrawObj* const* elements, int count);
+
     std::string m_strName;     // GB bytes
     std::string m_strMaterial; // GB bytes
     std::string m_strSize;     // GB bytes

@@ -20,6 +20,7 @@
 #include "EntityFactory.h"
 #include "EntityRelationTable.h"
 #include "PointList.h"
+#include "SeamTools.h"
 
 #include <algorithm>
 #include <memory>
@@ -445,32 +446,6 @@ CDrawObj* OlderMark(CDrawPiece& piece, const CDrawObj* mark, MarkClass cls, CDra
 // The refit step of a dart cap on the seam allowance: a composite of two ticks, each a short
 // stroke from the seam line along the tangent of one dart leg at its outer end.
 
-// The tick from (x, y) on leg along its tangent, ending 3.0 from the seam line on the leg's side;
-// null when the tangent, either way, does not meet the seam line.
-std::unique_ptr<CDrawLine> SeamCapTick(const CDrawLineBase* leg, float x, float y, const CDrawObj* seam)
-{
-    auto tick = std::make_unique<CDrawLine>();
-    if (!leg->GetTangentLineAt(x, y, tick.get()))
-        return nullptr;
-    tick->SetLength(1000.0f);
-    CPointList crossings;
-    const auto* seamLine = dynamic_cast<const CDrawLineBase*>(seam);
-    if (!seamLine)
-        return nullptr;
-    seamLine->GetIntersections(tick.get(), &crossings, 0);
-    if (crossings.GetSize() == 0) {
-        tick->ReversePoints();
-        tick->SetLength(2000.0f);
-        seamLine->GetIntersections(tick.get(), &crossings, 0);
-    }
-    if (crossings.GetSize() == 0)
-        return nullptr;
-    tick->SetPoint(1, crossings[0].x, crossings[0].y);
-    tick->ReversePoints(); // it now starts on the seam line
-    tick->SetLength(3.0f);
-    return tick;
-}
-
 void RefitSeamDartCap(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
 {
     auto* cap = dynamic_cast<CDrawComposite*>(mark);
@@ -497,12 +472,13 @@ void RefitSeamDartCap(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
     if (!leg0 || !leg1 || leg0->GetPointCount() < 1 || leg1->GetPointCount() < 1)
         return;
     cap->RemoveAllPoints();
-    std::unique_ptr<CDrawLine> first = SeamCapTick(leg0, leg0->GetPointX(0), leg0->GetPointY(0), seam);
+    std::unique_ptr<CDrawLine> first = seam_tools::SeamCapTick(leg0, leg0->GetPointX(0), leg0->GetPointY(0), seam);
     if (!first)
         return;
     cap->AddChild(first.release());
     const int last = leg1->GetPointCount() - 1;
-    if (std::unique_ptr<CDrawLine> second = SeamCapTick(leg1, leg1->GetPointX(last), leg1->GetPointY(last), seam))
+    if (std::unique_ptr<CDrawLine> second =
+            seam_tools::SeamCapTick(leg1, leg1->GetPointX(last), leg1->GetPointY(last), seam))
         cap->AddChild(second.release());
 }
 

@@ -5,6 +5,7 @@
 #include "DrawLine.h"
 #include "DrawPoly.h"
 #include "EntityFactory.h"
+#include "PointList.h"
 
 #include <cmath>
 
@@ -225,6 +226,30 @@ std::unique_ptr<CDrawObj> AppendPiece(const CDrawObj* seam, const CDrawObj* piec
         return copy;
     }
     return JoinCopies(seam, piece);
+}
+
+std::unique_ptr<CDrawLine> SeamCapTick(const CDrawLineBase* leg, float x, float y, const CDrawObj* seam)
+{
+    auto tick = std::make_unique<CDrawLine>();
+    if (!leg->GetTangentLineAt(x, y, tick.get()))
+        return nullptr;
+    tick->SetLength(1000.0f);
+    CPointList crossings;
+    const auto* seamLine = dynamic_cast<const CDrawLineBase*>(seam);
+    if (!seamLine)
+        return nullptr;
+    seamLine->GetIntersections(tick.get(), &crossings, 0);
+    if (crossings.GetSize() == 0) {
+        tick->ReversePoints();
+        tick->SetLength(2000.0f);
+        seamLine->GetIntersections(tick.get(), &crossings, 0);
+    }
+    if (crossings.GetSize() == 0)
+        return nullptr;
+    tick->SetPoint(1, crossings[0].x, crossings[0].y);
+    tick->ReversePoints(); // it now starts on the seam line
+    tick->SetLength(3.0f);
+    return tick;
 }
 
 } // namespace seam_tools

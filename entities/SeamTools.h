@@ -62,4 +62,9 @@ std::unique_ptr<CDrawObj> JoinCopies(const CDrawObj* a, const CDrawObj* b);
 // else in a new chain of the two).
 std::unique_ptr<CDrawObj> AppendPiece(const CDrawObj* seam, const CDrawObj* piece);
 
+// A dart cap tick: from the point (x, y) of leg along leg's direction there to the seam line (the
+// other way when that way misses it), then cut to 3.0 from the seam line; null when the tangent
+// line meets the seam line neither way.
+std::unique_ptr<CDrawLine> SeamCapTick(const CDrawLineBase* leg, float x, float y, const CDrawObj* seam);
+
 } // namespace seam_tools

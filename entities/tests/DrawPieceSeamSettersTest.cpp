@@ -1,0 +1,306 @@
+// Setting seam widths and seam corners on a pattern piece: widths carried along the outline, the
+// mirrored half of a piece shown unfolded, corners stored at the picked corner and refused at the
+// symmetry axis.
+#include "PieceTestSupport.h"
+#include "RecordTestSupport.h"
+#include "SeamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+using namespace piece_test;
+using namespace seam_test;
+
+namespace {
+
+// The hexagon used for the spreading: six straight elements, each with a plain seam line of 10.
+std::unique_ptr<CDrawPiece> MakeHexagon()
+{
+    return MakePolygonPiece({{0, 0}, {100, 0}, {150, 50}, {100, 100}, {0, 100}, {-50, 50}}, 10.0f);
+}
+
+struct Width {
+    int element; // -1: a line that is no member of the piece
+    int atEnd;
+    float width;
+};
+
+void Set(CDrawPiece& piece, const std::vector<Width>& given)
+{
+    CDrawLine stranger(0, 0, 5, 5);
+    std::vector<CDrawObj*> elements;
+    std::vector<int> ends;
+    std::vector<float> widths;
+    for (const Width& w : given) {
+        elements.push_back(w.element < 0 ? &stranger : piece.GetOutlineElement(w.element));
+        ends.push_back(w.atEnd);
+        widths.push_back(w.width);
+    }
+    piece.SetSeamAllowance(elements.data(), ends.data(), widths.data(), static_cast<int>(given.size()));
+}
+
+// The widths of each element's seam-line record.
+std::vector<std::pair<float, float>> RecordedWidths(CDrawPiece& piece)
+{
+    std::vector<std::pair<float, float>> out;
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
+        const CRelationInfo* info = SeamRecord(piece, i);
+        out.emplace_back(info ? info->GetFloat(1) : NAN, info ? info->GetFloat(2) : NAN);
+    }
+    return out;
+}
+
+// The rectangle (0,0)-(100,80) run counter-clockwise, shown unfolded about x = 50: elements 0 to 2
+// are the right half, 3 to 5 their mirrored twins (5 of 0, 4 of 1, 3 of 2); element 0 has no twin
+// row when twinless.
+std::unique_ptr<CDrawPiece> MakeUnfoldedPiece(bool twinless = false)
+{
+    auto piece = MakePolygonPiece({{50, 0}, {100, 0}, {100, 80}, {50, 80}, {0, 80}, {0, 0}}, 10.0f);
+    piece->AddInnerEntity(new CDrawLine(50, -20, 50, 100), PER_SYMMETRY_AXIS);
+    for (int i = twinless ? 1 : 0; i < 3; ++i)
+        piece->AddEntityRelation(piece->GetOutlineElement(i), piece->GetOutlineElement(5 - i), PRT_MIRROR_TWIN);
+    for (int i = 3; i < 6; ++i)
+        piece->GetOutlineElement(i)->m_dwType |= DOT_MIRRORED;
+    piece->m_dwFlags = 0x3;
+    return piece;
+}
+
+const CRelationInfo* CornerRecord(const CDrawPiece& piece, int element)
+{
+    const int row = piece.FindRelation(piece.GetOutlineElement(element), PRT_SEAM_CORNER);
+    if (row < 0)
+        return nullptr;
+    CRelationInfo* info = nullptr;
+    piece.m_pRelations->GetAt(row, nullptr, nullptr, nullptr, &info);
+    return info;
+}
+
+} // namespace
+
+TEST(DrawPieceSeamSettersTest, WidthsAreCarriedAlongTheOutlineFromTheFirstEntry)
+{
+    using W = std::vector<std::pair<float, float>>;
+    const struct {
+        const char* name;
+        std::vector<Width> given;
+        W want;
+    } cases[] = {
+        {"every element a start width",
+         {{0, 0, 7}, {1, 0, 7}, {2, 0, 7}, {3, 0, 7}, {4, 0, 7}, {5, 0, 7}},
+         {{7, 7}, {7, 7}, {7, 7}, {7, 7}, {7, 7}, {7, 7}}},
+        {"elements 1 and 3, in that order",
+         {{1, 0, 2}, {1, 1, 3}, {3, 0, 4}, {3, 1, 5}},
+         {{10, 10}, {2, 3}, {3, 3}, {4, 5}, {10, 10}, {10, 10}}},
+        {"elements 3 and 1, in that order",
+         {{3, 0, 4}, {3, 1, 5}, {1, 0, 2}, {1, 1, 3}},
+         {{5, 5}, {2, 3}, {10, 10}, {4, 5}, {5, 5}, {5, 5}}},
+        {"a later entry for the same end wins",
+         {{2, 0, 4}, {2, 0, 6}},
+         {{10, 10}, {10, 10}, {6, 6}, {10, 10}, {10, 10}, {10, 10}}},
+        {"the first entry only an end width",
+         {{2, 1, 6}},
+         {{10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}}},
+        {"the first entry no member",
+         {{-1, 0, 3}, {4, 0, 4}},
+         {{10, 10}, {10, 10}, {10, 10}, {10, 10}, {4, 4}, {10, 10}}},
+        {"a width that is no number is not given",
+         {{4, 0, 4}, {4, 1, NAN}},
+         {{10, 10}, {10, 10}, {10, 10}, {10, 10}, {4, 4}, {10, 10}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto piece = MakeHexagon();
+        Set(*piece, c.given);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        EXPECT_EQ(RecordedWidths(*piece), c.want);
+        EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_SEAM), 6);
+        for (int i = 0; i < 6; ++i) {
+            const CRelationInfo* info = SeamRecord(*piece, i);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->m_nTag, PRT_SEAM_LINE);
+            EXPECT_EQ(info->m_values[0], static_cast<int32_t>(SLK_PLAIN));
+        }
+    }
+}
+
+// What the seam-allowance tool does with a plain piece: every element a start width, then
+// extended corners everywhere. The seam outline is the rectangle grown by the width.
+TEST(DrawPieceSeamSettersTest, WidthsAndExtendedCornersGiveTheGrownOutline)
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    const FloatPoint corners[] = {{0, 0}, {100, 0}, {100, 80}, {0, 80}};
+    for (int i = 0; i < 4; ++i)
+        piece->m_pOutline->CDrawComposite::AddChild(
+            new CDrawLine(corners[i].x, corners[i].y, corners[(i + 1) % 4].x, corners[(i + 1) % 4].y));
+    piece->MarkMembers();
+    Set(*piece, {{0, 0, 10}, {1, 0, 10}, {2, 0, 10}, {3, 0, 10}});
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    CDrawObj* all[] = {piece->GetOutlineElement(0), piece->GetOutlineElement(1), piece->GetOutlineElement(2),
+                       piece->GetOutlineElement(3)};
+    const int sides[] = {0, 0, 0, 0};
+    piece->SetExtendedCorners(all, sides, 4);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    ExpectPath(ClosedOutline(SeamOutlinePath(*piece)), {{-10, -10}, {110, -10}, {110, 90}, {-10, 90}});
+    for (int i = 0; i < 4; ++i) {
+        const CRelationInfo* corner = CornerRecord(*piece, i);
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(corner->m_values[0], SCK_EXTENDED);
+    }
+}
+
+TEST(DrawPieceSeamSettersTest, AnUnfoldedPieceGivesTheTwinTheWidthsExchanged)
+{
+    auto piece = MakeUnfoldedPiece(true);
+    CDrawObj* right = piece->GetOutlineElement(1);
+    CDrawObj* left = piece->GetOutlineElement(4);
+    // A notch group on the right edge is cut into its new seam line.
+    auto* notches = new CDrawNotches;
+    notches->m_afSpacing[0] = 40;
+    notches->m_pElement = right;
+    notches->m_pPiece = piece.get();
+    ASSERT_TRUE(piece->AddMark(notches));
+
+    Set(*piece, {{1, 0, 5}, {1, 1, 8}});
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    EXPECT_EQ(RecordedWidths(*piece)[1], std::make_pair(5.0f, 8.0f));
+    EXPECT_EQ(RecordedWidths(*piece)[4], std::make_pair(8.0f, 5.0f));
+    EXPECT_TRUE(piece->GetSeamLine(left)->m_dwType & DOT_MIRRORED);
+    EXPECT_FALSE(piece->GetSeamLine(right)->m_dwType & DOT_MIRRORED);
+    // The left seam line runs from (0,80) widened by 8 down to (0,0) widened by 5.
+    ExpectNear(FirstPointOf(piece->GetSeamLine(left)), {-8, 80});
+    ExpectNear(LastPointOf(piece->GetSeamLine(left)), {-5, 0});
+    EXPECT_EQ(notches->m_pCutEdge, piece->GetSeamLine(right));
+
+    // An element without a twin gets its own seam line only.
+    Set(*piece, {{0, 0, 4}});
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    EXPECT_EQ(RecordedWidths(*piece)[0], std::make_pair(4.0f, 4.0f));
+    EXPECT_EQ(RecordedWidths(*piece)[5], std::make_pair(10.0f, 10.0f));
+}
+
+TEST(DrawPieceSeamSettersTest, TheFoldedAxisGetsNoWidths)
+{
+    auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+    piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+    piece->m_dwFlags = 0x2;
+    Set(*piece, {{0, 0, 7}, {1, 0, 7}, {2, 0, 7}, {3, 0, 7}});
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    using W = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(RecordedWidths(*piece), (W{{7, 7}, {7, 7}, {7, 7}, {0, 0}}));
+}
+
+TEST(DrawPieceSeamSettersTest, ACornerIsStoredAtThePickedCorner)
+{
+    const struct {
+        const char* name;
+        int element, kind, side;
+        int cornerElement;
+        float valueA, valueB;
+    } cases[] = {
+        {"side 0 on the first element: the last element's corner", 0, SCK_REVERSED, 0, 3, 0.0f, 0.3f},
+        {"side 1: the element's own corner", 1, SCK_ANGLE, 1, 1, 0.0f, 0.3f},
+        {"a round corner keeps its radius", 2, SCK_ROUND, 1, 2, 6.0f, 0.3f},
+        {"a bevel keeps both cuts", 2, SCK_BEVEL, 0, 1, 4.0f, 5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+        piece->SetSeamCorner(piece->GetOutlineElement(c.element), c.kind, c.side, 0, 0.3f, 6.0f, 4.0f, 5.0f);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        const CRelationInfo* corner = CornerRecord(*piece, c.cornerElement);
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(corner->m_nTag, PRT_SEAM_CORNER);
+        EXPECT_EQ(corner->m_values[0], c.kind);
+        EXPECT_EQ(corner->m_values[1], c.side);
+        EXPECT_EQ(corner->GetFloat(2), c.valueA);
+        EXPECT_EQ(corner->GetFloat(3), c.valueB);
+        int cornerRows = 0;
+        for (int row = piece->FindRelation(nullptr, PRT_SEAM_CORNER); row >= 0;
+             row = piece->FindRelation(nullptr, PRT_SEAM_CORNER, row + 1))
+            ++cornerRows;
+        EXPECT_EQ(cornerRows, 1);
+    }
+}
+
+TEST(DrawPieceSeamSettersTest, TheMirroredHalfGetsTheSameCornerWithTheOtherSide)
+{
+    auto piece = MakeUnfoldedPiece();
+    // The bevel at the right edge's end (100,80); its mirror image (0,80) is element 3's end.
+    piece->SetSeamCorner(piece->GetOutlineElement(1), SCK_BEVEL, 1, 0, 0.0f, 0.0f, 4.0f, 6.0f);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    const CRelationInfo* own = CornerRecord(*piece, 1);
+    const CRelationInfo* twin = CornerRecord(*piece, 3);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->m_values[0], SCK_BEVEL);
+    EXPECT_EQ(own->m_values[1], 1);
+    EXPECT_EQ(twin->m_values[1], 0);
+    EXPECT_EQ(twin->GetFloat(2), 4.0f);
+    EXPECT_EQ(twin->GetFloat(3), 6.0f);
+
+    // Extended corners: the left edge's end (0,0) and, through its twin, the right edge's start
+    // (100,0); the corner where the halves meet at the axis (50,80) loses its row and gets none.
+    piece->AddEntityRelation(piece->GetOutlineElement(2), nullptr, PRT_SEAM_CORNER,
+                             CDrawPiece::NewSeamCornerRecord(SCK_ROUND, 1, 5.0f, 0.0f));
+    CDrawObj* picks[] = {piece->GetOutlineElement(4), piece->GetOutlineElement(2)};
+    const int sides[] = {1, 1};
+    piece->SetExtendedCorners(picks, sides, 2);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    ASSERT_NE(CornerRecord(*piece, 4), nullptr);
+    ASSERT_NE(CornerRecord(*piece, 0), nullptr);
+    EXPECT_EQ(CornerRecord(*piece, 4)->m_values[0], SCK_EXTENDED);
+    EXPECT_EQ(CornerRecord(*piece, 0)->m_values[0], SCK_EXTENDED);
+    EXPECT_EQ(CornerRecord(*piece, 2), nullptr);
+
+    // A corner where the halves meet is refused.
+    const auto before = Record(*piece);
+    piece->SetSeamCorner(piece->GetOutlineElement(0), SCK_ROUND, 0, 0, 0.0f, 5.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Record(*piece), before);
+}
+
+// At the symmetry axis of a folded piece (element 3 here) no corner is set: the piece's record
+// stays as it was. Without a relation table nothing happens either.
+TEST(DrawPieceSeamSettersTest, CornersAtTheAxisAreRefused)
+{
+    const struct {
+        const char* name;
+        int element, side;
+    } refused[] = {
+        {"the axis picked", 3, 1},
+        {"the corner before the axis", 2, 1},
+        {"the axis's own corner", 0, 0},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+        piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+        piece->m_dwFlags = 0x2;
+        const auto before = Record(*piece);
+        piece->SetSeamCorner(piece->GetOutlineElement(c.element), SCK_ROUND, c.side, 0, 0.0f, 5.0f, 0.0f, 0.0f);
+        EXPECT_EQ(Record(*piece), before);
+    }
+
+    auto bare = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+    delete bare->m_pRelations;
+    bare->m_pRelations = nullptr;
+    const auto before = Record(*bare);
+    bare->SetSeamCorner(bare->GetOutlineElement(1), SCK_ROUND, 1, 0, 0.0f, 5.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Record(*bare), before);
+
+    // Extended corners skip the axis corners but take away what they had.
+    auto folded = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+    folded->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+    folded->m_dwFlags = 0x2;
+    folded->AddEntityRelation(folded->GetOutlineElement(2), nullptr, PRT_SEAM_CORNER,
+                              CDrawPiece::NewSeamCornerRecord(SCK_ROUND, 1, 5.0f, 0.0f));
+    CDrawObj* picks[] = {folded->GetOutlineElement(2), folded->GetOutlineElement(1)};
+    const int sides[] = {1, 1};
+    folded->SetExtendedCorners(picks, sides, 2);
+    EXPECT_EQ(CheckPieceInvariants(*folded), "");
+    EXPECT_EQ(CornerRecord(*folded, 2), nullptr);
+    ASSERT_NE(CornerRecord(*folded, 1), nullptr);
+    EXPECT_EQ(CornerRecord(*folded, 1)->m_values[0], SCK_EXTENDED);
+}
