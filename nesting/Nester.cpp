@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStrikes = 3;               // restarts from the least-overlap state before a length is given up
-constexpr int kNoImprovement = 40; // steps without a smaller overlap that end one strike
+constexpr int kNoImprovement = 100; // steps without a smaller overlap that end one strike
 constexpr double kExploreShare = 0.7;
 
 // What all worker threads share: the best lay so far, the stop conditions and the progress report.
