@@ -39,6 +39,7 @@ class CDrawLineBase;
 class CDrawFill;
 class CDrawGrainLine;
 class CDrawNotches;
+class CDrawPleat;
 class CDrawPoly;
 class CEntityRelationTable;
 class CPlotBuffer;
@@ -342,6 +343,29 @@ public:
     // Closes the dart and opens its angle again in equal shares at the move lines' crossings
     // with the outline. False, the piece and the move lines unchanged, when it cannot be done.
     bool MoveDartEqualParts(CDrawDart* dart, CDrawComposite* moveLines);
+
+    // ---- Pleats: making (DrawPiecePleatBuild.cpp), closing, opening and deleting
+    //      (DrawPiecePleats.cpp) ----
+
+    // Makes one pleat on each child of lines, from the last child to the first (the amounts
+    // exchanged for a child whose m_nTag is set); lines on which none can be made are skipped.
+    // True.
+    bool MakePleatsOnLines(CDrawComposite* lines, float upper, float lower, int flags, CDrawPoint* sidePoint);
+    // Makes an open pleat on line (an inner line of the piece or a line of the drawing) and answers
+    // its new record, now a member. flags: PleatFlags (kind and count needed); the fold side is set
+    // when useSide and sidePoint lies on side -1 of the line. On success the line is consumed (an
+    // inner line leaves the piece and is deleted, another line is deleted); null, with the piece
+    // and the line unchanged, when no pleat can be made (see the source).
+    CDrawPleat* MakePleats(CDrawObj* line, float upper, float lower, int flags, CDrawPoint* sidePoint, bool useSide);
+    // Folds an open pleat away (null: every open pleat of the piece): the outline as before the
+    // pleat was opened, one fold line and a new mark line. True when a pleat was closed; false,
+    // the piece unchanged, for a closed pleat or one whose parts are missing.
+    bool ClosePleat(CDrawPleat* pleat);
+    // Makes a closed pleat again on its fold line (null: every closed pleat) and answers the new
+    // record, which replaces the old one; null, the piece unchanged, when it cannot be made.
+    CDrawPleat* OpenPleat(CDrawPleat* pleat);
+    // Closes the pleat and forgets it: the fold line stays as a plain inner line. False for null.
+    bool DeletePleat(CDrawPleat* pleat);
 
     // ---- Building (DrawPieceBuild.cpp) ----
 

@@ -1,0 +1,97 @@
+// Small helpers shared by the pleat operations of the pattern piece (making, closing, opening and
+// deleting pleats): point access, the working copy of a piece and its exchange with the piece.
+#pragma once
+
+#include "DrawComposite.h"
+#include "DrawLineBase.h"
+#include "DrawPiece.h"
+#include "DrawPleat.h"
+#include "DrawPoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace pleat_support {
+
+// The most pleats laid side by side that a stored kind word may ask for (the pleat dialog offers
+// three); more would only divide the strip into slivers.
+constexpr int kMaxPleatCount = 64;
+// The widest strip taken, in millimetres.
+constexpr float kMaxPleatAmount = 100000.0f;
+
+// A kind, one to kMaxPleatCount pleats side by side, amounts that are numbers, and a strip at
+// least at one end (two amounts below 1.0 would leave no strip at all).
+inline bool PleatValuesUsable(float upper, float lower, int flags)
+{
+    const int count = flags >> PLEAT_COUNT_SHIFT;
+    return (flags & (PLEAT_KNIFE | PLEAT_BOX)) != 0 && count >= 1 && count <= kMaxPleatCount && std::isfinite(upper) &&
+           std::isfinite(lower) && (upper >= 1.0f || lower >= 1.0f) && upper <= kMaxPleatAmount &&
+           lower <= kMaxPleatAmount;
+}
+
+// Makes the open pleat on line in piece itself (the callers work on a copy of their piece); an
+// inner line is taken out and deleted once the construction is under way, another line is left to
+// the caller. The new record, or null with the piece in an undefined state.
+CDrawPleat* ConstructPleat(CDrawPiece& piece, CDrawObj* line, float upper, float lower, int flags,
+                           CDrawPoint* sidePoint, bool useSide);
+
+// MakePleats, with other lines the caller holds (inner lines of the piece or lines of the
+// drawing): on success each is replaced by the entity that now stands for it, or null when the
+// new pleat split it; on failure they stay as they were.
+CDrawPleat* MakePleatTracked(CDrawPiece& piece, CDrawObj* line, float upper, float lower, int flags,
+                             CDrawPoint* sidePoint, bool useSide, std::vector<CDrawObj*>* others);
+
+inline const CDrawLineBase* AsLine(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e); }
+inline CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
+
+inline int LastIndex(const CDrawObj* e) { return e->GetPointCount() > 0 ? e->GetPointCount() - 1 : 0; }
+inline FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
+inline FloatPoint Last(const CDrawObj* e) { return {e->GetPointX(LastIndex(e)), e->GetPointY(LastIndex(e))}; }
+inline float Dist(FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Every entity of the piece in entity order, each followed by the elements nested in it.
+inline void CollectAll(const CDrawObj* e, std::vector<const CDrawObj*>& out)
+{
+    out.push_back(e);
+    if (const auto* group = dynamic_cast<const CDrawComposite*>(e))
+        for (const CDrawObj* child : group->GetChildren())
+            if (child)
+                CollectAll(child, out);
+}
+
+inline std::vector<const CDrawObj*> AllEntities(const CDrawPiece& piece)
+{
+    std::vector<const CDrawObj*> out;
+    for (int k = 0; piece.GetEntity(k); ++k)
+        CollectAll(piece.GetEntity(k), out);
+    return out;
+}
+
+// The entity of copy that stands where e stands in piece; null when e is not in piece.
+inline CDrawObj* Counterpart(const CDrawPiece& piece, const CDrawPiece& copy, const CDrawObj* e)
+{
+    const std::vector<const CDrawObj*> mine = AllEntities(piece);
+    const std::vector<const CDrawObj*> theirs = AllEntities(copy);
+    const auto at = std::find(mine.begin(), mine.end(), e);
+    if (at == mine.end() || mine.size() != theirs.size())
+        return nullptr;
+    return const_cast<CDrawObj*>(theirs[static_cast<size_t>(at - mine.begin())]);
+}
+
+// Exchanges the parts of two pieces: the working copy takes the piece's place.
+inline void SwapParts(CDrawPiece& a, CDrawPiece& b)
+{
+    std::swap(a.m_pOutline, b.m_pOutline);
+    std::swap(a.m_pInner, b.m_pInner);
+    std::swap(a.m_pFeatures, b.m_pFeatures);
+    std::swap(a.m_pRelations, b.m_pRelations);
+    std::swap(a.m_pSeamOutline, b.m_pSeamOutline);
+    std::swap(a.m_pGrainLine, b.m_pGrainLine);
+    std::swap(a.m_pMarks, b.m_pMarks);
+    std::swap(a.m_ptReference, b.m_ptReference);
+    std::swap(a.m_dwState, b.m_dwState);
+}
+
+} // namespace pleat_support
