@@ -45,7 +45,6 @@ void CDrawPiece::PutNewSeamLine(CDrawObj* e, std::unique_ptr<CRelationInfo> reco
             m_pRelations->RemoveAt(row);
     }
     line->m_dwType = (line->m_dwType & ~static_cast<uint32_t>(DOT_MIRRORED)) | (e->m_dwType & DOT_MIRRORED) | DOT_PIECE;
-    line->m_nRole = PER_PLAIN;
     if (!m_pSeamOutline)
         m_pSeamOutline = new CDrawComposite;
     CDrawObj* placed = line.release();

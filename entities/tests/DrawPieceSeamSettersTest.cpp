@@ -259,6 +259,17 @@ TEST(DrawPieceSeamSettersTest, TheMirroredHalfGetsTheSameCornerWithTheOtherSide)
     const auto before = Record(*piece);
     piece->SetSeamCorner(piece->GetOutlineElement(0), SCK_ROUND, 0, 0, 0.0f, 5.0f, 0.0f, 0.0f);
     EXPECT_EQ(Record(*piece), before);
+
+    // An element without a twin gets its own corner only.
+    auto twinless = MakeUnfoldedPiece(true);
+    twinless->SetSeamCorner(twinless->GetOutlineElement(0), SCK_ROUND, 1, 0, 0.0f, 5.0f, 0.0f, 0.0f);
+    CDrawObj* pick[] = {twinless->GetOutlineElement(0)};
+    const int side[] = {1};
+    twinless->SetExtendedCorners(pick, side, 1);
+    EXPECT_EQ(CheckPieceInvariants(*twinless), "");
+    ASSERT_NE(CornerRecord(*twinless, 0), nullptr);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(CornerRecord(*twinless, i), nullptr) << i;
 }
 
 // At the symmetry axis of a folded piece (element 3 here) no corner is set: the piece's record

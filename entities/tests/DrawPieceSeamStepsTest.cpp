@@ -114,16 +114,43 @@ TEST(DrawPieceSeamStepsTest, AStepIsRecordedAndBuiltStrictlyInsideTheElement)
     }
 }
 
-TEST(DrawPieceSeamStepsTest, StepTypesOutsideTheDialogAreStoredWithoutAJoint)
+// Steps the pass cannot build are still recorded: the seam line stays the element's copy until
+// the element changes so that they can be built.
+TEST(DrawPieceSeamStepsTest, StepsThatCannotBeBuiltAreStillRecorded)
+{
+    const struct {
+        const char* name;
+        int stepType;
+        uint32_t kind;
+    } cases[] = {
+        {"horizontal on a horizontal element", 2, SLK_STEP | SLK_STEP_HORIZONTAL},
+        {"a type outside the dialog", 7, SLK_STEP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto piece = MakeSquare();
+        CDrawObj* edge = piece->GetOutlineElement(0);
+        const CDrawObj* old = piece->GetSeamLine(edge);
+        ASSERT_TRUE(piece->AddSeamStep(edge, 10.0f, 20.0f, 30.0f, c.stepType, 45.0f, 0));
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        EXPECT_EQ(static_cast<uint32_t>(SeamRecord(*piece, 0)->m_values[0]), c.kind);
+        EXPECT_NE(piece->GetSeamLine(edge), old);
+        ExpectPath(LeafPath(piece->GetSeamLine(edge)), {{0, 0}, {100, 0}});
+    }
+}
+
+// Plain widths set again take the step's place.
+TEST(DrawPieceSeamStepsTest, PlainWidthsReplaceAStep)
 {
     auto piece = MakeSquare();
-    const CDrawObj* old = piece->GetSeamLine(piece->GetOutlineElement(0));
-    ASSERT_TRUE(piece->AddSeamStep(piece->GetOutlineElement(0), 10.0f, 20.0f, 30.0f, 7, 45.0f, 0));
+    CDrawObj* edge = piece->GetOutlineElement(0);
+    ASSERT_TRUE(piece->AddSeamStep(edge, 10.0f, 20.0f, 30.0f, 0, 0.0f, 0));
+    const int atEnd[] = {0};
+    const float widths[] = {15.0f};
+    piece->SetSeamAllowance(&edge, atEnd, widths, 1);
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
-    EXPECT_EQ(SeamRecord(*piece, 0)->m_values[0], static_cast<int32_t>(SLK_STEP));
-    // The step cannot be built: the seam line stays the element's copy.
-    EXPECT_NE(piece->GetSeamLine(piece->GetOutlineElement(0)), old);
-    ExpectPath(LeafPath(piece->GetSeamLine(piece->GetOutlineElement(0))), {{0, 0}, {100, 0}});
+    EXPECT_EQ(SeamRecord(*piece, 0)->m_values[0], static_cast<int32_t>(SLK_PLAIN));
+    ExpectPath(LeafPath(piece->GetSeamLine(edge)), {{0, -15}, {100, -15}});
 }
 
 TEST(DrawPieceSeamStepsTest, TheAxisAndStrangersTakeNoStep)
@@ -154,6 +181,7 @@ TEST(DrawPieceSeamStepsTest, TheTwinStepOfAnUnfoldedPieceMirrorsTheStep)
     }
     piece->m_dwFlags = 0x3;
     ASSERT_TRUE(piece->AddSeamStep(right, 10.0f, 20.0f, 30.0f, 0, 0.0f, 0));
+    EXPECT_EQ(SeamRecord(*piece, 4)->m_values[0], static_cast<int32_t>(SLK_PLAIN)); // the twin is the caller's
     ASSERT_TRUE(piece->AddSeamStep(piece->GetMirrorTwin(right), 20.0f, 10.0f, 100.0f - 30.0f, 0, 0.0f, 1));
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
     EXPECT_EQ(SeamRecord(*piece, 4)->GetFloat(3), 70.0f);
