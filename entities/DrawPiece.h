@@ -502,6 +502,33 @@ public:
     // (the old ones removed first); a dart whose two ticks cannot both be made gets none.
     void BuildDartCapsOnSeam(CDrawObj* const* elements, int count);
 
+    // ---- Symmetric unfold, fold and cancelling the symmetry (DrawPieceSymmetry.cpp) ----
+
+    // The seam width the former axis gets when the symmetry of a folded piece is cancelled.
+    static constexpr float kCancelledAxisSeamWidth = 10.0f;
+    // Opens the half about its axis (the role-7 member, else the argument, an outline element):
+    // every outline element, inner entity, dart, pleat, seam line, seam corner and mark gets its
+    // mirror image (DOT_MIRRORED, a mirror-twin row to its source), the axis moves into the inner
+    // block, and flag bits 0 and 1 are set. Runs no post-edit pass. Answers this piece; null,
+    // nothing changed, without an axis, for a piece already unfolded, an axis that is no outline
+    // element, or one that fails its checks (see the source).
+    CDrawPiece* UnfoldSymmetric(CDrawObj* axis);
+    // Takes the mirror images away again, puts the axis back into the outline, cuts lines and
+    // pleats joined across the axis back to their half and rebuilds the seam allowance and
+    // corners; flag bit 0 cleared. False, nothing changed, without an axis or when the piece is
+    // not unfolded.
+    bool FoldSymmetric(CDrawObj* axis);
+    // Ends the symmetry of a folded or unfolded piece through the two below; false without an
+    // axis or when the piece is neither.
+    bool CancelSymmetry(CDrawObj* axis);
+    // A folded piece keeps its half; the axis becomes an ordinary outline element with seam
+    // width kCancelledAxisSeamWidth and extended corners at both ends. False, nothing changed,
+    // without an axis or when the piece is not folded.
+    bool CancelFoldedSymmetry(CDrawObj* axis);
+    // An unfolded piece keeps both halves as ordinary members (mirror-twin rows kept, no pass
+    // runs). False, nothing changed, without an axis or when the piece is not unfolded.
+    bool CancelUnfoldedSymmetry(CDrawObj* axis);
+
     std::string m_strName;     // GB bytes
     std::string m_strMaterial; // GB bytes
     std::string m_strSize;     // GB bytes

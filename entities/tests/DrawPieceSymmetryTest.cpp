@@ -1,0 +1,493 @@
+// Unfolding a symmetric half about its axis, folding it back and cancelling the symmetry.
+#include "DrawAngleDimension.h"
+#include "DrawCurve.h"
+#include "DrawPleat.h"
+
+#include "PieceTestSupport.h"
+#include "RecordTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace piece_test;
+
+namespace {
+
+// ---- Writing a piece out so that two pieces can be compared --------------------------------
+
+std::string Num(float v)
+{
+    float r = std::round(v * 100.0f) / 100.0f;
+    if (r == 0.0f)
+        r = 0.0f; // no negative zero
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(r));
+    return buf;
+}
+
+// An entity: its type word (without the member bit), role, points and members.
+std::string Describe(const CDrawObj* e)
+{
+    if (!e)
+        return "null";
+    std::string s = std::to_string(e->m_dwType & ~static_cast<uint32_t>(DOT_PIECE)) + "/" + std::to_string(e->m_nRole);
+    for (int k = 0; k < e->GetPointCount(); ++k)
+        s += " " + Num(e->GetPointX(k)) + "," + Num(e->GetPointY(k));
+    if (const auto* group = dynamic_cast<const CDrawComposite*>(e)) {
+        s += " [";
+        for (const CDrawObj* child : group->GetChildren())
+            s += Describe(child) + ";";
+        s += "]";
+    }
+    return s;
+}
+
+std::string Sorted(std::vector<std::string> items)
+{
+    std::sort(items.begin(), items.end());
+    std::string s;
+    for (const std::string& i : items)
+        s += i + "\n";
+    return s;
+}
+
+std::string Members(const std::vector<CDrawObj*>& children)
+{
+    std::vector<std::string> items;
+    for (const CDrawObj* e : children)
+        if (e)
+            items.push_back(Describe(e));
+    return Sorted(items);
+}
+
+// The outline in order, every other part and the relation rows as sets (the passes may put seam
+// lines and rows in another order), the reference point, the grain line and the flags.
+struct Picture {
+    std::string outline, seams, inner, features, marks, rows, rest;
+};
+
+Picture Snapshot(const CDrawPiece& piece)
+{
+    Picture p;
+    for (const CDrawObj* e : piece.m_pOutline->GetChildren())
+        p.outline += Describe(e) + "\n";
+    if (piece.m_pSeamOutline)
+        p.seams = Members(piece.m_pSeamOutline->GetChildren());
+    if (piece.m_pInner)
+        p.inner = Members(piece.m_pInner->m_children);
+    if (piece.m_pFeatures)
+        p.features = Members(piece.m_pFeatures->m_children);
+    if (piece.m_pMarks)
+        p.marks = Members(piece.m_pMarks->m_children);
+    std::vector<std::string> rows;
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_RELATIONS); ++i) {
+        CDrawObj *a = nullptr, *b = nullptr;
+        int type = 0;
+        CRelationInfo* info = nullptr;
+        piece.m_pRelations->GetAt(i, &a, &b, &type, &info);
+        std::string ends[2] = {Describe(a), Describe(b)};
+        std::sort(ends, ends + 2);
+        std::string row = std::to_string(type) + " | " + ends[0] + " | " + ends[1];
+        if (info)
+            for (int32_t v : info->m_values)
+                row += " " + std::to_string(v);
+        rows.push_back(row);
+    }
+    p.rows = Sorted(rows);
+    p.rest = Describe(&piece.m_ptReference) + " grain " + Describe(piece.m_pGrainLine) + " flags " +
+             std::to_string(piece.m_dwFlags);
+    return p;
+}
+
+void ExpectSamePicture(const Picture& a, const Picture& b)
+{
+    EXPECT_EQ(a.outline, b.outline);
+    EXPECT_EQ(a.seams, b.seams);
+    EXPECT_EQ(a.inner, b.inner);
+    EXPECT_EQ(a.features, b.features);
+    EXPECT_EQ(a.marks, b.marks);
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.rest, b.rest);
+}
+
+// ---- The half pieces --------------------------------------------------------------------------
+
+// The passes of an edit: seam allowance, seam corners, marks.
+void RunPasses(CDrawPiece& piece)
+{
+    piece.RebuildSeamAllowance();
+    piece.RebuildSeamCorners(false);
+    piece.RefitMarks(true);
+}
+
+// Gives every outline element a seam line with the record (plain 10 wide unless given).
+void AddSeamLines(CDrawPiece& piece, CDrawObj* stepped = nullptr, std::unique_ptr<CRelationInfo> step = nullptr)
+{
+    piece.m_pSeamOutline = new CDrawComposite;
+    for (CDrawObj* e : piece.m_pOutline->GetChildren()) {
+        if (e->m_nRole == PER_SYMMETRY_AXIS)
+            continue;
+        CDrawObj* seam = CloneObject(e);
+        piece.m_pSeamOutline->AddChild(seam);
+        piece.AddEntityRelation(e, seam, PRT_SEAM_LINE,
+                                e == stepped ? std::move(step) : CDrawPiece::NewSeamLineRecord(SLK_PLAIN, 10.0f, 10.0f));
+    }
+}
+
+// A closed outline of the elements, the axis among them with role 7, the piece folded.
+CDrawPiece* MakeHalf(const std::vector<CDrawObj*>& elements, CDrawObj* axis)
+{
+    auto* piece = new CDrawPiece;
+    piece->m_pOutline = new CDrawFill;
+    for (CDrawObj* e : elements)
+        piece->m_pOutline->CDrawComposite::AddChild(e);
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->m_dwState |= DOS_VALID;
+    axis->m_nRole = PER_SYMMETRY_AXIS;
+    piece->m_dwFlags = 0x2;
+    piece->m_pRelations = new CEntityRelationTable;
+    piece->MarkMembers();
+    return piece;
+}
+
+// A chain of the straight lines through the points.
+CDrawPoly* Chain(std::initializer_list<FloatPoint> points)
+{
+    auto* chain = new CDrawPoly;
+    const FloatPoint* prev = nullptr;
+    for (const FloatPoint& p : points) {
+        if (prev)
+            chain->CDrawComposite::AddChild(new CDrawLine(prev->x, prev->y, p.x, p.y));
+        prev = &p;
+    }
+    return chain;
+}
+
+// The half of a bodice, the axis the left edge x = 0:
+//   bottom: chain (0,0)-(40,0), dart legs (40,0)-(50,30)-(60,0), (60,0)-(100,0)
+//   right (100,0)-(100,80), top (100,80)-(0,80), axis (0,80)-(0,0)
+// Inner: a line square to the axis ending on it, a slanted one, a point. Seam lines 10 wide, the
+// top a square seam step at 30 (10 then 15), a reversed corner at the right edge's end. Marks: a
+// dimension of the top's width, notch groups on the right edge and on the axis. A grain line.
+struct Half {
+    std::unique_ptr<CDrawPiece> piece;
+    CDrawPoly* bottom;
+    CDrawPoly* legs;
+    CDrawLine* right;
+    CDrawLine* top;
+    CDrawLine* axis;
+    CDrawDart* dart;
+    CDrawLine* square;
+    CDrawLine* slanted;
+    CDrawDimension* width;
+    CDrawNotches* notches;
+};
+
+Half MakeBodice()
+{
+    Half h{};
+    h.bottom = new CDrawPoly;
+    h.bottom->CDrawComposite::AddChild(new CDrawLine(0, 0, 40, 0));
+    h.legs = Chain({{40, 0}, {50, 30}, {60, 0}});
+    h.legs->m_dwType |= DOT_CHAINMEMBER;
+    h.bottom->CDrawComposite::AddChild(h.legs);
+    h.bottom->CDrawComposite::AddChild(new CDrawLine(60, 0, 100, 0));
+    h.right = new CDrawLine(100, 0, 100, 80);
+    h.top = new CDrawLine(100, 80, 0, 80);
+    h.axis = new CDrawLine(0, 80, 0, 0);
+    h.piece.reset(MakeHalf({h.bottom, h.right, h.top, h.axis}, h.axis));
+    CDrawPiece& piece = *h.piece;
+
+    h.dart = new CDrawDart;
+    piece.AddFeatureRecord(h.dart, 0);
+    piece.AddEntityRelation(h.bottom, h.dart, PRT_DART_EDGE);
+    piece.AddEntityRelation(h.dart, h.legs, PRT_DART_SIDE);
+
+    h.square = new CDrawLine(40, 50, 0, 50);
+    h.slanted = new CDrawLine(40, 60, 0, 53);
+    piece.AddInnerEntity(h.square, PER_INNER);
+    piece.AddInnerEntity(h.slanted, PER_INNER);
+    piece.AddInnerEntity(new CDrawPoint(30, 70), PER_INNER);
+
+    auto step = CDrawPiece::NewSeamLineRecord(SLK_STEP | SLK_STEP_PERPENDICULAR, 10.0f, 15.0f);
+    step->SetFloat(3, 30.0f);
+    AddSeamLines(piece, h.top, std::move(step));
+    piece.AddEntityRelation(nullptr, h.right, PRT_SEAM_CORNER, CDrawPiece::NewSeamCornerRecord(SCK_REVERSED, 1, 0, 0));
+
+    piece.m_pMarks = new CDrawBlock;
+    h.width = new CDrawDimension(h.top, 20.0f, 60.0f, 5.0f);
+    h.width->m_nKind = DIM_WIDTH;
+    h.width->Update(nullptr, -1.0f, -1.0f, 0.0f);
+    piece.AddMark(h.width);
+    h.notches = new CDrawNotches;
+    h.notches->m_fWidth = 3.0f;
+    h.notches->m_fDepth = 5.0f;
+    h.notches->m_afSpacing[0] = 20.0f;
+    h.notches->m_pPiece = &piece;
+    h.notches->BuildMarks(h.right, piece.GetSeamLine(h.right));
+    piece.AddMark(h.notches);
+    auto* onAxis = new CDrawNotches;
+    onAxis->m_afSpacing[0] = 30.0f;
+    onAxis->m_pPiece = &piece;
+    onAxis->BuildMarks(h.axis, nullptr);
+    piece.AddMark(onAxis);
+
+    piece.SetGrainLine(new CDrawGrainLine(50, 10, 50, 70));
+    piece.MarkMembers();
+    piece.CenterReferencePoint();
+    RunPasses(piece);
+    return h;
+}
+
+float Dist(FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
+FloatPoint At(const CDrawObj* e, int i) { return {e->GetPointX(i), e->GetPointY(i)}; }
+FloatPoint Last(const CDrawObj* e) { return {e->GetPointX(e->GetPointCount() - 1), e->GetPointY(e->GetPointCount() - 1)}; }
+
+std::vector<uint8_t> Bytes(CDrawPiece& piece) { return Record(piece); }
+
+int CountRows(const CDrawPiece& piece, int code)
+{
+    int n = 0;
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_RELATIONS); ++i) {
+        int type = 0;
+        piece.m_pRelations->GetAt(i, nullptr, nullptr, &type, nullptr);
+        n += type == code;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(DrawPieceSymmetryTest, UnfoldMirrorsTheHalfAndFoldGivesItBack)
+{
+    Half h = MakeBodice();
+    CDrawPiece& piece = *h.piece;
+    ASSERT_EQ(CheckPieceInvariants(piece), "");
+    const Picture before = Snapshot(piece);
+
+    ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    EXPECT_EQ(piece.m_dwFlags, 0x3u);
+
+    // The outline runs on from the top over the mirror images, each tied to its source.
+    const std::vector<FloatPoint> corners = {{0, 0}, {100, 0}, {100, 80}, {0, 80}, {-100, 80}, {-100, 0}};
+    ASSERT_EQ(piece.GetEntityCount(CDrawPiece::PART_OUTLINE), 6);
+    for (int i = 0; i < 6; ++i) {
+        CDrawObj* e = piece.GetOutlineElement(i);
+        EXPECT_LT(Dist(First(e), corners[static_cast<size_t>(i)]), 0.01f) << i;
+        EXPECT_EQ((e->m_dwType & DOT_MIRRORED) != 0, i >= 3) << i;
+    }
+    CDrawObj* twinTop = piece.GetOutlineElement(3);
+    CDrawObj* twinRight = piece.GetOutlineElement(4);
+    CDrawObj* twinBottom = piece.GetOutlineElement(5);
+    EXPECT_EQ(piece.GetMirrorTwin(h.top), twinTop);
+    EXPECT_EQ(piece.GetMirrorTwin(h.right), twinRight);
+    EXPECT_EQ(piece.GetMirrorTwin(h.bottom), twinBottom);
+    EXPECT_TRUE(piece.IsInnerEntity(h.axis));
+    EXPECT_EQ(piece.GetSymmetryAxis(), h.axis);
+    EXPECT_EQ(piece.GetSeamLine(h.axis), nullptr);
+    EXPECT_LT(std::fabs(piece.GetReferencePoint().GetPointX(0)), 40.0f);
+
+    // The dart: a twin record on the twin legs, the member of the mirrored chain.
+    CDrawObj* twinLegs = piece.GetMirrorTwin(h.legs);
+    ASSERT_NE(twinLegs, nullptr);
+    EXPECT_EQ(dynamic_cast<CDrawComposite*>(twinBottom)->FindChild(twinLegs), 1);
+    auto* twinDart = piece.GetMirrorTwin(h.dart);
+    ASSERT_NE(twinDart, nullptr);
+    EXPECT_EQ(piece.GetDartEdgePartner(twinDart), twinBottom);
+    EXPECT_EQ(piece.GetDartSidePartner(twinDart), twinLegs);
+
+    // The square line runs on over the axis; the slanted one gets an image.
+    EXPECT_LT(Dist(First(h.square), {40, 50}), 0.01f);
+    EXPECT_LT(Dist(Last(h.square), {-40, 50}), 0.01f);
+    EXPECT_EQ(piece.GetMirrorTwin(h.square), nullptr);
+    CDrawObj* slantedImage = piece.GetMirrorTwin(h.slanted);
+    ASSERT_NE(slantedImage, nullptr);
+    EXPECT_LT(Dist(First(slantedImage), {-40, 60}), 0.01f);
+
+    // The step at 30 along the 100 long top, 10 then 15, is at 70 along its twin, 15 then 10.
+    const int stepRow = piece.FindRelation(twinTop, PRT_SEAM_LINE);
+    ASSERT_GE(stepRow, 0);
+    CRelationInfo* step = nullptr;
+    piece.m_pRelations->GetAt(stepRow, nullptr, nullptr, nullptr, &step);
+    ASSERT_NE(step, nullptr);
+    EXPECT_FLOAT_EQ(step->GetFloat(1), 15.0f);
+    EXPECT_FLOAT_EQ(step->GetFloat(2), 10.0f);
+    EXPECT_FLOAT_EQ(step->GetFloat(3), 70.0f);
+    // The corner at the right edge's end is at the end of the twin top, turned round.
+    const int cornerRow = piece.FindRelation(twinTop, PRT_SEAM_CORNER);
+    ASSERT_GE(cornerRow, 0);
+    CRelationInfo* corner = nullptr;
+    piece.m_pRelations->GetAt(cornerRow, nullptr, nullptr, nullptr, &corner);
+    EXPECT_EQ(corner->m_values[0], SCK_REVERSED);
+    EXPECT_EQ(corner->m_values[1], 0);
+
+    // The marks on the top and the right edge have twins on their twins.
+    auto* twinWidth = dynamic_cast<CDrawDimension*>(piece.GetMirrorTwin(h.width));
+    ASSERT_NE(twinWidth, nullptr);
+    EXPECT_EQ(twinWidth->m_pElement, twinTop);
+    EXPECT_EQ(piece.GetRelationPartner(twinWidth, PRT_DIMENSION + int{DIM_WIDTH}), twinTop);
+    auto* twinNotches = dynamic_cast<CDrawNotches*>(piece.GetMirrorTwin(h.notches));
+    ASSERT_NE(twinNotches, nullptr);
+    EXPECT_EQ(piece.m_pMarks->GetChild(0), twinNotches);
+    EXPECT_EQ(CountRows(piece, PRT_NOTCH), 3);
+    EXPECT_EQ(twinNotches->m_pCutEdge, piece.GetSeamLine(twinRight));
+
+    // The passes of the edit that shows it keep it whole, with the seam lines mirrored.
+    RunPasses(piece);
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    const CDrawObj* seamRight = piece.GetSeamLine(h.right);
+    const CDrawObj* seamTwinRight = piece.GetSeamLine(twinRight);
+    ASSERT_TRUE(seamRight && seamTwinRight);
+    EXPECT_LT(Dist(First(seamTwinRight), {-Last(seamRight).x, Last(seamRight).y}), 0.01f);
+
+    ASSERT_TRUE(piece.FoldSymmetric(nullptr));
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    RunPasses(piece);
+    EXPECT_EQ(CountRows(piece, PRT_MIRROR_TWIN), 0);
+    EXPECT_EQ(piece.GetOutlineElement(3), h.axis);
+    ExpectSamePicture(Snapshot(piece), before);
+}
+
+namespace {
+
+// The square half (0,0)-(100,0)-(100,100)-(0,100), its left edge (0,100)-(0,0) the axis. The
+// right edge and the axis may be given (chains with pleat or dart members).
+struct Square {
+    std::unique_ptr<CDrawPiece> piece;
+    CDrawObj* right;
+    CDrawObj* axis;
+};
+
+Square MakeSquare(CDrawObj* right = nullptr, CDrawObj* axis = nullptr)
+{
+    Square s;
+    s.right = right ? right : new CDrawLine(100, 0, 100, 100);
+    s.axis = axis ? axis : new CDrawLine(0, 100, 0, 0);
+    s.piece.reset(MakeHalf({new CDrawLine(0, 0, 100, 0), s.right, new CDrawLine(100, 100, 0, 100), s.axis}, s.axis));
+    s.piece->CenterReferencePoint();
+    return s;
+}
+
+} // namespace
+
+TEST(DrawPieceSymmetryTest, ARefusedUnfoldChangesNothing)
+{
+    struct Case {
+        const char* name;
+        // Makes the piece and answers the axis argument.
+        std::function<CDrawObj*(Square&)> setUp;
+    };
+    const std::vector<Case> cases = {
+        {"no axis",
+         [](Square& s) {
+             s.axis->m_nRole = 0;
+             return nullptr;
+         }},
+        {"an axis that is no outline element",
+         [](Square& s) {
+             s.axis->m_nRole = 0;
+             auto* inner = new CDrawLine(0, 100, 0, 0);
+             s.piece->AddInnerEntity(inner, PER_INNER);
+             return inner;
+         }},
+        {"already unfolded",
+         [](Square& s) {
+             s.piece->UnfoldSymmetric(nullptr);
+             return nullptr;
+         }},
+        {"a dart edge bent off the axis line",
+         [](Square& s) {
+             auto* bent = Chain({{0, 100}, {5, 50}, {0, 0}});
+             s.piece->ReplaceEntity(s.axis, bent, false);
+             delete s.axis;
+             auto* dart = new CDrawDart;
+             s.piece->AddFeatureRecord(dart, 0);
+             s.piece->AddEntityRelation(bent, dart, PRT_DART_EDGE);
+             s.piece->MarkMembers();
+             return nullptr;
+         }},
+        {"a pleat line not square to the axis",
+         [](Square& s) {
+             auto* pleat = new CDrawPleat;
+             pleat->m_bClosed = 1;
+             auto* fold = new CDrawLine(0, 50, 100, 60);
+             s.piece->AddInnerEntity(fold, 0);
+             s.piece->AddFeatureRecord(pleat, 0);
+             s.piece->AddEntityRelation(pleat, s.axis, PRT_PLEAT_SIDE1);
+             s.piece->AddEntityRelation(pleat, s.right, PRT_PLEAT_SIDE2);
+             s.piece->AddEntityRelation(pleat, fold, PRT_PLEAT_FOLD);
+             return nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Square s = MakeSquare();
+        AddSeamLines(*s.piece);
+        RunPasses(*s.piece);
+        CDrawObj* axis = c.setUp(s);
+        const std::vector<uint8_t> before = Bytes(*s.piece);
+        EXPECT_EQ(s.piece->UnfoldSymmetric(axis), nullptr);
+        EXPECT_EQ(Bytes(*s.piece), before);
+        EXPECT_EQ(CheckPieceInvariants(*s.piece), "");
+    }
+}
+
+TEST(DrawPieceSymmetryTest, AnUnfoldByTheArgumentMarksItAsTheAxis)
+{
+    Square s = MakeSquare();
+    s.axis->m_nRole = 0;
+    s.piece->m_dwFlags = 0;
+    ASSERT_EQ(s.piece->UnfoldSymmetric(s.axis), s.piece.get());
+    EXPECT_EQ(s.axis->m_nRole, PER_SYMMETRY_AXIS);
+    EXPECT_TRUE(s.piece->IsInnerEntity(s.axis));
+    EXPECT_EQ(s.piece->m_dwFlags, 0x3u);
+    EXPECT_EQ(CheckPieceInvariants(*s.piece), "");
+}
+
+TEST(DrawPieceSymmetryTest, ADartOnTheAxisBecomesOneDartAndComesBackOnFolding)
+{
+    // The axis holds the dart's legs (0,60)-(30,50)-(0,40).
+    auto* axis = new CDrawPoly;
+    axis->CDrawComposite::AddChild(new CDrawLine(0, 100, 0, 60));
+    CDrawPoly* legs = Chain({{0, 60}, {30, 50}, {0, 40}});
+    legs->m_dwType |= DOT_CHAINMEMBER;
+    axis->CDrawComposite::AddChild(legs);
+    axis->CDrawComposite::AddChild(new CDrawLine(0, 40, 0, 0));
+    Square s = MakeSquare(nullptr, axis);
+    CDrawPiece& piece = *s.piece;
+    auto* dart = new CDrawDart;
+    dart->m_bCapped = 0;
+    piece.AddFeatureRecord(dart, 0);
+    piece.AddEntityRelation(axis, dart, PRT_DART_EDGE);
+    piece.AddEntityRelation(dart, legs, PRT_DART_SIDE);
+    const Picture before = Snapshot(piece);
+
+    ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    // One record for the whole dart: its side the mirrored legs, its cap relation the legs.
+    auto* whole = dynamic_cast<CDrawDart*>(piece.GetMirrorTwin(dart));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->m_dwReserved1, 1u);
+    EXPECT_EQ(piece.GetDartCapPartner(whole), legs);
+    CDrawObj* mirroredLegs = piece.GetDartSidePartner(whole);
+    ASSERT_NE(mirroredLegs, nullptr);
+    EXPECT_EQ(mirroredLegs->m_dwType & (DOT_MIRRORED | DOT_DART), static_cast<uint32_t>(DOT_MIRRORED | DOT_DART));
+    EXPECT_TRUE(piece.IsInnerEntity(mirroredLegs));
+    EXPECT_LT(Dist(First(mirroredLegs), {0, 60}), 0.01f);
+    EXPECT_LT(Dist(At(mirroredLegs, 1), {-30, 50}), 0.01f);
+    // The half's record stays tied to its legs, so that folding gives it back.
+    EXPECT_EQ(piece.GetDartSidePartner(dart), legs);
+
+    ASSERT_TRUE(piece.FoldSymmetric(nullptr));
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    ExpectSamePicture(Snapshot(piece), before);
+}
