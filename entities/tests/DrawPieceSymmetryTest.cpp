@@ -491,3 +491,179 @@ TEST(DrawPieceSymmetryTest, ADartOnTheAxisBecomesOneDartAndComesBackOnFolding)
     EXPECT_EQ(CheckPieceInvariants(piece), "");
     ExpectSamePicture(Snapshot(piece), before);
 }
+
+TEST(DrawPieceSymmetryTest, APleatWithASideOnTheAxisBecomesOnePleatAndIsCutBackOnFolding)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        // The axis and the right edge hold the pleat's top segments between y = 50 and 70.
+        CDrawPoly* axis = Chain({{0, 100}, {0, 70}, {0, 50}, {0, 0}});
+        CDrawPoly* right = Chain({{100, 0}, {100, 50}, {100, 70}, {100, 100}});
+        CDrawObj* top1 = axis->GetChild(1);
+        CDrawObj* top2 = right->GetChild(1);
+        top1->m_dwType |= DOT_CHAINMEMBER;
+        top2->m_dwType |= DOT_CHAINMEMBER;
+        Square s = MakeSquare(right, axis);
+        CDrawPiece& piece = *s.piece;
+        auto* pleat = new CDrawPleat;
+        pleat->m_nKind = PLEAT_KNIFE + (1 << PLEAT_COUNT_SHIFT);
+        pleat->m_bClosed = closed ? 1 : 0;
+        pleat->m_fUpperAmount = 20.0f;
+        piece.AddFeatureRecord(pleat, 0);
+        piece.AddEntityRelation(pleat, axis, PRT_PLEAT_SIDE1);
+        piece.AddEntityRelation(pleat, right, PRT_PLEAT_SIDE2);
+        // The marks as folding lays them: 45 degrees across the middle of the lines' half.
+        CDrawLine* mark = closed ? new CDrawLine(67.6777f, 77.6777f, 32.3223f, 42.3223f)
+                                 : new CDrawLine(57.0711f, 52.9289f, 42.9289f, 67.0711f);
+        if (closed) {
+            auto* fold = new CDrawLine(0, 60, 100, 60);
+            piece.AddInnerEntity(fold, 0);
+            piece.AddEntityRelation(pleat, fold, PRT_PLEAT_FOLD);
+        } else {
+            auto* lines = new CDrawComposite;
+            lines->AddChild(new CDrawLine(0, 50, 100, 50));
+            lines->AddChild(new CDrawLine(0, 70, 100, 70));
+            piece.AddInnerEntity(lines, 0);
+            piece.AddEntityRelation(pleat, lines, PRT_PLEAT_LINES);
+            piece.AddEntityRelation(pleat, top1, PRT_PLEAT_SEGMENT1);
+            piece.AddEntityRelation(pleat, top2, PRT_PLEAT_SEGMENT2);
+        }
+        piece.AddInnerEntity(mark, PER_PLEAT_MARK);
+        piece.AddEntityRelation(pleat, mark, PRT_PLEAT_MARK);
+        const Picture before = Snapshot(piece);
+
+        ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+        // One pleat from the right edge to its twin; its lines span the whole piece and its mark
+        // stands on the axis.
+        ASSERT_EQ(piece.GetEntityCount(CDrawPiece::PART_FEATURES), 1);
+        CDrawObj* whole = piece.GetFeatureRecord(0);
+        CDrawObj* twinRight = piece.GetMirrorTwin(right);
+        EXPECT_EQ(piece.GetPleatPartner7(whole), right);
+        EXPECT_EQ(piece.GetPleatPartner6(whole), twinRight);
+        const CDrawObj* newMark = piece.GetPleatPartner13(whole);
+        ASSERT_NE(newMark, nullptr);
+        EXPECT_EQ(newMark->m_nRole, PER_PLEAT_MARK);
+        EXPECT_FALSE(piece.IsInnerEntity(mark));
+        if (closed) {
+            const CDrawObj* fold = piece.GetPleatPartner9(whole);
+            EXPECT_LT(Dist(First(fold), {-100, 60}), 0.01f);
+            EXPECT_LT(Dist(Last(fold), {100, 60}), 0.01f);
+            EXPECT_NEAR(Dist(First(newMark), Last(newMark)), 50.0f, 0.01f);
+            EXPECT_NEAR((First(newMark).x + Last(newMark).x) * 0.5f, 0.0f, 0.01f);
+        } else {
+            const auto* lines = dynamic_cast<const CDrawComposite*>(piece.GetPleatPartner10(whole));
+            ASSERT_TRUE(lines && lines->GetChildCount() == 2);
+            EXPECT_LT(Dist(First(lines->GetChild(1)), {-100, 70}), 0.01f);
+            EXPECT_LT(Dist(Last(lines->GetChild(1)), {100, 70}), 0.01f);
+            EXPECT_EQ(piece.GetRelationPartner(whole, PRT_PLEAT_SEGMENT2), top2);
+            EXPECT_EQ(piece.GetRelationPartner(whole, PRT_PLEAT_SEGMENT1), piece.GetMirrorTwin(top2));
+        }
+        // Only the pleat's own lines, the axis and the new mark are left inside.
+        EXPECT_EQ(piece.GetEntityCount(CDrawPiece::PART_INNER), 3);
+
+        ASSERT_TRUE(piece.FoldSymmetric(nullptr));
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+        ExpectSamePicture(Snapshot(piece), before);
+    }
+}
+
+TEST(DrawPieceSymmetryTest, FoldingKeepsTheSourceMemberOfAChainHoldingMirrorImages)
+{
+    struct Case {
+        const char* name;
+        std::vector<bool> mirrored; // the chain's members, from (0,10) on in steps of 10
+        std::string left;           // what stands in the chain's place afterwards (type word 6 a
+                                    // line, 194 a chain)
+    };
+    const std::vector<Case> cases = {
+        {"image second", {false, true}, "6/5 10.00,10.00 20.00,10.00"},
+        {"image first", {true, false}, "6/5 20.00,10.00 30.00,10.00"},
+        // No member 1 - i: the images leave, the rest stays a chain.
+        {"image third", {false, false, true}, "194/5 10.00,10.00 20.00,10.00 30.00,10.00 [6/0 10.00,10.00 "
+                                                "20.00,10.00;6/0 20.00,10.00 30.00,10.00;]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Square s = MakeSquare();
+        CDrawPiece& piece = *s.piece;
+        ASSERT_TRUE(piece.UnfoldSymmetric(nullptr));
+        auto* chain = new CDrawPoly;
+        for (size_t i = 0; i < c.mirrored.size(); ++i) {
+            const float x = 10.0f * static_cast<float>(i + 1);
+            auto* line = new CDrawLine(x, 10, x + 10.0f, 10);
+            if (c.mirrored[i])
+                line->m_dwType |= DOT_MIRRORED;
+            chain->CDrawComposite::AddChild(line);
+        }
+        piece.AddInnerEntity(chain, PER_INNER);
+        ASSERT_TRUE(piece.FoldSymmetric(nullptr));
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+        std::string found;
+        for (const CDrawObj* e : piece.m_pInner->m_children)
+            if (e && e->m_nRole == PER_INNER)
+                found = Describe(e);
+        EXPECT_EQ(found, c.left);
+    }
+}
+
+TEST(DrawPieceSymmetryTest, CancellingAnUnfoldedPieceKeepsBothHalvesAsOrdinaryMembers)
+{
+    Half h = MakeBodice();
+    CDrawPiece& piece = *h.piece;
+    ASSERT_TRUE(piece.UnfoldSymmetric(nullptr));
+    const int twins = CountRows(piece, PRT_MIRROR_TWIN);
+    const int outline = piece.GetEntityCount(CDrawPiece::PART_OUTLINE);
+    ASSERT_TRUE(piece.CancelSymmetry(nullptr));
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    EXPECT_EQ(piece.m_dwFlags, 0u);
+    EXPECT_EQ(h.axis->m_nRole, 0);
+    EXPECT_EQ(piece.GetSymmetryAxis(), nullptr);
+    EXPECT_EQ(CountRows(piece, PRT_MIRROR_TWIN), twins);
+    EXPECT_EQ(piece.GetEntityCount(CDrawPiece::PART_OUTLINE), outline);
+    for (int k = 0; piece.GetEntity(k); ++k)
+        EXPECT_FALSE(piece.GetEntity(k)->m_dwType & DOT_MIRRORED) << k;
+
+    // Neither folded nor unfolded any more: every symmetry operation is refused.
+    const std::vector<uint8_t> before = Bytes(piece);
+    EXPECT_FALSE(piece.FoldSymmetric(h.axis));
+    EXPECT_FALSE(piece.CancelSymmetry(h.axis));
+    EXPECT_FALSE(piece.CancelUnfoldedSymmetry(h.axis));
+    EXPECT_FALSE(piece.CancelFoldedSymmetry(h.axis));
+    EXPECT_EQ(Bytes(piece), before);
+}
+
+TEST(DrawPieceSymmetryTest, AnAngleDimensionsTwinMeasuresTheSameAngle)
+{
+    struct Case {
+        const char* name;
+        bool outline; // between the right and top edges, else between two inner lines
+        int reverse1, reverse2;
+    };
+    const std::vector<Case> cases = {{"inner lines", false, 0, 0}, {"outline corner", true, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Square s = MakeSquare();
+        CDrawPiece& piece = *s.piece;
+        CDrawObj *line1 = s.right, *line2 = piece.GetOutlineElement(2);
+        CDrawPoint vertex(100, 100);
+        if (!c.outline) {
+            line1 = new CDrawLine(20, 20, 60, 20);
+            line2 = new CDrawLine(20, 20, 50, 50);
+            piece.AddInnerEntity(line1, PER_INNER);
+            piece.AddInnerEntity(line2, PER_INNER);
+            vertex.SetXY(20, 20);
+        }
+        piece.m_pMarks = new CDrawBlock;
+        auto* angle = new CDrawAngleDimension(line1, line2, &vertex, c.reverse1, c.reverse2);
+        ASSERT_TRUE(piece.AddMark(angle));
+        ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+        auto* twin = dynamic_cast<CDrawAngleDimension*>(piece.GetMirrorTwin(angle));
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(twin->m_pLine1, piece.GetMirrorTwin(line1));
+        EXPECT_EQ(twin->m_pLine2, piece.GetMirrorTwin(line2));
+        EXPECT_EQ(twin->m_label.m_strText, angle->m_label.m_strText);
+        EXPECT_GE(piece.m_pRelations->FindPair(twin->m_pLine1, twin->m_pLine2, PRT_ANGLE_PAIR), 0);
+    }
+}
