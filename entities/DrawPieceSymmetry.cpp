@@ -163,23 +163,6 @@ bool AxisFits(const CDrawPiece& piece, CDrawObj* axis, const CDrawLine& line)
     return (axis->m_dwType & DOT_POLY) || PointsOnAxis(axis, line);
 }
 
-// e's length without its dart and pleat members (the length a seam step is measured along).
-float MeasuredLength(const CDrawPiece& piece, const CDrawObj* e)
-{
-    const auto* chain = dynamic_cast<const CDrawPoly*>(e);
-    if (!chain)
-        return Length(e);
-    float length = 0.0f;
-    for (const CDrawObj* member : chain->GetChildren()) {
-        if (!member || piece.FindRelation(member, PRT_DART_CAP) >= 0 ||
-            piece.FindRelation(member, PRT_DART_SIDE) >= 0 || piece.FindRelation(member, PRT_PLEAT_SEGMENT1) >= 0 ||
-            piece.FindRelation(member, PRT_PLEAT_SEGMENT2) >= 0)
-            continue;
-        length += Length(member);
-    }
-    return length;
-}
-
 // The outline element before e (the last one before the first); null.
 CDrawObj* ElementBefore(const CDrawPiece& piece, const CDrawObj* e)
 {
@@ -227,7 +210,7 @@ void MirrorSeamLines(CDrawPiece& piece, const CDrawLine& axis)
             record = std::make_unique<CRelationInfo>(*info);
             record->SetFloat(1, info->GetFloat(2));
             record->SetFloat(2, info->GetFloat(1));
-            record->SetFloat(3, MeasuredLength(piece, element) - info->GetFloat(3));
+            record->SetFloat(3, piece.GetMeasuredLength(element) - info->GetFloat(3));
         }
         CDrawObj* placed = image.release();
         piece.m_pSeamOutline->AddChild(placed);
@@ -990,6 +973,16 @@ bool CDrawPiece::CancelFoldedSymmetry(CDrawObj* axis)
         m_pGrainLine->SetPoint(1, rx + hx, ry + hy);
     }
     m_dwFlags &= ~kSymmetric;
+    // The former axis gets a seam allowance like any other edge, extended at both its corners.
+    if (m_pSeamOutline) {
+        const int atStart = 0;
+        const float width = kCancelledAxisSeamWidth;
+        SetSeamAllowance(&A, &atStart, &width, 1);
+    }
+    if (m_pRelations) {
+        for (const int side : {0, 1})
+            SetExtendedCorners(&A, &side, 1);
+    }
     RebuildSeamAllowance();
     RebuildSeamCorners(false);
     return true;

@@ -667,3 +667,48 @@ TEST(DrawPieceSymmetryTest, AnAngleDimensionsTwinMeasuresTheSameAngle)
         EXPECT_GE(piece.m_pRelations->FindPair(twin->m_pLine1, twin->m_pLine2, PRT_ANGLE_PAIR), 0);
     }
 }
+
+TEST(DrawPieceSymmetryTest, CancellingAFoldedPieceGivesTheAxisASeamAllowance)
+{
+    Square s = MakeSquare();
+    CDrawPiece& piece = *s.piece;
+    AddSeamLines(piece);
+    piece.SetGrainLine(new CDrawGrainLine(0, 0, 101, 0));
+    piece.MarkMembers();
+    RunPasses(piece);
+
+    // Not unfolded: the unfolded piece's cancelling is refused.
+    const std::vector<uint8_t> before = Bytes(piece);
+    EXPECT_FALSE(piece.CancelUnfoldedSymmetry(nullptr));
+    EXPECT_EQ(Bytes(piece), before);
+
+    ASSERT_TRUE(piece.CancelSymmetry(nullptr));
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    EXPECT_EQ(piece.m_dwFlags, 0u);
+    EXPECT_EQ(s.axis->m_nRole, 0);
+    EXPECT_TRUE(piece.IsOutlineElement(s.axis));
+    // The grain line keeps its length of 101, centred on the reference point, back in the middle
+    // of the outline at (50, 50).
+    EXPECT_FLOAT_EQ(piece.m_pGrainLine->GetPointX(0), -0.5f);
+    EXPECT_FLOAT_EQ(piece.m_pGrainLine->GetPointY(0), 50.0f);
+    EXPECT_FLOAT_EQ(piece.m_pGrainLine->GetPointX(1), 100.5f);
+    EXPECT_FLOAT_EQ(piece.m_pGrainLine->GetPointY(1), 50.0f);
+    // The former axis: seam width 10 at both ends, extended corners at both of its ends.
+    const int row = piece.FindRelation(s.axis, PRT_SEAM_LINE);
+    ASSERT_GE(row, 0);
+    CRelationInfo* widths = nullptr;
+    CDrawObj *a = nullptr, *b = nullptr;
+    piece.m_pRelations->GetAt(row, &a, &b, nullptr, &widths);
+    ASSERT_NE(widths, nullptr);
+    EXPECT_EQ(widths->GetFloat(1), CDrawPiece::kCancelledAxisSeamWidth);
+    EXPECT_EQ(widths->GetFloat(2), CDrawPiece::kCancelledAxisSeamWidth);
+    const CDrawObj* seam = a == s.axis ? b : a;
+    EXPECT_NEAR(seam->GetPointX(0), -10.0f, 0.01f);
+    for (CDrawObj* e : {piece.GetOutlineElement(2), s.axis}) {
+        const int corner = piece.FindRelation(e, PRT_SEAM_CORNER);
+        ASSERT_GE(corner, 0);
+        CRelationInfo* record = nullptr;
+        piece.m_pRelations->GetAt(corner, nullptr, nullptr, nullptr, &record);
+        EXPECT_EQ(record->m_values[0], SCK_EXTENDED);
+    }
+}
