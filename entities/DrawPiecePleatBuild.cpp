@@ -526,16 +526,13 @@ CDrawLine* MakeMarkLine(CDrawPiece& piece, const CDrawComposite* K, int kind)
         mark->SetLine(a.x, a.y, c.x, c.y);
         mark->Rotate(a.x, a.y, static_cast<float>(kPi / 4.0));
     } else {
+        // 40.0 either side of the middle line's midpoint, square to it.
         const FloatPoint mid = MidPoint(middle);
-        const CDrawPoint at(mid.x, mid.y);
-        CDrawLine perp;
-        if (!AsLine(middle)->PerpendicularFromPoint(&at, &perp) || perp.GetLength(nullptr, false) < 0.01f) {
-            // The middle fold line's own perpendicular through its midpoint.
-            const FloatPoint s = First(middle), e = Last(middle);
-            perp.SetLine(mid.x, mid.y, mid.x - (e.y - s.y), mid.y + (e.x - s.x));
-        }
-        perp.SetLength(40.0f);
-        const FloatPoint far = Last(&perp);
+        const FloatPoint s = First(middle), e = Last(middle);
+        const float len = Dist(s, e);
+        if (len < 0.01f)
+            return nullptr;
+        const FloatPoint far{mid.x - (e.y - s.y) / len * 40.0f, mid.y + (e.x - s.x) / len * 40.0f};
         mark->SetLine(2.0f * mid.x - far.x, 2.0f * mid.y - far.y, far.x, far.y);
         mark->Rotate(mid.x, mid.y, static_cast<float>(kPi / 4.0));
     }
@@ -943,6 +940,8 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
 
     // 15. The mark line.
     CDrawLine* mark = MakeMarkLine(piece, K, std::min(b.flags & 7, 4));
+    if (!mark)
+        return nullptr;
     if (mirrored)
         mark->m_dwType |= DOT_MIRRORED;
     piece.AddInnerEntity(mark, PER_PLEAT_MARK);

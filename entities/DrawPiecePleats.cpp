@@ -152,7 +152,7 @@ bool CDrawPiece::ClosePleat(CDrawPleat* pleat)
     if (oneChain)
         c1 = c2 = dynamic_cast<CDrawPoly*>(GetPleatPartner8(pleat));
     auto* K = dynamic_cast<CDrawComposite*>(GetPleatPartner10(pleat));
-    if (!c1 || !c2 || !K || K->GetChildCount() < 2 || !K->GetChild(0) || !K->GetChild(K->GetChildCount() - 1) ||
+    if (!c1 || !c2 || (!oneChain && c1 == c2) || !K || !IsInnerEntity(K) || K->GetChildCount() < 2 || !K->GetChild(0) || !K->GetChild(K->GetChildCount() - 1) ||
         !IsOutlineElement(c1) || !IsOutlineElement(c2) || K->GetChild(0)->GetPointCount() < 2 ||
         K->GetChild(K->GetChildCount() - 1)->GetPointCount() < 2)
         return false;
@@ -335,8 +335,10 @@ bool CDrawPiece::ClosePleat(CDrawPleat* pleat)
     RemoveEntity(K, true);
     AddEntityRelation(pleat, foldLine, PRT_PLEAT_FOLD);
     AddInnerEntity(foldLine, PER_PLAIN);
+    // The segments left the chains; whatever else still names them lets go of them too.
     for (CDrawObj* seg : dropped)
-        delete seg;
+        if (!RemoveEntity(seg, true))
+            delete seg;
     MarkMembers();
     NumberParts();
 

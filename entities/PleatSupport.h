@@ -18,17 +18,14 @@ namespace pleat_support {
 // The most pleats laid side by side that a stored kind word may ask for (the pleat dialog offers
 // three); more would only divide the strip into slivers.
 constexpr int kMaxPleatCount = 64;
-// The widest strip taken, in millimetres.
-constexpr float kMaxPleatAmount = 100000.0f;
 
 // A kind, one to kMaxPleatCount pleats side by side, amounts that are numbers, and a strip at
-// least at one end (two amounts below 1.0 would leave no strip at all).
+// least at one end (two amounts below 1.0 would leave no strip at all, and would fold nothing).
 inline bool PleatValuesUsable(float upper, float lower, int flags)
 {
     const int count = flags >> PLEAT_COUNT_SHIFT;
     return (flags & (PLEAT_KNIFE | PLEAT_BOX)) != 0 && count >= 1 && count <= kMaxPleatCount && std::isfinite(upper) &&
-           std::isfinite(lower) && (upper >= 1.0f || lower >= 1.0f) && upper <= kMaxPleatAmount &&
-           lower <= kMaxPleatAmount;
+           std::isfinite(lower) && (upper >= 1.0f || lower >= 1.0f);
 }
 
 // Makes the open pleat on line in piece itself (the callers work on a copy of their piece); an

@@ -20,6 +20,7 @@
 #include "EntityFactory.h"
 #include "EntityRelationTable.h"
 #include "File.h"
+#include "MessageBox.h"
 #include "PlotBuffer.h"
 #include "PointList.h"
 
@@ -163,7 +164,7 @@ bool RelationsNameMembers(const CDrawPiece& piece)
 }
 
 // A copy of the piece mirrored twice, moved, scaled, its first member removed, and saved; another
-// drawn and plotted.
+// drawn and plotted; others with their pleats closed and opened.
 void ExercisePiece(const CDrawPiece& piece)
 {
     CDrawPiece copy(piece);
@@ -184,6 +185,13 @@ void ExercisePiece(const CDrawPiece& piece)
     CPlotBuffer buffer;
     (void)drawn.PlotPiece(&buffer, nullptr, 1.0f, rect, &dc, PDF_SEAM | PDF_MARKS, false);
     drawn.RebuildMarkRegions();
+
+    // Its pleats closed, and opened again, as read.
+    CMessageBoxCapture boxes;
+    CDrawPiece closed(piece);
+    (void)closed.ClosePleat(nullptr);
+    CDrawPiece opened(piece);
+    (void)opened.OpenPleat(nullptr);
 }
 
 // Every query, the drawing and the plot of an entity that was read from outside bytes. They must

@@ -120,6 +120,24 @@ CDrawObj* MakeSeedPiece(bool shared)
     return piece;
 }
 
+// A rectangle pattern piece with a box pleat made on a line across it, open or closed.
+CDrawObj* MakePleatPiece(bool closed)
+{
+    CDrawFill outline;
+    const float corners[5][2] = {{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}};
+    for (int i = 0; i < 4; ++i)
+        outline.CDrawComposite::AddChild(new CDrawLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]));
+    outline.m_dwState |= DOS_VALID;
+    auto* piece = new CDrawPiece(outline);
+    auto* line = new CDrawLine(50, 90, 50, -10);
+    piece->AddInnerEntity(line, PER_INNER);
+    piece->AddInnerEntity(new CDrawLine(20, 40, 80, 40), PER_INNER);
+    CDrawPleat* pleat = piece->MakePleats(line, 20.0f, 12.0f, PLEAT_BOX + (1 << PLEAT_COUNT_SHIFT), nullptr, false);
+    if (pleat && closed)
+        piece->ClosePleat(pleat);
+    return piece;
+}
+
 // One entity of every kind the model reads, by name. A new entity kind adds its row here.
 // A cut piece of a rectangle pattern piece with its texts; with seam: a seam outline related to
 // every outline element, matching points and a spacing.
@@ -365,6 +383,8 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              piece->AddMark(new CDrawAngleDimension(side, piece->GetOutlineElement(2), &corner, 1, 0));
              return static_cast<CDrawObj*>(piece);
          }},
+        {"piece-pleat-open", [] { return MakePleatPiece(false); }},
+        {"piece-pleat-closed", [] { return MakePleatPiece(true); }},
         {"buttons",
          [] {
              CDrawLine element(0, 0, 200, 50);

@@ -415,3 +415,113 @@ TEST(DrawPiecePleatsTest, PleatsOnLinesAreMadeFromTheLastLine)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(dynamic_cast<CDrawPleat*>(r.piece->GetFeatureRecord(i))->m_bClosed, 0);
 }
+
+TEST(DrawPiecePleatsTest, BothEndsOnOneElementGiveOneChain)
+{
+    // The bottom, right and top edges are one chain: the pleat line crosses it twice.
+    Rect r = MakeRect();
+    CDrawFill* outline = r.piece->m_pOutline;
+    auto* chain = new CDrawPoly;
+    for (int i = 0; i < 3; ++i)
+        chain->CDrawComposite::AddChild(outline->GetChild(i));
+    outline->SetOwnsChildren(false);
+    outline->RemovePoints(0, 3);
+    outline->SetOwnsChildren(true);
+    outline->InsertChild(0, chain);
+    r.piece->MarkMembers();
+    ASSERT_EQ(CheckPieceInvariants(*r.piece), "");
+
+    CDrawPleat* pleat = r.piece->MakePleats(r.pleatLine, 20.0f, 20.0f, 10, nullptr, false);
+    ASSERT_NE(pleat, nullptr);
+    EXPECT_HOLDS(*r.piece);
+    EXPECT_EQ(OutlineRun(*r.piece), "0.00,0.00 50.00,0.00 60.00,0.00 70.00,0.00 120.00,0.00 120.00,80.00 70.00,80.00 "
+                                    "60.00,80.00 50.00,80.00 0.00,80.00");
+    EXPECT_EQ(r.piece->GetEntityCount(CDrawPiece::PART_OUTLINE), 2);
+    EXPECT_EQ(r.piece->GetPleatPartner8(pleat), r.piece->GetOutlineElement(0));
+    EXPECT_EQ(r.piece->GetPleatPartner6(pleat), nullptr);
+    EXPECT_EQ(r.piece->GetPleatPartner7(pleat), nullptr);
+    const std::string open = OutlineRun(*r.piece);
+
+    EXPECT_TRUE(r.piece->ClosePleat(pleat));
+    EXPECT_HOLDS(*r.piece);
+    EXPECT_EQ(OutlineRun(*r.piece), "0.00,0.00 50.00,0.00 100.00,0.00 100.00,80.00 50.00,80.00 0.00,80.00");
+    ASSERT_NE(r.piece->OpenPleat(pleat), nullptr);
+    EXPECT_HOLDS(*r.piece);
+    EXPECT_EQ(OutlineRun(*r.piece), open);
+}
+
+TEST(DrawPiecePleatsTest, ALineFromACornerTakesTheElementItMeetsAtTheSmallerAngle)
+{
+    struct Case {
+        const char* name;
+        FloatPoint end; // the line runs from beyond the corner (100, 80) to beyond this end
+        int side1;      // outline position of the chain holding the top segment
+    };
+    const Case cases[] = {
+        {"steep: the top edge", {40, 0}, 2},
+        {"flat: the right edge", {0, 40}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect r = MakeRect();
+        const float dx = c.end.x - 100.0f, dy = c.end.y - 80.0f, len = std::hypot(dx, dy);
+        r.pleatLine->SetLine(100.0f - 10.0f * dx / len, 80.0f - 10.0f * dy / len, c.end.x + 10.0f * dx / len,
+                             c.end.y + 10.0f * dy / len);
+        CDrawPleat* pleat = r.piece->MakePleats(r.pleatLine, 10.0f, 10.0f, 10, nullptr, false);
+        ASSERT_NE(pleat, nullptr);
+        EXPECT_HOLDS(*r.piece);
+        CDrawObj* side1 = r.piece->GetPleatPartner6(pleat);
+        ASSERT_NE(side1, nullptr);
+        EXPECT_EQ(r.piece->m_pOutline->FindChild(side1), c.side1);
+        EXPECT_GE(dynamic_cast<CDrawComposite*>(side1)->FindChild(r.piece->GetRelationPartner(pleat, PRT_PLEAT_SEGMENT1)),
+                  0);
+        EXPECT_TRUE(r.piece->ClosePleat(pleat));
+        EXPECT_HOLDS(*r.piece);
+        EXPECT_EQ(OutlineRun(*r.piece).substr(0, 9), "0.00,0.00");
+    }
+}
+
+TEST(DrawPiecePleatsTest, SidePointMarkLineMirrorBitAndTwin)
+{
+    // The fold side comes from the side point when asked to test it.
+    for (const auto& [x, flags] : {std::pair<float, int>{80.0f, 11}, {20.0f, 10}}) {
+        Rect r = MakeRect();
+        CDrawPoint side(x, 40);
+        CDrawPleat* pleat = r.piece->MakePleats(r.pleatLine, 20.0f, 20.0f, 10, &side, true);
+        ASSERT_NE(pleat, nullptr);
+        EXPECT_EQ(pleat->m_nKind, flags);
+    }
+
+    // A box pleat's mark crosses the strip diagonally through the middle fold line's midpoint;
+    // the mirror bit of the line goes to the record, the lines and the mark.
+    Rect r = MakeRect();
+    r.pleatLine->m_dwType |= DOT_MIRRORED;
+    CDrawPleat* pleat = r.piece->MakePleats(r.pleatLine, 20.0f, 20.0f, 12, nullptr, false);
+    ASSERT_NE(pleat, nullptr);
+    const CDrawObj* mark = r.piece->GetPleatPartner13(pleat);
+    ASSERT_NE(mark, nullptr);
+    const FloatPoint a = First(mark), b = Last(mark);
+    EXPECT_NEAR((a.x + b.x) / 2, 60.0f, 0.01f);
+    EXPECT_NEAR((a.y + b.y) / 2, 40.0f, 0.01f);
+    EXPECT_NEAR(std::fabs(b.x - a.x), 20.0f, 0.01f); // from L0 to L1
+    EXPECT_NEAR(std::fabs(b.y - a.y), 20.0f, 0.01f);
+    EXPECT_TRUE(pleat->m_dwType & DOT_MIRRORED);
+    EXPECT_TRUE(mark->m_dwType & DOT_MIRRORED);
+    EXPECT_TRUE(LinesOf(*r.piece, pleat)->m_dwType & DOT_MIRRORED);
+
+    // Opening gives the twin relation to the new record, which takes the mirror bit the twin
+    // lacks.
+    ASSERT_TRUE(r.piece->ClosePleat(pleat));
+    pleat->m_dwType &= ~static_cast<uint32_t>(DOT_MIRRORED);
+    auto* twin = new CDrawPleat;
+    r.piece->AddFeatureRecord(twin, 0);
+    r.piece->AddEntityRelation(pleat, twin, PRT_MIRROR_TWIN);
+    twin->m_bClosed = 0; // not opened itself
+    CDrawPleat* made = r.piece->OpenPleat(nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_HOLDS(*r.piece);
+    CDrawObj* newTwin = r.piece->GetMirrorTwin(made);
+    ASSERT_NE(newTwin, nullptr);
+    EXPECT_TRUE(newTwin->m_dwType & DOT_PLEAT);
+    EXPECT_TRUE(made->m_dwType & DOT_MIRRORED);
+}
