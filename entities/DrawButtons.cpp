@@ -109,13 +109,13 @@ bool CDrawButtons::MirrorAboutLine(float x1, float y1, float x2, float y2)
     const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
     if (std::sqrt(dx * dx + dy * dy) < 1.0)
         return true;
-    m_bFromEnd = 1 - m_bFromEnd;
+    m_bFromEnd = m_bFromEnd ? 0 : 1; // a flag: any other stored value counts as set
     return CDrawComposite::MirrorAboutLine(x1, y1, x2, y2);
 }
 
 void CDrawButtons::ReversePoints()
 {
-    m_bFromEnd = 1 - m_bFromEnd;
+    m_bFromEnd = m_bFromEnd ? 0 : 1; // a flag: any other stored value counts as set
 }
 
 // ---------------------------------------------------------------------------------------------

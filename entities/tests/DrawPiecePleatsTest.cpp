@@ -174,6 +174,15 @@ TEST(DrawPiecePleatsTest, KnifeAndBoxPleatsGiveTheGoldenOutline)
         EXPECT_EQ(r.piece->GetPleatPartner13(pleat)->m_nRole, PER_PLEAT_MARK);
         EXPECT_FALSE(HasInnerLine(*r.piece, {50, 90}, {50, -10})); // the line was consumed
         EXPECT_EQ(InnerPointsX(*r.piece), (std::vector<float>{20.0f, 100.0f}));
+        // The line across the pleat line: its two pieces bridged across the strip.
+        bool bridged = false;
+        for (const CDrawObj* m : r.piece->m_pInner->m_children)
+            if (m && (m->m_dwType & DOT_POLY) && Dist(First(m), {20, 40}) < 0.01f && Dist(Last(m), {110, 40}) < 0.01f) {
+                const auto* chain = dynamic_cast<const CDrawComposite*>(m);
+                bridged = chain->GetChildCount() == 3 && Dist(First(chain->GetChild(1)), {50, 40}) < 0.01f &&
+                          Dist(Last(chain->GetChild(1)), {70, 40}) < 0.01f;
+            }
+        EXPECT_TRUE(bridged);
         // The record survives saving and loading with its relations.
         CMemFile file(Bytes(*r.piece));
         file.ReadU32();
@@ -524,4 +533,47 @@ TEST(DrawPiecePleatsTest, SidePointMarkLineMirrorBitAndTwin)
     ASSERT_NE(newTwin, nullptr);
     EXPECT_TRUE(newTwin->m_dwType & DOT_PLEAT);
     EXPECT_TRUE(made->m_dwType & DOT_MIRRORED);
+}
+
+TEST(DrawPiecePleatsTest, APleatBesideADartKeepsTheDartSeamAndMarks)
+{
+    // The pleat line crosses the darted bottom chain right of the dart and the top edge, which
+    // carries a width dimension; every edge has a seam line.
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+    auto* line = new CDrawLine(80, 90, 80, -10);
+    piece->AddInnerEntity(line, PER_INNER);
+    piece->MarkMembers();
+    CDrawPleat* pleat = piece->MakePleats(line, 10.0f, 10.0f, 10, nullptr, false);
+    ASSERT_NE(pleat, nullptr);
+    EXPECT_HOLDS(*piece);
+    auto dartIntact = [&] {
+        auto* dart = dynamic_cast<CDrawDart*>(piece->GetFeatureRecord(0));
+        ASSERT_NE(dart, nullptr);
+        CDrawObj* edge = piece->GetDartEdgePartner(dart);
+        CDrawObj* legs = piece->GetDartSidePartner(dart);
+        ASSERT_NE(edge, nullptr);
+        ASSERT_NE(legs, nullptr);
+        EXPECT_GE(dynamic_cast<CDrawComposite*>(edge)->FindChild(legs), 0);
+        EXPECT_LT(Dist(First(legs), {40, 0}), 0.01f);
+        EXPECT_LT(Dist(Last(legs), {60, 0}), 0.01f);
+    };
+    dartIntact();
+    // The bottom chain, with the dart, is the side-2 chain; the top edge's dimension follows it.
+    EXPECT_EQ(piece->GetPleatPartner7(pleat), piece->GetDartEdgePartner(piece->GetFeatureRecord(0)));
+    EXPECT_NE(piece->GetSeamLine(piece->GetPleatPartner6(pleat)), nullptr);
+    EXPECT_NE(piece->GetRelationPartner(piece->GetPleatPartner6(pleat), PRT_DIMENSION + int{DIM_WIDTH}), nullptr);
+
+    ASSERT_TRUE(piece->ClosePleat(pleat));
+    EXPECT_HOLDS(*piece);
+    dartIntact();
+    EXPECT_EQ(OutlineRun(*piece), "0.00,0.00 40.00,0.00 50.00,30.00 60.00,0.00 80.00,0.00 100.00,0.00 100.00,80.00 "
+                                  "80.00,80.00 0.00,80.00");
+    ASSERT_NE(piece->OpenPleat(nullptr), nullptr);
+    EXPECT_HOLDS(*piece);
+    dartIntact();
+    EXPECT_EQ(OutlineRun(*piece), "0.00,0.00 40.00,0.00 50.00,30.00 60.00,0.00 80.00,0.00 85.00,0.00 90.00,0.00 "
+                                  "110.00,0.00 110.00,80.00 90.00,80.00 85.00,80.00 80.00,80.00 0.00,80.00");
+    EXPECT_TRUE(piece->DeletePleat(dynamic_cast<CDrawPleat*>(piece->GetFeatureRecord(1))));
+    EXPECT_HOLDS(*piece);
+    dartIntact();
 }
