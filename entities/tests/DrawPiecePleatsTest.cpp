@@ -194,45 +194,58 @@ TEST(DrawPiecePleatsTest, KnifeAndBoxPleatsGiveTheGoldenOutline)
 
 TEST(DrawPiecePleatsTest, ParallelBelowTwoPercentOfTheWidthWedgeFromThere)
 {
-    // Widths 20: the strip stays parallel while |upper - lower| < 0.4.
+    // Widths 20 at the top: the strip stays parallel while |upper - lower| < 0.4, its fold lines
+    // through the points dividing both widths evenly. From there the fold lines fan out from the
+    // crossing X of L0 and L1 at equal angles. (Close to the threshold the two rules put the fold
+    // lines within a hair of each other; the strong wedge of the box pleat tells them apart.)
     struct Case {
         float lower;
+        int flags;
         bool parallel;
     };
-    for (const Case& c : {Case{20.0f, true}, Case{20.3f, true}, Case{20.5f, false}, Case{30.0f, false}}) {
+    const Case cases[] = {{20.0f, 10, true}, {20.3f, 12, true}, {20.5f, 10, false}, {60.0f, 12, false}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.lower);
         Rect r = MakeRect();
-        CDrawPleat* pleat = r.piece->MakePleats(r.pleatLine, 20.0f, c.lower, 10, nullptr, false);
+        CDrawPleat* pleat = r.piece->MakePleats(r.pleatLine, 20.0f, c.lower, c.flags, nullptr, false);
         ASSERT_NE(pleat, nullptr);
         EXPECT_HOLDS(*r.piece);
         CDrawComposite* lines = LinesOf(*r.piece, pleat);
-        ASSERT_EQ(lines->GetChildCount(), 3);
+        const int n = lines->GetChildCount() - 1;
+        ASSERT_EQ(n, c.flags == 10 ? 2 : 4);
         const CDrawObj* l0 = lines->GetChild(0);
-        const CDrawObj* fold = lines->GetChild(1);
-        const CDrawObj* l1 = lines->GetChild(2);
+        const CDrawObj* l1 = lines->GetChild(n);
         // The widths at the top and the bottom.
         EXPECT_NEAR(Dist(First(l0), First(l1)), 20.0f, 0.05f);
         EXPECT_NEAR(Dist(Last(l0), Last(l1)), c.lower, 0.05f);
-        const FloatPoint midTop{(First(l0).x + First(l1).x) / 2, (First(l0).y + First(l1).y) / 2};
-        const FloatPoint midBottom{(Last(l0).x + Last(l1).x) / 2, (Last(l0).y + Last(l1).y) / 2};
-        if (c.parallel) {
-            // Evenly spaced: the fold line halves both widths (up to where the folded edge
-            // meets it).
-            EXPECT_LT(Dist(First(fold), midTop), 0.05f);
-            EXPECT_LT(Dist(Last(fold), midBottom), 0.05f);
-        } else {
-            // The fold line halves the angle at the crossing X of L0 and L1 (so it misses the
-            // midpoints) and runs through X.
-            CDrawLine a(First(l0).x, First(l0).y, Last(l0).x, Last(l0).y);
-            CDrawLine b(First(l1).x, First(l1).y, Last(l1).x, Last(l1).y);
-            CPointList x;
-            a.GetIntersections(&b, &x, 3);
-            ASSERT_EQ(x.GetSize(), 1);
-            CDrawLine f(First(fold).x, First(fold).y, Last(fold).x, Last(fold).y);
-            const CDrawPoint at(x[0].x, x[0].y);
-            EXPECT_LT(f.GetLength(&at, false), 0.05f);
-            const float ga = a.GetAngle(&f, nullptr), gb = f.GetAngle(&b, nullptr);
-            EXPECT_NEAR(ga, gb, 1e-4f);
+        auto lineOf = [](const CDrawObj* e) { return CDrawLine(First(e).x, First(e).y, Last(e).x, Last(e).y); };
+        auto off = [](const CDrawLine& l, FloatPoint p) {
+            const CDrawPoint at(p.x, p.y);
+            return l.GetLength(&at, false);
+        };
+        auto along = [](FloatPoint a, FloatPoint b, float t) { return FloatPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; };
+        CDrawLine a = lineOf(l0), b = lineOf(l1);
+        CPointList x;
+        a.GetIntersections(&b, &x, 3);
+        float quarterOff = 0.0f;
+        for (int k = 1; k < n; ++k) {
+            const CDrawLine f = lineOf(lines->GetChild(k));
+            const float t = static_cast<float>(k) / static_cast<float>(n);
+            const float offTop = off(f, along(First(l0), First(l1), t));
+            const float offBottom = off(f, along(Last(l0), Last(l1), t));
+            if (c.parallel) {
+                EXPECT_LT(offTop, 0.01f);
+                EXPECT_LT(offBottom, 0.01f);
+            } else {
+                ASSERT_EQ(x.GetSize(), 1);
+                EXPECT_LT(off(f, x[0]), 0.05f);
+                const CDrawLine prev = lineOf(lines->GetChild(k - 1));
+                EXPECT_NEAR(prev.GetAngle(&f, nullptr), a.GetAngle(&b, nullptr) / static_cast<float>(n), 1e-4f);
+                quarterOff = std::max(quarterOff, offTop);
+            }
+        }
+        if (c.lower == 60.0f) {
+            EXPECT_GT(quarterOff, 0.05f); // not the evenly spaced points
         }
     }
 }
