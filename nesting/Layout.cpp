@@ -286,7 +286,7 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
     const F4 zero = F4::Splat(0.0f);
     auto reaching = [&slack](const SPoleLanes& c, F4 ox, F4 oy, F4 x0, F4 y0, F4 x1, F4 y1) {
         unsigned bits = 0;
-        for (int k = 0; k < kPoleSlots; k += 4) {
+        for (int k = 0; k < c.count; k += 4) { // blocks past the last circle hold no circle
             const F4 x = F4::Load(c.x + k) + ox, y = F4::Load(c.y + k) + oy, r = F4::Load(c.r + k) + slack;
             const M4 in = Less(x0, x + r) & Less(x - r, x1) & Less(y0, y + r) & Less(y - r, y1);
             bits |= in.Bits() << k;
