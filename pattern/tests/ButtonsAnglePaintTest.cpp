@@ -7,34 +7,16 @@
 #include "DrawLine.h"
 #include "DrawPoint.h"
 #include "PatternData.h"
-#include "ShellTestSupport.h"
-
-#include <QImage>
+#include "PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
-
-class ButtonsAnglePaintTest : public ::testing::Test {
-protected:
-    ButtonsAnglePaintTest()
-    {
-        m_view.Scale = 1.0f;
-        m_view.Origin = {0, 0};
-        m_view.LargeExtentOffset = {0, 0};
-    }
-
-    CQtApp m_app;
-    CDrawView m_view;
-};
+using ButtonsAnglePaintTest = painttest::RecordingViewTest;
 
 std::vector<std::string> CallsStartingWith(const std::vector<std::string>& calls, const char* prefix)
 {
@@ -110,28 +92,10 @@ TEST_F(ButtonsAnglePaintTest, RendersButtonRowsOfEachKindAndAngleDimensions)
     angle->m_crColor = RGB(255, 255, 255);
     data.AddObject(angle);
 
-    m_view.resize(800, 640);
-    m_view.show();
-    shelltest::ProcessEvents();
-    m_view.OnInitialUpdate();
-    m_view.SetWorldSize(100000, 60000);
-    m_view.SetDocumentData(&data);
-    m_view.ZoomAll();
-    shelltest::ProcessEvents();
-    const QImage image = m_view.viewport()->grab().toImage();
-    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(image.save(QString::fromStdString(SUITE_TEST_OUTPUT_DIR "/buttons-angles.png"), "PNG"));
+    const QImage image = painttest::RenderFitted(data, 800, 640, "buttons-angles.png");
 
     // Every row shows in its colour.
-    int counts[5] = {};
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y) & 0xFFFFFF;
-            for (int i = 0; i < 5; ++i)
-                if (c == (qRgb(GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i])) & 0xFFFFFFu))
-                    ++counts[i];
-        }
+    const std::vector<int> counts = painttest::CountColours(image, {colours, colours + 5});
     for (int i = 0; i < 5; ++i)
-        EXPECT_GT(counts[i], 30) << i;
-    m_view.SetDocumentData(nullptr);
+        EXPECT_GT(counts[static_cast<size_t>(i)], 30) << i;
 }

@@ -7,22 +7,15 @@
 #include "DrawLine.h"
 #include "DrawWavePleat.h"
 #include "PatternData.h"
-#include "ShellTestSupport.h"
+#include "PaintTestSupport.h"
 #include "TextCodec.h"
-
-#include <QImage>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
 
 // The dimension-type dialog answers OK with the kind, labels in the unit, while in scope.
 class KindScope {
@@ -47,18 +40,7 @@ private:
     CDrawDimension::DisplayUnitFn m_oldUnit;
 };
 
-class PainterMarksTest : public ::testing::Test {
-protected:
-    PainterMarksTest()
-    {
-        m_view.Scale = 1.0f;
-        m_view.Origin = {0, 0};
-        m_view.LargeExtentOffset = {0, 0};
-    }
-
-    CQtApp m_app;
-    CDrawView m_view;
-};
+using PainterMarksTest = painttest::RecordingViewTest;
 
 CDrawCurve* MakeCurve(float dx, float dy)
 {
@@ -139,30 +121,11 @@ TEST_F(PainterMarksTest, RendersADimensionOfEachKindAndAWavePleat)
     data.AddObject(wave);
     ASSERT_EQ(wave->GetPointCount(), 11);
 
-    m_view.resize(800, 640);
-    m_view.show();
-    shelltest::ProcessEvents();
-    m_view.OnInitialUpdate();
-    m_view.SetWorldSize(100000, 60000);
-    m_view.SetDocumentData(&data);
-    m_view.ZoomAll();
-    shelltest::ProcessEvents();
-    const QImage image = m_view.viewport()->grab().toImage();
-    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(image.save(QString::fromStdString(SUITE_TEST_OUTPUT_DIR "/marks.png"), "PNG"));
+    const QImage image = painttest::RenderFitted(data, 800, 640, "marks.png");
 
-    // Every mark shows in its colour.
-    int counts[5] = {};
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y) & 0xFFFFFF;
-            for (int i = 0; i < 4; ++i)
-                if (c == (qRgb(GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i])) & 0xFFFFFFu))
-                    ++counts[i];
-            if (c == 0x00FF00)
-                ++counts[4];
-        }
+    // Every mark shows in its colour, the wave pleat in green.
+    const std::vector<int> counts =
+        painttest::CountColours(image, {colours[0], colours[1], colours[2], colours[3], RGB(0, 255, 0)});
     for (int i = 0; i < 5; ++i)
-        EXPECT_GT(counts[i], 50) << i;
-    m_view.SetDocumentData(nullptr);
+        EXPECT_GT(counts[static_cast<size_t>(i)], 50) << i;
 }

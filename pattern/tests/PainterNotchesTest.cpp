@@ -5,35 +5,17 @@
 #include "DrawLine.h"
 #include "DrawNotches.h"
 #include "PatternData.h"
-#include "ShellTestSupport.h"
-
-#include <QImage>
+#include "PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
-
-class PainterNotchesTest : public ::testing::Test {
-protected:
-    PainterNotchesTest()
-    {
-        m_view.Scale = 1.0f;
-        m_view.Origin = {0, 0};
-        m_view.LargeExtentOffset = {0, 0};
-    }
-
-    CQtApp m_app;
-    CDrawView m_view;
-};
+using PainterNotchesTest = painttest::RecordingViewTest;
 
 } // namespace
 
@@ -88,27 +70,8 @@ TEST_F(PainterNotchesTest, RendersEveryNotchKind)
         data.AddObject(g);
     }
 
-    m_view.resize(800, 640);
-    m_view.show();
-    shelltest::ProcessEvents();
-    m_view.OnInitialUpdate();
-    m_view.SetWorldSize(100000, 60000);
-    m_view.SetDocumentData(&data);
-    m_view.ZoomAll();
-    shelltest::ProcessEvents();
-    const QImage image = m_view.viewport()->grab().toImage();
-    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(image.save(QString::fromStdString(SUITE_TEST_OUTPUT_DIR "/notches.png"), "PNG"));
-
-    int counts[4] = {};
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y) & 0xFFFFFF;
-            for (int i = 0; i < 4; ++i)
-                if (c == (qRgb(GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i])) & 0xFFFFFFu))
-                    ++counts[i];
-        }
+    const QImage image = painttest::RenderFitted(data, 800, 640, "notches.png");
+    const std::vector<int> counts = painttest::CountColours(image, {colours, colours + 4});
     for (int i = 0; i < 4; ++i)
-        EXPECT_GT(counts[i], 50) << i;
-    m_view.SetDocumentData(nullptr);
+        EXPECT_GT(counts[static_cast<size_t>(i)], 50) << i;
 }

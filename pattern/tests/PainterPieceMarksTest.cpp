@@ -14,13 +14,11 @@
 #include "DrawTopstitch.h"
 #include "DrawWavePleat.h"
 #include "PatternData.h"
-#include "ShellTestSupport.h"
-
-#include <QImage>
+#include "PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <vector>
 
 TEST(PainterPieceMarksTest, RendersAPieceWithEveryMarkKind)
 {
@@ -84,27 +82,8 @@ TEST(PainterPieceMarksTest, RendersAPieceWithEveryMarkKind)
 
     CPatternData data;
     data.AddObject(piece);
-    CDrawView view;
-    view.resize(640, 480);
-    view.show();
-    shelltest::ProcessEvents();
-    view.OnInitialUpdate();
-    view.SetWorldSize(100000, 60000);
-    view.SetDocumentData(&data);
-    view.ZoomAll();
-    shelltest::ProcessEvents();
-    const QImage image = view.viewport()->grab().toImage();
-    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(image.save(QString::fromStdString(SUITE_TEST_OUTPUT_DIR "/piece-marks.png"), "PNG"));
-
-    int counts[Kinds] = {};
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y) & 0xFFFFFF;
-            for (int k = 0; k < Kinds; ++k)
-                if (c == (qRgb(GetRValue(colours[k]), GetGValue(colours[k]), GetBValue(colours[k])) & 0xFFFFFFu))
-                    ++counts[k];
-        }
+    const QImage image = painttest::RenderFitted(data, 640, 480, "piece-marks.png");
+    const std::vector<int> counts = painttest::CountColours(image, {colours, colours + Kinds});
     for (int k = 0; k < Kinds; ++k)
-        EXPECT_GT(counts[k], 10) << "mark kind " << k << " shows in its colour";
+        EXPECT_GT(counts[static_cast<size_t>(k)], 10) << "mark kind " << k << " shows in its colour";
 }

@@ -7,22 +7,18 @@
 #include "DrawPiece.h"
 #include "DrawTopstitch.h"
 #include "PatternData.h"
-#include "ShellTestSupport.h"
-
-#include <QImage>
+#include "PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
-TEST(PainterTopstitchTest, StitchLinesAreDashedInTheTopstitchsColour)
+using PainterTopstitchTest = painttest::RecordingViewTest;
+
+TEST_F(PainterTopstitchTest, StitchLinesAreDashedInTheTopstitchsColour)
 {
-    shelltest::EnsureQtApp();
-    CDrawView view;
-    view.Scale = 1.0f;
-    view.Origin = {0, 0};
-    view.LargeExtentOffset = {0, 0};
+    CDrawView& view = m_view;
 
     CDrawLine edge(0, 0, 100, 0);
     const float distances[2] = {3.0f, 6.0f};
@@ -44,9 +40,8 @@ TEST(PainterTopstitchTest, StitchLinesAreDashedInTheTopstitchsColour)
     EXPECT_GE(strokes, 2) << "both stitch lines are drawn";
 }
 
-TEST(PainterTopstitchTest, RendersAPieceWithSingleAndDoubleTopstitches)
+TEST_F(PainterTopstitchTest, RendersAPieceWithSingleAndDoubleTopstitches)
 {
-    shelltest::EnsureQtApp();
     // A 200 x 120 rectangle running counter-clockwise: the stitch lines lie inside it.
     CDrawFill outline;
     const float corners[5][2] = {{0, 0}, {200, 0}, {200, 120}, {0, 120}, {0, 0}};
@@ -65,29 +60,10 @@ TEST(PainterTopstitchTest, RendersAPieceWithSingleAndDoubleTopstitches)
     }
     CPatternData data;
     data.AddObject(piece);
-
-    CDrawView view;
-    view.resize(640, 480);
-    view.show();
-    shelltest::ProcessEvents();
-    view.OnInitialUpdate();
-    view.SetWorldSize(100000, 60000);
-    view.SetDocumentData(&data);
-    view.ZoomAll();
-    shelltest::ProcessEvents();
-    const QImage image = view.viewport()->grab().toImage();
-    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(image.save(QString::fromStdString(SUITE_TEST_OUTPUT_DIR "/topstitch.png"), "PNG"));
+    const QImage image = painttest::RenderFitted(data, 640, 480, "topstitch.png");
 
     // Each topstitch shows in its colour; the double one has about twice the pixels.
-    int counts[2] = {};
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y) & 0xFFFFFF;
-            for (int i = 0; i < 2; ++i)
-                if (c == (qRgb(GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i])) & 0xFFFFFFu))
-                    ++counts[i];
-        }
+    const std::vector<int> counts = painttest::CountColours(image, {colours[0], colours[1]});
     EXPECT_GT(counts[0], 50);
     EXPECT_GT(counts[1], counts[0] * 3 / 2);
 }
