@@ -99,6 +99,8 @@ public:
     // A point entity at the centre; at (0, 0) for an arc without a centre (see HasCenter).
     CDrawPoint GetCenter() const;
     bool HasCenter() const { return m_pCenter != nullptr; }
+    // The centre itself, null without one.
+    const FloatPoint* GetCenterPoint() const { return m_pCenter.get(); }
     float GetRadius() const { return m_fRadius; }
     // An arc without points: a full circle.
     bool IsFullCircle() const { return m_points.IsEmpty(); }

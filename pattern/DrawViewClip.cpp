@@ -19,6 +19,7 @@
 #include "Rgn.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -36,6 +37,60 @@ const CDrawArc* DrawableArc(const CDrawObj* obj, bool marksShown)
         return nullptr;
     const CDrawArc* arc = dynamic_cast<const CDrawArc*>(obj);
     return arc && arc->HasCenter() ? arc : nullptr;
+}
+
+// A box that holds the whole entity, found without solving for its extremes: a line's ends, an
+// arc's circle and points, a curve's nodes and Bézier control points; widened a little against
+// rounding, so that what it shows wholly inside or outside a box the entity's own bounds show
+// so too. False when there is none that cheap (then the entity's own bounds serve).
+bool HullBox(const CDrawObj* obj, float& x0, float& y0, float& x1, float& y1)
+{
+    x0 = y0 = FLT_MAX;
+    x1 = y1 = -FLT_MAX;
+    auto add = [&](float x, float y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    };
+    const int n = obj->GetPointCount();
+    if (n < 1)
+        return false;
+    if (obj->m_dwType & DOT_LINE) {
+        if (n != 2)
+            return false;
+    } else if (obj->m_dwType & DOT_CURVE) {
+        const CDrawCurve* curve = dynamic_cast<const CDrawCurve*>(obj);
+        if (!curve || curve->m_bOffsetMode)
+            return false;
+        for (int i = 0; i < curve->GetSegmentCount(); ++i) {
+            float b[8];
+            if (!curve->GetSegmentBezier(i, b))
+                return false;
+            add(b[2], b[3]);
+            add(b[4], b[5]);
+        }
+    } else if (obj->m_dwType & DOT_ARC) {
+        const CDrawArc* arc = dynamic_cast<const CDrawArc*>(obj);
+        if (!arc || !arc->HasCenter())
+            return false;
+        const FloatPoint c = *arc->GetCenterPoint();
+        const float r = std::fabs(arc->m_fRadius);
+        add(c.x - r, c.y - r);
+        add(c.x + r, c.y + r);
+    } else {
+        return false;
+    }
+    for (int i = 0; i < n; ++i)
+        add(obj->GetPointX(i), obj->GetPointY(i));
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return false;
+    const float pad = 0.01f + 1e-4f * std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)});
+    x0 -= pad;
+    y0 -= pad;
+    x1 += pad;
+    y1 += pad;
+    return true;
 }
 
 } // namespace
@@ -159,28 +214,42 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
     // right; and the window as a model box widened by 1 (its point test adds 0.1).
     FloatPoint corner[4] = {{-32766.0f, 32766.0f}, {32766.0f, 32766.0f}, {-32766.0f, -32766.0f}, {32766.0f, -32766.0f}};
     LogicalToModelF(corner, 4);
-    const CDrawRect window(corner[2].x - 1.0f, corner[2].y - 1.0f, corner[1].x + 1.0f, corner[1].y + 1.0f);
+    const float windowX0 = std::min(corner[2].x, corner[1].x) - 1.0f, windowY0 = std::min(corner[2].y, corner[1].y) - 1.0f;
+    const float windowX1 = std::max(corner[2].x, corner[1].x) + 1.0f, windowY1 = std::max(corner[2].y, corner[1].y) + 1.0f;
 
     // Most entities lie wholly inside the window or wholly outside it; their bounds tell so
     // without cutting them. Inside: drawn whole, as the one piece the cut would leave. Outside:
-    // every point the window test would sample lies outside, so nothing is drawn.
+    // every point the window test would sample lies outside, so nothing is drawn. A box about
+    // the entity's defining points mostly tells the same much faster.
+    const float lo = -32766.0f, hi = 32766.0f;
+    float hx0, hy0, hx1, hy1;
+    if (HullBox(obj, hx0, hy0, hx1, hy1)) {
+        if (hx1 < windowX0 - 0.1f || hx0 > windowX1 + 0.1f || hy1 < windowY0 - 0.1f || hy0 > windowY1 + 0.1f)
+            return;
+        FloatRect b{hx0, hy0, hx1, hy1};
+        ModelRectToLogicalF(&b);
+        if (b.left > lo && b.right < hi && b.top > lo && b.bottom < hi) {
+            DrawClippedPart(obj, dc);
+            return;
+        }
+    }
     const CDrawRect bounds = obj->GetBounds();
     const float bx0 = bounds.GetPointX(0), by0 = bounds.GetPointY(0);
     const float bx1 = bounds.GetPointX(1), by1 = bounds.GetPointY(1);
     if (std::isfinite(bx0) && std::isfinite(by0) && std::isfinite(bx1) && std::isfinite(by1)) {
-        const float wx0 = window.GetPointX(0) - 0.1f, wy0 = window.GetPointY(0) - 0.1f;
-        const float wx1 = window.GetPointX(1) + 0.1f, wy1 = window.GetPointY(1) + 0.1f;
+        const float wx0 = windowX0 - 0.1f, wy0 = windowY0 - 0.1f;
+        const float wx1 = windowX1 + 0.1f, wy1 = windowY1 + 0.1f;
         if (bx1 < wx0 || bx0 > wx1 || by1 < wy0 || by0 > wy1)
             return;
         FloatRect b{bx0, by0, bx1, by1};
         ModelRectToLogicalF(&b);
-        const float lo = -32766.0f, hi = 32766.0f;
         if (b.left > lo && b.right < hi && b.top > lo && b.bottom < hi) {
             DrawClippedPart(obj, dc);
             return;
         }
     }
 
+    const CDrawRect window(windowX0, windowY0, windowX1, windowY1);
     // The edge lines, left, top, bottom and right, and the entity's crossings with them.
     const CDrawLine edges[4] = {
         CDrawLine(corner[2].x, corner[2].y, corner[0].x, corner[0].y), // left
@@ -281,8 +350,7 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc)
         const CDrawArc* arc = DrawableArc(obj, DisplayFlags[FlagMarks]);
         if (!arc)
             return;
-        const CDrawPoint centre = arc->GetCenter();
-        const FloatPoint c{centre.GetPointX(0), centre.GetPointY(0)};
+        const FloatPoint c = *arc->GetCenterPoint();
         const float r = arc->m_fRadius;
         if (arc->IsFullCircle()) {
             DrawModelCircle(dc, c, r, obj);

@@ -188,7 +188,7 @@ void CPainterDC::DrawLine(CPoint from, CPoint to)
         FlushLines();
 }
 
-bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
+QImage* CPainterDC::DirectImage() const
 {
     QImage* image = nullptr;
     if (m_nDirectLines != 0) {
@@ -203,8 +203,39 @@ bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
     }
     // A shared image would be copied by writing into it, behind the painter's back.
     if (!m_nDirectLines || !image->isDetached())
+        return nullptr;
+    return image;
+}
+
+bool CPainterDC::DrawPolylineDirect(const std::vector<QPointF>& points)
+{
+    QImage* image = points.size() < 2 ? nullptr : DirectImage();
+    if (!image)
         return false;
     FlushLines();
+    CPoint from{static_cast<int>(std::lround(points[0].x())), static_cast<int>(std::lround(points[0].y()))};
+    for (size_t i = 1; i < points.size(); ++i) {
+        const CPoint to{static_cast<int>(std::lround(points[i].x())), static_cast<int>(std::lround(points[i].y()))};
+        if (to == from)
+            continue;
+        SetLinePixels(image, from, to);
+        from = to;
+    }
+    return true;
+}
+
+bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
+{
+    QImage* image = DirectImage();
+    if (!image)
+        return false;
+    FlushLines();
+    SetLinePixels(image, from, to);
+    return true;
+}
+
+void CPainterDC::SetLinePixels(QImage* image, CPoint from, CPoint to)
+{
 
     // The part of the segment on the image (parametric clipping); the last pixel is left out
     // unless the end was cut off.
@@ -231,7 +262,7 @@ bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
         return true;
     };
     if (!clip(-dx, x0) || !clip(dx, (w - 1) - x0) || !clip(-dy, y0) || !clip(dy, (h - 1) - y0))
-        return true;
+        return;
     int ax = static_cast<int>(std::lround(x0 + t0 * dx)), ay = static_cast<int>(std::lround(y0 + t0 * dy));
     const int bx = static_cast<int>(std::lround(x0 + t1 * dx)), by = static_cast<int>(std::lround(y0 + t1 * dy));
     const bool lastPixel = t1 < 1.0;
@@ -273,7 +304,6 @@ bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
             ay += sy;
         }
     }
-    return true;
 }
 
 void CPainterDC::DrawPolyline(const CPoint* points, int count)
@@ -342,6 +372,20 @@ void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
         span += 360.0;
     while (span > 360.0)
         span -= 360.0;
+    if (DirectImage() && std::isfinite(a0) && std::isfinite(span)) {
+        // Chords at most a quarter pixel from the ellipse, counter-clockwise on the screen.
+        const double radius = std::max(std::max(std::fabs(rx), std::fabs(ry)), 0.25);
+        const double step = 2.0 * std::acos(std::max(1.0 - 0.25 / radius, -1.0)) * 180.0 / M_PI;
+        const int n = std::clamp(static_cast<int>(std::ceil(span / std::max(step, 0.5))), 1, 2048);
+        std::vector<QPointF>& points = m_flatScratch;
+        points.clear();
+        for (int i = 0; i <= n; ++i) {
+            const double a = (a0 + span * i / n) * M_PI / 180.0;
+            points.emplace_back(cx + rx * std::cos(a), cy - ry * std::sin(a));
+        }
+        if (DrawPolylineDirect(points))
+            return;
+    }
     m_pPainter->drawArc(QRectF(l, t, r - l, b - t), static_cast<int>(std::lround(a0 * 16.0)),
                         static_cast<int>(std::lround(span * 16.0)));
 }
@@ -350,8 +394,26 @@ void CPainterDC::DrawBezier(const CPoint* points, int count)
 {
     FlushLines();
     ApplyPen();
-    std::vector<CPoint> d(points, points + count);
+    std::vector<CPoint>& d = m_deviceScratch;
+    d.assign(points, points + count);
     LPtoDP(d.data(), count);
+    if (DirectImage()) {
+        // Each segment in pieces at most a quarter pixel from it: n pieces of a cubic whose
+        // control polygon is L long stray at most about 3L / (4 n²).
+        std::vector<QPointF>& flat = m_flatScratch;
+        flat.assign(1, QPointF(d[0].x, d[0].y));
+        for (int i = 1; i + 2 < count; i += 3) {
+            const QPointF p0 = flat.back(), p1(d[i].x, d[i].y), p2(d[i + 1].x, d[i + 1].y), p3(d[i + 2].x, d[i + 2].y);
+            const double length = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
+            const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(3.0 * length))), 1, 1024);
+            for (int k = 1; k <= n; ++k) {
+                const double t = static_cast<double>(k) / n, u = 1.0 - t;
+                flat.push_back(u * u * u * p0 + 3.0 * u * u * t * p1 + 3.0 * u * t * t * p2 + t * t * t * p3);
+            }
+        }
+        if (DrawPolylineDirect(flat))
+            return;
+    }
     QPainterPath path(QPointF(d[0].x, d[0].y));
     for (int i = 1; i + 2 < count; i += 3)
         path.cubicTo(d[i].x, d[i].y, d[i + 1].x, d[i + 1].y, d[i + 2].x, d[i + 2].y);

@@ -6,7 +6,9 @@
 // Line segments with a solid one-pixel pen on a 32-bit image (no transform, no clipping) are set
 // into the image directly, with the raster operation applied to each pixel, and, as the window
 // system draws them, without their last pixel, so that the joints of a not-XOR polyline are not
-// taken away again. The painter's own line drawing is several times slower. Other segments are
+// taken away again. Arcs and Bézier curves with such a pen are set the same way, as chords at
+// most a quarter pixel from them. The painter's own line and curve drawing is several times
+// slower. Other segments are
 // handed to the painter in runs of one pen and raster operation; they reach the device before
 // anything else is drawn or changed, and at the latest when GetPainter is called or the device
 // context goes.
@@ -15,6 +17,7 @@
 #include "DC.h"
 
 #include <QLine>
+#include <QPointF>
 
 #include <memory>
 #include <string>
@@ -94,8 +97,18 @@ private:
     // Whether lines go straight into the image: -1 not known yet, 0 no, 1 yes.
     mutable int m_nDirectLines = -1;
 
+    // The image that line segments go straight into, or null when they must go through the
+    // painter.
+    QImage* DirectImage() const;
     // Sets the segment's pixels into the image; false when it must go through the painter.
     bool DrawLineDirect(CPoint from, CPoint to);
+    void SetLinePixels(QImage* image, CPoint from, CPoint to);
+    // Kept between curves so that each does not allocate its own.
+    std::vector<CPoint> m_deviceScratch;
+    std::vector<QPointF> m_flatScratch;
+    // The polyline through the device points (rounded to whole pixels) as direct segments;
+    // false when it must go through the painter.
+    bool DrawPolylineDirect(const std::vector<QPointF>& points);
     // The QFont of the selected LOGFONT, made again only when the LOGFONT changes.
     const QFont& CurrentQFont() const;
     void ApplyClip();

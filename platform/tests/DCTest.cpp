@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -68,6 +70,69 @@ TEST(ImageDC, DrawsIntoAnImageAndNotXorUndoesItself)
     std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
     EXPECT_TRUE(dc.SavePng(SUITE_TEST_OUTPUT_DIR "/imagedc.png"));
     EXPECT_TRUE(std::filesystem::file_size(SUITE_TEST_OUTPUT_DIR "/imagedc.png") > 0);
+}
+
+TEST(ImageDC, ArcsAndCurvesLieOnTheirShapeAndNotXorUndoesThem)
+{
+    App();
+    CImageDC dc(100, 100);
+    const COLORREF white = RGB(255, 255, 255);
+    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    dc.SelectObject(&black);
+    // The upper right quarter of the circle in the box (20, 20)-(80, 80) without its right and
+    // bottom edges (about (49.5, 49.5), radius 29.5), counter-clockwise on the screen from the ray
+    // through (90, 50) to the ray through (50, 10); a cubic from (10, 90) to (90, 90) bulging up
+    // to y = 60 at its middle.
+    auto drawBoth = [&] {
+        dc.Arc(20, 20, 80, 80, 90, 50, 50, 10);
+        const CPoint cubic[4] = {{10, 90}, {10, 50}, {90, 50}, {90, 90}};
+        dc.PolyBezier(cubic, 4);
+    };
+    drawBoth();
+    auto onCubic = [](int x, int y) {
+        double best = 1e9;
+        for (int k = 0; k <= 1000; ++k) {
+            const double t = k / 1000.0, u = 1.0 - t;
+            const double cx = u * u * u * 10 + 3 * u * u * t * 10 + 3 * u * t * t * 90 + t * t * t * 90;
+            const double cy = u * u * u * 90 + 3 * u * u * t * 50 + 3 * u * t * t * 50 + t * t * t * 90;
+            best = std::min(best, std::hypot(x - cx, y - cy));
+        }
+        return best;
+    };
+    int arcPixels = 0, curvePixels = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            if (dc.GetPixel(x, y) == white)
+                continue;
+            if (y < 52) {
+                ++arcPixels;
+                EXPECT_NEAR(std::hypot(x - 49.5, y - 49.5), 29.5, 1.0) << x << "," << y;
+                EXPECT_TRUE(x >= 49 && y <= 51) << x << "," << y; // that quarter only
+            } else {
+                ++curvePixels;
+                EXPECT_LT(onCubic(x, y), 1.0) << x << "," << y;
+            }
+        }
+    // Unbroken: a quarter of a circle of radius 30 covers about 43 pixels, the cubic about 100.
+    EXPECT_GE(arcPixels, 40);
+    EXPECT_GE(curvePixels, 90);
+
+    // Drawn twice with not-XOR, nothing is left: no pixel is set twice at the joints.
+    CImageDC blank(100, 100);
+    blank.SelectObject(&black);
+    blank.SetROP2(R2_NOTXORPEN);
+    blank.Arc(20, 20, 80, 80, 90, 50, 50, 10);
+    const CPoint cubic[4] = {{10, 90}, {10, 50}, {90, 50}, {90, 90}};
+    blank.PolyBezier(cubic, 4);
+    blank.Arc(20, 20, 80, 80, 90, 50, 50, 10);
+    blank.PolyBezier(cubic, 4);
+    int left = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            left += blank.GetPixel(x, y) != white;
+    EXPECT_EQ(left, 0);
+    blank.SelectObject(static_cast<CPen*>(nullptr));
+    dc.SelectObject(static_cast<CPen*>(nullptr));
 }
 
 TEST(DC, LoMetricConvertsByTheDeviceResolution)
