@@ -281,7 +281,8 @@ public:
     void DrawFilledRegion(CDC* dc, const CDrawObj* obj);
     // The hatched fill of a closed logical outline: the outline clipped to the 16-bit window
     // (ClipOutlineToWindow), painted as an alternate-fill region with a hatch brush of the style
-    // and colour, the gaps between the hatch lines in the device context's background colour.
+    // and colour, the gaps between the hatch lines in the view's background colour on the screen
+    // and in the device context's background colour on a printer.
     // The outline itself is not drawn.
     void FillClippedOutline(CDC* dc, const std::vector<CPoint>& outline, int hatch, COLORREF colour);
     // The polygon that FillClippedOutline paints: the outline with its runs beyond the window

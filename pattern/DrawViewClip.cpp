@@ -470,7 +470,13 @@ void CDrawView::FillClippedOutline(CDC* dc, const std::vector<CPoint>& outline, 
     CBrush brush(hatch, colour);
     CBrush* oldBrush = dc->SelectObject(&brush);
     const int oldMode = dc->SetBkMode(OPAQUE);
+    // On the screen the gaps between the hatch lines are the view's background, as if the hatch
+    // were laid on it; a printed page keeps the device context's own (its paper's white).
+    const bool screen = !dc->IsPrinting();
+    const COLORREF oldBackground = screen ? dc->SetBkColor(BackgroundColor) : 0;
     dc->PaintRgn(&region);
+    if (screen)
+        dc->SetBkColor(oldBackground);
     dc->SetBkMode(oldMode);
     dc->SelectObject(oldBrush);
 }

@@ -118,6 +118,9 @@ bool CPainterDC::TextOut(int x, int y, const std::string& text)
     CPoint at{x, y};
     LPtoDP(&at);
     m_pPainter->save();
+    // The cell is filled here when the background is opaque; the painter's own background mode
+    // (left opaque by a hatch brush) must not fill it again.
+    m_pPainter->setBackgroundMode(Qt::TransparentMode);
     m_pPainter->translate(at.x, at.y);
     // The escapement turns counter-clockwise as seen on the device, whose y runs down.
     const int escapement = m_pFont->LogFont().lfEscapement;
@@ -192,7 +195,10 @@ int CPainterDC::DrawText(const std::string& text, CRect* rect, unsigned format)
         m_pPainter->fillRect(used & box, ToQColor(m_crBk));
     }
     QRect drawn;
+    const Qt::BGMode painterMode = m_pPainter->backgroundMode();
+    m_pPainter->setBackgroundMode(Qt::TransparentMode);
     m_pPainter->drawText(box, flags, qtext, &drawn);
+    m_pPainter->setBackgroundMode(painterMode);
     return drawn.height();
 }
 

@@ -58,9 +58,16 @@ TEST_F(MarkRegionPaintTest, ThePainterHatchesTheRegionRedWhenSelected)
     dc.m_calls.clear();
     m_view.DrawObject(&region, &dc, CDrawView::PaintNormal);
     const std::vector<std::string> calls = shelltest::DrawingCalls(dc.m_calls);
-    EXPECT_EQ(calls, (std::vector<std::string>{"PaintRgn(alternate;0,0 100,0 100,100 0,100)"}));
+    // The gaps take the view's background on the screen (black here, not the device context's
+    // white), the device context's own on a printer; either way its colour is left as it was.
+    const std::string fill = "PaintRgn(alternate;0,0 100,0 100,100 0,100)";
+    EXPECT_EQ(calls, (std::vector<std::string>{"BkColor(#000000)", fill, "BkColor(#ffffff)"}));
     const auto brush = std::find(dc.m_calls.begin(), dc.m_calls.end(), "Brush(hatch4,#0000ff)");
     EXPECT_NE(brush, dc.m_calls.end());
+    CRecordingDC printer;
+    printer.SetPrinting(true);
+    m_view.DrawObject(&region, &printer, CDrawView::PaintNormal);
+    EXPECT_EQ(shelltest::DrawingCalls(printer.m_calls), std::vector<std::string>{fill});
 
     region.Select(true);
     dc.m_calls.clear();
@@ -151,7 +158,9 @@ TEST_F(MarkRegionPaintTest, TheViewPaintsRegionsUnderTheLines)
         const float x0 = -150.0f + 50.0f * static_cast<float>(style);
         auto* region = new CDrawMarkRegion(Square(x0, -20.0f, 40.0f, style, RGB(255, 255, 0)));
         data.AddObject(region);
-        data.AddObject(new CDrawLine(x0, -20.0f, x0 + 40.0f, 20.0f));
+        auto* line = new CDrawLine(x0, -20.0f, x0 + 40.0f, 20.0f);
+        line->m_crColor = RGB(0, 255, 255);
+        data.AddObject(line);
         if (style == HS_CROSS)
             region->Select(true); // after adding, which clears the marks
     }
@@ -166,13 +175,15 @@ TEST_F(MarkRegionPaintTest, TheViewPaintsRegionsUnderTheLines)
     std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
     ASSERT_TRUE(image.save(SUITE_TEST_OUTPUT_DIR "/markregion-view.png", "PNG"));
 
-    int yellow = 0, red = 0;
+    int yellow = 0, red = 0, white = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             yellow += image.pixelColor(x, y) == QColor(255, 255, 0);
             red += image.pixelColor(x, y) == QColor(255, 0, 0);
+            white += image.pixelColor(x, y) == QColor(255, 255, 255);
         }
     EXPECT_GT(yellow, 500);
     EXPECT_GT(red, 100);
+    EXPECT_EQ(white, 0) << "the gaps of the hatches show the black view";
     m_view.SetDocumentData(nullptr);
 }

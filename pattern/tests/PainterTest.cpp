@@ -319,11 +319,12 @@ TEST_F(PainterTest, RegionOutlinesAreClippedWithTheCornersTheyCover)
         EXPECT_TRUE(same) << c.name;
     }
 
-    // The fill: a hatch brush in the colour over the background colour, and everything restored.
+    // The fill: a hatch brush in the colour over the view's background colour, and everything
+    // restored.
     m_view.FillClippedOutline(&m_dc, {{0, 0}, {100, 0}, {0, 100}}, HS_DIAGCROSS, RGB(255, 0, 0));
-    EXPECT_EQ(m_dc.m_calls, (std::vector<std::string>{"Brush(hatch5,#ff0000)", "BkMode(2)",
-                                                      "PaintRgn(alternate;0,0 100,0 0,100)", "BkMode(2)",
-                                                      "Brush(solid,#ffffff)"}));
+    EXPECT_EQ(m_dc.m_calls, (std::vector<std::string>{"Brush(hatch5,#ff0000)", "BkMode(2)", "BkColor(#000000)",
+                                                      "PaintRgn(alternate;0,0 100,0 0,100)", "BkColor(#ffffff)",
+                                                      "BkMode(2)", "Brush(solid,#ffffff)"}));
     m_dc.m_calls.clear();
     m_view.FillClippedOutline(&m_dc, {{-40000, -40000}, {40000, -40000}, {40000, 40000}, {-40000, 40000}}, HS_CROSS, 0);
     EXPECT_TRUE(m_dc.m_calls.empty());

@@ -2,6 +2,7 @@
 #include "DC.h"
 #include "File.h"
 #include "PainterDC.h"
+#include "Rgn.h"
 #include "SysColor.h"
 
 #include "GuiApp.h"
@@ -175,6 +176,47 @@ TEST(DCText, TextOutWritesFromTheTopLeftTurnedByTheEscapement)
     CRecordingDC rec;
     rec.TextOut(3, -4, "abc");
     EXPECT_EQ(rec.m_calls.back(), "TextOut(3,-4,abc)");
+}
+
+TEST(DCText, TransparentTextAfterAnOpaqueHatchLeavesItsCellAlone)
+{
+    App();
+    CImageDC dc(120, 60);
+    dc.FillSolidRect(CRect{0, 0, 120, 60}, RGB(0, 0, 0));
+    dc.SetBkColor(RGB(0, 255, 0));
+    // A hatched square with opaque gaps, as a mark region is painted, before the text.
+    CBrush hatch(HS_CROSS, RGB(255, 0, 0));
+    CBrush* oldBrush = dc.SelectObject(&hatch);
+    dc.SetBkMode(OPAQUE);
+    CRgn square;
+    const CPoint corners[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    ASSERT_TRUE(square.CreatePolygonRgn(corners, 4, ALTERNATE));
+    dc.PaintRgn(&square);
+    dc.SelectObject(oldBrush);
+
+    LOGFONT lf;
+    lf.lfHeight = -16;
+    CFont font(lf);
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetTextColor(RGB(255, 255, 255));
+    auto count = [&](COLORREF c) {
+        int n = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 25; x < 120; ++x)
+                n += dc.GetPixel(x, y) == c;
+        return n;
+    };
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(30, 5, "MMMM");
+    CRect box{30, 30, 110, 55};
+    dc.DrawText("MMMM", &box, DT_SINGLELINE);
+    EXPECT_GT(count(RGB(255, 255, 255)), 20);
+    EXPECT_EQ(count(RGB(0, 255, 0)), 0) << "no background behind transparent text";
+    // Opaque text fills its cell with the background colour.
+    dc.SetBkMode(OPAQUE);
+    dc.TextOut(30, 5, "MMMM");
+    EXPECT_GT(count(RGB(0, 255, 0)), 20);
+    dc.SelectObject(oldFont);
 }
 
 TEST(DCText, FontHeightsAndExtentsAreLogicalUnits)
