@@ -27,6 +27,23 @@ bool IsSet(float w)
     return w > kUnsetWidth && std::isfinite(w);
 }
 
+// The position of e among the outline's elements, as NumberParts counts them (empty slots are not
+// counted, so the position names the same element as GetOutlineElement); -1 when e is none.
+int OutlinePosition(const CDrawComposite* outline, const CDrawObj* e)
+{
+    if (!outline || !e)
+        return -1;
+    int position = 0;
+    for (const CDrawObj* child : outline->GetChildren()) {
+        if (!child)
+            continue;
+        if (child == e)
+            return position;
+        ++position;
+    }
+    return -1;
+}
+
 } // namespace
 
 void CDrawPiece::PutNewSeamLine(CDrawObj* e, std::unique_ptr<CRelationInfo> record)
@@ -64,7 +81,7 @@ void CDrawPiece::SetSeamAllowance(CDrawObj* const* elements, const int* atEnd, c
     std::vector<float> S(static_cast<size_t>(n), kUnsetWidth), E(static_cast<size_t>(n), kUnsetWidth);
     int k = -1;
     for (int i = 0; i < count; ++i) {
-        const int index = elements[i] ? m_pOutline->FindChild(elements[i]) : -1;
+        const int index = OutlinePosition(m_pOutline, elements[i]);
         if (index < 0)
             continue;
         if (k < 0)
@@ -155,7 +172,7 @@ void CDrawPiece::SetSeamCorner(CDrawObj* element, int kind, int side, int /*unus
     if (!m_pRelations || !element || n < 1)
         return;
     NumberParts();
-    const int picked = m_pOutline->FindChild(element);
+    const int picked = OutlinePosition(m_pOutline, element);
     if (picked < 0)
         return;
     side = side != 0 ? 1 : 0;
@@ -173,7 +190,7 @@ void CDrawPiece::SetSeamCorner(CDrawObj* element, int kind, int side, int /*unus
             if ((corner->m_dwType ^ next->m_dwType) & DOT_MIRRORED)
                 return;
         } else {
-            const int x = m_pOutline->FindChild(axis);
+            const int x = OutlinePosition(m_pOutline, axis);
             if (corner == axis || (x >= 0 && c == x - 1) || (c == n - 1 && x == 0))
                 return;
         }
@@ -187,7 +204,7 @@ void CDrawPiece::SetSeamCorner(CDrawObj* element, int kind, int side, int /*unus
     // The mirrored half runs the other way: the twin's corner lies at its start.
     if (unfolded) {
         CDrawObj* twin = GetMirrorTwin(element);
-        const int t = twin ? m_pOutline->FindChild(twin) : -1;
+        const int t = OutlinePosition(m_pOutline, twin);
         if (t >= 0) {
             CDrawObj* twinCorner = GetOutlineElement(side != 0 ? (t + n - 1) % n : t);
             RemoveSeamCorner(twinCorner);
@@ -211,7 +228,7 @@ void CDrawPiece::SetExtendedCorners(CDrawObj* const* elements, const int* sides,
     const bool unfolded = (m_dwFlags & 0x1) != 0;
     int added = 0;
     for (int i = 0; i < count; ++i) {
-        const int picked = elements[i] ? m_pOutline->FindChild(elements[i]) : -1;
+        const int picked = OutlinePosition(m_pOutline, elements[i]);
         if (picked < 0)
             continue;
         const int side = sides[i] != 0 ? 1 : 0;
@@ -229,7 +246,7 @@ void CDrawPiece::SetExtendedCorners(CDrawObj* const* elements, const int* sides,
         if (!unfolded)
             continue;
         CDrawObj* twin = GetMirrorTwin(elements[i]);
-        const int t = twin ? m_pOutline->FindChild(twin) : -1;
+        const int t = OutlinePosition(m_pOutline, twin);
         if (t < 0)
             continue;
         CDrawObj* twinCorner = GetOutlineElement(side != 0 ? (t + n - 1) % n : t);

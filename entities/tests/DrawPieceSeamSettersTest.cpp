@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 using namespace piece_test;
 using namespace seam_test;
@@ -314,4 +315,33 @@ TEST(DrawPieceSeamSettersTest, CornersAtTheAxisAreRefused)
     EXPECT_EQ(CornerRecord(*folded, 2), nullptr);
     ASSERT_NE(CornerRecord(*folded, 1), nullptr);
     EXPECT_EQ(CornerRecord(*folded, 1)->m_values[0], SCK_EXTENDED);
+}
+
+// An empty slot in the outline (damaged data: the checker reports it and nothing else) is not
+// counted: widths and corners land on the elements picked, and nothing is written beyond them.
+TEST(DrawPieceSeamSettersTest, AnEmptyOutlineSlotMovesNothingToAnotherElement)
+{
+    auto piece = MakeHexagon();
+    piece->m_pOutline->InsertChild(0, nullptr);
+    const std::string slotOnly = CheckPieceInvariants(*piece);
+    Set(*piece, {{5, 0, 3}});
+    EXPECT_EQ(CheckPieceInvariants(*piece), slotOnly);
+    using W = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(RecordedWidths(*piece), (W{{10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}, {3, 3}}));
+
+    piece->SetSeamCorner(piece->GetOutlineElement(0), SCK_ROUND, 0, 0, 0.0f, 5.0f, 0.0f, 0.0f);
+    CDrawObj* pick[] = {piece->GetOutlineElement(2)};
+    const int side[] = {1};
+    piece->SetExtendedCorners(pick, side, 1);
+    EXPECT_EQ(CheckPieceInvariants(*piece), slotOnly);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const CRelationInfo* corner = CornerRecord(*piece, i);
+        if (i != 2 && i != 5) {
+            EXPECT_EQ(corner, nullptr);
+            continue;
+        }
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(corner->m_values[0], i == 5 ? SCK_ROUND : SCK_EXTENDED);
+    }
 }
