@@ -298,3 +298,65 @@ TEST(DrawPieceSeamStepsTest, DartCapsAreTickedOnTheSeamLine)
     EXPECT_TRUE(capMarks().empty());
     EXPECT_EQ(piece->FindRelation(p.dart, PRT_SEAM_DART_CAP), -1);
 }
+
+// The dart of the dart piece capped by the dart record's own cap builder, and the piece set as a
+// capped dart leaves it: the cap shape stands in the edge in the legs' place, tied to the dart, and
+// the legs are in the inner block. The distance leaves the cap out, and the legs still give the
+// ticks on the stepped seam line (as the seam tool makes them: widths first, then the ticks).
+TEST(DrawPieceSeamStepsTest, ACappedDartIsLeftOutAndTickedOnTheSeamLine)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    CDrawObj* cap = nullptr;
+    ASSERT_TRUE(p.dart->BuildCap(p.edge, p.legs, 0, &cap));
+    p.legs->m_dwType &= ~static_cast<uint32_t>(DOT_CHAINMEMBER);
+    piece->AddInnerEntity(p.legs, PER_DART_CAP);
+    piece->AddEntityRelation(p.dart, cap, PRT_DART_CAP);
+    piece->MarkMembers();
+    ASSERT_EQ(CheckPieceInvariants(*piece), "");
+
+    EXPECT_FLOAT_EQ(piece->GetMeasuredLength(p.edge), 80.0f);
+    ASSERT_TRUE(piece->AddSeamStep(p.edge, 10.0f, 20.0f, 50.0f, 1, 0.0f, 0));
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    // The seam line goes round the cap shape, then the vertical joint 10 into the member after it.
+    ExpectPath(LeafPath(piece->GetSeamLine(p.edge)), {{0, -10},
+                                                      {40 - 10.0f / 3, -10},
+                                                      {44, -15.5f},
+                                                      {50, -20},
+                                                      {56, -15.5f},
+                                                      {60 + 10.0f / 3, -10},
+                                                      {70, -10},
+                                                      {70, -20},
+                                                      {100, -20}});
+
+    CDrawObj* edges[] = {p.edge};
+    piece->BuildDartCapsOnSeam(edges, 1);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    const auto* ticks = dynamic_cast<const CDrawComposite*>(piece->GetRelationPartner(p.dart, PRT_SEAM_DART_CAP));
+    ASSERT_NE(ticks, nullptr);
+    ASSERT_EQ(ticks->GetChildCount(), 2);
+    const float up = 3.0f / std::sqrt(10.0f);
+    ExpectNear(FirstPointOf(ticks->GetChild(0)), {40 - 10.0f / 3, -10});
+    ExpectNear(LastPointOf(ticks->GetChild(0)), {40 - 10.0f / 3 + up, -10 + 3 * up});
+    ExpectNear(FirstPointOf(ticks->GetChild(1)), {60 + 10.0f / 3, -10});
+    ExpectNear(LastPointOf(ticks->GetChild(1)), {60 + 10.0f / 3 - up, -10 + 3 * up});
+}
+
+// A knife pleat made across the rectangle puts 20 of pleat into the bottom edge at x = 50 to 70:
+// the distance leaves the pleat out.
+TEST(DrawPieceSeamStepsTest, ThePleatIsLeftOutOfTheDistance)
+{
+    auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+    auto* line = new CDrawLine(50, 90, 50, -10);
+    piece->AddInnerEntity(line, PER_INNER);
+    piece->MarkMembers();
+    ASSERT_NE(piece->MakePleats(line, 20.0f, 20.0f, 10, nullptr, false), nullptr);
+    ASSERT_EQ(CheckPieceInvariants(*piece), "");
+    CDrawObj* edge = piece->GetOutlineElement(0);
+    EXPECT_FLOAT_EQ(piece->GetMeasuredLength(edge), 100.0f);
+    ASSERT_TRUE(piece->AddSeamStep(edge, 10.0f, 20.0f, 60.0f, 1, 0.0f, 0));
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    // The joint stands 10 beyond the pleat's end, at 60 of edge without the pleat.
+    ExpectPath(LeafPath(piece->GetSeamLine(edge)),
+               {{0, -10}, {50, -10}, {60, -10}, {70, -10}, {80, -10}, {80, -20}, {120, -20}});
+}
