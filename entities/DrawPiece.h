@@ -529,6 +529,39 @@ public:
     // runs). False, nothing changed, without an axis or when the piece is not unfolded.
     bool CancelUnfoldedSymmetry(CDrawObj* axis);
 
+    // ---- Spreading along cut lines (DrawPieceSpread.cpp) ----
+
+    // The answers of the spread tools: each answer one typed number (its flag set, B unused), two
+    // typed numbers, or a picked point (picked: bit 0 of the value truncated; A, B its x and y).
+    struct MoveStretchValues {
+        float fFirstPicked = 0.0f;
+        float fFirstA = 0.0f;
+        float fFirstB = 0.0f;
+        float fSecondPicked = 0.0f;
+        float fSecondA = 0.0f;
+        float fSecondB = 0.0f;
+        bool bFirstSingle = false;  // the first answer was one typed number
+        bool bSecondSingle = false; // the second answer was one typed number
+    };
+    // Copies the lines into the inner block, spreads the piece along each in the mode the input
+    // selects (two single numbers: openings at each cut's first and second end; typed pairs:
+    // offsets of the ends, a single number counting as (number, 0); two picked points: both ends
+    // moved by the vector between them; one picked, one typed: nothing), then runs the seam,
+    // seam-corner and mark passes. ref: a point on the side that stays. Answers the number of
+    // cuts spread; a cut that cannot be spread stays as an inner line.
+    int MoveStretchLines(const CDrawComposite* lines, const MoveStretchValues& values, CDrawPoint ref);
+    // The same along inner members of the piece (null members skipped); the batch's slots follow
+    // their members when these are replaced and are cleared for the cuts spread.
+    int MoveStretchInnerLines(CDrawComposite* lines, const MoveStretchValues& values, CDrawPoint ref);
+    // One spread along the inner member cut, by the widths of the openings at its first and second
+    // end (CSpreadOpening::OpenByWidths) or by the offsets of the ends (OpenByOffsets). The cut is
+    // replaced by its two edges as inner lines. False, the piece unchanged, when the cut does not
+    // cross the outline at exactly two points, its ends lie on no element, or the opening cannot
+    // be made. batch: the caller's batch of cuts, kept naming this piece's members (may be null).
+    bool SpreadByOpenings(CDrawObj* cut, float a, float b, const CDrawPoint* ref, CDrawComposite* batch);
+    bool SpreadByOffsets(CDrawObj* cut, float dxA, float dyA, float dxB, float dyB, const CDrawPoint* ref,
+                         CDrawComposite* batch);
+
     std::string m_strName;     // GB bytes
     std::string m_strMaterial; // GB bytes
     std::string m_strSize;     // GB bytes

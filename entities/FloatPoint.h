@@ -52,6 +52,12 @@ public:
     int Add(FloatPoint p);
     // Inserts p before point i (0 <= i <= GetSize()).
     void InsertAt(int i, FloatPoint p);
+    // Inserts count points copied in order from points before point i; an i past the end first
+    // grows the list to i (new points (0, 0)). The points may lie in this list: they are copied
+    // before it grows.
+    void InsertAt(int i, const FloatPoint* points, int count);
+    // The address of point i (unchecked, as operator[]).
+    FloatPoint* ElementAt(int i) { return &m_data[static_cast<size_t>(i)]; }
     // Removes count points from index i; later points move down.
     void RemoveAt(int i, int count = 1);
 
@@ -125,6 +131,17 @@ inline void CFloatPointArray::InsertAt(int i, FloatPoint p)
 {
     Reserve(GetSize() + 1);
     m_data.insert(m_data.begin() + i, p);
+}
+
+inline void CFloatPointArray::InsertAt(int i, const FloatPoint* points, int count)
+{
+    if (i < 0 || count <= 0 || points == nullptr)
+        return;
+    const std::vector<FloatPoint> copy(points, points + count);
+    Reserve(std::max(i, GetSize()) + count);
+    if (i > GetSize())
+        m_data.resize(static_cast<size_t>(i));
+    m_data.insert(m_data.begin() + i, copy.begin(), copy.end());
 }
 
 inline void CFloatPointArray::RemoveAt(int i, int count)

@@ -63,6 +63,23 @@ TEST(FloatPointArrayTest, GrowsByItsGrowByOrAnEighthOfTheCount)
     EXPECT_EQ(zero.GetSize(), 16001);
 }
 
+// Points inserted from the list itself are copied before it grows; past the end the gap is (0, 0).
+TEST(FloatPointArrayTest, InsertsPointsFromItself)
+{
+    CFloatPointArray list(1);
+    list.Add({1, 1});
+    list.Add({2, 2});
+    list.InsertAt(1, list.GetData(), 2);
+    ASSERT_EQ(list.GetSize(), 4);
+    const float want[] = {1, 1, 2, 2};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list.ElementAt(i)->x, want[i]) << i;
+    list.InsertAt(6, list.ElementAt(3), 1);
+    ASSERT_EQ(list.GetSize(), 7);
+    EXPECT_EQ(list[4].x, 0.0f);
+    EXPECT_EQ(list[6].y, 2.0f);
+}
+
 TEST(FloatPointArrayTest, ALongListIsNotCopiedForEveryFewPoints)
 {
     // The reported capacity keeps its grow-by of 5, but the storage underneath grows by half at
