@@ -562,6 +562,44 @@ public:
     bool SpreadByOffsets(CDrawObj* cut, float dxA, float dyA, float dxB, float dyB, const CDrawPoint* ref,
                          CDrawComposite* batch);
 
+    // ---- Splitting a piece (DrawPieceSplit.cpp) ----
+
+    // Cuts the piece along the cutter (a chain of lines, only read) into new pieces appended to out
+    // (the caller's), in the order the outline split gives: each named after this piece with "-1",
+    // "-2", …, with a vertical grain line through its reference point when this piece has a grain
+    // line, its seam allowance carried edge by edge, and the inner members, dart records and marks
+    // that lie on it. This piece is not changed (its members are renumbered). False, out
+    // unchanged, when the cutter does not divide the outline.
+    bool SplitPiece(const CDrawComposite* cutter, CDrawBlock* out);
+    // The seam widths, steps and corners of this piece on the new piece's outline elements: an
+    // element kept whole takes its old record, a piece of an old element its width (and the step
+    // lying on it, measured again), a new edge along the cut the width 10.0.
+    void CarrySeamToSplitPiece(CDrawPiece* piece) const;
+    // The marks of this piece on the new piece: the marks of lines kept whole are copied; button
+    // rows and notch groups of a cut line keep the buttons and notches on the piece, topstitches
+    // are stitched again along it, dimensions and wave pleats whose stretch lies on it are laid
+    // again there; angle dimensions whose two lines arrive whole; direction lines inside it.
+    void CarryMarksToSplitPiece(CDrawPiece* piece) const;
+
+    // ---- Merging two pieces (DrawPieceMerge.cpp) ----
+
+    // Builds this (empty) piece from the staying and the moving piece joined along their picked
+    // edges (each composite lists outline elements of its piece in picking order; the first one's
+    // tag is 0 when the edge runs forward from its first point): the moving piece is carried so
+    // that its edge's anchor and chord lie on the staying one's, the two outlines without the
+    // edges become one closed outline, and inner members (the staying edge among them), uncapped
+    // darts found again by their legs, seam widths, steps and corners and marks come over; name,
+    // texts and grain line from the staying piece. The two pieces are not changed (their members
+    // are renumbered). False, this piece untouched, when the chords differ by more than 1.0 or the
+    // outlines do not join into one closed outline.
+    bool MergePiece(const CDrawComposite* stayingEdges, const CDrawPiece* staying, const CDrawComposite* movingEdges,
+                    const CDrawPiece* moving);
+    // The seam widths, steps and corners of the two pieces on the elements of this piece that are
+    // the same as theirs (moving: as carried onto this piece).
+    void CarrySeamToMergedPiece(const CDrawPiece* staying, const CDrawPiece* moving);
+    // Their direction lines, and the marks of their lines that are the same as this piece's.
+    void CarryMarksToMergedPiece(const CDrawPiece* staying, const CDrawPiece* moving);
+
     std::string m_strName;     // GB bytes
     std::string m_strMaterial; // GB bytes
     std::string m_strSize;     // GB bytes
