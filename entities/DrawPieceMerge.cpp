@@ -29,13 +29,19 @@
 
 namespace {
 
-FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
+FloatPoint First(const CDrawObj* e)
+{
+    return {e->GetPointX(0), e->GetPointY(0)};
+}
 FloatPoint Last(const CDrawObj* e)
 {
     const int last = e->GetPointCount() > 0 ? e->GetPointCount() - 1 : 0;
     return {e->GetPointX(last), e->GetPointY(last)};
 }
-bool Near(FloatPoint a, FloatPoint b) { return std::fabs(a.x - b.x) < 1.0f && std::fabs(a.y - b.y) < 1.0f; }
+bool Near(FloatPoint a, FloatPoint b)
+{
+    return std::fabs(a.x - b.x) < 1.0f && std::fabs(a.y - b.y) < 1.0f;
+}
 
 // The anchor, chord and start element of an edge composite (see MergePiece).
 struct Edge {
@@ -182,10 +188,9 @@ bool CDrawPiece::MergePiece(const CDrawComposite* stayingEdges, const CDrawPiece
     motion.centre = es.anchor;
     motion.theta = et.chord.GetAngle(&es.chord, nullptr);
     if (!std::isfinite(motion.theta) || motion.theta == -10.0f)
-        motion.theta = static_cast<float>(std::atan2(Last(&et.chord).y - First(&et.chord).y,
-                                                     Last(&et.chord).x - First(&et.chord).x) -
-                                          std::atan2(Last(&es.chord).y - First(&es.chord).y,
-                                                     Last(&es.chord).x - First(&es.chord).x));
+        motion.theta = static_cast<float>(
+            std::atan2(Last(&et.chord).y - First(&et.chord).y, Last(&et.chord).x - First(&et.chord).x) -
+            std::atan2(Last(&es.chord).y - First(&es.chord).y, Last(&es.chord).x - First(&es.chord).x));
 
     // The outline: both outlines without the edge, the moving one carried, joined into one chain.
     std::unique_ptr<CDrawFill> a(staying->m_pOutline->CopyStartingAt(es.start));
@@ -326,8 +331,8 @@ void CDrawPiece::CarrySeamToMergedPiece(const CDrawPiece* staying, const CDrawPi
                 const CRelationInfo* corner = RowRecord(*x, o, PRT_SEAM_CORNER, &found);
                 // A corner where the two pieces meet does not come over.
                 if (corner && corner->m_values[0] != SCK_EXTENDED && SameIn(*x, GetOutlineElement((i + 1) % n)))
-                    corners.push_back({e, corner->m_values[0], corner->m_values[1], corner->GetFloat(2),
-                                       corner->GetFloat(3)});
+                    corners.push_back(
+                        {e, corner->m_values[0], corner->m_values[1], corner->GetFloat(2), corner->GetFloat(3)});
                 const CRelationInfo* seam = RowRecord(*x, o, PRT_SEAM_LINE, &found);
                 if (!found)
                     continue;
@@ -384,8 +389,8 @@ void CDrawPiece::CarryMarksToMergedPiece(const CDrawPiece* staying, const CDrawP
             CDrawObj* e = GetOutlineElement(i);
             if (const CDrawObj* o = SameIn(*x, e))
                 CopyMarks(*x, o, this, e,
-                          {int{PRT_NOTCH}, int{PRT_BUTTONS}, int{PRT_WAVE_PLEAT}, int{PRT_TOPSTITCH}, int{PRT_DIMENSION}, PRT_DIMENSION + 1,
-                           PRT_DIMENSION + 2, PRT_DIMENSION + 3});
+                          {int{PRT_NOTCH}, int{PRT_BUTTONS}, int{PRT_WAVE_PLEAT}, int{PRT_TOPSTITCH},
+                           int{PRT_DIMENSION}, PRT_DIMENSION + 1, PRT_DIMENSION + 2, PRT_DIMENSION + 3});
         }
         if (!x->m_pInner || !m_pInner)
             continue;
@@ -395,7 +400,8 @@ void CDrawPiece::CarryMarksToMergedPiece(const CDrawPiece* staying, const CDrawP
             for (const CDrawObj* i : x->m_pInner->m_children)
                 if (i && (i->m_dwType & DOT_LINEBASE) && i->IsSameAs(m)) {
                     CopyMarks(*x, i, this, m,
-                              {int{PRT_BUTTONS}, int{PRT_DIMENSION}, PRT_DIMENSION + 1, PRT_DIMENSION + 2, PRT_DIMENSION + 3});
+                              {int{PRT_BUTTONS}, int{PRT_DIMENSION}, PRT_DIMENSION + 1, PRT_DIMENSION + 2,
+                               PRT_DIMENSION + 3});
                     break;
                 }
         }

@@ -35,8 +35,14 @@ namespace {
 
 constexpr float kNewEdgeWidth = 10.0f;
 
-const CDrawLineBase* AsLine(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e); }
-FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
+const CDrawLineBase* AsLine(const CDrawObj* e)
+{
+    return dynamic_cast<const CDrawLineBase*>(e);
+}
+FloatPoint First(const CDrawObj* e)
+{
+    return {e->GetPointX(0), e->GetPointY(0)};
+}
 FloatPoint Last(const CDrawObj* e)
 {
     const int last = e->GetPointCount() > 0 ? e->GetPointCount() - 1 : 0;
@@ -51,7 +57,10 @@ bool LiesOn(const CDrawObj* e, FloatPoint p)
 }
 
 // Whether old contains e: both ends of e lie on old.
-bool Contains(const CDrawObj* old, const CDrawObj* e) { return LiesOn(old, First(e)) && LiesOn(old, Last(e)); }
+bool Contains(const CDrawObj* old, const CDrawObj* e)
+{
+    return LiesOn(old, First(e)) && LiesOn(old, Last(e));
+}
 
 bool MidPoint(const CDrawObj* e, CDrawPoint* mid)
 {
@@ -184,8 +193,8 @@ void CDrawPiece::CarrySeamToSplitPiece(CDrawPiece* piece) const
             const FloatPoint p = at[0];
             float width = seam->GetFloat(1);
             if (LiesOn(e, p)) {
-                steps.push_back({e, StepType(kind), seam->GetFloat(1), seam->GetFloat(2),
-                                 line->LengthToXY(p.x, p.y, 1), seam->GetFloat(4), seam->m_values[5]});
+                steps.push_back({e, StepType(kind), seam->GetFloat(1), seam->GetFloat(2), line->LengthToXY(p.x, p.y, 1),
+                                 seam->GetFloat(4), seam->m_values[5]});
             } else if (oldLine->LengthToXY(Last(e).x, Last(e).y, 1) > distance) {
                 width = seam->GetFloat(2);
             }
@@ -245,7 +254,10 @@ void PointAt(CDrawObj* mark, CDrawObj* e)
 }
 
 // The mark of the code on line o of the old piece, found as the first row's other end.
-CDrawObj* MarkOf(const CDrawPiece& old, const CDrawObj* o, int code) { return old.GetRelationPartner(o, code); }
+CDrawObj* MarkOf(const CDrawPiece& old, const CDrawObj* o, int code)
+{
+    return old.GetRelationPartner(o, code);
+}
 
 // The old line that gives e its mark of the code: the first identical one with such a row, or,
 // when containing, the first one holding e with such a row (*whole tells which).
@@ -371,8 +383,8 @@ bool FitStretch(CDrawObj* mark, const CDrawObj* o, CDrawObj* e)
         return false;
     }
     FloatPoint p1{}, p2{};
-    if (!oldLine->FirstPointAtLength(std::max(0.0f, s1), &p1) || !oldLine->FirstPointAtLength(std::max(0.0f, s2), &p2) ||
-        !LiesOn(e, p1) || !LiesOn(e, p2))
+    if (!oldLine->FirstPointAtLength(std::max(0.0f, s1), &p1) ||
+        !oldLine->FirstPointAtLength(std::max(0.0f, s2), &p2) || !LiesOn(e, p1) || !LiesOn(e, p2))
         return false;
     const float l1 = line->LengthToXY(p1.x, p1.y, 1), l2 = line->LengthToXY(p2.x, p2.y, 1);
     if (dim) {

@@ -33,17 +33,32 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Pieces = std::vector<std::unique_ptr<CDrawObj>>;
 
-CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
-const CDrawLineBase* AsLine(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e); }
+CDrawLineBase* AsLine(CDrawObj* e)
+{
+    return dynamic_cast<CDrawLineBase*>(e);
+}
+const CDrawLineBase* AsLine(const CDrawObj* e)
+{
+    return dynamic_cast<const CDrawLineBase*>(e);
+}
 
-FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
+FloatPoint First(const CDrawObj* e)
+{
+    return {e->GetPointX(0), e->GetPointY(0)};
+}
 FloatPoint Last(const CDrawObj* e)
 {
     const int last = std::max(0, e->GetPointCount() - 1);
     return {e->GetPointX(last), e->GetPointY(last)};
 }
-float Dist(FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
-bool IsChain(const CDrawObj* e) { return e && (e->m_dwType & DOT_POLY); }
+float Dist(FloatPoint a, FloatPoint b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+bool IsChain(const CDrawObj* e)
+{
+    return e && (e->m_dwType & DOT_POLY);
+}
 
 bool Hits(CDrawObj* e, FloatPoint p)
 {
@@ -233,7 +248,7 @@ void AppendTurned(CDrawPoly* chain, CDrawObj* e)
 
 // Where an outline element was cut: the pieces before the cut points and after, by element.
 struct EndCut {
-    int element = -1;  // outline position of the end element
+    int element = -1; // outline position of the end element
     bool vertex = false;
     FloatPoint p{};
 };
@@ -290,7 +305,7 @@ float OutlinePosition(const CDrawFill& outline, int i, FloatPoint p)
 
 struct SpreadAmounts {
     bool byOpenings = true;
-    float a = 0.0f, b = 0.0f;                     // openings at A and B
+    float a = 0.0f, b = 0.0f;                             // openings at A and B
     float dxA = 0.0f, dyA = 0.0f, dxB = 0.0f, dyB = 0.0f; // offsets of A and B
 };
 
@@ -726,7 +741,9 @@ int SpreadBatch(CDrawPiece& piece, CDrawComposite* batch, const CDrawPiece::Move
     };
     if (firstTyped && secondTyped && values.bFirstSingle && values.bSecondSingle) {
         if (values.fFirstA != 0.0f || values.fSecondA != 0.0f)
-            each([&](CDrawObj* cut) { return piece.SpreadByOpenings(cut, values.fFirstA, values.fSecondA, &ref, batch); });
+            each([&](CDrawObj* cut) {
+                return piece.SpreadByOpenings(cut, values.fFirstA, values.fSecondA, &ref, batch);
+            });
     } else if (firstTyped && secondTyped) {
         // A single number where a pair is read counts as the pair (number, 0).
         const float dyA = values.bFirstSingle ? 0.0f : values.fFirstB;

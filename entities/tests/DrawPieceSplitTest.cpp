@@ -45,7 +45,10 @@ std::unique_ptr<CDrawPoly> Cutter(const std::vector<FloatPoint>& points)
     return chain;
 }
 
-CDrawPiece* PieceAt(const CDrawBlock& out, int i) { return dynamic_cast<CDrawPiece*>(out.m_children[static_cast<size_t>(i)]); }
+CDrawPiece* PieceAt(const CDrawBlock& out, int i)
+{
+    return dynamic_cast<CDrawPiece*>(out.m_children[static_cast<size_t>(i)]);
+}
 
 // The seam width of the outline element lying on x (vertical) or y (horizontal).
 float WidthOfEdge(CDrawPiece& piece, bool vertical, float at)
@@ -123,7 +126,8 @@ TEST(PieceSplitTest, ACutterThatDividesNothingFails)
 {
     auto piece = Rectangle();
     const std::vector<uint8_t> before = Record(*piece);
-    for (auto points : {std::vector<FloatPoint>{{100, -20}, {100, 50}}, std::vector<FloatPoint>{{300, 0}, {300, 100}}}) {
+    for (auto points :
+         {std::vector<FloatPoint>{{100, -20}, {100, 50}}, std::vector<FloatPoint>{{300, 0}, {300, 100}}}) {
         auto cutter = Cutter(points);
         CDrawBlock out;
         EXPECT_FALSE(piece->SplitPiece(cutter.get(), &out));
@@ -177,8 +181,8 @@ TEST(PieceSplitTest, MembersFollowTheirSide)
 TEST(PieceSplitTest, MarksOfACutEdgeGoWhereTheyFit)
 {
     auto piece = Rectangle(false);
-    CDrawObj* top = piece->GetOutlineElement(2);   // (200,100)-(0,100)
-    CDrawObj* left = piece->GetOutlineElement(3);  // (0,100)-(0,0)
+    CDrawObj* top = piece->GetOutlineElement(2);    // (200,100)-(0,100)
+    CDrawObj* left = piece->GetOutlineElement(3);   // (0,100)-(0,0)
     CDrawObj* bottom = piece->GetOutlineElement(0); // (0,0)-(200,0)
     piece->m_pMarks = new CDrawBlock;
     auto* onHalf = new CDrawDimension(nullptr, 0.0f, 100.0f, 5.0f);
@@ -227,7 +231,7 @@ TEST(PieceSplitTest, SeamStepsGoToThePieceHoldingThem)
 {
     auto piece = Rectangle(false);
     SetStep(*piece, 0, SLK_STEP | SLK_STEP_PERPENDICULAR, 8.0f, 12.0f, 150.0f, 0.0f, 0); // bottom, at x = 150
-    SetWidths(*piece, 2, 6.0f, 9.0f);                                                   // top, tapered
+    SetWidths(*piece, 2, 6.0f, 9.0f);                                                    // top, tapered
     auto cutter = Cutter({{100, -20}, {100, 120}});
     CDrawBlock out;
     ASSERT_TRUE(piece->SplitPiece(cutter.get(), &out));

@@ -26,10 +26,16 @@ namespace {
 
 using Values = CDrawPiece::MoveStretchValues;
 
-std::unique_ptr<CDrawPiece> Rectangle() { return MakePolygonPiece({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, 10.0f); }
+std::unique_ptr<CDrawPiece> Rectangle()
+{
+    return MakePolygonPiece({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, 10.0f);
+}
 
 // The outline as its corners (see ClosedOutline).
-std::vector<FloatPoint> Corners(const CDrawPiece& piece) { return ClosedOutline(LeafPath(piece.m_pOutline)); }
+std::vector<FloatPoint> Corners(const CDrawPiece& piece)
+{
+    return ClosedOutline(LeafPath(piece.m_pOutline));
+}
 
 Values Singles(float first, float second)
 {
@@ -101,14 +107,9 @@ TEST(PieceSpreadTest, EqualOpeningsShiftTheMovingSide)
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
         ExpectPath(Corners(*piece), {{0, 0}, {200 + w, 0}, {200 + w, 100}, {0, 100}});
         // No corner is stored: the seam lines end square with their elements.
-        ExpectPath(ClosedOutline(SeamOutlinePath(*piece)), {{0, -10},
-                                                            {200 + w, -10},
-                                                            {210 + w, 0},
-                                                            {210 + w, 100},
-                                                            {200 + w, 110},
-                                                            {0, 110},
-                                                            {-10, 100},
-                                                            {-10, 0}});
+        ExpectPath(
+            ClosedOutline(SeamOutlinePath(*piece)),
+            {{0, -10}, {200 + w, -10}, {210 + w, 0}, {210 + w, 100}, {200 + w, 110}, {0, 110}, {-10, 100}, {-10, 0}});
 
         // The bottom edge: the fixed piece, the opening through the fold line, the moved piece.
         const auto* bottom = dynamic_cast<const CDrawPoly*>(piece->GetOutlineElement(0));
@@ -139,10 +140,11 @@ TEST(PieceSpreadTest, OneOpeningTurnsAboutTheOtherEnd)
     const double turn = 2.0 * std::asin(0.15);
     ExpectNear(Turned({100, 0}, b, turn), a2, 0.01f);
     const float fold = (a2.x * a2.x + a2.y * a2.y - 100.0f * 100.0f) / (2.0f * (a2.x - 100.0f));
-    ExpectPath(Corners(*piece),
-               ClosedOutline({{0, 0}, {100, 0}, {fold, 0}, a2, Turned({200, 0}, b, turn), Turned({200, 100}, b, turn),
-                              b, {0, 100}}),
-               0.02f);
+    ExpectPath(
+        Corners(*piece),
+        ClosedOutline(
+            {{0, 0}, {100, 0}, {fold, 0}, a2, Turned({200, 0}, b, turn), Turned({200, 100}, b, turn), b, {0, 100}}),
+        0.02f);
     EXPECT_EQ(Rows(*piece, PRT_PLEAT_SEGMENT1), 1);
     EXPECT_EQ(Rows(*piece, PRT_PLEAT_SEGMENT2), 0);
 }
@@ -164,27 +166,41 @@ TEST(PieceSpreadTest, AnswersSelectTheMode)
         {"offsets by picked points", Picked({10, 10}, {60, 10}), 0, 1, {{0, 0}, {250, 0}, {250, 100}, {0, 100}}},
         {"typed offsets", Pairs(20, 0, 20, 0), 0, 1, {{0, 0}, {220, 0}, {220, 100}, {0, 100}}},
         // A single number read as an offset counts as (number, 0).
-        {"single and pair", [] {
+        {"single and pair",
+         [] {
              Values v = Pairs(20, 0, 20, 0);
              v.bFirstSingle = true;
              v.fFirstB = 999999.0f;
              return v;
          }(),
-         0, 1, {{0, 0}, {220, 0}, {220, 100}, {0, 100}}},
+         0,
+         1,
+         {{0, 0}, {220, 0}, {220, 100}, {0, 100}}},
         {"no openings", Singles(0, 0), 0, 0, {{0, 0}, {200, 0}, {200, 100}, {0, 100}}},
         {"no offsets", Pairs(0, 0, 0, 0), 0, 0, {{0, 0}, {200, 0}, {200, 100}, {0, 100}}},
         {"offsets below 1", Pairs(0.5f, -0.5f, 0.5f, 0.5f), 0, 0, {{0, 0}, {200, 0}, {200, 100}, {0, 100}}},
-        {"one picked, one typed", [] {
+        {"one picked, one typed",
+         [] {
              Values v = Picked({10, 10}, {60, 10});
              v.fSecondPicked = 0.0f;
              return v;
          }(),
-         0, 0, {{0, 0}, {200, 0}, {200, 100}, {0, 100}}},
+         0,
+         0,
+         {{0, 0}, {200, 0}, {200, 100}, {0, 100}}},
         // With the tag set the first amount applies at the far crossing: the side turns about
         // (100, 0).
-        {"tag swaps the ends", Singles(30, 0), 1, 1,
-         {{0, 0}, {100, 0}, Turned({200, 0}, {100, 0}, -turn), Turned({200, 100}, {100, 0}, -turn), a2,
-          {fold, 100}, {0, 100}}},
+        {"tag swaps the ends",
+         Singles(30, 0),
+         1,
+         1,
+         {{0, 0},
+          {100, 0},
+          Turned({200, 0}, {100, 0}, -turn),
+          Turned({200, 100}, {100, 0}, -turn),
+          a2,
+          {fold, 100},
+          {0, 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
