@@ -507,13 +507,23 @@ bool FindNestedChain(const CDrawPiece& piece, const CDrawObj* chain, CDrawObj** 
 }
 
 // Carries the old piece's dart records whose legs (and cap) lie whole in the new piece, related to
-// the outline chain holding them; a dart the cutter crosses stays behind.
-void CarryDarts(const CDrawPiece& old, CDrawPiece* piece, const CDrawLineBase& cut)
+// the outline chain holding them (a dart the cutter crosses stays behind), and its other line-like
+// records lying in it.
+void CarryFeatures(const CDrawPiece& old, CDrawPiece* piece, const CDrawLineBase& cut)
 {
     for (const CDrawObj* r : old.m_pFeatures ? old.m_pFeatures->m_children : std::vector<CDrawObj*>{}) {
-        const auto* dart = dynamic_cast<const CDrawDart*>(r);
-        if (!dart || !(r->m_dwType & DOT_DART))
+        if (!r || (r->m_dwType & DOT_CHAINMEMBER)) // a member of an outline chain held by reference
             continue;
+        const auto* dart = dynamic_cast<const CDrawDart*>(r);
+        if (!dart || !(r->m_dwType & DOT_DART)) {
+            // A pleat record is not carried: its lines and sides are not re-made on the new piece.
+            // Any other line-like record goes where its midpoint lies.
+            CDrawPoint mid;
+            if (!(r->m_dwType & DOT_PLEAT) && (r->m_dwType & DOT_LINEBASE) && MidPoint(r, &mid) &&
+                piece->IsInsideOutline(&mid, false))
+                piece->AddFeatureRecord(CloneObject(r), PER_PLAIN);
+            continue;
+        }
         const CDrawObj* legs = old.GetDartSidePartner(r);
         const CDrawObj* cap = old.GetDartCapPartner(r);
         if (!legs)
@@ -628,7 +638,7 @@ bool CDrawPiece::SplitPiece(const CDrawComposite* cutter, CDrawBlock* out)
         CarryInner(*this, piece, *cutter, *cut);
         if (m_pMarks)
             CarryMarksToSplitPiece(piece);
-        CarryDarts(*this, piece, *cut);
+        CarryFeatures(*this, piece, *cut);
         if (hasSeam && piece->GetEntityCount(PART_FEATURES) > 0) {
             // The caps of the darts just carried on the seam allowance.
             const std::vector<CDrawObj*> all = OutlineOf(*piece);
