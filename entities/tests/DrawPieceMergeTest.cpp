@@ -1,5 +1,6 @@
 // Merging two pattern pieces along a common edge: two 100 x 100 squares, the staying one with seam
 // 10 and the moving one (100 to the right of it) with seam 5.
+#include "DrawBlock.h"
 #include "DrawComposite.h"
 #include "DrawGrainLine.h"
 #include "DrawLine.h"
@@ -110,4 +111,29 @@ TEST(PieceMergeTest, MismatchedEdgesFail)
         else
             EXPECT_EQ(Record(merged), before);
     }
+}
+
+// The moving piece's dart comes over with its legs found in the joined outline, and the
+// dimension of its top edge with that edge.
+TEST(PieceMergeTest, DartsAndMarksComeOver)
+{
+    auto staying = MakePolygonPiece({{-100, 0}, {0, 0}, {0, 80}, {-100, 80}}, 10.0f);
+    PieceParts parts;
+    std::unique_ptr<CDrawPiece> moving(MakeDartPiece(&parts)); // 100 x 80 from (0, 0)
+    auto es = Edges(*staying, {1}, 0);                         // (0,0)-(0,80)
+    auto et = Edges(*moving, {3}, 1);                          // (0,80)-(0,0), anchored at (0,0)
+    CDrawPiece merged;
+    ASSERT_TRUE(merged.MergePiece(es.get(), staying.get(), et.get(), moving.get()));
+    EXPECT_EQ(CheckPieceInvariants(merged), "");
+    ASSERT_EQ(merged.GetEntityCount(CDrawPiece::PART_FEATURES), 1);
+    const CDrawObj* legs = merged.GetDartSidePartner(merged.GetFeatureRecord(0));
+    ASSERT_NE(legs, nullptr);
+    ExpectNear(FirstPointOf(legs), {40, 0});
+    ExpectNear(LastPointOf(legs), {60, 0});
+    int dimensions = 0;
+    for (const CDrawObj* m : merged.m_pMarks ? merged.m_pMarks->m_children : std::vector<CDrawObj*>{})
+        dimensions += (m->m_dwType & DOT_DIMENSION) ? 1 : 0;
+    EXPECT_EQ(dimensions, 1);
+    // The moving piece's inner line and point, the staying edge.
+    EXPECT_EQ(merged.GetEntityCount(CDrawPiece::PART_INNER), 3);
 }
