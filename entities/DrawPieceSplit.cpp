@@ -534,17 +534,37 @@ void CarryFeatures(const CDrawPiece& old, CDrawPiece* piece, const CDrawLineBase
             cut.GetIntersections(cap, &at, 0);
         if (!at.IsEmpty())
             continue;
-        CDrawObj *holder = nullptr, *newLegs = nullptr, *capHolder = nullptr, *newCap = nullptr;
-        if (!FindNestedChain(*piece, legs, &holder, &newLegs))
-            continue;
-        if (cap && (!FindNestedChain(*piece, cap, &capHolder, &newCap) || capHolder != holder))
-            continue;
+        // An open dart's legs stand in the outline; a capped dart's cap stands there in their place and
+        // its legs are an inner member (role PER_DART_CAP), carried with the inner members.
+        CDrawObj *holder = nullptr, *newLegs = nullptr, *newCap = nullptr;
+        if (!cap) {
+            if (!FindNestedChain(*piece, legs, &holder, &newLegs))
+                continue;
+        } else {
+            if (!FindNestedChain(*piece, cap, &holder, &newCap))
+                continue;
+            const CDrawLineBase* want = AsLine(legs);
+            for (CDrawObj* e : piece->m_pInner ? piece->m_pInner->m_children : std::vector<CDrawObj*>{})
+                if (e && want && e->m_nRole == PER_DART_CAP && want->CoincidesWith(e)) {
+                    newLegs = e;
+                    break;
+                }
+            if (!newLegs)
+                continue;
+        }
         auto* copy = new CDrawDart(*dart);
         piece->AddFeatureRecord(copy, PER_PLAIN);
         piece->AddEntityRelation(holder, copy, PRT_DART_EDGE);
         piece->AddEntityRelation(copy, newLegs, PRT_DART_SIDE);
         if (newCap)
             piece->AddEntityRelation(copy, newCap, PRT_DART_CAP);
+        // Its punch hole, when that came over whole.
+        if (const CDrawObj* hole = old.GetRelationPartner(r, PRT_DART_PUNCH_HOLE))
+            for (CDrawObj* e : piece->m_pInner ? piece->m_pInner->m_children : std::vector<CDrawObj*>{})
+                if (e && e->IsSameAs(hole)) {
+                    piece->AddEntityRelation(copy, e, PRT_DART_PUNCH_HOLE);
+                    break;
+                }
     }
 }
 

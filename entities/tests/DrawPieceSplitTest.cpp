@@ -259,3 +259,41 @@ TEST(PieceSplitTest, SeamStepsGoToThePieceHoldingThem)
         }
     }
 }
+
+// A capped dart goes with its cap in the outline and its legs among the inner members.
+TEST(PieceSplitTest, ACappedDartGoesWithItsCapAndLegs)
+{
+    PieceParts parts;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&parts));
+    CDrawObj* cap = nullptr;
+    parts.dart->m_dwState |= DOS_VALID;
+    ASSERT_TRUE(parts.dart->BuildCap(parts.edge, parts.legs, 0, &cap));
+    parts.legs->m_dwType &= ~static_cast<uint32_t>(DOT_CHAINMEMBER);
+    piece->AddInnerEntity(parts.legs, PER_DART_CAP);
+    piece->AddEntityRelation(parts.dart, cap, PRT_DART_CAP);
+    piece->MarkMembers();
+    ASSERT_EQ(CheckPieceInvariants(*piece), "");
+
+    auto cutter = Cutter({{80, -10}, {80, 90}});
+    CDrawBlock out;
+    ASSERT_TRUE(piece->SplitPiece(cutter.get(), &out));
+    ASSERT_EQ(out.m_children.size(), 2u);
+    int darts = 0;
+    for (int i = 0; i < 2; ++i) {
+        CDrawPiece* p = PieceAt(out, i);
+        EXPECT_EQ(CheckPieceInvariants(*p), "");
+        if (p->GetEntityCount(CDrawPiece::PART_FEATURES) == 0)
+            continue;
+        ++darts;
+        CDrawObj* dart = p->GetFeatureRecord(0);
+        const CDrawObj* newCap = p->GetDartCapPartner(dart);
+        const CDrawObj* legs = p->GetDartSidePartner(dart);
+        ASSERT_NE(newCap, nullptr);
+        ASSERT_NE(legs, nullptr);
+        EXPECT_TRUE(p->IsInnerEntity(legs));
+        EXPECT_EQ(legs->m_nRole, PER_DART_CAP);
+        ExpectNear(FirstPointOf(newCap), {40, 0});
+        ExpectNear(LastPointOf(newCap), {60, 0});
+    }
+    EXPECT_EQ(darts, 1);
+}
