@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -292,13 +293,16 @@ TEST(PieceSpreadTest, OutlineStaysClosed)
         const char* name;
         CDrawObj* cut;
         CDrawPoint ref;
+        FloatPoint stays; // a corner on the side that stays
     };
     auto* arc = new CDrawArc;
     arc->SetArcAroundPoint(CDrawPoint(100, 0), 30.0f, 0.0f, 3.1415927f);
     const std::vector<Case> cases = {
-        {"through a vertex", new CDrawLine(-10, -10, 110, 110), CDrawPoint(20, 80)},
-        {"an arc on one edge", arc, CDrawPoint(20, 80)},
-        {"slanted", new CDrawLine(80, -10, 130, 110), CDrawPoint(20, 80)},
+        {"through a vertex", new CDrawLine(-10, -10, 110, 110), CDrawPoint(20, 80), {0, 100}},
+        {"an arc on one edge", arc, CDrawPoint(20, 80), {200, 100}},
+        {"slanted", new CDrawLine(80, -10, 130, 110), CDrawPoint(20, 80), {0, 0}},
+        // Folded twice; the part from A to B (the right side) stays.
+        {"reference on the cut", new CDrawLine(100, -20, 100, 120), CDrawPoint(100, 50), {200, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +312,9 @@ TEST(PieceSpreadTest, OutlineStaysClosed)
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
         EXPECT_GT(std::fabs(piece->m_pOutline->GetArea()), 200.0f * 100.0f);
         EXPECT_GE(Rows(*piece, PRT_PLEAT_SEGMENT1), 1);
+        const std::vector<FloatPoint> corners = Corners(*piece);
+        EXPECT_TRUE(std::any_of(corners.begin(), corners.end(),
+                                [&](FloatPoint p) { return std::hypot(p.x - c.stays.x, p.y - c.stays.y) < 0.01f; }));
     }
 }
 
