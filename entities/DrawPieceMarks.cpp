@@ -8,6 +8,7 @@
 #include "DrawPiece.h"
 
 #include "DrawAngleDimension.h"
+#include "Deliverable.h"
 #include "DrawButtons.h"
 #include "DrawComposite.h"
 #include "DrawDimension.h"
@@ -158,10 +159,17 @@ bool TopstitchLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** /*line2*/
     return true;
 }
 
+// The pattern program stitches each dart member of the edge on its own; the grading and marker
+// programs stitch the edge alone, without the piece.
+CDrawPiece* StitchDartsFrom(CDrawPiece& piece)
+{
+    return CurrentDeliverable() == Deliverable::Velmora ? &piece : nullptr;
+}
+
 void LayTopstitchTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)
 {
     if (auto* stitch = dynamic_cast<CDrawTopstitch*>(clone))
-        stitch->Rebuild(twin1, &piece);
+        stitch->Rebuild(twin1, StitchDartsFrom(piece));
 }
 
 void RefitTopstitch(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
@@ -171,7 +179,7 @@ void RefitTopstitch(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
         return;
     stitch->m_pEdge = Partner(piece, stitch, PRT_TOPSTITCH);
     if (rebuild && stitch->m_pEdge)
-        stitch->Rebuild(nullptr, &piece);
+        stitch->Rebuild(nullptr, StitchDartsFrom(piece));
 }
 
 // =============================================================================================

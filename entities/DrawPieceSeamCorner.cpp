@@ -226,9 +226,10 @@ bool SetUpFold(const CDrawObj* e, const CDrawObj* n, CDrawObj* sE, CDrawObj* sN,
     if (f->xOnT2) {
         f->newOther = ExtendTo(f->other, otherAtEnd, f->X, true);
     } else {
-        f->newOther = CutAt(f->other, f->X, !otherAtEnd ? false : true);
+        // A split that does not give two pieces: the corner end point is moved to X instead.
+        f->newOther = CutAt(f->other, f->X, otherAtEnd);
         if (!f->newOther)
-            f->newOther = ExtendTo(f->other, otherAtEnd, f->X, false, true);
+            f->newOther = MovedEnd(f->other, otherAtEnd, f->X);
     }
     return true;
 }
@@ -282,12 +283,15 @@ bool CDrawPiece::MakeAngleCorner(CDrawObj* e, CDrawObj* n, int side, float angle
         return false;
     }
     std::unique_ptr<CDrawObj> toZ;
-    if (from == 0)
+    if (from == 0) {
         toZ = ExtendTo(f.picked, pickedAtEnd, Z, false, true);
-    else
+    } else {
         toZ = CutAt(f.picked, Z, pickedAtEnd);
+        if (!toZ)
+            toZ = MovedEnd(f.picked, pickedAtEnd, Z);
+    }
     if (!toZ)
-        toZ = ExtendTo(f.picked, pickedAtEnd, Z, false, true);
+        toZ = Clone(f.picked);
     std::unique_ptr<CDrawObj> newPicked = AttachSegment(toZ.get(), pickedAtEnd, f.X);
 
     // Place: sE first.
@@ -352,12 +356,15 @@ bool CDrawPiece::MakeReversedCorner(CDrawObj* e, CDrawObj* n, int side, bool noT
 
     // The picked seam line brought to Z'.
     std::unique_ptr<CDrawObj> newPicked;
-    if (zOnU)
+    if (zOnU) {
         newPicked = ExtendTo(f.picked, pickedAtEnd, Zr, false, true);
-    else
+    } else {
         newPicked = CutAt(f.picked, Zr, pickedAtEnd);
+        if (!newPicked)
+            newPicked = MovedEnd(f.picked, pickedAtEnd, Zr);
+    }
     if (!newPicked)
-        newPicked = ExtendTo(f.picked, pickedAtEnd, Zr, false, true);
+        newPicked = Clone(f.picked);
 
     // The other seam's course from X to Z, as pieces running from X towards Z.
     std::vector<std::unique_ptr<CDrawObj>> course;
@@ -516,6 +523,11 @@ bool CDrawPiece::MakeRoundCorner(CDrawObj* e, CDrawObj* n, float radius, bool)
     FloatPoint Q1{}, Q2{};
     const float R1 = seamPoint(sE, a1, radius + w1, &Q1);
     const float R2 = seamPoint(sN, a2, radius + w2, &Q2);
+    // At a concave corner whose seam is at least as wide as the radius the seam lines cross
+    // before any seam arc could join them: they are joined where they meet, as an extended
+    // corner without ticks (the round mark stays on the outline).
+    if (!Lies(sE, Q1) || !Lies(sN, Q2))
+        return MakeExtendedCorner(e, n, true);
 
     // 5. The seam lines cut back to the arc.
     auto copyE = Clone(sE);

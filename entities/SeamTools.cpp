@@ -210,6 +210,14 @@ std::unique_ptr<CDrawObj> ExtendTo(const CDrawObj* seam, bool atEnd, FloatPoint 
     return chain;
 }
 
+std::unique_ptr<CDrawObj> MovedEnd(const CDrawObj* seam, bool atEnd, FloatPoint p)
+{
+    auto copy = Clone(seam);
+    if (!copy || !MoveEnd(copy.get(), atEnd, p))
+        return nullptr;
+    return copy;
+}
+
 std::unique_ptr<CDrawObj> JoinCopies(const CDrawObj* a, const CDrawObj* b)
 {
     auto chain = std::make_unique<CDrawPoly>();

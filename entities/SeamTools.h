@@ -56,6 +56,9 @@ std::vector<std::unique_ptr<CDrawObj>> SplitInto(const CDrawObj* e, const CPoint
 //   point moves to p.
 std::unique_ptr<CDrawObj> ExtendTo(const CDrawObj* seam, bool atEnd, FloatPoint p, bool attachAtMin = false,
                                    bool lengthenLine = false);
+// A copy of seam with its corner end (atEnd: its last point, else its first) moved to p, going
+// down a chain to its end member; null when it has no such end.
+std::unique_ptr<CDrawObj> MovedEnd(const CDrawObj* seam, bool atEnd, FloatPoint p);
 // A new chain holding a copy of a, then a copy of b (b put where it meets).
 std::unique_ptr<CDrawObj> JoinCopies(const CDrawObj* a, const CDrawObj* b);
 // A copy of seam with a copy of piece added at the end (as a member when seam is a composite,

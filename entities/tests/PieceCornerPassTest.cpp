@@ -4,6 +4,9 @@
 #include "PieceTestSupport.h"
 #include "SeamTestSupport.h"
 
+#include "Deliverable.h"
+#include "PointList.h"
+
 #include <gtest/gtest.h>
 
 using namespace piece_test;
@@ -141,6 +144,105 @@ TEST(PieceCornerPassTest, AnOutlineOfOneElementHasNoCornerToShape)
         EXPECT_NEAR(seam->GetRadius(), 60.0f, 0.01f);
         EXPECT_EQ(piece->m_pMarks ? piece->m_pMarks->m_children.size() : 0u, 0u);
     }
+}
+
+// The ends of the leaves of every seam line taken in outline order, as one closed path; empty
+// when two leaves that do not follow each other cross (a loop) or the path breaks.
+std::vector<FloatPoint> LoopFreeSeamOutline(const CDrawPiece& piece)
+{
+    std::vector<const CDrawObj*> leaves;
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_OUTLINE); ++i)
+        if (const CDrawObj* seam = piece.GetSeamLine(piece.GetOutlineElement(i)))
+            CollectLeaves(seam, leaves);
+    const size_t n = leaves.size();
+    for (size_t i = 0; i < n; ++i) {
+        const FloatPoint end = LastPointOf(leaves[i]), next = FirstPointOf(leaves[(i + 1) % n]);
+        if (std::hypot(end.x - next.x, end.y - next.y) > 1.0f)
+            return {};
+        for (size_t k = i + 2; k < n; ++k) {
+            CPointList crossings;
+            if ((i > 0 || k + 1 < n) &&
+                static_cast<const CDrawLineBase*>(leaves[i])->GetIntersections(leaves[k], &crossings, 0) &&
+                crossings.GetSize() > 0)
+                return {};
+        }
+    }
+    return ClosedOutline(SeamOutlinePath(piece));
+}
+
+// An L whose concave-corner edge runs in from (100,50) as a chain with a short first member
+// (100,50)-(96,47) and then (96,47)-(50,50), every corner extended, seam width 18. The short
+// member's seam lies far inside the next one's: the extended corner at (100,50) leaves the chain's
+// seam line doubling back over itself, so the repair rebuilds it along the path that skips the
+// loop, and the corners are shaped again on the rebuilt line.
+TEST(PieceCornerPassTest, AChainSeamLineThatLoopsIsRebuiltAndTheCornersShapedAgain)
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    const FloatPoint points[] = {{0, 0}, {100, 0}, {100, 50}};
+    for (int i = 0; i < 2; ++i)
+        piece->m_pOutline->CDrawComposite::AddChild(
+            new CDrawLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y));
+    auto* chain = new CDrawPoly;
+    chain->CDrawComposite::AddChild(new CDrawLine(100, 50, 96, 47));
+    chain->CDrawComposite::AddChild(new CDrawLine(96, 47, 50, 50));
+    piece->m_pOutline->CDrawComposite::AddChild(chain);
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(50, 50, 50, 100));
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(50, 100, 0, 100));
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(0, 100, 0, 0));
+    piece->MarkMembers();
+    AddSeamLines(*piece, 18.0f);
+    for (int i = 0; i < 6; ++i)
+        SetCorner(*piece, i, SCK_EXTENDED);
+
+    RunPasses(*piece);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    // The chain's seam line runs on the first member's offset to where it meets the second's.
+    ExpectPath(LoopFreeSeamOutline(*piece), ClosedOutline({{-18, -18},
+                                                           {118, -18},
+                                                           {118, 86},
+                                                           {90.527f, 65.395f},
+                                                           {68, 66.864f},
+                                                           {68, 118},
+                                                           {-18, 118}}));
+    // The second shaping made the marks of one shaping, no more.
+    EXPECT_EQ(CountMarks(*piece, PER_CORNER_PIECE), 10);
+    std::unique_ptr<CDrawPiece> once(static_cast<CDrawPiece*>(CloneObject(piece.get())));
+    RunPasses(*piece);
+    EXPECT_EQ(CompareShapes(*once, *piece), "");
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+}
+
+// A seam line that runs past the next one is cut back where they cross, once every corner has a
+// row (the parallel-line corners shape nothing, so the seam lines overlap at the L's concave
+// corner as the seam pass made them); with a corner missing the marker program still does it.
+TEST(PieceCornerPassTest, ASeamLineRunningPastTheNextIsCutBack)
+{
+    const struct {
+        const char* name;
+        Deliverable program;
+        bool everyCorner;
+        FloatPoint end; // of the seam line of (100,50)-(50,50)
+    } cases[] = {
+        {"every corner", Deliverable::Velmora, true, {60, 60}},
+        {"one corner missing", Deliverable::Velmora, false, {50, 60}},
+        {"one corner missing, marker program", Deliverable::Layora, false, {60, 60}},
+    };
+    const Deliverable before = CurrentDeliverable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCurrentDeliverable(c.program);
+        auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}}, 10.0f);
+        for (int i = 0; i < 6; ++i)
+            if (c.everyCorner || i != 0)
+                SetCorner(*piece, i, SCK_PARALLEL);
+        RunPasses(*piece);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        ExpectPath(LeafPath(piece->GetSeamLine(piece->GetOutlineElement(2))), {{100, 60}, c.end});
+        // Only the line ending at the corner is cut; the next one keeps its course.
+        ExpectPath(LeafPath(piece->GetSeamLine(piece->GetOutlineElement(3))), {{60, 50}, {60, 100}});
+    }
+    SetCurrentDeliverable(before);
 }
 
 } // namespace
