@@ -1,14 +1,17 @@
 // The piece's mark pass: adding marks with their relations and twins, the refit pass, deleting the
 // marks on a line and picking the grain line or a direction line. Real wave pleats and dimensions
 // on the dart piece of PieceTestSupport.h.
+#include "Deliverable.h"
 #include "DrawComposite.h"
 #include "DrawDimension.h"
 #include "DrawDirectionLine.h"
 #include "DrawText.h"
+#include "DrawTopstitch.h"
 #include "DrawWavePleat.h"
 
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
+#include "SeamTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -336,4 +339,110 @@ TEST(DrawPieceMarksTest, RefitRebuildsTheDartCapTicksOnTheSeamLine)
         }
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
     }
+}
+
+// A topstitch 5 in from the dart edge: the pattern program stitches the members beside the dart
+// each on its own, the other programs the edge alone; the refit pass and the twin laid on an
+// unfolded piece follow the same rule.
+TEST(DrawPieceMarksTest, TopstitchesAreAddedTwinnedAndRefittedAsEachProgramStitches)
+{
+    struct Case {
+        Deliverable program;
+        int lines;
+    };
+    const Deliverable before = CurrentDeliverable();
+    const float distance = 5.0f;
+    for (const Case& c : {Case{Deliverable::Velmora, 2}, Case{Deliverable::Gradora, 1}, Case{Deliverable::Layora, 1},
+                          Case{Deliverable::Gradlib, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.program));
+        SetCurrentDeliverable(c.program);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        auto* stitch = new CDrawTopstitch(p.edge, &distance, piece.get(), 1);
+        ASSERT_TRUE(piece->AddMark(stitch));
+        EXPECT_EQ(PartnerOf(*piece, p.edge, PRT_TOPSTITCH), stitch);
+        piece->RefitMarks(true);
+        EXPECT_EQ(stitch->m_pEdge, p.edge);
+        EXPECT_EQ(stitch->GetChildCount(), c.lines);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+
+        // On the unfolded piece a stitch of the right side gets its twin on the left side, and a
+        // second one replaces both.
+        Unfold(piece.get(), p);
+        ASSERT_TRUE(piece->AddMark(new CDrawTopstitch(p.sides[0], &distance, piece.get(), 1)));
+        auto* again = new CDrawTopstitch(p.sides[0], &distance, piece.get(), 1);
+        ASSERT_TRUE(piece->AddMark(again));
+        auto* twin = dynamic_cast<CDrawTopstitch*>(piece->GetMirrorTwin(again));
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(twin->m_pEdge, p.sides[2]);
+        EXPECT_EQ(PartnerOf(*piece, p.sides[2], PRT_TOPSTITCH), twin);
+        int stitches = 0;
+        for (const CDrawObj* m : piece->m_pMarks->m_children)
+            stitches += (m->m_dwType & DOT_TOPSTITCH) ? 1 : 0;
+        EXPECT_EQ(stitches, 3);
+        ASSERT_EQ(twin->GetChildCount(), 1);
+        // Stitched 5 inside the left side (x = 0), as the right side's is inside x = 100.
+        EXPECT_NEAR(twin->GetChild(0)->GetPointX(0), 5.0f, 1e-3);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    }
+    SetCurrentDeliverable(before);
+}
+
+// The right edge of a rectangle is moved 30 out; the post-edit passes bring its seam line, the
+// corners and the marks on it along, and running them again changes nothing.
+TEST(DrawPieceMarksTest, MarksFollowAnEditedElementThroughThePostEditPasses)
+{
+    auto piece = seam_test::MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+    for (int i = 0; i < 4; ++i)
+        piece->AddEntityRelation(nullptr, piece->GetOutlineElement(i), PRT_SEAM_CORNER,
+                                 CDrawPiece::NewSeamCornerRecord(SCK_EXTENDED, 1, 0, 0));
+    CDrawObj* right = piece->GetOutlineElement(1);
+    auto* dim = MakeDimension(right, DIM_CURVELENGTH);
+    auto* wave = new CDrawWavePleat(right, 20.0f, 60.0f);
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 3.0f;
+    notches->m_fDepth = 5.0f;
+    notches->m_afSpacing[0] = 30.0f;
+    notches->m_pPiece = piece.get();
+    notches->BuildMarks(right, piece->GetSeamLine(right));
+    const float distance = 5.0f;
+    auto* stitch = new CDrawTopstitch(right, &distance, piece.get(), 1);
+    for (CDrawObj* mark : std::initializer_list<CDrawObj*>{dim, wave, notches, stitch})
+        ASSERT_TRUE(piece->AddMark(mark));
+    piece->RebuildSeamAllowance();
+    piece->RebuildSeamCorners(false);
+    piece->RefitMarks(true);
+
+    // The edit: the right edge and the ends of its neighbours move to x = 130.
+    right->SetPoint(0, 130.0f, 0.0f);
+    right->SetPoint(1, 130.0f, 80.0f);
+    piece->GetOutlineElement(0)->SetPoint(1, 130.0f, 0.0f);
+    piece->GetOutlineElement(2)->SetPoint(0, 130.0f, 80.0f);
+    piece->RebuildSeamAllowance();
+    piece->RebuildSeamCorners(false);
+    piece->RefitMarks(true);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+
+    seam_test::ExpectPath(seam_test::ClosedOutline(seam_test::SeamOutlinePath(*piece)),
+                          seam_test::ClosedOutline({{-10, -10}, {140, -10}, {140, 90}, {-10, 90}}));
+    EXPECT_NEAR(dim->GetPointY(0), 20.0f, 1e-3);
+    EXPECT_NEAR(std::fabs(dim->GetPointX(0) - 130.0f), 5.0f, 1e-3);
+    EXPECT_NEAR(wave->GetPointX(1), 130.0f, 1e-3);
+    ASSERT_EQ(notches->GetPointCount(), 1);
+    EXPECT_NEAR(notches->GetPointX(0), 130.0f, 1e-3);
+    EXPECT_NEAR(notches->GetPointY(0), 30.0f, 1e-3);
+    EXPECT_EQ(notches->m_pCutEdge, piece->GetSeamLine(right));
+    EXPECT_FALSE(notches->IsCutShort());
+    const auto* shape = dynamic_cast<const CDrawComposite*>(notches->GetChild(0));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_NEAR(shape->GetChild(0)->GetPointX(0), 140.0f, 1e-3) << "cut in from the moved seam line";
+    ASSERT_EQ(stitch->GetChildCount(), 1);
+    EXPECT_NEAR(stitch->GetChild(0)->GetPointX(0), 125.0f, 1e-3);
+
+    std::unique_ptr<CDrawPiece> once(static_cast<CDrawPiece*>(CloneObject(piece.get())));
+    piece->RebuildSeamAllowance();
+    piece->RebuildSeamCorners(false);
+    piece->RefitMarks(true);
+    EXPECT_EQ(piece_test::CompareShapes(*once, *piece), "");
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
 }

@@ -76,6 +76,14 @@ TEST(PieceSeamCornerTest, GoldenOutlinesOfTheStraightCornerKinds)
         {"L extended", &kL, SCK_EXTENDED, 1, 0, lShape, 10},
         {"L right angle", &kL, SCK_RIGHT_ANGLE, 1, 0, lShape, 5},
         {"L reversed", &kL, SCK_REVERSED, 0, 0, lShape, 5},
+        {"L at 45 degrees",
+         &kL,
+         SCK_ANGLE,
+         1,
+         kHalfPi * 0.5f,
+         {{0, -10}, {100, -10}, {110, 0}, {110, 50}, {100, 60}, {60, 60}, {60, 100}, {50, 110}, {0, 110}, {-10, 100},
+          {-10, 0}, {0, -10}},
+         5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,23 +192,50 @@ TEST(PieceSeamCornerTest, RoundConcaveCornerTakesTheShortWayRound)
     ExpectPath(LeafPath(seamArc), {{65, 60}, {60, 65}});
     ExpectNear({seamArc->GetPointX(1), seamArc->GetPointY(1)}, {65 - 5 * std::sqrt(0.5f), 65 - 5 * std::sqrt(0.5f)}, 0.05f);
     ExpectNear(FirstPointOf(piece->GetSeamLine(n)), {60, 65});
+
+    // A seam wider than the radius: no seam arc fits before the seam lines cross, so they meet at
+    // their crossing; the mark still rounds the outline.
+    auto wide = MakePolygonPiece(kL, 10.0f);
+    wide->RebuildSeamAllowance();
+    ASSERT_TRUE(wide->MakeRoundCorner(wide->GetOutlineElement(2), wide->GetOutlineElement(3), 8.0f, false));
+    EXPECT_EQ(CheckPieceInvariants(*wide), "");
+    EXPECT_EQ(CountMarks(*wide, PER_ROUND_CORNER), 1);
+    EXPECT_EQ(CountMarks(*wide, PER_CORNER_PIECE), 0);
+    ExpectPath(LeafPath(wide->GetSeamLine(wide->GetOutlineElement(2))), {{100, 60}, {60, 60}});
+    ExpectPath(LeafPath(wide->GetSeamLine(wide->GetOutlineElement(3))), {{60, 60}, {60, 100}});
 }
 
+// The seam's bevel lies 10 out from the mark, parallel to it: inside the square seam corner at the
+// rectangle's corner, outside the crossing of the seam lines at the L's concave corner.
 TEST(PieceSeamCornerTest, BevelCornerCutsTheOutlineAndTheSeam)
 {
-    auto piece = MakePolygonPiece(kRectangle, 10.0f);
-    piece->RebuildSeamAllowance();
-    CDrawObj* e = piece->GetOutlineElement(0);
-    CDrawObj* n = piece->GetOutlineElement(1);
-    ASSERT_TRUE(piece->MakeBevelCorner(e, n, 20.0f, 20.0f, false));
-    EXPECT_EQ(CheckPieceInvariants(*piece), "");
-    ASSERT_EQ(CountMarks(*piece, PER_BEVEL_CORNER), 1);
-    const CDrawObj* mark = piece->m_pMarks->m_children[0];
-    EXPECT_EQ(piece->GetRelationPartner(e, PRT_BEVEL_CORNER), mark);
-    ExpectPath(LeafPath(mark), {{80, 0}, {100, 20}});
-    // The seam's bevel lies 10 out from the mark, parallel to it.
-    ExpectPath(LeafPath(piece->GetSeamLine(e)), {{0, -10}, {84.142f, -10}, {110, 15.858f}});
-    ExpectPath(LeafPath(piece->GetSeamLine(n)), {{110, 15.858f}, {110, 80}});
+    const struct {
+        const char* name;
+        const std::vector<FloatPoint>* outline;
+        int corner;
+        float cut;
+        std::vector<FloatPoint> mark, seamE, seamN;
+    } cases[] = {
+        {"convex", &kRectangle, 0, 20, {{80, 0}, {100, 20}}, {{0, -10}, {84.142f, -10}, {110, 15.858f}},
+         {{110, 15.858f}, {110, 80}}},
+        {"concave", &kL, 2, 10, {{60, 50}, {50, 60}}, {{100, 60}, {64.142f, 60}, {60, 64.142f}},
+         {{60, 64.142f}, {60, 100}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto piece = MakePolygonPiece(*c.outline, 10.0f);
+        piece->RebuildSeamAllowance();
+        CDrawObj* e = piece->GetOutlineElement(c.corner);
+        CDrawObj* n = piece->GetOutlineElement(c.corner + 1);
+        ASSERT_TRUE(piece->MakeBevelCorner(e, n, c.cut, c.cut, false));
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        ASSERT_EQ(CountMarks(*piece, PER_BEVEL_CORNER), 1);
+        const CDrawObj* mark = piece->m_pMarks->m_children[0];
+        EXPECT_EQ(piece->GetRelationPartner(e, PRT_BEVEL_CORNER), mark);
+        ExpectPath(LeafPath(mark), c.mark);
+        ExpectPath(LeafPath(piece->GetSeamLine(e)), c.seamE);
+        ExpectPath(LeafPath(piece->GetSeamLine(n)), c.seamN);
+    }
 }
 
 // Values that shape nothing: no mark, no seam line changed, and no long search.
