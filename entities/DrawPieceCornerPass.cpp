@@ -21,6 +21,10 @@ using namespace seam_tools;
 
 namespace {
 
+// The most members of a chain seam line whose loops are looked for: every pair of members may be
+// asked whether they cross, so a damaged piece with a huge chain is left as it is.
+constexpr int kMaxLoopMembers = 500;
+
 // Within the 1.0 of two points that count as one.
 bool Near(FloatPoint a, FloatPoint b)
 {
@@ -61,6 +65,8 @@ LoopRepair RebuildLoopingChain(const CDrawComposite& sE, const CDrawObj* sP, con
         clean = Near(LastPoint(members[i].get()), FirstPoint(members[i + 1].get()));
     if (clean)
         return LoopRepair::Clean;
+    if (m > kMaxLoopMembers)
+        return LoopRepair::Failed;
 
     // Whether two members cross, each pair asked once (a reversal does not change it).
     std::vector<signed char> known(static_cast<size_t>(m * m), -1);

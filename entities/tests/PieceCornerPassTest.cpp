@@ -175,7 +175,7 @@ std::vector<FloatPoint> LoopFreeSeamOutline(const CDrawPiece& piece)
 // member's seam lies far inside the next one's: the extended corner at (100,50) leaves the chain's
 // seam line doubling back over itself, so the repair rebuilds it along the path that skips the
 // loop, and the corners are shaped again on the rebuilt line.
-TEST(PieceCornerPassTest, AChainSeamLineThatLoopsIsRebuiltAndTheCornersShapedAgain)
+std::unique_ptr<CDrawPiece> MakeShortMemberPiece(int longPieces)
 {
     auto piece = std::make_unique<CDrawPiece>();
     piece->m_pOutline = new CDrawFill;
@@ -185,7 +185,11 @@ TEST(PieceCornerPassTest, AChainSeamLineThatLoopsIsRebuiltAndTheCornersShapedAga
             new CDrawLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y));
     auto* chain = new CDrawPoly;
     chain->CDrawComposite::AddChild(new CDrawLine(100, 50, 96, 47));
-    chain->CDrawComposite::AddChild(new CDrawLine(96, 47, 50, 50));
+    for (int k = 0; k < longPieces; ++k) {
+        const float t0 = static_cast<float>(k) / static_cast<float>(longPieces);
+        const float t1 = static_cast<float>(k + 1) / static_cast<float>(longPieces);
+        chain->CDrawComposite::AddChild(new CDrawLine(96 - 46 * t0, 47 + 3 * t0, 96 - 46 * t1, 47 + 3 * t1));
+    }
     piece->m_pOutline->CDrawComposite::AddChild(chain);
     piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(50, 50, 50, 100));
     piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(50, 100, 0, 100));
@@ -194,7 +198,12 @@ TEST(PieceCornerPassTest, AChainSeamLineThatLoopsIsRebuiltAndTheCornersShapedAga
     AddSeamLines(*piece, 18.0f);
     for (int i = 0; i < 6; ++i)
         SetCorner(*piece, i, SCK_EXTENDED);
+    return piece;
+}
 
+TEST(PieceCornerPassTest, AChainSeamLineThatLoopsIsRebuiltAndTheCornersShapedAgain)
+{
+    auto piece = MakeShortMemberPiece(1);
     RunPasses(*piece);
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
     // The chain's seam line runs on the first member's offset to where it meets the second's.
@@ -211,6 +220,12 @@ TEST(PieceCornerPassTest, AChainSeamLineThatLoopsIsRebuiltAndTheCornersShapedAga
     RunPasses(*piece);
     EXPECT_EQ(CompareShapes(*once, *piece), "");
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
+
+    // A chain of more members than are looked at (as a damaged file may hold) is left looping.
+    auto huge = MakeShortMemberPiece(600);
+    RunPasses(*huge);
+    EXPECT_EQ(CheckPieceInvariants(*huge), "");
+    EXPECT_TRUE(LoopFreeSeamOutline(*huge).empty());
 }
 
 // A seam line that runs past the next one is cut back where they cross, once every corner has a
