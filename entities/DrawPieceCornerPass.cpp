@@ -59,8 +59,8 @@ LoopRepair RebuildLoopingChain(const CDrawComposite& sE, const CDrawObj* sP, con
     if (m == 0)
         return LoopRepair::Clean;
 
-    bool clean = Near(LastPoint(sP), FirstPoint(members.front().get())) &&
-                 Near(LastPoint(members.back().get()), FirstPoint(sN));
+    bool clean =
+        Near(LastPoint(sP), FirstPoint(members.front().get())) && Near(LastPoint(members.back().get()), FirstPoint(sN));
     for (int i = 0; clean && i + 1 < m; ++i)
         clean = Near(LastPoint(members[i].get()), FirstPoint(members[i + 1].get()));
     if (clean)

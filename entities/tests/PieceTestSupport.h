@@ -44,6 +44,8 @@ inline void CollectDescendants(const CDrawObj* e, std::vector<const CDrawObj*>& 
 // - no entity is held by two parts, except a feature record that is a member of an outline chain;
 // - a mark tied to an element (dimension, wave pleat, notch group) points at a live member or at
 //   none, and a notch group at no other piece;
+// - every dart record has at most one edge row and one legs row; its edge is an outline element
+//   and, while the dart has no cap, its legs chain stands inside that edge;
 // - every outline, seam, inner and feature member carries the member bit (when memberBits);
 // - the outline is one continuous closed chain: each element ends within tol of where the next
 //   begins, the last where the first begins.
@@ -130,6 +132,41 @@ inline std::string CheckPieceInvariants(const CDrawPiece& piece, float tol = 1.0
                 faults << "row " << i << " repeats a pair; ";
         }
     }
+
+    if (piece.m_pFeatures && piece.m_pRelations)
+        for (const CDrawObj* f : piece.m_pFeatures->m_children) {
+            const auto* dart = dynamic_cast<const CDrawDart*>(f);
+            if (!dart)
+                continue;
+            const CDrawObj* edge = nullptr;
+            const CDrawObj* legs = nullptr;
+            int edges = 0, sides = 0;
+            for (int i = 0; i < piece.m_pRelations->GetCount(); ++i) {
+                CDrawObj *a = nullptr, *b = nullptr;
+                int type = 0;
+                piece.m_pRelations->GetAt(i, &a, &b, &type, nullptr);
+                if (a != dart && b != dart)
+                    continue;
+                const CDrawObj* other = a == dart ? b : a;
+                if (type == PRT_DART_EDGE) {
+                    ++edges;
+                    edge = other;
+                } else if (type == PRT_DART_SIDE) {
+                    ++sides;
+                    legs = other;
+                }
+            }
+            if (edges > 1 || sides > 1)
+                faults << "a dart has more than one edge or legs row; ";
+            if (edge && !piece.IsOutlineElement(edge))
+                faults << "a dart's edge is no outline element; ";
+            if (edge && legs && !dart->m_bCapped) {
+                std::vector<const CDrawObj*> inEdge;
+                CollectDescendants(edge, inEdge);
+                if (std::find(inEdge.begin(), inEdge.end(), legs) == inEdge.end())
+                    faults << "an open dart's legs are not in its edge; ";
+            }
+        }
 
     if (piece.m_pOutline) {
         const int n = piece.m_pOutline->GetChildCount();
