@@ -33,9 +33,9 @@ TEST(PieceInvariantsTest, TheCheckerFindsWhatDoesNotHoldTogether)
              piece.m_pRelations->ReplaceEntity(p.legs, stray);
          },
          "an open dart's legs are not in its edge"},
-        {"dart edge that is no outline element",
-         [](CDrawPiece& piece, PieceParts& p) { piece.m_pRelations->ReplaceEntity(p.edge, p.innerLine); },
-         "a dart's edge is no outline element"},
+        {"dart with a second edge row",
+         [](CDrawPiece& piece, PieceParts& p) { piece.AddEntityRelation(p.sides[0], p.dart, PRT_DART_EDGE); },
+         "a dart has more than one edge or legs row"},
     };
     PieceParts p;
     std::unique_ptr<CDrawPiece> sound(MakeDartPiece(&p));

@@ -44,8 +44,8 @@ inline void CollectDescendants(const CDrawObj* e, std::vector<const CDrawObj*>& 
 // - no entity is held by two parts, except a feature record that is a member of an outline chain;
 // - a mark tied to an element (dimension, wave pleat, notch group) points at a live member or at
 //   none, and a notch group at no other piece;
-// - every dart record has at most one edge row and one legs row; its edge is an outline element
-//   and, while the dart has no cap, its legs chain stands inside that edge;
+// - every dart record has at most one edge row and one legs row, and while the dart has no cap its
+//   legs chain stands inside its edge (an outline element, or the axis of a piece shown unfolded);
 // - every outline, seam, inner and feature member carries the member bit (when memberBits);
 // - the outline is one continuous closed chain: each element ends within tol of where the next
 //   begins, the last where the first begins.
@@ -158,8 +158,6 @@ inline std::string CheckPieceInvariants(const CDrawPiece& piece, float tol = 1.0
             }
             if (edges > 1 || sides > 1)
                 faults << "a dart has more than one edge or legs row; ";
-            if (edge && !piece.IsOutlineElement(edge))
-                faults << "a dart's edge is no outline element; ";
             if (edge && legs && !dart->m_bCapped) {
                 std::vector<const CDrawObj*> inEdge;
                 CollectDescendants(edge, inEdge);
