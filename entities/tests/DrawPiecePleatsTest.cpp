@@ -1,6 +1,7 @@
 // Pleats made on a line across a pattern piece, closed, opened again and deleted.
 #include "PieceTestSupport.h"
 
+#include "DrawArc.h"
 #include "DrawPleat.h"
 #include "File.h"
 #include "MessageBox.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -436,6 +438,22 @@ TEST(DrawPiecePleatsTest, PleatsOnLinesAreMadeFromTheLastLine)
     EXPECT_HOLDS(*r.piece);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(dynamic_cast<CDrawPleat*>(r.piece->GetFeatureRecord(i))->m_bClosed, 0);
+    // Closed the other way round, the pleat lines on the moved side fold back with it.
+    for (int i = 2; i >= 0; --i) {
+        EXPECT_TRUE(r.piece->ClosePleat(dynamic_cast<CDrawPleat*>(r.piece->GetFeatureRecord(i))));
+        EXPECT_HOLDS(*r.piece);
+    }
+    EXPECT_EQ(OutlineRun(*r.piece), "0.00,0.00 20.00,0.00 50.00,0.00 80.00,0.00 100.00,0.00 100.00,80.00 80.00,80.00 "
+                                    "50.00,80.00 20.00,80.00 0.00,80.00");
+    std::vector<float> folds;
+    for (int i = 0; i < 3; ++i) {
+        const CDrawObj* fold = r.piece->GetPleatPartner9(r.piece->GetFeatureRecord(i));
+        ASSERT_NE(fold, nullptr);
+        EXPECT_NEAR(First(fold).x, Last(fold).x, 0.01f);
+        folds.push_back(std::round(First(fold).x * 100.0f) / 100.0f);
+    }
+    std::sort(folds.begin(), folds.end());
+    EXPECT_EQ(folds, (std::vector<float>{20.0f, 50.0f, 80.0f}));
 }
 
 TEST(DrawPiecePleatsTest, BothEndsOnOneElementGiveOneChain)
@@ -589,4 +607,34 @@ TEST(DrawPiecePleatsTest, APleatBesideADartKeepsTheDartSeamAndMarks)
     EXPECT_TRUE(piece->DeletePleat(dynamic_cast<CDrawPleat*>(piece->GetFeatureRecord(1))));
     EXPECT_HOLDS(*piece);
     dartIntact();
+}
+
+TEST(DrawPiecePleatsTest, APleatAcrossACurvedEdgeFoldsBackToTheCurve)
+{
+    // The top edge bulges up to (50, 100); the pleat line crosses it at its highest point.
+    for (int flags : {10, 12}) {
+        SCOPED_TRACE(flags);
+        Rect r = MakeRect();
+        CDrawFill* outline = r.piece->m_pOutline;
+        auto* arc = new CDrawArc;
+        ASSERT_TRUE(arc->SetArcThroughPoints(100, 80, 50, 100, 0, 80));
+        outline->ReplaceChild(2, arc, false);
+        r.pleatLine->SetLine(50, 110, 50, -10);
+        r.piece->MarkMembers();
+        ASSERT_EQ(CheckPieceInvariants(*r.piece), "");
+        CDrawPleat* pleat = r.piece->MakePleats(r.pleatLine, 16.0f, 16.0f, flags, nullptr, false);
+        ASSERT_NE(pleat, nullptr);
+        EXPECT_HOLDS(*r.piece);
+        const std::string open = OutlineRun(*r.piece);
+        // The top segment follows the curve as it lies folded: it rises to the pleat line.
+        const CDrawObj* s1 = r.piece->GetRelationPartner(pleat, PRT_PLEAT_SEGMENT1);
+        ASSERT_NE(s1, nullptr);
+        EXPECT_GT(std::max(First(s1).y, Last(s1).y), 99.0f);
+        ASSERT_TRUE(r.piece->ClosePleat(pleat));
+        EXPECT_HOLDS(*r.piece);
+        EXPECT_EQ(OutlineRun(*r.piece), "0.00,0.00 50.00,0.00 100.00,0.00 100.00,80.00 50.00,100.00 0.00,80.00");
+        ASSERT_NE(r.piece->OpenPleat(nullptr), nullptr);
+        EXPECT_HOLDS(*r.piece);
+        EXPECT_EQ(OutlineRun(*r.piece), open);
+    }
 }
