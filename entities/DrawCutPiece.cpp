@@ -77,16 +77,17 @@ CDrawObj* CDrawCutPiece::ContainsPointEntity(const CDrawObj* point, int value)
 }
 
 float CDrawCutPiece::DrawCutPiece(const float* rect, CDC* dc, unsigned flags, bool fit, COLORREF colour, std::string,
-                                  std::string)
+                                  std::string, const PieceDisplayOptions& options)
 {
-    return DrawWithPieceColour(dc, colour, [&] { return DrawPiece(rect, dc, flags, fit, "", ""); });
+    return DrawWithPieceColour(dc, colour, [&] { return DrawPiece(rect, dc, flags, fit, "", "", options); });
 }
 
 float CDrawCutPiece::PlotCutPiece(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc,
-                                  unsigned flags, bool fit, COLORREF colour, std::string, std::string)
+                                  unsigned flags, bool fit, COLORREF colour, std::string, std::string,
+                                  const PieceDisplayOptions& options)
 {
     return DrawWithPieceColour(
-        dc, colour, [&] { return PlotPiece(buffer, port, unitFactor, rect, dc, flags, fit, "", ""); });
+        dc, colour, [&] { return PlotPiece(buffer, port, unitFactor, rect, dc, flags, fit, "", "", options); });
 }
 
 void CDrawCutPiece::CollectPoints(CPointList* out) const

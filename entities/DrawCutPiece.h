@@ -53,14 +53,16 @@ public:
     virtual CDrawObj* ContainsPoint(const float& x, const float& y, int value);
     // ContainsPoint at point 0 of the entity; null for an entity without points.
     virtual CDrawObj* ContainsPointEntity(const CDrawObj* point, int value);
-    // Draws the piece into dc (the pattern piece's DrawPiece with rect, flags and fit) with a
-    // solid pen in the drawing colour (GetDrawColour); the two texts are not used. Answers the x
-    // scale used, -1 when nothing could be drawn.
+    // Draws the piece into dc (the pattern piece's DrawPiece with rect, flags, fit and the
+    // display options of the window that shows it) with a solid pen in the drawing colour
+    // (GetDrawColour); the two texts are not used. Answers the x scale used, -1 when nothing
+    // could be drawn.
     virtual float DrawCutPiece(const float* rect, CDC* dc, unsigned flags, bool fit, COLORREF colour, std::string text1,
-                               std::string text2);
+                               std::string text2, const PieceDisplayOptions& options = {});
     // The same as plotter commands into the buffer (the pattern piece's PlotPiece).
     virtual float PlotCutPiece(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc,
-                               unsigned flags, bool fit, COLORREF colour, std::string text1, std::string text2);
+                               unsigned flags, bool fit, COLORREF colour, std::string text1, std::string text2,
+                               const PieceDisplayOptions& options = {});
     // Appends the points of the outline, then those of the shown inner entities and feature
     // records, each 1.0 apart from the last.
     void CollectPoints(CPointList* out) const;

@@ -7,7 +7,10 @@
 // copy of the outline, that element is cut where it last meets the mark and becomes a chain of
 // its first part and a copy of the mark; the next element (the first one after the last) is cut
 // where it last meets the mark and keeps its last part. Corners are applied one after another,
-// from the last mark to the first, each on what the ones before left.
+// from the last mark to the first, each on what the ones before left. A corner whose mark cannot
+// be joined to the element's first part (that part closes on itself, as when the element is a
+// closed curve cut at its own start) is left sharp: neither element is cut, so the outline stays
+// closed.
 #include "DrawPiece.h"
 
 #include "DrawBlock.h"
@@ -94,11 +97,10 @@ CDrawFill* CDrawPiece::MakeOutlineWithCorners() const
             if (pieces->GetChildCount() >= 1 && pieces->GetChild(0)) {
                 auto chain = std::make_unique<CDrawPoly>();
                 chain->CDrawComposite::AddChild(TakeChild(pieces.get(), 0));
-                // The mark's ends lie on the two elements it crosses. A copy the chain refuses
-                // (neither end meets the kept piece) is left out, which leaves this corner open.
                 std::unique_ptr<CDrawObj> copy(CloneObject(mark));
-                if (copy && chain->AddChild(copy.get()) >= 0)
-                    copy.release();
+                if (!copy || chain->AddChild(copy.get()) < 0)
+                    continue; // the corner stays as it is
+                copy.release();
                 chain->m_nIndex = k;
                 delete ek;
                 result->SetChild(k, chain.release());

@@ -2,7 +2,10 @@
 // backing image, painting, the left-button modes and the plotter correction factors.
 #include "DrawView.h"
 
+#include "DrawComposite.h"
+#include "DrawFill.h"
 #include "DrawObj.h"
+#include "DrawPiece.h"
 #include "DrawRect.h"
 #include "Numeric.h"
 #include "PainterDC.h"
@@ -21,9 +24,32 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 namespace {
+
+// Whether a pattern piece shows in the box by a point its bounds hold, without measuring them:
+// the first point of the first element of the outline the piece is measured by (the seam
+// outline when it counts), when that element is a line or a curve. False when that tells
+// nothing; the bounds then decide.
+bool PieceShowsByAPoint(const CDrawObj* obj, float minX, float maxX, float minY, float maxY)
+{
+    if (typeid(*obj) != typeid(CDrawPiece))
+        return false;
+    const CDrawPiece* piece = static_cast<const CDrawPiece*>(obj);
+    if (!piece->m_pOutline)
+        return false;
+    const CDrawComposite* measured = piece->m_pOutline;
+    if (piece->m_pSeamOutline && piece->m_pSeamOutline->GetChildCount() == piece->m_pOutline->GetChildCount())
+        measured = piece->m_pSeamOutline;
+    const CDrawObj* first = measured->GetChildCount() > 0 ? measured->GetChild(0) : nullptr;
+    if (!first || !(first->m_dwType & (DOT_LINE | DOT_CURVE)) || (first->m_dwType & DOT_COMPOSITE) ||
+        first->GetPointCount() < 1 || ((first->m_dwType & DOT_CURVE) && !(first->m_dwState & DOS_VALID)))
+        return false;
+    const float x = first->GetPointX(0), y = first->GetPointY(0);
+    return x >= minX && x <= maxX && y >= minY && y <= maxY;
+}
 
 // The key under which the plotter correction factors are kept, and their profile section.
 constexpr const char* kSettingsKey = "Software\\KEST Software\\Velmora\\Settings";
@@ -140,9 +166,11 @@ void CDrawView::OnDraw(CDC* dc)
         CDrawObj* obj = m_pData->GetObjectAt(i);
         if (!obj || (obj->m_dwType & DOT_MARKREGION))
             continue;
-        const CDrawRect b = obj->GetBounds();
-        if (b.GetPointX(1) < minX || b.GetPointX(0) > maxX || b.GetPointY(1) < minY || b.GetPointY(0) > maxY)
-            continue;
+        if (!PieceShowsByAPoint(obj, minX, maxX, minY, maxY)) {
+            const CDrawRect b = obj->GetBounds();
+            if (b.GetPointX(1) < minX || b.GetPointX(0) > maxX || b.GetPointY(1) < minY || b.GetPointY(0) > maxY)
+                continue;
+        }
         DrawObject(obj, dc, PaintNormal);
     }
     for (int i = 0; i < m_pData->GetPickedCount(); ++i)

@@ -399,6 +399,45 @@ TEST(DrawCutPiece, HitTestMoveAndRotationOnAPatternPiece)
     EXPECT_GT(points.GetSize(), 0);
 }
 
+TEST(DrawCutPiece, DrawsAndPlotsUnderTheDisplayOptionsGiven)
+{
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+    CDrawCutPiece cut(*piece, 0);
+    // Fitted to the seam outline (10 mm out: 120 x 100 mm) at 10 units a millimetre, whose bottom
+    // line runs from (100, 0) to (1100, 0); the outline's bottom right corner is at (1100, 100).
+    const float rect[4] = {0, 1000, 1200, 0};
+    const unsigned flags = PDF_SEAM | PDF_MARKS | PDF_LOGICAL_RECT;
+    PieceDisplayOptions all, noSeam, noMarks;
+    noSeam.m_bShowSeamEdges = false;
+    noMarks.m_bShowMarks = false;
+    auto plotted = [&](const PieceDisplayOptions& options) {
+        CPlotBuffer buffer;
+        EXPECT_GT(cut.PlotCutPiece(&buffer, nullptr, 1.0f, rect, nullptr, flags, true, 0, "", "", options), 0.0f);
+        return buffer.m_arrSlots.empty() ? std::string() : buffer.m_arrSlots[0];
+    };
+    auto drawn = [&](const PieceDisplayOptions& options) {
+        CRecordingDC dc;
+        EXPECT_GT(cut.DrawCutPiece(rect, &dc, flags, true, 0, "", "", options), 0.0f);
+        std::string calls;
+        for (const std::string& call : dc.m_calls)
+            calls += call + " ";
+        return calls;
+    };
+    EXPECT_NE(plotted(all).find("1100,0;"), std::string::npos);
+    EXPECT_EQ(plotted(noSeam).find("1100,0;"), std::string::npos);
+    EXPECT_NE(plotted(noSeam).find("1100,100"), std::string::npos);
+    EXPECT_NE(drawn(all).find("LineTo(1100,0)"), std::string::npos);
+    EXPECT_EQ(drawn(noSeam).find("LineTo(1100,0)"), std::string::npos);
+    // The width dimension on the right side is a mark: its label goes with the marks.
+    auto texts = [](const std::string& calls) {
+        int n = 0;
+        for (size_t at = calls.find("TextOut("); at != std::string::npos; at = calls.find("TextOut(", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_LT(texts(drawn(noMarks)), texts(drawn(all)));
+}
+
 TEST(DrawCutPiece, DrawsWithThePieceColourIntoAnImage)
 {
     piece_test::PieceParts parts;

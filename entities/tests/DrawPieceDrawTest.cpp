@@ -8,6 +8,8 @@
 #include "DrawText.h"
 #include "PieceTestSupport.h"
 #include "PlotBuffer.h"
+#include "PointList.h"
+#include "SeamTestSupport.h"
 #include "SysColor.h"
 
 #include <gtest/gtest.h>
@@ -501,4 +503,170 @@ TEST(DrawPieceCorners, RegionsFirstAndFollowingRegionsRebuilt)
     // The lines are the piece's still.
     EXPECT_EQ(piece.m_pOutline->GetChildCount(), 4);
     EXPECT_EQ(piece.GetOutlineElement(0)->GetPointX(1), 100.0f);
+}
+
+namespace {
+
+// Where the first call that starts with what lies, at or after from; the number of calls when
+// there is none.
+size_t CallAt(const std::vector<std::string>& calls, const std::string& what, size_t from = 0)
+{
+    for (size_t i = from; i < calls.size(); ++i)
+        if (calls[i].rfind(what, 0) == 0)
+            return i;
+    return calls.size();
+}
+
+size_t CallCount(const std::vector<std::string>& calls, const std::string& what)
+{
+    size_t n = 0;
+    for (const std::string& call : calls)
+        n += call.rfind(what, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(DrawPieceCorners, RealRegionsAndCornerMarksInDrawnOutput)
+{
+    // A 100 x 80 rectangle with its seam 10 out, a round corner (radius 15) at the top right and a
+    // bevel (12 along each side) at the top left made by the corner operations, a hatched region
+    // and an inner line added before it.
+    auto piece = seam_test::MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+    piece->RebuildSeamAllowance();
+    ASSERT_TRUE(piece->MakeRoundCorner(piece->GetOutlineElement(1), piece->GetOutlineElement(2), 15.0f, false));
+    ASSERT_TRUE(piece->MakeBevelCorner(piece->GetOutlineElement(2), piece->GetOutlineElement(3), 12.0f, 12.0f, false));
+    piece->AddInnerEntity(new CDrawLine(10, 10, 90, 10), PER_INNER);
+    auto* region = new CDrawMarkRegion;
+    for (const auto& p : {std::pair{60.0f, 40.0f}, {80.0f, 40.0f}, {80.0f, 60.0f}, {60.0f, 60.0f}})
+        region->AddPoint(p.first, p.second);
+    piece->AddInnerEntity(region, PER_INNER);
+    piece->MarkMembers();
+
+    // Fitted to the seam outline (120 x 100 mm) at 10 units a millimetre: model (x, y) lands at
+    // ((x - 50) * 10 + 600, (y - 40) * 10 + 500).
+    const float rect[4] = {0, 1000, 1200, 0};
+    auto draw = [&](bool printing) {
+        CRecordingDC dc;
+        dc.SetPrinting(printing);
+        EXPECT_GT(piece->DrawPiece(rect, &dc, PDF_SEAM | PDF_MARKS | PDF_LOGICAL_RECT, true), 0.0f);
+        return dc.m_calls;
+    };
+    const std::string bottom = "LineTo(1100,100)";     // the outline's bottom edge
+    const std::string inner = "LineTo(1000,200)";      // the inner line
+    const std::string sharp = "LineTo(1100,900)";      // the top right corner, not rounded
+    const std::string round = "Arc(800,600,1100,900,"; // the round corner's arc
+    const std::string bevel = "LineTo(99,780)";        // the bevel, from (12, 80) to (0, 68)
+    for (bool printing : {false, true}) {
+        SCOPED_TRACE(printing ? "printer" : "screen");
+        const std::vector<std::string> calls = draw(printing);
+        // The region's hatch under the inner line, though the line came first in the block, and
+        // the outline drawn before both and again over them.
+        const size_t fill = CallAt(calls, "PaintRgn(alternate;700,500 900,500 900,700 700,700)");
+        const size_t line = CallAt(calls, inner);
+        ASSERT_LT(line, calls.size());
+        EXPECT_LT(fill, line);
+        EXPECT_LT(CallAt(calls, bottom), fill);
+        EXPECT_LT(CallAt(calls, bottom, line), calls.size());
+        if (printing) {
+            // The outline is cut as it is cut out: the arc and the bevel in both outline passes,
+            // no sharp corner, and no corner marks of their own.
+            EXPECT_EQ(CallCount(calls, sharp), 0u);
+            EXPECT_EQ(CallCount(calls, round), 2u);
+            EXPECT_EQ(CallCount(calls, bevel), 2u);
+            EXPECT_LT(CallAt(calls, round), fill);
+        } else {
+            // On the screen the sharp outline, and the corner marks drawn once, after it.
+            EXPECT_EQ(CallCount(calls, sharp), 2u);
+            EXPECT_EQ(CallCount(calls, round), 1u);
+            EXPECT_EQ(CallCount(calls, bevel), 1u);
+            EXPECT_GT(CallAt(calls, round), CallAt(calls, sharp, line));
+        }
+    }
+}
+
+TEST(DrawPieceCorners, AMarkMeetingAnElementTwiceCutsItWhereItLastMeetsIt)
+{
+    std::unique_ptr<CDrawPiece> piece(MakePentagon());
+    // A circle about (100, 50) of radius 8 crosses the right side (100, 0)-(100, 60) twice, at
+    // (100, 42) and (100, 58), and does not reach the next side.
+    CDrawObj* mark = AddRoundCorner(piece.get(), 1, 100, 50, 8);
+    CPointList crossings;
+    static_cast<const CDrawLineBase*>(piece->GetOutlineElement(1))->GetIntersections(mark, &crossings, 0);
+    ASSERT_EQ(crossings.GetSize(), 2);
+    const FloatPoint last = crossings[1];
+    EXPECT_NEAR(std::fabs(last.y - crossings[0].y), 16.0f, 0.01f);
+    std::unique_ptr<CDrawFill> result(piece->MakeOutlineWithCorners());
+    ASSERT_TRUE(result);
+    const auto* chain = dynamic_cast<const CDrawPoly*>(result->GetChild(1));
+    ASSERT_TRUE(chain);
+    const CDrawObj* part = chain->GetChild(0);
+    EXPECT_TRUE(Near(part->GetPointX(0), part->GetPointY(0), 100, 0));
+    EXPECT_TRUE(Near(part->GetPointX(1), part->GetPointY(1), last.x, last.y));
+    // The next side, never met, stays whole.
+    EXPECT_TRUE(result->GetChild(2)->IsSameAs(piece->GetOutlineElement(2)));
+}
+
+TEST(DrawPieceCorners, ACornerWhoseMarkCannotJoinTheOutlineStaysAsItIs)
+{
+    // An outline of a whole circle and a line, as a damaged file may hold. Cut where the mark
+    // meets it, the circle is still whole and closed, and the mark cannot be joined to it: the
+    // corner is left as it was and the line is not cut either, so no gap opens.
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawArc(50, 50, 40, 0.0f, 6.2831855f));
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(0, 100, 150, 100));
+    piece->m_pMarks = new CDrawBlock;
+    piece->MarkMembers();
+    auto* bevel = new CDrawLine(80, 40, 80, 120); // meets the circle once, the line at (80, 100)
+    bevel->m_nRole = PER_BEVEL_CORNER;
+    piece->m_pMarks->AddChild(bevel);
+    piece->AddEntityRelation(piece->GetOutlineElement(0), bevel, PRT_BEVEL_CORNER);
+    std::unique_ptr<CDrawFill> result(piece->MakeOutlineWithCorners());
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->GetChildCount(), 2);
+    for (int i : {0, 1})
+        EXPECT_TRUE(result->GetChild(i)->IsSameAs(piece->GetOutlineElement(i))) << i;
+}
+
+TEST(DrawPieceCorners, FollowingRegionsTakeChainMembersAndLinkedInnerLines)
+{
+    // The bottom of the outline is a chain whose middle is a nested chain (a dart 10 deep). The
+    // region with link id 7 follows that chain, whatever its members carry, and the two inner
+    // lines that carry id 7, which close it at (50, 40); two inner lines without the id would
+    // close a taller triangle, and the outline's other sides do not carry it.
+    CDrawPiece piece;
+    piece.m_pOutline = new CDrawFill;
+    auto* edge = new CDrawPoly;
+    edge->CDrawComposite::AddChild(new CDrawLine(0, 0, 40, 0));
+    auto* dart = new CDrawPoly;
+    dart->CDrawComposite::AddChild(new CDrawLine(40, 0, 50, -10));
+    dart->CDrawComposite::AddChild(new CDrawLine(50, -10, 60, 0));
+    dart->m_dwType |= DOT_CHAINMEMBER;
+    edge->CDrawComposite::AddChild(dart);
+    edge->CDrawComposite::AddChild(new CDrawLine(60, 0, 100, 0));
+    piece.m_pOutline->CDrawComposite::AddChild(edge);
+    const float sides[3][4] = {{100, 0, 100, 80}, {100, 80, 0, 80}, {0, 80, 0, 0}};
+    for (const auto& e : sides)
+        piece.m_pOutline->CDrawComposite::AddChild(new CDrawLine(e[0], e[1], e[2], e[3]));
+    const float inner[4][4] = {{100, 0, 50, 40}, {50, 40, 0, 0}, {100, 0, 50, 70}, {50, 70, 0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        auto* line = new CDrawLine(inner[i][0], inner[i][1], inner[i][2], inner[i][3]);
+        if (i < 2) {
+            line->m_bLinked = 1;
+            line->m_linkIds = {7};
+        }
+        piece.AddInnerEntity(line, PER_INNER);
+    }
+    auto* region = new CDrawMarkRegion;
+    region->m_bFollowLines = 1;
+    region->m_nLinkId = 7;
+    piece.AddInnerEntity(region, PER_INNER);
+    piece.RebuildMarkRegions();
+    ASSERT_GE(region->GetPointCount(), 6);
+    const CDrawRect box = region->GetBounds();
+    EXPECT_EQ(box.GetPointX(0), 0.0f);
+    EXPECT_EQ(box.GetPointY(0), -10.0f); // the dart's point
+    EXPECT_EQ(box.GetPointX(1), 100.0f);
+    EXPECT_EQ(box.GetPointY(1), 40.0f); // the linked lines' apex
 }
