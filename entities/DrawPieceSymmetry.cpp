@@ -85,6 +85,18 @@ bool PointsOnAxis(const CDrawObj* e, const CDrawLine& axis)
     return true;
 }
 
+// Whether e is inside group, at any depth.
+bool Within(const CDrawObj* e, const CDrawObj* group)
+{
+    const auto* c = dynamic_cast<const CDrawComposite*>(group);
+    if (!c || !e)
+        return false;
+    for (const CDrawObj* child : c->GetChildren())
+        if (child == e || Within(e, child))
+            return true;
+    return false;
+}
+
 void Unmirror(CDrawObj* e)
 {
     if (e)
@@ -648,6 +660,11 @@ CDrawPiece* CDrawPiece::UnfoldSymmetric(CDrawObj* axis)
     A->m_nRole = PER_SYMMETRY_AXIS;
     if (!m_pRelations)
         m_pRelations = new CEntityRelationTable;
+
+    // The feature block may hold members of the axis by reference while it is an outline chain;
+    // inside the inner block it could no longer tell them from records it owns.
+    if (m_pFeatures)
+        std::erase_if(m_pFeatures->m_children, [A](const CDrawObj* f) { return f == A || Within(f, A); });
 
     for (const Twin& t : twins)
         AddEntityRelation(t.image, t.source, PRT_MIRROR_TWIN);

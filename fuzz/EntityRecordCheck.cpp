@@ -164,7 +164,8 @@ bool RelationsNameMembers(const CDrawPiece& piece)
 }
 
 // A copy of the piece mirrored twice, moved, scaled, its first member removed, and saved; another
-// drawn and plotted; others with their pleats closed and opened.
+// drawn and plotted; others with their pleats closed and opened; another unfolded, folded and
+// cancelled.
 void ExercisePiece(const CDrawPiece& piece)
 {
     CDrawPiece copy(piece);
@@ -192,6 +193,16 @@ void ExercisePiece(const CDrawPiece& piece)
     (void)closed.ClosePleat(nullptr);
     CDrawPiece opened(piece);
     (void)opened.OpenPleat(nullptr);
+
+    // Its symmetry: unfolded (about its first outline element when it has no axis), folded back,
+    // unfolded again and cancelled; then saved.
+    CDrawPiece symmetric(piece);
+    (void)symmetric.UnfoldSymmetric(symmetric.GetOutlineElement(0));
+    (void)symmetric.FoldSymmetric(nullptr);
+    (void)symmetric.UnfoldSymmetric(nullptr);
+    (void)symmetric.CancelSymmetry(nullptr);
+    CMemFile symmetricFile;
+    symmetric.Save(&symmetricFile, true);
 }
 
 // Every query, the drawing and the plot of an entity that was read from outside bytes. They must

@@ -385,6 +385,13 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
          }},
         {"piece-pleat-open", [] { return MakePleatPiece(false); }},
         {"piece-pleat-closed", [] { return MakePleatPiece(true); }},
+        {"piece-unfolded",
+         [] {
+             // The piece opened about its left edge: mirror images and their twin rows.
+             auto* piece = static_cast<CDrawPiece*>(MakeSeedPiece(false));
+             piece->UnfoldSymmetric(piece->GetOutlineElement(3));
+             return static_cast<CDrawObj*>(piece);
+         }},
         {"buttons",
          [] {
              CDrawLine element(0, 0, 200, 50);
