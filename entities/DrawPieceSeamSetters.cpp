@@ -208,8 +208,13 @@ void CDrawPiece::SetSeamCorner(CDrawObj* element, int kind, int side, int /*unus
         if (t >= 0) {
             CDrawObj* twinCorner = GetOutlineElement(side != 0 ? (t + n - 1) % n : t);
             RemoveSeamCorner(twinCorner);
-            AddEntityRelation(twinCorner, nullptr, PRT_SEAM_CORNER,
-                              NewSeamCornerRecord(kind, side != 0 ? 0 : 1, valueA, valueB));
+            // A bevel's cuts lie along the corner element and the next one, which are the other
+            // way round on the mirrored half: they change places, so that the twin's bevel is the
+            // mirror image.
+            const bool bevel = kind == SCK_BEVEL;
+            AddEntityRelation(
+                twinCorner, nullptr, PRT_SEAM_CORNER,
+                NewSeamCornerRecord(kind, side != 0 ? 0 : 1, bevel ? valueB : valueA, bevel ? valueA : valueB));
         }
     }
 

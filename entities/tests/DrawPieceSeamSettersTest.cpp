@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -229,7 +230,8 @@ TEST(DrawPieceSeamSettersTest, ACornerIsStoredAtThePickedCorner)
 TEST(DrawPieceSeamSettersTest, TheMirroredHalfGetsTheSameCornerWithTheOtherSide)
 {
     auto piece = MakeUnfoldedPiece();
-    // The bevel at the right edge's end (100,80); its mirror image (0,80) is element 3's end.
+    // The bevel at the right edge's end (100,80); its mirror image (0,80) is element 3's end. The
+    // cuts change places: the first lies along the corner element, which is the top's twin there.
     piece->SetSeamCorner(piece->GetOutlineElement(1), SCK_BEVEL, 1, 0, 0.0f, 0.0f, 4.0f, 6.0f);
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
     const CRelationInfo* own = CornerRecord(*piece, 1);
@@ -239,8 +241,8 @@ TEST(DrawPieceSeamSettersTest, TheMirroredHalfGetsTheSameCornerWithTheOtherSide)
     EXPECT_EQ(twin->m_values[0], SCK_BEVEL);
     EXPECT_EQ(own->m_values[1], 1);
     EXPECT_EQ(twin->m_values[1], 0);
-    EXPECT_EQ(twin->GetFloat(2), 4.0f);
-    EXPECT_EQ(twin->GetFloat(3), 6.0f);
+    EXPECT_EQ(twin->GetFloat(2), 6.0f);
+    EXPECT_EQ(twin->GetFloat(3), 4.0f);
 
     // Extended corners: the left edge's end (0,0) and, through its twin, the right edge's start
     // (100,0); the corner where the halves meet at the axis (50,80) loses its row and gets none.
@@ -344,4 +346,82 @@ TEST(DrawPieceSeamSettersTest, AnEmptyOutlineSlotMovesNothingToAnotherElement)
         ASSERT_NE(corner, nullptr);
         EXPECT_EQ(corner->m_values[0], i == 5 ? SCK_ROUND : SCK_EXTENDED);
     }
+}
+
+// The seam lines of the elements from..to, one after the other, as one path (joints once).
+std::vector<FloatPoint> SeamPath(const CDrawPiece& piece, int from, int to)
+{
+    std::vector<FloatPoint> path;
+    for (int i = from; i <= to; ++i)
+        for (FloatPoint q : LeafPath(piece.GetSeamLine(piece.GetOutlineElement(i))))
+            if (path.empty() || std::hypot(q.x - path.back().x, q.y - path.back().y) > 0.01f)
+                path.push_back(q);
+    return path;
+}
+
+// The path mirrored about x = 0 and run the other way.
+std::vector<FloatPoint> Mirrored(std::vector<FloatPoint> path)
+{
+    for (FloatPoint& q : path)
+        q.x = -q.x;
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The settings on a piece unfolded by the symmetric unfold itself: the rectangle (0,0)-(100,80)
+// folded about its left edge. The twin of the right edge (element 1) is element 4, running
+// (-100,80)-(-100,0), and the twin of the top (element 2) is element 3. Folding again keeps what
+// was set on the half.
+TEST(DrawPieceSeamSettersTest, AReallyUnfoldedPieceGetsTheMirroredSettings)
+{
+    auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+    CDrawObj* axis = piece->GetOutlineElement(3);
+    axis->m_nRole = PER_SYMMETRY_AXIS;
+    piece->m_dwFlags = 0x2;
+    ASSERT_EQ(piece->UnfoldSymmetric(axis), piece.get());
+    ASSERT_EQ(CheckPieceInvariants(*piece), "");
+    CDrawObj* right = piece->GetOutlineElement(1);
+    CDrawObj* top = piece->GetOutlineElement(2);
+    CDrawObj* twin = piece->GetMirrorTwin(right);
+    ASSERT_EQ(twin, piece->GetOutlineElement(4));
+    ASSERT_EQ(piece->GetMirrorTwin(top), piece->GetOutlineElement(3));
+    // The seam of the left half (elements 3 and 4) is the mirror image of the right half's.
+    auto expectMirrored = [&] { ExpectPath(SeamPath(*piece, 3, 4), Mirrored(SeamPath(*piece, 1, 2))); };
+
+    Set(*piece, {{1, 0, 5}, {1, 1, 8}});
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    EXPECT_EQ(RecordedWidths(*piece)[4], std::make_pair(8.0f, 5.0f));
+    ExpectNear(FirstPointOf(piece->GetSeamLine(twin)), {-108, 80});
+    ExpectNear(LastPointOf(piece->GetSeamLine(twin)), {-105, 0});
+
+    // A bevel at the right edge's end (100,80), 4 down the right edge and 6 along the top: the
+    // twin's corner is at its start (-100,80), the end of element 3, with 6 along element 3 and 4
+    // down the twin.
+    piece->SetSeamCorner(right, SCK_BEVEL, 1, 0, 0.0f, 0.0f, 4.0f, 6.0f);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    const CRelationInfo* mirrored = CornerRecord(*piece, 3);
+    ASSERT_NE(mirrored, nullptr);
+    EXPECT_EQ(mirrored->m_values[0], SCK_BEVEL);
+    EXPECT_EQ(mirrored->m_values[1], 0);
+    EXPECT_EQ(mirrored->GetFloat(2), 6.0f);
+    EXPECT_EQ(mirrored->GetFloat(3), 4.0f);
+    ASSERT_EQ(LeafPath(piece->GetSeamLine(right)).size(), 3u); // the seam's bevel is its last member
+    expectMirrored();
+
+    // A step at 30 on the right edge and, as the seam-step tool makes it, at 80 - 30 on the twin.
+    ASSERT_TRUE(piece->AddSeamStep(right, 20.0f, 10.0f, 30.0f, 0, 0.0f, 0));
+    ASSERT_TRUE(piece->AddSeamStep(twin, 10.0f, 20.0f, 50.0f, 0, 0.0f, 1));
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    EXPECT_EQ(SeamRecord(*piece, 4)->GetFloat(3), 50.0f);
+    expectMirrored();
+
+    ASSERT_TRUE(piece->FoldSymmetric(axis));
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    ASSERT_EQ(piece->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+    EXPECT_EQ(SeamRecord(*piece, 1)->GetFloat(3), 30.0f);
+    const std::vector<FloatPoint> stepped = LeafPath(piece->GetSeamLine(right));
+    ASSERT_GE(stepped.size(), 4u);
+    ExpectPath({stepped.begin(), stepped.begin() + 4}, {{120, 0}, {120, 30}, {110, 30}, {110, 80}});
+    ASSERT_NE(CornerRecord(*piece, 1), nullptr);
+    EXPECT_EQ(CornerRecord(*piece, 1)->m_values[0], SCK_BEVEL);
 }
