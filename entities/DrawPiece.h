@@ -476,7 +476,8 @@ public:
     void SetSeamAllowance(CDrawObj* const* elements, const int* atEnd, const float* widths, int count);
     // Stores a seam corner of the kind at the picked outline element's end (side != 0) or start
     // (the corner of the element before it), and on a piece shown unfolded the same corner with
-    // the other side at the mirror twin's corner; then the three passes. Angle in radians; radius
+    // the other side (a bevel's cuts exchanged) at the mirror twin's corner; then the three
+    // passes. Angle in radians; radius
     // for a round corner, cut1 and cut2 for a bevel. Nothing without a relation table, for an
     // element that is not an outline element, or at the symmetry axis.
     void SetSeamCorner(CDrawObj* element, int kind, int side, int unused, float angle, float radius, float cut1,
