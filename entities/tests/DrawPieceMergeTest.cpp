@@ -137,3 +137,32 @@ TEST(PieceMergeTest, DartsAndMarksComeOver)
     // The moving piece's inner line and point, the staying edge.
     EXPECT_EQ(merged.GetEntityCount(CDrawPiece::PART_INNER), 3);
 }
+
+// A moving square whose edge lies across the staying one's is turned into place: its bottom edge,
+// picked near its right end, is anchored there and laid on the staying right edge, the piece
+// turned a quarter clockwise about the anchor; its inner line goes with it.
+TEST(PieceMergeTest, ATurnedPieceIsLaidOnTheEdge)
+{
+    auto staying = Square(0, 100, 10.0f);
+    auto moving = MakePolygonPiece({{200, 200}, {300, 200}, {300, 300}, {200, 300}}, 5.0f);
+    moving->AddInnerEntity(new CDrawLine(210, 210, 250, 210), PER_PLAIN);
+    moving->NumberParts();
+    const std::vector<uint8_t> movingBefore = Record(*moving);
+    auto es = Edges(*staying, {1}, 0); // (100,0)-(100,100)
+    auto et = Edges(*moving, {0}, 1);  // (200,200)-(300,200), anchored at (300,200)
+    CDrawPiece merged;
+    ASSERT_TRUE(merged.MergePiece(es.get(), staying.get(), et.get(), moving.get()));
+    EXPECT_EQ(CheckPieceInvariants(merged), "");
+    EXPECT_EQ(merged.GetEntityCount(CDrawPiece::PART_OUTLINE), 6);
+    ExpectPath(ClosedOutline(LeafPath(merged.m_pOutline)), {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, 0.01f);
+    for (int i = 0; i < 6; ++i) {
+        const CDrawObj* e = merged.GetOutlineElement(i);
+        const bool fromMoving = FirstPointOf(e).x + LastPointOf(e).x > 200.0f;
+        ASSERT_NE(SeamRecord(merged, i), nullptr) << i;
+        EXPECT_FLOAT_EQ(SeamRecord(merged, i)->GetFloat(1), fromMoving ? 5.0f : 10.0f) << i;
+    }
+    ASSERT_EQ(merged.GetEntityCount(CDrawPiece::PART_INNER), 2);
+    ExpectNear(FirstPointOf(merged.GetInnerEntity(0)), {110, 90}, 0.01f);
+    ExpectNear(LastPointOf(merged.GetInnerEntity(0)), {110, 50}, 0.01f);
+    EXPECT_EQ(Record(*moving), movingBefore);
+}

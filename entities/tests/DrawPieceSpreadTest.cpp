@@ -156,6 +156,11 @@ TEST(PieceSpreadTest, AnswersSelectTheMode)
     const double turn = 2.0 * std::asin(0.15);
     const FloatPoint a2 = Turned({100, 100}, {100, 0}, -turn);
     const float fold = (a2.x * a2.x + (100 - a2.y) * (100 - a2.y) - 100.0f * 100.0f) / (2.0f * (a2.x - 100.0f));
+    // Offsets (20, 0) at A only: B2 is brought back to the cut's length from A2 = (120, 0), so it
+    // lies slightly off B and B gets its own opening; the side turns about A2.
+    const double len = std::hypot(-20.0, 100.0);
+    const FloatPoint b2{static_cast<float>(120 - 2000 / len), static_cast<float>(10000 / len)};
+    const double offsetTurn = std::atan2(b2.y, b2.x - 120.0) - std::asin(1.0);
     struct Case {
         const char* name;
         Values values;
@@ -177,6 +182,17 @@ TEST(PieceSpreadTest, AnswersSelectTheMode)
          0,
          1,
          {{0, 0}, {220, 0}, {220, 100}, {0, 100}}},
+        {"offsets at A only",
+         Pairs(20, 0, 0, 0),
+         0,
+         1,
+         {{0, 0},
+          {120, 0},
+          Turned({220, 0}, {120, 0}, offsetTurn),
+          Turned({220, 100}, {120, 0}, offsetTurn),
+          b2,
+          {100, 100},
+          {0, 100}}},
         {"no openings", Singles(0, 0), 0, 0, {{0, 0}, {200, 0}, {200, 100}, {0, 100}}},
         {"no offsets", Pairs(0, 0, 0, 0), 0, 0, {{0, 0}, {200, 0}, {200, 100}, {0, 100}}},
         {"offsets below 1", Pairs(0.5f, -0.5f, 0.5f, 0.5f), 0, 0, {{0, 0}, {200, 0}, {200, 100}, {0, 100}}},
