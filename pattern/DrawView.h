@@ -251,6 +251,9 @@ public:
     // piece selected), hollow in mode 3, else filled with the background colour. A null device
     // context draws on the view with its not-XOR pen.
     void DrawVertexMarks(CDC* dc, CDrawPiece* piece, int mode);
+    // The parts next to an element of a piece (a dart's cap and the chain of its legs) given the
+    // element's selected state and painted, so that they light up and go out with it.
+    void DrawAdjacentElements(CDC* dc, CDrawPiece* piece, CDrawObj* element);
 
     // ---- Clipped drawing (current pen and brush of the device context) ----
 

@@ -184,6 +184,19 @@ void CDrawView::DrawVertexMarks(CDC* dc, CDrawPiece* piece, int mode)
     }
 }
 
+void CDrawView::DrawAdjacentElements(CDC* dc, CDrawPiece* piece, CDrawObj* element)
+{
+    if (!piece || !element)
+        return;
+    const bool selected = (element->m_dwState & DOS_SELECTED) != 0;
+    for (CDrawObj* partner : {piece->GetDartCapPartner(element), piece->GetDartSidePartner(element)}) {
+        if (!partner)
+            continue;
+        partner->Select(selected);
+        DrawObject(partner, dc, PaintNormal);
+    }
+}
+
 // The label of a grain line: the text before its first line feed on the left of the reading
 // direction (above a level shaft), the rest on the right, both centred on the shaft's middle and
 // turned with it as it is seen, in a font of 12 model units scaled to the view (at most 60

@@ -174,6 +174,41 @@ TEST_F(PiecePaintTest, TheReferencePointMarkIsASquareWithAT)
     EXPECT_TRUE(shelltest::DrawingCalls(dc.m_calls).empty());
 }
 
+TEST_F(PiecePaintTest, TheCapAndLegsOfADartLightUpAndGoOutWithIt)
+{
+    std::unique_ptr<CDrawPiece> piece = MakePiece();
+    auto* dart = new CDrawLine(45, 0, 55, 0);
+    piece->m_pMarks->AddChild(dart);
+    CDrawObj* cap = piece->m_pMarks->GetChild(1);
+    CDrawObj* legs = piece->GetOutlineElement(0);
+    piece->AddEntityRelation(dart, cap, PRT_DART_CAP);
+    piece->AddEntityRelation(dart, legs, PRT_DART_SIDE);
+    CRecordingDC dc;
+    dc.SetROP2(R2_COPYPEN);
+
+    dart->Select(true);
+    m_view.DrawAdjacentElements(&dc, piece.get(), dart);
+    EXPECT_TRUE(cap->m_dwState & DOS_SELECTED);
+    EXPECT_TRUE(legs->m_dwState & DOS_SELECTED);
+    const std::vector<std::string> both{"MoveTo(40,-10)", "LineTo(60,-10)", "MoveTo(0,0)", "LineTo(100,0)"};
+    EXPECT_EQ(shelltest::DrawingCalls(dc.m_calls), both);
+    EXPECT_EQ(std::count(dc.m_calls.begin(), dc.m_calls.end(), "Pen(0,1,#ff0000)"), 2);
+
+    dart->Select(false);
+    dc.m_calls.clear();
+    m_view.DrawAdjacentElements(&dc, piece.get(), dart);
+    EXPECT_FALSE(cap->m_dwState & DOS_SELECTED);
+    EXPECT_FALSE(legs->m_dwState & DOS_SELECTED);
+    EXPECT_EQ(shelltest::DrawingCalls(dc.m_calls), both);
+
+    // An element without partners, or no element: nothing painted, nothing changed.
+    dc.m_calls.clear();
+    m_view.DrawAdjacentElements(&dc, piece.get(), piece->m_pMarks->GetChild(0));
+    m_view.DrawAdjacentElements(&dc, piece.get(), nullptr);
+    m_view.DrawAdjacentElements(&dc, nullptr, dart);
+    EXPECT_TRUE(shelltest::DrawingCalls(dc.m_calls).empty());
+}
+
 TEST_F(PiecePaintTest, ACutPieceIsPaintedInItsColour)
 {
     std::unique_ptr<CDrawPiece> piece = MakePiece();
