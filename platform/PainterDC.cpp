@@ -207,15 +207,34 @@ QImage* CPainterDC::DirectImage() const
     return image;
 }
 
+namespace {
+
+// Nearest integer, halves away from zero: the same as std::lround, without the library call for
+// the coordinates a picture holds (the fraction is exact for them).
+inline int RoundToInt(double v)
+{
+    if (!(std::fabs(v) < 1.0e9))
+        return static_cast<int>(std::lround(v));
+    int i = static_cast<int>(v);
+    const double f = v - i;
+    if (f >= 0.5)
+        ++i;
+    else if (f <= -0.5)
+        --i;
+    return i;
+}
+
+} // namespace
+
 bool CPainterDC::DrawPolylineDirect(const std::vector<QPointF>& points)
 {
     QImage* image = points.size() < 2 ? nullptr : DirectImage();
     if (!image)
         return false;
     FlushLines();
-    CPoint from{static_cast<int>(std::lround(points[0].x())), static_cast<int>(std::lround(points[0].y()))};
+    CPoint from{RoundToInt(points[0].x()), RoundToInt(points[0].y())};
     for (size_t i = 1; i < points.size(); ++i) {
-        const CPoint to{static_cast<int>(std::lround(points[i].x())), static_cast<int>(std::lround(points[i].y()))};
+        const CPoint to{RoundToInt(points[i].x()), RoundToInt(points[i].y())};
         if (to == from)
             continue;
         SetLinePixels(image, from, to);
@@ -261,48 +280,52 @@ void CPainterDC::SetLinePixels(QImage* image, CPoint from, CPoint to)
         }
         return true;
     };
-    if (!clip(-dx, x0) || !clip(dx, (w - 1) - x0) || !clip(-dy, y0) || !clip(dy, (h - 1) - y0))
+    // Both ends on the image (the usual case): nothing to cut.
+    const bool inside = from.x >= 0 && from.x < w && from.y >= 0 && from.y < h && to.x >= 0 && to.x < w &&
+                        to.y >= 0 && to.y < h;
+    if (!inside && (!clip(-dx, x0) || !clip(dx, (w - 1) - x0) || !clip(-dy, y0) || !clip(dy, (h - 1) - y0)))
         return;
-    int ax = static_cast<int>(std::lround(x0 + t0 * dx)), ay = static_cast<int>(std::lround(y0 + t0 * dy));
-    const int bx = static_cast<int>(std::lround(x0 + t1 * dx)), by = static_cast<int>(std::lround(y0 + t1 * dy));
+    int ax = inside ? from.x : RoundToInt(x0 + t0 * dx), ay = inside ? from.y : RoundToInt(y0 + t0 * dy);
+    const int bx = inside ? to.x : RoundToInt(x0 + t1 * dx), by = inside ? to.y : RoundToInt(y0 + t1 * dy);
     const bool lastPixel = t1 < 1.0;
 
     const QRgb pen = qRgb(GetRValue(m_pPen->m_crColor), GetGValue(m_pPen->m_crColor), GetBValue(m_pPen->m_crColor));
-    const int rop = m_nRop;
-    auto combine = [pen, rop](QRgb d) -> QRgb {
-        switch (rop) {
-        case R2_NOTXORPEN: return ~(pen ^ d) | 0xFF000000u;
-        case R2_XORPEN: return (pen ^ d) | 0xFF000000u;
-        case R2_NOT: return ~d | 0xFF000000u;
-        case R2_NOTCOPYPEN: return ~pen | 0xFF000000u;
-        case R2_MASKPEN: return pen & d;
-        case R2_MERGEPEN: return pen | d;
-        case R2_NOTMERGEPEN: return ~(pen | d) | 0xFF000000u;
-        default: return pen;
-        }
-    };
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
     const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
-    int err = ddx + ddy;
-    for (;;) {
-        const bool atEnd = ax == bx && ay == by;
-        if (atEnd && !lastPixel)
-            break;
-        QRgb* pixel = reinterpret_cast<QRgb*>(bits + ay * stride) + ax;
-        *pixel = combine(*pixel);
-        if (atEnd)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= ddy) {
-            err += ddy;
-            ax += sx;
+    // The walk is made once for each raster operation, so that the operation is not decided
+    // again at every pixel.
+    auto walk = [&](auto combine) {
+        int err = ddx + ddy;
+        for (;;) {
+            const bool atEnd = ax == bx && ay == by;
+            if (atEnd && !lastPixel)
+                break;
+            QRgb* pixel = reinterpret_cast<QRgb*>(bits + ay * stride) + ax;
+            *pixel = combine(*pixel);
+            if (atEnd)
+                break;
+            const int e2 = 2 * err;
+            if (e2 >= ddy) {
+                err += ddy;
+                ax += sx;
+            }
+            if (e2 <= ddx) {
+                err += ddx;
+                ay += sy;
+            }
         }
-        if (e2 <= ddx) {
-            err += ddx;
-            ay += sy;
-        }
+    };
+    switch (m_nRop) {
+    case R2_NOTXORPEN: walk([pen](QRgb d) -> QRgb { return ~(pen ^ d) | 0xFF000000u; }); break;
+    case R2_XORPEN: walk([pen](QRgb d) -> QRgb { return (pen ^ d) | 0xFF000000u; }); break;
+    case R2_NOT: walk([](QRgb d) -> QRgb { return ~d | 0xFF000000u; }); break;
+    case R2_NOTCOPYPEN: walk([pen](QRgb) -> QRgb { return ~pen | 0xFF000000u; }); break;
+    case R2_MASKPEN: walk([pen](QRgb d) -> QRgb { return pen & d; }); break;
+    case R2_MERGEPEN: walk([pen](QRgb d) -> QRgb { return pen | d; }); break;
+    case R2_NOTMERGEPEN: walk([pen](QRgb d) -> QRgb { return ~(pen | d) | 0xFF000000u; }); break;
+    default: walk([pen](QRgb) -> QRgb { return pen; }); break;
     }
 }
 
