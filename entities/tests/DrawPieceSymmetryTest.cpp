@@ -712,3 +712,20 @@ TEST(DrawPieceSymmetryTest, CancellingAFoldedPieceGivesTheAxisASeamAllowance)
         EXPECT_EQ(record->m_values[0], SCK_EXTENDED);
     }
 }
+
+TEST(DrawPieceSymmetryTest, AnUnfoldedPieceReadBackFromItsRecordFoldsTheSame)
+{
+    Half h = MakeBodice();
+    const Picture before = Snapshot(*h.piece);
+    ASSERT_TRUE(h.piece->UnfoldSymmetric(nullptr));
+    std::unique_ptr<CDrawObj> read = Read(Record(*h.piece));
+    auto* piece = dynamic_cast<CDrawPiece*>(read.get());
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->m_nDroppedOnLoad, 0);
+    EXPECT_EQ(piece->m_dwFlags, 0x3u);
+    RunPasses(*piece);
+    ASSERT_TRUE(piece->FoldSymmetric(nullptr));
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    RunPasses(*piece);
+    ExpectSamePicture(Snapshot(*piece), before);
+}
