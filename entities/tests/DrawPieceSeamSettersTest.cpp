@@ -425,3 +425,25 @@ TEST(DrawPieceSeamSettersTest, AReallyUnfoldedPieceGetsTheMirroredSettings)
     ASSERT_NE(CornerRecord(*piece, 1), nullptr);
     EXPECT_EQ(CornerRecord(*piece, 1)->m_values[0], SCK_BEVEL);
 }
+
+// Every corner kind set at the right edge's end of a piece unfolded by the symmetric unfold, picked
+// from either side, gives the left half the mirror image of the right half's seam.
+TEST(DrawPieceSeamSettersTest, EveryCornerKindIsMirroredOnTheUnfoldedHalf)
+{
+    for (int kind : {SCK_EXTENDED, SCK_REVERSED, SCK_RIGHT_ANGLE, SCK_ANGLE, SCK_ROUND, SCK_BEVEL}) {
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", side " << side);
+            auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+            CDrawObj* axis = piece->GetOutlineElement(3);
+            axis->m_nRole = PER_SYMMETRY_AXIS;
+            piece->m_dwFlags = 0x2;
+            ASSERT_EQ(piece->UnfoldSymmetric(axis), piece.get());
+            Set(*piece, {{1, 0, 5}, {1, 1, 8}, {2, 0, 12}});
+            piece->SetSeamCorner(piece->GetOutlineElement(side != 0 ? 1 : 2), kind, side, 0, 1.2f, 6.0f, 4.0f, 6.0f);
+            EXPECT_EQ(CheckPieceInvariants(*piece), "");
+            const std::vector<FloatPoint> right = SeamPath(*piece, 1, 2);
+            EXPECT_EQ(right.size(), kind == SCK_EXTENDED ? 3u : 4u); // the corner is shaped
+            ExpectPath(SeamPath(*piece, 3, 4), Mirrored(right));
+        }
+    }
+}
