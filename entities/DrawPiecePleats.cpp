@@ -191,6 +191,11 @@ bool CDrawPiece::ClosePleat(CDrawPleat* pleat)
                 if (a == seg || b == seg)
                     m_pRelations->RemoveAt(r);
             }
+    // An end without a segment has its row with a null partner: it goes too, so that the closed
+    // pleat keeps no row of an open one.
+    for (int code : {PRT_PLEAT_SEGMENT1, PRT_PLEAT_SEGMENT2})
+        while (FindRelation(pleat, code) >= 0)
+            TakeRow(*this, pleat, code);
     const int i1 = s1 ? (c1->FindChild(s1) >= 0 ? c1->FindChild(s1) : c1->GetChildCount()) : -1;
     const int i2 = s2 ? (c2->FindChild(s2) >= 0 ? c2->FindChild(s2) : c2->GetChildCount()) : -1;
 

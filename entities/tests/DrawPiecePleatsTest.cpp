@@ -268,10 +268,13 @@ TEST(DrawPiecePleatsTest, AnAmountBelowOneLeavesItsEndWithoutASegment)
     for (const CDrawObj* l : LinesOf(*r.piece, pleat)->GetChildren())
         EXPECT_LT(Dist(Last(l), {50, 0}), 0.01f); // every fold line meets at the bottom end
 
-    // Closing walks the side-2 chain to the child starting at the bottom point.
+    // Closing walks the side-2 chain to the child starting at the bottom point; the closed pleat
+    // keeps no segment row, not even the one with the null end.
     const std::string open = OutlineRun(*r.piece);
     EXPECT_TRUE(r.piece->ClosePleat(pleat));
     EXPECT_HOLDS(*r.piece);
+    EXPECT_LT(r.piece->FindRelation(pleat, PRT_PLEAT_SEGMENT1), 0);
+    EXPECT_LT(r.piece->FindRelation(pleat, PRT_PLEAT_SEGMENT2), 0);
     EXPECT_EQ(OutlineRun(*r.piece), "0.00,0.00 50.00,0.00 100.00,0.00 100.00,80.00 50.00,80.00 0.00,80.00");
     CDrawPleat* again = r.piece->OpenPleat(pleat);
     ASSERT_NE(again, nullptr);
