@@ -419,7 +419,8 @@ CDrawPleat* CDrawPiece::OpenPleat(CDrawPleat* pleat)
 
 bool CDrawPiece::DeletePleat(CDrawPleat* pleat)
 {
-    if (!pleat)
+    // A record that is not this piece's has nothing here to delete.
+    if (!pleat || !ContainsEntity(pleat))
         return false;
     ClosePleat(pleat);
     for (int code : {PRT_PLEAT_SEGMENT1, PRT_PLEAT_SEGMENT2, PRT_PLEAT_SIDE1, PRT_PLEAT_SIDE2, PRT_PLEAT_ONE_EDGE})

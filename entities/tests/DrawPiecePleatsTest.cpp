@@ -331,6 +331,12 @@ TEST(DrawPiecePleatsTest, DeletingAnOpenPleatKeepsItsFoldLineAsAPlainLine)
     CDrawPleat* pleat = r.piece->MakePleats(r.pleatLine, 20.0f, 20.0f, 12, nullptr, false);
     ASSERT_NE(pleat, nullptr);
     EXPECT_FALSE(r.piece->DeletePleat(nullptr));
+    // Another piece's record is not deleted through this piece, which stays as it was.
+    Rect other = MakeRect();
+    const std::vector<uint8_t> otherBefore = Bytes(*other.piece);
+    EXPECT_FALSE(other.piece->DeletePleat(pleat));
+    EXPECT_EQ(Bytes(*other.piece), otherBefore);
+    EXPECT_EQ(pleat->m_bClosed, 0);
     EXPECT_TRUE(r.piece->DeletePleat(pleat));
     EXPECT_HOLDS(*r.piece);
     EXPECT_EQ(r.piece->GetEntityCount(CDrawPiece::PART_FEATURES), 0);
