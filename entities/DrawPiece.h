@@ -344,6 +344,47 @@ public:
     // with the outline. False, the piece and the move lines unchanged, when it cannot be done.
     bool MoveDartEqualParts(CDrawDart* dart, CDrawComposite* moveLines);
 
+    // ---- Darts on a piece (DrawPieceDarts.cpp); no post-edit pass is run here ----
+
+    // Opens a dart of width w (its chord on e) on outline element e where dartLine meets it once,
+    // its apex at the end of dartLine inside the outline; then cuts the inner lines across it.
+    // dartLine leaves the piece and is deleted when it is a member (a free line stays the
+    // caller's). The new record, or null with the piece unchanged.
+    CDrawDart* MakeEdgeDart(CDrawObj* e, CDrawObj* dartLine, float w);
+    // Turns an open dart, and every other dart of its edge, into plain outline lines (the wedge
+    // stays in the outline); the edge's notches become point marks and what else was tied to the
+    // edge goes. Asks first when the seam allowance (deleted then) or notches would go. False, the
+    // piece unchanged: a capped dart, a dart without its edge or legs in it, or not answered OK.
+    bool DissolveDart(CDrawDart* dart);
+    // Puts a cap on the dart (or builds it again), pressed to the outline point nearer the click
+    // (the second on a tie); Ex hands the option word to the record's cap builder. The cap, or
+    // null with the piece unchanged.
+    CDrawObj* MakeDartCap(CDrawDart* dart, const CDrawPoint* click);
+    CDrawObj* MakeDartCapEx(CDrawDart* dart, const CDrawPoint* click, int option);
+    // Puts a copy of the legs back in the cap's place; nothing for a dart without a cap.
+    void RemoveDartCap(CDrawDart* dart);
+    // Closes dart `closes` by turning the outline from it forwards to dart `stays` about the pivot,
+    // which opens `stays` by the same angle; its legs are evened. False, the piece unchanged, when
+    // either is not an open dart with a member on each side, or both are the same.
+    bool MergeDarts(CDrawDart* stays, CDrawDart* closes, CDrawPoint pivot);
+    // Moves the shares ratios[i] of the dart's angle about the centre to the move lines, in order
+    // (the lines leave the piece and stay the caller's). Runs on a copy that takes the piece's
+    // place only when every move succeeded: false, the piece unchanged, on any failure or when a
+    // ratio is not positive, a line before the last would use the dart up or they sum above 1.
+    // On success the piece's parts are new objects (the record passed in is gone).
+    bool SplitDartByRatio(CDrawDart* dart, const CDrawPoint* centre, CDrawComposite* moveLines, const float* ratios);
+    // The dart's punch-hole mark (taken into the inner block; an older one is deleted); false
+    // without a relation table or for a null or foreign record or a null hole.
+    bool SetDartPunchHole(CDrawDart* dart, CDrawObj* hole);
+    bool RemoveDartPunchHole(CDrawDart* dart);
+    // Deletes what is tied to e: its marks and seam line, the darts and pleats of its chain with
+    // their legs, caps and holes; another line of the piece only loses its row. Rows without a
+    // partner (seam corners) and e itself stay.
+    void DeleteRelatedEntities(CDrawObj* e);
+    // Deletes every seam line, the corner ticks and corner rows, and lays the notches on the net
+    // outline; false when the piece has no seam allowance.
+    bool DeleteSeamAllowance();
+
     // ---- Pleats: making (DrawPiecePleatBuild.cpp), closing, opening and deleting
     //      (DrawPiecePleats.cpp) ----
 
