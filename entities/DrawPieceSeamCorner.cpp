@@ -650,7 +650,17 @@ bool CDrawPiece::MakeBevelCorner(CDrawObj* e, CDrawObj* n, float cutE, float cut
         return which;
     };
     FloatPoint X{};
-    const int onX = pick(Crossings(&S, copyE.get()), Crossings(&S, &T), start, &X);
+    int onX = pick(Crossings(&S, copyE.get()), Crossings(&S, &T), start, &X);
+    // Where n's seam is the wider one and the bevel steep, S starts already beyond e's seam line
+    // and runs away from it: the seam end on e then lies on S's backward continuation (without
+    // this the corner stayed open on one side of a piece and was shaped on its mirror image).
+    const FloatPoint ahead{S.GetPointX(1), S.GetPointY(1)};
+    bool behind = false;
+    if (onX == 0) {
+        CDrawLine back(start.x, start.y, 2.0f * start.x - ahead.x, 2.0f * start.y - ahead.y);
+        onX = pick(Crossings(&back, copyE.get()), Crossings(&back, &T), start, &X);
+        behind = onX != 0;
+    }
     if (onX == 0) {
         refreshBits();
         return false;
@@ -663,7 +673,9 @@ bool CDrawPiece::MakeBevelCorner(CDrawObj* e, CDrawObj* n, float cutE, float cut
     }
 
     // 6. S turned into a ray from X towards n's side.
-    if (Distance(X, start) <= 10.0f) {
+    if (behind) {
+        S.SetLine(X.x, X.y, X.x + start.x - ahead.x, X.y + start.y - ahead.y);
+    } else if (Distance(X, start) <= 10.0f) {
         S.SetLine(X.x, X.y, S.GetPointX(1), S.GetPointY(1));
         S.MirrorAboutPoint(X.x, X.y);
     } else {

@@ -238,6 +238,44 @@ TEST(PieceSeamCornerTest, BevelCornerCutsTheOutlineAndTheSeam)
     }
 }
 
+// A bevel between a narrow seam and a wider one is shaped from either side: the wider seam's
+// bevel line starts beyond the narrow seam line, which it meets on its way back.
+TEST(PieceSeamCornerTest, BevelBesideAWiderSeamIsShapedLikeItsMirrorImage)
+{
+    auto piece = MakePolygonPiece(kRectangle, 10.0f);
+    SetWidths(*piece, 1, 20.0f, 20.0f);
+    SetWidths(*piece, 3, 20.0f, 20.0f);
+    piece->RebuildSeamAllowance();
+    CDrawObj* right = piece->GetOutlineElement(1);
+    CDrawObj* top = piece->GetOutlineElement(2);
+    CDrawObj* left = piece->GetOutlineElement(3);
+    ASSERT_TRUE(piece->MakeBevelCorner(right, top, 4.0f, 6.0f, false));
+    ASSERT_TRUE(piece->MakeBevelCorner(top, left, 6.0f, 4.0f, false));
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    EXPECT_EQ(CountMarks(*piece, PER_BEVEL_CORNER), 2);
+
+    // Each bevel ends the seam line before its corner: the right one ends at (120, y) on the
+    // top's wide neighbour, the left one at (-20, y); the two mirror each other about x = 50.
+    const std::vector<FloatPoint> rightSeam = LeafPath(piece->GetSeamLine(right));
+    const std::vector<FloatPoint> topSeam = LeafPath(piece->GetSeamLine(top));
+    ASSERT_GE(rightSeam.size(), 3u);
+    ASSERT_EQ(topSeam.size(), 3u);
+    const FloatPoint xRight = rightSeam[rightSeam.size() - 2], yRight = rightSeam.back();
+    const FloatPoint xLeft = topSeam[1], yLeft = topSeam[2];
+    ExpectNear(topSeam[0], yRight);
+    EXPECT_NEAR(xRight.x, 120.0f, 0.01f);
+    EXPECT_NEAR(yRight.y, 90.0f, 0.01f);
+    EXPECT_NEAR(xLeft.y, 90.0f, 0.01f);
+    EXPECT_NEAR(yLeft.x, -20.0f, 0.01f);
+    EXPECT_NEAR(xLeft.x, 100.0f - yRight.x, 0.01f);
+    EXPECT_NEAR(yLeft.y, xRight.y, 0.01f);
+    EXPECT_LT(xLeft.x, 0.0f);
+    ExpectNear(FirstPointOf(piece->GetSeamLine(left)), yLeft);
+    // The bevel runs parallel to its mark, 20 out.
+    const float along = (xLeft.x - yLeft.x) * 4.0f - (xLeft.y - yLeft.y) * 6.0f;
+    EXPECT_NEAR(along, 0.0f, 0.05f);
+}
+
 // Values that shape nothing: no mark, no seam line changed, and no long search.
 TEST(PieceSeamCornerTest, RoundAndBevelRefuseWhatTheyCannotShape)
 {
