@@ -6,6 +6,7 @@
 // The move runs on a copy of the piece, which takes the piece's place only when the whole move
 // has succeeded: a move that cannot be done leaves the piece and its move lines as they were.
 #include "DrawPiece.h"
+#include "PieceWorkCopy.h"
 
 #include "DrawComposite.h"
 #include "DrawDart.h"
@@ -25,6 +26,11 @@
 
 namespace {
 
+using piece_work_copy::AllEntities;
+using piece_work_copy::CollectAll;
+using piece_work_copy::Counterpart;
+using piece_work_copy::SwapParts;
+
 CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
 
 int LastIndex(const CDrawObj* e) { return e->GetPointCount() > 0 ? e->GetPointCount() - 1 : 0; }
@@ -42,49 +48,6 @@ FloatPoint Turned(FloatPoint p, FloatPoint c, double angle)
     CDrawPoint pt(p.x, p.y);
     pt.Rotate(c.x, c.y, static_cast<float>(angle));
     return {pt.GetPointX(0), pt.GetPointY(0)};
-}
-
-// Every entity of the piece in entity order, each followed by the elements nested in it.
-void CollectAll(const CDrawObj* e, std::vector<const CDrawObj*>& out)
-{
-    out.push_back(e);
-    if (const auto* group = dynamic_cast<const CDrawComposite*>(e))
-        for (const CDrawObj* child : group->GetChildren())
-            if (child)
-                CollectAll(child, out);
-}
-
-std::vector<const CDrawObj*> AllEntities(const CDrawPiece& piece)
-{
-    std::vector<const CDrawObj*> out;
-    for (int k = 0; piece.GetEntity(k); ++k)
-        CollectAll(piece.GetEntity(k), out);
-    return out;
-}
-
-// The entity of copy that stands where e stands in piece; null when e is not in piece.
-CDrawObj* Counterpart(const CDrawPiece& piece, const CDrawPiece& copy, const CDrawObj* e)
-{
-    const std::vector<const CDrawObj*> mine = AllEntities(piece);
-    const std::vector<const CDrawObj*> theirs = AllEntities(copy);
-    const auto at = std::find(mine.begin(), mine.end(), e);
-    if (at == mine.end() || mine.size() != theirs.size())
-        return nullptr;
-    return const_cast<CDrawObj*>(theirs[static_cast<size_t>(at - mine.begin())]);
-}
-
-// Exchanges the parts of two pieces.
-void SwapParts(CDrawPiece& a, CDrawPiece& b)
-{
-    std::swap(a.m_pOutline, b.m_pOutline);
-    std::swap(a.m_pInner, b.m_pInner);
-    std::swap(a.m_pFeatures, b.m_pFeatures);
-    std::swap(a.m_pRelations, b.m_pRelations);
-    std::swap(a.m_pSeamOutline, b.m_pSeamOutline);
-    std::swap(a.m_pGrainLine, b.m_pGrainLine);
-    std::swap(a.m_pMarks, b.m_pMarks);
-    std::swap(a.m_ptReference, b.m_ptReference);
-    std::swap(a.m_dwState, b.m_dwState);
 }
 
 // Appends to chain clones of piece's members when piece is a chain, else a clone of piece.

@@ -8,6 +8,7 @@
 // it works on a copy of the piece that takes the piece's place only when every move succeeded.
 // None of them runs the post-edit passes (marks, seam allowance, seam corners); the tools do.
 #include "DrawPiece.h"
+#include "PieceWorkCopy.h"
 
 #include "DrawComposite.h"
 #include "DrawDart.h"
@@ -29,6 +30,11 @@
 #include <vector>
 
 namespace {
+
+using piece_work_copy::AllEntities;
+using piece_work_copy::CollectAll;
+using piece_work_copy::Counterpart;
+using piece_work_copy::SwapParts;
 
 CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
 
@@ -84,48 +90,6 @@ bool FindOpenDart(const CDrawPiece& piece, const CDrawDart* dart, OpenDart* out)
         return false;
     out->at = out->edge->FindChild(out->legs);
     return out->at >= 1 && out->at + 1 < out->edge->GetChildCount();
-}
-
-// The work copy of a piece: every entity of the piece in entity order, each followed by the
-// elements nested in it, to find the copy's counterpart of an entity of the piece.
-void CollectAll(const CDrawObj* e, std::vector<const CDrawObj*>& out)
-{
-    out.push_back(e);
-    if (const auto* group = dynamic_cast<const CDrawComposite*>(e))
-        for (const CDrawObj* child : group->GetChildren())
-            if (child)
-                CollectAll(child, out);
-}
-
-std::vector<const CDrawObj*> AllEntities(const CDrawPiece& piece)
-{
-    std::vector<const CDrawObj*> out;
-    for (int k = 0; piece.GetEntity(k); ++k)
-        CollectAll(piece.GetEntity(k), out);
-    return out;
-}
-
-CDrawObj* Counterpart(const CDrawPiece& piece, const CDrawPiece& copy, const CDrawObj* e)
-{
-    const std::vector<const CDrawObj*> mine = AllEntities(piece);
-    const std::vector<const CDrawObj*> theirs = AllEntities(copy);
-    const auto at = std::find(mine.begin(), mine.end(), e);
-    if (at == mine.end() || mine.size() != theirs.size())
-        return nullptr;
-    return const_cast<CDrawObj*>(theirs[static_cast<size_t>(at - mine.begin())]);
-}
-
-void SwapParts(CDrawPiece& a, CDrawPiece& b)
-{
-    std::swap(a.m_pOutline, b.m_pOutline);
-    std::swap(a.m_pInner, b.m_pInner);
-    std::swap(a.m_pFeatures, b.m_pFeatures);
-    std::swap(a.m_pRelations, b.m_pRelations);
-    std::swap(a.m_pSeamOutline, b.m_pSeamOutline);
-    std::swap(a.m_pGrainLine, b.m_pGrainLine);
-    std::swap(a.m_pMarks, b.m_pMarks);
-    std::swap(a.m_ptReference, b.m_ptReference);
-    std::swap(a.m_dwState, b.m_dwState);
 }
 
 // Sets or clears the mirrored-twin bit of e as `from` has it.

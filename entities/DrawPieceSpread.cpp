@@ -8,6 +8,7 @@
 // Each cut is spread on a copy of the piece that takes the piece's place only when the spread
 // succeeded: a cut that cannot be spread leaves the piece, the cut line included, as it was.
 #include "DrawPiece.h"
+#include "PieceWorkCopy.h"
 
 #include "DrawComposite.h"
 #include "DrawFill.h"
@@ -27,6 +28,11 @@
 #include <vector>
 
 namespace {
+
+using piece_work_copy::AllEntities;
+using piece_work_copy::CollectAll;
+using piece_work_copy::Counterpart;
+using piece_work_copy::SwapParts;
 
 constexpr float kNear = 1.0f; // points closer than this are one point
 constexpr double kPi = 3.14159265358979323846;
@@ -78,38 +84,6 @@ struct Motion {
             e->Rotate(to.x, to.y, -theta);
     }
 };
-
-// Every entity of the piece in entity order, each followed by the elements nested in it.
-void CollectAll(const CDrawObj* e, std::vector<const CDrawObj*>& out)
-{
-    out.push_back(e);
-    if (const auto* group = dynamic_cast<const CDrawComposite*>(e))
-        for (const CDrawObj* child : group->GetChildren())
-            if (child)
-                CollectAll(child, out);
-}
-
-std::vector<const CDrawObj*> AllEntities(const CDrawPiece& piece)
-{
-    std::vector<const CDrawObj*> out;
-    for (int k = 0; piece.GetEntity(k); ++k)
-        CollectAll(piece.GetEntity(k), out);
-    return out;
-}
-
-// Exchanges the parts of two pieces.
-void SwapParts(CDrawPiece& a, CDrawPiece& b)
-{
-    std::swap(a.m_pOutline, b.m_pOutline);
-    std::swap(a.m_pInner, b.m_pInner);
-    std::swap(a.m_pFeatures, b.m_pFeatures);
-    std::swap(a.m_pRelations, b.m_pRelations);
-    std::swap(a.m_pSeamOutline, b.m_pSeamOutline);
-    std::swap(a.m_pGrainLine, b.m_pGrainLine);
-    std::swap(a.m_pMarks, b.m_pMarks);
-    std::swap(a.m_ptReference, b.m_ptReference);
-    std::swap(a.m_dwState, b.m_dwState);
-}
 
 // The pieces an outline element is made of, as copies: a chain's own members, else the element.
 Pieces MembersOf(const CDrawObj* e)
