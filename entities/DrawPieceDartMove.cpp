@@ -6,6 +6,7 @@
 // The move runs on a copy of the piece, which takes the piece's place only when the whole move
 // has succeeded: a move that cannot be done leaves the piece and its move lines as they were.
 #include "DrawPiece.h"
+#include "PieceMemberTools.h"
 #include "PieceWorkCopy.h"
 
 #include "DrawComposite.h"
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace {
+
+using piece_member_tools::AppendFlattened;
 
 using piece_work_copy::AllEntities;
 using piece_work_copy::CollectAll;
@@ -48,19 +51,6 @@ FloatPoint Turned(FloatPoint p, FloatPoint c, double angle)
     CDrawPoint pt(p.x, p.y);
     pt.Rotate(c.x, c.y, static_cast<float>(angle));
     return {pt.GetPointX(0), pt.GetPointY(0)};
-}
-
-// Appends to chain clones of piece's members when piece is a chain, else a clone of piece.
-void AppendFlattened(CDrawPoly* chain, const CDrawObj* piece)
-{
-    const auto* sub = (piece->m_dwType & DOT_POLY) ? dynamic_cast<const CDrawPoly*>(piece) : nullptr;
-    if (!sub) {
-        chain->CDrawComposite::AddChild(CloneObject(piece));
-        return;
-    }
-    for (const CDrawObj* m : sub->GetChildren())
-        if (m)
-            chain->CDrawComposite::AddChild(CloneObject(m));
 }
 
 // 100 times a length, truncated: the whole-number positions the lines are ordered by.

@@ -2,6 +2,7 @@
 // outline between the dart and that place turns about the transfer centre, the old dart narrows or
 // closes, and a new dart opens in the gap.
 #include "DrawPiece.h"
+#include "PieceMemberTools.h"
 
 #include "DrawComposite.h"
 #include "DrawDart.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using piece_member_tools::AppendFlattened;
 
 CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
 const CDrawLineBase* AsLine(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e); }
@@ -51,19 +54,6 @@ void ForgetEntity(CDrawPiece* piece, const CDrawObj* e)
         if (a == e || b == e)
             piece->m_pRelations->RemoveAt(i);
     }
-}
-
-// Appends to chain clones of piece's members when piece is a chain, else a clone of piece.
-void AppendFlattened(CDrawPoly* chain, const CDrawObj* piece)
-{
-    const auto* sub = (piece->m_dwType & DOT_POLY) ? dynamic_cast<const CDrawPoly*>(piece) : nullptr;
-    if (!sub) {
-        chain->CDrawComposite::AddChild(CloneObject(piece));
-        return;
-    }
-    for (const CDrawObj* m : sub->GetChildren())
-        if (m)
-            chain->CDrawComposite::AddChild(CloneObject(m));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // it works on a copy of the piece that takes the piece's place only when every move succeeded.
 // None of them runs the post-edit passes (marks, seam allowance, seam corners); the tools do.
 #include "DrawPiece.h"
+#include "PieceMemberTools.h"
 #include "PieceWorkCopy.h"
 
 #include "DrawComposite.h"
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using piece_member_tools::Descends;
 
 using piece_work_copy::AllEntities;
 using piece_work_copy::CollectAll;
@@ -57,18 +60,6 @@ bool PointHits(const CDrawPoint& p, FloatPoint at)
 {
     const CDrawPoint pt(at.x, at.y);
     return const_cast<CDrawPoint&>(p).HitTestPointObj(&pt, 1.0f, 0) != nullptr;
-}
-
-// Whether e is inside group, at any depth of nested composites.
-bool Descends(const CDrawObj* e, const CDrawObj* group)
-{
-    const auto* c = dynamic_cast<const CDrawComposite*>(group);
-    if (!c || !e)
-        return false;
-    for (const CDrawObj* child : c->GetChildren())
-        if (child == e || Descends(e, child))
-            return true;
-    return false;
 }
 
 // A dart whose legs chain stands open in its edge with a member on each side: the edge, the legs

@@ -5,6 +5,7 @@
 // not changed (their members are renumbered); the moving piece's carried parts are taken from a
 // moved copy of it.
 #include "DrawPiece.h"
+#include "PieceMemberTools.h"
 
 #include "DrawButtons.h"
 #include "DrawComposite.h"
@@ -28,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using piece_member_tools::PointAt;
 
 FloatPoint First(const CDrawObj* e)
 {
@@ -129,20 +132,6 @@ const CDrawObj* SameIn(const CDrawPiece& piece, const CDrawObj* e)
         if (piece.GetOutlineElement(k) && piece.GetOutlineElement(k)->IsSameAs(e))
             return piece.GetOutlineElement(k);
     return nullptr;
-}
-
-void PointAt(CDrawObj* mark, CDrawObj* e)
-{
-    if (auto* b = dynamic_cast<CDrawButtons*>(mark))
-        b->m_pElement = e;
-    else if (auto* n = dynamic_cast<CDrawNotches*>(mark))
-        n->m_pElement = e;
-    else if (auto* w = dynamic_cast<CDrawWavePleat*>(mark))
-        w->m_pElement = e;
-    else if (auto* d = dynamic_cast<CDrawDimension*>(mark))
-        d->m_pElement = e;
-    else if (auto* t = dynamic_cast<CDrawTopstitch*>(mark))
-        t->m_pEdge = e;
 }
 
 // Copies the marks of the codes that the old piece keeps on line o onto e of the new piece.

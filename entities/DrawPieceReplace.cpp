@@ -1,6 +1,7 @@
 // Taking members out of a pattern piece and putting new entities in their places, keeping the
 // relation rows pointing at live members.
 #include "DrawPiece.h"
+#include "PieceMemberTools.h"
 
 #include "Deliverable.h"
 #include "DrawAngleDimension.h"
@@ -21,17 +22,7 @@
 
 namespace {
 
-// Whether e is inside group, at any depth of nested composites.
-bool Descends(const CDrawObj* e, const CDrawObj* group)
-{
-    const auto* c = dynamic_cast<const CDrawComposite*>(group);
-    if (!c || !e)
-        return false;
-    for (const CDrawObj* child : c->GetChildren())
-        if (child == e || Descends(e, child))
-            return true;
-    return false;
-}
+using piece_member_tools::Descends;
 
 // Removes every slot holding e, from the last to the first, without deleting anything; true when
 // one was found.

@@ -4,6 +4,7 @@
 // inner entities and dart records of its side and the marks of the edges it keeps whole. The old
 // piece is not changed (its members are renumbered).
 #include "DrawPiece.h"
+#include "PieceMemberTools.h"
 
 #include "DrawAngleDimension.h"
 #include "DrawArc.h"
@@ -32,6 +33,8 @@
 #include <vector>
 
 namespace {
+
+using piece_member_tools::PointAt;
 
 constexpr float kNewEdgeWidth = 10.0f;
 
@@ -237,21 +240,6 @@ void CDrawPiece::CarrySeamToSplitPiece(CDrawPiece* piece) const
 }
 
 namespace {
-
-// Points a copy of a mark at its new line.
-void PointAt(CDrawObj* mark, CDrawObj* e)
-{
-    if (auto* b = dynamic_cast<CDrawButtons*>(mark))
-        b->m_pElement = e;
-    else if (auto* n = dynamic_cast<CDrawNotches*>(mark))
-        n->m_pElement = e;
-    else if (auto* w = dynamic_cast<CDrawWavePleat*>(mark))
-        w->m_pElement = e;
-    else if (auto* d = dynamic_cast<CDrawDimension*>(mark))
-        d->m_pElement = e;
-    else if (auto* t = dynamic_cast<CDrawTopstitch*>(mark))
-        t->m_pEdge = e;
-}
 
 // The mark of the code on line o of the old piece, found as the first row's other end.
 CDrawObj* MarkOf(const CDrawPiece& old, const CDrawObj* o, int code)
