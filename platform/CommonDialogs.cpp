@@ -1,5 +1,6 @@
 #include "CommonDialogs.h"
 
+#include "FontFamily.h"
 #include "TextCodec.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -38,9 +40,9 @@ bool CanShowDialogs()
 QFont QFontFromLogFont(const LOGFONT& lf)
 {
     QFont font;
-    const std::string face = GetFaceName(lf);
-    if (!face.empty())
-        font.setFamily(QString::fromStdString(GbToUtf8(face)));
+    const QString family = InstalledFamilyForFace(QString::fromStdString(GbToUtf8(GetFaceName(lf))), lf.lfCharSet);
+    if (!family.isEmpty())
+        font.setFamily(family);
     // Heights read from files may be anything, INT_MIN included.
     const int64_t h = lf.lfHeight < 0 ? -static_cast<int64_t>(lf.lfHeight) : lf.lfHeight;
     font.setPixelSize(h > 0 ? static_cast<int>(std::min<int64_t>(h, INT_MAX)) : 16);
@@ -65,6 +67,16 @@ LOGFONT LogFontFromQFont(const QFont& font)
     return lf;
 }
 
+LOGFONT LogFontFromChosenFont(const QFont& font, const LOGFONT& initial)
+{
+    LOGFONT lf = LogFontFromQFont(font);
+    if (font.family() == QFontFromLogFont(initial).family()) {
+        std::memcpy(lf.lfFaceName, initial.lfFaceName, sizeof(lf.lfFaceName));
+        lf.lfCharSet = initial.lfCharSet;
+    }
+    return lf;
+}
+
 bool ChooseFontDialog(LOGFONT* lf)
 {
     if (!lf)
@@ -76,7 +88,7 @@ bool ChooseFontDialog(LOGFONT* lf)
         bool ok = false;
         const QFont font = QFontDialog::getFont(&ok, QFontFromLogFont(*lf), QApplication::activeWindow());
         if (ok)
-            chosen = LogFontFromQFont(font);
+            chosen = LogFontFromChosenFont(font, *lf);
     } else {
         std::fprintf(stderr, "font dialog without a window system: cancelled\n");
     }

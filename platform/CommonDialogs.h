@@ -27,6 +27,11 @@ bool ChooseColorDialog(COLORREF* color);
 FontDialogHandler SetFontDialogHandler(FontDialogHandler handler);
 ColorDialogHandler SetColorDialogHandler(ColorDialogHandler handler);
 
-// The Qt font of a LOGFONT (pixel size |lfHeight|, 16 when 0) and back (face name in GB18030).
+// The Qt font of a LOGFONT (pixel size |lfHeight|, 16 when 0; the family is the installed one
+// that writes the face, see FontFamily.h) and back (face name in GB18030).
 QFont QFontFromLogFont(const LOGFONT& lf);
 LOGFONT LogFontFromQFont(const QFont& font);
+// The record of a font chosen in the font dialog that showed `initial`. While the family is the
+// one shown for the initial face, the record keeps that face and character set: a face that is
+// not installed here is not replaced by the family standing in for it.
+LOGFONT LogFontFromChosenFont(const QFont& font, const LOGFONT& initial);

@@ -335,13 +335,17 @@ TEST_F(PiecePaintTest, PictureOfAPieceWithDartGrainLineTextAndRegion)
 
     std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
     EXPECT_TRUE(dc.SavePng(SUITE_TEST_OUTPUT_DIR "/piece-draw.png"));
-    // The hatch is there in its colour, and the label is written in blue.
+    // The hatch is there in its colour, and the label is written in blue: the label's thin,
+    // smoothed Song strokes cover few pixels fully, so its pixels are counted that are at least
+    // half covered in blue (blue full, red and green alike and at most half); the two label
+    // lines cover about 400 such pixels.
     int hatch = 0, label = 0;
     for (int y = 0; y < 420; ++y)
         for (int x = 0; x < 450; ++x) {
-            hatch += dc.GetPixel(x, y) == RGB(200, 0, 0);
-            label += dc.GetPixel(x, y) == RGB(0, 0, 255);
+            const COLORREF c = dc.GetPixel(x, y);
+            hatch += c == RGB(200, 0, 0);
+            label += GetBValue(c) == 255 && GetRValue(c) == GetGValue(c) && GetRValue(c) <= 128;
         }
     EXPECT_GT(hatch, 50);
-    EXPECT_GT(label, 20);
+    EXPECT_GT(label, 200);
 }
