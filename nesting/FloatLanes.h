@@ -25,11 +25,12 @@ struct F4 {
     __m128 v;
     static F4 Splat(float f) { return {_mm_set1_ps(f)}; }
     static F4 Load(const float* p) { return {_mm_loadu_ps(p)}; }
+    // (lane 0 + lane 1) + (lane 2 + lane 3), in double precision.
     double Sum() const
     {
-        alignas(16) float lanes[4];
-        _mm_store_ps(lanes, v);
-        return (static_cast<double>(lanes[0]) + lanes[1]) + (static_cast<double>(lanes[2]) + lanes[3]);
+        const __m128 paired = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0)); // lanes 0, 2, 1, 3
+        const __m128d halves = _mm_add_pd(_mm_cvtps_pd(paired), _mm_cvtps_pd(_mm_movehl_ps(paired, paired)));
+        return _mm_cvtsd_f64(_mm_add_sd(halves, _mm_unpackhi_pd(halves, halves)));
     }
     float Smallest() const
     {

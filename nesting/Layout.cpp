@@ -167,28 +167,38 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
                       std::min(a.m_height, dy + b.m_height)};
     if (common.x0 >= common.x1 || common.y0 >= common.y1)
         return false;
-    thread_local std::vector<SPoint> edgesA, edgesB;
-    auto collect = [&common](const COutline& o, double ox, double oy, std::vector<SPoint>& edges) {
-        edges.clear();
+    // The edges reaching into the common box, as pairs of end points (a buffer per thread that only
+    // grows, so the check allocates nothing once warm).
+    struct SEdgeList {
+        std::vector<SPoint> points;
+        size_t size = 0; // points in use
+    };
+    thread_local SEdgeList edgesA, edgesB;
+    auto collect = [&common](const COutline& o, double ox, double oy, SEdgeList& edges) {
+        if (edges.points.size() < 2 * o.size())
+            edges.points.resize(2 * o.size());
+        SPoint* out = edges.points.data();
+        size_t n = 0;
         for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
             const SPoint p{o[j].x + ox, o[j].y + oy};
             const SPoint q{o[i].x + ox, o[i].y + oy};
             if (std::max(p.x, q.x) < common.x0 || std::min(p.x, q.x) > common.x1 || std::max(p.y, q.y) < common.y0 ||
                 std::min(p.y, q.y) > common.y1)
                 continue;
-            edges.push_back(p);
-            edges.push_back(q);
+            out[n++] = p;
+            out[n++] = q;
         }
+        edges.size = n;
     };
     collect(a.m_outline, 0.0, 0.0, edgesA);
     collect(b.m_outline, dx, dy, edgesB);
     bool touching = false;
-    for (size_t i = 0; i < edgesA.size(); i += 2) {
-        const SPoint p = edgesA[i], q = edgesA[i + 1];
+    for (size_t i = 0; i < edgesA.size; i += 2) {
+        const SPoint p = edgesA.points[i], q = edgesA.points[i + 1];
         const double ex0 = std::min(p.x, q.x), ex1 = std::max(p.x, q.x);
         const double ey0 = std::min(p.y, q.y), ey1 = std::max(p.y, q.y);
-        for (size_t j = 0; j < edgesB.size(); j += 2) {
-            const SPoint r = edgesB[j], s = edgesB[j + 1];
+        for (size_t j = 0; j < edgesB.size; j += 2) {
+            const SPoint r = edgesB.points[j], s = edgesB.points[j + 1];
             if (std::max(r.x, s.x) < ex0 || std::min(r.x, s.x) > ex1 || std::max(r.y, s.y) < ey0 ||
                 std::min(r.y, s.y) > ey1)
                 continue;
@@ -201,8 +211,9 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     // No edges cross. Every point where the boundaries meet lies in the common box, so when no edge
     // pair there even touches, the boundaries are apart: the outlines overlap only if one lies inside
     // the other, and then every corner of it does (one corner in the common box tells).
-    auto firstCornerIn = [&common](const std::vector<SPoint>& edges) -> const SPoint* {
-        for (size_t i = 0; i < edges.size(); i += 2)
+    auto firstCornerIn = [&common](const SEdgeList& list) -> const SPoint* {
+        const SPoint* edges = list.points.data();
+        for (size_t i = 0; i < list.size; i += 2)
             if (edges[i].x >= common.x0 && edges[i].x <= common.x1 && edges[i].y >= common.y0 &&
                 edges[i].y <= common.y1)
                 return &edges[i];
@@ -218,8 +229,9 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     // Boundaries touch: the outlines overlap only if a corner, the middle of an edge or the centre of
     // the largest inscribed circle of one lies strictly inside the other (boundaries lying along each
     // other leave an edge middle inside). Every corner in the common box starts a collected edge.
-    auto inside = [&common](const std::vector<SPoint>& edges, const COutline& other, double ox, double oy) {
-        for (size_t i = 0; i < edges.size(); i += 2) {
+    auto inside = [&common](const SEdgeList& list, const COutline& other, double ox, double oy) {
+        const SPoint* edges = list.points.data();
+        for (size_t i = 0; i < list.size; i += 2) {
             const SPoint p = edges[i], q = edges[i + 1];
             const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
             for (const SPoint& v : {p, m})
@@ -234,8 +246,9 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     // Where the overlap is bounded only by boundaries lying along each other (two bars on one place,
     // their corners and edge middles all on the other's boundary), a point just inside one outline off
     // an edge middle lies inside the other. Outlines run counter-clockwise: inside is on the left.
-    auto justInside = [&common](const std::vector<SPoint>& edges, const COutline& other, double ox, double oy) {
-        for (size_t i = 0; i < edges.size(); i += 2) {
+    auto justInside = [&common](const SEdgeList& list, const COutline& other, double ox, double oy) {
+        const SPoint* edges = list.points.data();
+        for (size_t i = 0; i < list.size; i += 2) {
             const SPoint p = edges[i], q = edges[i + 1];
             const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
             if (m.x < common.x0 || m.x > common.x1 || m.y < common.y0 || m.y > common.y1)
@@ -360,7 +373,8 @@ double CLayout::CollisionOverlap(const CPieceShape& a, double ax, double ay, con
     const SBox common{std::max(0.0, dx), std::max(0.0, dy), std::min(a.m_width, dx + b.m_width),
                       std::min(a.m_height, dy + b.m_height)};
     // Corners of one outline (the starts of its edges, moved by (cx, cy)) inside the other (moved by
-    // (ox, oy)); only those in the common box can be inside.
+    // (ox, oy)); only those in the common box can be inside. Stops once `sum` plus the depth so far
+    // exceeds the limit (the depths only add).
     auto cornersInside = [&](const SEdgeLanes& own, double cx, double cy, const SEdgeLanes& other, double ox,
                              double oy) {
         const float* ex = other.Field(0);
@@ -406,6 +420,8 @@ double CLayout::CollisionOverlap(const CPieceShape& a, double ax, double ay, con
                     d2 = Min(d2, ux * ux + uy * uy);
                 }
                 depth += std::sqrt(static_cast<double>(d2.Smallest()));
+                if (sum + scale * depth > limit)
+                    return depth;
             }
         }
         return depth;
