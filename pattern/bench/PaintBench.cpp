@@ -3,6 +3,9 @@
 // Two drawings: 20,000 straight lines, and a marker's worth of pattern pieces (400 pieces of
 // about 200 lines, arcs and curves each, with seam outlines, grain lines and labels). The
 // "NoRaster" runs paint into a device context that draws nothing: the painter's own share.
+// With PAINT_BENCH_IMAGES set to a directory, each fitted drawing is also written there as a PNG,
+// fitted and zoomed in 2, 8 and 32 times (not timed), so that two builds can be compared pixel
+// for pixel.
 #include "DrawArc.h"
 #include "DrawBlock.h"
 #include "DrawCurve.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QString>
 
 #include <benchmark/benchmark.h>
 
@@ -148,7 +152,32 @@ void ShowFitted(CDrawView& view, CPatternData& doc)
     view.ZoomAll();
 }
 
-void PaintFitted(benchmark::State& state, const std::function<void(CPatternData&)>& fill)
+// One paint of the view into image, as a repaint does it.
+void PaintInto(CDrawView& view, QImage& image)
+{
+    CPainterDC dc(&image);
+    view.OnEraseBkgnd(&dc);
+    view.OnPrepareDC(&dc);
+    view.OnDraw(&dc);
+}
+
+// The pictures for comparing builds, when PAINT_BENCH_IMAGES names a directory.
+void SaveImages(CDrawView& view, QImage& image, const char* name)
+{
+    const char* dir = std::getenv("PAINT_BENCH_IMAGES");
+    if (!dir || !*dir)
+        return;
+    // Doublings of the scale before each picture: fitted, then 2, 8 and 32 times.
+    int zoom = 1;
+    for (int doublings : {0, 1, 2, 2}) {
+        for (int i = 0; i < doublings; ++i, zoom *= 2)
+            view.ZoomIn();
+        PaintInto(view, image);
+        image.save(QString("%1/%2-%3.png").arg(dir).arg(name).arg(zoom));
+    }
+}
+
+void PaintFitted(benchmark::State& state, const std::function<void(CPatternData&)>& fill, const char* name)
 {
     CPatternData doc;
     fill(doc);
@@ -158,12 +187,9 @@ void PaintFitted(benchmark::State& state, const std::function<void(CPatternData&
     QImage image(view.viewport()->size(), QImage::Format_RGB32);
     image.setDotsPerMeterX(view.physicalDpiX() * 10000 / 254);
     image.setDotsPerMeterY(view.physicalDpiY() * 10000 / 254);
-    for (auto _ : state) {
-        CPainterDC dc(&image);
-        view.OnEraseBkgnd(&dc);
-        view.OnPrepareDC(&dc);
-        view.OnDraw(&dc);
-    }
+    for (auto _ : state)
+        PaintInto(view, image);
+    SaveImages(view, image, name);
     view.SetDocumentData(nullptr);
 }
 
@@ -183,7 +209,7 @@ void PaintNoRaster(benchmark::State& state, const std::function<void(CPatternDat
 
 void BM_OnDrawFitToWindow(benchmark::State& state)
 {
-    PaintFitted(state, Fill);
+    PaintFitted(state, Fill, "lines");
     state.counters["lines"] = kLines;
 }
 BENCHMARK(BM_OnDrawFitToWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -193,7 +219,7 @@ BENCHMARK(BM_OnDrawNoRaster)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OnDrawPiecesFitToWindow(benchmark::State& state)
 {
-    PaintFitted(state, FillPieces);
+    PaintFitted(state, FillPieces, "pieces");
     state.counters["pieces"] = kPieces;
 }
 BENCHMARK(BM_OnDrawPiecesFitToWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
