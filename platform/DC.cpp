@@ -118,16 +118,21 @@ void CDC::LPtoDP(CPoint* points, int count) const
 {
     if (!points)
         return;
+    // The state is read once: the points written cannot be any of it.
+    const int64_t windowX = m_ptWindowOrg.x, windowY = m_ptWindowOrg.y;
+    const int64_t viewportX = m_ptViewportOrg.x, viewportY = m_ptViewportOrg.y;
+    const int64_t dpiX = m_nDpiX, dpiY = m_nDpiY;
+    const bool metric = m_nMapMode == MM_LOMETRIC;
     for (int i = 0; i < count; ++i) {
-        const int64_t lx = static_cast<int64_t>(points[i].x) - m_ptWindowOrg.x;
-        const int64_t ly = static_cast<int64_t>(points[i].y) - m_ptWindowOrg.y;
+        const int64_t lx = static_cast<int64_t>(points[i].x) - windowX;
+        const int64_t ly = static_cast<int64_t>(points[i].y) - windowY;
         int64_t dx = lx;
         int64_t dy = ly;
-        if (m_nMapMode == MM_LOMETRIC) {
-            dx = RoundDiv(lx * m_nDpiX, kLoMetricPerInch);
-            dy = -RoundDiv(ly * m_nDpiY, kLoMetricPerInch);
+        if (metric) {
+            dx = RoundDiv(lx * dpiX, kLoMetricPerInch);
+            dy = -RoundDiv(ly * dpiY, kLoMetricPerInch);
         }
-        points[i] = {ClampToInt(dx + m_ptViewportOrg.x), ClampToInt(dy + m_ptViewportOrg.y)};
+        points[i] = {ClampToInt(dx + viewportX), ClampToInt(dy + viewportY)};
     }
 }
 

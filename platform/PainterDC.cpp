@@ -190,21 +190,37 @@ void CPainterDC::DrawLine(CPoint from, CPoint to)
 
 QImage* CPainterDC::DirectImage() const
 {
-    QImage* image = nullptr;
-    if (m_nDirectLines != 0) {
+    if (m_nDirectLines < 0) {
+        QImage* image = nullptr;
         QPaintDevice* device = m_pPainter->device();
         if (device && device->devType() == QInternal::Image)
             image = static_cast<QImage*>(device);
-    }
-    if (m_nDirectLines < 0) {
         m_nDirectLines = image && image->format() == QImage::Format_RGB32 && m_pPen->m_nStyle == PS_SOLID &&
                          m_nAppliedPenWidth == 0 && !m_pPainter->hasClipping() &&
                          m_pPainter->combinedTransform().isIdentity();
+        m_pDirectImage = m_nDirectLines ? image : nullptr;
+        if (m_pDirectImage) {
+            // A shared image would be copied by writing into it, behind the painter's back.
+            if (!m_pDirectImage->isDetached()) {
+                m_nDirectLines = -1; // looked at again next time
+                return nullptr;
+            }
+            m_directPixels = {image->bits(), image->bytesPerLine(), image->width(), image->height()};
+        }
     }
-    // A shared image would be copied by writing into it, behind the painter's back.
-    if (!m_nDirectLines || !image->isDetached())
+    if (!m_nDirectLines || !m_pDirectImage->isDetached())
         return nullptr;
-    return image;
+    return m_pDirectImage;
+}
+
+bool CPainterDC::BeginDirect(DirectPixels& pixels)
+{
+    QImage* image = DirectImage();
+    if (!image)
+        return false;
+    FlushLines();
+    pixels = m_directPixels;
+    return true;
 }
 
 namespace {
@@ -226,40 +242,36 @@ inline int RoundToInt(double v)
 
 } // namespace
 
-bool CPainterDC::DrawPolylineDirect(const std::vector<QPointF>& points)
+CPainterDC::DirectPolyline::DirectPolyline(CPainterDC& dc, const DirectPixels& pixels, double x, double y)
+    : m_dc(dc), m_pixels(pixels), m_last{RoundToInt(x), RoundToInt(y)}
 {
-    QImage* image = points.size() < 2 ? nullptr : DirectImage();
-    if (!image)
-        return false;
-    FlushLines();
-    CPoint from{RoundToInt(points[0].x()), RoundToInt(points[0].y())};
-    for (size_t i = 1; i < points.size(); ++i) {
-        const CPoint to{RoundToInt(points[i].x()), RoundToInt(points[i].y())};
-        if (to == from)
-            continue;
-        SetLinePixels(image, from, to);
-        from = to;
-    }
-    return true;
+}
+
+void CPainterDC::DirectPolyline::LineTo(double x, double y)
+{
+    const CPoint to{RoundToInt(x), RoundToInt(y)};
+    if (to == m_last)
+        return;
+    m_dc.SetLinePixels(m_pixels, m_last, to);
+    m_last = to;
 }
 
 bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
 {
-    QImage* image = DirectImage();
-    if (!image)
+    DirectPixels pixels;
+    if (!BeginDirect(pixels))
         return false;
-    FlushLines();
-    SetLinePixels(image, from, to);
+    SetLinePixels(pixels, from, to);
     return true;
 }
 
-void CPainterDC::SetLinePixels(QImage* image, CPoint from, CPoint to)
+void CPainterDC::SetLinePixels(const DirectPixels& pixels, CPoint from, CPoint to)
 {
 
     // The part of the segment on the image (parametric clipping); the last pixel is left out
     // unless the end was cut off.
-    const int w = image->width();
-    const int h = image->height();
+    const int w = pixels.width;
+    const int h = pixels.height;
     const double x0 = from.x, y0 = from.y;
     const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
     double t0 = 0.0, t1 = 1.0;
@@ -290,8 +302,8 @@ void CPainterDC::SetLinePixels(QImage* image, CPoint from, CPoint to)
     const bool lastPixel = t1 < 1.0;
 
     const QRgb pen = qRgb(GetRValue(m_pPen->m_crColor), GetGValue(m_pPen->m_crColor), GetBValue(m_pPen->m_crColor));
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
+    uchar* const bits = pixels.bits;
+    const qsizetype stride = pixels.stride;
     const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
     // The walk is made once for each raster operation, so that the operation is not decided
@@ -395,47 +407,84 @@ void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
         span += 360.0;
     while (span > 360.0)
         span -= 360.0;
-    if (DirectImage() && std::isfinite(a0) && std::isfinite(span)) {
+    DirectPixels pixels;
+    if (std::isfinite(a0) && std::isfinite(span) && BeginDirect(pixels)) {
         // Chords at most a quarter pixel from the ellipse, counter-clockwise on the screen.
         const double radius = std::max(std::max(std::fabs(rx), std::fabs(ry)), 0.25);
         const double step = 2.0 * std::acos(std::max(1.0 - 0.25 / radius, -1.0)) * 180.0 / M_PI;
         const int n = std::clamp(static_cast<int>(std::ceil(span / std::max(step, 0.5))), 1, 2048);
-        std::vector<QPointF>& points = m_flatScratch;
-        points.clear();
-        for (int i = 0; i <= n; ++i) {
+        auto at = [&](int i, double& x, double& y) {
             const double a = (a0 + span * i / n) * M_PI / 180.0;
-            points.emplace_back(cx + rx * std::cos(a), cy - ry * std::sin(a));
+            x = cx + rx * std::cos(a);
+            y = cy - ry * std::sin(a);
+        };
+        double x, y;
+        at(0, x, y);
+        DirectPolyline line(*this, pixels, x, y);
+        for (int i = 1; i <= n; ++i) {
+            at(i, x, y);
+            line.LineTo(x, y);
         }
-        if (DrawPolylineDirect(points))
-            return;
+        return;
     }
     m_pPainter->drawArc(QRectF(l, t, r - l, b - t), static_cast<int>(std::lround(a0 * 16.0)),
                         static_cast<int>(std::lround(span * 16.0)));
 }
 
+namespace {
+
+// The length of a device-pixel segment: the square root of the exact sum of squares, which is
+// what the painter's own length gives up to its last bit.
+inline double PixelLength(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
+// Chords for a Bézier segment whose control polygon is length long: n pieces of a cubic stray at
+// most about 3 length / (4 n²) from it, so ceil(sqrt(3 length)) pieces stay within a quarter
+// pixel. Only where the root lies within a hair of a whole number could the last bit of the
+// length tell, and there the painter's own lengths decide, as they always did.
+int BezierPieces(double length, const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3)
+{
+    double root = std::sqrt(3.0 * length);
+    if (std::fabs(root - std::nearbyint(root)) < 1e-9 * std::max(root, 1.0)) {
+        const double exact = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
+        root = std::sqrt(3.0 * exact);
+    }
+    return std::clamp(static_cast<int>(std::ceil(root)), 1, 1024);
+}
+
+} // namespace
+
 void CPainterDC::DrawBezier(const CPoint* points, int count)
 {
     FlushLines();
     ApplyPen();
-    std::vector<CPoint>& d = m_deviceScratch;
-    d.assign(points, points + count);
-    LPtoDP(d.data(), count);
-    if (DirectImage()) {
-        // Each segment in pieces at most a quarter pixel from it: n pieces of a cubic whose
-        // control polygon is L long stray at most about 3L / (4 n²).
-        std::vector<QPointF>& flat = m_flatScratch;
-        flat.assign(1, QPointF(d[0].x, d[0].y));
+    CPoint single[4];
+    CPoint* d = single;
+    if (count > 4) {
+        m_deviceScratch.assign(points, points + count);
+        d = m_deviceScratch.data();
+    } else {
+        std::copy(points, points + count, single);
+    }
+    LPtoDP(d, count);
+    DirectPixels pixels;
+    if (BeginDirect(pixels)) {
+        // Each segment in pieces at most a quarter pixel from it, each point rounded to its
+        // pixel as it is found.
+        DirectPolyline line(*this, pixels, d[0].x, d[0].y);
         for (int i = 1; i + 2 < count; i += 3) {
-            const QPointF p0 = flat.back(), p1(d[i].x, d[i].y), p2(d[i + 1].x, d[i + 1].y), p3(d[i + 2].x, d[i + 2].y);
-            const double length = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
-            const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(3.0 * length))), 1, 1024);
+            const QPointF p0(d[i - 1].x, d[i - 1].y), p1(d[i].x, d[i].y), p2(d[i + 1].x, d[i + 1].y),
+                p3(d[i + 2].x, d[i + 2].y);
+            const double length = PixelLength(p1.x() - p0.x(), p1.y() - p0.y()) +
+                                  PixelLength(p2.x() - p1.x(), p2.y() - p1.y()) +
+                                  PixelLength(p3.x() - p2.x(), p3.y() - p2.y());
+            const int n = BezierPieces(length, p0, p1, p2, p3);
             for (int k = 1; k <= n; ++k) {
                 const double t = static_cast<double>(k) / n, u = 1.0 - t;
-                flat.push_back(u * u * u * p0 + 3.0 * u * u * t * p1 + 3.0 * u * t * t * p2 + t * t * t * p3);
+                const QPointF p = u * u * u * p0 + 3.0 * u * u * t * p1 + 3.0 * u * t * t * p2 + t * t * t * p3;
+                line.LineTo(p.x(), p.y());
             }
         }
-        if (DrawPolylineDirect(flat))
-            return;
+        return;
     }
     QPainterPath path(QPointF(d[0].x, d[0].y));
     for (int i = 1; i + 2 < count; i += 3)

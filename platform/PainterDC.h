@@ -100,15 +100,37 @@ private:
     // The image that line segments go straight into, or null when they must go through the
     // painter.
     QImage* DirectImage() const;
+    // The pixels of the image that segments are set into.
+    struct DirectPixels {
+        uchar* bits;
+        qsizetype stride;
+        int width;
+        int height;
+    };
+    // The image found by the last check of DirectImage (while m_nDirectLines is 1) and its
+    // pixels as they were then: an image that no one shares keeps its pixels where they are.
+    mutable QImage* m_pDirectImage = nullptr;
+    mutable DirectPixels m_directPixels{};
+    // The direct image's pixels with every pending line drawn; false when segments must go
+    // through the painter.
+    bool BeginDirect(DirectPixels& pixels);
     // Sets the segment's pixels into the image; false when it must go through the painter.
     bool DrawLineDirect(CPoint from, CPoint to);
-    void SetLinePixels(QImage* image, CPoint from, CPoint to);
+    void SetLinePixels(const DirectPixels& pixels, CPoint from, CPoint to);
+    // A polyline of device points, each rounded to the nearest pixel as it is added, set into the
+    // image as direct segments; a point on the pixel of the one before adds nothing.
+    class DirectPolyline {
+    public:
+        DirectPolyline(CPainterDC& dc, const DirectPixels& pixels, double x, double y);
+        void LineTo(double x, double y);
+
+    private:
+        CPainterDC& m_dc;
+        const DirectPixels& m_pixels;
+        CPoint m_last;
+    };
     // Kept between curves so that each does not allocate its own.
     std::vector<CPoint> m_deviceScratch;
-    std::vector<QPointF> m_flatScratch;
-    // The polyline through the device points (rounded to whole pixels) as direct segments;
-    // false when it must go through the painter.
-    bool DrawPolylineDirect(const std::vector<QPointF>& points);
     // The QFont of the selected LOGFONT, made again only when the LOGFONT changes.
     const QFont& CurrentQFont() const;
     void ApplyClip();

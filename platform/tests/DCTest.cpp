@@ -135,6 +135,35 @@ TEST(ImageDC, ArcsAndCurvesLieOnTheirShapeAndNotXorUndoesThem)
     dc.SelectObject(static_cast<CPen*>(nullptr));
 }
 
+TEST(ImageDC, ACurveOfSeveralSegmentsSetsThePixelsOfItsSegmentsDrawnOneByOne)
+{
+    App();
+    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    // Three segments, the last one a loop back over the first; drawn at once and segment by
+    // segment, in copy mode and in not-XOR mode (where a pixel set twice would show).
+    const CPoint curve[10] = {{5, 50}, {5, 5}, {60, 5}, {60, 50}, {60, 95}, {95, 95}, {95, 50},
+                              {95, 5}, {10, 20}, {30, 70}};
+    for (int rop : {R2_COPYPEN, R2_NOTXORPEN}) {
+        CImageDC whole(100, 100), parts(100, 100);
+        for (CImageDC* dc : {&whole, &parts}) {
+            dc->SelectObject(&black);
+            dc->SetROP2(rop);
+        }
+        whole.PolyBezier(curve, 10);
+        for (int i = 0; i < 9; i += 3)
+            parts.PolyBezier(curve + i, 4);
+        int set = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                ASSERT_EQ(whole.GetPixel(x, y), parts.GetPixel(x, y)) << rop << ": " << x << "," << y;
+                set += whole.GetPixel(x, y) != RGB(255, 255, 255);
+            }
+        EXPECT_GT(set, 200) << rop;
+        whole.SelectObject(static_cast<CPen*>(nullptr));
+        parts.SelectObject(static_cast<CPen*>(nullptr));
+    }
+}
+
 TEST(DC, LoMetricConvertsByTheDeviceResolution)
 {
     CRecordingDC dc;
