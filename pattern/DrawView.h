@@ -41,6 +41,7 @@ class CDrawBlock;
 class CDrawObj;
 class CDrawCutPiece;
 class CDrawGrainLine;
+class CDrawCurve;
 class CDrawPiece;
 class CDrawPoint;
 class CDrawText;
@@ -375,6 +376,25 @@ private:
     void PaintGrainLabel(CDrawGrainLine* grain, CDC* dc, COLORREF colour);
     void DrawShownPoints(const CDrawObj* obj, CDC* dc);
     void DrawLogicalSegment(CDC* dc, CPoint a, CPoint b);
+    // DrawClippedPart for a curve already known as one (obj itself), with its segments' Bézier
+    // control points (8 floats each) when they were found already for its hull box.
+    void DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* curve, const std::vector<float>* beziers);
+
+    // The 16-bit window in model units for the transform it was found for (Scale, Origin and
+    // LargeExtentOffset, which anyone may change): found again when the transform differs.
+    struct ModelWindow {
+        float scale = 0.0f;
+        CPoint origin;
+        CPoint offset;
+        bool found = false;
+        // Top left, top right, bottom left, bottom right.
+        FloatPoint corner[4];
+        // The window as a model box widened by 1.
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    };
+    const ModelWindow& CurrentModelWindow();
+    ModelWindow m_modelWindow;
+    std::vector<float> m_bezierScratch;
 
     CPatternData* m_pData = nullptr;
     QCursor m_cursor;

@@ -42,8 +42,11 @@ const CDrawArc* DrawableArc(const CDrawObj* obj, bool marksShown)
 // A box that holds the whole entity, found without solving for its extremes: a line's ends, an
 // arc's circle and points, a curve's nodes and Bézier control points; widened a little against
 // rounding, so that what it shows wholly inside or outside a box the entity's own bounds show
-// so too. False when there is none that cheap (then the entity's own bounds serve).
-bool HullBox(const CDrawObj* obj, float& x0, float& y0, float& x1, float& y1)
+// so too. False when there is none that cheap (then the entity's own bounds serve). A curve
+// comes as curve (null for one in offset mode or not a curve after all); its control points are
+// left in beziers, 8 floats a segment.
+bool HullBox(const CDrawObj* obj, const CDrawCurve* curve, std::vector<float>& beziers, float& x0, float& y0,
+             float& x1, float& y1)
 {
     x0 = y0 = FLT_MAX;
     x1 = y1 = -FLT_MAX;
@@ -60,11 +63,12 @@ bool HullBox(const CDrawObj* obj, float& x0, float& y0, float& x1, float& y1)
         if (n != 2)
             return false;
     } else if (obj->m_dwType & DOT_CURVE) {
-        const CDrawCurve* curve = dynamic_cast<const CDrawCurve*>(obj);
         if (!curve || curve->m_bOffsetMode)
             return false;
-        for (int i = 0; i < curve->GetSegmentCount(); ++i) {
-            float b[8];
+        const int segments = curve->GetSegmentCount();
+        beziers.resize(static_cast<size_t>(segments) * 8);
+        for (int i = 0; i < segments; ++i) {
+            float* b = beziers.data() + static_cast<size_t>(i) * 8;
             if (!curve->GetSegmentBezier(i, b))
                 return false;
             add(b[2], b[3]);
@@ -204,32 +208,59 @@ void CDrawView::DrawByPoints(CDC* dc, CDrawObj* obj)
 
 // ---- Clipped drawing of lines, curves and arcs ----
 
+const CDrawView::ModelWindow& CDrawView::CurrentModelWindow()
+{
+    ModelWindow& w = m_modelWindow;
+    if (w.found && w.scale == Scale && w.origin == Origin && w.offset == LargeExtentOffset)
+        return w;
+    w.scale = Scale;
+    w.origin = Origin;
+    w.offset = LargeExtentOffset;
+    w.found = true;
+    // The corners of the 16-bit window in model units: top left, top right, bottom left, bottom
+    // right; and the window as a model box widened by 1 (its point test adds 0.1).
+    FloatPoint* corner = w.corner;
+    corner[0] = {-32766.0f, 32766.0f};
+    corner[1] = {32766.0f, 32766.0f};
+    corner[2] = {-32766.0f, -32766.0f};
+    corner[3] = {32766.0f, -32766.0f};
+    LogicalToModelF(corner, 4);
+    w.x0 = std::min(corner[2].x, corner[1].x) - 1.0f;
+    w.y0 = std::min(corner[2].y, corner[1].y) - 1.0f;
+    w.x1 = std::max(corner[2].x, corner[1].x) + 1.0f;
+    w.y1 = std::max(corner[2].y, corner[1].y) + 1.0f;
+    return w;
+}
+
 void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
 {
     if (!dc || !obj || !(obj->m_dwType & DOT_LINEBASE))
         return;
     const CDrawLineBase* line = static_cast<const CDrawLineBase*>(obj);
 
-    // The corners of the 16-bit window in model units: top left, top right, bottom left, bottom
-    // right; and the window as a model box widened by 1 (its point test adds 0.1).
-    FloatPoint corner[4] = {{-32766.0f, 32766.0f}, {32766.0f, 32766.0f}, {-32766.0f, -32766.0f}, {32766.0f, -32766.0f}};
-    LogicalToModelF(corner, 4);
-    const float windowX0 = std::min(corner[2].x, corner[1].x) - 1.0f, windowY0 = std::min(corner[2].y, corner[1].y) - 1.0f;
-    const float windowX1 = std::max(corner[2].x, corner[1].x) + 1.0f, windowY1 = std::max(corner[2].y, corner[1].y) + 1.0f;
+    const ModelWindow w = CurrentModelWindow();
+    const FloatPoint* corner = w.corner;
+    const float windowX0 = w.x0, windowY0 = w.y0, windowX1 = w.x1, windowY1 = w.y1;
 
     // Most entities lie wholly inside the window or wholly outside it; their bounds tell so
     // without cutting them. Inside: drawn whole, as the one piece the cut would leave. Outside:
     // every point the window test would sample lies outside, so nothing is drawn. A box about
     // the entity's defining points mostly tells the same much faster.
     const float lo = -32766.0f, hi = 32766.0f;
+    const CDrawCurve* curve = !(obj->m_dwType & DOT_LINE) && (obj->m_dwType & DOT_CURVE)
+                                  ? dynamic_cast<const CDrawCurve*>(obj)
+                                  : nullptr;
     float hx0, hy0, hx1, hy1;
-    if (HullBox(obj, hx0, hy0, hx1, hy1)) {
+    if (HullBox(obj, curve, m_bezierScratch, hx0, hy0, hx1, hy1)) {
         if (hx1 < windowX0 - 0.1f || hx0 > windowX1 + 0.1f || hy1 < windowY0 - 0.1f || hy0 > windowY1 + 0.1f)
             return;
         FloatRect b{hx0, hy0, hx1, hy1};
         ModelRectToLogicalF(&b);
         if (b.left > lo && b.right < hi && b.top > lo && b.bottom < hi) {
-            DrawClippedPart(obj, dc);
+            if (curve)
+                DrawClippedPart(obj, dc, curve, &m_bezierScratch);
+            else
+                DrawClippedPart(obj, dc);
             return;
         }
     }
@@ -313,7 +344,9 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
     }
 }
 
-void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc)
+void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc) { DrawClippedPart(obj, dc, nullptr, nullptr); }
+
+void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* known, const std::vector<float>* beziers)
 {
     if (!obj || !dc || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return;
@@ -326,7 +359,7 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc)
     } else if (obj->m_dwType & DOT_CURVE) {
         // By the Bézier form of each segment; the parallel form in offset mode by 21 sampled
         // points per segment.
-        const CDrawCurve* curve = dynamic_cast<const CDrawCurve*>(obj);
+        const CDrawCurve* curve = known ? known : dynamic_cast<const CDrawCurve*>(obj);
         if (!curve || !(obj->m_dwState & DOS_VALID))
             return;
         if (curve->m_bOffsetMode) {
@@ -338,9 +371,12 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc)
                 DrawModelPolyline(dc, samples, n + 1);
             }
         } else {
-            for (int i = 0; i < curve->GetSegmentCount(); ++i) {
-                float b[8];
-                if (!curve->GetSegmentBezier(i, b))
+            const int segments = curve->GetSegmentCount();
+            const bool found = beziers && beziers->size() == static_cast<size_t>(segments) * 8;
+            for (int i = 0; i < segments; ++i) {
+                float own[8];
+                const float* b = found ? beziers->data() + static_cast<size_t>(i) * 8 : own;
+                if (!found && !curve->GetSegmentBezier(i, own))
                     continue;
                 const FloatPoint control[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
                 DrawModelBezier(dc, control, obj);
