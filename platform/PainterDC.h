@@ -131,6 +131,8 @@ private:
     };
     // Kept between curves so that each does not allocate its own.
     std::vector<CPoint> m_deviceScratch;
+    // GetTextExtent without the extents kept from before.
+    CSize MeasureTextExtent(const std::string& text) const;
     // The QFont of the selected LOGFONT, made again only when the LOGFONT changes.
     const QFont& CurrentQFont() const;
     void ApplyClip();

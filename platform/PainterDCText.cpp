@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -98,7 +100,41 @@ bool CPainterDC::GetTextMetrics(TEXTMETRIC* tm) const
     return true;
 }
 
+namespace {
+
+// Extents of texts measured before. Shaping a text is dear and a drawing's labels are measured
+// again at every paint, each paint on a new device context: kept for the process, for every
+// font record, mapping mode, resolution and text apart, so that any change of the text or of
+// how it is measured is measured afresh.
+std::unordered_map<std::string, CSize>& MeasuredExtents()
+{
+    thread_local std::unordered_map<std::string, CSize> extents;
+    return extents;
+}
+
+constexpr size_t kMeasuredExtentsKept = 4096;
+
+} // namespace
+
 CSize CPainterDC::GetTextExtent(const std::string& text) const
+{
+    const QPaintDevice* device = m_pPainter->device();
+    const int measure[6] = {m_nMapMode, m_nDpiX, m_nDpiY, device ? device->logicalDpiX() : -1,
+                            device ? device->logicalDpiY() : -1, device ? device->devType() : -1};
+    std::string key(reinterpret_cast<const char*>(&m_pFont->LogFont()), sizeof(LOGFONT));
+    key.append(reinterpret_cast<const char*>(measure), sizeof(measure));
+    key += text;
+    auto& extents = MeasuredExtents();
+    if (const auto found = extents.find(key); found != extents.end())
+        return found->second;
+    const CSize extent = MeasureTextExtent(text);
+    if (extents.size() >= kMeasuredExtentsKept)
+        extents.clear();
+    extents.emplace(std::move(key), extent);
+    return extent;
+}
+
+CSize CPainterDC::MeasureTextExtent(const std::string& text) const
 {
     if (m_nMapMode != MM_LOMETRIC) {
         const QFontMetrics fm(CurrentQFont(), m_pPainter->device());

@@ -140,6 +140,39 @@ TEST_F(PiecePaintTest, APatternPieceIsPaintedPartByPartUnderTheDisplayFlags)
     }
 }
 
+// A grain line's label is measured as it stands at each paint: after a paint, a changed text or a
+// changed zoom is centred on the shaft again, not placed by the extent measured before.
+TEST_F(PiecePaintTest, AGrainLabelChangedAfterAPaintIsCentredAsItIsNow)
+{
+    CDrawGrainLine grain(20, 100, 380, 100);
+    struct Case {
+        const char* text;
+        float scale;
+    };
+    int widths[3] = {};
+    const Case cases[3] = {{"\nMM", 1.0f}, {"\nMMMMMMMM", 1.0f}, {"\nMM", 2.0f}};
+    for (int i = 0; i < 3; ++i) {
+        grain.m_strText = cases[i].text;
+        m_view.Scale = cases[i].scale;
+        const int scale = static_cast<int>(cases[i].scale);
+        CImageDC dc(800, 400);
+        m_view.DrawObject(&grain, &dc, CDrawView::PaintNormal);
+        // The label's ink below the shaft, away from the arrowheads.
+        int left = 800, right = -1;
+        for (int y = 100 * scale + 1; y < 100 * scale + 40 * scale; ++y)
+            for (int x = 30 * scale; x < 370 * scale; ++x)
+                if (dc.GetPixel(x, y) != RGB(255, 255, 255)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, left) << cases[i].text << " at " << scale;
+        EXPECT_NEAR((left + right) / 2.0, 200.0 * scale, 3.0) << cases[i].text << " at " << scale;
+        widths[i] = right - left + 1;
+    }
+    EXPECT_GT(widths[1], 3 * widths[0]);
+    EXPECT_NEAR(widths[2], 2 * widths[0], widths[0] / 4 + 2);
+}
+
 TEST_F(PiecePaintTest, TheReferencePointMarkIsASquareWithAT)
 {
     std::unique_ptr<CDrawPiece> piece = MakePiece();
