@@ -34,12 +34,18 @@ struct CShared {
     Clock::time_point m_deadline;
     std::vector<int> m_unplaced;
 
-    // The threads' exchange of best lays. At every multiple of the options' share steps each thread offers
-    // its best lay, waits until every thread still searching has offered for that round, and takes
-    // the shortest offer (the lowest thread on a tie) when it beats its own. Offers alternate between
-    // two slots by round: no thread can be two rounds ahead of another. A thread that has ended
-    // stands by its last best lay in every later round. All of it happens at fixed step counts, so a
-    // seed and a budget still give one result.
+    // The threads' exchange of best lays. At every multiple of the options' share steps each thread
+    // takes the shortest lay of all threads when it beats its own.
+    //
+    // With a step budget, each thread offers its best lay, waits until every thread still searching
+    // has offered for that round, and takes the shortest offer (the lowest thread on a tie). Offers
+    // alternate between two slots by round: no thread can be two rounds ahead of another. A thread
+    // that has ended stands by its last best lay in every later round. All of it happens at fixed
+    // step counts, so a seed and a budget still give one result.
+    //
+    // With only a time limit the result depends on timing anyway, so no thread waits for another (a
+    // thread slowed by a busy machine would hold the others up): each takes the shortest feasible lay
+    // published so far (m_shortest).
     struct SOffer {
         double length = INFINITY;
         std::vector<SCopy> copies;
@@ -54,6 +60,9 @@ struct CShared {
     std::mutex m_exchangeMutex;
     std::condition_variable m_exchangeChanged;
     std::vector<SSeat> m_seats;
+
+    std::mutex m_shortestMutex;
+    SOffer m_shortest; // the shortest published lay of every copy
 
     std::mutex m_mutex;
     bool m_haveBest = false;
@@ -176,6 +185,14 @@ private:
         const uint64_t every = m_shared.m_options->m_shareSteps;
         if (m_shared.m_seats.size() < 2 || every == 0 || m_steps % every != 0)
             return false;
+        if (m_shared.m_options->m_iterations == 0) {
+            std::lock_guard<std::mutex> lock(m_shared.m_shortestMutex);
+            if (m_shared.m_shortest.length >= m_bestLength)
+                return false;
+            m_best = m_shared.m_shortest.copies;
+            m_bestLength = m_shared.m_shortest.length;
+            return true;
+        }
         const uint64_t round = m_steps / every;
         std::unique_lock<std::mutex> lock(m_shared.m_exchangeMutex);
         CShared::SSeat& mine = m_shared.m_seats[m_thread];
@@ -502,6 +519,10 @@ private:
         }
         MeasureLay(*m_shared.m_instance, m_set.m_stripWidth, result);
         result.m_seconds = m_shared.Elapsed();
+        if (unplaced == 0) {
+            std::lock_guard<std::mutex> shortestLock(m_shared.m_shortestMutex);
+            m_shared.m_shortest = {length, copies};
+        }
         m_shared.m_best = std::move(result);
         m_shared.m_bestLength = length;
         m_shared.m_bestUnplaced = unplaced;

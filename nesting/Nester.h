@@ -5,8 +5,9 @@
 // copies, now allowed to overlap, are moved to shrink a weighted overlap penalty (guided local
 // search: pairs that keep colliding weigh more) until none overlaps; each success is the new best
 // lay and the strip is shortened again. Each thread searches on its own seed, and every so many steps
-// the threads take the shortest lay any of them has; the best lay of all threads wins. With an iteration budget the result depends only on the seed, the budget and the
-// thread count, never on timing.
+// the threads take the shortest lay any of them has; the best lay of all threads wins. With an
+// iteration budget the result depends only on the seed, the budget and the thread count, never on
+// timing; with only a time limit no thread ever waits for another.
 #pragma once
 
 #include "LayResult.h"
@@ -27,7 +28,8 @@ struct CNestOptions {
     // moves every copy that still collides once.
     uint64_t m_iterations = 0;
     // Steps between the threads' exchanges of their best lays (each takes the shortest when it beats
-    // its own); they happen at these fixed step counts, so a seed and a budget still give one lay.
+    // its own). With a step budget the threads meet at these fixed step counts, so a seed and a budget
+    // still give one lay; with only a time limit each takes the shortest lay published so far.
     uint64_t m_shareSteps = 500;
 };
 

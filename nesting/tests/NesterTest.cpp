@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -132,6 +133,29 @@ TEST(Nester, SameSeedAndBudgetGiveTheSameLay)
         EXPECT_EQ(a.m_placements[i].m_angle, b.m_placements[i].m_angle);
     }
     ExpectSound(instance, a);
+}
+
+TEST(Nester, ThreadsOnATimeLimitShareLaysWithoutWaiting)
+{
+    // No step budget: the threads take the shortest published lay at every exchange without meeting;
+    // every report is shorter than the last, the run ends on time and its lay is sound.
+    const CNestInstance instance = Bundled("jakobs1");
+    CNestOptions options;
+    options.m_seconds = 0.5;
+    options.m_threads = 3;
+    options.m_shareSteps = 3;
+    std::vector<double> lengths;
+    const auto start = std::chrono::steady_clock::now();
+    const CLayResult lay = CNester::Nest(instance, options, [&](const CLayResult& best) {
+        lengths.push_back(best.m_usedLength);
+    });
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    ASSERT_GE(lengths.size(), 2u);
+    for (size_t i = 1; i < lengths.size(); ++i)
+        EXPECT_LT(lengths[i], lengths[i - 1]);
+    EXPECT_EQ(lay.m_usedLength, lengths.back());
+    EXPECT_EQ(lay.m_placed, 25);
+    ExpectSound(instance, lay);
 }
 
 TEST(Nester, SearchingShortensTheFirstLayAndReportsProgress)
