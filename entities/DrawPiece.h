@@ -702,7 +702,8 @@ private:
     void AddCornerMark(CDrawObj* mark);
 
     // The reference a record keeps for e: (-1, -2) null, (c, k) a member of outline chain c,
-    // (-1, position) a member in entity order, (-1, -1) none of these.
+    // (-1, position) a member in entity order, (-2 - position, k) member k of the inner chain at
+    // that position in entity order, (-1, -1) none of these.
     void EncodeReference(const CDrawObj* e, int32_t* first, int32_t* second) const;
     // The member a reference names; false when it names none (null only for (-1, -2)).
     bool ResolveReference(int32_t first, int32_t second, CDrawObj** out) const;

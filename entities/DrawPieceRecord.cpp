@@ -3,6 +3,15 @@
 // a feature entry or relation row whose reference names no member (or a member of the wrong
 // kind), and a row whose ends are not what its code relates, is left out while the rest of the
 // piece loads.
+//
+// A relation row names each end by two words (first, second):
+//   (-1, -2)       no entity;
+//   (c, k), c >= 0 member k of the chain at place c of the outline;
+//   (-1, p), p >= 0 the member at position p of the entity order (outline elements, seam lines,
+//                   inner members, feature records, marks);
+//   (-2 - p, k)    member k of the chain that is the inner member at position p of the entity
+//                   order (first <= -2; earlier records never hold such a word, they wrote
+//                   (-1, -1), which names nothing, for an entity they could not place).
 #include "DrawPiece.h"
 
 #include "DrawComposite.h"
@@ -14,6 +23,7 @@
 #include "File.h"
 #include "RelationInfo.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +44,45 @@ bool Has(const CDrawObj* e, uint32_t bit)
 [[noreturn]] void Refuse(const char* what)
 {
     throw CFileException(CFileException::badFormat, what);
+}
+
+// The chain e when it is one (a composite with the chain bit), else null.
+const CDrawComposite* AsChain(const CDrawObj* e)
+{
+    return e && (e->m_dwType & DOT_POLY) ? dynamic_cast<const CDrawComposite*>(e) : nullptr;
+}
+
+// Member k of the chain (empty slots not counted); null when chain is no chain or has no such
+// member.
+CDrawObj* ChainMember(const CDrawObj* chain, int64_t k)
+{
+    const CDrawComposite* c = AsChain(chain);
+    if (!c || k < 0)
+        return nullptr;
+    for (CDrawObj* child : c->GetChildren()) {
+        if (!child)
+            continue;
+        if (k-- == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+// The place of e among the chain's members (empty slots not counted), or -1.
+int ChainMemberPlace(const CDrawObj* chain, const CDrawObj* e)
+{
+    const CDrawComposite* c = AsChain(chain);
+    if (!c)
+        return -1;
+    int k = 0;
+    for (const CDrawObj* child : c->GetChildren()) {
+        if (!child)
+            continue;
+        if (child == e)
+            return k;
+        ++k;
+    }
+    return -1;
 }
 
 // A part read by its class's load constructor must carry that class's type word.
@@ -74,6 +123,21 @@ void CDrawPiece::EncodeReference(const CDrawObj* e, int32_t* first, int32_t* sec
         }
         ++position;
     }
+    // A member of a chain in the inner block (the legs of a dart on the axis of a piece shown
+    // unfolded): the chain's position p in entity order, written as -2 - p, and the member's
+    // place in the chain.
+    position = 0;
+    for (int i = 0;; ++i) {
+        const CDrawObj* member = GetEntity(i);
+        if (!member)
+            break;
+        if (const int k = ChainMemberPlace(member, e); k >= 0 && IsInnerEntity(member)) {
+            *first = -2 - position;
+            *second = k;
+            return;
+        }
+        ++position;
+    }
     *second = -1; // no member of this piece
 }
 
@@ -86,20 +150,15 @@ bool CDrawPiece::ResolveReference(int32_t first, int32_t second, CDrawObj** out)
         *out = GetEntity(second);
         return *out != nullptr;
     }
-    CDrawObj* element = GetOutlineElement(first);
-    auto* chain = element && (element->m_dwType & DOT_POLY) ? dynamic_cast<CDrawComposite*>(element) : nullptr;
-    if (!chain || second < 0)
-        return false;
-    int k = second;
-    for (CDrawObj* child : chain->GetChildren()) {
-        if (!child)
-            continue;
-        if (k-- == 0) {
-            *out = child;
-            return true;
-        }
+    if (first >= 0) {
+        *out = ChainMember(GetOutlineElement(first), second);
+        return *out != nullptr;
     }
-    return false;
+    // -2 - p: a member of the inner chain at position p of the entity order.
+    const int64_t position = -2 - int64_t{first};
+    CDrawObj* chain = position <= INT32_MAX ? GetEntity(static_cast<int>(position)) : nullptr;
+    *out = IsInnerEntity(chain) ? ChainMember(chain, second) : nullptr;
+    return *out != nullptr;
 }
 
 bool CDrawPiece::RowEndsFit(int code, const CDrawObj* a, const CDrawObj* b) const
@@ -107,8 +166,9 @@ bool CDrawPiece::RowEndsFit(int code, const CDrawObj* a, const CDrawObj* b) cons
     // The ends carry no order: the row fits when one of the two ways round does.
     auto fits = [&](const CDrawObj* x, const CDrawObj* y) {
         switch (code) {
-        case PRT_DART_EDGE: // the dart record and the outline element holding its opening
-            return Has(x, DOT_DART) && IsOutlineElement(y);
+        case PRT_DART_EDGE: // the dart record and the outline element holding its opening (an
+                            // inner member for a dart on the axis of a piece shown unfolded)
+            return Has(x, DOT_DART) && (IsOutlineElement(y) || IsInnerEntity(y));
         case PRT_DART_CAP: // a dart record and its cap, legs, seam cap or punch hole
         case PRT_DART_SIDE:
         case PRT_SEAM_DART_CAP:
@@ -303,11 +363,18 @@ void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
                  m_pFeatures ? &m_pFeatures->m_children : nullptr, m_pMarks ? &m_pMarks->m_children : nullptr})
             if (part)
                 written.insert(written.end(), part->begin(), part->end());
+        auto at = [&](int64_t position) {
+            return position >= 0 && static_cast<uint64_t>(position) < written.size()
+                       ? written[static_cast<size_t>(position)]
+                       : nullptr;
+        };
         auto resolve = [&](int32_t first, int32_t second, CDrawObj** out) {
-            if (first != -1 || second == kNullSecond)
+            if (first >= 0 || (first == -1 && second == kNullSecond))
                 return ResolveReference(first, second, out);
-            *out = second >= 0 && static_cast<size_t>(second) < written.size() ? written[static_cast<size_t>(second)]
-                                                                               : nullptr;
+            if (first == -1)
+                *out = at(second);
+            else // a member of the inner chain at position -2 - first
+                *out = IsInnerEntity(at(-2 - int64_t{first})) ? ChainMember(at(-2 - int64_t{first}), second) : nullptr;
             return *out != nullptr;
         };
         if (file->ReadU32() != 0)

@@ -266,10 +266,12 @@ void MirrorDarts(CDrawPiece& piece, CDrawObj* axisElement, const CDrawLine& axis
             // A dart on the fold: one record for the whole dart, its side the mirrored legs and
             // its cap relation the legs of the half. The half's record stays, so that folding
             // gives the dart back.
+            // The mirrored legs stay a plain chain: the dart bit names the dart record's class,
+            // and a chain carrying it would be read back from the piece's record as a dart record
+            // (so the whole piece could not be read).
             std::unique_ptr<CDrawObj> image = MirrorImage(legs, axis);
             if (!image)
                 continue;
-            image->m_dwType |= DOT_DART;
             CDrawObj* mirroredLegs = image.release();
             piece.AddInnerEntity(mirroredLegs, PER_PLAIN);
             auto* whole = new CDrawDart;

@@ -143,6 +143,18 @@ std::string ExerciseCutPiece(CDrawCutPiece& cut, float x, float y)
     return {};
 }
 
+// Whether e is a member of a chain in the piece's inner block.
+bool InInnerChain(const CDrawPiece& piece, const CDrawObj* e)
+{
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_INNER); ++i) {
+        const CDrawObj* inner = piece.GetInnerEntity(i);
+        const auto* chain = inner && (inner->m_dwType & DOT_POLY) ? dynamic_cast<const CDrawComposite*>(inner) : nullptr;
+        if (chain && chain->FindChild(e) >= 0)
+            return true;
+    }
+    return false;
+}
+
 // Whether every relation row of a piece names null or a member of the piece.
 bool RelationsNameMembers(const CDrawPiece& piece)
 {
@@ -156,7 +168,7 @@ bool RelationsNameMembers(const CDrawPiece& piece)
             for (int k = 0; !member && piece.GetEntity(k); ++k)
                 member = piece.GetEntity(k) == end;
             int c = -1, m = -1;
-            if (!member && !piece.FindInOutline(end, &c, &m))
+            if (!member && !piece.FindInOutline(end, &c, &m) && !InInnerChain(piece, end))
                 return false;
         }
     }
@@ -200,6 +212,20 @@ void ExercisePiece(const CDrawPiece& piece)
     (void)symmetric.UnfoldSymmetric(symmetric.GetOutlineElement(0));
     (void)symmetric.FoldSymmetric(nullptr);
     (void)symmetric.UnfoldSymmetric(nullptr);
+    // Shown unfolded, it is written and read back without losing a row. (Its record may be
+    // refused: coordinates from outside bytes can mirror to infinities, which no line record
+    // holds. A cut piece's copy keeps the cut-piece bit, so the piece's own reader reads it.)
+    CMemFile unfoldedFile;
+    symmetric.Save(&unfoldedFile, true);
+    CMemFile unfoldedBack(unfoldedFile.Data());
+    (void)unfoldedBack.ReadU32();
+    std::unique_ptr<CDrawPiece> unfolded;
+    try {
+        unfolded = std::make_unique<CDrawPiece>(&unfoldedBack);
+    } catch (const CFileException&) {
+    }
+    if (unfolded && unfolded->m_nDroppedOnLoad != 0)
+        throw std::logic_error("the record of a piece shown unfolded loses rows when read");
     (void)symmetric.CancelSymmetry(nullptr);
     CMemFile symmetricFile;
     symmetric.Save(&symmetricFile, true);
@@ -327,6 +353,8 @@ std::string CheckEntityRecord(const uint8_t* data, size_t size)
         return "reading a saved entity leaves bytes of its record unread";
     if (check::SavedRecord(*reloaded) != saved)
         return "a saved entity reads back to a different record";
+    if (auto* piece = dynamic_cast<CDrawPiece*>(reloaded.get()); piece && piece->m_nDroppedOnLoad != 0)
+        return "a saved piece loses rows or feature entries when read again";
     if (!reloaded->IsSameAs(obj.get()))
         return "a saved entity reads back as an entity that is not the same";
 

@@ -120,6 +120,40 @@ CDrawObj* MakeSeedPiece(bool shared)
     return piece;
 }
 
+// A square half whose axis (its left edge, a chain) holds a dart's legs, opened about that axis:
+// the half's dart record stays beside the record of the whole dart, its rows naming the axis and
+// the legs inside it, which the unfolding moved into the inner block.
+CDrawObj* MakeUnfoldedDartOnAxis()
+{
+    auto* piece = new CDrawPiece;
+    piece->m_pOutline = new CDrawFill;
+    auto* axis = new CDrawPoly;
+    axis->CDrawComposite::AddChild(new CDrawLine(0, 100, 0, 60));
+    auto* legs = new CDrawPoly;
+    legs->CDrawComposite::AddChild(new CDrawLine(0, 60, 30, 50));
+    legs->CDrawComposite::AddChild(new CDrawLine(30, 50, 0, 40));
+    legs->m_dwType |= DOT_CHAINMEMBER;
+    axis->CDrawComposite::AddChild(legs);
+    axis->CDrawComposite::AddChild(new CDrawLine(0, 40, 0, 0));
+    axis->m_nRole = PER_SYMMETRY_AXIS;
+    CDrawObj* elements[] = {new CDrawLine(0, 0, 100, 0), new CDrawLine(100, 0, 100, 100),
+                            new CDrawLine(100, 100, 0, 100), axis};
+    for (CDrawObj* e : elements)
+        piece->m_pOutline->CDrawComposite::AddChild(e);
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->m_dwState |= DOS_VALID;
+    piece->m_dwFlags = 0x2;
+    piece->AddInnerEntity(new CDrawLine(60, 30, 60, 70), PER_INNER);
+    auto* dart = new CDrawDart;
+    piece->AddFeatureRecord(dart, 0);
+    piece->AddEntityRelation(axis, dart, PRT_DART_EDGE);
+    piece->AddEntityRelation(dart, legs, PRT_DART_SIDE);
+    piece->MarkMembers();
+    piece->CenterReferencePoint();
+    piece->UnfoldSymmetric(nullptr);
+    return piece;
+}
+
 // A rectangle pattern piece with a box pleat made on a line across it, open or closed.
 CDrawObj* MakePleatPiece(bool closed)
 {
@@ -392,6 +426,7 @@ std::vector<std::pair<std::string, std::function<CDrawObj*()>>> EveryKind()
              piece->UnfoldSymmetric(piece->GetOutlineElement(3));
              return static_cast<CDrawObj*>(piece);
          }},
+        {"piece-unfolded-dart-on-axis", [] { return MakeUnfoldedDartOnAxis(); }},
         {"buttons",
          [] {
              CDrawLine element(0, 0, 200, 50);

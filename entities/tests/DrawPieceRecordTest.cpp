@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 using namespace piece_test;
 
@@ -32,6 +36,56 @@ size_t RowsStart(const CDrawPiece& piece, const std::vector<uint8_t>& bytes)
         total += extra ? 52 : 24;
     }
     return bytes.size() - total;
+}
+
+// Where row i of the piece's record begins.
+size_t RowAt(const CDrawPiece& piece, const std::vector<uint8_t>& bytes, int i)
+{
+    size_t at = RowsStart(piece, bytes);
+    for (int r = 0; r < i; ++r) {
+        CRelationInfo* extra = nullptr;
+        piece.m_pRelations->GetAt(r, nullptr, nullptr, nullptr, &extra);
+        at += extra ? 52 : 24;
+    }
+    return at;
+}
+
+std::vector<uint8_t> DataFile(const char* name)
+{
+    std::ifstream in(std::string(SUITE_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The dart piece with a second dart whose edge is an inner chain, its legs a member of that chain
+// (as a dart on the axis of a piece shown unfolded stands). The inner chain is inner member 2, at
+// position 10 of the entity order (4 outline elements, 4 seam lines, 2 inner members before it).
+struct InnerDart {
+    std::unique_ptr<CDrawPiece> piece;
+    PieceParts p;
+    CDrawPoly* chain;
+    CDrawPoly* legs;
+    CDrawDart* dart;
+};
+
+InnerDart MakeInnerDart()
+{
+    InnerDart d;
+    d.piece.reset(MakeDartPiece(&d.p));
+    d.chain = new CDrawPoly;
+    d.chain->CDrawComposite::AddChild(new CDrawLine(20, 70, 30, 70));
+    d.legs = new CDrawPoly;
+    d.legs->CDrawComposite::AddChild(new CDrawLine(30, 70, 35, 50));
+    d.legs->CDrawComposite::AddChild(new CDrawLine(35, 50, 40, 70));
+    d.legs->m_dwType |= DOT_CHAINMEMBER;
+    d.chain->CDrawComposite::AddChild(d.legs);
+    d.chain->CDrawComposite::AddChild(new CDrawLine(40, 70, 60, 70));
+    d.piece->AddInnerEntity(d.chain, PER_PLAIN);
+    d.dart = new CDrawDart;
+    d.piece->AddFeatureRecord(d.dart, 0);
+    d.piece->AddEntityRelation(d.chain, d.dart, PRT_DART_EDGE);
+    d.piece->AddEntityRelation(d.dart, d.legs, PRT_DART_SIDE);
+    d.piece->MarkMembers();
+    return d;
 }
 
 } // namespace
@@ -195,6 +249,9 @@ TEST(DrawPieceRecordTest, BadReferencesAreDroppedAndThePieceStillLoads)
         {"a position past the end", -1, 1000},          {"a negative position", -1, -5},
         {"a chain position that is not a chain", 1, 0}, {"a member past the chain's end", 0, 7},
         {"a chain position past the outline", 9, 0},    {"no outline element at all", 0x7FFFFFFF, 0},
+        // A member of an inner chain, -2 - the chain's position in entity order.
+        {"an inner chain past the end", -2 - 1000, 0},   {"the lowest first word", INT32_MIN, 0},
+        {"an outline chain by its position", -2, 1},     {"an inner line as a chain", -2 - 8, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,4 +396,68 @@ TEST(DrawPieceRecordTest, DamagedRecordsFailCleanly)
     bytes = good;
     PutU32At(bytes, 4 + 4 + 8, DOT_PIECE | DOT_MIRRORED);
     EXPECT_EQ(Read(bytes), nullptr);
+}
+
+TEST(DrawPieceRecordTest, AMemberOfAnInnerChainIsNamedByThatChainsPosition)
+{
+    InnerDart d = MakeInnerDart();
+    CDrawPiece& piece = *d.piece;
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    const std::vector<uint8_t> bytes = Record(piece);
+    const int rows = piece.GetEntityCount(CDrawPiece::PART_RELATIONS);
+    ASSERT_EQ(rows, 10);
+    // The dart is feature record 1, at position 4 + 4 + 3 + 1 = 12; its legs member 1 of the inner
+    // chain at position 10, written -2 - 10 = -12. The ends of a row stand in address order.
+    auto ends = [&](int row) {
+        const size_t at = RowAt(piece, bytes, row);
+        std::vector<std::pair<int32_t, int32_t>> e = {
+            {static_cast<int32_t>(U32At(bytes, at)), static_cast<int32_t>(U32At(bytes, at + 4))},
+            {static_cast<int32_t>(U32At(bytes, at + 8)), static_cast<int32_t>(U32At(bytes, at + 12))}};
+        std::sort(e.begin(), e.end());
+        return e;
+    };
+    using Ends = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(ends(8), (Ends{{-1, 10}, {-1, 12}})) << "the edge: the inner chain itself";
+    EXPECT_EQ(ends(9), (Ends{{-12, 1}, {-1, 12}})) << "the legs";
+
+    std::unique_ptr<CDrawPiece> back = ReadPiece(bytes);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_nDroppedOnLoad, 0);
+    EXPECT_EQ(CheckPieceInvariants(*back), "");
+    EXPECT_EQ(Record(*back), bytes);
+    EXPECT_TRUE(back->IsSameAs(&piece));
+    // The rows name the read chain and its own member, not copies.
+    auto* chain = dynamic_cast<CDrawComposite*>(back->GetInnerEntity(2));
+    ASSERT_NE(chain, nullptr);
+    CDrawObj* dart = back->GetFeatureRecord(1);
+    EXPECT_EQ(back->GetDartEdgePartner(dart), chain);
+    EXPECT_EQ(back->GetDartSidePartner(dart), chain->GetChild(1));
+
+    // A member past the inner chain's end names nothing: the row goes, the rest is read.
+    std::vector<uint8_t> damaged = bytes;
+    const size_t at = RowAt(piece, bytes, 9);
+    const size_t second = static_cast<int32_t>(U32At(bytes, at)) == -12 ? at + 4 : at + 12;
+    PutU32At(damaged, second, 3);
+    back = ReadPiece(damaged);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_nDroppedOnLoad, 1);
+    EXPECT_EQ(back->GetEntityCount(CDrawPiece::PART_RELATIONS), rows - 1);
+    EXPECT_EQ(CheckPieceInvariants(*back), "");
+}
+
+TEST(DrawPieceRecordTest, ARecordWrittenBeforeInnerChainsCouldBeNamedReadsAsItDid)
+{
+    // An unfolded half (mirror twins, a dart and its twin, seam steps, corners, notch groups, a
+    // dimension) as the writer wrote it before a row could name a member of an inner chain, and
+    // what that reader and writer made of it when it was read and written again.
+    const std::vector<uint8_t> written = DataFile("unfolded-half.piece");
+    const std::vector<uint8_t> rewritten = DataFile("unfolded-half-resaved.piece");
+    ASSERT_FALSE(written.empty());
+    ASSERT_FALSE(rewritten.empty());
+    std::unique_ptr<CDrawPiece> piece = ReadPiece(written);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->m_nDroppedOnLoad, 0);
+    EXPECT_EQ(piece->m_dwFlags, 0x3u);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    EXPECT_EQ(Record(*piece), rewritten);
 }

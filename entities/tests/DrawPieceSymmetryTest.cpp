@@ -377,6 +377,31 @@ Square MakeSquare(CDrawObj* right = nullptr, CDrawObj* axis = nullptr)
     return s;
 }
 
+// The square half with a dart on its axis: the axis chain holds the legs (0,60)-(30,50)-(0,40).
+struct DartOnAxis {
+    Square s;
+    CDrawPoly* legs;
+    CDrawDart* dart;
+};
+
+DartOnAxis MakeDartOnAxis()
+{
+    DartOnAxis d;
+    auto* axis = new CDrawPoly;
+    axis->CDrawComposite::AddChild(new CDrawLine(0, 100, 0, 60));
+    d.legs = Chain({{0, 60}, {30, 50}, {0, 40}});
+    d.legs->m_dwType |= DOT_CHAINMEMBER;
+    axis->CDrawComposite::AddChild(d.legs);
+    axis->CDrawComposite::AddChild(new CDrawLine(0, 40, 0, 0));
+    d.s = MakeSquare(nullptr, axis);
+    d.dart = new CDrawDart;
+    d.dart->m_bCapped = 0;
+    d.s.piece->AddFeatureRecord(d.dart, 0);
+    d.s.piece->AddEntityRelation(axis, d.dart, PRT_DART_EDGE);
+    d.s.piece->AddEntityRelation(d.dart, d.legs, PRT_DART_SIDE);
+    return d;
+}
+
 } // namespace
 
 TEST(DrawPieceSymmetryTest, ARefusedUnfoldChangesNothing)
@@ -455,20 +480,10 @@ TEST(DrawPieceSymmetryTest, AnUnfoldByTheArgumentMarksItAsTheAxis)
 
 TEST(DrawPieceSymmetryTest, ADartOnTheAxisBecomesOneDartAndComesBackOnFolding)
 {
-    // The axis holds the dart's legs (0,60)-(30,50)-(0,40).
-    auto* axis = new CDrawPoly;
-    axis->CDrawComposite::AddChild(new CDrawLine(0, 100, 0, 60));
-    CDrawPoly* legs = Chain({{0, 60}, {30, 50}, {0, 40}});
-    legs->m_dwType |= DOT_CHAINMEMBER;
-    axis->CDrawComposite::AddChild(legs);
-    axis->CDrawComposite::AddChild(new CDrawLine(0, 40, 0, 0));
-    Square s = MakeSquare(nullptr, axis);
-    CDrawPiece& piece = *s.piece;
-    auto* dart = new CDrawDart;
-    dart->m_bCapped = 0;
-    piece.AddFeatureRecord(dart, 0);
-    piece.AddEntityRelation(axis, dart, PRT_DART_EDGE);
-    piece.AddEntityRelation(dart, legs, PRT_DART_SIDE);
+    DartOnAxis d = MakeDartOnAxis();
+    CDrawPiece& piece = *d.s.piece;
+    CDrawPoly* legs = d.legs;
+    CDrawDart* dart = d.dart;
     const Picture before = Snapshot(piece);
 
     ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
@@ -480,7 +495,7 @@ TEST(DrawPieceSymmetryTest, ADartOnTheAxisBecomesOneDartAndComesBackOnFolding)
     EXPECT_EQ(piece.GetDartCapPartner(whole), legs);
     CDrawObj* mirroredLegs = piece.GetDartSidePartner(whole);
     ASSERT_NE(mirroredLegs, nullptr);
-    EXPECT_EQ(mirroredLegs->m_dwType & (DOT_MIRRORED | DOT_DART), static_cast<uint32_t>(DOT_MIRRORED | DOT_DART));
+    EXPECT_EQ(mirroredLegs->m_dwType & (DOT_MIRRORED | DOT_DART), static_cast<uint32_t>(DOT_MIRRORED));
     EXPECT_TRUE(piece.IsInnerEntity(mirroredLegs));
     EXPECT_LT(Dist(First(mirroredLegs), {0, 60}), 0.01f);
     EXPECT_LT(Dist(At(mirroredLegs, 1), {-30, 50}), 0.01f);
@@ -728,4 +743,26 @@ TEST(DrawPieceSymmetryTest, AnUnfoldedPieceReadBackFromItsRecordFoldsTheSame)
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
     RunPasses(*piece);
     ExpectSamePicture(Snapshot(*piece), before);
+}
+
+TEST(DrawPieceSymmetryTest, AnUnfoldedDartOnTheAxisKeepsEveryRowThroughItsRecord)
+{
+    DartOnAxis d = MakeDartOnAxis();
+    CDrawPiece& piece = *d.s.piece;
+    const Picture half = Snapshot(piece);
+    ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+    const Picture unfolded = Snapshot(piece);
+    const std::vector<uint8_t> bytes = Record(piece);
+
+    std::unique_ptr<CDrawObj> read = Read(bytes);
+    auto* back = dynamic_cast<CDrawPiece*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_nDroppedOnLoad, 0);
+    EXPECT_EQ(CheckPieceInvariants(*back), "");
+    ExpectSamePicture(Snapshot(*back), unfolded);
+    EXPECT_EQ(Record(*back), bytes);
+
+    ASSERT_TRUE(back->FoldSymmetric(nullptr));
+    EXPECT_EQ(CheckPieceInvariants(*back), "");
+    ExpectSamePicture(Snapshot(*back), half);
 }
