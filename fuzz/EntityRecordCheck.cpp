@@ -212,9 +212,11 @@ void ExercisePiece(const CDrawPiece& piece)
     (void)symmetric.UnfoldSymmetric(symmetric.GetOutlineElement(0));
     (void)symmetric.FoldSymmetric(nullptr);
     (void)symmetric.UnfoldSymmetric(nullptr);
-    // Shown unfolded, it is written and read back without losing a row. (Its record may be
-    // refused: coordinates from outside bytes can mirror to infinities, which no line record
-    // holds. A cut piece's copy keeps the cut-piece bit, so the piece's own reader reads it.)
+    // Shown unfolded, a piece that was read whole is written and read back without losing a row.
+    // (A piece that lost rows on reading may hold a pleat or dart the unfold cannot join across
+    // the axis. Its record may be refused: coordinates from outside bytes can mirror to
+    // infinities, which no line record holds. A cut piece's copy keeps the cut-piece bit, so the
+    // piece's own reader reads it.)
     CMemFile unfoldedFile;
     symmetric.Save(&unfoldedFile, true);
     CMemFile unfoldedBack(unfoldedFile.Data());
@@ -224,7 +226,7 @@ void ExercisePiece(const CDrawPiece& piece)
         unfolded = std::make_unique<CDrawPiece>(&unfoldedBack);
     } catch (const CFileException&) {
     }
-    if (unfolded && unfolded->m_nDroppedOnLoad != 0)
+    if (piece.m_nDroppedOnLoad == 0 && unfolded && unfolded->m_nDroppedOnLoad != 0)
         throw std::logic_error("the record of a piece shown unfolded loses rows when read");
     (void)symmetric.CancelSymmetry(nullptr);
     CMemFile symmetricFile;
