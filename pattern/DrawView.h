@@ -37,6 +37,7 @@
 #include <memory>
 #include <vector>
 
+class CDrawArc;
 class CDrawBlock;
 class CDrawObj;
 class CDrawCutPiece;
@@ -376,9 +377,11 @@ private:
     void PaintGrainLabel(CDrawGrainLine* grain, CDC* dc, COLORREF colour);
     void DrawShownPoints(const CDrawObj* obj, CDC* dc);
     void DrawLogicalSegment(CDC* dc, CPoint a, CPoint b);
-    // DrawClippedPart for a curve already known as one (obj itself), with its segments' Bézier
-    // control points (8 floats each) when they were found already for its hull box.
-    void DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* curve, const std::vector<float>* beziers);
+    // DrawClippedPart for an entity already known as a curve or an arc (obj itself; null when
+    // not known), with a curve's segments as Bézier control points (8 floats each) when they
+    // were found already for its hull box.
+    void DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* curve, const CDrawArc* arc,
+                         const std::vector<float>* beziers);
 
     // The 16-bit window in model units for the transform it was found for (Scale, Origin and
     // LargeExtentOffset, which anyone may change): found again when the transform differs.

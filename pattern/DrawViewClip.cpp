@@ -30,12 +30,13 @@ bool AbsAtMost(int v, int limit) { return v >= -limit && v <= limit; }
 int Clamp16(int v) { return std::clamp(v, -32767, 32767); }
 
 // Whether an arc or circle is drawn at all: only with usable geometry (the valid bit and a
-// centre), and one of role 3 (a piece's mark) only while marks are shown.
-const CDrawArc* DrawableArc(const CDrawObj* obj, bool marksShown)
+// centre), and one of role 3 (a piece's mark) only while marks are shown. known: obj as an arc
+// when that is known already.
+const CDrawArc* DrawableArc(const CDrawObj* obj, bool marksShown, const CDrawArc* known)
 {
     if (!(obj->m_dwState & DOS_VALID) || (obj->m_nRole == 3 && !marksShown))
         return nullptr;
-    const CDrawArc* arc = dynamic_cast<const CDrawArc*>(obj);
+    const CDrawArc* arc = known ? known : dynamic_cast<const CDrawArc*>(obj);
     return arc && arc->HasCenter() ? arc : nullptr;
 }
 
@@ -43,10 +44,10 @@ const CDrawArc* DrawableArc(const CDrawObj* obj, bool marksShown)
 // arc's circle and points, a curve's nodes and Bézier control points; widened a little against
 // rounding, so that what it shows wholly inside or outside a box the entity's own bounds show
 // so too. False when there is none that cheap (then the entity's own bounds serve). A curve
-// comes as curve (null for one in offset mode or not a curve after all); its control points are
-// left in beziers, 8 floats a segment.
-bool HullBox(const CDrawObj* obj, const CDrawCurve* curve, std::vector<float>& beziers, float& x0, float& y0,
-             float& x1, float& y1)
+// comes as curve, an arc as arc (null when obj is not one after all); a curve's control points
+// are left in beziers, 8 floats a segment.
+bool HullBox(const CDrawObj* obj, const CDrawCurve* curve, const CDrawArc* arc, std::vector<float>& beziers,
+             float& x0, float& y0, float& x1, float& y1)
 {
     x0 = y0 = FLT_MAX;
     x1 = y1 = -FLT_MAX;
@@ -75,7 +76,6 @@ bool HullBox(const CDrawObj* obj, const CDrawCurve* curve, std::vector<float>& b
             add(b[4], b[5]);
         }
     } else if (obj->m_dwType & DOT_ARC) {
-        const CDrawArc* arc = dynamic_cast<const CDrawArc*>(obj);
         if (!arc || !arc->HasCenter())
             return false;
         const FloatPoint c = *arc->GetCenterPoint();
@@ -247,20 +247,20 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
     // every point the window test would sample lies outside, so nothing is drawn. A box about
     // the entity's defining points mostly tells the same much faster.
     const float lo = -32766.0f, hi = 32766.0f;
-    const CDrawCurve* curve = !(obj->m_dwType & DOT_LINE) && (obj->m_dwType & DOT_CURVE)
-                                  ? dynamic_cast<const CDrawCurve*>(obj)
-                                  : nullptr;
+    // The entity as the one kind its type bits make it, the line first, as everywhere here.
+    const uint32_t type = obj->m_dwType;
+    const CDrawCurve* curve =
+        !(type & DOT_LINE) && (type & DOT_CURVE) ? dynamic_cast<const CDrawCurve*>(obj) : nullptr;
+    const CDrawArc* arc =
+        !(type & (DOT_LINE | DOT_CURVE)) && (type & DOT_ARC) ? dynamic_cast<const CDrawArc*>(obj) : nullptr;
     float hx0, hy0, hx1, hy1;
-    if (HullBox(obj, curve, m_bezierScratch, hx0, hy0, hx1, hy1)) {
+    if (HullBox(obj, curve, arc, m_bezierScratch, hx0, hy0, hx1, hy1)) {
         if (hx1 < windowX0 - 0.1f || hx0 > windowX1 + 0.1f || hy1 < windowY0 - 0.1f || hy0 > windowY1 + 0.1f)
             return;
         FloatRect b{hx0, hy0, hx1, hy1};
         ModelRectToLogicalF(&b);
         if (b.left > lo && b.right < hi && b.top > lo && b.bottom < hi) {
-            if (curve)
-                DrawClippedPart(obj, dc, curve, &m_bezierScratch);
-            else
-                DrawClippedPart(obj, dc);
+            DrawClippedPart(obj, dc, curve, arc, curve ? &m_bezierScratch : nullptr);
             return;
         }
     }
@@ -344,9 +344,10 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
     }
 }
 
-void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc) { DrawClippedPart(obj, dc, nullptr, nullptr); }
+void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc) { DrawClippedPart(obj, dc, nullptr, nullptr, nullptr); }
 
-void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* known, const std::vector<float>* beziers)
+void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownCurve, const CDrawArc* knownArc,
+                                const std::vector<float>* beziers)
 {
     if (!obj || !dc || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return;
@@ -359,7 +360,7 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* known,
     } else if (obj->m_dwType & DOT_CURVE) {
         // By the Bézier form of each segment; the parallel form in offset mode by 21 sampled
         // points per segment.
-        const CDrawCurve* curve = known ? known : dynamic_cast<const CDrawCurve*>(obj);
+        const CDrawCurve* curve = knownCurve ? knownCurve : dynamic_cast<const CDrawCurve*>(obj);
         if (!curve || !(obj->m_dwState & DOS_VALID))
             return;
         if (curve->m_bOffsetMode) {
@@ -383,7 +384,7 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* known,
             }
         }
     } else if (obj->m_dwType & DOT_ARC) {
-        const CDrawArc* arc = DrawableArc(obj, DisplayFlags[FlagMarks]);
+        const CDrawArc* arc = DrawableArc(obj, DisplayFlags[FlagMarks], knownArc);
         if (!arc)
             return;
         const FloatPoint c = *arc->GetCenterPoint();

@@ -108,23 +108,31 @@ void CDrawView::ViewRectToModel(FloatRect* rect) const
     rect->bottom = rect->bottom / Scale - oy;
 }
 
+// ModelToLogical and ModelToLogicalF are ModelToView followed by the offset, in one pass with the
+// transform read once (the points written cannot be any of it): the painter converts every
+// point it draws.
 void CDrawView::ModelToLogical(FloatPoint* pts, int n, CPoint* out) const
 {
-    ModelToView(pts, n);
+    const float ox = static_cast<float>(Origin.x), oy = static_cast<float>(Origin.y);
+    const float scale = Scale;
     const float dx = static_cast<float>(LargeExtentOffset.x);
     const float dy = static_cast<float>(LargeExtentOffset.y);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        pts[i].x = (pts[i].x + ox) * scale;
+        pts[i].y = (pts[i].y + oy) * scale;
         out[i] = {TruncToInt(pts[i].x - dx), TruncToInt(pts[i].y - dy)};
+    }
 }
 
 void CDrawView::ModelToLogicalF(FloatPoint* pts, int n) const
 {
-    ModelToView(pts, n);
+    const float ox = static_cast<float>(Origin.x), oy = static_cast<float>(Origin.y);
+    const float scale = Scale;
     const float dx = static_cast<float>(LargeExtentOffset.x);
     const float dy = static_cast<float>(LargeExtentOffset.y);
     for (int i = 0; i < n; ++i) {
-        pts[i].x -= dx;
-        pts[i].y -= dy;
+        pts[i].x = (pts[i].x + ox) * scale - dx;
+        pts[i].y = (pts[i].y + oy) * scale - dy;
     }
 }
 

@@ -247,7 +247,7 @@ CPainterDC::DirectPolyline::DirectPolyline(CPainterDC& dc, const DirectPixels& p
 {
 }
 
-void CPainterDC::DirectPolyline::LineTo(double x, double y)
+inline void CPainterDC::DirectPolyline::LineTo(double x, double y)
 {
     const CPoint to{RoundToInt(x), RoundToInt(y)};
     if (to == m_last)
@@ -444,11 +444,18 @@ inline double PixelLength(double dx, double dy) { return std::sqrt(dx * dx + dy 
 int BezierPieces(double length, const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3)
 {
     double root = std::sqrt(3.0 * length);
-    if (std::fabs(root - std::nearbyint(root)) < 1e-9 * std::max(root, 1.0)) {
+    // Device points are within 16 bits, so the root is far below the int range.
+    if (!(root < 1.0e6))
+        return root >= 1.0e6 ? 1024 : 1;
+    if (std::fabs(root - static_cast<int>(root + 0.5)) < 1e-9 * std::max(root, 1.0)) {
         const double exact = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
         root = std::sqrt(3.0 * exact);
     }
-    return std::clamp(static_cast<int>(std::ceil(root)), 1, 1024);
+    // The ceiling of the root, without the library call.
+    int pieces = static_cast<int>(root);
+    if (pieces < root)
+        ++pieces;
+    return std::clamp(pieces, 1, 1024);
 }
 
 } // namespace
@@ -468,6 +475,10 @@ void CPainterDC::DrawBezier(const CPoint* points, int count)
     LPtoDP(d, count);
     DirectPixels pixels;
     if (BeginDirect(pixels)) {
+        // A curve whose control points all lie on one pixel stays on it (each of its points is
+        // a weighted mean of them): a polyline leaves out its last pixel, so nothing is set.
+        if (std::all_of(d + 1, d + count, [&](const CPoint& p) { return p == d[0]; }))
+            return;
         // Each segment in pieces at most a quarter pixel from it, each point rounded to its
         // pixel as it is found.
         DirectPolyline line(*this, pixels, d[0].x, d[0].y);
