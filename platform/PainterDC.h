@@ -24,6 +24,8 @@
 #include <vector>
 
 class QFont;
+class QString;
+class QTextLayout;
 class QPainter;
 class QPaintDevice;
 class QImage;
@@ -54,6 +56,12 @@ public:
     // a millimetre high on the device.
     CSize GetTextExtent(const std::string& text) const override;
     int DrawText(const std::string& text, CRect* rect, unsigned format) override;
+    // A line of text laid out once, for the font, mapping, resolution, device and direction it
+    // was laid out for, and the ascent of its line: TextOut keeps the texts it writes so.
+    struct LaidOutText {
+        std::shared_ptr<QTextLayout> layout;
+        double ascent = 0.0;
+    };
     bool TextOut(int x, int y, const std::string& text) override;
     void FillSolidRect(const CRect& rect, COLORREF color) override;
     bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source) override;
@@ -131,6 +139,11 @@ private:
     };
     // Kept between curves so that each does not allocate its own.
     std::vector<CPoint> m_deviceScratch;
+    // What decides how a text is measured and laid out, with the text: a key for the texts kept.
+    std::string TextKey(const std::string& text) const;
+    // The text laid out as TextOut writes it (the painter's font and device set), kept for the
+    // next time.
+    const LaidOutText& LaidOut(const std::string& text, const QString& qtext) const;
     // GetTextExtent without the extents kept from before.
     CSize MeasureTextExtent(const std::string& text) const;
     // The QFont of the selected LOGFONT, made again only when the LOGFONT changes.

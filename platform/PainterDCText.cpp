@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -114,16 +115,61 @@ std::unordered_map<std::string, CSize>& MeasuredExtents()
 
 constexpr size_t kMeasuredExtentsKept = 4096;
 
+// Texts laid out before, for the same reasons and kept the same way as the extents: a line laid
+// out once and drawn where it is asked for.
+std::unordered_map<std::string, CPainterDC::LaidOutText>& LaidOutTexts()
+{
+    thread_local std::unordered_map<std::string, CPainterDC::LaidOutText> texts;
+    return texts;
+}
+
+constexpr size_t kLaidOutTextsKept = 1024;
+
 } // namespace
 
-CSize CPainterDC::GetTextExtent(const std::string& text) const
+std::string CPainterDC::TextKey(const std::string& text) const
 {
     const QPaintDevice* device = m_pPainter->device();
-    const int measure[6] = {m_nMapMode, m_nDpiX, m_nDpiY, device ? device->logicalDpiX() : -1,
-                            device ? device->logicalDpiY() : -1, device ? device->devType() : -1};
+    const int measure[7] = {m_nMapMode,
+                            m_nDpiX,
+                            m_nDpiY,
+                            device ? device->logicalDpiX() : -1,
+                            device ? device->logicalDpiY() : -1,
+                            device ? device->devType() : -1,
+                            static_cast<int>(m_pPainter->layoutDirection())};
     std::string key(reinterpret_cast<const char*>(&m_pFont->LogFont()), sizeof(LOGFONT));
     key.append(reinterpret_cast<const char*>(measure), sizeof(measure));
     key += text;
+    return key;
+}
+
+const CPainterDC::LaidOutText& CPainterDC::LaidOut(const std::string& text, const QString& qtext) const
+{
+    std::string key = TextKey(text);
+    auto& texts = LaidOutTexts();
+    if (const auto found = texts.find(key); found != texts.end())
+        return found->second;
+    // The line as the painter writes a text: in its font as it is for the device, in its
+    // direction, on one line.
+    LaidOutText laid;
+    laid.layout = std::make_shared<QTextLayout>(qtext, m_pPainter->font(), m_pPainter->device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(m_pPainter->layoutDirection());
+    laid.layout->setTextOption(option);
+    laid.layout->setCacheEnabled(true);
+    laid.layout->beginLayout();
+    const QTextLine line = laid.layout->createLine();
+    laid.layout->endLayout();
+    laid.ascent = line.isValid() ? line.ascent() : 0.0;
+    if (texts.size() >= kLaidOutTextsKept)
+        texts.clear();
+    return texts.emplace(std::move(key), std::move(laid)).first->second;
+}
+
+CSize CPainterDC::GetTextExtent(const std::string& text) const
+{
+    std::string key = TextKey(text);
     auto& extents = MeasuredExtents();
     if (const auto found = extents.find(key); found != extents.end())
         return found->second;
@@ -169,7 +215,10 @@ bool CPainterDC::TextOut(int x, int y, const std::string& text)
                              ToQColor(m_crBk));
     m_pPainter->setFont(font);
     m_pPainter->setPen(ToQColor(m_crText));
-    m_pPainter->drawText(QPointF(0.0, fm.ascent()), qtext);
+    // Laid out once: the same glyphs in the same places as the painter's own text drawing,
+    // which lays the text out again every time.
+    const LaidOutText& laid = LaidOut(text, qtext);
+    laid.layout->draw(m_pPainter, QPointF(0.0, fm.ascent() - laid.ascent));
     m_pPainter->restore();
     ForgetAppliedState();
     return true;
