@@ -178,6 +178,31 @@ TEST(DCText, TextOutWritesFromTheTopLeftTurnedByTheEscapement)
     EXPECT_EQ(rec.m_calls.back(), "TextOut(3,-4,abc)");
 }
 
+// Texts are laid out once and kept: a text written again, on another device context, shows the
+// same glyphs wherever it is put, and another text of the same length written between them
+// shows its own.
+TEST(DCText, ATextWrittenAgainShowsTheSameGlyphsAndAnotherTextItsOwn)
+{
+    App();
+    LOGFONT lf;
+    lf.lfHeight = -20;
+    lf.lfEscapement = 300;
+    CFont font(lf);
+    // The ink of a text written at (x, y) on a fresh image, as a picture of the box about it.
+    auto write = [&](const char* text, int x, int y) {
+        CImageDC dc(200, 200);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SelectObject(&font);
+        dc.TextOut(x, y, text);
+        return dc.GetImage().copy(x - 10, y - 60, 110, 90);
+    };
+    const QImage first = write("Wave 1", 20, 100);
+    const QImage other = write("Wave 2", 20, 100);
+    const QImage again = write("Wave 1", 70, 150);
+    EXPECT_EQ(again, first);
+    EXPECT_NE(other, first);
+}
+
 TEST(DCText, TransparentTextAfterAnOpaqueHatchLeavesItsCellAlone)
 {
     App();
