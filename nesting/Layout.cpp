@@ -576,17 +576,22 @@ int CLayout::Refine(int copy, int shape, double& x, double& y, double& cost, dou
     const double x0 = MinX(s), x1 = std::max(x0, MaxX(s)), y0 = MinY(s), y1 = std::max(y0, MaxY(s));
     double sx = step * s.m_width, sy = step * s.m_height;
     const double minX = 1e-3 * s.m_width, minY = 1e-3 * s.m_height;
+    // The place left by the last move: it cost more than the place it was left for, so the step back
+    // there (the first or second try after a move) is known to fail and is not priced again.
+    double leftX = NAN, leftY = NAN;
     for (int guard = 0; guard < 80 && cost > 0 && (sx > minX || sy > minY); ++guard) {
         const double tries[4][2] = {{x + sx, y}, {x - sx, y}, {x, y + sy}, {x, y - sy}};
         bool improved = false;
         for (const auto& t : tries) {
             const double tx = std::clamp(t[0], x0, x1), ty = std::clamp(t[1], y0, y1);
-            if (tx == x && ty == y)
+            if ((tx == x && ty == y) || (tx == leftX && ty == leftY))
                 continue;
             const double c = Cost(copy, shape, tx, ty, cost);
             ++evaluations;
             if (c < cost) {
                 cost = c;
+                leftX = x;
+                leftY = y;
                 x = tx;
                 y = ty;
                 improved = true;
