@@ -762,6 +762,18 @@ TEST(DrawPieceSymmetryTest, AnUnfoldedDartOnTheAxisKeepsEveryRowThroughItsRecord
     ExpectSamePicture(Snapshot(*back), unfolded);
     EXPECT_EQ(Record(*back), bytes);
 
+    // Cancelled as unfolded, the half's dart keeps the former axis (an inner line now) as its
+    // edge, and its record keeps that row too.
+    CDrawPiece cancelled(*back);
+    ASSERT_TRUE(cancelled.CancelUnfoldedSymmetry(nullptr));
+    const Picture plain = Snapshot(cancelled);
+    std::unique_ptr<CDrawObj> readCancelled = Read(Record(cancelled));
+    auto* cancelledBack = dynamic_cast<CDrawPiece*>(readCancelled.get());
+    ASSERT_NE(cancelledBack, nullptr);
+    EXPECT_EQ(cancelledBack->m_nDroppedOnLoad, 0);
+    EXPECT_EQ(CheckPieceInvariants(*cancelledBack), "");
+    ExpectSamePicture(Snapshot(*cancelledBack), plain);
+
     ASSERT_TRUE(back->FoldSymmetric(nullptr));
     EXPECT_EQ(CheckPieceInvariants(*back), "");
     ExpectSamePicture(Snapshot(*back), half);
