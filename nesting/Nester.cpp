@@ -506,6 +506,11 @@ private:
             std::make_tuple(unplaced, length, m_thread) >=
                 std::make_tuple(m_shared.m_bestUnplaced, m_shared.m_bestLength, m_shared.m_bestThread))
             return;
+        // A lay as short as the shared one (taken for its lower thread number, so that step budgets
+        // stay deterministic) is no progress to report.
+        const bool shorter = !m_shared.m_haveBest ||
+                             std::make_pair(unplaced, length) <
+                                 std::make_pair(m_shared.m_bestUnplaced, m_shared.m_bestLength);
         CLayResult result;
         result.m_unplacedItems = m_shared.m_unplaced;
         for (const SCopy& c : copies) {
@@ -528,7 +533,7 @@ private:
         m_shared.m_bestUnplaced = unplaced;
         m_shared.m_bestThread = m_thread;
         m_shared.m_haveBest = true;
-        if (*m_shared.m_progress)
+        if (shorter && *m_shared.m_progress)
             (*m_shared.m_progress)(m_shared.m_best);
     }
 
