@@ -242,7 +242,7 @@ inline int RoundToInt(double v)
 
 } // namespace
 
-CPainterDC::DirectPolyline::DirectPolyline(CPainterDC& dc, const DirectPixels& pixels, double x, double y)
+inline CPainterDC::DirectPolyline::DirectPolyline(CPainterDC& dc, const DirectPixels& pixels, double x, double y)
     : m_dc(dc), m_pixels(pixels), m_last{RoundToInt(x), RoundToInt(y)}
 {
 }
@@ -375,6 +375,19 @@ void CPainterDC::DrawRectangle(int x1, int y1, int x2, int y2)
     ApplyBrush();
     int l, t, r, b;
     DeviceBox(x1, y1, x2, y2, l, t, r, b);
+    // A background painted over the whole of an image that no one shares, as a view's repaint
+    // begins: every pixel takes the brush's colour, which filling the image does at once.
+    if (m_pPen->m_nStyle == PS_NULL && m_pBrush->m_kind == CBrush::Solid && m_nRop == R2_COPYPEN && l <= 0 &&
+        t <= 0) {
+        QPaintDevice* device = m_pPainter->device();
+        QImage* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+        if (image && image->format() == QImage::Format_RGB32 && r >= image->width() - 1 &&
+            b >= image->height() - 1 && image->isDetached() && !m_pPainter->hasClipping() &&
+            m_pPainter->combinedTransform().isIdentity()) {
+            image->fill(ToQColor(m_pBrush->m_crColor));
+            return;
+        }
+    }
     m_pPainter->drawRect(QRect(QPoint(l, t), QPoint(r, b)));
 }
 
@@ -412,7 +425,12 @@ void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
         // Chords at most a quarter pixel from the ellipse, counter-clockwise on the screen.
         const double radius = std::max(std::max(std::fabs(rx), std::fabs(ry)), 0.25);
         const double step = 2.0 * std::acos(std::max(1.0 - 0.25 / radius, -1.0)) * 180.0 / M_PI;
-        const int n = std::clamp(static_cast<int>(std::ceil(span / std::max(step, 0.5))), 1, 2048);
+        // The ceiling of the chords needed (at most 720), without the library call.
+        const double chords = span / std::max(step, 0.5);
+        int n = static_cast<int>(chords);
+        if (n < chords)
+            ++n;
+        n = std::clamp(n, 1, 2048);
         auto at = [&](int i, double& x, double& y) {
             const double a = (a0 + span * i / n) * M_PI / 180.0;
             x = cx + rx * std::cos(a);
@@ -460,6 +478,44 @@ int BezierPieces(double length, const QPointF& p0, const QPointF& p1, const QPoi
 
 } // namespace
 
+namespace {
+
+// The weights of a cubic's control points at t = k / n, each the product the curve's formula
+// makes, (1 - t)³, 3 (1 - t)² t, 3 (1 - t) t², t³, in that order of multiplication.
+struct BezierWeights {
+    BezierWeights() = default;
+    BezierWeights(int k, int n)
+    {
+        const double t = static_cast<double>(k) / n, u = 1.0 - t;
+        w0 = u * u * u;
+        w1 = 3.0 * u * u * t;
+        w2 = 3.0 * u * t * t;
+        w3 = t * t * t;
+    }
+    double w0 = 0.0, w1 = 0.0, w2 = 0.0, w3 = 0.0;
+};
+
+// The weights for k = 0 … n of the small piece counts that nearly every curve on a screen has,
+// found once; null for larger counts.
+constexpr int kTabledPieces = 32;
+
+const BezierWeights* WeightsFor(int n)
+{
+    struct Table {
+        Table()
+        {
+            for (int m = 1; m <= kTabledPieces; ++m)
+                for (int k = 0; k <= m; ++k)
+                    weights[m][k] = BezierWeights(k, m);
+        }
+        BezierWeights weights[kTabledPieces + 1][kTabledPieces + 1];
+    };
+    static const Table table;
+    return n >= 1 && n <= kTabledPieces ? table.weights[n] : nullptr;
+}
+
+} // namespace
+
 void CPainterDC::DrawBezier(const CPoint* points, int count)
 {
     FlushLines();
@@ -489,9 +545,10 @@ void CPainterDC::DrawBezier(const CPoint* points, int count)
                                   PixelLength(p2.x() - p1.x(), p2.y() - p1.y()) +
                                   PixelLength(p3.x() - p2.x(), p3.y() - p2.y());
             const int n = BezierPieces(length, p0, p1, p2, p3);
+            const BezierWeights* weights = WeightsFor(n);
             for (int k = 1; k <= n; ++k) {
-                const double t = static_cast<double>(k) / n, u = 1.0 - t;
-                const QPointF p = u * u * u * p0 + 3.0 * u * u * t * p1 + 3.0 * u * t * t * p2 + t * t * t * p3;
+                const BezierWeights w = weights ? weights[k] : BezierWeights(k, n);
+                const QPointF p = w.w0 * p0 + w.w1 * p1 + w.w2 * p2 + w.w3 * p3;
                 line.LineTo(p.x(), p.y());
             }
         }

@@ -164,6 +164,47 @@ TEST(ImageDC, ACurveOfSeveralSegmentsSetsThePixelsOfItsSegmentsDrawnOneByOne)
     }
 }
 
+// Curves of few and of many chords (a short arch, and a long loop that crosses itself) are set on
+// their shape and unbroken.
+TEST(ImageDC, ShortAndLongCurvesLieOnTheirShape)
+{
+    App();
+    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    const CPoint curves[2][4] = {{{40, 60}, {45, 50}, {55, 50}, {60, 60}}, {{5, 95}, {95, 5}, {5, 5}, {95, 95}}};
+    for (const auto& c : curves) {
+        CImageDC dc(100, 100);
+        dc.SelectObject(&black);
+        dc.PolyBezier(c, 4);
+        auto at = [&](double t) {
+            const double u = 1.0 - t;
+            return std::pair{u * u * u * c[0].x + 3 * u * u * t * c[1].x + 3 * u * t * t * c[2].x + t * t * t * c[3].x,
+                             u * u * u * c[0].y + 3 * u * u * t * c[1].y + 3 * u * t * t * c[2].y + t * t * t * c[3].y};
+        };
+        double length = 0.0;
+        for (int k = 0; k < 1000; ++k) {
+            const auto [x0, y0] = at(k / 1000.0);
+            const auto [x1, y1] = at((k + 1) / 1000.0);
+            length += std::hypot(x1 - x0, y1 - y0);
+        }
+        int set = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                if (dc.GetPixel(x, y) == RGB(255, 255, 255))
+                    continue;
+                ++set;
+                double best = 1e9;
+                for (int k = 0; k <= 2000; ++k) {
+                    const auto [cx, cy] = at(k / 2000.0);
+                    best = std::min(best, std::hypot(x - cx, y - cy));
+                }
+                EXPECT_LT(best, 1.0) << c[3].x << ": " << x << "," << y;
+            }
+        // Unbroken: a one-pixel line sets at least 0.7 pixels for each pixel of its length.
+        EXPECT_GE(set, static_cast<int>(0.7 * length)) << c[3].x;
+        dc.SelectObject(static_cast<CPen*>(nullptr));
+    }
+}
+
 TEST(DC, LoMetricConvertsByTheDeviceResolution)
 {
     CRecordingDC dc;
