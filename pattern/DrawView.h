@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CDrawArc;
@@ -398,6 +399,10 @@ private:
     const ModelWindow& CurrentModelWindow();
     ModelWindow m_modelWindow;
     std::vector<float> m_bezierScratch;
+    // GB text shown on the view as the UTF-8 that the device contexts write, converted once for
+    // each text (labels are written again at every paint).
+    const std::string& ShownText(const std::string& gb);
+    std::unordered_map<std::string, std::string> m_shownTexts;
 
     CPatternData* m_pData = nullptr;
     QCursor m_cursor;

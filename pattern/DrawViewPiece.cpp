@@ -243,8 +243,8 @@ void CDrawView::PaintGrainLabel(CDrawGrainLine* grain, CDC* dc, COLORREF colour)
     const int oldBk = dc->SetBkMode(TRANSPARENT);
     const std::string& text = grain->m_strText;
     const size_t feed = text.find('\n');
-    const std::string part1 = feed == std::string::npos ? std::string() : GbToUtf8(text.substr(0, feed));
-    const std::string part2 = GbToUtf8(feed == std::string::npos ? text : text.substr(feed + 1));
+    const std::string part1 = feed == std::string::npos ? std::string() : ShownText(text.substr(0, feed));
+    const std::string part2 = ShownText(feed == std::string::npos ? text : text.substr(feed + 1));
     const double mx = (static_cast<double>(p[0].x) + p[1].x) / 2.0, my = (static_cast<double>(p[0].y) + p[1].y) / 2.0;
     const CSize e1 = dc->GetTextExtent(part1), e2 = dc->GetTextExtent(part2);
     dc->TextOut(TruncToInt(mx - 0.5 * e1.cx * ux + e1.cy * nx), TruncToInt(my - 0.5 * e1.cx * uy + e1.cy * ny), part1);

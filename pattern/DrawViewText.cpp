@@ -51,10 +51,19 @@ void CDrawView::PaintText(CDrawText* text, CDC* dc)
     for (int i = 0; i < count; ++i) {
         const float x = origin.x + static_cast<float>(i) * s * step;
         const float y = origin.y - static_cast<float>(i) * c * step;
-        dc->TextOut(TruncToInt(x), TruncToInt(y), GbToUtf8(lines[static_cast<size_t>(i)]));
+        dc->TextOut(TruncToInt(x), TruncToInt(y), ShownText(lines[static_cast<size_t>(i)]));
     }
 
     dc->SetTextColor(oldColour);
     dc->SetBkMode(oldBkMode);
     dc->SelectObject(oldFont);
+}
+
+const std::string& CDrawView::ShownText(const std::string& gb)
+{
+    if (const auto found = m_shownTexts.find(gb); found != m_shownTexts.end())
+        return found->second;
+    if (m_shownTexts.size() >= 4096)
+        m_shownTexts.clear();
+    return m_shownTexts.emplace(gb, GbToUtf8(gb)).first->second;
 }
