@@ -243,17 +243,18 @@ inline int RoundToInt(double v)
 } // namespace
 
 inline CPainterDC::DirectPolyline::DirectPolyline(CPainterDC& dc, const DirectPixels& pixels, double x, double y)
-    : m_dc(dc), m_pixels(pixels), m_last{RoundToInt(x), RoundToInt(y)}
+    : m_dc(dc), m_pixels(pixels), m_lastX(RoundToInt(x)), m_lastY(RoundToInt(y))
 {
 }
 
 inline void CPainterDC::DirectPolyline::LineTo(double x, double y)
 {
-    const CPoint to{RoundToInt(x), RoundToInt(y)};
-    if (to == m_last)
+    const int toX = RoundToInt(x), toY = RoundToInt(y);
+    if (toX == m_lastX && toY == m_lastY)
         return;
-    m_dc.SetLinePixels(m_pixels, m_last, to);
-    m_last = to;
+    m_dc.SetLinePixels(m_pixels, m_lastX, m_lastY, toX, toY);
+    m_lastX = toX;
+    m_lastY = toY;
 }
 
 bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
@@ -261,12 +262,13 @@ bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
     DirectPixels pixels;
     if (!BeginDirect(pixels))
         return false;
-    SetLinePixels(pixels, from, to);
+    SetLinePixels(pixels, from.x, from.y, to.x, to.y);
     return true;
 }
 
-void CPainterDC::SetLinePixels(const DirectPixels& pixels, CPoint from, CPoint to)
+void CPainterDC::SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY)
 {
+    const CPoint from{fromX, fromY}, to{toX, toY};
 
     // The part of the segment on the image (parametric clipping); the last pixel is left out
     // unless the end was cut off.

@@ -124,7 +124,9 @@ private:
     bool BeginDirect(DirectPixels& pixels);
     // Sets the segment's pixels into the image; false when it must go through the painter.
     bool DrawLineDirect(CPoint from, CPoint to);
-    void SetLinePixels(const DirectPixels& pixels, CPoint from, CPoint to);
+    // The ends come as plain numbers: a point put together in memory just before the call
+    // would be read back in one piece, which the processor cannot take from its pending stores.
+    void SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY);
     // A polyline of device points, each rounded to the nearest pixel as it is added, set into the
     // image as direct segments; a point on the pixel of the one before adds nothing.
     class DirectPolyline {
@@ -135,7 +137,8 @@ private:
     private:
         CPainterDC& m_dc;
         const DirectPixels& m_pixels;
-        CPoint m_last;
+        int m_lastX;
+        int m_lastY;
     };
     // Kept between curves so that each does not allocate its own.
     std::vector<CPoint> m_deviceScratch;
