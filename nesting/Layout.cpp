@@ -576,16 +576,29 @@ int CLayout::Refine(int copy, int shape, double& x, double& y, double& cost, dou
     const double x0 = MinX(s), x1 = std::max(x0, MaxX(s)), y0 = MinY(s), y1 = std::max(y0, MaxY(s));
     double sx = step * s.m_width, sy = step * s.m_height;
     const double minX = 1e-3 * s.m_width, minY = 1e-3 * s.m_height;
-    // The place left by the last move: it cost more than the place it was left for, so the step back
-    // there (the first or second try after a move) is known to fail and is not priced again.
+    // Places priced before in this refinement cost at least what the copy costs now: the place left
+    // by the last move cost more than the place it was left for, and a try that failed cost at least
+    // the bound it failed against, never less than today's. A try landing on one again (the step
+    // back after a move; halved steps that add up to a step tried before) is known to fail and is
+    // not priced again. The last few tries are kept.
     double leftX = NAN, leftY = NAN;
+    constexpr int kKept = 16;
+    SPoint tried[kKept];
+    int triedCount = 0;
+    auto triedBefore = [&](double px, double py) {
+        for (int k = 0, n = std::min(triedCount, kKept); k < n; ++k)
+            if (tried[k].x == px && tried[k].y == py)
+                return true;
+        return false;
+    };
     for (int guard = 0; guard < 80 && cost > 0 && (sx > minX || sy > minY); ++guard) {
         const double tries[4][2] = {{x + sx, y}, {x - sx, y}, {x, y + sy}, {x, y - sy}};
         bool improved = false;
         for (const auto& t : tries) {
             const double tx = std::clamp(t[0], x0, x1), ty = std::clamp(t[1], y0, y1);
-            if ((tx == x && ty == y) || (tx == leftX && ty == leftY))
+            if ((tx == x && ty == y) || (tx == leftX && ty == leftY) || triedBefore(tx, ty))
                 continue;
+            tried[triedCount++ % kKept] = {tx, ty};
             const double c = Cost(copy, shape, tx, ty, cost);
             ++evaluations;
             if (c < cost) {
