@@ -194,6 +194,21 @@ CDrawObj* ElementAfter(const CDrawPiece& piece, const CDrawObj* e)
     return nullptr;
 }
 
+// An angle step's joint leans at its angle to the x axis and starts at the end of the half that
+// keeps its width (the from-end flag). On the twin, which runs the other way, the mirror image of
+// that joint starts at the other half and leans at the angle mirrored about the axis.
+void MirrorAngleStep(CRelationInfo& record, const CDrawLine& axis)
+{
+    constexpr float kDegrees = 180.0f / kPi;
+    const float phi = std::atan2(axis.GetPointY(1) - axis.GetPointY(0), axis.GetPointX(1) - axis.GetPointX(0)) * kDegrees;
+    float angle = std::fmod(2.0f * phi - record.GetFloat(4), 360.0f);
+    if (angle < 0.0f)
+        angle += 360.0f;
+    if (std::isfinite(angle))
+        record.SetFloat(4, angle);
+    record.m_values[5] = record.m_values[5] == 0 ? 1 : 0;
+}
+
 void MirrorSeamLines(CDrawPiece& piece, const CDrawLine& axis)
 {
     if (!piece.m_pSeamOutline)
@@ -223,6 +238,8 @@ void MirrorSeamLines(CDrawPiece& piece, const CDrawLine& axis)
             record->SetFloat(1, info->GetFloat(2));
             record->SetFloat(2, info->GetFloat(1));
             record->SetFloat(3, piece.GetMeasuredLength(element) - info->GetFloat(3));
+            if (static_cast<uint32_t>(info->m_values[0]) & SLK_STEP_ANGLE)
+                MirrorAngleStep(*record, axis);
         }
         CDrawObj* placed = image.release();
         piece.m_pSeamOutline->AddChild(placed);
@@ -866,6 +883,8 @@ bool CDrawPiece::FoldSymmetric(CDrawObj* axis)
     }
     std::erase(m_pInner->m_children, A);
     m_pOutline->InsertChild(std::min(lowest, m_pOutline->GetChildCount()), A);
+    const FloatPoint a0 = FirstPoint(A), a1 = LastPoint(A);
+    const CDrawLine axisLine(a0.x, a0.y, a1.x, a1.y);
 
     for (int i = static_cast<int>(m_pInner->m_children.size()) - 1; i >= 0; --i) {
         if (i >= static_cast<int>(m_pInner->m_children.size()))
@@ -882,13 +901,18 @@ bool CDrawPiece::FoldSymmetric(CDrawObj* axis)
             continue;
         }
         // A line run on over the axis keeps the half whose three-quarter point lies inside.
+        // Only such a line (square to the axis, its middle on it) is cut: a line of the half that
+        // never met the axis stays as it is, even where it runs out of the outline.
         auto* line = AsStraightLine(x);
         if (!line)
             continue;
         CDrawPoint p, q, mid;
+        line->GetMidPoint(&mid);
+        if (!IsSquare(line->GetAngle(&axisLine, nullptr)) ||
+            !Lies(&axisLine, FloatPoint{mid.GetPointX(0), mid.GetPointY(0)}))
+            continue;
         line->PointAtFraction(0.25f, &p);
         line->PointAtFraction(0.75f, &q);
-        line->GetMidPoint(&mid);
         const bool pIn = m_pOutline->ContainsPoint(&p), qIn = m_pOutline->ContainsPoint(&q);
         if (!pIn && qIn)
             line->SetPoint(0, mid.GetPointX(0), mid.GetPointY(0));

@@ -1,7 +1,10 @@
 // Unfolding a symmetric half about its axis, folding it back and cancelling the symmetry.
 #include "DrawAngleDimension.h"
 #include "DrawCurve.h"
+#include "DrawButtons.h"
 #include "DrawPleat.h"
+#include "DrawTopstitch.h"
+#include "DrawWavePleat.h"
 
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
@@ -509,35 +512,52 @@ TEST(DrawPieceSymmetryTest, ADartOnTheAxisBecomesOneDartAndComesBackOnFolding)
 
 TEST(DrawPieceSymmetryTest, APleatWithASideOnTheAxisBecomesOnePleatAndIsCutBackOnFolding)
 {
-    for (const bool closed : {false, true}) {
-        SCOPED_TRACE(closed ? "closed" : "open");
+    struct Case {
+        const char* name;
+        bool closed;
+        bool axisIsSide1; // else the axis is side 2 and the right edge side 1
+    };
+    const std::vector<Case> cases = {{"open, side 1 on the axis", false, true},
+                                     {"closed, side 1 on the axis", true, true},
+                                     {"open, side 2 on the axis", false, false},
+                                     {"closed, side 2 on the axis", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool closed = c.closed;
         // The axis and the right edge hold the pleat's top segments between y = 50 and 70.
         CDrawPoly* axis = Chain({{0, 100}, {0, 70}, {0, 50}, {0, 0}});
         CDrawPoly* right = Chain({{100, 0}, {100, 50}, {100, 70}, {100, 100}});
-        CDrawObj* top1 = axis->GetChild(1);
-        CDrawObj* top2 = right->GetChild(1);
-        top1->m_dwType |= DOT_CHAINMEMBER;
-        top2->m_dwType |= DOT_CHAINMEMBER;
+        CDrawObj* topOnAxis = axis->GetChild(1);
+        CDrawObj* topOnRight = right->GetChild(1);
+        topOnAxis->m_dwType |= DOT_CHAINMEMBER;
+        topOnRight->m_dwType |= DOT_CHAINMEMBER;
         Square s = MakeSquare(right, axis);
         CDrawPiece& piece = *s.piece;
+        // The pleat's lines run from side 1 to side 2.
+        CDrawObj* side1 = c.axisIsSide1 ? static_cast<CDrawObj*>(axis) : right;
+        CDrawObj* side2 = c.axisIsSide1 ? static_cast<CDrawObj*>(right) : axis;
+        CDrawObj* top1 = c.axisIsSide1 ? topOnAxis : topOnRight;
+        CDrawObj* top2 = c.axisIsSide1 ? topOnRight : topOnAxis;
+        const float from = c.axisIsSide1 ? 0.0f : 100.0f, to = 100.0f - from;
         auto* pleat = new CDrawPleat;
         pleat->m_nKind = PLEAT_KNIFE + (1 << PLEAT_COUNT_SHIFT);
         pleat->m_bClosed = closed ? 1 : 0;
         pleat->m_fUpperAmount = 20.0f;
         piece.AddFeatureRecord(pleat, 0);
-        piece.AddEntityRelation(pleat, axis, PRT_PLEAT_SIDE1);
-        piece.AddEntityRelation(pleat, right, PRT_PLEAT_SIDE2);
+        piece.AddEntityRelation(pleat, side1, PRT_PLEAT_SIDE1);
+        piece.AddEntityRelation(pleat, side2, PRT_PLEAT_SIDE2);
         // The marks as folding lays them: 45 degrees across the middle of the lines' half.
-        CDrawLine* mark = closed ? new CDrawLine(67.6777f, 77.6777f, 32.3223f, 42.3223f)
-                                 : new CDrawLine(57.0711f, 52.9289f, 42.9289f, 67.0711f);
+        CDrawLine* mark = !closed ? new CDrawLine(57.0711f, 52.9289f, 42.9289f, 67.0711f)
+                          : c.axisIsSide1 ? new CDrawLine(67.6777f, 77.6777f, 32.3223f, 42.3223f)
+                                          : new CDrawLine(32.3223f, 42.3223f, 67.6777f, 77.6777f);
         if (closed) {
-            auto* fold = new CDrawLine(0, 60, 100, 60);
+            auto* fold = new CDrawLine(from, 60, to, 60);
             piece.AddInnerEntity(fold, 0);
             piece.AddEntityRelation(pleat, fold, PRT_PLEAT_FOLD);
         } else {
             auto* lines = new CDrawComposite;
-            lines->AddChild(new CDrawLine(0, 50, 100, 50));
-            lines->AddChild(new CDrawLine(0, 70, 100, 70));
+            lines->AddChild(new CDrawLine(from, 50, to, 50));
+            lines->AddChild(new CDrawLine(from, 70, to, 70));
             piece.AddInnerEntity(lines, 0);
             piece.AddEntityRelation(pleat, lines, PRT_PLEAT_LINES);
             piece.AddEntityRelation(pleat, top1, PRT_PLEAT_SEGMENT1);
@@ -554,25 +574,29 @@ TEST(DrawPieceSymmetryTest, APleatWithASideOnTheAxisBecomesOnePleatAndIsCutBackO
         ASSERT_EQ(piece.GetEntityCount(CDrawPiece::PART_FEATURES), 1);
         CDrawObj* whole = piece.GetFeatureRecord(0);
         CDrawObj* twinRight = piece.GetMirrorTwin(right);
-        EXPECT_EQ(piece.GetPleatPartner7(whole), right);
-        EXPECT_EQ(piece.GetPleatPartner6(whole), twinRight);
+        EXPECT_EQ(c.axisIsSide1 ? piece.GetPleatPartner7(whole) : piece.GetPleatPartner6(whole), right);
+        EXPECT_EQ(c.axisIsSide1 ? piece.GetPleatPartner6(whole) : piece.GetPleatPartner7(whole), twinRight);
         const CDrawObj* newMark = piece.GetPleatPartner13(whole);
         ASSERT_NE(newMark, nullptr);
         EXPECT_EQ(newMark->m_nRole, PER_PLEAT_MARK);
         EXPECT_FALSE(piece.IsInnerEntity(mark));
+        // Side 1 is the mirror image's side when the axis was side 1.
+        const FloatPoint start{c.axisIsSide1 ? -100.0f : 100.0f, 0}, end{-start.x, 0};
         if (closed) {
             const CDrawObj* fold = piece.GetPleatPartner9(whole);
-            EXPECT_LT(Dist(First(fold), {-100, 60}), 0.01f);
-            EXPECT_LT(Dist(Last(fold), {100, 60}), 0.01f);
+            EXPECT_LT(Dist(First(fold), {start.x, 60}), 0.01f);
+            EXPECT_LT(Dist(Last(fold), {end.x, 60}), 0.01f);
             EXPECT_NEAR(Dist(First(newMark), Last(newMark)), 50.0f, 0.01f);
             EXPECT_NEAR((First(newMark).x + Last(newMark).x) * 0.5f, 0.0f, 0.01f);
         } else {
             const auto* lines = dynamic_cast<const CDrawComposite*>(piece.GetPleatPartner10(whole));
             ASSERT_TRUE(lines && lines->GetChildCount() == 2);
-            EXPECT_LT(Dist(First(lines->GetChild(1)), {-100, 70}), 0.01f);
-            EXPECT_LT(Dist(Last(lines->GetChild(1)), {100, 70}), 0.01f);
-            EXPECT_EQ(piece.GetRelationPartner(whole, PRT_PLEAT_SEGMENT2), top2);
-            EXPECT_EQ(piece.GetRelationPartner(whole, PRT_PLEAT_SEGMENT1), piece.GetMirrorTwin(top2));
+            EXPECT_LT(Dist(First(lines->GetChild(1)), {start.x, 70}), 0.01f);
+            EXPECT_LT(Dist(Last(lines->GetChild(1)), {end.x, 70}), 0.01f);
+            const int own = c.axisIsSide1 ? PRT_PLEAT_SEGMENT2 : PRT_PLEAT_SEGMENT1;
+            const int other = c.axisIsSide1 ? PRT_PLEAT_SEGMENT1 : PRT_PLEAT_SEGMENT2;
+            EXPECT_EQ(piece.GetRelationPartner(whole, own), topOnRight);
+            EXPECT_EQ(piece.GetRelationPartner(whole, other), piece.GetMirrorTwin(topOnRight));
         }
         // Only the pleat's own lines, the axis and the new mark are left inside.
         EXPECT_EQ(piece.GetEntityCount(CDrawPiece::PART_INNER), 3);
@@ -777,4 +801,211 @@ TEST(DrawPieceSymmetryTest, AnUnfoldedDartOnTheAxisKeepsEveryRowThroughItsRecord
     ASSERT_TRUE(back->FoldSymmetric(nullptr));
     EXPECT_EQ(CheckPieceInvariants(*back), "");
     ExpectSamePicture(Snapshot(*back), half);
+}
+
+TEST(DrawPieceSymmetryTest, FoldingCutsBackOnlyTheLinesRunOnOverTheAxis)
+{
+    Square s = MakeSquare();
+    CDrawPiece& piece = *s.piece;
+    // Square to the axis and ending on it: run on over it, then cut back to its half.
+    auto* runOn = new CDrawLine(40, 50, 0, 50);
+    // Out over the right edge, and slanted across the axis: never run on, so never cut.
+    auto* overTheEdge = new CDrawLine(90, 30, 110, 30);
+    auto* slanted = new CDrawLine(-10, 70, 10, 80);
+    for (CDrawLine* line : {runOn, overTheEdge, slanted})
+        piece.AddInnerEntity(line, PER_INNER);
+    piece.MarkMembers();
+    const Picture before = Snapshot(piece);
+
+    ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+    EXPECT_LT(Dist(Last(runOn), {-40, 50}), 0.01f);
+    ASSERT_TRUE(piece.FoldSymmetric(nullptr));
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    ExpectSamePicture(Snapshot(piece), before);
+}
+
+namespace {
+
+// The points of e and its members, sorted; with mirror, each mirrored about the axis x = 0.
+std::string PointsOf(const CDrawObj* e, bool mirror)
+{
+    std::vector<std::string> points;
+    std::function<void(const CDrawObj*)> walk = [&](const CDrawObj* o) {
+        if (const auto* group = dynamic_cast<const CDrawComposite*>(o)) {
+            for (const CDrawObj* child : group->GetChildren())
+                walk(child);
+        } else if (o) {
+            for (int k = 0; k < o->GetPointCount(); ++k)
+                points.push_back(Num(mirror ? -o->GetPointX(k) : o->GetPointX(k)) + "," + Num(o->GetPointY(k)));
+        }
+    };
+    walk(e);
+    return Sorted(points);
+}
+
+// The seam lines of the square half's three edges, and of their twins, as point sets: equal when
+// the left half's seam is the mirror image of the right half's.
+void ExpectMirroredSeam(const CDrawPiece& piece)
+{
+    CDrawComposite right, left;
+    right.SetOwnsChildren(false);
+    left.SetOwnsChildren(false);
+    for (int i = 0; i < 3; ++i) {
+        CDrawObj* e = piece.GetOutlineElement(i);
+        right.CDrawComposite::AddChild(piece.GetSeamLine(e));
+        left.CDrawComposite::AddChild(piece.GetSeamLine(piece.GetMirrorTwin(e)));
+    }
+    EXPECT_EQ(PointsOf(&left, false), PointsOf(&right, true));
+}
+
+} // namespace
+
+// The unfold gives every seam corner of the half, of every kind and either side, to the twin
+// corner so that the passes build its mirror image (a bevel's cuts change places).
+TEST(DrawPieceSymmetryTest, EveryKindOfSeamCornerIsMirroredByTheUnfold)
+{
+    for (const int kind : {SCK_EXTENDED, SCK_REVERSED, SCK_RIGHT_ANGLE, SCK_ANGLE, SCK_PARALLEL, SCK_ROUND, SCK_BEVEL})
+        for (const int side : {0, 1}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " side " + std::to_string(side));
+            Square s = MakeSquare();
+            CDrawPiece& piece = *s.piece;
+            AddSeamLines(piece);
+            RunPasses(piece);
+            piece.SetSeamCorner(s.right, kind, side, 0, 1.2f, 8.0f, 4.0f, 6.0f);
+            ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+            RunPasses(piece);
+            EXPECT_EQ(CheckPieceInvariants(piece), "");
+            ExpectMirroredSeam(piece);
+        }
+}
+
+// An angle step's joint leans at its angle to the x axis from the half that keeps its width: on
+// the twin both are mirrored, so that the passes build the mirror image of the stepped seam.
+TEST(DrawPieceSymmetryTest, AnAngleStepOnTheTwinIsTheMirrorImage)
+{
+    for (const int fromEnd : {0, 1}) {
+        SCOPED_TRACE(fromEnd);
+        Square s = MakeSquare();
+        CDrawPiece& piece = *s.piece;
+        AddSeamLines(piece);
+        RunPasses(piece);
+        CDrawObj* top = piece.GetOutlineElement(2);
+        ASSERT_TRUE(piece.AddSeamStep(top, 10.0f, 20.0f, 30.0f, 3, 60.0f, fromEnd));
+        ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+        RunPasses(piece);
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+        CDrawObj* twin = piece.GetMirrorTwin(top);
+        ASSERT_NE(twin, nullptr);
+        CRelationInfo* record = nullptr;
+        piece.m_pRelations->GetAt(piece.FindRelation(twin, PRT_SEAM_LINE), nullptr, nullptr, nullptr, &record);
+        ASSERT_NE(record, nullptr);
+        EXPECT_NEAR(record->GetFloat(4), 120.0f, 0.001f);
+        EXPECT_EQ(record->m_values[5], 1 - fromEnd);
+        EXPECT_EQ(PointsOf(piece.GetSeamLine(twin), false), PointsOf(piece.GetSeamLine(top), true));
+        ExpectMirroredSeam(piece);
+    }
+}
+
+// Pleats made and closed by the pleat operations, across the bottom and top edges: a twin record
+// on the twin edges, and folding gives the half back.
+TEST(DrawPieceSymmetryTest, AMadePleatIsMirroredAndFoldsBack)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        Square s = MakeSquare();
+        CDrawPiece& piece = *s.piece;
+        AddSeamLines(piece);
+        auto* line = new CDrawLine(50, 110, 50, -10);
+        piece.AddInnerEntity(line, PER_INNER);
+        piece.MarkMembers();
+        CDrawPleat* pleat = piece.MakePleats(line, 20.0f, 20.0f, 10, nullptr, false);
+        ASSERT_NE(pleat, nullptr);
+        if (closed) {
+            ASSERT_TRUE(piece.ClosePleat(pleat));
+        }
+        // The fold centres the reference point of the half.
+        piece.CenterReferencePoint();
+        RunPasses(piece);
+        ASSERT_EQ(CheckPieceInvariants(piece), "");
+        const Picture before = Snapshot(piece);
+
+        ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+        auto* twin = dynamic_cast<CDrawPleat*>(piece.GetMirrorTwin(pleat));
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(piece.GetPleatPartner6(twin), piece.GetMirrorTwin(piece.GetPleatPartner6(pleat)));
+        EXPECT_EQ(piece.GetPleatPartner7(twin), piece.GetMirrorTwin(piece.GetPleatPartner7(pleat)));
+        const int code = closed ? PRT_PLEAT_FOLD : PRT_PLEAT_LINES;
+        ASSERT_NE(piece.GetRelationPartner(twin, code), nullptr);
+        EXPECT_EQ(PointsOf(piece.GetRelationPartner(twin, code), false),
+                  PointsOf(piece.GetRelationPartner(pleat, code), true));
+        RunPasses(piece);
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+
+        ASSERT_TRUE(piece.FoldSymmetric(nullptr));
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+        RunPasses(piece);
+        ExpectSamePicture(Snapshot(piece), before);
+    }
+}
+
+// The mark kinds not met above: each gets a twin tied to its line's twin (a corner mark to the
+// twin of the element after its own), and folding gives the half back.
+TEST(DrawPieceSymmetryTest, EveryMarkKindGetsATwinAndFoldsBack)
+{
+    Square s = MakeSquare();
+    CDrawPiece& piece = *s.piece;
+    AddSeamLines(piece);
+    RunPasses(piece);
+    CDrawObj* bottom = piece.GetOutlineElement(0);
+    CDrawObj* top = piece.GetOutlineElement(2);
+    piece.SetSeamCorner(s.right, SCK_ROUND, 1, 0, 0.0f, 8.0f, 0.0f, 0.0f);
+    piece.SetSeamCorner(bottom, SCK_BEVEL, 1, 0, 0.0f, 0.0f, 4.0f, 6.0f);
+    auto* inner = new CDrawLine(20, 20, 20, 80);
+    piece.AddInnerEntity(inner, PER_INNER);
+    auto* wave = new CDrawWavePleat(top, 20.0f, 60.0f);
+    auto* buttonsOnEdge = new CDrawButtons(s.right, 0);
+    auto* buttonsInside = new CDrawButtons(inner, 0);
+    const float distances[] = {3.0f, 6.0f};
+    auto* stitch = new CDrawTopstitch(top, distances, &piece, 2);
+    for (CDrawObj* mark : std::initializer_list<CDrawObj*>{wave, buttonsOnEdge, buttonsInside, stitch})
+        ASSERT_TRUE(piece.AddMark(mark));
+    piece.MarkMembers();
+    RunPasses(piece);
+    ASSERT_EQ(CheckPieceInvariants(piece), "");
+    const CDrawObj* round = piece.GetRelationPartner(s.right, PRT_ROUND_CORNER);
+    const CDrawObj* bevel = piece.GetRelationPartner(bottom, PRT_BEVEL_CORNER);
+    ASSERT_TRUE(round && bevel);
+    const Picture before = Snapshot(piece);
+
+    ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    struct Expected {
+        const CDrawObj* mark;
+        int code;
+        CDrawObj* line; // the source line whose twin carries the copy
+    };
+    for (const Expected& x : std::initializer_list<Expected>{{wave, PRT_WAVE_PLEAT, top},
+                                                              {buttonsOnEdge, PRT_BUTTONS, s.right},
+                                                              {buttonsInside, PRT_BUTTONS, inner},
+                                                              {stitch, PRT_TOPSTITCH, top},
+                                                              {round, PRT_ROUND_CORNER, top},
+                                                              {bevel, PRT_BEVEL_CORNER, s.right}}) {
+        SCOPED_TRACE(x.code);
+        CDrawObj* copy = piece.GetMirrorTwin(x.mark);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->m_dwType & DOT_MIRRORED);
+        EXPECT_EQ(piece.GetRelationPartner(copy, x.code), piece.GetMirrorTwin(x.line));
+        EXPECT_NE(piece.GetRelationPartner(x.mark, x.code), nullptr);
+    }
+    // The corner marks are the mirror images of the source marks.
+    EXPECT_EQ(PointsOf(piece.GetMirrorTwin(round), false), PointsOf(round, true));
+    EXPECT_EQ(PointsOf(piece.GetMirrorTwin(bevel), false), PointsOf(bevel, true));
+    RunPasses(piece);
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+
+    ASSERT_TRUE(piece.FoldSymmetric(nullptr));
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    RunPasses(piece);
+    ExpectSamePicture(Snapshot(piece), before);
 }
