@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +204,61 @@ TEST(ImageDC, ShortAndLongCurvesLieOnTheirShape)
         EXPECT_GE(set, static_cast<int>(0.7 * length)) << c[3].x;
         dc.SelectObject(static_cast<CPen*>(nullptr));
     }
+}
+
+// Arcs and curves set exactly the pixels of the stored picture: circles and arcs of many sizes
+// and spans (across the 0° ray too), curves from one pixel long to loops of many chords and of
+// several segments. A pixel moved by one shows here, where the shape tests above allow a pixel.
+// The picture drawn is written to the test output for a look when the two differ.
+TEST(ImageDC, ArcsAndCurvesSetTheStoredPixels)
+{
+    App();
+    CImageDC dc(240, 160);
+    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    dc.SelectObject(&black);
+    // Circles of growing size along the top, even and odd boxes.
+    int x = 2;
+    for (int size : {1, 2, 3, 4, 5, 7, 10, 13, 18, 25, 33, 44}) {
+        dc.Arc(x, 2, x + size, 2 + size, x + size, 2, x + size, 2);
+        x += size + 3;
+    }
+    // Arcs in a 40 × 40 box with several spans, counter-clockwise from the start ray to the end
+    // ray (given about the box's centre): a quarter, three quarters, a half across 0°, a sliver,
+    // nearly all, a steep short one.
+    const int rays[][4] = {{40, 0, 0, -40}, {0, -40, 40, 0}, {-30, -30, 30, 30},
+                           {40, 1, 40, -1}, {40, -1, 40, 1}, {5, -40, -5, -40}};
+    int left = 2;
+    for (const auto& r : rays) {
+        const int cx = left + 20, cy = 70;
+        dc.Arc(left, 50, left + 40, 90, cx + r[0], cy + r[1], cx + r[2], cy + r[3]);
+        left += 40;
+    }
+    // Curves: a one-pixel and a two-pixel curve, a shallow arch, an S, a loop over itself with
+    // more than 32 chords, and three segments in one call.
+    const CPoint tiny[4] = {{5, 100}, {5, 100}, {6, 100}, {5, 100}};
+    const CPoint small[4] = {{10, 100}, {11, 98}, {12, 98}, {13, 100}};
+    const CPoint arch[4] = {{20, 120}, {30, 100}, {50, 100}, {60, 120}};
+    const CPoint ess[4] = {{65, 150}, {120, 95}, {70, 160}, {110, 100}};
+    const CPoint loop[4] = {{120, 155}, {235, 95}, {120, 95}, {235, 155}};
+    const CPoint chain[10] = {{5, 155}, {5, 130}, {30, 130}, {30, 145}, {30, 158}, {50, 158},
+                              {50, 140}, {50, 125}, {15, 150}, {60, 128}};
+    dc.PolyBezier(tiny, 4);
+    dc.PolyBezier(small, 4);
+    dc.PolyBezier(arch, 4);
+    dc.PolyBezier(ess, 4);
+    dc.PolyBezier(loop, 4);
+    dc.PolyBezier(chain, 10);
+    dc.SelectObject(static_cast<CPen*>(nullptr));
+
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(dc.SavePng(SUITE_TEST_OUTPUT_DIR "/arcs-and-curves.png"));
+    const QImage stored = QImage(SUITE_TEST_DATA_DIR "/arcs-and-curves.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(stored.size(), dc.GetImage().size()) << "stored picture missing";
+    int differ = 0;
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x)
+            differ += stored.pixel(x, y) != dc.GetImage().pixel(x, y);
+    EXPECT_EQ(differ, 0) << "see " SUITE_TEST_OUTPUT_DIR "/arcs-and-curves.png";
 }
 
 TEST(DC, LoMetricConvertsByTheDeviceResolution)

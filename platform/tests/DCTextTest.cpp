@@ -1,16 +1,23 @@
 // Text, fills, frames and clipping of the device contexts.
+#include "CommonDialogs.h"
 #include "DC.h"
 #include "File.h"
+#include "Font.h"
+#include "FontFamily.h"
 #include "PainterDC.h"
 #include "Rgn.h"
 #include "SysColor.h"
+#include "TextCodec.h"
 
 #include "GuiApp.h"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +208,57 @@ TEST(DCText, ATextWrittenAgainShowsTheSameGlyphsAndAnotherTextItsOwn)
     const QImage again = write("Wave 1", 70, 150);
     EXPECT_EQ(again, first);
     EXPECT_NE(other, first);
+}
+
+// TextOut writes exactly what the painter's own text drawing writes for the text in the font the
+// LOGFONT makes, turned by its escapement, with its cell filled when opaque: for Latin, Chinese,
+// right-to-left, combining and tabbed text, in the default face and in a Song face.
+TEST(DCText, TextOutWritesThePixelsOfThePaintersOwnTextDrawing)
+{
+    App();
+    const char* const texts[] = {"Size 38", "S01 前片 x2", "abc שלום 12", "cafe\xcc\x81 \xef\xac\x81", "a\tb"};
+    struct Face {
+        const char* face;
+        uint8_t charSet;
+    };
+    const Face faces[] = {{"", 0}, {"宋体", GB2312_CHARSET}};
+    for (const Face& face : faces)
+        for (const char* text : texts)
+            for (int escapement : {0, 300, 900, -450})
+                for (int bkMode : {TRANSPARENT, OPAQUE}) {
+                    SCOPED_TRACE(std::string(face.face) + " " + text + " " + std::to_string(escapement) + " " +
+                                 std::to_string(bkMode));
+                    LOGFONT lf;
+                    lf.lfHeight = -18;
+                    lf.lfEscapement = escapement;
+                    lf.lfCharSet = face.charSet;
+                    SetFaceName(lf, Utf8ToGb(face.face));
+                    CFont font(lf);
+                    CImageDC dc(220, 220);
+                    dc.SetBkMode(bkMode);
+                    dc.SetBkColor(RGB(0, 255, 0));
+                    dc.SetTextColor(RGB(0, 0, 255));
+                    dc.SelectObject(&font);
+                    dc.TextOut(110, 110, text);
+                    dc.SelectObject(static_cast<CFont*>(nullptr));
+
+                    QImage expected(220, 220, QImage::Format_RGB32);
+                    expected.fill(Qt::white);
+                    QPainter painter(&expected);
+                    const QFont qfont = QFontFromLogFont(lf);
+                    const QFontMetricsF fm(qfont, &expected);
+                    const QString qtext = QString::fromUtf8(text);
+                    painter.translate(110, 110);
+                    painter.rotate(-escapement / 10.0);
+                    if (bkMode == OPAQUE)
+                        painter.fillRect(QRectF(0.0, 0.0, fm.horizontalAdvance(qtext), fm.ascent() + fm.descent()),
+                                         QColor(0, 255, 0));
+                    painter.setFont(qfont);
+                    painter.setPen(QColor(0, 0, 255));
+                    painter.drawText(QPointF(0.0, fm.ascent()), qtext);
+                    painter.end();
+                    EXPECT_TRUE(dc.GetImage() == expected);
+                }
 }
 
 TEST(DCText, TransparentTextAfterAnOpaqueHatchLeavesItsCellAlone)

@@ -47,6 +47,7 @@ TEST(FontFamily, ChineseFacesAndGbTextAreWrittenInAnInstalledCjkFamily)
         {"Arial Unicode MS", 0, sans},
         {"方正舒体", GB2312_CHARSET, serif}, // any face of GB2312 text that is not installed
         {"", GB2312_CHARSET, serif},
+        {"Arial", GB2312_CHARSET, serif}, // a Latin face too, when not installed
         {"WenQuanYi Micro Hei", GB2312_CHARSET, sans}, // installed faces stay
         {"DejaVu Serif", GB2312_CHARSET, "DejaVu Serif"},
         {"DejaVu Sans", 0, "DejaVu Sans"},
