@@ -432,6 +432,23 @@ template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flip
                 if (auto* line = dynamic_cast<CDrawLineBase*>(element))
                     extra->SetFloat(3, line->GetLength(nullptr, true) - extra->GetFloat(3));
             }
+            // An angle step's joint leans at its angle to the x axis from the half that keeps its
+            // width: the element now runs the other way, so the flag turns and the angle is the
+            // mirror image of the old one.
+            if ((static_cast<uint32_t>(extra->m_values[0]) & SLK_STEP) &&
+                (static_cast<uint32_t>(extra->m_values[0]) & SLK_STEP_ANGLE)) {
+                const float radians = extra->GetFloat(4) * 3.1415927f / 180.0f;
+                CDrawLine direction(0.0f, 0.0f, std::cos(radians), std::sin(radians));
+                mirror(&direction);
+                float angle = std::atan2(direction.GetPointY(1) - direction.GetPointY(0),
+                                         direction.GetPointX(1) - direction.GetPointX(0)) *
+                              180.0f / 3.1415927f;
+                if (angle < 0.0f)
+                    angle += 360.0f;
+                if (std::isfinite(angle))
+                    extra->SetFloat(4, angle);
+                extra->m_values[5] = extra->m_values[5] == 0 ? 1 : 0;
+            }
         } else if (type == PRT_SEAM_CORNER) {
             CDrawObj* e = a ? a : b;
             CDrawObj* prev = previous(e);

@@ -906,6 +906,31 @@ TEST(DrawPieceSymmetryTest, AnAngleStepOnTheTwinIsTheMirrorImage)
     }
 }
 
+// Mirroring the whole piece turns an angle step the same way: its seam is the mirror image.
+TEST(DrawPieceSymmetryTest, MirroringAPieceMirrorsItsAngleStep)
+{
+    for (const int fromEnd : {0, 1}) {
+        SCOPED_TRACE(fromEnd);
+        Square s = MakeSquare();
+        CDrawPiece& piece = *s.piece;
+        AddSeamLines(piece);
+        RunPasses(piece);
+        CDrawObj* top = piece.GetOutlineElement(2);
+        ASSERT_TRUE(piece.AddSeamStep(top, 10.0f, 20.0f, 30.0f, 3, 60.0f, fromEnd));
+        RunPasses(piece);
+        const std::string before = PointsOf(piece.GetSeamLine(top), true);
+        ASSERT_TRUE(piece.MirrorAboutLine(0, -100, 0, 100));
+        RunPasses(piece);
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+        CRelationInfo* record = nullptr;
+        piece.m_pRelations->GetAt(piece.FindRelation(top, PRT_SEAM_LINE), nullptr, nullptr, nullptr, &record);
+        ASSERT_NE(record, nullptr);
+        EXPECT_NEAR(record->GetFloat(4), 120.0f, 0.001f);
+        EXPECT_EQ(record->m_values[5], 1 - fromEnd);
+        EXPECT_EQ(PointsOf(piece.GetSeamLine(top), false), before);
+    }
+}
+
 // Pleats made and closed by the pleat operations, across the bottom and top edges: a twin record
 // on the twin edges, and folding gives the half back.
 TEST(DrawPieceSymmetryTest, AMadePleatIsMirroredAndFoldsBack)
