@@ -63,6 +63,8 @@ public:
         double ascent = 0.0;
     };
     bool TextOut(int x, int y, const std::string& text) override;
+    // How many texts this thread keeps measured or laid out (short ones only).
+    static size_t KeptTexts();
     void FillSolidRect(const CRect& rect, COLORREF color) override;
     bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source) override;
     bool IntersectClipRect(const CRect& rect) override;
@@ -145,11 +147,12 @@ private:
     // What decides how a text is measured and laid out, with the text: a key for the texts kept.
     std::string TextKey(const std::string& text) const;
     // The text laid out as TextOut writes it (the painter's font and device set), kept for the
-    // next time.
-    const LaidOutText& LaidOut(const std::string& text, const QString& qtext) const;
+    // next time unless it is long.
+    LaidOutText LaidOut(const std::string& text, const QString& qtext) const;
     // GetTextExtent without the extents kept from before.
     CSize MeasureTextExtent(const std::string& text) const;
-    // The QFont of the selected LOGFONT, made again only when the LOGFONT changes.
+    // The QFont of the selected LOGFONT, made again only when the LOGFONT, the mapping mode or
+    // the resolution changes.
     const QFont& CurrentQFont() const;
     void ApplyClip();
     bool m_bClipApplied = false; // the painter's clipping is ours to take away
@@ -163,6 +166,7 @@ private:
     int DeviceToLogicalY(double pixels) const;
     mutable LOGFONT m_fontMadeFrom{};
     mutable int m_nFontMapMode = 0;
+    mutable int m_nFontDpiY = 0;
     mutable std::unique_ptr<QFont> m_font;
 };
 

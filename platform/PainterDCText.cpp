@@ -35,7 +35,8 @@ int RoundToInt(double v)
 const QFont& CPainterDC::CurrentQFont() const
 {
     const LOGFONT& lf = m_pFont->LogFont();
-    if (!m_font || std::memcmp(&lf, &m_fontMadeFrom, sizeof(LOGFONT)) != 0 || m_nFontMapMode != m_nMapMode) {
+    if (!m_font || std::memcmp(&lf, &m_fontMadeFrom, sizeof(LOGFONT)) != 0 || m_nFontMapMode != m_nMapMode ||
+        m_nFontDpiY != m_nDpiY) {
         QFont font = QFontFromLogFont(lf);
         m_dFontScale = 1.0;
         if (m_nMapMode == MM_LOMETRIC) {
@@ -54,6 +55,7 @@ const QFont& CPainterDC::CurrentQFont() const
         m_font = std::make_unique<QFont>(font);
         m_fontMadeFrom = lf;
         m_nFontMapMode = m_nMapMode;
+        m_nFontDpiY = m_nDpiY;
     }
     return *m_font;
 }
@@ -125,7 +127,32 @@ std::unordered_map<std::string, CPainterDC::LaidOutText>& LaidOutTexts()
 
 constexpr size_t kLaidOutTextsKept = 1024;
 
+// Texts longer than this are measured and laid out each time instead: kept, their shaped glyphs
+// would hold much memory for the rest of the program, and labels, sizes and notes are far
+// shorter.
+constexpr size_t kKeptTextBytes = 256;
+
+// The line as the painter writes a text: in its font as it is for the device, in its direction,
+// on one line.
+CPainterDC::LaidOutText LayOutLine(const QPainter& painter, const QString& qtext)
+{
+    CPainterDC::LaidOutText laid;
+    laid.layout = std::make_shared<QTextLayout>(qtext, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(painter.layoutDirection());
+    laid.layout->setTextOption(option);
+    laid.layout->setCacheEnabled(true);
+    laid.layout->beginLayout();
+    const QTextLine line = laid.layout->createLine();
+    laid.layout->endLayout();
+    laid.ascent = line.isValid() ? line.ascent() : 0.0;
+    return laid;
+}
+
 } // namespace
+
+size_t CPainterDC::KeptTexts() { return MeasuredExtents().size() + LaidOutTexts().size(); }
 
 std::string CPainterDC::TextKey(const std::string& text) const
 {
@@ -143,32 +170,23 @@ std::string CPainterDC::TextKey(const std::string& text) const
     return key;
 }
 
-const CPainterDC::LaidOutText& CPainterDC::LaidOut(const std::string& text, const QString& qtext) const
+CPainterDC::LaidOutText CPainterDC::LaidOut(const std::string& text, const QString& qtext) const
 {
+    if (text.size() > kKeptTextBytes)
+        return LayOutLine(*m_pPainter, qtext);
     std::string key = TextKey(text);
     auto& texts = LaidOutTexts();
     if (const auto found = texts.find(key); found != texts.end())
         return found->second;
-    // The line as the painter writes a text: in its font as it is for the device, in its
-    // direction, on one line.
-    LaidOutText laid;
-    laid.layout = std::make_shared<QTextLayout>(qtext, m_pPainter->font(), m_pPainter->device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(m_pPainter->layoutDirection());
-    laid.layout->setTextOption(option);
-    laid.layout->setCacheEnabled(true);
-    laid.layout->beginLayout();
-    const QTextLine line = laid.layout->createLine();
-    laid.layout->endLayout();
-    laid.ascent = line.isValid() ? line.ascent() : 0.0;
     if (texts.size() >= kLaidOutTextsKept)
         texts.clear();
-    return texts.emplace(std::move(key), std::move(laid)).first->second;
+    return texts.emplace(std::move(key), LayOutLine(*m_pPainter, qtext)).first->second;
 }
 
 CSize CPainterDC::GetTextExtent(const std::string& text) const
 {
+    if (text.size() > kKeptTextBytes)
+        return MeasureTextExtent(text);
     std::string key = TextKey(text);
     auto& extents = MeasuredExtents();
     if (const auto found = extents.find(key); found != extents.end())
@@ -217,7 +235,7 @@ bool CPainterDC::TextOut(int x, int y, const std::string& text)
     m_pPainter->setPen(ToQColor(m_crText));
     // Laid out once: the same glyphs in the same places as the painter's own text drawing,
     // which lays the text out again every time.
-    const LaidOutText& laid = LaidOut(text, qtext);
+    const LaidOutText laid = LaidOut(text, qtext);
     laid.layout->draw(m_pPainter, QPointF(0.0, fm.ascent() - laid.ascent));
     m_pPainter->restore();
     ForgetAppliedState();

@@ -261,6 +261,67 @@ TEST(DCText, TextOutWritesThePixelsOfThePaintersOwnTextDrawing)
                 }
 }
 
+// In the 0.1 mm mapping mode a font's size on the device follows the resolution: a text measured
+// after the resolution changed, on the same device context or on a fresh one, has the same
+// size in tenths of a millimetre.
+TEST(DCText, AMetricFontFollowsAChangedResolution)
+{
+    App();
+    LOGFONT lf;
+    lf.lfHeight = 40;
+    CFont font(lf);
+    auto measure = [&](CImageDC& dc) {
+        dc.SetMapMode(MM_LOMETRIC);
+        dc.SelectObject(&font);
+        const CSize size = dc.GetTextExtent("Resolution 42");
+        dc.SelectObject(static_cast<CFont*>(nullptr));
+        return size;
+    };
+    CImageDC dc(100, 100);
+    dc.SetResolution(254, 254);
+    const CSize fine = measure(dc);
+    dc.SetResolution(127, 127);
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SelectObject(&font);
+    const CSize coarse = dc.GetTextExtent("Resolution 42");
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    dc.SelectObject(static_cast<CFont*>(nullptr));
+    EXPECT_NEAR(coarse.cx, fine.cx, fine.cx / 20 + 2);
+    EXPECT_NEAR(coarse.cy, fine.cy, 3);
+    EXPECT_NEAR(tm.tmHeight, fine.cy, 3);
+    CImageDC fresh(100, 100);
+    fresh.SetResolution(127, 127);
+    EXPECT_EQ(measure(fresh), coarse);
+}
+
+// Texts are kept once measured and laid out, but not long ones, whose shaped glyphs would hold
+// much memory for the rest of the program: a long text is measured and written each time.
+TEST(DCText, ALongTextIsMeasuredAndWrittenButNotKept)
+{
+    App();
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    CFont font(lf);
+    CImageDC dc(200, 60);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(&font);
+    const std::string longText = std::string(3000, 'W') + " kept?";
+    const size_t before = CPainterDC::KeptTexts();
+    const CSize extent = dc.GetTextExtent(longText);
+    dc.TextOut(2, 2, longText);
+    EXPECT_EQ(CPainterDC::KeptTexts(), before);
+    EXPECT_EQ(dc.GetTextExtent(longText), extent);
+    EXPECT_GT(extent.cx, 3000 * 5);
+    EXPECT_TRUE(Inked(dc, 0, 0, 200, 20));
+    // A label is kept, its extent and its layout.
+    dc.GetTextExtent("Label kept 7");
+    dc.TextOut(2, 30, "Label kept 7");
+    EXPECT_EQ(CPainterDC::KeptTexts(), before + 2);
+    EXPECT_TRUE(Inked(dc, 0, 28, 200, 50));
+    dc.SelectObject(static_cast<CFont*>(nullptr));
+}
+
 TEST(DCText, TransparentTextAfterAnOpaqueHatchLeavesItsCellAlone)
 {
     App();
