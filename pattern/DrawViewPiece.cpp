@@ -231,13 +231,16 @@ void CDrawView::PaintGrainLabel(CDrawGrainLine* grain, CDC* dc, COLORREF colour)
     int height = TruncToInt(-12.0 * static_cast<double>(Scale));
     if (std::abs(static_cast<int64_t>(height)) > 60)
         height = -60;
-    grain->m_logFont.lfEscapement = escapement;
-    grain->m_logFont.lfOrientation = escapement;
-    grain->m_logFont.lfHeight = height;
+    // The label's font is the stored record with this height and angle. The record itself stays
+    // as it was read: painting changes nothing of the document.
+    LOGFONT lf = grain->m_logFont;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = escapement;
+    lf.lfHeight = height;
     if (height == 0)
         return;
 
-    CFont font(grain->m_logFont);
+    CFont font(lf);
     CFont* oldFont = dc->SelectObject(&font);
     const COLORREF oldText = dc->SetTextColor(colour);
     const int oldBk = dc->SetBkMode(TRANSPARENT);

@@ -10,6 +10,7 @@
 #include "DrawPiece.h"
 #include "DrawPoly.h"
 #include "DrawText.h"
+#include "Font.h"
 #include "PainterDC.h"
 #include "RelationInfo.h"
 #include "ShellTestSupport.h"
@@ -173,6 +174,22 @@ TEST_F(PiecePaintTest, AGrainLabelChangedAfterAPaintIsCentredAsItIsNow)
     EXPECT_NEAR(widths[2], 2 * widths[0], widths[0] / 4 + 2);
 }
 
+// Painting changes nothing of the document: a grain line's label is written in a font of the
+// zoom and the shaft's angle, but its stored font record stays as it was read (else a drawing
+// just opened and looked at would ask to be saved, and a save would keep the last zoom's height).
+TEST_F(PiecePaintTest, PaintingAGrainLabelLeavesItsStoredFontAlone)
+{
+    CDrawGrainLine grain(20, 20, 300, 200);
+    grain.m_strText = "S01\nM";
+    const LOGFONT stored = grain.m_logFont;
+    for (float scale : {1.0f, 3.0f}) {
+        m_view.Scale = scale;
+        CImageDC dc(1000, 700);
+        m_view.DrawObject(&grain, &dc, CDrawView::PaintNormal);
+        EXPECT_EQ(grain.m_logFont, stored) << scale;
+    }
+}
+
 TEST_F(PiecePaintTest, TheReferencePointMarkIsASquareWithAT)
 {
     std::unique_ptr<CDrawPiece> piece = MakePiece();
@@ -292,6 +309,7 @@ TEST_F(PiecePaintTest, ACutPieceIsPaintedInItsColour)
 
 TEST_F(PiecePaintTest, AGrainLineLabelReadsLeftToRightAlongTheShaft)
 {
+    std::string labelFont; // the first font selected: the label's
     auto texts = [&](float scale, bool shown, CDrawGrainLine& grain) {
         m_view.Scale = scale;
         m_view.DisplayFlags[CDrawView::FlagGrainText] = shown;
@@ -299,29 +317,38 @@ TEST_F(PiecePaintTest, AGrainLineLabelReadsLeftToRightAlongTheShaft)
         dc.SetMapMode(MM_LOMETRIC);
         m_view.DrawObject(&grain, &dc, CDrawView::PaintNormal);
         std::vector<std::string> out;
-        for (const std::string& c : dc.m_calls)
+        labelFont.clear();
+        for (const std::string& c : dc.m_calls) {
             if (c.rfind("TextOut", 0) == 0)
                 out.push_back(c);
+            if (labelFont.empty() && c.rfind("Font(", 0) == 0)
+                labelFont = c;
+        }
         return out;
+    };
+    // The label's font as the recording shows it: face, height, weight and a turn when there is one.
+    auto font = [](const CDrawGrainLine& grain, int height, int escapement) {
+        std::string f = "Font(" + GetFaceName(grain.m_logFont) + "," + std::to_string(height) + "," +
+                        std::to_string(grain.m_logFont.lfWeight);
+        return f + (escapement ? "," + std::to_string(escapement) : std::string()) + ")";
     };
     // Drawn from right to left: the text still reads left to right, the first line above the
     // shaft, both centred on its middle (100, 0); fixed metrics: 24 high, 12 a character.
     CDrawGrainLine level(100, 0, 0, 0);
     level.m_strText = "AB\nCD";
     EXPECT_EQ(texts(2.0f, true, level), (std::vector<std::string>{"TextOut(88,24,AB)", "TextOut(88,0,CD)"}));
-    EXPECT_EQ(level.m_logFont.lfHeight, -24);
-    EXPECT_EQ(level.m_logFont.lfEscapement, 0);
+    EXPECT_EQ(labelFont, font(level, -24, 0));
     // Upward: turned a quarter turn; a text without a line feed is all second line, on the
     // shaft, centred on its middle (0, 50).
     CDrawGrainLine up(0, 0, 0, 100);
     up.m_strText = "AB";
     EXPECT_EQ(texts(1.0f, true, up), (std::vector<std::string>{"TextOut(-12,50,)", "TextOut(0,44,AB)"}));
-    EXPECT_EQ(up.m_logFont.lfEscapement, 900);
+    EXPECT_EQ(labelFont, font(up, -12, 900));
     // Hidden labels, and heights that round to nothing, write no text; large ones stop at 60.
     EXPECT_TRUE(texts(2.0f, false, level).empty());
     EXPECT_TRUE(texts(0.05f, true, level).empty());
     texts(10.0f, true, level);
-    EXPECT_EQ(level.m_logFont.lfHeight, -60);
+    EXPECT_EQ(labelFont, font(level, -60, 0));
 }
 
 TEST_F(PiecePaintTest, PictureOfAPieceWithDartGrainLineTextAndRegion)
