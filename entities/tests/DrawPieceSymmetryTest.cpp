@@ -879,56 +879,40 @@ TEST(DrawPieceSymmetryTest, EveryKindOfSeamCornerIsMirroredByTheUnfold)
         }
 }
 
-// An angle step's joint leans at its angle to the x axis from the half that keeps its width: on
-// the twin both are mirrored, so that the passes build the mirror image of the stepped seam.
-TEST(DrawPieceSymmetryTest, AnAngleStepOnTheTwinIsTheMirrorImage)
+// An angle step's joint leans at its angle to the x axis from the half that keeps its width. The
+// twin made by the unfold, and the element itself when the whole piece is mirrored, run the other
+// way: the angle is mirrored and the flag turned, so that the passes build the mirror image of the
+// stepped seam.
+TEST(DrawPieceSymmetryTest, AnAngleStepIsMirroredByTheUnfoldAndByMirroringThePiece)
 {
-    for (const int fromEnd : {0, 1}) {
-        SCOPED_TRACE(fromEnd);
-        Square s = MakeSquare();
-        CDrawPiece& piece = *s.piece;
-        AddSeamLines(piece);
-        RunPasses(piece);
-        CDrawObj* top = piece.GetOutlineElement(2);
-        ASSERT_TRUE(piece.AddSeamStep(top, 10.0f, 20.0f, 30.0f, 3, 60.0f, fromEnd));
-        ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
-        RunPasses(piece);
-        EXPECT_EQ(CheckPieceInvariants(piece), "");
-        CDrawObj* twin = piece.GetMirrorTwin(top);
-        ASSERT_NE(twin, nullptr);
-        CRelationInfo* record = nullptr;
-        piece.m_pRelations->GetAt(piece.FindRelation(twin, PRT_SEAM_LINE), nullptr, nullptr, nullptr, &record);
-        ASSERT_NE(record, nullptr);
-        EXPECT_NEAR(record->GetFloat(4), 120.0f, 0.001f);
-        EXPECT_EQ(record->m_values[5], 1 - fromEnd);
-        EXPECT_EQ(PointsOf(piece.GetSeamLine(twin), false), PointsOf(piece.GetSeamLine(top), true));
-        ExpectMirroredSeam(piece);
-    }
-}
-
-// Mirroring the whole piece turns an angle step the same way: its seam is the mirror image.
-TEST(DrawPieceSymmetryTest, MirroringAPieceMirrorsItsAngleStep)
-{
-    for (const int fromEnd : {0, 1}) {
-        SCOPED_TRACE(fromEnd);
-        Square s = MakeSquare();
-        CDrawPiece& piece = *s.piece;
-        AddSeamLines(piece);
-        RunPasses(piece);
-        CDrawObj* top = piece.GetOutlineElement(2);
-        ASSERT_TRUE(piece.AddSeamStep(top, 10.0f, 20.0f, 30.0f, 3, 60.0f, fromEnd));
-        RunPasses(piece);
-        const std::string before = PointsOf(piece.GetSeamLine(top), true);
-        ASSERT_TRUE(piece.MirrorAboutLine(0, -100, 0, 100));
-        RunPasses(piece);
-        EXPECT_EQ(CheckPieceInvariants(piece), "");
-        CRelationInfo* record = nullptr;
-        piece.m_pRelations->GetAt(piece.FindRelation(top, PRT_SEAM_LINE), nullptr, nullptr, nullptr, &record);
-        ASSERT_NE(record, nullptr);
-        EXPECT_NEAR(record->GetFloat(4), 120.0f, 0.001f);
-        EXPECT_EQ(record->m_values[5], 1 - fromEnd);
-        EXPECT_EQ(PointsOf(piece.GetSeamLine(top), false), before);
-    }
+    for (const bool unfold : {true, false})
+        for (const int fromEnd : {0, 1}) {
+            SCOPED_TRACE(std::string(unfold ? "unfold" : "mirror") + " from end " + std::to_string(fromEnd));
+            Square s = MakeSquare();
+            CDrawPiece& piece = *s.piece;
+            AddSeamLines(piece);
+            RunPasses(piece);
+            CDrawObj* top = piece.GetOutlineElement(2);
+            ASSERT_TRUE(piece.AddSeamStep(top, 10.0f, 20.0f, 30.0f, 3, 60.0f, fromEnd));
+            RunPasses(piece);
+            const std::string mirroredSeam = PointsOf(piece.GetSeamLine(top), true);
+            if (unfold)
+                ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
+            else
+                ASSERT_TRUE(piece.MirrorAboutLine(0, -100, 0, 100));
+            RunPasses(piece);
+            EXPECT_EQ(CheckPieceInvariants(piece), "");
+            CDrawObj* image = unfold ? piece.GetMirrorTwin(top) : top;
+            ASSERT_NE(image, nullptr);
+            CRelationInfo* record = nullptr;
+            piece.m_pRelations->GetAt(piece.FindRelation(image, PRT_SEAM_LINE), nullptr, nullptr, nullptr, &record);
+            ASSERT_NE(record, nullptr);
+            EXPECT_NEAR(record->GetFloat(4), 120.0f, 0.001f);
+            EXPECT_EQ(record->m_values[5], 1 - fromEnd);
+            EXPECT_EQ(PointsOf(piece.GetSeamLine(image), false), mirroredSeam);
+            if (unfold)
+                ExpectMirroredSeam(piece);
+        }
 }
 
 // Pleats made and closed by the pleat operations, across the bottom and top edges: a twin record
