@@ -31,6 +31,8 @@
 namespace {
 
 using piece_member_tools::PointAt;
+using piece_member_tools::RowRecord;
+using piece_member_tools::StepType;
 
 FloatPoint First(const CDrawObj* e)
 {
@@ -100,29 +102,6 @@ bool Meets(const CDrawPoly& chain, const CDrawObj* e)
     const FloatPoint head{chain.GetPointX(0), chain.GetPointY(0)};
     const FloatPoint tail{chain.GetPointX(joints - 1), chain.GetPointY(joints - 1)};
     return Near(First(e), head) || Near(First(e), tail) || Near(Last(e), head) || Near(Last(e), tail);
-}
-
-// The step type of a seam-step record's kind.
-int StepType(uint32_t kind)
-{
-    if (kind & SLK_STEP_VERTICAL)
-        return 1;
-    if (kind & SLK_STEP_HORIZONTAL)
-        return 2;
-    if (kind & SLK_STEP_ANGLE)
-        return 3;
-    return 0;
-}
-
-CRelationInfo* RowRecord(const CDrawPiece& piece, const CDrawObj* e, int code, bool* found)
-{
-    const int row = piece.FindRelation(e, code, 0);
-    *found = row >= 0;
-    if (row < 0)
-        return nullptr;
-    CRelationInfo* info = nullptr;
-    piece.m_pRelations->GetAt(row, nullptr, nullptr, nullptr, &info);
-    return info;
 }
 
 // The first outline element of the piece that is the same as e; null.

@@ -35,6 +35,8 @@
 namespace {
 
 using piece_member_tools::PointAt;
+using piece_member_tools::RowRecord;
+using piece_member_tools::StepType;
 
 constexpr float kNewEdgeWidth = 10.0f;
 
@@ -74,18 +76,6 @@ bool MidPoint(const CDrawObj* e, CDrawPoint* mid)
     return true;
 }
 
-// The seam type of a step record's kind: square, vertical, horizontal, angled.
-int StepType(uint32_t kind)
-{
-    if (kind & SLK_STEP_VERTICAL)
-        return 1;
-    if (kind & SLK_STEP_HORIZONTAL)
-        return 2;
-    if (kind & SLK_STEP_ANGLE)
-        return 3;
-    return 0;
-}
-
 struct WidthNote {
     CDrawObj* element;
     float width;
@@ -101,18 +91,6 @@ struct CornerNote {
     int kind, side;
     float a, b;
 };
-
-// The record of the first row of the code naming e in the piece's table; null.
-CRelationInfo* RowRecord(const CDrawPiece& piece, const CDrawObj* e, int code, bool* found)
-{
-    const int row = piece.FindRelation(e, code, 0);
-    *found = row >= 0;
-    if (row < 0)
-        return nullptr;
-    CRelationInfo* info = nullptr;
-    piece.m_pRelations->GetAt(row, nullptr, nullptr, nullptr, &info);
-    return info;
-}
 
 // A corner of a kind other than extended stored at o, noted for e.
 void NoteCorner(const CDrawPiece& old, const CDrawObj* o, CDrawObj* e, std::vector<CornerNote>& corners)

@@ -1,15 +1,19 @@
 // Small tools over the members of a pattern piece shared by its operations: finding an entity
-// inside nested composites, flattening chains into a chain, and pointing a copied mark at its line.
+// inside nested composites, flattening chains into a chain, pointing a copied mark at its line, and
+// reading a member's relation record and seam-step type.
 #pragma once
 
 #include "DrawButtons.h"
 #include "DrawComposite.h"
 #include "DrawDimension.h"
 #include "DrawNotches.h"
+#include "DrawPiece.h"
 #include "DrawPoly.h"
 #include "DrawTopstitch.h"
 #include "DrawWavePleat.h"
 #include "EntityFactory.h"
+#include "EntityRelationTable.h"
+#include "RelationInfo.h"
 
 namespace piece_member_tools {
 
@@ -51,6 +55,31 @@ inline void PointAt(CDrawObj* mark, CDrawObj* e)
         d->m_pElement = e;
     else if (auto* t = dynamic_cast<CDrawTopstitch*>(mark))
         t->m_pEdge = e;
+}
+
+// The step type of a seam-step record's kind: square 0, vertical 1, horizontal 2, angled 3.
+inline int StepType(uint32_t kind)
+{
+    if (kind & SLK_STEP_VERTICAL)
+        return 1;
+    if (kind & SLK_STEP_HORIZONTAL)
+        return 2;
+    if (kind & SLK_STEP_ANGLE)
+        return 3;
+    return 0;
+}
+
+// The record of the first row of the code naming e in the piece's table; null. found tells
+// whether there is such a row at all.
+inline CRelationInfo* RowRecord(const CDrawPiece& piece, const CDrawObj* e, int code, bool* found)
+{
+    const int row = piece.FindRelation(e, code, 0);
+    *found = row >= 0;
+    if (row < 0)
+        return nullptr;
+    CRelationInfo* info = nullptr;
+    piece.m_pRelations->GetAt(row, nullptr, nullptr, nullptr, &info);
+    return info;
 }
 
 } // namespace piece_member_tools
