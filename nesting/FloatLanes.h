@@ -18,7 +18,6 @@ struct M4 {
     static M4 None() { return {_mm_setzero_ps()}; }
     bool Any() const { return _mm_movemask_ps(v) != 0; }
     unsigned Bits() const { return static_cast<unsigned>(_mm_movemask_ps(v)); }
-    bool OddCount() const { return (__builtin_popcount(static_cast<unsigned>(_mm_movemask_ps(v))) & 1) != 0; }
 };
 
 struct F4 {
@@ -32,11 +31,6 @@ struct F4 {
         const __m128d halves = _mm_add_pd(_mm_cvtps_pd(paired), _mm_cvtps_pd(_mm_movehl_ps(paired, paired)));
         return _mm_cvtsd_f64(_mm_add_sd(halves, _mm_unpackhi_pd(halves, halves)));
     }
-    float Smallest() const
-    {
-        const __m128 m = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
-        return _mm_cvtss_f32(_mm_min_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1))));
-    }
 };
 
 inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
@@ -45,11 +39,9 @@ inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
 inline F4 operator/(F4 a, F4 b) { return {_mm_div_ps(a.v, b.v)}; }
 inline F4 Sqrt(F4 a) { return {_mm_sqrt_ps(a.v)}; }
 inline F4 Min(F4 a, F4 b) { return {_mm_min_ps(a.v, b.v)}; }
-inline F4 Max(F4 a, F4 b) { return {_mm_max_ps(a.v, b.v)}; }
 inline M4 Less(F4 a, F4 b) { return {_mm_cmplt_ps(a.v, b.v)}; }
 inline M4 operator&(M4 a, M4 b) { return {_mm_and_ps(a.v, b.v)}; }
 inline M4 operator|(M4 a, M4 b) { return {_mm_or_ps(a.v, b.v)}; }
-inline M4 operator^(M4 a, M4 b) { return {_mm_xor_ps(a.v, b.v)}; }
 // The lanes of `a` where `m` holds, 0 elsewhere.
 inline F4 Keep(M4 m, F4 a) { return {_mm_and_ps(m.v, a.v)}; }
 // `a` where `m` holds, `b` elsewhere.
@@ -62,7 +54,6 @@ struct M4 {
     static M4 None() { return {{false, false, false, false}}; }
     bool Any() const { return v[0] || v[1] || v[2] || v[3]; }
     unsigned Bits() const { return (v[0] ? 1u : 0u) | (v[1] ? 2u : 0u) | (v[2] ? 4u : 0u) | (v[3] ? 8u : 0u); }
-    bool OddCount() const { return (v[0] ^ v[1] ^ v[2] ^ v[3]) != 0; }
 };
 
 struct F4 {
@@ -75,11 +66,6 @@ struct F4 {
         return r;
     }
     double Sum() const { return (static_cast<double>(v[0]) + v[1]) + (static_cast<double>(v[2]) + v[3]); }
-    float Smallest() const
-    {
-        const float a = v[2] < v[0] ? v[2] : v[0], b = v[3] < v[1] ? v[3] : v[1];
-        return b < a ? b : a;
-    }
 };
 
 template <typename Op> inline F4 Lanes(F4 a, F4 b, Op op)
@@ -95,13 +81,11 @@ inline F4 operator-(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { retu
 inline F4 operator*(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x * y; }); }
 inline F4 operator/(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x / y; }); }
 inline F4 Sqrt(F4 a) { return Lanes(a, a, [](float x, float) { return __builtin_sqrtf(x); }); }
-// As the SSE forms: the second operand where either is not a number.
+// As the SSE form: the second operand where either is not a number.
 inline F4 Min(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x < y ? x : y; }); }
-inline F4 Max(F4 a, F4 b) { return Lanes(a, b, [](float x, float y) { return x > y ? x : y; }); }
 inline M4 Less(F4 a, F4 b) { return {{a.v[0] < b.v[0], a.v[1] < b.v[1], a.v[2] < b.v[2], a.v[3] < b.v[3]}}; }
 inline M4 operator&(M4 a, M4 b) { return Masks(a, b, [](bool x, bool y) { return x && y; }); }
 inline M4 operator|(M4 a, M4 b) { return Masks(a, b, [](bool x, bool y) { return x || y; }); }
-inline M4 operator^(M4 a, M4 b) { return Masks(a, b, [](bool x, bool y) { return x != y; }); }
 inline F4 Keep(M4 m, F4 a) { return {{m.v[0] ? a.v[0] : 0.0f, m.v[1] ? a.v[1] : 0.0f, m.v[2] ? a.v[2] : 0.0f, m.v[3] ? a.v[3] : 0.0f}}; }
 inline F4 Select(M4 m, F4 a, F4 b)
 {

@@ -14,6 +14,32 @@ constexpr float kFarLane = 1e18f; // an unused lane's place: far from everything
 constexpr float kMaxWeight = 1e8f;
 constexpr int kGlobalSamples = 48; // places tried anywhere on the strip per move
 constexpr int kLocalSamples = 24;  // places tried near the copy per move
+
+// The penalty of two colliding copies: the square root of their circles' penetration sum plus their
+// epsilon squared, scaled by both copies' sizes. It grows like an area with the pieces, yet less than
+// in proportion with depth: a shallow collision costs a good share of a deep one, so the search does
+// not leave many small overlaps for a few deep ones, and a collision that no circle measures (a corner
+// poking into a neighbour) still costs the epsilon's share.
+double PairEpsilon(const CPieceShape& a, const CPieceShape& b)
+{
+    return std::max(a.m_epsilon, b.m_epsilon);
+}
+
+double Penalty(const CPieceShape& a, const CPieceShape& b, double sum)
+{
+    const double eps = PairEpsilon(a, b);
+    return a.m_penaltyScale * b.m_penaltyScale * std::sqrt(sum + eps * eps);
+}
+
+// The penetration sum above which the penalty of the pair exceeds `limit` (negative when any collision
+// does).
+double PenetrationLimit(const CPieceShape& a, const CPieceShape& b, double limit)
+{
+    if (limit == INFINITY)
+        return limit;
+    const double eps = PairEpsilon(a, b), root = limit / (a.m_penaltyScale * b.m_penaltyScale);
+    return root * root - eps * eps;
+}
 } // namespace
 
 CShapeSet CShapeSet::Build(const CNestInstance& instance, double gap)
@@ -21,8 +47,6 @@ CShapeSet CShapeSet::Build(const CNestInstance& instance, double gap)
     CShapeSet set;
     set.m_stripWidth = instance.m_stripWidth;
     set.m_shapes.resize(instance.m_items.size());
-    double radiusSum = 0.0;
-    int radiusCount = 0;
     for (size_t i = 0; i < instance.m_items.size(); ++i) {
         const CNestItem& item = instance.m_items[i];
         std::vector<double> angles;
@@ -36,14 +60,10 @@ CShapeSet CShapeSet::Build(const CNestInstance& instance, double gap)
         for (double a : angles)
             for (int flip = 0; flip < (item.m_flippable ? 2 : 1); ++flip) {
                 CPieceShape shape(item, static_cast<int>(i), a, flip != 0, gap);
-                if (shape.m_real.Height() <= instance.m_stripWidth) {
-                    radiusSum += shape.m_poles.front().r;
-                    ++radiusCount;
+                if (shape.m_real.Height() <= instance.m_stripWidth)
                     set.m_shapes[i].push_back(std::move(shape));
-                }
             }
     }
-    set.m_epsilon = radiusCount > 0 ? 0.01 * radiusSum / radiusCount : 1e-9;
     // Single precision keeps about seven digits of figures the size of two pieces side by side; a
     // hundred times its rounding error is a safe margin.
     double extent = 0.0;
@@ -272,25 +292,26 @@ double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CP
                             double by, double limit) const
 {
     double sum;
-    if (!CirclePenetration(a, ax, ay, b, bx, by, limit, sum) && !ShapesCollide(a, ax, ay, b, bx, by))
+    if (!CirclePenetration(a, ax, ay, b, bx, by, PenetrationLimit(a, b, limit), sum) &&
+        !ShapesCollide(a, ax, ay, b, bx, by))
         return 0.0;
-    return CollisionOverlap(a, ax, ay, b, bx, by, sum, limit);
+    return Penalty(a, b, sum);
 }
 
 bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
                                 double limit, double& sum) const
 {
     // Penetration of every pair of inscribed circles, decaying smoothly once the circles are apart,
-    // so deeper collisions cost more and the search feels which way is out. Circles far from the
-    // other outline's box, and pairs far apart, add almost nothing and are skipped; a collision
-    // always costs at least a little. Circles that truly overlap settle the collision; otherwise the
+    // so deeper collisions cost more and the search feels which way is out (also where a corner pokes
+    // in between the circles). Circles far from the other outline's box, and pairs far apart, add
+    // almost nothing and are skipped. Circles that truly overlap settle the collision; otherwise the
     // exact check decides (most pairs a search meets are either deep in each other or apart).
     //
     // The pairs are measured in single precision, four at a time, in a's frame (so the figures stay
     // about the size of the pieces). Rounding there may misjudge circles that barely meet, so only
     // circles deeper than the set's rounding margin count as truly overlapping; the others leave the
     // decision to the exact check.
-    const double eps = m_set->m_epsilon;
+    const double eps = PairEpsilon(a, b);
     const double reach = 10 * eps;
     const double dx = bx - ax, dy = by - ay;
     // Circles of either outline reaching into the other's box (a little more, against rounding).
@@ -358,79 +379,6 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
             return true; // a sure collision, already more than the caller can accept
     }
     return deep;
-}
-
-double CLayout::CollisionOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
-                                 double sum, double limit) const
-{
-    // Where the circles miss the collision (a corner poking into a neighbour), the depth of every
-    // corner inside the other outline measures it (in single precision, four edges at a time).
-    if (sum > limit)
-        return sum; // already more than the caller can accept
-    const double eps = m_set->m_epsilon;
-    const double dx = bx - ax, dy = by - ay;
-    const double scale = std::min(a.m_poles.front().r, b.m_poles.front().r);
-    const SBox common{std::max(0.0, dx), std::max(0.0, dy), std::min(a.m_width, dx + b.m_width),
-                      std::min(a.m_height, dy + b.m_height)};
-    // Corners of one outline (the starts of its edges, moved by (cx, cy)) inside the other (moved by
-    // (ox, oy)); only those in the common box can be inside. Stops once `sum` plus the depth so far
-    // exceeds the limit (the depths only add).
-    auto cornersInside = [&](const SEdgeLanes& own, double cx, double cy, const SEdgeLanes& other, double ox,
-                             double oy) {
-        const float* ex = other.Field(0);
-        const float* ey = other.Field(1);
-        const float* vx = other.Field(2);
-        const float* vy = other.Field(3);
-        const float* inv = other.Field(4);
-        const float* xPerY = other.Field(5);
-        const F4 zero = F4::Splat(0.0f), one = F4::Splat(1.0f);
-        const float shiftX = static_cast<float>(cx - ox), shiftY = static_cast<float>(cy - oy);
-        const F4 sx = F4::Splat(shiftX), sy = F4::Splat(shiftY);
-        // The box grown by the rounding margin: a piece's extreme corners lie on its box's edges, often
-        // the common box's, and must not be lost to rounding.
-        const double m = m_set->m_roundoff;
-        const F4 x0 = F4::Splat(static_cast<float>(common.x0 - ox - m));
-        const F4 x1 = F4::Splat(static_cast<float>(common.x1 - ox + m));
-        const F4 y0 = F4::Splat(static_cast<float>(common.y0 - oy - m));
-        const F4 y1 = F4::Splat(static_cast<float>(common.y1 - oy + m));
-        double depth = 0.0;
-        for (int block = 0; block < own.slots; block += 4) {
-            const F4 px = F4::Load(own.Field(0) + block) + sx, py = F4::Load(own.Field(1) + block) + sy;
-            // Not outside the common box (a corner on its edge may still lie inside).
-            const M4 out = Less(px, x0) | Less(x1, px) | Less(py, y0) | Less(y1, py);
-            for (unsigned bits = ~out.Bits() & 15u; bits != 0; bits &= bits - 1) {
-                const int k = block + __builtin_ctz(bits);
-                // A corner on the boundary adds nothing, so the plain (even-odd) inside test does.
-                const F4 qx = F4::Splat(own.Field(0)[k] + shiftX), qy = F4::Splat(own.Field(1)[k] + shiftY);
-                M4 crossings = M4::None();
-                for (int j = 0; j < other.slots; j += 4) {
-                    const F4 ey0 = F4::Load(ey + j);
-                    const M4 spans = Less(qy, ey0 + F4::Load(vy + j)) ^ Less(qy, ey0);
-                    const M4 left = Less(qx, F4::Load(ex + j) + (qy - ey0) * F4::Load(xPerY + j));
-                    crossings = crossings ^ (spans & left);
-                }
-                if (!crossings.OddCount())
-                    continue;
-                F4 d2 = F4::Splat(INFINITY);
-                for (int j = 0; j < other.slots; j += 4) {
-                    const F4 evx = F4::Load(vx + j), evy = F4::Load(vy + j);
-                    const F4 wx = qx - F4::Load(ex + j), wy = qy - F4::Load(ey + j);
-                    const F4 t = Min(one, Max(zero, (wx * evx + wy * evy) * F4::Load(inv + j)));
-                    const F4 ux = wx - t * evx, uy = wy - t * evy;
-                    d2 = Min(d2, ux * ux + uy * uy);
-                }
-                depth += std::sqrt(static_cast<double>(d2.Smallest()));
-                if (sum + scale * depth > limit)
-                    return depth;
-            }
-        }
-        return depth;
-    };
-    sum += scale * cornersInside(a.m_edgeLanes, 0, 0, b.m_edgeLanes, dx, dy);
-    if (sum > limit)
-        return sum;
-    sum += scale * cornersInside(b.m_edgeLanes, dx, dy, a.m_edgeLanes, 0, 0);
-    return std::max(sum, 0.1 * eps * eps);
 }
 
 void CLayout::SetPairOverlap(int a, int b, double overlap)
@@ -526,20 +474,19 @@ double CLayout::Cost(int copy, int shape, double x, double y, double bound)
     double cost = 0.0;
     ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
         const double w = m_weight[static_cast<size_t>(copy) * m_n + other];
-        const double limit = (bound - cost) / w;
         double sum;
-        if (!CirclePenetration(s, x, y, os, ox, oy, limit, sum)) {
+        if (!CirclePenetration(s, x, y, os, ox, oy, PenetrationLimit(s, os, (bound - cost) / w), sum)) {
             pending.push_back({&os, ox, oy, w, sum});
             return true;
         }
-        cost += w * CollisionOverlap(s, x, y, os, ox, oy, sum, limit);
+        cost += w * Penalty(s, os, sum);
         return cost <= bound;
     });
     for (const SPending& p : pending) {
         if (cost > bound)
             break;
         if (ShapesCollide(s, x, y, *p.shape, p.x, p.y))
-            cost += p.w * CollisionOverlap(s, x, y, *p.shape, p.x, p.y, p.sum, (bound - cost) / p.w);
+            cost += p.w * Penalty(s, *p.shape, p.sum);
     }
     return cost;
 }

@@ -25,7 +25,6 @@ struct CShapeSet {
 
     std::vector<std::vector<CPieceShape>> m_shapes;
     double m_stripWidth = 0.0;
-    double m_epsilon = 0.0; // smallest overlap depth the penalty distinguishes
     double m_roundoff = 0.0; // least circle depth the single-precision pass takes as a sure overlap
 };
 
@@ -88,13 +87,11 @@ private:
     // the estimate exceeds `limit` it may stop early and answer any value above `limit`.
     double PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
                        double limit = INFINITY) const;
-    // The two halves of PairOverlap. The first measures the circles' penetration into `sum` and answers
-    // whether circles truly overlap (a sure collision; it may stop early once `sum` exceeds `limit`).
-    // The second, for shapes known to collide, adds the corners' depth.
+    // The first half of PairOverlap: measures the circles' penetration into `sum` and answers whether
+    // circles truly overlap (a sure collision; it may stop early once `sum` exceeds `limit`, both in
+    // the units of the penetration sum, see PenetrationLimit).
     bool CirclePenetration(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
                            double limit, double& sum) const;
-    double CollisionOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
-                            double sum, double limit) const;
     template <typename F> void ForNeighbours(const SBox& box, int self, F&& f);
     void GridInsert(int copy);
     void GridRemove(int copy);

@@ -128,6 +128,42 @@ static std::vector<SCircle> InscribedCircles(const COutline& outline, double wid
     return circles;
 }
 
+// The convex hull, counter-clockwise.
+static COutline ConvexHull(const COutline& outline)
+{
+    BgPolygon poly, hull;
+    for (const SPoint& p : outline)
+        bg::append(poly.outer(), BgPoint(p.x, p.y));
+    bg::append(poly.outer(), BgPoint(outline.front().x, outline.front().y));
+    bg::correct(poly);
+    bg::convex_hull(poly, hull);
+    COutline result;
+    const auto& ring = hull.outer();
+    for (size_t i = 0; i + 1 < ring.size(); ++i)
+        result.push_back({ring[i].x(), ring[i].y()});
+    if (result.size() < 3)
+        return outline;
+    if (SignedArea(result) < 0)
+        std::reverse(result.begin(), result.end());
+    return result;
+}
+
+// The largest distance between two corners of a convex outline (counter-clockwise): for each edge, the
+// corner farthest from its line, followed round the outline as the edge turns.
+static double Diameter(const COutline& hull)
+{
+    const size_t n = hull.size();
+    double best = 0.0;
+    for (size_t i = 0, j = 1; i < n; ++i) {
+        const SPoint a = hull[i], b = hull[(i + 1) % n];
+        for (size_t guard = 0; guard < n && Orient(a, b, hull[(j + 1) % n]) > Orient(a, b, hull[j % n]); ++guard)
+            ++j;
+        const SPoint c = hull[j % n];
+        best = std::max({best, std::hypot(c.x - a.x, c.y - a.y), std::hypot(c.x - b.x, c.y - b.y)});
+    }
+    return best;
+}
+
 CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, bool flipped, double gap)
     : m_itemIndex(itemIndex), m_angle(angle), m_flipped(flipped)
 {
@@ -148,17 +184,9 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
     m_origin = {-box.x0, -box.y0};
     m_real = {real.x0 - box.x0, real.y0 - box.y0, real.x1 - box.x0, real.y1 - box.y0};
     m_poles = InscribedCircles(m_outline, m_width, m_height);
-    for (size_t i = 0, j = m_outline.size() - 1; i < m_outline.size(); j = i++) {
-        SEdge e;
-        e.x = m_outline[j].x;
-        e.y = m_outline[j].y;
-        e.vx = m_outline[i].x - e.x;
-        e.vy = m_outline[i].y - e.y;
-        const double length2 = e.vx * e.vx + e.vy * e.vy;
-        e.invLength2 = length2 > 0 ? 1.0 / length2 : 0.0;
-        e.xPerY = e.vy != 0 ? e.vx / e.vy : 0.0;
-        m_edges.push_back(e);
-    }
+    const COutline hull = ConvexHull(m_outline);
+    m_epsilon = 0.01 * Diameter(hull);
+    m_penaltyScale = std::sqrt(std::sqrt(std::fabs(SignedArea(hull))));
     constexpr float kFar = 1e18f; // far beyond any outline, yet its square stays finite
     m_poleLanes.count = static_cast<int>(m_poles.size());
     for (int i = 0; i < kPoleSlots; ++i) {
@@ -166,17 +194,6 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
         m_poleLanes.x[i] = real ? static_cast<float>(m_poles[i].x) : kFar;
         m_poleLanes.y[i] = real ? static_cast<float>(m_poles[i].y) : kFar;
         m_poleLanes.r[i] = real ? static_cast<float>(m_poles[i].r) : 0.0f;
-    }
-    const int slots = (static_cast<int>(m_edges.size()) + 3) / 4 * 4;
-    m_edgeLanes.slots = slots;
-    m_edgeLanes.data.assign(static_cast<size_t>(6) * slots, 0.0f);
-    for (int i = 0; i < slots; ++i) {
-        const bool real = i < static_cast<int>(m_edges.size());
-        const SEdge e = real ? m_edges[i] : SEdge{kFar, kFar, 0.0, 0.0, 0.0, 0.0};
-        const double fields[6] = {e.x, e.y, e.vx, e.vy, e.invLength2, e.xPerY};
-        for (int k = 0; k < 6; ++k)
-            m_edgeLanes.data[static_cast<size_t>(k) * slots + i] =
-                static_cast<float>(std::clamp(fields[k], -3e38, 3e38)); // a tiny edge's inverse stays finite
     }
 }
 

@@ -1,6 +1,7 @@
 // One allowed attitude (turn and mirror) of a piece, prepared for the lay engine's inner loop: the
-// outline moved so its bounding box starts at (0, 0), its edges, and an inner approximation of the
-// outline by a few large inscribed circles that measure how deeply two copies overlap.
+// outline moved so its bounding box starts at (0, 0), an inner approximation of the outline by a few
+// large inscribed circles that measure how deeply two copies overlap, and the sizes that scale the
+// overlap penalty.
 #pragma once
 
 #include "NestGeometry.h"
@@ -26,22 +27,6 @@ struct SPoleLanes {
     int count = 0;
 };
 
-// The edges again in single precision, for the corner depths four at a time: `slots` lanes (the
-// edge count rounded up to a block of four) of each of x, y, vx, vy, invLength2 and xPerY in turn.
-// Slots past the last edge lie far away and level, so they are never crossed and never nearest.
-struct SEdgeLanes {
-    std::vector<float> data;
-    int slots = 0;
-    const float* Field(int k) const { return data.data() + static_cast<size_t>(k) * slots; }
-};
-
-// An outline edge from (x, y) along (vx, vy), with what the inner loop's point tests need of it.
-struct SEdge {
-    double x = 0.0, y = 0.0, vx = 0.0, vy = 0.0;
-    double invLength2 = 0.0; // 1 / (vx^2 + vy^2), 0 for a zero-length edge
-    double xPerY = 0.0;      // vx / vy, 0 for a level edge
-};
-
 class CPieceShape {
 public:
     // `gap` widens the outline used for collisions by half the gap on every side, so two copies keep
@@ -52,15 +37,19 @@ public:
     double m_angle = 0.0;
     bool m_flipped = false;
     COutline m_outline;          // collision outline, bounding box from (0, 0) to (m_width, m_height)
-    std::vector<SEdge> m_edges;  // m_edges[i] runs from m_outline[i - 1] (the last for i = 0) to m_outline[i]
     double m_width = 0.0;
     double m_height = 0.0;
     SPoint m_origin;             // placement offset: a copy at position p lies at p + m_origin
     SBox m_real;                 // bounds of the piece's own outline (without the gap), local coordinates
     std::vector<SCircle> m_poles; // inscribed circles, largest first
     SPoleLanes m_poleLanes;
-    SEdgeLanes m_edgeLanes;
     double m_area = 0.0;         // area of the piece's own outline
+    // Overlaps shallower than this (1 % of the collision outline's diameter) the penalty no longer
+    // tells apart; a pair of copies uses the larger of their two.
+    double m_epsilon = 0.0;
+    // The fourth root of the area of the collision outline's convex hull: a pair's penalty is scaled
+    // by the product of their two, so that it grows like an area with the size of the pieces.
+    double m_penaltyScale = 0.0;
 };
 
 } // namespace nest

@@ -140,3 +140,66 @@ TEST(Layout, OverlapVerdictMatchesTheExactCheckFarOut)
         EXPECT_EQ(CLayout::ShapesCollide(layout.Shape(0), far, 0, layout.Shape(1), c.x, c.y), c.overlap) << c.what;
     }
 }
+
+TEST(Layout, PenaltyGrowsWithDepthLessThanInProportion)
+{
+    // Two squares sliding into each other: nothing while they touch, more the deeper they go, yet a
+    // shallow collision weighs a good share of a deep one (twice the depth costs less than twice as
+    // much), so the search does not trade many small overlaps for one deep one.
+    CNestInstance instance;
+    instance.m_stripWidth = 100;
+    CNestItem square;
+    square.m_outline = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    instance.m_items = {square};
+    const CShapeSet set = CShapeSet::Build(instance, 0.0);
+    CLayout layout(set, {0, 0}, 100);
+    layout.Place(0, 0, 20, 20);
+    EXPECT_EQ(layout.Cost(1, 0, 30, 20, INFINITY), 0.0);
+    double previous = 0.0;
+    for (double depth : {1e-6, 0.01, 0.1, 0.5, 1.0, 2.0, 4.0, 8.0}) {
+        const double cost = layout.Cost(1, 0, 30 - depth, 20, INFINITY);
+        EXPECT_GT(cost, previous) << depth;
+        if (depth >= 1.0) {
+            EXPECT_LT(cost, 2 * layout.Cost(1, 0, 30 - depth / 2, 20, INFINITY)) << depth;
+        }
+        previous = cost;
+    }
+}
+
+TEST(Layout, CostStopsOnlyPastTheBound)
+{
+    // A copy priced against a cluster of weighted neighbours, some deep in it and some barely touching
+    // it: with a bound, the cost is the full cost while that stays within the bound, and above the
+    // bound otherwise.
+    CNestInstance instance;
+    instance.m_stripWidth = 100;
+    CNestItem square, bar, notch;
+    square.m_outline = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    bar.m_outline = {{0, 0}, {30, 0}, {30, 4}, {0, 4}};
+    notch.m_outline = {{0, 0}, {12, 0}, {12, 12}, {8, 12}, {8, 4}, {4, 4}, {4, 12}, {0, 12}};
+    instance.m_items = {square, bar, notch};
+    const CShapeSet set = CShapeSet::Build(instance, 0.0);
+    CLayout layout(set, {0, 0, 1, 2, 0}, 100);
+    layout.Place(0, 0, 20, 20);
+    layout.Place(1, 0, 27, 22);
+    layout.Place(2, 0, 5, 29.99);
+    layout.Place(3, 0, 31, 10.5);
+    layout.Place(4, 0, 50, 50);
+    layout.UpdateWeights();
+    layout.UpdateWeights();
+    int priced = 0;
+    for (double x : {14.0, 18.0, 22.5, 26.0, 30.0})
+        for (double y : {12.0, 17.0, 21.0, 25.95})
+            for (double share : {0.0, 0.3, 0.7, 0.999, 1.001, 3.0}) {
+                const double full = layout.Cost(4, 0, x, y, INFINITY);
+                const double bound = share * full;
+                const double cost = layout.Cost(4, 0, x, y, bound);
+                if (full > bound) {
+                    EXPECT_GT(cost, bound) << x << " " << y << " " << share;
+                } else {
+                    EXPECT_EQ(cost, full) << x << " " << y << " " << share;
+                }
+                priced += full > 0;
+            }
+    EXPECT_GT(priced, 0);
+}
