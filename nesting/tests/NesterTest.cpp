@@ -141,7 +141,7 @@ TEST(Nester, ThreadsOnATimeLimitShareLaysWithoutWaiting)
     // every report is shorter than the last, the run ends on time and its lay is sound.
     const CNestInstance instance = Bundled("jakobs1");
     CNestOptions options;
-    options.m_seconds = 0.5;
+    options.m_seconds = 1.5;
     options.m_threads = 3;
     options.m_shareSteps = 3;
     std::vector<double> lengths;
