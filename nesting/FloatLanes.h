@@ -24,6 +24,7 @@ struct F4 {
     __m128 v;
     static F4 Splat(float f) { return {_mm_set1_ps(f)}; }
     static F4 Load(const float* p) { return {_mm_loadu_ps(p)}; }
+    void Store(float* p) const { _mm_storeu_ps(p, v); }
     // (lane 0 + lane 1) + (lane 2 + lane 3), in double precision.
     double Sum() const
     {
@@ -65,6 +66,7 @@ struct F4 {
         std::memcpy(r.v, p, sizeof r.v);
         return r;
     }
+    void Store(float* p) const { std::memcpy(p, v, sizeof v); }
     double Sum() const { return (static_cast<double>(v[0]) + v[1]) + (static_cast<double>(v[2]) + v[3]); }
 };
 

@@ -95,6 +95,7 @@ CLayout::CLayout(const CShapeSet& shapes, std::vector<int> copyItems, double max
     m_stamp.assign(m_copies.size(), 0);
     m_overlap.assign(static_cast<size_t>(m_n) * m_n, 0.0f);
     m_weight.assign(static_cast<size_t>(m_n) * m_n, 1.0f);
+    m_isActive.assign(static_cast<size_t>(m_n) * m_n, 0);
     m_copyOverlap.assign(m_copies.size(), 0.0);
     m_placed.assign(m_copies.size(), {});
 }
@@ -335,7 +336,8 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
     const unsigned ownBits =
         reaching(a.m_poleLanes, zero, zero, dx4, dy4, F4::Splat(static_cast<float>(dx + b.m_width)),
                  F4::Splat(static_cast<float>(dy + b.m_height)));
-    alignas(16) float nearX[kPoleSlots], nearY[kPoleSlots], nearR[kPoleSlots];
+    // Room for a whole block of unused lanes after the last circle.
+    alignas(16) float nearX[kPoleSlots + 4], nearY[kPoleSlots + 4], nearR[kPoleSlots + 4];
     int nearCount = 0;
     for (unsigned bits = nearBits; bits != 0; bits &= bits - 1) {
         const int k = __builtin_ctz(bits);
@@ -345,10 +347,9 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
         ++nearCount;
     }
     const int blocks = (nearCount + 3) / 4;
-    for (int k = nearCount; k < blocks * 4; ++k) {
-        nearX[k] = nearY[k] = kFarLane;
-        nearR[k] = 0.0f;
-    }
+    F4::Splat(kFarLane).Store(nearX + nearCount);
+    F4::Splat(kFarLane).Store(nearY + nearCount);
+    zero.Store(nearR + nearCount);
     const F4 reach4 = F4::Splat(static_cast<float>(reach)), eps4 = F4::Splat(static_cast<float>(eps));
     const F4 epsSq4 = F4::Splat(static_cast<float>(eps * eps)), twoEps4 = F4::Splat(static_cast<float>(2 * eps));
     const F4 margin4 = F4::Splat(static_cast<float>(m_set->m_roundoff));
@@ -359,6 +360,7 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
         const F4 pr = F4::Splat(a.m_poleLanes.r[i]);
         F4 acc = zero;
         M4 deepLanes = M4::None();
+        bool any = false;
         for (int k = 0; k < blocks * 4; k += 4) {
             const F4 qr = F4::Load(nearR + k);
             const F4 ex = px - F4::Load(nearX + k), ey = py - F4::Load(nearY + k);
@@ -368,11 +370,14 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
             const M4 close = Less(d2, touch * touch);
             if (!close.Any())
                 continue;
+            any = true;
             const F4 depth = rr - Sqrt(d2);
             deepLanes = deepLanes | (close & Less(margin4, depth));
             const F4 decayed = Select(Less(depth, eps4), epsSq4 / (twoEps4 - depth), depth);
             acc = acc + Keep(close, decayed * Min(pr, qr));
         }
+        if (!any)
+            continue; // nothing near this circle: the sum and the verdict stay as they are
         sum += acc.Sum();
         deep |= deepLanes.Any();
         if (deep && sum > limit)
@@ -389,8 +394,15 @@ void CLayout::SetPairOverlap(int a, int b, double overlap)
         return;
     if (old > 0 && overlap <= 0)
         --m_collidingPairs;
-    else if (old <= 0 && overlap > 0)
+    else if (old <= 0 && overlap > 0) {
         ++m_collidingPairs;
+        const int lo = std::min(a, b), hi = std::max(a, b);
+        uint8_t& active = m_isActive[static_cast<size_t>(lo) * m_n + hi];
+        if (!active) {
+            active = 1;
+            m_active.push_back({lo, hi});
+        }
+    }
     const float value = static_cast<float>(overlap);
     slot = value;
     m_overlap[static_cast<size_t>(b) * m_n + a] = value;
@@ -493,27 +505,44 @@ double CLayout::Cost(int copy, int shape, double x, double y, double bound)
 
 void CLayout::UpdateWeights()
 {
+    // Only pairs that collide or still weigh more than 1 change; every other pair has overlap 0.
     float maxOverlap = 0.0f;
-    for (float o : m_overlap)
-        maxOverlap = std::max(maxOverlap, o);
-    for (int a = 0; a < m_n; ++a)
-        for (int b = a + 1; b < m_n; ++b) {
-            const size_t ab = static_cast<size_t>(a) * m_n + b;
-            const float o = m_overlap[ab];
-            float& w = m_weight[ab];
-            if (o > 0)
-                w = std::min(kMaxWeight, w * (1.2f + 0.8f * o / maxOverlap));
-            else if (w > 1.0f)
-                w = std::max(1.0f, w * 0.95f);
-            else
-                continue;
-            m_weight[static_cast<size_t>(b) * m_n + a] = w;
+    for (const SPair& p : m_active)
+        maxOverlap = std::max(maxOverlap, m_overlap[static_cast<size_t>(p.a) * m_n + p.b]);
+    for (size_t k = 0; k < m_active.size();) {
+        const SPair p = m_active[k];
+        const size_t ab = static_cast<size_t>(p.a) * m_n + p.b;
+        const float o = m_overlap[ab];
+        float& w = m_weight[ab];
+        if (o > 0)
+            w = std::min(kMaxWeight, w * (1.2f + 0.8f * o / maxOverlap));
+        else if (w > 1.0f)
+            w = std::max(1.0f, w * 0.95f);
+        m_weight[static_cast<size_t>(p.b) * m_n + p.a] = w;
+        if (o > 0 || w > 1.0f) {
+            ++k;
+            continue;
         }
+        m_isActive[ab] = 0;
+        m_active[k] = m_active.back();
+        m_active.pop_back();
+    }
 }
 
 void CLayout::ResetWeights()
 {
-    std::fill(m_weight.begin(), m_weight.end(), 1.0f);
+    for (size_t k = 0; k < m_active.size();) {
+        const SPair p = m_active[k];
+        const size_t ab = static_cast<size_t>(p.a) * m_n + p.b;
+        m_weight[ab] = m_weight[static_cast<size_t>(p.b) * m_n + p.a] = 1.0f;
+        if (m_overlap[ab] > 0) {
+            ++k;
+            continue;
+        }
+        m_isActive[ab] = 0;
+        m_active[k] = m_active.back();
+        m_active.pop_back();
+    }
 }
 
 int CLayout::Refine(int copy, int shape, double& x, double& y, double& cost, double step)

@@ -119,6 +119,13 @@ private:
 
     std::vector<float> m_overlap; // m_n x m_n, symmetric
     std::vector<float> m_weight;  // m_n x m_n, symmetric, >= 1
+    // The pairs (first copy lower) that collide or weigh more than 1, in no particular order, and a
+    // flag per pair (at [lower * m_n + higher]) telling whether it is listed.
+    struct SPair {
+        int a, b;
+    };
+    std::vector<SPair> m_active;
+    std::vector<uint8_t> m_isActive;
     std::vector<double> m_copyOverlap;
     double m_totalOverlap = 0.0;
     int m_collidingPairs = 0;

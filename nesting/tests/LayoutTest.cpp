@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace nest;
 
 namespace {
@@ -202,4 +204,52 @@ TEST(Layout, CostStopsOnlyPastTheBound)
                 priced += full > 0;
             }
     EXPECT_GT(priced, 0);
+}
+
+TEST(Layout, PairWeightsGrowWhileCollidingRelaxAfterAndSurviveARestore)
+{
+    // Two squares overlapping and a third far off. The colliding pair's weight (the ratio of the cost
+    // to its unweighted value) grows with every update, relaxes back to exactly 1 once the pair stops
+    // colliding, stays through a restore and is gone after a reset; other pairs never weigh more.
+    CNestInstance instance;
+    instance.m_stripWidth = 100;
+    CNestItem square;
+    square.m_outline = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    instance.m_items = {square};
+    const CShapeSet set = CShapeSet::Build(instance, 0.0);
+    CLayout layout(set, {0, 0, 0}, 100);
+    layout.Place(0, 0, 20, 20);
+    layout.Place(1, 0, 25, 22);
+    layout.Place(2, 0, 60, 60);
+    const double unweighted = layout.Cost(1, 0, 25, 22, INFINITY);
+    const double third = layout.Cost(2, 0, 24, 18, INFINITY);
+    ASSERT_GT(unweighted, 0);
+    ASSERT_GT(third, 0);
+    auto weight = [&] { return layout.Cost(1, 0, 25, 22, INFINITY) / unweighted; };
+    for (int update = 1; update <= 3; ++update) {
+        layout.UpdateWeights();
+        EXPECT_NEAR(weight(), std::pow(2.0, update), 1e-5) << update; // the largest overlap doubles
+    }
+    EXPECT_EQ(layout.Cost(2, 0, 24, 18, INFINITY), third);
+
+    const std::vector<SCopy> colliding = layout.Copies();
+    layout.Place(1, 0, 40, 40);
+    ASSERT_TRUE(layout.Feasible());
+    layout.UpdateWeights();
+    layout.Restore(colliding);
+    EXPECT_NEAR(weight(), 8 * 0.95, 1e-5);
+    EXPECT_EQ(layout.CollidingPairs(), 1);
+
+    layout.Place(1, 0, 40, 40);
+    for (int update = 0; update < 60; ++update)
+        layout.UpdateWeights();
+    layout.Place(1, 0, 25, 22);
+    EXPECT_EQ(weight(), 1.0);
+
+    layout.UpdateWeights();
+    layout.UpdateWeights();
+    layout.ResetWeights();
+    EXPECT_EQ(weight(), 1.0);
+    layout.UpdateWeights();
+    EXPECT_NEAR(weight(), 2.0, 1e-5);
 }
