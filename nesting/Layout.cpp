@@ -111,9 +111,13 @@ double CLayout::UsedLength() const
 
 void CLayout::CellRange(const SBox& box, int& cx0, int& cy0, int& cx1, int& cy1) const
 {
+    // The cell below or at v, clamped to the grid; the quotient is clamped first so that it fits an
+    // int, and the truncation is rounded down without a library call.
     auto cellOf = [this](double v, int limit) {
-        const double c = std::floor(v / m_cell);
-        return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(limit - 1)));
+        const double q = std::clamp(v / m_cell, -1.0, static_cast<double>(limit));
+        int c = static_cast<int>(q);
+        c -= c > q;
+        return std::clamp(c, 0, limit - 1);
     };
     cx0 = cellOf(box.x0, m_gridX);
     cx1 = cellOf(box.x1, m_gridX);
@@ -195,24 +199,26 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
         size_t size = 0; // points in use
     };
     thread_local SEdgeList edgesA, edgesB;
-    auto collect = [&common](const COutline& o, double ox, double oy, SEdgeList& edges) {
+    // An edge's moved box is its box moved (rounding keeps the order of coordinates), so the edges
+    // are picked by their boxes before their ends are moved.
+    auto collect = [&common](const CPieceShape& shape, double ox, double oy, SEdgeList& edges) {
+        const COutline& o = shape.m_outline;
+        const SBox* boxes = shape.m_edgeBoxes.data();
         if (edges.points.size() < 2 * o.size())
             edges.points.resize(2 * o.size());
         SPoint* out = edges.points.data();
         size_t n = 0;
         for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
-            const SPoint p{o[j].x + ox, o[j].y + oy};
-            const SPoint q{o[i].x + ox, o[i].y + oy};
-            if (std::max(p.x, q.x) < common.x0 || std::min(p.x, q.x) > common.x1 || std::max(p.y, q.y) < common.y0 ||
-                std::min(p.y, q.y) > common.y1)
+            const SBox& e = boxes[i];
+            if (e.x1 + ox < common.x0 || e.x0 + ox > common.x1 || e.y1 + oy < common.y0 || e.y0 + oy > common.y1)
                 continue;
-            out[n++] = p;
-            out[n++] = q;
+            out[n++] = {o[j].x + ox, o[j].y + oy};
+            out[n++] = {o[i].x + ox, o[i].y + oy};
         }
         edges.size = n;
     };
-    collect(a.m_outline, 0.0, 0.0, edgesA);
-    collect(b.m_outline, dx, dy, edgesB);
+    collect(a, 0.0, 0.0, edgesA);
+    collect(b, dx, dy, edgesB);
     bool touching = false;
     for (size_t i = 0; i < edgesA.size; i += 2) {
         const SPoint p = edgesA.points[i], q = edgesA.points[i + 1];
@@ -319,30 +325,37 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
     const F4 slack = F4::Splat(static_cast<float>(reach + m_set->m_roundoff));
     const F4 dx4 = F4::Splat(static_cast<float>(dx)), dy4 = F4::Splat(static_cast<float>(dy));
     const F4 zero = F4::Splat(0.0f);
-    auto reaching = [&slack](const SPoleLanes& c, F4 ox, F4 oy, F4 x0, F4 y0, F4 x1, F4 y1) {
+    // The moved centres are kept when asked for (`movedX`, `movedY`).
+    auto reaching = [&slack](const SPoleLanes& c, F4 ox, F4 oy, F4 x0, F4 y0, F4 x1, F4 y1, float* movedX,
+                             float* movedY) {
         unsigned bits = 0;
         for (int k = 0; k < c.count; k += 4) { // blocks past the last circle hold no circle
             const F4 x = F4::Load(c.x + k) + ox, y = F4::Load(c.y + k) + oy, r = F4::Load(c.r + k) + slack;
             const M4 in = Less(x0, x + r) & Less(x - r, x1) & Less(y0, y + r) & Less(y - r, y1);
             bits |= in.Bits() << k;
+            if (movedX) {
+                x.Store(movedX + k);
+                y.Store(movedY + k);
+            }
         }
         return bits;
     };
+    alignas(16) float movedX[kPoleSlots], movedY[kPoleSlots];
     const unsigned nearBits = reaching(b.m_poleLanes, dx4, dy4, zero, zero, F4::Splat(static_cast<float>(a.m_width)),
-                                       F4::Splat(static_cast<float>(a.m_height)));
+                                       F4::Splat(static_cast<float>(a.m_height)), movedX, movedY);
     sum = 0.0;
     if (nearBits == 0)
         return false;
     const unsigned ownBits =
         reaching(a.m_poleLanes, zero, zero, dx4, dy4, F4::Splat(static_cast<float>(dx + b.m_width)),
-                 F4::Splat(static_cast<float>(dy + b.m_height)));
+                 F4::Splat(static_cast<float>(dy + b.m_height)), nullptr, nullptr);
     // Room for a whole block of unused lanes after the last circle.
     alignas(16) float nearX[kPoleSlots + 4], nearY[kPoleSlots + 4], nearR[kPoleSlots + 4];
     int nearCount = 0;
     for (unsigned bits = nearBits; bits != 0; bits &= bits - 1) {
         const int k = __builtin_ctz(bits);
-        nearX[nearCount] = b.m_poleLanes.x[k] + static_cast<float>(dx);
-        nearY[nearCount] = b.m_poleLanes.y[k] + static_cast<float>(dy);
+        nearX[nearCount] = movedX[k];
+        nearY[nearCount] = movedY[k];
         nearR[nearCount] = b.m_poleLanes.r[k];
         ++nearCount;
     }

@@ -179,6 +179,10 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
         p.y -= box.y0;
     }
     m_outline = std::move(collision);
+    for (size_t i = 0, j = m_outline.size() - 1; i < m_outline.size(); j = i++) {
+        const SPoint p = m_outline[j], q = m_outline[i];
+        m_edgeBoxes.push_back({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)});
+    }
     m_width = box.Width();
     m_height = box.Height();
     m_origin = {-box.x0, -box.y0};

@@ -37,6 +37,7 @@ public:
     double m_angle = 0.0;
     bool m_flipped = false;
     COutline m_outline;          // collision outline, bounding box from (0, 0) to (m_width, m_height)
+    std::vector<SBox> m_edgeBoxes; // box of every edge: edge i runs from corner i - 1 (the last for 0) to i
     double m_width = 0.0;
     double m_height = 0.0;
     SPoint m_origin;             // placement offset: a copy at position p lies at p + m_origin
