@@ -18,6 +18,17 @@ CPieceShape Shape(COutline outline, double angle = 0.0)
     return CPieceShape(item, 0, angle, false, 0.0);
 }
 
+// Ten by ten squares on a strip 100 wide.
+CShapeSet SquareSet()
+{
+    CNestInstance instance;
+    instance.m_stripWidth = 100;
+    CNestItem square;
+    square.m_outline = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    instance.m_items = {square};
+    return CShapeSet::Build(instance, 0.0);
+}
+
 } // namespace
 
 TEST(Layout, CollisionNeedsOverlappingInteriors)
@@ -148,12 +159,7 @@ TEST(Layout, PenaltyGrowsWithDepthLessThanInProportion)
     // Two squares sliding into each other: nothing while they touch, more the deeper they go, yet a
     // shallow collision weighs a good share of a deep one (twice the depth costs less than twice as
     // much), so the search does not trade many small overlaps for one deep one.
-    CNestInstance instance;
-    instance.m_stripWidth = 100;
-    CNestItem square;
-    square.m_outline = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    instance.m_items = {square};
-    const CShapeSet set = CShapeSet::Build(instance, 0.0);
+    const CShapeSet set = SquareSet();
     CLayout layout(set, {0, 0}, 100);
     layout.Place(0, 0, 20, 20);
     EXPECT_EQ(layout.Cost(1, 0, 30, 20, INFINITY), 0.0);
@@ -211,12 +217,7 @@ TEST(Layout, PairWeightsGrowWhileCollidingRelaxAfterAndSurviveARestore)
     // Two squares overlapping and a third far off. The colliding pair's weight (the ratio of the cost
     // to its unweighted value) grows with every update, relaxes back to exactly 1 once the pair stops
     // colliding, stays through a restore and is gone after a reset; other pairs never weigh more.
-    CNestInstance instance;
-    instance.m_stripWidth = 100;
-    CNestItem square;
-    square.m_outline = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    instance.m_items = {square};
-    const CShapeSet set = CShapeSet::Build(instance, 0.0);
+    const CShapeSet set = SquareSet();
     CLayout layout(set, {0, 0, 0}, 100);
     layout.Place(0, 0, 20, 20);
     layout.Place(1, 0, 25, 22);
