@@ -64,6 +64,32 @@ uint32_t CountChildRecords(const ChildList& children)
     return count;
 }
 
+CDrawObj* NthChild(const ChildList& children, int64_t n)
+{
+    if (n < 0)
+        return nullptr;
+    for (CDrawObj* child : children) {
+        if (!child)
+            continue;
+        if (n-- == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+int ChildPlace(const ChildList& children, const CDrawObj* e)
+{
+    int place = 0;
+    for (const CDrawObj* child : children) {
+        if (!child)
+            continue;
+        if (child == e)
+            return place;
+        ++place;
+    }
+    return -1;
+}
+
 void SaveChildRecords(CFile* file, const ChildList& children)
 {
     for (CDrawObj* child : children)

@@ -24,5 +24,11 @@ void AppendChildCopies(ChildList& children, const ChildList& src);
 void AdoptChildList(ChildList& children, bool owns, std::vector<std::unique_ptr<CDrawObj>>& loaded);
 // The number of children that are not empty slots: what a record counts.
 uint32_t CountChildRecords(const ChildList& children);
+// Child n, counting only the children that are not empty slots (as a record numbers them); null
+// when there is no such child.
+CDrawObj* NthChild(const ChildList& children, int64_t n);
+// The place of e among the children that are not empty slots, as NthChild counts them; -1 when e
+// is not one of them (or is null).
+int ChildPlace(const ChildList& children, const CDrawObj* e);
 // Writes every child that is not an empty slot as a full record with its type word.
 void SaveChildRecords(CFile* file, const ChildList& children);

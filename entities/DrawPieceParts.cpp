@@ -21,20 +21,6 @@ int CountOf(const ChildList& children)
     return static_cast<int>(CountChildRecords(children));
 }
 
-// The n-th child that is not an empty slot; null.
-CDrawObj* NthMember(const ChildList& children, int n)
-{
-    if (n < 0)
-        return nullptr;
-    for (CDrawObj* child : children) {
-        if (!child)
-            continue;
-        if (n-- == 0)
-            return child;
-    }
-    return nullptr;
-}
-
 bool IsCornerRole(int role)
 {
     return role == PER_CORNER_PIECE || role == PER_ROUND_CORNER || role == PER_BEVEL_CORNER;
@@ -86,7 +72,7 @@ CDrawObj* CDrawPiece::GetEntity(int i) const
             continue;
         const int n = CountOf(*part);
         if (i < n)
-            return NthMember(*part, i);
+            return NthChild(*part, i);
         i -= n;
     }
     return nullptr;
@@ -94,22 +80,22 @@ CDrawObj* CDrawPiece::GetEntity(int i) const
 
 CDrawObj* CDrawPiece::GetOutlineElement(int i) const
 {
-    return m_pOutline ? NthMember(m_pOutline->GetChildren(), i) : nullptr;
+    return m_pOutline ? NthChild(m_pOutline->GetChildren(), i) : nullptr;
 }
 
 CDrawObj* CDrawPiece::GetSeamElement(int i) const
 {
-    return m_pSeamOutline ? NthMember(m_pSeamOutline->GetChildren(), i) : nullptr;
+    return m_pSeamOutline ? NthChild(m_pSeamOutline->GetChildren(), i) : nullptr;
 }
 
 CDrawObj* CDrawPiece::GetInnerEntity(int i) const
 {
-    return m_pInner ? NthMember(m_pInner->m_children, i) : nullptr;
+    return m_pInner ? NthChild(m_pInner->m_children, i) : nullptr;
 }
 
 CDrawObj* CDrawPiece::GetFeatureRecord(int i) const
 {
-    return m_pFeatures ? NthMember(m_pFeatures->m_children, i) : nullptr;
+    return m_pFeatures ? NthChild(m_pFeatures->m_children, i) : nullptr;
 }
 
 void CDrawPiece::NumberParts() const

@@ -57,32 +57,14 @@ const CDrawComposite* AsChain(const CDrawObj* e)
 CDrawObj* ChainMember(const CDrawObj* chain, int64_t k)
 {
     const CDrawComposite* c = AsChain(chain);
-    if (!c || k < 0)
-        return nullptr;
-    for (CDrawObj* child : c->GetChildren()) {
-        if (!child)
-            continue;
-        if (k-- == 0)
-            return child;
-    }
-    return nullptr;
+    return c ? NthChild(c->GetChildren(), k) : nullptr;
 }
 
 // The place of e among the chain's members (empty slots not counted), or -1.
 int ChainMemberPlace(const CDrawObj* chain, const CDrawObj* e)
 {
     const CDrawComposite* c = AsChain(chain);
-    if (!c)
-        return -1;
-    int k = 0;
-    for (const CDrawObj* child : c->GetChildren()) {
-        if (!child)
-            continue;
-        if (child == e)
-            return k;
-        ++k;
-    }
-    return -1;
+    return c ? ChildPlace(c->GetChildren(), e) : -1;
 }
 
 // A part read by its class's load constructor must carry that class's type word.

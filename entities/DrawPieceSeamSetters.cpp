@@ -31,17 +31,7 @@ bool IsSet(float w)
 // counted, so the position names the same element as GetOutlineElement); -1 when e is none.
 int OutlinePosition(const CDrawComposite* outline, const CDrawObj* e)
 {
-    if (!outline || !e)
-        return -1;
-    int position = 0;
-    for (const CDrawObj* child : outline->GetChildren()) {
-        if (!child)
-            continue;
-        if (child == e)
-            return position;
-        ++position;
-    }
-    return -1;
+    return outline && e ? ChildPlace(outline->GetChildren(), e) : -1;
 }
 
 } // namespace

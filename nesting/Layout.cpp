@@ -32,12 +32,12 @@ double Penalty(const CPieceShape& a, const CPieceShape& b, double sum)
 }
 
 // The penetration sum above which the penalty of the pair exceeds `limit` (negative when any collision
-// does).
+// does, as for a limit below 0).
 double PenetrationLimit(const CPieceShape& a, const CPieceShape& b, double limit)
 {
     if (limit == INFINITY)
         return limit;
-    const double eps = PairEpsilon(a, b), root = limit / (a.m_penaltyScale * b.m_penaltyScale);
+    const double eps = PairEpsilon(a, b), root = std::max(limit, 0.0) / (a.m_penaltyScale * b.m_penaltyScale);
     return root * root - eps * eps;
 }
 } // namespace

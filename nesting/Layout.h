@@ -87,7 +87,7 @@ private:
     // the estimate exceeds `limit` it may stop early and answer any value above `limit`.
     double PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
                        double limit = INFINITY) const;
-    // The first half of PairOverlap: measures the circles' penetration into `sum` and answers whether
+    // PairOverlap's first pass: measures the circles' penetration into `sum` and answers whether
     // circles truly overlap (a sure collision; it may stop early once `sum` exceeds `limit`, both in
     // the units of the penetration sum, see PenetrationLimit).
     bool CirclePenetration(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,

@@ -130,6 +130,18 @@ void RunPasses(CDrawPiece& piece)
     piece.RefitMarks(true);
 }
 
+// An unfolded piece survives the passes, and folding it (and running the passes again) gives the
+// half it came from: the picture taken before the unfold.
+void ExpectPassesThenFoldBack(CDrawPiece& piece, const Picture& before)
+{
+    RunPasses(piece);
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    ASSERT_TRUE(piece.FoldSymmetric(nullptr));
+    EXPECT_EQ(CheckPieceInvariants(piece), "");
+    RunPasses(piece);
+    ExpectSamePicture(Snapshot(piece), before);
+}
+
 // Gives every outline element a seam line with the record (plain 10 wide unless given).
 void AddSeamLines(CDrawPiece& piece, CDrawObj* stepped = nullptr, std::unique_ptr<CRelationInfo> step = nullptr)
 {
@@ -948,13 +960,7 @@ TEST(DrawPieceSymmetryTest, AMadePleatIsMirroredAndFoldsBack)
         ASSERT_NE(piece.GetRelationPartner(twin, code), nullptr);
         EXPECT_EQ(PointsOf(piece.GetRelationPartner(twin, code), false),
                   PointsOf(piece.GetRelationPartner(pleat, code), true));
-        RunPasses(piece);
-        EXPECT_EQ(CheckPieceInvariants(piece), "");
-
-        ASSERT_TRUE(piece.FoldSymmetric(nullptr));
-        EXPECT_EQ(CheckPieceInvariants(piece), "");
-        RunPasses(piece);
-        ExpectSamePicture(Snapshot(piece), before);
+        ASSERT_NO_FATAL_FAILURE(ExpectPassesThenFoldBack(piece, before));
     }
 }
 
@@ -1010,11 +1016,5 @@ TEST(DrawPieceSymmetryTest, EveryMarkKindGetsATwinAndFoldsBack)
     // The corner marks are the mirror images of the source marks.
     EXPECT_EQ(PointsOf(piece.GetMirrorTwin(round), false), PointsOf(round, true));
     EXPECT_EQ(PointsOf(piece.GetMirrorTwin(bevel), false), PointsOf(bevel, true));
-    RunPasses(piece);
-    EXPECT_EQ(CheckPieceInvariants(piece), "");
-
-    ASSERT_TRUE(piece.FoldSymmetric(nullptr));
-    EXPECT_EQ(CheckPieceInvariants(piece), "");
-    RunPasses(piece);
-    ExpectSamePicture(Snapshot(piece), before);
+    ExpectPassesThenFoldBack(piece, before);
 }
