@@ -3,6 +3,7 @@
 #include "FloatLanes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -305,89 +306,103 @@ double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CP
     return Penalty(a, b, sum);
 }
 
-bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
-                                double limit, double& sum) const
+namespace {
+// The circles of `c`, moved by (ox, oy), that reach into the box from (x0, y0) to (x1, y1) widened by
+// `slack`, as bits; the moved centres are kept when asked for (`movedX`, `movedY`).
+template <typename W>
+[[gnu::always_inline]] inline unsigned Reaching(const SPoleLanes& c, W slack, W ox, W oy, W x0, W y0, W x1, W y1,
+                                                float* movedX, float* movedY)
 {
-    // Penetration of every pair of inscribed circles, decaying smoothly once the circles are apart,
-    // so deeper collisions cost more and the search feels which way is out (also where a corner pokes
-    // in between the circles). Circles far from the other outline's box, and pairs far apart, add
-    // almost nothing and are skipped. Circles that truly overlap settle the collision; otherwise the
-    // exact check decides (most pairs a search meets are either deep in each other or apart).
-    //
-    // The pairs are measured in single precision, four at a time, in a's frame (so the figures stay
-    // about the size of the pieces). Rounding there may misjudge circles that barely meet, so only
-    // circles deeper than the set's rounding margin count as truly overlapping; the others leave the
-    // decision to the exact check.
+    unsigned bits = 0;
+    for (int k = 0; k < c.count; k += W::kWidth) { // blocks past the last circle hold no circle
+        const W x = W::Load(c.x + k) + ox, y = W::Load(c.y + k) + oy, r = W::Load(c.r + k) + slack;
+        const typename W::Mask in = Less(x0, x + r) & Less(x - r, x1) & Less(y0, y + r) & Less(y - r, y1);
+        bits |= in.Bits() << k;
+        if (movedX) {
+            x.Store(movedX + k);
+            y.Store(movedY + k);
+        }
+    }
+    return bits;
+}
+
+// CLayout::CirclePenetration's work, `W::kWidth` lanes at a time. Every lane is figured as with four
+// lanes, and a circle's lanes are summed four at a time in the same order, so the width changes no
+// figure.
+template <typename W>
+[[gnu::always_inline]] inline bool CirclePass(const CPieceShape& a, const CPieceShape& b, double dx, double dy,
+                                              double roundoff, double limit, double& sum)
+{
+    using WM = typename W::Mask;
+    constexpr int kW = W::kWidth;
     const double eps = PairEpsilon(a, b);
     const double reach = 10 * eps;
-    const double dx = bx - ax, dy = by - ay;
     // Circles of either outline reaching into the other's box (a little more, against rounding).
-    const F4 slack = F4::Splat(static_cast<float>(reach + m_set->m_roundoff));
-    const F4 dx4 = F4::Splat(static_cast<float>(dx)), dy4 = F4::Splat(static_cast<float>(dy));
-    const F4 zero = F4::Splat(0.0f);
-    // The moved centres are kept when asked for (`movedX`, `movedY`).
-    auto reaching = [&slack](const SPoleLanes& c, F4 ox, F4 oy, F4 x0, F4 y0, F4 x1, F4 y1, float* movedX,
-                             float* movedY) {
-        unsigned bits = 0;
-        for (int k = 0; k < c.count; k += 4) { // blocks past the last circle hold no circle
-            const F4 x = F4::Load(c.x + k) + ox, y = F4::Load(c.y + k) + oy, r = F4::Load(c.r + k) + slack;
-            const M4 in = Less(x0, x + r) & Less(x - r, x1) & Less(y0, y + r) & Less(y - r, y1);
-            bits |= in.Bits() << k;
-            if (movedX) {
-                x.Store(movedX + k);
-                y.Store(movedY + k);
-            }
-        }
-        return bits;
-    };
-    alignas(16) float movedX[kPoleSlots], movedY[kPoleSlots];
-    const unsigned nearBits = reaching(b.m_poleLanes, dx4, dy4, zero, zero, F4::Splat(static_cast<float>(a.m_width)),
-                                       F4::Splat(static_cast<float>(a.m_height)), movedX, movedY);
+    const W slack = W::Splat(static_cast<float>(reach + roundoff));
+    const W dxW = W::Splat(static_cast<float>(dx)), dyW = W::Splat(static_cast<float>(dy));
+    const W zero = W::Splat(0.0f);
+    alignas(32) float movedX[kPoleSlots], movedY[kPoleSlots];
+    const unsigned nearBits = Reaching(b.m_poleLanes, slack, dxW, dyW, zero, zero,
+                                       W::Splat(static_cast<float>(a.m_width)),
+                                       W::Splat(static_cast<float>(a.m_height)), movedX, movedY);
     sum = 0.0;
     if (nearBits == 0)
         return false;
     const unsigned ownBits =
-        reaching(a.m_poleLanes, zero, zero, dx4, dy4, F4::Splat(static_cast<float>(dx + b.m_width)),
-                 F4::Splat(static_cast<float>(dy + b.m_height)), nullptr, nullptr);
+        Reaching(a.m_poleLanes, slack, zero, zero, dxW, dyW, W::Splat(static_cast<float>(dx + b.m_width)),
+                 W::Splat(static_cast<float>(dy + b.m_height)), nullptr, nullptr);
     // Room for a whole block of unused lanes after the last circle.
-    alignas(16) float nearX[kPoleSlots + 4], nearY[kPoleSlots + 4], nearR[kPoleSlots + 4];
+    alignas(32) float nearX[kPoleSlots + kW], nearY[kPoleSlots + kW], nearR[kPoleSlots + kW];
     int nearCount = 0;
-    for (unsigned bits = nearBits; bits != 0; bits &= bits - 1) {
-        const int k = __builtin_ctz(bits);
-        nearX[nearCount] = movedX[k];
-        nearY[nearCount] = movedY[k];
-        nearR[nearCount] = b.m_poleLanes.r[k];
-        ++nearCount;
-    }
-    const int blocks = (nearCount + 3) / 4;
-    F4::Splat(kFarLane).Store(nearX + nearCount);
-    F4::Splat(kFarLane).Store(nearY + nearCount);
+#if defined(NEST_EIGHT_LANES)
+    if constexpr (kW == 8) {
+        // Eight lanes at a time: the near ones moved to the front, the next block stored over the rest.
+        for (int k = 0; k < b.m_poleLanes.count; k += 8) {
+            const unsigned part = (nearBits >> k) & 0xffu;
+            const SPick pick(part);
+            pick(F8::Load(movedX + k)).Store(nearX + nearCount);
+            pick(F8::Load(movedY + k)).Store(nearY + nearCount);
+            pick(F8::Load(b.m_poleLanes.r + k)).Store(nearR + nearCount);
+            nearCount += __builtin_popcount(part);
+        }
+    } else
+#endif
+        for (unsigned bits = nearBits; bits != 0; bits &= bits - 1) {
+            const int k = __builtin_ctz(bits);
+            nearX[nearCount] = movedX[k];
+            nearY[nearCount] = movedY[k];
+            nearR[nearCount] = b.m_poleLanes.r[k];
+            ++nearCount;
+        }
+    const int lanes = (nearCount + kW - 1) / kW * kW;
+    W::Splat(kFarLane).Store(nearX + nearCount);
+    W::Splat(kFarLane).Store(nearY + nearCount);
     zero.Store(nearR + nearCount);
-    const F4 reach4 = F4::Splat(static_cast<float>(reach)), eps4 = F4::Splat(static_cast<float>(eps));
-    const F4 epsSq4 = F4::Splat(static_cast<float>(eps * eps)), twoEps4 = F4::Splat(static_cast<float>(2 * eps));
-    const F4 margin4 = F4::Splat(static_cast<float>(m_set->m_roundoff));
+    const W reachW = W::Splat(static_cast<float>(reach)), epsW = W::Splat(static_cast<float>(eps));
+    const W epsSqW = W::Splat(static_cast<float>(eps * eps)), twoEpsW = W::Splat(static_cast<float>(2 * eps));
+    const W marginW = W::Splat(static_cast<float>(roundoff));
     bool deep = false;
     for (unsigned bits = ownBits; bits != 0; bits &= bits - 1) {
         const int i = __builtin_ctz(bits);
-        const F4 px = F4::Splat(a.m_poleLanes.x[i]), py = F4::Splat(a.m_poleLanes.y[i]);
-        const F4 pr = F4::Splat(a.m_poleLanes.r[i]);
-        F4 acc = zero;
-        M4 deepLanes = M4::None();
+        const W px = W::Splat(a.m_poleLanes.x[i]), py = W::Splat(a.m_poleLanes.y[i]);
+        const W pr = W::Splat(a.m_poleLanes.r[i]);
+        F4 acc = F4::Splat(0.0f);
+        WM deepLanes = WM::None();
         bool any = false;
-        for (int k = 0; k < blocks * 4; k += 4) {
-            const F4 qr = F4::Load(nearR + k);
-            const F4 ex = px - F4::Load(nearX + k), ey = py - F4::Load(nearY + k);
-            const F4 d2 = ex * ex + ey * ey;
-            const F4 rr = pr + qr;
-            const F4 touch = rr + reach4;
-            const M4 close = Less(d2, touch * touch);
+        for (int k = 0; k < lanes; k += kW) {
+            const W qr = W::Load(nearR + k);
+            const W ex = px - W::Load(nearX + k), ey = py - W::Load(nearY + k);
+            const W d2 = ex * ex + ey * ey;
+            const W rr = pr + qr;
+            const W touch = rr + reachW;
+            const WM close = Less(d2, touch * touch);
             if (!close.Any())
                 continue;
             any = true;
-            const F4 depth = rr - Sqrt(d2);
-            deepLanes = deepLanes | (close & Less(margin4, depth));
-            const F4 decayed = Select(Less(depth, eps4), epsSq4 / (twoEps4 - depth), depth);
-            acc = acc + Keep(close, decayed * Min(pr, qr));
+            const W depth = rr - Sqrt(d2);
+            deepLanes = deepLanes | (close & Less(marginW, depth));
+            const W decayed = Select(Less(depth, epsW), epsSqW / (twoEpsW - depth), depth);
+            acc = AddInOrder(acc, Keep(close, decayed * Min(pr, qr)));
         }
         if (!any)
             continue; // nothing near this circle: the sum and the verdict stay as they are
@@ -397,6 +412,49 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
             return true; // a sure collision, already more than the caller can accept
     }
     return deep;
+}
+
+bool CirclePassFour(const CPieceShape& a, const CPieceShape& b, double dx, double dy, double roundoff, double limit,
+                    double& sum)
+{
+    return CirclePass<F4>(a, b, dx, dy, roundoff, limit, sum);
+}
+
+#if defined(NEST_EIGHT_LANES)
+NEST_AVX2 bool CirclePassEight(const CPieceShape& a, const CPieceShape& b, double dx, double dy, double roundoff,
+                               double limit, double& sum)
+{
+    return CirclePass<F8>(a, b, dx, dy, roundoff, limit, sum);
+}
+#endif
+
+std::atomic<bool> g_eightLanes{Avx2Available()};
+} // namespace
+
+bool CLayout::UseEightLanes(bool wanted)
+{
+    g_eightLanes = wanted && Avx2Available();
+    return g_eightLanes;
+}
+
+bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
+                                double limit, double& sum) const
+{
+    // Penetration of every pair of inscribed circles, decaying smoothly once the circles are apart,
+    // so deeper collisions cost more and the search feels which way is out (also where a corner pokes
+    // in between the circles). Circles far from the other outline's box, and pairs far apart, add
+    // almost nothing and are skipped. Circles that truly overlap settle the collision; otherwise the
+    // exact check decides (most pairs a search meets are either deep in each other or apart).
+    //
+    // The pairs are measured in single precision, several at a time, in a's frame (so the figures stay
+    // about the size of the pieces). Rounding there may misjudge circles that barely meet, so only
+    // circles deeper than the set's rounding margin count as truly overlapping; the others leave the
+    // decision to the exact check.
+#if defined(NEST_EIGHT_LANES)
+    if (g_eightLanes.load(std::memory_order_relaxed))
+        return CirclePassEight(a, b, bx - ax, by - ay, m_set->m_roundoff, limit, sum);
+#endif
+    return CirclePassFour(a, b, bx - ax, by - ay, m_set->m_roundoff, limit, sum);
 }
 
 void CLayout::SetPairOverlap(int a, int b, double overlap)

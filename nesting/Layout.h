@@ -78,6 +78,10 @@ public:
     // the copy's neighbourhood in every allowed attitude. Returns the number of places evaluated.
     int MoveCopy(int copy, CNestRandom& random);
 
+    // Whether the circle pass runs eight lanes at a time: where the processor allows, by default. Every
+    // figure is the same either way; returns whether it now does.
+    static bool UseEightLanes(bool wanted);
+
     // Exact collision of two shapes at two places (used by the engine's own checks too).
     static bool ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by);
 

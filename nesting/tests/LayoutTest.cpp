@@ -1,11 +1,15 @@
 // The engine's own collision test: copies that only touch (as the fabric's edges and flush neighbours
 // make them) must not collide, and every real overlap, including the degenerate ones where no two
 // edges properly cross, must.
+#include "InstanceReader.h"
 #include "Layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 
 using namespace nest;
 
@@ -210,6 +214,50 @@ TEST(Layout, CostStopsOnlyPastTheBound)
                 priced += full > 0;
             }
     EXPECT_GT(priced, 0);
+}
+
+TEST(Layout, EightLanesPriceExactlyAsFour)
+{
+    // Where the processor allows, the circle pass runs eight lanes at a time. Every cost must be the
+    // four-lane one to the last bit, or a seed would give different lays on different machines: copies
+    // of real pieces (some with more than eight circles) around a placed one, in every attitude, priced
+    // without a bound and with bounds that stop the pass early.
+    if (!CLayout::UseEightLanes(true))
+        GTEST_SKIP() << "no eight lanes on this processor";
+    std::mt19937 random(11);
+    bool manyCircles = false;
+    for (const char* name : {"shirts", "trousers", "albano"}) {
+        const std::string path = std::string(SUITE_TEST_DATA_DIR) + "/" + name + ".json";
+        const CNestInstance instance = CInstanceReader::ReadFile(path);
+        const CShapeSet set = CShapeSet::Build(instance, 0.0);
+        const int items = static_cast<int>(set.m_shapes.size());
+        double extent = 0.0;
+        for (const auto& shapes : set.m_shapes)
+            for (const CPieceShape& s : shapes)
+                extent = std::max({extent, s.m_width, s.m_height});
+        for (int probe = 0; probe < 1500; ++probe) {
+            const int itemA = static_cast<int>(random() % items), itemB = static_cast<int>(random() % items);
+            const int shapeA = static_cast<int>(random() % set.m_shapes[itemA].size());
+            const int shapeB = static_cast<int>(random() % set.m_shapes[itemB].size());
+            const CPieceShape& a = set.m_shapes[itemA][shapeA];
+            const CPieceShape& b = set.m_shapes[itemB][shapeB];
+            manyCircles |= a.m_poleLanes.count > 8 || b.m_poleLanes.count > 8;
+            CLayout layout(set, {itemA, itemB}, 3 * extent);
+            const double ax = extent, ay = extent;
+            layout.Place(0, shapeA, ax, ay);
+            std::uniform_real_distribution<double> u(-1.0, 1.0);
+            const double bx = ax + u(random) * b.m_width, by = ay + u(random) * b.m_height;
+            for (double share : {-1.0, 0.0, 0.2, 0.6, 0.95}) {
+                CLayout::UseEightLanes(false);
+                const double full = layout.Cost(1, shapeB, bx, by, INFINITY);
+                const double bound = share < 0 ? INFINITY : share * full;
+                const double four = layout.Cost(1, shapeB, bx, by, bound);
+                CLayout::UseEightLanes(true);
+                ASSERT_EQ(layout.Cost(1, shapeB, bx, by, bound), four) << name << " " << probe << " " << share;
+            }
+        }
+    }
+    EXPECT_TRUE(manyCircles);
 }
 
 TEST(Layout, PairWeightsGrowWhileCollidingRelaxAfterAndSurviveARestore)
