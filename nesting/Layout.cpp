@@ -174,6 +174,102 @@ template <typename F> void CLayout::ForNeighbours(const SBox& box, int self, F&&
             }
 }
 
+namespace {
+std::atomic<bool> g_avx2{Avx2Available()};
+
+// The edges of `shape`, moved by (ox, oy), whose boxes reach into `common`, as pairs of end points into
+// `out`; returns the number of points. An edge's moved box is its box moved (rounding keeps the order
+// of coordinates), so the edges are picked by their boxes before their ends are moved.
+size_t EdgesReaching(const CPieceShape& shape, double ox, double oy, const SBox& common, SPoint* out)
+{
+    const COutline& o = shape.m_outline;
+    const SBox* boxes = shape.m_edgeBoxes.data();
+    size_t n = 0;
+    for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
+        const SBox& e = boxes[i];
+        if (e.x1 + ox < common.x0 || e.x0 + ox > common.x1 || e.y1 + oy < common.y0 || e.y0 + oy > common.y1)
+            continue;
+        out[n++] = {o[j].x + ox, o[j].y + oy};
+        out[n++] = {o[i].x + ox, o[i].y + oy};
+    }
+    return n;
+}
+
+#if defined(NEST_EIGHT_LANES)
+// The same, four edges at a time (the same sums and comparisons, in double precision).
+NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, double oy, const SBox& common, SPoint* out)
+{
+    const COutline& o = shape.m_outline;
+    const size_t stride = shape.m_edgeStride;
+    const double* x0 = shape.m_edgeLanes.data();
+    const double *y0 = x0 + stride, *x1 = y0 + stride, *y1 = x1 + stride;
+    const __m256d ox4 = _mm256_set1_pd(ox), oy4 = _mm256_set1_pd(oy);
+    const __m256d cx0 = _mm256_set1_pd(common.x0), cy0 = _mm256_set1_pd(common.y0);
+    const __m256d cx1 = _mm256_set1_pd(common.x1), cy1 = _mm256_set1_pd(common.y1);
+    size_t n = 0;
+    for (size_t k = 0; k < stride; k += 4) {
+        const __m256d missX = _mm256_or_pd(_mm256_cmp_pd(_mm256_add_pd(_mm256_loadu_pd(x1 + k), ox4), cx0, _CMP_LT_OQ),
+                                           _mm256_cmp_pd(cx1, _mm256_add_pd(_mm256_loadu_pd(x0 + k), ox4), _CMP_LT_OQ));
+        const __m256d missY = _mm256_or_pd(_mm256_cmp_pd(_mm256_add_pd(_mm256_loadu_pd(y1 + k), oy4), cy0, _CMP_LT_OQ),
+                                           _mm256_cmp_pd(cy1, _mm256_add_pd(_mm256_loadu_pd(y0 + k), oy4), _CMP_LT_OQ));
+        for (unsigned hit = ~_mm256_movemask_pd(_mm256_or_pd(missX, missY)) & 0xfu; hit != 0; hit &= hit - 1) {
+            const size_t i = k + __builtin_ctz(hit), j = i > 0 ? i - 1 : o.size() - 1;
+            out[n++] = {o[j].x + ox, o[j].y + oy};
+            out[n++] = {o[i].x + ox, o[i].y + oy};
+        }
+    }
+    return n;
+}
+
+// PointStrictlyInOutline(p, shape.m_outline, dx, dy), four edges at a time: every edge's figures are
+// the same, and the answer depends on no order (p lies on some edge, or the count of crossings).
+NEST_AVX2 bool PointStrictlyInsideFour(SPoint p, const CPieceShape& shape, double dx, double dy)
+{
+    const size_t n = shape.m_outline.size(), stride = shape.m_edgeStride;
+    const double* ends = shape.m_edgeEnds.data();
+    const __m256d dx4 = _mm256_set1_pd(dx), dy4 = _mm256_set1_pd(dy);
+    const __m256d px = _mm256_set1_pd(p.x), py = _mm256_set1_pd(p.y), zero = _mm256_setzero_pd();
+    unsigned crossings = 0;
+    for (size_t k = 0; k < n; k += 4) {
+        const __m256d ax = _mm256_add_pd(_mm256_loadu_pd(ends + k), dx4);
+        const __m256d ay = _mm256_add_pd(_mm256_loadu_pd(ends + stride + k), dy4);
+        const __m256d bx = _mm256_add_pd(_mm256_loadu_pd(ends + 2 * stride + k), dx4);
+        const __m256d by = _mm256_add_pd(_mm256_loadu_pd(ends + 3 * stride + k), dy4);
+        const unsigned real = n - k >= 4 ? 0xfu : (1u << (n - k)) - 1;
+        // The crossing point is figured on every lane but counts only where the edge spans p's height.
+        const __m256d spans = _mm256_xor_pd(_mm256_cmp_pd(py, by, _CMP_LT_OQ), _mm256_cmp_pd(py, ay, _CMP_LT_OQ));
+        const __m256d xCross =
+            _mm256_add_pd(ax, _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(py, ay), _mm256_sub_pd(bx, ax)),
+                                            _mm256_sub_pd(by, ay)));
+        crossings += __builtin_popcount(
+            static_cast<unsigned>(_mm256_movemask_pd(_mm256_and_pd(spans, _mm256_cmp_pd(px, xCross, _CMP_LT_OQ)))) &
+            real);
+        // On the edge: within its box (as std::min and std::max give it) and on its line.
+        const __m256d inBox = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(px, _mm256_min_pd(bx, ax), _CMP_GE_OQ),
+                          _mm256_cmp_pd(px, _mm256_max_pd(bx, ax), _CMP_LE_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(py, _mm256_min_pd(by, ay), _CMP_GE_OQ),
+                          _mm256_cmp_pd(py, _mm256_max_pd(by, ay), _CMP_LE_OQ)));
+        const __m256d orient = _mm256_sub_pd(_mm256_mul_pd(_mm256_sub_pd(bx, ax), _mm256_sub_pd(py, ay)),
+                                             _mm256_mul_pd(_mm256_sub_pd(by, ay), _mm256_sub_pd(px, ax)));
+        if (static_cast<unsigned>(_mm256_movemask_pd(_mm256_and_pd(inBox, _mm256_cmp_pd(orient, zero, _CMP_EQ_OQ)))) &
+            real)
+            return false;
+    }
+    return (crossings & 1u) != 0;
+}
+#endif
+
+bool PointStrictlyInside(SPoint p, const CPieceShape& shape, double dx = 0.0, double dy = 0.0)
+{
+#if defined(NEST_EIGHT_LANES)
+    if (g_avx2.load(std::memory_order_relaxed))
+        return PointStrictlyInsideFour(p, shape, dx, dy);
+#endif
+    return PointStrictlyInOutline(p, shape.m_outline, dx, dy);
+}
+} // namespace
+
 bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
 {
     // The same answer whichever copy is asked about first: the work below is done in one copy's frame,
@@ -200,23 +296,16 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
         size_t size = 0; // points in use
     };
     thread_local SEdgeList edgesA, edgesB;
-    // An edge's moved box is its box moved (rounding keeps the order of coordinates), so the edges
-    // are picked by their boxes before their ends are moved.
     auto collect = [&common](const CPieceShape& shape, double ox, double oy, SEdgeList& edges) {
-        const COutline& o = shape.m_outline;
-        const SBox* boxes = shape.m_edgeBoxes.data();
-        if (edges.points.size() < 2 * o.size())
-            edges.points.resize(2 * o.size());
-        SPoint* out = edges.points.data();
-        size_t n = 0;
-        for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
-            const SBox& e = boxes[i];
-            if (e.x1 + ox < common.x0 || e.x0 + ox > common.x1 || e.y1 + oy < common.y0 || e.y0 + oy > common.y1)
-                continue;
-            out[n++] = {o[j].x + ox, o[j].y + oy};
-            out[n++] = {o[i].x + ox, o[i].y + oy};
+        if (edges.points.size() < 2 * shape.m_outline.size())
+            edges.points.resize(2 * shape.m_outline.size());
+#if defined(NEST_EIGHT_LANES)
+        if (g_avx2.load(std::memory_order_relaxed)) {
+            edges.size = EdgesReachingFour(shape, ox, oy, common, edges.points.data());
+            return;
         }
-        edges.size = n;
+#endif
+        edges.size = EdgesReaching(shape, ox, oy, common, edges.points.data());
     };
     collect(a, 0.0, 0.0, edgesA);
     collect(b, dx, dy, edgesB);
@@ -249,10 +338,10 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     };
     if (!touching) {
         const SPoint* ca = firstCornerIn(edgesA);
-        if (ca && PointStrictlyInOutline(*ca, b.m_outline, dx, dy))
+        if (ca && PointStrictlyInside(*ca, b, dx, dy))
             return true;
         const SPoint* cb = firstCornerIn(edgesB);
-        return cb && PointStrictlyInOutline(*cb, a.m_outline);
+        return cb && PointStrictlyInside(*cb, a);
     }
     // Boundaries touch: the outlines overlap only if a corner, the middle of an edge or the centre of
     // the largest inscribed circle of one lies strictly inside the other (boundaries lying along each
@@ -428,13 +517,12 @@ NEST_AVX2 bool CirclePassEight(const CPieceShape& a, const CPieceShape& b, doubl
 }
 #endif
 
-std::atomic<bool> g_eightLanes{Avx2Available()};
 } // namespace
 
-bool CLayout::UseEightLanes(bool wanted)
+bool CLayout::UseAvx2(bool wanted)
 {
-    g_eightLanes = wanted && Avx2Available();
-    return g_eightLanes;
+    g_avx2 = wanted && Avx2Available();
+    return g_avx2;
 }
 
 bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
@@ -451,7 +539,7 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
     // circles deeper than the set's rounding margin count as truly overlapping; the others leave the
     // decision to the exact check.
 #if defined(NEST_EIGHT_LANES)
-    if (g_eightLanes.load(std::memory_order_relaxed))
+    if (g_avx2.load(std::memory_order_relaxed))
         return CirclePassEight(a, b, bx - ax, by - ay, m_set->m_roundoff, limit, sum);
 #endif
     return CirclePassFour(a, b, bx - ax, by - ay, m_set->m_roundoff, limit, sum);

@@ -78,9 +78,10 @@ public:
     // the copy's neighbourhood in every allowed attitude. Returns the number of places evaluated.
     int MoveCopy(int copy, CNestRandom& random);
 
-    // Whether the circle pass runs eight lanes at a time: where the processor allows, by default. Every
-    // figure is the same either way; returns whether it now does.
-    static bool UseEightLanes(bool wanted);
+    // Whether the inner loop uses AVX2 (the circle pass eight lanes at a time, the exact check four
+    // edges at a time): where the processor has it, by default. Every figure and verdict is the same
+    // either way; returns whether it now does.
+    static bool UseAvx2(bool wanted);
 
     // Exact collision of two shapes at two places (used by the engine's own checks too).
     static bool ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by);

@@ -38,6 +38,13 @@ public:
     bool m_flipped = false;
     COutline m_outline;          // collision outline, bounding box from (0, 0) to (m_width, m_height)
     std::vector<SBox> m_edgeBoxes; // box of every edge: edge i runs from corner i - 1 (the last for 0) to i
+    // The same boxes side by side (all the x0, then all the y0, x1 and y1, each padded to a whole number
+    // of fours with boxes that reach nowhere), for checking four edges at a time.
+    std::vector<double> m_edgeLanes;
+    // The ends of every edge side by side likewise: all the x of the corners edges start from, then
+    // their y, then the x and y of the corners they end at (padding past the last edge unused).
+    std::vector<double> m_edgeEnds;
+    size_t m_edgeStride = 0; // entries per side in m_edgeLanes and m_edgeEnds
     double m_width = 0.0;
     double m_height = 0.0;
     SPoint m_origin;             // placement offset: a copy at position p lies at p + m_origin

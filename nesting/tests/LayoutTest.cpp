@@ -216,14 +216,15 @@ TEST(Layout, CostStopsOnlyPastTheBound)
     EXPECT_GT(priced, 0);
 }
 
-TEST(Layout, EightLanesPriceExactlyAsFour)
+TEST(Layout, Avx2PricesAndDecidesExactlyAsWithout)
 {
-    // Where the processor allows, the circle pass runs eight lanes at a time. Every cost must be the
-    // four-lane one to the last bit, or a seed would give different lays on different machines: copies
-    // of real pieces (some with more than eight circles) around a placed one, in every attitude, priced
-    // without a bound and with bounds that stop the pass early.
-    if (!CLayout::UseEightLanes(true))
-        GTEST_SKIP() << "no eight lanes on this processor";
+    // Where the processor has AVX2, the circle pass runs eight lanes at a time and the exact check four
+    // edges at a time. Every cost and verdict must be the plain one to the last bit, or a seed would
+    // give different lays on different machines: copies of real pieces (some with more than eight
+    // circles) around a placed one, in every attitude, priced without a bound and with bounds that stop
+    // the pass early.
+    if (!CLayout::UseAvx2(true))
+        GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 random(11);
     bool manyCircles = false;
     for (const char* name : {"shirts", "trousers", "albano"}) {
@@ -247,13 +248,17 @@ TEST(Layout, EightLanesPriceExactlyAsFour)
             layout.Place(0, shapeA, ax, ay);
             std::uniform_real_distribution<double> u(-1.0, 1.0);
             const double bx = ax + u(random) * b.m_width, by = ay + u(random) * b.m_height;
+            CLayout::UseAvx2(false);
+            const bool collide = CLayout::ShapesCollide(a, ax, ay, b, bx, by);
+            CLayout::UseAvx2(true);
+            ASSERT_EQ(CLayout::ShapesCollide(a, ax, ay, b, bx, by), collide) << name << " " << probe;
             for (double share : {-1.0, 0.0, 0.2, 0.6, 0.95}) {
-                CLayout::UseEightLanes(false);
+                CLayout::UseAvx2(false);
                 const double full = layout.Cost(1, shapeB, bx, by, INFINITY);
                 const double bound = share < 0 ? INFINITY : share * full;
-                const double four = layout.Cost(1, shapeB, bx, by, bound);
-                CLayout::UseEightLanes(true);
-                ASSERT_EQ(layout.Cost(1, shapeB, bx, by, bound), four) << name << " " << probe << " " << share;
+                const double plain = layout.Cost(1, shapeB, bx, by, bound);
+                CLayout::UseAvx2(true);
+                ASSERT_EQ(layout.Cost(1, shapeB, bx, by, bound), plain) << name << " " << probe << " " << share;
             }
         }
     }
