@@ -136,6 +136,8 @@ struct F8 {
     NEST_AVX2 static F8 Splat(float f) { return {_mm256_set1_ps(f)}; }
     NEST_AVX2 static F8 Load(const float* p) { return {_mm256_loadu_ps(p)}; }
     NEST_AVX2 void Store(float* p) const { _mm256_storeu_ps(p, v); }
+    // Lanes 0 to 3 from `low`, 4 to 7 from `high`.
+    NEST_AVX2 static F8 Halves(F4 low, F4 high) { return {_mm256_set_m128(high.v, low.v)}; }
     NEST_AVX2 F4 Low() const { return {_mm256_castps256_ps128(v)}; }
     NEST_AVX2 F4 High() const { return {_mm256_extractf128_ps(v, 1)}; }
 };
@@ -151,6 +153,14 @@ NEST_AVX2 inline M8 operator&(M8 a, M8 b) { return {_mm256_and_ps(a.v, b.v)}; }
 NEST_AVX2 inline M8 operator|(M8 a, M8 b) { return {_mm256_or_ps(a.v, b.v)}; }
 NEST_AVX2 inline F8 Keep(M8 m, F8 a) { return {_mm256_and_ps(m.v, a.v)}; }
 NEST_AVX2 inline F8 Select(M8 m, F8 a, F8 b) { return {_mm256_blendv_ps(b.v, a.v, m.v)}; }
+// F4::Sum, as AVX2 does it in fewer steps: the same additions in double precision.
+NEST_AVX2 inline double SumAvx2(F4 a)
+{
+    const __m256d d = _mm256_cvtps_pd(a.v);
+    const __m256d pairs = _mm256_hadd_pd(d, d); // lanes 0 + 1, 0 + 1, 2 + 3, 2 + 3
+    return _mm_cvtsd_f64(_mm_add_sd(_mm256_castpd256_pd128(pairs), _mm256_extractf128_pd(pairs, 1)));
+}
+
 // The first four lanes, then the last four: the order in which two F4 blocks would be added.
 NEST_AVX2 inline F4 AddInOrder(F4 acc, F8 v) { return (acc + v.Low()) + v.High(); }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace nest {
 
@@ -197,13 +199,14 @@ size_t EdgesReaching(const CPieceShape& shape, double ox, double oy, const SBox&
 
 #if defined(NEST_EIGHT_LANES)
 // The same, four edges at a time (the same sums and comparisons, in double precision).
-NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, double oy, const SBox& common, SPoint* out)
+[[gnu::always_inline]] inline NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, double oy,
+                                                                 const SBox& common, SPoint* out)
 {
-    const COutline& o = shape.m_outline;
     const size_t stride = shape.m_edgeStride;
     const double* x0 = shape.m_edgeLanes.data();
     const double *y0 = x0 + stride, *x1 = y0 + stride, *y1 = x1 + stride;
-    const __m256d ox4 = _mm256_set1_pd(ox), oy4 = _mm256_set1_pd(oy);
+    const double* ends = &shape.m_edgePoints.data()->x;
+    const __m256d ox4 = _mm256_set1_pd(ox), oy4 = _mm256_set1_pd(oy), offset = _mm256_setr_pd(ox, oy, ox, oy);
     const __m256d cx0 = _mm256_set1_pd(common.x0), cy0 = _mm256_set1_pd(common.y0);
     const __m256d cx1 = _mm256_set1_pd(common.x1), cy1 = _mm256_set1_pd(common.y1);
     size_t n = 0;
@@ -213,12 +216,20 @@ NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, double o
         const __m256d missY = _mm256_or_pd(_mm256_cmp_pd(_mm256_add_pd(_mm256_loadu_pd(y1 + k), oy4), cy0, _CMP_LT_OQ),
                                            _mm256_cmp_pd(cy1, _mm256_add_pd(_mm256_loadu_pd(y0 + k), oy4), _CMP_LT_OQ));
         for (unsigned hit = ~_mm256_movemask_pd(_mm256_or_pd(missX, missY)) & 0xfu; hit != 0; hit &= hit - 1) {
-            const size_t i = k + __builtin_ctz(hit), j = i > 0 ? i - 1 : o.size() - 1;
-            out[n++] = {o[j].x + ox, o[j].y + oy};
-            out[n++] = {o[i].x + ox, o[i].y + oy};
+            const size_t i = k + __builtin_ctz(hit);
+            _mm256_storeu_pd(&out[n].x, _mm256_add_pd(_mm256_loadu_pd(ends + 4 * i), offset));
+            n += 2;
         }
     }
     return n;
+}
+
+// Both copies' edges reaching into the common box, a's as they lie and b's moved by (dx, dy); returns the
+// numbers of points.
+NEST_AVX2 std::pair<size_t, size_t> EdgesReachingBoth(const CPieceShape& a, const CPieceShape& b, double dx, double dy,
+                                                      const SBox& common, SPoint* outA, SPoint* outB)
+{
+    return {EdgesReachingFour(a, 0.0, 0.0, common, outA), EdgesReachingFour(b, dx, dy, common, outB)};
 }
 
 // PointStrictlyInOutline(p, shape.m_outline, dx, dy), four edges at a time: every edge's figures are
@@ -296,19 +307,20 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
         size_t size = 0; // points in use
     };
     thread_local SEdgeList edgesA, edgesB;
-    auto collect = [&common](const CPieceShape& shape, double ox, double oy, SEdgeList& edges) {
-        if (edges.points.size() < 2 * shape.m_outline.size())
-            edges.points.resize(2 * shape.m_outline.size());
+    if (edgesA.points.size() < 2 * a.m_outline.size())
+        edgesA.points.resize(2 * a.m_outline.size());
+    if (edgesB.points.size() < 2 * b.m_outline.size())
+        edgesB.points.resize(2 * b.m_outline.size());
 #if defined(NEST_EIGHT_LANES)
-        if (g_avx2.load(std::memory_order_relaxed)) {
-            edges.size = EdgesReachingFour(shape, ox, oy, common, edges.points.data());
-            return;
-        }
+    if (g_avx2.load(std::memory_order_relaxed))
+        std::tie(edgesA.size, edgesB.size) =
+            EdgesReachingBoth(a, b, dx, dy, common, edgesA.points.data(), edgesB.points.data());
+    else
 #endif
-        edges.size = EdgesReaching(shape, ox, oy, common, edges.points.data());
-    };
-    collect(a, 0.0, 0.0, edgesA);
-    collect(b, dx, dy, edgesB);
+    {
+        edgesA.size = EdgesReaching(a, 0.0, 0.0, common, edgesA.points.data());
+        edgesB.size = EdgesReaching(b, dx, dy, common, edgesB.points.data());
+    }
     bool touching = false;
     for (size_t i = 0; i < edgesA.size; i += 2) {
         const SPoint p = edgesA.points[i], q = edgesA.points[i + 1];
@@ -385,16 +397,6 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     return PointStrictlyInOutline({pb.x + dx, pb.y + dy}, a.m_outline);
 }
 
-double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx,
-                            double by, double limit) const
-{
-    double sum;
-    if (!CirclePenetration(a, ax, ay, b, bx, by, PenetrationLimit(a, b, limit), sum) &&
-        !ShapesCollide(a, ax, ay, b, bx, by))
-        return 0.0;
-    return Penalty(a, b, sum);
-}
-
 namespace {
 // The circles of `c`, moved by (ox, oy), that reach into the box from (x0, y0) to (x1, y1) widened by
 // `slack`, as bits; the moved centres are kept when asked for (`movedX`, `movedY`).
@@ -415,6 +417,34 @@ template <typename W>
     return bits;
 }
 
+// A pair's figures for PairTerms, in every lane.
+template <typename W> struct SPairFigures {
+    W reach, eps, epsSquared, twoEps, margin;
+};
+
+// Circles p against circles q, lane by lane: returns the lanes (as bits) where they lie within reach of
+// each other, 0 when none does. Otherwise `deep` holds the lanes where they overlap by more than the
+// rounding margin and `terms` each close pair's decayed penetration times the smaller radius (0 where
+// the pair is not close).
+template <typename W>
+[[gnu::always_inline]] inline unsigned PairTerms(const SPairFigures<W>& f, W px, W py, W pr, W qx, W qy, W qr,
+                                                 typename W::Mask& deep, W& terms)
+{
+    const W ex = px - qx, ey = py - qy;
+    const W d2 = ex * ex + ey * ey;
+    const W rr = pr + qr;
+    const W touch = rr + f.reach;
+    const typename W::Mask close = Less(d2, touch * touch);
+    const unsigned closeBits = close.Bits();
+    if (closeBits == 0)
+        return 0;
+    const W depth = rr - Sqrt(d2);
+    deep = close & Less(f.margin, depth);
+    const W decayed = Select(Less(depth, f.eps), f.epsSquared / (f.twoEps - depth), depth);
+    terms = Keep(close, decayed * Min(pr, qr));
+    return closeBits;
+}
+
 // CLayout::CirclePenetration's work, `W::kWidth` lanes at a time. Every lane is figured as with four
 // lanes, and a circle's lanes are summed four at a time in the same order, so the width changes no
 // figure.
@@ -424,10 +454,11 @@ template <typename W>
 {
     using WM = typename W::Mask;
     constexpr int kW = W::kWidth;
-    const double eps = PairEpsilon(a, b);
-    const double reach = 10 * eps;
+    // The pair's epsilon and the figures made from it, ready in single precision.
+    const CPieceShape& e = a.m_epsilon >= b.m_epsilon ? a : b;
+    const SPoleLanes& ef = e.m_poleLanes;
     // Circles of either outline reaching into the other's box (a little more, against rounding).
-    const W slack = W::Splat(static_cast<float>(reach + roundoff));
+    const W slack = W::Splat(static_cast<float>(10 * e.m_epsilon + roundoff));
     const W dxW = W::Splat(static_cast<float>(dx)), dyW = W::Splat(static_cast<float>(dy));
     const W zero = W::Splat(0.0f);
     alignas(32) float movedX[kPoleSlots], movedY[kPoleSlots];
@@ -467,10 +498,52 @@ template <typename W>
     W::Splat(kFarLane).Store(nearX + nearCount);
     W::Splat(kFarLane).Store(nearY + nearCount);
     zero.Store(nearR + nearCount);
-    const W reachW = W::Splat(static_cast<float>(reach)), epsW = W::Splat(static_cast<float>(eps));
-    const W epsSqW = W::Splat(static_cast<float>(eps * eps)), twoEpsW = W::Splat(static_cast<float>(2 * eps));
-    const W marginW = W::Splat(static_cast<float>(roundoff));
+    const SPairFigures<W> figures{W::Splat(ef.reach), W::Splat(ef.eps), W::Splat(ef.epsSquared), W::Splat(ef.twoEps),
+                             W::Splat(static_cast<float>(roundoff))};
     bool deep = false;
+    double total = 0.0; // `sum` is written once, on the way out
+#if defined(NEST_EIGHT_LANES)
+    if constexpr (kW == 8) {
+        if (nearCount <= 4) {
+            // The near circles fill half the lanes: two of a's circles at a time, one in each half (the
+            // second a slot past the last circle, far from everything, when none is left).
+            static_assert(kMaxPoles < kPoleSlots);
+            const F8 qx = F8::Halves(F4::Load(nearX), F4::Load(nearX));
+            const F8 qy = F8::Halves(F4::Load(nearY), F4::Load(nearY));
+            const F8 qr = F8::Halves(F4::Load(nearR), F4::Load(nearR));
+            const SPoleLanes& p = a.m_poleLanes;
+            for (unsigned bits = ownBits; bits != 0;) {
+                const int i = __builtin_ctz(bits);
+                bits &= bits - 1;
+                const int j = bits != 0 ? __builtin_ctz(bits) : kPoleSlots - 1;
+                bits &= bits - 1;
+                const F8 px = F8::Halves(F4::Splat(p.x[i]), F4::Splat(p.x[j]));
+                const F8 py = F8::Halves(F4::Splat(p.y[i]), F4::Splat(p.y[j]));
+                const F8 pr = F8::Halves(F4::Splat(p.r[i]), F4::Splat(p.r[j]));
+                M8 deepLanes;
+                F8 terms;
+                const unsigned close = PairTerms(figures, px, py, pr, qx, qy, qr, deepLanes, terms);
+                if (close == 0)
+                    continue;
+                const unsigned deepBits = deepLanes.Bits();
+                if (close & 0xfu) {
+                    total += SumAvx2(terms.Low());
+                    deep |= (deepBits & 0xfu) != 0;
+                    if (deep && total > limit)
+                        break;
+                }
+                if (close >> 4) {
+                    total += SumAvx2(terms.High());
+                    deep |= (deepBits >> 4) != 0;
+                    if (deep && total > limit)
+                        break;
+                }
+            }
+            sum = total;
+            return deep;
+        }
+    }
+#endif
     for (unsigned bits = ownBits; bits != 0; bits &= bits - 1) {
         const int i = __builtin_ctz(bits);
         const W px = W::Splat(a.m_poleLanes.x[i]), py = W::Splat(a.m_poleLanes.y[i]);
@@ -479,27 +552,28 @@ template <typename W>
         WM deepLanes = WM::None();
         bool any = false;
         for (int k = 0; k < lanes; k += kW) {
-            const W qr = W::Load(nearR + k);
-            const W ex = px - W::Load(nearX + k), ey = py - W::Load(nearY + k);
-            const W d2 = ex * ex + ey * ey;
-            const W rr = pr + qr;
-            const W touch = rr + reachW;
-            const WM close = Less(d2, touch * touch);
-            if (!close.Any())
+            WM blockDeep;
+            W terms;
+            if (PairTerms(figures, px, py, pr, W::Load(nearX + k), W::Load(nearY + k), W::Load(nearR + k), blockDeep,
+                          terms) == 0)
                 continue;
             any = true;
-            const W depth = rr - Sqrt(d2);
-            deepLanes = deepLanes | (close & Less(marginW, depth));
-            const W decayed = Select(Less(depth, epsW), epsSqW / (twoEpsW - depth), depth);
-            acc = AddInOrder(acc, Keep(close, decayed * Min(pr, qr)));
+            deepLanes = deepLanes | blockDeep;
+            acc = AddInOrder(acc, terms);
         }
         if (!any)
             continue; // nothing near this circle: the sum and the verdict stay as they are
-        sum += acc.Sum();
+#if defined(NEST_EIGHT_LANES)
+        if constexpr (kW == 8)
+            total += SumAvx2(acc);
+        else
+#endif
+            total += acc.Sum();
         deep |= deepLanes.Any();
-        if (deep && sum > limit)
-            return true; // a sure collision, already more than the caller can accept
+        if (deep && total > limit)
+            break; // a sure collision, already more than the caller can accept
     }
+    sum = total;
     return deep;
 }
 
@@ -525,8 +599,8 @@ bool CLayout::UseAvx2(bool wanted)
     return g_avx2;
 }
 
-bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by,
-                                double limit, double& sum) const
+inline bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx,
+                                       double by, double limit, double& sum) const
 {
     // Penetration of every pair of inscribed circles, decaying smoothly once the circles are apart,
     // so deeper collisions cost more and the search feels which way is out (also where a corner pokes
@@ -543,6 +617,16 @@ bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double ay, cons
         return CirclePassEight(a, b, bx - ax, by - ay, m_set->m_roundoff, limit, sum);
 #endif
     return CirclePassFour(a, b, bx - ax, by - ay, m_set->m_roundoff, limit, sum);
+}
+
+double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx,
+                            double by, double limit) const
+{
+    double sum;
+    if (!CirclePenetration(a, ax, ay, b, bx, by, PenetrationLimit(a, b, limit), sum) &&
+        !ShapesCollide(a, ax, ay, b, bx, by))
+        return 0.0;
+    return Penalty(a, b, sum);
 }
 
 void CLayout::SetPairOverlap(int a, int b, double overlap)

@@ -191,6 +191,8 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
         m_edgeEnds[m_edgeStride + i] = m_outline[j].y;
         m_edgeEnds[2 * m_edgeStride + i] = m_outline[i].x;
         m_edgeEnds[3 * m_edgeStride + i] = m_outline[i].y;
+        m_edgePoints.push_back(m_outline[j]);
+        m_edgePoints.push_back(m_outline[i]);
     }
     for (size_t i = 0; i < m_edgeStride; ++i) {
         const bool real = i < m_edgeBoxes.size();
@@ -209,6 +211,10 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
     m_penaltyScale = std::sqrt(std::sqrt(std::fabs(SignedArea(hull))));
     constexpr float kFar = 1e18f; // far beyond any outline, yet its square stays finite
     m_poleLanes.count = static_cast<int>(m_poles.size());
+    m_poleLanes.eps = static_cast<float>(m_epsilon);
+    m_poleLanes.reach = static_cast<float>(10 * m_epsilon);
+    m_poleLanes.epsSquared = static_cast<float>(m_epsilon * m_epsilon);
+    m_poleLanes.twoEps = static_cast<float>(2 * m_epsilon);
     for (int i = 0; i < kPoleSlots; ++i) {
         const bool real = i < m_poleLanes.count;
         m_poleLanes.x[i] = real ? static_cast<float>(m_poles[i].x) : kFar;
