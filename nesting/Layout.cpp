@@ -772,6 +772,16 @@ void CLayout::UpdateWeights()
     }
 }
 
+double CLayout::WeightedOverlap() const
+{
+    double total = 0.0;
+    for (const SPair& p : m_active) {
+        const size_t ab = static_cast<size_t>(p.a) * m_n + p.b;
+        total += static_cast<double>(m_weight[ab]) * m_overlap[ab];
+    }
+    return total;
+}
+
 void CLayout::ResetWeights()
 {
     for (size_t k = 0; k < m_active.size();) {
@@ -785,6 +795,29 @@ void CLayout::ResetWeights()
         m_isActive[ab] = 0;
         m_active[k] = m_active.back();
         m_active.pop_back();
+    }
+}
+
+void CLayout::SaveWeights(std::vector<SWeight>& weights) const
+{
+    weights.clear();
+    for (const SPair& p : m_active) {
+        const float w = m_weight[static_cast<size_t>(p.a) * m_n + p.b];
+        if (w > 1.0f)
+            weights.push_back({p.a, p.b, w});
+    }
+}
+
+void CLayout::LoadWeights(const std::vector<SWeight>& weights)
+{
+    ResetWeights();
+    for (const SWeight& p : weights) {
+        const size_t ab = static_cast<size_t>(p.a) * m_n + p.b;
+        m_weight[ab] = m_weight[static_cast<size_t>(p.b) * m_n + p.a] = p.w;
+        if (!m_isActive[ab]) {
+            m_isActive[ab] = 1;
+            m_active.push_back({p.a, p.b});
+        }
     }
 }
 

@@ -66,6 +66,8 @@ public:
     double Cost(int copy, int shape, double x, double y, double bound);
 
     double TotalOverlap() const { return m_totalOverlap; }
+    // The overlap with every colliding pair's guided-search weight.
+    double WeightedOverlap() const;
     double CopyOverlap(int copy) const { return m_copyOverlap[copy]; }
     bool Feasible() const { return m_collidingPairs == 0; }
     int CollidingPairs() const { return m_collidingPairs; }
@@ -73,6 +75,13 @@ public:
     // Guided local search: pairs that still overlap weigh more, the others relax towards 1.
     void UpdateWeights();
     void ResetWeights();
+    // The pairs that weigh more than 1, to give another layout of the same copies the same weights.
+    struct SWeight {
+        int a, b;
+        float w;
+    };
+    void SaveWeights(std::vector<SWeight>& weights) const;
+    void LoadWeights(const std::vector<SWeight>& weights);
 
     // Moves one copy to the best place found for it (weighted overlap), searching the whole strip and
     // the copy's neighbourhood in every allowed attitude. Returns the number of places evaluated.

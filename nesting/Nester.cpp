@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -24,7 +25,7 @@ constexpr int kStrikes = 3;               // restarts from the least-overlap sta
 constexpr int kNoImprovement = 100; // steps without a smaller overlap that end one strike
 constexpr double kExploreShare = 0.7;
 
-// What all worker threads share: the best lay so far, the stop conditions and the progress report.
+// What all searches share: the best lay so far, the stop conditions and the progress report.
 struct CShared {
     const CNestInstance* m_instance = nullptr;
     const CNestOptions* m_options = nullptr;
@@ -34,17 +35,17 @@ struct CShared {
     Clock::time_point m_deadline;
     std::vector<int> m_unplaced;
 
-    // The threads' exchange of best lays. At every multiple of the options' share steps each thread
-    // takes the shortest lay of all threads when it beats its own.
+    // The searches' exchange of best lays. At every multiple of the options' share steps each search
+    // takes the shortest lay of all searches when it beats its own.
     //
-    // With a step budget, each thread offers its best lay, waits until every thread still searching
-    // has offered for that round, and takes the shortest offer (the lowest thread on a tie). Offers
-    // alternate between two slots by round: no thread can be two rounds ahead of another. A thread
+    // With a step budget, each search offers its best lay, waits until every search still running
+    // has offered for that round, and takes the shortest offer (the lowest search on a tie). Offers
+    // alternate between two slots by round: no search can be two rounds ahead of another. A search
     // that has ended stands by its last best lay in every later round. All of it happens at fixed
     // step counts, so a seed and a budget still give one result.
     //
-    // With only a time limit the result depends on timing anyway, so no thread waits for another (a
-    // thread slowed by a busy machine would hold the others up): each takes the shortest feasible lay
+    // With only a time limit the result depends on timing anyway, so no search waits for another (one
+    // slowed by a busy machine would hold the others up): each takes the shortest feasible lay
     // published so far (m_shortest).
     struct SOffer {
         double length = INFINITY;
@@ -76,11 +77,186 @@ struct CShared {
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
 };
 
+// Makes a layout's copies what `target` says, placing only those that differ.
+void SyncTo(CLayout& layout, const std::vector<SCopy>& target)
+{
+    const std::vector<SCopy>& now = layout.Copies();
+    for (int c = 0; c < layout.CopyCount(); ++c) {
+        const SCopy& t = target[c];
+        const SCopy& n = now[c];
+        if (t.m_placed && (!n.m_placed || n.m_shape != t.m_shape || n.m_x != t.m_x || n.m_y != t.m_y))
+            layout.Place(c, t.m_shape, t.m_x, t.m_y);
+    }
+}
+
+// One separation step: every colliding copy moves once, in a random order.
+void MoveColliding(CLayout& layout, std::vector<int>& colliding, CNestRandom& random)
+{
+    colliding.clear();
+    for (int c = 0; c < layout.CopyCount(); ++c)
+        if (layout.CopyOverlap(c) > 0)
+            colliding.push_back(c);
+    for (size_t i = colliding.size(); i > 1; --i)
+        std::swap(colliding[i - 1], colliding[random.Below(static_cast<int>(i))]);
+    for (int c : colliding)
+        if (layout.CopyOverlap(c) > 0)
+            layout.MoveCopy(c, random);
+}
+
+// Helper threads that take the same separation step as the search's own thread, each from the same
+// state, with the search's weights and its own random stream, on a layout of its own; the search
+// goes on from the state with the least weighted overlap. The threads live as long as the team;
+// between steps they spin a little, then sleep.
+class CStepTeam {
+    static constexpr int kSpins = 2000; // pauses (about 0.1 ms in all) before a waiting thread sleeps
+
+public:
+    CStepTeam(const CShapeSet& set, const std::vector<int>& copyItems, double maxLength, int helpers, uint64_t seed)
+    {
+        m_helpers.reserve(static_cast<size_t>(helpers));
+        for (int k = 0; k < helpers; ++k) {
+            const uint64_t own = seed ^ (0xD1B54A32D192ED03ull * static_cast<uint64_t>(k + 1));
+            m_helpers.push_back(std::make_unique<SHelper>(set, copyItems, maxLength, own));
+        }
+        try {
+            for (auto& h : m_helpers)
+                h->thread = std::thread([this, helper = h.get()] { Serve(*helper); });
+        } catch (...) {
+            Quit();
+            throw;
+        }
+    }
+
+    ~CStepTeam() { Quit(); }
+
+    CStepTeam(const CStepTeam&) = delete;
+    CStepTeam& operator=(const CStepTeam&) = delete;
+
+    // Takes the step on `layout` with `random` while every helper takes it from the same state;
+    // `layout` ends in the state with the least weighted overlap (its own on a tie, then the lowest
+    // helper's). The weights are then updated once, by the caller, from that state.
+    void Step(CLayout& layout, std::vector<int>& colliding, CNestRandom& random)
+    {
+        m_from = layout.Copies();
+        m_length = layout.Length();
+        layout.SaveWeights(m_weights);
+        m_pending.store(static_cast<int>(m_helpers.size()));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_round.fetch_add(1);
+        }
+        m_wake.notify_all();
+        MoveColliding(layout, colliding, random);
+        const double own = Score(layout);
+        Await();
+        if (m_error)
+            std::rethrow_exception(m_error);
+        double best = own;
+        const SHelper* winner = nullptr;
+        for (const auto& h : m_helpers) {
+            const double score = Score(h->layout);
+            if (score < best) {
+                best = score;
+                winner = h.get();
+            }
+        }
+        if (winner)
+            SyncTo(layout, winner->layout.Copies());
+    }
+
+private:
+    struct SHelper {
+        SHelper(const CShapeSet& set, const std::vector<int>& copyItems, double maxLength, uint64_t seed)
+            : layout(set, copyItems, maxLength), random(seed) {}
+        CLayout layout;
+        CNestRandom random;
+        std::vector<int> colliding;
+        std::thread thread;
+    };
+
+    void Quit()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        for (auto& h : m_helpers)
+            if (h->thread.joinable())
+                h->thread.join();
+    }
+
+    static double Score(const CLayout& layout) { return layout.Feasible() ? 0.0 : layout.WeightedOverlap(); }
+
+    void Serve(SHelper& helper)
+    {
+        uint64_t seen = 0;
+        for (;;) {
+            for (int spin = 0; spin < kSpins && m_round.load() == seen && !m_quit.load(); ++spin)
+                Pause();
+            if (m_round.load() == seen) {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_round.load() != seen || m_quit.load(); });
+            }
+            if (m_quit.load())
+                return;
+            seen = m_round.load();
+            try {
+                helper.layout.SetLength(m_length);
+                SyncTo(helper.layout, m_from);
+                helper.layout.LoadWeights(m_weights);
+                MoveColliding(helper.layout, helper.colliding, helper.random);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_error)
+                    m_error = std::current_exception();
+            }
+            if (m_pending.fetch_sub(1) == 1) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done.notify_one();
+            }
+        }
+    }
+
+    void Await()
+    {
+        for (int spin = 0; spin < kSpins && m_pending.load() > 0; ++spin)
+            Pause();
+        if (m_pending.load() > 0) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait(lock, [&] { return m_pending.load() == 0; });
+        }
+    }
+
+    static void Pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+
+    std::vector<std::unique_ptr<SHelper>> m_helpers;
+    // The state every helper starts the step from (written by the search thread only while the
+    // helpers wait).
+    std::vector<SCopy> m_from;
+    double m_length = 0.0;
+    std::vector<CLayout::SWeight> m_weights;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::atomic<uint64_t> m_round{0};
+    std::atomic<int> m_pending{0};
+    std::atomic<bool> m_quit{false};
+    std::exception_ptr m_error;
+};
+
 class CWorker {
 public:
-    CWorker(CShared& shared, const CShapeSet& set, const std::vector<int>& copyItems, int thread)
+    CWorker(CShared& shared, const CShapeSet& set, const std::vector<int>& copyItems, int thread, int teamSize)
         : m_shared(shared), m_set(set), m_copyItems(copyItems), m_thread(thread),
-          m_random(shared.m_options->m_seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(thread) + 1)
+          m_random(shared.m_options->m_seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(thread) + 1),
+          m_teamSize(teamSize)
     {
         m_minLength = 0.0;
         for (const std::vector<CPieceShape>& shapes : set.m_shapes) {
@@ -99,7 +275,7 @@ public:
 
     void Run()
     {
-        // However the search ends (even by an exception), the other threads must not wait for this one.
+        // However the search ends (even by an exception), the other searches must not wait for this one.
         struct SLeave {
             CWorker* worker;
             ~SLeave() { worker->Leave(); }
@@ -114,6 +290,13 @@ public:
         m_bestLength = LengthOf(first);
         CLayout layout(m_set, m_copyItems, m_bestLength * 1.0001);
         layout.Restore(first);
+        std::unique_ptr<CStepTeam> team;
+        if (m_teamSize > 1) {
+            team = std::make_unique<CStepTeam>(m_set, m_copyItems, m_bestLength * 1.0001, m_teamSize - 1,
+                                               m_shared.m_options->m_seed * 0x9E3779B97F4A7C15ull +
+                                                   static_cast<uint64_t>(m_thread) + 1);
+            m_team = team.get();
+        }
         Improve(layout);
     }
 
@@ -177,8 +360,8 @@ private:
         return (budget > 0 && m_steps >= budget) || m_shared.Stopped();
     }
 
-    // Counts one step; at the end of a round, exchanges best lays with the other threads. True when
-    // this thread took another's lay as its best (the search then starts again from it).
+    // Counts one step; at the end of a round, exchanges best lays with the other searches. True when
+    // this search took another's lay as its best (it then starts again from it).
     bool CountStep()
     {
         ++m_steps;
@@ -347,6 +530,15 @@ private:
         }
     }
 
+    // One separation step, taken with the other threads of this search when it has any.
+    void Step(CLayout& layout, std::vector<int>& colliding)
+    {
+        if (m_team)
+            m_team->Step(layout, colliding, m_random);
+        else
+            MoveColliding(layout, colliding, m_random);
+    }
+
     // Guided local search for a lay without overlap at the layout's current length.
     bool Separate(CLayout& layout)
     {
@@ -364,15 +556,7 @@ private:
                     m_adopted = true;
                     return false;
                 }
-                colliding.clear();
-                for (int c = 0; c < layout.CopyCount(); ++c)
-                    if (layout.CopyOverlap(c) > 0)
-                        colliding.push_back(c);
-                for (size_t i = colliding.size(); i > 1; --i)
-                    std::swap(colliding[i - 1], colliding[m_random.Below(static_cast<int>(i))]);
-                for (int c : colliding)
-                    if (layout.CopyOverlap(c) > 0)
-                        layout.MoveCopy(c, m_random);
+                Step(layout, colliding);
                 if (layout.Feasible())
                     return true;
                 if (layout.TotalOverlap() < leastOverlap) {
@@ -554,13 +738,15 @@ private:
     CShared& m_shared;
     const CShapeSet& m_set;
     const std::vector<int>& m_copyItems;
-    int m_thread;
+    int m_thread; // this search's number
     CNestRandom m_random;
     double m_minLength;
     uint64_t m_steps = 0;
-    std::vector<SCopy> m_best; // this thread's best lay (its own or one taken from another thread)
+    std::vector<SCopy> m_best; // this search's best lay (its own or one taken from another search)
     double m_bestLength = INFINITY;
-    bool m_adopted = false; // the last step took another thread's lay
+    bool m_adopted = false; // the last step took another search's lay
+    int m_teamSize;
+    CStepTeam* m_team = nullptr; // the other threads taking this search's steps, if any
 };
 
 } // namespace
@@ -571,8 +757,9 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
     instance.Validate();
     if (!std::isfinite(options.m_gap) || options.m_gap < 0 || options.m_gap > instance.m_stripWidth)
         throw CNestError("the gap between pieces must be between 0 and the fabric width");
-    if (!(options.m_seconds >= 0) || options.m_threads < 1 || options.m_threads > 256)
-        throw CNestError("the time limit must be positive and the thread count between 1 and 256");
+    if (!(options.m_seconds >= 0) || options.m_threads < 1 || options.m_threads > 256 || options.m_stepThreads < 0)
+        throw CNestError("the time limit must be positive, the thread count between 1 and 256 and the step threads "
+                         "not negative");
 
     CShared shared;
     shared.m_instance = &instance;
@@ -581,7 +768,6 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
     shared.m_stop = stop;
     shared.m_start = Clock::now();
     const double seconds = std::min(options.m_seconds, 1e7);
-    shared.m_seats.resize(options.m_threads > 1 ? static_cast<size_t>(options.m_threads) : 0);
     shared.m_deadline = shared.m_start + std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6));
 
     const CShapeSet set = CShapeSet::Build(instance, options.m_gap);
@@ -594,17 +780,25 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
                 copyItems.push_back(static_cast<int>(i));
         }
 
+    // The threads split into searches of (about) the options' step threads each.
+    const int perSearch =
+        options.m_stepThreads > 0 ? std::min(options.m_stepThreads, options.m_threads) : options.m_threads;
+    const int searches = options.m_threads / perSearch;
+    auto teamSize = [&](int search) {
+        return options.m_threads / searches + (search < options.m_threads % searches ? 1 : 0);
+    };
     auto work = [&](int thread) {
         try {
-            CWorker(shared, set, copyItems, thread).Run();
+            CWorker(shared, set, copyItems, thread, teamSize(thread)).Run();
         } catch (...) {
             std::lock_guard<std::mutex> lock(shared.m_mutex);
             if (!shared.m_error)
                 shared.m_error = std::current_exception();
         }
     };
+    shared.m_seats.resize(searches > 1 ? static_cast<size_t>(searches) : 0);
     std::vector<std::thread> threads;
-    for (int t = 1; t < options.m_threads; ++t)
+    for (int t = 1; t < searches; ++t)
         threads.emplace_back(work, t);
     work(0);
     for (std::thread& t : threads)

@@ -4,10 +4,13 @@
 // How: a bottom-left greedy lay gives the first feasible lay. Then the strip is shortened and the
 // copies, now allowed to overlap, are moved to shrink a weighted overlap penalty (guided local
 // search: pairs that keep colliding weigh more) until none overlaps; each success is the new best
-// lay and the strip is shortened again. Each thread searches on its own seed, and every so many steps
-// the threads take the shortest lay any of them has; the best lay of all threads wins. With an
-// iteration budget the result depends only on the seed, the budget and the thread count, never on
-// timing; with only a time limit no thread ever waits for another.
+// lay and the strip is shortened again. The threads of a search take each step together: every
+// thread moves the colliding copies from the same state with its own random stream, and the search
+// goes on from the state with the least overlap. With more threads than one search takes, the threads
+// split into several searches on their own seeds, and every so many steps these take the shortest lay
+// any of them has; the best lay of all searches wins. With an iteration budget the result depends only
+// on the seed, the budget and the thread counts, never on timing; with only a time limit no search
+// ever waits for another.
 #pragma once
 
 #include "LayResult.h"
@@ -23,12 +26,15 @@ struct CNestOptions {
     double m_gap = 0.0;       // least distance between two laid copies
     double m_seconds = 60.0;  // time limit
     int m_threads = 1;
+    // Threads that take the steps of one search together; 0 for all of them (one search). With fewer,
+    // the threads split into m_threads / m_stepThreads searches (the remainder shared out among them).
+    int m_stepThreads = 0;
     uint64_t m_seed = 1;
-    // Improvement steps each thread may take; 0 for no limit (only the time limit counts). A step
+    // Improvement steps each search may take; 0 for no limit (only the time limit counts). A step
     // moves every copy that still collides once.
     uint64_t m_iterations = 0;
-    // Steps between the threads' exchanges of their best lays (each takes the shortest when it beats
-    // its own). With a step budget the threads meet at these fixed step counts, so a seed and a budget
+    // Steps between the searches' exchanges of their best lays (each takes the shortest when it beats
+    // its own). With a step budget the searches meet at these fixed step counts, so a seed and a budget
     // still give one lay; with only a time limit each takes the shortest lay published so far.
     uint64_t m_shareSteps = 500;
 };

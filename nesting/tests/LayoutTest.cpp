@@ -307,3 +307,34 @@ TEST(Layout, PairWeightsGrowWhileCollidingRelaxAfterAndSurviveARestore)
     layout.UpdateWeights();
     EXPECT_NEAR(weight(), 2.0, 1e-5);
 }
+
+TEST(Layout, WeightsCarryOverToAnotherLayoutOfTheSameCopies)
+{
+    // A layout's weights loaded into another of the same copies replace all of that one's own: both
+    // then price every place alike, and their weighted overlaps agree.
+    const CShapeSet set = SquareSet();
+    CLayout from(set, {0, 0, 0}, 100);
+    from.Place(0, 0, 20, 20);
+    from.Place(1, 0, 25, 22);
+    from.Place(2, 0, 60, 60);
+    for (int update = 0; update < 3; ++update)
+        from.UpdateWeights();
+    EXPECT_NEAR(from.WeightedOverlap(), 8 * from.TotalOverlap(), 1e-5 * from.TotalOverlap());
+
+    CLayout to(set, {0, 0, 0}, 100);
+    to.Place(0, 0, 20, 20);
+    to.Place(1, 0, 70, 70);
+    to.Place(2, 0, 66, 64); // weighs more with 1 than in `from`
+    to.UpdateWeights();
+    to.UpdateWeights();
+    to.Restore(from.Copies());
+    std::vector<CLayout::SWeight> weights;
+    from.SaveWeights(weights);
+    to.LoadWeights(weights);
+    EXPECT_EQ(to.WeightedOverlap(), from.WeightedOverlap());
+    const double probes[][3] = {{1, 24, 21}, {0, 26, 23}, {2, 24, 18}, {1, 58, 62}, {2, 68, 70}};
+    for (const auto& p : probes)
+        EXPECT_EQ(to.Cost(static_cast<int>(p[0]), 0, p[1], p[2], INFINITY),
+                  from.Cost(static_cast<int>(p[0]), 0, p[1], p[2], INFINITY))
+            << p[0] << " at " << p[1] << ", " << p[2];
+}

@@ -119,20 +119,28 @@ TEST(Nester, AShortStripTurnsCopiesThatNoLongerFit)
 
 TEST(Nester, SameSeedAndBudgetGiveTheSameLay)
 {
-    // The threads exchange their best lays three times on the way.
+    // Two threads taking every step of one search together; two searches exchanging their best lays
+    // three times on the way; two such searches of two threads each.
+    const struct {
+        int threads, stepThreads;
+    } cases[] = {{2, 0}, {2, 1}, {4, 2}};
     const CNestInstance instance = Bundled("fu");
-    CNestOptions options = Budget(60, 2, 11);
-    options.m_shareSteps = 20;
-    const CLayResult a = CNester::Nest(instance, options);
-    const CLayResult b = CNester::Nest(instance, options);
-    ASSERT_EQ(a.m_placements.size(), b.m_placements.size());
-    EXPECT_EQ(a.m_usedLength, b.m_usedLength);
-    for (size_t i = 0; i < a.m_placements.size(); ++i) {
-        EXPECT_EQ(a.m_placements[i].m_x, b.m_placements[i].m_x);
-        EXPECT_EQ(a.m_placements[i].m_y, b.m_placements[i].m_y);
-        EXPECT_EQ(a.m_placements[i].m_angle, b.m_placements[i].m_angle);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.stepThreads << " per search");
+        CNestOptions options = Budget(60, c.threads, 11);
+        options.m_stepThreads = c.stepThreads;
+        options.m_shareSteps = 20;
+        const CLayResult a = CNester::Nest(instance, options);
+        const CLayResult b = CNester::Nest(instance, options);
+        ASSERT_EQ(a.m_placements.size(), b.m_placements.size());
+        EXPECT_EQ(a.m_usedLength, b.m_usedLength);
+        for (size_t i = 0; i < a.m_placements.size(); ++i) {
+            EXPECT_EQ(a.m_placements[i].m_x, b.m_placements[i].m_x);
+            EXPECT_EQ(a.m_placements[i].m_y, b.m_placements[i].m_y);
+            EXPECT_EQ(a.m_placements[i].m_angle, b.m_placements[i].m_angle);
+        }
+        ExpectSound(instance, a);
     }
-    ExpectSound(instance, a);
 }
 
 TEST(Nester, ThreadsOnATimeLimitShareLaysWithoutWaiting)
@@ -143,6 +151,7 @@ TEST(Nester, ThreadsOnATimeLimitShareLaysWithoutWaiting)
     CNestOptions options;
     options.m_seconds = 1.5;
     options.m_threads = 3;
+    options.m_stepThreads = 1;
     options.m_shareSteps = 3;
     std::vector<double> lengths;
     const auto start = std::chrono::steady_clock::now();
@@ -196,19 +205,23 @@ TEST(Nester, StopRequestKeepsTheBestLay)
 
 TEST(Nester, AnExceptionInTheSearchKeepsTheBestLay)
 {
-    // The progress report throws at the second lay: the search ends, that lay comes back.
+    // The progress report throws at the second lay: the search ends (with the threads that take its
+    // steps with it, when it has any), that lay comes back.
     const CNestInstance instance = Bundled("albano");
-    int reports = 0;
-    double reported = 0;
-    const CLayResult lay = CNester::Nest(instance, Budget(0), [&](const CLayResult& best) {
-        reported = best.m_usedLength;
-        if (++reports == 2)
-            throw std::runtime_error("progress bar gone");
-    });
-    EXPECT_EQ(reports, 2);
-    EXPECT_EQ(lay.m_usedLength, reported);
-    EXPECT_EQ(lay.m_placed, 24);
-    ExpectSound(instance, lay);
+    for (int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        int reports = 0;
+        double reported = 0;
+        const CLayResult lay = CNester::Nest(instance, Budget(0, threads), [&](const CLayResult& best) {
+            reported = best.m_usedLength;
+            if (++reports == 2)
+                throw std::runtime_error("progress bar gone");
+        });
+        EXPECT_EQ(reports, 2);
+        EXPECT_EQ(lay.m_usedLength, reported);
+        EXPECT_EQ(lay.m_placed, 24);
+        ExpectSound(instance, lay);
+    }
 }
 
 TEST(Nester, PiecesWiderThanTheFabricAreReportedUnplaced)
@@ -255,5 +268,8 @@ TEST(Nester, RefusesBadOptions)
     EXPECT_THROW(CNester::Nest(instance, options), CNestError);
     options = Budget(1);
     options.m_threads = 0;
+    EXPECT_THROW(CNester::Nest(instance, options), CNestError);
+    options = Budget(1, 2);
+    options.m_stepThreads = -1;
     EXPECT_THROW(CNester::Nest(instance, options), CNestError);
 }
