@@ -4,6 +4,7 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -13,6 +14,28 @@ namespace bg = boost::geometry;
 using BgPoint = bg::model::d2::point_xy<double>;
 using BgPolygon = bg::model::polygon<BgPoint, false>;
 using BgMultiPolygon = bg::model::multi_polygon<BgPolygon>;
+
+namespace {
+
+// The thickest rounding sliver between touching copies, as a share of their extent: the engine's own
+// lays of every bundled instance leave at most about 3e-8.
+constexpr double kSliver = 1e-7;
+
+double Extent(const bg::model::box<BgPoint>& box)
+{
+    return std::max(box.max_corner().x() - box.min_corner().x(), box.max_corner().y() - box.min_corner().y());
+}
+
+// Whether `angle` is `listed` turned by whole turns (both as laid and as listed, e.g. -90 and 270).
+bool SameTurn(double angle, double listed)
+{
+    double d = std::fmod(angle - listed, 360.0);
+    if (d < 0)
+        d += 360.0;
+    return d < 1e-9 || d > 360.0 - 1e-9;
+}
+
+} // namespace
 
 std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, const CLayResult& lay, double gap,
                                              double overlapTolerance)
@@ -25,8 +48,20 @@ std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, cons
         copies += item.m_demand;
     }
     std::map<int, int> laid;
-    for (const CPlacement& p : lay.m_placements)
+    for (const CPlacement& p : lay.m_placements) {
         ++laid[p.m_item];
+        const auto item = byId.find(p.m_item);
+        if (item == byId.end())
+            continue;
+        bool listed = false;
+        for (double a : item->second->m_angles)
+            listed = listed || SameTurn(p.m_angle, a);
+        if (!listed)
+            faults.push_back("piece " + std::to_string(p.m_item) + " is laid at a turn it does not allow (" +
+                             std::to_string(p.m_angle) + " degrees)");
+        if (p.m_flipped && !item->second->m_flippable)
+            faults.push_back("piece " + std::to_string(p.m_item) + " is laid mirrored but may not be");
+    }
     for (int id : lay.m_unplacedItems)
         ++laid[id];
     for (const auto& [id, count] : laid)
@@ -68,18 +103,27 @@ std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, cons
             bg::expand(ea, BgPoint(ea.max_corner().x() + gap, ea.max_corner().y() + gap));
             if (!bg::intersects(ea, boxes[b]))
                 continue;
-            // Outlines that share no point cannot overlap; asked first, because on thin pieces the
-            // intersection itself can return a sliver of rounding between outlines that are apart.
-            double overlap = 0.0;
+            // Two copies overlap when their common part is more than a sliver of rounding: some piece
+            // of it must be thicker (twice its area over its perimeter, the inscribed circle's diameter
+            // for a triangle) than kSliver of the larger copy's extent. The intersection matrix alone
+            // cannot decide it: it misses pokes a millionth deep and takes outlines touching along a
+            // slanted edge for overlapping, and the intersection itself rounds its corners to about a
+            // millionth of the outlines' size.
+            bool overlap = false;
             if (bg::intersects(polygons[a], polygons[b])) {
                 BgMultiPolygon common;
                 bg::intersection(polygons[a], polygons[b], common);
-                overlap = bg::area(common);
+                const double extent = std::max({Extent(boxes[a]), Extent(boxes[b])});
+                for (const BgPolygon& part : common) {
+                    const double perimeter = bg::perimeter(part);
+                    const double thickness = perimeter > 0 ? 2 * bg::area(part) / perimeter : 0.0;
+                    overlap = overlap || thickness > kSliver * extent;
+                }
+                if (overlap && overlapTolerance > 0)
+                    overlap = bg::area(common) > overlapTolerance * std::min(bg::area(polygons[a]), bg::area(polygons[b]));
             }
-            const double smaller = std::min(bg::area(polygons[a]), bg::area(polygons[b]));
-            if (overlap > overlapTolerance * smaller) {
-                faults.push_back("copies " + std::to_string(a) + " and " + std::to_string(b) + " overlap (area " +
-                                 std::to_string(overlap) + ")");
+            if (overlap) {
+                faults.push_back("copies " + std::to_string(a) + " and " + std::to_string(b) + " overlap");
             } else if (gap > 0 && bg::distance(polygons[a], polygons[b]) < gap * (1 - 1e-6)) {
                 faults.push_back("copies " + std::to_string(a) + " and " + std::to_string(b) +
                                  " are closer than the gap");

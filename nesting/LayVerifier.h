@@ -1,5 +1,5 @@
-// An independent check of a finished lay, on a code path of its own (Boost.Geometry's exact polygon
-// intersection, not the engine's collision test): every copy inside the fabric, no two overlapping
+// An independent check of a finished lay, on a code path of its own (Boost.Geometry's intersection
+// matrix of two polygons, not the engine's collision test): every copy inside the fabric, no two overlapping
 // (nor closer than the gap), the counts and figures as reported.
 #pragma once
 
@@ -13,12 +13,13 @@ namespace nest {
 
 class CLayVerifier {
 public:
-    // Every fault found, in words; empty when the lay is sound. Two copies overlap when their common
-    // area exceeds `overlapTolerance` times the smaller one's area (the default allows only the
-    // rounding of the polygon intersection itself, which between outlines touching along a slanted
-    // edge leaves slivers of about a hundred-millionth of a piece's area).
+    // Every fault found, in words; empty when the lay is sound. Two copies overlap when their interiors
+    // meet (however little); copies that only touch are sound. Every copy must be laid at one of its
+    // piece's turns (whole turns apart count as the same) and mirrored only when the piece allows it.
+    // A lay made at a coarser resolution (e.g. integer coordinates) may be given an `overlapTolerance`:
+    // then copies whose common area is at most that share of the smaller one's area pass too.
     static std::vector<std::string> Check(const CNestInstance& instance, const CLayResult& lay, double gap = 0.0,
-                                          double overlapTolerance = 1e-6);
+                                          double overlapTolerance = 0.0);
 };
 
 } // namespace nest

@@ -51,6 +51,59 @@ TEST(LayVerifier, AcceptsTouchingCopiesAndFindsEveryFault)
     EXPECT_FALSE(CLayVerifier::Check(instance, boasting).empty());
 }
 
+TEST(LayVerifier, TheShallowestPokeIsAnOverlapButTouchingIsNot)
+{
+    // A diamond's corner poking 0.05 or 0.001 into a 100 by 100 square (a common area of a
+    // four-millionth of the square, or a ten-billionth) is an overlap, as is a second square reaching
+    // 0.001 into it; the diamond's corner or the second square laid flush against its edge is not.
+    CNestInstance instance;
+    instance.m_stripWidth = 100.0;
+    CNestItem square;
+    square.m_id = 1;
+    square.m_outline = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    square.m_demand = 2;
+    CNestItem diamond;
+    diamond.m_id = 2;
+    diamond.m_outline = {{0, 10}, {10, 0}, {20, 10}, {10, 20}};
+    diamond.m_demand = 1;
+    instance.m_items = {square, diamond};
+    const struct {
+        double diamondX, squareX;
+        bool sound;
+    } cases[] = {{100 - 0.05, 120, false}, {100 - 1e-3, 120, false}, {100, 120, true}, {300, 100, true},
+                 {300, 100 - 1e-3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "diamond at " << c.diamondX << ", square at " << c.squareX);
+        const CLayResult lay = Lay(instance, {{1, 0, false, 0, 0}, {2, 0, false, c.diamondX, 40}, {1, 0, false, c.squareX, 0}});
+        EXPECT_EQ(CLayVerifier::Check(instance, lay).empty(), c.sound);
+    }
+}
+
+TEST(LayVerifier, EveryCopyHasATurnAndMirrorItsPieceAllows)
+{
+    // The squares may turn by 0 or 90 degrees (a whole turn more or less is the same turn) and are
+    // never mirrored.
+    const CNestInstance instance = TwoSquares();
+    // Each second copy is moved to lie on the fabric beside the first, so a turn or a mirror is all
+    // that can be wrong.
+    const struct {
+        CPlacement second;
+        const char* fault; // nullptr when sound
+    } cases[] = {{{3, 90, false, 2, 0}, nullptr},   {{3, 450, false, 2, 0}, nullptr},
+                 {{3, -270, false, 2, 0}, nullptr}, {{3, 180, false, 2, 1}, "turn"},
+                 {{3, 45, false, 2, 0}, "turn"},    {{3, 90, true, 2, 1}, "mirrored"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.second.m_angle << (c.second.m_flipped ? " mirrored" : ""));
+        const auto faults = CLayVerifier::Check(instance, Lay(instance, {{3, 0, false, 0, 0}, c.second}));
+        if (!c.fault) {
+            EXPECT_TRUE(faults.empty()) << faults.front();
+        } else {
+            ASSERT_EQ(faults.size(), 1u);
+            EXPECT_NE(faults.front().find(c.fault), std::string::npos) << faults.front();
+        }
+    }
+}
+
 TEST(LayVerifier, RoundingOfTheIntersectionIsNoOverlap)
 {
     // Two thin triangles stacked a hair apart (every corner of the upper one is clearly above the lower

@@ -74,13 +74,28 @@ TEST(Nester, FindsThePerfectLayOfSquares)
 
 TEST(Nester, EveryBundledInstanceGivesASoundLay)
 {
-    for (const char* name : {"albano", "blaz1", "fu", "jakobs1", "shapes0", "shirts", "trousers"}) {
-        const CNestInstance instance = Bundled(name);
-        const CLayResult lay = CNester::Nest(instance, Budget(3));
-        ExpectSound(instance, lay);
-        EXPECT_EQ(lay.m_unplaced, 0) << name;
-        EXPECT_GT(lay.m_utilisation, 0.45) << name;
-        EXPECT_LE(lay.m_utilisation, 1.0) << name;
+    // Each instance searched for a few hundred steps, so the lays checked are the search's own, far
+    // from the first lay; one with a gap, one on a team of two threads.
+    const struct {
+        const char* name;
+        uint64_t steps;
+        int threads;
+        double gap;
+    } cases[] = {{"albano", 300, 1, 0},   {"blaz1", 300, 1, 0},    {"fu", 300, 1, 0},
+                 {"jakobs1", 300, 1, 0},  {"shapes0", 300, 1, 0},  {"shirts", 300, 1, 0},
+                 {"trousers", 300, 1, 0}, {"shirts", 200, 1, 0.5}, {"trousers", 200, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << c.threads << " threads, gap " << c.gap);
+        const CNestInstance instance = Bundled(c.name);
+        CNestOptions options = Budget(c.steps, c.threads);
+        options.m_gap = c.gap;
+        int reports = 0;
+        const CLayResult lay = CNester::Nest(instance, options, [&](const CLayResult&) { ++reports; });
+        EXPECT_GE(reports, 2); // the search itself found a better lay than the first
+        ExpectSound(instance, lay, c.gap);
+        EXPECT_EQ(lay.m_unplaced, 0);
+        EXPECT_GT(lay.m_utilisation, 0.45);
+        EXPECT_LE(lay.m_utilisation, 1.0);
     }
 }
 
@@ -256,6 +271,10 @@ TEST(Nester, KeepsTheGapAndLaysMirroredCopies)
     const CLayResult lay = CNester::Nest(instance, options);
     EXPECT_EQ(lay.m_placed, 9);
     ExpectSound(instance, lay, 0.25);
+    bool mirrored = false;
+    for (const CPlacement& p : lay.m_placements)
+        mirrored = mirrored || p.m_flipped;
+    EXPECT_TRUE(mirrored);
 }
 
 TEST(Nester, RefusesBadOptions)
