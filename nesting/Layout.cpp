@@ -52,19 +52,36 @@ CShapeSet CShapeSet::Build(const CNestInstance& instance, double gap)
     set.m_shapes.resize(instance.m_items.size());
     for (size_t i = 0; i < instance.m_items.size(); ++i) {
         const CNestItem& item = instance.m_items[i];
-        std::vector<double> angles;
+        // Each turn once (turns a whole number of times 360 degrees apart are one), as the piece lists
+        // it first: the lay reports the turn as listed.
+        std::vector<double> angles, seen;
         for (double a : item.m_angles) {
             double n = std::fmod(a, 360.0);
             if (n < 0)
                 n += 360.0;
-            if (std::find(angles.begin(), angles.end(), n) == angles.end())
-                angles.push_back(n);
+            if (std::find(seen.begin(), seen.end(), n) == seen.end()) {
+                seen.push_back(n);
+                angles.push_back(a);
+            }
         }
         for (double a : angles)
             for (int flip = 0; flip < (item.m_flippable ? 2 : 1); ++flip) {
                 CPieceShape shape(item, static_cast<int>(i), a, flip != 0, gap);
-                if (shape.m_real.Height() <= instance.m_stripWidth)
-                    set.m_shapes[i].push_back(std::move(shape));
+                // Whether it fits is decided on the turned outline itself: the gap's growth does not
+                // count across the strip's edges, and the move to local coordinates may round the
+                // piece a hair taller than it is.
+                if (shape.m_realHeight > instance.m_stripWidth)
+                    continue;
+                const double width = instance.m_stripWidth;
+                shape.m_minY = -shape.m_real.y0;
+                // The highest position whose top, figured as the engine figures it (y + m_real.y1), stays
+                // within the width; a piece as wide as the fabric (to rounding) lies at the bottom.
+                double maxY = width - shape.m_real.y1;
+                for (double step = std::nextafter(width, INFINITY) - width;
+                     maxY > shape.m_minY && maxY + shape.m_real.y1 > width; step *= 2)
+                    maxY -= step;
+                shape.m_maxY = std::max(maxY, shape.m_minY);
+                set.m_shapes[i].push_back(std::move(shape));
             }
     }
     // Single precision keeps about seven digits of figures the size of two pieces side by side; a

@@ -3,9 +3,10 @@
 // every colliding pair and the guided-local-search weight of every pair.
 //
 // Copies always lie inside the strip; they may overlap each other while the search runs. Collision
-// is exact (edges meeting, or one outline inside the other; touching counts as a collision, which
-// errs on the safe side); how much two colliding copies overlap is estimated from their inscribed
-// circles, which is cheap and smooth enough for the search to follow.
+// is exact: two copies collide when their interiors overlap (edges crossing, or one outline inside
+// the other); copies that only touch, flush against each other, do not. How much two colliding
+// copies overlap is estimated from their inscribed circles, which is cheap and smooth enough for the
+// search to follow.
 #pragma once
 
 #include "NestRandom.h"
@@ -49,8 +50,8 @@ public:
     void SetLength(double length) { m_length = length; }
     double MinX(const CPieceShape& s) const { return -s.m_real.x0; }
     double MaxX(const CPieceShape& s) const { return m_length - s.m_real.x1; }
-    double MinY(const CPieceShape& s) const { return -s.m_real.y0; }
-    double MaxY(const CPieceShape& s) const { return m_set->m_stripWidth - s.m_real.y1; }
+    double MinY(const CPieceShape& s) const { return s.m_minY; }
+    double MaxY(const CPieceShape& s) const { return s.m_maxY; }
     // The right-most point of any placed copy.
     double UsedLength() const;
 

@@ -312,10 +312,12 @@ private:
 
     const CPieceShape& ShapeOf(const SCopy& c) const { return m_set.m_shapes[c.m_item][c.m_shape]; }
 
+    // Within the positions the layout allows (CPieceShape::m_minY and m_maxY), so every lay the search
+    // finds passes this check too.
     bool InsideStrip(const SCopy& c) const
     {
         const CPieceShape& s = ShapeOf(c);
-        return c.m_x + s.m_real.x0 >= 0 && c.m_y + s.m_real.y0 >= 0 && c.m_y + s.m_real.y1 <= m_set.m_stripWidth;
+        return c.m_x + s.m_real.x0 >= 0 && c.m_y >= s.m_minY && c.m_y <= s.m_maxY;
     }
 
     bool Collide(const SCopy& a, const SCopy& b) const
@@ -343,7 +345,7 @@ private:
             SCopy& copy = copies[c];
             const CPieceShape& s = ShapeOf(copy);
             copy.m_x = front + 1e-9 * (front + s.m_width + m_set.m_stripWidth);
-            copy.m_y = -s.m_real.y0;
+            copy.m_y = s.m_minY;
             copy.m_placed = InsideStrip(copy) && std::none_of(kept.begin(), kept.end(), [&](int k) {
                                 return Collide(copy, copies[k]);
                             });
@@ -670,26 +672,29 @@ private:
         }
     }
 
+    // A lay becomes this search's best only once it has passed the full check.
     void Improved(const std::vector<SCopy>& copies)
     {
+        if (!Publish(copies))
+            return;
         m_best = copies;
         m_bestLength = LengthOf(m_best);
-        Publish(m_best);
     }
 
     // Offers a feasible lay as the shared best; checked in full first, so no faulty lay is reported.
-    // Copies not placed are reported unplaced; a lay with fewer of them beats any shorter one.
-    void Publish(const std::vector<SCopy>& copies)
+    // Copies not placed are reported unplaced; a lay with fewer of them beats any shorter one. Returns
+    // whether the lay passed the check (whether or not it beat the shared best).
+    bool Publish(const std::vector<SCopy>& copies)
     {
         if (!FullyFeasible(copies))
-            return;
+            return false;
         const double length = LengthOf(copies);
         const long unplaced = std::count_if(copies.begin(), copies.end(), [](const SCopy& c) { return !c.m_placed; });
         std::lock_guard<std::mutex> lock(m_shared.m_mutex);
         if (m_shared.m_haveBest &&
             std::make_tuple(unplaced, length, m_thread) >=
                 std::make_tuple(m_shared.m_bestUnplaced, m_shared.m_bestLength, m_shared.m_bestThread))
-            return;
+            return true;
         // A lay as short as the shared one (taken for its lower thread number, so that step budgets
         // stay deterministic) is no progress to report.
         const bool shorter = !m_shared.m_haveBest ||
@@ -719,6 +724,7 @@ private:
         m_shared.m_haveBest = true;
         if (shorter && *m_shared.m_progress)
             (*m_shared.m_progress)(m_shared.m_best);
+        return true;
     }
 
     bool FullyFeasible(const std::vector<SCopy>& copies) const

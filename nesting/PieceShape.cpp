@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace nest {
 
@@ -15,9 +16,15 @@ using BgPolygon = bg::model::polygon<BgPoint, false>;
 using BgMultiPolygon = bg::model::multi_polygon<BgPolygon>;
 
 // The outline grown outwards by `margin` with mitred corners: the mitred offset contains the round
-// one, so any two grown outlines that do not overlap keep 2 x margin between the pieces.
-static COutline Grow(const COutline& outline, double margin)
+// one, so any two grown outlines that do not overlap keep 2 x margin between the pieces. The grown
+// outline is checked as an outline from a file is (finite, simple, not degenerate) and must enclose
+// the piece; otherwise the gap could not be kept and the instance is refused, naming the piece.
+static COutline Grow(const COutline& outline, double margin, int itemId)
 {
+    auto refuse = [itemId](const std::string& why) {
+        return CNestError("piece " + std::to_string(itemId) + ": its outline cannot be widened for the gap (" + why +
+                          ")");
+    };
     BgPolygon poly;
     for (const SPoint& p : outline)
         bg::append(poly.outer(), BgPoint(p.x, p.y));
@@ -27,12 +34,25 @@ static COutline Grow(const COutline& outline, double margin)
     bg::buffer(poly, grown, bg::strategy::buffer::distance_symmetric<double>(margin),
                bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_miter(4.0),
                bg::strategy::buffer::end_flat(), bg::strategy::buffer::point_square());
-    if (grown.empty())
-        return outline;
+    if (grown.size() != 1)
+        throw refuse(grown.empty() ? "no outline came out" : "it fell apart");
+    // Only the outer boundary counts: a hole the growth closes off is covered, which keeps the gap too.
+    BgPolygon outer;
+    outer.outer() = grown.front().outer();
+    std::string reason;
+    if (!bg::is_valid(outer, reason))
+        throw refuse("not a simple polygon: " + reason);
+    if (!bg::covered_by(poly, outer))
+        throw refuse("it does not enclose the piece");
     COutline result;
-    const auto& ring = grown.front().outer();
-    for (size_t i = 0; i + 1 < ring.size(); ++i)
+    const auto& ring = outer.outer();
+    for (size_t i = 0; i + 1 < ring.size(); ++i) {
+        if (!std::isfinite(ring[i].x()) || !std::isfinite(ring[i].y()))
+            throw refuse("a coordinate is not a finite number");
         result.push_back({ring[i].x(), ring[i].y()});
+    }
+    if (result.size() < 3 || !(std::fabs(SignedArea(result)) > 0))
+        throw refuse("degenerate");
     if (SignedArea(result) < 0)
         std::reverse(result.begin(), result.end());
     return result;
@@ -171,7 +191,7 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
     if (SignedArea(turned) < 0)
         std::reverse(turned.begin(), turned.end());
     m_area = std::fabs(SignedArea(turned));
-    COutline collision = gap > 0 ? Grow(turned, gap / 2) : turned;
+    COutline collision = gap > 0 ? Grow(turned, gap / 2, item.m_id) : turned;
     const SBox box = BoundingBox(collision);
     const SBox real = BoundingBox(turned);
     for (SPoint& p : collision) {
@@ -205,6 +225,7 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
     m_height = box.Height();
     m_origin = {-box.x0, -box.y0};
     m_real = {real.x0 - box.x0, real.y0 - box.y0, real.x1 - box.x0, real.y1 - box.y0};
+    m_realHeight = real.Height();
     m_poles = InscribedCircles(m_outline, m_width, m_height);
     const COutline hull = ConvexHull(m_outline);
     m_epsilon = 0.01 * Diameter(hull);

@@ -53,6 +53,13 @@ public:
     double m_height = 0.0;
     SPoint m_origin;             // placement offset: a copy at position p lies at p + m_origin
     SBox m_real;                 // bounds of the piece's own outline (without the gap), local coordinates
+    // The piece's height across the strip, measured on its turned outline before the move to local
+    // coordinates (whose rounding may make m_real a hair taller): the piece fits a fabric this wide.
+    double m_realHeight = 0.0;
+    // The least and greatest position across the strip at which the piece lies on the fabric (set for
+    // a strip width by CShapeSet::Build): at m_maxY the real outline's top stays within the width as
+    // figured in local coordinates, and a piece exactly as wide as the fabric has m_maxY == m_minY.
+    double m_minY = 0.0, m_maxY = 0.0;
     std::vector<SCircle> m_poles; // inscribed circles, largest first
     SPoleLanes m_poleLanes;
     double m_area = 0.0;         // area of the piece's own outline

@@ -1,0 +1,93 @@
+// Faults of the lay engine that must not come back: pieces exactly as wide as the fabric with a gap,
+// turns reported as the piece lists them. Every lay is checked by the independent verifier.
+#include "LayVerifier.h"
+#include "LayWriter.h"
+#include "Nester.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string>
+
+using namespace nest;
+
+namespace {
+
+CNestOptions Budget(uint64_t iterations, double gap = 0.0)
+{
+    CNestOptions options;
+    options.m_seconds = 600; // the budget ends the search, not the clock
+    options.m_iterations = iterations;
+    options.m_gap = gap;
+    return options;
+}
+
+} // namespace
+
+// A band as wide as the fabric fits, with or without a gap: the gap is kept between pieces, not
+// across the fabric's edges, and the rounding of the widened outline's box must not push it out.
+// Widths, gaps and the outline's offset from its origin are chosen so that rounding goes either way
+// (7.3 with a gap of 2.5 used to lose both copies); the band is listed lying along the strip and
+// turned a quarter (either way) to stand across it.
+TEST(NesterFaults, APieceAsWideAsTheFabricIsLaidWithAGap)
+{
+    for (double width : {10.0, 7.3, 0.7, 19.0038, 333.3, 1580.3})
+        for (double gap : {0.0, 0.01, 0.1, 1.7, 2.5})
+            for (double offset : {0.0, 0.1, 3.7})
+                for (bool turned : {false, true}) {
+                    // Skipped where the outline's own height comes out wider than the fabric: then the
+                    // piece truly does not fit.
+                    if (gap > width || (width + offset) - offset > width)
+                        continue;
+                    CNestInstance instance;
+                    instance.m_stripWidth = width;
+                    CNestItem band;
+                    band.m_id = 1;
+                    band.m_demand = 2;
+                    const double w = width / 3, o = offset;
+                    if (turned) {
+                        band.m_outline = {{o, 0}, {width + o, 0}, {width + o, w}, {o, w}};
+                        band.m_angles = {90, -90};
+                    } else {
+                        band.m_outline = {{0, o}, {w, o}, {w, width + o}, {0, width + o}};
+                    }
+                    instance.m_items = {band};
+                    const CLayResult lay = CNester::Nest(instance, Budget(5, gap));
+                    const std::string where = "width " + std::to_string(width) + " gap " + std::to_string(gap) +
+                                              " offset " + std::to_string(offset) + (turned ? " turned" : "");
+                    EXPECT_EQ(lay.m_unplaced, 0) << where;
+                    for (const std::string& fault : CLayVerifier::Check(instance, lay, gap))
+                        ADD_FAILURE() << where << ": " << fault;
+                }
+}
+
+// The lay reports each copy's turn as the piece lists it (-90 stays -90, 450 stays 450): turns a whole
+// number of times 360 degrees apart are one attitude, and the first listed names it.
+TEST(NesterFaults, TurnsAreReportedAsListed)
+{
+    CNestInstance instance;
+    instance.m_stripWidth = 10.0;
+    CNestItem a, b;
+    a.m_id = 1;
+    a.m_outline = {{0, 0}, {8, 0}, {8, 2}, {0, 2}};
+    a.m_demand = 3;
+    a.m_angles = {-90}; // only stands across the strip
+    b.m_id = 2;
+    b.m_outline = {{0, 0}, {3, 0}, {0, 4}};
+    b.m_demand = 3;
+    b.m_angles = {450, 90, -270, 30.5 - 360};
+    instance.m_items = {a, b};
+    const CLayResult lay = CNester::Nest(instance, Budget(20));
+    EXPECT_EQ(lay.m_placed, 6);
+    for (const std::string& fault : CLayVerifier::Check(instance, lay))
+        ADD_FAILURE() << fault;
+    const nlohmann::json j = nlohmann::json::parse(CLayWriter::JsonText(lay));
+    for (const nlohmann::json& p : j["placements"]) {
+        const double angle = p["angle"];
+        if (p["item"] == 1)
+            EXPECT_EQ(angle, -90);
+        else
+            EXPECT_TRUE(angle == 450 || angle == 30.5 - 360) << angle;
+    }
+}
