@@ -198,24 +198,52 @@ TEST(Nester, SearchingShortensTheFirstLayAndReportsProgress)
 
 TEST(Nester, StopRequestKeepsTheBestLay)
 {
+    // On one thread and on a team of two taking each step together.
     const CNestInstance instance = Bundled("albano");
-    std::atomic<bool> stop{true}; // stopped before the first lay is made: a lay of every copy still comes back
-    const CLayResult first = CNester::Nest(instance, Budget(0), {}, &stop);
-    EXPECT_EQ(first.m_placed, 24);
-    ExpectSound(instance, first);
+    for (int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        std::atomic<bool> stop{true}; // stopped before the first lay is made: a lay of every copy still comes back
+        const CLayResult first = CNester::Nest(instance, Budget(0, threads), {}, &stop);
+        EXPECT_EQ(first.m_placed, 24);
+        ExpectSound(instance, first);
 
-    // Stopped from the progress report after the second lay: that one is returned.
-    std::atomic<bool> later{false};
-    int reports = 0;
-    double reported = 0;
-    const CLayResult lay = CNester::Nest(instance, Budget(0), [&](const CLayResult& best) {
-        reported = best.m_usedLength;
-        if (++reports == 2)
-            later = true;
-    }, &later);
-    EXPECT_EQ(reports, 2);
-    EXPECT_EQ(lay.m_usedLength, reported);
+        // Stopped from the progress report after the second lay: that one is returned.
+        std::atomic<bool> later{false};
+        int reports = 0;
+        double reported = 0;
+        const CLayResult lay = CNester::Nest(instance, Budget(0, threads), [&](const CLayResult& best) {
+            reported = best.m_usedLength;
+            if (++reports == 2)
+                later = true;
+        }, &later);
+        EXPECT_EQ(reports, 2);
+        EXPECT_EQ(lay.m_usedLength, reported);
+        ExpectSound(instance, lay);
+    }
+}
+
+TEST(Nester, ATeamOfTwoKeepsItsHelpersStepsAndEndsOnTime)
+{
+    const CNestInstance instance = Bundled("fu");
+    // The team's own thread moves the copies exactly as one thread alone does (the same random
+    // stream), so were the helper's state never the one kept, both would report the same lays.
+    std::vector<double> alone, team;
+    CNester::Nest(instance, Budget(60, 1, 3), [&](const CLayResult& best) { alone.push_back(best.m_usedLength); });
+    const CLayResult lay = CNester::Nest(instance, Budget(60, 2, 3), [&](const CLayResult& best) {
+        team.push_back(best.m_usedLength);
+    });
+    EXPECT_NE(alone, team);
     ExpectSound(instance, lay);
+
+    // With only a time limit the team stops at it (a generous bound on a loaded machine).
+    CNestOptions options;
+    options.m_seconds = 0.3;
+    options.m_threads = 2;
+    const auto start = std::chrono::steady_clock::now();
+    const CLayResult timed = CNester::Nest(instance, options);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+    EXPECT_EQ(timed.m_placed, 12);
+    ExpectSound(instance, timed);
 }
 
 TEST(Nester, AnExceptionInTheSearchKeepsTheBestLay)
