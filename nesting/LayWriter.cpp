@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -14,10 +16,21 @@ namespace nest {
 
 namespace {
 
+// Writes a new file beside the target and renames it over the target, so a reader never sees half a
+// file. The file is created with the usual permissions (0666 less the umask), as any output file.
 void WriteWhole(const std::string& path, const std::string& text)
 {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    std::string temp;
+    int fd = -1;
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%08x%08x", static_cast<unsigned>(seed()), static_cast<unsigned>(seed()));
+        temp = path + suffix;
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         throw CNestError("cannot write " + path + ": " + std::strerror(errno));
     size_t done = 0;
@@ -33,8 +46,12 @@ void WriteWhole(const std::string& path, const std::string& text)
         }
         done += static_cast<size_t>(n);
     }
-    if (fsync(fd) != 0 || close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
+    int err = fsync(fd) != 0 ? errno : 0;
+    if (close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
         unlink(temp.c_str());
         throw CNestError("cannot write " + path + ": " + std::strerror(err));
     }

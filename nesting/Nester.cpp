@@ -11,7 +11,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <numeric>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -89,8 +91,10 @@ void SyncTo(CLayout& layout, const std::vector<SCopy>& target)
     }
 }
 
-// One separation step: every colliding copy moves once, in a random order.
-void MoveColliding(CLayout& layout, std::vector<int>& colliding, CNestRandom& random)
+// One separation step: every colliding copy moves once, in a random order. A stop request or the
+// time limit cuts the step short between moves (the search then ends, keeping its best lay, so a step
+// budget alone never cuts one).
+void MoveColliding(CLayout& layout, std::vector<int>& colliding, CNestRandom& random, const CShared& shared)
 {
     colliding.clear();
     for (int c = 0; c < layout.CopyCount(); ++c)
@@ -98,9 +102,12 @@ void MoveColliding(CLayout& layout, std::vector<int>& colliding, CNestRandom& ra
             colliding.push_back(c);
     for (size_t i = colliding.size(); i > 1; --i)
         std::swap(colliding[i - 1], colliding[random.Below(static_cast<int>(i))]);
-    for (int c : colliding)
+    for (int c : colliding) {
+        if (shared.Stopped())
+            return;
         if (layout.CopyOverlap(c) > 0)
             layout.MoveCopy(c, random);
+    }
 }
 
 // Helper threads that take the same separation step as the search's own thread, each from the same
@@ -111,21 +118,30 @@ class CStepTeam {
     static constexpr int kSpins = 2000; // pauses (about 0.1 ms in all) before a waiting thread sleeps
 
 public:
-    CStepTeam(const CShapeSet& set, const std::vector<int>& copyItems, double maxLength, int helpers, uint64_t seed)
+    // Helpers whose thread or layout the system cannot give are left out: the team goes on with those
+    // that started (perhaps none).
+    CStepTeam(const CShared& shared, const CShapeSet& set, const std::vector<int>& copyItems, double maxLength,
+              int helpers, uint64_t seed)
+        : m_shared(shared)
     {
-        m_helpers.reserve(static_cast<size_t>(helpers));
-        for (int k = 0; k < helpers; ++k) {
-            const uint64_t own = seed ^ (0xD1B54A32D192ED03ull * static_cast<uint64_t>(k + 1));
-            m_helpers.push_back(std::make_unique<SHelper>(set, copyItems, maxLength, own));
-        }
         try {
-            for (auto& h : m_helpers)
-                h->thread = std::thread([this, helper = h.get()] { Serve(*helper); });
-        } catch (...) {
-            Quit();
-            throw;
+            m_helpers.reserve(static_cast<size_t>(helpers));
+            for (int k = 0; k < helpers; ++k) {
+                const uint64_t own = seed ^ (0xD1B54A32D192ED03ull * static_cast<uint64_t>(k + 1));
+                m_helpers.push_back(std::make_unique<SHelper>(set, copyItems, maxLength, own));
+                try {
+                    m_helpers.back()->thread = std::thread([this, helper = m_helpers.back().get()] { Serve(*helper); });
+                } catch (...) {
+                    m_helpers.pop_back();
+                    throw;
+                }
+            }
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
         }
     }
+
+    int Helpers() const { return static_cast<int>(m_helpers.size()); }
 
     ~CStepTeam() { Quit(); }
 
@@ -146,7 +162,7 @@ public:
             m_round.fetch_add(1);
         }
         m_wake.notify_all();
-        MoveColliding(layout, colliding, random);
+        MoveColliding(layout, colliding, random, m_shared);
         const double own = Score(layout);
         Await();
         if (m_error)
@@ -205,7 +221,7 @@ private:
                 helper.layout.SetLength(m_length);
                 SyncTo(helper.layout, m_from);
                 helper.layout.LoadWeights(m_weights);
-                MoveColliding(helper.layout, helper.colliding, helper.random);
+                MoveColliding(helper.layout, helper.colliding, helper.random, m_shared);
             } catch (...) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 if (!m_error)
@@ -237,6 +253,7 @@ private:
 #endif
     }
 
+    const CShared& m_shared;
     std::vector<std::unique_ptr<SHelper>> m_helpers;
     // The state every helper starts the step from (written by the search thread only while the
     // helpers wait).
@@ -292,10 +309,11 @@ public:
         layout.Restore(first);
         std::unique_ptr<CStepTeam> team;
         if (m_teamSize > 1) {
-            team = std::make_unique<CStepTeam>(m_set, m_copyItems, m_bestLength * 1.0001, m_teamSize - 1,
+            team = std::make_unique<CStepTeam>(m_shared, m_set, m_copyItems, m_bestLength * 1.0001, m_teamSize - 1,
                                                m_shared.m_options->m_seed * 0x9E3779B97F4A7C15ull +
                                                    static_cast<uint64_t>(m_thread) + 1);
-            m_team = team.get();
+            if (team->Helpers() > 0)
+                m_team = team.get();
         }
         Improve(layout);
     }
@@ -538,7 +556,7 @@ private:
         if (m_team)
             m_team->Step(layout, colliding, m_random);
         else
-            MoveColliding(layout, colliding, m_random);
+            MoveColliding(layout, colliding, m_random, m_shared);
     }
 
     // Guided local search for a lay without overlap at the layout's current length.
@@ -786,12 +804,15 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
                 copyItems.push_back(static_cast<int>(i));
         }
 
-    // The threads split into searches of (about) the options' step threads each.
-    const int perSearch =
-        options.m_stepThreads > 0 ? std::min(options.m_stepThreads, options.m_threads) : options.m_threads;
-    const int searches = options.m_threads / perSearch;
+    // No more threads than the machine runs at once: more gain nothing, and each holds a layout whose
+    // pair tables grow with the square of the copies. They split into searches of (about) the options'
+    // step threads each.
+    const int threadCount =
+        std::min(options.m_threads, std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+    const int perSearch = options.m_stepThreads > 0 ? std::min(options.m_stepThreads, threadCount) : threadCount;
+    const int searches = threadCount / perSearch;
     auto teamSize = [&](int search) {
-        return options.m_threads / searches + (search < options.m_threads % searches ? 1 : 0);
+        return threadCount / searches + (search < threadCount % searches ? 1 : 0);
     };
     auto work = [&](int thread) {
         try {
@@ -804,8 +825,20 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
     };
     shared.m_seats.resize(searches > 1 ? static_cast<size_t>(searches) : 0);
     std::vector<std::thread> threads;
-    for (int t = 1; t < searches; ++t)
-        threads.emplace_back(work, t);
+    threads.reserve(static_cast<size_t>(searches));
+    for (int t = 1; t < searches; ++t) {
+        try {
+            threads.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            // The system gives no more threads: the searches that started go on without the others,
+            // which stand by no lay at every exchange.
+            std::lock_guard<std::mutex> lock(shared.m_exchangeMutex);
+            for (int u = t; u < searches; ++u)
+                shared.m_seats[static_cast<size_t>(u)].left = true;
+            shared.m_exchangeChanged.notify_all();
+            break;
+        }
+    }
     work(0);
     for (std::thread& t : threads)
         t.join();

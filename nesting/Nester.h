@@ -25,6 +25,10 @@ namespace nest {
 struct CNestOptions {
     double m_gap = 0.0;       // least distance between two laid copies
     double m_seconds = 60.0;  // time limit
+    // Threads to search with. The engine uses no more than the machine runs at once
+    // (std::thread::hardware_concurrency(), at least 1): more gain nothing, and every thread holds a
+    // layout whose tables grow with the square of the copies. With an iteration budget the lay is then
+    // the one that many threads give.
     int m_threads = 1;
     // Threads that take the steps of one search together; 0 for all of them (one search). With fewer,
     // the threads split into m_threads / m_stepThreads searches (the remainder shared out among them).
@@ -39,7 +43,10 @@ struct CNestOptions {
     uint64_t m_shareSteps = 500;
 };
 
-// Called on every better lay found (from a worker thread, one call at a time).
+// Called on every better lay found, one call at a time, by the search thread that found it: that may
+// be the thread that called CNester::Nest. The call is made while the searches' shared lock is held
+// (no other search can report a lay until it returns), so it must return promptly and must never wait
+// for the thread that called Nest (a blocking call queued to that thread would deadlock).
 using NestProgress = std::function<void(const CLayResult& best)>;
 
 class CNester {

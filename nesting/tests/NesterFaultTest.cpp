@@ -1,5 +1,6 @@
 // Faults of the lay engine that must not come back: pieces exactly as wide as the fabric with a gap,
-// turns reported as the piece lists them. Every lay is checked by the independent verifier.
+// turns reported as the piece lists them, more threads than the machine runs, output files readable
+// as any other. Every lay is checked by the independent verifier.
 #include "LayVerifier.h"
 #include "LayWriter.h"
 #include "Nester.h"
@@ -7,8 +8,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace nest;
 
@@ -90,4 +96,57 @@ TEST(NesterFaults, TurnsAreReportedAsListed)
         else
             EXPECT_TRUE(angle == 450 || angle == 30.5 - 360) << angle;
     }
+}
+
+// Threads beyond what the machine runs at once are not started (each would hold tables growing with
+// the square of the copies): asking for the most allowed gives the lay of the machine's own count.
+TEST(NesterFaults, ThreadsBeyondTheMachineGiveTheMachinesLay)
+{
+    CNestInstance instance;
+    instance.m_stripWidth = 10.0;
+    CNestItem l;
+    l.m_id = 1;
+    l.m_outline = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}};
+    l.m_demand = 12;
+    l.m_angles = {0, 90, 180, 270};
+    instance.m_items = {l};
+    CNestOptions most = Budget(20), machine = Budget(20);
+    most.m_threads = 256;
+    machine.m_threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const CLayResult a = CNester::Nest(instance, most), b = CNester::Nest(instance, machine);
+    ASSERT_EQ(a.m_placements.size(), b.m_placements.size());
+    for (size_t i = 0; i < a.m_placements.size(); ++i) {
+        EXPECT_EQ(a.m_placements[i].m_x, b.m_placements[i].m_x);
+        EXPECT_EQ(a.m_placements[i].m_y, b.m_placements[i].m_y);
+        EXPECT_EQ(a.m_placements[i].m_angle, b.m_placements[i].m_angle);
+    }
+    for (const std::string& fault : CLayVerifier::Check(instance, a))
+        ADD_FAILURE() << fault;
+}
+
+// The lay's files get the permissions any new file gets (0666 less the umask), written whole over an
+// existing one, with nothing left beside them.
+TEST(NesterFaults, OutputFilesFollowTheUmask)
+{
+    char dir[] = "/tmp/nest-out-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string json = std::string(dir) + "/lay.json", svg = std::string(dir) + "/lay.svg";
+    CNestInstance instance;
+    instance.m_stripWidth = 10.0;
+    CLayResult lay;
+    const mode_t old = umask(022);
+    CLayWriter::WriteJson(json, lay);
+    CLayWriter::WriteJson(json, lay);
+    CLayWriter::WriteSvg(svg, instance, lay);
+    umask(027);
+    CLayWriter::WriteSvg(svg, instance, lay);
+    umask(old);
+    struct stat st {};
+    ASSERT_EQ(stat(json.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(stat(svg.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(unlink(json.c_str()), 0);
+    EXPECT_EQ(unlink(svg.c_str()), 0);
+    EXPECT_EQ(rmdir(dir), 0) << "a temporary file was left beside the output";
 }
