@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,7 @@ struct CProbe {
     bool m_fits = false;
     double m_length = 0.0;
     std::vector<COutline> m_outlines; // every laid copy, in instance units
+    std::string m_error;              // what the probe threw, if it did
 };
 
 // Integer coordinates for the clipper backend: the fabric width becomes 10^6 units.
@@ -214,13 +216,28 @@ CLibnest2dOutcome CLibnest2dLay::Lay(const CNestInstance& instance, double secon
         std::vector<std::thread> workers;
         for (size_t t = 0; t < trials.size(); ++t)
             workers.emplace_back([&, t] {
-                results[t] = Probe(instance, scale, trials[t], (round + t) % 2 == 0, stop);
+                // It throws on geometry it cannot merge: that probe fails, the run goes on.
+                try {
+                    results[t] = Probe(instance, scale, trials[t], (round + t) % 2 == 0, stop);
+                } catch (const std::exception& e) {
+                    results[t] = CProbe();
+                    results[t].m_error = e.what();
+                } catch (...) {
+                    results[t] = CProbe();
+                    results[t].m_error = "an unknown exception";
+                }
             });
         for (std::thread& w : workers)
             w.join();
         std::lock_guard<std::mutex> lock(mutex);
         double newLower = lower;
         for (size_t t = 0; t < trials.size(); ++t) {
+            if (!results[t].m_error.empty()) {
+                ++outcome.m_probes;
+                ++outcome.m_thrown;
+                outcome.m_error = results[t].m_error;
+                continue;
+            }
             if (stop.load() && !results[t].m_fits)
                 continue; // cut short by the clock, not a real answer
             ++outcome.m_probes;

@@ -11,6 +11,8 @@
 #include "LayResult.h"
 #include "NestInstance.h"
 
+#include <string>
+
 namespace nest {
 
 struct CLibnest2dOutcome {
@@ -19,8 +21,10 @@ struct CLibnest2dOutcome {
     int m_probes = 0;
     int m_successes = 0;  // probes that laid every copy soundly
     int m_unsound = 0;    // probes that laid every copy but failed the independent overlap check
+    int m_thrown = 0;     // probes that ended in an exception (counted as failed probes)
     bool m_sound = false; // a lay that passed the independent overlap check was found
     std::string m_fault;  // the last fault the check found
+    std::string m_error;  // what the last probe that threw said
 };
 
 class CLibnest2dLay {

@@ -71,9 +71,14 @@ void LayLibnest2d(benchmark::State& state, const std::string& name)
         state.counters["probes"] = outcome.m_probes;
         state.counters["fitting_probes"] = outcome.m_successes;
         state.counters["unsound_probes"] = outcome.m_unsound;
+        state.counters["thrown_probes"] = outcome.m_thrown;
         state.counters["sound"] = outcome.m_sound ? 1 : 0;
-        if (!outcome.m_sound)
-            state.SkipWithError(outcome.m_fault.empty() ? "no lay of every copy" : outcome.m_fault.c_str());
+        if (!outcome.m_sound) {
+            const std::string why = !outcome.m_fault.empty() ? outcome.m_fault
+                                    : !outcome.m_error.empty() ? "probes threw: " + outcome.m_error
+                                                               : "no lay of every copy";
+            state.SkipWithError(why.c_str());
+        }
     }
     state.counters["best_known"] = kBestKnown.at(name);
 }
