@@ -33,6 +33,14 @@ CShapeSet SquareSet()
     return CShapeSet::Build(instance, 0.0);
 }
 
+// Three squares of SquareSet: copies 0 and 1 overlapping, copy 2 far from both.
+void PlaceTwoCollidingAndOneApart(CLayout& layout)
+{
+    layout.Place(0, 0, 20, 20);
+    layout.Place(1, 0, 25, 22);
+    layout.Place(2, 0, 60, 60);
+}
+
 } // namespace
 
 TEST(Layout, CollisionNeedsOverlappingInteriors)
@@ -272,9 +280,7 @@ TEST(Layout, PairWeightsGrowWhileCollidingRelaxAfterAndSurviveARestore)
     // colliding, stays through a restore and is gone after a reset; other pairs never weigh more.
     const CShapeSet set = SquareSet();
     CLayout layout(set, {0, 0, 0}, 100);
-    layout.Place(0, 0, 20, 20);
-    layout.Place(1, 0, 25, 22);
-    layout.Place(2, 0, 60, 60);
+    PlaceTwoCollidingAndOneApart(layout);
     const double unweighted = layout.Cost(1, 0, 25, 22, INFINITY);
     const double third = layout.Cost(2, 0, 24, 18, INFINITY);
     ASSERT_GT(unweighted, 0);
@@ -314,9 +320,7 @@ TEST(Layout, WeightsCarryOverToAnotherLayoutOfTheSameCopies)
     // then price every place alike, and their weighted overlaps agree.
     const CShapeSet set = SquareSet();
     CLayout from(set, {0, 0, 0}, 100);
-    from.Place(0, 0, 20, 20);
-    from.Place(1, 0, 25, 22);
-    from.Place(2, 0, 60, 60);
+    PlaceTwoCollidingAndOneApart(from);
     for (int update = 0; update < 3; ++update)
         from.UpdateWeights();
     EXPECT_NEAR(from.WeightedOverlap(), 8 * from.TotalOverlap(), 1e-5 * from.TotalOverlap());
