@@ -202,11 +202,12 @@ std::atomic<bool> g_avx2{Avx2Available()};
 size_t EdgesReaching(const CPieceShape& shape, double ox, double oy, const SBox& common, SPoint* out)
 {
     const COutline& o = shape.m_outline;
-    const SBox* boxes = shape.m_edgeBoxes.data();
+    const size_t stride = shape.m_edgeStride;
+    const double* x0 = shape.m_edgeLanes.data();
+    const double *y0 = x0 + stride, *x1 = y0 + stride, *y1 = x1 + stride;
     size_t n = 0;
     for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
-        const SBox& e = boxes[i];
-        if (e.x1 + ox < common.x0 || e.x0 + ox > common.x1 || e.y1 + oy < common.y0 || e.y0 + oy > common.y1)
+        if (x1[i] + ox < common.x0 || x0[i] + ox > common.x1 || y1[i] + oy < common.y0 || y0[i] + oy > common.y1)
             continue;
         out[n++] = {o[j].x + ox, o[j].y + oy};
         out[n++] = {o[i].x + ox, o[i].y + oy};

@@ -79,6 +79,12 @@ struct CShared {
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
 };
 
+// The random stream of search `search` (its helpers' streams are derived from it).
+uint64_t SearchSeed(const CNestOptions& options, int search)
+{
+    return options.m_seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(search) + 1;
+}
+
 // Makes a layout's copies what `target` says, placing only those that differ.
 void SyncTo(CLayout& layout, const std::vector<SCopy>& target)
 {
@@ -272,7 +278,7 @@ class CWorker {
 public:
     CWorker(CShared& shared, const CShapeSet& set, const std::vector<int>& copyItems, int thread, int teamSize)
         : m_shared(shared), m_set(set), m_copyItems(copyItems), m_thread(thread),
-          m_random(shared.m_options->m_seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(thread) + 1),
+          m_random(SearchSeed(*shared.m_options, thread)),
           m_teamSize(teamSize)
     {
         m_minLength = 0.0;
@@ -310,8 +316,7 @@ public:
         std::unique_ptr<CStepTeam> team;
         if (m_teamSize > 1) {
             team = std::make_unique<CStepTeam>(m_shared, m_set, m_copyItems, m_bestLength * 1.0001, m_teamSize - 1,
-                                               m_shared.m_options->m_seed * 0x9E3779B97F4A7C15ull +
-                                                   static_cast<uint64_t>(m_thread) + 1);
+                                               SearchSeed(*m_shared.m_options, m_thread));
             if (team->Helpers() > 0)
                 m_team = team.get();
         }

@@ -199,27 +199,25 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
         p.y -= box.y0;
     }
     m_outline = std::move(collision);
-    for (size_t i = 0, j = m_outline.size() - 1; i < m_outline.size(); j = i++) {
-        const SPoint p = m_outline[j], q = m_outline[i];
-        m_edgeBoxes.push_back({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)});
-    }
-    m_edgeStride = (m_edgeBoxes.size() + 3) / 4 * 4;
+    m_edgeStride = (m_outline.size() + 3) / 4 * 4;
     m_edgeLanes.assign(4 * m_edgeStride, 0.0);
     m_edgeEnds.assign(4 * m_edgeStride, 0.0);
+    for (size_t i = 0; i < m_edgeStride; ++i) { // padding: boxes that reach nowhere
+        m_edgeLanes[i] = m_edgeLanes[m_edgeStride + i] = INFINITY;
+        m_edgeLanes[2 * m_edgeStride + i] = m_edgeLanes[3 * m_edgeStride + i] = -INFINITY;
+    }
     for (size_t i = 0, j = m_outline.size() - 1; i < m_outline.size(); j = i++) {
+        const SPoint p = m_outline[j], q = m_outline[i];
+        m_edgeLanes[i] = std::min(p.x, q.x);
+        m_edgeLanes[m_edgeStride + i] = std::min(p.y, q.y);
+        m_edgeLanes[2 * m_edgeStride + i] = std::max(p.x, q.x);
+        m_edgeLanes[3 * m_edgeStride + i] = std::max(p.y, q.y);
         m_edgeEnds[i] = m_outline[j].x;
         m_edgeEnds[m_edgeStride + i] = m_outline[j].y;
         m_edgeEnds[2 * m_edgeStride + i] = m_outline[i].x;
         m_edgeEnds[3 * m_edgeStride + i] = m_outline[i].y;
         m_edgePoints.push_back(m_outline[j]);
         m_edgePoints.push_back(m_outline[i]);
-    }
-    for (size_t i = 0; i < m_edgeStride; ++i) {
-        const bool real = i < m_edgeBoxes.size();
-        m_edgeLanes[i] = real ? m_edgeBoxes[i].x0 : INFINITY;
-        m_edgeLanes[m_edgeStride + i] = real ? m_edgeBoxes[i].y0 : INFINITY;
-        m_edgeLanes[2 * m_edgeStride + i] = real ? m_edgeBoxes[i].x1 : -INFINITY;
-        m_edgeLanes[3 * m_edgeStride + i] = real ? m_edgeBoxes[i].y1 : -INFINITY;
     }
     m_width = box.Width();
     m_height = box.Height();

@@ -40,9 +40,9 @@ public:
     double m_angle = 0.0;
     bool m_flipped = false;
     COutline m_outline;          // collision outline, bounding box from (0, 0) to (m_width, m_height)
-    std::vector<SBox> m_edgeBoxes; // box of every edge: edge i runs from corner i - 1 (the last for 0) to i
-    // The same boxes side by side (all the x0, then all the y0, x1 and y1, each padded to a whole number
-    // of fours with boxes that reach nowhere), for checking four edges at a time.
+    // The box of every edge (edge i runs from corner i - 1, the last for 0, to corner i), side by side:
+    // all the x0, then all the y0, x1 and y1, each padded to a whole number of fours with boxes that
+    // reach nowhere, so four edges can be checked at a time.
     std::vector<double> m_edgeLanes;
     // The ends of every edge side by side likewise: all the x of the corners edges start from, then
     // their y, then the x and y of the corners they end at (padding past the last edge unused).
