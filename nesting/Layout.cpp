@@ -931,6 +931,8 @@ int CLayout::MoveCopy(int copy, CNestRandom& random)
     }
     SCandidate best = here;
     for (SCandidate* c : {&global, &local, &here}) {
+        if (best.cost <= 0) // nothing can cost less: the candidates left need no refinement
+            break;
         if (c->cost == INFINITY)
             continue;
         if (c->cost > 0)
