@@ -223,8 +223,8 @@ size_t EdgesReaching(const CPieceShape& shape, double ox, double oy, const SBox&
     const size_t stride = shape.m_edgeStride;
     const double* x0 = shape.m_edgeLanes.data();
     const double *y0 = x0 + stride, *x1 = y0 + stride, *y1 = x1 + stride;
-    const double* ends = &shape.m_edgePoints.data()->x;
-    const __m256d ox4 = _mm256_set1_pd(ox), oy4 = _mm256_set1_pd(oy), offset = _mm256_setr_pd(ox, oy, ox, oy);
+    const double* ends = shape.m_edgeEnds.data();
+    const __m256d ox4 = _mm256_set1_pd(ox), oy4 = _mm256_set1_pd(oy);
     const __m256d cx0 = _mm256_set1_pd(common.x0), cy0 = _mm256_set1_pd(common.y0);
     const __m256d cx1 = _mm256_set1_pd(common.x1), cy1 = _mm256_set1_pd(common.y1);
     size_t n = 0;
@@ -235,8 +235,8 @@ size_t EdgesReaching(const CPieceShape& shape, double ox, double oy, const SBox&
                                            _mm256_cmp_pd(cy1, _mm256_add_pd(_mm256_loadu_pd(y0 + k), oy4), _CMP_LT_OQ));
         for (unsigned hit = ~_mm256_movemask_pd(_mm256_or_pd(missX, missY)) & 0xfu; hit != 0; hit &= hit - 1) {
             const size_t i = k + __builtin_ctz(hit);
-            _mm256_storeu_pd(&out[n].x, _mm256_add_pd(_mm256_loadu_pd(ends + 4 * i), offset));
-            n += 2;
+            out[n++] = {ends[i] + ox, ends[stride + i] + oy};
+            out[n++] = {ends[2 * stride + i] + ox, ends[3 * stride + i] + oy};
         }
     }
     return n;

@@ -311,11 +311,12 @@ public:
             return;
         m_best = first;
         m_bestLength = LengthOf(first);
-        CLayout layout(m_set, m_copyItems, m_bestLength * 1.0001);
+        const double maxLength = m_bestLength * 1.0001;
+        CLayout layout(m_set, m_copyItems, maxLength);
         layout.Restore(first);
         std::unique_ptr<CStepTeam> team;
         if (m_teamSize > 1) {
-            team = std::make_unique<CStepTeam>(m_shared, m_set, m_copyItems, m_bestLength * 1.0001, m_teamSize - 1,
+            team = std::make_unique<CStepTeam>(m_shared, m_set, m_copyItems, maxLength, m_teamSize - 1,
                                                SearchSeed(*m_shared.m_options, m_thread));
             if (team->Helpers() > 0)
                 m_team = team.get();

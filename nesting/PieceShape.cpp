@@ -216,8 +216,6 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
         m_edgeEnds[m_edgeStride + i] = m_outline[j].y;
         m_edgeEnds[2 * m_edgeStride + i] = m_outline[i].x;
         m_edgeEnds[3 * m_edgeStride + i] = m_outline[i].y;
-        m_edgePoints.push_back(m_outline[j]);
-        m_edgePoints.push_back(m_outline[i]);
     }
     m_width = box.Width();
     m_height = box.Height();

@@ -48,7 +48,6 @@ public:
     // their y, then the x and y of the corners they end at (padding past the last edge unused).
     std::vector<double> m_edgeEnds;
     size_t m_edgeStride = 0; // entries per side in m_edgeLanes and m_edgeEnds
-    std::vector<SPoint> m_edgePoints; // the two ends of edge i at 2 i and 2 i + 1
     double m_width = 0.0;
     double m_height = 0.0;
     SPoint m_origin;             // placement offset: a copy at position p lies at p + m_origin
