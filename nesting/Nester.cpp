@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 #include "NestRandom.h"
+#include "Pairing.h"
 #include "PieceShape.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kStrikes = 3;               // restarts from the least-overlap state before a length is given up
 constexpr int kNoImprovement = 100; // steps without a smaller overlap that end one strike
 constexpr double kExploreShare = 0.7;
+// Share of the exploration spent laying interlocked pairs of copies as single items.
+constexpr double kPairShare = 0.15;
 
 // What all searches share: the best lay so far, the stop conditions and the progress report.
 struct CShared {
@@ -276,10 +279,12 @@ private:
 
 class CWorker {
 public:
-    CWorker(CShared& shared, const CShapeSet& set, const std::vector<int>& copyItems, int thread, int teamSize)
-        : m_shared(shared), m_set(set), m_copyItems(copyItems), m_thread(thread),
-          m_random(SearchSeed(*shared.m_options, thread)),
-          m_teamSize(teamSize)
+    CWorker(CShared& shared, const CShapeSet& set, const std::vector<int>& copyItems, int thread, int teamSize,
+            const CPairing* pairing = nullptr)
+        : m_shared(shared), m_set(set), m_outSet(pairing ? pairing->OutSet() : set), m_copyItems(copyItems),
+          m_thread(thread),
+          m_random(SearchSeed(*shared.m_options, thread) ^ (pairing ? 0x5851F42D4C957F2Dull : 0)),
+          m_teamSize(teamSize), m_pairing(pairing)
     {
         m_minLength = 0.0;
         for (const std::vector<CPieceShape>& shapes : set.m_shapes) {
@@ -312,8 +317,11 @@ public:
         m_best = first;
         m_bestLength = LengthOf(first);
         const double maxLength = m_bestLength * 1.0001;
+        // Not with several searches: their exchanges of best lays would mix the two instances.
+        if (m_shared.m_seats.size() < 2)
+            LayPairs();
         CLayout layout(m_set, m_copyItems, maxLength);
-        layout.Restore(first);
+        layout.Restore(m_best);
         std::unique_ptr<CStepTeam> team;
         if (m_teamSize > 1) {
             team = std::make_unique<CStepTeam>(m_shared, m_set, m_copyItems, maxLength, m_teamSize - 1,
@@ -325,12 +333,58 @@ public:
     }
 
 private:
-    double LengthOf(const std::vector<SCopy>& copies) const
+    // The first part of the exploration lays interlocked pairs of copies as single items; their best
+    // lay, taken apart, is where the search on single copies starts when it is shorter than the first.
+    void LayPairs()
+    {
+        const CPairing pairing(*m_shared.m_instance, m_set, m_copyItems, m_shared.m_options->m_gap);
+        if (pairing.Empty())
+            return;
+        CWorker paired(m_shared, pairing.Set(), pairing.CopyItems(), m_thread, m_teamSize, &pairing);
+        paired.m_exploreEnd = kPairShare * kExploreShare;
+        paired.m_compress = false;
+        paired.RunPaired();
+        m_steps = paired.m_steps;
+        if (paired.m_best.empty())
+            return;
+        const std::vector<SCopy> expanded = pairing.Expand(paired.m_best);
+        if (std::all_of(expanded.begin(), expanded.end(), [](const SCopy& c) { return c.m_placed; }) &&
+            FullyFeasible(m_set, expanded) && LengthOf(expanded) < m_bestLength) {
+            m_best = expanded;
+            m_bestLength = LengthOf(expanded);
+        }
+    }
+
+    // The search on the paired instance: its own first lay, then exploration for its share.
+    void RunPaired()
+    {
+        std::vector<SCopy> first = GreedyLay();
+        MakeSound(first);
+        if (std::any_of(first.begin(), first.end(), [](const SCopy& c) { return !c.m_placed; }))
+            return;
+        Improved(first);
+        if (m_best.empty())
+            return;
+        const double maxLength = m_bestLength * 1.0001;
+        CLayout layout(m_set, m_copyItems, maxLength);
+        layout.Restore(m_best);
+        std::unique_ptr<CStepTeam> team;
+        if (m_teamSize > 1) {
+            team = std::make_unique<CStepTeam>(m_shared, m_set, m_copyItems, maxLength, m_teamSize - 1,
+                                               SearchSeed(*m_shared.m_options, m_thread) ^ 0x5851F42D4C957F2Dull);
+            if (team->Helpers() > 0)
+                m_team = team.get();
+        }
+        Improve(layout);
+    }
+
+    double LengthOf(const std::vector<SCopy>& copies) const { return LengthOf(m_set, copies); }
+    static double LengthOf(const CShapeSet& set, const std::vector<SCopy>& copies)
     {
         double length = 0.0;
         for (const SCopy& c : copies)
             if (c.m_placed)
-                length = std::max(length, c.m_x + m_set.m_shapes[c.m_item][c.m_shape].m_real.x1);
+                length = std::max(length, c.m_x + set.m_shapes[c.m_item][c.m_shape].m_real.x1);
         return length;
     }
 
@@ -338,15 +392,18 @@ private:
 
     // Within the positions the layout allows (CPieceShape::m_minY and m_maxY), so every lay the search
     // finds passes this check too.
-    bool InsideStrip(const SCopy& c) const
+    bool InsideStrip(const SCopy& c) const { return InsideStrip(m_set, c); }
+    static bool InsideStrip(const CShapeSet& set, const SCopy& c)
     {
-        const CPieceShape& s = ShapeOf(c);
+        const CPieceShape& s = set.m_shapes[c.m_item][c.m_shape];
         return c.m_x + s.m_real.x0 >= 0 && c.m_y >= s.m_minY && c.m_y <= s.m_maxY;
     }
 
-    bool Collide(const SCopy& a, const SCopy& b) const
+    bool Collide(const SCopy& a, const SCopy& b) const { return Collide(m_set, a, b); }
+    static bool Collide(const CShapeSet& set, const SCopy& a, const SCopy& b)
     {
-        return CLayout::ShapesCollide(ShapeOf(a), a.m_x, a.m_y, ShapeOf(b), b.m_x, b.m_y);
+        return CLayout::ShapesCollide(set.m_shapes[a.m_item][a.m_shape], a.m_x, a.m_y,
+                                      set.m_shapes[b.m_item][b.m_shape], b.m_x, b.m_y);
     }
 
     // The first lay must come back sound, whatever rounding did to the checks the greedy lay made on
@@ -650,7 +707,7 @@ private:
         };
         std::vector<SState> pool;
         bool fresh = true;
-        while (!OutOfSteps() && Progress() < kExploreShare) {
+        while (!OutOfSteps() && Progress() < m_exploreEnd) {
             if (fresh) {
                 const double target = std::max(m_bestLength * (1.0 - kExploreRatio), m_minLength);
                 if (target >= m_bestLength * (1.0 - 1e-9))
@@ -682,7 +739,7 @@ private:
             layout.SetLength(length);
             Disrupt(layout);
         }
-        while (!OutOfSteps()) {
+        while (m_compress && !OutOfSteps()) {
             const double r = m_random.Uniform(0.0002, 0.002) * (1.5 - Progress());
             const double target = std::max(m_bestLength * (1.0 - r), m_minLength);
             if (target >= m_bestLength * (1.0 - 1e-9))
@@ -699,7 +756,7 @@ private:
     // A lay becomes this search's best only once it has passed the full check.
     void Improved(const std::vector<SCopy>& copies)
     {
-        if (!Publish(copies))
+        if (!Publish(m_pairing ? m_pairing->Expand(copies) : copies))
             return;
         m_best = copies;
         m_bestLength = LengthOf(m_best);
@@ -710,9 +767,9 @@ private:
     // whether the lay passed the check (whether or not it beat the shared best).
     bool Publish(const std::vector<SCopy>& copies)
     {
-        if (!FullyFeasible(copies))
+        if (!FullyFeasible(m_outSet, copies))
             return false;
-        const double length = LengthOf(copies);
+        const double length = LengthOf(m_outSet, copies);
         const long unplaced = std::count_if(copies.begin(), copies.end(), [](const SCopy& c) { return !c.m_placed; });
         std::lock_guard<std::mutex> lock(m_shared.m_mutex);
         if (m_shared.m_haveBest &&
@@ -732,7 +789,7 @@ private:
                 result.m_unplacedItems.push_back(item.m_id);
                 continue;
             }
-            const CPieceShape& s = ShapeOf(c);
+            const CPieceShape& s = m_outSet.m_shapes[c.m_item][c.m_shape];
             result.m_placements.push_back({item.m_id, s.m_angle, s.m_flipped, c.m_x + s.m_origin.x, c.m_y + s.m_origin.y});
         }
         MeasureLay(*m_shared.m_instance, m_set.m_stripWidth, result);
@@ -751,15 +808,15 @@ private:
         return true;
     }
 
-    bool FullyFeasible(const std::vector<SCopy>& copies) const
+    static bool FullyFeasible(const CShapeSet& set, const std::vector<SCopy>& copies)
     {
         for (size_t a = 0; a < copies.size(); ++a) {
             if (!copies[a].m_placed)
                 continue;
-            if (!InsideStrip(copies[a]))
+            if (!InsideStrip(set, copies[a]))
                 return false;
             for (size_t b = a + 1; b < copies.size(); ++b)
-                if (copies[b].m_placed && Collide(copies[a], copies[b]))
+                if (copies[b].m_placed && Collide(set, copies[a], copies[b]))
                     return false;
         }
         return true;
@@ -767,6 +824,7 @@ private:
 
     CShared& m_shared;
     const CShapeSet& m_set;
+    const CShapeSet& m_outSet; // the attitudes of the lays published (the engine's own copies)
     const std::vector<int>& m_copyItems;
     int m_thread; // this search's number
     CNestRandom m_random;
@@ -777,6 +835,9 @@ private:
     bool m_adopted = false; // the last step took another search's lay
     int m_teamSize;
     CStepTeam* m_team = nullptr; // the other threads taking this search's steps, if any
+    const CPairing* m_pairing = nullptr; // set while laying pairs: lays are taken apart to publish
+    double m_exploreEnd = kExploreShare; // share of the budget after which exploration ends
+    bool m_compress = true;
 };
 
 } // namespace

@@ -4,7 +4,10 @@
 // How: a bottom-left greedy lay gives the first feasible lay. Then the strip is shortened and the
 // copies, now allowed to overlap, are moved to shrink a weighted overlap penalty (guided local
 // search: pairs that keep colliding weigh more) until none overlaps; each success is the new best
-// lay and the strip is shortened again. The threads of a search take each step together: every
+// lay and the strip is shortened again. A single search spends the first part of this on a coarser
+// instance: large pieces that fill their box clearly better two by two (one copy turned into the
+// other) are laid as interlocked pairs, one item each; the best lay of pairs, taken apart, is where
+// the search on single copies goes on. The threads of a search take each step together: every
 // thread moves the colliding copies from the same state with its own random stream, and the search
 // goes on from the state with the least overlap. With more threads than one search takes, the threads
 // split into several searches on their own seeds, and every so many steps these take the shortest lay
