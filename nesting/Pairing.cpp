@@ -146,7 +146,7 @@ bool FindPair(const std::vector<CPieceShape>& shapes, int shapeA, CPairing::SPai
             o = {start.x - (t - back) * d.x, start.y - (t - back) * d.y};
             return true;
         };
-        constexpr int kDirections = 72, kShifts = 24;
+        constexpr int kDirections = CPairing::kDirections, kShifts = CPairing::kShifts;
         double bestPhi = 0, bestS = 0, localBest = INFINITY;
         SPoint bestO;
         auto consider = [&](double phi, double s) {
@@ -211,11 +211,19 @@ CPairing::CPairing(const CNestInstance& instance, const CShapeSet& set, const st
     for (const auto& shapes : set.m_shapes)
         if (!shapes.empty())
             largest = std::max(largest, shapes.front().m_area);
+    double work = 0.0;
     for (size_t i = 0; i < instance.m_items.size(); ++i) {
         const std::vector<CPieceShape>& shapes = set.m_shapes[i];
         if (copies[i] < 2 || !ClosedAttitudes(instance.m_items[i], shapes) ||
             shapes.front().m_area < options.minAreaShare * largest)
             continue;
+        // Each slide tries every corner of one copy against every edge of the other: detailed outlines
+        // are left unpaired once the whole search for pairs would take more than a moment.
+        const double points = static_cast<double>(shapes.front().m_outline.size());
+        const double cost = 2.0 * points * points * static_cast<double>(shapes.size()) * kSlides;
+        if (work + cost > kMaxPairWork)
+            continue;
+        work += cost;
         SPair pair;
         pair.item = static_cast<int>(i);
         if (!FindPair(shapes, FindAttitude(shapes, 0.0, false), pair))

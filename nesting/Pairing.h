@@ -22,6 +22,14 @@ struct SPairOptions {
 
 class CPairing {
 public:
+    // Trial places of the second copy slid against the first, per attitude: from kDirections
+    // directions at kShifts side offsets, 16 with the boxes' sides in line, and 4 rounds of 5 x 5
+    // refinement.
+    static constexpr int kDirections = 72, kShifts = 24;
+    static constexpr double kSlides = kDirections * kShifts + 16 + 4 * 25;
+    // Corner-against-edge tests the search for pairs may take in all (well under a second).
+    static constexpr double kMaxPairWork = 3e8;
+
     struct SPair {
         int item = 0;        // the piece (index into the instance's items)
         int shapeA = 0;      // the first copy's attitude: the piece as drawn

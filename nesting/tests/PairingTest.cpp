@@ -137,3 +137,28 @@ TEST(Pairing, NoPairsWhereTheyCannotBeLaidAsOne)
         EXPECT_TRUE(pairing.Empty());
     }
 }
+
+// A piece with thousands of corners would take minutes to slide against itself from every direction:
+// it is left unpaired, at once, while a plain piece of the same instance still pairs.
+TEST(Pairing, DetailedOutlinesAreLeftUnpaired)
+{
+    COutline comb;
+    const int teeth = 1500;
+    for (int k = 0; k < teeth; ++k) {
+        comb.push_back({k * 2.0, 0.0});
+        comb.push_back({k * 2.0 + 1.0, 1.0 + (k % 2)});
+    }
+    comb.push_back({teeth * 2.0, 0.0});
+    comb.push_back({teeth * 2.0, 1500.0});
+    comb.push_back({0.0, 1500.0});
+    const COutline ell{{0, 0}, {3000, 0}, {3000, 600}, {900, 600}, {900, 2100}, {0, 2100}};
+    CNestInstance instance;
+    instance.m_stripWidth = 4000;
+    instance.m_items = {Piece(1, comb, 2, {0, 180}), Piece(2, ell, 2, {0, 180})};
+    instance.Validate();
+    const CShapeSet set = CShapeSet::Build(instance, 0.0);
+    ASSERT_GT(set.m_shapes[0].front().m_outline.size(), 3000u);
+    const CPairing pairing(instance, set, {0, 0, 1, 1}, 0.0);
+    ASSERT_EQ(pairing.Pairs().size(), 1u);
+    EXPECT_EQ(pairing.Pairs().front().item, 1);
+}
