@@ -3,6 +3,7 @@
 #include "InstanceReader.h"
 #include "LayVerifier.h"
 #include "Nester.h"
+#include "TestItems.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,6 @@
 using namespace nest;
 
 namespace {
-
-CNestItem Polygon(int id, COutline outline, int demand, std::vector<double> angles = {0}, bool flippable = false)
-{
-    CNestItem item;
-    item.m_id = id;
-    item.m_outline = std::move(outline);
-    item.m_demand = demand;
-    item.m_angles = std::move(angles);
-    item.m_flippable = flippable;
-    return item;
-}
 
 CNestItem Rectangle(int id, double w, double h, int demand, std::vector<double> angles = {0})
 {

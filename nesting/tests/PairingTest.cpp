@@ -2,6 +2,7 @@
 // into two copies in allowed attitudes that do not collide and lie inside the pair's outline.
 #include "Layout.h"
 #include "Pairing.h"
+#include "TestItems.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,6 @@
 using namespace nest;
 
 namespace {
-
-CNestItem Piece(int id, COutline outline, int demand, std::vector<double> angles, bool flippable = false)
-{
-    CNestItem item;
-    item.m_id = id;
-    item.m_outline = std::move(outline);
-    item.m_demand = demand;
-    item.m_angles = std::move(angles);
-    item.m_flippable = flippable;
-    return item;
-}
 
 // World corners of a copy laid at its place.
 COutline Corners(const CPieceShape& s, double x, double y)
@@ -53,7 +43,7 @@ TEST(Pairing, PairsComeApartIntoSoundCopiesInEveryAttitude)
         SCOPED_TRACE(c.name);
         CNestInstance instance;
         instance.m_stripWidth = 40;
-        instance.m_items = {Piece(4, ell, 5, c.angles, c.flippable), Piece(9, trapezoid, 3, c.angles, c.flippable)};
+        instance.m_items = {Polygon(4, ell, 5, c.angles, c.flippable), Polygon(9, trapezoid, 3, c.angles, c.flippable)};
         instance.Validate();
         const CShapeSet set = CShapeSet::Build(instance, 0.0);
         const std::vector<int> copyItems{0, 0, 0, 0, 0, 1, 1, 1};
@@ -130,7 +120,7 @@ TEST(Pairing, NoPairsWhereTheyCannotBeLaidAsOne)
         SCOPED_TRACE(c.name);
         CNestInstance instance;
         instance.m_stripWidth = 40;
-        instance.m_items = {Piece(1, ell, c.demand, c.angles)};
+        instance.m_items = {Polygon(1, ell, c.demand, c.angles)};
         instance.Validate();
         const CShapeSet set = CShapeSet::Build(instance, c.gap);
         const CPairing pairing(instance, set, std::vector<int>(static_cast<size_t>(c.demand), 0), c.gap);
@@ -154,7 +144,7 @@ TEST(Pairing, DetailedOutlinesAreLeftUnpaired)
     const COutline ell{{0, 0}, {3000, 0}, {3000, 600}, {900, 600}, {900, 2100}, {0, 2100}};
     CNestInstance instance;
     instance.m_stripWidth = 4000;
-    instance.m_items = {Piece(1, comb, 2, {0, 180}), Piece(2, ell, 2, {0, 180})};
+    instance.m_items = {Polygon(1, comb, 2, {0, 180}), Polygon(2, ell, 2, {0, 180})};
     instance.Validate();
     const CShapeSet set = CShapeSet::Build(instance, 0.0);
     ASSERT_GT(set.m_shapes[0].front().m_outline.size(), 3000u);
