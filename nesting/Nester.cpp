@@ -283,7 +283,7 @@ public:
             const CPairing* pairing = nullptr)
         : m_shared(shared), m_set(set), m_outSet(pairing ? pairing->OutSet() : set), m_copyItems(copyItems),
           m_thread(thread),
-          m_random(SearchSeed(*shared.m_options, thread) ^ (pairing ? 0x5851F42D4C957F2Dull : 0)),
+          m_random(SearchSeed(*shared.m_options, thread) ^ (pairing ? kPairSeedSalt : 0)),
           m_teamSize(teamSize), m_pairing(pairing)
     {
         m_minLength = 0.0;
@@ -320,19 +320,29 @@ public:
         // Not with several searches: their exchanges of best lays would mix the two instances.
         if (m_shared.m_seats.size() < 2)
             LayPairs();
+        Search(maxLength);
+    }
+
+private:
+    // The pair phase draws from a stream of its own, so that its moves are not the single copies'.
+    static constexpr uint64_t kPairSeedSalt = 0x5851F42D4C957F2Dull;
+
+    uint64_t Seed() const { return SearchSeed(*m_shared.m_options, m_thread) ^ (m_pairing ? kPairSeedSalt : 0); }
+
+    // Exploration and compression from the best lay, with the team of threads that take its steps.
+    void Search(double maxLength)
+    {
         CLayout layout(m_set, m_copyItems, maxLength);
         layout.Restore(m_best);
         std::unique_ptr<CStepTeam> team;
         if (m_teamSize > 1) {
-            team = std::make_unique<CStepTeam>(m_shared, m_set, m_copyItems, maxLength, m_teamSize - 1,
-                                               SearchSeed(*m_shared.m_options, m_thread));
+            team = std::make_unique<CStepTeam>(m_shared, m_set, m_copyItems, maxLength, m_teamSize - 1, Seed());
             if (team->Helpers() > 0)
                 m_team = team.get();
         }
         Improve(layout);
     }
 
-private:
     // The first part of the exploration lays interlocked pairs of copies as single items; their best
     // lay, taken apart, is where the search on single copies starts when it is shorter than the first.
     void LayPairs()
@@ -365,17 +375,7 @@ private:
         Improved(first);
         if (m_best.empty())
             return;
-        const double maxLength = m_bestLength * 1.0001;
-        CLayout layout(m_set, m_copyItems, maxLength);
-        layout.Restore(m_best);
-        std::unique_ptr<CStepTeam> team;
-        if (m_teamSize > 1) {
-            team = std::make_unique<CStepTeam>(m_shared, m_set, m_copyItems, maxLength, m_teamSize - 1,
-                                               SearchSeed(*m_shared.m_options, m_thread) ^ 0x5851F42D4C957F2Dull);
-            if (team->Helpers() > 0)
-                m_team = team.get();
-        }
-        Improve(layout);
+        Search(m_bestLength * 1.0001);
     }
 
     double LengthOf(const std::vector<SCopy>& copies) const { return LengthOf(m_set, copies); }
