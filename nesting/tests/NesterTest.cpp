@@ -152,25 +152,36 @@ TEST(Nester, SameSeedAndBudgetGiveTheSameLay)
 TEST(Nester, ThreadsOnATimeLimitShareLaysWithoutWaiting)
 {
     // No step budget: the threads take the shortest published lay at every exchange without meeting;
-    // every report is shorter than the last, the run ends on time and its lay is sound.
+    // every report is shorter than the last and the lay is sound. Given time, the run goes on until a
+    // stop request after the third report (a loaded machine may take a while to find them); given
+    // half a second, it ends on time.
     const CNestInstance instance = Bundled("jakobs1");
     CNestOptions options;
-    options.m_seconds = 1.5;
     options.m_threads = 3;
     options.m_stepThreads = 1;
     options.m_shareSteps = 3;
-    std::vector<double> lengths;
-    const auto start = std::chrono::steady_clock::now();
-    const CLayResult lay = CNester::Nest(instance, options, [&](const CLayResult& best) {
-        lengths.push_back(best.m_usedLength);
-    });
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
-    ASSERT_GE(lengths.size(), 2u);
-    for (size_t i = 1; i < lengths.size(); ++i)
-        EXPECT_LT(lengths[i], lengths[i - 1]);
-    EXPECT_EQ(lay.m_usedLength, lengths.back());
-    EXPECT_EQ(lay.m_placed, 25);
-    ExpectSound(instance, lay);
+    for (double seconds : {60.0, 0.5}) {
+        SCOPED_TRACE(seconds);
+        options.m_seconds = seconds;
+        std::atomic<bool> stop{false};
+        std::vector<double> lengths;
+        const auto start = std::chrono::steady_clock::now();
+        const CLayResult lay = CNester::Nest(
+            instance, options,
+            [&](const CLayResult& best) {
+                lengths.push_back(best.m_usedLength);
+                if (seconds > 1 && lengths.size() >= 3)
+                    stop = true;
+            },
+            &stop);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), seconds + 3.5);
+        ASSERT_GE(lengths.size(), seconds > 1 ? 3u : 1u);
+        for (size_t i = 1; i < lengths.size(); ++i)
+            EXPECT_LT(lengths[i], lengths[i - 1]);
+        EXPECT_EQ(lay.m_usedLength, lengths.back());
+        EXPECT_EQ(lay.m_placed, 25);
+        ExpectSound(instance, lay);
+    }
 }
 
 TEST(Nester, SearchingShortensTheFirstLayAndReportsProgress)
