@@ -49,7 +49,14 @@ std::string CheckNestInstance(const uint8_t* data, size_t size)
         if (auto threads = j.find("threads"); threads != j.end() && threads->is_number_integer() && *threads == 2)
             options.m_threads = 2;
     }
-    const nest::CLayResult lay = nest::CNester::Nest(instance, options);
+    nest::CLayResult lay;
+    try {
+        lay = nest::CNester::Nest(instance, options);
+    } catch (const nest::CNestError& e) {
+        // The engine refuses some instances the reader accepts (an outline that cannot be widened for
+        // the gap): a refusal with a message, like the reader's.
+        return std::string(e.what()).empty() ? "refused without a message" : "";
+    }
     const std::vector<std::string> faults = nest::CLayVerifier::Check(instance, lay, options.m_gap);
     return faults.empty() ? "" : "the lay fails the overlap check: " + faults.front();
 }

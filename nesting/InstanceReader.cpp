@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -120,6 +121,10 @@ CNestInstance CInstanceReader::ReadText(const std::string& text)
 
 CNestInstance CInstanceReader::ReadFile(const std::string& path)
 {
+    // A directory or a pipe is no instance (opening a pipe would wait for a writer).
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+        throw CNestError(path + " is not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw CNestError("cannot open " + path);

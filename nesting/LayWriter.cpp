@@ -67,7 +67,10 @@ std::string XmlEscape(const std::string& text)
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        default: out += c;
+        default:
+            // XML allows no control characters but tab and line ends, not even escaped.
+            const unsigned char u = static_cast<unsigned char>(c);
+            out += u < 0x20 && u != '\t' && u != '\n' && u != '\r' ? ' ' : c;
         }
     }
     return out;

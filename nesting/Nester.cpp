@@ -896,9 +896,9 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
     for (int t = 1; t < searches; ++t) {
         try {
             threads.emplace_back(work, t);
-        } catch (const std::system_error&) {
-            // The system gives no more threads: the searches that started go on without the others,
-            // which stand by no lay at every exchange.
+        } catch (const std::exception&) {
+            // The system gives no more threads (or no memory to start one): the searches that started
+            // go on without the others, which stand by no lay at every exchange.
             std::lock_guard<std::mutex> lock(shared.m_exchangeMutex);
             for (int u = t; u < searches; ++u)
                 shared.m_seats[static_cast<size_t>(u)].left = true;

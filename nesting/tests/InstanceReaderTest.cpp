@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 using namespace nest;
@@ -118,4 +121,22 @@ TEST(InstanceReader, RefusesTooManyCopiesAndDeepNestingWithoutCrashing)
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
     EXPECT_THROW(CInstanceReader::ReadText(deep), CNestError);
     EXPECT_THROW(CInstanceReader::ReadFile("/nonexistent/instance.json"), CNestError);
+}
+
+TEST(InstanceReader, RefusesADirectoryOrAPipeWithoutWaiting)
+{
+    const std::filesystem::path dir = std::filesystem::path(SUITE_TEST_OUTPUT_DIR) / "instance_reader_not_a_file";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string pipe = (dir / "pipe.json").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {dir.string(), pipe}) {
+        try {
+            CInstanceReader::ReadFile(path); // a pipe with no writer would block here if it were opened
+            ADD_FAILURE() << path << " was read";
+        } catch (const CNestError& e) {
+            EXPECT_EQ(std::string(e.what()), path + " is not a file");
+        }
+    }
+    std::filesystem::remove_all(dir);
 }

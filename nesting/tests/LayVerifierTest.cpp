@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 using namespace nest;
 
 namespace {
@@ -147,9 +149,14 @@ TEST(LayWriter, JsonKeepsFullPrecisionAndSvgEscapesTheName)
     EXPECT_EQ(j["unplaced"].get<int>(), 0);
     EXPECT_EQ(j["seconds"].get<double>(), 1.25);
 
-    const std::string svg = CLayWriter::SvgText(instance, lay);
+    CNestInstance named = instance;
+    named.m_name += "\x01\x1f!";
+    const std::string svg = CLayWriter::SvgText(named, lay);
     EXPECT_EQ(svg.find("<squares>"), std::string::npos);
-    EXPECT_NE(svg.find("two &lt;squares&gt; &amp; more"), std::string::npos);
+    EXPECT_NE(svg.find("two &lt;squares&gt; &amp; more  !"), std::string::npos); // control characters as spaces
+    EXPECT_EQ(std::count_if(svg.begin(), svg.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }),
+              0);
     size_t polygons = 0;
     for (size_t at = svg.find("<polygon"); at != std::string::npos; at = svg.find("<polygon", at + 1))
         ++polygons;
