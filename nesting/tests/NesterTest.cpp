@@ -174,7 +174,9 @@ TEST(Nester, ThreadsOnATimeLimitShareLaysWithoutWaiting)
                     stop = true;
             },
             &stop);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), seconds + 3.5);
+        // Ended by the stop request well before its 60 s, or by the clock soon after its half second.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  seconds > 1 ? 30.0 : seconds + 3.5);
         ASSERT_GE(lengths.size(), seconds > 1 ? 3u : 1u);
         for (size_t i = 1; i < lengths.size(); ++i)
             EXPECT_LT(lengths[i], lengths[i - 1]);
