@@ -1,17 +1,11 @@
 #include "NestInstance.h"
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
+#include "BoostShapes.h"
 
 #include <cmath>
 #include <set>
 
 namespace nest {
-
-namespace bg = boost::geometry;
-using BgPoint = bg::model::d2::point_xy<double>;
-using BgPolygon = bg::model::polygon<BgPoint, false>; // counter-clockwise, closed
 
 static std::string ItemName(const CNestItem& item)
 {
@@ -48,12 +42,8 @@ static void NormaliseOutline(CNestItem& item)
     if (SignedArea(cleaned) < 0)
         std::reverse(cleaned.begin(), cleaned.end());
 
-    BgPolygon poly;
-    for (const SPoint& p : cleaned)
-        bg::append(poly.outer(), BgPoint(p.x, p.y));
-    bg::append(poly.outer(), BgPoint(cleaned.front().x, cleaned.front().y));
     std::string reason;
-    if (!bg::is_valid(poly, reason))
+    if (!bg::is_valid(ToBgPolygon(cleaned), reason))
         throw CNestError(ItemName(item) + ": outline is not a simple polygon (" + reason + ")");
     o = std::move(cleaned);
 }

@@ -1,19 +1,12 @@
 #include "Pairing.h"
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
+#include "BoostShapes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 namespace nest {
-
-namespace bg = boost::geometry;
-using BgPoint = bg::model::d2::point_xy<double>;
-using BgPolygon = bg::model::polygon<BgPoint, false>;
-using BgMultiPolygon = bg::model::multi_polygon<BgPolygon>;
 
 namespace {
 
@@ -86,37 +79,16 @@ double ContactDistance(const COutline& fixed, const COutline& moving, SPoint at,
     return best;
 }
 
-BgPolygon ToPolygon(const COutline& outline, SPoint shift)
-{
-    BgPolygon poly;
-    for (const SPoint& p : outline)
-        bg::append(poly.outer(), BgPoint(p.x + shift.x, p.y + shift.y));
-    bg::append(poly.outer(), BgPoint(outline.front().x + shift.x, outline.front().y + shift.y));
-    bg::correct(poly);
-    return poly;
-}
-
 // The outline of both copies, each grown by `margin` so that the two, a hair apart, make one piece
 // that holds both; a hole the two enclose is covered (nothing else is laid in it). Empty when they do
 // not make one piece.
 COutline PairOutline(const COutline& a, const COutline& b, SPoint offset, double margin)
 {
-    BgMultiPolygon grownA, grownB, both;
-    const auto distance = bg::strategy::buffer::distance_symmetric<double>(margin);
-    const auto side = bg::strategy::buffer::side_straight();
-    const auto join = bg::strategy::buffer::join_miter(4.0);
-    const auto end = bg::strategy::buffer::end_flat();
-    const auto point = bg::strategy::buffer::point_square();
-    bg::buffer(ToPolygon(a, {0, 0}), grownA, distance, side, join, end, point);
-    bg::buffer(ToPolygon(b, offset), grownB, distance, side, join, end, point);
-    bg::union_(grownA, grownB, both);
+    BgMultiPolygon both;
+    bg::union_(GrowMitred(ToBgPolygon(a), margin), GrowMitred(ToBgPolygon(b, offset), margin), both);
     if (both.size() != 1)
         return {};
-    COutline result;
-    const auto& ring = both.front().outer();
-    for (size_t i = 0; i + 1 < ring.size(); ++i)
-        result.push_back({ring[i].x(), ring[i].y()});
-    return result;
+    return FromBgRing(both.front().outer());
 }
 
 // The best pair of two copies of one piece: the first as drawn, the second in any allowed attitude

@@ -1,19 +1,12 @@
 #include "PieceShape.h"
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
+#include "BoostShapes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace nest {
-
-namespace bg = boost::geometry;
-using BgPoint = bg::model::d2::point_xy<double>;
-using BgPolygon = bg::model::polygon<BgPoint, false>;
-using BgMultiPolygon = bg::model::multi_polygon<BgPolygon>;
 
 // The outline grown outwards by `margin` with mitred corners: the mitred offset contains the round
 // one, so any two grown outlines that do not overlap keep 2 x margin between the pieces. The grown
@@ -25,15 +18,8 @@ static COutline Grow(const COutline& outline, double margin, int itemId)
         return CNestError("piece " + std::to_string(itemId) + ": its outline cannot be widened for the gap (" + why +
                           ")");
     };
-    BgPolygon poly;
-    for (const SPoint& p : outline)
-        bg::append(poly.outer(), BgPoint(p.x, p.y));
-    bg::append(poly.outer(), BgPoint(outline.front().x, outline.front().y));
-    bg::correct(poly);
-    BgMultiPolygon grown;
-    bg::buffer(poly, grown, bg::strategy::buffer::distance_symmetric<double>(margin),
-               bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_miter(4.0),
-               bg::strategy::buffer::end_flat(), bg::strategy::buffer::point_square());
+    const BgPolygon poly = ToBgPolygon(outline);
+    const BgMultiPolygon grown = GrowMitred(poly, margin);
     if (grown.size() != 1)
         throw refuse(grown.empty() ? "no outline came out" : "it fell apart");
     // Only the outer boundary counts: a hole the growth closes off is covered, which keeps the gap too.
@@ -44,13 +30,10 @@ static COutline Grow(const COutline& outline, double margin, int itemId)
         throw refuse("not a simple polygon: " + reason);
     if (!bg::covered_by(poly, outer))
         throw refuse("it does not enclose the piece");
-    COutline result;
-    const auto& ring = outer.outer();
-    for (size_t i = 0; i + 1 < ring.size(); ++i) {
-        if (!std::isfinite(ring[i].x()) || !std::isfinite(ring[i].y()))
+    COutline result = FromBgRing(outer.outer());
+    for (const SPoint& p : result)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
             throw refuse("a coordinate is not a finite number");
-        result.push_back({ring[i].x(), ring[i].y()});
-    }
     if (result.size() < 3 || !(std::fabs(SignedArea(result)) > 0))
         throw refuse("degenerate");
     if (SignedArea(result) < 0)
@@ -151,16 +134,9 @@ static std::vector<SCircle> InscribedCircles(const COutline& outline, double wid
 // The convex hull, counter-clockwise.
 static COutline ConvexHull(const COutline& outline)
 {
-    BgPolygon poly, hull;
-    for (const SPoint& p : outline)
-        bg::append(poly.outer(), BgPoint(p.x, p.y));
-    bg::append(poly.outer(), BgPoint(outline.front().x, outline.front().y));
-    bg::correct(poly);
-    bg::convex_hull(poly, hull);
-    COutline result;
-    const auto& ring = hull.outer();
-    for (size_t i = 0; i + 1 < ring.size(); ++i)
-        result.push_back({ring[i].x(), ring[i].y()});
+    BgPolygon hull;
+    bg::convex_hull(ToBgPolygon(outline), hull);
+    COutline result = FromBgRing(hull.outer());
     if (result.size() < 3)
         return outline;
     if (SignedArea(result) < 0)
