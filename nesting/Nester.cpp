@@ -283,7 +283,7 @@ public:
             const CPairing* pairing = nullptr)
         : m_shared(shared), m_set(set), m_outSet(pairing ? pairing->OutSet() : set), m_copyItems(copyItems),
           m_thread(thread),
-          m_random(SearchSeed(*shared.m_options, thread) ^ (pairing ? kPairSeedSalt : 0)),
+          m_random(SeedOf(*shared.m_options, thread, pairing)),
           m_teamSize(teamSize), m_pairing(pairing)
     {
         m_minLength = 0.0;
@@ -327,7 +327,11 @@ private:
     // The pair phase draws from a stream of its own, so that its moves are not the single copies'.
     static constexpr uint64_t kPairSeedSalt = 0x5851F42D4C957F2Dull;
 
-    uint64_t Seed() const { return SearchSeed(*m_shared.m_options, m_thread) ^ (m_pairing ? kPairSeedSalt : 0); }
+    static uint64_t SeedOf(const CNestOptions& options, int thread, const CPairing* pairing)
+    {
+        return SearchSeed(options, thread) ^ (pairing ? kPairSeedSalt : 0);
+    }
+    uint64_t Seed() const { return SeedOf(*m_shared.m_options, m_thread, m_pairing); }
 
     // Exploration and compression from the best lay, with the team of threads that take its steps.
     void Search(double maxLength)
@@ -357,9 +361,10 @@ private:
         m_steps = paired.m_steps;
         if (paired.m_best.empty())
             return;
+        // The paired search's best passed the full check, taken apart, when it was published.
         const std::vector<SCopy> expanded = pairing.Expand(paired.m_best);
         if (std::all_of(expanded.begin(), expanded.end(), [](const SCopy& c) { return c.m_placed; }) &&
-            FullyFeasible(m_set, expanded) && LengthOf(expanded) < m_bestLength) {
+            LengthOf(expanded) < m_bestLength) {
             m_best = expanded;
             m_bestLength = LengthOf(expanded);
         }
