@@ -4,6 +4,7 @@
 #include "NestGeometry.h"
 #include "NestInstance.h"
 
+#include <string>
 #include <vector>
 
 namespace nest {
@@ -26,6 +27,10 @@ struct CLayResult {
     int m_placed = 0;
     int m_unplaced = 0;
     double m_seconds = 0.0; // time taken by the engine
+    // Empty when the search ran until its budget, time limit or a stop request ended it. Otherwise why
+    // a search failed on the way: the lay is then the best sound lay found before, not one searched for
+    // as long as asked.
+    std::string m_searchError;
 };
 
 // The outline of a laid copy, in fabric coordinates.

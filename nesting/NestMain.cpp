@@ -105,7 +105,9 @@ int main(int argc, char** argv)
             nest::CLayWriter::WriteJson(outPath, lay);
         if (!svgPath.empty())
             nest::CLayWriter::WriteSvg(svgPath, instance, lay);
-        return faults.empty() ? 0 : 1;
+        if (!lay.m_searchError.empty())
+            std::fprintf(stderr, "nest: the search ended early: %s\n", lay.m_searchError.c_str());
+        return faults.empty() && lay.m_searchError.empty() ? 0 : 1;
     } catch (const nest::CNestError& e) {
         std::fprintf(stderr, "nest: %s\n", e.what());
         return 1;

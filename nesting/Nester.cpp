@@ -928,6 +928,19 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
     }
     CLayResult result = std::move(shared.m_best);
     result.m_seconds = shared.Elapsed();
+    if (shared.m_error) {
+        // A search failed after a lay was found: that lay comes back, saying why it may be short of
+        // what the time asked for would have given.
+        try {
+            std::rethrow_exception(shared.m_error);
+        } catch (const std::exception& e) {
+            result.m_searchError = e.what();
+        } catch (...) {
+            result.m_searchError = "unknown error";
+        }
+        if (result.m_searchError.empty())
+            result.m_searchError = "unknown error";
+    }
     return result;
 }
 

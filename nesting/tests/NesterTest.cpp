@@ -221,6 +221,7 @@ TEST(Nester, StopRequestKeepsTheBestLay)
                 later = true;
         }, &later);
         EXPECT_EQ(reports, 2);
+        EXPECT_EQ(lay.m_searchError, "") << "a stop request is no failure";
         EXPECT_EQ(lay.m_usedLength, reported);
         ExpectSound(instance, lay);
     }
@@ -268,6 +269,7 @@ TEST(Nester, AnExceptionInTheSearchKeepsTheBestLay)
                 throw std::runtime_error("progress bar gone");
         });
         EXPECT_EQ(reports, 2);
+        EXPECT_EQ(lay.m_searchError, "progress bar gone");
         EXPECT_EQ(lay.m_usedLength, reported);
         EXPECT_EQ(lay.m_placed, 24);
         ExpectSound(instance, lay);
