@@ -35,6 +35,23 @@ bool SameTurn(double angle, double listed)
     return d < 1e-9 || d > 360.0 - 1e-9;
 }
 
+// The copy's outline where the lay says it lies, figured here with Boost.Geometry's matrix transform
+// rather than the engine's own: mirrored (x -> -x) when flipped, turned counter-clockwise by the
+// angle about the outline's origin, then moved by the position. The engine turns quarter turns
+// exactly; the rounding of cos(90 degrees) here moves a point by far less than the tolerances below.
+BgPolygon PlacedPolygon(const CNestItem& item, const CPlacement& p)
+{
+    const double radians = p.m_angle * M_PI / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians), m = p.m_flipped ? -1.0 : 1.0;
+    const bg::strategy::transform::matrix_transformer<double, 2, 2> place(c * m, -s, p.m_x, s * m, c, p.m_y, 0.0,
+                                                                          0.0, 1.0);
+    BgPolygon local, placed;
+    for (const SPoint& q : item.m_outline)
+        bg::append(local.outer(), BgPoint(q.x, q.y));
+    bg::transform(local, placed, place);
+    return placed;
+}
+
 } // namespace
 
 std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, const CLayResult& lay, double gap,
@@ -82,15 +99,15 @@ std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, cons
     double area = 0.0, length = 0.0;
     for (size_t i = 0; i < lay.m_placements.size(); ++i) {
         const CPlacement& p = lay.m_placements[i];
-        const COutline outline = PlacedOutline(*byId[p.m_item], p);
-        BgPolygon poly;
-        for (const SPoint& q : outline) {
-            bg::append(poly.outer(), BgPoint(q.x, q.y));
-            length = std::max(length, q.x);
-            if (q.x < -tol || q.y < -tol || q.y > width + tol)
-                faults.push_back("copy " + std::to_string(i) + " (piece " + std::to_string(p.m_item) +
-                                 ") lies outside the fabric");
+        BgPolygon poly = PlacedPolygon(*byId[p.m_item], p);
+        bool outside = false;
+        for (const BgPoint& q : poly.outer()) {
+            length = std::max(length, q.x());
+            outside = outside || q.x() < -tol || q.y() < -tol || q.y() > width + tol;
         }
+        if (outside)
+            faults.push_back("copy " + std::to_string(i) + " (piece " + std::to_string(p.m_item) +
+                             ") lies outside the fabric");
         bg::correct(poly);
         area += bg::area(poly);
         boxes.push_back(bg::return_envelope<bg::model::box<BgPoint>>(poly));

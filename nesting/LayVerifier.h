@@ -1,6 +1,6 @@
-// An independent check of a finished lay, on a code path of its own (Boost.Geometry's intersection
-// matrix of two polygons, not the engine's collision test): every copy inside the fabric, no two overlapping
-// (nor closer than the gap), the counts and figures as reported.
+// An independent check of a finished lay, on a code path of its own (the outlines placed and
+// intersected with Boost.Geometry, not the engine's transform or collision test): every copy inside
+// the fabric, no two overlapping (nor closer than the gap), the counts and figures as reported.
 #pragma once
 
 #include "LayResult.h"
