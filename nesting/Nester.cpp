@@ -936,9 +936,8 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
         } catch (const std::exception& e) {
             result.m_searchError = e.what();
         } catch (...) {
-            result.m_searchError = "unknown error";
         }
-        if (result.m_searchError.empty())
+        if (result.m_searchError.empty()) // not a standard exception, or one without a message
             result.m_searchError = "unknown error";
     }
     return result;
