@@ -1,12 +1,12 @@
 #include "CheckSupport.h"
 #include "ReaderChecks.h"
 
-#include "DrawLine.h"
-#include "DrawObj.h"
-#include "DrawPoint.h"
-#include "EditRecord.h"
 #include "File.h"
-#include "PatternData.h"
+#include "base/DrawObj.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
+#include "store/EditRecord.h"
+#include "store/PatternData.h"
 
 #include <stdexcept>
 #include <vector>

@@ -1,9 +1,9 @@
 // Polylines of a large arc: the half circle of radius 40,960 mm (about 128,700 steps of 1 mm)
 // plotted as HPGL and given as the output polyline of printing, and its point list built one
 // point at a time.
-#include "DrawArc.h"
-#include "PlotBuffer.h"
-#include "PointList.h"
+#include "arcs/DrawArc.h"
+#include "base/PlotBuffer.h"
+#include "base/PointList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // by an arc or a curve in turn, round a wavy outline about 1 m across): the inner loop of every
 // seam allowance. Each iteration offsets a fresh copy outward by 10 mm; making and freeing the
 // copy is not timed.
-#include "DrawArc.h"
-#include "DrawCurve.h"
-#include "DrawLine.h"
-#include "DrawPoly.h"
+#include "arcs/DrawArc.h"
+#include "chains/DrawPoly.h"
+#include "curves/DrawCurve.h"
+#include "lines/DrawLine.h"
 
 #include <benchmark/benchmark.h>
 

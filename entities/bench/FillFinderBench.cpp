@@ -2,8 +2,8 @@
 // round a shape of about 2 m across (a large pattern piece), and 1,000 short lines picked with it
 // inside (seam marks, notches, internal lines), which cross each other and the outline here and
 // there and are pruned or left inside.
-#include "DrawFill.h"
-#include "DrawLine.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawLine.h"
 
 #include <benchmark/benchmark.h>
 

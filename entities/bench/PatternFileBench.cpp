@@ -1,9 +1,9 @@
 // Writing and reading a pattern file of 100,000 straight lines: through memory and one atomic
 // write, as the store does it, and, for comparison, reading the same file field by field from
 // disk. The byte rates count the pattern file's bytes per second of wall-clock time.
-#include "DrawLine.h"
 #include "File.h"
-#include "PatternData.h"
+#include "lines/DrawLine.h"
+#include "store/PatternData.h"
 
 #include <benchmark/benchmark.h>
 

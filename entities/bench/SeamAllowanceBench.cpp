@@ -2,14 +2,14 @@
 // followed by an arc or a curve in turn, round a wavy outline about 1 m across), every element
 // with a 10 mm seam line and an extended seam corner: the seam-allowance pass alone, and the
 // seam-allowance and seam-corner passes together as every edit runs them.
-#include "DrawArc.h"
-#include "DrawCurve.h"
-#include "DrawFill.h"
-#include "DrawLine.h"
-#include "DrawPiece.h"
-#include "EntityFactory.h"
-#include "EntityRelationTable.h"
-#include "RelationInfo.h"
+#include "arcs/DrawArc.h"
+#include "base/EntityRelationTable.h"
+#include "base/RelationInfo.h"
+#include "curves/DrawCurve.h"
+#include "factory/EntityFactory.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawLine.h"
+#include "pieces/DrawPiece.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Helpers of the arc tests: the arcs most cases use and point-list comparison.
 #pragma once
 
-#include "DrawArc.h"
-#include "PointList.h"
+#include "arcs/DrawArc.h"
+#include "base/PointList.h"
 
 #include <gtest/gtest.h>
 

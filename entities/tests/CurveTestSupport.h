@@ -2,7 +2,7 @@
 // on a circle (closed) and along a straight run.
 #pragma once
 
-#include "DrawCurve.h"
+#include "curves/DrawCurve.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -2,13 +2,13 @@
 // lines, and a cut piece part on a plain outline for the tests of the part alone.
 #pragma once
 
-#include "CutPieceData.h"
-#include "DrawComposite.h"
-#include "DrawCutPiece.h"
-#include "DrawFill.h"
-#include "DrawLine.h"
-#include "EntityRelationTable.h"
-#include "PointList.h"
+#include "base/EntityRelationTable.h"
+#include "base/PointList.h"
+#include "cutpieces/CutPieceData.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
 
 #include <initializer_list>
 #include <memory>

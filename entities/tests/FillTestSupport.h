@@ -1,8 +1,8 @@
 // Fills for the fill tests: closed outlines of straight lines through given corners.
 #pragma once
 
-#include "DrawFill.h"
-#include "DrawLine.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawLine.h"
 
 #include <initializer_list>
 #include <memory>

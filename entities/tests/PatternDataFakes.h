@@ -3,14 +3,14 @@
 // who deleted what.
 #pragma once
 
-#include "CutPieceNotifier.h"
-#include "DrawBlock.h"
-#include "DrawComposite.h"
-#include "DrawObj.h"
-#include "DrawPoint.h"
-#include "MarkRegionOperations.h"
-#include "PieceOperations.h"
 #include "RecordTestSupport.h"
+#include "base/DrawObj.h"
+#include "cutpieces/CutPieceNotifier.h"
+#include "fills/MarkRegionOperations.h"
+#include "lines/DrawBlock.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawPoint.h"
+#include "pieces/PieceOperations.h"
 
 #include <gtest/gtest.h>
 

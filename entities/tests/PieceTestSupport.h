@@ -2,18 +2,18 @@
 // invariant checker and a small piece with every part.
 #pragma once
 
-#include "DrawDart.h"
-#include "DrawDimension.h"
-#include "DrawFill.h"
-#include "DrawGrainLine.h"
-#include "DrawLine.h"
-#include "DrawNotches.h"
-#include "DrawPiece.h"
-#include "DrawPoint.h"
-#include "DrawPoly.h"
-#include "DrawWavePleat.h"
-#include "EntityRelationTable.h"
-#include "RelationInfo.h"
+#include "base/EntityRelationTable.h"
+#include "base/RelationInfo.h"
+#include "chains/DrawPoly.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
+#include "marks/DrawDimension.h"
+#include "marks/DrawGrainLine.h"
+#include "marks/DrawNotches.h"
+#include "marks/DrawWavePleat.h"
+#include "pieces/DrawDart.h"
+#include "pieces/DrawPiece.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // deletes).
 #pragma once
 
-#include "DrawObj.h"
-#include "DrawPoint.h"
-#include "EntityFactory.h"
 #include "File.h"
+#include "base/DrawObj.h"
+#include "factory/EntityFactory.h"
+#include "lines/DrawPoint.h"
 
 #include <cstdint>
 #include <cstring>

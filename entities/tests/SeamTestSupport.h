@@ -2,14 +2,14 @@
 // per element, and the seam outline read back as a path of points.
 #pragma once
 
-#include "DrawComposite.h"
-#include "DrawFill.h"
-#include "DrawLine.h"
-#include "DrawPiece.h"
-#include "DrawPoly.h"
-#include "EntityFactory.h"
-#include "EntityRelationTable.h"
-#include "RelationInfo.h"
+#include "base/EntityRelationTable.h"
+#include "base/RelationInfo.h"
+#include "chains/DrawPoly.h"
+#include "factory/EntityFactory.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
+#include "pieces/DrawPiece.h"
 
 #include <gtest/gtest.h>
 

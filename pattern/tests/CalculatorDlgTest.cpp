@@ -1,20 +1,20 @@
 // The calculator: evaluation and the result field, sending a value to the command bar, the part
 // variables of the size table in the display unit, the formula list and its file, and the main
 // frame's command that makes, shows and hides the window.
-#include "CalculatorDlg.h"
+#include "dialogs/CalculatorDlg.h"
 
-#include "CmdUI.h"
-#include "CommandBar.h"
 #include "FormulaListFile.h"
-#include "MainFrame.h"
 #include "MessageBox.h"
-#include "PatternApp.h"
-#include "Profile.h"
-#include "Resource.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "SizeTableFile.h"
 #include "TextCodec.h"
+#include "app/MainFrame.h"
+#include "app/PatternApp.h"
+#include "app/Resource.h"
+#include "bars/CommandBar.h"
+#include "document/CmdUI.h"
+#include "process/Profile.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -1,18 +1,18 @@
 // The command bar's typed input: what each form posts to the active view in each display unit,
 // the prompt and value mode, the keys it passes on, and the part pick list read from the size
 // table file. The view's tools are not built yet, so a recording receiver stands in for them.
-#include "CommandBar.h"
+#include "bars/CommandBar.h"
 
-#include "DesignDoc.h"
-#include "MainFrame.h"
 #include "MessageBox.h"
-#include "PatternApp.h"
-#include "Profile.h"
-#include "Resource.h"
 #include "ShellTestSupport.h"
 #include "SizeTableFile.h"
 #include "TextCodec.h"
-#include "ValuePickDlg.h"
+#include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "app/PatternApp.h"
+#include "app/Resource.h"
+#include "dialogs/ValuePickDlg.h"
+#include "process/Profile.h"
 
 #include <QKeyEvent>
 #include <QLabel>

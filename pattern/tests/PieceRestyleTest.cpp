@@ -1,13 +1,13 @@
 // The frame's line style and weight reach the members of a pattern piece as the pickers set them.
-#include "DesignDoc.h"
-#include "DrawFill.h"
-#include "DrawLine.h"
-#include "DrawPiece.h"
-#include "DrawPoint.h"
-#include "MainFrame.h"
-#include "PatternApp.h"
-#include "Resource.h"
 #include "ShellTestSupport.h"
+#include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "app/PatternApp.h"
+#include "app/Resource.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
+#include "pieces/DrawPiece.h"
 
 #include <gtest/gtest.h>
 

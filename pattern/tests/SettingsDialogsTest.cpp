@@ -1,20 +1,20 @@
 // The point shape, monitor and plotter calibration dialogs and the view commands that open them,
 // the real-size zoom and the fashion sketch window's command.
-#include "SettingsDialogs.h"
+#include "dialogs/SettingsDialogs.h"
 
-#include "CmdUI.h"
-#include "CommandBar.h"
-#include "DesignDoc.h"
-#include "DesignView.h"
-#include "MainFrame.h"
 #include "MessageBox.h"
-#include "PatternApp.h"
 #include "PictureWnd.h"
-#include "PointDefaults.h"
-#include "Profile.h"
-#include "Resource.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
+#include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "app/PatternApp.h"
+#include "app/Resource.h"
+#include "bars/CommandBar.h"
+#include "base/PointDefaults.h"
+#include "document/CmdUI.h"
+#include "process/Profile.h"
+#include "view/DesignView.h"
 
 #include <QLabel>
 #include <QLineEdit>

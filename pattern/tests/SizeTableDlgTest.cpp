@@ -1,18 +1,18 @@
 // The size table dialog and the custom series and variable dialogs: opening a document's table
 // in the stored display, adding and moving sizes and variables, the display modes and "等分" in
 // the grid, and OK with its checks, its question and a file that cannot be written.
-#include "CustomSizeDlg.h"
-#include "CustomVariableDlg.h"
+#include "dialogs/SizeTableDlg.h"
 #include "GridCtrl.h"
-#include "MainFrame.h"
 #include "MessageBox.h"
-#include "PatternApp.h"
-#include "Profile.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
-#include "SizeTableDlg.h"
 #include "StandardSeries.h"
 #include "TextCodec.h"
+#include "app/MainFrame.h"
+#include "app/PatternApp.h"
+#include "dialogs/CustomSizeDlg.h"
+#include "dialogs/CustomVariableDlg.h"
+#include "process/Profile.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,3 +1,0 @@
-#include "CutPieceNotifier.h"
-
-CCutPieceNotifier::~CCutPieceNotifier() = default;

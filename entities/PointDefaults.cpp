@@ -1,5 +1,0 @@
-#include "PointDefaults.h"
-
-int g_nDotShape = 0;
-float g_fDotSize = 5.0f;
-bool g_bHasMainWindow = false;

@@ -1,0 +1,640 @@
+// The chain's parallel offset: every leaf element is offset by its own rule, then the corners
+// are repaired as one line would be. Outer corners are closed by straight connecting lines up to
+// the meeting point of the two tangents, inner corners and loops are cut away at the first
+// crossing, and the remaining gaps are bridged or snapped. On a closed chain the corner at its
+// start is repaired like every other, so the offset stays closed. Seam allowances and topstitches
+// are made from it.
+#include "chains/DrawPoly.h"
+
+#include "base/PointList.h"
+#include "curves/DrawCurve.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
+#include "lines/DrawRect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+float Dist(FloatPoint a, FloatPoint b)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// A point of an element; a curve in offset mode places it in one go rather than once per
+// coordinate.
+FloatPoint PointOf(const CDrawObj* e, int i)
+{
+    if (e->m_dwType & DOT_CURVE)
+        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e))
+            return curve->GetShownNode(i);
+    return {e->GetPointX(i), e->GetPointY(i)};
+}
+
+FloatPoint First(const CDrawObj* e) { return PointOf(e, 0); }
+
+FloatPoint Last(const CDrawObj* e) { return PointOf(e, e->GetPointCount() - 1); }
+
+const CDrawLineBase* Line(const CDrawObj* e) { return static_cast<const CDrawLineBase*>(e); }
+
+void SetFirst(CDrawObj* e, FloatPoint p) { e->SetPoint(0, p.x, p.y); }
+
+void SetLast(CDrawObj* e, FloatPoint p) { e->SetPoint(e->GetPointCount() - 1, p.x, p.y); }
+
+// The element's direction at a point of it.
+float Direction(const CDrawObj* e, FloatPoint p)
+{
+    const CDrawPoint at(p.x, p.y);
+    return Line(e)->GetAngle(nullptr, &at);
+}
+
+// The tangent line at a point of the element: forward along it, or backward (mirrored about the
+// point).
+bool Tangent(const CDrawObj* e, FloatPoint p, bool backward, CDrawLine* out)
+{
+    if (!Line(e)->GetTangentLineAt(p.x, p.y, out))
+        return false;
+    if (backward)
+        out->MirrorAboutPoint(p.x, p.y);
+    return true;
+}
+
+// The first (or last) piece of the element split at the points; null when the split delivers
+// none.
+std::unique_ptr<CDrawObj> Piece(const CDrawObj* e, const CPointList& at, bool last)
+{
+    CDrawComposite pieces;
+    if (e->m_dwType & DOT_CURVE) {
+        // A curve makes only the piece that is kept.
+        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e))
+            curve->SplitKeepingEnd(&at, last, &pieces);
+    } else {
+        Line(e)->SplitAtPoints(&at, &pieces);
+    }
+    const int count = pieces.GetChildCount();
+    if (count == 0)
+        return nullptr;
+    const int index = last ? count - 1 : 0;
+    std::unique_ptr<CDrawObj> piece(pieces.GetChild(index));
+    pieces.SetChild(index, nullptr);
+    return piece;
+}
+
+std::unique_ptr<CDrawObj> Piece(const CDrawObj* e, FloatPoint at, bool last)
+{
+    CPointList list;
+    list.Add(at);
+    return Piece(e, list, last);
+}
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+// The working list of one offset: the entities in chain order with their boxes, so that pairs
+// that cannot cross are passed over without asking them. It owns what it holds.
+class WorkList {
+public:
+    WorkList() = default;
+    WorkList(const WorkList&) = delete;
+    WorkList& operator=(const WorkList&) = delete;
+    ~WorkList()
+    {
+        for (CDrawObj* e : m_items)
+            delete e;
+    }
+
+    size_t Size() const { return m_items.size(); }
+    CDrawObj* operator[](size_t i) const { return m_items[i]; }
+
+    // Appends e with its box (measured unless given: measuring a curve's box is not cheap).
+    void Append(CDrawObj* e, const Box* box = nullptr)
+    {
+        m_pos.push_back(static_cast<long>(m_items.size()));
+        m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
+        m_items.push_back(e);
+        m_boxes.push_back(box ? *box : BoxOf(e));
+    }
+    void Refresh(size_t i) { m_boxes[i] = BoxOf(m_items[i]); }
+    void Replace(size_t i, std::unique_ptr<CDrawObj> e)
+    {
+        delete m_items[i];
+        m_items[i] = e.release();
+        Refresh(i);
+    }
+    // Deletes entries [from, to).
+    void Erase(size_t from, size_t to)
+    {
+        if (from >= to)
+            return;
+        for (size_t i = from; i < to; ++i) {
+            delete m_items[i];
+            m_pos[m_ids[i]] = -1;
+        }
+        m_items.erase(m_items.begin() + static_cast<long>(from), m_items.begin() + static_cast<long>(to));
+        m_boxes.erase(m_boxes.begin() + static_cast<long>(from), m_boxes.begin() + static_cast<long>(to));
+        m_ids.erase(m_ids.begin() + static_cast<long>(from), m_ids.begin() + static_cast<long>(to));
+        for (size_t i = from; i < m_ids.size(); ++i)
+            m_pos[m_ids[i]] = static_cast<long>(i);
+    }
+    // Hands the entities (and, when asked, their boxes) over; the list is empty afterwards and
+    // its ids start again.
+    std::vector<CDrawObj*> Release(std::vector<Box>* boxes = nullptr)
+    {
+        std::vector<CDrawObj*> out;
+        out.swap(m_items);
+        if (boxes)
+            boxes->swap(m_boxes);
+        m_boxes.clear();
+        m_ids.clear();
+        m_pos.clear();
+        return out;
+    }
+
+    // Every entry keeps an id while it stays in the list, also when a piece of it replaces it;
+    // Position answers the entry of an id, -1 once it has left the list.
+    uint32_t Id(size_t i) const { return m_ids[i]; }
+    long Position(uint32_t id) const { return m_pos[id]; }
+
+    // Whether the boxes of entries i and k, widened by the crossing tolerance, overlap.
+    bool MayCross(size_t i, size_t k) const
+    {
+        const Box& a = m_boxes[i];
+        const Box& b = m_boxes[k];
+        return a.x0 <= b.x1 + kSlack && b.x0 <= a.x1 + kSlack && a.y0 <= b.y1 + kSlack && b.y0 <= a.y1 + kSlack;
+    }
+
+    // For every id, the ids of the entries whose boxes overlap its entry's, found by a sweep
+    // along x so that a long outline costs about as many box tests as it has entries. A piece
+    // that replaces an entry lies within its box (widened by the slack), so the table stays valid
+    // for it. Ids of entry i's partners: partners[first[i] … first[i + 1]).
+    struct Overlaps {
+        std::vector<uint32_t> first;
+        std::vector<uint32_t> partners;
+    };
+    Overlaps FindOverlaps() const
+    {
+        std::vector<uint32_t> order(m_items.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return m_boxes[a].x0 < m_boxes[b].x0; });
+        std::vector<std::pair<uint32_t, uint32_t>> pairs;
+        pairs.reserve(m_items.size() * 4);
+        std::vector<uint32_t> active;
+        for (uint32_t idx : order) {
+            const float x0 = m_boxes[idx].x0;
+            size_t kept = 0;
+            for (uint32_t a : active) {
+                if (m_boxes[a].x1 + kSlack < x0)
+                    continue; // ends before every later entry begins
+                active[kept++] = a;
+                if (MayCross(a, idx)) {
+                    pairs.emplace_back(m_ids[a], m_ids[idx]);
+                    pairs.emplace_back(m_ids[idx], m_ids[a]);
+                }
+            }
+            active.resize(kept);
+            active.push_back(idx);
+        }
+        Overlaps table;
+        table.first.assign(m_pos.size() + 1, 0);
+        for (const auto& pair : pairs)
+            ++table.first[pair.first + 1];
+        for (size_t i = 1; i < table.first.size(); ++i)
+            table.first[i] += table.first[i - 1];
+        table.partners.resize(pairs.size());
+        std::vector<uint32_t> fill(table.first.begin(), table.first.end() - 1);
+        for (const auto& pair : pairs)
+            table.partners[fill[pair.first]++] = pair.second;
+        return table;
+    }
+
+    // The crossings of entries i and k, both bounded (a shared end counts).
+    bool Crossings(size_t i, size_t k, CPointList* out) const
+    {
+        if (!MayCross(i, k))
+            return false;
+        return Line(m_items[i])->GetIntersections(m_items[k], out, 0) && !out->IsEmpty();
+    }
+
+private:
+    // Crossings are accepted up to 1.0 beyond an end: twice that keeps every candidate.
+    static constexpr float kSlack = 2.0f;
+
+    static Box BoxOf(const CDrawObj* e)
+    {
+        if ((e->m_dwType & DOT_LINE) && e->GetPointCount() == 2) {
+            const float x0 = e->GetPointX(0), y0 = e->GetPointY(0);
+            const float x1 = e->GetPointX(1), y1 = e->GetPointY(1);
+            return {std::fmin(x0, x1), std::fmin(y0, y1), std::fmax(x0, x1), std::fmax(y0, y1)};
+        }
+        const CDrawRect box = e->GetBounds();
+        return {box.GetPointX(0), box.GetPointY(0), box.GetPointX(1), box.GetPointY(1)};
+    }
+
+    std::vector<CDrawObj*> m_items;
+    std::vector<Box> m_boxes;
+    std::vector<uint32_t> m_ids; // the id of every entry
+    std::vector<long> m_pos;     // the entry of every id, -1 once gone
+};
+
+// How a joint between two entries was repaired in the final pass.
+struct JointRepair {
+    int kind = 0; // 0 snapped (or left), 1 cut at the crossing, 2 line from the first, 3 line to the second, 4 both
+    FloatPoint point{};
+    std::unique_ptr<CDrawLine> first;  // kinds 2 and 4
+    std::unique_ptr<CDrawLine> second; // kinds 3 and 4
+};
+
+// On a closed chain a crossing of two entries splits it into two loops; the one between them
+// along the list is cut away only when it is the smaller (the chain's start lies in the other).
+bool InsideIsSmaller(bool closed, size_t i, size_t k, size_t size)
+{
+    return !closed || (k - i) * 2 <= size;
+}
+
+} // namespace
+
+bool CDrawPoly::OffsetParallel(float dStart, float dEnd, int, int)
+{
+    return OffsetParallelWithWidths(dStart, dEnd, nullptr, nullptr);
+}
+
+bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startWidths, const float* endWidths)
+{
+    if (m_children.empty())
+        return false;
+    if (GetChildCount() == 1) {
+        auto* only = dynamic_cast<CDrawLineBase*>(GetChild(0));
+        return only != nullptr && only->OffsetParallel(d0, d1, 0, 0);
+    }
+
+    // 1. The leaves, nested composites entered depth first. Entities that are not line-like
+    // cannot be offset; they are kept after the offset line.
+    const bool closed = IsClosed();
+    std::vector<CDrawComposite*> nested;
+    std::vector<CDrawObj*> others;
+    WorkList w;
+    auto walk = [&](auto&& self, const ChildList& children) -> void {
+        for (CDrawObj* e : children) {
+            if (e == nullptr)
+                continue;
+            if (e->m_dwType & DOT_COMPOSITE) {
+                if (auto* group = dynamic_cast<CDrawComposite*>(e)) {
+                    nested.push_back(group);
+                    self(self, group->GetChildren());
+                    continue;
+                }
+            }
+            // The box is measured once the leaf has been offset.
+            static constexpr Box kUnmeasured{0, 0, 0, 0};
+            if (dynamic_cast<CDrawLineBase*>(e) != nullptr && e->GetPointCount() >= 1)
+                w.Append(e, &kUnmeasured);
+            else
+                others.push_back(e);
+        }
+    };
+    walk(walk, m_children);
+    // From here the chain's elements are the work list's: nested composites give theirs up.
+    for (CDrawComposite* group : nested)
+        group->SetOwnsChildren(false);
+    m_children.clear();
+
+    const size_t n = w.Size();
+    const bool wrap = closed && n >= 2;
+
+    // 2. Turning angles at the joints, before anything moves; joint n - 1 is the closing one.
+    const float s = d0 > 0.0f ? 1.0f : -1.0f;
+    std::vector<float> turning(n, 0.0f);
+    for (size_t j = 0; j + 1 < n || (wrap && j + 1 == n); ++j) {
+        const CDrawObj* a = w[j];
+        const CDrawObj* b = w[(j + 1) % n];
+        float angleA = Direction(a, Last(a));
+        const float angleB = Direction(b, First(b));
+        while (angleA < angleB - kPi)
+            angleA += 2.0f * kPi;
+        while (angleA >= angleB + kPi)
+            angleA -= 2.0f * kPi;
+        turning[j] = (angleB - angleA) * s;
+    }
+
+    // 3. Offsets, linear in the length along the chain. Without any length (every leaf
+    // degenerate) the leaves share the distribution equally.
+    std::vector<float> cumulative(n, 0.0f);
+    float total = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        total += Line(w[i])->GetLength(nullptr, true);
+        cumulative[i] = total;
+    }
+    auto fraction = [&](long i) -> float {
+        if (i < 0)
+            return 0.0f;
+        if (total > 0.0f)
+            return cumulative[static_cast<size_t>(i)] / total;
+        return static_cast<float>(i + 1) / static_cast<float>(n);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const long li = static_cast<long>(i);
+        float from, to;
+        if (startWidths != nullptr && endWidths != nullptr) {
+            from = startWidths[i] + (endWidths[i] - startWidths[i]) * fraction(li - 1);
+            to = startWidths[i] + (endWidths[i] - startWidths[i]) * fraction(li);
+        } else {
+            from = i == 0 ? d0 : d0 + (d1 - d0) * fraction(li - 1);
+            to = d0 + (d1 - d0) * fraction(li);
+        }
+        static_cast<CDrawLineBase*>(w[i])->OffsetParallel(from, to, 0, 0);
+        w.Refresh(i);
+    }
+
+    // 4. Outer corners, from the last joint to the first (each joint sees the leaves as the
+    // joints after it left them): connecting lines up to the meeting point of the two tangents,
+    // placed after the joint's first leaf.
+    std::vector<std::unique_ptr<CDrawLine>> bridges(2 * n);
+    auto outerCorner = [&](size_t a, size_t b) {
+        const FloatPoint pa = Last(w[a]);
+        const FloatPoint pb = First(w[b]);
+        if (Dist(pa, pb) <= 1.0f)
+            return;
+        CDrawLine r1, r2;
+        if (!Tangent(w[a], pa, false, &r1) || !Tangent(w[b], pb, true, &r2))
+            return;
+        CPointList meet;
+        if (!r1.GetIntersections(&r2, &meet, 0) || meet.IsEmpty())
+            return;
+        const FloatPoint X = meet[0];
+        if (Dist(X, pb) > 1.0f) {
+            bridges[2 * a + 1] = std::make_unique<CDrawLine>(X.x, X.y, pb.x, pb.y);
+        } else {
+            SetFirst(w[b], X);
+            w.Refresh(b);
+        }
+        if (Dist(pa, X) > 1.0f) {
+            bridges[2 * a] = std::make_unique<CDrawLine>(pa.x, pa.y, X.x, X.y);
+        } else {
+            SetLast(w[a], X);
+            w.Refresh(a);
+        }
+    };
+    if (wrap && turning[n - 1] > 0.0f)
+        outerCorner(n - 1, 0);
+    for (size_t j = n > 0 ? n - 1 : 0; j-- > 0;)
+        if (turning[j] > 0.0f)
+            outerCorner(j, j + 1);
+    {
+        std::vector<Box> boxes;
+        std::vector<CDrawObj*> leaves = w.Release(&boxes);
+        for (size_t j = 0; j < n; ++j) {
+            w.Append(leaves[j], &boxes[j]);
+            if (bridges[2 * j])
+                w.Append(bridges[2 * j].release());
+            if (bridges[2 * j + 1])
+                w.Append(bridges[2 * j + 1].release());
+        }
+    }
+
+    // 5. Inner corners and loops: an entry and the nearest later entry that crosses it are cut
+    // at the crossing, and what lies between them goes. Only entries whose boxes overlap are
+    // asked (the list only loses entries and has pieces put in their place here).
+    const WorkList::Overlaps nearby = w.FindOverlaps();
+    std::vector<size_t> later;
+    for (size_t i = 0; i < w.Size(); ++i) {
+        size_t K = 0;
+        FloatPoint X{};
+        later.clear();
+        const uint32_t id = w.Id(i);
+        for (uint32_t j = nearby.first[id]; j < nearby.first[id + 1]; ++j) {
+            const long k = w.Position(nearby.partners[j]);
+            if (k > static_cast<long>(i))
+                later.push_back(static_cast<size_t>(k));
+        }
+        std::sort(later.begin(), later.end());
+        for (size_t k : later) {
+            if (wrap && i == 0 && k + 1 == w.Size())
+                continue; // neighbours across the closing joint
+            if (!InsideIsSmaller(wrap, i, k, w.Size()))
+                break;
+            CPointList crossings;
+            if (w.Crossings(i, k, &crossings)) {
+                K = k;
+                X = crossings[crossings.GetSize() - 1];
+                break;
+            }
+        }
+        if (K == 0)
+            continue;
+        // Two entries that only share the joint between them need no cut.
+        if (K == i + 1 && Dist(X, Last(w[i])) <= 0.01f && Dist(X, First(w[K])) <= 0.01f)
+            continue;
+        if (Dist(Last(w[K]), X) > 1.0f) {
+            if (std::unique_ptr<CDrawObj> q = Piece(w[K], X, true)) {
+                if (Dist(Last(q.get()), X) > Dist(First(q.get()), X)) {
+                    SetFirst(q.get(), X);
+                    w.Replace(K, std::move(q));
+                } else {
+                    w.Erase(K, K + 1);
+                }
+            }
+        }
+        w.Erase(i + 1, K);
+        if (Dist(First(w[i]), X) > 1.0f) {
+            if (std::unique_ptr<CDrawObj> f = Piece(w[i], X, false)) {
+                if (Dist(Last(f.get()), X) < Dist(First(f.get()), X)) {
+                    SetLast(f.get(), X);
+                    w.Replace(i, std::move(f));
+                } else {
+                    w.Erase(i, i + 1);
+                    --i; // the same index again (wraps to 0 with the loop's increment)
+                }
+            }
+        }
+    }
+
+    // 6. Joints, in order: snapped, cut at the crossing, or bridged along the tangents.
+    const size_t m = w.Size();
+    const bool closing = wrap && m >= 2;
+    std::vector<JointRepair> joints(m);
+    for (size_t j = 0; j + 1 < m || (closing && j + 1 == m); ++j) {
+        const size_t a = j;
+        const size_t b = (j + 1) % m;
+        JointRepair& joint = joints[j];
+        const FloatPoint pa = Last(w[a]);
+        const FloatPoint pb = First(w[b]);
+        if (Dist(pa, pb) < 1.0f) {
+            SetFirst(w[b], pa);
+            w.Refresh(b);
+            joint.point = pa;
+            continue;
+        }
+        CPointList crossings;
+        if (Line(w[a])->GetIntersections(w[b], &crossings, 0) && !crossings.IsEmpty()) {
+            const FloatPoint X = crossings[0];
+            joint.kind = 1;
+            joint.point = X;
+            if (Dist(Last(w[a]), X) > 1.0f) {
+                if (std::unique_ptr<CDrawObj> piece = Piece(w[a], crossings, false))
+                    w.Replace(a, std::move(piece));
+            } else {
+                SetLast(w[a], X);
+                w.Refresh(a);
+            }
+            if (Dist(First(w[b]), X) > 1.0f) {
+                if (std::unique_ptr<CDrawObj> piece = Piece(w[b], crossings, true))
+                    w.Replace(b, std::move(piece));
+            } else {
+                SetFirst(w[b], X);
+                w.Refresh(b);
+            }
+            continue;
+        }
+        auto A = std::make_unique<CDrawLine>();
+        auto B = std::make_unique<CDrawLine>();
+        const bool hasA = Tangent(w[a], pa, false, A.get());
+        const bool hasB = Tangent(w[b], pb, true, B.get());
+        CPointList aWithB, bWithA, aWithLineB;
+        if (hasA)
+            Line(A.get())->GetIntersections(w[b], &aWithB, 0);
+        if (hasB)
+            Line(B.get())->GetIntersections(w[a], &bWithA, 0);
+        if (hasA && hasB)
+            A->GetIntersections(B.get(), &aWithLineB, 0);
+        const FloatPoint M{(pa.x + pb.x) * 0.5f, (pa.y + pb.y) * 0.5f};
+        int kind = 0;
+        float best = 0.0f;
+        FloatPoint P{};
+        auto consider = [&](const CPointList& list, int candidateKind) {
+            for (int i = 0; i < list.GetSize(); ++i) {
+                const float d = Dist(list[i], M);
+                if (kind == 0 || d < best) {
+                    kind = candidateKind;
+                    best = d;
+                    P = list[i];
+                }
+            }
+        };
+        consider(aWithB, 2);
+        consider(bWithA, 3);
+        consider(aWithLineB, 4);
+        if (kind == 0)
+            continue; // nothing to bridge with: the gap stays
+        joint.kind = kind;
+        joint.point = P;
+        if (kind == 2 || kind == 4)
+            A->SetLine(pa.x, pa.y, P.x, P.y);
+        if (kind == 3 || kind == 4)
+            B->SetLine(P.x, P.y, pb.x, pb.y);
+        if (kind == 2) {
+            if (Dist(First(w[b]), P) > 1.0f) {
+                if (std::unique_ptr<CDrawObj> piece = Piece(w[b], P, true))
+                    w.Replace(b, std::move(piece));
+            } else {
+                SetFirst(w[b], P);
+                w.Refresh(b);
+            }
+        } else if (kind == 3) {
+            if (Dist(Last(w[a]), P) > 1.0f) {
+                if (std::unique_ptr<CDrawObj> piece = Piece(w[a], P, false))
+                    w.Replace(a, std::move(piece));
+            } else {
+                SetLast(w[a], P);
+                w.Refresh(a);
+            }
+        }
+        if (kind == 2 || kind == 4)
+            joint.first = std::move(A);
+        if (kind == 3 || kind == 4)
+            joint.second = std::move(B);
+    }
+
+    // 7. Assembly: each entry, then the connecting lines of its joint; a straight entry is
+    // lengthened to the bridging point instead.
+    std::vector<Box> boxes;
+    std::vector<CDrawObj*> entries = w.Release(&boxes);
+    WorkList r;
+    bool startMoved = false; // the start of the next entry was lengthened to a bridging point
+    for (size_t j = 0; j < m; ++j) {
+        r.Append(entries[j], startMoved ? nullptr : &boxes[j]);
+        startMoved = false;
+        const size_t here = r.Size() - 1;
+        if (j + 1 == m && !closing)
+            break;
+        JointRepair& joint = joints[j];
+        CDrawObj* next = entries[(j + 1) % m];
+        if (joint.first) {
+            if (entries[j]->m_dwType & DOT_LINE) {
+                entries[j]->SetPoint(1, joint.point.x, joint.point.y);
+                r.Refresh(here);
+            } else {
+                r.Append(joint.first.release());
+            }
+        }
+        if (joint.second) {
+            if (next->m_dwType & DOT_LINE) {
+                next->SetPoint(0, joint.point.x, joint.point.y);
+                if (j + 1 == m)
+                    r.Refresh(0); // the closing joint: the first entry is in place already
+                else
+                    startMoved = true;
+            } else {
+                r.Append(joint.second.release());
+            }
+        }
+    }
+
+    // 8. Loops left in the assembled line: an entry and the farthest later entry (not its
+    // neighbour) that crosses it are cut at the crossing, and what lies between them goes. Only
+    // entries whose boxes overlap are asked.
+    const WorkList::Overlaps overlaps = r.FindOverlaps();
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < r.Size(); ++i) {
+        candidates.clear();
+        const uint32_t id = r.Id(i);
+        for (uint32_t j = overlaps.first[id]; j < overlaps.first[id + 1]; ++j) {
+            const long at = r.Position(overlaps.partners[j]);
+            if (at < 0)
+                continue;
+            const size_t k = static_cast<size_t>(at);
+            if (k < i + 2 || (wrap && i == 0 && k + 1 == r.Size()) || !InsideIsSmaller(wrap, i, k, r.Size()) ||
+                !r.MayCross(i, k))
+                continue;
+            candidates.push_back(k);
+        }
+        std::sort(candidates.begin(), candidates.end(), std::greater<size_t>());
+        size_t K = 0;
+        CPointList crossings;
+        for (size_t k : candidates) {
+            if (r.Crossings(i, k, &crossings)) {
+                K = k;
+                break;
+            }
+        }
+        if (K == 0)
+            continue;
+        const FloatPoint X = crossings[0];
+        if (std::unique_ptr<CDrawObj> piece = Piece(r[i], crossings, false)) {
+            SetLast(piece.get(), X);
+            r.Replace(i, std::move(piece));
+        }
+        if (std::unique_ptr<CDrawObj> piece = Piece(r[K], crossings, true)) {
+            SetFirst(piece.get(), X);
+            r.Replace(K, std::move(piece));
+        }
+        r.Erase(i + 1, K);
+    }
+
+    // 9. The chain is flat now: the offset line, then anything that could not be offset. The
+    // nested composites gave their elements up and go.
+    m_children = r.Release();
+    m_children.insert(m_children.end(), others.begin(), others.end());
+    for (CDrawComposite* group : nested)
+        delete group;
+    return true;
+}

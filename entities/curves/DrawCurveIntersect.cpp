@@ -1,0 +1,712 @@
+// CDrawCurve: where a curve meets a straight line, another curve, an arc or circle, or a chain;
+// the crossing test; and the two refinements that carry a first estimate onto a crossing with
+// another curve or with an arc's circle.
+//
+// The spline meets lines and circles in closed form, segment by segment: the line's equation or
+// the circle's distance along the segment's cubics gives a polynomial in u whose roots in
+// [0, h] are the crossings. Two curves, and every pair with a curve in offset mode, meet through
+// their flattened segments (20 steps each), the crossings of the steps refined on the curves.
+//
+// Modes (the line-like interface's bits): bit 1, this curve extended: when nothing lies on both,
+// the ray from the curve's end along its end direction is tried; bit 2, the other entity
+// extended: a line is taken as infinite, an arc as its whole circle, another curve gets the ray
+// from its own end. A straight line or an arc hands a pair with a curve to the curve with the
+// bits exchanged, so both sides answer alike.
+#include "curves/DrawCurve.h"
+
+#include "arcs/DrawArc.h"
+#include "base/PointList.h"
+#include "base/Solvers.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawRect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr float kRayLength = 10000.0f;
+
+const CDrawLine* AsLine(const CDrawObj* other)
+{
+    return other != nullptr && (other->m_dwType & DOT_LINE) ? dynamic_cast<const CDrawLine*>(other) : nullptr;
+}
+
+const CDrawCurve* AsCurve(const CDrawObj* other)
+{
+    return other != nullptr && (other->m_dwType & DOT_CURVE) ? dynamic_cast<const CDrawCurve*>(other) : nullptr;
+}
+
+const CDrawArc* AsArc(const CDrawObj* other)
+{
+    return other != nullptr && (other->m_dwType & DOT_ARC) ? dynamic_cast<const CDrawArc*>(other) : nullptr;
+}
+
+const CDrawLineBase* AsChain(const CDrawObj* other)
+{
+    return other != nullptr && (other->m_dwType & DOT_POLY) ? dynamic_cast<const CDrawLineBase*>(other) : nullptr;
+}
+
+// An arc whose shape can be used: valid, with a centre and a positive radius.
+bool HasCircle(const CDrawArc* arc)
+{
+    return arc != nullptr && (arc->m_dwState & DOS_VALID) && arc->HasCenter() && arc->m_fRadius > 0.0f;
+}
+
+// Whether the direction theta about the arc's centre lies on its sweep, with 0.01 radian slack.
+bool OnSweep(const CDrawArc* arc, double theta)
+{
+    if (arc->IsFullCircle())
+        return true;
+    const double twoPi = CDrawArc::kTwoPi;
+    const double a0 = arc->m_fStartAngle, a1 = arc->m_fEndAngle;
+    // Whole turns toward the sweep; a bounded number, for angles a damaged record may hold.
+    for (int k = 0; k < 64 && theta + 0.01 < a0; ++k)
+        theta += twoPi;
+    for (int k = 0; k < 64 && theta > a1 + 0.01; ++k)
+        theta -= twoPi;
+    return !(theta + 0.01 < a0) && !(theta > a1 + 0.01);
+}
+
+// Whether (x, y) lies on the step from a to b: inside the step's box widened by margin, or, at
+// the first step of the whole curve near its first point (atStart) and at the last step near its
+// last point (atEnd), less than 1.0 from that end on each axis.
+bool OnStep(double x, double y, FloatPoint a, FloatPoint b, double margin, bool atStart, bool atEnd)
+{
+    if (x >= std::min(a.x, b.x) - margin && x <= std::max(a.x, b.x) + margin && y >= std::min(a.y, b.y) - margin &&
+        y <= std::max(a.y, b.y) + margin)
+        return true;
+    if (atStart && std::fabs(x - a.x) < 1.0 && std::fabs(y - a.y) < 1.0)
+        return true;
+    return atEnd && std::fabs(x - b.x) < 1.0 && std::fabs(y - b.y) < 1.0;
+}
+
+// The fraction of the step from a to b at which (x, y) lies, measured along x unless the step
+// has no extent in x; 0 when it comes out above 1.
+double StepFraction(double x, double y, FloatPoint a, FloatPoint b)
+{
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double f = std::fabs(dx) > 0.000001 ? std::fabs(x - a.x) / std::fabs(dx)
+                                              : std::fabs(y - a.y) / std::fabs(static_cast<double>(b.y) - a.y);
+    return std::isfinite(f) && f <= 1.0 ? f : 0.0;
+}
+
+FloatPoint PointOf(const CDrawCurve* curve, float t)
+{
+    return curve->PointAtParameter(t);
+}
+
+double Distance(FloatPoint a, FloatPoint b)
+{
+    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+}
+
+// The derivative of the curve point by the parameter at t, by a central difference held inside
+// [0, last].
+void ParameterDerivative(const CDrawCurve* curve, float t, float last, double* dx, double* dy)
+{
+    const float h = 0.001f;
+    const float lo = std::max(t - h, 0.0f), hi = std::min(t + h, last);
+    const FloatPoint a = PointOf(curve, lo), b = PointOf(curve, hi);
+    const double dt = static_cast<double>(hi) - lo;
+    *dx = dt > 0.0 ? (static_cast<double>(b.x) - a.x) / dt : 0.0;
+    *dy = dt > 0.0 ? (static_cast<double>(b.y) - a.y) / dt : 0.0;
+}
+
+// Whether the box (x0, y0) - (x1, y1) (in order) and the box of the step from a to b lie within
+// 1.0 of each other.
+bool StepsNear(float x0, float y0, float x1, float y1, FloatPoint a, FloatPoint b)
+{
+    return std::max(a.x, b.x) + 1.0f >= x0 && x1 + 1.0f >= std::min(a.x, b.x) && std::max(a.y, b.y) + 1.0f >= y0 &&
+           y1 + 1.0f >= std::min(a.y, b.y);
+}
+
+// How often a refinement steps at most: a transversal crossing is reached in a few Newton steps
+// and a touching one in a few hundred search steps; the bound only ends a search that would
+// otherwise creep on.
+constexpr int kMaxNewtonSteps = 50;
+constexpr int kMaxSearchSteps = 4000;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Refinement
+
+bool CDrawCurve::RefineCurveIntersection(float* t1, const CDrawCurve* other, float* t2) const
+{
+    if (t1 == nullptr || t2 == nullptr || other == nullptr || m_points.GetSize() < 2 || other->m_points.GetSize() < 2 ||
+        !std::isfinite(*t1) || !std::isfinite(*t2))
+        return false;
+    const float last1 = static_cast<float>(m_points.GetSize() - 1);
+    const float last2 = static_cast<float>(other->m_points.GetSize() - 1);
+    float a = std::clamp(*t1, 0.0f, last1), b = std::clamp(*t2, 0.0f, last2);
+    double d = Distance(PointOf(this, a), PointOf(other, b));
+
+    // Newton's method on P1(t1) = P2(t2), each step shortened until it brings the points nearer.
+    for (int k = 0; k < kMaxNewtonSteps && d >= 0.001; ++k) {
+        const FloatPoint p1 = PointOf(this, a), p2 = PointOf(other, b);
+        double ux, uy, vx, vy;
+        ParameterDerivative(this, a, last1, &ux, &uy);
+        ParameterDerivative(other, b, last2, &vx, &vy);
+        const double det = vy * ux - vx * uy;
+        if (!(std::fabs(det) > 1e-9 * (std::hypot(ux, uy) * std::hypot(vx, vy))))
+            break; // the curves run alike here: the search below takes over
+        const double rx = static_cast<double>(p2.x) - p1.x, ry = static_cast<double>(p2.y) - p1.y;
+        double da = (rx * vy - ry * vx) / det;
+        double db = (rx * uy - ry * ux) / det;
+        const double largest = std::max(std::fabs(da), std::fabs(db));
+        if (largest > 0.5) {
+            da *= 0.5 / largest;
+            db *= 0.5 / largest;
+        }
+        bool moved = false;
+        for (int halve = 0; halve < 12 && !moved; ++halve, da /= 2.0, db /= 2.0) {
+            const float na = std::clamp(static_cast<float>(a + da), 0.0f, last1);
+            const float nb = std::clamp(static_cast<float>(b + db), 0.0f, last2);
+            const double nd = Distance(PointOf(this, na), PointOf(other, nb));
+            if (nd < d) {
+                a = na;
+                b = nb;
+                d = nd;
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+
+    // Where Newton's method cannot go on (curves that touch, a crossing at an end), each
+    // parameter steps either way in turn, its step halved when neither way brings the points
+    // nearer.
+    float step1 = 0.01f, step2 = 0.01f;
+    for (int k = 0; k < kMaxSearchSteps && d >= 0.001 && (step1 >= 0.00001f || step2 >= 0.00001f); ++k) {
+        const FloatPoint p2 = PointOf(other, b);
+        bool moved = false;
+        for (float s : {step1, -step1}) {
+            const float na = std::clamp(a + s, 0.0f, last1);
+            const double nd = Distance(PointOf(this, na), p2);
+            if (nd < d) {
+                a = na;
+                d = nd;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved)
+            step1 /= 2.0f;
+        const FloatPoint p1 = PointOf(this, a);
+        moved = false;
+        for (float s : {step2, -step2}) {
+            const float nb = std::clamp(b + s, 0.0f, last2);
+            const double nd = Distance(p1, PointOf(other, nb));
+            if (nd < d) {
+                b = nb;
+                d = nd;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved)
+            step2 /= 2.0f;
+    }
+    *t1 = a;
+    *t2 = b;
+    return d <= 1.0;
+}
+
+bool CDrawCurve::RefineArcIntersection(float* t, const CDrawArc* arc, float* angle) const
+{
+    if (t == nullptr || angle == nullptr || !HasCircle(arc) || m_points.GetSize() < 2 || !std::isfinite(*t))
+        return false;
+    const double ox = arc->m_pCenter->x, oy = arc->m_pCenter->y, r = arc->m_fRadius;
+    const float last = static_cast<float>(m_points.GetSize() - 1);
+    // The signed distance of the curve point at u from the circle: the nearest circle point lies
+    // on the ray from the centre through it, so only the curve parameter is searched.
+    auto gap = [&](float u) {
+        const FloatPoint p = PointOf(this, u);
+        return std::hypot(p.x - ox, p.y - oy) - r;
+    };
+    float u = std::clamp(*t, 0.0f, last);
+    double g = gap(u);
+
+    for (int k = 0; k < kMaxNewtonSteps && std::fabs(g) >= 0.001; ++k) {
+        const float lo = std::max(u - 0.001f, 0.0f), hi = std::min(u + 0.001f, last);
+        const double slope = hi > lo ? (gap(hi) - gap(lo)) / (static_cast<double>(hi) - lo) : 0.0;
+        if (!(std::fabs(slope) > 1e-9))
+            break;
+        double du = std::clamp(-g / slope, -0.5, 0.5);
+        bool moved = false;
+        for (int halve = 0; halve < 12 && !moved; ++halve, du /= 2.0) {
+            const float nu = std::clamp(static_cast<float>(u + du), 0.0f, last);
+            const double ng = gap(nu);
+            if (std::fabs(ng) < std::fabs(g)) {
+                u = nu;
+                g = ng;
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    float step = 0.01f;
+    for (int k = 0; k < kMaxSearchSteps && std::fabs(g) >= 0.001 && step >= 0.0000001f; ++k) {
+        bool moved = false;
+        for (float s : {step, -step}) {
+            const float nu = std::clamp(u + s, 0.0f, last);
+            const double ng = gap(nu);
+            if (std::fabs(ng) < std::fabs(g)) {
+                u = nu;
+                g = ng;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved)
+            step /= 2.0f;
+    }
+    const FloatPoint p = PointOf(this, u);
+    *t = u;
+    *angle = static_cast<float>(std::atan2(p.y - oy, p.x - ox));
+    return std::fabs(g) < 0.01;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Crossings
+
+bool CDrawCurve::SplineLineCrossings(const CDrawLine* line, CPointList* out, int mode) const
+{
+    float a, b, c;
+    if (!line->GetLineEquation(&a, &b, &c))
+        return false;
+    bool found = false;
+    for (int i = 0; i < GetSegmentCount(); ++i) {
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const double h = s.length;
+        if (!(h > 0.0))
+            continue;
+        const double A = a, B = b;
+        double roots[3];
+        const int count = SolveCubicInRange(A * s.dx + B * s.dy, A * s.cx + B * s.cy, A * s.bx + B * s.by,
+                                            A * s.ax + B * s.ay + c, h, roots);
+        for (int k = 0; k < std::min(count, 3); ++k) {
+            double u = roots[k];
+            if (u < 0.1)
+                u = 0.0;
+            else if (u > h - 0.1)
+                u = h;
+            const float X = static_cast<float>(s.X(u)), Y = static_cast<float>(s.Y(u));
+            if (!(line->GetLengthToXY(X, Y, false) < 1.0f))
+                continue;
+            if (!(mode & 2) && !line->IsNearBounds(X, Y))
+                continue;
+            out->AddPointIfApart(X, Y, 1.0f);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int mode) const
+{
+    float a, b, c;
+    if (!line->GetLineEquation(&a, &b, &c))
+        return false;
+    const int segments = GetSegmentCount();
+    double L = 0.0;
+    for (int i = 0; i < segments; ++i)
+        L += m_segments[static_cast<size_t>(i)].length;
+    bool found = false;
+    auto offer = [&](FloatPoint p) {
+        if (!(line->GetLengthToXY(p.x, p.y, false) < 1.0f))
+            return;
+        if (!(mode & 2) && !line->IsNearBounds(p.x, p.y))
+            return;
+        out->AddPointIfApart(p.x, p.y, 1.0f);
+        found = true;
+    };
+    double d0 = m_fOffsetStart, S = 0.0;
+    for (int i = 0; i < segments; ++i) {
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        S += s.length;
+        const double d1 = m_fOffsetStart == m_fOffsetEnd || !(L > 0.0)
+                              ? m_fOffsetEnd
+                              : (m_fOffsetStart * (L - S) + m_fOffsetEnd * S) / L;
+        const float xs[4] = {s.ax, s.bx, s.cx, s.dx};
+        const float ys[4] = {s.ay, s.by, s.cy, s.dy};
+        double roots[3];
+        RootCount count{3, 0};
+        if (s.length > 0.0f)
+            FindSpanLineCrossing(s.length, 1.0f, roots, &count, xs, ys, static_cast<float>(d0), static_cast<float>(d1),
+                                 a, b, c);
+        for (int k = 0; k < std::min(count.count, 3); ++k) {
+            const double u = RefineOffsetRoot(i, std::min(roots[k], static_cast<double>(s.length)), a, b, c);
+            offer(PointOf(this, static_cast<float>(i + u / s.length)));
+        }
+        d0 = d1;
+    }
+    offer(GetShownNode(m_points.GetSize() - 1));
+    return found;
+}
+
+double CDrawCurve::RefineOffsetRoot(int i, double u, float a, float b, float c) const
+{
+    // The scan brackets a crossing to within 0.1: halve that bracket down to the float's reach.
+    const double h = GetSegment(i).length;
+    const double L = ChordSum(0, GetSegmentCount());
+    const double before = ChordSum(0, i);
+    auto side = [&](double v) {
+        const FloatPoint p = OffsetPointAt(i, v, L, before);
+        return static_cast<double>(a) * p.x + static_cast<double>(b) * p.y + c;
+    };
+    double lo = std::max(u - 0.1, 0.0), hi = std::min(u + 0.1, h);
+    double sLo = side(lo);
+    if (sLo * side(hi) > 0.0)
+        return u;
+    for (int k = 0; k < 40 && hi - lo > 1e-7; ++k) {
+        const double mid = (lo + hi) / 2.0;
+        const double sMid = side(mid);
+        if (sLo * sMid <= 0.0) {
+            hi = mid;
+        } else {
+            lo = mid;
+            sLo = sMid;
+        }
+    }
+    return (lo + hi) / 2.0;
+}
+
+bool CDrawCurve::CurveCrossings(const CDrawCurve* other, CPointList* out) const
+{
+    // Offset curves meet through their displayed steps, which the chord crossing reaches only
+    // approximately: their step boxes take a margin instead of the end cases.
+    const bool offset = m_bOffsetMode || other->m_bOffsetMode;
+    const double margin = offset ? 0.5 : 0.0;
+    const int lastA = GetSegmentCount() - 1, lastB = other->GetSegmentCount() - 1;
+    bool found = false;
+    for (int i = 0; i <= lastA; ++i) {
+        CDrawRect boxA = GetSegmentBounds(i);
+        for (int j = 0; j <= lastB; ++j) {
+            const CDrawRect boxB = other->GetSegmentBounds(j);
+            if (!boxA.Overlaps(&boxB))
+                continue;
+            int nA = 20, nB = 20;
+            const std::vector<FloatPoint> A = FlattenSegment(i, &nA);
+            const std::vector<FloatPoint> B = other->FlattenSegment(j, &nB);
+            if (A.size() < 2 || B.size() < 2)
+                continue;
+            nA = static_cast<int>(A.size()) - 1;
+            nB = static_cast<int>(B.size()) - 1;
+            for (int k = 0; k < nA; ++k) {
+                const FloatPoint a0 = A[static_cast<size_t>(k)], a1 = A[static_cast<size_t>(k) + 1];
+                const double aA = static_cast<double>(a1.y) - a0.y, bA = static_cast<double>(a0.x) - a1.x;
+                const double cA = static_cast<double>(a1.y) * a0.x - static_cast<double>(a0.y) * a1.x;
+                const bool startA = !offset && i == 0 && k == 0;
+                const bool endA = !offset && i == lastA && k == nA - 1;
+                for (int m = 0; m < nB; ++m) {
+                    const FloatPoint b0 = B[static_cast<size_t>(m)], b1 = B[static_cast<size_t>(m) + 1];
+                    const double aB = static_cast<double>(b1.y) - b0.y, bB = static_cast<double>(b0.x) - b1.x;
+                    const double cB = static_cast<double>(b1.y) * b0.x - static_cast<double>(b0.y) * b1.x;
+                    const double det = aA * bB - bA * aB;
+                    if (std::fabs(det) <= 0.000001)
+                        continue;
+                    const double X = (cA * bB - cB * bA) / det, Y = (aA * cB - cA * aB) / det;
+                    const bool startB = !offset && j == 0 && m == 0;
+                    const bool endB = !offset && j == lastB && m == nB - 1;
+                    if (!OnStep(X, Y, a0, a1, margin, startA, endA) || !OnStep(X, Y, b0, b1, margin, startB, endB))
+                        continue;
+                    float tA = static_cast<float>(i + (k + StepFraction(X, Y, a0, a1)) / nA);
+                    float tB = static_cast<float>(j + (m + StepFraction(X, Y, b0, b1)) / nB);
+                    if (!RefineCurveIntersection(&tA, other, &tB))
+                        continue;
+                    CDrawPoint p;
+                    GetPointAt(tA, &p);
+                    out->AddEntityPointIfApart(&p, 1.0f);
+                    found = true;
+                }
+            }
+        }
+    }
+    if (offset) {
+        // Curves that only touch at their ends: the other's last point on this curve, then this
+        // curve's last point on the other.
+        const int na = m_points.GetSize() - 1, nb = other->m_points.GetSize() - 1;
+        const float ox = other->GetPointX(nb), oy = other->GetPointY(nb);
+        if (IsHitAt(ox, oy, 1.0f)) {
+            out->AddPointIfApart(ox, oy, 1.0f);
+            found = true;
+        }
+        const float tx = GetPointX(na), ty = GetPointY(na);
+        if (other->IsHitAt(tx, ty, 1.0f)) {
+            out->AddPointIfApart(tx, ty, 1.0f);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CDrawCurve::SplineArcCrossings(const CDrawArc* arc, CPointList* out, int mode) const
+{
+    const double ox = arc->m_pCenter->x, oy = arc->m_pCenter->y, r = arc->m_fRadius;
+    bool found = false;
+    for (int i = 0; i < GetSegmentCount(); ++i) {
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const double h = s.length;
+        const double X0 = s.ax - ox, Y0 = s.ay - oy;
+        const double bx = s.bx, by = s.by, cx = s.cx, cy = s.cy, dx = s.dx, dy = s.dy;
+        const double coeff[7] = {X0 * X0 + Y0 * Y0 - r * r,
+                                 2.0 * (X0 * bx + Y0 * by),
+                                 2.0 * (X0 * cx + Y0 * cy) + bx * bx + by * by,
+                                 2.0 * (X0 * dx + Y0 * dy + bx * cx + by * cy),
+                                 2.0 * (bx * dx + by * dy) + cx * cx + cy * cy,
+                                 2.0 * (cx * dx + cy * dy),
+                                 dx * dx + dy * dy};
+        double re[6], im[6];
+        if (!(h > 0.0) || FindPolynomialRoots(coeff, 6, re, im) <= 0)
+            continue;
+        for (int k = 0; k < 6; ++k) {
+            double u = re[k];
+            if (u + 0.1 < 0.0 || std::fabs(im[k]) >= 0.1 || h + 0.1 < u)
+                continue;
+            float X, Y;
+            if (u < 0.1) {
+                X = s.ax;
+                Y = s.ay;
+            } else {
+                if (h < u + 0.1)
+                    u = h;
+                X = static_cast<float>(s.X(u));
+                Y = static_cast<float>(s.Y(u));
+            }
+            if (!(mode & 2) && !OnSweep(arc, std::atan2(Y - oy, X - ox)))
+                continue;
+            out->AddPointIfApart(X, Y, 1.0f);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CDrawCurve::OffsetArcCrossings(const CDrawArc* arc, CPointList* out) const
+{
+    const float ox = arc->m_pCenter->x, oy = arc->m_pCenter->y, r = arc->m_fRadius;
+    bool found = false;
+    for (int i = 0; i < GetSegmentCount(); ++i) {
+        int n = 20;
+        const std::vector<FloatPoint> p = FlattenSegment(i, &n);
+        n = static_cast<int>(p.size()) - 1;
+        for (int k = 0; k < n; ++k) {
+            const FloatPoint p0 = p[static_cast<size_t>(k)], p1 = p[static_cast<size_t>(k) + 1];
+            const double dk = std::hypot(p0.x - ox, p0.y - oy), dk1 = std::hypot(p1.x - ox, p1.y - oy);
+            if (!((dk < r && dk1 >= r) || (dk >= r && dk1 <= r)))
+                continue;
+            const float a = p1.y - p0.y, b = p0.x - p1.x, c = p1.x * p0.y - p1.y * p0.x;
+            float x1, x2, y1, y2;
+            if (IntersectLineCircle(a, b, c, ox, oy, r, &x1, &x2, &y1, &y2) == 0)
+                continue;
+            const bool firstOnStep = x1 >= std::min(p0.x, p1.x) && x1 <= std::max(p0.x, p1.x) &&
+                                     y1 >= std::min(p0.y, p1.y) && y1 <= std::max(p0.y, p1.y);
+            const float X = firstOnStep ? x1 : x2, Y = firstOnStep ? y1 : y2;
+            const double f = std::fabs(p1.y - p0.y) > std::fabs(p1.x - p0.x)
+                                 ? (static_cast<double>(Y) - p0.y) / (static_cast<double>(p1.y) - p0.y)
+                                 : (static_cast<double>(X) - p0.x) / (static_cast<double>(p1.x) - p0.x);
+            float t = static_cast<float>(i + (k + (std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0)) / n);
+            float alpha = static_cast<float>(std::atan2(Y - oy, X - ox));
+            if (!RefineArcIntersection(&t, arc, &alpha))
+                continue;
+            CDrawPoint q;
+            GetPointAt(t, &q);
+            out->AddEntityPointIfApart(&q, 1.0f);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CDrawCurve::ExtendEndTo(const CDrawObj* other, CPointList* out, int mode) const
+{
+    const int last = m_points.GetSize() - 1;
+    const float ex = GetPointX(last), ey = GetPointY(last);
+    const double theta = GetTangentAngleAt(static_cast<float>(last));
+    const CDrawLine ray(ex, ey, static_cast<float>(ex + kRayLength * std::cos(theta)),
+                        static_cast<float>(ey + kRayLength * std::sin(theta)));
+    // Points on the ray and on the other entity, or on its extension when that is extended too.
+    const bool found = ray.GetIntersections(other, out, (mode & 2) ? 2 : 0);
+    if (found || AsLine(other) != nullptr || AsArc(other) != nullptr)
+        return found;
+
+    // A curve or a chain: where the ray meets the other's extension back from its start.
+    FloatPoint start;
+    double phi;
+    if (const CDrawCurve* curve = AsCurve(other)) {
+        if (curve->m_points.GetSize() < 2)
+            return false;
+        start = {curve->GetPointX(0), curve->GetPointY(0)};
+        phi = curve->GetTangentAngleAt(0.0f);
+    } else if (const CDrawLineBase* chain = AsChain(other)) {
+        if (chain->GetPointCount() < 1)
+            return false;
+        const CDrawPoint p0 = chain->GetPointEntity(0);
+        start = {p0.GetPointX(0), p0.GetPointY(0)};
+        phi = chain->GetAngle(nullptr, &p0);
+        if (phi == kNoAngle)
+            return false; // no direction at its start: no ray back from it
+    } else {
+        return false;
+    }
+    const double back = phi + CDrawArc::kPi;
+    const CDrawLine backRay(start.x, start.y, static_cast<float>(start.x + kRayLength * std::cos(back)),
+                            static_cast<float>(start.y + kRayLength * std::sin(back)));
+    return ray.GetIntersections(&backRay, out, 0);
+}
+
+bool CDrawCurve::GetIntersections(const CDrawObj* other, CPointList* out, int mode) const
+{
+    if (other == nullptr || out == nullptr || other == this || mode < 0 || mode > 3)
+        return false;
+    if (!(m_dwState & DOS_VALID) || m_points.GetSize() < 2)
+        return false;
+    bool found = false;
+    if (const CDrawLine* line = AsLine(other)) {
+        found = m_bOffsetMode ? OffsetLineCrossings(line, out, mode) : SplineLineCrossings(line, out, mode);
+    } else if (const CDrawCurve* curve = AsCurve(other)) {
+        found = CurveCrossings(curve, out);
+        // Another curve extended: its own end ray (the pair seen from the other side).
+        if (!found && (mode & 2) && !(mode & 1))
+            return curve->GetIntersections(this, out, 1);
+    } else if (const CDrawArc* arc = AsArc(other)) {
+        if (HasCircle(arc))
+            found = m_bOffsetMode ? OffsetArcCrossings(arc, out) : SplineArcCrossings(arc, out, mode);
+    } else if (const CDrawLineBase* chain = AsChain(other)) {
+        // A chain is asked with this curve never extended; the ray from this curve's end
+        // follows when this curve is.
+        found = chain->GetIntersections(this, out, (mode & 2) ? 1 : 0);
+    }
+    if (found)
+        return true;
+    if (!(mode & 1))
+        return false;
+    if (ExtendEndTo(other, out, mode))
+        return true;
+    // Two curves both extended: the other's ray too, so that either side answers alike.
+    const CDrawCurve* curve = AsCurve(other);
+    return mode == 3 && curve != nullptr && curve->m_points.GetSize() >= 2 && (curve->m_dwState & DOS_VALID) &&
+           curve->ExtendEndTo(this, out, mode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Crossing test
+
+bool CDrawCurve::SplineMeetsLine(const CDrawLine* line, const std::vector<CDrawRect>& boxes) const
+{
+    float a, b, c;
+    if (!line->GetLineEquation(&a, &b, &c))
+        return false;
+    const FloatPoint l0{line->GetPointX(0), line->GetPointY(0)}, l1{line->GetPointX(1), line->GetPointY(1)};
+    const int segments = std::min(GetSegmentCount(), static_cast<int>(boxes.size()));
+    for (int i = 0; i < segments; ++i) {
+        const CDrawRect& box = boxes[static_cast<size_t>(i)];
+        // A crossing that passes the line's bounds test lies within 1.0 of the line's box and on
+        // the segment, so inside its box: boxes further apart need no look.
+        if (!StepsNear(box.GetPointX(0), box.GetPointY(0), box.GetPointX(1), box.GetPointY(1), l0, l1))
+            continue;
+        // The line crosses the box's border, or lies inside it.
+        if (!box.IsCrossedBy(line) && !box.ContainsPoint(l0.x, l0.y))
+            continue;
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const double A = a, B = b;
+        double roots[3];
+        const int count = SolveCubicInRange(A * s.dx + B * s.dy, A * s.cx + B * s.cy, A * s.bx + B * s.by,
+                                            A * s.ax + B * s.ay + c, s.length, roots);
+        for (int k = 0; k < std::min(count, 3); ++k)
+            if (line->IsNearBounds(static_cast<float>(s.X(roots[k])), static_cast<float>(s.Y(roots[k]))))
+                return true;
+    }
+    return false;
+}
+
+std::vector<CDrawRect> CDrawCurve::SegmentBoxes() const
+{
+    std::vector<CDrawRect> boxes;
+    for (int i = 0; i < GetSegmentCount(); ++i)
+        boxes.push_back(GetSegmentBounds(i));
+    return boxes;
+}
+
+bool CDrawCurve::Intersects(const CDrawObj* other) const
+{
+    if (other == nullptr || other == this || m_points.GetSize() < 2)
+        return false;
+    const int segments = GetSegmentCount();
+    // Every step of the flattened segments that pass filter, handed to crosses as a straight
+    // line.
+    auto anyStep = [&](auto filter, auto crosses) {
+        CDrawLine step;
+        for (int i = 0; i < segments; ++i) {
+            if (!filter(i))
+                continue;
+            int n = 20;
+            const std::vector<FloatPoint> p = FlattenSegment(i, &n);
+            for (size_t k = 0; k + 1 < p.size(); ++k) {
+                step.SetLine(p[k].x, p[k].y, p[k + 1].x, p[k + 1].y);
+                if (crosses(step))
+                    return true;
+            }
+        }
+        return false;
+    };
+    auto asked = [&](const CDrawLine& step) { return step.Intersects(other); };
+
+    if (const CDrawLine* line = AsLine(other)) {
+        if (m_bOffsetMode)
+            return anyStep([](int) { return true; }, asked);
+        return SplineMeetsLine(line, SegmentBoxes());
+    }
+    const CDrawCurve* curve = AsCurve(other);
+    if (curve == nullptr && AsArc(other) == nullptr) {
+        if (const CDrawLineBase* chain = AsChain(other))
+            return chain->Intersects(this);
+        return false;
+    }
+
+    // Only the segments near the other's box are stepped through.
+    const CDrawRect box = other->GetBounds();
+    const float ox0 = std::min(box.GetPointX(0), box.GetPointX(1)), ox1 = std::max(box.GetPointX(0), box.GetPointX(1));
+    const float oy0 = std::min(box.GetPointY(0), box.GetPointY(1)), oy1 = std::max(box.GetPointY(0), box.GetPointY(1));
+    auto nearOther = [&](int i) {
+        const CDrawRect s = GetSegmentBounds(i);
+        return s.GetPointX(1) + 1.0f >= ox0 && s.GetPointY(1) + 1.0f >= oy0 && ox1 + 1.0f >= s.GetPointX(0) &&
+               oy1 + 1.0f >= s.GetPointY(0);
+    };
+    if (curve == nullptr || !(curve->m_dwState & DOS_VALID) || curve->m_points.GetSize() < 2)
+        return anyStep(nearOther, asked);
+    if (!curve->m_bOffsetMode) {
+        // Each step as the other curve would take it, its segment boxes found once.
+        const std::vector<CDrawRect> boxes = curve->SegmentBoxes();
+        return anyStep(nearOther, [&](const CDrawLine& step) { return curve->SplineMeetsLine(&step, boxes); });
+    }
+    // The other's shown steps, found once; only those near a step are asked.
+    std::vector<FloatPoint> theirs;
+    for (int j = 0; j < curve->GetSegmentCount(); ++j) {
+        int n = 20;
+        const std::vector<FloatPoint> p = curve->FlattenSegment(j, &n);
+        for (size_t k = 0; k + 1 < p.size(); ++k) {
+            theirs.push_back(p[k]);
+            theirs.push_back(p[k + 1]);
+        }
+    }
+    return anyStep(nearOther, [&](const CDrawLine& step) {
+        const FloatPoint s0{step.GetPointX(0), step.GetPointY(0)}, s1{step.GetPointX(1), step.GetPointY(1)};
+        CDrawLine other;
+        for (size_t k = 0; k + 1 < theirs.size(); k += 2) {
+            const FloatPoint t0 = theirs[k], t1 = theirs[k + 1];
+            if (!StepsNear(std::min(t0.x, t1.x), std::min(t0.y, t1.y), std::max(t0.x, t1.x), std::max(t0.y, t1.y), s0,
+                           s1))
+                continue;
+            other.SetLine(t0.x, t0.y, t1.x, t1.y);
+            if (step.Intersects(&other))
+                return true;
+        }
+        return false;
+    });
+}

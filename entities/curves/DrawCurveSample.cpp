@@ -1,0 +1,353 @@
+// CDrawCurve: the curve as points and as boxes: the samplers of one segment (for drawing and
+// plotting, and for the searches), the polyline of the whole curve, the bounds of a segment and
+// of the curve, and the extreme point.
+#include "curves/DrawCurve.h"
+
+#include "Numeric.h"
+#include "base/PointList.h"
+#include "lines/DrawRect.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+bool IsNegligible(double v)
+{
+    return v + 1.0 == 1.0;
+}
+
+bool Vanishes(double x, double y)
+{
+    return std::fabs(x) < 1e-6 && std::fabs(y) < 1e-6;
+}
+
+// A box that widens nothing it is merged into: its lower corner above its upper one.
+CDrawRect EmptyBox()
+{
+    CDrawRect box;
+    box.m_points[0] = {FLT_MAX, FLT_MAX};
+    box.m_points[1] = {-FLT_MAX, -FLT_MAX};
+    return box;
+}
+
+// Moves (x, y) by d to the right of the direction (ex, ey); straight down by d when there is no
+// direction.
+FloatPoint Displace(double x, double y, double d, double ex, double ey)
+{
+    const double len = std::sqrt(ex * ex + ey * ey);
+    if (!(len > 0.0) || !std::isfinite(len))
+        return {static_cast<float>(x), static_cast<float>(y - d)};
+    return {static_cast<float>(x + d * ey / len), static_cast<float>(y - d * ex / len)};
+}
+
+// The parameters at which a + b·u + c·u² + d·u³ stops growing or shrinking (the bounds' rule:
+// a double root counts once). Answers how many were written.
+int StationaryForBounds(double b, double c, double d, double u[2])
+{
+    if (IsNegligible(d)) {
+        if (IsNegligible(c))
+            return 0;
+        u[0] = -b / (2.0 * c);
+        return 1;
+    }
+    const float D = static_cast<float>(c * c - 3.0 * d * b);
+    if (IsNegligible(D)) {
+        u[0] = -c / (3.0 * d);
+        return 1;
+    }
+    if (D > 0.0f) {
+        const double r = std::sqrt(static_cast<double>(D));
+        u[0] = (r - c) / (3.0 * d);
+        u[1] = (-c - r) / (3.0 * d);
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Samplers
+
+void CDrawCurve::SegmentOffsets(int i, double* dS, double* dE) const
+{
+    const int segments = GetSegmentCount();
+    const double B = ChordSum(0, i);
+    const double A = ChordSum(i + 1, segments);
+    const double h = GetSegment(i).length;
+    const double L = A + B + h;
+    if (IsNegligible(L)) {
+        *dS = m_fOffsetStart;
+        *dE = m_fOffsetEnd;
+        return;
+    }
+    *dS = (m_fOffsetStart * (A + h) + m_fOffsetEnd * B) / L;
+    *dE = (m_fOffsetEnd * (B + h) + m_fOffsetStart * A) / L;
+}
+
+FloatPoint CDrawCurve::OffsetSample(int i, double u, double v, bool fromEnd, double d) const
+{
+    const CurveSegment& s = GetSegment(i);
+    double ex, ey;
+    if (!fromEnd) {
+        ex = s.DX(u);
+        ey = s.DY(u);
+        if (Vanishes(ex, ey)) {
+            ex = -(2.0 * s.cx + 6.0 * s.dx * u);
+            ey = -(2.0 * s.cy + 6.0 * s.dy * u);
+        }
+    } else {
+        // Expanded about the segment's end, where the stored end tangent is exact; then the
+        // negated second derivative, the cubic terms and the chord where it vanishes.
+        const FloatPoint mEnd = Tangent(i + 1);
+        const double X2 = 2.0 * s.cx + 6.0 * s.dx * s.length;
+        const double Y2 = 2.0 * s.cy + 6.0 * s.dy * s.length;
+        ex = s.scale * mEnd.x - (X2 - 3.0 * s.dx * v) * v;
+        ey = s.scale * mEnd.y - (Y2 - 3.0 * s.dy * v) * v;
+        if (IsNegligible(ex) && IsNegligible(ey)) {
+            ex = -(X2 - 6.0 * s.dx * v);
+            ey = -(Y2 - 6.0 * s.dy * v);
+        }
+        if (IsNegligible(ex) && IsNegligible(ey)) {
+            ex = s.dx;
+            ey = s.dy;
+        }
+        if (IsNegligible(ex) && IsNegligible(ey) && i + 1 < m_points.GetSize()) {
+            ex = static_cast<double>(m_points[i + 1].x) - m_points[i].x;
+            ey = static_cast<double>(m_points[i + 1].y) - m_points[i].y;
+        }
+    }
+    return Displace(s.X(u), s.Y(u), d, ex, ey);
+}
+
+int CDrawCurve::SampleSegment(int i, FloatPoint* buffer, int* count) const
+{
+    if (buffer == nullptr || count == nullptr)
+        return 1;
+    const CurveSegment& s = GetSegment(i);
+    const int asked = std::max(*count, 1);
+    const double h = s.length;
+    double step = h / asked;
+    if (step < 0.1)
+        step = 0.1;
+    const int N = std::clamp(TruncToInt(h / step), 0, asked);
+    *count = N;
+    const int half = N / 2;
+    const int N2 = 2 * half;
+    buffer[0] = GetShownNode(i);
+
+    double dS = 0.0, dE = 0.0;
+    if (m_bOffsetMode)
+        SegmentOffsets(i, &dS, &dE);
+    double u = 0.0;
+    for (int j = 1; j <= N2; ++j) {
+        u += step;
+        buffer[j] = m_bOffsetMode ? OffsetSample(i, u, h - u, j > half, ((N2 - j) * dS + j * dE) / N2)
+                                  : FloatPoint{static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
+    }
+    buffer[N] = GetShownNode(i + 1);
+    return 1;
+}
+
+std::vector<FloatPoint> CDrawCurve::FlattenSegment(int i, int* count) const
+{
+    std::vector<FloatPoint> pts;
+    if (!(m_dwState & DOS_VALID) || count == nullptr || i < 0 || i >= GetSegmentCount())
+        return pts;
+    const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+    const int asked = std::max(*count, 1);
+    const double h = s.length;
+    double step0 = h / asked;
+    if (step0 < 1.0)
+        step0 = 1.0;
+    const int N = std::clamp(TruncToInt(h / step0), 0, asked);
+    const int N2 = 2 * ((N + 2) / 2);
+    *count = N2;
+    const float step = static_cast<float>(h / static_cast<float>(N2));
+    pts.resize(static_cast<size_t>(N2) + 1);
+    pts[0] = GetShownNode(i);
+
+    double dS = 0.0, dE = 0.0;
+    if (m_bOffsetMode)
+        SegmentOffsets(i, &dS, &dE);
+    const double fS = static_cast<float>(dS), fE = static_cast<float>(dE);
+    const int half = N2 / 2;
+    // u runs up in single precision; past the middle v runs down from where u stood there.
+    float u = 0.0f;
+    float back = 0.0f;
+    for (int j = 1; j <= N2; ++j) {
+        u += step;
+        if (j <= half)
+            back = u;
+        else
+            back -= step;
+        pts[static_cast<size_t>(j)] =
+            m_bOffsetMode ? OffsetSample(i, u, back, j > half, ((N2 - j) * fS + j * fE) / N2)
+                          : FloatPoint{static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
+    }
+    pts[static_cast<size_t>(N2)] = GetShownNode(i + 1);
+    return pts;
+}
+
+void CDrawCurve::CollectPoints(float step, CPointList* out, int /*mode*/) const
+{
+    const ChordSumScope sums(*this);
+    // A spacing that is not positive would ask for endless points.
+    if (out == nullptr || !(m_dwState & DOS_VALID) || !(step > 0.0f) || !std::isfinite(step) || m_points.IsEmpty())
+        return;
+    const int segments = GetSegmentCount();
+    const int most = std::clamp(kMaxCollectedPoints / std::max(segments, 1), 20, kMaxSegmentSteps);
+    if (m_bOffsetMode) {
+        std::vector<FloatPoint> buffer;
+        for (int i = 0; i < segments; ++i) {
+            const double ratio = m_segments[static_cast<size_t>(i)].length / static_cast<double>(step);
+            int n = ratio < 20.0 ? 20 : std::min(TruncToInt(ratio), most);
+            buffer.resize(static_cast<size_t>(n) + 1);
+            SampleSegment(i, buffer.data(), &n);
+            for (int k = 0; k <= n; ++k)
+                out->AddPointIfApart(buffer[static_cast<size_t>(k)].x, buffer[static_cast<size_t>(k)].y, 1.0f);
+        }
+        return;
+    }
+    out->AddPointIfApart(GetPointX(0), GetPointY(0), 0.0f);
+    for (int i = 0; i < segments; ++i) {
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const int N = std::clamp(TruncToInt(s.length / static_cast<double>(step)), 0, most);
+        const int N2 = 2 * ((N + 2) / 2);
+        const double du = static_cast<double>(s.length) / N2;
+        // The list grows once per segment.
+        const int base = out->GetSize();
+        out->SetSize(base + N2);
+        double u = 0.0;
+        for (int j = 1; j <= N2; ++j) {
+            u += du;
+            (*out)[base + j - 1] = {static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
+        }
+    }
+    const int last = m_points.GetSize() - 1;
+    out->AddPointIfApart(GetPointX(last), GetPointY(last), 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bounds
+
+CDrawRect CDrawCurve::GetSegmentBounds(int i) const
+{
+    if (i < 0 || i >= GetSegmentCount())
+        return EmptyBox();
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    auto extend = [&](float x, float y) {
+        if (x < minX)
+            minX = x;
+        if (x > maxX)
+            maxX = x;
+        if (y < minY)
+            minY = y;
+        if (y > maxY)
+            maxY = y;
+    };
+    const FloatPoint from = GetShownNode(i);
+    const FloatPoint to = GetShownNode(i + 1);
+    extend(from.x, from.y);
+    extend(to.x, to.y);
+    const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+    const double h = s.length;
+    if (IsNegligible(h))
+        return CDrawRect(minX, minY, maxX, maxY);
+    for (int axis = 0; axis < 2; ++axis) {
+        double u[2];
+        const int k = axis == 0 ? StationaryForBounds(s.bx, s.cx, s.dx, u) : StationaryForBounds(s.by, s.cy, s.dy, u);
+        for (int r = 0; r < k; ++r) {
+            if (!(u[r] > -1.0 && u[r] < h + 1.0))
+                continue;
+            const double at = std::clamp(u[r], 0.0, h);
+            const FloatPoint p = PointAtParameter(static_cast<float>(i + at / h));
+            extend(p.x, p.y);
+        }
+    }
+    return CDrawRect(minX, minY, maxX, maxY);
+}
+
+CDrawRect CDrawCurve::GetBounds() const
+{
+    const ChordSumScope sums(*this);
+    const int n = m_points.GetSize();
+    if (n == 0)
+        return EmptyBox();
+    if (n == 1 || GetSegmentCount() == 0)
+        return CDrawRect(GetPointX(0), GetPointY(0), GetPointX(0), GetPointY(0));
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    for (int i = 0; i < GetSegmentCount(); ++i) {
+        const CDrawRect box = GetSegmentBounds(i);
+        minX = std::min(minX, box.GetPointX(0));
+        minY = std::min(minY, box.GetPointY(0));
+        maxX = std::max(maxX, box.GetPointX(1));
+        maxY = std::max(maxY, box.GetPointY(1));
+    }
+    return CDrawRect(minX, minY, maxX, maxY);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extreme point
+
+void CDrawCurve::GetExtremePoint(int which, float* x, float* y) const
+{
+    const ChordSumScope sums(*this);
+    const int n = m_points.GetSize();
+    if (x == nullptr || y == nullptr || n == 0)
+        return;
+    which &= 3;
+    const bool alongX = which < 2;
+    const bool smaller = (which & 1) == 0;
+    // best.x / best.y hold the primary and the secondary coordinate.
+    FloatPoint best{smaller ? FLT_MAX : -FLT_MAX, 0.0f};
+    auto offer = [&](float px, float py) {
+        const float primary = alongX ? px : py;
+        const float secondary = alongX ? py : px;
+        if (std::fabs(static_cast<double>(best.x - primary)) < 0.01) {
+            best.y = std::max(best.y, secondary);
+        } else if (smaller ? primary < best.x : primary > best.x) {
+            best = {primary, secondary};
+        }
+    };
+    CDrawPoint p;
+    for (int i = 0; i < GetSegmentCount(); ++i) {
+        offer(GetPointX(i), GetPointY(i));
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const double h = s.length;
+        // A chord of no length has no inside to look at: its nodes answer for it.
+        if (IsNegligible(h))
+            continue;
+        const double b = alongX ? s.bx : s.by;
+        const double c = alongX ? s.cx : s.cy;
+        const double d = alongX ? s.dx : s.dy;
+        double u[2];
+        int k = 0;
+        if (!IsNegligible(d)) {
+            const double D = c * c - 3.0 * d * b;
+            if (D > 0.0) {
+                const double r = std::sqrt(D);
+                u[k++] = (r - c) / (3.0 * d);
+                u[k++] = (-c - r) / (3.0 * d);
+            }
+        } else if (!IsNegligible(c)) {
+            u[k++] = -b / (2.0 * c);
+        }
+        for (int r = 0; r < k; ++r) {
+            double at = u[r];
+            if (!(at > -1.0 && at < h + 1.0))
+                continue;
+            if (std::fabs(at) < 1.0)
+                at = 0.0;
+            if (std::fabs(at - h) < 1.0)
+                at = h;
+            GetPointAt(static_cast<float>(i + at / h), &p);
+            offer(p.GetPointX(0), p.GetPointY(0));
+        }
+    }
+    offer(GetPointX(n - 1), GetPointY(n - 1));
+    *x = alongX ? best.x : best.y;
+    *y = alongX ? best.y : best.x;
+}

@@ -1,0 +1,433 @@
+#include "cutpieces/CutPieceData.h"
+
+#include "File.h"
+#include "MessageBox.h"
+#include "Numeric.h"
+#include "Rgn.h"
+#include "base/EntityRelationTable.h"
+#include "base/PointList.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawLineBase.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+float MinX(const CDrawRect& r)
+{
+    return r.GetPointX(0);
+}
+float MinY(const CDrawRect& r)
+{
+    return r.GetPointY(0);
+}
+float MaxX(const CDrawRect& r)
+{
+    return r.GetPointX(1);
+}
+float MaxY(const CDrawRect& r)
+{
+    return r.GetPointY(1);
+}
+
+} // namespace
+
+CCutPieceData::CCutPieceData() = default;
+
+CCutPieceData::CCutPieceData(const CCutPieceData& src)
+    : m_matchPoints(src.m_matchPoints), m_matchIds(src.m_matchIds), m_bounds(src.m_bounds), m_info(src.m_info)
+{
+    m_info.ApplyFlipRule();
+}
+
+CCutPieceData::~CCutPieceData() = default;
+
+void CCutPieceData::InitFromPiece(const CDrawRect& bounds, const std::string& material, const std::string& name,
+                                  const std::string& sizeName, bool symmetric)
+{
+    m_bounds = bounds;
+    m_info = CutPieceInfo{};
+    UpdateExtents();
+    m_info.SetText(CutPieceInfo::kMaterial, material);
+    m_info.SetText(CutPieceInfo::kName, name);
+    m_info.SetText(CutPieceInfo::kSizeName, sizeName);
+    ComputeArea();
+    m_info.SetInt(CutPieceInfo::kMainPiece, -1);
+    m_info.SetInt(CutPieceInfo::kSlaveCount, -1);
+    m_info.SetInt(CutPieceInfo::kId, -1);
+    m_info.SetFloat(CutPieceInfo::kPlaidX, -1.0f);
+    m_info.SetFloat(CutPieceInfo::kPlaidY, -1.0f);
+    m_info.ApplyFlipRule();
+    if (symmetric)
+        m_info.SetInt(CutPieceInfo::kSymmetric, 1);
+}
+
+// ---- Record ----
+
+void CCutPieceData::SaveOwnPart(CFile* file)
+{
+    m_info.TerminateTexts();
+    file->Write(m_info.bytes.data(), CutPieceInfo::kSize);
+    m_bounds.CDrawObj::Save(file, false);
+    const auto n = static_cast<uint32_t>(m_matchIds.size());
+    file->WriteU32(n);
+    for (int32_t id : m_matchIds)
+        file->WriteI32(id);
+    // The two lists always have the same length; a position missing for an id is written as
+    // (0, 0) rather than read out of bounds.
+    for (uint32_t i = 0; i < n; ++i) {
+        const FloatPoint p =
+            static_cast<int>(i) < m_matchPoints.GetSize() ? m_matchPoints[static_cast<int>(i)] : FloatPoint{};
+        file->WriteF32(p.x);
+        file->WriteF32(p.y);
+    }
+}
+
+CCutPieceData::OwnPart CCutPieceData::ReadOwnPart(CFile* file)
+{
+    return file->Guarded([file] {
+        OwnPart part;
+        file->ReadExact(part.info.bytes.data(), CutPieceInfo::kSize);
+        part.bounds = CDrawRect(file);
+        const uint32_t n = file->ReadU32();
+        if (n > kMaxMatchPoints)
+            throw CFileException(CFileException::badFormat, "too many matching points in a cut piece");
+        file->CheckCount(n, 12); // an id and a position each
+        part.ids.resize(n);
+        for (auto& id : part.ids)
+            id = file->ReadI32();
+        part.points.SetSize(static_cast<int>(n), 10);
+        for (uint32_t i = 0; i < n; ++i) {
+            part.points[static_cast<int>(i)].x = file->ReadF32();
+            part.points[static_cast<int>(i)].y = file->ReadF32();
+        }
+        return part;
+    });
+}
+
+void CCutPieceData::TakeOwnPart(OwnPart&& loaded)
+{
+    m_info = loaded.info;
+    m_info.ApplyFlipRule();
+    m_info.TerminateTexts();
+    m_bounds = loaded.bounds;
+    DeleteRegion();
+    std::vector<CPoint>().swap(m_regionOutline);
+    m_matchIds = std::move(loaded.ids);
+    m_matchPoints = loaded.points;
+    ComputeArea();
+}
+
+// ---- Area and stored data ----
+
+void CCutPieceData::ComputeArea()
+{
+    const size_t n = m_regionOutline.size();
+    if (n < 1)
+        return;
+    // Integer products (in hundredths of a square millimetre) scaled as single-precision terms
+    // and added up in the block's single-precision field.
+    auto term = [](int64_t a, int64_t b) { return static_cast<float>(a * b) * 0.01f; };
+    float area = 0.0f;
+    for (size_t i = 1; i < n; ++i) {
+        const CPoint& p = m_regionOutline[i];
+        const CPoint& q = m_regionOutline[i - 1];
+        area += term(p.y, q.x) - term(p.x, q.y);
+    }
+    const CPoint& last = m_regionOutline[n - 1];
+    const CPoint& first = m_regionOutline[0];
+    area = (area + (term(last.x, first.y) - term(last.y, first.x))) * 0.5f;
+    m_info.SetFloat(CutPieceInfo::kArea, std::fabs(area) * 0.01f);
+}
+
+void CCutPieceData::UpdateExtents()
+{
+    m_info.SetFloat(CutPieceInfo::kExtentX, std::fabs(MaxX(m_bounds) - MinX(m_bounds)));
+    m_info.SetFloat(CutPieceInfo::kExtentY, std::fabs(MaxY(m_bounds) - MinY(m_bounds)));
+}
+
+void CCutPieceData::GetMatchPoint(int, float* x, float* y, int* id, int* kind) const
+{
+    if (x)
+        *x = -1.0f;
+    if (y)
+        *y = -1.0f;
+    if (id)
+        *id = -1;
+    if (kind)
+        *kind = -1;
+}
+
+void CCutPieceData::GetPlaidReference(FloatPoint* position, int* index) const
+{
+    const int main = m_info.GetInt(CutPieceInfo::kMainPiece);
+    if (index)
+        *index = main;
+    if (!position)
+        return;
+    if (main < 0) {
+        *position = {-1.0f, -1.0f};
+        return;
+    }
+    position->x = m_info.GetFloat(CutPieceInfo::kPlaidX) + MinX(m_bounds);
+    position->y = m_info.GetFloat(CutPieceInfo::kPlaidY) + MinY(m_bounds);
+}
+
+// ---- Region ----
+
+void CCutPieceData::WidenBySpacing(CDrawRect& r) const
+{
+    const int32_t sx = m_info.GetInt(CutPieceInfo::kSpacingX);
+    const int32_t sy = m_info.GetInt(CutPieceInfo::kSpacingY);
+    if (sx == 0 && sy == 0)
+        return;
+    const float x0 = MinX(r), y0 = MinY(r), x1 = MaxX(r), y1 = MaxY(r);
+    r.SetPoint(0, x0 - 0.5f * static_cast<float>(sx), y0 - 0.5f * static_cast<float>(sy));
+    r.SetPoint(1, x1 + 0.5f * static_cast<float>(sx), y1 + 0.5f * static_cast<float>(sy));
+}
+
+bool CCutPieceData::BuildOutline(bool snap)
+{
+    DeleteRegion();
+    CDrawRect r = GetPieceBounds();
+    if (snap) {
+        // Move the piece so that its corner comes near the 0.1 mm grid; the move itself is cut
+        // to whole hundredths, so the corner ends near, not on, the grid.
+        m_bounds = r;
+        // A corner beyond the grid's integer range (a piece without an outline spans the plane)
+        // is not snapped: the move would be anything but small.
+        const double x0 = MinX(m_bounds), y0 = MinY(m_bounds);
+        if (std::fabs(x0) < 1e8 && std::fabs(y0) < 1e8) {
+            const int kx = TruncToInt(10.0f * MinX(m_bounds));
+            const int ky = TruncToInt(10.0f * MinY(m_bounds));
+            OffsetCutPiece(static_cast<float>(-(x0 - 0.1 * kx)), static_cast<float>(-(y0 - 0.1 * ky)));
+        }
+        r = m_bounds;
+    }
+    CPointList points;
+    CollectPiecePoints(&points);
+    if (points.GetSize() < 2)
+        return false;
+
+    const int32_t sx = m_info.GetInt(CutPieceInfo::kSpacingX);
+    const int32_t sy = m_info.GetInt(CutPieceInfo::kSpacingY);
+    if (sx != 0 || sy != 0) {
+        // The outline is stretched to fill the rectangle widened by the spacing. An axis on
+        // which the piece has no extent cannot be stretched and keeps its points.
+        const float x0 = MinX(r), y0 = MinY(r), x1 = MaxX(r), y1 = MaxY(r);
+        const float w = x1 - x0, h = y1 - y0;
+        const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+        for (int i = 0; i < points.GetSize(); ++i) {
+            if (sx != 0 && w != 0.0f)
+                points[i].x = (points[i].x - cx) * (w + static_cast<float>(sx)) / w + cx;
+            if (sy != 0 && h != 0.0f)
+                points[i].y = (points[i].y - cy) * (h + static_cast<float>(sy)) / h + cy;
+        }
+        WidenBySpacing(r);
+        if (snap)
+            m_bounds = r;
+    }
+
+    const float ox = MinX(r), oy = MinY(r);
+    auto toGrid = [ox, oy](const FloatPoint& p) {
+        return CPoint{TruncToInt(10.0f * (p.x - ox)), TruncToInt(10.0f * (p.y - oy))};
+    };
+    // Collinear runs are merged: a point on the line of the last step replaces the last point.
+    std::vector<CPoint> kept;
+    kept.reserve(static_cast<size_t>(points.GetSize()));
+    kept.push_back(toGrid(points[0]));
+    kept.push_back(toGrid(points[1]));
+    int64_t dx = int64_t{kept[1].x} - kept[0].x, dy = int64_t{kept[1].y} - kept[0].y;
+    for (int i = 2; i < points.GetSize(); ++i) {
+        const CPoint q = toGrid(points[i]);
+        const int64_t ex = int64_t{q.x} - kept.back().x, ey = int64_t{q.y} - kept.back().y;
+        // Differences reach 2^32 on the clamped grid, so their products need 128 bits.
+        if (static_cast<__int128>(ex) * dy == static_cast<__int128>(ey) * dx) {
+            kept.back() = q;
+            const CPoint& before = kept[kept.size() - 2];
+            dx = int64_t{q.x} - before.x;
+            dy = int64_t{q.y} - before.y;
+        } else {
+            kept.push_back(q);
+            dx = ex;
+            dy = ey;
+        }
+    }
+    m_regionOutline = std::move(kept);
+    m_regionOrigin = {ox, oy};
+    m_regionLimit = {MaxX(r), MaxY(r)};
+    return true;
+}
+
+bool CCutPieceData::MakeRegionFromOutline()
+{
+    if (m_hRegion)
+        return true;
+    auto region = std::make_unique<CRgn>();
+    if (!region->CreatePolygonRgn(m_regionOutline.data(), static_cast<int>(m_regionOutline.size()), ALTERNATE))
+        return false;
+    m_hRegion = std::move(region);
+    return true;
+}
+
+bool CCutPieceData::MakeRegion(bool create)
+{
+    if (!m_regionOutline.empty())
+        return MakeRegionFromOutline();
+    if (!BuildOutline(true))
+        return !create;
+    if (create && !MakeRegionFromOutline()) {
+        PostMessageBox("region create err!", MB_OK, "");
+        return false;
+    }
+    return true;
+}
+
+void CCutPieceData::DeleteRegion()
+{
+    m_hRegion.reset();
+}
+
+bool CCutPieceData::ContainsModelPoint(float x, float y)
+{
+    if (std::isnan(x) || std::isnan(y))
+        return false;
+    // The pre-test on the rectangle the outline is (or would be) made in: the piece's bounds
+    // widened by the spacing, taken afresh when no outline is cached.
+    FloatPoint lo = m_regionOrigin, hi = m_regionLimit;
+    if (m_regionOutline.empty()) {
+        CDrawRect frame = GetPieceBounds();
+        WidenBySpacing(frame);
+        lo = {MinX(frame), MinY(frame)};
+        hi = {MaxX(frame), MaxY(frame)};
+    }
+    if (x < lo.x || x > hi.x || y < lo.y || y > hi.y)
+        return false;
+    if (m_regionOutline.empty()) {
+        if (!BuildOutline(false))
+            return false;
+        if (!MakeRegionFromOutline()) {
+            PostMessageBox("region create err!", MB_OK, "");
+            return false;
+        }
+    } else if (!MakeRegionFromOutline()) {
+        return false;
+    }
+    const int ix = TruncToInt(10.0f * (x - m_regionOrigin.x));
+    const int iy = TruncToInt(10.0f * (y - m_regionOrigin.y));
+    if (m_hRegion->PtInRegion(ix, iy))
+        return true;
+    DeleteRegion();
+    return false;
+}
+
+// ---- Placement ----
+
+void CCutPieceData::OffsetCutPiece(float dx, float dy)
+{
+    const int ix = TruncToInt(100.0f * dx);
+    const int iy = TruncToInt(100.0f * dy);
+    if (ix == 0 && iy == 0)
+        return;
+    const float mx = static_cast<float>(ix) * 0.01f;
+    const float my = static_cast<float>(iy) * 0.01f;
+    OffsetPiecePart(mx, my);
+    m_bounds.Offset(mx, my);
+    m_regionOrigin.x += mx;
+    m_regionOrigin.y += my;
+    m_regionLimit.x += mx;
+    m_regionLimit.y += my;
+}
+
+bool CCutPieceData::RotateIfAllowed(float cx, float cy, float angle, bool force)
+{
+    const int32_t rule = m_info.GetInt(CutPieceInfo::kRotationRule);
+    if (!force && rule == -1 && angle != kPi)
+        return false;
+    if (!force && rule == 1)
+        return false;
+    if (angle == 0.0f)
+        return false;
+    RotatePiecePart(cx, cy, angle);
+    m_bounds = GetPieceBounds();
+    WidenBySpacing(m_bounds);
+    UpdateExtents();
+    m_info.SetFloat(CutPieceInfo::kRotation, m_info.GetFloat(CutPieceInfo::kRotation) + angle);
+    DeleteRegion();
+    std::vector<CPoint>().swap(m_regionOutline);
+    return true;
+}
+
+bool CCutPieceData::FitsWithinLimits(CPageLimits limits) const
+{
+    const double length = static_cast<double>(int64_t{limits.length} * 10);
+    const double top = static_cast<double>(int64_t{limits.width} * 10 - limits.margin);
+    return MinX(m_bounds) >= 0.0f && MinY(m_bounds) >= static_cast<double>(limits.margin) && MaxX(m_bounds) <= length &&
+           MaxY(m_bounds) <= top;
+}
+
+COLORREF CCutPieceData::GetDrawColour(COLORREF colour, const CDC* dc) const
+{
+    if (colour != static_cast<COLORREF>(-1))
+        return colour;
+    const COLORREF piece = m_info.GetColour();
+    const bool printing = dc && dc->IsPrinting();
+    if (printing && piece == RGB(255, 255, 255))
+        return RGB(0, 0, 0);
+    if (!printing && piece == RGB(0, 0, 0))
+        return RGB(255, 255, 255);
+    return piece;
+}
+
+// ---- Outline queries ----
+
+bool CCutPieceData::IsAxisParallelAngle(float a)
+{
+    const float r = a - std::trunc(a / kPi) * kPi;
+    return std::fabs(r) < 0.005 || std::fabs(r - kPi * 0.5) < 0.005;
+}
+
+int CCutPieceData::CountAxisParallelElements(const CDrawComposite* outline)
+{
+    int count = 0;
+    if (!outline)
+        return 0;
+    for (int i = 0; i < outline->GetChildCount(); ++i) {
+        const auto* element = dynamic_cast<const CDrawLineBase*>(outline->GetChild(i));
+        if (element && IsAxisParallelAngle(element->GetAngle(nullptr, nullptr)))
+            ++count;
+    }
+    return count;
+}
+
+void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
+                                          const CEntityRelationTable* relations, CPointList* out)
+{
+    if (!outline || !out)
+        return;
+    if (!seam || !relations || seam->GetChildCount() != outline->GetChildCount()) {
+        outline->CollectPoints(1.0f, out, 0);
+        return;
+    }
+    for (int i = 0; i < outline->GetChildCount(); ++i) {
+        CDrawObj* element = outline->GetChild(i);
+        if (!element)
+            continue;
+        // The element's seam line; an element that has none gives its own points.
+        const CDrawObj* source = element;
+        const int row = relations->Find(element, kSeamLineRelation, 0);
+        if (row >= 0) {
+            CDrawObj* a = nullptr;
+            CDrawObj* b = nullptr;
+            relations->GetAt(row, &a, &b, nullptr, nullptr);
+            CDrawObj* other = a == element ? b : a;
+            if (other)
+                source = other;
+        }
+        if (const auto* line = dynamic_cast<const CDrawLineBase*>(source))
+            line->CollectPoints(1.0f, out, 0);
+    }
+}

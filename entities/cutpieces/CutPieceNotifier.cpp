@@ -1,0 +1,3 @@
+#include "cutpieces/CutPieceNotifier.h"
+
+CCutPieceNotifier::~CCutPieceNotifier() = default;

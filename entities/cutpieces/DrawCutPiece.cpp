@@ -1,0 +1,132 @@
+#include "cutpieces/DrawCutPiece.h"
+
+#include "File.h"
+#include "base/PointList.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawBlock.h"
+#include "lines/DrawComposite.h"
+#include "marks/DrawGrainLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+CDrawCutPiece::CDrawCutPiece(const CDrawPiece& piece, int /*flag*/) : CDrawPiece(piece)
+{
+    m_dwType |= DOT_CUTPIECE;
+    InitFromPiece(CDrawPiece::GetBounds(), m_strMaterial, m_strName, m_strSize, (m_dwFlags & 0x2) != 0);
+    const CDrawRect bounds = GetBounds();
+    m_bounds.SetFromEntity(&bounds);
+}
+
+CDrawCutPiece::CDrawCutPiece(const CDrawCutPiece& src) : CDrawPiece(src), CCutPieceData(src)
+{
+}
+
+CDrawCutPiece::CDrawCutPiece(CFile* file) : CDrawPiece(file)
+{
+    m_dwType |= DOT_CUTPIECE;
+    TakeOwnPart(ReadOwnPart(file));
+    m_bounds = GetBounds();
+    UpdateExtents();
+    const CDrawRect bounds = GetBounds();
+    m_bounds.SetFromEntity(&bounds);
+}
+
+CDrawCutPiece::~CDrawCutPiece() = default;
+
+void CDrawCutPiece::Offset(float dx, float dy)
+{
+    OffsetCutPiece(dx, dy);
+}
+
+void CDrawCutPiece::Load(CFile* file)
+{
+    // The whole record is read once into a new cut piece, so that a record that cannot be read
+    // changes nothing here; then it is read again into this one.
+    const uint64_t start = file->GetPosition();
+    file->Guarded([file] { return std::make_unique<CDrawCutPiece>(file); });
+    file->Seek(static_cast<int64_t>(start), CFile::begin);
+    CDrawPiece::Load(file);
+    m_dwType |= DOT_CUTPIECE;
+    TakeOwnPart(ReadOwnPart(file));
+}
+
+void CDrawCutPiece::Save(CFile* file, bool withType)
+{
+    CDrawPiece::Save(file, withType);
+    const CDrawRect bounds = GetBounds();
+    m_bounds.SetFromEntity(&bounds);
+    SaveOwnPart(file);
+}
+
+int CDrawCutPiece::CountAxisParallelEdges() const
+{
+    return CountAxisParallelElements(m_pOutline);
+}
+
+CDrawObj* CDrawCutPiece::ContainsPoint(const float& x, const float& y, int /*value*/)
+{
+    return ContainsModelPoint(x, y) ? this : nullptr;
+}
+
+CDrawObj* CDrawCutPiece::ContainsPointEntity(const CDrawObj* point, int value)
+{
+    if (!point || point->GetPointCount() < 1)
+        return nullptr;
+    return ContainsPoint(point->GetPointX(0), point->GetPointY(0), value);
+}
+
+float CDrawCutPiece::DrawCutPiece(const float* rect, CDC* dc, unsigned flags, bool fit, COLORREF colour, std::string,
+                                  std::string, const PieceDisplayOptions& options)
+{
+    return DrawWithPieceColour(dc, colour, [&] { return DrawPiece(rect, dc, flags, fit, "", "", options); });
+}
+
+float CDrawCutPiece::PlotCutPiece(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc,
+                                  unsigned flags, bool fit, COLORREF colour, std::string, std::string,
+                                  const PieceDisplayOptions& options)
+{
+    return DrawWithPieceColour(
+        dc, colour, [&] { return PlotPiece(buffer, port, unitFactor, rect, dc, flags, fit, "", "", options); });
+}
+
+void CDrawCutPiece::CollectPoints(CPointList* out) const
+{
+    if (!out)
+        return;
+    auto addPoints = [out](const CDrawObj* e) {
+        for (int i = 0; i < e->GetPointCount(); ++i)
+            out->AddPointIfApart(e->GetPointX(i), e->GetPointY(i), 1.0f);
+    };
+    if (m_pOutline)
+        addPoints(m_pOutline);
+    for (const CDrawBlock* block : {m_pInner, m_pFeatures}) {
+        if (!block)
+            continue;
+        for (int i = 0; i < block->GetChildCount(); ++i) {
+            const CDrawObj* e = block->GetChild(i);
+            if (e && !(e->m_dwState & DOS_HIDDEN))
+                addPoints(e);
+        }
+    }
+}
+
+CDrawRect CDrawCutPiece::GetPieceBounds() const
+{
+    return GetBounds();
+}
+
+void CDrawCutPiece::OffsetPiecePart(float dx, float dy)
+{
+    CDrawPiece::Offset(dx, dy);
+}
+
+void CDrawCutPiece::RotatePiecePart(float cx, float cy, float angle)
+{
+    CDrawPiece::Rotate(cx, cy, angle);
+}
+
+void CDrawCutPiece::CollectPiecePoints(CPointList* out) const
+{
+    CollectCuttingOutline(m_pOutline, m_pSeamOutline, m_pRelations, out);
+}

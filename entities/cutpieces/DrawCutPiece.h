@@ -1,0 +1,75 @@
+// CDrawCutPiece: the cut piece (裁片), a pattern piece made ready for cutting and for the other
+// programs. It is a full pattern piece with the cut piece's own part (CCutPieceData): the
+// 236-byte information block, the bounding rectangle, the matching points and the cached integer
+// outline with its region. The cut-piece bar keeps cut pieces and writes them into piece files,
+// the grading library receives them as entity records, and the piece layout window hit-tests,
+// moves, rotates, draws and plots them.
+//
+// Type word: the pattern piece's bit with the cut piece's, 0x88000000 for a cut piece of an
+// ordinary pattern piece.
+//
+// Record, after the pattern piece's record (without its type word): the information block
+// (texts terminated), the bounds as a base record, the matching point count N, the N ids and the
+// N positions. Piece files and the grading library's blocks carry it without the leading type
+// word and read it with the load constructor; the entity factory reads it with the word.
+#pragma once
+
+#include "cutpieces/CutPieceData.h"
+#include "pieces/DrawPiece.h"
+
+class CPlotBuffer;
+
+class CDrawCutPiece : public CDrawPiece, public CCutPieceData {
+public:
+    // A cut piece made from a pattern piece: a full copy of it, the bounds from its bounds, the
+    // information block of a new cut piece (texts from the piece's material, name and size,
+    // symmetric flag from its flags). The flag argument has no effect.
+    CDrawCutPiece(const CDrawPiece& piece, int flag);
+    // The piece, the block, the bounds and the matching points; no outline and no region.
+    CDrawCutPiece(const CDrawCutPiece& src);
+    // Load constructor: the record without its type word. The stored bounds are read past and
+    // replaced by the loaded piece's, and the extents recomputed from them. Throws
+    // CFileException.
+    explicit CDrawCutPiece(CFile* file);
+    CDrawCutPiece& operator=(const CDrawCutPiece&) = delete;
+    ~CDrawCutPiece() override;
+
+    // ---- CDrawObj operations ----
+
+    // Moves by the displacement cut to whole hundredths of a millimetre (see OffsetCutPiece).
+    void Offset(float dx, float dy) override;
+    // Reads a record without its type word into this cut piece; the bounds stay as read. Nothing
+    // changes when the record cannot be read (CFileException).
+    void Load(CFile* file) override;
+    // Writes the record, the type word first when withType; the bounds are set from the piece
+    // just before they are written.
+    void Save(CFile* file, bool withType) override;
+
+    // ---- The cut piece's own operations ----
+
+    // Outline elements that run along an axis.
+    virtual int CountAxisParallelEdges() const;
+    // The cut piece when (x, y) lies inside it, else null. A query: the piece does not move.
+    virtual CDrawObj* ContainsPoint(const float& x, const float& y, int value);
+    // ContainsPoint at point 0 of the entity; null for an entity without points.
+    virtual CDrawObj* ContainsPointEntity(const CDrawObj* point, int value);
+    // Draws the piece into dc (the pattern piece's DrawPiece with rect, flags, fit and the
+    // display options of the window that shows it) with a solid pen in the drawing colour
+    // (GetDrawColour); the two texts are not used. Answers the x scale used, -1 when nothing
+    // could be drawn.
+    virtual float DrawCutPiece(const float* rect, CDC* dc, unsigned flags, bool fit, COLORREF colour, std::string text1,
+                               std::string text2, const PieceDisplayOptions& options = {});
+    // The same as plotter commands into the buffer (the pattern piece's PlotPiece).
+    virtual float PlotCutPiece(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc,
+                               unsigned flags, bool fit, COLORREF colour, std::string text1, std::string text2,
+                               const PieceDisplayOptions& options = {});
+    // Appends the points of the outline, then those of the shown inner entities and feature
+    // records, each 1.0 apart from the last.
+    void CollectPoints(CPointList* out) const;
+
+protected:
+    CDrawRect GetPieceBounds() const override;
+    void OffsetPiecePart(float dx, float dy) override;
+    void RotatePiecePart(float cx, float cy, float angle) override;
+    void CollectPiecePoints(CPointList* out) const override;
+};

@@ -1,0 +1,371 @@
+// The composite's loop geometry: positions along the children, splitting the children at points
+// into chains (shared with the chain's own split, which treats itself as open), and stretching
+// the children that have an end inside a box.
+#include "lines/DrawComposite.h"
+
+#include "base/PointList.h"
+#include "chains/DrawPoly.h"
+#include "factory/EntityFactory.h"
+#include "lines/DrawRect.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+float Dist(float x0, float y0, float x1, float y1)
+{
+    const float dx = x1 - x0;
+    const float dy = y1 - y0;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+const CDrawLineBase* AsLine(const CDrawObj* obj) { return dynamic_cast<const CDrawLineBase*>(obj); }
+
+float WholeLength(const CDrawObj* child)
+{
+    const CDrawLineBase* line = AsLine(child);
+    return line ? line->GetLength(nullptr, true) : 0.0f;
+}
+
+// q lies nearer to the entity's first point than to its last point.
+bool NearerStart(const CDrawObj* e, FloatPoint q)
+{
+    const int last = e->GetPointCount() - 1;
+    if (last < 0)
+        return false;
+    return Dist(q.x, q.y, e->GetPointX(0), e->GetPointY(0)) < Dist(q.x, q.y, e->GetPointX(last), e->GetPointY(last));
+}
+
+bool NearerEnd(const CDrawObj* e, FloatPoint q)
+{
+    const int last = e->GetPointCount() - 1;
+    if (last < 0)
+        return false;
+    return Dist(q.x, q.y, e->GetPointX(last), e->GetPointY(last)) < Dist(q.x, q.y, e->GetPointX(0), e->GetPointY(0));
+}
+
+// The chains a split builds, one of them current.
+class ChainBuilder {
+public:
+    ChainBuilder() { Start(); }
+    ~ChainBuilder()
+    {
+        for (CDrawPoly* chain : m_chains)
+            delete chain;
+    }
+    ChainBuilder(const ChainBuilder&) = delete;
+    ChainBuilder& operator=(const ChainBuilder&) = delete;
+
+    void Start() { m_chains.push_back(new CDrawPoly); }
+    void StartUnlessEmpty()
+    {
+        if (Current()->GetChildCount() > 0)
+            Start();
+    }
+    CDrawPoly* Current() { return m_chains.back(); }
+    // Adds e (owned) to the current chain; deleted when the chain refuses it.
+    void Add(CDrawObj* e)
+    {
+        if (Current()->AddChild(e) < 0)
+            delete e;
+    }
+    void AddCopy(const CDrawObj* e) { Current()->AddChildCopy(e); }
+
+    // The chains in order: one holding a single element that is not a chain gives that element
+    // alone; empty ones are dropped. The caller owns what is appended.
+    void Hand(int index, std::vector<CDrawObj*>& result)
+    {
+        for (CDrawPoly*& chain : m_chains) {
+            const int count = chain->GetChildCount();
+            if (count == 1 && !(chain->GetChild(0)->m_dwType & DOT_POLY)) {
+                result.push_back(chain->GetChild(0));
+                chain->SetChild(0, nullptr);
+            } else if (count > 0) {
+                chain->m_nIndex = index;
+                result.push_back(chain);
+                chain = nullptr;
+            }
+            delete chain;
+            chain = nullptr;
+        }
+        m_chains.clear();
+    }
+
+private:
+    std::vector<CDrawPoly*> m_chains;
+};
+
+// Hands e to out; deleted when out refuses it.
+void HandTo(CDrawComposite* out, CDrawObj* e)
+{
+    if (out->AddChild(e) < 0)
+        delete e;
+}
+
+} // namespace
+
+float CDrawComposite::LengthAlongChildren(float x, float y) const
+{
+    float before = 0.0f;
+    for (CDrawObj* child : m_children) {
+        if (child == nullptr)
+            continue;
+        float hx = x, hy = y;
+        if (child->HitTest(&hx, &hy, 1.0f, 0xFFFFFFFFu)) {
+            const CDrawLineBase* line = AsLine(child);
+            if (line == nullptr)
+                return kNoLength;
+            const float along = line->LengthToXY(hx, hy, 1);
+            return along < 0.0f ? kNoLength : before + along;
+        }
+        before += WholeLength(child);
+    }
+    return kNoLength;
+}
+
+void CDrawComposite::CollectPointsOnChildren(const CPointList* pts, CPointList* kept) const
+{
+    if (pts == nullptr)
+        return;
+    auto* self = const_cast<CDrawComposite*>(this);
+    for (int i = 0; i < pts->GetSize(); ++i) {
+        float x = (*pts)[i].x;
+        float y = (*pts)[i].y;
+        if (self->HitTest(&x, &y, 1.0f, 0xFFFFFFFFu))
+            kept->AddPointIfApart((*pts)[i].x, (*pts)[i].y, 1.0f);
+    }
+}
+
+void CDrawComposite::CutIntoChains(CPointList& pts, std::vector<float>& positions, std::vector<CDrawObj*>& result) const
+{
+    const int m = pts.GetSize();
+    // Ascending by position; equal positions keep their order.
+    for (int i = 1; i < m; ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (positions[static_cast<size_t>(j)] > positions[static_cast<size_t>(i)]) {
+                std::swap(positions[static_cast<size_t>(j)], positions[static_cast<size_t>(i)]);
+                pts.SwapPoints(i, j);
+            }
+        }
+    }
+
+    // Each child takes the points that fall inside it; a point at its end marks it.
+    const int c = GetChildCount();
+    std::vector<CPointList> own(static_cast<size_t>(c));
+    std::vector<bool> endMark(static_cast<size_t>(c), false);
+    float running = 0.0f;
+    int next = 0;
+    for (int k = 0; k < c && next < m; ++k) {
+        running += WholeLength(GetChild(k));
+        while (next < m) {
+            const float pos = positions[static_cast<size_t>(next)];
+            if (std::fabs(pos - running) < 1.0f) {
+                endMark[static_cast<size_t>(k)] = true;
+                ++next;
+                break;
+            }
+            if (pos < running) {
+                own[static_cast<size_t>(k)].AddPointIfApart(pts[next].x, pts[next].y, 1.0f);
+                ++next;
+                continue;
+            }
+            break;
+        }
+    }
+
+    ChainBuilder chains;
+    for (int k = 0; k < c; ++k) {
+        const CDrawObj* child = GetChild(k);
+        if (child == nullptr)
+            continue;
+        const CPointList& points = own[static_cast<size_t>(k)];
+        const CDrawLineBase* line = AsLine(child);
+        if (points.IsEmpty() || line == nullptr) {
+            chains.AddCopy(child);
+        } else {
+            const int given = points.GetSize();
+            const FloatPoint q = points[0];
+            const FloatPoint qLast = points[given - 1];
+            CDrawComposite pieces;
+            line->SplitAtPoints(&points, &pieces);
+            const int count = pieces.GetChildCount();
+            auto place = [&] {
+                for (int j = 0; j < count; ++j) {
+                    CDrawObj* piece = pieces.GetChild(j);
+                    pieces.SetChild(j, nullptr); // moved out of the temporary composite
+                    if (piece)
+                        chains.Add(piece);
+                    if (j < count - 1)
+                        chains.Start();
+                }
+            };
+            if (count == given + 1) {
+                place();
+            } else if (count == given && count > 0) {
+                // One of the points lay on an end of the child.
+                if (NearerStart(pieces.GetChild(0), q))
+                    chains.StartUnlessEmpty();
+                const bool endCut = NearerEnd(pieces.GetChild(count - 1), qLast);
+                place();
+                if (endCut)
+                    chains.Start();
+            } else {
+                std::unique_ptr<CDrawObj> copy(CloneObject(child));
+                if (copy) {
+                    const bool atStart = NearerStart(copy.get(), q);
+                    const bool atEnd = NearerEnd(copy.get(), q);
+                    if (atStart)
+                        chains.StartUnlessEmpty();
+                    chains.Add(copy.release());
+                    if (atEnd)
+                        chains.Start();
+                }
+            }
+        }
+        if (endMark[static_cast<size_t>(k)])
+            chains.Start();
+    }
+    chains.Hand(m_nIndex, result);
+}
+
+bool CDrawComposite::SplitAtPoints(const CPointList* pts, CDrawComposite* out) const
+{
+    if (pts == nullptr || out == nullptr)
+        return false;
+    const int c = GetChildCount();
+    if (c == 1) {
+        const CDrawLineBase* only = AsLine(GetChild(0));
+        return only != nullptr && only->SplitAtPoints(pts, out);
+    }
+    const int n = pts->GetSize();
+    if (n == 0 || c == 0)
+        return false;
+
+    if (n == 1) {
+        // One point: one chain round the loop, from the point back to it.
+        float x = (*pts)[0].x;
+        float y = (*pts)[0].y;
+        int i = -1;
+        for (int k = 0; k < c; ++k) {
+            CDrawObj* child = GetChild(k);
+            float hx = x, hy = y;
+            if (child != nullptr && child->HitTest(&hx, &hy, 1.0f, 0xFFFFFFFFu)) {
+                i = k;
+                break;
+            }
+        }
+        if (i < 0)
+            return false;
+        auto chain = std::make_unique<CDrawPoly>();
+        const CDrawObj* hit = GetChild(i);
+        const CDrawObj* following = GetChild((i + 1) % c);
+        auto copyRound = [&](int from, int count) {
+            for (int j = 0; j < count; ++j)
+                if (const CDrawObj* child = GetChild((from + j) % c))
+                    chain->AddChildCopy(child);
+        };
+        if (hit->GetPointCount() >= 1 && Dist(x, y, hit->GetPointX(0), hit->GetPointY(0)) <= 1.0f) {
+            copyRound(i, c);
+        } else if (following != nullptr && following->GetPointCount() >= 1 &&
+                   Dist(x, y, following->GetPointX(0), following->GetPointY(0)) <= 1.0f) {
+            copyRound(i + 1, c);
+        } else {
+            const CDrawLineBase* line = AsLine(hit);
+            CDrawComposite pieces;
+            if (line == nullptr || !line->SplitAtPoints(pts, &pieces) || pieces.GetChildCount() < 2)
+                return false;
+            CDrawObj* after = pieces.GetChild(1);
+            CDrawObj* before = pieces.GetChild(0);
+            pieces.SetChild(1, nullptr);
+            pieces.SetChild(0, nullptr);
+            if (chain->AddChild(after) < 0)
+                delete after;
+            copyRound(i + 1, c - 1);
+            if (chain->AddChild(before) < 0)
+                delete before;
+        }
+        chain->m_nIndex = m_nIndex;
+        HandTo(out, chain.release());
+        return true;
+    }
+
+    CPointList kept;
+    CollectPointsOnChildren(pts, &kept);
+    if (kept.IsEmpty())
+        return false;
+    // Each point's real position along the loop (the composite's own GetLengthToPoint has none).
+    std::vector<float> positions;
+    for (int i = 0; i < kept.GetSize(); ++i)
+        positions.push_back(LengthAlongChildren(kept[i].x, kept[i].y));
+    std::vector<CDrawObj*> pieces;
+    CutIntoChains(kept, positions, pieces);
+    if (pieces.empty())
+        return false;
+
+    // The loop's start is a split point when the caller's first or last point lies on it;
+    // otherwise the first and last pieces are two halves of the piece running through it.
+    const CDrawObj* first = GetChild(0);
+    bool startCut = first == nullptr || first->GetPointCount() < 1 || pieces.size() < 2;
+    if (!startCut) {
+        const float sx = first->GetPointX(0), sy = first->GetPointY(0);
+        const FloatPoint a = (*pts)[0];
+        const FloatPoint b = (*pts)[n - 1];
+        startCut = Dist(a.x, a.y, sx, sy) <= 1.0f || Dist(b.x, b.y, sx, sy) <= 1.0f;
+    }
+    if (startCut) {
+        for (CDrawObj* piece : pieces)
+            HandTo(out, piece);
+        return true;
+    }
+    for (size_t j = 1; j + 1 < pieces.size(); ++j)
+        HandTo(out, pieces[j]);
+    auto joined = std::make_unique<CDrawPoly>();
+    auto moveInto = [&](CDrawObj* piece) {
+        if (piece->m_dwType & DOT_POLY) {
+            if (auto* chain = dynamic_cast<CDrawComposite*>(piece)) {
+                const std::vector<CDrawObj*> elements = chain->GetChildren();
+                chain->SetChildCount(0);
+                for (CDrawObj* e : elements)
+                    if (e && joined->AddChild(e) < 0)
+                        delete e;
+                delete chain;
+                return;
+            }
+        }
+        if (joined->AddChild(piece) < 0)
+            delete piece;
+    };
+    moveInto(pieces.back());
+    moveInto(pieces.front());
+    joined->m_nIndex = m_nIndex;
+    HandTo(out, joined.release());
+    return true;
+}
+
+bool CDrawComposite::StretchInBox(const CDrawRect& box, float fromX, float fromY, float toX, float toY)
+{
+    if (m_children.empty())
+        return false;
+    const float dx = toX - fromX;
+    const float dy = toY - fromY;
+    for (CDrawObj* child : m_children) {
+        if (child == nullptr)
+            continue;
+        const int count = child->GetPointCount();
+        if (count < 1)
+            continue;
+        const float x0 = child->GetPointX(0), y0 = child->GetPointY(0);
+        const float xl = child->GetPointX(count - 1), yl = child->GetPointY(count - 1);
+        const bool startIn = box.ContainsPoint(x0, y0);
+        const bool endIn = box.ContainsPoint(xl, yl);
+        auto* line = dynamic_cast<CDrawLineBase*>(child);
+        if (startIn && endIn)
+            child->Offset(dx, dy);
+        else if (startIn && line)
+            line->SetEndPoint(0, x0 + dx, y0 + dy);
+        else if (endIn && line)
+            line->SetEndPoint(count - 1, xl + dx, yl + dy);
+    }
+    return true;
+}

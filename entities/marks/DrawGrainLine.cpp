@@ -1,0 +1,291 @@
+#include "marks/DrawGrainLine.h"
+
+#include "DC.h"
+#include "File.h"
+#include "Numeric.h"
+#include "TextCodec.h"
+#include "base/PlotBuffer.h"
+#include "lines/StripWriter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+LOGFONT MakeDefaultLabelFont()
+{
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    lf.lfWidth = 0;
+    lf.lfEscapement = 0;
+    lf.lfOrientation = 0;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = 134;      // GB2312
+    lf.lfOutPrecision = 3;   // stroke precision
+    lf.lfClipPrecision = 2;  // stroke clipping
+    lf.lfQuality = 1;        // draft
+    lf.lfPitchAndFamily = 2; // variable pitch
+    SetFaceName(lf, "\xCB\xCE\xCC\xE5"); // 宋体 in GB2312
+    return lf;
+}
+
+// Barb offsets along and across the shaft, millimetres.
+constexpr float kAlong = 4.33f;
+constexpr float kAcross = 2.5f;
+
+// The largest text height of the label, as a multiple of the base height, and the smallest.
+constexpr int kMaxHeightFactor = 5;
+constexpr int kMinHeight = 20;
+
+constexpr COLORREF kTextColour = RGB(0, 0, 255);
+
+} // namespace
+
+const LOGFONT g_defaultLabelFont = MakeDefaultLabelFont();
+
+// ---------------------------------------------------------------------------------------------
+// Construction and record
+
+CDrawGrainLine::CDrawGrainLine(float x1, float y1, float x2, float y2) : CDrawLine(x1, y1, x2, y2)
+{
+    m_dwType |= DOT_GRAINLINE;
+}
+
+CDrawGrainLine::CDrawGrainLine(const CDrawGrainLine& src)
+    : CDrawLine(src), m_strText(src.m_strText), m_logFont(src.m_logFont)
+{
+}
+
+CDrawGrainLine::CDrawGrainLine(CFile* file) : CDrawLine(file)
+{
+    file->ReadExact(&m_logFont, sizeof(LOGFONT));
+    // A face name that fills its field would run on into the bytes behind it.
+    m_logFont.lfFaceName[sizeof(m_logFont.lfFaceName) - 1] = '\0';
+    std::string text = file->ReadString();
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.resize(zero);
+    m_strText = std::move(text);
+}
+
+CDrawGrainLine::~CDrawGrainLine() = default;
+
+void CDrawGrainLine::Load(CFile* file)
+{
+    CDrawGrainLine loaded = ReadWhole<CDrawGrainLine>(file);
+    TakeLineBaseRecord(loaded);
+    m_nBounds = loaded.m_nBounds;
+    m_nAux = 0;
+    m_logFont = loaded.m_logFont;
+    m_strText = std::move(loaded.m_strText);
+}
+
+void CDrawGrainLine::Save(CFile* file, bool withType)
+{
+    CDrawLine::Save(file, withType);
+    file->Write(&m_logFont, sizeof(LOGFONT));
+    file->WriteString(m_strText);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry of the arrow
+
+bool CDrawGrainLine::GetArrow(Arrow* arrow) const
+{
+    const float x0 = GetPointX(0), y0 = GetPointY(0);
+    const float x1 = GetPointX(1), y1 = GetPointY(1);
+    const double len = std::hypot(static_cast<double>(x1) - x0, static_cast<double>(y1) - y0);
+    if (!(len > 0.0) || !std::isfinite(len))
+        return false;
+    // The barbs follow the shaft in the model, so that they stay on it under any mapping.
+    const float ux = static_cast<float>((static_cast<double>(x1) - x0) / len);
+    const float uy = static_cast<float>((static_cast<double>(y1) - y0) / len);
+    arrow->p0 = {x0, y0};
+    arrow->p1 = {x1, y1};
+    arrow->a1 = {x1 - kAlong * ux + kAcross * uy, y1 - kAcross * ux - kAlong * uy};
+    arrow->a2 = {x1 - kAlong * ux - kAcross * uy, y1 + kAcross * ux - kAlong * uy};
+    arrow->b1 = {x0 + kAlong * ux - kAcross * uy, y0 + kAcross * ux + kAlong * uy};
+    arrow->b2 = {x0 + kAlong * ux + kAcross * uy, y0 - kAcross * ux + kAlong * uy};
+    return true;
+}
+
+void CDrawGrainLine::StoreTextAngle(double dx, double dy, bool yUp)
+{
+    // Counter-clockwise as seen: on a device whose y runs down a rising line has a negative dy.
+    double angle = std::atan2(yUp ? dy : -dy, dx) * (1800.0 / M_PI);
+    // Whole tenths that the conversion missed by a rounding error stay whole.
+    const double whole = std::round(angle);
+    if (std::fabs(angle - whole) < 1e-6)
+        angle = whole;
+    while (angle > 900.0)
+        angle -= 1800.0;
+    while (angle < -900.0)
+        angle += 1800.0;
+    const int tenths = TruncToInt(angle);
+    m_logFont.lfEscapement = tenths;
+    m_logFont.lfOrientation = tenths;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing, plotting and output polylines
+
+float CDrawGrainLine::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int /*mode*/,
+                           float scaleY, std::string text1, std::string text2)
+{
+    float cx, cy;
+    float answer;
+    if (!BeginOutput(rect, dc, scaleX, origin, scaleY, cx, cy, answer))
+        return answer;
+    if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
+        return scaleX;
+    Arrow arrow;
+    if (!GetArrow(&arrow))
+        return scaleX;
+    auto device = [&](const FloatPoint& p) {
+        return FloatPoint{static_cast<float>((static_cast<double>(p.x) - origin->x) * scaleX + cx),
+                          static_cast<float>((static_cast<double>(p.y) - origin->y) * scaleY + cy)};
+    };
+    const FloatPoint s0 = device(arrow.p0), s1 = device(arrow.p1);
+    const double dx = static_cast<double>(s1.x) - s0.x;
+    const double dy = static_cast<double>(s1.y) - s0.y;
+    const double dlen = std::hypot(dx, dy);
+    if (!(dlen > 0.0) || !std::isfinite(dlen))
+        return scaleX; // the mapping folds the shaft to a point
+    auto moveTo = [&](const FloatPoint& p) {
+        const FloatPoint d = device(p);
+        dc->MoveTo(TruncToInt(d.x), TruncToInt(d.y));
+    };
+    auto lineTo = [&](const FloatPoint& p) {
+        const FloatPoint d = device(p);
+        dc->LineTo(TruncToInt(d.x), TruncToInt(d.y));
+    };
+    moveTo(arrow.p0);
+    lineTo(arrow.p1);
+    moveTo(arrow.a1);
+    lineTo(arrow.p1);
+    lineTo(arrow.a2);
+    moveTo(arrow.b1);
+    lineTo(arrow.p0);
+    lineTo(arrow.b2);
+
+    if (m_strText.empty())
+        return scaleX;
+
+    // Text runs along the shaft with increasing x.
+    const bool yUp = dc->GetMapMode() == MM_LOMETRIC;
+    StoreTextAngle(dx, dy, yUp);
+    double ux = dx / dlen, uy = dy / dlen;
+    if (dx < 0.0) {
+        ux = -ux;
+        uy = -uy;
+    }
+    const int base = g_defaultLabelFont.lfHeight;
+    int height = TruncToInt(static_cast<double>(base) * scaleX);
+    if (std::abs(static_cast<int64_t>(height)) > kMaxHeightFactor * std::abs(base))
+        height = -kMaxHeightFactor * std::abs(base);
+    if (std::abs(static_cast<int64_t>(height)) > 1 && std::abs(static_cast<int64_t>(height)) <= kMinHeight)
+        height = -kMinHeight;
+    if (height == 0)
+        return scaleX;
+
+    const int storedHeight = m_logFont.lfHeight;
+    m_logFont.lfHeight = height;
+    CFont font(m_logFont);
+    CFont* oldFont = dc->SelectObject(&font);
+    const double mx = (static_cast<double>(s0.x) + s1.x) / 2.0;
+    const double my = (static_cast<double>(s0.y) + s1.y) / 2.0;
+    // The left of the reading direction as seen on the device.
+    const double nx = yUp ? -uy : uy;
+    const double ny = yUp ? ux : -ux;
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(kTextColour);
+
+    const std::string line1 = GbToUtf8(text1);
+    const CSize e1 = dc->GetTextExtent(line1);
+    dc->TextOut(TruncToInt(mx - 0.5 * e1.cx * ux + e1.cy * nx), TruncToInt(my - 0.5 * e1.cx * uy + e1.cy * ny), line1);
+    const std::string line2 = GbToUtf8(text2);
+    const CSize e2 = dc->GetTextExtent(line2);
+    dc->TextOut(TruncToInt(mx - 0.5 * e2.cx * ux), TruncToInt(my - 0.5 * e2.cx * uy), line2);
+
+    dc->SelectObject(oldFont);
+    m_logFont.lfHeight = storedHeight;
+    return scaleX;
+}
+
+float CDrawGrainLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, const float* rect, CDC* /*dc*/,
+                           float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
+                           std::string /*text2*/)
+{
+    float cx, cy;
+    float answer;
+    if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, cx, cy, answer))
+        return answer;
+    if (m_dwState & (DOS_HIDDEN | DOS_NODRAW))
+        return scaleX;
+    Arrow arrow;
+    if (!GetArrow(&arrow))
+        return scaleX;
+    auto plot = [&](const FloatPoint& p) {
+        const float dx = static_cast<float>((static_cast<double>(p.x) - origin->x) * scaleX + cx);
+        const float dy = static_cast<float>((static_cast<double>(p.y) - origin->y) * scaleY + cy);
+        const int64_t y = static_cast<int64_t>(TruncToInt(dy * unitFactor)) + g_nPlotYOffset;
+        return CPoint{TruncToInt(dx * unitFactor), static_cast<int>(std::clamp<int64_t>(y, INT_MIN, INT_MAX))};
+    };
+    const CPoint p0 = plot(arrow.p0), p1 = plot(arrow.p1);
+    const CPoint a1 = plot(arrow.a1), a2 = plot(arrow.a2);
+    const CPoint b1 = plot(arrow.b1), b2 = plot(arrow.b2);
+
+    if (!buffer->m_bStripMode) {
+        buffer->Append(PlotCommand("PU;PA", p0.x, p0.y), 0);
+        buffer->Append(PlotCommand("PD", p1.x, p1.y), 0);
+        buffer->Append(PlotCommand("PU;PA", a1.x, a1.y), 0);
+        buffer->Append(PlotCommand("PD", p1.x, p1.y), 0);
+        buffer->Append(PlotCommand("PD", a2.x, a2.y), 0);
+        buffer->Append(PlotCommand("PU;PA", b1.x, b1.y), 0);
+        buffer->Append(PlotCommand("PD", p0.x, p0.y), 0);
+        buffer->Append(PlotCommand("PD", b2.x, b2.y), 0);
+    } else {
+        // Each stroke on its own: its first piece in a strip always begins with a pen-up move.
+        CStripWriter writer(buffer);
+        const CPoint strokes[5][2] = {{p0, p1}, {a1, p1}, {p1, a2}, {b1, p0}, {p0, b2}};
+        for (const auto& s : strokes) {
+            writer.ForgetLastPoints();
+            writer.Stroke(static_cast<float>(s[0].x), static_cast<float>(s[0].y), static_cast<float>(s[1].x),
+                          static_cast<float>(s[1].y));
+        }
+    }
+
+    if (!m_strText.empty()) {
+        // The plotter's y runs up. The texts become pen strokes through the plotter's text
+        // writer, which the suite does not have yet: only the angle is kept.
+        const double dx = static_cast<double>(p1.x) - p0.x;
+        const double dy = static_cast<double>(p1.y) - p0.y;
+        if (dx != 0.0 || dy != 0.0)
+            StoreTextAngle(dx, dy, true);
+    }
+    return scaleX;
+}
+
+void CDrawGrainLine::GetOutputPolyline(std::vector<CPoint>& records, std::vector<COLORREF>& colours,
+                                       std::vector<int>& weights, float originX, float originY, float sx, float sy)
+{
+    Arrow arrow;
+    if (!GetArrow(&arrow))
+        return;
+    const float fx = 10.0f * sx;
+    const float fy = sy == -1.0f ? fx : 10.0f * sy;
+    auto map = [&](const FloatPoint& p) { return CPoint{TruncToInt((p.x - originX) * fx), TruncToInt((p.y - originY) * fy)}; };
+    auto polyline = [&](std::initializer_list<FloatPoint> points) {
+        records.push_back({static_cast<int>(points.size()), 0});
+        for (const FloatPoint& p : points)
+            records.push_back(map(p));
+        colours.push_back(m_crColor);
+        weights.push_back(m_nLineWeight);
+    };
+    polyline({arrow.b1, arrow.p0, arrow.p1, arrow.a1});
+    polyline({arrow.b2, arrow.p0});
+    polyline({arrow.a2, arrow.p1});
+}

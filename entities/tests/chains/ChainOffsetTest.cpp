@@ -1,0 +1,282 @@
+#include "RecordTestSupport.h"
+#include "arcs/DrawArc.h"
+#include "base/PointList.h"
+#include "chains/DrawPoly.h"
+#include "curves/DrawCurve.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawRect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct P {
+    float x, y;
+};
+
+std::unique_ptr<CDrawPoly> Polyline(std::initializer_list<P> points)
+{
+    auto chain = std::make_unique<CDrawPoly>();
+    const std::vector<P> v(points);
+    for (size_t i = 1; i < v.size(); ++i)
+        chain->AddChild(new CDrawLine(v[i - 1].x, v[i - 1].y, v[i].x, v[i].y));
+    return chain;
+}
+
+// The elements as straight lines, each given by its two ends.
+void ExpectLines(const CDrawPoly& chain, std::vector<std::pair<P, P>> expected)
+{
+    ASSERT_EQ(chain.GetChildCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < chain.GetChildCount(); ++i) {
+        const CDrawObj* e = chain.GetChild(i);
+        SCOPED_TRACE(testing::Message() << "element " << i);
+        ASSERT_EQ(e->GetPointCount(), 2);
+        const auto& [a, b] = expected[static_cast<size_t>(i)];
+        EXPECT_NEAR(e->GetPointX(0), a.x, 1e-3);
+        EXPECT_NEAR(e->GetPointY(0), a.y, 1e-3);
+        EXPECT_NEAR(e->GetPointX(1), b.x, 1e-3);
+        EXPECT_NEAR(e->GetPointY(1), b.y, 1e-3);
+    }
+}
+
+// Consecutive elements meet where one ends and the next begins (an offset curve places its
+// displaced nodes to within a few hundredths).
+void ExpectJoined(const CDrawPoly& chain, float tol = 1e-2f)
+{
+    for (int i = 1; i < chain.GetChildCount(); ++i) {
+        const CDrawObj* a = chain.GetChild(i - 1);
+        const CDrawObj* b = chain.GetChild(i);
+        const int last = a->GetPointCount() - 1;
+        EXPECT_NEAR(a->GetPointX(last), b->GetPointX(0), tol) << "joint " << i;
+        EXPECT_NEAR(a->GetPointY(last), b->GetPointY(0), tol) << "joint " << i;
+    }
+}
+
+} // namespace
+
+TEST(ChainOffsetTest, CornersOfTwoLines)
+{
+    // Outward: the tangents meet at (110, -10), bridged by two connecting lines.
+    auto outer = Polyline({{0, 0}, {100, 0}, {100, 100}});
+    EXPECT_TRUE(outer->OffsetParallel(10, 10, 0, 0));
+    ExpectLines(*outer, {{{0, -10}, {100, -10}}, {{100, -10}, {110, -10}}, {{110, -10}, {110, 0}}, {{110, 0}, {110, 100}}});
+
+    // Inward: the two offset lines are cut where they cross.
+    auto inner = Polyline({{0, 0}, {100, 0}, {100, 100}});
+    EXPECT_TRUE(inner->OffsetParallel(-10, -10, 0, 0));
+    ExpectLines(*inner, {{{0, 10}, {90, 10}}, {{90, 10}, {90, 100}}});
+
+    // A gap of 1.0 or less is only snapped.
+    auto small = Polyline({{0, 0}, {100, 0}, {100, 100}});
+    EXPECT_TRUE(small->OffsetParallel(0.5f, 0.5f, 0, 0));
+    ASSERT_EQ(small->GetChildCount(), 2);
+    ExpectJoined(*small);
+}
+
+TEST(ChainOffsetTest, DistancesRunLinearlyAlongTheChain)
+{
+    auto chain = Polyline({{0, 0}, {50, 0}, {100, 0}});
+    EXPECT_TRUE(chain->OffsetParallel(0, 20, 0, 0));
+    ExpectLines(*chain, {{{0, 0}, {50, -10}}, {{50, -10}, {100, -20}}});
+
+    // Width pairs per leaf: each leaf keeps a constant offset of its own.
+    auto widths = Polyline({{0, 0}, {50, 0}, {100, 0}});
+    const float starts[] = {5, 10};
+    const float ends[] = {5, 10};
+    EXPECT_TRUE(widths->OffsetParallelWithWidths(0, 0, starts, ends));
+    EXPECT_NEAR(widths->GetChild(0)->GetPointY(0), -5, 1e-3);
+    EXPECT_NEAR(widths->GetChild(widths->GetChildCount() - 1)->GetPointY(1), -10, 1e-3);
+
+    // Without any length the distribution is still defined: nothing becomes infinite.
+    auto degenerate = Polyline({{5, 5}, {5, 5}, {5, 5}});
+    EXPECT_TRUE(degenerate->OffsetParallel(0, 10, 0, 0));
+    for (int i = 0; i < degenerate->GetPointCount(); ++i)
+        EXPECT_TRUE(std::isfinite(degenerate->GetPointX(i)) && std::isfinite(degenerate->GetPointY(i)));
+}
+
+TEST(ChainOffsetTest, NestedChainsAreFlattenedAndFreed)
+{
+    CCountedPoint::Live() = 0;
+    auto chain = Polyline({{0, 0}, {100, 0}});
+    chain->AddChild(Polyline({{100, 0}, {200, 0}, {300, 0}}).release());
+    EXPECT_TRUE(chain->OffsetParallel(10, 10, 0, 0));
+    ExpectLines(*chain, {{{0, -10}, {100, -10}}, {{100, -10}, {200, -10}}, {{200, -10}, {300, -10}}});
+    for (int i = 0; i < chain->GetChildCount(); ++i)
+        EXPECT_FALSE(chain->GetChild(i)->m_dwType & DOT_COMPOSITE);
+
+    // A chain whose only element is a nested chain hands the call on and keeps it.
+    CDrawPoly holder;
+    holder.AddChild(Polyline({{0, 0}, {100, 0}, {100, 100}}).release());
+    EXPECT_TRUE(holder.OffsetParallel(10, 10, 0, 0));
+    ASSERT_EQ(holder.GetChildCount(), 1);
+    EXPECT_EQ(dynamic_cast<CDrawPoly*>(holder.GetChild(0))->GetChildCount(), 4);
+
+    // One element: its own offset, its answer.
+    CDrawPoly single;
+    single.AddChild(new CDrawLine(0, 0, 100, 0));
+    EXPECT_TRUE(single.OffsetParallel(10, 10, 0, 0));
+    EXPECT_NEAR(single.GetChild(0)->GetPointY(0), -10, 1e-3);
+}
+
+TEST(ChainOffsetTest, LoopsFurtherAlongAreCutAway)
+{
+    // A notch 5 wide and 5 deep, offset by 10 on its open side: the offset of the notch's walls
+    // crosses the offset of the line beyond it.
+    auto notch = Polyline({{0, 0}, {50, 0}, {50, -5}, {55, -5}, {55, 0}, {100, 0}});
+    EXPECT_TRUE(notch->OffsetParallel(10, 10, 0, 0));
+    ExpectJoined(*notch);
+    const std::vector<P> expected = {{0, -10},  {40, -10}, {40, -15}, {50, -15},
+                                     {55, -15}, {65, -15}, {65, -10}, {100, -10}};
+    ASSERT_EQ(notch->GetPointCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < notch->GetPointCount(); ++i) {
+        EXPECT_NEAR(notch->GetPointX(i), expected[static_cast<size_t>(i)].x, 1e-3) << i;
+        EXPECT_NEAR(notch->GetPointY(i), expected[static_cast<size_t>(i)].y, 1e-3) << i;
+    }
+}
+
+TEST(ChainOffsetTest, ZigzagOffsets)
+{
+    // Teeth 10 high and 10 apart at 45 degrees. A small offset keeps every tooth: its corners lie
+    // on the zigzag moved by d times the square root of 2, the inner ones cut, the outer ones
+    // bridged by two connecting lines.
+    const float r = 1.4142136f;
+    const float h = 8.0f * r; // 11.31
+    const float e = 8.0f / r; // 5.66
+    // An offset wider than the teeth on the peak side: the offset of the second element crosses
+    // that of the fifth further along, and the loop between them (the middle tooth) goes.
+    const float a = 20.0f / r; // 14.14
+    struct Case {
+        float d;
+        std::vector<P> points;
+    };
+    const Case cases[] = {
+        {8,
+         {{e, -e}, {10, 10 - h}, {20 - e, -e}, {20, -h}, {20 + e, -e}, {30, 10 - h}, {40 - e, -e}, {40, -h},
+          {40 + e, -e}, {50, 10 - h}, {60 - e, -e}}},
+        {-8,
+         {{-e, e}, {10 - e, 10 + e}, {10, 10 + h}, {10 + e, 10 + e}, {20, h}, {30 - e, 10 + e}, {30, 10 + h},
+          {30 + e, 10 + e}, {40, h}, {50 - e, 10 + e}, {50, 10 + h}, {50 + e, 10 + e}, {60 + e, e}}},
+        {-20,
+         {{-a, a}, {10 - a, 10 + a}, {10, 10 + 2 * a}, {10 + a, 10 + a}, {30, 10 + 2 * a - 20}, {50 - a, 10 + a},
+          {50, 10 + 2 * a}, {50 + a, 10 + a}, {60 + a, a}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d);
+        auto zigzag = Polyline({{0, 0}, {10, 10}, {20, 0}, {30, 10}, {40, 0}, {50, 10}, {60, 0}});
+        EXPECT_TRUE(zigzag->OffsetParallel(c.d, c.d, 0, 0));
+        ExpectJoined(*zigzag);
+        ASSERT_EQ(zigzag->GetPointCount(), static_cast<int>(c.points.size()));
+        for (int i = 0; i < zigzag->GetPointCount(); ++i) {
+            EXPECT_NEAR(zigzag->GetPointX(i), c.points[static_cast<size_t>(i)].x, 1e-3) << i;
+            EXPECT_NEAR(zigzag->GetPointY(i), c.points[static_cast<size_t>(i)].y, 1e-3) << i;
+        }
+    }
+}
+
+TEST(ChainOffsetTest, ClosedChainsStayClosed)
+{
+    struct Case {
+        const char* name;
+        float d;
+        P low, high;
+    };
+    for (const Case& c : {Case{"outward", 10, {-10, -10}, {110, 110}}, Case{"inward", -10, {10, 10}, {90, 90}}}) {
+        SCOPED_TRACE(c.name);
+        auto rect = Polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}});
+        ASSERT_TRUE(rect->IsClosed());
+        EXPECT_TRUE(rect->OffsetParallel(c.d, c.d, 0, 0));
+        ExpectJoined(*rect);
+        EXPECT_TRUE(rect->IsClosed());
+        const int last = rect->GetPointCount() - 1;
+        EXPECT_NEAR(rect->GetPointX(0), rect->GetPointX(last), 1e-2) << "the corner at the start is closed";
+        EXPECT_NEAR(rect->GetPointY(0), rect->GetPointY(last), 1e-2);
+        const CDrawRect box = rect->GetBounds();
+        EXPECT_NEAR(box.GetPointX(0), c.low.x, 1e-3);
+        EXPECT_NEAR(box.GetPointY(0), c.low.y, 1e-3);
+        EXPECT_NEAR(box.GetPointX(1), c.high.x, 1e-3);
+        EXPECT_NEAR(box.GetPointY(1), c.high.y, 1e-3);
+        // Every joint lies on the offset rectangle's outline.
+        for (int i = 0; i <= last; ++i) {
+            const float x = rect->GetPointX(i), y = rect->GetPointY(i);
+            const bool onSide = std::fabs(x - c.low.x) < 1e-2 || std::fabs(x - c.high.x) < 1e-2 ||
+                                std::fabs(y - c.low.y) < 1e-2 || std::fabs(y - c.high.y) < 1e-2;
+            EXPECT_TRUE(onSide) << i << ": (" << x << ", " << y << ")";
+        }
+    }
+}
+
+TEST(ChainOffsetTest, ArcsAndLinesKeepTheirCorners)
+{
+    // A line into a quarter arc, tangent at the joint: the offset stays joined without bridges.
+    auto chain = Polyline({{0, 0}, {100, 0}});
+    chain->AddChild(new CDrawArc(100, 50, 50, -1.5707964f, 0.0f)); // (100, 0) to (150, 50)
+    ASSERT_EQ(chain->GetChildCount(), 2);
+    EXPECT_TRUE(chain->OffsetParallel(-10, -10, 0, 0));
+    ExpectJoined(*chain);
+    const int last = chain->GetPointCount() - 1;
+    EXPECT_NEAR(chain->GetPointX(0), 0, 1e-2);
+    EXPECT_NEAR(chain->GetPointY(0), 10, 1e-2);
+    EXPECT_NEAR(chain->GetPointX(last), 140, 1e-2);
+    EXPECT_NEAR(chain->GetPointY(last), 50, 1e-2);
+}
+
+TEST(ChainOffsetTest, AClosedOutlineOfLinesAndArcsStaysJoinedAndClosed)
+{
+    // Lines and arcs in turn round a wavy outline (corners turning both ways).
+    CDrawPoly outline;
+    const int pairs = 24;
+    const double step = 2.0 * 3.14159265358979 / pairs;
+    auto at = [](double a, double r) { return P{float(r * std::cos(a)), float(r * std::sin(a))}; };
+    for (int i = 0; i < pairs; ++i) {
+        const double a0 = i * step;
+        const double r0 = 300.0 + (i % 2 == 0 ? 0.0 : 30.0);
+        const double r1 = 300.0 + ((i + 1) % 2 == 0 ? 0.0 : 30.0);
+        const P p0 = at(a0, r0), pm = at(a0 + step * 0.5, (r0 + r1) * 0.5);
+        const P pb = at(a0 + step * 0.75, (r0 + r1) * 0.5 + 6.0), p1 = at(a0 + step, r1);
+        ASSERT_GE(outline.AddChild(new CDrawLine(p0.x, p0.y, pm.x, pm.y)), 0);
+        ASSERT_GE(outline.AddChild(new CDrawArc(pm.x, pm.y, pb.x, pb.y, p1.x, p1.y)), 0);
+    }
+    ASSERT_TRUE(outline.IsClosed());
+    const CDrawRect before = outline.GetBounds();
+    for (float d : {10.0f, -10.0f}) {
+        SCOPED_TRACE(d);
+        CDrawPoly copy(outline);
+        EXPECT_TRUE(copy.OffsetParallel(d, d, 0, 0));
+        ExpectJoined(copy);
+        EXPECT_TRUE(copy.IsClosed());
+        const CDrawRect after = copy.GetBounds();
+        // The outline is counter-clockwise, so a positive distance moves it outward.
+        EXPECT_NEAR(after.GetPointX(1) - before.GetPointX(1), d, 1.5f);
+        EXPECT_NEAR(before.GetPointX(0) - after.GetPointX(0), d, 1.5f);
+    }
+}
+
+TEST(ChainOffsetTest, CurvesTakeTheirOffsetFormAndStayJoined)
+{
+    // A line, a gentle curve and a line, each turning a little to the left.
+    auto curve = std::make_unique<CDrawCurve>();
+    curve->AppendNode(100, 0, 1.0f, false);
+    curve->AppendNode(150, 10, 1.0f, false);
+    curve->AppendNode(200, 40, 1.0f, true);
+    CDrawPoly chain;
+    chain.AddChild(new CDrawLine(0, 0, 100, 0));
+    ASSERT_EQ(chain.AddChild(curve.release()), 1);
+    chain.AddChild(new CDrawLine(200, 40, 240, 80));
+    for (float d : {10.0f, -10.0f}) {
+        SCOPED_TRACE(d);
+        CDrawPoly copy(chain);
+        EXPECT_TRUE(copy.OffsetParallel(d, d, 0, 0));
+        ExpectJoined(copy, 0.1f);
+        EXPECT_NEAR(copy.GetPointY(0), -d, 1e-3);
+        // The chain still meets a line across it once per crossing.
+        const CDrawLine across(150, -100, 150, 100);
+        CPointList crossings;
+        EXPECT_TRUE(copy.GetIntersections(&across, &crossings, 0));
+        EXPECT_EQ(crossings.GetSize(), 1);
+    }
+}

@@ -1,0 +1,399 @@
+#include "CutPieceTestSupport.h"
+#include "DC.h"
+#include "MessageBox.h"
+#include "RecordTestSupport.h"
+#include "Rgn.h"
+#include "cutpieces/CutPieceData.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "lines/DrawLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+using cut_test::CutPath;
+using cut_test::CutRectangle;
+using cut_test::PathPiece;
+using cut_test::RectanglePath;
+using cut_test::Start;
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+Pairs PairsOf(const std::vector<CPoint>& points)
+{
+    Pairs out;
+    for (const CPoint& p : points)
+        out.emplace_back(p.x, p.y);
+    return out;
+}
+
+std::vector<float> Corners(const CDrawRect& r)
+{
+    return {r.GetPointX(0), r.GetPointY(0), r.GetPointX(1), r.GetPointY(1)};
+}
+
+// The size of the pattern piece's part of a cut piece's record.
+size_t PiecePartSize(CDrawCutPiece& cut)
+{
+    CMemFile file;
+    cut.CDrawPiece::Save(&file, false);
+    return file.Data().size();
+}
+
+} // namespace
+
+TEST(CutPieceRegion, OutlineMergesCollinearRunsAndKeepsTheFirstPoint)
+{
+    auto cut = CutRectangle(0, 0, 10, 10);
+    ASSERT_TRUE(cut->MakeRegion(true));
+    EXPECT_EQ(PairsOf(cut->GetRegionOutline()), (Pairs{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}));
+    ASSERT_NE(cut->GetRegion(), nullptr);
+    EXPECT_EQ(Start(*cut).x, 0.0f); // the corner is on the grid already: no move
+    EXPECT_EQ(Start(*cut).y, 0.0f);
+
+    // Starting in the middle of a side, that start stays.
+    auto mid = CutPath({{5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {5, 0}});
+    ASSERT_TRUE(mid->MakeRegion(false));
+    EXPECT_EQ(mid->GetRegion(), nullptr);
+    EXPECT_EQ(PairsOf(mid->GetRegionOutline()), (Pairs{{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}}));
+}
+
+TEST(CutPieceRegion, MakeRegionSnapsThePieceTowardTheTenthMillimetreGrid)
+{
+    auto cut = CutRectangle(12.345f, 7.0f, 10, 10);
+    const FloatPoint reference{cut->m_ptReference.GetPointX(0), cut->m_ptReference.GetPointY(0)};
+    ASSERT_TRUE(cut->MakeRegion(true));
+    EXPECT_FLOAT_EQ(Start(*cut).x, 12.345f - 0.04f);
+    EXPECT_EQ(Start(*cut).y, 7.0f);
+    EXPECT_FLOAT_EQ(cut->m_bounds.GetPointX(0), 12.345f - 0.04f);
+    EXPECT_FLOAT_EQ(cut->m_ptReference.GetPointX(0), reference.x - 0.04f); // the whole piece moves
+    // A second call rebuilds nothing and moves nothing.
+    const FloatPoint moved = Start(*cut);
+    cut->DeleteRegion();
+    ASSERT_TRUE(cut->MakeRegion(true));
+    EXPECT_EQ(Start(*cut).x, moved.x);
+}
+
+TEST(CutPieceRegion, HitTestIsAQueryThatCachesTheRegionAfterAHitOnly)
+{
+    // A right triangle: the rectangle's corner (0.05, 10) is outside the outline.
+    auto cut = CutPath({{0.05f, 0}, {10.05f, 0}, {0.05f, 10}, {0.05f, 0}});
+    const auto record = Record(*cut);
+    struct Case {
+        float x, y;
+        bool hit;
+    } cases[] = {
+        {1, 1, true},    {0.05f, 0, true}, // on the rectangle's corner, decided by the region
+        {-1, 1, false},                    // outside the rectangle
+        {9, 9, false},                     // inside the rectangle, outside the outline
+        {NAN, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cut->ContainsPoint(c.x, c.y, 0) == cut.get(), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(Record(*cut), record); // never moved by the queries
+
+    const float x1 = 1, y1 = 1, x2 = 2, y2 = 2, far = -5, x9 = 9;
+    ASSERT_EQ(cut->ContainsPoint(x1, y1, 0), cut.get());
+    const CRgn* region = cut->GetRegion();
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(cut->ContainsPoint(x2, y2, 0), cut.get());
+    EXPECT_EQ(cut->GetRegion(), region); // reused after a hit
+    EXPECT_EQ(cut->ContainsPoint(far, y1, 0), nullptr);
+    EXPECT_EQ(cut->GetRegion(), region); // outside the rectangle: untouched
+    EXPECT_EQ(cut->ContainsPoint(x9, x9, 0), nullptr);
+    EXPECT_EQ(cut->GetRegion(), nullptr); // a miss drops it, the outline stays
+    EXPECT_FALSE(cut->GetRegionOutline().empty());
+    EXPECT_EQ(cut->ContainsPoint(x1, y1, 0), cut.get());
+    EXPECT_EQ(Record(*cut), record);
+}
+
+TEST(CutPieceRegion, HitTestAnswersFromTheCurrentPieceAndItsSpacingWithoutChangingIt)
+{
+    // A piece read into an existing cut piece keeps the stale rectangle of its record; a spacing
+    // set after the bounds were taken has not widened them. The hit test answers as if the
+    // outline had been made by MakeRegion (bounds taken afresh, widened by the spacing), yet
+    // changes nothing: neither the piece, nor its rectangle, nor its block.
+    auto source = CutRectangle(0, 0, 100, 80);
+    auto bytes = Record(*source, false);
+    const float stale[4] = {1, 2, 3, 4};
+    std::memcpy(&bytes[PiecePartSize(*source) + CutPieceInfo::kSize + 4], stale, sizeof stale);
+    auto loaded = [&bytes] {
+        auto cut = CutRectangle(500, 500, 1, 1);
+        CMemFile file(bytes);
+        cut->Load(&file);
+        return cut;
+    };
+    auto spaced = [] {
+        auto cut = CutRectangle(0, 0, 10, 10);
+        cut->m_info.SetInt(CutPieceInfo::kSpacingX, 4);
+        cut->m_info.SetInt(CutPieceInfo::kSpacingY, 2);
+        return cut;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<CDrawCutPiece>()> make;
+        float x, y;
+        bool hit;
+    } cases[] = {
+        {"loaded, inside the piece", loaded, 50, 40, true},
+        {"loaded, inside the stale rectangle", loaded, 2, 3, true},
+        {"loaded, outside", loaded, 150, 40, false},
+        {"spaced, in the widened x", spaced, 11.5f, 5, true},
+        {"spaced, in the widened y", spaced, 5, -0.8f, true},
+        {"spaced, beyond the spacing", spaced, 12.5f, 5, false},
+        {"spaced, inside", spaced, 5, 5, true},
+    };
+    for (const Case& c : cases) {
+        auto cut = c.make();
+        const auto bounds = Corners(cut->m_bounds);
+        const CutPieceInfo info = cut->m_info;
+        EXPECT_EQ(cut->ContainsPoint(c.x, c.y, 0) == cut.get(), c.hit) << c.what;
+        EXPECT_EQ(Corners(cut->m_bounds), bounds) << c.what;
+        EXPECT_EQ(cut->m_info, info) << c.what;
+        EXPECT_EQ(Record(*cut), Record(*c.make())) << c.what;
+
+        // The same answer as after the outline was made with its snap and widened bounds.
+        auto made = c.make();
+        ASSERT_TRUE(made->MakeRegion(true)) << c.what;
+        EXPECT_EQ(made->ContainsPoint(c.x, c.y, 0) == made.get(), c.hit) << c.what;
+    }
+}
+
+TEST(CutPieceRegion, MovesAreCutToHundredthsAndKeepTheRegionValid)
+{
+    auto cut = CutRectangle(0, 0, 10, 10);
+    ASSERT_EQ(cut->ContainsPoint(5.0f, 5.0f, 0), cut.get());
+    const auto outline = cut->GetRegionOutline();
+    const CRgn* region = cut->GetRegion();
+    cut->Offset(0.004f, 0.009f);
+    EXPECT_EQ(Start(*cut).x, 0.0f);
+    EXPECT_EQ(Start(*cut).y, 0.0f);
+    cut->Offset(0.019f, -0.019f);
+    EXPECT_FLOAT_EQ(Start(*cut).x, 0.01f);
+    EXPECT_FLOAT_EQ(Start(*cut).y, -0.01f);
+    EXPECT_FLOAT_EQ(cut->m_bounds.GetPointY(1), 9.99f);
+    cut->Offset(100.0f, 50.0f);
+    EXPECT_EQ(cut->GetRegion(), region);
+    EXPECT_EQ(cut->GetRegionOutline(), outline);
+    struct Case {
+        float x, y;
+        bool hit;
+    } cases[] = {{105, 55, true}, {111, 55, false}, {5, 5, false}, {100.5f, 50.5f, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(cut->ContainsPoint(c.x, c.y, 0) == cut.get(), c.hit) << c.x << "," << c.y;
+    // Absurd displacements do not overflow.
+    cut->Offset(1e30f, NAN);
+    EXPECT_GT(Start(*cut).x, 1e6f);
+    EXPECT_FLOAT_EQ(Start(*cut).y, 49.99f);
+}
+
+TEST(CutPieceRegion, RotationFollowsTheRotationRule)
+{
+    struct Case {
+        int32_t rule;
+        float angle;
+        bool force, rotates;
+    } cases[] = {
+        {1, 0.5f, false, false},  {1, 0.5f, true, true},    {1, kPi, false, false}, {-1, kPi, false, true},
+        {-1, -kPi, false, false}, {-1, 0.5f, false, false}, {-1, 0.5f, true, true}, {0, 0.5f, false, true},
+        {7, -2.0f, false, true},  {0, 0.0f, false, false},  {0, 0.0f, true, false}, {1, 0.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        auto cut = CutRectangle(0, 0, 10, 10);
+        cut->m_info.SetInt(CutPieceInfo::kRotationRule, c.rule);
+        ASSERT_TRUE(cut->MakeRegion(true));
+        EXPECT_EQ(cut->RotateIfAllowed(0, 0, c.angle, c.force), c.rotates) << c.rule << " " << c.angle;
+        EXPECT_EQ(cut->GetRegionOutline().empty(), c.rotates);
+        EXPECT_EQ(cut->GetRegion() == nullptr, c.rotates);
+        EXPECT_EQ(cut->m_info.GetFloat(CutPieceInfo::kRotation), c.rotates ? c.angle : 0.0f);
+        // A refused rotation leaves the piece where it was; an applied one turns it.
+        EXPECT_EQ(cut->m_pOutline->GetPointX(2) == 10.0f && cut->m_pOutline->GetPointY(2) == 0.0f, !c.rotates);
+    }
+
+    auto cut = CutRectangle(0, 0, 10, 10);
+    cut->m_info.SetInt(CutPieceInfo::kSpacingX, 4);
+    ASSERT_TRUE(cut->RotateIfAllowed(0, 0, 0.5f, false));
+    ASSERT_TRUE(cut->RotateIfAllowed(0, 0, 0.5f, false));
+    EXPECT_EQ(cut->m_info.GetFloat(CutPieceInfo::kRotation), 1.0f);
+    // Bounds of the turned square, widened by the spacing in x, and the extents from them.
+    const CDrawRect b = cut->GetBounds();
+    EXPECT_FLOAT_EQ(cut->m_bounds.GetPointX(0), b.GetPointX(0) - 2.0f);
+    EXPECT_FLOAT_EQ(cut->m_bounds.GetPointY(0), b.GetPointY(0));
+    EXPECT_FLOAT_EQ(cut->m_info.GetFloat(CutPieceInfo::kExtentX), b.GetPointX(1) - b.GetPointX(0) + 4.0f);
+    EXPECT_FLOAT_EQ(cut->m_info.GetFloat(CutPieceInfo::kExtentY), b.GetPointY(1) - b.GetPointY(0));
+    EXPECT_NEAR(cut->m_pOutline->GetPointX(2), 10.0f * std::cos(1.0f), 1e-4);
+}
+
+TEST(CutPieceRegion, FitsWithinLimits)
+{
+    auto cut = CutRectangle(0, 10, 500, 1380); // bounds (0, 10) - (500, 1390)
+    const CPageLimits limits(140, 50, 10);
+    EXPECT_TRUE(cut->FitsWithinLimits(limits));
+    struct Case {
+        float dx, dy;
+        bool fits;
+    } cases[] = {{0.01f, 0, false}, {0, 0.01f, false}, {0, -0.01f, false}, {-0.01f, 0, false}, {0.009f, 0, true}};
+    for (const Case& c : cases) {
+        CDrawCutPiece moved(*cut);
+        moved.Offset(c.dx, c.dy);
+        EXPECT_EQ(moved.FitsWithinLimits(limits), c.fits) << c.dx << "," << c.dy;
+    }
+    EXPECT_FALSE(cut->FitsWithinLimits(CPageLimits{}));
+    // Limits at the ends of the range do not overflow.
+    EXPECT_TRUE(cut->FitsWithinLimits(CPageLimits(INT32_MAX, INT32_MAX, 0)));
+    EXPECT_FALSE(cut->FitsWithinLimits(CPageLimits(INT32_MIN, INT32_MAX, INT32_MAX)));
+}
+
+TEST(CutPieceRegion, AxisParallelEdges)
+{
+    struct Case {
+        float angle;
+        bool parallel;
+    } cases[] = {
+        {0.0f, true},
+        {kPi, true},
+        {-kPi, true},
+        {kPi / 2, true},
+        {-kPi / 2, false},
+        {0.004f, true},
+        {0.006f, false},
+        {3 * kPi / 2, true},
+        {0.785f, false},
+        {-10.0f, false},
+        {kPi / 2 + 0.004f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CCutPieceData::IsAxisParallelAngle(c.angle), c.parallel) << c.angle;
+
+    // Right, up and a diagonal back; a rectangle traced right, up, left, down (two elements a
+    // side): the elements running down (-π/2) are not counted.
+    EXPECT_EQ(CutPath({{0, 0}, {10, 0}, {10, 10}, {0, 0}})->CountAxisParallelEdges(), 2);
+    EXPECT_EQ(CutRectangle(0, 0, 10, 10)->CountAxisParallelEdges(), 6);
+    EXPECT_EQ(CDrawCutPiece(CDrawPiece(), 0).CountAxisParallelEdges(), 0);
+}
+
+TEST(CutPieceRegion, CuttingOutlineTakesSeamLinesAndCopesWithAMissingRelation)
+{
+    auto piece = PathPiece(RectanglePath(0, 0, 10, 10));
+    // Seam lines 100 mm to the right, one per outline element; the third element has no relation.
+    piece->m_pSeamOutline = new CDrawComposite;
+    for (int i = 0; i < piece->m_pOutline->GetChildCount(); ++i) {
+        CDrawObj* e = piece->m_pOutline->GetChild(i);
+        auto* seam = new CDrawLine(e->GetPointX(0) + 100, e->GetPointY(0), e->GetPointX(1) + 100, e->GetPointY(1));
+        piece->m_pSeamOutline->AddChild(seam);
+        if (i != 2)
+            piece->AddEntityRelation(e, seam, PRT_SEAM_LINE);
+    }
+    piece->MarkMembers();
+    CDrawCutPiece cut(*piece, 0);
+    CPointList points;
+    CCutPieceData::CollectCuttingOutline(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations, &points);
+    ASSERT_EQ(points.GetSize(), 16); // a straight line gives its start and its end
+    EXPECT_EQ(points[0].x, 100.0f);
+    EXPECT_EQ(points[4].x, 10.0f); // the element without a seam line gives its own points
+    EXPECT_EQ(points[6].x, 110.0f);
+    // The outline made from them starts on the seam lines, in the frame of the seam outline's
+    // bounds; the element without one dips back to the piece.
+    ASSERT_TRUE(cut.MakeRegion(false));
+    EXPECT_EQ(cut.m_bounds.GetPointX(0), 100.0f);
+    EXPECT_EQ(cut.GetRegionOutline()[0], (CPoint{0, 0}));
+
+    // A seam outline of another element count is not used.
+    cut.m_pSeamOutline->AddChild(new CDrawLine(0, 0, 1, 1));
+    CPointList own;
+    CCutPieceData::CollectCuttingOutline(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations, &own);
+    EXPECT_EQ(own[0].x, 0.0f);
+}
+
+TEST(CutPieceRegion, DegeneratePiecesMakeNoRegionAndNoNaN)
+{
+    // Fewer than two points.
+    auto dot = CutPath({{5, 5}, {5.5f, 5}});
+    EXPECT_FALSE(dot->MakeRegion(true));
+    EXPECT_TRUE(dot->MakeRegion(false));
+    const float x = 5, y = 5;
+    EXPECT_EQ(dot->ContainsPoint(x, y, 0), nullptr);
+
+    // No outline at all: bounds that span the plane are not snapped.
+    CDrawCutPiece none(CDrawPiece(), 0);
+    const auto before = Record(none);
+    EXPECT_FALSE(none.MakeRegion(true));
+    EXPECT_EQ(none.ContainsPoint(x, y, 0), nullptr);
+    EXPECT_EQ(Record(none), before);
+
+    // Seam lines far beyond the grid's range: the collinear test works on the clamped points.
+    auto piece = PathPiece(RectanglePath(0, 0, 10, 10));
+    piece->m_pSeamOutline = new CDrawComposite;
+    const float big = 1e30f;
+    const float ends[8][4] = {{-big, -big, big, big}, {-big, big, big, -big}, {big, big, -big, big}, {0, 0, 1, 1},
+                              {1, 1, 2, 0},           {2, 0, 3, 3},           {3, 3, 4, 0},          {4, 0, 0, 0}};
+    for (int i = 0; i < 8; ++i) {
+        auto* line = new CDrawLine(ends[i][0], ends[i][1], ends[i][2], ends[i][3]);
+        piece->m_pSeamOutline->AddChild(line);
+        piece->AddEntityRelation(piece->m_pOutline->GetChild(i), line, PRT_SEAM_LINE);
+    }
+    piece->MarkMembers();
+    CDrawCutPiece far(*piece, 0);
+    EXPECT_TRUE(far.MakeRegion(false));
+    EXPECT_GE(far.GetRegionOutline().size(), 3u);
+
+    // A piece with no width and a spacing in x: the outline is not stretched by 0/0.
+    auto line = CutPath({{0, 0}, {0, 10}, {0, 20}});
+    line->m_info.SetInt(CutPieceInfo::kSpacingX, 4);
+    CMessageBoxCapture boxes;
+    EXPECT_FALSE(line->MakeRegion(true)); // two points make no polygon region
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_EQ(boxes.m_requests[0].text, "region create err!");
+    EXPECT_EQ(boxes.m_requests[0].caption, "");
+    for (const CPoint& p : line->GetRegionOutline())
+        EXPECT_EQ(p.x, 20); // 2 mm from the widened corner
+    EXPECT_FLOAT_EQ(line->m_bounds.GetPointX(0), -2.0f);
+    EXPECT_FALSE(line->MakeRegion(true)); // cached outline: no second message
+    EXPECT_EQ(boxes.m_requests.size(), 1u);
+}
+
+TEST(CutPieceRegion, SpacingStretchesTheOutlineToTheWidenedBounds)
+{
+    auto cut = CutRectangle(0, 0, 10, 10);
+    cut->m_info.SetInt(CutPieceInfo::kSpacingX, 2);
+    cut->m_info.SetInt(CutPieceInfo::kSpacingY, 4);
+    ASSERT_TRUE(cut->MakeRegion(true));
+    EXPECT_EQ(Corners(cut->m_bounds), (std::vector<float>{-1, -2, 11, 12}));
+    EXPECT_EQ(PairsOf(cut->GetRegionOutline()), (Pairs{{0, 0}, {120, 0}, {120, 140}, {0, 140}, {0, 0}}));
+    EXPECT_EQ(Start(*cut).x, 0.0f); // the piece itself is not stretched
+    EXPECT_EQ(cut->m_pOutline->GetPointX(4), 10.0f);
+}
+
+TEST(CutPieceRegion, DrawColourFollowsThePieceColourAndTheDevice)
+{
+    auto cut = CutRectangle(0, 0, 10, 10);
+    CRecordingDC screen, printer;
+    printer.SetPrinting(true);
+    const COLORREF white = RGB(255, 255, 255), black = 0, red = RGB(255, 0, 0), none = static_cast<COLORREF>(-1);
+    struct Case {
+        COLORREF piece, given;
+        COLORREF onScreen, onPrinter;
+    } cases[] = {
+        {white, none, white, black},  {black, none, white, black}, {red, none, red, red},
+        {white, black, black, black}, {red, white, white, white},
+    };
+    for (const Case& c : cases) {
+        cut->m_info.SetColour(c.piece);
+        EXPECT_EQ(cut->GetDrawColour(c.given, &screen), c.onScreen);
+        EXPECT_EQ(cut->GetDrawColour(c.given, &printer), c.onPrinter);
+    }
+    cut->m_info.SetColour(black);
+    COLORREF used = 1;
+    const float answer = cut->DrawWithPieceColour(&screen, none, [&] {
+        used = screen.GetCurrentPen() ? screen.GetCurrentPen()->m_crColor : 1;
+        return 2.5f;
+    });
+    EXPECT_EQ(answer, 2.5f);
+    EXPECT_EQ(used, white);
+}

@@ -1,0 +1,141 @@
+// Moving a share of a dart's opening to another place on the outline.
+#include "PieceTestSupport.h"
+
+#include "base/EntityRelationTable.h"
+#include "base/PointList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace piece_test;
+
+namespace {
+
+float Len(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e)->GetLength(nullptr, false); }
+
+// The darts of the piece as (record, legs) pairs.
+std::vector<std::pair<CDrawDart*, CDrawPoly*>> Darts(const CDrawPiece& piece)
+{
+    std::vector<std::pair<CDrawDart*, CDrawPoly*>> out;
+    for (int i = 0; piece.GetFeatureRecord(i); ++i)
+        if (auto* d = dynamic_cast<CDrawDart*>(piece.GetFeatureRecord(i)))
+            out.emplace_back(d, dynamic_cast<CDrawPoly*>(piece.GetDartSidePartner(d)));
+    return out;
+}
+
+// The dart of the fixture opens 2·atan(1/3) about its apex (50,30); turning leg 1 by minus that
+// closes it.
+const float kDartAngle = static_cast<float>(-2 * std::atan(1.0 / 3.0));
+
+} // namespace
+
+TEST(DrawPieceDartSplitTest, WholeDartMovesToTheSideAndTheOldOneCloses)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    // Inner lines crossing the move line once: more than ten of them, all re-attached.
+    std::vector<CDrawLine*> crossing;
+    for (int i = 0; i < 12; ++i) {
+        crossing.push_back(new CDrawLine(60.0f + 2.5f * i, 25, 60.0f + 2.5f * i, 35));
+        piece->AddInnerEntity(crossing.back(), PER_INNER);
+    }
+    piece->MarkMembers();
+    const CDrawPoint centre(50, 30);
+    const CDrawLine move(50, 30, 100, 30); // from the apex out through the right side
+    ASSERT_TRUE(piece->SplitDartAtLine(p.dart, &centre, &move, kDartAngle, 0.0f));
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+
+    const auto darts = Darts(*piece);
+    ASSERT_EQ(darts.size(), 1u) << "the old dart is gone";
+    CDrawPoly* legs = darts[0].second;
+    ASSERT_NE(legs, nullptr);
+    // The bottom edge closed: the member after the old dart starts where the one before ends.
+    ASSERT_EQ(p.edge->GetChildCount(), 2);
+    EXPECT_NEAR(p.edge->GetChild(1)->GetPointX(0), 40.0f, 1e-3);
+    EXPECT_NEAR(p.edge->GetChild(1)->GetPointY(0), 0.0f, 1e-3);
+    // The new dart: apex at (50,30), leg 1 to (100,30), leg 0 from the turned crossing (90,0).
+    const CDrawObj* leg0 = legs->GetChild(0);
+    const CDrawObj* leg1 = legs->GetChild(1);
+    EXPECT_NEAR(leg1->GetPointX(1), 100.0f, 1e-3);
+    EXPECT_NEAR(leg1->GetPointY(1), 30.0f, 1e-3);
+    EXPECT_NEAR(leg0->GetPointX(1), 50.0f, 1e-3);
+    EXPECT_NEAR(leg0->GetPointY(1), 30.0f, 1e-3);
+    EXPECT_NEAR(leg0->GetPointX(0), 90.0f, 1e-2);
+    EXPECT_NEAR(leg0->GetPointY(0), 0.0f, 1e-2);
+    EXPECT_NEAR(Len(leg0), Len(leg1), 1e-3);
+
+    // Every crossing line was cut at the new legs; its two pieces end on them at its distance
+    // from the outline crossing: on leg 1 at (x, 30), on leg 0 as far from the turned crossing.
+    EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_INNER), 2 + 24);
+    const float ux = (50 - leg0->GetPointX(0)) / Len(leg0), uy = (30 - leg0->GetPointY(0)) / Len(leg0);
+    auto endsAt = [&](float x, float y) {
+        int n = 0;
+        for (const CDrawObj* g : piece->m_pInner->m_children)
+            for (int k = 0; k < g->GetPointCount(); ++k)
+                if (std::hypot(g->GetPointX(k) - x, g->GetPointY(k) - y) < 0.01f)
+                    ++n;
+        return n;
+    };
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const float delta = 100 - (60.0f + 2.5f * i);
+        EXPECT_EQ(endsAt(100 - delta, 30), 1);
+        EXPECT_EQ(endsAt(leg0->GetPointX(0) + delta * ux, leg0->GetPointY(0) + delta * uy), 1);
+    }
+    for (CDrawLine* line : crossing)
+        EXPECT_FALSE(piece->IsInnerEntity(line));
+}
+
+TEST(DrawPieceDartSplitTest, PartOfTheDartMovesAndBothDartsKeepEqualLegs)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    const CDrawPoint centre(50, 30);
+    const CDrawLine move(100, 30, 50, 30); // drawn from outside: used reversed
+    ASSERT_TRUE(piece->SplitDartAtLine(p.dart, &centre, &move, kDartAngle * 0.4f, 0.6f));
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    const auto darts = Darts(*piece);
+    ASSERT_EQ(darts.size(), 2u);
+    for (const auto& [record, legs] : darts) {
+        ASSERT_NE(legs, nullptr);
+        ASSERT_EQ(legs->GetChildCount(), 2);
+        EXPECT_NEAR(Len(legs->GetChild(0)), Len(legs->GetChild(1)), 1e-3);
+        EXPECT_NEAR(legs->GetChild(0)->GetPointX(1), legs->GetChild(1)->GetPointX(0), 1e-3);
+        EXPECT_NEAR(legs->GetChild(0)->GetPointY(1), legs->GetChild(1)->GetPointY(0), 1e-3);
+    }
+    EXPECT_EQ(darts[0].second, p.legs) << "the old dart stays, narrower";
+    const float opening = std::hypot(p.legs->GetChild(0)->GetPointX(0) - p.legs->GetChild(1)->GetPointX(1),
+                                     p.legs->GetChild(0)->GetPointY(0) - p.legs->GetChild(1)->GetPointY(1));
+    EXPECT_LT(opening, 20.0f);
+    EXPECT_GT(opening, 5.0f);
+}
+
+TEST(DrawPieceDartSplitTest, FailuresBeforeTheCutLeaveThePieceUnchanged)
+{
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1;
+        bool breakDart;
+    };
+    const Case cases[] = {
+        {"a move line that leaves through no element", 45, 40, 55, 50, false},
+        {"a move line from the apex into the dart's opening", 50, 30, 50, -10, false},
+        {"a move line crossing its element twice", 20, -5, 45, 10, false},
+        {"a dart without its legs", 50, 30, 100, 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        if (c.breakDart)
+            piece->m_pRelations->RemoveAt(piece->FindRelation(p.dart, PRT_DART_SIDE));
+        const CDrawPiece before(*piece);
+        const CDrawPoint centre(50, 30);
+        const CDrawLine move(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_FALSE(piece->SplitDartAtLine(p.dart, &centre, &move, kDartAngle, 0.0f));
+        EXPECT_EQ(CompareShapes(before, *piece), "");
+    }
+}

@@ -1,0 +1,73 @@
+#include "app/ChildFrame.h"
+
+#include "app/DesignDoc.h"
+#include "process/FilePaths.h"
+#include "process/Profile.h"
+#include "view/DesignView.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+CChildFrame::CChildFrame(CDesignDoc* doc, QWidget* parent) : QMdiSubWindow(parent), m_pDocument(doc)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_pView = new CDesignView(doc, this);
+    setWidget(m_pView);
+}
+
+CChildFrame::~CChildFrame()
+{
+    if (m_pDocument)
+        m_pDocument->RemoveFrame(this);
+}
+
+void CChildFrame::DetachDocument()
+{
+    m_pDocument = nullptr;
+    if (m_pView)
+        m_pView->SetDocumentData(nullptr);
+}
+
+void CChildFrame::ActivateFrame()
+{
+    showMaximized();
+    if (QMdiArea* area = mdiArea())
+        area->setActiveSubWindow(this);
+    m_pView->setFocus();
+}
+
+void CChildFrame::OnMDIActivate(bool activate)
+{
+    if (!activate || !m_pView || !m_pDocument)
+        return;
+    const std::string& path = m_pDocument->GetPathName();
+    std::string psn = ReplaceExtension(path.empty() ? m_pDocument->RecordFilePath : path, "psn");
+    if ((!path.empty() || !m_pDocument->RecordFilePath.empty()) && Exists(psn))
+        WriteProfileString("Settings", "Size File Name", psn);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    // The document decides (it may ask and be cancelled) and then deletes its frames itself,
+    // which must not happen inside this frame's own event: it runs right after.
+    event->ignore();
+    QPointer<CChildFrame> self(this);
+    QTimer::singleShot(0, [self] {
+        if (self && self->m_pDocument)
+            self->m_pDocument->OnCloseDocument();
+    });
+}

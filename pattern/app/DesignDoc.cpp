@@ -1,0 +1,252 @@
+#include "app/DesignDoc.h"
+
+#include "AtomicFile.h"
+#include "File.h"
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "TextCodec.h"
+#include "app/ChildFrame.h"
+#include "app/CommandTable.h"
+#include "app/PatternApp.h"
+#include "app/Resource.h"
+#include "dialogs/SizeTableDlg.h"
+#include "dialogs/UnitsDlg.h"
+#include "process/FilePaths.h"
+#include "process/Profile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+int g_nCurrentUnit = 1;
+
+namespace {
+
+constexpr const char* kAutoSaveSection = "AutoSave File Section";
+constexpr const char* kSettingsSection = "Settings";
+// A size table file is a few kilobytes; a larger one is not copied.
+constexpr uint64_t kMaxSizeTableBytes = 16u << 20;
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+CDesignDoc::CDesignDoc()
+{
+    m_nUnit = g_nCurrentUnit = GetProfileInt(kSettingsSection, "Scale Int Item", 1);
+}
+
+CDesignDoc::~CDesignDoc()
+{
+    // Frames that outlive the document (the program ending with documents open) forget it.
+    for (QWidget* frame : GetFrames())
+        if (auto* child = dynamic_cast<CChildFrame*>(frame))
+            child->DetachDocument();
+}
+
+void CDesignDoc::CreateAutoSaveFile()
+{
+    int err = 0;
+    std::string path = CreatePrivateTempFile("KEST", "tmp", &err);
+    RecordFilePath = path;
+    RecordFileActive = false;
+    if (path.empty()) {
+        // The document itself is whole; only its work is not kept against a crash. Told once a
+        // run, not for every document.
+        CPatternApp* app = GetPatternApp();
+        if (!app || !app->m_bAutoSaveFailureShown) {
+            if (app)
+                app->m_bAutoSaveFailureShown = true;
+            const std::string dir = PrivateTempDirectoryName();
+            const CFileException e(CFileException::CauseFromErrno(err), dir + ": " + std::strerror(err), dir);
+            ShowMessageBox(LoadString(IDS_AUTOSAVE_UNAVAILABLE) + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+        }
+        return;
+    }
+    int n = GetProfileInt(kAutoSaveSection, "AutoSave File Numbers", 0) + 1;
+    WriteProfileInt(kAutoSaveSection, "AutoSave File Numbers", n);
+    WriteProfileString(kAutoSaveSection, "AutoSave File" + std::to_string(n), path);
+    RecordFileActive = GetProfileInt(kAutoSaveSection, "Auto Save or Not", 1) != 0;
+}
+
+bool CDesignDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return false;
+    int noDialogs = GetProfileInt(kSettingsSection, "No Name Size Dlg Later", 0);
+    CreateAutoSaveFile();
+    if (noDialogs == 0 && GetProfileInt(kSettingsSection, "Show Measure Dialog", 1) != 0) {
+        CUnitsDlg dlg(nullptr, m_nUnit);
+        if (dlg.DoModal() == IDOK) {
+            m_nUnit = g_nCurrentUnit = dlg.GetUnit();
+            WriteProfileInt(kSettingsSection, "Scale Int Item", m_nUnit);
+            WriteProfileInt(kSettingsSection, "Show Measure Dialog", 0);
+        }
+    }
+    if (noDialogs == 0) {
+        // The size table of the new pattern, kept beside its autosave file until it is saved.
+        // It starts from the table in use; without an autosave file it goes where that one is.
+        CSizeTableDlg dlg(nullptr, m_nUnit, !RecordFilePath.empty(), CSizeTableFile::PathBeside(RecordFilePath));
+        dlg.DoModal();
+    }
+    MarkSaved();
+    return true;
+}
+
+bool CDesignDoc::OnOpenDocument(const std::string& path)
+{
+    bool recovering = GetProfileInt(kAutoSaveSection, "File Open By Auto Save", 0) != 0;
+    // Only this program's own autosave files are read as such; any other path named while
+    // autosave files are reopened is refused.
+    if (recovering && !IsPrivateTempFile(path, "KEST")) {
+        ShowMessageBox(LoadString(IDS_OPEN_FAILED) + path + "\n" + LoadString(IDS_NOT_AN_AUTOSAVE_FILE),
+                       MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!CDocument::OnOpenDocument(path))
+        return false;
+    try {
+        // A pattern file holds at least its header and count: an empty file is not one (an empty
+        // autosave file is never offered for recovery).
+        struct stat st {};
+        if (!recovering && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+            throw CFileException(CFileException::endOfFile, path + ": the file is empty", path);
+        std::string note;
+        LoadPatternFile(path, recovering ? nullptr : &note);
+        m_strNote = note;
+    } catch (const CFileException& e) {
+        ShowMessageBox(LoadString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (recovering) {
+        // The autosave file goes on recording this document; the document has no file of the
+        // user's yet, so saving it asks for a name.
+        RecordFilePath = path;
+        RecordFileActive = true;
+        m_bOpenedUntitled = true;
+        m_bRecovered = true;
+    } else
+        CreateAutoSaveFile();
+    std::string psn = ReplaceExtension(path, "psn");
+    if (IsRegularFile(psn))
+        WriteProfileString(kSettingsSection, "Size File Name", psn);
+    m_nUnit = g_nCurrentUnit = GetProfileInt(kSettingsSection, "Scale Int Item", 1);
+    MarkSaved();
+    return true;
+}
+
+bool CDesignDoc::OnSaveDocument(const std::string& path)
+{
+    if (Utf8ToGb(FileTitle(path)).size() >= 19) {
+        ShowMessageBox(LoadString(IDS_NAME_TOO_LONG));
+        return false;
+    }
+    if (!WritePatternFile(path))
+        return false;
+    CDocument::OnSaveDocument(path);
+    return true;
+}
+
+bool CDesignDoc::WritePatternFile(const std::string& path)
+{
+    try {
+        SavePatternFile(path, m_strNote);
+    } catch (const CFileException& e) {
+        ShowMessageBox(LoadString(IDS_SAVE_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    CopySizeTable(path);
+    MarkSaved();
+    m_bRecovered = false;
+    return true;
+}
+
+void CDesignDoc::CopySizeTable(const std::string& path)
+{
+    std::string source = GetProfileString(kSettingsSection, "Size File Name");
+    if (!IsRegularFile(source))
+        return;
+    std::string target = ReplaceExtension(path, "psn");
+    try {
+        struct stat a {}, b {};
+        bool same = ::stat(source.c_str(), &a) == 0 && ::stat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+                    a.st_ino == b.st_ino;
+        if (!same) {
+            CFile in(source, CFile::modeRead);
+            uint64_t length = in.GetLength();
+            if (length > kMaxSizeTableBytes)
+                throw CFileException(CFileException::badFormat, "size table too large", source);
+            std::vector<uint8_t> bytes(static_cast<size_t>(length));
+            in.ReadExact(bytes.data(), bytes.size());
+            WriteFileAtomically(target, bytes);
+        }
+        WriteProfileString(kSettingsSection, "Size File Name", target);
+    } catch (const CFileException& e) {
+        ShowMessageBox(LoadString(IDS_SAVE_FAILED) + target + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+bool CDesignDoc::OnCloseDocument()
+{
+    if (!IsChanged())
+        return Close();
+    std::string path = GetPathName();
+    std::string question = path.empty() ? LoadString(IDS_NOT_SAVED_SAVE)
+                                        : LoadString(IDS_SAVE_CHANGES_TO) + path + LoadString(IDS_SAVE_CHANGES_END);
+    switch (ShowMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDNO: return Close();
+    case IDYES: break;
+    default: return false; // Cancel keeps the document, also while the program closes
+    }
+    if (path.empty()) {
+        FileDialogRequest r;
+        r.open = false;
+        r.defaultExt = "bpd";
+        r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        auto chosen = ShowFileDialog(r);
+        if (!chosen)
+            return false; // a cancelled save dialog keeps the document too
+        path = *chosen;
+    }
+    // The close prompt's save takes any name (the length check belongs to 保存 and 另存为) and
+    // leaves the document's path and the recent files alone: the document is going.
+    if (!WritePatternFile(path))
+        return false;
+    return Close();
+}
+
+bool CDesignDoc::Close()
+{
+    // The user has been asked about this document's work: its autosave file may go at the end.
+    if (CPatternApp* app = GetPatternApp())
+        app->ReleaseAutoSaveFile(RecordFilePath);
+    return CDocument::OnCloseDocument();
+}
+
+std::vector<uint8_t> CDesignDoc::ContentBytes()
+{
+    CMemFile file;
+    WritePatternData(&file, 1);
+    std::vector<uint8_t> bytes = file.Detach();
+    bytes.insert(bytes.end(), m_strNote.begin(), m_strNote.end());
+    return bytes;
+}
+
+void CDesignDoc::MarkSaved()
+{
+    m_pSavedUndo = GetUndoCurrent();
+    m_savedBytes = ContentBytes();
+}
+
+bool CDesignDoc::IsChanged()
+{
+    if (m_bRecovered || GetUndoCurrent() != m_pSavedUndo)
+        return true;
+    // The same step pointer may be a new record at the address of a dropped one: the content
+    // decides.
+    return ContentBytes() != m_savedBytes;
+}

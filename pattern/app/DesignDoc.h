@@ -1,0 +1,65 @@
+// CDesignDoc: the document of a pattern file ("*.bpd"). It is the document's entity store
+// (CPatternData) and opens, saves and closes pattern files, keeps the document's autosave file
+// with its settings entry, asks whether to save on close, and points the profile's size table
+// entry at the size table file beside the pattern file.
+#pragma once
+
+#include "document/Document.h"
+#include "store/PatternData.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Display unit most recently taken by a document or chosen by the user: 0 millimetre,
+// 1 centimetre, 2 inch, 3 市寸.
+extern int g_nCurrentUnit;
+
+class CDesignDoc : public CDocument, public CPatternData {
+public:
+    // The unit is the profile's "Scale Int Item" (default 1), also taken as g_nCurrentUnit.
+    CDesignDoc();
+    ~CDesignDoc() override;
+
+    bool OnNewDocument() override;
+    // Reads a pattern file; while start-up reopens autosave files ("File Open By Auto Save" 1) it
+    // reads an autosave file of this program instead, which stays the document's autosave file,
+    // and the document stays untitled.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes the pattern file (the old one is replaced only when the new one is complete) and
+    // copies the size table beside it. A name of 19 bytes or more is refused.
+    bool OnSaveDocument(const std::string& path) override;
+    // Asks whether to save a changed document ("Yes", "No", "Cancel"); Cancel, a cancelled save
+    // dialog or a failed save keep the document open and answer false. The save of "Yes" takes a
+    // name of any length.
+    bool OnCloseDocument() override;
+
+    // Changed since it was made, read or last saved: the undo chain stands on another step, or
+    // the content differs. A document recovered from an autosave file counts as changed until it
+    // is saved.
+    bool IsChanged();
+
+    // Display unit (see g_nCurrentUnit).
+    int m_nUnit = 1;
+    // Note text written at the end of the pattern file (GB bytes).
+    std::string m_strNote;
+
+private:
+    // Writes the pattern file with its note and the size table beside it; the document then
+    // counts as saved. False (after telling the user) when the file cannot be written.
+    bool WritePatternFile(const std::string& path);
+    // Closes the document for good, after its work was saved or given up.
+    bool Close();
+    // Makes the document's autosave file in the private temporary folder and records it in the
+    // profile's autosave list; autosave is on as the profile says.
+    void CreateAutoSaveFile();
+    // Copies the size table named by "Size File Name" beside path and points the entry there.
+    void CopySizeTable(const std::string& path);
+    // Remembers the current state as the saved one.
+    void MarkSaved();
+    std::vector<uint8_t> ContentBytes();
+
+    CEditRecord* m_pSavedUndo = nullptr;
+    std::vector<uint8_t> m_savedBytes;
+    bool m_bRecovered = false;
+};

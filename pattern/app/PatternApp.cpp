@@ -1,0 +1,353 @@
+#include "app/PatternApp.h"
+
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "SettingsStore.h"
+#include "app/ChildFrame.h"
+#include "app/CommandTable.h"
+#include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "dialogs/AboutDlg.h"
+#include "document/CmdUI.h"
+#include "document/DocTemplate.h"
+#include "marks/DrawDimension.h"
+#include "process/ClipboardFormat.h"
+#include "process/FilePaths.h"
+#include "process/InstanceLock.h"
+#include "process/Profile.h"
+#include "view/DesignView.h"
+#include "windows/SplashWnd.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <clocale>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CInstanceLock* g_hInstanceMutex = nullptr;
+uint32_t g_dwInstanceMutexError = 0;
+const char* const kInstanceMutexName = "Velmora-{5C3A9E1F-7B2D-4E86-9A41-0D6F2B8C7E53}.lock";
+int g_nPieceOutputMode = 0;
+
+namespace {
+
+CPatternApp* g_pApp = nullptr;
+
+constexpr const char* kAutoSaveSection = "AutoSave File Section";
+constexpr const char* kRecentSection = "Recent File List";
+
+// The application's look at every event before it is delivered: the splash window eats the key
+// and button presses that close it. A shortcut key (Ctrl+O) is first offered as a shortcut
+// override; accepting it keeps the shortcut from running, and its key press then closes the
+// splash like any other key.
+class CMessageFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (CSplashWnd::FilterAppMessage(event->type())) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+bool IsNonEmptyFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+} // namespace
+
+CPatternApp* GetPatternApp() { return g_pApp; }
+
+void CreateSingleInstanceMutex()
+{
+    CloseSingleInstanceMutex();
+    g_hInstanceMutex = new CInstanceLock;
+    g_hInstanceMutex->Acquire(kInstanceMutexName);
+    g_dwInstanceMutexError = g_hInstanceMutex->AlreadyHeld() ? ERROR_ALREADY_EXISTS : 0;
+}
+
+void CloseSingleInstanceMutex()
+{
+    delete g_hInstanceMutex;
+    g_hInstanceMutex = nullptr;
+    g_dwInstanceMutexError = 0;
+}
+
+CPatternApp::CPatternApp() { g_pApp = this; }
+
+CPatternApp::~CPatternApp()
+{
+    if (m_pMessageFilter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(m_pMessageFilter.get());
+    // The windows go before the documents they show.
+    m_pMainWnd.reset();
+    m_pDocTemplate.reset();
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+bool CPatternApp::InitInstance(const std::vector<std::string>& args)
+{
+    if (g_dwInstanceMutexError == ERROR_ALREADY_EXISTS) {
+        ShowMessageBox(LoadString(IDS_ALREADY_RUNNING), MB_OK);
+        return false;
+    }
+    std::setlocale(LC_ALL, "");
+    // Numbers are written and read with a decimal point whatever the user's language: settings
+    // texts ("%f"), values shown in the command bar and the calculator, and typed input.
+    std::setlocale(LC_NUMERIC, "C");
+    // The flag only means something while this run reopens autosave files; one left set by a run
+    // that died doing so would make every open refuse the user's files.
+    if (GetProfileInt(kAutoSaveSection, "File Open By Auto Save", 0) != 0)
+        WriteProfileInt(kAutoSaveSection, "File Open By Auto Save", 0);
+    // Replacements of autosave files that a crash interrupted left their temporaries behind; no
+    // replacement runs now (this is the only copy of the program).
+    RemoveStaleTemporaries("KEST");
+
+    std::string fileToOpen;
+    m_bShowSplash = true;
+    for (const std::string& a : args) {
+        if (a == "-nologo" || a == "/nologo")
+            m_bShowSplash = false;
+        else if (fileToOpen.empty() && !a.empty() && a[0] != '-')
+            fileToOpen = a;
+    }
+    CSplashWnd::EnableSplash(m_bShowSplash);
+    if (QCoreApplication::instance()) {
+        m_pMessageFilter = std::make_unique<CMessageFilter>();
+        QCoreApplication::instance()->installEventFilter(m_pMessageFilter.get());
+    }
+
+    // The format id lives only as long as this run: it is registered at every start, and the
+    // settings entry is only kept up to date for readers of it.
+    m_nClipboardFormat = RegisterClipboardFormat("ZeruzODA Objects");
+    WriteProfileInt("Clipboard", "Clipboard Value", static_cast<int>(m_nClipboardFormat));
+
+    LoadStdProfileSettings();
+    // Dimension labels are written in the unit of the document most recently made or opened.
+    CDrawDimension::SetDisplayUnitSource([] { return g_nCurrentUnit; });
+
+    CMultiDocTemplate::Classes classes;
+    classes.createDocument = [] { return std::make_unique<CDesignDoc>(); };
+    classes.createFrame = [](CDocument* doc) -> QWidget* {
+        auto* frame = new CChildFrame(static_cast<CDesignDoc*>(doc));
+        frame->setWindowTitle(QString::fromStdString(doc->GetTitle()));
+        return frame;
+    };
+    // A frame joins the document area only once its document was made or read, so that a
+    // failed open leaves the windows and the active document as they were.
+    classes.initialUpdateFrame = [this](QWidget* frame, CDocument*) {
+        auto* child = static_cast<CChildFrame*>(frame);
+        if (m_pMainWnd && !child->mdiArea())
+            m_pMainWnd->AddChildFrame(child);
+        child->GetActiveView()->OnInitialUpdate();
+        child->ActivateFrame();
+    };
+    m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
+        IDR_PATTERNTYPE, "Velmora\nDORUZOZ\nPattern\nPattern Files(*.bpd)\n.bpd\nDORUZOZ.Pattern\nPattern Document",
+        std::move(classes));
+    m_pDocTemplate->m_addToRecentFiles = [this](const std::string& path) { AddToRecentFileList(path); };
+
+    m_pMainWnd = std::make_unique<CMainFrame>();
+    if (!m_pMainWnd->LoadFrame())
+        return false;
+
+    // The work that autosave files kept comes back before anything else can fail and end the
+    // start-up: an ended start-up keeps every autosave file it did not offer (see ExitInstance).
+    RecoverAutoSaveFiles();
+
+    // The program starts without an empty document; a file of the command line is opened. When
+    // it cannot be opened the start-up ends, unless recovered work is on the screen.
+    if (!fileToOpen.empty() && !OpenDocumentFile(fileToOpen) && m_pDocTemplate->GetDocuments().empty())
+        return false;
+
+    // The normal size is the whole screen too, so that the window fills it even where no window
+    // manager acts on the request to maximise.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_pMainWnd->resize(screen->availableGeometry().size());
+    m_pMainWnd->showMaximized();
+    m_pMainWnd->update();
+    return true;
+}
+
+void CPatternApp::RecoverAutoSaveFiles()
+{
+    int n = GetProfileInt(kAutoSaveSection, "AutoSave File Numbers", 0);
+    n = std::min(n, kMaxAutoSaveEntries);
+    std::vector<std::string> files;
+    for (int i = 1; i <= n; ++i) {
+        std::string path = GetProfileString(kAutoSaveSection, "AutoSave File" + std::to_string(i));
+        // A path in the settings is only a name: only this program's own autosave files are
+        // taken back, and one that never received an edit holds nothing to take back.
+        if (IsPrivateTempFile(path, "KEST") && IsNonEmptyFile(path))
+            files.push_back(path);
+    }
+    WriteProfileInt(kAutoSaveSection, "File Open By Auto Save", 1);
+    for (const std::string& path : files) {
+        // A file that cannot be read back has been reported by the open; offering it again at
+        // every start would only repeat that. It leaves the list but stays on disk, named to
+        // the user, so whatever it still holds is not destroyed.
+        if (!m_pDocTemplate->OpenDocumentFile(path)) {
+            m_abandonedAutoSaveFiles.insert(path);
+            ShowMessageBox(LoadString(IDS_AUTOSAVE_NOT_RECOVERED) + path, MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    WriteProfileInt(kAutoSaveSection, "File Open By Auto Save", 0);
+}
+
+void CPatternApp::ReleaseAutoSaveFile(const std::string& path)
+{
+    if (!path.empty())
+        m_releasedAutoSaveFiles.insert(path);
+}
+
+int CPatternApp::ExitInstance()
+{
+    if (g_dwInstanceMutexError == ERROR_ALREADY_EXISTS)
+        return 0;
+    // An autosave file goes when its document was closed in this run (the user was asked about
+    // its work) or when it holds nothing. Any other one, such as those of a start-up that ended
+    // before offering them or of documents still open now, stays listed for the next start.
+    auto& store = CSettingsStore::Instance();
+    std::string key = ProfileKey(kAutoSaveSection);
+    std::vector<std::string> kept;
+    if (store.KeyExists(key)) {
+        uint32_t n = 0;
+        store.GetDword(key, "AutoSave File Numbers", n);
+        n = std::min<uint32_t>(n, kMaxAutoSaveEntries);
+        for (uint32_t i = 1; i <= n; ++i) {
+            std::string name = "AutoSave File" + std::to_string(i);
+            std::string path;
+            // Only files this program made are deleted; a foreign path only loses its entry.
+            if (store.GetString(key, name, path) && IsPrivateTempFile(path, "KEST")) {
+                if (m_abandonedAutoSaveFiles.count(path)) {
+                    // reported at start-up and kept on disk; no longer offered
+                } else if (m_releasedAutoSaveFiles.count(path) || !IsNonEmptyFile(path)) {
+                    ::unlink(path.c_str());
+                    std::string psn = ReplaceExtension(path, "psn");
+                    if (IsPrivateTempFile(psn, "KEST", "psn"))
+                        ::unlink(psn.c_str());
+                } else if (std::find(kept.begin(), kept.end(), path) == kept.end())
+                    kept.push_back(path);
+            }
+            store.DeleteValue(key, name);
+        }
+    }
+    for (size_t i = 0; i < kept.size(); ++i)
+        WriteProfileString(kAutoSaveSection, "AutoSave File" + std::to_string(i + 1), kept[i]);
+    WriteProfileInt(kAutoSaveSection, "AutoSave File Numbers", static_cast<int>(kept.size()));
+    return 0;
+}
+
+int CPatternApp::Run(const std::vector<std::string>& args)
+{
+    int rc = 1;
+    if (InitInstance(args))
+        rc = QApplication::exec();
+    if (ExitInstance() != 0)
+        rc = 1;
+    return rc;
+}
+
+bool CPatternApp::OnCmdMsg(unsigned id, CCmdUI* ui)
+{
+    switch (id) {
+    case ID_APP_ABOUT:
+        if (!ui)
+            OnAppAbout();
+        return true;
+    case ID_FILE_NEW:
+        if (!ui)
+            OnFileNew();
+        return true;
+    case ID_FILE_OPEN:
+        if (!ui)
+            OnFileOpen();
+        return true;
+    default: break;
+    }
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + kRecentFileCount) {
+        size_t i = id - ID_FILE_MRU_FILE1;
+        if (ui)
+            ui->Enable(i < m_recentFiles.size());
+        else if (i < m_recentFiles.size()) {
+            std::string path = m_recentFiles[i];
+            if (!OpenDocumentFile(path)) {
+                m_recentFiles.erase(m_recentFiles.begin() + static_cast<long>(i));
+                SaveRecentFileList();
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+CDocument* CPatternApp::OpenDocumentFile(const std::string& path)
+{
+    return m_pDocTemplate ? m_pDocTemplate->OpenDocumentFile(path) : nullptr;
+}
+
+void CPatternApp::OnFileNew()
+{
+    if (m_pDocTemplate)
+        m_pDocTemplate->OpenDocumentFile({});
+}
+
+void CPatternApp::OnFileOpen()
+{
+    if (!m_pDocTemplate)
+        return;
+    FileDialogRequest r;
+    r.open = true;
+    r.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    r.filter = m_pDocTemplate->GetFilter();
+    r.defaultExt = m_pDocTemplate->GetDefaultExtension();
+    if (auto path = ShowFileDialog(r))
+        OpenDocumentFile(*path);
+}
+
+void CPatternApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_pMainWnd.get());
+    dlg.DoModal();
+}
+
+void CPatternApp::LoadStdProfileSettings()
+{
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        std::string path = GetProfileString(kRecentSection, "File" + std::to_string(i));
+        if (!path.empty())
+            m_recentFiles.push_back(path);
+    }
+}
+
+void CPatternApp::AddToRecentFileList(const std::string& path)
+{
+    std::erase(m_recentFiles, path);
+    m_recentFiles.insert(m_recentFiles.begin(), path);
+    if (m_recentFiles.size() > kRecentFileCount)
+        m_recentFiles.resize(kRecentFileCount);
+    SaveRecentFileList();
+}
+
+void CPatternApp::SaveRecentFileList()
+{
+    auto& store = CSettingsStore::Instance();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        std::string name = "File" + std::to_string(i);
+        if (static_cast<size_t>(i) <= m_recentFiles.size())
+            WriteProfileString(kRecentSection, name, m_recentFiles[static_cast<size_t>(i - 1)]);
+        else
+            store.DeleteValue(ProfileKey(kRecentSection), name);
+    }
+}

@@ -1,0 +1,242 @@
+#include "view/DesignView.h"
+
+#include "MessageBox.h"
+#include "PictureWnd.h"
+#include "SettingsStore.h"
+#include "app/CommandTable.h"
+#include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "bars/CommandBar.h"
+#include "base/PointDefaults.h"
+#include "dialogs/AutoSaveDlg.h"
+#include "dialogs/SettingsDialogs.h"
+#include "dialogs/SizeTableDlg.h"
+#include "dialogs/UnitsDlg.h"
+#include "document/CmdUI.h"
+#include "process/Profile.h"
+
+#include <cstdio>
+
+CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), m_pDocument(doc)
+{
+    SetDocumentData(doc);
+}
+
+CDesignView::~CDesignView() = default;
+
+void CDesignView::OnInitialUpdate()
+{
+    CDrawView::OnInitialUpdate();
+    SetWorldSize(100000, 60000);
+}
+
+void CDesignView::OnEditUndo()
+{
+    m_pDocument->Undo();
+    m_pDocument->UpdateAllViews();
+}
+
+void CDesignView::OnEditRedo()
+{
+    m_pDocument->Redo();
+    m_pDocument->UpdateAllViews();
+}
+
+intptr_t CDesignView::SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    switch (message) {
+    case WM_DIGITIZERDATA:
+        OnDigitizerData(static_cast<int>(wParam), reinterpret_cast<int32_t*>(lParam));
+        return 0;
+    default: return 0;
+    }
+}
+
+void CDesignView::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    QMetaObject::invokeMethod(
+        this, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); }, Qt::QueuedConnection);
+}
+
+void CDesignView::OnDigitizerData(int code, int32_t* reading)
+{
+    // The digitizer run is not built yet: the reading is taken and dropped.
+    ++m_nDigitizerReadings;
+    (void)code;
+    (void)reading;
+}
+
+void CDesignView::OnAutoSaveSettings()
+{
+    // The document keeps its switch until the dialog is answered with OK.
+    const bool on = GetProfileInt("AutoSave File Section", "Auto Save or Not", 1) != 0;
+    CAutoSaveDlg dlg(this, on ? 1 : 0);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_pDocument->RecordFileActive = dlg.m_bAutoSave != 0;
+    WriteProfileInt("AutoSave File Section", "Auto Save or Not", dlg.m_bAutoSave);
+}
+
+void CDesignView::OnUnits()
+{
+    CUnitsDlg dlg(this, m_pDocument->m_nUnit);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_pDocument->m_nUnit = g_nCurrentUnit = dlg.GetUnit();
+    WriteProfileInt("Settings", "Scale Int Item", dlg.GetUnit());
+}
+
+void CDesignView::OnSetDotShape()
+{
+    CMainFrame* frame = GetMainFrame();
+    CPointShapeDlg dlg(this, CPointShapeDlg::ShapeIndex(g_nDotShape), frame ? frame->m_fDotSize : g_fDotSize);
+    dlg.DoModal();
+}
+
+void CDesignView::OnMonitorInfo()
+{
+    CMonitorDlg dlg(nullptr);
+    dlg.DoModal();
+}
+
+void CDesignView::OnActualSizeZoom()
+{
+    const QRect rc = viewport()->rect();
+    CPoint centre((rc.left() + rc.right() + 1) / 2, (rc.top() + rc.bottom() + 1) / 2);
+    CMainFrame* frame = GetMainFrame();
+    SetZoom(frame ? frame->m_fActualZoom : 1.0f);
+    FloatPoint logical;
+    ClientToLogical(&centre, 1, &logical);
+    ScrollToLogical(static_cast<int>(logical.x), static_cast<int>(logical.y));
+}
+
+void CDesignView::OnPlotterCalibration()
+{
+    ReadPlotterErrors();
+    CPlotterCalibrationDlg dlg(nullptr, PlotterErrorX, PlotterErrorY);
+    if (dlg.DoModal() != IDOK)
+        return;
+    float fx, fy;
+    // Lengths that are not positive give no factors: the stored ones stay.
+    if (!CPlotterCalibrationDlg::Factors(dlg.m_fDrawnX, dlg.m_fPlottedX, dlg.m_fDrawnY, dlg.m_fPlottedY, PrintScale,
+                                         fx, fy))
+        return;
+    PlotterErrorX = fx;
+    PlotterErrorY = fy;
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(fx));
+    WriteProfileString("Settings", "PlotterErrorX", text);
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(fy));
+    WriteProfileString("Settings", "PlotterErrorY", text);
+}
+
+void CDesignView::OnFashionSketch()
+{
+    const std::string resource = LoadString(ID_VIEW_SKETCH);
+    const size_t nl = resource.find('\n');
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->m_wndCommandBar)
+        frame->m_wndCommandBar->SetPrompt(nl == std::string::npos ? std::string() : resource.substr(nl + 1));
+    if (!SketchPicture) {
+        SketchPicture = new CPictureWnd(this);
+        SketchPicture->m_setPrompt = [](const std::string& text) {
+            if (CMainFrame* f = GetMainFrame(); f && f->m_wndCommandBar)
+                f->m_wndCommandBar->SetPrompt(text);
+        };
+        SketchPicture->show();
+    } else
+        SketchPicture->setVisible(!SketchPicture->isVisible());
+}
+
+bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
+{
+    switch (id) {
+    case ID_SETTINGS_DOT_SHAPE:
+        if (!ui)
+            OnSetDotShape();
+        return true;
+    case ID_SETTINGS_MONITOR:
+        if (!ui)
+            OnMonitorInfo();
+        return true;
+    case ID_VIEW_ACTUAL_SIZE:
+        if (!ui)
+            OnActualSizeZoom();
+        return true;
+    case ID_SETTINGS_PLOTTER:
+        if (!ui)
+            OnPlotterCalibration();
+        return true;
+    case ID_VIEW_SKETCH:
+        if (ui)
+            ui->SetCheck(SketchPicture && SketchPicture->isVisible());
+        else
+            OnFashionSketch();
+        return true;
+    case ID_EDIT_UNDO:
+        if (!ui)
+            OnEditUndo();
+        return true;
+    case ID_EDIT_REDO:
+        if (!ui)
+            OnEditRedo();
+        return true;
+    case ID_VIEW_ZOOM_OUT:
+        if (!ui)
+            ZoomOut();
+        return true;
+    case ID_VIEW_ZOOM_IN:
+        if (ui)
+            ui->SetCheck(MouseMode == MouseZoomWindow);
+        else
+            ZoomWindow();
+        return true;
+    case ID_VIEW_ZOOM_PREVIOUS:
+        if (!ui)
+            ZoomPrevious();
+        return true;
+    case ID_VIEW_ZOOM_RESTORE:
+        if (!ui)
+            ZoomRestore();
+        return true;
+    case ID_VIEW_ZOOM_ALL:
+        if (!ui)
+            ZoomAll();
+        return true;
+    case ID_VIEW_REFRESH:
+        if (!ui)
+            Invalidate(true);
+        return true;
+    case ID_VIEW_SIZE_TABLE:
+        if (!ui) {
+            // The size table of this document, beside its pattern file or its autosave file.
+            CDesignDoc* doc = GetDocument();
+            CSizeTableDlg dlg(this, doc ? doc->m_nUnit : g_nCurrentUnit, false, std::string(),
+                              {doc != nullptr, doc ? doc->GetPathName() : std::string(),
+                               doc ? doc->RecordFilePath : std::string()});
+            dlg.DoModal();
+        }
+        return true;
+    case ID_VIEW_SEAM_ALLOWANCE:
+    case ID_VIEW_ANNOTATIONS: {
+        bool& flag = DisplayFlags[id == ID_VIEW_SEAM_ALLOWANCE ? FlagSeamAllowance : FlagMarks];
+        if (ui)
+            ui->SetCheck(flag);
+        else {
+            flag = !flag;
+            Invalidate(true);
+        }
+        return true;
+    }
+    case ID_SETTINGS_AUTOSAVE:
+        if (!ui)
+            OnAutoSaveSettings();
+        return true;
+    case ID_SETTINGS_UNITS:
+        if (!ui)
+            OnUnits();
+        return true;
+    default: return false;
+    }
+}

@@ -1,0 +1,60 @@
+// CDesignView: the pattern view, the drawing view of a pattern document in its child frame. It
+// paints the document and handles the view's own commands: undo and redo, the zoom commands, the
+// display switches, and the autosave and unit settings. The drawing and editing tools join it as
+// they are built; until then their commands stay disabled.
+#pragma once
+
+#include "document/CmdTarget.h"
+#include "drawview/DrawView.h"
+
+#include <cstdint>
+
+class CDesignDoc;
+class CPictureWnd;
+
+class CDesignView : public CDrawView, public CCmdTarget {
+public:
+    CDesignView(CDesignDoc* doc, QWidget* parent = nullptr);
+    ~CDesignView() override;
+
+    CDesignDoc* GetDocument() const { return m_pDocument; }
+
+    // The framework's initial update, then a world of 100000 x 60000 millimetres.
+    void OnInitialUpdate() override;
+
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
+
+    // Edit commands: the document's undo and redo, then a repaint of the whole view.
+    void OnEditUndo();
+    void OnEditRedo();
+    // The window messages sent to the view (the main frame relays the digitizer's readings);
+    // answers the handler's result, 0 for a message the view does not handle.
+    intptr_t SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+    // A posted message: SendMessage runs from the event loop (the command bar's typed input).
+    void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+    // A digitizer reading: the function code of the puck button and the position (two int32,
+    // hundredths of a millimetre; valid only during the call).
+    void OnDigitizerData(int code, int32_t* reading);
+    // Readings received so far.
+    int m_nDigitizerReadings = 0;
+
+    // 视区>系统设置>自动保存设置: the autosave switch of the document and of the profile.
+    void OnAutoSaveSettings();
+    // 视区>系统设置>单位: the display unit of the document and of the program.
+    void OnUnits();
+
+    // 视区>系统设置>点造型, 显示器信息 and 笔式绘图仪误差矫正, and the real-size zoom.
+    void OnSetDotShape();
+    void OnMonitorInfo();
+    void OnActualSizeZoom();
+    void OnPlotterCalibration();
+    // 时装效果图: the prompt, then the picture window shown or hidden (made on first use).
+    void OnFashionSketch();
+
+    // The picture window of the pattern's fashion sketch, null until first needed; owned by the
+    // view as its child window.
+    CPictureWnd* SketchPicture = nullptr;
+
+private:
+    CDesignDoc* m_pDocument;
+};

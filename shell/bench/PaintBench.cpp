@@ -1,0 +1,240 @@
+// Painting a drawing fitted to a 1280 × 800 window: one OnDraw into an offscreen image of the
+// window's size, as a repaint of the view does it. One frame of a 60 Hz screen is 16.7 ms.
+// Two drawings: 20,000 straight lines, and a marker's worth of pattern pieces (400 pieces of
+// about 200 lines, arcs and curves each, with seam outlines, grain lines and labels). The
+// "NoRaster" runs paint into a device context that draws nothing: the painter's own share.
+// With PAINT_BENCH_IMAGES set to a directory, each fitted drawing is also written there as a PNG,
+// fitted and zoomed in 2, 8 and 32 times (not timed), so that two builds can be compared pixel
+// for pixel.
+#include "PainterDC.h"
+#include "arcs/DrawArc.h"
+#include "curves/DrawCurve.h"
+#include "drawview/DrawView.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawBlock.h"
+#include "lines/DrawLine.h"
+#include "marks/DrawGrainLine.h"
+#include "pieces/DrawPiece.h"
+#include "store/PatternData.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kLines = 20000;
+
+void Fill(CPatternData& doc)
+{
+    // Short and long lines scattered over a pattern table of 2 × 1.5 m.
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> x(-1000.0f, 1000.0f);
+    std::uniform_real_distribution<float> y(-750.0f, 750.0f);
+    std::uniform_real_distribution<float> d(-120.0f, 120.0f);
+    std::vector<CDrawObj*> lines;
+    lines.reserve(kLines);
+    for (int i = 0; i < kLines; ++i) {
+        const float x0 = x(random), y0 = y(random);
+        lines.push_back(new CDrawLine(x0, y0, x0 + d(random), y0 + d(random)));
+    }
+    doc.AddObjects(lines.data(), kLines);
+}
+
+constexpr int kPieceColumns = 25;
+constexpr int kPieceRows = 16;
+constexpr int kPieces = kPieceColumns * kPieceRows;
+// Elements per piece: outline and seam outline of kEdge each, kInner inner elements.
+constexpr int kEdge = 60;
+constexpr int kInner = 80;
+
+// Element i of an outline of n elements around the ellipse (cx, cy, a, b): lines, arcs and
+// curves taking turns, each from the ellipse's point i to point i + 1.
+CDrawObj* EdgeElement(float cx, float cy, float a, float b, int i, int n)
+{
+    auto at = [&](double t) {
+        const double angle = 2.0 * 3.14159265358979 * t / n;
+        return FloatPoint{static_cast<float>(cx + a * std::cos(angle)), static_cast<float>(cy + b * std::sin(angle))};
+    };
+    const FloatPoint p0 = at(i), p1 = at(i + 1);
+    switch (i % 3) {
+    case 0: return new CDrawLine(p0.x, p0.y, p1.x, p1.y);
+    case 1: {
+        // Bulging out a little past the ellipse.
+        const FloatPoint m = at(i + 0.5);
+        const float mx = cx + (m.x - cx) * 1.02f, my = cy + (m.y - cy) * 1.02f;
+        return new CDrawArc(p0.x, p0.y, mx, my, p1.x, p1.y);
+    }
+    default: {
+        auto* curve = new CDrawCurve;
+        for (double t : {0.0, 0.33, 0.67, 1.0}) {
+            const FloatPoint q = at(i + t);
+            curve->AppendNode(q.x, q.y, 1.0f, true);
+        }
+        curve->RecomputeSpline();
+        return curve;
+    }
+    }
+}
+
+// A piece of about 200 elements about (cx, cy): an outline of kEdge elements, a seam outline
+// 10 mm outside it, kInner inner lines, arcs and curves, a grain line with its two-line label.
+CDrawPiece* MakePiece(float cx, float cy, int number, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> jitter(-15.0f, 15.0f);
+    const float a = 120.0f + jitter(random), b = 170.0f + jitter(random);
+    auto* piece = new CDrawPiece;
+    piece->m_strName = "\xc7\xb0\xc6\xac"; // 前片
+    piece->m_strSize = "M";
+    piece->m_strMaterial = "\xc3\xe6\xb2\xbc"; // 面布
+    piece->m_pOutline = new CDrawFill;
+    piece->m_pSeamOutline = new CDrawComposite;
+    for (int i = 0; i < kEdge; ++i) {
+        piece->m_pOutline->CDrawComposite::AddChild(EdgeElement(cx, cy, a, b, i, kEdge));
+        piece->m_pSeamOutline->AddChild(EdgeElement(cx, cy, a + 10.0f, b + 10.0f, i, kEdge));
+    }
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    std::uniform_real_distribution<float> ux(-0.6f * a, 0.6f * a), uy(-0.6f * b, 0.6f * b);
+    for (int i = 0; i < kInner; ++i) {
+        const float x0 = cx + ux(random), y0 = cy + uy(random);
+        const float x1 = cx + ux(random), y1 = cy + uy(random);
+        CDrawObj* inner = nullptr;
+        switch (i % 3) {
+        case 0: inner = new CDrawLine(x0, y0, x1, y1); break;
+        case 1: inner = new CDrawArc(x0, y0, 0.5f * (x0 + x1) + 8.0f, 0.5f * (y0 + y1) - 8.0f, x1, y1); break;
+        default: {
+            auto* curve = new CDrawCurve;
+            curve->AppendNode(x0, y0, 1.0f, true);
+            curve->AppendNode(0.5f * (x0 + x1) + 10.0f, 0.5f * (y0 + y1), 1.0f, true);
+            curve->AppendNode(x1, y1, 1.0f, true);
+            curve->RecomputeSpline();
+            inner = curve;
+        }
+        }
+        piece->AddInnerEntity(inner, PER_INNER);
+    }
+    auto* grain = new CDrawGrainLine(cx, cy - 0.7f * b, cx, cy + 0.7f * b);
+    grain->m_strText = "S" + std::to_string(1000 + number) + " \xc7\xb0\xc6\xac x2\nM \xc3\xe6\xb2\xbc";
+    piece->SetGrainLine(grain);
+    piece->SetReferencePoint(cx, cy);
+    piece->MarkMembers();
+    return piece;
+}
+
+void FillPieces(CPatternData& doc)
+{
+    std::mt19937 random(12345);
+    std::vector<CDrawObj*> pieces;
+    pieces.reserve(kPieces);
+    for (int row = 0; row < kPieceRows; ++row)
+        for (int column = 0; column < kPieceColumns; ++column)
+            pieces.push_back(MakePiece(320.0f * (column - 12), 420.0f * (row - 7.5f), row * kPieceColumns + column, random));
+    doc.AddObjects(pieces.data(), kPieces);
+}
+
+// A window-sized view of the document, fitted to show all of it.
+void ShowFitted(CDrawView& view, CPatternData& doc)
+{
+    view.resize(1280, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    view.OnInitialUpdate();
+    view.SetWorldSize(100000, 60000);
+    view.SetDocumentData(&doc);
+    view.ZoomAll();
+}
+
+// One paint of the view into image, as a repaint does it.
+void PaintInto(CDrawView& view, QImage& image)
+{
+    CPainterDC dc(&image);
+    view.OnEraseBkgnd(&dc);
+    view.OnPrepareDC(&dc);
+    view.OnDraw(&dc);
+}
+
+// The pictures for comparing builds, when PAINT_BENCH_IMAGES names a directory.
+void SaveImages(CDrawView& view, QImage& image, const char* name)
+{
+    const char* dir = std::getenv("PAINT_BENCH_IMAGES");
+    if (!dir || !*dir)
+        return;
+    // Doublings of the scale before each picture: fitted, then 2, 8 and 32 times.
+    int zoom = 1;
+    for (int doublings : {0, 1, 2, 2}) {
+        for (int i = 0; i < doublings; ++i, zoom *= 2)
+            view.ZoomIn();
+        PaintInto(view, image);
+        image.save(QString("%1/%2-%3.png").arg(dir).arg(name).arg(zoom));
+    }
+}
+
+void PaintFitted(benchmark::State& state, const std::function<void(CPatternData&)>& fill, const char* name)
+{
+    CPatternData doc;
+    fill(doc);
+    CDrawView view;
+    ShowFitted(view, doc);
+
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(view.physicalDpiX() * 10000 / 254);
+    image.setDotsPerMeterY(view.physicalDpiY() * 10000 / 254);
+    for (auto _ : state)
+        PaintInto(view, image);
+    SaveImages(view, image, name);
+    view.SetDocumentData(nullptr);
+}
+
+void PaintNoRaster(benchmark::State& state, const std::function<void(CPatternData&)>& fill)
+{
+    CPatternData doc;
+    fill(doc);
+    CDrawView view;
+    ShowFitted(view, doc);
+    for (auto _ : state) {
+        CDC dc;
+        view.OnPrepareDC(&dc);
+        view.OnDraw(&dc);
+    }
+    view.SetDocumentData(nullptr);
+}
+
+void BM_OnDrawFitToWindow(benchmark::State& state)
+{
+    PaintFitted(state, Fill, "lines");
+    state.counters["lines"] = kLines;
+}
+BENCHMARK(BM_OnDrawFitToWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OnDrawNoRaster(benchmark::State& state) { PaintNoRaster(state, Fill); }
+BENCHMARK(BM_OnDrawNoRaster)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OnDrawPiecesFitToWindow(benchmark::State& state)
+{
+    PaintFitted(state, FillPieces, "pieces");
+    state.counters["pieces"] = kPieces;
+}
+BENCHMARK(BM_OnDrawPiecesFitToWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OnDrawPiecesNoRaster(benchmark::State& state) { PaintNoRaster(state, FillPieces); }
+BENCHMARK(BM_OnDrawPiecesNoRaster)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

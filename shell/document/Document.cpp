@@ -1,0 +1,159 @@
+#include "document/Document.h"
+
+#include "File.h"
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "document/CmdUI.h"
+#include "document/DocTemplate.h"
+#include "document/FrameworkResources.h"
+#include "drawview/DrawView.h"
+#include "process/FilePaths.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+CDocument::~CDocument() = default;
+
+bool CDocument::OnNewDocument()
+{
+    m_strPathName.clear();
+    m_bModified = false;
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        const CFileException e(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path);
+        ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    ::close(fd);
+    m_bModified = false;
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const std::string& path)
+{
+    (void)path;
+    m_bModified = false;
+    return true;
+}
+
+bool CDocument::OnCloseDocument()
+{
+    // The frames go first; a frame that is told its document closes does not ask again.
+    std::vector<QWidget*> frames = m_frames;
+    m_frames.clear();
+    for (QWidget* frame : frames)
+        delete frame;
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this); // deletes this
+    return true;
+}
+
+bool CDocument::DoSave(const std::string& path)
+{
+    std::string target = path;
+    if (target.empty()) {
+        FileDialogRequest r;
+        r.open = false;
+        r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        if (m_pDocTemplate) {
+            r.defaultExt = m_pDocTemplate->GetDefaultExtension();
+            r.filter = m_pDocTemplate->GetFilter();
+        }
+        r.fileName = m_strTitle;
+        auto chosen = ShowFileDialog(r);
+        if (!chosen)
+            return false;
+        target = *chosen;
+    }
+    if (!OnSaveDocument(target))
+        return false;
+    SetPathName(target);
+    return true;
+}
+
+bool CDocument::DoFileSave()
+{
+    bool readOnly = ::access(m_strPathName.c_str(), F_OK) == 0 && ::access(m_strPathName.c_str(), W_OK) != 0;
+    if (m_strPathName.empty() || readOnly)
+        return DoSave({});
+    return DoSave(m_strPathName);
+}
+
+bool CDocument::OnCmdMsg(unsigned id, CCmdUI* ui)
+{
+    switch (id) {
+    case ID_FILE_CLOSE:
+        if (!ui)
+            OnCloseDocument(); // may delete this
+        return true;
+    case ID_FILE_SAVE:
+        if (!ui)
+            DoFileSave();
+        return true;
+    case ID_FILE_SAVE_AS:
+        if (!ui)
+            DoSave({});
+        return true;
+    default: return false;
+    }
+}
+
+void CDocument::SetPathName(const std::string& path, bool addToRecent)
+{
+    // The full path, as the recent-file list and later opens from another folder need it.
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    m_strPathName = ec || path.empty() ? path : full.lexically_normal().string();
+    size_t slash = m_strPathName.rfind('/');
+    SetTitle(slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1));
+    if (addToRecent && m_pDocTemplate && m_pDocTemplate->m_addToRecentFiles)
+        m_pDocTemplate->m_addToRecentFiles(m_strPathName);
+}
+
+void CDocument::SetTitle(const std::string& title)
+{
+    m_strTitle = title;
+    for (QWidget* frame : m_frames)
+        frame->setWindowTitle(QString::fromStdString(title));
+}
+
+void CDocument::AddFrame(QWidget* frame)
+{
+    if (std::find(m_frames.begin(), m_frames.end(), frame) == m_frames.end())
+        m_frames.push_back(frame);
+}
+
+void CDocument::RemoveFrame(QWidget* frame) { std::erase(m_frames, frame); }
+
+void CDocument::UpdateAllViews()
+{
+    for (QWidget* frame : m_frames)
+        for (CDrawView* view : frame->findChildren<CDrawView*>())
+            view->Invalidate(true);
+}
+
+std::string FileErrorText(const CFileException& e)
+{
+    const char* cause = "读写文件出错";
+    switch (e.m_cause) {
+    case CFileException::fileNotFound: cause = "文件不存在"; break;
+    case CFileException::accessDenied: cause = "没有访问该文件的权限"; break;
+    case CFileException::endOfFile: cause = "文件不完整"; break;
+    case CFileException::badFormat: cause = "文件格式不对或文件已损坏"; break;
+    case CFileException::diskFull: cause = "磁盘已满"; break;
+    default: break;
+    }
+    return std::string(cause) + "\n(" + e.what() + ")";
+}

@@ -1,0 +1,463 @@
+// CDrawView: construction, the document, the window's events, the device contexts on the
+// backing image, painting, the left-button modes and the plotter correction factors.
+#include "drawview/DrawView.h"
+
+#include "Numeric.h"
+#include "PainterDC.h"
+#include "SettingsStore.h"
+#include "WindowCodes.h"
+#include "base/DrawObj.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawRect.h"
+#include "pieces/DrawPiece.h"
+#include "process/Profile.h"
+#include "store/PatternData.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+#include <utility>
+
+namespace {
+
+// Whether a pattern piece shows in the box by a point its bounds hold, without measuring them:
+// the first point of the first element of the outline the piece is measured by (the seam
+// outline when it counts), when that element is a line or a curve. False when that tells
+// nothing; the bounds then decide.
+bool PieceShowsByAPoint(const CDrawObj* obj, float minX, float maxX, float minY, float maxY)
+{
+    if (typeid(*obj) != typeid(CDrawPiece))
+        return false;
+    const CDrawPiece* piece = static_cast<const CDrawPiece*>(obj);
+    if (!piece->m_pOutline)
+        return false;
+    const CDrawComposite* measured = piece->m_pOutline;
+    if (piece->m_pSeamOutline && piece->m_pSeamOutline->GetChildCount() == piece->m_pOutline->GetChildCount())
+        measured = piece->m_pSeamOutline;
+    const CDrawObj* first = measured->GetChildCount() > 0 ? measured->GetChild(0) : nullptr;
+    if (!first || !(first->m_dwType & (DOT_LINE | DOT_CURVE)) || (first->m_dwType & DOT_COMPOSITE) ||
+        first->GetPointCount() < 1 || ((first->m_dwType & DOT_CURVE) && !(first->m_dwState & DOS_VALID)))
+        return false;
+    const float x = first->GetPointX(0), y = first->GetPointY(0);
+    return x >= minX && x <= maxX && y >= minY && y <= maxY;
+}
+
+// The key under which the plotter correction factors are kept, and their profile section.
+constexpr const char* kSettingsKey = "Software\\KEST Software\\Velmora\\Settings";
+constexpr const char* kSettingsSection = "Settings";
+
+// A plotter correction factor from its stored text: empty gives 1.0; otherwise the decimal
+// number the text begins with, as long as it is a finite positive factor (else 1.0, so that a
+// damaged value cannot collapse or mirror the plot).
+float ParsePlotterFactor(const std::string& text)
+{
+    if (text.empty())
+        return 1.0f;
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(v) || v <= 0.0 || v > 1.0e6)
+        return 1.0f;
+    return static_cast<float>(v);
+}
+
+// The screen's resolution: its physical one when it is plausible, else the logical one.
+int ScreenDpi(int physical, int logical)
+{
+    if (physical >= 48 && physical <= 1200)
+        return physical;
+    return logical > 0 ? logical : 96;
+}
+
+// Window-system key and button flags of a mouse event.
+unsigned MouseFlags(const QMouseEvent* e)
+{
+    unsigned flags = 0;
+    if (e->buttons() & Qt::LeftButton)
+        flags |= 0x1; // MK_LBUTTON
+    if (e->buttons() & Qt::RightButton)
+        flags |= 0x2; // MK_RBUTTON
+    if (e->modifiers() & Qt::ShiftModifier)
+        flags |= 0x4; // MK_SHIFT
+    if (e->modifiers() & Qt::ControlModifier)
+        flags |= 0x8; // MK_CONTROL
+    if (e->buttons() & Qt::MiddleButton)
+        flags |= 0x10; // MK_MBUTTON
+    return flags;
+}
+
+CPoint EventPoint(const QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+} // namespace
+
+CDrawView::CDrawView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    std::fill(std::begin(DisplayFlags), std::end(DisplayFlags), true);
+    ViewPen = CPen(PS_SOLID, 1, PenColor);
+    m_screenDC.SetResolution(ScreenDpi(physicalDpiX(), logicalDpiX()), ScreenDpi(physicalDpiY(), logicalDpiY()));
+
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) { OnScrollBarAction(true, action); });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) { OnScrollBarAction(false, action); });
+    SetToolCursor(0, 0);
+}
+
+CDrawView::~CDrawView() = default;
+
+void CDrawView::SetDocumentData(CPatternData* data)
+{
+    m_pData = data;
+    Invalidate();
+}
+
+// ---- Framework operations ----
+
+void CDrawView::OnInitialUpdate()
+{
+    SetWorldSize(WorldSize.cx, WorldSize.cy);
+    PlotterErrorX = ParsePlotterFactor(GetProfileString(kSettingsSection, "PlotterErrorX", ""));
+    PlotterErrorY = ParsePlotterFactor(GetProfileString(kSettingsSection, "PlotterErrorY", ""));
+}
+
+void CDrawView::OnPrepareDC(CDC* dc)
+{
+    if (!dc)
+        return;
+    dc->SetMapMode(m_nMapMode ? m_nMapMode : MM_TEXT);
+    const CPoint org = GetViewportOrigin();
+    dc->SetViewportOrg(org.x, org.y);
+}
+
+void CDrawView::OnDraw(CDC* dc)
+{
+    if (!m_pData || !dc)
+        return;
+    CRect client{0, 0, viewport()->width(), viewport()->height()};
+    FloatRect area;
+    ClientRectToModel(&client, &area);
+    const float minX = std::min(area.left, area.right);
+    const float maxX = std::max(area.left, area.right);
+    const float minY = std::min(area.top, area.bottom);
+    const float maxY = std::max(area.top, area.bottom);
+
+    // Shapes that the painter does not fill itself stay hollow.
+    CBrush* oldBrush = dc->SelectObject(&HollowBrush);
+    const int n = m_pData->GetObjectCount();
+    for (int i = 0; i < n; ++i) {
+        CDrawObj* obj = m_pData->GetObjectAt(i);
+        if (obj && (obj->m_dwType & DOT_MARKREGION))
+            DrawObject(obj, dc, PaintNormal);
+    }
+    for (int i = 0; i < n; ++i) {
+        CDrawObj* obj = m_pData->GetObjectAt(i);
+        if (!obj || (obj->m_dwType & DOT_MARKREGION))
+            continue;
+        if (!PieceShowsByAPoint(obj, minX, maxX, minY, maxY)) {
+            const CDrawRect b = obj->GetBounds();
+            if (b.GetPointX(1) < minX || b.GetPointX(0) > maxX || b.GetPointY(1) < minY || b.GetPointY(0) > maxY)
+                continue;
+        }
+        DrawObject(obj, dc, PaintNormal);
+    }
+    for (int i = 0; i < m_pData->GetPickedCount(); ++i)
+        DrawObject(m_pData->GetPickedAt(i), dc, PaintNormal);
+    dc->SelectObject(oldBrush);
+}
+
+void CDrawView::OnBoxSelect(CRect) {}
+
+void CDrawView::OnPointClick(CPoint) {}
+
+// ---- Message handlers ----
+
+void CDrawView::OnSize(unsigned type, int, int)
+{
+    UpdateBars();
+    // While the view sizes its own scroll ranges the bars may come and go; the anchor is
+    // restored once the sizing is done.
+    if (m_bSizing)
+        return;
+    if (m_nMapMode && (type == SIZE_RESTORED || type == SIZE_MAXIMIZED) && isVisible())
+        RestoreScrollAnchor();
+}
+
+bool CDrawView::OnEraseBkgnd(CDC* dc)
+{
+    if (!dc)
+        return true;
+    const int saved = dc->SaveDC();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowOrg(0, 0);
+    dc->SetROP2(R2_COPYPEN);
+    CPen none(PS_NULL, 0, 0);
+    CBrush fill(BackgroundColor);
+    dc->SelectObject(&none);
+    dc->SelectObject(&fill);
+    dc->Rectangle(0, 0, viewport()->width(), viewport()->height());
+    dc->RestoreDC(saved);
+    return true;
+}
+
+void CDrawView::OnLButtonDown(unsigned, CPoint point)
+{
+    if (m_nTrackMode)
+        return;
+    switch (MouseMode) {
+    case MousePan:
+        m_nTrackMode = MousePan;
+        m_panTracker.BeginRubberBand(point, true);
+        break;
+    case MouseZoomWindow:
+    case MouseBoxSelect:
+        m_nTrackMode = MouseMode;
+        m_bandTracker.BeginRubberBand(point, true);
+        m_bBandShown = false;
+        break;
+    default:
+        break;
+    }
+}
+
+int CDrawView::EnableBoxSelect(bool on)
+{
+    MouseMode = on ? MouseBoxSelect : MouseNone;
+    return MouseMode;
+}
+
+// ---- Band tracking ----
+
+void CDrawView::FinishTracking(bool cancelled, CPoint point)
+{
+    const int mode = m_nTrackMode;
+    m_nTrackMode = 0;
+    if (mode == MousePan) {
+        m_panTracker.EndRubberBand(cancelled);
+        Invalidate();
+        return;
+    }
+    if (m_bBandShown)
+        DrawTrackerBand();
+    const bool ok = m_bandTracker.EndRubberBand(cancelled);
+    CRect band = m_bandTracker.m_rect;
+
+    if (mode == MouseZoomWindow) {
+        if (ok) {
+            band.NormalizeRect();
+            if (band.Width() < 8 * PixelLogicalSize || band.Height() < 8 * PixelLogicalSize)
+                OnPointClick(point);
+            else
+                ZoomToBand(band);
+        }
+        MouseMode = MouseBoxSelect;
+    } else if (mode == MouseBoxSelect) {
+        const bool reversed = band.right < band.left && band.bottom < band.top;
+        band.NormalizeRect();
+        if (ok && band.Width() > 10 && band.Height() > 10) {
+            FloatRect m;
+            ClientRectToModel(&band, &m);
+            CRect r{TruncToInt(m.left), TruncToInt(m.top), TruncToInt(m.right), TruncToInt(m.bottom)};
+            if (reversed)
+                std::swap(r.left, r.right);
+            OnBoxSelect(r);
+        } else {
+            OnPointClick(point);
+        }
+    }
+}
+
+void CDrawView::DrawTrackerBand()
+{
+    CRect r = m_bandTracker.m_rect;
+    r.NormalizeRect();
+    CDC* dc = GetDC();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowOrg(0, 0);
+    CPen dotted(PS_DOT, 1, 0);
+    dc->SelectObject(&dotted);
+    dc->SelectObject(&HollowBrush);
+    dc->SetROP2(R2_NOT);
+    dc->Rectangle(r.left, r.top, r.right + 1, r.bottom + 1);
+    ReleaseDC(dc);
+    m_bBandShown = !m_bBandShown;
+}
+
+// ---- Qt events ----
+
+void CDrawView::mousePressEvent(QMouseEvent* event)
+{
+    if (m_nTrackMode) {
+        // Another button while a band is dragged gives the band up.
+        if (event->button() != Qt::LeftButton)
+            FinishTracking(true, EventPoint(event));
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(MouseFlags(event), EventPoint(event));
+    else
+        QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CDrawView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_nTrackMode == MousePan) {
+        m_panTracker.TrackTo(EventPoint(event));
+    } else if (m_nTrackMode) {
+        if (m_bBandShown)
+            DrawTrackerBand();
+        m_bandTracker.TrackTo(EventPoint(event));
+        DrawTrackerBand();
+    } else {
+        QAbstractScrollArea::mouseMoveEvent(event);
+    }
+}
+
+void CDrawView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_nTrackMode && event->button() == Qt::LeftButton) {
+        FinishTracking(false, EventPoint(event));
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CDrawView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_nTrackMode && event->key() == Qt::Key_Escape) {
+        const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+        FinishTracking(true, {p.x(), p.y()});
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CDrawView::focusOutEvent(QFocusEvent* event)
+{
+    if (m_nTrackMode) {
+        const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+        FinishTracking(true, {p.x(), p.y()});
+    }
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+bool CDrawView::viewportEvent(QEvent* event)
+{
+    const bool result = QAbstractScrollArea::viewportEvent(event);
+    if (event->type() == QEvent::Resize) {
+        const QWidget* top = window();
+        const unsigned type = top && top->isMinimized() ? SIZE_MINIMIZED
+                              : top && top->isMaximized() ? SIZE_MAXIMIZED
+                                                          : SIZE_RESTORED;
+        OnSize(type, viewport()->width(), viewport()->height());
+        Invalidate();
+    }
+    return result;
+}
+
+void CDrawView::scrollContentsBy(int, int)
+{
+    if (!m_bSettingScroll)
+        UpdateScrollAnchor();
+    Invalidate();
+}
+
+// ---- Painting ----
+
+void CDrawView::paintEvent(QPaintEvent* event)
+{
+    EnsureBacking();
+    QPainter p(viewport());
+    p.drawImage(event->rect(), m_backing, event->rect());
+}
+
+void CDrawView::EnsureBacking()
+{
+    // The image cannot be replaced or repainted while a device context draws on it.
+    if (m_pRenderDC || m_windowDC)
+        return;
+    QSize size = viewport()->size();
+    if (size.isEmpty())
+        size = QSize(1, 1);
+    if (m_backing.size() != size) {
+        m_backing = QImage(size, QImage::Format_RGB32);
+        // The image carries the screen's resolution, so that its device context maps the
+        // logical units as the view's transforms do.
+        m_backing.setDotsPerMeterX(qRound(m_screenDC.GetResolutionX() / 0.0254));
+        m_backing.setDotsPerMeterY(qRound(m_screenDC.GetResolutionY() / 0.0254));
+        m_bDirty = true;
+    }
+    if (m_bDirty)
+        RenderBacking();
+}
+
+void CDrawView::RenderBacking()
+{
+    m_bDirty = false;
+    CPainterDC dc(&m_backing);
+    m_pRenderDC = &dc;
+    OnEraseBkgnd(&dc);
+    OnPrepareDC(&dc);
+    OnDraw(&dc);
+    m_pRenderDC = nullptr;
+}
+
+void CDrawView::Invalidate(bool)
+{
+    // Every repaint draws the whole image afresh, background included.
+    m_bDirty = true;
+    viewport()->update();
+}
+
+CDC* CDrawView::GetDC()
+{
+    CPainterDC* dc = m_pRenderDC ? m_pRenderDC : m_windowDC.get();
+    if (!dc) {
+        EnsureBacking();
+        m_windowDC = std::make_unique<CPainterDC>(&m_backing);
+        dc = m_windowDC.get();
+    }
+    m_dcSaves.emplace_back(dc, dc->SaveDC());
+    OnPrepareDC(dc);
+    return dc;
+}
+
+void CDrawView::ReleaseDC(CDC* dc)
+{
+    for (auto it = m_dcSaves.rbegin(); it != m_dcSaves.rend(); ++it) {
+        if (it->first == dc) {
+            dc->RestoreDC(it->second);
+            m_dcSaves.erase(std::next(it).base());
+            break;
+        }
+    }
+    if (m_dcSaves.empty())
+        m_windowDC.reset();
+    viewport()->update();
+}
+
+// ---- Plotter correction ----
+
+void CDrawView::ReadPlotterErrors()
+{
+    CSettingsStore& store = CSettingsStore::Instance();
+    if (!store.KeyExists(kSettingsKey))
+        return;
+    std::string text;
+    PlotterErrorX = ParsePlotterFactor(store.GetString(kSettingsKey, "PlotterErrorX", text) ? text : std::string());
+    PlotterErrorY = ParsePlotterFactor(store.GetString(kSettingsKey, "PlotterErrorY", text) ? text : std::string());
+}

@@ -1,0 +1,430 @@
+// CDrawView: the scrolling drawing view on which every drawing window is built (the pattern
+// view and the piece layout view derive from it). It owns the relation between model
+// coordinates and the window, and paints entities.
+//
+// Coordinate spaces:
+//   model    millimetres, float pairs, y up;
+//   view     logical units of the whole world at the current scale, y up:
+//            v = (p + Origin) × Scale;
+//   logical  logical units of the device context (MM_LOMETRIC: a tenth of a millimetre of the
+//            device), integers kept within ±32767, y up: L = v − LargeExtentOffset;
+//   client   window pixels, y down: the logical-to-device conversion of the mapping mode, moved
+//            by the scroll position (and by the centring of a world smaller than the window).
+//
+// The window system accepts only 16-bit logical coordinates, so the scroll range of an axis is
+// at most 32767 logical units; a world larger than that at the current scale is reached by
+// moving LargeExtentOffset, which is subtracted from every logical coordinate. The drawing
+// primitives convert model points with the offset and clip what they draw to ClipRect, the
+// 16-bit window.
+//
+// The view paints into a backing image: a repaint erases it with the background colour and
+// runs OnDraw on it; GetDC gives a device context on the same image, so that rubber bands drawn
+// with not-XOR raster operations can be drawn and taken away again.
+#pragma once
+
+#include "DC.h"
+#include "base/FloatPoint.h"
+#include "base/PlotBuffer.h"
+#include "drawview/ClipRect.h"
+#include "drawview/ZoomTracker.h"
+
+#include <QAbstractScrollArea>
+#include <QCursor>
+#include <QImage>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CDrawArc;
+class CDrawBlock;
+class CDrawObj;
+class CDrawCutPiece;
+class CDrawGrainLine;
+class CDrawCurve;
+class CDrawPiece;
+class CDrawPoint;
+class CDrawText;
+class CPainterDC;
+class CPatternData;
+
+// One entry of the zoom history: the scale and the centre of the client area in view units at
+// that scale.
+struct ZoomHistoryEntry {
+    float scale = 1.0f;
+    float cx = 0.0f;
+    float cy = 0.0f;
+};
+
+// A rectangle of float coordinates (model millimetres, view units or logical units).
+struct FloatRect {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+// The logical client centre and the total extent when it was taken.
+struct ScrollAnchorRecord {
+    int x = 0;
+    int y = 0;
+    int cx = 1;
+    int cy = 1;
+};
+
+class CDrawView : public QAbstractScrollArea {
+public:
+    // Mouse modes: what a left-button press does.
+    enum { MouseNone = 0, MousePan = 1, MouseZoomWindow = 2, MouseBoxSelect = 3 };
+    // Paint modes of DrawObject.
+    enum { PaintNormal = 0, PaintMatchMarks = 1, PaintPointCrosses = 2, PaintWithCurrentPen = 3 };
+    // Indexes of DisplayFlags read by the painter: seam allowances of pieces, marks of pieces,
+    // dart caps on the seam (and marks of roles 9, 11 and 12), grain-line texts.
+    enum { FlagSeamAllowance = 0, FlagMarks = 2, FlagDartCaps = 3, FlagGrainText = 4 };
+    static constexpr int kDisplayFlagCount = 10;
+    static constexpr int kZoomHistoryLimit = 10;
+
+    explicit CDrawView(QWidget* parent = nullptr);
+    ~CDrawView() override;
+
+    // ---- The document ----
+
+    // The entity store that OnDraw paints and ZoomAll fits (null: none). Not owned.
+    void SetDocumentData(CPatternData* data);
+    CPatternData* GetDocumentData() const { return m_pData; }
+
+    // ---- Framework operations ----
+
+    // Sets the world to its current size (sizing the scroll ranges in MM_LOMETRIC) and reads the
+    // plotter correction factors from the profile.
+    virtual void OnInitialUpdate();
+    // Sets the device context's mapping mode and its viewport origin to the scroll position.
+    virtual void OnPrepareDC(CDC* dc);
+    // Paints the document's entities (none without a document) with the hollow brush selected:
+    // the mark regions first, then the other entities whose bounds meet the client area, then
+    // the running tool's pick stack, each with DrawObject in mode 0.
+    virtual void OnDraw(CDC* dc);
+    // After a box-selection drag: the band in model millimetres truncated to integers, top
+    // greater than bottom; left greater than right when the drag went from the lower right to
+    // the upper left. The base does nothing.
+    virtual void OnBoxSelect(CRect r);
+    // A left-button press in mode 2 or 3 that made no usable band, at the pointer's client
+    // position. The base does nothing.
+    virtual void OnPointClick(CPoint pt);
+
+    // ---- Message handlers ----
+
+    // By MouseMode: 0 nothing, 1 pan while the button is held, 2 zoom to the dragged band, 3 box
+    // selection. The drag itself follows the mouse events until the button is released.
+    virtual void OnLButtonDown(unsigned flags, CPoint point);
+    // Resizes the scroll bars; then, with a mapping mode set, for a restored or maximised
+    // visible window, keeps the model point at the centre of the window at its centre.
+    virtual void OnSize(unsigned type, int cx, int cy);
+    // A scroll bar request (ScrollBarCode): the large-extent stepping at the ends of a capped
+    // range, then the scroll itself; pos is the thumb position in device pixels for
+    // SB_THUMBTRACK and SB_THUMBPOSITION.
+    virtual void OnHScroll(unsigned code, int pos);
+    virtual void OnVScroll(unsigned code, int pos);
+    // Fills the client rectangle with the background colour; true.
+    virtual bool OnEraseBkgnd(CDC* dc);
+
+    // ---- Coordinate transforms ----
+    // Arrays of n points. The transforms from client coordinates leave their input holding
+    // logical coordinates (scroll position added and converted); "in place" transforms write
+    // their result into their input.
+
+    // Client → model: + scroll, device to logical, + large-extent offset, ÷ Scale − Origin.
+    void ClientToModel(CPoint* pts, int n, FloatPoint* out) const;
+    void ClientRectToModel(CRect* rect, FloatRect* out) const;
+    // Client → view units (logical + large-extent offset).
+    void ClientToLogical(CPoint* pts, int n, FloatPoint* out) const;
+    void ClientRectToLogical(CRect* rect, FloatRect* out) const;
+    // Model → view units, in place: (p + Origin) × Scale.
+    void ModelToView(FloatPoint* pts, int n) const;
+    void ModelRectToView(FloatRect* rect) const;
+    // View units → model, in place: v ÷ Scale − Origin.
+    void ViewRectToModel(FloatRect* rect) const;
+    // Model → logical integers (truncated); the input is left in view units.
+    void ModelToLogical(FloatPoint* pts, int n, CPoint* out) const;
+    // Model → logical floats, in place.
+    void ModelToLogicalF(FloatPoint* pts, int n) const;
+    void ModelRectToLogical(FloatRect* rect, CRect* out) const;
+    void ModelRectToLogicalF(FloatRect* rect) const;
+    // Logical floats → model, in place: (L + offset) ÷ Scale − Origin.
+    void LogicalToModelF(FloatPoint* pts, int n) const;
+    // Model → client pixels; the input is left in view units.
+    void ModelToClient(FloatPoint* pts, int n, CPoint* out) const;
+    void ModelRectToClient(FloatRect* rect, CRect* out) const;
+    // The client area in view units, and its centre (each half truncated toward zero).
+    CRect GetLogicalClientRect() const;
+    CPoint GetLogicalClientCentre() const;
+
+    // ---- Zoom ----
+
+    // Sets the world size in model millimetres, sizes the scroll ranges for it at the current
+    // scale and puts model (0, 0) at the world's centre.
+    void SetWorldSize(int cx, int cy);
+    // Clamps the scale to [MinScale, MaxScale] (with the exclamation sound when it had to),
+    // records the old scale and centre in the history when the scale changes, resizes keeping
+    // the centre of the window, and shows the tool's cursor again.
+    void SetZoom(float scale);
+    // The same clamping and resizing, without a history entry or cursor reset.
+    void ApplyZoom(float scale);
+    // Records the current scale and client centre at the head of the history (at most 10).
+    void PushZoomHistory();
+
+    // The zoom commands of the views: twice / half the scale; zoom to the next band dragged
+    // (mouse mode 2 with the magnifier cursor); back to the previous history entry (nothing
+    // when the history is empty); scale 1.0 centred on model (0, 0); fit every entity of the
+    // document with a margin of 5 mm, inside a band of a few free pixels along the window's edges.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomWindow();
+    void ZoomPrevious();
+    void ZoomRestore();
+    void ZoomAll();
+    // Pixels left free along each edge of the window by ZoomAll.
+    static constexpr int kFitMarginPixels = 8;
+
+    // ---- Scrolling ----
+
+    // The only way the view sets its scroll ranges: totals above 32767 are capped and the axis
+    // goes into large-extent mode; the centre of the window keeps its place in the world. A
+    // page or line size of zero takes the default (a tenth of the range, a tenth of a page).
+    void SetScrollSizesEx(int mapMode, int cx, int cy, CSize page = {}, CSize line = {});
+    // Centres the client area on the point (view units), moving the scroll position and, on a
+    // capped axis, the large-extent offset.
+    void ScrollToLogical(int x, int y);
+    // Centres on the client centre minus (dx, dy) device pixels.
+    void PanByPixels(int dx, int dy);
+    void UpdateScrollAnchor();
+    void RestoreScrollAnchor();
+    // Scroll position in device pixels, the mapping mode (0 before the first sizing) and the
+    // scroll range in logical units (capped).
+    CPoint GetDeviceScrollPosition() const;
+    int GetMapMode() const { return m_nMapMode; }
+    CSize GetTotalSize() const { return m_totalLog; }
+
+    // ---- Cursor and mouse mode ----
+
+    // Shows the cursor of a tool index (0 to 17); a non-zero alternate picks the alternate
+    // cursor where the index has one. The index is remembered as the tool cursor unless it is
+    // 14 or 15 (temporary cursors).
+    void SetToolCursor(int index, int alternate);
+    // Mouse mode 3 when on, else 0; answers the new mode.
+    int EnableBoxSelect(bool on);
+
+    // ---- Plotter correction ----
+
+    // Reads "PlotterErrorX" and "PlotterErrorY" under the program's settings key: a missing key
+    // leaves both factors as they are, a missing or empty value gives 1.0, any other text is read
+    // as a decimal number (one that is not a finite positive number gives 1.0).
+    void ReadPlotterErrors();
+
+    // ---- Window device context ----
+
+    // A device context on the view's image, prepared with OnPrepareDC; what is drawn on it shows
+    // when it is released. Contexts taken while another is open (or while the view paints) share
+    // it, each with its own saved state. Every GetDC needs its ReleaseDC.
+    CDC* GetDC();
+    void ReleaseDC(CDC* dc);
+    // Repaints the whole view soon (erasing with the background colour).
+    void Invalidate(bool erase = true);
+
+    // ---- Entity painter ----
+
+    // Paints one entity (nothing for null, hidden or not-drawn ones). Modes: 0 the entity's own
+    // pen, coloured by the device context's raster operation (see the colour rule in the
+    // source); 1 and 2 the same (with the cut-piece extras); 3 the pen already in the device
+    // context. A null device context paints on the view with the view's not-XOR pen. The device
+    // context is left with the pen, brush and raster operation it had, except that the signals
+    // R2_MASKNOTPEN and R2_MERGEPEN become R2_COPYPEN.
+    void DrawObject(CDrawObj* obj, CDC* dc, int mode);
+    // The dot of a point entity at a logical point, in the style's shape and size × factor.
+    void DrawPointMark(CDC* dc, FloatPoint logical, const CDrawPoint* style, COLORREF colour, float factor);
+    // A 10 mm line across a model point at the angle (radians), with the current pen.
+    void DrawTickMark(CDC* dc, FloatPoint model, float angle);
+    // The grading and marker programs' mark of a point: a diagonal cross 3.3 mm to each side.
+    void DrawCrossMark(CDC* dc, FloatPoint model);
+    // The mark of a block's base point: a red rounded square filled blue with a cross.
+    void DrawPointHighlight(CDC* dc, CDrawBlock* block);
+    // The mark of a piece's reference point: a square with a T in it, red when mode is 1 (the
+    // piece selected), hollow in mode 3, else filled with the background colour. A null device
+    // context draws on the view with its not-XOR pen.
+    void DrawVertexMarks(CDC* dc, CDrawPiece* piece, int mode);
+    // The parts next to an element of a piece (a dart's cap and the chain of its legs) given the
+    // element's selected state and painted, so that they light up and go out with it.
+    void DrawAdjacentElements(CDC* dc, CDrawPiece* piece, CDrawObj* element);
+
+    // ---- Clipped drawing (current pen and brush of the device context) ----
+
+    // A model segment converted to logical units and clipped to ClipRect; false when nothing
+    // was drawn.
+    bool DrawModelLine(CDC* dc, FloatPoint p0, FloatPoint p1);
+    // A model rectangle's outline, its logical values clamped into ±32767.
+    void DrawModelRect(CDC* dc, FloatRect rect);
+    // The arc of the circle in the model rectangle, counter-clockwise from start to end; drawn
+    // point by point (DrawByPoints) when the rectangle exceeds the 16-bit range and obj is given.
+    void DrawModelArc(CDC* dc, FloatRect rect, FloatPoint start, FloatPoint end, CDrawObj* obj);
+    // A model circle; point by point when the window system refuses the ellipse.
+    void DrawModelCircle(CDC* dc, FloatPoint centre, float radius, CDrawObj* obj);
+    // One cubic Bezier segment of obj (nothing without obj); the whole obj point by point when
+    // the window system refuses the curve.
+    void DrawModelBezier(CDC* dc, const FloatPoint* pts, CDrawObj* obj);
+    void DrawModelPolyline(CDC* dc, const FloatPoint* pts, int n);
+    // A line-like entity sampled every 0.2 % of its length, drawn as clipped segments.
+    void DrawByPoints(CDC* dc, CDrawObj* obj);
+    // A straight line, curve or arc cut at the edges of the 16-bit window, the pieces inside
+    // drawn with DrawClippedPart.
+    void DrawClippedObject(CDC* dc, CDrawObj* obj);
+    // One straight line, curve or arc that lies inside the 16-bit window.
+    void DrawClippedPart(CDrawObj* obj, CDC* dc);
+    // The hatched fill of a mark region (nothing for any other entity): its outline in logical
+    // units through FillClippedOutline, with the region's hatch style, in red when it is
+    // selected, else in its hatch colour.
+    void DrawFilledRegion(CDC* dc, const CDrawObj* obj);
+    // The hatched fill of a closed logical outline: the outline clipped to the 16-bit window
+    // (ClipOutlineToWindow), painted as an alternate-fill region with a hatch brush of the style
+    // and colour, the gaps between the hatch lines in the view's background colour on the screen
+    // and in the device context's background colour on a printer.
+    // The outline itself is not drawn.
+    void FillClippedOutline(CDC* dc, const std::vector<CPoint>& outline, int hatch, COLORREF colour);
+    // The polygon that FillClippedOutline paints: the outline with its runs beyond the window
+    // replaced by the window's border, corners included where the region covers them. Empty
+    // when no edge of the outline reaches into the window, even if the outline encloses it.
+    std::vector<CPoint> ClipOutlineToWindow(const std::vector<CPoint>& outline) const;
+
+    // ---- Members read by the painter and the derived views ----
+
+    int ToolCursor = 0;
+    int SavedToolCursor = 0;
+    COLORREF BackgroundColor = 0;
+    COLORREF PenColor = RGB(0, 255, 0);
+    CPen ViewPen;
+    CBrush HollowBrush = CBrush::MakeHollow();
+    int MouseMode = MouseNone;
+    CSize WorldSize{1000, 2960};
+    CPoint Origin{0, -2960};
+    float Scale = 1.0f;
+    float MinScale = 0.1f;
+    float MaxScale = 50.0f;
+    std::deque<ZoomHistoryEntry> ZoomHistory; // newest first
+    uint8_t ScrollHistoryPushed = 0;
+    CSize TotalExtent;
+    bool LargeExtentH = false;
+    bool LargeExtentV = false;
+    int PixelLogicalSize = 0;
+    CPoint LargeExtentOffset;
+    ScrollAnchorRecord ScrollAnchor;
+    bool DisplayFlags[kDisplayFlagCount];
+    CPlotBuffer PlotBuffer;
+    float PlotterErrorX = 1.0f;
+    float PlotterErrorY = 1.0f;
+    // The print scale factor; the print commands change it.
+    float PrintScale = 1.0f;
+    CClipRect ClipRect = CClipRect::Window16();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    // The device pixel that logical (0, 0) lands on in the client area: minus the scroll
+    // position, or the centring offset on an axis whose world is smaller than the window.
+    CPoint GetViewportOrigin() const;
+
+private:
+    // The scroll view's part.
+    void SetScrollSizes(int mapMode, CSize total, CSize page, CSize line);
+    void UpdateBars();
+    void ScrollToPosition(CPoint logical);
+    void ScrollToDevicePosition(CPoint device);
+    void OnScrollBarAction(bool horizontal, int action);
+    void LargeExtentStep(bool horizontal, unsigned code);
+    // Device to logical and back on the screen in the view's mapping mode (no origins).
+    void ScreenDPtoLP(CPoint* pts, int n) const;
+    void ScreenDPtoLP(CSize* size) const;
+    void ScreenLPtoDP(CPoint* pts, int n) const;
+
+    // Band tracking of the left-button modes.
+    void FinishTracking(bool cancelled, CPoint point);
+    // The part of the client area that the fit fills: all of it less kFitMarginPixels on each
+    // side (none on an axis too small for it).
+    CRect FitClientRect() const;
+    // Zooms so that the band (client pixels, normalised) fills the window, centred on it.
+    void ZoomToBand(CRect band);
+    void DrawTrackerBand();
+
+    // Painting.
+    void EnsureBacking();
+    void RenderBacking();
+    // The pen colour of the colour rule for obj on dc (may turn a signal into R2_COPYPEN).
+    COLORREF ChoosePenColour(const CDrawObj* obj, CDC* dc) const;
+    void PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour);
+    void DrawArrowLine(CDC* dc, const CDrawObj* obj, bool arrowAtStart);
+    // A text's lines in its font scaled to the view (DrawViewText.cpp).
+    void PaintText(CDrawText* text, CDC* dc);
+    // A pattern piece part by part, and a cut piece in its colour (DrawViewPiece.cpp).
+    void PaintPiece(CDrawPiece* piece, CDC* dc);
+    void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode);
+    // A grain line's label, its two lines along the shaft, in the pen's colour.
+    void PaintGrainLabel(CDrawGrainLine* grain, CDC* dc, COLORREF colour);
+    void DrawShownPoints(const CDrawObj* obj, CDC* dc);
+    void DrawLogicalSegment(CDC* dc, CPoint a, CPoint b);
+    // DrawClippedPart for an entity already known as a curve or an arc (obj itself; null when
+    // not known), with a curve's segments as Bézier control points (8 floats each) when they
+    // were found already for its hull box.
+    void DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* curve, const CDrawArc* arc,
+                         const std::vector<float>* beziers);
+
+    // The 16-bit window in model units for the transform it was found for (Scale, Origin and
+    // LargeExtentOffset, which anyone may change): found again when the transform differs.
+    struct ModelWindow {
+        float scale = 0.0f;
+        CPoint origin;
+        CPoint offset;
+        bool found = false;
+        // Top left, top right, bottom left, bottom right.
+        FloatPoint corner[4];
+        // The window as a model box widened by 1.
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    };
+    const ModelWindow& CurrentModelWindow();
+    ModelWindow m_modelWindow;
+    std::vector<float> m_bezierScratch;
+    // GB text shown on the view as the UTF-8 that the device contexts write, converted once for
+    // each text (labels are written again at every paint).
+    const std::string& ShownText(const std::string& gb);
+    std::unordered_map<std::string, std::string> m_shownTexts;
+
+    CPatternData* m_pData = nullptr;
+    QCursor m_cursor;
+
+    int m_nMapMode = 0;
+    CSize m_totalLog;
+    CSize m_totalDev;
+    CSize m_pageDev;
+    CSize m_lineDev;
+    bool m_bCenter = true;
+    bool m_bSettingScroll = false; // the view itself moves the scroll bars
+    bool m_bSizing = false;        // SetScrollSizesEx is running
+    CDC m_screenDC;
+
+    CZoomTracker m_panTracker{this};
+    CRectTracker m_bandTracker;
+    int m_nTrackMode = 0;
+    bool m_bBandShown = false;
+
+    QImage m_backing;
+    bool m_bDirty = true;
+    CPainterDC* m_pRenderDC = nullptr;
+    std::unique_ptr<CPainterDC> m_windowDC;
+    std::vector<std::pair<CDC*, int>> m_dcSaves;
+};
