@@ -27,6 +27,10 @@ struct CLayResult {
     int m_placed = 0;
     int m_unplaced = 0;
     double m_seconds = 0.0; // time taken by the engine
+    // The search was stopped before this lay's first bottom-left pass had found every copy its place:
+    // the copies it had not reached lie one after another beyond the others, a sound lay but no
+    // searched one.
+    bool m_unfinished = false;
     // Empty when the search ran until its budget, time limit or a stop request ended it. Otherwise why
     // a search failed on the way: the lay is then the best sound lay found before, not one searched for
     // as long as asked.

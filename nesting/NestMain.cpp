@@ -2,20 +2,31 @@
 //   nest INSTANCE.json [--seconds S] [--threads T] [--seed N] [--iterations K] [--gap G]
 //        [--out LAY.json] [--svg LAY.svg]
 // Prints the figures of the best lay, checks it independently and writes it. Ctrl-C stops the
-// search early and keeps the best lay found.
+// search early and keeps the best lay found. Exits with 0 for a sound lay of every copy, 1 for a
+// failure, 2 for a bad command line, 3 when copies are left unplaced and 4 when the search was
+// stopped before its first lay was complete.
 #include "InstanceReader.h"
 #include "LayVerifier.h"
 #include "LayWriter.h"
 #include "Nester.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,6 +51,109 @@ bool ParseNumber(const char* text, double& value)
     value = std::strtod(text, &end);
     return end != text && *end == '\0' && errno == 0 && std::isfinite(value);
 }
+
+// Exit codes besides 0 (a sound lay of every copy), 1 (a failure) and 2 (a bad command line).
+constexpr int kExitUnplaced = 3;   // a sound lay, but copies are left off it
+constexpr int kExitUnfinished = 4; // stopped before the first lay was complete
+
+// "3 copies left unplaced: piece 7 (2 copies), piece 9 (1 copy)", pieces in the order listed.
+std::string UnplacedText(const std::vector<int>& ids)
+{
+    std::vector<std::pair<int, int>> counts; // piece id, copies
+    for (int id : ids) {
+        auto it = std::find_if(counts.begin(), counts.end(), [id](const auto& c) { return c.first == id; });
+        if (it == counts.end())
+            counts.push_back({id, 1});
+        else
+            ++it->second;
+    }
+    constexpr size_t kNamed = 20;
+    std::string text = std::to_string(ids.size()) + (ids.size() == 1 ? " copy" : " copies") + " left unplaced: ";
+    for (size_t i = 0; i < counts.size() && i < kNamed; ++i)
+        text += (i ? ", piece " : "piece ") + std::to_string(counts[i].first) + " (" +
+                std::to_string(counts[i].second) + (counts[i].second == 1 ? " copy)" : " copies)");
+    if (counts.size() > kNamed)
+        text += " and " + std::to_string(counts.size() - kNamed) + " more pieces";
+    return text + "; a piece too wide for the fabric in every allowed turn is never laid";
+}
+
+// The search's progress on stderr. On a terminal one line, rewritten with every better lay and at
+// least once a second (elapsed time, best length and utilisation so far), ended before the figures
+// are printed; elsewhere (a log) a line for every better lay only.
+class CProgressLine {
+public:
+    explicit CProgressLine(bool terminal)
+        : m_terminal(terminal)
+        , m_start(Clock::now())
+    {
+        if (!m_terminal)
+            return;
+        try {
+            m_ticker = std::thread([this] { Tick(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the line is then rewritten with better lays only.
+        }
+    }
+    ~CProgressLine()
+    {
+        if (!m_terminal)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        if (m_ticker.joinable())
+            m_ticker.join();
+        if (m_shown)
+            std::fputc('\n', stderr);
+    }
+
+    // Called by the engine with every better lay, while it waits.
+    void Better(const nest::CLayResult& best)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_have = true;
+        m_length = best.m_usedLength;
+        m_utilisation = best.m_utilisation;
+        Show(best.m_seconds);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Tick()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_done; }))
+            Show(std::chrono::duration<double>(Clock::now() - m_start).count());
+    }
+
+    void Show(double seconds) // with m_mutex held
+    {
+        if (!m_terminal) {
+            std::fprintf(stderr, "%8.2f s  length %.6g  utilisation %.2f%%\n", seconds, m_length, m_utilisation * 100);
+            return;
+        }
+        if (m_have)
+            std::fprintf(stderr, "\r%8.2f s  best length %.6g  utilisation %.2f%%   ", seconds, m_length,
+                         m_utilisation * 100);
+        else
+            std::fprintf(stderr, "\r%8.2f s  laying the first lay   ", seconds);
+        std::fflush(stderr);
+        m_shown = true;
+    }
+
+    const bool m_terminal;
+    const Clock::time_point m_start;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    bool m_have = false;  // a lay has been found
+    bool m_shown = false; // the line is on the terminal
+    double m_length = 0.0, m_utilisation = 0.0;
+    std::thread m_ticker;
+};
 
 } // namespace
 
@@ -88,13 +202,12 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, OnInterrupt);
     try {
         const nest::CNestInstance instance = nest::CInstanceReader::ReadFile(instancePath);
-        const nest::CLayResult lay = nest::CNester::Nest(
-            instance, options,
-            [](const nest::CLayResult& best) {
-                std::fprintf(stderr, "%8.2f s  length %.6g  utilisation %.2f%%\n", best.m_seconds, best.m_usedLength,
-                             best.m_utilisation * 100);
-            },
-            &g_stop);
+        nest::CLayResult lay;
+        {
+            CProgressLine progress(isatty(STDERR_FILENO) == 1);
+            lay = nest::CNester::Nest(
+                instance, options, [&](const nest::CLayResult& best) { progress.Better(best); }, &g_stop);
+        }
         std::printf("used length  %.17g\nutilisation  %.4f %%\nplaced       %d\nunplaced     %d\nseconds      %.2f\n",
                     lay.m_usedLength, lay.m_utilisation * 100, lay.m_placed, lay.m_unplaced, lay.m_seconds);
         const auto faults = nest::CLayVerifier::Check(instance, lay, options.m_gap);
@@ -107,7 +220,14 @@ int main(int argc, char** argv)
             nest::CLayWriter::WriteSvg(svgPath, instance, lay);
         if (!lay.m_searchError.empty())
             std::fprintf(stderr, "nest: the search ended early: %s\n", lay.m_searchError.c_str());
-        return faults.empty() && lay.m_searchError.empty() ? 0 : 1;
+        if (!lay.m_unplacedItems.empty())
+            std::fprintf(stderr, "nest: %s\n", UnplacedText(lay.m_unplacedItems).c_str());
+        if (lay.m_unfinished)
+            std::fprintf(stderr, "nest: the lay is unfinished: stopped before the first lay had placed every copy, "
+                                 "so the copies it had not reached lie one after another\n");
+        if (!faults.empty() || !lay.m_searchError.empty())
+            return 1;
+        return !lay.m_unplacedItems.empty() ? kExitUnplaced : lay.m_unfinished ? kExitUnfinished : 0;
     } catch (const nest::CNestError& e) {
         std::fprintf(stderr, "nest: %s\n", e.what());
         return 1;

@@ -525,7 +525,8 @@ private:
             const std::vector<CPieceShape>& shapes = m_set.m_shapes[m_copyItems[copy]];
             double bestScore = INFINITY, bestX = 0, bestY = 0;
             int bestShape = 0;
-            for (int s = 0; s < static_cast<int>(shapes.size()) && !m_shared.Stopped(); ++s) {
+            int s = 0;
+            for (; s < static_cast<int>(shapes.size()) && !m_shared.Stopped(); ++s) {
                 const CPieceShape& sh = shapes[s];
                 const double x0 = layout.MinX(sh), y0 = layout.MinY(sh), y1 = layout.MaxY(sh);
                 auto tryFrom = [&](double x, double y) {
@@ -547,6 +548,8 @@ private:
                 for (int k = 0; k < kHoles && front > x0; ++k)
                     tryFrom(m_random.Uniform(x0, front), m_random.Uniform(y0, y1));
             }
+            if (s < static_cast<int>(shapes.size()))
+                m_firstLayCut = true;
             if (bestScore == INFINITY) {
                 // Stopped before this copy found its place: it (and every copy after it) goes beyond
                 // the front, box after box, so a poor but sound lay of every copy still comes back.
@@ -799,6 +802,7 @@ private:
         }
         MeasureLay(*m_shared.m_instance, m_set.m_stripWidth, result);
         result.m_seconds = m_shared.Elapsed();
+        result.m_unfinished = m_firstLayCut;
         if (unplaced == 0) {
             std::lock_guard<std::mutex> shortestLock(m_shared.m_shortestMutex);
             m_shared.m_shortest = {length, copies};
@@ -843,6 +847,7 @@ private:
     const CPairing* m_pairing = nullptr; // set while laying pairs: lays are taken apart to publish
     double m_exploreEnd = kExploreShare; // share of the budget after which exploration ends
     bool m_compress = true;
+    bool m_firstLayCut = false; // a stop cut this search's first lay short (see GreedyLay)
 };
 
 } // namespace

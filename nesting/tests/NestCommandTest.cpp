@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <pty.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nest;
 
@@ -130,4 +132,104 @@ TEST_F(NestCommand, RefusesBadArgumentsAndInstancesWritingNothing)
         EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
         EXPECT_FALSE(std::filesystem::exists(json));
     }
+}
+
+TEST_F(NestCommand, SaysWhatIsLeftUnplacedAndExitsWithThree)
+{
+    // Fabric 10 wide: a 3 x 12 strip fits only turned, a 12 x 12 square never; 2 x 2 squares always.
+    const std::string tall = R"("shape": {"data": [[0,0],[3,0],[3,12],[0,12]]})";
+    const std::string big = R"("shape": {"data": [[0,0],[12,0],[12,12],[0,12]]})";
+    const std::string small = R"({"id": 9, "demand": 1, "shape": {"data": [[0,0],[2,0],[2,2],[0,2]]}})";
+    const struct {
+        std::string items;
+        int exitCode;
+        int placed;
+        std::string says; // on stderr, or "" for nothing about unplaced copies
+    } cases[] = {
+        {R"({"id": 4, "demand": 2, "allowed_orientations": [0, 90], )" + tall + "}, " + small, 0, 3, ""},
+        {R"({"id": 4, "demand": 2, "allowed_orientations": [0], )" + tall + "}, " + small, 3, 1,
+         "nest: 2 copies left unplaced: piece 4 (2 copies);"},
+        // Nothing laid at all: length 0 and 0 % are no success either.
+        {R"({"id": 4, "demand": 1, )" + tall + R"(}, {"id": 7, "demand": 3, "allowed_orientations": [0, 90], )" +
+             big + "}",
+         3, 0, "nest: 4 copies left unplaced: piece 4 (1 copy), piece 7 (3 copies);"},
+    };
+    const std::string out = OutDir();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        {
+            std::ofstream file(out + "/wide.json");
+            file << R"({"name": "wide", "strip_height": 10, "items": [)" << c.items << "]}";
+        }
+        std::filesystem::remove(out + "/lay.json");
+        std::string errors;
+        EXPECT_EQ(RunNest(out + "/wide.json --seconds 600 --iterations 5 --out " + out + "/lay.json", &errors),
+                  c.exitCode);
+        if (c.says.empty())
+            EXPECT_EQ(errors.find("unplaced"), std::string::npos) << errors;
+        else
+            EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+        // The sound part of the lay is still written.
+        EXPECT_EQ(nlohmann::json::parse(ReadAll(out + "/lay.json"))["placed"], c.placed);
+    }
+}
+
+TEST_F(NestCommand, StoppedBeforeTheFirstLayIsCompleteSaysTheLayIsUnfinished)
+{
+    // No time at all: the first lay is cut short before its first copy.
+    std::string errors;
+    const std::string json = OutDir() + "/lay.json";
+    EXPECT_EQ(RunNest(kFu + " --seconds 0 --out " + json, &errors), 4);
+    EXPECT_NE(errors.find("nest: the lay is unfinished"), std::string::npos) << errors;
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(json))["placed"], 12) << "the unfinished lay is still written";
+
+    // A first lay that was complete is not.
+    EXPECT_EQ(RunNest(kFu + " --seconds 600 --iterations 1", &errors), 0);
+    EXPECT_EQ(errors.find("unfinished"), std::string::npos) << errors;
+}
+
+TEST_F(NestCommand, ShowsProgressOnATerminalAtLeastOnceASecond)
+{
+    // Two unit squares across a fabric 1.5 wide: the first lay (length 2, 2 / 3 of the area) cannot be
+    // shortened, so the search finds nothing better in the three seconds it is given.
+    const std::string instance = OutDir() + "/squares.json";
+    {
+        std::ofstream file(instance);
+        file << R"({"name": "squares", "strip_height": 1.5, "items": [{"id": 1, "demand": 2,
+                   "shape": {"data": [[0,0],[1,0],[1,1],[0,1]]}}]})";
+    }
+    // A raw terminal, so what the program writes is read back as written.
+    termios raw{};
+    cfmakeraw(&raw);
+    int terminal = -1, side = -1;
+    ASSERT_EQ(openpty(&terminal, &side, nullptr, &raw, nullptr), 0);
+    const std::string command = std::string(NEST_COMMAND) + " " + instance + " --seconds 3 >/dev/null";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(terminal);
+        dup2(side, STDERR_FILENO);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(side);
+    std::string screen;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        screen.append(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    close(terminal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << screen;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
+
+    // One line, rewritten: the better lay at once, then the time going on with the same best.
+    size_t shown = 0;
+    const std::string figures = " s  best length 2  utilisation 66.67%   ";
+    for (size_t at = screen.find('\r'); at != std::string::npos; at = screen.find('\r', at + 1)) {
+        ++shown;
+        EXPECT_EQ(screen.substr(at + 9, figures.size()), figures) << screen.substr(at, 60);
+    }
+    EXPECT_GE(shown, 2u) << screen;
+    EXPECT_EQ(screen.find('\n'), screen.size() - 1) << "the line is ended once, before the program ends: " << screen;
 }

@@ -209,6 +209,7 @@ TEST(Nester, StopRequestKeepsTheBestLay)
         std::atomic<bool> stop{true}; // stopped before the first lay is made: a lay of every copy still comes back
         const CLayResult first = CNester::Nest(instance, Budget(0, threads), {}, &stop);
         EXPECT_EQ(first.m_placed, 24);
+        EXPECT_TRUE(first.m_unfinished) << "copies laid one after another must not pass for a searched lay";
         ExpectSound(instance, first);
 
         // Stopped from the progress report after the second lay: that one is returned.
@@ -222,6 +223,7 @@ TEST(Nester, StopRequestKeepsTheBestLay)
         }, &later);
         EXPECT_EQ(reports, 2);
         EXPECT_EQ(lay.m_searchError, "") << "a stop request is no failure";
+        EXPECT_FALSE(lay.m_unfinished) << "the first lay was complete before the stop";
         EXPECT_EQ(lay.m_usedLength, reported);
         ExpectSound(instance, lay);
     }
