@@ -90,12 +90,54 @@ CNestItem ReadItem(const json& j, size_t index)
     return item;
 }
 
+// The parser builds the whole tree before anything is checked: 50 MB of "[" would take gigabytes
+// and minutes. So the text's nesting and the number of values and object members are bounded first,
+// in one pass that needs no memory. An instance nests six deep; at most kMaxOutlineWork points (three
+// counts each: the point, its two numbers) with their turns and a few fields a piece stay well below.
+void CheckSize(const std::string& text)
+{
+    int depth = 0;
+    size_t values = 1, members = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (++depth > CInstanceReader::kMaxDepth)
+                throw CNestError("nested more than " + std::to_string(CInstanceReader::kMaxDepth) + " deep");
+            ++values;
+            break;
+        case ']':
+        case '}': --depth; break;
+        case ',': ++values; break;
+        case ':':
+            if (++members > CInstanceReader::kMaxMembers)
+                throw CNestError("more than " + std::to_string(CInstanceReader::kMaxMembers) + " object members");
+            break;
+        default: break;
+        }
+        if (values > CInstanceReader::kMaxValues)
+            throw CNestError("more than " + std::to_string(CInstanceReader::kMaxValues) + " values");
+    }
+}
+
 } // namespace
 
 CNestInstance CInstanceReader::ReadText(const std::string& text)
 {
     if (text.size() > kMaxFileBytes)
         throw CNestError("the instance is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+    CheckSize(text);
     json j;
     try {
         j = json::parse(text);

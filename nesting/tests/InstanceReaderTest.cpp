@@ -123,6 +123,56 @@ TEST(InstanceReader, RefusesTooManyCopiesAndDeepNestingWithoutCrashing)
     EXPECT_THROW(CInstanceReader::ReadFile("/nonexistent/instance.json"), CNestError);
 }
 
+TEST(InstanceReader, BoundsNestingAndSizeBeforeParsing)
+{
+    // Whatever a key the reader ignores holds is parsed all the same, so it is bounded too.
+    auto withExtra = [](const std::string& extra) {
+        return R"({"name": "t", "strip_height": 10, "x": )" + extra + R"(, "items": [)" + Item(kSquare) + "]}";
+    };
+    auto list = [](size_t count, const std::string& value) {
+        std::string text = "[";
+        for (size_t i = 0; i < count; ++i)
+            text += (i ? "," : "") + value;
+        return text + "]";
+    };
+    auto object = [](size_t count) {
+        std::string text = "{";
+        for (size_t i = 0; i < count; ++i)
+            text += (i ? ",\"" : "\"") + std::to_string(i) + "\": 0";
+        return text + "}";
+    };
+    const size_t values = CInstanceReader::kMaxValues, members = CInstanceReader::kMaxMembers;
+    const struct {
+        std::string text;
+        std::string refusal; // "" when accepted
+    } cases[] = {
+        // The instance object is the first level: 31 more are allowed, 32 more are not.
+        {withExtra(std::string(31, '[') + std::string(31, ']')), ""},
+        {withExtra(std::string(32, '[') + std::string(32, ']')), "nested more than 32 deep"},
+        {std::string(50u << 20, '['), "nested more than 32 deep"},
+        // Brackets inside a text are no nesting, nor an escaped quote the end of one.
+        {withExtra("\"" + std::string(100, '[') + "\\\"{{{\""), ""},
+        // Values (counted as the lists and objects opened and the commas between): the instance with
+        // "x": 0 counts 29, a list of n numbers in its place n more.
+        {withExtra(list(values - 29, "0")), ""},
+        {withExtra(list(values - 28, "0")), "more than 1048576 values"},
+        {withExtra(list(values, "[]")), "more than 1048576 values"},
+        // Object members: the instance has 10 besides.
+        {withExtra(object(members - 10)), ""},
+        {withExtra(object(members - 9)), "more than 65536 object members"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        try {
+            const CNestInstance instance = CInstanceReader::ReadText(c.text);
+            EXPECT_EQ(c.refusal, "") << "accepted";
+            EXPECT_EQ(instance.m_items.size(), 1u);
+        } catch (const CNestError& e) {
+            EXPECT_EQ(std::string(e.what()), c.refusal);
+        }
+    }
+}
+
 TEST(InstanceReader, RefusesADirectoryOrAPipeWithoutWaiting)
 {
     const std::filesystem::path dir = std::filesystem::path(SUITE_TEST_OUTPUT_DIR) / "instance_reader_not_a_file";
