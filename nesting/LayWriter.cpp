@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -76,6 +77,29 @@ std::string XmlEscape(const std::string& text)
     return out;
 }
 
+// The instance name as the caption shows it: at most kCaptionName characters, never one cut in two,
+// an ellipsis where the name goes on.
+std::string CaptionName(const std::string& name)
+{
+    constexpr size_t kCaptionName = 48;
+    size_t characters = 0;
+    for (size_t at = 0; at < name.size(); ++at)
+        if ((static_cast<unsigned char>(name[at]) & 0xC0) != 0x80 && characters++ == kCaptionName)
+            return name.substr(0, at) + "\u2026";
+    return name;
+}
+
+// A generous width of a caption in ems: 0.6 a Latin character, 1 any other (a Chinese one is square).
+double CaptionEms(const std::string& text)
+{
+    double ems = 0.0;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        ems += u < 0x80 ? 0.6 : (u & 0xC0) == 0xC0 ? 1.0 : 0.0;
+    }
+    return std::max(ems, 1.0);
+}
+
 } // namespace
 
 std::string CLayWriter::JsonText(const CLayResult& lay)
@@ -131,8 +155,14 @@ std::string CLayWriter::SvgText(const CNestInstance& instance, const CLayResult&
     char caption[200];
     std::snprintf(caption, sizeof caption, "length %.6g  utilisation %.2f%%  placed %d  unplaced %d  %.1f s",
                   lay.m_usedLength, lay.m_utilisation * 100, lay.m_placed, lay.m_unplaced, lay.m_seconds);
-    svg << "<text x=\"0\" y=\"" << width + 2.5 * margin << "\" font-size=\"" << 1.5 * margin
-        << "\" font-family=\"sans-serif\">" << (instance.m_name.empty() ? "" : XmlEscape(instance.m_name) + ": ") << caption
+    // The caption stays inside the picture, from x = 0 to its right edge (a short lay of a wide fabric
+    // would cut it off): its font shrinks to fit, and its length is set so that it fits whatever font
+    // the viewer takes.
+    const std::string text = (instance.m_name.empty() ? "" : CaptionName(instance.m_name) + ": ") + caption;
+    const double room = length + margin;
+    const double fontSize = std::min(1.5 * margin, room / CaptionEms(text));
+    svg << "<text x=\"0\" y=\"" << width + 2.5 * margin << "\" font-size=\"" << fontSize << "\" textLength=\""
+        << std::min(CaptionEms(text) * fontSize, room) << "\" font-family=\"sans-serif\">" << XmlEscape(text)
         << "</text>\n</svg>\n";
     return svg.str();
 }

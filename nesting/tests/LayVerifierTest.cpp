@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 using namespace nest;
 
@@ -24,6 +26,17 @@ CNestInstance TwoSquares()
     item.m_angles = {0, 90};
     instance.m_items = {item};
     return instance;
+}
+
+// The value of the first attribute `name` of the element starting at `element` in `svg`.
+std::string Attribute(const std::string& svg, const std::string& element, const std::string& name)
+{
+    const size_t start = svg.find(element);
+    const size_t at = svg.find(" " + name + "=\"", start);
+    if (start == std::string::npos || at == std::string::npos || at > svg.find('>', start))
+        return "";
+    const size_t from = at + name.size() + 3;
+    return svg.substr(from, svg.find('"', from) - from);
 }
 
 CLayResult Lay(const CNestInstance& instance, std::vector<CPlacement> placements)
@@ -161,4 +174,57 @@ TEST(LayWriter, JsonKeepsFullPrecisionAndSvgEscapesTheName)
     for (size_t at = svg.find("<polygon"); at != std::string::npos; at = svg.find("<polygon", at + 1))
         ++polygons;
     EXPECT_EQ(polygons, 2u);
+}
+
+TEST(LayWriter, SvgCaptionCutsTheNameAndStaysInsideThePicture)
+{
+    const std::string caption = "length 2  utilisation 50.00%  placed 2  unplaced 0  0.0 s";
+    const std::string chinese = "\xE8\xA3\x81\xE7\x89\x87"; // two characters of three bytes each
+    std::string chineseCut;
+    for (int i = 0; i < 24; ++i)
+        chineseCut += chinese;
+    std::string chineseName;
+    for (int i = 0; i < 60; ++i)
+        chineseName += chinese;
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const struct {
+        std::string name;
+        double secondX; // where the second square lies: 1 for a square lay 2 x 2, 99 for a long one
+        std::string shown;
+    } cases[] = {
+        {"", 1, caption},
+        {"two <squares> & more", 1, "two &lt;squares&gt; &amp; more: " + caption},
+        {std::string(1000000, 'n'), 1, std::string(48, 'n') + ellipsis + ": " + caption},
+        {std::string(48, 'n'), 1, std::string(48, 'n') + ": " + caption},
+        {chineseName, 1, chineseCut + ellipsis + ": " + caption},
+        {std::string(47, 'a') + "&&&", 1, std::string(47, 'a') + "&amp;" + ellipsis + ": " + caption},
+        {"long", 99, "long: length 100  utilisation 1.00%  placed 2  unplaced 0  0.0 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 60));
+        CNestInstance instance = TwoSquares();
+        instance.m_name = c.name;
+        const CLayResult lay = Lay(instance, {{3, 0, false, 0, 0}, {3, 0, false, c.secondX, 0}});
+        const std::string svg = CLayWriter::SvgText(instance, lay);
+        EXPECT_LT(svg.size(), 2000u);
+        std::istringstream box(Attribute(svg, "<svg", "viewBox"));
+        double left = 0, top = 0, boxWidth = 0, boxHeight = 0;
+        ASSERT_TRUE(box >> left >> top >> boxWidth >> boxHeight);
+        const double right = left + boxWidth, bottom = top + boxHeight;
+        const double x = std::stod(Attribute(svg, "<text", "x")), y = std::stod(Attribute(svg, "<text", "y"));
+        const double size = std::stod(Attribute(svg, "<text", "font-size"));
+        const double length = std::stod(Attribute(svg, "<text", "textLength"));
+        const size_t shownFrom = svg.find('>', svg.find("<text")) + 1;
+        EXPECT_EQ(svg.substr(shownFrom, svg.find("</text>") - shownFrom), c.shown);
+        // The fabric is 2 wide, the margin 0.04: the caption's line lies below the fabric, within the
+        // picture, and its run from x to x + length too.
+        EXPECT_EQ(x, 0.0);
+        EXPECT_GT(length, 0.0);
+        EXPECT_LE(x + length, right);
+        EXPECT_GE(y - size, 2.0);
+        EXPECT_LE(y + 0.3 * size, bottom);
+        if (c.secondX == 99) { // room enough: the full size
+            EXPECT_EQ(size, 1.5 * (0.02 * 2.0));
+        }
+    }
 }
