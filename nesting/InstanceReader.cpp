@@ -91,9 +91,10 @@ CNestItem ReadItem(const json& j, size_t index)
 }
 
 // The parser builds the whole tree before anything is checked: 50 MB of "[" would take gigabytes
-// and minutes. So the text's nesting and the number of values and object members are bounded first,
-// in one pass that needs no memory. An instance nests six deep; at most kMaxOutlineWork points (three
-// counts each: the point, its two numbers) with their turns and a few fields a piece stay well below.
+// and minutes. So the text's nesting, its values (counted as the lists and objects opened and the
+// commas) and its object members are bounded first, in one pass that needs no memory. An instance
+// nests six deep; the most it may hold, kMaxOutlineWork points (each counts three: its list and two
+// commas) with their turns and a few fields a piece, stays below three quarters of the bound.
 void CheckSize(const std::string& text)
 {
     int depth = 0;
@@ -115,19 +116,19 @@ void CheckSize(const std::string& text)
         case '{':
             if (++depth > CInstanceReader::kMaxDepth)
                 throw CNestError("nested more than " + std::to_string(CInstanceReader::kMaxDepth) + " deep");
-            ++values;
+            [[fallthrough]];
+        case ',':
+            if (++values > CInstanceReader::kMaxValues)
+                throw CNestError("more than " + std::to_string(CInstanceReader::kMaxValues) + " values");
             break;
         case ']':
         case '}': --depth; break;
-        case ',': ++values; break;
         case ':':
             if (++members > CInstanceReader::kMaxMembers)
                 throw CNestError("more than " + std::to_string(CInstanceReader::kMaxMembers) + " object members");
             break;
         default: break;
         }
-        if (values > CInstanceReader::kMaxValues)
-            throw CNestError("more than " + std::to_string(CInstanceReader::kMaxValues) + " values");
     }
 }
 

@@ -116,7 +116,7 @@ public:
         m_have = true;
         m_length = best.m_usedLength;
         m_utilisation = best.m_utilisation;
-        Show(best.m_seconds);
+        Show(m_terminal ? Elapsed() : best.m_seconds);
     }
 
 private:
@@ -126,8 +126,10 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_done; }))
-            Show(std::chrono::duration<double>(Clock::now() - m_start).count());
+            Show(Elapsed());
     }
+
+    double Elapsed() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
 
     void Show(double seconds) // with m_mutex held
     {
