@@ -8,6 +8,7 @@
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -21,6 +22,30 @@ float Dist(float x0, float y0, float x1, float y1)
 }
 
 const CDrawLineBase* AsLine(const CDrawObj* obj) { return dynamic_cast<const CDrawLineBase*>(obj); }
+
+// How far (x, y) lies from the entity's drawn course (its polyline in steps of 0.5); FLT_MAX
+// when it has none.
+float DistanceFrom(const CDrawObj* e, float x, float y)
+{
+    const CDrawLineBase* line = AsLine(e);
+    if (line == nullptr)
+        return FLT_MAX;
+    CPointList pts;
+    line->CollectPoints(0.5f, &pts, 0);
+    float best = FLT_MAX;
+    for (int i = 0; i < pts.GetSize(); ++i) {
+        const FloatPoint a = pts[i];
+        const FloatPoint b = i + 1 < pts.GetSize() ? pts[i + 1] : a;
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len2 = dx * dx + dy * dy;
+        float t = len2 > 0.0f ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0.0f;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        const float d = Dist(x, y, a.x + t * dx, a.y + t * dy);
+        if (d < best)
+            best = d;
+    }
+    return best;
+}
 
 // The first (or last) leaf of a chain: nested composites entered through their first (last)
 // element.
@@ -246,12 +271,17 @@ bool CDrawPoly::Trim(float pickX, float pickY, const CPointList* cuts, CDrawComp
         SplitAtPoints(cuts, &pieces);
     const int count = pieces.GetChildCount();
     if (count >= 2) {
+        // Of the pieces within reach of the pick, the nearest goes (on a tie, the later one).
         int picked = -1;
+        float nearest = FLT_MAX;
         for (int k = count - 1; k >= 0; --k) {
             float x = pickX, y = pickY;
             if (pieces.GetChild(k) && pieces.GetChild(k)->HitTest(&x, &y, 5.0f, 0xFFFFFFFFu)) {
-                picked = k;
-                break;
+                const float d = DistanceFrom(pieces.GetChild(k), pickX, pickY);
+                if (picked < 0 || d < nearest) {
+                    picked = k;
+                    nearest = d;
+                }
             }
         }
         if (picked < 0)

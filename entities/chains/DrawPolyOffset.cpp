@@ -2,8 +2,8 @@
 // are repaired as one line would be. Outer corners are closed by straight connecting lines up to
 // the meeting point of the two tangents, inner corners and loops are cut away at the first
 // crossing, and the remaining gaps are bridged or snapped. On a closed chain the corner at its
-// start is repaired like every other, so the offset stays closed. Seam allowances and topstitches
-// are made from it.
+// start is repaired like every other, so the offset stays closed, and its loops are found and cut
+// whichever element it starts with. Seam allowances and topstitches are made from it.
 #include "chains/DrawPoly.h"
 
 #include "base/PointList.h"
@@ -21,6 +21,8 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
+// Ends this close are one joint.
+constexpr float kJointTolerance = 1.0f;
 
 float Dist(FloatPoint a, FloatPoint b)
 {
@@ -254,11 +256,43 @@ struct JointRepair {
     std::unique_ptr<CDrawLine> second; // kinds 3 and 4
 };
 
-// On a closed chain a crossing of two entries splits it into two loops; the one between them
-// along the list is cut away only when it is the smaller (the chain's start lies in the other).
-bool InsideIsSmaller(bool closed, size_t i, size_t k, size_t size)
+// On a closed chain the list is a ring: the entries from a forward to b, and how far b lies
+// ahead of a.
+size_t Ahead(size_t a, size_t b, size_t size)
 {
-    return !closed || (k - i) * 2 <= size;
+    return (b + size - a) % size;
+}
+
+// On a closed chain a crossing X of entries a and b splits the ring into two loops: the one
+// running forward from a (after X) to b (up to X), and the rest. Whether the forward one is the
+// longer, measured along the entries (the parts of a and b by their chords): the shorter loop is
+// the one cut away, wherever the chain happens to start.
+bool ForwardIsLonger(const WorkList& w, size_t a, size_t b, FloatPoint X)
+{
+    const size_t size = w.Size();
+    float forward = Dist(X, Last(w[a])) + Dist(First(w[b]), X);
+    float rest = Dist(First(w[a]), X) + Dist(X, Last(w[b]));
+    for (size_t k = (a + 1) % size; k != a; k = (k + 1) % size) {
+        if (k == b)
+            continue;
+        const float length = Line(w[k])->GetLength(nullptr, true);
+        (Ahead(a, k, size) < Ahead(a, b, size) ? forward : rest) += length > 0.0f ? length : 0.0f;
+    }
+    return forward > rest;
+}
+
+// Deletes the entries of the ring from `from` on, `count` of them, going round past the end.
+void EraseRound(WorkList& w, size_t from, size_t count)
+{
+    const size_t size = w.Size();
+    if (count == 0 || size == 0)
+        return;
+    if (from + count <= size) {
+        w.Erase(from, from + count);
+    } else {
+        w.Erase(from, size);
+        w.Erase(0, from + count - size);
+    }
 }
 
 } // namespace
@@ -308,6 +342,39 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         group->SetOwnsChildren(false);
     m_children.clear();
 
+    // A leaf shorter than the joint tolerance whose ends (with those of any short leaves next to
+    // it) lie within that tolerance of each other has no direction worth offsetting along: it
+    // would stay where it is and leave a gap. Such leaves go, and their neighbours' joint is
+    // repaired like any other. Runs of short leaves that span a real distance (a line drawn in
+    // many small steps) stay, and so does everything when nothing else would be left.
+    std::vector<size_t> leafOf(w.Size()); // each entry's place among the leaves, for the widths
+    for (size_t i = 0; i < leafOf.size(); ++i)
+        leafOf[i] = i;
+    {
+        std::vector<bool> drop(w.Size(), false);
+        size_t dropped = 0;
+        for (size_t i = 0; i < w.Size();) {
+            size_t end = i;
+            while (end < w.Size() && !(Line(w[end])->GetLength(nullptr, true) >= kJointTolerance))
+                ++end;
+            if (end == i) {
+                ++i;
+                continue;
+            }
+            if (Dist(First(w[i]), Last(w[end - 1])) < kJointTolerance) {
+                for (size_t k = i; k < end; ++k)
+                    drop[k] = true;
+                dropped += end - i;
+            }
+            i = end;
+        }
+        for (size_t i = w.Size(); dropped < w.Size() && i-- > 0;)
+            if (drop[i]) {
+                w.Erase(i, i + 1);
+                leafOf.erase(leafOf.begin() + static_cast<long>(i));
+            }
+    }
+
     const size_t n = w.Size();
     const bool wrap = closed && n >= 2;
 
@@ -345,8 +412,9 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         const long li = static_cast<long>(i);
         float from, to;
         if (startWidths != nullptr && endWidths != nullptr) {
-            from = startWidths[i] + (endWidths[i] - startWidths[i]) * fraction(li - 1);
-            to = startWidths[i] + (endWidths[i] - startWidths[i]) * fraction(li);
+            const size_t leaf = leafOf[i];
+            from = startWidths[leaf] + (endWidths[leaf] - startWidths[leaf]) * fraction(li - 1);
+            to = startWidths[leaf] + (endWidths[leaf] - startWidths[leaf]) * fraction(li);
         } else {
             from = i == 0 ? d0 : d0 + (d1 - d0) * fraction(li - 1);
             to = d0 + (d1 - d0) * fraction(li);
@@ -403,59 +471,75 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
 
     // 5. Inner corners and loops: an entry and the nearest later entry that crosses it are cut
     // at the crossing, and what lies between them goes. Only entries whose boxes overlap are
-    // asked (the list only loses entries and has pieces put in their place here).
+    // asked (the list only loses entries and has pieces put in their place here). On a closed
+    // chain the list is a ring: the entries after the last are the first ones again, and of the
+    // two loops a crossing makes, the shorter goes.
     const WorkList::Overlaps nearby = w.FindOverlaps();
     std::vector<size_t> later;
     for (size_t i = 0; i < w.Size(); ++i) {
-        size_t K = 0;
-        FloatPoint X{};
+        const size_t size = w.Size();
         later.clear();
         const uint32_t id = w.Id(i);
         for (uint32_t j = nearby.first[id]; j < nearby.first[id + 1]; ++j) {
-            const long k = w.Position(nearby.partners[j]);
-            if (k > static_cast<long>(i))
-                later.push_back(static_cast<size_t>(k));
+            const long at = w.Position(nearby.partners[j]);
+            if (at < 0 || static_cast<size_t>(at) == i)
+                continue;
+            const size_t k = static_cast<size_t>(at);
+            if (wrap ? (k + 1) % size == i : k < i)
+                continue; // earlier entries (on a ring, the neighbour before it)
+            later.push_back(k);
         }
-        std::sort(later.begin(), later.end());
+        std::sort(later.begin(), later.end(),
+                  [&](size_t a, size_t b) { return Ahead(i, a, size) < Ahead(i, b, size); });
+        bool found = false;
+        size_t K = 0;
+        FloatPoint X{};
         for (size_t k : later) {
-            if (wrap && i == 0 && k + 1 == w.Size())
-                continue; // neighbours across the closing joint
-            if (!InsideIsSmaller(wrap, i, k, w.Size()))
-                break;
             CPointList crossings;
             if (w.Crossings(i, k, &crossings)) {
+                found = true;
                 K = k;
                 X = crossings[crossings.GetSize() - 1];
                 break;
             }
         }
-        if (K == 0)
+        if (!found)
             continue;
+        const bool neighbours = K == (i + 1) % size;
         // Two entries that only share the joint between them need no cut.
-        if (K == i + 1 && Dist(X, Last(w[i])) <= 0.01f && Dist(X, First(w[K])) <= 0.01f)
+        if (neighbours && Dist(X, Last(w[i])) <= 0.01f && Dist(X, First(w[K])) <= 0.01f)
             continue;
-        if (Dist(Last(w[K]), X) > 1.0f) {
-            if (std::unique_ptr<CDrawObj> q = Piece(w[K], X, true)) {
+        // A keeps its part up to X and B its part from X on; what runs from A to B goes.
+        size_t A = i, B = K;
+        if (wrap && !neighbours && ForwardIsLonger(w, i, K, X))
+            std::swap(A, B);
+        bool dropA = false, dropB = false;
+        if (Dist(Last(w[B]), X) > 1.0f) {
+            if (std::unique_ptr<CDrawObj> q = Piece(w[B], X, true)) {
                 if (Dist(Last(q.get()), X) > Dist(First(q.get()), X)) {
                     SetFirst(q.get(), X);
-                    w.Replace(K, std::move(q));
+                    w.Replace(B, std::move(q));
                 } else {
-                    w.Erase(K, K + 1);
+                    dropB = true;
                 }
             }
         }
-        w.Erase(i + 1, K);
-        if (Dist(First(w[i]), X) > 1.0f) {
-            if (std::unique_ptr<CDrawObj> f = Piece(w[i], X, false)) {
+        if (Dist(First(w[A]), X) > 1.0f) {
+            if (std::unique_ptr<CDrawObj> f = Piece(w[A], X, false)) {
                 if (Dist(Last(f.get()), X) < Dist(First(f.get()), X)) {
                     SetLast(f.get(), X);
-                    w.Replace(i, std::move(f));
+                    w.Replace(A, std::move(f));
                 } else {
-                    w.Erase(i, i + 1);
-                    --i; // the same index again (wraps to 0 with the loop's increment)
+                    dropA = true;
                 }
             }
         }
+        const size_t count = Ahead(A, B, size) - 1 + (dropA ? 1 : 0) + (dropB ? 1 : 0);
+        EraseRound(w, dropA ? A : (A + 1) % size, count);
+        if (wrap && count > 0)
+            i = static_cast<size_t>(-1); // the ring has changed: look again from its first entry
+        else if (dropA)
+            --i; // the same index again (wraps to 0 with the loop's increment)
     }
 
     // 6. Joints, in order: snapped, cut at the crossing, or bridged along the tangents.
@@ -591,10 +675,12 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
 
     // 8. Loops left in the assembled line: an entry and the farthest later entry (not its
     // neighbour) that crosses it are cut at the crossing, and what lies between them goes. Only
-    // entries whose boxes overlap are asked.
+    // entries whose boxes overlap are asked. On a closed chain, as in step 5, the list is a ring
+    // and the shorter of the two loops goes.
     const WorkList::Overlaps overlaps = r.FindOverlaps();
     std::vector<size_t> candidates;
     for (size_t i = 0; i < r.Size(); ++i) {
+        const size_t size = r.Size();
         candidates.clear();
         const uint32_t id = r.Id(i);
         for (uint32_t j = overlaps.first[id]; j < overlaps.first[id + 1]; ++j) {
@@ -602,32 +688,40 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             if (at < 0)
                 continue;
             const size_t k = static_cast<size_t>(at);
-            if (k < i + 2 || (wrap && i == 0 && k + 1 == r.Size()) || !InsideIsSmaller(wrap, i, k, r.Size()) ||
-                !r.MayCross(i, k))
+            const bool neighbour = wrap ? k == i || Ahead(i, k, size) < 2 || Ahead(k, i, size) < 2 : k < i + 2;
+            if (neighbour || !r.MayCross(i, k))
                 continue;
             candidates.push_back(k);
         }
-        std::sort(candidates.begin(), candidates.end(), std::greater<size_t>());
+        std::sort(candidates.begin(), candidates.end(),
+                  [&](size_t a, size_t b) { return Ahead(i, a, size) > Ahead(i, b, size); });
+        bool found = false;
         size_t K = 0;
         CPointList crossings;
         for (size_t k : candidates) {
             if (r.Crossings(i, k, &crossings)) {
+                found = true;
                 K = k;
                 break;
             }
         }
-        if (K == 0)
+        if (!found)
             continue;
         const FloatPoint X = crossings[0];
-        if (std::unique_ptr<CDrawObj> piece = Piece(r[i], crossings, false)) {
+        size_t A = i, B = K;
+        if (wrap && ForwardIsLonger(r, i, K, X))
+            std::swap(A, B);
+        if (std::unique_ptr<CDrawObj> piece = Piece(r[A], crossings, false)) {
             SetLast(piece.get(), X);
-            r.Replace(i, std::move(piece));
+            r.Replace(A, std::move(piece));
         }
-        if (std::unique_ptr<CDrawObj> piece = Piece(r[K], crossings, true)) {
+        if (std::unique_ptr<CDrawObj> piece = Piece(r[B], crossings, true)) {
             SetFirst(piece.get(), X);
-            r.Replace(K, std::move(piece));
+            r.Replace(B, std::move(piece));
         }
-        r.Erase(i + 1, K);
+        EraseRound(r, (A + 1) % size, Ahead(A, B, size) - 1);
+        if (wrap)
+            i = static_cast<size_t>(-1); // the ring has changed: look again from its first entry
     }
 
     // 9. The chain is flat now: the offset line, then anything that could not be offset. The

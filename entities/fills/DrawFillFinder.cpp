@@ -91,6 +91,22 @@ bool IsFullCircle(const CDrawObj* e)
     return arc && (e->m_dwType & DOT_ARC) && arc->IsFullCircle();
 }
 
+// Whether two pieces with the same end nodes run the same course: as long as each other, and
+// the middle of the one's drawn course lies on the other.
+bool Coincide(CDrawObj* a, CDrawObj* b)
+{
+    if (!(std::fabs(WholeLength(a) - WholeLength(b)) <= 1.0f))
+        return false;
+    CPointList pts;
+    AsLine(b)->CollectPoints(1.0f, &pts, 0);
+    const int n = pts.GetSize();
+    if (n < 2)
+        return false;
+    const FloatPoint p = pts[n / 2 - 1], q = pts[n / 2];
+    float x = (p.x + q.x) * 0.5f, y = (p.y + q.y) * 0.5f;
+    return a->HitTest(&x, &y, 1.0f, 0xFFFFFFFFu) != nullptr;
+}
+
 // The graph's nodes: positions in the order they are made, found by a grid of unit cells so that
 // the search for the first node within 1.0 of a point does not run through every node.
 class NodeIndex {
@@ -300,6 +316,26 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
             }
             root->GetChild(root->FindChild(static_cast<uint32_t>(node)))->InsertChild(static_cast<uint32_t>(i));
             listedAt[static_cast<size_t>(i)][static_cast<size_t>(end)] = node;
+        }
+    }
+
+    // Pieces drawn over one another (a side drawn twice, either way round) are one side: only the
+    // first of them stays in the graph, so that the walk never has to choose between them.
+    {
+        std::unordered_map<uint64_t, std::vector<int>> byEnds;
+        for (int i = 0; i < work.GetChildCount(); ++i) {
+            const std::array<int, 2>& ends = listedAt[static_cast<size_t>(i)];
+            if (ends[0] == kNone || ends[1] == kNone)
+                continue;
+            const auto low = static_cast<uint32_t>(std::min(ends[0], ends[1]));
+            const auto high = static_cast<uint32_t>(std::max(ends[0], ends[1]));
+            std::vector<int>& same = byEnds[(static_cast<uint64_t>(low) << 32) | high];
+            const bool drawnBefore = std::any_of(same.begin(), same.end(),
+                                                 [&](int k) { return Coincide(work.GetChild(k), work.GetChild(i)); });
+            if (drawnBefore)
+                removeFromGraph(static_cast<uint32_t>(i));
+            else
+                same.push_back(i);
         }
     }
 
@@ -545,17 +581,24 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
         return false;
     }
 
-    // Stage I: pieces of one source element joined again.
-    for (int i = GetChildCount() - 1; i >= 1; --i) {
-        CDrawLineBase* prev = AsLine(GetChild(i - 1));
-        if (prev && GetChild(i - 1)->m_nIndex == GetChild(i)->m_nIndex && prev->MergeWith(GetChild(i)))
+    // Stage I: pieces of one source element joined again. Arcs that close into a whole circle
+    // keep the direction the walk ran round them.
+    auto join = [](CDrawObj* into, CDrawObj* next) {
+        CDrawLineBase* line = AsLine(into);
+        auto* arc = (into->m_dwType & DOT_ARC) ? dynamic_cast<CDrawArc*>(into) : nullptr;
+        const int32_t direction = arc ? arc->m_nDirection : 0;
+        if (!line || !line->MergeWith(next))
+            return false;
+        if (arc && arc->IsFullCircle() && arc->m_nDirection == 0)
+            arc->m_nDirection = direction;
+        return true;
+    };
+    for (int i = GetChildCount() - 1; i >= 1; --i)
+        if (GetChild(i - 1)->m_nIndex == GetChild(i)->m_nIndex && join(GetChild(i - 1), GetChild(i)))
             RemovePoints(i, 1);
-    }
-    if (GetChildCount() > 1 && GetChild(0)->m_nIndex == GetChild(GetChildCount() - 1)->m_nIndex) {
-        CDrawLineBase* last = AsLine(GetChild(GetChildCount() - 1));
-        if (last && last->MergeWith(GetChild(0)))
-            RemovePoints(0, 1);
-    }
+    if (GetChildCount() > 1 && GetChild(0)->m_nIndex == GetChild(GetChildCount() - 1)->m_nIndex &&
+        join(GetChild(GetChildCount() - 1), GetChild(0)))
+        RemovePoints(0, 1);
     m_dwState |= DOS_VALID;
     return true;
 }

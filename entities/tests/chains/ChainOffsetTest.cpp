@@ -280,3 +280,158 @@ TEST(ChainOffsetTest, CurvesTakeTheirOffsetFormAndStayJoined)
         EXPECT_EQ(crossings.GetSize(), 1);
     }
 }
+
+namespace {
+
+// A closed chain of straight lines through the corners, begun at corner `start`.
+std::unique_ptr<CDrawPoly> ClosedPolyline(const std::vector<P>& corners, size_t start)
+{
+    auto chain = std::make_unique<CDrawPoly>();
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i) {
+        const P a = corners[(start + i) % n], b = corners[(start + i + 1) % n];
+        chain->AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
+    }
+    return chain;
+}
+
+// The area the chain's polyline encloses, positive when it runs counter-clockwise (y up).
+double Area(const CDrawPoly& chain)
+{
+    CPointList pts;
+    chain.CollectPoints(0.5f, &pts, 0);
+    double area = 0.0;
+    const int n = pts.GetSize();
+    for (int i = 0; i < n; ++i) {
+        const FloatPoint a = pts[i], b = pts[(i + 1) % n];
+        area += (double(a.x) * b.y - double(a.y) * b.x) * 0.5;
+    }
+    return area;
+}
+
+void ExpectClosedOutline(const CDrawPoly& chain, double area, double areaTol = 0.05)
+{
+    ExpectJoined(chain);
+    EXPECT_TRUE(chain.IsClosed());
+    const int last = chain.GetPointCount() - 1;
+    EXPECT_NEAR(chain.GetPointX(0), chain.GetPointX(last), 1e-2) << "the chain's own start is a joint";
+    EXPECT_NEAR(chain.GetPointY(0), chain.GetPointY(last), 1e-2);
+    EXPECT_NEAR(Area(chain), area, areaTol);
+}
+
+} // namespace
+
+// Offset 15 inward, a closed square outline 100 by 100 (counter-clockwise) whose features are
+// all too small for that distance becomes the plain square from (15, 15) to (85, 85), from
+// whichever corner the chain starts.
+void ExpectInnerSquareFromEveryStart(const std::vector<P>& corners)
+{
+    for (size_t start = 0; start < corners.size(); ++start) {
+        SCOPED_TRACE(testing::Message() << "from corner " << start);
+        auto chain = ClosedPolyline(corners, start);
+        ASSERT_TRUE(chain->IsClosed());
+        EXPECT_TRUE(chain->OffsetParallel(-15, -15, 0, 0));
+        ExpectClosedOutline(*chain, 4900.0);
+        const CDrawRect box = chain->GetBounds();
+        EXPECT_NEAR(box.GetPointX(0), 15, 1e-2);
+        EXPECT_NEAR(box.GetPointY(0), 15, 1e-2);
+        EXPECT_NEAR(box.GetPointX(1), 85, 1e-2);
+        EXPECT_NEAR(box.GetPointY(1), 85, 1e-2);
+    }
+}
+
+TEST(ChainOffsetTest, ClosedChainLosesItsLoopsWhereverItStarts)
+{
+    // A notch 10 wide and 10 deep out of the bottom side; corners chamfered by 5.
+    const std::vector<P> notch = {{0, 0}, {45, 0}, {45, -10}, {55, -10}, {55, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const std::vector<P> chamfered = {{5, 0}, {95, 0}, {100, 5}, {100, 95}, {95, 100}, {5, 100}, {0, 95}, {0, 5}};
+    {
+        SCOPED_TRACE("notch");
+        ExpectInnerSquareFromEveryStart(notch);
+    }
+    {
+        SCOPED_TRACE("chamfered");
+        ExpectInnerSquareFromEveryStart(chamfered);
+    }
+}
+
+TEST(ChainOffsetTest, TheLoopCutAwayIsTheShorterAlongTheOutline)
+{
+    // The same notch with each of its three sides drawn as three lines: the notch has more
+    // elements than the rest of the square, but is far the shorter loop.
+    const std::vector<P> notch = {{0, 0},    {45, 0},  {45, -3}, {45, -6}, {45, -10}, {48, -10},  {52, -10},
+                                  {55, -10}, {55, -6}, {55, -3}, {55, 0},  {100, 0},  {100, 100}, {0, 100}};
+    ExpectInnerSquareFromEveryStart(notch);
+}
+
+TEST(ChainOffsetTest, CornerArcsSmallerThanTheOffsetGo)
+{
+    // A rectangle 200 by 100 with corners rounded to radius 20, counter-clockwise. Offset 30
+    // inward, the corner arcs would turn inside out: the offset is the rectangle from (30, 30)
+    // to (170, 70) with sharp corners, from whichever element the chain starts.
+    const float q = 1.5707964f;
+    auto make = [&]() {
+        std::vector<CDrawObj*> v = {new CDrawLine(20, 0, 180, 0),     new CDrawArc(180, 20, 20, -q, 0),
+                                    new CDrawLine(200, 20, 200, 80),  new CDrawArc(180, 80, 20, 0, q),
+                                    new CDrawLine(180, 100, 20, 100), new CDrawArc(20, 80, 20, q, 2 * q),
+                                    new CDrawLine(0, 80, 0, 20),      new CDrawArc(20, 20, 20, 2 * q, 3 * q)};
+        return v;
+    };
+    for (size_t start = 0; start < 8; ++start) {
+        SCOPED_TRACE(testing::Message() << "from element " << start);
+        std::vector<CDrawObj*> v = make();
+        CDrawPoly chain;
+        for (size_t i = 0; i < v.size(); ++i)
+            ASSERT_GE(chain.AddChild(v[(start + i) % v.size()]), 0);
+        ASSERT_TRUE(chain.IsClosed());
+        EXPECT_TRUE(chain.OffsetParallel(-30, -30, 0, 0));
+        ExpectClosedOutline(chain, 140.0 * 40.0);
+        for (int i = 0; i < chain.GetChildCount(); ++i)
+            EXPECT_TRUE(chain.GetChild(i)->m_dwType & DOT_LINE) << "element " << i << " is not straight";
+    }
+}
+
+TEST(ChainOffsetTest, ElementsWithoutLengthLeaveNoGap)
+{
+    // A line of no length at the corner, or in the middle of a side, is passed over: the offset
+    // is that of the chain without it.
+    struct Case {
+        const char* name;
+        std::vector<P> points;
+    };
+    for (const Case& c : {Case{"at the corner", {{0, 0}, {100, 0}, {100, 0}, {100, 100}}},
+                          Case{"along a side", {{0, 0}, {50, 0}, {50, 0}, {100, 0}, {100, 100}}},
+                          Case{"at the start", {{0, 0}, {0, 0}, {100, 0}, {100, 100}}}}) {
+        SCOPED_TRACE(c.name);
+        auto chain = std::make_unique<CDrawPoly>();
+        for (size_t i = 1; i < c.points.size(); ++i)
+            chain->AddChild(new CDrawLine(c.points[i - 1].x, c.points[i - 1].y, c.points[i].x, c.points[i].y));
+        ASSERT_EQ(chain->GetChildCount(), static_cast<int>(c.points.size()) - 1);
+        EXPECT_TRUE(chain->OffsetParallel(10, 10, 0, 0));
+        ExpectJoined(*chain);
+        const int last = chain->GetPointCount() - 1;
+        EXPECT_NEAR(chain->GetPointX(0), 0, 1e-3);
+        EXPECT_NEAR(chain->GetPointY(0), -10, 1e-3);
+        EXPECT_NEAR(chain->GetPointX(last), 110, 1e-3);
+        EXPECT_NEAR(chain->GetPointY(last), 100, 1e-3);
+        const CDrawRect box = chain->GetBounds();
+        EXPECT_NEAR(box.GetPointX(1), 110, 1e-3);
+        EXPECT_NEAR(box.GetPointY(0), -10, 1e-3);
+    }
+
+    // A side drawn in a hundred steps of 0.5 is a side all the same.
+    auto steps = Polyline({{0, 0}, {100, 0}});
+    for (int k = 0; k < 100; ++k)
+        steps->AddChild(new CDrawLine(100, k * 0.5f, 100, (k + 1) * 0.5f));
+    EXPECT_TRUE(steps->OffsetParallel(10, 10, 0, 0));
+    ExpectJoined(*steps);
+    const int stepsLast = steps->GetPointCount() - 1;
+    EXPECT_NEAR(steps->GetPointX(stepsLast), 110, 1e-3);
+    EXPECT_NEAR(steps->GetPointY(stepsLast), 50, 1e-3);
+
+    // A closed square with a line of no length at one corner stays closed.
+    auto square = ClosedPolyline({{0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 100}}, 0);
+    ASSERT_TRUE(square->IsClosed());
+    EXPECT_TRUE(square->OffsetParallel(-10, -10, 0, 0));
+    ExpectClosedOutline(*square, 6400.0);
+}

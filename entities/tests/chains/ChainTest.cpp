@@ -386,6 +386,21 @@ TEST(ChainTest, TrimRemovesThePickedPiece)
     ASSERT_EQ(rest.GetChildCount(), 2);
     EXPECT_AT(*rest.GetChild(0), 1, 5, 0);
     EXPECT_AT(*rest.GetChild(1), 0, 5, 10);
+
+    // The pick lies on the middle piece and within reach of the last: the middle one goes.
+    CPointList near;
+    near.Add({5, 0});
+    near.Add({10, 5});
+    CDrawComposite kept;
+    EXPECT_TRUE(chain->Trim(10, 2, &near, &kept));
+    ASSERT_EQ(kept.GetChildCount(), 2);
+    ASSERT_EQ(kept.GetChild(0)->GetPointCount(), 2);
+    EXPECT_AT(*kept.GetChild(0), 0, 0, 0);
+    EXPECT_AT(*kept.GetChild(0), 1, 5, 0);
+    ASSERT_EQ(kept.GetChild(1)->GetPointCount(), 3);
+    EXPECT_AT(*kept.GetChild(1), 0, 10, 5);
+    EXPECT_AT(*kept.GetChild(1), 1, 10, 10);
+    EXPECT_AT(*kept.GetChild(1), 2, 0, 10);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -182,9 +182,36 @@ TEST(FillFinder, ClosedCurvesAloneOrAmongOtherLines)
         CDrawFill fill;
         ASSERT_TRUE(fill.BuildFillRegion(source.get()));
         ASSERT_EQ(fill.GetChildCount(), 1);
-        EXPECT_TRUE(dynamic_cast<CDrawArc*>(fill.GetChild(0))->IsFullCircle());
+        const auto* circle = dynamic_cast<CDrawArc*>(fill.GetChild(0));
+        ASSERT_NE(circle, nullptr);
+        EXPECT_TRUE(circle->IsFullCircle());
         EXPECT_TRUE(fill.m_dwState & DOS_VALID);
-        EXPECT_NEAR(std::fabs(fill.GetArea()), 3.1415927f * 2500.0f, 60.0f);
+        // It runs counter-clockwise, as the walk round it did.
+        EXPECT_EQ(circle->m_nDirection, 1);
+        EXPECT_NEAR(fill.GetArea(), 3.1415927f * 2500.0f, 5.0f);
+    }
+}
+
+TEST(FillFinder, ASideDrawnTwiceIsOneSide)
+{
+    // A square of four sides, one of them drawn a second time over itself (either way round):
+    // the outline is the square.
+    const FloatPoint corners[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    for (int side = 0; side < 4; ++side) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << (reversed ? " reversed" : ""));
+            std::vector<CDrawObj*> e = Lines({corners[0], corners[1], corners[2], corners[3]}, true);
+            FloatPoint a = corners[side], b = corners[(side + 1) % 4];
+            if (reversed)
+                std::swap(a, b);
+            e.push_back(Line(a.x, a.y, b.x, b.y));
+            auto source = SourceOf(e);
+            CDrawFill fill;
+            ASSERT_TRUE(fill.BuildFillRegion(source.get()));
+            ExpectStarts(fill, {{100, 0}, {100, 100}, {0, 100}, {0, 0}});
+            EXPECT_TRUE(fill.IsClosed());
+            EXPECT_FLOAT_EQ(fill.GetArea(), 10000.0f);
+        }
     }
 }
 
