@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 using namespace shelltest;
@@ -296,6 +297,39 @@ TEST_F(SizeTableDlgTest, OkRefusesWhatCannotBeWrittenAndStaysOpen)
         EXPECT_NE(dlg.result(), QDialog::Accepted);
         EXPECT_FALSE(fs::exists(Path("gone")));
         EXPECT_EQ(GetProfileString("Settings", "Size File Name"), "");
+    }
+}
+
+// A value typed beyond single precision is held as the largest float, which millimetres write
+// as it is; in centimetres it is beyond the file's range, and the file is not written at all.
+TEST_F(SizeTableDlgTest, AValueBeyondSinglePrecisionIsNeverWrittenAsAnInfinity)
+{
+    CMessageBoxCapture boxes(IDNO);
+    QWidget parent;
+    const CSizeTableDlg::DocumentPaths coat = Coat();
+    {
+        CSizeTableDlg dlg(&parent, 0, false, "", coat, Grey());
+        dlg.LoadValues();
+        ASSERT_EQ(dlg.Grid()->GetCellText(2, 0), "M");
+        dlg.Grid()->SetCellTextByKind(2, 3, "1e39");
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_TRUE(boxes.m_requests.empty());
+        CSizeTableFile written;
+        std::string error;
+        ASSERT_EQ(written.Load(Path("coat.psn"), error), CSizeTableFile::loaded) << error;
+        EXPECT_EQ(written.m_sizes[1].m_values, std::vector<float>{std::numeric_limits<float>::max()});
+    }
+    {
+        const auto before = ReadBytes(Path("coat.psn"));
+        CSizeTableDlg dlg(&parent, 1, false, "", coat, Grey());
+        dlg.LoadValues();
+        dlg.Grid()->SetCellTextByKind(2, 3, "1e39");
+        dlg.OnOK();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        EXPECT_NE(boxes.m_requests[0].text.find("has no number for"), std::string::npos) << boxes.m_requests[0].text;
+        EXPECT_EQ(ReadBytes(Path("coat.psn")), before);
     }
 }
 
