@@ -360,7 +360,11 @@ void CCommandBar::ParseCommandInput()
         }
     }
     const double refused = CExprParser::RefusalValue();
+    // The view takes single precision: a value beyond it (a number of 40 digits, which the
+    // evaluator computes in double precision) would arrive as an infinity, so nothing goes.
     auto post = [this](unsigned message, float w, float l) {
+        if (!std::isfinite(w) || !std::isfinite(l))
+            return;
         m_pReceiver->PostToView(message, FloatBits(w), static_cast<intptr_t>(FloatBits(l)));
     };
 
@@ -407,6 +411,8 @@ void CCommandBar::ParseCommandInput()
             return;
         value = static_cast<float>(v) * f;
     }
+    if (!std::isfinite(value))
+        return;
     const uint32_t where = (m_nCommandId & 0xFFFFu) | (static_cast<uint32_t>(m_nStep & 0xFFFF) << 16);
     m_pReceiver->PostToView(WM_TYPEDSNAPVALUE, FloatBits(value), static_cast<intptr_t>(where));
 }

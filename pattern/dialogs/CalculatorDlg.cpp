@@ -340,7 +340,10 @@ void CCalculatorDlg::OnGetValue()
     OnEnter();
     if (!m_bLastValueValid)
         return;
+    // The command bar takes single precision: a value beyond it would arrive as an infinity.
     const float value = static_cast<float>(m_lastValue);
+    if (!std::isfinite(value))
+        return;
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     if (m_postToMainWindow)

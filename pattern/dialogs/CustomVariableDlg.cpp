@@ -1,6 +1,7 @@
 #include "dialogs/CustomVariableDlg.h"
 
 #include "GridCtrl.h"
+#include "MessageBox.h"
 #include "StandardSeries.h"
 
 #include <QBoxLayout>
@@ -52,6 +53,12 @@ std::vector<std::string> CCustomVariableDlg::GetMeanings() const
 
 void CCustomVariableDlg::OnOK()
 {
-    if (CStandardSeries::SaveCustomVariables(m_nLastNumber, GetMeanings()))
+    const std::vector<std::string> meanings = GetMeanings();
+    const std::string refusal = CStandardSeries::CheckCustomVariables(meanings);
+    if (!refusal.empty()) {
+        ShowMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (CStandardSeries::SaveCustomVariables(m_nLastNumber, meanings))
         accept();
 }

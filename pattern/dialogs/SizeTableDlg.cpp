@@ -29,12 +29,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kSection = "Settings";
 constexpr const char* kCustom = "自定义";
 constexpr unsigned kGridId = 1039;
 constexpr int kSizeRowHeight = 20;
+// The least widths of the name, colour and base columns, and the room beside a heading.
+constexpr int kMinColumnWidth[3] = {40, 24, 24};
+constexpr int kColumnPadding = 4;
 
 QString Ui(const std::string& gb)
 {
@@ -266,9 +271,6 @@ void CSizeTableDlg::ShowTable()
     m_pGrid->SetNumColumns(3);
     m_pGrid->SetNumColumns(columns + 3);
     m_pGrid->SetNumRows(rows + 1);
-    m_pGrid->SetWidthOfColumn(0, 40);
-    m_pGrid->SetWidthOfColumn(1, 20);
-    m_pGrid->SetWidthOfColumn(2, 15);
     m_pGrid->SetHeightOfRow(0, kSizeRowHeight);
     for (int k = 0; k < columns; ++k) {
         m_pGrid->SetCellTextByKind(0, k + 3, GbToUtf8(m_table.GetHeading(k)));
@@ -284,6 +286,13 @@ void CSizeTableDlg::ShowTable()
         m_pGrid->SetCellRadio(row, 2, r == m_table.GetBaseRow() ? 1 : 0);
         for (int k = 0; k < columns; ++k)
             m_pGrid->SetCellReal(row, k + 3, static_cast<float>(size.m_values[static_cast<size_t>(k)]));
+    }
+    // The name, colour and base columns fit their headings and the size names, with room to
+    // spare on either side; the colour swatch and the radio mark need a width of their own.
+    for (int col = 0; col < 3; ++col) {
+        m_pGrid->FitColumnToContents(col);
+        m_pGrid->SetWidthOfColumn(col,
+                                  std::max(m_pGrid->WidthOfColumn(col) + 2 * kColumnPadding, kMinColumnWidth[col]));
     }
     m_pGrid->RecalcScrollBars();
     m_pGrid->viewport()->update();

@@ -106,6 +106,28 @@ TEST_F(CalculatorTest, EvaluatesAndShowsResultsAndErrors)
     Click(1168);
     EXPECT_EQ(Result(), "Error an Position 2 gefunden (Division durch Null)!");
     EXPECT_TRUE(m_posted.empty());
+    // An overflow stops as a division by zero does: no "inf" shown, nothing sent.
+    const struct {
+        const char* formula;
+        const char* result;
+        int selected;
+    } overflows[] = {
+        {"0^-2", "Error an Position 2 gefunden (Division durch Null)!", 1},
+        {"10^400", "Error an Position 3 gefunden (Ein Error wurde abgefangen)!", 2},
+        {"9^9^9^9", "Error an Position 6 gefunden (Ein Error wurde abgefangen)!", 5},
+    };
+    for (const auto& o : overflows) {
+        SetFormula(o.formula);
+        Click(1168);
+        EXPECT_EQ(Result(), o.result) << o.formula;
+        EXPECT_EQ(dlg.m_wndFormula->selectionStart(), o.selected) << o.formula;
+    }
+    EXPECT_TRUE(m_posted.empty());
+    // A value that double precision holds but single precision does not is shown, not sent.
+    SetFormula("10^300");
+    Click(1168);
+    EXPECT_EQ(Result().substr(0, 4), "1000");
+    EXPECT_TRUE(m_posted.empty());
 
     // 获取 sends the value in single precision, which the command bar shows with two decimals.
     SetFormula("1/3");
@@ -183,19 +205,58 @@ TEST_F(CalculatorTest, PartVariablesInTheDisplayUnit)
     Click(149);
     EXPECT_EQ(Result(), "220.000000");
 
-    // A table without sizes leaves the part list empty and the evaluator as it was.
-    WriteSizeTable({});
-    dlg.RefreshSizeList();
-    EXPECT_EQ(dlg.m_wndPartList->count(), 0);
+    // A table without sizes, or whose base size name names none of them, has no values to give:
+    // it is refused as damaged, reported, and changes nothing.
+    for (const char* sizeName : {"", "L"}) {
+        std::string bytes;
+        auto i32 = [&](int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+        auto text = [&](const std::string& t) {
+            i32(static_cast<int32_t>(t.size()));
+            bytes += t;
+        };
+        i32(*sizeName ? 1 : 0);
+        i32(1);
+        text(Utf8ToGb("XW(胸围)"));
+        text("M");
+        if (*sizeName) {
+            text(sizeName);
+            i32(0);
+            const float value = 1000.0f;
+            bytes.append(reinterpret_cast<const char*>(&value), 4);
+        }
+        std::ofstream(m_dir + "/coat.psn", std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        boxes.m_requests.clear();
+        dlg.RefreshSizeList();
+        ASSERT_EQ(boxes.m_requests.size(), 1u) << sizeName;
+        EXPECT_NE(boxes.m_requests[0].text.find("coat.psn"), std::string::npos);
+        EXPECT_EQ(dlg.m_wndPartList->count(), 2);
+        Click(149);
+        EXPECT_EQ(Result(), "220.000000");
+    }
+    // Opened on such a table the calculator has no part variables: the formula stops at "<".
+    m_dlg.reset();
+    boxes.m_requests.clear();
+    CCalculatorDlg& fresh = Open(0);
+    EXPECT_EQ(fresh.m_wndPartList->count(), 0);
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    SetFormula("1+<胸围>/4");
     Click(149);
-    EXPECT_EQ(Result(), "220.000000");
+    EXPECT_EQ(Result(), "Error an Position 3 gefunden!");
+    boxes.m_requests.clear();
 
     // A damaged table is reported and changes nothing.
+    WriteSizeTable();
+    fresh.RefreshSizeList();
+    SetFormula("<胸围>/4");
+    Click(149);
+    EXPECT_EQ(Result(), "220.000000");
     {
         std::ofstream out(m_dir + "/coat.psn", std::ios::binary | std::ios::trunc);
         out.write("\x01\x00\x00\x00", 4);
     }
-    dlg.RefreshSizeList();
+    boxes.m_requests.clear();
+    fresh.RefreshSizeList();
     EXPECT_EQ(boxes.m_requests.size(), 1u);
     Click(149);
     EXPECT_EQ(Result(), "220.000000");

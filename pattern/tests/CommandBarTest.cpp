@@ -155,6 +155,16 @@ TEST_F(CommandBarTest, TypedInputPostsTheMessagesAndValuesOfEachForm)
         {"t 1e2x", 0, 1, WM_TYPEDSNAPVALUE, 100.0f, 0},
         {"tinf", 0, 1, WM_TYPEDSNAPVALUE, 0.0f, 0},
         {"t2.5", 1, 0, none, 0, 0},
+        // Values that double precision holds but single precision does not (1e40, and 1e38 mm
+        // in centimetres, 1e39 in the view's unit) post nothing rather than an infinity.
+        {"@10000000000000000000000000000000000000000,1", 0, 0, none, 0, 0},
+        {"@1,-10000000000000000000000000000000000000000", 0, 1, none, 0, 0},
+        {"10000000000000000000000000000000000000000,1", 0, 0, none, 0, 0},
+        {"100000000000000000000000000000000000000,1", 1, 1, none, 0, 0},
+        {"L10000000000000000000000000000000000000000,0", 0, 0, none, 0, 0},
+        {"10000000000000000000000000000000000000000", 0, 1, none, 0, 0},
+        {"t1e39", 0, 1, none, 0, 0},
+        {"@100000000000000000000000000000000000000,1", 0, 0, WM_TYPEDRELPOINT, 1e38f, 1.0f},
         // Refused expressions post nothing.
         {"2+", 0, 1, none, 0, 0},
         {"@1,*", 0, 0, none, 0, 0},
@@ -203,6 +213,49 @@ TEST_F(CommandBarTest, AHeadingWithoutParenthesisNamesNoVariable)
     // The evaluator knows no zz: the input is refused and nothing is posted.
     Type("zz+1");
     EXPECT_TRUE(m_receiver.m_posted.empty());
+}
+
+// A table whose base size name names none of its sizes has no values to give: it is refused as
+// damaged, so its names are no variables (rather than variables of 0) and the pick list says why.
+TEST_F(CommandBarTest, ATableWhoseBaseNamesNoSizeGivesNoVariables)
+{
+    const std::string heading = Utf8ToGb("XW(胸围)");
+    std::string bytes;
+    auto i32 = [&](int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    auto text = [&](const std::string& t) {
+        i32(static_cast<int32_t>(t.size()));
+        bytes += t;
+    };
+    i32(1);
+    i32(1);
+    text(heading);
+    text("L"); // the base: no size is called L
+    text("M");
+    i32(0);
+    const float value = 880.0f;
+    bytes.append(reinterpret_cast<const char*>(&value), 4);
+    const std::string path = m_dir + "/nobase.psn";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    WriteProfileString("Settings", "Size File Name", path);
+
+    CMessageBoxCapture boxes;
+    m_bar->m_bValueMode = 1;
+    Type("xw/4+1");
+    EXPECT_TRUE(m_receiver.m_posted.empty());
+    Type("4+1");
+    ASSERT_EQ(m_receiver.m_posted.size(), 1u);
+    EXPECT_FLOAT_EQ(m_receiver.m_posted[0].W(), 5.0f);
+
+    bool opened = false;
+    auto old = CDialog::SetModalHandler([&](CDialog&) {
+        opened = true;
+        return IDCANCEL;
+    });
+    m_bar->OnPickPart(QPoint(10, 10));
+    CDialog::SetModalHandler(old);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_NE(boxes.m_requests[0].text.find(path), std::string::npos);
 }
 
 TEST_F(CommandBarTest, UnitFactorAndTheUnitWithoutADocument)

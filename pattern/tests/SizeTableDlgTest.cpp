@@ -2,6 +2,7 @@
 // in the stored display, adding and moving sizes and variables, the display modes and "等分" in
 // the grid, and OK with its checks, its question and a file that cannot be written.
 #include "dialogs/SizeTableDlg.h"
+#include "CommonDialogs.h"
 #include "GridCtrl.h"
 #include "MessageBox.h"
 #include "SettingsStore.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 using namespace shelltest;
@@ -297,6 +300,39 @@ TEST_F(SizeTableDlgTest, OkRefusesWhatCannotBeWrittenAndStaysOpen)
     }
 }
 
+// A value typed beyond single precision is held as the largest float, which millimetres write
+// as it is; in centimetres it is beyond the file's range, and the file is not written at all.
+TEST_F(SizeTableDlgTest, AValueBeyondSinglePrecisionIsNeverWrittenAsAnInfinity)
+{
+    CMessageBoxCapture boxes(IDNO);
+    QWidget parent;
+    const CSizeTableDlg::DocumentPaths coat = Coat();
+    {
+        CSizeTableDlg dlg(&parent, 0, false, "", coat, Grey());
+        dlg.LoadValues();
+        ASSERT_EQ(dlg.Grid()->GetCellText(2, 0), "M");
+        dlg.Grid()->SetCellTextByKind(2, 3, "1e39");
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_TRUE(boxes.m_requests.empty());
+        CSizeTableFile written;
+        std::string error;
+        ASSERT_EQ(written.Load(Path("coat.psn"), error), CSizeTableFile::loaded) << error;
+        EXPECT_EQ(written.m_sizes[1].m_values, std::vector<float>{std::numeric_limits<float>::max()});
+    }
+    {
+        const auto before = ReadBytes(Path("coat.psn"));
+        CSizeTableDlg dlg(&parent, 1, false, "", coat, Grey());
+        dlg.LoadValues();
+        dlg.Grid()->SetCellTextByKind(2, 3, "1e39");
+        dlg.OnOK();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        EXPECT_NE(boxes.m_requests[0].text.find("has no number for"), std::string::npos) << boxes.m_requests[0].text;
+        EXPECT_EQ(ReadBytes(Path("coat.psn")), before);
+    }
+}
+
 TEST_F(SizeTableDlgTest, CustomSeriesAndVariablesComeFromTheirDialogs)
 {
     CMessageBoxCapture boxes(IDYES);
@@ -344,6 +380,45 @@ TEST_F(SizeTableDlgTest, CustomSeriesAndVariablesComeFromTheirDialogs)
     series.OnOK();
     EXPECT_EQ(boxes.m_requests.back().text, "与已有号型名称Tops重复,是否替换？");
     EXPECT_NE(series.result(), QDialog::Accepted);
+}
+
+TEST_F(SizeTableDlgTest, TheCustomDialogsRefuseACommaThatWouldSplitTheStoredLists)
+{
+    CMessageBoxCapture boxes(IDYES);
+    const std::vector<std::string> seriesBefore = CStandardSeries::SeriesNames();
+    const auto variablesBefore = CStandardSeries::StandardVariables();
+
+    CCustomSizeDlg series(nullptr);
+    series.LoadValues();
+    series.m_pName->setText("Coats,Long");
+    series.m_pGrid->SetCellTextByKind(1, 1, "48");
+    series.OnOK();
+    series.m_pName->setText("Coats");
+    series.m_pGrid->SetCellTextByKind(2, 1, "50,52");
+    series.OnOK();
+    ASSERT_EQ(boxes.m_requests.size(), 2u);
+    EXPECT_EQ(boxes.m_requests[0].text, "号型名称中不能有逗号(,)");
+    EXPECT_EQ(boxes.m_requests[1].text, "号型中不能有逗号(,)");
+    EXPECT_NE(series.result(), QDialog::Accepted);
+    EXPECT_EQ(CStandardSeries::SeriesNames(), seriesBefore);
+
+    CCustomVariableDlg variables(nullptr);
+    variables.m_nLastNumber = 12;
+    variables.LoadValues();
+    variables.m_pGrid->SetCellTextByKind(1, 1, "肩宽");
+    variables.m_pGrid->SetCellTextByKind(2, 1, "袖长,左");
+    variables.OnOK();
+    ASSERT_EQ(boxes.m_requests.size(), 3u);
+    EXPECT_EQ(boxes.m_requests[2].text, "变量含义中不能有逗号(,)");
+    EXPECT_NE(variables.result(), QDialog::Accepted);
+    EXPECT_EQ(CStandardSeries::StandardVariables(), variablesBefore);
+    // Without the comma it is stored.
+    variables.m_pGrid->SetCellTextByKind(2, 1, "袖长");
+    variables.OnOK();
+    EXPECT_EQ(variables.result(), QDialog::Accepted);
+    const auto after = CStandardSeries::StandardVariables();
+    ASSERT_EQ(after.size(), variablesBefore.size() + 2);
+    EXPECT_EQ(after.back(), (std::pair<std::string, std::string>{"P14", Utf8ToGb("袖长")}));
 }
 
 TEST_F(SizeTableDlgTest, TheViewCommandOpensTheTableOfTheActiveDocument)
@@ -411,6 +486,37 @@ TEST_F(SizeTableDlgTest, ANewDocumentSetsUpItsTableBesideItsAutosaveFile)
     EXPECT_EQ(opened, 1);
     app.reset();
     ProcessEvents();
+}
+
+// The name, colour and base columns are as wide as their headings ("颜色", "基本码" in the
+// header's semi-bold font) and the size names, and leave the radio mark its whole 13 pixels.
+TEST_F(SizeTableDlgTest, TheFirstColumnsFitTheirHeadingsNamesAndMarks)
+{
+    CSizeTableFile f;
+    f.m_headings = {Utf8ToGb("P3(胸围)")};
+    f.m_strBaseName = "170/92A";
+    f.m_sizes = {{"165/88A", 0x000000FF, {-40}}, {"170/92A", 0x00FFFFFF, {880}}};
+    std::string error;
+    ASSERT_TRUE(f.Save(Path("coat.psn"), error)) << error;
+    QWidget parent;
+    CSizeTableDlg dlg(&parent, 1, false, "", {true, Path("coat.bpd"), ""}, Grey());
+    dlg.LoadValues();
+    CGridCtrl& grid = *dlg.Grid();
+    LOGFONT header = grid.m_lfDefault;
+    header.lfWeight = FW_SEMIBOLD;
+    const QFontMetrics metrics(QFontFromLogFont(header));
+    const QFontMetrics body(QFontFromLogFont(grid.m_lfDefault));
+    const char* headings[3] = {"号型", "颜色", "基本码"};
+    for (int col = 0; col < 3; ++col) {
+        SCOPED_TRACE(headings[col]);
+        EXPECT_EQ(grid.GetCellText(0, col), headings[col]);
+        // The text, a pixel of margin on each side and the grid line.
+        EXPECT_GE(grid.WidthOfColumn(col), metrics.horizontalAdvance(QString::fromUtf8(headings[col])) + 3);
+    }
+    EXPECT_GE(grid.WidthOfColumn(0), body.horizontalAdvance("170/92A") + 3);
+    // A radio mark and a swatch: 13 pixels inside the focus frame and the grid line.
+    EXPECT_GE(grid.WidthOfColumn(1), 13 + 2 + 1);
+    EXPECT_GE(grid.WidthOfColumn(2), 13 + 2 + 1);
 }
 
 TEST_F(SizeTableDlgTest, PictureOfTheDialog)

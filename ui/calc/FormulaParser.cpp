@@ -20,7 +20,9 @@ struct Stop {
 constexpr const char* kDivisionByZero = " (Division durch Null)";
 constexpr const char* kNegativeRoot = " (keine Wurzel aus neg. Zahl)";
 constexpr const char* kCaught = " (Ein Error wurde abgefangen)";
+// The constant letters in the order of their index; V has no value field and reads as 0.
 constexpr char kConstantLetters[] = "BFGHJKMNU";
+constexpr char kNoValueLetter = 'V';
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -60,6 +62,15 @@ public:
 private:
     int& m_depth;
 };
+
+// A step's result goes on only when it is a number: an overflow (10^400, a number of 400 digits,
+// 0^-2) stops the calculation at the step, so no infinity reaches the result.
+double Finite(double value, size_t pos, const char* note)
+{
+    if (!std::isfinite(value))
+        throw Stop{pos, note};
+    return value;
+}
 
 } // namespace
 
@@ -177,9 +188,10 @@ double CFormulaParser::Expression(size_t& pos, int& ch)
     double value = Term(pos, ch);
     while (ch == '+' || ch == '-') {
         const int op = ch;
+        const size_t opPos = pos;
         NextChar(pos, ch);
         const double t = Term(pos, ch);
-        value = op == '+' ? value + t : value - t;
+        value = Finite(op == '+' ? value + t : value - t, opPos, kCaught);
     }
     return value;
 }
@@ -193,11 +205,11 @@ double CFormulaParser::Term(size_t& pos, int& ch)
         NextChar(pos, ch);
         const double p = Power(pos, ch);
         if (op == '*') {
-            value *= p;
+            value = Finite(value * p, opPos, kCaught);
         } else {
             if (p == 0.0)
                 throw Stop{opPos, kDivisionByZero};
-            value /= p;
+            value = Finite(value / p, opPos, kCaught);
         }
     }
     return value;
@@ -210,21 +222,23 @@ double CFormulaParser::Power(size_t& pos, int& ch)
         const size_t opPos = pos;
         NextChar(pos, ch);
         const double e = SignedFactor(pos, ch);
-        if (base > 0.0 || (std::fabs(e) > 1.0 && e == std::trunc(e)))
-            base = std::pow(base, e);
-        else
+        if (!(base > 0.0 || (std::fabs(e) > 1.0 && e == std::trunc(e))))
             throw Stop{opPos, kNegativeRoot};
+        if (base == 0.0 && e < 0.0)
+            throw Stop{opPos, kDivisionByZero}; // 0^-2 is 1 / 0^2
+        base = Finite(std::pow(base, e), opPos, kCaught);
     }
     return base;
 }
 
 double CFormulaParser::SignedFactor(size_t& pos, int& ch)
 {
+    const size_t start = pos;
     if (ch == '-') {
         NextChar(pos, ch);
-        return -Factor(pos, ch);
+        return -Finite(Factor(pos, ch), start, kCaught);
     }
-    return Factor(pos, ch);
+    return Finite(Factor(pos, ch), start, kCaught);
 }
 
 double CFormulaParser::Factor(size_t& pos, int& ch)
@@ -271,6 +285,10 @@ double CFormulaParser::Factor(size_t& pos, int& ch)
             NextChar(pos, ch);
             return m_constants[i];
         }
+    }
+    if (upper == kNoValueLetter) {
+        NextChar(pos, ch);
+        return 0.0;
     }
 
     for (size_t fn = 1; fn < m_functionNames.size(); ++fn) {
@@ -321,5 +339,6 @@ double CFormulaParser::ApplyFunction(int fn, double a, size_t pos) const
     }
     if (refused)
         throw Stop{pos, kCaught};
-    return r;
+    // ln(0), log(0), sinh(1000), deg(1e308): no number either.
+    return Finite(r, pos, kCaught);
 }

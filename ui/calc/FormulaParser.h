@@ -6,15 +6,17 @@
 //   SignedFactor := "-" Factor | Factor                   (-2^2 is 4)
 //   Factor       := number | "<" part variable ">" | "(" Expression [")"] | constant letter
 //                   | function name Factor
+// The constant letters are B F G H J K M N U, and V, which has no value of its own and reads as 0.
 // Spaces are skipped between any two characters. A Factor that finds nothing to read gives 0.0
 // and consumes nothing, so a missing operand reads as 0 (+5 is 5, 2+ is 2).
 //
 // A formula that cannot be read or computed (a character that fits nowhere, a division by zero,
-// a root of a negative number, a function outside its domain, a part variable that does not
-// exist, a "<" without its ">") stops the calculation: Calculate answers an error position (1
-// for the first character of the trimmed formula) and the error text "Error an Position N
-// gefunden", the reason and "!", and the value is NaN, never a number that could be taken for a
-// result. Error texts are German and shown to the user as they stand.
+// a root of a negative number, a function outside its domain, a step whose result overflows to
+// infinity, a part variable that does not exist, a "<" without its ">") stops the calculation:
+// Calculate answers an error position (1 for the first character of the trimmed formula) and the
+// error text "Error an Position N gefunden", the reason and "!", and the value is NaN, never a
+// number that could be taken for a result. Error texts are German and shown to the user as they
+// stand.
 #pragma once
 
 #include <cstddef>

@@ -139,7 +139,13 @@ public:
 
     bool SetCellInteger(int row, int col, int value);
     float GetCellReal(int row, int col) const;
+    // A real cell keeps a finite value: an infinity is stored as the largest float of its sign,
+    // a NaN as 0.
     bool SetCellReal(int row, int col, float value);
+    // A text as a whole number and as a real cell's value, read as atol and atof read it, but
+    // saturated rather than wrapped: "99999999999" is 2147483647, "1e39" the largest float.
+    static int TextToWholeNumber(const std::string& text);
+    static float TextToReal(const std::string& text);
     bool SelectListChoice(int row, int col, const std::string& text);
     bool SetCellBoolean(int row, int col, int value);
     const LOGFONT* GetCellFontValue(int row, int col) const;

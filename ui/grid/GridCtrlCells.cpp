@@ -5,22 +5,31 @@
 #include "Resources.h"
 #include "TextCodec.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 // The C library's atol as the cells read texts: leading white space skipped, reading stops at
 // the first character that is not part of the number, 0 for nothing readable; kept to 32 bits.
+// Bitmap ids and colours take the bits as they are.
 int32_t TextToInt(const std::string& text)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(std::strtol(text.c_str(), nullptr, 10)));
 }
 
-float TextToFloat(const std::string& text)
+// A real cell holds a finite single-precision number: beyond the largest one it holds the
+// largest of that sign, and what is no number at all (a NaN) is 0.
+float SaturatedFloat(double value)
 {
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
+    if (std::isnan(value))
+        return 0.0f;
+    const double largest = static_cast<double>(std::numeric_limits<float>::max());
+    return static_cast<float>(std::clamp(value, -largest, largest));
 }
 
 uint32_t FloatBits(float f)
@@ -178,14 +187,14 @@ bool CGridCtrl::SetCellTextByKind(int row, int col, const std::string& text)
         cell->text = text;
         return true;
     case GCK_INTEGER:
-        return SetCellInteger(row, col, TextToInt(text));
+        return SetCellInteger(row, col, TextToWholeNumber(text));
     case GCK_REAL:
-        return SetCellReal(row, col, TextToFloat(text));
+        return SetCellReal(row, col, TextToReal(text));
     case GCK_COMBO:
     case GCK_LIST:
         return SelectListChoice(row, col, text);
     case GCK_BOOL:
-        return SetCellBoolean(row, col, TextToInt(text));
+        return SetCellBoolean(row, col, TextToWholeNumber(text));
     case GCK_FONT:
         return SetCellFontValue(row, col, &m_lfDefault);
     case GCK_BITMAP:
@@ -368,6 +377,18 @@ bool CGridCtrl::SetCellInteger(int row, int col, int value)
     return SetKindValue(row, col, GCK_INTEGER, static_cast<uint32_t>(value), FormatInt(value));
 }
 
+int CGridCtrl::TextToWholeNumber(const std::string& text)
+{
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+float CGridCtrl::TextToReal(const std::string& text)
+{
+    return SaturatedFloat(std::strtod(text.c_str(), nullptr));
+}
+
 float CGridCtrl::GetCellReal(int row, int col) const
 {
     const GridCellRecord* cell = Cell(row, col);
@@ -376,7 +397,7 @@ float CGridCtrl::GetCellReal(int row, int col) const
     const float value = BitsFloat(cell->kindValue);
     const int unit = GetDisplayUnit();
     if (CurrentDeliverable() == Deliverable::Gradora && unit >= 1 && unit <= 3)
-        return static_cast<float>(value * kFromDisplay[unit]);
+        return SaturatedFloat(value * kFromDisplay[unit]);
     return value;
 }
 
@@ -392,6 +413,7 @@ bool CGridCtrl::SetCellReal(int row, int col, float value)
         if (unit >= 1 && unit <= 3)
             value = static_cast<float>(value * kToDisplay[unit]);
     }
+    value = SaturatedFloat(value);
     return SetKindValue(row, col, GCK_REAL, FloatBits(value), FormatReal(value));
 }
 

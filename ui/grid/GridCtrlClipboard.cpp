@@ -8,6 +8,7 @@
 // leaves its cell alone, a field of white space empties it.
 #include "GridCtrl.h"
 
+#include "Deliverable.h"
 #include "GridDropHandler.h"
 #include "GridTransferText.h"
 #include "OleData.h"
@@ -112,6 +113,20 @@ bool CGridCtrl::SetCellTransferText(int row, int col, const std::string& text)
     if (!cell)
         return false;
     switch (cell->kind) {
+    case GCK_INTEGER:
+    case GCK_REAL:
+    case GCK_BOOL:
+        if (text.empty()) {
+            // A blank field empties the cell, as a copied empty cell was: no 0, 0.000 or FALSE.
+            if (cell->kind == GCK_REAL && CurrentDeliverable() == Deliverable::Gradora && !cell->editable)
+                return false; // as SetCellReal keeps such a cell's value there
+            cell->kindValue = 0;
+            cell->text.clear();
+            return true;
+        }
+        if (cell->kind == GCK_BOOL)
+            return SetCellBoolean(row, col, TruthOf(text));
+        return SetCellTextByKind(row, col, text);
     case GCK_COMBO:
     case GCK_LIST:
         if (text.empty()) {
@@ -122,8 +137,6 @@ bool CGridCtrl::SetCellTransferText(int row, int col, const std::string& text)
             return true;
         }
         return SelectListChoice(row, col, text);
-    case GCK_BOOL:
-        return SetCellBoolean(row, col, TruthOf(text));
     case GCK_CHECK:
         return SetCellCheck(row, col, TruthOf(text));
     case GCK_RADIO:

@@ -94,10 +94,10 @@ void CGridCtrl::EndCellEdit(int row, int col, const std::string& text)
         cell->text = text;
         break;
     case GCK_INTEGER:
-        SetCellInteger(row, col, static_cast<int>(static_cast<uint32_t>(std::strtol(text.c_str(), nullptr, 10))));
+        SetCellInteger(row, col, TextToWholeNumber(text));
         break;
     case GCK_REAL:
-        SetCellReal(row, col, static_cast<float>(std::strtod(text.c_str(), nullptr)));
+        SetCellReal(row, col, TextToReal(text));
         break;
     case GCK_COMBO:
     case GCK_LIST:

@@ -4,6 +4,7 @@
 #include "File.h"
 #include "TextCodec.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -80,12 +81,18 @@ bool CSizeTableFile::Read(CFile* file)
             record.m_crColor = file->ReadU32();
             record.m_values.resize(static_cast<size_t>(variables));
             for (float& v : record.m_values)
-                v = file->ReadF32();
+                if (!std::isfinite(v = file->ReadF32()))
+                    Damaged("the size \"" + GbToUtf8(record.m_strName) + "\" has a value that is no number");
             t.m_sizes.push_back(std::move(record));
         }
         // The last record ends the file: bytes after it are a sign that a count was misread.
         if (file->BytesLeft() > 0)
             Damaged(std::to_string(file->BytesLeft()) + " bytes follow the last size");
+        // Every value that a reader takes comes from the base size: one that names none of the
+        // sizes leaves nothing to take.
+        if (t.BaseIndex() < 0)
+            Damaged("the base size \"" + GbToUtf8(t.m_strBaseName) + "\" is none of its " +
+                    std::to_string(t.m_sizes.size()) + " sizes");
         return t;
     });
     *this = std::move(table);
@@ -103,7 +110,15 @@ void CSizeTableFile::Write(CFile* file) const
             throw CFileException(CFileException::badFormat, "the size \"" + GbToUtf8(r.m_strName) + "\" has " +
                                                                 std::to_string(r.m_values.size()) + " values for " +
                                                                 std::to_string(m_headings.size()) + " variables");
+        for (size_t k = 0; k < r.m_values.size(); ++k)
+            if (!std::isfinite(r.m_values[k]))
+                throw CFileException(CFileException::badFormat, "the size \"" + GbToUtf8(r.m_strName) +
+                                                                    "\" has no number for \"" +
+                                                                    GbToUtf8(m_headings[k]) + "\"");
     }
+    if (BaseIndex() < 0)
+        throw CFileException(CFileException::badFormat,
+                             "the base size \"" + GbToUtf8(m_strBaseName) + "\" is none of the sizes");
     file->WriteI32(static_cast<int32_t>(m_sizes.size()));
     file->WriteI32(static_cast<int32_t>(m_headings.size()));
     for (const std::string& h : m_headings)

@@ -9,8 +9,9 @@
 // at most 254 bytes each, since every reader of the format keeps them in a 255-byte field.
 //
 // The file is outside input: every count and length is checked against the bytes left, a text
-// longer than its field and bytes after the last record are refused as damage, and a refused
-// file changes nothing that was read before.
+// longer than its field, bytes after the last record, a value that is infinite or no number and a
+// base size name that names none of the sizes are refused as damage, and a refused file changes
+// nothing that was read before.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +46,10 @@ public:
     // reads as no table (false). Throws CFileException (badFormat or endOfFile) for a damaged
     // one, leaving this table as it was.
     bool Read(CFile* file);
-    // Writes the table. Throws CFileException(badFormat) when a text is longer than kMaxText or a
-    // record has another number of values than there are headings (a file no reader could read
-    // back), before anything is written.
+    // Writes the table. Throws CFileException(badFormat) when a text is longer than kMaxText, a
+    // record has another number of values than there are headings, the base size name names none
+    // of the sizes (a file no reader could read back) or a value is infinite or not a number,
+    // before anything is written.
     void Write(CFile* file) const;
 
     // Reads the file at path. On failure the table is unchanged and error says why (UTF-8).

@@ -100,12 +100,37 @@ std::vector<std::pair<std::string, std::string>> CStandardSeries::NumberedVariab
     return variables;
 }
 
+namespace {
+
+// A "," ends an item of a stored list: an item holding one would be read back as two, and every
+// later item, and its partner in a paired list, would move by one.
+bool AnyHoldsComma(const std::vector<std::string>& items)
+{
+    for (const std::string& item : items)
+        if (item.find(',') != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::string CStandardSeries::CheckCustomSeries(const std::string& series, const std::vector<std::string>& rows)
 {
     if (series.empty())
         return "没有输入号型名称";
     if (rows.empty() || rows.front().empty())
         return "必须至少输入一个号型";
+    if (series.find(',') != std::string::npos)
+        return "号型名称中不能有逗号(,)";
+    if (AnyHoldsComma(LeadingRows(rows)))
+        return "号型中不能有逗号(,)";
+    return {};
+}
+
+std::string CStandardSeries::CheckCustomVariables(const std::vector<std::string>& rows)
+{
+    if (AnyHoldsComma(LeadingRows(rows)))
+        return "变量含义中不能有逗号(,)";
     return {};
 }
 
@@ -113,6 +138,8 @@ CStandardSeries::SaveResult CStandardSeries::SaveCustomSeries(const std::string&
                                                               const std::vector<std::string>& rows,
                                                               const std::function<bool(const std::string&)>& replace)
 {
+    if (series.find(',') != std::string::npos || AnyHoldsComma(LeadingRows(rows)))
+        return failed;
     CSettingsStore& store = CSettingsStore::Instance();
     store.CreateKey(kSizeSeriesKey);
     std::vector<std::string> names;
@@ -133,6 +160,8 @@ CStandardSeries::SaveResult CStandardSeries::SaveCustomSeries(const std::string&
 
 bool CStandardSeries::SaveCustomVariables(int lastNumber, const std::vector<std::string>& rows)
 {
+    if (!CheckCustomVariables(rows).empty())
+        return false;
     CSettingsStore& store = CSettingsStore::Instance();
     store.CreateKey(kPartSeriesKey);
     // The lists are written back from their items, so that text after a last "," (which every

@@ -47,14 +47,19 @@ public:
 
     // Custom size series dialog, OK.
     enum SaveResult { saved, kept, failed };
-    // The message that keeps the dialog open ("没有输入号型名称", "必须至少输入一个号型"), or empty.
+    // The message that keeps the dialog open ("没有输入号型名称", "必须至少输入一个号型", or a
+    // "," in the series name or in one of the sizes stored), or empty.
     static std::string CheckCustomSeries(const std::string& series, const std::vector<std::string>& rows);
+    // Custom part variables dialog: the message that keeps it open (a "," in a meaning stored),
+    // or empty.
+    static std::string CheckCustomVariables(const std::vector<std::string>& rows);
     // Appends the series (or, when replace answers yes for an existing name, moves it to the end)
     // and stores its sizes, the leading rows. kept: replace answered no, nothing written; failed:
-    // the store could not be written.
+    // the store could not be written, or a text holds a "," (nothing written).
     static SaveResult SaveCustomSeries(const std::string& series, const std::vector<std::string>& rows,
                                        const std::function<bool(const std::string&)>& replace);
     // Custom part variables dialog, OK: appends the meanings of the leading rows and the names
-    // "P<last+i>" to the two lists. False when the store could not be written.
+    // "P<last+i>" to the two lists. False when the store could not be written, or when a meaning
+    // holds a "," (nothing written).
     static bool SaveCustomVariables(int lastNumber, const std::vector<std::string>& rows);
 };

@@ -43,11 +43,13 @@ TEST_F(FormulaParserTest, GrammarGivesTheDocumentedValues)
         const char* formula;
         double value;
     } cases[] = {
-        {"2+3*4", 14.0},  {"(2+3)*4", 20.0},   {"2^3^2", 64.0},    {"-2^2", 4.0},     {"2*-3", -6.0},
-        {"2+", 2.0},      {"+5", 5.0},         {"*5", 0.0},        {"(2+3", 5.0},     {" 1 2 ", 1.0},
-        {"1.2.3", 1.2},   {"0^2", 0.0},        {"(-2)^2", 4.0},    {"(-2)^3", -8.0},  {"x*3", 6.0},
-        {"X+b", 12.0},    {"B+F+G+H+J", 150.0}, {"k*m/n/u", 60.0 * 70.0 / 80.0 / 90.0}, {"10 - 2 - 3", 5.0},
-        {"ln(0)", -HUGE_VAL},
+        {"2+3*4", 14.0},     {"(2+3)*4", 20.0},    {"2^3^2", 64.0},
+        {"-2^2", 4.0},       {"2*-3", -6.0},       {"2+", 2.0},
+        {"+5", 5.0},         {"*5", 0.0},          {"(2+3", 5.0},
+        {" 1 2 ", 1.0},      {"1.2.3", 1.2},       {"0^2", 0.0},
+        {"(-2)^2", 4.0},     {"(-2)^3", -8.0},     {"x*3", 6.0},
+        {"X+b", 12.0},       {"B+F+G+H+J", 150.0}, {"k*m/n/u", 60.0 * 70.0 / 80.0 / 90.0},
+        {"10 - 2 - 3", 5.0}, {"3*v", 0.0},         {"V+1", 1.0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(Calc(c.formula), c.value) << c.formula;
@@ -102,7 +104,7 @@ TEST_F(FormulaParserTest, PartVariablesAreReadBetweenAngleBrackets)
 TEST_F(FormulaParserTest, ErrorsStopWithTheirPositionAndNoValue)
 {
     const struct {
-        const char* formula;
+        std::string formula;
         size_t pos;
         const char* text;
     } cases[] = {
@@ -123,8 +125,19 @@ TEST_F(FormulaParserTest, ErrorsStopWithTheirPositionAndNoValue)
         {"arcosh(0.5)", 1, "Error an Position 1 gefunden (Ein Error wurde abgefangen)!"},
         {"arcosh(-2)", 1, "Error an Position 1 gefunden (Ein Error wurde abgefangen)!"},
         {"artanh(2)", 1, "Error an Position 1 gefunden (Ein Error wurde abgefangen)!"},
-        // V is no constant: reading stops at it.
-        {"3*v", 3, "Error an Position 3 gefunden!"},
+        // A step that overflows stops where it is, as a division by zero does: no infinity
+        // comes out as a result.
+        {"0^-2", 2, "Error an Position 2 gefunden (Division durch Null)!"},
+        {"10^400", 3, "Error an Position 3 gefunden (Ein Error wurde abgefangen)!"},
+        {"9^9^9^9", 6, "Error an Position 6 gefunden (Ein Error wurde abgefangen)!"},
+        {"-10^401", 4, "Error an Position 4 gefunden (Ein Error wurde abgefangen)!"},
+        {"10^300*10^300", 7, "Error an Position 7 gefunden (Ein Error wurde abgefangen)!"},
+        {"10^300/10^-300", 7, "Error an Position 7 gefunden (Ein Error wurde abgefangen)!"},
+        {"10^308+10^308", 7, "Error an Position 7 gefunden (Ein Error wurde abgefangen)!"},
+        {"2+1" + std::string(400, '0'), 3, "Error an Position 3 gefunden (Ein Error wurde abgefangen)!"},
+        {"ln(0)", 1, "Error an Position 1 gefunden (Ein Error wurde abgefangen)!"},
+        {"log(0)", 1, "Error an Position 1 gefunden (Ein Error wurde abgefangen)!"},
+        {"sinh(1000)", 1, "Error an Position 1 gefunden (Ein Error wurde abgefangen)!"},
         // A "<" without its ">" ends at the "<".
         {"1+<abc", 3, "Error an Position 3 gefunden!"},
         {"(2+3))", 6, "Error an Position 6 gefunden!"},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace gridtest;
@@ -153,6 +154,18 @@ TEST_F(GridCells, TextsAreStoredThroughTheKind)
         {GCK_INTEGER, "abc", 0, "0", true},
         {GCK_REAL, "1.25", 0x3FA00000u, "1.250", true},
         {GCK_REAL, "", 0, "0.000", true},
+        // Whole numbers beyond 32 bits saturate rather than wrap (99999999999 mod 2^32 would be
+        // 1215752191), and so do yes/no values (4294967296 would wrap to 0, no).
+        {GCK_INTEGER, "99999999999", 0x7FFFFFFFu, "2147483647", true},
+        {GCK_INTEGER, "-99999999999", 0x80000000u, "-2147483648", true},
+        {GCK_INTEGER, "2147483647", 0x7FFFFFFFu, "2147483647", true},
+        {GCK_BOOL, "4294967296", 0x7FFFFFFFu, "TRUE", true},
+        // A real cell keeps a finite value: beyond the largest float the largest of its sign,
+        // no number at all 0.
+        {GCK_REAL, "1e39", 0x7F7FFFFFu, "340282346638528859811704183484516925440.000", true},
+        {GCK_REAL, "-1e400", 0xFF7FFFFFu, "-340282346638528859811704183484516925440.000", true},
+        {GCK_REAL, "inf", 0x7F7FFFFFu, "340282346638528859811704183484516925440.000", true},
+        {GCK_REAL, "nan", 0, "0.000", true},
         {GCK_BOOL, "TRUE", 0, "FALSE", true},
         {GCK_BOOL, "1", 1, "TRUE", true},
         {GCK_BITMAP, "130", 130, "", true},
@@ -171,6 +184,15 @@ TEST_F(GridCells, TextsAreStoredThroughTheKind)
         EXPECT_EQ(rec.kind, c.kind);
         EXPECT_EQ(rec.kindValue, c.value);
         EXPECT_EQ(rec.text, c.shown);
+    }
+    // Values set directly are kept finite too.
+    {
+        FixedMetricsGrid grid(1, 1);
+        grid.SetCellReal(0, 0, -std::numeric_limits<float>::infinity());
+        EXPECT_EQ(grid.GetCellReal(0, 0), -std::numeric_limits<float>::max());
+        grid.SetCellReal(0, 0, std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ(grid.GetCellReal(0, 0), 0.0f);
+        EXPECT_EQ(grid.GetCellText(0, 0), "0.000");
     }
     // A font cell ignores the text and goes back to the default font.
     FixedMetricsGrid grid(1, 1);

@@ -211,6 +211,41 @@ TEST_F(GridClip, NumbersAndYesNoReadTheirText)
     EXPECT_FALSE(grid.PasteIntoRange(2, 2, 1, 1, &data));
 }
 
+// An empty number or yes/no cell travels as a blank field, and a blank field empties the cell:
+// copied and pasted back it is empty again, not 0, 0.000 or FALSE.
+TEST_F(GridClip, EmptyNumberAndYesNoCellsPasteBackEmpty)
+{
+    const unsigned kinds[] = {GCK_INTEGER, GCK_REAL, GCK_BOOL};
+    for (int col = 1; col <= 3; ++col) {
+        grid.SetCellTextByKind(1, col, ""); // still a text cell
+        grid.SetCellKind(1, col, kinds[col - 1]);
+        grid.SetCellKind(2, col, kinds[col - 1]);
+    }
+    grid.SelectBlock(1, 1, 1, 3, true);
+    EXPECT_EQ(Copied(), " \t \t "s + '\0');
+    grid.SetCellInteger(2, 1, 7);
+    grid.SetCellReal(2, 2, 1.5f);
+    grid.SetCellBoolean(2, 3, 1);
+    COleDataObject data;
+    data.AttachText(" \t \t "s + '\0');
+    ASSERT_TRUE(grid.PasteAtCell(2, 1, &data));
+    for (int col = 1; col <= 3; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(grid.GetCellText(2, col), "");
+        GridItemRecord rec;
+        rec.row = 2;
+        rec.col = col;
+        rec.mask = GIM_KIND;
+        ASSERT_TRUE(grid.GetCellRecord(&rec));
+        EXPECT_EQ(rec.kind, grid.GetCellKind(1, col)); // the kind stays
+        EXPECT_EQ(rec.kindValue, 0u);
+        EXPECT_TRUE(grid.GetCellState(2, col) & GCS_CHANGED);
+    }
+    // Copied again they are blank fields still.
+    grid.SelectBlock(2, 1, 2, 3, true);
+    EXPECT_EQ(Copied(), " \t \t "s + '\0');
+}
+
 TEST_F(GridClip, CutCopiesThenClearsWhatMayBeEdited)
 {
     grid.SetCellState(1, 2, GCS_READONLY);

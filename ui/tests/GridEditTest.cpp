@@ -45,6 +45,34 @@ TEST_F(GridEdit, TypingReplacesTheTextAndBackspaceKeepsIt)
     Key(Qt::Key_Escape);
 }
 
+// What the edit box holds is read as atol and atof read it, saturated: a whole number beyond 32
+// bits is the largest one, not its remainder modulo 2^32, and a real cell holds no infinity.
+TEST_F(GridEdit, NumbersBeyondTheCellsRangeSaturate)
+{
+    const struct {
+        bool real;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {false, "99999999999", "2147483647"},
+        {false, "-99999999999", "-2147483648"},
+        {true, "1e39", "340282346638528859811704183484516925440.000"},
+        {true, "-1e39", "-340282346638528859811704183484516925440.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.real)
+            grid.SetCellReal(1, 1, 2.0f);
+        else
+            grid.SetCellInteger(1, 1, 2);
+        grid.SetCurrentCell(1, 1);
+        Type(c.typed);
+        Key(Qt::Key_Return);
+        ProcessEvents();
+        EXPECT_EQ(grid.GetCellText(1, 1), c.stored);
+    }
+}
+
 TEST_F(GridEdit, EscapeRestoresTheOldTextAndStoresNothing)
 {
     grid.SetCurrentCell(2, 2);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,17 @@ TEST(SizeTableFile, DamagedFilesAreRefusedAndChangeNothing)
     damaged.emplace_back("negative text length", Bytes().I32(0).I32(0).I32(-1).Data());
     damaged.emplace_back("heading longer than its field",
                          Bytes().I32(0).I32(1).Text(std::string(300, 'x')).Text("M").Data());
+    // Every value a reader takes comes from the base size.
+    damaged.emplace_back("no size at all", Bytes().I32(0).I32(1).Text("P1(a)").Text("M").Data());
+    // One size M with one value; the base is named as given.
+    const auto oneSize = [](const char* base, float value) {
+        return Bytes().I32(1).I32(1).Text("P1(a)").Text(base).Text("M").I32(0).F32(value).Data();
+    };
+    damaged.emplace_back("a base size name that names none of the sizes", oneSize("XL", 880.0f));
+    damaged.emplace_back("an infinite value", oneSize("M", std::numeric_limits<float>::infinity()));
+    damaged.emplace_back("a value that is no number", oneSize("M", std::numeric_limits<float>::quiet_NaN()));
+    damaged.emplace_back("a base size name that differs in case",
+                         Bytes().I32(1).I32(0).Text("m").Text("M").I32(0).Data());
 
     for (const auto& [what, bytes] : damaged) {
         CSizeTableFile table = Earlier();
@@ -189,6 +201,29 @@ TEST(SizeTableFile, LoadAndSaveSayWhyTheyFail)
     CSizeTableFile ragged = table;
     ragged.m_sizes[0].m_values.push_back(1.0f);
     EXPECT_FALSE(ragged.Save(good, error));
+
+    // No file that a reader would refuse, and no value that is no number: the old file is kept.
+    CSizeTableFile noBase = table;
+    noBase.m_strBaseName = "Y";
+    CSizeTableFile infinite = table;
+    infinite.m_sizes[0].m_values[0] = std::numeric_limits<float>::infinity();
+    CSizeTableFile notANumber = table;
+    notANumber.m_sizes[0].m_values[0] = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const CSizeTableFile& table;
+        const char* why;
+    } refused[] = {
+        {noBase, "the base size \"Y\" is none of the sizes"},
+        {infinite, "the size \"X\" has no number for \"P1(a)\""},
+        {notANumber, "the size \"X\" has no number for \"P1(a)\""},
+    };
+    for (const auto& r : refused) {
+        error.clear();
+        EXPECT_FALSE(r.table.Save(good, error)) << r.why;
+        EXPECT_NE(error.find(r.why), std::string::npos) << error;
+        EXPECT_EQ(again.Load(good, error), CSizeTableFile::loaded);
+        EXPECT_EQ(again, table);
+    }
     fs::remove_all(dir);
 }
 

@@ -123,4 +123,33 @@ TEST_F(StandardSeriesTest, CustomVariablesAreNumberedOnFromTheLastStandardOne)
               Utf8ToGb("胸围,腰围,臀围,肩宽,袖长,"));
 }
 
+// A "," ends a list item: one inside a series name, a size or a meaning would split it and move
+// every later item (and its partner) by one, so such texts are refused and nothing is written.
+TEST_F(StandardSeriesTest, ACommaInAStoredTextIsRefusedAndNothingIsWritten)
+{
+    const auto yes = [](const std::string&) { return true; };
+    ASSERT_EQ(CStandardSeries::SaveCustomSeries("A", {"S", "M"}, yes), CStandardSeries::saved);
+    store.SetString(CStandardSeries::kPartSeriesKey, CStandardSeries::kPartVariablesValue, "P1,");
+    store.SetString(CStandardSeries::kPartSeriesKey, CStandardSeries::kPartNamesValue, Utf8ToGb("胸围,"));
+
+    EXPECT_EQ(CStandardSeries::CheckCustomSeries("B,C", {"S"}), "号型名称中不能有逗号(,)");
+    EXPECT_EQ(CStandardSeries::CheckCustomSeries("B", {"S", "160/84,A"}), "号型中不能有逗号(,)");
+    // Only the rows that are stored count: those after the first empty one are not.
+    EXPECT_EQ(CStandardSeries::CheckCustomSeries("B", {"S", "", "x,y"}), "");
+    EXPECT_EQ(CStandardSeries::CheckCustomVariables({Utf8ToGb("肩宽"), Utf8ToGb("袖长,左")}),
+              "变量含义中不能有逗号(,)");
+    EXPECT_EQ(CStandardSeries::CheckCustomVariables({Utf8ToGb("肩宽"), "", "a,b"}), "");
+
+    EXPECT_EQ(CStandardSeries::SaveCustomSeries("B,C", {"S"}, yes), CStandardSeries::failed);
+    EXPECT_EQ(CStandardSeries::SaveCustomSeries("B", {"S", "160/84,A"}, yes), CStandardSeries::failed);
+    EXPECT_FALSE(CStandardSeries::SaveCustomVariables(1, {Utf8ToGb("肩宽"), Utf8ToGb("袖长,左")}));
+    EXPECT_EQ(Value(CStandardSeries::kSizeSeriesKey, CStandardSeries::kSeriesNamesValue), "A,");
+    EXPECT_EQ(Value(CStandardSeries::kSizeSeriesKey, "A"), "S,M,");
+    std::string b;
+    EXPECT_FALSE(store.GetString(CStandardSeries::kSizeSeriesKey, "B", b));
+    EXPECT_EQ(Value(CStandardSeries::kPartSeriesKey, CStandardSeries::kPartVariablesValue), "P1,");
+    EXPECT_EQ(Value(CStandardSeries::kPartSeriesKey, CStandardSeries::kPartNamesValue), Utf8ToGb("胸围,"));
+    EXPECT_EQ(CStandardSeries::StandardVariables().size(), 1u);
+}
+
 } // namespace
