@@ -85,8 +85,9 @@ TEST(DrawPieceDartSplitTest, WholeDartMovesToTheSideAndTheOldOneCloses)
         EXPECT_EQ(endsAt(100 - delta, 30), 1);
         EXPECT_EQ(endsAt(leg0->GetPointX(0) + delta * ux, leg0->GetPointY(0) + delta * uy), 1);
     }
-    for (CDrawLine* line : crossing)
-        EXPECT_FALSE(piece->IsInnerEntity(line));
+    // The crossing lines themselves are gone (freed: the piece is asked by their ends).
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FALSE(HoldsInnerRunning(*piece, {60.0f + 2.5f * i, 25}, {60.0f + 2.5f * i, 35}));
 }
 
 TEST(DrawPieceDartSplitTest, PartOfTheDartMovesAndBothDartsKeepEqualLegs)

@@ -124,8 +124,9 @@ TEST(DrawPieceDartsTest, EdgeDartFromALineEndingOnOrCrossingTheElement)
         EXPECT_EQ(piece->GetSeamLine(edge), p.seams[1]) << "the seam row follows the edge";
         EXPECT_EQ(bool(edge->m_dwType & DOT_MIRRORED), c.mirrored);
         EXPECT_EQ(bool(dart->m_dwType & DOT_MIRRORED), c.mirrored);
-        EXPECT_FALSE(piece->IsInnerEntity(line));
-        EXPECT_FALSE(piece->IsInnerEntity(across)) << "cut at the legs";
+        // The dart line and the line across are gone (freed: the piece is asked by their ends).
+        EXPECT_FALSE(HoldsInnerRunning(*piece, {c.x0, c.y0}, {c.x1, c.y1}));
+        EXPECT_FALSE(HoldsInnerRunning(*piece, {80, 10}, {80, 30})) << "cut at the legs";
         EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_INNER), 2 + 2);
     }
 }
