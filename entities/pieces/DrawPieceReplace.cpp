@@ -237,6 +237,20 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
         }
     }
     m_pRelations->ReplaceEntity(old, nw);
+    // Rows still naming a member of the old chain would point into it once the caller deletes
+    // it: the callers move the rows they keep before the replacement, so what is left goes.
+    if ((old->m_dwType & DOT_POLY) && m_pRelations) {
+        auto heldByOldOnly = [&](const CDrawObj* end) {
+            return end && (end->m_dwType & DOT_CHAINMEMBER) && ChildIndex(old, end) >= 0 &&
+                   !(nw && ChildIndex(nw, end) >= 0);
+        };
+        for (int i = m_pRelations->GetCount() - 1; i >= 0; --i) {
+            CDrawObj *a = nullptr, *b = nullptr;
+            m_pRelations->GetAt(i, &a, &b, nullptr, nullptr);
+            if (heldByOldOnly(a) || heldByOldOnly(b))
+                m_pRelations->RemoveAt(i);
+        }
+    }
     // A topstitch finds the dart members of its new edge through the rows nw has now taken over.
     // The grading and marker programs rebuild it from the new line alone, without the piece.
     CDrawPiece* dartsFrom = CurrentDeliverable() == Deliverable::Velmora ? this : nullptr;
