@@ -8,6 +8,7 @@
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
+#include "marks/DrawDimension.h"
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPleat.h"
 #include "pieces/PieceOperations.h"
@@ -458,6 +459,18 @@ template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flip
                 extra->m_values[1] = extra->m_values[1] == 0 ? 1 : 0; // the side
             // The null end stays end A, as the table keeps it.
             m_pRelations->SetAt(i, nullptr, prev, type, std::unique_ptr<CRelationInfo>(extra));
+        } else if (type >= PRT_DIMENSION && type <= PRT_DIMENSION + 3) {
+            // The dimension's stretch is kept as lengths from its element's start, and an outline
+            // element now runs the other way: the lengths are taken from its other end. Inner
+            // lines are mirrored only and keep their sense.
+            auto* dim = dynamic_cast<CDrawDimension*>(a);
+            CDrawObj* element = b;
+            if (!dim) {
+                dim = dynamic_cast<CDrawDimension*>(b);
+                element = a;
+            }
+            if (dim && OutlineHolds(element))
+                dim->ReverseStretch(element);
         } else if (type == PRT_BEVEL_CORNER || type == PRT_ROUND_CORNER) {
             const bool aIsMark = a && (a->m_nRole == PER_ROUND_CORNER || a->m_nRole == PER_BEVEL_CORNER);
             CDrawObj* mark = aIsMark ? a : b;
