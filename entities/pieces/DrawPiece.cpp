@@ -117,10 +117,11 @@ void MapChildren(const CDrawObj* src, CDrawObj* copy, std::unordered_map<const C
 }
 
 // A copy of a block (its own fields and a clone of every child), each child paired with its
-// source in map; null when src has no child.
-CDrawBlock* CopyMembers(const CDrawBlock* src, std::unordered_map<const CDrawObj*, CDrawObj*>& map)
+// source in map; null without src, and when src has no child unless keepEmpty is set.
+CDrawBlock* CopyMembers(const CDrawBlock* src, std::unordered_map<const CDrawObj*, CDrawObj*>& map,
+                        bool keepEmpty = false)
 {
-    if (!src || CountChildRecords(src->m_children) == 0)
+    if (!src || (!keepEmpty && CountChildRecords(src->m_children) == 0))
         return nullptr;
     auto block = std::make_unique<CDrawBlock>(*src);
     // A child that could not be copied is left out: then positions no longer pair up.
@@ -188,7 +189,9 @@ CDrawPiece::CDrawPiece(const CDrawPiece& src) : CDrawObj(src), m_dwFlags(src.m_d
             m_pSeamOutline = new CDrawComposite(*src.m_pSeamOutline);
             MapChildren(src.m_pSeamOutline, m_pSeamOutline, map);
         }
-        m_pInner = CopyMembers(src.m_pInner, map);
+        // An inner block is copied even when empty (as an edge dart can leave it), so that the
+        // copy writes the record its source writes.
+        m_pInner = CopyMembers(src.m_pInner, map, true);
         // Feature records; a member of an outline chain stays the copy's own outline member.
         if (src.m_pFeatures && CountChildRecords(src.m_pFeatures->m_children) > 0) {
             m_pFeatures = new CDrawBlock;
