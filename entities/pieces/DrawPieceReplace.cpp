@@ -11,6 +11,7 @@
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "marks/DrawAngleDimension.h"
+#include "marks/DrawButtons.h"
 #include "marks/DrawDimension.h"
 #include "marks/DrawGrainLine.h"
 #include "marks/DrawTopstitch.h"
@@ -234,6 +235,11 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
         } else if (nw && code >= PRT_DIMENSION && code <= PRT_DIMENSION + 3) {
             if (auto* dim = dynamic_cast<CDrawDimension*>(p))
                 dim->Update(nw, -1.0f, -1.0f, 0.0f);
+        } else if (code == PRT_BUTTONS) {
+            // The button row's link follows its relation row to nw at once: the caller deletes old,
+            // and the row must not point at it until the mark pass lays it out again.
+            if (auto* row = dynamic_cast<CDrawButtons*>(p); row && row->m_pElement == old)
+                row->m_pElement = nw;
         }
     }
     m_pRelations->ReplaceEntity(old, nw);
