@@ -8,6 +8,7 @@
 #include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -212,6 +213,26 @@ std::string CDrawDimension::FormatLabel(int kind, float value, int unit)
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, kFormats[kind], static_cast<double>(value * kFactors[unit]));
     return Utf8ToGb(std::string(buffer) + kUnitNames[unit]);
+}
+
+void CDrawDimension::ReverseStretch(const CDrawObj* element)
+{
+    const auto* line = dynamic_cast<const CDrawLineBase*>(element);
+    if (line == nullptr)
+        return;
+    if (element->m_dwType & DOT_ARC) {
+        const auto* arc = dynamic_cast<const CDrawArc*>(element);
+        if (arc && arc->IsFullCircle())
+            return;
+    }
+    const float elementLength = line->GetLength(nullptr, true);
+    if (!std::isfinite(elementLength) || !(elementLength > 0.0f))
+        return;
+    const float start = elementLength - m_fEndLength;
+    const float end = elementLength - m_fStartLength;
+    m_fStartLength = std::max(start, 0.0f);
+    m_fEndLength = std::max(end, m_fStartLength);
+    std::swap(m_nStartVertex, m_nEndVertex);
 }
 
 void CDrawDimension::Update(CDrawObj* element, float length1, float length2, float offset)

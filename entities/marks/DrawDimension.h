@@ -69,6 +69,11 @@ public:
     // element, a vertex index the element no longer has), is left not valid with its line and
     // label as they were.
     void Update(CDrawObj* element, float length1, float length2, float offset);
+    // Takes the stored stretch from the other end of element, which now runs the other way (a
+    // mirrored piece reverses its outline): with L the element's length the lengths become
+    // L - end and L - start, and the two vertex indices change places. Nothing for a null or
+    // not line-like element, one of no length, or a full circle (measured by angle instead).
+    void ReverseStretch(const CDrawObj* element);
 
     // ---- CDrawObj operations ----
 

@@ -140,6 +140,24 @@ bool CDrawNotches::MirrorAboutLine(float x1, float y1, float x2, float y2)
     if (std::fabs(x2 - x1) < 1.0f && std::fabs(y2 - y1) < 1.0f)
         return CDrawComposite::MirrorAboutLine(x1, y1, x2, y2);
     m_bFromEnd = 1 - m_bFromEnd;
+    // The stored directions are mirrored too, or a notch set at an angle would lean the wrong way
+    // once rebuilt. A relative angle is taken against the element, which now runs the other way
+    // round: r becomes -r - pi. An absolute direction a becomes 2 phi - a about an axis of
+    // direction phi. Zero stands for "not set" in both and stays.
+    const double phi = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
+    auto intoHalfTurns = [](double a) {
+        while (a > M_PI)
+            a -= 2 * M_PI;
+        while (a <= -M_PI)
+            a += 2 * M_PI;
+        return static_cast<float>(a);
+    };
+    for (size_t k = 0; k < m_afRelAngle.size(); ++k) {
+        if (m_afRelAngle[k] != 0.0f && std::isfinite(m_afRelAngle[k]))
+            m_afRelAngle[k] = intoHalfTurns(-static_cast<double>(m_afRelAngle[k]) - M_PI);
+        if (m_afAngle[k] != 0.0f && std::isfinite(m_afAngle[k]))
+            m_afAngle[k] = intoHalfTurns(2 * phi - m_afAngle[k]);
+    }
     return CDrawComposite::MirrorAboutLine(x1, y1, x2, y2);
 }
 

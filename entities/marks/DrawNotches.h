@@ -53,8 +53,9 @@ public:
 
     // ---- CDrawObj operations ----
 
-    // Toggles the from-end flag and mirrors like the composite; a mirror line whose points are
-    // less than 1.0 apart changes nothing.
+    // Toggles the from-end flag, mirrors the stored directions (a relative angle r against the
+    // element, which then runs the other way, becomes -r - pi) and mirrors like the composite; a
+    // mirror line whose points are less than 1.0 apart changes nothing.
     bool MirrorAboutLine(float x1, float y1, float x2, float y2) override;
     // Reads the whole record, then takes it over; the piece link becomes null. Throws
     // CFileException, leaving the group unchanged.

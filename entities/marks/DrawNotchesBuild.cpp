@@ -256,11 +256,20 @@ bool CDrawNotches::BuildNotch(int k, FloatPoint p)
     const float t = IntoHalfTurns(raw);
     float& A = m_afAngle[static_cast<size_t>(k)];
     float& R = m_afRelAngle[static_cast<size_t>(k)];
-    if (std::fabs(R) > 0.01f)
+    float dir = 0.0f;
+    if (std::fabs(R) > 0.01f) {
+        // R stays exactly as stored (dir - t would only round it again).
         A = t + R;
-    float dir = std::fabs(A) >= 0.01f ? A : raw - kHalfPi;
-    R = dir - t;
-    if (!cut) {
+        dir = A;
+    } else {
+        dir = std::fabs(A) >= 0.01f ? A : raw - kHalfPi;
+        R = dir - t;
+    }
+    if (cut) {
+        // The direction is kept as the next load takes it again from the relative one, so that
+        // a group reads back as it was written.
+        A = t + R;
+    } else {
         // At the element the notch always points to the same side of it.
         const float tp = NotNegative(raw), dp = NotNegative(dir);
         const float diff = tp > dp ? tp - dp : kTwoPi - (dp - tp);

@@ -8,6 +8,7 @@
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
+#include "marks/DrawDimension.h"
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPleat.h"
 #include "pieces/PieceOperations.h"
@@ -116,10 +117,11 @@ void MapChildren(const CDrawObj* src, CDrawObj* copy, std::unordered_map<const C
 }
 
 // A copy of a block (its own fields and a clone of every child), each child paired with its
-// source in map; null when src has no child.
-CDrawBlock* CopyMembers(const CDrawBlock* src, std::unordered_map<const CDrawObj*, CDrawObj*>& map)
+// source in map; null without src, and when src has no child unless keepEmpty is set.
+CDrawBlock* CopyMembers(const CDrawBlock* src, std::unordered_map<const CDrawObj*, CDrawObj*>& map,
+                        bool keepEmpty = false)
 {
-    if (!src || CountChildRecords(src->m_children) == 0)
+    if (!src || (!keepEmpty && CountChildRecords(src->m_children) == 0))
         return nullptr;
     auto block = std::make_unique<CDrawBlock>(*src);
     // A child that could not be copied is left out: then positions no longer pair up.
@@ -187,7 +189,9 @@ CDrawPiece::CDrawPiece(const CDrawPiece& src) : CDrawObj(src), m_dwFlags(src.m_d
             m_pSeamOutline = new CDrawComposite(*src.m_pSeamOutline);
             MapChildren(src.m_pSeamOutline, m_pSeamOutline, map);
         }
-        m_pInner = CopyMembers(src.m_pInner, map);
+        // An inner block is copied even when empty (as an edge dart can leave it), so that the
+        // copy writes the record its source writes.
+        m_pInner = CopyMembers(src.m_pInner, map, true);
         // Feature records; a member of an outline chain stays the copy's own outline member.
         if (src.m_pFeatures && CountChildRecords(src.m_pFeatures->m_children) > 0) {
             m_pFeatures = new CDrawBlock;
@@ -458,6 +462,18 @@ template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flip
                 extra->m_values[1] = extra->m_values[1] == 0 ? 1 : 0; // the side
             // The null end stays end A, as the table keeps it.
             m_pRelations->SetAt(i, nullptr, prev, type, std::unique_ptr<CRelationInfo>(extra));
+        } else if (type >= PRT_DIMENSION && type <= PRT_DIMENSION + 3) {
+            // The dimension's stretch is kept as lengths from its element's start, and an outline
+            // element now runs the other way: the lengths are taken from its other end. Inner
+            // lines are mirrored only and keep their sense.
+            auto* dim = dynamic_cast<CDrawDimension*>(a);
+            CDrawObj* element = b;
+            if (!dim) {
+                dim = dynamic_cast<CDrawDimension*>(b);
+                element = a;
+            }
+            if (dim && OutlineHolds(element))
+                dim->ReverseStretch(element);
         } else if (type == PRT_BEVEL_CORNER || type == PRT_ROUND_CORNER) {
             const bool aIsMark = a && (a->m_nRole == PER_ROUND_CORNER || a->m_nRole == PER_BEVEL_CORNER);
             CDrawObj* mark = aIsMark ? a : b;

@@ -515,12 +515,17 @@ public:
     // its mirror twin too, the widths exchanged); then the notch groups of the outline are cut
     // into their seam lines again and the three post-edit passes run.
     void SetSeamAllowance(CDrawObj* const* elements, const int* atEnd, const float* widths, int count);
+    // The largest round-corner radius: beyond it the construction rays no longer reach.
+    static constexpr float kMaxCornerRadius = 10000.0f;
     // Stores a seam corner of the kind at the picked outline element's end (side != 0) or start
     // (the corner of the element before it), and on a piece shown unfolded the same corner with
     // the other side (a bevel's cuts exchanged) at the mirror twin's corner; then the three
     // passes. Angle in radians; radius
     // for a round corner, cut1 and cut2 for a bevel. Nothing without a relation table, for an
-    // element that is not an outline element, or at the symmetry axis.
+    // element that is not an outline element, or at the symmetry axis; nothing either for a
+    // round corner whose radius is not above 0 (or beyond kMaxCornerRadius, or not a number),
+    // or a bevel whose cuts are not above 0 or longer than the corner's element (cut1) or the
+    // next one (cut2).
     void SetSeamCorner(CDrawObj* element, int kind, int side, int unused, float angle, float radius, float cut1,
                        float cut2);
     // Stores extended corners at the corners of the picks (sides as SetSeamCorner), and at their

@@ -199,10 +199,14 @@ bool DimensionLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** /*line2*/
     return true;
 }
 
-void LayDimensionTwin(CDrawPiece& /*piece*/, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)
+void LayDimensionTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)
 {
-    if (auto* dim = dynamic_cast<CDrawDimension*>(clone))
+    // An outline twin runs the other way round: the stretch is taken from its other end.
+    if (auto* dim = dynamic_cast<CDrawDimension*>(clone)) {
+        if (piece.IsOutlineElement(twin1))
+            dim->ReverseStretch(twin1);
         dim->Update(twin1, -1.0f, -1.0f, 0.0f);
+    }
 }
 
 void RefitDimension(CDrawPiece& piece, CDrawObj* mark, bool rebuild)

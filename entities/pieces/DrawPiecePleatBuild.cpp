@@ -585,9 +585,10 @@ void ReplaceMovedElements(CDrawPiece& piece, const std::vector<CDrawObj*>& olds,
         if (!copy)
             continue;
         motion.Apply(copy);
-        piece.ReplaceEntity(old, copy, false);
+        // The members' rows move first: the replacement drops rows left in the old chain.
         if ((old->m_dwType & DOT_POLY) && (copy->m_dwType & DOT_POLY))
             piece.ReplaceChainMembers(dynamic_cast<CDrawPoly*>(old), dynamic_cast<CDrawPoly*>(copy));
+        piece.ReplaceEntity(old, copy, false);
         delete old;
     }
 }
@@ -887,22 +888,22 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
     }
     ReplaceMovedElements(piece, movedWhole, b.motion);
     if (!sameE) {
-        piece.ReplaceEntity(E2, side2, false);
+        // The members' rows move first: the replacement drops rows left in the old chain.
         if (chainE2) {
             CPointList p;
             p.Add(b.p2e);
             const int added = seg2 ? 1 : 0;
             piece.ReplaceSplitChainMembers(dynamic_cast<CDrawPoly*>(E2), side2, p, &added);
         }
-        piece.ReplaceEntity(E1, side1, false);
+        piece.ReplaceEntity(E2, side2, false);
         if (chainE1) {
             CPointList p;
             p.Add(b.p1e);
             const int added = seg1 ? 1 : 0;
             piece.ReplaceSplitChainMembers(dynamic_cast<CDrawPoly*>(E1), side1, p, &added);
         }
+        piece.ReplaceEntity(E1, side1, false);
     } else {
-        piece.ReplaceEntity(E1, one, false);
         if (E1->m_dwType & DOT_POLY) {
             // The split points in the element's order.
             CPointList both;
@@ -912,6 +913,7 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
             both.Add(bFirst ? b.p1e : b.p2e);
             piece.ReplaceSplitChainMembers(dynamic_cast<CDrawPoly*>(E1), one, both, added);
         }
+        piece.ReplaceEntity(E1, one, false);
     }
 
     // 14. The relations and parts of the open pleat.

@@ -11,6 +11,7 @@
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "marks/DrawAngleDimension.h"
+#include "marks/DrawButtons.h"
 #include "marks/DrawDimension.h"
 #include "marks/DrawGrainLine.h"
 #include "marks/DrawTopstitch.h"
@@ -234,9 +235,28 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
         } else if (nw && code >= PRT_DIMENSION && code <= PRT_DIMENSION + 3) {
             if (auto* dim = dynamic_cast<CDrawDimension*>(p))
                 dim->Update(nw, -1.0f, -1.0f, 0.0f);
+        } else if (code == PRT_BUTTONS) {
+            // The button row's link follows its relation row to nw at once: the caller deletes old,
+            // and the row must not point at it until the mark pass lays it out again.
+            if (auto* row = dynamic_cast<CDrawButtons*>(p); row && row->m_pElement == old)
+                row->m_pElement = nw;
         }
     }
     m_pRelations->ReplaceEntity(old, nw);
+    // Rows still naming a member of the old chain would point into it once the caller deletes
+    // it: the callers move the rows they keep before the replacement, so what is left goes.
+    if ((old->m_dwType & DOT_POLY) && m_pRelations) {
+        auto heldByOldOnly = [&](const CDrawObj* end) {
+            return end && (end->m_dwType & DOT_CHAINMEMBER) && ChildIndex(old, end) >= 0 &&
+                   !(nw && ChildIndex(nw, end) >= 0);
+        };
+        for (int i = m_pRelations->GetCount() - 1; i >= 0; --i) {
+            CDrawObj *a = nullptr, *b = nullptr;
+            m_pRelations->GetAt(i, &a, &b, nullptr, nullptr);
+            if (heldByOldOnly(a) || heldByOldOnly(b))
+                m_pRelations->RemoveAt(i);
+        }
+    }
     // A topstitch finds the dart members of its new edge through the rows nw has now taken over.
     // The grading and marker programs rebuild it from the new line alone, without the piece.
     CDrawPiece* dartsFrom = CurrentDeliverable() == Deliverable::Velmora ? this : nullptr;

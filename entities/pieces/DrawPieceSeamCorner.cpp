@@ -26,7 +26,7 @@ constexpr float kPi = 3.1415927f;
 constexpr float kTickLength = 5.0f;
 // The largest round-corner radius and the most centre-search steps tried: beyond them the
 // construction rays no longer reach and the search would run for minutes.
-constexpr float kMaxRadius = 10000.0f;
+constexpr float kMaxRadius = CDrawPiece::kMaxCornerRadius;
 constexpr int kMaxCentreSteps = 500;
 
 // The turn from e's end to n's start, in [-pi, pi]; false when a direction is missing.

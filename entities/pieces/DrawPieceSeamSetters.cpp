@@ -11,6 +11,7 @@
 #include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
+#include "lines/DrawLineBase.h"
 #include "marks/DrawNotches.h"
 
 #include <cfloat>
@@ -153,6 +154,23 @@ int CornerIndex(int picked, int side, int count)
     return side != 0 ? picked : (picked + count - 1) % count;
 }
 
+// Whether a round corner's radius or a bevel's two cuts can shape the corner between element
+// and next: a radius above 0 within the reach of the construction, cuts above 0 and no longer
+// than the element each runs along (cut1 on element, cut2 on next). A corner stored with other
+// values would only take the plain join away and leave the seam open there.
+bool CornerValuesFit(int kind, float radius, float cut1, float cut2, const CDrawObj* element, const CDrawObj* next)
+{
+    if (kind == SCK_ROUND)
+        return std::isfinite(radius) && radius > 0.0f && radius <= CDrawPiece::kMaxCornerRadius;
+    if (kind != SCK_BEVEL)
+        return true;
+    const auto* lineE = dynamic_cast<const CDrawLineBase*>(element);
+    const auto* lineN = dynamic_cast<const CDrawLineBase*>(next);
+    if (!lineE || !lineN || !std::isfinite(cut1) || !std::isfinite(cut2) || cut1 <= 0.0f || cut2 <= 0.0f)
+        return false;
+    return cut1 <= lineE->GetLength(nullptr, true) && cut2 <= lineN->GetLength(nullptr, true);
+}
+
 } // namespace
 
 void CDrawPiece::SetSeamCorner(CDrawObj* element, int kind, int side, int /*unused*/, float angle, float radius,
@@ -185,6 +203,9 @@ void CDrawPiece::SetSeamCorner(CDrawObj* element, int kind, int side, int /*unus
                 return;
         }
     }
+
+    if (!CornerValuesFit(kind, radius, cut1, cut2, corner, next))
+        return;
 
     const float valueA = kind == SCK_ROUND ? radius : kind == SCK_BEVEL ? cut1 : 0.0f;
     const float valueB = kind == SCK_BEVEL ? cut2 : angle;

@@ -546,8 +546,12 @@ void MirrorMarks(CDrawPiece& piece, const CDrawLine& axis)
             CDrawObj* T = piece.GetMirrorTwin(MarkLine(piece, mark, code));
             if (!T || !(image = MirrorImage(mark, axis)))
                 continue;
-            if (auto* copy = dynamic_cast<CDrawDimension*>(image.get()))
+            // An outline twin runs the other way round: the stretch is taken from its other end.
+            if (auto* copy = dynamic_cast<CDrawDimension*>(image.get())) {
+                if (piece.IsOutlineElement(T))
+                    copy->ReverseStretch(T);
                 copy->Update(T, -1.0f, -1.0f, 0.0f);
+            }
             rows.push_back({T, true, nullptr, code});
         } else if (t & DOT_NOTCHES) {
             CDrawObj* T = piece.GetMirrorTwin(MarkLine(piece, mark, PRT_NOTCH));

@@ -235,6 +235,21 @@ inline std::string CompareShapes(const CDrawPiece& a, const CDrawPiece& b, float
     return faults.str();
 }
 
+// Whether a direct inner member runs from `from` to `to` (its first and last points). Asks what
+// the piece holds, so it serves for a line the piece may already have deleted.
+inline bool HoldsInnerRunning(const CDrawPiece& piece, FloatPoint from, FloatPoint to, float tol = 1e-3f)
+{
+    if (!piece.m_pInner)
+        return false;
+    for (const CDrawObj* e : piece.m_pInner->m_children) {
+        const int last = e ? e->GetPointCount() - 1 : -1;
+        if (last >= 1 && std::fabs(e->GetPointX(0) - from.x) <= tol && std::fabs(e->GetPointY(0) - from.y) <= tol &&
+            std::fabs(e->GetPointX(last) - to.x) <= tol && std::fabs(e->GetPointY(last) - to.y) <= tol)
+            return true;
+    }
+    return false;
+}
+
 // A seam width record: start and end width.
 inline std::unique_ptr<CRelationInfo> Widths(float start, float end, int kind = 0)
 {

@@ -309,9 +309,10 @@ TEST(DrawPieceDartGeometryTest, LinesCrossingTheLegsTwiceLoseTheirPartInsideTheD
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
     EXPECT_TRUE(piece->IsInnerEntity(once));
     EXPECT_TRUE(piece->IsInnerEntity(hidden));
-    EXPECT_FALSE(piece->IsInnerEntity(twiceA));
-    EXPECT_FALSE(piece->IsInnerEntity(twiceB));
-    EXPECT_FALSE(piece->IsInnerEntity(four));
+    // The lines cut twice are gone whole (they may be freed: the piece is asked by their ends).
+    EXPECT_FALSE(HoldsInnerRunning(*piece, {30, 10}, {70, 10}));
+    EXPECT_FALSE(HoldsInnerRunning(*piece, {30, 20}, {70, 20}));
+    EXPECT_FALSE(HoldsInnerRunning(*piece, {30, 5}, {30, 15}));
     // Of the 2 + 2 + 3 kept pieces none crosses the legs twice; each carries the role of its line.
     // The original inner line and point, once, hidden, the group and 7 pieces.
     EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_INNER), 2 + 3 + 7);
@@ -348,7 +349,7 @@ TEST(DrawPieceDartGeometryTest, ReattachedPiecesEndAtTheRecordedDistanceOnEachLe
                                           {5.0f, static_cast<float>(line->m_nIndex)}};
     piece->ReattachCrossingLines(p.legs, 2, records);
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
-    EXPECT_FALSE(piece->IsInnerEntity(line));
+    EXPECT_FALSE(HoldsInnerRunning(*piece, {30, 15}, {70, 15})) << "the line re-attached in pieces";
     EXPECT_TRUE(piece->IsInnerEntity(hidden));
     EXPECT_TRUE(piece->IsInnerEntity(other));
     // Leg 0 from (40,0), leg 1 to (60,0), both sqrt(1000) long: 5 along each from the outline.

@@ -85,7 +85,10 @@ TEST(DrawPieceDartMoveTest, ThreeLinesFromTheApexShareTheAngle)
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
     for (const CDrawObj* g : piece->m_pInner->m_children)
         EXPECT_GT(Dist(First(g), {50, 30}), 1.0f) << "the move lines are gone";
-    EXPECT_GT(piece->m_pOutline->GetArea() * areaBefore, 0.0f) << "the outline keeps its direction";
+    // The parts of the piece only turn about the apex: the area stays the rectangle's 8000 less the
+    // dart's 20 x 30 / 2 = 300, with the sign of the outline's direction.
+    EXPECT_NEAR(areaBefore, 7700.0f, 0.01f);
+    EXPECT_NEAR(piece->m_pOutline->GetArea(), 7700.0f, 0.05f) << "the outline keeps its direction and area";
 
     const auto darts = Darts(*piece);
     ASSERT_EQ(darts.size(), 3u);
@@ -128,7 +131,8 @@ TEST(DrawPieceDartMoveTest, LinesFromEitherLegAreOrderedAndTheOutlineKeepsItsDir
         auto lines = AddMoveLines(piece.get(), c.lines);
         ASSERT_TRUE(piece->MoveDartEqualParts(p.dart, lines.get()));
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
-        EXPECT_GT(piece->m_pOutline->GetArea() * areaBefore, 0.0f);
+        EXPECT_NEAR(areaBefore, 7700.0f, 0.01f);
+        EXPECT_NEAR(piece->m_pOutline->GetArea(), 7700.0f, 0.05f) << "turned parts keep direction and area";
         const auto darts = Darts(*piece);
         ASSERT_EQ(darts.size(), c.lines.size());
         bool apexSeen = false;

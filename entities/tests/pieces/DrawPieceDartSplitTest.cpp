@@ -85,8 +85,9 @@ TEST(DrawPieceDartSplitTest, WholeDartMovesToTheSideAndTheOldOneCloses)
         EXPECT_EQ(endsAt(100 - delta, 30), 1);
         EXPECT_EQ(endsAt(leg0->GetPointX(0) + delta * ux, leg0->GetPointY(0) + delta * uy), 1);
     }
-    for (CDrawLine* line : crossing)
-        EXPECT_FALSE(piece->IsInnerEntity(line));
+    // The crossing lines themselves are gone (freed: the piece is asked by their ends).
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FALSE(HoldsInnerRunning(*piece, {60.0f + 2.5f * i, 25}, {60.0f + 2.5f * i, 35}));
 }
 
 TEST(DrawPieceDartSplitTest, PartOfTheDartMovesAndBothDartsKeepEqualLegs)
@@ -107,10 +108,16 @@ TEST(DrawPieceDartSplitTest, PartOfTheDartMovesAndBothDartsKeepEqualLegs)
         EXPECT_NEAR(legs->GetChild(0)->GetPointY(1), legs->GetChild(1)->GetPointY(0), 1e-3);
     }
     EXPECT_EQ(darts[0].second, p.legs) << "the old dart stays, narrower";
-    const float opening = std::hypot(p.legs->GetChild(0)->GetPointX(0) - p.legs->GetChild(1)->GetPointX(1),
-                                     p.legs->GetChild(0)->GetPointY(0) - p.legs->GetChild(1)->GetPointY(1));
-    EXPECT_LT(opening, 20.0f);
-    EXPECT_GT(opening, 5.0f);
+    // Both turn about the apex (50,30): the old dart keeps 0.6 of its angle on legs sqrt(1000)
+    // long, the new one opens by the 0.4 moved on legs 50 long (to (100,30)); the chord of an
+    // opening a on legs l is 2 l sin(a / 2).
+    auto opening = [](const CDrawPoly* legs) {
+        return std::hypot(legs->GetChild(0)->GetPointX(0) - legs->GetChild(1)->GetPointX(1),
+                          legs->GetChild(0)->GetPointY(0) - legs->GetChild(1)->GetPointY(1));
+    };
+    const double dartAngle = 2 * std::atan(1.0 / 3.0);
+    EXPECT_NEAR(opening(p.legs), 2 * std::sqrt(1000.0) * std::sin(0.6 * dartAngle / 2), 1e-3);
+    EXPECT_NEAR(opening(darts[1].second), 2 * 50.0 * std::sin(0.4 * dartAngle / 2), 1e-3);
 }
 
 TEST(DrawPieceDartSplitTest, FailuresBeforeTheCutLeaveThePieceUnchanged)
@@ -137,5 +144,37 @@ TEST(DrawPieceDartSplitTest, FailuresBeforeTheCutLeaveThePieceUnchanged)
         const CDrawLine move(c.x0, c.y0, c.x1, c.y1);
         EXPECT_FALSE(piece->SplitDartAtLine(p.dart, &centre, &move, kDartAngle, 0.0f));
         EXPECT_EQ(CompareShapes(before, *piece), "");
+    }
+}
+
+// Move lines out through the dart's own edge, after the dart and before it (mirror images about
+// x = 50), are answered alike. From the apex (50,30) a line meets the edge chain twice, at the
+// apex and where it leaves the piece, and is refused before anything changes; from (50,50) above
+// the apex it meets the chain once and the split is made.
+TEST(DrawPieceDartSplitTest, MirrorImageMoveLinesAreAnsweredAlike)
+{
+    const struct {
+        const char* name;
+        float x0, y0, x1, y1;
+        bool done;
+    } cases[] = {
+        {"from the apex, after the dart", 50, 30, 90, -10, false},
+        {"from the apex, before the dart", 50, 30, 10, -10, false},
+        {"from above the apex, after the dart", 50, 50, 90, -10, true},
+        {"from above the apex, before the dart", 50, 50, 10, -10, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        const CDrawPiece before(*piece);
+        const CDrawPoint centre(50, 30);
+        const CDrawLine move(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(piece->SplitDartAtLine(p.dart, &centre, &move, kDartAngle * 0.5f, 0.5f), c.done);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        if (!c.done)
+            EXPECT_EQ(CompareShapes(before, *piece), "");
+        else
+            EXPECT_EQ(Darts(*piece).size(), 2u);
     }
 }

@@ -124,10 +124,34 @@ TEST(DrawPieceDartsTest, EdgeDartFromALineEndingOnOrCrossingTheElement)
         EXPECT_EQ(piece->GetSeamLine(edge), p.seams[1]) << "the seam row follows the edge";
         EXPECT_EQ(bool(edge->m_dwType & DOT_MIRRORED), c.mirrored);
         EXPECT_EQ(bool(dart->m_dwType & DOT_MIRRORED), c.mirrored);
-        EXPECT_FALSE(piece->IsInnerEntity(line));
-        EXPECT_FALSE(piece->IsInnerEntity(across)) << "cut at the legs";
+        // The dart line and the line across are gone (freed: the piece is asked by their ends).
+        EXPECT_FALSE(HoldsInnerRunning(*piece, {c.x0, c.y0}, {c.x1, c.y1}));
+        EXPECT_FALSE(HoldsInnerRunning(*piece, {80, 10}, {80, 30})) << "cut at the legs";
         EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_INNER), 2 + 2);
     }
+}
+
+TEST(DrawPieceDartsTest, APieceWhoseOnlyInnerLineBecameADartIsCopiedAsItIs)
+{
+    // The rectangle's only inner line ends on its right side: the dart takes it, and the inner
+    // block stays, empty. A copy holds the same parts and writes a record of the same make-up.
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    piece->RemoveEntity(p.innerLine, true);
+    piece->RemoveEntity(p.innerPoint, true);
+    auto* line = new CDrawLine(70, 20, 100, 20);
+    piece->AddInnerEntity(line, PER_INNER);
+    ASSERT_NE(piece->MakeEdgeDart(p.sides[0], line, 10.0f), nullptr);
+    ASSERT_NE(piece->m_pInner, nullptr);
+    ASSERT_EQ(piece->GetEntityCount(CDrawPiece::PART_INNER), 0);
+    std::unique_ptr<CDrawObj> copy(CloneObject(piece.get()));
+    auto* twin = dynamic_cast<CDrawPiece*>(copy.get());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_NE(twin->m_pInner, nullptr);
+    EXPECT_EQ(CompareShapes(*piece, *twin), "");
+    // The rows' ends stand in address order, so the records are compared by their length, which
+    // the block's presence changes.
+    EXPECT_EQ(Bytes(*twin).size(), Bytes(*piece).size());
 }
 
 TEST(DrawPieceDartsTest, EdgeDartInAChainKeepsTheDartAlreadyThere)

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using piece_test::CheckPieceInvariants;
 using piece_test::MakeDartPiece;
@@ -445,4 +447,99 @@ TEST(DrawPieceMarksTest, MarksFollowAnEditedElementThroughThePostEditPasses)
     piece->RefitMarks(true);
     EXPECT_EQ(piece_test::CompareShapes(*once, *piece), "");
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
+}
+
+namespace {
+
+// The points of a notch group's shapes, sorted.
+std::vector<FloatPoint> ShapePoints(const CDrawNotches& group)
+{
+    std::vector<const CDrawObj*> all;
+    for (int i = 0; i < group.GetChildCount(); ++i)
+        piece_test::CollectDescendants(group.GetChild(i), all);
+    std::vector<FloatPoint> out;
+    for (const CDrawObj* e : all)
+        if (!dynamic_cast<const CDrawComposite*>(e))
+            for (int k = 0; k < e->GetPointCount(); ++k)
+                out.push_back({e->GetPointX(k), e->GetPointY(k)});
+    std::sort(out.begin(), out.end(),
+              [](FloatPoint a, FloatPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    return out;
+}
+
+} // namespace
+
+TEST(DrawPieceMarksTest, AMirroredPieceKeepsItsMarksWhereTheyWereOnTheEdge)
+{
+    // A 200 x 100 rectangle; its bottom edge (0,0)-(200,0) carries a width dimension of 20 … 80
+    // and a notch 50 along, leaning a third of a turn off the edge and cut in from the seam line.
+    auto piece = seam_test::MakePolygonPiece({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, 10.0f);
+    CDrawObj* bottom = piece->GetOutlineElement(0);
+    auto* dim = new CDrawDimension(bottom, 20.0f, 80.0f, 5.0f);
+    dim->m_nKind = DIM_WIDTH;
+    dim->Update(nullptr, -1.0f, -1.0f, 0.0f);
+    ASSERT_TRUE(piece->AddMark(dim));
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 3.0f;
+    notches->m_fDepth = 5.0f;
+    notches->m_afSpacing[0] = 50.0f;
+    notches->m_afRelAngle[0] = static_cast<float>(-M_PI / 3);
+    notches->m_pPiece = piece.get();
+    notches->BuildMarks(bottom, piece->GetSeamLine(bottom));
+    ASSERT_TRUE(piece->AddMark(notches));
+    piece->RefitMarks(true);
+    ASSERT_NEAR(dim->GetPointX(0), 20.0f, 1e-3);
+    ASSERT_NEAR(dim->GetPointX(1), 80.0f, 1e-3);
+    const std::vector<FloatPoint> before = ShapePoints(*notches);
+    ASSERT_FALSE(before.empty());
+
+    // About x = 300 the edge becomes (400,0)-(600,0), still running in +x after the outline is
+    // turned round; the marks are the mirror images x -> 600 - x of what they were.
+    ASSERT_TRUE(piece->MirrorAboutLine(300, 0, 300, 1));
+    piece->RefitMarks(true);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    EXPECT_FLOAT_EQ(dim->m_fStartLength, 120.0f);
+    EXPECT_FLOAT_EQ(dim->m_fEndLength, 180.0f);
+    EXPECT_NEAR(dim->GetPointX(0), 520.0f, 1e-3);
+    EXPECT_NEAR(dim->GetPointX(1), 580.0f, 1e-3);
+    EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(-2 * M_PI / 3), 1e-5);
+    std::vector<FloatPoint> expected;
+    for (FloatPoint q : before)
+        expected.push_back({600.0f - q.x, q.y});
+    std::sort(expected.begin(), expected.end(),
+              [](FloatPoint a, FloatPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const std::vector<FloatPoint> after = ShapePoints(*notches);
+    ASSERT_EQ(after.size(), expected.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(after[i].x, expected[i].x, 1e-2);
+        EXPECT_NEAR(after[i].y, expected[i].y, 1e-2);
+    }
+    // Mirroring back gives the stored stretch and direction of the start.
+    ASSERT_TRUE(piece->MirrorAboutLine(300, 0, 300, 1));
+    piece->RefitMarks(true);
+    EXPECT_FLOAT_EQ(dim->m_fStartLength, 20.0f);
+    EXPECT_FLOAT_EQ(dim->m_fEndLength, 80.0f);
+    EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(-M_PI / 3), 1e-5);
+}
+
+TEST(DrawPieceMarksTest, ADimensionsTwinOnAnUnfoldedPieceMeasuresTheMirroredStretch)
+{
+    // The left side runs down from (0,80): 10 … 30 along it is y 70 … 50. Its twin, the right
+    // side, runs up from (100,0), so the twin stretch is 50 … 70 along it: the same y 70 … 50.
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    Unfold(piece.get(), p);
+    auto* dim = new CDrawDimension(p.sides[2], 10.0f, 30.0f, 5.0f);
+    dim->m_nKind = DIM_HEIGHT;
+    dim->Update(nullptr, -1.0f, -1.0f, 0.0f);
+    ASSERT_TRUE(piece->AddMark(dim));
+    auto* twin = dynamic_cast<CDrawDimension*>(piece->GetMirrorTwin(dim));
+    ASSERT_NE(twin, nullptr);
+    EXPECT_FLOAT_EQ(twin->m_fStartLength, 50.0f);
+    EXPECT_FLOAT_EQ(twin->m_fEndLength, 70.0f);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(twin->GetPointX(k), 100.0f - dim->GetPointX(1 - k), 1e-3);
+        EXPECT_NEAR(twin->GetPointY(k), dim->GetPointY(1 - k), 1e-3);
+    }
 }

@@ -5,12 +5,14 @@
 #include "marks/DrawNotches.h"
 
 #include "PieceTestSupport.h"
+#include "RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using piece_test::CheckPieceInvariants;
 using piece_test::MakeDartPiece;
@@ -202,4 +204,38 @@ TEST(DrawPieceNotchesTest, DirectionsAreTakenWithTheDartsClosed)
     piece.UpdateNotchAngles(g);
     EXPECT_NEAR(g->m_afAngle[9], std::atan2(60.0f, 80.0f) - kHalfPi, 1e-5);
     EXPECT_EQ(CheckPieceInvariants(piece), "");
+}
+
+TEST(DrawPieceNotchesTest, OneLoadGivesWhatTheNextSaveWrites)
+{
+    // A group on the top edge (100,80)-(0,80), cut in from its seam line at y = 90. Its stored
+    // directions: none yet (as the dialog leaves them), or those its first build gave.
+    for (bool built : {false, true}) {
+        SCOPED_TRACE(built);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        CDrawNotches* g = MakeNotches(p.sides[1], p.seams[2], piece.get(), {30});
+        ASSERT_TRUE(piece->AddMark(g));
+        if (!built) {
+            g->m_afAngle.fill(0.0f);
+            g->m_afRelAngle.fill(0.0f);
+        }
+        piece->NumberParts();
+        const std::vector<uint8_t> first = Record(*piece);
+        std::unique_ptr<CDrawObj> once = Read(first);
+        ASSERT_NE(once, nullptr);
+        const std::vector<uint8_t> second = Record(*once);
+        std::unique_ptr<CDrawObj> twice = Read(second);
+        ASSERT_NE(twice, nullptr);
+        EXPECT_EQ(Record(*twice), second);
+
+        // Perpendicular to the edge, which runs in -x: relative -pi/2, absolute +pi/2 (up, to the
+        // seam line), as the next load takes it again.
+        const auto* loaded = dynamic_cast<const CDrawPiece*>(once.get());
+        ASSERT_NE(loaded, nullptr);
+        const auto* group = dynamic_cast<const CDrawNotches*>(loaded->m_pMarks->GetChild(0));
+        ASSERT_NE(group, nullptr);
+        EXPECT_NEAR(group->m_afRelAngle[0], -kHalfPi, 1e-5);
+        EXPECT_NEAR(group->m_afAngle[0], kHalfPi, 1e-5);
+    }
 }

@@ -635,10 +635,15 @@ TEST(DrawPiecePleatsTest, APleatAcrossACurvedEdgeFoldsBackToTheCurve)
         ASSERT_NE(pleat, nullptr);
         EXPECT_HOLDS(*r.piece);
         const std::string open = OutlineRun(*r.piece);
-        // The top segment follows the curve as it lies folded: it rises to the pleat line.
+        // The top segment follows the curve as it lies folded: it rises to the pleat line, which
+        // meets the curve at its top (50,100), where the curve runs level, and reaches the pleat's
+        // 16 beyond it.
         const CDrawObj* s1 = r.piece->GetRelationPartner(pleat, PRT_PLEAT_SEGMENT1);
         ASSERT_NE(s1, nullptr);
-        EXPECT_GT(std::max(First(s1).y, Last(s1).y), 99.0f);
+        EXPECT_NEAR(First(s1).x, 66.0f, 1e-3);
+        EXPECT_NEAR(First(s1).y, 100.0f, 1e-3);
+        EXPECT_NEAR(Last(s1).x, 50.0f, 1e-3);
+        EXPECT_NEAR(Last(s1).y, 100.0f, 1e-3);
         ASSERT_TRUE(r.piece->ClosePleat(pleat));
         EXPECT_HOLDS(*r.piece);
         EXPECT_EQ(OutlineRun(*r.piece), "0.00,0.00 50.00,0.00 100.00,0.00 100.00,80.00 50.00,100.00 0.00,80.00");

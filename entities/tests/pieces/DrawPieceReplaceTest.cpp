@@ -126,10 +126,15 @@ TEST(DrawPieceReplaceTest, ReplacingTheDartEdgeKeepsOrDropsTheDart)
         EXPECT_EQ(piece->GetDartEdgePartner(p.dart), line);
         EXPECT_TRUE(line->m_dwType & DOT_MIRRORED) << "the mirror bit is taken over";
         EXPECT_EQ(line->m_nRole, PER_SYMMETRY_AXIS);
-        // The legs' row names a member of the old chain, which the caller now deletes.
-        piece->RemoveEntity(p.dart, true);
-        delete p.edge;
+        // The legs were a member of the old chain, which the caller now deletes: their row goes
+        // with it, while the dart stays in place. Checked before the chain is freed, so that a
+        // row into it is seen as such.
+        EXPECT_EQ(piece->FindRelation(p.dart, PRT_DART_SIDE), -1);
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        delete p.edge;
+        EXPECT_EQ(piece->GetFeatureRecord(0), p.dart);
+        float x = 45.0f, y = 15.0f; // on the old legs
+        EXPECT_EQ(piece->HitTest(&x, &y, 1.0f, DOT_DART), nullptr) << "no legs left to hit";
     }
     // A rebuilt chain with the legs at the same place: the legs' row moves to the new legs.
     {

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 using namespace piece_test;
 using namespace seam_test;
@@ -224,6 +225,47 @@ TEST(DrawPieceSeamSettersTest, ACornerIsStoredAtThePickedCorner)
              row = piece->FindRelation(nullptr, PRT_SEAM_CORNER, row + 1))
             ++cornerRows;
         EXPECT_EQ(cornerRows, 1);
+    }
+}
+
+// A round corner or bevel that cannot be shaped is not stored: stored, it would only take the
+// plain join away, and the seam would stand open at the corner from (100,-10) to (110,0).
+TEST(DrawPieceSeamSettersTest, ACornerThatCannotBeShapedIsRefused)
+{
+    const struct {
+        const char* name;
+        int kind;
+        float radius, cut1, cut2;
+    } cases[] = {
+        {"radius 0", SCK_ROUND, 0.0f, 0.0f, 0.0f},
+        {"negative radius", SCK_ROUND, -5.0f, 0.0f, 0.0f},
+        {"radius not a number", SCK_ROUND, NAN, 0.0f, 0.0f},
+        {"radius beyond the cap", SCK_ROUND, 1e9f, 0.0f, 0.0f},
+        {"bevel cut longer than the corner element", SCK_BEVEL, 0.0f, 120.0f, 20.0f},
+        {"bevel cut longer than the next element", SCK_BEVEL, 0.0f, 20.0f, 90.0f},
+        {"bevel cut of no length", SCK_BEVEL, 0.0f, 0.0f, 20.0f},
+        {"bevel cut not a number", SCK_BEVEL, 0.0f, 20.0f, NAN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The corner at the bottom edge's end (100,0): the bottom is 100 long, the right side 80.
+        auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+        piece->RebuildSeamAllowance();
+        piece->RebuildSeamCorners(false);
+        const std::vector<uint8_t> before = Record(*piece);
+        piece->SetSeamCorner(piece->GetOutlineElement(0), c.kind, 1, 0, 0.0f, c.radius, c.cut1, c.cut2);
+        EXPECT_EQ(CornerRecord(*piece, 0), nullptr);
+        EXPECT_EQ(Record(*piece), before);
+    }
+    // The largest radius and cuts as long as their elements are still taken.
+    for (const auto& [kind, radius, cut1, cut2] : {std::tuple{SCK_ROUND, CDrawPiece::kMaxCornerRadius, 0.0f, 0.0f},
+                                                   std::tuple{SCK_BEVEL, 0.0f, 100.0f, 80.0f}}) {
+        auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+        piece->SetSeamCorner(piece->GetOutlineElement(0), kind, 1, 0, 0.0f, radius, cut1, cut2);
+        const CRelationInfo* corner = CornerRecord(*piece, 0);
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(corner->m_values[0], kind);
+        EXPECT_EQ(corner->GetFloat(2), kind == SCK_ROUND ? radius : cut1);
     }
 }
 

@@ -314,3 +314,29 @@ TEST(PieceButtonAngleMarksTest, AMirroredPieceKeepsItsAnglesThroughItsRecord)
     EXPECT_NEAR(std::sin(mb), std::sin(m), 1e-5);
     EXPECT_EQ(CheckPieceInvariants(*loaded), "");
 }
+
+// A button row on a seam line follows the line the seam pass puts in its place at once, before
+// the mark pass: the old seam line is deleted by then.
+TEST(PieceButtonAngleMarksTest, ARowOnASeamLineFollowsTheLineThatReplacesIt)
+{
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    // The right side's seam line (110,0)-(110,80).
+    CDrawButtons* row = MakeRow(p.seams[1]);
+    ASSERT_TRUE(piece->AddMark(row));
+    ASSERT_EQ(row->m_pElement, p.seams[1]);
+    // A plain seam line 11 wide: the seam pass builds it anew.
+    CRelationInfo* widths = nullptr;
+    const int seamRow = piece->FindRelation(p.sides[0], PRT_SEAM_LINE);
+    ASSERT_GE(seamRow, 0);
+    piece->m_pRelations->GetAt(seamRow, nullptr, nullptr, nullptr, &widths);
+    ASSERT_NE(widths, nullptr);
+    widths->m_values[0] = SLK_PLAIN;
+    piece->RebuildSeamAllowance();
+    CDrawObj* seam = piece->GetSeamLine(p.sides[0]);
+    ASSERT_NE(seam, nullptr);
+    EXPECT_EQ(piece->GetRelationPartner(row, PRT_BUTTONS), seam);
+    EXPECT_NE(seam, p.seams[1]) << "replaced";
+    EXPECT_EQ(row->m_pElement, seam);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+}
