@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the whole suite under the sanitizers and runs every test.
+# Installs what is missing, builds the whole suite under the sanitizers and runs every test, then
+# builds it again with the optimisation of the programs people run and runs every test there too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake --preset test >/dev/null
-cmake --build --preset test -j "$(nproc)"
-ctest --preset test -j "$(nproc)"
+for preset in test test-opt; do
+  echo "== Tests: preset ${preset}"
+  cmake --preset "${preset}" >/dev/null
+  cmake --build --preset "${preset}" -j "$(nproc)"
+  ctest --preset "${preset}" -j "$(nproc)"
+done

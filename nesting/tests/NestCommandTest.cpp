@@ -191,7 +191,8 @@ TEST_F(NestCommand, StoppedBeforeTheFirstLayIsCompleteSaysTheLayIsUnfinished)
 TEST_F(NestCommand, ShowsProgressOnATerminalAtLeastOnceASecond)
 {
     // Two unit squares across a fabric 1.5 wide: the first lay (length 2, 2 / 3 of the area) cannot be
-    // shortened, so the search finds nothing better in the three seconds it is given.
+    // shortened, so the search finds nothing better in the six seconds it is given (long enough for the
+    // once-a-second rewrites to show on a loaded machine as well).
     const std::string instance = OutDir() + "/squares.json";
     {
         std::ofstream file(instance);
@@ -203,7 +204,7 @@ TEST_F(NestCommand, ShowsProgressOnATerminalAtLeastOnceASecond)
     cfmakeraw(&raw);
     int terminal = -1, side = -1;
     ASSERT_EQ(openpty(&terminal, &side, nullptr, &raw, nullptr), 0);
-    const std::string command = std::string(NEST_COMMAND) + " " + instance + " --seconds 3 >/dev/null";
+    const std::string command = std::string(NEST_COMMAND) + " " + instance + " --seconds 6 >/dev/null";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -210,7 +210,7 @@ TEST(CurveSampleTest, ExtremePoints)
     EXPECT_NEAR(y, lowest - 5, 0.05);
 }
 
-TEST(CurveSampleTest, LongOffsetCurvesAreSampledAndMeasuredInLinearTime)
+TEST(CurveSampleTest, LongOffsetCurvesAreSampledAndMeasuredThroughOneTable)
 {
     // A gentle wave of 20000 nodes shown 5 mm to the right of travel: every displaced point needs
     // the chord sums before and after it, which a whole-curve operation reads from one table.

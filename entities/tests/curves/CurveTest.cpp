@@ -187,7 +187,7 @@ TEST(CurveTest, AClosedCurveIsSmoothAtEveryNodeAndTheClosingOne)
     ExpectInterpolates(curve);
 }
 
-TEST(CurveTest, ALongClosedCurveIsSolvedInLinearTime)
+TEST(CurveTest, ALongClosedCurveIsSolvedWithoutADenseSystem)
 {
     // Four thousand nodes: a dense system would take a 128 MB matrix and minutes to solve.
     auto circle = CircleCurve(0, 0, 1000, 4000);

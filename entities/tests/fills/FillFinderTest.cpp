@@ -1,6 +1,7 @@
 #include "CurveTestSupport.h"
 #include "FillTestSupport.h"
 #include "arcs/DrawArc.h"
+#include "base/PointList.h"
 #include "curves/DrawCurve.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
@@ -99,6 +100,15 @@ TEST(FillFinder, ArcsAndCurvesTakePartLikeLines)
     // A bottom line, an arc bulging right, a curve bulging up, a left side, and a line across
     // the inside that cuts the arc and the left side.
     auto curve = CurveThrough({{100, 100}, {50, 120}, {0, 100}});
+    // The cap between the curve and its chord y = 100, from the curve's own finely sampled points.
+    double cap = 0.0;
+    {
+        CPointList pts;
+        curve->CollectPoints(0.1f, &pts, 0);
+        for (int i = 0; i + 1 < pts.GetSize(); ++i)
+            cap += (pts[i].x - pts[i + 1].x) * ((pts[i].y - 100.0) + (pts[i + 1].y - 100.0)) * 0.5;
+    }
+    ASSERT_GT(cap, 0.0);
     auto source = Source({Line(0, 0, 100, 0), new CDrawArc(100, 50, 50, -kHalfPi, kHalfPi), curve.release(),
                           Line(0, 100, 0, 0), Line(0, 50, 150, 50)});
     CDrawFill fill;
@@ -109,7 +119,10 @@ TEST(FillFinder, ArcsAndCurvesTakePartLikeLines)
     EXPECT_TRUE(fill.GetChild(2)->m_dwType & DOT_LINE);
     EXPECT_TRUE(fill.GetChild(3)->m_dwType & DOT_LINE);
     EXPECT_TRUE(fill.IsClosed());
-    EXPECT_GT(fill.GetArea(), 10000.0f + 3900.0f);
+    // The square, the half disc right of x = 100 and the cap above y = 100; the line across the inside
+    // takes nothing away. The fill measures its outline's polygon at 1 mm steps, whose chords cut
+    // about a square millimetre off the arc's and the curve's bulges.
+    EXPECT_NEAR(fill.GetArea(), 10000.0 + 1250.0 * std::acos(-1.0) + cap, 2.0);
 }
 
 TEST(FillFinder, SetsWithoutAClosedPathFailCleanly)
