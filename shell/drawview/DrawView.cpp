@@ -154,6 +154,18 @@ void CDrawView::OnDraw(CDC* dc)
     const float minY = std::min(area.top, area.bottom);
     const float maxY = std::max(area.top, area.bottom);
 
+    // The clip box of the context, and a margin of four device pixels about it.
+    CRect clip;
+    const CDC* outerClipDC = m_pClipDC;
+    const CRect outerClipBox = m_clipBox;
+    const int outerMargin = m_nClipMargin;
+    if (dc->GetClipBox(&clip)) {
+        CSize margin{4, 4};
+        dc->DPtoLP(&margin);
+        m_pClipDC = dc;
+        m_clipBox = clip;
+        m_nClipMargin = std::max(std::abs(margin.cx), std::abs(margin.cy)) + 1;
+    }
     // Shapes that the painter does not fill itself stay hollow.
     CBrush* oldBrush = dc->SelectObject(&HollowBrush);
     const int n = m_pData->GetObjectCount();
@@ -176,6 +188,9 @@ void CDrawView::OnDraw(CDC* dc)
     for (int i = 0; i < m_pData->GetPickedCount(); ++i)
         DrawObject(m_pData->GetPickedAt(i), dc, PaintNormal);
     dc->SelectObject(oldBrush);
+    m_pClipDC = outerClipDC;
+    m_clipBox = outerClipBox;
+    m_nClipMargin = outerMargin;
 }
 
 void CDrawView::OnBoxSelect(CRect) {}

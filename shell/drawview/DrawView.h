@@ -398,6 +398,25 @@ private:
     };
     const ModelWindow& CurrentModelWindow();
     ModelWindow m_modelWindow;
+
+    // The device pixels of a curve or arc on a device context that sets pixels itself: its
+    // polyline as kept in the entity (found again when its logical control points or the
+    // context's mapping differ), a polyline on a single pixel as that pixel. False, nothing
+    // drawn, when the context cannot take pixels or a point lies beyond the 16-bit range (the
+    // caller then draws through the curve calls).
+    bool DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vector<float>* beziers);
+    bool DrawArcPixels(CDC* dc, const CDrawArc* arc, const CRect& box, CPoint start, CPoint end);
+    // The key of a polyline's pixels: the mapping of dc, then the logical points.
+    void ScreenKey(const CDC* dc, const CPoint* logical, int n, bool append);
+    std::vector<uint32_t> m_screenKey;
+    std::vector<CPoint> m_screenLogical;
+    std::vector<CPoint> m_screenScratch;
+    // While OnDraw paints: the device context it paints and its clip box in logical units;
+    // an entity whose box lies beyond it by more than its pen is not drawn.
+    const CDC* m_pClipDC = nullptr;
+    CRect m_clipBox;
+    // Logical units of a few device pixels, the margin of the clip box test.
+    int m_nClipMargin = 0;
     std::vector<float> m_bezierScratch;
     // GB text shown on the view as the UTF-8 that the device contexts write, converted once for
     // each text (labels are written again at every paint).

@@ -6,6 +6,7 @@
 #include "drawview/DrawView.h"
 
 #include "Numeric.h"
+#include "PainterDC.h"
 #include "Rgn.h"
 #include "arcs/DrawArc.h"
 #include "base/DrawObj.h"
@@ -26,6 +27,12 @@
 namespace {
 
 bool AbsAtMost(int v, int limit) { return v >= -limit && v <= limit; }
+
+// Within the range the window system's curve calls take.
+bool In16(CPoint p)
+{
+    return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
+}
 
 int Clamp16(int v) { return std::clamp(v, -32767, 32767); }
 
@@ -259,6 +266,15 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
             return;
         FloatRect b{hx0, hy0, hx1, hy1};
         ModelRectToLogicalF(&b);
+        // Beyond the clip box of the context that OnDraw paints, by more than the pen and a few
+        // pixels: nothing of it would show.
+        if (dc == m_pClipDC && line->m_bShowPoints != 1) {
+            const CPen* pen = dc->GetCurrentPen();
+            const float m = static_cast<float>(m_nClipMargin + (pen ? std::max(pen->m_nWidth, 0) : 0));
+            if (b.right < m_clipBox.left - m || b.left > m_clipBox.right + m || b.bottom < m_clipBox.top - m ||
+                b.top > m_clipBox.bottom + m)
+                return;
+        }
         if (b.left > lo && b.right < hi && b.top > lo && b.bottom < hi) {
             DrawClippedPart(obj, dc, curve, arc, curve ? &m_bezierScratch : nullptr);
             return;
@@ -356,7 +372,23 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
             return;
         if (obj->GetPointCount() < 2)
             return;
-        DrawModelLine(dc, {obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)});
+        FloatPoint p[2] = {{obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)}};
+        CPoint l[2];
+        ModelToLogical(p, 2, l);
+        if (ClipRect.ClipSegment(&l[0], &l[1])) {
+            // A line within one pixel is that pixel (a segment leaves its last pixel out).
+            CPainterDC* painter = dynamic_cast<CPainterDC*>(dc);
+            CPoint d[2] = {l[0], l[1]};
+            if (painter)
+                painter->LPtoDP(d, 2);
+            if (painter && d[0] == d[1] && painter->CanDrawPixels()) {
+                painter->DrawPixels(d, 1);
+                dc->MoveTo(l[1]);
+            } else {
+                dc->MoveTo(l[0]);
+                dc->LineTo(l[1]);
+            }
+        }
     } else if (obj->m_dwType & DOT_CURVE) {
         // By the Bézier form of each segment; the parallel form in offset mode by 21 sampled
         // points per segment.
@@ -374,7 +406,7 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
         } else {
             const int segments = curve->GetSegmentCount();
             const bool found = beziers && beziers->size() == static_cast<size_t>(segments) * 8;
-            for (int i = 0; i < segments; ++i) {
+            for (int i = DrawCurvePixels(dc, curve, found ? beziers : nullptr) ? segments : 0; i < segments; ++i) {
                 float own[8];
                 const float* b = found ? beziers->data() + static_cast<size_t>(i) * 8 : own;
                 if (!found && !curve->GetSegmentBezier(i, own))
@@ -397,14 +429,101 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
             const FloatPoint p0{arc->GetPointX(0), arc->GetPointY(0)};
             const FloatPoint p2{arc->GetPointX(2), arc->GetPointY(2)};
             const bool counterClockwise = arc->m_nDirection == 1;
-            DrawModelArc(dc, {c.x - r, c.y + r, c.x + r, c.y - r}, counterClockwise ? p0 : p2,
-                         counterClockwise ? p2 : p0, obj);
+            const FloatRect square{c.x - r, c.y + r, c.x + r, c.y - r};
+            FloatRect rect = square;
+            CRect box;
+            ModelRectToLogical(&rect, &box);
+            FloatPoint ends[2] = {counterClockwise ? p0 : p2, counterClockwise ? p2 : p0};
+            CPoint l[2];
+            ModelToLogical(ends, 2, l);
+            // The range DrawModelArc and the window system's arc take.
+            const bool inRange = AbsAtMost(box.left, 32767) && AbsAtMost(box.right, 32767) &&
+                                 AbsAtMost(box.top, 32766) && AbsAtMost(box.bottom, 32766) && In16(l[0]) && In16(l[1]);
+            if (!inRange || !DrawArcPixels(dc, arc, box, l[0], l[1]))
+                DrawModelArc(dc, square, counterClockwise ? p0 : p2, counterClockwise ? p2 : p0, obj);
         }
     } else {
         return;
     }
     if ((obj->m_dwType & DOT_LINEBASE) && static_cast<const CDrawLineBase*>(obj)->m_bShowPoints == 1)
         DrawShownPoints(obj, dc);
+}
+
+void CDrawView::ScreenKey(const CDC* dc, const CPoint* logical, int n, bool append)
+{
+    if (!append) {
+        const CPoint window = dc->GetWindowOrg(), viewport = dc->GetViewportOrg();
+        m_screenKey.assign({static_cast<uint32_t>(dc->GetMapMode()), static_cast<uint32_t>(window.x),
+                            static_cast<uint32_t>(window.y), static_cast<uint32_t>(viewport.x),
+                            static_cast<uint32_t>(viewport.y), static_cast<uint32_t>(dc->GetResolutionX()),
+                            static_cast<uint32_t>(dc->GetResolutionY())});
+    }
+    for (int i = 0; i < n; ++i) {
+        m_screenKey.push_back(static_cast<uint32_t>(logical[i].x));
+        m_screenKey.push_back(static_cast<uint32_t>(logical[i].y));
+    }
+}
+
+bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vector<float>* beziers)
+{
+    CPainterDC* painter = dynamic_cast<CPainterDC*>(dc);
+    const int segments = curve->GetSegmentCount();
+    if (!painter || segments < 1 || !painter->CanDrawPixels())
+        return false;
+    // The logical control points, as DrawModelBezier finds them: the key of the pixels.
+    ScreenKey(dc, nullptr, 0, false);
+    CPoint last;
+    for (int i = 0; i < segments; ++i) {
+        float own[8];
+        const float* b = beziers ? beziers->data() + static_cast<size_t>(i) * 8 : own;
+        if (!beziers && !curve->GetSegmentBezier(i, own))
+            return false;
+        FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
+        CPoint l[4];
+        ModelToLogical(p, 4, l);
+        // Beyond the curve call's range, or segments that do not meet: the curve calls decide.
+        if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == last)))
+            return false;
+        last = l[3];
+        ScreenKey(dc, l, 4, true);
+    }
+    CScreenPolyline& kept = curve->m_screen;
+    if (kept.from != m_screenKey) {
+        // The segments' polylines end to end: each begins on the pixel where the one before ends.
+        kept.from.clear();
+        kept.pixels.clear();
+        for (int i = 0; i < segments; ++i) {
+            const size_t at = 7 + static_cast<size_t>(i) * 8;
+            CPoint control[4];
+            for (int k = 0; k < 4; ++k)
+                control[k] = {static_cast<int>(m_screenKey[at + 2 * k]), static_cast<int>(m_screenKey[at + 2 * k + 1])};
+            painter->BezierPixels(control, 4, &m_screenScratch);
+            const bool joins =
+                !kept.pixels.empty() && !m_screenScratch.empty() && kept.pixels.back() == m_screenScratch[0];
+            kept.pixels.insert(kept.pixels.end(), m_screenScratch.begin() + (joins ? 1 : 0), m_screenScratch.end());
+        }
+        if (kept.pixels.empty())
+            return false;
+        kept.from = m_screenKey;
+    }
+    return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()));
+}
+
+bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const CRect& box, CPoint start, CPoint end)
+{
+    CPainterDC* painter = dynamic_cast<CPainterDC*>(dc);
+    if (!painter || !painter->CanDrawPixels())
+        return false;
+    const CPoint l[4] = {{box.left, box.top}, {box.right, box.bottom}, start, end};
+    ScreenKey(dc, l, 4, false);
+    CScreenPolyline& kept = arc->m_screen;
+    if (kept.from != m_screenKey) {
+        kept.from.clear();
+        if (!painter->ArcPixels(box, start, end, &kept.pixels) || kept.pixels.empty())
+            return false;
+        kept.from = m_screenKey;
+    }
+    return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()));
 }
 
 // The defining points of an entity that a tool shows: small green circles in client pixels on
