@@ -157,12 +157,14 @@ void CDrawView::OnDraw(CDC* dc)
     // The clip box of the context, and a margin of four device pixels about it.
     CRect clip;
     const CDC* outerClipDC = m_pClipDC;
+    CPainterDC* outerClipPainter = m_pClipPainter;
     const CRect outerClipBox = m_clipBox;
     const int outerMargin = m_nClipMargin;
     if (dc->GetClipBox(&clip)) {
         CSize margin{4, 4};
         dc->DPtoLP(&margin);
         m_pClipDC = dc;
+        m_pClipPainter = dynamic_cast<CPainterDC*>(dc);
         m_clipBox = clip;
         m_nClipMargin = std::max(std::abs(margin.cx), std::abs(margin.cy)) + 1;
     }
@@ -189,6 +191,7 @@ void CDrawView::OnDraw(CDC* dc)
         DrawObject(m_pData->GetPickedAt(i), dc, PaintNormal);
     dc->SelectObject(oldBrush);
     m_pClipDC = outerClipDC;
+    m_pClipPainter = outerClipPainter;
     m_clipBox = outerClipBox;
     m_nClipMargin = outerMargin;
 }

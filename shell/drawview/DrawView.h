@@ -400,20 +400,26 @@ private:
     ModelWindow m_modelWindow;
 
     // The device pixels of a curve or arc on a device context that sets pixels itself: its
-    // polyline as kept in the entity (found again when its logical control points or the
-    // context's mapping differ), a polyline on a single pixel as that pixel. False, nothing
-    // drawn, when the context cannot take pixels or a point lies beyond the 16-bit range (the
-    // caller then draws through the curve calls).
+    // polyline as the curve calls would draw it, kept in the entity and found again when its
+    // model geometry, the view's scale and origins or the context's mapping differ; a polyline
+    // on a single pixel is that pixel. False, nothing drawn, when the context cannot take
+    // pixels or a point lies beyond the range of the curve calls (the caller then draws through
+    // them). The curve comes with its Bézier control points when they are known (8 floats a
+    // segment); the arc with its circle's model square and its ends in the direction it runs.
     bool DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vector<float>* beziers);
-    bool DrawArcPixels(CDC* dc, const CDrawArc* arc, const CRect& box, CPoint start, CPoint end);
-    // The key of a polyline's pixels: the mapping of dc, then the logical points.
-    void ScreenKey(const CDC* dc, const CPoint* logical, int n, bool append);
-    std::vector<uint32_t> m_screenKey;
-    std::vector<CPoint> m_screenLogical;
+    bool DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& square, FloatPoint start, FloatPoint end);
+    // What the pixels depend on besides the entity: the mapping of dc and the view's transform.
+    static constexpr size_t kScreenKeySize = 12;
+    void ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const;
+    std::vector<float> m_screenBeziers;
     std::vector<CPoint> m_screenScratch;
+    std::vector<CPoint> m_screenPixels;
     // While OnDraw paints: the device context it paints and its clip box in logical units;
     // an entity whose box lies beyond it by more than its pen is not drawn.
     const CDC* m_pClipDC = nullptr;
+    // That context as a painter device context (null when it is none), and dc as one.
+    CPainterDC* m_pClipPainter = nullptr;
+    CPainterDC* PixelPainter(CDC* dc) const;
     CRect m_clipBox;
     // Logical units of a few device pixels, the margin of the clip box test.
     int m_nClipMargin = 0;

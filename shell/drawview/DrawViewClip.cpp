@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -376,13 +377,13 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
         CPoint l[2];
         ModelToLogical(p, 2, l);
         if (ClipRect.ClipSegment(&l[0], &l[1])) {
-            // A line within one pixel is that pixel (a segment leaves its last pixel out).
-            CPainterDC* painter = dynamic_cast<CPainterDC*>(dc);
-            CPoint d[2] = {l[0], l[1]};
-            if (painter)
+            // Straight into the pixels where the context takes them, as LineTo would set them; a
+            // line within one pixel is that pixel (a segment leaves its last pixel out).
+            CPainterDC* painter = PixelPainter(dc);
+            if (painter && painter->CanDrawPixels()) {
+                CPoint d[2] = {l[0], l[1]};
                 painter->LPtoDP(d, 2);
-            if (painter && d[0] == d[1] && painter->CanDrawPixels()) {
-                painter->DrawPixels(d, 1);
+                painter->DrawPixels(d, d[0] == d[1] ? 1 : 2);
                 dc->MoveTo(l[1]);
             } else {
                 dc->MoveTo(l[0]);
@@ -430,17 +431,9 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
             const FloatPoint p2{arc->GetPointX(2), arc->GetPointY(2)};
             const bool counterClockwise = arc->m_nDirection == 1;
             const FloatRect square{c.x - r, c.y + r, c.x + r, c.y - r};
-            FloatRect rect = square;
-            CRect box;
-            ModelRectToLogical(&rect, &box);
-            FloatPoint ends[2] = {counterClockwise ? p0 : p2, counterClockwise ? p2 : p0};
-            CPoint l[2];
-            ModelToLogical(ends, 2, l);
-            // The range DrawModelArc and the window system's arc take.
-            const bool inRange = AbsAtMost(box.left, 32767) && AbsAtMost(box.right, 32767) &&
-                                 AbsAtMost(box.top, 32766) && AbsAtMost(box.bottom, 32766) && In16(l[0]) && In16(l[1]);
-            if (!inRange || !DrawArcPixels(dc, arc, box, l[0], l[1]))
-                DrawModelArc(dc, square, counterClockwise ? p0 : p2, counterClockwise ? p2 : p0, obj);
+            const FloatPoint start = counterClockwise ? p0 : p2, end = counterClockwise ? p2 : p0;
+            if (!DrawArcPixels(dc, arc, square, start, end))
+                DrawModelArc(dc, square, start, end, obj);
         }
     } else {
         return;
@@ -449,79 +442,125 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
         DrawShownPoints(obj, dc);
 }
 
-void CDrawView::ScreenKey(const CDC* dc, const CPoint* logical, int n, bool append)
+namespace {
+
+uint32_t Bits(float v)
 {
-    if (!append) {
-        const CPoint window = dc->GetWindowOrg(), viewport = dc->GetViewportOrg();
-        m_screenKey.assign({static_cast<uint32_t>(dc->GetMapMode()), static_cast<uint32_t>(window.x),
-                            static_cast<uint32_t>(window.y), static_cast<uint32_t>(viewport.x),
-                            static_cast<uint32_t>(viewport.y), static_cast<uint32_t>(dc->GetResolutionX()),
-                            static_cast<uint32_t>(dc->GetResolutionY())});
-    }
-    for (int i = 0; i < n; ++i) {
-        m_screenKey.push_back(static_cast<uint32_t>(logical[i].x));
-        m_screenKey.push_back(static_cast<uint32_t>(logical[i].y));
-    }
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// Whether kept was found from the key's words followed by the floats' bit patterns.
+bool KeptFrom(const CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count)
+{
+    return kept.from.size() == keySize + count && !kept.pixels.empty() &&
+           std::memcmp(kept.from.data(), key, keySize * sizeof(uint32_t)) == 0 &&
+           std::memcmp(kept.from.data() + keySize, floats, count * sizeof(float)) == 0;
+}
+
+void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count)
+{
+    kept.from.resize(keySize + count);
+    std::memcpy(kept.from.data(), key, keySize * sizeof(uint32_t));
+    std::memcpy(kept.from.data() + keySize, floats, count * sizeof(float));
+}
+
+} // namespace
+
+void CDrawView::ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const
+{
+    const CPoint window = dc->GetWindowOrg(), viewport = dc->GetViewportOrg();
+    const uint32_t words[kScreenKeySize] = {static_cast<uint32_t>(dc->GetMapMode()),
+                                            static_cast<uint32_t>(window.x),
+                                            static_cast<uint32_t>(window.y),
+                                            static_cast<uint32_t>(viewport.x),
+                                            static_cast<uint32_t>(viewport.y),
+                                            static_cast<uint32_t>(dc->GetResolutionX()),
+                                            static_cast<uint32_t>(dc->GetResolutionY()),
+                                            Bits(Scale),
+                                            static_cast<uint32_t>(Origin.x),
+                                            static_cast<uint32_t>(Origin.y),
+                                            static_cast<uint32_t>(LargeExtentOffset.x),
+                                            static_cast<uint32_t>(LargeExtentOffset.y)};
+    std::memcpy(key, words, sizeof words);
+}
+
+CPainterDC* CDrawView::PixelPainter(CDC* dc) const
+{
+    return dc && dc == m_pClipDC ? m_pClipPainter : dynamic_cast<CPainterDC*>(dc);
 }
 
 bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vector<float>* beziers)
 {
-    CPainterDC* painter = dynamic_cast<CPainterDC*>(dc);
+    CPainterDC* painter = PixelPainter(dc);
     const int segments = curve->GetSegmentCount();
     if (!painter || segments < 1 || !painter->CanDrawPixels())
         return false;
-    // The logical control points, as DrawModelBezier finds them: the key of the pixels.
-    ScreenKey(dc, nullptr, 0, false);
-    CPoint last;
-    for (int i = 0; i < segments; ++i) {
-        float own[8];
-        const float* b = beziers ? beziers->data() + static_cast<size_t>(i) * 8 : own;
-        if (!beziers && !curve->GetSegmentBezier(i, own))
-            return false;
-        FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
-        CPoint l[4];
-        ModelToLogical(p, 4, l);
-        // Beyond the curve call's range, or segments that do not meet: the curve calls decide.
-        if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == last)))
-            return false;
-        last = l[3];
-        ScreenKey(dc, l, 4, true);
+    if (!beziers) {
+        m_screenBeziers.resize(static_cast<size_t>(segments) * 8);
+        for (int i = 0; i < segments; ++i)
+            if (!curve->GetSegmentBezier(i, m_screenBeziers.data() + static_cast<size_t>(i) * 8))
+                return false;
+        beziers = &m_screenBeziers;
     }
+    uint32_t key[kScreenKeySize];
+    ScreenKey(dc, key);
     CScreenPolyline& kept = curve->m_screen;
-    if (kept.from != m_screenKey) {
-        // The segments' polylines end to end: each begins on the pixel where the one before ends.
+    if (!KeptFrom(kept, key, kScreenKeySize, beziers->data(), beziers->size())) {
         kept.from.clear();
         kept.pixels.clear();
+        // Each segment's polyline as DrawModelBezier draws it, end to end: each begins on the
+        // pixel where the one before ends. Put together aside, then kept at its size.
+        std::vector<CPoint>& pixels = m_screenPixels;
+        pixels.clear();
+        CPoint last;
         for (int i = 0; i < segments; ++i) {
-            const size_t at = 7 + static_cast<size_t>(i) * 8;
-            CPoint control[4];
-            for (int k = 0; k < 4; ++k)
-                control[k] = {static_cast<int>(m_screenKey[at + 2 * k]), static_cast<int>(m_screenKey[at + 2 * k + 1])};
-            painter->BezierPixels(control, 4, &m_screenScratch);
-            const bool joins =
-                !kept.pixels.empty() && !m_screenScratch.empty() && kept.pixels.back() == m_screenScratch[0];
-            kept.pixels.insert(kept.pixels.end(), m_screenScratch.begin() + (joins ? 1 : 0), m_screenScratch.end());
+            const float* b = beziers->data() + static_cast<size_t>(i) * 8;
+            FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
+            CPoint l[4];
+            ModelToLogical(p, 4, l);
+            // Beyond the curve call's range, or segments that do not meet: the curve calls decide.
+            if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == last)))
+                return false;
+            last = l[3];
+            painter->BezierPixels(l, 4, &m_screenScratch);
+            const bool joins = !pixels.empty() && !m_screenScratch.empty() && pixels.back() == m_screenScratch[0];
+            pixels.insert(pixels.end(), m_screenScratch.begin() + (joins ? 1 : 0), m_screenScratch.end());
         }
-        if (kept.pixels.empty())
+        if (pixels.empty())
             return false;
-        kept.from = m_screenKey;
+        kept.pixels.assign(pixels.begin(), pixels.end());
+        Keep(kept, key, kScreenKeySize, beziers->data(), beziers->size());
     }
     return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()));
 }
 
-bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const CRect& box, CPoint start, CPoint end)
+bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& square, FloatPoint start, FloatPoint end)
 {
-    CPainterDC* painter = dynamic_cast<CPainterDC*>(dc);
+    CPainterDC* painter = PixelPainter(dc);
     if (!painter || !painter->CanDrawPixels())
         return false;
-    const CPoint l[4] = {{box.left, box.top}, {box.right, box.bottom}, start, end};
-    ScreenKey(dc, l, 4, false);
+    const float geometry[8] = {square.left, square.top, square.right, square.bottom, start.x, start.y, end.x, end.y};
+    uint32_t key[kScreenKeySize];
+    ScreenKey(dc, key);
     CScreenPolyline& kept = arc->m_screen;
-    if (kept.from != m_screenKey) {
+    if (!KeptFrom(kept, key, kScreenKeySize, geometry, 8)) {
         kept.from.clear();
-        if (!painter->ArcPixels(box, start, end, &kept.pixels) || kept.pixels.empty())
+        kept.pixels.clear();
+        // The arc as DrawModelArc draws it, within the range of the window system's arc.
+        FloatRect rect = square;
+        CRect box;
+        ModelRectToLogical(&rect, &box);
+        FloatPoint ends[2] = {start, end};
+        CPoint l[2];
+        ModelToLogical(ends, 2, l);
+        const bool inRange = AbsAtMost(box.left, 32767) && AbsAtMost(box.right, 32767) && AbsAtMost(box.top, 32766) &&
+                             AbsAtMost(box.bottom, 32766) && In16(l[0]) && In16(l[1]);
+        if (!inRange || !painter->ArcPixels(box, l[0], l[1], &m_screenPixels) || m_screenPixels.empty())
             return false;
-        kept.from = m_screenKey;
+        kept.pixels.assign(m_screenPixels.begin(), m_screenPixels.end());
+        Keep(kept, key, kScreenKeySize, geometry, 8);
     }
     return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()));
 }
