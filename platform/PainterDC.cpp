@@ -242,19 +242,16 @@ inline int RoundToInt(double v)
 
 } // namespace
 
-inline CPainterDC::DirectPolyline::DirectPolyline(CPainterDC& dc, const DirectPixels& pixels, double x, double y)
-    : m_dc(dc), m_pixels(pixels), m_lastX(RoundToInt(x)), m_lastY(RoundToInt(y))
+inline CPainterDC::PixelPolyline::PixelPolyline(std::vector<CPoint>& out, double x, double y) : m_out(out)
 {
+    m_out.push_back({RoundToInt(x), RoundToInt(y)});
 }
 
-inline void CPainterDC::DirectPolyline::LineTo(double x, double y)
+inline void CPainterDC::PixelPolyline::LineTo(double x, double y)
 {
-    const int toX = RoundToInt(x), toY = RoundToInt(y);
-    if (toX == m_lastX && toY == m_lastY)
-        return;
-    m_dc.SetLinePixels(m_pixels, m_lastX, m_lastY, toX, toY);
-    m_lastX = toX;
-    m_lastY = toY;
+    const CPoint to{RoundToInt(x), RoundToInt(y)};
+    if (!(to == m_out.back()))
+        m_out.push_back(to);
 }
 
 bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
@@ -266,7 +263,7 @@ bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
     return true;
 }
 
-void CPainterDC::SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY)
+void CPainterDC::SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY, bool lastPixelToo)
 {
     const CPoint from{fromX, fromY}, to{toX, toY};
 
@@ -301,7 +298,7 @@ void CPainterDC::SetLinePixels(const DirectPixels& pixels, int fromX, int fromY,
         return;
     int ax = inside ? from.x : RoundToInt(x0 + t0 * dx), ay = inside ? from.y : RoundToInt(y0 + t0 * dy);
     const int bx = inside ? to.x : RoundToInt(x0 + t1 * dx), by = inside ? to.y : RoundToInt(y0 + t1 * dy);
-    const bool lastPixel = t1 < 1.0;
+    const bool lastPixel = lastPixelToo || t1 < 1.0;
 
     const QRgb pen = qRgb(GetRValue(m_pPen->m_crColor), GetGValue(m_pPen->m_crColor), GetBValue(m_pPen->m_crColor));
     uchar* const bits = pixels.bits;
@@ -407,6 +404,33 @@ void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
 {
     FlushLines();
     ApplyPen();
+    DirectPixels pixels;
+    if (DirectImage() && ArcPixels(box, start, end, &m_deviceScratch) && BeginDirect(pixels)) {
+        SetPolylinePixels(pixels, m_deviceScratch.data(), static_cast<int>(m_deviceScratch.size()));
+        return;
+    }
+    int l, t, r, b;
+    DeviceBox(box.left, box.top, box.right, box.bottom, l, t, r, b);
+    CPoint ends[2] = {start, end};
+    LPtoDP(ends, 2);
+    const double cx = (l + r) / 2.0;
+    const double cy = (t + b) / 2.0;
+    const double a0 = ScreenAngle(ends[0].x, ends[0].y, cx, cy, (r - l) / 2.0, (b - t) / 2.0);
+    const double a1 = ScreenAngle(ends[1].x, ends[1].y, cx, cy, (r - l) / 2.0, (b - t) / 2.0);
+    double span = a1 - a0;
+    while (span <= 0.0)
+        span += 360.0;
+    while (span > 360.0)
+        span -= 360.0;
+    m_pPainter->drawArc(QRectF(l, t, r - l, b - t), static_cast<int>(std::lround(a0 * 16.0)),
+                        static_cast<int>(std::lround(span * 16.0)));
+}
+
+bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vector<CPoint>* out) const
+{
+    if (!out)
+        return false;
+    out->clear();
     int l, t, r, b;
     DeviceBox(box.left, box.top, box.right, box.bottom, l, t, r, b);
     CPoint ends[2] = {start, end};
@@ -422,33 +446,30 @@ void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
         span += 360.0;
     while (span > 360.0)
         span -= 360.0;
-    DirectPixels pixels;
-    if (std::isfinite(a0) && std::isfinite(span) && BeginDirect(pixels)) {
-        // Chords at most a quarter pixel from the ellipse, counter-clockwise on the screen.
-        const double radius = std::max(std::max(std::fabs(rx), std::fabs(ry)), 0.25);
-        const double step = 2.0 * std::acos(std::max(1.0 - 0.25 / radius, -1.0)) * 180.0 / M_PI;
-        // The ceiling of the chords needed (at most 720), without the library call.
-        const double chords = span / std::max(step, 0.5);
-        int n = static_cast<int>(chords);
-        if (n < chords)
-            ++n;
-        n = std::clamp(n, 1, 2048);
-        auto at = [&](int i, double& x, double& y) {
-            const double a = (a0 + span * i / n) * M_PI / 180.0;
-            x = cx + rx * std::cos(a);
-            y = cy - ry * std::sin(a);
-        };
-        double x, y;
-        at(0, x, y);
-        DirectPolyline line(*this, pixels, x, y);
-        for (int i = 1; i <= n; ++i) {
-            at(i, x, y);
-            line.LineTo(x, y);
-        }
-        return;
+    if (!std::isfinite(a0) || !std::isfinite(span))
+        return false;
+    // Chords at most a quarter pixel from the ellipse, counter-clockwise on the screen.
+    const double radius = std::max(std::max(std::fabs(rx), std::fabs(ry)), 0.25);
+    const double step = 2.0 * std::acos(std::max(1.0 - 0.25 / radius, -1.0)) * 180.0 / M_PI;
+    // The ceiling of the chords needed (at most 2048), without the library call.
+    const double chords = span / std::max(step, 0.5);
+    int n = static_cast<int>(chords);
+    if (n < chords)
+        ++n;
+    n = std::clamp(n, 1, 2048);
+    auto at = [&](int i, double& x, double& y) {
+        const double a = (a0 + span * i / n) * M_PI / 180.0;
+        x = cx + rx * std::cos(a);
+        y = cy - ry * std::sin(a);
+    };
+    double x, y;
+    at(0, x, y);
+    PixelPolyline line(*out, x, y);
+    for (int i = 1; i <= n; ++i) {
+        at(i, x, y);
+        line.LineTo(x, y);
     }
-    m_pPainter->drawArc(QRectF(l, t, r - l, b - t), static_cast<int>(std::lround(a0 * 16.0)),
-                        static_cast<int>(std::lround(span * 16.0)));
+    return true;
 }
 
 namespace {
@@ -522,44 +543,86 @@ void CPainterDC::DrawBezier(const CPoint* points, int count)
 {
     FlushLines();
     ApplyPen();
-    CPoint single[4];
-    CPoint* d = single;
-    if (count > 4) {
-        m_deviceScratch.assign(points, points + count);
-        d = m_deviceScratch.data();
-    } else {
-        std::copy(points, points + count, single);
-    }
-    LPtoDP(d, count);
     DirectPixels pixels;
-    if (BeginDirect(pixels)) {
-        // A curve whose control points all lie on one pixel stays on it (each of its points is
-        // a weighted mean of them): a polyline leaves out its last pixel, so nothing is set.
-        if (std::all_of(d + 1, d + count, [&](const CPoint& p) { return p == d[0]; }))
-            return;
-        // Each segment in pieces at most a quarter pixel from it, each point rounded to its
-        // pixel as it is found.
-        DirectPolyline line(*this, pixels, d[0].x, d[0].y);
-        for (int i = 1; i + 2 < count; i += 3) {
-            const QPointF p0(d[i - 1].x, d[i - 1].y), p1(d[i].x, d[i].y), p2(d[i + 1].x, d[i + 1].y),
-                p3(d[i + 2].x, d[i + 2].y);
-            const double length = PixelLength(p1.x() - p0.x(), p1.y() - p0.y()) +
-                                  PixelLength(p2.x() - p1.x(), p2.y() - p1.y()) +
-                                  PixelLength(p3.x() - p2.x(), p3.y() - p2.y());
-            const int n = BezierPieces(length, p0, p1, p2, p3);
-            const BezierWeights* weights = WeightsFor(n);
-            for (int k = 1; k <= n; ++k) {
-                const BezierWeights w = weights ? weights[k] : BezierWeights(k, n);
-                const QPointF p = w.w0 * p0 + w.w1 * p1 + w.w2 * p2 + w.w3 * p3;
-                line.LineTo(p.x(), p.y());
-            }
-        }
+    if (DirectImage() && BeginDirect(pixels)) {
+        BezierPixels(points, count, &m_deviceScratch);
+        SetPolylinePixels(pixels, m_deviceScratch.data(), static_cast<int>(m_deviceScratch.size()));
         return;
     }
+    std::vector<CPoint> d(points, points + count);
+    LPtoDP(d.data(), count);
     QPainterPath path(QPointF(d[0].x, d[0].y));
     for (int i = 1; i + 2 < count; i += 3)
         path.cubicTo(d[i].x, d[i].y, d[i + 1].x, d[i + 1].y, d[i + 2].x, d[i + 2].y);
     m_pPainter->strokePath(path, m_pPainter->pen());
+}
+
+bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out) const
+{
+    if (!out)
+        return false;
+    out->clear();
+    if (!points || count < 1)
+        return false;
+    CPoint single[4];
+    std::vector<CPoint> many;
+    CPoint* d = single;
+    if (count > 4) {
+        many.assign(points, points + count);
+        d = many.data();
+    } else {
+        std::copy(points, points + count, single);
+    }
+    LPtoDP(d, count);
+    PixelPolyline line(*out, d[0].x, d[0].y);
+    // A curve whose control points all lie on one pixel stays on it (each of its points is a
+    // weighted mean of them).
+    if (std::all_of(d + 1, d + count, [&](const CPoint& p) { return p == d[0]; }))
+        return true;
+    // Each segment in pieces at most a quarter pixel from it, each point rounded to its pixel as
+    // it is found.
+    for (int i = 1; i + 2 < count; i += 3) {
+        const QPointF p0(d[i - 1].x, d[i - 1].y), p1(d[i].x, d[i].y), p2(d[i + 1].x, d[i + 1].y),
+            p3(d[i + 2].x, d[i + 2].y);
+        const double length = PixelLength(p1.x() - p0.x(), p1.y() - p0.y()) +
+                              PixelLength(p2.x() - p1.x(), p2.y() - p1.y()) +
+                              PixelLength(p3.x() - p2.x(), p3.y() - p2.y());
+        const int n = BezierPieces(length, p0, p1, p2, p3);
+        const BezierWeights* weights = WeightsFor(n);
+        for (int k = 1; k <= n; ++k) {
+            const BezierWeights w = weights ? weights[k] : BezierWeights(k, n);
+            const QPointF p = w.w0 * p0 + w.w1 * p1 + w.w2 * p2 + w.w3 * p3;
+            line.LineTo(p.x(), p.y());
+        }
+    }
+    return true;
+}
+
+bool CPainterDC::CanDrawPixels()
+{
+    ApplyPen();
+    return DirectImage() != nullptr;
+}
+
+bool CPainterDC::DrawPixels(const CPoint* pixels, int count)
+{
+    if (!pixels || count < 1)
+        return false;
+    ApplyPen();
+    DirectPixels direct;
+    if (!BeginDirect(direct))
+        return false;
+    if (count == 1)
+        SetLinePixels(direct, pixels[0].x, pixels[0].y, pixels[0].x, pixels[0].y, true);
+    else
+        SetPolylinePixels(direct, pixels, count);
+    return true;
+}
+
+void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count)
+{
+    for (int i = 1; i < count; ++i)
+        SetLinePixels(pixels, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
 }
 
 void CPainterDC::DrawRoundRect(const CRect& box, int width, int height)

@@ -69,6 +69,26 @@ public:
     bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source) override;
     bool IntersectClipRect(const CRect& rect) override;
 
+    // ---- Device pixels ----
+    // The polylines that Arc and PolyBezier set into the image, as device pixels: each point
+    // rounded to its pixel as it is found, none on the pixel of the one before. A caller that
+    // draws the same curve again and again keeps them and sets them with DrawPixels, which gives
+    // the same pixels as the curve call, without finding them again.
+
+    // The pixels of Arc's polyline for these logical arguments (the device's mapping as it is
+    // now); false (out emptied) when they cannot be found (a degenerate box).
+    bool ArcPixels(const CRect& box, CPoint start, CPoint end, std::vector<CPoint>* out) const;
+    // The pixels of PolyBezier's polyline for its 1 + 3n logical points; a curve whose control
+    // points all lie on one pixel gives that one pixel.
+    bool BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out) const;
+    // Whether DrawPixels draws with the selected pen and raster operation: a solid one-pixel pen
+    // on an image that lines go straight into.
+    bool CanDrawPixels();
+    // Sets the polyline of device pixels into the image with the selected pen and raster
+    // operation, each segment without its last pixel, as the curve calls do; a single pixel is
+    // set itself. False, with nothing drawn, when CanDrawPixels is false.
+    bool DrawPixels(const CPoint* pixels, int count);
+
 protected:
     void DrawLine(CPoint from, CPoint to) override;
     void DrawPolyline(const CPoint* points, int count) override;
@@ -128,19 +148,19 @@ private:
     bool DrawLineDirect(CPoint from, CPoint to);
     // The ends come as plain numbers: a point put together in memory just before the call
     // would be read back in one piece, which the processor cannot take from its pending stores.
-    void SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY);
-    // A polyline of device points, each rounded to the nearest pixel as it is added, set into the
-    // image as direct segments; a point on the pixel of the one before adds nothing.
-    class DirectPolyline {
+    // lastPixelToo: the last pixel is set as well.
+    void SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY, bool lastPixelToo = false);
+    // Each segment of a polyline of device pixels, without its last pixel.
+    void SetPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count);
+    // A polyline of device points, each rounded to the nearest pixel as it is added to out; a
+    // point on the pixel of the one before adds nothing.
+    class PixelPolyline {
     public:
-        DirectPolyline(CPainterDC& dc, const DirectPixels& pixels, double x, double y);
+        PixelPolyline(std::vector<CPoint>& out, double x, double y);
         void LineTo(double x, double y);
 
     private:
-        CPainterDC& m_dc;
-        const DirectPixels& m_pixels;
-        int m_lastX;
-        int m_lastY;
+        std::vector<CPoint>& m_out;
     };
     // Kept between curves so that each does not allocate its own.
     std::vector<CPoint> m_deviceScratch;

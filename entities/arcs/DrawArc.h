@@ -32,6 +32,7 @@
 // exchanged).
 #pragma once
 
+#include "base/ScreenPolyline.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
 
@@ -277,6 +278,9 @@ public:
     void AppendCirclePoints(float step, CPointList* out, int maxPoints = kMaxPolylinePoints) const;
     // The arc the same way, from point 0 to point 2 (the valid bit is not tested).
     void AppendArcPoints(float step, CPointList* out, int maxPoints = kMaxPolylinePoints) const;
+
+    // The drawing view's pixels of the arc on the screen (not part of the arc's geometry).
+    mutable CScreenPolyline m_screen;
 
     float m_fStartAngle = 0.0f;
     float m_fEndAngle = 0.0f;

@@ -30,6 +30,7 @@
 // DrawCurveJoin.cpp; tangents from a point and common tangents in DrawCurveTangent.cpp.
 #pragma once
 
+#include "base/ScreenPolyline.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
 
@@ -359,6 +360,8 @@ public:
     uint8_t m_bTangentsFixed = 0;
     float m_fOffsetStart = 0.0f;
     float m_fOffsetEnd = 0.0f;
+    // The drawing view's pixels of the curve on the screen (not part of the curve's geometry).
+    mutable CScreenPolyline m_screen;
 
     // Most steps one segment is cut into by the samplers, however small the spacing asked.
     static constexpr int kMaxSegmentSteps = 1 << 16;

@@ -423,3 +423,67 @@ TEST(ImageDC, PaintsRegionsWithHatchBrushesOpaqueOrTransparent)
     EXPECT_GT(blue, 0);
     EXPECT_GT(white, 0);
 }
+
+// The pixels that Arc and PolyBezier find can be kept and set again with DrawPixels: the same
+// picture as the curve call, in MM_TEXT and in the 0.1 mm mapping, with copying and not-XOR
+// pens; a pen that the image cannot take pixel by pixel (dashed) takes none.
+TEST(ImageDC, KeptCurvePixelsDrawWhatTheCurveCallsDraw)
+{
+    App();
+    struct Case {
+        const char* name;
+        int mapMode;
+        int rop;
+    };
+    const Case cases[] = {{"text, copy", MM_TEXT, R2_COPYPEN},
+                          {"metric, copy", MM_LOMETRIC, R2_COPYPEN},
+                          {"text, not-xor", MM_TEXT, R2_NOTXORPEN}};
+    for (const Case& c : cases) {
+        const bool metric = c.mapMode == MM_LOMETRIC;
+        const int s = metric ? -1 : 1; // y up in the metric mapping
+        const CPoint bezier[7] = {{10, s * 10},  {60, s * 5},   {20, s * 90},  {120, s * 80},
+                                  {150, s * 70}, {170, s * 20}, {180, s * 150}};
+        const CRect box{30, s * 30, 170, s * 120};
+        const CPoint start{170, s * 75}, end{100, s * 30};
+        CImageDC byCall(200, 200), byPixels(200, 200);
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+        for (CImageDC* dc : {&byCall, &byPixels}) {
+            dc->SetMapMode(c.mapMode);
+            dc->SetROP2(c.rop);
+            dc->SelectObject(&pen);
+        }
+        ASSERT_TRUE(byCall.PolyBezier(bezier, 7)) << c.name;
+        ASSERT_TRUE(byCall.Arc(box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y)) << c.name;
+        std::vector<CPoint> pixels;
+        ASSERT_TRUE(byPixels.CanDrawPixels()) << c.name;
+        ASSERT_TRUE(byPixels.BezierPixels(bezier, 7, &pixels)) << c.name;
+        EXPECT_GT(pixels.size(), 10u) << c.name;
+        ASSERT_TRUE(byPixels.DrawPixels(pixels.data(), static_cast<int>(pixels.size()))) << c.name;
+        ASSERT_TRUE(byPixels.ArcPixels(box, start, end, &pixels)) << c.name;
+        ASSERT_TRUE(byPixels.DrawPixels(pixels.data(), static_cast<int>(pixels.size()))) << c.name;
+        EXPECT_EQ(byCall.GetImage(), byPixels.GetImage()) << c.name;
+        // Consecutive pixels differ.
+        for (size_t i = 1; i < pixels.size(); ++i)
+            EXPECT_FALSE(pixels[i] == pixels[i - 1]) << c.name << " at " << i;
+    }
+
+    // A curve on one pixel is that pixel; DrawPixels sets a single pixel itself.
+    CImageDC dc(20, 20);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    dc.SelectObject(&red);
+    const CPoint dot[4] = {{5, 7}, {5, 7}, {5, 7}, {5, 7}};
+    std::vector<CPoint> pixels;
+    ASSERT_TRUE(dc.BezierPixels(dot, 4, &pixels));
+    EXPECT_EQ(pixels, (std::vector<CPoint>{{5, 7}}));
+    ASSERT_TRUE(dc.DrawPixels(pixels.data(), 1));
+    EXPECT_EQ(dc.GetPixel(5, 7), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(4, 7), RGB(255, 255, 255));
+
+    // A dashed pen goes through the painter: no pixels are set.
+    CPen dashed(PS_DASH, 1, RGB(0, 0, 255));
+    dc.SelectObject(&dashed);
+    EXPECT_FALSE(dc.CanDrawPixels());
+    const CPoint line[2] = {{0, 0}, {10, 0}};
+    EXPECT_FALSE(dc.DrawPixels(line, 2));
+    dc.SelectObject(&red);
+}

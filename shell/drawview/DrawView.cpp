@@ -154,6 +154,20 @@ void CDrawView::OnDraw(CDC* dc)
     const float minY = std::min(area.top, area.bottom);
     const float maxY = std::max(area.top, area.bottom);
 
+    // The clip box of the context, and a margin of four device pixels about it.
+    CRect clip;
+    const CDC* outerClipDC = m_pClipDC;
+    CPainterDC* outerClipPainter = m_pClipPainter;
+    const CRect outerClipBox = m_clipBox;
+    const int outerMargin = m_nClipMargin;
+    if (dc->GetClipBox(&clip)) {
+        CSize margin{4, 4};
+        dc->DPtoLP(&margin);
+        m_pClipDC = dc;
+        m_pClipPainter = dynamic_cast<CPainterDC*>(dc);
+        m_clipBox = clip;
+        m_nClipMargin = std::max(std::abs(margin.cx), std::abs(margin.cy)) + 1;
+    }
     // Shapes that the painter does not fill itself stay hollow.
     CBrush* oldBrush = dc->SelectObject(&HollowBrush);
     const int n = m_pData->GetObjectCount();
@@ -176,6 +190,10 @@ void CDrawView::OnDraw(CDC* dc)
     for (int i = 0; i < m_pData->GetPickedCount(); ++i)
         DrawObject(m_pData->GetPickedAt(i), dc, PaintNormal);
     dc->SelectObject(oldBrush);
+    m_pClipDC = outerClipDC;
+    m_pClipPainter = outerClipPainter;
+    m_clipBox = outerClipBox;
+    m_nClipMargin = outerMargin;
 }
 
 void CDrawView::OnBoxSelect(CRect) {}

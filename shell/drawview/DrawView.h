@@ -398,6 +398,31 @@ private:
     };
     const ModelWindow& CurrentModelWindow();
     ModelWindow m_modelWindow;
+
+    // The device pixels of a curve or arc on a device context that sets pixels itself: its
+    // polyline as the curve calls would draw it, kept in the entity and found again when its
+    // model geometry, the view's scale and origins or the context's mapping differ; a polyline
+    // on a single pixel is that pixel. False, nothing drawn, when the context cannot take
+    // pixels or a point lies beyond the range of the curve calls (the caller then draws through
+    // them). The curve comes with its Bézier control points when they are known (8 floats a
+    // segment); the arc with its circle's model square and its ends in the direction it runs.
+    bool DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vector<float>* beziers);
+    bool DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& square, FloatPoint start, FloatPoint end);
+    // What the pixels depend on besides the entity: the mapping of dc and the view's transform.
+    static constexpr size_t kScreenKeySize = 12;
+    void ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const;
+    std::vector<float> m_screenBeziers;
+    std::vector<CPoint> m_screenScratch;
+    std::vector<CPoint> m_screenPixels;
+    // While OnDraw paints: the device context it paints and its clip box in logical units;
+    // an entity whose box lies beyond it by more than its pen is not drawn.
+    const CDC* m_pClipDC = nullptr;
+    // That context as a painter device context (null when it is none), and dc as one.
+    CPainterDC* m_pClipPainter = nullptr;
+    CPainterDC* PixelPainter(CDC* dc) const;
+    CRect m_clipBox;
+    // Logical units of a few device pixels, the margin of the clip box test.
+    int m_nClipMargin = 0;
     std::vector<float> m_bezierScratch;
     // GB text shown on the view as the UTF-8 that the device contexts write, converted once for
     // each text (labels are written again at every paint).

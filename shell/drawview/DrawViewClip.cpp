@@ -6,6 +6,7 @@
 #include "drawview/DrawView.h"
 
 #include "Numeric.h"
+#include "PainterDC.h"
 #include "Rgn.h"
 #include "arcs/DrawArc.h"
 #include "base/DrawObj.h"
@@ -21,11 +22,18 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 bool AbsAtMost(int v, int limit) { return v >= -limit && v <= limit; }
+
+// Within the range the window system's curve calls take.
+bool In16(CPoint p)
+{
+    return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
+}
 
 int Clamp16(int v) { return std::clamp(v, -32767, 32767); }
 
@@ -259,6 +267,15 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
             return;
         FloatRect b{hx0, hy0, hx1, hy1};
         ModelRectToLogicalF(&b);
+        // Beyond the clip box of the context that OnDraw paints, by more than the pen and a few
+        // pixels: nothing of it would show.
+        if (dc == m_pClipDC && line->m_bShowPoints != 1) {
+            const CPen* pen = dc->GetCurrentPen();
+            const float m = static_cast<float>(m_nClipMargin + (pen ? std::max(pen->m_nWidth, 0) : 0));
+            if (b.right < m_clipBox.left - m || b.left > m_clipBox.right + m || b.bottom < m_clipBox.top - m ||
+                b.top > m_clipBox.bottom + m)
+                return;
+        }
         if (b.left > lo && b.right < hi && b.top > lo && b.bottom < hi) {
             DrawClippedPart(obj, dc, curve, arc, curve ? &m_bezierScratch : nullptr);
             return;
@@ -356,7 +373,23 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
             return;
         if (obj->GetPointCount() < 2)
             return;
-        DrawModelLine(dc, {obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)});
+        FloatPoint p[2] = {{obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)}};
+        CPoint l[2];
+        ModelToLogical(p, 2, l);
+        if (ClipRect.ClipSegment(&l[0], &l[1])) {
+            // Straight into the pixels where the context takes them, as LineTo would set them; a
+            // line within one pixel is that pixel (a segment leaves its last pixel out).
+            CPainterDC* painter = PixelPainter(dc);
+            if (painter && painter->CanDrawPixels()) {
+                CPoint d[2] = {l[0], l[1]};
+                painter->LPtoDP(d, 2);
+                painter->DrawPixels(d, d[0] == d[1] ? 1 : 2);
+                dc->MoveTo(l[1]);
+            } else {
+                dc->MoveTo(l[0]);
+                dc->LineTo(l[1]);
+            }
+        }
     } else if (obj->m_dwType & DOT_CURVE) {
         // By the Bézier form of each segment; the parallel form in offset mode by 21 sampled
         // points per segment.
@@ -374,7 +407,7 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
         } else {
             const int segments = curve->GetSegmentCount();
             const bool found = beziers && beziers->size() == static_cast<size_t>(segments) * 8;
-            for (int i = 0; i < segments; ++i) {
+            for (int i = DrawCurvePixels(dc, curve, found ? beziers : nullptr) ? segments : 0; i < segments; ++i) {
                 float own[8];
                 const float* b = found ? beziers->data() + static_cast<size_t>(i) * 8 : own;
                 if (!found && !curve->GetSegmentBezier(i, own))
@@ -397,14 +430,139 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
             const FloatPoint p0{arc->GetPointX(0), arc->GetPointY(0)};
             const FloatPoint p2{arc->GetPointX(2), arc->GetPointY(2)};
             const bool counterClockwise = arc->m_nDirection == 1;
-            DrawModelArc(dc, {c.x - r, c.y + r, c.x + r, c.y - r}, counterClockwise ? p0 : p2,
-                         counterClockwise ? p2 : p0, obj);
+            const FloatRect square{c.x - r, c.y + r, c.x + r, c.y - r};
+            const FloatPoint start = counterClockwise ? p0 : p2, end = counterClockwise ? p2 : p0;
+            if (!DrawArcPixels(dc, arc, square, start, end))
+                DrawModelArc(dc, square, start, end, obj);
         }
     } else {
         return;
     }
     if ((obj->m_dwType & DOT_LINEBASE) && static_cast<const CDrawLineBase*>(obj)->m_bShowPoints == 1)
         DrawShownPoints(obj, dc);
+}
+
+namespace {
+
+uint32_t Bits(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// Whether kept was found from the key's words followed by the floats' bit patterns.
+bool KeptFrom(const CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count)
+{
+    return kept.from.size() == keySize + count && !kept.pixels.empty() &&
+           std::memcmp(kept.from.data(), key, keySize * sizeof(uint32_t)) == 0 &&
+           std::memcmp(kept.from.data() + keySize, floats, count * sizeof(float)) == 0;
+}
+
+void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count)
+{
+    kept.from.resize(keySize + count);
+    std::memcpy(kept.from.data(), key, keySize * sizeof(uint32_t));
+    std::memcpy(kept.from.data() + keySize, floats, count * sizeof(float));
+}
+
+} // namespace
+
+void CDrawView::ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const
+{
+    const CPoint window = dc->GetWindowOrg(), viewport = dc->GetViewportOrg();
+    const uint32_t words[kScreenKeySize] = {static_cast<uint32_t>(dc->GetMapMode()),
+                                            static_cast<uint32_t>(window.x),
+                                            static_cast<uint32_t>(window.y),
+                                            static_cast<uint32_t>(viewport.x),
+                                            static_cast<uint32_t>(viewport.y),
+                                            static_cast<uint32_t>(dc->GetResolutionX()),
+                                            static_cast<uint32_t>(dc->GetResolutionY()),
+                                            Bits(Scale),
+                                            static_cast<uint32_t>(Origin.x),
+                                            static_cast<uint32_t>(Origin.y),
+                                            static_cast<uint32_t>(LargeExtentOffset.x),
+                                            static_cast<uint32_t>(LargeExtentOffset.y)};
+    std::memcpy(key, words, sizeof words);
+}
+
+CPainterDC* CDrawView::PixelPainter(CDC* dc) const
+{
+    return dc && dc == m_pClipDC ? m_pClipPainter : dynamic_cast<CPainterDC*>(dc);
+}
+
+bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vector<float>* beziers)
+{
+    CPainterDC* painter = PixelPainter(dc);
+    const int segments = curve->GetSegmentCount();
+    if (!painter || segments < 1 || !painter->CanDrawPixels())
+        return false;
+    if (!beziers) {
+        m_screenBeziers.resize(static_cast<size_t>(segments) * 8);
+        for (int i = 0; i < segments; ++i)
+            if (!curve->GetSegmentBezier(i, m_screenBeziers.data() + static_cast<size_t>(i) * 8))
+                return false;
+        beziers = &m_screenBeziers;
+    }
+    uint32_t key[kScreenKeySize];
+    ScreenKey(dc, key);
+    CScreenPolyline& kept = curve->m_screen;
+    if (!KeptFrom(kept, key, kScreenKeySize, beziers->data(), beziers->size())) {
+        kept.from.clear();
+        kept.pixels.clear();
+        // Each segment's polyline as DrawModelBezier draws it, end to end: each begins on the
+        // pixel where the one before ends. Put together aside, then kept at its size.
+        std::vector<CPoint>& pixels = m_screenPixels;
+        pixels.clear();
+        CPoint last;
+        for (int i = 0; i < segments; ++i) {
+            const float* b = beziers->data() + static_cast<size_t>(i) * 8;
+            FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
+            CPoint l[4];
+            ModelToLogical(p, 4, l);
+            // Beyond the curve call's range, or segments that do not meet: the curve calls decide.
+            if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == last)))
+                return false;
+            last = l[3];
+            painter->BezierPixels(l, 4, &m_screenScratch);
+            const bool joins = !pixels.empty() && !m_screenScratch.empty() && pixels.back() == m_screenScratch[0];
+            pixels.insert(pixels.end(), m_screenScratch.begin() + (joins ? 1 : 0), m_screenScratch.end());
+        }
+        if (pixels.empty())
+            return false;
+        kept.pixels.assign(pixels.begin(), pixels.end());
+        Keep(kept, key, kScreenKeySize, beziers->data(), beziers->size());
+    }
+    return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()));
+}
+
+bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& square, FloatPoint start, FloatPoint end)
+{
+    CPainterDC* painter = PixelPainter(dc);
+    if (!painter || !painter->CanDrawPixels())
+        return false;
+    const float geometry[8] = {square.left, square.top, square.right, square.bottom, start.x, start.y, end.x, end.y};
+    uint32_t key[kScreenKeySize];
+    ScreenKey(dc, key);
+    CScreenPolyline& kept = arc->m_screen;
+    if (!KeptFrom(kept, key, kScreenKeySize, geometry, 8)) {
+        kept.from.clear();
+        kept.pixels.clear();
+        // The arc as DrawModelArc draws it, within the range of the window system's arc.
+        FloatRect rect = square;
+        CRect box;
+        ModelRectToLogical(&rect, &box);
+        FloatPoint ends[2] = {start, end};
+        CPoint l[2];
+        ModelToLogical(ends, 2, l);
+        const bool inRange = AbsAtMost(box.left, 32767) && AbsAtMost(box.right, 32767) && AbsAtMost(box.top, 32766) &&
+                             AbsAtMost(box.bottom, 32766) && In16(l[0]) && In16(l[1]);
+        if (!inRange || !painter->ArcPixels(box, l[0], l[1], &m_screenPixels) || m_screenPixels.empty())
+            return false;
+        kept.pixels.assign(m_screenPixels.begin(), m_screenPixels.end());
+        Keep(kept, key, kScreenKeySize, geometry, 8);
+    }
+    return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()));
 }
 
 // The defining points of an entity that a tool shows: small green circles in client pixels on

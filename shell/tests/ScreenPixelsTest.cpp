@@ -1,0 +1,247 @@
+// The painter on a device context that sets pixels itself: the pixels a curve or arc keeps
+// from one repaint to the next follow the entity and the zoom; an element within one pixel is
+// that pixel; what the clip box of a repaint misses is left out.
+#include "drawview/DrawView.h"
+
+#include "PainterDC.h"
+#include "ShellTestSupport.h"
+#include "arcs/DrawArc.h"
+#include "curves/DrawCurve.h"
+#include "lines/DrawLine.h"
+#include "store/PatternData.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+struct QtApp {
+    QtApp() { shelltest::EnsureQtApp(); }
+};
+
+// A curve through the points, one pixel wide, blue.
+std::unique_ptr<CDrawCurve> Curve(std::initializer_list<FloatPoint> points)
+{
+    auto curve = std::make_unique<CDrawCurve>();
+    for (const FloatPoint& p : points)
+        curve->AppendNode(p.x, p.y, 1.0f, false);
+    curve->RecomputeSpline();
+    curve->m_crColor = kBlue;
+    curve->m_nLineWeight = 1;
+    return curve;
+}
+
+template <typename T> T* Blue(T* e)
+{
+    e->m_crColor = kBlue;
+    e->m_nLineWeight = 1;
+    return e;
+}
+
+// The pixels of the image that are not white.
+std::vector<CPoint> Ink(const CImageDC& dc)
+{
+    std::vector<CPoint> ink;
+    const QImage& image = dc.GetImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (dc.GetPixel(x, y) != kWhite)
+                ink.push_back({x, y});
+    return ink;
+}
+
+// A view whose model millimetres are pixels of an image device context (MM_TEXT) times scale.
+class ScreenPixelsTest : public ::testing::Test {
+protected:
+    ScreenPixelsTest() { SetScale(1.0f); }
+    void SetScale(float scale)
+    {
+        m_view.Scale = scale;
+        m_view.Origin = {0, 0};
+        m_view.LargeExtentOffset = {0, 0};
+    }
+    QImage Paint(CDrawObj* obj, int size = 200)
+    {
+        CImageDC dc(size, size);
+        m_view.DrawObject(obj, &dc, CDrawView::PaintNormal);
+        return dc.GetImage().copy();
+    }
+
+    QtApp m_app;
+    CDrawView m_view;
+};
+
+// The curve's Bézier segments through the curve call itself, as the painter's reference.
+QImage ByCurveCall(CDrawView& view, const CDrawCurve& curve, int size = 200)
+{
+    CImageDC dc(size, size);
+    CPen pen(PS_SOLID, 1, kBlue);
+    dc.SelectObject(&pen);
+    for (int i = 0; i < curve.GetSegmentCount(); ++i) {
+        float b[8];
+        EXPECT_TRUE(curve.GetSegmentBezier(i, b));
+        FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
+        CPoint l[4];
+        view.ModelToLogical(p, 4, l);
+        EXPECT_TRUE(dc.PolyBezier(l, 4));
+    }
+    return dc.GetImage().copy();
+}
+
+TEST_F(ScreenPixelsTest, ACurveKeepsItsPixelsUntilItOrTheZoomChanges)
+{
+    std::unique_ptr<CDrawCurve> curve = Curve({{10, 10}, {60, 90}, {120, 30}, {180, 150}});
+    const QImage first = Paint(curve.get());
+    EXPECT_EQ(first, ByCurveCall(m_view, *curve));
+    EXPECT_FALSE(curve->m_screen.pixels.empty());
+    EXPECT_EQ(Paint(curve.get()), first);
+
+    // Other nodes: the curve is drawn as it is now, not as it was.
+    std::unique_ptr<CDrawCurve> other = Curve({{20, 150}, {70, 20}, {150, 100}, {170, 10}});
+    *curve = *other;
+    const QImage moved = Paint(curve.get());
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(moved, ByCurveCall(m_view, *other));
+
+    // Another zoom, and back.
+    SetScale(0.5f);
+    EXPECT_EQ(Paint(curve.get()), ByCurveCall(m_view, *other));
+    SetScale(1.0f);
+    EXPECT_EQ(Paint(curve.get()), moved);
+
+    // A copy starts without the pixels of the curve it was copied from.
+    CDrawCurve copy(*curve);
+    EXPECT_TRUE(copy.m_screen.pixels.empty());
+}
+
+TEST_F(ScreenPixelsTest, AnArcKeepsItsPixelsUntilItOrTheZoomChanges)
+{
+    CDrawArc* arc = Blue(new CDrawArc(20.0f, 100.0f, 100.0f, 20.0f, 180.0f, 100.0f));
+    std::unique_ptr<CDrawArc> owned(arc);
+    const QImage first = Paint(arc);
+    EXPECT_FALSE(arc->m_screen.pixels.empty());
+
+    // The reference: the same arc through the window system's arc call.
+    auto byArcCall = [&](const CDrawArc& a) {
+        CImageDC dc(200, 200);
+        CPen pen(PS_SOLID, 1, kBlue);
+        dc.SelectObject(&pen);
+        const FloatPoint c = *a.GetCenterPoint();
+        const float r = a.m_fRadius;
+        const bool ccw = a.m_nDirection == 1;
+        const FloatPoint p0{a.GetPointX(0), a.GetPointY(0)}, p2{a.GetPointX(2), a.GetPointY(2)};
+        m_view.DrawModelArc(&dc, {c.x - r, c.y + r, c.x + r, c.y - r}, ccw ? p0 : p2, ccw ? p2 : p0, nullptr);
+        return dc.GetImage().copy();
+    };
+    EXPECT_EQ(first, byArcCall(*arc));
+    EXPECT_EQ(Paint(arc), first);
+
+    ASSERT_TRUE(arc->SetArcThroughPoints(40.0f, 40.0f, 100.0f, 160.0f, 160.0f, 40.0f));
+    const QImage moved = Paint(arc);
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(moved, byArcCall(*arc));
+
+    SetScale(0.5f);
+    EXPECT_EQ(Paint(arc), byArcCall(*arc));
+}
+
+// Elements whose every point falls on the pixel (10, 10): a segment leaves its last pixel out, so
+// each was drawn as nothing at all; it is that one pixel.
+TEST_F(ScreenPixelsTest, AnElementWithinOnePixelIsThatPixel)
+{
+    SetScale(0.01f); // a pixel is 100 mm
+    struct Case {
+        const char* name;
+        std::unique_ptr<CDrawObj> obj;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"line", std::unique_ptr<CDrawObj>(Blue(new CDrawLine(1010.0f, 1020.0f, 1080.0f, 1070.0f)))});
+    cases.push_back({"curve", Curve({{1010.0f, 1010.0f}, {1040.0f, 1080.0f}, {1090.0f, 1020.0f}})});
+    // The arc's box (10, 11)-(11, 10) is the window system's single pixel (10, 10).
+    cases.push_back(
+        {"arc", std::unique_ptr<CDrawObj>(Blue(new CDrawArc(1050.0f, 1100.0f, 1100.0f, 1150.0f, 1150.0f, 1100.0f)))});
+    for (Case& c : cases) {
+        CImageDC dc(20, 20);
+        m_view.DrawObject(c.obj.get(), &dc, CDrawView::PaintNormal);
+        EXPECT_EQ(Ink(dc), (std::vector<CPoint>{{10, 10}})) << c.name;
+        EXPECT_EQ(dc.GetPixel(10, 10), kBlue) << c.name;
+    }
+
+    // An element of two pixels stays a segment without its last pixel.
+    CImageDC dc(20, 20);
+    std::unique_ptr<CDrawLine> longer(Blue(new CDrawLine(1010.0f, 1020.0f, 1210.0f, 1020.0f)));
+    m_view.DrawObject(longer.get(), &dc, CDrawView::PaintNormal);
+    EXPECT_EQ(Ink(dc), (std::vector<CPoint>{{10, 10}, {11, 10}}));
+}
+
+// A repaint draws nothing of what lies beyond its device context's clip box; what reaches into
+// it is drawn whole, as before.
+TEST_F(ScreenPixelsTest, ARepaintLeavesOutWhatItsClipBoxMisses)
+{
+    CPatternData data;
+    CDrawLine* inside = new CDrawLine(-100.0f, -50.0f, -60.0f, -10.0f);
+    CDrawLine* across = new CDrawLine(-80.0f, 0.0f, 80.0f, 0.0f);
+    CDrawLine* beyond = new CDrawLine(60.0f, 10.0f, 100.0f, 50.0f);
+    std::unique_ptr<CDrawCurve> curve = Curve({{60.0f, -10.0f}, {80.0f, -40.0f}, {100.0f, -20.0f}});
+    CDrawCurve* beyondCurve = curve.release();
+    data.AddObject(inside);
+    data.AddObject(across);
+    data.AddObject(beyond);
+    data.AddObject(beyondCurve);
+
+    CDrawView view;
+    view.resize(400, 300);
+    view.show();
+    shelltest::ProcessEvents();
+    view.OnInitialUpdate();
+    view.SetWorldSize(100000, 60000);
+    view.SetDocumentData(&data);
+    view.ZoomAll();
+
+    auto logical = [&](float x, float y) {
+        FloatPoint p{x, y};
+        CPoint l;
+        view.ModelToLogical(&p, 1, &l);
+        return l;
+    };
+    auto paint = [&](bool clipped) {
+        CRecordingDC dc;
+        view.OnPrepareDC(&dc);
+        if (clipped) {
+            // The left half of the drawing, up to x = -20 mm.
+            const CPoint a = logical(-200.0f, -200.0f), b = logical(-20.0f, 200.0f);
+            dc.IntersectClipRect({a.x, b.y, b.x, a.y});
+        }
+        view.OnDraw(&dc);
+        std::vector<std::string> strokes;
+        for (const std::string& call : dc.m_calls)
+            if (call.rfind("MoveTo", 0) == 0 || call.rfind("LineTo", 0) == 0 || call.rfind("PolyBezier", 0) == 0)
+                strokes.push_back(call);
+        return strokes;
+    };
+    auto lineCalls = [&](const CDrawLine& line) {
+        const CPoint a = logical(line.GetPointX(0), line.GetPointY(0));
+        const CPoint b = logical(line.GetPointX(1), line.GetPointY(1));
+        return std::vector<std::string>{"MoveTo(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")",
+                                        "LineTo(" + std::to_string(b.x) + "," + std::to_string(b.y) + ")"};
+    };
+
+    const std::vector<std::string> all = paint(false);
+    ASSERT_EQ(all.size(), 2u + 2u + 2u + 2u); // three lines and a curve of two segments
+    std::vector<std::string> expected = lineCalls(*inside);
+    const std::vector<std::string> acrossCalls = lineCalls(*across);
+    expected.insert(expected.end(), acrossCalls.begin(), acrossCalls.end());
+    EXPECT_EQ(paint(true), expected);
+    view.SetDocumentData(nullptr);
+}
+
+} // namespace
