@@ -93,8 +93,8 @@ CNestItem ReadItem(const json& j, size_t index)
 // The parser builds the whole tree before anything is checked: 50 MB of "[" would take gigabytes
 // and minutes. So the text's nesting, its values (counted as the lists and objects opened and the
 // commas) and its object members are bounded first, in one pass that needs no memory. An instance
-// nests six deep; the most it may hold, kMaxOutlineWork points (each counts three: its list and two
-// commas) with their turns and a few fields a piece, stays below three quarters of the bound.
+// nests six deep; kMaxOutlineWork points (each counts three: its list and two commas) in 2000
+// pieces that each allow all kMaxAngles turns come to about 1.3 million values, far below the bound.
 void CheckSize(const std::string& text)
 {
     int depth = 0;

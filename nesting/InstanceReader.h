@@ -18,7 +18,7 @@ public:
     static constexpr size_t kMaxFileBytes = 64u << 20;
     // Bounds on the JSON text, checked before it is parsed (see CheckSize in the reader).
     static constexpr int kMaxDepth = 32;
-    static constexpr size_t kMaxValues = 1u << 20;
+    static constexpr size_t kMaxValues = 1u << 22;
     static constexpr size_t kMaxMembers = 1u << 16;
 };
 

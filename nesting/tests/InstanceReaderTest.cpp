@@ -155,8 +155,8 @@ TEST(InstanceReader, BoundsNestingAndSizeBeforeParsing)
         // Values (counted as the lists and objects opened and the commas between): the instance with
         // "x": 0 counts 29, a list of n numbers in its place n more.
         {withExtra(list(values - 29, "0")), ""},
-        {withExtra(list(values - 28, "0")), "more than 1048576 values"},
-        {withExtra(list(values, "[]")), "more than 1048576 values"},
+        {withExtra(list(values - 28, "0")), "more than 4194304 values"},
+        {withExtra(list(values, "[]")), "more than 4194304 values"},
         // Object members: the instance has 10 besides.
         {withExtra(object(members - 10)), ""},
         {withExtra(object(members - 9)), "more than 65536 object members"},

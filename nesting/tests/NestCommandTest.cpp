@@ -224,10 +224,16 @@ TEST_F(NestCommand, ShowsProgressOnATerminalAtLeastOnceASecond)
     ASSERT_TRUE(WIFEXITED(status)) << screen;
     EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
 
-    // One line, rewritten: the better lay at once, then the time going on with the same best.
+    // One line, rewritten: the better lay as soon as it is laid (on a slow machine the first
+    // lay may be announced first), then the time going on with the same best.
     size_t shown = 0;
+    bool laid = false;
     const std::string figures = " s  best length 2  utilisation 66.67%   ";
+    const std::string laying = " s  laying the first lay   ";
     for (size_t at = screen.find('\r'); at != std::string::npos; at = screen.find('\r', at + 1)) {
+        if (!laid && screen.compare(at + 9, laying.size(), laying) == 0)
+            continue;
+        laid = true;
         ++shown;
         EXPECT_EQ(screen.substr(at + 9, figures.size()), figures) << screen.substr(at, 60);
     }
