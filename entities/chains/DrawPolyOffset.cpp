@@ -263,22 +263,66 @@ size_t Ahead(size_t a, size_t b, size_t size)
     return (b + size - a) % size;
 }
 
+// Twice the signed area enclosed by the points (closed back to the first), positive when they
+// run counter-clockwise (y up).
+double TwiceArea(const std::vector<FloatPoint>& pts)
+{
+    double sum = 0.0;
+    for (size_t k = 0; k < pts.size(); ++k) {
+        const FloatPoint a = pts[k];
+        const FloatPoint b = pts[(k + 1) % pts.size()];
+        sum += double(a.x) * double(b.y) - double(a.y) * double(b.x);
+    }
+    return sum;
+}
+
+// Appends the entity's polyline (a straight line by its two ends).
+void AppendPolyline(const CDrawObj* e, std::vector<FloatPoint>* pts)
+{
+    if ((e->m_dwType & DOT_LINE) && e->GetPointCount() == 2) {
+        pts->push_back(First(e));
+        pts->push_back(Last(e));
+        return;
+    }
+    CPointList list;
+    Line(e)->CollectPoints(1.0f, &list, 0);
+    if (list.IsEmpty()) {
+        pts->push_back(First(e));
+        pts->push_back(Last(e));
+        return;
+    }
+    for (int k = 0; k < list.GetSize(); ++k)
+        pts->push_back(list[k]);
+}
+
 // On a closed chain a crossing X of entries a and b splits the ring into two loops: the one
-// running forward from a (after X) to b (up to X), and the rest. Whether the forward one is the
-// longer, measured along the entries (the parts of a and b by their chords): the shorter loop is
-// the one cut away, wherever the chain happens to start.
-bool ForwardIsLonger(const WorkList& w, size_t a, size_t b, FloatPoint X)
+// running forward from a (after X) to b (up to X), and the rest. Which of them stays: the loop
+// that runs the same way round as the chain did before the offset (its signed area has the
+// chain's sign, `turn`) stays and the reversed one goes; of two loops that both run the chain's
+// way, the larger by area stays. When both run the other way, the crossing tells nothing yet
+// (each may still hold a part that runs the chain's way): the answer is "undecided" unless
+// `force`, and then the larger by area stays. The parts of a and b count by their chords. The
+// choice does not depend on where the chain happens to start.
+enum class Keep { Forward, Rest, Undecided };
+
+Keep LoopToKeep(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force)
 {
     const size_t size = w.Size();
-    float forward = Dist(X, Last(w[a])) + Dist(First(w[b]), X);
-    float rest = Dist(First(w[a]), X) + Dist(X, Last(w[b]));
-    for (size_t k = (a + 1) % size; k != a; k = (k + 1) % size) {
-        if (k == b)
-            continue;
-        const float length = Line(w[k])->GetLength(nullptr, true);
-        (Ahead(a, k, size) < Ahead(a, b, size) ? forward : rest) += length > 0.0f ? length : 0.0f;
-    }
-    return forward > rest;
+    std::vector<FloatPoint> forward{X, Last(w[a])};
+    for (size_t k = (a + 1) % size; k != b; k = (k + 1) % size)
+        AppendPolyline(w[k], &forward);
+    forward.push_back(First(w[b]));
+    std::vector<FloatPoint> rest{X, Last(w[b])};
+    for (size_t k = (b + 1) % size; k != a; k = (k + 1) % size)
+        AppendPolyline(w[k], &rest);
+    rest.push_back(First(w[a]));
+    const double f = TwiceArea(forward) * turn;
+    const double r = TwiceArea(rest) * turn;
+    if ((f > 0.0) != (r > 0.0))
+        return f > 0.0 ? Keep::Forward : Keep::Rest;
+    if (f <= 0.0 && !force)
+        return Keep::Undecided;
+    return std::fabs(f) > std::fabs(r) ? Keep::Forward : Keep::Rest;
 }
 
 // Deletes the entries of the ring from `from` on, `count` of them, going round past the end.
@@ -378,6 +422,16 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     const size_t n = w.Size();
     const bool wrap = closed && n >= 2;
 
+    // The way round a closed chain runs (1 counter-clockwise, -1 clockwise), by its signed area
+    // before anything moves: the loops its offset keeps run the same way.
+    double turn = 1.0;
+    if (wrap) {
+        std::vector<FloatPoint> outline;
+        for (size_t i = 0; i < n; ++i)
+            AppendPolyline(w[i], &outline);
+        turn = TwiceArea(outline) < 0.0 ? -1.0 : 1.0;
+    }
+
     // 2. Turning angles at the joints, before anything moves; joint n - 1 is the closing one.
     const float s = d0 > 0.0f ? 1.0f : -1.0f;
     std::vector<float> turning(n, 0.0f);
@@ -473,73 +527,91 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     // at the crossing, and what lies between them goes. Only entries whose boxes overlap are
     // asked (the list only loses entries and has pieces put in their place here). On a closed
     // chain the list is a ring: the entries after the last are the first ones again, and of the
-    // two loops a crossing makes, the shorter goes.
+    // two loops a crossing makes, the one running the other way round (or the smaller) goes.
     const WorkList::Overlaps nearby = w.FindOverlaps();
     std::vector<size_t> later;
-    for (size_t i = 0; i < w.Size(); ++i) {
-        const size_t size = w.Size();
-        later.clear();
-        const uint32_t id = w.Id(i);
-        for (uint32_t j = nearby.first[id]; j < nearby.first[id + 1]; ++j) {
-            const long at = w.Position(nearby.partners[j]);
-            if (at < 0 || static_cast<size_t>(at) == i)
+    // A crossing whose two loops both run the other way round is passed over while other cuts
+    // change the ring; when nothing else is left to cut, the larger loop is kept.
+    for (int pass = 0, forced = 0; forced < 2; ++pass) {
+        const bool force = forced == 1;
+        bool deferred = false, changed = false;
+        for (size_t i = 0; i < w.Size(); ++i) {
+            const size_t size = w.Size();
+            later.clear();
+            const uint32_t id = w.Id(i);
+            for (uint32_t j = nearby.first[id]; j < nearby.first[id + 1]; ++j) {
+                const long at = w.Position(nearby.partners[j]);
+                if (at < 0 || static_cast<size_t>(at) == i)
+                    continue;
+                const size_t k = static_cast<size_t>(at);
+                if (wrap ? (k + 1) % size == i : k < i)
+                    continue; // earlier entries (on a ring, the neighbour before it)
+                later.push_back(k);
+            }
+            std::sort(later.begin(), later.end(),
+                      [&](size_t a, size_t b) { return Ahead(i, a, size) < Ahead(i, b, size); });
+            bool found = false;
+            size_t K = 0;
+            FloatPoint X{};
+            for (size_t k : later) {
+                CPointList crossings;
+                if (w.Crossings(i, k, &crossings)) {
+                    found = true;
+                    K = k;
+                    X = crossings[crossings.GetSize() - 1];
+                    break;
+                }
+            }
+            if (!found)
                 continue;
-            const size_t k = static_cast<size_t>(at);
-            if (wrap ? (k + 1) % size == i : k < i)
-                continue; // earlier entries (on a ring, the neighbour before it)
-            later.push_back(k);
-        }
-        std::sort(later.begin(), later.end(),
-                  [&](size_t a, size_t b) { return Ahead(i, a, size) < Ahead(i, b, size); });
-        bool found = false;
-        size_t K = 0;
-        FloatPoint X{};
-        for (size_t k : later) {
-            CPointList crossings;
-            if (w.Crossings(i, k, &crossings)) {
-                found = true;
-                K = k;
-                X = crossings[crossings.GetSize() - 1];
-                break;
+            const bool neighbours = K == (i + 1) % size;
+            // Two entries that only share the joint between them need no cut.
+            if (neighbours && Dist(X, Last(w[i])) <= 0.01f && Dist(X, First(w[K])) <= 0.01f)
+                continue;
+            // A keeps its part up to X and B its part from X on; what runs from A to B goes.
+            size_t A = i, B = K;
+            if (wrap && !neighbours) {
+                const Keep keep = LoopToKeep(w, i, K, X, turn, force);
+                if (keep == Keep::Undecided) {
+                    deferred = true;
+                    continue;
+                }
+                if (keep == Keep::Forward)
+                    std::swap(A, B);
             }
-        }
-        if (!found)
-            continue;
-        const bool neighbours = K == (i + 1) % size;
-        // Two entries that only share the joint between them need no cut.
-        if (neighbours && Dist(X, Last(w[i])) <= 0.01f && Dist(X, First(w[K])) <= 0.01f)
-            continue;
-        // A keeps its part up to X and B its part from X on; what runs from A to B goes.
-        size_t A = i, B = K;
-        if (wrap && !neighbours && ForwardIsLonger(w, i, K, X))
-            std::swap(A, B);
-        bool dropA = false, dropB = false;
-        if (Dist(Last(w[B]), X) > 1.0f) {
-            if (std::unique_ptr<CDrawObj> q = Piece(w[B], X, true)) {
-                if (Dist(Last(q.get()), X) > Dist(First(q.get()), X)) {
-                    SetFirst(q.get(), X);
-                    w.Replace(B, std::move(q));
-                } else {
-                    dropB = true;
+            changed = true;
+            bool dropA = false, dropB = false;
+            if (Dist(Last(w[B]), X) > 1.0f) {
+                if (std::unique_ptr<CDrawObj> q = Piece(w[B], X, true)) {
+                    if (Dist(Last(q.get()), X) > Dist(First(q.get()), X)) {
+                        SetFirst(q.get(), X);
+                        w.Replace(B, std::move(q));
+                    } else {
+                        dropB = true;
+                    }
                 }
             }
-        }
-        if (Dist(First(w[A]), X) > 1.0f) {
-            if (std::unique_ptr<CDrawObj> f = Piece(w[A], X, false)) {
-                if (Dist(Last(f.get()), X) < Dist(First(f.get()), X)) {
-                    SetLast(f.get(), X);
-                    w.Replace(A, std::move(f));
-                } else {
-                    dropA = true;
+            if (Dist(First(w[A]), X) > 1.0f) {
+                if (std::unique_ptr<CDrawObj> f = Piece(w[A], X, false)) {
+                    if (Dist(Last(f.get()), X) < Dist(First(f.get()), X)) {
+                        SetLast(f.get(), X);
+                        w.Replace(A, std::move(f));
+                    } else {
+                        dropA = true;
+                    }
                 }
             }
+            const size_t count = Ahead(A, B, size) - 1 + (dropA ? 1 : 0) + (dropB ? 1 : 0);
+            EraseRound(w, dropA ? A : (A + 1) % size, count);
+            if (wrap && count > 0)
+                i = static_cast<size_t>(-1); // the ring has changed: look again from its first entry
+            else if (dropA)
+                --i; // the same index again (wraps to 0 with the loop's increment)
         }
-        const size_t count = Ahead(A, B, size) - 1 + (dropA ? 1 : 0) + (dropB ? 1 : 0);
-        EraseRound(w, dropA ? A : (A + 1) % size, count);
-        if (wrap && count > 0)
-            i = static_cast<size_t>(-1); // the ring has changed: look again from its first entry
-        else if (dropA)
-            --i; // the same index again (wraps to 0 with the loop's increment)
+        if (!deferred)
+            break;
+        if (force || !changed || pass >= 4)
+            ++forced;
     }
 
     // 6. Joints, in order: snapped, cut at the crossing, or bridged along the tangents.
@@ -676,52 +748,68 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     // 8. Loops left in the assembled line: an entry and the farthest later entry (not its
     // neighbour) that crosses it are cut at the crossing, and what lies between them goes. Only
     // entries whose boxes overlap are asked. On a closed chain, as in step 5, the list is a ring
-    // and the shorter of the two loops goes.
+    // and of the two loops the one running the other way round (or the smaller) goes.
     const WorkList::Overlaps overlaps = r.FindOverlaps();
     std::vector<size_t> candidates;
-    for (size_t i = 0; i < r.Size(); ++i) {
-        const size_t size = r.Size();
-        candidates.clear();
-        const uint32_t id = r.Id(i);
-        for (uint32_t j = overlaps.first[id]; j < overlaps.first[id + 1]; ++j) {
-            const long at = r.Position(overlaps.partners[j]);
-            if (at < 0)
-                continue;
-            const size_t k = static_cast<size_t>(at);
-            const bool neighbour = wrap ? k == i || Ahead(i, k, size) < 2 || Ahead(k, i, size) < 2 : k < i + 2;
-            if (neighbour || !r.MayCross(i, k))
-                continue;
-            candidates.push_back(k);
-        }
-        std::sort(candidates.begin(), candidates.end(),
-                  [&](size_t a, size_t b) { return Ahead(i, a, size) > Ahead(i, b, size); });
-        bool found = false;
-        size_t K = 0;
-        CPointList crossings;
-        for (size_t k : candidates) {
-            if (r.Crossings(i, k, &crossings)) {
-                found = true;
-                K = k;
-                break;
+    for (int pass = 0, forced = 0; forced < 2; ++pass) {
+        const bool force = forced == 1;
+        bool deferred = false, changed = false;
+        for (size_t i = 0; i < r.Size(); ++i) {
+            const size_t size = r.Size();
+            candidates.clear();
+            const uint32_t id = r.Id(i);
+            for (uint32_t j = overlaps.first[id]; j < overlaps.first[id + 1]; ++j) {
+                const long at = r.Position(overlaps.partners[j]);
+                if (at < 0)
+                    continue;
+                const size_t k = static_cast<size_t>(at);
+                const bool neighbour = wrap ? k == i || Ahead(i, k, size) < 2 || Ahead(k, i, size) < 2 : k < i + 2;
+                if (neighbour || !r.MayCross(i, k))
+                    continue;
+                candidates.push_back(k);
             }
+            std::sort(candidates.begin(), candidates.end(),
+                      [&](size_t a, size_t b) { return Ahead(i, a, size) > Ahead(i, b, size); });
+            bool found = false;
+            size_t K = 0;
+            CPointList crossings;
+            for (size_t k : candidates) {
+                if (r.Crossings(i, k, &crossings)) {
+                    found = true;
+                    K = k;
+                    break;
+                }
+            }
+            if (!found)
+                continue;
+            const FloatPoint X = crossings[0];
+            size_t A = i, B = K;
+            if (wrap) {
+                const Keep keep = LoopToKeep(r, i, K, X, turn, force);
+                if (keep == Keep::Undecided) {
+                    deferred = true;
+                    continue;
+                }
+                if (keep == Keep::Forward)
+                    std::swap(A, B);
+            }
+            changed = true;
+            if (std::unique_ptr<CDrawObj> piece = Piece(r[A], crossings, false)) {
+                SetLast(piece.get(), X);
+                r.Replace(A, std::move(piece));
+            }
+            if (std::unique_ptr<CDrawObj> piece = Piece(r[B], crossings, true)) {
+                SetFirst(piece.get(), X);
+                r.Replace(B, std::move(piece));
+            }
+            EraseRound(r, (A + 1) % size, Ahead(A, B, size) - 1);
+            if (wrap)
+                i = static_cast<size_t>(-1); // the ring has changed: look again from its first entry
         }
-        if (!found)
-            continue;
-        const FloatPoint X = crossings[0];
-        size_t A = i, B = K;
-        if (wrap && ForwardIsLonger(r, i, K, X))
-            std::swap(A, B);
-        if (std::unique_ptr<CDrawObj> piece = Piece(r[A], crossings, false)) {
-            SetLast(piece.get(), X);
-            r.Replace(A, std::move(piece));
-        }
-        if (std::unique_ptr<CDrawObj> piece = Piece(r[B], crossings, true)) {
-            SetFirst(piece.get(), X);
-            r.Replace(B, std::move(piece));
-        }
-        EraseRound(r, (A + 1) % size, Ahead(A, B, size) - 1);
-        if (wrap)
-            i = static_cast<size_t>(-1); // the ring has changed: look again from its first entry
+        if (!deferred)
+            break;
+        if (force || !changed || pass >= 4)
+            ++forced;
     }
 
     // 9. The chain is flat now: the offset line, then anything that could not be offset. The

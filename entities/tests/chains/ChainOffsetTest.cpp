@@ -355,13 +355,75 @@ TEST(ChainOffsetTest, ClosedChainLosesItsLoopsWhereverItStarts)
     }
 }
 
-TEST(ChainOffsetTest, TheLoopCutAwayIsTheShorterAlongTheOutline)
+TEST(ChainOffsetTest, ANotchOfManyElementsIsCutAway)
 {
     // The same notch with each of its three sides drawn as three lines: the notch has more
-    // elements than the rest of the square, but is far the shorter loop.
+    // elements than the rest of the square, yet its offset is what goes.
     const std::vector<P> notch = {{0, 0},    {45, 0},  {45, -3}, {45, -6}, {45, -10}, {48, -10},  {52, -10},
                                   {55, -10}, {55, -6}, {55, -3}, {55, 0},  {100, 0},  {100, 100}, {0, 100}};
     ExpectInnerSquareFromEveryStart(notch);
+}
+
+TEST(ChainOffsetTest, TheLoopKeptRunsTheWayTheChainRuns)
+{
+    // A square 30 by 30 (counter-clockwise) with a notch 2 wide and 2 deep out of the middle of
+    // its bottom side. Offset inward, the notch's walls move far past each other: what is left of
+    // the notch makes loops longer and larger than the small square that should remain, but they
+    // run the other way round, so they go.
+    const std::vector<P> corners = {{0, 0}, {14, 0}, {14, -2}, {16, -2}, {16, 0}, {30, 0}, {30, 30}, {0, 30}};
+    struct Case {
+        float d;
+        P low, high;
+    };
+    for (const Case& c :
+         {Case{-10, {10, 10}, {20, 20}}, Case{-13, {13, 13}, {17, 17}}, Case{-14, {14, 14}, {16, 16}}}) {
+        for (size_t start = 0; start < corners.size(); ++start) {
+            SCOPED_TRACE(testing::Message() << "offset " << c.d << " from corner " << start);
+            auto chain = ClosedPolyline(corners, start);
+            ASSERT_TRUE(chain->IsClosed());
+            EXPECT_TRUE(chain->OffsetParallel(c.d, c.d, 0, 0));
+            const double side = double(c.high.x) - double(c.low.x);
+            ExpectClosedOutline(*chain, side * side);
+            const CDrawRect box = chain->GetBounds();
+            EXPECT_NEAR(box.GetPointX(0), c.low.x, 1e-2);
+            EXPECT_NEAR(box.GetPointY(0), c.low.y, 1e-2);
+            EXPECT_NEAR(box.GetPointX(1), c.high.x, 1e-2);
+            EXPECT_NEAR(box.GetPointY(1), c.high.y, 1e-2);
+        }
+    }
+
+    // The same outline drawn clockwise is offset inward by a positive distance and gives the same
+    // squares, running clockwise.
+    const std::vector<P> clockwise(corners.rbegin(), corners.rend());
+    for (const Case& c : {Case{10, {10, 10}, {20, 20}}, Case{14, {14, 14}, {16, 16}}}) {
+        for (size_t start = 0; start < clockwise.size(); ++start) {
+            SCOPED_TRACE(testing::Message() << "clockwise, offset " << c.d << " from corner " << start);
+            auto chain = ClosedPolyline(clockwise, start);
+            ASSERT_TRUE(chain->IsClosed());
+            EXPECT_TRUE(chain->OffsetParallel(c.d, c.d, 0, 0));
+            const double side = double(c.high.x) - double(c.low.x);
+            ExpectClosedOutline(*chain, -side * side);
+            const CDrawRect box = chain->GetBounds();
+            EXPECT_NEAR(box.GetPointX(0), c.low.x, 1e-2);
+            EXPECT_NEAR(box.GetPointY(0), c.low.y, 1e-2);
+            EXPECT_NEAR(box.GetPointX(1), c.high.x, 1e-2);
+            EXPECT_NEAR(box.GetPointY(1), c.high.y, 1e-2);
+        }
+    }
+
+    // Offset by more than half the side, nothing of the square is left. The offset is still
+    // made, as always once the chain has elements: the answer is true and the chain keeps the
+    // elements that remain, at finite places.
+    for (float d : {-16.0f, -20.0f}) {
+        for (size_t start = 0; start < corners.size(); ++start) {
+            SCOPED_TRACE(testing::Message() << "offset " << d << " from corner " << start);
+            auto chain = ClosedPolyline(corners, start);
+            EXPECT_TRUE(chain->OffsetParallel(d, d, 0, 0));
+            EXPECT_GT(chain->GetChildCount(), 0);
+            for (int i = 0; i < chain->GetPointCount(); ++i)
+                EXPECT_TRUE(std::isfinite(chain->GetPointX(i)) && std::isfinite(chain->GetPointY(i))) << i;
+        }
+    }
 }
 
 TEST(ChainOffsetTest, CornerArcsSmallerThanTheOffsetGo)
