@@ -139,11 +139,19 @@ bool CDrawNotches::MirrorAboutLine(float x1, float y1, float x2, float y2)
     // flag must then stay as well, or the notches would be measured from the other end.
     if (std::fabs(x2 - x1) < 1.0f && std::fabs(y2 - y1) < 1.0f)
         return CDrawComposite::MirrorAboutLine(x1, y1, x2, y2);
-    m_bFromEnd = 1 - m_bFromEnd;
+    // An outline element runs the other way round once its piece is mirrored (the piece turns
+    // the outline round to keep its sense of rotation): a distance from its start is now one
+    // from its end. Inner lines and the other entities of a piece are mirrored only and keep
+    // their sense. A group outside a piece is taken to lie on an element that turns round.
+    const CDrawPiece* piece = LinkedPiece();
+    const bool reversed = piece == nullptr || m_pElement == nullptr || piece->OutlineHolds(m_pElement);
+    if (reversed)
+        m_bFromEnd = 1 - m_bFromEnd;
     // The stored directions are mirrored too, or a notch set at an angle would lean the wrong way
-    // once rebuilt. A relative angle is taken against the element, which now runs the other way
-    // round: r becomes -r - pi. An absolute direction a becomes 2 phi - a about an axis of
-    // direction phi. Zero stands for "not set" in both and stays.
+    // once rebuilt. About an axis of direction phi a direction a becomes 2 phi - a. A relative
+    // angle r is taken against the element: an element of direction d becomes 2 phi - d and its
+    // notch 2 phi - d - r, so r becomes -r; on an element that also runs the other way round
+    // (2 phi - d + pi) it becomes -r - pi. Zero stands for "not set" in both and stays.
     const double phi = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
     auto intoHalfTurns = [](double a) {
         while (a > M_PI)
@@ -154,7 +162,7 @@ bool CDrawNotches::MirrorAboutLine(float x1, float y1, float x2, float y2)
     };
     for (size_t k = 0; k < m_afRelAngle.size(); ++k) {
         if (m_afRelAngle[k] != 0.0f && std::isfinite(m_afRelAngle[k]))
-            m_afRelAngle[k] = intoHalfTurns(-static_cast<double>(m_afRelAngle[k]) - M_PI);
+            m_afRelAngle[k] = intoHalfTurns(-static_cast<double>(m_afRelAngle[k]) - (reversed ? M_PI : 0.0));
         if (m_afAngle[k] != 0.0f && std::isfinite(m_afAngle[k]))
             m_afAngle[k] = intoHalfTurns(2 * phi - m_afAngle[k]);
     }

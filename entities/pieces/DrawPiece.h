@@ -239,6 +239,8 @@ public:
     // False when skip; else whether the outline encloses pt's point 0.
     bool IsInsideOutline(const CDrawPoint* pt, bool skip) const;
     bool IsOutlineElement(const CDrawObj* e) const;
+    // Whether e is an outline element or a member of an outline chain.
+    bool OutlineHolds(const CDrawObj* e) const;
     bool IsInnerEntity(const CDrawObj* e) const;
     // An outline element, inner member, seam line or feature record (the marks are not looked at).
     bool ContainsEntity(const CDrawObj* e) const;
@@ -684,8 +686,6 @@ private:
     // The chain-member moves: e's rows and entries to nw, or, without nw, e dropped.
     void MoveChainMember(CDrawObj* e, CDrawObj* nw);
 
-    // Whether e is an outline element or a member of an outline chain.
-    bool OutlineHolds(const CDrawObj* e) const;
     // Empties the feature block's slots of members that belong to the outline, then deletes it.
     void DeleteFeatures();
     // Deletes every part; all become absent.

@@ -245,9 +245,10 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
     m_pRelations->ReplaceEntity(old, nw);
     // Rows still naming a member of the old chain would point into it once the caller deletes
     // it: the callers move the rows they keep before the replacement, so what is left goes.
+    // A member that is nw itself, or that nw holds, lives on, and so do its rows.
     if ((old->m_dwType & DOT_POLY) && m_pRelations) {
         auto heldByOldOnly = [&](const CDrawObj* end) {
-            return end && (end->m_dwType & DOT_CHAINMEMBER) && ChildIndex(old, end) >= 0 &&
+            return end && end != nw && (end->m_dwType & DOT_CHAINMEMBER) && ChildIndex(old, end) >= 0 &&
                    !(nw && ChildIndex(nw, end) >= 0);
         };
         for (int i = m_pRelations->GetCount() - 1; i >= 0; --i) {

@@ -241,10 +241,12 @@ inline bool HoldsInnerRunning(const CDrawPiece& piece, FloatPoint from, FloatPoi
 {
     if (!piece.m_pInner)
         return false;
+    auto at = [tol](const CDrawObj* e, int i, FloatPoint p) {
+        return std::fabs(e->GetPointX(i) - p.x) <= tol && std::fabs(e->GetPointY(i) - p.y) <= tol;
+    };
     for (const CDrawObj* e : piece.m_pInner->m_children) {
         const int last = e ? e->GetPointCount() - 1 : -1;
-        if (last >= 1 && std::fabs(e->GetPointX(0) - from.x) <= tol && std::fabs(e->GetPointY(0) - from.y) <= tol &&
-            std::fabs(e->GetPointX(last) - to.x) <= tol && std::fabs(e->GetPointY(last) - to.y) <= tol)
+        if (last >= 1 && ((at(e, 0, from) && at(e, last, to)) || (at(e, 0, to) && at(e, last, from))))
             return true;
     }
     return false;

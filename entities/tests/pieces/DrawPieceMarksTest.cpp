@@ -523,6 +523,85 @@ TEST(DrawPieceMarksTest, AMirroredPieceKeepsItsMarksWhereTheyWereOnTheEdge)
     EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(-M_PI / 3), 1e-5);
 }
 
+TEST(DrawPieceMarksTest, AMirroredPieceKeepsTheNotchesOfAnInnerLineWhereTheyWereAlongIt)
+{
+    // A 200 x 100 rectangle with an inner line (20,50)-(180,50) running in +x; a notch 50 along
+    // it (x = 70), leaning a sixth of a turn clockwise off the line: its head lies above the line.
+    auto piece = seam_test::MakePolygonPiece({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, 10.0f);
+    auto* inner = new CDrawLine(20, 50, 180, 50);
+    piece->AddInnerEntity(inner, PER_INNER);
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 3.0f;
+    notches->m_fDepth = 5.0f;
+    notches->m_afSpacing[0] = 50.0f;
+    notches->m_afRelAngle[0] = static_cast<float>(-M_PI / 3);
+    notches->m_pPiece = piece.get();
+    notches->BuildMarks(inner, nullptr);
+    ASSERT_TRUE(piece->AddMark(notches));
+    piece->RefitMarks(true);
+    ASSERT_EQ(notches->m_pElement, inner);
+    ASSERT_EQ(notches->GetPointCount(), 1);
+    EXPECT_NEAR(notches->GetPointX(0), 70.0f, 1e-3);
+    EXPECT_NEAR(notches->GetPointY(0), 50.0f, 1e-3);
+    const std::vector<FloatPoint> before = ShapePoints(*notches);
+    ASSERT_FALSE(before.empty());
+    // The foot lies across the line at x 67 … 71.3, the head above it up to y 54.3.
+    float top = 0.0f;
+    for (FloatPoint q : before) {
+        ASSERT_GE(q.y, 49.0f);
+        ASSERT_GE(q.x, 66.0f);
+        ASSERT_LE(q.x, 72.0f);
+        top = std::max(top, q.y);
+    }
+    ASSERT_GT(top, 54.0f);
+
+    // About x = 300 the line becomes (580,50)-(420,50) and keeps its sense: the notch is still
+    // measured from its start, and a direction d + r becomes 2 pi/2 - d - r against the line's
+    // new direction 2 pi/2 - d, so the relative angle is +pi/3. The shapes are the mirror images
+    // x -> 600 - x, above the line at x 529 … 533.
+    ASSERT_TRUE(piece->MirrorAboutLine(300, 0, 300, 1));
+    EXPECT_EQ(notches->m_bFromEnd, 0) << "still measured from the start";
+    EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(M_PI / 3), 1e-5);
+    std::vector<FloatPoint> expected;
+    for (FloatPoint q : before)
+        expected.push_back({600.0f - q.x, q.y});
+    std::sort(expected.begin(), expected.end(),
+              [](FloatPoint a, FloatPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const std::vector<FloatPoint> after = ShapePoints(*notches);
+    ASSERT_EQ(after.size(), expected.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(after[i].x, expected[i].x, 1e-2);
+        EXPECT_NEAR(after[i].y, expected[i].y, 1e-2);
+    }
+
+    // Laid again, the notch stands 50 from the line's start, at x = 530, not 50 from its end.
+    piece->RefitMarks(true);
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    EXPECT_EQ(notches->m_bFromEnd, 0);
+    EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(M_PI / 3), 1e-5);
+    ASSERT_EQ(notches->GetPointCount(), 1);
+    EXPECT_NEAR(notches->GetPointX(0), 530.0f, 1e-3);
+    EXPECT_NEAR(notches->GetPointY(0), 50.0f, 1e-3);
+    for (FloatPoint q : ShapePoints(*notches)) {
+        EXPECT_GE(q.x, 525.0f);
+        EXPECT_LE(q.x, 535.0f);
+    }
+
+    // Mirroring back restores the stored angle and the shapes.
+    ASSERT_TRUE(piece->MirrorAboutLine(300, 0, 300, 1));
+    piece->RefitMarks(true);
+    EXPECT_EQ(notches->m_bFromEnd, 0);
+    EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(-M_PI / 3), 1e-5);
+    const std::vector<FloatPoint> back = ShapePoints(*notches);
+    ASSERT_EQ(back.size(), before.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(back[i].x, before[i].x, 1e-2);
+        EXPECT_NEAR(back[i].y, before[i].y, 1e-2);
+    }
+}
+
 TEST(DrawPieceMarksTest, ADimensionsTwinOnAnUnfoldedPieceMeasuresTheMirroredStretch)
 {
     // The left side runs down from (0,80): 10 … 30 along it is y 70 … 50. Its twin, the right

@@ -1,5 +1,6 @@
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
+#include "SeamTestSupport.h"
 
 #include "Deliverable.h"
 #include "base/PointList.h"
@@ -421,4 +422,50 @@ TEST(DrawPieceReplaceTest, AnAngleDimensionIsFittedAgainToTheLineThatReplacesOne
         EXPECT_NEAR(angle->m_fEndAngle, fresh->m_fEndAngle, 1e-5);
         EXPECT_EQ(CheckPieceInvariants(*piece, 25.0f), "");
     }
+}
+
+TEST(DrawPieceReplaceTest, AChainMemberThatTakesItsChainsPlaceKeepsItsDimension)
+{
+    // An inner chain of two members along y = 50; the first, marked as a chain member, carries a
+    // width dimension. The chain's place goes to that first member, as when a chain is unwrapped.
+    auto piece = seam_test::MakePolygonPiece({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, 10.0f);
+    auto* chain = new CDrawPoly;
+    auto* first = new CDrawLine(20, 50, 100, 50);
+    auto* second = new CDrawLine(100, 50, 180, 50);
+    chain->AddChild(first);
+    chain->AddChild(second);
+    piece->AddInnerEntity(chain, PER_INNER);
+    first->m_dwType |= DOT_CHAINMEMBER;
+    auto* dim = new CDrawDimension(first, 10.0f, 30.0f, 5.0f);
+    dim->m_nKind = DIM_WIDTH;
+    dim->Update(nullptr, -1.0f, -1.0f, 0.0f);
+    ASSERT_TRUE(piece->AddMark(dim));
+    auto rowsNaming = [&](const CDrawObj* mark, const CDrawObj* line) {
+        int found = 0;
+        for (int i = 0; i < piece->m_pRelations->GetCount(); ++i) {
+            CDrawObj *a = nullptr, *b = nullptr;
+            int code = 0;
+            piece->m_pRelations->GetAt(i, &a, &b, &code, nullptr);
+            if (code == static_cast<int>(PRT_DIMENSION) + static_cast<int>(DIM_WIDTH) &&
+                ((a == mark && b == line) || (a == line && b == mark)))
+                ++found;
+        }
+        return found;
+    };
+    ASSERT_EQ(rowsNaming(dim, first), 1);
+
+    piece->ReplaceEntity(chain, first, true);
+    // The caller takes the kept member out of the chain and deletes the rest of it.
+    chain->SetOwnsChildren(false);
+    chain->RemovePoints(0, 1);
+    chain->SetOwnsChildren(true);
+    delete chain;
+
+    EXPECT_TRUE(piece->IsInnerEntity(first));
+    EXPECT_EQ(rowsNaming(dim, first), 1) << "the dimension still measures the member";
+    EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_MARKS), 1);
+    EXPECT_FLOAT_EQ(dim->m_fStartLength, 10.0f);
+    EXPECT_FLOAT_EQ(dim->m_fEndLength, 30.0f);
+    piece->Offset(1.0f, 1.0f); // touches every part
+    EXPECT_FLOAT_EQ(first->GetPointX(0), 21.0f);
 }
