@@ -633,23 +633,45 @@ bool CPainterDC::DrawPixels(const CPoint* pixels, int count)
 
 void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count)
 {
-    // Most segments of a curve's polyline step to a neighbouring pixel: without its last pixel
-    // such a segment is its first pixel alone, set here at once. Any other goes the long way.
+    // Segments with both ends on the image (nearly all) are walked here, the raster operation
+    // chosen once for the polyline, as SetLinePixels walks them; most of a curve's step to a
+    // neighbouring pixel, which without its last pixel is its first pixel alone. Any other
+    // segment goes through SetLinePixels.
     const QRgb pen = qRgb(GetRValue(m_pPen->m_crColor), GetGValue(m_pPen->m_crColor), GetBValue(m_pPen->m_crColor));
     const unsigned w = static_cast<unsigned>(pixels.width), h = static_cast<unsigned>(pixels.height);
+    uchar* const bits = pixels.bits;
+    const qsizetype stride = pixels.stride;
     WithRop(m_nRop, pen, [&](auto combine) {
         for (int i = 1; i < count; ++i) {
             const CPoint a = points[i - 1], b = points[i];
-            const int64_t dx = static_cast<int64_t>(b.x) - a.x, dy = static_cast<int64_t>(b.y) - a.y;
-            if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && static_cast<unsigned>(a.x) < w &&
-                static_cast<unsigned>(a.y) < h && static_cast<unsigned>(b.x) < w && static_cast<unsigned>(b.y) < h) {
-                if (dx != 0 || dy != 0) {
-                    QRgb* pixel = reinterpret_cast<QRgb*>(pixels.bits + a.y * pixels.stride) + a.x;
+            if (!(static_cast<unsigned>(a.x) < w && static_cast<unsigned>(a.y) < h && static_cast<unsigned>(b.x) < w &&
+                  static_cast<unsigned>(b.y) < h)) {
+                SetLinePixels(pixels, a.x, a.y, b.x, b.y);
+                continue;
+            }
+            const int ddx = std::abs(b.x - a.x), ddy = -std::abs(b.y - a.y);
+            if (ddx <= 1 && ddy >= -1) {
+                if (ddx != 0 || ddy != 0) {
+                    QRgb* pixel = reinterpret_cast<QRgb*>(bits + a.y * stride) + a.x;
                     *pixel = combine(*pixel);
                 }
                 continue;
             }
-            SetLinePixels(pixels, a.x, a.y, b.x, b.y);
+            const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+            int x = a.x, y = a.y, err = ddx + ddy;
+            while (x != b.x || y != b.y) {
+                QRgb* pixel = reinterpret_cast<QRgb*>(bits + y * stride) + x;
+                *pixel = combine(*pixel);
+                const int e2 = 2 * err;
+                if (e2 >= ddy) {
+                    err += ddy;
+                    x += sx;
+                }
+                if (e2 <= ddx) {
+                    err += ddx;
+                    y += sy;
+                }
+            }
         }
     });
 }
