@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -263,6 +264,26 @@ bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
     return true;
 }
 
+namespace {
+
+// Calls f with the raster operation rop of the pen's colour on a pixel, as a function of the
+// pixel's colour; the operation is decided once, not at every pixel.
+template <typename F> void WithRop(int rop, QRgb pen, F&& f)
+{
+    switch (rop) {
+    case R2_NOTXORPEN: f([pen](QRgb d) -> QRgb { return ~(pen ^ d) | 0xFF000000u; }); break;
+    case R2_XORPEN: f([pen](QRgb d) -> QRgb { return (pen ^ d) | 0xFF000000u; }); break;
+    case R2_NOT: f([](QRgb d) -> QRgb { return ~d | 0xFF000000u; }); break;
+    case R2_NOTCOPYPEN: f([pen](QRgb) -> QRgb { return ~pen | 0xFF000000u; }); break;
+    case R2_MASKPEN: f([pen](QRgb d) -> QRgb { return pen & d; }); break;
+    case R2_MERGEPEN: f([pen](QRgb d) -> QRgb { return pen | d; }); break;
+    case R2_NOTMERGEPEN: f([pen](QRgb d) -> QRgb { return ~(pen | d) | 0xFF000000u; }); break;
+    default: f([pen](QRgb) -> QRgb { return pen; }); break;
+    }
+}
+
+} // namespace
+
 void CPainterDC::SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY, bool lastPixelToo)
 {
     const CPoint from{fromX, fromY}, to{toX, toY};
@@ -328,16 +349,7 @@ void CPainterDC::SetLinePixels(const DirectPixels& pixels, int fromX, int fromY,
             }
         }
     };
-    switch (m_nRop) {
-    case R2_NOTXORPEN: walk([pen](QRgb d) -> QRgb { return ~(pen ^ d) | 0xFF000000u; }); break;
-    case R2_XORPEN: walk([pen](QRgb d) -> QRgb { return (pen ^ d) | 0xFF000000u; }); break;
-    case R2_NOT: walk([](QRgb d) -> QRgb { return ~d | 0xFF000000u; }); break;
-    case R2_NOTCOPYPEN: walk([pen](QRgb) -> QRgb { return ~pen | 0xFF000000u; }); break;
-    case R2_MASKPEN: walk([pen](QRgb d) -> QRgb { return pen & d; }); break;
-    case R2_MERGEPEN: walk([pen](QRgb d) -> QRgb { return pen | d; }); break;
-    case R2_NOTMERGEPEN: walk([pen](QRgb d) -> QRgb { return ~(pen | d) | 0xFF000000u; }); break;
-    default: walk([pen](QRgb) -> QRgb { return pen; }); break;
-    }
+    WithRop(m_nRop, pen, walk);
 }
 
 void CPainterDC::DrawPolyline(const CPoint* points, int count)
@@ -621,8 +633,47 @@ bool CPainterDC::DrawPixels(const CPoint* pixels, int count)
 
 void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count)
 {
-    for (int i = 1; i < count; ++i)
-        SetLinePixels(pixels, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    // Segments with both ends on the image (nearly all) are walked here, the raster operation
+    // chosen once for the polyline, as SetLinePixels walks them; most of a curve's step to a
+    // neighbouring pixel, which without its last pixel is its first pixel alone. Any other
+    // segment goes through SetLinePixels.
+    const QRgb pen = qRgb(GetRValue(m_pPen->m_crColor), GetGValue(m_pPen->m_crColor), GetBValue(m_pPen->m_crColor));
+    const unsigned w = static_cast<unsigned>(pixels.width), h = static_cast<unsigned>(pixels.height);
+    uchar* const bits = pixels.bits;
+    const qsizetype stride = pixels.stride;
+    WithRop(m_nRop, pen, [&](auto combine) {
+        for (int i = 1; i < count; ++i) {
+            const CPoint a = points[i - 1], b = points[i];
+            if (!(static_cast<unsigned>(a.x) < w && static_cast<unsigned>(a.y) < h && static_cast<unsigned>(b.x) < w &&
+                  static_cast<unsigned>(b.y) < h)) {
+                SetLinePixels(pixels, a.x, a.y, b.x, b.y);
+                continue;
+            }
+            const int ddx = std::abs(b.x - a.x), ddy = -std::abs(b.y - a.y);
+            if (ddx <= 1 && ddy >= -1) {
+                if (ddx != 0 || ddy != 0) {
+                    QRgb* pixel = reinterpret_cast<QRgb*>(bits + a.y * stride) + a.x;
+                    *pixel = combine(*pixel);
+                }
+                continue;
+            }
+            const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+            int x = a.x, y = a.y, err = ddx + ddy;
+            while (x != b.x || y != b.y) {
+                QRgb* pixel = reinterpret_cast<QRgb*>(bits + y * stride) + x;
+                *pixel = combine(*pixel);
+                const int e2 = 2 * err;
+                if (e2 >= ddy) {
+                    err += ddy;
+                    x += sx;
+                }
+                if (e2 <= ddx) {
+                    err += ddx;
+                    y += sy;
+                }
+            }
+        }
+    });
 }
 
 void CPainterDC::DrawRoundRect(const CRect& box, int width, int height)

@@ -62,6 +62,9 @@ public:
         std::shared_ptr<QTextLayout> layout;
         double ascent = 0.0;
     };
+    // A text whose font is less than kReadablePixels high on the device (and whose background is
+    // transparent) is drawn as the one pixel at the middle of its cell, in the text colour.
+    static constexpr double kReadablePixels = 2.0;
     bool TextOut(int x, int y, const std::string& text) override;
     // How many texts this thread keeps measured or laid out (short ones only).
     static size_t KeptTexts();

@@ -213,10 +213,29 @@ bool CPainterDC::TextOut(int x, int y, const std::string& text)
 {
     FlushLines();
     const QFont& font = CurrentQFont();
-    const QFontMetricsF fm(font, m_pPainter->device());
     const QString qtext = QString::fromStdString(text);
     CPoint at{x, y};
     LPtoDP(&at);
+    // A text less than two pixels high on the device cannot be read: it is drawn as the one
+    // pixel at the middle of its cell, in its colour, as any element within a pixel is.
+    const int height = m_pFont->LogFont().lfHeight;
+    const double pixelsHigh = m_nMapMode == MM_LOMETRIC ? std::fabs(static_cast<double>(height)) * m_nDpiY / 254.0
+                                                        : std::fabs(static_cast<double>(height));
+    if (height != 0 && pixelsHigh < kReadablePixels && m_nBkMode != OPAQUE) {
+        if (text.empty())
+            return true;
+        CSize extent = GetTextExtent(text);
+        LPtoDP(&extent);
+        const double width = std::abs(static_cast<double>(extent.cx));
+        // The cell's middle, turned about the text's origin as the text would be.
+        const double angle = -m_pFont->LogFont().lfEscapement / 10.0 * 3.14159265358979323846 / 180.0;
+        const double u = width / 2.0, v = pixelsHigh / 2.0;
+        const int px = TruncToInt(std::floor(at.x + u * std::cos(angle) - v * std::sin(angle)));
+        const int py = TruncToInt(std::floor(at.y + u * std::sin(angle) + v * std::cos(angle)));
+        m_pPainter->fillRect(QRect(px, py, 1, 1), ToQColor(m_crText));
+        return true;
+    }
+    const QFontMetricsF fm(font, m_pPainter->device());
     m_pPainter->save();
     // The cell is filled here when the background is opaque; the painter's own background mode
     // (left opaque by a hatch brush) must not fill it again.

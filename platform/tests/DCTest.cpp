@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -478,6 +479,29 @@ TEST(ImageDC, KeptCurvePixelsDrawWhatTheCurveCallsDraw)
     ASSERT_TRUE(dc.DrawPixels(pixels.data(), 1));
     EXPECT_EQ(dc.GetPixel(5, 7), RGB(255, 0, 0));
     EXPECT_EQ(dc.GetPixel(4, 7), RGB(255, 255, 255));
+
+    // Steps to neighbouring pixels, a longer segment, a repeated point, and steps that leave the
+    // image and come back at its edges: DrawPixels sets what LineTo sets segment by segment,
+    // under copying and not-XOR pens (the not-XOR pen shows a pixel set twice).
+    const CPoint steps[] = {{0, 1},   {0, 0},   {1, -1},  {2, 0},   {2, 0},  {3, 1},   {9, 4},   {18, 3},
+                            {19, 4},  {20, 5},  {19, 6},  {19, 7},  {18, 8}, {17, 19}, {16, 20}, {15, 19},
+                            {-1, 18}, {0, 17},  {1, 18},  {2, 17}};
+    const int stepCount = static_cast<int>(std::size(steps));
+    for (int rop : {R2_COPYPEN, R2_NOTXORPEN}) {
+        CImageDC byPixels(20, 20), bySegments(20, 20);
+        for (CImageDC* image : {&byPixels, &bySegments}) {
+            image->SetROP2(rop);
+            image->SelectObject(&red);
+        }
+        ASSERT_TRUE(byPixels.DrawPixels(steps, stepCount)) << rop;
+        for (int i = 1; i < stepCount; ++i) {
+            bySegments.MoveTo(steps[i - 1]);
+            bySegments.LineTo(steps[i]);
+        }
+        EXPECT_EQ(byPixels.GetImage(), bySegments.GetImage()) << rop;
+        EXPECT_EQ(byPixels.GetPixel(0, 1), RGB(255, 0, 0)) << rop;   // a step's first pixel
+        EXPECT_EQ(byPixels.GetPixel(2, 17), RGB(255, 255, 255)) << rop; // the last pixel left out
+    }
 
     // A dashed pen goes through the painter: no pixels are set.
     CPen dashed(PS_DASH, 1, RGB(0, 0, 255));

@@ -16,6 +16,8 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -549,4 +551,76 @@ TEST(DCText, FontsOfAnyHeightAreMeasuredAndWrittenWithoutOverflow)
             EXPECT_TRUE(dc.GetTextMetrics(&tm));
             EXPECT_GE(tm.tmHeight, 0);
         }
+}
+
+// A text less than two pixels high on the device cannot be read: it is the one pixel at the
+// middle of its cell in the text colour, the cell turned with the text; an empty one draws
+// nothing, and a text two pixels high and more is written as glyphs.
+TEST(DCText, ATextUnderTwoPixelsHighIsThePixelAtTheMiddleOfItsCell)
+{
+    App();
+    struct Case {
+        const char* what;
+        int mapMode;
+        int height;
+        int escapement;
+        const char* text;
+        bool glyphs;
+    };
+    const Case cases[] = {
+        {"one pixel, level", MM_TEXT, -1, 0, "MMMM", false},
+        {"one pixel, upward", MM_TEXT, -1, 900, "MMMM", false},
+        {"1.5 pixels in tenths of a millimetre", MM_LOMETRIC, -4, 0, "MMMM", false},
+        {"empty", MM_TEXT, -1, 0, "", false},
+        {"two pixels", MM_TEXT, -2, 0, "MMMMMMMM", true},
+        {"twelve pixels", MM_TEXT, -12, 0, "MMMM", true},
+    };
+    const COLORREF red = RGB(255, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CImageDC dc(60, 60);
+        dc.SetMapMode(c.mapMode);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(red);
+        LOGFONT lf;
+        lf.lfHeight = c.height;
+        lf.lfEscapement = c.escapement;
+        lf.lfOrientation = c.escapement;
+        CFont font(lf);
+        dc.SelectObject(&font);
+        CPoint at = c.mapMode == MM_LOMETRIC ? CPoint{53, -80} : CPoint{20, 30};
+        EXPECT_TRUE(dc.TextOut(at.x, at.y, c.text));
+        dc.LPtoDP(&at); // (20, 30) in both mappings at 96 dots an inch
+        ASSERT_EQ(at, (CPoint{20, 30}));
+        std::vector<CPoint> inked;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (dc.GetPixel(x, y) != RGB(255, 255, 255)) {
+                    inked.push_back({x, y});
+                    EXPECT_TRUE(c.glyphs || dc.GetPixel(x, y) == red) << x << "," << y;
+                }
+        if (c.glyphs) {
+            EXPECT_GT(inked.size(), 1u);
+            continue;
+        }
+        if (!*c.text) {
+            EXPECT_TRUE(inked.empty());
+            continue;
+        }
+        // Half the cell along the text, half its height across it: the text's width is the font's.
+        ASSERT_EQ(inked.size(), 1u);
+        CSize extent = dc.GetTextExtent(c.text);
+        dc.LPtoDP(&extent);
+        const int half = (std::abs(extent.cx) + 1) / 2;
+        if (c.escapement == 0) {
+            EXPECT_EQ(inked[0].y, 30); // 30 + 1.5 / 2 or 30 + 1 / 2, rounded down
+            EXPECT_GE(inked[0].x, 20);
+            EXPECT_LE(inked[0].x, 20 + half);
+        } else {
+            EXPECT_EQ(inked[0].x, 20); // the height lies along x now
+            EXPECT_LE(inked[0].y, 30);
+            EXPECT_GE(inked[0].y, 30 - half - 1);
+        }
+        EXPECT_GT(extent.cx, 1); // the cell is wider than its pixel
+    }
 }

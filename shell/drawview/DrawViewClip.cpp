@@ -23,6 +23,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -36,6 +37,15 @@ bool In16(CPoint p)
 }
 
 int Clamp16(int v) { return std::clamp(v, -32767, 32767); }
+
+// obj as a T, or null: the cast of dynamic_cast, taken at once when obj is a T itself (as nearly
+// every entity painted is) rather than by walking the class tree.
+template <typename T> const T* As(const CDrawObj* obj)
+{
+    if (typeid(*obj) == typeid(T))
+        return static_cast<const T*>(obj);
+    return dynamic_cast<const T*>(obj);
+}
 
 // Whether an arc or circle is drawn at all: only with usable geometry (the valid bit and a
 // centre), and one of role 3 (a piece's mark) only while marks are shown. known: obj as an arc
@@ -257,10 +267,8 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
     const float lo = -32766.0f, hi = 32766.0f;
     // The entity as the one kind its type bits make it, the line first, as everywhere here.
     const uint32_t type = obj->m_dwType;
-    const CDrawCurve* curve =
-        !(type & DOT_LINE) && (type & DOT_CURVE) ? dynamic_cast<const CDrawCurve*>(obj) : nullptr;
-    const CDrawArc* arc =
-        !(type & (DOT_LINE | DOT_CURVE)) && (type & DOT_ARC) ? dynamic_cast<const CDrawArc*>(obj) : nullptr;
+    const CDrawCurve* curve = !(type & DOT_LINE) && (type & DOT_CURVE) ? As<CDrawCurve>(obj) : nullptr;
+    const CDrawArc* arc = !(type & (DOT_LINE | DOT_CURVE)) && (type & DOT_ARC) ? As<CDrawArc>(obj) : nullptr;
     float hx0, hy0, hx1, hy1;
     if (HullBox(obj, curve, arc, m_bezierScratch, hx0, hy0, hx1, hy1)) {
         if (hx1 < windowX0 - 0.1f || hx0 > windowX1 + 0.1f || hy1 < windowY0 - 0.1f || hy0 > windowY1 + 0.1f)
