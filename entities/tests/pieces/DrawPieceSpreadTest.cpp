@@ -302,7 +302,11 @@ TEST(PieceSpreadTest, InnerMembersFollowTheMovingSide)
 }
 
 // Cuts through a vertex, along an arc and with both ends on one edge: the outline stays closed and
-// every relation names a live member.
+// every relation names a live member. Openings 20 at A and 10 at B: the fold line touches the
+// circles of radius 10 about A and 5 about B on the moving side, and A2, B2 are A and B reflected
+// across it. The area is the rectangle's 20000 and the gap between the cut, its moved copy and the
+// two openings. The outline holds only straight pieces (the cut stays an inner line), so float
+// rounding of coordinates near 100 is all that separates the program from these values: 0.05.
 TEST(PieceSpreadTest, OutlineStaysClosed)
 {
     struct Case {
@@ -310,15 +314,43 @@ TEST(PieceSpreadTest, OutlineStaysClosed)
         CDrawObj* cut;
         CDrawPoint ref;
         FloatPoint stays; // a corner on the side that stays
+        double area;
     };
     auto* arc = new CDrawArc;
     arc->SetArcAroundPoint(CDrawPoint(100, 0), 30.0f, 0.0f, 3.1415927f);
     const std::vector<Case> cases = {
-        {"through a vertex", new CDrawLine(-10, -10, 110, 110), CDrawPoint(20, 80), {0, 100}},
-        {"an arc on one edge", arc, CDrawPoint(20, 80), {200, 100}},
-        {"slanted", new CDrawLine(80, -10, 130, 110), CDrawPoint(20, 80), {0, 0}},
-        // Folded twice; the part from A to B (the right side) stays.
-        {"reference on the cut", new CDrawLine(100, -20, 100, 120), CDrawPoint(100, 50), {200, 0}},
+        // A = (0, 0), B = (100, 100); the lower right side moves. The fold's normal m has
+        // m.(B - A) = 10 - 5, so A2 = A + 20m = (14.633, -13.633), B2 = B + 10m = (107.317, 93.183).
+        // The fixed side's edges at A and B, reflected about the cut, run along y = 0 and x = 100
+        // and meet the fold at (13.667, 0) and (100, 92.665). The gap, the hexagon A, (13.667, 0),
+        // A2, B2, (100, 92.665), B, is the trapezoid 15 * sqrt(141.421^2 - 5^2) = 2119.994 less
+        // the triangles cut off at A (93.166) and at B (26.834): 1999.994.
+        {"through a vertex", new CDrawLine(-10, -10, 110, 110), CDrawPoint(20, 80), {0, 100}, 21999.994},
+        // A = (130, 0), B = (70, 0); the half disc under the arc moves. The fold is the common
+        // tangent below both circles: m = (-1/12, -sqrt(143)/12), A2 = (128.333, -19.930),
+        // B2 = (69.167, -9.965), a turn of -0.16686. The fold lines at the ends are the end
+        // tangents of the arc moved half way (vertical lines turned by -0.08343 through
+        // (129.167, -9.965) and (69.375, -4.965)); the bottom edge reflected about the arc's end
+        // tangents meets them at (130, 0) = A and (69.791, 0). The chord from B to A becomes
+        // B, (69.791, 0), B2, A2, A, enclosing 897.913.
+        {"an arc on one edge", arc, CDrawPoint(20, 80), {200, 100}, 20897.913},
+        // A = (84.167, 0), B = (125.833, 100); the right side moves. As above,
+        // A2 = (102.964, -6.832), B2 = (135.232, 96.584); the bottom and top edges of the left
+        // side, reflected about the cut, meet the fold at (91.953, -7.852) and (129.726, 96.074).
+        // The hexagon A, (91.953, -7.852), A2, B2, (129.726, 96.074), B encloses 1658.665.
+        {"slanted", new CDrawLine(80, -10, 130, 110), CDrawPoint(20, 80), {0, 0}, 21658.665},
+        // Folded twice; the part from A to B (the right side) stays. The fold, 10 from A and 5 from
+        // B on the left, meets the cut at P = (100, 200): the left side turns about P by
+        // t = 2 asin(10 / 200).
+        // Each opening folds along the cut turned about P by t / 4 and 3t / 4: its corners lie
+        // at r / cos(t / 4) from P at t / 4 and 3t / 4, its middle at r at t / 2 (r = 200 at A,
+        // 100 at B). The gap is the fan of the A opening, 4 * 200^2 tan(t / 4) / 2, less that of
+        // the B opening, 4 * 100^2 tan(t / 4) / 2: 60000 tan(t / 4) = 1500.939.
+        {"reference on the cut",
+         new CDrawLine(100, -20, 100, 120),
+         CDrawPoint(100, 50),
+         {200, 0},
+         20000.0 + 60000.0 * std::tan(std::asin(10.0 / 200.0) / 2.0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,7 +358,7 @@ TEST(PieceSpreadTest, OutlineStaysClosed)
         CDrawComposite cuts = Lines({c.cut});
         EXPECT_EQ(piece->MoveStretchLines(&cuts, Singles(20, 10), c.ref), 1);
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
-        EXPECT_GT(std::fabs(piece->m_pOutline->GetArea()), 200.0f * 100.0f);
+        EXPECT_NEAR(std::fabs(piece->m_pOutline->GetArea()), c.area, 0.05);
         EXPECT_GE(Rows(*piece, PRT_PLEAT_SEGMENT1), 1);
         const std::vector<FloatPoint> corners = Corners(*piece);
         EXPECT_TRUE(std::any_of(corners.begin(), corners.end(),
