@@ -387,11 +387,12 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
         if (ClipRect.ClipSegment(&l[0], &l[1])) {
             // Straight into the pixels where the context takes them, as LineTo would set them; a
             // line within one pixel is that pixel (a segment leaves its last pixel out).
+            // DrawPixels declines exactly where the context cannot take pixels, before setting any.
             CPainterDC* painter = PixelPainter(dc);
-            if (painter && painter->CanDrawPixels()) {
-                CPoint d[2] = {l[0], l[1]};
+            CPoint d[2] = {l[0], l[1]};
+            if (painter)
                 painter->LPtoDP(d, 2);
-                painter->DrawPixels(d, d[0] == d[1] ? 1 : 2);
+            if (painter && painter->DrawPixels(d, d[0] == d[1] ? 1 : 2)) {
                 dc->MoveTo(l[1]);
             } else {
                 dc->MoveTo(l[0]);
@@ -503,7 +504,7 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
 {
     CPainterDC* painter = PixelPainter(dc);
     const int segments = curve->GetSegmentCount();
-    if (!painter || segments < 1 || !painter->CanDrawPixels())
+    if (!painter || segments < 1)
         return false;
     if (!beziers) {
         m_screenBeziers.resize(static_cast<size_t>(segments) * 8);
@@ -515,7 +516,10 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
     uint32_t key[kScreenKeySize];
     ScreenKey(dc, key);
     CScreenPolyline& kept = curve->m_screen;
+    // Pixels kept go straight to DrawPixels, which declines where CanDrawPixels would.
     if (!KeptFrom(kept, key, kScreenKeySize, beziers->data(), beziers->size())) {
+        if (!painter->CanDrawPixels())
+            return false;
         kept.from.clear();
         kept.pixels.clear();
         // Each segment's polyline as DrawModelBezier draws it, end to end: each begins on the
@@ -547,13 +551,15 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
 bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& square, FloatPoint start, FloatPoint end)
 {
     CPainterDC* painter = PixelPainter(dc);
-    if (!painter || !painter->CanDrawPixels())
+    if (!painter)
         return false;
     const float geometry[8] = {square.left, square.top, square.right, square.bottom, start.x, start.y, end.x, end.y};
     uint32_t key[kScreenKeySize];
     ScreenKey(dc, key);
     CScreenPolyline& kept = arc->m_screen;
     if (!KeptFrom(kept, key, kScreenKeySize, geometry, 8)) {
+        if (!painter->CanDrawPixels())
+            return false;
         kept.from.clear();
         kept.pixels.clear();
         // The arc as DrawModelArc draws it, within the range of the window system's arc.

@@ -154,6 +154,48 @@ TEST_F(ScreenPixelsTest, AnArcKeepsItsPixelsUntilItOrTheZoomChanges)
     EXPECT_EQ(Paint(arc), byArcCall(*arc));
 }
 
+// Pixels kept from a repaint with a thin pen do not serve a wide one: the curve and the arc are
+// then drawn through the window system's calls with that pen, and thin again from the pixels.
+TEST_F(ScreenPixelsTest, KeptPixelsGiveWayToAWidePen)
+{
+    std::unique_ptr<CDrawCurve> curve = Curve({{10, 10}, {60, 90}, {120, 30}, {180, 150}});
+    std::unique_ptr<CDrawArc> arc(Blue(new CDrawArc(20.0f, 100.0f, 100.0f, 20.0f, 180.0f, 100.0f)));
+    const QImage thinCurve = Paint(curve.get()), thinArc = Paint(arc.get());
+    ASSERT_FALSE(curve->m_screen.pixels.empty());
+    ASSERT_FALSE(arc->m_screen.pixels.empty());
+
+    CImageDC curveRef(200, 200), arcRef(200, 200);
+    CPen wide(PS_SOLID, 3, kBlue);
+    curveRef.SelectObject(&wide);
+    arcRef.SelectObject(&wide);
+    for (int i = 0; i < curve->GetSegmentCount(); ++i) {
+        float b[8];
+        ASSERT_TRUE(curve->GetSegmentBezier(i, b));
+        FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
+        CPoint l[4];
+        m_view.ModelToLogical(p, 4, l);
+        ASSERT_TRUE(curveRef.PolyBezier(l, 4));
+    }
+    const FloatPoint c = *arc->GetCenterPoint();
+    const float r = arc->m_fRadius;
+    const bool ccw = arc->m_nDirection == 1;
+    const FloatPoint p0{arc->GetPointX(0), arc->GetPointY(0)}, p2{arc->GetPointX(2), arc->GetPointY(2)};
+    m_view.DrawModelArc(&arcRef, {c.x - r, c.y + r, c.x + r, c.y - r}, ccw ? p0 : p2, ccw ? p2 : p0, nullptr);
+
+    curve->m_nLineWeight = 3;
+    arc->m_nLineWeight = 3;
+    const QImage wideCurve = Paint(curve.get()), wideArc = Paint(arc.get());
+    EXPECT_NE(wideCurve, thinCurve);
+    EXPECT_NE(wideArc, thinArc);
+    EXPECT_EQ(wideCurve, curveRef.GetImage());
+    EXPECT_EQ(wideArc, arcRef.GetImage());
+
+    curve->m_nLineWeight = 1;
+    arc->m_nLineWeight = 1;
+    EXPECT_EQ(Paint(curve.get()), thinCurve);
+    EXPECT_EQ(Paint(arc.get()), thinArc);
+}
+
 // Elements whose every point falls on the pixel (10, 10): a segment leaves its last pixel out, so
 // each was drawn as nothing at all; it is that one pixel.
 TEST_F(ScreenPixelsTest, AnElementWithinOnePixelIsThatPixel)
