@@ -134,15 +134,15 @@ void CPointShapeDlg::LoadValues()
     m_pSize->setText(FloatText(m_fSize));
 }
 
-void CPointShapeDlg::accept()
+bool CPointShapeDlg::CheckValues()
 {
     float size;
     if (!ParseFloat(m_pSize, size)) {
         ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
         m_pSize->setFocus();
-        return;
+        return false;
     }
-    CDialog::accept();
+    return true;
 }
 
 void CPointShapeDlg::StoreValues()
@@ -279,20 +279,20 @@ void CPlotterCalibrationDlg::StoreValues()
         ParseFloat(m_pEdit[i], *values[i]);
 }
 
-void CPlotterCalibrationDlg::accept()
+bool CPlotterCalibrationDlg::CheckValues()
 {
     for (int i = 0; i < 4; ++i) {
         float v;
         if (!ParseFloat(m_pEdit[i], v)) {
             ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
             m_pEdit[i]->setFocus();
-            return;
+            return false;
         }
         if (!(v > 0.0f)) {
             ShowMessageBox("长度必须大于零。", MB_OK | MB_ICONEXCLAMATION);
             m_pEdit[i]->setFocus();
-            return;
+            return false;
         }
     }
-    CDialog::accept();
+    return true;
 }

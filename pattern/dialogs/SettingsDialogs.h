@@ -26,7 +26,8 @@ public:
     // OK: the shape becomes the program's point mark and is written as "Dot Shape"; the size,
     // back in millimetres, becomes the frame's point size; the frame repaints the selected points.
     void StoreValues() override;
-    void accept() override;
+    // Refuses a size that is no number, with a message; the dialog stays.
+    bool CheckValues() override;
 
     int m_nShape;
     float m_fSize; // in the display unit
@@ -80,7 +81,7 @@ public:
     void LoadValues() override;
     void StoreValues() override;
     // Refuses lengths that are no numbers or not positive, with a message; the dialog stays.
-    void accept() override;
+    bool CheckValues() override;
 
     float m_fDrawnX = 100.0f;
     float m_fPlottedX;

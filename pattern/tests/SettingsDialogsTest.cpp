@@ -195,15 +195,28 @@ TEST_F(SettingsDialogsTest, PlotterCalibrationFactors)
     EXPECT_EQ(GetProfileString("Settings", "PlotterErrorX"), "1.010000");
     EXPECT_EQ(GetProfileString("Settings", "PlotterErrorY"), "1.000000");
     EXPECT_FLOAT_EQ(frame->GetActiveView()->PlotterErrorX, 1.01f);
-    CDialog::SetModalHandler([](CDialog& d) {
-        auto& dlg = dynamic_cast<CPlotterCalibrationDlg&>(d);
-        EXPECT_EQ(dlg.m_pEdit[0]->text(), "100");
-        EXPECT_EQ(dlg.m_pEdit[1]->text(), "101");
-        dlg.m_pEdit[2]->setText("0");
-        return IDOK;
-    });
-    frame->OnCommand(ID_SETTINGS_PLOTTER);
-    EXPECT_EQ(GetProfileString("Settings", "PlotterErrorY"), "1.000000");
+    // An OK on a drawn length of 0 is refused with a message and the dialog stays open: the
+    // user then cancels, and nothing changes.
+    {
+        CMessageBoxCapture refusals;
+        int asked = 0;
+        CDialog::SetModalHandler([&asked](CDialog& d) {
+            auto& dlg = dynamic_cast<CPlotterCalibrationDlg&>(d);
+            EXPECT_EQ(dlg.GetRefusedOkCount(), asked);
+            if (asked++ > 0)
+                return IDCANCEL;
+            EXPECT_EQ(dlg.m_pEdit[0]->text(), "100");
+            EXPECT_EQ(dlg.m_pEdit[1]->text(), "101");
+            dlg.m_pEdit[2]->setText("0");
+            return IDOK;
+        });
+        frame->OnCommand(ID_SETTINGS_PLOTTER);
+        EXPECT_EQ(asked, 2);
+        ASSERT_EQ(refusals.m_requests.size(), 1u);
+        EXPECT_EQ(refusals.m_requests[0].text, "长度必须大于零。");
+        EXPECT_EQ(GetProfileString("Settings", "PlotterErrorY"), "1.000000");
+        EXPECT_FLOAT_EQ(frame->GetActiveView()->PlotterErrorX, 1.01f);
+    }
 
     // The user's OK on a drawn length of 0 is refused with a message; the dialog stays open.
     CMessageBoxCapture boxes;

@@ -24,14 +24,40 @@ CDialog::CDialog(unsigned templateId, QWidget* parent) : QDialog(parent), m_nTem
 int CDialog::DoModal()
 {
     LoadValues();
-    int result;
-    if (Handler())
-        result = Handler()(*this);
-    else
-        result = exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    if (result == IDOK)
-        StoreValues();
-    return result;
+    m_nRefusedOk = 0;
+    if (!Handler())
+        return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    // The handler plays the user until the dialog closes: an OK that the dialog refuses leaves
+    // it open and the handler is asked again.
+    for (;;) {
+        // A copy: the handler may replace itself while it runs.
+        ModalHandler handler = Handler();
+        const int result = handler ? handler(*this) : IDCANCEL;
+        if (result != IDOK)
+            return result;
+        if (AcceptValues())
+            return IDOK;
+        if (++m_nRefusedOk >= kMaxRefusedOk)
+            return IDCANCEL;
+    }
+}
+
+bool CDialog::AcceptValues()
+{
+    // The controls are checked first, so that a refused OK stores nothing.
+    if (!CheckValues())
+        return false;
+    StoreValues();
+    return true;
+}
+
+void CDialog::accept()
+{
+    if (!AcceptValues()) {
+        ++m_nRefusedOk;
+        return;
+    }
+    QDialog::accept();
 }
 
 CDialog::ModalHandler CDialog::SetModalHandler(ModalHandler handler)

@@ -4,7 +4,10 @@
 //
 // DoModal runs the dialog. Tests install a handler (SetModalHandler) that plays the user: it gets
 // the dialog with its controls loaded, may change them, and answers IDOK or IDCANCEL, so no test
-// waits for a person.
+// waits for a person. An OK, the user's or the handler's, lets the dialog check its controls
+// (CheckValues) and then takes the values back (StoreValues): a refused OK stores nothing and
+// leaves the dialog open, so the handler is asked again, as the user would go on with the dialog
+// after the message.
 #pragma once
 
 #include <QDialog>
@@ -28,6 +31,19 @@ public:
     // Values to controls, and back.
     virtual void LoadValues() {}
     virtual void StoreValues() {}
+    // On OK, before StoreValues: false refuses the OK (the dialog tells the user why and stays
+    // open). The base accepts.
+    virtual bool CheckValues() { return true; }
+    // CheckValues, then StoreValues when the OK stands: whether it does.
+    bool AcceptValues();
+    // OKs refused while this dialog ran.
+    int GetRefusedOkCount() const { return m_nRefusedOk; }
+    // A handler that answers OK to a dialog that keeps refusing it is given up after this many
+    // refusals, as Cancel, so that no test hangs.
+    static constexpr int kMaxRefusedOk = 16;
+
+    // The OK button (or Enter): the values are taken and checked before the dialog closes.
+    void accept() override;
 
 protected:
     // An OK and a Cancel button at the bottom right of the layout the caller gives.
@@ -35,4 +51,5 @@ protected:
 
 private:
     unsigned m_nTemplateId;
+    int m_nRefusedOk = 0;
 };

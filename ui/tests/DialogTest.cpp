@@ -1,0 +1,118 @@
+// The modal dialog base: an OK, the handler's as the user's, is checked before the values are
+// taken back, and a refused OK keeps the dialog open.
+#include "GridTestSupport.h"
+
+#include "Dialog.h"
+#include "MessageBox.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Takes a positive number back from its line; refuses anything else with a message.
+class CNumberDlg : public CDialog {
+public:
+    CNumberDlg() : CDialog(1, nullptr)
+    {
+        auto* layout = new QVBoxLayout(this);
+        m_pEdit = new QLineEdit(this);
+        layout->addWidget(m_pEdit);
+        AddOkCancel(layout);
+    }
+    void LoadValues() override { m_pEdit->setText(QString::number(m_nValue)); }
+    void StoreValues() override
+    {
+        ++m_nStores;
+        m_nValue = m_pEdit->text().toInt();
+    }
+    bool CheckValues() override
+    {
+        if (m_pEdit->text().toInt() > 0)
+            return true;
+        ShowMessageBox("请输入正数。", MB_OK);
+        return false;
+    }
+
+    QLineEdit* m_pEdit;
+    int m_nValue = 7;
+    int m_nStores = 0;
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { gridtest::EnsureApp(); }
+    void TearDown() override { CDialog::SetModalHandler(nullptr); }
+};
+
+} // namespace
+
+TEST_F(DialogTest, HandlersOkIsCheckedAndARefusalKeepsTheDialogOpen)
+{
+    struct Case {
+        std::vector<const char*> answers; // what the user types on each turn; null: Cancel
+        int result;
+        int value;
+        int stores;
+        size_t messages;
+    } cases[] = {
+        {{"12"}, IDOK, 12, 1, 0},                // accepted at once
+        {{"0", "-3", "5"}, IDOK, 5, 1, 2},       // two refusals, then a good value
+        {{"0", nullptr}, IDCANCEL, 7, 0, 1},     // refused, then cancelled: nothing stored
+        {{nullptr}, IDCANCEL, 7, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CMessageBoxCapture boxes;
+        CNumberDlg dlg;
+        size_t turn = 0;
+        CDialog::SetModalHandler([&](CDialog& d) {
+            auto& number = dynamic_cast<CNumberDlg&>(d);
+            EXPECT_EQ(number.GetRefusedOkCount(), static_cast<int>(turn));
+            const char* text = turn < c.answers.size() ? c.answers[turn] : nullptr;
+            ++turn;
+            if (!text)
+                return IDCANCEL;
+            number.m_pEdit->setText(QString::fromUtf8(text));
+            return IDOK;
+        });
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_EQ(turn, c.answers.size());
+        EXPECT_EQ(dlg.m_nValue, c.value);
+        EXPECT_EQ(dlg.m_nStores, c.stores);
+        EXPECT_EQ(boxes.m_requests.size(), c.messages);
+    }
+}
+
+TEST_F(DialogTest, AHandlerThatKeepsPressingOkOnARefusedDialogEndsAsCancel)
+{
+    CMessageBoxCapture boxes;
+    CNumberDlg dlg;
+    int asked = 0;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        ++asked;
+        dynamic_cast<CNumberDlg&>(d).m_pEdit->setText("0");
+        return IDOK;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(asked, CDialog::kMaxRefusedOk);
+    EXPECT_EQ(dlg.m_nStores, 0);
+    EXPECT_EQ(dlg.m_nValue, 7);
+}
+
+TEST_F(DialogTest, TheUsersOkButtonIsCheckedTheSameWay)
+{
+    CMessageBoxCapture boxes;
+    CNumberDlg dlg;
+    dlg.LoadValues();
+    dlg.m_pEdit->setText("0");
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_nStores, 0);
+    EXPECT_EQ(boxes.m_requests.size(), 1u);
+    dlg.m_pEdit->setText("9");
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_nValue, 9);
+}
