@@ -68,9 +68,23 @@ unsigned MouseKeyFlags(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons
     return flags;
 }
 
+namespace {
+
+CKeyStateOverride* g_pKeyState = nullptr;
+
+} // namespace
+
+CKeyStateOverride::CKeyStateOverride(Qt::KeyboardModifiers held) : m_held(held), m_pOuter(g_pKeyState)
+{
+    g_pKeyState = this;
+}
+
+CKeyStateOverride::~CKeyStateOverride() { g_pKeyState = m_pOuter; }
+
 bool IsKeyDown(unsigned vk)
 {
-    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    const Qt::KeyboardModifiers mods =
+        g_pKeyState ? g_pKeyState->m_held : QGuiApplication::keyboardModifiers();
     switch (vk) {
     case VK_SHIFT:
         return mods & Qt::ShiftModifier;

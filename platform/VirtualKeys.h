@@ -52,5 +52,22 @@ unsigned VirtualKeyFromQt(int qtKey);
 unsigned MouseKeyFlags(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
 // Whether Shift (VK_SHIFT), Ctrl (VK_CONTROL) or Alt (VK_MENU) is held now, as the last input
-// event left them.
+// event left them (asked at the call, not taken from the flags of the message being handled).
 bool IsKeyDown(unsigned vk);
+
+// While one lives, IsKeyDown answers from the keys it holds instead of the keyboard: tests play a
+// person holding Shift or Ctrl. They nest; the newest one answers.
+class CKeyStateOverride {
+public:
+    explicit CKeyStateOverride(Qt::KeyboardModifiers held);
+    ~CKeyStateOverride();
+    CKeyStateOverride(const CKeyStateOverride&) = delete;
+    CKeyStateOverride& operator=(const CKeyStateOverride&) = delete;
+    // Changes the keys held while it lives.
+    void Set(Qt::KeyboardModifiers held) { m_held = held; }
+
+private:
+    friend bool IsKeyDown(unsigned vk);
+    Qt::KeyboardModifiers m_held;
+    CKeyStateOverride* m_pOuter;
+};

@@ -141,7 +141,7 @@ void CDocument::UpdateAllViews()
 {
     for (QWidget* frame : m_frames)
         for (CDrawView* view : frame->findChildren<CDrawView*>())
-            view->Invalidate(true);
+            view->OnUpdate();
 }
 
 std::string FileErrorText(const CFileException& e)

@@ -5,7 +5,9 @@
 #include "Numeric.h"
 #include "PainterDC.h"
 #include "SettingsStore.h"
+#include "VirtualKeys.h"
 #include "WindowCodes.h"
+#include "WindowDC.h"
 #include "base/DrawObj.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
@@ -19,6 +21,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +111,8 @@ CDrawView::CDrawView(QWidget* parent) : QAbstractScrollArea(parent)
     m_screenDC.SetResolution(ScreenDpi(physicalDpiX(), logicalDpiX()), ScreenDpi(physicalDpiY(), logicalDpiY()));
 
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button held reach OnMouseMove too.
+    viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) { OnScrollBarAction(true, action); });
@@ -199,6 +204,51 @@ void CDrawView::OnDraw(CDC* dc)
 void CDrawView::OnBoxSelect(CRect) {}
 
 void CDrawView::OnPointClick(CPoint) {}
+
+void CDrawView::OnLButtonUp(unsigned, CPoint) {}
+
+void CDrawView::OnMouseMove(unsigned, CPoint) {}
+
+void CDrawView::OnRButtonUp(unsigned, CPoint) {}
+
+void CDrawView::OnLButtonDblClk(unsigned, CPoint) {}
+
+void CDrawView::OnKeyUp(unsigned, unsigned, unsigned) {}
+
+void CDrawView::OnTimer(unsigned) {}
+
+void CDrawView::OnUpdate() { Invalidate(true); }
+
+// ---- Window timers ----
+
+unsigned CDrawView::SetTimer(unsigned id, int ms)
+{
+    KillTimer(id);
+    m_timers[id] = startTimer(ms);
+    return id;
+}
+
+bool CDrawView::KillTimer(unsigned id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return false;
+    killTimer(it->second);
+    m_timers.erase(it);
+    return true;
+}
+
+bool CDrawView::IsTimerSet(unsigned id) const { return m_timers.count(id) != 0; }
+
+void CDrawView::timerEvent(QTimerEvent* event)
+{
+    for (const auto& [id, timer] : m_timers)
+        if (timer == event->timerId()) {
+            OnTimer(id);
+            return;
+        }
+    QAbstractScrollArea::timerEvent(event);
+}
 
 // ---- Message handlers ----
 
@@ -331,6 +381,14 @@ void CDrawView::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
 }
 
+void CDrawView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_nTrackMode)
+        return;
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(MouseFlags(event), EventPoint(event));
+}
+
 void CDrawView::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_nTrackMode == MousePan) {
@@ -341,7 +399,7 @@ void CDrawView::mouseMoveEvent(QMouseEvent* event)
         m_bandTracker.TrackTo(EventPoint(event));
         DrawTrackerBand();
     } else {
-        QAbstractScrollArea::mouseMoveEvent(event);
+        OnMouseMove(MouseFlags(event), EventPoint(event));
     }
 }
 
@@ -351,7 +409,12 @@ void CDrawView::mouseReleaseEvent(QMouseEvent* event)
         FinishTracking(false, EventPoint(event));
         return;
     }
-    QAbstractScrollArea::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(MouseFlags(event), EventPoint(event));
+    else if (event->button() == Qt::RightButton)
+        OnRButtonUp(MouseFlags(event), EventPoint(event));
+    else
+        QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void CDrawView::keyPressEvent(QKeyEvent* event)
@@ -362,6 +425,18 @@ void CDrawView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CDrawView::keyReleaseEvent(QKeyEvent* event)
+{
+    // A key held down repeats its presses; its release comes once, when it is let go.
+    if (event->isAutoRepeat())
+        return;
+    const unsigned vk = VirtualKeyFromQt(event->key());
+    if (vk)
+        OnKeyUp(vk, 1, 0);
+    else
+        QAbstractScrollArea::keyReleaseEvent(event);
 }
 
 void CDrawView::focusOutEvent(QFocusEvent* event)
@@ -446,7 +521,7 @@ CDC* CDrawView::GetDC()
     CPainterDC* dc = m_pRenderDC ? m_pRenderDC : m_windowDC.get();
     if (!dc) {
         EnsureBacking();
-        m_windowDC = std::make_unique<CPainterDC>(&m_backing);
+        m_windowDC = std::make_unique<CWindowDC>(&m_backing);
         dc = m_windowDC.get();
     }
     m_dcSaves.emplace_back(dc, dc->SaveDC());
@@ -463,9 +538,27 @@ void CDrawView::ReleaseDC(CDC* dc)
             break;
         }
     }
+    if (!m_windowDC || dc != m_windowDC.get()) {
+        // A context of the repaint: the repaint shows it all.
+        viewport()->update();
+        return;
+    }
+    // Only the pixels drawn on are shown again.
+    const QRect touched = m_windowDC->TakeTouchedRect() & QRect(QPoint(0, 0), m_backing.size());
     if (m_dcSaves.empty())
         m_windowDC.reset();
-    viewport()->update();
+    m_lastShown = touched;
+    if (!touched.isEmpty())
+        viewport()->update(touched);
+}
+
+void CDrawView::SetScreenResolution(int dpiX, int dpiY)
+{
+    if (m_windowDC || m_pRenderDC)
+        return;
+    m_screenDC.SetResolution(dpiX, dpiY);
+    m_backing = QImage();
+    Invalidate();
 }
 
 // ---- Plotter correction ----

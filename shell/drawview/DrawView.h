@@ -49,6 +49,7 @@ class CDrawPoint;
 class CDrawText;
 class CPainterDC;
 class CPatternData;
+class CWindowDC;
 
 // One entry of the zoom history: the scale and the centre of the client area in view units at
 // that scale.
@@ -129,6 +130,29 @@ public:
     virtual void OnVScroll(unsigned code, int pos);
     // Fills the client rectangle with the background colour; true.
     virtual bool OnEraseBkgnd(CDC* dc);
+    // The other mouse and key messages of the window, in client pixels with the key flags of
+    // the message (MK_…). A left-button release that ends a band or pan drag of OnLButtonDown
+    // is taken by that drag and does not come here. The base does nothing.
+    virtual void OnLButtonUp(unsigned flags, CPoint point);
+    virtual void OnMouseMove(unsigned flags, CPoint point);
+    virtual void OnRButtonUp(unsigned flags, CPoint point);
+    virtual void OnLButtonDblClk(unsigned flags, CPoint point);
+    // A key released (its virtual key code, the repeat count and the key flags).
+    virtual void OnKeyUp(unsigned key, unsigned repeat, unsigned flags);
+    // A window timer set with SetTimer went off.
+    virtual void OnTimer(unsigned id);
+    // The document's entities changed (CDocument::UpdateAllViews): the base repaints the view.
+    // A derived view also forgets what it keeps of the entities.
+    virtual void OnUpdate();
+
+    // ---- Window timers ----
+
+    // Starts (or restarts) the window timer id every ms milliseconds; it calls OnTimer until it
+    // is killed. Answers id.
+    unsigned SetTimer(unsigned id, int ms);
+    // Stops the timer id; false when it was not running.
+    bool KillTimer(unsigned id);
+    bool IsTimerSet(unsigned id) const;
 
     // ---- Coordinate transforms ----
     // Arrays of n points. The transforms from client coordinates leave their input holding
@@ -215,6 +239,10 @@ public:
     void SetToolCursor(int index, int alternate);
     // Mouse mode 3 when on, else 0; answers the new mode.
     int EnableBoxSelect(bool on);
+    // Shows the window system's cross cursor; the tool cursor index stays as it was.
+    void SetCrossCursor();
+    // The cursor the view now shows.
+    const QCursor& GetShownCursor() const { return m_cursor; }
 
     // ---- Plotter correction ----
 
@@ -232,6 +260,11 @@ public:
     void ReleaseDC(CDC* dc);
     // Repaints the whole view soon (erasing with the background colour).
     void Invalidate(bool erase = true);
+    // The client rectangle that the last ReleaseDC showed again: the pixels its drawing touched.
+    QRect LastShownRect() const { return m_lastShown; }
+    // Sets the resolution that the view's device contexts map logical units with (the screen's
+    // by default); the backing image is made again at the next paint.
+    void SetScreenResolution(int dpiX, int dpiY);
 
     // ---- Entity painter ----
 
@@ -333,6 +366,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -450,6 +486,9 @@ private:
     QImage m_backing;
     bool m_bDirty = true;
     CPainterDC* m_pRenderDC = nullptr;
-    std::unique_ptr<CPainterDC> m_windowDC;
+    std::unique_ptr<CWindowDC> m_windowDC;
+    QRect m_lastShown;
+    // Window timers by id: the Qt timer that runs each.
+    std::unordered_map<unsigned, int> m_timers;
     std::vector<std::pair<CDC*, int>> m_dcSaves;
 };

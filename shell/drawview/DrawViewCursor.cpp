@@ -266,3 +266,9 @@ void CDrawView::SetToolCursor(int index, int alternate)
     m_cursor = MakeToolCursor(alternate && e.alternate ? e.alternate : e.resource);
     viewport()->setCursor(m_cursor);
 }
+
+void CDrawView::SetCrossCursor()
+{
+    m_cursor = QCursor(Qt::CrossCursor);
+    viewport()->setCursor(m_cursor);
+}
