@@ -23,7 +23,7 @@ CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), 
     SetDocumentData(doc);
 }
 
-CDesignView::~CDesignView() = default;
+CDesignView::~CDesignView() { OnDestroy(); }
 
 void CDesignView::OnInitialUpdate()
 {
@@ -33,38 +33,20 @@ void CDesignView::OnInitialUpdate()
 
 void CDesignView::OnEditUndo()
 {
+    // A running tool (or a piece drag) keeps entities of the document between its steps; the
+    // undo may take them out, so the tool ends first.
+    if (CurrentCommand || ToolClickHandler || ToolMoveHandler || PieceDragActive)
+        EndTool();
     m_pDocument->Undo();
     m_pDocument->UpdateAllViews();
 }
 
 void CDesignView::OnEditRedo()
 {
+    if (CurrentCommand || ToolClickHandler || ToolMoveHandler || PieceDragActive)
+        EndTool();
     m_pDocument->Redo();
     m_pDocument->UpdateAllViews();
-}
-
-intptr_t CDesignView::SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
-{
-    switch (message) {
-    case WM_DIGITIZERDATA:
-        OnDigitizerData(static_cast<int>(wParam), reinterpret_cast<int32_t*>(lParam));
-        return 0;
-    default: return 0;
-    }
-}
-
-void CDesignView::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
-{
-    QMetaObject::invokeMethod(
-        this, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); }, Qt::QueuedConnection);
-}
-
-void CDesignView::OnDigitizerData(int code, int32_t* reading)
-{
-    // The digitizer run is not built yet: the reading is taken and dropped.
-    ++m_nDigitizerReadings;
-    (void)code;
-    (void)reading;
 }
 
 void CDesignView::OnAutoSaveSettings()
@@ -151,6 +133,21 @@ void CDesignView::OnFashionSketch()
 
 bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
+    if (IsToolCommand(id)) {
+        if (ui)
+            OnUpdateToolCommand(ui);
+        else if (id >= kDrawFirst && id <= kDrawLast)
+            OnDrawCommand(id);
+        else if (id >= kEditFirst && id <= kEditLast)
+            OnEditCommand(id);
+        else if (id >= kMarkFirst && id <= kMarkLast)
+            OnMarkCommand(id);
+        else if (id >= kCheckFirst && id <= kCheckLast)
+            OnCheckCommand(id);
+        else
+            OnPieceCommand(id);
+        return true;
+    }
     switch (id) {
     case ID_SETTINGS_DOT_SHAPE:
         if (!ui)

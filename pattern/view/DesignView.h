@@ -1,19 +1,66 @@
 // CDesignView: the pattern view, the drawing view of a pattern document in its child frame. It
-// paints the document and handles the view's own commands: undo and redo, the zoom commands, the
-// display switches, and the autosave and unit settings. The drawing and editing tools join it as
-// they are built; until then their commands stay disabled.
+// paints the document, handles the view's own commands (undo and redo, the zoom commands, the
+// display switches, the autosave and unit settings) and hosts every interactive tool.
+//
+// A tool is a pair of member functions of the view: a step function that receives clicks and
+// typed points, and a preview function that receives mouse moves, both as (kind, x, y) with x and
+// y in model millimetres. The command handler of the tool's range installs them from the range's
+// tool table (DesignViewTools.cpp); the document keeps the tool's step and its temporary objects
+// (the pick stack). A tool ends with EndTool and starts over with RestartTool.
+//
+// The view's sources: DesignView.cpp (construction, view commands), DesignViewTools.cpp (tool
+// tables, activation, EndTool and RestartTool, the command state, the right button),
+// DesignViewInput.cpp (left button, mouse moves, the piece drag, keys, readout, picking) and
+// DesignViewMessages.cpp (the program's window messages and the view's end).
 #pragma once
 
+#include "base/FloatPoint.h"
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
 
 #include <cstdint>
 
 class CDesignDoc;
+class CDrawObj;
 class CPictureWnd;
+class QWidget;
+
+// The kinds of a tool handler's call. Bit 0x1 is set in every kind that gives a point; bit
+// 0x800000 in the typed ones.
+enum ToolKind : unsigned {
+    TOOL_MOVE = 0,
+    TOOL_LCLICK = 1,
+    TOOL_RCLICK = 2,
+    TOOL_TYPEDREL = 0x800001,
+    TOOL_TYPEDABS = 0x1000001,
+};
 
 class CDesignView : public CDrawView, public CCmdTarget {
 public:
+    // A step or preview function of a tool.
+    using ToolHandler = void (CDesignView::*)(unsigned kind, float x, float y);
+
+    // One row of a range's tool table. A row whose step function is null belongs to a tool that
+    // is not built yet: its command stays disabled.
+    struct ToolRow {
+        unsigned id;
+        ToolHandler step;
+        ToolHandler preview; // null: the tool has no preview
+        int cursor;          // cursor index set when the tool is activated
+        bool box;            // the tool picks objects with a selection box
+    };
+
+    // The command ranges of the tools.
+    static constexpr unsigned kDrawFirst = 32772, kDrawLast = 32801;
+    static constexpr unsigned kEditFirst = 32820, kEditLast = 32836;
+    static constexpr unsigned kPieceFirst = 32840, kPieceLast = 32879;
+    static constexpr unsigned kSeamFirst = 32941, kSeamLast = 32948;
+    static constexpr unsigned kMarkFirst = 32900, kMarkLast = 32930;
+    static constexpr unsigned kCheckFirst = 32960, kCheckLast = 32974;
+    // Locating a piece for the digitizer: no menu command; the digitizer run installs it.
+    static constexpr unsigned kLocatePiece = 33100;
+    static constexpr unsigned kBlockReplace = 33155;
+
     CDesignView(CDesignDoc* doc, QWidget* parent = nullptr);
     ~CDesignView() override;
 
@@ -24,19 +71,83 @@ public:
 
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
 
-    // Edit commands: the document's undo and redo, then a repaint of the whole view.
+    // Edit commands: the running tool ends first (its picks may refer to entities that the step
+    // takes out), then the document's undo and redo, then a repaint of the whole view.
     void OnEditUndo();
     void OnEditRedo();
+
+    // ---- Tools (DesignViewTools.cpp) ----
+
+    // The five command-range handlers: they activate the tool of the id.
+    void OnDrawCommand(unsigned id);
+    void OnEditCommand(unsigned id);
+    void OnPieceCommand(unsigned id);
+    void OnMarkCommand(unsigned id);
+    void OnCheckCommand(unsigned id);
+    // The command state of every tool command: the seven tools that are never offered, every
+    // tool while the digitizer dialog shows and every tool not built yet are disabled; the
+    // active tool is checked.
+    void OnUpdateToolCommand(CCmdUI* ui);
+    // The active tool ends and the view returns to selection.
+    void EndTool();
+    // A tool that has finished its work starts again at step 0; it stays active.
+    void RestartTool();
+    // The row of the tool table for id (null: the id has no row). Derived views may offer other
+    // tools (tests use stand-ins).
+    virtual const ToolRow* FindToolRow(unsigned id) const;
+    // Whether id lies in one of the five ranges.
+    static bool IsToolCommand(unsigned id);
+    // The range's own cursor: 2 for the drawing range, 1 for the others.
+    static int RangeCursor(unsigned id);
+
+    // ---- Mouse and keys (DesignViewInput.cpp) ----
+
+    void OnLButtonDown(unsigned flags, CPoint point) override;
+    void OnLButtonUp(unsigned flags, CPoint point) override;
+    void OnMouseMove(unsigned flags, CPoint point) override;
+    void OnRButtonUp(unsigned flags, CPoint point) override;
+    void OnLButtonDblClk(unsigned flags, CPoint point) override;
+    void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
+    // The document's entities changed: the view forgets the entities it keeps between events
+    // (the highlighted and the dragged piece, the snap entity) and a piece drag ends unchanged.
+    void OnUpdate() override;
+
+    // The readout of a model point (made orthogonal to LastPoint when flags hold MK_SHIFT) and
+    // its offset from LastPoint in the document's display unit; then the preview of the tool
+    // when it has one and its step is not 0.
+    void UpdateCursorReadout(unsigned flags, float x, float y);
+    // Selects (select true) or deselects the entity under a model point; answers it (null when
+    // there is none, whatever its selection was). The view is repainted.
+    CDrawObj* PickEntity(float x, float y, bool select, uint32_t typeMask, uint32_t excludeMask);
+    // The snap engine's call site: the snapped point into p and the kind of snap found, 0 for
+    // none. No snap modes exist yet, so it finds none.
+    uint32_t SnapPoint(FloatPoint& p);
+    // The point made horizontal or vertical from LastPoint: the larger distance keeps its
+    // coordinate (equal distances give the vertical).
+    FloatPoint Orthogonal(FloatPoint p) const;
+    // The move handler of a piece drag: the copy on the pick stack moves with the mouse.
+    void PreviewDragPiece(unsigned kind, float x, float y);
+
+    // ---- Tools of the digitizer (tools/DigitizerTools.cpp) ----
+
+    // Command 33100: a piece, then two points on it, for the digitizer run.
+    void ToolLocatePiece(unsigned kind, float x, float y);
+
+    // ---- Window messages (DesignViewMessages.cpp) ----
+
     // The window messages sent to the view (the main frame relays the digitizer's readings);
     // answers the handler's result, 0 for a message the view does not handle.
     intptr_t SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
-    // A posted message: SendMessage runs from the event loop (the command bar's typed input).
+    // A posted message: SendMessage runs from the event loop, in posting order; a message posted
+    // to a view that is gone before its delivery is dropped.
     void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
     // A digitizer reading: the function code of the puck button and the position (two int32,
     // hundredths of a millimetre; valid only during the call).
     void OnDigitizerData(int code, int32_t* reading);
     // Readings received so far.
     int m_nDigitizerReadings = 0;
+    // The window goes: the piece bar lets the document go and the view's timers stop.
+    void OnDestroy();
 
     // 视区>系统设置>自动保存设置: the autosave switch of the document and of the profile.
     void OnAutoSaveSettings();
@@ -55,6 +166,54 @@ public:
     // view as its child window.
     CPictureWnd* SketchPicture = nullptr;
 
+    // ---- Tool state ----
+
+    // A pattern piece dragged with the left button while no tool is active: the piece, and the
+    // model point of the previous drag event.
+    uint8_t PieceDragActive = 0;
+    CDrawObj* DraggedPiece = nullptr;
+    FloatPoint DragStartPoint;
+    ToolHandler ToolClickHandler = nullptr;
+    ToolHandler ToolMoveHandler = nullptr;
+    // Command id of the active tool (0: none) and of the last tool ended or restarted.
+    unsigned CurrentCommand = 0;
+    unsigned PreviousCommand = 0;
+    // The last clicked model point.
+    FloatPoint LastPoint;
+    // The snap marker on the screen, the entity of the last snap, the snap modes and the kind of
+    // the last snap.
+    FloatPoint SnapMarkerPoint;
+    CDrawObj* SnapEntity = nullptr;
+    uint32_t SnapModes = 0;
+    uint32_t LastSnapType = 0;
+    int SnapMarkerShown = 0;
+    int RelativeBasePending = 0;
+    // Set by every left-button press in the view; cleared when a piece drag ends and by the keys.
+    int ButtonDownInView = 0;
+    // The grain-line drag of a selected piece and the piece last picked.
+    int GrainDragActive = 0;
+    FloatPoint GrainDragPoint;
+    CDrawObj* HighlightedPiece = nullptr;
+    int ManualScroll = 0;
+    // Digitizer input runs, and its modeless dialog while it exists (tool commands are disabled
+    // while it shows).
+    int DigitizerActive = 0;
+    QWidget* DigitizerDialog = nullptr;
+    // Model position of the last mouse move.
+    FloatPoint LastMousePoint;
+
 private:
+    // The sequence shared by the five range handlers.
+    void ActivateTool(unsigned id);
+    // The move and click of a point: the point in model coordinates.
+    FloatPoint ModelPoint(CPoint client) const;
+    // Scrolls as the scroll bars would.
+    void ScrollBy(bool horizontal, unsigned code);
+    // A piece drag ends without a change: the copy is dropped.
+    void CancelPieceDrag();
+    // Posts to the main window (dropped when there is none).
+    static void PostToMainWindow(unsigned message, uintptr_t wParam, intptr_t lParam);
+
     CDesignDoc* m_pDocument;
+    bool m_bDestroyed = false;
 };

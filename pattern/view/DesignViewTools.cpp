@@ -1,0 +1,322 @@
+// The tools of the pattern view: the five range tables, activation, EndTool and RestartTool, the
+// command state of the tool commands and the right mouse button.
+#include "view/DesignView.h"
+
+#include "VirtualKeys.h"
+#include "app/DesignDoc.h"
+#include "app/Resource.h"
+#include "base/DrawObj.h"
+#include "document/CmdUI.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The tables of the five ranges: id, step function, preview function, cursor, box. A null step
+// function is a tool not built yet; its command stays disabled. Ids of a range without a row have
+// no tool: choosing one shows its prompt only.
+const CDesignView::ToolRow kDrawTools[] = {
+    {32772, nullptr /* ToolAnyPoint */, nullptr, 2, false},
+    {32773, nullptr /* ToolRelativePoint */, nullptr, 2, false},
+    {32774, nullptr /* ToolEqualDivisionPoint */, nullptr, 1, false},
+    {32775, nullptr /* ToolFixedLengthPoint */, nullptr, 1, false},
+    {32776, nullptr /* ToolStraightLine */, nullptr /* PreviewStraightLine */, 2, false},
+    {32777, nullptr /* ToolParallelLine */, nullptr /* PreviewParallelLine */, 1, false},
+    {32778, nullptr /* ToolPerpendicularLine */, nullptr /* PreviewPerpendicularLine */, 1, false},
+    {32779, nullptr /* ToolRectangle */, nullptr /* PreviewRectangle */, 2, false},
+    {32780, nullptr /* ToolRegularPolygon */, nullptr /* PreviewRegularPolygon */, 2, false},
+    {32781, nullptr /* ToolArc3Point */, nullptr /* PreviewArc3Point */, 2, false},
+    {32782, nullptr /* ToolArcCompass */, nullptr /* PreviewArcCompass */, 2, false},
+    {32783, nullptr /* ToolCurve */, nullptr /* PreviewCurve */, 2, false},
+    {32784, nullptr /* ToolCircle */, nullptr /* PreviewCircle */, 2, false},
+    {32785, nullptr /* ToolCurveAttached */, nullptr /* PreviewCurveAttached */, 1, false},
+    {32786, nullptr /* ToolCurveFree */, nullptr /* PreviewCurveFree */, 1, false},
+    {32787, nullptr /* ToolTangentLine */, nullptr /* PreviewTangentLine */, 1, false},
+    {32788, nullptr /* ToolCommonTangent */, nullptr, 1, false},
+    {32789, nullptr /* ToolExtendLine */, nullptr /* PreviewExtendLine */, 1, false},
+    {32790, nullptr /* ToolAngleLine */, nullptr /* PreviewAngleLine */, 1, false},
+    {32791, nullptr /* ToolBisector */, nullptr /* PreviewBisector */, 1, false},
+    {32792, nullptr /* ToolMultiLine */, nullptr /* PreviewMultiLine */, 2, false},
+    {32793, nullptr /* ToolDivisionLines */, nullptr, 1, false},
+    {32794, nullptr /* ToolBlockInsert */, nullptr /* PreviewBlockInsert */, 2, false},
+    {32795, nullptr /* ToolBlockSave */, nullptr, 1, false},
+    {32796, nullptr /* ToolBlockDefine */, nullptr, 1, true},
+    {32797, nullptr /* ToolBlockUndefine */, nullptr, 1, false},
+    {32798, nullptr /* ToolCurveTemplateCall */, nullptr, 2, false}, // the curve-template choice dialog first
+    {32799, nullptr /* ToolCurveTemplateRegister */, nullptr, 1, false},
+    {32800, nullptr /* ToolFixedLengthLine */, nullptr /* PreviewFixedLengthLine */, 2, false},
+    {32801, nullptr /* ToolPolyline */, nullptr /* PreviewPolyline */, 2, false},
+};
+
+const CDesignView::ToolRow kEditTools[] = {
+    {32820, nullptr /* ToolMoveEntities */, nullptr /* PreviewMoveEntities */, 1, true},
+    {32821, nullptr /* ToolRotateEntities */, nullptr /* PreviewRotateEntities */, 1, true},
+    {32822, nullptr /* ToolMirrorEntities */, nullptr /* PreviewMirrorEntities */, 1, true},
+    {32823, nullptr /* ToolStretch */, nullptr /* PreviewStretch */, 2, true},
+    {32824, nullptr /* ToolTrim */, nullptr, 1, true},
+    {32825, nullptr /* ToolBreak */, nullptr, 1, false},
+    {32826, nullptr /* ToolExtendTo */, nullptr, 1, false},
+    {32827, nullptr /* ToolMakeVertical */, nullptr, 1, true},
+    {32828, nullptr /* ToolMakeHorizontal */, nullptr, 1, true},
+    {32829, nullptr /* ToolAlign */, nullptr /* PreviewAlign */, 1, true},
+    {32830, nullptr /* ToolAddKeyPoint */, nullptr /* PreviewAddKeyPoint */, 1, false},
+    {32831, nullptr /* ToolDeleteKeyPoint */, nullptr, 2, false},
+    {32832, nullptr /* ToolMoveKeyPoint */, nullptr /* PreviewMoveKeyPoint */, 3, false},
+    {32833, nullptr /* ToolSimilar */, nullptr /* PreviewSimilar */, 1, true},
+    {32834, nullptr /* ToolJoin */, nullptr, 1, false},
+    {32836, nullptr /* ToolModifyLine */, nullptr /* PreviewModifyLine */, 1, false}, // sets the modify-line state
+};
+
+const CDesignView::ToolRow kPieceTools[] = {
+    {32840, nullptr /* ToolPieceExtract */, nullptr, 1, true},
+    {32841, nullptr /* ToolPleatCreate */, nullptr, 1, false},
+    {32842, nullptr /* ToolPleatOpen */, nullptr, 1, false},
+    {32843, nullptr /* ToolPleatClose */, nullptr, 1, false},
+    {32844, nullptr /* ToolAutoEdgeDart */, nullptr, 1, false},
+    {32846, nullptr /* ToolDartSmooth */, nullptr /* PreviewDartSmooth */, 1, false},
+    {32847, nullptr /* ToolSymmetryCancel */, nullptr, 1, false},
+    {32849, nullptr /* ToolDartReadIn */, nullptr, 1, false},
+    {32851, nullptr /* ToolDartCap */, nullptr, 1, false},
+    {32852, nullptr /* ToolDartCurve */, nullptr /* PreviewDartCurve */, 1, false},
+    {32853, nullptr /* ToolDartRatioSplit */, nullptr, 2, false},
+    {32854, nullptr /* ToolDartEqualMove */, nullptr, 1, false},
+    {32856, nullptr /* ToolDartMerge */, nullptr, 1, false},
+    {32864, nullptr /* ToolPieceEqualSplitMove */, nullptr, 1, false},
+    {32866, nullptr /* ToolPieceCutMove */, nullptr, 1, false},
+    {32867, nullptr /* ToolPieceMerge */, nullptr, 1, false},
+    {32868, nullptr /* ToolPieceSplit */, nullptr, 1, false},
+    {32869, nullptr /* ToolSymmetryClose */, nullptr, 1, false},
+    {32870, nullptr /* ToolSymmetryUnfold */, nullptr, 1, false},
+    {32871, nullptr /* ToolDartCapDelete */, nullptr, 1, false},
+    {32872, nullptr /* ToolReplaceNetEdge */, nullptr, 1, false},
+    {32873, nullptr /* ToolCurvedDartToStraight */, nullptr, 1, false},
+    {32874, nullptr /* ToolDartDissolve */, nullptr, 1, false},
+    {32875, nullptr /* ToolDartModify */, nullptr, 1, false},
+    {32876, nullptr /* ToolDartToSplitLine */, nullptr, 1, false},
+    {32877, nullptr /* ToolPieceDissolve */, nullptr, 1, false},
+    {32878, nullptr /* ToolPleatDelete */, nullptr, 1, false},
+    {32879, nullptr /* ToolPleatModify */, nullptr, 1, false}, // never offered
+    {32941, nullptr /* ToolAddSeamAllowance */, nullptr, 1, true},
+    {32942, nullptr /* ToolCornerCut */, nullptr, 1, true},
+    {32943, nullptr /* ToolDeleteSeamAllowance */, nullptr, 1, true},
+    {32944, nullptr /* ToolSeamStep */, nullptr, 1, false},
+    {32945, nullptr /* ToolMakeCutPiece */, nullptr, 1, true},
+    {32946, nullptr /* ToolDeleteMark */, nullptr, 1, false},
+    {32947, nullptr /* ToolRemoveElementFromPiece */, nullptr, 1, false},
+    {32948, nullptr /* ToolAddElementToPiece */, nullptr, 1, true},
+};
+
+const CDesignView::ToolRow kMarkTools[] = {
+    {32901, nullptr /* ToolGrainFree */, nullptr /* PreviewGrainFree */, 1, false},
+    {32902, nullptr /* ToolGrainVertical */, nullptr /* PreviewGrainVertical */, 1, false},
+    {32903, nullptr /* ToolGrainParallel */, nullptr /* PreviewGrainParallel */, 1, false},
+    {32904, nullptr /* ToolGrainBias */, nullptr /* PreviewGrainBias */, 1, false},
+    {32908, nullptr /* ToolWavePleat */, nullptr, 1, false},
+    {32910, nullptr /* ToolInnerFill */, nullptr, 1, false}, // never offered
+    {32912, nullptr /* ToolTopstitchSingle */, nullptr, 1, false},
+    {32913, nullptr /* ToolTopstitchDouble */, nullptr, 1, false},
+    {32914, nullptr /* ToolDirectionFree */, nullptr /* PreviewGrainFree */, 1, false},
+    {32915, nullptr /* ToolDirectionVertical */, nullptr /* PreviewGrainVertical */, 1, false},
+    {32916, nullptr /* ToolDirectionParallel */, nullptr /* PreviewGrainParallel */, 1, false},
+    {32917, nullptr /* ToolDirectionBias */, nullptr /* PreviewGrainBias */, 1, false},
+    {32919, nullptr /* ToolButton */, nullptr, 1, false},
+    {32923, nullptr /* ToolHole */, nullptr, 1, false},
+    {32924, nullptr /* ToolNotch */, nullptr /* PreviewNotch */, 8, false},
+    {32925, nullptr /* ToolTextLabel */, nullptr /* PreviewTextLabel */, 1, false},
+    {32926, nullptr /* ToolRegion */, nullptr, 1, false}, // never offered
+    {32927, nullptr /* ToolDimensionElement */, nullptr /* PreviewDimensionElement */, 1, false},
+    {32928, nullptr /* ToolDimensionPartial */, nullptr /* PreviewDimensionPartial */, 1, false},
+    {32929, nullptr /* ToolDimensionAngle */, nullptr /* PreviewDimensionAngle */, 1, false},
+    {32930, nullptr /* ToolNotchAngle */, nullptr /* PreviewNotchAngle */, 1, false},
+};
+
+const CDesignView::ToolRow kCheckTools[] = {
+    {32960, nullptr /* ToolMeasureAngle */, nullptr, 1, false},
+    {32961, nullptr /* ToolMeasureRadius */, nullptr, 1, false},
+    {32963, nullptr /* ToolMeasurePerimeter */, nullptr, 1, false},
+    {32965, nullptr /* ToolMeasureArea */, nullptr, 1, false},
+    {32967, nullptr /* ToolCheckCornerMatch */, nullptr /* PreviewCheckCornerMatch */, 1, false},
+    {32968, nullptr /* ToolCheckLinkedMatch */, nullptr, 1, false},
+    {32969, nullptr /* ToolCheckMoveMatch */, nullptr, 1, false},
+    {32970, nullptr /* ToolMeasureDistance */, nullptr /* PreviewMeasureDistance */, 9, false},
+    {32971, nullptr /* ToolMeasureLengthBetween */, nullptr /* PreviewMeasureLengthBetween */, 1, false},
+    {32972, nullptr /* ToolCheckSeamJoin */, nullptr, 1, false},
+    {32973, nullptr /* ToolMeasureLineLength */, nullptr, 1, false},
+    {32974, nullptr /* ToolCheckSeamGroups */, nullptr, 1, false},
+};
+
+template <size_t N> const CDesignView::ToolRow* FindIn(const CDesignView::ToolRow (&table)[N], unsigned id)
+{
+    for (const CDesignView::ToolRow& row : table)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+// Tools that are never offered, whatever the state.
+constexpr unsigned kNeverOffered[] = {32845, 32857, 32858, 32859, 32879, 32910, 32926};
+
+} // namespace
+
+bool CDesignView::IsToolCommand(unsigned id)
+{
+    return (id >= kDrawFirst && id <= kDrawLast) || (id >= kEditFirst && id <= kEditLast) ||
+           (id >= kPieceFirst && id <= kPieceLast) || (id >= kSeamFirst && id <= kSeamLast) ||
+           (id >= kMarkFirst && id <= kMarkLast) || (id >= kCheckFirst && id <= kCheckLast);
+}
+
+int CDesignView::RangeCursor(unsigned id) { return id >= kDrawFirst && id <= kDrawLast ? 2 : 1; }
+
+const CDesignView::ToolRow* CDesignView::FindToolRow(unsigned id) const
+{
+    if (id >= kDrawFirst && id <= kDrawLast)
+        return FindIn(kDrawTools, id);
+    if (id >= kEditFirst && id <= kEditLast)
+        return FindIn(kEditTools, id);
+    if (id >= kMarkFirst && id <= kMarkLast)
+        return FindIn(kMarkTools, id);
+    if (id >= kCheckFirst && id <= kCheckLast)
+        return FindIn(kCheckTools, id);
+    if ((id >= kPieceFirst && id <= kPieceLast) || (id >= kSeamFirst && id <= kSeamLast))
+        return FindIn(kPieceTools, id);
+    return nullptr;
+}
+
+void CDesignView::OnDrawCommand(unsigned id) { ActivateTool(id); }
+void CDesignView::OnEditCommand(unsigned id) { ActivateTool(id); }
+void CDesignView::OnPieceCommand(unsigned id) { ActivateTool(id); }
+void CDesignView::OnMarkCommand(unsigned id) { ActivateTool(id); }
+void CDesignView::OnCheckCommand(unsigned id) { ActivateTool(id); }
+
+void CDesignView::ActivateTool(unsigned id)
+{
+    // Choosing the active tool again keeps its step and its picks.
+    if (id != CurrentCommand) {
+        EndTool();
+        EnableBoxSelect(false);
+        CurrentCommand = id;
+        m_pDocument->SetStep(0, id);
+        PostToMainWindow(WM_SHOWPROMPT, id, 0);
+        const int cursor = RangeCursor(id);
+        SetToolCursor(cursor, 0);
+        SavedToolCursor = cursor;
+        if (const ToolRow* row = FindToolRow(id)) {
+            ToolClickHandler = row->step;
+            ToolMoveHandler = row->preview;
+            if (row->cursor != cursor) {
+                SetToolCursor(row->cursor, 0);
+                SavedToolCursor = row->cursor;
+            }
+            if (row->box)
+                EnableBoxSelect(true);
+        } else {
+            // No tool for the id: its prompt shows, and the next tool or click replaces it.
+            ToolClickHandler = nullptr;
+            ToolMoveHandler = nullptr;
+            EnableBoxSelect(true);
+        }
+    }
+    SnapMarkerShown = 0;
+}
+
+void CDesignView::EndTool()
+{
+    SetToolCursor(0, 0);
+    m_pDocument->EndOperation();
+    PreviousCommand = CurrentCommand;
+    CurrentCommand = 0;
+    ToolClickHandler = nullptr;
+    ToolMoveHandler = nullptr;
+    EnableBoxSelect(true);
+    PostToMainWindow(WM_SHOWPROMPT, 0, 0);
+    m_pDocument->ClearSelection();
+    MouseMode = MouseBoxSelect;
+    ManualScroll = 0;
+    Invalidate(true);
+}
+
+void CDesignView::RestartTool()
+{
+    SetToolCursor(SavedToolCursor, 0);
+    m_pDocument->EndOperation();
+    PreviousCommand = CurrentCommand;
+    EnableBoxSelect(true);
+    m_pDocument->SetStep(0, CurrentCommand);
+    PostToMainWindow(WM_SHOWPROMPT, CurrentCommand, 0);
+    m_pDocument->ClearSelection();
+    ManualScroll = 0;
+    Invalidate(true);
+}
+
+void CDesignView::OnUpdateToolCommand(CCmdUI* ui)
+{
+    const unsigned id = ui->m_nID;
+    if (std::find(std::begin(kNeverOffered), std::end(kNeverOffered), id) != std::end(kNeverOffered)) {
+        ui->Enable(false);
+        return;
+    }
+    if (DigitizerDialog && DigitizerDialog->isVisible()) {
+        ui->Enable(false);
+        return;
+    }
+    // A tool that is not built yet is not offered.
+    const ToolRow* row = FindToolRow(id);
+    if (row && !row->step) {
+        ui->Enable(false);
+        return;
+    }
+    ui->Enable(true);
+    ui->SetCheck(id == CurrentCommand ? 1 : 0);
+}
+
+void CDesignView::OnRButtonUp(unsigned flags, CPoint point)
+{
+    if (!ToolClickHandler && HighlightedPiece) {
+        HighlightedPiece->Select(false);
+        HighlightedPiece = nullptr;
+        GrainDragActive = 0;
+        Invalidate(true);
+    }
+    if (DigitizerActive)
+        return;
+    if (MouseMode == MouseZoomWindow) {
+        MouseMode = MouseBoxSelect;
+        SetToolCursor(ToolCursor, 0);
+        return;
+    }
+    // The pop-up menus of the curve and modify-line tools and the context menus of texts,
+    // blocks and mark regions come with those tools.
+
+    // The right button takes the marker's point, or the cursor's; it does not snap.
+    FloatPoint p;
+    if (SnapMarkerShown) {
+        p = SnapMarkerPoint;
+        SnapMarkerShown = 0;
+    } else
+        p = ModelPoint(point);
+    if (flags & MK_SHIFT)
+        p = Orthogonal(p);
+
+    if (ToolClickHandler) {
+        (this->*ToolClickHandler)(TOOL_RCLICK, p.x, p.y);
+        if (CurrentCommand == 0)
+            Invalidate(true);
+    } else if (!PickEntity(p.x, p.y, false, 0xFFFFFFFFu, 0)) {
+        // Empty space repeats the last tool; the check tools, the block replacement and the
+        // piece location are not repeated.
+        const unsigned previous = PreviousCommand;
+        if (previous >= kDrawFirst && previous <= kDrawLast)
+            OnDrawCommand(previous);
+        else if (previous >= kEditFirst && previous <= kEditLast)
+            OnEditCommand(previous);
+        else if (previous >= kMarkFirst && previous <= kMarkLast)
+            OnMarkCommand(previous);
+        else if (previous >= kPieceFirst && previous <= kSeamLast && IsToolCommand(previous))
+            OnPieceCommand(previous);
+    }
+    if (CurrentCommand && m_pDocument->GetStep(CurrentCommand) > 0)
+        LastPoint = p;
+}
