@@ -492,6 +492,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
 {
+    if (m_messageObserver)
+        m_messageObserver(message, wParam, lParam);
     switch (message) {
     case WM_SHOWPROMPT:
         return m_wndCommandBar ? m_wndCommandBar->ShowPrompt(static_cast<unsigned>(wParam), static_cast<int>(lParam))

@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,8 +57,11 @@ public:
 
     // A sent message: the handler runs now and answers.
     intptr_t SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
-    // A posted message: the handler runs from the event loop.
+    // A posted message: the handler runs from the event loop, in posting order.
     void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+    // Sees every message as the frame handles it, in order (tests record the prompts and values
+    // that the tools post).
+    std::function<void(unsigned message, uintptr_t wParam, intptr_t lParam)> m_messageObserver;
 
     // ---- Called by the view while the mouse moves (values in the display unit) ----
     void ShowCursorPosition(float x, float y);

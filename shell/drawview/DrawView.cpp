@@ -424,7 +424,9 @@ void CDrawView::keyPressEvent(QKeyEvent* event)
         FinishTracking(true, {p.x(), p.y()});
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    // The scroll area's own key scrolling is not the view's: the views scroll on key releases
+    // (OnKeyUp) as they choose.
+    event->ignore();
 }
 
 void CDrawView::keyReleaseEvent(QKeyEvent* event)

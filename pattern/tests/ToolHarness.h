@@ -1,0 +1,272 @@
+// The harness of the pattern view's tools: a pattern document and its view offscreen, a main
+// window that records every message the view posts to it (with a command bar that shows the
+// prompts and readouts), and a driver that plays steps (kind, x, y) at model points through the
+// view's own message handlers, as the window system would deliver a person's mouse and keys.
+//
+// The view maps one client pixel to one model millimetre (a screen of 254 dots per inch at scale
+// 1), so the model points of the steps are exact.
+#pragma once
+
+#include "File.h"
+#include "VirtualKeys.h"
+#include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "bars/CommandBar.h"
+#include "base/DrawObj.h"
+#include "view/DesignView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace toolharness {
+
+// A pattern view with stand-in tools: a step function that logs its calls, and a preview that
+// draws a rubber band from LastPoint in XOR, as a drawing tool does. Rows given in m_standIns
+// take the place of the table's rows, so that a stand-in counts as a built tool.
+class CTestView : public CDesignView {
+public:
+    using CDesignView::CDesignView;
+
+    struct Call {
+        unsigned kind;
+        float x, y;
+        bool operator==(const Call&) const = default;
+    };
+
+    void StandInStep(unsigned kind, float x, float y)
+    {
+        m_calls.push_back({kind, x, y});
+        if (kind == TOOL_LCLICK) {
+            CDesignDoc* doc = GetDocument();
+            const int step = doc->GetStep(CurrentCommand);
+            doc->SetStep(step + 1, CurrentCommand);
+            m_bandShown = false;
+        }
+    }
+    void StandInPreview(unsigned, float x, float y)
+    {
+        CDC* dc = GetDC();
+        dc->SetROP2(R2_NOTXORPEN);
+        dc->SelectObject(&ViewPen);
+        dc->SelectObject(&HollowBrush);
+        if (m_bandShown)
+            DrawModelLine(dc, LastPoint, m_band);
+        m_band = {x, y};
+        DrawModelLine(dc, LastPoint, m_band);
+        m_bandShown = true;
+        SnapMarkerShown = 0;
+        ReleaseDC(dc);
+    }
+
+    const ToolRow* FindToolRow(unsigned id) const override
+    {
+        for (const ToolRow& row : m_standIns)
+            if (row.id == id)
+                return &row;
+        return CDesignView::FindToolRow(id);
+    }
+    // Makes id a built tool with the stand-in step and preview.
+    void AddStandIn(unsigned id, int cursor = 2, bool box = false)
+    {
+        m_standIns.push_back({id, static_cast<ToolHandler>(&CTestView::StandInStep),
+                              static_cast<ToolHandler>(&CTestView::StandInPreview), cursor, box});
+    }
+
+    std::vector<Call> m_calls;
+    std::vector<ToolRow> m_standIns;
+    FloatPoint m_band;
+    bool m_bandShown = false;
+};
+
+// One message as the main window got it.
+struct Message {
+    unsigned message;
+    uintptr_t wParam;
+    intptr_t lParam;
+    bool operator==(const Message&) const = default;
+};
+
+inline Message Prompt(unsigned command, int step) { return {WM_SHOWPROMPT, command, step}; }
+
+// The kinds of a driver step.
+enum class Do { Press, Move, Drag, Release, RightClick, DoubleClick, KeyUp };
+
+struct Step {
+    Do kind;
+    float x = 0.0f; // model millimetres (the key's virtual code for KeyUp)
+    float y = 0.0f;
+};
+
+class CToolHarness {
+public:
+    CToolHarness()
+    {
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->m_wndCommandBar = new CCommandBar(m_frame.get());
+        m_frame->m_messageObserver = [this](unsigned m, uintptr_t w, intptr_t l) {
+            m_messages.push_back({m, w, l});
+        };
+        m_doc = std::make_unique<CDesignDoc>();
+        m_doc->m_nUnit = 0;
+        m_window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_view = new CTestView(m_doc.get(), m_window.get());
+        layout->addWidget(m_view);
+        m_doc->AddFrame(m_window.get());
+        m_window->resize(kWidth, kHeight);
+        m_window->show();
+        Flush();
+        m_view->SetScreenResolution(254, 254);
+        m_view->OnInitialUpdate();
+        m_view->ApplyZoom(1.0f);
+        // Model (0, 0) at the centre of the client area.
+        FloatPoint centre{0.0f, 0.0f};
+        m_view->ModelToView(&centre, 1);
+        m_view->ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
+        Flush();
+        g_szLastInput[0] = '\0';
+        m_messages.clear();
+    }
+    ~CToolHarness()
+    {
+        g_szLastInput[0] = '\0';
+        m_doc->RemoveFrame(m_window.get());
+        m_window.reset();
+        m_doc.reset();
+        m_frame.reset();
+        Flush();
+    }
+
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 300;
+
+    CTestView& View() { return *m_view; }
+    CDesignDoc& Doc() { return *m_doc; }
+    CMainFrame& Frame() { return *m_frame; }
+
+    // Delivers what was posted.
+    static void Flush()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    CPoint Client(float x, float y) const
+    {
+        FloatPoint p{x, y};
+        CPoint c;
+        m_view->ModelToClient(&p, 1, &c);
+        return c;
+    }
+    FloatPoint Model(CPoint c) const
+    {
+        FloatPoint m;
+        m_view->ClientToModel(&c, 1, &m);
+        return m;
+    }
+
+    void Play(const std::vector<Step>& steps)
+    {
+        for (const Step& s : steps)
+            Play(s);
+        Flush();
+    }
+    void Play(const Step& s)
+    {
+        const CPoint c = Client(s.x, s.y);
+        switch (s.kind) {
+        case Do::Press: Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, c); break;
+        case Do::Move: Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, c); break;
+        case Do::Drag: Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, c); break;
+        case Do::Release: Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, c); break;
+        case Do::RightClick:
+            Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, c);
+            Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, c);
+            break;
+        case Do::DoubleClick:
+            Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, c);
+            Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, c);
+            Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, c);
+            Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, c);
+            break;
+        case Do::KeyUp: {
+            const int key = QtKey(static_cast<unsigned>(s.x));
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(m_view, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(m_view, &release);
+            break;
+        }
+        }
+    }
+
+    // The prompts posted since the last call, in order.
+    std::vector<Message> TakeMessages()
+    {
+        Flush();
+        std::vector<Message> out;
+        out.swap(m_messages);
+        return out;
+    }
+    std::string PromptText() const { return m_frame->m_wndCommandBar->m_wndPrompt->text().toStdString(); }
+    std::string Readout() const
+    {
+        const CCommandBar* bar = m_frame->m_wndCommandBar;
+        return (bar->m_wndX->text() + " " + bar->m_wndY->text() + " " + bar->m_wndDx->text() + " " +
+                bar->m_wndDy->text())
+            .toStdString();
+    }
+
+    // The entity's record as a pattern file holds it.
+    static std::vector<uint8_t> Bytes(CDrawObj* obj)
+    {
+        CMemFile file;
+        obj->Save(&file, true);
+        return file.Data();
+    }
+
+private:
+    static int QtKey(unsigned vk)
+    {
+        switch (vk) {
+        case VK_PRIOR: return Qt::Key_PageUp;
+        case VK_NEXT: return Qt::Key_PageDown;
+        case VK_LEFT: return Qt::Key_Left;
+        case VK_UP: return Qt::Key_Up;
+        case VK_RIGHT: return Qt::Key_Right;
+        case VK_DOWN: return Qt::Key_Down;
+        case VK_END: return Qt::Key_End;
+        case VK_RETURN: return Qt::Key_Return;
+        case VK_BACK: return Qt::Key_Backspace;
+        default: return Qt::Key_Escape;
+        }
+    }
+    void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, CPoint p)
+    {
+        const QPointF pos(p.x, p.y);
+        const Qt::KeyboardModifiers mods =
+            (IsKeyDown(VK_SHIFT) ? Qt::ShiftModifier : Qt::NoModifier) |
+            (IsKeyDown(VK_CONTROL) ? Qt::ControlModifier : Qt::NoModifier);
+        QMouseEvent e(type, pos, m_view->viewport()->mapToGlobal(pos), button, held, mods);
+        QApplication::sendEvent(m_view->viewport(), &e);
+    }
+
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CDesignDoc> m_doc;
+    std::unique_ptr<QWidget> m_window;
+    CTestView* m_view = nullptr;
+    std::vector<Message> m_messages;
+};
+
+} // namespace toolharness
