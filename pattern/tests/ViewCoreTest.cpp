@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenuBar>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -572,4 +573,38 @@ TEST(ViewCoreProgramTest, ToolCommandsRouteFromMenuAndToolbarToTheView)
     }
     CDialog::SetModalHandler(std::move(previous));
     shelltest::ResetProgramState();
+}
+
+// Mid-drag the moving copy shows over the piece, and the command bar reads the cursor. With
+// VIEW_DRAG_PICTURE naming a file, the view and the command bar are written there as a picture.
+TEST_F(ViewCoreTest, APieceMidDragShowsItsCopyOverThePiece)
+{
+    Doc().AddObject(MakePiece(-120, -60, 100, 80));
+    CDrawPiece* piece = MakePiece(0, -40, 120, 90);
+    Doc().AddObject(piece);
+    Doc().UpdateAllViews();
+    const QImage before = View().viewport()->grab().toImage();
+    m_h->Play({{Do::Move, 0, 0}, {Do::Press, 0, 0}, {Do::Drag, 20, -10}, {Do::Drag, 40, -25}});
+    const QImage during = View().viewport()->grab().toImage();
+    EXPECT_NE(during, before);
+    // Moved back over the piece, the copy's two drawings cancel: the view is as before.
+    m_h->Play({{Do::Drag, 0, 0}});
+    EXPECT_EQ(View().viewport()->grab().toImage(), before);
+    m_h->Play({{Do::Drag, 20, -10}, {Do::Drag, 40, -25}});
+    EXPECT_EQ(View().viewport()->grab().toImage(), during);
+    EXPECT_EQ(m_h->Readout(), "x: 40.0 y:-25.0 dx: 40.0 dy:-25.0");
+    if (const char* path = std::getenv("VIEW_DRAG_PICTURE"); path && *path) {
+        CCommandBar* bar = m_h->Frame().m_wndCommandBar;
+        bar->resize(during.width(), 40);
+        const QImage strip = bar->grab().toImage();
+        QImage picture(during.width(), during.height() + strip.height(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        p.drawImage(0, 0, during);
+        p.drawImage(0, during.height(), strip);
+        p.end();
+        EXPECT_TRUE(picture.save(QString::fromUtf8(path)));
+    }
+    m_h->Play({{Do::Release, 40, -25}});
+    EXPECT_EQ(Doc().GetObjectAt(1)->GetBounds().GetPointX(0), 40.0f);
 }
