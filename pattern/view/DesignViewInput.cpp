@@ -15,21 +15,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The factor that turns millimetres into a display unit.
-float UnitFactor(int unit)
-{
-    switch (unit) {
-    case 1: return 0.1f;
-    case 2: return 0.03937008f;
-    case 3: return 0.0300003f;
-    default: return 1.0f;
-    }
-}
-
-} // namespace
-
 FloatPoint CDesignView::ModelPoint(CPoint client) const
 {
     FloatPoint m;
@@ -172,7 +157,7 @@ void CDesignView::UpdateCursorReadout(unsigned flags, float x, float y)
     if (flags & MK_SHIFT)
         p = Orthogonal(p);
     if (CMainFrame* frame = GetMainFrame()) {
-        const float f = UnitFactor(m_pDocument->m_nUnit);
+        const float f = CCommandBar::UnitFactor(m_pDocument->m_nUnit);
         frame->ShowCursorPosition(p.x * f, p.y * f);
         frame->ShowCursorOffset((p.x - LastPoint.x) * f, (p.y - LastPoint.y) * f);
     }
