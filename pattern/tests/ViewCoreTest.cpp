@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawRect.h"
+#include "marks/DrawText.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "pieces/DrawPiece.h"
@@ -607,4 +608,53 @@ TEST_F(ViewCoreTest, APieceMidDragShowsItsCopyOverThePiece)
     }
     m_h->Play({{Do::Release, 40, -25}});
     EXPECT_EQ(Doc().GetObjectAt(1)->GetBounds().GetPointX(0), 40.0f);
+}
+
+// The marker of a picked text takes its colour from the raster operation (black background).
+TEST_F(ViewCoreTest, TextMarkerColourFollowsTheRasterOperation)
+{
+    CDrawText text;
+    text.SetPoint(0, 12.0f, -7.0f);
+    text.m_crTextColor = RGB(0, 0, 255);
+    FloatPoint p{12.0f, -7.0f};
+    View().ModelToLogicalF(&p, 1);
+    const int x = static_cast<int>(p.x);
+    struct Case {
+        int rop;
+        bool selected;
+        const char* pen;
+        int drawRop; // the raster operation the marker is drawn with
+    } cases[] = {
+        {R2_NOTXORPEN, false, "#ffff00", R2_NOTXORPEN}, {R2_NOTXORPEN, true, "#00ffff", R2_NOTXORPEN},
+        {R2_COPYPEN, false, "#0000ff", R2_COPYPEN},     {R2_COPYPEN, true, "#ff0000", R2_COPYPEN},
+        {R2_XORPEN, false, "#0000ff", R2_XORPEN},       {R2_MASKNOTPEN, false, "#ff0000", R2_COPYPEN},
+        {R2_MERGEPEN, false, "#009600", R2_COPYPEN},    {R2_NOT, true, "#0000ff", R2_NOT},
+    };
+    for (const Case& c : cases) {
+        text.Select(c.selected);
+        CRecordingDC dc;
+        dc.SetROP2(c.rop);
+        dc.m_calls.clear();
+        View().DrawTextMarker(&dc, &text);
+        const std::string pen = std::string("Pen(0,1,") + c.pen + ")";
+        const std::vector<std::string> expected = {
+            pen,
+            "Brush(solid,#000000)",
+            "ROP2(" + std::to_string(c.drawRop) + ")",
+            "RoundRect(" + std::to_string(static_cast<int>(p.x - 10)) + "," + std::to_string(static_cast<int>(p.y - 10)) +
+                "," + std::to_string(static_cast<int>(p.x + 10)) + "," + std::to_string(static_cast<int>(p.y + 10)) +
+                ",5,5)",
+            "MoveTo(" + std::to_string(static_cast<int>(p.x - 5)) + "," + std::to_string(static_cast<int>(p.y + 5)) + ")",
+            "LineTo(" + std::to_string(static_cast<int>(p.x + 5)) + "," + std::to_string(static_cast<int>(p.y + 5)) + ")",
+            "MoveTo(" + std::to_string(x) + "," + std::to_string(static_cast<int>(p.y + 5)) + ")",
+            "LineTo(" + std::to_string(x) + "," + std::to_string(static_cast<int>(p.y - 5)) + ")",
+            "ROP2(" + std::to_string(c.rop) + ")",
+        };
+        std::vector<std::string> calls = dc.m_calls;
+        // Selecting the old pen and brush back is logged too.
+        ASSERT_GE(calls.size(), expected.size()) << c.rop;
+        calls.resize(expected.size());
+        EXPECT_EQ(calls, expected) << c.rop << " " << c.selected;
+        EXPECT_EQ(dc.GetROP2(), c.rop);
+    }
 }

@@ -20,8 +20,10 @@
 
 #include <cstdint>
 
+class CDC;
 class CDesignDoc;
 class CDrawObj;
+class CDrawText;
 class CPictureWnd;
 class QWidget;
 
@@ -127,6 +129,10 @@ public:
     FloatPoint Orthogonal(FloatPoint p) const;
     // The move handler of a piece drag: the copy on the pick stack moves with the mouse.
     void PreviewDragPiece(unsigned kind, float x, float y);
+    // The pick marker of a text: a rounded square of 20 logical units about its point 0 with a T
+    // in it, in a colour chosen by the device context's raster operation. The device context is
+    // left with its pen, brush and raster operation.
+    void DrawTextMarker(CDC* dc, CDrawText* text);
 
     // ---- Tools of the digitizer (tools/DigitizerTools.cpp) ----
 

@@ -11,6 +11,7 @@
 #include "base/DrawObj.h"
 #include "factory/EntityFactory.h"
 #include "lines/DrawBlock.h"
+#include "marks/DrawText.h"
 #include "pieces/DrawPiece.h"
 
 #include <cmath>
@@ -199,6 +200,54 @@ CDrawObj* CDesignView::PickEntity(float x, float y, bool select, uint32_t typeMa
     }
     Invalidate(true);
     return e;
+}
+
+// ---- The marker of a picked text ----
+
+void CDesignView::DrawTextMarker(CDC* dc, CDrawText* text)
+{
+    if (!dc || !text)
+        return;
+    const int rop = dc->GetROP2();
+    const COLORREF c = (text->m_dwState & DOS_SELECTED) || rop == R2_MASKNOTPEN ? RGB(255, 0, 0) : text->m_crTextColor;
+    const COLORREF b = BackgroundColor;
+    COLORREF colour;
+    int useRop = rop;
+    switch (rop) {
+    case R2_NOTXORPEN: colour = ~(b ^ c) & 0xFFFFFF; break;
+    case R2_COPYPEN: colour = c; break;
+    case R2_XORPEN: colour = (b ^ c) & 0xFFFFFF; break;
+    case R2_MASKNOTPEN:
+        colour = RGB(255, 0, 0);
+        useRop = R2_COPYPEN;
+        break;
+    case R2_MERGEPEN:
+        colour = RGB(0, 150, 0);
+        useRop = R2_COPYPEN;
+        break;
+    default: colour = text->m_crTextColor; break;
+    }
+    // A pen already in the not-XOR colour of the merge signal keeps it.
+    const COLORREF signal = ~(b ^ RGB(0, 150, 0)) & 0xFFFFFF;
+    if (const CPen* current = dc->GetCurrentPen(); current && current->m_crColor == signal)
+        colour = signal;
+
+    CPen pen(PS_SOLID, 1, colour);
+    CBrush brush(b);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    dc->SetROP2(useRop);
+    FloatPoint p{text->GetPointX(0), text->GetPointY(0)};
+    ModelToLogicalF(&p, 1);
+    dc->RoundRect(static_cast<int>(p.x - 10.0f), static_cast<int>(p.y - 10.0f), static_cast<int>(p.x + 10.0f),
+                  static_cast<int>(p.y + 10.0f), 5, 5);
+    dc->MoveTo(static_cast<int>(p.x - 5.0f), static_cast<int>(p.y + 5.0f));
+    dc->LineTo(static_cast<int>(p.x + 5.0f), static_cast<int>(p.y + 5.0f));
+    dc->MoveTo(static_cast<int>(p.x), static_cast<int>(p.y + 5.0f));
+    dc->LineTo(static_cast<int>(p.x), static_cast<int>(p.y - 5.0f));
+    dc->SetROP2(rop);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
 }
 
 // ---- Double click ----
