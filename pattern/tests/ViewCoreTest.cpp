@@ -658,3 +658,25 @@ TEST_F(ViewCoreTest, TextMarkerColourFollowsTheRasterOperation)
         EXPECT_EQ(dc.GetROP2(), c.rop);
     }
 }
+
+TEST_F(ViewCoreTest, DoubleClickNearASelectedPieceDeselectsIt)
+{
+    CDrawPiece* piece = MakePiece(0, 0, 100, 60);
+    Doc().AddObject(piece);
+    piece->Select(true);
+    View().HighlightedPiece = piece;
+    // Within 40 logical units (40 mm at scale 1) of the outline.
+    View().OnLButtonDblClk(0, m_h->Client(-30, 30));
+    EXPECT_FALSE(piece->m_dwState & DOS_SELECTED);
+    EXPECT_EQ(View().HighlightedPiece, nullptr);
+    // Farther away nothing is touched.
+    piece->Select(true);
+    View().OnLButtonDblClk(0, m_h->Client(-50, 30));
+    EXPECT_TRUE(piece->m_dwState & DOS_SELECTED);
+    // With a tool it is the tool's.
+    View().AddStandIn(32776);
+    Command(32776);
+    piece->Select(true);
+    View().OnLButtonDblClk(0, m_h->Client(-30, 30));
+    EXPECT_TRUE(piece->m_dwState & DOS_SELECTED);
+}
