@@ -8,6 +8,7 @@
 #include "Numeric.h"
 #include "PainterDC.h"
 #include "Rgn.h"
+#include "WindowDC.h"
 #include "arcs/DrawArc.h"
 #include "base/DrawObj.h"
 #include "base/PointList.h"
@@ -497,6 +498,9 @@ void CDrawView::ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const
 
 CPainterDC* CDrawView::PixelPainter(CDC* dc) const
 {
+    // On the window outside a repaint the curve calls draw, so the context sees what they touch.
+    if (dc && m_windowDC && dc == static_cast<CDC*>(m_windowDC.get()))
+        return nullptr;
     return dc && dc == m_pClipDC ? m_pClipPainter : dynamic_cast<CPainterDC*>(dc);
 }
 

@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "VirtualKeys.h"
+#include "arcs/DrawArc.h"
 #include "drawview/DrawView.h"
 
 #include <QApplication>
@@ -202,4 +203,26 @@ TEST(KeyState, AnOverrideAnswersForTheKeyboardWhileItLives)
         EXPECT_TRUE(IsKeyDown(VK_SHIFT));
     }
     EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+}
+
+TEST_F(DrawViewInputTest, AnArcDrawnOnTheWindowShowsAllItsPixels)
+{
+    m_view.SetWorldSize(1000, 1000);
+    const QImage before = Shown();
+    CDrawArc arc(0, 0, 40, 0, 3.1415927f);
+    CDC* dc = m_view.GetDC();
+    dc->SetROP2(R2_NOTXORPEN);
+    m_view.DrawObject(&arc, dc, CDrawView::PaintNormal);
+    m_view.ReleaseDC(dc);
+    const QRect shown = m_view.LastShownRect();
+    // Every pixel that changed lies in the part shown again.
+    QImage backing = m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int changed = 0;
+    for (int y = 0; y < backing.height(); ++y)
+        for (int x = 0; x < backing.width(); ++x)
+            if (backing.pixel(x, y) != before.pixel(x, y)) {
+                ++changed;
+                EXPECT_TRUE(shown.contains(x, y)) << x << "," << y;
+            }
+    EXPECT_GT(changed, 20);
 }
