@@ -588,6 +588,13 @@ TEST_F(ViewCoreTest, APieceMidDragShowsItsCopyOverThePiece)
     m_h->Play({{Do::Move, 0, 0}, {Do::Press, 0, 0}, {Do::Drag, 20, -10}, {Do::Drag, 40, -25}});
     const QImage during = View().viewport()->grab().toImage();
     EXPECT_NE(during, before);
+    // The piece's reference mark is drawn hollow in the preview: erasing it where it stood leaves
+    // no filled square behind (white is what a black fill turns into under not-XOR).
+    bool white = false;
+    for (int y = 0; y < during.height(); ++y)
+        for (int x = 0; x < during.width(); ++x)
+            white = white || (during.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_FALSE(white);
     // Moved back over the piece, the copy's two drawings cancel: the view is as before.
     m_h->Play({{Do::Drag, 0, 0}});
     EXPECT_EQ(View().viewport()->grab().toImage(), before);

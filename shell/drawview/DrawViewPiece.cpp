@@ -160,7 +160,10 @@ void CDrawView::DrawVertexMarks(CDC* dc, CDrawPiece* piece, int mode)
     CBrush fill(BackgroundColor);
     CBrush hollow = CBrush::MakeHollow();
     CPen* oldPen = target->SelectObject(&pen);
-    CBrush* oldBrush = target->SelectObject(mode == PaintWithCurrentPen ? &hollow : &fill);
+    // Drawn with an inverting raster operation (a preview or its erasing), the square stays
+    // hollow: a fill would not cancel when the mark is drawn a second time over other pixels.
+    const bool inverting = oldRop == R2_NOTXORPEN || oldRop == R2_XORPEN || oldRop == R2_NOT;
+    CBrush* oldBrush = target->SelectObject(mode == PaintWithCurrentPen || inverting ? &hollow : &fill);
 
     FloatPoint p{piece->GetReferencePoint().GetPointX(0), piece->GetReferencePoint().GetPointY(0)};
     ModelToLogicalF(&p, 1);
