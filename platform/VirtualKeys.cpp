@@ -68,8 +68,42 @@ unsigned MouseKeyFlags(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons
     return flags;
 }
 
+namespace {
+
+// Overrides of the live state set by tests, one per modifier key: -1 live, 0 released, 1 held.
+int g_keyStateOverride[3] = {-1, -1, -1};
+
+int* KeyStateOverrideSlot(unsigned vk)
+{
+    switch (vk) {
+    case VK_SHIFT:
+        return &g_keyStateOverride[0];
+    case VK_CONTROL:
+        return &g_keyStateOverride[1];
+    case VK_MENU:
+        return &g_keyStateOverride[2];
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void SetKeyStateOverride(unsigned vk, int down)
+{
+    if (int* slot = KeyStateOverrideSlot(vk))
+        *slot = down < 0 ? -1 : (down ? 1 : 0);
+}
+
+short GetKeyState(unsigned vk)
+{
+    return IsKeyDown(vk) ? static_cast<short>(0x8000) : static_cast<short>(0);
+}
+
 bool IsKeyDown(unsigned vk)
 {
+    if (const int* slot = KeyStateOverrideSlot(vk); slot && *slot >= 0)
+        return *slot != 0;
     const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
     switch (vk) {
     case VK_SHIFT:

@@ -54,3 +54,11 @@ unsigned MouseKeyFlags(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons
 // Whether Shift (VK_SHIFT), Ctrl (VK_CONTROL) or Alt (VK_MENU) is held now, as the last input
 // event left them.
 bool IsKeyDown(unsigned vk);
+
+// The state of Shift, Ctrl or Alt as the window system reports a key: the high bit (0x8000) set
+// while the key is held, 0 otherwise.
+short GetKeyState(unsigned vk);
+
+// For tests: IsKeyDown and GetKeyState answer `down` for vk (1 held, 0 released) instead of the
+// live state; -1 returns vk to the live state.
+void SetKeyStateOverride(unsigned vk, int down);

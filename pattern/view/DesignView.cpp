@@ -151,6 +151,13 @@ void CDesignView::OnFashionSketch()
 
 bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
+    if (id >= kFirstSnapCommand && id <= kLastSnapCommand) {
+        if (ui)
+            OnUpdateSnapCommand(ui);
+        else
+            OnSnapCommand(id);
+        return true;
+    }
     switch (id) {
     case ID_SETTINGS_DOT_SHAPE:
         if (!ui)

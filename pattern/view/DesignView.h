@@ -6,8 +6,11 @@
 
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
+#include "lines/DrawPoint.h"
+#include "view/DesignViewSnap.h"
 
 #include <cstdint>
+#include <memory>
 
 class CDesignDoc;
 class CPictureWnd;
@@ -54,6 +57,33 @@ public:
     // The picture window of the pattern's fashion sketch, null until first needed; owned by the
     // view as its child window.
     CPictureWnd* SketchPicture = nullptr;
+
+    // Snap engine state
+    //
+    // SnapPoint moves a model point onto a feature of the document's entities (SnapMode bits
+    // say which are sought): the snapped point and the kind found, or 0 and the point unchanged.
+    uint32_t SnapPoint(float* x, float* y);
+    // Commands 488-499: the stay-on bits toggle; the one-shot bits toggle and exclude each other.
+    void OnSnapCommand(unsigned id);
+    // Check mark while the command's bit is set; always enabled.
+    void OnUpdateSnapCommand(CCmdUI* ui);
+    // Forgets the bounds index of the document's entities; the next snap builds it again. The
+    // engine notices changes of the document by itself; this is for code that moves an entity's
+    // children in place.
+    void InvalidateSnapIndex();
+    CDrawPoint LastPoint;           // the last clicked model point
+    CDrawPoint SnapMarkerPoint;     // model position of the snap marker
+    CDrawObj* SnapEntity = nullptr; // the entity of the last ratio, length, midpoint, centre ... snap
+    uint32_t SnapModes = 0;         // SnapMode bits, commands 488-499
+    uint32_t LastSnapType = 0;      // result of the last snap
+    int SnapMarkerShown = 0;        // 1 while the snap marker is on the screen
+    int RelativeBasePending = 0;    // 1 while the relative snap waits for its base point
+    float TypedFixedLength = -1.0f; // mm; -1.0 until a value is typed
+    float TypedRatio = -1.0f;       // -1.0 until a value is typed
+
+private:
+    std::unique_ptr<CSnapIndex> m_pSnapIndex;
+    // End of the snap engine state
 
 private:
     CDesignDoc* m_pDocument;
