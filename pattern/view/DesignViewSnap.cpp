@@ -73,52 +73,58 @@ bool SnapFirstCrossingNear(const CPointList& list, float cx, float cy, float t, 
     return false;
 }
 
-// A 64-bit mix of the bytes, for the stamps of the index.
-uint64_t SnapMix(uint64_t h, const void* data, size_t n)
+// A 64-bit mix of 32-bit words, for the stamps of the index.
+uint64_t SnapMixWords(uint64_t h, const void* data, size_t bytes)
 {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 0x100000001B3ull;
+    for (size_t i = 0; i + 4 <= bytes; i += 4) {
+        uint32_t w;
+        std::memcpy(&w, p + i, 4);
+        h = (h ^ w) * 0x100000001B3ull;
     }
     return h;
 }
 
 template <typename T> uint64_t SnapMixValue(uint64_t h, const T& v)
 {
-    return SnapMix(h, &v, sizeof v);
+    static_assert(sizeof(T) % 4 == 0);
+    return SnapMixWords(h, &v, sizeof v);
 }
 
-// The stamp of an entity: its identity, kind and geometry, the members of a group included. Two
-// equal stamps mean, as far as snapping can tell, the same entity in the same place.
-uint64_t SnapStamp(const CDrawObj* e, int depth = 0)
+// The stamp of a top-level entity: its serial, kind and own geometry (the points; an arc's centre
+// and radius; the number of members of a group). An entity moved or reshaped in place gets another
+// stamp; the members of a group changed in place are not looked at (InvalidateSnapIndex).
+uint64_t SnapStamp(const CDrawObj* e)
 {
     uint64_t h = 0xCBF29CE484222325ull;
     if (!e)
         return h;
-    h = SnapMixValue(h, e);
     h = SnapMixValue(h, e->m_nSerial);
     h = SnapMixValue(h, e->m_dwType & ~static_cast<uint32_t>(DOT_PIECE)); // hit tests mark piece members
     const int n = e->m_points.GetSize();
     h = SnapMixValue(h, n);
     if (n > 0)
-        h = SnapMix(h, &e->m_points[0], sizeof(FloatPoint) * static_cast<size_t>(n));
-    if (depth > 8)
-        return h;
-    if (const auto* arc = dynamic_cast<const CDrawArc*>(e)) {
-        h = SnapMixValue(h, arc->GetRadius());
-        if (const FloatPoint* c = arc->GetCenterPoint())
-            h = SnapMixValue(h, *c);
-    } else if (const auto* block = dynamic_cast<const CDrawBlock*>(e)) {
-        for (const CDrawObj* child : block->m_children)
-            h = SnapMixValue(h, SnapStamp(child, depth + 1));
-    } else if (const auto* group = dynamic_cast<const CDrawComposite*>(e)) {
-        for (const CDrawObj* child : group->GetChildren())
-            h = SnapMixValue(h, SnapStamp(child, depth + 1));
-    } else if (const auto* piece = dynamic_cast<const CDrawPiece*>(e)) {
-        h = SnapMixValue(h, SnapStamp(piece->m_pOutline, depth + 1));
-        h = SnapMixValue(h, SnapStamp(piece->m_pInner, depth + 1));
-        h = SnapMixValue(h, SnapStamp(&piece->m_ptReference, depth + 1));
+        h = SnapMixWords(h, &e->m_points[0], sizeof(FloatPoint) * static_cast<size_t>(n));
+    if (e->m_dwType & DOT_ARC) {
+        // An arc's points fix it; a full circle has none, only its centre and radius.
+        if (const auto* arc = n > 0 ? nullptr : dynamic_cast<const CDrawArc*>(e)) {
+            h = SnapMixValue(h, arc->GetRadius());
+            if (const FloatPoint* c = arc->GetCenterPoint())
+                h = SnapMixValue(h, *c);
+        }
+    } else if (e->m_dwType & DOT_BLOCK) {
+        if (const auto* block = dynamic_cast<const CDrawBlock*>(e))
+            h = SnapMixValue(h, block->GetChildCount());
+    } else if (e->m_dwType & DOT_COMPOSITE) {
+        if (const auto* group = dynamic_cast<const CDrawComposite*>(e))
+            h = SnapMixValue(h, group->GetChildCount());
+    } else if (e->m_dwType == DOT_PIECE) {
+        if (const auto* piece = dynamic_cast<const CDrawPiece*>(e)) {
+            h = SnapMixValue(h, piece->m_pOutline ? piece->m_pOutline->GetChildCount() : -1);
+            h = SnapMixValue(h, piece->m_pInner ? piece->m_pInner->GetChildCount() : -1);
+            h = SnapMixValue(h, piece->m_ptReference.GetPointX(0));
+            h = SnapMixValue(h, piece->m_ptReference.GetPointY(0));
+        }
     }
     return h;
 }
@@ -181,7 +187,17 @@ bool CSnapIndex::Matches(const CPatternData* doc) const
     const int n = doc->GetObjectCount();
     if (doc != m_pDoc || static_cast<size_t>(n) != m_objects.size())
         return false;
+    // Every slot must still hold its entity, unchanged. The entities lie anywhere in memory: the
+    // ones a few slots ahead are fetched while this one is looked at (through the document, which
+    // owns them; an entity the index remembers may be gone).
+    constexpr int kAhead = 8;
     for (int i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            if (const CDrawObj* next = doc->GetObjectAt(i + kAhead))
+                __builtin_prefetch(next);
+        if (i + kAhead / 2 < n)
+            if (const CDrawObj* next = doc->GetObjectAt(i + kAhead / 2); next && next->m_points.GetSize() > 0)
+                __builtin_prefetch(&next->m_points[0]);
         const CDrawObj* obj = doc->GetObjectAt(i);
         if (obj != m_objects[static_cast<size_t>(i)] || SnapStamp(obj) != m_stamps[static_cast<size_t>(i)])
             return false;
