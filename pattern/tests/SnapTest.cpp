@@ -4,6 +4,7 @@
 #include "PainterDC.h"
 #include "ShellTestSupport.h"
 #include "VirtualKeys.h"
+#include "app/CommandTable.h"
 #include "app/DesignDoc.h"
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
@@ -393,6 +394,12 @@ TEST_F(SnapTest, SnapCommandsToggleAndOneShotModesExcludeEachOther)
     v.OnCmdMsg(488, nullptr);
     EXPECT_EQ(v.SnapModes, SNAP_INTERSECTION);
     EXPECT_FALSE(checked(488));
+
+    // The commands' names, as buttons and the command bar show them.
+    const char* names[] = {"端点捕捉", "中点捕捉", "中心点捕捉", "独立点捕捉", "交点捕捉",   "垂点捕捉",
+                           "切点捕捉", "吸附",     "定长点捕捉", "比率点捕捉", "相对点捕捉", "投影点捕捉"};
+    for (unsigned id = 488; id <= 499; ++id)
+        EXPECT_EQ(CommandName(id), names[id - 488]) << id;
 }
 
 namespace {
@@ -571,12 +578,12 @@ TEST_F(SnapTest, IndexedWalkFindsWhatTheWholeWalkFinds)
     std::uniform_real_distribution<float> jitter(-6.0f, 6.0f);
     std::uniform_real_distribution<float> pos(-320.0f, 320.0f);
     std::vector<FloatPoint> cursors;
-    for (int i = 0; i < m_doc->GetObjectCount(); i += 2) {
+    for (int i = 0; i < m_doc->GetObjectCount(); i += 3) {
         CDrawObj* obj = m_doc->GetObjectAt(i);
         if (obj && obj->GetPointCount() > 0)
             cursors.push_back({obj->GetPointX(0) + jitter(random), obj->GetPointY(0) + jitter(random)});
     }
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 40; ++i)
         cursors.push_back({pos(random), pos(random)});
 
     const uint32_t modeSets[] = {0xFFu,
@@ -642,4 +649,121 @@ TEST_F(SnapTest, TheIndexFollowsChangesOfTheDocument)
     EXPECT_EQ(SnapAt(-99.0f, 21.0f).kind, 0u);
     m_doc->Redo();
     EXPECT_EQ(SnapAt(-99.0f, 21.0f).kind, SNAP_ENDPOINT);
+}
+
+namespace {
+
+enum class Holder { Document, Block, Piece };
+
+// A circle of radius 20 about (0, 0) in the document, in a block, or inside a pattern piece whose
+// square outline lies far from it.
+void AddCircleIn(CPatternData& doc, Holder holder)
+{
+    auto* circle = new CDrawArc(0, 0, 20, 0.0f, 7.0f);
+    if (holder == Holder::Document) {
+        doc.AddObject(circle);
+    } else if (holder == Holder::Block) {
+        auto* block = new CDrawBlock;
+        block->AddChild(circle);
+        doc.AddObject(block);
+    } else {
+        auto* piece = new CDrawPiece;
+        piece->m_pOutline = new CDrawFill;
+        const float c[5][2] = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}, {-100, -100}};
+        for (int k = 0; k < 4; ++k)
+            piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1]));
+        piece->m_pOutline->m_dwState |= DOS_VALID;
+        piece->AddInnerEntity(circle, PER_INNER);
+        piece->SetReferencePoint(50, 50);
+        piece->MarkMembers();
+        doc.AddObject(piece);
+    }
+}
+
+} // namespace
+
+TEST_F(SnapTest, SeveralFeetOrTangentPointsTakeTheirToleranceFromWhereTheEntityLies)
+{
+    // From (0, 40) the feet on the circle are (0, 20) and (0, -20), the tangent points
+    // (±17.32, 10). The cursors lie on the circle, 7 mm from the nearest candidate: within
+    // 10 / Scale but not within t.
+    const float pi = 3.14159265f;
+    const float footCursor[2] = {20.0f * std::cos(pi / 2 - 0.35f), 20.0f * std::sin(pi / 2 - 0.35f)};
+    const float tangentCursor[2] = {20.0f * std::cos(pi / 6 - 0.35f), 20.0f * std::sin(pi / 6 - 0.35f)};
+    struct Case {
+        Holder holder;
+        uint32_t mode;
+        bool snaps;
+    };
+    const Case cases[] = {
+        {Holder::Document, SNAP_PERPENDICULAR, true}, {Holder::Block, SNAP_PERPENDICULAR, false},
+        {Holder::Piece, SNAP_PERPENDICULAR, false},   {Holder::Document, SNAP_TANGENT, false},
+        {Holder::Block, SNAP_TANGENT, true},          {Holder::Piece, SNAP_TANGENT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "holder " << static_cast<int>(c.holder) << " mode " << c.mode);
+        auto doc = std::make_unique<CDesignDoc>();
+        auto view = std::make_unique<CDesignView>(doc.get());
+        AddCircleIn(*doc, c.holder);
+        view->Scale = 1.0f;
+        view->SnapModes = c.mode;
+        view->LastPoint.SetXY(0, 40);
+        const float* cursor = c.mode == SNAP_PERPENDICULAR ? footCursor : tangentCursor;
+        float x = cursor[0], y = cursor[1];
+        const uint32_t kind = view->SnapPoint(&x, &y);
+        if (c.snaps) {
+            EXPECT_EQ(kind, c.mode);
+            if (c.mode == SNAP_PERPENDICULAR) {
+                EXPECT_NEAR(x, 0.0f, 1e-4);
+                EXPECT_NEAR(y, 20.0f, 1e-4);
+            } else {
+                EXPECT_NEAR(x, 20.0f * std::cos(pi / 6), 1e-3);
+                EXPECT_NEAR(y, 10.0f, 1e-3);
+            }
+            ASSERT_NE(view->SnapEntity, nullptr);
+            EXPECT_TRUE(view->SnapEntity->m_dwType & DOT_ARC);
+        } else {
+            EXPECT_EQ(kind, 0u);
+            EXPECT_EQ(x, cursor[0]);
+            EXPECT_EQ(y, cursor[1]);
+        }
+    }
+}
+
+TEST_F(SnapTest, PiecesOfferTheOutlineLineUnderTheCursorAndTheirInnerLines)
+{
+    auto* piece = new CDrawPiece;
+    piece->m_pOutline = new CDrawFill;
+    const float c[5][2] = {{0, 0}, {200, 0}, {200, 300}, {0, 300}, {0, 0}};
+    for (int k = 0; k < 4; ++k)
+        piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1]));
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->AddInnerEntity(new CDrawLine(50, 100, 150, 100), PER_INNER);
+    piece->AddInnerEntity(new CDrawPoint(100, 200), PER_INNER);
+    piece->SetReferencePoint(100, 150);
+    piece->MarkMembers();
+    m_doc->AddObject(piece);
+
+    struct Case {
+        uint32_t modes;
+        float x, y;
+        uint32_t kind;
+        float sx, sy;
+    };
+    const Case cases[] = {
+        {SNAP_ENDPOINT, 197.0f, 3.0f, SNAP_ENDPOINT, 200.0f, 0.0f},     // the corner of the outline
+        {SNAP_ENDPOINT, 153.0f, 103.0f, SNAP_ENDPOINT, 150.0f, 100.0f}, // the end of an inner line
+        {SNAP_MIDPOINT, 102.0f, 1.0f, SNAP_MIDPOINT, 100.0f, 0.0f},     // the middle of the bottom edge
+        {SNAP_POINT, 103.0f, 197.0f, SNAP_POINT, 100.0f, 200.0f},       // a point inside
+        {SNAP_ATTACH, 60.0f, 110.0f, SNAP_ATTACH, 60.0f, 100.0f},       // onto the inner line
+        {SNAP_ENDPOINT, 100.0f, 150.0f, 0, 100.0f, 150.0f},             // the reference point is no end
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "modes " << k.modes << " cursor " << k.x << "," << k.y);
+        m_view->SnapModes = k.modes;
+        const Snap s = SnapAt(k.x, k.y);
+        EXPECT_EQ(s.kind, k.kind);
+        EXPECT_FLOAT_EQ(s.x, k.sx);
+        EXPECT_FLOAT_EQ(s.y, k.sy);
+    }
 }

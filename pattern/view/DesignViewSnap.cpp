@@ -391,7 +391,7 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
             } else if (obj->m_dwType & DOT_PIECE) {
                 float hx = cx, hy = cy;
                 CDrawObj* member = obj->HitTest(&hx, &hy, pieceTol, pieceMask);
-                if (member && member != obj)
+                if (member && member != obj && !(member->m_dwState & DOS_HIDDEN))
                     v = examine(member, SnapSource::PieceMember);
             }
             if (v == SnapVerdict::Found)
@@ -482,13 +482,14 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
                 if (auto* piece = dynamic_cast<CDrawPiece*>(obj)) {
                     if (piece->m_pOutline) {
                         float hx = cx, hy = cy;
-                        if (CDrawObj* member = piece->m_pOutline->HitTest(&hx, &hy, t, DOT_LINEBASE))
+                        CDrawObj* member = piece->m_pOutline->HitTest(&hx, &hy, t, DOT_LINEBASE);
+                        if (member && !(member->m_dwState & DOS_HIDDEN))
                             hit = ends(member);
                     }
                     if (!hit && piece->m_pInner)
                         for (int i = 0; i < piece->m_pInner->GetChildCount() && !hit; ++i) {
                             CDrawObj* child = piece->m_pInner->GetChild(i);
-                            if (child && (child->m_dwType & DOT_LINEBASE))
+                            if (child && (child->m_dwType & DOT_LINEBASE) && !(child->m_dwState & DOS_HIDDEN))
                                 hit = ends(child);
                         }
                 }
