@@ -6,7 +6,10 @@
 #include "VirtualKeys.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "app/PatternApp.h"
 #include "arcs/DrawArc.h"
+#include "bars/CommandBar.h"
 #include "curves/DrawCurve.h"
 #include "document/CmdUI.h"
 #include "fills/DrawFill.h"
@@ -18,6 +21,7 @@
 #include "view/DesignView.h"
 
 #include <QImage>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -766,4 +770,63 @@ TEST_F(SnapTest, PiecesOfferTheOutlineLineUnderTheCursorAndTheirInnerLines)
         EXPECT_FLOAT_EQ(s.x, k.sx);
         EXPECT_FLOAT_EQ(s.y, k.sy);
     }
+}
+
+TEST(SnapCommands, OneShotModesAskForTheirValueAndMoveTheCurveToolsRelativeSteps)
+{
+    EnsureQtApp();
+    ResetProgramState();
+    WriteProfileInt("Settings", "Show Measure Dialog", 0);
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    {
+        auto app = std::make_unique<CPatternApp>();
+        ASSERT_TRUE(app->InitInstance({"-nologo"}));
+        app->OnFileNew();
+        CMainFrame* frame = app->GetMainWnd();
+        CDesignView* view = frame->GetActiveView();
+        CDesignDoc* doc = frame->GetActiveDocument();
+        ASSERT_TRUE(view && doc);
+        CCommandBar* bar = frame->m_wndCommandBar;
+
+        struct Case {
+            unsigned id;
+            const char* prompt;
+        };
+        const Case cases[] = {{496, "(定长线)请输入定长值"},
+                              {497, "(比率线)请输入比率值"},
+                              {499, "(投影线)请输入投影线段长"},
+                              {498, "请选择相对基准点"}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.id);
+            bar->SetValueMode(0);
+            bar->SetPrompt("");
+            view->OnCmdMsg(c.id, nullptr);
+            EXPECT_EQ(bar->m_wndPrompt->text().toStdString(), c.prompt);
+            EXPECT_EQ(bar->m_bValueMode, 1);
+        }
+        // Switching a one-shot mode off asks for nothing.
+        bar->SetValueMode(0);
+        view->OnCmdMsg(498, nullptr);
+        EXPECT_EQ(view->SnapModes, 0u);
+        EXPECT_EQ(bar->m_bValueMode, 0);
+
+        // The curve tool's point steps 1 and 2 become its relative steps 4 and 6 and back.
+        struct Step {
+            int before;
+            unsigned id;
+            int after;
+        };
+        const Step steps[] = {{1, 498, 4}, {4, 498, 1}, {2, 498, 6}, {6, 497, 2}, {3, 498, 3}};
+        for (const Step& s : steps) {
+            SCOPED_TRACE(testing::Message() << "step " << s.before << " command " << s.id);
+            doc->SetStep(s.before, 32783);
+            view->OnCmdMsg(s.id, nullptr);
+            EXPECT_EQ(doc->GetStep(32783), s.after);
+        }
+        EXPECT_EQ(view->SnapModes, SNAP_RELATIVE);
+        EXPECT_EQ(view->RelativeBasePending, 1);
+        ProcessEvents();
+    }
+    ProcessEvents();
+    ResetProgramState();
 }

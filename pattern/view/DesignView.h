@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CDesignDoc;
 class CPictureWnd;
@@ -83,6 +84,8 @@ public:
 
 private:
     std::unique_ptr<CSnapIndex> m_pSnapIndex;
+    std::vector<int> m_snapCandidates;    // slots near the cursor, kept to spare an allocation per snap
+    std::vector<int> m_snapHitCandidates; // those of them that the intersection's hit test looks at
     // End of the snap engine state
 
 private:

@@ -227,6 +227,7 @@ void CSnapIndex::Build(const CPatternData* doc)
         const SnapBox box = SnapBoxOf(obj);
         if (box.whole) {
             whole[static_cast<size_t>(i)] = 1;
+            m_boxes[static_cast<size_t>(i)] = Box{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX};
             continue;
         }
         if (box.Empty())
@@ -298,6 +299,14 @@ void CSnapIndex::SetEnabledForTest(bool on)
     g_snapIndexEnabled = on;
 }
 
+bool CSnapIndex::Near(int slot, float x, float y, float margin) const
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= m_boxes.size())
+        return false;
+    const Box& b = m_boxes[static_cast<size_t>(slot)];
+    return x >= b.x0 - margin && x <= b.x1 + margin && y >= b.y0 - margin && y <= b.y1 + margin;
+}
+
 void CSnapIndex::Query(float x, float y, float margin, std::vector<int>& out) const
 {
     out.clear();
@@ -306,13 +315,10 @@ void CSnapIndex::Query(float x, float y, float margin, std::vector<int>& out) co
             out.push_back(i);
         return;
     }
-    auto near = [&](int i) {
-        const Box& b = m_boxes[static_cast<size_t>(i)];
-        return x >= b.x0 - margin && x <= b.x1 + margin && y >= b.y0 - margin && y <= b.y1 + margin;
-    };
+    auto near = [&](int i) { return Near(i, x, y, margin); };
     for (int i : m_unbounded)
-        if (m_boxes[static_cast<size_t>(i)].x0 > m_boxes[static_cast<size_t>(i)].x1 || near(i))
-            out.push_back(i); // an unbounded slot keeps an empty box and is always a candidate
+        if (near(i))
+            out.push_back(i);
     if (!m_cells.empty()) {
         const int cx0 = CellX(x - margin), cx1 = CellX(x + margin), cy0 = CellY(y - margin), cy1 = CellY(y + margin);
         for (int cy = cy0; cy <= cy1; ++cy)
@@ -360,9 +366,15 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
         m_pSnapIndex = std::make_unique<CSnapIndex>();
     if (!m_pSnapIndex->Matches(doc))
         m_pSnapIndex->Build(doc);
-    std::vector<int> nearSlots;
+    std::vector<int>& nearSlots = m_snapCandidates;
     const float reach = std::max(std::max(t, attachTol), blockTol);
     m_pSnapIndex->Query(cx, cy, 2.0f * reach + 1.0f, nearSlots);
+
+    // Whether the slot's entity can be hit within tol: its box widened by tol, and by as much again
+    // with a millimetre to spare. Each kind looks only at these.
+    auto within = [&](int slot, float tol) {
+        return !g_snapIndexEnabled || m_pSnapIndex->Near(slot, cx, cy, 2.0f * tol + 1.0f);
+    };
 
     // The document walk: top-level entities whose type shares a bit with mask are examined
     // themselves, blocks (intoBlocks) their children of that type, and a pattern piece the
@@ -371,6 +383,8 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
     uint32_t found = 0;
     auto walk = [&](uint32_t mask, bool intoBlocks, uint32_t pieceMask, float pieceTol, auto&& examine) -> bool {
         for (int slot : nearSlots) {
+            if (!within(slot, pieceTol))
+                continue;
             CDrawObj* obj = doc->GetObjectAt(slot);
             if (!obj || (obj->m_dwState & DOS_HIDDEN))
                 continue;
@@ -465,6 +479,8 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
         };
         bool hit = false;
         for (int slot : nearSlots) {
+            if (!within(slot, t))
+                continue;
             CDrawObj* obj = doc->GetObjectAt(slot);
             if (!obj || (obj->m_dwState & DOS_HIDDEN))
                 continue;
@@ -532,12 +548,17 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
         // The two topmost entities under the cursor: the second is found with the first marked
         // as picked, which the document's hit test passes over.
         const uint32_t mask = DOT_PIECE | DOT_LINEBASE;
-        CDrawObj* a = doc->HitTestAmong(nearSlots.data(), static_cast<int>(nearSlots.size()), cx, cy, mask, 0, t);
+        std::vector<int>& hitSlots = m_snapHitCandidates;
+        hitSlots.clear();
+        for (int slot : nearSlots)
+            if (within(slot, t))
+                hitSlots.push_back(slot);
+        CDrawObj* a = doc->HitTestAmong(hitSlots.data(), static_cast<int>(hitSlots.size()), cx, cy, mask, 0, t);
         CDrawObj* b = nullptr;
         if (a) {
             const uint32_t state = a->m_dwState;
             a->m_dwState |= DOS_PICKED;
-            b = doc->HitTestAmong(nearSlots.data(), static_cast<int>(nearSlots.size()), cx, cy, mask, 0, t);
+            b = doc->HitTestAmong(hitSlots.data(), static_cast<int>(hitSlots.size()), cx, cy, mask, 0, t);
             a->m_dwState = (a->m_dwState & ~static_cast<uint32_t>(DOS_PICKED)) | (state & DOS_PICKED);
         }
         if (a && b) {
@@ -553,6 +574,8 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
         // Two lines of one block crossing near the cursor; the block's lines are found with a
         // fixed model distance, whatever the zoom.
         for (int slot : nearSlots) {
+            if (!within(slot, blockTol))
+                continue;
             CDrawObj* obj = doc->GetObjectAt(slot);
             if (!obj || (obj->m_dwState & DOS_HIDDEN) || !(obj->m_dwType & DOT_BLOCK))
                 continue;

@@ -51,6 +51,8 @@ public:
     void Build(const CPatternData* doc);
     // The slots whose entity's box, widened by margin, holds (x, y); ascending.
     void Query(float x, float y, float margin, std::vector<int>& out) const;
+    // Whether the slot's entity's box, widened by margin, holds (x, y).
+    bool Near(int slot, float x, float y, float margin) const;
     // For tests: with false, Query answers every slot, so that a snap walks the whole document.
     static void SetEnabledForTest(bool on);
 
