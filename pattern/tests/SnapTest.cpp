@@ -653,6 +653,20 @@ TEST_F(SnapTest, TheIndexFollowsChangesOfTheDocument)
     EXPECT_EQ(SnapAt(-99.0f, 21.0f).kind, 0u);
     m_doc->Redo();
     EXPECT_EQ(SnapAt(-99.0f, 21.0f).kind, SNAP_ENDPOINT);
+
+    // A line moved in place inside a block: the block itself looks the same, so the code that
+    // moved it forgets the index.
+    auto* block = new CDrawBlock;
+    auto* child = new CDrawLine(0, 500, 10, 500);
+    block->AddChild(child);
+    m_doc->AddObject(block);
+    EXPECT_EQ(SnapAt(1.0f, 501.0f).kind, SNAP_ENDPOINT);
+    child->Offset(0.0f, 300.0f);
+    m_view->InvalidateSnapIndex();
+    s = SnapAt(1.0f, 801.0f);
+    EXPECT_EQ(s.kind, SNAP_ENDPOINT);
+    EXPECT_EQ(s.y, 800.0f);
+    EXPECT_EQ(SnapAt(1.0f, 501.0f).kind, 0u);
 }
 
 namespace {
