@@ -432,9 +432,10 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
     // nearer the cursor (from the last point when both are equally near).
     auto along = [&](uint32_t kind, bool intoBlocks, auto&& distanceFor) -> bool {
         return walk(DOT_LINEBASE, intoBlocks, DOT_LINEBASE, t, [&](CDrawObj* e, SnapSource) {
+            // A full circle has no points, and so no ends to count from.
             CDrawLineBase* line = SnapLineOf(e);
             const int n = e->GetPointCount();
-            if (!line || n < 1 || ((e->m_dwType & DOT_ARC) && n == 0) || !hits(e, t))
+            if (!line || n < 1 || !hits(e, t))
                 return SnapVerdict::Next;
             const float d0 = SnapDistance(cx, cy, e->GetPointX(0), e->GetPointY(0));
             const float dN = SnapDistance(cx, cy, e->GetPointX(n - 1), e->GetPointY(n - 1));
