@@ -41,8 +41,10 @@ void DrawSnapMarker(int x, int y, CDC* dc, uint32_t kind);
 // The bounds of the document's entities, kept in a grid of cells, so that a snap looks only at the
 // entities whose box comes near the cursor. Candidates come back in slot order (the order of the
 // document's array), so a walk over them meets the entities in the order a walk over the whole
-// array meets them. The index remembers a stamp of every slot (the entity, its serial and its
-// geometry) and is built again as soon as the document no longer matches it.
+// array meets them. The index remembers a stamp of every slot (the entity, its serial and its own
+// geometry) and is built again as soon as the document no longer matches it; a change inside a
+// block or a piece that leaves the block or piece itself alone is not seen (the view's
+// InvalidateSnapIndex).
 class CSnapIndex {
 public:
     // True when the index describes the document as it is now.
@@ -53,7 +55,8 @@ public:
     void Query(float x, float y, float margin, std::vector<int>& out) const;
     // Whether the slot's entity's box, widened by margin, holds (x, y).
     bool Near(int slot, float x, float y, float margin) const;
-    // For tests: with false, Query answers every slot, so that a snap walks the whole document.
+    // For tests: with false, Query answers every slot and the snap kinds look at every entity, so
+    // that a snap walks the whole document.
     static void SetEnabledForTest(bool on);
 
 private:
