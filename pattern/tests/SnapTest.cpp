@@ -587,6 +587,13 @@ TEST_F(SnapTest, IndexedWalkFindsWhatTheWholeWalkFinds)
         if (obj && obj->GetPointCount() > 0)
             cursors.push_back({obj->GetPointX(0) + jitter(random), obj->GetPointY(0) + jitter(random)});
     }
+    // ... and at the edge of the reach of attaching (20 mm at scale 1).
+    std::uniform_real_distribution<float> wide(-24.0f, 24.0f);
+    for (int i = 1; i < m_doc->GetObjectCount(); i += 6) {
+        CDrawObj* obj = m_doc->GetObjectAt(i);
+        if (obj && obj->GetPointCount() > 0)
+            cursors.push_back({obj->GetPointX(0) + wide(random), obj->GetPointY(0) + wide(random)});
+    }
     for (int i = 0; i < 40; ++i)
         cursors.push_back({pos(random), pos(random)});
 
@@ -600,7 +607,7 @@ TEST_F(SnapTest, IndexedWalkFindsWhatTheWholeWalkFinds)
                                  SNAP_RATIO | 0xFFu,
                                  SNAP_FIXEDLENGTH | SNAP_ATTACH};
     int snapped = 0;
-    for (float scale : {1.0f, 8.0f}) {
+    for (float scale : {0.5f, 1.0f, 8.0f}) {
         m_view->Scale = scale;
         m_view->TypedRatio = 0.3f;
         m_view->TypedFixedLength = 12.0f;

@@ -177,6 +177,61 @@ SnapBox SnapBoxOf(const CDrawObj* e)
     return box;
 }
 
+// The hit tests of one snap, kept: the kinds ask the same entities again (the line under the
+// cursor for its middle, its perpendicular foot and its tangent point; a piece for its member).
+// An answer is kept for the entity, the tolerance and the type mask asked.
+class CSnapHitMemo {
+public:
+    // Forgets every answer; room for about n of them before the table grows.
+    void Reset(size_t n)
+    {
+        size_t size = 64;
+        while (size < 4 * n)
+            size *= 2;
+        if (m_entries.size() < size)
+            m_entries.resize(size);
+        if (++m_generation == 0) { // after 2^32 snaps: start the generations again
+            for (Entry& e : m_entries)
+                e.generation = 0;
+            m_generation = 1;
+        }
+        m_used = 0;
+    }
+    // The entity's HitTest at (x, y), asked once per snap.
+    CDrawObj* HitTest(CDrawObj* e, float x, float y, float tol, uint32_t mask)
+    {
+        if (4 * (m_used + 1) > m_entries.size()) {
+            float hx = x, hy = y; // full: asked without keeping
+            return e->HitTest(&hx, &hy, tol, mask);
+        }
+        const size_t bits = m_entries.size() - 1;
+        size_t i = (reinterpret_cast<uintptr_t>(e) >> 4) * 0x9E3779B97F4A7C15ull >> 20;
+        for (;; ++i) {
+            Entry& slot = m_entries[i & bits];
+            if (slot.generation != m_generation) {
+                float hx = x, hy = y;
+                slot = Entry{e, tol, mask, m_generation, e->HitTest(&hx, &hy, tol, mask)};
+                ++m_used;
+                return slot.answer;
+            }
+            if (slot.entity == e && slot.tol == tol && slot.mask == mask)
+                return slot.answer;
+        }
+    }
+
+private:
+    struct Entry {
+        const CDrawObj* entity = nullptr;
+        float tol = 0.0f;
+        uint32_t mask = 0;
+        uint32_t generation = 0;
+        CDrawObj* answer = nullptr;
+    };
+    std::vector<Entry> m_entries;
+    uint32_t m_generation = 0;
+    size_t m_used = 0;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -368,12 +423,15 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
         m_pSnapIndex->Build(doc);
     std::vector<int>& nearSlots = m_snapCandidates;
     const float reach = std::max(std::max(t, attachTol), blockTol);
-    m_pSnapIndex->Query(cx, cy, 2.0f * reach + 1.0f, nearSlots);
+    m_pSnapIndex->Query(cx, cy, 1.25f * reach + 1.0f, nearSlots);
+    static thread_local CSnapHitMemo memo;
+    memo.Reset(nearSlots.size());
 
-    // Whether the slot's entity can be hit within tol: its box widened by tol, and by as much again
-    // with a millimetre to spare. Each kind looks only at these.
+    // Whether the slot's entity can be hit within tol: a hit lies within tol of the entity, so
+    // within its box widened by tol (a quarter more and a millimetre to spare). Each kind looks
+    // only at these.
     auto within = [&](int slot, float tol) {
-        return !g_snapIndexEnabled || m_pSnapIndex->Near(slot, cx, cy, 2.0f * tol + 1.0f);
+        return !g_snapIndexEnabled || m_pSnapIndex->Near(slot, cx, cy, 1.25f * tol + 1.0f);
     };
 
     // The document walk: top-level entities whose type shares a bit with mask are examined
@@ -403,8 +461,7 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
                         v = examine(child, SnapSource::BlockChild);
                 }
             } else if (obj->m_dwType & DOT_PIECE) {
-                float hx = cx, hy = cy;
-                CDrawObj* member = obj->HitTest(&hx, &hy, pieceTol, pieceMask);
+                CDrawObj* member = memo.HitTest(obj, cx, cy, pieceTol, pieceMask);
                 if (member && member != obj && !(member->m_dwState & DOS_HIDDEN))
                     v = examine(member, SnapSource::PieceMember);
             }
@@ -415,10 +472,7 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
         }
         return false;
     };
-    auto hits = [&](CDrawObj* e, float tol) {
-        float hx = cx, hy = cy;
-        return e->HitTest(&hx, &hy, tol, 0xFFFFFFFFu) != nullptr;
-    };
+    auto hits = [&](CDrawObj* e, float tol) { return memo.HitTest(e, cx, cy, tol, 0xFFFFFFFFu) != nullptr; };
     auto accept = [&](float px, float py, uint32_t kind, CDrawObj* entity) {
         *x = px;
         *y = py;
