@@ -81,6 +81,11 @@ CKeyStateOverride::CKeyStateOverride(Qt::KeyboardModifiers held) : m_held(held),
 
 CKeyStateOverride::~CKeyStateOverride() { g_pKeyState = m_pOuter; }
 
+short GetKeyState(unsigned vk)
+{
+    return IsKeyDown(vk) ? static_cast<short>(0x8000) : static_cast<short>(0);
+}
+
 bool IsKeyDown(unsigned vk)
 {
     const Qt::KeyboardModifiers mods =

@@ -71,3 +71,7 @@ private:
     Qt::KeyboardModifiers m_held;
     CKeyStateOverride* m_pOuter;
 };
+
+// The state of Shift, Ctrl or Alt as the window system reports a key: the high bit (0x8000) set
+// while the key is held, 0 otherwise.
+short GetKeyState(unsigned vk);

@@ -307,9 +307,18 @@ CDrawObj* CPatternData::GetObjectAt(int i) const
 
 CDrawObj* CPatternData::HitTest(float x, float y, uint32_t typeMask, uint32_t excludeMask, float tol)
 {
+    return HitTestAmong(nullptr, GetObjectCount(), x, y, typeMask, excludeMask, tol);
+}
+
+CDrawObj* CPatternData::HitTestAmong(const int* slotList, int n, float x, float y, uint32_t typeMask,
+                                     uint32_t excludeMask, float tol)
+{
     CDrawObj* candidate = nullptr;
-    int slot = GetObjectCount() - 1;
-    for (; slot >= 0; --slot) {
+    int slot = -1;
+    for (int k = n - 1; k >= 0; --k) {
+        slot = slotList ? slotList[k] : k;
+        if (slot < 0 || slot >= GetObjectCount())
+            continue;
         CDrawObj* obj = Objects[static_cast<size_t>(slot)];
         if (!obj || (obj->m_dwState & (DOS_HIDDEN | DOS_PICKED)) || !(obj->m_dwType & typeMask) ||
             (obj->m_dwType & excludeMask))

@@ -101,6 +101,10 @@ public:
     // unless typeMask is exactly DOT_BLOCK, answers what the block's own hit test answers when
     // asked again without the block bit.
     CDrawObj* HitTest(float x, float y, uint32_t typeMask, uint32_t excludeMask, float tol);
+    // The same over the n slots listed in ascending order (slotList null: slots 0 … n - 1); a caller
+    // that knows which entities can be near (x, y) lists those and gets the answer of HitTest.
+    CDrawObj* HitTestAmong(const int* slotList, int n, float x, float y, uint32_t typeMask, uint32_t excludeMask,
+                           float tol);
 
     // ---- Collectors (each answers the number of entities added; the containers end up
     // non-owning) ----

@@ -133,6 +133,13 @@ void CDesignView::OnFashionSketch()
 
 bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
+    if (id >= kFirstSnapCommand && id <= kLastSnapCommand) {
+        if (ui)
+            OnUpdateSnapCommand(ui);
+        else
+            OnSnapCommand(id);
+        return true;
+    }
     if (IsToolCommand(id)) {
         if (ui)
             OnUpdateToolCommand(ui);

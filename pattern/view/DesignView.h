@@ -17,8 +17,12 @@
 #include "base/FloatPoint.h"
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
+#include "lines/DrawPoint.h"
+#include "view/DesignViewSnap.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CDC;
 class CDesignDoc;
@@ -186,14 +190,6 @@ public:
     unsigned PreviousCommand = 0;
     // The last clicked model point.
     FloatPoint LastPoint;
-    // The snap marker on the screen, the entity of the last snap, the snap modes and the kind of
-    // the last snap.
-    FloatPoint SnapMarkerPoint;
-    CDrawObj* SnapEntity = nullptr;
-    uint32_t SnapModes = 0;
-    uint32_t LastSnapType = 0;
-    int SnapMarkerShown = 0;
-    int RelativeBasePending = 0;
     // Set by every left-button press in the view; cleared when a piece drag ends and by the keys.
     int ButtonDownInView = 0;
     // The grain-line drag of a selected piece and the piece last picked.
@@ -207,6 +203,36 @@ public:
     QWidget* DigitizerDialog = nullptr;
     // Model position of the last mouse move.
     FloatPoint LastMousePoint;
+
+    // Snap engine state
+    //
+    // SnapPoint moves a model point onto a feature of the document's entities (SnapMode bits
+    // say which are sought): the snapped point and the kind found, or 0 and the point unchanged.
+    uint32_t SnapPoint(float* x, float* y);
+    // Commands 488-499: the stay-on bits toggle; the one-shot bits toggle and exclude each other.
+    void OnSnapCommand(unsigned id);
+    // Check mark while the command's bit is set; always enabled.
+    void OnUpdateSnapCommand(CCmdUI* ui);
+    // Forgets the bounds index of the document's entities; the next snap builds it again. The
+    // engine notices changes of the document by itself; this is for code that moves an entity's
+    // children in place.
+    void InvalidateSnapIndex();
+    FloatPoint SnapMarkerPoint;     // model position of the snap marker
+    CDrawObj* SnapEntity = nullptr; // the entity of the last ratio, length, midpoint, centre ... snap
+    uint32_t SnapModes = 0;         // SnapMode bits, commands 488-499
+    uint32_t LastSnapType = 0;      // result of the last snap
+    int SnapMarkerShown = 0;        // 1 while the snap marker is on the screen
+    int RelativeBasePending = 0;    // 1 while the relative snap waits for its base point
+    float TypedFixedLength = -1.0f; // mm; -1.0 until a value is typed
+    float TypedRatio = -1.0f;       // -1.0 until a value is typed
+
+private:
+    std::unique_ptr<CSnapIndex> m_pSnapIndex;
+    std::vector<int> m_snapCandidates;    // slots near the cursor, kept to spare an allocation per snap
+    std::vector<int> m_snapHitCandidates; // those of them that the intersection's hit test looks at
+    // End of the snap engine state
+
+public:
 
 private:
     // The sequence shared by the five range handlers.

@@ -291,6 +291,27 @@ TEST_F(PatternDataTest, HitTestSetsTheIndexAndSkipsNullSlots)
     EXPECT_EQ(hit->m_nIndex, 1);
 }
 
+TEST_F(PatternDataTest, HitTestAmongListedSlotsAnswersTheTopmostListed)
+{
+    CPatternData doc;
+    auto* lower = new CDrawPoint(10, 10);
+    auto* middle = new CDrawLine(0, 10, 20, 10);
+    auto* upper = new CDrawPoint(10, 10);
+    CDrawObj* objs[] = {lower, middle, upper};
+    doc.AddObjects(objs, 3);
+
+    const int all[] = {0, 1, 2};
+    const int lowerTwo[] = {0, 1};
+    const int outside[] = {0, 5, 7};
+    EXPECT_EQ(doc.HitTestAmong(all, 3, 10, 10.5f, 0xFFFFFFFF, 0, 1.0f), upper);
+    EXPECT_EQ(doc.HitTestAmong(nullptr, 3, 10, 10.5f, 0xFFFFFFFF, 0, 1.0f), upper);
+    EXPECT_EQ(doc.HitTestAmong(lowerTwo, 2, 10, 10.5f, 0xFFFFFFFF, 0, 1.0f), middle);
+    // Slots outside the array are passed over.
+    EXPECT_EQ(doc.HitTestAmong(outside, 3, 10, 10.5f, 0xFFFFFFFF, 0, 1.0f), lower);
+    EXPECT_EQ(lower->m_nIndex, 0);
+    EXPECT_EQ(doc.HitTestAmong(outside, 0, 10, 10.5f, 0xFFFFFFFF, 0, 1.0f), nullptr);
+}
+
 TEST_F(PatternDataTest, HitOnAPieceAnswersTheMemberOrThePiece)
 {
     CInstalledFakes fakes;

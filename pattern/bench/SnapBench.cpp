@@ -1,0 +1,210 @@
+// The snap engine on a large drawing: one CDesignView::SnapPoint with every stay-on mode set, as a
+// mouse move over the pattern view asks it, on a drawing of 20,000 entities (lines, arcs, circles,
+// curves, points, blocks and pattern pieces) spread over a pattern table of 4 × 3 m. "Near" moves
+// the cursor over points close to entities (most moves snap), "Far" over empty places beside the
+// drawing (every kind is tried and none finds anything), "Anywhere" over random places of the
+// table. The budget of a mouse move is 2 ms.
+#include "app/DesignDoc.h"
+#include "arcs/DrawArc.h"
+#include "curves/DrawCurve.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawBlock.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
+#include "pieces/DrawPiece.h"
+#include "view/DesignView.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kEntities = 20000;
+constexpr int kPieces = 300;
+constexpr int kBlocks = 700;
+
+CDrawObj* RandomCurve(float x, float y, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> step(-40.0f, 40.0f);
+    auto* curve = new CDrawCurve;
+    for (int i = 0; i < 4; ++i) {
+        curve->AppendNode(x, y, 1.0f, false);
+        x += step(random);
+        y += step(random);
+    }
+    curve->RecomputeSpline();
+    return curve;
+}
+
+CDrawObj* RandomElement(float x, float y, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> step(-60.0f, 60.0f);
+    std::uniform_real_distribution<float> angle(0.0f, 6.0f);
+    switch (random() % 6) {
+    case 0:
+    case 1:
+    case 2:
+        return new CDrawLine(x, y, x + step(random), y + step(random));
+    case 3: {
+        const float a = angle(random);
+        return new CDrawArc(x, y, 5.0f + std::fabs(step(random)), a, a + 0.5f + 0.5f * angle(random));
+    }
+    case 4:
+        return RandomCurve(x, y, random);
+    default:
+        return new CDrawArc(x, y, 3.0f + 0.3f * std::fabs(step(random)), 0.0f, 7.0f);
+    }
+}
+
+// A piece of 100 elements about (cx, cy): an outline of 40 lines, arcs and curves around an
+// ellipse, 60 inner elements.
+CDrawPiece* MakePiece(float cx, float cy, std::mt19937& random)
+{
+    const float a = 90.0f, b = 120.0f;
+    auto at = [&](double t) {
+        const double angle = 2.0 * 3.14159265358979 * t / 40.0;
+        return FloatPoint{static_cast<float>(cx + a * std::cos(angle)), static_cast<float>(cy + b * std::sin(angle))};
+    };
+    auto* piece = new CDrawPiece;
+    piece->m_pOutline = new CDrawFill;
+    for (int i = 0; i < 40; ++i) {
+        const FloatPoint p0 = at(i), p1 = at(i + 1), m = at(i + 0.5);
+        CDrawObj* e = nullptr;
+        switch (i % 3) {
+        case 0:
+            e = new CDrawLine(p0.x, p0.y, p1.x, p1.y);
+            break;
+        case 1:
+            e = new CDrawArc(p0.x, p0.y, cx + (m.x - cx) * 1.02f, cy + (m.y - cy) * 1.02f, p1.x, p1.y);
+            break;
+        default: {
+            auto* curve = new CDrawCurve;
+            curve->AppendNode(p0.x, p0.y, 1.0f, false);
+            curve->AppendNode(m.x, m.y, 1.0f, false);
+            curve->AppendNode(p1.x, p1.y, 1.0f, false);
+            curve->RecomputeSpline();
+            e = curve;
+        }
+        }
+        piece->m_pOutline->CDrawComposite::AddChild(e);
+    }
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    std::uniform_real_distribution<float> ux(-0.6f * a, 0.6f * a), uy(-0.6f * b, 0.6f * b);
+    for (int i = 0; i < 60; ++i)
+        piece->AddInnerEntity(RandomElement(cx + ux(random), cy + uy(random), random), PER_INNER);
+    piece->SetReferencePoint(cx, cy);
+    piece->MarkMembers();
+    return piece;
+}
+
+struct Drawing {
+    std::unique_ptr<CDesignDoc> doc;
+    std::unique_ptr<CDesignView> view;
+    std::vector<FloatPoint> near;
+    std::vector<FloatPoint> far;
+    std::vector<FloatPoint> anywhere;
+};
+
+Drawing& TheDrawing()
+{
+    static Drawing d = [] {
+        Drawing d;
+        d.doc = std::make_unique<CDesignDoc>();
+        std::mt19937 random(2024);
+        std::uniform_real_distribution<float> x(-2000.0f, 2000.0f), y(-1500.0f, 1500.0f);
+        std::vector<CDrawObj*> objs;
+        objs.reserve(kEntities);
+        for (int i = 0; i < kPieces; ++i)
+            objs.push_back(MakePiece(x(random), y(random), random));
+        for (int i = 0; i < kBlocks; ++i) {
+            auto* block = new CDrawBlock;
+            const float bx = x(random), by = y(random);
+            for (int k = 0; k < 6; ++k)
+                block->AddChild(RandomElement(bx, by, random));
+            objs.push_back(block);
+        }
+        while (static_cast<int>(objs.size()) < kEntities) {
+            if (random() % 10 == 0)
+                objs.push_back(new CDrawPoint(x(random), y(random)));
+            else
+                objs.push_back(RandomElement(x(random), y(random), random));
+        }
+        std::shuffle(objs.begin(), objs.end(), random);
+        d.doc->AddObjects(objs.data(), static_cast<int>(objs.size()));
+
+        d.view = std::make_unique<CDesignView>(d.doc.get());
+        d.view->Scale = 1.0f;
+        d.view->SnapModes = 0xFF; // every stay-on mode
+        d.view->LastPoint = {100.0f, 100.0f};
+        // Near: close to the defining points of entities spread over the table.
+        std::uniform_real_distribution<float> jitter(-3.0f, 3.0f);
+        for (int i = 0; i < d.doc->GetObjectCount(); i += 97) {
+            const CDrawObj* obj = d.doc->GetObjectAt(i);
+            if (obj && obj->GetPointCount() > 0)
+                d.near.push_back({obj->GetPointX(0) + jitter(random), obj->GetPointY(0) + jitter(random)});
+        }
+        // Anywhere on the table: among entities, mostly without a feature under the cursor.
+        for (int i = 0; i < 400; ++i)
+            d.anywhere.push_back({x(random), y(random)});
+        // Far: beside the table.
+        for (int i = 0; i < 200; ++i)
+            d.far.push_back({2600.0f + 3.0f * static_cast<float>(i), -1200.0f + 11.0f * static_cast<float>(i)});
+        return d;
+    }();
+    return d;
+}
+
+void RunSnaps(benchmark::State& state, const std::vector<FloatPoint>& cursors)
+{
+    Drawing& d = TheDrawing();
+    float warm[2] = {cursors[0].x, cursors[0].y};
+    d.view->SnapPoint(&warm[0], &warm[1]); // the index is built once, outside the timing
+    size_t i = 0;
+    int64_t snapped = 0;
+    for (auto _ : state) {
+        float x = cursors[i].x, y = cursors[i].y;
+        snapped += d.view->SnapPoint(&x, &y) != 0;
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        i = (i + 1) % cursors.size();
+    }
+    state.counters["snapped"] = benchmark::Counter(static_cast<double>(snapped), benchmark::Counter::kAvgIterations);
+}
+
+void BM_SnapAllStayOnNear(benchmark::State& state)
+{
+    RunSnaps(state, TheDrawing().near);
+}
+BENCHMARK(BM_SnapAllStayOnNear)->Unit(benchmark::kMicrosecond);
+
+void BM_SnapAllStayOnFar(benchmark::State& state)
+{
+    RunSnaps(state, TheDrawing().far);
+}
+BENCHMARK(BM_SnapAllStayOnFar)->Unit(benchmark::kMicrosecond);
+
+void BM_SnapAllStayOnAnywhere(benchmark::State& state)
+{
+    RunSnaps(state, TheDrawing().anywhere);
+}
+BENCHMARK(BM_SnapAllStayOnAnywhere)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
