@@ -22,7 +22,7 @@ public:
     void StoreValues() override;
     // OK: refuses an empty name or a first row without a size, asks before replacing a series of
     // the same name, writes, and closes only when written.
-    void OnOK();
+    void OnOK() override;
     // The texts of column 1, rows 1 to 40 (GB bytes).
     std::vector<std::string> GetSizes() const;
 

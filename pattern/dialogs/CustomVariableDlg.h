@@ -19,7 +19,7 @@ public:
     ~CCustomVariableDlg() override;
 
     void LoadValues() override;
-    void OnOK();
+    void OnOK() override;
     // The texts of column 1, rows 1 to 40 (GB bytes).
     std::vector<std::string> GetMeanings() const;
 

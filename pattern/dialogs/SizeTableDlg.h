@@ -46,7 +46,7 @@ public:
     // Opening: the series, the standard variables, the grid and the table read from its file.
     void LoadValues() override;
     // OK ("(&O)确定"): checks, asks, writes; closes only when done.
-    void OnOK();
+    void OnOK() override;
     // The size names in table order, as the grid holds them (what the digitizer input reads
     // after OK).
     std::vector<std::string> GetSizeNames() const;

@@ -341,13 +341,11 @@ TEST_F(SizeTableDlgTest, CustomSeriesAndVariablesComeFromTheirDialogs)
             series->m_pName->setText("Coats");
             series->m_pGrid->SetCellTextByKind(1, 1, "48");
             series->m_pGrid->SetCellTextByKind(2, 1, "50");
-            series->OnOK();
         } else if (auto* variables = dynamic_cast<CCustomVariableDlg*>(&d)) {
             EXPECT_EQ(variables->m_pGrid->GetCellText(1, 0), " P13");
             variables->m_pGrid->SetCellTextByKind(1, 1, "肩宽");
-            variables->OnOK();
         }
-        return d.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        return IDOK;
     });
     QWidget parent;
     CSizeTableDlg dlg(&parent, 0, false, "", {}, Grey());
@@ -421,6 +419,29 @@ TEST_F(SizeTableDlgTest, TheCustomDialogsRefuseACommaThatWouldSplitTheStoredList
     EXPECT_EQ(after.back(), (std::pair<std::string, std::string>{"P14", Utf8ToGb("袖长")}));
 }
 
+// Run as the program runs it, the custom series dialog refuses a comma through its own OK: the
+// message shows, the dialog stays open for the next answer, and only the mended name is stored.
+TEST_F(SizeTableDlgTest, ARefusedOkKeepsTheModalDialogOpenUntilTheNameIsMended)
+{
+    CMessageBoxCapture boxes(IDYES);
+    const std::vector<std::string> seriesBefore = CStandardSeries::SeriesNames();
+    int turns = 0;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto& series = dynamic_cast<CCustomSizeDlg&>(d);
+        series.m_pName->setText(turns++ == 0 ? "Coats,Long" : "Coats");
+        series.m_pGrid->SetCellTextByKind(1, 1, "48");
+        return IDOK;
+    });
+    CCustomSizeDlg series(nullptr);
+    EXPECT_EQ(series.DoModal(), IDOK);
+    EXPECT_EQ(turns, 2);
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_EQ(boxes.m_requests[0].text, "号型名称中不能有逗号(,)");
+    std::vector<std::string> expected = seriesBefore;
+    expected.push_back("Coats");
+    EXPECT_EQ(CStandardSeries::SeriesNames(), expected);
+}
+
 TEST_F(SizeTableDlgTest, TheViewCommandOpensTheTableOfTheActiveDocument)
 {
     WriteProfileInt("Settings", "Show Measure Dialog", 0);
@@ -470,8 +491,7 @@ TEST_F(SizeTableDlgTest, ANewDocumentSetsUpItsTableBesideItsAutosaveFile)
         dlg->m_pSizeEdit->setText("M");
         dlg->OnSizeEnter();
         dlg->Grid()->SetCellRadio(1, 2, 1);
-        dlg->OnOK();
-        return dlg->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        return IDOK;
     });
     app->OnFileNew();
     ProcessEvents();

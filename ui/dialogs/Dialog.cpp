@@ -25,6 +25,7 @@ int CDialog::DoModal()
 {
     LoadValues();
     m_nRefusedOk = 0;
+    m_bOkTaken = false;
     if (!Handler())
         return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     // The handler plays the user until the dialog closes: an OK that the dialog refuses leaves
@@ -35,7 +36,9 @@ int CDialog::DoModal()
         const int result = handler ? handler(*this) : IDCANCEL;
         if (result != IDOK)
             return result;
-        if (AcceptValues())
+        m_bOkTaken = false;
+        OnOK();
+        if (m_bOkTaken)
             return IDOK;
         if (++m_nRefusedOk >= kMaxRefusedOk)
             return IDCANCEL;
@@ -51,12 +54,13 @@ bool CDialog::AcceptValues()
     return true;
 }
 
+void CDialog::OnOK() { accept(); }
+
 void CDialog::accept()
 {
-    if (!AcceptValues()) {
-        ++m_nRefusedOk;
+    if (!AcceptValues())
         return;
-    }
+    m_bOkTaken = true;
     QDialog::accept();
 }
 
@@ -72,7 +76,7 @@ void CDialog::AddOkCancel(QBoxLayout* layout)
     auto* box = new QDialogButtonBox(this);
     box->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
     box->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
 }

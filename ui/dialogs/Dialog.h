@@ -4,10 +4,11 @@
 //
 // DoModal runs the dialog. Tests install a handler (SetModalHandler) that plays the user: it gets
 // the dialog with its controls loaded, may change them, and answers IDOK or IDCANCEL, so no test
-// waits for a person. An OK, the user's or the handler's, lets the dialog check its controls
-// (CheckValues) and then takes the values back (StoreValues): a refused OK stores nothing and
-// leaves the dialog open, so the handler is asked again, as the user would go on with the dialog
-// after the message.
+// waits for a person. An OK, the user's button or the handler's IDOK, runs the dialog's OnOK: the
+// base checks the controls (CheckValues) and then takes the values back (StoreValues) and closes;
+// a dialog that does more on OK (writes a file, asks a question) overrides OnOK and closes with
+// accept() when its OK stands. A refused OK stores nothing and leaves the dialog open, so the
+// handler is asked again, as the user would go on with the dialog after the message.
 #pragma once
 
 #include <QDialog>
@@ -42,7 +43,10 @@ public:
     // refusals, as Cancel, so that no test hangs.
     static constexpr int kMaxRefusedOk = 16;
 
-    // The OK button (or Enter): the values are taken and checked before the dialog closes.
+    // The OK button (or Enter, or a handler's IDOK): accept() in the base. An override closes the
+    // dialog with accept() when the OK stands, and returns without it to refuse the OK.
+    virtual void OnOK();
+    // The values are checked and taken before the dialog closes; a refused check keeps it open.
     void accept() override;
 
 protected:
@@ -52,4 +56,6 @@ protected:
 private:
     unsigned m_nTemplateId;
     int m_nRefusedOk = 0;
+    // Set when accept() took the values: the OK stood.
+    bool m_bOkTaken = false;
 };
