@@ -386,6 +386,56 @@ TEST_F(ViewCoreTest, UndoDuringAPieceDragEndsTheDragUnchanged)
     EXPECT_EQ(Doc().GetUndoCurrent()->Prev, first);
 }
 
+// A tool chosen (by its key) while a piece is dragged ends the drag: the release is the new
+// tool's click, and the piece stays where it was.
+TEST_F(ViewCoreTest, AToolChosenDuringAPieceDragTakesTheRelease)
+{
+    CDrawPiece* piece = MakePiece(0, 0, 100, 60);
+    Doc().AddObject(piece);
+    CEditRecord* added = Doc().GetUndoCurrent();
+    View().AddStandIn(32776);
+    m_h->Play({{Do::Press, 0, 30}, {Do::Drag, 20, 30}});
+    Command(32776);
+    EXPECT_EQ(View().PieceDragActive, 0);
+    EXPECT_EQ(View().DraggedPiece, nullptr);
+    m_h->Play({{Do::Release, 40, 30}});
+    EXPECT_EQ(View().CurrentCommand, 32776u);
+    ASSERT_EQ(View().m_calls.size(), 1u);
+    EXPECT_EQ(View().m_calls[0], (CTestView::Call{TOOL_LCLICK, 40, 30}));
+    EXPECT_EQ(Doc().GetUndoCurrent(), added);
+    EXPECT_EQ(Doc().GetObjectAt(0)->GetBounds().GetPointX(0), 0.0f);
+}
+
+// A click in the zoom-window mode that makes no band leaves the mode and shows the tool's cursor
+// again, not the magnifier.
+TEST_F(ViewCoreTest, AZoomWindowClickGivesTheToolsCursorBack)
+{
+    View().AddStandIn(32776);
+    Command(32776);
+    const QImage toolCursor = View().GetShownCursor().pixmap().toImage();
+    View().ZoomWindow();
+    EXPECT_NE(View().GetShownCursor().pixmap().toImage(), toolCursor);
+    m_h->Play({{Do::Press, 10, 10}, {Do::Release, 10, 10}});
+    EXPECT_EQ(View().MouseMode, CDrawView::MouseBoxSelect);
+    EXPECT_EQ(View().GetShownCursor().pixmap().toImage(), toolCursor);
+}
+
+// After a right click the view takes its point as the last point while the tool is past its
+// first step; the polyline tool keeps its own.
+TEST_F(ViewCoreTest, ARightClickSetsTheLastPointExceptForThePolyline)
+{
+    for (unsigned id : {32776u, 32801u}) {
+        SCOPED_TRACE(id);
+        View().AddStandIn(id);
+        Command(id);
+        m_h->Play({{Do::Press, 10, 10}, {Do::Release, 10, 10}, {Do::RightClick, 50, 40}});
+        const FloatPoint expected = id == 32801u ? FloatPoint{10, 10} : FloatPoint{50, 40};
+        EXPECT_EQ(View().LastPoint.x, expected.x);
+        EXPECT_EQ(View().LastPoint.y, expected.y);
+        View().EndTool();
+    }
+}
+
 TEST_F(ViewCoreTest, UndoForgetsTheHighlightedPieceBeforeARightClick)
 {
     CDrawPiece* piece = MakePiece(0, 0, 100, 60);
@@ -676,6 +726,12 @@ TEST_F(ViewCoreTest, DoubleClickNearASelectedPieceDeselectsIt)
     View().OnLButtonDblClk(0, m_h->Client(-30, 30));
     EXPECT_FALSE(piece->m_dwState & DOS_SELECTED);
     EXPECT_EQ(View().HighlightedPiece, nullptr);
+    // An unselected piece under the click ends the grain drag of the piece picked before.
+    View().HighlightedPiece = piece;
+    View().GrainDragActive = 1;
+    View().OnLButtonDblClk(0, m_h->Client(-30, 30));
+    EXPECT_EQ(View().HighlightedPiece, nullptr);
+    EXPECT_EQ(View().GrainDragActive, 0);
     // Farther away nothing is touched.
     piece->Select(true);
     View().OnLButtonDblClk(0, m_h->Client(-50, 30));

@@ -65,6 +65,7 @@ public:
     static constexpr unsigned kCheckFirst = 32960, kCheckLast = 32974;
     // Locating a piece for the digitizer: no menu command; the digitizer run installs it.
     static constexpr unsigned kLocatePiece = 33100;
+    static constexpr unsigned kPolylineCommand = 32801;
     static constexpr unsigned kBlockReplace = 33155;
 
     CDesignView(CDesignDoc* doc, QWidget* parent = nullptr);

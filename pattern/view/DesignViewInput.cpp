@@ -64,6 +64,8 @@ void CDesignView::OnLButtonDown(unsigned flags, CPoint point)
         }
     }
     CDrawView::OnLButtonDown(flags, point);
+    // A zoom window ends at the release (the drawing view follows the band until then), and the
+    // drawing view shows the tool's cursor again there; a press that ends it at once does here.
     if (modeBefore == MouseZoomWindow && MouseMode == MouseBoxSelect)
         SetToolCursor(ToolCursor, 0);
 }
@@ -86,12 +88,7 @@ void CDesignView::PreviewDragPiece(unsigned, float x, float y)
     DragStartPoint = {x, y};
 }
 
-void CDesignView::CancelPieceDrag()
-{
-    PieceDragActive = 0;
-    DraggedPiece = nullptr;
-    EndTool();
-}
+void CDesignView::CancelPieceDrag() { EndTool(); }
 
 void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
 {
@@ -259,13 +256,14 @@ void CDesignView::OnLButtonDblClk(unsigned, CPoint point)
         return;
     // A double click on a pattern piece deselects it. (The text edit of a double click on a text
     // comes with the text dialog.)
+    // Any piece under the click ends the move of a selected piece.
     if (CDrawObj* piece = m_pDocument->HitTest(m.x, m.y, DOT_PIECE, 0, 40.0f / Scale)) {
         if (piece->m_dwState & DOS_SELECTED) {
             piece->Select(false);
-            if (piece == HighlightedPiece)
-                HighlightedPiece = nullptr;
             Invalidate(true);
         }
+        HighlightedPiece = nullptr;
+        GrainDragActive = 0;
     }
 }
 

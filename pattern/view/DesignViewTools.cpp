@@ -224,6 +224,10 @@ void CDesignView::ActivateTool(unsigned id)
 
 void CDesignView::EndTool()
 {
+    // A piece drag of no tool ends with the tool state: its copy goes with the pick stack, and a
+    // tool chosen while the button is held is not taken for the drag at the release.
+    PieceDragActive = 0;
+    DraggedPiece = nullptr;
     SetToolCursor(0, 0);
     m_pDocument->EndOperation();
     PreviousCommand = CurrentCommand;
@@ -317,6 +321,7 @@ void CDesignView::OnRButtonUp(unsigned flags, CPoint point)
         else if (previous >= kPieceFirst && previous <= kSeamLast && IsToolCommand(previous))
             OnPieceCommand(previous);
     }
-    if (CurrentCommand && m_pDocument->GetStep(CurrentCommand) > 0)
+    // The polyline tool keeps its own last point.
+    if (CurrentCommand && CurrentCommand != kPolylineCommand && m_pDocument->GetStep(CurrentCommand) > 0)
         LastPoint = p;
 }

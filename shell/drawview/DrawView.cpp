@@ -331,7 +331,9 @@ void CDrawView::FinishTracking(bool cancelled, CPoint point)
             else
                 ZoomToBand(band);
         }
+        // The zoom window is over: the tool's cursor again, in place of the magnifier.
         MouseMode = MouseBoxSelect;
+        SetToolCursor(ToolCursor, 0);
     } else if (mode == MouseBoxSelect) {
         const bool reversed = band.right < band.left && band.bottom < band.top;
         band.NormalizeRect();
