@@ -41,4 +41,7 @@ struct CScreenPicture {
     int image[3] = {0, 0, 0};
     // Where the device context's current position was left, in logical units.
     CPoint end;
+    // Whether the pixels stand for the members: false when something of them was drawn otherwise
+    // (the members are then painted one by one while from stays the same, without keeping).
+    bool whole = false;
 };

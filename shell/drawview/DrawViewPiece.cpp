@@ -264,24 +264,30 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
             DrawObject(member, dc, PaintNormal);
         return;
     }
+    if (found == KeyKept && !kept.whole) {
+        // Found before not to go into the image pixel by pixel: painted as it always was.
+        for (CDrawObj* member : members)
+            DrawObject(member, dc, PaintNormal);
+        return;
+    }
     if (found == KeyKept && painter->DrawRecordedPixels(kept.runs, kept.pixels, kept.image)) {
         dc->MoveTo(kept.end);
         return;
     }
     if (found == KeyKept)
         key = kept.from;
-    // Painted member by member, every pixel set kept as it is set; kept for the next time only
-    // when all of it went into the image that way.
+    // Painted member by member, every pixel set kept as it is set; the pixels kept for the next
+    // time only when all of it went into the image that way.
     kept.from.clear();
     kept.runs.clear();
     kept.pixels.clear();
     painter->BeginPixelRecord(&kept.runs, &kept.pixels);
     for (CDrawObj* member : members)
         DrawObject(member, dc, PaintNormal);
-    if (painter->EndPixelRecord(kept.image)) {
-        kept.from.swap(key);
-        kept.end = dc->GetCurrentPosition();
-    } else {
+    kept.whole = painter->EndPixelRecord(kept.image);
+    kept.from.swap(key);
+    kept.end = dc->GetCurrentPosition();
+    if (!kept.whole) {
         kept.runs.clear();
         kept.pixels.clear();
     }

@@ -361,6 +361,7 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
     const QImage first = paint(piece.get());
     ASSERT_FALSE(piece->m_screen.from.empty());
     ASSERT_FALSE(piece->m_screen.pixels.empty());
+    EXPECT_TRUE(piece->m_screen.whole);
     // Eight outline and seam elements, three inner ones.
     EXPECT_EQ(piece->m_screen.runs.size(), 11u * 3u);
     const std::vector<uint32_t> from = piece->m_screen.from;
@@ -415,6 +416,8 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
         change.apply();
         const QImage changed = paint(piece.get());
         EXPECT_EQ(changed, fresh()) << change.name;
+        // Painted again as it is now: by the pixels kept the second time.
+        EXPECT_EQ(paint(piece.get()), changed) << change.name;
         if (size == 200) {
             EXPECT_NE(changed, first) << change.name;
             EXPECT_NE(piece->m_screen.from, from) << change.name;
@@ -426,6 +429,18 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
         EXPECT_EQ(paint(piece.get()), first) << change.name;
         EXPECT_EQ(piece->m_screen.from, from) << change.name;
     }
+
+    // A wide pen is drawn through the painter: nothing of the members is kept, again and again,
+    // until the pen is thin again.
+    curve->m_nLineWeight = 3;
+    const QImage wide = paint(piece.get());
+    EXPECT_FALSE(piece->m_screen.whole);
+    EXPECT_TRUE(piece->m_screen.pixels.empty());
+    EXPECT_EQ(paint(piece.get()), wide);
+    EXPECT_FALSE(piece->m_screen.whole);
+    curve->m_nLineWeight = 1;
+    EXPECT_EQ(paint(piece.get()), first);
+    EXPECT_TRUE(piece->m_screen.whole);
 
     // A member of another kind (a point) is painted as it always was, and nothing is kept.
     piece->AddInnerEntity(new CDrawPoint(100, 100), PER_INNER);
