@@ -66,8 +66,10 @@ void CDrawView::PaintPiece(CDrawPiece* piece, CDC* dc)
             piece->OrderRegionsForDrawing();
     }
     auto paint = [&](CDrawObj* e) { DrawObject(e, dc, PaintNormal); };
-    // The members in the order they are painted.
-    std::vector<CDrawObj*>& members = m_pieceMembers;
+    // The members in the order they are painted, in the view's buffer (taken for the while, so
+    // that a piece painted meanwhile takes a buffer of its own).
+    std::vector<CDrawObj*> members;
+    members.swap(m_pieceMembers);
     members.clear();
     auto take = [&](CDrawObj* e) { members.push_back(e); };
     ForEachMember(piece->m_pInner, take);
@@ -81,6 +83,7 @@ void CDrawView::PaintPiece(CDrawPiece* piece, CDC* dc)
             take(mark);
         });
     PaintMembers(piece, dc, members);
+    members.swap(m_pieceMembers);
     if (piece->m_pGrainLine)
         paint(piece->m_pGrainLine);
     DrawVertexMarks(dc, piece, (piece->m_dwState & DOS_SELECTED) ? 1 : 0);
@@ -252,8 +255,15 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
 {
     CPainterDC* painter = PixelPainter(dc);
     CScreenPicture& kept = piece->m_screen;
-    std::vector<uint32_t>& key = m_pictureKey;
+    std::vector<uint32_t> key;
+    key.swap(m_pictureKey);
     const int found = painter ? PictureKey(dc, members, kept.from, key) : KeyNone;
+    // The key's buffer goes back to the view for the next piece, whatever way this one is painted.
+    struct GiveBack {
+        std::vector<uint32_t>& key;
+        std::vector<uint32_t>& buffer;
+        ~GiveBack() { buffer.swap(key); }
+    } giveBack{key, m_pictureKey};
     if (found == KeyNone) {
         if (!kept.from.empty() || !kept.pixels.empty()) {
             kept.from.clear();
