@@ -149,6 +149,7 @@ void CPainterDC::ApplyRop()
 
 int CPainterDC::SetROP2(int rop)
 {
+    Unrecorded();
     int old = CDC::SetROP2(rop);
     ApplyRop();
     return old;
@@ -156,6 +157,7 @@ int CPainterDC::SetROP2(int rop)
 
 bool CPainterDC::RestoreDC(int saved)
 {
+    Unrecorded();
     FlushLines();
     m_nDirectLines = -1;
     if (!CDC::RestoreDC(saved))
@@ -184,6 +186,7 @@ void CPainterDC::DrawLine(CPoint from, CPoint to)
     LPtoDP(p, 2);
     if (DrawLineDirect(p[0], p[1]))
         return;
+    Unrecorded();
     m_pendingLines.emplace_back(p[0].x, p[0].y, p[1].x, p[1].y);
     if (m_pendingLines.size() >= 4096)
         FlushLines();
@@ -284,72 +287,110 @@ template <typename F> void WithRop(int rop, QRgb pen, F&& f)
 
 } // namespace
 
+namespace {
+
+// The pixels of the segment from (fromX, fromY) to (toX, toY) on an image of w × h pixels, in the
+// order they are drawn, each given to visit as (x, y): the part on the image (parametric
+// clipping), the last pixel left out unless lastPixelToo or the end was cut off. Every segment
+// that is set into an image, or whose pixels are kept, is walked here.
+template <typename Visit>
+inline void WalkSegment(int w, int h, int fromX, int fromY, int toX, int toY, bool lastPixelToo, Visit&& visit)
+{
+    // Both ends on the image (the usual case): nothing to cut.
+    const bool inside = static_cast<unsigned>(fromX) < static_cast<unsigned>(w) &&
+                        static_cast<unsigned>(fromY) < static_cast<unsigned>(h) &&
+                        static_cast<unsigned>(toX) < static_cast<unsigned>(w) &&
+                        static_cast<unsigned>(toY) < static_cast<unsigned>(h);
+    int ax = fromX, ay = fromY, bx = toX, by = toY;
+    bool lastPixel = lastPixelToo;
+    if (!inside) {
+        const double x0 = fromX, y0 = fromY;
+        const double dx = static_cast<double>(toX) - fromX, dy = static_cast<double>(toY) - fromY;
+        double t0 = 0.0, t1 = 1.0;
+        auto clip = [&](double p, double q) {
+            if (p == 0.0)
+                return q >= 0.0;
+            const double r = q / p;
+            if (p < 0.0) {
+                if (r > t1)
+                    return false;
+                if (r > t0)
+                    t0 = r;
+            } else {
+                if (r < t0)
+                    return false;
+                if (r < t1)
+                    t1 = r;
+            }
+            return true;
+        };
+        if (!clip(-dx, x0) || !clip(dx, (w - 1) - x0) || !clip(-dy, y0) || !clip(dy, (h - 1) - y0))
+            return;
+        ax = RoundToInt(x0 + t0 * dx);
+        ay = RoundToInt(y0 + t0 * dy);
+        bx = RoundToInt(x0 + t1 * dx);
+        by = RoundToInt(y0 + t1 * dy);
+        lastPixel = lastPixel || t1 < 1.0;
+    }
+    const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
+    // Most of a curve's steps go to a neighbouring pixel: without its last pixel that is its
+    // first pixel alone.
+    if (!lastPixel && ddx <= 1 && ddy >= -1) {
+        if (ddx != 0 || ddy != 0)
+            visit(ax, ay);
+        return;
+    }
+    const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    int err = ddx + ddy;
+    while (ax != bx || ay != by) {
+        visit(ax, ay);
+        const int e2 = 2 * err;
+        if (e2 >= ddy) {
+            err += ddy;
+            ax += sx;
+        }
+        if (e2 <= ddx) {
+            err += ddx;
+            ay += sy;
+        }
+    }
+    if (lastPixel)
+        visit(bx, by);
+}
+
+// The pixels of a polyline of device points, each segment without its last pixel.
+template <typename Visit> inline void WalkPolyline(int w, int h, const CPoint* points, int count, Visit&& visit)
+{
+    for (int i = 1; i < count; ++i)
+        WalkSegment(w, h, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, false, visit);
+}
+
+QRgb PenRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+} // namespace
+
 void CPainterDC::SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY, bool lastPixelToo)
 {
-    const CPoint from{fromX, fromY}, to{toX, toY};
-
-    // The part of the segment on the image (parametric clipping); the last pixel is left out
-    // unless the end was cut off.
-    const int w = pixels.width;
-    const int h = pixels.height;
-    const double x0 = from.x, y0 = from.y;
-    const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
-    double t0 = 0.0, t1 = 1.0;
-    auto clip = [&](double p, double q) {
-        if (p == 0.0)
-            return q >= 0.0;
-        const double r = q / p;
-        if (p < 0.0) {
-            if (r > t1)
-                return false;
-            if (r > t0)
-                t0 = r;
-        } else {
-            if (r < t0)
-                return false;
-            if (r < t1)
-                t1 = r;
-        }
-        return true;
-    };
-    // Both ends on the image (the usual case): nothing to cut.
-    const bool inside = from.x >= 0 && from.x < w && from.y >= 0 && from.y < h && to.x >= 0 && to.x < w &&
-                        to.y >= 0 && to.y < h;
-    if (!inside && (!clip(-dx, x0) || !clip(dx, (w - 1) - x0) || !clip(-dy, y0) || !clip(dy, (h - 1) - y0)))
-        return;
-    int ax = inside ? from.x : RoundToInt(x0 + t0 * dx), ay = inside ? from.y : RoundToInt(y0 + t0 * dy);
-    const int bx = inside ? to.x : RoundToInt(x0 + t1 * dx), by = inside ? to.y : RoundToInt(y0 + t1 * dy);
-    const bool lastPixel = lastPixelToo || t1 < 1.0;
-
-    const QRgb pen = qRgb(GetRValue(m_pPen->m_crColor), GetGValue(m_pPen->m_crColor), GetBValue(m_pPen->m_crColor));
     uchar* const bits = pixels.bits;
     const qsizetype stride = pixels.stride;
-    const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
-    const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
+    const QRgb pen = PenRgb(m_pPen->m_crColor);
+    if (m_pRecord) {
+        std::vector<uint32_t>& kept = *m_pRecord->pixels;
+        const size_t before = kept.size();
+        const size_t row = RecordedRow(pixels);
+        WalkSegment(pixels.width, pixels.height, fromX, fromY, toX, toY, lastPixelToo, [&](int x, int y) {
+            kept.push_back(static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x)));
+        });
+        RecordedRun(pen, kept.size() - before);
+    }
     // The walk is made once for each raster operation, so that the operation is not decided
     // again at every pixel.
-    auto walk = [&](auto combine) {
-        int err = ddx + ddy;
-        for (;;) {
-            const bool atEnd = ax == bx && ay == by;
-            if (atEnd && !lastPixel)
-                break;
-            QRgb* pixel = reinterpret_cast<QRgb*>(bits + ay * stride) + ax;
+    WithRop(m_nRop, pen, [&](auto combine) {
+        WalkSegment(pixels.width, pixels.height, fromX, fromY, toX, toY, lastPixelToo, [bits, stride, combine](int x, int y) {
+            QRgb* pixel = reinterpret_cast<QRgb*>(bits + y * stride) + x;
             *pixel = combine(*pixel);
-            if (atEnd)
-                break;
-            const int e2 = 2 * err;
-            if (e2 >= ddy) {
-                err += ddy;
-                ax += sx;
-            }
-            if (e2 <= ddx) {
-                err += ddx;
-                ay += sy;
-            }
-        }
-    };
-    WithRop(m_nRop, pen, walk);
+        });
+    });
 }
 
 void CPainterDC::DrawPolyline(const CPoint* points, int count)
@@ -367,6 +408,7 @@ void CPainterDC::DrawPolyline(const CPoint* points, int count)
 
 void CPainterDC::DrawPolygon(const CPoint* points, int count)
 {
+    Unrecorded();
     FlushLines();
     ApplyPen();
     ApplyBrush();
@@ -381,6 +423,7 @@ void CPainterDC::DrawPolygon(const CPoint* points, int count)
 
 void CPainterDC::DrawRectangle(int x1, int y1, int x2, int y2)
 {
+    Unrecorded();
     FlushLines();
     ApplyPen();
     ApplyBrush();
@@ -404,6 +447,7 @@ void CPainterDC::DrawRectangle(int x1, int y1, int x2, int y2)
 
 void CPainterDC::DrawEllipse(int x1, int y1, int x2, int y2)
 {
+    Unrecorded();
     FlushLines();
     ApplyPen();
     ApplyBrush();
@@ -421,6 +465,7 @@ void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
         SetPolylinePixels(pixels, m_deviceScratch.data(), static_cast<int>(m_deviceScratch.size()));
         return;
     }
+    Unrecorded();
     int l, t, r, b;
     DeviceBox(box.left, box.top, box.right, box.bottom, l, t, r, b);
     CPoint ends[2] = {start, end};
@@ -561,6 +606,7 @@ void CPainterDC::DrawBezier(const CPoint* points, int count)
         SetPolylinePixels(pixels, m_deviceScratch.data(), static_cast<int>(m_deviceScratch.size()));
         return;
     }
+    Unrecorded();
     std::vector<CPoint> d(points, points + count);
     LPtoDP(d.data(), count);
     QPainterPath path(QPointF(d[0].x, d[0].y));
@@ -633,51 +679,101 @@ bool CPainterDC::DrawPixels(const CPoint* pixels, int count)
 
 void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count)
 {
-    // Segments with both ends on the image (nearly all) are walked here, the raster operation
-    // chosen once for the polyline, as SetLinePixels walks them; most of a curve's step to a
-    // neighbouring pixel, which without its last pixel is its first pixel alone. Any other
-    // segment goes through SetLinePixels.
-    const QRgb pen = qRgb(GetRValue(m_pPen->m_crColor), GetGValue(m_pPen->m_crColor), GetBValue(m_pPen->m_crColor));
-    const unsigned w = static_cast<unsigned>(pixels.width), h = static_cast<unsigned>(pixels.height);
+    // The raster operation is chosen once for the polyline.
     uchar* const bits = pixels.bits;
     const qsizetype stride = pixels.stride;
+    const QRgb pen = PenRgb(m_pPen->m_crColor);
+    if (m_pRecord) {
+        std::vector<uint32_t>& kept = *m_pRecord->pixels;
+        const size_t before = kept.size();
+        const size_t row = RecordedRow(pixels);
+        WalkPolyline(pixels.width, pixels.height, points, count, [&](int x, int y) {
+            kept.push_back(static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x)));
+        });
+        RecordedRun(pen, kept.size() - before);
+    }
     WithRop(m_nRop, pen, [&](auto combine) {
-        for (int i = 1; i < count; ++i) {
-            const CPoint a = points[i - 1], b = points[i];
-            if (!(static_cast<unsigned>(a.x) < w && static_cast<unsigned>(a.y) < h && static_cast<unsigned>(b.x) < w &&
-                  static_cast<unsigned>(b.y) < h)) {
-                SetLinePixels(pixels, a.x, a.y, b.x, b.y);
-                continue;
-            }
-            const int ddx = std::abs(b.x - a.x), ddy = -std::abs(b.y - a.y);
-            if (ddx <= 1 && ddy >= -1) {
-                if (ddx != 0 || ddy != 0) {
-                    QRgb* pixel = reinterpret_cast<QRgb*>(bits + a.y * stride) + a.x;
+        WalkPolyline(pixels.width, pixels.height, points, count, [bits, stride, combine](int x, int y) {
+            QRgb* pixel = reinterpret_cast<QRgb*>(bits + y * stride) + x;
+            *pixel = combine(*pixel);
+        });
+    });
+}
+
+size_t CPainterDC::RecordedRow(const DirectPixels& pixels)
+{
+    // Offsets into the image's rows of pixels, all of one image.
+    const int row = static_cast<int>(pixels.stride / static_cast<qsizetype>(sizeof(QRgb)));
+    int* image = m_pRecord->image;
+    if (image[0] == 0 && image[1] == 0) {
+        image[0] = pixels.width;
+        image[1] = pixels.height;
+        image[2] = row;
+    } else if (image[0] != pixels.width || image[1] != pixels.height || image[2] != row) {
+        m_pRecord->whole = false;
+    }
+    return static_cast<size_t>(row);
+}
+
+void CPainterDC::RecordedRun(QRgb pen, size_t count)
+{
+    std::vector<uint32_t>& runs = *m_pRecord->runs;
+    runs.push_back(pen);
+    runs.push_back(static_cast<uint32_t>(m_nRop));
+    runs.push_back(static_cast<uint32_t>(count));
+}
+
+void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint32_t>* pixels)
+{
+    m_record = {runs, pixels, {0, 0, 0}, runs && pixels};
+    m_pRecord = m_record.whole ? &m_record : nullptr;
+}
+
+bool CPainterDC::EndPixelRecord(int image[3])
+{
+    const bool whole = m_pRecord && m_pRecord->whole;
+    for (int i = 0; i < 3; ++i)
+        image[i] = m_pRecord ? m_pRecord->image[i] : 0;
+    m_pRecord = nullptr;
+    return whole;
+}
+
+bool CPainterDC::DrawRecordedPixels(const std::vector<uint32_t>& runs, const std::vector<uint32_t>& pixels,
+                                    const int image[3])
+{
+    if (runs.size() % 3 != 0)
+        return false;
+    // The conditions of DirectImage but the pen's.
+    QPaintDevice* device = m_pPainter->device();
+    QImage* target = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (!target || target->format() != QImage::Format_RGB32 || m_pPainter->hasClipping() ||
+        !m_pPainter->combinedTransform().isIdentity() || !target->isDetached() || target->width() != image[0] ||
+        target->height() != image[1] || target->bytesPerLine() != static_cast<qsizetype>(image[2]) * 4)
+        return false;
+    FlushLines();
+    Unrecorded();
+    QRgb* const bits = reinterpret_cast<QRgb*>(target->bits());
+    const size_t size = static_cast<size_t>(image[2]) * static_cast<size_t>(image[1]);
+    size_t at = 0;
+    for (size_t r = 0; r < runs.size(); r += 3) {
+        const size_t count = std::min<size_t>(runs[r + 2], pixels.size() - at);
+        const uint32_t* offsets = pixels.data() + at;
+        at += count;
+        WithRop(static_cast<int>(runs[r + 1]), runs[r], [&](auto combine) {
+            for (size_t i = 0; i < count; ++i) {
+                if (offsets[i] < size) {
+                    QRgb* pixel = bits + offsets[i];
                     *pixel = combine(*pixel);
                 }
-                continue;
             }
-            const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-            int x = a.x, y = a.y, err = ddx + ddy;
-            while (x != b.x || y != b.y) {
-                QRgb* pixel = reinterpret_cast<QRgb*>(bits + y * stride) + x;
-                *pixel = combine(*pixel);
-                const int e2 = 2 * err;
-                if (e2 >= ddy) {
-                    err += ddy;
-                    x += sx;
-                }
-                if (e2 <= ddx) {
-                    err += ddx;
-                    y += sy;
-                }
-            }
-        }
-    });
+        });
+    }
+    return true;
 }
 
 void CPainterDC::DrawRoundRect(const CRect& box, int width, int height)
 {
+    Unrecorded();
     FlushLines();
     ApplyPen();
     ApplyBrush();
@@ -690,6 +786,7 @@ void CPainterDC::DrawRoundRect(const CRect& box, int width, int height)
 
 void CPainterDC::FillRegion(const CRgn& rgn)
 {
+    Unrecorded();
     FlushLines();
     ApplyBrush();
     if (m_pBrush->m_kind == CBrush::Hollow)
@@ -711,6 +808,7 @@ void CPainterDC::FillRegion(const CRgn& rgn)
 
 void CPainterDC::DrawPixel(int x, int y, COLORREF color)
 {
+    Unrecorded();
     FlushLines();
     CPoint p{x, y};
     LPtoDP(&p);

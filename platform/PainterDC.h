@@ -19,6 +19,8 @@
 #include <QLine>
 #include <QPointF>
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,7 @@ public:
     QPainter* GetPainter() const
     {
         FlushLines();
+        Unrecorded();
         m_nDirectLines = -1; // the caller may change the painter's transform or clipping
         return m_pPainter;
     }
@@ -92,6 +95,23 @@ public:
     // set itself. False, with nothing drawn, when CanDrawPixels is false.
     bool DrawPixels(const CPoint* pixels, int count);
 
+    // ---- Kept pixels of many polylines ----
+    // Between BeginPixelRecord and EndPixelRecord every pixel set straight into the image (by
+    // DrawPixels, and by the segments, arcs and curves drawn so) is also added to pixels (as its
+    // offset y × row + x in the image's rows), and each polyline or segment to runs as three
+    // words: its pen colour (QRgb), raster operation and pixel count. DrawRecordedPixels sets
+    // them again into an image of the same size in the same order, each with its raster
+    // operation, which gives the very pixels that the recorded calls gave.
+
+    void BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint32_t>* pixels);
+    // True when everything drawn since BeginPixelRecord was set straight into one image,
+    // whose width, height and row length (in pixels) go to image; false when anything else was
+    // drawn, the raster operation was set or the painter handed out meanwhile.
+    bool EndPixelRecord(int image[3]);
+    // False, nothing drawn, unless the device is an image of that size that lines go straight
+    // into (whatever the pen).
+    bool DrawRecordedPixels(const std::vector<uint32_t>& runs, const std::vector<uint32_t>& pixels, const int image[3]);
+
 protected:
     void DrawLine(CPoint from, CPoint to) override;
     void DrawPolyline(const CPoint* points, int count) override;
@@ -105,6 +125,12 @@ protected:
     void FillRegion(const CRgn& rgn) override;
     CRect DeviceBounds() const override;
 
+    // Something was drawn other than by DrawPixels: a recording in progress cannot stand for it.
+    void Unrecorded() const
+    {
+        if (m_pRecord)
+            m_pRecord->whole = false;
+    }
     // The painter's pen, brush and raster operation must be set again (its state was lost).
     void ForgetAppliedState() { m_bPenApplied = false; }
     // Hands the pending line segments to the painter.
@@ -127,6 +153,15 @@ private:
     int m_nAppliedPenWidth = 0;
     // Line segments in device pixels not yet given to the painter.
     mutable std::vector<QLine> m_pendingLines;
+    // The recording between BeginPixelRecord and EndPixelRecord (null when none).
+    struct PixelRecord {
+        std::vector<uint32_t>* runs;
+        std::vector<uint32_t>* pixels;
+        int image[3];
+        bool whole;
+    };
+    PixelRecord m_record{};
+    PixelRecord* m_pRecord = nullptr;
     // Whether lines go straight into the image: -1 not known yet, 0 no, 1 yes.
     mutable int m_nDirectLines = -1;
 
@@ -144,6 +179,11 @@ private:
     // pixels as they were then: an image that no one shares keeps its pixels where they are.
     mutable QImage* m_pDirectImage = nullptr;
     mutable DirectPixels m_directPixels{};
+    // While recording: the row length of the image that pixels are set into, in pixels (the
+    // recording cannot stand when the image differs from the one before); then the run of count
+    // pixels just added, in the pen colour and the raster operation.
+    size_t RecordedRow(const DirectPixels& pixels);
+    void RecordedRun(uint32_t pen, size_t count);
     // The direct image's pixels with every pending line drawn; false when segments must go
     // through the painter.
     bool BeginDirect(DirectPixels& pixels);

@@ -211,6 +211,7 @@ CSize CPainterDC::MeasureTextExtent(const std::string& text) const
 
 bool CPainterDC::TextOut(int x, int y, const std::string& text)
 {
+    Unrecorded();
     FlushLines();
     const QFont& font = CurrentQFont();
     const QString qtext = QString::fromStdString(text);
@@ -263,6 +264,7 @@ bool CPainterDC::TextOut(int x, int y, const std::string& text)
 
 int CPainterDC::DrawText(const std::string& text, CRect* rect, unsigned format)
 {
+    Unrecorded();
     if (!rect)
         return 0;
     FlushLines();
@@ -326,6 +328,7 @@ int CPainterDC::DrawText(const std::string& text, CRect* rect, unsigned format)
 
 void CPainterDC::FillSolidRect(const CRect& rect, COLORREF color)
 {
+    Unrecorded();
     FlushLines();
     int l, t, r, b;
     DeviceBox(rect.left, rect.top, rect.right, rect.bottom, l, t, r, b);
@@ -336,6 +339,7 @@ void CPainterDC::FillSolidRect(const CRect& rect, COLORREF color)
 
 bool CPainterDC::DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source)
 {
+    Unrecorded();
     const QImage* image = bitmap.GetImage();
     if (!image)
         return false;
@@ -359,6 +363,7 @@ CRect CPainterDC::DeviceBounds() const
 
 bool CPainterDC::IntersectClipRect(const CRect& rect)
 {
+    Unrecorded();
     CDC::IntersectClipRect(rect);
     ApplyClip();
     return true;

@@ -20,3 +20,28 @@ struct CScreenPolyline {
     std::vector<uint32_t> from;
     std::vector<CPoint> pixels;
 };
+
+// CScreenPicture: how the members of a pattern piece last looked on the screen, kept with the
+// piece by the drawing view: every pixel their polylines set, in order, with the pen colour and
+// raster operation of each polyline, and everything the pixels were found from (each member's
+// kind, pen, state and geometry, the view's transform and display flags, the device context's
+// mapping, raster operation and image) as exact bit patterns. The view draws the members anew
+// whenever any of that differs; a copy of a piece starts without it.
+struct CScreenPicture {
+    CScreenPicture() = default;
+    CScreenPicture(const CScreenPicture&) {}
+    CScreenPicture& operator=(const CScreenPicture&) { return *this; }
+
+    std::vector<uint32_t> from;
+    // Three words a polyline: colour, raster operation, pixel count.
+    std::vector<uint32_t> runs;
+    // Offsets of the pixels into the image's rows.
+    std::vector<uint32_t> pixels;
+    // The image's width, height and row length in pixels.
+    int image[3] = {0, 0, 0};
+    // Where the device context's current position was left, in logical units.
+    CPoint end;
+    // Whether the pixels stand for the members: false when something of them was drawn otherwise
+    // (the members are then painted one by one while from stays the same, without keeping).
+    bool whole = false;
+};

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "Dib.h"
+#include "base/ScreenPolyline.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawPoint.h"
 
@@ -668,6 +669,8 @@ public:
     // Relation rows and feature entries of the last record read that named no member (or named
     // one of the wrong kind) and were left out; run-time only.
     int m_nDroppedOnLoad = 0;
+    // The drawing view's pixels of the members on the screen (not part of the piece).
+    mutable CScreenPicture m_screen;
 
 private:
     struct LoadTag {};

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -510,4 +513,119 @@ TEST(ImageDC, KeptCurvePixelsDrawWhatTheCurveCallsDraw)
     const CPoint line[2] = {{0, 0}, {10, 0}};
     EXPECT_FALSE(dc.DrawPixels(line, 2));
     dc.SelectObject(&red);
+}
+
+// Pixels recorded while they are set straight into the image (by DrawPixels, and by segments,
+// arcs and curves with a solid one-pixel pen) are set again by DrawRecordedPixels in the same
+// order, each polyline with its pen and raster operation: the same picture on an image that
+// started the same, however the polylines overlap or leave the image. Anything drawn through the
+// painter while recording leaves the recording unusable; an image of another size takes none.
+TEST(ImageDC, RecordedPixelsSetThePixelsTheyWereRecordedFrom)
+{
+    App();
+    const CPoint zigzag[] = {{-3, 2}, {4, 9}, {12, 1}, {25, 14}, {12, 14}};
+    const CPoint across[] = {{0, 5}, {19, 5}, {19, 6}};
+    const CPoint dot[] = {{7, 7}};
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0)), blue(PS_SOLID, 1, RGB(0, 0, 255));
+    auto draw = [&](CImageDC& dc) {
+        dc.SelectObject(&red);
+        EXPECT_TRUE(dc.DrawPixels(zigzag, static_cast<int>(std::size(zigzag))));
+        dc.SelectObject(&blue);
+        EXPECT_TRUE(dc.DrawPixels(across, static_cast<int>(std::size(across))));
+        EXPECT_TRUE(dc.DrawPixels(dot, 1));
+        dc.MoveTo(-4, 12);
+        dc.LineTo(15, 3);
+        dc.SelectObject(&red);
+        dc.Arc(2, 2, 14, 14, 14, 8, 2, 8);
+        const CPoint curve[4] = {{1, 15}, {6, 0}, {12, 20}, {19, 2}};
+        dc.PolyBezier(curve, 4);
+    };
+    for (int rop : {R2_COPYPEN, R2_NOTXORPEN, R2_XORPEN}) {
+        CImageDC recorded(20, 16), replayed(20, 16);
+        for (CImageDC* dc : {&recorded, &replayed}) {
+            dc->FillSolidRect({0, 0, 20, 8}, RGB(0, 128, 0)); // not a plain background
+            dc->SetROP2(rop);
+        }
+        std::vector<uint32_t> runs, pixels;
+        recorded.BeginPixelRecord(&runs, &pixels);
+        draw(recorded);
+        int image[3] = {};
+        ASSERT_TRUE(recorded.EndPixelRecord(image)) << rop;
+        EXPECT_EQ(image[0], 20);
+        EXPECT_EQ(image[1], 16);
+        EXPECT_EQ(image[2], 20); // 32-bit pixels, rows of 80 bytes
+        // Three polylines, a segment, an arc and a curve; the dot is the single pixel (7, 7).
+        ASSERT_EQ(runs.size(), 6u * 3u) << rop;
+        EXPECT_EQ(runs[0], 0xFFFF0000u);
+        EXPECT_EQ(runs[1], static_cast<uint32_t>(rop));
+        EXPECT_EQ(runs[3], 0xFF0000FFu);
+        EXPECT_EQ(runs[8], 1u);
+        EXPECT_EQ(pixels[runs[2] + runs[5]], 7u * 20u + 7u);
+        size_t counted = 0;
+        for (size_t r = 2; r < runs.size(); r += 3)
+            counted += runs[r];
+        EXPECT_EQ(counted, pixels.size());
+
+        ASSERT_TRUE(replayed.DrawRecordedPixels(runs, pixels, image)) << rop;
+        EXPECT_EQ(replayed.GetImage(), recorded.GetImage()) << rop;
+        // Set twice under an XOR raster operation the picture is the green band again.
+        if (rop != R2_COPYPEN) {
+            ASSERT_TRUE(replayed.DrawRecordedPixels(runs, pixels, image)) << rop;
+            CImageDC band(20, 16);
+            band.FillSolidRect({0, 0, 20, 8}, RGB(0, 128, 0));
+            EXPECT_EQ(replayed.GetImage(), band.GetImage()) << rop;
+        }
+
+        CImageDC other(21, 16);
+        EXPECT_FALSE(other.DrawRecordedPixels(runs, pixels, image));
+        EXPECT_EQ(other.GetPixel(7, 7), RGB(255, 255, 255));
+    }
+
+    // Each of these drawn between the polylines leaves the recording unusable.
+    struct Other {
+        const char* name;
+        std::function<void(CImageDC&)> draw;
+    };
+    static CPen dashed(PS_DASH, 1, RGB(0, 0, 255));
+    const Other others[] = {
+        {"dashed line",
+         [](CImageDC& dc) {
+             dc.SelectObject(&dashed);
+             dc.MoveTo(1, 1);
+             dc.LineTo(15, 1);
+         }},
+        {"dashed arc",
+         [](CImageDC& dc) {
+             dc.SelectObject(&dashed);
+             dc.Arc(1, 1, 9, 9, 9, 5, 1, 5);
+         }},
+        {"dashed curve",
+         [](CImageDC& dc) {
+             const CPoint b[4] = {{1, 1}, {4, 9}, {8, 0}, {12, 6}};
+             dc.SelectObject(&dashed);
+             dc.PolyBezier(b, 4);
+         }},
+        {"rectangle", [](CImageDC& dc) { dc.Rectangle(1, 1, 5, 5); }},
+        {"ellipse", [](CImageDC& dc) { dc.Ellipse(1, 1, 9, 9); }},
+        {"pixel", [](CImageDC& dc) { dc.SetPixel(3, 3, RGB(1, 2, 3)); }},
+        {"text", [](CImageDC& dc) { dc.TextOut(2, 2, "A"); }},
+        {"filled box", [](CImageDC& dc) { dc.FillSolidRect({1, 1, 4, 4}, RGB(1, 2, 3)); }},
+        {"raster operation", [](CImageDC& dc) { dc.SetROP2(R2_COPYPEN); }},
+        {"painter", [](CImageDC& dc) { dc.GetPainter(); }},
+    };
+    for (const Other& other : others) {
+        CImageDC dc(20, 16);
+        std::vector<uint32_t> runs, pixels;
+        dc.BeginPixelRecord(&runs, &pixels);
+        dc.SelectObject(&red);
+        EXPECT_TRUE(dc.DrawPixels(zigzag, static_cast<int>(std::size(zigzag))));
+        other.draw(dc);
+        dc.SelectObject(&red);
+        int image[3] = {};
+        EXPECT_FALSE(dc.EndPixelRecord(image)) << other.name;
+        // Recording has ended: what follows is not added.
+        const size_t kept = pixels.size();
+        EXPECT_TRUE(dc.DrawPixels(across, static_cast<int>(std::size(across))));
+        EXPECT_EQ(pixels.size(), kept) << other.name;
+    }
 }

@@ -409,6 +409,19 @@ private:
     void PaintText(CDrawText* text, CDC* dc);
     // A pattern piece part by part, and a cut piece in its colour (DrawViewPiece.cpp).
     void PaintPiece(CDrawPiece* piece, CDC* dc);
+    // The piece's members in the order given (inner entities, outline, seam outline, marks), on
+    // a device context that sets pixels itself from the pixels the piece keeps when nothing they
+    // were found from differs (see CScreenPicture); else member by member, kept again when every
+    // member is a straight line, curve or arc set into the image as pixels.
+    void PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDrawObj*>& members);
+    // What the members' pixels depend on: KeyKept when it is kept word for word; KeyNew, written
+    // out in key, when it differs; KeyNone when a member is of another kind.
+    enum { KeyNone = 0, KeyKept = 1, KeyNew = 2 };
+    int PictureKey(const CDC* dc, const std::vector<CDrawObj*>& members, const std::vector<uint32_t>& kept,
+                   std::vector<uint32_t>& key) const;
+    template <typename Key> bool AddPictureKey(Key& key, const CDC* dc, const std::vector<CDrawObj*>& members) const;
+    std::vector<CDrawObj*> m_pieceMembers;
+    std::vector<uint32_t> m_pictureKey;
     void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode);
     // A grain line's label, its two lines along the shaft, in the pen's colour.
     void PaintGrainLabel(CDrawGrainLine* grain, CDC* dc, COLORREF colour);

@@ -10,16 +10,26 @@
 #include "drawview/DrawView.h"
 
 #include "Numeric.h"
+#include "PainterDC.h"
 #include "TextCodec.h"
+#include "arcs/DrawArc.h"
 #include "base/PointList.h"
+#include "curves/DrawCurve.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
 #include "marks/DrawGrainLine.h"
 #include "marks/DrawText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -44,21 +54,253 @@ template <typename Fn> void ForEachMember(const CDrawBlock* part, Fn fn)
 
 void CDrawView::PaintPiece(CDrawPiece* piece, CDC* dc)
 {
-    piece->OrderRegionsForDrawing();
+    // Mark regions first among the inner entities (already so, as nearly always, nothing moves).
+    if (piece->m_pInner) {
+        bool other = false, ordered = true;
+        for (const CDrawObj* e : piece->m_pInner->m_children) {
+            const bool region = e && (e->m_dwType & DOT_MARKREGION);
+            ordered = ordered && !(region && other);
+            other = other || !region;
+        }
+        if (!ordered)
+            piece->OrderRegionsForDrawing();
+    }
     auto paint = [&](CDrawObj* e) { DrawObject(e, dc, PaintNormal); };
-    ForEachMember(piece->m_pInner, paint);
-    ForEachMember(piece->m_pOutline, paint);
+    // The members in the order they are painted, in the view's buffer (taken for the while, so
+    // that a piece painted meanwhile takes a buffer of its own).
+    std::vector<CDrawObj*> members;
+    members.swap(m_pieceMembers);
+    members.clear();
+    auto take = [&](CDrawObj* e) { members.push_back(e); };
+    ForEachMember(piece->m_pInner, take);
+    ForEachMember(piece->m_pOutline, take);
     if (DisplayFlags[FlagSeamAllowance])
-        ForEachMember(piece->m_pSeamOutline, paint);
+        ForEachMember(piece->m_pSeamOutline, take);
     if (DisplayFlags[FlagMarks])
         ForEachMember(piece->m_pMarks, [&](CDrawObj* mark) {
             if (!DisplayFlags[FlagDartCaps] && piece->FindRelation(mark, PRT_SEAM_DART_CAP) >= 0)
                 return;
-            paint(mark);
+            take(mark);
         });
+    PaintMembers(piece, dc, members);
+    members.swap(m_pieceMembers);
     if (piece->m_pGrainLine)
         paint(piece->m_pGrainLine);
     DrawVertexMarks(dc, piece, (piece->m_dwState & DOS_SELECTED) ? 1 : 0);
+}
+
+namespace {
+
+uint32_t Word(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// The flags as the bits of a word, the first the lowest.
+uint32_t FlagBits(const bool* flags, int count)
+{
+    uint32_t bits = 0;
+    for (int i = count - 1; i >= 0; --i)
+        bits = (bits << 1) | (flags[i] ? 1u : 0u);
+    return bits;
+}
+
+// The two ways a key is put together: compared with the key kept, word for word, or written.
+class KeyCompare {
+public:
+    explicit KeyCompare(const std::vector<uint32_t>& kept) : m_at(kept.data()), m_end(kept.data() + kept.size()) {}
+    // count words from the bytes at source, as their bit patterns.
+    void Add(const void* source, size_t count)
+    {
+        if (m_same &&
+            (static_cast<size_t>(m_end - m_at) < count || std::memcmp(m_at, source, count * sizeof(uint32_t)) != 0))
+            m_same = false;
+        m_at += m_same ? count : 0;
+    }
+    bool Differs() const { return !m_same; }
+    // Whether the key is the one kept, all of it.
+    bool Same() const { return m_same && m_at == m_end; }
+
+private:
+    const uint32_t* m_at;
+    const uint32_t* m_end;
+    bool m_same = true;
+};
+
+class KeyWrite {
+public:
+    explicit KeyWrite(std::vector<uint32_t>& out) : m_out(out) { m_out.clear(); }
+    void Add(const void* source, size_t count)
+    {
+        const size_t at = m_out.size();
+        m_out.resize(at + count);
+        if (count > 0)
+            std::memcpy(m_out.data() + at, source, count * sizeof(uint32_t));
+    }
+    bool Differs() const { return false; }
+
+private:
+    std::vector<uint32_t>& m_out;
+};
+
+// What a straight line, curve or arc is painted from, added to key as exact bit patterns: its
+// class, type, state, role, pen and every number of its geometry. False for an entity of any
+// other class, or one whose points a tool shows (they are painted on the view itself).
+template <typename Key> bool AddMemberKey(Key& key, const CDrawObj* obj)
+{
+    static_assert(sizeof(float) == sizeof(uint32_t), "floats are words");
+    if (!obj) {
+        const uint32_t none = 0;
+        key.Add(&none, 1);
+        return true;
+    }
+    const std::type_info& type = typeid(*obj);
+    const uint32_t kind = type == typeid(CDrawLine)    ? 1
+                          : type == typeid(CDrawCurve) ? 2
+                          : type == typeid(CDrawArc)   ? 3
+                                                       : 0;
+    if (kind == 0)
+        return false;
+    const CDrawLineBase* line = static_cast<const CDrawLineBase*>(obj);
+    if (line->m_bShowPoints == 1)
+        return false;
+    const int points = obj->m_points.GetSize();
+    const uint32_t head[] = {kind,
+                             obj->m_dwType,
+                             obj->m_dwState,
+                             static_cast<uint32_t>(obj->m_nRole),
+                             static_cast<uint32_t>(obj->m_crColor),
+                             static_cast<uint32_t>(obj->m_nLineStyle),
+                             static_cast<uint32_t>(obj->m_nLineWeight),
+                             line->m_bShowPoints,
+                             static_cast<uint32_t>(points)};
+    key.Add(head, std::size(head));
+    static_assert(sizeof(FloatPoint) == 2 * sizeof(float), "points are pairs of floats");
+    key.Add(obj->m_points.GetData(), static_cast<size_t>(points) * 2);
+    if (kind == 2) {
+        const CDrawCurve* curve = static_cast<const CDrawCurve*>(obj);
+        static_assert(sizeof(CurveSegment) == 10 * sizeof(float), "a segment is ten floats");
+        const uint32_t flags[] = {curve->m_bOffsetMode, curve->m_bClosed, Word(curve->m_fOffsetStart),
+                                  Word(curve->m_fOffsetEnd), static_cast<uint32_t>(curve->m_segments.size())};
+        key.Add(flags, std::size(flags));
+        key.Add(curve->m_segments.data(), curve->m_segments.size() * 10);
+    } else if (kind == 3) {
+        const CDrawArc* arc = static_cast<const CDrawArc*>(obj);
+        const FloatPoint* centre = arc->GetCenterPoint();
+        const uint32_t words[] = {centre ? 1u : 0u,
+                                  centre ? Word(centre->x) : 0u,
+                                  centre ? Word(centre->y) : 0u,
+                                  Word(arc->m_fRadius),
+                                  static_cast<uint32_t>(arc->m_nDirection),
+                                  Word(arc->m_fStartAngle),
+                                  Word(arc->m_fEndAngle)};
+        key.Add(words, std::size(words));
+    }
+    return true;
+}
+
+} // namespace
+
+template <typename Key>
+bool CDrawView::AddPictureKey(Key& key, const CDC* dc, const std::vector<CDrawObj*>& members) const
+{
+    uint32_t screen[kScreenKeySize];
+    ScreenKey(dc, screen);
+    key.Add(screen, kScreenKeySize);
+    const CPen* pen = dc->GetCurrentPen();
+    const uint32_t flags = FlagBits(DisplayFlags, kDisplayFlagCount);
+    const bool clipped = dc == m_pClipDC;
+    const uint32_t head[] = {static_cast<uint32_t>(dc->GetROP2()),
+                             static_cast<uint32_t>(BackgroundColor),
+                             pen ? 1u : 0u,
+                             pen ? static_cast<uint32_t>(pen->m_crColor) : 0u,
+                             dc->IsPrinting() ? 1u : 0u,
+                             flags,
+                             static_cast<uint32_t>(ClipRect.m_nLeft),
+                             static_cast<uint32_t>(ClipRect.m_nTop),
+                             static_cast<uint32_t>(ClipRect.m_nRight),
+                             static_cast<uint32_t>(ClipRect.m_nBottom),
+                             clipped ? 1u : 0u,
+                             static_cast<uint32_t>(clipped ? m_clipBox.left : 0),
+                             static_cast<uint32_t>(clipped ? m_clipBox.top : 0),
+                             static_cast<uint32_t>(clipped ? m_clipBox.right : 0),
+                             static_cast<uint32_t>(clipped ? m_clipBox.bottom : 0),
+                             static_cast<uint32_t>(clipped ? m_nClipMargin : 0),
+                             static_cast<uint32_t>(members.size())};
+    key.Add(head, std::size(head));
+    for (const CDrawObj* member : members) {
+        if (!AddMemberKey(key, member))
+            return false;
+        if (key.Differs())
+            return true;
+    }
+    return true;
+}
+
+int CDrawView::PictureKey(const CDC* dc, const std::vector<CDrawObj*>& members, const std::vector<uint32_t>& kept,
+                          std::vector<uint32_t>& key) const
+{
+    KeyCompare compare(kept);
+    if (!AddPictureKey(compare, dc, members))
+        return KeyNone;
+    if (compare.Same())
+        return KeyKept;
+    KeyWrite write(key);
+    return AddPictureKey(write, dc, members) ? KeyNew : KeyNone;
+}
+
+void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDrawObj*>& members)
+{
+    CPainterDC* painter = PixelPainter(dc);
+    CScreenPicture& kept = piece->m_screen;
+    std::vector<uint32_t> key;
+    key.swap(m_pictureKey);
+    const int found = painter ? PictureKey(dc, members, kept.from, key) : KeyNone;
+    // The key's buffer goes back to the view for the next piece, whatever way this one is painted.
+    struct GiveBack {
+        std::vector<uint32_t>& key;
+        std::vector<uint32_t>& buffer;
+        ~GiveBack() { buffer.swap(key); }
+    } giveBack{key, m_pictureKey};
+    if (found == KeyNone) {
+        if (!kept.from.empty() || !kept.pixels.empty()) {
+            kept.from.clear();
+            kept.runs.clear();
+            kept.pixels.clear();
+        }
+        for (CDrawObj* member : members)
+            DrawObject(member, dc, PaintNormal);
+        return;
+    }
+    if (found == KeyKept && !kept.whole) {
+        // Found before not to go into the image pixel by pixel: painted as it always was.
+        for (CDrawObj* member : members)
+            DrawObject(member, dc, PaintNormal);
+        return;
+    }
+    if (found == KeyKept && painter->DrawRecordedPixels(kept.runs, kept.pixels, kept.image)) {
+        dc->MoveTo(kept.end);
+        return;
+    }
+    if (found == KeyKept)
+        key = kept.from;
+    // Painted member by member, every pixel set kept as it is set; the pixels kept for the next
+    // time only when all of it went into the image that way.
+    kept.from.clear();
+    kept.runs.clear();
+    kept.pixels.clear();
+    painter->BeginPixelRecord(&kept.runs, &kept.pixels);
+    for (CDrawObj* member : members)
+        DrawObject(member, dc, PaintNormal);
+    kept.whole = painter->EndPixelRecord(kept.image);
+    kept.from.swap(key);
+    kept.end = dc->GetCurrentPosition();
+    if (!kept.whole) {
+        kept.runs.clear();
+        kept.pixels.clear();
+    }
 }
 
 void CDrawView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)

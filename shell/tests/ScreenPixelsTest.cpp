@@ -1,19 +1,27 @@
 // The painter on a device context that sets pixels itself: the pixels a curve or arc keeps
-// from one repaint to the next follow the entity and the zoom; an element within one pixel is
-// that pixel; what the clip box of a repaint misses is left out.
+// from one repaint to the next follow the entity and the zoom, and so do the pixels a piece keeps
+// of its members; an element within one pixel is that pixel; what the clip box of a repaint
+// misses is left out.
 #include "drawview/DrawView.h"
 
 #include "PainterDC.h"
 #include "ShellTestSupport.h"
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
+#include "marks/DrawGrainLine.h"
+#include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -284,6 +292,161 @@ TEST_F(ScreenPixelsTest, ARepaintLeavesOutWhatItsClipBoxMisses)
     expected.insert(expected.end(), acrossCalls.begin(), acrossCalls.end());
     EXPECT_EQ(paint(true), expected);
     view.SetDocumentData(nullptr);
+}
+
+// A piece whose outline and seam outline take lines, arcs and curves in turn, with an inner
+// line, arc and curve and a grain line with its label, all one pixel wide, in blue.
+std::unique_ptr<CDrawPiece> PixelPiece()
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    piece->m_pSeamOutline = new CDrawComposite;
+    const FloatPoint corners[] = {{30, 30}, {170, 40}, {160, 170}, {40, 160}};
+    for (int i = 0; i < 4; ++i) {
+        const FloatPoint a = corners[i], b = corners[(i + 1) % 4];
+        const FloatPoint m{(a.x + b.x) / 2.0f + (i % 2 ? 6.0f : -6.0f), (a.y + b.y) / 2.0f + 5.0f};
+        for (float grow : {0.0f, 8.0f}) {
+            const float k = 1.0f + grow / 70.0f;
+            auto out = [&](FloatPoint p) {
+                return FloatPoint{100.0f + (p.x - 100.0f) * k, 100.0f + (p.y - 100.0f) * k};
+            };
+            const FloatPoint p = out(a), q = out(b), r = out(m);
+            CDrawObj* edge = nullptr;
+            if (i % 3 == 0)
+                edge = Blue(new CDrawLine(p.x, p.y, q.x, q.y));
+            else if (i % 3 == 1)
+                edge = Blue(new CDrawArc(p.x, p.y, r.x, r.y, q.x, q.y));
+            else
+                edge = Curve({p, r, q}).release();
+            if (grow == 0.0f)
+                piece->m_pOutline->CDrawComposite::AddChild(edge);
+            else
+                piece->m_pSeamOutline->AddChild(edge);
+        }
+    }
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->AddInnerEntity(Blue(new CDrawLine(60, 60, 140, 70)), PER_INNER);
+    piece->AddInnerEntity(Blue(new CDrawArc(60, 120, 100, 100, 140, 125)), PER_INNER);
+    piece->AddInnerEntity(Curve({{70, 140}, {100, 150}, {130, 135}}).release(), PER_INNER);
+    auto* grain = Blue(new CDrawGrainLine(100, 50, 100, 150));
+    grain->m_strText = "S1\nM";
+    piece->SetGrainLine(grain);
+    piece->SetReferencePoint(100, 100);
+    piece->MarkMembers();
+    return piece;
+}
+
+// The members of a piece keep the pixels they set from one repaint to the next, and are painted
+// anew, as a fresh copy of the piece is, as soon as anything they were found from differs: a
+// member's geometry, colour, selection, visibility or pen, the display flags, the zoom, the
+// scroll position, the device context's mapping, raster operation or size, the background.
+TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFromDiffers)
+{
+    std::unique_ptr<CDrawPiece> piece = PixelPiece();
+    int size = 200;
+    std::function<void(CDC&)> prepare = [](CDC&) {};
+    auto paint = [&](CDrawPiece* p) {
+        CImageDC dc(size, size);
+        prepare(dc);
+        m_view.DrawObject(p, &dc, CDrawView::PaintNormal);
+        return dc.GetImage().copy();
+    };
+    // A copy keeps nothing: it is painted member by member.
+    auto fresh = [&] {
+        CDrawPiece copy(*piece);
+        EXPECT_TRUE(copy.m_screen.from.empty());
+        return paint(&copy);
+    };
+
+    const QImage first = paint(piece.get());
+    ASSERT_FALSE(piece->m_screen.from.empty());
+    ASSERT_FALSE(piece->m_screen.pixels.empty());
+    EXPECT_TRUE(piece->m_screen.whole);
+    // Eight outline and seam elements, three inner ones.
+    EXPECT_EQ(piece->m_screen.runs.size(), 11u * 3u);
+    const std::vector<uint32_t> from = piece->m_screen.from;
+    EXPECT_EQ(first, fresh());
+    EXPECT_EQ(paint(piece.get()), first);
+    EXPECT_EQ(piece->m_screen.from, from);
+
+    CDrawObj* line = piece->m_pOutline->GetChild(0);
+    CDrawArc* arc = static_cast<CDrawArc*>(piece->m_pOutline->GetChild(1));
+    CDrawCurve* curve = static_cast<CDrawCurve*>(piece->m_pOutline->GetChild(2));
+    CDrawObj* seam = piece->m_pSeamOutline->GetChild(1);
+    const std::unique_ptr<CDrawCurve> curveBefore(new CDrawCurve(*curve));
+    const std::unique_ptr<CDrawCurve> curveAfter = Curve({{160, 170}, {90, 120}, {40, 160}});
+    const float arcPoints[6] = {arc->GetPointX(0), arc->GetPointY(0), arc->GetPointX(1),
+                                arc->GetPointY(1), arc->GetPointX(2), arc->GetPointY(2)};
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    };
+    const Change changes[] = {
+        {"a line moved", [&] { line->MovePoint(1, 0.0f, 12.0f); }, [&] { line->MovePoint(1, 0.0f, -12.0f); }},
+        {"an arc moved", [&] { ASSERT_TRUE(arc->SetArcThroughPoints(170, 40, 120, 120, 160, 170)); },
+         [&] {
+             const float* p = arcPoints;
+             ASSERT_TRUE(arc->SetArcThroughPoints(p[0], p[1], p[2], p[3], p[4], p[5]));
+         }},
+        {"a curve's nodes", [&] { *curve = *curveAfter; }, [&] { *curve = *curveBefore; }},
+        {"a colour", [&] { seam->m_crColor = RGB(0, 160, 0); }, [&] { seam->m_crColor = kBlue; }},
+        {"a member selected", [&] { seam->m_dwState |= DOS_SELECTED; }, [&] { seam->m_dwState &= ~DOS_SELECTED; }},
+        {"a member hidden", [&] { line->m_dwState |= DOS_HIDDEN; }, [&] { line->m_dwState &= ~DOS_HIDDEN; }},
+        {"a wide pen", [&] { curve->m_nLineWeight = 3; }, [&] { curve->m_nLineWeight = 1; }},
+        {"seam allowances hidden", [&] { m_view.DisplayFlags[CDrawView::FlagSeamAllowance] = false; },
+         [&] { m_view.DisplayFlags[CDrawView::FlagSeamAllowance] = true; }},
+        {"zoomed", [&] { SetScale(0.5f); }, [&] { SetScale(1.0f); }},
+        {"scrolled", [&] { m_view.Origin = {7, -5}; }, [&] { m_view.Origin = {0, 0}; }},
+        {"the context's origin", [&] { prepare = [](CDC& dc) { dc.SetViewportOrg(3, 9); }; },
+         [&] { prepare = [](CDC&) {}; }},
+        {"not-XOR", [&] { prepare = [](CDC& dc) { dc.SetROP2(R2_NOTXORPEN); }; }, [&] { prepare = [](CDC&) {}; }},
+        {"XOR on another background",
+         [&] {
+             prepare = [](CDC& dc) { dc.SetROP2(R2_XORPEN); };
+             m_view.BackgroundColor = RGB(40, 40, 40);
+         },
+         [&] {
+             prepare = [](CDC&) {};
+             m_view.BackgroundColor = 0;
+         }},
+        {"a larger image", [&] { size = 230; }, [&] { size = 200; }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        const QImage changed = paint(piece.get());
+        EXPECT_EQ(changed, fresh()) << change.name;
+        // Painted again as it is now: by the pixels kept the second time.
+        EXPECT_EQ(paint(piece.get()), changed) << change.name;
+        if (size == 200) {
+            EXPECT_NE(changed, first) << change.name;
+            EXPECT_NE(piece->m_screen.from, from) << change.name;
+        } else {
+            // The same key; the pixels kept anew for the image they were set into.
+            EXPECT_EQ(piece->m_screen.image[0], size) << change.name;
+        }
+        change.undo();
+        EXPECT_EQ(paint(piece.get()), first) << change.name;
+        EXPECT_EQ(piece->m_screen.from, from) << change.name;
+    }
+
+    // A wide pen is drawn through the painter: nothing of the members is kept, again and again,
+    // until the pen is thin again.
+    curve->m_nLineWeight = 3;
+    const QImage wide = paint(piece.get());
+    EXPECT_FALSE(piece->m_screen.whole);
+    EXPECT_TRUE(piece->m_screen.pixels.empty());
+    EXPECT_EQ(paint(piece.get()), wide);
+    EXPECT_FALSE(piece->m_screen.whole);
+    curve->m_nLineWeight = 1;
+    EXPECT_EQ(paint(piece.get()), first);
+    EXPECT_TRUE(piece->m_screen.whole);
+
+    // A member of another kind (a point) is painted as it always was, and nothing is kept.
+    piece->AddInnerEntity(new CDrawPoint(100, 100), PER_INNER);
+    const QImage withPoint = paint(piece.get());
+    EXPECT_TRUE(piece->m_screen.from.empty());
+    EXPECT_EQ(withPoint, fresh());
 }
 
 } // namespace
