@@ -13,6 +13,7 @@
 #include "pieces/DrawPleat.h"
 #include "pieces/PieceOperations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -384,6 +385,30 @@ bool CDrawPiece::MirrorAboutLine(float x1, float y1, float x2, float y2)
 
 template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flipAlways)
 {
+    // A notch drawn at its line stands on a fixed side of the line's direction, so an inner line
+    // carrying notches is turned round like the outline: mirrored and turned, it keeps the notch
+    // on the side of its mirror image. Its marks are then taken as those of an outline element.
+    // The axis of an unfolded piece is turned round as well, to keep its sense.
+    std::vector<CDrawObj*> turned;
+    auto isTurned = [&turned](const CDrawObj* e) {
+        return e && std::find(turned.begin(), turned.end(), e) != turned.end();
+    };
+    for (int i = 0; m_pRelations && i < m_pRelations->GetCount(); ++i) {
+        CDrawObj* a = nullptr;
+        CDrawObj* b = nullptr;
+        int type = 0;
+        m_pRelations->GetAt(i, &a, &b, &type, nullptr);
+        if (type != PRT_NOTCH)
+            continue;
+        for (CDrawObj* e : {a, b})
+            if (e && !(e->m_dwType & DOT_NOTCHES) && IsInnerEntity(e) && dynamic_cast<CDrawLineBase*>(e) &&
+                !isTurned(e))
+                turned.push_back(e);
+    }
+    if (m_dwFlags & 0x1)
+        if (CDrawObj* axis = GetSymmetryAxis(); axis && !isTurned(axis))
+            turned.push_back(axis);
+
     mirror(&m_ptReference);
     if (m_pOutline) {
         mirror(m_pOutline);
@@ -412,6 +437,8 @@ template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flip
         mirror(m_pGrainLine);
     if (m_pMarks)
         mirror(m_pMarks);
+    for (CDrawObj* e : turned)
+        e->ReversePoints();
 
     const int n = m_pOutline ? m_pOutline->GetChildCount() : 0;
     if (m_pOutline)
@@ -464,15 +491,15 @@ template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flip
             m_pRelations->SetAt(i, nullptr, prev, type, std::unique_ptr<CRelationInfo>(extra));
         } else if (type >= PRT_DIMENSION && type <= PRT_DIMENSION + 3) {
             // The dimension's stretch is kept as lengths from its element's start, and an outline
-            // element now runs the other way: the lengths are taken from its other end. Inner
-            // lines are mirrored only and keep their sense.
+            // element or a turned inner line now runs the other way: the lengths are taken from
+            // its other end. The other inner lines are mirrored only and keep their sense.
             auto* dim = dynamic_cast<CDrawDimension*>(a);
             CDrawObj* element = b;
             if (!dim) {
                 dim = dynamic_cast<CDrawDimension*>(b);
                 element = a;
             }
-            if (dim && OutlineHolds(element))
+            if (dim && (OutlineHolds(element) || isTurned(element)))
                 dim->ReverseStretch(element);
         } else if (type == PRT_BEVEL_CORNER || type == PRT_ROUND_CORNER) {
             const bool aIsMark = a && (a->m_nRole == PER_ROUND_CORNER || a->m_nRole == PER_BEVEL_CORNER);
@@ -485,9 +512,6 @@ template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flip
             m_pRelations->SetAt(i, prev, mark, type, std::unique_ptr<CRelationInfo>(extra));
         }
     }
-    if (m_dwFlags & 0x1)
-        if (CDrawObj* axis = GetSymmetryAxis())
-            axis->ReversePoints();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -181,8 +181,9 @@ public:
     void RotateAboutPointObj(const CDrawObj* pt, float angle) override;
     void Rotate(float cx, float cy, float angle) override;
     // Mirror about the line entity's points 0 and 1: false, nothing changed, when the line is not
-    // valid. The outline keeps its sense (it is reversed) and the seam and corner relations are
-    // moved to the elements they still lie between.
+    // valid. The outline keeps its sense (it is reversed), an inner line carrying notches and the
+    // axis of an unfolded piece are reversed as well, and the seam and corner relations are moved
+    // to the elements they still lie between.
     bool MirrorAboutLineObj(const CDrawObj* line) override;
     void MirrorAboutPointObj(const CDrawObj* pt) override;
     // As MirrorAboutLineObj; false, nothing changed, when the two points are less than 1.0 apart.
