@@ -8,6 +8,7 @@
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
+#include "marks/DrawButtons.h"
 #include "marks/DrawDimension.h"
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPleat.h"
@@ -308,6 +309,16 @@ bool CDrawPiece::OutlineHolds(const CDrawObj* e) const
     return FindInOutline(e, &c, &k);
 }
 
+bool CDrawPiece::TurnsWhenMirrored(const CDrawObj* e) const
+{
+    if (!e || !IsInnerEntity(e) || !dynamic_cast<const CDrawLineBase*>(e))
+        return false;
+    for (int code : {PRT_NOTCH, PRT_WAVE_PLEAT, PRT_TOPSTITCH})
+        if (FindRelation(e, code) >= 0)
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Transforms
 
@@ -385,26 +396,19 @@ bool CDrawPiece::MirrorAboutLine(float x1, float y1, float x2, float y2)
 
 template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flipAlways)
 {
-    // A notch drawn at its line stands on a fixed side of the line's direction, so an inner line
-    // carrying notches is turned round like the outline: mirrored and turned, it keeps the notch
-    // on the side of its mirror image. Its marks are then taken as those of an outline element.
-    // The axis of an unfolded piece is turned round as well, to keep its sense.
+    // A notch drawn at its line, a wave pleat and a topstitch stand on a fixed side of their
+    // line's direction, so an inner line carrying one is turned round like the outline: mirrored
+    // and turned, it keeps the mark on the side of its mirror image. Its marks are then taken as
+    // those of an outline element. The axis of an unfolded piece is turned round as well, to keep
+    // its sense.
     std::vector<CDrawObj*> turned;
     auto isTurned = [&turned](const CDrawObj* e) {
         return e && std::find(turned.begin(), turned.end(), e) != turned.end();
     };
-    for (int i = 0; m_pRelations && i < m_pRelations->GetCount(); ++i) {
-        CDrawObj* a = nullptr;
-        CDrawObj* b = nullptr;
-        int type = 0;
-        m_pRelations->GetAt(i, &a, &b, &type, nullptr);
-        if (type != PRT_NOTCH)
-            continue;
-        for (CDrawObj* e : {a, b})
-            if (e && !(e->m_dwType & DOT_NOTCHES) && IsInnerEntity(e) && dynamic_cast<CDrawLineBase*>(e) &&
-                !isTurned(e))
+    if (m_pInner)
+        for (CDrawObj* e : m_pInner->m_children)
+            if (TurnsWhenMirrored(e) && !isTurned(e))
                 turned.push_back(e);
-    }
     if (m_dwFlags & 0x1)
         if (CDrawObj* axis = GetSymmetryAxis(); axis && !isTurned(axis))
             turned.push_back(axis);
@@ -501,6 +505,18 @@ template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flip
             }
             if (dim && (OutlineHolds(element) || isTurned(element)))
                 dim->ReverseStretch(element);
+        } else if (type == PRT_BUTTONS) {
+            // A button row measures from the other end once mirrored, as suits an element that
+            // now runs the other way; on an inner line that keeps its sense it measures from the
+            // same end again.
+            auto* row = dynamic_cast<CDrawButtons*>(a);
+            CDrawObj* element = b;
+            if (!row) {
+                row = dynamic_cast<CDrawButtons*>(b);
+                element = a;
+            }
+            if (row && IsInnerEntity(element) && !isTurned(element))
+                row->ReversePoints();
         } else if (type == PRT_BEVEL_CORNER || type == PRT_ROUND_CORNER) {
             const bool aIsMark = a && (a->m_nRole == PER_ROUND_CORNER || a->m_nRole == PER_BEVEL_CORNER);
             CDrawObj* mark = aIsMark ? a : b;
@@ -664,4 +680,3 @@ bool CDrawPiece::SetGrainLine(CDrawGrainLine* grainLine)
                           (grainLine->GetPointY(0) + grainLine->GetPointY(1)) * 0.5f);
     return true;
 }
-
