@@ -249,6 +249,12 @@ public:
     // line round (as it turns the outline) and the mirror twin of such a line runs the other way
     // than the plain mirror image of its source.
     bool TurnsWhenMirrored(const CDrawObj* e) const;
+    // Whether the line e and its mirror twin run the other way than plain mirror images of each
+    // other about the symmetry axis: always for an outline element; for an inner line when its
+    // start and its point a quarter along lie nearer the images of its twin's end and of the
+    // point three quarters along the twin than of its twin's start and quarter point. False
+    // without a twin or an axis.
+    bool TwinRunsBack(const CDrawObj* e) const;
     // An outline element, inner member, seam line or feature record (the marks are not looked at).
     bool ContainsEntity(const CDrawObj* e) const;
     // Whether the inner member e is a pleat line (of an open pleat's composite or a closed pleat's
