@@ -436,3 +436,49 @@ TEST(PieceInnerLineMirrorTest, NotchesAddedToAnInnerLineOfAnUnfoldedPieceGetThei
             InnerMirrorExpectTwinsKept(*piece, InnerMirrorTakeSources(*piece));
         }
 }
+
+TEST(PieceInnerLineMirrorTest, UnfoldingLaysTheWavePleatsAndTopstitchesOfAnInnerLineAsTheMirrorImage)
+{
+    // A wave pleat or a topstitch on the slanted inner line (20,20)-(80,60) of the half: its twin
+    // on the unfolded piece, laid again and read back, is the mirror image about x = 0.
+    struct Case {
+        const char* name;
+        std::function<CDrawObj*(CDrawPiece&, CDrawObj*)> make;
+        uint32_t type;
+    };
+    const Case cases[] = {
+        {"wave pleat", [](CDrawPiece&, CDrawObj* line) -> CDrawObj* { return new CDrawWavePleat(line, 10.0f, 50.0f); },
+         DOT_WAVEPLEAT},
+        {"topstitch",
+         [](CDrawPiece& piece, CDrawObj* line) -> CDrawObj* {
+             const float distances[] = {4.0f};
+             return new CDrawTopstitch(line, distances, &piece, 1);
+         },
+         DOT_TOPSTITCH},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CDrawPiece> piece = InnerMirrorMakeHalf();
+        auto* inner = new CDrawLine(20, 20, 80, 60);
+        piece->AddInnerEntity(inner, PER_INNER);
+        ASSERT_TRUE(piece->AddMark(c.make(*piece, inner)));
+        piece->RefitMarks(true);
+        const std::vector<FloatPoint> image =
+            InnerMirrorAboutX(InnerMirrorMarkPoints(*InnerMirrorMarkOf(*piece, c.type, false)), 0.0f, true);
+        ASSERT_GE(image.size(), 2u);
+
+        ASSERT_EQ(piece->UnfoldSymmetric(nullptr), piece.get());
+        CDrawObj* twinLine = piece->GetMirrorTwin(inner);
+        ASSERT_NE(twinLine, nullptr);
+        EXPECT_NEAR(twinLine->GetPointX(0), -80.0f, 1e-4) << "the twin line runs the other way";
+        EXPECT_NEAR(twinLine->GetPointY(0), 60.0f, 1e-4);
+        InnerMirrorExpectSame("unfolded", InnerMirrorMarkPoints(*InnerMirrorMarkOf(*piece, c.type, true)), image);
+        piece->RefitMarks(true);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        InnerMirrorExpectSame("laid again", InnerMirrorMarkPoints(*InnerMirrorMarkOf(*piece, c.type, true)), image);
+        std::unique_ptr<CDrawObj> read = Read(Record(*piece));
+        auto* loaded = dynamic_cast<CDrawPiece*>(read.get());
+        ASSERT_NE(loaded, nullptr);
+        InnerMirrorExpectSame("loaded", InnerMirrorMarkPoints(*InnerMirrorMarkOf(*loaded, c.type, true)), image);
+    }
+}
