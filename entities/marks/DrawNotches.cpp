@@ -140,11 +140,14 @@ bool CDrawNotches::MirrorAboutLine(float x1, float y1, float x2, float y2)
     if (std::fabs(x2 - x1) < 1.0f && std::fabs(y2 - y1) < 1.0f)
         return CDrawComposite::MirrorAboutLine(x1, y1, x2, y2);
     // An outline element runs the other way round once its piece is mirrored (the piece turns
-    // the outline round to keep its sense of rotation): a distance from its start is now one
-    // from its end. Inner lines and the other entities of a piece are mirrored only and keep
-    // their sense. A group outside a piece is taken to lie on an element that turns round.
+    // the outline round to keep its sense of rotation), and so does an inner line carrying
+    // notches (a notch at its line stands on a fixed side of the line's direction): a distance
+    // from its start is now one from its end. The other entities of a piece are mirrored only
+    // and keep their sense. A group outside a piece is taken to lie on an element that turns
+    // round.
     const CDrawPiece* piece = LinkedPiece();
-    const bool reversed = piece == nullptr || m_pElement == nullptr || piece->OutlineHolds(m_pElement);
+    const bool reversed = piece == nullptr || m_pElement == nullptr || piece->OutlineHolds(m_pElement) ||
+                          piece->IsInnerEntity(m_pElement);
     if (reversed)
         m_bFromEnd = 1 - m_bFromEnd;
     // The stored directions are mirrored too, or a notch set at an angle would lean the wrong way

@@ -54,10 +54,11 @@ public:
     // ---- CDrawObj operations ----
 
     // Mirrors the stored directions and mirrors like the composite. On an element that then runs
-    // the other way (an outline element of the linked piece, or any element without a piece) the
-    // from-end flag toggles and a relative angle r becomes -r - pi; on an element that keeps its
-    // sense (an inner line) the flag stays and r becomes -r. A mirror line whose points are less
-    // than 1.0 apart changes nothing.
+    // the other way (an outline element or an inner line of the linked piece, which the piece
+    // turns round on its mirror, or any element without a piece) the from-end flag toggles and a
+    // relative angle r becomes -r - pi; on an element that keeps its sense (any other entity of
+    // the piece) the flag stays and r becomes -r. A mirror line whose points are less than 1.0
+    // apart changes nothing.
     bool MirrorAboutLine(float x1, float y1, float x2, float y2) override;
     // Reads the whole record, then takes it over; the piece link becomes null. Throws
     // CFileException, leaving the group unchanged.

@@ -8,11 +8,13 @@
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
+#include "marks/DrawButtons.h"
 #include "marks/DrawDimension.h"
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPleat.h"
 #include "pieces/PieceOperations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -307,6 +309,16 @@ bool CDrawPiece::OutlineHolds(const CDrawObj* e) const
     return FindInOutline(e, &c, &k);
 }
 
+bool CDrawPiece::TurnsWhenMirrored(const CDrawObj* e) const
+{
+    if (!e || !IsInnerEntity(e) || !dynamic_cast<const CDrawLineBase*>(e))
+        return false;
+    for (int code : {PRT_NOTCH, PRT_WAVE_PLEAT, PRT_TOPSTITCH})
+        if (FindRelation(e, code) >= 0)
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Transforms
 
@@ -384,6 +396,23 @@ bool CDrawPiece::MirrorAboutLine(float x1, float y1, float x2, float y2)
 
 template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flipAlways)
 {
+    // A notch drawn at its line, a wave pleat and a topstitch stand on a fixed side of their
+    // line's direction, so an inner line carrying one is turned round like the outline: mirrored
+    // and turned, it keeps the mark on the side of its mirror image. Its marks are then taken as
+    // those of an outline element. The axis of an unfolded piece is turned round as well, to keep
+    // its sense.
+    std::vector<CDrawObj*> turned;
+    auto isTurned = [&turned](const CDrawObj* e) {
+        return e && std::find(turned.begin(), turned.end(), e) != turned.end();
+    };
+    if (m_pInner)
+        for (CDrawObj* e : m_pInner->m_children)
+            if (TurnsWhenMirrored(e) && !isTurned(e))
+                turned.push_back(e);
+    if (m_dwFlags & 0x1)
+        if (CDrawObj* axis = GetSymmetryAxis(); axis && !isTurned(axis))
+            turned.push_back(axis);
+
     mirror(&m_ptReference);
     if (m_pOutline) {
         mirror(m_pOutline);
@@ -412,6 +441,8 @@ template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flip
         mirror(m_pGrainLine);
     if (m_pMarks)
         mirror(m_pMarks);
+    for (CDrawObj* e : turned)
+        e->ReversePoints();
 
     const int n = m_pOutline ? m_pOutline->GetChildCount() : 0;
     if (m_pOutline)
@@ -464,16 +495,28 @@ template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flip
             m_pRelations->SetAt(i, nullptr, prev, type, std::unique_ptr<CRelationInfo>(extra));
         } else if (type >= PRT_DIMENSION && type <= PRT_DIMENSION + 3) {
             // The dimension's stretch is kept as lengths from its element's start, and an outline
-            // element now runs the other way: the lengths are taken from its other end. Inner
-            // lines are mirrored only and keep their sense.
+            // element or a turned inner line now runs the other way: the lengths are taken from
+            // its other end. The other inner lines are mirrored only and keep their sense.
             auto* dim = dynamic_cast<CDrawDimension*>(a);
             CDrawObj* element = b;
             if (!dim) {
                 dim = dynamic_cast<CDrawDimension*>(b);
                 element = a;
             }
-            if (dim && OutlineHolds(element))
+            if (dim && (OutlineHolds(element) || isTurned(element)))
                 dim->ReverseStretch(element);
+        } else if (type == PRT_BUTTONS) {
+            // A button row measures from the other end once mirrored, as suits an element that
+            // now runs the other way; on an inner line that keeps its sense it measures from the
+            // same end again.
+            auto* row = dynamic_cast<CDrawButtons*>(a);
+            CDrawObj* element = b;
+            if (!row) {
+                row = dynamic_cast<CDrawButtons*>(b);
+                element = a;
+            }
+            if (row && IsInnerEntity(element) && !isTurned(element))
+                row->ReversePoints();
         } else if (type == PRT_BEVEL_CORNER || type == PRT_ROUND_CORNER) {
             const bool aIsMark = a && (a->m_nRole == PER_ROUND_CORNER || a->m_nRole == PER_BEVEL_CORNER);
             CDrawObj* mark = aIsMark ? a : b;
@@ -485,9 +528,6 @@ template <typename Mirror> void CDrawPiece::MirrorParts(Mirror mirror, bool flip
             m_pRelations->SetAt(i, prev, mark, type, std::unique_ptr<CRelationInfo>(extra));
         }
     }
-    if (m_dwFlags & 0x1)
-        if (CDrawObj* axis = GetSymmetryAxis())
-            axis->ReversePoints();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -640,4 +680,3 @@ bool CDrawPiece::SetGrainLine(CDrawGrainLine* grainLine)
                           (grainLine->GetPointY(0) + grainLine->GetPointY(1)) * 0.5f);
     return true;
 }
-

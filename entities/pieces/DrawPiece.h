@@ -182,8 +182,10 @@ public:
     void RotateAboutPointObj(const CDrawObj* pt, float angle) override;
     void Rotate(float cx, float cy, float angle) override;
     // Mirror about the line entity's points 0 and 1: false, nothing changed, when the line is not
-    // valid. The outline keeps its sense (it is reversed) and the seam and corner relations are
-    // moved to the elements they still lie between.
+    // valid. The outline keeps its sense (it is reversed), an inner line that TurnsWhenMirrored
+    // and the axis of an unfolded piece are reversed as well (a button row on another inner line
+    // keeps its measuring end), and the seam and corner relations are moved to the elements they
+    // still lie between.
     bool MirrorAboutLineObj(const CDrawObj* line) override;
     void MirrorAboutPointObj(const CDrawObj* pt) override;
     // As MirrorAboutLineObj; false, nothing changed, when the two points are less than 1.0 apart.
@@ -243,6 +245,17 @@ public:
     // Whether e is an outline element or a member of an outline chain.
     bool OutlineHolds(const CDrawObj* e) const;
     bool IsInnerEntity(const CDrawObj* e) const;
+    // Whether e is an inner line carrying a notch group, a wave pleat or a topstitch: marks that
+    // stand on a fixed side of their line's direction, so that a mirror of the piece turns such a
+    // line round (as it turns the outline) and the mirror twin of such a line runs the other way
+    // than the plain mirror image of its source.
+    bool TurnsWhenMirrored(const CDrawObj* e) const;
+    // Whether the line e and its mirror twin run the other way than plain mirror images of each
+    // other about the symmetry axis: always for an outline element; for an inner line when its
+    // start and its point a quarter along lie nearer the images of its twin's end and of the
+    // point three quarters along the twin than of its twin's start and quarter point. False
+    // without a twin or an axis.
+    bool TwinRunsBack(const CDrawObj* e) const;
     // An outline element, inner member, seam line or feature record (the marks are not looked at).
     bool ContainsEntity(const CDrawObj* e) const;
     // Whether the inner member e is a pleat line (of an open pleat's composite or a closed pleat's

@@ -24,6 +24,7 @@
 #include "pieces/SeamTools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -109,17 +110,17 @@ bool AngleDimensionLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** line
 }
 
 // The clone comes mirrored: its arc runs clockwise (which its refit keeps) and its reverse flags
-// are flipped, which is right for a twin line that runs the other way round the outline than the
-// mirror image of its line, and for a line that stands for its own twin (it crosses the axis, so
-// the mirror turns it round). A twin that is not an outline element is the plain mirror image of
-// its line and takes its flag back, as a button row's twin does.
+// are flipped, which is right for a twin line that runs the other way than the mirror image of
+// its line (an outline twin, or an inner one turned round), and for a line that stands for its
+// own twin (it crosses the axis, so the mirror turns it round). A twin that is the plain mirror
+// image of its line takes its flag back, as a button row's twin does.
 void LayAngleDimensionTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* twin2)
 {
     auto* angle = dynamic_cast<CDrawAngleDimension*>(clone);
     if (!angle)
         return;
     auto plainImage = [&](const CDrawObj* twin) {
-        return !piece.IsOutlineElement(twin) && piece.GetMirrorTwin(twin) != nullptr;
+        return !piece.TwinRunsBack(twin) && piece.GetMirrorTwin(twin) != nullptr;
     };
     if (plainImage(twin1))
         angle->m_bReverse1 = 1 - angle->m_bReverse1;
@@ -201,9 +202,10 @@ bool DimensionLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** /*line2*/
 
 void LayDimensionTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)
 {
-    // An outline twin runs the other way round: the stretch is taken from its other end.
+    // A twin running the other way (an outline twin, or an inner one turned round): the stretch
+    // is taken from its other end.
     if (auto* dim = dynamic_cast<CDrawDimension*>(clone)) {
-        if (piece.IsOutlineElement(twin1))
+        if (piece.TwinRunsBack(twin1))
             dim->ReverseStretch(twin1);
         dim->Update(twin1, -1.0f, -1.0f, 0.0f);
     }
@@ -273,15 +275,16 @@ bool ButtonLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** /*line2*/)
     return true;
 }
 
-// The mirror flipped the clone's measuring end, which suits a twin running the other way round
-// the outline; the plain mirror image of an inner or seam line takes it back. The clone is tied
-// to the twin line even when its values lay nothing out (its mirrored symbols then stay).
+// The mirror flipped the clone's measuring end, which suits a twin running the other way (an
+// outline twin, or an inner one turned round); the plain mirror image of an inner or seam line
+// takes it back. The clone is tied to the twin line even when its values lay nothing out (its
+// mirrored symbols then stay).
 void LayButtonTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)
 {
     auto* row = dynamic_cast<CDrawButtons*>(clone);
     if (!row)
         return;
-    if (!piece.IsOutlineElement(twin1))
+    if (!piece.TwinRunsBack(twin1))
         row->ReversePoints();
     row->m_pElement = twin1;
     row->Layout(twin1);
@@ -494,6 +497,61 @@ void RefitSeamDartCap(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
         cap->AddChild(second.release());
 }
 
+// Turns the inner line round, its marks keeping their places along it: a dimension and a wave
+// pleat take their stretch from the other end, a button row and a notch group measure from the
+// other end (a notch keeping its direction), an angle dimension takes the line's other sense.
+// Marks standing on a side of the line are laid on the side its new direction gives them.
+void TurnMirrorTwinLineKeepingMarks(CDrawPiece& piece, CDrawObj* line)
+{
+    line->ReversePoints();
+    for (int i = 0; piece.m_pRelations && i < piece.m_pRelations->GetCount(); ++i) {
+        CDrawObj *a = nullptr, *b = nullptr;
+        int type = 0;
+        piece.m_pRelations->GetAt(i, &a, &b, &type, nullptr);
+        if ((a != line && b != line) || a == b)
+            continue;
+        CDrawObj* mark = a == line ? b : a;
+        if (!mark)
+            continue;
+        if (type >= PRT_DIMENSION && type <= PRT_DIMENSION + 3) {
+            if (auto* dim = dynamic_cast<CDrawDimension*>(mark)) {
+                dim->ReverseStretch(line);
+                dim->Update(nullptr, -1.0f, -1.0f, 0.0f);
+            }
+        } else if (type == PRT_BUTTONS) {
+            if (auto* row = dynamic_cast<CDrawButtons*>(mark)) {
+                row->ReversePoints();
+                row->Layout(nullptr);
+            }
+        } else if (type == PRT_WAVE_PLEAT) {
+            if (auto* wave = dynamic_cast<CDrawWavePleat*>(mark)) {
+                std::swap(wave->m_fStartFraction, wave->m_fEndFraction);
+                std::swap(wave->m_nStartVertex, wave->m_nEndVertex);
+                wave->Update(nullptr, -1.0f, -1.0f);
+            }
+        } else if (type == PRT_TOPSTITCH) {
+            if (auto* stitch = dynamic_cast<CDrawTopstitch*>(mark))
+                stitch->Rebuild(nullptr, StitchDartsFrom(piece));
+        } else if (type == PRT_ANGLE_DIMENSION) {
+            if (auto* angle = dynamic_cast<CDrawAngleDimension*>(mark)) {
+                if (angle->m_pLine1 == line)
+                    angle->m_bReverse1 = 1 - angle->m_bReverse1;
+                if (angle->m_pLine2 == line)
+                    angle->m_bReverse2 = 1 - angle->m_bReverse2;
+                angle->Refit(nullptr, nullptr);
+            }
+        } else if (type == PRT_NOTCH) {
+            if (auto* notches = dynamic_cast<CDrawNotches*>(mark)) {
+                notches->m_bFromEnd = 1 - notches->m_bFromEnd;
+                for (float& r : notches->m_afRelAngle)
+                    if (r != 0.0f && std::isfinite(r))
+                        r = r > 0.0f ? r - static_cast<float>(M_PI) : r + static_cast<float>(M_PI);
+                notches->BuildMarks(nullptr, nullptr);
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool CDrawPiece::AddMark(CDrawObj* mark)
@@ -528,6 +586,12 @@ bool CDrawPiece::AddMark(CDrawObj* mark)
             RemoveEntity(staleTwin, true);
         CDrawObj* twin1 = GetMirrorTwin(line1);
         CDrawObj* twin2 = cls == MarkClass::AngleDimension ? GetMirrorTwin(line2) : nullptr;
+        // A notch group, a wave pleat or a topstitch stands on a fixed side of its line's
+        // direction, so its mirror image needs a twin line running the other way, as the unfold
+        // makes it for a line carrying one: the plain mirror image of an inner line is turned.
+        const bool sided = cls == MarkClass::Notches || cls == MarkClass::WavePleat || cls == MarkClass::Topstitch;
+        if (sided && twin1 && IsInnerEntity(line1) && IsInnerEntity(twin1) && !TwinRunsBack(twin1))
+            TurnMirrorTwinLineKeepingMarks(*this, twin1);
         bool lay = twin1 != nullptr;
         if (cls == MarkClass::AngleDimension) {
             lay = twin1 || twin2;

@@ -144,6 +144,43 @@ void SetRow(CDrawPiece& piece, CDrawObj* e, int code, CDrawObj* p)
 
 } // namespace
 
+bool CDrawPiece::TwinRunsBack(const CDrawObj* e) const
+{
+    if (!e)
+        return false;
+    if (IsOutlineElement(e))
+        return true;
+    const auto* line = dynamic_cast<const CDrawLineBase*>(e);
+    const auto* source = dynamic_cast<const CDrawLineBase*>(GetMirrorTwin(e));
+    const CDrawObj* axis = GetSymmetryAxis();
+    if (!line || !source || !axis || axis->GetPointCount() < 2 || !IsInnerEntity(e))
+        return false;
+    // The mirror image about the axis line.
+    const FloatPoint a0 = FirstPoint(axis), a1 = LastPoint(axis);
+    const double dx = static_cast<double>(a1.x) - a0.x, dy = static_cast<double>(a1.y) - a0.y;
+    const double d2 = dx * dx + dy * dy;
+    if (!(d2 >= 1.0) || !std::isfinite(d2))
+        return false;
+    auto image = [&](FloatPoint p) {
+        const double t = ((p.x - a0.x) * dx + (p.y - a0.y) * dy) / d2;
+        return FloatPoint{static_cast<float>(2.0 * (a0.x + t * dx) - p.x),
+                          static_cast<float>(2.0 * (a0.y + t * dy) - p.y)};
+    };
+    // The start and the point a quarter along, against the images of the source's start and the
+    // point a quarter along it, or of its end and the point three quarters along it: the quarter
+    // points tell the two senses of a closed line apart as well.
+    const float length = line->GetLength(nullptr, true), sourceLength = source->GetLength(nullptr, true);
+    FloatPoint quarter, sourceQuarter, sourceThreeQuarters;
+    if (!(length > 0.0f) || !(sourceLength > 0.0f) || !line->FirstPointAtLength(0.25f * length, &quarter) ||
+        !source->FirstPointAtLength(0.25f * sourceLength, &sourceQuarter) ||
+        !source->FirstPointAtLength(0.75f * sourceLength, &sourceThreeQuarters))
+        return false;
+    const FloatPoint start = FirstPoint(e);
+    const float plain = Distance(start, image(FirstPoint(source))) + Distance(quarter, image(sourceQuarter));
+    const float back = Distance(start, image(LastPoint(source))) + Distance(quarter, image(sourceThreeQuarters));
+    return back < plain;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Unfolding
 
@@ -161,7 +198,7 @@ bool AxisFits(const CDrawPiece& piece, CDrawObj* axis, const CDrawLine& line)
         if (pleat && (pleat->m_dwType & DOT_PLEAT)) {
             const auto* record = dynamic_cast<const CDrawPleat*>(pleat);
             CDrawObj* first = record && !record->m_bClosed ? ChildOf(piece.GetPleatPartner10(pleat), 0)
-                                                            : piece.GetPleatPartner9(pleat);
+                                                           : piece.GetPleatPartner9(pleat);
             const auto* pleatLine = dynamic_cast<const CDrawLineBase*>(first);
             return pleatLine && IsSquare(pleatLine->GetAngle(&line, nullptr));
         }
@@ -200,7 +237,8 @@ CDrawObj* ElementAfter(const CDrawPiece& piece, const CDrawObj* e)
 void MirrorAngleStep(CRelationInfo& record, const CDrawLine& axis)
 {
     constexpr float kDegrees = 180.0f / kPi;
-    const float phi = std::atan2(axis.GetPointY(1) - axis.GetPointY(0), axis.GetPointX(1) - axis.GetPointX(0)) * kDegrees;
+    const float phi =
+        std::atan2(axis.GetPointY(1) - axis.GetPointY(0), axis.GetPointX(1) - axis.GetPointX(0)) * kDegrees;
     float angle = std::fmod(2.0f * phi - record.GetFloat(4), 360.0f);
     if (angle < 0.0f)
         angle += 360.0f;
@@ -503,7 +541,8 @@ void MirrorMarks(CDrawPiece& piece, const CDrawLine& axis)
             CDrawObj* line1 = a == mark ? b : a;
             piece.m_pRelations->GetAt(next, &a, &b, nullptr, nullptr);
             CDrawObj* line2 = a == mark ? b : a;
-            if (!line1 || !line2 || !piece.m_pRelations || piece.m_pRelations->FindPair(line1, line2, PRT_ANGLE_PAIR) < 0)
+            if (!line1 || !line2 || !piece.m_pRelations ||
+                piece.m_pRelations->FindPair(line1, line2, PRT_ANGLE_PAIR) < 0)
                 continue;
             CDrawObj* twin1 = piece.GetMirrorTwin(line1);
             CDrawObj* twin2 = piece.GetMirrorTwin(line2);
@@ -511,13 +550,12 @@ void MirrorMarks(CDrawPiece& piece, const CDrawLine& axis)
                 continue;
             if (!(image = MirrorImage(mark, axis)))
                 continue;
-            // The mirror flipped the reverse flags and turned the arc clockwise, which suits an
-            // outline twin (it runs the other way round) and a line standing for itself; the
-            // plain mirror image of an inner line takes its flag back.
+            // The mirror flipped the reverse flags and turned the arc clockwise, which suits a
+            // twin running the other way (an outline twin, or an inner one turned round) and a
+            // line standing for itself; the plain mirror image of an inner line takes its flag
+            // back.
             auto* angle = dynamic_cast<CDrawAngleDimension*>(image.get());
-            auto plainImage = [&piece](const CDrawObj* twinLine) {
-                return twinLine && !piece.IsOutlineElement(twinLine);
-            };
+            auto plainImage = [&piece](const CDrawObj* twinLine) { return twinLine && !piece.TwinRunsBack(twinLine); };
             if (angle && plainImage(twin1))
                 angle->m_bReverse1 = 1 - angle->m_bReverse1;
             if (angle && plainImage(twin2))
@@ -546,9 +584,10 @@ void MirrorMarks(CDrawPiece& piece, const CDrawLine& axis)
             CDrawObj* T = piece.GetMirrorTwin(MarkLine(piece, mark, code));
             if (!T || !(image = MirrorImage(mark, axis)))
                 continue;
-            // An outline twin runs the other way round: the stretch is taken from its other end.
+            // A twin running the other way (an outline twin, or an inner one turned round): the
+            // stretch is taken from its other end.
             if (auto* copy = dynamic_cast<CDrawDimension*>(image.get())) {
-                if (piece.IsOutlineElement(T))
+                if (piece.TwinRunsBack(T))
                     copy->ReverseStretch(T);
                 copy->Update(T, -1.0f, -1.0f, 0.0f);
             }
@@ -570,7 +609,7 @@ void MirrorMarks(CDrawPiece& piece, const CDrawLine& axis)
             if (!T || !(image = MirrorImage(mark, axis)))
                 continue;
             if (auto* buttons = dynamic_cast<CDrawButtons*>(image.get())) {
-                if (!piece.IsOutlineElement(T))
+                if (!piece.TwinRunsBack(T))
                     buttons->ReversePoints();
                 buttons->m_pElement = T;
                 buttons->Layout(T);
@@ -721,6 +760,11 @@ CDrawPiece* CDrawPiece::UnfoldSymmetric(CDrawObj* axis)
                     x->SetPoint(0, straight->GetPointX(1), straight->GetPointY(1));
                 continue;
             }
+            // A line carrying marks that stand on a fixed side of its direction gets an image
+            // running the other way, as a mirror of the piece turns such a line round: the
+            // marks' mirror images are then laid on the same side of it again.
+            if (TurnsWhenMirrored(x))
+                image->ReversePoints();
             CDrawObj* placed = image.release();
             AddInnerEntity(placed, placed->m_nRole);
             AddEntityRelation(placed, x, PRT_MIRROR_TWIN);

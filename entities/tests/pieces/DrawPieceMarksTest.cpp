@@ -2,6 +2,7 @@
 // marks on a line and picking the grain line or a direction line. Real wave pleats and dimensions
 // on the dart piece of PieceTestSupport.h.
 #include "Deliverable.h"
+#include "chains/DrawPoly.h"
 #include "lines/DrawComposite.h"
 #include "marks/DrawDimension.h"
 #include "marks/DrawDirectionLine.h"
@@ -555,13 +556,16 @@ TEST(DrawPieceMarksTest, AMirroredPieceKeepsTheNotchesOfAnInnerLineWhereTheyWere
     }
     ASSERT_GT(top, 54.0f);
 
-    // About x = 300 the line becomes (580,50)-(420,50) and keeps its sense: the notch is still
-    // measured from its start, and a direction d + r becomes 2 pi/2 - d - r against the line's
-    // new direction 2 pi/2 - d, so the relative angle is +pi/3. The shapes are the mirror images
-    // x -> 600 - x, above the line at x 529 … 533.
+    // About x = 300 the line becomes (420,50)-(580,50): the piece turns a line carrying notches
+    // round, as it does the outline, so it still runs in +x. The notch is now measured from the
+    // line's end, and a direction d + r becomes 2 pi/2 - d - r against the turned line's
+    // direction 2 pi/2 - d + pi, so the relative angle is -r - pi = -2 pi/3. The shapes are the
+    // mirror images x -> 600 - x, above the line at x 529 … 533.
     ASSERT_TRUE(piece->MirrorAboutLine(300, 0, 300, 1));
-    EXPECT_EQ(notches->m_bFromEnd, 0) << "still measured from the start";
-    EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(M_PI / 3), 1e-5);
+    EXPECT_EQ(inner->GetPointX(0), 420.0f);
+    EXPECT_EQ(inner->GetPointX(1), 580.0f);
+    EXPECT_EQ(notches->m_bFromEnd, 1) << "measured from the turned line's end";
+    EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(-2 * M_PI / 3), 1e-5);
     std::vector<FloatPoint> expected;
     for (FloatPoint q : before)
         expected.push_back({600.0f - q.x, q.y});
@@ -575,22 +579,29 @@ TEST(DrawPieceMarksTest, AMirroredPieceKeepsTheNotchesOfAnInnerLineWhereTheyWere
         EXPECT_NEAR(after[i].y, expected[i].y, 1e-2);
     }
 
-    // Laid again, the notch stands 50 from the line's start, at x = 530, not 50 from its end.
+    // Laid again, the notch stands 50 from the line's end, at x = 530, with its head above the
+    // line as in the mirror image.
     piece->RefitMarks(true);
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
-    EXPECT_EQ(notches->m_bFromEnd, 0);
-    EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(M_PI / 3), 1e-5);
+    EXPECT_EQ(notches->m_bFromEnd, 1);
+    EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(-2 * M_PI / 3), 1e-5);
     ASSERT_EQ(notches->GetPointCount(), 1);
     EXPECT_NEAR(notches->GetPointX(0), 530.0f, 1e-3);
     EXPECT_NEAR(notches->GetPointY(0), 50.0f, 1e-3);
+    float laidTop = 0.0f;
     for (FloatPoint q : ShapePoints(*notches)) {
-        EXPECT_GE(q.x, 525.0f);
-        EXPECT_LE(q.x, 535.0f);
+        EXPECT_GE(q.x, 528.0f);
+        EXPECT_LE(q.x, 534.0f);
+        EXPECT_GE(q.y, 49.0f);
+        laidTop = std::max(laidTop, q.y);
     }
+    EXPECT_GT(laidTop, 54.0f);
 
-    // Mirroring back restores the stored angle and the shapes.
+    // Mirroring back restores the line, the stored angle and the shapes.
     ASSERT_TRUE(piece->MirrorAboutLine(300, 0, 300, 1));
     piece->RefitMarks(true);
+    EXPECT_EQ(inner->GetPointX(0), 20.0f);
+    EXPECT_EQ(inner->GetPointX(1), 180.0f);
     EXPECT_EQ(notches->m_bFromEnd, 0);
     EXPECT_NEAR(notches->m_afRelAngle[0], static_cast<float>(-M_PI / 3), 1e-5);
     const std::vector<FloatPoint> back = ShapePoints(*notches);
@@ -600,6 +611,192 @@ TEST(DrawPieceMarksTest, AMirroredPieceKeepsTheNotchesOfAnInnerLineWhereTheyWere
         EXPECT_NEAR(back[i].x, before[i].x, 1e-2);
         EXPECT_NEAR(back[i].y, before[i].y, 1e-2);
     }
+}
+
+namespace {
+
+// An inner line of a notch case: a straight line through two points, or a chain of straight
+// lines through more.
+CDrawObj* MakeInnerLine(const std::vector<FloatPoint>& points)
+{
+    if (points.size() == 2)
+        return new CDrawLine(points[0].x, points[0].y, points[1].x, points[1].y);
+    auto* chain = new CDrawPoly;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        chain->CDrawComposite::AddChild(new CDrawLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y));
+    return chain;
+}
+
+// The placed notch points of a group, in order.
+std::vector<FloatPoint> NotchPoints(const CDrawNotches& group)
+{
+    std::vector<FloatPoint> out;
+    for (int k = 0; k < group.GetPointCount(); ++k)
+        out.push_back({group.GetPointX(k), group.GetPointY(k)});
+    return out;
+}
+
+// The points mirrored about x = 300, sorted as ShapePoints sorts when asked.
+std::vector<FloatPoint> MirroredAboutX300(const std::vector<FloatPoint>& points, bool sorted)
+{
+    std::vector<FloatPoint> out;
+    for (FloatPoint q : points)
+        out.push_back({600.0f - q.x, q.y});
+    if (sorted)
+        std::sort(out.begin(), out.end(),
+                  [](FloatPoint a, FloatPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    return out;
+}
+
+void ExpectSamePoints(const char* what, const std::vector<FloatPoint>& actual, const std::vector<FloatPoint>& expected)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(actual[i].x, expected[i].x, 1e-3);
+        EXPECT_NEAR(actual[i].y, expected[i].y, 1e-3);
+    }
+}
+
+} // namespace
+
+TEST(DrawPieceMarksTest, NotchesOfAnInnerLineAreBuiltAsTheMirrorImageOnceAMirroredPieceIsLaidAgain)
+{
+    // Without a cut edge a notch stands on one fixed side of its line's direction, so a mirrored
+    // piece must turn the line round for the notch to be laid again where its mirror image lies.
+    struct Case {
+        const char* name;
+        std::vector<FloatPoint> line;
+        int type;
+        std::vector<float> spacings;
+        int fromEnd;
+        float relAngle; // 0: not set, the notch square to the line
+    };
+    const Case cases[] = {
+        {"leaning U", {{20, 50}, {180, 50}}, NOTCH_U, {50}, 0, static_cast<float>(-M_PI / 3)},
+        {"square V from the end", {{30, 20}, {170, 80}}, NOTCH_V, {40, 60}, 1, 0.0f},
+        {"T leaning the other way", {{180, 30}, {20, 70}}, NOTCH_T, {30, 50}, 0, static_cast<float>(-2 * M_PI / 3)},
+        {"tadpoles on a chain", {{20, 20}, {100, 20}, {180, 80}}, NOTCH_TADPOLE, {60, 40, 30}, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto piece = seam_test::MakePolygonPiece({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, 10.0f);
+        CDrawObj* inner = MakeInnerLine(c.line);
+        piece->AddInnerEntity(inner, PER_INNER);
+        auto* notches = new CDrawNotches;
+        notches->m_nNotchType = c.type;
+        notches->m_fWidth = 3.0f;
+        notches->m_fDepth = 5.0f;
+        for (size_t i = 0; i < c.spacings.size(); ++i) {
+            notches->m_afSpacing[i] = c.spacings[i];
+            notches->m_afRelAngle[i] = c.relAngle;
+        }
+        notches->m_bFromEnd = c.fromEnd;
+        notches->m_pPiece = piece.get();
+        notches->BuildMarks(inner, nullptr);
+        ASSERT_TRUE(piece->AddMark(notches));
+        // A length along the line measured on it as well: 10 … 50 from its start.
+        auto* dim = new CDrawDimension(inner, 10.0f, 50.0f, 5.0f);
+        dim->m_nKind = DIM_DISTANCE;
+        dim->Update(nullptr, -1.0f, -1.0f, 0.0f);
+        ASSERT_TRUE(piece->AddMark(dim));
+        piece->RefitMarks(true);
+        ASSERT_EQ(notches->m_pCutEdge, nullptr);
+        ASSERT_EQ(notches->GetPointCount(), static_cast<int>(c.spacings.size()));
+        const std::vector<FloatPoint> shapes = ShapePoints(*notches);
+        const std::vector<FloatPoint> points = NotchPoints(*notches);
+        const std::vector<FloatPoint> dimEnds{{dim->GetPointX(0), dim->GetPointY(0)},
+                                              {dim->GetPointX(1), dim->GetPointY(1)}};
+        const CDrawNotches::NotchArray relAngles = notches->m_afRelAngle;
+        ASSERT_FALSE(shapes.empty());
+
+        // About x = 300, then laid again as a load lays it.
+        ASSERT_TRUE(piece->MirrorAboutLine(300, 0, 300, 1));
+        piece->RefitMarks(true);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        ASSERT_TRUE(piece->IsInnerEntity(inner)) << "the line stays the same member";
+        EXPECT_EQ(notches->m_pElement, inner);
+        EXPECT_EQ(dim->m_pElement, inner);
+        ExpectSamePoints("mirrored shapes", ShapePoints(*notches), MirroredAboutX300(shapes, true));
+        // Every notch stands where the mirror image of its old place lies, in the same order.
+        ExpectSamePoints("mirrored notch points", NotchPoints(*notches), MirroredAboutX300(points, false));
+        // The measured stretch is the mirror image of the old one as well.
+        std::vector<FloatPoint> ends{{dim->GetPointX(0), dim->GetPointY(0)}, {dim->GetPointX(1), dim->GetPointY(1)}};
+        std::vector<FloatPoint> mirroredEnds = MirroredAboutX300(dimEnds, false);
+        std::reverse(mirroredEnds.begin(), mirroredEnds.end());
+        ExpectSamePoints("mirrored dimension", ends, mirroredEnds);
+
+        // Written and read back, the piece lays its notches in the same places and writes the
+        // same bytes again.
+        const std::vector<uint8_t> bytes = Record(*piece);
+        std::unique_ptr<CDrawObj> read = Read(bytes);
+        auto* loaded = dynamic_cast<CDrawPiece*>(read.get());
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(loaded->m_pMarks, nullptr);
+        const CDrawNotches* loadedNotches = nullptr;
+        for (const CDrawObj* m : loaded->m_pMarks->m_children)
+            if (const auto* n = dynamic_cast<const CDrawNotches*>(m))
+                loadedNotches = n;
+        ASSERT_NE(loadedNotches, nullptr);
+        ExpectSamePoints("loaded shapes", ShapePoints(*loadedNotches), MirroredAboutX300(shapes, true));
+        EXPECT_EQ(Record(*loaded), bytes);
+
+        // A piece read into an existing one links its marks without laying them; mirrored back
+        // from there and laid, its notches are where they were at first.
+        CDrawPiece target;
+        CMemFile file(bytes);
+        file.ReadU32(); // the type word
+        target.Load(&file);
+        ASSERT_TRUE(target.MirrorAboutLine(300, 0, 300, 1));
+        target.RefitMarks(true);
+        EXPECT_EQ(CheckPieceInvariants(target), "");
+        const CDrawNotches* targetNotches = nullptr;
+        for (const CDrawObj* m : target.m_pMarks->m_children)
+            if (const auto* n = dynamic_cast<const CDrawNotches*>(m))
+                targetNotches = n;
+        ASSERT_NE(targetNotches, nullptr);
+        ExpectSamePoints("read, mirrored back", ShapePoints(*targetNotches), shapes);
+        ExpectSamePoints("read, notch points mirrored back", NotchPoints(*targetNotches), points);
+
+        // Mirrored back, everything is where it was at first.
+        ASSERT_TRUE(piece->MirrorAboutLine(300, 0, 300, 1));
+        piece->RefitMarks(true);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+        ExpectSamePoints("shapes mirrored back", ShapePoints(*notches), shapes);
+        ExpectSamePoints("notch points mirrored back", NotchPoints(*notches), points);
+        EXPECT_EQ(notches->m_bFromEnd, c.fromEnd);
+        for (size_t i = 0; i < c.spacings.size(); ++i)
+            EXPECT_NEAR(notches->m_afRelAngle[i], relAngles[i], 1e-5);
+    }
+}
+
+TEST(DrawPieceMarksTest, ADimensionOnTheAxisOfAMirroredUnfoldedPieceMeasuresTheMirroredStretch)
+{
+    // The axis (50,-20)-(50,100) of the unfolded dart piece carries a distance 10 … 50 from its
+    // start: the dimension line beside y -10 … 30. The mirror turns the axis round to keep its
+    // sense, so the stretch is taken from its other end: 70 … 110, the same y -10 … 30.
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    Unfold(piece.get(), p);
+    CDrawObj* axis = piece->GetSymmetryAxis();
+    ASSERT_NE(axis, nullptr);
+    auto* dim = new CDrawDimension(axis, 10.0f, 50.0f, 5.0f);
+    dim->m_nKind = DIM_DISTANCE;
+    dim->Update(nullptr, -1.0f, -1.0f, 0.0f);
+    ASSERT_TRUE(piece->AddMark(dim));
+    piece->RefitMarks(true);
+    const FloatPoint a{dim->GetPointX(0), dim->GetPointY(0)}, b{dim->GetPointX(1), dim->GetPointY(1)};
+
+    ASSERT_TRUE(piece->MirrorAboutLine(300, 0, 300, 1));
+    piece->RefitMarks(true);
+    EXPECT_EQ(axis->GetPointY(0), 100.0f) << "the axis runs the other way";
+    EXPECT_FLOAT_EQ(dim->m_fStartLength, 70.0f);
+    EXPECT_FLOAT_EQ(dim->m_fEndLength, 110.0f);
+    EXPECT_NEAR(dim->GetPointX(0), 600.0f - b.x, 1e-3);
+    EXPECT_NEAR(dim->GetPointY(0), b.y, 1e-3);
+    EXPECT_NEAR(dim->GetPointX(1), 600.0f - a.x, 1e-3);
+    EXPECT_NEAR(dim->GetPointY(1), a.y, 1e-3);
 }
 
 TEST(DrawPieceMarksTest, ADimensionsTwinOnAnUnfoldedPieceMeasuresTheMirroredStretch)
