@@ -7,6 +7,14 @@
 #include <filesystem>
 #include <string>
 
+// Read by the leak checker of the sanitizer build. Fontconfig keeps blocks of the configuration it
+// parses while Qt fills its font database for the life of the process, in places the checker
+// cannot see; they are the system library's, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
