@@ -15,7 +15,7 @@
 namespace {
 
 // QPainter on a QImage needs a GUI application object for its fonts and pixmap support.
-QGuiApplication& App()
+QGuiApplication& GuiApp()
 {
     static int argc = 1;
     static char name[] = "platform_tests";
@@ -48,7 +48,7 @@ TEST(RecordingDC, LogsCallsAndKeepsState)
 
 TEST(ImageDC, DrawsIntoAnImageAndNotXorUndoesItself)
 {
-    App();
+    GuiApp();
     CImageDC dc(40, 40);
     CPen red(PS_SOLID, 1, RGB(255, 0, 0));
     dc.SelectObject(&red);
@@ -76,7 +76,7 @@ TEST(ImageDC, DrawsIntoAnImageAndNotXorUndoesItself)
 
 TEST(ImageDC, ArcsAndCurvesLieOnTheirShapeAndNotXorUndoesThem)
 {
-    App();
+    GuiApp();
     CImageDC dc(100, 100);
     const COLORREF white = RGB(255, 255, 255);
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
@@ -139,7 +139,7 @@ TEST(ImageDC, ArcsAndCurvesLieOnTheirShapeAndNotXorUndoesThem)
 
 TEST(ImageDC, ACurveOfSeveralSegmentsSetsThePixelsOfItsSegmentsDrawnOneByOne)
 {
-    App();
+    GuiApp();
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
     // Three segments, the last one a loop back over the first; drawn at once and segment by
     // segment, in copy mode and in not-XOR mode (where a pixel set twice would show).
@@ -170,7 +170,7 @@ TEST(ImageDC, ACurveOfSeveralSegmentsSetsThePixelsOfItsSegmentsDrawnOneByOne)
 // their shape and unbroken.
 TEST(ImageDC, ShortAndLongCurvesLieOnTheirShape)
 {
-    App();
+    GuiApp();
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
     const CPoint curves[2][4] = {{{40, 60}, {45, 50}, {55, 50}, {60, 60}}, {{5, 95}, {95, 5}, {5, 5}, {95, 95}}};
     for (const auto& c : curves) {
@@ -213,7 +213,7 @@ TEST(ImageDC, ShortAndLongCurvesLieOnTheirShape)
 // The picture drawn is written to the test output for a look when the two differ.
 TEST(ImageDC, ArcsAndCurvesSetTheStoredPixels)
 {
-    App();
+    GuiApp();
     CImageDC dc(240, 160);
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
     dc.SelectObject(&black);
@@ -361,7 +361,7 @@ TEST(RecordingDC, CurveCallsRefuseCoordinatesBeyondSixteenBits)
 
 TEST(ImageDC, DrawsInTenthsOfMillimetresWithYUp)
 {
-    App();
+    GuiApp();
     CImageDC dc(60, 60);
     dc.SetResolution(254, 254); // one pixel per logical unit
     dc.SetMapMode(MM_LOMETRIC);
@@ -391,7 +391,7 @@ TEST(ImageDC, DrawsInTenthsOfMillimetresWithYUp)
 
 TEST(ImageDC, PaintsRegionsWithHatchBrushesOpaqueOrTransparent)
 {
-    App();
+    GuiApp();
     CImageDC dc(40, 20);
     CPen none(PS_NULL, 0, 0);
     dc.SelectObject(&none);
@@ -430,7 +430,7 @@ TEST(ImageDC, PaintsRegionsWithHatchBrushesOpaqueOrTransparent)
 // pens; a pen that the image cannot take pixel by pixel (dashed) takes none.
 TEST(ImageDC, KeptCurvePixelsDrawWhatTheCurveCallsDraw)
 {
-    App();
+    GuiApp();
     struct Case {
         const char* name;
         int mapMode;

@@ -13,6 +13,7 @@
 #include "TextCodec.h"
 #include "base/PointList.h"
 #include "cutpieces/DrawCutPiece.h"
+#include "drawview/DrawViewHelpers.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 template <typename Fn> void ForEachMember(const CDrawComposite* part, Fn fn)
