@@ -1,3 +1,14 @@
+# suite_unity_build(TARGET): compiles the target's sources in batches when SUITE_UNITY is on.
+function(suite_unity_build target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${SUITE_UNITY} UNITY_BUILD_BATCH_SIZE ${SUITE_UNITY_BATCH_SIZE})
+  if(SUITE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch each source is included into the batch file, so GCC takes a test fixture of an
+    # anonymous namespace for one declared in a header and warns that the tests derived from it
+    # use it; compiled alone, the same source draws no warning.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # suite_add_tests(NAME SOURCES... LIBS ...): one GoogleTest executable per folder, each test case
 # registered with CTest. GUI tests run on the offscreen platform and every test gets a private
 # settings directory (the shared main in platform/tests/TestMain.cpp), so no test touches the
@@ -11,6 +22,7 @@ function(suite_add_tests name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  suite_unity_build(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} suite_test_main)
   target_compile_definitions(${name} PRIVATE SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
                                              SUITE_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")

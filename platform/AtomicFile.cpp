@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void Fail(const std::string& path, const char* what, int err)
+[[noreturn]] void ThrowFailure(const std::string& path, const char* what, int err)
 {
     throw CFileException(CFileException::CauseFromErrno(err), path + ": " + what + ": " + std::strerror(err), path);
 }
@@ -80,13 +80,13 @@ void WriteFileAtomically(const std::string& path, const void* data, size_t size)
 
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
-        Fail(path, "cannot create a temporary file", errno);
+        ThrowFailure(path, "cannot create a temporary file", errno);
     const std::string tmp = tmpl;
 
     auto abandon = [&](const char* what, int err) {
         ::close(fd);
         ::unlink(tmp.c_str());
-        Fail(path, what, err);
+        ThrowFailure(path, what, err);
     };
 
     if (size > 0 && !WriteAll(fd, static_cast<const uint8_t*>(data), size))
@@ -108,12 +108,12 @@ void WriteFileAtomically(const std::string& path, const void* data, size_t size)
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        Fail(path, "cannot close", err);
+        ThrowFailure(path, "cannot close", err);
     }
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        Fail(path, "cannot replace the file", err);
+        ThrowFailure(path, "cannot replace the file", err);
     }
 
     // Make the rename itself durable; the new content is in place either way.

@@ -1,6 +1,7 @@
 #include "DC.h"
 
 #include "Bitmap.h"
+#include "Numeric.h"
 #include "Rgn.h"
 
 #include <climits>
@@ -13,15 +14,6 @@ namespace {
 int64_t RoundDiv(int64_t a, int64_t b)
 {
     return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
-}
-
-int ClampToInt(int64_t v)
-{
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
 }
 
 bool In16(int v) { return v >= -32768 && v <= 32767; }

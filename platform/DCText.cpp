@@ -1,6 +1,7 @@
 // The text, fill, frame and bitmap calls of CDC and their records in CRecordingDC.
 #include "Bitmap.h"
 #include "DC.h"
+#include "Numeric.h"
 #include "SysColor.h"
 
 #include <algorithm>
@@ -8,12 +9,6 @@
 #include <cstdint>
 
 namespace {
-
-// The fixed metrics of fonts read from files, whose sizes may be anything, stay within an int.
-int ClampToInt(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
 
 // Character height of a LOGFONT for the fixed metrics.
 int FixedHeight(const LOGFONT& lf)

@@ -19,7 +19,7 @@ std::string LastFolderKey()
     return std::string("Software\\KEST Software\\") + DeliverableName(CurrentDeliverable()) + "\\File Dialog";
 }
 
-FileDialogHandler& Handler()
+FileDialogHandler& InstalledFileDialogHandler()
 {
     static FileDialogHandler handler;
     return handler;
@@ -104,7 +104,8 @@ std::optional<std::string> ShowFileDialog(const FileDialogRequest& request)
     FileDialogRequest r = request;
     if (r.directory.empty())
         r.directory = LastFileDialogFolder();
-    std::optional<std::string> chosen = Handler() ? Handler()(r) : DefaultFileDialog(r);
+    std::optional<std::string> chosen =
+        InstalledFileDialogHandler() ? InstalledFileDialogHandler()(r) : DefaultFileDialog(r);
     if (chosen && !chosen->empty()) {
         std::error_code ec;
         const std::string folder = std::filesystem::absolute(*chosen, ec).parent_path().string();
@@ -116,8 +117,8 @@ std::optional<std::string> ShowFileDialog(const FileDialogRequest& request)
 
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler)
 {
-    FileDialogHandler old = std::move(Handler());
-    Handler() = std::move(handler);
+    FileDialogHandler old = std::move(InstalledFileDialogHandler());
+    InstalledFileDialogHandler() = std::move(handler);
     return old;
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-BeepHandler& Handler()
+BeepHandler& InstalledBeepHandler()
 {
     static BeepHandler handler;
     return handler;
@@ -16,8 +16,8 @@ BeepHandler& Handler()
 
 void MessageBeep(unsigned type)
 {
-    if (Handler()) {
-        Handler()(type);
+    if (InstalledBeepHandler()) {
+        InstalledBeepHandler()(type);
         return;
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -26,7 +26,7 @@ void MessageBeep(unsigned type)
 
 BeepHandler SetBeepHandler(BeepHandler handler)
 {
-    BeepHandler old = std::move(Handler());
-    Handler() = std::move(handler);
+    BeepHandler old = std::move(InstalledBeepHandler());
+    InstalledBeepHandler() = std::move(handler);
     return old;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-MessageBoxHandler& Handler()
+MessageBoxHandler& InstalledMessageBoxHandler()
 {
     static MessageBoxHandler handler;
     return handler;
@@ -61,8 +61,8 @@ int DefaultMessageBox(const MessageBoxRequest& r)
 int ShowMessageBox(const std::string& text, unsigned type, const std::string& caption)
 {
     MessageBoxRequest r{text, caption, type};
-    if (Handler())
-        return Handler()(r);
+    if (InstalledMessageBoxHandler())
+        return InstalledMessageBoxHandler()(r);
     return DefaultMessageBox(r);
 }
 
@@ -79,8 +79,8 @@ void PostMessageBox(const std::string& text, unsigned type, const std::string& c
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {
-    MessageBoxHandler old = std::move(Handler());
-    Handler() = std::move(handler);
+    MessageBoxHandler old = std::move(InstalledMessageBoxHandler());
+    InstalledMessageBoxHandler() = std::move(handler);
     return old;
 }
 

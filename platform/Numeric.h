@@ -3,8 +3,10 @@
 // which C++ leaves undefined, so every such conversion goes through TruncToInt, which clamps.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 inline int TruncToInt(double v)
 {
@@ -15,4 +17,10 @@ inline int TruncToInt(double v)
     if (v <= -2147483648.0)
         return INT_MIN;
     return static_cast<int>(v);
+}
+
+// A 64-bit integer held to the int range.
+inline int ClampToInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }

@@ -1,5 +1,6 @@
 #include "PainterDC.h"
 
+#include "PainterColor.h"
 #include "Rgn.h"
 
 #include <QFont>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // Angle of a device point seen from the centre of an ellipse, in degrees counter-clockwise on
 // the screen (device y grows downward), measured on the ellipse's parameter.

@@ -1,8 +1,9 @@
 // CPainterDC's text, fills, bitmaps and clipping.
 #include "Bitmap.h"
 #include "CommonDialogs.h"
-#include "PainterDC.h"
 #include "Numeric.h"
+#include "PainterColor.h"
+#include "PainterDC.h"
 #include "TextCodec.h"
 
 #include <QFont>
@@ -19,13 +20,8 @@
 
 namespace {
 
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 // Sizes of fonts read from files may be anything: held to the int range.
-int RoundToInt(double v)
+int RoundClampedToInt(double v)
 {
     return TruncToInt(std::round(v));
 }
@@ -63,15 +59,15 @@ const QFont& CPainterDC::CurrentQFont() const
 int CPainterDC::DeviceToLogicalX(double pixels) const
 {
     if (m_nMapMode != MM_LOMETRIC)
-        return RoundToInt(pixels);
-    return RoundToInt(pixels * m_dFontScale * 254.0 / m_nDpiX);
+        return RoundClampedToInt(pixels);
+    return RoundClampedToInt(pixels * m_dFontScale * 254.0 / m_nDpiX);
 }
 
 int CPainterDC::DeviceToLogicalY(double pixels) const
 {
     if (m_nMapMode != MM_LOMETRIC)
-        return RoundToInt(pixels);
-    return RoundToInt(pixels * m_dFontScale * 254.0 / m_nDpiY);
+        return RoundClampedToInt(pixels);
+    return RoundClampedToInt(pixels * m_dFontScale * 254.0 / m_nDpiY);
 }
 
 bool CPainterDC::GetTextMetrics(TEXTMETRIC* tm) const

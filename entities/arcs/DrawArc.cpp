@@ -4,6 +4,7 @@
 
 #include "File.h"
 #include "Numeric.h"
+#include "base/BaseHelpers.h"
 #include "lines/DrawRect.h"
 
 #include <algorithm>
@@ -11,15 +12,6 @@
 #include <cstdint>
 
 namespace {
-
-bool IsFinite(float v)
-{
-    return std::isfinite(v);
-}
-bool IsFinite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
 
 // The number of Newton steps SetLength allows before it gives up.
 constexpr int kMaxNewtonSteps = 100;

@@ -8,6 +8,8 @@
 // and leaves the arc as it was.
 #include "arcs/DrawArc.h"
 
+#include "arcs/ArcHelpers.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
@@ -18,18 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kSlack = 0.01f;
-
-bool IsFinite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
-
-double Distance(FloatPoint a, FloatPoint b)
-{
-    return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
-}
 
 // Cut angles in ascending order (equal angles keep their order).
 void SortAscending(std::vector<float>& angles)
@@ -234,7 +224,7 @@ bool CDrawArc::KeepSideOf(const CDrawLine* cutter, CDrawComposite* out, int side
         m = PointAt((static_cast<double>(thetaP) + m_fStartAngle) / 2.0);
         e = EndPointAtAngle(false);
     }
-    if (!(Distance(m, e) > 1.0))
+    if (!(PointDistance(m, e) > 1.0))
         return false;
     out->AddChild(new CDrawArc(p.x, p.y, m.x, m.y, e.x, e.y));
     return true;
@@ -315,13 +305,13 @@ bool CDrawArc::SetEndPoint(int which, float x, float y)
     const int moving = 2 - fixed;
     const FloatPoint f = m_points[fixed], mv = m_points[moving], mid = m_points[1];
     const FloatPoint target{x, y};
-    const double fm = Distance(f, mv);
+    const double fm = PointDistance(f, mv);
     if (fm + 1.0 == 1.0)
         return false;
-    const double k = Distance(f, target) / fm;
+    const double k = PointDistance(f, target) / fm;
     auto angleFromF = [&](FloatPoint p) { return std::atan2(static_cast<double>(p.y) - f.y, static_cast<double>(p.x) - f.x); };
     const double phi = angleFromF(mid) + angleFromF(target) - angleFromF(mv);
-    const double reach = k * Distance(f, mid);
+    const double reach = k * PointDistance(f, mid);
     FloatPoint p[3];
     p[fixed] = f;
     p[moving] = target;
@@ -357,7 +347,7 @@ bool CDrawArc::MergeWith(const CDrawObj* other)
     if (next == nullptr || next == this || !IsDefined() || IsFullCircle() || !next->IsDefined() || next->IsFullCircle())
         return false;
     // Arcs of one circle only: the same radius and centre within 1.0.
-    if (std::fabs(m_fRadius - next->m_fRadius) > 1.0f || Distance(*m_pCenter, *next->m_pCenter) > 1.0)
+    if (std::fabs(m_fRadius - next->m_fRadius) > 1.0f || PointDistance(*m_pCenter, *next->m_pCenter) > 1.0)
         return false;
     // Opposite directions never meet in path order.
     if (next->m_nDirection != m_nDirection)

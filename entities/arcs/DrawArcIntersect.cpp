@@ -6,10 +6,13 @@
 // itself; seen from it this arc is the other entity, so the modes 1 and 2 are exchanged.
 #include "arcs/DrawArc.h"
 
+#include "arcs/ArcHelpers.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "base/Solvers.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
+#include "lines/LineHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,35 +20,19 @@
 namespace {
 
 // The kinds that answer a pair with an arc themselves.
-constexpr uint32_t kHandOverKinds = DOT_CURVE | DOT_POLY;
+constexpr uint32_t kArcHandOverKinds = DOT_CURVE | DOT_POLY;
 
-const CDrawLineBase* HandOverPartner(const CDrawObj* other)
+const CDrawLineBase* ArcHandOverPartner(const CDrawObj* other)
 {
-    if (other == nullptr || (other->m_dwType & DOT_LINE) || !(other->m_dwType & kHandOverKinds))
+    if (other == nullptr || (other->m_dwType & DOT_LINE) || !(other->m_dwType & kArcHandOverKinds))
         return nullptr;
     return dynamic_cast<const CDrawLineBase*>(other);
-}
-
-const CDrawLine* AsLine(const CDrawObj* other)
-{
-    return other != nullptr && (other->m_dwType & DOT_LINE) ? dynamic_cast<const CDrawLine*>(other) : nullptr;
-}
-
-const CDrawArc* AsArc(const CDrawObj* other)
-{
-    return other != nullptr && (other->m_dwType & DOT_ARC) ? dynamic_cast<const CDrawArc*>(other) : nullptr;
 }
 
 // Modes seen from the other entity: "this extended" becomes "the other extended".
 int ExchangedMode(int mode)
 {
     return mode == 1 ? 2 : mode == 2 ? 1 : mode;
-}
-
-// acos and asin of a ratio that rounding may have carried just past ±1.
-double ClampedAcos(double v)
-{
-    return std::acos(std::clamp(v, -1.0, 1.0));
 }
 
 } // namespace
@@ -182,9 +169,9 @@ bool CDrawArc::GetIntersections(const CDrawObj* other, CPointList* out, int mode
 {
     if (other == nullptr || out == nullptr || mode < 0 || mode > 3 || !IsDefined())
         return false;
-    if (const CDrawLineBase* partner = HandOverPartner(other))
+    if (const CDrawLineBase* partner = ArcHandOverPartner(other))
         return partner->GetIntersections(this, out, ExchangedMode(mode));
-    if (const CDrawLine* line = AsLine(other))
+    if (const CDrawLine* line = AsDrawLine(other))
         return LineCrossings(line, out, mode);
     if (const CDrawArc* arc = AsArc(other))
         return arc->IsDefined() && ArcCrossings(arc, out, mode);
@@ -195,10 +182,10 @@ bool CDrawArc::Intersects(const CDrawObj* other) const
 {
     if (other == nullptr || !IsDefined())
         return false;
-    if (const CDrawLineBase* partner = HandOverPartner(other))
+    if (const CDrawLineBase* partner = ArcHandOverPartner(other))
         return partner->Intersects(this);
 
-    if (const CDrawLine* line = AsLine(other)) {
+    if (const CDrawLine* line = AsDrawLine(other)) {
         FloatPoint p[2];
         if (!CircleLineCrossings(line, p))
             return false;
@@ -345,7 +332,7 @@ bool CDrawArc::GetCommonTangents(const CDrawObj* pick1, const CDrawObj* other, c
 bool CDrawArc::CutCorner(float d1, const CDrawObj* other, float d2, CDrawComposite* out) const
 {
     // The arc has no corner cut of its own: the straight line makes it, roles exchanged.
-    const CDrawLine* line = AsLine(other);
+    const CDrawLine* line = AsDrawLine(other);
     if (!IsDefined() || IsFullCircle() || line == nullptr)
         return false;
     return line->CutCorner(d2, this, d1, out);

@@ -8,20 +8,14 @@
 // θ - π/2 on a clockwise one.
 #include "arcs/DrawArc.h"
 
+#include "arcs/ArcHelpers.h"
 #include "base/PointList.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
+#include "lines/LineHelpers.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr float kSlack = 0.01f;
-// Tangent lines reach this far.
-constexpr double kTangentLength = 10000.0;
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Angles on the sweep

@@ -1,5 +1,7 @@
 #include "base/Solvers.h"
 
+#include "base/BaseHelpers.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -11,17 +13,8 @@
 
 namespace {
 
-bool AllFinite(std::initializer_list<double> values)
-{
-    for (double v : values) {
-        if (!std::isfinite(v))
-            return false;
-    }
-    return true;
-}
-
 // True when v is too small to change 1.0, the solvers' test for a vanishing pivot or term.
-bool IsNegligible(double v)
+bool IsNegligibleMagnitude(double v)
 {
     return std::fabs(v) + 1.0 == 1.0;
 }
@@ -191,12 +184,6 @@ int FailRoots(int n, double* re, double* im)
 
 // --- Cubic -------------------------------------------------------------------------------------
 
-// acos of a value that lies in [-1, 1] up to rounding.
-double ClampedAcos(double v)
-{
-    return std::acos(std::clamp(v, -1.0, 1.0));
-}
-
 double CubicValue(double a, double b, double c, double d, double x)
 {
     return ((a * x + b) * x + c) * x + d;
@@ -362,7 +349,7 @@ int SolveLinearSystem(double* A, double* rhs, int n, double* x)
             rhs[i] -= rhs[k] * factor;
         }
     }
-    if (IsNegligible(at(N - 1, N - 1)))
+    if (IsNegligibleMagnitude(at(N - 1, N - 1)))
         return 0;
 
     std::vector<double> solution(N);
@@ -396,7 +383,7 @@ int FindPolynomialRoots(const double* coefficients, int n, double* re, double* i
     }
 
     int m = n;
-    while (m >= 1 && IsNegligible(coefficients[m]))
+    while (m >= 1 && IsNegligibleMagnitude(coefficients[m]))
         --m;
     if (m < 1) {
         FailRoots(n, re, im);
@@ -487,14 +474,14 @@ int SolveTridiagonal(double* band, int n, int bandLength, double* rhs)
     std::vector<double> r(rhs, rhs + N);
 
     for (size_t i = 0; i + 1 < N; ++i) {
-        if (IsNegligible(d(i)))
+        if (IsNegligibleMagnitude(d(i)))
             return 0;
         u(i) /= d(i);
         r[i] /= d(i);
         d(i + 1) -= l(i + 1) * u(i);
         r[i + 1] -= l(i + 1) * r[i];
     }
-    if (IsNegligible(d(N - 1)))
+    if (IsNegligibleMagnitude(d(N - 1)))
         return 0;
     r[N - 1] /= d(N - 1);
     for (size_t i = N - 1; i-- > 0;)

@@ -3,12 +3,14 @@
 #include "chains/DrawPoly.h"
 
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "curves/DrawCurve.h"
 #include "factory/EntityFactory.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
+#include "lines/LineHelpers.h"
 
 #include <cfloat>
 #include <cmath>
@@ -22,32 +24,13 @@ bool Meet(float x0, float y0, float x1, float y1)
     return std::fabs(x0 - x1) <= 1.0f && std::fabs(y0 - y1) <= 1.0f;
 }
 
-float Dist(float x0, float y0, float x1, float y1)
-{
-    const float dx = x1 - x0;
-    const float dy = y1 - y0;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 // Below this distance a pivot and a point coincide: no turn or scale is defined about it.
 constexpr float kSamePoint = 1e-4f;
-
-FloatPoint FirstPoint(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-
-FloatPoint LastPoint(const CDrawObj* e)
-{
-    const int last = e->GetPointCount() - 1;
-    return {e->GetPointX(last), e->GetPointY(last)};
-}
 
 float Angle(FloatPoint from, FloatPoint to)
 {
     return static_cast<float>(std::atan2(static_cast<double>(to.y) - from.y, static_cast<double>(to.x) - from.x));
 }
-
-float Dist(FloatPoint a, FloatPoint b) { return Dist(a.x, a.y, b.x, b.y); }
-
-CDrawLineBase* AsLine(CDrawObj* obj) { return dynamic_cast<CDrawLineBase*>(obj); }
 
 bool IsStretchable(const CDrawObj* e)
 {
@@ -259,8 +242,8 @@ int CDrawPoly::AddChild(CDrawObj* e)
 
     const FloatPoint S{GetPointX(0), GetPointY(0)};
     const FloatPoint E{GetPointX(joints - 1), GetPointY(joints - 1)};
-    const FloatPoint s = FirstPoint(e);
-    const FloatPoint t = LastPoint(e);
+    const FloatPoint s = FirstPointOf(e);
+    const FloatPoint t = LastPointOf(e);
     auto append = [&](bool reverse) {
         if (reverse)
             e->ReversePoints();
@@ -285,7 +268,7 @@ int CDrawPoly::AddChild(CDrawObj* e)
 
     // Nothing meets: the nearest pair of ends, compared in whole millimetres, the earlier pairing
     // winning a tie.
-    const float d[4] = {Dist(S, s), Dist(S, t), Dist(E, s), Dist(E, t)};
+    const float d[4] = {PointDist(S, s), PointDist(S, t), PointDist(E, s), PointDist(E, t)};
     float m = d[0];
     for (float v : d)
         m = std::fmin(m, v);
@@ -436,7 +419,7 @@ void CDrawPoly::FindElementRange(float x1, float y1, float x2, float y2, int* fi
             const CDrawObj* e = GetChild(k);
             if (e == nullptr || e->GetPointCount() < 1)
                 continue;
-            const FloatPoint end = LastPoint(e);
+            const FloatPoint end = LastPointOf(e);
             if (GetLengthToPoint(end.x, end.y, 1) > L)
                 return k;
         }
@@ -607,7 +590,7 @@ bool CDrawPoly::SetEndPoint(int which, float x, float y)
     // A rigid element joined at `join` turns with the similarity about P that carries `from`
     // onto `join`.
     auto turnRigid = [](CDrawObj* e, FloatPoint P, FloatPoint from, FloatPoint join) {
-        if (Dist(P, from) < kSamePoint || Dist(P, join) < kSamePoint)
+        if (PointDist(P, from) < kSamePoint || PointDist(P, join) < kSamePoint)
             return;
         e->Rotate(join.x, join.y, Angle(P, join) - Angle(P, from));
     };
@@ -629,8 +612,8 @@ bool CDrawPoly::SetEndPoint(int which, float x, float y)
             return true;
         FloatPoint P = E;
         if (f < n - 1) {
-            const FloatPoint joint = FirstPoint(el[static_cast<size_t>(f) + 1]);
-            const FloatPoint end = LastPoint(el[static_cast<size_t>(f)]);
+            const FloatPoint joint = FirstPointOf(el[static_cast<size_t>(f) + 1]);
+            const FloatPoint end = LastPointOf(el[static_cast<size_t>(f)]);
             for (int k = 0; k <= f; ++k)
                 el[static_cast<size_t>(k)]->Offset(joint.x - end.x, joint.y - end.y);
             P = joint;
@@ -638,20 +621,20 @@ bool CDrawPoly::SetEndPoint(int which, float x, float y)
         FloatPoint T = T0;
         for (int k = 0; k <= f; ++k) {
             CDrawObj* e = el[static_cast<size_t>(k)];
-            const FloatPoint Sk = FirstPoint(e);
-            const FloatPoint Ek = LastPoint(e);
-            if (Dist(P, Sk) < kSamePoint) {
+            const FloatPoint Sk = FirstPointOf(e);
+            const FloatPoint Ek = LastPointOf(e);
+            if (PointDist(P, Sk) < kSamePoint) {
                 // The dragged end lies on the pivot (a closed chain): no turn or scale is
                 // defined, so only this end of the element moves.
                 CDrawLineBase* line = AsLine(e);
                 if (line != nullptr && line->SetEndPoint(0, T.x, T.y))
                     answer = true;
-                T = LastPoint(e);
+                T = LastPointOf(e);
                 continue;
             }
             e->Offset(T.x - Sk.x, T.y - Sk.y);
             if (IsStretchable(e)) {
-                const float r = Dist(P, Ek) * Dist(P, T) / Dist(P, Sk);
+                const float r = PointDist(P, Ek) * PointDist(P, T) / PointDist(P, Sk);
                 const float a = Angle(P, Ek) + Angle(P, T) - Angle(P, Sk);
                 const float nx = P.x + r * std::cos(a);
                 const float ny = P.y + r * std::sin(a);
@@ -660,7 +643,7 @@ bool CDrawPoly::SetEndPoint(int which, float x, float y)
             } else {
                 turnRigid(e, P, Sk, T);
             }
-            T = LastPoint(e);
+            T = LastPointOf(e);
         }
         return answer;
     }
@@ -681,8 +664,8 @@ bool CDrawPoly::SetEndPoint(int which, float x, float y)
         return true;
     FloatPoint P = S;
     if (f > 0) {
-        const FloatPoint joint = LastPoint(el[static_cast<size_t>(f) - 1]);
-        const FloatPoint start = FirstPoint(el[static_cast<size_t>(f)]);
+        const FloatPoint joint = LastPointOf(el[static_cast<size_t>(f) - 1]);
+        const FloatPoint start = FirstPointOf(el[static_cast<size_t>(f)]);
         for (int k = f; k < n; ++k)
             el[static_cast<size_t>(k)]->Offset(joint.x - start.x, joint.y - start.y);
         P = joint;
@@ -690,25 +673,25 @@ bool CDrawPoly::SetEndPoint(int which, float x, float y)
     FloatPoint T = T0;
     for (int k = n - 1; k >= f; --k) {
         CDrawObj* e = el[static_cast<size_t>(k)];
-        const FloatPoint Sk = FirstPoint(e);
-        const FloatPoint Ek = LastPoint(e);
-        if (Dist(P, Ek) < kSamePoint) {
+        const FloatPoint Sk = FirstPointOf(e);
+        const FloatPoint Ek = LastPointOf(e);
+        if (PointDist(P, Ek) < kSamePoint) {
             CDrawLineBase* line = AsLine(e);
             if (line != nullptr && line->SetEndPoint(e->GetPointCount() - 1, T.x, T.y))
                 answer = true;
-            T = FirstPoint(e);
+            T = FirstPointOf(e);
             continue;
         }
         e->Offset(T.x - Ek.x, T.y - Ek.y);
         if (IsStretchable(e)) {
-            const float r = Dist(P, Sk) * Dist(P, T) / Dist(P, Ek);
+            const float r = PointDist(P, Sk) * PointDist(P, T) / PointDist(P, Ek);
             const float a = Angle(P, Sk) + Angle(P, T) - Angle(P, Ek);
             if (AsLine(e)->SetEndPoint(0, P.x + r * std::cos(a), P.y + r * std::sin(a)))
                 answer = true;
         } else {
             turnRigid(e, P, Ek, T);
         }
-        T = FirstPoint(e);
+        T = FirstPointOf(e);
     }
     return answer;
 }

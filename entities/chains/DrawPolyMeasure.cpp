@@ -3,25 +3,18 @@
 // the point (the first element hit within 1.0).
 #include "chains/DrawPoly.h"
 
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "factory/EntityFactory.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
+#include "lines/LineHelpers.h"
 
 #include <cfloat>
 #include <cmath>
 #include <memory>
 
 namespace {
-
-float Dist(float x0, float y0, float x1, float y1)
-{
-    const float dx = x1 - x0;
-    const float dy = y1 - y0;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-const CDrawLineBase* AsLine(const CDrawObj* obj) { return dynamic_cast<const CDrawLineBase*>(obj); }
 
 // How far (x, y) lies from the entity's drawn course (its polyline in steps of 0.5); FLT_MAX
 // when it has none.
@@ -49,7 +42,7 @@ float DistanceFrom(const CDrawObj* e, float x, float y)
 
 // The first (or last) leaf of a chain: nested composites entered through their first (last)
 // element.
-const CDrawObj* EndLeaf(const CDrawObj* e, bool last)
+const CDrawObj* LeafAtEnd(const CDrawObj* e, bool last)
 {
     while (e != nullptr && (e->m_dwType & DOT_COMPOSITE)) {
         const auto* group = dynamic_cast<const CDrawComposite*>(e);
@@ -61,7 +54,7 @@ const CDrawObj* EndLeaf(const CDrawObj* e, bool last)
 }
 
 // Whether out already holds a point within 1.0 of (x, y).
-bool Holds(const CPointList* out, FloatPoint p)
+bool HoldsPoint(const CPointList* out, FloatPoint p)
 {
     for (int i = 0; i < out->GetSize(); ++i)
         if (Dist((*out)[i].x, (*out)[i].y, p.x, p.y) < 1.0f)
@@ -185,7 +178,7 @@ bool CDrawPoly::GetIntersections(const CDrawObj* other, CPointList* out, int mod
     if (!(mode & 1))
         return any;
     auto extend = [&](bool atEnd) {
-        const CDrawObj* leaf = EndLeaf(GetChild(atEnd ? GetChildCount() - 1 : 0), atEnd);
+        const CDrawObj* leaf = LeafAtEnd(GetChild(atEnd ? GetChildCount() - 1 : 0), atEnd);
         if (leaf == nullptr || !(leaf->m_dwType & DOT_LINE))
             return;
         const CDrawLineBase* line = AsLine(leaf);
@@ -197,7 +190,7 @@ bool CDrawPoly::GetIntersections(const CDrawObj* other, CPointList* out, int mod
         const float toStart = Dist(q.x, q.y, leaf->GetPointX(0), leaf->GetPointY(0));
         const float toEnd = Dist(q.x, q.y, leaf->GetPointX(last), leaf->GetPointY(last));
         // Beyond the chain's start (or end), and not a crossing already found on the chain.
-        if ((atEnd ? toStart > toEnd : toStart < toEnd) && !Holds(out, q)) {
+        if ((atEnd ? toStart > toEnd : toStart < toEnd) && !HoldsPoint(out, q)) {
             out->AddPointIfApart(q.x, q.y, 1.0f);
             any = true;
         }

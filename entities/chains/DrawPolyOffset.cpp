@@ -6,6 +6,7 @@
 // whichever element it starts with. Seam allowances and topstitches are made from it.
 #include "chains/DrawPoly.h"
 
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "curves/DrawCurve.h"
 #include "lines/DrawLine.h"
@@ -20,20 +21,12 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // Ends this close are one joint.
 constexpr float kJointTolerance = 1.0f;
 
-float Dist(FloatPoint a, FloatPoint b)
-{
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 // A point of an element; a curve in offset mode places it in one go rather than once per
 // coordinate.
-FloatPoint PointOf(const CDrawObj* e, int i)
+FloatPoint ShownPoint(const CDrawObj* e, int i)
 {
     if (e->m_dwType & DOT_CURVE)
         if (const auto* curve = dynamic_cast<const CDrawCurve*>(e))
@@ -41,9 +34,15 @@ FloatPoint PointOf(const CDrawObj* e, int i)
     return {e->GetPointX(i), e->GetPointY(i)};
 }
 
-FloatPoint First(const CDrawObj* e) { return PointOf(e, 0); }
+FloatPoint FirstShown(const CDrawObj* e)
+{
+    return ShownPoint(e, 0);
+}
 
-FloatPoint Last(const CDrawObj* e) { return PointOf(e, e->GetPointCount() - 1); }
+FloatPoint LastShown(const CDrawObj* e)
+{
+    return ShownPoint(e, e->GetPointCount() - 1);
+}
 
 const CDrawLineBase* Line(const CDrawObj* e) { return static_cast<const CDrawLineBase*>(e); }
 
@@ -52,7 +51,7 @@ void SetFirst(CDrawObj* e, FloatPoint p) { e->SetPoint(0, p.x, p.y); }
 void SetLast(CDrawObj* e, FloatPoint p) { e->SetPoint(e->GetPointCount() - 1, p.x, p.y); }
 
 // The element's direction at a point of it.
-float Direction(const CDrawObj* e, FloatPoint p)
+float AngleAt(const CDrawObj* e, FloatPoint p)
 {
     const CDrawPoint at(p.x, p.y);
     return Line(e)->GetAngle(nullptr, &at);
@@ -280,15 +279,15 @@ double TwiceArea(const std::vector<FloatPoint>& pts)
 void AppendPolyline(const CDrawObj* e, std::vector<FloatPoint>* pts)
 {
     if ((e->m_dwType & DOT_LINE) && e->GetPointCount() == 2) {
-        pts->push_back(First(e));
-        pts->push_back(Last(e));
+        pts->push_back(FirstShown(e));
+        pts->push_back(LastShown(e));
         return;
     }
     CPointList list;
     Line(e)->CollectPoints(1.0f, &list, 0);
     if (list.IsEmpty()) {
-        pts->push_back(First(e));
-        pts->push_back(Last(e));
+        pts->push_back(FirstShown(e));
+        pts->push_back(LastShown(e));
         return;
     }
     for (int k = 0; k < list.GetSize(); ++k)
@@ -308,14 +307,14 @@ enum class Keep { Forward, Rest, Undecided };
 Keep LoopToKeep(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force)
 {
     const size_t size = w.Size();
-    std::vector<FloatPoint> forward{X, Last(w[a])};
+    std::vector<FloatPoint> forward{X, LastShown(w[a])};
     for (size_t k = (a + 1) % size; k != b; k = (k + 1) % size)
         AppendPolyline(w[k], &forward);
-    forward.push_back(First(w[b]));
-    std::vector<FloatPoint> rest{X, Last(w[b])};
+    forward.push_back(FirstShown(w[b]));
+    std::vector<FloatPoint> rest{X, LastShown(w[b])};
     for (size_t k = (b + 1) % size; k != a; k = (k + 1) % size)
         AppendPolyline(w[k], &rest);
-    rest.push_back(First(w[a]));
+    rest.push_back(FirstShown(w[a]));
     const double f = TwiceArea(forward) * turn;
     const double r = TwiceArea(rest) * turn;
     if ((f > 0.0) != (r > 0.0))
@@ -405,7 +404,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 ++i;
                 continue;
             }
-            if (Dist(First(w[i]), Last(w[end - 1])) < kJointTolerance) {
+            if (PointDist(FirstShown(w[i]), LastShown(w[end - 1])) < kJointTolerance) {
                 for (size_t k = i; k < end; ++k)
                     drop[k] = true;
                 dropped += end - i;
@@ -438,8 +437,8 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     for (size_t j = 0; j + 1 < n || (wrap && j + 1 == n); ++j) {
         const CDrawObj* a = w[j];
         const CDrawObj* b = w[(j + 1) % n];
-        float angleA = Direction(a, Last(a));
-        const float angleB = Direction(b, First(b));
+        float angleA = AngleAt(a, LastShown(a));
+        const float angleB = AngleAt(b, FirstShown(b));
         while (angleA < angleB - kPi)
             angleA += 2.0f * kPi;
         while (angleA >= angleB + kPi)
@@ -482,9 +481,9 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     // placed after the joint's first leaf.
     std::vector<std::unique_ptr<CDrawLine>> bridges(2 * n);
     auto outerCorner = [&](size_t a, size_t b) {
-        const FloatPoint pa = Last(w[a]);
-        const FloatPoint pb = First(w[b]);
-        if (Dist(pa, pb) <= 1.0f)
+        const FloatPoint pa = LastShown(w[a]);
+        const FloatPoint pb = FirstShown(w[b]);
+        if (PointDist(pa, pb) <= 1.0f)
             return;
         CDrawLine r1, r2;
         if (!Tangent(w[a], pa, false, &r1) || !Tangent(w[b], pb, true, &r2))
@@ -493,13 +492,13 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         if (!r1.GetIntersections(&r2, &meet, 0) || meet.IsEmpty())
             return;
         const FloatPoint X = meet[0];
-        if (Dist(X, pb) > 1.0f) {
+        if (PointDist(X, pb) > 1.0f) {
             bridges[2 * a + 1] = std::make_unique<CDrawLine>(X.x, X.y, pb.x, pb.y);
         } else {
             SetFirst(w[b], X);
             w.Refresh(b);
         }
-        if (Dist(pa, X) > 1.0f) {
+        if (PointDist(pa, X) > 1.0f) {
             bridges[2 * a] = std::make_unique<CDrawLine>(pa.x, pa.y, X.x, X.y);
         } else {
             SetLast(w[a], X);
@@ -566,7 +565,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 continue;
             const bool neighbours = K == (i + 1) % size;
             // Two entries that only share the joint between them need no cut.
-            if (neighbours && Dist(X, Last(w[i])) <= 0.01f && Dist(X, First(w[K])) <= 0.01f)
+            if (neighbours && PointDist(X, LastShown(w[i])) <= 0.01f && PointDist(X, FirstShown(w[K])) <= 0.01f)
                 continue;
             // A keeps its part up to X and B its part from X on; what runs from A to B goes.
             size_t A = i, B = K;
@@ -581,9 +580,9 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             }
             changed = true;
             bool dropA = false, dropB = false;
-            if (Dist(Last(w[B]), X) > 1.0f) {
+            if (PointDist(LastShown(w[B]), X) > 1.0f) {
                 if (std::unique_ptr<CDrawObj> q = Piece(w[B], X, true)) {
-                    if (Dist(Last(q.get()), X) > Dist(First(q.get()), X)) {
+                    if (PointDist(LastShown(q.get()), X) > PointDist(FirstShown(q.get()), X)) {
                         SetFirst(q.get(), X);
                         w.Replace(B, std::move(q));
                     } else {
@@ -591,9 +590,9 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                     }
                 }
             }
-            if (Dist(First(w[A]), X) > 1.0f) {
+            if (PointDist(FirstShown(w[A]), X) > 1.0f) {
                 if (std::unique_ptr<CDrawObj> f = Piece(w[A], X, false)) {
-                    if (Dist(Last(f.get()), X) < Dist(First(f.get()), X)) {
+                    if (PointDist(LastShown(f.get()), X) < PointDist(FirstShown(f.get()), X)) {
                         SetLast(f.get(), X);
                         w.Replace(A, std::move(f));
                     } else {
@@ -622,9 +621,9 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         const size_t a = j;
         const size_t b = (j + 1) % m;
         JointRepair& joint = joints[j];
-        const FloatPoint pa = Last(w[a]);
-        const FloatPoint pb = First(w[b]);
-        if (Dist(pa, pb) < 1.0f) {
+        const FloatPoint pa = LastShown(w[a]);
+        const FloatPoint pb = FirstShown(w[b]);
+        if (PointDist(pa, pb) < 1.0f) {
             SetFirst(w[b], pa);
             w.Refresh(b);
             joint.point = pa;
@@ -635,14 +634,14 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             const FloatPoint X = crossings[0];
             joint.kind = 1;
             joint.point = X;
-            if (Dist(Last(w[a]), X) > 1.0f) {
+            if (PointDist(LastShown(w[a]), X) > 1.0f) {
                 if (std::unique_ptr<CDrawObj> piece = Piece(w[a], crossings, false))
                     w.Replace(a, std::move(piece));
             } else {
                 SetLast(w[a], X);
                 w.Refresh(a);
             }
-            if (Dist(First(w[b]), X) > 1.0f) {
+            if (PointDist(FirstShown(w[b]), X) > 1.0f) {
                 if (std::unique_ptr<CDrawObj> piece = Piece(w[b], crossings, true))
                     w.Replace(b, std::move(piece));
             } else {
@@ -668,7 +667,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         FloatPoint P{};
         auto consider = [&](const CPointList& list, int candidateKind) {
             for (int i = 0; i < list.GetSize(); ++i) {
-                const float d = Dist(list[i], M);
+                const float d = PointDist(list[i], M);
                 if (kind == 0 || d < best) {
                     kind = candidateKind;
                     best = d;
@@ -688,7 +687,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         if (kind == 3 || kind == 4)
             B->SetLine(P.x, P.y, pb.x, pb.y);
         if (kind == 2) {
-            if (Dist(First(w[b]), P) > 1.0f) {
+            if (PointDist(FirstShown(w[b]), P) > 1.0f) {
                 if (std::unique_ptr<CDrawObj> piece = Piece(w[b], P, true))
                     w.Replace(b, std::move(piece));
             } else {
@@ -696,7 +695,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 w.Refresh(b);
             }
         } else if (kind == 3) {
-            if (Dist(Last(w[a]), P) > 1.0f) {
+            if (PointDist(LastShown(w[a]), P) > 1.0f) {
                 if (std::unique_ptr<CDrawObj> piece = Piece(w[a], P, false))
                     w.Replace(a, std::move(piece));
             } else {

@@ -5,6 +5,7 @@
 #include "File.h"
 #include "Numeric.h"
 #include "base/Solvers.h"
+#include "curves/CurveHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,19 +14,13 @@
 
 namespace {
 
-// A value too small to change 1.0 in double precision: a zero chord, a vanishing term.
-bool IsNegligible(double v)
-{
-    return v + 1.0 == 1.0;
-}
-
 // A float that is finite both before and after rounding to single precision.
 bool FitsFloat(double v)
 {
     return std::isfinite(v) && std::isfinite(static_cast<float>(v));
 }
 
-double Distance(FloatPoint a, FloatPoint b)
+double DistanceBySquares(FloatPoint a, FloatPoint b)
 {
     const double dx = static_cast<double>(a.x) - b.x;
     const double dy = static_cast<double>(a.y) - b.y;
@@ -397,11 +392,11 @@ void CDrawCurve::RecomputeSpline()
 
     bool anyZeroChord = false;
     for (int i = 0; i + 1 < n; ++i) {
-        const double h = Distance(m_points[i], m_points[i + 1]);
+        const double h = DistanceBySquares(m_points[i], m_points[i + 1]);
         m_segments[static_cast<size_t>(i)].length = FitsFloat(h) ? static_cast<float>(h) : 0.0f;
         anyZeroChord = anyZeroChord || !HasChord(i);
     }
-    m_bClosed = Distance(m_points[n - 1], m_points[0]) <= 1.0 ? 1 : 0;
+    m_bClosed = DistanceBySquares(m_points[n - 1], m_points[0]) <= 1.0 ? 1 : 0;
 
     // A closed curve of two nodes, or with a chord of no length, has no periodic solution: it is
     // solved as an open one.
@@ -743,7 +738,7 @@ float CDrawCurve::GetNodeDistance(int i, int j) const
     const int n = m_points.GetSize();
     if (i < 0 || j < 0 || i >= n || j >= n || i == j)
         return 0.0f;
-    return static_cast<float>(Distance(m_points[i], m_points[j]));
+    return static_cast<float>(DistanceBySquares(m_points[i], m_points[j]));
 }
 
 double CDrawCurve::FloatSqrt(float v)

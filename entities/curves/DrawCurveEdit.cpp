@@ -4,21 +4,14 @@
 // let the inner tangents be solved again.
 #include "curves/DrawCurve.h"
 
+#include "base/BaseHelpers.h"
+#include "curves/CurveHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace {
-
-bool IsNegligible(double v)
-{
-    return v + 1.0 == 1.0;
-}
-
-bool AllFinite(std::initializer_list<float> values)
-{
-    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
-}
 
 // m turned by angle radians and its length multiplied by stretch.
 FloatPoint TurnAndStretch(FloatPoint m, double angle, double stretch)

@@ -14,11 +14,14 @@
 // bits exchanged, so both sides answer alike.
 #include "curves/DrawCurve.h"
 
+#include "arcs/ArcHelpers.h"
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "base/Solvers.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
+#include "lines/LineHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,22 +31,12 @@ namespace {
 
 constexpr float kRayLength = 10000.0f;
 
-const CDrawLine* AsLine(const CDrawObj* other)
-{
-    return other != nullptr && (other->m_dwType & DOT_LINE) ? dynamic_cast<const CDrawLine*>(other) : nullptr;
-}
-
 const CDrawCurve* AsCurve(const CDrawObj* other)
 {
     return other != nullptr && (other->m_dwType & DOT_CURVE) ? dynamic_cast<const CDrawCurve*>(other) : nullptr;
 }
 
-const CDrawArc* AsArc(const CDrawObj* other)
-{
-    return other != nullptr && (other->m_dwType & DOT_ARC) ? dynamic_cast<const CDrawArc*>(other) : nullptr;
-}
-
-const CDrawLineBase* AsChain(const CDrawObj* other)
+const CDrawLineBase* AsChainLine(const CDrawObj* other)
 {
     return other != nullptr && (other->m_dwType & DOT_POLY) ? dynamic_cast<const CDrawLineBase*>(other) : nullptr;
 }
@@ -92,14 +85,9 @@ double StepFraction(double x, double y, FloatPoint a, FloatPoint b)
     return std::isfinite(f) && f <= 1.0 ? f : 0.0;
 }
 
-FloatPoint PointOf(const CDrawCurve* curve, float t)
+FloatPoint CurvePoint(const CDrawCurve* curve, float t)
 {
     return curve->PointAtParameter(t);
-}
-
-double Distance(FloatPoint a, FloatPoint b)
-{
-    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
 }
 
 // The derivative of the curve point by the parameter at t, by a central difference held inside
@@ -108,7 +96,7 @@ void ParameterDerivative(const CDrawCurve* curve, float t, float last, double* d
 {
     const float h = 0.001f;
     const float lo = std::max(t - h, 0.0f), hi = std::min(t + h, last);
-    const FloatPoint a = PointOf(curve, lo), b = PointOf(curve, hi);
+    const FloatPoint a = CurvePoint(curve, lo), b = CurvePoint(curve, hi);
     const double dt = static_cast<double>(hi) - lo;
     *dx = dt > 0.0 ? (static_cast<double>(b.x) - a.x) / dt : 0.0;
     *dy = dt > 0.0 ? (static_cast<double>(b.y) - a.y) / dt : 0.0;
@@ -125,7 +113,7 @@ bool StepsNear(float x0, float y0, float x1, float y1, FloatPoint a, FloatPoint 
 // How often a refinement steps at most: a transversal crossing is reached in a few Newton steps
 // and a touching one in a few hundred search steps; the bound only ends a search that would
 // otherwise creep on.
-constexpr int kMaxNewtonSteps = 50;
+constexpr int kMaxCurveNewtonSteps = 50;
 constexpr int kMaxSearchSteps = 4000;
 
 } // namespace
@@ -141,11 +129,11 @@ bool CDrawCurve::RefineCurveIntersection(float* t1, const CDrawCurve* other, flo
     const float last1 = static_cast<float>(m_points.GetSize() - 1);
     const float last2 = static_cast<float>(other->m_points.GetSize() - 1);
     float a = std::clamp(*t1, 0.0f, last1), b = std::clamp(*t2, 0.0f, last2);
-    double d = Distance(PointOf(this, a), PointOf(other, b));
+    double d = PointDistance(CurvePoint(this, a), CurvePoint(other, b));
 
     // Newton's method on P1(t1) = P2(t2), each step shortened until it brings the points nearer.
-    for (int k = 0; k < kMaxNewtonSteps && d >= 0.001; ++k) {
-        const FloatPoint p1 = PointOf(this, a), p2 = PointOf(other, b);
+    for (int k = 0; k < kMaxCurveNewtonSteps && d >= 0.001; ++k) {
+        const FloatPoint p1 = CurvePoint(this, a), p2 = CurvePoint(other, b);
         double ux, uy, vx, vy;
         ParameterDerivative(this, a, last1, &ux, &uy);
         ParameterDerivative(other, b, last2, &vx, &vy);
@@ -164,7 +152,7 @@ bool CDrawCurve::RefineCurveIntersection(float* t1, const CDrawCurve* other, flo
         for (int halve = 0; halve < 12 && !moved; ++halve, da /= 2.0, db /= 2.0) {
             const float na = std::clamp(static_cast<float>(a + da), 0.0f, last1);
             const float nb = std::clamp(static_cast<float>(b + db), 0.0f, last2);
-            const double nd = Distance(PointOf(this, na), PointOf(other, nb));
+            const double nd = PointDistance(CurvePoint(this, na), CurvePoint(other, nb));
             if (nd < d) {
                 a = na;
                 b = nb;
@@ -181,11 +169,11 @@ bool CDrawCurve::RefineCurveIntersection(float* t1, const CDrawCurve* other, flo
     // nearer.
     float step1 = 0.01f, step2 = 0.01f;
     for (int k = 0; k < kMaxSearchSteps && d >= 0.001 && (step1 >= 0.00001f || step2 >= 0.00001f); ++k) {
-        const FloatPoint p2 = PointOf(other, b);
+        const FloatPoint p2 = CurvePoint(other, b);
         bool moved = false;
         for (float s : {step1, -step1}) {
             const float na = std::clamp(a + s, 0.0f, last1);
-            const double nd = Distance(PointOf(this, na), p2);
+            const double nd = PointDistance(CurvePoint(this, na), p2);
             if (nd < d) {
                 a = na;
                 d = nd;
@@ -195,11 +183,11 @@ bool CDrawCurve::RefineCurveIntersection(float* t1, const CDrawCurve* other, flo
         }
         if (!moved)
             step1 /= 2.0f;
-        const FloatPoint p1 = PointOf(this, a);
+        const FloatPoint p1 = CurvePoint(this, a);
         moved = false;
         for (float s : {step2, -step2}) {
             const float nb = std::clamp(b + s, 0.0f, last2);
-            const double nd = Distance(p1, PointOf(other, nb));
+            const double nd = PointDistance(p1, CurvePoint(other, nb));
             if (nd < d) {
                 b = nb;
                 d = nd;
@@ -224,13 +212,13 @@ bool CDrawCurve::RefineArcIntersection(float* t, const CDrawArc* arc, float* ang
     // The signed distance of the curve point at u from the circle: the nearest circle point lies
     // on the ray from the centre through it, so only the curve parameter is searched.
     auto gap = [&](float u) {
-        const FloatPoint p = PointOf(this, u);
+        const FloatPoint p = CurvePoint(this, u);
         return std::hypot(p.x - ox, p.y - oy) - r;
     };
     float u = std::clamp(*t, 0.0f, last);
     double g = gap(u);
 
-    for (int k = 0; k < kMaxNewtonSteps && std::fabs(g) >= 0.001; ++k) {
+    for (int k = 0; k < kMaxCurveNewtonSteps && std::fabs(g) >= 0.001; ++k) {
         const float lo = std::max(u - 0.001f, 0.0f), hi = std::min(u + 0.001f, last);
         const double slope = hi > lo ? (gap(hi) - gap(lo)) / (static_cast<double>(hi) - lo) : 0.0;
         if (!(std::fabs(slope) > 1e-9))
@@ -265,7 +253,7 @@ bool CDrawCurve::RefineArcIntersection(float* t, const CDrawArc* arc, float* ang
         if (!moved)
             step /= 2.0f;
     }
-    const FloatPoint p = PointOf(this, u);
+    const FloatPoint p = CurvePoint(this, u);
     *t = u;
     *angle = static_cast<float>(std::atan2(p.y - oy, p.x - ox));
     return std::fabs(g) < 0.01;
@@ -341,7 +329,7 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
                                  a, b, c);
         for (int k = 0; k < std::min(count.count, 3); ++k) {
             const double u = RefineOffsetRoot(i, std::min(roots[k], static_cast<double>(s.length)), a, b, c);
-            offer(PointOf(this, static_cast<float>(i + u / s.length)));
+            offer(CurvePoint(this, static_cast<float>(i + u / s.length)));
         }
         d0 = d1;
     }
@@ -532,7 +520,7 @@ bool CDrawCurve::ExtendEndTo(const CDrawObj* other, CPointList* out, int mode) c
                         static_cast<float>(ey + kRayLength * std::sin(theta)));
     // Points on the ray and on the other entity, or on its extension when that is extended too.
     const bool found = ray.GetIntersections(other, out, (mode & 2) ? 2 : 0);
-    if (found || AsLine(other) != nullptr || AsArc(other) != nullptr)
+    if (found || AsDrawLine(other) != nullptr || AsArc(other) != nullptr)
         return found;
 
     // A curve or a chain: where the ray meets the other's extension back from its start.
@@ -543,7 +531,7 @@ bool CDrawCurve::ExtendEndTo(const CDrawObj* other, CPointList* out, int mode) c
             return false;
         start = {curve->GetPointX(0), curve->GetPointY(0)};
         phi = curve->GetTangentAngleAt(0.0f);
-    } else if (const CDrawLineBase* chain = AsChain(other)) {
+    } else if (const CDrawLineBase* chain = AsChainLine(other)) {
         if (chain->GetPointCount() < 1)
             return false;
         const CDrawPoint p0 = chain->GetPointEntity(0);
@@ -567,7 +555,7 @@ bool CDrawCurve::GetIntersections(const CDrawObj* other, CPointList* out, int mo
     if (!(m_dwState & DOS_VALID) || m_points.GetSize() < 2)
         return false;
     bool found = false;
-    if (const CDrawLine* line = AsLine(other)) {
+    if (const CDrawLine* line = AsDrawLine(other)) {
         found = m_bOffsetMode ? OffsetLineCrossings(line, out, mode) : SplineLineCrossings(line, out, mode);
     } else if (const CDrawCurve* curve = AsCurve(other)) {
         found = CurveCrossings(curve, out);
@@ -577,7 +565,7 @@ bool CDrawCurve::GetIntersections(const CDrawObj* other, CPointList* out, int mo
     } else if (const CDrawArc* arc = AsArc(other)) {
         if (HasCircle(arc))
             found = m_bOffsetMode ? OffsetArcCrossings(arc, out) : SplineArcCrossings(arc, out, mode);
-    } else if (const CDrawLineBase* chain = AsChain(other)) {
+    } else if (const CDrawLineBase* chain = AsChainLine(other)) {
         // A chain is asked with this curve never extended; the ray from this curve's end
         // follows when this curve is.
         found = chain->GetIntersections(this, out, (mode & 2) ? 1 : 0);
@@ -657,14 +645,14 @@ bool CDrawCurve::Intersects(const CDrawObj* other) const
     };
     auto asked = [&](const CDrawLine& step) { return step.Intersects(other); };
 
-    if (const CDrawLine* line = AsLine(other)) {
+    if (const CDrawLine* line = AsDrawLine(other)) {
         if (m_bOffsetMode)
             return anyStep([](int) { return true; }, asked);
         return SplineMeetsLine(line, SegmentBoxes());
     }
     const CDrawCurve* curve = AsCurve(other);
     if (curve == nullptr && AsArc(other) == nullptr) {
-        if (const CDrawLineBase* chain = AsChain(other))
+        if (const CDrawLineBase* chain = AsChainLine(other))
             return chain->Intersects(this);
         return false;
     }

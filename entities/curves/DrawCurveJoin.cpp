@@ -3,25 +3,13 @@
 // joining a curve that continues this one.
 #include "curves/DrawCurve.h"
 
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
+#include "curves/CurveHelpers.h"
 #include "lines/DrawLine.h"
 
 #include <cfloat>
 #include <cmath>
-
-namespace {
-
-double Distance(double x0, double y0, double x1, double y1)
-{
-    return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
-}
-
-bool Finite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Moving the ends

@@ -6,6 +6,7 @@
 #include "arcs/DrawArc.h"
 #include "base/PointList.h"
 #include "base/Solvers.h"
+#include "curves/CurveHelpers.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
 
@@ -14,11 +15,6 @@
 #include <cmath>
 
 namespace {
-
-bool IsNegligible(double v)
-{
-    return v + 1.0 == 1.0;
-}
 
 double Hypot(double x, double y)
 {

@@ -5,6 +5,7 @@
 
 #include "Numeric.h"
 #include "base/PointList.h"
+#include "curves/CurveHelpers.h"
 #include "lines/DrawRect.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@
 #include <cmath>
 
 namespace {
-
-bool IsNegligible(double v)
-{
-    return v + 1.0 == 1.0;
-}
 
 bool Vanishes(double x, double y)
 {

@@ -41,7 +41,7 @@ double ChordTo(const CDrawCurve& curve, int k)
 }
 
 // Hands piece to out; a piece out does not take is deleted. Whether out took it.
-bool Hand(CDrawComposite* out, CDrawObj* piece)
+bool HandPiece(CDrawComposite* out, CDrawObj* piece)
 {
     out->AddChild(piece);
     if (out->FindChild(piece) >= 0)
@@ -113,7 +113,7 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
     if (ts.size() == 2) {
         // No cut inside: the whole curve.
         CDrawCurve* copy = new CDrawCurve(curve);
-        if (Hand(out, copy) && pieces != nullptr)
+        if (HandPiece(out, copy) && pieces != nullptr)
             pieces->push_back({copy, kCurveStart, kCurveEnd});
         return true;
     }
@@ -231,7 +231,7 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
             const double dS = j == 0 || !curve.m_bOffsetMode ? curve.m_fOffsetStart : offsetAt(pos[static_cast<size_t>(j)]);
             double dE = 0.0;
             if (CDrawCurve* piece = makePiece(j, dS, &dE)) {
-                Hand(out, piece);
+                HandPiece(out, piece);
                 break;
             }
         }
@@ -241,7 +241,7 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
     for (int j = 0; j + 1 < m; ++j) {
         double dE = 0.0;
         CDrawCurve* piece = makePiece(j, dS, &dE);
-        if (piece != nullptr && Hand(out, piece) && pieces != nullptr)
+        if (piece != nullptr && HandPiece(out, piece) && pieces != nullptr)
             pieces->push_back({piece, ids[static_cast<size_t>(j)], ids[static_cast<size_t>(j) + 1]});
         if (curve.m_bOffsetMode)
             dS = dE;
@@ -356,7 +356,7 @@ bool CDrawCurve::KeepSideOf(const CDrawLine* cutter, CDrawComposite* out, int si
     }
     if (cutter->GetSideOf(this) != side)
         return false;
-    Hand(out, new CDrawCurve(*this));
+    HandPiece(out, new CDrawCurve(*this));
     return true;
 }
 

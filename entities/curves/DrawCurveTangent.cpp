@@ -9,8 +9,10 @@
 #include "curves/DrawCurve.h"
 
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "base/Solvers.h"
+#include "curves/CurveHelpers.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 
@@ -22,13 +24,12 @@ namespace {
 
 constexpr float kStep = 0.05f;
 constexpr float kHalfStep = 0.025f;
-constexpr float kPi = 3.1415927f;
 constexpr double kNone = std::numeric_limits<double>::infinity();
 // Far more refinement steps than a search ever makes: a bound for a damaged curve.
 constexpr int kMaxSteps = 1 << 16;
 
 // The curve point at t.
-FloatPoint PointAt(const CDrawCurve& curve, float t)
+FloatPoint CurvePointAt(const CDrawCurve& curve, float t)
 {
     CDrawPoint p;
     curve.GetPointAt(t, &p);
@@ -41,7 +42,7 @@ double DistanceFromTangent(const CDrawCurve& curve, float t, double x, double y)
 {
     const double dx = curve.GetDerivativeXAt(t);
     const double dy = curve.GetDerivativeYAt(t);
-    const FloatPoint p = PointAt(curve, t);
+    const FloatPoint p = CurvePointAt(curve, t);
     const double speed = std::sqrt(dx * dx + dy * dy);
     if (!(speed > 0.0))
         return kNone;
@@ -113,11 +114,6 @@ bool SampledSearch(const CDrawCurve& curve, int i, Objective E, double start, do
     return true;
 }
 
-bool Finite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -136,7 +132,7 @@ bool CDrawCurve::GetTangentFrom(float x, float y, float pickX, float pickY, CDra
         const auto E = [&](float t) { return DistanceFromTangent(*this, t, x, y); };
         if (!SampledSearch(*this, i, E, 2147483648.0, 3.0, &T))
             return false;
-        const FloatPoint q = PointAt(*this, T);
+        const FloatPoint q = CurvePointAt(*this, T);
         if (!Finite(q.x, q.y))
             return false;
         out->SetLine(x, y, q.x, q.y);
@@ -230,7 +226,7 @@ bool CDrawCurve::GetCommonTangents(const CDrawObj* pick1, const CDrawObj* other,
         if (!SampledSearch(*this, i, E, r, 3.0, &T))
             return false;
         const double dx = GetDerivativeXAt(T), dy = GetDerivativeYAt(T);
-        const FloatPoint P = PointAt(*this, T);
+        const FloatPoint P = CurvePointAt(*this, T);
         const double a = std::atan2(dy, dx);
         const double sa = std::sin(a), ca = std::cos(a);
         const FloatPoint candidates[2] = {{static_cast<float>(cx + r * sa), static_cast<float>(cy - r * ca)},
@@ -277,7 +273,7 @@ bool CDrawCurve::GetCommonTangents(const CDrawObj* pick1, const CDrawObj* other,
         Best best;
         best.F = bound;
         const double xd = GetDerivativeXAt(t), yd = GetDerivativeYAt(t);
-        const FloatPoint P = PointAt(*this, t);
+        const FloatPoint P = CurvePointAt(*this, t);
         const double speed = std::sqrt(xd * xd + yd * yd);
         const double alpha = 3.0 * (yd * s2.dx - xd * s2.dy);
         const double beta = 2.0 * (yd * s2.cx - xd * s2.cy);
@@ -305,7 +301,7 @@ bool CDrawCurve::GetCommonTangents(const CDrawObj* pick1, const CDrawObj* other,
             inRange = true;
             if (!(speed > 0.0))
                 continue;
-            const FloatPoint Q = PointAt(*curve, static_cast<float>(j + u / h2));
+            const FloatPoint Q = CurvePointAt(*curve, static_cast<float>(j + u / h2));
             const double F = std::fabs((Q.x - P.x) * yd - (Q.y - P.y) * xd) / speed;
             if (F < best.F) {
                 best.F = F;
@@ -354,8 +350,8 @@ bool CDrawCurve::GetCommonTangents(const CDrawObj* pick1, const CDrawObj* other,
     }
     if (!(B < 1.0))
         return false;
-    const FloatPoint P = PointAt(*this, T);
-    const FloatPoint Q = PointAt(*curve, static_cast<float>(j + uStar / h2));
+    const FloatPoint P = CurvePointAt(*this, T);
+    const FloatPoint Q = CurvePointAt(*curve, static_cast<float>(j + uStar / h2));
     if (!Finite(P.x, P.y) || !Finite(Q.x, Q.y))
         return false;
     out->SetLine(P.x, P.y, Q.x, Q.y);

@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "Numeric.h"
 #include "Rgn.h"
+#include "base/BaseHelpers.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
 #include "lines/DrawComposite.h"
@@ -13,8 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 float MinX(const CDrawRect& r)
 {

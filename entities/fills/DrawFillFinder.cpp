@@ -13,12 +13,14 @@
 #include "fills/DrawFill.h"
 
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "base/IndexTree.h"
 #include "base/PointList.h"
 #include "curves/DrawCurve.h"
 #include "factory/EntityFactory.h"
 #include "lines/DrawPoint.h"
 #include "lines/DrawRect.h"
+#include "lines/LineHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -31,13 +33,11 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 2.0f * kPi;
 // A source element's flag that its pieces keep (a leg of an opened dart).
 constexpr uint32_t kDartLegFlag = 0x100000;
-constexpr int kNone = -1;
+constexpr int kNoIndex = -1;
 
-bool Near(float x0, float y0, float x1, float y1, float tol)
+bool WithinBox(float x0, float y0, float x1, float y1, float tol)
 {
     return std::fabs(x1 - x0) <= tol && std::fabs(y1 - y0) <= tol;
 }
@@ -48,17 +48,7 @@ bool WithinOne(float x0, float y0, float x1, float y1)
     return dx * dx + dy * dy <= 1.0f;
 }
 
-FloatPoint FirstPoint(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-
-FloatPoint LastPoint(const CDrawObj* e)
-{
-    const int last = e->GetPointCount() - 1;
-    return {e->GetPointX(last), e->GetPointY(last)};
-}
-
-CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
-
-float WholeLength(CDrawObj* e)
+float WholeLengthOrNone(CDrawObj* e)
 {
     const CDrawLineBase* line = AsLine(e);
     return line ? line->GetLength(nullptr, true) : -1.0f;
@@ -93,9 +83,9 @@ bool IsFullCircle(const CDrawObj* e)
 
 // Whether two pieces with the same end nodes run the same course: as long as each other, and
 // the middle of the one's drawn course lies on the other.
-bool Coincide(CDrawObj* a, CDrawObj* b)
+bool CoincideEntities(CDrawObj* a, CDrawObj* b)
 {
-    if (!(std::fabs(WholeLength(a) - WholeLength(b)) <= 1.0f))
+    if (!(std::fabs(WholeLengthOrNone(a) - WholeLengthOrNone(b)) <= 1.0f))
         return false;
     CPointList pts;
     AsLine(b)->CollectPoints(1.0f, &pts, 0);
@@ -113,7 +103,7 @@ class NodeIndex {
 public:
     int Find(float x, float y) const
     {
-        int best = kNone;
+        int best = kNoIndex;
         const int64_t cx = Cell(x), cy = Cell(y);
         for (int64_t gx = cx - 1; gx <= cx + 1; ++gx)
             for (int64_t gy = cy - 1; gy <= cy + 1; ++gy) {
@@ -121,8 +111,8 @@ public:
                 if (it == m_cells.end())
                     continue;
                 for (int n : it->second)
-                    if ((best == kNone || n < best) && WithinOne(m_pos[static_cast<size_t>(n)].x,
-                                                                 m_pos[static_cast<size_t>(n)].y, x, y))
+                    if ((best == kNoIndex || n < best) &&
+                        WithinOne(m_pos[static_cast<size_t>(n)].x, m_pos[static_cast<size_t>(n)].y, x, y))
                         best = n;
             }
         return best;
@@ -160,8 +150,8 @@ private:
 struct GraphElement {
     CDrawObj* piece = nullptr;
     uint32_t value = 0; // the piece's number in the tree
-    int start = kNone;
-    int end = kNone;
+    int start = kNoIndex;
+    int end = kNoIndex;
     FloatPoint lowest{};
     void Reverse()
     {
@@ -186,7 +176,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
         CDrawObj* e = source->GetChild(i);
         if (e && e->m_nIndex == -1)
             e->m_nIndex = -i;
-        if (!e || WholeLength(e) < 1.0f)
+        if (!e || WholeLengthOrNone(e) < 1.0f)
             source->RemovePoints(i, 1);
     }
     const int n = source->GetChildCount();
@@ -199,14 +189,14 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
             if (b->GetPointCount() < 1)
                 continue;
             const int aLast = a->GetPointCount() - 1;
-            const FloatPoint as = FirstPoint(a), ae = LastPoint(a), bs = FirstPoint(b), be = LastPoint(b);
-            if (Near(as.x, as.y, bs.x, bs.y, 0.5f))
+            const FloatPoint as = FirstPointOf(a), ae = LastPointOf(a), bs = FirstPointOf(b), be = LastPointOf(b);
+            if (WithinBox(as.x, as.y, bs.x, bs.y, 0.5f))
                 a->SetPoint(0, bs.x, bs.y);
-            else if (Near(as.x, as.y, be.x, be.y, 0.5f))
+            else if (WithinBox(as.x, as.y, be.x, be.y, 0.5f))
                 a->SetPoint(0, be.x, be.y);
-            else if (Near(ae.x, ae.y, bs.x, bs.y, 0.5f))
+            else if (WithinBox(ae.x, ae.y, bs.x, bs.y, 0.5f))
                 a->SetPoint(aLast, bs.x, bs.y);
-            else if (Near(ae.x, ae.y, be.x, be.y, 0.5f))
+            else if (WithinBox(ae.x, ae.y, be.x, be.y, 0.5f))
                 a->SetPoint(aLast, be.x, be.y);
         }
     }
@@ -259,7 +249,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
                 work.GetChild(k)->m_dwType |= kDartLegFlag;
     }
     for (int i = work.GetChildCount() - 1; i >= 0; --i)
-        if (!work.GetChild(i) || WholeLength(work.GetChild(i)) < 1.0f)
+        if (!work.GetChild(i) || WholeLengthOrNone(work.GetChild(i)) < 1.0f)
             work.RemovePoints(i, 1);
 
     // Stage D: nothing, one piece, or closed pieces among others.
@@ -287,10 +277,10 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
     NodeIndex nodes;
     // The nodes each piece was listed under: a piece is removed from the graph by removing it
     // from these, which is what removing its value from every node comes to.
-    std::vector<std::array<int, 2>> listedAt(static_cast<size_t>(work.GetChildCount()), {kNone, kNone});
+    std::vector<std::array<int, 2>> listedAt(static_cast<size_t>(work.GetChildCount()), {kNoIndex, kNoIndex});
     auto removeFromGraph = [&](uint32_t value) {
         for (int node : listedAt[value]) {
-            const int at = node == kNone ? -1 : root->FindChild(static_cast<uint32_t>(node));
+            const int at = node == kNoIndex ? -1 : root->FindChild(static_cast<uint32_t>(node));
             if (at < 0)
                 continue;
             CIndexTreeNode* b = root->GetChild(at);
@@ -307,7 +297,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
             const int index = end == 0 ? 0 : piece->GetPointCount() - 1;
             const float x = piece->GetPointX(index), y = piece->GetPointY(index);
             int node = nodes.Find(x, y);
-            if (node == kNone) {
+            if (node == kNoIndex) {
                 node = nodes.Add(x, y);
                 root->InsertChild(static_cast<uint32_t>(node));
             } else {
@@ -325,13 +315,13 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
         std::unordered_map<uint64_t, std::vector<int>> byEnds;
         for (int i = 0; i < work.GetChildCount(); ++i) {
             const std::array<int, 2>& ends = listedAt[static_cast<size_t>(i)];
-            if (ends[0] == kNone || ends[1] == kNone)
+            if (ends[0] == kNoIndex || ends[1] == kNoIndex)
                 continue;
             const auto low = static_cast<uint32_t>(std::min(ends[0], ends[1]));
             const auto high = static_cast<uint32_t>(std::max(ends[0], ends[1]));
             std::vector<int>& same = byEnds[(static_cast<uint64_t>(low) << 32) | high];
-            const bool drawnBefore = std::any_of(same.begin(), same.end(),
-                                                 [&](int k) { return Coincide(work.GetChild(k), work.GetChild(i)); });
+            const bool drawnBefore = std::any_of(
+                same.begin(), same.end(), [&](int k) { return CoincideEntities(work.GetChild(k), work.GetChild(i)); });
             if (drawnBefore)
                 removeFromGraph(static_cast<uint32_t>(i));
             else
@@ -363,7 +353,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
             const uint32_t value = *node->GetChildValuePtr(k);
             auto [it, added] = place.try_emplace(value, static_cast<int>(elements.size()));
             if (added)
-                elements.push_back({work.GetChild(static_cast<int>(value)), value, kNone, kNone, {}});
+                elements.push_back({work.GetChild(static_cast<int>(value)), value, kNoIndex, kNoIndex, {}});
             // Which end met this node was settled when the graph was built; telling it again by
             // nearness would take both ends of a piece shorter than about 1.42 for one.
             GraphElement& e = elements[static_cast<size_t>(it->second)];
@@ -407,8 +397,8 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
     candidates.erase(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(firstKept));
     for (int k = static_cast<int>(elements.size()) - 1; k >= 0; --k) {
         const CDrawObj* p = elements[static_cast<size_t>(k)].piece;
-        const FloatPoint s = FirstPoint(p), t = LastPoint(p);
-        if ((Near(s.x, s.y, R.x, R.y, 0.1f) || Near(t.x, t.y, R.x, R.y, 0.1f)) &&
+        const FloatPoint s = FirstPointOf(p), t = LastPointOf(p);
+        if ((WithinBox(s.x, s.y, R.x, R.y, 0.1f) || WithinBox(t.x, t.y, R.x, R.y, 0.1f)) &&
             std::find(candidates.begin(), candidates.end(), k) == candidates.end())
             candidates.push_back(k);
     }
@@ -418,7 +408,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
         const CDrawLineBase* line = AsLine(e.piece);
         return line ? line->GetAngle(nullptr, &at) : kNoAngle;
     };
-    int first = kNone;
+    int first = kNoIndex;
     if (candidates.size() == 1) {
         GraphElement& s = elements[static_cast<size_t>(candidates[0])];
         const float a = IntoRange(angleAtLowest(s), -0.01f, kTwoPi + 0.01f);
@@ -430,8 +420,8 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
         float smallest = FLT_MAX;
         for (int c : candidates) {
             GraphElement& e = elements[static_cast<size_t>(c)];
-            const FloatPoint t = LastPoint(e.piece);
-            if (Near(t.x, t.y, e.lowest.x, e.lowest.y, 1.0f))
+            const FloatPoint t = LastPointOf(e.piece);
+            if (WithinBox(t.x, t.y, e.lowest.x, e.lowest.y, 1.0f))
                 e.Reverse();
             const float a = IntoRange(angleAtLowest(e), -0.01f, kTwoPi - 0.01f);
             angles.push_back(a);
@@ -440,7 +430,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
                 first = c;
             }
         }
-        if (first != kNone) {
+        if (first != kNoIndex) {
             std::vector<int> tied;
             for (size_t k = 0; k < candidates.size(); ++k)
                 if (angles[k] < smallest + 0.01f)
@@ -462,7 +452,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
             }
         }
     }
-    if (first == kNone)
+    if (first == kNoIndex)
         return false;
 
     // Stage H: the walk round the outer boundary, taking the rightmost turn at every node.
@@ -487,12 +477,12 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
     GraphElement* g = &elements[static_cast<size_t>(first)];
     const int home = g->start;
     int current = g->end;
-    bool ok = home != kNone && take(*g);
-    while (ok && current != kNone && current != home) {
+    bool ok = home != kNoIndex && take(*g);
+    while (ok && current != kNoIndex && current != home) {
         CIndexTreeNode* node = nodeOf(current);
         if (!node || node->GetChildCount() == 0)
             break; // a dead end: the walk cannot come home
-        const FloatPoint centre = LastPoint(g->piece);
+        const FloatPoint centre = LastPointOf(g->piece);
         const float back = AsLine(g->piece)->GetEndAngle(g->piece->GetPointCount() - 1) + kPi;
         GraphElement* next = nullptr;
         auto turnToStart = [&](GraphElement& e) {
@@ -543,7 +533,7 @@ bool CDrawFill::BuildFillRegion(CDrawComposite* source)
                     AsLine(d->piece)->GetIntersections(&circle, &crossings, 0);
                     float T = kTwoPi;
                     if (!crossings.IsEmpty()) {
-                        const FloatPoint s = FirstPoint(d->piece);
+                        const FloatPoint s = FirstPointOf(d->piece);
                         const float a0 = AsLine(d->piece)->GetEndAngle(0);
                         FloatPoint kept = crossings[0];
                         float least = kPi;

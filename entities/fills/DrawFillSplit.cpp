@@ -3,9 +3,11 @@
 #include "fills/DrawFill.h"
 
 #include "Rgn.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "factory/EntityFactory.h"
 #include "lines/DrawPoint.h"
+#include "lines/LineHelpers.h"
 
 #include <cfloat>
 #include <cmath>
@@ -14,10 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 2.0f * kPi;
-
-bool Within(float x0, float y0, float x1, float y1, float tol)
+bool WithinDistance(float x0, float y0, float x1, float y1, float tol)
 {
     const float dx = x1 - x0, dy = y1 - y0;
     return dx * dx + dy * dy <= tol * tol;
@@ -29,18 +28,8 @@ bool Matches(float x0, float y0, float x1, float y1)
     return std::fabs(x1 - x0) < 1.0f && std::fabs(y1 - y0) < 1.0f;
 }
 
-FloatPoint FirstPoint(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-
-FloatPoint LastPoint(const CDrawObj* e)
-{
-    const int last = e->GetPointCount() - 1;
-    return {e->GetPointX(last), e->GetPointY(last)};
-}
-
-bool IsChain(const CDrawObj* e) { return e && (e->m_dwType & DOT_POLY); }
-
 // Adds e to out through out's add operation; deletes it when refused. False when refused.
-bool Hand(CDrawComposite* out, CDrawObj* e)
+bool HandPart(CDrawComposite* out, CDrawObj* e)
 {
     if (out->AddChild(e) < 0) {
         delete e;
@@ -60,11 +49,11 @@ bool AddUnpacked(CDrawPoly* chain, CDrawObj* e)
         inner->SetOwnsChildren(false);
         for (int i = 0; i < inner->GetChildCount(); ++i)
             if (CDrawObj* c = inner->GetChild(i))
-                ok = Hand(chain, c) && ok;
+                ok = HandPart(chain, c) && ok;
         delete inner;
         return ok;
     }
-    return Hand(chain, e);
+    return HandPart(chain, e);
 }
 
 // angle brought into [low, low + 2π] by whole turns; a value that is not a number stays.
@@ -81,8 +70,6 @@ float IntoTurnFrom(float angle, float low)
         angle -= kTwoPi;
     return angle;
 }
-
-const CDrawLineBase* AsLine(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e); }
 
 } // namespace
 
@@ -117,10 +104,11 @@ bool CDrawFill::SplitAtPoints(const CPointList* pts, CDrawComposite* out) const
         };
         const CDrawObj* element = GetChild(hit);
         const CDrawObj* next = GetChild((hit + 1) % n);
-        if (element->GetPointCount() > 0 && Within(element->GetPointX(0), element->GetPointY(0), p.x, p.y, 1.0f)) {
+        if (element->GetPointCount() > 0 &&
+            WithinDistance(element->GetPointX(0), element->GetPointY(0), p.x, p.y, 1.0f)) {
             copyRun(hit, n);
         } else if (next && next->GetPointCount() > 0 &&
-                   Within(next->GetPointX(0), next->GetPointY(0), p.x, p.y, 1.0f)) {
+                   WithinDistance(next->GetPointX(0), next->GetPointY(0), p.x, p.y, 1.0f)) {
             copyRun(hit + 1, n);
         } else {
             const CDrawLineBase* line = AsLine(element);
@@ -138,7 +126,7 @@ bool CDrawFill::SplitAtPoints(const CPointList* pts, CDrawComposite* out) const
             copyRun(hit + 1, n - 1);
             AddUnpacked(chain.get(), first.release());
         }
-        Hand(out, chain.release());
+        HandPart(out, chain.release());
         return true;
     }
 
@@ -151,20 +139,20 @@ bool CDrawFill::SplitAtPoints(const CPointList* pts, CDrawComposite* out) const
     const FloatPoint pLast = (*pts)[pts->GetSize() - 1];
     const CDrawObj* first = GetChild(0);
     const bool startsAtCut = first && first->GetPointCount() > 0 &&
-                             (Within(first->GetPointX(0), first->GetPointY(0), p0.x, p0.y, 1.0f) ||
-                              Within(first->GetPointX(0), first->GetPointY(0), pLast.x, pLast.y, 1.0f));
+                             (WithinDistance(first->GetPointX(0), first->GetPointY(0), p0.x, p0.y, 1.0f) ||
+                              WithinDistance(first->GetPointX(0), first->GetPointY(0), pLast.x, pLast.y, 1.0f));
     // One piece only cannot be two halves of the arc through the start: it goes out as it is.
     if (startsAtCut || list.size() == 1) {
         for (CDrawObj* piece : list)
-            Hand(out, piece);
+            HandPart(out, piece);
         return true;
     }
     for (size_t i = 1; i + 1 < list.size(); ++i)
-        Hand(out, list[i]);
+        HandPart(out, list[i]);
     auto wrapped = std::make_unique<CDrawPoly>();
     AddUnpacked(wrapped.get(), list.back());
     AddUnpacked(wrapped.get(), list.front());
-    Hand(out, wrapped.release());
+    HandPart(out, wrapped.release());
     return true;
 }
 
@@ -205,7 +193,7 @@ int CDrawFill::SplitByLine(const CDrawObj* cutter, CDrawComposite* out) const
     CPointList cuts;
     GetIntersections(cutter, &cuts, 0);
     if (cuts.GetSize() >= 2 &&
-        Within(cuts[0].x, cuts[0].y, cuts[cuts.GetSize() - 1].x, cuts[cuts.GetSize() - 1].y, 1.0f))
+        WithinDistance(cuts[0].x, cuts[0].y, cuts[cuts.GetSize() - 1].x, cuts[cuts.GetSize() - 1].y, 1.0f))
         cuts.RemoveAt(cuts.GetSize() - 1);
     if (cuts.GetSize() < 2 || !region)
         return 0;
@@ -245,7 +233,7 @@ int CDrawFill::SplitByLine(const CDrawObj* cutter, CDrawComposite* out) const
     std::vector<SplitNodeRecord> records;
     for (size_t i = 0; i < chords.size(); ++i) {
         for (int end = 0; end < 2; ++end) {
-            const FloatPoint p = end == 0 ? FirstPoint(chords[i].get()) : LastPoint(chords[i].get());
+            const FloatPoint p = end == 0 ? FirstPointOf(chords[i].get()) : LastPointOf(chords[i].get());
             if (FindRecord(records, p) < static_cast<int>(records.size()))
                 continue;
             SplitNodeRecord r{p.x, p.y, -1, -1};
@@ -276,8 +264,8 @@ int CDrawFill::SplitByLine(const CDrawObj* cutter, CDrawComposite* out) const
         a.obj.reset(arcList.GetChild(i));
         if (!a.obj || a.obj->GetPointCount() < 1)
             continue;
-        a.start = FindRecord(records, FirstPoint(a.obj.get()));
-        a.end = FindRecord(records, LastPoint(a.obj.get()));
+        a.start = FindRecord(records, FirstPointOf(a.obj.get()));
+        a.end = FindRecord(records, LastPointOf(a.obj.get()));
         arcs.push_back(std::move(a));
     }
 
@@ -338,13 +326,13 @@ int CDrawFill::SplitByLine(const CDrawObj* cutter, CDrawComposite* out) const
             if (backward) {
                 while (k >= 0 && records[static_cast<size_t>(k)].eB != -1) {
                     CDrawObj* c = chordCopy(records[static_cast<size_t>(k)].eB, true);
-                    ok = c && Hand(region.get(), c) && ok;
+                    ok = c && HandPart(region.get(), c) && ok;
                     --k;
                 }
             } else {
                 while (k < recordCount && records[static_cast<size_t>(k)].sA != -1) {
                     CDrawObj* c = chordCopy(records[static_cast<size_t>(k)].sA, false);
-                    ok = c && Hand(region.get(), c) && ok;
+                    ok = c && HandPart(region.get(), c) && ok;
                     ++k;
                 }
             }
@@ -362,7 +350,7 @@ int CDrawFill::SplitByLine(const CDrawObj* cutter, CDrawComposite* out) const
         }
         if (ok) {
             region->m_dwState |= DOS_VALID;
-            Hand(out, region.release());
+            HandPart(out, region.release());
         }
     }
 

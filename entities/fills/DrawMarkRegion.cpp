@@ -1,6 +1,7 @@
 #include "fills/DrawMarkRegion.h"
 
 #include "File.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
@@ -23,16 +24,6 @@ bool Joins(const CDrawObj* e, int i, FloatPoint end)
     const double dx = static_cast<double>(e->GetPointX(i)) - end.x;
     const double dy = static_cast<double>(e->GetPointY(i)) - end.y;
     return dx * dx + dy * dy < kJoinDistance * kJoinDistance;
-}
-
-// A string of the record: its n bytes, taken up to the first zero among them.
-std::string ReadRecordString(CFile* file)
-{
-    std::string s = file->ReadString();
-    const size_t zero = s.find('\0');
-    if (zero != std::string::npos)
-        s.resize(zero);
-    return s;
 }
 
 } // namespace

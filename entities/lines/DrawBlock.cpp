@@ -3,6 +3,7 @@
 #include "DC.h"
 #include "File.h"
 #include "Numeric.h"
+#include "base/BaseHelpers.h"
 #include "factory/EntityFactory.h"
 #include "lines/ChildList.h"
 #include "lines/DrawPoint.h"
@@ -11,20 +12,6 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
-
-namespace {
-
-// A string of the record: its stored bytes, ending at the first zero byte among them.
-std::string ReadRecordString(CFile* file)
-{
-    std::string s = file->ReadString();
-    const size_t zero = s.find('\0');
-    if (zero != std::string::npos)
-        s.resize(zero);
-    return s;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Construction

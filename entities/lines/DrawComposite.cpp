@@ -7,6 +7,7 @@
 #include "lines/ChildList.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
+#include "lines/LineHelpers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -17,10 +18,6 @@ namespace {
 
 // The radius within which PlacePointOn looks for the child that completes the point.
 constexpr float kPlaceTolerance = 5.0f;
-
-CDrawLineBase* AsLine(CDrawObj* obj) { return dynamic_cast<CDrawLineBase*>(obj); }
-
-const CDrawLineBase* AsLine(const CDrawObj* obj) { return dynamic_cast<const CDrawLineBase*>(obj); }
 
 // The factor that fits a model extent into a device extent; false when the model extent gives
 // none (no width, or the unbounded box of nothing).

@@ -3,28 +3,18 @@
 #include "DC.h"
 #include "File.h"
 #include "Numeric.h"
+#include "base/BaseHelpers.h"
 #include "base/PlotBuffer.h"
 #include "base/PointList.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawPoint.h"
 #include "lines/DrawRect.h"
+#include "lines/LineHelpers.h"
 #include "lines/StripWriter.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-
-namespace {
-
-bool IsFinite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
-
-// The tangent lines a line hands out reach this far.
-constexpr double kTangentLength = 10000.0;
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Construction

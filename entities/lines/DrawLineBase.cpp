@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "Numeric.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
@@ -453,17 +454,6 @@ bool CDrawLineBase::IsPointNearBounds(const CDrawObj* pt) const
     return IsNearBounds(pt->GetPointX(0), pt->GetPointY(0));
 }
 
-namespace {
-
-float Distance(float x0, float y0, float x1, float y1)
-{
-    const float dx = x1 - x0;
-    const float dy = y1 - y0;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-} // namespace
-
 bool CDrawLineBase::SharesEndPointWith(const CDrawObj* other) const
 {
     const int last = GetPointCount() - 1;
@@ -473,7 +463,7 @@ bool CDrawLineBase::SharesEndPointWith(const CDrawObj* other) const
     const int mine[4] = {0, 0, last, last};
     const int theirs[4] = {0, otherLast, otherLast, 0};
     for (int k = 0; k < 4; ++k) {
-        if (Distance(GetPointX(mine[k]), GetPointY(mine[k]), other->GetPointX(theirs[k]), other->GetPointY(theirs[k])) <
+        if (Dist(GetPointX(mine[k]), GetPointY(mine[k]), other->GetPointX(theirs[k]), other->GetPointY(theirs[k])) <
             1.0f)
             return true;
     }
@@ -498,8 +488,8 @@ bool CDrawLineBase::HasEndsAtXY(float x1, float y1, float x2, float y2) const
         return false;
     const float sx = GetPointX(0), sy = GetPointY(0);
     const float ex = GetPointX(last), ey = GetPointY(last);
-    return (Distance(sx, sy, x1, y1) < 0.01f && Distance(ex, ey, x2, y2) < 0.01f) ||
-           (Distance(sx, sy, x2, y2) < 0.01f && Distance(ex, ey, x1, y1) < 0.01f);
+    return (Dist(sx, sy, x1, y1) < 0.01f && Dist(ex, ey, x2, y2) < 0.01f) ||
+           (Dist(sx, sy, x2, y2) < 0.01f && Dist(ex, ey, x1, y1) < 0.01f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,28 +2,17 @@
 // another entity (the dart cap operations use them), and the test whether two entities coincide.
 #include "lines/DrawLineBase.h"
 
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
 #include "factory/EntityFactory.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
+#include "lines/LineHelpers.h"
 
 #include <cmath>
 #include <memory>
-
-namespace {
-
-float Dist(float x0, float y0, float x1, float y1)
-{
-    const float dx = x1 - x0;
-    const float dy = y1 - y0;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-const CDrawLineBase* AsLine(const CDrawObj* obj) { return dynamic_cast<const CDrawLineBase*>(obj); }
-
-} // namespace
 
 CDrawObj* CDrawLineBase::CopyEndingAtPoint(const CPointList& crossings) const
 {

@@ -6,6 +6,7 @@
 // exchanged, since "this one extended" becomes "the other extended" from the other side.
 #include "lines/DrawLine.h"
 
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "base/Solvers.h"
 #include "lines/DrawComposite.h"
@@ -16,11 +17,6 @@
 #include <vector>
 
 namespace {
-
-bool IsFinite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
 
 // The kinds that answer a pair with a straight line themselves.
 constexpr uint32_t kHandOverKinds = DOT_CURVE | DOT_ARC | DOT_POLY;
@@ -45,13 +41,6 @@ void SortByKey(std::vector<FloatPoint>& points, std::vector<float>& keys)
             }
         }
     }
-}
-
-float Distance(float x0, float y0, float x1, float y1)
-{
-    const float dx = x1 - x0;
-    const float dy = y1 - y0;
-    return std::sqrt(dx * dx + dy * dy);
 }
 
 } // namespace
@@ -196,7 +185,7 @@ bool CDrawLine::SplitAtPoints(const CPointList* pts, CDrawComposite* out) const
     std::vector<FloatPoint> points(onLine.GetData(), onLine.GetData() + onLine.GetSize());
     std::vector<float> keys;
     for (const FloatPoint& p : points)
-        keys.push_back(Distance(GetPointX(0), GetPointY(0), p.x, p.y));
+        keys.push_back(Dist(GetPointX(0), GetPointY(0), p.x, p.y));
     SortByKey(points, keys);
 
     bool added = false;
@@ -233,7 +222,7 @@ bool CDrawLine::Trim(float pickX, float pickY, const CPointList* cuts, CDrawComp
     std::vector<FloatPoint> points;
     std::vector<float> keys;
     for (int i = 0; i < onLine.GetSize(); ++i) {
-        const float d = Distance(x0, y0, onLine[i].x, onLine[i].y);
+        const float d = Dist(x0, y0, onLine[i].x, onLine[i].y);
         if (d < 1.0f || d + 1.0f > length)
             continue;
         points.push_back(onLine[i]);
@@ -243,7 +232,7 @@ bool CDrawLine::Trim(float pickX, float pickY, const CPointList* cuts, CDrawComp
         return false;
     SortByKey(points, keys);
 
-    const float pick = Distance(x0, y0, pickX, pickY);
+    const float pick = Dist(x0, y0, pickX, pickY);
     const size_t last = points.size() - 1;
     if (pick < keys[0]) {
         AddPiece(out, points[0].x, points[0].y, GetPointX(1), GetPointY(1), false);
@@ -360,13 +349,13 @@ float CDrawLine::GetLength(const CDrawObj* at, bool along) const
 {
     const float x0 = GetPointX(0), y0 = GetPointY(0);
     if (at == nullptr)
-        return Distance(x0, y0, GetPointX(1), GetPointY(1));
+        return Dist(x0, y0, GetPointX(1), GetPointY(1));
     const float x = at->GetPointX(0);
     const float y = at->GetPointY(0);
     if (along) {
         if (!IsHitAt(x, y, 1.0f))
             return kNoLength;
-        return Distance(x0, y0, x, y);
+        return Dist(x0, y0, x, y);
     }
     float a, b, c;
     if (!GetLineEquation(&a, &b, &c))

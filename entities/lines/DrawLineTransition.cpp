@@ -3,6 +3,7 @@
 #include "lines/DrawLine.h"
 
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "curves/DrawCurve.h"
 #include "lines/DrawComposite.h"
@@ -14,19 +15,9 @@
 
 namespace {
 
-double Distance(double x0, double y0, double x1, double y1)
-{
-    return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
-}
-
 bool HasPoint(const CDrawObj* obj)
 {
     return obj != nullptr && obj->GetPointCount() >= 1;
-}
-
-FloatPoint PointOf(const CDrawObj* obj)
-{
-    return {obj->GetPointX(0), obj->GetPointY(0)};
 }
 
 // Hands the entity to out; one out does not take is deleted.
@@ -63,7 +54,7 @@ bool CDrawLine::BuildCurveWith(const CDrawObj* pull, CDrawCurve* out, int mode) 
         return false;
     const float x0 = GetPointX(0), y0 = GetPointY(0);
     const float x1 = GetPointX(1), y1 = GetPointY(1);
-    const FloatPoint p = PointOf(pull);
+    const FloatPoint p = FirstPointOf(pull);
     const float h = 0.618f * GetLength(nullptr, false);
     const float d0 = static_cast<float>(Distance(p.x, p.y, x0, y0));
     const float d1 = static_cast<float>(Distance(p.x, p.y, x1, y1));
@@ -129,7 +120,7 @@ bool CDrawLine::MakeBisectorLine(const CDrawObj* other, CDrawLine* out, float le
     const FloatPoint P = crossing[0];
     // Halfway between the two directions: the sum of their unit vectors, which is right also
     // where the two angles lie either side of the half turn.
-    const FloatPoint a = PointOf(pickA), b = PointOf(pickB);
+    const FloatPoint a = FirstPointOf(pickA), b = FirstPointOf(pickB);
     const double la = Distance(P.x, P.y, a.x, a.y), lb = Distance(P.x, P.y, b.x, b.y);
     if (!(la > 0.0) || !(lb > 0.0))
         return false;
@@ -186,7 +177,7 @@ bool CDrawLine::BuildTransitionWith(const CDrawObj* pickA, const CDrawObj* other
 {
     if (out == nullptr || other == nullptr || !HasPoint(pickA) || !HasPoint(pickB) || !(radius >= 1.0f))
         return false;
-    const FloatPoint a = PointOf(pickA), b = PointOf(pickB);
+    const FloatPoint a = FirstPointOf(pickA), b = FirstPointOf(pickB);
 
     if (other->m_dwType & DOT_LINE) {
         const CDrawLine* line = dynamic_cast<const CDrawLine*>(other);

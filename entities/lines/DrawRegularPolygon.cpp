@@ -1,14 +1,9 @@
 #include "lines/DrawRegularPolygon.h"
 
+#include "base/BaseHelpers.h"
 #include "lines/DrawLine.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-
-} // namespace
 
 bool CDrawRegularPolygon::Vertices(float cx, float cy, float size, int sizeMode, int sideCount, float startAngle,
                                    std::vector<FloatPoint>& out)

@@ -5,6 +5,7 @@
 #include "File.h"
 #include "Numeric.h"
 #include "TextCodec.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 
 #include <cmath>
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr float kPi = CDrawArc::kPi;
-constexpr float kTwoPi = CDrawArc::kTwoPi;
 // The label sits this far outside the arc, in a first box 5 mm per byte wide and 10 mm high.
 constexpr float kLabelGap = 10.0f;
 constexpr float kLabelWidthPerByte = 5.0f;

@@ -26,7 +26,10 @@ CDrawButtons::PropertiesDialogFn& PropertiesDialog()
 
 CDrawArc* Circle(FloatPoint c, float r) { return new CDrawArc(c.x, c.y, r, 0.0f, CDrawArc::kTwoPi); }
 
-CDrawLine* Segment(float x0, float y0, float x1, float y1) { return new CDrawLine(x0, y0, x1, y1); }
+CDrawLine* NewSegment(float x0, float y0, float x1, float y1)
+{
+    return new CDrawLine(x0, y0, x1, y1);
+}
 
 } // namespace
 
@@ -177,14 +180,14 @@ CDrawComposite* CDrawButtons::MakeSymbol(const CDrawLineBase& line, FloatPoint p
     case BK_MALESNAP: {
         const float k = 0.707f * r;
         symbol->AddChild(Circle(p, r));
-        symbol->AddChild(Segment(x - k, y - k, x + k, y + k));
-        symbol->AddChild(Segment(x - k, y + k, x + k, y - k));
+        symbol->AddChild(NewSegment(x - k, y - k, x + k, y + k));
+        symbol->AddChild(NewSegment(x - k, y + k, x + k, y - k));
         break;
     }
     case BK_SEWON:
         symbol->AddChild(Circle(p, r));
-        symbol->AddChild(Segment(x - r, y, x + r, y));
-        symbol->AddChild(Segment(x, y + r, x, y - r));
+        symbol->AddChild(NewSegment(x - r, y, x + r, y));
+        symbol->AddChild(NewSegment(x, y + r, x, y - r));
         break;
     default: {
         // The slit from p - a u to p + r u, a bar tack across each end.
@@ -207,9 +210,9 @@ CDrawComposite* CDrawButtons::MakeSymbol(const CDrawLineBase& line, FloatPoint p
         const FloatPoint e{x + r * ux, y + r * uy};
         const float h = kBarLength / 2.0f;
         const float nx = -uy * h, ny = ux * h;
-        symbol->AddChild(Segment(s.x, s.y, e.x, e.y));
-        symbol->AddChild(Segment(s.x - nx, s.y - ny, s.x + nx, s.y + ny));
-        symbol->AddChild(Segment(e.x - nx, e.y - ny, e.x + nx, e.y + ny));
+        symbol->AddChild(NewSegment(s.x, s.y, e.x, e.y));
+        symbol->AddChild(NewSegment(s.x - nx, s.y - ny, s.x + nx, s.y + ny));
+        symbol->AddChild(NewSegment(e.x - nx, e.y - ny, e.x + nx, e.y + ny));
         break;
     }
     }

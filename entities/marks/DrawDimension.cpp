@@ -4,6 +4,7 @@
 #include "File.h"
 #include "TextCodec.h"
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr float kLabelHeight = -14.0f;
+constexpr float kDimensionLabelHeight = -14.0f;
 // A measurement must exceed this to count as valid.
 constexpr float kSmallestValue = 5.0f;
 
@@ -35,11 +36,6 @@ int CurrentUnit()
 {
     const int unit = UnitSource() ? UnitSource()() : 0;
     return (unit >= 0 && unit <= 3) ? unit : 0;
-}
-
-float Distance(FloatPoint a, FloatPoint b)
-{
-    return static_cast<float>(std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y));
 }
 
 FloatPoint ElementPoint(const CDrawObj* element, int i)
@@ -64,7 +60,7 @@ CDrawDimension::DisplayUnitFn CDrawDimension::SetDisplayUnitSource(DisplayUnitFn
 
 void CDrawDimension::InitLabel()
 {
-    m_label.m_lfFont.lfHeight = static_cast<int32_t>(kLabelHeight);
+    m_label.m_lfFont.lfHeight = static_cast<int32_t>(kDimensionLabelHeight);
 }
 
 CDrawDimension::CDrawDimension(CDrawObj* element, float length1, float length2, float offset)
@@ -86,9 +82,9 @@ CDrawDimension::CDrawDimension(CDrawObj* element, float length1, float length2, 
     int endIndex = -1;
     for (int i = count - 1; i >= 0; --i) {
         const FloatPoint p = ElementPoint(element, i);
-        if (found1 && Distance(p, p1) < 1.0f)
+        if (found1 && RoundedDistance(p, p1) < 1.0f)
             m_nStartVertex = i;
-        if (found2 && Distance(p, p2) < 1.0f)
+        if (found2 && RoundedDistance(p, p2) < 1.0f)
             endIndex = i;
     }
     if (endIndex >= 0)
@@ -328,7 +324,7 @@ void CDrawDimension::Update(CDrawObj* element, float length1, float length2, flo
         const float side = lastX >= stretchX(0) ? 1.0f : -1.0f;
         a = {p1.x + side * o * s, p1.y - side * o * c};
         b = {p2.x + side * o * s, p2.y - side * o * c};
-        v = m_nKind == DIM_DISTANCE ? Distance(p1, p2) : m_fEndLength - m_fStartLength;
+        v = m_nKind == DIM_DISTANCE ? RoundedDistance(p1, p2) : m_fEndLength - m_fStartLength;
         break;
     }
     }

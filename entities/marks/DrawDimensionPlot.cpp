@@ -5,6 +5,7 @@
 #include "Numeric.h"
 #include "base/PlotBuffer.h"
 #include "lines/StripWriter.h"
+#include "marks/MarkHelpers.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,9 +16,6 @@ namespace {
 
 // End marks run 20 device units across the line, ticks 5.
 constexpr float kMarkLength = 20.0f;
-constexpr float kTickLength = 5.0f;
-
-int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 } // namespace
 

@@ -4,19 +4,12 @@
 #include "Numeric.h"
 #include "base/PlotBuffer.h"
 #include "lines/StripWriter.h"
+#include "marks/MarkHelpers.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-
-namespace {
-
-// A barb runs 4.33 mm back along the shaft and 2.5 mm across it: 5 mm at 30 degrees.
-constexpr float kAlong = 4.33f;
-constexpr float kAcross = 2.5f;
-
-} // namespace
 
 CDrawDirectionLine::CDrawDirectionLine(float x1, float y1, float x2, float y2) : CDrawLine(x1, y1, x2, y2)
 {

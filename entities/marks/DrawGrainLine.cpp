@@ -6,6 +6,7 @@
 #include "TextCodec.h"
 #include "base/PlotBuffer.h"
 #include "lines/StripWriter.h"
+#include "marks/MarkHelpers.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,10 +32,6 @@ LOGFONT MakeDefaultLabelFont()
     SetFaceName(lf, "\xCB\xCE\xCC\xE5"); // 宋体 in GB2312
     return lf;
 }
-
-// Barb offsets along and across the shaft, millimetres.
-constexpr float kAlong = 4.33f;
-constexpr float kAcross = 2.5f;
 
 // The largest text height of the label, as a multiple of the base height, and the smallest.
 constexpr int kMaxHeightFactor = 5;

@@ -23,7 +23,7 @@ void RepointNotches(CDrawObj* notches, CDrawObj* newElement)
 
 void InstallRepointHook() { CEntityRelationTable::s_pfnRepointNotches = &RepointNotches; }
 
-bool AllFinite(const CDrawNotches::NotchArray& values)
+bool AllNotchesFinite(const CDrawNotches::NotchArray& values)
 {
     for (float v : values)
         if (!std::isfinite(v))
@@ -101,8 +101,9 @@ void CDrawNotches::ReadOwnPart(CFile* file)
     if (m_bFromEnd != 0 && m_bFromEnd != 1)
         throw CFileException(CFileException::badFormat, "notch group with a from-end word other than 0 or 1",
                              file->GetFilePath());
-    if (!std::isfinite(m_fWidth) || !std::isfinite(m_fDepth) || !AllFinite(m_afSpacing) || !AllFinite(m_afAngle) ||
-        !AllFinite(m_afPosition) || !AllFinite(m_afRelAngle) || !AllFinite(m_afNetSpacing))
+    if (!std::isfinite(m_fWidth) || !std::isfinite(m_fDepth) || !AllNotchesFinite(m_afSpacing) ||
+        !AllNotchesFinite(m_afAngle) || !AllNotchesFinite(m_afPosition) || !AllNotchesFinite(m_afRelAngle) ||
+        !AllNotchesFinite(m_afNetSpacing))
         throw CFileException(CFileException::badFormat, "notch group with a value that is not a number",
                              file->GetFilePath());
 }

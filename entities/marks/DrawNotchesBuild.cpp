@@ -2,9 +2,12 @@
 #include "marks/DrawNotches.h"
 
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
+#include "lines/LineHelpers.h"
+#include "marks/MarkHelpers.h"
 #include "pieces/DrawPiece.h"
 
 #include <algorithm>
@@ -13,32 +16,15 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kHalfPi = 0.5f * kPi;
 // The guide line of a notch reaches this far (2^31 mm): far enough to meet any cut edge.
-constexpr float kRayLength = 2147483648.0f;
-
-const CDrawLineBase* AsLine(const CDrawObj* obj) { return dynamic_cast<const CDrawLineBase*>(obj); }
+constexpr float kLongRayLength = 2147483648.0f;
 
 // Large angles (from a record) are first brought near the range, so the steps below stay few.
 float ReduceLarge(float a)
 {
     if (std::isfinite(a) && std::fabs(a) > 64.0f * kPi)
         a = static_cast<float>(std::remainder(static_cast<double>(a), 2.0 * static_cast<double>(kPi)));
-    return a;
-}
-
-// Into [-pi, pi] by whole turns.
-float IntoHalfTurns(float a)
-{
-    a = ReduceLarge(a);
-    if (!std::isfinite(a))
-        return a;
-    while (a < -kPi)
-        a += kTwoPi;
-    while (a > kPi)
-        a -= kTwoPi;
     return a;
 }
 
@@ -58,7 +44,7 @@ float Opposite(float dir) { return dir < 0.0f ? dir + kPi : dir - kPi; }
 
 // The point at length len from the element's start. A chain finds no point exactly at its end,
 // so a length at the very end takes the element's last point.
-bool PointAtLength(const CDrawLineBase* line, float len, float L, FloatPoint* out)
+bool PointAtLengthOrEnd(const CDrawLineBase* line, float len, float L, FloatPoint* out)
 {
     CPointList points;
     if (line->PointsAtDistance(len, &points, nullptr) && !points.IsEmpty()) {
@@ -75,12 +61,14 @@ bool PointAtLength(const CDrawLineBase* line, float len, float L, FloatPoint* ou
 
 CDrawLine Ray(FloatPoint from, float dir)
 {
-    return CDrawLine(from.x, from.y, from.x + kRayLength * std::cos(dir), from.y + kRayLength * std::sin(dir));
+    return CDrawLine(from.x, from.y, from.x + kLongRayLength * std::cos(dir), from.y + kLongRayLength * std::sin(dir));
 }
 
 FloatPoint Start(const CDrawLine& l) { return {l.GetPointX(0), l.GetPointY(0)}; }
-FloatPoint End(const CDrawLine& l) { return {l.GetPointX(1), l.GetPointY(1)}; }
-FloatPoint Mid(FloatPoint a, FloatPoint b) { return {0.5f * (a.x + b.x), 0.5f * (a.y + b.y)}; }
+FloatPoint End(const CDrawLine& l)
+{
+    return {l.GetPointX(1), l.GetPointY(1)};
+}
 
 float Dist2(FloatPoint a, FloatPoint b)
 {
@@ -202,7 +190,7 @@ void CDrawNotches::GetNotchPoints(CFloatPointArray& out) const
     for (int i = 0; i < kMaxNotches && mm[i] > 0.0f; ++i) {
         acc += mm[i];
         FloatPoint p;
-        if (acc <= L && PointAtLength(line, IsFromEnd() ? L - acc : acc, L, &p))
+        if (acc <= L && PointAtLengthOrEnd(line, IsFromEnd() ? L - acc : acc, L, &p))
             out.Add(p);
     }
 }
@@ -230,7 +218,7 @@ bool CDrawNotches::BuildMarks(CDrawObj* element, CDrawObj* cutEdge)
     for (int i = 0; i < kMaxNotches && mm[i] > 0.0f; ++i) {
         acc += m_afNetSpacing[i] != 0.0f ? m_afNetSpacing[i] : mm[i];
         FloatPoint p;
-        if (acc <= L && PointAtLength(line, IsFromEnd() ? L - acc : acc, L, &p))
+        if (acc <= L && PointAtLengthOrEnd(line, IsFromEnd() ? L - acc : acc, L, &p))
             m_points.Add(p);
     }
 

@@ -5,6 +5,7 @@
 #include "File.h"
 #include "Numeric.h"
 #include "TextCodec.h"
+#include "base/BaseHelpers.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 

@@ -1,6 +1,7 @@
 #include "marks/DrawTopstitch.h"
 
 #include "File.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "curves/DrawCurve.h"
 #include "factory/EntityFactory.h"
@@ -14,19 +15,9 @@ namespace {
 
 constexpr int kMostDivisions = 10;
 
-float Distance(const FloatPoint& a, const FloatPoint& b)
-{
-    return static_cast<float>(std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y));
-}
-
-FloatPoint PointOf(const CDrawObj* e, int i)
-{
-    return {e->GetPointX(i), e->GetPointY(i)};
-}
-
 // The point at length len along line (of whole length whole) from its start: its first or last
 // point at or beyond the ends.
-bool PointAtLength(const CDrawLineBase* line, float len, float whole, FloatPoint* out)
+bool PointAtLengthClamped(const CDrawLineBase* line, float len, float whole, FloatPoint* out)
 {
     const int count = line->GetPointCount();
     if (len <= 0.0f || len >= whole) {
@@ -153,8 +144,8 @@ bool CDrawTopstitch::StitchStretch(const CDrawObj* stretch, bool memberRule, std
     float s = 0.0f, e = 0.0f;
     TrimLengths(L, memberRule, m_pfDistances[0], &s, &e);
     FloatPoint ps, pe;
-    if (!(s >= 0.0f) || !(e <= L) || !(e - s >= 1.0f) || !PointAtLength(line, s, L, &ps) ||
-        !PointAtLength(line, e, L, &pe) || Distance(ps, pe) < 1.0f)
+    if (!(s >= 0.0f) || !(e <= L) || !(e - s >= 1.0f) || !PointAtLengthClamped(line, s, L, &ps) ||
+        !PointAtLengthClamped(line, e, L, &pe) || RoundedDistance(ps, pe) < 1.0f)
         return false;
 
     // The middle part: the piece of the split that runs from the point at s to the point at e.
@@ -167,7 +158,7 @@ bool CDrawTopstitch::StitchStretch(const CDrawObj* stretch, bool memberRule, std
     std::unique_ptr<CDrawObj> middle;
     auto runs = [&](const CDrawObj* p) {
         const int n = p ? p->GetPointCount() : 0;
-        return n >= 2 && Distance(PointOf(p, 0), ps) < 1.0f && Distance(PointOf(p, n - 1), pe) < 1.0f;
+        return n >= 2 && RoundedDistance(PointOf(p, 0), ps) < 1.0f && RoundedDistance(PointOf(p, n - 1), pe) < 1.0f;
     };
     for (int i = 0; i < pieces.GetChildCount() && !middle; ++i)
         if (runs(pieces.GetChild(i))) {

@@ -15,12 +15,12 @@ namespace {
 constexpr float kDepth = 10.0f;
 constexpr int kMostHalfWaves = 5;
 
-float Distance(float x0, float y0, float x1, float y1)
+float HypotDistance(float x0, float y0, float x1, float y1)
 {
     return static_cast<float>(std::hypot(static_cast<double>(x1) - x0, static_cast<double>(y1) - y0));
 }
 
-bool PointAtLength(const CDrawLineBase* line, float len, FloatPoint* out)
+bool FirstAtLength(const CDrawLineBase* line, float len, FloatPoint* out)
 {
     return line->FirstPointAtLength(len, out);
 }
@@ -36,15 +36,15 @@ CDrawWavePleat::CDrawWavePleat(CDrawObj* element, float length1, float length2) 
         return;
     const float L = line->GetLength(nullptr, true);
     FloatPoint p1, p2;
-    const bool found1 = PointAtLength(line, a, &p1);
-    const bool found2 = PointAtLength(line, b, &p2);
+    const bool found1 = FirstAtLength(line, a, &p1);
+    const bool found2 = FirstAtLength(line, b, &p2);
     // Ends on element points (the last point is not looked at) follow them; the last match wins.
     const int count = element->GetPointCount();
     for (int i = 0; i <= count - 2; ++i) {
         const float x = element->GetPointX(i), y = element->GetPointY(i);
-        if (found1 && Distance(x, y, p1.x, p1.y) < 1.0f)
+        if (found1 && HypotDistance(x, y, p1.x, p1.y) < 1.0f)
             m_nStartVertex = i;
-        if (found2 && Distance(x, y, p2.x, p2.y) < 1.0f)
+        if (found2 && HypotDistance(x, y, p2.x, p2.y) < 1.0f)
             m_nEndVertex = count - i - 1;
     }
     if (L > 0.0f && std::isfinite(L)) {
@@ -153,12 +153,12 @@ void CDrawWavePleat::Update(CDrawObj* element, float length1, float length2)
     FloatPoint p1, p2;
     bool found1, found2;
     if (m_nStartVertex == -1)
-        found1 = PointAtLength(line, a, &p1);
+        found1 = FirstAtLength(line, a, &p1);
     else if ((found1 = m_nStartVertex < count))
         p1 = {target->GetPointX(m_nStartVertex), target->GetPointY(m_nStartVertex)};
     const int64_t endIndex = static_cast<int64_t>(count) - m_nEndVertex - 1;
     if (m_nEndVertex == -1)
-        found2 = PointAtLength(line, b, &p2);
+        found2 = FirstAtLength(line, b, &p2);
     else if ((found2 = endIndex >= 0 && endIndex < count))
         p2 = {target->GetPointX(static_cast<int>(endIndex)), target->GetPointY(static_cast<int>(endIndex))};
     m_fStartFraction = a / L;
@@ -179,7 +179,7 @@ void CDrawWavePleat::Update(CDrawObj* element, float length1, float length2)
     for (int i = 0; i < pieces.GetChildCount() && stretch == nullptr; ++i) {
         CDrawObj* piece = pieces.GetChild(i);
         if (piece && piece->GetPointCount() > 0 &&
-            Distance(piece->GetPointX(0), piece->GetPointY(0), p1.x, p1.y) < 1.0f)
+            HypotDistance(piece->GetPointX(0), piece->GetPointY(0), p1.x, p1.y) < 1.0f)
             stretch = dynamic_cast<CDrawLineBase*>(piece);
     }
     if (stretch == nullptr) {

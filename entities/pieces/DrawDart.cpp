@@ -31,7 +31,10 @@ bool Unit(Vec a, Vec* out)
     return true;
 }
 
-Vec PointOf(const CDrawObj* e, int i) { return {e->GetPointX(i), e->GetPointY(i)}; }
+Vec VecOf(const CDrawObj* e, int i)
+{
+    return {e->GetPointX(i), e->GetPointY(i)};
+}
 
 // The first and last point of a line-like entity.
 bool Ends(const CDrawObj* e, Vec* first, Vec* last)
@@ -39,8 +42,8 @@ bool Ends(const CDrawObj* e, Vec* first, Vec* last)
     const int n = e ? e->GetPointCount() : 0;
     if (n < 2)
         return false;
-    *first = PointOf(e, 0);
-    *last = PointOf(e, n - 1);
+    *first = VecOf(e, 0);
+    *last = VecOf(e, n - 1);
     return std::isfinite(first->x) && std::isfinite(first->y) && std::isfinite(last->x) && std::isfinite(last->y);
 }
 
@@ -55,7 +58,7 @@ bool DirectionIntoEnd(const CDrawObj* e, Vec p, Vec* dir)
     const Vec end = atLast ? last : first;
     CDrawLine tangent;
     if (line->GetTangentLineAt(static_cast<float>(end.x), static_cast<float>(end.y), &tangent)) {
-        const Vec travel = PointOf(&tangent, 1) - PointOf(&tangent, 0);
+        const Vec travel = VecOf(&tangent, 1) - VecOf(&tangent, 0);
         if (Unit(atLast ? travel : -1.0 * travel, dir))
             return true;
     }

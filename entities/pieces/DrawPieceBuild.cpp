@@ -3,6 +3,7 @@
 // copies; the picked entities are never changed.
 #include "pieces/DrawPiece.h"
 
+#include "base/BaseHelpers.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
 #include "factory/EntityFactory.h"
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 void NumberChildren(CDrawComposite& group)
 {

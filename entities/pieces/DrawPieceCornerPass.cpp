@@ -26,7 +26,7 @@ namespace {
 constexpr int kMaxLoopMembers = 500;
 
 // Within the 1.0 of two points that count as one.
-bool Near(FloatPoint a, FloatPoint b)
+bool CloserThanUnit(FloatPoint a, FloatPoint b)
 {
     return Distance(a, b) < 1.0f;
 }
@@ -59,10 +59,10 @@ LoopRepair RebuildLoopingChain(const CDrawComposite& sE, const CDrawObj* sP, con
     if (m == 0)
         return LoopRepair::Clean;
 
-    bool clean =
-        Near(LastPoint(sP), FirstPoint(members.front().get())) && Near(LastPoint(members.back().get()), FirstPoint(sN));
+    bool clean = CloserThanUnit(LastPoint(sP), FirstPoint(members.front().get())) &&
+                 CloserThanUnit(LastPoint(members.back().get()), FirstPoint(sN));
     for (int i = 0; clean && i + 1 < m; ++i)
-        clean = Near(LastPoint(members[i].get()), FirstPoint(members[i + 1].get()));
+        clean = CloserThanUnit(LastPoint(members[i].get()), FirstPoint(members[i + 1].get()));
     if (clean)
         return LoopRepair::Clean;
     if (m > kMaxLoopMembers)
@@ -84,7 +84,7 @@ LoopRepair RebuildLoopingChain(const CDrawComposite& sE, const CDrawObj* sP, con
     std::vector<bool> inPath(static_cast<size_t>(m), false);
     for (int i = 0; i < m && path.empty(); ++i)
         if (Crosses(members[i].get(), sN)) {
-            if (!Near(LastPoint(members[i].get()), firstCrossing))
+            if (!CloserThanUnit(LastPoint(members[i].get()), firstCrossing))
                 members[i]->ReversePoints();
             path.push_back(i);
             inPath[static_cast<size_t>(i)] = true;

@@ -12,7 +12,9 @@
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
+#include "lines/LineHelpers.h"
 #include "pieces/DrawDart.h"
+#include "pieces/PieceHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,25 +25,20 @@
 
 namespace {
 
-const CDrawLineBase* AsLine(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e); }
-CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
-
 bool IsPlainComposite(const CDrawObj* e)
 {
     return e && (e->m_dwType & DOT_COMPOSITE) && !(e->m_dwType & DOT_POLY) && dynamic_cast<const CDrawComposite*>(e);
 }
 
-int LastIndex(const CDrawObj* e) { return std::max(0, e->GetPointCount() - 1); }
-
 // Whether (x, y) lies on e within 1.0 (the point hit test).
-bool LiesOn(CDrawObj* e, float x, float y)
+bool LiesOnXY(CDrawObj* e, float x, float y)
 {
     const CDrawPoint pt(x, y);
     return e && e->HitTestPointObj(&pt, 1.0f, 0) != nullptr;
 }
 
 // Moves (x, y) onto the line-like e; the length along e to it, -1.0 when it is not on e.
-float LengthAlong(const CDrawLineBase* e, float* x, float* y)
+float LengthToPlaced(const CDrawLineBase* e, float* x, float* y)
 {
     e->PlacePointOn(x, y);
     const CDrawPoint at(*x, *y);
@@ -379,9 +376,9 @@ void FollowOnto(CDrawObj* e, CDrawObj* g, const CDrawLineBase* target, float min
     const FloatPoint ends[2] = {{g->GetPointX(0), g->GetPointY(0)}, {g->GetPointX(last), g->GetPointY(last)}};
     for (int k = 0; k < 2; ++k) {
         float x = ends[k].x, y = ends[k].y;
-        if (!LiesOn(e, x, y))
+        if (!LiesOnXY(e, x, y))
             continue;
-        const float along = LengthAlong(element, &x, &y);
+        const float along = LengthToPlaced(element, &x, &y);
         if (along < 0.0f)
             continue;
         const float to = along / whole * wholeNew;
@@ -461,7 +458,7 @@ void CDrawPiece::RotateLineEndOn(CDrawObj* e, CDrawObj* g, CDrawPoint pivot, flo
     for (int k = 0; k < 2; ++k) {
         const int index = k == 0 ? 0 : last;
         CDrawPoint p = g->GetPointEntity(index);
-        if (!LiesOn(e, p.GetPointX(0), p.GetPointY(0)))
+        if (!LiesOnXY(e, p.GetPointX(0), p.GetPointY(0)))
             continue;
         p.RotateAboutPointObj(&pivot, angle);
         line->SetEndPoint(index, p.GetPointX(0), p.GetPointY(0));

@@ -5,7 +5,9 @@
 //
 // The move runs on a copy of the piece, which takes the piece's place only when the whole move
 // has succeeded: a move that cannot be done leaves the piece and its move lines as they were.
+#include "lines/LineHelpers.h"
 #include "pieces/DrawPiece.h"
+#include "pieces/PieceHelpers.h"
 #include "pieces/PieceMemberTools.h"
 #include "pieces/PieceWorkCopy.h"
 
@@ -33,18 +35,6 @@ using piece_work_copy::AllEntities;
 using piece_work_copy::CollectAll;
 using piece_work_copy::Counterpart;
 using piece_work_copy::SwapParts;
-
-CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
-
-int LastIndex(const CDrawObj* e) { return e->GetPointCount() > 0 ? e->GetPointCount() - 1 : 0; }
-FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-FloatPoint Last(const CDrawObj* e) { return {e->GetPointX(LastIndex(e)), e->GetPointY(LastIndex(e))}; }
-float Dist(FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-double Direction(FloatPoint from, FloatPoint to)
-{
-    return std::atan2(static_cast<double>(to.y) - from.y, static_cast<double>(to.x) - from.x);
-}
 
 FloatPoint Turned(FloatPoint p, FloatPoint c, double angle)
 {

@@ -1,7 +1,10 @@
 // Moving a share of a dart's opening to where a move line leaves the outline (the ratio split): the
 // outline between the dart and that place turns about the transfer centre, the old dart narrows or
 // closes, and a new dart opens in the gap.
+#include "base/BaseHelpers.h"
+#include "lines/LineHelpers.h"
 #include "pieces/DrawPiece.h"
+#include "pieces/PieceHelpers.h"
 #include "pieces/PieceMemberTools.h"
 
 #include "base/EntityRelationTable.h"
@@ -20,20 +23,6 @@
 namespace {
 
 using piece_member_tools::AppendFlattened;
-
-CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
-const CDrawLineBase* AsLine(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e); }
-
-int LastIndex(const CDrawObj* e) { return e->GetPointCount() > 0 ? e->GetPointCount() - 1 : 0; }
-FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-FloatPoint Last(const CDrawObj* e) { return {e->GetPointX(LastIndex(e)), e->GetPointY(LastIndex(e))}; }
-
-double Direction(FloatPoint from, FloatPoint to)
-{
-    return std::atan2(static_cast<double>(to.y) - from.y, static_cast<double>(to.x) - from.x);
-}
-
-FloatPoint Mid(FloatPoint a, FloatPoint b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}; }
 
 bool HitAt(CDrawObj* e, FloatPoint p)
 {

@@ -7,7 +7,9 @@
 // piece as it was. The ratio split cannot know in advance whether each of its moves will succeed:
 // it works on a copy of the piece that takes the piece's place only when every move succeeded.
 // None of them runs the post-edit passes (marks, seam allowance, seam corners); the tools do.
+#include "lines/LineHelpers.h"
 #include "pieces/DrawPiece.h"
+#include "pieces/PieceHelpers.h"
 #include "pieces/PieceMemberTools.h"
 #include "pieces/PieceWorkCopy.h"
 
@@ -39,20 +41,9 @@ using piece_work_copy::CollectAll;
 using piece_work_copy::Counterpart;
 using piece_work_copy::SwapParts;
 
-CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
-
 CDrawPoly* AsChain(CDrawObj* e)
 {
     return e && (e->m_dwType & DOT_POLY) ? dynamic_cast<CDrawPoly*>(e) : nullptr;
-}
-
-int LastIndex(const CDrawObj* e) { return e->GetPointCount() > 0 ? e->GetPointCount() - 1 : 0; }
-FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-FloatPoint Last(const CDrawObj* e) { return {e->GetPointX(LastIndex(e)), e->GetPointY(LastIndex(e))}; }
-
-double Direction(FloatPoint from, FloatPoint to)
-{
-    return std::atan2(static_cast<double>(to.y) - from.y, static_cast<double>(to.x) - from.x);
 }
 
 // Whether (x, y) lies within 1.0 of the point entity p.

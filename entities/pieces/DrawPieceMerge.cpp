@@ -5,6 +5,7 @@
 // not changed (their members are renumbered); the moving piece's carried parts are taken from a
 // moved copy of it.
 #include "pieces/DrawPiece.h"
+#include "pieces/PieceHelpers.h"
 #include "pieces/PieceMemberTools.h"
 
 #include "base/EntityRelationTable.h"
@@ -34,16 +35,7 @@ using piece_member_tools::PointAt;
 using piece_member_tools::RowRecord;
 using piece_member_tools::StepType;
 
-FloatPoint First(const CDrawObj* e)
-{
-    return {e->GetPointX(0), e->GetPointY(0)};
-}
-FloatPoint Last(const CDrawObj* e)
-{
-    const int last = e->GetPointCount() > 0 ? e->GetPointCount() - 1 : 0;
-    return {e->GetPointX(last), e->GetPointY(last)};
-}
-bool Near(FloatPoint a, FloatPoint b)
+bool WithinUnitBox(FloatPoint a, FloatPoint b)
 {
     return std::fabs(a.x - b.x) < 1.0f && std::fabs(a.y - b.y) < 1.0f;
 }
@@ -75,7 +67,7 @@ bool EdgeOf(const CDrawComposite* edges, const CDrawPiece& piece, Edge* edge)
 }
 
 // The rigid motion that lays the moving edge on the staying one.
-struct Motion {
+struct MergeMotion {
     float dx = 0.0f, dy = 0.0f;
     FloatPoint centre{};
     float theta = 0.0f;
@@ -101,7 +93,8 @@ bool Meets(const CDrawPoly& chain, const CDrawObj* e)
     const int joints = chain.GetPointCount();
     const FloatPoint head{chain.GetPointX(0), chain.GetPointY(0)};
     const FloatPoint tail{chain.GetPointX(joints - 1), chain.GetPointY(joints - 1)};
-    return Near(First(e), head) || Near(First(e), tail) || Near(Last(e), head) || Near(Last(e), tail);
+    return WithinUnitBox(First(e), head) || WithinUnitBox(First(e), tail) || WithinUnitBox(Last(e), head) ||
+           WithinUnitBox(Last(e), tail);
 }
 
 // The first outline element of the piece that is the same as e; null.
@@ -150,7 +143,7 @@ bool CDrawPiece::MergePiece(const CDrawComposite* stayingEdges, const CDrawPiece
     staying->NumberParts();
     moving->NumberParts();
 
-    Motion motion;
+    MergeMotion motion;
     motion.dx = es.anchor.x - et.anchor.x;
     motion.dy = es.anchor.y - et.anchor.y;
     motion.centre = es.anchor;

@@ -6,30 +6,10 @@
 #include "base/PointList.h"
 #include "lines/DrawPoint.h"
 #include "marks/DrawNotches.h"
+#include "marks/MarkHelpers.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 2.0f * kPi;
-
-// Into [-pi, pi] by whole turns (a direction from the line is never far outside).
-float IntoHalfTurns(float a)
-{
-    if (!std::isfinite(a))
-        return a;
-    if (std::fabs(a) > 64.0f * kPi)
-        a = static_cast<float>(std::remainder(static_cast<double>(a), 2.0 * static_cast<double>(kPi)));
-    while (a < -kPi)
-        a += kTwoPi;
-    while (a > kPi)
-        a -= kTwoPi;
-    return a;
-}
-
-} // namespace
 
 void CDrawPiece::UpdateNotchAngles(CDrawNotches* notch)
 {

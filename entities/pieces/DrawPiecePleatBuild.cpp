@@ -15,6 +15,7 @@
 
 #include "MessageBox.h"
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
@@ -36,10 +37,8 @@ using namespace pleat_support;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // The crossings of a and b, repeats closer than 1.0 left out.
-CPointList Crossings(const CDrawObj* a, const CDrawObj* b, int mode)
+CPointList DistinctCrossings(const CDrawObj* a, const CDrawObj* b, int mode)
 {
     CPointList raw, out;
     const CDrawLineBase* line = AsLine(a);
@@ -92,9 +91,9 @@ double IntoHalfTurn(double a)
 {
     if (!std::isfinite(a))
         return a;
-    a = std::fmod(a, kPi);
+    a = std::fmod(a, kPiDouble);
     if (a < 0.0)
-        a += kPi;
+        a += kPiDouble;
     return a;
 }
 
@@ -108,7 +107,7 @@ int HolderOf(const CDrawFill* outline, FloatPoint p)
     return -1;
 }
 
-bool LiesOn(const CDrawObj* e, FloatPoint p)
+bool TouchesPoint(const CDrawObj* e, FloatPoint p)
 {
     const CDrawPoint pt(p.x, p.y);
     return e && const_cast<CDrawObj*>(e)->HitTestPointObj(&pt, 1.0f, -1) != nullptr;
@@ -121,13 +120,13 @@ bool ChainMemberHolds(const CDrawObj* e, FloatPoint p)
     if (!chain)
         return false;
     for (const CDrawObj* child : chain->GetChildren())
-        if (LiesOn(child, p))
+        if (TouchesPoint(child, p))
             return true;
     return false;
 }
 
 // Shift by d, then turn about c by angle: the move of the moved side.
-struct Motion {
+struct PleatMotion {
     float dx = 0.0f, dy = 0.0f;
     FloatPoint c{};
     float angle = 0.0f;
@@ -156,7 +155,7 @@ struct Build {
     std::unique_ptr<CDrawFill> regionB;
     int holdA0 = -1, holdA1 = -1, holdB0 = -1, holdB1 = -1; // holders of first/last members
     FloatPoint m1{}, m2{};
-    Motion motion;
+    PleatMotion motion;
     int sideOfB = 0; // the side of Lin on which the moved side lies
     bool hasTop = true, hasBottom = true;
     std::vector<FloatPoint> T, B;
@@ -176,7 +175,7 @@ bool FindEnds(Build& b, const CDrawObj* L)
         const CDrawObj* e = outline->GetChild(i);
         if (!e)
             continue;
-        const CPointList c = Crossings(e, L, 0);
+        const CPointList c = DistinctCrossings(e, L, 0);
         const float len = LengthOf(e);
         if (c.GetSize() == 1) {
             if (Dist(c[0], b.p1) < 1.0f) {
@@ -220,7 +219,7 @@ bool FindEnds(Build& b, const CDrawObj* L)
                             continue;
                         const CDrawObj* dart = x == e ? y : x;
                         const CDrawObj* legs = b.piece.GetDartSidePartner(dart);
-                        if (legs && Crossings(legs, L, 0).GetSize() == 2)
+                        if (legs && DistinctCrossings(legs, L, 0).GetSize() == 2)
                             return false;
                     }
                 b.e1 = b.e2 = i;
@@ -274,7 +273,7 @@ bool DividingPoints(Build& b, int n)
         }
     } else {
         const CDrawLine l0 = Segment(b.p1e, b.p2e), l1 = Segment(b.m1, b.m2);
-        const CPointList x = Crossings(&l0, &l1, 3);
+        const CPointList x = DistinctCrossings(&l0, &l1, 3);
         if (x.GetSize() < 1)
             return false;
         const float g = l0.GetAngle(&l1, nullptr);
@@ -291,13 +290,13 @@ bool DividingPoints(Build& b, int n)
             // An end without a segment keeps its single point: every fold line meets there.
             FloatPoint pt = b.p1e, pb = b.p2e;
             if (b.hasTop) {
-                const CPointList c = Crossings(&ray, &w1, 0);
+                const CPointList c = DistinctCrossings(&ray, &w1, 0);
                 if (c.GetSize() < 1)
                     return false;
                 pt = c[0];
             }
             if (b.hasBottom) {
-                const CPointList c = Crossings(&ray, &w2, 0);
+                const CPointList c = DistinctCrossings(&ray, &w2, 0);
                 if (c.GetSize() < 1)
                     return false;
                 pb = c[0];
@@ -472,7 +471,7 @@ void MoveInnerMembers(Build& b)
         if (!m)
             continue;
         if (m->m_dwType & DOT_LINEBASE) {
-            const CPointList c = Crossings(b.lin.get(), m, 0);
+            const CPointList c = DistinctCrossings(b.lin.get(), m, 0);
             if (c.GetSize() == 0) {
                 if (FillHolds(*b.regionB, MidPoint(InnermostEnd(m, false))))
                     b.motion.Apply(m);
@@ -507,7 +506,7 @@ void MoveInnerMembers(Build& b)
             delete m;
         } else if (m->m_dwType & DOT_POINT) {
             const FloatPoint p = First(m);
-            if (!LiesOn(b.lin.get(), p) && FillHolds(*b.regionB, p))
+            if (!TouchesPoint(b.lin.get(), p) && FillHolds(*b.regionB, p))
                 b.motion.Apply(m);
         }
     }
@@ -524,7 +523,7 @@ CDrawLine* MakeMarkLine(CDrawPiece& piece, const CDrawComposite* K, int kind)
     if (kind == 2) {
         const FloatPoint a = MidPoint(firstChild), c = MidPoint(lastChild);
         mark->SetLine(a.x, a.y, c.x, c.y);
-        mark->Rotate(a.x, a.y, static_cast<float>(kPi / 4.0));
+        mark->Rotate(a.x, a.y, static_cast<float>(kPiDouble / 4.0));
     } else {
         // 40.0 either side of the middle line's midpoint, square to it.
         const FloatPoint mid = MidPoint(middle);
@@ -534,24 +533,24 @@ CDrawLine* MakeMarkLine(CDrawPiece& piece, const CDrawComposite* K, int kind)
             return nullptr;
         const FloatPoint far{mid.x - (e.y - s.y) / len * 40.0f, mid.y + (e.x - s.x) / len * 40.0f};
         mark->SetLine(2.0f * mid.x - far.x, 2.0f * mid.y - far.y, far.x, far.y);
-        mark->Rotate(mid.x, mid.y, static_cast<float>(kPi / 4.0));
+        mark->Rotate(mid.x, mid.y, static_cast<float>(kPiDouble / 4.0));
     }
-    const CPointList onFirst = Crossings(mark.get(), firstChild, 0);
-    const CPointList onLast = Crossings(mark.get(), lastChild, 0);
+    const CPointList onFirst = DistinctCrossings(mark.get(), firstChild, 0);
+    const CPointList onLast = DistinctCrossings(mark.get(), lastChild, 0);
     auto runOverOutline = [&](int end) {
         CPointList c;
         piece.GetIntersections(mark.get(), &c, 2);
         const FloatPoint keep = end == 1 ? Last(mark.get()) : First(mark.get());
         for (int i = 0; i < c.GetSize(); ++i) {
             mark->SetPoint(end, c[i].x, c[i].y);
-            if (Crossings(mark.get(), middle, 0).GetSize() > 0)
+            if (DistinctCrossings(mark.get(), middle, 0).GetSize() > 0)
                 return;
         }
         mark->SetPoint(end, keep.x, keep.y);
     };
     if (onFirst.GetSize() > 0) {
         mark->SetPoint(0, onFirst[0].x, onFirst[0].y);
-        const CPointList last2 = Crossings(mark.get(), lastChild, 0);
+        const CPointList last2 = DistinctCrossings(mark.get(), lastChild, 0);
         if (last2.GetSize() > 0)
             mark->SetPoint(1, last2[0].x, last2[0].y);
         else
@@ -578,7 +577,7 @@ CDrawLine* MakeMarkLine(CDrawPiece& piece, const CDrawComposite* K, int kind)
 
 // Places copies of whole outline elements: each outline element at a position in `moved` is
 // replaced by a copy moved by the motion (its chain members' relations moving with it).
-void ReplaceMovedElements(CDrawPiece& piece, const std::vector<CDrawObj*>& olds, const Motion& motion)
+void ReplaceMovedElements(CDrawPiece& piece, const std::vector<CDrawObj*>& olds, const PleatMotion& motion)
 {
     for (CDrawObj* old : olds) {
         CDrawObj* copy = CloneObject(old);
@@ -627,7 +626,7 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
     const int n = (flags & 6) * (flags >> PLEAT_COUNT_SHIFT);
 
     // 1. The crossings with the outline.
-    const CPointList crossings = Crossings(piece.m_pOutline, L, 0);
+    const CPointList crossings = DistinctCrossings(piece.m_pOutline, L, 0);
     if (crossings.GetSize() < 2)
         return nullptr;
     const CDrawLineBase* lineL = AsLine(L);
@@ -741,15 +740,15 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
     const CDrawPoint p1pt(b.p1e.x, b.p1e.y), p2pt(b.p2e.x, b.p2e.y);
     FloatPoint q1 = b.p1e, q2 = b.p2e;
     if (b.hasTop) {
-        c1.SetArcAroundPoint(p1pt, b.upper * 0.5f, 0.0f, static_cast<float>(2.0 * kPi));
-        const CPointList q = Crossings(b.sideB.get(), &c1, 0);
+        c1.SetArcAroundPoint(p1pt, b.upper * 0.5f, 0.0f, static_cast<float>(2.0 * kPiDouble));
+        const CPointList q = DistinctCrossings(b.sideB.get(), &c1, 0);
         if (q.GetSize() != 1)
             return nullptr;
         q1 = q[0];
     }
     if (b.hasBottom) {
-        c2.SetArcAroundPoint(p2pt, b.lower * 0.5f, 0.0f, static_cast<float>(2.0 * kPi));
-        const CPointList q = Crossings(b.sideB.get(), &c2, 0);
+        c2.SetArcAroundPoint(p2pt, b.lower * 0.5f, 0.0f, static_cast<float>(2.0 * kPiDouble));
+        const CPointList q = DistinctCrossings(b.sideB.get(), &c2, 0);
         if (q.GetSize() != 1)
             return nullptr;
         q2 = q[0];

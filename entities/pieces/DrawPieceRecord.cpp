@@ -47,7 +47,7 @@ bool Has(const CDrawObj* e, uint32_t bit)
 }
 
 // The chain e when it is one (a composite with the chain bit), else null.
-const CDrawComposite* AsChain(const CDrawObj* e)
+const CDrawComposite* AsChainComposite(const CDrawObj* e)
 {
     return e && (e->m_dwType & DOT_POLY) ? dynamic_cast<const CDrawComposite*>(e) : nullptr;
 }
@@ -56,14 +56,14 @@ const CDrawComposite* AsChain(const CDrawObj* e)
 // member.
 CDrawObj* ChainMember(const CDrawObj* chain, int64_t k)
 {
-    const CDrawComposite* c = AsChain(chain);
+    const CDrawComposite* c = AsChainComposite(chain);
     return c ? NthChild(c->GetChildren(), k) : nullptr;
 }
 
 // The place of e among the chain's members (empty slots not counted), or -1.
 int ChainMemberPlace(const CDrawObj* chain, const CDrawObj* e)
 {
-    const CDrawComposite* c = AsChain(chain);
+    const CDrawComposite* c = AsChainComposite(chain);
     return c ? ChildPlace(c->GetChildren(), e) : -1;
 }
 

@@ -4,6 +4,7 @@
 // segment). The pass here makes every seam line afresh from its element and record.
 #include "pieces/DrawPiece.h"
 
+#include "base/BaseHelpers.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
 #include "base/RelationInfo.h"
@@ -31,11 +32,6 @@ std::unique_ptr<CDrawObj> OffsetCopy(const CDrawObj* e, float w)
     line->Select(false);
     line->OffsetParallel(w, w, 0, 0);
     return copy;
-}
-
-bool Finite(float v)
-{
-    return std::isfinite(v);
 }
 
 } // namespace
@@ -72,7 +68,7 @@ CDrawObj* CDrawPiece::BuildSeamStep(const CDrawObj* e, const CRelationInfo& reco
     const uint32_t kind = static_cast<uint32_t>(record.m_values[0]);
     const float w1 = record.GetFloat(1), w2 = record.GetFloat(2), t = record.GetFloat(3), a = record.GetFloat(4);
     const int fromEnd = record.m_values[5];
-    if (!Finite(w1) || !Finite(w2) || !Finite(t) || !Finite(a))
+    if (!IsFinite(w1) || !IsFinite(w2) || !IsFinite(t) || !IsFinite(a))
         return nullptr;
 
     // 1. The step point, measured along the element without its dart and pleat members.
@@ -282,7 +278,7 @@ void CDrawPiece::RebuildSeamAllowance()
         CDrawObj* built = nullptr;
         if (kind & SLK_PLAIN) {
             const float w1 = info->GetFloat(1), w2 = info->GetFloat(2);
-            if (!Finite(w1) || !Finite(w2))
+            if (!IsFinite(w1) || !IsFinite(w2))
                 continue;
             auto copy = Clone(element);
             auto* line = dynamic_cast<CDrawLineBase*>(copy.get());

@@ -6,6 +6,7 @@
 #include "pieces/DrawPiece.h"
 
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
 #include "base/RelationInfo.h"
@@ -14,6 +15,7 @@
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
+#include "marks/MarkHelpers.h"
 #include "pieces/SeamTools.h"
 
 #include <cmath>
@@ -22,8 +24,6 @@ using namespace seam_tools;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTickLength = 5.0f;
 // The largest round-corner radius and the most centre-search steps tried: beyond them the
 // construction rays no longer reach and the search would run for minutes.
 constexpr float kMaxRadius = CDrawPiece::kMaxCornerRadius;

@@ -3,7 +3,9 @@
 // line, the seam allowance re-made edge by edge (widths, steps, corners; new cut edges 10.0), the
 // inner entities and dart records of its side and the marks of the edges it keeps whole. The old
 // piece is not changed (its members are renumbered).
+#include "lines/LineHelpers.h"
 #include "pieces/DrawPiece.h"
+#include "pieces/PieceHelpers.h"
 #include "pieces/PieceMemberTools.h"
 
 #include "arcs/DrawArc.h"
@@ -40,20 +42,6 @@ using piece_member_tools::StepType;
 
 constexpr float kNewEdgeWidth = 10.0f;
 
-const CDrawLineBase* AsLine(const CDrawObj* e)
-{
-    return dynamic_cast<const CDrawLineBase*>(e);
-}
-FloatPoint First(const CDrawObj* e)
-{
-    return {e->GetPointX(0), e->GetPointY(0)};
-}
-FloatPoint Last(const CDrawObj* e)
-{
-    const int last = e->GetPointCount() > 0 ? e->GetPointCount() - 1 : 0;
-    return {e->GetPointX(last), e->GetPointY(last)};
-}
-
 // Whether p lies on e (within 1.0).
 bool LiesOn(const CDrawObj* e, FloatPoint p)
 {
@@ -67,7 +55,7 @@ bool Contains(const CDrawObj* old, const CDrawObj* e)
     return LiesOn(old, First(e)) && LiesOn(old, Last(e));
 }
 
-bool MidPoint(const CDrawObj* e, CDrawPoint* mid)
+bool FindMidPoint(const CDrawObj* e, CDrawPoint* mid)
 {
     const CDrawLineBase* line = AsLine(e);
     if (!line || e->GetPointCount() < 2)
@@ -448,7 +436,8 @@ void CDrawPiece::CarryMarksToSplitPiece(CDrawPiece* piece) const
     // Direction lines whose midpoint lies inside the new piece.
     for (const CDrawObj* mark : m_pMarks->m_children) {
         CDrawPoint mid;
-        if (mark && (mark->m_dwType & DOT_DIRECTIONLINE) && MidPoint(mark, &mid) && piece->IsInsideOutline(&mid, false))
+        if (mark && (mark->m_dwType & DOT_DIRECTIONLINE) && FindMidPoint(mark, &mid) &&
+            piece->IsInsideOutline(&mid, false))
             piece->AddMark(CloneObject(mark));
     }
 }
@@ -485,7 +474,7 @@ void CarryFeatures(const CDrawPiece& old, CDrawPiece* piece, const CDrawLineBase
             // A pleat record is not carried: its lines and sides are not re-made on the new piece.
             // Any other line-like record goes where its midpoint lies.
             CDrawPoint mid;
-            if (!(r->m_dwType & DOT_PLEAT) && (r->m_dwType & DOT_LINEBASE) && MidPoint(r, &mid) &&
+            if (!(r->m_dwType & DOT_PLEAT) && (r->m_dwType & DOT_LINEBASE) && FindMidPoint(r, &mid) &&
                 piece->IsInsideOutline(&mid, false))
                 piece->AddFeatureRecord(CloneObject(r), PER_PLAIN);
             continue;
@@ -564,7 +553,7 @@ void CarryInner(const CDrawPiece& old, CDrawPiece* piece, const CDrawComposite& 
             }
             for (const CDrawObj* q : pieces.GetChildren()) {
                 CDrawPoint mid;
-                if (q && MidPoint(q, &mid) && piece->IsInsideOutline(&mid, false))
+                if (q && FindMidPoint(q, &mid) && piece->IsInsideOutline(&mid, false))
                     piece->AddInnerEntityCopy(q, e->m_nRole);
             }
         } else if (e->m_dwType & (DOT_POINT | DOT_TEXT)) {

@@ -7,7 +7,10 @@
 //
 // Each cut is spread on a copy of the piece that takes the piece's place only when the spread
 // succeeded: a cut that cannot be spread leaves the piece, the cut line included, as it was.
+#include "base/BaseHelpers.h"
+#include "lines/LineHelpers.h"
 #include "pieces/DrawPiece.h"
+#include "pieces/PieceHelpers.h"
 #include "pieces/PieceWorkCopy.h"
 
 #include "base/EntityRelationTable.h"
@@ -35,36 +38,8 @@ using piece_work_copy::Counterpart;
 using piece_work_copy::SwapParts;
 
 constexpr float kNear = 1.0f; // points closer than this are one point
-constexpr double kPi = 3.14159265358979323846;
 
 using Pieces = std::vector<std::unique_ptr<CDrawObj>>;
-
-CDrawLineBase* AsLine(CDrawObj* e)
-{
-    return dynamic_cast<CDrawLineBase*>(e);
-}
-const CDrawLineBase* AsLine(const CDrawObj* e)
-{
-    return dynamic_cast<const CDrawLineBase*>(e);
-}
-
-FloatPoint First(const CDrawObj* e)
-{
-    return {e->GetPointX(0), e->GetPointY(0)};
-}
-FloatPoint Last(const CDrawObj* e)
-{
-    const int last = std::max(0, e->GetPointCount() - 1);
-    return {e->GetPointX(last), e->GetPointY(last)};
-}
-float Dist(FloatPoint a, FloatPoint b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-bool IsChain(const CDrawObj* e)
-{
-    return e && (e->m_dwType & DOT_POLY);
-}
 
 bool Hits(CDrawObj* e, FloatPoint p)
 {
@@ -73,7 +48,7 @@ bool Hits(CDrawObj* e, FloatPoint p)
 }
 
 // The rigid motion of the moving side: shifted by (to - from), then turned about `to` by -theta.
-struct Motion {
+struct SpreadMotion {
     FloatPoint from{};
     FloatPoint to{};
     float theta = 0.0f;
@@ -152,7 +127,7 @@ void AppendCopies(CDrawPoly* chain, const Pieces& pieces)
 }
 
 // The direction of travel of e at p (radians); false when it cannot be told.
-bool DirectionAt(const CDrawObj* e, FloatPoint p, double* angle)
+bool TangentDirectionAt(const CDrawObj* e, FloatPoint p, double* angle)
 {
     const CDrawLineBase* line = AsLine(e);
     CDrawLine tangent;
@@ -164,13 +139,13 @@ bool DirectionAt(const CDrawObj* e, FloatPoint p, double* angle)
 }
 
 // An angle brought into [0, pi]: pi taken off while it is above pi, added while it is below 0.
-double IntoHalfTurn(double a)
+double IntoHalfTurnOrZero(double a)
 {
     if (!std::isfinite(a))
         return 0.0;
-    a = std::fmod(a, kPi);
+    a = std::fmod(a, kPiDouble);
     if (a < 0.0)
-        a += kPi;
+        a += kPiDouble;
     return a;
 }
 
@@ -252,18 +227,18 @@ bool FindEndElement(const CDrawFill& outline, FloatPoint p, const CDrawObj& cut,
             ends = i;
     }
     double cutAngle = 0.0, a1 = 0.0, a2 = 0.0;
-    if (starts < 0 || ends < 0 || !DirectionAt(&cut, p, &cutAngle) ||
-        !DirectionAt(outline.GetChild(starts), First(outline.GetChild(starts)), &a1) ||
-        !DirectionAt(outline.GetChild(ends), Last(outline.GetChild(ends)), &a2))
+    if (starts < 0 || ends < 0 || !TangentDirectionAt(&cut, p, &cutAngle) ||
+        !TangentDirectionAt(outline.GetChild(starts), First(outline.GetChild(starts)), &a1) ||
+        !TangentDirectionAt(outline.GetChild(ends), Last(outline.GetChild(ends)), &a2))
         return true;
-    const double d1 = IntoHalfTurn(cutAngle - a1);
-    const double d2 = IntoHalfTurn(a2 - cutAngle);
+    const double d1 = IntoHalfTurnOrZero(cutAngle - a1);
+    const double d2 = IntoHalfTurnOrZero(a2 - cutAngle);
     end->element = d1 > d2 ? starts : ends;
     return true;
 }
 
 // Length along the outline from its start to p on element i.
-float OutlinePosition(const CDrawFill& outline, int i, FloatPoint p)
+float OutlineLengthTo(const CDrawFill& outline, int i, FloatPoint p)
 {
     float s = 0.0f;
     for (int k = 0; k < i; ++k)
@@ -439,7 +414,7 @@ bool SpreadOn(CDrawPiece& piece, CDrawObj* cut, const SpreadAmounts& amounts, co
     opening.m_pElementA = EA;
     opening.m_pElementB = EB;
     opening.m_bFixedIsPart1 = fixedIsPart1;
-    opening.m_bPartsExchanged = OutlinePosition(*outline, ib, B) < OutlinePosition(*outline, ia, A);
+    opening.m_bPartsExchanged = OutlineLengthTo(*outline, ib, B) < OutlineLengthTo(*outline, ia, A);
     opening.m_bReferenceOnCut = refOnCut;
     const bool opened = amounts.byOpenings ? opening.OpenByWidths(amounts.a, amounts.b)
                                            : opening.OpenByOffsets(amounts.dxA, amounts.dyA, amounts.dxB, amounts.dyB);
@@ -448,7 +423,7 @@ bool SpreadOn(CDrawPiece& piece, CDrawObj* cut, const SpreadAmounts& amounts, co
     // Ends that count as not moving open nothing: that is no spread.
     if (!opening.m_pOpeningA && !opening.m_pOpeningB)
         return false;
-    Motion motion{A, First(&opening.m_ptA2), opening.m_fTheta};
+    SpreadMotion motion{A, First(&opening.m_ptA2), opening.m_fTheta};
     const bool part0Moves = fixedIsPart1; // part 1 stays, so part 0 moves
 
     // Every check has passed: the piece changes from here on.

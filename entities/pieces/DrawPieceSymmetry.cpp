@@ -10,6 +10,7 @@
 // with DOT_MIRRORED.
 #include "pieces/DrawPiece.h"
 
+#include "base/BaseHelpers.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
 #include "base/RelationInfo.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr uint32_t kUnfolded = 0x1;
 constexpr uint32_t kSymmetric = 0x2;
-constexpr float kPi = 3.1415927f;
 // How far from a right angle (radians) a line may meet the axis and still count as square to it.
 constexpr float kSquareTolerance = 0.01f;
 // The length of the mark line made for a closed pleat joined across the axis.
@@ -69,11 +69,6 @@ CDrawObj* ChildOf(CDrawObj* group, int j)
 {
     const CDrawComposite* c = AsGroup(group);
     return c && j >= 0 && j < c->GetChildCount() ? c->GetChild(j) : nullptr;
-}
-
-FloatPoint PointOf(const CDrawObj* e, int i)
-{
-    return FloatPoint{e->GetPointX(i), e->GetPointY(i)};
 }
 
 // Whether every defining point of e lies on the axis line (tolerance 1.0).
@@ -354,7 +349,7 @@ void MirrorDarts(CDrawPiece& piece, CDrawObj* axisElement, const CDrawLine& axis
 }
 
 // Takes e out of the piece and deletes it (nothing for null).
-void Drop(CDrawPiece& piece, CDrawObj* e)
+void DropEntity(CDrawPiece& piece, CDrawObj* e)
 {
     if (e)
         piece.RemoveEntity(e, true);
@@ -462,11 +457,11 @@ void MirrorPleats(CDrawPiece& piece, CDrawObj* axisElement, const std::vector<CD
             piece.AddEntityRelation(copy, newMark, PRT_PLEAT_MARK);
             CDrawObj* twinLines = twin(lines);
             CDrawObj* twinMark = twin(mark);
-            Drop(piece, pleat);
-            Drop(piece, lines);
-            Drop(piece, mark);
-            Drop(piece, twinLines);
-            Drop(piece, twinMark);
+            DropEntity(piece, pleat);
+            DropEntity(piece, lines);
+            DropEntity(piece, mark);
+            DropEntity(piece, twinLines);
+            DropEntity(piece, twinMark);
             continue;
         }
 
@@ -492,9 +487,9 @@ void MirrorPleats(CDrawPiece& piece, CDrawObj* axisElement, const std::vector<CD
         piece.AddInnerEntity(newMark, PER_PLEAT_MARK);
         piece.AddEntityRelation(copy, newMark, PRT_PLEAT_MARK);
         CDrawObj* twinMark = twin(mark);
-        Drop(piece, pleat);
-        Drop(piece, mark);
-        Drop(piece, twinMark);
+        DropEntity(piece, pleat);
+        DropEntity(piece, mark);
+        DropEntity(piece, twinMark);
     }
 }
 

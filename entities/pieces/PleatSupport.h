@@ -5,8 +5,10 @@
 #include "lines/DrawComposite.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
+#include "lines/LineHelpers.h"
 #include "pieces/DrawPiece.h"
 #include "pieces/DrawPleat.h"
+#include "pieces/PieceHelpers.h"
 #include "pieces/PieceWorkCopy.h"
 
 #include <algorithm>
@@ -41,13 +43,11 @@ CDrawPleat* ConstructPleat(CDrawPiece& piece, CDrawObj* line, float upper, float
 CDrawPleat* MakePleatTracked(CDrawPiece& piece, CDrawObj* line, float upper, float lower, int flags,
                              CDrawPoint* sidePoint, bool useSide, std::vector<CDrawObj*>* others);
 
-inline const CDrawLineBase* AsLine(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e); }
-inline CDrawLineBase* AsLine(CDrawObj* e) { return dynamic_cast<CDrawLineBase*>(e); }
-
-inline int LastIndex(const CDrawObj* e) { return e->GetPointCount() > 0 ? e->GetPointCount() - 1 : 0; }
-inline FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-inline FloatPoint Last(const CDrawObj* e) { return {e->GetPointX(LastIndex(e)), e->GetPointY(LastIndex(e))}; }
-inline float Dist(FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+using ::AsLine;
+using ::Dist;
+using ::First;
+using ::Last;
+using ::LastIndex;
 
 using piece_work_copy::AllEntities;
 using piece_work_copy::CollectAll;

@@ -11,11 +11,6 @@
 
 namespace seam_tools {
 
-const CDrawLineBase* AsLine(const CDrawObj* e)
-{
-    return dynamic_cast<const CDrawLineBase*>(e);
-}
-
 FloatPoint FirstPoint(const CDrawObj* e)
 {
     if (!e || e->GetPointCount() < 1)

@@ -7,6 +7,7 @@
 #include "base/FloatPoint.h"
 #include "base/PointList.h"
 #include "lines/DrawLine.h"
+#include "lines/LineHelpers.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ namespace seam_tools {
 // The length of a construction ray.
 constexpr float kRayLength = 10000.0f;
 
-const CDrawLineBase* AsLine(const CDrawObj* e);
+using ::AsLine;
 FloatPoint FirstPoint(const CDrawObj* e);
 FloatPoint LastPoint(const CDrawObj* e);
 FloatPoint EndPoint(const CDrawObj* e, bool atEnd);

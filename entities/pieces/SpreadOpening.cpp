@@ -1,6 +1,7 @@
 #include "pieces/SpreadOpening.h"
 
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "factory/EntityFactory.h"
 #include "lines/DrawComposite.h"
@@ -10,18 +11,22 @@
 namespace {
 
 FloatPoint At(const CDrawObj& e, int i) { return {e.GetPointX(i), e.GetPointY(i)}; }
-FloatPoint First(const CDrawObj& e) { return At(e, 0); }
-FloatPoint Last(const CDrawObj& e) { return At(e, e.GetPointCount() - 1); }
-
-double Distance(FloatPoint p, FloatPoint q)
+FloatPoint FrontPoint(const CDrawObj& e)
 {
-    return std::hypot(static_cast<double>(p.x) - q.x, static_cast<double>(p.y) - q.y);
+    return At(e, 0);
+}
+FloatPoint BackPoint(const CDrawObj& e)
+{
+    return At(e, e.GetPointCount() - 1);
 }
 
-CDrawPoint PointOf(FloatPoint p) { return CDrawPoint(p.x, p.y); }
+CDrawPoint AsDrawPoint(FloatPoint p)
+{
+    return CDrawPoint(p.x, p.y);
+}
 
 // The first or last leaf of an element, descending through nested chains and composites.
-const CDrawObj* EndLeaf(const CDrawObj* e, bool first)
+const CDrawObj* EndLeafOf(const CDrawObj* e, bool first)
 {
     while (e != nullptr && (e->m_dwType & DOT_COMPOSITE)) {
         const auto* group = dynamic_cast<const CDrawComposite*>(e);
@@ -37,24 +42,24 @@ bool Touches(const CDrawObj* e, FloatPoint p)
 {
     if (e == nullptr || e->GetPointCount() < 2)
         return false;
-    return Distance(First(*e), p) < 1.0 || Distance(Last(*e), p) < 1.0;
+    return PointDistance(FrontPoint(*e), p) < 1.0 || PointDistance(BackPoint(*e), p) < 1.0;
 }
 
 // The leaf element of a part of the outline that touches p: the first leaf of its first element
 // or the last leaf of its last element; null when neither does.
 const CDrawObj* LeafAt(const CDrawObj* part, FloatPoint p)
 {
-    const CDrawObj* first = EndLeaf(part, true);
+    const CDrawObj* first = EndLeafOf(part, true);
     if (Touches(first, p))
         return first;
-    const CDrawObj* last = EndLeaf(part, false);
+    const CDrawObj* last = EndLeafOf(part, false);
     return Touches(last, p) ? last : nullptr;
 }
 
 // Turns the element so that it runs from its end nearer p.
 void StartAt(CDrawObj& e, FloatPoint p)
 {
-    if (Distance(Last(e), p) < Distance(First(e), p))
+    if (PointDistance(BackPoint(e), p) < PointDistance(FrontPoint(e), p))
         e.ReversePoints();
 }
 
@@ -80,17 +85,17 @@ bool StraightPieceTo(const CDrawObj& element, const CDrawLine& mirror, FloatPoin
     std::unique_ptr<CDrawObj> cut(line->MakeCopyEndingAt(&fold));
     if (cut == nullptr || cut->GetPointCount() < 2)
         return false;
-    *from = First(*cut);
-    *to = Last(*cut);
+    *from = FrontPoint(*cut);
+    *to = BackPoint(*cut);
     return true;
 }
 
 // The reflection of p about the line.
 FloatPoint Reflect(FloatPoint p, const CDrawLine& line)
 {
-    CDrawPoint q = PointOf(p);
+    CDrawPoint q = AsDrawPoint(p);
     q.MirrorAboutLineObj(&line);
-    return First(q);
+    return FrontPoint(q);
 }
 
 // A chain of straight pieces through the points in order.
@@ -126,7 +131,7 @@ bool HintPoint(const CDrawArc& circle, const CDrawObj& with, FloatPoint end, boo
     if (!circle.GetIntersections(&with, &crossings, 0) || crossings.IsEmpty())
         return false;
     FloatPoint p = crossings[0];
-    *none = Distance(p, end) < CSpreadOpening::kMinHintDistance;
+    *none = PointDistance(p, end) < CSpreadOpening::kMinHintDistance;
     if (reflect)
         p = {2.0f * end.x - p.x, 2.0f * end.y - p.y};
     *hint = p;
@@ -151,7 +156,7 @@ bool CSpreadOpening::OpenByWidths(float a, float b)
     ClearResults();
     if (m_pCut == nullptr || m_pFixed == nullptr || m_pMoving == nullptr)
         return false;
-    const FloatPoint A = First(m_ptA), B = First(m_ptB);
+    const FloatPoint A = FrontPoint(m_ptA), B = FrontPoint(m_ptB);
 
     // Openings below the least count as none, negative ones included.
     bool openA = a >= kMinOpening;
@@ -195,7 +200,7 @@ bool CSpreadOpening::OpenByWidths(float a, float b)
 
     // The fold line: touching both circles, or from the closed end touching the other circle.
     CDrawLine fold;
-    const CDrawPoint pickA = PointOf(hintA), pickB = PointOf(hintB);
+    const CDrawPoint pickA = AsDrawPoint(hintA), pickB = AsDrawPoint(hintB);
     bool found;
     if (openA && openB)
         found = circleA.GetCommonTangents(&pickA, &circleB, &pickB, &fold);
@@ -238,8 +243,8 @@ bool CSpreadOpening::OpenByWidths(float a, float b)
 
 bool CSpreadOpening::FoldOnce(bool openA, bool openB, const CDrawLine& fold)
 {
-    const FloatPoint A = First(m_ptA), B = First(m_ptB);
-    const FloatPoint A2 = First(m_ptA2), B2 = First(m_ptB2);
+    const FloatPoint A = FrontPoint(m_ptA), B = FrontPoint(m_ptB);
+    const FloatPoint A2 = FrontPoint(m_ptA2), B2 = FrontPoint(m_ptB2);
 
     // Apexes: where the fold line crosses the straight way from each end to its moved place.
     FloatPoint apexA = A, apexB = B;
@@ -267,8 +272,8 @@ bool CSpreadOpening::FoldOnce(bool openA, bool openB, const CDrawLine& fold)
         mid->Offset((A2.x - A.x) / 2.0f, (A2.y - A.y) / 2.0f);
         if (m_fTheta != 0.0f)
             mid->Rotate((A.x + A2.x) / 2.0f, (A.y + A2.y) / 2.0f, -m_fTheta / 2.0f);
-        const FloatPoint midA = m_pCut->m_nTag == 0 ? First(*mid) : Last(*mid);
-        const FloatPoint midB = m_pCut->m_nTag == 0 ? Last(*mid) : First(*mid);
+        const FloatPoint midA = m_pCut->m_nTag == 0 ? FrontPoint(*mid) : BackPoint(*mid);
+        const FloatPoint midB = m_pCut->m_nTag == 0 ? BackPoint(*mid) : FrontPoint(*mid);
         if (!mid->GetTangentLineAt(midA.x, midA.y, &foldA) || !mid->GetTangentLineAt(midB.x, midB.y, &foldB))
             return false;
         if (!m_pCut->GetTangentLineAt(A.x, A.y, &mirrorA) || !m_pCut->GetTangentLineAt(B.x, B.y, &mirrorB))
@@ -300,8 +305,8 @@ bool CSpreadOpening::FoldOnce(bool openA, bool openB, const CDrawLine& fold)
 
 bool CSpreadOpening::FoldTwice(bool openA, bool openB, const FloatPoint& pivot)
 {
-    const FloatPoint A = First(m_ptA), B = First(m_ptB);
-    const FloatPoint A2 = First(m_ptA2), B2 = First(m_ptB2);
+    const FloatPoint A = FrontPoint(m_ptA), B = FrontPoint(m_ptB);
+    const FloatPoint A2 = FrontPoint(m_ptA2), B2 = FrontPoint(m_ptB2);
     const CDrawLine cutLine(A.x, A.y, B.x, B.y);
     const CDrawLine movedLine(A2.x, A2.y, B2.x, B2.y);
     const CDrawLine wayA(A.x, A.y, A2.x, A2.y), wayB(B.x, B.y, B2.x, B2.y);
@@ -357,7 +362,7 @@ bool CSpreadOpening::FoldTwice(bool openA, bool openB, const FloatPoint& pivot)
 bool CSpreadOpening::OpenByOffsets(float dxA, float dyA, float dxB, float dyB)
 {
     ClearResults();
-    const FloatPoint A = First(m_ptA), B = First(m_ptB);
+    const FloatPoint A = FrontPoint(m_ptA), B = FrontPoint(m_ptB);
     if (std::fabs(dxA) < kMinOpening && std::fabs(dyA) < kMinOpening)
         dxA = dyA = 0.0f;
     if (std::fabs(dxB) < kMinOpening && std::fabs(dyB) < kMinOpening)
@@ -368,13 +373,13 @@ bool CSpreadOpening::OpenByOffsets(float dxA, float dyA, float dxB, float dyB)
     const CDrawLine cutLine(A.x, A.y, B.x, B.y);
     const float length = cutLine.GetLength(nullptr, false);
     if (moved.GetLength(nullptr, false) != length) {
-        if (Distance(First(moved), Last(moved)) == 0.0) {
+        if (PointDistance(FrontPoint(moved), BackPoint(moved)) == 0.0) {
             ClearResults();
             return false; // the moved cut has no direction to keep its length along
         }
         moved.SetLength(length);
     }
-    const FloatPoint B2 = Last(moved);
+    const FloatPoint B2 = BackPoint(moved);
     m_ptA2.SetXY(A2.x, A2.y);
     m_ptB2.SetXY(B2.x, B2.y);
     m_fTheta = cutLine.GetAngle(&moved, nullptr);
@@ -388,7 +393,7 @@ bool CSpreadOpening::OpenByOffsets(float dxA, float dyA, float dxB, float dyB)
     };
     if (dxA != 0.0f || dyA != 0.0f)
         m_pOpeningA = halves(A, A2);
-    if (dxB != 0.0f || dyB != 0.0f || Distance(B, B2) >= kSameEnd)
+    if (dxB != 0.0f || dyB != 0.0f || PointDistance(B, B2) >= kSameEnd)
         m_pOpeningB = halves(B, B2);
     return true;
 }

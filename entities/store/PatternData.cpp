@@ -33,14 +33,14 @@ bool IsMarkRegion(const CDrawObj* obj) { return (obj->m_dwType & DOT_MARKREGION)
 
 void ClearMarks(CDrawObj* obj) { obj->m_dwState &= ~kMarkBits; }
 
-CDrawLineBase* AsLine(CDrawObj* obj)
+CDrawLineBase* AsLineBase(CDrawObj* obj)
 {
     return obj && (obj->m_dwType & DOT_LINEBASE) ? dynamic_cast<CDrawLineBase*>(obj) : nullptr;
 }
 
 CDrawLineBase* AsLinkedLine(CDrawObj* obj)
 {
-    CDrawLineBase* line = AsLine(obj);
+    CDrawLineBase* line = AsLineBase(obj);
     return line && line->m_bLinked == 1 ? line : nullptr;
 }
 
@@ -61,7 +61,7 @@ void ClearChildMarks(CDrawBlock* block, bool selectedOnly)
 
 void ClearShowPoints(CDrawObj* obj)
 {
-    if (CDrawLineBase* line = AsLine(obj))
+    if (CDrawLineBase* line = AsLineBase(obj))
         line->m_bShowPoints = 0;
 }
 
@@ -630,7 +630,7 @@ void CPatternData::UnlinkLines(CDrawObj* const* objs, int n, std::vector<CEditRe
                 }
             }
             for (CDrawObj* obj : Objects) {
-                CDrawLineBase* other = AsLine(obj);
+                CDrawLineBase* other = AsLineBase(obj);
                 if (!other)
                     continue;
                 if (other->m_bLinked == 1 && !other->m_linkIds.empty() && other->m_linkIds.front() == id)
@@ -741,7 +741,7 @@ void CPatternData::RefitPass()
         lines.SetOwnsChildren(false);
         const int id = static_cast<int>(regions->GetLinkId(region));
         for (CDrawObj* obj : Objects)
-            if (CDrawLineBase* line = AsLine(obj); line && line->HasLinkId(id))
+            if (CDrawLineBase* line = AsLineBase(obj); line && line->HasLinkId(id))
                 lines.AddChild(line);
         CDrawObj* copy = regions->Copy(region);
         if (!copy)

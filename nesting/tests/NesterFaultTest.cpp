@@ -20,7 +20,7 @@ using namespace nest;
 
 namespace {
 
-CNestOptions Budget(uint64_t iterations, double gap = 0.0)
+CNestOptions FaultBudget(uint64_t iterations, double gap = 0.0)
 {
     CNestOptions options;
     options.m_seconds = 600; // the budget ends the search, not the clock
@@ -59,7 +59,7 @@ TEST(NesterFaults, APieceAsWideAsTheFabricIsLaidWithAGap)
                         band.m_outline = {{0, o}, {w, o}, {w, width + o}, {0, width + o}};
                     }
                     instance.m_items = {band};
-                    const CLayResult lay = CNester::Nest(instance, Budget(5, gap));
+                    const CLayResult lay = CNester::Nest(instance, FaultBudget(5, gap));
                     const std::string where = "width " + std::to_string(width) + " gap " + std::to_string(gap) +
                                               " offset " + std::to_string(offset) + (turned ? " turned" : "");
                     EXPECT_EQ(lay.m_unplaced, 0) << where;
@@ -84,7 +84,7 @@ TEST(NesterFaults, TurnsAreReportedAsListed)
     b.m_demand = 3;
     b.m_angles = {450, 90, -270, 30.5 - 360};
     instance.m_items = {a, b};
-    const CLayResult lay = CNester::Nest(instance, Budget(20));
+    const CLayResult lay = CNester::Nest(instance, FaultBudget(20));
     EXPECT_EQ(lay.m_placed, 6);
     for (const std::string& fault : CLayVerifier::Check(instance, lay))
         ADD_FAILURE() << fault;
@@ -110,7 +110,7 @@ TEST(NesterFaults, ThreadsBeyondTheMachineGiveTheMachinesLay)
     l.m_demand = 12;
     l.m_angles = {0, 90, 180, 270};
     instance.m_items = {l};
-    CNestOptions most = Budget(20), machine = Budget(20);
+    CNestOptions most = FaultBudget(20), machine = FaultBudget(20);
     most.m_threads = 256;
     machine.m_threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     const CLayResult a = CNester::Nest(instance, most), b = CNester::Nest(instance, machine);

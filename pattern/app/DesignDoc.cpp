@@ -5,6 +5,7 @@
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
+#include "app/AppHelpers.h"
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
@@ -22,7 +23,6 @@ int g_nCurrentUnit = 1;
 
 namespace {
 
-constexpr const char* kAutoSaveSection = "AutoSave File Section";
 constexpr const char* kSettingsSection = "Settings";
 // A size table file is a few kilobytes; a larger one is not copied.
 constexpr uint64_t kMaxSizeTableBytes = 16u << 20;

@@ -3,6 +3,7 @@
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "SettingsStore.h"
+#include "app/AppHelpers.h"
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
@@ -38,7 +39,6 @@ namespace {
 
 CPatternApp* g_pApp = nullptr;
 
-constexpr const char* kAutoSaveSection = "AutoSave File Section";
 constexpr const char* kRecentSection = "Recent File List";
 
 // The application's look at every event before it is delivered: the splash window eats the key

@@ -8,6 +8,7 @@
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
+#include "dialogs/DialogHelpers.h"
 #include "process/Profile.h"
 
 #include <QGridLayout>
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr const char* kSettings = "Settings";
 constexpr const char* kFormulaFileValue = "Fomula  File Name";
 
 QString U(const std::string& gb) { return QString::fromStdString(GbToUtf8(gb)); }

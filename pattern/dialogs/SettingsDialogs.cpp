@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "base/PointDefaults.h"
+#include "dialogs/DialogHelpers.h"
 #include "process/Profile.h"
 
 #include <QButtonGroup>
@@ -25,8 +26,6 @@
 #include <string>
 
 namespace {
-
-constexpr const char* kSettings = "Settings";
 
 // A float field as the framework shows one.
 QString FloatText(float v)

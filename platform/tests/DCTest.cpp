@@ -18,7 +18,7 @@
 namespace {
 
 // QPainter on a QImage needs a GUI application object for its fonts and pixmap support.
-QGuiApplication& App()
+QGuiApplication& GuiApp()
 {
     static int argc = 1;
     static char name[] = "platform_tests";
@@ -51,7 +51,7 @@ TEST(RecordingDC, LogsCallsAndKeepsState)
 
 TEST(ImageDC, DrawsIntoAnImageAndNotXorUndoesItself)
 {
-    App();
+    GuiApp();
     CImageDC dc(40, 40);
     CPen red(PS_SOLID, 1, RGB(255, 0, 0));
     dc.SelectObject(&red);
@@ -79,7 +79,7 @@ TEST(ImageDC, DrawsIntoAnImageAndNotXorUndoesItself)
 
 TEST(ImageDC, ArcsAndCurvesLieOnTheirShapeAndNotXorUndoesThem)
 {
-    App();
+    GuiApp();
     CImageDC dc(100, 100);
     const COLORREF white = RGB(255, 255, 255);
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
@@ -142,7 +142,7 @@ TEST(ImageDC, ArcsAndCurvesLieOnTheirShapeAndNotXorUndoesThem)
 
 TEST(ImageDC, ACurveOfSeveralSegmentsSetsThePixelsOfItsSegmentsDrawnOneByOne)
 {
-    App();
+    GuiApp();
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
     // Three segments, the last one a loop back over the first; drawn at once and segment by
     // segment, in copy mode and in not-XOR mode (where a pixel set twice would show).
@@ -173,7 +173,7 @@ TEST(ImageDC, ACurveOfSeveralSegmentsSetsThePixelsOfItsSegmentsDrawnOneByOne)
 // their shape and unbroken.
 TEST(ImageDC, ShortAndLongCurvesLieOnTheirShape)
 {
-    App();
+    GuiApp();
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
     const CPoint curves[2][4] = {{{40, 60}, {45, 50}, {55, 50}, {60, 60}}, {{5, 95}, {95, 5}, {5, 5}, {95, 95}}};
     for (const auto& c : curves) {
@@ -216,7 +216,7 @@ TEST(ImageDC, ShortAndLongCurvesLieOnTheirShape)
 // The picture drawn is written to the test output for a look when the two differ.
 TEST(ImageDC, ArcsAndCurvesSetTheStoredPixels)
 {
-    App();
+    GuiApp();
     CImageDC dc(240, 160);
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
     dc.SelectObject(&black);
@@ -364,7 +364,7 @@ TEST(RecordingDC, CurveCallsRefuseCoordinatesBeyondSixteenBits)
 
 TEST(ImageDC, DrawsInTenthsOfMillimetresWithYUp)
 {
-    App();
+    GuiApp();
     CImageDC dc(60, 60);
     dc.SetResolution(254, 254); // one pixel per logical unit
     dc.SetMapMode(MM_LOMETRIC);
@@ -394,7 +394,7 @@ TEST(ImageDC, DrawsInTenthsOfMillimetresWithYUp)
 
 TEST(ImageDC, PaintsRegionsWithHatchBrushesOpaqueOrTransparent)
 {
-    App();
+    GuiApp();
     CImageDC dc(40, 20);
     CPen none(PS_NULL, 0, 0);
     dc.SelectObject(&none);
@@ -433,7 +433,7 @@ TEST(ImageDC, PaintsRegionsWithHatchBrushesOpaqueOrTransparent)
 // pens; a pen that the image cannot take pixel by pixel (dashed) takes none.
 TEST(ImageDC, KeptCurvePixelsDrawWhatTheCurveCallsDraw)
 {
-    App();
+    GuiApp();
     struct Case {
         const char* name;
         int mapMode;

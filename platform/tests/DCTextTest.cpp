@@ -25,11 +25,6 @@
 
 namespace {
 
-void App()
-{
-    platformtest::EnsureGuiApp();
-}
-
 // Whether any pixel of the box differs from white.
 bool Inked(const CImageDC& dc, int l, int t, int r, int b)
 {
@@ -94,7 +89,7 @@ TEST(DCText, SavedStateKeepsFontTextColourAndClip)
 
 TEST(DCText, PainterDrawsTextInsideItsRectangle)
 {
-    App();
+    platformtest::EnsureGuiApp();
     CImageDC dc(120, 40);
     LOGFONT lf;
     lf.lfHeight = -14;
@@ -120,7 +115,7 @@ TEST(DCText, PainterDrawsTextInsideItsRectangle)
 
 TEST(DCText, FillsFramesAndClipping)
 {
-    App();
+    platformtest::EnsureGuiApp();
     CImageDC dc(40, 40);
     dc.FillSolidRect({2, 2, 6, 6}, RGB(255, 0, 0));
     EXPECT_EQ(dc.GetPixel(2, 2), RGB(255, 0, 0));
@@ -157,7 +152,7 @@ TEST(DCText, FillsFramesAndClipping)
 
 TEST(DCText, TextOutWritesFromTheTopLeftTurnedByTheEscapement)
 {
-    App();
+    platformtest::EnsureGuiApp();
     LOGFONT lf;
     lf.lfHeight = -16;
     CFont flat(lf);
@@ -192,7 +187,7 @@ TEST(DCText, TextOutWritesFromTheTopLeftTurnedByTheEscapement)
 // shows its own.
 TEST(DCText, ATextWrittenAgainShowsTheSameGlyphsAndAnotherTextItsOwn)
 {
-    App();
+    platformtest::EnsureGuiApp();
     LOGFONT lf;
     lf.lfHeight = -20;
     lf.lfEscapement = 300;
@@ -217,7 +212,7 @@ TEST(DCText, ATextWrittenAgainShowsTheSameGlyphsAndAnotherTextItsOwn)
 // right-to-left, combining and tabbed text, in the default face and in a Song face.
 TEST(DCText, TextOutWritesThePixelsOfThePaintersOwnTextDrawing)
 {
-    App();
+    platformtest::EnsureGuiApp();
     const char* const texts[] = {"Size 38", "S01 前片 x2", "abc שלום 12", "cafe\xcc\x81 \xef\xac\x81", "a\tb"};
     struct Face {
         const char* face;
@@ -268,7 +263,7 @@ TEST(DCText, TextOutWritesThePixelsOfThePaintersOwnTextDrawing)
 // size in tenths of a millimetre.
 TEST(DCText, AMetricFontFollowsAChangedResolution)
 {
-    App();
+    platformtest::EnsureGuiApp();
     LOGFONT lf;
     lf.lfHeight = 40;
     CFont font(lf);
@@ -301,7 +296,7 @@ TEST(DCText, AMetricFontFollowsAChangedResolution)
 // much memory for the rest of the program: a long text is measured and written each time.
 TEST(DCText, ALongTextIsMeasuredAndWrittenButNotKept)
 {
-    App();
+    platformtest::EnsureGuiApp();
     LOGFONT lf;
     lf.lfHeight = -12;
     CFont font(lf);
@@ -326,7 +321,7 @@ TEST(DCText, ALongTextIsMeasuredAndWrittenButNotKept)
 
 TEST(DCText, TransparentTextAfterAnOpaqueHatchLeavesItsCellAlone)
 {
-    App();
+    platformtest::EnsureGuiApp();
     CImageDC dc(120, 60);
     dc.FillSolidRect(CRect{0, 0, 120, 60}, RGB(0, 0, 0));
     dc.SetBkColor(RGB(0, 255, 0));
@@ -367,7 +362,7 @@ TEST(DCText, TransparentTextAfterAnOpaqueHatchLeavesItsCellAlone)
 
 TEST(DCText, FontHeightsAndExtentsAreLogicalUnits)
 {
-    App();
+    platformtest::EnsureGuiApp();
     CImageDC dc(200, 200);
     dc.SetResolution(254, 254); // one device pixel per 0.1 mm
     LOGFONT lf;
@@ -436,7 +431,7 @@ std::vector<int> InkByQuadrant(const CImageDC& dc, int cx, int cy)
 
 TEST(DCText, TextOutTurnsTheSameWayAsSeenInEitherMappingMode)
 {
-    App();
+    platformtest::EnsureGuiApp();
     struct Case {
         int mapMode, escapement, quadrant;
     };
@@ -471,7 +466,7 @@ TEST(DCText, TextOutTurnsTheSameWayAsSeenInEitherMappingMode)
 
 TEST(DCText, MetricFontsCountTenthsOfAMillimetre)
 {
-    App();
+    platformtest::EnsureGuiApp();
     CImageDC dc(100, 100);
     dc.SetMapMode(MM_LOMETRIC);
     LOGFONT lf;
@@ -532,7 +527,7 @@ TEST(DCText, FixedMetricsOfHugeFontsStayInRange)
 TEST(DCText, FontsOfAnyHeightAreMeasuredAndWrittenWithoutOverflow)
 {
     // Heights come from files: the ends of the int range measure within it and draw quickly.
-    App();
+    platformtest::EnsureGuiApp();
     for (int mode : {MM_TEXT, MM_LOMETRIC})
         for (int32_t h : {INT32_MIN, INT32_MIN + 1, -10000000, INT32_MAX}) {
             SCOPED_TRACE(testing::Message() << mode << " " << h);
@@ -558,7 +553,7 @@ TEST(DCText, FontsOfAnyHeightAreMeasuredAndWrittenWithoutOverflow)
 // nothing, and a text two pixels high and more is written as glyphs.
 TEST(DCText, ATextUnderTwoPixelsHighIsThePixelAtTheMiddleOfItsCell)
 {
-    App();
+    platformtest::EnsureGuiApp();
     struct Case {
         const char* what;
         int mapMode;

@@ -17,11 +17,6 @@
 
 namespace {
 
-void App()
-{
-    platformtest::EnsureGuiApp();
-}
-
 using Bytes = std::vector<uint8_t>;
 
 void Append(Bytes& b, std::initializer_list<int> values)
@@ -99,7 +94,7 @@ const CBitmap* ptr(const CBitmap& b)
 
 TEST(Dib, TheWriterLaysOutEachDepthByteForByte)
 {
-    App();
+    platformtest::EnsureGuiApp();
     struct Case {
         const char* name;
         std::function<CBitmap()> make;
@@ -157,7 +152,7 @@ TEST(Dib, TheWriterLaysOutEachDepthByteForByte)
 
 TEST(Dib, HeaderFunctions)
 {
-    App();
+    platformtest::EnsureGuiApp();
     const CBitmap eight = Indexed(2, 2, 8, {1, 2, 3, 4});
     const auto dib8 = MakeDibFromBitmap(&eight, BI_RGB);
     EXPECT_EQ(GetDibColorCount(dib8->data()), 256u);
@@ -192,7 +187,7 @@ TEST(Dib, HeaderFunctions)
 
 TEST(Dib, CoreHeadersAreReadAtEveryDepth)
 {
-    App();
+    platformtest::EnsureGuiApp();
     const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), black = RGB(0, 0, 0);
     auto table = [&](int entries) {
         std::vector<COLORREF> t(entries, RGB(9, 9, 9));
@@ -233,7 +228,7 @@ TEST(Dib, CoreHeadersAreReadAtEveryDepth)
 
 TEST(Dib, DamagedHeadersAreRefusedAndDrawNothing)
 {
-    App();
+    platformtest::EnsureGuiApp();
     const CBitmap eight = Indexed(4, 3, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     const PackedDib good = *MakeDibFromBitmap(&eight, BI_RGB);
     ASSERT_TRUE(CheckPackedDib(good.data(), good.size()));
@@ -289,7 +284,7 @@ TEST(Dib, DamagedHeadersAreRefusedAndDrawNothing)
 
 TEST(Dib, PaintingAtItsOwnSizeOrStretched)
 {
-    App();
+    platformtest::EnsureGuiApp();
     CBitmap bitmap;
     ASSERT_TRUE(bitmap.CreateBitmap(60, 60, 1, 24));
     const PackedDib dib = *MakeDibFromBitmap(&bitmap, BI_RGB);
@@ -316,7 +311,7 @@ TEST(Dib, PaintingAtItsOwnSizeOrStretched)
 
 TEST(Dib, MakingAPackedDib)
 {
-    App();
+    platformtest::EnsureGuiApp();
     CBitmap four = Indexed(2, 1, 4, {0, 1});
     // A palette with entries gives the colour table; the rest is black.
     CPalette palette;
@@ -341,7 +336,7 @@ TEST(Dib, MakingAPackedDib)
 
 TEST(Dib, DrawingABitmapAtAPoint)
 {
-    App();
+    platformtest::EnsureGuiApp();
     CBitmap bitmap;
     bitmap.CreateBitmap(7, 5, 1, 24);
     CRecordingDC dc;
@@ -355,7 +350,7 @@ TEST(Dib, DrawingABitmapAtAPoint)
 // copy for the fuzzing harness).
 TEST(Dib, SeedCorpus)
 {
-    App();
+    platformtest::EnsureGuiApp();
     const std::filesystem::path dir = std::filesystem::path(SUITE_TEST_OUTPUT_DIR) / "dib-corpus";
     std::filesystem::create_directories(dir);
     auto write = [&](const std::string& name, const Bytes& bytes) {
@@ -387,7 +382,7 @@ TEST(Dib, SeedCorpus)
 // painted upright, at its own size and stretched.
 TEST(Dib, SixteenAndThirtyTwoBitPixelsAndTopDownRows)
 {
-    App();
+    platformtest::EnsureGuiApp();
     // 2 × 2: top row red, blue; bottom row black, white.
     const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), black = RGB(0, 0, 0), white = RGB(255, 255, 255);
     const Bytes top16 = {0x00, 0x7C, 0x1F, 0x00}, bottom16 = {0x00, 0x00, 0xFF, 0x7F};

@@ -25,6 +25,7 @@
 #include "Numeric.h"
 #include "base/DrawObj.h"
 #include "cutpieces/DrawCutPiece.h"
+#include "drawview/DrawViewHelpers.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawPoint.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kHighlightGreen = RGB(0, 150, 0);
 

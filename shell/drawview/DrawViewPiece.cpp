@@ -16,6 +16,7 @@
 #include "base/PointList.h"
 #include "curves/DrawCurve.h"
 #include "cutpieces/DrawCutPiece.h"
+#include "drawview/DrawViewHelpers.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 template <typename Fn> void ForEachMember(const CDrawComposite* part, Fn fn)

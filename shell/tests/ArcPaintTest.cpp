@@ -4,6 +4,7 @@
 
 #include "Numeric.h"
 #include "ShellTestSupport.h"
+#include "ViewPaintSupport.h"
 #include "arcs/DrawArc.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawPoint.h"
@@ -23,9 +24,7 @@ namespace {
 constexpr float kPi = CDrawArc::kPi;
 constexpr float kHalfPi = kPi / 2.0f;
 
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
+using shelltest::CQtApp;
 
 // Only the calls that put something on the device.
 using shelltest::DrawingCalls;
@@ -187,12 +186,13 @@ TEST_F(ArcPaintTest, BeyondTheSixteenBitRangeArcsAreCutAtTheWindowsEdges)
 
 namespace {
 
-constexpr COLORREF kYellow = RGB(255, 255, 0);
-constexpr COLORREF kCyan = RGB(0, 255, 255);
+using viewpainttest::ColourNear;
+using viewpainttest::kCyan;
+using viewpainttest::kYellow;
 constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
-constexpr COLORREF kOrange = RGB(255, 128, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using viewpainttest::kMagenta;
+using viewpainttest::kOrange;
+using viewpainttest::kWhite;
 
 CDrawArc* Arc(float cx, float cy, float r, float a0, float a1, COLORREF colour)
 {
@@ -200,21 +200,6 @@ CDrawArc* Arc(float cx, float cy, float r, float a0, float a1, COLORREF colour)
     arc->m_crColor = colour;
     arc->m_nLineWeight = 2;
     return arc;
-}
-
-// Whether a pixel of the colour lies within 2 pixels of the model point's place in the window.
-bool ColourNear(CDrawView& view, const QImage& image, FloatPoint model, COLORREF colour)
-{
-    CPoint c;
-    view.ModelToClient(&model, 1, &c);
-    const QColor want(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const QPoint p(c.x + dx, c.y + dy);
-            if (image.rect().contains(p) && image.pixelColor(p) == want)
-                return true;
-        }
-    return false;
 }
 
 FloatPoint OnCircle(float cx, float cy, float r, float angle)

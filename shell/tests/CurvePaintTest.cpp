@@ -4,6 +4,7 @@
 
 #include "Numeric.h"
 #include "ShellTestSupport.h"
+#include "ViewPaintSupport.h"
 #include "curves/DrawCurve.h"
 #include "store/PatternData.h"
 
@@ -19,9 +20,7 @@
 
 namespace {
 
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
+using shelltest::CQtApp;
 
 using shelltest::DrawingCalls;
 
@@ -123,24 +122,11 @@ TEST_F(CurvePaintTest, BeyondTheSixteenBitRangeCurvesAreCutAtTheWindowsEdges)
 
 namespace {
 
-constexpr COLORREF kYellow = RGB(255, 255, 0);
-constexpr COLORREF kCyan = RGB(0, 255, 255);
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
-constexpr COLORREF kOrange = RGB(255, 128, 0);
-
-bool ColourNear(CDrawView& view, const QImage& image, FloatPoint model, COLORREF colour)
-{
-    CPoint c;
-    view.ModelToClient(&model, 1, &c);
-    const QColor want(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const QPoint p(c.x + dx, c.y + dy);
-            if (image.rect().contains(p) && image.pixelColor(p) == want)
-                return true;
-        }
-    return false;
-}
+using viewpainttest::ColourNear;
+using viewpainttest::kCyan;
+using viewpainttest::kMagenta;
+using viewpainttest::kOrange;
+using viewpainttest::kYellow;
 
 FloatPoint At(const CDrawCurve& curve, float t)
 {

@@ -33,9 +33,7 @@ public:
 };
 
 // Makes the application object before any widget of the fixture.
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
+using shelltest::CQtApp;
 
 class DrawViewTest : public ::testing::Test {
 protected:

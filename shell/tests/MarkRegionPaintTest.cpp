@@ -30,9 +30,7 @@ CDrawMarkRegion Square(float x0, float y0, float size, int hatch, COLORREF colou
     return region;
 }
 
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
+using shelltest::CQtApp;
 
 class MarkRegionPaintTest : public ::testing::Test {
 protected:

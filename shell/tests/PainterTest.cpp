@@ -24,9 +24,7 @@
 
 namespace {
 
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
+using shelltest::CQtApp;
 
 // Only the calls that put something on the device.
 using shelltest::DrawingCalls;

@@ -23,9 +23,7 @@
 
 namespace {
 
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
+using shelltest::CQtApp;
 
 class PainterTextTest : public ::testing::Test {
 protected:

@@ -28,9 +28,7 @@
 
 namespace {
 
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
+using shelltest::CQtApp;
 
 class PiecePaintTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 
 #include "PainterDC.h"
 #include "ShellTestSupport.h"
+#include "ViewPaintSupport.h"
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
 #include "fills/DrawFill.h"
@@ -30,14 +31,14 @@
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using viewpainttest::kWhite;
 
 struct QtApp {
     QtApp() { shelltest::EnsureQtApp(); }
 };
 
 // A curve through the points, one pixel wide, blue.
-std::unique_ptr<CDrawCurve> Curve(std::initializer_list<FloatPoint> points)
+std::unique_ptr<CDrawCurve> BlueCurve(std::initializer_list<FloatPoint> points)
 {
     auto curve = std::make_unique<CDrawCurve>();
     for (const FloatPoint& p : points)
@@ -107,14 +108,14 @@ QImage ByCurveCall(CDrawView& view, const CDrawCurve& curve, int size = 200)
 
 TEST_F(ScreenPixelsTest, ACurveKeepsItsPixelsUntilItOrTheZoomChanges)
 {
-    std::unique_ptr<CDrawCurve> curve = Curve({{10, 10}, {60, 90}, {120, 30}, {180, 150}});
+    std::unique_ptr<CDrawCurve> curve = BlueCurve({{10, 10}, {60, 90}, {120, 30}, {180, 150}});
     const QImage first = Paint(curve.get());
     EXPECT_EQ(first, ByCurveCall(m_view, *curve));
     EXPECT_FALSE(curve->m_screen.pixels.empty());
     EXPECT_EQ(Paint(curve.get()), first);
 
     // Other nodes: the curve is drawn as it is now, not as it was.
-    std::unique_ptr<CDrawCurve> other = Curve({{20, 150}, {70, 20}, {150, 100}, {170, 10}});
+    std::unique_ptr<CDrawCurve> other = BlueCurve({{20, 150}, {70, 20}, {150, 100}, {170, 10}});
     *curve = *other;
     const QImage moved = Paint(curve.get());
     EXPECT_NE(moved, first);
@@ -166,7 +167,7 @@ TEST_F(ScreenPixelsTest, AnArcKeepsItsPixelsUntilItOrTheZoomChanges)
 // then drawn through the window system's calls with that pen, and thin again from the pixels.
 TEST_F(ScreenPixelsTest, KeptPixelsGiveWayToAWidePen)
 {
-    std::unique_ptr<CDrawCurve> curve = Curve({{10, 10}, {60, 90}, {120, 30}, {180, 150}});
+    std::unique_ptr<CDrawCurve> curve = BlueCurve({{10, 10}, {60, 90}, {120, 30}, {180, 150}});
     std::unique_ptr<CDrawArc> arc(Blue(new CDrawArc(20.0f, 100.0f, 100.0f, 20.0f, 180.0f, 100.0f)));
     const QImage thinCurve = Paint(curve.get()), thinArc = Paint(arc.get());
     ASSERT_FALSE(curve->m_screen.pixels.empty());
@@ -215,7 +216,7 @@ TEST_F(ScreenPixelsTest, AnElementWithinOnePixelIsThatPixel)
     };
     std::vector<Case> cases;
     cases.push_back({"line", std::unique_ptr<CDrawObj>(Blue(new CDrawLine(1010.0f, 1020.0f, 1080.0f, 1070.0f)))});
-    cases.push_back({"curve", Curve({{1010.0f, 1010.0f}, {1040.0f, 1080.0f}, {1090.0f, 1020.0f}})});
+    cases.push_back({"curve", BlueCurve({{1010.0f, 1010.0f}, {1040.0f, 1080.0f}, {1090.0f, 1020.0f}})});
     // The arc's box (10, 11)-(11, 10) is the window system's single pixel (10, 10).
     cases.push_back(
         {"arc", std::unique_ptr<CDrawObj>(Blue(new CDrawArc(1050.0f, 1100.0f, 1100.0f, 1150.0f, 1150.0f, 1100.0f)))});
@@ -241,7 +242,7 @@ TEST_F(ScreenPixelsTest, ARepaintLeavesOutWhatItsClipBoxMisses)
     CDrawLine* inside = new CDrawLine(-100.0f, -50.0f, -60.0f, -10.0f);
     CDrawLine* across = new CDrawLine(-80.0f, 0.0f, 80.0f, 0.0f);
     CDrawLine* beyond = new CDrawLine(60.0f, 10.0f, 100.0f, 50.0f);
-    std::unique_ptr<CDrawCurve> curve = Curve({{60.0f, -10.0f}, {80.0f, -40.0f}, {100.0f, -20.0f}});
+    std::unique_ptr<CDrawCurve> curve = BlueCurve({{60.0f, -10.0f}, {80.0f, -40.0f}, {100.0f, -20.0f}});
     CDrawCurve* beyondCurve = curve.release();
     data.AddObject(inside);
     data.AddObject(across);

@@ -127,4 +127,9 @@ inline std::vector<std::string> DrawingCalls(const std::vector<std::string>& cal
     return out;
 }
 
+// A fixture member that makes sure of the Qt application before the fixture's other members.
+struct CQtApp {
+    CQtApp() { EnsureQtApp(); }
+};
+
 } // namespace shelltest

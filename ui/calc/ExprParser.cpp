@@ -1,5 +1,6 @@
 #include "ExprParser.h"
 
+#include "CalcHelpers.h"
 #include "NumberText.h"
 
 #include "Deliverable.h"
@@ -9,10 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// The unit factors are single-precision constants, applied in double precision.
-constexpr float kToDisplay[] = {1.0f, 0.1f, 0.03937008f, 0.0300003f};
-constexpr float kToMillimetre[] = {1.0f, 10.0f, 25.4f, 33.333f};
 
 bool IsDigit(char c)
 {
@@ -32,15 +29,6 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b)
         if (ToUpperAscii(a[i]) != ToUpperAscii(b[i]))
             return false;
     return true;
-}
-
-std::string Trimmed(const std::string& s)
-{
-    const char* const space = " \t\r\n\v\f";
-    const size_t first = s.find_first_not_of(space);
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(space) - first + 1);
 }
 
 bool IsSign(const std::string& token)

@@ -1,5 +1,6 @@
 #include "FormulaParser.h"
 
+#include "CalcHelpers.h"
 #include "NumberText.h"
 
 #include "MessageBox.h"
@@ -26,23 +27,14 @@ constexpr char kNoValueLetter = 'V';
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-int ToUpperAscii(int c)
+int ToUpperAsciiCode(int c)
 {
     return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }
 
-bool IsDigit(int c)
+bool IsDigitCode(int c)
 {
     return c >= '0' && c <= '9';
-}
-
-std::string Trimmed(const std::string& s)
-{
-    const char* const space = " \t\r\n\v\f";
-    const size_t first = s.find_first_not_of(space);
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(space) - first + 1);
 }
 
 // Counts one level of nesting for as long as it lives.
@@ -246,8 +238,8 @@ double CFormulaParser::Factor(size_t& pos, int& ch)
     const NestingLevel level(m_nDepth, pos);
     const size_t start = pos;
 
-    if (IsDigit(ch) || ch == '.') {
-        while (IsDigit(ch) || ch == '.')
+    if (IsDigitCode(ch) || ch == '.') {
+        while (IsDigitCode(ch) || ch == '.')
             NextChar(pos, ch);
         // Spaces read over stay in the text, so the conversion stops at them: "1 2" gives 1.
         return CTextToDouble(m_strFormula.substr(start - 1, pos - start));
@@ -275,7 +267,7 @@ double CFormulaParser::Factor(size_t& pos, int& ch)
         return value;
     }
 
-    const int upper = ToUpperAscii(ch);
+    const int upper = ToUpperAsciiCode(ch);
     if (upper == 'X') {
         NextChar(pos, ch);
         return m_dX;
@@ -297,7 +289,7 @@ double CFormulaParser::Factor(size_t& pos, int& ch)
             continue;
         bool match = true;
         for (size_t k = 0; k < name.size() && match; ++k)
-            match = ToUpperAscii(static_cast<unsigned char>(m_strFormula[pos - 1 + k])) == name[k];
+            match = ToUpperAsciiCode(static_cast<unsigned char>(m_strFormula[pos - 1 + k])) == name[k];
         if (!match)
             continue;
         pos += name.size() - 1;

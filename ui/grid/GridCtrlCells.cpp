@@ -61,7 +61,7 @@ std::string FormatReal(float value)
 }
 
 // Millimetres to the grading program's display unit, and back.
-constexpr double kToDisplay[] = {1.0, 0.1, 0.03937008, 0.0300003};
+constexpr double kDisplayFactors[] = {1.0, 0.1, 0.03937008, 0.0300003};
 constexpr double kFromDisplay[] = {1.0, 10.0, 25.4, 33.333};
 
 bool IsBlockKind(uint32_t kind)
@@ -411,7 +411,7 @@ bool CGridCtrl::SetCellReal(int row, int col, float value)
             return false;
         const int unit = GetDisplayUnit();
         if (unit >= 1 && unit <= 3)
-            value = static_cast<float>(value * kToDisplay[unit]);
+            value = static_cast<float>(value * kDisplayFactors[unit]);
     }
     value = SaturatedFloat(value);
     return SetKindValue(row, col, GCK_REAL, FloatBits(value), FormatReal(value));

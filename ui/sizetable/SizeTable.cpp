@@ -1,5 +1,7 @@
 #include "SizeTable.h"
 
+#include "CalcHelpers.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -8,10 +10,6 @@
 #include <utility>
 
 namespace {
-
-// Millimetres to the display unit and back, single-precision constants applied in double.
-constexpr float kToDisplay[] = {1.0f, 0.1f, 0.03937008f, 0.0300003f};
-constexpr float kToMillimetre[] = {1.0f, 10.0f, 25.4f, 33.333f};
 
 int ValidUnit(int unit)
 {
