@@ -522,7 +522,7 @@ TEST(ImageDC, KeptCurvePixelsDrawWhatTheCurveCallsDraw)
 // painter while recording leaves the recording unusable; an image of another size takes none.
 TEST(ImageDC, RecordedPixelsSetThePixelsTheyWereRecordedFrom)
 {
-    App();
+    GuiApp();
     const CPoint zigzag[] = {{-3, 2}, {4, 9}, {12, 1}, {25, 14}, {12, 14}};
     const CPoint across[] = {{0, 5}, {19, 5}, {19, 6}};
     const CPoint dot[] = {{7, 7}};

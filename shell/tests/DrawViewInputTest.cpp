@@ -43,10 +43,6 @@ public:
     std::vector<std::string> m_log;
 };
 
-struct CQtApp {
-    CQtApp() { shelltest::EnsureQtApp(); }
-};
-
 class DrawViewInputTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,7 +67,7 @@ protected:
     }
     QImage Shown() { return m_view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    CQtApp m_app;
+    shelltest::CQtApp m_app;
     CLogView m_view;
 };
 

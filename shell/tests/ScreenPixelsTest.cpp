@@ -318,7 +318,7 @@ std::unique_ptr<CDrawPiece> PixelPiece()
             else if (i % 3 == 1)
                 edge = Blue(new CDrawArc(p.x, p.y, r.x, r.y, q.x, q.y));
             else
-                edge = Curve({p, r, q}).release();
+                edge = BlueCurve({p, r, q}).release();
             if (grow == 0.0f)
                 piece->m_pOutline->CDrawComposite::AddChild(edge);
             else
@@ -328,7 +328,7 @@ std::unique_ptr<CDrawPiece> PixelPiece()
     piece->m_pOutline->m_dwState |= DOS_VALID;
     piece->AddInnerEntity(Blue(new CDrawLine(60, 60, 140, 70)), PER_INNER);
     piece->AddInnerEntity(Blue(new CDrawArc(60, 120, 100, 100, 140, 125)), PER_INNER);
-    piece->AddInnerEntity(Curve({{70, 140}, {100, 150}, {130, 135}}).release(), PER_INNER);
+    piece->AddInnerEntity(BlueCurve({{70, 140}, {100, 150}, {130, 135}}).release(), PER_INNER);
     auto* grain = Blue(new CDrawGrainLine(100, 50, 100, 150));
     grain->m_strText = "S1\nM";
     piece->SetGrainLine(grain);
@@ -375,7 +375,7 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
     CDrawCurve* curve = static_cast<CDrawCurve*>(piece->m_pOutline->GetChild(2));
     CDrawObj* seam = piece->m_pSeamOutline->GetChild(1);
     const std::unique_ptr<CDrawCurve> curveBefore(new CDrawCurve(*curve));
-    const std::unique_ptr<CDrawCurve> curveAfter = Curve({{160, 170}, {90, 120}, {40, 160}});
+    const std::unique_ptr<CDrawCurve> curveAfter = BlueCurve({{160, 170}, {90, 120}, {40, 160}});
     const float arcPoints[6] = {arc->GetPointX(0), arc->GetPointY(0), arc->GetPointX(1),
                                 arc->GetPointY(1), arc->GetPointX(2), arc->GetPointY(2)};
     struct Change {
