@@ -33,6 +33,8 @@ const std::map<unsigned, const char*>& StringTable()
         {ID_EDIT_PASTE, "粘贴"},
         {ID_EDIT_DESELECT_ALL, "全部未选中"},
         {ID_EDIT_COPY_MODE, "复制模式"},
+        // The tip of a piece under the cursor
+        {613, "名称：%s\n号型：%s\n物料：%s"},
         // Snap modes (488 + bit number)
         {488, "端点捕捉"},
         {489, "中点捕捉"},
