@@ -284,7 +284,7 @@ private:
     bool ShowPieceTip(FloatPoint m, CPoint client);
     // Selects e and draws it at once in its selected look on dc (blocks with their children).
     void SelectAndDraw(CDrawObj* e, CDC* dc, bool withChildren);
-    // Whether the prompt of the current step asks for a typed value.
+    // Whether the command bar expects a typed value (the prompt of the step holds a TAB).
     bool StepAsksForValue() const;
 
     // The piece a grain-line drag started on, and the copy whose grain line moves; the copy

@@ -2,9 +2,9 @@
 // moves and the coordinate readout, picking, the double click and the key releases.
 #include "view/DesignView.h"
 
+#include "TextCodec.h"
 #include "VirtualKeys.h"
 #include "WindowCodes.h"
-#include "TextCodec.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
@@ -53,6 +53,9 @@ void CDesignView::ToggleSnapMarker()
     CPoint c;
     ModelToClient(&m, 1, &c);
     CDC* dc = GetDC();
+    // The marker is measured in client pixels.
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowOrg(0, 0);
     DrawSnapMarker(c.x, c.y, dc, LastSnapType);
     ReleaseDC(dc);
 }

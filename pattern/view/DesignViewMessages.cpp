@@ -7,7 +7,6 @@
 #include "VirtualKeys.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
-#include "app/CommandTable.h"
 #include "app/Resource.h"
 #include "bars/CommandBar.h"
 
@@ -76,11 +75,9 @@ void ShowBarPrompt(const char* text)
 
 bool CDesignView::StepAsksForValue() const
 {
-    if (!CurrentCommand)
-        return false;
-    int valueMode = -1;
-    CCommandBar::PromptText(LoadString(CurrentCommand), m_pDocument->GetStep(CurrentCommand), valueMode);
-    return valueMode == 1;
+    // The command bar expects a value while the prompt it shows for the step holds a TAB.
+    CMainFrame* frame = GetMainFrame();
+    return frame && frame->m_wndCommandBar && frame->m_wndCommandBar->m_bValueMode;
 }
 
 intptr_t CDesignView::OnTypedOrthoPoint(uintptr_t wx, intptr_t ly)
