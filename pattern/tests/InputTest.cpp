@@ -1,10 +1,14 @@
 // The pattern view's input: clicks and moves through the snap engine with its marker, Shift and
 // Ctrl, the readout in the display unit, the grain-line drag and its undo, the piece tip, the
 // wheel, the typed points and numbers of the command bar, and box selection.
+#include "Dialog.h"
+#include "MessageBox.h"
 #include "ShellTestSupport.h"
 #include "TextCodec.h"
 #include "ToolHarness.h"
 #include "VirtualKeys.h"
+#include "app/CommandTable.h"
+#include "app/PatternApp.h"
 #include "arcs/DrawArc.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
@@ -14,11 +18,14 @@
 #include "store/EditRecord.h"
 #include "windows/DataTipWnd.h"
 
+#include <QAction>
 #include <QImage>
+#include <QToolBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -469,4 +476,61 @@ TEST_F(InputTest, SmallBoxIsAClickAtThePointer)
     CCursorPosOverride pointer(View().viewport()->mapToGlobal(QPoint(c.x, c.y)));
     View().OnBoxSelect(CRect(0, 4, 4, 0));
     EXPECT_TRUE(Selected(line));
+}
+
+// ---- The snap commands in the program's menu and toolbar ----
+
+TEST(InputProgramTest, SnapCommandsWorkFromMenuAndToolbarWithTheirCheckMarks)
+{
+    shelltest::EnsureQtApp();
+    shelltest::ResetProgramState();
+    WriteProfileInt("Settings", "Show Measure Dialog", 0);
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+    {
+        auto app = std::make_unique<CPatternApp>();
+        ASSERT_TRUE(app->InitInstance({"-nologo"}));
+        app->OnFileNew();
+        shelltest::ProcessEvents();
+        CMainFrame* frame = app->GetMainWnd();
+        CDesignView* view = frame->GetActiveView();
+        ASSERT_NE(view, nullptr);
+
+        // Each command is a button of the snap toolbar and an item of 绘图 > 捕捉.
+        QToolBar* bar = frame->GetToolBar(ID_VIEW_SNAP_TOOLBAR);
+        ASSERT_NE(bar, nullptr);
+        for (unsigned id = 488; id <= 499; ++id) {
+            SCOPED_TRACE(id);
+            QAction* action = frame->GetAction(id);
+            ASSERT_NE(action, nullptr);
+            EXPECT_TRUE(bar->actions().contains(action));
+            EXPECT_TRUE(std::any_of(MainMenu().begin(), MainMenu().end(),
+                                    [id](const MenuEntry& e) { return e.id == id && e.level == 2; }));
+        }
+
+        struct Step {
+            unsigned id;
+            uint32_t modes; // the view's snap modes afterwards
+        };
+        const Step steps[] = {{488, SNAP_ENDPOINT},
+                              {492, SNAP_ENDPOINT | SNAP_INTERSECTION},
+                              {496, SNAP_ENDPOINT | SNAP_INTERSECTION | SNAP_FIXEDLENGTH},
+                              {497, SNAP_ENDPOINT | SNAP_INTERSECTION | SNAP_RATIO},
+                              {488, SNAP_INTERSECTION | SNAP_RATIO}};
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.id);
+            frame->GetAction(s.id)->trigger();
+            EXPECT_EQ(view->SnapModes, s.modes);
+            frame->UpdateCommandUI();
+            for (unsigned id = 488; id <= 499; ++id) {
+                QAction* action = frame->GetAction(id);
+                EXPECT_TRUE(action->isEnabled()) << id;
+                EXPECT_EQ(action->isChecked(), (s.modes & (1u << (id - 488))) != 0) << id;
+            }
+        }
+        app.reset();
+        shelltest::ProcessEvents();
+    }
+    CDialog::SetModalHandler(std::move(previous));
+    shelltest::ResetProgramState();
 }
