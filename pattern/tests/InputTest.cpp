@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QPainter>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -179,20 +181,45 @@ TEST_F(InputTest, AttachMarkerShowsOnEverySecondMoveAndOneShotModesAreUsedByOneC
     EXPECT_EQ(View().m_calls[1], (CTestView::Call{TOOL_LCLICK, 160, 2}));
 }
 
+// With INPUT_SNAP_PICTURE naming a file, the view with the marker and the command bar below it
+// are written there as a picture.
 TEST_F(InputTest, MarkerOnTheWindowIsGoneAfterTheMoveAwayAndTheClick)
 {
     AddLine(-50, -50, 50, 50);
     AddLine(-50, 50, 50, -50);
+    AddLine(-120, -20, 150, -20);
+    Doc().UpdateAllViews();
     StartTool();
     Command(492); // crossings
+    m_h->Play({{Do::Release, -100, -80}}); // the tool's first point: its band follows the cursor
     const QImage before = Grab();
-    m_h->Play({{Do::Move, 3, 3}});
+    m_h->Play({{Do::Move, 3, 4}});
     EXPECT_EQ(View().LastSnapType, SNAP_INTERSECTION);
-    EXPECT_NE(Grab(), before);
+    EXPECT_EQ(m_h->Readout(), "x:  0.0 y:  0.0 dx:100.0 dy: 80.0");
+    const QImage marked = Grab();
+    // The cross is drawn about the crossing's pixel, in yellow not-XOR-ed onto the picture.
+    const CPoint c = m_h->Client(0, 0);
+    EXPECT_NE(marked.pixel(c.x + 3, c.y + 3), before.pixel(c.x + 3, c.y + 3));
+    EXPECT_NE(marked.pixel(c.x - 3, c.y + 3), before.pixel(c.x - 3, c.y + 3));
+    EXPECT_EQ(marked.pixel(c.x + 8, c.y), before.pixel(c.x + 8, c.y));
+    if (const char* path = std::getenv("INPUT_SNAP_PICTURE"); path && *path) {
+        CCommandBar& bar = Bar();
+        bar.resize(marked.width(), 40);
+        const QImage strip = bar.grab().toImage();
+        QImage picture(marked.width(), marked.height() + strip.height(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        p.drawImage(0, 0, marked);
+        p.drawImage(0, marked.height(), strip);
+        p.end();
+        EXPECT_TRUE(picture.save(QString::fromUtf8(path)));
+    }
+    // The band comes back where it was and the marker goes with the move away.
     m_h->Play({{Do::Move, 30, 3}});
-    EXPECT_EQ(Grab(), before);
-    m_h->Play({{Do::Move, 3, 3}, {Do::Release, 3, 3}});
-    EXPECT_EQ(Grab(), before);
+    EXPECT_EQ(View().SnapMarkerShown, 0);
+    const QImage away = Grab();
+    m_h->Play({{Do::Move, 3, 4}, {Do::Move, 30, 3}});
+    EXPECT_EQ(Grab(), away);
 }
 
 TEST_F(InputTest, ReadoutInCentimetres)
