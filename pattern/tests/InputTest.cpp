@@ -561,3 +561,24 @@ TEST(InputProgramTest, SnapCommandsWorkFromMenuAndToolbarWithTheirCheckMarks)
     CDialog::SetModalHandler(std::move(previous));
     shelltest::ResetProgramState();
 }
+
+TEST_F(InputTest, DocumentChangeDuringAGrainLineDragDropsTheCopy)
+{
+    CDrawPiece* piece = MakePiece(0, 0, 100, 60);
+    piece->SetGrainLine(new CDrawGrainLine(50, 10, 50, 50));
+    Doc().AddObject(piece);
+    CEditRecord* added = Doc().GetUndoCurrent();
+    View().PickEntity(50, 30, true, DOT_PIECE, 0);
+    const std::vector<uint8_t> before = CToolHarness::Bytes(piece);
+    View().OnLButtonUp(0, m_h->Client(50, 30));
+    m_h->Play({{Do::Move, 60, 30}});
+    ASSERT_EQ(View().GrainDragActive, 1);
+    Doc().UpdateAllViews();
+    EXPECT_EQ(View().GrainDragActive, 0);
+    EXPECT_EQ(View().SnapMarkerShown, 0);
+    // The next release starts over instead of putting a copy in the piece's place.
+    View().OnLButtonUp(0, m_h->Client(60, 30));
+    EXPECT_EQ(Doc().GetObjectAt(0), piece);
+    EXPECT_EQ(CToolHarness::Bytes(piece), before);
+    EXPECT_EQ(Doc().GetUndoCurrent(), added);
+}

@@ -597,6 +597,9 @@ void CDesignView::OnUpdate()
     HighlightedPiece = nullptr;
     SnapEntity = nullptr;
     GrainDragActive = 0;
+    CancelGrainDrag();
+    // The repaint that follows takes the marker away.
+    SnapMarkerShown = 0;
     if (PieceDragActive)
         CancelPieceDrag();
     DraggedPiece = nullptr;
