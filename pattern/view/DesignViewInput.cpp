@@ -171,8 +171,9 @@ void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
         p = Orthogonal(p);
 
     if (ToolClickHandler) {
+        const bool relativeBase = RelativeBasePending == 1 && (SnapModes & SNAP_RELATIVE);
         (this->*ToolClickHandler)(TOOL_LCLICK, p.x, p.y);
-        if (RelativeBasePending == 1 && (SnapModes & SNAP_RELATIVE)) {
+        if (relativeBase) {
             // The click was the base point of the relative snap: the next point is typed.
             RelativeBasePending = 0;
             if (CMainFrame* frame = GetMainFrame())
@@ -181,7 +182,7 @@ void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
                     if (bar->m_wndInput)
                         bar->m_wndInput->setFocus();
                 }
-        } else if (SnapModes & SNAP_RELATIVE) {
+        } else if (RelativeBasePending == 0 && (SnapModes & SNAP_RELATIVE)) {
             SnapModes &= ~SNAP_RELATIVE;
         }
         if (SnapModes & SNAP_FIXEDLENGTH)
