@@ -1,5 +1,6 @@
 #include "VirtualKeys.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 unsigned VirtualKeyFromQt(int qtKey)
@@ -100,4 +101,20 @@ bool IsKeyDown(unsigned vk)
     default:
         return false;
     }
+}
+
+namespace {
+CCursorPosOverride* g_pCursorPos = nullptr;
+} // namespace
+
+CCursorPosOverride::CCursorPosOverride(QPoint screen) : m_pos(screen), m_pOuter(g_pCursorPos)
+{
+    g_pCursorPos = this;
+}
+
+CCursorPosOverride::~CCursorPosOverride() { g_pCursorPos = m_pOuter; }
+
+QPoint GetCursorPos()
+{
+    return g_pCursorPos ? g_pCursorPos->m_pos : QCursor::pos();
 }

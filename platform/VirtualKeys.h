@@ -2,6 +2,7 @@
 // and the translation of Qt's keys and modifiers into them.
 #pragma once
 
+#include <QPoint>
 #include <Qt>
 
 enum VirtualKey : unsigned {
@@ -75,3 +76,22 @@ private:
 // The state of Shift, Ctrl or Alt as the window system reports a key: the high bit (0x8000) set
 // while the key is held, 0 otherwise.
 short GetKeyState(unsigned vk);
+
+// The pointer's position on the screen, as the window system reports it now.
+QPoint GetCursorPos();
+
+// While one lives, GetCursorPos answers its point instead of the window system's: tests place the
+// pointer where a person would hold it. They nest; the newest one answers.
+class CCursorPosOverride {
+public:
+    explicit CCursorPosOverride(QPoint screen);
+    ~CCursorPosOverride();
+    CCursorPosOverride(const CCursorPosOverride&) = delete;
+    CCursorPosOverride& operator=(const CCursorPosOverride&) = delete;
+    void Set(QPoint screen) { m_pos = screen; }
+
+private:
+    friend QPoint GetCursorPos();
+    QPoint m_pos;
+    CCursorPosOverride* m_pOuter;
+};

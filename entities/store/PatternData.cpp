@@ -425,6 +425,7 @@ bool CPatternData::CollectObjectsInRegion(CDrawRect* rect, CDrawComposite* out)
 
 int CPatternData::CompactObjects()
 {
+    ++m_nChangeCount;
     while (!Objects.empty() && Objects.back() == nullptr)
         Objects.pop_back();
     auto firstGap = std::find(Objects.begin(), Objects.end(), nullptr);
@@ -464,6 +465,7 @@ bool CPatternData::IsAtItsSlot(const CDrawObj* obj) const
 
 bool CPatternData::FreeSlot(CDrawObj* obj)
 {
+    ++m_nChangeCount;
     const int slot = FindSlot(obj);
     if (slot < 0)
         return false;
@@ -488,6 +490,7 @@ void CPatternData::PrepareRoom(int k)
 
 void CPatternData::Append(CDrawObj* obj)
 {
+    ++m_nChangeCount;
     Objects.push_back(obj);
     obj->m_nIndex = GetObjectCount() - 1;
 }
@@ -509,6 +512,7 @@ void CPatternData::Withdraw(CDrawObj* piece)
 
 CEditRecord* CPatternData::RecordStep(CDrawObj* const* added, int nAdded, CDrawObj* const* removed, int nRemoved)
 {
+    ++m_nChangeCount;
     auto* record = new CEditRecord(StepCommand, added, nAdded, removed, nRemoved);
     if (CEditRecord* undone = UndoCurrent->Next) {
         // A new step drops the undone steps for good, with the entities they own.
@@ -707,6 +711,7 @@ void CPatternData::MarkRegionsForRefit(CDrawObj* const* lines, int n)
 
 void CPatternData::ReplaceOne(CDrawObj* oldObj, CDrawObj* newObj)
 {
+    ++m_nChangeCount;
     MarkRegionsForRefit(&oldObj, 1);
     const int slot = FindSlot(oldObj);
     Objects[static_cast<size_t>(slot)] = newObj;
@@ -844,6 +849,7 @@ bool CPatternData::ReplaceObjectsPairwise(CDrawObj** oldObjs, CDrawObj** newObjs
         const int slot = FindSlot(olds[i]);
         Objects[static_cast<size_t>(slot)] = news[i];
         news[i]->m_nIndex = slot;
+        ++m_nChangeCount;
     }
     RecordStep(news.data(), count, olds.data(), count);
     RewriteRecordFile();
@@ -853,6 +859,7 @@ bool CPatternData::ReplaceObjectsPairwise(CDrawObj** oldObjs, CDrawObj** newObjs
 
 void CPatternData::ApplyUndoRecord(CEditRecord* record)
 {
+    ++m_nChangeCount;
     // A list may hold null where ReplaceObjectReferences put null in place of an entity.
     for (CDrawObj* obj : record->Added) {
         if (!obj)
@@ -902,6 +909,7 @@ bool CPatternData::Redo()
 
 bool CPatternData::ReplaceObjectReferences(CDrawObj* oldObj, CDrawObj* newObj)
 {
+    ++m_nChangeCount;
     CEditRecord* record = UndoCurrent;
     while (record->Next)
         record = record->Next;
@@ -936,6 +944,7 @@ void CPatternData::ReadPatternData(CFile* file, std::string* note)
     std::string newNote;
     file->Guarded([&] { ReadEntities(file, note != nullptr, loaded, newNote); });
 
+    ++m_nChangeCount;
     for (CDrawObj* obj : Objects)
         delete obj;
     Objects.clear();

@@ -91,6 +91,13 @@ public:
     // ---- Lookup ----
 
     int GetObjectCount() const { return static_cast<int>(Objects.size()); }
+    // A number that grows with every change of the entity array through the store: an entity
+    // added, removed or replaced, a recorded step, an undo or redo, the array compacted or read
+    // from a file. Whoever keeps something computed from the entities compares it to tell whether
+    // it still holds. Code that changes a document entity in place (moves or reshapes it without
+    // the store) calls NoteChange.
+    uint64_t GetChangeCount() const { return m_nChangeCount; }
+    void NoteChange() { ++m_nChangeCount; }
     int GetObjectCapacity() const { return m_nObjectCapacity; }
     // Slot i (which may be null), or null when i is outside the array.
     CDrawObj* GetObjectAt(int i) const;
@@ -244,4 +251,5 @@ private:
     uint32_t StepCommand = 0;
     int32_t Step = 0;
     CCutPieceNotifier* m_pCutPieceNotifier = nullptr;
+    uint64_t m_nChangeCount = 0;
 };

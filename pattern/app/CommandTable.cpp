@@ -33,6 +33,8 @@ const std::map<unsigned, const char*>& StringTable()
         {ID_EDIT_PASTE, "粘贴"},
         {ID_EDIT_DESELECT_ALL, "全部未选中"},
         {ID_EDIT_COPY_MODE, "复制模式"},
+        // The tip of a piece under the cursor
+        {613, "名称：%s\n号型：%s\n物料：%s"},
         // Snap modes (488 + bit number)
         {488, "端点捕捉"},
         {489, "中点捕捉"},
@@ -202,6 +204,7 @@ const std::map<unsigned, const char*>& StringTable()
         {ID_VIEW_SEAM_TOOLBAR, "显示/隐藏缝边处理工具条"},
         {ID_VIEW_DRAWING_TOOLBAR, "显示/隐藏绘图工具条"},
         {ID_VIEW_ANNOTATION_TOOLBAR, "显示/隐藏标注工具条"},
+        {ID_VIEW_SNAP_TOOLBAR, "显示/隐藏捕捉工具条"},
         {ID_VIEW_PIECE_BAR, "裁片管理器显示"},
         {ID_SETTINGS_AUTOSAVE, "自动保存设置"},
         {ID_SETTINGS_UNITS, "单位"},
@@ -285,6 +288,20 @@ const std::vector<MenuEntry>& MainMenu()
         {2, 32799, "曲线板登录"},
         {1, 0, nullptr},
         {1, 33800, "精确绘制线条开关(关)"},
+        {1, 0, "捕捉"},
+        {2, 488, "端点捕捉"},
+        {2, 489, "中点捕捉"},
+        {2, 490, "中心点捕捉"},
+        {2, 491, "独立点捕捉"},
+        {2, 492, "交点捕捉"},
+        {2, 493, "垂点捕捉"},
+        {2, 494, "切点捕捉"},
+        {2, 495, "吸附"},
+        {2, 0, nullptr},
+        {2, 496, "定长点捕捉"},
+        {2, 497, "比率点捕捉"},
+        {2, 498, "相对点捕捉"},
+        {2, 499, "投影点捕捉"},
 
         {0, 0, "编辑(&E)"},
         {1, ID_EDIT_UNDO, "取消(&Z)\tCtrl+Z"},
@@ -439,6 +456,7 @@ const std::vector<MenuEntry>& MainMenu()
         {2, ID_VIEW_ANNOTATION_TOOLBAR, "标注工具条"},
         {2, ID_VIEW_MEASURE_TOOLBAR, "测量处理工具条"},
         {2, ID_VIEW_CHECK_TOOLBAR, "检查工具条"},
+        {2, ID_VIEW_SNAP_TOOLBAR, "捕捉工具条"},
         {2, ID_VIEW_PIECE_BAR, "裁片管理器显示"},
         {1, 0, "系统设置"},
         {2, ID_SETTINGS_AUTOSAVE, "自动保存设置"},
@@ -478,6 +496,8 @@ const std::vector<ToolBarInfo>& MainToolBars()
          {32772, 32773, 32774, 32775, 32776, 32800, 32777, 32778, 32787, 32788, 32789, 32790, 32791, 32792,
           32793, 32801, 32779, 32780, 32781, 32782, 32784, 32783, 32785, 32786, 32820, 32821, 32822, 32823,
           32838, 32833, 32824, 32825, 32826, 32834, 32827, 32828, 32829, 32830, 32831, 32832, 32836}},
+        {ID_VIEW_SNAP_TOOLBAR, IDR_SNAP_TOOLBAR, "捕捉",
+         {488, 489, 490, 491, 492, 493, 494, 495, 0, 496, 497, 498, 499}},
     };
     return bars;
 }

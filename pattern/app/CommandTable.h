@@ -27,8 +27,8 @@ struct ToolBarInfo {
 // The menu bar of the main frame.
 const std::vector<MenuEntry>& MainMenu();
 
-// The nine toolbars of the main frame, in the order the frame creates them: standard, piece,
-// dart, pleat, measure, check, seam allowance, annotation, drawing.
+// The ten toolbars of the main frame, in the order the frame creates them: standard, piece,
+// dart, pleat, measure, check, seam allowance, annotation, drawing, snap.
 const std::vector<ToolBarInfo>& MainToolBars();
 
 // The full-screen toolbar (resource 259): one button, command 32992.

@@ -110,7 +110,7 @@ bool CMainFrame::LoadFrame()
     CreateActions();
     CreateMenus();
 
-    // Toolbars: the standard and the drawing toolbar show, the other seven start hidden.
+    // Toolbars: the standard and the drawing toolbar show, the other eight start hidden.
     const auto& bars = MainToolBars();
     for (const ToolBarInfo& info : bars) {
         bool visible = info.barId == ID_STANDARD_TOOLBAR || info.barId == ID_VIEW_DRAWING_TOOLBAR;
@@ -363,7 +363,8 @@ bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* ui)
     case ID_VIEW_CHECK_TOOLBAR:
     case ID_VIEW_SEAM_TOOLBAR:
     case ID_VIEW_DRAWING_TOOLBAR:
-    case ID_VIEW_ANNOTATION_TOOLBAR: {
+    case ID_VIEW_ANNOTATION_TOOLBAR:
+    case ID_VIEW_SNAP_TOOLBAR: {
         QToolBar* bar = GetToolBar(id);
         if (ui)
             ui->SetCheck(bar && bar->isVisible());

@@ -1,5 +1,5 @@
 // CMainFrame: the main window of the pattern design program: the document area (MDI), the menu
-// bar, the nine toolbars, the cut-piece bar and the command bar. It routes every command from
+// bar, the ten toolbars, the cut-piece bar and the command bar. It routes every command from
 // the menus and toolbars along view, document, child frame, main frame and application; keeps
 // the drawing settings of the program (dot size, actual-size zoom); relays the program's own
 // window messages between the tools of the active view, the command bar and the cut-piece bar;

@@ -4,6 +4,8 @@
 // the cursor over points close to entities (most moves snap), "Far" over empty places beside the
 // drawing (every kind is tried and none finds anything), "Anywhere" over random places of the
 // table. The budget of a mouse move is 2 ms.
+#include "../tests/ToolHarness.h"
+
 #include "app/DesignDoc.h"
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
@@ -15,11 +17,11 @@
 #include "pieces/DrawPiece.h"
 #include "view/DesignView.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -113,9 +115,10 @@ struct Drawing {
     std::vector<FloatPoint> anywhere;
 };
 
+// Made once and never freed: the windows must not outlive the application at the exit.
 Drawing& TheDrawing()
 {
-    static Drawing d = [] {
+    static Drawing& d = *new Drawing([] {
         Drawing d;
         d.doc = std::make_unique<CDesignDoc>();
         std::mt19937 random(2024);
@@ -158,7 +161,7 @@ Drawing& TheDrawing()
         for (int i = 0; i < 200; ++i)
             d.far.push_back({2600.0f + 3.0f * static_cast<float>(i), -1200.0f + 11.0f * static_cast<float>(i)});
         return d;
-    }();
+    }());
     return d;
 }
 
@@ -197,14 +200,99 @@ void BM_SnapAllStayOnAnywhere(benchmark::State& state)
 }
 BENCHMARK(BM_SnapAllStayOnAnywhere)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+// The whole mouse move as the window delivers it, on the same kind of drawing: the view's
+// OnMouseMove with every stay-on mode set and a stand-in drawing tool at its second step, so that
+// each move snaps, draws or erases the marker, writes the readout into the command bar and moves
+// the tool's rubber band in not-XOR. The view shows 400 × 300 mm about the middle of the table.
+// "Near" moves go from one entity's defining point to another's (the marker comes and goes);
+// "Far" moves go over places of the shown part where nothing snaps.
+struct MoveDrawing {
+    std::unique_ptr<toolharness::CToolHarness> h;
+    std::vector<CPoint> near;
+    std::vector<CPoint> far;
+};
 
-int main(int argc, char** argv)
+MoveDrawing& TheMoveDrawing()
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    static MoveDrawing& d = *new MoveDrawing([] {
+        MoveDrawing d;
+        d.h = std::make_unique<toolharness::CToolHarness>();
+        CDesignDoc& doc = d.h->Doc();
+        std::mt19937 random(2024);
+        std::uniform_real_distribution<float> x(-2000.0f, 2000.0f), y(-1500.0f, 1500.0f);
+        std::vector<CDrawObj*> objs;
+        objs.reserve(kEntities);
+        for (int i = 0; i < kPieces; ++i)
+            objs.push_back(MakePiece(x(random), y(random), random));
+        for (int i = 0; i < kBlocks; ++i) {
+            auto* block = new CDrawBlock;
+            const float bx = x(random), by = y(random);
+            for (int k = 0; k < 6; ++k)
+                block->AddChild(RandomElement(bx, by, random));
+            objs.push_back(block);
+        }
+        while (static_cast<int>(objs.size()) < kEntities) {
+            if (random() % 10 == 0)
+                objs.push_back(new CDrawPoint(x(random), y(random)));
+            else
+                objs.push_back(RandomElement(x(random), y(random), random));
+        }
+        std::shuffle(objs.begin(), objs.end(), random);
+        doc.AddObjects(objs.data(), static_cast<int>(objs.size()));
+
+        CDesignView& view = d.h->View();
+        d.h->View().AddStandIn(32776);
+        view.OnDrawCommand(32776);
+        d.h->Play({{toolharness::Do::Release, 0, 0}});
+        view.SnapModes = 0xFF;
+        view.viewport()->grab();
+        // Cursors within the shown part, kept away from its border.
+        for (int i = 0; i < doc.GetObjectCount(); ++i) {
+            const CDrawObj* obj = doc.GetObjectAt(i);
+            if (!obj || obj->GetPointCount() == 0)
+                continue;
+            const float px = obj->GetPointX(0), py = obj->GetPointY(0);
+            if (std::fabs(px) < 170.0f && std::fabs(py) < 120.0f)
+                d.near.push_back(d.h->Client(px + 2.0f, py - 1.0f));
+        }
+        std::uniform_real_distribution<float> sx(-170.0f, 170.0f), sy(-120.0f, 120.0f);
+        for (int tries = 0; tries < 20000 && d.far.size() < 100; ++tries) {
+            float fx = sx(random), fy = sy(random);
+            const float cx = fx, cy = fy;
+            if (view.SnapPoint(&fx, &fy) == 0)
+                d.far.push_back(d.h->Client(cx, cy));
+        }
+        return d;
+    }());
+    return d;
 }
+
+void RunMoves(benchmark::State& state, const std::vector<CPoint>& cursors)
+{
+    MoveDrawing& d = TheMoveDrawing();
+    CDesignView& view = d.h->View();
+    view.OnMouseMove(0, cursors[0]); // the index is built once, outside the timing
+    size_t i = 0;
+    int64_t marked = 0;
+    for (auto _ : state) {
+        view.OnMouseMove(0, cursors[i]);
+        marked += view.SnapMarkerShown;
+        i = (i + 1) % cursors.size();
+    }
+    state.counters["cursors"] = static_cast<double>(cursors.size());
+    state.counters["marked"] = benchmark::Counter(static_cast<double>(marked), benchmark::Counter::kAvgIterations);
+}
+
+void BM_MouseMoveAllStayOnNear(benchmark::State& state)
+{
+    RunMoves(state, TheMoveDrawing().near);
+}
+BENCHMARK(BM_MouseMoveAllStayOnNear)->Unit(benchmark::kMicrosecond);
+
+void BM_MouseMoveAllStayOnFar(benchmark::State& state)
+{
+    RunMoves(state, TheMoveDrawing().far);
+}
+BENCHMARK(BM_MouseMoveAllStayOnFar)->Unit(benchmark::kMicrosecond);
+
+} // namespace

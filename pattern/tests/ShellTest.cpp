@@ -133,7 +133,7 @@ TEST_F(ShellTest, StartsMaximisedWithMenusAndBarsAndNoDocument)
     EXPECT_EQ(frame->GetAction(ID_FILE_OPEN)->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(frame->GetAction(ID_APP_ABOUT)->text(), "关于Orvane(&A)...");
 
-    // The standard and the drawing toolbar show; the seven others start hidden.
+    // The standard and the drawing toolbar show; the eight others start hidden.
     int bars = 0;
     for (const ToolBarInfo& info : MainToolBars()) {
         QToolBar* bar = frame->GetToolBar(info.barId);
@@ -142,7 +142,7 @@ TEST_F(ShellTest, StartsMaximisedWithMenusAndBarsAndNoDocument)
         EXPECT_EQ(bar->isVisible(), shown) << info.title;
         ++bars;
     }
-    EXPECT_EQ(bars, 9);
+    EXPECT_EQ(bars, 10);
     EXPECT_EQ(frame->toolBarArea(frame->m_wndDrawingBar), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->m_wndDrawingBar->m_nColumns, 2);
     EXPECT_FALSE(frame->m_wndPieceBar->isVisible());

@@ -641,8 +641,10 @@ TEST_F(SnapTest, TheIndexFollowsChangesOfTheDocument)
         AddLine(1000.0f + i, 1000.0f, 1000.0f + i, 1100.0f);
     m_view->SnapModes = SNAP_ENDPOINT;
     EXPECT_EQ(SnapAt(101.0f, 1.0f).kind, SNAP_ENDPOINT);
-    // Moved in place, far away: the old place no longer snaps, the new one does.
+    // Moved in place, far away, by code that tells the document so: the old place no longer
+    // snaps, the new one does.
     line->Offset(500.0f, 0.0f);
+    m_doc->NoteChange();
     EXPECT_EQ(SnapAt(101.0f, 1.0f).kind, 0u);
     Snap s = SnapAt(601.0f, 1.0f);
     EXPECT_EQ(s.kind, SNAP_ENDPOINT);

@@ -1,5 +1,7 @@
 #include "view/DesignView.h"
 
+#include "windows/DataTipWnd.h"
+
 #include "MessageBox.h"
 #include "PictureWnd.h"
 #include "SettingsStore.h"
@@ -21,6 +23,9 @@
 CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), m_pDocument(doc)
 {
     SetDocumentData(doc);
+    DataTip = std::make_unique<CDataTipWnd>();
+    DataTip->Create(viewport());
+    DataTip->m_bOn = true;
 }
 
 CDesignView::~CDesignView() { OnDestroy(); }

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+class CDataTipWnd;
 class CDC;
 class CDesignDoc;
 class CDrawObj;
@@ -115,6 +116,16 @@ public:
     void OnRButtonUp(unsigned flags, CPoint point) override;
     void OnLButtonDblClk(unsigned flags, CPoint point) override;
     void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
+    // The wheel scrolls as the scroll view does; when the picture moved, the mouse move is played
+    // again at the pointer, so that the readout, the marker and the rubber band follow.
+    bool OnMouseWheel(unsigned flags, short delta, CPoint point) override;
+    // A selection box dragged with no tool (model millimetres, truncated; left above right when
+    // dragged up and to the left): a box dragged down and to the right selects the entities
+    // wholly inside it, one dragged up and to the left also those crossing it. A box of at most
+    // 5 mm a side is a click at the pointer.
+    void OnBoxSelect(CRect box) override;
+    // A click that made no box: a move to the point, then a release there.
+    void OnPointClick(CPoint point) override;
     // The document's entities changed: the view forgets the entities it keeps between events
     // (the highlighted and the dragged piece, the snap entity) and a piece drag ends unchanged.
     void OnUpdate() override;
@@ -126,8 +137,7 @@ public:
     // Selects (select true) or deselects the entity under a model point; answers it (null when
     // there is none, whatever its selection was). The view is repainted.
     CDrawObj* PickEntity(float x, float y, bool select, uint32_t typeMask, uint32_t excludeMask);
-    // The snap engine's call site: the snapped point into p and the kind of snap found, 0 for
-    // none. No snap modes exist yet, so it finds none.
+    // SnapPoint for a point: the snapped point into p and the kind of snap found, 0 for none.
     uint32_t SnapPoint(FloatPoint& p);
     // The point made horizontal or vertical from LastPoint: the larger distance keeps its
     // coordinate (equal distances give the vertical).
@@ -152,6 +162,21 @@ public:
     // A posted message: SendMessage runs from the event loop, in posting order; a message posted
     // to a view that is gone before its delivery is dropped.
     void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+    // What the command bar types, as the four messages bring it (floats as their bits). Each
+    // answers -1 when it used the message and 0 when it dropped it; a value or point that is not
+    // a finite number is dropped.
+    //   0x415: a point in millimetres while the bar expects no value: a click of the tool
+    //          (orthogonal with Shift), or a pick with no tool.
+    //   0x401: an offset in millimetres from LastPoint, for the tool (at step 0 only as the point
+    //          of the relative snap). Refused, with a word in the command bar, where the step asks
+    //          for a value: a tool takes such a point and such a value in one kind.
+    //   0x406: a number in the display unit (a ratio as typed): the fixed length or ratio of the
+    //          one-shot snap, else a value for the tool at the step the bar showed.
+    //   0x413: a point in the display unit while the bar expects a value.
+    intptr_t OnTypedOrthoPoint(uintptr_t x, intptr_t y);
+    intptr_t OnTypedRelPoint(uintptr_t dx, intptr_t dy);
+    intptr_t OnTypedSnapValue(uintptr_t value, intptr_t commandAndStep);
+    intptr_t OnTypedPoint(uintptr_t x, intptr_t y);
     // A digitizer reading: the function code of the puck button and the position (two int32,
     // hundredths of a millimetre; valid only during the call).
     void OnDigitizerData(int code, int32_t* reading);
@@ -204,6 +229,8 @@ public:
     QWidget* DigitizerDialog = nullptr;
     // Model position of the last mouse move.
     FloatPoint LastMousePoint;
+    // The tip that names the piece whose reference point the cursor rests on; owned by the view.
+    std::unique_ptr<CDataTipWnd> DataTip;
 
     // Snap engine state
     //
@@ -246,6 +273,25 @@ private:
     void CancelPieceDrag();
     // Posts to the main window (dropped when there is none).
     static void PostToMainWindow(unsigned message, uintptr_t wParam, intptr_t lParam);
+    // The snap marker of LastSnapType at SnapMarkerPoint, drawn (or erased) on the window.
+    void ToggleSnapMarker();
+    // The grain-line drag: the steps of a release and of a move with no tool; true when the
+    // event was theirs.
+    bool GrainDragRelease(FloatPoint m);
+    bool GrainDragMove(FloatPoint m);
+    // Drops the copy of a grain-line drag; the document's piece stays as it was.
+    void CancelGrainDrag();
+    // The piece tip of a move with no tool; true when the tip was asked for.
+    bool ShowPieceTip(FloatPoint m, CPoint client);
+    // Selects e and draws it at once in its selected look on dc (blocks with their children).
+    void SelectAndDraw(CDrawObj* e, CDC* dc, bool withChildren);
+    // Whether the command bar expects a typed value (the prompt of the step holds a TAB).
+    bool StepAsksForValue() const;
+
+    // The piece a grain-line drag started on, and the copy whose grain line moves; the copy
+    // replaces the piece at the release that ends the drag.
+    CDrawObj* m_pGrainPiece = nullptr;
+    std::unique_ptr<CDrawObj> m_pGrainCopy;
 
     CDesignDoc* m_pDocument;
     bool m_bDestroyed = false;

@@ -2,8 +2,10 @@
 // moves and the coordinate readout, picking, the double click and the key releases.
 #include "view/DesignView.h"
 
+#include "TextCodec.h"
 #include "VirtualKeys.h"
 #include "WindowCodes.h"
+#include "app/CommandTable.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -11,10 +13,18 @@
 #include "base/DrawObj.h"
 #include "factory/EntityFactory.h"
 #include "lines/DrawBlock.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawRect.h"
+#include "marks/DrawGrainLine.h"
 #include "marks/DrawText.h"
 #include "pieces/DrawPiece.h"
+#include "windows/DataTipWnd.h"
+
+#include <QLineEdit>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 FloatPoint CDesignView::ModelPoint(CPoint client) const
 {
@@ -32,10 +42,22 @@ FloatPoint CDesignView::Orthogonal(FloatPoint p) const
     return p;
 }
 
-uint32_t CDesignView::SnapPoint(FloatPoint&)
+uint32_t CDesignView::SnapPoint(FloatPoint& p)
 {
-    // The snap engine joins here; without snap modes nothing snaps.
-    return 0;
+    return SnapPoint(&p.x, &p.y);
+}
+
+void CDesignView::ToggleSnapMarker()
+{
+    FloatPoint m = SnapMarkerPoint;
+    CPoint c;
+    ModelToClient(&m, 1, &c);
+    CDC* dc = GetDC();
+    // The marker is measured in client pixels.
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowOrg(0, 0);
+    DrawSnapMarker(c.x, c.y, dc, LastSnapType);
+    ReleaseDC(dc);
 }
 
 // ---- Left button ----
@@ -108,31 +130,174 @@ void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
             delete copy;
         EndTool();
     }
-    // The grain-line drag of a selected piece and the piece tip come with the input of the
-    // pattern view.
+    if (DataTip && DataTip->m_bOn)
+        DataTip->Hide();
+    if (!ToolClickHandler && GrainDragRelease(ModelPoint(point)))
+        return;
 
     if (DigitizerActive && CurrentCommand != kLocatePiece)
         return;
 
-    FloatPoint p = ModelPoint(point);
-    if (SnapModes && CurrentCommand) {
-        FloatPoint snapped = p;
-        if (SnapMarkerShown)
-            p = SnapMarkerPoint;
-        else if ((LastSnapType = SnapPoint(snapped)) != 0)
-            p = snapped;
+    const FloatPoint m = ModelPoint(point);
+    FloatPoint p = m;
+    if (CurrentCommand == 32833) {
+        // The similar tool takes an attach snap at the click itself.
+        FloatPoint probe = m;
+        if (SnapPoint(probe) && (SnapModes & SNAP_ATTACH))
+            SnapMarkerShown = 1;
     }
-    SnapMarkerShown = 0;
+    if (SnapModes && CurrentCommand) {
+        if (SnapMarkerShown) {
+            p = SnapMarkerPoint;
+        } else {
+            FloatPoint snapped = m;
+            LastSnapType = SnapPoint(snapped);
+            if (LastSnapType == SNAP_ATTACH) {
+                p = snapped;
+                SnapMarkerPoint = snapped;
+            } else if (LastSnapType) {
+                p = snapped;
+            }
+        }
+    }
+    if (SnapMarkerShown) {
+        ToggleSnapMarker();
+        SnapMarkerShown = 0;
+    }
     if (IsKeyDown(VK_SHIFT))
         p = Orthogonal(p);
 
-    if (ToolClickHandler)
+    if (ToolClickHandler) {
+        const bool relativeBase = RelativeBasePending == 1 && (SnapModes & SNAP_RELATIVE);
         (this->*ToolClickHandler)(TOOL_LCLICK, p.x, p.y);
-    else
+        if (relativeBase) {
+            // The click was the base point of the relative snap: the next point is typed.
+            RelativeBasePending = 0;
+            if (CMainFrame* frame = GetMainFrame())
+                if (CCommandBar* bar = frame->m_wndCommandBar) {
+                    bar->SetPrompt("请输入相对坐标");
+                    if (bar->m_wndInput)
+                        bar->m_wndInput->setFocus();
+                }
+        } else if (RelativeBasePending == 0 && (SnapModes & SNAP_RELATIVE)) {
+            SnapModes &= ~SNAP_RELATIVE;
+        }
+        if (SnapModes & SNAP_FIXEDLENGTH)
+            SnapModes &= ~SNAP_FIXEDLENGTH;
+        else
+            SnapModes &= ~SNAP_RATIO;
+    } else {
         PickEntity(p.x, p.y, true, 0xFFFFFFFFu, 0);
+    }
     LastPoint = p;
     if (!GrainDragActive && !ToolClickHandler)
         Invalidate(false);
+}
+
+// ---- The grain-line drag of a selected piece ----
+
+bool CDesignView::GrainDragRelease(FloatPoint m)
+{
+    CDrawObj* hit = m_pDocument->HitTest(m.x, m.y, DOT_PIECE, 0, 20.0f / Scale);
+    if (!GrainDragActive) {
+        if (!hit || hit->m_dwType != DOT_PIECE || !(hit->m_dwState & DOS_SELECTED))
+            return false;
+        auto* piece = static_cast<CDrawPiece*>(hit);
+        const CDrawPoint* ref = piece->GetReferencePointEntity();
+        const float rx = ref->GetPointX(0), ry = ref->GetPointY(0);
+        if (!(std::hypot(m.x - rx, m.y - ry) < 5.0f))
+            return false;
+        GrainDragActive = 1;
+        GrainDragPoint = {rx, ry};
+        return true;
+    }
+    // The release that ends the drag: the moved copy takes the piece's place, one undo step.
+    if (m_pGrainCopy && m_pGrainPiece) {
+        CDrawObj* piece = m_pGrainPiece;
+        CDrawObj* copy = m_pGrainCopy.release();
+        m_pGrainPiece = nullptr;
+        if (!m_pDocument->ReplaceObjectsPairwise(&piece, &copy, 1))
+            delete copy;
+        else
+            m_pDocument->UpdateAllViews();
+        hit = m_pDocument->HitTest(m.x, m.y, DOT_PIECE, 0, 20.0f / Scale);
+    }
+    CancelGrainDrag();
+    if (hit)
+        hit->Select(false);
+    GrainDragActive = 0;
+    HighlightedPiece = nullptr;
+    GrainDragPoint = {0.0f, 0.0f};
+    EndTool();
+    return true;
+}
+
+void CDesignView::CancelGrainDrag()
+{
+    m_pGrainCopy.reset();
+    m_pGrainPiece = nullptr;
+}
+
+bool CDesignView::GrainDragMove(FloatPoint m)
+{
+    if (!HighlightedPiece)
+        return true;
+    if (!m_pGrainCopy || m_pGrainPiece != HighlightedPiece) {
+        // The drag moves the grain line of a copy; the document's piece stays as it is until
+        // the release puts the copy in its place.
+        m_pGrainCopy.reset(CloneObject(HighlightedPiece));
+        m_pGrainPiece = m_pGrainCopy ? HighlightedPiece : nullptr;
+        if (!m_pGrainCopy)
+            return true;
+    }
+    auto* piece = static_cast<CDrawPiece*>(m_pGrainCopy.get());
+    CDrawPoint at(m.x, m.y);
+    if (!piece->IsInsideOutline(&at, false) || !piece->m_pGrainLine)
+        return true;
+    auto* grain = static_cast<CDrawGrainLine*>(CloneObject(piece->m_pGrainLine));
+    if (!grain)
+        return true;
+    CDC* dc = GetDC();
+    dc->SetROP2(R2_NOTXORPEN);
+    dc->SelectObject(&HollowBrush);
+    DrawObject(piece->m_pGrainLine, dc, PaintNormal);
+    DrawVertexMarks(dc, piece, 3);
+    grain->Offset(m.x - GrainDragPoint.x, m.y - GrainDragPoint.y);
+    piece->SetGrainLine(grain);
+    DrawObject(piece->m_pGrainLine, dc, PaintNormal);
+    DrawVertexMarks(dc, piece, 3);
+    ReleaseDC(dc);
+    SnapMarkerShown = 0;
+    GrainDragPoint = m;
+    return true;
+}
+
+// ---- The piece tip ----
+
+bool CDesignView::ShowPieceTip(FloatPoint m, CPoint client)
+{
+    CDrawObj* hit = m_pDocument->HitTest(m.x, m.y, DOT_PIECE, 0, 40.0f / Scale);
+    if (!hit || hit->m_dwType != DOT_PIECE || HighlightedPiece)
+        return false;
+    auto* piece = static_cast<CDrawPiece*>(hit);
+    const CDrawPoint* ref = piece->GetReferencePointEntity();
+    if (!(std::hypot(m.x - ref->GetPointX(0), m.y - ref->GetPointY(0)) < 5.0f))
+        return false;
+    if (!DataTip)
+        return true;
+    // String 613 with the piece's name, size and material (kept as GB bytes).
+    std::string text = LoadString(613);
+    auto fill = [&text](const std::string& value) {
+        const size_t at = text.find("%s");
+        if (at != std::string::npos)
+            text.replace(at, 2, value);
+    };
+    fill(GbToUtf8(piece->m_strName));
+    fill(GbToUtf8(piece->m_strSize));
+    fill(GbToUtf8(piece->m_strMaterial));
+    DataTip->ShowTip(client.x, client.y, text);
+    DataTip->PopUp();
+    return true;
 }
 
 // ---- Mouse moves ----
@@ -144,9 +309,63 @@ void CDesignView::OnMouseMove(unsigned flags, CPoint point)
         return;
     const FloatPoint m = ModelPoint(point);
     LastMousePoint = m;
-    // The piece tip, the grain-line drag and the snap marker come with the input of the
-    // pattern view; the readout and the tool's preview follow every move.
+
+    if (!ToolClickHandler && !GrainDragActive && !PieceDragActive && ShowPieceTip(m, point))
+        return;
+    if (!ToolClickHandler && GrainDragActive) {
+        GrainDragMove(m);
+        return;
+    }
+    // (The linked seam-matching check drags its pieces here once that check exists.)
+
+    if (SnapModes && CurrentCommand) {
+        if (!SnapMarkerShown) {
+            FloatPoint snapped = m;
+            LastSnapType = SnapPoint(snapped);
+            if (!LastSnapType) {
+                UpdateCursorReadout(flags, m.x, m.y);
+            } else {
+                UpdateCursorReadout(flags, snapped.x, snapped.y);
+                SnapMarkerPoint = snapped;
+                ToggleSnapMarker();
+                SnapMarkerShown = 1;
+            }
+            return;
+        }
+        if (LastSnapType == SNAP_ATTACH) {
+            ToggleSnapMarker();
+            SnapMarkerShown = 0;
+            UpdateCursorReadout(flags, m.x, m.y);
+            return;
+        }
+        if (LastSnapType & (SNAP_ENDPOINT | SNAP_POINT | SNAP_INTERSECTION)) {
+            // The marker of a point holds the cursor within 16 pixels.
+            FloatPoint mp = SnapMarkerPoint;
+            CPoint c;
+            ModelToClient(&mp, 1, &c);
+            const CRect hold(c.x - 16, c.y - 16, c.x + 16, c.y + 16);
+            if (hold.PtInRect(point))
+                return;
+        } else if (SnapEntity) {
+            float hx = m.x, hy = m.y;
+            if (SnapEntity->HitTest(&hx, &hy, 20.0f / Scale, 0xFFFFFFFFu))
+                return;
+        }
+        ToggleSnapMarker();
+        SnapMarkerShown = 0;
+        UpdateCursorReadout(flags, m.x, m.y);
+        return;
+    }
     UpdateCursorReadout(flags, m.x, m.y);
+}
+
+bool CDesignView::OnMouseWheel(unsigned flags, short delta, CPoint point)
+{
+    if (!CDrawView::OnMouseWheel(flags, delta, point))
+        return false;
+    const QPoint client = viewport()->mapFromGlobal(GetCursorPos());
+    OnMouseMove(flags, {client.x(), client.y()});
+    return true;
 }
 
 void CDesignView::UpdateCursorReadout(unsigned flags, float x, float y)
@@ -197,6 +416,75 @@ CDrawObj* CDesignView::PickEntity(float x, float y, bool select, uint32_t typeMa
     }
     Invalidate(true);
     return e;
+}
+
+// ---- Box selection ----
+
+void CDesignView::OnPointClick(CPoint point)
+{
+    OnMouseMove(0, point);
+    OnLButtonUp(MK_LBUTTON, point);
+}
+
+void CDesignView::SelectAndDraw(CDrawObj* e, CDC* dc, bool withChildren)
+{
+    if (withChildren && (e->m_dwType & DOT_BLOCK)) {
+        auto* block = static_cast<CDrawBlock*>(e);
+        for (int i = 0; i < block->GetChildCount(); ++i)
+            if (CDrawObj* child = block->GetChild(i))
+                child->Select(true);
+    }
+    e->Select(true);
+    DrawObject(e, dc, PaintNormal);
+}
+
+void CDesignView::OnBoxSelect(CRect box)
+{
+    const int L = box.left, T = box.top, R = box.right, B = box.bottom;
+    if (std::abs(B - T) <= 5 || std::abs(R - L) <= 5) {
+        // Too small for a box: a click where the pointer is.
+        const QPoint client = viewport()->mapFromGlobal(GetCursorPos());
+        OnLButtonUp(MK_LBUTTON, {client.x(), client.y()});
+        return;
+    }
+    CDC* dc = GetDC();
+    dc->SetROP2(R2_MASKNOTPEN);
+    CBrush* oldBrush = dc->SelectObject(&HollowBrush);
+    dc->SetBkMode(TRANSPARENT);
+    const CDrawRect rect(static_cast<float>(L), static_cast<float>(T), static_cast<float>(R), static_cast<float>(B));
+    const bool window = B > T || R > L;
+    const float fl = static_cast<float>(L), ft = static_cast<float>(T), fr = static_cast<float>(R),
+                fb = static_cast<float>(B);
+    // The sides of the box: top, left, bottom, right.
+    const CDrawLine sides[4] = {CDrawLine(fl, ft, fr, ft), CDrawLine(fl, ft, fl, fb), CDrawLine(fr, fb, fl, fb),
+                                CDrawLine(fr, fb, fr, ft)};
+    for (int i = 0; i < m_pDocument->GetObjectCount(); ++i) {
+        CDrawObj* e = m_pDocument->GetObjectAt(i);
+        // What is hidden is not offered: a selection the user cannot see would go with Delete.
+        if (!e || (e->m_dwState & (DOS_SELECTED | DOS_HIDDEN)))
+            continue;
+        const int where = rect.ClassifyEntity(e);
+        if (window) {
+            if (where == 1)
+                SelectAndDraw(e, dc, true);
+            continue;
+        }
+        if (where == 0 || where == 1) {
+            SelectAndDraw(e, dc, true);
+            continue;
+        }
+        if (!(e->m_dwType & DOT_LINEBASE))
+            continue;
+        // A line-like entity that passes through the box with its points outside: its own
+        // crossing test with each side (an arc's along its span, not its whole circle).
+        const auto* line = static_cast<const CDrawLineBase*>(e);
+        for (const CDrawLine& side : sides)
+            if (line->Intersects(&side))
+                SelectAndDraw(e, dc, false);
+    }
+    SnapMarkerShown = 0;
+    dc->SelectObject(oldBrush);
+    ReleaseDC(dc);
 }
 
 // ---- The marker of a picked text ----
@@ -308,6 +596,9 @@ void CDesignView::OnUpdate()
     HighlightedPiece = nullptr;
     SnapEntity = nullptr;
     GrainDragActive = 0;
+    CancelGrainDrag();
+    // The repaint that follows takes the marker away.
+    SnapMarkerShown = 0;
     if (PieceDragActive)
         CancelPieceDrag();
     DraggedPiece = nullptr;

@@ -8,9 +8,11 @@
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
+#include "bars/CommandBar.h"
 
 #include <QMetaObject>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -48,55 +50,126 @@ intptr_t CDesignView::SendMessage(unsigned message, uintptr_t wParam, intptr_t l
 {
     if (m_bDestroyed)
         return 0;
-    const float typed = TypedFactor(m_pDocument ? m_pDocument->m_nUnit : 0);
     switch (message) {
     case WM_DIGITIZERDATA:
         OnDigitizerData(static_cast<int>(wParam), reinterpret_cast<int32_t*>(lParam));
         return 0;
-    case WM_TYPEDRELPOINT: {
-        // A point relative to the last one, in millimetres.
-        const float x = LastPoint.x + FloatOf(wParam);
-        const float y = LastPoint.y + FloatOf(static_cast<uintptr_t>(lParam));
-        if (ToolClickHandler) {
-            (this->*ToolClickHandler)(TOOL_TYPEDREL, x, y);
-            LastPoint = {x, y};
-        }
-        return 0;
-    }
-    case WM_TYPEDSNAPVALUE: {
-        // A number typed for a step that has passed since is dropped.
-        const unsigned command = static_cast<unsigned>(lParam) & 0xFFFFu;
-        const int step = static_cast<int>((static_cast<uintptr_t>(lParam) >> 16) & 0xFFFFu);
-        if (!ToolClickHandler || command != (CurrentCommand & 0xFFFFu) || !CurrentCommand ||
-            m_pDocument->GetStep(CurrentCommand) != step)
-            return 0;
-        (this->*ToolClickHandler)(TOOL_TYPEDREL, FloatOf(wParam) * typed, 0.0f);
-        return 0;
-    }
-    case WM_TYPEDPOINT: {
-        // An absolute point in the display unit.
-        const float x = FloatOf(wParam) * typed;
-        const float y = FloatOf(static_cast<uintptr_t>(lParam)) * typed;
-        if (ToolClickHandler) {
-            (this->*ToolClickHandler)(TOOL_TYPEDABS, x, y);
-            LastPoint = {x, y};
-        }
-        return 0;
-    }
-    case WM_TYPEDORTHOPOINT: {
-        // A point typed while the bar expects no value: a click of the tool, or a pick.
-        FloatPoint p{FloatOf(wParam), FloatOf(static_cast<uintptr_t>(lParam))};
-        if (IsKeyDown(VK_SHIFT))
-            p = Orthogonal(p);
-        if (ToolClickHandler)
-            (this->*ToolClickHandler)(TOOL_LCLICK, p.x, p.y);
-        else
-            PickEntity(p.x, p.y, true, 0xFFFFFFFFu, 0);
-        LastPoint = p;
-        return 0;
-    }
+    case WM_TYPEDRELPOINT: return OnTypedRelPoint(wParam, lParam);
+    case WM_TYPEDSNAPVALUE: return OnTypedSnapValue(wParam, lParam);
+    case WM_TYPEDPOINT: return OnTypedPoint(wParam, lParam);
+    case WM_TYPEDORTHOPOINT: return OnTypedOrthoPoint(wParam, lParam);
     default: return 0;
     }
+}
+
+namespace {
+
+void ShowBarPrompt(const char* text)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        if (CCommandBar* bar = frame->m_wndCommandBar)
+            bar->SetPrompt(text);
+}
+
+} // namespace
+
+bool CDesignView::StepAsksForValue() const
+{
+    // The command bar expects a value while the prompt it shows for the step holds a TAB.
+    CMainFrame* frame = GetMainFrame();
+    return frame && frame->m_wndCommandBar && frame->m_wndCommandBar->m_bValueMode;
+}
+
+intptr_t CDesignView::OnTypedOrthoPoint(uintptr_t wx, intptr_t ly)
+{
+    FloatPoint p{FloatOf(wx), FloatOf(static_cast<uintptr_t>(ly))};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        return 0;
+    if (IsKeyDown(VK_SHIFT))
+        p = Orthogonal(p);
+    if (ToolClickHandler)
+        (this->*ToolClickHandler)(TOOL_LCLICK, p.x, p.y);
+    else
+        PickEntity(p.x, p.y, true, 0xFFFFFFFFu, 0);
+    LastPoint = p;
+    return -1;
+}
+
+intptr_t CDesignView::OnTypedRelPoint(uintptr_t wdx, intptr_t ldy)
+{
+    if (!CurrentCommand)
+        return 0;
+    const int step = m_pDocument->GetStep(CurrentCommand);
+    const bool relativeSnap = (SnapModes & SNAP_RELATIVE) && RelativeBasePending == 0;
+    if (step == 0 && !relativeSnap)
+        return 0;
+    if (!ToolClickHandler)
+        return 0;
+    const float dx = FloatOf(wdx), dy = FloatOf(static_cast<uintptr_t>(ldy));
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return 0;
+    // A tool takes a typed point and a typed number in one kind: where the step asks for a value,
+    // a point would arrive as that value.
+    if (!relativeSnap && StepAsksForValue()) {
+        ShowBarPrompt("此步需输入数值，不能输入坐标点");
+        return 0;
+    }
+    const float x = LastPoint.x + dx, y = LastPoint.y + dy;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return 0;
+    (this->*ToolClickHandler)(TOOL_TYPEDREL, x, y);
+    LastPoint = {x, y};
+    if (CurrentCommand == 32833 && m_pDocument->GetStep(CurrentCommand) > 0) {
+        // The similar tool keeps its reference point in entries 4 and 5 of the index array.
+        if (const int* index = m_pDocument->GetIndexArray()) {
+            float keep[2];
+            std::memcpy(keep, index + 4, sizeof keep);
+            LastPoint = {keep[0], keep[1]};
+        }
+    }
+    if (RelativeBasePending == 0 && (SnapModes & SNAP_RELATIVE))
+        SnapModes &= ~SNAP_RELATIVE;
+    return -1;
+}
+
+intptr_t CDesignView::OnTypedSnapValue(uintptr_t wvalue, intptr_t lParam)
+{
+    float value = FloatOf(wvalue);
+    if (!(SnapModes & SNAP_RATIO))
+        value *= TypedFactor(m_pDocument ? m_pDocument->m_nUnit : 0);
+    if (!std::isfinite(value))
+        return 0;
+    if (SnapModes & SNAP_FIXEDLENGTH) {
+        ShowBarPrompt("(定长线)请选择一条已有线条");
+        TypedFixedLength = value;
+        return -1;
+    }
+    if (SnapModes & SNAP_RATIO) {
+        ShowBarPrompt("(比率线)请选择一条已有线条");
+        TypedRatio = value;
+        return -1;
+    }
+    if (SnapModes & SNAP_PROJECTION)
+        ShowBarPrompt("(投影线)请选择一条已有线条");
+    const unsigned command = static_cast<unsigned>(lParam) & 0xFFFFu;
+    const int step = static_cast<int>((static_cast<uintptr_t>(lParam) >> 16) & 0xFFFFu);
+    if (!CurrentCommand || command != (CurrentCommand & 0xFFFFu) || m_pDocument->GetStep(CurrentCommand) != step)
+        return 0;
+    if (ToolClickHandler) {
+        const float y = (CurrentCommand == 32866 || CurrentCommand == 32864) ? 999999.0f : 0.0f;
+        (this->*ToolClickHandler)(TOOL_TYPEDREL, value, y);
+    }
+    return -1;
+}
+
+intptr_t CDesignView::OnTypedPoint(uintptr_t wx, intptr_t ly)
+{
+    const float f = TypedFactor(m_pDocument ? m_pDocument->m_nUnit : 0);
+    const float x = FloatOf(wx) * f, y = FloatOf(static_cast<uintptr_t>(ly)) * f;
+    if (!std::isfinite(x) || !std::isfinite(y) || !ToolClickHandler)
+        return 0;
+    (this->*ToolClickHandler)(TOOL_TYPEDABS, x, y);
+    return -1;
 }
 
 void CDesignView::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)

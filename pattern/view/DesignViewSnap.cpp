@@ -73,62 +73,6 @@ bool SnapFirstCrossingNear(const CPointList& list, float cx, float cy, float t, 
     return false;
 }
 
-// A 64-bit mix of 32-bit words, for the stamps of the index.
-uint64_t SnapMixWords(uint64_t h, const void* data, size_t bytes)
-{
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i + 4 <= bytes; i += 4) {
-        uint32_t w;
-        std::memcpy(&w, p + i, 4);
-        h = (h ^ w) * 0x100000001B3ull;
-    }
-    return h;
-}
-
-template <typename T> uint64_t SnapMixValue(uint64_t h, const T& v)
-{
-    static_assert(sizeof(T) % 4 == 0);
-    return SnapMixWords(h, &v, sizeof v);
-}
-
-// The stamp of a top-level entity: its serial, kind and own geometry (the points; an arc's centre
-// and radius; the number of members of a group). An entity moved or reshaped in place gets another
-// stamp; the members of a group changed in place are not looked at (InvalidateSnapIndex).
-uint64_t SnapStamp(const CDrawObj* e)
-{
-    uint64_t h = 0xCBF29CE484222325ull;
-    if (!e)
-        return h;
-    h = SnapMixValue(h, e->m_nSerial);
-    h = SnapMixValue(h, e->m_dwType & ~static_cast<uint32_t>(DOT_PIECE)); // hit tests mark piece members
-    const int n = e->m_points.GetSize();
-    h = SnapMixValue(h, n);
-    if (n > 0)
-        h = SnapMixWords(h, &e->m_points[0], sizeof(FloatPoint) * static_cast<size_t>(n));
-    if (e->m_dwType & DOT_ARC) {
-        // An arc's points fix it; a full circle has none, only its centre and radius.
-        if (const auto* arc = n > 0 ? nullptr : dynamic_cast<const CDrawArc*>(e)) {
-            h = SnapMixValue(h, arc->GetRadius());
-            if (const FloatPoint* c = arc->GetCenterPoint())
-                h = SnapMixValue(h, *c);
-        }
-    } else if (e->m_dwType & DOT_BLOCK) {
-        if (const auto* block = dynamic_cast<const CDrawBlock*>(e))
-            h = SnapMixValue(h, block->GetChildCount());
-    } else if (e->m_dwType & DOT_COMPOSITE) {
-        if (const auto* group = dynamic_cast<const CDrawComposite*>(e))
-            h = SnapMixValue(h, group->GetChildCount());
-    } else if (e->m_dwType == DOT_PIECE) {
-        if (const auto* piece = dynamic_cast<const CDrawPiece*>(e)) {
-            h = SnapMixValue(h, piece->m_pOutline ? piece->m_pOutline->GetChildCount() : -1);
-            h = SnapMixValue(h, piece->m_pInner ? piece->m_pInner->GetChildCount() : -1);
-            h = SnapMixValue(h, piece->m_ptReference.GetPointX(0));
-            h = SnapMixValue(h, piece->m_ptReference.GetPointY(0));
-        }
-    }
-    return h;
-}
-
 struct SnapBox {
     float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
     bool whole = false; // spans the whole plane
@@ -197,20 +141,25 @@ public:
         }
         m_used = 0;
     }
-    // The entity's HitTest at (x, y), asked once per snap.
-    CDrawObj* HitTest(CDrawObj* e, float x, float y, float tol, uint32_t mask)
+    // The entity's HitTest at (x, y), asked once per snap; a pattern piece of the index's slot is
+    // asked through the index, which leaves out the members far from the point.
+    CDrawObj* HitTest(CDrawObj* e, float x, float y, float tol, uint32_t mask, const CSnapIndex* index = nullptr,
+                      int slot = -1)
     {
-        if (4 * (m_used + 1) > m_entries.size()) {
-            float hx = x, hy = y; // full: asked without keeping
+        auto ask = [&]() -> CDrawObj* {
+            if (index && slot >= 0 && e->m_dwType == DOT_PIECE)
+                return index->HitPiece(slot, e, x, y, tol, mask);
+            float hx = x, hy = y;
             return e->HitTest(&hx, &hy, tol, mask);
-        }
+        };
+        if (4 * (m_used + 1) > m_entries.size())
+            return ask(); // full: asked without keeping
         const size_t bits = m_entries.size() - 1;
         size_t i = (reinterpret_cast<uintptr_t>(e) >> 4) * 0x9E3779B97F4A7C15ull >> 20;
         for (;; ++i) {
             Entry& slot = m_entries[i & bits];
             if (slot.generation != m_generation) {
-                float hx = x, hy = y;
-                slot = Entry{e, tol, mask, m_generation, e->HitTest(&hx, &hy, tol, mask)};
+                slot = Entry{e, tol, mask, m_generation, ask()};
                 ++m_used;
                 return slot.answer;
             }
@@ -239,33 +188,19 @@ private:
 
 bool CSnapIndex::Matches(const CPatternData* doc) const
 {
-    const int n = doc->GetObjectCount();
-    if (doc != m_pDoc || static_cast<size_t>(n) != m_objects.size())
-        return false;
-    // Every slot must still hold its entity, unchanged. The entities lie anywhere in memory: the
-    // ones a few slots ahead are fetched while this one is looked at (through the document, which
-    // owns them; an entity the index remembers may be gone).
-    constexpr int kAhead = 8;
-    for (int i = 0; i < n; ++i) {
-        if (i + kAhead < n)
-            if (const CDrawObj* next = doc->GetObjectAt(i + kAhead))
-                __builtin_prefetch(next);
-        if (i + kAhead / 2 < n)
-            if (const CDrawObj* next = doc->GetObjectAt(i + kAhead / 2); next && next->m_points.GetSize() > 0)
-                __builtin_prefetch(&next->m_points[0]);
-        const CDrawObj* obj = doc->GetObjectAt(i);
-        if (obj != m_objects[static_cast<size_t>(i)] || SnapStamp(obj) != m_stamps[static_cast<size_t>(i)])
-            return false;
-    }
-    return true;
+    // Every change of the document's entities through the store moves its change count; an
+    // entity changed in place says so with NoteChange (or the view's InvalidateSnapIndex).
+    return doc == m_pDoc && doc->GetChangeCount() == m_nChangeCount &&
+           static_cast<size_t>(doc->GetObjectCount()) == m_objects.size();
 }
 
 void CSnapIndex::Build(const CPatternData* doc)
 {
     m_pDoc = doc;
+    m_nChangeCount = doc->GetChangeCount();
     const int n = doc->GetObjectCount();
     m_objects.assign(static_cast<size_t>(n), nullptr);
-    m_stamps.assign(static_cast<size_t>(n), 0);
+    m_pieces.assign(static_cast<size_t>(n), {});
     m_boxes.assign(static_cast<size_t>(n), Box{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX});
     m_unbounded.clear();
     m_cells.clear();
@@ -276,9 +211,30 @@ void CSnapIndex::Build(const CPatternData* doc)
     for (int i = 0; i < n; ++i) {
         const CDrawObj* obj = doc->GetObjectAt(i);
         m_objects[static_cast<size_t>(i)] = obj;
-        m_stamps[static_cast<size_t>(i)] = SnapStamp(obj);
         if (!obj)
             continue;
+        if (obj->m_dwType == DOT_PIECE)
+            if (const auto* piece = dynamic_cast<const CDrawPiece*>(obj)) {
+                PieceMembers& members = m_pieces[static_cast<size_t>(i)];
+                auto add = [&](const std::vector<CDrawObj*>& list) {
+                    for (const CDrawObj* e : list) {
+                        SnapBox b;
+                        if (e)
+                            b = SnapBoxOf(e);
+                        if (b.whole)
+                            members.boxes.push_back(Box{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX});
+                        else
+                            members.boxes.push_back(Box{b.x0, b.y0, b.x1, b.y1});
+                    }
+                };
+                if (piece->m_pOutline)
+                    add(piece->m_pOutline->GetChildren());
+                members.outline = members.boxes.size();
+                if (piece->m_pInner)
+                    add(piece->m_pInner->m_children);
+                members.inner = members.boxes.size() - members.outline;
+                members.piece = obj;
+            }
         const SnapBox box = SnapBoxOf(obj);
         if (box.whole) {
             whole[static_cast<size_t>(i)] = 1;
@@ -360,6 +316,69 @@ bool CSnapIndex::Near(int slot, float x, float y, float margin) const
         return false;
     const Box& b = m_boxes[static_cast<size_t>(slot)];
     return x >= b.x0 - margin && x <= b.x1 + margin && y >= b.y0 - margin && y <= b.y1 + margin;
+}
+
+CDrawObj* CSnapIndex::HitPiece(int slot, CDrawObj* obj, float x, float y, float tol, uint32_t mask) const
+{
+    const uint32_t m = mask & 0x7FFFFFFFu;
+    const PieceMembers* members =
+        slot >= 0 && static_cast<size_t>(slot) < m_pieces.size() ? &m_pieces[static_cast<size_t>(slot)] : nullptr;
+    auto* piece = dynamic_cast<CDrawPiece*>(obj);
+    const size_t outline = piece && piece->m_pOutline ? piece->m_pOutline->GetChildren().size() : 0;
+    const size_t inner = piece && piece->m_pInner ? piece->m_pInner->m_children.size() : 0;
+    if (!g_snapIndexEnabled || !piece || !members || members->piece != obj || members->outline != outline ||
+        members->inner != inner || m == 0 || (m & (DOT_DART | DOT_PLEAT))) {
+        float hx = x, hy = y;
+        return obj->HitTest(&hx, &hy, tol, mask);
+    }
+    // The piece's own order: the reference point (the piece itself), then the outline's members,
+    // then the inner ones, each asked with the same tolerance and every type.
+    const float margin = 1.25f * tol + 1.0f;
+    auto hits = [&](CDrawObj* e) {
+        float hx = x, hy = y;
+        return e->HitTest(&hx, &hy, tol, 0xFFFFFFFFu) != nullptr;
+    };
+    if (hits(piece->GetReferencePointEntity()))
+        return piece;
+    size_t k = 0;
+    auto scan = [&](const std::vector<CDrawObj*>& list) -> CDrawObj* {
+        for (CDrawObj* e : list) {
+            const Box& b = members->boxes[k++];
+            if (!e || !(e->m_dwType & m))
+                continue;
+            if (x < b.x0 - margin || x > b.x1 + margin || y < b.y0 - margin || y > b.y1 + margin)
+                continue;
+            if (hits(e))
+                return e;
+        }
+        return nullptr;
+    };
+    if (piece->m_pOutline)
+        if (CDrawObj* e = scan(piece->m_pOutline->GetChildren()))
+            return e;
+    k = members->outline;
+    if (piece->m_pInner)
+        if (CDrawObj* e = scan(piece->m_pInner->m_children))
+            return e;
+    return nullptr;
+}
+
+bool CSnapIndex::PieceNear(int slot, float x, float y, float tol) const
+{
+    if (!g_snapIndexEnabled || slot < 0 || static_cast<size_t>(slot) >= m_pieces.size())
+        return true;
+    const PieceMembers& members = m_pieces[static_cast<size_t>(slot)];
+    if (!members.piece || members.piece != m_objects[static_cast<size_t>(slot)])
+        return true;
+    const auto* piece = static_cast<const CDrawPiece*>(members.piece);
+    const float margin = 1.25f * tol + 1.0f;
+    const float rx = piece->m_ptReference.GetPointX(0), ry = piece->m_ptReference.GetPointY(0);
+    if (std::fabs(x - rx) <= margin && std::fabs(y - ry) <= margin)
+        return true;
+    for (const Box& b : members.boxes)
+        if (x >= b.x0 - margin && x <= b.x1 + margin && y >= b.y0 - margin && y <= b.y1 + margin)
+            return true;
+    return false;
 }
 
 void CSnapIndex::Query(float x, float y, float margin, std::vector<int>& out) const
@@ -461,7 +480,7 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
                         v = examine(child, SnapSource::BlockChild);
                 }
             } else if (obj->m_dwType & DOT_PIECE) {
-                CDrawObj* member = memo.HitTest(obj, cx, cy, pieceTol, pieceMask);
+                CDrawObj* member = memo.HitTest(obj, cx, cy, pieceTol, pieceMask, m_pSnapIndex.get(), slot);
                 if (member && member != obj && !(member->m_dwState & DOS_HIDDEN))
                     v = examine(member, SnapSource::PieceMember);
             }
@@ -551,7 +570,7 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
             } else if (obj->m_dwType & DOT_PIECE) {
                 // The outline's member under the cursor, then every line of the inner block.
                 if (auto* piece = dynamic_cast<CDrawPiece*>(obj)) {
-                    if (piece->m_pOutline) {
+                    if (piece->m_pOutline && m_pSnapIndex->PieceNear(slot, cx, cy, t)) {
                         float hx = cx, hy = cy;
                         CDrawObj* member = piece->m_pOutline->HitTest(&hx, &hy, t, DOT_LINEBASE);
                         if (member && !(member->m_dwState & DOS_HIDDEN))
@@ -606,7 +625,7 @@ uint32_t CDesignView::SnapPoint(float* x, float* y)
         std::vector<int>& hitSlots = m_snapHitCandidates;
         hitSlots.clear();
         for (int slot : nearSlots)
-            if (within(slot, t))
+            if (within(slot, t) && m_pSnapIndex->PieceNear(slot, cx, cy, t))
                 hitSlots.push_back(slot);
         CDrawObj* a = doc->HitTestAmong(hitSlots.data(), static_cast<int>(hitSlots.size()), cx, cy, mask, 0, t);
         CDrawObj* b = nullptr;

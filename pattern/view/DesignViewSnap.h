@@ -41,10 +41,10 @@ void DrawSnapMarker(int x, int y, CDC* dc, uint32_t kind);
 // The bounds of the document's entities, kept in a grid of cells, so that a snap looks only at the
 // entities whose box comes near the cursor. Candidates come back in slot order (the order of the
 // document's array), so a walk over them meets the entities in the order a walk over the whole
-// array meets them. The index remembers a stamp of every slot (the entity, its serial and its own
-// geometry) and is built again as soon as the document no longer matches it; a change inside a
-// block or a piece that leaves the block or piece itself alone is not seen (the view's
-// InvalidateSnapIndex).
+// array meets them. The index remembers the document's change count and is built again as soon
+// as it has moved (every add, removal, replacement, recorded step, undo and redo moves it); an
+// entity moved or reshaped in place, outside the store, is seen only when its changer says so
+// (CPatternData::NoteChange, or the view's InvalidateSnapIndex).
 class CSnapIndex {
 public:
     // True when the index describes the document as it is now.
@@ -55,6 +55,13 @@ public:
     void Query(float x, float y, float margin, std::vector<int>& out) const;
     // Whether the slot's entity's box, widened by margin, holds (x, y).
     bool Near(int slot, float x, float y, float margin) const;
+    // What the hit test of the pattern piece in the slot answers at (x, y) for tol and mask, the
+    // members whose box lies farther than tol from (x, y) left unasked (they cannot be hit). For a
+    // mask the index does not cover, or a piece it does not know, the piece's own hit test.
+    CDrawObj* HitPiece(int slot, CDrawObj* piece, float x, float y, float tol, uint32_t mask) const;
+    // Whether something of the piece in the slot (its reference point or a member) comes within
+    // tol of (x, y); true for a slot the index holds no members of.
+    bool PieceNear(int slot, float x, float y, float tol) const;
     // For tests: with false, Query answers every slot and the snap kinds look at every entity, so
     // that a snap walks the whole document.
     static void SetEnabledForTest(bool on);
@@ -69,8 +76,16 @@ private:
 
     const CPatternData* m_pDoc = nullptr;
     std::vector<const CDrawObj*> m_objects; // the entity of each slot when the index was built
-    std::vector<uint64_t> m_stamps;         // the stamp of each slot
+    uint64_t m_nChangeCount = 0;            // the document's change count when the index was built
     std::vector<Box> m_boxes;               // the box of each slot (empty for a null slot)
+    // The boxes of a piece's outline members, then of its inner members, in the order its hit test
+    // asks them; by slot (empty for other entities).
+    struct PieceMembers {
+        const CDrawObj* piece = nullptr;
+        size_t outline = 0, inner = 0;
+        std::vector<Box> boxes;
+    };
+    std::vector<PieceMembers> m_pieces;
     std::vector<int> m_unbounded;           // slots whose box spans the whole plane or is too big
     std::vector<std::vector<int>> m_cells;  // slots per cell, ascending
     float m_x0 = 0.0f, m_y0 = 0.0f, m_cellW = 1.0f, m_cellH = 1.0f;

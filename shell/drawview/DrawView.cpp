@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimerEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -381,6 +382,39 @@ void CDrawView::mousePressEvent(QMouseEvent* event)
         OnLButtonDown(MouseFlags(event), EventPoint(event));
     else
         QAbstractScrollArea::mousePressEvent(event);
+}
+
+bool CDrawView::OnMouseWheel(unsigned, short delta, CPoint)
+{
+    if (delta == 0)
+        return false;
+    const int h = horizontalScrollBar()->value();
+    const int v = verticalScrollBar()->value();
+    const int notches = std::max(1, std::abs(static_cast<int>(delta)) / 120);
+    for (int i = 0; i < 3 * notches; ++i)
+        OnVScroll(delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+    return horizontalScrollBar()->value() != h || verticalScrollBar()->value() != v;
+}
+
+void CDrawView::wheelEvent(QWheelEvent* event)
+{
+    if (m_nTrackMode)
+        return;
+    unsigned flags = 0;
+    if (event->buttons() & Qt::LeftButton)
+        flags |= 0x1; // MK_LBUTTON
+    if (event->buttons() & Qt::RightButton)
+        flags |= 0x2; // MK_RBUTTON
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= 0x4; // MK_SHIFT
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= 0x8; // MK_CONTROL
+    const QPoint p = event->position().toPoint();
+    const int delta = std::clamp(event->angleDelta().y(), -32768, 32767);
+    if (OnMouseWheel(flags, static_cast<short>(delta), {p.x(), p.y()}))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void CDrawView::mouseDoubleClickEvent(QMouseEvent* event)

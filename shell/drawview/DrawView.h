@@ -137,6 +137,10 @@ public:
     virtual void OnMouseMove(unsigned flags, CPoint point);
     virtual void OnRButtonUp(unsigned flags, CPoint point);
     virtual void OnLButtonDblClk(unsigned flags, CPoint point);
+    // The wheel turned by delta (120 a notch, positive away from the user) with the pointer at
+    // point (client pixels): the base scrolls three lines a notch up or down, as the scroll bar's
+    // arrows do, and answers whether the picture moved.
+    virtual bool OnMouseWheel(unsigned flags, short delta, CPoint point);
     // A key released (its virtual key code, the repeat count and the key flags).
     virtual void OnKeyUp(unsigned key, unsigned repeat, unsigned flags);
     // A window timer set with SetTimer went off.
@@ -368,6 +372,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace fakes;
@@ -498,4 +499,47 @@ TEST_F(PatternDataTest, RegionCollectsLinesInsideOrCrossing)
     ASSERT_EQ(out.GetChildCount(), 2);
     EXPECT_EQ(out.GetChild(0), inside);
     EXPECT_EQ(out.GetChild(1), crossing);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change count
+
+TEST_F(PatternDataTest, EveryChangeOfTheEntitiesMovesTheChangeCount)
+{
+    CPatternData doc;
+    auto* a = new CDrawLine(0, 0, 10, 0);
+    auto* b = new CDrawLine(0, 5, 10, 5);
+    auto* c = new CDrawLine(0, 9, 10, 9);
+    // Each change of the array moves the count; what does not change the array leaves it.
+    struct Change {
+        const char* what;
+        std::function<void()> run;
+        bool moves;
+    };
+    CDrawObj* pair[1] = {nullptr};
+    const std::vector<Change> changes = {
+        {"add", [&] { doc.AddObject(a); }, true},
+        {"add two", [&] { CDrawObj* two[2] = {b, new CDrawPoint(3, 3)}; doc.AddObjects(two, 2); }, true},
+        {"replace", [&] { doc.ReplaceObject(b, c); }, true},
+        {"replace pairwise",
+         [&] {
+             pair[0] = new CDrawLine(1, 1, 2, 2);
+             CDrawObj* old[1] = {a};
+             doc.ReplaceObjectsPairwise(old, pair, 1);
+         },
+         true},
+        {"remove", [&] { doc.RemoveObject(c, false); }, true},
+        {"undo", [&] { doc.Undo(); }, true},
+        {"redo", [&] { doc.Redo(); }, true},
+        {"compact", [&] { doc.CompactObjects(); }, true},
+        {"select all", [&] { doc.SelectAll(true); }, false},
+        {"lookup", [&] { (void)doc.HitTest(1, 1, 0xFFFFFFFFu, 0, 1.0f); }, false},
+        {"noted in place", [&] { doc.NoteChange(); }, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const uint64_t before = doc.GetChangeCount();
+        change.run();
+        EXPECT_EQ(doc.GetChangeCount() != before, change.moves);
+    }
 }
