@@ -47,17 +47,6 @@ namespace {
 
 constexpr unsigned kTool = 32776; // a drawing command run by the stand-in tool
 
-CDrawPiece* MakePiece(float x, float y, float w, float h)
-{
-    CDrawFill fill;
-    fill.CDrawComposite::AddChild(new CDrawLine(x, y, x + w, y));
-    fill.CDrawComposite::AddChild(new CDrawLine(x + w, y, x + w, y + h));
-    fill.CDrawComposite::AddChild(new CDrawLine(x + w, y + h, x, y + h));
-    fill.CDrawComposite::AddChild(new CDrawLine(x, y + h, x, y));
-    fill.m_dwState |= DOS_VALID;
-    return new CDrawPiece(fill);
-}
-
 uintptr_t Bits(float f)
 {
     uint32_t b;

@@ -14,6 +14,9 @@
 #include "app/Resource.h"
 #include "bars/CommandBar.h"
 #include "base/DrawObj.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawLine.h"
+#include "pieces/DrawPiece.h"
 #include "view/DesignView.h"
 
 #include <QApplication>
@@ -29,6 +32,18 @@
 #include <vector>
 
 namespace toolharness {
+
+// A pattern piece on the rectangle of corner (x, y), width w and height h.
+inline CDrawPiece* MakePiece(float x, float y, float w, float h)
+{
+    CDrawFill fill;
+    fill.CDrawComposite::AddChild(new CDrawLine(x, y, x + w, y));
+    fill.CDrawComposite::AddChild(new CDrawLine(x + w, y, x + w, y + h));
+    fill.CDrawComposite::AddChild(new CDrawLine(x + w, y + h, x, y + h));
+    fill.CDrawComposite::AddChild(new CDrawLine(x, y + h, x, y));
+    fill.m_dwState |= DOS_VALID;
+    return new CDrawPiece(fill);
+}
 
 // A pattern view with stand-in tools: a step function that logs its calls, and a preview that
 // draws a rubber band from LastPoint in XOR, as a drawing tool does. Rows given in m_standIns

@@ -30,17 +30,6 @@ using namespace toolharness;
 namespace {
 
 // A pattern piece: the rectangle (x, y) to (x + w, y + h).
-CDrawPiece* MakePiece(float x, float y, float w, float h)
-{
-    CDrawFill fill;
-    fill.CDrawComposite::AddChild(new CDrawLine(x, y, x + w, y));
-    fill.CDrawComposite::AddChild(new CDrawLine(x + w, y, x + w, y + h));
-    fill.CDrawComposite::AddChild(new CDrawLine(x + w, y + h, x, y + h));
-    fill.CDrawComposite::AddChild(new CDrawLine(x, y + h, x, y));
-    fill.m_dwState |= DOS_VALID;
-    return new CDrawPiece(fill);
-}
-
 class ViewCoreTest : public ::testing::Test {
 protected:
     void SetUp() override
