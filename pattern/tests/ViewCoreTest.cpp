@@ -186,10 +186,14 @@ TEST_F(ViewCoreTest, RightClickOnEmptySpaceRepeatsTheLastToolButNotCheckReplaceO
         else
             EXPECT_TRUE(m_h->TakeMessages().empty()) << c.previous;
     }
-    // The straight line repeated starts at step 0 with its step function.
+    // The straight line, used and ended, is repeated at step 0 with its step function.
+    Command(32776);
+    m_h->Play({{Do::Press, 10, 10}, {Do::Release, 10, 10}});
+    EXPECT_EQ(Doc().GetStep(32776), 1);
     View().EndTool();
-    View().PreviousCommand = 32776;
+    EXPECT_EQ(View().PreviousCommand, 32776u);
     m_h->Play({{Do::RightClick, 50, 50}});
+    EXPECT_EQ(View().CurrentCommand, 32776u);
     EXPECT_EQ(View().ToolClickHandler, static_cast<CDesignView::ToolHandler>(&CTestView::StandInStep));
     EXPECT_EQ(Doc().GetStep(32776), 0);
 }
