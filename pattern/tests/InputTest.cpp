@@ -209,6 +209,16 @@ TEST_F(InputTest, MarkerOnTheWindowIsGoneAfterTheMoveAwayAndTheClick)
     const QImage away = Grab();
     m_h->Play({{Do::Move, 3, 4}, {Do::Move, 30, 3}});
     EXPECT_EQ(Grab(), away);
+    // A right click on the marker takes it from the screen too: the tool keeps running, so no
+    // repaint would.
+    // (The band now runs from the crossing, the right click's point; the two arms of the cross
+    // to the right lie off it, on the crossing lines.)
+    m_h->Play({{Do::Move, 3, 4}, {Do::RightClick, 3, 4}});
+    EXPECT_EQ(View().SnapMarkerShown, 0);
+    EXPECT_EQ(View().CurrentCommand, kTool);
+    const QImage clicked = Grab();
+    EXPECT_EQ(clicked.pixel(c.x + 3, c.y + 3), before.pixel(c.x + 3, c.y + 3));
+    EXPECT_EQ(clicked.pixel(c.x + 3, c.y - 3), before.pixel(c.x + 3, c.y - 3));
 }
 
 TEST_F(InputTest, ReadoutInCentimetres)

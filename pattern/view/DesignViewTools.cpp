@@ -297,7 +297,9 @@ void CDesignView::OnRButtonUp(unsigned flags, CPoint point)
     // The right button takes the marker's point, or the cursor's; it does not snap.
     FloatPoint p;
     if (SnapMarkerShown) {
+        // The marker goes from the screen: drawn once more in XOR where it stands.
         p = SnapMarkerPoint;
+        ToggleSnapMarker();
         SnapMarkerShown = 0;
     } else
         p = ModelPoint(point);
