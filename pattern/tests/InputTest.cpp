@@ -191,18 +191,7 @@ TEST_F(InputTest, MarkerOnTheWindowIsGoneAfterTheMoveAwayAndTheClick)
     EXPECT_NE(marked.pixel(c.x + 3, c.y + 3), before.pixel(c.x + 3, c.y + 3));
     EXPECT_NE(marked.pixel(c.x - 3, c.y + 3), before.pixel(c.x - 3, c.y + 3));
     EXPECT_EQ(marked.pixel(c.x + 8, c.y), before.pixel(c.x + 8, c.y));
-    if (const char* path = std::getenv("INPUT_SNAP_PICTURE"); path && *path) {
-        CCommandBar& bar = Bar();
-        bar.resize(marked.width(), 40);
-        const QImage strip = bar.grab().toImage();
-        QImage picture(marked.width(), marked.height() + strip.height(), QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        QPainter p(&picture);
-        p.drawImage(0, 0, marked);
-        p.drawImage(0, marked.height(), strip);
-        p.end();
-        EXPECT_TRUE(picture.save(QString::fromUtf8(path)));
-    }
+    EXPECT_TRUE(m_h->WritePictureIfAsked("INPUT_SNAP_PICTURE", marked));
     // The band comes back where it was and the marker goes with the move away.
     m_h->Play({{Do::Move, 30, 3}});
     EXPECT_EQ(View().SnapMarkerShown, 0);

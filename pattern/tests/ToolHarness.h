@@ -23,9 +23,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -169,6 +171,24 @@ public:
     CTestView& View() { return *m_view; }
     CDesignDoc& Doc() { return *m_doc; }
     CMainFrame& Frame() { return *m_frame; }
+    // With the environment variable naming a file, the view's picture with the command bar under
+    // it is written there (to look at a scripted moment); false when writing failed.
+    bool WritePictureIfAsked(const char* variable, const QImage& view)
+    {
+        const char* path = std::getenv(variable);
+        if (!path || !*path)
+            return true;
+        CCommandBar* bar = m_frame->m_wndCommandBar;
+        bar->resize(view.width(), 40);
+        const QImage strip = bar->grab().toImage();
+        QImage picture(view.width(), view.height() + strip.height(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        p.drawImage(0, 0, view);
+        p.drawImage(0, view.height(), strip);
+        p.end();
+        return picture.save(QString::fromUtf8(path));
+    }
 
     // Delivers what was posted.
     static void Flush()

@@ -644,18 +644,7 @@ TEST_F(ViewCoreTest, APieceMidDragShowsItsCopyOverThePiece)
     m_h->Play({{Do::Drag, 20, -10}, {Do::Drag, 40, -25}});
     EXPECT_EQ(View().viewport()->grab().toImage(), during);
     EXPECT_EQ(m_h->Readout(), "x: 40.0 y:-25.0 dx: 40.0 dy:-25.0");
-    if (const char* path = std::getenv("VIEW_DRAG_PICTURE"); path && *path) {
-        CCommandBar* bar = m_h->Frame().m_wndCommandBar;
-        bar->resize(during.width(), 40);
-        const QImage strip = bar->grab().toImage();
-        QImage picture(during.width(), during.height() + strip.height(), QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        QPainter p(&picture);
-        p.drawImage(0, 0, during);
-        p.drawImage(0, during.height(), strip);
-        p.end();
-        EXPECT_TRUE(picture.save(QString::fromUtf8(path)));
-    }
+    EXPECT_TRUE(m_h->WritePictureIfAsked("VIEW_DRAG_PICTURE", during));
     m_h->Play({{Do::Release, 40, -25}});
     EXPECT_EQ(Doc().GetObjectAt(1)->GetBounds().GetPointX(0), 40.0f);
 }
