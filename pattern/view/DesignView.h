@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDataTipWnd;
@@ -148,6 +149,56 @@ public:
     // in it, in a colour chosen by the device context's raster operation. The device context is
     // left with its pen, brush and raster operation.
     void DrawTextMarker(CDC* dc, CDrawText* text);
+
+    // ---- What the drawing tools share (DesignViewTools.cpp) ----
+
+    // XOR drawing of a tool's temporary objects (rubber bands, markers, the curve being drawn):
+    // the view's device context, prepared as for painting, with the not-XOR pen and no brush.
+    // Drawing an object twice leaves the image as it was, so a tool draws an object once to take
+    // it from the screen, changes it and draws it again; between events it stays on the screen
+    // without a repaint. The snap marker counts as gone when the drawing ends (it may have been
+    // drawn over).
+    class CXorDrawing {
+    public:
+        explicit CXorDrawing(CDesignView& view);
+        ~CXorDrawing();
+        CXorDrawing(const CXorDrawing&) = delete;
+        CXorDrawing& operator=(const CXorDrawing&) = delete;
+        // Draws obj (null: nothing).
+        void Draw(CDrawObj* obj);
+        CDC* DC() const { return m_dc; }
+
+    private:
+        CDesignView& m_view;
+        CDC* m_dc;
+    };
+
+    // The factor that turns millimetres into the document's display unit: 1 (mm), 0.1 (cm),
+    // 0.03937008 (inch), 0.0300003 (市寸).
+    float DisplayFactor() const;
+    // A number typed at a step that asks for a value arrives in millimetres; a tool that asks for
+    // a count, a mode or an angle takes it back to the number as typed with this.
+    float TypedNumber(float mm) const { return mm * DisplayFactor(); }
+    // Shows a value in the command bar (WM_SHOWVALUE to the main window): a length in millimetres
+    // converted to the display unit, or (asLength false) a number as it stands, an angle or a count.
+    void PostShownValue(float value, bool asLength = true);
+    // The text beside the mouse (client pixels) while a tool draws, the length of a line or a
+    // curve; the first argument is not read.
+    void ShowLengthLabel(int, int x, int y, const std::string& text);
+
+    // The switch of 精确绘制线条开关 (command 33800): the line tool shows its length, and the curve
+    // tool's right click opens its pop-up menu instead of finishing the curve.
+    int PreciseDrawing = 0;
+    // The switch of 显示长度 (command 33111): the curve tool shows the curve's length.
+    int ShowLengths = 0;
+
+    // ---- Point tools (tools/PointTools.cpp) ----
+
+    // ---- Line tools (tools/LineTools.cpp) ----
+
+    // ---- Curve tools (tools/CurveTools.cpp) ----
+
+    // ---- Arc and circle tools (tools/ArcTools.cpp) ----
 
     // ---- Tools of the digitizer (tools/DigitizerTools.cpp) ----
 

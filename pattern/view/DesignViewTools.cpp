@@ -5,12 +5,14 @@
 #include "VirtualKeys.h"
 #include "app/DesignDoc.h"
 #include "app/Resource.h"
+#include "bars/CommandBar.h"
 #include "base/DrawObj.h"
 #include "document/CmdUI.h"
 
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -327,3 +329,36 @@ void CDesignView::OnRButtonUp(unsigned flags, CPoint point)
     if (CurrentCommand && CurrentCommand != kPolylineCommand && m_pDocument->GetStep(CurrentCommand) > 0)
         LastPoint = p;
 }
+
+// ---- What the drawing tools share ----
+
+CDesignView::CXorDrawing::CXorDrawing(CDesignView& view) : m_view(view), m_dc(view.GetDC())
+{
+    m_dc->SetROP2(R2_NOTXORPEN);
+    m_dc->SelectObject(&view.HollowBrush);
+}
+
+CDesignView::CXorDrawing::~CXorDrawing()
+{
+    m_view.SnapMarkerShown = 0;
+    m_view.ReleaseDC(m_dc);
+}
+
+void CDesignView::CXorDrawing::Draw(CDrawObj* obj)
+{
+    if (obj)
+        m_view.DrawObject(obj, m_dc, PaintNormal);
+}
+
+float CDesignView::DisplayFactor() const { return CCommandBar::UnitFactor(m_pDocument->m_nUnit); }
+
+void CDesignView::PostShownValue(float value, bool asLength)
+{
+    const float shown = asLength ? value * DisplayFactor() : value;
+    uint32_t bits;
+    std::memcpy(&bits, &shown, sizeof bits);
+    PostToMainWindow(WM_SHOWVALUE, bits, 0);
+}
+
+// The labels come with their own source; until then a label shows nothing.
+void CDesignView::ShowLengthLabel(int, int, int, const std::string&) {}
