@@ -196,8 +196,11 @@ bool CPatternData::ClearSelection()
 bool CPatternData::AllocIndexArray(int n)
 {
     IndexArray.reset();
-    if (n >= 0)
+    IndexCount = 0;
+    if (n >= 0) {
         IndexArray = std::make_unique_for_overwrite<int[]>(static_cast<size_t>(n));
+        IndexCount = n;
+    }
     return true;
 }
 

@@ -68,6 +68,8 @@ public:
     // Replaces the index array by a new one of n integers (contents undefined; none for n < 0).
     bool AllocIndexArray(int n);
     int* GetIndexArray() { return IndexArray.get(); }
+    // The number of entries of the index array (0 when there is none).
+    int GetIndexCount() const { return IndexArray ? IndexCount : 0; }
     uint32_t GetStepCommand() const { return StepCommand; }
     int GetPickedCount() const { return static_cast<int>(PickStack.size()); }
     CDrawObj* GetPickedAt(int i) const;
@@ -248,6 +250,7 @@ private:
     std::vector<CDrawObj*> PickStack; // owned
     CEditRecord* UndoCurrent = nullptr; // never null after construction
     std::unique_ptr<int[]> IndexArray;
+    int IndexCount = 0;
     uint32_t StepCommand = 0;
     int32_t Step = 0;
     CCutPieceNotifier* m_pCutPieceNotifier = nullptr;

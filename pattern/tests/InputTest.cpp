@@ -14,6 +14,7 @@
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
 #include "marks/DrawGrainLine.h"
+#include "marks/DrawText.h"
 #include "pieces/DrawPiece.h"
 #include "store/EditRecord.h"
 #include "windows/DataTipWnd.h"
@@ -238,6 +239,40 @@ TEST_F(InputTest, WheelScrollReplaysTheMoveAtThePointer)
     EXPECT_EQ(m_h->Readout(), expected);
 }
 
+TEST_F(InputTest, APickedEntityLightsUpAtOnceAndATextGetsItsMarker)
+{
+    Doc().AddObject(new CDrawLine(-80, 0, 80, 0));
+    auto* text = new CDrawText;
+    text->SetBox(0, 60, 40, 10, 0.0f, "AB");
+    Doc().AddObject(text);
+    View().Invalidate(true);
+    CToolHarness::Flush();
+    const QImage before = Grab();
+    const CPoint onLine = m_h->Client(40, 0);
+    const CPoint textOrigin = m_h->Client(text->GetPointX(0), text->GetPointY(0));
+
+    ASSERT_NE(View().PickEntity(40, 0, true, 0xFFFFFFFFu, 0), nullptr);
+    const float midX = (text->GetPointX(0) + text->GetPointX(3)) / 2, midY = (text->GetPointY(0) + text->GetPointY(3)) / 2;
+    ASSERT_EQ(View().PickEntity(midX, midY, true, 0xFFFFFFFFu, 0), text);
+    // Drawn at once, with no repaint: the line in its selected look, the text with its marker.
+    const QImage picked = Grab();
+    View().Invalidate(true);
+    CToolHarness::Flush();
+    const QImage repainted = Grab();
+    EXPECT_NE(picked.pixel(onLine.x, onLine.y), before.pixel(onLine.x, onLine.y));
+    EXPECT_EQ(picked.pixel(onLine.x, onLine.y), repainted.pixel(onLine.x, onLine.y));
+    int markerPixels = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            markerPixels += picked.pixel(textOrigin.x + dx, textOrigin.y + dy) !=
+                            repainted.pixel(textOrigin.x + dx, textOrigin.y + dy);
+    EXPECT_GT(markerPixels, 0);
+
+    // Deselected, the line is drawn at once in its own look again.
+    ASSERT_NE(View().PickEntity(40, 0, false, 0xFFFFFFFFu, 0), nullptr);
+    EXPECT_EQ(Grab().pixel(onLine.x, onLine.y), before.pixel(onLine.x, onLine.y));
+}
+
 // ---- Grain-line drag and the piece tip ----
 
 TEST_F(InputTest, GrainLineDragMovesACopyAndIsOneUndoStep)
@@ -361,28 +396,71 @@ TEST_F(InputTest, TypedOrthogonalPointWithShift)
 
 TEST_F(InputTest, RelativeSnapTakesOneTypedPointAtStepZero)
 {
-    StartTool();
+    // 平行线: a tool with no relative steps of its own.
+    constexpr unsigned kParallel = 32777;
+    View().AddStandIn(kParallel);
+    Command(kParallel);
     Command(498);
     // Before the base point is clicked, a typed offset at step 0 is dropped.
     EXPECT_EQ(View().SendMessage(WM_TYPEDRELPOINT, Bits(5), Bits(5)), 0);
-    Doc().SetStep(0, kTool);
+    Doc().SetStep(0, kParallel);
     View().OnLButtonUp(0, m_h->Client(10, 10));
     EXPECT_EQ(View().RelativeBasePending, 0);
     EXPECT_EQ(m_h->PromptText(), "请输入相对坐标");
-    Doc().SetStep(0, kTool);
+    Doc().SetStep(0, kParallel);
     EXPECT_EQ(View().SendMessage(WM_TYPEDRELPOINT, Bits(5), Bits(-5)), -1);
     EXPECT_EQ(View().m_calls.back(), (CTestView::Call{TOOL_TYPEDREL, 15, 5}));
     EXPECT_EQ(View().SnapModes & SNAP_RELATIVE, 0u);
     EXPECT_EQ(View().SendMessage(WM_TYPEDRELPOINT, Bits(5), Bits(-5)), 0);
 }
 
+TEST_F(InputTest, ToolsWithRelativeStepsTakeTheBaseClickThemselves)
+{
+    // 直线, 曲线 and 任意点 turn the relative snap's base click into a step of their own.
+    for (unsigned id : {32776u, 32783u, 32772u}) {
+        SCOPED_TRACE(id);
+        View().AddStandIn(id);
+        Command(id);
+        View().OnLButtonUp(0, m_h->Client(0, 0));
+        Command(498);
+        ASSERT_EQ(View().RelativeBasePending, 1);
+        View().m_calls.clear();
+        View().OnLButtonUp(0, m_h->Client(10, 10));
+        EXPECT_EQ(View().m_calls, (std::vector<CTestView::Call>{{TOOL_LCLICK, 10, 10}}));
+        EXPECT_EQ(View().RelativeBasePending, 1);
+        EXPECT_NE(View().SnapModes & SNAP_RELATIVE, 0u);
+        EXPECT_NE(m_h->PromptText(), "请输入相对坐标");
+        Command(498);
+        View().EndTool();
+    }
+}
+
+TEST_F(InputTest, TheSimilarToolsKeptPointIsTheLastPoint)
+{
+    View().AddStandIn(32833, 1);
+    Command(32833);
+    View().OnLButtonUp(0, m_h->Client(10, 10)); // step 1
+    ASSERT_EQ(View().LastPoint, (FloatPoint{10, 10}));
+    // The tool keeps its reference point in entries 4 and 5.
+    ASSERT_TRUE(Doc().AllocIndexArray(6));
+    const float kept[2] = {7.5f, -3.0f};
+    std::memcpy(Doc().GetIndexArray() + 4, kept, sizeof kept);
+    View().OnLButtonUp(0, m_h->Client(30, 20));
+    EXPECT_EQ(View().m_calls.back(), (CTestView::Call{TOOL_LCLICK, 30, 20}));
+    EXPECT_EQ(View().LastPoint, (FloatPoint{7.5f, -3.0f}));
+    // A short index array is not read beyond its end.
+    ASSERT_TRUE(Doc().AllocIndexArray(2));
+    View().OnLButtonUp(0, m_h->Client(40, 20));
+    EXPECT_EQ(View().LastPoint, (FloatPoint{40, 20}));
+}
+
 TEST_F(InputTest, TypedPointWhereTheStepAsksForAValueIsRefused)
 {
-    StartTool();
+    // The stand-in reads a typed number at step 1 (a radius, say) and a point at the others.
+    View().AddStandIn(kTool, 2, false, 1u << 1);
+    Command(kTool);
     View().OnLButtonUp(0, m_h->Client(10, 10)); // step 1
     View().m_calls.clear();
-    // The prompt of the step holds a TAB: the bar expects a value.
-    Bar().SetValueMode(1);
     EXPECT_EQ(View().SendMessage(WM_TYPEDRELPOINT, Bits(30), Bits(0)), 0);
     EXPECT_TRUE(View().m_calls.empty());
     EXPECT_EQ(m_h->PromptText(), "此步需输入数值，不能输入坐标点");
@@ -390,10 +468,18 @@ TEST_F(InputTest, TypedPointWhereTheStepAsksForAValueIsRefused)
     // The number itself arrives.
     EXPECT_EQ(View().SendMessage(WM_TYPEDSNAPVALUE, Bits(30), intptr_t(kTool | (1 << 16))), -1);
     EXPECT_EQ(View().m_calls, (std::vector<CTestView::Call>{{TOOL_TYPEDREL, 30, 0}}));
-    // Where the step asks for a point, the typed offset is the point.
-    Bar().SetValueMode(0);
+    // At a step that takes a point, the typed offset is the point, whatever the bar expects: a
+    // TAB in the prompt allows a value there, it does not forbid a point.
+    View().OnLButtonUp(0, m_h->Client(10, 10)); // step 2
+    View().m_calls.clear();
+    Bar().SetValueMode(1);
     EXPECT_EQ(View().SendMessage(WM_TYPEDRELPOINT, Bits(30), Bits(0)), -1);
-    EXPECT_EQ(View().m_calls.back(), (CTestView::Call{TOOL_TYPEDREL, 40, 10}));
+    EXPECT_EQ(View().m_calls, (std::vector<CTestView::Call>{{TOOL_TYPEDREL, 40, 10}}));
+    // A one-shot snap command puts the bar into value mode; a typed point still reaches the step.
+    Bar().SetValueMode(0);
+    Command(496);
+    EXPECT_EQ(View().SendMessage(WM_TYPEDRELPOINT, Bits(5), Bits(5)), -1);
+    EXPECT_EQ(View().m_calls.back(), (CTestView::Call{TOOL_TYPEDREL, 45, 15}));
 }
 
 TEST_F(InputTest, NonFiniteTypedValuesAreDropped)
@@ -519,8 +605,8 @@ TEST(InputProgramTest, SnapCommandsWorkFromMenuAndToolbarWithTheirCheckMarks)
             QAction* action = frame->GetAction(id);
             ASSERT_NE(action, nullptr);
             EXPECT_TRUE(bar->actions().contains(action));
-            EXPECT_TRUE(std::any_of(MainMenu().begin(), MainMenu().end(),
-                                    [id](const MenuEntry& e) { return e.id == id && e.level == 2; }));
+            EXPECT_EQ(toolharness::LiveMenuItem(frame, {"绘图(&D)", "捕捉", QString::fromStdString(LoadString(id))}),
+                      action);
         }
 
         struct Step {

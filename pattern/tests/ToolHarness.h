@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -93,10 +95,11 @@ public:
         return CDesignView::FindToolRow(id);
     }
     // Makes id a built tool with the stand-in step and preview.
-    void AddStandIn(unsigned id, int cursor = 2, bool box = false)
+    // valueSteps: the steps that read a typed number and no point.
+    void AddStandIn(unsigned id, int cursor = 2, bool box = false, uint32_t valueSteps = 0)
     {
         m_standIns.push_back({id, static_cast<ToolHandler>(&CTestView::StandInStep),
-                              static_cast<ToolHandler>(&CTestView::StandInPreview), cursor, box});
+                              static_cast<ToolHandler>(&CTestView::StandInPreview), cursor, box, valueSteps});
     }
 
     std::vector<Call> m_calls;
@@ -303,5 +306,26 @@ private:
     CTestView* m_view = nullptr;
     std::vector<Message> m_messages;
 };
+
+// The action of the live menu bar of frame reached through the menu titles of path (the last
+// entry is the item's own text, without its shortcut); null when the path leads nowhere.
+inline QAction* LiveMenuItem(CMainFrame* frame, const std::vector<QString>& path)
+{
+    QList<QAction*> actions = frame->menuBar()->actions();
+    for (size_t i = 0; i < path.size(); ++i) {
+        QAction* found = nullptr;
+        for (QAction* a : actions)
+            if (a->text().section('\t', 0, 0) == path[i])
+                found = a;
+        if (!found)
+            return nullptr;
+        if (i + 1 == path.size())
+            return found;
+        if (!found->menu())
+            return nullptr;
+        actions = found->menu()->actions();
+    }
+    return nullptr;
+}
 
 } // namespace toolharness

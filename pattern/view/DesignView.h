@@ -56,6 +56,10 @@ public:
         ToolHandler preview; // null: the tool has no preview
         int cursor;          // cursor index set when the tool is activated
         bool box;            // the tool picks objects with a selection box
+        // The steps (bit n: step n) at which the tool reads a typed number (a length, radius,
+        // angle or count) and no typed point: both arrive in one kind, so a point typed there is
+        // refused. Steps that take relative coordinates or a point are not among them.
+        uint32_t valueSteps = 0;
     };
 
     // The command ranges of the tools.
@@ -135,8 +139,9 @@ public:
     // its offset from LastPoint in the document's display unit; then the preview of the tool
     // when it has one and its step is not 0.
     void UpdateCursorReadout(unsigned flags, float x, float y);
-    // Selects (select true) or deselects the entity under a model point; answers it (null when
-    // there is none, whatever its selection was). The view is repainted.
+    // Selects (select true) or deselects the entity under a model point and draws it at once in
+    // its new look (a piece with its reference mark, a text with its pick marker, a block with its
+    // base point); answers it (null when there is none, whatever its selection was).
     CDrawObj* PickEntity(float x, float y, bool select, uint32_t typeMask, uint32_t excludeMask);
     // SnapPoint for a point: the snapped point into p and the kind of snap found, 0 for none.
     uint32_t SnapPoint(FloatPoint& p);
@@ -336,8 +341,11 @@ private:
     bool ShowPieceTip(FloatPoint m, CPoint client);
     // Selects e and draws it at once in its selected look on dc (blocks with their children).
     void SelectAndDraw(CDrawObj* e, CDC* dc, bool withChildren);
-    // Whether the command bar expects a typed value (the prompt of the step holds a TAB).
+    // Whether the active tool's step reads a typed number and no typed point (its row's
+    // valueSteps).
     bool StepAsksForValue() const;
+    // After a click or a typed point: the similar tool's LastPoint is its kept reference point.
+    void KeepSimilarToolPoint();
 
     // The piece a grain-line drag started on, and the copy whose grain line moves; the copy
     // replaces the piece at the release that ends the drag.

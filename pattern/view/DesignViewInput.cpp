@@ -168,7 +168,10 @@ void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
         p = Orthogonal(p);
 
     if (ToolClickHandler) {
-        const bool relativeBase = RelativeBasePending == 1 && (SnapModes & SNAP_RELATIVE);
+        // The straight line, curve and free point tools take the relative snap's base point
+        // themselves, as one of their steps.
+        const bool ownRelativeSteps = CurrentCommand == 32776 || CurrentCommand == 32783 || CurrentCommand == 32772;
+        const bool relativeBase = RelativeBasePending == 1 && (SnapModes & SNAP_RELATIVE) && !ownRelativeSteps;
         (this->*ToolClickHandler)(TOOL_LCLICK, p.x, p.y);
         if (relativeBase) {
             // The click was the base point of the relative snap: the next point is typed.
@@ -190,6 +193,7 @@ void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
         PickEntity(p.x, p.y, true, 0xFFFFFFFFu, 0);
     }
     LastPoint = p;
+    KeepSimilarToolPoint();
     if (!GrainDragActive && !ToolClickHandler)
         Invalidate(false);
 }
@@ -387,34 +391,54 @@ void CDesignView::UpdateCursorReadout(unsigned flags, float x, float y)
 CDrawObj* CDesignView::PickEntity(float x, float y, bool select, uint32_t typeMask, uint32_t excludeMask)
 {
     CDrawObj* e = m_pDocument->HitTest(x, y, typeMask, excludeMask, 5.0f / Scale);
-    if (e) {
-        const bool selected = (e->m_dwState & DOS_SELECTED) != 0;
-        const bool isBlock = (e->m_dwType & DOT_BLOCK) != 0;
-        if (select && !selected && !(e->m_dwState & DOS_HIDDEN)) {
-            if (isBlock) {
-                auto* block = static_cast<CDrawBlock*>(e);
-                for (int i = 0; i < block->GetChildCount(); ++i)
-                    if (CDrawObj* child = block->GetChild(i))
-                        child->Select(true);
-            }
-            e->Select(true);
-            if (e->m_dwType == DOT_PIECE)
-                HighlightedPiece = e;
-            SnapMarkerShown = 0;
-        } else if (!select && selected) {
-            if (isBlock) {
-                auto* block = static_cast<CDrawBlock*>(e);
-                for (int i = 0; i < block->GetChildCount(); ++i)
-                    if (CDrawObj* child = block->GetChild(i))
-                        child->Select(false);
-            }
-            e->Select(false);
-            if (e == HighlightedPiece)
-                HighlightedPiece = nullptr;
-            SnapMarkerShown = 0;
-        }
+    if (!e)
+        return nullptr;
+    const bool selected = (e->m_dwState & DOS_SELECTED) != 0;
+    const bool isBlock = (e->m_dwType & DOT_BLOCK) != 0;
+    auto selectChildren = [e](bool on) {
+        auto* block = static_cast<CDrawBlock*>(e);
+        for (int i = 0; i < block->GetChildCount(); ++i)
+            if (CDrawObj* child = block->GetChild(i))
+                child->Select(on);
+    };
+    if (select && !selected && !(e->m_dwState & DOS_HIDDEN)) {
+        // The entity lights up at once in its selected look.
+        CDC* dc = GetDC();
+        dc->SetROP2(R2_MASKNOTPEN);
+        CBrush* oldBrush = dc->SelectObject(&HollowBrush);
+        if (isBlock)
+            selectChildren(true);
+        e->Select(true);
+        if (e->m_dwType == DOT_PIECE) {
+            DrawVertexMarks(dc, static_cast<CDrawPiece*>(e), 0);
+            HighlightedPiece = e;
+        } else if (e->m_dwType == DOT_TEXT)
+            DrawTextMarker(dc, static_cast<CDrawText*>(e));
+        if (e->m_dwType == DOT_BLOCK)
+            DrawPointHighlight(dc, static_cast<CDrawBlock*>(e));
+        else
+            DrawObject(e, dc, PaintNormal);
+        dc->SelectObject(oldBrush);
+        ReleaseDC(dc);
+        SnapMarkerShown = 0;
+    } else if (!select && selected) {
+        CDC* dc = GetDC();
+        dc->SetROP2(R2_MASKNOTPEN);
+        CBrush* oldBrush = dc->SelectObject(&HollowBrush);
+        dc->SetROP2(R2_COPYPEN);
+        if (isBlock)
+            selectChildren(false);
+        e->Select(false);
+        if (e == HighlightedPiece)
+            HighlightedPiece = nullptr;
+        if (e->m_dwType == DOT_PIECE)
+            DrawVertexMarks(dc, static_cast<CDrawPiece*>(e), 0);
+        else
+            DrawObject(e, dc, PaintNormal);
+        dc->SelectObject(oldBrush);
+        ReleaseDC(dc);
+        SnapMarkerShown = 0;
     }
-    Invalidate(true);
     return e;
 }
 

@@ -75,9 +75,25 @@ void ShowBarPrompt(const char* text)
 
 bool CDesignView::StepAsksForValue() const
 {
-    // The command bar expects a value while the prompt it shows for the step holds a TAB.
-    CMainFrame* frame = GetMainFrame();
-    return frame && frame->m_wndCommandBar && frame->m_wndCommandBar->m_bValueMode;
+    // A TAB in the step's prompt says that a value may be typed, not that a point may not: the
+    // line and curve tools take relative coordinates at such steps. The tool's row says where a
+    // typed number is all the step reads.
+    const ToolRow* row = CurrentCommand ? FindToolRow(CurrentCommand) : nullptr;
+    const int step = m_pDocument->GetStep(CurrentCommand);
+    return row && step >= 0 && step < 32 && (row->valueSteps >> step) & 1u;
+}
+
+void CDesignView::KeepSimilarToolPoint()
+{
+    // The similar tool keeps its reference point in entries 4 and 5 of the index array; the
+    // points of its later steps are typed and measured from it.
+    if (CurrentCommand != 32833 || m_pDocument->GetStep(CurrentCommand) <= 0)
+        return;
+    if (const int* index = m_pDocument->GetIndexArray(); index && m_pDocument->GetIndexCount() >= 6) {
+        float keep[2];
+        std::memcpy(keep, index + 4, sizeof keep);
+        LastPoint = {keep[0], keep[1]};
+    }
 }
 
 intptr_t CDesignView::OnTypedOrthoPoint(uintptr_t wx, intptr_t ly)
@@ -119,14 +135,7 @@ intptr_t CDesignView::OnTypedRelPoint(uintptr_t wdx, intptr_t ldy)
         return 0;
     (this->*ToolClickHandler)(TOOL_TYPEDREL, x, y);
     LastPoint = {x, y};
-    if (CurrentCommand == 32833 && m_pDocument->GetStep(CurrentCommand) > 0) {
-        // The similar tool keeps its reference point in entries 4 and 5 of the index array.
-        if (const int* index = m_pDocument->GetIndexArray()) {
-            float keep[2];
-            std::memcpy(keep, index + 4, sizeof keep);
-            LastPoint = {keep[0], keep[1]};
-        }
-    }
+    KeepSimilarToolPoint();
     if (RelativeBasePending == 0 && (SnapModes & SNAP_RELATIVE))
         SnapModes &= ~SNAP_RELATIVE;
     return -1;
