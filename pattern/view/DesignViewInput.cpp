@@ -168,7 +168,9 @@ void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
         p = Orthogonal(p);
 
     if (ToolClickHandler) {
-        const bool relativeBase = RelativeBasePending == 1 && (SnapModes & SNAP_RELATIVE);
+        // The curve tool takes the relative snap's base points and typed points itself.
+        const bool relativeBase = RelativeBasePending == 1 && (SnapModes & SNAP_RELATIVE) &&
+                                  ToolClickHandler != &CDesignView::ToolCurve;
         (this->*ToolClickHandler)(TOOL_LCLICK, p.x, p.y);
         if (relativeBase) {
             // The click was the base point of the relative snap: the next point is typed.

@@ -110,7 +110,9 @@ intptr_t CDesignView::OnTypedRelPoint(uintptr_t wdx, intptr_t ldy)
         return 0;
     // A tool takes a typed point and a typed number in one kind: where the step asks for a value,
     // a point would arrive as that value.
-    if (!relativeSnap && StepAsksForValue()) {
+    // The curve tool's relative steps ask for exactly such a point.
+    const bool relativeStep = (SnapModes & SNAP_RELATIVE) && ToolClickHandler == &CDesignView::ToolCurve;
+    if (!relativeSnap && !relativeStep && StepAsksForValue()) {
         ShowBarPrompt("此步需输入数值，不能输入坐标点");
         return 0;
     }
