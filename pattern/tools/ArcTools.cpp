@@ -299,7 +299,7 @@ void CDesignView::ToolArcCompass(unsigned kind, float x, float y)
             const float start = arc->m_fStartAngle;
             float end;
             if (typed)
-                end = ArcToolReducedAngle(TypedNumber(x) * kDegreesToRadians);
+                end = TypedNumber(x) * kDegreesToRadians;
             else
                 end = static_cast<float>(std::atan2(static_cast<double>(y) - cy, static_cast<double>(x) - cx));
             arc->SetArc(cx, cy, arc->GetRadius(), start, ArcToolEndAngle(start, end, typed));
