@@ -463,12 +463,15 @@ TEST_F(ArcToolsTest, ValuesThatAreNotFiniteMakeNothing)
         Handler step, preview;
         std::vector<std::function<void()>> advance; // from each step to the next
     };
-    const Tool tools[] = {
-        {kArc3, &CDesignView::ToolArc3Point, &CDesignView::PreviewArc3Point,
-         {[&] { Click(0, 0); }, [&] { Click(60, 10); }}},
-        {kCompass, &CDesignView::ToolArcCompass, &CDesignView::PreviewArcCompass,
-         {[&] { Click(0, 0); }, [&] { Type(kCompass, 40); }, [&] { Type(kCompass, 30); }}},
-        {kCircle, &CDesignView::ToolCircle, &CDesignView::PreviewCircle, {[&] { Click(0, 0); }}}};
+    const Tool tools[] = {{kArc3,
+                           &CDesignView::ToolArc3Point,
+                           &CDesignView::PreviewArc3Point,
+                           {[&] { Click(0, 0); }, [&] { Click(60, 10); }}},
+                          {kCompass,
+                           &CDesignView::ToolArcCompass,
+                           &CDesignView::PreviewArcCompass,
+                           {[&] { Click(0, 0); }, [&] { Type(kCompass, 40); }, [&] { Type(kCompass, 30); }}},
+                          {kCircle, &CDesignView::ToolCircle, &CDesignView::PreviewCircle, {[&] { Click(0, 0); }}}};
     const float bad[] = {NAN, INFINITY, -INFINITY};
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.id);

@@ -120,7 +120,6 @@ protected:
     std::unique_ptr<CToolHarness> m_h;
 };
 
-
 // Clicks A, B, C and a right click elsewhere: one curve through the three, one undo record, the
 // tool back at its first step.
 TEST_F(CurveToolsTest, ThreeClickedKeyPointsMakeOneCurveWithOneUndoRecord)
@@ -477,7 +476,8 @@ TEST_F(CurveToolsTest, ACurveMidDrawShowsItsFloatingNode)
     bool dark = false;
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx)
-            dark = dark || (during.pixel(node.x + dx, node.y + dy) & 0xFFFFFF) != (before.pixel(node.x + dx, node.y + dy) & 0xFFFFFF);
+            dark = dark || (during.pixel(node.x + dx, node.y + dy) & 0xFFFFFF) !=
+                               (before.pixel(node.x + dx, node.y + dy) & 0xFFFFFF);
     EXPECT_TRUE(dark);
     EXPECT_TRUE(m_h->WritePictureIfAsked("CURVE_TOOL_PICTURE", during));
 }

@@ -34,7 +34,10 @@ constexpr float kDegreesToRadians = CDrawArc::kPi / 180.0f;
 constexpr float kRadiansToDegrees = 180.0f / CDrawArc::kPi;
 
 // Whether kind carries a typed number in x (a typed value, not a point).
-bool ArcToolTypedNumber(unsigned kind) { return (kind & 0x800000u) != 0; }
+bool ArcToolTypedNumber(unsigned kind)
+{
+    return (kind & 0x800000u) != 0;
+}
 
 // A typed angle (radians) within a turn of 0: its remainder after whole turns. An angle already
 // within a turn stays exactly as typed.
@@ -161,7 +164,8 @@ void CDesignView::ToolArc3Point(unsigned kind, float x, float y)
         RestartTool();
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -313,7 +317,8 @@ void CDesignView::ToolArcCompass(unsigned kind, float x, float y)
         RestartTool();
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 

@@ -182,12 +182,15 @@ void CDesignView::ToolCurve(unsigned kind, float x, float y)
             beginCurve();
             setStep(1);
             return;
-        case 1: secondKeyPoint(2); return;
+        case 1:
+            secondKeyPoint(2);
+            return;
         case 2:
             fixKeyPoint();
             setStep(2);
             return;
-        default: return;
+        default:
+            return;
         }
     }
     switch (step) {
@@ -209,15 +212,22 @@ void CDesignView::ToolCurve(unsigned kind, float x, float y)
         setStep(4);
         return;
     }
-    case 4: setStep(5); return;
-    case 5: secondKeyPoint(6); return;
-    case 6: setStep(7); return;
+    case 4:
+        setStep(5);
+        return;
+    case 5:
+        secondKeyPoint(6);
+        return;
+    case 6:
+        setStep(7);
+        return;
     case 7:
         fixKeyPoint();
         setStep(2);
         SnapModes &= ~SNAP_RELATIVE;
         return;
-    default: return;
+    default:
+        return;
     }
 }
 
