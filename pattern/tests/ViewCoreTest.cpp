@@ -101,12 +101,14 @@ TEST_F(ViewCoreTest, EveryIdOfTheFiveRangesActivatesWithItsPromptCursorHandlersA
             EXPECT_EQ(View().SavedToolCursor, cursor) << id;
             const bool box = rowless || kBoxTools.count(id) != 0;
             EXPECT_EQ(View().MouseMode, box ? CDrawView::MouseBoxSelect : CDrawView::MouseNone) << id;
-            // No tool of the tables is built yet: no handlers, and the command is not offered
-            // unless it has no row (its prompt only) and is not one of the seven never offered.
-            EXPECT_EQ(View().ToolClickHandler, nullptr);
-            EXPECT_EQ(View().ToolMoveHandler, nullptr);
-            EXPECT_EQ(View().FindToolRow(id) == nullptr, rowless) << id;
-            EXPECT_EQ(Enabled(id), rowless && kNeverOffered.count(id) == 0) << id;
+            // A built tool installs its row's handlers and is offered; a row not built yet
+            // installs none and is not; an id without a row shows its prompt only and is offered
+            // unless it is one of the seven never offered.
+            const CDesignView::ToolRow* row = View().FindToolRow(id);
+            EXPECT_EQ(row == nullptr, rowless) << id;
+            EXPECT_EQ(View().ToolClickHandler, row ? row->step : nullptr) << id;
+            EXPECT_EQ(View().ToolMoveHandler, row && row->step ? row->preview : nullptr) << id;
+            EXPECT_EQ(Enabled(id), (rowless || row->step) && kNeverOffered.count(id) == 0) << id;
         }
     }
     EXPECT_EQ(ids, 30 + 17 + 40 + 8 + 31 + 15);

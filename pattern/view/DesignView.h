@@ -203,7 +203,28 @@ public:
 
     // ---- Curve tools (tools/CurveTools.cpp) ----
 
+    // Command 32783 曲线: a smooth curve through clicked or typed key points, with a floating last
+    // node that follows the cursor; a right click adds the curve without it. The relative snap
+    // moves the tool between its point steps (1, 2) and its relative steps (4, 6).
+    void ToolCurve(unsigned kind, float x, float y);
+    void PreviewCurve(unsigned kind, float x, float y);
+    // The text of the curve's length label at the last preview of a key-point step (empty when
+    // that preview showed no label).
+    std::string CurveLengthText;
+
     // ---- Arc and circle tools (tools/ArcTools.cpp) ----
+
+    // Command 32781 三点弧: an arc through three points; Ctrl held at the second click makes that
+    // click the end of the arc and the third the point it passes through.
+    void ToolArc3Point(unsigned kind, float x, float y);
+    void PreviewArc3Point(unsigned kind, float x, float y);
+    // Command 32782 圆规式圆弧: centre, then start point or typed radius, then start direction or
+    // typed start angle, then end point or typed end angle (degrees).
+    void ToolArcCompass(unsigned kind, float x, float y);
+    void PreviewArcCompass(unsigned kind, float x, float y);
+    // Command 32784 圆: centre, then a point on the circle or a typed radius.
+    void ToolCircle(unsigned kind, float x, float y);
+    void PreviewCircle(unsigned kind, float x, float y);
 
     // ---- Tools of the digitizer (tools/DigitizerTools.cpp) ----
 

@@ -30,10 +30,10 @@ const CDesignView::ToolRow kDrawTools[] = {
     {32778, nullptr /* ToolPerpendicularLine */, nullptr /* PreviewPerpendicularLine */, 1, false},
     {32779, nullptr /* ToolRectangle */, nullptr /* PreviewRectangle */, 2, false},
     {32780, nullptr /* ToolRegularPolygon */, nullptr /* PreviewRegularPolygon */, 2, false},
-    {32781, nullptr /* ToolArc3Point */, nullptr /* PreviewArc3Point */, 2, false},
-    {32782, nullptr /* ToolArcCompass */, nullptr /* PreviewArcCompass */, 2, false},
-    {32783, nullptr /* ToolCurve */, nullptr /* PreviewCurve */, 2, false},
-    {32784, nullptr /* ToolCircle */, nullptr /* PreviewCircle */, 2, false},
+    {32781, &CDesignView::ToolArc3Point, &CDesignView::PreviewArc3Point, 2, false},
+    {32782, &CDesignView::ToolArcCompass, &CDesignView::PreviewArcCompass, 2, false, 0xE}, // radius, angles
+    {32783, &CDesignView::ToolCurve, &CDesignView::PreviewCurve, 2, false},
+    {32784, &CDesignView::ToolCircle, &CDesignView::PreviewCircle, 2, false, 0x2}, // radius
     {32785, nullptr /* ToolCurveAttached */, nullptr /* PreviewCurveAttached */, 1, false},
     {32786, nullptr /* ToolCurveFree */, nullptr /* PreviewCurveFree */, 1, false},
     {32787, nullptr /* ToolTangentLine */, nullptr /* PreviewTangentLine */, 1, false},
