@@ -101,12 +101,13 @@ TEST_F(ViewCoreTest, EveryIdOfTheFiveRangesActivatesWithItsPromptCursorHandlersA
             EXPECT_EQ(View().SavedToolCursor, cursor) << id;
             const bool box = rowless || kBoxTools.count(id) != 0;
             EXPECT_EQ(View().MouseMode, box ? CDrawView::MouseBoxSelect : CDrawView::MouseNone) << id;
-            // No tool of the tables is built yet: no handlers, and the command is not offered
-            // unless it has no row (its prompt only) and is not one of the seven never offered.
-            EXPECT_EQ(View().ToolClickHandler, nullptr);
-            EXPECT_EQ(View().ToolMoveHandler, nullptr);
-            EXPECT_EQ(View().FindToolRow(id) == nullptr, rowless) << id;
-            EXPECT_EQ(Enabled(id), rowless && kNeverOffered.count(id) == 0) << id;
+            // The row's handlers are installed (none without a row). A tool not built yet is not
+            // offered; neither are the seven never offered. An id without a row shows its prompt.
+            const CDesignView::ToolRow* row = View().FindToolRow(id);
+            EXPECT_EQ(row == nullptr, rowless) << id;
+            EXPECT_EQ(View().ToolClickHandler, row ? row->step : nullptr) << id;
+            EXPECT_EQ(View().ToolMoveHandler, row ? row->preview : nullptr) << id;
+            EXPECT_EQ(Enabled(id), (!row || row->step) && kNeverOffered.count(id) == 0) << id;
         }
     }
     EXPECT_EQ(ids, 30 + 17 + 40 + 8 + 31 + 15);
