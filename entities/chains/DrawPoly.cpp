@@ -2,6 +2,7 @@
 // dragging an end, selection and the other own operations.
 #include "chains/DrawPoly.h"
 
+#include "MessageBox.h"
 #include "arcs/DrawArc.h"
 #include "base/BaseHelpers.h"
 #include "base/PointList.h"
@@ -301,6 +302,26 @@ int CDrawPoly::AddChildCopy(const CDrawObj* e)
     if (index >= 0)
         copy.release();
     return index;
+}
+
+int CDrawPoly::AddJoiningCopy(const CDrawObj* e)
+{
+    if (e == nullptr)
+        return -1;
+    const int joints = GetPointCount();
+    if (joints > 0 && e->GetPointCount() > 0) {
+        const FloatPoint S{GetPointX(0), GetPointY(0)};
+        const FloatPoint E{GetPointX(joints - 1), GetPointY(joints - 1)};
+        const FloatPoint s = FirstPointOf(e);
+        const FloatPoint t = LastPointOf(e);
+        const bool joins = Meet(E.x, E.y, s.x, s.y) || Meet(E.x, E.y, t.x, t.y) || Meet(S.x, S.y, s.x, s.y) ||
+                           Meet(S.x, S.y, t.x, t.y);
+        if (!joins) {
+            ShowMessageBox("drawpoly add fail");
+            return -1;
+        }
+    }
+    return AddChildCopy(e);
 }
 
 int CDrawPoly::AppendEntity(const CDrawObj* e, int)

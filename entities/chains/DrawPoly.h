@@ -104,6 +104,10 @@ public:
     int AddChild(CDrawObj* e) override;
     // AddChild of a clone; the clone is deleted when refused. AddChild's answer.
     int AddChildCopy(const CDrawObj* e) override;
+    // AddChildCopy of e when the chain is empty or one of e's ends meets an end of the chain
+    // (within 1.0 in x and in y); an e that meets neither end is refused with the message box
+    // "drawpoly add fail" and -1. AddChildCopy's answer otherwise (-1 for a closed chain).
+    int AddJoiningCopy(const CDrawObj* e);
     // The length along the chain from its start to (x, y); -1.0 when no element holds the point.
     // Both modes answer the same.
     float GetLengthToPoint(float x, float y, int mode) const override;

@@ -199,6 +199,40 @@ public:
 
     // ---- Point tools (tools/PointTools.cpp) ----
 
+    // 任意点 (32772): a point at every click or typed point. With the projection snap the click is
+    // a base point, a distance is typed and a line picked: the point of the line at that distance
+    // from the base point nearest to the pick. With the relative snap the click is the base of
+    // typed relative coordinates.
+    void ToolAnyPoint(unsigned kind, float x, float y);
+    // 相对点 (32773): a reference click, then a point at the offset typed from it (or at the next
+    // click).
+    void ToolRelativePoint(unsigned kind, float x, float y);
+    // 等分点 (32774): picked lines joined into a chain (a right click ends the picking), a start and
+    // an end point on it, then a typed count: the points that divide the stretch between them into
+    // that many equal lengths along the chain, added as one undo step.
+    void ToolEqualDivisionPoint(unsigned kind, float x, float y);
+    // 定长点 (32775): a typed length, picked lines joined into a chain (a right click ends the
+    // picking), then a base point: the points of the lines at that distance from it. One is added
+    // at once; of several, the one clicked next, or all of them with Enter (kind 0), as one step.
+    void ToolFixedLengthPoint(unsigned kind, float x, float y);
+    // The largest count that 等分点 takes; a larger one is refused and the step stays.
+    static constexpr int kMaxDivisionCount = 10000;
+
+private:
+    // A new point at (x, y) in the document (one undo step), drawn in XOR; false, and nothing
+    // added, for a coordinate that is not a finite number.
+    bool AddPointEntity(float x, float y);
+    // The line-like entity under a model point (pick tolerance), null when there is none.
+    CDrawObj* HitLineAt(float x, float y, uint32_t typeMask);
+    // Marks a picked entity on the screen until the next repaint: drawn once with R2_MASKNOTPEN.
+    void MarkPickedEntity(CDrawObj* e);
+    // The picking steps of 等分点 and 定长点: the first pick starts the chain on the pick stack, a
+    // later one adds a copy where it joins the chain; a pick that the chain takes is selected.
+    void StartPickedChain(CDrawObj* hit, unsigned command);
+    void AddToPickedChain(CDrawObj* hit);
+
+public:
+
     // ---- Line tools (tools/LineTools.cpp) ----
 
     // ---- Curve tools (tools/CurveTools.cpp) ----

@@ -21,10 +21,10 @@ namespace {
 // function is a tool not built yet; its command stays disabled. Ids of a range without a row have
 // no tool: choosing one shows its prompt only.
 const CDesignView::ToolRow kDrawTools[] = {
-    {32772, nullptr /* ToolAnyPoint */, nullptr, 2, false},
-    {32773, nullptr /* ToolRelativePoint */, nullptr, 2, false},
-    {32774, nullptr /* ToolEqualDivisionPoint */, nullptr, 1, false},
-    {32775, nullptr /* ToolFixedLengthPoint */, nullptr, 1, false},
+    {32772, &CDesignView::ToolAnyPoint, nullptr, 2, false, 0x2}, // the projection distance
+    {32773, &CDesignView::ToolRelativePoint, nullptr, 2, false},
+    {32774, &CDesignView::ToolEqualDivisionPoint, nullptr, 1, false, 0x10}, // the count
+    {32775, &CDesignView::ToolFixedLengthPoint, nullptr, 1, false, 0x1}, // the length
     {32776, nullptr /* ToolStraightLine */, nullptr /* PreviewStraightLine */, 2, false},
     {32777, nullptr /* ToolParallelLine */, nullptr /* PreviewParallelLine */, 1, false},
     {32778, nullptr /* ToolPerpendicularLine */, nullptr /* PreviewPerpendicularLine */, 1, false},
