@@ -260,6 +260,14 @@ public:
     void ToolCircle(unsigned kind, float x, float y);
     void PreviewCircle(unsigned kind, float x, float y);
 
+    // ---- Edit commands and the clipboard (DesignViewEdit.cpp) ----
+
+    // ---- Move, rotate and mirror tools (tools/TransformTools.cpp) ----
+
+    // ---- Trim, break and extend-to tools (tools/TrimTools.cpp) ----
+
+    // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
+
     // ---- Tools of the digitizer (tools/DigitizerTools.cpp) ----
 
     // Command 33100: a piece, then two points on it, for the digitizer run.
