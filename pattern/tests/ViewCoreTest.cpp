@@ -101,12 +101,15 @@ TEST_F(ViewCoreTest, EveryIdOfTheFiveRangesActivatesWithItsPromptCursorHandlersA
             EXPECT_EQ(View().SavedToolCursor, cursor) << id;
             const bool box = rowless || kBoxTools.count(id) != 0;
             EXPECT_EQ(View().MouseMode, box ? CDrawView::MouseBoxSelect : CDrawView::MouseNone) << id;
-            // No tool of the tables is built yet: no handlers, and the command is not offered
-            // unless it has no row (its prompt only) and is not one of the seven never offered.
-            EXPECT_EQ(View().ToolClickHandler, nullptr);
-            EXPECT_EQ(View().ToolMoveHandler, nullptr);
-            EXPECT_EQ(View().FindToolRow(id) == nullptr, rowless) << id;
-            EXPECT_EQ(Enabled(id), rowless && kNeverOffered.count(id) == 0) << id;
+            // A built tool has the handlers of its row and is offered; a tool not built yet has
+            // none and is not offered, unless the id has no row (its prompt only). The seven
+            // never offered are not.
+            const CDesignView::ToolRow* row = View().FindToolRow(id);
+            const bool built = row && row->step;
+            EXPECT_EQ(View().ToolClickHandler, built ? row->step : nullptr) << id;
+            EXPECT_EQ(View().ToolMoveHandler, built ? row->preview : nullptr) << id;
+            EXPECT_EQ(row == nullptr, rowless) << id;
+            EXPECT_EQ(Enabled(id), (built || rowless) && kNeverOffered.count(id) == 0) << id;
         }
     }
     EXPECT_EQ(ids, 30 + 17 + 40 + 8 + 31 + 15);
