@@ -52,8 +52,6 @@ FloatPoint FootOn(float a, float b, float c, float qx, float qy)
 } // namespace
 } // namespace linetools
 
-using namespace linetools;
-
 // ---- Shared by the line tools ----
 
 void CDesignView::SetToolStep(unsigned command, int step)
@@ -75,14 +73,14 @@ CPoint CDesignView::ClientOf(float x, float y) const
 void CDesignView::ToolStraightLine(unsigned kind, float x, float y)
 {
     CDesignDoc* doc = GetDocument();
-    const int step = doc->GetStep(kStraightLine);
+    const int step = doc->GetStep(linetools::kStraightLine);
     if (kind == TOOL_RCLICK) {
         if (step == 0) {
             EndTool();
             return;
         }
         // The chain ends: its rubber segment goes from the screen; the tool stays.
-        if (CDrawObj* band = doc->PopPicked(kStraightLine)) {
+        if (CDrawObj* band = doc->PopPicked(linetools::kStraightLine)) {
             CXorDrawing xor_(*this);
             xor_.Draw(band);
             delete band;
@@ -90,21 +88,21 @@ void CDesignView::ToolStraightLine(unsigned kind, float x, float y)
         RestartTool();
         return;
     }
-    if (!(kind & kGivesPoint))
+    if (!(kind & linetools::kGivesPoint))
         return;
     if (step == 0) {
-        doc->PushPicked(new CDrawLine(x, y, x, y), kStraightLine);
-        SetToolStep(kStraightLine, 1);
+        doc->PushPicked(new CDrawLine(x, y, x, y), linetools::kStraightLine);
+        SetToolStep(linetools::kStraightLine, 1);
         return;
     }
-    const bool typed = (kind & kTyped) != 0;
+    const bool typed = (kind & linetools::kTyped) != 0;
     if (SnapModes & SNAP_PROJECTION) {
         if (step == 1 && typed) {
             // The length of the projected segment; the line to end on is picked next.
             if (!doc->AllocIndexArray(1))
                 return;
-            StoreFloat(doc->GetIndexArray(), x);
-            SetToolStep(kStraightLine, 2);
+            linetools::StoreFloat(doc->GetIndexArray(), x);
+            SetToolStep(linetools::kStraightLine, 2);
             return;
         }
         if (step == 2) {
@@ -119,7 +117,7 @@ void CDesignView::ToolStraightLine(unsigned kind, float x, float y)
         if (step != 3) {
             // The click fixes the base point (the view keeps it as LastPoint); the end is typed
             // relative to it.
-            SetToolStep(kStraightLine, 3);
+            SetToolStep(linetools::kStraightLine, 3);
             return;
         }
         SnapModes &= ~SNAP_RELATIVE;
@@ -127,10 +125,10 @@ void CDesignView::ToolStraightLine(unsigned kind, float x, float y)
             if (!doc->AllocIndexArray(2))
                 return;
             int* index = doc->GetIndexArray();
-            StoreFloat(index, x);
-            StoreFloat(index + 1, y);
-            SetToolStep(kStraightLine, 4);
-            FinishStraightSegment(LoadFloat(index), LoadFloat(index + 1));
+            linetools::StoreFloat(index, x);
+            linetools::StoreFloat(index + 1, y);
+            SetToolStep(linetools::kStraightLine, 4);
+            FinishStraightSegment(linetools::LoadFloat(index), linetools::LoadFloat(index + 1));
             return;
         }
         FinishStraightSegment(x, y);
@@ -142,7 +140,7 @@ void CDesignView::ToolStraightLine(unsigned kind, float x, float y)
 void CDesignView::FinishStraightSegment(float x, float y)
 {
     CDesignDoc* doc = GetDocument();
-    CDrawObj* band = doc->PopPicked(kStraightLine);
+    CDrawObj* band = doc->PopPicked(linetools::kStraightLine);
     if (band) {
         CXorDrawing xor_(*this);
         xor_.Draw(band);
@@ -154,8 +152,8 @@ void CDesignView::FinishStraightSegment(float x, float y)
         if (!(band->m_dwState & DOS_VALID) || !doc->AddObject(band))
             delete band;
     }
-    doc->PushPicked(new CDrawLine(x, y, x, y), kStraightLine);
-    SetToolStep(kStraightLine, 1);
+    doc->PushPicked(new CDrawLine(x, y, x, y), linetools::kStraightLine);
+    SetToolStep(linetools::kStraightLine, 1);
 }
 
 void CDesignView::ProjectStraightSegment(float x, float y)
@@ -165,19 +163,19 @@ void CDesignView::ProjectStraightSegment(float x, float y)
     const int* index = doc->GetIndexArray();
     if (!target || !index)
         return;
-    CDrawObj* band = doc->PopPicked(kStraightLine);
+    CDrawObj* band = doc->PopPicked(linetools::kStraightLine);
     if (!band)
         return;
     {
         CXorDrawing xor_(*this);
         xor_.Draw(band);
         CPointList points;
-        const float length = LoadFloat(index);
+        const float length = linetools::LoadFloat(index);
         target->PointAtLengthFromXY(length, &points, band->GetPointX(0), band->GetPointY(0));
         if (points.IsEmpty()) {
             // No point of that line lies at the length: everything stays, the mode too.
             xor_.Draw(band);
-            doc->PushPicked(band, kStraightLine);
+            doc->PushPicked(band, linetools::kStraightLine);
         } else {
             int nearest = 0;
             float best = std::hypot(points[0].x - x, points[0].y - y);
@@ -195,16 +193,16 @@ void CDesignView::ProjectStraightSegment(float x, float y)
             xor_.Draw(band);
             if (!(band->m_dwState & DOS_VALID) || !doc->AddObject(band))
                 delete band;
-            doc->PushPicked(new CDrawLine(end.x, end.y, end.x, end.y), kStraightLine);
+            doc->PushPicked(new CDrawLine(end.x, end.y, end.x, end.y), linetools::kStraightLine);
             SnapModes &= ~SNAP_PROJECTION;
         }
     }
-    SetToolStep(kStraightLine, 1);
+    SetToolStep(linetools::kStraightLine, 1);
 }
 
 void CDesignView::PreviewStraightLine(unsigned, float x, float y)
 {
-    CDrawLine* band = TopLine(GetDocument(), kStraightLine);
+    CDrawLine* band = linetools::TopLine(GetDocument(), linetools::kStraightLine);
     if (!band)
         return;
     CXorDrawing xor_(*this);
@@ -224,7 +222,7 @@ void CDesignView::PreviewStraightLine(unsigned, float x, float y)
 void CDesignView::ToolParallelLine(unsigned kind, float x, float y)
 {
     CDesignDoc* doc = GetDocument();
-    const int step = doc->GetStep(kParallelLine);
+    const int step = doc->GetStep(linetools::kParallelLine);
     if (kind == TOOL_RCLICK) {
         if (step == 0)
             EndTool();
@@ -232,7 +230,7 @@ void CDesignView::ToolParallelLine(unsigned kind, float x, float y)
             RestartTool();
         return;
     }
-    if (!(kind & kGivesPoint))
+    if (!(kind & linetools::kGivesPoint))
         return;
     if (step == 0) {
         CDrawObj* hit = doc->HitTest(x, y, DOT_PIECE | DOT_LINE, 0, 5.0f / Scale);
@@ -245,21 +243,21 @@ void CDesignView::ToolParallelLine(unsigned kind, float x, float y)
         auto* parallel = new CDrawLine(line->GetPointX(0), line->GetPointY(0), line->GetPointX(1), line->GetPointY(1));
         marker->m_dwState |= DOS_HIDDEN;
         parallel->m_dwState |= DOS_HIDDEN;
-        doc->PushPicked(marker, kParallelLine);
-        doc->PushPicked(parallel, kParallelLine);
+        doc->PushPicked(marker, linetools::kParallelLine);
+        doc->PushPicked(parallel, linetools::kParallelLine);
         {
             CXorDrawing xor_(*this);
             xor_.Draw(hit);
         }
         doc->AddToSelection(&hit, 1, false, false);
-        SetToolStep(kParallelLine, 1);
+        SetToolStep(linetools::kParallelLine, 1);
         SetToolCursor(2, 0);
         return;
     }
 
     auto* base = doc->GetSelectionCount() > 0 ? dynamic_cast<CDrawLine*>(doc->GetSelectedAt(0)) : nullptr;
-    CDrawObj* top = doc->PopPicked(kParallelLine);
-    CDrawObj* marker = doc->PopPicked(kParallelLine);
+    CDrawObj* top = doc->PopPicked(linetools::kParallelLine);
+    CDrawObj* marker = doc->PopPicked(linetools::kParallelLine);
     auto* parallel = dynamic_cast<CDrawLine*>(top);
     {
         CXorDrawing xor_(*this);
@@ -271,7 +269,7 @@ void CDesignView::ToolParallelLine(unsigned kind, float x, float y)
         bool make = false;
         float offset = 0.0f;
         if (base && parallel) {
-            if (kind & kTyped) {
+            if (kind & linetools::kTyped) {
                 offset = x;
                 make = true;
             } else {
@@ -299,11 +297,11 @@ void CDesignView::PreviewParallelLine(unsigned, float x, float y)
     auto* base = doc->GetSelectionCount() > 0 ? dynamic_cast<CDrawLine*>(doc->GetSelectedAt(0)) : nullptr;
     if (!base || doc->GetPickedCount() < 2)
         return;
-    CDrawObj* top = doc->PopPicked(kParallelLine);
+    CDrawObj* top = doc->PopPicked(linetools::kParallelLine);
     auto* parallel = dynamic_cast<CDrawLine*>(top);
-    CDrawObj* marker = doc->TopPicked(kParallelLine);
+    CDrawObj* marker = doc->TopPicked(linetools::kParallelLine);
     if (!parallel || !marker) {
-        doc->PushPicked(top, kParallelLine);
+        doc->PushPicked(top, linetools::kParallelLine);
         return;
     }
     float shown = 0.0f;
@@ -327,7 +325,7 @@ void CDesignView::PreviewParallelLine(unsigned, float x, float y)
         }
     }
     PostShownValue(shown);
-    doc->PushPicked(parallel, kParallelLine);
+    doc->PushPicked(parallel, linetools::kParallelLine);
 }
 
 // ---- 垂线 (32778) ----
@@ -335,12 +333,12 @@ void CDesignView::PreviewParallelLine(unsigned, float x, float y)
 void CDesignView::ToolPerpendicularLine(unsigned kind, float x, float y)
 {
     CDesignDoc* doc = GetDocument();
-    const int step = doc->GetStep(kPerpendicularLine);
+    const int step = doc->GetStep(linetools::kPerpendicularLine);
     if (kind == TOOL_RCLICK) {
         EndTool();
         return;
     }
-    if (!(kind & kGivesPoint))
+    if (!(kind & linetools::kGivesPoint))
         return;
     if (step == 0) {
         auto* base = dynamic_cast<CDrawLineBase*>(doc->HitTest(x, y, DOT_PIECE | DOT_LINEBASE, 0, 5.0f / Scale));
@@ -355,44 +353,44 @@ void CDesignView::ToolPerpendicularLine(unsigned kind, float x, float y)
         if (!doc->AllocIndexArray(3))
             return;
         int* index = doc->GetIndexArray();
-        StoreFloat(index, a);
-        StoreFloat(index + 1, b);
-        StoreFloat(index + 2, 0.0f);
+        linetools::StoreFloat(index, a);
+        linetools::StoreFloat(index + 1, b);
+        linetools::StoreFloat(index + 2, 0.0f);
         {
             // The picked entity is marked by one drawing with the mask-not-pen signal.
             CXorDrawing xor_(*this);
             xor_.DC()->SetROP2(R2_MASKNOTPEN);
             xor_.Draw(base);
         }
-        SetToolStep(kPerpendicularLine, 1);
+        SetToolStep(linetools::kPerpendicularLine, 1);
         SetToolCursor(2, 0);
         return;
     }
     int* index = doc->GetIndexArray();
     if (!index)
         return;
-    const float a = LoadFloat(index), b = LoadFloat(index + 1);
+    const float a = linetools::LoadFloat(index), b = linetools::LoadFloat(index + 1);
     if (step == 1) {
         // The start: the stored line now passes through it.
-        doc->PushPicked(new CDrawLine(x, y, x, y), kPerpendicularLine);
-        StoreFloat(doc->GetIndexArray() + 2, -(a * x + b * y));
-        SetToolStep(kPerpendicularLine, 2);
+        doc->PushPicked(new CDrawLine(x, y, x, y), linetools::kPerpendicularLine);
+        linetools::StoreFloat(doc->GetIndexArray() + 2, -(a * x + b * y));
+        SetToolStep(linetools::kPerpendicularLine, 2);
         return;
     }
-    CDrawObj* band = doc->PopPicked(kPerpendicularLine);
+    CDrawObj* band = doc->PopPicked(linetools::kPerpendicularLine);
     if (!band)
         return;
     {
         CXorDrawing xor_(*this);
         xor_.Draw(band);
-        const float c = LoadFloat(index + 2);
+        const float c = linetools::LoadFloat(index + 2);
         FloatPoint end;
-        if (kind & kTyped) {
+        if (kind & linetools::kTyped) {
             // A typed length along (-b, a); negative goes the other way.
             const float norm = std::sqrt(a * a + b * b);
             end = {band->GetPointX(0) + x * -b / norm, band->GetPointY(0) + x * a / norm};
         } else
-            end = FootOn(a, b, c, x, y);
+            end = linetools::FootOn(a, b, c, x, y);
         band->SetPoint(1, end.x, end.y);
         xor_.Draw(band);
         if (!(band->m_dwState & DOS_VALID) || !doc->AddObject(band))
@@ -404,14 +402,15 @@ void CDesignView::ToolPerpendicularLine(unsigned kind, float x, float y)
 void CDesignView::PreviewPerpendicularLine(unsigned, float x, float y)
 {
     CDesignDoc* doc = GetDocument();
-    if (doc->GetStep(kPerpendicularLine) != 2)
+    if (doc->GetStep(linetools::kPerpendicularLine) != 2)
         return;
     const int* index = doc->GetIndexArray();
-    CDrawLine* band = TopLine(doc, kPerpendicularLine);
+    CDrawLine* band = linetools::TopLine(doc, linetools::kPerpendicularLine);
     if (!index || !band)
         return;
-    const float a = LoadFloat(index), b = LoadFloat(index + 1), c = LoadFloat(index + 2);
-    const FloatPoint end = FootOn(a, b, c, x, y);
+    const float a = linetools::LoadFloat(index), b = linetools::LoadFloat(index + 1),
+                c = linetools::LoadFloat(index + 2);
+    const FloatPoint end = linetools::FootOn(a, b, c, x, y);
     {
         CXorDrawing xor_(*this);
         xor_.Draw(band);

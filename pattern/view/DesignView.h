@@ -10,8 +10,9 @@
 //
 // The view's sources: DesignView.cpp (construction, view commands), DesignViewTools.cpp (tool
 // tables, activation, EndTool and RestartTool, the command state, the right button),
-// DesignViewInput.cpp (left button, mouse moves, the piece drag, keys, readout, picking) and
-// DesignViewMessages.cpp (the program's window messages and the view's end).
+// DesignViewInput.cpp (left button, mouse moves, the piece drag, keys, readout, picking),
+// DesignViewMessages.cpp (the program's window messages and the view's end) and
+// DesignViewLabels.cpp (the length labels beside the mouse).
 #pragma once
 
 #include "Bitmap.h"
