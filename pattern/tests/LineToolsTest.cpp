@@ -3,18 +3,19 @@
 // perpendicular line, their previews and prompts, the entities they add with one undo step each,
 // and the three commands run from the program's 绘图 menu and drawing toolbar.
 #include "Dialog.h"
+#include "MessageBox.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
-#include "document/CmdUI.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
 #include "process/Profile.h"
 
 #include <QAction>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>

@@ -7,7 +7,6 @@
 #include "Bitmap.h"
 #include "DC.h"
 #include "MemoryDC.h"
-#include "document/CmdUI.h"
 
 #include <QWidget>
 
