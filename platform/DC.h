@@ -50,6 +50,9 @@ enum FrameControlCode : unsigned {
     DFCS_CHECKED = 0x400,
 };
 
+// The raster operation of CDC::BitBlt that copies the source's pixels as they are.
+constexpr unsigned SRCCOPY = 0x00CC0020;
+
 // The window system's multiply-then-divide: number × numerator / denominator with a 64-bit
 // intermediate, rounded half away from zero; -1 when the denominator is 0 or the result does not
 // fit an int.
@@ -169,6 +172,13 @@ public:
     // Copies the source rectangle of the bitmap (its pixels) stretched to the destination
     // rectangle (logical units).
     virtual bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source);
+    // Copies the pixels of the source's rectangle at (xSrc, ySrc) to the rectangle at (x, y) of
+    // this device context, width × height (logical units of each context); only SRCCOPY, which
+    // puts the source's pixels in place whatever the raster operation selected for pens. The
+    // parts of the source rectangle beyond the source's device are left out. False when nothing
+    // can be copied: another raster operation, a source that holds no pixels, or a device
+    // context that cannot take them (the base).
+    virtual bool BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, unsigned rop);
     // The clip box in logical units: the intersection of the device's bounds with the clip
     // rectangles set so far. IntersectClipRect narrows it (it is part of the saved state).
     virtual bool GetClipBox(CRect* rect) const;

@@ -124,6 +124,11 @@ bool CDC::DrawBitmap(const CRect&, const CBitmap& bitmap, const CRect&)
     return bitmap.IsCreated();
 }
 
+bool CDC::BitBlt(int, int, int, int, CDC*, int, int, unsigned)
+{
+    return false;
+}
+
 CRect CDC::DeviceBounds() const
 {
     return {-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};

@@ -73,6 +73,8 @@ public:
     static size_t KeptTexts();
     void FillSolidRect(const CRect& rect, COLORREF color) override;
     bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source) override;
+    // The source must be a CPainterDC drawing on an image.
+    bool BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, unsigned rop) override;
     bool IntersectClipRect(const CRect& rect) override;
 
     // ---- Device pixels ----

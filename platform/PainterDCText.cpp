@@ -349,6 +349,39 @@ bool CPainterDC::DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRec
     return true;
 }
 
+bool CPainterDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, unsigned rop)
+{
+    auto* from = dynamic_cast<CPainterDC*>(source);
+    if (rop != SRCCOPY || !from || width <= 0 || height <= 0)
+        return false;
+    QPaintDevice* device = from->m_pPainter->device();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    // Whatever the source still holds back goes into its image first.
+    from->FlushLines();
+    const QImage& image = *static_cast<const QImage*>(device);
+    CPoint at{xSrc, ySrc};
+    from->LPtoDP(&at);
+    CSize size{width, height};
+    from->LPtoDP(&size);
+    QRect part = QRect(at.x, at.y, std::abs(size.cx), std::abs(size.cy)) & image.rect();
+    if (part.isEmpty())
+        return true;
+    // Taken out before anything is drawn: the source may be this very device.
+    const QImage pixels = image.copy(part);
+
+    Unrecorded();
+    FlushLines();
+    CPoint to{x, y};
+    LPtoDP(&to);
+    to.x += part.x() - at.x;
+    to.y += part.y() - at.y;
+    m_pPainter->setCompositionMode(QPainter::CompositionMode_Source);
+    m_pPainter->drawImage(QPoint(to.x, to.y), pixels);
+    ApplyRop();
+    return true;
+}
+
 CRect CPainterDC::DeviceBounds() const
 {
     const QPaintDevice* device = m_pPainter->device();

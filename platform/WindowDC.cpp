@@ -63,6 +63,13 @@ bool CWindowDC::DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect
     return CPainterDC::DrawBitmap(dest, bitmap, source);
 }
 
+bool CWindowDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, unsigned rop)
+{
+    const CPoint p[2] = {{x, y}, {x + width, y + height}};
+    Touch(p, 2);
+    return CPainterDC::BitBlt(x, y, width, height, source, xSrc, ySrc, rop);
+}
+
 void CWindowDC::DrawLine(CPoint from, CPoint to)
 {
     const CPoint p[2] = {from, to};

@@ -22,6 +22,7 @@ public:
     int DrawText(const std::string& text, CRect* rect, unsigned format) override;
     void FillSolidRect(const CRect& rect, COLORREF color) override;
     bool DrawBitmap(const CRect& dest, const CBitmap& bitmap, const CRect& source) override;
+    bool BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, unsigned rop) override;
 
 protected:
     void DrawLine(CPoint from, CPoint to) override;

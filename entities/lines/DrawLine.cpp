@@ -190,6 +190,14 @@ int CDrawLine::GetSideOfPointObj(const CDrawObj* pt) const
     return GetSideOfPoint(pt->GetPointX(0), pt->GetPointY(0));
 }
 
+float CDrawLine::GetDistanceToXY(float x, float y) const
+{
+    float a, b, c;
+    if (!GetLineEquation(&a, &b, &c))
+        return kNoLength;
+    return static_cast<float>(std::fabs(static_cast<double>(a) * x + static_cast<double>(b) * y + c));
+}
+
 // ---------------------------------------------------------------------------------------------
 // CDrawObj operations
 

@@ -139,6 +139,9 @@ public:
     // degenerate line.
     int GetSideOfPoint(float x, float y) const;
     int GetSideOfPointObj(const CDrawObj* pt) const;
+    // The perpendicular distance from (x, y) to the infinite line, |a·x + b·y + c| of the
+    // normalised equation; -1.0 for a degenerate line.
+    float GetDistanceToXY(float x, float y) const;
     // A curve from the start to the end pulled towards the pull point. Mode 0: through the pull
     // point (and two points beside it when it lies nearer one end), leaving along the line;
     // mode 1: through the pull point; mode 2: the cubic whose tangents point at the pull point.

@@ -46,7 +46,7 @@ static bool operator!=(FloatPoint a, FloatPoint b)
 
 namespace {
 
-constexpr unsigned kTool = 32776; // a drawing command run by the stand-in tool
+constexpr unsigned kTool = 32779; // a drawing command run by the stand-in tool (its prompts: the name only)
 
 uintptr_t Bits(float f)
 {

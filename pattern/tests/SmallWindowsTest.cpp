@@ -188,7 +188,7 @@ TEST_F(SmallWindowsTest, MainFrameSettingsAndRelayedMessages)
 
     // WM_SHOWPROMPT and WM_SHOWVALUE reach the command bar.
     EXPECT_EQ(frame->SendMessage(WM_SHOWPROMPT, 32776, 0), 1);
-    EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text(), "直线");
+    EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text(), "直线          选择第一点");
     float v = 12.345f;
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);

@@ -17,6 +17,7 @@
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
+#include "store/EditRecord.h"
 #include "view/DesignView.h"
 
 #include <QApplication>
@@ -326,6 +327,30 @@ inline QAction* LiveMenuItem(CMainFrame* frame, const std::vector<QString>& path
         actions = found->menu()->actions();
     }
     return nullptr;
+}
+
+// The steps the document's undo can take back, and those its redo can bring again.
+inline int UndoStepsAvailable(const CPatternData& doc)
+{
+    int n = 0;
+    for (const CEditRecord* r = doc.GetUndoCurrent(); r && r->Prev; r = r->Prev)
+        ++n;
+    return n;
+}
+inline int RedoStepsAvailable(const CPatternData& doc)
+{
+    int n = 0;
+    for (const CEditRecord* r = doc.GetUndoCurrent(); r && r->Next; r = r->Next)
+        ++n;
+    return n;
+}
+
+// A float as the bits that the typed-input messages carry in wParam and lParam.
+inline uintptr_t FloatAsMessageBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
 }
 
 } // namespace toolharness

@@ -26,6 +26,7 @@ CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), 
     DataTip = std::make_unique<CDataTipWnd>();
     DataTip->Create(viewport());
     DataTip->m_bOn = true;
+    CreateLabelFont();
 }
 
 CDesignView::~CDesignView() { OnDestroy(); }
@@ -182,6 +183,12 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
             ui->SetCheck(SketchPicture && SketchPicture->isVisible());
         else
             OnFashionSketch();
+        return true;
+    case kLengthDisplayCommand:
+        if (ui)
+            ui->SetCheck(ShowLengths != 0);
+        else
+            OnToggleLengthDisplay();
         return true;
     case ID_EDIT_UNDO:
         if (!ui)

@@ -10,10 +10,12 @@
 //
 // The view's sources: DesignView.cpp (construction, view commands), DesignViewTools.cpp (tool
 // tables, activation, EndTool and RestartTool, the command state, the right button),
-// DesignViewInput.cpp (left button, mouse moves, the piece drag, keys, readout, picking) and
-// DesignViewMessages.cpp (the program's window messages and the view's end).
+// DesignViewInput.cpp (left button, mouse moves, the piece drag, keys, readout, picking),
+// DesignViewMessages.cpp (the program's window messages and the view's end) and
+// DesignViewLabels.cpp (the length labels beside the mouse).
 #pragma once
 
+#include "Bitmap.h"
 #include "base/FloatPoint.h"
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
@@ -234,6 +236,71 @@ private:
 public:
 
     // ---- Line tools (tools/LineTools.cpp) ----
+
+    // Command 32776 直线: a chain of straight segments, one document entity (and one undo step)
+    // each; the rubber segment on the pick stack runs from the last point to the cursor. The
+    // projection snap makes a segment of a typed length ending on a picked line, the relative snap
+    // one ending at coordinates typed relative to a clicked base point. A right click ends the
+    // chain (the tool stays), a second one the tool.
+    void ToolStraightLine(unsigned kind, float x, float y);
+    void PreviewStraightLine(unsigned kind, float x, float y);
+    // Command 32777 平行线: a copy of a picked straight line through a clicked point, or moved by a
+    // typed offset along the line's normal; the pick stack holds the marker from the pick point
+    // to the cursor and the rubber parallel (both hidden while the cursor lies within 1 mm of the
+    // line).
+    void ToolParallelLine(unsigned kind, float x, float y);
+    void PreviewParallelLine(unsigned kind, float x, float y);
+    // Command 32778 垂线: a segment perpendicular to a picked line-like entity, from a clicked
+    // start to the foot of a clicked end, or of a typed (signed) length; the index array holds
+    // the perpendicular's normalised equation as float bits.
+    void ToolPerpendicularLine(unsigned kind, float x, float y);
+    void PreviewPerpendicularLine(unsigned kind, float x, float y);
+
+private:
+    // The straight-line tool's segment ends at (x, y): it stays on the screen, goes into the
+    // document when its ends are apart, and the next rubber segment starts there (step 1).
+    void FinishStraightSegment(float x, float y);
+    // Step 2 of the projection snap: the segment of the typed length ending on the line-like
+    // entity at (x, y), at its point nearest the click.
+    void ProjectStraightSegment(float x, float y);
+    // Sets the step of a command and posts its prompt.
+    void SetToolStep(unsigned command, int step);
+    // The client pixel of a model point.
+    CPoint ClientOf(float x, float y) const;
+
+public:
+    // ---- Length labels (DesignViewLabels.cpp) ----
+
+    // Command 33111 显示长度 (an item of the drawing tools' pop-up menu): switches ShowLengths and
+    // repaints the view; its check mark shows the switch.
+    static constexpr unsigned kLengthDisplayCommand = 33111;
+    void OnToggleLengthDisplay();
+    // Forgets the pixels saved under the label; with repaint, the whole view is repainted first
+    // (which takes the label away). Nothing when none are saved.
+    void HideLengthLabel(bool repaint);
+    // A bitmap of r's size holding the pixels of r in dc (null for an empty rectangle, or when
+    // they cannot be copied); the caller owns it.
+    std::unique_ptr<CBitmap> SaveUnderRect(CDC* dc, const CRect& r);
+    // Copies the bitmap back to r in dc (nothing for null).
+    void RestoreUnderRect(CDC* dc, const CBitmap* bitmap, const CRect& r);
+    // The view's device context set up for labels in client pixels (MM_TEXT, no origins), with
+    // the not-XOR pen, white text drawn transparently; the caller releases it.
+    CDC* PrepareLabelDC();
+    // The labels' font: Verdana, 12 pixels high, semibold, proof quality.
+    void CreateLabelFont();
+    // The keyboard focus comes or goes: the label's saved pixels are forgotten and the view is
+    // repainted; the first label after the focus returns draws nothing.
+    void OnSetFocus() override;
+    void OnKillFocus() override;
+    // Every repaint of the screen forgets the saved pixels: it has drawn over them.
+    void OnDraw(CDC* dc) override;
+
+    std::unique_ptr<CFont> LabelFont;
+    uint8_t LabelSuppressed = 0;               // the next label request only clears this
+    uint8_t LabelNothingSaved = 1;             // no pixels under a label are saved
+    std::unique_ptr<CBitmap> LabelSavedPixels; // the pixels under the last label (null: none)
+    CRect LabelRect;                           // client rectangle of the last label
+    CRect LabelClientRect;                     // the client rectangle at the last label request
 
     // ---- Curve tools (tools/CurveTools.cpp) ----
 

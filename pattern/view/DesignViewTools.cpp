@@ -25,9 +25,9 @@ const CDesignView::ToolRow kDrawTools[] = {
     {32773, &CDesignView::ToolRelativePoint, nullptr, 2, false},
     {32774, &CDesignView::ToolEqualDivisionPoint, nullptr, 1, false, 0x10}, // the count
     {32775, &CDesignView::ToolFixedLengthPoint, nullptr, 1, false, 0x1}, // the length
-    {32776, nullptr /* ToolStraightLine */, nullptr /* PreviewStraightLine */, 2, false},
-    {32777, nullptr /* ToolParallelLine */, nullptr /* PreviewParallelLine */, 1, false},
-    {32778, nullptr /* ToolPerpendicularLine */, nullptr /* PreviewPerpendicularLine */, 1, false},
+    {32776, &CDesignView::ToolStraightLine, &CDesignView::PreviewStraightLine, 2, false},
+    {32777, &CDesignView::ToolParallelLine, &CDesignView::PreviewParallelLine, 1, false, 0x2}, // the offset
+    {32778, &CDesignView::ToolPerpendicularLine, &CDesignView::PreviewPerpendicularLine, 1, false, 0x4}, // the length
     {32779, nullptr /* ToolRectangle */, nullptr /* PreviewRectangle */, 2, false},
     {32780, nullptr /* ToolRegularPolygon */, nullptr /* PreviewRegularPolygon */, 2, false},
     {32781, &CDesignView::ToolArc3Point, &CDesignView::PreviewArc3Point, 2, false},
@@ -359,6 +359,3 @@ void CDesignView::PostShownValue(float value, bool asLength)
     std::memcpy(&bits, &shown, sizeof bits);
     PostToMainWindow(WM_SHOWVALUE, bits, 0);
 }
-
-// The labels come with their own source; until then a label shows nothing.
-void CDesignView::ShowLengthLabel(int, int, int, const std::string&) {}

@@ -1,4 +1,6 @@
+#include "Bitmap.h"
 #include "DC.h"
+#include "MemoryDC.h"
 #include "PainterDC.h"
 #include "Rgn.h"
 
@@ -75,6 +77,74 @@ TEST(ImageDC, DrawsIntoAnImageAndNotXorUndoesItself)
     std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
     EXPECT_TRUE(dc.SavePng(SUITE_TEST_OUTPUT_DIR "/imagedc.png"));
     EXPECT_TRUE(std::filesystem::file_size(SUITE_TEST_OUTPUT_DIR "/imagedc.png") > 0);
+}
+
+// Saving the pixels under a rectangle into a bitmap and putting them back, as a label drawn over
+// a picture does: the copy takes the pixels as they are, whatever raster operation the pens use.
+TEST(ImageDC, BitBltSavesAndRestoresPixelsWhateverThePenRasterOperation)
+{
+    GuiApp();
+    CImageDC screen(40, 30);
+    screen.FillSolidRect(CRect(10, 5, 20, 15), RGB(255, 0, 0));
+    screen.SetPixel(12, 7, RGB(0, 0, 255));
+    screen.SetPixel(39, 29, RGB(0, 0, 255));
+    CBitmap saved;
+    ASSERT_TRUE(saved.CreateCompatibleBitmap(&screen, 10, 10));
+    {
+        CMemoryDC memory(saved);
+        EXPECT_TRUE(memory.BitBlt(0, 0, 10, 10, &screen, 10, 5, SRCCOPY));
+    }
+    const QImage& kept = *saved.GetImage();
+    EXPECT_EQ(kept.pixel(2, 2), qRgb(0, 0, 255));
+    EXPECT_EQ(kept.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(kept.pixel(9, 9), qRgb(255, 0, 0));
+
+    // Drawn over, then put back while the pens draw in not-XOR.
+    screen.FillSolidRect(CRect(0, 0, 40, 30), RGB(0, 255, 0));
+    screen.SetROP2(R2_NOTXORPEN);
+    {
+        CMemoryDC memory(saved);
+        EXPECT_TRUE(screen.BitBlt(10, 5, 10, 10, &memory, 0, 0, SRCCOPY));
+    }
+    EXPECT_EQ(screen.GetPixel(12, 7), RGB(0, 0, 255));
+    EXPECT_EQ(screen.GetPixel(10, 5), RGB(255, 0, 0));
+    EXPECT_EQ(screen.GetPixel(19, 14), RGB(255, 0, 0));
+    EXPECT_EQ(screen.GetPixel(9, 5), RGB(0, 255, 0));
+    EXPECT_EQ(screen.GetPixel(20, 14), RGB(0, 255, 0));
+    EXPECT_EQ(screen.GetPixel(10, 15), RGB(0, 255, 0));
+    // The pens still draw in not-XOR afterwards.
+    EXPECT_EQ(screen.GetROP2(), R2_NOTXORPEN);
+    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
+    screen.SelectObject(&white);
+    screen.MoveTo(0, 20);
+    screen.LineTo(30, 20);
+    EXPECT_EQ(screen.GetPixel(5, 20), RGB(0, 255, 0));
+    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    screen.SelectObject(&black);
+    screen.MoveTo(0, 20);
+    screen.LineTo(30, 20);
+    EXPECT_EQ(screen.GetPixel(5, 20), RGB(255, 0, 255));
+
+    // A rectangle reaching beyond the source copies the part inside, to its own place.
+    CBitmap edge;
+    ASSERT_TRUE(edge.CreateCompatibleBitmap(&screen, 10, 10));
+    {
+        CImageDC corner(40, 30);
+        corner.SetPixel(39, 29, RGB(0, 0, 255));
+        CMemoryDC memory(edge);
+        EXPECT_TRUE(memory.BitBlt(0, 0, 10, 10, &corner, 35, 25, SRCCOPY));
+    }
+    EXPECT_EQ(edge.GetImage()->pixel(4, 4), qRgb(0, 0, 255));
+    EXPECT_EQ(edge.GetImage()->pixel(3, 3), qRgb(255, 255, 255));
+    EXPECT_EQ(edge.GetImage()->pixel(5, 5), qRgb(255, 255, 255));
+
+    // Refused: another raster operation, a source without pixels, an empty rectangle.
+    CRecordingDC recording;
+    CMemoryDC memory(saved);
+    EXPECT_FALSE(memory.BitBlt(0, 0, 10, 10, &screen, 0, 0, 0x00EE0086));
+    EXPECT_FALSE(memory.BitBlt(0, 0, 10, 10, &recording, 0, 0, SRCCOPY));
+    EXPECT_FALSE(memory.BitBlt(0, 0, 0, 10, &screen, 0, 0, SRCCOPY));
+    EXPECT_FALSE(recording.BitBlt(0, 0, 10, 10, &screen, 0, 0, SRCCOPY));
 }
 
 TEST(ImageDC, ArcsAndCurvesLieOnTheirShapeAndNotXorUndoesThem)

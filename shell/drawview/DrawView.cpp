@@ -217,6 +217,8 @@ void CDrawView::OnLButtonDblClk(unsigned, CPoint) {}
 void CDrawView::OnKeyUp(unsigned, unsigned, unsigned) {}
 
 void CDrawView::OnTimer(unsigned) {}
+void CDrawView::OnSetFocus() {}
+void CDrawView::OnKillFocus() {}
 
 void CDrawView::OnUpdate() { Invalidate(true); }
 
@@ -477,6 +479,12 @@ void CDrawView::keyReleaseEvent(QKeyEvent* event)
         QAbstractScrollArea::keyReleaseEvent(event);
 }
 
+void CDrawView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    OnSetFocus();
+}
+
 void CDrawView::focusOutEvent(QFocusEvent* event)
 {
     if (m_nTrackMode) {
@@ -484,6 +492,7 @@ void CDrawView::focusOutEvent(QFocusEvent* event)
         FinishTracking(true, {p.x(), p.y()});
     }
     QAbstractScrollArea::focusOutEvent(event);
+    OnKillFocus();
 }
 
 bool CDrawView::viewportEvent(QEvent* event)

@@ -145,6 +145,10 @@ public:
     virtual void OnKeyUp(unsigned key, unsigned repeat, unsigned flags);
     // A window timer set with SetTimer went off.
     virtual void OnTimer(unsigned id);
+    // The window got or lost the keyboard focus (after the default handling). The base does
+    // nothing.
+    virtual void OnSetFocus();
+    virtual void OnKillFocus();
     // The document's entities changed (CDocument::UpdateAllViews): the base repaints the view.
     // A derived view also forgets what it keeps of the entities.
     virtual void OnUpdate();
@@ -374,6 +378,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 

@@ -151,6 +151,20 @@ TEST(DrawLineTest, EquationAndSideOfPoint)
     EXPECT_EQ(degenerate.GetSideOfPoint(5, 5), -2);
 }
 
+TEST(DrawLineTest, DistanceToXYIsMeasuredToTheInfiniteLine)
+{
+    // Slanted 3-4-5 line: the normal is (0.8, -0.6); beyond the ends the infinite line counts.
+    const CDrawLine line(0, 0, 30, 40);
+    struct Case {
+        float x, y, distance;
+    };
+    const Case cases[] = {{30, 0, 24}, {0, 30, 18}, {-30, -40, 0}, {60, 80, 0}, {-40, 30, 50}, {130, 40, 80}};
+    for (const Case& k : cases)
+        EXPECT_NEAR(line.GetDistanceToXY(k.x, k.y), k.distance, 1e-4f) << k.x << "," << k.y;
+    EXPECT_EQ(CDrawLine(0, 0, 100, 0).GetDistanceToXY(50, -20), 20.0f);
+    EXPECT_EQ(CDrawLine(3, 3, 3, 3).GetDistanceToXY(5, 5), -1.0f);
+}
+
 TEST(DrawLineTest, HitTestUsesTheWidenedBoxAndTheDistance)
 {
     CDrawLine line(0, 0, 10, 0);

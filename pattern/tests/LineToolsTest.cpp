@@ -1,0 +1,660 @@
+// The line tools of the pattern view, played through the view's own handlers: the straight line
+// (chains of clicks and typed points, the projection and relative snaps), the parallel and the
+// perpendicular line, their previews and prompts, the entities they add with one undo step each,
+// and the three commands run from the program's 绘图 menu and drawing toolbar.
+#include "Dialog.h"
+#include "MessageBox.h"
+#include "SettingsStore.h"
+#include "ShellTestSupport.h"
+#include "ToolHarness.h"
+#include "app/CommandTable.h"
+#include "app/PatternApp.h"
+#include "lines/DrawLine.h"
+#include "pieces/DrawPiece.h"
+#include "process/Profile.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace toolharness;
+
+namespace linetoolstest {
+
+constexpr unsigned kLine = 32776;
+constexpr unsigned kParallel = 32777;
+constexpr unsigned kPerpendicular = 32778;
+
+struct Segment {
+    float x0, y0, x1, y1;
+    bool operator==(const Segment&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Segment& s)
+{
+    return os << "(" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
+}
+
+Segment SegmentOf(const CDrawObj* obj)
+{
+    return {obj->GetPointX(0), obj->GetPointY(0), obj->GetPointX(1), obj->GetPointY(1)};
+}
+
+float FloatFromBits(uintptr_t bits)
+{
+    const uint32_t b = static_cast<uint32_t>(bits);
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    return f;
+}
+
+class LineToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shelltest::EnsureQtApp();
+        shelltest::ResetProgramState();
+        m_h = std::make_unique<CToolHarness>();
+    }
+    void TearDown() override
+    {
+        m_h.reset();
+        shelltest::ResetProgramState();
+    }
+    CTestView& View() { return m_h->View(); }
+    CDesignDoc& Doc() { return m_h->Doc(); }
+    void Command(unsigned id) { View().OnCmdMsg(id, nullptr); }
+    void Click(float x, float y) { m_h->Play({{Do::Press, x, y}, {Do::Release, x, y}}); }
+    void Move(float x, float y) { m_h->Play({{Do::Move, x, y}}); }
+    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
+    // A number typed at the step the command bar shows.
+    intptr_t TypeValue(float v)
+    {
+        const unsigned command = View().CurrentCommand;
+        const int step = Doc().GetStep(command);
+        const intptr_t r =
+            View().OnTypedSnapValue(FloatAsMessageBits(v), static_cast<intptr_t>(command | (step << 16)));
+        CToolHarness::Flush();
+        return r;
+    }
+    intptr_t TypePoint(float x, float y)
+    {
+        const intptr_t r = View().OnTypedPoint(FloatAsMessageBits(x), static_cast<intptr_t>(FloatAsMessageBits(y)));
+        CToolHarness::Flush();
+        return r;
+    }
+    intptr_t TypeRelative(float dx, float dy)
+    {
+        const intptr_t r =
+            View().OnTypedRelPoint(FloatAsMessageBits(dx), static_cast<intptr_t>(FloatAsMessageBits(dy)));
+        CToolHarness::Flush();
+        return r;
+    }
+    // The segments of the document, in array order (slots left empty are skipped).
+    std::vector<Segment> Segments()
+    {
+        std::vector<Segment> out;
+        for (int i = 0; i < Doc().GetObjectCount(); ++i)
+            if (const CDrawObj* obj = Doc().GetObjectAt(i))
+                out.push_back(SegmentOf(obj));
+        return out;
+    }
+    CDrawLine* AddLine(float x0, float y0, float x1, float y1)
+    {
+        auto* line = new CDrawLine(x0, y0, x1, y1);
+        Doc().AddObject(line);
+        return line;
+    }
+    // The prompts posted since the last call.
+    std::vector<Message> Prompts()
+    {
+        std::vector<Message> out;
+        for (const Message& m : m_h->TakeMessages())
+            if (m.message == WM_SHOWPROMPT)
+                out.push_back(m);
+        return out;
+    }
+    // The WM_SHOWVALUE values posted since the last call.
+    std::vector<float> ShownValues()
+    {
+        std::vector<float> out;
+        for (const Message& m : m_h->TakeMessages())
+            if (m.message == WM_SHOWVALUE)
+                out.push_back(FloatFromBits(m.wParam));
+        return out;
+    }
+    QImage Grab() { return View().viewport()->grab().toImage(); }
+    bool Lit(const QImage& image, float x, float y)
+    {
+        const CPoint c = m_h->Client(x, y);
+        return (image.pixel(c.x, c.y) & 0xFFFFFF) != 0;
+    }
+
+    std::unique_ptr<CToolHarness> m_h;
+};
+
+// ---- 直线 ----
+
+TEST_F(LineToolsTest, ChainOfClicksMakesOneLineAndOneUndoStepPerSegment)
+{
+    Command(kLine);
+    // The previous tool (none) ends first.
+    EXPECT_EQ(m_h->TakeMessages(), (std::vector<Message>{Prompt(0, 0), Prompt(kLine, 0)}));
+    EXPECT_EQ(m_h->PromptText(), "直线          选择第一点");
+    EXPECT_EQ(View().ToolMoveHandler, &CDesignView::PreviewStraightLine);
+
+    Click(-50, -20);
+    EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 1)});
+    EXPECT_EQ(m_h->PromptText(), "直线          选择下一点；右键结束");
+    ASSERT_EQ(Doc().GetPickedCount(), 1);
+    Move(0, 25);
+    EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{-50, -20, 0, 25}));
+    Click(0, 30);
+    EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 1)});
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
+    Click(60, 30);
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 2);
+    EXPECT_EQ(Segments(), (std::vector<Segment>{{-50, -20, 0, 30}, {0, 30, 60, 30}}));
+    // The next segment's rubber band starts at the last point.
+    ASSERT_EQ(Doc().GetPickedCount(), 1);
+    EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{60, 30, 60, 30}));
+    m_h->TakeMessages();
+
+    // A right click ends the chain and keeps the tool; a second one ends the tool.
+    RightClick(90, 0);
+    EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 0)});
+    EXPECT_EQ(View().CurrentCommand, kLine);
+    EXPECT_EQ(Doc().GetStep(kLine), 0);
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+    EXPECT_EQ(Segments().size(), 2u);
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 2);
+    RightClick(90, 0);
+    EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(0, 0)});
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(m_h->PromptText(), "");
+
+    // Each segment is one step of its own.
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Segments(), (std::vector<Segment>{{-50, -20, 0, 30}}));
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
+    EXPECT_EQ(RedoStepsAvailable(Doc()), 1);
+    Command(ID_EDIT_UNDO);
+    EXPECT_TRUE(Segments().empty());
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 0);
+    EXPECT_EQ(RedoStepsAvailable(Doc()), 2);
+    Command(ID_EDIT_REDO);
+    EXPECT_EQ(Segments(), (std::vector<Segment>{{-50, -20, 0, 30}}));
+    EXPECT_EQ(RedoStepsAvailable(Doc()), 1);
+}
+
+TEST_F(LineToolsTest, APointGivenTwiceAddsNothingAndTheChainGoesOnFromIt)
+{
+    Command(kLine);
+    Click(10, 10);
+    Click(10, 10);
+    EXPECT_TRUE(Segments().empty());
+    // Less than 1 mm apart on both axes counts as the same point.
+    EXPECT_EQ(TypePoint(10.5f, 10.75f), -1);
+    EXPECT_TRUE(Segments().empty());
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 0);
+    EXPECT_EQ(Doc().GetStep(kLine), 1);
+    ASSERT_EQ(Doc().GetPickedCount(), 1);
+    EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{10.5f, 10.75f, 10.5f, 10.75f}));
+    Click(40, 10);
+    EXPECT_EQ(Segments(), (std::vector<Segment>{{10.5f, 10.75f, 40, 10}}));
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
+}
+
+TEST_F(LineToolsTest, TypedPointsStartAndEndSegmentsAsClicksDo)
+{
+    Command(kLine);
+    m_h->TakeMessages();
+    // At step 0 the bar expects a value (the prompt has a TAB): points come as 0x413.
+    EXPECT_EQ(TypePoint(10, 20), -1);
+    EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 1)});
+    EXPECT_EQ(TypePoint(40, 60), -1);
+    Click(40, 0);
+    // A point typed while the bar expects none comes as a click.
+    EXPECT_EQ(View().OnTypedOrthoPoint(FloatAsMessageBits(-20), static_cast<intptr_t>(FloatAsMessageBits(0))), -1);
+    EXPECT_EQ(Segments(), (std::vector<Segment>{{10, 20, 40, 60}, {40, 60, 40, 0}, {40, 0, -20, 0}}));
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 3);
+
+    // In centimetres the typed coordinates are multiplied by 10.
+    RightClick(0, 0);
+    Doc().m_nUnit = 1;
+    TypePoint(1, 2);
+    TypePoint(3, 2);
+    EXPECT_EQ(Segments().back(), (Segment{10, 20, 30, 20}));
+}
+
+TEST_F(LineToolsTest, ProjectionMakesTheTypedLengthEndingOnThePickedLine)
+{
+    // The line y = 30: its nearest point to the start (0, 0) lies 30 away, so two of its points
+    // lie 50 from the start, (-40, 30) and (40, 30).
+    AddLine(-100, 30, 100, 30);
+    // The line y = 80 has no point 50 from the start.
+    AddLine(-100, 80, 100, 80);
+    const int before = UndoStepsAvailable(Doc());
+
+    Command(kLine);
+    Click(0, 0);
+    Command(499);
+    ASSERT_EQ(View().SnapModes, uint32_t(SNAP_PROJECTION));
+    m_h->TakeMessages();
+    EXPECT_EQ(TypeValue(50), -1);
+    EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 2)});
+    EXPECT_EQ(m_h->PromptText(), "直线     选择一条已有线条");
+    EXPECT_EQ(Doc().GetStep(kLine), 2);
+
+    // A click on no line changes nothing.
+    Click(0, -60);
+    EXPECT_EQ(Doc().GetStep(kLine), 2);
+    EXPECT_EQ(UndoStepsAvailable(Doc()), before);
+
+    // A line with no point at the length: nothing made, step 1 again with the mode still on.
+    Click(20, 81);
+    EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 1)});
+    EXPECT_EQ(Doc().GetStep(kLine), 1);
+    EXPECT_EQ(View().SnapModes, uint32_t(SNAP_PROJECTION));
+    EXPECT_EQ(UndoStepsAvailable(Doc()), before);
+    ASSERT_EQ(Doc().GetPickedCount(), 1);
+    EXPECT_EQ(Doc().GetPickedAt(0)->GetPointX(0), 0.0f);
+    EXPECT_EQ(Doc().GetPickedAt(0)->GetPointY(0), 0.0f);
+
+    // The click near (40, 30): the segment ends at the point nearer the click, length 50.
+    TypeValue(50);
+    Click(35, 31);
+    EXPECT_EQ(Doc().GetStep(kLine), 1);
+    EXPECT_EQ(View().SnapModes, 0u);
+    EXPECT_EQ(UndoStepsAvailable(Doc()), before + 1);
+    ASSERT_EQ(Segments().size(), 3u);
+    const Segment made = Segments().back();
+    EXPECT_EQ(made.x0, 0.0f);
+    EXPECT_EQ(made.y0, 0.0f);
+    EXPECT_NEAR(made.x1, 40.0f, 1e-3f);
+    EXPECT_NEAR(made.y1, 30.0f, 1e-3f);
+    ASSERT_EQ(Doc().GetPickedCount(), 1);
+    EXPECT_NEAR(Doc().GetPickedAt(0)->GetPointX(0), 40.0f, 1e-3f);
+
+    // Clicked on the left: the other point.
+    RightClick(0, 0);
+    Click(0, 0);
+    Command(499);
+    TypeValue(50);
+    Click(-30, 29);
+    EXPECT_NEAR(Segments().back().x1, -40.0f, 1e-3f);
+    EXPECT_NEAR(Segments().back().y1, 30.0f, 1e-3f);
+
+    // With the mode on, a click at step 1 ends the segment there and the mode goes.
+    Command(499);
+    Click(-40, -20);
+    EXPECT_EQ(View().SnapModes, 0u);
+    EXPECT_EQ(Segments().back().x1, -40.0f);
+    EXPECT_EQ(Segments().back().y1, -20.0f);
+    EXPECT_EQ(UndoStepsAvailable(Doc()), before + 3);
+}
+
+TEST_F(LineToolsTest, RelativeModeEndsTheSegmentRelativeToTheClickedBasePoint)
+{
+    Command(kLine);
+    Click(0, 0);
+    Command(498);
+    m_h->TakeMessages();
+    // The click only fixes the base point.
+    Click(20, 10);
+    EXPECT_TRUE(Segments().empty());
+    EXPECT_EQ(Doc().GetStep(kLine), 3);
+    EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 3)});
+    EXPECT_EQ(m_h->PromptText(), "直线          输入相对坐标");
+
+    EXPECT_EQ(TypeRelative(10, 0), -1);
+    EXPECT_EQ(m_h->TakeMessages(), (std::vector<Message>{Prompt(kLine, 4), Prompt(kLine, 1)}));
+    EXPECT_EQ(Segments(), (std::vector<Segment>{{0, 0, 30, 10}}));
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
+    EXPECT_EQ(View().SnapModes, 0u);
+    EXPECT_EQ(Doc().GetStep(kLine), 1);
+    ASSERT_EQ(Doc().GetPickedCount(), 1);
+    EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{30, 10, 30, 10}));
+
+    // A click at step 3 instead of a typed point ends the segment at the click.
+    Command(498);
+    Click(50, 50);
+    Click(60, 40);
+    EXPECT_EQ(Segments().back(), (Segment{30, 10, 60, 40}));
+    EXPECT_EQ(View().SnapModes, 0u);
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 2);
+}
+
+TEST_F(LineToolsTest, TheRubberSegmentFollowsTheCursorAndLeavesNoTrace)
+{
+    Command(kLine);
+    const QImage start = Grab();
+    Click(-60, 0);
+    Move(40, 30);
+    EXPECT_TRUE(Lit(Grab(), -10, 15));
+    Move(40, -30);
+    const QImage moved = Grab();
+    EXPECT_FALSE(Lit(moved, -10, 15));
+    EXPECT_TRUE(Lit(moved, -10, -15));
+    // The chain ended: the band goes, and nothing was added.
+    RightClick(40, -30);
+    EXPECT_EQ(Grab(), start);
+    EXPECT_TRUE(Segments().empty());
+}
+
+// ---- 平行线 ----
+
+struct ParallelCase {
+    const char* what;
+    bool typed;
+    float x, y; // the click, or the typed offset in x
+    bool made;
+    Segment expected;
+};
+
+TEST_F(LineToolsTest, ParallelLineGoesThroughTheClickOrByTheTypedOffset)
+{
+    CDrawLine* base = AddLine(0, 0, 100, 0);
+    const ParallelCase cases[] = {
+        {"click above", false, 50, 20, true, {0, 20, 100, 20}},
+        {"typed 20 along the normal (0, -1)", true, 20, 0, true, {0, -20, 100, -20}},
+        {"typed -20", true, -20, 0, true, {0, 20, 100, 20}},
+        {"click below beyond the end", false, 150, -35, true, {0, -35, 100, -35}},
+        {"click within 1 mm", false, 50, 0.5f, false, {}},
+        {"typed 0.5: no lower bound", true, 0.5f, 0, true, {0, -0.5f, 100, -0.5f}},
+    };
+    Command(kParallel);
+    EXPECT_EQ(View().ToolCursor, 1);
+    for (const ParallelCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int steps = UndoStepsAvailable(Doc());
+        m_h->TakeMessages();
+        Click(30, 0);
+        EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kParallel, 1)});
+        EXPECT_EQ(m_h->PromptText(), "平行线     选择停靠点     或输入偏移量");
+        EXPECT_EQ(Doc().GetStep(kParallel), 1);
+        EXPECT_EQ(View().ToolCursor, 2);
+        ASSERT_EQ(Doc().GetSelectionCount(), 1);
+        EXPECT_EQ(Doc().GetSelectedAt(0), base);
+        if (k.typed)
+            EXPECT_EQ(TypeValue(k.x), -1);
+        else
+            Click(k.x, k.y);
+        EXPECT_EQ(Doc().GetStep(kParallel), 0);
+        EXPECT_EQ(View().CurrentCommand, kParallel);
+        EXPECT_EQ(Doc().GetPickedCount(), 0);
+        EXPECT_EQ(Doc().GetSelectionCount(), 0);
+        EXPECT_EQ(View().ToolCursor, 1);
+        EXPECT_EQ(UndoStepsAvailable(Doc()), steps + (k.made ? 1 : 0));
+        if (k.made) {
+            const CDrawObj* made = Doc().GetObjectAt(Doc().GetObjectCount() - 1);
+            ASSERT_NE(made, base);
+            EXPECT_EQ(SegmentOf(made), k.expected);
+            EXPECT_EQ(made->m_dwType, base->m_dwType);
+        }
+    }
+    EXPECT_EQ(SegmentOf(base), (Segment{0, 0, 100, 0}));
+    // A click on no straight line does nothing; right clicks restart, then end the tool.
+    Click(50, 50);
+    EXPECT_EQ(Doc().GetStep(kParallel), 0);
+    Click(30, 0);
+    RightClick(50, 50);
+    EXPECT_EQ(Doc().GetStep(kParallel), 0);
+    EXPECT_EQ(View().CurrentCommand, kParallel);
+    RightClick(50, 50);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+}
+
+TEST_F(LineToolsTest, ParallelOfALineInsideAPieceIsAPlainLineOfTheDocument)
+{
+    CDrawPiece* piece = MakePiece(0, 0, 100, 60);
+    Doc().AddObject(piece);
+    const std::vector<uint8_t> pieceBefore = CToolHarness::Bytes(piece);
+    Command(kParallel);
+    Click(50, 0);
+    ASSERT_EQ(Doc().GetSelectionCount(), 1);
+    EXPECT_NE(Doc().GetSelectedAt(0)->m_dwType & DOT_PIECE, 0u);
+    Click(50, -20);
+    ASSERT_EQ(Doc().GetObjectCount(), 2);
+    const CDrawObj* made = Doc().GetObjectAt(1);
+    EXPECT_EQ(made->m_dwType, DOT_LINEBASE | DOT_LINE);
+    EXPECT_EQ(SegmentOf(made), (Segment{0, -20, 100, -20}));
+    EXPECT_EQ(CToolHarness::Bytes(piece), pieceBefore);
+}
+
+TEST_F(LineToolsTest, ParallelPreviewShowsTheOffsetAndHidesNearTheLine)
+{
+    AddLine(-100, 0, 100, 0);
+    Doc().m_nUnit = 1; // centimetres
+    Command(kParallel);
+    const QImage before = Grab();
+    Click(-50, 0);
+    // The picked line is marked; nothing else shows until the cursor moves.
+    m_h->TakeMessages();
+    Move(-20, 20);
+    // 20 mm shows as 2.00 cm.
+    EXPECT_EQ(ShownValues(), std::vector<float>{2.0f});
+    EXPECT_EQ(m_h->Frame().m_wndCommandBar->m_wndInput->text().toStdString(), "2.00");
+    const QImage shown = Grab();
+    EXPECT_TRUE(Lit(shown, 60, 20));  // the rubber parallel
+    EXPECT_TRUE(Lit(shown, -35, 10)); // the marker from the pick point to the cursor
+    ASSERT_EQ(Doc().GetPickedCount(), 2);
+    EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{-50, 0, -20, 20}));
+    EXPECT_EQ(SegmentOf(Doc().GetPickedAt(1)), (Segment{-100, 20, 100, 20}));
+
+    // Within 1 mm of the line: neither shows, 0 is reported.
+    Move(-20, 0.5f);
+    EXPECT_EQ(ShownValues(), std::vector<float>{0.0f});
+    const QImage hidden = Grab();
+    EXPECT_FALSE(Lit(hidden, 60, 20));
+    EXPECT_FALSE(Lit(hidden, -35, 10));
+    // Away again: they show at the new place only.
+    Move(-20, -30);
+    EXPECT_EQ(ShownValues(), std::vector<float>{3.0f});
+    const QImage below = Grab();
+    EXPECT_FALSE(Lit(below, 60, 20));
+    EXPECT_TRUE(Lit(below, 60, -30));
+    // The line is made where the preview showed it; the repaint leaves no band.
+    TypeValue(3);
+    EXPECT_EQ(SegmentOf(Doc().GetObjectAt(1)), (Segment{-100, -30, 100, -30}));
+    RightClick(0, 50);
+    RightClick(0, 50);
+    Doc().RemoveObject(Doc().GetObjectAt(1), false);
+    View().Invalidate();
+    EXPECT_EQ(Grab(), before);
+}
+
+// ---- 垂线 ----
+
+struct PerpendicularCase {
+    const char* what;
+    float pickX, pickY;
+    float startX, startY;
+    bool typed;
+    float x, y; // the end's click, or the typed length in x
+    Segment expected;
+};
+
+TEST_F(LineToolsTest, PerpendicularRunsAlongThePickedDirectionToTheClickOrTypedLength)
+{
+    AddLine(0, 0, 100, 0);
+    const PerpendicularCase cases[] = {
+        {"picked on the line, typed 40", 30, 0, 30, 0, true, 40, 0, {30, 0, 30, -40}},
+        {"picked on the line, end clicked", 30, 0, 30, 0, false, 70, 25, {30, 0, 30, 25}},
+        {"picked above the line, typed 40", 30, 3, 30, 0, true, 40, 0, {30, 0, 30, -40}},
+        {"picked below the line, typed 40", 30, -3, 30, 0, true, 40, 0, {30, 0, 30, 40}},
+        {"picked below, typed -15", 30, -3, 60, 10, true, -15, 0, {60, 10, 60, -5}},
+        {"start away from the line, end clicked", 80, 0, 10, 50, false, 90, -20, {10, 50, 10, -20}},
+    };
+    Command(kPerpendicular);
+    for (const PerpendicularCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int steps = UndoStepsAvailable(Doc());
+        m_h->TakeMessages();
+        Click(k.pickX, k.pickY);
+        EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kPerpendicular, 1)});
+        EXPECT_EQ(m_h->PromptText(), "垂线     选择垂线的起始点");
+        EXPECT_EQ(View().ToolCursor, 2);
+        Click(k.startX, k.startY);
+        EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kPerpendicular, 2)});
+        EXPECT_EQ(m_h->PromptText(), "垂线     选择终止点     或输入垂直线段长度");
+        if (k.typed)
+            EXPECT_EQ(TypeValue(k.x), -1);
+        else
+            Click(k.x, k.y);
+        EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kPerpendicular, 0)});
+        EXPECT_EQ(Doc().GetStep(kPerpendicular), 0);
+        EXPECT_EQ(UndoStepsAvailable(Doc()), steps + 1);
+        CDrawObj* made = Doc().GetObjectAt(Doc().GetObjectCount() - 1);
+        EXPECT_EQ(SegmentOf(made), k.expected);
+        // Out of the way of the next case's pick.
+        Doc().RemoveObject(made, false);
+    }
+}
+
+TEST_F(LineToolsTest, PerpendicularOfZeroLengthIsNotAddedAndARightClickEndsTheTool)
+{
+    AddLine(0, 0, 100, 0);
+    Command(kPerpendicular);
+    Click(50, 0);
+    Click(40, 20);
+    // The foot of the click lies on the start.
+    Click(-10, 20);
+    EXPECT_EQ(Doc().GetObjectCount(), 1);
+    EXPECT_EQ(Doc().GetStep(kPerpendicular), 0);
+    EXPECT_EQ(View().CurrentCommand, kPerpendicular);
+    // A click on nothing is ignored; a right click at any step ends the tool.
+    Click(50, 50);
+    EXPECT_EQ(Doc().GetStep(kPerpendicular), 0);
+    Click(50, 0);
+    Click(40, 20);
+    RightClick(0, 0);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+    EXPECT_EQ(Doc().GetObjectCount(), 1);
+}
+
+TEST_F(LineToolsTest, PerpendicularPreviewReportsTheSignedLengthThatTypingReproduces)
+{
+    AddLine(0, 0, 100, 0);
+    Command(kPerpendicular);
+    Click(30, 0); // direction (0, -1)
+    m_h->TakeMessages();
+    Move(60, 20);
+    // At step 1 the preview does nothing.
+    EXPECT_TRUE(ShownValues().empty());
+    Click(30, 0);
+    Move(70, 25);
+    EXPECT_EQ(ShownValues(), std::vector<float>{-25.0f});
+    ASSERT_EQ(Doc().GetPickedCount(), 1);
+    EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{30, 0, 30, 25}));
+    Move(10, -40);
+    EXPECT_EQ(ShownValues(), std::vector<float>{40.0f});
+    Doc().m_nUnit = 1;
+    Move(10, 25);
+    EXPECT_EQ(ShownValues(), std::vector<float>{-2.5f});
+    EXPECT_EQ(m_h->Frame().m_wndCommandBar->m_wndInput->text().toStdString(), "-2.50");
+    // Typing the number shown gives the segment shown.
+    TypeValue(-2.5f);
+    EXPECT_EQ(SegmentOf(Doc().GetObjectAt(1)), (Segment{30, 0, 30, 25}));
+
+    // A slanted base: the direction runs along its normal; the x coordinates decide the sign
+    // where the direction is nearer horizontal.
+    Doc().m_nUnit = 0;
+    // The base's normal is (0.8, -0.6); the perpendicular's (a, b) is (-0.6, -0.8), its direction
+    // (0.8, -0.6).
+    AddLine(0, 0, 30, 40);
+    Click(15, 20);
+    Click(15, 20);
+    m_h->TakeMessages();
+    Move(-25, 50); // the end (-25, 50): 50 against the direction
+    const std::vector<float> against = ShownValues();
+    ASSERT_EQ(against.size(), 1u);
+    EXPECT_NEAR(against[0], -50.0f, 1e-3f);
+    Move(55, -10); // the end (55, -10): 50 along it
+    const std::vector<float> along = ShownValues();
+    ASSERT_EQ(along.size(), 1u);
+    EXPECT_NEAR(along[0], 50.0f, 1e-3f);
+    TypeValue(-50);
+    const Segment made = SegmentOf(Doc().GetObjectAt(Doc().GetObjectCount() - 1));
+    EXPECT_NEAR(made.x1, -25.0f, 1e-3f);
+    EXPECT_NEAR(made.y1, 50.0f, 1e-3f);
+}
+
+// ---- The commands in the program's menu and toolbar ----
+
+TEST(LineToolsProgramTest, LineCommandsRunFromTheDrawingMenuAndToolbarEnabledAndChecked)
+{
+    shelltest::EnsureQtApp();
+    shelltest::ResetProgramState();
+    WriteProfileInt("Settings", "Show Measure Dialog", 0);
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+    {
+        auto app = std::make_unique<CPatternApp>();
+        ASSERT_TRUE(app->InitInstance({"-nologo"}));
+        app->OnFileNew();
+        shelltest::ProcessEvents();
+        CMainFrame* frame = app->GetMainWnd();
+        CDesignView* view = frame->GetActiveView();
+        ASSERT_NE(view, nullptr);
+
+        QMenu* drawing = nullptr;
+        for (QAction* a : frame->menuBar()->actions())
+            if (a->text() == "绘图(&D)")
+                drawing = a->menu();
+        ASSERT_NE(drawing, nullptr);
+        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
+        ASSERT_NE(bar, nullptr);
+
+        for (unsigned id : {kLine, kParallel, kPerpendicular}) {
+            SCOPED_TRACE(id);
+            QAction* action = frame->GetAction(id);
+            ASSERT_NE(action, nullptr);
+            ASSERT_TRUE(drawing->actions().contains(action));
+            frame->UpdateCommandUI();
+            EXPECT_TRUE(action->isEnabled());
+            EXPECT_FALSE(action->isChecked());
+
+            // From the menu.
+            drawing->actions()[drawing->actions().indexOf(action)]->trigger();
+            shelltest::ProcessEvents();
+            EXPECT_EQ(view->CurrentCommand, id);
+            EXPECT_EQ(view->ToolClickHandler, view->FindToolRow(id)->step);
+            frame->UpdateCommandUI();
+            EXPECT_TRUE(action->isEnabled());
+            EXPECT_TRUE(action->isChecked());
+            view->EndTool();
+            frame->UpdateCommandUI();
+            EXPECT_FALSE(action->isChecked());
+
+            // From the toolbar's button.
+            QToolButton* button = nullptr;
+            for (QToolButton* b : bar->findChildren<QToolButton*>())
+                if (b->defaultAction() == action)
+                    button = b;
+            ASSERT_NE(button, nullptr);
+            button->click();
+            shelltest::ProcessEvents();
+            EXPECT_EQ(view->CurrentCommand, id);
+            frame->UpdateCommandUI();
+            EXPECT_TRUE(action->isChecked());
+            view->EndTool();
+        }
+        app.reset();
+        shelltest::ProcessEvents();
+    }
+    CDialog::SetModalHandler(std::move(previous));
+    shelltest::ResetProgramState();
+}
+
+} // namespace linetoolstest
