@@ -497,11 +497,12 @@ void CDrawPoly::DivideBetween(int n, CPointList* out, const CDrawPoint* a, const
         return;
     const float lo = std::fmin(La, Lb);
     const float hi = std::fmax(La, Lb);
-    const float step = std::fabs(hi - lo) / static_cast<float>(n);
-    float s = lo + step;
+    // Each point measured from the start on its own: a running sum would drift by the rounding
+    // of every step.
+    const double span = static_cast<double>(hi) - static_cast<double>(lo);
     for (int i = 1; i < n; ++i) {
-        PointsAtDistance(s, out, nullptr);
-        s += step;
+        const double s = static_cast<double>(lo) + static_cast<double>(i) * span / static_cast<double>(n);
+        PointsAtDistance(static_cast<float>(s), out, nullptr);
     }
 }
 

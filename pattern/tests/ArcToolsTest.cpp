@@ -385,8 +385,6 @@ TEST_F(ArcToolsTest, CircleOfRadiusThirtyShowsThreeInCentimetres)
     EXPECT_EQ(UndoRedoCounts(), (std::pair<int, int>{2, 2}));
 }
 
-// No circle or arc of radius 0 or below: a click on the centre or a typed 0 or negative radius
-// adds nothing (the compass arc waits at its step for another radius).
 TEST_F(ArcToolsTest, TypedPointWhereARadiusOrAngleIsAskedIsRefused)
 {
     // A relative point and a number reach a tool in one kind: "@30,0" typed for a radius must not
@@ -399,6 +397,8 @@ TEST_F(ArcToolsTest, TypedPointWhereARadiusOrAngleIsAskedIsRefused)
     EXPECT_EQ(m_h->PromptText(), "此步需输入数值，不能输入坐标点");
 }
 
+// No circle or arc of radius 0 or below: a click on the centre or a typed 0 or negative radius
+// adds nothing (the compass arc waits at its step for another radius).
 TEST_F(ArcToolsTest, RadiusNotAboveZeroIsRefused)
 {
     Start(kCircle);

@@ -555,6 +555,17 @@ TEST_F(FixedLengthPointTest, CandidatesOfEveryPickedLineAtTheLengthFromTheBase)
     ExpectPoints(Points(), {{30, 0}, {60, 30}});
 }
 
+TEST_F(FixedLengthPointTest, ALineTheChainTurnedRoundIsNotTakenTwice)
+{
+    AddLine(0, 0, 60, 0);
+    AddLine(60, 40, 60, 0); // runs back: the chain turns it round to join it
+    UpToBase(30, {{20, 0}, {60, 10}, {60, 20}}, {60, 0});
+    ASSERT_EQ(Step(), 4);
+    EXPECT_EQ(Doc().GetPickedCount(), 2);
+    PressEnter();
+    ExpectPoints(Points(), {{30, 0}, {60, 30}});
+}
+
 TEST_F(FixedLengthPointTest, AmongEqualDistancesTheLastCandidateFoundWins)
 {
     AddLine(0, 0, 100, 0);

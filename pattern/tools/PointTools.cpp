@@ -11,6 +11,7 @@
 #include "base/DrawObj.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
+#include "factory/EntityFactory.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
 
@@ -420,9 +421,14 @@ void CDesignView::ToolFixedLengthPoint(unsigned kind, float x, float y)
         CDrawPoly* chain = PickedChain(doc);
         if (!hit || !chain)
             return;
-        // A line already in the chain is not taken twice.
+        // A line already in the chain is not taken twice, also when the chain turned it round to
+        // join it.
+        std::unique_ptr<CDrawObj> turned(CloneObject(hit));
+        if (turned)
+            turned->ReversePoints();
         for (int i = 0; i < chain->GetChildCount(); ++i)
-            if (const CDrawObj* element = chain->GetChild(i); element && element->IsSameAs(hit))
+            if (const CDrawObj* element = chain->GetChild(i);
+                element && (element->IsSameAs(hit) || (turned && element->IsSameAs(turned.get()))))
                 return;
         AddToPickedChain(hit);
         return;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
@@ -227,6 +228,21 @@ TEST(ChainTest, LengthsAndElementIndices)
     division.RemoveAll();
     chain->DivideBetween(1, &division, &a, &b);
     EXPECT_TRUE(division.IsEmpty());
+}
+
+TEST(ChainTest, DivisionPointsDoNotDriftOverManySteps)
+{
+    // 7,000 parts of 30 m: every point lies i × 30000 / 7000 mm along, the last one too (a running
+    // sum of the step in single precision ends about a millimetre off).
+    auto chain = Polyline({{0, 0}, {12000, 0}, {30000, 0}});
+    const CDrawPoint a(0, 0), b(30000, 0);
+    CPointList division;
+    chain->DivideBetween(7000, &division, &a, &b);
+    ASSERT_EQ(division.GetSize(), 6999);
+    double worst = 0.0;
+    for (int i = 0; i < division.GetSize(); ++i)
+        worst = std::max(worst, std::fabs(static_cast<double>(division[i].x) - 30000.0 * (i + 1) / 7000.0));
+    EXPECT_LT(worst, 0.01);
 }
 
 TEST(ChainTest, LengthsPointsAndAnglesAlongThreeLines)
