@@ -1,6 +1,7 @@
 // Helpers of the arc tests: the arcs most cases use and point-list comparison.
 #pragma once
 
+#include "CommonTestSupport.h"
 #include "arcs/DrawArc.h"
 #include "base/PointList.h"
 
@@ -10,8 +11,6 @@
 
 namespace arctest {
 
-constexpr float kPi = CDrawArc::kPi;
-constexpr float kHalfPi = kPi / 2.0f;
 constexpr float kTol = 0.01f;
 constexpr float r2 = 70.710678f;
 

@@ -39,3 +39,9 @@ inline std::unique_ptr<CDrawCurve> CircleCurve(float cx, float cy, float r, int 
     curve->RecomputeSpline();
     return curve;
 }
+
+// The straight run from (0, 0) to (100, 0) through (50, 0).
+inline std::unique_ptr<CDrawCurve> StraightRun()
+{
+    return CurveThrough({{0, 0}, {50, 0}, {100, 0}});
+}

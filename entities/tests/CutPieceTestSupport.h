@@ -2,6 +2,7 @@
 // lines, and a cut piece part on a plain outline for the tests of the part alone.
 #pragma once
 
+#include "File.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
 #include "cutpieces/CutPieceData.h"
@@ -51,6 +52,14 @@ inline std::unique_ptr<CDrawCutPiece> CutRectangle(float x0, float y0, float w, 
 inline FloatPoint Start(const CDrawCutPiece& cut)
 {
     return {cut.m_pOutline->GetPointX(0), cut.m_pOutline->GetPointY(0)};
+}
+
+// The size of the pattern piece's part of a cut piece's record.
+inline size_t PiecePartSize(CDrawCutPiece& cut)
+{
+    CMemFile file;
+    cut.CDrawPiece::Save(&file, false);
+    return file.Data().size();
 }
 
 } // namespace cut_test

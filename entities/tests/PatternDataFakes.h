@@ -11,6 +11,7 @@
 #include "lines/DrawComposite.h"
 #include "lines/DrawPoint.h"
 #include "pieces/PieceOperations.h"
+#include "store/PatternData.h"
 
 #include <gtest/gtest.h>
 
@@ -210,5 +211,14 @@ public:
     CFakePieceOperations m_pieces;
     CFakeRegionOperations m_regions;
 };
+
+// The store's slots in order, empty ones as null.
+inline std::vector<CDrawObj*> Slots(const CPatternData& doc)
+{
+    std::vector<CDrawObj*> out;
+    for (int i = 0; i < doc.GetObjectCount(); ++i)
+        out.push_back(doc.GetObjectAt(i));
+    return out;
+}
 
 } // namespace fakes

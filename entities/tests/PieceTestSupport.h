@@ -343,4 +343,72 @@ inline CDrawPiece* MakeDartPiece(PieceParts* parts = nullptr)
     return piece;
 }
 
+// ---- Reading the parts of a piece back ---------------------------------------------------------
+
+inline float Len(const CDrawObj* e)
+{
+    return dynamic_cast<const CDrawLineBase*>(e)->GetLength(nullptr, false);
+}
+
+inline FloatPoint First(const CDrawObj* e)
+{
+    return {e->GetPointX(0), e->GetPointY(0)};
+}
+
+inline FloatPoint Last(const CDrawObj* e)
+{
+    return {e->GetPointX(e->GetPointCount() - 1), e->GetPointY(e->GetPointCount() - 1)};
+}
+
+inline float Dist(FloatPoint a, FloatPoint b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+inline void Leaves(const CDrawObj* e, std::vector<const CDrawObj*>& out)
+{
+    if (const auto* group = dynamic_cast<const CDrawComposite*>(e)) {
+        for (const CDrawObj* child : group->GetChildren())
+            if (child)
+                Leaves(child, out);
+        return;
+    }
+    out.push_back(e);
+}
+
+inline std::vector<std::pair<CDrawDart*, CDrawPoly*>> Darts(const CDrawPiece& piece)
+{
+    std::vector<std::pair<CDrawDart*, CDrawPoly*>> out;
+    for (int i = 0; piece.GetFeatureRecord(i); ++i)
+        if (auto* d = dynamic_cast<CDrawDart*>(piece.GetFeatureRecord(i)))
+            out.emplace_back(d, dynamic_cast<CDrawPoly*>(piece.GetDartSidePartner(d)));
+    return out;
+}
+
+inline bool HoldsMark(const CDrawPiece& piece, const CDrawObj* mark)
+{
+    for (const CDrawObj* m : piece.m_pMarks->m_children)
+        if (m == mark)
+            return true;
+    return false;
+}
+
+// The passes of an edit: seam allowance, seam corners, marks.
+inline void RunPasses(CDrawPiece& piece)
+{
+    piece.RebuildSeamAllowance();
+    piece.RebuildSeamCorners(false);
+    piece.RefitMarks(true);
+}
+
+// The right side (100,0)-(100,80) and the left side (0,80)-(0,0) of the dart piece as mirror twins
+// about the axis x = 50, the piece shown unfolded.
+inline void Unfold(CDrawPiece* piece, const PieceParts& p)
+{
+    piece->AddInnerEntity(new CDrawLine(50, -20, 50, 100), PER_SYMMETRY_AXIS);
+    piece->AddEntityRelation(p.sides[0], p.sides[2], PRT_MIRROR_TWIN);
+    p.sides[2]->m_dwType |= DOT_MIRRORED;
+    piece->m_dwFlags |= 0x1;
+}
+
 } // namespace piece_test

@@ -8,6 +8,8 @@
 #include "factory/EntityFactory.h"
 #include "lines/DrawPoint.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -33,9 +35,30 @@ inline uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset)
     return v;
 }
 
+inline int32_t I32At(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    return static_cast<int32_t>(U32At(bytes, offset));
+}
+
+inline float F32At(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    float v;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return v;
+}
+
 inline void PutU32At(std::vector<uint8_t>& bytes, size_t offset, uint32_t v)
 {
     std::memcpy(bytes.data() + offset, &v, 4);
+}
+
+// The entity writes a record that reads back as an entity writing the same record.
+inline void ExpectRoundTrip(CDrawObj& obj)
+{
+    const std::vector<uint8_t> bytes = Record(obj);
+    const auto back = Read(bytes);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Record(*back), bytes);
 }
 
 class CCountedPoint : public CDrawPoint {

@@ -16,7 +16,7 @@ using namespace arctest;
 namespace {
 
 // The arc writes a record that reads back as the same arc.
-void ExpectRoundTrip(CDrawArc& arc)
+void ExpectArcRoundTrip(CDrawArc& arc)
 {
     CDrawArc& source = arc;
     const std::unique_ptr<CDrawObj> read = Read(Record(source));
@@ -40,7 +40,7 @@ CDrawArc* ArcAt(const CDrawComposite& out, int i)
 }
 
 // A point of the circle of radius 100 about the origin.
-FloatPoint At(float angle)
+FloatPoint OnCircle(float angle)
 {
     return {100 * std::cos(angle), 100 * std::sin(angle)};
 }
@@ -81,7 +81,7 @@ TEST(ArcEditTest, SplitGivesPiecesInTheArcsDirectionWithItsLinks)
             EXPECT_EQ(piece->m_nIndex, 7);
             EXPECT_EQ(piece->m_bLinked, 1);
             EXPECT_EQ(piece->m_linkIds, (std::vector<int32_t>{3, 5}));
-            ExpectRoundTrip(*piece);
+            ExpectArcRoundTrip(*piece);
         }
     }
 }
@@ -100,7 +100,10 @@ TEST(ArcEditTest, SplitCases)
         {"off the sweep", Quarter(), Cuts({{0, -100}}), false, {}},
         {"off the circle", Quarter(), Cuts({{50, 50}}), false, {}},
         // A point within 1.0 of the one before stands for it, with its own angle.
-        {"unsorted, with a repeat", Quarter(), Cuts({At(3 * kPi / 8), At(kPi / 8), At(kPi / 8 + 0.005f)}), true,
+        {"unsorted, with a repeat",
+         Quarter(),
+         Cuts({OnCircle(3 * kPi / 8), OnCircle(kPi / 8), OnCircle(kPi / 8 + 0.005f)}),
+         true,
          {{0, kPi / 8 + 0.005f}, {kPi / 8 + 0.005f, 3 * kPi / 8}, {3 * kPi / 8, kHalfPi}}},
         {"circle at two points", Circle(), Cuts({{100, 0}, {-100, 0}}), true, {{-kPi, 0}, {0, kPi}}},
         {"not valid", Tiny(), Cuts({{100, 0}}), false, {}},
@@ -128,7 +131,7 @@ TEST(ArcEditTest, SplitCases)
 
 TEST(ArcEditTest, TrimRemovesExactlyThePickedStretch)
 {
-    const CPointList cuts = Cuts({At(3 * kPi / 8), At(kPi / 8)});
+    const CPointList cuts = Cuts({OnCircle(3 * kPi / 8), OnCircle(kPi / 8)});
     struct Case {
         const char* what;
         CDrawArc arc;
@@ -138,19 +141,23 @@ TEST(ArcEditTest, TrimRemovesExactlyThePickedStretch)
         std::vector<std::vector<float>> pieces;
     };
     const Case cases[] = {
-        {"between the cuts", Quarter(), At(kPi / 4), cuts, true, {{0, kPi / 8}, {3 * kPi / 8, kHalfPi}}},
+        {"between the cuts", Quarter(), OnCircle(kPi / 4), cuts, true, {{0, kPi / 8}, {3 * kPi / 8, kHalfPi}}},
         {"before the first cut", Quarter(), {99.9f, 4.4f}, cuts, true, {{kPi / 8, kHalfPi}}},
-        {"after the last cut", Quarter(), At(7 * kPi / 16), cuts, true, {{0, 3 * kPi / 8}}},
-        {"on the last cut: as after it", Quarter(), At(3 * kPi / 8), cuts, true, {{0, 3 * kPi / 8}}},
+        {"after the last cut", Quarter(), OnCircle(7 * kPi / 16), cuts, true, {{0, 3 * kPi / 8}}},
+        {"on the last cut: as after it", Quarter(), OnCircle(3 * kPi / 8), cuts, true, {{0, 3 * kPi / 8}}},
         // A clockwise arc leaves counter-clockwise pieces.
-        {"clockwise", QuarterCw(), At(kPi / 4), cuts, true, {{0, kPi / 8}, {3 * kPi / 8, kHalfPi}}},
-        {"a cut at the start alone", Quarter(), At(kPi / 4), Cuts({{100, 0}}), false, {}},
+        {"clockwise", QuarterCw(), OnCircle(kPi / 4), cuts, true, {{0, kPi / 8}, {3 * kPi / 8, kHalfPi}}},
+        {"a cut at the start alone", Quarter(), OnCircle(kPi / 4), Cuts({{100, 0}}), false, {}},
         {"a pick off the arc", Quarter(), {50, 50}, cuts, false, {}},
-        {"no cuts", Quarter(), At(kPi / 4), CPointList(), false, {}},
+        {"no cuts", Quarter(), OnCircle(kPi / 4), CPointList(), false, {}},
         {"circle, pick above", Circle(), {0, 100}, Cuts({{100, 0}, {-100, 0}}), true, {{kPi, 2 * kPi}}},
         {"circle, pick below", Circle(), {0, -100}, Cuts({{100, 0}, {-100, 0}}), true, {{0, kPi}}},
         {"circle, three cuts", Circle(), {0, -100}, Cuts({{100, 0}, {0, 100}, {-100, 0}}), true, {{0, kPi}}},
-        {"circle, pick in the middle stretch", Circle(), At(3 * kPi / 4), Cuts({{100, 0}, {0, 100}, {-100, 0}}), true,
+        {"circle, pick in the middle stretch",
+         Circle(),
+         OnCircle(3 * kPi / 4),
+         Cuts({{100, 0}, {0, 100}, {-100, 0}}),
+         true,
          {{kPi, 2.5f * kPi}}},
         // One cut bounds no stretch of a circle.
         {"circle, one cut", Circle(), {0, -100}, Cuts({{100, 0}}), false, {}},
@@ -164,7 +171,7 @@ TEST(ArcEditTest, TrimRemovesExactlyThePickedStretch)
             CDrawArc* piece = ArcAt(out, static_cast<int>(i));
             ExpectArc(piece, 0, 0, 100, c.pieces[i][0], c.pieces[i][1], 1);
             EXPECT_TRUE(piece->m_dwState & DOS_VALID);
-            ExpectRoundTrip(*piece);
+            ExpectArcRoundTrip(*piece);
         }
     }
 }
@@ -188,7 +195,7 @@ TEST(ArcEditTest, ExtendMovesTheEndNearerThePickOntoTheWall)
     const CDrawLine touching(-200, 100, 200, 100); // touches the circle at the arc's end
     const CDrawLine missing(-200, 300, 200, 300);
     // The chord between π/8 and 3π/8: both crossings lie on the arc, none beyond an end.
-    const CDrawLine chord(At(kPi / 8).x, At(kPi / 8).y, At(3 * kPi / 8).x, At(3 * kPi / 8).y);
+    const CDrawLine chord(OnCircle(kPi / 8).x, OnCircle(kPi / 8).y, OnCircle(3 * kPi / 8).x, OnCircle(3 * kPi / 8).y);
     const Case cases[] = {
         {"the end at π/2", Quarter(), &wall, {0, 100}, true, 0, third, 1},
         {"the end at 0", Quarter(), &wall, {100, 0}, true, -third, kHalfPi, 1},
@@ -203,7 +210,7 @@ TEST(ArcEditTest, ExtendMovesTheEndNearerThePickOntoTheWall)
         CDrawArc arc = c.arc;
         EXPECT_EQ(arc.ExtendToBoundary(c.wall, c.pick.x, c.pick.y), c.moved);
         ExpectArc(&arc, 0, 0, 100, c.start, c.end, c.direction);
-        ExpectRoundTrip(arc);
+        ExpectArcRoundTrip(arc);
     }
     CDrawArc arc = Quarter();
     ASSERT_TRUE(arc.ExtendToBoundary(&wall, 0, 100));
@@ -222,14 +229,14 @@ TEST(ArcEditTest, SetEndPointTurnsAndScalesTheArcAboutItsOtherEnd)
     EXPECT_NEAR(arc.GetPointY(1), -29.289f, kTol);
     EXPECT_NEAR(arc.GetPointX(2), 0, kTol);
     EXPECT_NEAR(arc.GetPointY(2), -100, kTol);
-    ExpectRoundTrip(arc);
+    ExpectArcRoundTrip(arc);
 
     // Point 0 moves about point 2 the same way: twice as far, the arc twice as large.
     CDrawArc doubled = Quarter();
     ASSERT_TRUE(doubled.SetEndPoint(0, 200, -100));
     EXPECT_NEAR(doubled.m_fRadius, 200, 0.01f);
     EXPECT_NEAR(doubled.m_fEndAngle - doubled.m_fStartAngle, kHalfPi, 1e-4f);
-    ExpectRoundTrip(doubled);
+    ExpectArcRoundTrip(doubled);
 
     // A target on one of the three points, a full circle, an arc that is not valid: refused.
     CDrawArc same = Quarter();
@@ -251,7 +258,7 @@ TEST(ArcEditTest, SetEndPointTurnsAndScalesTheArcAboutItsOtherEnd)
     EXPECT_TRUE(flat.m_dwState & DOS_VALID);
     EXPECT_EQ(flat.GetPointX(1), 50.0f);
     EXPECT_EQ(flat.GetPointX(2), 100.0f);
-    ExpectRoundTrip(flat);
+    ExpectArcRoundTrip(flat);
 }
 
 TEST(ArcEditTest, SetEndPointsMovesThenReshapes)
@@ -259,7 +266,7 @@ TEST(ArcEditTest, SetEndPointsMovesThenReshapes)
     CDrawArc arc = Quarter();
     ASSERT_TRUE(arc.SetEndPoints(200, 0, 100, -100));
     ExpectArc(&arc, 200, -100, 100, kHalfPi, kPi, 1);
-    ExpectRoundTrip(arc);
+    ExpectArcRoundTrip(arc);
 
     // A plain move already puts point 2 on its target.
     CDrawArc moved = Quarter();
@@ -307,7 +314,7 @@ TEST(ArcEditTest, KeepSideOfACuttingLine)
             CDrawArc* piece = ArcAt(out, static_cast<int>(i));
             ExpectArc(piece, 0, c.arc.GetCenter().GetPointY(0), 100, c.pieces[i][0], c.pieces[i][1],
                       static_cast<int>(c.pieces[i][2]));
-            ExpectRoundTrip(*piece);
+            ExpectArcRoundTrip(*piece);
         }
     }
 
@@ -333,7 +340,7 @@ TEST(ArcEditTest, MergeJoinsAContinuationOfTheSameCircle)
     EXPECT_NEAR(first.GetPointX(1), r2, kTol);
     EXPECT_NEAR(first.GetPointY(1), r2, kTol);
     EXPECT_NEAR(first.GetPointY(2), 100, kTol);
-    ExpectRoundTrip(first);
+    ExpectArcRoundTrip(first);
 
     // Two halves close the circle.
     CDrawArc upper(0, 0, 100, 0, kPi);
@@ -342,7 +349,7 @@ TEST(ArcEditTest, MergeJoinsAContinuationOfTheSameCircle)
     EXPECT_TRUE(upper.IsFullCircle());
     EXPECT_EQ(upper.m_nDirection, 0);
     EXPECT_NEAR(upper.m_fEndAngle, 2 * kPi, 1e-6f);
-    ExpectRoundTrip(upper);
+    ExpectArcRoundTrip(upper);
 
     // Split, then merged again: the clockwise quarter comes back.
     const CDrawArc cw = QuarterCw();
@@ -370,7 +377,7 @@ TEST(ArcEditTest, MergeJoinsAContinuationOfTheSameCircle)
     ASSERT_TRUE(gappedCw.MergeWith(&nextCw));
     ExpectArc(&gappedCw, 0, 0, 100, 0, kHalfPi, -1, 1e-5f);
     EXPECT_NEAR(gappedCw.GetPointX(2), 100, kTol);
-    ExpectRoundTrip(gappedCw);
+    ExpectArcRoundTrip(gappedCw);
 
     struct Case {
         const char* what;
@@ -419,6 +426,6 @@ TEST(ArcEditTest, OffsetMovesToTheRightOfTravel)
         EXPECT_NEAR(arc.m_fEndAngle, c.arc.m_fEndAngle, 1e-4f);
         EXPECT_EQ(arc.m_nDirection, c.arc.m_nDirection);
         EXPECT_TRUE(arc.m_dwState & DOS_VALID);
-        ExpectRoundTrip(arc);
+        ExpectArcRoundTrip(arc);
     }
 }

@@ -1,6 +1,7 @@
 // Measurement and queries of arcs and circles: lengths, perpendiculars and their feet, points at
 // a length, the bounds test, tangents, angles, the polyline, the side of the chord, the end
 // directions and the exact extreme points.
+#include "ArcTestSupport.h"
 #include "arcs/DrawArc.h"
 #include "base/PointList.h"
 #include "lines/DrawLine.h"
@@ -11,25 +12,10 @@
 #include <cmath>
 #include <vector>
 
+using namespace arctest;
+
 namespace {
 
-constexpr float kPi = CDrawArc::kPi;
-constexpr float kHalfPi = kPi / 2.0f;
-constexpr float kTol = 0.01f;
-constexpr float r2 = 70.710678f;
-
-CDrawArc Quarter()
-{
-    return CDrawArc(0, 0, 100, 0, kHalfPi);
-}
-CDrawArc QuarterCw()
-{
-    return CDrawArc(0, 0, 100, kHalfPi, 0);
-}
-CDrawArc Circle()
-{
-    return CDrawArc(0, 0, 100, 0, 2 * kPi);
-}
 CDrawArc Seam()
 {
     return CDrawArc(0, 0, 100, 3 * kPi / 4, 5 * kPi / 4);
@@ -37,20 +23,6 @@ CDrawArc Seam()
 CDrawArc SeamCw()
 {
     return CDrawArc(0, 0, 100, 5 * kPi / 4, 3 * kPi / 4);
-}
-// Not valid: a sweep of 0.005.
-CDrawArc Tiny()
-{
-    return CDrawArc(0, 0, 100, 0, 0.005f);
-}
-
-void ExpectPoints(const CPointList& list, const std::vector<FloatPoint>& expected)
-{
-    ASSERT_EQ(list.GetSize(), static_cast<int>(expected.size()));
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(list[static_cast<int>(i)].x, expected[i].x, kTol) << i;
-        EXPECT_NEAR(list[static_cast<int>(i)].y, expected[i].y, kTol) << i;
-    }
 }
 
 } // namespace

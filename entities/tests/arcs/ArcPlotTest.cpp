@@ -1,5 +1,6 @@
 // Arcs and circles on a device context (through the recording device context), their polylines
 // relative to the centre, and their HPGL output, plain and in strips.
+#include "ArcTestSupport.h"
 #include "DC.h"
 #include "arcs/DrawArc.h"
 #include "base/PlotBuffer.h"
@@ -12,12 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace arctest;
 
-constexpr float kPi = CDrawArc::kPi;
-constexpr float kHalfPi = kPi / 2.0f;
-constexpr float kTol = 0.01f;
-const FloatPoint kOrigin{0, 0};
+namespace {
 
 std::vector<std::string> Drawn(CDrawArc& arc, const float* rect, float sx, const FloatPoint* origin, float sy,
                                float* answer = nullptr)
@@ -27,14 +25,6 @@ std::vector<std::string> Drawn(CDrawArc& arc, const float* rect, float sx, const
     if (answer)
         *answer = a;
     return dc.m_calls;
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 class ArcPlotTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The arc and circle entity: constructions, setters, the entity record, the factory and clone,
 // transforms, point access, bounds, hit test, SetLength and PlacePointOn.
 #include "arcs/DrawArc.h"
+#include "ArcTestSupport.h"
 #include "File.h"
 #include "RecordTestSupport.h"
 #include "factory/EntityFactory.h"
@@ -15,18 +16,9 @@
 #include <memory>
 #include <vector>
 
+using namespace arctest;
+
 namespace {
-
-constexpr float kPi = CDrawArc::kPi;
-constexpr float kHalfPi = kPi / 2.0f;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kTol = 0.01f;
-
-bool IsValid(const CDrawObj& obj)
-{
-    return (obj.m_dwState & DOS_VALID) != 0;
-}
 
 void ExpectPoint(const CDrawObj& obj, int i, float x, float y, float tol = kTol)
 {
@@ -42,7 +34,7 @@ void ExpectCentre(const CDrawArc& arc, float x, float y, float tol = kTol)
 }
 
 // Every stored value of the arc is a finite number, and it has three points or none.
-void ExpectSound(const CDrawArc& arc)
+void ExpectArcSound(const CDrawArc& arc)
 {
     const int n = arc.m_points.GetSize();
     EXPECT_TRUE(n == 0 || n == 3) << n;
@@ -59,16 +51,6 @@ void ExpectSound(const CDrawArc& arc)
 std::vector<uint8_t> State(CDrawArc& arc)
 {
     return Record(arc, true);
-}
-
-// The quarter arc about (0, 0), radius 100, from 0 to π/2 (counter-clockwise) or from π/2 to 0.
-CDrawArc Quarter()
-{
-    return CDrawArc(0, 0, 100, 0, kHalfPi);
-}
-CDrawArc QuarterCw()
-{
-    return CDrawArc(0, 0, 100, kHalfPi, 0);
 }
 
 } // namespace
@@ -103,7 +85,7 @@ TEST(DrawArcTest, TheDefaultArcIsUndefinedAndSafe)
     arc.MovePoint(0, 1, 1);
     EXPECT_FALSE(arc.MirrorAboutLine(0, 0, 1, 0));
     EXPECT_EQ(arc.GetBounds().GetPointX(0), CDrawObj().GetBounds().GetPointX(0));
-    ExpectSound(arc);
+    ExpectArcSound(arc);
 }
 
 TEST(DrawArcTest, ConstructionFromAngles)
@@ -226,7 +208,7 @@ TEST(DrawArcTest, CollinearPointsGiveNoCentre)
     CDrawArc far(0, 0, 100, 0, kHalfPi);
     EXPECT_FALSE(far.SetArcThroughPoints(0, 0, 1e30f, 1, 2e30f, 0));
     EXPECT_FALSE(far.HasCenter());
-    ExpectSound(far);
+    ExpectArcSound(far);
 }
 
 TEST(DrawArcTest, ValuesThatAreNotFiniteAreNeverStored)
@@ -236,7 +218,7 @@ TEST(DrawArcTest, ValuesThatAreNotFiniteAreNeverStored)
         EXPECT_FALSE(arc.HasCenter());
         EXPECT_FALSE(IsValid(arc));
         EXPECT_EQ(arc.m_points.GetSize(), 0);
-        ExpectSound(arc);
+        ExpectArcSound(arc);
     };
     undefined(CDrawArc(kNaN, 0, 100, 0, 1));
     undefined(CDrawArc(0, 0, kInf, 0, 1));
@@ -463,7 +445,7 @@ TEST(DrawArcTest, CutAndHostileRecordsGiveNull)
     CMemFile twoFile(std::vector<uint8_t>(twoPoints.begin() + 4, twoPoints.end()));
     EXPECT_THROW(target.Load(&twoFile), CFileException);
     EXPECT_EQ(Record(target), before);
-    ExpectSound(target);
+    ExpectArcSound(target);
 }
 
 TEST(DrawArcTest, CloneObjectCopiesArcs)

@@ -25,7 +25,7 @@ CDrawObj MakeEntity(std::initializer_list<FloatPoint> points)
     return obj;
 }
 
-void ExpectPoint(const CDrawObj& obj, int i, float x, float y)
+void ExpectPointEq(const CDrawObj& obj, int i, float x, float y)
 {
     EXPECT_FLOAT_EQ(obj.GetPointX(i), x) << "point " << i;
     EXPECT_FLOAT_EQ(obj.GetPointY(i), y) << "point " << i;
@@ -242,7 +242,7 @@ TEST(DrawObjTest, SerialsCountUpAndAssignmentKeepsTheTargets)
     EXPECT_EQ(b.m_nSerial, own);
     EXPECT_EQ(b.m_nTag, 5);
     EXPECT_EQ(b.m_nReserved, 9);
-    ExpectPoint(b, 0, 1, 2);
+    ExpectPointEq(b, 0, 1, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,8 +288,8 @@ TEST(DrawObjTest, IndexesOutsideTheListChangeNothing)
     obj.MovePoint(2, 1, 1);
     obj.MovePoint(-1, 1, 1);
     ASSERT_EQ(obj.GetPointCount(), 2);
-    ExpectPoint(obj, 0, 1, 1);
-    ExpectPoint(obj, 1, 5, 5);
+    ExpectPointEq(obj, 0, 1, 1);
+    ExpectPointEq(obj, 1, 5, 5);
 }
 
 TEST(DrawObjTest, FindPointNearIsStrict)
@@ -309,23 +309,23 @@ TEST(DrawObjTest, ListOperations)
     obj.InsertPoint(5, 7, 8);
     ASSERT_EQ(obj.GetPointCount(), 6);
     for (int i = 2; i < 5; ++i)
-        ExpectPoint(obj, i, 0, 0);
-    ExpectPoint(obj, 5, 7, 8);
+        ExpectPointEq(obj, i, 0, 0);
+    ExpectPointEq(obj, 5, 7, 8);
 
     obj.InsertPoint(1, 9, 9);
     ASSERT_EQ(obj.GetPointCount(), 7);
-    ExpectPoint(obj, 1, 9, 9);
-    ExpectPoint(obj, 2, 2, 2);
+    ExpectPointEq(obj, 1, 9, 9);
+    ExpectPointEq(obj, 2, 2, 2);
 
     obj.RemovePoints(1, 4);
     ASSERT_EQ(obj.GetPointCount(), 3);
-    ExpectPoint(obj, 0, 1, 1);
-    ExpectPoint(obj, 1, 0, 0);
-    ExpectPoint(obj, 2, 7, 8);
+    ExpectPointEq(obj, 0, 1, 1);
+    ExpectPointEq(obj, 1, 0, 0);
+    ExpectPointEq(obj, 2, 7, 8);
 
     obj.ReversePoints();
-    ExpectPoint(obj, 0, 7, 8);
-    ExpectPoint(obj, 2, 1, 1);
+    ExpectPointEq(obj, 0, 7, 8);
+    ExpectPointEq(obj, 2, 1, 1);
 
     obj.SetPointCount(1, 4);
     EXPECT_EQ(obj.GetPointCount(), 1);
@@ -366,18 +366,18 @@ TEST(DrawObjTest, MirrorAboutLine)
 {
     CDrawObj obj = MakeEntity({{3, 4}, {-1, 2}});
     EXPECT_FALSE(obj.MirrorAboutLine(5, 5, 5, 5));
-    ExpectPoint(obj, 0, 3, 4);
-    ExpectPoint(obj, 1, -1, 2);
+    ExpectPointEq(obj, 0, 3, 4);
+    ExpectPointEq(obj, 1, -1, 2);
 
     EXPECT_TRUE(obj.MirrorAboutLine(0, 0, 0, 10));
-    ExpectPoint(obj, 0, -3, 4);
-    ExpectPoint(obj, 1, 1, 2);
+    ExpectPointEq(obj, 0, -3, 4);
+    ExpectPointEq(obj, 1, 1, 2);
 
     // About the diagonal y = x + 1 given as an entity.
     CDrawObj line = MakeEntity({{0, 1}, {4, 5}});
     EXPECT_TRUE(obj.MirrorAboutLineObj(&line));
-    ExpectPoint(obj, 0, 3, -2);
-    ExpectPoint(obj, 1, 1, 2);
+    ExpectPointEq(obj, 0, 3, -2);
+    ExpectPointEq(obj, 1, 1, 2);
 }
 
 TEST(DrawObjTest, RotateScaleMirrorAndOffset)
@@ -394,24 +394,24 @@ TEST(DrawObjTest, RotateScaleMirrorAndOffset)
 
     CDrawObj scaled = MakeEntity({{3, 4}, {0.5f, 2}});
     scaled.Scale(0, 0, 2, 0.5f);
-    ExpectPoint(scaled, 0, 6, 2);
-    ExpectPoint(scaled, 1, 1, 1);
+    ExpectPointEq(scaled, 0, 6, 2);
+    ExpectPointEq(scaled, 1, 1, 1);
     scaled.Scale(1, 1, 3, 3); // about (1, 1): (1, 1) stays
-    ExpectPoint(scaled, 0, 16, 4);
-    ExpectPoint(scaled, 1, 1, 1);
+    ExpectPointEq(scaled, 0, 16, 4);
+    ExpectPointEq(scaled, 1, 1, 1);
 
     CDrawObj mirrored = MakeEntity({{3, 4}});
     mirrored.MirrorAboutPoint(1, 2);
-    ExpectPoint(mirrored, 0, -1, 0);
+    ExpectPointEq(mirrored, 0, -1, 0);
     CDrawPoint pivot(0, 0);
     mirrored.MirrorAboutPointObj(&pivot);
-    ExpectPoint(mirrored, 0, 1, 0);
+    ExpectPointEq(mirrored, 0, 1, 0);
 
     CDrawPoint vector(2, -3);
     mirrored.OffsetByPointObj(&vector);
-    ExpectPoint(mirrored, 0, 3, -3);
+    ExpectPointEq(mirrored, 0, 3, -3);
     mirrored.Offset(-3, 3);
-    ExpectPoint(mirrored, 0, 0, 0);
+    ExpectPointEq(mirrored, 0, 0, 0);
 }
 
 TEST(DrawObjTest, StretchAlongLineMovesThePointsOnTheRightOfTheLine)
@@ -421,17 +421,17 @@ TEST(DrawObjTest, StretchAlongLineMovesThePointsOnTheRightOfTheLine)
     CDrawObj vertical = MakeEntity({{5, 2.5f}, {5, 7.5f}, {-5, 5}, {5, 5}});
     CDrawObj vLine = MakeEntity({{0, 0}, {0, 10}});
     EXPECT_TRUE(vertical.StretchAlongLine(&vLine, 1, 2, 3));
-    ExpectPoint(vertical, 0, 6.5f, 2.5f);
-    ExpectPoint(vertical, 1, 7.5f, 7.5f);
-    ExpectPoint(vertical, 2, -5, 5);
-    ExpectPoint(vertical, 3, 7, 5); // the middle belongs to the lower half
+    ExpectPointEq(vertical, 0, 6.5f, 2.5f);
+    ExpectPointEq(vertical, 1, 7.5f, 7.5f);
+    ExpectPointEq(vertical, 2, -5, 5);
+    ExpectPointEq(vertical, 3, 7, 5); // the middle belongs to the lower half
 
     // Horizontal line: points above it move along y by the amount at their x.
     CDrawObj horizontal = MakeEntity({{2.5f, 4}, {2.5f, -4}});
     CDrawObj hLine = MakeEntity({{0, 0}, {10, 0}});
     EXPECT_TRUE(horizontal.StretchAlongLine(&hLine, 1, 2, 3));
-    ExpectPoint(horizontal, 0, 2.5f, 5.5f);
-    ExpectPoint(horizontal, 1, 2.5f, -4);
+    ExpectPointEq(horizontal, 0, 2.5f, 5.5f);
+    ExpectPointEq(horizontal, 1, 2.5f, -4);
 
     // Slanted line at 45°: a point right of it moves perpendicular to the line, to larger x.
     CDrawObj slanted = MakeEntity({{6, 4}, {4, 6}});
@@ -439,13 +439,13 @@ TEST(DrawObjTest, StretchAlongLineMovesThePointsOnTheRightOfTheLine)
     EXPECT_TRUE(slanted.StretchAlongLine(&sLine, 2, 2, 2));
     EXPECT_NEAR(slanted.GetPointX(0), 6 + std::sqrt(2.0f), 1e-5);
     EXPECT_NEAR(slanted.GetPointY(0), 4 - std::sqrt(2.0f), 1e-5);
-    ExpectPoint(slanted, 1, 4, 6);
+    ExpectPointEq(slanted, 1, 4, 6);
 
     // A line without length moves nothing; neither does an entity without points.
     CDrawObj still = MakeEntity({{5, 5}});
     CDrawObj dot = MakeEntity({{0, 0}, {0, 0}});
     EXPECT_TRUE(still.StretchAlongLine(&dot, 1, 2, 3));
-    ExpectPoint(still, 0, 5, 5);
+    ExpectPointEq(still, 0, 5, 5);
     CDrawObj empty;
     EXPECT_TRUE(empty.StretchAlongLine(&vLine, 1, 2, 3));
 }
@@ -484,7 +484,7 @@ TEST(DrawObjTest, BaseAnswers)
 
     CDrawPoint p = obj.GetPointEntity(0);
     EXPECT_EQ(p.m_dwType, static_cast<uint32_t>(DOT_POINT));
-    ExpectPoint(p, 0, 1, 1);
+    ExpectPointEq(p, 0, 1, 1);
 }
 
 TEST(DrawObjTest, BaseBoundsSpanThePlane)
@@ -494,12 +494,12 @@ TEST(DrawObjTest, BaseBoundsSpanThePlane)
     EXPECT_EQ(bounds.m_dwType, static_cast<uint32_t>(DOT_RECT));
     EXPECT_TRUE(bounds.m_dwState & DOS_VALID);
     ASSERT_EQ(bounds.GetPointCount(), 2);
-    ExpectPoint(bounds, 0, -FLT_MAX, -FLT_MAX);
-    ExpectPoint(bounds, 1, FLT_MAX, FLT_MAX);
+    ExpectPointEq(bounds, 0, -FLT_MAX, -FLT_MAX);
+    ExpectPointEq(bounds, 1, FLT_MAX, FLT_MAX);
 
     CDrawRect ordered(5, -1, 2, 3);
-    ExpectPoint(ordered, 0, 2, -1);
-    ExpectPoint(ordered, 1, 5, 3);
+    ExpectPointEq(ordered, 0, 2, -1);
+    ExpectPointEq(ordered, 1, 5, 3);
     CDrawRect copy(ordered);
     EXPECT_TRUE(copy.IsSameAs(&ordered));
     EXPECT_NE(copy.m_nSerial, ordered.m_nSerial);
@@ -594,7 +594,7 @@ TEST(DrawObjRecordTest, ABadRecordLeavesTheEntityAsItWas)
     }
     EXPECT_EQ(target.m_dwType, static_cast<uint32_t>(DOT_POINT));
     ASSERT_EQ(target.GetPointCount(), 1);
-    ExpectPoint(target, 0, 9, 9);
+    ExpectPointEq(target, 0, 9, 9);
 
     // A count larger than the bytes that follow is refused before anything is allocated.
     CMemFile huge;

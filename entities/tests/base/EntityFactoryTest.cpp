@@ -21,7 +21,7 @@
 
 namespace {
 
-std::unique_ptr<CDrawObj> Read(CFile& file)
+std::unique_ptr<CDrawObj> ReadFrom(CFile& file)
 {
     return std::unique_ptr<CDrawObj>(CreateObjectFromStream(&file));
 }
@@ -86,9 +86,9 @@ TEST(EntityFactoryTest, RebuildsEachClassFromItsRecord)
     rect.Save(&file, true);
     file.SeekToBegin();
 
-    auto p = Read(file);
-    auto q = Read(file);
-    auto r = Read(file);
+    auto p = ReadFrom(file);
+    auto q = ReadFrom(file);
+    auto r = ReadFrom(file);
     EXPECT_EQ(file.GetPosition(), file.GetLength());
 
     auto* loadedPoint = dynamic_cast<CDrawPoint*>(p.get());
@@ -122,7 +122,7 @@ TEST(EntityFactoryTest, AWordThatNamesNoClassConsumesOnlyTheWord)
         file.WriteU32(word);
         file.WriteU32(0x12345678); // whatever follows stays unread
         file.SeekToBegin();
-        EXPECT_EQ(Read(file), nullptr);
+        EXPECT_EQ(ReadFrom(file), nullptr);
         EXPECT_EQ(file.GetPosition(), 4u);
     }
 }
@@ -133,7 +133,7 @@ TEST(EntityFactoryTest, DamagedRecordsGiveNull)
     for (size_t n = 0; n < 4; ++n) {
         const uint8_t bytes[4] = {1, 0, 0, 0};
         CMemFile file(bytes, n);
-        EXPECT_EQ(Read(file), nullptr) << n << " bytes";
+        EXPECT_EQ(ReadFrom(file), nullptr) << n << " bytes";
     }
 
     // Every record cut short anywhere after its type word.
@@ -144,7 +144,7 @@ TEST(EntityFactoryTest, DamagedRecordsGiveNull)
         const std::vector<uint8_t> record = Record(*obj);
         for (size_t cut = 4; cut < record.size(); ++cut) {
             CMemFile file(record.data(), cut);
-            EXPECT_EQ(Read(file), nullptr) << "type " << obj->m_dwType << " cut at " << cut;
+            EXPECT_EQ(ReadFrom(file), nullptr) << "type " << obj->m_dwType << " cut at " << cut;
         }
     }
 
@@ -155,7 +155,7 @@ TEST(EntityFactoryTest, DamagedRecordsGiveNull)
     huge[6] = 0xFF;
     huge[7] = 0x7F;
     CMemFile hugeFile(huge);
-    EXPECT_EQ(Read(hugeFile), nullptr);
+    EXPECT_EQ(ReadFrom(hugeFile), nullptr);
 
     // A point without its point or with more than one (a copy would keep only the first), a
     // rectangle without its two corners.
@@ -163,10 +163,10 @@ TEST(EntityFactoryTest, DamagedRecordsGiveNull)
         std::vector<uint8_t> notOnePoint = BaseRecord(DOT_POINT, DOT_POINT, count);
         notOnePoint.resize(notOnePoint.size() + 8, 0); // dot shape and angle
         CMemFile notOnePointFile(notOnePoint);
-        EXPECT_EQ(Read(notOnePointFile), nullptr) << count << " points";
+        EXPECT_EQ(ReadFrom(notOnePointFile), nullptr) << count << " points";
     }
     CMemFile oneCorner(BaseRecord(DOT_RECT, DOT_RECT, 1));
-    EXPECT_EQ(Read(oneCorner), nullptr);
+    EXPECT_EQ(ReadFrom(oneCorner), nullptr);
 }
 
 TEST(EntityFactoryTest, TheKeptTypeWordMustNameTheClassMade)
@@ -190,7 +190,7 @@ TEST(EntityFactoryTest, TheKeptTypeWordMustNameTheClassMade)
         if (c.frame & DOT_POINT)
             record.resize(record.size() + 8, 0);
         CMemFile file(record);
-        auto obj = Read(file);
+        auto obj = ReadFrom(file);
         EXPECT_EQ(obj != nullptr, c.accepted);
         if (obj) {
             EXPECT_EQ(obj->m_dwType, c.base);
@@ -205,11 +205,11 @@ TEST(EntityFactoryTest, HoldsANestingLevelWhileReading)
     std::vector<std::unique_ptr<CFile::NestingGuard>> outer;
     for (int i = 0; i < CFile::kMaxNestingDepth - 1; ++i)
         outer.push_back(std::make_unique<CFile::NestingGuard>(&file));
-    EXPECT_NE(Read(file), nullptr); // the deepest level allowed
+    EXPECT_NE(ReadFrom(file), nullptr); // the deepest level allowed
 
     outer.push_back(std::make_unique<CFile::NestingGuard>(&file));
     file.SeekToBegin();
-    EXPECT_EQ(Read(file), nullptr); // one level too deep
+    EXPECT_EQ(ReadFrom(file), nullptr); // one level too deep
 }
 
 TEST(EntityFactoryTest, ErrorsOfTheFileItselfReachTheCaller)

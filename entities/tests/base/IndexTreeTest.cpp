@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<uint32_t> Values(CIndexTreeNode* node)
+std::vector<uint32_t> ChildValues(CIndexTreeNode* node)
 {
     std::vector<uint32_t> v;
     for (int i = 0; i < node->GetChildCount(); ++i)
@@ -25,7 +25,7 @@ TEST(IndexTree, ChildrenStayInUnsignedOrderWithoutDuplicates)
     EXPECT_EQ(node.InsertChild(5), -1);
     EXPECT_EQ(node.InsertChild(0xFFFFFFFFu), 3);
     EXPECT_EQ(node.InsertChild(1), 0);
-    EXPECT_EQ(Values(&node), (std::vector<uint32_t>{1, 3, 5, 9, 0xFFFFFFFFu}));
+    EXPECT_EQ(ChildValues(&node), (std::vector<uint32_t>{1, 3, 5, 9, 0xFFFFFFFFu}));
     EXPECT_EQ(*node.GetChild(2)->GetParentPtr(), &node);
 
     // A refused node stays the caller's, without a parent.
@@ -38,7 +38,7 @@ TEST(IndexTree, ChildrenStayInUnsignedOrderWithoutDuplicates)
     EXPECT_EQ(node.GetGrandchildCount(1), 1);
     EXPECT_EQ(node.GetGrandchildCount(5), 0);
     node.RemoveChildren(1, 2);
-    EXPECT_EQ(Values(&node), (std::vector<uint32_t>{1, 9, 0xFFFFFFFFu}));
+    EXPECT_EQ(ChildValues(&node), (std::vector<uint32_t>{1, 9, 0xFFFFFFFFu}));
     node.RemoveChildren(2, 2); // past the end: nothing
     EXPECT_EQ(node.GetChildCount(), 3);
     EXPECT_EQ(node.GetChild(3), nullptr);
@@ -80,8 +80,8 @@ TEST(IndexTree, RemoveLeafValueClearsTheValueAtOneDepth)
     tree.RemoveLeafValue(7, 2);
     CIndexTreeNode* root = tree.GetCurrent();
     EXPECT_EQ(tree.GetDepth(), 0);
-    ASSERT_EQ(Values(root), (std::vector<uint32_t>{1, 2}));
-    EXPECT_EQ(Values(root->GetChild(0)), (std::vector<uint32_t>{8}));
+    ASSERT_EQ(ChildValues(root), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(ChildValues(root->GetChild(0)), (std::vector<uint32_t>{8}));
     EXPECT_EQ(root->GetGrandchildCount(1), 0);
 
     CIndexTree empty;

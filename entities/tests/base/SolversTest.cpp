@@ -14,7 +14,7 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kDoubleNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Ascending coefficients of the monic polynomial with the given roots (complex roots must come
 // with their conjugates).
@@ -35,7 +35,7 @@ std::vector<double> PolynomialWithRoots(const std::vector<Complex>& roots)
     return result;
 }
 
-std::vector<Complex> Sorted(std::vector<Complex> v)
+std::vector<Complex> SortedRoots(std::vector<Complex> v)
 {
     std::sort(v.begin(), v.end(), [](const Complex& a, const Complex& b) {
         return a.real() != b.real() ? a.real() < b.real() : a.imag() < b.imag();
@@ -75,7 +75,7 @@ TEST(SolversTest, SolveCubicInRangeReportsTheRootsInTheWindow)
         {"linear root at the window's edge", 0, 0, 1, 0.0009, 5, 1, {-0.0009}, 1e-12},
         {"all terms vanish", 1e-13, 1e-9, 1e-5, 0.05, 5, -1, {}, 0},
         {"constant only", 0, 0, 0, 1, 5, 0, {}, 0},
-        {"not finite", kNaN, 1, 1, 1, 5, -1, {}, 0},
+        {"not finite", kDoubleNaN, 1, 1, 1, 5, -1, {}, 0},
     };
     for (const CubicCase& t : cases) {
         SCOPED_TRACE(t.name);
@@ -156,7 +156,7 @@ TEST(SolversTest, SolveQuarticWithoutQuarticTermSolvesTheCubicInRange)
     EXPECT_NEAR(roots[0], 1, 1e-6);
     EXPECT_NEAR(roots[1], 2, 1e-6);
     EXPECT_EQ(SolveQuartic(0, 0, 0, 0, 0, 1, roots), -1);
-    EXPECT_EQ(SolveQuartic(1, kNaN, 0, 0, 0, 1, roots), -1);
+    EXPECT_EQ(SolveQuartic(1, kDoubleNaN, 0, 0, 0, 1, roots), -1);
 }
 
 // --- Polynomial roots ----------------------------------------------------------------------------
@@ -183,15 +183,15 @@ TEST(SolversTest, FindPolynomialRootsFindsAllRoots)
         SCOPED_TRACE(t.name);
         std::vector<double> coefficients = PolynomialWithRoots(t.roots);
         const int n = static_cast<int>(t.roots.size());
-        std::vector<double> re(n, kNaN), im(n, kNaN);
+        std::vector<double> re(n, kDoubleNaN), im(n, kDoubleNaN);
         ASSERT_EQ(FindPolynomialRoots(coefficients.data(), n, re.data(), im.data()), 1);
         std::vector<Complex> found;
         for (int i = 0; i < n; ++i) {
             ASSERT_TRUE(std::isfinite(re[i]) && std::isfinite(im[i]));
             found.emplace_back(re[i], im[i]);
         }
-        const std::vector<Complex> expected = Sorted(t.roots);
-        found = Sorted(found);
+        const std::vector<Complex> expected = SortedRoots(t.roots);
+        found = SortedRoots(found);
         for (int i = 0; i < n; ++i)
             EXPECT_LE(std::abs(found[i] - expected[i]), t.tolerance * std::max(1.0, std::abs(expected[i])))
                 << "root " << i << ": " << found[i] << " instead of " << expected[i];
@@ -223,7 +223,7 @@ TEST(SolversTest, FindPolynomialRootsFailsCleanly)
     EXPECT_EQ(FindPolynomialRoots(constant, 0, re, im), -1);
 
     // Not finite, and finite but overflowing when made monic: no roots, every entry 0.
-    const double notFinite[] = {1, kNaN, 1};
+    const double notFinite[] = {1, kDoubleNaN, 1};
     const double overflowing[] = {1e300, 0, 1e-10};
     for (const double* c : {notFinite, overflowing}) {
         re[0] = re[1] = im[0] = im[1] = 7;
@@ -260,7 +260,7 @@ TEST(SolversTest, SolveLinearSystemRefusesSingularAndEmptySystems)
     double equalRows[] = {1, 2, 3, 4, 5, 6, 1, 2, 3};
     double rhs[] = {1, 2, 3};
     EXPECT_EQ(SolveLinearSystem(equalRows, rhs, 3, x), 0);
-    double notFinite[] = {1, 0, 0, kNaN};
+    double notFinite[] = {1, 0, 0, kDoubleNaN};
     double rhs2[] = {1, 1};
     EXPECT_EQ(SolveLinearSystem(notFinite, rhs2, 2, x), 0);
     EXPECT_EQ(SolveLinearSystem(equalRows, rhs, 0, x), 0);

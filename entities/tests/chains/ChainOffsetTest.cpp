@@ -1,3 +1,4 @@
+#include "CommonTestSupport.h"
 #include "RecordTestSupport.h"
 #include "arcs/DrawArc.h"
 #include "base/PointList.h"
@@ -15,21 +16,17 @@
 
 namespace {
 
-struct P {
-    float x, y;
-};
-
-std::unique_ptr<CDrawPoly> Polyline(std::initializer_list<P> points)
+std::unique_ptr<CDrawPoly> Polyline(std::initializer_list<Pt> points)
 {
     auto chain = std::make_unique<CDrawPoly>();
-    const std::vector<P> v(points);
+    const std::vector<Pt> v(points);
     for (size_t i = 1; i < v.size(); ++i)
         chain->AddChild(new CDrawLine(v[i - 1].x, v[i - 1].y, v[i].x, v[i].y));
     return chain;
 }
 
 // The elements as straight lines, each given by its two ends.
-void ExpectLines(const CDrawPoly& chain, std::vector<std::pair<P, P>> expected)
+void ExpectLines(const CDrawPoly& chain, std::vector<std::pair<Pt, Pt>> expected)
 {
     ASSERT_EQ(chain.GetChildCount(), static_cast<int>(expected.size()));
     for (int i = 0; i < chain.GetChildCount(); ++i) {
@@ -130,8 +127,8 @@ TEST(ChainOffsetTest, LoopsFurtherAlongAreCutAway)
     auto notch = Polyline({{0, 0}, {50, 0}, {50, -5}, {55, -5}, {55, 0}, {100, 0}});
     EXPECT_TRUE(notch->OffsetParallel(10, 10, 0, 0));
     ExpectJoined(*notch);
-    const std::vector<P> expected = {{0, -10},  {40, -10}, {40, -15}, {50, -15},
-                                     {55, -15}, {65, -15}, {65, -10}, {100, -10}};
+    const std::vector<Pt> expected = {{0, -10},  {40, -10}, {40, -15}, {50, -15},
+                                      {55, -15}, {65, -15}, {65, -10}, {100, -10}};
     ASSERT_EQ(notch->GetPointCount(), static_cast<int>(expected.size()));
     for (int i = 0; i < notch->GetPointCount(); ++i) {
         EXPECT_NEAR(notch->GetPointX(i), expected[static_cast<size_t>(i)].x, 1e-3) << i;
@@ -152,7 +149,7 @@ TEST(ChainOffsetTest, ZigzagOffsets)
     const float a = 20.0f / r; // 14.14
     struct Case {
         float d;
-        std::vector<P> points;
+        std::vector<Pt> points;
     };
     const Case cases[] = {
         {8,
@@ -183,7 +180,7 @@ TEST(ChainOffsetTest, ClosedChainsStayClosed)
     struct Case {
         const char* name;
         float d;
-        P low, high;
+        Pt low, high;
     };
     for (const Case& c : {Case{"outward", 10, {-10, -10}, {110, 110}}, Case{"inward", -10, {10, 10}, {90, 90}}}) {
         SCOPED_TRACE(c.name);
@@ -231,13 +228,13 @@ TEST(ChainOffsetTest, AClosedOutlineOfLinesAndArcsStaysJoinedAndClosed)
     CDrawPoly outline;
     const int pairs = 24;
     const double step = 2.0 * 3.14159265358979 / pairs;
-    auto at = [](double a, double r) { return P{float(r * std::cos(a)), float(r * std::sin(a))}; };
+    auto at = [](double a, double r) { return Pt{float(r * std::cos(a)), float(r * std::sin(a))}; };
     for (int i = 0; i < pairs; ++i) {
         const double a0 = i * step;
         const double r0 = 300.0 + (i % 2 == 0 ? 0.0 : 30.0);
         const double r1 = 300.0 + ((i + 1) % 2 == 0 ? 0.0 : 30.0);
-        const P p0 = at(a0, r0), pm = at(a0 + step * 0.5, (r0 + r1) * 0.5);
-        const P pb = at(a0 + step * 0.75, (r0 + r1) * 0.5 + 6.0), p1 = at(a0 + step, r1);
+        const Pt p0 = at(a0, r0), pm = at(a0 + step * 0.5, (r0 + r1) * 0.5);
+        const Pt pb = at(a0 + step * 0.75, (r0 + r1) * 0.5 + 6.0), p1 = at(a0 + step, r1);
         ASSERT_GE(outline.AddChild(new CDrawLine(p0.x, p0.y, pm.x, pm.y)), 0);
         ASSERT_GE(outline.AddChild(new CDrawArc(pm.x, pm.y, pb.x, pb.y, p1.x, p1.y)), 0);
     }
@@ -284,12 +281,12 @@ TEST(ChainOffsetTest, CurvesTakeTheirOffsetFormAndStayJoined)
 namespace {
 
 // A closed chain of straight lines through the corners, begun at corner `start`.
-std::unique_ptr<CDrawPoly> ClosedPolyline(const std::vector<P>& corners, size_t start)
+std::unique_ptr<CDrawPoly> ClosedPolyline(const std::vector<Pt>& corners, size_t start)
 {
     auto chain = std::make_unique<CDrawPoly>();
     const size_t n = corners.size();
     for (size_t i = 0; i < n; ++i) {
-        const P a = corners[(start + i) % n], b = corners[(start + i + 1) % n];
+        const Pt a = corners[(start + i) % n], b = corners[(start + i + 1) % n];
         chain->AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
     }
     return chain;
@@ -324,7 +321,7 @@ void ExpectClosedOutline(const CDrawPoly& chain, double area, double areaTol = 0
 // Offset 15 inward, a closed square outline 100 by 100 (counter-clockwise) whose features are
 // all too small for that distance becomes the plain square from (15, 15) to (85, 85), from
 // whichever corner the chain starts.
-void ExpectInnerSquareFromEveryStart(const std::vector<P>& corners)
+void ExpectInnerSquareFromEveryStart(const std::vector<Pt>& corners)
 {
     for (size_t start = 0; start < corners.size(); ++start) {
         SCOPED_TRACE(testing::Message() << "from corner " << start);
@@ -343,8 +340,8 @@ void ExpectInnerSquareFromEveryStart(const std::vector<P>& corners)
 TEST(ChainOffsetTest, ClosedChainLosesItsLoopsWhereverItStarts)
 {
     // A notch 10 wide and 10 deep out of the bottom side; corners chamfered by 5.
-    const std::vector<P> notch = {{0, 0}, {45, 0}, {45, -10}, {55, -10}, {55, 0}, {100, 0}, {100, 100}, {0, 100}};
-    const std::vector<P> chamfered = {{5, 0}, {95, 0}, {100, 5}, {100, 95}, {95, 100}, {5, 100}, {0, 95}, {0, 5}};
+    const std::vector<Pt> notch = {{0, 0}, {45, 0}, {45, -10}, {55, -10}, {55, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const std::vector<Pt> chamfered = {{5, 0}, {95, 0}, {100, 5}, {100, 95}, {95, 100}, {5, 100}, {0, 95}, {0, 5}};
     {
         SCOPED_TRACE("notch");
         ExpectInnerSquareFromEveryStart(notch);
@@ -359,8 +356,8 @@ TEST(ChainOffsetTest, ANotchOfManyElementsIsCutAway)
 {
     // The same notch with each of its three sides drawn as three lines: the notch has more
     // elements than the rest of the square, yet its offset is what goes.
-    const std::vector<P> notch = {{0, 0},    {45, 0},  {45, -3}, {45, -6}, {45, -10}, {48, -10},  {52, -10},
-                                  {55, -10}, {55, -6}, {55, -3}, {55, 0},  {100, 0},  {100, 100}, {0, 100}};
+    const std::vector<Pt> notch = {{0, 0},    {45, 0},  {45, -3}, {45, -6}, {45, -10}, {48, -10},  {52, -10},
+                                   {55, -10}, {55, -6}, {55, -3}, {55, 0},  {100, 0},  {100, 100}, {0, 100}};
     ExpectInnerSquareFromEveryStart(notch);
 }
 
@@ -370,10 +367,10 @@ TEST(ChainOffsetTest, TheLoopKeptRunsTheWayTheChainRuns)
     // its bottom side. Offset inward, the notch's walls move far past each other: what is left of
     // the notch makes loops longer and larger than the small square that should remain, but they
     // run the other way round, so they go.
-    const std::vector<P> corners = {{0, 0}, {14, 0}, {14, -2}, {16, -2}, {16, 0}, {30, 0}, {30, 30}, {0, 30}};
+    const std::vector<Pt> corners = {{0, 0}, {14, 0}, {14, -2}, {16, -2}, {16, 0}, {30, 0}, {30, 30}, {0, 30}};
     struct Case {
         float d;
-        P low, high;
+        Pt low, high;
     };
     for (const Case& c :
          {Case{-10, {10, 10}, {20, 20}}, Case{-13, {13, 13}, {17, 17}}, Case{-14, {14, 14}, {16, 16}}}) {
@@ -394,7 +391,7 @@ TEST(ChainOffsetTest, TheLoopKeptRunsTheWayTheChainRuns)
 
     // The same outline drawn clockwise is offset inward by a positive distance and gives the same
     // squares, running clockwise.
-    const std::vector<P> clockwise(corners.rbegin(), corners.rend());
+    const std::vector<Pt> clockwise(corners.rbegin(), corners.rend());
     for (const Case& c : {Case{10, {10, 10}, {20, 20}}, Case{14, {14, 14}, {16, 16}}}) {
         for (size_t start = 0; start < clockwise.size(); ++start) {
             SCOPED_TRACE(testing::Message() << "clockwise, offset " << c.d << " from corner " << start);
@@ -459,7 +456,7 @@ TEST(ChainOffsetTest, ElementsWithoutLengthLeaveNoGap)
     // is that of the chain without it.
     struct Case {
         const char* name;
-        std::vector<P> points;
+        std::vector<Pt> points;
     };
     for (const Case& c : {Case{"at the corner", {{0, 0}, {100, 0}, {100, 0}, {100, 100}}},
                           Case{"along a side", {{0, 0}, {50, 0}, {50, 0}, {100, 0}, {100, 100}}},

@@ -1,3 +1,4 @@
+#include "CommonTestSupport.h"
 #include "RecordTestSupport.h"
 #include "arcs/DrawArc.h"
 #include "base/PointList.h"
@@ -19,23 +20,19 @@
 
 namespace {
 
-struct P {
-    float x, y;
-};
-
 // A chain of straight lines through the given points, built through AddChild.
-std::unique_ptr<CDrawPoly> Polyline(std::initializer_list<P> points)
+std::unique_ptr<CDrawPoly> CheckedPolyline(std::initializer_list<Pt> points)
 {
     auto chain = std::make_unique<CDrawPoly>();
-    const std::vector<P> v(points);
+    const std::vector<Pt> v(points);
     for (size_t i = 1; i < v.size(); ++i)
         EXPECT_GE(chain->AddChild(new CDrawLine(v[i - 1].x, v[i - 1].y, v[i].x, v[i].y)), 0);
     return chain;
 }
 
-std::vector<P> Joints(const CDrawObj& obj)
+std::vector<Pt> Joints(const CDrawObj& obj)
 {
-    std::vector<P> out;
+    std::vector<Pt> out;
     for (int i = 0; i < obj.GetPointCount(); ++i)
         out.push_back({obj.GetPointX(i), obj.GetPointY(i)});
     return out;
@@ -61,7 +58,7 @@ std::vector<P> Joints(const CDrawObj& obj)
 
 TEST(ChainTest, JointsRunThroughTheElements)
 {
-    auto chain = Polyline({{0, 0}, {10, 0}, {10, 5}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}, {10, 5}});
     EXPECT_EQ(chain->m_dwType & 0xFF, 0xC2u);
     ASSERT_EQ(chain->GetPointCount(), 3);
     EXPECT_AT(*chain, 1, 10, 0);
@@ -70,14 +67,14 @@ TEST(ChainTest, JointsRunThroughTheElements)
     EXPECT_FALSE(chain->SetPoint(3, 1, 1));
 
     // An arc adds its middle and end points.
-    auto withArc = Polyline({{0, 0}, {10, 0}});
+    auto withArc = CheckedPolyline({{0, 0}, {10, 0}});
     withArc->AddChild(new CDrawArc(10, 5, 5, -1.5707964f, 1.5707964f)); // from (10, 0) to (10, 10)
     ASSERT_EQ(withArc->GetPointCount(), 4);
     EXPECT_AT(*withArc, 2, 15, 5);
     EXPECT_AT(*withArc, 3, 10, 10);
 
     // The shared joint moves in both elements.
-    auto two = Polyline({{0, 0}, {10, 0}, {10, 10}});
+    auto two = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}});
     EXPECT_TRUE(two->SetPoint(1, 12, 1));
     EXPECT_AT(*two->GetChild(0), 1, 12, 1);
     EXPECT_AT(*two->GetChild(1), 0, 12, 1);
@@ -86,7 +83,7 @@ TEST(ChainTest, JointsRunThroughTheElements)
     EXPECT_AT(*two->GetChild(1), 0, 10, 0);
 
     // Joint 0 is the first element's start alone, also on a closed chain.
-    auto closed = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+    auto closed = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
     ASSERT_TRUE(closed->IsClosed());
     closed->MovePoint(0, 0, -3);
     EXPECT_AT(*closed->GetChild(0), 0, 0, -3);
@@ -99,7 +96,7 @@ TEST(ChainTest, AddChildPlacesAndTurnsElements)
         const char* name;
         float x0, y0, x1, y1;
         int index;
-        P first, last; // the chain's ends afterwards
+        Pt first, last; // the chain's ends afterwards
     };
     const Case cases[] = {
         {"continues at the end", 10, 0, 10, 5, 1, {0, 0}, {10, 5}},
@@ -112,7 +109,7 @@ TEST(ChainTest, AddChildPlacesAndTurnsElements)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto chain = Polyline({{0, 0}, {10, 0}});
+        auto chain = CheckedPolyline({{0, 0}, {10, 0}});
         EXPECT_EQ(chain->AddChild(new CDrawLine(c.x0, c.y0, c.x1, c.y1)), c.index);
         const int last = chain->GetPointCount() - 1;
         EXPECT_AT(*chain, 0, c.first.x, c.first.y);
@@ -120,7 +117,7 @@ TEST(ChainTest, AddChildPlacesAndTurnsElements)
         EXPECT_FALSE(chain->IsClosed());
     }
 
-    auto square = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+    auto square = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
     EXPECT_TRUE(square->IsClosed());
     CDrawLine extra(0, 0, 5, 5);
     EXPECT_EQ(square->AddChild(&extra), -1);
@@ -155,7 +152,7 @@ TEST(ChainTest, AnEmptyChainAnswersItsNoResultValues)
 
 TEST(ChainTest, RecordsWithNestedChainsRoundTripThroughTheFactory)
 {
-    auto inner = Polyline({{10, 0}, {10, 10}, {0, 10}});
+    auto inner = CheckedPolyline({{10, 0}, {10, 10}, {0, 10}});
     inner->m_bStretchable = 0;
     CDrawPoly outer;
     outer.m_linkIds = {4};
@@ -190,7 +187,7 @@ TEST(ChainTest, RecordsWithNestedChainsRoundTripThroughTheFactory)
 
 TEST(ChainTest, LengthsAndElementIndices)
 {
-    auto chain = Polyline({{0, 0}, {10, 0}, {20, 0}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}, {20, 0}});
     EXPECT_FLOAT_EQ(chain->GetLengthToPoint(20, 0, 1), 20.0f);
     EXPECT_FLOAT_EQ(chain->GetLengthToPoint(20, 0, 0), 20.0f);
     EXPECT_FLOAT_EQ(chain->GetLengthToPoint(5, 1.5f, 1), -1.0f);
@@ -247,7 +244,7 @@ TEST(ChainTest, DivisionPointsDoNotDriftOverManySteps)
 
 TEST(ChainTest, LengthsPointsAndAnglesAlongThreeLines)
 {
-    auto chain = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     EXPECT_EQ(chain->GetPointCount(), 4);
     EXPECT_FLOAT_EQ(chain->GetLength(nullptr, true), 30.0f);
     const CDrawPoint at(10, 4);
@@ -294,12 +291,12 @@ TEST(ChainTest, LengthsPointsAndAnglesAlongThreeLines)
 
 TEST(ChainTest, IntersectionsExtendOnlyStraightOpenEnds)
 {
-    auto chain = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     struct Case {
         const char* name;
         CDrawLine other;
         int mode;
-        std::vector<P> expected;
+        std::vector<Pt> expected;
     };
     const Case cases[] = {
         {"crossing two elements", CDrawLine(5, -5, 5, 20), 0, {{5, 0}, {5, 10}}},
@@ -317,7 +314,7 @@ TEST(ChainTest, IntersectionsExtendOnlyStraightOpenEnds)
     }
 
     // Beyond the end only a straight last element is extended: not an arc.
-    auto endsInArc = Polyline({{0, 0}, {10, 0}});
+    auto endsInArc = CheckedPolyline({{0, 0}, {10, 0}});
     endsInArc->AddChild(new CDrawArc(10, 5, 5, -1.5707964f, 0.0f)); // from (10, 0) to (15, 5)
     const CDrawLine aboveArc(0, 8, 30, 8); // would meet the arc's circle at (14, 8)
     const CDrawLine beforeStart(-5, -5, -5, 5);
@@ -336,7 +333,7 @@ TEST(ChainTest, IntersectionsExtendOnlyStraightOpenEnds)
 
 TEST(ChainTest, SidesAreCommonToEveryElement)
 {
-    auto chain = Polyline({{0, 0}, {10, 0}, {10, 10}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}});
     const CDrawPoint inside(5, 5); // left of both elements
     EXPECT_EQ(chain->GetSideOf(&inside), -1);
     const CDrawPoint across(15, 5); // left of the first, right of the second
@@ -348,7 +345,7 @@ TEST(ChainTest, SidesAreCommonToEveryElement)
 
 TEST(ChainTest, SplitsAreOpenAndUnwrapSinglePieces)
 {
-    auto chain = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     chain->m_nIndex = 7;
     CPointList ends;
     ends.Add({0, 0});
@@ -385,7 +382,7 @@ TEST(ChainTest, SplitsAreOpenAndUnwrapSinglePieces)
 
 TEST(ChainTest, TrimRemovesThePickedPiece)
 {
-    auto chain = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     CPointList none;
     CDrawComposite whole;
     EXPECT_FALSE(chain->Trim(20, 0, &none, &whole));
@@ -424,36 +421,36 @@ TEST(ChainTest, TrimRemovesThePickedPiece)
 
 TEST(ChainTest, DraggingAnEndTurnsAndScalesAboutTheOther)
 {
-    auto chain = Polyline({{0, 0}, {10, 0}, {10, 10}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}});
     EXPECT_TRUE(chain->SetEndPoints(0, 0, 20, 0));
     EXPECT_AT(*chain, 0, 0, 0);
     EXPECT_AT(*chain, 1, 10, -10);
     EXPECT_AT(*chain, 2, 20, 0);
 
-    auto start = Polyline({{0, 0}, {10, 0}, {10, 10}});
+    auto start = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}});
     EXPECT_TRUE(start->SetEndPoint(0, 20, 10));
     EXPECT_AT(*start, 0, 20, 10);
     EXPECT_AT(*start, 2, 10, 10);
 
     // The fixed end on the dragged one (a closed chain): only that end moves, no division by a
     // zero distance.
-    auto closed = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+    auto closed = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
     EXPECT_TRUE(closed->SetEndPoint(1, 3, -4));
-    for (const P& p : Joints(*closed)) {
+    for (const Pt& p : Joints(*closed)) {
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     }
     EXPECT_AT(*closed, 0, 0, 0);
     EXPECT_AT(*closed, 1, 10, 0);
     EXPECT_AT(*closed, 3, 3, -4);
 
-    auto stiff = Polyline({{0, 0}, {10, 0}});
+    auto stiff = CheckedPolyline({{0, 0}, {10, 0}});
     stiff->AddChild(new CDrawLine(10, 0, 20, 0));
     stiff->m_bStretchable = 0;
     EXPECT_FALSE(stiff->SetEndPoint(1, 5, 5));
     EXPECT_AT(*stiff, 2, 20, 0);
 
     // A rigid element keeps its length and stays joined.
-    auto mixed = Polyline({{0, 0}, {10, 0}, {20, 0}});
+    auto mixed = CheckedPolyline({{0, 0}, {10, 0}, {20, 0}});
     dynamic_cast<CDrawLineBase*>(mixed->GetChild(1))->m_bStretchable = 0;
     mixed->SetEndPoint(1, 30, 0);
     EXPECT_AT(*mixed, 2, 30, 0);
@@ -466,7 +463,7 @@ TEST(ChainTest, DraggingAnEndTurnsAndScalesAboutTheOther)
 
 TEST(ChainTest, SelectionReachesEveryElement)
 {
-    auto chain = Polyline({{0, 0}, {10, 0}, {10, 10}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}});
     chain->Select(true);
     EXPECT_TRUE(chain->m_dwState & DOS_SELECTED);
     EXPECT_TRUE(chain->GetChild(1)->m_dwState & DOS_SELECTED);
@@ -478,7 +475,7 @@ TEST(ChainTest, TakenElementsAreNeverLeftWithoutAnOwner)
 {
     CCountedPoint::Live() = 0;
     {
-        auto target = Polyline({{0, 0}, {10, 0}, {10, 10}});
+        auto target = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}});
         auto source = std::make_unique<CDrawPoly>();
         source->AddChild(new CDrawLine(10, 10, 0, 0)); // closes the target
         source->AddChild(new CCountedPoint(0, 0));     // refused by the closed target
@@ -489,7 +486,7 @@ TEST(ChainTest, TakenElementsAreNeverLeftWithoutAnOwner)
     }
     EXPECT_EQ(CCountedPoint::Live(), 0);
 
-    auto chain = Polyline({{0, 0}, {10, 0}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}});
     CDrawPoly copies;
     EXPECT_EQ(copies.AppendEntity(chain.get()), 1);
     EXPECT_EQ(copies.GetChildCount(), 1);
@@ -499,7 +496,7 @@ TEST(ChainTest, TakenElementsAreNeverLeftWithoutAnOwner)
     CDrawBlock block;
     CDrawPoly holder;
     holder.AddChild(new CDrawLine(0, 0, 10, 0));
-    holder.AddChild(Polyline({{10, 0}, {10, 10}, {0, 10}}).release());
+    holder.AddChild(CheckedPolyline({{10, 0}, {10, 10}, {0, 10}}).release());
     holder.GetChild(0)->m_dwType |= DOT_PIECE;
     EXPECT_TRUE(holder.CollectLineElements(&block));
     EXPECT_EQ(block.GetChildCount(), 3);
@@ -509,14 +506,14 @@ TEST(ChainTest, TakenElementsAreNeverLeftWithoutAnOwner)
 
 TEST(ChainTest, MergingThatCannotAddEverythingChangesNothing)
 {
-    auto chain = Polyline({{0, 0}, {10, 0}});
-    auto more = Polyline({{10, 0}, {10, 10}, {20, 10}});
+    auto chain = CheckedPolyline({{0, 0}, {10, 0}});
+    auto more = CheckedPolyline({{10, 0}, {10, 10}, {20, 10}});
     EXPECT_TRUE(chain->MergeWith(more.get()));
     EXPECT_EQ(chain->GetChildCount(), 3);
 
     // The continuation closes the chain part way: the rest would be refused, so nothing is added.
-    auto open = Polyline({{0, 0}, {10, 0}, {10, 10}});
-    auto closing = Polyline({{10, 10}, {0, 0}, {-10, 0}});
+    auto open = CheckedPolyline({{0, 0}, {10, 0}, {10, 10}});
+    auto closing = CheckedPolyline({{10, 10}, {0, 0}, {-10, 0}});
     const std::vector<uint8_t> before = Record(*open);
     EXPECT_FALSE(open->MergeWith(closing.get()));
     EXPECT_EQ(Record(*open), before);

@@ -1,5 +1,6 @@
 // Node moves and the transforms of whole curves: tangents follow the nodes, the shape is kept,
 // reversing twice restores the curve.
+#include "CommonTestSupport.h"
 #include "CurveTestSupport.h"
 #include "RecordTestSupport.h"
 #include "curves/DrawCurve.h"
@@ -11,10 +12,8 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 // A drawn curve whose end tangents a tool has set.
-std::unique_ptr<CDrawCurve> Shaped()
+std::unique_ptr<CDrawCurve> ShapedCurve()
 {
     auto curve = CurveThrough({{0, 0}, {40, 30}, {90, 20}, {130, 60}});
     curve->m_tangents[0] = {1, 0.5f};
@@ -40,7 +39,7 @@ void ExpectSameShape(const CDrawCurve& before, const CDrawCurve& after, Map map,
 
 TEST(CurveEditTest, TransformsKeepTheShape)
 {
-    auto original = Shaped();
+    auto original = ShapedCurve();
     {
         CDrawCurve c(*original);
         c.Offset(10, -5);
@@ -82,7 +81,7 @@ TEST(CurveEditTest, TransformsKeepTheShape)
 
 TEST(CurveEditTest, ReversingTwiceRestoresTheCurve)
 {
-    auto curve = Shaped();
+    auto curve = ShapedCurve();
     curve->m_segments[0].scale = 0.8f;
     curve->m_bComputed = 0;
     curve->RecomputeSpline();
@@ -126,7 +125,7 @@ TEST(CurveEditTest, MovingNodes)
 {
     // Moving the last node by (10, 0) turns and stretches both end tangents with the chord about
     // the first node.
-    auto curve = Shaped();
+    auto curve = ShapedCurve();
     const double turn = std::atan2(60.0, 140.0) - std::atan2(60.0, 130.0);
     const double stretch = std::hypot(140.0, 60.0) / std::hypot(130.0, 60.0);
     const FloatPoint m0 = curve->m_tangents[0];
@@ -178,7 +177,7 @@ TEST(CurveEditTest, SettingAnEndOfAnOffsetCurveCutsItBack)
 
 TEST(CurveEditTest, EditsThatWouldOverflowChangeNothing)
 {
-    auto curve = Shaped();
+    auto curve = ShapedCurve();
     const std::vector<uint8_t> before = Record(*curve);
     curve->Scale(0, 0, 1e38f, 1e38f);
     EXPECT_EQ(Record(*curve), before);

@@ -25,14 +25,6 @@ std::unique_ptr<CDrawCurve> Open()
     return curve;
 }
 
-void ExpectRoundTrip(CDrawObj& obj)
-{
-    const std::vector<uint8_t> bytes = Record(obj);
-    const auto back = Read(bytes);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(Record(*back), bytes);
-}
-
 } // namespace
 
 TEST(CurveEndsTest, MovingAnEndStretchesAndTurnsTheWholeCurve)

@@ -6,6 +6,7 @@
 // The shapes are chosen so that the answers can be computed by hand: a spline through collinear
 // points is the straight run through them, and a spline through (0, 0), (50, 20), (100, 0) is
 // symmetric about x = 50, so it peaks at its middle node.
+#include "CommonTestSupport.h"
 #include "CurveTestSupport.h"
 #include "arcs/DrawArc.h"
 #include "base/PointList.h"
@@ -24,28 +25,20 @@
 
 namespace {
 
-constexpr float kPi = CDrawArc::kPi;
-
-// The run along the x axis from (0, 0) to (100, 0).
-std::unique_ptr<CDrawCurve> StraightRun()
-{
-    return CurveThrough({{0, 0}, {50, 0}, {100, 0}});
-}
-
 // The hump from (0, 0) over (50, 20) to (100, 0).
 std::unique_ptr<CDrawCurve> Hump()
 {
     return CurveThrough({{0, 0}, {50, 20}, {100, 0}});
 }
 
-std::vector<FloatPoint> Sorted(const CPointList& list)
+std::vector<FloatPoint> SortedPoints(const CPointList& list)
 {
     std::vector<FloatPoint> v(list.GetData(), list.GetData() + list.GetSize());
     std::sort(v.begin(), v.end(), [](FloatPoint a, FloatPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
     return v;
 }
 
-std::string Describe(const std::vector<FloatPoint>& v)
+std::string DescribePoints(const std::vector<FloatPoint>& v)
 {
     std::string s;
     for (const FloatPoint& p : v)
@@ -54,15 +47,15 @@ std::string Describe(const std::vector<FloatPoint>& v)
 }
 
 // The points match the expected ones in any order, each within tol.
-void ExpectSamePoints(const CPointList& list, std::vector<FloatPoint> expected, float tol, const std::string& what)
+void ExpectSameCuts(const CPointList& list, std::vector<FloatPoint> expected, float tol, const std::string& what)
 {
-    const std::vector<FloatPoint> got = Sorted(list);
+    const std::vector<FloatPoint> got = SortedPoints(list);
     std::sort(expected.begin(), expected.end(),
               [](FloatPoint a, FloatPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    ASSERT_EQ(got.size(), expected.size()) << what << ": got " << Describe(got);
+    ASSERT_EQ(got.size(), expected.size()) << what << ": got " << DescribePoints(got);
     for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_NEAR(got[i].x, expected[i].x, tol) << what << ": got " << Describe(got);
-        EXPECT_NEAR(got[i].y, expected[i].y, tol) << what << ": got " << Describe(got);
+        EXPECT_NEAR(got[i].x, expected[i].x, tol) << what << ": got " << DescribePoints(got);
+        EXPECT_NEAR(got[i].y, expected[i].y, tol) << what << ": got " << DescribePoints(got);
     }
 }
 
@@ -80,7 +73,7 @@ struct PairCase {
     std::vector<FloatPoint> expected;
 };
 
-std::unique_ptr<CDrawLineBase> Line(float x0, float y0, float x1, float y1)
+std::unique_ptr<CDrawLineBase> OwnedLine(float x0, float y0, float x1, float y1)
 {
     return std::make_unique<CDrawLine>(x0, y0, x1, y1);
 }
@@ -115,8 +108,8 @@ void RunCases(const std::vector<PairCase>& cases, float tol)
             const std::string what = std::string(c.name) + " mode " + std::to_string(mode);
             EXPECT_EQ(a, !c.expected.empty()) << what;
             EXPECT_EQ(b, !c.expected.empty()) << what << " (other side)";
-            ExpectSamePoints(fromCurve, c.expected, tol, what);
-            ExpectSamePoints(fromOther, c.expected, tol, what + " (other side)");
+            ExpectSameCuts(fromCurve, c.expected, tol, what);
+            ExpectSameCuts(fromOther, c.expected, tol, what + " (other side)");
         }
     }
 }
@@ -131,12 +124,12 @@ TEST(CurveIntersectTest, CurveWithStraightLinesInEveryMode)
     // Across the run at x = 30; above it, stopping 5 short; beyond the run's end at x = 130,
     // crossing its extension, and stopping short of it too; the hump's top touched by y = 20;
     // y = 30 missing everything.
-    auto across = [] { return Line(30, -10, 30, 10); };
-    auto shortAbove = [] { return Line(30, 5, 30, 20); };
-    auto beyond = [] { return Line(130, -10, 130, 10); };
-    auto beyondAbove = [] { return Line(130, 5, 130, 20); };
-    auto top = [] { return Line(0, 20, 100, 20); };
-    auto high = [] { return Line(-50, 30, 150, 30); };
+    auto across = [] { return OwnedLine(30, -10, 30, 10); };
+    auto shortAbove = [] { return OwnedLine(30, 5, 30, 20); };
+    auto beyond = [] { return OwnedLine(130, -10, 130, 10); };
+    auto beyondAbove = [] { return OwnedLine(130, 5, 130, 20); };
+    auto top = [] { return OwnedLine(0, 20, 100, 20); };
+    auto high = [] { return OwnedLine(-50, 30, 150, 30); };
     std::vector<PairCase> cases;
     for (int m = 0; m < 4; ++m) {
         cases.push_back({"across", StraightRun, across, m, {{30, 0}}});
@@ -144,8 +137,8 @@ TEST(CurveIntersectTest, CurveWithStraightLinesInEveryMode)
         cases.push_back({"short above", StraightRun, shortAbove, m,
                          m & 2 ? std::vector<FloatPoint>{{30, 0}} : std::vector<FloatPoint>{}});
         // The line's bounds take 1.0 of slack: 0.8 short still meets, 1.5 short only extended.
-        cases.push_back({"0.8 short", StraightRun, [] { return Line(30, 0.8f, 30, 20); }, m, {{30, 0}}});
-        cases.push_back({"1.5 short", StraightRun, [] { return Line(30, 1.5f, 30, 20); }, m,
+        cases.push_back({"0.8 short", StraightRun, [] { return OwnedLine(30, 0.8f, 30, 20); }, m, {{30, 0}}});
+        cases.push_back({"1.5 short", StraightRun, [] { return OwnedLine(30, 1.5f, 30, 20); }, m,
                          m & 2 ? std::vector<FloatPoint>{{30, 0}} : std::vector<FloatPoint>{}});
         // The run extended (bit 1) reaches the line past its end.
         cases.push_back({"beyond the end", StraightRun, beyond, m,
@@ -222,11 +215,11 @@ TEST(CurveIntersectTest, CurveWithCurvesInEveryMode)
     auto left = CurveThrough({{-50, -60}, {-30, -20}, {0, 0}});
     CPointList out;
     EXPECT_TRUE(run->GetIntersections(down.get(), &out, 2));
-    ExpectSamePoints(out, {{100, 0}}, 0.01f, "the other's ray");
+    ExpectSameCuts(out, {{100, 0}}, 0.01f, "the other's ray");
     // A curve that ends on the run's first point meets it there.
     CPointList touch;
     EXPECT_TRUE(run->GetIntersections(left.get(), &touch, 0));
-    ExpectSamePoints(touch, {{0, 0}}, 0.01f, "end to start");
+    ExpectSameCuts(touch, {{0, 0}}, 0.01f, "end to start");
 }
 
 TEST(CurveIntersectTest, CurveWithChainsInEveryMode)
@@ -264,7 +257,7 @@ TEST(CurveIntersectTest, CurveWithChainsInEveryMode)
     auto run = StraightRun();
     CPointList out;
     EXPECT_TRUE(run->GetIntersections(&above, &out, 1));
-    ExpectSamePoints(out, {{150, 0}}, 0.01f, "the chain's way back");
+    ExpectSameCuts(out, {{150, 0}}, 0.01f, "the chain's way back");
     CPointList none;
     EXPECT_FALSE(run->GetIntersections(&above, &none, 0));
 }
@@ -278,12 +271,12 @@ TEST(CurveIntersectTest, CurvedCurvesMeetWhereTheyCross)
     const CDrawLine chord(-200, 50, 200, 50);
     CPointList out;
     ASSERT_TRUE(ring->GetIntersections(&chord, &out, 0));
-    ExpectSamePoints(out, {{-86.60f, 50}, {86.60f, 50}}, 0.2f, "ring and chord");
+    ExpectSameCuts(out, {{-86.60f, 50}, {86.60f, 50}}, 0.2f, "ring and chord");
     // Two such rings 100 apart meet at (50, ±86.6).
     auto other = CircleCurve(100, 0, 100, 12);
     CPointList rings;
     ASSERT_TRUE(ring->GetIntersections(other.get(), &rings, 0));
-    ExpectSamePoints(rings, {{50, -86.60f}, {50, 86.60f}}, 0.2f, "two rings");
+    ExpectSameCuts(rings, {{50, -86.60f}, {50, 86.60f}}, 0.2f, "two rings");
     // Every crossing found lies on both curves.
     for (int i = 0; i < rings.GetSize(); ++i) {
         EXPECT_GE(ring->GetParameterAtPoint(rings[i].x, rings[i].y), 0.0f);
@@ -311,34 +304,34 @@ TEST(CurveIntersectTest, OffsetCurvesMeetWhatTheyShow)
     const CDrawLine across(30, -20, 30, 20);
     CPointList line;
     EXPECT_TRUE(run->GetIntersections(&across, &line, 0));
-    ExpectSamePoints(line, {{30, -10}}, 0.01f, "offset and line");
+    ExpectSameCuts(line, {{30, -10}}, 0.01f, "offset and line");
     // The arc's sweep is not asked of an offset curve: the quarter about (50, -10) holds only
     // (70, -10), yet both crossings of its circle come back.
     const CDrawArc quarter(50, -10, 20, 0, kPi / 2);
     CPointList arc;
     EXPECT_TRUE(run->GetIntersections(&quarter, &arc, 0));
-    ExpectSamePoints(arc, {{30, -10}, {70, -10}}, 0.01f, "offset and arc");
+    ExpectSameCuts(arc, {{30, -10}, {70, -10}}, 0.01f, "offset and arc");
     // The arc over the top holds neither crossing: both come back in every mode.
     const CDrawArc over(50, -10, 20, kPi / 4, 3 * kPi / 4);
     for (int mode = 0; mode < 4; ++mode) {
         CPointList overArc;
         EXPECT_TRUE(run->GetIntersections(&over, &overArc, mode)) << mode;
-        ExpectSamePoints(overArc, {{30, -10}, {70, -10}}, 0.01f, "offset and arc over the top");
+        ExpectSameCuts(overArc, {{30, -10}, {70, -10}}, 0.01f, "offset and arc over the top");
     }
     auto up = CurveThrough({{30, -50}, {30, -10}, {30, 50}});
     CPointList curves, back;
     EXPECT_TRUE(run->GetIntersections(up.get(), &curves, 0));
-    ExpectSamePoints(curves, {{30, -10}}, 0.01f, "offset and curve");
+    ExpectSameCuts(curves, {{30, -10}}, 0.01f, "offset and curve");
     EXPECT_TRUE(up->GetIntersections(run.get(), &back, 0));
-    ExpectSamePoints(back, {{30, -10}}, 0.01f, "curve and offset");
+    ExpectSameCuts(back, {{30, -10}}, 0.01f, "curve and offset");
     // A curve that stops 0.8 short of the shown curve touches it: its last point is taken,
     // asked from either side.
     auto stops = CurveThrough({{50, 40}, {50, 20}, {50, -9.2f}});
     CPointList end, endBack;
     EXPECT_TRUE(run->GetIntersections(stops.get(), &end, 0));
-    ExpectSamePoints(end, {{50, -9.2f}}, 0.01f, "touching the offset curve");
+    ExpectSameCuts(end, {{50, -9.2f}}, 0.01f, "touching the offset curve");
     EXPECT_TRUE(stops->GetIntersections(run.get(), &endBack, 0));
-    ExpectSamePoints(endBack, {{50, -9.2f}}, 0.01f, "touching the offset curve, other side");
+    ExpectSameCuts(endBack, {{50, -9.2f}}, 0.01f, "touching the offset curve, other side");
 }
 
 TEST(CurveIntersectTest, RepeatsAndRefusals)
@@ -348,7 +341,7 @@ TEST(CurveIntersectTest, RepeatsAndRefusals)
     const CDrawLine atStart(-10, 10, 10, -10);
     CPointList out;
     EXPECT_TRUE(hump->GetIntersections(&atStart, &out, 0));
-    ExpectSamePoints(out, {{0, 0}}, 1e-4f, "at the start");
+    ExpectSameCuts(out, {{0, 0}}, 1e-4f, "at the start");
     // A crossing already last in the list is not added again, but counts.
     CPointList twice;
     twice.AddPointIfApart(0.5f, 0, 1.0f);
@@ -452,7 +445,7 @@ TEST(CurveIntersectTest, PointsAtDistanceFromAPointOffTheCurve)
     const CDrawPoint from(50, 30);
     CPointList out;
     EXPECT_TRUE(run->PointsAtDistance(50, &out, &from));
-    ExpectSamePoints(out, {{10, 0}, {90, 0}}, 0.01f, "at 50");
+    ExpectSameCuts(out, {{10, 0}, {90, 0}}, 0.01f, "at 50");
     CPointList none;
     EXPECT_FALSE(run->PointsAtDistance(20, &none, &from));
     EXPECT_TRUE(none.IsEmpty());

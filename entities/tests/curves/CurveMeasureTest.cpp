@@ -2,6 +2,7 @@
 // distance, the change of length, the hit test, and the feet of perpendiculars, tangent points
 // and tangent line, checked against shapes whose answers are known: a straight run and a closed
 // curve through points of a circle.
+#include "CommonTestSupport.h"
 #include "CurveTestSupport.h"
 #include "arcs/DrawArc.h"
 #include "base/PointList.h"
@@ -17,18 +18,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
-// The straight run from (0, 0) to (100, 0) through (50, 0).
-std::unique_ptr<CDrawCurve> StraightRun()
-{
-    return CurveThrough({{0, 0}, {50, 0}, {100, 0}});
-}
-
-std::vector<FloatPoint> Points(const CPointList& list)
-{
-    return std::vector<FloatPoint>(list.GetData(), list.GetData() + list.GetSize());
-}
+constexpr double kDoublePi = 3.14159265358979;
 
 } // namespace
 
@@ -77,14 +67,14 @@ TEST(CurveMeasureTest, TangentDirections)
     for (float t : {0.5f, 3.0f, 6.7f}) {
         const FloatPoint p = CurvePointAt(*circle, t);
         // Counter-clockwise: the direction is the radius turned a quarter left.
-        const double want = std::atan2(p.y, p.x) + kPi / 2;
-        EXPECT_NEAR(std::remainder(circle->GetTangentAngleAt(t) - want, 2 * kPi), 0.0, 0.01) << t;
+        const double want = std::atan2(p.y, p.x) + kDoublePi / 2;
+        EXPECT_NEAR(std::remainder(circle->GetTangentAngleAt(t) - want, 2 * kDoublePi), 0.0, 0.01) << t;
 
         CDrawLine tangent;
         ASSERT_TRUE(circle->GetTangentLineAt(p.x, p.y, &tangent));
         EXPECT_EQ(tangent.GetPointX(0), p.x);
         const double a = std::atan2(tangent.GetPointY(1) - p.y, tangent.GetPointX(1) - p.x);
-        EXPECT_NEAR(std::remainder(a - want, 2 * kPi), 0.0, 0.01) << t;
+        EXPECT_NEAR(std::remainder(a - want, 2 * kDoublePi), 0.0, 0.01) << t;
     }
     CDrawLine untouched(1, 2, 3, 4);
     EXPECT_FALSE(circle->GetTangentLineAt(0, 0, &untouched));
@@ -108,7 +98,7 @@ TEST(CurveMeasureTest, LengthsOfAStraightRunAndACircle)
     auto run = StraightRun();
     EXPECT_NEAR(run->GetLength(nullptr, true), 100.0, 0.1);
     auto circle = CircleCurve(0, 0, 100, 12);
-    EXPECT_NEAR(circle->GetLength(nullptr, true), 2 * kPi * 100, 0.3);
+    EXPECT_NEAR(circle->GetLength(nullptr, true), 2 * kDoublePi * 100, 0.3);
     EXPECT_EQ(CurveThrough({{3, 3}})->GetLength(nullptr, true), 0.0f);
 
     // The length along the curve to a point on it, and the distance of a point from it.
@@ -119,14 +109,14 @@ TEST(CurveMeasureTest, LengthsOfAStraightRunAndACircle)
     EXPECT_EQ(run->GetLengthToXY(30, 10, true), -1.0f);
     const FloatPoint quarter = CurvePointAt(*circle, 3.0f);
     const CDrawPoint at(quarter.x, quarter.y);
-    EXPECT_NEAR(circle->GetLength(&at, true), kPi * 100 / 2, 0.2);
+    EXPECT_NEAR(circle->GetLength(&at, true), kDoublePi * 100 / 2, 0.2);
 
     // The parallel curve 10 outside the circle (right of counter-clockwise travel) is 2π·110
     // long; 10 inside it, 2π·90.
     circle->OffsetParallel(10, 10, 0, 0);
-    EXPECT_NEAR(circle->GetLength(nullptr, true), 2 * kPi * 110, 1.0);
+    EXPECT_NEAR(circle->GetLength(nullptr, true), 2 * kDoublePi * 110, 1.0);
     circle->OffsetParallel(-20, -20, 0, 0);
-    EXPECT_NEAR(circle->GetLength(nullptr, true), 2 * kPi * 90, 1.0);
+    EXPECT_NEAR(circle->GetLength(nullptr, true), 2 * kDoublePi * 90, 1.0);
     // A parallel straight run keeps its length.
     run->OffsetParallel(4, 4, 0, 0);
     EXPECT_NEAR(run->GetLength(nullptr, true), 100.0, 0.2);
@@ -136,7 +126,7 @@ TEST(CurveMeasureTest, ParameterAtLengthInASegment)
 {
     auto circle = CircleCurve(0, 0, 100, 12);
     const double segment = circle->GetSegmentLength(2);
-    EXPECT_NEAR(segment, 2 * kPi * 100 / 12, 0.05);
+    EXPECT_NEAR(segment, 2 * kDoublePi * 100 / 12, 0.05);
     EXPECT_EQ(circle->GetParameterAtLength(0.0f, 2), 0.0f);
     EXPECT_EQ(circle->GetParameterAtLength(-3.0f, 2), 0.0f);
     EXPECT_EQ(circle->GetParameterAtLength(static_cast<float>(segment + 1), 2), 1.0f);

@@ -1,5 +1,6 @@
 // Curves on a device context (through the recording device context) and as HPGL, plain and in
 // strips.
+#include "CommonTestSupport.h"
 #include "CurveTestSupport.h"
 #include "DC.h"
 #include "PainterDC.h"
@@ -19,24 +20,14 @@
 
 namespace {
 
-const FloatPoint kOrigin{0, 0};
-
 // A straight curve from (x0, y) to (x1, y) (inserted: appending refuses close nodes).
-std::unique_ptr<CDrawCurve> Straight(float x0, float x1, float y)
+std::unique_ptr<CDrawCurve> StraightAlong(float x0, float x1, float y)
 {
     auto curve = std::make_unique<CDrawCurve>();
     curve->InsertNode(0, x0, y);
     curve->InsertNode(1, x1, y);
     curve->RecomputeSpline();
     return curve;
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 class CurvePlotTest : public ::testing::Test {
@@ -62,12 +53,12 @@ TEST(CurveDrawTest, OnePolylinePerSegment)
 
     // A segment 1.0 long: 11 points (steps of 0.1); one shorter than 0.1: a single point, which
     // shows nothing.
-    auto shortCurve = Straight(0, 1.0f, 0);
+    auto shortCurve = StraightAlong(0, 1.0f, 0);
     CRecordingDC small;
     shortCurve->Draw(nullptr, &small, 1.0f, &kOrigin, 0, 1.0f, "", "");
     ASSERT_EQ(small.m_calls.size(), 1u);
     EXPECT_EQ(Count(small.m_calls[0], ","), 11);
-    auto dot = Straight(0, 0.05f, 0);
+    auto dot = StraightAlong(0, 0.05f, 0);
     CRecordingDC tiny;
     dot->Draw(nullptr, &tiny, 1.0f, &kOrigin, 0, 1.0f, "", "");
     for (const std::string& c : tiny.m_calls)
@@ -169,7 +160,7 @@ TEST_F(CurvePlotTest, PlainOutputIsOneTextPerSegment)
 {
     // The device coordinate is cut first, then scaled: (10.7, -3.6) at factor 2 is (20, -6).
     g_nPlotYOffset = 0;
-    auto curve = Straight(10.7f, 30, -3.6f);
+    auto curve = StraightAlong(10.7f, 30, -3.6f);
     CPlotBuffer buffer;
     EXPECT_EQ(curve->Plot(&buffer, nullptr, 2.0f, nullptr, nullptr, 1.0f, &kOrigin, 0, -1.0f, "", ""), 1.0f);
     ASSERT_EQ(buffer.m_arrSlots.size(), 1u);
@@ -210,7 +201,7 @@ TEST_F(CurvePlotTest, PlainOutputIsOneTextPerSegment)
 
     // A segment that samples to a single point ends with PD and no coordinates.
     g_nPlotYOffset = 0;
-    auto dot = Straight(0, 0.05f, 0);
+    auto dot = StraightAlong(0, 0.05f, 0);
     CPlotBuffer single;
     dot->Plot(&single, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 0, -1.0f, "", "");
     ASSERT_EQ(single.m_arrSlots.size(), 1u);
@@ -236,7 +227,7 @@ TEST_F(CurvePlotTest, StripOutputCutsAtTheBordersAndRestartsAtTheSecondStep)
 
     // Wholly inside strip 0: step 0 starts with a pen-up move, step 1 again at the same point,
     // the later steps continue with PD.
-    auto inside = Straight(100, 200, -100);
+    auto inside = StraightAlong(100, 200, -100);
     CPlotBuffer one;
     strips(one);
     inside->Plot(&one, nullptr, 1.0f, nullptr, nullptr, 10.0f, &kOrigin, 0, -1.0f, "", "");
@@ -252,7 +243,7 @@ TEST_F(CurvePlotTest, StripOutputCutsAtTheBordersAndRestartsAtTheSecondStep)
     EXPECT_EQ(s0.rfind("PU;PA1000,4000;", 0), 0u) << s0;
 
     // Across the border at 3000: the pieces on either side go to their strips, cut at the border.
-    auto across = Straight(250, 350, -100);
+    auto across = StraightAlong(250, 350, -100);
     CPlotBuffer two;
     strips(two);
     across->Plot(&two, nullptr, 1.0f, nullptr, nullptr, 10.0f, &kOrigin, 0, -1.0f, "", "");
@@ -261,7 +252,7 @@ TEST_F(CurvePlotTest, StripOutputCutsAtTheBordersAndRestartsAtTheSecondStep)
     EXPECT_EQ(two.m_arrSlots[1].rfind("PU;PA3000,4000;", 0), 0u) << two.m_arrSlots[1];
 
     // Beyond the last strip: dropped.
-    auto beyond = Straight(950, 1000, -100); // the last strip ends at 9000
+    auto beyond = StraightAlong(950, 1000, -100); // the last strip ends at 9000
     CPlotBuffer none;
     strips(none);
     beyond->Plot(&none, nullptr, 1.0f, nullptr, nullptr, 10.0f, &kOrigin, 0, -1.0f, "", "");

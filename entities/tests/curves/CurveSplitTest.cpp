@@ -30,22 +30,17 @@ std::unique_ptr<CDrawCurve> Shaped(float scale = 1.0f)
     return curve;
 }
 
-FloatPoint At(const CDrawCurve& curve, float t)
-{
-    return CurvePointAt(curve, t);
-}
-
 // The largest distance of points sampled along piece from the curve (as a dense polyline).
 double Deviation(const CDrawCurve& curve, const CDrawCurve& piece)
 {
     std::vector<FloatPoint> dense;
     const int n = curve.GetPointCount();
     for (int k = 0; k <= (n - 1) * 2000; ++k)
-        dense.push_back(At(curve, k / 2000.0f));
+        dense.push_back(CurvePointAt(curve, k / 2000.0f));
     double worst = 0.0;
     const int m = piece.GetPointCount();
     for (int k = 0; k <= (m - 1) * 20; ++k) {
-        const FloatPoint p = At(piece, k / 20.0f);
+        const FloatPoint p = CurvePointAt(piece, k / 20.0f);
         double best = DBL_MAX;
         for (const FloatPoint& q : dense)
             best = std::min(best, std::hypot(static_cast<double>(p.x) - q.x, static_cast<double>(p.y) - q.y));
@@ -59,21 +54,12 @@ CDrawCurve* Child(const CDrawComposite& out, int i)
     return dynamic_cast<CDrawCurve*>(out.GetChild(i));
 }
 
-CPointList Points(std::initializer_list<FloatPoint> points)
+CPointList CutPoints(std::initializer_list<FloatPoint> points)
 {
     CPointList list;
     for (const FloatPoint& p : points)
         list.AddPointIfApart(p.x, p.y, 0.0f);
     return list;
-}
-
-// A record that reads back as the same bytes.
-void ExpectRoundTrip(CDrawObj& obj)
-{
-    const std::vector<uint8_t> bytes = Record(obj);
-    const auto back = Read(bytes);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(Record(*back), bytes);
 }
 
 } // namespace
@@ -84,7 +70,7 @@ TEST(CurveSplitTest, PiecesRunAlongTheCurveAndJoinBackIntoIt)
         SCOPED_TRACE(scale);
         const auto curve = Shaped(scale);
         // One cut inside the segment of the other scale, one inside the last segment.
-        const CPointList cuts = Points({At(*curve, 2.4f), At(*curve, 4.5f)});
+        const CPointList cuts = CutPoints({CurvePointAt(*curve, 2.4f), CurvePointAt(*curve, 4.5f)});
         CDrawComposite out;
         ASSERT_TRUE(curve->SplitAtPoints(&cuts, &out));
         ASSERT_EQ(out.GetChildCount(), 3);
@@ -113,7 +99,7 @@ TEST(CurveSplitTest, PiecesRunAlongTheCurveAndJoinBackIntoIt)
             EXPECT_NEAR(joined.m_points[i].y, curve->m_points[i].y, 1e-3) << i;
         }
         for (float t = 0.0f; t <= 5.0f; t += 0.1f) {
-            const FloatPoint a = At(joined, t), b = At(*curve, t);
+            const FloatPoint a = CurvePointAt(joined, t), b = CurvePointAt(*curve, t);
             EXPECT_NEAR(a.x, b.x, 0.02) << t;
             EXPECT_NEAR(a.y, b.y, 0.02) << t;
         }
@@ -126,9 +112,9 @@ TEST(CurveSplitTest, WhereTheCutsFall)
     // Along segment 4 from node 4: a point 0.6 of chord parameter on.
     const CurveSegment& s4 = curve->GetSegment(4);
     const float past4 = static_cast<float>(4.0 + 0.6 / s4.length);
-    const FloatPoint a = At(*curve, 1.5f);
+    const FloatPoint a = CurvePointAt(*curve, 1.5f);
     // A point 0.8 from a, along the curve.
-    const FloatPoint near = At(*curve, 1.5f + 0.8f / curve->GetSegment(1).length);
+    const FloatPoint near = CurvePointAt(*curve, 1.5f + 0.8f / curve->GetSegment(1).length);
     struct Case {
         const char* name;
         std::vector<FloatPoint> cuts;
@@ -138,13 +124,18 @@ TEST(CurveSplitTest, WhereTheCutsFall)
         double deviation; // how far the pieces may stray from the curve
     };
     const std::vector<Case> cases = {
-        {"next to the start: the whole curve", {At(*curve, 0.005f)}, 1, 6, curve->m_points[5], 0.0},
+        {"next to the start: the whole curve", {CurvePointAt(*curve, 0.005f)}, 1, 6, curve->m_points[5], 0.0},
         // A snapped cut keeps its point but cuts at the node: the end segments bend a little.
-        {"snapped up to node 3", {At(*curve, 2.996f)}, 2, 4, At(*curve, 2.996f), 0.1},
-        {"snapped down to node 3", {At(*curve, 3.004f)}, 2, 4, At(*curve, 3.004f), 0.1},
-        {"just past node 4: it replaces the node", {At(*curve, past4)}, 2, 5, At(*curve, past4), 0.25},
+        {"snapped up to node 3", {CurvePointAt(*curve, 2.996f)}, 2, 4, CurvePointAt(*curve, 2.996f), 0.1},
+        {"snapped down to node 3", {CurvePointAt(*curve, 3.004f)}, 2, 4, CurvePointAt(*curve, 3.004f), 0.1},
+        {"just past node 4: it replaces the node",
+         {CurvePointAt(*curve, past4)},
+         2,
+         5,
+         CurvePointAt(*curve, past4),
+         0.25},
         {"a repeat within 1.0 is passed over", {a, near}, 2, 3, a, 0.05},
-        {"not when another cut comes between", {a, At(*curve, 3.5f), near}, 4, 3, a, 0.05},
+        {"not when another cut comes between", {a, CurvePointAt(*curve, 3.5f), near}, 4, 3, a, 0.05},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +158,7 @@ TEST(CurveSplitTest, WhereTheCutsFall)
     CPointList none;
     EXPECT_FALSE(curve->SplitAtPoints(&none, &out));
     auto ring = CircleCurve(0, 0, 50, 8);
-    const CPointList atStart = Points({{50, 0}});
+    const CPointList atStart = CutPoints({{50, 0}});
     EXPECT_TRUE(ring->SplitAtPoints(&atStart, &out));
     EXPECT_EQ(out.GetChildCount(), 0);
 }
@@ -181,7 +172,7 @@ TEST(CurveSplitTest, PiecesTakeTheIndexAndLinksButNotThePen)
     curve->m_crColor = RGB(255, 0, 0);
     curve->m_nLineStyle = 2;
     CDrawComposite out;
-    const CPointList cuts = Points({At(*curve, 2.5f)});
+    const CPointList cuts = CutPoints({CurvePointAt(*curve, 2.5f)});
     ASSERT_TRUE(curve->SplitAtPoints(&cuts, &out));
     ASSERT_EQ(out.GetChildCount(), 2);
     const CDrawCurve fresh;
@@ -195,7 +186,7 @@ TEST(CurveSplitTest, PiecesTakeTheIndexAndLinksButNotThePen)
     }
     // The whole-curve copy keeps everything.
     CDrawComposite whole;
-    const CPointList atEnd = Points({curve->m_points[5]});
+    const CPointList atEnd = CutPoints({curve->m_points[5]});
     ASSERT_TRUE(curve->SplitAtPoints(&atEnd, &whole));
     ASSERT_EQ(whole.GetChildCount(), 1);
     EXPECT_EQ(Child(whole, 0)->m_crColor, RGB(255, 0, 0));
@@ -207,7 +198,7 @@ TEST(CurveSplitTest, OffsetPiecesCarryTheOffsetOnFromPieceToPiece)
     ASSERT_TRUE(curve->OffsetParallel(2.0f, 6.0f, 0, 0));
     CDrawCurve plain(*Shaped());
     // Cut where the displayed curve passes.
-    const CPointList cuts = Points({At(*curve, 1.5f), At(*curve, 3.5f)});
+    const CPointList cuts = CutPoints({CurvePointAt(*curve, 1.5f), CurvePointAt(*curve, 3.5f)});
     CDrawComposite out;
     ASSERT_TRUE(curve->SplitAtPoints(&cuts, &out));
     ASSERT_EQ(out.GetChildCount(), 3);
@@ -232,7 +223,8 @@ TEST(CurveSplitTest, KeepingOneEndMakesTheSamePieceAsTheWholeSplit)
     ASSERT_TRUE(offset->OffsetParallel(2.0f, 6.0f, 0, 0));
     auto plain = Shaped();
     for (const CDrawCurve* curve : {plain.get(), offset.get()}) {
-        const CPointList cuts = Points({At(*curve, 3.5f), At(*curve, 1.5f), At(*curve, 0.001f)});
+        const CPointList cuts =
+            CutPoints({CurvePointAt(*curve, 3.5f), CurvePointAt(*curve, 1.5f), CurvePointAt(*curve, 0.001f)});
         CDrawComposite all;
         ASSERT_TRUE(curve->SplitAtPoints(&cuts, &all));
         ASSERT_EQ(all.GetChildCount(), 3);
@@ -246,7 +238,7 @@ TEST(CurveSplitTest, KeepingOneEndMakesTheSamePieceAsTheWholeSplit)
         }
     }
     // Without a cut inside, the whole curve either way.
-    const CPointList ends = Points({At(*plain, 0.0f)});
+    const CPointList ends = CutPoints({CurvePointAt(*plain, 0.0f)});
     CDrawComposite whole;
     EXPECT_TRUE(plain->SplitKeepingEnd(&ends, true, &whole));
     ASSERT_EQ(whole.GetChildCount(), 1);
@@ -256,7 +248,7 @@ TEST(CurveSplitTest, KeepingOneEndMakesTheSamePieceAsTheWholeSplit)
 TEST(CurveSplitTest, TrimRemovesExactlyThePickedPiece)
 {
     const auto curve = Shaped();
-    const FloatPoint c1 = At(*curve, 1.5f), c2 = At(*curve, 3.5f);
+    const FloatPoint c1 = CurvePointAt(*curve, 1.5f), c2 = CurvePointAt(*curve, 3.5f);
     struct Case {
         const char* name;
         float pick;
@@ -272,17 +264,17 @@ TEST(CurveSplitTest, TrimRemovesExactlyThePickedPiece)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Given in the other order, with the first repeated where two boundaries meet there.
-        const CPointList cuts = Points({c2, c1, c1});
+        const CPointList cuts = CutPoints({c2, c1, c1});
         CDrawComposite out;
         CCountedPoint::Live() = 0;
         out.AddChild(new CCountedPoint(1, 1)); // held by the caller before the trim
-        const FloatPoint pick = At(*curve, c.pick);
+        const FloatPoint pick = CurvePointAt(*curve, c.pick);
         ASSERT_TRUE(curve->Trim(pick.x, pick.y, &cuts, &out));
         ASSERT_EQ(out.GetChildCount(), 1 + static_cast<int>(c.kept.size()));
         EXPECT_NE(dynamic_cast<CCountedPoint*>(out.GetChild(0)), nullptr);
         for (size_t k = 0; k < c.kept.size(); ++k) {
             const CDrawCurve& piece = *Child(out, static_cast<int>(k) + 1);
-            const FloatPoint s = At(*curve, c.kept[k].first), e = At(*curve, c.kept[k].second);
+            const FloatPoint s = CurvePointAt(*curve, c.kept[k].first), e = CurvePointAt(*curve, c.kept[k].second);
             EXPECT_NEAR(piece.m_points[0].x, s.x, 0.01) << k;
             EXPECT_NEAR(piece.m_points[piece.GetPointCount() - 1].x, e.x, 0.01) << k;
             EXPECT_NEAR(piece.m_points[piece.GetPointCount() - 1].y, e.y, 0.01) << k;
@@ -290,11 +282,11 @@ TEST(CurveSplitTest, TrimRemovesExactlyThePickedPiece)
     }
 
     CDrawComposite out;
-    const FloatPoint pick = At(*curve, 2.0f);
+    const FloatPoint pick = CurvePointAt(*curve, 2.0f);
     // No cut inside the curve, a pick off the curve: nothing.
-    const CPointList ends = Points({curve->m_points[0], curve->m_points[5], {500, 500}});
+    const CPointList ends = CutPoints({curve->m_points[0], curve->m_points[5], {500, 500}});
     EXPECT_FALSE(curve->Trim(pick.x, pick.y, &ends, &out));
-    const CPointList cuts = Points({c1});
+    const CPointList cuts = CutPoints({c1});
     EXPECT_FALSE(curve->Trim(pick.x + 30, pick.y - 30, &cuts, &out));
     EXPECT_EQ(out.GetChildCount(), 0);
 }
@@ -304,9 +296,9 @@ TEST(CurveSplitTest, TrimNeverRemovesAPieceTheCallerHolds)
     // The curve starts slowly (its start tangent is zero): a point 0.02 along lies within 1.0
     // of the start, so the split takes it for the start and makes no piece before it.
     const auto curve = CurveThrough({{0, 0}, {100, 40}, {200, 0}});
-    const FloatPoint cut = At(*curve, 0.02f);
+    const FloatPoint cut = CurvePointAt(*curve, 0.02f);
     ASSERT_LT(std::hypot(cut.x, cut.y), 1.0f);
-    const CPointList cuts = Points({cut});
+    const CPointList cuts = CutPoints({cut});
     CDrawComposite out;
     CCountedPoint::Live() = 0;
     out.AddChild(new CCountedPoint(1, 1));
@@ -319,12 +311,12 @@ TEST(CurveSplitTest, TrimNeverRemovesAPieceTheCallerHolds)
 TEST(CurveSplitTest, TrimPickedPieceWithOneCut)
 {
     const auto curve = Shaped();
-    const CPointList cuts = Points({At(*curve, 2.5f)});
+    const CPointList cuts = CutPoints({CurvePointAt(*curve, 2.5f)});
     CDrawComposite out;
-    const CDrawPoint before(At(*curve, 1.0f).x, At(*curve, 1.0f).y);
+    const CDrawPoint before(CurvePointAt(*curve, 1.0f).x, CurvePointAt(*curve, 1.0f).y);
     ASSERT_TRUE(curve->TrimPickedPiece(&before, &cuts, &out));
     ASSERT_EQ(out.GetChildCount(), 1);
-    EXPECT_NEAR(Child(out, 0)->m_points[0].x, At(*curve, 2.5f).x, 0.01);
+    EXPECT_NEAR(Child(out, 0)->m_points[0].x, CurvePointAt(*curve, 2.5f).x, 0.01);
     EXPECT_EQ(Child(out, 0)->m_points[Child(out, 0)->GetPointCount() - 1].x, curve->m_points[5].x);
 
     CDrawComposite none;

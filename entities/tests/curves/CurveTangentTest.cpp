@@ -24,7 +24,7 @@ std::unique_ptr<CDrawCurve> Arch(float dx = 0.0f, float top = 40.0f)
     return curve;
 }
 
-FloatPoint Start(const CDrawLine& l)
+FloatPoint LineStart(const CDrawLine& l)
 {
     return {l.GetPointX(0), l.GetPointY(0)};
 }
@@ -48,7 +48,7 @@ double AngleToCurve(const CDrawLine& line, const CDrawCurve& curve, FloatPoint p
 // Distance of (x, y) from the infinite line.
 double FromLine(const CDrawLine& line, double x, double y)
 {
-    const FloatPoint s = Start(line), e = End(line);
+    const FloatPoint s = LineStart(line), e = End(line);
     const double dx = e.x - s.x, dy = e.y - s.y;
     return std::fabs((x - s.x) * dy - (y - s.y) * dx) / std::hypot(dx, dy);
 }
@@ -80,8 +80,8 @@ TEST(CurveTangentTest, TangentFromAPointTouchesTheNearerPoint)
     CDrawLine out;
     const FloatPoint pick = CurvePointAt(*s, 0.5f);
     ASSERT_TRUE(s->GetTangentFrom(x, y, pick.x, pick.y, &out));
-    EXPECT_EQ(Start(out).x, x);
-    EXPECT_EQ(Start(out).y, y);
+    EXPECT_EQ(LineStart(out).x, x);
+    EXPECT_EQ(LineStart(out).y, y);
     EXPECT_NEAR(End(out).x, nearest.x, 1e-3);
     EXPECT_NEAR(End(out).y, nearest.y, 1e-3);
     EXPECT_LT(AngleToCurve(out, *s, End(out)), 1e-3);
@@ -99,7 +99,7 @@ TEST(CurveTangentTest, TangentFromAPointFailsCleanly)
     auto arch = Arch();
     const FloatPoint pick = CurvePointAt(*arch, 0.5f);
     CDrawLine preset(-20, 60, -20, 60);
-    auto unchanged = [&] { return Start(preset).x == -20.0f && End(preset).x == -20.0f && End(preset).y == 60.0f; };
+    auto unchanged = [&] { return LineStart(preset).x == -20.0f && End(preset).x == -20.0f && End(preset).y == 60.0f; };
     // Not valid; a pick more than 5.0 away; values beyond the float range.
     CDrawCurve invalid(*arch);
     invalid.m_dwState &= ~DOS_VALID;
@@ -122,7 +122,7 @@ TEST(CurveTangentTest, TangentFromAPointToAnOffsetCurve)
     const FloatPoint pick = CurvePointAt(*arch, 0.5f);
     CDrawLine out;
     ASSERT_TRUE(arch->GetTangentFrom(-20, 60, pick.x, pick.y, &out));
-    EXPECT_EQ(Start(out).x, -20.0f);
+    EXPECT_EQ(LineStart(out).x, -20.0f);
     // The touching point is on the displayed curve, and the line runs along it there.
     const FloatPoint q = End(out);
     EXPECT_GE(arch->GetOffsetParameterAt(q.x, q.y), 0.0f);
@@ -137,7 +137,7 @@ TEST(CurveTangentTest, CommonTangentWithACircleOrArc)
     CDrawArc circle(20, 70, 20, 0, 2.0f * CDrawArc::kPi);
     CDrawLine out;
     ASSERT_TRUE(arch->GetCommonTangents(&onArch, &circle, nullptr, &out));
-    const FloatPoint q = Start(out), p = End(out);
+    const FloatPoint q = LineStart(out), p = End(out);
     EXPECT_NEAR(std::hypot(q.x - 20.0, q.y - 70.0), 20.0, 1e-3);
     EXPECT_NEAR(FromLine(out, 20, 70), 20.0, 0.2);
     EXPECT_LT(AngleToCurve(out, *arch, p), 0.03);
@@ -146,7 +146,7 @@ TEST(CurveTangentTest, CommonTangentWithACircleOrArc)
     const CDrawPoint onCircle(q.x, q.y);
     CDrawLine fromArc;
     ASSERT_TRUE(circle.GetCommonTangents(&onCircle, arch.get(), &onArch, &fromArc));
-    EXPECT_EQ(Start(fromArc).x, q.x);
+    EXPECT_EQ(LineStart(fromArc).x, q.x);
     EXPECT_EQ(End(fromArc).y, p.y);
 
     // An arc of that circle that covers neither touching point candidate: false, out kept.
@@ -154,7 +154,7 @@ TEST(CurveTangentTest, CommonTangentWithACircleOrArc)
     CDrawArc away(20, 70, 20, a + 0.5f, a + 1.5f);
     CDrawLine preset(1, 2, 3, 4);
     EXPECT_FALSE(arch->GetCommonTangents(&onArch, &away, nullptr, &preset));
-    EXPECT_EQ(Start(preset).x, 1.0f);
+    EXPECT_EQ(LineStart(preset).x, 1.0f);
 
     // Kinds other than arcs and curves; a pick off this curve.
     const CDrawLine line(0, 100, 100, 100);
@@ -171,7 +171,7 @@ TEST(CurveTangentTest, CommonTangentOfTwoCurves)
     const CDrawPoint onB(CurvePointAt(*b, 0.5f).x, CurvePointAt(*b, 0.5f).y);
     CDrawLine out;
     ASSERT_TRUE(a->GetCommonTangents(&onA, b.get(), &onB, &out));
-    const FloatPoint p = Start(out), q = End(out);
+    const FloatPoint p = LineStart(out), q = End(out);
     EXPECT_LT(p.x, 50.0f);
     EXPECT_GT(q.x, 150.0f);
     EXPECT_LT(AngleToCurve(out, *a, p), 0.02);
@@ -190,5 +190,5 @@ TEST(CurveTangentTest, CommonTangentOfTwoCurves)
     ASSERT_EQ(straight->GetSegment(0).dx, 0.0f);
     const CDrawPoint onStraight(200, 0);
     EXPECT_FALSE(a->GetCommonTangents(&onA, straight.get(), &onStraight, &preset));
-    EXPECT_EQ(Start(preset).x, 1.0f);
+    EXPECT_EQ(LineStart(preset).x, 1.0f);
 }

@@ -1,5 +1,6 @@
 // The smooth curve: building node by node, the open and closed spline solves, evaluation at a
 // parameter and in offset mode, the node list, the entity record, the factory and the clone.
+#include "CommonTestSupport.h"
 #include "CurveTestSupport.h"
 #include "File.h"
 #include "RecordTestSupport.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-FloatPoint At(const CDrawCurve& curve, float t)
+FloatPoint PointAtParam(const CDrawCurve& curve, float t)
 {
     CDrawPoint p(-999, -999);
     curve.GetPointAt(t, &p);
@@ -26,7 +25,7 @@ FloatPoint At(const CDrawCurve& curve, float t)
 }
 
 // Every stored value is a finite number, with one tangent per node and n - 1 or n segments.
-void ExpectSound(const CDrawCurve& curve)
+void ExpectCurveSound(const CDrawCurve& curve)
 {
     const size_t n = static_cast<size_t>(curve.m_points.GetSize());
     EXPECT_EQ(curve.m_tangents.size(), n);
@@ -52,7 +51,7 @@ void ExpectInterpolates(const CDrawCurve& curve, float tol = 1e-3f)
     }
 }
 
-std::vector<uint8_t> Bytes(const std::vector<CurveSegment>& segments)
+std::vector<uint8_t> SegmentBytes(const std::vector<CurveSegment>& segments)
 {
     std::vector<uint8_t> out(segments.size() * sizeof(CurveSegment));
     if (!out.empty())
@@ -89,7 +88,7 @@ TEST(CurveTest, ANewCurveIsEmptyAndAppendingRefusesCloseNodes)
     EXPECT_EQ(curve.m_bComputed, 1);
     EXPECT_EQ(curve.m_bTangentsFixed, 1);
     EXPECT_TRUE(curve.m_dwState & DOS_VALID);
-    ExpectSound(curve);
+    ExpectCurveSound(curve);
 
     const CDrawPoint from(60, 10);
     EXPECT_EQ(curve.AppendNodeFromPoint(&from, 1.0f, false), 3);
@@ -100,7 +99,7 @@ TEST(CurveTest, ANewCurveIsEmptyAndAppendingRefusesCloseNodes)
 TEST(CurveTest, AnOpenCurveInterpolatesWithZeroEndsAndSmoothInnerNodes)
 {
     auto curve = CurveThrough({{0, 0}, {40, 30}, {90, 20}, {130, 60}});
-    ExpectSound(*curve);
+    ExpectCurveSound(*curve);
     ExpectInterpolates(*curve);
     // A newly drawn curve keeps its zero end tangents.
     EXPECT_EQ(curve->m_segments[0].bx, 0.0f);
@@ -117,16 +116,16 @@ TEST(CurveTest, AnOpenCurveInterpolatesWithZeroEndsAndSmoothInnerNodes)
     }
 
     // With the tangents fixed, a second recompute rebuilds the same coefficients without solving.
-    const std::vector<uint8_t> before = Bytes(curve->m_segments);
+    const std::vector<uint8_t> before = SegmentBytes(curve->m_segments);
     curve->m_bComputed = 0;
     curve->RecomputeSpline();
-    EXPECT_EQ(Bytes(curve->m_segments), before);
+    EXPECT_EQ(SegmentBytes(curve->m_segments), before);
 }
 
 TEST(CurveTest, AClosedCurveThroughPointsOnACircleFollowsTheCircle)
 {
     auto curve = CircleCurve(20, -10, 100, 12);
-    ExpectSound(*curve);
+    ExpectCurveSound(*curve);
     ExpectInterpolates(*curve);
     EXPECT_EQ(curve->m_bClosed, 1);
     EXPECT_EQ(curve->m_bTangentsFixed, 0) << "a closed curve is solved at every recompute";
@@ -145,16 +144,16 @@ TEST(CurveTest, AClosedCurveThroughPointsOnACircleFollowsTheCircle)
     // The curve stays within 0.05 mm of the circle everywhere.
     double worst = 0.0;
     for (float t = 0.0f; t <= 12.0f; t += 0.05f) {
-        const FloatPoint p = At(*curve, t);
+        const FloatPoint p = PointAtParam(*curve, t);
         worst = std::max(worst, std::fabs(std::hypot(p.x - 20.0, p.y + 10.0) - 100.0));
     }
     EXPECT_LT(worst, 0.05);
 
     // With the solved tangents fixed, the fixed path gives the same coefficients.
-    const std::vector<uint8_t> solved = Bytes(curve->m_segments);
+    const std::vector<uint8_t> solved = SegmentBytes(curve->m_segments);
     curve->m_bTangentsFixed = 1;
     curve->RecomputeSpline();
-    EXPECT_EQ(Bytes(curve->m_segments), solved);
+    EXPECT_EQ(SegmentBytes(curve->m_segments), solved);
 }
 
 TEST(CurveTest, AClosedCurveIsSmoothAtEveryNodeAndTheClosingOne)
@@ -166,7 +165,7 @@ TEST(CurveTest, AClosedCurveIsSmoothAtEveryNodeAndTheClosingOne)
         curve.AppendNode(static_cast<float>(120 * std::cos(a)), static_cast<float>(60 * std::sin(a)), 1.0f, false);
     curve.RecomputeSpline();
     ASSERT_EQ(curve.m_bClosed, 1);
-    ExpectSound(curve);
+    ExpectCurveSound(curve);
     ExpectInterpolates(curve);
     const int k = curve.GetSegmentCount();
     for (int i = 0; i < k; ++i) {
@@ -183,7 +182,7 @@ TEST(CurveTest, AClosedCurveIsSmoothAtEveryNodeAndTheClosingOne)
     curve.m_segments[3].scale = -0.5f;
     curve.m_bTangentsFixed = 0;
     curve.RecomputeSpline();
-    ExpectSound(curve);
+    ExpectCurveSound(curve);
     ExpectInterpolates(curve);
 }
 
@@ -191,12 +190,12 @@ TEST(CurveTest, ALongClosedCurveIsSolvedWithoutADenseSystem)
 {
     // Four thousand nodes: a dense system would take a 128 MB matrix and minutes to solve.
     auto circle = CircleCurve(0, 0, 1000, 4000);
-    ExpectSound(*circle);
+    ExpectCurveSound(*circle);
     ExpectInterpolates(*circle);
     EXPECT_EQ(circle->m_tangents.front().x, circle->m_tangents.back().x);
     double worst = 0.0;
     for (float t = 0.0f; t < 4000.0f; t += 3.7f) {
-        const FloatPoint p = At(*circle, t);
+        const FloatPoint p = PointAtParam(*circle, t);
         worst = std::max(worst, std::fabs(std::hypot(p.x, p.y) - 1000.0));
     }
     EXPECT_LT(worst, 0.01);
@@ -205,7 +204,7 @@ TEST(CurveTest, ALongClosedCurveIsSolvedWithoutADenseSystem)
     const std::vector<FloatPoint> before = circle->m_tangents;
     circle->m_segments[10].scale = -1.0f;
     circle->RecomputeSpline();
-    ExpectSound(*circle);
+    ExpectCurveSound(*circle);
     EXPECT_EQ(circle->m_tangents[500].x, before[500].x);
     EXPECT_EQ(circle->m_tangents[500].y, before[500].y);
 }
@@ -229,7 +228,7 @@ TEST(CurveTest, DegenerateCurvesNeverStoreValuesThatAreNotNumbers)
 {
     // A closed curve of two nodes.
     auto two = CurveThrough({{0, 0}, {0.6f, 0.6f}});
-    ExpectSound(*two);
+    ExpectCurveSound(*two);
     EXPECT_EQ(two->m_bClosed, 1);
 
     // A node inserted onto its neighbour: a chord of no length, open and closed.
@@ -237,12 +236,12 @@ TEST(CurveTest, DegenerateCurvesNeverStoreValuesThatAreNotNumbers)
     open->InsertNode(1, 40, 30);
     open->m_bTangentsFixed = 0;
     open->RecomputeSpline();
-    ExpectSound(*open);
+    ExpectCurveSound(*open);
     EXPECT_EQ(open->m_segments[1].length, 0.0f);
     auto closed = CircleCurve(0, 0, 50, 6);
     closed->InsertNode(3, closed->m_points[3].x, closed->m_points[3].y);
     closed->RecomputeSpline();
-    ExpectSound(*closed);
+    ExpectCurveSound(*closed);
 
     // A zero scale makes the open system singular: the tangents stay as they were.
     CDrawCurve singular;
@@ -251,7 +250,7 @@ TEST(CurveTest, DegenerateCurvesNeverStoreValuesThatAreNotNumbers)
     singular.AppendNode(100, 0, 1.0f, false);
     singular.m_tangents[1] = {3, 4};
     singular.RecomputeSpline();
-    ExpectSound(singular);
+    ExpectCurveSound(singular);
     EXPECT_EQ(singular.m_tangents[1].x, 3.0f);
     EXPECT_EQ(singular.m_tangents[1].y, 4.0f);
 
@@ -262,7 +261,7 @@ TEST(CurveTest, DegenerateCurvesNeverStoreValuesThatAreNotNumbers)
     tiny->m_bTangentsFixed = 0;
     tiny->m_tangents[0] = {1e30f, 1e30f};
     tiny->RecomputeSpline();
-    ExpectSound(*tiny);
+    ExpectCurveSound(*tiny);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,16 +287,16 @@ TEST(CurveTest, PointsAtParameters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
-        const FloatPoint p = At(*curve, c.t);
+        const FloatPoint p = PointAtParam(*curve, c.t);
         EXPECT_NEAR(p.x, c.want.x, 1e-3);
         EXPECT_NEAR(p.y, c.want.y, 1e-3);
     }
-    const FloatPoint nan = At(*curve, kNaN);
+    const FloatPoint nan = PointAtParam(*curve, kNaN);
     EXPECT_TRUE(std::isfinite(nan.x) && std::isfinite(nan.y));
 
     // A curve of one node writes nothing.
     auto one = CurveThrough({{5, 5}});
-    EXPECT_EQ(At(*one, 0.0f).x, -999.0f);
+    EXPECT_EQ(PointAtParam(*one, 0.0f).x, -999.0f);
 }
 
 TEST(CurveTest, DerivativesTangentsAndBezierForm)
@@ -351,14 +350,14 @@ TEST(CurveTest, OffsetModeShowsTheParallelCurve)
     };
     for (const Case& c : {Case{0.0f, {0, -2}}, Case{1.0f, {50, -3}}, Case{2.0f, {100, -4}}}) {
         SCOPED_TRACE(c.t);
-        const FloatPoint p = At(*curve, c.t);
+        const FloatPoint p = PointAtParam(*curve, c.t);
         EXPECT_NEAR(p.x, c.want.x, 1e-3);
         EXPECT_NEAR(p.y, c.want.y, 1e-3);
     }
     // Half way along the first segment's chord parameter: 2.5 off the spline point there.
     const CurveSegment& s0 = curve->m_segments[0];
-    EXPECT_NEAR(At(*curve, 0.5f).x, s0.X(25), 1e-3);
-    EXPECT_NEAR(At(*curve, 0.5f).y, -2.5f, 1e-3);
+    EXPECT_NEAR(PointAtParam(*curve, 0.5f).x, s0.X(25), 1e-3);
+    EXPECT_NEAR(PointAtParam(*curve, 0.5f).y, -2.5f, 1e-3);
     EXPECT_NEAR(curve->GetPointY(0), -2.0f, 1e-4);
     EXPECT_NEAR(curve->GetPointY(1), -3.0f, 1e-4);
     EXPECT_NEAR(curve->GetPointY(2), -4.0f, 1e-4);
@@ -393,13 +392,13 @@ TEST(CurveTest, InsertingAndRemovingNodesKeepsTheArraysInStep)
     EXPECT_EQ(curve->m_segments[1].scale, 1.0f);
     curve->InsertNode(5, 200, 0); // past the end: the list grows
     EXPECT_EQ(curve->GetPointCount(), 6);
-    ExpectSound(*curve);
+    ExpectCurveSound(*curve);
     curve->RemoveNodes(0, 99);
     EXPECT_EQ(curve->GetPointCount(), 0);
-    ExpectSound(*curve);
+    ExpectCurveSound(*curve);
     curve->RemoveNodes(-1, 1);
     curve->InsertNode(-1, 0, 0);
-    ExpectSound(*curve);
+    ExpectCurveSound(*curve);
 
     auto again = CurveThrough({{0, 0}, {40, 30}});
     again->RemoveAllPoints();
@@ -430,7 +429,7 @@ TEST(CurveTest, RecordsRoundTripByteForByteOpenAndClosed)
         EXPECT_EQ(bytes[part], c->m_bClosed);
         EXPECT_EQ(bytes[part + 1], c->m_bOffsetMode);
         EXPECT_EQ(U32At(bytes, part + 12), c->m_segments.size());
-        const std::vector<uint8_t> segments = Bytes(c->m_segments);
+        const std::vector<uint8_t> segments = SegmentBytes(c->m_segments);
         EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<long>(part) + 16,
                                        bytes.begin() + static_cast<long>(part + 16 + segments.size())),
                   segments);
@@ -524,7 +523,7 @@ TEST(CurveTest, CopiesCarryTheShapeAndOffsetsOnlyInOffsetMode)
     curve->m_fOffsetStart = 4; // not in offset mode
     CDrawCurve copy(*curve);
     EXPECT_EQ(copy.m_fOffsetStart, 0.0f);
-    EXPECT_EQ(Bytes(copy.m_segments), Bytes(curve->m_segments));
+    EXPECT_EQ(SegmentBytes(copy.m_segments), SegmentBytes(curve->m_segments));
     EXPECT_TRUE(copy.m_dwState & DOS_VALID);
     curve->OffsetParallel(1, 2, 0, 0);
     CDrawCurve target;

@@ -20,18 +20,6 @@ std::vector<uint8_t> OwnRecord(CCutPieceData& part)
     return file.Data();
 }
 
-float F32At(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    float v;
-    std::memcpy(&v, bytes.data() + offset, 4);
-    return v;
-}
-
-int32_t I32At(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    return static_cast<int32_t>(U32At(bytes, offset));
-}
-
 } // namespace
 
 // ---- The information block and the record ----

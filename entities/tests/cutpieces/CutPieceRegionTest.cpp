@@ -1,3 +1,4 @@
+#include "CommonTestSupport.h"
 #include "CutPieceTestSupport.h"
 #include "DC.h"
 #include "MessageBox.h"
@@ -16,34 +17,25 @@
 using cut_test::CutPath;
 using cut_test::CutRectangle;
 using cut_test::PathPiece;
+using cut_test::PiecePartSize;
 using cut_test::RectanglePath;
 using cut_test::Start;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using IndexPairs = std::vector<std::pair<int, int>>;
 
-using Pairs = std::vector<std::pair<int, int>>;
-
-Pairs PairsOf(const std::vector<CPoint>& points)
+IndexPairs PairsOf(const std::vector<CPoint>& points)
 {
-    Pairs out;
+    IndexPairs out;
     for (const CPoint& p : points)
         out.emplace_back(p.x, p.y);
     return out;
 }
 
-std::vector<float> Corners(const CDrawRect& r)
+std::vector<float> RectCorners(const CDrawRect& r)
 {
     return {r.GetPointX(0), r.GetPointY(0), r.GetPointX(1), r.GetPointY(1)};
-}
-
-// The size of the pattern piece's part of a cut piece's record.
-size_t PiecePartSize(CDrawCutPiece& cut)
-{
-    CMemFile file;
-    cut.CDrawPiece::Save(&file, false);
-    return file.Data().size();
 }
 
 } // namespace
@@ -52,7 +44,7 @@ TEST(CutPieceRegion, OutlineMergesCollinearRunsAndKeepsTheFirstPoint)
 {
     auto cut = CutRectangle(0, 0, 10, 10);
     ASSERT_TRUE(cut->MakeRegion(true));
-    EXPECT_EQ(PairsOf(cut->GetRegionOutline()), (Pairs{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}));
+    EXPECT_EQ(PairsOf(cut->GetRegionOutline()), (IndexPairs{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}));
     ASSERT_NE(cut->GetRegion(), nullptr);
     EXPECT_EQ(Start(*cut).x, 0.0f); // the corner is on the grid already: no move
     EXPECT_EQ(Start(*cut).y, 0.0f);
@@ -61,7 +53,7 @@ TEST(CutPieceRegion, OutlineMergesCollinearRunsAndKeepsTheFirstPoint)
     auto mid = CutPath({{5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {5, 0}});
     ASSERT_TRUE(mid->MakeRegion(false));
     EXPECT_EQ(mid->GetRegion(), nullptr);
-    EXPECT_EQ(PairsOf(mid->GetRegionOutline()), (Pairs{{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}}));
+    EXPECT_EQ(PairsOf(mid->GetRegionOutline()), (IndexPairs{{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}, {50, 0}}));
 }
 
 TEST(CutPieceRegion, MakeRegionSnapsThePieceTowardTheTenthMillimetreGrid)
@@ -151,10 +143,10 @@ TEST(CutPieceRegion, HitTestAnswersFromTheCurrentPieceAndItsSpacingWithoutChangi
     };
     for (const Case& c : cases) {
         auto cut = c.make();
-        const auto bounds = Corners(cut->m_bounds);
+        const auto bounds = RectCorners(cut->m_bounds);
         const CutPieceInfo info = cut->m_info;
         EXPECT_EQ(cut->ContainsPoint(c.x, c.y, 0) == cut.get(), c.hit) << c.what;
-        EXPECT_EQ(Corners(cut->m_bounds), bounds) << c.what;
+        EXPECT_EQ(RectCorners(cut->m_bounds), bounds) << c.what;
         EXPECT_EQ(cut->m_info, info) << c.what;
         EXPECT_EQ(Record(*cut), Record(*c.make())) << c.what;
 
@@ -364,8 +356,8 @@ TEST(CutPieceRegion, SpacingStretchesTheOutlineToTheWidenedBounds)
     cut->m_info.SetInt(CutPieceInfo::kSpacingX, 2);
     cut->m_info.SetInt(CutPieceInfo::kSpacingY, 4);
     ASSERT_TRUE(cut->MakeRegion(true));
-    EXPECT_EQ(Corners(cut->m_bounds), (std::vector<float>{-1, -2, 11, 12}));
-    EXPECT_EQ(PairsOf(cut->GetRegionOutline()), (Pairs{{0, 0}, {120, 0}, {120, 140}, {0, 140}, {0, 0}}));
+    EXPECT_EQ(RectCorners(cut->m_bounds), (std::vector<float>{-1, -2, 11, 12}));
+    EXPECT_EQ(PairsOf(cut->GetRegionOutline()), (IndexPairs{{0, 0}, {120, 0}, {120, 140}, {0, 140}, {0, 0}}));
     EXPECT_EQ(Start(*cut).x, 0.0f); // the piece itself is not stretched
     EXPECT_EQ(cut->m_pOutline->GetPointX(4), 10.0f);
 }

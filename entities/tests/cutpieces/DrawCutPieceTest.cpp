@@ -22,36 +22,17 @@
 
 using cut_test::CutRectangle;
 using cut_test::PathPiece;
+using cut_test::PiecePartSize;
 using cut_test::RectanglePath;
 using piece_test::CompareShapes;
 using piece_test::MakeDartPiece;
 
 namespace {
 
-float F32At(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    float v;
-    std::memcpy(&v, bytes.data() + offset, 4);
-    return v;
-}
-
 std::unique_ptr<CDrawCutPiece> CutFromDartPiece()
 {
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
     return std::make_unique<CDrawCutPiece>(*piece, 0);
-}
-
-int32_t I32At(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    return static_cast<int32_t>(U32At(bytes, offset));
-}
-
-// The size of the pattern piece's part of a cut piece's record.
-size_t PiecePartSize(CDrawCutPiece& cut)
-{
-    CMemFile file;
-    cut.CDrawPiece::Save(&file, false);
-    return file.Data().size();
 }
 
 // The cut piece's own part of its record: the block, the bounds and the matching points.

@@ -1,5 +1,6 @@
 // The mark region: chain build, record, refit among its lines, hits, drawing and plot.
 #include "fills/DrawMarkRegion.h"
+#include "CommonTestSupport.h"
 
 #include "DC.h"
 #include "RecordTestSupport.h"
@@ -24,11 +25,9 @@
 
 namespace {
 
-const FloatPoint kOrigin{0.0f, 0.0f};
-
 using Pts = std::vector<std::pair<float, float>>;
 
-Pts Points(const CDrawObj& obj)
+Pts RegionPoints(const CDrawObj& obj)
 {
     Pts out;
     for (int i = 0; i < obj.GetPointCount(); ++i)
@@ -38,7 +37,7 @@ Pts Points(const CDrawObj& obj)
 
 // A square 100 wide with its top at y 100: top (left to right), bottom (right to left), right
 // (top to bottom), left (top to bottom).
-struct Square {
+struct SquareSides {
     CDrawLine top{0, 100, 100, 100};
     CDrawLine bottom{100, 0, 0, 0};
     CDrawLine right{100, 100, 100, 0};
@@ -81,7 +80,7 @@ TEST(DrawMarkRegionTest, DefaultRegion)
 
 TEST(DrawMarkRegionTest, ChainBuildOrdersTheElementsAndJoinsTheirPoints)
 {
-    Square sq;
+    SquareSides sq;
     CDrawObj* elements[4] = {&sq.top, &sq.bottom, &sq.right, &sq.left};
     CDrawMarkRegion region(elements, 4, 7, RGB(1, 2, 3));
     EXPECT_EQ(elements[0], &sq.top);
@@ -90,8 +89,8 @@ TEST(DrawMarkRegionTest, ChainBuildOrdersTheElementsAndJoinsTheirPoints)
     EXPECT_EQ(elements[3], &sq.left);
     EXPECT_EQ(region.m_arrBoundary, (std::vector<CDrawObj*>{&sq.top, &sq.right, &sq.bottom, &sq.left}));
     EXPECT_EQ(region.m_arrReversed, (std::vector<int32_t>{0, 0, 0, 1}));
-    EXPECT_EQ(Points(region), (Pts{
-                                  {0, 100}, {100, 100}, {100, 100}, {100, 0}, {100, 0}, {0, 0}, {0, 0}, {0, 100}}));
+    EXPECT_EQ(RegionPoints(region),
+              (Pts{{0, 100}, {100, 100}, {100, 100}, {100, 0}, {100, 0}, {0, 0}, {0, 0}, {0, 100}}));
     EXPECT_TRUE(region.m_dwState & DOS_VALID);
     EXPECT_EQ(region.m_nKind, 7);
     EXPECT_EQ(region.m_crHatchColor, RGB(1, 2, 3));
@@ -137,7 +136,7 @@ TEST(DrawMarkRegionTest, EndsJoinOnlyCloserThanOne)
 
 TEST(DrawMarkRegionTest, SetBoundaryStoresTheSettingsAndAppendsItsPoints)
 {
-    Square sq;
+    SquareSides sq;
     CDrawObj* elements[4] = {&sq.top, &sq.right, &sq.bottom, &sq.left};
     CDrawMarkRegion region;
     region.AddPoint(-5, -5);
@@ -164,7 +163,7 @@ TEST(DrawMarkRegionTest, SetBoundaryStoresTheSettingsAndAppendsItsPoints)
 
 TEST(DrawMarkRegionTest, RecordRoundTripsAndCopiesKeepEverything)
 {
-    Square sq;
+    SquareSides sq;
     CDrawObj* elements[4] = {&sq.top, &sq.right, &sq.bottom, &sq.left};
     CDrawMarkRegion region;
     region.SetBoundary(elements, 4, 1, 17, HS_BDIAGONAL, RGB(10, 20, 30), "\xC7\xB0\xC6\xAC", "name", "");
@@ -184,7 +183,7 @@ TEST(DrawMarkRegionTest, RecordRoundTripsAndCopiesKeepEverything)
     std::unique_ptr<CDrawObj> read = Read(bytes);
     auto* loaded = dynamic_cast<CDrawMarkRegion*>(read.get());
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(Points(*loaded), Points(region));
+    EXPECT_EQ(RegionPoints(*loaded), RegionPoints(region));
     EXPECT_EQ(loaded->m_strCategory, region.m_strCategory);
     EXPECT_EQ(loaded->m_strName, "name");
     EXPECT_EQ(loaded->m_nHatchStyle, HS_BDIAGONAL);
@@ -243,7 +242,7 @@ TEST(DrawMarkRegionTest, DamagedRecordsGiveNothing)
 TEST(DrawMarkRegionTest, RefindBoundaryFollowsTheLines)
 {
     CDrawMarkRegion region = Triangle();
-    const Pts before = Points(region);
+    const Pts before = RegionPoints(region);
 
     // Not following: false, the lines are not looked at (a null composite would do).
     EXPECT_FALSE(region.RefindBoundary(nullptr));
@@ -256,7 +255,7 @@ TEST(DrawMarkRegionTest, RefindBoundaryFollowsTheLines)
     lines.AddChild(&a);
     lines.AddChild(&b);
     EXPECT_FALSE(region.RefindBoundary(&lines)); // open: nothing changes
-    EXPECT_EQ(Points(region), before);
+    EXPECT_EQ(RegionPoints(region), before);
     EXPECT_EQ(region.m_nKind, 5);
 
     lines.AddChild(&c);
@@ -277,7 +276,7 @@ TEST(DrawMarkRegionTest, TheDocumentRefitsAFollowingRegionWhenALineIsReplaced)
 {
     InstallMarkRegionOperations();
     CPatternData doc;
-    Square sq;
+    SquareSides sq;
     auto* top = new CDrawLine(0, 100, 100, 100);
     auto* right = new CDrawLine(100, 100, 100, 0);
     auto* bottom = new CDrawLine(100, 0, 0, 0);

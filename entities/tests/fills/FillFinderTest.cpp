@@ -1,3 +1,4 @@
+#include "CommonTestSupport.h"
 #include "CurveTestSupport.h"
 #include "FillTestSupport.h"
 #include "arcs/DrawArc.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kHalfPi = 1.5707964f;
 
 // A source composite owning the given elements, in order.
 std::unique_ptr<CDrawComposite> Source(std::initializer_list<CDrawObj*> elements)

@@ -12,7 +12,7 @@
 namespace {
 
 // The closed rectangle (0,0)-(100,0)-(100,50)-(0,50) of four lines, in loop order.
-std::unique_ptr<CDrawComposite> Rectangle()
+std::unique_ptr<CDrawComposite> RectangleGroup()
 {
     auto group = std::make_unique<CDrawComposite>();
     group->AddChild(new CDrawLine(0, 0, 100, 0));
@@ -28,7 +28,7 @@ struct Q {
 };
 
 // The joints of an entity (a chain's joints, a line's ends).
-std::vector<Q> Points(const CDrawObj* e)
+std::vector<Q> EntityPoints(const CDrawObj* e)
 {
     std::vector<Q> out;
     for (int i = 0; i < e->GetPointCount(); ++i)
@@ -36,9 +36,9 @@ std::vector<Q> Points(const CDrawObj* e)
     return out;
 }
 
-void ExpectPoints(const CDrawObj* e, std::vector<Q> expected)
+void ExpectEntityPoints(const CDrawObj* e, std::vector<Q> expected)
 {
-    const std::vector<Q> got = Points(e);
+    const std::vector<Q> got = EntityPoints(e);
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_NEAR(got[i].x, expected[i].x, 1e-3) << i;
@@ -46,7 +46,7 @@ void ExpectPoints(const CDrawObj* e, std::vector<Q> expected)
     }
 }
 
-CPointList Cuts(std::initializer_list<Q> points)
+CPointList CutList(std::initializer_list<Q> points)
 {
     CPointList list;
     for (const Q& p : points)
@@ -58,56 +58,56 @@ CPointList Cuts(std::initializer_list<Q> points)
 
 TEST(CompositeSplitTest, OnePointOpensTheLoopThere)
 {
-    auto rect = Rectangle();
+    auto rect = RectangleGroup();
     CDrawComposite out;
-    CPointList middle = Cuts({{100, 25}});
+    CPointList middle = CutList({{100, 25}});
     ASSERT_TRUE(rect->SplitAtPoints(&middle, &out));
     ASSERT_EQ(out.GetChildCount(), 1);
     auto* chain = dynamic_cast<CDrawPoly*>(out.GetChild(0));
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->m_nIndex, 3);
-    ExpectPoints(chain, {{100, 25}, {100, 50}, {0, 50}, {0, 0}, {100, 0}, {100, 25}});
+    ExpectEntityPoints(chain, {{100, 25}, {100, 50}, {0, 50}, {0, 0}, {100, 0}, {100, 25}});
 
     CDrawComposite atCorner;
-    CPointList corner = Cuts({{100, 50}});
+    CPointList corner = CutList({{100, 50}});
     ASSERT_TRUE(rect->SplitAtPoints(&corner, &atCorner));
-    ExpectPoints(atCorner.GetChild(0), {{100, 50}, {0, 50}, {0, 0}, {100, 0}, {100, 50}});
+    ExpectEntityPoints(atCorner.GetChild(0), {{100, 50}, {0, 50}, {0, 0}, {100, 0}, {100, 50}});
 
     CDrawComposite none;
-    CPointList away = Cuts({{50, 25}});
+    CPointList away = CutList({{50, 25}});
     EXPECT_FALSE(rect->SplitAtPoints(&away, &none));
     EXPECT_EQ(none.GetChildCount(), 0);
 }
 
 TEST(CompositeSplitTest, SeveralPointsCutAtTheirPositionsAlongTheLoop)
 {
-    auto rect = Rectangle();
+    auto rect = RectangleGroup();
 
     // Two points on the first child, neither at the start: the middle piece alone, and the rest
     // of the loop joined through the start.
     CDrawComposite first;
-    CPointList onFirst = Cuts({{70, 0}, {30, 0}});
+    CPointList onFirst = CutList({{70, 0}, {30, 0}});
     ASSERT_TRUE(rect->SplitAtPoints(&onFirst, &first));
     ASSERT_EQ(first.GetChildCount(), 2);
-    ExpectPoints(first.GetChild(0), {{30, 0}, {70, 0}});
-    ExpectPoints(first.GetChild(1), {{70, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}, {30, 0}});
+    ExpectEntityPoints(first.GetChild(0), {{30, 0}, {70, 0}});
+    ExpectEntityPoints(first.GetChild(1), {{70, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}, {30, 0}});
 
     // Points on different children are cut where they lie (not all on the first child).
     CDrawComposite apart;
-    CPointList onTwo = Cuts({{0, 25}, {100, 25}});
+    CPointList onTwo = CutList({{0, 25}, {100, 25}});
     ASSERT_TRUE(rect->SplitAtPoints(&onTwo, &apart));
     ASSERT_EQ(apart.GetChildCount(), 2);
-    ExpectPoints(apart.GetChild(0), {{100, 25}, {100, 50}, {0, 50}, {0, 25}});
-    ExpectPoints(apart.GetChild(1), {{0, 25}, {0, 0}, {100, 0}, {100, 25}});
+    ExpectEntityPoints(apart.GetChild(0), {{100, 25}, {100, 50}, {0, 50}, {0, 25}});
+    ExpectEntityPoints(apart.GetChild(1), {{0, 25}, {0, 0}, {100, 0}, {100, 25}});
     EXPECT_EQ(apart.GetChild(1)->m_nIndex, 3);
 
     // The caller's first point at the loop's start: the pieces are handed over in order.
     CDrawComposite fromStart;
-    CPointList withStart = Cuts({{0, 0}, {100, 25}});
+    CPointList withStart = CutList({{0, 0}, {100, 25}});
     ASSERT_TRUE(rect->SplitAtPoints(&withStart, &fromStart));
     ASSERT_EQ(fromStart.GetChildCount(), 2);
-    ExpectPoints(fromStart.GetChild(0), {{0, 0}, {100, 0}, {100, 25}});
-    ExpectPoints(fromStart.GetChild(1), {{100, 25}, {100, 50}, {0, 50}, {0, 0}});
+    ExpectEntityPoints(fromStart.GetChild(0), {{0, 0}, {100, 0}, {100, 25}});
+    ExpectEntityPoints(fromStart.GetChild(1), {{100, 25}, {100, 50}, {0, 50}, {0, 0}});
 }
 
 TEST(CompositeSplitTest, OneChildHandsTheSplitOn)
@@ -115,10 +115,10 @@ TEST(CompositeSplitTest, OneChildHandsTheSplitOn)
     CDrawComposite group;
     group.AddChild(new CDrawLine(0, 0, 100, 0));
     CDrawComposite out;
-    CPointList cut = Cuts({{40, 0}});
+    CPointList cut = CutList({{40, 0}});
     ASSERT_TRUE(group.SplitAtPoints(&cut, &out));
     ASSERT_EQ(out.GetChildCount(), 2);
-    ExpectPoints(out.GetChild(1), {{40, 0}, {100, 0}});
+    ExpectEntityPoints(out.GetChild(1), {{40, 0}, {100, 0}});
 }
 
 TEST(CompositeStretchTest, EndsInsideTheBoxMove)
@@ -129,7 +129,7 @@ TEST(CompositeStretchTest, EndsInsideTheBoxMove)
     group.AddChild(new CDrawLine(45, 5, 55, 5)); // both ends inside
     group.AddChild(new CDrawLine(0, 20, 10, 20)); // neither
     EXPECT_TRUE(group.StretchInBox(CDrawRect(40, -10, 60, 10), 0, 0, 5, 2));
-    ExpectPoints(group.GetChild(0), {{0, 0}, {55, 2}});
-    ExpectPoints(group.GetChild(1), {{50, 7}, {60, 7}});
-    ExpectPoints(group.GetChild(2), {{0, 20}, {10, 20}});
+    ExpectEntityPoints(group.GetChild(0), {{0, 0}, {55, 2}});
+    ExpectEntityPoints(group.GetChild(1), {{50, 7}, {60, 7}});
+    ExpectEntityPoints(group.GetChild(2), {{0, 20}, {10, 20}});
 }

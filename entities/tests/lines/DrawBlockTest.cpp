@@ -1,4 +1,5 @@
 #include "lines/DrawBlock.h"
+#include "CommonTestSupport.h"
 #include "DC.h"
 #include "File.h"
 #include "RecordTestSupport.h"
@@ -23,14 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct Pt {
-    float x, y;
-    friend bool operator==(const Pt&, const Pt&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Pt& p) { return os << "(" << p.x << ", " << p.y << ")"; }
-};
-
-Pt At(const CDrawObj* obj, int i = 0) { return {obj->GetPointX(i), obj->GetPointY(i)}; }
 
 Pt Base(const CDrawBlock& block)
 {
@@ -73,8 +66,8 @@ TEST(DrawBlockTest, AnEmptyBlockRecord)
     EXPECT_EQ(Base(*copy), (Pt{2.5f, -4}));
     EXPECT_TRUE(copy->m_strName.empty());
     const CDrawRect bounds = copy->GetBounds();
-    EXPECT_EQ(At(&bounds, 0), (Pt{-FLT_MAX, -FLT_MAX}));
-    EXPECT_EQ(At(&bounds, 1), (Pt{FLT_MAX, FLT_MAX}));
+    EXPECT_EQ(PtAt(&bounds, 0), (Pt{-FLT_MAX, -FLT_MAX}));
+    EXPECT_EQ(PtAt(&bounds, 1), (Pt{FLT_MAX, FLT_MAX}));
 }
 
 TEST(DrawBlockTest, ChildrenAndTextsRoundTripByteForByte)
@@ -216,7 +209,7 @@ TEST(DrawBlockTest, CopiesAreDeepAndAssignmentAppends)
     ASSERT_EQ(copy.GetChildCount(), 2);
     EXPECT_NE(copy.GetChild(0), source.GetChild(0));
     copy.Offset(1, 1);
-    EXPECT_EQ(At(source.GetChild(0)), (Pt{1, 2}));
+    EXPECT_EQ(PtAt(source.GetChild(0)), (Pt{1, 2}));
     EXPECT_EQ(copy.m_nRole, 9);
 
     // Assignment copies the texts and base point and appends clones; what was there stays and
@@ -225,8 +218,8 @@ TEST(DrawBlockTest, CopiesAreDeepAndAssignmentAppends)
     assigned.AddChild(new CDrawPoint(9, 9));
     assigned = source;
     ASSERT_EQ(assigned.GetChildCount(), 3);
-    EXPECT_EQ(At(assigned.GetChild(0)), (Pt{9, 9}));
-    EXPECT_EQ(At(assigned.GetChild(1)), (Pt{1, 2}));
+    EXPECT_EQ(PtAt(assigned.GetChild(0)), (Pt{9, 9}));
+    EXPECT_EQ(PtAt(assigned.GetChild(1)), (Pt{1, 2}));
     EXPECT_EQ(assigned.m_strName, "n");
     EXPECT_EQ(Base(assigned), (Pt{3, 3}));
     EXPECT_EQ(assigned.m_nRole, 0);
@@ -255,7 +248,7 @@ TEST(DrawBlockTest, OnlyAnOwningBlockDeletesItsChildren)
     block.RemovePoints(1, 1);
     EXPECT_EQ(CCountedPoint::s_nAlive, 2);
     ASSERT_EQ(block.GetChildCount(), 2);
-    EXPECT_EQ(At(block.GetChild(1)), (Pt{2, 2}));
+    EXPECT_EQ(PtAt(block.GetChild(1)), (Pt{2, 2}));
     for (auto [i, n] : std::initializer_list<std::pair<int, int>>{{-1, 1}, {1, 2}, {2, 1}, {0, 0}}) {
         block.RemovePoints(i, n); // not inside the list: nothing removed
         EXPECT_EQ(block.GetChildCount(), 2) << i << ", " << n;
@@ -303,7 +296,7 @@ TEST(DrawBlockTest, TransformsMoveTheChildrenAndCarryTheBasePoint)
         block.SetBasePoint(1, 2);
         block.AddChild(new CDrawPoint(3, 4));
         c.apply(block);
-        EXPECT_EQ(At(block.GetChild(0)), c.child);
+        EXPECT_EQ(PtAt(block.GetChild(0)), c.child);
         EXPECT_EQ(Base(block), c.base);
         EXPECT_EQ(block.GetPointCount(), 0);
     }
@@ -326,16 +319,16 @@ TEST(DrawBlockTest, BoundsCountLinesRectanglesTextsAndPoints)
     CDrawBlock onlyNested;
     onlyNested.AddChild(new CDrawBlock);
     const CDrawRect whole = onlyNested.GetBounds();
-    EXPECT_EQ(At(&whole, 0), (Pt{-FLT_MAX, -FLT_MAX}));
-    EXPECT_EQ(At(&whole, 1), (Pt{FLT_MAX, FLT_MAX}));
+    EXPECT_EQ(PtAt(&whole, 0), (Pt{-FLT_MAX, -FLT_MAX}));
+    EXPECT_EQ(PtAt(&whole, 1), (Pt{FLT_MAX, FLT_MAX}));
 
     CDrawBlock block;
     block.AddChild(new CDrawPoint(3, 4));
     block.AddChild(new CDrawLine(0, 0, 10, 2));
     block.AddChild(new CDrawBlock);
     const CDrawRect box = block.GetBounds();
-    EXPECT_EQ(At(&box, 0), (Pt{0, 0}));
-    EXPECT_EQ(At(&box, 1), (Pt{10, 4}));
+    EXPECT_EQ(PtAt(&box, 0), (Pt{0, 0}));
+    EXPECT_EQ(PtAt(&box, 1), (Pt{10, 4}));
 
     // A text is counted by its points 4 and 5, a rectangle by its corners.
     auto* text = new CDrawObj;
@@ -345,8 +338,8 @@ TEST(DrawBlockTest, BoundsCountLinesRectanglesTextsAndPoints)
     block.AddChild(text);
     block.AddChild(new CDrawRect(2, 2, 12, 3));
     const CDrawRect wider = block.GetBounds();
-    EXPECT_EQ(At(&wider, 0), (Pt{-5, -6}));
-    EXPECT_EQ(At(&wider, 1), (Pt{12, 4}));
+    EXPECT_EQ(PtAt(&wider, 0), (Pt{-5, -6}));
+    EXPECT_EQ(PtAt(&wider, 1), (Pt{12, 4}));
 }
 
 TEST(DrawBlockTest, HitsAndOutputGoThroughTheChildren)

@@ -1,4 +1,5 @@
 #include "lines/DrawComposite.h"
+#include "CommonTestSupport.h"
 #include "DC.h"
 #include "File.h"
 #include "RecordTestSupport.h"
@@ -21,7 +22,7 @@ namespace {
 
 // Offset of the child count in the record of a composite without points or link ids: type word,
 // base part, line-base part.
-constexpr size_t kCountOffset = 4 + 44 + 13;
+constexpr size_t kCompositeCountOffset = 4 + 44 + 13;
 
 CDrawComposite* Group(std::initializer_list<CDrawObj*> children)
 {
@@ -30,15 +31,6 @@ CDrawComposite* Group(std::initializer_list<CDrawObj*> children)
         group->AddChild(child);
     return group;
 }
-
-// A position compared exactly.
-struct Pt {
-    float x, y;
-    friend bool operator==(const Pt&, const Pt&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Pt& p) { return os << "(" << p.x << ", " << p.y << ")"; }
-};
-
-Pt At(const CDrawObj* obj, int i = 0) { return {obj->GetPointX(i), obj->GetPointY(i)}; }
 
 } // namespace
 
@@ -58,7 +50,7 @@ TEST(DrawCompositeTest, NestedRecordsRoundTripByteForByte)
     const std::vector<uint8_t> record = Record(outer);
     // The child count follows the line-base part, and each child record starts with its type
     // word.
-    const size_t countAt = kCountOffset + 2 * 4;
+    const size_t countAt = kCompositeCountOffset + 2 * 4;
     EXPECT_EQ(U32At(record, 0), static_cast<uint32_t>(DOT_LINEBASE | DOT_COMPOSITE));
     EXPECT_EQ(U32At(record, countAt), 3u);
     EXPECT_EQ(U32At(record, countAt + 4), static_cast<uint32_t>(DOT_POINT));
@@ -101,7 +93,7 @@ TEST(DrawCompositeTest, DamagedRecordsGiveNullWithoutLeaks)
     // Child counts the rest of the record cannot hold.
     for (uint32_t count : {3u, 1000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
         std::vector<uint8_t> bad = record;
-        PutU32At(bad, kCountOffset, count);
+        PutU32At(bad, kCompositeCountOffset, count);
         EXPECT_EQ(Read(bad), nullptr) << count;
     }
 }
@@ -120,7 +112,7 @@ TEST(DrawCompositeTest, AChildOfAKindTheFactoryRefusesRefusesTheGroup)
     for (int at = 0; at < 3; ++at) {
         SCOPED_TRACE(at);
         std::vector<uint8_t> record = Record(empty);
-        PutU32At(record, kCountOffset, 3);
+        PutU32At(record, kCompositeCountOffset, 3);
         for (int i = 0; i < 3; ++i) {
             const std::vector<uint8_t>& child = i == at ? strangerRecord : pointRecord;
             record.insert(record.end(), child.begin(), child.end());
@@ -136,7 +128,7 @@ TEST(DrawCompositeTest, ChildCountsAreBoundedByTheSmallestRecord)
     CDrawComposite group;
     group.AddChild(new CDrawPoint(1, 2));
     std::vector<uint8_t> record = Record(group, false);
-    const size_t countAt = kCountOffset - 4;
+    const size_t countAt = kCompositeCountOffset - 4;
     const uint32_t wordsLeft = static_cast<uint32_t>((record.size() - countAt - 4) / 4);
     PutU32At(record, countAt, wordsLeft);
     CMemFile file(record);
@@ -211,7 +203,7 @@ TEST(DrawCompositeTest, OwnedChildrenAreFreedOnceAndSharedOnesNever)
         EXPECT_FALSE(a->OwnsChildren());
         a.reset(); // no longer the owner
         EXPECT_EQ(CCountedPoint::s_nAlive, 3);
-        EXPECT_EQ(At(b.GetChild(2)), (Pt{2, 2}));
+        EXPECT_EQ(PtAt(b.GetChild(2)), (Pt{2, 2}));
 
         // A view of b's children deletes none of them.
         {
@@ -259,7 +251,7 @@ TEST(DrawCompositeTest, ReplaceChildByChildrenMovesThePointers)
         ASSERT_EQ(target.GetChildCount(), 4);
         const Pt expected[] = {{0, 0}, {10, 10}, {11, 11}, {2, 2}};
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(At(target.GetChild(i)), expected[i]) << i;
+            EXPECT_EQ(PtAt(target.GetChild(i)), expected[i]) << i;
 
         EXPECT_EQ(target.ReplaceChildByChildren(7, &pieces, false), -1);
         EXPECT_EQ(target.ReplaceChildByChildren(0, &target, false), -1);
@@ -327,8 +319,8 @@ TEST(DrawCompositeTest, TransformsMoveChildrenAndOwnPoints)
         group.AddPoint(3, 4);
         group.AddChild(new CDrawPoint(3, 4));
         c.apply(group);
-        EXPECT_EQ(At(group.GetChild(0)), c.expected);
-        EXPECT_EQ(At(&group), c.expected);
+        EXPECT_EQ(PtAt(group.GetChild(0)), c.expected);
+        EXPECT_EQ(PtAt(&group), c.expected);
     }
 
     CDrawComposite group;
@@ -342,7 +334,7 @@ TEST(DrawCompositeTest, TransformsMoveChildrenAndOwnPoints)
 
 TEST(DrawCompositeTest, ReversingTurnsTheOrderAndEveryChild)
 {
-    auto line = [](CDrawComposite& g, int i) { return At(g.GetChild(i)); };
+    auto line = [](CDrawComposite& g, int i) { return PtAt(g.GetChild(i)); };
     CDrawComposite group;
     group.AddChild(new CDrawLine(0, 0, 10, 0));  // A
     group.AddChild(new CDrawLine(10, 0, 20, 0)); // B
@@ -396,8 +388,8 @@ TEST(DrawCompositeTest, BoundsAndLineAnswers)
 {
     CDrawComposite empty;
     const CDrawRect whole = empty.GetBounds();
-    EXPECT_EQ(At(&whole, 0), (Pt{-FLT_MAX, -FLT_MAX}));
-    EXPECT_EQ(At(&whole, 1), (Pt{FLT_MAX, FLT_MAX}));
+    EXPECT_EQ(PtAt(&whole, 0), (Pt{-FLT_MAX, -FLT_MAX}));
+    EXPECT_EQ(PtAt(&whole, 1), (Pt{FLT_MAX, FLT_MAX}));
     EXPECT_EQ(empty.GetLength(nullptr, true), -1.0f);
     EXPECT_EQ(empty.GetLengthToPoint(0, 0, 1), -1.0f);
     CDrawComposite other;
@@ -410,8 +402,8 @@ TEST(DrawCompositeTest, BoundsAndLineAnswers)
     group.AddChild(new CDrawLine(0, 5, 10, 0));
     group.AddChild(new CDrawPoint(-3, 7));
     const CDrawRect box = group.GetBounds();
-    EXPECT_EQ(At(&box, 0), (Pt{-3, 0}));
-    EXPECT_EQ(At(&box, 1), (Pt{10, 7}));
+    EXPECT_EQ(PtAt(&box, 0), (Pt{-3, 0}));
+    EXPECT_EQ(PtAt(&box, 1), (Pt{10, 7}));
 
     // Crossings of every child; a vertical line at x = 5 crosses the first child only.
     CDrawLine cutter(5, -10, 5, 10);

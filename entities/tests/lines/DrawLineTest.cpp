@@ -1,4 +1,5 @@
 #include "lines/DrawLine.h"
+#include "CommonTestSupport.h"
 #include "DC.h"
 #include "base/PlotBuffer.h"
 #include "base/PointList.h"
@@ -16,14 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-bool IsValid(const CDrawObj& obj)
-{
-    return (obj.m_dwState & DOS_VALID) != 0;
-}
 
 void ExpectEnds(const CDrawObj& line, float x0, float y0, float x1, float y1)
 {
@@ -428,7 +421,7 @@ TEST_F(DrawLinePlotTest, StripPlotCutsAtTheStripBorders)
     struct Case {
         const char* what;
         float x0, y0, x1, y1;
-        std::vector<std::string> slots;
+        std::vector<std::string> wantSlots;
     };
     const Case cases[] = {
         {"across one border", 2500, -100, 3500, -100, {"PU;PA2500,4900;PD3000,4900;", "PU;PA3000,4900;PD3500,4900;"}},
@@ -449,7 +442,7 @@ TEST_F(DrawLinePlotTest, StripPlotCutsAtTheStripBorders)
         buffer.Reset();
         CDrawLine line(c.x0, c.y0, c.x1, c.y1);
         EXPECT_EQ(line.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1, &origin, 0, 1, "", ""), 1) << c.what;
-        EXPECT_EQ(buffer.m_arrSlots, c.slots) << c.what;
+        EXPECT_EQ(buffer.m_arrSlots, c.wantSlots) << c.what;
     }
 
     // Far-away strokes are clamped on the way to integers.

@@ -1,4 +1,5 @@
 #include "lines/DrawPoint.h"
+#include "CommonTestSupport.h"
 #include "DC.h"
 #include "Deliverable.h"
 #include "File.h"
@@ -39,10 +40,8 @@ protected:
     int m_nPlotYOffset = g_nPlotYOffset;
 };
 
-const FloatPoint kOrigin{0, 0};
-
-std::vector<std::string> DrawCalls(CDrawPoint& p, const float* rect, float scaleX, const FloatPoint* origin,
-                                   float scaleY, float* answer = nullptr)
+std::vector<std::string> PointDrawCalls(CDrawPoint& p, const float* rect, float scaleX, const FloatPoint* origin,
+                                        float scaleY, float* answer = nullptr)
 {
     CRecordingDC dc;
     const float result = p.Draw(rect, &dc, scaleX, origin, 1, scaleY, "", "");
@@ -191,7 +190,7 @@ TEST_F(DrawPointTest, DrawsADiagonalCross)
 {
     CDrawPoint p(0, 0);
     float answer = 0;
-    EXPECT_EQ(DrawCalls(p, nullptr, 1.0f, &kOrigin, -1.0f, &answer),
+    EXPECT_EQ(PointDrawCalls(p, nullptr, 1.0f, &kOrigin, -1.0f, &answer),
               (std::vector<std::string>{"MoveTo(2,2)", "LineTo(-2,-2)", "MoveTo(2,-2)", "LineTo(-2,2)"}));
     EXPECT_EQ(answer, 1.0f);
 
@@ -201,22 +200,22 @@ TEST_F(DrawPointTest, DrawsADiagonalCross)
     CDrawPoint q(1, 1);
     const float rect[4] = {0, 0, 100, 50};
     const FloatPoint origin{1, 1};
-    EXPECT_EQ(DrawCalls(q, rect, 5.0f, &origin, -5.0f),
+    EXPECT_EQ(PointDrawCalls(q, rect, 5.0f, &origin, -5.0f),
               (std::vector<std::string>{"MoveTo(60,14)", "LineTo(39,35)", "MoveTo(60,35)", "LineTo(39,14)"}));
 
     // Hidden points draw all the same; scaleX -1 or no origin draws nothing.
     q.m_dwState |= DOS_HIDDEN | DOS_NODRAW;
-    EXPECT_EQ(DrawCalls(q, rect, 10.0f, &origin, -1.0f).size(), 4u);
-    EXPECT_TRUE(DrawCalls(q, rect, -1.0f, &origin, 10.0f, &answer).empty());
+    EXPECT_EQ(PointDrawCalls(q, rect, 10.0f, &origin, -1.0f).size(), 4u);
+    EXPECT_TRUE(PointDrawCalls(q, rect, -1.0f, &origin, 10.0f, &answer).empty());
     EXPECT_EQ(answer, -1.0f);
-    EXPECT_TRUE(DrawCalls(q, rect, 10.0f, nullptr, 10.0f, &answer).empty());
+    EXPECT_TRUE(PointDrawCalls(q, rect, 10.0f, nullptr, 10.0f, &answer).empty());
     EXPECT_EQ(answer, -1.0f);
 }
 
 TEST_F(DrawPointTest, DrawingFarAwayClampsInsteadOfOverflowing)
 {
     CDrawPoint far(3.0e38f, -3.0e38f);
-    EXPECT_EQ(DrawCalls(far, nullptr, 10.0f, &kOrigin, -1.0f),
+    EXPECT_EQ(PointDrawCalls(far, nullptr, 10.0f, &kOrigin, -1.0f),
               (std::vector<std::string>{"MoveTo(2147483647,-2147483648)", "LineTo(2147483647,-2147483648)",
                                         "MoveTo(2147483647,-2147483648)", "LineTo(2147483647,-2147483648)"}));
     g_nPlotYOffset = 1000;

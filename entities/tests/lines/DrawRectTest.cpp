@@ -1,4 +1,5 @@
 #include "lines/DrawRect.h"
+#include "CommonTestSupport.h"
 #include "DC.h"
 #include "Deliverable.h"
 #include "File.h"
@@ -22,13 +23,10 @@
 
 namespace {
 
-struct Pt {
-    float x, y;
-    friend bool operator==(const Pt&, const Pt&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Pt& p) { return os << "(" << p.x << ", " << p.y << ")"; }
-};
-
-Pt At(const CDrawObj& obj, int i) { return {obj.GetPointX(i), obj.GetPointY(i)}; }
+Pt CornerAt(const CDrawObj& obj, int i)
+{
+    return {obj.GetPointX(i), obj.GetPointY(i)};
+}
 
 // A rectangle whose corners are kept in the order given.
 CDrawRect Unordered(float x0, float y0, float x1, float y1)
@@ -40,7 +38,7 @@ CDrawRect Unordered(float x0, float y0, float x1, float y1)
 }
 
 // A full circle: valid, no defining points, its bounds the square around it.
-std::unique_ptr<CDrawArc> Circle(float cx, float cy, float r)
+std::unique_ptr<CDrawArc> NewCircle(float cx, float cy, float r)
 {
     return std::make_unique<CDrawArc>(cx, cy, r, 0.0f, 2 * CDrawArc::kPi);
 }
@@ -57,8 +55,6 @@ protected:
     int m_nPlotYOffset = g_nPlotYOffset;
 };
 
-const FloatPoint kOrigin{0, 0};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -67,35 +63,35 @@ const FloatPoint kOrigin{0, 0};
 TEST(DrawRectTest, ConstructorsOrderTheCornersOrKeepThem)
 {
     const CDrawRect ordered(10, 5, 0, 20);
-    EXPECT_EQ(At(ordered, 0), (Pt{0, 5}));
-    EXPECT_EQ(At(ordered, 1), (Pt{10, 20}));
+    EXPECT_EQ(CornerAt(ordered, 0), (Pt{0, 5}));
+    EXPECT_EQ(CornerAt(ordered, 1), (Pt{10, 20}));
     EXPECT_TRUE(ordered.m_dwState & DOS_VALID);
     EXPECT_EQ(ordered.m_dwType, static_cast<uint32_t>(DOT_RECT));
 
     const CDrawRect empty;
     EXPECT_EQ(empty.GetPointCount(), 2);
-    EXPECT_EQ(At(empty, 0), (Pt{0, 0}));
-    EXPECT_EQ(At(empty, 1), (Pt{0, 0}));
+    EXPECT_EQ(CornerAt(empty, 0), (Pt{0, 0}));
+    EXPECT_EQ(CornerAt(empty, 1), (Pt{0, 0}));
     EXPECT_FALSE(empty.m_dwState & DOS_VALID);
     EXPECT_EQ(empty.m_dwType, static_cast<uint32_t>(DOT_RECT));
 
     const CDrawRect plane(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-    EXPECT_EQ(At(plane, 0), (Pt{-FLT_MAX, -FLT_MAX}));
-    EXPECT_EQ(At(plane, 1), (Pt{FLT_MAX, FLT_MAX}));
+    EXPECT_EQ(CornerAt(plane, 0), (Pt{-FLT_MAX, -FLT_MAX}));
+    EXPECT_EQ(CornerAt(plane, 1), (Pt{FLT_MAX, FLT_MAX}));
 
     // Bounds, copies and SetFromEntity keep the corners as they stand.
     const CDrawRect reversed = Unordered(10, 10, 0, 0);
     const CDrawRect bounds = reversed.GetBounds();
-    EXPECT_EQ(At(bounds, 0), (Pt{10, 10}));
-    EXPECT_EQ(At(CDrawRect(reversed), 1), (Pt{0, 0}));
+    EXPECT_EQ(CornerAt(bounds, 0), (Pt{10, 10}));
+    EXPECT_EQ(CornerAt(CDrawRect(reversed), 1), (Pt{0, 0}));
     CDrawRect target;
     CDrawLine line(7, 8, 1, 2);
     EXPECT_EQ(target.SetFromEntity(&line), &target);
-    EXPECT_EQ(At(target, 0), (Pt{7, 8}));
-    EXPECT_EQ(At(target, 1), (Pt{1, 2}));
+    EXPECT_EQ(CornerAt(target, 0), (Pt{7, 8}));
+    EXPECT_EQ(CornerAt(target, 1), (Pt{1, 2}));
     target.Normalize();
-    EXPECT_EQ(At(target, 0), (Pt{1, 2}));
-    EXPECT_EQ(At(target, 1), (Pt{7, 8}));
+    EXPECT_EQ(CornerAt(target, 0), (Pt{1, 2}));
+    EXPECT_EQ(CornerAt(target, 1), (Pt{7, 8}));
 }
 
 TEST(DrawRectTest, RecordIsTheBasePartAlone)
@@ -184,9 +180,9 @@ TEST(DrawRectTest, ClassifiesEntitiesByTheirPoints)
              return e;
          },
          -1},
-        {"full circle inside", [] { return Circle(5, 5, 2); }, 1},
-        {"full circle around", [] { return Circle(5, 5, 10); }, -1},
-        {"full circle over the border", [] { return Circle(8, 5, 3); }, 0},
+        {"full circle inside", [] { return NewCircle(5, 5, 2); }, 1},
+        {"full circle around", [] { return NewCircle(5, 5, 10); }, -1},
+        {"full circle over the border", [] { return NewCircle(8, 5, 3); }, 0},
         // An arc is placed by its three defining points.
         {"arc inside", [] { return std::make_unique<CDrawArc>(5, 5, 3, 0, 1.5f); }, 1},
         {"arc with its end outside", [] { return std::make_unique<CDrawArc>(5, 5, 6, 0, 1.5f); }, 0},
@@ -244,9 +240,9 @@ TEST(DrawRectTest, OverlapsWithinOneAndPutsItsCornersInOrder)
     };
     for (const Case& c : cases) {
         CDrawRect rect = Unordered(10, 10, 0, 0);
-        EXPECT_EQ(rect.Overlaps(&c.other), c.overlaps) << At(c.other, 0) << At(c.other, 1);
-        EXPECT_EQ(At(rect, 0), (Pt{0, 0}));
-        EXPECT_EQ(At(rect, 1), (Pt{10, 10}));
+        EXPECT_EQ(rect.Overlaps(&c.other), c.overlaps) << CornerAt(c.other, 0) << CornerAt(c.other, 1);
+        EXPECT_EQ(CornerAt(rect, 0), (Pt{0, 0}));
+        EXPECT_EQ(CornerAt(rect, 1), (Pt{10, 10}));
     }
 }
 
@@ -263,8 +259,8 @@ TEST(DrawRectTest, EdgesAsLines)
     for (int i = 0; i < 4; ++i) {
         const auto* edge = dynamic_cast<const CDrawLine*>(out.GetChild(i));
         ASSERT_NE(edge, nullptr);
-        EXPECT_EQ(At(*edge, 0), expected[i][0]) << i;
-        EXPECT_EQ(At(*edge, 1), expected[i][1]) << i;
+        EXPECT_EQ(CornerAt(*edge, 0), expected[i][0]) << i;
+        EXPECT_EQ(CornerAt(*edge, 1), expected[i][1]) << i;
     }
 
     const CDrawRect rect(0, 0, 10, 10);

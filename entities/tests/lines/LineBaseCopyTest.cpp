@@ -1,3 +1,4 @@
+#include "CommonTestSupport.h"
 #include "arcs/DrawArc.h"
 #include "chains/DrawPoly.h"
 #include "lines/DrawComposite.h"
@@ -9,11 +10,7 @@
 
 namespace {
 
-struct P {
-    float x, y;
-};
-
-void ExpectEnds(const CDrawObj* e, P a, P b)
+void ExpectEndsNear(const CDrawObj* e, Pt a, Pt b)
 {
     ASSERT_NE(e, nullptr);
     const int last = e->GetPointCount() - 1;
@@ -31,7 +28,7 @@ TEST(LineBaseCopyTest, CopiesEndOnTheOtherEntity)
 
     const CDrawLine longer(0, 0, 150, 0);
     std::unique_ptr<CDrawObj> cut(longer.MakeCopyEndingAt(&wall));
-    ExpectEnds(cut.get(), {0, 0}, {100, 0});
+    ExpectEndsNear(cut.get(), {0, 0}, {100, 0});
     EXPECT_EQ(cut->GetPointCount(), 2);
 
     const CDrawLine shorter(0, 0, 50, 0);
@@ -39,8 +36,8 @@ TEST(LineBaseCopyTest, CopiesEndOnTheOtherEntity)
     auto* chain = dynamic_cast<CDrawPoly*>(lengthened.get());
     ASSERT_NE(chain, nullptr);
     ASSERT_EQ(chain->GetChildCount(), 2);
-    ExpectEnds(chain->GetChild(0), {0, 0}, {50, 0});
-    ExpectEnds(chain->GetChild(1), {50, 0}, {100, 0});
+    ExpectEndsNear(chain->GetChild(0), {0, 0}, {50, 0});
+    ExpectEndsNear(chain->GetChild(1), {50, 0}, {100, 0});
 
     const CDrawLine parallel(0, 20, 50, 20);
     const CDrawLine level(0, 0, 50, 0);
@@ -50,9 +47,9 @@ TEST(LineBaseCopyTest, CopiesEndOnTheOtherEntity)
     // An arc: the left half of the circle about (100, 0) of radius 20.
     const CDrawArc arc(100, 0, 20, 1.5707964f, 4.712389f);
     std::unique_ptr<CDrawObj> onArc(longer.MakeCopyEndingOn(&arc));
-    ExpectEnds(onArc.get(), {0, 0}, {80, 0});
+    ExpectEndsNear(onArc.get(), {0, 0}, {80, 0});
     std::unique_ptr<CDrawObj> toArc(shorter.MakeCopyEndingOn(&arc));
-    ExpectEnds(toArc.get(), {0, 0}, {80, 0});
+    ExpectEndsNear(toArc.get(), {0, 0}, {80, 0});
 }
 
 TEST(LineBaseCopyTest, CoincidenceComparesPointsInOrder)

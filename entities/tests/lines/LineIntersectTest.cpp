@@ -1,3 +1,4 @@
+#include "CommonTestSupport.h"
 #include "base/PointList.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
@@ -55,11 +56,6 @@ public:
     mutable int m_nMode = -1;
     mutable FloatPoint m_tangentAt{-1, -1};
 };
-
-std::vector<FloatPoint> Points(const CPointList& list)
-{
-    return std::vector<FloatPoint>(list.GetData(), list.GetData() + list.GetSize());
-}
 
 // The pieces in out as (x0, y0, x1, y1).
 std::vector<std::vector<float>> Pieces(const CDrawComposite& out)

@@ -1,3 +1,4 @@
+#include "CommonTestSupport.h"
 #include "factory/EntityFactory.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawMultiLine.h"
@@ -11,11 +12,7 @@
 
 namespace {
 
-struct P {
-    float x, y;
-};
-
-void ExpectLine(const CDrawObj* e, P a, P b)
+void ExpectTwoPointLine(const CDrawObj* e, Pt a, Pt b)
 {
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(e->GetPointCount(), 2);
@@ -34,9 +31,9 @@ TEST(RegularPolygonTest, SidesRunClockwiseFromTheStartAngle)
     CDrawRegularPolygon square(0, 0, 10, 0, 4, 0);
     EXPECT_TRUE(square.m_dwState & DOS_VALID);
     ASSERT_EQ(square.GetChildCount(), 4);
-    ExpectLine(square.GetChild(0), {10, 0}, {0, -10});
-    ExpectLine(square.GetChild(1), {0, -10}, {-10, 0});
-    ExpectLine(square.GetChild(3), {0, 10}, {10, 0});
+    ExpectTwoPointLine(square.GetChild(0), {10, 0}, {0, -10});
+    ExpectTwoPointLine(square.GetChild(1), {0, -10}, {-10, 0});
+    ExpectTwoPointLine(square.GetChild(3), {0, 10}, {10, 0});
     EXPECT_TRUE(square.IsClosed());
 
     CDrawRegularPolygon bySide(0, 0, 10, 2, 6, 0);
@@ -77,15 +74,15 @@ TEST(MultiLineTest, OffsetLinesFollowAndMitre)
     CDrawMultiLine multi(3, 5);
     ASSERT_EQ(multi.m_pOffsetLines.size(), 2u);
     EXPECT_EQ(multi.AddChild(new CDrawLine(0, 0, 100, 0)), 0);
-    ExpectLine(multi.m_pOffsetLines[0]->GetChild(0), {0, -5}, {100, -5});
-    ExpectLine(multi.m_pOffsetLines[1]->GetChild(0), {0, -10}, {100, -10});
+    ExpectTwoPointLine(multi.m_pOffsetLines[0]->GetChild(0), {0, -5}, {100, -5});
+    ExpectTwoPointLine(multi.m_pOffsetLines[1]->GetChild(0), {0, -10}, {100, -10});
     EXPECT_EQ(multi.AddChild(new CDrawLine(100, 0, 100, 50)), 1);
-    ExpectLine(multi.m_pOffsetLines[0]->GetChild(0), {0, -5}, {105, -5});
-    ExpectLine(multi.m_pOffsetLines[0]->GetChild(1), {105, -5}, {105, 50});
+    ExpectTwoPointLine(multi.m_pOffsetLines[0]->GetChild(0), {0, -5}, {105, -5});
+    ExpectTwoPointLine(multi.m_pOffsetLines[0]->GetChild(1), {105, -5}, {105, 50});
 
     // A straight continuation has no corner: the copies' ends stay apart.
     EXPECT_EQ(multi.AddChild(new CDrawLine(100, 50, 100, 80)), 2);
-    ExpectLine(multi.m_pOffsetLines[0]->GetChild(2), {105, 50}, {105, 80});
+    ExpectTwoPointLine(multi.m_pOffsetLines[0]->GetChild(2), {105, 50}, {105, 80});
 
     // Refused: not valid, no length; the caller keeps them.
     CDrawLine tiny(100, 80, 100.5f, 80.5f);
@@ -116,8 +113,8 @@ TEST(MultiLineTest, ClosingMitresEveryOffsetLineAndNegativeSpacingSwapsSides)
     ASSERT_TRUE(square.IsClosed());
     const CDrawComposite& inner = *square.m_pOffsetLines[0];
     ASSERT_EQ(inner.GetChildCount(), 4);
-    ExpectLine(inner.GetChild(0), {5, 5}, {95, 5});
-    ExpectLine(inner.GetChild(3), {5, 95}, {5, 5});
+    ExpectTwoPointLine(inner.GetChild(0), {5, 5}, {95, 5});
+    ExpectTwoPointLine(inner.GetChild(3), {5, 95}, {5, 5});
 
     CDrawMultiLine single(1, 5);
     EXPECT_TRUE(single.m_pOffsetLines.empty());

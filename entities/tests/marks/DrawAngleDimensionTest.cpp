@@ -1,4 +1,5 @@
 #include "marks/DrawAngleDimension.h"
+#include "CommonTestSupport.h"
 #include "DC.h"
 #include "Deliverable.h"
 #include "File.h"
@@ -19,11 +20,12 @@
 
 namespace {
 
-constexpr float kPi = CDrawArc::kPi;
+std::string AngleLabel(const CDrawAngleDimension& d)
+{
+    return GbToUtf8(d.m_label.m_strText);
+}
 
-std::string Label(const CDrawAngleDimension& d) { return GbToUtf8(d.m_label.m_strText); }
-
-void ExpectPoint(const CDrawObj& obj, int i, float x, float y, double tol = 1e-4)
+void ExpectAnglePoint(const CDrawObj& obj, int i, float x, float y, double tol = 1e-4)
 {
     EXPECT_NEAR(obj.GetPointX(i), x, tol) << "point " << i;
     EXPECT_NEAR(obj.GetPointY(i), y, tol) << "point " << i;
@@ -50,16 +52,16 @@ TEST(DrawAngleDimensionTest, ARightAngleBetweenTwoLines)
     EXPECT_EQ(d.m_nDirection, 1);
     EXPECT_NEAR(d.m_fStartAngle, 0.0f, 1e-6);
     EXPECT_NEAR(d.m_fEndAngle, kPi / 2, 1e-6);
-    ExpectPoint(d, 0, 20, 0);
-    ExpectPoint(d, 1, 14.142136f, 14.142136f);
-    ExpectPoint(d, 2, 0, 20);
+    ExpectAnglePoint(d, 0, 20, 0);
+    ExpectAnglePoint(d, 1, 14.142136f, 14.142136f);
+    ExpectAnglePoint(d, 2, 0, 20);
     EXPECT_EQ(d.GetCenter().GetPointX(0), 0.0f);
 
     // 15 bytes of label, centred across the bisector 30 mm out.
-    EXPECT_EQ(Label(d), "夹角为:90.000度");
+    EXPECT_EQ(AngleLabel(d), "夹角为:90.000度");
     EXPECT_EQ(d.m_label.m_strText.size(), 15u);
     const float c = std::cos(kPi / 4), s = std::sin(kPi / 4);
-    ExpectPoint(d.m_label, 0, 30 * c - 37.5f * s, 30 * s + 37.5f * c);
+    ExpectAnglePoint(d.m_label, 0, 30 * c - 37.5f * s, 30 * s + 37.5f * c);
     EXPECT_NEAR(d.m_label.GetPointX(0), -5.30, 0.01);
     EXPECT_NEAR(d.m_label.GetPointY(0), 47.73, 0.01);
     EXPECT_NEAR(d.m_label.m_fAngle, -kPi / 4, 1e-5);
@@ -83,7 +85,7 @@ TEST(DrawAngleDimensionTest, ReverseFlagsTurnTheDirections)
         CDrawAngleDimension d(&f.first, &f.second, &f.vertex, k.reverse1, k.reverse2);
         EXPECT_NEAR(d.m_fStartAngle, k.start, 1e-5);
         EXPECT_NEAR(d.m_fEndAngle, k.end, 1e-5);
-        EXPECT_EQ(Label(d), k.label);
+        EXPECT_EQ(AngleLabel(d), k.label);
     }
 }
 
@@ -92,7 +94,7 @@ TEST(DrawAngleDimensionTest, EqualDirectionsGiveASweepOfZero)
     CDrawLine first(0, 0, 100, 0), second(0, 0, 50, 0);
     CDrawPoint vertex(0, 0);
     CDrawAngleDimension d(&first, &second, &vertex, 0, 0);
-    EXPECT_EQ(Label(d), "夹角为:0.000度");
+    EXPECT_EQ(AngleLabel(d), "夹角为:0.000度");
     EXPECT_EQ(d.m_fStartAngle, d.m_fEndAngle);
 }
 
@@ -102,7 +104,7 @@ TEST(DrawAngleDimensionTest, TheGradingLibraryWritesOneDecimal)
     RightAngle f;
     CDrawAngleDimension d(&f.first, &f.second, &f.vertex, 0, 0);
     SetCurrentDeliverable(Deliverable::Velmora);
-    EXPECT_EQ(Label(d), "夹角为:90.0度");
+    EXPECT_EQ(AngleLabel(d), "夹角为:90.0度");
 }
 
 TEST(DrawAngleDimensionTest, MirroringAboutALineFlipsBothFlagsAboutAPointNone)
@@ -142,10 +144,10 @@ TEST(DrawAngleDimensionTest, AMirroredDimensionKeepsMeasuringTheMirroredAngle)
     CDrawLine first(-100, 0, 0, 0), second(0, 100, 0, 0);
     d.Refit(&first, &second);
     EXPECT_EQ(d.m_nDirection, -1);
-    EXPECT_EQ(Label(d), "夹角为:90.000度");
-    ExpectPoint(d, 0, -20, 0);
-    ExpectPoint(d, 1, -14.142136f, 14.142136f);
-    ExpectPoint(d, 2, 0, 20);
+    EXPECT_EQ(AngleLabel(d), "夹角为:90.000度");
+    ExpectAnglePoint(d, 0, -20, 0);
+    ExpectAnglePoint(d, 1, -14.142136f, 14.142136f);
+    ExpectAnglePoint(d, 2, 0, 20);
     EXPECT_NEAR(d.m_fStartAngle, kPi / 2, 1e-5);
     EXPECT_NEAR(d.m_fEndAngle, kPi, 1e-5);
 
@@ -153,9 +155,9 @@ TEST(DrawAngleDimensionTest, AMirroredDimensionKeepsMeasuringTheMirroredAngle)
     ASSERT_TRUE(d.MirrorAboutLine(0, -50, 0, 50));
     d.Refit(&f.first, &f.second);
     EXPECT_EQ(d.m_nDirection, 1);
-    ExpectPoint(d, 0, 20, 0);
-    ExpectPoint(d, 2, 0, 20);
-    EXPECT_EQ(Label(d), "夹角为:90.000度");
+    ExpectAnglePoint(d, 0, 20, 0);
+    ExpectAnglePoint(d, 2, 0, 20);
+    EXPECT_EQ(AngleLabel(d), "夹角为:90.000度");
 }
 
 TEST(DrawAngleDimensionTest, TransformsMoveTheLabelWithTheArc)
@@ -164,11 +166,11 @@ TEST(DrawAngleDimensionTest, TransformsMoveTheLabelWithTheArc)
     CDrawAngleDimension d(&f.first, &f.second, &f.vertex, 0, 0);
     const float lx = d.m_label.GetPointX(0), ly = d.m_label.GetPointY(0);
     d.Offset(5, -7);
-    ExpectPoint(d, 0, 25, -7);
-    ExpectPoint(d.m_label, 0, lx + 5, ly - 7);
+    ExpectAnglePoint(d, 0, 25, -7);
+    ExpectAnglePoint(d.m_label, 0, lx + 5, ly - 7);
     d.Rotate(5, -7, kPi / 2);
-    ExpectPoint(d, 0, 5, 13);
-    ExpectPoint(d.m_label, 0, 5 - (ly - 7 + 7), -7 + lx);
+    ExpectAnglePoint(d, 0, 5, 13);
+    ExpectAnglePoint(d.m_label, 0, 5 - (ly - 7 + 7), -7 + lx);
 }
 
 TEST(DrawAngleDimensionTest, RefitFollowsTheElementsAndTheNearestVertex)
@@ -187,8 +189,8 @@ TEST(DrawAngleDimensionTest, RefitFollowsTheElementsAndTheNearestVertex)
     // After a refit the label starts near the bisector: shifted by 0.5 per byte.
     const float m = (d.m_fStartAngle + d.m_fEndAngle) / 2;
     const float n = static_cast<float>(d.m_label.m_strText.size());
-    ExpectPoint(d.m_label, 0, -40 + 40 * std::cos(m) - 0.5f * n * std::sin(m), 30 + 40 * std::sin(m) + 0.5f * n * std::cos(m),
-                1e-3);
+    ExpectAnglePoint(d.m_label, 0, -40 + 40 * std::cos(m) - 0.5f * n * std::sin(m),
+                     30 + 40 * std::sin(m) + 0.5f * n * std::cos(m), 1e-3);
 
     d.m_fVertexAlong1 = 30.0f;
     d.Refit(nullptr, nullptr);

@@ -1,4 +1,5 @@
 #include "marks/DrawDimension.h"
+#include "CommonTestSupport.h"
 #include "DC.h"
 #include "File.h"
 #include "TextCodec.h"
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-const FloatPoint kOrigin{0, 0};
 
 // Answers the dimension-type dialog with a kind (OK), or cancels it, while in scope; labels are
 // written in the given unit.

@@ -1,4 +1,5 @@
 #include "marks/DrawGrainLine.h"
+#include "CommonTestSupport.h"
 #include "DC.h"
 #include "File.h"
 #include "base/PlotBuffer.h"
@@ -15,12 +16,11 @@
 
 namespace {
 
-const FloatPoint kOrigin{0, 0};
 const std::string kSongTi = "\xCB\xCE\xCC\xE5"; // 宋体 in GB2312
 const std::string kFrontGb = "\xC7\xB0\xC6\xAC"; // 前片 in GB2312
 
-std::vector<std::string> DrawCalls(CDrawGrainLine& grain, float scale, int mapMode = MM_TEXT, std::string t1 = "AB",
-                                   std::string t2 = "CDE")
+std::vector<std::string> GrainDrawCalls(CDrawGrainLine& grain, float scale, int mapMode = MM_TEXT,
+                                        std::string t1 = "AB", std::string t2 = "CDE")
 {
     CRecordingDC dc;
     dc.SetMapMode(mapMode);
@@ -134,7 +134,7 @@ TEST(DrawGrainLineTest, DrawsTheShaftAndBothHeads)
     const std::vector<std::string> expected = {"MoveTo(0,0)", "LineTo(100,0)", "MoveTo(95,-2)", "LineTo(100,0)",
                                                "LineTo(95,2)", "MoveTo(4,2)",  "LineTo(0,0)",   "LineTo(4,-2)"};
     // No text while the grain line's own text is empty, whatever the caller passes.
-    EXPECT_EQ(DrawCalls(grain, 1.0f), expected);
+    EXPECT_EQ(GrainDrawCalls(grain, 1.0f), expected);
 
     CRecordingDC dc;
     EXPECT_EQ(grain.Draw(nullptr, &dc, -1.0f, &kOrigin, 1, -1.0f, "", ""), -1.0f);
@@ -144,7 +144,7 @@ TEST(DrawGrainLineTest, DrawsTheShaftAndBothHeads)
     // Ends that coincide have no direction: nothing is drawn, plotted or output.
     CDrawGrainLine point(5, 5, 5, 5);
     point.m_strText = "x";
-    EXPECT_TRUE(DrawCalls(point, 1.0f).empty());
+    EXPECT_TRUE(GrainDrawCalls(point, 1.0f).empty());
     CPlotBuffer buffer;
     EXPECT_EQ(point.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", ""), 1.0f);
     EXPECT_TRUE(buffer.m_arrSlots.empty());
@@ -173,7 +173,7 @@ TEST(DrawGrainLineTest, TextAngleReadsWithIncreasingX)
                                         << c.mapMode);
         CDrawGrainLine grain(c.x0, c.y0, c.x1, c.y1);
         grain.m_strText = "label";
-        DrawCalls(grain, 1.0f, c.mapMode);
+        GrainDrawCalls(grain, 1.0f, c.mapMode);
         EXPECT_EQ(grain.m_logFont.lfEscapement, c.angle);
         EXPECT_EQ(grain.m_logFont.lfOrientation, c.angle);
         EXPECT_EQ(grain.m_logFont.lfHeight, -12); // put back
@@ -184,11 +184,11 @@ TEST(DrawGrainLineTest, TextHeightFollowsTheScaleWithinLimits)
 {
     CDrawGrainLine grain(0, 0, 100, 0);
     grain.m_strText = "label";
-    EXPECT_TRUE(TextCalls(DrawCalls(grain, 0.05f)).empty()); // height 0: no text
+    EXPECT_TRUE(TextCalls(GrainDrawCalls(grain, 0.05f)).empty()); // height 0: no text
     const std::string font = "Font(" + kSongTi + ",";
-    EXPECT_EQ(TextCalls(DrawCalls(grain, 1.0f))[0], font + "-20,400)");
-    EXPECT_EQ(TextCalls(DrawCalls(grain, 10.0f))[0], font + "-60,400)");
-    EXPECT_EQ(TextCalls(DrawCalls(grain, 2.0f))[0], font + "-24,400)");
+    EXPECT_EQ(TextCalls(GrainDrawCalls(grain, 1.0f))[0], font + "-20,400)");
+    EXPECT_EQ(TextCalls(GrainDrawCalls(grain, 10.0f))[0], font + "-60,400)");
+    EXPECT_EQ(TextCalls(GrainDrawCalls(grain, 2.0f))[0], font + "-24,400)");
 }
 
 TEST(DrawGrainLineTest, TextsStandAboveAndBelowTheShaftInBlue)
@@ -197,19 +197,19 @@ TEST(DrawGrainLineTest, TextsStandAboveAndBelowTheShaftInBlue)
     grain.m_strText = "label";
     // The recording device's fixed metrics: height 20, ten units a character. M = (50, 0); text 1
     // "AB" is 20 wide, text 2 "CDE" 30.
-    const std::vector<std::string> yDown = DrawCalls(grain, 1.0f, MM_TEXT);
+    const std::vector<std::string> yDown = GrainDrawCalls(grain, 1.0f, MM_TEXT);
     EXPECT_EQ(TextCalls(yDown), (std::vector<std::string>{"Font(" + kSongTi + ",-20,400)", "TextOut(40,-20,AB)",
                                                           "TextOut(35,0,CDE)", "Font(,-16,400)"}));
     EXPECT_NE(std::find(yDown.begin(), yDown.end(), "TextColor(#0000ff)"), yDown.end());
     EXPECT_NE(std::find(yDown.begin(), yDown.end(), "BkMode(1)"), yDown.end());
     // With y up the first text stands on the other side of its reference point.
-    EXPECT_EQ(TextCalls(DrawCalls(grain, 1.0f, MM_LOMETRIC))[1], "TextOut(40,20,AB)");
+    EXPECT_EQ(TextCalls(GrainDrawCalls(grain, 1.0f, MM_LOMETRIC))[1], "TextOut(40,20,AB)");
     // Drawn right to left the texts still read left to right.
     CDrawGrainLine back(100, 0, 0, 0);
     back.m_strText = "label";
-    EXPECT_EQ(TextCalls(DrawCalls(back, 1.0f, MM_TEXT))[1], "TextOut(40,-20,AB)");
+    EXPECT_EQ(TextCalls(GrainDrawCalls(back, 1.0f, MM_TEXT))[1], "TextOut(40,-20,AB)");
     // Texts are GB2312 in the model and UTF-8 on the device.
-    EXPECT_EQ(TextCalls(DrawCalls(grain, 1.0f, MM_TEXT, kFrontGb, ""))[1], "TextOut(30,-20,前片)");
+    EXPECT_EQ(TextCalls(GrainDrawCalls(grain, 1.0f, MM_TEXT, kFrontGb, ""))[1], "TextOut(30,-20,前片)");
 }
 
 TEST(DrawGrainLineTest, PlotsEightCommandsInListZero)

@@ -1,4 +1,5 @@
 #include "marks/DrawNotches.h"
+#include "CommonTestSupport.h"
 #include "File.h"
 #include "arcs/DrawArc.h"
 #include "base/EntityRelationTable.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-
 // A group on element with the given spacings (the rest not set).
 void SetSpacings(CDrawNotches& g, std::vector<float> spacings)
 {
@@ -37,9 +36,7 @@ const CDrawComposite* Shape(const CDrawNotches& g, int k)
     return dynamic_cast<const CDrawComposite*>(g.GetChild(k));
 }
 
-FloatPoint P(const CDrawObj* e, int i) { return {e->GetPointX(i), e->GetPointY(i)}; }
-
-void ExpectPoint(FloatPoint p, float x, float y, float tol = 1e-3f)
+void ExpectFloatPoint(FloatPoint p, float x, float y, float tol = 1e-3f)
 {
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
@@ -127,8 +124,8 @@ TEST(DrawNotchesTest, PlacesNotchesBySpacingOrRatioFromEitherEnd)
         ASSERT_EQ(points.GetSize(), static_cast<int>(c.xs.size()) + 1);
         g.UpdatePositions();
         for (size_t k = 0; k < c.xs.size(); ++k) {
-            ExpectPoint(P(&g, static_cast<int>(k)), c.xs[k], 0.0f);
-            ExpectPoint(points[static_cast<int>(k) + 1], c.xs[k], 0.0f);
+            ExpectFloatPoint(PointOf(&g, static_cast<int>(k)), c.xs[k], 0.0f);
+            ExpectFloatPoint(points[static_cast<int>(k) + 1], c.xs[k], 0.0f);
             EXPECT_NEAR(g.m_afPosition[k], c.xs[k], 1e-3);
         }
         // The stored spacings are never turned into millimetres.
@@ -166,22 +163,22 @@ TEST(DrawNotchesTest, DartsSewnIntoTheElementWidenTheSpacings)
     EXPECT_NEAR(g.m_afNetSpacing[1], 50.0f, 1e-3);
     // 130 and 180 along the chain: 20 and 70 into its last element.
     ASSERT_EQ(g.GetPointCount(), 2);
-    ExpectPoint(P(&g, 0), 118.0f, 0.0f);
-    ExpectPoint(P(&g, 1), 168.0f, 0.0f);
+    ExpectFloatPoint(PointOf(&g, 0), 118.0f, 0.0f);
+    ExpectFloatPoint(PointOf(&g, 1), 168.0f, 0.0f);
     EXPECT_NEAR(g.GetMeasuredLength(), 170.0f, 1e-3);
     // The notch points of the plain spacings, and the positions, do not close the dart.
     CFloatPointArray points;
     g.GetNotchPoints(points);
     ASSERT_EQ(points.GetSize(), 2);
-    ExpectPoint(points[1], 138.0f, 0.0f);
+    ExpectFloatPoint(points[1], 138.0f, 0.0f);
 
     // Measured from the end the dart begins 90 from the end, inside the first spacing again.
     g.m_bFromEnd = 1;
     g.BuildMarks(nullptr, nullptr);
     EXPECT_NEAR(g.m_afNetSpacing[0], 130.0f, 1e-3);
     ASSERT_EQ(g.GetPointCount(), 2);
-    ExpectPoint(P(&g, 0), 70.0f, 0.0f);
-    ExpectPoint(P(&g, 1), 20.0f, 0.0f);
+    ExpectFloatPoint(PointOf(&g, 0), 70.0f, 0.0f);
+    ExpectFloatPoint(PointOf(&g, 1), 20.0f, 0.0f);
 
     // Without a piece, or with a link to something that is not a piece, nothing is widened.
     for (CDrawPiece* piece : {static_cast<CDrawPiece*>(nullptr), &chain.piece}) {
@@ -202,7 +199,7 @@ TEST(DrawNotchesTest, DartsSewnIntoTheElementWidenTheSpacings)
     g.m_bFromEnd = 0;
     g.BuildMarks(&line, nullptr);
     EXPECT_EQ(g.m_afNetSpacing[0], 100.0f);
-    ExpectPoint(P(&g, 1), 150.0f, 0.0f);
+    ExpectFloatPoint(PointOf(&g, 1), 150.0f, 0.0f);
 }
 
 TEST(DrawNotchesTest, ShapesOfEveryKindAtTheElement)
@@ -220,15 +217,15 @@ TEST(DrawNotchesTest, ShapesOfEveryKindAtTheElement)
     ASSERT_EQ(g.GetChildCount(), 1);
     const CDrawComposite* u = Shape(g, 0);
     ASSERT_EQ(u->GetChildCount(), 3);
-    ExpectPoint(P(u->GetChild(0), 0), 51.5f, 0.0f);
-    ExpectPoint(P(u->GetChild(0), 1), 51.5f, 3.5f);
-    ExpectPoint(P(u->GetChild(2), 0), 48.5f, 0.0f);
-    ExpectPoint(P(u->GetChild(2), 1), 48.5f, 3.5f);
+    ExpectFloatPoint(PointOf(u->GetChild(0), 0), 51.5f, 0.0f);
+    ExpectFloatPoint(PointOf(u->GetChild(0), 1), 51.5f, 3.5f);
+    ExpectFloatPoint(PointOf(u->GetChild(2), 0), 48.5f, 0.0f);
+    ExpectFloatPoint(PointOf(u->GetChild(2), 1), 48.5f, 3.5f);
     const auto* arc = dynamic_cast<const CDrawArc*>(u->GetChild(1));
     ASSERT_NE(arc, nullptr);
     EXPECT_NEAR(arc->GetRadius(), 1.5f, 1e-3);
     const CDrawPoint uCentre = arc->GetCenter();
-    ExpectPoint(P(&uCentre, 0), 50.0f, 3.5f); // reaching 3.5 + 1.5 = 5
+    ExpectFloatPoint(PointOf(&uCentre, 0), 50.0f, 3.5f); // reaching 3.5 + 1.5 = 5
     EXPECT_NEAR(g.m_afRelAngle[0], -kHalfPi, 1e-6);
     EXPECT_NEAR(g.m_afAngle[0], -kHalfPi, 1e-6);
 
@@ -237,19 +234,19 @@ TEST(DrawNotchesTest, ShapesOfEveryKindAtTheElement)
     g.BuildMarks(nullptr, nullptr);
     const CDrawComposite* v = Shape(g, 0);
     ASSERT_EQ(v->GetChildCount(), 2);
-    ExpectPoint(P(v->GetChild(0), 0), 51.5f, 0.0f);
-    ExpectPoint(P(v->GetChild(0), 1), 50.0f, 5.0f);
-    ExpectPoint(P(v->GetChild(1), 1), 50.0f, 5.0f);
+    ExpectFloatPoint(PointOf(v->GetChild(0), 0), 51.5f, 0.0f);
+    ExpectFloatPoint(PointOf(v->GetChild(0), 1), 50.0f, 5.0f);
+    ExpectFloatPoint(PointOf(v->GetChild(1), 1), 50.0f, 5.0f);
 
     // T: a bar of the width across the centre line's inner end.
     g.m_nNotchType = NOTCH_T;
     g.BuildMarks(nullptr, nullptr);
     const CDrawComposite* t = Shape(g, 0);
     ASSERT_EQ(t->GetChildCount(), 2);
-    ExpectPoint(P(t->GetChild(0), 0), 48.5f, 5.0f);
-    ExpectPoint(P(t->GetChild(0), 1), 51.5f, 5.0f);
-    ExpectPoint(P(t->GetChild(1), 0), 50.0f, 0.0f);
-    ExpectPoint(P(t->GetChild(1), 1), 50.0f, 5.0f);
+    ExpectFloatPoint(PointOf(t->GetChild(0), 0), 48.5f, 5.0f);
+    ExpectFloatPoint(PointOf(t->GetChild(0), 1), 51.5f, 5.0f);
+    ExpectFloatPoint(PointOf(t->GetChild(1), 0), 50.0f, 0.0f);
+    ExpectFloatPoint(PointOf(t->GetChild(1), 1), 50.0f, 5.0f);
 
     // Tadpole, width 2, depth 6: a 4 mm centre line and a circle of radius 1 centred at 5.
     g.m_nNotchType = NOTCH_TADPOLE;
@@ -258,13 +255,13 @@ TEST(DrawNotchesTest, ShapesOfEveryKindAtTheElement)
     g.BuildMarks(nullptr, nullptr);
     const CDrawComposite* tad = Shape(g, 0);
     ASSERT_EQ(tad->GetChildCount(), 2);
-    ExpectPoint(P(tad->GetChild(0), 0), 50.0f, 0.0f);
-    ExpectPoint(P(tad->GetChild(0), 1), 50.0f, 4.0f);
+    ExpectFloatPoint(PointOf(tad->GetChild(0), 0), 50.0f, 0.0f);
+    ExpectFloatPoint(PointOf(tad->GetChild(0), 1), 50.0f, 4.0f);
     const auto* circle = dynamic_cast<const CDrawArc*>(tad->GetChild(1));
     ASSERT_NE(circle, nullptr);
     EXPECT_NEAR(circle->GetRadius(), 1.0f, 1e-3);
     const CDrawPoint tadCentre = circle->GetCenter();
-    ExpectPoint(P(&tadCentre, 0), 50.0f, 5.0f);
+    ExpectFloatPoint(PointOf(&tadCentre, 0), 50.0f, 5.0f);
 
     // A kind without a shape: an empty group per notch.
     SetSpacings(g, {20, 20});
@@ -298,7 +295,7 @@ TEST(DrawNotchesTest, DirectionsFollowTheElementAndStayOnOneSide)
         g.m_afRelAngle[0] = c.relAngle;
         g.BuildMarks(&element, nullptr);
         ASSERT_EQ(g.GetChildCount(), 1);
-        ExpectPoint(P(Shape(g, 0)->GetChild(0), 1), c.tipX, c.tipY);
+        ExpectFloatPoint(PointOf(Shape(g, 0)->GetChild(0), 1), c.tipX, c.tipY);
     }
 
     // A relative angle turns the notch with its element.
@@ -311,7 +308,7 @@ TEST(DrawNotchesTest, DirectionsFollowTheElementAndStayOnOneSide)
     g.BuildMarks(&element, nullptr);
     element.SetLine(0, 0, 0, 100); // now along +y: the notch points to -x
     g.BuildMarks(nullptr, nullptr);
-    ExpectPoint(P(Shape(g, 0)->GetChild(0), 1), -5.0f, 50.0f);
+    ExpectFloatPoint(PointOf(Shape(g, 0)->GetChild(0), 1), -5.0f, 50.0f);
 }
 
 TEST(DrawNotchesTest, NotchesAreCutIntoTheSeamAllowanceFromTheCutEdge)
@@ -339,7 +336,7 @@ TEST(DrawNotchesTest, NotchesAreCutIntoTheSeamAllowanceFromTheCutEdge)
             EXPECT_NEAR(u->GetChild(side)->GetPointY(1), -6.5f, 1e-3);
         }
         const CDrawPoint centre = static_cast<const CDrawArc*>(u->GetChild(1))->GetCenter();
-        ExpectPoint(P(&centre, 0), 50.0f, -6.5f); // reaching -5
+        ExpectFloatPoint(PointOf(&centre, 0), 50.0f, -6.5f); // reaching -5
     }
 
     // On an oblique cut edge the T's bar is square to its centre line, the width long.
@@ -500,7 +497,7 @@ TEST(DrawNotchesTest, MirrorTogglesFromEndAndMoveNotchKeepsTheNextInPlace)
     EXPECT_EQ(g.m_bFromEnd, 0);
 
     g.MoveNotch(0, 8.0f, 0.0f);
-    ExpectPoint(P(&g, 0), 28.0f, 0.0f);
+    ExpectFloatPoint(PointOf(&g, 0), 28.0f, 0.0f);
     EXPECT_FLOAT_EQ(g.m_afSpacing[0], 28.0f);
     EXPECT_FLOAT_EQ(g.m_afSpacing[1], 22.0f);
     EXPECT_FLOAT_EQ(g.m_afSpacing[2], 10.0f);
@@ -516,7 +513,7 @@ TEST(DrawNotchesTest, MirrorTogglesFromEndAndMoveNotchKeepsTheNextInPlace)
     r.m_bRatio = 1;
     r.m_bFromEnd = 1;
     r.BuildMarks(&element, nullptr);
-    ExpectPoint(P(&r, 0), 80.0f, 0.0f);
+    ExpectFloatPoint(PointOf(&r, 0), 80.0f, 0.0f);
     r.MoveNotch(0, -10.0f, 0.0f);
     EXPECT_NEAR(r.m_afSpacing[0], 0.3f, 1e-6);
     EXPECT_NEAR(r.m_afSpacing[1], 0.2f, 1e-6);

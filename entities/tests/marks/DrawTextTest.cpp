@@ -1,4 +1,5 @@
 #include "marks/DrawText.h"
+#include "CommonTestSupport.h"
 
 #include "DC.h"
 #include "Deliverable.h"
@@ -18,13 +19,11 @@
 
 namespace {
 
-void ExpectPoint(const CDrawObj& obj, int i, float x, float y)
+void ExpectTextPoint(const CDrawObj& obj, int i, float x, float y)
 {
     EXPECT_NEAR(obj.GetPointX(i), x, 1e-5f) << "point " << i;
     EXPECT_NEAR(obj.GetPointY(i), y, 1e-5f) << "point " << i;
 }
-
-const FloatPoint kOrigin{0, 0};
 
 std::string Gb(const char* utf8)
 {
@@ -39,7 +38,7 @@ TEST(DrawTextTest, NewTextHasSixZeroPointsAndTheDefaultFont)
     EXPECT_EQ(text.m_dwType, 0x20000u);
     ASSERT_EQ(text.GetPointCount(), 6);
     for (int i = 0; i < 6; ++i)
-        ExpectPoint(text, i, 0, 0);
+        ExpectTextPoint(text, i, 0, 0);
     EXPECT_TRUE(text.m_strText.empty());
     EXPECT_EQ(text.m_fAngle, 0.0f);
     EXPECT_EQ(text.m_crTextColor, 0x0000FFu);
@@ -66,24 +65,24 @@ TEST(DrawTextTest, SetBoxBuildsTheCornersAndExtremes)
     EXPECT_TRUE(text.m_dwState & DOS_VALID);
     const float expected[6][2] = {{10, 20}, {40, 20}, {10, 15}, {40, 15}, {10, 15}, {40, 20}};
     for (int i = 0; i < 6; ++i)
-        ExpectPoint(text, i, expected[i][0], expected[i][1]);
+        ExpectTextPoint(text, i, expected[i][0], expected[i][1]);
 
     text.SetBox(0, 0, 30, 5, 1.5707964f, "B");
-    ExpectPoint(text, 1, 0, 30);
-    ExpectPoint(text, 2, 5, 0);
-    ExpectPoint(text, 3, 5, 30);
+    ExpectTextPoint(text, 1, 0, 30);
+    ExpectTextPoint(text, 2, 5, 0);
+    ExpectTextPoint(text, 3, 5, 30);
 
     // The edges of the box, as the rubber bands draw them; another k leaves the line alone.
     const float edges[4][4] = {{0, 0, 5, 0}, {0, 0, 0, 30}, {0, 30, 5, 30}, {5, 0, 5, 30}};
     for (int k = 0; k < 4; ++k) {
         CDrawLine line;
         text.GetBoxEdge(line, k);
-        ExpectPoint(line, 0, edges[k][0], edges[k][1]);
-        ExpectPoint(line, 1, edges[k][2], edges[k][3]);
+        ExpectTextPoint(line, 0, edges[k][0], edges[k][1]);
+        ExpectTextPoint(line, 1, edges[k][2], edges[k][3]);
     }
     CDrawLine untouched(1, 2, 3, 4);
     text.GetBoxEdge(untouched, 4);
-    ExpectPoint(untouched, 1, 3, 4);
+    ExpectTextPoint(untouched, 1, 3, 4);
 }
 
 TEST(DrawTextTest, SplitLinesCutsAtCrLfOnly)
@@ -118,13 +117,13 @@ TEST(DrawTextTest, MeasureBoxTakesTheWidestLineAndTheLineCount)
     text.UpdateBox(&dc);
     EXPECT_EQ(dc.GetMapMode(), MM_LOMETRIC);
     EXPECT_TRUE(text.m_dwState & DOS_VALID);
-    ExpectPoint(text, 0, 5, 6);
-    ExpectPoint(text, 3, 5 + 6, 6 - 6); // width trunc(24 / 4), height |trunc(-24 / 4)|
+    ExpectTextPoint(text, 0, 5, 6);
+    ExpectTextPoint(text, 3, 5 + 6, 6 - 6); // width trunc(24 / 4), height |trunc(-24 / 4)|
 
     // Widths are cut to whole millimetres: 3 characters of 6 give 4.5, cut to 4.
     text.SetBox(5, 6, 0, 0, 0, "ABC");
     text.MeasureBox(&dc);
-    ExpectPoint(text, 3, 9, 3);
+    ExpectTextPoint(text, 3, 9, 3);
 }
 
 TEST(DrawTextTest, HitTestIsStrictlyInsideAndBoundsReachTheCorners)
@@ -140,8 +139,8 @@ TEST(DrawTextTest, HitTestIsStrictlyInsideAndBoundsReachTheCorners)
     // alone do not.
     text.SetBox(0, 0, 30, 10, 1.5707964f, "x");
     const CDrawRect box = text.GetBounds();
-    ExpectPoint(box, 0, 0, 0);
-    ExpectPoint(box, 1, 10, 30);
+    ExpectTextPoint(box, 0, 0, 0);
+    ExpectTextPoint(box, 1, 10, 30);
 }
 
 TEST(DrawTextTest, TransformsRefreshTheExtremesAndTheAngle)
@@ -150,27 +149,27 @@ TEST(DrawTextTest, TransformsRefreshTheExtremesAndTheAngle)
     text.SetBox(0, 0, 30, 10, 0, "x");
     text.Rotate(0, 0, 1.5707964f);
     EXPECT_NEAR(text.m_fAngle, 1.5707964f, 1e-6f);
-    ExpectPoint(text, 4, 0, 0);
-    ExpectPoint(text, 5, 10, 30);
+    ExpectTextPoint(text, 4, 0, 0);
+    ExpectTextPoint(text, 5, 10, 30);
 
     // A mirror keeps the text reading forward: the mirrored top right becomes the top left.
     CDrawText mirrored;
     mirrored.SetBox(0, 0, 30, 10, 0, "x");
     EXPECT_TRUE(mirrored.MirrorAboutLine(-5, -100, -5, 100));
-    ExpectPoint(mirrored, 0, -40, 0);
-    ExpectPoint(mirrored, 1, -10, 0);
-    ExpectPoint(mirrored, 2, -40, -10);
+    ExpectTextPoint(mirrored, 0, -40, 0);
+    ExpectTextPoint(mirrored, 1, -10, 0);
+    ExpectTextPoint(mirrored, 2, -40, -10);
     EXPECT_FLOAT_EQ(mirrored.m_fAngle, 0);
     // A refused mirror changes nothing.
     EXPECT_FALSE(mirrored.MirrorAboutLine(1, 1, 1, 1));
-    ExpectPoint(mirrored, 0, -40, 0);
+    ExpectTextPoint(mirrored, 0, -40, 0);
 
     CDrawText turned;
     turned.SetBox(0, 0, 30, 10, 0, "x");
     turned.MirrorAboutPoint(0, 0);
     EXPECT_NEAR(std::fabs(turned.m_fAngle), 3.1415927f, 1e-6f);
-    ExpectPoint(turned, 4, -30, 0);
-    ExpectPoint(turned, 5, 0, 10);
+    ExpectTextPoint(turned, 4, -30, 0);
+    ExpectTextPoint(turned, 5, 0, 10);
 
     // Moving and scaling change only the points.
     turned.Offset(1, 1);

@@ -22,7 +22,7 @@ using piece_test::PieceParts;
 
 namespace {
 
-const CDrawCurve* Line(const CDrawTopstitch& t, int i)
+const CDrawCurve* StitchLine(const CDrawTopstitch& t, int i)
 {
     return dynamic_cast<const CDrawCurve*>(t.GetChild(i));
 }
@@ -31,7 +31,7 @@ const CDrawCurve* Line(const CDrawTopstitch& t, int i)
 void ExpectStraightAlongX(const CDrawTopstitch& t, int i, float y, float x0, float x1, int nodes)
 {
     SCOPED_TRACE(i);
-    const CDrawCurve* c = Line(t, i);
+    const CDrawCurve* c = StitchLine(t, i);
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->GetPointCount(), nodes);
     for (int k = 0; k < nodes; ++k) {
@@ -40,7 +40,7 @@ void ExpectStraightAlongX(const CDrawTopstitch& t, int i, float y, float x0, flo
     }
 }
 
-std::vector<float> PointsOf(const CDrawTopstitch& t)
+std::vector<float> StitchPoints(const CDrawTopstitch& t)
 {
     std::vector<float> out;
     for (int i = 0; i < t.GetChildCount(); ++i)
@@ -86,7 +86,7 @@ TEST(DrawTopstitchTest, AWholeEdgeIsStitchedInsideBetweenTheFirstDistanceFromIts
         ASSERT_EQ(t.GetChildCount(), 1);
         // Inside is the left of the direction of travel.
         ExpectStraightAlongX(t, 0, c.d, c.d, c.len - c.d, c.nodes);
-        EXPECT_TRUE(Line(t, 0)->m_dwState & DOS_VALID);
+        EXPECT_TRUE(StitchLine(t, 0)->m_dwState & DOS_VALID);
     }
 }
 
@@ -112,8 +112,8 @@ TEST(DrawTopstitchTest, ADoubleTopstitchOnADartedChainStitchesEachMemberButTheDa
     ExpectStraightAlongX(t, 0, 3, 8, 32, 4);
     ASSERT_TRUE(t.Rebuild(nullptr, nullptr));
     ASSERT_EQ(t.GetChildCount(), 2);
-    EXPECT_NEAR(Line(t, 0)->GetPointX(0), 3.0f, 2e-3);
-    EXPECT_NEAR(Line(t, 1)->GetPointY(0), 6.0f, 2e-3);
+    EXPECT_NEAR(StitchLine(t, 0)->GetPointX(0), 3.0f, 2e-3);
+    EXPECT_NEAR(StitchLine(t, 1)->GetPointY(0), 6.0f, 2e-3);
 }
 
 TEST(DrawTopstitchTest, RebuildingAfterALoadKeepsTheExtentItWasMadeWith)
@@ -129,9 +129,9 @@ TEST(DrawTopstitchTest, RebuildingAfterALoadKeepsTheExtentItWasMadeWith)
         auto* loaded = dynamic_cast<CDrawTopstitch*>(read.get());
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->m_pEdge, nullptr);
-        EXPECT_EQ(PointsOf(*loaded), PointsOf(made));
+        EXPECT_EQ(StitchPoints(*loaded), StitchPoints(made));
         ASSERT_TRUE(loaded->Rebuild(edge, piece.get()));
-        EXPECT_EQ(PointsOf(*loaded), PointsOf(made));
+        EXPECT_EQ(StitchPoints(*loaded), StitchPoints(made));
     }
 }
 
@@ -177,7 +177,7 @@ TEST(DrawTopstitchTest, CurvedAndArcEdgesAreFollowedAtTheirDistance)
     const float d[1] = {10};
     CDrawTopstitch t(&arc, d, nullptr, 1);
     ASSERT_EQ(t.GetChildCount(), 1);
-    const CDrawCurve* c = Line(t, 0);
+    const CDrawCurve* c = StitchLine(t, 0);
     ASSERT_EQ(c->GetPointCount(), 11);
     // Inside the arc, 10 from it.
     for (int k = 0; k < c->GetPointCount(); ++k)
@@ -290,7 +290,7 @@ TEST(DrawTopstitchTest, APieceKeepsItsTopstitchOnItsEdge)
         auto* stitch = dynamic_cast<CDrawTopstitch*>(other->m_pMarks->GetChild(1));
         ASSERT_NE(stitch, nullptr);
         EXPECT_EQ(stitch->m_pEdge, other->GetOutlineElement(2));
-        EXPECT_EQ(PointsOf(*stitch), PointsOf(*again));
+        EXPECT_EQ(StitchPoints(*stitch), StitchPoints(*again));
     }
 
     // The edge moves (with the ends of its neighbours): the refit pass stitches it again where it

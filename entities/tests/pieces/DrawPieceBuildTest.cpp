@@ -13,7 +13,7 @@ using namespace piece_test;
 namespace {
 
 // The picked entities: a block that refers to them (and deletes them with itself here).
-struct Picked {
+struct PickedBlock {
     CDrawBlock block;
     CDrawObj* Add(CDrawObj* e)
     {
@@ -48,7 +48,7 @@ bool HasLine(const CDrawPiece& piece, float x0, float y0, float x1, float y1)
 
 TEST(DrawPieceBuildTest, FourLinesMakeARectanglePiece)
 {
-    Picked picked;
+    PickedBlock picked;
     picked.Rectangle();
     const std::vector<uint8_t> pickedBefore = Record(picked.block);
     CDrawPiece piece;
@@ -81,7 +81,7 @@ TEST(DrawPieceBuildTest, CollinearOverlappingLinesAreMerged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Picked picked;
+        PickedBlock picked;
         picked.Add(new CDrawLine(0, 0, 100, 0));
         picked.Add(new CDrawLine(100, 0, 100, 80));
         for (const auto& s : c.top)
@@ -97,7 +97,7 @@ TEST(DrawPieceBuildTest, CollinearOverlappingLinesAreMerged)
         EXPECT_EQ(CheckPieceInvariants(piece), "");
     }
     // The same along y, steeper than 45 degrees.
-    Picked picked;
+    PickedBlock picked;
     picked.Add(new CDrawLine(0, 0, 100, 0));
     picked.Add(new CDrawLine(100, 0, 100, 50));
     picked.Add(new CDrawLine(100, 30, 100, 80));
@@ -111,7 +111,7 @@ TEST(DrawPieceBuildTest, CollinearOverlappingLinesAreMerged)
 
 TEST(DrawPieceBuildTest, WhatLiesInsideBecomesInnerEntities)
 {
-    Picked picked;
+    PickedBlock picked;
     picked.Rectangle();
     CDrawObj* crossing = picked.Add(new CDrawLine(50, 40, 150, 40)); // from inside to outside
     CDrawObj* inside = picked.Add(new CDrawLine(20, 20, 80, 20));
@@ -149,7 +149,7 @@ TEST(DrawPieceBuildTest, LinesThatDoNotCloseLeaveAnEmptyPiece)
 {
     PieceParts p;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
-    Picked picked;
+    PickedBlock picked;
     picked.Add(new CDrawLine(0, 0, 100, 0));
     picked.Add(new CDrawLine(100, 0, 100, 80));
     picked.Add(new CDrawPoint(50, 50));
@@ -166,7 +166,7 @@ TEST(DrawPieceBuildTest, LinesThatDoNotCloseLeaveAnEmptyPiece)
 
 TEST(DrawPieceBuildTest, ALineAndAnArcMakeATwoElementPiece)
 {
-    Picked picked;
+    PickedBlock picked;
     picked.Add(new CDrawLine(-50, 0, 50, 0));
     picked.Add(new CDrawArc(0, 0, 50, 0.0f, 3.1415927f));
     CDrawPiece piece;
@@ -178,7 +178,7 @@ TEST(DrawPieceBuildTest, ALineAndAnArcMakeATwoElementPiece)
 
 TEST(DrawPieceBuildTest, ABuiltPieceRoundTripsAndCopies)
 {
-    Picked picked;
+    PickedBlock picked;
     picked.Rectangle();
     picked.Add(new CDrawLine(20, 20, 80, 20));
     CDrawPiece piece;
@@ -209,7 +209,7 @@ TEST(DrawPieceBuildTest, PointMarksOfTheToolsAreTakenInWhereverTheyLie)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Picked picked;
+        PickedBlock picked;
         picked.Rectangle();
         auto* point = static_cast<CDrawPoint*>(picked.Add(new CDrawPoint(c.x, 40)));
         point->m_nDotShape = c.shape;

@@ -15,9 +15,14 @@ using namespace piece_test;
 
 namespace {
 
-float Dist(float x0, float y0, float x1, float y1) { return std::hypot(x1 - x0, y1 - y0); }
-float Len(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e)->GetLength(nullptr, false); }
-int Last(const CDrawObj* e) { return e->GetPointCount() - 1; }
+float Distance(float x0, float y0, float x1, float y1)
+{
+    return std::hypot(x1 - x0, y1 - y0);
+}
+int LastIndex(const CDrawObj* e)
+{
+    return e->GetPointCount() - 1;
+}
 
 // Whether some stretch of a direct inner member (not hidden) runs inside the triangle (a, b, c),
 // sampled along its polyline.
@@ -97,7 +102,7 @@ TEST(DrawPieceDartGeometryTest, EdgeDartChordEqualsItsWidthAndLegsAreEqual)
         EXPECT_TRUE(edge->m_dwType & DOT_PIECE);
         const CDrawObj* leg0 = legs->GetChild(0);
         const CDrawObj* leg1 = legs->GetChild(1);
-        EXPECT_NEAR(Dist(leg0->GetPointX(0), leg0->GetPointY(0), leg1->GetPointX(1), leg1->GetPointY(1)), w, 1e-3);
+        EXPECT_NEAR(Distance(leg0->GetPointX(0), leg0->GetPointY(0), leg1->GetPointX(1), leg1->GetPointY(1)), w, 1e-3);
         EXPECT_NEAR(Len(leg0), Len(leg1), 1e-3);
         EXPECT_NEAR(leg0->GetPointX(1), c.ax, 1e-4);
         EXPECT_NEAR(leg1->GetPointY(0), c.ay, 1e-4);
@@ -105,8 +110,8 @@ TEST(DrawPieceDartGeometryTest, EdgeDartChordEqualsItsWidthAndLegsAreEqual)
         const CDrawObj* p0 = edge->GetChild(0);
         const CDrawObj* p2 = edge->GetChild(2);
         const float tol = c.arc ? 0.05f : 1e-3f; // an arc's end move refits the arc
-        EXPECT_NEAR(p0->GetPointX(Last(p0)), leg0->GetPointX(0), tol);
-        EXPECT_NEAR(p0->GetPointY(Last(p0)), leg0->GetPointY(0), tol);
+        EXPECT_NEAR(p0->GetPointX(LastIndex(p0)), leg0->GetPointX(0), tol);
+        EXPECT_NEAR(p0->GetPointY(LastIndex(p0)), leg0->GetPointY(0), tol);
         EXPECT_NEAR(p2->GetPointX(0), leg1->GetPointX(1), tol);
         EXPECT_NEAR(p2->GetPointY(0), leg1->GetPointY(1), tol);
         const CDrawObj* movedLeg = c.firstMoves ? leg0 : leg1;
@@ -193,8 +198,8 @@ TEST(DrawPieceDartGeometryTest, EdgeDartInAChainKeepsTheOtherMembersAndMovesThei
     piece->MarkMembers();
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
     EXPECT_EQ(piece->GetDartEdgePartner(p.dart), edge);
-    EXPECT_NEAR(Dist(legs->GetChild(0)->GetPointX(0), legs->GetChild(0)->GetPointY(0), legs->GetChild(1)->GetPointX(1),
-                     legs->GetChild(1)->GetPointY(1)),
+    EXPECT_NEAR(Distance(legs->GetChild(0)->GetPointX(0), legs->GetChild(0)->GetPointY(0),
+                         legs->GetChild(1)->GetPointX(1), legs->GetChild(1)->GetPointY(1)),
                 8.0f, 1e-3);
 }
 

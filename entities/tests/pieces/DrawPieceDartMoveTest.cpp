@@ -13,22 +13,6 @@ using namespace piece_test;
 
 namespace {
 
-float Len(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e)->GetLength(nullptr, false); }
-FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-FloatPoint Last(const CDrawObj* e) { return {e->GetPointX(e->GetPointCount() - 1), e->GetPointY(e->GetPointCount() - 1)}; }
-float Dist(FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-void Leaves(const CDrawObj* e, std::vector<const CDrawObj*>& out)
-{
-    if (const auto* group = dynamic_cast<const CDrawComposite*>(e)) {
-        for (const CDrawObj* child : group->GetChildren())
-            if (child)
-                Leaves(child, out);
-        return;
-    }
-    out.push_back(e);
-}
-
 // Around the point c: the consecutive outline leaves meeting there (one ending at c, the next
 // starting there), split into closed pairs (far ends together) and open ones.
 void PairsAt(const CDrawPiece& piece, FloatPoint c, int* closed, int* open)
@@ -43,15 +27,6 @@ void PairsAt(const CDrawPiece& piece, FloatPoint c, int* closed, int* open)
             continue;
         ++(Dist(First(a), Last(b)) < 1e-2f ? *closed : *open);
     }
-}
-
-std::vector<std::pair<CDrawDart*, CDrawPoly*>> Darts(const CDrawPiece& piece)
-{
-    std::vector<std::pair<CDrawDart*, CDrawPoly*>> out;
-    for (int i = 0; piece.GetFeatureRecord(i); ++i)
-        if (auto* d = dynamic_cast<CDrawDart*>(piece.GetFeatureRecord(i)))
-            out.emplace_back(d, dynamic_cast<CDrawPoly*>(piece.GetDartSidePartner(d)));
-    return out;
 }
 
 // Adds the lines to the piece's inner block and answers a non-owning composite of them.
@@ -71,7 +46,7 @@ std::unique_ptr<CDrawComposite> AddMoveLines(CDrawPiece* piece, const std::vecto
     return group;
 }
 
-const double kDartAngle = 2 * std::atan(1.0 / 3.0); // the fixture's dart, apex (50,30)
+const double kFixtureDartAngle = 2 * std::atan(1.0 / 3.0); // the fixture's dart, apex (50,30)
 
 } // namespace
 
@@ -101,7 +76,7 @@ TEST(DrawPieceDartMoveTest, ThreeLinesFromTheApexShareTheAngle)
         EXPECT_NEAR(Len(legs->GetChild(1)), l, 1e-3);
         // Each opening is a third of the old dart's angle.
         const float chord = Dist(First(legs->GetChild(0)), Last(legs->GetChild(1)));
-        EXPECT_NEAR(chord, 2 * l * std::sin(kDartAngle / 6), 1e-2);
+        EXPECT_NEAR(chord, 2 * l * std::sin(kFixtureDartAngle / 6), 1e-2);
     }
     // The old dart's legs lie on each other; three darts open about the same apex.
     int closed = 0, open = 0;

@@ -14,18 +14,6 @@ using namespace piece_test;
 
 namespace {
 
-float Len(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e)->GetLength(nullptr, false); }
-
-// The darts of the piece as (record, legs) pairs.
-std::vector<std::pair<CDrawDart*, CDrawPoly*>> Darts(const CDrawPiece& piece)
-{
-    std::vector<std::pair<CDrawDart*, CDrawPoly*>> out;
-    for (int i = 0; piece.GetFeatureRecord(i); ++i)
-        if (auto* d = dynamic_cast<CDrawDart*>(piece.GetFeatureRecord(i)))
-            out.emplace_back(d, dynamic_cast<CDrawPoly*>(piece.GetDartSidePartner(d)));
-    return out;
-}
-
 // The dart of the fixture opens 2·atan(1/3) about its apex (50,30); turning leg 1 by minus that
 // closes it.
 const float kDartAngle = static_cast<float>(-2 * std::atan(1.0 / 3.0));

@@ -1,6 +1,7 @@
 // Darts on a pattern piece as a whole: made from an inner line, dissolved with the question and
 // the edge's notches, capped and uncapped, merged, split by ratio over several move lines, punch
 // holes, and the seam allowance deleted.
+#include "CommonTestSupport.h"
 #include "PieceTestSupport.h"
 
 #include "MessageBox.h"
@@ -20,12 +21,12 @@ namespace {
 
 const char* const kQuestion = "省解散后省边上的附属物会消失,继续吗?";
 
-float Len(const CDrawObj* e) { return dynamic_cast<const CDrawLineBase*>(e)->GetLength(nullptr, false); }
-FloatPoint P(const CDrawObj* e, int i) { return {e->GetPointX(i), e->GetPointY(i)}; }
-FloatPoint LastP(const CDrawObj* e) { return P(e, e->GetPointCount() - 1); }
-float Dist(FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+FloatPoint LastP(const CDrawObj* e)
+{
+    return PointOf(e, e->GetPointCount() - 1);
+}
 
-std::vector<CDrawDart*> Darts(const CDrawPiece& piece)
+std::vector<CDrawDart*> DartRecords(const CDrawPiece& piece)
 {
     std::vector<CDrawDart*> out;
     for (int i = 0; piece.GetFeatureRecord(i); ++i)
@@ -43,7 +44,7 @@ CDrawPoly* LegsOf(const CDrawPiece& piece, const CDrawDart* dart)
 float Opening(const CDrawPoly* legs)
 {
     const FloatPoint a = LastP(legs->GetChild(0));
-    const FloatPoint p0 = P(legs->GetChild(0), 0), p1 = LastP(legs->GetChild(1));
+    const FloatPoint p0 = PointOf(legs->GetChild(0), 0), p1 = LastP(legs->GetChild(1));
     double d = std::atan2(p0.y - a.y, p0.x - a.x) - std::atan2(p1.y - a.y, p1.x - a.x);
     while (d > M_PI)
         d -= 2 * M_PI;
@@ -51,18 +52,19 @@ float Opening(const CDrawPoly* legs)
         d += 2 * M_PI;
     return static_cast<float>(std::fabs(d));
 }
-float Chord(const CDrawPoly* legs) { return Dist(P(legs->GetChild(0), 0), LastP(legs->GetChild(1))); }
+float Chord(const CDrawPoly* legs)
+{
+    return Dist(PointOf(legs->GetChild(0), 0), LastP(legs->GetChild(1)));
+}
 
 // An open dart's legs hold together: the apex shared, both legs equally long.
 void ExpectWholeDart(const CDrawPoly* legs)
 {
     ASSERT_NE(legs, nullptr);
     ASSERT_EQ(legs->GetChildCount(), 2);
-    EXPECT_LT(Dist(LastP(legs->GetChild(0)), P(legs->GetChild(1), 0)), 1e-3f);
+    EXPECT_LT(Dist(LastP(legs->GetChild(0)), PointOf(legs->GetChild(1), 0)), 1e-3f);
     EXPECT_NEAR(Len(legs->GetChild(0)), Len(legs->GetChild(1)), 1e-3f);
 }
-
-std::vector<uint8_t> Bytes(CDrawPiece& piece) { return Record(piece); }
 
 int CountRole(const CDrawPiece& piece, int role)
 {
@@ -151,7 +153,7 @@ TEST(DrawPieceDartsTest, APieceWhoseOnlyInnerLineBecameADartIsCopiedAsItIs)
     EXPECT_EQ(CompareShapes(*piece, *twin), "");
     // The rows' ends stand in address order, so the records are compared by their length, which
     // the block's presence changes.
-    EXPECT_EQ(Bytes(*twin).size(), Bytes(*piece).size());
+    EXPECT_EQ(Record(*twin).size(), Record(*piece).size());
 }
 
 TEST(DrawPieceDartsTest, EdgeDartInAChainKeepsTheDartAlreadyThere)
@@ -195,9 +197,9 @@ TEST(DrawPieceDartsTest, EdgeDartThatCannotBeMadeLeavesThePieceUnchanged)
         piece->MarkMembers();
         CDrawLine stranger(100, 0, 100, 80);
         CDrawObj* e = c.element < 0 ? &stranger : piece->GetOutlineElement(c.element);
-        const std::vector<uint8_t> before = Bytes(*piece);
+        const std::vector<uint8_t> before = Record(*piece);
         EXPECT_EQ(piece->MakeEdgeDart(e, line, c.w), nullptr);
-        EXPECT_EQ(Bytes(*piece), before);
+        EXPECT_EQ(Record(*piece), before);
         EXPECT_TRUE(piece->IsInnerEntity(line));
     }
     // A free line of the drawing stays its owner's.
@@ -212,7 +214,7 @@ TEST(DrawPieceDartsTest, DissolveAsksFirstAndCancelChangesNothing)
 {
     PieceParts p;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
-    const std::vector<uint8_t> before = Bytes(*piece);
+    const std::vector<uint8_t> before = Record(*piece);
     {
         CMessageBoxCapture cancel(IDCANCEL);
         EXPECT_FALSE(piece->DissolveDart(p.dart));
@@ -220,12 +222,12 @@ TEST(DrawPieceDartsTest, DissolveAsksFirstAndCancelChangesNothing)
         EXPECT_EQ(cancel.m_requests[0].text, kQuestion);
         EXPECT_EQ(cancel.m_requests[0].type & 0xF, unsigned{MB_OKCANCEL});
     }
-    EXPECT_EQ(Bytes(*piece), before);
+    EXPECT_EQ(Record(*piece), before);
 
     CMessageBoxCapture ok(IDOK);
     ASSERT_TRUE(piece->DissolveDart(p.dart));
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
-    EXPECT_TRUE(Darts(*piece).empty());
+    EXPECT_TRUE(DartRecords(*piece).empty());
     EXPECT_EQ(piece->m_pSeamOutline, nullptr) << "the whole seam allowance goes";
     EXPECT_EQ(piece->FindRelation(p.sides[1], PRT_SEAM_CORNER), -1);
     // The wedge stays in the outline as four plain lines.
@@ -234,7 +236,7 @@ TEST(DrawPieceDartsTest, DissolveAsksFirstAndCancelChangesNothing)
     for (int i = 0; i < 7; ++i) {
         const CDrawObj* e = piece->GetOutlineElement(i);
         EXPECT_FALSE(e->m_dwType & DOT_POLY);
-        EXPECT_LT(Dist(P(e, 0), corners[i]), 1e-4f) << i;
+        EXPECT_LT(Dist(PointOf(e, 0), corners[i]), 1e-4f) << i;
     }
     EXPECT_TRUE(piece->IsOutlineElement(p.sides[1])) << "the top edge keeps its dimension";
     EXPECT_NE(piece->GetRelationPartner(p.sides[1], PRT_DIMENSION + int{DIM_WIDTH}), nullptr);
@@ -265,7 +267,7 @@ TEST(DrawPieceDartsTest, DissolvingAnEdgeWithTwoDartsDissolvesBothAndClearsItsAt
     ASSERT_TRUE(piece->DissolveDart(second));
     EXPECT_TRUE(ok.m_requests.empty()) << "no seam allowance, no notches: nothing to ask";
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
-    EXPECT_TRUE(Darts(*piece).empty());
+    EXPECT_TRUE(DartRecords(*piece).empty());
     EXPECT_EQ(CCountedPoint::Live(), live - 1) << "the punch hole went with its dart";
     ASSERT_EQ(piece->GetEntityCount(CDrawPiece::PART_OUTLINE), 10);
     EXPECT_EQ(piece->m_pMarks->GetChildCount(), 1) << "only the top edge's dimension is left";
@@ -274,7 +276,7 @@ TEST(DrawPieceDartsTest, DissolvingAnEdgeWithTwoDartsDissolvesBothAndClearsItsAt
     EXPECT_EQ(piece->GetRelationPartner(piece->GetOutlineElement(6), PRT_SEAM_CORNER), nullptr);
     EXPECT_GE(piece->FindRelation(piece->GetOutlineElement(6), PRT_SEAM_CORNER), 0)
         << "the corner stays with the member ending there";
-    EXPECT_LT(Dist(P(piece->GetOutlineElement(6), 0), {84, 0}), 1e-3f);
+    EXPECT_LT(Dist(PointOf(piece->GetOutlineElement(6), 0), {84, 0}), 1e-3f);
 }
 
 TEST(DrawPieceDartsTest, DissolveTurnsTheEdgeNotchesIntoPointMarksPastTheDart)
@@ -314,7 +316,7 @@ TEST(DrawPieceDartsTest, DissolveTurnsTheEdgeNotchesIntoPointMarksPastTheDart)
         std::vector<FloatPoint> marks;
         for (const CDrawObj* e : piece->m_pInner->m_children)
             if (const auto* pt = dynamic_cast<const CDrawPoint*>(e); pt && pt->m_nDotShape == 3)
-                marks.push_back(P(pt, 0));
+                marks.push_back(PointOf(pt, 0));
         ASSERT_EQ(marks.size(), c.points.size());
         for (size_t i = 0; i < marks.size(); ++i)
             EXPECT_LT(Dist(marks[i], c.points[i]), 1e-3f) << i;
@@ -336,11 +338,11 @@ TEST(DrawPieceDartsTest, DissolveRefusesACappedOrBrokenDartWithoutAsking)
             piece->m_pRelations->RemoveAt(piece->FindRelation(p.dart, PRT_DART_SIDE));
             piece->AddEntityRelation(p.dart, p.innerLine, PRT_DART_SIDE);
         }
-        const std::vector<uint8_t> before = Bytes(*piece);
+        const std::vector<uint8_t> before = Record(*piece);
         CMessageBoxCapture ok(IDOK);
         EXPECT_FALSE(piece->DissolveDart(p.dart));
         EXPECT_TRUE(ok.m_requests.empty());
-        EXPECT_EQ(Bytes(*piece), before);
+        EXPECT_EQ(Record(*piece), before);
     }
 }
 
@@ -376,8 +378,8 @@ TEST(DrawPieceDartsTest, CapPressedToTheNearerPointIsBuiltAgainAndRemoved)
         CDrawObj* cap = piece->MakeDartCap(p.dart, &click);
         ASSERT_NE(cap, nullptr);
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
-        EXPECT_LT(Dist(P(dynamic_cast<CDrawPoly*>(cap)->GetChild(1), 0),
-                       P(dynamic_cast<CDrawPoly*>(expected)->GetChild(1), 0)),
+        EXPECT_LT(Dist(PointOf(dynamic_cast<CDrawPoly*>(cap)->GetChild(1), 0),
+                       PointOf(dynamic_cast<CDrawPoly*>(expected)->GetChild(1), 0)),
                   1e-3f);
         EXPECT_TRUE(p.dart->m_bCapped);
         EXPECT_EQ(piece->GetDartCapPartner(p.dart), cap);
@@ -446,17 +448,17 @@ TEST(DrawPieceDartsTest, MergeMovesOneDartsAngleIntoTheOther)
         CDrawDart* stays = c.fixtureStays ? p.dart : second;
         CDrawDart* closes = c.fixtureStays ? second : p.dart;
         const int live = CCountedPoint::Live();
-        ASSERT_TRUE(piece->SetDartPunchHole(closes, new CCountedPoint(P(LegsOf(*piece, closes), 1).x, 5)));
+        ASSERT_TRUE(piece->SetDartPunchHole(closes, new CCountedPoint(PointOf(LegsOf(*piece, closes), 1).x, 5)));
         const CDrawPoly* closing = LegsOf(*piece, closes);
         const FloatPoint apex = LastP(LegsOf(*piece, stays)->GetChild(0));
         const float opening = Opening(LegsOf(*piece, stays));
-        const double theta = std::atan2(P(closing, 0).y - c.pivot.y, P(closing, 0).x - c.pivot.x) -
+        const double theta = std::atan2(PointOf(closing, 0).y - c.pivot.y, PointOf(closing, 0).x - c.pivot.x) -
                              std::atan2(LastP(closing).y - c.pivot.y, LastP(closing).x - c.pivot.x);
 
         ASSERT_TRUE(piece->MergeDarts(stays, closes, CDrawPoint(c.pivot.x, c.pivot.y)));
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
-        ASSERT_EQ(Darts(*piece).size(), 1u);
-        EXPECT_EQ(Darts(*piece)[0], stays);
+        ASSERT_EQ(DartRecords(*piece).size(), 1u);
+        EXPECT_EQ(DartRecords(*piece)[0], stays);
         EXPECT_EQ(CCountedPoint::Live(), live) << "the closed dart's punch hole went with it";
         CDrawPoly* legs = LegsOf(*piece, stays);
         ExpectWholeDart(legs);
@@ -489,9 +491,9 @@ TEST(DrawPieceDartsTest, MergeThatCannotBeDoneChangesNothing)
             const CDrawPoint click(79, 0);
             ASSERT_NE(piece->MakeDartCap(second, &click), nullptr);
         }
-        const std::vector<uint8_t> before = Bytes(*piece);
+        const std::vector<uint8_t> before = Record(*piece);
         EXPECT_FALSE(piece->MergeDarts(p.dart, c.broken == 0 ? p.dart : second, CDrawPoint(50, 30)));
-        EXPECT_EQ(Bytes(*piece), before);
+        EXPECT_EQ(Record(*piece), before);
     }
 }
 
@@ -528,7 +530,7 @@ TEST(DrawPieceDartsTest, RatioSplitMovesSharesAndRemovesTheDartWhenTheySumToOne)
         const CDrawPoint centre(50, 30);
         ASSERT_TRUE(piece->SplitDartByRatio(p.dart, &centre, &lines, c.ratios.data()));
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
-        const std::vector<CDrawDart*> darts = Darts(*piece);
+        const std::vector<CDrawDart*> darts = DartRecords(*piece);
         ASSERT_EQ(static_cast<int>(darts.size()), c.darts);
         float sum = 0.0f;
         for (CDrawDart* d : darts) {
@@ -569,10 +571,10 @@ TEST(DrawPieceDartsTest, RatioSplitThatFailsAnywhereLeavesThePieceUnchanged)
             lines.CDrawComposite::AddChild(line);
         }
         piece->MarkMembers();
-        const std::vector<uint8_t> before = Bytes(*piece);
+        const std::vector<uint8_t> before = Record(*piece);
         const CDrawPoint centre(50, 30);
         EXPECT_FALSE(piece->SplitDartByRatio(p.dart, &centre, &lines, c.ratios.data()));
-        EXPECT_EQ(Bytes(*piece), before);
+        EXPECT_EQ(Record(*piece), before);
         EXPECT_TRUE(piece->IsInnerEntity(first));
         EXPECT_TRUE(piece->IsInnerEntity(second));
     }
@@ -608,7 +610,7 @@ TEST(DrawPieceDartsTest, RatioSplitTakesTheDartAngleInsideHalfATurnBothWays)
     const CDrawPoint centre(30, 40);
     ASSERT_TRUE(piece->SplitDartByRatio(dart, &centre, &lines, half));
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
-    const std::vector<CDrawDart*> darts = Darts(*piece);
+    const std::vector<CDrawDart*> darts = DartRecords(*piece);
     ASSERT_EQ(darts.size(), 2u);
     for (CDrawDart* d : darts)
         EXPECT_NEAR(Opening(LegsOf(*piece, d)), angle / 2, 1e-3f);

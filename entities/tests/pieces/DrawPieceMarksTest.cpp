@@ -22,8 +22,10 @@
 #include <vector>
 
 using piece_test::CheckPieceInvariants;
+using piece_test::HoldsMark;
 using piece_test::MakeDartPiece;
 using piece_test::PieceParts;
+using piece_test::Unfold;
 
 namespace {
 
@@ -36,28 +38,9 @@ CDrawDimension* MakeDimension(CDrawObj* element, int kind)
     return dim;
 }
 
-bool HoldsMark(const CDrawPiece& piece, const CDrawObj* mark)
-{
-    for (const CDrawObj* m : piece.m_pMarks->m_children)
-        if (m == mark)
-            return true;
-    return false;
-}
-
 CDrawObj* PartnerOf(const CDrawPiece& piece, const CDrawObj* e, int code)
 {
     return piece.GetRelationPartner(e, code);
-}
-
-// The right side (100,0)-(100,80) and the left side (0,80)-(0,0) of the dart piece as mirror twins
-// about the axis x = 50, the piece shown unfolded.
-void Unfold(CDrawPiece* piece, const PieceParts& p)
-{
-    auto* axis = new CDrawLine(50, -20, 50, 100);
-    piece->AddInnerEntity(axis, PER_SYMMETRY_AXIS);
-    piece->AddEntityRelation(p.sides[0], p.sides[2], PRT_MIRROR_TWIN);
-    p.sides[2]->m_dwType |= DOT_MIRRORED;
-    piece->m_dwFlags |= 0x1;
 }
 
 } // namespace

@@ -19,7 +19,7 @@ using namespace seam_test;
 
 namespace {
 
-std::unique_ptr<CDrawPiece> Square(float x0, float side, float width)
+std::unique_ptr<CDrawPiece> SquarePiece(float x0, float side, float width)
 {
     auto piece = MakePolygonPiece({{x0, 0}, {x0 + side, 0}, {x0 + side, 100}, {x0, 100}}, width);
     piece->NumberParts();
@@ -44,10 +44,10 @@ std::unique_ptr<CDrawComposite> Edges(CDrawPiece& piece, std::vector<int> elemen
 // with the seam of the piece it came from, name and grain line from the staying piece.
 TEST(PieceMergeTest, TwoSquaresShareAnEdge)
 {
-    auto staying = Square(0, 100, 10.0f);
+    auto staying = SquarePiece(0, 100, 10.0f);
     staying->m_strName = "S";
     staying->SetGrainLine(new CDrawGrainLine(50, 20.6f, 50, 80));
-    auto moving = Square(200, 100, 5.0f);
+    auto moving = SquarePiece(200, 100, 5.0f);
     moving->m_strName = "T";
     const std::vector<uint8_t> stayingBefore = Record(*staying), movingBefore = Record(*moving);
 
@@ -99,7 +99,7 @@ TEST(PieceMergeTest, MismatchedEdgesFail)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto staying = Square(0, 100, 10.0f);
+        auto staying = SquarePiece(0, 100, 10.0f);
         auto moving = MakePolygonPiece({{200, 0}, {300, 0}, {300, c.height}, {200, c.height}}, 5.0f);
         auto es = Edges(*staying, {1}, 0);
         auto et = Edges(*moving, c.elements, c.elements.size() == 1 ? 1 : 0);
@@ -143,7 +143,7 @@ TEST(PieceMergeTest, DartsAndMarksComeOver)
 // turned a quarter clockwise about the anchor; its inner line goes with it.
 TEST(PieceMergeTest, ATurnedPieceIsLaidOnTheEdge)
 {
-    auto staying = Square(0, 100, 10.0f);
+    auto staying = SquarePiece(0, 100, 10.0f);
     auto moving = MakePolygonPiece({{200, 200}, {300, 200}, {300, 300}, {200, 300}}, 5.0f);
     moving->AddInnerEntity(new CDrawLine(210, 210, 250, 210), PER_PLAIN);
     moving->NumberParts();

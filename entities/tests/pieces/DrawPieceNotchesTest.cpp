@@ -1,6 +1,7 @@
 // Notch groups in a pattern piece: adding them (with the mirrored twin on a piece shown unfolded),
 // the refit pass re-linking and rebuilding them, and the notch directions taken from the line
 // with its darts counted as closed.
+#include "CommonTestSupport.h"
 #include "lines/DrawComposite.h"
 #include "marks/DrawNotches.h"
 
@@ -17,10 +18,9 @@
 using piece_test::CheckPieceInvariants;
 using piece_test::MakeDartPiece;
 using piece_test::PieceParts;
+using piece_test::Unfold;
 
 namespace {
-
-constexpr float kHalfPi = 1.5707964f;
 
 // A U notch group 3 wide and 5 deep with the spacings, linked to line, cut edge and piece.
 CDrawNotches* MakeNotches(CDrawObj* line, CDrawObj* cutEdge, CDrawPiece* piece, std::initializer_list<float> spacings)
@@ -34,16 +34,6 @@ CDrawNotches* MakeNotches(CDrawObj* line, CDrawObj* cutEdge, CDrawPiece* piece, 
     g->m_pPiece = piece;
     g->BuildMarks(line, cutEdge);
     return g;
-}
-
-// The right side (100,0)-(100,80) and the left side (0,80)-(0,0) of the dart piece as mirror twins
-// about the axis x = 50, the piece shown unfolded.
-void Unfold(CDrawPiece* piece, const PieceParts& p)
-{
-    piece->AddInnerEntity(new CDrawLine(50, -20, 50, 100), PER_SYMMETRY_AXIS);
-    piece->AddEntityRelation(p.sides[0], p.sides[2], PRT_MIRROR_TWIN);
-    p.sides[2]->m_dwType |= DOT_MIRRORED;
-    piece->m_dwFlags |= 0x1;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Pleats made on a line across a pattern piece, closed, opened again and deleted.
 #include "PieceTestSupport.h"
+#include "RecordTestSupport.h"
 
 #include "File.h"
 #include "MessageBox.h"
@@ -19,21 +20,6 @@ using namespace piece_test;
 
 namespace {
 
-FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-FloatPoint Last(const CDrawObj* e) { return {e->GetPointX(e->GetPointCount() - 1), e->GetPointY(e->GetPointCount() - 1)}; }
-float Dist(FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-void Leaves(const CDrawObj* e, std::vector<const CDrawObj*>& out)
-{
-    if (const auto* group = dynamic_cast<const CDrawComposite*>(e)) {
-        for (const CDrawObj* child : group->GetChildren())
-            if (child)
-                Leaves(child, out);
-        return;
-    }
-    out.push_back(e);
-}
-
 // The outline as the run of its leaf lines' end points, rounded to 0.01: "x,y x,y …" with each
 // joint once.
 std::string OutlineRun(const CDrawPiece& piece)
@@ -50,13 +36,6 @@ std::string OutlineRun(const CDrawPiece& piece)
     for (const CDrawObj* e : leaves)
         add(First(e));
     return out;
-}
-
-std::vector<uint8_t> Bytes(CDrawPiece& piece)
-{
-    CMemFile file;
-    piece.Save(&file, true);
-    return file.Data();
 }
 
 // A rectangle 100 x 80 running counter-clockwise from (0, 0), with a vertical inner line at x = 50
@@ -186,7 +165,7 @@ TEST(DrawPiecePleatsTest, KnifeAndBoxPleatsGiveTheGoldenOutline)
             }
         EXPECT_TRUE(bridged);
         // The record survives saving and loading with its relations.
-        CMemFile file(Bytes(*r.piece));
+        CMemFile file(Record(*r.piece));
         file.ReadU32();
         CDrawPiece loaded(&file);
         EXPECT_EQ(loaded.m_nDroppedOnLoad, 0);
@@ -333,9 +312,9 @@ TEST(DrawPiecePleatsTest, DeletingAnOpenPleatKeepsItsFoldLineAsAPlainLine)
     EXPECT_FALSE(r.piece->DeletePleat(nullptr));
     // Another piece's record is not deleted through this piece, which stays as it was.
     Rect other = MakeRect();
-    const std::vector<uint8_t> otherBefore = Bytes(*other.piece);
+    const std::vector<uint8_t> otherBefore = Record(*other.piece);
     EXPECT_FALSE(other.piece->DeletePleat(pleat));
-    EXPECT_EQ(Bytes(*other.piece), otherBefore);
+    EXPECT_EQ(Record(*other.piece), otherBefore);
     EXPECT_EQ(pleat->m_bClosed, 0);
     EXPECT_TRUE(r.piece->DeletePleat(pleat));
     EXPECT_HOLDS(*r.piece);
@@ -385,10 +364,10 @@ TEST(DrawPiecePleatsTest, RefusedPleatsLeaveThePieceAndTheLineAsTheyWere)
         Rect r = MakeRect(c.x);
         if (c.x == 100)
             r.pleatLine->SetLine(100, 90, 100, 40); // ends on the right edge
-        const std::vector<uint8_t> before = Bytes(*r.piece);
+        const std::vector<uint8_t> before = Record(*r.piece);
         CMessageBoxCapture boxes;
         EXPECT_EQ(r.piece->MakePleats(r.pleatLine, c.upper, c.lower, c.flags, nullptr, false), nullptr);
-        EXPECT_EQ(Bytes(*r.piece), before);
+        EXPECT_EQ(Record(*r.piece), before);
         EXPECT_TRUE(r.piece->IsInnerEntity(r.pleatLine));
         if (*c.message) {
             ASSERT_EQ(boxes.m_requests.size(), 1u);
@@ -406,14 +385,14 @@ TEST(DrawPiecePleatsTest, AClosedPleatThatCannotBeMadeAgainStaysClosed)
     ASSERT_NE(pleat, nullptr);
     ASSERT_TRUE(r.piece->ClosePleat(pleat));
     pleat->m_fUpperAmount = 150.0f; // wider than the top edge
-    const std::vector<uint8_t> before = Bytes(*r.piece);
+    const std::vector<uint8_t> before = Record(*r.piece);
     CMessageBoxCapture boxes;
     EXPECT_EQ(r.piece->OpenPleat(pleat), nullptr);
-    EXPECT_EQ(Bytes(*r.piece), before);
+    EXPECT_EQ(Record(*r.piece), before);
     EXPECT_HOLDS(*r.piece);
     EXPECT_EQ(boxes.m_requests.size(), 1u);
     EXPECT_EQ(r.piece->OpenPleat(nullptr), nullptr);
-    EXPECT_EQ(Bytes(*r.piece), before);
+    EXPECT_EQ(Record(*r.piece), before);
 }
 
 TEST(DrawPiecePleatsTest, PleatsOnLinesAreMadeFromTheLastLine)

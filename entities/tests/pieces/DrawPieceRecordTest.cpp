@@ -39,7 +39,7 @@ size_t RowsStart(const CDrawPiece& piece, const std::vector<uint8_t>& bytes)
 }
 
 // Where row i of the piece's record begins.
-size_t RowAt(const CDrawPiece& piece, const std::vector<uint8_t>& bytes, int i)
+size_t RowOffset(const CDrawPiece& piece, const std::vector<uint8_t>& bytes, int i)
 {
     size_t at = RowsStart(piece, bytes);
     for (int r = 0; r < i; ++r) {
@@ -409,7 +409,7 @@ TEST(DrawPieceRecordTest, AMemberOfAnInnerChainIsNamedByThatChainsPosition)
     // The dart is feature record 1, at position 4 + 4 + 3 + 1 = 12; its legs member 1 of the inner
     // chain at position 10, written -2 - 10 = -12. The ends of a row stand in address order.
     auto ends = [&](int row) {
-        const size_t at = RowAt(piece, bytes, row);
+        const size_t at = RowOffset(piece, bytes, row);
         std::vector<std::pair<int32_t, int32_t>> e = {
             {static_cast<int32_t>(U32At(bytes, at)), static_cast<int32_t>(U32At(bytes, at + 4))},
             {static_cast<int32_t>(U32At(bytes, at + 8)), static_cast<int32_t>(U32At(bytes, at + 12))}};
@@ -435,7 +435,7 @@ TEST(DrawPieceRecordTest, AMemberOfAnInnerChainIsNamedByThatChainsPosition)
 
     // A member past the inner chain's end names nothing: the row goes, the rest is read.
     std::vector<uint8_t> damaged = bytes;
-    const size_t at = RowAt(piece, bytes, 9);
+    const size_t at = RowOffset(piece, bytes, 9);
     const size_t second = static_cast<int32_t>(U32At(bytes, at)) == -12 ? at + 4 : at + 12;
     PutU32At(damaged, second, 3);
     back = ReadPiece(damaged);

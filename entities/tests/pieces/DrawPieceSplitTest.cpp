@@ -26,7 +26,7 @@ using namespace seam_test;
 namespace {
 
 // A 200 x 100 rectangle with seam 8, named, with a grain line.
-std::unique_ptr<CDrawPiece> Rectangle(bool grain = true)
+std::unique_ptr<CDrawPiece> NamedRectangle(bool grain = true)
 {
     auto piece = MakePolygonPiece({{0, 0}, {200, 0}, {200, 100}, {0, 100}}, 8.0f);
     piece->m_strName = "A";
@@ -69,7 +69,7 @@ float WidthOfEdge(CDrawPiece& piece, bool vertical, float at)
 // of half length (50 + 50) / 6 through its centre, the old edges' seam 8 and the cut edge's 10.
 TEST(PieceSplitTest, StraightCutGivesNamedPiecesWithSeams)
 {
-    auto piece = Rectangle();
+    auto piece = NamedRectangle();
     auto cutter = Cutter({{100, -20}, {100, 120}});
     CDrawBlock out;
     ASSERT_TRUE(piece->SplitPiece(cutter.get(), &out));
@@ -102,7 +102,7 @@ TEST(PieceSplitTest, NamesCountInDecimals)
 {
     for (bool grain : {true, false}) {
         SCOPED_TRACE(grain);
-        auto piece = Rectangle(grain);
+        auto piece = NamedRectangle(grain);
         std::vector<FloatPoint> zigzag;
         for (int i = 0; i < 10; ++i)
             zigzag.push_back({10.0f + 20.0f * static_cast<float>(i), i % 2 == 0 ? -10.0f : 110.0f});
@@ -124,7 +124,7 @@ TEST(PieceSplitTest, NamesCountInDecimals)
 // A cutter that does not divide the piece makes nothing and answers false; the piece is as it was.
 TEST(PieceSplitTest, ACutterThatDividesNothingFails)
 {
-    auto piece = Rectangle();
+    auto piece = NamedRectangle();
     const std::vector<uint8_t> before = Record(*piece);
     for (auto points :
          {std::vector<FloatPoint>{{100, -20}, {100, 50}}, std::vector<FloatPoint>{{300, 0}, {300, 100}}}) {
@@ -180,7 +180,7 @@ TEST(PieceSplitTest, MembersFollowTheirSide)
 // both arrive whole.
 TEST(PieceSplitTest, MarksOfACutEdgeGoWhereTheyFit)
 {
-    auto piece = Rectangle(false);
+    auto piece = NamedRectangle(false);
     CDrawObj* top = piece->GetOutlineElement(2);    // (200,100)-(0,100)
     CDrawObj* left = piece->GetOutlineElement(3);   // (0,100)-(0,0)
     CDrawObj* bottom = piece->GetOutlineElement(0); // (0,0)-(200,0)
@@ -229,7 +229,7 @@ TEST(PieceSplitTest, MarksOfACutEdgeGoWhereTheyFit)
 // seam becomes uniform at its start width.
 TEST(PieceSplitTest, SeamStepsGoToThePieceHoldingThem)
 {
-    auto piece = Rectangle(false);
+    auto piece = NamedRectangle(false);
     SetStep(*piece, 0, SLK_STEP | SLK_STEP_PERPENDICULAR, 8.0f, 12.0f, 150.0f, 0.0f, 0); // bottom, at x = 150
     SetWidths(*piece, 2, 6.0f, 9.0f);                                                    // top, tapered
     auto cutter = Cutter({{100, -20}, {100, 120}});

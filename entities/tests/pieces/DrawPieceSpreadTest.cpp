@@ -83,7 +83,7 @@ FloatPoint Turned(FloatPoint p, FloatPoint c, double angle)
             static_cast<float>(c.y + dx * std::sin(angle) + dy * std::cos(angle))};
 }
 
-CDrawComposite Lines(std::vector<CDrawObj*> lines)
+CDrawComposite Grouped(std::vector<CDrawObj*> lines)
 {
     CDrawComposite out;
     for (CDrawObj* line : lines)
@@ -103,7 +103,7 @@ TEST(PieceSpreadTest, EqualOpeningsShiftTheMovingSide)
     for (float w : {30.0f, 30.5f}) {
         SCOPED_TRACE(w);
         auto piece = Rectangle();
-        CDrawComposite cuts = Lines({new CDrawLine(100, -20, 100, 120)});
+        CDrawComposite cuts = Grouped({new CDrawLine(100, -20, 100, 120)});
         EXPECT_EQ(piece->MoveStretchLines(&cuts, Singles(w, w), kLeft), 1);
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
         ExpectPath(Corners(*piece), {{0, 0}, {200 + w, 0}, {200 + w, 100}, {0, 100}});
@@ -132,7 +132,7 @@ TEST(PieceSpreadTest, EqualOpeningsShiftTheMovingSide)
 TEST(PieceSpreadTest, OneOpeningTurnsAboutTheOtherEnd)
 {
     auto piece = Rectangle();
-    CDrawComposite cuts = Lines({new CDrawLine(100, -20, 100, 120)});
+    CDrawComposite cuts = Grouped({new CDrawLine(100, -20, 100, 120)});
     EXPECT_EQ(piece->MoveStretchLines(&cuts, Singles(30, 0), kLeft), 1);
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
 
@@ -224,7 +224,7 @@ TEST(PieceSpreadTest, AnswersSelectTheMode)
         auto piece = Rectangle();
         auto* cut = new CDrawLine(100, -20, 100, 120);
         cut->m_nTag = c.tag;
-        CDrawComposite cuts = Lines({cut});
+        CDrawComposite cuts = Grouped({cut});
         EXPECT_EQ(piece->MoveStretchLines(&cuts, c.values, kLeft), c.spread);
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
         ExpectPath(Corners(*piece), ClosedOutline(c.corners), 0.02f);
@@ -355,7 +355,7 @@ TEST(PieceSpreadTest, OutlineStaysClosed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto piece = Rectangle();
-        CDrawComposite cuts = Lines({c.cut});
+        CDrawComposite cuts = Grouped({c.cut});
         EXPECT_EQ(piece->MoveStretchLines(&cuts, Singles(20, 10), c.ref), 1);
         EXPECT_EQ(CheckPieceInvariants(*piece), "");
         EXPECT_NEAR(std::fabs(piece->m_pOutline->GetArea()), c.area, 0.05);
@@ -373,7 +373,7 @@ TEST(PieceSpreadTest, ChainMembersKeepTheirRelations)
 {
     PieceParts parts;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&parts));
-    CDrawComposite cuts = Lines({new CDrawLine(20, -10, 20, 90)});
+    CDrawComposite cuts = Grouped({new CDrawLine(20, -10, 20, 90)});
     EXPECT_EQ(piece->MoveStretchLines(&cuts, Singles(10, 10), CDrawPoint(80, 40)), 1);
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
 

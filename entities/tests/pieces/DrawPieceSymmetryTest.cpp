@@ -1,4 +1,5 @@
 // Unfolding a symmetric half about its axis, folding it back and cancelling the symmetry.
+#include "CommonTestSupport.h"
 #include "curves/DrawCurve.h"
 #include "marks/DrawAngleDimension.h"
 #include "marks/DrawButtons.h"
@@ -122,14 +123,6 @@ void ExpectSamePicture(const Picture& a, const Picture& b)
 
 // ---- The half pieces --------------------------------------------------------------------------
 
-// The passes of an edit: seam allowance, seam corners, marks.
-void RunPasses(CDrawPiece& piece)
-{
-    piece.RebuildSeamAllowance();
-    piece.RebuildSeamCorners(false);
-    piece.RefitMarks(true);
-}
-
 // An unfolded piece survives the passes, and folding it (and running the passes again) gives the
 // half it came from: the picture taken before the unfold.
 void ExpectPassesThenFoldBack(CDrawPiece& piece, const Picture& before)
@@ -143,7 +136,7 @@ void ExpectPassesThenFoldBack(CDrawPiece& piece, const Picture& before)
 }
 
 // Gives every outline element a seam line with the record (plain 10 wide unless given).
-void AddSeamLines(CDrawPiece& piece, CDrawObj* stepped = nullptr, std::unique_ptr<CRelationInfo> step = nullptr)
+void AddSeamLinesStepped(CDrawPiece& piece, CDrawObj* stepped = nullptr, std::unique_ptr<CRelationInfo> step = nullptr)
 {
     piece.m_pSeamOutline = new CDrawComposite;
     for (CDrawObj* e : piece.m_pOutline->GetChildren()) {
@@ -173,7 +166,7 @@ CDrawPiece* MakeHalf(const std::vector<CDrawObj*>& elements, CDrawObj* axis)
 }
 
 // A chain of the straight lines through the points.
-CDrawPoly* Chain(std::initializer_list<FloatPoint> points)
+CDrawPoly* NewChain(std::initializer_list<FloatPoint> points)
 {
     auto* chain = new CDrawPoly;
     const FloatPoint* prev = nullptr;
@@ -210,7 +203,7 @@ Half MakeBodice()
     Half h{};
     h.bottom = new CDrawPoly;
     h.bottom->CDrawComposite::AddChild(new CDrawLine(0, 0, 40, 0));
-    h.legs = Chain({{40, 0}, {50, 30}, {60, 0}});
+    h.legs = NewChain({{40, 0}, {50, 30}, {60, 0}});
     h.legs->m_dwType |= DOT_CHAINMEMBER;
     h.bottom->CDrawComposite::AddChild(h.legs);
     h.bottom->CDrawComposite::AddChild(new CDrawLine(60, 0, 100, 0));
@@ -233,7 +226,7 @@ Half MakeBodice()
 
     auto step = CDrawPiece::NewSeamLineRecord(SLK_STEP | SLK_STEP_PERPENDICULAR, 10.0f, 15.0f);
     step->SetFloat(3, 30.0f);
-    AddSeamLines(piece, h.top, std::move(step));
+    AddSeamLinesStepped(piece, h.top, std::move(step));
     piece.AddEntityRelation(nullptr, h.right, PRT_SEAM_CORNER, CDrawPiece::NewSeamCornerRecord(SCK_REVERSED, 1, 0, 0));
 
     piece.m_pMarks = new CDrawBlock;
@@ -260,13 +253,6 @@ Half MakeBodice()
     RunPasses(piece);
     return h;
 }
-
-float Dist(FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
-FloatPoint First(const CDrawObj* e) { return {e->GetPointX(0), e->GetPointY(0)}; }
-FloatPoint At(const CDrawObj* e, int i) { return {e->GetPointX(i), e->GetPointY(i)}; }
-FloatPoint Last(const CDrawObj* e) { return {e->GetPointX(e->GetPointCount() - 1), e->GetPointY(e->GetPointCount() - 1)}; }
-
-std::vector<uint8_t> Bytes(CDrawPiece& piece) { return Record(piece); }
 
 int CountRows(const CDrawPiece& piece, int code)
 {
@@ -382,7 +368,7 @@ struct Square {
     CDrawObj* axis;
 };
 
-Square MakeSquare(CDrawObj* right = nullptr, CDrawObj* axis = nullptr)
+Square MakeSquareHalf(CDrawObj* right = nullptr, CDrawObj* axis = nullptr)
 {
     Square s;
     s.right = right ? right : new CDrawLine(100, 0, 100, 100);
@@ -404,11 +390,11 @@ DartOnAxis MakeDartOnAxis()
     DartOnAxis d;
     auto* axis = new CDrawPoly;
     axis->CDrawComposite::AddChild(new CDrawLine(0, 100, 0, 60));
-    d.legs = Chain({{0, 60}, {30, 50}, {0, 40}});
+    d.legs = NewChain({{0, 60}, {30, 50}, {0, 40}});
     d.legs->m_dwType |= DOT_CHAINMEMBER;
     axis->CDrawComposite::AddChild(d.legs);
     axis->CDrawComposite::AddChild(new CDrawLine(0, 40, 0, 0));
-    d.s = MakeSquare(nullptr, axis);
+    d.s = MakeSquareHalf(nullptr, axis);
     d.dart = new CDrawDart;
     d.dart->m_bCapped = 0;
     d.s.piece->AddFeatureRecord(d.dart, 0);
@@ -446,7 +432,7 @@ TEST(DrawPieceSymmetryTest, ARefusedUnfoldChangesNothing)
          }},
         {"a dart edge bent off the axis line",
          [](Square& s) {
-             auto* bent = Chain({{0, 100}, {5, 50}, {0, 0}});
+             auto* bent = NewChain({{0, 100}, {5, 50}, {0, 0}});
              s.piece->ReplaceEntity(s.axis, bent, false);
              delete s.axis;
              auto* dart = new CDrawDart;
@@ -470,20 +456,20 @@ TEST(DrawPieceSymmetryTest, ARefusedUnfoldChangesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Square s = MakeSquare();
-        AddSeamLines(*s.piece);
+        Square s = MakeSquareHalf();
+        AddSeamLinesStepped(*s.piece);
         RunPasses(*s.piece);
         CDrawObj* axis = c.setUp(s);
-        const std::vector<uint8_t> before = Bytes(*s.piece);
+        const std::vector<uint8_t> before = Record(*s.piece);
         EXPECT_EQ(s.piece->UnfoldSymmetric(axis), nullptr);
-        EXPECT_EQ(Bytes(*s.piece), before);
+        EXPECT_EQ(Record(*s.piece), before);
         EXPECT_EQ(CheckPieceInvariants(*s.piece), "");
     }
 }
 
 TEST(DrawPieceSymmetryTest, AnUnfoldByTheArgumentMarksItAsTheAxis)
 {
-    Square s = MakeSquare();
+    Square s = MakeSquareHalf();
     s.axis->m_nRole = 0;
     s.piece->m_dwFlags = 0;
     ASSERT_EQ(s.piece->UnfoldSymmetric(s.axis), s.piece.get());
@@ -513,7 +499,7 @@ TEST(DrawPieceSymmetryTest, ADartOnTheAxisBecomesOneDartAndComesBackOnFolding)
     EXPECT_EQ(mirroredLegs->m_dwType & (DOT_MIRRORED | DOT_DART), static_cast<uint32_t>(DOT_MIRRORED));
     EXPECT_TRUE(piece.IsInnerEntity(mirroredLegs));
     EXPECT_LT(Dist(First(mirroredLegs), {0, 60}), 0.01f);
-    EXPECT_LT(Dist(At(mirroredLegs, 1), {-30, 50}), 0.01f);
+    EXPECT_LT(Dist(PointOf(mirroredLegs, 1), {-30, 50}), 0.01f);
     // The half's record stays tied to its legs, so that folding gives it back.
     EXPECT_EQ(piece.GetDartSidePartner(dart), legs);
 
@@ -537,13 +523,13 @@ TEST(DrawPieceSymmetryTest, APleatWithASideOnTheAxisBecomesOnePleatAndIsCutBackO
         SCOPED_TRACE(c.name);
         const bool closed = c.closed;
         // The axis and the right edge hold the pleat's top segments between y = 50 and 70.
-        CDrawPoly* axis = Chain({{0, 100}, {0, 70}, {0, 50}, {0, 0}});
-        CDrawPoly* right = Chain({{100, 0}, {100, 50}, {100, 70}, {100, 100}});
+        CDrawPoly* axis = NewChain({{0, 100}, {0, 70}, {0, 50}, {0, 0}});
+        CDrawPoly* right = NewChain({{100, 0}, {100, 50}, {100, 70}, {100, 100}});
         CDrawObj* topOnAxis = axis->GetChild(1);
         CDrawObj* topOnRight = right->GetChild(1);
         topOnAxis->m_dwType |= DOT_CHAINMEMBER;
         topOnRight->m_dwType |= DOT_CHAINMEMBER;
-        Square s = MakeSquare(right, axis);
+        Square s = MakeSquareHalf(right, axis);
         CDrawPiece& piece = *s.piece;
         // The pleat's lines run from side 1 to side 2.
         CDrawObj* side1 = c.axisIsSide1 ? static_cast<CDrawObj*>(axis) : right;
@@ -636,7 +622,7 @@ TEST(DrawPieceSymmetryTest, FoldingKeepsTheSourceMemberOfAChainHoldingMirrorImag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Square s = MakeSquare();
+        Square s = MakeSquareHalf();
         CDrawPiece& piece = *s.piece;
         ASSERT_TRUE(piece.UnfoldSymmetric(nullptr));
         auto* chain = new CDrawPoly;
@@ -676,12 +662,12 @@ TEST(DrawPieceSymmetryTest, CancellingAnUnfoldedPieceKeepsBothHalvesAsOrdinaryMe
         EXPECT_FALSE(piece.GetEntity(k)->m_dwType & DOT_MIRRORED) << k;
 
     // Neither folded nor unfolded any more: every symmetry operation is refused.
-    const std::vector<uint8_t> before = Bytes(piece);
+    const std::vector<uint8_t> before = Record(piece);
     EXPECT_FALSE(piece.FoldSymmetric(h.axis));
     EXPECT_FALSE(piece.CancelSymmetry(h.axis));
     EXPECT_FALSE(piece.CancelUnfoldedSymmetry(h.axis));
     EXPECT_FALSE(piece.CancelFoldedSymmetry(h.axis));
-    EXPECT_EQ(Bytes(piece), before);
+    EXPECT_EQ(Record(piece), before);
 }
 
 TEST(DrawPieceSymmetryTest, AnAngleDimensionsTwinMeasuresTheSameAngle)
@@ -694,7 +680,7 @@ TEST(DrawPieceSymmetryTest, AnAngleDimensionsTwinMeasuresTheSameAngle)
     const std::vector<Case> cases = {{"inner lines", false, 0, 0}, {"outline corner", true, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Square s = MakeSquare();
+        Square s = MakeSquareHalf();
         CDrawPiece& piece = *s.piece;
         CDrawObj *line1 = s.right, *line2 = piece.GetOutlineElement(2);
         CDrawPoint vertex(100, 100);
@@ -721,17 +707,17 @@ TEST(DrawPieceSymmetryTest, AnAngleDimensionsTwinMeasuresTheSameAngle)
 
 TEST(DrawPieceSymmetryTest, CancellingAFoldedPieceGivesTheAxisASeamAllowance)
 {
-    Square s = MakeSquare();
+    Square s = MakeSquareHalf();
     CDrawPiece& piece = *s.piece;
-    AddSeamLines(piece);
+    AddSeamLinesStepped(piece);
     piece.SetGrainLine(new CDrawGrainLine(0, 0, 101, 0));
     piece.MarkMembers();
     RunPasses(piece);
 
     // Not unfolded: the unfolded piece's cancelling is refused.
-    const std::vector<uint8_t> before = Bytes(piece);
+    const std::vector<uint8_t> before = Record(piece);
     EXPECT_FALSE(piece.CancelUnfoldedSymmetry(nullptr));
-    EXPECT_EQ(Bytes(piece), before);
+    EXPECT_EQ(Record(piece), before);
 
     ASSERT_TRUE(piece.CancelSymmetry(nullptr));
     EXPECT_EQ(CheckPieceInvariants(piece), "");
@@ -817,7 +803,7 @@ TEST(DrawPieceSymmetryTest, AnUnfoldedDartOnTheAxisKeepsEveryRowThroughItsRecord
 
 TEST(DrawPieceSymmetryTest, FoldingCutsBackOnlyTheLinesRunOnOverTheAxis)
 {
-    Square s = MakeSquare();
+    Square s = MakeSquareHalf();
     CDrawPiece& piece = *s.piece;
     // Square to the axis and ending on it: run on over it, then cut back to its half.
     auto* runOn = new CDrawLine(40, 50, 0, 50);
@@ -879,9 +865,9 @@ TEST(DrawPieceSymmetryTest, EveryKindOfSeamCornerIsMirroredByTheUnfold)
     for (const int kind : {SCK_EXTENDED, SCK_REVERSED, SCK_RIGHT_ANGLE, SCK_ANGLE, SCK_PARALLEL, SCK_ROUND, SCK_BEVEL})
         for (const int side : {0, 1}) {
             SCOPED_TRACE("kind " + std::to_string(kind) + " side " + std::to_string(side));
-            Square s = MakeSquare();
+            Square s = MakeSquareHalf();
             CDrawPiece& piece = *s.piece;
-            AddSeamLines(piece);
+            AddSeamLinesStepped(piece);
             RunPasses(piece);
             piece.SetSeamCorner(s.right, kind, side, 0, 1.2f, 8.0f, 4.0f, 6.0f);
             ASSERT_EQ(piece.UnfoldSymmetric(nullptr), &piece);
@@ -900,9 +886,9 @@ TEST(DrawPieceSymmetryTest, AnAngleStepIsMirroredByTheUnfoldAndByMirroringThePie
     for (const bool unfold : {true, false})
         for (const int fromEnd : {0, 1}) {
             SCOPED_TRACE(std::string(unfold ? "unfold" : "mirror") + " from end " + std::to_string(fromEnd));
-            Square s = MakeSquare();
+            Square s = MakeSquareHalf();
             CDrawPiece& piece = *s.piece;
-            AddSeamLines(piece);
+            AddSeamLinesStepped(piece);
             RunPasses(piece);
             CDrawObj* top = piece.GetOutlineElement(2);
             ASSERT_TRUE(piece.AddSeamStep(top, 10.0f, 20.0f, 30.0f, 3, 60.0f, fromEnd));
@@ -933,9 +919,9 @@ TEST(DrawPieceSymmetryTest, AMadePleatIsMirroredAndFoldsBack)
 {
     for (const bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "closed" : "open");
-        Square s = MakeSquare();
+        Square s = MakeSquareHalf();
         CDrawPiece& piece = *s.piece;
-        AddSeamLines(piece);
+        AddSeamLinesStepped(piece);
         auto* line = new CDrawLine(50, 110, 50, -10);
         piece.AddInnerEntity(line, PER_INNER);
         piece.MarkMembers();
@@ -968,9 +954,9 @@ TEST(DrawPieceSymmetryTest, AMadePleatIsMirroredAndFoldsBack)
 // twin of the element after its own), and folding gives the half back.
 TEST(DrawPieceSymmetryTest, EveryMarkKindGetsATwinAndFoldsBack)
 {
-    Square s = MakeSquare();
+    Square s = MakeSquareHalf();
     CDrawPiece& piece = *s.piece;
-    AddSeamLines(piece);
+    AddSeamLinesStepped(piece);
     RunPasses(piece);
     CDrawObj* bottom = piece.GetOutlineElement(0);
     CDrawObj* top = piece.GetOutlineElement(2);

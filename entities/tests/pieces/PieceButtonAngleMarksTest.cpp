@@ -17,13 +17,15 @@
 #include <vector>
 
 using piece_test::CheckPieceInvariants;
+using piece_test::HoldsMark;
 using piece_test::MakeDartPiece;
 using piece_test::PieceParts;
+using piece_test::Unfold;
 
 namespace {
 
 // Three sew-on buttons from 20 to 60 along element (proportional spacing), laid out.
-CDrawButtons* MakeRow(CDrawObj* element, float first = 20.0f)
+CDrawButtons* MakeRatioRow(CDrawObj* element, float first = 20.0f)
 {
     auto* row = new CDrawButtons(element, 0);
     row->m_dwStyle = BS_RATIOSPACING | 0x2;
@@ -64,33 +66,15 @@ void ExpectCentres(const CDrawButtons& row, const std::vector<FloatPoint>& expec
     }
 }
 
-bool HoldsMark(const CDrawPiece& piece, const CDrawObj* mark)
-{
-    for (const CDrawObj* m : piece.m_pMarks->m_children)
-        if (m == mark)
-            return true;
-    return false;
-}
-
-// The right side and the left side of the dart piece as mirror twins about x = 50, the piece
-// shown unfolded.
-void Unfold(CDrawPiece* piece, const PieceParts& p)
-{
-    piece->AddInnerEntity(new CDrawLine(50, -20, 50, 100), PER_SYMMETRY_AXIS);
-    piece->AddEntityRelation(p.sides[0], p.sides[2], PRT_MIRROR_TWIN);
-    p.sides[2]->m_dwType |= DOT_MIRRORED;
-    piece->m_dwFlags |= 0x1;
-}
-
 } // namespace
 
 TEST(PieceButtonAngleMarksTest, AButtonRowReplacesTheOlderRowOnItsLine)
 {
     PieceParts p;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
-    auto* first = MakeRow(p.sides[0]);
-    auto* second = MakeRow(p.sides[0], 10.0f);
-    auto* other = MakeRow(p.sides[1]);
+    auto* first = MakeRatioRow(p.sides[0]);
+    auto* second = MakeRatioRow(p.sides[0], 10.0f);
+    auto* other = MakeRatioRow(p.sides[1]);
     ASSERT_TRUE(piece->AddMark(first));
     ASSERT_TRUE(piece->AddMark(other));
     ASSERT_TRUE(piece->AddMark(second));
@@ -131,7 +115,7 @@ TEST(PieceButtonAngleMarksTest, RefitRelinksWithoutRebuildAndLaysAgainWithIt)
 {
     PieceParts p;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
-    auto* row = MakeRow(p.sides[0]);
+    auto* row = MakeRatioRow(p.sides[0]);
     auto* angle = MakeCornerAngle(p.sides[0], p.sides[1]);
     piece->AddMark(row);
     piece->AddMark(angle);
@@ -173,7 +157,7 @@ TEST(PieceButtonAngleMarksTest, CopiedAndLoadedPiecesLinkTheirMarksToTheirOwnMem
 {
     PieceParts p;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
-    piece->AddMark(MakeRow(p.sides[0]));
+    piece->AddMark(MakeRatioRow(p.sides[0]));
     piece->AddMark(MakeCornerAngle(p.sides[0], p.sides[1]));
 
     CDrawPiece copy(*piece);
@@ -201,7 +185,7 @@ TEST(PieceButtonAngleMarksTest, UnfoldedPiecesLayMirroredTwins)
 
     // A row on the right side: its twin lies on the left side, which runs down from (0, 80), so
     // the twin counts from that line's end.
-    auto* row = MakeRow(p.sides[0]);
+    auto* row = MakeRatioRow(p.sides[0]);
     ASSERT_TRUE(piece->AddMark(row));
     auto* rowTwin = dynamic_cast<CDrawButtons*>(piece->GetMirrorTwin(row));
     ASSERT_NE(rowTwin, nullptr);
@@ -244,7 +228,7 @@ TEST(PieceButtonAngleMarksTest, UnfoldedPiecesLayMirroredTwins)
     piece->AddInnerEntity(inner, PER_INNER);
     piece->AddInnerEntity(innerTwin, PER_INNER);
     piece->AddEntityRelation(inner, innerTwin, PRT_MIRROR_TWIN);
-    auto* innerRow = MakeRow(inner);
+    auto* innerRow = MakeRatioRow(inner);
     ASSERT_TRUE(piece->AddMark(innerRow));
     auto* innerRowTwin = dynamic_cast<CDrawButtons*>(piece->GetMirrorTwin(innerRow));
     ASSERT_NE(innerRowTwin, nullptr);
@@ -322,7 +306,7 @@ TEST(PieceButtonAngleMarksTest, ARowOnASeamLineFollowsTheLineThatReplacesIt)
     PieceParts p;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
     // The right side's seam line (110,0)-(110,80).
-    CDrawButtons* row = MakeRow(p.seams[1]);
+    CDrawButtons* row = MakeRatioRow(p.seams[1]);
     ASSERT_TRUE(piece->AddMark(row));
     ASSERT_EQ(row->m_pElement, p.seams[1]);
     // A plain seam line 11 wide: the seam pass builds it anew.

@@ -21,13 +21,6 @@ void SetCorner(CDrawPiece& piece, int element, int kind, int side = 1, float a =
     piece.AddEntityRelation(nullptr, e, PRT_SEAM_CORNER, CDrawPiece::NewSeamCornerRecord(kind, side, a, b));
 }
 
-void RunPasses(CDrawPiece& piece)
-{
-    piece.RebuildSeamAllowance();
-    piece.RebuildSeamCorners(false);
-    piece.RefitMarks(true);
-}
-
 // The elements named by the corner rows, in table order.
 std::vector<int> CornerOrder(const CDrawPiece& piece)
 {

@@ -1,5 +1,6 @@
 // The shapes of seam corners: extended, reversed, angled, round and bevelled corners between the
 // seam lines of neighbouring outline elements, with their marks.
+#include "CommonTestSupport.h"
 #include "PieceTestSupport.h"
 #include "SeamTestSupport.h"
 #include "arcs/DrawArc.h"
@@ -13,8 +14,6 @@ using namespace piece_test;
 using namespace seam_test;
 
 namespace {
-
-constexpr float kHalfPi = 3.1415927f * 0.5f;
 
 const std::vector<FloatPoint> kRectangle = {{0, 0}, {100, 0}, {100, 80}, {0, 80}};
 const std::vector<FloatPoint> kL = {{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}};

@@ -2,6 +2,7 @@
 // fill the openings, on a 200 x 100 rectangle cut straight across at x = 100 (or by an arc), the
 // left half fixed and the right half moving.
 #include "pieces/SpreadOpening.h"
+#include "CommonTestSupport.h"
 #include "arcs/DrawArc.h"
 #include "chains/DrawPoly.h"
 #include "lines/DrawLine.h"
@@ -15,11 +16,7 @@
 
 namespace {
 
-constexpr float kTol = 0.01f;
-
-struct Pt {
-    float x, y;
-};
+constexpr float kPointTol = 0.01f;
 
 std::unique_ptr<CDrawPoly> Chain(std::vector<Pt> pts)
 {
@@ -29,7 +26,7 @@ std::unique_ptr<CDrawPoly> Chain(std::vector<Pt> pts)
     return chain;
 }
 
-std::vector<Pt> Joints(const CDrawPoly& chain)
+std::vector<Pt> ChainJoints(const CDrawPoly& chain)
 {
     std::vector<Pt> out;
     for (int i = 0; i < chain.GetPointCount(); ++i)
@@ -37,20 +34,20 @@ std::vector<Pt> Joints(const CDrawPoly& chain)
     return out;
 }
 
-void ExpectPoint(const CDrawObj& p, Pt want, const char* what)
+void ExpectFirstPoint(const CDrawObj& p, Pt want, const char* what)
 {
-    EXPECT_NEAR(p.GetPointX(0), want.x, kTol) << what;
-    EXPECT_NEAR(p.GetPointY(0), want.y, kTol) << what;
+    EXPECT_NEAR(p.GetPointX(0), want.x, kPointTol) << what;
+    EXPECT_NEAR(p.GetPointY(0), want.y, kPointTol) << what;
 }
 
 void ExpectJoints(const std::unique_ptr<CDrawPoly>& chain, const std::vector<Pt>& want, const char* what)
 {
     ASSERT_NE(chain, nullptr) << what;
-    const std::vector<Pt> got = Joints(*chain);
+    const std::vector<Pt> got = ChainJoints(*chain);
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_NEAR(got[i].x, want[i].x, kTol) << what << " joint " << i;
-        EXPECT_NEAR(got[i].y, want[i].y, kTol) << what << " joint " << i;
+        EXPECT_NEAR(got[i].x, want[i].x, kPointTol) << what << " joint " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, kPointTol) << what << " joint " << i;
     }
 }
 
@@ -105,8 +102,8 @@ TEST_F(SpreadOpeningTest, OpeningsByWidthGiveTheMovedCutAndDartCaps)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "openings " << c.a << " / " << c.b);
         ASSERT_TRUE(m_op.OpenByWidths(c.a, c.b));
-        ExpectPoint(m_op.m_ptA2, c.a2, "A2");
-        ExpectPoint(m_op.m_ptB2, c.b2, "B2");
+        ExpectFirstPoint(m_op.m_ptA2, c.a2, "A2");
+        ExpectFirstPoint(m_op.m_ptB2, c.b2, "B2");
         EXPECT_NEAR(m_op.m_fTheta, c.theta, 1e-4f);
         if (c.openingA)
             ExpectJoints(m_op.m_pOpeningA, *c.openingA, "OA");
@@ -119,8 +116,8 @@ TEST_F(SpreadOpeningTest, OpeningsByWidthGiveTheMovedCutAndDartCaps)
     }
 
     ASSERT_TRUE(m_op.OpenByWidths(30, 30));
-    ExpectPoint(m_op.m_ptApexA, {115, 0}, "apex at A");
-    ExpectPoint(m_op.m_ptApexB, {115, 100}, "apex at B");
+    ExpectFirstPoint(m_op.m_ptApexA, {115, 0}, "apex at A");
+    ExpectFirstPoint(m_op.m_ptApexB, {115, 100}, "apex at B");
     ASSERT_TRUE(m_op.OpenByWidths(1.0f, 30));
     EXPECT_NE(m_op.m_pOpeningA, nullptr);
 }
@@ -143,7 +140,7 @@ TEST_F(SpreadOpeningTest, OpeningsWithoutAFoldLineFailAndLeaveNoResult)
         EXPECT_FALSE(m_op.OpenByWidths(c.a, c.b));
         EXPECT_EQ(m_op.m_pOpeningA, nullptr);
         EXPECT_EQ(m_op.m_pOpeningB, nullptr);
-        ExpectPoint(m_op.m_ptA2, {100, 0}, "A2");
+        ExpectFirstPoint(m_op.m_ptA2, {100, 0}, "A2");
         EXPECT_EQ(m_op.m_fTheta, 0.0f);
     }
 }
@@ -152,22 +149,22 @@ TEST_F(SpreadOpeningTest, ReferenceOnTheCutFoldsEachOpeningTwice)
 {
     m_op.m_bReferenceOnCut = true;
     ASSERT_TRUE(m_op.OpenByWidths(30, 0));
-    ExpectPoint(m_op.m_ptA2, kA2Hinged, "A2");
+    ExpectFirstPoint(m_op.m_ptA2, kA2Hinged, "A2");
     EXPECT_EQ(m_op.m_pOpeningB, nullptr);
     ASSERT_NE(m_op.m_pOpeningA, nullptr);
-    const std::vector<Pt> joints = Joints(*m_op.m_pOpeningA);
+    const std::vector<Pt> joints = ChainJoints(*m_op.m_pOpeningA);
     ASSERT_EQ(joints.size(), 5u);
     // The pivot is B; the two folds meet on the cut turned half way, at A's distance from B.
     const float half = -kThetaHinged / 2.0f;
     const Pt meet{100.0f + 100.0f * std::sin(half), 100.0f - 100.0f * std::cos(half)};
     const std::vector<Pt> ends{{100, 0}, meet, kA2Hinged};
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(joints[2 * i].x, ends[i].x, kTol) << i;
-        EXPECT_NEAR(joints[2 * i].y, ends[i].y, kTol) << i;
+        EXPECT_NEAR(joints[2 * i].x, ends[i].x, kPointTol) << i;
+        EXPECT_NEAR(joints[2 * i].y, ends[i].y, kPointTol) << i;
     }
     // The fixed side's piece runs along the reflected bottom edge to fold line 1; the moving side's
     // piece runs from A2 along the moved edge, mirrored about the moved cut, to fold line 3.
-    EXPECT_NEAR(joints[1].y, 0.0f, kTol);
+    EXPECT_NEAR(joints[1].y, 0.0f, kPointTol);
     EXPECT_GT(joints[1].x, 100.0f);
     const float dx = joints[3].x - kA2Hinged.x, dy = joints[3].y - kA2Hinged.y;
     EXPECT_NEAR(std::atan2(dy, dx), -static_cast<float>(M_PI) - kThetaHinged, 1e-3f);
@@ -189,28 +186,28 @@ TEST_F(SpreadOpeningTest, CurvedCutFoldsAtTheTangentsOfItsHalfWayCopy)
     for (const CDrawArc* cut : {&arc, &reversed}) {
         m_op.m_pCut = cut;
         ASSERT_TRUE(m_op.OpenByWidths(30, 30));
-        ExpectPoint(m_op.m_ptA2, {130, 0}, "A2");
-        ExpectPoint(m_op.m_ptB2, {130, 100}, "B2");
+        ExpectFirstPoint(m_op.m_ptA2, {130, 0}, "A2");
+        ExpectFirstPoint(m_op.m_ptB2, {130, 100}, "B2");
         ASSERT_NE(m_op.m_pOpeningA, nullptr);
         ASSERT_NE(m_op.m_pOpeningB, nullptr);
-        std::vector<Pt> both = Joints(*m_op.m_pOpeningA);
-        const std::vector<Pt> atB = Joints(*m_op.m_pOpeningB);
+        std::vector<Pt> both = ChainJoints(*m_op.m_pOpeningA);
+        const std::vector<Pt> atB = ChainJoints(*m_op.m_pOpeningB);
         both.insert(both.end(), atB.begin(), atB.end());
         results.push_back(both);
     }
     ASSERT_EQ(results[0].size(), 6u);
     ASSERT_EQ(results[1].size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_NEAR(results[0][i].x, results[1][i].x, kTol) << i;
-        EXPECT_NEAR(results[0][i].y, results[1][i].y, kTol) << i;
+        EXPECT_NEAR(results[0][i].x, results[1][i].x, kPointTol) << i;
+        EXPECT_NEAR(results[0][i].y, results[1][i].y, kPointTol) << i;
     }
     // The arc leaves A at 46.4° (centre (47.5, 50), radius 52.5): the bottom edge reflected about
     // that tangent runs down to the fold line at A (the tangent of the half-way copy, through
     // (115, 0)) at 15 along it; each chain then ends where its end landed.
     const std::vector<Pt> want{{100, 0}, {100.731f, -14.982f}, {130, 0}, {100, 100}, {100.731f, 114.982f}, {130, 100}};
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_NEAR(results[0][i].x, want[i].x, kTol) << i;
-        EXPECT_NEAR(results[0][i].y, want[i].y, kTol) << i;
+        EXPECT_NEAR(results[0][i].x, want[i].x, kPointTol) << i;
+        EXPECT_NEAR(results[0][i].y, want[i].y, kPointTol) << i;
     }
 }
 
@@ -239,8 +236,8 @@ TEST_F(SpreadOpeningTest, OpeningsByOffsetKeepTheCutLengthAndCloseEveryGap)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offsets " << c.dxA << "," << c.dyA << " / " << c.dxB << "," << c.dyB);
         ASSERT_TRUE(m_op.OpenByOffsets(c.dxA, c.dyA, c.dxB, c.dyB));
-        ExpectPoint(m_op.m_ptA2, c.a2, "A2");
-        ExpectPoint(m_op.m_ptB2, c.b2, "B2");
+        ExpectFirstPoint(m_op.m_ptA2, c.a2, "A2");
+        ExpectFirstPoint(m_op.m_ptB2, c.b2, "B2");
         const float want = std::atan2(100.0f, 0.0f) - std::atan2(c.b2.y - c.a2.y, c.b2.x - c.a2.x);
         EXPECT_NEAR(m_op.m_fTheta, want, 1e-4f);
         if (c.openingA)
@@ -291,13 +288,13 @@ TEST(SpreadOpeningSameEdgeTest, HintsComeFromTheCutTurnedByThePartsOrder)
         op.m_bFixedIsPart1 = c.fixedIsPart1;
         op.m_bPartsExchanged = c.exchanged;
         ASSERT_TRUE(op.OpenByWidths(20, 20));
-        ExpectPoint(op.m_ptA2, {50, c.y2}, "A2");
-        ExpectPoint(op.m_ptB2, {150, c.y2}, "B2");
+        ExpectFirstPoint(op.m_ptA2, {50, c.y2}, "A2");
+        ExpectFirstPoint(op.m_ptB2, {150, c.y2}, "B2");
         ASSERT_NE(op.m_pOpeningA, nullptr);
         ASSERT_NE(op.m_pOpeningB, nullptr);
-        const std::vector<Pt> atA = Joints(*op.m_pOpeningA);
-        EXPECT_NEAR(atA.front().x, 50.0f, kTol);
-        EXPECT_NEAR(atA.back().y, c.y2, kTol);
+        const std::vector<Pt> atA = ChainJoints(*op.m_pOpeningA);
+        EXPECT_NEAR(atA.front().x, 50.0f, kPointTol);
+        EXPECT_NEAR(atA.back().y, c.y2, kPointTol);
     }
 }
 

@@ -15,15 +15,6 @@ using namespace fakes;
 
 namespace {
 
-// The store's array as it stands, slot by slot.
-std::vector<CDrawObj*> Slots(const CPatternData& doc)
-{
-    std::vector<CDrawObj*> out;
-    for (int i = 0; i < doc.GetObjectCount(); ++i)
-        out.push_back(doc.GetObjectAt(i));
-    return out;
-}
-
 class PatternDataTest : public LeakCheckedTest {};
 
 } // namespace

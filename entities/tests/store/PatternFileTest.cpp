@@ -1,4 +1,5 @@
 #include "File.h"
+#include "PatternDataFakes.h"
 #include "RecordTestSupport.h"
 #include "curves/DrawCurve.h"
 #include "lines/DrawBlock.h"
@@ -18,6 +19,8 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using fakes::Slots;
 
 namespace fs = std::filesystem;
 
@@ -46,14 +49,6 @@ void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-std::vector<CDrawObj*> Slots(const CPatternData& doc)
-{
-    std::vector<CDrawObj*> out;
-    for (int i = 0; i < doc.GetObjectCount(); ++i)
-        out.push_back(doc.GetObjectAt(i));
-    return out;
 }
 
 // A document with an entity of every kind the model reads, links and a nested block.

@@ -14,14 +14,6 @@ using namespace fakes;
 
 namespace {
 
-std::vector<CDrawObj*> Slots(const CPatternData& doc)
-{
-    std::vector<CDrawObj*> out;
-    for (int i = 0; i < doc.GetObjectCount(); ++i)
-        out.push_back(doc.GetObjectAt(i));
-    return out;
-}
-
 // The entities of the document, whatever their slots.
 std::vector<CDrawObj*> Contents(const CPatternData& doc)
 {
@@ -35,8 +27,8 @@ std::vector<CDrawObj*> Contents(const CPatternData& doc)
 
 bool Holds(const CPatternData& doc, const CDrawObj* obj)
 {
-    const std::vector<CDrawObj*> slots = Slots(doc);
-    return std::find(slots.begin(), slots.end(), obj) != slots.end();
+    const std::vector<CDrawObj*> held = Slots(doc);
+    return std::find(held.begin(), held.end(), obj) != held.end();
 }
 
 // Every entity of the array carries its slot as its index.
@@ -49,7 +41,7 @@ void ExpectIndexesMatchSlots(const CPatternData& doc)
     }
 }
 
-CDrawLine* LinkedLine(float y, std::vector<int32_t> ids)
+CDrawLine* NewLinkedLine(float y, std::vector<int32_t> ids)
 {
     auto* line = new CDrawLine(0, y, 100, y);
     line->m_bLinked = 1;
@@ -241,12 +233,12 @@ TEST_F(UndoTest, AddedEntitiesGetFreshLinkIds)
 {
     CInstalledFakes fakes;
     CPatternData doc;
-    auto* resident = LinkedLine(-10, {7});
+    auto* resident = NewLinkedLine(-10, {7});
     doc.AddObject(resident);
     doc.NextLinkId = 12;
 
-    auto* line1 = LinkedLine(0, {7});
-    auto* line2 = LinkedLine(10, {7, 3});
+    auto* line1 = NewLinkedLine(0, {7});
+    auto* line2 = NewLinkedLine(10, {7, 3});
     auto* region = new CFakeRegion(7, true);
     auto* loose = new CFakeRegion(3, false); // not following: its id is not renumbered
     auto* unlinked = new CDrawLine(0, 20, 100, 20);
@@ -267,14 +259,14 @@ TEST_F(UndoTest, ReplacingAFollowedLineRefitsTheRegionInAStepOfItsOwn)
 {
     CInstalledFakes fakes;
     CPatternData doc;
-    auto* line = LinkedLine(0, {5});
-    auto* sibling = LinkedLine(10, {5});
+    auto* line = NewLinkedLine(0, {5});
+    auto* sibling = NewLinkedLine(10, {5});
     auto* region = new CFakeRegion(5, true);
     auto* other = new CFakeRegion(6, true);
     CDrawObj* objs[] = {line, sibling, region, other};
     doc.AddObjects(objs, 4);
     const uint32_t id = region->m_nLinkId;
-    auto* edited = LinkedLine(1, {static_cast<int32_t>(id)});
+    auto* edited = NewLinkedLine(1, {static_cast<int32_t>(id)});
 
     doc.ReplaceObject(line, edited);
     auto* refitted = dynamic_cast<CFakeRegion*>(doc.GetObjectAt(2));
@@ -307,9 +299,9 @@ TEST_F(UndoTest, UndoingALineRemovalRestoresTheLinks)
         SCOPED_TRACE(c.name);
         CInstalledFakes fakes;
         CPatternData doc;
-        auto* line = LinkedLine(0, {1, 2});
-        auto* firstOnly = LinkedLine(10, {1});
-        auto* secondFirst = LinkedLine(20, {2, 1});
+        auto* line = NewLinkedLine(0, {1, 2});
+        auto* firstOnly = NewLinkedLine(10, {1});
+        auto* secondFirst = NewLinkedLine(20, {2, 1});
         auto* region1 = new CFakeRegion(1, true);
         auto* region2 = new CFakeRegion(2, true);
         CDrawObj* objs[] = {line, firstOnly, secondFirst, region1, region2};
