@@ -11,6 +11,7 @@
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
+#include "arcs/DrawArc.h"
 #include "bars/ColumnToolBar.h"
 #include "chains/DrawPoly.h"
 #include "curves/DrawCurve.h"
@@ -543,6 +544,20 @@ TEST_F(TrimToolsTest, ExtendToTurnsACurveIntoAChainOfItsCopyAndAStraightExtensio
         View().OnEditUndo();
         EXPECT_EQ(DocBytes(Doc()), before);
     }
+}
+
+TEST_F(TrimToolsTest, ExtendToLeavesACurveThatEndsOnTheWallsAndAnArcAsTheyAre)
+{
+    AddWalls(W(), 60);
+    AddStraightCurve(W()); // ends at (60, 10), on the upper wall
+    Doc().AddObject(new CDrawArc(0.0f, -30.0f, 20.0f, 0.0f, 1.5f));
+    const std::vector<uint8_t> before = DocBytes(Doc());
+    PickWalls(W(), 60);
+    W().Click(50, 10);
+    W().Click(20, -30);
+    EXPECT_EQ(W().UndoCount(), 4);
+    W().RightClick(150, 120);
+    EXPECT_EQ(DocBytes(Doc()), before);
 }
 
 TEST_F(TrimToolsTest, AWallThatMeetsNeitherEndOfTheChainIsRefusedAndStaysPickable)
