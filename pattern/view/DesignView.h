@@ -333,6 +333,21 @@ public:
 
     // ---- Trim, break and extend-to tools (tools/TrimTools.cpp) ----
 
+    // Command 32824 修剪: lines picked (clicks or a box; a right click ends the picking; lines of
+    // pattern pieces take no part), then each click removes the part of a picked line between
+    // its crossings with the others that holds the click. The parts left take part in turn.
+    void ToolTrim(unsigned kind, float x, float y);
+    // Command 32825 断开: a free line or an inner line of a pattern piece, then the point at which
+    // it is split in two (an inner line: the piece is replaced by a copy holding both parts).
+    void ToolBreak(unsigned kind, float x, float y);
+    // Command 32826 延伸至: walls joined end to end into a chain (a right click ends them), then
+    // each picked line is lengthened to the chain: a straight line moves an end, a curve or chain
+    // becomes a chain with a straight extension along its end tangent. The walls do not change.
+    void ToolExtendTo(unsigned kind, float x, float y);
+    // The pattern piece holding the inner line that 断开 picked at step 0 of this view; null for
+    // a free line and between breaks.
+    CDrawObj* BreakPiece = nullptr;
+
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
 
     // ---- Tools of the digitizer (tools/DigitizerTools.cpp) ----
