@@ -463,7 +463,9 @@ TEST_F(CurveToolsTest, ACurveMidDrawShowsItsFloatingNode)
     Click(-150, -60);
     Click(-60, 70);
     const QImage before = View().viewport()->grab().toImage();
-    m_h->Play({{Do::Move, 57, -77}}); // the marker on the line's end (60, -80)
+    // The first label after the view got the focus is not drawn; the second move shows it, with
+    // the marker on the line's end (60, -80).
+    m_h->Play({{Do::Move, 20, -20}, {Do::Move, 57, -77}});
     EXPECT_EQ(View().LastSnapType, SNAP_ENDPOINT);
     EXPECT_EQ(Nodes(*WorkingCurve()), (Pts{{-150, -60}, {-60, 70}, {60, -80}}));
     char length[64];

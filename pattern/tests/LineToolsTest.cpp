@@ -249,6 +249,10 @@ TEST_F(LineToolsTest, ProjectionMakesTheTypedLengthEndingOnThePickedLine)
     Click(0, 0);
     Command(499);
     ASSERT_EQ(View().SnapModes, uint32_t(SNAP_PROJECTION));
+    // A typed relative point is not a distance: refused, nothing changes.
+    EXPECT_EQ(View().SendMessage(WM_TYPEDRELPOINT, FloatAsMessageBits(10), FloatAsMessageBits(5)), 0);
+    EXPECT_EQ(Doc().GetStep(kLine), 1);
+    EXPECT_EQ(m_h->PromptText(), "此步需输入数值，不能输入坐标点");
     m_h->TakeMessages();
     EXPECT_EQ(TypeValue(50), -1);
     EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 2)});
@@ -437,10 +441,14 @@ TEST_F(LineToolsTest, ParallelPreviewShowsTheOffsetAndHidesNearTheLine)
     Doc().m_nUnit = 1; // centimetres
     Command(kParallel);
     const QImage before = Grab();
+    EXPECT_TRUE(Lit(before, 50, 0));
     Click(-50, 0);
-    // The picked line is marked; nothing else shows until the cursor moves.
+    // The picked line is marked (drawn once more in XOR); nothing else shows until the cursor
+    // moves, and then the line is back in its own look beside the rubber parallel.
+    EXPECT_FALSE(Lit(Grab(), 50, 0));
     m_h->TakeMessages();
     Move(-20, 20);
+    EXPECT_TRUE(Lit(Grab(), 50, 0));
     // 20 mm shows as 2.00 cm.
     EXPECT_EQ(ShownValues(), std::vector<float>{2.0f});
     EXPECT_EQ(m_h->Frame().m_wndCommandBar->m_wndInput->text().toStdString(), "2.00");

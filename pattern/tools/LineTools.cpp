@@ -238,11 +238,11 @@ void CDesignView::ToolParallelLine(unsigned kind, float x, float y)
         if (!line)
             return;
         // The marker from the pick point and the rubber parallel show once the cursor leaves
-        // the line.
+        // the line. The parallel starts on the line itself: the line, drawn once in XOR to show
+        // it picked, comes back as the first move takes the parallel from the screen.
         auto* marker = new CDrawLine(x, y, x, y);
         auto* parallel = new CDrawLine(line->GetPointX(0), line->GetPointY(0), line->GetPointX(1), line->GetPointY(1));
         marker->m_dwState |= DOS_HIDDEN;
-        parallel->m_dwState |= DOS_HIDDEN;
         doc->PushPicked(marker, linetools::kParallelLine);
         doc->PushPicked(parallel, linetools::kParallelLine);
         {

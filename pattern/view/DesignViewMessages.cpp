@@ -80,6 +80,10 @@ bool CDesignView::StepAsksForValue() const
     // typed number is all the step reads.
     const ToolRow* row = CurrentCommand ? FindToolRow(CurrentCommand) : nullptr;
     const int step = m_pDocument->GetStep(CurrentCommand);
+    // While the projection snap is on, a tool past its first point takes a typed number as the
+    // projection's distance.
+    if (row && step >= 1 && (SnapModes & SNAP_PROJECTION))
+        return true;
     return row && step >= 0 && step < 32 && (row->valueSteps >> step) & 1u;
 }
 
