@@ -654,10 +654,12 @@ TEST_F(AlignToolsTest, SimilarMeasuresTypedOffsetsFromTheLineEnds)
     AddLine(0, 0, 40, 30);
     Command(kSimilar);
     Click(20, 15);
-    EXPECT_EQ(View().LastPoint, (FloatPoint{0, 0}));
+    EXPECT_EQ(View().LastPoint.x, 0.0f);
+    EXPECT_EQ(View().LastPoint.y, 0.0f);
     EXPECT_EQ(TypeOffset(5, -10), -1);
     EXPECT_EQ(Step(), 2);
-    EXPECT_EQ(View().LastPoint, (FloatPoint{40, 30}));
+    EXPECT_EQ(View().LastPoint.x, 40.0f);
+    EXPECT_EQ(View().LastPoint.y, 30.0f);
     EXPECT_EQ(TypeOffset(5, -10), -1);
     ASSERT_EQ(Doc().GetObjectCount(), 2);
     ExpectPoint(Doc().GetObjectAt(1), 0, {5, -10}, 0);
