@@ -350,6 +350,38 @@ public:
 
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
 
+    // 对齐 (32829): chosen lines and at most one clicked pattern piece, then alignment point 1,
+    // target point 1, alignment point 2 and target point 2: the chosen entities move so that the
+    // first alignment point lands on the first target and turn so that the direction between the
+    // alignment points becomes the direction between the targets. Lines and piece are replaced
+    // (or, in copy mode, added as copies) as two undo steps.
+    void ToolAlign(unsigned kind, float x, float y);
+    void PreviewAlign(unsigned kind, float x, float y);
+    // 直立 (32827) and 水平 (32828): chosen lines and pieces, then a click on a straight line among
+    // them (a piece's straight member or grain line): everything turns about the click point by
+    // the smallest turn that makes that line vertical or horizontal, as one undo step.
+    void ToolMakeVertical(unsigned kind, float x, float y);
+    void ToolMakeHorizontal(unsigned kind, float x, float y);
+    // 相似 (32833): a reference line, then the new places of its start and of its end: a similar
+    // copy of the line (a straight line, curve, arc or chain moved, turned and scaled) is added as
+    // a free entity, one undo step; the reference stays as it was. Index array entries 4 and 5
+    // hold the reference point of the step (the end of the line whose new place is asked), from
+    // which the view measures typed relative points.
+    void ToolSimilar(unsigned kind, float x, float y);
+    void PreviewSimilar(unsigned kind, float x, float y);
+    // The pattern piece that the running 对齐 moves with its lines (null: none); this view's own,
+    // forgotten when the tool ends.
+    CDrawObj* AlignPiece = nullptr;
+    // The view's copy mode (command 32819): the edit tools add moved copies and keep the chosen
+    // entities.
+    int CopyMode = 0; // (moves to the edit commands' section)
+
+private:
+    // The vertical and horizontal tools' steps; vertical true turns the target line upright.
+    void TurnUprightOrLevel(unsigned command, bool vertical, unsigned kind, float x, float y);
+
+public:
+
     // ---- Tools of the digitizer (tools/DigitizerTools.cpp) ----
 
     // Command 33100: a piece, then two points on it, for the digitizer run.

@@ -61,13 +61,13 @@ const CDesignView::ToolRow kEditTools[] = {
     {32824, &CDesignView::ToolTrim, nullptr, 1, true},
     {32825, &CDesignView::ToolBreak, nullptr, 1, false},
     {32826, &CDesignView::ToolExtendTo, nullptr, 1, false},
-    {32827, nullptr /* ToolMakeVertical */, nullptr, 1, true},
-    {32828, nullptr /* ToolMakeHorizontal */, nullptr, 1, true},
-    {32829, nullptr /* ToolAlign */, nullptr /* PreviewAlign */, 1, true},
+    {32827, &CDesignView::ToolMakeVertical, nullptr, 1, true},
+    {32828, &CDesignView::ToolMakeHorizontal, nullptr, 1, true},
+    {32829, &CDesignView::ToolAlign, &CDesignView::PreviewAlign, 1, true},
     {32830, nullptr /* ToolAddKeyPoint */, nullptr /* PreviewAddKeyPoint */, 1, false},
     {32831, nullptr /* ToolDeleteKeyPoint */, nullptr, 2, false},
     {32832, nullptr /* ToolMoveKeyPoint */, nullptr /* PreviewMoveKeyPoint */, 3, false},
-    {32833, nullptr /* ToolSimilar */, nullptr /* PreviewSimilar */, 1, true},
+    {32833, &CDesignView::ToolSimilar, &CDesignView::PreviewSimilar, 1, true},
     {32834, nullptr /* ToolJoin */, nullptr, 1, false},
     {32836, nullptr /* ToolModifyLine */, nullptr /* PreviewModifyLine */, 1, false}, // sets the modify-line state
 };
@@ -241,6 +241,7 @@ void CDesignView::EndTool()
     m_pDocument->ClearSelection();
     MouseMode = MouseBoxSelect;
     ManualScroll = 0;
+    AlignPiece = nullptr;
     Invalidate(true);
 }
 
