@@ -264,6 +264,37 @@ public:
 
     // ---- Move, rotate and mirror tools (tools/TransformTools.cpp) ----
 
+    // Commands 32820 移动, 32821 旋转 and 32822 镜像: the chosen entities (picked or boxed, a right
+    // click ends the choice), a base point, then the target (move, rotate: a click, a typed point
+    // or, for rotate, a typed angle in degrees) or the second point of the mirror axis. Each
+    // chosen entity is replaced by its moved, turned or mirrored copy, or in copy mode the copies
+    // are added beside it, pieces among them named "新建N"; one undo step either way. The tool
+    // stays active and starts again at step 0.
+    void ToolMoveEntities(unsigned kind, float x, float y);
+    void ToolRotateEntities(unsigned kind, float x, float y);
+    void ToolMirrorEntities(unsigned kind, float x, float y);
+    // Their previews: the copies follow the pointer (moved by its travel, turned to its direction
+    // seen from the base point, mirrored about the line from the base point to it) with the line
+    // from the base point to the pointer; rotate shows the pointer's direction in degrees.
+    void PreviewMoveEntities(unsigned kind, float x, float y);
+    void PreviewRotateEntities(unsigned kind, float x, float y);
+    void PreviewMirrorEntities(unsigned kind, float x, float y);
+    // The outline of a group of copies (a block or a composite) as the edit tools' previews draw
+    // it, child by child: a text as the four edges of its box, a pattern piece as its outline,
+    // anything else as itself. Drawn twice, it is gone again.
+    void DrawEditGroup(CXorDrawing& xorDrawing, CDrawObj* group);
+
+private:
+    // The three tools' shared steps, for the command's kind of transform.
+    void TransformEntitiesStep(unsigned command, unsigned kind, float x, float y);
+    // Step 0's right click: the chosen entities go into the working block; false when none is left.
+    bool ChooseTransformedEntities(unsigned command);
+    // Step 2: the transform applied and the result put into the document.
+    void CommitTransform(unsigned command, unsigned kind, float x, float y);
+
+public:
+    int CopyMode = 0; // (moves to the edit commands' section)
+
     // ---- Trim, break and extend-to tools (tools/TrimTools.cpp) ----
 
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
