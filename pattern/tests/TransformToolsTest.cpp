@@ -242,8 +242,10 @@ TEST_F(TransformToolsTest, MoveByATypedOffsetReplacesTheChosenLinesInOneStep)
     EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kMove, 2)}));
     EXPECT_EQ(m_h->PromptText(), "移动     选择停靠点     输入偏移量");
     MoveTo(37, 23);
-    ExpectNearPoints(Working()->GetChild(0), {{27, 13}, {77, 13}});
+    // The base line follows the pointer; the copies wait where the chosen lines stand and are
+    // moved once, at the target.
     ExpectNearPoints(Doc().TopPicked(kMove), {{10, 10}, {37, 23}});
+    EXPECT_EQ(PointsOf(Working()->GetChild(0)), (Pts{{0, 0}, {50, 0}}));
     // The document's lines stay where they are while the pointer moves.
     EXPECT_EQ(PointsOf(Doc().GetObjectAt(0)), (Pts{{0, 0}, {50, 0}}));
 
@@ -312,11 +314,6 @@ TEST_F(TransformToolsTest, RotateByATypedNinetyInEveryUnit)
         const std::vector<float> shown = ShownValues();
         ASSERT_FALSE(shown.empty());
         EXPECT_NEAR(shown.back(), std::atan2(7.0, -5.0) * 180.0 / 3.141592653589793, 1e-3);
-        // The copy follows the pointer's direction: (10, 0) turned to it.
-        const double a = std::atan2(7.0, -5.0);
-        ExpectNearPoints(Working()->GetChild(0),
-                         {{static_cast<float>(10 * std::cos(a)), static_cast<float>(10 * std::sin(a))},
-                          {static_cast<float>(30 * std::cos(a)), static_cast<float>(30 * std::sin(a))}});
         // A point typed where the angle is asked for is refused.
         EXPECT_EQ(TypeOffset(5, 5), 0);
         EXPECT_EQ(Doc().GetStep(kRotate), 2);
@@ -347,9 +344,9 @@ TEST_F(TransformToolsTest, RotateByAClickLeftOfTheBaseTurnsHalfARound)
 
 // ---- 镜像 ----
 
-// The mirror about the line from the base point to the second point; the copies are rebuilt from
-// the chosen entities at every move, so that after many moves they are exactly the chosen ones
-// mirrored about the last axis.
+// The mirror about the line from the base point to the second point. However long the pointer
+// moved, the chosen entities are mirrored once, from where they stand, about the last axis: the
+// result is exact.
 TEST_F(TransformToolsTest, MirrorAboutTheTwoPointsWithoutBuildUp)
 {
     Doc().AddObject(new CDrawLine(10, 5, 30, 20));
@@ -363,13 +360,22 @@ TEST_F(TransformToolsTest, MirrorAboutTheTwoPointsWithoutBuildUp)
     for (int i = 0; i < 40; ++i)
         MoveTo(static_cast<float>(3 * i - 50), static_cast<float>(7 * i - 100));
     MoveTo(37, 11);
-    CDrawLine fresh(10, 5, 30, 20);
-    fresh.MirrorAboutLine(0, 0, 37, 11);
-    EXPECT_EQ(PointsOf(Working()->GetChild(0)), PointsOf(&fresh));
     Click(0, 50);
     ASSERT_EQ(Doc().GetObjectCount(), 1);
     EXPECT_EQ(PointsOf(Doc().GetObjectAt(0)), (Pts{{-10, 5}, {-30, 20}}));
     ExpectOneUndoStepRestores(before, 1);
+
+    // An oblique axis: the same as mirroring the line once.
+    ASSERT_TRUE(Doc().Redo());
+    Choose({{20, 12.5f}});
+    Click(0, 0);
+    for (int i = 0; i < 40; ++i)
+        MoveTo(static_cast<float>(90 - 4 * i), static_cast<float>(5 * i - 80));
+    Click(37, 11);
+    CDrawLine fresh(10, 5, 30, 20);
+    fresh.MirrorAboutLine(0, 0, 37, 11);
+    ASSERT_EQ(Doc().GetObjectCount(), 1);
+    EXPECT_EQ(PointsOf(Doc().GetObjectAt(Doc().GetObjectCount() - 1)), PointsOf(&fresh));
 }
 
 // ---- Copy mode and the names of new pieces ----
@@ -559,7 +565,22 @@ TEST_F(TransformToolsTest, ARotationUnderWayShowsTheTurnedOutlineAndTheAngle)
     EXPECT_TRUE(drawn);
     // The document is not touched while the outline turns.
     EXPECT_EQ(OutlineCorners(Doc().GetObjectAt(0)), (Pts{{-20, -40}, {-20, 20}, {80, -40}, {80, 20}}));
+    // The turned line: its middle (30, 40) turned about (-20, -40) towards the pointer.
+    const double a = std::atan2(100.0, 60.0);
+    const CPoint middle = m_h->Client(static_cast<float>(-20 + 50 * std::cos(a) - 80 * std::sin(a)),
+                                      static_cast<float>(-40 + 50 * std::sin(a) + 80 * std::cos(a)));
+    bool turned = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            turned = turned || (during.pixel(middle.x + dx, middle.y + dy) & 0xFFFFFF) !=
+                                   (before.pixel(middle.x + dx, middle.y + dy) & 0xFFFFFF);
+    EXPECT_TRUE(turned);
     EXPECT_TRUE(m_h->WritePictureIfAsked("ROTATE_TOOL_PICTURE", during));
+    // Each image is taken away again exactly: away and back gives the same picture.
+    MoveTo(150, -100);
+    EXPECT_NE(View().viewport()->grab().toImage(), during);
+    MoveTo(40, 60);
+    EXPECT_EQ(View().viewport()->grab().toImage(), during);
     RightClick(-190, 140);
     EXPECT_EQ(Doc().GetPickedCount(), 0);
 }

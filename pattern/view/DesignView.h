@@ -273,16 +273,20 @@ public:
     void ToolMoveEntities(unsigned kind, float x, float y);
     void ToolRotateEntities(unsigned kind, float x, float y);
     void ToolMirrorEntities(unsigned kind, float x, float y);
-    // Their previews: the copies follow the pointer (moved by its travel, turned to its direction
-    // seen from the base point, mirrored about the line from the base point to it) with the line
-    // from the base point to the pointer; rotate shows the pointer's direction in degrees.
+    // Their previews: the outline of the chosen entities follows the pointer (moved by its
+    // travel from the base point, turned to its direction seen from the base point, mirrored
+    // about the line from the base point to it) with the line from the base point to the
+    // pointer; rotate shows the pointer's direction in degrees.
     void PreviewMoveEntities(unsigned kind, float x, float y);
     void PreviewRotateEntities(unsigned kind, float x, float y);
     void PreviewMirrorEntities(unsigned kind, float x, float y);
-    // The outline of a group of copies (a block or a composite) as the edit tools' previews draw
-    // it, child by child: a text as the four edges of its box, a pattern piece as its outline,
-    // anything else as itself. Drawn twice, it is gone again.
-    void DrawEditGroup(CXorDrawing& xorDrawing, CDrawObj* group);
+
+    // The outline of a group of copies as the edit tools' previews draw it, child by child: a
+    // text as the four edges of its box, a pattern piece as its outline, a block as its children,
+    // anything else as itself; line-like entities flattened once into polylines, so that each
+    // mouse move only maps their points. Made at the base-point step.
+    struct CEditOutline;
+    std::shared_ptr<CEditOutline> EditOutline;
 
 private:
     // The three tools' shared steps, for the command's kind of transform.
@@ -291,6 +295,11 @@ private:
     bool ChooseTransformedEntities(unsigned command);
     // Step 2: the transform applied and the result put into the document.
     void CommitTransform(unsigned command, unsigned kind, float x, float y);
+    // The preview of command at (x, y): the outline and the base line drawn again where the
+    // pointer puts them.
+    void PreviewTransform(unsigned command, float x, float y);
+    // Draws the outline (null: nothing) where its present transform puts it.
+    void DrawEditOutline(CXorDrawing& xorDrawing, CEditOutline* outline);
 
 public:
     int CopyMode = 0; // (moves to the edit commands' section)
