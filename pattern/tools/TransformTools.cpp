@@ -182,7 +182,7 @@ EditTransform PointerTransform(unsigned command, const CDrawLine& line, float x,
 }
 
 // Cuts the segment a–b to the box; false when nothing of it lies inside.
-bool ClipToBox(FloatPoint& a, FloatPoint& b, float x0, float y0, float x1, float y1)
+bool TransformClipToBox(FloatPoint& a, FloatPoint& b, float x0, float y0, float x1, float y1)
 {
     double t0 = 0.0, t1 = 1.0;
     const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
@@ -566,7 +566,7 @@ void CDesignView::DrawEditOutline(CXorDrawing& xorDrawing, CEditOutline* outline
         outline->run.clear();
         for (size_t i = 1; i < outline->mapped.size(); ++i) {
             FloatPoint a = outline->mapped[i - 1], b = outline->mapped[i];
-            if (!ClipToBox(a, b, x0, y0, x1, y1)) {
+            if (!TransformClipToBox(a, b, x0, y0, x1, y1)) {
                 drawRun(pen);
                 continue;
             }
