@@ -585,6 +585,35 @@ TEST_F(TransformToolsTest, ARotationUnderWayShowsTheTurnedOutlineAndTheAngle)
     EXPECT_EQ(Doc().GetPickedCount(), 0);
 }
 
+// The outline cut at the window's edges, or wholly beyond them (also far beyond the range of
+// the logical coordinates), is taken away again exactly as it was drawn.
+TEST_F(TransformToolsTest, AnOutlineBeyondTheWindowIsTakenAwayExactly)
+{
+    Doc().AddObject(new CDrawLine(0, 0, 150, 0));
+    Doc().AddObject(MakePiece(-60, -60, 40, 30));
+    Doc().UpdateAllViews();
+    Start(kMove);
+    Doc().GetObjectAt(0)->Select(true);
+    Doc().GetObjectAt(1)->Select(true);
+    RightClick(-190, 140);
+    Click(0, 0);
+    MoveTo(120, 50); // the line's copy runs out of the window on the right
+    const QImage cut = View().viewport()->grab().toImage();
+    MoveTo(-150, 40);
+    MoveTo(-1.0e6f, 3.0e6f);
+    MoveTo(0, -200);
+    MoveTo(120, 50);
+    EXPECT_EQ(View().viewport()->grab().toImage(), cut);
+    // The part inside is drawn: the copy's pixels at (170, 50).
+    const CPoint inside = m_h->Client(170, 50);
+    bool drawn = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        drawn = drawn || (cut.pixel(inside.x, inside.y + dy) & 0xFFFFFF) != 0;
+    EXPECT_TRUE(drawn);
+    Click(10, -10);
+    EXPECT_EQ(PointsOf(Doc().GetObjectAt(0)), (Pts{{10, -10}, {160, -10}}));
+}
+
 // ---- The commands in the program ----
 
 TEST(TransformToolsProgramTest, MoveRotateAndMirrorRunFromTheEditMenuAndToolbar)

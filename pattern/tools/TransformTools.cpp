@@ -358,9 +358,15 @@ void CDesignView::TransformEntitiesStep(unsigned command, unsigned kind, float x
         auto* block = dynamic_cast<CDrawBlock*>(doc->TopPicked(command));
         if (!block)
             return;
-        // Flattened to about two pixels a segment at the present scale.
+        // Flattened to about two pixels a segment as the view shows the model now.
+        CPoint pixels[2] = {{0, 0}, {2, 0}};
+        FloatPoint model[2];
+        ClientToModel(pixels, 2, model);
+        float step = std::fabs(model[1].x - model[0].x);
+        if (!(step > 0.0f) || !std::isfinite(step))
+            step = 2.0f;
         EditOutline = std::make_shared<CEditOutline>();
-        EditOutline->AddGroup(block, Scale > 0.0f ? 2.0f / Scale : 2.0f, BackgroundColor);
+        EditOutline->AddGroup(block, step, BackgroundColor);
         auto* line = new CDrawLine(x, y, x, y);
         {
             CXorDrawing xorDrawing(*this);
@@ -544,7 +550,10 @@ void CDesignView::DrawEditOutline(CXorDrawing& xorDrawing, CEditOutline* outline
     CPoint corners[2] = {{0, 0}, {viewport()->width(), viewport()->height()}};
     FloatPoint model[2];
     ClientToModel(corners, 2, model);
-    const float margin = Scale > 0.0f ? 8.0f / Scale : 8.0f;
+    const int width = std::max(viewport()->width(), 1);
+    float margin = 8.0f * std::fabs(model[1].x - model[0].x) / static_cast<float>(width);
+    if (!std::isfinite(margin))
+        margin = 8.0f;
     const float x0 = std::min(model[0].x, model[1].x) - margin, x1 = std::max(model[0].x, model[1].x) + margin;
     const float y0 = std::min(model[0].y, model[1].y) - margin, y1 = std::max(model[0].y, model[1].y) + margin;
 
@@ -561,8 +570,23 @@ void CDesignView::DrawEditOutline(CXorDrawing& xorDrawing, CEditOutline* outline
     for (const CEditOutline::Polyline& p : outline->polylines) {
         CPen pen(p.style, p.width, p.colour);
         outline->mapped.resize(p.points.size());
-        for (size_t i = 0; i < p.points.size(); ++i)
-            outline->mapped[i] = outline->shown.Apply(p.points[i]);
+        float lx = INFINITY, ly = INFINITY, hx = -INFINITY, hy = -INFINITY;
+        for (size_t i = 0; i < p.points.size(); ++i) {
+            const FloatPoint q = outline->shown.Apply(p.points[i]);
+            outline->mapped[i] = q;
+            lx = std::min(lx, q.x);
+            hx = std::max(hx, q.x);
+            ly = std::min(ly, q.y);
+            hy = std::max(hy, q.y);
+        }
+        // Wholly outside the shown part: nothing to draw; wholly inside: drawn as it is.
+        if (hx < x0 || lx > x1 || hy < y0 || ly > y1)
+            continue;
+        if (lx >= x0 && hx <= x1 && ly >= y0 && hy <= y1) {
+            outline->run.swap(outline->mapped);
+            drawRun(pen);
+            continue;
+        }
         outline->run.clear();
         for (size_t i = 1; i < outline->mapped.size(); ++i) {
             FloatPoint a = outline->mapped[i - 1], b = outline->mapped[i];
