@@ -331,6 +331,46 @@ public:
 
     // ---- Move, rotate and mirror tools (tools/TransformTools.cpp) ----
 
+    // Commands 32820 移动, 32821 旋转 and 32822 镜像: the chosen entities (picked or boxed, a right
+    // click ends the choice), a base point, then the target (move, rotate: a click, a typed point
+    // or, for rotate, a typed angle in degrees) or the second point of the mirror axis. Each
+    // chosen entity is replaced by its moved, turned or mirrored copy, or in copy mode the copies
+    // are added beside it, pieces among them named "新建N"; one undo step either way. The tool
+    // stays active and starts again at step 0.
+    void ToolMoveEntities(unsigned kind, float x, float y);
+    void ToolRotateEntities(unsigned kind, float x, float y);
+    void ToolMirrorEntities(unsigned kind, float x, float y);
+    // Their previews: the outline of the chosen entities follows the pointer (moved by its
+    // travel from the base point, turned to its direction seen from the base point, mirrored
+    // about the line from the base point to it) with the line from the base point to the
+    // pointer; rotate shows the pointer's direction in degrees.
+    void PreviewMoveEntities(unsigned kind, float x, float y);
+    void PreviewRotateEntities(unsigned kind, float x, float y);
+    void PreviewMirrorEntities(unsigned kind, float x, float y);
+
+    // The outline of a group of copies as the edit tools' previews draw it, child by child: a
+    // text as the four edges of its box, a pattern piece as its outline, a block as its children,
+    // anything else as itself; line-like entities flattened once into polylines, so that each
+    // mouse move only maps their points. Made at the base-point step.
+    struct CEditOutline;
+    std::shared_ptr<CEditOutline> EditOutline;
+
+private:
+    // The three tools' shared steps, for the command's kind of transform.
+    void TransformEntitiesStep(unsigned command, unsigned kind, float x, float y);
+    // Step 0's right click: the chosen entities go into the working block; false when none is left.
+    bool ChooseTransformedEntities(unsigned command);
+    // Step 2: the transform applied and the result put into the document.
+    void CommitTransform(unsigned command, unsigned kind, float x, float y);
+    // The preview of command at (x, y): the outline and the base line drawn again where the
+    // pointer puts them.
+    void PreviewTransform(unsigned command, float x, float y);
+    // Draws the outline (null: nothing) where its present transform puts it.
+    void DrawEditOutline(CXorDrawing& xorDrawing, CEditOutline* outline);
+
+public:
+    int CopyMode = 0; // (moves to the edit commands' section)
+
     // ---- Trim, break and extend-to tools (tools/TrimTools.cpp) ----
 
     // Command 32824 修剪: lines picked (clicks or a box; a right click ends the picking; lines of
@@ -374,7 +414,6 @@ public:
     CDrawObj* AlignPiece = nullptr;
     // The view's copy mode (command 32819): the edit tools add moved copies and keep the chosen
     // entities.
-    int CopyMode = 0; // (moves to the edit commands' section)
 
 private:
     // The vertical and horizontal tools' steps; vertical true turns the target line upright.

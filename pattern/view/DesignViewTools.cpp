@@ -54,9 +54,9 @@ const CDesignView::ToolRow kDrawTools[] = {
 };
 
 const CDesignView::ToolRow kEditTools[] = {
-    {32820, nullptr /* ToolMoveEntities */, nullptr /* PreviewMoveEntities */, 1, true},
-    {32821, nullptr /* ToolRotateEntities */, nullptr /* PreviewRotateEntities */, 1, true},
-    {32822, nullptr /* ToolMirrorEntities */, nullptr /* PreviewMirrorEntities */, 1, true},
+    {32820, &CDesignView::ToolMoveEntities, &CDesignView::PreviewMoveEntities, 1, true},
+    {32821, &CDesignView::ToolRotateEntities, &CDesignView::PreviewRotateEntities, 1, true, 0x4}, // the angle
+    {32822, &CDesignView::ToolMirrorEntities, &CDesignView::PreviewMirrorEntities, 1, true},
     {32823, nullptr /* ToolStretch */, nullptr /* PreviewStretch */, 2, true},
     {32824, &CDesignView::ToolTrim, nullptr, 1, true},
     {32825, &CDesignView::ToolBreak, nullptr, 1, false},
