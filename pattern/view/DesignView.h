@@ -262,6 +262,10 @@ public:
 
     // ---- Edit commands and the clipboard (DesignViewEdit.cpp) ----
 
+    // The copy mode: 1 while the move, rotate and mirror tools add copies of
+    // the chosen entities instead of changing them; toggled by its command.
+    int CopyMode = 0;
+
     // ---- Move, rotate and mirror tools (tools/TransformTools.cpp) ----
 
     // ---- Trim, break and extend-to tools (tools/TrimTools.cpp) ----
