@@ -7,6 +7,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
 {
     static const std::vector<ReaderCheck> checks = {
         {"entity_record", "fuzz/corpus/entity_record", &CheckEntityRecord},
+        {"clipboard_block", "fuzz/corpus/clipboard_block", &CheckClipboardBlock},
         {"pattern_file", "fuzz/corpus/pattern_file", &CheckPatternFile},
         {"autosave_file", "fuzz/corpus/autosave_file", &CheckAutosaveFile},
         {"settings_ini", "fuzz/corpus/settings_ini", &CheckSettingsIni},

@@ -26,6 +26,10 @@ const ReaderCheck* FindReaderCheck(const std::string& name);
 // to the same bytes, copies into the same entity, and answers its queries, its drawing and its
 // plot.
 std::string CheckEntityRecord(const uint8_t* data, size_t size);
+// The entity block that paste reads from the clipboard: a refused block gives nothing, an accepted
+// one writes and reads back the same, and its entities enter a store as one undo step, moved as
+// paste moves them, and leave it again by undo.
+std::string CheckClipboardBlock(const uint8_t* data, size_t size);
 // A pattern file (with its note) read into a store that already holds a drawing, an undo chain
 // and a note: a refused file leaves all three exactly as they were, an accepted one ends at its
 // note and reads back identically.

@@ -1,6 +1,6 @@
 // Writes the seed corpora of the reader harnesses with the project's own writers: one record of
-// every entity kind, empty and full pattern and autosave files, a settings file, a few texts and
-// size table files.
+// every entity kind, entity blocks of the clipboard, empty and full pattern and autosave files, a
+// settings file, a few texts and size table files.
 // Usage: fuzz_seed_writer CORPUS_DIR (fuzz/seeds.sh runs it). Seeds are named seed-*, so that
 // they can be told from what fuzzing added and rewritten when a writer changes.
 #include "File.h"
@@ -18,6 +18,7 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "fills/DrawFill.h"
 #include "fills/DrawMarkRegion.h"
+#include "lines/ClipboardBlock.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
@@ -499,6 +500,26 @@ void WriteEntitySeeds()
     }
 }
 
+// Entity blocks as copy places them on the clipboard: nothing copied, one entity of every kind,
+// and a block holding a block.
+void WriteClipboardBlockSeeds()
+{
+    WriteSeed("clipboard_block", "nothing-copied", WriteClipboardBlock(nullptr, 0, {0.0f, 0.0f}));
+    std::vector<std::unique_ptr<CDrawObj>> all;
+    std::vector<CDrawObj*> objs;
+    for (const auto& [name, make] : EveryKind()) {
+        all.emplace_back(make());
+        objs.push_back(all.back().get());
+    }
+    WriteSeed("clipboard_block", "every-kind",
+              WriteClipboardBlock(objs.data(), static_cast<int>(objs.size()), {120.5f, -80.0f}));
+    CDrawBlock inner;
+    inner.AddChild(new CDrawLine(0.0f, 0.0f, 50.0f, 25.0f));
+    inner.AddChild(new CDrawPoint(5.0f, 5.0f));
+    CDrawObj* nested[] = {&inner};
+    WriteSeed("clipboard_block", "block-in-block", WriteClipboardBlock(nested, 1, {-3.0f, 4.0f}));
+}
+
 void WritePatternSeeds()
 {
     CPatternData empty;
@@ -605,6 +626,7 @@ int main(int argc, char** argv)
     ::setenv("SUITE_SETTINGS_DIR", dir.c_str(), 1);
 
     WriteEntitySeeds();
+    WriteClipboardBlockSeeds();
     WritePatternSeeds();
     WriteSettingsSeed();
     WriteTextSeeds();

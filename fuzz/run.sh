@@ -36,8 +36,8 @@ if [ "${1:-}" = "--merge" ]; then
 fi
 readers=("$@")
 if [ ${#readers[@]} -eq 0 ]; then
-  readers=(entity_record pattern_file autosave_file settings_ini text_codec packed_dib size_table grid_transfer_text
-           nest_instance formula_list)
+  readers=(entity_record clipboard_block pattern_file autosave_file settings_ini text_codec packed_dib size_table
+           grid_transfer_text nest_instance formula_list)
 fi
 
 cmake --preset fuzz >/dev/null

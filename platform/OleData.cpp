@@ -18,6 +18,12 @@ DragDropHandler& CurrentDragHandler()
     return handler;
 }
 
+ClipboardBlockWriter& CurrentBlockWriter()
+{
+    static ClipboardBlockWriter writer;
+    return writer;
+}
+
 // The text of a CF_TEXT block: the bytes before its first NUL.
 std::string BlockText(const std::string& block)
 {
@@ -115,5 +121,48 @@ DragDropHandler SetDragDropHandler(DragDropHandler handler)
 {
     DragDropHandler old = std::move(CurrentDragHandler());
     CurrentDragHandler() = std::move(handler);
+    return old;
+}
+
+bool SetClipboardBlock(const std::string& mimeType, std::string_view bytes)
+{
+    if (const ClipboardBlockWriter& writer = CurrentBlockWriter())
+        return writer(mimeType, bytes);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || mimeType.empty())
+        return false;
+    const QByteArray block(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    auto* data = new QMimeData;
+    data->setData(QString::fromStdString(mimeType), block);
+    clipboard->setMimeData(data);
+    // The window system may not have taken the data (another program holds the clipboard): only
+    // what reads back counts as placed.
+    const QMimeData* now = clipboard->mimeData();
+    return now && now->hasFormat(QString::fromStdString(mimeType)) &&
+           now->data(QString::fromStdString(mimeType)) == block;
+}
+
+std::optional<std::string> GetClipboardBlock(const std::string& mimeType)
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    const QString type = QString::fromStdString(mimeType);
+    if (!data || mimeType.empty() || !data->hasFormat(type))
+        return std::nullopt;
+    const QByteArray bytes = data->data(type);
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+bool IsClipboardBlockAvailable(const std::string& mimeType)
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && !mimeType.empty() && data->hasFormat(QString::fromStdString(mimeType));
+}
+
+ClipboardBlockWriter SetClipboardBlockWriter(ClipboardBlockWriter writer)
+{
+    ClipboardBlockWriter old = std::move(CurrentBlockWriter());
+    CurrentBlockWriter() = std::move(writer);
     return old;
 }

@@ -3,11 +3,14 @@
 // drop. The only format the programs exchange this way is CF_TEXT: GB18030 bytes ending with one
 // NUL. On the clipboard and in drags it travels under a MIME type of its own with the same bytes,
 // and as plain text (UTF-8) for other programs; plain text from other programs reads as CF_TEXT.
+// A program's own registered formats travel on the clipboard alone, as a block of bytes under the
+// format's MIME type (the clipboard block functions at the end).
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QMimeData;
 class QWidget;
@@ -65,3 +68,22 @@ using DragDropHandler = std::function<unsigned(QWidget* source, const COleDataSo
 // Replaces the handler that runs drags and answers the old one; an empty handler restores the
 // default (a drag with the window system's drag and drop).
 DragDropHandler SetDragDropHandler(DragDropHandler handler);
+
+// ---- Blocks of registered formats on the clipboard ----
+//
+// The window system's clipboard holds one set of data at a time: placing a block replaces all that
+// the clipboard held, text of other programs included.
+
+// Places the bytes on the clipboard under mimeType; answers whether the clipboard holds exactly
+// them afterwards (false: the clipboard did not take them).
+bool SetClipboardBlock(const std::string& mimeType, std::string_view bytes);
+// The bytes under mimeType on the clipboard now, nothing when it holds none.
+std::optional<std::string> GetClipboardBlock(const std::string& mimeType);
+// Whether the clipboard holds data under mimeType.
+bool IsClipboardBlockAvailable(const std::string& mimeType);
+
+// Places a block on the clipboard and answers whether the clipboard took it.
+using ClipboardBlockWriter = std::function<bool(const std::string& mimeType, std::string_view bytes)>;
+// Replaces what places blocks on the clipboard (tests make the clipboard refuse them) and answers
+// the old writer; an empty writer restores the default.
+ClipboardBlockWriter SetClipboardBlockWriter(ClipboardBlockWriter writer);

@@ -31,6 +31,8 @@ const std::map<unsigned, const char*>& StringTable()
         {ID_EDIT_CUT, "剪切"},
         {ID_EDIT_COPY, "复制"},
         {ID_EDIT_PASTE, "粘贴"},
+        {ID_EDIT_CLEAR, "删除"},
+        {ID_EDIT_SELECT_ALL, "全部选中"},
         {ID_EDIT_DESELECT_ALL, "全部未选中"},
         {ID_EDIT_COPY_MODE, "复制模式"},
         // The tip of a piece under the cursor
@@ -315,6 +317,8 @@ const std::vector<MenuEntry>& MainMenu()
         {1, ID_EDIT_CUT, "剪切(&T)\tCtrl+X"},
         {1, ID_EDIT_COPY, "复制(&C)\tCtrl+C"},
         {1, ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V"},
+        {1, ID_EDIT_CLEAR, "删除(Del)\tDelete"},
+        {1, ID_EDIT_SELECT_ALL, "全部选中(&A)\tCtrl+A"},
         {1, ID_EDIT_DESELECT_ALL, "全部未选中(&U)\tCtrl+U"},
         {1, 0, nullptr},
         {1, 32820, "移动"},

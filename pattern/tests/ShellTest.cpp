@@ -199,11 +199,14 @@ TEST_F(ShellTest, CommandsRouteToTheActiveViewAndDocumentAndToolsStayDisabled)
     EXPECT_TRUE(Frame()->GetActiveChildFrame()->isMaximized());
     // A maximised document window adds its title to the frame's.
     EXPECT_EQ(Frame()->windowTitle(), "Velmora - [DORUZOZ1]");
-    for (unsigned id : std::initializer_list<unsigned>{ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE, ID_EDIT_UNDO, ID_EDIT_REDO, ID_VIEW_ZOOM_OUT,
+    for (unsigned id : std::initializer_list<unsigned>{ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE, ID_VIEW_ZOOM_OUT,
                         ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_PREVIOUS, ID_VIEW_FULL_SCREEN, ID_SETTINGS_UNITS})
         EXPECT_TRUE(Enabled(id)) << id;
     // Tools that are not built yet are in the menus and toolbars, disabled.
-    for (unsigned id : std::initializer_list<unsigned>{32779u, 32823u, 32941u, 32945u, 32968u, ID_EDIT_COPY, ID_FILE_PRINT})
+    for (unsigned id : std::initializer_list<unsigned>{32779u, 32823u, 32941u, 32945u, 32968u, ID_FILE_PRINT})
+        EXPECT_FALSE(Enabled(id)) << id;
+    // A new document has no step to undo or redo and nothing to copy.
+    for (unsigned id : std::initializer_list<unsigned>{ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_COPY})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_EQ(Frame()->GetAction(32776)->text(), "直线");
 
@@ -224,6 +227,7 @@ TEST_F(ShellTest, CommandsRouteToTheActiveViewAndDocumentAndToolsStayDisabled)
     // The document's command: undo and redo of the document's store.
     CDesignDoc* doc = Doc();
     doc->AddObject(new CDrawLine(0, 0, 10, 10));
+    EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
     Frame()->OnCommand(ID_EDIT_UNDO);
     EXPECT_EQ(doc->GetObjectAt(0), nullptr);
     Frame()->OnCommand(ID_EDIT_REDO);

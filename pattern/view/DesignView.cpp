@@ -146,6 +146,9 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
             OnSnapCommand(id);
         return true;
     }
+    // The edit commands (DesignViewEdit.cpp).
+    if (OnEditCmdMsg(id, ui))
+        return true;
     if (IsToolCommand(id)) {
         if (ui)
             OnUpdateToolCommand(ui);
@@ -189,14 +192,6 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
             ui->SetCheck(ShowLengths != 0);
         else
             OnToggleLengthDisplay();
-        return true;
-    case ID_EDIT_UNDO:
-        if (!ui)
-            OnEditUndo();
-        return true;
-    case ID_EDIT_REDO:
-        if (!ui)
-            OnEditRedo();
         return true;
     case ID_VIEW_ZOOM_OUT:
         if (!ui)

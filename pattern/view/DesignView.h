@@ -329,6 +329,62 @@ public:
 
     // ---- Edit commands and the clipboard (DesignViewEdit.cpp) ----
 
+    // The copy mode: 1 while the move, rotate and mirror tools add copies of
+    // the chosen entities instead of changing them; toggled by its command.
+    int CopyMode = 0;
+
+    // The edit commands and their command state: copy mode (32819), precise drawing (33800),
+    // undo (57643), redo (57644), delete (57633), copy (57634), cut (57635), paste (57637), select
+    // all (57642), select none (32837) and 放缩 (32838). True when id is one of them: with ui its
+    // state is set, without it the command runs.
+    bool OnEditCmdMsg(unsigned id, CCmdUI* ui);
+    void OnToggleCopyMode();
+    void OnUpdateCopyMode(CCmdUI* ui);
+    void OnPreciseDrawing();
+    void OnUpdatePreciseDrawing(CCmdUI* ui);
+    // Undo and redo: no tool runs and there is a step to undo / redo.
+    void OnUpdateEditUndo(CCmdUI* ui);
+    void OnUpdateEditRedo(CCmdUI* ui);
+    // Every selected entity of the document's array leaves it as one undo step, those a tool had
+    // picked too; then the tool, if any, ends. Enabled when no tool runs and something is selected.
+    void OnEditDelete();
+    void OnUpdateEditDelete(CCmdUI* ui);
+    // The selected, unpicked entities (a pattern piece when the piece itself is selected) go onto
+    // the clipboard as the entity block, with the model point at the centre of the view. Enabled
+    // when something is selected.
+    void OnEditCopy();
+    void OnUpdateEditCopy(CCmdUI* ui);
+    // The copy, then the entities leave the document as one undo step, but only once the clipboard
+    // has taken them. Enabled as copy, and only while no tool runs: a tool keeps entities between
+    // its steps.
+    void OnEditCut();
+    void OnUpdateEditCut(CCmdUI* ui);
+    // The clipboard's entity block enters the document as one undo step, moved by how far the view's
+    // centre is from where it was at the copy; pasted pieces get new "新建N" names. A block that
+    // cannot be read whole adds nothing. Enabled when the clipboard holds the block's format.
+    void OnEditPaste();
+    void OnUpdateEditPaste(CCmdUI* ui);
+    // Select all: enabled when some entity of the array is not selected.
+    void OnEditSelectAll();
+    void OnUpdateEditSelectAll(CCmdUI* ui);
+    // Select none: enabled when some entity of the array is selected, or some outline element,
+    // inner entity or seam element of a pattern piece.
+    void OnEditDeselectAll();
+    void OnUpdateDeselectAll(CCmdUI* ui);
+    // 放缩: never enabled.
+    void OnUpdateScale(CCmdUI* ui);
+    // The MIME type under which the entity block travels on the clipboard.
+    static std::string ClipboardEntityMimeType();
+    // The model point at the centre of the client area.
+    FloatPoint ClientCentreModel() const;
+
+private:
+    // The entity block of the selection onto the clipboard; the entities copied into collected.
+    // False when the clipboard did not take the block.
+    bool CopySelectionToClipboard(std::vector<CDrawObj*>& collected);
+
+public:
+
     // ---- Move, rotate and mirror tools (tools/TransformTools.cpp) ----
 
     // Commands 32820 移动, 32821 旋转 and 32822 镜像: the chosen entities (picked or boxed, a right
@@ -369,7 +425,6 @@ private:
     void DrawEditOutline(CXorDrawing& xorDrawing, CEditOutline* outline);
 
 public:
-    int CopyMode = 0; // (moves to the edit commands' section)
 
     // ---- Trim, break and extend-to tools (tools/TrimTools.cpp) ----
 
