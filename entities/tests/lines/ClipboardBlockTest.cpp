@@ -3,6 +3,8 @@
 // give nothing.
 #include "lines/ClipboardBlock.h"
 
+#include "RecordTestSupport.h"
+
 #include "File.h"
 #include "base/PenDefaults.h"
 #include "factory/EntityFactory.h"
@@ -18,13 +20,6 @@
 #include <vector>
 
 namespace clipboardblocktest {
-
-std::vector<uint8_t> Record(CDrawObj& obj)
-{
-    CMemFile file;
-    obj.Save(&file, true);
-    return file.Data();
-}
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v)
 {
