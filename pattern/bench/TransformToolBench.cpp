@@ -2,9 +2,9 @@
 // it (the view's OnMouseMove with the end and crossing snaps on) while 移动, 旋转 or 镜像 waits
 // for its target with 200 chosen entities, the ones nearest the centre of the shown part (lines,
 // arcs, curves, points, blocks and the pieces among them). Each move snaps, writes the readout,
-// erases the outline of the 200 copies and the base line in not-XOR, moves, turns or (mirror)
-// copies the 200 entities afresh and mirrors them, and draws the outline again. The budget of a
-// mouse move is 2 ms.
+// erases the outline of the 200 copies (flattened once into polylines when the base point was
+// given) and the base line in not-XOR, maps the outline's points by the move, turn or mirror, and
+// draws it again. The budget of a mouse move is 2 ms.
 #include "../tests/ToolHarness.h"
 #include "BenchDrawing.h"
 

@@ -242,6 +242,7 @@ void CDesignView::EndTool()
     MouseMode = MouseBoxSelect;
     ManualScroll = 0;
     AlignPiece = nullptr;
+    BreakPiece = nullptr;
     Invalidate(true);
 }
 
