@@ -39,21 +39,6 @@ constexpr unsigned kCompass = 32782;
 constexpr unsigned kCircle = 32784;
 constexpr float kPi = 3.1415927f;
 
-uintptr_t ArcBits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-float ArcFloatOf(uintptr_t bits)
-{
-    const auto b = static_cast<uint32_t>(bits);
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-
 using Pts = std::vector<std::pair<float, float>>;
 
 Pts ArcPoints(const CDrawArc& arc)
@@ -114,7 +99,7 @@ protected:
     {
         m_h->TakeMessages();
         const int step = Doc().GetStep(id);
-        return View().SendMessage(WM_TYPEDSNAPVALUE, ArcBits(value), static_cast<intptr_t>(id | (step << 16)));
+        return View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value), static_cast<intptr_t>(id | (step << 16)));
     }
     // The prompts posted since the last call (the previews' values left out).
     std::vector<Message> Prompts()
@@ -131,7 +116,7 @@ protected:
         std::vector<float> out;
         for (const Message& m : m_h->TakeMessages())
             if (m.message == WM_SHOWVALUE)
-                out.push_back(ArcFloatOf(m.wParam));
+                out.push_back(FloatOfMessageBits(m.wParam));
         return out;
     }
     CDrawArc* Added(int i) { return dynamic_cast<CDrawArc*>(Doc().GetObjectAt(i)); }
@@ -391,7 +376,7 @@ TEST_F(ArcToolsTest, TypedPointWhereARadiusOrAngleIsAskedIsRefused)
     // make a circle of radius LastPoint.x + 30.
     Start(kCircle);
     Click(10, 10);
-    EXPECT_EQ(View().SendMessage(WM_TYPEDRELPOINT, ArcBits(30.0f), 0), 0);
+    EXPECT_EQ(View().SendMessage(WM_TYPEDRELPOINT, FloatAsMessageBits(30.0f), 0), 0);
     EXPECT_EQ(Doc().GetObjectCount(), 0);
     EXPECT_EQ(Doc().GetStep(kCircle), 1);
     EXPECT_EQ(m_h->PromptText(), "此步需输入数值，不能输入坐标点");

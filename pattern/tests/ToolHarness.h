@@ -353,4 +353,13 @@ inline uintptr_t FloatAsMessageBits(float f)
     return bits;
 }
 
+// The float a message carries as its bits (WM_SHOWVALUE's wParam).
+inline float FloatOfMessageBits(uintptr_t bits)
+{
+    const auto b = static_cast<uint32_t>(bits);
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    return f;
+}
+
 } // namespace toolharness

@@ -40,21 +40,6 @@ constexpr unsigned kMove = 32820;
 constexpr unsigned kRotate = 32821;
 constexpr unsigned kMirror = 32822;
 
-uintptr_t TransformBits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-float TransformFloatOf(uintptr_t bits)
-{
-    const auto b = static_cast<uint32_t>(bits);
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-
 using Pts = std::vector<std::pair<float, float>>;
 using Bytes = std::vector<uint8_t>;
 
@@ -125,13 +110,13 @@ protected:
     // An offset typed in the command bar (millimetres, the document in millimetres).
     intptr_t TypeOffset(float dx, float dy)
     {
-        return View().SendMessage(WM_TYPEDRELPOINT, TransformBits(dx), static_cast<intptr_t>(TransformBits(dy)));
+        return View().SendMessage(WM_TYPEDRELPOINT, FloatAsMessageBits(dx), static_cast<intptr_t>(FloatAsMessageBits(dy)));
     }
     // A number typed in the display unit at the step its prompt asked.
     intptr_t TypeNumber(unsigned id, float value)
     {
         const int step = Doc().GetStep(id);
-        return View().SendMessage(WM_TYPEDSNAPVALUE, TransformBits(value), static_cast<intptr_t>(id | (step << 16)));
+        return View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value), static_cast<intptr_t>(id | (step << 16)));
     }
     std::vector<Message> Prompts()
     {
@@ -146,7 +131,7 @@ protected:
         std::vector<float> out;
         for (const Message& m : m_h->TakeMessages())
             if (m.message == WM_SHOWVALUE)
-                out.push_back(TransformFloatOf(m.wParam));
+                out.push_back(FloatOfMessageBits(m.wParam));
         return out;
     }
     int UndoSteps()
