@@ -327,6 +327,14 @@ public:
     void ToolCircle(unsigned kind, float x, float y);
     void PreviewCircle(unsigned kind, float x, float y);
 
+    // ---- Fixed-length line and polyline tools, pieces from polylines (tools/PolylineTools.cpp) ----
+
+    // ---- Rectangle, regular polygon and multi-line tools (tools/FigureTools.cpp) ----
+
+    // ---- Extension, angle, bisector and division line tools (tools/ConstructionTools.cpp) ----
+
+    // ---- Tangent and common tangent tools (tools/TangentTools.cpp) ----
+
     // ---- Edit commands and the clipboard (DesignViewEdit.cpp) ----
 
     // The copy mode: 1 while the move, rotate and mirror tools add copies of
@@ -480,6 +488,10 @@ public:
 
     // Command 33100: a piece, then two points on it, for the digitizer run.
     void ToolLocatePiece(unsigned kind, float x, float y);
+
+    // ---- The digitizer run (DesignViewDigitizer.cpp) ----
+
+    // ---- The fashion sketch (DesignViewSketch.cpp) ----
 
     // ---- Window messages (DesignViewMessages.cpp) ----
 
