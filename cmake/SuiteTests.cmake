@@ -23,6 +23,8 @@ function(suite_add_tests name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   suite_unity_build(${name})
+  # After the build type's flags on the command line, so an -O given here is the one that counts.
+  target_compile_options(${name} PRIVATE ${SUITE_TEST_CODE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} suite_test_main)
   target_compile_definitions(${name} PRIVATE SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
                                              SUITE_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
