@@ -324,6 +324,11 @@ TEST_F(DigitizerDlgTest, ReadsTheTabletOnAPseudoTerminal)
     CTabletPty tablet;
     ASSERT_FALSE(tablet.Slave().empty());
     CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", tablet.Slave());
+    // The window and its port go before the tablet, however the test ends.
+    struct CloseFirst {
+        std::unique_ptr<CDigitizerDlg>& dlg;
+        ~CloseFirst() { dlg.reset(); }
+    } closeFirst{m_dlg};
     CDigitizerDlg& dlg = Open();
     EXPECT_TRUE(m_boxes.m_requests.empty());
     EXPECT_TRUE(dlg.m_port.IsThreadAlive());
