@@ -216,7 +216,7 @@ const std::map<unsigned, const char*>& StringTable()
         {ID_SETTINGS_AUTOSAVE, "自动保存设置"},
         {ID_SETTINGS_UNITS, "单位"},
         {33140, "刀口设置"},
-        {33112, "选择数字化仪型号"},
+        {ID_SETTINGS_DIGITIZER_MODEL, "选择数字化仪型号"},
         {33169, "笔式绘图仪误差矫正"},
         {ID_SETTINGS_DOT_SHAPE, "设置点造型"},
         {ID_SETTINGS_MONITOR, "显示信息"},
@@ -472,7 +472,7 @@ const std::vector<MenuEntry>& MainMenu()
         {2, ID_SETTINGS_UNITS, "单位"},
         {2, 33140, "刀口设置"},
         {2, ID_SETTINGS_DOT_SHAPE, "点造型"},
-        {2, 33112, "选择数字化仪型号"},
+        {2, ID_SETTINGS_DIGITIZER_MODEL, "选择数字化仪型号"},
         {2, ID_SETTINGS_MONITOR, "显示器信息"},
         {2, 33169, "笔式绘图仪误差矫正"},
 

@@ -12,6 +12,7 @@
 #include "bars/PieceBar.h"
 #include "base/PointDefaults.h"
 #include "dialogs/CalculatorDlg.h"
+#include "dialogs/DigitizerDlg.h"
 #include "dialogs/SettingsDialogs.h"
 #include "dialogs/ToolbarChooserDlg.h"
 #include "document/CmdUI.h"
@@ -397,12 +398,26 @@ bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* ui)
         else
             OnCalculator();
         return true;
+    case ID_SETTINGS_DIGITIZER_MODEL:
+        // A setting of the pattern view's digitizer input: offered while a view is open.
+        if (ui)
+            ui->Enable(GetActiveView() != nullptr);
+        else
+            OnSelectDigitizer();
+        return true;
     case ID_APP_EXIT:
         if (!ui)
             close();
         return true;
     default: return false;
     }
+}
+
+void CMainFrame::OnSelectDigitizer()
+{
+    // The dialog keeps the choice in the settings itself; no result is used here.
+    CDigitizerModelDlg dlg(nullptr);
+    dlg.DoModal();
 }
 
 void CMainFrame::OnCalculator()

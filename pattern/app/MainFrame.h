@@ -90,6 +90,8 @@ public:
     CCalculatorDlg* m_pCalculator = nullptr;
     // 计算器: makes and shows the calculator, or hides and shows it again.
     void OnCalculator();
+    // 选择数字化仪型号: runs the tablet model dialog alone.
+    void OnSelectDigitizer();
 
     bool m_bFullScreen = false;
     // Set when the main window is asked to close, cleared again when a document stops it.

@@ -36,6 +36,7 @@ enum : unsigned {
     ID_VIEW_ACTUAL_SIZE = 33166,
     ID_SETTINGS_PLOTTER = 33169,
     ID_SETTINGS_DOT_SHAPE = 33170,
+    ID_SETTINGS_DIGITIZER_MODEL = 33112,
 
     // Toolbar toggles of the main frame: the command id is the bar id.
     ID_VIEW_PIECE_TOOLBAR = 400,
@@ -84,6 +85,8 @@ enum : unsigned {
     IDD_MONITOR = 355,
     IDD_PLOTTER_CALIBRATION = 358,
     IDD_POINT_SHAPE = 359,
+    IDD_DIGITIZER = 230,
+    IDD_DIGITIZER_MODEL = 334,
 };
 
 // Strings that are not command strings (the document base's prompts are the framework's).
