@@ -11,7 +11,9 @@
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
+#include "arcs/DrawArc.h"
 #include "bars/CommandBar.h"
+#include "base/PointList.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
 #include "process/Profile.h"
@@ -461,6 +463,31 @@ TEST_F(ConstructionToolsTest, BisectorPreviewShowsSignedLengthAndEntitiesThatDoN
     EXPECT_EQ(Doc().GetSelectionCount(), 0);
     EXPECT_EQ(Entities().size(), 4u);
     EXPECT_EQ(UndoCount(), undo);
+}
+
+TEST_F(ConstructionToolsTest, BisectorOfALineAndAnArcStartsAtTheFirstCrossingFound)
+{
+    // The arc crosses the line at (40, 0) and (-40, 0).
+    CDrawLine* line = AddLine(-100, 0, 100, 0);
+    auto* arc = new CDrawArc(0, -30, 50, 0.2f, 3.1415927f - 0.2f);
+    ASSERT_TRUE(Doc().AddObject(arc));
+    CPointList crossings;
+    ASSERT_TRUE(arc->GetIntersections(line, &crossings, 0));
+    ASSERT_EQ(crossings.GetSize(), 2);
+    const FloatPoint first = crossings[0];
+    ASSERT_NEAR(std::fabs(first.x), 40.0f, 0.01f);
+    // Both picks lie near the other crossing.
+    const float other = -first.x;
+    Command(kBisect);
+    Click(other + (other > 0 ? 8.0f : -8.0f), 0);
+    Click(other, -0.5f);
+    ASSERT_EQ(Step(), 2);
+    Type(30);
+    const std::vector<Seg> made = Segments(2);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(made[0].x0, first.x, 0.01f);
+    EXPECT_NEAR(made[0].y0, first.y, 0.01f);
+    EXPECT_NEAR(std::hypot(made[0].x1 - made[0].x0, made[0].y1 - made[0].y0), 30.0f, 0.01f);
 }
 
 // ---- 等分线 ----
