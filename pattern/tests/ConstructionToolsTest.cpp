@@ -15,6 +15,7 @@
 #include "bars/CommandBar.h"
 #include "base/PointList.h"
 #include "lines/DrawLine.h"
+#include "marks/DrawDirectionLine.h"
 #include "pieces/DrawPiece.h"
 #include "process/Profile.h"
 
@@ -265,6 +266,16 @@ TEST_F(ConstructionToolsTest, ExtensionThatLeavesNoLengthChangesNothingAndTheToo
     Click(90, 50);
     EXPECT_EQ(Step(), 0);
     EXPECT_EQ(Doc().GetSelectionCount(), 0);
+    // Nor is a mark built on a straight line, which a plain line would replace.
+    auto* direction = new CDrawDirectionLine(0, -50, 100, -50);
+    ASSERT_TRUE(Doc().AddObject(direction));
+    const std::vector<uint8_t> directionBytes = CToolHarness::Bytes(direction);
+    Click(90, -48);
+    EXPECT_EQ(Step(), 0);
+    Type("20", 20);
+    EXPECT_EQ(Doc().GetObjectAt(direction->m_nIndex), direction);
+    EXPECT_EQ(CToolHarness::Bytes(direction), directionBytes);
+    EXPECT_EQ(UndoCount(), undo + 2) << "only the piece and the direction line were added";
 }
 
 TEST_F(ConstructionToolsTest, ExtensionPreviewShowsTheSignedExtensionInTheDisplayUnit)

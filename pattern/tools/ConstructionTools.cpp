@@ -40,6 +40,9 @@ constexpr unsigned kTyped = 0x800000;
 // Free straight lines only; straight lines, pattern pieces' ones too; any line-like entity,
 // pattern pieces' members too.
 constexpr uint32_t kFreeStraightLine = DOT_LINE;
+// The marks built on the straight line: 延长线 would put a plain line in their place, so they are
+// not offered to it.
+constexpr uint32_t kMarksOnLines = DOT_GRAINLINE | DOT_DIRECTIONLINE | DOT_DIMENSION | DOT_ANGLEDIMENSION;
 constexpr uint32_t kStraightLineOrPieceLine = DOT_PIECE | DOT_LINE;
 constexpr uint32_t kLineOrPieceMember = DOT_PIECE | DOT_LINEBASE;
 
@@ -158,7 +161,7 @@ void CDesignView::ToolExtendLine(unsigned kind, float x, float y)
     if (!(kind & cons::kGivesPoint) || !std::isfinite(x) || !std::isfinite(y))
         return;
     if (step == 0) {
-        CDrawLine* hit = cons::AsLine(doc->HitTest(x, y, cons::kFreeStraightLine, 0, 5.0f / Scale));
+        CDrawLine* hit = cons::AsLine(doc->HitTest(x, y, cons::kFreeStraightLine, cons::kMarksOnLines, 5.0f / Scale));
         float a, b, c;
         if (!hit || !hit->GetLineEquation(&a, &b, &c))
             return;
