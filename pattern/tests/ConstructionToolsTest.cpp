@@ -301,6 +301,57 @@ TEST_F(ConstructionToolsTest, ExtensionPreviewShowsTheSignedExtensionInTheDispla
     ExpectSegments(Segments(), {{0, 0, 170, 0}});
 }
 
+// The command bar of the harness's main frame delivering to the harness's view.
+class BarToView : public CCommandBarReceiver {
+public:
+    explicit BarToView(CToolHarness& h) : m_h(h) {}
+    bool HasActiveView() override { return true; }
+    int ActiveDocumentUnit() override { return m_h.Doc().m_nUnit; }
+    void PostToView(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
+        m_h.View().PostMessage(message, wParam, lParam);
+    }
+    void SendKeyUpToView(const QKeyEvent&) override {}
+
+private:
+    CToolHarness& m_h;
+};
+
+TEST_F(ConstructionToolsTest, ExtensionEntriesTypedInTheCommandBarInEveryUnit)
+{
+    struct Case {
+        int unit;
+        const char* text;
+        float endX;
+    };
+    for (const Case& c : {Case{0, "t150", 150}, Case{0, "20", 120}, Case{0, "-30", 70}, Case{1, "t15", 150},
+                          Case{1, "2", 120}, Case{2, "T2", 50.8f}, Case{3, "t3", 99.999f}}) {
+        SCOPED_TRACE(c.text);
+        Doc().m_nUnit = c.unit;
+        AddLine(0, 0, 100, 0);
+        const int undo = UndoCount();
+        CCommandBar* bar = m_h->Frame().m_wndCommandBar;
+        BarToView receiver(*m_h);
+        bar->SetReceiver(&receiver);
+        Command(kExtend);
+        Click(90, 3);
+        m_h->TakeMessages();
+        bar->m_wndInput->setText(QString::fromUtf8(c.text));
+        bar->ParseCommandInput();
+        CToolHarness::Flush();
+        bar->SetReceiver(nullptr);
+        EXPECT_EQ(Step(), 0);
+        const std::vector<Seg> made = Segments();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].x0, 0.0f);
+        EXPECT_NEAR(made[0].x1, c.endX, 0.001f);
+        EXPECT_EQ(UndoCount(), undo + 1);
+        View().EndTool();
+        for (CDrawObj* e : Entities())
+            Doc().RemoveObject(e, false);
+    }
+}
+
 // ---- 角度线 ----
 
 TEST_F(ConstructionToolsTest, AngleLineByTypedAngleEndsAtTypedLengthOrOnTheClickedAxis)
