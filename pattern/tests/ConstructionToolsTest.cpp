@@ -20,6 +20,7 @@
 #include "process/Profile.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
