@@ -333,6 +333,28 @@ public:
 
     // ---- Extension, angle, bisector and division line tools (tools/ConstructionTools.cpp) ----
 
+    // Command 32789 延长线: a free straight line picked near the end to change, then the new end
+    // (a click, moved onto the line), a typed extension (negative: shorter) or "t" and the total
+    // length. The line is replaced by one from its kept end, in the old line's colour, style and
+    // weight; one undo step. The index array holds the line's equation a, b, c and its length.
+    void ToolExtendLine(unsigned kind, float x, float y);
+    void PreviewExtendLine(unsigned kind, float x, float y);
+    // Command 32790 角度线: a base line, a start point, then the angle to the base (typed in
+    // degrees or a clicked direction), then the end (a click, or a typed signed length): one new
+    // line, one undo step. The index array holds the base angle, then the new line's equation.
+    void ToolAngleLine(unsigned kind, float x, float y);
+    void PreviewAngleLine(unsigned kind, float x, float y);
+    // Command 32791 角平分线: two crossing line-like entities, then the end of the bisector from
+    // their first crossing, on the side of the two picks (a click or a typed signed length). Two
+    // entities that do not meet end the tool.
+    void ToolBisector(unsigned kind, float x, float y);
+    void PreviewBisector(unsigned kind, float x, float y);
+    // Command 32793 等分线: two chains of picked line-like entities (a right click ends each),
+    // then a typed count n: the lines joining the points that divide both chains into n equal
+    // lengths, added as one undo step. Counts above kMaxDivisionCount and counts that are not
+    // finite numbers are refused at the step; a count that makes no line records no step.
+    void ToolDivisionLines(unsigned kind, float x, float y);
+
     // ---- Tangent and common tangent tools (tools/TangentTools.cpp) ----
 
     // ---- Edit commands and the clipboard (DesignViewEdit.cpp) ----

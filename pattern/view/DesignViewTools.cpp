@@ -38,11 +38,11 @@ const CDesignView::ToolRow kDrawTools[] = {
     {32786, nullptr /* ToolCurveFree */, nullptr /* PreviewCurveFree */, 1, false},
     {32787, nullptr /* ToolTangentLine */, nullptr /* PreviewTangentLine */, 1, false},
     {32788, nullptr /* ToolCommonTangent */, nullptr, 1, false},
-    {32789, nullptr /* ToolExtendLine */, nullptr /* PreviewExtendLine */, 1, false},
-    {32790, nullptr /* ToolAngleLine */, nullptr /* PreviewAngleLine */, 1, false},
-    {32791, nullptr /* ToolBisector */, nullptr /* PreviewBisector */, 1, false},
+    {32789, &CDesignView::ToolExtendLine, &CDesignView::PreviewExtendLine, 1, false, 0x2}, // the extension or total
+    {32790, &CDesignView::ToolAngleLine, &CDesignView::PreviewAngleLine, 1, false, 0xC}, // the angle, the length
+    {32791, &CDesignView::ToolBisector, &CDesignView::PreviewBisector, 1, false, 0x4}, // the length
     {32792, nullptr /* ToolMultiLine */, nullptr /* PreviewMultiLine */, 2, false},
-    {32793, nullptr /* ToolDivisionLines */, nullptr, 1, false},
+    {32793, &CDesignView::ToolDivisionLines, nullptr, 1, false, 0x10}, // the count
     {32794, nullptr /* ToolBlockInsert */, nullptr /* PreviewBlockInsert */, 2, false},
     {32795, nullptr /* ToolBlockSave */, nullptr, 1, false},
     {32796, nullptr /* ToolBlockDefine */, nullptr, 1, true},
