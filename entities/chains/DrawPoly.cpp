@@ -51,7 +51,9 @@ CDrawPoly::CDrawPoly()
 
 CDrawPoly::CDrawPoly(const CDrawPoly& src) = default;
 
-CDrawPoly::CDrawPoly(CFile* file) : CDrawComposite(file) {}
+CDrawPoly::CDrawPoly(CFile* file) : CDrawComposite(file)
+{
+}
 
 CDrawPoly::~CDrawPoly() = default;
 
@@ -304,24 +306,33 @@ int CDrawPoly::AddChildCopy(const CDrawObj* e)
     return index;
 }
 
+bool CDrawPoly::JoinsAnEnd(const CDrawObj* e) const
+{
+    const int joints = GetPointCount();
+    if (joints == 0 || e->GetPointCount() == 0)
+        return true;
+    const FloatPoint S{GetPointX(0), GetPointY(0)};
+    const FloatPoint E{GetPointX(joints - 1), GetPointY(joints - 1)};
+    const FloatPoint s = FirstPointOf(e);
+    const FloatPoint t = LastPointOf(e);
+    if (Meet(E.x, E.y, s.x, s.y) || Meet(E.x, E.y, t.x, t.y) || Meet(S.x, S.y, s.x, s.y) || Meet(S.x, S.y, t.x, t.y))
+        return true;
+    ShowMessageBox("drawpoly add fail");
+    return false;
+}
+
 int CDrawPoly::AddJoiningCopy(const CDrawObj* e)
 {
-    if (e == nullptr)
+    if (e == nullptr || !JoinsAnEnd(e))
         return -1;
-    const int joints = GetPointCount();
-    if (joints > 0 && e->GetPointCount() > 0) {
-        const FloatPoint S{GetPointX(0), GetPointY(0)};
-        const FloatPoint E{GetPointX(joints - 1), GetPointY(joints - 1)};
-        const FloatPoint s = FirstPointOf(e);
-        const FloatPoint t = LastPointOf(e);
-        const bool joins = Meet(E.x, E.y, s.x, s.y) || Meet(E.x, E.y, t.x, t.y) || Meet(S.x, S.y, s.x, s.y) ||
-                           Meet(S.x, S.y, t.x, t.y);
-        if (!joins) {
-            ShowMessageBox("drawpoly add fail");
-            return -1;
-        }
-    }
     return AddChildCopy(e);
+}
+
+int CDrawPoly::AddJoiningChild(CDrawObj* e)
+{
+    if (e == nullptr || !JoinsAnEnd(e))
+        return -1;
+    return AddChild(e);
 }
 
 int CDrawPoly::AppendEntity(const CDrawObj* e, int)

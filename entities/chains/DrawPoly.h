@@ -108,6 +108,11 @@ public:
     // (within 1.0 in x and in y); an e that meets neither end is refused with the message box
     // "drawpoly add fail" and -1. AddChildCopy's answer otherwise (-1 for a closed chain).
     int AddJoiningCopy(const CDrawObj* e);
+    // The same for e itself (no copy): AddChild of e when the chain is empty or one of its ends
+    // meets an end of the chain; otherwise the message box "drawpoly add fail" and -1, e staying
+    // the caller's. A chain that only refers to entities owned elsewhere (owning cleared) is
+    // joined this way.
+    int AddJoiningChild(CDrawObj* e);
     // The length along the chain from its start to (x, y); -1.0 when no element holds the point.
     // Both modes answer the same.
     float GetLengthToPoint(float x, float y, int mode) const override;
@@ -170,4 +175,7 @@ protected:
     const CDrawLineBase* ElementAt(float* x, float* y, float tol, int* index) const;
     // The whole length of element k (0 for one that is not line-like).
     float ElementLength(int k) const;
+    // Whether the chain is empty or e has no points or an end of e meets an end of the chain
+    // (within 1.0 in x and in y); when not, the message box "drawpoly add fail" is shown.
+    bool JoinsAnEnd(const CDrawObj* e) const;
 };

@@ -525,6 +525,11 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
     case WM_REDRAWALL:
         OnRedrawAll();
         return 1;
+    case WM_ADDCUTPIECE:
+        // A piece made by a view, for the cut-piece bar; sent, so the piece is named on return.
+        if (m_wndPieceBar)
+            m_wndPieceBar->AddCutPiece(reinterpret_cast<CDrawPiece*>(wParam), reinterpret_cast<QWidget*>(lParam));
+        return 1;
     case WM_DIGITIZERDATA:
         // The reading lives on the sender's stack: sent on at once, never posted.
         if (CDesignView* view = GetActiveView())

@@ -329,6 +329,42 @@ public:
 
     // ---- Fixed-length line and polyline tools, pieces from polylines (tools/PolylineTools.cpp) ----
 
+    // Command 32800 定长线: a chain of straight segments held to the eight 45° directions from their
+    // start (a horizontal or diagonal end keeps the x of the click, a vertical one its y), or of a
+    // typed length along the direction the rubber segment shows; one document entity (and one
+    // undo step) each. A right click ends the chain (the tool stays), a second one the tool. The
+    // preview shows the rubber segment's length in the command bar.
+    void ToolFixedLengthLine(unsigned kind, float x, float y);
+    void PreviewFixedLengthLine(unsigned kind, float x, float y);
+    // Command 32801 多义线: a chain of elements, each a curve through the points clicked for it
+    // (its floating node following the cursor) or, with one point clicked, a straight line; a
+    // right click finishes an element, another one the tool. Every element enters the document at
+    // once (one undo step each). A click near the chain's start closes it and the chain becomes
+    // a pattern piece (MakePieceFromPolyline); the tool ends.
+    void ToolPolyline(unsigned kind, float x, float y);
+    void PreviewPolyline(unsigned kind, float x, float y);
+    // The pattern piece of a closed polyline: built from the chain's elements, given a vertical
+    // grain line through its reference point, sent to the cut-piece bar (WM_ADDCUTPIECE) to be
+    // named, and added unless it stayed nameless or duplicates a piece the user chose to keep;
+    // then the elements leave the document (one undo step each: the piece, the elements). A
+    // piece that is not added leaves the elements as they were. The chain stays the caller's.
+    void MakePieceFromPolyline(class CDrawComposite* chain);
+    // 1 from the start of a polyline until a right click ends it: finished elements are added.
+    int PolylineActive = 0;
+
+private:
+    // Whether (x, y) closes the polyline: the chain has an element and the point lies within
+    // 5 pixels of the chain's start.
+    bool PolylineClosesAt(const CDrawComposite* chain, float x, float y) const;
+    // A finished element into the document and onto the chain's end; false, the element deleted,
+    // when it is not valid or the document refused it.
+    bool JoinPolylineElement(CDrawComposite* chain, CDrawObj* element);
+    // The closing element joined, the tool ended, the piece made; the chain and the other
+    // temporary object deleted.
+    void ClosePolyline(CDrawComposite* chain, CDrawObj* element, CDrawObj* other);
+
+public:
+
     // ---- Rectangle, regular polygon and multi-line tools (tools/FigureTools.cpp) ----
 
     // ---- Extension, angle, bisector and division line tools (tools/ConstructionTools.cpp) ----

@@ -49,8 +49,8 @@ const CDesignView::ToolRow kDrawTools[] = {
     {32797, nullptr /* ToolBlockUndefine */, nullptr, 1, false},
     {32798, nullptr /* ToolCurveTemplateCall */, nullptr, 2, false}, // the curve-template choice dialog first
     {32799, nullptr /* ToolCurveTemplateRegister */, nullptr, 1, false},
-    {32800, nullptr /* ToolFixedLengthLine */, nullptr /* PreviewFixedLengthLine */, 2, false},
-    {32801, nullptr /* ToolPolyline */, nullptr /* PreviewPolyline */, 2, false},
+    {32800, &CDesignView::ToolFixedLengthLine, &CDesignView::PreviewFixedLengthLine, 2, false, 0x2}, // the length
+    {32801, &CDesignView::ToolPolyline, &CDesignView::PreviewPolyline, 2, false},
 };
 
 const CDesignView::ToolRow kEditTools[] = {

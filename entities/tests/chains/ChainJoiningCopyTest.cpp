@@ -72,4 +72,35 @@ TEST(ChainJoiningCopyTest, EmptyChainTakesAnyCopyAndAClosedChainRefusesSilently)
     EXPECT_TRUE(capture.m_requests.empty());
 }
 
+// A chain that refers to entities owned elsewhere joins the entity itself, at either end, turned
+// to meet; one apart from both ends is refused with the message and stays the caller's.
+TEST(ChainJoiningCopyTest, JoiningChildTakesTheEntityItselfOrRefusesItWithTheMessage)
+{
+    CMessageBoxCapture capture;
+    CDrawPoly chain;
+    chain.SetOwnsChildren(false);
+    CDrawLine first(0, 0, 10, 0);
+    CDrawLine after(10.5f, 0.5f, 20, 0);
+    CDrawLine before(-10, 0, 0, 0);
+    CDrawLine turned(30, 0, 20, 0);
+    CDrawLine apart(50, 50, 60, 50);
+    EXPECT_EQ(chain.AddJoiningChild(&first), 0);
+    EXPECT_EQ(chain.AddJoiningChild(&after), 1);
+    EXPECT_EQ(chain.AddJoiningChild(&before), 0);
+    EXPECT_EQ(chain.AddJoiningChild(&turned), 3);
+    EXPECT_TRUE(capture.m_requests.empty());
+    EXPECT_EQ(chain.AddJoiningChild(&apart), -1);
+    EXPECT_EQ(chain.AddJoiningChild(nullptr), -1);
+    ASSERT_EQ(capture.m_requests.size(), 1u);
+    EXPECT_EQ(capture.m_requests[0].text, "drawpoly add fail");
+    const std::vector<CDrawObj*> expected = {&before, &first, &after, &turned};
+    EXPECT_EQ(chain.GetChildren(), expected);
+    // The element appended the other way round was turned to meet the chain's end.
+    EXPECT_FLOAT_EQ(turned.GetPointX(0), 20.0f);
+    EXPECT_FLOAT_EQ(turned.GetPointX(1), 30.0f);
+    EXPECT_FLOAT_EQ(chain.GetPointX(0), -10.0f);
+    EXPECT_FLOAT_EQ(chain.GetPointX(chain.GetPointCount() - 1), 30.0f);
+    EXPECT_FLOAT_EQ(apart.GetPointX(0), 50.0f);
+}
+
 } // namespace
