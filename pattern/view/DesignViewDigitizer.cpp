@@ -44,7 +44,10 @@ constexpr int64_t kSameReading = 20;
 // The tolerance of snapping onto the outline, in logical units of the view.
 constexpr float kOutlineTolerance = 5.0f;
 
-bool IsPiece(const CDrawObj* e) { return e && e->m_dwType == DOT_PIECE; }
+bool IsPiece(const CDrawObj* e)
+{
+    return e && e->m_dwType == DOT_PIECE;
+}
 
 // A model coordinate back in board units, truncated; a value beyond the board units' range is
 // held at its end.
@@ -304,7 +307,8 @@ void CDesignView::FinishDigitizerFunction()
         }
         d.Count = 0;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -538,12 +542,15 @@ intptr_t CDesignView::OnDigitizerData(int code, int32_t* reading)
     case kPuckCancel:
         DigitizeCancel(piece);
         break;
-    case kPuckExit: OnDigitizerData(9, nullptr); break;
+    case kPuckExit:
+        OnDigitizerData(9, nullptr);
+        break;
     case kPuckExistingPiece:
         if (DigitizeExistingPiece(reading, m) == 0)
             return 0;
         break;
-    default: break;
+    default:
+        break;
     }
 
     if (code != kPuckCancel)
