@@ -11,6 +11,7 @@
 // the document.
 #include "view/DesignView.h"
 
+#include "MessageBox.h"
 #include "app/DesignDoc.h"
 #include "app/Resource.h"
 #include "arcs/DrawArc.h"
