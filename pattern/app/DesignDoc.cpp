@@ -14,6 +14,7 @@
 #include "dialogs/UnitsDlg.h"
 #include "process/FilePaths.h"
 #include "process/Profile.h"
+#include "view/DesignView.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,6 +35,15 @@ bool IsRegularFile(const std::string& path)
 }
 
 } // namespace
+
+CDesignView* CDesignDoc::GetFirstView() const
+{
+    for (QWidget* frame : GetFrames())
+        if (auto* child = dynamic_cast<CChildFrame*>(frame))
+            if (CDesignView* view = child->GetActiveView())
+                return view;
+    return nullptr;
+}
 
 CDesignDoc::CDesignDoc()
 {
@@ -136,6 +146,10 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         WriteProfileString(kSettingsSection, "Size File Name", psn);
     m_nUnit = g_nCurrentUnit = GetProfileInt(kSettingsSection, "Scale Int Item", 1);
     MarkSaved();
+    // The fashion sketch beside the pattern file; a recovered document has no file of the
+    // user's, so no picture.
+    if (CDesignView* view = GetFirstView())
+        view->LoadSketchPicture(recovering ? std::string() : path);
     return true;
 }
 
@@ -148,6 +162,10 @@ bool CDesignDoc::OnSaveDocument(const std::string& path)
     if (!WritePatternFile(path))
         return false;
     CDocument::OnSaveDocument(path);
+    // The fashion sketch goes beside the saved file; a picture that cannot be written is told
+    // and leaves the saved pattern as it is.
+    if (CDesignView* view = GetFirstView())
+        view->SaveSketchPicture(path);
     return true;
 }
 
@@ -192,13 +210,13 @@ void CDesignDoc::CopySizeTable(const std::string& path)
 
 bool CDesignDoc::OnCloseDocument()
 {
-    if (!IsChanged())
-        return Close();
     std::string path = GetPathName();
+    if (!IsChanged())
+        return Close(path);
     std::string question = path.empty() ? LoadString(IDS_NOT_SAVED_SAVE)
                                         : LoadString(IDS_SAVE_CHANGES_TO) + path + LoadString(IDS_SAVE_CHANGES_END);
     switch (ShowMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDNO: return Close();
+    case IDNO: return Close(path);
     case IDYES: break;
     default: return false; // Cancel keeps the document, also while the program closes
     }
@@ -216,11 +234,14 @@ bool CDesignDoc::OnCloseDocument()
     // leaves the document's path and the recent files alone: the document is going.
     if (!WritePatternFile(path))
         return false;
-    return Close();
+    return Close(path);
 }
 
-bool CDesignDoc::Close()
+bool CDesignDoc::Close(const std::string& path)
 {
+    // The fashion sketch is written on every close, beside the file the pattern is in.
+    if (CDesignView* view = GetFirstView())
+        view->SaveSketchPicture(path);
     // The user has been asked about this document's work: its autosave file may go at the end.
     if (CPatternApp* app = GetPatternApp())
         app->ReleaseAutoSaveFile(RecordFilePath);

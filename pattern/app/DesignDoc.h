@@ -15,6 +15,8 @@
 // 1 centimetre, 2 inch, 3 市寸.
 extern int g_nCurrentUnit;
 
+class CDesignView;
+
 class CDesignDoc : public CDocument, public CPatternData {
 public:
     // The unit is the profile's "Scale Int Item" (default 1), also taken as g_nCurrentUnit.
@@ -24,20 +26,25 @@ public:
     bool OnNewDocument() override;
     // Reads a pattern file; while start-up reopens autosave files ("File Open By Auto Save" 1) it
     // reads an autosave file of this program instead, which stays the document's autosave file,
-    // and the document stays untitled.
+    // and the document stays untitled. The first view then loads the fashion sketch beside the
+    // file.
     bool OnOpenDocument(const std::string& path) override;
     // Writes the pattern file (the old one is replaced only when the new one is complete) and
-    // copies the size table beside it. A name of 19 bytes or more is refused.
+    // copies the size table beside it, then the first view writes the fashion sketch beside it.
+    // A name of 19 bytes or more is refused.
     bool OnSaveDocument(const std::string& path) override;
     // Asks whether to save a changed document ("Yes", "No", "Cancel"); Cancel, a cancelled save
     // dialog or a failed save keep the document open and answer false. The save of "Yes" takes a
-    // name of any length.
+    // name of any length. Closing writes the fashion sketch beside the file the pattern is in.
     bool OnCloseDocument() override;
 
     // Changed since it was made, read or last saved: the undo chain stands on another step, or
     // the content differs. A document recovered from an autosave file counts as changed until it
     // is saved.
     bool IsChanged();
+
+    // The view of the document's first frame (null: none yet), which keeps the fashion sketch.
+    CDesignView* GetFirstView() const;
 
     // Display unit (see g_nCurrentUnit).
     int m_nUnit = 1;
@@ -48,8 +55,9 @@ private:
     // Writes the pattern file with its note and the size table beside it; the document then
     // counts as saved. False (after telling the user) when the file cannot be written.
     bool WritePatternFile(const std::string& path);
-    // Closes the document for good, after its work was saved or given up.
-    bool Close();
+    // Closes the document for good, after its work was saved or given up; the fashion sketch
+    // is written beside path first (nothing for an empty path).
+    bool Close(const std::string& path);
     // Makes the document's autosave file in the private temporary folder and records it in the
     // profile's autosave list; autosave is on as the profile says.
     void CreateAutoSaveFile();

@@ -3,13 +3,11 @@
 #include "windows/DataTipWnd.h"
 
 #include "MessageBox.h"
-#include "PictureWnd.h"
 #include "SettingsStore.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
-#include "bars/CommandBar.h"
 #include "base/PointDefaults.h"
 #include "dialogs/AutoSaveDlg.h"
 #include "dialogs/SettingsDialogs.h"
@@ -119,24 +117,6 @@ void CDesignView::OnPlotterCalibration()
     WriteProfileString("Settings", "PlotterErrorY", text);
 }
 
-void CDesignView::OnFashionSketch()
-{
-    const std::string resource = LoadString(ID_VIEW_SKETCH);
-    const size_t nl = resource.find('\n');
-    CMainFrame* frame = GetMainFrame();
-    if (frame && frame->m_wndCommandBar)
-        frame->m_wndCommandBar->SetPrompt(nl == std::string::npos ? std::string() : resource.substr(nl + 1));
-    if (!SketchPicture) {
-        SketchPicture = new CPictureWnd(this);
-        SketchPicture->m_setPrompt = [](const std::string& text) {
-            if (CMainFrame* f = GetMainFrame(); f && f->m_wndCommandBar)
-                f->m_wndCommandBar->SetPrompt(text);
-        };
-        SketchPicture->show();
-    } else
-        SketchPicture->setVisible(!SketchPicture->isVisible());
-}
-
 bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
     if (id >= kFirstSnapCommand && id <= kLastSnapCommand) {
@@ -183,9 +163,15 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
         return true;
     case ID_VIEW_SKETCH:
         if (ui)
-            ui->SetCheck(SketchPicture && SketchPicture->isVisible());
+            OnUpdateFashionSketch(ui);
         else
             OnFashionSketch();
+        return true;
+    case ID_FILE_DIGITIZER_INPUT:
+        if (ui)
+            OnUpdateDigitizerInput(ui);
+        else
+            OnDigitizerInput();
         return true;
     case kLengthDisplayCommand:
         if (ui)

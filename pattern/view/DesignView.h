@@ -11,8 +11,9 @@
 // The view's sources: DesignView.cpp (construction, view commands), DesignViewTools.cpp (tool
 // tables, activation, EndTool and RestartTool, the command state, the right button),
 // DesignViewInput.cpp (left button, mouse moves, the piece drag, keys, readout, picking),
-// DesignViewMessages.cpp (the program's window messages and the view's end) and
-// DesignViewLabels.cpp (the length labels beside the mouse).
+// DesignViewMessages.cpp (the program's window messages and the view's end),
+// DesignViewLabels.cpp (the length labels beside the mouse), DesignViewDigitizer.cpp (the
+// digitizer run) and DesignViewSketch.cpp (the fashion sketch beside the pattern file).
 #pragma once
 
 #include "Bitmap.h"
@@ -22,6 +23,7 @@
 #include "lines/DrawPoint.h"
 #include "view/DesignViewSnap.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +33,7 @@ class CDataTipWnd;
 class CDC;
 class CDesignDoc;
 class CDrawObj;
+class CDrawPiece;
 class CDrawText;
 class CPictureWnd;
 class QWidget;
@@ -549,7 +552,123 @@ public:
 
     // ---- The digitizer run (DesignViewDigitizer.cpp) ----
 
+    // The function codes of the puck's buttons, as WM_DIGITIZERDATA brings them.
+    enum PuckFunction : int {
+        kPuckPoint = 0,         // 点
+        kPuckLine = 1,          // 直线: a chain of straight segments
+        kPuckArc = 2,           // 圆弧: through three readings
+        kPuckCurve = 3,         // 曲线: through the readings
+        kPuckNotch = 4,         // 刀口: on an outline element of the piece
+        kPuckGrade = 5,         // 输入推码号型: grading, refused until the grading library comes
+        kPuckGrainLine = 9,     // 纱向
+        kPuckNewPiece = 10,     // 新裁片: the piece goes into the document, the board anchors anew
+        kPuckEndFunction = 11,  // 单项功能结束
+        kPuckMakePiece = 12,    // 裁片作成: the piece from the digitized outline
+        kPuckCancel = 13,       // 取消: the last element
+        kPuckExit = 14,         // 退出数字化仪
+        kPuckExistingPiece = 15 // 选择原有裁片: a piece of the document, placed by two points
+    };
+    // The code the view itself sends without a reading to reset the run.
+    static constexpr int kPuckReset = -1;
+
+    // Command 32805 从数字化仪输入...: the same command while the digitizer's dialog shows ends
+    // the run. Otherwise the size names from the size table dialog, the board from the profile
+    // ("Digital Setting": "Default", "Digital Size") or dialog 334, a new digitizer dialog, the
+    // view zoomed so that the board fills it, a fresh run state and no tool.
+    void OnDigitizerInput();
+    // The command is never offered: disabled, without a check mark.
+    void OnUpdateDigitizerInput(CCmdUI* ui);
+    // A digitizer reading (WM_DIGITIZERDATA): the function code of the puck button and the
+    // position, two int32 in hundredths of a millimetre on the board, valid only during the call
+    // (a reading within 0.2 mm of the last one in both axes is replaced by it, in the caller's
+    // pair too). Without a reading, code 9 ends the run, -1 resets it and 13 makes the next line,
+    // arc or curve start at the last reading. Answers -1 when the reading was used and 0 when it
+    // was refused (nothing changed): a reading in a view that runs no digitizer input, a notch or
+    // grain line without a piece, 裁片作成 with a piece, with nothing digitized or with an outline
+    // that does not close (the elements stay), grading.
+    intptr_t OnDigitizerData(int code, int32_t* reading);
+
+    // The state of this view's digitizer run.
+    struct DigitizerState {
+        static constexpr int32_t kNoPuck = static_cast<int32_t>(0x80000001u);
+        // The model point onto which the board point (610, 457) mm falls; -FLT_MAX: not anchored.
+        FloatPoint Origin{-FLT_MAX, -FLT_MAX};
+        // The function in progress (-1: none) and the readings it took.
+        int Function = -1;
+        int Count = 0;
+        // The last reading, in board units (kNoPuck: none).
+        int32_t LastPuck[2] = {kNoPuck, kNoPuck};
+        // The piece being graded (never yet: grading comes with the grading library).
+        int Grading = 0;
+        // Set by 取消: the next line, arc or curve starts at LastPuck.
+        int ResumeFromLast = 0;
+        FloatPoint GradeBasePoint;
+        unsigned long GradeHandle = 0;
+        // The piece the readings go into: a new one, made by 裁片作成 and kept at the bottom of the
+        // pick stack until it goes into the document, or a piece of the document (its slot and
+        // the entity, only compared, never followed: the piece counts while that slot holds it).
+        enum class PieceKind { None, New, InDocument };
+        PieceKind Piece = PieceKind::None;
+        int PieceSlot = -1;
+        const CDrawObj* PieceEntity = nullptr;
+    };
+    DigitizerState Digitizer;
+    // The size names of the size table, in table order, taken when the run starts.
+    std::vector<std::string> SizeNames;
+    // The board's extents in millimetres: model 0 the A0 board, any other the double A0 board.
+    static FloatPoint DigitizerBoardSize(int model);
+    // The model point of a reading (board units).
+    FloatPoint PuckToModel(const int32_t* puck) const;
+    // The piece of the run (null: none); a piece that has left the pick stack or the document is
+    // forgotten here.
+    CDrawPiece* DigitizerPiece();
+
+private:
+    // The run's end (code 9 without a reading): the function in progress finished, the piece
+    // into the document, the dialog hidden and its reading stopped.
+    void EndDigitizerRun();
+    // A fresh run state: board not anchored, no function, no last reading, no piece.
+    void ResetDigitizerRun();
+    // The function in progress finished before another begins: an arc or curve of too few
+    // readings dropped, a curve kept (a loose element, or an inner entity of the piece), a notch
+    // group given to the piece, the points of 选择原有裁片 dropped.
+    void FinishDigitizerFunction();
+    // Moves (x, y) onto the first outline element of the piece, from the last to the first, that
+    // it lies within 5 logical units of; else it stays.
+    void SnapOntoPieceOutline(CDrawPiece* piece, float* x, float* y) const;
+    // The outline element of the piece under (x, y), from the last to the first; null.
+    CDrawObj* PieceOutlineElementAt(CDrawPiece* piece, float x, float y) const;
+    // The readings of each function.
+    intptr_t DigitizeNotch(CDrawPiece* piece, FloatPoint m);
+    intptr_t DigitizeMakePiece();
+    void DigitizeCancel(CDrawPiece* piece);
+    intptr_t DigitizeExistingPiece(int32_t* reading, FloatPoint m);
+    // A piece of the document changed in place: the snap engine looks again.
+    void NoteDigitizedPieceChange();
+
+public:
     // ---- The fashion sketch (DesignViewSketch.cpp) ----
+
+    // The picture file of a pattern file: its path with the file name's extension replaced by
+    // "bmp" (a dot in a folder name is left alone); empty for a document never saved.
+    static std::string SketchPicturePath(const std::string& documentPath);
+    // The document was saved (or is closing): the picture of the window, when it holds one, is
+    // written beside the pattern file as a bitmap file, replacing the old one whole. False (after
+    // telling the user) when it could not be written; with no picture nothing is written.
+    bool SaveSketchPicture(const std::string& documentPath);
+    // The document was opened: a new hidden picture window with the picture beside the pattern
+    // file (none when there is no such file, or for a document never saved).
+    void LoadSketchPicture(const std::string& documentPath);
+    // 时装效果图 (32993): the prompt, then the picture window shown or hidden (made on first use).
+    void OnFashionSketch();
+    // Check mark while the picture window exists and shows.
+    void OnUpdateFashionSketch(CCmdUI* ui);
+
+private:
+    // A hidden picture window owned by the view, whose prompts reach the command bar.
+    CPictureWnd* MakeSketchWindow();
+
+public:
 
     // ---- Window messages (DesignViewMessages.cpp) ----
 
@@ -574,10 +693,7 @@ public:
     intptr_t OnTypedRelPoint(uintptr_t dx, intptr_t dy);
     intptr_t OnTypedSnapValue(uintptr_t value, intptr_t commandAndStep);
     intptr_t OnTypedPoint(uintptr_t x, intptr_t y);
-    // A digitizer reading: the function code of the puck button and the position (two int32,
-    // hundredths of a millimetre; valid only during the call).
-    void OnDigitizerData(int code, int32_t* reading);
-    // Readings received so far.
+    // Digitizer readings received so far (OnDigitizerData).
     int m_nDigitizerReadings = 0;
     // The window goes: the piece bar lets the document go and the view's timers stop.
     void OnDestroy();
@@ -592,8 +708,6 @@ public:
     void OnMonitorInfo();
     void OnActualSizeZoom();
     void OnPlotterCalibration();
-    // 时装效果图: the prompt, then the picture window shown or hidden (made on first use).
-    void OnFashionSketch();
 
     // The picture window of the pattern's fashion sketch, null until first needed; owned by the
     // view as its child window.
@@ -620,8 +734,8 @@ public:
     FloatPoint GrainDragPoint;
     CDrawObj* HighlightedPiece = nullptr;
     int ManualScroll = 0;
-    // Digitizer input runs, and its modeless dialog while it exists (tool commands are disabled
-    // while it shows).
+    // Digitizer input runs, and its modeless dialog (a CDigitizerDlg made by OnDigitizerInput,
+    // owned by the view) while it exists (tool commands are disabled while it shows).
     int DigitizerActive = 0;
     QWidget* DigitizerDialog = nullptr;
     // Model position of the last mouse move.

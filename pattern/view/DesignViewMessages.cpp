@@ -51,9 +51,7 @@ intptr_t CDesignView::SendMessage(unsigned message, uintptr_t wParam, intptr_t l
     if (m_bDestroyed)
         return 0;
     switch (message) {
-    case WM_DIGITIZERDATA:
-        OnDigitizerData(static_cast<int>(wParam), reinterpret_cast<int32_t*>(lParam));
-        return 0;
+    case WM_DIGITIZERDATA: return OnDigitizerData(static_cast<int>(wParam), reinterpret_cast<int32_t*>(lParam));
     case WM_TYPEDRELPOINT: return OnTypedRelPoint(wParam, lParam);
     case WM_TYPEDSNAPVALUE: return OnTypedSnapValue(wParam, lParam);
     case WM_TYPEDPOINT: return OnTypedPoint(wParam, lParam);
@@ -192,14 +190,6 @@ void CDesignView::PostMessage(unsigned message, uintptr_t wParam, intptr_t lPara
         this, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); }, Qt::QueuedConnection);
 }
 
-void CDesignView::OnDigitizerData(int code, int32_t* reading)
-{
-    // The digitizer run is not built yet: the reading is taken and dropped.
-    ++m_nDigitizerReadings;
-    (void)code;
-    (void)reading;
-}
-
 void CDesignView::OnDestroy()
 {
     if (m_bDestroyed)
@@ -208,4 +198,9 @@ void CDesignView::OnDestroy()
     // The timers of the linked seam-matching animation and of the curve-template slide.
     KillTimer(1);
     KillTimer(2);
+    // The digitizer's dialog goes while the view is still whole: its reading stops with it.
+    if (DigitizerDialog && DigitizerDialog->parent() == this) {
+        delete DigitizerDialog;
+        DigitizerDialog = nullptr;
+    }
 }
