@@ -118,8 +118,8 @@ bool CDrawMultiLine::CopyTailWith(const CDrawObj* e, CDrawComposite* out) const
     // Whether the chain with e appended would be closed: more than one element, and its start
     // meets e's end.
     const int e1 = appended ? e->GetPointCount() - 1 : 0;
-    const bool closes = appended && GetChildCount() >= 1 &&
-                        Meet({GetPointX(0), GetPointY(0)}, {e->GetPointX(e1), e->GetPointY(e1)});
+    const bool closes =
+        appended && GetChildCount() >= 1 && Meet({GetPointX(0), GetPointY(0)}, {e->GetPointX(e1), e->GetPointY(e1)});
     if (appended)
         out->AddChild(CloneObject(e));
     for (size_t i = 0; i < m_pOffsetLines.size(); ++i) {

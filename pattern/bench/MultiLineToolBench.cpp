@@ -47,7 +47,8 @@ MultiLineDrawing& TheMultiLineDrawing()
         view.SnapModes = 0;
         for (int i = 0; i <= 100; ++i) {
             const float x = -150.0f + 3.0f * static_cast<float>(i), y = (i % 2 == 0) ? -100.0f : 100.0f;
-            d.h->Play({{toolharness::Do::Move, x, y}, {toolharness::Do::Press, x, y}, {toolharness::Do::Release, x, y}});
+            d.h->Play(
+                {{toolharness::Do::Move, x, y}, {toolharness::Do::Press, x, y}, {toolharness::Do::Release, x, y}});
         }
         view.SnapModes = SNAP_ENDPOINT | SNAP_INTERSECTION;
         view.viewport()->grab();
