@@ -3,6 +3,7 @@
 #include "base/PointList.h"
 #include "factory/EntityFactory.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -18,6 +19,12 @@ void Mitre(CDrawObj* before, CDrawObj* after)
     const FloatPoint p = crossings[0];
     before->SetPoint(before->GetPointCount() - 1, p.x, p.y);
     after->SetPoint(0, p.x, p.y);
+}
+
+// Two points meet as the chain joins its elements: within 1.0 in x and in y.
+bool Meet(FloatPoint a, FloatPoint b)
+{
+    return std::fabs(a.x - b.x) <= 1.0f && std::fabs(a.y - b.y) <= 1.0f;
 }
 
 } // namespace
@@ -94,4 +101,50 @@ bool CDrawMultiLine::TransferElementsTo(CDrawComposite* target)
     for (const auto& offsetLine : m_pOffsetLines)
         target->AppendChildrenOf(*offsetLine);
     return true;
+}
+
+bool CDrawMultiLine::CopyTailWith(const CDrawObj* e, CDrawComposite* out) const
+{
+    if (out == nullptr)
+        return false;
+    const int joints = GetPointCount();
+    bool appended = false;
+    if (e != nullptr && (e->m_dwState & DOS_VALID) && e->GetPointCount() >= 2 && !IsClosed()) {
+        const auto* line = dynamic_cast<const CDrawLineBase*>(e);
+        const FloatPoint s{e->GetPointX(0), e->GetPointY(0)};
+        appended = line != nullptr && line->GetLength(nullptr, true) != 0.0f &&
+                   (joints == 0 || Meet({GetPointX(joints - 1), GetPointY(joints - 1)}, s));
+    }
+    // Whether the chain with e appended would be closed: more than one element, and its start
+    // meets e's end.
+    const int e1 = appended ? e->GetPointCount() - 1 : 0;
+    const bool closes =
+        appended && GetChildCount() >= 1 && Meet({GetPointX(0), GetPointY(0)}, {e->GetPointX(e1), e->GetPointY(e1)});
+    if (appended)
+        out->AddChild(CloneObject(e));
+    for (size_t i = 0; i < m_pOffsetLines.size(); ++i) {
+        const CDrawComposite& offsetLine = *m_pOffsetLines[i];
+        const int count = offsetLine.GetChildCount();
+        CDrawObj* first = count >= 2 ? CloneObject(offsetLine.GetChild(0)) : nullptr;
+        CDrawObj* last = count >= 1 ? CloneObject(offsetLine.GetChild(count - 1)) : nullptr;
+        if (first)
+            out->AddChild(first);
+        if (last)
+            out->AddChild(last);
+        if (!appended)
+            continue;
+        std::unique_ptr<CDrawObj> copy(CloneObject(e));
+        auto* copyLine = dynamic_cast<CDrawLineBase*>(copy.get());
+        if (copyLine == nullptr)
+            continue;
+        const float d = static_cast<float>(i + 1) * m_fSpacing;
+        copyLine->OffsetParallel(d, d, 0, 0);
+        if (GetChildCount() >= 1 && last)
+            Mitre(last, copy.get());
+        CDrawObj* added = copy.release();
+        out->AddChild(added);
+        if (closes && count >= 1)
+            Mitre(added, first ? first : last);
+    }
+    return appended;
 }

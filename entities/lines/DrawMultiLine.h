@@ -28,6 +28,15 @@ public:
     // Gives target the pointers of every line's elements: the chain's, then offset line 1's, and
     // so on. Nobody owns them afterwards: the caller hands them on. True.
     bool TransferElementsTo(CDrawComposite* target);
+    // What AddChild(e) would change or bring, as copies into out (which owns them), so that a
+    // preview can redraw only these: copies of every offset line's first and last element as they
+    // stand, and, when AddChild would append e at the chain's end, a copy of e and its offset copy
+    // on every offset line, each joined as AddChild joins them (the last element's end, and when e
+    // closes the chain the first element's start, moved to the crossing). The chain's own
+    // elements and the offset lines' inner elements never change when an element is appended.
+    // e null: only the first and last elements. Answers whether e would be appended; an e that
+    // AddChild would refuse or place in front brings nothing.
+    bool CopyTailWith(const CDrawObj* e, CDrawComposite* out) const;
 
     float m_fSpacing = 0.0f; // distance between neighbouring lines, mm; line i lies i × spacing off
     int m_nLineCount = 0;    // number of lines, the chain included

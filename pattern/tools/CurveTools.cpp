@@ -1,4 +1,5 @@
-// The pattern view's curve tool (command 32783 曲线): a smooth curve through key points.
+// The pattern view's curve tools: 曲线 (command 32783), a smooth curve through key points, and the
+// curves over a straight line, 绘制吸附式曲线 (32785) and 绘制自由式曲线 (32786), at the end of the file.
 //
 // While the curve is drawn its last node, the floating node, follows the cursor, so the curve on
 // the screen shows where the next key point would take it. The pick stack holds, bottom first:
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -278,4 +280,110 @@ void CDesignView::PreviewCurve(unsigned, float x, float y)
         xorDrawing.Draw(curve);
         doc->PushPicked(marker, kCurveCommand);
     }
+}
+
+// ---- 绘制吸附式曲线 (32785) and 绘制自由式曲线 (32786): a curve over a straight line ----
+//
+// The picked line is the first entry of the selection list, kept there without a mark; the pick
+// stack holds, bottom first, the curve being made and the marker of the stop point. The curve is
+// on the screen, drawn once in XOR, while it has a shape.
+
+namespace curveoverline {
+namespace {
+
+constexpr unsigned kAttached = 32785;
+constexpr unsigned kFree = 32786;
+
+} // namespace
+} // namespace curveoverline
+
+void CDesignView::ToolCurveAttached(unsigned kind, float x, float y)
+{
+    CurveOverLineStep(curveoverline::kAttached, 0, kind, x, y);
+}
+
+void CDesignView::PreviewCurveAttached(unsigned, float x, float y)
+{
+    CurveOverLinePreview(curveoverline::kAttached, 0, x, y);
+}
+
+void CDesignView::ToolCurveFree(unsigned kind, float x, float y)
+{
+    CurveOverLineStep(curveoverline::kFree, 1, kind, x, y);
+}
+
+void CDesignView::PreviewCurveFree(unsigned, float x, float y)
+{
+    CurveOverLinePreview(curveoverline::kFree, 1, x, y);
+}
+
+void CDesignView::CurveOverLineStep(unsigned command, int mode, unsigned kind, float x, float y)
+{
+    CDesignDoc* doc = GetDocument();
+    const int step = doc->GetStep(command);
+    if (kind == TOOL_RCLICK) {
+        if (step == 0)
+            EndTool();
+        else
+            RestartTool();
+        return;
+    }
+    if (!(kind & TOOL_LCLICK) || !std::isfinite(x) || !std::isfinite(y))
+        return;
+    if (step == 0) {
+        // Straight lines, those of pattern pieces too.
+        CDrawObj* hit = doc->HitTest(x, y, 0x80000004u, 0, 5.0f / Scale);
+        auto* line = dynamic_cast<CDrawLine*>(hit);
+        if (!line)
+            return;
+        doc->AddToSelection(&hit, 1, false, false);
+        auto* curve = new CDrawCurve();
+        auto* marker = new CDrawPoint(x, y);
+        line->BuildCurveWith(marker, curve, mode);
+        CXorDrawing(*this).Draw(curve);
+        doc->PushPicked(curve, command);
+        doc->PushPicked(marker, command);
+        SetToolStep(command, 1);
+        SetToolCursor(2, 0);
+        return;
+    }
+    if (step != 1)
+        return;
+    std::unique_ptr<CDrawObj> marker(doc->PopPicked(command));
+    std::unique_ptr<CDrawObj> curveObj(doc->PopPicked(command));
+    auto* curve = dynamic_cast<CDrawCurve*>(curveObj.get());
+    auto* line = doc->GetSelectionCount() > 0 ? dynamic_cast<CDrawLine*>(doc->GetSelectedAt(0)) : nullptr;
+    if (curve && marker && line) {
+        CXorDrawing xorDrawing(*this);
+        xorDrawing.Draw(curve);
+        marker->SetPoint(0, x, y);
+        if (line->BuildCurveWith(marker.get(), curve, mode) && (curve->m_dwState & DOS_VALID)) {
+            xorDrawing.Draw(curve);
+            if (doc->AddObject(curve))
+                curveObj.release();
+        }
+    }
+    RestartTool();
+}
+
+void CDesignView::CurveOverLinePreview(unsigned command, int mode, float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    CDesignDoc* doc = GetDocument();
+    if (doc->GetStep(command) != 1)
+        return;
+    CDrawObj* marker = doc->PopPicked(command);
+    auto* curve = dynamic_cast<CDrawCurve*>(doc->TopPicked(command));
+    auto* line = doc->GetSelectionCount() > 0 ? dynamic_cast<CDrawLine*>(doc->GetSelectedAt(0)) : nullptr;
+    if (curve && marker && line) {
+        CXorDrawing xorDrawing(*this);
+        xorDrawing.Draw(curve);
+        marker->SetPoint(0, x, y);
+        // A stop point the line cannot take leaves the curve as it was.
+        line->BuildCurveWith(marker, curve, mode);
+        xorDrawing.Draw(curve);
+    }
+    if (marker)
+        doc->PushPicked(marker, command);
 }

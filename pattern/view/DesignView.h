@@ -315,6 +315,21 @@ public:
     // The text of the curve's length label at the last preview of a key-point step (empty when
     // that preview showed no label).
     std::string CurveLengthText;
+    // Commands 32785 绘制吸附式曲线 and 32786 绘制自由式曲线: a straight line (a free one or one of a
+    // pattern piece), then a stop point: a new curve from the line's start through the stop point
+    // to its end, leaving and reaching the line along it (attached) or the natural spline (free).
+    // The line stays; the curve is one undo step.
+    void ToolCurveAttached(unsigned kind, float x, float y);
+    void PreviewCurveAttached(unsigned kind, float x, float y);
+    void ToolCurveFree(unsigned kind, float x, float y);
+    void PreviewCurveFree(unsigned kind, float x, float y);
+
+private:
+    // The steps and the preview shared by the two curves over a line (mode 0 attached, 1 free).
+    void CurveOverLineStep(unsigned command, int mode, unsigned kind, float x, float y);
+    void CurveOverLinePreview(unsigned command, int mode, float x, float y);
+
+public:
 
     // ---- Arc and circle tools (tools/ArcTools.cpp) ----
 
@@ -369,6 +384,24 @@ private:
 public:
 
     // ---- Rectangle, regular polygon and multi-line tools (tools/FigureTools.cpp) ----
+
+    // Command 32779 矩形: an axis-parallel rectangle from two corners, its four edges added as
+    // straight lines in one undo step (none for a rectangle not wider and higher than 1 mm).
+    void ToolRectangle(unsigned kind, float x, float y);
+    void PreviewRectangle(unsigned kind, float x, float y);
+    // Command 32780 正多边形: a typed number of sides, the centre, then a vertex, or a typed size
+    // mode (circumradius 0, inradius 1, side length 2) followed by a vertex or a typed size; the
+    // sides are added as straight lines in one undo step. The preview shows the polygon with a
+    // vertex at the cursor.
+    void ToolRegularPolygon(unsigned kind, float x, float y);
+    void PreviewRegularPolygon(unsigned kind, float x, float y);
+    // Command 32792 多重线: a typed number of lines and spacing, then a polyline clicked point by
+    // point; a right click adds its segments and those of its parallel copies in one undo step.
+    void ToolMultiLine(unsigned kind, float x, float y);
+    void PreviewMultiLine(unsigned kind, float x, float y);
+    // The largest counts the figure tools take; a larger one is refused and the step stays.
+    static constexpr int kMaxPolygonSides = 1000;
+    static constexpr int kMaxMultiLineCount = 100;
 
     // ---- Extension, angle, bisector and division line tools (tools/ConstructionTools.cpp) ----
 

@@ -28,20 +28,20 @@ const CDesignView::ToolRow kDrawTools[] = {
     {32776, &CDesignView::ToolStraightLine, &CDesignView::PreviewStraightLine, 2, false},
     {32777, &CDesignView::ToolParallelLine, &CDesignView::PreviewParallelLine, 1, false, 0x2}, // the offset
     {32778, &CDesignView::ToolPerpendicularLine, &CDesignView::PreviewPerpendicularLine, 1, false, 0x4}, // the length
-    {32779, nullptr /* ToolRectangle */, nullptr /* PreviewRectangle */, 2, false},
-    {32780, nullptr /* ToolRegularPolygon */, nullptr /* PreviewRegularPolygon */, 2, false},
+    {32779, &CDesignView::ToolRectangle, &CDesignView::PreviewRectangle, 2, false},
+    {32780, &CDesignView::ToolRegularPolygon, &CDesignView::PreviewRegularPolygon, 2, false, 0xD}, // sides, mode, size
     {32781, &CDesignView::ToolArc3Point, &CDesignView::PreviewArc3Point, 2, false},
     {32782, &CDesignView::ToolArcCompass, &CDesignView::PreviewArcCompass, 2, false, 0xE}, // radius, angles
     {32783, &CDesignView::ToolCurve, &CDesignView::PreviewCurve, 2, false},
     {32784, &CDesignView::ToolCircle, &CDesignView::PreviewCircle, 2, false, 0x2}, // radius
-    {32785, nullptr /* ToolCurveAttached */, nullptr /* PreviewCurveAttached */, 1, false},
-    {32786, nullptr /* ToolCurveFree */, nullptr /* PreviewCurveFree */, 1, false},
+    {32785, &CDesignView::ToolCurveAttached, &CDesignView::PreviewCurveAttached, 1, false},
+    {32786, &CDesignView::ToolCurveFree, &CDesignView::PreviewCurveFree, 1, false},
     {32787, nullptr /* ToolTangentLine */, nullptr /* PreviewTangentLine */, 1, false},
     {32788, nullptr /* ToolCommonTangent */, nullptr, 1, false},
     {32789, &CDesignView::ToolExtendLine, &CDesignView::PreviewExtendLine, 1, false, 0x2}, // the extension or total
     {32790, &CDesignView::ToolAngleLine, &CDesignView::PreviewAngleLine, 1, false, 0xC}, // the angle, the length
     {32791, &CDesignView::ToolBisector, &CDesignView::PreviewBisector, 1, false, 0x4}, // the length
-    {32792, nullptr /* ToolMultiLine */, nullptr /* PreviewMultiLine */, 2, false},
+    {32792, &CDesignView::ToolMultiLine, &CDesignView::PreviewMultiLine, 2, false, 0x3}, // count, spacing
     {32793, &CDesignView::ToolDivisionLines, nullptr, 1, false, 0x10}, // the count
     {32794, nullptr /* ToolBlockInsert */, nullptr /* PreviewBlockInsert */, 2, false},
     {32795, nullptr /* ToolBlockSave */, nullptr, 1, false},
