@@ -36,8 +36,8 @@ const CDesignView::ToolRow kDrawTools[] = {
     {32784, &CDesignView::ToolCircle, &CDesignView::PreviewCircle, 2, false, 0x2}, // radius
     {32785, nullptr /* ToolCurveAttached */, nullptr /* PreviewCurveAttached */, 1, false},
     {32786, nullptr /* ToolCurveFree */, nullptr /* PreviewCurveFree */, 1, false},
-    {32787, nullptr /* ToolTangentLine */, nullptr /* PreviewTangentLine */, 1, false},
-    {32788, nullptr /* ToolCommonTangent */, nullptr, 1, false},
+    {32787, &CDesignView::ToolTangentLine, &CDesignView::PreviewTangentLine, 1, false, 0x4}, // the length
+    {32788, &CDesignView::ToolCommonTangent, nullptr, 1, false},
     {32789, nullptr /* ToolExtendLine */, nullptr /* PreviewExtendLine */, 1, false},
     {32790, nullptr /* ToolAngleLine */, nullptr /* PreviewAngleLine */, 1, false},
     {32791, nullptr /* ToolBisector */, nullptr /* PreviewBisector */, 1, false},
