@@ -10,6 +10,7 @@
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
 #include "arcs/DrawArc.h"
+#include "curves/DrawCurve.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
@@ -457,6 +458,37 @@ TEST_F(TangentToolsTest, TangentOfZeroLengthIsNotAdded)
     ExpectRestarted(kTangent);
     EXPECT_EQ(Doc().GetObjectCount(), 1);
     EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
+}
+
+TEST_F(TangentToolsTest, TangentAtTheTopOfACurveRunsAlongItsDirectionOfTravel)
+{
+    // A curve through (-50, 0), (0, 40) and (50, 0), symmetric about x = 0: level at its top,
+    // where it runs towards +x.
+    auto* curve = new CDrawCurve;
+    curve->AppendNode(-50, 0, 1.0f, true);
+    curve->AppendNode(0, 40, 1.0f, true);
+    curve->AppendNode(50, 0, 1.0f, true);
+    curve->m_bTangentsFixed = 0;
+    curve->RecomputeSpline();
+    Doc().AddObject(curve);
+    const std::vector<uint8_t> before = CToolHarness::Bytes(curve);
+    Command(kTangent);
+    Click(0, 40);
+    ASSERT_EQ(Doc().GetSelectionCount(), 1);
+    Click(0, 42);
+    ASSERT_EQ(Doc().GetStep(kTangent), 2);
+    const Ends start = EndsOf(Doc().GetPickedAt(0));
+    EXPECT_NEAR(start.x0, 0.0f, 0.05f);
+    EXPECT_NEAR(start.y0, 40.0f, 0.05f);
+    EXPECT_EQ(TypeValue(30), -1);
+    ASSERT_EQ(Doc().GetObjectCount(), 2);
+    const Ends made = EndsOf(Last());
+    EXPECT_NEAR(made.x0, 0.0f, 0.05f);
+    EXPECT_NEAR(made.y0, 40.0f, 0.05f);
+    EXPECT_NEAR(made.x1, -30.0f, 0.05f);
+    EXPECT_NEAR(made.y1, 40.0f, 0.05f);
+    EXPECT_EQ(UndoStepsAvailable(Doc()), 2);
+    EXPECT_EQ(CToolHarness::Bytes(curve), before);
 }
 
 // ---- 公切线 ----
