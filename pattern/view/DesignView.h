@@ -429,6 +429,32 @@ public:
 
     // ---- Tangent and common tangent tools (tools/TangentTools.cpp) ----
 
+    // Command 32787 切线: a picked curve, arc or circle (or a line of a pattern piece), then a start
+    // click. On the entity the start moves to the nearest foot of the normals from it, and the
+    // tangent there runs from that touching point to the foot of a clicked end or by a typed
+    // length (negative: along the entity's direction of travel); the index array holds the
+    // tangent's normalised equation as float bits. Off the entity, a click on the entity makes the
+    // tangent from the start touching it nearest the click. One line, one undo step; the tool
+    // starts again at step 0.
+    void ToolTangentLine(unsigned kind, float x, float y);
+    // The rubber line: at the touching point's step to the foot of the cursor, with its signed
+    // length in the command bar; from an outside start to the cursor.
+    void PreviewTangentLine(unsigned kind, float x, float y);
+    // Command 32788 公切线: two picked circles, arcs or curves; the line touching both, on the sides
+    // on which they were clicked (clicks on opposite sides of the centres' line: the crossing
+    // tangent), one undo step. No line when there is no such tangent.
+    void ToolCommonTangent(unsigned kind, float x, float y);
+
+private:
+    // The three steps of 切线 after the pick: the start (on the picked entity or off it), the end
+    // of the tangent at a touching point, and the click that chooses the touching point of the
+    // tangent from an outside start.
+    void StartTangentLine(CDrawObj* entity, float x, float y);
+    void EndTangentAtPoint(unsigned kind, float x, float y);
+    void EndTangentFromPoint(CDrawObj* entity, float x, float y);
+
+public:
+
     // ---- Edit commands and the clipboard (DesignViewEdit.cpp) ----
 
     // The copy mode: 1 while the move, rotate and mirror tools add copies of

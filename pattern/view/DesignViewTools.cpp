@@ -36,8 +36,8 @@ const CDesignView::ToolRow kDrawTools[] = {
     {32784, &CDesignView::ToolCircle, &CDesignView::PreviewCircle, 2, false, 0x2}, // radius
     {32785, &CDesignView::ToolCurveAttached, &CDesignView::PreviewCurveAttached, 1, false},
     {32786, &CDesignView::ToolCurveFree, &CDesignView::PreviewCurveFree, 1, false},
-    {32787, nullptr /* ToolTangentLine */, nullptr /* PreviewTangentLine */, 1, false},
-    {32788, nullptr /* ToolCommonTangent */, nullptr, 1, false},
+    {32787, &CDesignView::ToolTangentLine, &CDesignView::PreviewTangentLine, 1, false, 0x4}, // the length
+    {32788, &CDesignView::ToolCommonTangent, nullptr, 1, false},
     {32789, &CDesignView::ToolExtendLine, &CDesignView::PreviewExtendLine, 1, false, 0x2}, // the extension or total
     {32790, &CDesignView::ToolAngleLine, &CDesignView::PreviewAngleLine, 1, false, 0xC}, // the angle, the length
     {32791, &CDesignView::ToolBisector, &CDesignView::PreviewBisector, 1, false, 0x4}, // the length

@@ -395,3 +395,112 @@ TEST(ArcIntersectTest, AnglesAtTheFirstCrossing)
     const CDrawArc rightQuarter(150, 0, 100, kHalfPi, kPi);
     EXPECT_EQ(lower.GetAngle(&rightQuarter, nullptr), -10.0f);
 }
+
+// The operations the pattern view's tangent tools rest on, with hand-computed values: the foot of
+// the normal and the tangent at a point of an arc, the tangent from an outside point and from a
+// point inside an arc's circle (none, the line left as it was), and the common tangents of two
+// circles of radii 20 and 10 whose centres lie 100 apart.
+namespace arctangenttooltest {
+
+// The arc about the origin of radius 50 from -30 to 30 degrees, counter-clockwise.
+CDrawArc RightArc()
+{
+    return CDrawArc(0, 0, 50, -kPi / 6, kPi / 6);
+}
+
+void ExpectLine(const CDrawLine& line, float x0, float y0, float x1, float y1)
+{
+    EXPECT_NEAR(line.GetPointX(0), x0, kTol);
+    EXPECT_NEAR(line.GetPointY(0), y0, kTol);
+    EXPECT_NEAR(line.GetPointX(1), x1, kTol);
+    EXPECT_NEAR(line.GetPointY(1), y1, kTol);
+}
+
+TEST(ArcTangentToolGeometryTest, TangentAtThePointOfAnArcNearestAClick)
+{
+    const CDrawArc arc = RightArc();
+    // From (52, 0) the normal meets the arc at (50, 0); the opposite point of the circle lies off
+    // the sweep.
+    CPointList feet;
+    ASSERT_TRUE(arc.GetFootOfPerpendicular(52, 0, &feet));
+    ExpectPoints(feet, {{50, 0}});
+    // There the arc runs along (0, 1): the tangent's equation is x - 50 = 0.
+    CDrawLine tangent;
+    ASSERT_TRUE(arc.GetTangentLineAt(50, 0, &tangent));
+    ExpectLine(tangent, 50, 0, 50, 10000);
+    float a, b, c;
+    ASSERT_TRUE(tangent.GetLineEquation(&a, &b, &c));
+    EXPECT_NEAR(a, 1.0f, 1e-6f);
+    EXPECT_NEAR(b, 0.0f, 1e-6f);
+    EXPECT_NEAR(c, -50.0f, 1e-3f);
+}
+
+TEST(ArcTangentToolGeometryTest, TangentFromAPointTouchesNearestThePickAndNoneFromInside)
+{
+    // From (100, 0) the tangents touch the circle of radius 50 at ±60 degrees: (25, ±43.30).
+    const CDrawArc circle = Circle(0, 0, 50);
+    CDrawLine line;
+    ASSERT_TRUE(circle.GetTangentFrom(100, 0, 10, 49, &line));
+    ExpectLine(line, 25, 43.30127f, 100, 0);
+    ASSERT_TRUE(circle.GetTangentFrom(100, 0, 10, -49, &line));
+    ExpectLine(line, 25, -43.30127f, 100, 0);
+
+    // From inside the circle of an arc (r / d > 1) there is none, also from a point whose own
+    // direction lies on the sweep; the line stays as it was.
+    const CDrawArc arc = RightArc();
+    struct Case {
+        const char* what;
+        const CDrawArc* entity;
+        float x, y, pickX, pickY;
+    };
+    const Case cases[] = {
+        {"arc, inside on the sweep's direction", &arc, 10, 0, 50, 0},
+        {"arc, just inside", &arc, 49.5f, 0, 48, 14},
+        {"arc, near the centre", &arc, 1, 1, 48, 14},
+        {"circle, inside", &circle, 10, 0, 0, 50},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CDrawLine kept(k.x, k.y, k.pickX, k.pickY);
+        EXPECT_FALSE(k.entity->GetTangentFrom(k.x, k.y, k.pickX, k.pickY, &kept));
+        ExpectLine(kept, k.x, k.y, k.pickX, k.pickY);
+        CPointList touching;
+        EXPECT_FALSE(k.entity->GetTangentPoints(k.x, k.y, &touching));
+        EXPECT_TRUE(touching.IsEmpty());
+    }
+}
+
+TEST(ArcTangentToolGeometryTest, CommonTangentsOfTwoCirclesBySidesOfThePicks)
+{
+    // Radii 20 and 10, centres 100 apart. Outer: the normal at the touching points makes
+    // cos θ = (20 - 10) / 100 = 0.1 with the line of the centres. Crossing: cos α = (20 + 10) / 100
+    // = 0.3, so the touching points are 20·(0.3, ±0.9539) from (0, 0) and 10·(0.3, ±0.9539)
+    // back from (100, 0).
+    const CDrawArc first = Circle(0, 0, 20), second = Circle(100, 0, 10);
+    const float s = std::sqrt(0.99f), t = std::sqrt(0.91f);
+    struct Case {
+        const char* what;
+        CDrawPoint pick1, pick2;
+        float x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {"outer, above", {0, 20}, {100, 10}, 2, 20 * s, 101, 10 * s},
+        {"outer, below", {0, -20}, {100, -10}, 2, -20 * s, 101, -10 * s},
+        {"crossing, first above", {0, 20}, {100, -10}, 6, 20 * t, 97, -10 * t},
+        {"crossing, first below", {0, -20}, {100, 10}, 6, -20 * t, 97, 10 * t},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CDrawLine line;
+        ASSERT_TRUE(first.GetCommonTangents(&k.pick1, &second, &k.pick2, &line));
+        ExpectLine(line, k.x0, k.y0, k.x1, k.y1);
+    }
+    // Centres 20 apart, radii 15 and 10: they overlap, so no crossing tangent; the outer ones stay.
+    const CDrawArc near1 = Circle(0, 0, 15), near2 = Circle(20, 0, 10);
+    const CDrawPoint above1(0, 15), below2(20, -10), above2(20, 10);
+    CDrawLine none;
+    EXPECT_FALSE(near1.GetCommonTangents(&above1, &near2, &below2, &none));
+    EXPECT_TRUE(near1.GetCommonTangents(&above1, &near2, &above2, &none));
+}
+
+} // namespace arctangenttooltest
