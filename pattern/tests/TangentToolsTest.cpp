@@ -5,6 +5,7 @@
 // the first circle not picked twice); one undo step per line; and both commands run from the
 // program's 绘图 menu and drawing toolbar.
 #include "Dialog.h"
+#include "MessageBox.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
