@@ -139,9 +139,12 @@ void CDocument::RemoveFrame(QWidget* frame) { std::erase(m_frames, frame); }
 
 void CDocument::UpdateAllViews()
 {
+    // The view class declares no meta-object of its own, so Qt's typed search would answer every
+    // scroll area under the frame (a dialog's text box too): the views are told by their class.
     for (QWidget* frame : m_frames)
-        for (CDrawView* view : frame->findChildren<CDrawView*>())
-            view->OnUpdate();
+        for (QWidget* child : frame->findChildren<QWidget*>())
+            if (auto* view = dynamic_cast<CDrawView*>(child))
+                view->OnUpdate();
 }
 
 std::string FileErrorText(const CFileException& e)

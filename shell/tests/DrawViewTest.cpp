@@ -1,6 +1,8 @@
 // The drawing view's coordinates, zoom, scrolling and mouse modes, on the offscreen platform.
 #include "drawview/DrawView.h"
 
+#include "document/Document.h"
+
 #include "MessageBeep.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
@@ -10,6 +12,7 @@
 #include "store/PatternData.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -28,8 +31,11 @@ public:
     void OnBoxSelect(CRect r) override { m_boxes.push_back(r); }
     void OnPointClick(CPoint pt) override { m_clicks.push_back(pt); }
 
+    void OnUpdate() override { ++m_nUpdates; }
+
     std::vector<CRect> m_boxes;
     std::vector<CPoint> m_clicks;
+    int m_nUpdates = 0;
 };
 
 // Makes the application object before any widget of the fixture.
@@ -428,4 +434,20 @@ TEST_F(DrawViewTest, PlotterFactorsComeFromTheSettingsWithSoundFallbacks)
         EXPECT_FLOAT_EQ(m_view.PlotterErrorY, 1.0f); // missing value
     }
     store.DeleteKey(key);
+}
+
+// A window that the view holds (a tool window, a text box) is no view, even where Qt's typed search
+// of the frame's children would take it for one.
+TEST_F(DrawViewTest, OnlyTheViewsOfAFrameHearOfADocumentChange)
+{
+    QWidget frame;
+    CProbeView view;
+    view.setParent(&frame);
+    auto* box = new QPlainTextEdit(&view); // a scroll area, as the view is
+    (void)box;
+    CDocument doc;
+    doc.AddFrame(&frame);
+    doc.UpdateAllViews();
+    EXPECT_EQ(view.m_nUpdates, 1);
+    doc.RemoveFrame(&frame);
 }
