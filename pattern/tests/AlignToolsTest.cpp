@@ -323,6 +323,62 @@ TEST_F(AlignToolsTest, AlignInCopyModeAddsCopiesOfLinesAndPieceAsTwoUndoSteps)
     EXPECT_EQ(CToolHarness::Bytes(line), lineBytes);
 }
 
+// Without copy mode a chosen line and a clicked piece are replaced by their moved and turned
+// copies: (0, 0) to (10, 20) and the direction 0° to 90°, so (x, y) goes to (10 − y, 20 + x). The
+// lines are one undo step and the piece another; the piece keeps its name. The cursor is 2 once
+// lines are chosen.
+TEST_F(AlignToolsTest, AlignInPlainModeReplacesLinesAndPieceAsTwoUndoSteps)
+{
+    CDrawPiece* piece = MakePiece(0, 0, 100, 60);
+    piece->m_strName = "A1";
+    Doc().AddObject(piece);
+    CDrawLine* line = AddLine(-50, -50, -10, -50);
+    const auto lineBytes = RecordBesideSlot(line);
+    const int stepsBefore = UndoCount();
+
+    Command(kAlign);
+    EXPECT_EQ(View().ToolCursor, 1);
+    Click(-30, -50);
+    Click(100, 30);
+    EXPECT_EQ(View().AlignPiece, piece);
+    EXPECT_EQ(View().ToolCursor, 1);
+    RightClick(150, 100);
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(View().ToolCursor, 2);
+    Click(0, 0);
+    Click(10, 20);
+    Click(100, 0);
+    // The piece's record as the change finds it (the clicked side marked selected).
+    const auto pieceBytes = RecordBesideSlot(piece);
+    Click(10, 120);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(View().AlignPiece, nullptr);
+    EXPECT_EQ(UndoCount(), stepsBefore + 2);
+
+    ASSERT_EQ(LiveCount(), 2);
+    EXPECT_FALSE(Holds(piece));
+    EXPECT_FALSE(Holds(line));
+    auto* pieceCopy = dynamic_cast<CDrawPiece*>(Doc().GetObjectAt(0));
+    ASSERT_NE(pieceCopy, nullptr);
+    EXPECT_EQ(pieceCopy->m_strName, "A1");
+    ExpectPoint(pieceCopy->GetOutlineElement(0), 0, {10, 20});
+    ExpectPoint(pieceCopy->GetOutlineElement(0), 1, {10, 120});
+    ExpectPoint(pieceCopy->GetOutlineElement(1), 1, {-50, 120});
+    ExpectPoint(Doc().GetObjectAt(1), 0, {60, -30});
+    ExpectPoint(Doc().GetObjectAt(1), 1, {60, 10});
+
+    // The piece's step is the later one: the first undo brings the piece back, the second the line.
+    View().OnEditUndo();
+    EXPECT_TRUE(Holds(piece));
+    EXPECT_FALSE(Holds(line));
+    EXPECT_EQ(RecordBesideSlot(piece), pieceBytes);
+    View().OnEditUndo();
+    EXPECT_TRUE(Holds(line));
+    EXPECT_EQ(LiveCount(), 2);
+    EXPECT_EQ(RecordBesideSlot(line), lineBytes);
+    EXPECT_EQ(UndoCount(), stepsBefore);
+}
+
 TEST_F(AlignToolsTest, AlignEndsOnARightClickAfterChoosingAndWhenNothingIsChosen)
 {
     CDrawPiece* piece = MakePiece(0, 0, 100, 60);
@@ -670,10 +726,14 @@ TEST_F(AlignToolsTest, SimilarPreviewFollowsTheCursorAndARightClickEndsTheTool)
 {
     CDrawLine* r = AddLine(0, 0, 40, 30);
     Command(kSimilar);
+    EXPECT_EQ(View().ToolCursor, 1);
     // A click on nothing changes nothing.
     Click(-100, 100);
     EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(View().ToolCursor, 1);
+    // The reference line taken, the cursor is 2.
     Click(20, 15);
+    EXPECT_EQ(View().ToolCursor, 2);
     m_h->Play({{Do::Move, -60, 0}});
     CDrawObj* toStart = Doc().TopPicked(kSimilar);
     ASSERT_NE(toStart, nullptr);
