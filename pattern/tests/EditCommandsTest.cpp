@@ -886,6 +886,12 @@ TEST(EditCommandsProgramTest, ShortcutsRunTheEditCommands)
         app.reset();
         shelltest::ProcessEvents();
     }
+    {
+        // A key without Ctrl, so that the application's keyboard state holds no Ctrl afterwards.
+        QWidget elsewhere;
+        QTest::keyClick(&elsewhere, Qt::Key_A);
+    }
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
     CDialog::SetModalHandler(std::move(previous));
     QGuiApplication::clipboard()->clear();
     shelltest::ResetProgramState();
