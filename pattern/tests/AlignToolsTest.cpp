@@ -762,59 +762,7 @@ TEST_F(AlignToolsTest, SimilarPreviewFollowsTheCursorAndARightClickEndsTheTool)
 
 TEST(AlignToolsProgramTest, EachCommandRunsFromTheEditMenuAndItsToolbarButton)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        CColumnToolBar* bar = frame->m_wndDrawingBar;
-        ASSERT_NE(bar, nullptr);
-
-        for (unsigned id : {kVertical, kHorizontal, kAlign, kSimilar}) {
-            SCOPED_TRACE(id);
-            QAction* item = LiveMenuItem(frame, {"编辑(&E)", QString::fromStdString(CommandName(id))});
-            ASSERT_NE(item, nullptr);
-            QToolButton* button = nullptr;
-            for (int i = 0; i < bar->GetButtonCount(); ++i)
-                if (bar->GetButton(i)->defaultAction() && bar->GetButton(i)->defaultAction()->data().toUInt() == id)
-                    button = bar->GetButton(i);
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isEnabled());
-            EXPECT_FALSE(item->isChecked());
-            item->trigger();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isChecked());
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(button->isChecked());
-
-            EXPECT_TRUE(button->isEnabled());
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(button->isChecked());
-            EXPECT_TRUE(item->isChecked());
-            shelltest::ProcessEvents();
-            EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, 6), CommandName(id));
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("编辑(&E)"), {kVertical, kHorizontal, kAlign, kSimilar});
 }
 
 } // namespace aligntoolstest

@@ -681,53 +681,7 @@ TEST_F(TransformToolsTest, AnOutlineBeyondTheWindowIsTakenAwayExactly)
 
 TEST(TransformToolsProgramTest, MoveRotateAndMirrorRunFromTheEditMenuAndToolbar)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
-        ASSERT_NE(bar, nullptr);
-        const std::pair<unsigned, const char*> commands[] = {{kMove, "移动"}, {kRotate, "旋转"}, {kMirror, "镜像"}};
-        for (const auto& [id, text] : commands) {
-            SCOPED_TRACE(id);
-            QAction* action = LiveMenuItem(frame, {"编辑(&E)", QString::fromUtf8(text)});
-            ASSERT_NE(action, nullptr);
-            EXPECT_EQ(action, frame->GetAction(id));
-            QToolButton* button = nullptr;
-            for (QToolButton* b : bar->findChildren<QToolButton*>())
-                if (b->defaultAction() == action)
-                    button = b;
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            EXPECT_FALSE(action->isChecked());
-            action->activate(QAction::Trigger);
-            EXPECT_EQ(view->CurrentCommand, id);
-            EXPECT_EQ(view->ToolCursor, 1);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isChecked());
-            view->EndTool();
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("编辑(&E)"), {kMove, kRotate, kMirror});
 }
 
 } // namespace transformtoolstest

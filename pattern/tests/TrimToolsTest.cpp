@@ -754,62 +754,7 @@ TEST_F(TrimToolsTest, APiecesOutlineElementIsAWallAndStaysAsItWas)
 
 TEST(TrimToolsProgramTest, EachCommandRunsFromTheEditMenuAndItsToolbarButton)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        CColumnToolBar* bar = frame->m_wndDrawingBar;
-        ASSERT_NE(bar, nullptr);
-
-        struct Item {
-            unsigned id;
-            const char* text;
-        };
-        for (const Item& c : {Item{kTrim, "修剪"}, Item{kBreak, "断开"}, Item{kExtendTo, "延伸至"}}) {
-            SCOPED_TRACE(c.text);
-            QAction* item = LiveMenuItem(frame, {"编辑(&E)", c.text});
-            ASSERT_NE(item, nullptr);
-            QToolButton* button = nullptr;
-            for (int i = 0; i < bar->GetButtonCount(); ++i)
-                if (bar->GetButton(i)->defaultAction() && bar->GetButton(i)->defaultAction()->data().toUInt() == c.id)
-                    button = bar->GetButton(i);
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isEnabled());
-            item->trigger();
-            EXPECT_EQ(view->CurrentCommand, c.id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isChecked());
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(button->isChecked());
-
-            EXPECT_TRUE(button->isEnabled());
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, c.id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isChecked());
-            shelltest::ProcessEvents();
-            EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, std::string(c.text).size()),
-                      c.text);
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("编辑(&E)"), {kTrim, kBreak, kExtendTo});
 }
 
 } // namespace trimtoolstest
