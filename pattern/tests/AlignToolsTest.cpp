@@ -111,14 +111,7 @@ protected:
         return line;
     }
     // The prompts posted since the last call (the values shown left out).
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
+    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
     // Whether e is one of the document's entities.
     bool Holds(const CDrawObj* e)
     {

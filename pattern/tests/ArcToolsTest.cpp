@@ -94,23 +94,9 @@ protected:
                                   static_cast<intptr_t>(id | (step << 16)));
     }
     // The prompts posted since the last call (the previews' values left out).
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
+    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
     // The values shown by the previews since the last call.
-    std::vector<float> ShownValues()
-    {
-        std::vector<float> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWVALUE)
-                out.push_back(FloatOfMessageBits(m.wParam));
-        return out;
-    }
+    std::vector<float> ShownValues() { return TakeShownValues(*m_h); }
     CDrawArc* Added(int i) { return dynamic_cast<CDrawArc*>(Doc().GetObjectAt(i)); }
     std::pair<int, int> UndoRedoCounts()
     {

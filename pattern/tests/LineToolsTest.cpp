@@ -49,14 +49,6 @@ Segment SegmentOf(const CDrawObj* obj)
     return {obj->GetPointX(0), obj->GetPointY(0), obj->GetPointX(1), obj->GetPointY(1)};
 }
 
-float FloatFromBits(uintptr_t bits)
-{
-    const uint32_t b = static_cast<uint32_t>(bits);
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-
 class LineToolsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,23 +107,9 @@ protected:
         return line;
     }
     // The prompts posted since the last call.
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
+    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
     // The WM_SHOWVALUE values posted since the last call.
-    std::vector<float> ShownValues()
-    {
-        std::vector<float> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWVALUE)
-                out.push_back(FloatFromBits(m.wParam));
-        return out;
-    }
+    std::vector<float> ShownValues() { return TakeShownValues(*m_h); }
     QImage Grab() { return View().viewport()->grab().toImage(); }
     bool Lit(const QImage& image, float x, float y)
     {

@@ -489,4 +489,25 @@ inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const 
 }
 #endif
 
+// The prompts posted to the main window since the last take, in order (the other messages go).
+inline std::vector<Message> TakePrompts(CToolHarness& h)
+{
+    std::vector<Message> out;
+    for (const Message& m : h.TakeMessages())
+        if (m.message == WM_SHOWPROMPT)
+            out.push_back(m);
+    return out;
+}
+
+// The values shown in the command bar (WM_SHOWVALUE) since the last take, in order (the other
+// messages go).
+inline std::vector<float> TakeShownValues(CToolHarness& h)
+{
+    std::vector<float> out;
+    for (const Message& m : h.TakeMessages())
+        if (m.message == WM_SHOWVALUE)
+            out.push_back(FloatOfMessageBits(m.wParam));
+    return out;
+}
+
 } // namespace toolharness

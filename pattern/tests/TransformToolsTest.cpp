@@ -120,22 +120,8 @@ protected:
         return View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value),
                                   static_cast<intptr_t>(id | (step << 16)));
     }
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
-    std::vector<float> ShownValues()
-    {
-        std::vector<float> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWVALUE)
-                out.push_back(FloatOfMessageBits(m.wParam));
-        return out;
-    }
+    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
+    std::vector<float> ShownValues() { return TakeShownValues(*m_h); }
     int UndoSteps()
     {
         int undone = 0;

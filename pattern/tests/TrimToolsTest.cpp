@@ -592,13 +592,7 @@ TEST_F(TrimToolsTest, AWallThatMeetsNeitherEndOfTheChainIsRefusedAndStaysPickabl
 // ends the tool (the prompt of no command).
 TEST_F(TrimToolsTest, TrimAndExtendToPostThePromptOfEachStep)
 {
-    auto prompts = [&] {
-        std::vector<Message> out;
-        for (const Message& m : W().H().TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    };
+    auto prompts = [&] { return TakePrompts(W().H()); };
     using Prompts = std::vector<Message>;
     W().AddLine(-100, 0, 100, 0);
     W().AddLine(0, -50, 0, 50);
