@@ -111,14 +111,7 @@ protected:
         return line;
     }
     // The prompts posted since the last call (the values shown left out).
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
+    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
     // Whether e is one of the document's entities.
     bool Holds(const CDrawObj* e)
     {
@@ -321,6 +314,62 @@ TEST_F(AlignToolsTest, AlignInCopyModeAddsCopiesOfLinesAndPieceAsTwoUndoSteps)
     Doc().SelectAll(false);
     EXPECT_EQ(CToolHarness::Bytes(piece), pieceBytes);
     EXPECT_EQ(CToolHarness::Bytes(line), lineBytes);
+}
+
+// Without copy mode a chosen line and a clicked piece are replaced by their moved and turned
+// copies: (0, 0) to (10, 20) and the direction 0° to 90°, so (x, y) goes to (10 − y, 20 + x). The
+// lines are one undo step and the piece another; the piece keeps its name. The cursor is 2 once
+// lines are chosen.
+TEST_F(AlignToolsTest, AlignInPlainModeReplacesLinesAndPieceAsTwoUndoSteps)
+{
+    CDrawPiece* piece = MakePiece(0, 0, 100, 60);
+    piece->m_strName = "A1";
+    Doc().AddObject(piece);
+    CDrawLine* line = AddLine(-50, -50, -10, -50);
+    const auto lineBytes = RecordBesideSlot(line);
+    const int stepsBefore = UndoCount();
+
+    Command(kAlign);
+    EXPECT_EQ(View().ToolCursor, 1);
+    Click(-30, -50);
+    Click(100, 30);
+    EXPECT_EQ(View().AlignPiece, piece);
+    EXPECT_EQ(View().ToolCursor, 1);
+    RightClick(150, 100);
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(View().ToolCursor, 2);
+    Click(0, 0);
+    Click(10, 20);
+    Click(100, 0);
+    // The piece's record as the change finds it (the clicked side marked selected).
+    const auto pieceBytes = RecordBesideSlot(piece);
+    Click(10, 120);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(View().AlignPiece, nullptr);
+    EXPECT_EQ(UndoCount(), stepsBefore + 2);
+
+    ASSERT_EQ(LiveCount(), 2);
+    EXPECT_FALSE(Holds(piece));
+    EXPECT_FALSE(Holds(line));
+    auto* pieceCopy = dynamic_cast<CDrawPiece*>(Doc().GetObjectAt(0));
+    ASSERT_NE(pieceCopy, nullptr);
+    EXPECT_EQ(pieceCopy->m_strName, "A1");
+    ExpectPoint(pieceCopy->GetOutlineElement(0), 0, {10, 20});
+    ExpectPoint(pieceCopy->GetOutlineElement(0), 1, {10, 120});
+    ExpectPoint(pieceCopy->GetOutlineElement(1), 1, {-50, 120});
+    ExpectPoint(Doc().GetObjectAt(1), 0, {60, -30});
+    ExpectPoint(Doc().GetObjectAt(1), 1, {60, 10});
+
+    // The piece's step is the later one: the first undo brings the piece back, the second the line.
+    View().OnEditUndo();
+    EXPECT_TRUE(Holds(piece));
+    EXPECT_FALSE(Holds(line));
+    EXPECT_EQ(RecordBesideSlot(piece), pieceBytes);
+    View().OnEditUndo();
+    EXPECT_TRUE(Holds(line));
+    EXPECT_EQ(LiveCount(), 2);
+    EXPECT_EQ(RecordBesideSlot(line), lineBytes);
+    EXPECT_EQ(UndoCount(), stepsBefore);
 }
 
 TEST_F(AlignToolsTest, AlignEndsOnARightClickAfterChoosingAndWhenNothingIsChosen)
@@ -670,10 +719,14 @@ TEST_F(AlignToolsTest, SimilarPreviewFollowsTheCursorAndARightClickEndsTheTool)
 {
     CDrawLine* r = AddLine(0, 0, 40, 30);
     Command(kSimilar);
+    EXPECT_EQ(View().ToolCursor, 1);
     // A click on nothing changes nothing.
     Click(-100, 100);
     EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(View().ToolCursor, 1);
+    // The reference line taken, the cursor is 2.
     Click(20, 15);
+    EXPECT_EQ(View().ToolCursor, 2);
     m_h->Play({{Do::Move, -60, 0}});
     CDrawObj* toStart = Doc().TopPicked(kSimilar);
     ASSERT_NE(toStart, nullptr);
@@ -702,59 +755,7 @@ TEST_F(AlignToolsTest, SimilarPreviewFollowsTheCursorAndARightClickEndsTheTool)
 
 TEST(AlignToolsProgramTest, EachCommandRunsFromTheEditMenuAndItsToolbarButton)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        CColumnToolBar* bar = frame->m_wndDrawingBar;
-        ASSERT_NE(bar, nullptr);
-
-        for (unsigned id : {kVertical, kHorizontal, kAlign, kSimilar}) {
-            SCOPED_TRACE(id);
-            QAction* item = LiveMenuItem(frame, {"编辑(&E)", QString::fromStdString(CommandName(id))});
-            ASSERT_NE(item, nullptr);
-            QToolButton* button = nullptr;
-            for (int i = 0; i < bar->GetButtonCount(); ++i)
-                if (bar->GetButton(i)->defaultAction() && bar->GetButton(i)->defaultAction()->data().toUInt() == id)
-                    button = bar->GetButton(i);
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isEnabled());
-            EXPECT_FALSE(item->isChecked());
-            item->trigger();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isChecked());
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(button->isChecked());
-
-            EXPECT_TRUE(button->isEnabled());
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(button->isChecked());
-            EXPECT_TRUE(item->isChecked());
-            shelltest::ProcessEvents();
-            EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, 6), CommandName(id));
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("编辑(&E)"), {kVertical, kHorizontal, kAlign, kSimilar});
 }
 
 } // namespace aligntoolstest

@@ -64,15 +64,6 @@ void ExpectSameArc(const CDrawArc& got, const CDrawArc& want)
     EXPECT_EQ(got.m_dwState & DOS_VALID, want.m_dwState & DOS_VALID);
 }
 
-// Whether the menu or one of its submenus holds the action.
-bool ArcMenuHolds(QMenu* menu, QAction* action)
-{
-    for (QAction* a : menu->actions())
-        if (a == action || (a->menu() && ArcMenuHolds(a->menu(), action)))
-            return true;
-    return false;
-}
-
 class ArcToolsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,26 +90,13 @@ protected:
     {
         m_h->TakeMessages();
         const int step = Doc().GetStep(id);
-        return View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value), static_cast<intptr_t>(id | (step << 16)));
+        return View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value),
+                                  static_cast<intptr_t>(id | (step << 16)));
     }
     // The prompts posted since the last call (the previews' values left out).
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
+    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
     // The values shown by the previews since the last call.
-    std::vector<float> ShownValues()
-    {
-        std::vector<float> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWVALUE)
-                out.push_back(FloatOfMessageBits(m.wParam));
-        return out;
-    }
+    std::vector<float> ShownValues() { return TakeShownValues(*m_h); }
     CDrawArc* Added(int i) { return dynamic_cast<CDrawArc*>(Doc().GetObjectAt(i)); }
     std::pair<int, int> UndoRedoCounts()
     {
@@ -517,62 +495,7 @@ TEST_F(ArcToolsTest, RightClickStartsOverThenEnds)
 // button of the drawing toolbar, enabled, and checked while active.
 TEST(ArcToolsProgramTest, ArcAndCurveCommandsRunFromTheDrawingMenuAndToolbar)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        QMenu* drawing = nullptr;
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->text() == "绘图(&D)")
-                drawing = a->menu();
-        ASSERT_NE(drawing, nullptr);
-        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
-        ASSERT_NE(bar, nullptr);
-        for (unsigned id : {32781u, 32782u, 32783u, 32784u}) {
-            SCOPED_TRACE(id);
-            QAction* action = frame->GetAction(id);
-            ASSERT_NE(action, nullptr);
-            ASSERT_TRUE(ArcMenuHolds(drawing, action));
-            QToolButton* button = nullptr;
-            for (QToolButton* b : bar->findChildren<QToolButton*>())
-                if (b->defaultAction() == action)
-                    button = b;
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            EXPECT_FALSE(action->isChecked());
-            // From the menu.
-            action->activate(QAction::Trigger);
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isChecked());
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(action->isChecked());
-            // From the toolbar button.
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            EXPECT_TRUE(action->isChecked());
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("绘图(&D)"), {32781u, 32782u, 32783u, 32784u});
 }
 
 } // namespace arctoolstest

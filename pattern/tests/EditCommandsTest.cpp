@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,9 @@ constexpr unsigned kCopyMode = 32819;
 constexpr unsigned kDeselectAll = 32837;
 constexpr unsigned kPreciseDrawing = 33800;
 constexpr unsigned kScale = 32838;
-constexpr unsigned kMove = 32820;
+constexpr unsigned kBreak = 32825;
+constexpr unsigned kExtendTo = 32826;
+constexpr unsigned kAlign = 32829;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -134,6 +137,8 @@ public:
         return piece;
     }
     void Command(unsigned id) { View().OnCmdMsg(id, nullptr); }
+    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
+    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
     // The state of the command's item: enabled, and its check mark (-1: none set).
     std::pair<bool, int> State(unsigned id)
     {
@@ -443,37 +448,127 @@ TEST_F(EditCommandsTest, CutRemovesOnlyWhatTheClipboardTook)
     EXPECT_TRUE(State(ID_EDIT_PASTE).first);
 }
 
-// While a tool runs cut is greyed and does nothing when sent (the tool keeps entities between its
-// steps); copy stays offered. Delete is greyed too, but when sent it removes the selection, what
-// the tool picked included, and ends the tool.
+// A real tool left half-way, each keeping entities between its steps: 断开 with the inner line of a
+// piece picked (the piece kept as the view's break piece), 对齐 at step 1 with a clicked piece (the
+// view's align piece) and a chosen line in the selection list, 延伸至 with a selected line picked as
+// its wall. While the tool runs cut is greyed and does nothing when sent, the tool's state as it
+// was; copy stays offered. Delete is greyed too, but when sent it removes the selection, what the
+// tool picked included, ends the tool and forgets the piece it kept, as one undo step.
 TEST_F(EditCommandsTest, CutAndDeleteWhileAToolRuns)
 {
-    AddLine(0.0f, 0.0f, 10.0f, 10.0f);
-    const Bytes staysBytes = CToolHarness::Bytes(Entities()[0]);
+    struct Case {
+        const char* tool;
+        unsigned id;
+        std::function<void(EditCommandsTest&)> halfWay; // selects and runs the tool half-way
+        int step;                                       // the step it waits at
+        int removed;                                    // the entities delete takes
+    };
+    const Case cases[] = {
+        {"break an inner line", kBreak,
+         [](EditCommandsTest& t) {
+             t.Doc().GetObjectAt(1)->Select(true); // the piece
+             t.Doc().GetObjectAt(2)->Select(true); // the free line
+             t.Command(kBreak);
+             t.Click(-90.0f, -28.0f); // the piece's inner line, away from its middle
+         },
+         1, 2},
+        {"align a piece and a line", kAlign,
+         [](EditCommandsTest& t) {
+             t.Doc().GetObjectAt(1)->Select(true); // the piece, so that delete takes it
+             t.Command(kAlign);
+             t.Click(60.0f, 20.0f);   // the free line
+             t.Click(-80.0f, -50.0f); // the piece's top side: the piece
+             t.RightClick(-190.0f, 140.0f);
+         },
+         1, 2},
+        {"extend to a selected wall", kExtendTo,
+         [](EditCommandsTest& t) {
+             t.Doc().GetObjectAt(2)->Select(true);
+             t.Command(kExtendTo);
+             t.Click(60.0f, 20.0f); // the free line, picked as a wall
+         },
+         1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        m_h.reset();
+        QGuiApplication::clipboard()->clear();
+        m_h = std::make_unique<CToolHarness>();
+        // Undo brings what delete took back on top, in their order: the entity that stays first.
+        AddLine(-150.0f, 100.0f, -100.0f, 100.0f); // never selected
+        CDrawPiece* piece = MakePiece(-100.0f, -50.0f, 40.0f, 30.0f);
+        piece->m_strName = Utf8ToGb("前片");
+        piece->AddInnerEntity(new CDrawLine(-95.0f, -28.0f, -65.0f, -28.0f), 0);
+        piece->NumberParts();
+        Doc().AddObject(piece);
+        CDrawLine* line = AddLine(10.0f, 20.0f, 110.0f, 20.0f);
+        const std::vector<Bytes> before = Records();
+        CEditRecord* made = Doc().GetUndoCurrent();
+
+        c.halfWay(*this);
+        ASSERT_EQ(View().CurrentCommand, c.id);
+        ASSERT_EQ(Doc().GetStep(c.id), c.step);
+        if (c.id == kBreak) {
+            ASSERT_EQ(View().BreakPiece, piece);
+        }
+        if (c.id == kAlign) {
+            ASSERT_EQ(View().AlignPiece, piece);
+            ASSERT_EQ(Doc().GetSelectionCount(), 1);
+        }
+        if (c.id == kExtendTo) {
+            ASSERT_TRUE(line->m_dwState & DOS_PICKED);
+        }
+        const int selectionCount = Doc().GetSelectionCount();
+
+        EXPECT_FALSE(State(ID_EDIT_CUT).first);
+        EXPECT_FALSE(State(ID_EDIT_CLEAR).first);
+        EXPECT_TRUE(State(ID_EDIT_COPY).first);
+        Command(ID_EDIT_CUT);
+        EXPECT_EQ(Entities().size(), 3u);
+        EXPECT_EQ(Doc().GetUndoCurrent(), made);
+        EXPECT_FALSE(IsClipboardBlockAvailable(EntityType()));
+        EXPECT_EQ(View().CurrentCommand, c.id);
+        EXPECT_EQ(Doc().GetStep(c.id), c.step);
+        EXPECT_EQ(Doc().GetSelectionCount(), selectionCount);
+        EXPECT_EQ(View().BreakPiece, c.id == kBreak ? piece : nullptr);
+        EXPECT_EQ(View().AlignPiece, c.id == kAlign ? piece : nullptr);
+
+        View().OnEditDelete();
+        EXPECT_EQ(View().CurrentCommand, 0u);
+        EXPECT_EQ(View().BreakPiece, nullptr);
+        EXPECT_EQ(View().AlignPiece, nullptr);
+        EXPECT_EQ(Doc().GetSelectionCount(), 0);
+        EXPECT_EQ(Doc().GetPickedCount(), 0);
+        EXPECT_EQ(Entities().size(), static_cast<size_t>(3 - c.removed));
+        EXPECT_EQ(Doc().GetUndoCurrent()->Prev, made);
+        EXPECT_EQ(Doc().GetUndoCurrent()->Removed.size(), static_cast<size_t>(c.removed));
+        View().OnEditUndo();
+        Doc().SelectAll(false);
+        EXPECT_EQ(Records(), before);
+    }
+}
+
+// An entity left marked picked (state bit 0x2) is neither copied nor cut: cut places and removes
+// only the selected, unpicked entities, as one undo step, and the picked one stays as it was.
+TEST_F(EditCommandsTest, CutLeavesAPickedEntity)
+{
     CDrawLine* a = AddLine(10.0f, 20.0f, 110.0f, -30.5f, true);
     CDrawLine* picked = AddLine(5.0f, 5.0f, 50.0f, 5.0f, true);
-    View().AddStandIn(kMove);
-    Command(kMove);
-    ASSERT_EQ(View().CurrentCommand, kMove);
     picked->m_dwState |= DOS_PICKED;
-    const Bytes aBytes = Unmarked(a), pickedBytes = Unmarked(picked);
-
-    EXPECT_FALSE(State(ID_EDIT_CUT).first);
-    EXPECT_FALSE(State(ID_EDIT_CLEAR).first);
-    EXPECT_TRUE(State(ID_EDIT_COPY).first);
+    const Bytes pickedBytes = CToolHarness::Bytes(picked);
+    const Bytes aRecord = CToolHarness::Bytes(a);
     CEditRecord* before = Doc().GetUndoCurrent();
-    Command(ID_EDIT_CUT);
-    EXPECT_EQ(Entities().size(), 3u);
-    EXPECT_EQ(Doc().GetUndoCurrent(), before);
-    EXPECT_FALSE(IsClipboardBlockAvailable(EntityType()));
-    EXPECT_EQ(View().CurrentCommand, kMove);
 
-    View().OnEditDelete();
-    EXPECT_EQ(View().CurrentCommand, 0u);
-    EXPECT_EQ(Entities().size(), 1u);
+    Command(ID_EDIT_CUT);
+    const Bytes onClipboard = ClipboardBytes();
+    ASSERT_EQ(onClipboard.size(), 44u + 24u + aRecord.size() + 8u);
+    EXPECT_EQ(U32(1), Bytes(onClipboard.begin() + 44, onClipboard.begin() + 48)) << "one entity";
+    EXPECT_EQ(aRecord, Bytes(onClipboard.begin() + 68, onClipboard.begin() + 68 + static_cast<long>(aRecord.size())));
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0], picked);
+    EXPECT_EQ(CToolHarness::Bytes(picked), pickedBytes);
     EXPECT_EQ(Doc().GetUndoCurrent()->Prev, before);
-    View().OnEditUndo();
-    EXPECT_EQ(Records(), (std::vector<Bytes>{staysBytes, aBytes, pickedBytes}));
+    EXPECT_EQ(Doc().GetUndoCurrent()->Removed.size(), 1u);
 }
 
 // Select all selects every entity, a block's children too; select none clears them and the parts of
@@ -510,16 +605,21 @@ TEST_F(EditCommandsTest, UpdateRules)
     const Setup unselected = [](EditCommandsTest& t) { t.AddLine(0, 0, 10, 10); };
     const Setup selected = [](EditCommandsTest& t) { t.AddLine(0, 0, 10, 10, true); };
     const Setup memberOnly = [](EditCommandsTest& t) { t.AddPiece(0, 0, "前片")->GetOutlineElement(2)->Select(true); };
+    // The tools run half-way: 断开 with the line picked, 对齐 with the line chosen, 延伸至 with the
+    // line picked as a wall.
     const Setup selectedWithTool = [](EditCommandsTest& t) {
         t.AddLine(0, 0, 10, 10, true);
-        t.View().AddStandIn(kMove);
-        t.Command(kMove);
+        t.Command(kBreak);
+        t.Click(5, 5);
+        ASSERT_EQ(t.Doc().GetStep(kBreak), 1);
     };
     const Setup undoable = [](EditCommandsTest& t) { t.AddLine(0, 0, 10, 10); };
     const Setup undoableWithTool = [](EditCommandsTest& t) {
         t.AddLine(0, 0, 10, 10);
-        t.View().AddStandIn(kMove);
-        t.Command(kMove);
+        t.Command(kAlign);
+        t.Click(5, 5);
+        t.RightClick(-190, 140);
+        ASSERT_EQ(t.Doc().GetStep(kAlign), 1);
     };
     const Setup redoable = [](EditCommandsTest& t) {
         t.AddLine(0, 0, 10, 10);
@@ -527,9 +627,11 @@ TEST_F(EditCommandsTest, UpdateRules)
     };
     const Setup redoableWithTool = [](EditCommandsTest& t) {
         t.AddLine(0, 0, 10, 10);
+        t.AddLine(50, 0, 50, 30);
         t.Doc().Undo();
-        t.View().AddStandIn(kMove);
-        t.Command(kMove);
+        t.Command(kExtendTo);
+        t.Click(5, 5);
+        ASSERT_EQ(t.Doc().GetStep(kExtendTo), 1);
     };
     const Setup blockOnClipboard = [](EditCommandsTest&) { PutOnClipboard(Bytes{1, 2, 3}); };
     const Setup textOnClipboard = [](EditCommandsTest&) { QGuiApplication::clipboard()->setText("abc"); };
@@ -702,6 +804,94 @@ TEST(EditCommandsProgramTest, EditCommandsRunFromTheMenuAndToolbar)
         app.reset();
         shelltest::ProcessEvents();
     }
+    CDialog::SetModalHandler(std::move(previous));
+    QGuiApplication::clipboard()->clear();
+    shelltest::ResetProgramState();
+}
+
+// The shortcuts of the 编辑 menu pressed in the program's view: Ctrl+A selects all, Ctrl+C copies,
+// Ctrl+V pastes, Ctrl+U selects none, Ctrl+X cuts, Ctrl+Z undoes and Ctrl+R redoes; while a tool
+// runs Ctrl+X and Ctrl+Z do nothing (their commands are greyed).
+TEST(EditCommandsProgramTest, ShortcutsRunTheEditCommands)
+{
+    shelltest::EnsureQtApp();
+    shelltest::ResetProgramState();
+    QGuiApplication::clipboard()->clear();
+    WriteProfileInt("Settings", "Show Measure Dialog", 0);
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+    {
+        auto app = std::make_unique<CPatternApp>();
+        ASSERT_TRUE(app->InitInstance({"-nologo"}));
+        app->OnFileNew();
+        shelltest::ProcessEvents();
+        CMainFrame* frame = app->GetMainWnd();
+        CDesignView* view = frame->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        CDesignDoc* doc = view->GetDocument();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        view->setFocus();
+        auto count = [&] {
+            int n = 0;
+            for (int i = 0; i < doc->GetObjectCount(); ++i)
+                n += doc->GetObjectAt(i) != nullptr;
+            return n;
+        };
+        auto selected = [&] {
+            int n = 0;
+            for (int i = 0; i < doc->GetObjectCount(); ++i)
+                n += doc->GetObjectAt(i) && (doc->GetObjectAt(i)->m_dwState & DOS_SELECTED);
+            return n;
+        };
+        auto press = [&](Qt::Key key) {
+            frame->UpdateCommandUI();
+            QTest::keyClick(view, key, Qt::ControlModifier);
+            shelltest::ProcessEvents();
+        };
+        const std::string mime = ClipboardFormatMimeType(app->m_nClipboardFormat);
+
+        doc->AddObject(new CDrawLine(0.0f, 0.0f, 30.0f, 0.0f));
+        press(Qt::Key_A);
+        EXPECT_EQ(selected(), 1);
+        press(Qt::Key_C);
+        EXPECT_TRUE(IsClipboardBlockAvailable(mime));
+        press(Qt::Key_V);
+        EXPECT_EQ(count(), 2);
+        EXPECT_EQ(selected(), 1) << "pasted entities are not selected";
+        press(Qt::Key_U);
+        EXPECT_EQ(selected(), 0);
+        press(Qt::Key_A);
+        EXPECT_EQ(selected(), 2);
+        press(Qt::Key_X);
+        EXPECT_EQ(count(), 0);
+        press(Qt::Key_Z);
+        EXPECT_EQ(count(), 2);
+        press(Qt::Key_R);
+        EXPECT_EQ(count(), 0);
+        press(Qt::Key_Z);
+        ASSERT_EQ(count(), 2);
+
+        // While the break tool runs.
+        view->OnCmdMsg(kBreak, nullptr);
+        ASSERT_EQ(view->CurrentCommand, kBreak);
+        press(Qt::Key_A);
+        press(Qt::Key_X);
+        EXPECT_EQ(count(), 2);
+        press(Qt::Key_Z);
+        EXPECT_EQ(count(), 2);
+        EXPECT_EQ(view->CurrentCommand, kBreak);
+        view->EndTool();
+
+        app.reset();
+        shelltest::ProcessEvents();
+    }
+    {
+        // A key without Ctrl, so that the application's keyboard state holds no Ctrl afterwards.
+        QWidget elsewhere;
+        QTest::keyClick(&elsewhere, Qt::Key_A);
+    }
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
     CDialog::SetModalHandler(std::move(previous));
     QGuiApplication::clipboard()->clear();
     shelltest::ResetProgramState();

@@ -49,14 +49,6 @@ Segment SegmentOf(const CDrawObj* obj)
     return {obj->GetPointX(0), obj->GetPointY(0), obj->GetPointX(1), obj->GetPointY(1)};
 }
 
-float FloatFromBits(uintptr_t bits)
-{
-    const uint32_t b = static_cast<uint32_t>(bits);
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-
 class LineToolsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,23 +107,9 @@ protected:
         return line;
     }
     // The prompts posted since the last call.
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
+    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
     // The WM_SHOWVALUE values posted since the last call.
-    std::vector<float> ShownValues()
-    {
-        std::vector<float> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWVALUE)
-                out.push_back(FloatFromBits(m.wParam));
-        return out;
-    }
+    std::vector<float> ShownValues() { return TakeShownValues(*m_h); }
     QImage Grab() { return View().viewport()->grab().toImage(); }
     bool Lit(const QImage& image, float x, float y)
     {
@@ -602,67 +580,7 @@ TEST_F(LineToolsTest, PerpendicularPreviewReportsTheSignedLengthThatTypingReprod
 
 TEST(LineToolsProgramTest, LineCommandsRunFromTheDrawingMenuAndToolbarEnabledAndChecked)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-
-        QMenu* drawing = nullptr;
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->text() == "绘图(&D)")
-                drawing = a->menu();
-        ASSERT_NE(drawing, nullptr);
-        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
-        ASSERT_NE(bar, nullptr);
-
-        for (unsigned id : {kLine, kParallel, kPerpendicular}) {
-            SCOPED_TRACE(id);
-            QAction* action = frame->GetAction(id);
-            ASSERT_NE(action, nullptr);
-            ASSERT_TRUE(drawing->actions().contains(action));
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            EXPECT_FALSE(action->isChecked());
-
-            // From the menu.
-            drawing->actions()[drawing->actions().indexOf(action)]->trigger();
-            shelltest::ProcessEvents();
-            EXPECT_EQ(view->CurrentCommand, id);
-            EXPECT_EQ(view->ToolClickHandler, view->FindToolRow(id)->step);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            EXPECT_TRUE(action->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(action->isChecked());
-
-            // From the toolbar's button.
-            QToolButton* button = nullptr;
-            for (QToolButton* b : bar->findChildren<QToolButton*>())
-                if (b->defaultAction() == action)
-                    button = b;
-            ASSERT_NE(button, nullptr);
-            button->click();
-            shelltest::ProcessEvents();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isChecked());
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("绘图(&D)"), {kLine, kParallel, kPerpendicular});
 }
 
 } // namespace linetoolstest

@@ -625,83 +625,12 @@ TEST_F(PointToolsTest, NoToolStoresAPointThatIsNotAFiniteNumber)
 namespace pointtoolstest {
 namespace {
 
-QAction* FindInMenu(QMenu* menu, unsigned id)
-{
-    for (QAction* a : menu->actions()) {
-        if (a->menu()) {
-            if (QAction* found = FindInMenu(a->menu(), id))
-                return found;
-        } else if (a->data().toUInt() == id) {
-            return a;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(PointToolsProgramTest, EachPointCommandRunsFromTheDrawingMenuAndItsToolbarButton)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        QMenu* drawing = nullptr;
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->text() == "绘图(&D)")
-                drawing = a->menu();
-        ASSERT_NE(drawing, nullptr);
-        CColumnToolBar* bar = frame->m_wndDrawingBar;
-        ASSERT_NE(bar, nullptr);
-
-        for (unsigned id : {kAnyPoint, kRelativePoint, kEqualDivision, kFixedLength}) {
-            SCOPED_TRACE(id);
-            QAction* item = FindInMenu(drawing, id);
-            ASSERT_NE(item, nullptr);
-            QToolButton* button = nullptr;
-            for (int i = 0; i < bar->GetButtonCount(); ++i)
-                if (bar->GetButton(i)->defaultAction() && bar->GetButton(i)->defaultAction()->data().toUInt() == id)
-                    button = bar->GetButton(i);
-            ASSERT_NE(button, nullptr);
-
-            // From the menu: offered, then active and checked.
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isEnabled());
-            EXPECT_FALSE(item->isChecked());
-            item->trigger();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isChecked());
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(button->isChecked());
-
-            // From the toolbar button.
-            EXPECT_TRUE(button->isEnabled());
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(button->isChecked());
-            EXPECT_TRUE(item->isChecked());
-            shelltest::ProcessEvents();
-            EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, 9), CommandName(id));
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("绘图(&D)"),
+                                        {kAnyPoint, kRelativePoint, kEqualDivision, kFixedLength});
 }
 
 } // namespace pointtoolstest

@@ -29,6 +29,20 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+// The tests (not the benchmarks) also run commands in the real program.
+#if __has_include("ShellTestSupport.h")
+#define TOOLHARNESS_RUNS_THE_PROGRAM 1
+#include "Dialog.h"
+#include "ShellTestSupport.h"
+#include "app/CommandTable.h"
+#include "app/PatternApp.h"
+
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -117,7 +131,10 @@ struct Message {
     bool operator==(const Message&) const = default;
 };
 
-inline Message Prompt(unsigned command, int step) { return {WM_SHOWPROMPT, command, step}; }
+inline Message Prompt(unsigned command, int step)
+{
+    return {WM_SHOWPROMPT, command, step};
+}
 
 // The kinds of a driver step.
 enum class Do { Press, Move, Drag, Release, RightClick, DoubleClick, KeyUp };
@@ -134,9 +151,7 @@ public:
     {
         m_frame = std::make_unique<CMainFrame>();
         m_frame->m_wndCommandBar = new CCommandBar(m_frame.get());
-        m_frame->m_messageObserver = [this](unsigned m, uintptr_t w, intptr_t l) {
-            m_messages.push_back({m, w, l});
-        };
+        m_frame->m_messageObserver = [this](unsigned m, uintptr_t w, intptr_t l) { m_messages.push_back({m, w, l}); };
         m_doc = std::make_unique<CDesignDoc>();
         m_doc->m_nUnit = 0;
         m_window = std::make_unique<QWidget>();
@@ -225,10 +240,18 @@ public:
     {
         const CPoint c = Client(s.x, s.y);
         switch (s.kind) {
-        case Do::Press: Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, c); break;
-        case Do::Move: Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, c); break;
-        case Do::Drag: Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, c); break;
-        case Do::Release: Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, c); break;
+        case Do::Press:
+            Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, c);
+            break;
+        case Do::Move:
+            Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, c);
+            break;
+        case Do::Drag:
+            Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, c);
+            break;
+        case Do::Release:
+            Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, c);
+            break;
         case Do::RightClick:
             Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, c);
             Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, c);
@@ -279,24 +302,33 @@ private:
     static int QtKey(unsigned vk)
     {
         switch (vk) {
-        case VK_PRIOR: return Qt::Key_PageUp;
-        case VK_NEXT: return Qt::Key_PageDown;
-        case VK_LEFT: return Qt::Key_Left;
-        case VK_UP: return Qt::Key_Up;
-        case VK_RIGHT: return Qt::Key_Right;
-        case VK_DOWN: return Qt::Key_Down;
-        case VK_END: return Qt::Key_End;
-        case VK_RETURN: return Qt::Key_Return;
-        case VK_BACK: return Qt::Key_Backspace;
-        default: return Qt::Key_Escape;
+        case VK_PRIOR:
+            return Qt::Key_PageUp;
+        case VK_NEXT:
+            return Qt::Key_PageDown;
+        case VK_LEFT:
+            return Qt::Key_Left;
+        case VK_UP:
+            return Qt::Key_Up;
+        case VK_RIGHT:
+            return Qt::Key_Right;
+        case VK_DOWN:
+            return Qt::Key_Down;
+        case VK_END:
+            return Qt::Key_End;
+        case VK_RETURN:
+            return Qt::Key_Return;
+        case VK_BACK:
+            return Qt::Key_Backspace;
+        default:
+            return Qt::Key_Escape;
         }
     }
     void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, CPoint p)
     {
         const QPointF pos(p.x, p.y);
-        const Qt::KeyboardModifiers mods =
-            (IsKeyDown(VK_SHIFT) ? Qt::ShiftModifier : Qt::NoModifier) |
-            (IsKeyDown(VK_CONTROL) ? Qt::ControlModifier : Qt::NoModifier);
+        const Qt::KeyboardModifiers mods = (IsKeyDown(VK_SHIFT) ? Qt::ShiftModifier : Qt::NoModifier) |
+                                           (IsKeyDown(VK_CONTROL) ? Qt::ControlModifier : Qt::NoModifier);
         QMouseEvent e(type, pos, m_view->viewport()->mapToGlobal(pos), button, held, mods);
         QApplication::sendEvent(m_view->viewport(), &e);
     }
@@ -360,6 +392,122 @@ inline float FloatOfMessageBits(uintptr_t bits)
     float f;
     std::memcpy(&f, &b, sizeof f);
     return f;
+}
+
+#ifdef TOOLHARNESS_RUNS_THE_PROGRAM
+// The command item of menu or of its submenus whose text, without its shortcut, is text (a
+// submenu of that title is searched, not taken); null if none.
+inline QAction* FindMenuItem(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) {
+            if (QAction* found = FindMenuItem(a->menu(), text))
+                return found;
+        } else if (a->text().section('\t', 0, 0) == text) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+// Runs each command of ids in the real program, with a new document: from its item under the menu
+// titled menuTitle of the live menu bar (the item named by the command's name, maybe in a
+// submenu), then from its button on the drawing toolbar. Each time the command becomes the view's
+// tool with its row's step function and cursor; its item and button are checked while it runs and
+// not after EndTool; the prompt then starts with the command's name.
+inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const std::vector<unsigned>& ids)
+{
+    shelltest::EnsureQtApp();
+    shelltest::ResetProgramState();
+    WriteProfileInt("Settings", "Show Measure Dialog", 0);
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+    [&] {
+        auto app = std::make_unique<CPatternApp>();
+        ASSERT_TRUE(app->InitInstance({"-nologo"}));
+        app->OnFileNew();
+        shelltest::ProcessEvents();
+        CMainFrame* frame = app->GetMainWnd();
+        CDesignView* view = frame->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        QAction* title = LiveMenuItem(frame, {menuTitle});
+        ASSERT_TRUE(title && title->menu()) << menuTitle.toStdString();
+        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar, frame->m_wndDrawingBar);
+
+        for (unsigned id : ids) {
+            SCOPED_TRACE(id);
+            const std::string name = CommandName(id);
+            QAction* item = FindMenuItem(title->menu(), QString::fromStdString(name));
+            ASSERT_NE(item, nullptr) << name;
+            EXPECT_EQ(item, frame->GetAction(id));
+            QToolButton* button = nullptr;
+            for (QToolButton* b : bar->findChildren<QToolButton*>())
+                if (b->defaultAction() == item)
+                    button = b;
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->defaultAction()->data().toUInt(), id);
+            const CDesignView::ToolRow* row = view->FindToolRow(id);
+            ASSERT_NE(row, nullptr);
+
+            // From the menu: offered, then the active tool and checked.
+            frame->UpdateCommandUI();
+            EXPECT_TRUE(item->isEnabled());
+            EXPECT_FALSE(item->isChecked());
+            item->trigger();
+            shelltest::ProcessEvents();
+            EXPECT_EQ(view->CurrentCommand, id);
+            EXPECT_EQ(view->ToolClickHandler, row->step);
+            EXPECT_EQ(view->ToolCursor, row->cursor);
+            frame->UpdateCommandUI();
+            EXPECT_TRUE(item->isChecked());
+            EXPECT_TRUE(button->isChecked());
+            view->EndTool();
+            frame->UpdateCommandUI();
+            EXPECT_FALSE(item->isChecked());
+            EXPECT_FALSE(button->isChecked());
+
+            // From the toolbar button.
+            EXPECT_TRUE(button->isEnabled());
+            button->click();
+            shelltest::ProcessEvents();
+            EXPECT_EQ(view->CurrentCommand, id);
+            EXPECT_EQ(view->ToolClickHandler, row->step);
+            frame->UpdateCommandUI();
+            EXPECT_TRUE(item->isEnabled());
+            EXPECT_TRUE(item->isChecked());
+            EXPECT_TRUE(button->isChecked());
+            EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, name.size()), name);
+            view->EndTool();
+        }
+        app.reset();
+        shelltest::ProcessEvents();
+    }();
+    CDialog::SetModalHandler(std::move(previous));
+    shelltest::ResetProgramState();
+}
+#endif
+
+// The prompts posted to the main window since the last take, in order (the other messages go).
+inline std::vector<Message> TakePrompts(CToolHarness& h)
+{
+    std::vector<Message> out;
+    for (const Message& m : h.TakeMessages())
+        if (m.message == WM_SHOWPROMPT)
+            out.push_back(m);
+    return out;
+}
+
+// The values shown in the command bar (WM_SHOWVALUE) since the last take, in order (the other
+// messages go).
+inline std::vector<float> TakeShownValues(CToolHarness& h)
+{
+    std::vector<float> out;
+    for (const Message& m : h.TakeMessages())
+        if (m.message == WM_SHOWVALUE)
+            out.push_back(FloatOfMessageBits(m.wParam));
+    return out;
 }
 
 } // namespace toolharness

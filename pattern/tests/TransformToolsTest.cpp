@@ -110,30 +110,18 @@ protected:
     // An offset typed in the command bar (millimetres, the document in millimetres).
     intptr_t TypeOffset(float dx, float dy)
     {
-        return View().SendMessage(WM_TYPEDRELPOINT, FloatAsMessageBits(dx), static_cast<intptr_t>(FloatAsMessageBits(dy)));
+        return View().SendMessage(WM_TYPEDRELPOINT, FloatAsMessageBits(dx),
+                                  static_cast<intptr_t>(FloatAsMessageBits(dy)));
     }
     // A number typed in the display unit at the step its prompt asked.
     intptr_t TypeNumber(unsigned id, float value)
     {
         const int step = Doc().GetStep(id);
-        return View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value), static_cast<intptr_t>(id | (step << 16)));
+        return View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value),
+                                  static_cast<intptr_t>(id | (step << 16)));
     }
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
-    std::vector<float> ShownValues()
-    {
-        std::vector<float> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWVALUE)
-                out.push_back(FloatOfMessageBits(m.wParam));
-        return out;
-    }
+    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
+    std::vector<float> ShownValues() { return TakeShownValues(*m_h); }
     int UndoSteps()
     {
         int undone = 0;
@@ -361,6 +349,82 @@ TEST_F(TransformToolsTest, MirrorAboutTheTwoPointsWithoutBuildUp)
     fresh.MirrorAboutLine(0, 0, 37, 11);
     ASSERT_EQ(Doc().GetObjectCount(), 1);
     EXPECT_EQ(PointsOf(Doc().GetObjectAt(Doc().GetObjectCount() - 1)), PointsOf(&fresh));
+}
+
+// A mirror axis of one point (the second point on the base point) mirrors nothing: in plain mode
+// the chosen line is replaced by an identical copy, in copy mode an identical copy is added; each
+// one undo step.
+TEST_F(TransformToolsTest, AMirrorAxisOfOnePointLeavesTheEntitiesAsTheyWere)
+{
+    for (int copyMode : {0, 1}) {
+        SCOPED_TRACE(copyMode);
+        m_h.reset();
+        m_h = std::make_unique<CToolHarness>();
+        Doc().AddObject(new CDrawLine(10, 5, 30, 20));
+        const std::vector<Bytes> before = Records();
+        View().CopyMode = copyMode;
+        Start(kMirror);
+        Choose({{20, 12.5f}});
+        Click(40, -10);
+        MoveTo(0, 60);
+        Click(40, -10);
+        EXPECT_EQ(Doc().GetStep(kMirror), 0);
+        ASSERT_EQ(Doc().GetObjectCount(), 1 + copyMode);
+        for (int i = 0; i <= copyMode; ++i)
+            EXPECT_EQ(PointsOf(Doc().GetObjectAt(i)), (Pts{{10, 5}, {30, 20}})) << i;
+        if (copyMode) {
+            EXPECT_EQ(WithoutSlots({Records()[1]}), WithoutSlots({before[0]}));
+        }
+        ExpectOneUndoStepRestores(before, 1);
+    }
+}
+
+// Rotate and mirror in plain mode replace a chosen piece by its turned or mirrored copy under the
+// piece's own name (only copies get new names) and no 新建 number is taken. Each step change posts
+// its prompt to the main window: step 1 after the choice, 2 after the base point, 0 after the
+// target.
+TEST_F(TransformToolsTest, PlainRotateAndMirrorKeepPieceNamesAndPromptEachStep)
+{
+    struct Case {
+        unsigned id;
+        Pts corners; // of the piece at (-100, -60), 40 by 30, after the tool
+    };
+    const Case cases[] = {
+        {kRotate, {{30, -100}, {30, -60}, {60, -100}, {60, -60}}}, // a quarter turn about (0, 0)
+        {kMirror, {{60, -60}, {60, -30}, {100, -60}, {100, -30}}}, // about the y axis
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        m_h.reset();
+        m_h = std::make_unique<CToolHarness>();
+        g_nNewPieceNumber = 5;
+        CDrawPiece* piece = MakePiece(-100, -60, 40, 30);
+        piece->m_strName = Utf8ToGb("前片");
+        Doc().AddObject(piece);
+        CDrawPiece* other = MakePiece(60, 60, 20, 20);
+        other->m_strName = Utf8ToGb("新建2");
+        Doc().AddObject(other);
+        const std::vector<Bytes> before = Records();
+
+        Start(c.id);
+        piece->Select(true);
+        RightClick(-190, 140);
+        EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(c.id, 1)}));
+        Click(0, 0);
+        EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(c.id, 2)}));
+        MoveTo(30, 40);
+        Click(0, 100);
+        EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(c.id, 0)}));
+        ASSERT_EQ(Doc().GetObjectCount(), 2);
+        CDrawObj* result = Doc().GetObjectAt(0);
+        EXPECT_NE(result, static_cast<CDrawObj*>(piece));
+        EXPECT_EQ(PieceName(result), "前片");
+        EXPECT_EQ(OutlineCorners(result), c.corners);
+        EXPECT_EQ(PieceName(Doc().GetObjectAt(1)), "新建2");
+        // The name scan ran (新建2 is the largest), but no copy took a number.
+        EXPECT_EQ(g_nNewPieceNumber, 3);
+        ExpectOneUndoStepRestores(before, 2);
+    }
 }
 
 // ---- Copy mode and the names of new pieces ----
@@ -603,53 +667,7 @@ TEST_F(TransformToolsTest, AnOutlineBeyondTheWindowIsTakenAwayExactly)
 
 TEST(TransformToolsProgramTest, MoveRotateAndMirrorRunFromTheEditMenuAndToolbar)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
-        ASSERT_NE(bar, nullptr);
-        const std::pair<unsigned, const char*> commands[] = {{kMove, "移动"}, {kRotate, "旋转"}, {kMirror, "镜像"}};
-        for (const auto& [id, text] : commands) {
-            SCOPED_TRACE(id);
-            QAction* action = LiveMenuItem(frame, {"编辑(&E)", QString::fromUtf8(text)});
-            ASSERT_NE(action, nullptr);
-            EXPECT_EQ(action, frame->GetAction(id));
-            QToolButton* button = nullptr;
-            for (QToolButton* b : bar->findChildren<QToolButton*>())
-                if (b->defaultAction() == action)
-                    button = b;
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            EXPECT_FALSE(action->isChecked());
-            action->activate(QAction::Trigger);
-            EXPECT_EQ(view->CurrentCommand, id);
-            EXPECT_EQ(view->ToolCursor, 1);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isChecked());
-            view->EndTool();
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("编辑(&E)"), {kMove, kRotate, kMirror});
 }
 
 } // namespace transformtoolstest

@@ -585,66 +585,170 @@ TEST_F(TrimToolsTest, AWallThatMeetsNeitherEndOfTheChainIsRefusedAndStaysPickabl
     EXPECT_EQ(View().CurrentCommand, 0u);
 }
 
+// The prompts that trim and extend-to post to the main window at each change of step, as a person
+// plays them: trim's right click after choosing moves 0 to 1 with cursor 7 and its right click at
+// step 1 goes back to 0; extend-to moves 0 to 1 at the first wall, stays at 1 for the next, goes to
+// 2 at the right click, stays at 2 while lines are extended, and back to 0; a right click at step 0
+// ends the tool (the prompt of no command).
+TEST_F(TrimToolsTest, TrimAndExtendToPostThePromptOfEachStep)
+{
+    auto prompts = [&] { return TakePrompts(W().H()); };
+    using Prompts = std::vector<Message>;
+    W().AddLine(-100, 0, 100, 0);
+    W().AddLine(0, -50, 0, 50);
+    W().Command(kTrim);
+    EXPECT_EQ(View().ToolCursor, 1);
+    W().Click(-50, 0);
+    W().Click(0, 30);
+    EXPECT_EQ(prompts(), Prompts{});
+    W().RightClick(150, 120);
+    EXPECT_EQ(prompts(), (Prompts{Prompt(kTrim, 1)}));
+    EXPECT_EQ(W().Step(), 1);
+    EXPECT_EQ(View().ToolCursor, 7);
+    EXPECT_EQ(Doc().GetSelectionCount(), 2);
+    W().Click(-50, 0); // the left part goes; the step stays 1
+    EXPECT_EQ(prompts(), (Prompts{Prompt(kTrim, 1)}));
+    W().RightClick(150, 120);
+    EXPECT_EQ(prompts(), (Prompts{Prompt(kTrim, 0)}));
+    EXPECT_EQ(W().Step(), 0);
+    EXPECT_EQ(Doc().GetSelectionCount(), 0);
+    View().EndTool();
+
+    m_w = std::make_unique<Window>();
+    AddWalls(W(), 100);
+    W().AddLine(0, 10, 50, 10);
+    W().AddLine(0, -10, 50, -10);
+    W().Command(kExtendTo);
+    W().Click(100, -30);
+    EXPECT_EQ(prompts(), (Prompts{Prompt(kExtendTo, 1)}));
+    W().Click(100, 30);
+    EXPECT_EQ(prompts(), Prompts{});
+    W().RightClick(150, 120);
+    EXPECT_EQ(prompts(), (Prompts{Prompt(kExtendTo, 2)}));
+    W().Click(40, 10);
+    W().Click(40, -10);
+    EXPECT_EQ(prompts(), Prompts{});
+    ExpectSegs(DocLines(Doc()), {{100, -50, 100, 0}, {100, 50, 100, 0}, {0, 10, 100, 10}, {0, -10, 100, -10}});
+    W().RightClick(150, 120);
+    EXPECT_EQ(prompts(), (Prompts{Prompt(kExtendTo, 0)}));
+    W().RightClick(150, 120);
+    EXPECT_EQ(prompts(), (Prompts{Prompt(0, 0)}));
+    EXPECT_EQ(View().CurrentCommand, 0u);
+}
+
+// Walls that close the chain (a triangle) leave no room: a further wall meeting the chain's ends
+// (both at (100, -50)) is refused without a message and stays pickable, the lines still extend to the
+// triangle, and the walls are as they were.
+TEST_F(TrimToolsTest, AClosedChainRefusesAFurtherWall)
+{
+    CDrawLine* a = W().AddLine(100, -50, 100, 50);
+    CDrawLine* b = W().AddLine(100, 50, 150, 0);
+    CDrawLine* c = W().AddLine(150, 0, 100, -50);
+    CDrawLine* d = W().AddLine(100, -50, 60, -90);
+    W().AddLine(0, 10, 50, 10);
+    const std::vector<uint8_t> before = DocBytes(Doc());
+    const std::vector<uint8_t> wallBytes[] = {CToolHarness::Bytes(a), CToolHarness::Bytes(b), CToolHarness::Bytes(c)};
+    W().Command(kExtendTo);
+    W().Click(100, 0);
+    W().Click(125, 25);
+    W().Click(125, -25);
+    ASSERT_EQ(Doc().GetSelectionCount(), 3);
+    auto* chain = dynamic_cast<CDrawPoly*>(Doc().TopPicked(kExtendTo));
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->GetChildCount(), 3);
+    {
+        CMessageBoxCapture capture;
+        W().Click(80, -70);
+        EXPECT_TRUE(capture.m_requests.empty());
+    }
+    EXPECT_EQ(W().Step(), 1);
+    EXPECT_EQ(chain->GetChildCount(), 3);
+    EXPECT_EQ(Doc().GetSelectionCount(), 3);
+    EXPECT_EQ(d->m_dwState & DOS_PICKED, 0u);
+
+    W().RightClick(150, 120);
+    W().Click(40, 10);
+    ExpectSegs(DocLines(Doc()),
+               {{100, -50, 100, 50}, {100, 50, 150, 0}, {150, 0, 100, -50}, {100, -50, 60, -90}, {0, 10, 100, 10}});
+    W().RightClick(150, 120);
+    EXPECT_EQ(CToolHarness::Bytes(a), wallBytes[0]);
+    EXPECT_EQ(CToolHarness::Bytes(b), wallBytes[1]);
+    EXPECT_EQ(CToolHarness::Bytes(c), wallBytes[2]);
+    View().OnEditUndo();
+    EXPECT_EQ(DocBytes(Doc()), before);
+}
+
+// A chain (type 0x80) is extended as a curve is: it becomes a chain of its copy and the straight
+// extension along the tangent at its nearer end, one undo step.
+TEST_F(TrimToolsTest, ExtendToLengthensAChainWithAStraightExtension)
+{
+    Walls walls = AddWalls(W(), 100);
+    auto* poly = new CDrawPoly;
+    poly->CDrawComposite::AddChild(new CDrawLine(0, 30, 30, 10));
+    poly->CDrawComposite::AddChild(new CDrawLine(30, 10, 60, 10));
+    poly->m_dwState |= DOS_VALID;
+    Doc().AddObject(poly);
+    const std::vector<uint8_t> polyBytes = CToolHarness::Bytes(poly);
+    const std::vector<uint8_t> before = DocBytes(Doc());
+    PickWalls(W(), 100);
+    W().Click(50, 10);
+    EXPECT_EQ(W().UndoCount(), 4);
+    auto* chain = dynamic_cast<CDrawPoly*>(Doc().GetObjectAt(Doc().GetObjectCount() - 1));
+    ASSERT_NE(chain, nullptr);
+    ASSERT_NE(chain, poly);
+    EXPECT_NEAR(chain->GetPointX(0), 0.0f, 1e-3f);
+    EXPECT_NEAR(chain->GetPointY(0), 30.0f, 1e-3f);
+    const int last = chain->GetPointCount() - 1;
+    EXPECT_NEAR(chain->GetPointX(last), 100.0f, 1e-3f);
+    EXPECT_NEAR(chain->GetPointY(last), 10.0f, 1e-3f);
+    // The last element is the extension from (60, 10) to the wall.
+    const CDrawObj* extension = chain->GetChild(chain->GetChildCount() - 1);
+    EXPECT_EQ(extension->m_dwType, DOT_LINEBASE | DOT_LINE);
+    EXPECT_NEAR(extension->GetPointX(0), 60.0f, 1e-3f);
+    EXPECT_NEAR(extension->GetPointX(1), 100.0f, 1e-3f);
+    W().RightClick(150, 120);
+    EXPECT_EQ(CToolHarness::Bytes(walls.lower), walls.lowerBytes);
+    EXPECT_EQ(CToolHarness::Bytes(walls.upper), walls.upperBytes);
+    View().OnEditUndo();
+    EXPECT_EQ(DocBytes(Doc()), before);
+    EXPECT_EQ(CToolHarness::Bytes(Doc().GetObjectAt(Doc().GetObjectCount() - 1)), polyBytes);
+}
+
+// An outline element of a pattern piece can be a wall: a line extends to it, and the piece, whose
+// side runs the other way round than the chain takes it, is byte for byte as it was, also after
+// the tool ends and after undo.
+TEST_F(TrimToolsTest, APiecesOutlineElementIsAWallAndStaysAsItWas)
+{
+    // The piece's right side runs from (100, -50) to (100, 50); its bottom from (100, 50) back.
+    CDrawPiece* piece = MakePiece(0, -50, 100, 100);
+    Doc().AddObject(piece);
+    W().AddLine(-150, 10, -100, 10);
+    const std::vector<uint8_t> pieceBytes = CToolHarness::Bytes(piece);
+    const std::vector<uint8_t> before = DocBytes(Doc());
+    W().Command(kExtendTo);
+    W().Click(100, 20);
+    ASSERT_EQ(W().Step(), 1);
+    W().Click(60, 50); // the bottom side joins at (100, 50)
+    ASSERT_EQ(Doc().GetSelectionCount(), 2);
+    auto* chain = dynamic_cast<CDrawPoly*>(Doc().TopPicked(kExtendTo));
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->GetChildCount(), 2);
+    W().RightClick(150, 120);
+    W().Click(-120, 10);
+    ExpectSegs(DocLines(Doc()), {{-150, 10, 100, 10}});
+    W().RightClick(150, 120);
+    W().RightClick(150, 120);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(CToolHarness::Bytes(piece), pieceBytes);
+    View().OnEditUndo();
+    EXPECT_EQ(DocBytes(Doc()), before);
+}
+
 // ---- The program ----
 
 TEST(TrimToolsProgramTest, EachCommandRunsFromTheEditMenuAndItsToolbarButton)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        CColumnToolBar* bar = frame->m_wndDrawingBar;
-        ASSERT_NE(bar, nullptr);
-
-        struct Item {
-            unsigned id;
-            const char* text;
-        };
-        for (const Item& c : {Item{kTrim, "修剪"}, Item{kBreak, "断开"}, Item{kExtendTo, "延伸至"}}) {
-            SCOPED_TRACE(c.text);
-            QAction* item = LiveMenuItem(frame, {"编辑(&E)", c.text});
-            ASSERT_NE(item, nullptr);
-            QToolButton* button = nullptr;
-            for (int i = 0; i < bar->GetButtonCount(); ++i)
-                if (bar->GetButton(i)->defaultAction() && bar->GetButton(i)->defaultAction()->data().toUInt() == c.id)
-                    button = bar->GetButton(i);
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isEnabled());
-            item->trigger();
-            EXPECT_EQ(view->CurrentCommand, c.id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isChecked());
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(button->isChecked());
-
-            EXPECT_TRUE(button->isEnabled());
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, c.id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isChecked());
-            shelltest::ProcessEvents();
-            EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, std::string(c.text).size()),
-                      c.text);
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("编辑(&E)"), {kTrim, kBreak, kExtendTo});
 }
 
 } // namespace trimtoolstest
