@@ -191,6 +191,37 @@ TEST_F(FigureToolsTest, HexagonOfSideTenFromTypedModeAndSize)
     EXPECT_TRUE(LinesFrom(Doc()).empty());
 }
 
+// In every display unit the count and the mode are taken back as typed and the size is a length
+// in the unit: 6 sides, mode 2 and size 10 give a hexagon of side 10 cm, 10 in or 10 市寸.
+TEST_F(FigureToolsTest, PolygonCountModeAndSizeTypedInEveryUnit)
+{
+    struct Case {
+        int unit;
+        float side; // mm
+    };
+    for (const Case& c : {Case{1, 100.0f}, Case{2, 254.0f}, Case{3, 1000.0f / 3.0f}}) {
+        SCOPED_TRACE(c.unit);
+        Doc().m_nUnit = c.unit;
+        const int first = Doc().GetObjectCount();
+        const int undo = UndoStepsAvailable(Doc());
+        Start(kPolygon);
+        EXPECT_EQ(Type(kPolygon, 6.0f), -1);
+        Click(0, 0);
+        Move(30, 40);
+        EXPECT_EQ(Type(kPolygon, 2.0f), -1);
+        EXPECT_EQ(Doc().GetStep(kPolygon), 3);
+        EXPECT_EQ(Type(kPolygon, 10.0f), -1);
+        const std::vector<Seg> lines = LinesFrom(Doc(), first);
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_NEAR(lines[0].x0, c.side, c.side * 1e-4f);
+        EXPECT_NEAR(lines[0].y0, 0.0f, 1e-3f);
+        for (const Seg& l : lines)
+            EXPECT_NEAR(std::hypot(l.x1 - l.x0, l.y1 - l.y0), c.side, c.side * 1e-4f);
+        EXPECT_EQ(UndoStepsAvailable(Doc()), undo + 1);
+        View().EndTool();
+    }
+}
+
 // 4 sides and the vertex clicked at (0, 50) about (0, 0): the square (0, 50), (50, 0), (0, -50),
 // (-50, 0) in this order, the size read as the circumradius. The typed inradius mode then a
 // clicked vertex: the vertex lies at |CV| / cos(π/4) from the centre.
