@@ -561,6 +561,23 @@ TEST_F(DigitizerInputTest, CancelWithAPieceRemovesItsLastInnerEntity)
     EXPECT_EQ(Picked(), std::vector<CDrawObj*>{piece});
 }
 
+// 选择原有裁片 while the run's new piece is not in the document yet: the piece goes in first, with
+// what was digitized into it, as one undo step; then the locating tool starts.
+TEST_F(DigitizerInputTest, LocatingAnExistingPieceKeepsTheNewPiece)
+{
+    m_origin = StartAndAnchor();
+    CDrawPiece* piece = MakeSquarePiece(60);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(Send(View().kPuckPoint, 30, 30), -1);
+    const int steps = UndoStepsAvailable(Doc());
+    EXPECT_EQ(Send(View().kPuckExistingPiece, 0, 0), -1);
+    ASSERT_EQ(Objects(), std::vector<CDrawObj*>{piece});
+    EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_INNER), 1);
+    EXPECT_EQ(UndoStepsAvailable(Doc()), steps + 1);
+    EXPECT_EQ(View().DigitizerPiece(), nullptr);
+    EXPECT_EQ(View().CurrentCommand, 33100u);
+}
+
 // 选择原有裁片: the piece and its two points picked in the view, then two board points: the piece
 // moves onto the first and turns towards the second, as one undo step.
 TEST_F(DigitizerInputTest, AnExistingPieceIsPlacedByTwoPointsInOneUndoStep)

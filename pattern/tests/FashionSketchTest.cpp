@@ -172,6 +172,14 @@ TEST_F(FashionSketchTest, NothingIsWrittenWithoutAPictureAndAFailedWriteIsTold)
     ASSERT_EQ(boxes.m_requests.size(), 1u);
     EXPECT_NE(boxes.m_requests[0].text.find(Path("missing/coat.bmp")), std::string::npos) << boxes.m_requests[0].text;
     EXPECT_FALSE(fs::exists(Path("missing")));
+
+    // A pattern file that itself ends in .bmp keeps its bytes: the picture is not written over it.
+    const std::vector<uint8_t> pattern{'p', 'a', 't'};
+    shelltest::WriteBytes(Path("odd.bmp"), pattern);
+    EXPECT_FALSE(View().SaveSketchPicture(Path("odd.bmp")));
+    EXPECT_EQ(shelltest::ReadBytes(Path("odd.bmp")), pattern);
+    ASSERT_EQ(boxes.m_requests.size(), 2u);
+    EXPECT_NE(boxes.m_requests[1].text.find(Path("odd.bmp")), std::string::npos) << boxes.m_requests[1].text;
 }
 
 // In the program: 时装效果图 runs from its menu; saving writes jacket.bmp beside jacket.bpd under a

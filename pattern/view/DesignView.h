@@ -697,6 +697,9 @@ private:
     void SnapOntoPieceOutline(CDrawPiece* piece, float* x, float* y) const;
     // The outline element of the piece under (x, y), from the last to the first; null.
     CDrawObj* PieceOutlineElementAt(CDrawPiece* piece, float x, float y) const;
+    // The run's new piece into the document (one undo step) and the pick stack of command emptied;
+    // a piece already in the document stays where it is. The run has no piece afterwards.
+    void StoreDigitizedPiece(unsigned command);
     // The readings of each function.
     intptr_t DigitizeNotch(CDrawPiece* piece, FloatPoint m);
     intptr_t DigitizeMakePiece();

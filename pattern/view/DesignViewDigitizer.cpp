@@ -220,19 +220,7 @@ void CDesignView::EndDigitizerRun()
         FinishDigitizerFunction();
         d.Count = 0;
     }
-    piece = DigitizerPiece();
-    const bool isNew = piece && d.Piece == DigitizerState::PieceKind::New;
-    // Loose elements without a piece are dropped; with a piece, all but the piece.
-    while (m_pDocument->GetPickedCount() > 0 && m_pDocument->GetStepCommand() == CurrentCommand) {
-        CDrawObj* e = m_pDocument->PopPicked(CurrentCommand);
-        if (e != piece)
-            delete e;
-    }
-    if (isNew && !m_pDocument->AddObject(piece))
-        delete piece;
-    d.Piece = DigitizerState::PieceKind::None;
-    d.PieceSlot = -1;
-    d.PieceEntity = nullptr;
+    StoreDigitizedPiece(CurrentCommand);
     d.LastPuck[0] = d.LastPuck[1] = DigitizerState::kNoPuck;
 
     DigitizerActive = 0;
@@ -242,6 +230,24 @@ void CDesignView::EndDigitizerRun()
             dlg->StopReading();
     }
     // What was graded in the run goes with the grading library, which is not built yet.
+}
+
+void CDesignView::StoreDigitizedPiece(unsigned command)
+{
+    DigitizerState& d = Digitizer;
+    CDrawPiece* piece = DigitizerPiece();
+    const bool isNew = piece && d.Piece == DigitizerState::PieceKind::New;
+    // Loose elements without a piece are dropped; with a piece, all but the piece.
+    while (m_pDocument->GetPickedCount() > 0 && m_pDocument->GetStepCommand() == command) {
+        CDrawObj* e = m_pDocument->PopPicked(command);
+        if (e != piece)
+            delete e;
+    }
+    if (isNew && !m_pDocument->AddObject(piece))
+        delete piece;
+    d.Piece = DigitizerState::PieceKind::None;
+    d.PieceSlot = -1;
+    d.PieceEntity = nullptr;
 }
 
 // ---- The function in progress ----
@@ -513,16 +519,8 @@ intptr_t CDesignView::OnDigitizerData(int code, int32_t* reading)
         d.Function = kPuckGrainLine;
         break;
     case kPuckNewPiece: {
-        if (piece) {
-            const bool isNew = d.Piece == DigitizerState::PieceKind::New;
-            while (m_pDocument->GetPickedCount() > 0 && m_pDocument->GetStepCommand() == cmd) {
-                CDrawObj* e = m_pDocument->PopPicked(cmd);
-                if (e != piece)
-                    delete e;
-            }
-            if (isNew && !m_pDocument->AddObject(piece))
-                delete piece;
-        }
+        if (piece)
+            StoreDigitizedPiece(cmd);
         d.Piece = DigitizerState::PieceKind::None;
         EndTool();
         ResetDigitizerRun();
@@ -702,6 +700,10 @@ intptr_t CDesignView::DigitizeExistingPiece(int32_t* reading, FloatPoint m)
 {
     DigitizerState& d = Digitizer;
     if (d.Count == 0) {
+        // A new piece not in the document yet goes in first, with what it holds: the locating
+        // tool's first step clears the pick stack it lies on.
+        if (d.Piece == DigitizerState::PieceKind::New && DigitizerPiece())
+            StoreDigitizedPiece(CurrentCommand);
         // The locating tool: the piece and its two points come from the mouse.
         d.Piece = DigitizerState::PieceKind::None;
         d.Count = 1;

@@ -48,7 +48,10 @@ bool CDesignView::SaveSketchPicture(const std::string& documentPath)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     std::string why;
-    if (!buffer.open(QIODevice::WriteOnly) || !SketchPicture->m_pPicture->save(&buffer, "BMP"))
+    if (path == documentPath)
+        // A pattern file named *.bmp: the picture would take the pattern's place.
+        why = "the picture would replace the pattern file itself";
+    else if (!buffer.open(QIODevice::WriteOnly) || !SketchPicture->m_pPicture->save(&buffer, "BMP"))
         why = "the picture cannot be made into a bitmap";
     else {
         try {
@@ -68,7 +71,7 @@ void CDesignView::LoadSketchPicture(const std::string& documentPath)
     delete SketchPicture;
     SketchPicture = MakeSketchWindow();
     const std::string path = SketchPicturePath(documentPath);
-    if (!path.empty())
+    if (!path.empty() && path != documentPath)
         SketchPicture->LoadPictureFile(path);
 }
 
