@@ -233,7 +233,7 @@ bool CCommPort::OpenPort(CPortOwner* owner, int queueSize, int portNumber, int b
 
     std::unique_lock<std::mutex> hold(m_lock);
     m_writeQueue.clear();
-    m_nQueueSize = static_cast<size_t>(std::max(queueSize, 0));
+    m_nQueueSize = 0; // no room until the device is open: nothing is queued for a port that failed
     m_bSending = false;
     m_bFrontSent = false;
     m_nOpenError = 0;
@@ -288,6 +288,7 @@ bool CCommPort::OpenPort(CPortOwner* owner, int queueSize, int portNumber, int b
     }
     ::tcflush(fd, TCIOFLUSH);
     m_hPort = fd;
+    m_nQueueSize = static_cast<size_t>(std::max(queueSize, 0));
     return true;
 }
 

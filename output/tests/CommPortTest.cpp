@@ -283,6 +283,9 @@ TEST_F(CommPortTest, OpenFailsWhenTheDeviceCannotBeOpenedOrSetUp)
         EXPECT_FALSE(port.OpenPort(&owner, 4096, 1, c.baud, c.parity, c.data, c.stop, EV_RXCHAR));
         EXPECT_FALSE(port.IsOpen());
         EXPECT_FALSE(port.StartEventThread());
+        // Nothing is queued for a port that did not open.
+        const uint8_t bytes[] = {'A', 'B'};
+        EXPECT_FALSE(port.SendBytes(bytes, 2, false));
         EXPECT_EQ(port.GetDevicePath(), device);
         EXPECT_EQ(port.GetOpenError(), c.openError);
         if (!c.box) {

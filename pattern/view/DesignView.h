@@ -642,9 +642,10 @@ public:
     // (a reading within 0.2 mm of the last one in both axes is replaced by it, in the caller's
     // pair too). Without a reading, code 9 ends the run, -1 resets it and 13 makes the next line,
     // arc or curve start at the last reading. Answers -1 when the reading was used and 0 when it
-    // was refused (nothing changed): a reading in a view that runs no digitizer input, a notch or
-    // grain line without a piece, 裁片作成 with a piece, with nothing digitized or with an outline
-    // that does not close (the elements stay), grading.
+    // was refused: a reading in a view that runs no digitizer input, a notch or grain line without
+    // a piece, 裁片作成 with a piece, with nothing digitized or with an outline that does not close
+    // (the elements stay), grading. A refused reading adds nothing, but the function it would
+    // have started has already finished the one in progress, as a change of function does.
     intptr_t OnDigitizerData(int code, int32_t* reading);
 
     // The state of this view's digitizer run.
