@@ -16,6 +16,7 @@
 #include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
+#include "tools/ToolHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,10 @@
 
 namespace constructiontools {
 namespace {
+
+using toolhelpers::FootOn;
+using toolhelpers::LoadFloat;
+using toolhelpers::StoreFloat;
 
 constexpr unsigned kExtendLine = 32789;
 constexpr unsigned kAngleLine = 32790;
@@ -48,28 +53,12 @@ constexpr uint32_t kLineOrPieceMember = DOT_PIECE | DOT_LINEBASE;
 
 constexpr float kPi = 3.1415927f;
 
-void StoreFloat(int* entries, int i, float value)
-{
-    std::memcpy(&entries[i], &value, sizeof value);
-}
-float LoadFloat(const int* entries, int i)
-{
-    float value;
-    std::memcpy(&value, &entries[i], sizeof value);
-    return value;
-}
 
 CDrawLine* AsLine(CDrawObj* e)
 {
     return e && (e->m_dwType & DOT_LINE) ? dynamic_cast<CDrawLine*>(e) : nullptr;
 }
 
-// The foot of (qx, qy) on the line a·x + b·y + c = 0 (a² + b² = 1).
-FloatPoint FootOn(float a, float b, float c, float qx, float qy)
-{
-    const float along = b * qx - a * qy;
-    return {b * along - a * c, -a * along - b * c};
-}
 
 // Stores the line through (x, y) with the direction angle: a = sin, b = -cos, c; its forward
 // direction is (-b, a).

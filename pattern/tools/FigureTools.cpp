@@ -27,6 +27,7 @@
 #include "lines/DrawPoint.h"
 #include "lines/DrawRect.h"
 #include "lines/DrawRegularPolygon.h"
+#include "tools/ToolHelpers.h"
 
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,9 @@
 namespace figuretools {
 namespace {
 
+using toolhelpers::LoadFloat;
+using toolhelpers::StoreFloat;
+
 constexpr unsigned kRectangle = 32779;
 constexpr unsigned kRegularPolygon = 32780;
 constexpr unsigned kMultiLine = 32792;
@@ -44,16 +48,6 @@ constexpr unsigned kMultiLine = 32792;
 constexpr unsigned kGivesPoint = 0x1;
 constexpr unsigned kTyped = 0x800000;
 
-void StoreFloat(int* slot, float value)
-{
-    std::memcpy(slot, &value, sizeof value);
-}
-float LoadFloat(const int* slot)
-{
-    float value;
-    std::memcpy(&value, slot, sizeof value);
-    return value;
-}
 
 // A typed count or mode as the number typed, made whole: truncated in millimetres; in the other
 // units rounded up when its fraction is above one half (a typed 3 in inches comes back as

@@ -9,6 +9,7 @@
 #include "base/PointList.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
+#include "tools/ToolHelpers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,10 @@
 
 namespace linetools {
 namespace {
+
+using toolhelpers::FootOn;
+using toolhelpers::LoadFloat;
+using toolhelpers::StoreFloat;
 
 constexpr unsigned kStraightLine = 32776;
 constexpr unsigned kParallelLine = 32777;
@@ -25,17 +30,6 @@ constexpr unsigned kPerpendicularLine = 32778;
 constexpr unsigned kGivesPoint = 0x1;
 constexpr unsigned kTyped = 0x800000;
 
-// The index array keeps floats as their bits.
-void StoreFloat(int* slot, float value)
-{
-    std::memcpy(slot, &value, sizeof value);
-}
-float LoadFloat(const int* slot)
-{
-    float value;
-    std::memcpy(&value, slot, sizeof value);
-    return value;
-}
 
 // The rubber line on top of the command's pick stack (null when there is none).
 CDrawLine* TopLine(CDesignDoc* doc, unsigned command)
@@ -43,11 +37,6 @@ CDrawLine* TopLine(CDesignDoc* doc, unsigned command)
     return dynamic_cast<CDrawLine*>(doc->TopPicked(command));
 }
 
-// The foot of (qx, qy) on the line a·x + b·y + c = 0 (a² + b² = 1).
-FloatPoint FootOn(float a, float b, float c, float qx, float qy)
-{
-    return {b * (b * qx - a * qy) - a * c, a * (a * qy - b * qx) - b * c};
-}
 
 } // namespace
 } // namespace linetools

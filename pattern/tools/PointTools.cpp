@@ -14,6 +14,7 @@
 #include "factory/EntityFactory.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
+#include "tools/ToolHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+using toolhelpers::LoadFloat;
+using toolhelpers::StoreFloat;
 
 constexpr unsigned kAnyPointCommand = 32772;
 constexpr unsigned kRelativePointCommand = 32773;
@@ -40,17 +44,6 @@ bool IsTyped(unsigned kind)
     return (kind & 0x800000u) != 0;
 }
 
-// The index array keeps floats as their raw 32 bits.
-void StoreFloat(int* entries, int i, float value)
-{
-    std::memcpy(&entries[i], &value, sizeof value);
-}
-float LoadFloat(const int* entries, int i)
-{
-    float value;
-    std::memcpy(&value, &entries[i], sizeof value);
-    return value;
-}
 
 bool IsFinitePoint(float x, float y)
 {

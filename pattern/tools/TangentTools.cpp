@@ -15,6 +15,7 @@
 #include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
+#include "tools/ToolHelpers.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,6 +23,10 @@
 
 namespace tangenttools {
 namespace {
+
+using toolhelpers::FootOn;
+using toolhelpers::LoadFloat;
+using toolhelpers::StoreFloat;
 
 constexpr unsigned kTangentLine = 32787;
 constexpr unsigned kCommonTangent = 32788;
@@ -37,28 +42,12 @@ constexpr uint32_t kPickExclude = DOT_LINE;
 // Whether a point lies on the picked entity: its own hit test, of any type.
 constexpr uint32_t kAnyType = 0xFFFFFFFFu;
 
-// The index array keeps floats as their bits.
-void StoreFloat(int* slot, float value)
-{
-    std::memcpy(slot, &value, sizeof value);
-}
-float LoadFloat(const int* slot)
-{
-    float value;
-    std::memcpy(&value, slot, sizeof value);
-    return value;
-}
 
 bool Finite(float x, float y)
 {
     return std::isfinite(x) && std::isfinite(y);
 }
 
-// The foot of (qx, qy) on the line a·x + b·y + c = 0 (a² + b² = 1).
-FloatPoint FootOn(float a, float b, float c, float qx, float qy)
-{
-    return {b * (b * qx - a * qy) - a * c, -a * (b * qx - a * qy) - b * c};
-}
 
 // The entity the running tool picked at step 0: the first entry of the selection.
 CDrawLineBase* PickedLine(CDesignDoc* doc)
