@@ -17,6 +17,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"grid_transfer_text", "fuzz/corpus/grid_transfer_text", &CheckGridTransferText},
         {"nest_instance", "fuzz/corpus/nest_instance", &CheckNestInstance},
         {"formula_list", "fuzz/corpus/formula_list", &CheckFormulaList},
+        {"digitizer_record", "fuzz/corpus/digitizer_record", &CheckDigitizerRecord},
     };
     return checks;
 }

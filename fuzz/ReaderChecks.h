@@ -58,3 +58,7 @@ std::string CheckNestInstance(const uint8_t* data, size_t size);
 // The calculator's formula list file ("Fomula.fla"): a refused file gives an empty list and a
 // reason, an accepted one writes and reads back the same list.
 std::string CheckFormulaList(const uint8_t* data, size_t size);
+// The digitizer tablet's records as the port brings them: the stream gathers into 16-byte records
+// exactly where a carriage return and the record length say, and a record reads as the button and
+// the two numbers its bytes give, or is refused without changing the reading.
+std::string CheckDigitizerRecord(const uint8_t* data, size_t size);

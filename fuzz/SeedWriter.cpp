@@ -607,6 +607,35 @@ void WriteFormulaListSeeds()
               std::vector<uint8_t>{2, 0, 0xFF, 3, 0, 'a', 'b', 'c', 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'x'});
 }
 
+
+// The tablet's records as the port brings them; the project has no writer for them (the tablet
+// writes them), so they are spelled out as the tablet sends them.
+void WriteDigitizerRecordSeeds()
+{
+    // Each button once, at positions across the board, records ending in CR.
+    std::string buttons;
+    for (int b = 0; b < 16; ++b) {
+        char record[32];
+        std::snprintf(record, sizeof record, "%05d,%05d,  %c\r", 1000 + 6000 * b, 91999 - 5100 * b, '1' + b);
+        buttons += record;
+    }
+    WriteSeed("digitizer_record", "every-button", buttons);
+    // Signs and blanks; a record without CR; a CR as the eleventh byte before a record.
+    WriteSeed("digitizer_record", "signs-blanks-short",
+              std::string("-1234,+0567,  1\r   12,   34,  5\r00250,00180,  3x0123456789\r61000,45700,  :\r"));
+    // Button bytes outside '1' … '@': '0', 'A', 0xFF, a zero byte, each between valid records.
+    WriteSeed("digitizer_record", "bad-button-bytes",
+              std::string("00011,00022,  1\r00001,00002,  0\r00001,00002,  A\r00001,00002,  \xff\r", 64) +
+                  std::string("00001,00002,  \0\r00033,00044,  2\r", 32));
+    // Records without two numbers: no first number, no comma, no second number, a zero byte.
+    WriteSeed("digitizer_record", "missing-numbers",
+              std::string("abcde,05678,  1\r01234;05678,  1\r01234,x5678,  1\r", 48) +
+                  std::string("12\0" "345678901  1\r-,05678,xxxx  1\r", 32));
+    // Numbers at and beyond the 32-bit range, and digits running through the whole record.
+    WriteSeed("digitizer_record", "overlong-numbers",
+              std::string("-2147483648,0 2\r0,2147483647  3\r2147483648,1  1\r1,-2147483649 1\r"
+                          "99999999999999 11,00000000000011"));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -633,6 +662,7 @@ int main(int argc, char** argv)
     WriteSizeTableSeeds();
     WriteGridTransferSeeds();
     WriteFormulaListSeeds();
+    WriteDigitizerRecordSeeds();
 
     std::error_code ec;
     fs::remove_all(dir, ec);

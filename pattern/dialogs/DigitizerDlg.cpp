@@ -1,5 +1,6 @@
 #include "dialogs/DigitizerDlg.h"
 
+#include "DigitizerRecord.h"
 #include "MessageBox.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -20,10 +21,7 @@
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 namespace {
@@ -36,19 +34,6 @@ constexpr int kClientWidth = 82;
 constexpr int kClientHeight = 148;
 const QRect kPositionBox(0, 74, 82, 44);
 const QRect kStatusBox(4, 120, 74, 22);
-
-// The leading decimal number of text as "%d" reads it (blanks, a sign, digits), within the range of
-// a 32-bit integer; null when there is none.
-const char* ReadInt32(const char* text, int32_t& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text, &end, 10);
-    if (end == text || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-        return nullptr;
-    value = static_cast<int32_t>(v);
-    return end;
-}
 
 } // namespace
 
@@ -212,35 +197,15 @@ void CDigitizerDlg::OnPortMessage(unsigned message, uintptr_t wParam, intptr_t l
 
 bool CDigitizerDlg::ParseRecord(const uint8_t (&record)[kRecordLength], int& button, int32_t& x, int32_t& y)
 {
-    const int b = static_cast<int>(record[14]) - '1';
-    if (b < 0 || b >= kButtons)
-        return false;
-    // The record's text, terminated, read as "%d,%d".
-    char text[kRecordLength + 1];
-    std::memcpy(text, record, kRecordLength);
-    text[kRecordLength] = '\0';
-    int32_t first, second;
-    const char* p = ReadInt32(text, first);
-    if (!p || *p != ',' || !ReadInt32(p + 1, second))
-        return false;
-    button = b;
-    x = first;
-    y = second;
-    return true;
+    return ParseDigitizerRecord(record, button, x, y);
 }
 
 void CDigitizerDlg::OnPortChar(unsigned byte, int)
 {
     if (!m_bReading)
         return;
-    m_buffer[m_nCount++] = static_cast<uint8_t>(byte);
-    if (m_nCount < kRecordLength) {
-        // A carriage return before the sixteenth byte: the bytes so far are dropped.
-        if (byte == '\r')
-            m_nCount = 0;
+    if (!AddDigitizerRecordByte(m_buffer, m_nCount, static_cast<uint8_t>(byte)))
         return;
-    }
-    m_nCount = 0;
     int button;
     int32_t x, y;
     if (!ParseRecord(m_buffer, button, x, y))

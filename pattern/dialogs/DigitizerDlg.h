@@ -6,6 +6,7 @@
 
 #include "CommPort.h"
 #include "Dialog.h"
+#include "DigitizerRecord.h"
 
 #include <QPointer>
 
@@ -57,8 +58,8 @@ enum DigitizerFunction : int {
 
 class CDigitizerDlg : public CDialog, public CPortOwner {
 public:
-    static constexpr int kButtons = 16;
-    static constexpr int kRecordLength = 16;
+    static constexpr int kButtons = kDigitizerButtons;
+    static constexpr int kRecordLength = kDigitizerRecordLength;
     static constexpr unsigned kFirstFunctionId = 1001;
     // The function menu's texts, by code.
     static const char* const kFunctionTexts[kButtons];
@@ -92,7 +93,8 @@ public:
     // The twelve set-up commands, each ESC, its text and CR, in the order they are sent.
     static std::string SetupString();
     // A complete record: its button (byte 14 − '1') and the two numbers its text starts with
-    // ("%d,%d"); false for a record to drop (a button outside 0 to 15, or no two numbers).
+    // ("%d,%d"); false for a record to drop (a button outside 0 to 15, or no two numbers). The
+    // record's reading is ParseDigitizerRecord's (DigitizerRecord.h).
     static bool ParseRecord(const uint8_t (&record)[kRecordLength], int& button, int32_t& x, int32_t& y);
 
     CCommPort m_port;

@@ -3,6 +3,7 @@
 // polygon preview (written as a picture when FIGURE_TOOLS_PICTURE names a file), the multi-line
 // preview's erasing, and the three commands run from the program's menu and toolbar.
 #include "Dialog.h"
+#include "MessageBox.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "app/DesignDoc.h"

@@ -33,6 +33,7 @@
 #if __has_include("ShellTestSupport.h")
 #define TOOLHARNESS_RUNS_THE_PROGRAM 1
 #include "Dialog.h"
+#include "MessageBox.h"
 #include "ShellTestSupport.h"
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
