@@ -71,64 +71,19 @@ void ExpectSegments(const std::vector<Seg>& got, const std::vector<Seg>& want)
     }
 }
 
-class ConstructionToolsTest : public ::testing::Test {
+class ConstructionToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Command(unsigned id)
-    {
-        View().OnCmdMsg(id, nullptr);
-        m_h->TakeMessages();
-    }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    void Move(float x, float y) { m_h->Play({{Do::Move, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
-    int Step() { return Doc().GetStep(View().CurrentCommand); }
     // What the command bar sends for a value typed at the step it shows: the text is kept for the
     // tools that read it, the number goes in the display unit.
     intptr_t Type(const char* text, float value)
     {
         std::strcpy(g_szLastInput, text);
-        const unsigned cmd = View().CurrentCommand;
-        const intptr_t r = View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value),
-                                              static_cast<intptr_t>(cmd | (Doc().GetStep(cmd) << 16)));
+        const intptr_t r = SendTypedValue(View(), View().CurrentCommand, value);
         g_szLastInput[0] = '\0';
         CToolHarness::Flush();
         return r;
     }
     intptr_t Type(float value) { return Type(std::to_string(value).c_str(), value); }
-    intptr_t TypeOffset(float dx, float dy)
-    {
-        const intptr_t r = View().SendMessage(WM_TYPEDRELPOINT, FloatAsMessageBits(dx), FloatAsMessageBits(dy));
-        CToolHarness::Flush();
-        return r;
-    }
-    CDrawLine* AddLine(float x0, float y0, float x1, float y1)
-    {
-        auto* line = new CDrawLine(x0, y0, x1, y1);
-        EXPECT_TRUE(Doc().AddObject(line));
-        return line;
-    }
-    // The document's entities, in array order.
-    std::vector<CDrawObj*> Entities()
-    {
-        std::vector<CDrawObj*> out;
-        for (int i = 0; i < Doc().GetObjectCount(); ++i)
-            if (CDrawObj* e = Doc().GetObjectAt(i))
-                out.push_back(e);
-        return out;
-    }
     std::vector<Seg> Segments(size_t from = 0)
     {
         std::vector<Seg> out;
@@ -137,25 +92,6 @@ protected:
             out.push_back(SegOf(all[i]));
         return out;
     }
-    int UndoCount() { return UndoStepsAvailable(Doc()); }
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
-    std::vector<float> ShownValues()
-    {
-        std::vector<float> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWVALUE)
-                out.push_back(FloatOfMessageBits(m.wParam));
-        return out;
-    }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 // ---- 延长线 ----
@@ -192,7 +128,7 @@ TEST_F(ConstructionToolsTest, ExtensionByTypedLengthTotalOrClickReplacesTheLineI
         const std::vector<uint8_t> before = CToolHarness::Bytes(line);
         const int slot = line->m_nIndex;
         const int undo = UndoCount();
-        Command(kExtend);
+        Start(kExtend);
         Click(c.pickX, c.pickY);
         EXPECT_EQ(Step(), 1);
         EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kExtend, 1)}));
@@ -236,7 +172,7 @@ TEST_F(ConstructionToolsTest, ExtensionThatLeavesNoLengthChangesNothingAndTheToo
     };
     for (const Case& c : {Case{"-100", -100}, Case{"-99.5", -99.5f}, Case{"t1", 1}, Case{"t", 0}, Case{nullptr, 0}}) {
         SCOPED_TRACE(c.text ? c.text : "click at the kept end");
-        Command(kExtend);
+        Start(kExtend);
         Click(90, 3);
         if (c.text)
             Type(c.text, c.value);
@@ -250,7 +186,7 @@ TEST_F(ConstructionToolsTest, ExtensionThatLeavesNoLengthChangesNothingAndTheToo
         EXPECT_EQ(UndoCount(), undo);
     }
     // A total that is no finite number is refused at the step.
-    Command(kExtend);
+    Start(kExtend);
     Click(90, 3);
     Type("t1e39", 1e38f);
     EXPECT_EQ(Step(), 1);
@@ -263,7 +199,7 @@ TEST_F(ConstructionToolsTest, ExtensionThatLeavesNoLengthChangesNothingAndTheToo
     RightClick(0, 0);
     EXPECT_EQ(View().CurrentCommand, 0u);
     Doc().AddObject(MakePiece(0, 50, 100, 60));
-    Command(kExtend);
+    Start(kExtend);
     Click(90, 50);
     EXPECT_EQ(Step(), 0);
     EXPECT_EQ(Doc().GetSelectionCount(), 0);
@@ -283,7 +219,7 @@ TEST_F(ConstructionToolsTest, ExtensionPreviewShowsTheSignedExtensionInTheDispla
 {
     Doc().m_nUnit = 1; // centimetres
     AddLine(0, 0, 100, 0);
-    Command(kExtend);
+    Start(kExtend);
     Click(90, 3);
     EXPECT_EQ(m_h->PromptText(), "延长线     点击延长位置     或输入延长长度（加t为延长后线条总长度）");
     m_h->TakeMessages();
@@ -334,7 +270,7 @@ TEST_F(ConstructionToolsTest, ExtensionEntriesTypedInTheCommandBarInEveryUnit)
         CCommandBar* bar = m_h->Frame().m_wndCommandBar;
         BarToView receiver(*m_h);
         bar->SetReceiver(&receiver);
-        Command(kExtend);
+        Start(kExtend);
         Click(90, 3);
         m_h->TakeMessages();
         bar->m_wndInput->setText(QString::fromUtf8(c.text));
@@ -380,7 +316,7 @@ TEST_F(ConstructionToolsTest, AngleLineByTypedAngleEndsAtTypedLengthOrOnTheClick
         Doc().m_nUnit = c.unit;
         AddLine(c.base.x0, c.base.y0, c.base.x1, c.base.y1);
         const int undo = UndoCount();
-        Command(kAngle);
+        Start(kAngle);
         Click(50, 1);
         EXPECT_EQ(Step(), 1);
         EXPECT_EQ(Doc().GetSelectionCount(), 0) << "the base line is not selected";
@@ -410,7 +346,7 @@ TEST_F(ConstructionToolsTest, AngleLineClickedDirectionAndItsPreviews)
     // The base line at 45 degrees.
     AddLine(0, 0, 100, 100);
     Doc().AddObject(MakePiece(-150, -120, 60, 60));
-    Command(kAngle);
+    Start(kAngle);
     Click(50, 50);
     Click(0, -50); // the start
     m_h->TakeMessages();
@@ -470,7 +406,7 @@ TEST_F(ConstructionToolsTest, BisectorOnTheSideOfBothPicksToTypedOrClickedEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int undo = UndoCount();
-        Command(kBisect);
+        Start(kBisect);
         Click(c.p1x, c.p1y);
         EXPECT_EQ(Step(), 1);
         ASSERT_EQ(Doc().GetSelectionCount(), 1);
@@ -498,7 +434,7 @@ TEST_F(ConstructionToolsTest, BisectorPreviewShowsSignedLengthAndEntitiesThatDoN
 {
     AddLine(-100, 0, 100, 0);
     AddLine(0, -100, 0, 100);
-    Command(kBisect);
+    Start(kBisect);
     Click(50, 0);
     m_h->TakeMessages();
     Move(10, 40); // step 1: nothing to show
@@ -518,7 +454,7 @@ TEST_F(ConstructionToolsTest, BisectorPreviewShowsSignedLengthAndEntitiesThatDoN
     AddLine(20, -120, 120, -120);
     AddLine(20, -110, 120, -100);
     const int undo = UndoCount();
-    Command(kBisect);
+    Start(kBisect);
     Click(70, -120);
     Click(70, -105);
     EXPECT_EQ(View().CurrentCommand, 0u);
@@ -541,7 +477,7 @@ TEST_F(ConstructionToolsTest, BisectorOfALineAndAnArcStartsAtTheFirstCrossingFou
     ASSERT_NEAR(std::fabs(first.x), 40.0f, 0.01f);
     // Both picks lie near the other crossing.
     const float other = -first.x;
-    Command(kBisect);
+    Start(kBisect);
     Click(other + (other > 0 ? 8.0f : -8.0f), 0);
     Click(other, -0.5f);
     ASSERT_EQ(Step(), 2);
@@ -571,7 +507,7 @@ TEST_F(ConstructionToolsTest, DivisionLinesBetweenTwoLinesPairFromThePickedEnds)
         CDrawLine* a = AddLine(0, 0, 100, 0);
         CDrawLine* b = AddLine(0, 50, 100, 50);
         const int undo = UndoCount();
-        Command(kDivide);
+        Start(kDivide);
         Click(10, 0);
         EXPECT_EQ(Step(), 1);
         RightClick(10, -30);
@@ -613,7 +549,7 @@ TEST_F(ConstructionToolsTest, DivisionLinesBetweenChainsFollowTheChainsOrder)
     CDrawLine* upperRight = AddLine(50, 50, 100, 50);
     CDrawLine* apart = AddLine(150, -100, 180, -100);
     const int undo = UndoCount();
-    Command(kDivide);
+    Start(kDivide);
     Click(40, 0);
     Click(60, 0);
     EXPECT_EQ(Step(), 1);
@@ -647,7 +583,7 @@ TEST_F(ConstructionToolsTest, DivisionCountsInEveryUnitTooManyRefusedAndNoneReco
     AddLine(0, 50, 20000, 50);
     auto upToCount = [this] {
         View().EndTool();
-        Command(kDivide);
+        Start(kDivide);
         Click(10, 0);
         RightClick(0, -30);
         Click(10, 50);

@@ -68,42 +68,8 @@ void ExpectEnds(const CDrawObj* obj, const Ends& want)
     EXPECT_NEAR(got.y1, want.y1, kTol);
 }
 
-class TangentToolsTest : public ::testing::Test {
+class TangentToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Command(unsigned id) { View().OnCmdMsg(id, nullptr); }
-    void Click(float x, float y) { m_h->Play({{Do::Press, x, y}, {Do::Release, x, y}}); }
-    void Move(float x, float y) { m_h->Play({{Do::Move, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
-    // A number typed at the step the command bar shows.
-    intptr_t TypeValue(float v)
-    {
-        const unsigned command = View().CurrentCommand;
-        const int step = Doc().GetStep(command);
-        const intptr_t r =
-            View().OnTypedSnapValue(FloatAsMessageBits(v), static_cast<intptr_t>(command | (step << 16)));
-        CToolHarness::Flush();
-        return r;
-    }
-    intptr_t TypeRelative(float dx, float dy)
-    {
-        const intptr_t r =
-            View().OnTypedRelPoint(FloatAsMessageBits(dx), static_cast<intptr_t>(FloatAsMessageBits(dy)));
-        CToolHarness::Flush();
-        return r;
-    }
     CDrawArc* AddCircle(float cx, float cy, float r)
     {
         auto* circle = new CDrawArc(cx, cy, r, 0.0f, 2.0f * kPi);
@@ -118,30 +84,6 @@ protected:
         return arc;
     }
     CDrawObj* Last() { return Doc().GetObjectAt(Doc().GetObjectCount() - 1); }
-    // The prompts posted since the last call.
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
-    // The WM_SHOWVALUE values posted since the last call.
-    std::vector<float> ShownValues()
-    {
-        std::vector<float> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWVALUE)
-                out.push_back(FloatOfMessageBits(m.wParam));
-        return out;
-    }
-    QImage Grab() { return View().viewport()->grab().toImage(); }
-    bool Lit(const QImage& image, float x, float y)
-    {
-        const CPoint c = m_h->Client(x, y);
-        return (image.pixel(c.x, c.y) & 0xFFFFFF) != 0;
-    }
     // Whether a pixel within one of the model point's is lit (a slanted line's pixels).
     bool LitNear(const QImage& image, float x, float y)
     {
@@ -161,8 +103,6 @@ protected:
         EXPECT_EQ(Doc().GetIndexCount(), 0);
         EXPECT_EQ(View().ToolCursor, 1);
     }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 // ---- 切线 ----
@@ -191,7 +131,7 @@ TEST_F(TangentToolsTest, TangentAtAPointOfAnArcRunsToTheTypedLengthOrTheFootOfTh
         const int steps = UndoStepsAvailable(Doc());
         const int count = Doc().GetObjectCount();
         m_h->TakeMessages();
-        Click(48, 14); // on the arc
+        ClickWithoutMove(48, 14); // on the arc
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 1)});
         EXPECT_EQ(m_h->PromptText(), "切线     选择起始点");
         EXPECT_EQ(View().ToolCursor, 2);
@@ -201,7 +141,7 @@ TEST_F(TangentToolsTest, TangentAtAPointOfAnArcRunsToTheTypedLengthOrTheFootOfTh
 
         // The start near the arc moves to the foot of its normal: the touching point (50, 0),
         // where the arc runs along (0, 1).
-        Click(52, 0);
+        ClickWithoutMove(52, 0);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 2)});
         EXPECT_EQ(m_h->PromptText(), "切线     选择终止点     或输入直线长度");
         ASSERT_EQ(Doc().GetPickedCount(), 1);
@@ -217,7 +157,7 @@ TEST_F(TangentToolsTest, TangentAtAPointOfAnArcRunsToTheTypedLengthOrTheFootOfTh
         if (k.typed)
             EXPECT_EQ(TypeValue(k.x), -1);
         else
-            Click(k.x, k.y);
+            ClickWithoutMove(k.x, k.y);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 0)});
         ExpectRestarted(kTangent);
         EXPECT_EQ(UndoStepsAvailable(Doc()), steps + 1);
@@ -237,12 +177,12 @@ TEST_F(TangentToolsTest, TangentPreviewShowsTheSignedLengthThatTypingReproduces)
 {
     AddRightArc();
     Command(kTangent);
-    Click(48, 14);
+    ClickWithoutMove(48, 14);
     m_h->TakeMessages();
     // At step 1 the preview does nothing.
     Move(55, 20);
     EXPECT_TRUE(ShownValues().empty());
-    Click(52, 0);
+    ClickWithoutMove(52, 0);
     m_h->TakeMessages();
     Move(55, 20);
     // The end (50, 20) lies along the direction of travel: negative.
@@ -293,8 +233,8 @@ TEST_F(TangentToolsTest, TangentAtFortyFiveDegreesShowsTheLengthThatTypingReprod
     Command(kTangent);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Click(50, 50);
-        Click(30, 30);
+        ClickWithoutMove(50, 50);
+        ClickWithoutMove(30, 30);
         ASSERT_EQ(Doc().GetStep(kTangent), 2);
         const int* index = Doc().GetIndexArray();
         ASSERT_NE(index, nullptr);
@@ -328,9 +268,9 @@ TEST_F(TangentToolsTest, TangentFromAPointOffTheCircleTouchesItOnTheClickedSide)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const int steps = UndoStepsAvailable(Doc());
-        Click(0, 50);
+        ClickWithoutMove(0, 50);
         m_h->TakeMessages();
-        Click(100, 0);
+        ClickWithoutMove(100, 0);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 3)});
         // The string has no prompt for this step: the tool's name alone.
         EXPECT_EQ(m_h->PromptText(), "切线");
@@ -339,7 +279,7 @@ TEST_F(TangentToolsTest, TangentFromAPointOffTheCircleTouchesItOnTheClickedSide)
         EXPECT_TRUE(ShownValues().empty());
         ExpectEnds(Doc().GetPickedAt(0), {100, 0, k.clickX, k.clickY});
         EXPECT_TRUE(LitNear(Grab(), (100 + k.clickX) / 2, k.clickY / 2));
-        Click(k.clickX, k.clickY);
+        ClickWithoutMove(k.clickX, k.clickY);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 0)});
         ExpectRestarted(kTangent);
         EXPECT_EQ(UndoStepsAvailable(Doc()), steps + 1);
@@ -374,14 +314,14 @@ TEST_F(TangentToolsTest, StartInsideACircleOrAClickOffTheEntityAddsNothing)
             AddCircle(0, 0, 50);
         const std::vector<uint8_t> before = CToolHarness::Bytes(Doc().GetObjectAt(0));
         Command(kTangent);
-        Click(k.arc ? 48 : 0, k.arc ? 14 : 50); // the entity
+        ClickWithoutMove(k.arc ? 48 : 0, k.arc ? 14 : 50); // the entity
         ASSERT_EQ(Doc().GetStep(kTangent), 1);
-        Click(k.startX, k.startY);
+        ClickWithoutMove(k.startX, k.startY);
         ASSERT_EQ(Doc().GetStep(kTangent), 3);
         Move(k.clickX, k.clickY);
         ExpectEnds(Doc().GetPickedAt(0), {k.startX, k.startY, k.clickX, k.clickY});
         m_h->TakeMessages();
-        Click(k.clickX, k.clickY);
+        ClickWithoutMove(k.clickX, k.clickY);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 0)});
         ExpectRestarted(kTangent);
         EXPECT_EQ(Doc().GetObjectCount(), 1);
@@ -400,19 +340,19 @@ TEST_F(TangentToolsTest, TangentPicksCurvedEntitiesAndPieceLinesAndRightClicksRe
     const std::vector<uint8_t> pieceBefore = CToolHarness::Bytes(piece);
     Command(kTangent);
     m_h->TakeMessages();
-    Click(0, -60);
-    Click(-50, 50); // nothing there
+    ClickWithoutMove(0, -60);
+    ClickWithoutMove(-50, 50); // nothing there
     EXPECT_TRUE(Prompts().empty());
     EXPECT_EQ(Doc().GetStep(kTangent), 0);
     EXPECT_EQ(Doc().GetSelectionCount(), 0);
 
-    Click(50, 0); // the piece's bottom line, from (0, 0) to (100, 0)
+    ClickWithoutMove(50, 0); // the piece's bottom line, from (0, 0) to (100, 0)
     ASSERT_EQ(Doc().GetSelectionCount(), 1);
     EXPECT_NE(Doc().GetSelectedAt(0)->m_dwType & DOT_PIECE, 0u);
-    Click(30, 2);
+    ClickWithoutMove(30, 2);
     ExpectEnds(Doc().GetPickedAt(0), {30, 0, 30, 0});
     // A point typed where a length is asked for is refused; so is a length that is not finite.
-    EXPECT_EQ(TypeRelative(5, 5), 0);
+    EXPECT_EQ(TypeOffset(5, 5), 0);
     EXPECT_EQ(TypeValue(std::numeric_limits<float>::infinity()), 0);
     EXPECT_EQ(Doc().GetStep(kTangent), 2);
     EXPECT_EQ(TypeValue(20), -1);
@@ -427,11 +367,11 @@ TEST_F(TangentToolsTest, TangentPicksCurvedEntitiesAndPieceLinesAndRightClicksRe
     AddCircle(200, 200, 50); // out of the way
     for (int step = 1; step <= 3; ++step) {
         SCOPED_TRACE(step);
-        Click(50, 0);
+        ClickWithoutMove(50, 0);
         if (step == 2)
-            Click(40, 0);
+            ClickWithoutMove(40, 0);
         if (step == 3)
-            Click(40, 30);
+            ClickWithoutMove(40, 30);
         ASSERT_EQ(Doc().GetStep(kTangent), step);
         m_h->TakeMessages();
         RightClick(0, 30);
@@ -448,13 +388,13 @@ TEST_F(TangentToolsTest, TangentOfZeroLengthIsNotAdded)
 {
     AddRightArc();
     Command(kTangent);
-    Click(48, 14);
-    Click(52, 0);
+    ClickWithoutMove(48, 14);
+    ClickWithoutMove(52, 0);
     // The foot of the click is the touching point.
-    Click(70, 0);
+    ClickWithoutMove(70, 0);
     ExpectRestarted(kTangent);
-    Click(48, 14);
-    Click(52, 0);
+    ClickWithoutMove(48, 14);
+    ClickWithoutMove(52, 0);
     EXPECT_EQ(TypeValue(0), -1);
     ExpectRestarted(kTangent);
     EXPECT_EQ(Doc().GetObjectCount(), 1);
@@ -474,9 +414,9 @@ TEST_F(TangentToolsTest, TangentAtTheTopOfACurveRunsAlongItsDirectionOfTravel)
     Doc().AddObject(curve);
     const std::vector<uint8_t> before = CToolHarness::Bytes(curve);
     Command(kTangent);
-    Click(0, 40);
+    ClickWithoutMove(0, 40);
     ASSERT_EQ(Doc().GetSelectionCount(), 1);
-    Click(0, 42);
+    ClickWithoutMove(0, 42);
     ASSERT_EQ(Doc().GetStep(kTangent), 2);
     const Ends start = EndsOf(Doc().GetPickedAt(0));
     EXPECT_NEAR(start.x0, 0.0f, 0.05f);
@@ -522,7 +462,7 @@ TEST_F(TangentToolsTest, CommonTangentOfTwoCirclesFollowsTheSidesOfTheClicks)
         SCOPED_TRACE(k.what);
         const int steps = UndoStepsAvailable(Doc());
         m_h->TakeMessages();
-        Click(k.pick1X, k.pick1Y);
+        ClickWithoutMove(k.pick1X, k.pick1Y);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kCommon, 1)});
         EXPECT_EQ(m_h->PromptText(), "公切线     选择第二个要操作的圆(圆弧)");
         EXPECT_EQ(View().ToolCursor, 1);
@@ -531,7 +471,7 @@ TEST_F(TangentToolsTest, CommonTangentOfTwoCirclesFollowsTheSidesOfTheClicks)
         ASSERT_EQ(Doc().GetPickedCount(), 1);
         EXPECT_EQ(Doc().GetPickedAt(0)->GetPointX(0), k.pick1X);
         EXPECT_EQ(Doc().GetPickedAt(0)->GetPointY(0), k.pick1Y);
-        Click(k.pick2X, k.pick2Y);
+        ClickWithoutMove(k.pick2X, k.pick2Y);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kCommon, 0)});
         ExpectRestarted(kCommon);
         EXPECT_EQ(Doc().GetObjectAt(0)->m_dwState & DOS_PICKED, 0u);
@@ -552,24 +492,24 @@ TEST_F(TangentToolsTest, CommonTangentOfOverlappingCirclesAddsNothingAndTheFirst
     AddCircle(0, 0, 15);
     AddCircle(20, 0, 10);
     Command(kCommon);
-    Click(0, 15);
+    ClickWithoutMove(0, 15);
     // The first circle again, then nothing: not hit, the step stays.
-    Click(0, -15);
-    Click(60, 60);
+    ClickWithoutMove(0, -15);
+    ClickWithoutMove(60, 60);
     EXPECT_EQ(Doc().GetStep(kCommon), 1);
     EXPECT_EQ(Doc().GetSelectionCount(), 1);
     EXPECT_EQ(Doc().GetPickedCount(), 1);
     m_h->TakeMessages();
-    Click(30, -0.5f);
+    ClickWithoutMove(30, -0.5f);
     EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kCommon, 0)});
     ExpectRestarted(kCommon);
     EXPECT_EQ(Doc().GetObjectCount(), 2);
     EXPECT_EQ(UndoStepsAvailable(Doc()), 2);
     // The outer tangent exists; a right click at either step ends the tool.
-    Click(0, 15);
-    Click(20, 10);
+    ClickWithoutMove(0, 15);
+    ClickWithoutMove(20, 10);
     EXPECT_EQ(Doc().GetObjectCount(), 3);
-    Click(0, 15);
+    ClickWithoutMove(0, 15);
     RightClick(60, 60);
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(Doc().GetPickedCount(), 0);

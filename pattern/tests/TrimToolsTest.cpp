@@ -100,16 +100,10 @@ public:
         Doc().AddObject(piece);
         return piece;
     }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
+    void Click(float x, float y) { toolharness::Click(*m_h, x, y); }
+    void RightClick(float x, float y) { toolharness::RightClick(*m_h, x, y); }
     int Step() { return Doc().GetStep(View().CurrentCommand); }
-    int UndoCount()
-    {
-        int n = 0;
-        for (CEditRecord* r = Doc().GetUndoCurrent(); r->Prev; r = r->Prev)
-            ++n;
-        return n;
-    }
+    int UndoCount() { return UndoStepsAvailable(Doc()); }
 
 private:
     std::unique_ptr<CToolHarness> m_h;
