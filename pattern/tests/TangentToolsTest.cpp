@@ -519,75 +519,14 @@ TEST_F(TangentToolsTest, CommonTangentOfOverlappingCirclesAddsNothingAndTheFirst
 
 // ---- The commands in the program's menu and toolbar ----
 
-// Whether the menu or one of its submenus holds the action.
-bool TangentMenuHolds(QMenu* menu, QAction* action)
-{
-    for (QAction* a : menu->actions())
-        if (a == action || (a->menu() && TangentMenuHolds(a->menu(), action)))
-            return true;
-    return false;
-}
-
 TEST(TangentToolsProgramTest, TangentCommandsRunFromTheDrawingMenuAndToolbar)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        QMenu* drawing = nullptr;
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->text() == "绘图(&D)")
-                drawing = a->menu();
-        ASSERT_NE(drawing, nullptr);
-        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
-        ASSERT_NE(bar, nullptr);
-        for (unsigned id : {kTangent, kCommon}) {
-            SCOPED_TRACE(id);
-            QAction* action = frame->GetAction(id);
-            ASSERT_NE(action, nullptr);
-            ASSERT_TRUE(TangentMenuHolds(drawing, action));
-            QToolButton* button = nullptr;
-            for (QToolButton* b : bar->findChildren<QToolButton*>())
-                if (b->defaultAction() == action)
-                    button = b;
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            EXPECT_FALSE(action->isChecked());
-            // From the menu.
-            action->activate(QAction::Trigger);
-            EXPECT_EQ(view->CurrentCommand, id);
-            EXPECT_EQ(view->ToolClickHandler, view->FindToolRow(id)->step);
-            EXPECT_EQ(view->ToolCursor, 1);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isChecked());
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(action->isChecked());
-            // From the toolbar button.
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            EXPECT_TRUE(action->isChecked());
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("绘图(&D)"), {kTangent, kCommon});
+    // Both pick with the arrow cursor.
+    CDesignDoc doc;
+    CDesignView view(&doc);
+    for (unsigned id : {kTangent, kCommon})
+        EXPECT_EQ(view.FindToolRow(id)->cursor, 1) << id;
 }
 
 } // namespace tangenttoolstest
