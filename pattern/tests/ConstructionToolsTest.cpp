@@ -44,31 +44,10 @@ constexpr unsigned kAngle = 32790;
 constexpr unsigned kBisect = 32791;
 constexpr unsigned kDivide = 32793;
 
-struct Seg {
-    float x0, y0, x1, y1;
-};
-
-std::ostream& operator<<(std::ostream& os, const Seg& s)
-{
-    return os << "(" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
-}
-
-Seg SegOf(const CDrawObj* e)
-{
-    return {e->GetPointX(0), e->GetPointY(0), e->GetPointX(1), e->GetPointY(1)};
-}
-
 // Segments equal to two decimals (the values the tools' descriptions give).
-void ExpectSegments(const std::vector<Seg>& got, const std::vector<Seg>& want)
+void ExpectSegments(const std::vector<Segment>& got, const std::vector<Segment>& want)
 {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(got[i].x0, want[i].x0, 0.005) << got[i];
-        EXPECT_NEAR(got[i].y0, want[i].y0, 0.005) << got[i];
-        EXPECT_NEAR(got[i].x1, want[i].x1, 0.005) << got[i];
-        EXPECT_NEAR(got[i].y1, want[i].y1, 0.005) << got[i];
-    }
+    ExpectSegmentsNear(got, want, 0.005f);
 }
 
 class ConstructionToolsTest : public CToolTest {
@@ -84,12 +63,12 @@ protected:
         return r;
     }
     intptr_t Type(float value) { return Type(std::to_string(value).c_str(), value); }
-    std::vector<Seg> Segments(size_t from = 0)
+    std::vector<Segment> Segments(size_t from = 0)
     {
-        std::vector<Seg> out;
+        std::vector<Segment> out;
         const std::vector<CDrawObj*> all = Entities();
         for (size_t i = from; i < all.size(); ++i)
-            out.push_back(SegOf(all[i]));
+            out.push_back(SegmentOf(all[i]));
         return out;
     }
 };
@@ -104,7 +83,7 @@ TEST_F(ConstructionToolsTest, ExtensionByTypedLengthTotalOrClickReplacesTheLineI
         const char* text; // null: a click at (clickX, clickY)
         float value;
         float clickX, clickY;
-        Seg result;
+        Segment result;
     };
     const Case cases[] = {
         {"typed 20", 90, 3, "20", 20, 0, 0, {0, 0, 120, 0}},
@@ -144,7 +123,7 @@ TEST_F(ConstructionToolsTest, ExtensionByTypedLengthTotalOrClickReplacesTheLineI
         ASSERT_EQ(Entities().size(), 2u);
         CDrawObj* made = Doc().GetObjectAt(slot);
         ASSERT_NE(made, nullptr);
-        ExpectSegments({SegOf(made)}, {c.result});
+        ExpectSegments({SegmentOf(made)}, {c.result});
         // The new line keeps the old one's colour, style and weight.
         EXPECT_EQ(made->m_crColor, RGB(200, 30, 40));
         EXPECT_EQ(made->m_nLineStyle, 2);
@@ -278,7 +257,7 @@ TEST_F(ConstructionToolsTest, ExtensionEntriesTypedInTheCommandBarInEveryUnit)
         CToolHarness::Flush();
         bar->SetReceiver(nullptr);
         EXPECT_EQ(Step(), 0);
-        const std::vector<Seg> made = Segments();
+        const std::vector<Segment> made = Segments();
         ASSERT_EQ(made.size(), 1u);
         EXPECT_EQ(made[0].x0, 0.0f);
         EXPECT_NEAR(made[0].x1, c.endX, 0.001f);
@@ -296,9 +275,9 @@ TEST_F(ConstructionToolsTest, AngleLineByTypedAngleEndsAtTypedLengthOrOnTheClick
     struct Case {
         const char* name;
         int unit;
-        Seg base;
+        Segment base;
         float angle, length; // length 0: a click at (60, 20)
-        Seg result;
+        Segment result;
     };
     const Case cases[] = {
         {"typed length", 0, {0, 0, 100, 0}, 30, 50, {10, 10, 53.30f, 35.00f}},
@@ -394,7 +373,7 @@ TEST_F(ConstructionToolsTest, BisectorOnTheSideOfBothPicksToTypedOrClickedEnd)
         const char* name;
         float p1x, p1y, p2x, p2y;
         float length; // 0: a click at (30, 10)
-        Seg result;
+        Segment result;
     };
     const Case cases[] = {
         {"45 degrees, typed", 50, 0, 0, 50, 50, {0, 0, 35.36f, 35.36f}},
@@ -482,7 +461,7 @@ TEST_F(ConstructionToolsTest, BisectorOfALineAndAnArcStartsAtTheFirstCrossingFou
     Click(other, -0.5f);
     ASSERT_EQ(Step(), 2);
     Type(30);
-    const std::vector<Seg> made = Segments(2);
+    const std::vector<Segment> made = Segments(2);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_NEAR(made[0].x0, first.x, 0.01f);
     EXPECT_NEAR(made[0].y0, first.y, 0.01f);
@@ -496,7 +475,7 @@ TEST_F(ConstructionToolsTest, DivisionLinesBetweenTwoLinesPairFromThePickedEnds)
     struct Case {
         const char* name;
         float secondPickX;
-        std::vector<Seg> result; // from the second line to the first
+        std::vector<Segment> result; // from the second line to the first
     };
     const Case cases[] = {
         {"same ends", 10, {{25, 50, 25, 0}, {50, 50, 50, 0}, {75, 50, 75, 0}}},
@@ -573,7 +552,7 @@ TEST_F(ConstructionToolsTest, DivisionLinesBetweenChainsFollowTheChainsOrder)
     ExpectSegments(Segments(5), {{25, 50, 25, 0}, {50, 50, 50, 0}, {75, 50, 75, 0}});
     EXPECT_EQ(UndoCount(), undo + 1);
     // The document's lines are as they were.
-    ExpectSegments({SegOf(left), SegOf(right)}, {{50, 0, 0, 0}, {50, 0, 100, 0}});
+    ExpectSegments({SegmentOf(left), SegmentOf(right)}, {{50, 0, 0, 0}, {50, 0, 100, 0}});
 }
 
 TEST_F(ConstructionToolsTest, DivisionCountsInEveryUnitTooManyRefusedAndNoneRecordsNoStep)

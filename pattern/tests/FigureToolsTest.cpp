@@ -32,30 +32,19 @@ constexpr unsigned kRectangle = 32779;
 constexpr unsigned kPolygon = 32780;
 constexpr unsigned kMultiLine = 32792;
 
-struct Seg {
-    float x0, y0, x1, y1;
-};
-
 // The document's straight lines from slot first on, in slot order.
-std::vector<Seg> LinesFrom(CDesignDoc& doc, int first = 0)
+std::vector<Segment> LinesFrom(CDesignDoc& doc, int first = 0)
 {
-    std::vector<Seg> out;
+    std::vector<Segment> out;
     for (int i = first; i < doc.GetObjectCount(); ++i)
         if (auto* line = dynamic_cast<CDrawLine*>(doc.GetObjectAt(i)))
-            out.push_back({line->GetPointX(0), line->GetPointY(0), line->GetPointX(1), line->GetPointY(1)});
+            out.push_back(SegmentOf(line));
     return out;
 }
 
-void ExpectLines(const std::vector<Seg>& got, const std::vector<Seg>& want, float tol = 1e-3f)
+void ExpectLines(const std::vector<Segment>& got, const std::vector<Segment>& want, float tol = 1e-3f)
 {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(got[i].x0, want[i].x0, tol);
-        EXPECT_NEAR(got[i].y0, want[i].y0, tol);
-        EXPECT_NEAR(got[i].x1, want[i].x1, tol);
-        EXPECT_NEAR(got[i].y1, want[i].y1, tol);
-    }
+    ExpectSegmentsNear(got, want, tol);
 }
 
 class FigureToolsTest : public CToolTest {};
@@ -128,7 +117,7 @@ TEST_F(FigureToolsTest, HexagonOfSideTenFromTypedModeAndSize)
     EXPECT_EQ(TypeValueFor(kPolygon, 10.0f), -1);
     EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kPolygon, 1), Prompt(kPolygon, 2), Prompt(kPolygon, 3),
                                                Prompt(kPolygon, 0)}));
-    std::vector<Seg> want;
+    std::vector<Segment> want;
     for (int k = 0; k < 6; ++k) {
         const float a0 = -static_cast<float>(k) * 3.14159265f / 3.0f, a1 = a0 - 3.14159265f / 3.0f;
         want.push_back({10 * std::cos(a0), 10 * std::sin(a0), 10 * std::cos(a1), 10 * std::sin(a1)});
@@ -273,7 +262,7 @@ TEST_F(FigureToolsTest, SixMultiLineLinesWithTheirCornersOnTheBisector)
     MoveAndRightClick(100, 100);
     EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kMultiLine, 1), Prompt(kMultiLine, 2), Prompt(kMultiLine, 3),
                                                Prompt(kMultiLine, 0)}));
-    const std::vector<Seg> lines = LinesFrom(Doc());
+    const std::vector<Segment> lines = LinesFrom(Doc());
     ASSERT_EQ(lines.size(), 6u);
     ExpectLines({lines[0], lines[1]}, {{0, 0, 100, 0}, {100, 0, 100, 100}}, 0.0f);
     // The side of the parallels is the one a positive offset takes; the corner (100 - s·d, s·d)

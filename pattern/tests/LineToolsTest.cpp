@@ -34,21 +34,6 @@ constexpr unsigned kLine = 32776;
 constexpr unsigned kParallel = 32777;
 constexpr unsigned kPerpendicular = 32778;
 
-struct Segment {
-    float x0, y0, x1, y1;
-    bool operator==(const Segment&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Segment& s)
-{
-    return os << "(" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
-}
-
-Segment SegmentOf(const CDrawObj* obj)
-{
-    return {obj->GetPointX(0), obj->GetPointY(0), obj->GetPointX(1), obj->GetPointY(1)};
-}
-
 class LineToolsTest : public CToolTest {
 protected:
     // The segments of the document, in array order (slots left empty are skipped).

@@ -39,15 +39,6 @@ namespace polylinetoolstest {
 constexpr unsigned kFixedLength = 32800;
 constexpr unsigned kPolyline = 32801;
 
-struct Segment {
-    float x0, y0, x1, y1;
-};
-
-std::ostream& operator<<(std::ostream& os, const Segment& s)
-{
-    return os << "(" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
-}
-
 void ExpectSegment(const CDrawObj* obj, Segment s, float tol = 1e-3f)
 {
     ASSERT_NE(obj, nullptr);

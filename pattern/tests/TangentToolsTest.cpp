@@ -43,24 +43,10 @@ constexpr float kPi = 3.1415927f;
 // The coordinates are single-precision results of trigonometry.
 constexpr float kTol = 0.01f;
 
-struct Ends {
-    float x0, y0, x1, y1;
-};
-
-std::ostream& operator<<(std::ostream& os, const Ends& e)
-{
-    return os << "(" << e.x0 << ", " << e.y0 << ")-(" << e.x1 << ", " << e.y1 << ")";
-}
-
-Ends EndsOf(const CDrawObj* obj)
-{
-    return {obj->GetPointX(0), obj->GetPointY(0), obj->GetPointX(1), obj->GetPointY(1)};
-}
-
-void ExpectEnds(const CDrawObj* obj, const Ends& want)
+void ExpectEnds(const CDrawObj* obj, const Segment& want)
 {
     ASSERT_NE(obj, nullptr);
-    const Ends got = EndsOf(obj);
+    const Segment got = SegmentOf(obj);
     SCOPED_TRACE(::testing::Message() << "got " << got << ", want " << want);
     EXPECT_NEAR(got.x0, want.x0, kTol);
     EXPECT_NEAR(got.y0, want.y0, kTol);
@@ -111,7 +97,7 @@ struct AtPointCase {
     const char* what;
     bool typed;
     float x, y; // the end's click, or the typed length in x
-    Ends expected;
+    Segment expected;
 };
 
 TEST_F(TangentToolsTest, TangentAtAPointOfAnArcRunsToTheTypedLengthOrTheFootOfTheClick)
@@ -224,7 +210,7 @@ TEST_F(TangentToolsTest, TangentAtFortyFiveDegreesShowsTheLengthThatTypingReprod
         const char* what;
         float cursorX, cursorY;
         float shown;
-        Ends line;
+        Segment line;
     };
     const Case cases[] = {
         {"along the direction of travel", 0, 20, -20 * root2, {30, 30, 10, 10}},
@@ -257,7 +243,7 @@ TEST_F(TangentToolsTest, TangentFromAPointOffTheCircleTouchesItOnTheClickedSide)
     struct Case {
         const char* what;
         float clickX, clickY;
-        Ends expected;
+        Segment expected;
     };
     // From (100, 0) the touching points lie at ±60 degrees.
     const Case cases[] = {
@@ -418,12 +404,12 @@ TEST_F(TangentToolsTest, TangentAtTheTopOfACurveRunsAlongItsDirectionOfTravel)
     ASSERT_EQ(Doc().GetSelectionCount(), 1);
     ClickWithoutMove(0, 42);
     ASSERT_EQ(Doc().GetStep(kTangent), 2);
-    const Ends start = EndsOf(Doc().GetPickedAt(0));
+    const Segment start = SegmentOf(Doc().GetPickedAt(0));
     EXPECT_NEAR(start.x0, 0.0f, 0.05f);
     EXPECT_NEAR(start.y0, 40.0f, 0.05f);
     EXPECT_EQ(TypeValue(30), -1);
     ASSERT_EQ(Doc().GetObjectCount(), 2);
-    const Ends made = EndsOf(Last());
+    const Segment made = SegmentOf(Last());
     EXPECT_NEAR(made.x0, 0.0f, 0.05f);
     EXPECT_NEAR(made.y0, 40.0f, 0.05f);
     EXPECT_NEAR(made.x1, -30.0f, 0.05f);
@@ -437,7 +423,7 @@ TEST_F(TangentToolsTest, TangentAtTheTopOfACurveRunsAlongItsDirectionOfTravel)
 struct CommonCase {
     const char* what;
     float pick1X, pick1Y, pick2X, pick2Y;
-    Ends expected;
+    Segment expected;
 };
 
 TEST_F(TangentToolsTest, CommonTangentOfTwoCirclesFollowsTheSidesOfTheClicks)

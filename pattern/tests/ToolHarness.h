@@ -47,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -568,7 +569,34 @@ inline std::pair<int, int> UndoAllThenRedoAll(CPatternData& doc)
     return {undone, redone};
 }
 
+// A straight line's ends: its first two points.
+struct Segment {
+    float x0, y0, x1, y1;
+    bool operator==(const Segment&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Segment& s)
+{
+    return os << "(" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
+}
+inline Segment SegmentOf(const CDrawObj* e)
+{
+    return {e->GetPointX(0), e->GetPointY(0), e->GetPointX(1), e->GetPointY(1)};
+}
+
 #ifdef TOOLHARNESS_RUNS_THE_PROGRAM
+// The segments as many as wanted, and each end of each within tol of the wanted one.
+inline void ExpectSegmentsNear(const std::vector<Segment>& got, const std::vector<Segment>& want, float tol)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "segment " << i << ": " << got[i]);
+        EXPECT_NEAR(got[i].x0, want[i].x0, tol);
+        EXPECT_NEAR(got[i].y0, want[i].y0, tol);
+        EXPECT_NEAR(got[i].x1, want[i].x1, tol);
+        EXPECT_NEAR(got[i].y1, want[i].y1, tol);
+    }
+}
+
 // The fixture of the tool tests: a fresh harness for each test, with the program's state reset
 // before and after, and the steps of a person at model points.
 class CToolTest : public ::testing::Test {
