@@ -3,6 +3,8 @@
 // origin, the same for the same generator.
 #pragma once
 
+#include "../tests/ToolHarness.h"
+
 #include "app/DesignDoc.h"
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
@@ -12,9 +14,15 @@
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "pieces/DrawPiece.h"
+#include "view/DesignView.h"
+#include "view/DesignViewSnap.h"
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -121,6 +129,69 @@ inline void FillLargeDrawing(CDesignDoc& doc, std::mt19937& random)
     }
     std::shuffle(objs.begin(), objs.end(), random);
     doc.AddObjects(objs.data(), static_cast<int>(objs.size()));
+}
+
+// The pattern view of the tool benchmarks: a harness (400 × 300 mm about the middle of the table
+// shown) on the large drawing, and the cursors of the mouse moves over the shown part.
+struct ViewOnLargeDrawing {
+    std::unique_ptr<toolharness::CToolHarness> h;
+    std::mt19937 random{2024}; // the drawing's generator, drawn on again for the cursors
+    std::vector<CPoint> near;  // beside the first defining points of the entities shown
+    std::vector<CPoint> far;   // places of the shown part where nothing snaps
+};
+
+// Opens the harness on the drawing.
+inline void OpenOnLargeDrawing(ViewOnLargeDrawing& d)
+{
+    d.h = std::make_unique<toolharness::CToolHarness>();
+    FillLargeDrawing(d.h->Doc(), d.random);
+}
+
+// The end and crossing snaps on, and the drawing on the window before anything moves over it.
+inline void SnapToEndsAndCrossings(CDesignView& view)
+{
+    view.SnapModes = SNAP_ENDPOINT | SNAP_INTERSECTION;
+    view.viewport()->grab();
+}
+
+// The near cursors (2 mm right of and 1 mm below the first defining point of each entity within
+// the shown part, kept away from its border) and 100 far ones (random places of the shown part
+// where the view's snaps find nothing).
+inline void GatherNearAndFarCursors(ViewOnLargeDrawing& d)
+{
+    CDesignDoc& doc = d.h->Doc();
+    CDesignView& view = d.h->View();
+    for (int i = 0; i < doc.GetObjectCount(); ++i) {
+        const CDrawObj* obj = doc.GetObjectAt(i);
+        if (!obj || obj->GetPointCount() == 0)
+            continue;
+        const float px = obj->GetPointX(0), py = obj->GetPointY(0);
+        if (std::fabs(px) < 170.0f && std::fabs(py) < 120.0f)
+            d.near.push_back(d.h->Client(px + 2.0f, py - 1.0f));
+    }
+    std::uniform_real_distribution<float> sx(-170.0f, 170.0f), sy(-120.0f, 120.0f);
+    for (int tries = 0; tries < 20000 && d.far.size() < 100; ++tries) {
+        float fx = sx(d.random), fy = sy(d.random);
+        const float cx = fx, cy = fy;
+        if (view.SnapPoint(&fx, &fy) == 0)
+            d.far.push_back(d.h->Client(cx, cy));
+    }
+}
+
+// Times the view's mouse moves to the cursors in turn (a first move, which builds the snap index,
+// outside the timing); the counters: the cursors, and the snap markers shown a move.
+inline void TimeMouseMoves(benchmark::State& state, CDesignView& view, const std::vector<CPoint>& cursors)
+{
+    view.OnMouseMove(0, cursors[0]);
+    size_t i = 0;
+    int64_t marked = 0;
+    for (auto _ : state) {
+        view.OnMouseMove(0, cursors[i]);
+        marked += view.SnapMarkerShown;
+        i = (i + 1) % cursors.size();
+    }
+    state.counters["cursors"] = static_cast<double>(cursors.size());
+    state.counters["marked"] = benchmark::Counter(static_cast<double>(marked), benchmark::Counter::kAvgIterations);
 }
 
 } // namespace benchdrawing

@@ -21,43 +21,18 @@
 
 namespace linetoolbench {
 
-struct LineDrawing {
-    std::unique_ptr<toolharness::CToolHarness> h;
-    std::vector<CPoint> near;
-    std::vector<CPoint> far;
-};
-
 // Made once and never freed: the windows must not outlive the application at the exit.
-LineDrawing& TheLineDrawing()
+benchdrawing::ViewOnLargeDrawing& TheLineDrawing()
 {
-    static LineDrawing& d = *new LineDrawing([] {
-        LineDrawing d;
-        d.h = std::make_unique<toolharness::CToolHarness>();
-        CDesignDoc& doc = d.h->Doc();
-        std::mt19937 random(2024);
-        benchdrawing::FillLargeDrawing(doc, random);
-
+    static benchdrawing::ViewOnLargeDrawing& d = *new benchdrawing::ViewOnLargeDrawing([] {
+        benchdrawing::ViewOnLargeDrawing d;
+        benchdrawing::OpenOnLargeDrawing(d);
         CDesignView& view = d.h->View();
         view.OnDrawCommand(32776);
         // The chain's first point: the tool is at step 1 with its rubber segment.
-        d.h->Play({{toolharness::Do::Press, 0, 0}, {toolharness::Do::Release, 0, 0}});
-        view.SnapModes = SNAP_ENDPOINT | SNAP_INTERSECTION;
-        view.viewport()->grab();
-        for (int i = 0; i < doc.GetObjectCount(); ++i) {
-            const CDrawObj* obj = doc.GetObjectAt(i);
-            if (!obj || obj->GetPointCount() == 0)
-                continue;
-            const float px = obj->GetPointX(0), py = obj->GetPointY(0);
-            if (std::fabs(px) < 170.0f && std::fabs(py) < 120.0f)
-                d.near.push_back(d.h->Client(px + 2.0f, py - 1.0f));
-        }
-        std::uniform_real_distribution<float> sx(-170.0f, 170.0f), sy(-120.0f, 120.0f);
-        for (int tries = 0; tries < 20000 && d.far.size() < 100; ++tries) {
-            float fx = sx(random), fy = sy(random);
-            const float cx = fx, cy = fy;
-            if (view.SnapPoint(&fx, &fy) == 0)
-                d.far.push_back(d.h->Client(cx, cy));
-        }
+        toolharness::ClickWithoutMove(*d.h, 0, 0);
+        benchdrawing::SnapToEndsAndCrossings(view);
+        benchdrawing::GatherNearAndFarCursors(d);
         return d;
     }());
     return d;
@@ -65,19 +40,9 @@ LineDrawing& TheLineDrawing()
 
 void RunLineMoves(benchmark::State& state, const std::vector<CPoint>& cursors, bool precise)
 {
-    LineDrawing& d = TheLineDrawing();
-    CDesignView& view = d.h->View();
+    CDesignView& view = TheLineDrawing().h->View();
     view.PreciseDrawing = precise ? 1 : 0;
-    view.OnMouseMove(0, cursors[0]); // the index is built once, outside the timing
-    size_t i = 0;
-    int64_t marked = 0;
-    for (auto _ : state) {
-        view.OnMouseMove(0, cursors[i]);
-        marked += view.SnapMarkerShown;
-        i = (i + 1) % cursors.size();
-    }
-    state.counters["cursors"] = static_cast<double>(cursors.size());
-    state.counters["marked"] = benchmark::Counter(static_cast<double>(marked), benchmark::Counter::kAvgIterations);
+    benchdrawing::TimeMouseMoves(state, view, cursors);
 }
 
 void BM_StraightLineMoveNear(benchmark::State& state)

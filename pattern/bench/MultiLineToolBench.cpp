@@ -23,22 +23,12 @@
 
 namespace multilinetoolbench {
 
-struct MultiLineDrawing {
-    std::unique_ptr<toolharness::CToolHarness> h;
-    std::vector<CPoint> near;
-    std::vector<CPoint> far;
-};
-
 // Made once and never freed: the windows must not outlive the application at the exit.
-MultiLineDrawing& TheMultiLineDrawing()
+benchdrawing::ViewOnLargeDrawing& TheMultiLineDrawing()
 {
-    static MultiLineDrawing& d = *new MultiLineDrawing([] {
-        MultiLineDrawing d;
-        d.h = std::make_unique<toolharness::CToolHarness>();
-        CDesignDoc& doc = d.h->Doc();
-        std::mt19937 random(2024);
-        benchdrawing::FillLargeDrawing(doc, random);
-
+    static benchdrawing::ViewOnLargeDrawing& d = *new benchdrawing::ViewOnLargeDrawing([] {
+        benchdrawing::ViewOnLargeDrawing d;
+        benchdrawing::OpenOnLargeDrawing(d);
         CDesignView& view = d.h->View();
         view.OnDrawCommand(32792);
         view.ToolMultiLine(TOOL_TYPEDREL, 3.0f, 0.0f);
@@ -47,26 +37,10 @@ MultiLineDrawing& TheMultiLineDrawing()
         view.SnapModes = 0;
         for (int i = 0; i <= 100; ++i) {
             const float x = -150.0f + 3.0f * static_cast<float>(i), y = (i % 2 == 0) ? -100.0f : 100.0f;
-            d.h->Play(
-                {{toolharness::Do::Move, x, y}, {toolharness::Do::Press, x, y}, {toolharness::Do::Release, x, y}});
+            toolharness::Click(*d.h, x, y);
         }
-        view.SnapModes = SNAP_ENDPOINT | SNAP_INTERSECTION;
-        view.viewport()->grab();
-        for (int i = 0; i < doc.GetObjectCount(); ++i) {
-            const CDrawObj* obj = doc.GetObjectAt(i);
-            if (!obj || obj->GetPointCount() == 0)
-                continue;
-            const float px = obj->GetPointX(0), py = obj->GetPointY(0);
-            if (std::fabs(px) < 170.0f && std::fabs(py) < 120.0f)
-                d.near.push_back(d.h->Client(px + 2.0f, py - 1.0f));
-        }
-        std::uniform_real_distribution<float> sx(-170.0f, 170.0f), sy(-120.0f, 120.0f);
-        for (int tries = 0; tries < 20000 && d.far.size() < 100; ++tries) {
-            float fx = sx(random), fy = sy(random);
-            const float cx = fx, cy = fy;
-            if (view.SnapPoint(&fx, &fy) == 0)
-                d.far.push_back(d.h->Client(cx, cy));
-        }
+        benchdrawing::SnapToEndsAndCrossings(view);
+        benchdrawing::GatherNearAndFarCursors(d);
         return d;
     }());
     return d;
@@ -74,23 +48,13 @@ MultiLineDrawing& TheMultiLineDrawing()
 
 void RunMultiLineMoves(benchmark::State& state, const std::vector<CPoint>& cursors)
 {
-    MultiLineDrawing& d = TheMultiLineDrawing();
-    CDesignView& view = d.h->View();
+    benchdrawing::ViewOnLargeDrawing& d = TheMultiLineDrawing();
     const auto* multi = dynamic_cast<const CDrawMultiLine*>(d.h->Doc().GetPickedAt(0));
     if (d.h->Doc().GetStep(32792) != 3 || !multi || multi->GetChildCount() != 100) {
         state.SkipWithError("the multi-line tool is not at its point step after 100 segments");
         return;
     }
-    view.OnMouseMove(0, cursors[0]); // the index is built once, outside the timing
-    size_t i = 0;
-    int64_t marked = 0;
-    for (auto _ : state) {
-        view.OnMouseMove(0, cursors[i]);
-        marked += view.SnapMarkerShown;
-        i = (i + 1) % cursors.size();
-    }
-    state.counters["cursors"] = static_cast<double>(cursors.size());
-    state.counters["marked"] = benchmark::Counter(static_cast<double>(marked), benchmark::Counter::kAvgIterations);
+    benchdrawing::TimeMouseMoves(state, d.h->View(), cursors);
 }
 
 void BM_MultiLineMoveNear(benchmark::State& state)

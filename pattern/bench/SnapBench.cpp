@@ -112,43 +112,18 @@ BENCHMARK(BM_SnapAllStayOnAnywhere)->Unit(benchmark::kMicrosecond);
 // the tool's rubber band in not-XOR. The view shows 400 × 300 mm about the middle of the table.
 // "Near" moves go from one entity's defining point to another's (the marker comes and goes);
 // "Far" moves go over places of the shown part where nothing snaps.
-struct MoveDrawing {
-    std::unique_ptr<toolharness::CToolHarness> h;
-    std::vector<CPoint> near;
-    std::vector<CPoint> far;
-};
-
-MoveDrawing& TheMoveDrawing()
+benchdrawing::ViewOnLargeDrawing& TheMoveDrawing()
 {
-    static MoveDrawing& d = *new MoveDrawing([] {
-        MoveDrawing d;
-        d.h = std::make_unique<toolharness::CToolHarness>();
-        CDesignDoc& doc = d.h->Doc();
-        std::mt19937 random(2024);
-        benchdrawing::FillLargeDrawing(doc, random);
-
+    static benchdrawing::ViewOnLargeDrawing& d = *new benchdrawing::ViewOnLargeDrawing([] {
+        benchdrawing::ViewOnLargeDrawing d;
+        benchdrawing::OpenOnLargeDrawing(d);
         CDesignView& view = d.h->View();
         d.h->View().AddStandIn(32776);
         view.OnDrawCommand(32776);
         d.h->Play({{toolharness::Do::Release, 0, 0}});
         view.SnapModes = 0xFF;
         view.viewport()->grab();
-        // Cursors within the shown part, kept away from its border.
-        for (int i = 0; i < doc.GetObjectCount(); ++i) {
-            const CDrawObj* obj = doc.GetObjectAt(i);
-            if (!obj || obj->GetPointCount() == 0)
-                continue;
-            const float px = obj->GetPointX(0), py = obj->GetPointY(0);
-            if (std::fabs(px) < 170.0f && std::fabs(py) < 120.0f)
-                d.near.push_back(d.h->Client(px + 2.0f, py - 1.0f));
-        }
-        std::uniform_real_distribution<float> sx(-170.0f, 170.0f), sy(-120.0f, 120.0f);
-        for (int tries = 0; tries < 20000 && d.far.size() < 100; ++tries) {
-            float fx = sx(random), fy = sy(random);
-            const float cx = fx, cy = fy;
-            if (view.SnapPoint(&fx, &fy) == 0)
-                d.far.push_back(d.h->Client(cx, cy));
-        }
+        benchdrawing::GatherNearAndFarCursors(d);
         return d;
     }());
     return d;
@@ -156,18 +131,7 @@ MoveDrawing& TheMoveDrawing()
 
 void RunMoves(benchmark::State& state, const std::vector<CPoint>& cursors)
 {
-    MoveDrawing& d = TheMoveDrawing();
-    CDesignView& view = d.h->View();
-    view.OnMouseMove(0, cursors[0]); // the index is built once, outside the timing
-    size_t i = 0;
-    int64_t marked = 0;
-    for (auto _ : state) {
-        view.OnMouseMove(0, cursors[i]);
-        marked += view.SnapMarkerShown;
-        i = (i + 1) % cursors.size();
-    }
-    state.counters["cursors"] = static_cast<double>(cursors.size());
-    state.counters["marked"] = benchmark::Counter(static_cast<double>(marked), benchmark::Counter::kAvgIterations);
+    benchdrawing::TimeMouseMoves(state, TheMoveDrawing().h->View(), cursors);
 }
 
 void BM_MouseMoveAllStayOnNear(benchmark::State& state)

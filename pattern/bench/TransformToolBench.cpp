@@ -27,8 +27,7 @@ namespace transformtoolbench {
 
 constexpr int kChosen = 200;
 
-struct TransformDrawing {
-    std::unique_ptr<toolharness::CToolHarness> h;
+struct TransformDrawing : benchdrawing::ViewOnLargeDrawing {
     std::vector<CPoint> cursors;
     unsigned command = 0;
 };
@@ -61,10 +60,8 @@ TransformDrawing& TheTransformDrawing(unsigned command)
     auto* d = new TransformDrawing;
     made.emplace_back(command, d);
     d->command = command;
-    d->h = std::make_unique<toolharness::CToolHarness>();
+    benchdrawing::OpenOnLargeDrawing(*d);
     CDesignDoc& doc = d->h->Doc();
-    std::mt19937 random(2024);
-    benchdrawing::FillLargeDrawing(doc, random);
 
     CDesignView& view = d->h->View();
     view.OnEditCommand(command);
@@ -79,13 +76,12 @@ TransformDrawing& TheTransformDrawing(unsigned command)
     std::sort(byDistance.begin(), byDistance.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int i = 0; i < kChosen && i < static_cast<int>(byDistance.size()); ++i)
         byDistance[static_cast<size_t>(i)].second->Select(true);
-    d->h->Play({{toolharness::Do::RightClick, 0.0f, 0.0f}});
-    d->h->Play({{toolharness::Do::Press, 10.0f, -5.0f}, {toolharness::Do::Release, 10.0f, -5.0f}});
-    view.SnapModes = SNAP_ENDPOINT | SNAP_INTERSECTION;
-    view.viewport()->grab();
+    toolharness::RightClick(*d->h, 0.0f, 0.0f);
+    toolharness::ClickWithoutMove(*d->h, 10.0f, -5.0f);
+    benchdrawing::SnapToEndsAndCrossings(view);
     std::uniform_real_distribution<float> sx(-170.0f, 170.0f), sy(-120.0f, 120.0f);
     for (int i = 0; i < 100; ++i)
-        d->cursors.push_back(d->h->Client(sx(random), sy(random)));
+        d->cursors.push_back(d->h->Client(sx(d->random), sy(d->random)));
     return *d;
 }
 

@@ -43,13 +43,6 @@ struct Pt {
     double x, y;
 };
 
-uintptr_t AlignBits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
 // p turned by a (radians) about c.
 Pt Turned(Pt p, Pt c, double a)
 {
@@ -75,43 +68,8 @@ void ExpectPoint(const CDrawObj* e, int i, Pt want, double tol = 1e-3)
     EXPECT_NEAR(e->GetPointY(i), want.y, tol) << "point " << i;
 }
 
-class AlignToolsTest : public ::testing::Test {
+class AlignToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Command(unsigned id)
-    {
-        View().OnCmdMsg(id, nullptr);
-        m_h->TakeMessages();
-    }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
-    intptr_t TypeOffset(float dx, float dy)
-    {
-        const intptr_t r = View().SendMessage(WM_TYPEDRELPOINT, AlignBits(dx), AlignBits(dy));
-        CToolHarness::Flush();
-        return r;
-    }
-    int Step() { return Doc().GetStep(View().CurrentCommand); }
-    CDrawLine* AddLine(float x0, float y0, float x1, float y1)
-    {
-        auto* line = new CDrawLine(x0, y0, x1, y1);
-        Doc().AddObject(line);
-        return line;
-    }
-    // The prompts posted since the last call (the values shown left out).
-    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
     // Whether e is one of the document's entities.
     bool Holds(const CDrawObj* e)
     {
@@ -127,15 +85,6 @@ protected:
             n += Doc().GetObjectAt(i) != nullptr;
         return n;
     }
-    int UndoCount()
-    {
-        int n = 0;
-        for (CEditRecord* r = Doc().GetUndoCurrent(); r->Prev; r = r->Prev)
-            ++n;
-        return n;
-    }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 // ---- The prompts ----
@@ -187,7 +136,7 @@ TEST_F(AlignToolsTest, AlignMovesAndTurnsTheChosenLinesAsOneUndoStep)
     const auto otherBytes = CToolHarness::Bytes(other);
     const int stepsBefore = UndoCount();
 
-    Command(kAlign);
+    Start(kAlign);
     Click(20, 0);
     Click(10, 25);
     EXPECT_TRUE(a->m_dwState & DOS_SELECTED);
@@ -238,7 +187,7 @@ TEST_F(AlignToolsTest, AlignMovesALonePieceAndUndoRestoresItsRecord)
     Doc().AddObject(piece);
     const int stepsBefore = UndoCount();
 
-    Command(kAlign);
+    Start(kAlign);
     Click(50, 0);
     EXPECT_EQ(View().AlignPiece, piece);
     // No line is chosen: the piece alone takes part.
@@ -283,7 +232,7 @@ TEST_F(AlignToolsTest, AlignInCopyModeAddsCopiesOfLinesAndPieceAsTwoUndoSteps)
     const int stepsBefore = UndoCount();
     View().CopyMode = 1;
 
-    Command(kAlign);
+    Start(kAlign);
     Click(-30, -50);
     Click(100, 30);
     EXPECT_EQ(View().AlignPiece, piece);
@@ -329,7 +278,7 @@ TEST_F(AlignToolsTest, AlignInPlainModeReplacesLinesAndPieceAsTwoUndoSteps)
     const auto lineBytes = RecordBesideSlot(line);
     const int stepsBefore = UndoCount();
 
-    Command(kAlign);
+    Start(kAlign);
     EXPECT_EQ(View().ToolCursor, 1);
     Click(-30, -50);
     Click(100, 30);
@@ -379,12 +328,12 @@ TEST_F(AlignToolsTest, AlignEndsOnARightClickAfterChoosingAndWhenNothingIsChosen
     const auto before = CToolHarness::Bytes(piece);
 
     // Nothing chosen: the right click ends the tool.
-    Command(kAlign);
+    Start(kAlign);
     RightClick(150, 100);
     EXPECT_EQ(View().CurrentCommand, 0u);
 
     // Half-way: the right click ends it, forgets the piece and leaves the document as it was.
-    Command(kAlign);
+    Start(kAlign);
     Click(50, 0);
     RightClick(150, 100);
     Click(0, 0);
@@ -403,7 +352,7 @@ TEST_F(AlignToolsTest, AlignEndsOnARightClickAfterChoosingAndWhenNothingIsChosen
 TEST_F(AlignToolsTest, AlignPreviewDrawsTheRubberLineToTheCursorAtStepsTwoAndFour)
 {
     AddLine(-100, -100, -60, -100);
-    Command(kAlign);
+    Start(kAlign);
     Click(-80, -100);
     RightClick(150, 100);
     Click(0, 0);
@@ -440,7 +389,7 @@ TEST_F(AlignToolsTest, EachViewKeepsItsOwnAlignPiece)
 {
     CDrawPiece* piece = MakePiece(0, 0, 100, 60);
     Doc().AddObject(piece);
-    Command(kAlign);
+    Start(kAlign);
     Click(50, 0);
     ASSERT_EQ(View().AlignPiece, piece);
 
@@ -451,7 +400,7 @@ TEST_F(AlignToolsTest, EachViewKeepsItsOwnAlignPiece)
         other.Doc().AddObject(line);
         other.View().OnCmdMsg(kAlign, nullptr);
         EXPECT_EQ(other.View().AlignPiece, nullptr);
-        auto click = [&](float x, float y) { other.Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); };
+        auto click = [&](float x, float y) { toolharness::Click(other, x, y); };
         click(-30, -50);
         other.Play({{Do::RightClick, 150, 100}});
         click(0, 0);
@@ -504,7 +453,7 @@ TEST_F(AlignToolsTest, VerticalAndHorizontalTurnByTheSmallestTurnAboutTheClick)
         const auto targetBytes = RecordBesideSlot(target), riderBytes = RecordBesideSlot(rider);
         const int stepsBefore = UndoCount();
 
-        Command(c.id);
+        Start(c.id);
         Click(ex / 2, ey / 2);
         Click(-100, -100);
         RightClick(150, 100);
@@ -541,7 +490,7 @@ TEST_F(AlignToolsTest, VerticalTurnsAPieceByItsGrainLine)
     Doc().AddObject(piece);
     const auto before = CToolHarness::Bytes(piece);
 
-    Command(kVertical);
+    Start(kVertical);
     // A click on an outline line chooses the piece.
     Click(50, 0);
     EXPECT_TRUE(piece->m_dwState & DOS_SELECTED);
@@ -572,7 +521,7 @@ TEST_F(AlignToolsTest, VerticalTurnsAPieceByItsGrainLine)
 TEST_F(AlignToolsTest, HorizontalRightClickReturnsToChoosingAndEndsWithNothingChosen)
 {
     CDrawLine* line = AddLine(0, 0, 40, 30);
-    Command(kHorizontal);
+    Start(kHorizontal);
     Click(20, 15);
     RightClick(150, 100);
     ASSERT_EQ(Step(), 1);
@@ -606,7 +555,7 @@ TEST_F(AlignToolsTest, SimilarAddsACopyAtOneAndTwiceTheSizeAndKeepsTheReference)
         const auto before = CToolHarness::Bytes(r);
         const int stepsBefore = UndoCount();
 
-        Command(kSimilar);
+        Start(kSimilar);
         Click(20, 15);
         EXPECT_EQ(Step(), 1);
         EXPECT_TRUE(r->m_dwState & DOS_PICKED);
@@ -653,7 +602,7 @@ TEST_F(AlignToolsTest, SimilarOfACurveIsTheSameFigureMovedTurnedAndScaled)
     const int nodes = curve->GetPointCount();
     ASSERT_GE(nodes, 3);
 
-    Command(kSimilar);
+    Start(kSimilar);
     Click(0.5f, 0.5f);
     ASSERT_EQ(Step(), 1);
     // The new start (-100, -60), the new end (-100, 20): twice the chord, turned by +90°.
@@ -680,7 +629,7 @@ TEST_F(AlignToolsTest, SimilarOfAPieceLineAddsAFreeLineAndLeavesThePiece)
     const uint32_t memberType = piece->GetOutlineElement(0)->m_dwType;
     ASSERT_TRUE(memberType & DOT_PIECE);
 
-    Command(kSimilar);
+    Start(kSimilar);
     Click(50, 0);
     ASSERT_EQ(Step(), 1);
     Click(-100, -100);
@@ -701,7 +650,7 @@ TEST_F(AlignToolsTest, SimilarOfAPieceLineAddsAFreeLineAndLeavesThePiece)
 TEST_F(AlignToolsTest, SimilarMeasuresTypedOffsetsFromTheLineEnds)
 {
     AddLine(0, 0, 40, 30);
-    Command(kSimilar);
+    Start(kSimilar);
     Click(20, 15);
     EXPECT_EQ(View().LastPoint.x, 0.0f);
     EXPECT_EQ(View().LastPoint.y, 0.0f);
@@ -718,7 +667,7 @@ TEST_F(AlignToolsTest, SimilarMeasuresTypedOffsetsFromTheLineEnds)
 TEST_F(AlignToolsTest, SimilarPreviewFollowsTheCursorAndARightClickEndsTheTool)
 {
     CDrawLine* r = AddLine(0, 0, 40, 30);
-    Command(kSimilar);
+    Start(kSimilar);
     EXPECT_EQ(View().ToolCursor, 1);
     // A click on nothing changes nothing.
     Click(-100, 100);

@@ -64,51 +64,16 @@ void ExpectSameArc(const CDrawArc& got, const CDrawArc& want)
     EXPECT_EQ(got.m_dwState & DOS_VALID, want.m_dwState & DOS_VALID);
 }
 
-class ArcToolsTest : public ::testing::Test {
+class ArcToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Start(unsigned id)
-    {
-        View().OnCmdMsg(id, nullptr);
-        m_h->TakeMessages();
-    }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    // A number typed in the command bar in the display unit, at the step its prompt asked.
+    // A number typed in the command bar in the display unit, at the step its prompt asked (what
+    // was posted before it dropped).
     intptr_t Type(unsigned id, float value)
     {
         m_h->TakeMessages();
-        const int step = Doc().GetStep(id);
-        return View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value),
-                                  static_cast<intptr_t>(id | (step << 16)));
+        return SendTypedValue(View(), id, value);
     }
-    // The prompts posted since the last call (the previews' values left out).
-    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
-    // The values shown by the previews since the last call.
-    std::vector<float> ShownValues() { return TakeShownValues(*m_h); }
     CDrawArc* Added(int i) { return dynamic_cast<CDrawArc*>(Doc().GetObjectAt(i)); }
-    std::pair<int, int> UndoRedoCounts()
-    {
-        int undone = 0, redone = 0;
-        while (Doc().Undo())
-            ++undone;
-        while (Doc().Redo())
-            ++redone;
-        return {undone, redone};
-    }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 // ---- 三点弧 ----
@@ -146,7 +111,7 @@ TEST_F(ArcToolsTest, ThreePointArcWithAndWithoutCtrl)
     ExpectSameArc(*Added(1), withCtrl);
     EXPECT_EQ(ArcPoints(*Added(1)), (Pts{{0, 0}, {100, 0}, {50, 50}}));
     EXPECT_EQ(Added(1)->GetRadius(), 50.0f);
-    EXPECT_EQ(UndoRedoCounts(), (std::pair<int, int>{2, 2}));
+    EXPECT_EQ(UndoAllThenRedoAll(Doc()), (std::pair<int, int>{2, 2}));
     EXPECT_EQ(Doc().GetStep(kArc3), 0);
     EXPECT_EQ(View().CurrentCommand, kArc3);
 }
@@ -218,7 +183,7 @@ TEST_F(ArcToolsTest, CompassArcQuarterAndThreeQuarters)
         EXPECT_NEAR(arc->m_points[2].y, c.endY, 1e-4f);
         EXPECT_EQ(Doc().GetStep(kCompass), 0);
     }
-    EXPECT_EQ(UndoRedoCounts(), (std::pair<int, int>{2, 2}));
+    EXPECT_EQ(UndoAllThenRedoAll(Doc()), (std::pair<int, int>{2, 2}));
 }
 
 // Typed radius 50, start angle 90 and end angle 0: from 90° round to 360°, a sweep of 270°; the
@@ -345,7 +310,7 @@ TEST_F(ArcToolsTest, CircleOfRadiusThirtyShowsThreeInCentimetres)
     ASSERT_EQ(Doc().GetObjectCount(), 2);
     EXPECT_EQ(Added(1)->GetRadius(), 25.0f);
     EXPECT_TRUE(Added(1)->IsFullCircle());
-    EXPECT_EQ(UndoRedoCounts(), (std::pair<int, int>{2, 2}));
+    EXPECT_EQ(UndoAllThenRedoAll(Doc()), (std::pair<int, int>{2, 2}));
 }
 
 TEST_F(ArcToolsTest, TypedPointWhereARadiusOrAngleIsAskedIsRefused)

@@ -44,118 +44,33 @@ constexpr unsigned kAngle = 32790;
 constexpr unsigned kBisect = 32791;
 constexpr unsigned kDivide = 32793;
 
-struct Seg {
-    float x0, y0, x1, y1;
-};
-
-std::ostream& operator<<(std::ostream& os, const Seg& s)
-{
-    return os << "(" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
-}
-
-Seg SegOf(const CDrawObj* e)
-{
-    return {e->GetPointX(0), e->GetPointY(0), e->GetPointX(1), e->GetPointY(1)};
-}
-
 // Segments equal to two decimals (the values the tools' descriptions give).
-void ExpectSegments(const std::vector<Seg>& got, const std::vector<Seg>& want)
+void ExpectSegments(const std::vector<Segment>& got, const std::vector<Segment>& want)
 {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(got[i].x0, want[i].x0, 0.005) << got[i];
-        EXPECT_NEAR(got[i].y0, want[i].y0, 0.005) << got[i];
-        EXPECT_NEAR(got[i].x1, want[i].x1, 0.005) << got[i];
-        EXPECT_NEAR(got[i].y1, want[i].y1, 0.005) << got[i];
-    }
+    ExpectSegmentsNear(got, want, 0.005f);
 }
 
-class ConstructionToolsTest : public ::testing::Test {
+class ConstructionToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Command(unsigned id)
-    {
-        View().OnCmdMsg(id, nullptr);
-        m_h->TakeMessages();
-    }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    void Move(float x, float y) { m_h->Play({{Do::Move, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
-    int Step() { return Doc().GetStep(View().CurrentCommand); }
     // What the command bar sends for a value typed at the step it shows: the text is kept for the
     // tools that read it, the number goes in the display unit.
     intptr_t Type(const char* text, float value)
     {
         std::strcpy(g_szLastInput, text);
-        const unsigned cmd = View().CurrentCommand;
-        const intptr_t r = View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value),
-                                              static_cast<intptr_t>(cmd | (Doc().GetStep(cmd) << 16)));
+        const intptr_t r = SendTypedValue(View(), View().CurrentCommand, value);
         g_szLastInput[0] = '\0';
         CToolHarness::Flush();
         return r;
     }
     intptr_t Type(float value) { return Type(std::to_string(value).c_str(), value); }
-    intptr_t TypeOffset(float dx, float dy)
+    std::vector<Segment> Segments(size_t from = 0)
     {
-        const intptr_t r = View().SendMessage(WM_TYPEDRELPOINT, FloatAsMessageBits(dx), FloatAsMessageBits(dy));
-        CToolHarness::Flush();
-        return r;
-    }
-    CDrawLine* AddLine(float x0, float y0, float x1, float y1)
-    {
-        auto* line = new CDrawLine(x0, y0, x1, y1);
-        EXPECT_TRUE(Doc().AddObject(line));
-        return line;
-    }
-    // The document's entities, in array order.
-    std::vector<CDrawObj*> Entities()
-    {
-        std::vector<CDrawObj*> out;
-        for (int i = 0; i < Doc().GetObjectCount(); ++i)
-            if (CDrawObj* e = Doc().GetObjectAt(i))
-                out.push_back(e);
-        return out;
-    }
-    std::vector<Seg> Segments(size_t from = 0)
-    {
-        std::vector<Seg> out;
+        std::vector<Segment> out;
         const std::vector<CDrawObj*> all = Entities();
         for (size_t i = from; i < all.size(); ++i)
-            out.push_back(SegOf(all[i]));
+            out.push_back(SegmentOf(all[i]));
         return out;
     }
-    int UndoCount() { return UndoStepsAvailable(Doc()); }
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
-    std::vector<float> ShownValues()
-    {
-        std::vector<float> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWVALUE)
-                out.push_back(FloatOfMessageBits(m.wParam));
-        return out;
-    }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 // ---- 延长线 ----
@@ -168,7 +83,7 @@ TEST_F(ConstructionToolsTest, ExtensionByTypedLengthTotalOrClickReplacesTheLineI
         const char* text; // null: a click at (clickX, clickY)
         float value;
         float clickX, clickY;
-        Seg result;
+        Segment result;
     };
     const Case cases[] = {
         {"typed 20", 90, 3, "20", 20, 0, 0, {0, 0, 120, 0}},
@@ -192,7 +107,7 @@ TEST_F(ConstructionToolsTest, ExtensionByTypedLengthTotalOrClickReplacesTheLineI
         const std::vector<uint8_t> before = CToolHarness::Bytes(line);
         const int slot = line->m_nIndex;
         const int undo = UndoCount();
-        Command(kExtend);
+        Start(kExtend);
         Click(c.pickX, c.pickY);
         EXPECT_EQ(Step(), 1);
         EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kExtend, 1)}));
@@ -208,7 +123,7 @@ TEST_F(ConstructionToolsTest, ExtensionByTypedLengthTotalOrClickReplacesTheLineI
         ASSERT_EQ(Entities().size(), 2u);
         CDrawObj* made = Doc().GetObjectAt(slot);
         ASSERT_NE(made, nullptr);
-        ExpectSegments({SegOf(made)}, {c.result});
+        ExpectSegments({SegmentOf(made)}, {c.result});
         // The new line keeps the old one's colour, style and weight.
         EXPECT_EQ(made->m_crColor, RGB(200, 30, 40));
         EXPECT_EQ(made->m_nLineStyle, 2);
@@ -236,7 +151,7 @@ TEST_F(ConstructionToolsTest, ExtensionThatLeavesNoLengthChangesNothingAndTheToo
     };
     for (const Case& c : {Case{"-100", -100}, Case{"-99.5", -99.5f}, Case{"t1", 1}, Case{"t", 0}, Case{nullptr, 0}}) {
         SCOPED_TRACE(c.text ? c.text : "click at the kept end");
-        Command(kExtend);
+        Start(kExtend);
         Click(90, 3);
         if (c.text)
             Type(c.text, c.value);
@@ -250,7 +165,7 @@ TEST_F(ConstructionToolsTest, ExtensionThatLeavesNoLengthChangesNothingAndTheToo
         EXPECT_EQ(UndoCount(), undo);
     }
     // A total that is no finite number is refused at the step.
-    Command(kExtend);
+    Start(kExtend);
     Click(90, 3);
     Type("t1e39", 1e38f);
     EXPECT_EQ(Step(), 1);
@@ -263,7 +178,7 @@ TEST_F(ConstructionToolsTest, ExtensionThatLeavesNoLengthChangesNothingAndTheToo
     RightClick(0, 0);
     EXPECT_EQ(View().CurrentCommand, 0u);
     Doc().AddObject(MakePiece(0, 50, 100, 60));
-    Command(kExtend);
+    Start(kExtend);
     Click(90, 50);
     EXPECT_EQ(Step(), 0);
     EXPECT_EQ(Doc().GetSelectionCount(), 0);
@@ -283,7 +198,7 @@ TEST_F(ConstructionToolsTest, ExtensionPreviewShowsTheSignedExtensionInTheDispla
 {
     Doc().m_nUnit = 1; // centimetres
     AddLine(0, 0, 100, 0);
-    Command(kExtend);
+    Start(kExtend);
     Click(90, 3);
     EXPECT_EQ(m_h->PromptText(), "延长线     点击延长位置     或输入延长长度（加t为延长后线条总长度）");
     m_h->TakeMessages();
@@ -334,7 +249,7 @@ TEST_F(ConstructionToolsTest, ExtensionEntriesTypedInTheCommandBarInEveryUnit)
         CCommandBar* bar = m_h->Frame().m_wndCommandBar;
         BarToView receiver(*m_h);
         bar->SetReceiver(&receiver);
-        Command(kExtend);
+        Start(kExtend);
         Click(90, 3);
         m_h->TakeMessages();
         bar->m_wndInput->setText(QString::fromUtf8(c.text));
@@ -342,7 +257,7 @@ TEST_F(ConstructionToolsTest, ExtensionEntriesTypedInTheCommandBarInEveryUnit)
         CToolHarness::Flush();
         bar->SetReceiver(nullptr);
         EXPECT_EQ(Step(), 0);
-        const std::vector<Seg> made = Segments();
+        const std::vector<Segment> made = Segments();
         ASSERT_EQ(made.size(), 1u);
         EXPECT_EQ(made[0].x0, 0.0f);
         EXPECT_NEAR(made[0].x1, c.endX, 0.001f);
@@ -360,9 +275,9 @@ TEST_F(ConstructionToolsTest, AngleLineByTypedAngleEndsAtTypedLengthOrOnTheClick
     struct Case {
         const char* name;
         int unit;
-        Seg base;
+        Segment base;
         float angle, length; // length 0: a click at (60, 20)
-        Seg result;
+        Segment result;
     };
     const Case cases[] = {
         {"typed length", 0, {0, 0, 100, 0}, 30, 50, {10, 10, 53.30f, 35.00f}},
@@ -380,7 +295,7 @@ TEST_F(ConstructionToolsTest, AngleLineByTypedAngleEndsAtTypedLengthOrOnTheClick
         Doc().m_nUnit = c.unit;
         AddLine(c.base.x0, c.base.y0, c.base.x1, c.base.y1);
         const int undo = UndoCount();
-        Command(kAngle);
+        Start(kAngle);
         Click(50, 1);
         EXPECT_EQ(Step(), 1);
         EXPECT_EQ(Doc().GetSelectionCount(), 0) << "the base line is not selected";
@@ -410,7 +325,7 @@ TEST_F(ConstructionToolsTest, AngleLineClickedDirectionAndItsPreviews)
     // The base line at 45 degrees.
     AddLine(0, 0, 100, 100);
     Doc().AddObject(MakePiece(-150, -120, 60, 60));
-    Command(kAngle);
+    Start(kAngle);
     Click(50, 50);
     Click(0, -50); // the start
     m_h->TakeMessages();
@@ -458,7 +373,7 @@ TEST_F(ConstructionToolsTest, BisectorOnTheSideOfBothPicksToTypedOrClickedEnd)
         const char* name;
         float p1x, p1y, p2x, p2y;
         float length; // 0: a click at (30, 10)
-        Seg result;
+        Segment result;
     };
     const Case cases[] = {
         {"45 degrees, typed", 50, 0, 0, 50, 50, {0, 0, 35.36f, 35.36f}},
@@ -470,7 +385,7 @@ TEST_F(ConstructionToolsTest, BisectorOnTheSideOfBothPicksToTypedOrClickedEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int undo = UndoCount();
-        Command(kBisect);
+        Start(kBisect);
         Click(c.p1x, c.p1y);
         EXPECT_EQ(Step(), 1);
         ASSERT_EQ(Doc().GetSelectionCount(), 1);
@@ -498,7 +413,7 @@ TEST_F(ConstructionToolsTest, BisectorPreviewShowsSignedLengthAndEntitiesThatDoN
 {
     AddLine(-100, 0, 100, 0);
     AddLine(0, -100, 0, 100);
-    Command(kBisect);
+    Start(kBisect);
     Click(50, 0);
     m_h->TakeMessages();
     Move(10, 40); // step 1: nothing to show
@@ -518,7 +433,7 @@ TEST_F(ConstructionToolsTest, BisectorPreviewShowsSignedLengthAndEntitiesThatDoN
     AddLine(20, -120, 120, -120);
     AddLine(20, -110, 120, -100);
     const int undo = UndoCount();
-    Command(kBisect);
+    Start(kBisect);
     Click(70, -120);
     Click(70, -105);
     EXPECT_EQ(View().CurrentCommand, 0u);
@@ -541,12 +456,12 @@ TEST_F(ConstructionToolsTest, BisectorOfALineAndAnArcStartsAtTheFirstCrossingFou
     ASSERT_NEAR(std::fabs(first.x), 40.0f, 0.01f);
     // Both picks lie near the other crossing.
     const float other = -first.x;
-    Command(kBisect);
+    Start(kBisect);
     Click(other + (other > 0 ? 8.0f : -8.0f), 0);
     Click(other, -0.5f);
     ASSERT_EQ(Step(), 2);
     Type(30);
-    const std::vector<Seg> made = Segments(2);
+    const std::vector<Segment> made = Segments(2);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_NEAR(made[0].x0, first.x, 0.01f);
     EXPECT_NEAR(made[0].y0, first.y, 0.01f);
@@ -560,7 +475,7 @@ TEST_F(ConstructionToolsTest, DivisionLinesBetweenTwoLinesPairFromThePickedEnds)
     struct Case {
         const char* name;
         float secondPickX;
-        std::vector<Seg> result; // from the second line to the first
+        std::vector<Segment> result; // from the second line to the first
     };
     const Case cases[] = {
         {"same ends", 10, {{25, 50, 25, 0}, {50, 50, 50, 0}, {75, 50, 75, 0}}},
@@ -571,7 +486,7 @@ TEST_F(ConstructionToolsTest, DivisionLinesBetweenTwoLinesPairFromThePickedEnds)
         CDrawLine* a = AddLine(0, 0, 100, 0);
         CDrawLine* b = AddLine(0, 50, 100, 50);
         const int undo = UndoCount();
-        Command(kDivide);
+        Start(kDivide);
         Click(10, 0);
         EXPECT_EQ(Step(), 1);
         RightClick(10, -30);
@@ -613,7 +528,7 @@ TEST_F(ConstructionToolsTest, DivisionLinesBetweenChainsFollowTheChainsOrder)
     CDrawLine* upperRight = AddLine(50, 50, 100, 50);
     CDrawLine* apart = AddLine(150, -100, 180, -100);
     const int undo = UndoCount();
-    Command(kDivide);
+    Start(kDivide);
     Click(40, 0);
     Click(60, 0);
     EXPECT_EQ(Step(), 1);
@@ -637,7 +552,7 @@ TEST_F(ConstructionToolsTest, DivisionLinesBetweenChainsFollowTheChainsOrder)
     ExpectSegments(Segments(5), {{25, 50, 25, 0}, {50, 50, 50, 0}, {75, 50, 75, 0}});
     EXPECT_EQ(UndoCount(), undo + 1);
     // The document's lines are as they were.
-    ExpectSegments({SegOf(left), SegOf(right)}, {{50, 0, 0, 0}, {50, 0, 100, 0}});
+    ExpectSegments({SegmentOf(left), SegmentOf(right)}, {{50, 0, 0, 0}, {50, 0, 100, 0}});
 }
 
 TEST_F(ConstructionToolsTest, DivisionCountsInEveryUnitTooManyRefusedAndNoneRecordsNoStep)
@@ -647,7 +562,7 @@ TEST_F(ConstructionToolsTest, DivisionCountsInEveryUnitTooManyRefusedAndNoneReco
     AddLine(0, 50, 20000, 50);
     auto upToCount = [this] {
         View().EndTool();
-        Command(kDivide);
+        Start(kDivide);
         Click(10, 0);
         RightClick(0, -30);
         Click(10, 50);

@@ -49,55 +49,17 @@ void ExpectNodes(const Nodes& got, const Nodes& want)
     }
 }
 
-bool CurveMenuHolds(QMenu* menu, QAction* action)
-{
-    for (QAction* a : menu->actions())
-        if (a == action || (a->menu() && CurveMenuHolds(a->menu(), action)))
-            return true;
-    return false;
-}
-
-class CurveOverLineToolsTest : public ::testing::Test {
+class CurveOverLineToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Start(unsigned id)
-    {
-        View().OnCmdMsg(id, nullptr);
-        m_h->TakeMessages();
-    }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::RightClick, x, y}}); }
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
     // The line (0, 0)→(100, 0) in the document, with its record as it is now.
     CDrawLine* AddBaseLine()
     {
-        auto* line = new CDrawLine(0, 0, 100, 0);
-        EXPECT_TRUE(Doc().AddObject(line));
+        CDrawLine* line = AddLine(0, 0, 100, 0);
         m_lineBytes = CToolHarness::Bytes(line);
         return line;
     }
     CDrawCurve* Curve(int i) { return dynamic_cast<CDrawCurve*>(Doc().GetObjectAt(i)); }
 
-    std::unique_ptr<CToolHarness> m_h;
     std::vector<uint8_t> m_lineBytes;
 };
 
@@ -203,12 +165,12 @@ TEST_F(CurveOverLineToolsTest, StopPointsOnTheLineOrNearAnEndAddNothing)
     EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
 
     Click(30, 0);
-    RightClick(50, 30);
+    MoveAndRightClick(50, 30);
     EXPECT_EQ(Doc().GetStep(kAttached), 0);
     EXPECT_EQ(Doc().GetSelectionCount(), 0);
     EXPECT_EQ(Doc().GetPickedCount(), 0);
     EXPECT_EQ(View().CurrentCommand, kAttached);
-    RightClick(50, 30);
+    MoveAndRightClick(50, 30);
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(Doc().GetObjectCount(), 1);
     EXPECT_EQ(CToolHarness::Bytes(line), m_lineBytes);
@@ -216,57 +178,7 @@ TEST_F(CurveOverLineToolsTest, StopPointsOnTheLineOrNearAnEndAddNothing)
 
 TEST(CurveOverLineToolsProgramTest, BothCurveCommandsRunFromTheDrawingMenuAndItsToolbarButtons)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        QMenu* drawing = nullptr;
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->text() == "绘图(&D)")
-                drawing = a->menu();
-        ASSERT_NE(drawing, nullptr);
-        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
-        ASSERT_NE(bar, nullptr);
-        for (unsigned id : {kAttached, kFree}) {
-            SCOPED_TRACE(id);
-            QAction* action = frame->GetAction(id);
-            ASSERT_NE(action, nullptr);
-            ASSERT_TRUE(CurveMenuHolds(drawing, action));
-            QToolButton* button = nullptr;
-            for (QToolButton* b : bar->findChildren<QToolButton*>())
-                if (b->defaultAction() == action)
-                    button = b;
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            action->activate(QAction::Trigger);
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(action->isChecked());
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("绘图(&D)"), {kAttached, kFree});
 }
 
 } // namespace curveoverlinetest

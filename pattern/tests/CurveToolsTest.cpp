@@ -29,13 +29,6 @@ namespace curvetoolstest {
 
 constexpr unsigned kCurve = 32783;
 
-uintptr_t Bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
 // The command bar's text for a prompt: the tool name, the text before the TAB and after it.
 std::string Shown(const char* before, const char* after = nullptr)
 {
@@ -67,37 +60,15 @@ Pts Nodes(const CDrawCurve& curve)
     return out;
 }
 
-class CurveToolsTest : public ::testing::Test {
+class CurveToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Command(unsigned id) { View().OnCmdMsg(id, nullptr); }
-    void StartCurve()
-    {
-        Command(kCurve);
-        m_h->TakeMessages();
-    }
-    // A left click at (x, y) with the move to it first, as a mouse gives it.
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    // A click with no move before it (a typed point or a click where the cursor rests).
-    void ClickOnly(float x, float y) { m_h->Play({{Do::Press, x, y}, {Do::Release, x, y}}); }
+    void StartCurve() { Start(kCurve); }
     void TypeRelative(float dx, float dy)
     {
         m_h->TakeMessages(); // the bar shows the step's prompt before anything is typed
-        EXPECT_EQ(View().SendMessage(WM_TYPEDRELPOINT, Bits(dx), Bits(dy)), -1);
+        EXPECT_EQ(SendTypedOffset(View(), dx, dy), -1);
     }
-    int Step() { return Doc().GetStep(kCurve); }
+    int CurveStep() { return Doc().GetStep(kCurve); }
     CDrawCurve* WorkingCurve()
     {
         for (int i = 0; i < Doc().GetPickedCount(); ++i)
@@ -106,18 +77,6 @@ protected:
         return nullptr;
     }
     CDrawCurve* Added(int i) { return dynamic_cast<CDrawCurve*>(Doc().GetObjectAt(i)); }
-    // The steps undone until none is left, then redone; both counts.
-    std::pair<int, int> UndoRedoCounts()
-    {
-        int undone = 0, redone = 0;
-        while (Doc().Undo())
-            ++undone;
-        while (Doc().Redo())
-            ++redone;
-        return {undone, redone};
-    }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 // Clicks A, B, C and a right click elsewhere: one curve through the three, one undo record, the
@@ -136,7 +95,7 @@ TEST_F(CurveToolsTest, ThreeClickedKeyPointsMakeOneCurveWithOneUndoRecord)
     m_h->Play({{Do::Move, 140, -60}, {Do::RightClick, 140, -60}});
     EXPECT_EQ(m_h->TakeMessages(), (std::vector<Message>{Prompt(kCurve, 0)}));
     EXPECT_EQ(m_h->PromptText(), Shown("第一点"));
-    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(CurveStep(), 0);
     EXPECT_EQ(View().CurrentCommand, kCurve);
     EXPECT_EQ(Doc().GetPickedCount(), 0);
 
@@ -153,7 +112,7 @@ TEST_F(CurveToolsTest, ThreeClickedKeyPointsMakeOneCurveWithOneUndoRecord)
     ASSERT_EQ(curve->m_segments.size(), expected->m_segments.size());
     for (size_t i = 0; i < expected->m_segments.size(); ++i)
         EXPECT_EQ(std::memcmp(&curve->m_segments[i], &expected->m_segments[i], sizeof(CurveSegment)), 0) << i;
-    EXPECT_EQ(UndoRedoCounts(), (std::pair<int, int>{1, 1}));
+    EXPECT_EQ(UndoAllThenRedoAll(Doc()), (std::pair<int, int>{1, 1}));
     EXPECT_EQ(Doc().GetObjectAt(0), curve);
 }
 
@@ -175,7 +134,7 @@ TEST_F(CurveToolsTest, TwoKeyPointsMakeAStraightCurveAndOneMakesNothing)
     m_h->Play({{Do::RightClick, 30, -50}});
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(Doc().GetObjectCount(), 1);
-    EXPECT_EQ(UndoRedoCounts(), (std::pair<int, int>{1, 1}));
+    EXPECT_EQ(UndoAllThenRedoAll(Doc()), (std::pair<int, int>{1, 1}));
 }
 
 TEST_F(CurveToolsTest, SecondKeyPointOnTheFirstIsIgnored)
@@ -184,10 +143,10 @@ TEST_F(CurveToolsTest, SecondKeyPointOnTheFirstIsIgnored)
     Click(10, 10);
     m_h->TakeMessages();
     Click(10.8f, 9.5f); // within 1.0 of the first in both directions
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(CurveStep(), 1);
     EXPECT_TRUE(m_h->TakeMessages().empty());
     Click(30, 10);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(CurveStep(), 2);
     EXPECT_EQ(Nodes(*WorkingCurve()), (Pts{{10, 10}, {30, 10}}));
 }
 
@@ -249,7 +208,7 @@ TEST_F(CurveToolsTest, LastKeyPointOnTheFirstClosesTheCurve)
     EXPECT_EQ(Nodes(*curve), nodes);
     EXPECT_EQ(curve->m_bClosed, 1);
     EXPECT_TRUE(curve->m_dwState & DOS_VALID);
-    EXPECT_EQ(UndoRedoCounts(), (std::pair<int, int>{2, 2}));
+    EXPECT_EQ(UndoAllThenRedoAll(Doc()), (std::pair<int, int>{2, 2}));
 }
 
 // A right click at any step but the key-point steps (2, 6) discards the curve.
@@ -264,18 +223,18 @@ TEST_F(CurveToolsTest, RightClickBeforeTheSecondKeyPointDiscards)
         StartCurve();
         if (c.relative)
             Command(498);
-        ClickOnly(0, 0);
+        ClickWithoutMove(0, 0);
         if (c.step >= 4)
             TypeRelative(10, 0);
         if (c.step >= 5)
-            ClickOnly(20, 20);
+            ClickWithoutMove(20, 20);
         if (c.step >= 7) {
             TypeRelative(10, 0);
-            ClickOnly(50, 50);
+            ClickWithoutMove(50, 50);
         }
-        ASSERT_EQ(Step(), c.step);
+        ASSERT_EQ(CurveStep(), c.step);
         m_h->Play({{Do::RightClick, 70, 70}});
-        EXPECT_EQ(Step(), 0);
+        EXPECT_EQ(CurveStep(), 0);
         EXPECT_EQ(Doc().GetObjectCount(), 0);
         EXPECT_EQ(Doc().GetPickedCount(), 0);
         View().EndTool();
@@ -291,7 +250,7 @@ TEST_F(CurveToolsTest, PreciseDrawingKeepsTheRightClickFromFinishing)
     Click(0, 0);
     Click(40, 40);
     m_h->Play({{Do::Move, 80, 0}, {Do::RightClick, 80, 0}});
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(CurveStep(), 2);
     EXPECT_EQ(Doc().GetObjectCount(), 0);
     View().PreciseDrawing = 0;
     m_h->Play({{Do::RightClick, 80, 0}});
@@ -321,7 +280,7 @@ TEST_F(CurveToolsTest, LengthLabelTextIsTheWholeCurvesLength)
     EXPECT_EQ(View().CurveLengthText, bent);
     EXPECT_NE(View().CurveLengthText, "200.00");
     Command(498); // relative: step 6
-    ASSERT_EQ(Step(), 6);
+    ASSERT_EQ(CurveStep(), 6);
     m_h->Play({{Do::Move, 150, 200}});
     EXPECT_EQ(View().CurveLengthText, "");
 }
@@ -333,27 +292,27 @@ TEST_F(CurveToolsTest, ThreeKeyPointsTypedInRelativeMode)
 {
     StartCurve();
     Command(498);
-    ClickOnly(10, 10); // base point
+    ClickWithoutMove(10, 10); // base point
     EXPECT_EQ(m_h->TakeMessages(), (std::vector<Message>{Prompt(kCurve, 3)}));
     EXPECT_EQ(m_h->PromptText(), Shown("", "输入相对坐标"));
     TypeRelative(10, 0);
-    EXPECT_EQ(Step(), 4);
+    EXPECT_EQ(CurveStep(), 4);
     EXPECT_EQ(m_h->TakeMessages(), (std::vector<Message>{Prompt(kCurve, 4)}));
     EXPECT_EQ(m_h->PromptText(), Shown("选择相对基准点"));
     EXPECT_EQ(Nodes(*WorkingCurve()), (Pts{{20, 10}}));
     EXPECT_EQ(View().SnapModes & SNAP_RELATIVE, SNAP_RELATIVE);
 
-    ClickOnly(50, 50);
-    EXPECT_EQ(Step(), 5);
+    ClickWithoutMove(50, 50);
+    EXPECT_EQ(CurveStep(), 5);
     TypeRelative(0, -10);
-    EXPECT_EQ(Step(), 6);
+    EXPECT_EQ(CurveStep(), 6);
     EXPECT_EQ(Nodes(*WorkingCurve()), (Pts{{20, 10}, {50, 40}}));
     EXPECT_EQ(View().SnapModes & SNAP_RELATIVE, SNAP_RELATIVE);
 
-    ClickOnly(100, 0);
-    EXPECT_EQ(Step(), 7);
+    ClickWithoutMove(100, 0);
+    EXPECT_EQ(CurveStep(), 7);
     TypeRelative(5, 5);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(CurveStep(), 2);
     EXPECT_EQ(View().SnapModes & SNAP_RELATIVE, 0u);
     EXPECT_EQ(Nodes(*WorkingCurve()), (Pts{{20, 10}, {50, 40}, {105, 5}}));
     EXPECT_EQ(m_h->TakeMessages(), (std::vector<Message>{Prompt(kCurve, 2)}));
@@ -363,7 +322,7 @@ TEST_F(CurveToolsTest, ThreeKeyPointsTypedInRelativeMode)
     m_h->Play({{Do::Move, 160, 60}, {Do::RightClick, 160, 60}});
     ASSERT_EQ(Doc().GetObjectCount(), 1);
     EXPECT_EQ(Nodes(*Added(0)), (Pts{{20, 10}, {50, 40}, {105, 5}, {140, 30}}));
-    EXPECT_EQ(UndoRedoCounts(), (std::pair<int, int>{1, 1}));
+    EXPECT_EQ(UndoAllThenRedoAll(Doc()), (std::pair<int, int>{1, 1}));
 }
 
 // The relative snap command moves the real tool between its point steps and its relative steps,
@@ -382,33 +341,33 @@ TEST_F(CurveToolsTest, RelativeSnapCommandMovesTheToolBetweenItsSteps)
                          Move{496, 1, nullptr}}) {
         SCOPED_TRACE(m.command);
         Command(m.command);
-        EXPECT_EQ(Step(), m.step);
+        EXPECT_EQ(CurveStep(), m.step);
         EXPECT_EQ(m_h->TakeMessages(), (std::vector<Message>{Prompt(kCurve, m.step)}));
         EXPECT_EQ(m_h->PromptText(), m.prompt ? Shown(m.prompt) : Shown("", "第二点"));
     }
     Command(496); // the fixed-length mode off again
     Click(40, 20);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(CurveStep(), 2);
     m_h->TakeMessages();
 
     Command(498);
-    EXPECT_EQ(Step(), 6);
+    EXPECT_EQ(CurveStep(), 6);
     EXPECT_EQ(m_h->TakeMessages(), (std::vector<Message>{Prompt(kCurve, 6)}));
     EXPECT_EQ(m_h->PromptText(), Shown("选择相对基准点"));
     Click(60, 60); // base point
-    EXPECT_EQ(Step(), 7);
+    EXPECT_EQ(CurveStep(), 7);
     EXPECT_EQ(m_h->TakeMessages(), (std::vector<Message>{Prompt(kCurve, 7)}));
     EXPECT_EQ(m_h->PromptText(), Shown("", "输入相对坐标"));
     TypeRelative(-10, 15);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(CurveStep(), 2);
     EXPECT_EQ(View().SnapModes & SNAP_RELATIVE, 0u);
     EXPECT_EQ(Nodes(*WorkingCurve()), (Pts{{0, 0}, {40, 20}, {50, 75}}));
 
     // Another one-shot mode chosen at step 6 takes the tool back to step 2.
     Command(498);
-    EXPECT_EQ(Step(), 6);
+    EXPECT_EQ(CurveStep(), 6);
     Command(497);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(CurveStep(), 2);
     EXPECT_EQ(View().SnapModes, SNAP_RATIO);
 }
 
@@ -418,10 +377,10 @@ TEST_F(CurveToolsTest, MoveAtTheTypedStepKeepsTheLastKeyPoint)
 {
     StartCurve();
     Click(0, 0);
-    ClickOnly(40, 0); // no move after it: no floating node
+    ClickWithoutMove(40, 0); // no move after it: no floating node
     Command(498);
-    ClickOnly(60, 30); // base point, step 7
-    ASSERT_EQ(Step(), 7);
+    ClickWithoutMove(60, 30); // base point, step 7
+    ASSERT_EQ(CurveStep(), 7);
     m_h->Play({{Do::Move, 90, 45}});
     EXPECT_EQ(Nodes(*WorkingCurve()), (Pts{{0, 0}, {40, 0}, {90, 45}}));
     TypeRelative(10, 0);
@@ -440,7 +399,7 @@ TEST_F(CurveToolsTest, PointsThatAreNotFiniteChangeNothing)
         View().ToolCurve(TOOL_LCLICK, v, 0);
         View().ToolCurve(TOOL_TYPEDABS, 0, v);
     }
-    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(CurveStep(), 0);
     Click(0, 0);
     Click(40, 0);
     for (float v : bad) {

@@ -103,7 +103,7 @@ void PutOnClipboard(const Bytes& b)
     ASSERT_TRUE(SetClipboardBlock(EntityType(), std::string_view(reinterpret_cast<const char*>(b.data()), b.size())));
 }
 
-class EditCommandsTest : public ::testing::Test {
+class EditCommandsTest : public CToolTest {
 public:
     void SetUp() override
     {
@@ -118,13 +118,10 @@ public:
         QGuiApplication::clipboard()->clear();
         shelltest::ResetProgramState();
     }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
 
     CDrawLine* AddLine(float x0, float y0, float x1, float y1, bool selected = false)
     {
-        auto* line = new CDrawLine(x0, y0, x1, y1);
-        Doc().AddObject(line);
+        CDrawLine* line = CToolTest::AddLine(x0, y0, x1, y1);
         line->Select(selected);
         return line;
     }
@@ -136,24 +133,12 @@ public:
         piece->Select(selected);
         return piece;
     }
-    void Command(unsigned id) { View().OnCmdMsg(id, nullptr); }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
     // The state of the command's item: enabled, and its check mark (-1: none set).
     std::pair<bool, int> State(unsigned id)
     {
         CCmdUI ui(id);
         EXPECT_TRUE(View().OnCmdMsg(id, &ui)) << id;
         return {ui.m_bEnabled, ui.m_nCheck};
-    }
-    // The non-empty slots of the document.
-    std::vector<CDrawObj*> Entities()
-    {
-        std::vector<CDrawObj*> out;
-        for (int i = 0; i < Doc().GetObjectCount(); ++i)
-            if (CDrawObj* e = Doc().GetObjectAt(i))
-                out.push_back(e);
-        return out;
     }
     // The records of the document's entities as a pattern file holds them: the array compacted
     // first, so that each entity's slot number is its place among them (undo puts entities back on
@@ -174,8 +159,6 @@ public:
         View().ScrollToLogical(static_cast<int>(p.x), static_cast<int>(p.y));
         CToolHarness::Flush();
     }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 // Copy writes the block's base part, the count, three empty strings, the base point, the records of

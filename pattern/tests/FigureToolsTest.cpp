@@ -33,84 +33,22 @@ constexpr unsigned kRectangle = 32779;
 constexpr unsigned kPolygon = 32780;
 constexpr unsigned kMultiLine = 32792;
 
-struct Seg {
-    float x0, y0, x1, y1;
-};
-
 // The document's straight lines from slot first on, in slot order.
-std::vector<Seg> LinesFrom(CDesignDoc& doc, int first = 0)
+std::vector<Segment> LinesFrom(CDesignDoc& doc, int first = 0)
 {
-    std::vector<Seg> out;
+    std::vector<Segment> out;
     for (int i = first; i < doc.GetObjectCount(); ++i)
         if (auto* line = dynamic_cast<CDrawLine*>(doc.GetObjectAt(i)))
-            out.push_back({line->GetPointX(0), line->GetPointY(0), line->GetPointX(1), line->GetPointY(1)});
+            out.push_back(SegmentOf(line));
     return out;
 }
 
-void ExpectLines(const std::vector<Seg>& got, const std::vector<Seg>& want, float tol = 1e-3f)
+void ExpectLines(const std::vector<Segment>& got, const std::vector<Segment>& want, float tol = 1e-3f)
 {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(got[i].x0, want[i].x0, tol);
-        EXPECT_NEAR(got[i].y0, want[i].y0, tol);
-        EXPECT_NEAR(got[i].x1, want[i].x1, tol);
-        EXPECT_NEAR(got[i].y1, want[i].y1, tol);
-    }
+    ExpectSegmentsNear(got, want, tol);
 }
 
-bool FigureMenuHolds(QMenu* menu, QAction* action)
-{
-    for (QAction* a : menu->actions())
-        if (a == action || (a->menu() && FigureMenuHolds(a->menu(), action)))
-            return true;
-    return false;
-}
-
-class FigureToolsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Start(unsigned id)
-    {
-        View().OnCmdMsg(id, nullptr);
-        m_h->TakeMessages();
-    }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::RightClick, x, y}}); }
-    void Move(float x, float y) { m_h->Play({{Do::Move, x, y}}); }
-    // A number typed in the command bar at the step its prompt asked; -1 when the view took it.
-    intptr_t Type(unsigned id, float value)
-    {
-        const int step = Doc().GetStep(id);
-        const intptr_t r =
-            View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value), static_cast<intptr_t>(id | (step << 16)));
-        CToolHarness::Flush();
-        return r;
-    }
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
-    QImage Screen() { return View().viewport()->grab().toImage(); }
-
-    std::unique_ptr<CToolHarness> m_h;
-};
+class FigureToolsTest : public CToolTest {};
 
 // ---- 矩形 ----
 
@@ -156,11 +94,11 @@ TEST_F(FigureToolsTest, RectangleTooThinAddsNothingAndRightClicksRestartThenEnd)
     EXPECT_EQ(UndoStepsAvailable(Doc()), 0);
 
     Click(0, 0);
-    RightClick(50, 50);
+    MoveAndRightClick(50, 50);
     EXPECT_EQ(Doc().GetStep(kRectangle), 0);
     EXPECT_EQ(Doc().GetPickedCount(), 0);
     EXPECT_EQ(View().CurrentCommand, kRectangle);
-    RightClick(50, 50);
+    MoveAndRightClick(50, 50);
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(Doc().GetObjectCount(), 0);
 }
@@ -172,15 +110,15 @@ TEST_F(FigureToolsTest, RectangleTooThinAddsNothingAndRightClicksRestartThenEnd)
 TEST_F(FigureToolsTest, HexagonOfSideTenFromTypedModeAndSize)
 {
     Start(kPolygon);
-    EXPECT_EQ(Type(kPolygon, 6.0f), -1);
+    EXPECT_EQ(TypeValueFor(kPolygon, 6.0f), -1);
     Click(0, 0);
     Move(30, 40);
-    EXPECT_EQ(Type(kPolygon, 2.0f), -1);
+    EXPECT_EQ(TypeValueFor(kPolygon, 2.0f), -1);
     EXPECT_EQ(Doc().GetStep(kPolygon), 3);
-    EXPECT_EQ(Type(kPolygon, 10.0f), -1);
+    EXPECT_EQ(TypeValueFor(kPolygon, 10.0f), -1);
     EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kPolygon, 1), Prompt(kPolygon, 2), Prompt(kPolygon, 3),
                                                Prompt(kPolygon, 0)}));
-    std::vector<Seg> want;
+    std::vector<Segment> want;
     for (int k = 0; k < 6; ++k) {
         const float a0 = -static_cast<float>(k) * 3.14159265f / 3.0f, a1 = a0 - 3.14159265f / 3.0f;
         want.push_back({10 * std::cos(a0), 10 * std::sin(a0), 10 * std::cos(a1), 10 * std::sin(a1)});
@@ -229,14 +167,14 @@ TEST_F(FigureToolsTest, PolygonCountModeAndSizeTypedInEveryUnit)
 TEST_F(FigureToolsTest, PolygonFromAClickedVertexInEachMode)
 {
     Start(kPolygon);
-    Type(kPolygon, 4.0f);
+    TypeValueFor(kPolygon, 4.0f);
     Click(0, 0);
     Click(0, 50);
     ExpectLines(LinesFrom(Doc()), {{0, 50, 50, 0}, {50, 0, 0, -50}, {0, -50, -50, 0}, {-50, 0, 0, 50}});
 
-    Type(kPolygon, 4.0f);
+    TypeValueFor(kPolygon, 4.0f);
     Click(0, 0);
-    Type(kPolygon, 1.0f);
+    TypeValueFor(kPolygon, 1.0f);
     Click(50, 0);
     const float r = 50.0f / std::cos(3.14159265f / 4.0f);
     ExpectLines(LinesFrom(Doc(), 4), {{r, 0, 0, -r}, {0, -r, -r, 0}, {-r, 0, 0, r}, {0, r, r, 0}});
@@ -248,7 +186,7 @@ TEST_F(FigureToolsTest, PolygonFromAClickedVertexInEachMode)
 TEST_F(FigureToolsTest, PolygonOfTwoSidesMakesNothingAndRecordsNoStep)
 {
     Start(kPolygon);
-    EXPECT_EQ(Type(kPolygon, 2.0f), -1);
+    EXPECT_EQ(TypeValueFor(kPolygon, 2.0f), -1);
     Click(0, 0);
     Move(20, 20);
     Click(40, 0);
@@ -268,7 +206,7 @@ TEST_F(FigureToolsTest, TypedCountsThatAreNotFiniteOrTooLargeAreRefusedAtTheirSt
     Start(kPolygon);
     for (float refused : {1001.0f, 1e9f, 3e38f}) {
         SCOPED_TRACE(refused);
-        Type(kPolygon, refused);
+        TypeValueFor(kPolygon, refused);
         EXPECT_EQ(Doc().GetStep(kPolygon), 0);
         EXPECT_EQ(Doc().GetIndexCount(), 0);
     }
@@ -276,37 +214,37 @@ TEST_F(FigureToolsTest, TypedCountsThatAreNotFiniteOrTooLargeAreRefusedAtTheirSt
         View().ToolRegularPolygon(TOOL_TYPEDREL, refused, 0.0f);
         EXPECT_EQ(Doc().GetStep(kPolygon), 0);
     }
-    Type(kPolygon, 1000.0f);
+    TypeValueFor(kPolygon, 1000.0f);
     EXPECT_EQ(Doc().GetStep(kPolygon), 1);
     Click(0, 0);
     View().ToolRegularPolygon(TOOL_TYPEDREL, nan, 0.0f);
     EXPECT_EQ(Doc().GetStep(kPolygon), 2);
-    Type(kPolygon, 0.0f);
+    TypeValueFor(kPolygon, 0.0f);
     View().ToolRegularPolygon(TOOL_TYPEDREL, inf, 0.0f);
     EXPECT_EQ(Doc().GetStep(kPolygon), 3);
-    Type(kPolygon, 100.0f);
+    TypeValueFor(kPolygon, 100.0f);
     EXPECT_EQ(LinesFrom(Doc()).size(), 1000u);
     EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
     View().EndTool();
 
     Start(kMultiLine);
     for (float refused : {101.0f, 1e9f}) {
-        Type(kMultiLine, refused);
+        TypeValueFor(kMultiLine, refused);
         EXPECT_EQ(Doc().GetStep(kMultiLine), 0);
     }
     View().ToolMultiLine(TOOL_TYPEDREL, nan, 0.0f);
     EXPECT_EQ(Doc().GetStep(kMultiLine), 0);
-    Type(kMultiLine, 100.0f);
+    TypeValueFor(kMultiLine, 100.0f);
     EXPECT_EQ(Doc().GetStep(kMultiLine), 1);
     View().ToolMultiLine(TOOL_TYPEDREL, nan, 0.0f);
     View().ToolMultiLine(TOOL_TYPEDREL, inf, 0.0f);
-    Type(kMultiLine, 1e37f); // 99 spacings of it are beyond the floats
+    TypeValueFor(kMultiLine, 1e37f); // 99 spacings of it are beyond the floats
     EXPECT_EQ(Doc().GetStep(kMultiLine), 1);
-    Type(kMultiLine, 1.0f);
+    TypeValueFor(kMultiLine, 1.0f);
     EXPECT_EQ(Doc().GetStep(kMultiLine), 2);
     Click(0, 0);
     Click(100, 0);
-    RightClick(100, 100);
+    MoveAndRightClick(100, 100);
     EXPECT_EQ(LinesFrom(Doc(), 1000).size(), 200u);
     EXPECT_EQ(UndoStepsAvailable(Doc()), 2);
 }
@@ -316,11 +254,11 @@ TEST_F(FigureToolsTest, TypedCountsThatAreNotFiniteOrTooLargeAreRefusedAtTheirSt
 TEST_F(FigureToolsTest, PolygonPreviewFollowsTheCursor)
 {
     Start(kPolygon);
-    Type(kPolygon, 6.0f);
-    const QImage empty = Screen();
+    TypeValueFor(kPolygon, 6.0f);
+    const QImage empty = Grab();
     Click(0, 0);
     Move(60, 40);
-    const QImage shown = Screen();
+    const QImage shown = Grab();
     EXPECT_TRUE(m_h->WritePictureIfAsked("FIGURE_TOOLS_PICTURE", shown));
     // The middle of each side and of the radius are drawn; the sides run from the vertex at the
     // cursor, 72.11 from the centre, at 60° steps of decreasing angle.
@@ -334,7 +272,7 @@ TEST_F(FigureToolsTest, PolygonPreviewFollowsTheCursor)
     for (const CPoint& p : marks)
         EXPECT_NE(shown.pixel(p.x, p.y), empty.pixel(p.x, p.y)) << p.x << ", " << p.y;
     Move(-20, 50);
-    EXPECT_EQ(Screen().pixel(marks[0].x, marks[0].y), empty.pixel(marks[0].x, marks[0].y));
+    EXPECT_EQ(Grab().pixel(marks[0].x, marks[0].y), empty.pixel(marks[0].x, marks[0].y));
     // Nothing is in the document while the preview runs.
     EXPECT_EQ(Doc().GetObjectCount(), 0);
 }
@@ -347,16 +285,16 @@ TEST_F(FigureToolsTest, PolygonPreviewFollowsTheCursor)
 TEST_F(FigureToolsTest, SixMultiLineLinesWithTheirCornersOnTheBisector)
 {
     Start(kMultiLine);
-    Type(kMultiLine, 3.0f);
-    Type(kMultiLine, 5.0f);
+    TypeValueFor(kMultiLine, 3.0f);
+    TypeValueFor(kMultiLine, 5.0f);
     Click(0, 0);
     Move(50, 0);
     Click(100, 0);
     Move(100, 60);
-    RightClick(100, 100);
+    MoveAndRightClick(100, 100);
     EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kMultiLine, 1), Prompt(kMultiLine, 2), Prompt(kMultiLine, 3),
                                                Prompt(kMultiLine, 0)}));
-    const std::vector<Seg> lines = LinesFrom(Doc());
+    const std::vector<Segment> lines = LinesFrom(Doc());
     ASSERT_EQ(lines.size(), 6u);
     ExpectLines({lines[0], lines[1]}, {{0, 0, 100, 0}, {100, 0, 100, 100}}, 0.0f);
     // The side of the parallels is the one a positive offset takes; the corner (100 - s·d, s·d)
@@ -380,18 +318,18 @@ TEST_F(FigureToolsTest, SixMultiLineLinesWithTheirCornersOnTheBisector)
 TEST_F(FigureToolsTest, MultiLineEdgeCases)
 {
     Start(kMultiLine);
-    Type(kMultiLine, 1.0f);
-    Type(kMultiLine, 5.0f);
+    TypeValueFor(kMultiLine, 1.0f);
+    TypeValueFor(kMultiLine, 5.0f);
     Click(0, 0);
     Click(50, 0);
     Click(50, 0);
-    RightClick(50, 40);
+    MoveAndRightClick(50, 40);
     ExpectLines(LinesFrom(Doc()), {{0, 0, 50, 0}, {50, 0, 50, 40}}, 0.0f);
 
-    Type(kMultiLine, -3.0f);
-    Type(kMultiLine, 5.0f);
+    TypeValueFor(kMultiLine, -3.0f);
+    TypeValueFor(kMultiLine, 5.0f);
     Click(0, 0);
-    RightClick(0, 0);
+    MoveAndRightClick(0, 0);
     EXPECT_EQ(LinesFrom(Doc()).size(), 2u);
     EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
     EXPECT_EQ(View().CurrentCommand, kMultiLine);
@@ -399,10 +337,10 @@ TEST_F(FigureToolsTest, MultiLineEdgeCases)
     for (int typed = 0; typed < 3; ++typed) {
         Start(kMultiLine);
         if (typed >= 1)
-            Type(kMultiLine, 2.0f);
+            TypeValueFor(kMultiLine, 2.0f);
         if (typed >= 2)
-            Type(kMultiLine, 5.0f);
-        RightClick(10, 10);
+            TypeValueFor(kMultiLine, 5.0f);
+        MoveAndRightClick(10, 10);
         EXPECT_EQ(View().CurrentCommand, 0u);
     }
     EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
@@ -415,16 +353,16 @@ TEST_F(FigureToolsTest, MultiLinePreviewErasesWhatItDrew)
 {
     auto play = [this](const std::vector<std::pair<float, float>>& moves) {
         Start(kMultiLine);
-        Type(kMultiLine, 3.0f);
-        Type(kMultiLine, 4.0f);
+        TypeValueFor(kMultiLine, 3.0f);
+        TypeValueFor(kMultiLine, 4.0f);
         Click(-100, -80);
         Click(60, -80);
         Click(60, 60);
         Click(-100, 60);
-        const QImage clicked = Screen();
+        const QImage clicked = Grab();
         for (const auto& [x, y] : moves)
             Move(x, y);
-        return std::pair{clicked, Screen()};
+        return std::pair{clicked, Grab()};
     };
     const auto [clicked, many] = play({{0, 0}, {-100, -80}, {30, 90}, {-50, 20}});
     m_h.reset();
@@ -442,57 +380,7 @@ TEST_F(FigureToolsTest, MultiLinePreviewErasesWhatItDrew)
 
 TEST(FigureToolsProgramTest, FigureCommandsRunFromTheDrawingMenuAndItsToolbarButtons)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        QMenu* drawing = nullptr;
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->text() == "绘图(&D)")
-                drawing = a->menu();
-        ASSERT_NE(drawing, nullptr);
-        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
-        ASSERT_NE(bar, nullptr);
-        for (unsigned id : {kRectangle, kPolygon, kMultiLine}) {
-            SCOPED_TRACE(id);
-            QAction* action = frame->GetAction(id);
-            ASSERT_NE(action, nullptr);
-            ASSERT_TRUE(FigureMenuHolds(drawing, action));
-            QToolButton* button = nullptr;
-            for (QToolButton* b : bar->findChildren<QToolButton*>())
-                if (b->defaultAction() == action)
-                    button = b;
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            action->activate(QAction::Trigger);
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(action->isChecked());
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("绘图(&D)"), {kRectangle, kPolygon, kMultiLine});
 }
 
 } // namespace figuretoolstest

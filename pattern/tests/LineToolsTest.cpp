@@ -34,90 +34,16 @@ constexpr unsigned kLine = 32776;
 constexpr unsigned kParallel = 32777;
 constexpr unsigned kPerpendicular = 32778;
 
-struct Segment {
-    float x0, y0, x1, y1;
-    bool operator==(const Segment&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Segment& s)
-{
-    return os << "(" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
-}
-
-Segment SegmentOf(const CDrawObj* obj)
-{
-    return {obj->GetPointX(0), obj->GetPointY(0), obj->GetPointX(1), obj->GetPointY(1)};
-}
-
-class LineToolsTest : public ::testing::Test {
+class LineToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Command(unsigned id) { View().OnCmdMsg(id, nullptr); }
-    void Click(float x, float y) { m_h->Play({{Do::Press, x, y}, {Do::Release, x, y}}); }
-    void Move(float x, float y) { m_h->Play({{Do::Move, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
-    // A number typed at the step the command bar shows.
-    intptr_t TypeValue(float v)
-    {
-        const unsigned command = View().CurrentCommand;
-        const int step = Doc().GetStep(command);
-        const intptr_t r =
-            View().OnTypedSnapValue(FloatAsMessageBits(v), static_cast<intptr_t>(command | (step << 16)));
-        CToolHarness::Flush();
-        return r;
-    }
-    intptr_t TypePoint(float x, float y)
-    {
-        const intptr_t r = View().OnTypedPoint(FloatAsMessageBits(x), static_cast<intptr_t>(FloatAsMessageBits(y)));
-        CToolHarness::Flush();
-        return r;
-    }
-    intptr_t TypeRelative(float dx, float dy)
-    {
-        const intptr_t r =
-            View().OnTypedRelPoint(FloatAsMessageBits(dx), static_cast<intptr_t>(FloatAsMessageBits(dy)));
-        CToolHarness::Flush();
-        return r;
-    }
     // The segments of the document, in array order (slots left empty are skipped).
     std::vector<Segment> Segments()
     {
         std::vector<Segment> out;
-        for (int i = 0; i < Doc().GetObjectCount(); ++i)
-            if (const CDrawObj* obj = Doc().GetObjectAt(i))
-                out.push_back(SegmentOf(obj));
+        for (const CDrawObj* obj : Entities())
+            out.push_back(SegmentOf(obj));
         return out;
     }
-    CDrawLine* AddLine(float x0, float y0, float x1, float y1)
-    {
-        auto* line = new CDrawLine(x0, y0, x1, y1);
-        Doc().AddObject(line);
-        return line;
-    }
-    // The prompts posted since the last call.
-    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
-    // The WM_SHOWVALUE values posted since the last call.
-    std::vector<float> ShownValues() { return TakeShownValues(*m_h); }
-    QImage Grab() { return View().viewport()->grab().toImage(); }
-    bool Lit(const QImage& image, float x, float y)
-    {
-        const CPoint c = m_h->Client(x, y);
-        return (image.pixel(c.x, c.y) & 0xFFFFFF) != 0;
-    }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 // ---- 直线 ----
@@ -130,16 +56,16 @@ TEST_F(LineToolsTest, ChainOfClicksMakesOneLineAndOneUndoStepPerSegment)
     EXPECT_EQ(m_h->PromptText(), "直线          选择第一点");
     EXPECT_EQ(View().ToolMoveHandler, &CDesignView::PreviewStraightLine);
 
-    Click(-50, -20);
+    ClickWithoutMove(-50, -20);
     EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 1)});
     EXPECT_EQ(m_h->PromptText(), "直线          选择下一点；右键结束");
     ASSERT_EQ(Doc().GetPickedCount(), 1);
     Move(0, 25);
     EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{-50, -20, 0, 25}));
-    Click(0, 30);
+    ClickWithoutMove(0, 30);
     EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 1)});
     EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
-    Click(60, 30);
+    ClickWithoutMove(60, 30);
     EXPECT_EQ(UndoStepsAvailable(Doc()), 2);
     EXPECT_EQ(Segments(), (std::vector<Segment>{{-50, -20, 0, 30}, {0, 30, 60, 30}}));
     // The next segment's rubber band starts at the last point.
@@ -177,8 +103,8 @@ TEST_F(LineToolsTest, ChainOfClicksMakesOneLineAndOneUndoStepPerSegment)
 TEST_F(LineToolsTest, APointGivenTwiceAddsNothingAndTheChainGoesOnFromIt)
 {
     Command(kLine);
-    Click(10, 10);
-    Click(10, 10);
+    ClickWithoutMove(10, 10);
+    ClickWithoutMove(10, 10);
     EXPECT_TRUE(Segments().empty());
     // Less than 1 mm apart on both axes counts as the same point.
     EXPECT_EQ(TypePoint(10.5f, 10.75f), -1);
@@ -187,7 +113,7 @@ TEST_F(LineToolsTest, APointGivenTwiceAddsNothingAndTheChainGoesOnFromIt)
     EXPECT_EQ(Doc().GetStep(kLine), 1);
     ASSERT_EQ(Doc().GetPickedCount(), 1);
     EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{10.5f, 10.75f, 10.5f, 10.75f}));
-    Click(40, 10);
+    ClickWithoutMove(40, 10);
     EXPECT_EQ(Segments(), (std::vector<Segment>{{10.5f, 10.75f, 40, 10}}));
     EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
 }
@@ -200,7 +126,7 @@ TEST_F(LineToolsTest, TypedPointsStartAndEndSegmentsAsClicksDo)
     EXPECT_EQ(TypePoint(10, 20), -1);
     EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 1)});
     EXPECT_EQ(TypePoint(40, 60), -1);
-    Click(40, 0);
+    ClickWithoutMove(40, 0);
     // A point typed while the bar expects none comes as a click.
     EXPECT_EQ(View().OnTypedOrthoPoint(FloatAsMessageBits(-20), static_cast<intptr_t>(FloatAsMessageBits(0))), -1);
     EXPECT_EQ(Segments(), (std::vector<Segment>{{10, 20, 40, 60}, {40, 60, 40, 0}, {40, 0, -20, 0}}));
@@ -224,7 +150,7 @@ TEST_F(LineToolsTest, ProjectionMakesTheTypedLengthEndingOnThePickedLine)
     const int before = UndoStepsAvailable(Doc());
 
     Command(kLine);
-    Click(0, 0);
+    ClickWithoutMove(0, 0);
     Command(499);
     ASSERT_EQ(View().SnapModes, uint32_t(SNAP_PROJECTION));
     // A typed relative point is not a distance: refused, nothing changes.
@@ -238,12 +164,12 @@ TEST_F(LineToolsTest, ProjectionMakesTheTypedLengthEndingOnThePickedLine)
     EXPECT_EQ(Doc().GetStep(kLine), 2);
 
     // A click on no line changes nothing.
-    Click(0, -60);
+    ClickWithoutMove(0, -60);
     EXPECT_EQ(Doc().GetStep(kLine), 2);
     EXPECT_EQ(UndoStepsAvailable(Doc()), before);
 
     // A line with no point at the length: nothing made, step 1 again with the mode still on.
-    Click(20, 81);
+    ClickWithoutMove(20, 81);
     EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 1)});
     EXPECT_EQ(Doc().GetStep(kLine), 1);
     EXPECT_EQ(View().SnapModes, uint32_t(SNAP_PROJECTION));
@@ -254,7 +180,7 @@ TEST_F(LineToolsTest, ProjectionMakesTheTypedLengthEndingOnThePickedLine)
 
     // The click near (40, 30): the segment ends at the point nearer the click, length 50.
     TypeValue(50);
-    Click(35, 31);
+    ClickWithoutMove(35, 31);
     EXPECT_EQ(Doc().GetStep(kLine), 1);
     EXPECT_EQ(View().SnapModes, 0u);
     EXPECT_EQ(UndoStepsAvailable(Doc()), before + 1);
@@ -269,16 +195,16 @@ TEST_F(LineToolsTest, ProjectionMakesTheTypedLengthEndingOnThePickedLine)
 
     // Clicked on the left: the other point.
     RightClick(0, 0);
-    Click(0, 0);
+    ClickWithoutMove(0, 0);
     Command(499);
     TypeValue(50);
-    Click(-30, 29);
+    ClickWithoutMove(-30, 29);
     EXPECT_NEAR(Segments().back().x1, -40.0f, 1e-3f);
     EXPECT_NEAR(Segments().back().y1, 30.0f, 1e-3f);
 
     // With the mode on, a click at step 1 ends the segment there and the mode goes.
     Command(499);
-    Click(-40, -20);
+    ClickWithoutMove(-40, -20);
     EXPECT_EQ(View().SnapModes, 0u);
     EXPECT_EQ(Segments().back().x1, -40.0f);
     EXPECT_EQ(Segments().back().y1, -20.0f);
@@ -288,17 +214,17 @@ TEST_F(LineToolsTest, ProjectionMakesTheTypedLengthEndingOnThePickedLine)
 TEST_F(LineToolsTest, RelativeModeEndsTheSegmentRelativeToTheClickedBasePoint)
 {
     Command(kLine);
-    Click(0, 0);
+    ClickWithoutMove(0, 0);
     Command(498);
     m_h->TakeMessages();
     // The click only fixes the base point.
-    Click(20, 10);
+    ClickWithoutMove(20, 10);
     EXPECT_TRUE(Segments().empty());
     EXPECT_EQ(Doc().GetStep(kLine), 3);
     EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kLine, 3)});
     EXPECT_EQ(m_h->PromptText(), "直线          输入相对坐标");
 
-    EXPECT_EQ(TypeRelative(10, 0), -1);
+    EXPECT_EQ(TypeOffset(10, 0), -1);
     EXPECT_EQ(m_h->TakeMessages(), (std::vector<Message>{Prompt(kLine, 4), Prompt(kLine, 1)}));
     EXPECT_EQ(Segments(), (std::vector<Segment>{{0, 0, 30, 10}}));
     EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
@@ -309,8 +235,8 @@ TEST_F(LineToolsTest, RelativeModeEndsTheSegmentRelativeToTheClickedBasePoint)
 
     // A click at step 3 instead of a typed point ends the segment at the click.
     Command(498);
-    Click(50, 50);
-    Click(60, 40);
+    ClickWithoutMove(50, 50);
+    ClickWithoutMove(60, 40);
     EXPECT_EQ(Segments().back(), (Segment{30, 10, 60, 40}));
     EXPECT_EQ(View().SnapModes, 0u);
     EXPECT_EQ(UndoStepsAvailable(Doc()), 2);
@@ -320,7 +246,7 @@ TEST_F(LineToolsTest, TheRubberSegmentFollowsTheCursorAndLeavesNoTrace)
 {
     Command(kLine);
     const QImage start = Grab();
-    Click(-60, 0);
+    ClickWithoutMove(-60, 0);
     Move(40, 30);
     EXPECT_TRUE(Lit(Grab(), -10, 15));
     Move(40, -30);
@@ -360,7 +286,7 @@ TEST_F(LineToolsTest, ParallelLineGoesThroughTheClickOrByTheTypedOffset)
         SCOPED_TRACE(k.what);
         const int steps = UndoStepsAvailable(Doc());
         m_h->TakeMessages();
-        Click(30, 0);
+        ClickWithoutMove(30, 0);
         EXPECT_EQ(m_h->TakeMessages(), std::vector<Message>{Prompt(kParallel, 1)});
         EXPECT_EQ(m_h->PromptText(), "平行线     选择停靠点     或输入偏移量");
         EXPECT_EQ(Doc().GetStep(kParallel), 1);
@@ -370,7 +296,7 @@ TEST_F(LineToolsTest, ParallelLineGoesThroughTheClickOrByTheTypedOffset)
         if (k.typed)
             EXPECT_EQ(TypeValue(k.x), -1);
         else
-            Click(k.x, k.y);
+            ClickWithoutMove(k.x, k.y);
         EXPECT_EQ(Doc().GetStep(kParallel), 0);
         EXPECT_EQ(View().CurrentCommand, kParallel);
         EXPECT_EQ(Doc().GetPickedCount(), 0);
@@ -386,9 +312,9 @@ TEST_F(LineToolsTest, ParallelLineGoesThroughTheClickOrByTheTypedOffset)
     }
     EXPECT_EQ(SegmentOf(base), (Segment{0, 0, 100, 0}));
     // A click on no straight line does nothing; right clicks restart, then end the tool.
-    Click(50, 50);
+    ClickWithoutMove(50, 50);
     EXPECT_EQ(Doc().GetStep(kParallel), 0);
-    Click(30, 0);
+    ClickWithoutMove(30, 0);
     RightClick(50, 50);
     EXPECT_EQ(Doc().GetStep(kParallel), 0);
     EXPECT_EQ(View().CurrentCommand, kParallel);
@@ -402,10 +328,10 @@ TEST_F(LineToolsTest, ParallelOfALineInsideAPieceIsAPlainLineOfTheDocument)
     Doc().AddObject(piece);
     const std::vector<uint8_t> pieceBefore = CToolHarness::Bytes(piece);
     Command(kParallel);
-    Click(50, 0);
+    ClickWithoutMove(50, 0);
     ASSERT_EQ(Doc().GetSelectionCount(), 1);
     EXPECT_NE(Doc().GetSelectedAt(0)->m_dwType & DOT_PIECE, 0u);
-    Click(50, -20);
+    ClickWithoutMove(50, -20);
     ASSERT_EQ(Doc().GetObjectCount(), 2);
     const CDrawObj* made = Doc().GetObjectAt(1);
     EXPECT_EQ(made->m_dwType, DOT_LINEBASE | DOT_LINE);
@@ -420,7 +346,7 @@ TEST_F(LineToolsTest, ParallelPreviewShowsTheOffsetAndHidesNearTheLine)
     Command(kParallel);
     const QImage before = Grab();
     EXPECT_TRUE(Lit(before, 50, 0));
-    Click(-50, 0);
+    ClickWithoutMove(-50, 0);
     // The picked line is marked (drawn once more in XOR); nothing else shows until the cursor
     // moves, and then the line is back in its own look beside the rubber parallel.
     EXPECT_FALSE(Lit(Grab(), 50, 0));
@@ -486,17 +412,17 @@ TEST_F(LineToolsTest, PerpendicularRunsAlongThePickedDirectionToTheClickOrTypedL
         SCOPED_TRACE(k.what);
         const int steps = UndoStepsAvailable(Doc());
         m_h->TakeMessages();
-        Click(k.pickX, k.pickY);
+        ClickWithoutMove(k.pickX, k.pickY);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kPerpendicular, 1)});
         EXPECT_EQ(m_h->PromptText(), "垂线     选择垂线的起始点");
         EXPECT_EQ(View().ToolCursor, 2);
-        Click(k.startX, k.startY);
+        ClickWithoutMove(k.startX, k.startY);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kPerpendicular, 2)});
         EXPECT_EQ(m_h->PromptText(), "垂线     选择终止点     或输入垂直线段长度");
         if (k.typed)
             EXPECT_EQ(TypeValue(k.x), -1);
         else
-            Click(k.x, k.y);
+            ClickWithoutMove(k.x, k.y);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kPerpendicular, 0)});
         EXPECT_EQ(Doc().GetStep(kPerpendicular), 0);
         EXPECT_EQ(UndoStepsAvailable(Doc()), steps + 1);
@@ -511,18 +437,18 @@ TEST_F(LineToolsTest, PerpendicularOfZeroLengthIsNotAddedAndARightClickEndsTheTo
 {
     AddLine(0, 0, 100, 0);
     Command(kPerpendicular);
-    Click(50, 0);
-    Click(40, 20);
+    ClickWithoutMove(50, 0);
+    ClickWithoutMove(40, 20);
     // The foot of the click lies on the start.
-    Click(-10, 20);
+    ClickWithoutMove(-10, 20);
     EXPECT_EQ(Doc().GetObjectCount(), 1);
     EXPECT_EQ(Doc().GetStep(kPerpendicular), 0);
     EXPECT_EQ(View().CurrentCommand, kPerpendicular);
     // A click on nothing is ignored; a right click at any step ends the tool.
-    Click(50, 50);
+    ClickWithoutMove(50, 50);
     EXPECT_EQ(Doc().GetStep(kPerpendicular), 0);
-    Click(50, 0);
-    Click(40, 20);
+    ClickWithoutMove(50, 0);
+    ClickWithoutMove(40, 20);
     RightClick(0, 0);
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(Doc().GetPickedCount(), 0);
@@ -533,12 +459,12 @@ TEST_F(LineToolsTest, PerpendicularPreviewReportsTheSignedLengthThatTypingReprod
 {
     AddLine(0, 0, 100, 0);
     Command(kPerpendicular);
-    Click(30, 0); // direction (0, -1)
+    ClickWithoutMove(30, 0); // direction (0, -1)
     m_h->TakeMessages();
     Move(60, 20);
     // At step 1 the preview does nothing.
     EXPECT_TRUE(ShownValues().empty());
-    Click(30, 0);
+    ClickWithoutMove(30, 0);
     Move(70, 25);
     EXPECT_EQ(ShownValues(), std::vector<float>{-25.0f});
     ASSERT_EQ(Doc().GetPickedCount(), 1);
@@ -559,8 +485,8 @@ TEST_F(LineToolsTest, PerpendicularPreviewReportsTheSignedLengthThatTypingReprod
     // The base's normal is (0.8, -0.6); the perpendicular's (a, b) is (-0.6, -0.8), its direction
     // (0.8, -0.6).
     AddLine(0, 0, 30, 40);
-    Click(15, 20);
-    Click(15, 20);
+    ClickWithoutMove(15, 20);
+    ClickWithoutMove(15, 20);
     m_h->TakeMessages();
     Move(-25, 50); // the end (-25, 50): 50 against the direction
     const std::vector<float> against = ShownValues();

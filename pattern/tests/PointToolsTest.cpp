@@ -42,59 +42,9 @@ struct Pt {
     float x, y;
 };
 
-uintptr_t Bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-class PointToolsTest : public ::testing::Test {
+class PointToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-
-    void Command(unsigned id)
-    {
-        View().OnCmdMsg(id, nullptr);
-        m_h->TakeMessages();
-    }
-    CDrawLine* AddLine(float x0, float y0, float x1, float y1)
-    {
-        auto* line = new CDrawLine(x0, y0, x1, y1);
-        Doc().AddObject(line);
-        return line;
-    }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
     void PressEnter() { m_h->Play({{Do::KeyUp, static_cast<float>(VK_RETURN)}}); }
-    // A number typed in the command bar for the step it shows (in the display unit).
-    intptr_t TypeValue(float value)
-    {
-        const unsigned cmd = View().CurrentCommand;
-        const intptr_t r =
-            View().SendMessage(WM_TYPEDSNAPVALUE, Bits(value), intptr_t(cmd | (Doc().GetStep(cmd) << 16)));
-        CToolHarness::Flush();
-        return r;
-    }
-    intptr_t TypeOffset(float dx, float dy)
-    {
-        const intptr_t r = View().SendMessage(WM_TYPEDRELPOINT, Bits(dx), Bits(dy));
-        CToolHarness::Flush();
-        return r;
-    }
-    int Step() { return Doc().GetStep(View().CurrentCommand); }
 
     // The point entities of the document, in its order.
     std::vector<Pt> Points()
@@ -110,21 +60,6 @@ protected:
         std::vector<Pt> p = Points();
         std::sort(p.begin(), p.end(), [](Pt a, Pt b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
         return p;
-    }
-    // The steps that can be undone, and those that can be redone.
-    int UndoCount()
-    {
-        int n = 0;
-        for (CEditRecord* r = Doc().GetUndoCurrent(); r->Prev; r = r->Prev)
-            ++n;
-        return n;
-    }
-    int RedoCount()
-    {
-        int n = 0;
-        for (CEditRecord* r = Doc().GetUndoCurrent(); r->Next; r = r->Next)
-            ++n;
-        return n;
     }
     // Undoes and redoes every step of the document as the edit commands do, checking the counts
     // of points on the way.
@@ -143,8 +78,6 @@ protected:
         EXPECT_EQ(RedoCount(), 0);
         EXPECT_GE(Points().size(), before);
     }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 void ExpectPoints(const std::vector<Pt>& actual, const std::vector<Pt>& expected, float tol = 1e-3f)
@@ -197,13 +130,13 @@ TEST(PointToolsPromptTest, EveryStepShowsItsPromptAndTheStepsThatTakeAValueSaySo
 
 TEST_F(PointToolsTest, AnyPointMakesAPointAtEveryClickOrTypedPointAndStaysAtStepZero)
 {
-    Command(kAnyPoint);
+    Start(kAnyPoint);
     EXPECT_EQ(m_h->PromptText(), "任意点     直接点击     或输入点的坐标");
     Click(10, 10);
     Click(-20, 5);
     // An absolute point typed in the display unit (centimetres here).
     Doc().m_nUnit = 1;
-    EXPECT_EQ(View().SendMessage(WM_TYPEDPOINT, Bits(3), Bits(-4)), -1);
+    EXPECT_EQ(View().SendMessage(WM_TYPEDPOINT, FloatAsMessageBits(3), FloatAsMessageBits(-4)), -1);
     EXPECT_EQ(m_h->TakeMessages(),
               (std::vector<Message>{Prompt(kAnyPoint, 0), Prompt(kAnyPoint, 0), Prompt(kAnyPoint, 0)}));
     ExpectPoints(Points(), {{10, 10}, {-20, 5}, {30, -40}}, 0.0f);
@@ -222,7 +155,7 @@ TEST_F(PointToolsTest, AnyPointWithTheProjectionSnapTakesATypedDistanceFromTheCl
     AddLine(30, -100, 30, 100);
     AddLine(200, -10, 200, 10);
     const int before = UndoCount();
-    Command(kAnyPoint);
+    Start(kAnyPoint);
     View().OnSnapCommand(488 + 11); // 投影点捕捉
     ASSERT_EQ(View().SnapModes, static_cast<uint32_t>(SNAP_PROJECTION));
 
@@ -257,7 +190,7 @@ TEST_F(PointToolsTest, AnyPointWithTheProjectionSnapTakesATypedDistanceFromTheCl
 
 TEST_F(PointToolsTest, AnyPointWithTheRelativeSnapPlacesThePointAtTheTypedOffsetFromTheClick)
 {
-    Command(kAnyPoint);
+    Start(kAnyPoint);
     View().OnSnapCommand(488 + 10); // 相对点捕捉
     Click(10, 10);
     EXPECT_EQ(Step(), 3);
@@ -281,7 +214,7 @@ TEST_F(PointToolsTest, AnyPointWithTheRelativeSnapPlacesThePointAtTheTypedOffset
 
 TEST_F(PointToolsTest, RelativePointAtATypedOffsetFromTheReferenceOrAtASecondClick)
 {
-    Command(kRelativePoint);
+    Start(kRelativePoint);
     Click(10, 10);
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(m_h->PromptText(), "相对点     输入相对点参数");
@@ -328,7 +261,7 @@ TEST_F(PointToolsTest, EqualDivisionOfALineInEveryUnitIsOneUndoStep)
         m_h = std::make_unique<CToolHarness>();
         Doc().m_nUnit = c.unit;
         CDrawLine* line = AddLine(0, 0, 100, 0);
-        Command(kEqualDivision);
+        Start(kEqualDivision);
         EXPECT_EQ(View().ToolCursor, 1);
         Click(50, 1);
         EXPECT_EQ(Step(), 1);
@@ -368,7 +301,7 @@ TEST_F(PointToolsTest, EqualDivisionAlongAChainOfPickedLinesRefusesALineThatDoes
     AddLine(0, 0, 60, 0);
     CDrawLine* up = AddLine(60, 40, 60, 0); // joined turned round
     CDrawLine* apart = AddLine(200, 200, 220, 200);
-    Command(kEqualDivision);
+    Start(kEqualDivision);
     Click(30, 0);
     Click(60, 20);
     EXPECT_EQ(Doc().GetSelectionCount(), 2);
@@ -398,7 +331,7 @@ TEST_F(PointToolsTest, EqualDivisionRefusesCountsAboveTenThousandAndAddsNothingB
     const int before = UndoCount();
     auto upToCount = [this] {
         View().EndTool();
-        Command(kEqualDivision);
+        Start(kEqualDivision);
         Click(50, 0);
         RightClick(0, 50);
         Click(0, 0);
@@ -443,7 +376,7 @@ protected:
     // Types the length, picks the lines at the given points, ends the picking and clicks the base.
     void UpToBase(float length, const std::vector<Pt>& picks, Pt base)
     {
-        Command(kFixedLength);
+        Start(kFixedLength);
         EXPECT_EQ(m_h->PromptText(), "定长点          请输入定长值");
         Click(picks[0].x, picks[0].y); // a click where the length is asked changes nothing
         EXPECT_EQ(Step(), 0);
@@ -498,7 +431,7 @@ TEST_F(FixedLengthPointTest, EnterKeepsEveryCandidateInOneUndoStep)
 TEST_F(FixedLengthPointTest, EnterAtAnotherStepChangesNothing)
 {
     AddLine(0, 0, 100, 0);
-    Command(kFixedLength);
+    Start(kFixedLength);
     PressEnter();
     EXPECT_EQ(Step(), 0);
     TypeValue(30);
@@ -591,7 +524,7 @@ TEST_F(PointToolsTest, NoToolStoresAPointThatIsNotAFiniteNumber)
     const Pt bad[] = {{nan, 0}, {0, inf}, {-inf, nan}};
     // The step functions as any caller may call them, at every step that makes a point.
     for (const Pt& p : bad) {
-        Command(kAnyPoint);
+        Start(kAnyPoint);
         View().ToolAnyPoint(TOOL_LCLICK, p.x, p.y);
         View().ToolAnyPoint(TOOL_TYPEDABS, p.x, p.y);
         View().OnSnapCommand(488 + 10);
@@ -601,7 +534,7 @@ TEST_F(PointToolsTest, NoToolStoresAPointThatIsNotAFiniteNumber)
         View().OnSnapCommand(488 + 10);
         View().EndTool();
 
-        Command(kRelativePoint);
+        Start(kRelativePoint);
         View().ToolRelativePoint(TOOL_LCLICK, p.x, p.y);
         EXPECT_EQ(Step(), 0);
         Click(0, 0);
@@ -609,7 +542,7 @@ TEST_F(PointToolsTest, NoToolStoresAPointThatIsNotAFiniteNumber)
         View().EndTool();
     }
     // A projection distance so large that the points on the line are not finite.
-    Command(kAnyPoint);
+    Start(kAnyPoint);
     View().OnSnapCommand(488 + 11);
     Click(0, 0);
     TypeValue(std::numeric_limits<float>::max());

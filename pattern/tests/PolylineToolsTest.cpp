@@ -39,15 +39,6 @@ namespace polylinetoolstest {
 constexpr unsigned kFixedLength = 32800;
 constexpr unsigned kPolyline = 32801;
 
-struct Segment {
-    float x0, y0, x1, y1;
-};
-
-std::ostream& operator<<(std::ostream& os, const Segment& s)
-{
-    return os << "(" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
-}
-
 void ExpectSegment(const CDrawObj* obj, Segment s, float tol = 1e-3f)
 {
     ASSERT_NE(obj, nullptr);
@@ -80,13 +71,11 @@ void ExpectNodes(const CDrawObj* obj, const std::vector<FloatPoint>& expected)
     }
 }
 
-class PolylineToolsTest : public ::testing::Test {
+class PolylineToolsTest : public CToolTest {
 protected:
     void SetUp() override
     {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
+        CToolTest::SetUp();
         // The main frame's cut-piece bar, owned by the frame.
         m_h->Frame().m_wndPieceBar = new CPieceBar(&m_h->Frame());
         m_h->Frame().m_wndPieceBar->hide();
@@ -95,60 +84,25 @@ protected:
     void TearDown() override
     {
         CPieceBar::SetAddCutPieceHandler(std::move(m_previousHandler));
-        m_h.reset();
-        shelltest::ResetProgramState();
+        CToolTest::TearDown();
     }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Command(unsigned id)
+    // Runs the command and delivers what it posted (the prompts stay to be taken).
+    void CommandDelivered(unsigned id)
     {
-        View().OnCmdMsg(id, nullptr);
+        Command(id);
         CToolHarness::Flush();
-    }
-    void Click(float x, float y) { m_h->Play({{Do::Press, x, y}, {Do::Release, x, y}}); }
-    void Move(float x, float y) { m_h->Play({{Do::Move, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
-    // A number typed at the step the command bar shows.
-    intptr_t TypeValue(float v)
-    {
-        const unsigned command = View().CurrentCommand;
-        const int step = Doc().GetStep(command);
-        const intptr_t r =
-            View().OnTypedSnapValue(FloatAsMessageBits(v), static_cast<intptr_t>(command | (step << 16)));
-        CToolHarness::Flush();
-        return r;
-    }
-    intptr_t TypePoint(float x, float y)
-    {
-        const intptr_t r = View().OnTypedPoint(FloatAsMessageBits(x), static_cast<intptr_t>(FloatAsMessageBits(y)));
-        CToolHarness::Flush();
-        return r;
-    }
-    intptr_t TypeRelative(float dx, float dy)
-    {
-        const intptr_t r =
-            View().OnTypedRelPoint(FloatAsMessageBits(dx), static_cast<intptr_t>(FloatAsMessageBits(dy)));
-        CToolHarness::Flush();
-        return r;
-    }
-    std::vector<CDrawObj*> Objects()
-    {
-        std::vector<CDrawObj*> out;
-        for (int i = 0; i < Doc().GetObjectCount(); ++i)
-            if (CDrawObj* obj = Doc().GetObjectAt(i))
-                out.push_back(obj);
-        return out;
     }
     std::vector<CDrawPiece*> Pieces()
     {
         std::vector<CDrawPiece*> out;
-        for (CDrawObj* obj : Objects())
+        for (CDrawObj* obj : Entities())
             if (auto* piece = dynamic_cast<CDrawPiece*>(obj))
                 out.push_back(piece);
         return out;
     }
-    // The WM_SHOWVALUE values and the number of WM_ADDCUTPIECE messages since the last call.
-    std::vector<float> ShownValues()
+    // The WM_SHOWVALUE values since the last call, the WM_ADDCUTPIECE messages among what was
+    // taken counted.
+    std::vector<float> ShownValuesCountingCutPieces()
     {
         std::vector<float> out;
         for (const Message& m : TakeMessages())
@@ -156,6 +110,7 @@ protected:
                 out.push_back(FloatOfMessageBits(m.wParam));
         return out;
     }
+    // The messages since the last call, the WM_ADDCUTPIECE ones counted.
     std::vector<Message> TakeMessages()
     {
         std::vector<Message> all = m_h->TakeMessages();
@@ -169,18 +124,17 @@ protected:
     // A polyline of straight elements through the points, closed by a click 1 mm from the first.
     void ClosedStraightPolyline(const std::vector<FloatPoint>& points)
     {
-        Command(kPolyline);
-        Click(points[0].x, points[0].y);
+        CommandDelivered(kPolyline);
+        ClickWithoutMove(points[0].x, points[0].y);
         for (size_t i = 1; i < points.size(); ++i) {
             Move(points[i].x, points[i].y);
-            Click(points[i].x, points[i].y);
+            ClickWithoutMove(points[i].x, points[i].y);
             RightClick(points[i].x, points[i].y);
         }
         Move(points[0].x + 1, points[0].y + 1);
-        Click(points[0].x + 1, points[0].y + 1);
+        ClickWithoutMove(points[0].x + 1, points[0].y + 1);
     }
 
-    std::unique_ptr<CToolHarness> m_h;
     CPieceBar::AddCutPieceHandler m_previousHandler;
     int m_cutPiecesSent = 0;
 };
@@ -207,13 +161,13 @@ TEST_F(PolylineToolsTest, FixedLengthClickEndsInTheNearestOfTheEightDirections)
     };
     for (const DirectionCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Command(kFixedLength);
-        Click(0, 0);
+        CommandDelivered(kFixedLength);
+        ClickWithoutMove(0, 0);
         EXPECT_EQ(Doc().GetStep(kFixedLength), 1);
         const int undoBefore = UndoStepsAvailable(Doc());
         Move(c.qx, c.qy);
-        Click(c.qx, c.qy);
-        const std::vector<CDrawObj*> objects = Objects();
+        ClickWithoutMove(c.qx, c.qy);
+        const std::vector<CDrawObj*> objects = Entities();
         ASSERT_EQ(objects.size(), 1u);
         ExpectSegment(objects[0], {0, 0, c.ex, c.ey});
         EXPECT_EQ(UndoStepsAvailable(Doc()), undoBefore + 1);
@@ -225,7 +179,7 @@ TEST_F(PolylineToolsTest, FixedLengthClickEndsInTheNearestOfTheEightDirections)
         EXPECT_EQ(Doc().GetStep(kFixedLength), 1);
         // Undo ends the tool and takes the segment out.
         View().OnEditUndo();
-        EXPECT_TRUE(Objects().empty());
+        EXPECT_TRUE(Entities().empty());
     }
 }
 
@@ -246,13 +200,13 @@ TEST_F(PolylineToolsTest, FixedLengthTypedLengthGoesAlongTheShownDirection)
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Command(kFixedLength);
-        Click(0, 0);
+        CommandDelivered(kFixedLength);
+        ClickWithoutMove(0, 0);
         if (!std::isnan(c.mx))
             Move(c.mx, c.my);
         const int undoBefore = UndoStepsAvailable(Doc());
         EXPECT_EQ(TypeValue(c.length), -1);
-        const std::vector<CDrawObj*> objects = Objects();
+        const std::vector<CDrawObj*> objects = Entities();
         ASSERT_EQ(objects.size(), 1u);
         ExpectSegment(objects[0], {0, 0, c.ex, c.ey});
         EXPECT_NEAR(dynamic_cast<CDrawLine*>(objects[0])->GetLength(nullptr, false), std::fabs(c.length), 1e-3f);
@@ -262,28 +216,28 @@ TEST_F(PolylineToolsTest, FixedLengthTypedLengthGoesAlongTheShownDirection)
         EXPECT_NEAR(band->GetPointX(0), c.ex, 1e-3f);
         EXPECT_NEAR(band->GetPointY(0), c.ey, 1e-3f);
         View().OnEditUndo();
-        ASSERT_TRUE(Objects().empty());
+        ASSERT_TRUE(Entities().empty());
     }
 }
 
 TEST_F(PolylineToolsTest, FixedLengthChainsPromptsRefusesTypedPointsAndRightClicksRestartThenEnd)
 {
-    Command(kFixedLength);
+    CommandDelivered(kFixedLength);
     EXPECT_EQ(m_h->PromptText(), "定长线       选择第一点");
-    Click(0, 0);
+    ClickWithoutMove(0, 0);
     EXPECT_EQ(m_h->PromptText(), "定长线            选择第二点或者输入定长距离;右键结束");
     // The step reads a length: a relative point typed there is refused.
-    EXPECT_EQ(TypeRelative(30, 40), 0);
-    EXPECT_TRUE(Objects().empty());
+    EXPECT_EQ(TypeOffset(30, 40), 0);
+    EXPECT_TRUE(Entities().empty());
     Move(100, 30);
-    Click(100, 30);
+    ClickWithoutMove(100, 30);
     // A click on the chain's end makes nothing; the chain goes on.
-    Click(100, 0);
+    ClickWithoutMove(100, 0);
     Move(100, 80);
-    Click(100, 80);
+    ClickWithoutMove(100, 80);
     // An absolute typed point is a click.
     EXPECT_EQ(TypePoint(40, 20), -1);
-    const std::vector<CDrawObj*> objects = Objects();
+    const std::vector<CDrawObj*> objects = Entities();
     ASSERT_EQ(objects.size(), 3u);
     ExpectSegment(objects[0], {0, 0, 100, 0});
     ExpectSegment(objects[1], {100, 0, 100, 80});
@@ -296,7 +250,7 @@ TEST_F(PolylineToolsTest, FixedLengthChainsPromptsRefusesTypedPointsAndRightClic
     EXPECT_EQ(Doc().GetPickedCount(), 0);
     RightClick(0, 0);
     EXPECT_EQ(View().CurrentCommand, 0u);
-    EXPECT_EQ(Objects().size(), 3u);
+    EXPECT_EQ(Entities().size(), 3u);
 }
 
 TEST_F(PolylineToolsTest, FixedLengthPreviewShowsTheSnappedLengthInTheDisplayUnit)
@@ -309,11 +263,11 @@ TEST_F(PolylineToolsTest, FixedLengthPreviewShowsTheSnappedLengthInTheDisplayUni
          {UnitCase{0, 141.4214f}, UnitCase{1, 14.14214f}, UnitCase{2, 5.567769f}, UnitCase{3, 4.242683f}}) {
         SCOPED_TRACE(c.unit);
         Doc().m_nUnit = c.unit;
-        Command(kFixedLength);
-        Click(0, 0);
-        ShownValues();
+        CommandDelivered(kFixedLength);
+        ClickWithoutMove(0, 0);
+        ShownValuesCountingCutPieces();
         Move(100, 90); // the rising diagonal to (100, 100)
-        const std::vector<float> shown = ShownValues();
+        const std::vector<float> shown = ShownValuesCountingCutPieces();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_NEAR(shown[0], c.shown, 1e-3f);
         const CDrawObj* band = Doc().TopPicked(kFixedLength);
@@ -329,29 +283,29 @@ TEST_F(PolylineToolsTest, FixedLengthPreviewShowsTheSnappedLengthInTheDisplayUni
 TEST_F(PolylineToolsTest, PolylineMakesAStraightElementThenACurveOneUndoStepEach)
 {
     CMessageBoxCapture boxes;
-    Command(kPolyline);
+    CommandDelivered(kPolyline);
     EXPECT_EQ(m_h->PromptText(), "多义线     选择第一点");
-    Click(0, 0);
+    ClickWithoutMove(0, 0);
     EXPECT_EQ(m_h->PromptText(), "多义线     选择下一点；右键结束");
     EXPECT_EQ(View().PolylineActive, 1);
     Move(100, 0);
-    Click(100, 0);
+    ClickWithoutMove(100, 0);
     EXPECT_EQ(m_h->PromptText(), "多义线     选择下一点；右键切换直线");
     Move(120, 10);
     RightClick(120, 10);
     EXPECT_EQ(Doc().GetStep(kPolyline), 1);
-    std::vector<CDrawObj*> objects = Objects();
+    std::vector<CDrawObj*> objects = Entities();
     ASSERT_EQ(objects.size(), 1u);
     ExpectSegment(objects[0], {0, 0, 100, 0});
     EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
 
     Move(100, 50);
-    Click(100, 50);
+    ClickWithoutMove(100, 50);
     Move(150, 80);
-    Click(150, 80);
+    ClickWithoutMove(150, 80);
     Move(170, 60);
     RightClick(170, 60);
-    objects = Objects();
+    objects = Entities();
     ASSERT_EQ(objects.size(), 2u);
     ExpectNodes(objects[1], {{100, 0}, {100, 50}, {150, 80}});
     EXPECT_EQ(UndoStepsAvailable(Doc()), 2);
@@ -368,7 +322,7 @@ TEST_F(PolylineToolsTest, PolylineMakesAStraightElementThenACurveOneUndoStepEach
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(View().PolylineActive, 0);
     EXPECT_EQ(Doc().GetPickedCount(), 0);
-    objects = Objects();
+    objects = Entities();
     ASSERT_EQ(objects.size(), 2u);
     ExpectSegment(objects[0], {0, 0, 100, 0});
     ExpectNodes(objects[1], {{100, 0}, {100, 50}, {150, 80}});
@@ -380,21 +334,21 @@ TEST_F(PolylineToolsTest, PolylineMakesAStraightElementThenACurveOneUndoStepEach
 TEST_F(PolylineToolsTest, PolylineRightClickJustAfterAClickKeepsTheCurveAndTheChain)
 {
     CMessageBoxCapture boxes;
-    Command(kPolyline);
-    Click(0, 0);
-    Click(100, 0);
+    CommandDelivered(kPolyline);
+    ClickWithoutMove(0, 0);
+    ClickWithoutMove(100, 0);
     RightClick(100, 0);
-    Click(100, 50);
-    Click(150, 80);
+    ClickWithoutMove(100, 50);
+    ClickWithoutMove(150, 80);
     RightClick(150, 80);
-    std::vector<CDrawObj*> objects = Objects();
+    std::vector<CDrawObj*> objects = Entities();
     ASSERT_EQ(objects.size(), 2u);
     ExpectSegment(objects[0], {0, 0, 100, 0});
     ExpectNodes(objects[1], {{100, 0}, {100, 50}, {150, 80}});
     // The next element joins the chain.
-    Click(200, 0);
+    ClickWithoutMove(200, 0);
     RightClick(200, 0);
-    objects = Objects();
+    objects = Entities();
     ASSERT_EQ(objects.size(), 3u);
     ExpectSegment(objects[2], {150, 80, 200, 0});
     ASSERT_NE(Chain(), nullptr);
@@ -405,13 +359,13 @@ TEST_F(PolylineToolsTest, PolylineRightClickJustAfterAClickKeepsTheCurveAndTheCh
 
 TEST_F(PolylineToolsTest, PolylineClickWithoutAMoveAddsANodeUnlessItRepeatsTheLastOne)
 {
-    Command(kPolyline);
-    Click(0, 0);
-    Click(100, 0);
+    CommandDelivered(kPolyline);
+    ClickWithoutMove(0, 0);
+    ClickWithoutMove(100, 0);
     const CDrawObj* curve = Doc().GetPickedAt(1);
     ExpectNodes(curve, {{0, 0}, {100, 0}});
     // The same point again, no move: nothing changes.
-    Click(100, 0);
+    ClickWithoutMove(100, 0);
     ExpectNodes(Doc().GetPickedAt(1), {{0, 0}, {100, 0}});
     // A typed point: a node, although the mouse did not move.
     EXPECT_EQ(TypePoint(150, 40), -1);
@@ -421,9 +375,9 @@ TEST_F(PolylineToolsTest, PolylineClickWithoutAMoveAddsANodeUnlessItRepeatsTheLa
     ExpectNodes(Doc().GetPickedAt(1), {{0, 0}, {100, 0}, {150, 40}, {160, 90}});
     Move(170, 100);
     ExpectNodes(Doc().GetPickedAt(1), {{0, 0}, {100, 0}, {150, 40}, {170, 100}});
-    Click(170, 100);
+    ClickWithoutMove(170, 100);
     RightClick(170, 100);
-    const std::vector<CDrawObj*> objects = Objects();
+    const std::vector<CDrawObj*> objects = Entities();
     ASSERT_EQ(objects.size(), 1u);
     ExpectNodes(objects[0], {{0, 0}, {100, 0}, {150, 40}, {170, 100}});
 }
@@ -431,33 +385,33 @@ TEST_F(PolylineToolsTest, PolylineClickWithoutAMoveAddsANodeUnlessItRepeatsTheLa
 TEST_F(PolylineToolsTest, ClosedPolylineOfALineAndACurveBecomesASquarePieceWithGrainLine)
 {
     CMessageBoxCapture boxes;
-    Command(kPolyline);
-    Click(0, 0);
+    CommandDelivered(kPolyline);
+    ClickWithoutMove(0, 0);
     Move(100, 0);
-    Click(100, 0);
+    ClickWithoutMove(100, 0);
     RightClick(100, 0); // the line (0, 0)-(100, 0)
     Move(100, 50);
-    Click(100, 50);
+    ClickWithoutMove(100, 50);
     Move(100, 100);
-    Click(100, 100);
+    ClickWithoutMove(100, 100);
     Move(90, 100);
     RightClick(90, 100); // the curve (100, 0), (100, 50), (100, 100): straight
     Move(0, 100);
-    Click(0, 100);
+    ClickWithoutMove(0, 100);
     RightClick(0, 100); // the line (100, 100)-(0, 100)
-    ASSERT_EQ(Objects().size(), 3u);
+    ASSERT_EQ(Entities().size(), 3u);
     EXPECT_EQ(UndoStepsAvailable(Doc()), 3);
     TakeMessages();
     m_cutPiecesSent = 0;
     Move(2, 3);
-    Click(2, 3); // within 5 of (0, 0): the line (0, 100)-(0, 0) closes the chain
+    ClickWithoutMove(2, 3); // within 5 of (0, 0): the line (0, 100)-(0, 0) closes the chain
 
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(Doc().GetPickedCount(), 0);
     TakeMessages();
     EXPECT_EQ(m_cutPiecesSent, 1);
     EXPECT_FALSE(m_h->Frame().m_wndPieceBar->isHidden());
-    const std::vector<CDrawObj*> objects = Objects();
+    const std::vector<CDrawObj*> objects = Entities();
     ASSERT_EQ(objects.size(), 1u);
     auto* piece = dynamic_cast<CDrawPiece*>(objects[0]);
     ASSERT_NE(piece, nullptr);
@@ -478,33 +432,33 @@ TEST_F(PolylineToolsTest, ClosedPolylineOfALineAndACurveBecomesASquarePieceWithG
     // The four elements, the piece, the elements taken out.
     EXPECT_EQ(UndoStepsAvailable(Doc()), 6);
     ASSERT_TRUE(Doc().Undo());
-    EXPECT_EQ(Objects().size(), 5u);
+    EXPECT_EQ(Entities().size(), 5u);
     ASSERT_TRUE(Doc().Undo());
-    ASSERT_EQ(Objects().size(), 4u);
+    ASSERT_EQ(Entities().size(), 4u);
     EXPECT_TRUE(Pieces().empty());
     ASSERT_TRUE(Doc().Redo());
     ASSERT_TRUE(Doc().Redo());
     ASSERT_EQ(Pieces().size(), 1u);
     EXPECT_EQ(Pieces()[0]->m_strName, Utf8ToGb("新建1"));
-    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(Entities().size(), 1u);
 }
 
 TEST_F(PolylineToolsTest, PolylineClosedByACurveEndsTheCurveOnTheStart)
 {
-    Command(kPolyline);
-    Click(0, 0);
-    Click(100, 0);
+    CommandDelivered(kPolyline);
+    ClickWithoutMove(0, 0);
+    ClickWithoutMove(100, 0);
     RightClick(100, 0);
-    Click(100, 100);
+    ClickWithoutMove(100, 100);
     RightClick(100, 100);
     Move(50, 130);
-    Click(50, 130);
+    ClickWithoutMove(50, 130);
     Move(3, -2);
-    Click(3, -2); // the floating node goes to the start
+    ClickWithoutMove(3, -2); // the floating node goes to the start
     EXPECT_EQ(View().CurrentCommand, 0u);
     const std::vector<CDrawPiece*> pieces = Pieces();
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(Entities().size(), 1u);
     ASSERT_EQ(pieces[0]->m_pOutline->GetChildCount(), 3);
     bool curveFound = false;
     for (int i = 0; i < 3; ++i) {
@@ -529,7 +483,7 @@ TEST_F(PolylineToolsTest, PieceWithoutOutlineEdgeAboveTheReferencePointHasNoGrai
     ClosedStraightPolyline({{0, 0}, {100, 0}, {100, 10}, {10, 10}, {10, 100}, {0, 100}});
     const std::vector<CDrawPiece*> pieces = Pieces();
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(Entities().size(), 1u);
     EXPECT_EQ(pieces[0]->m_pOutline->GetChildCount(), 6);
     EXPECT_EQ(pieces[0]->m_pGrainLine, nullptr);
 }
@@ -574,11 +528,11 @@ TEST_F(PolylineToolsTest, PieceNotAddedLeavesThePolylineElements)
         ASSERT_EQ(pieces.size(), a.added ? 2u : 1u);
         EXPECT_EQ(CToolHarness::Bytes(pieces[0]), keptBytes);
         if (a.added) {
-            EXPECT_EQ(Objects().size(), 2u);
+            EXPECT_EQ(Entities().size(), 2u);
             EXPECT_EQ(pieces[1]->m_strName, Utf8ToGb(a.name));
             EXPECT_EQ(UndoStepsAvailable(Doc()), 1 + 4 + 2);
         } else {
-            const std::vector<CDrawObj*> objects = Objects();
+            const std::vector<CDrawObj*> objects = Entities();
             ASSERT_EQ(objects.size(), 5u);
             ExpectSegment(objects[1], {0, 0, 100, 0});
             ExpectSegment(objects[2], {100, 0, 100, 100});
@@ -592,16 +546,16 @@ TEST_F(PolylineToolsTest, PieceNotAddedLeavesThePolylineElements)
 
 TEST_F(PolylineToolsTest, PolylineRightClickAtTheFirstStepsEndsWithNothingMade)
 {
-    Command(kPolyline);
+    CommandDelivered(kPolyline);
     RightClick(0, 0);
     EXPECT_EQ(View().CurrentCommand, 0u);
-    Command(kPolyline);
-    Click(0, 0);
+    CommandDelivered(kPolyline);
+    ClickWithoutMove(0, 0);
     Move(50, 50);
     RightClick(50, 50);
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(Doc().GetPickedCount(), 0);
-    EXPECT_TRUE(Objects().empty());
+    EXPECT_TRUE(Entities().empty());
     EXPECT_EQ(UndoStepsAvailable(Doc()), 0);
 }
 

@@ -43,24 +43,10 @@ constexpr float kPi = 3.1415927f;
 // The coordinates are single-precision results of trigonometry.
 constexpr float kTol = 0.01f;
 
-struct Ends {
-    float x0, y0, x1, y1;
-};
-
-std::ostream& operator<<(std::ostream& os, const Ends& e)
-{
-    return os << "(" << e.x0 << ", " << e.y0 << ")-(" << e.x1 << ", " << e.y1 << ")";
-}
-
-Ends EndsOf(const CDrawObj* obj)
-{
-    return {obj->GetPointX(0), obj->GetPointY(0), obj->GetPointX(1), obj->GetPointY(1)};
-}
-
-void ExpectEnds(const CDrawObj* obj, const Ends& want)
+void ExpectEnds(const CDrawObj* obj, const Segment& want)
 {
     ASSERT_NE(obj, nullptr);
-    const Ends got = EndsOf(obj);
+    const Segment got = SegmentOf(obj);
     SCOPED_TRACE(::testing::Message() << "got " << got << ", want " << want);
     EXPECT_NEAR(got.x0, want.x0, kTol);
     EXPECT_NEAR(got.y0, want.y0, kTol);
@@ -68,42 +54,8 @@ void ExpectEnds(const CDrawObj* obj, const Ends& want)
     EXPECT_NEAR(got.y1, want.y1, kTol);
 }
 
-class TangentToolsTest : public ::testing::Test {
+class TangentToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Command(unsigned id) { View().OnCmdMsg(id, nullptr); }
-    void Click(float x, float y) { m_h->Play({{Do::Press, x, y}, {Do::Release, x, y}}); }
-    void Move(float x, float y) { m_h->Play({{Do::Move, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
-    // A number typed at the step the command bar shows.
-    intptr_t TypeValue(float v)
-    {
-        const unsigned command = View().CurrentCommand;
-        const int step = Doc().GetStep(command);
-        const intptr_t r =
-            View().OnTypedSnapValue(FloatAsMessageBits(v), static_cast<intptr_t>(command | (step << 16)));
-        CToolHarness::Flush();
-        return r;
-    }
-    intptr_t TypeRelative(float dx, float dy)
-    {
-        const intptr_t r =
-            View().OnTypedRelPoint(FloatAsMessageBits(dx), static_cast<intptr_t>(FloatAsMessageBits(dy)));
-        CToolHarness::Flush();
-        return r;
-    }
     CDrawArc* AddCircle(float cx, float cy, float r)
     {
         auto* circle = new CDrawArc(cx, cy, r, 0.0f, 2.0f * kPi);
@@ -118,30 +70,6 @@ protected:
         return arc;
     }
     CDrawObj* Last() { return Doc().GetObjectAt(Doc().GetObjectCount() - 1); }
-    // The prompts posted since the last call.
-    std::vector<Message> Prompts()
-    {
-        std::vector<Message> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWPROMPT)
-                out.push_back(m);
-        return out;
-    }
-    // The WM_SHOWVALUE values posted since the last call.
-    std::vector<float> ShownValues()
-    {
-        std::vector<float> out;
-        for (const Message& m : m_h->TakeMessages())
-            if (m.message == WM_SHOWVALUE)
-                out.push_back(FloatOfMessageBits(m.wParam));
-        return out;
-    }
-    QImage Grab() { return View().viewport()->grab().toImage(); }
-    bool Lit(const QImage& image, float x, float y)
-    {
-        const CPoint c = m_h->Client(x, y);
-        return (image.pixel(c.x, c.y) & 0xFFFFFF) != 0;
-    }
     // Whether a pixel within one of the model point's is lit (a slanted line's pixels).
     bool LitNear(const QImage& image, float x, float y)
     {
@@ -161,8 +89,6 @@ protected:
         EXPECT_EQ(Doc().GetIndexCount(), 0);
         EXPECT_EQ(View().ToolCursor, 1);
     }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 // ---- 切线 ----
@@ -171,7 +97,7 @@ struct AtPointCase {
     const char* what;
     bool typed;
     float x, y; // the end's click, or the typed length in x
-    Ends expected;
+    Segment expected;
 };
 
 TEST_F(TangentToolsTest, TangentAtAPointOfAnArcRunsToTheTypedLengthOrTheFootOfTheClick)
@@ -191,7 +117,7 @@ TEST_F(TangentToolsTest, TangentAtAPointOfAnArcRunsToTheTypedLengthOrTheFootOfTh
         const int steps = UndoStepsAvailable(Doc());
         const int count = Doc().GetObjectCount();
         m_h->TakeMessages();
-        Click(48, 14); // on the arc
+        ClickWithoutMove(48, 14); // on the arc
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 1)});
         EXPECT_EQ(m_h->PromptText(), "切线     选择起始点");
         EXPECT_EQ(View().ToolCursor, 2);
@@ -201,7 +127,7 @@ TEST_F(TangentToolsTest, TangentAtAPointOfAnArcRunsToTheTypedLengthOrTheFootOfTh
 
         // The start near the arc moves to the foot of its normal: the touching point (50, 0),
         // where the arc runs along (0, 1).
-        Click(52, 0);
+        ClickWithoutMove(52, 0);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 2)});
         EXPECT_EQ(m_h->PromptText(), "切线     选择终止点     或输入直线长度");
         ASSERT_EQ(Doc().GetPickedCount(), 1);
@@ -217,7 +143,7 @@ TEST_F(TangentToolsTest, TangentAtAPointOfAnArcRunsToTheTypedLengthOrTheFootOfTh
         if (k.typed)
             EXPECT_EQ(TypeValue(k.x), -1);
         else
-            Click(k.x, k.y);
+            ClickWithoutMove(k.x, k.y);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 0)});
         ExpectRestarted(kTangent);
         EXPECT_EQ(UndoStepsAvailable(Doc()), steps + 1);
@@ -237,12 +163,12 @@ TEST_F(TangentToolsTest, TangentPreviewShowsTheSignedLengthThatTypingReproduces)
 {
     AddRightArc();
     Command(kTangent);
-    Click(48, 14);
+    ClickWithoutMove(48, 14);
     m_h->TakeMessages();
     // At step 1 the preview does nothing.
     Move(55, 20);
     EXPECT_TRUE(ShownValues().empty());
-    Click(52, 0);
+    ClickWithoutMove(52, 0);
     m_h->TakeMessages();
     Move(55, 20);
     // The end (50, 20) lies along the direction of travel: negative.
@@ -284,7 +210,7 @@ TEST_F(TangentToolsTest, TangentAtFortyFiveDegreesShowsTheLengthThatTypingReprod
         const char* what;
         float cursorX, cursorY;
         float shown;
-        Ends line;
+        Segment line;
     };
     const Case cases[] = {
         {"along the direction of travel", 0, 20, -20 * root2, {30, 30, 10, 10}},
@@ -293,8 +219,8 @@ TEST_F(TangentToolsTest, TangentAtFortyFiveDegreesShowsTheLengthThatTypingReprod
     Command(kTangent);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Click(50, 50);
-        Click(30, 30);
+        ClickWithoutMove(50, 50);
+        ClickWithoutMove(30, 30);
         ASSERT_EQ(Doc().GetStep(kTangent), 2);
         const int* index = Doc().GetIndexArray();
         ASSERT_NE(index, nullptr);
@@ -317,7 +243,7 @@ TEST_F(TangentToolsTest, TangentFromAPointOffTheCircleTouchesItOnTheClickedSide)
     struct Case {
         const char* what;
         float clickX, clickY;
-        Ends expected;
+        Segment expected;
     };
     // From (100, 0) the touching points lie at ±60 degrees.
     const Case cases[] = {
@@ -328,9 +254,9 @@ TEST_F(TangentToolsTest, TangentFromAPointOffTheCircleTouchesItOnTheClickedSide)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const int steps = UndoStepsAvailable(Doc());
-        Click(0, 50);
+        ClickWithoutMove(0, 50);
         m_h->TakeMessages();
-        Click(100, 0);
+        ClickWithoutMove(100, 0);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 3)});
         // The string has no prompt for this step: the tool's name alone.
         EXPECT_EQ(m_h->PromptText(), "切线");
@@ -339,7 +265,7 @@ TEST_F(TangentToolsTest, TangentFromAPointOffTheCircleTouchesItOnTheClickedSide)
         EXPECT_TRUE(ShownValues().empty());
         ExpectEnds(Doc().GetPickedAt(0), {100, 0, k.clickX, k.clickY});
         EXPECT_TRUE(LitNear(Grab(), (100 + k.clickX) / 2, k.clickY / 2));
-        Click(k.clickX, k.clickY);
+        ClickWithoutMove(k.clickX, k.clickY);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 0)});
         ExpectRestarted(kTangent);
         EXPECT_EQ(UndoStepsAvailable(Doc()), steps + 1);
@@ -374,14 +300,14 @@ TEST_F(TangentToolsTest, StartInsideACircleOrAClickOffTheEntityAddsNothing)
             AddCircle(0, 0, 50);
         const std::vector<uint8_t> before = CToolHarness::Bytes(Doc().GetObjectAt(0));
         Command(kTangent);
-        Click(k.arc ? 48 : 0, k.arc ? 14 : 50); // the entity
+        ClickWithoutMove(k.arc ? 48 : 0, k.arc ? 14 : 50); // the entity
         ASSERT_EQ(Doc().GetStep(kTangent), 1);
-        Click(k.startX, k.startY);
+        ClickWithoutMove(k.startX, k.startY);
         ASSERT_EQ(Doc().GetStep(kTangent), 3);
         Move(k.clickX, k.clickY);
         ExpectEnds(Doc().GetPickedAt(0), {k.startX, k.startY, k.clickX, k.clickY});
         m_h->TakeMessages();
-        Click(k.clickX, k.clickY);
+        ClickWithoutMove(k.clickX, k.clickY);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kTangent, 0)});
         ExpectRestarted(kTangent);
         EXPECT_EQ(Doc().GetObjectCount(), 1);
@@ -400,19 +326,19 @@ TEST_F(TangentToolsTest, TangentPicksCurvedEntitiesAndPieceLinesAndRightClicksRe
     const std::vector<uint8_t> pieceBefore = CToolHarness::Bytes(piece);
     Command(kTangent);
     m_h->TakeMessages();
-    Click(0, -60);
-    Click(-50, 50); // nothing there
+    ClickWithoutMove(0, -60);
+    ClickWithoutMove(-50, 50); // nothing there
     EXPECT_TRUE(Prompts().empty());
     EXPECT_EQ(Doc().GetStep(kTangent), 0);
     EXPECT_EQ(Doc().GetSelectionCount(), 0);
 
-    Click(50, 0); // the piece's bottom line, from (0, 0) to (100, 0)
+    ClickWithoutMove(50, 0); // the piece's bottom line, from (0, 0) to (100, 0)
     ASSERT_EQ(Doc().GetSelectionCount(), 1);
     EXPECT_NE(Doc().GetSelectedAt(0)->m_dwType & DOT_PIECE, 0u);
-    Click(30, 2);
+    ClickWithoutMove(30, 2);
     ExpectEnds(Doc().GetPickedAt(0), {30, 0, 30, 0});
     // A point typed where a length is asked for is refused; so is a length that is not finite.
-    EXPECT_EQ(TypeRelative(5, 5), 0);
+    EXPECT_EQ(TypeOffset(5, 5), 0);
     EXPECT_EQ(TypeValue(std::numeric_limits<float>::infinity()), 0);
     EXPECT_EQ(Doc().GetStep(kTangent), 2);
     EXPECT_EQ(TypeValue(20), -1);
@@ -427,11 +353,11 @@ TEST_F(TangentToolsTest, TangentPicksCurvedEntitiesAndPieceLinesAndRightClicksRe
     AddCircle(200, 200, 50); // out of the way
     for (int step = 1; step <= 3; ++step) {
         SCOPED_TRACE(step);
-        Click(50, 0);
+        ClickWithoutMove(50, 0);
         if (step == 2)
-            Click(40, 0);
+            ClickWithoutMove(40, 0);
         if (step == 3)
-            Click(40, 30);
+            ClickWithoutMove(40, 30);
         ASSERT_EQ(Doc().GetStep(kTangent), step);
         m_h->TakeMessages();
         RightClick(0, 30);
@@ -448,13 +374,13 @@ TEST_F(TangentToolsTest, TangentOfZeroLengthIsNotAdded)
 {
     AddRightArc();
     Command(kTangent);
-    Click(48, 14);
-    Click(52, 0);
+    ClickWithoutMove(48, 14);
+    ClickWithoutMove(52, 0);
     // The foot of the click is the touching point.
-    Click(70, 0);
+    ClickWithoutMove(70, 0);
     ExpectRestarted(kTangent);
-    Click(48, 14);
-    Click(52, 0);
+    ClickWithoutMove(48, 14);
+    ClickWithoutMove(52, 0);
     EXPECT_EQ(TypeValue(0), -1);
     ExpectRestarted(kTangent);
     EXPECT_EQ(Doc().GetObjectCount(), 1);
@@ -474,16 +400,16 @@ TEST_F(TangentToolsTest, TangentAtTheTopOfACurveRunsAlongItsDirectionOfTravel)
     Doc().AddObject(curve);
     const std::vector<uint8_t> before = CToolHarness::Bytes(curve);
     Command(kTangent);
-    Click(0, 40);
+    ClickWithoutMove(0, 40);
     ASSERT_EQ(Doc().GetSelectionCount(), 1);
-    Click(0, 42);
+    ClickWithoutMove(0, 42);
     ASSERT_EQ(Doc().GetStep(kTangent), 2);
-    const Ends start = EndsOf(Doc().GetPickedAt(0));
+    const Segment start = SegmentOf(Doc().GetPickedAt(0));
     EXPECT_NEAR(start.x0, 0.0f, 0.05f);
     EXPECT_NEAR(start.y0, 40.0f, 0.05f);
     EXPECT_EQ(TypeValue(30), -1);
     ASSERT_EQ(Doc().GetObjectCount(), 2);
-    const Ends made = EndsOf(Last());
+    const Segment made = SegmentOf(Last());
     EXPECT_NEAR(made.x0, 0.0f, 0.05f);
     EXPECT_NEAR(made.y0, 40.0f, 0.05f);
     EXPECT_NEAR(made.x1, -30.0f, 0.05f);
@@ -497,7 +423,7 @@ TEST_F(TangentToolsTest, TangentAtTheTopOfACurveRunsAlongItsDirectionOfTravel)
 struct CommonCase {
     const char* what;
     float pick1X, pick1Y, pick2X, pick2Y;
-    Ends expected;
+    Segment expected;
 };
 
 TEST_F(TangentToolsTest, CommonTangentOfTwoCirclesFollowsTheSidesOfTheClicks)
@@ -522,7 +448,7 @@ TEST_F(TangentToolsTest, CommonTangentOfTwoCirclesFollowsTheSidesOfTheClicks)
         SCOPED_TRACE(k.what);
         const int steps = UndoStepsAvailable(Doc());
         m_h->TakeMessages();
-        Click(k.pick1X, k.pick1Y);
+        ClickWithoutMove(k.pick1X, k.pick1Y);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kCommon, 1)});
         EXPECT_EQ(m_h->PromptText(), "公切线     选择第二个要操作的圆(圆弧)");
         EXPECT_EQ(View().ToolCursor, 1);
@@ -531,7 +457,7 @@ TEST_F(TangentToolsTest, CommonTangentOfTwoCirclesFollowsTheSidesOfTheClicks)
         ASSERT_EQ(Doc().GetPickedCount(), 1);
         EXPECT_EQ(Doc().GetPickedAt(0)->GetPointX(0), k.pick1X);
         EXPECT_EQ(Doc().GetPickedAt(0)->GetPointY(0), k.pick1Y);
-        Click(k.pick2X, k.pick2Y);
+        ClickWithoutMove(k.pick2X, k.pick2Y);
         EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kCommon, 0)});
         ExpectRestarted(kCommon);
         EXPECT_EQ(Doc().GetObjectAt(0)->m_dwState & DOS_PICKED, 0u);
@@ -552,24 +478,24 @@ TEST_F(TangentToolsTest, CommonTangentOfOverlappingCirclesAddsNothingAndTheFirst
     AddCircle(0, 0, 15);
     AddCircle(20, 0, 10);
     Command(kCommon);
-    Click(0, 15);
+    ClickWithoutMove(0, 15);
     // The first circle again, then nothing: not hit, the step stays.
-    Click(0, -15);
-    Click(60, 60);
+    ClickWithoutMove(0, -15);
+    ClickWithoutMove(60, 60);
     EXPECT_EQ(Doc().GetStep(kCommon), 1);
     EXPECT_EQ(Doc().GetSelectionCount(), 1);
     EXPECT_EQ(Doc().GetPickedCount(), 1);
     m_h->TakeMessages();
-    Click(30, -0.5f);
+    ClickWithoutMove(30, -0.5f);
     EXPECT_EQ(Prompts(), std::vector<Message>{Prompt(kCommon, 0)});
     ExpectRestarted(kCommon);
     EXPECT_EQ(Doc().GetObjectCount(), 2);
     EXPECT_EQ(UndoStepsAvailable(Doc()), 2);
     // The outer tangent exists; a right click at either step ends the tool.
-    Click(0, 15);
-    Click(20, 10);
+    ClickWithoutMove(0, 15);
+    ClickWithoutMove(20, 10);
     EXPECT_EQ(Doc().GetObjectCount(), 3);
-    Click(0, 15);
+    ClickWithoutMove(0, 15);
     RightClick(60, 60);
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(Doc().GetPickedCount(), 0);
@@ -579,75 +505,14 @@ TEST_F(TangentToolsTest, CommonTangentOfOverlappingCirclesAddsNothingAndTheFirst
 
 // ---- The commands in the program's menu and toolbar ----
 
-// Whether the menu or one of its submenus holds the action.
-bool TangentMenuHolds(QMenu* menu, QAction* action)
-{
-    for (QAction* a : menu->actions())
-        if (a == action || (a->menu() && TangentMenuHolds(a->menu(), action)))
-            return true;
-    return false;
-}
-
 TEST(TangentToolsProgramTest, TangentCommandsRunFromTheDrawingMenuAndToolbar)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
-    {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        QMenu* drawing = nullptr;
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->text() == "绘图(&D)")
-                drawing = a->menu();
-        ASSERT_NE(drawing, nullptr);
-        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
-        ASSERT_NE(bar, nullptr);
-        for (unsigned id : {kTangent, kCommon}) {
-            SCOPED_TRACE(id);
-            QAction* action = frame->GetAction(id);
-            ASSERT_NE(action, nullptr);
-            ASSERT_TRUE(TangentMenuHolds(drawing, action));
-            QToolButton* button = nullptr;
-            for (QToolButton* b : bar->findChildren<QToolButton*>())
-                if (b->defaultAction() == action)
-                    button = b;
-            ASSERT_NE(button, nullptr);
-
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            EXPECT_FALSE(action->isChecked());
-            // From the menu.
-            action->activate(QAction::Trigger);
-            EXPECT_EQ(view->CurrentCommand, id);
-            EXPECT_EQ(view->ToolClickHandler, view->FindToolRow(id)->step);
-            EXPECT_EQ(view->ToolCursor, 1);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isChecked());
-            EXPECT_TRUE(button->isChecked());
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(action->isChecked());
-            // From the toolbar button.
-            button->click();
-            EXPECT_EQ(view->CurrentCommand, id);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(action->isEnabled());
-            EXPECT_TRUE(action->isChecked());
-            view->EndTool();
-        }
-        app.reset();
-        shelltest::ProcessEvents();
-    }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("绘图(&D)"), {kTangent, kCommon});
+    // Both pick with the arrow cursor.
+    CDesignDoc doc;
+    CDesignView view(&doc);
+    for (unsigned id : {kTangent, kCommon})
+        EXPECT_EQ(view.FindToolRow(id)->cursor, 1) << id;
 }
 
 } // namespace tangenttoolstest

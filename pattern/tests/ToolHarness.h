@@ -48,7 +48,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolharness {
@@ -510,5 +512,187 @@ inline std::vector<float> TakeShownValues(CToolHarness& h)
             out.push_back(FloatOfMessageBits(m.wParam));
     return out;
 }
+
+// ---- The steps the tool tests share ----
+
+// A left click at the model point with the move to it first, as a mouse gives it.
+inline void Click(CToolHarness& h, float x, float y)
+{
+    h.Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}});
+}
+// A left click with no move before it (the cursor rests where it was, e.g. after a typed point).
+inline void ClickWithoutMove(CToolHarness& h, float x, float y)
+{
+    h.Play({{Do::Press, x, y}, {Do::Release, x, y}});
+}
+inline void RightClick(CToolHarness& h, float x, float y)
+{
+    h.Play({{Do::RightClick, x, y}});
+}
+// A right click with the move to the point first.
+inline void MoveAndRightClick(CToolHarness& h, float x, float y)
+{
+    h.Play({{Do::Move, x, y}, {Do::RightClick, x, y}});
+}
+inline void Move(CToolHarness& h, float x, float y)
+{
+    h.Play({{Do::Move, x, y}});
+}
+
+// What the command bar sends for a number typed at the step of command id: the number in the
+// display unit; -1 when the view took it. Nothing posted is delivered.
+inline intptr_t SendTypedValue(CDesignView& view, unsigned id, float value)
+{
+    const int step = view.GetDocument()->GetStep(id);
+    return view.SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value), static_cast<intptr_t>(id | (step << 16)));
+}
+// What the command bar sends for a typed relative point; nothing posted is delivered.
+inline intptr_t SendTypedOffset(CDesignView& view, float dx, float dy)
+{
+    return view.SendMessage(WM_TYPEDRELPOINT, FloatAsMessageBits(dx), static_cast<intptr_t>(FloatAsMessageBits(dy)));
+}
+
+// The steps undone until none is left (the count).
+inline int UndoAll(CPatternData& doc)
+{
+    int undone = 0;
+    while (doc.Undo())
+        ++undone;
+    return undone;
+}
+// The steps undone until none is left, then redone until none is left; both counts.
+inline std::pair<int, int> UndoAllThenRedoAll(CPatternData& doc)
+{
+    const int undone = UndoAll(doc);
+    int redone = 0;
+    while (doc.Redo())
+        ++redone;
+    return {undone, redone};
+}
+
+// A straight line's ends: its first two points.
+struct Segment {
+    float x0, y0, x1, y1;
+    bool operator==(const Segment&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Segment& s)
+{
+    return os << "(" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
+}
+inline Segment SegmentOf(const CDrawObj* e)
+{
+    return {e->GetPointX(0), e->GetPointY(0), e->GetPointX(1), e->GetPointY(1)};
+}
+
+#ifdef TOOLHARNESS_RUNS_THE_PROGRAM
+// The segments as many as wanted, and each end of each within tol of the wanted one.
+inline void ExpectSegmentsNear(const std::vector<Segment>& got, const std::vector<Segment>& want, float tol)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "segment " << i << ": " << got[i]);
+        EXPECT_NEAR(got[i].x0, want[i].x0, tol);
+        EXPECT_NEAR(got[i].y0, want[i].y0, tol);
+        EXPECT_NEAR(got[i].x1, want[i].x1, tol);
+        EXPECT_NEAR(got[i].y1, want[i].y1, tol);
+    }
+}
+
+// The fixture of the tool tests: a fresh harness for each test, with the program's state reset
+// before and after, and the steps of a person at model points.
+class CToolTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        shelltest::EnsureQtApp();
+        shelltest::ResetProgramState();
+        m_h = std::make_unique<CToolHarness>();
+    }
+    void TearDown() override
+    {
+        m_h.reset();
+        shelltest::ResetProgramState();
+    }
+    CTestView& View() { return m_h->View(); }
+    CDesignDoc& Doc() { return m_h->Doc(); }
+
+    // Runs the command as its menu item does; the prompts stay to be taken.
+    void Command(unsigned id) { View().OnCmdMsg(id, nullptr); }
+    // Runs the command and drops what it posted (its first prompt).
+    void Start(unsigned id)
+    {
+        View().OnCmdMsg(id, nullptr);
+        m_h->TakeMessages();
+    }
+    // The step of the running command.
+    int Step() { return Doc().GetStep(View().CurrentCommand); }
+
+    void Click(float x, float y) { toolharness::Click(*m_h, x, y); }
+    void ClickWithoutMove(float x, float y) { toolharness::ClickWithoutMove(*m_h, x, y); }
+    void RightClick(float x, float y) { toolharness::RightClick(*m_h, x, y); }
+    void MoveAndRightClick(float x, float y) { toolharness::MoveAndRightClick(*m_h, x, y); }
+    void Move(float x, float y) { toolharness::Move(*m_h, x, y); }
+
+    // A number typed at the step of command id (in the display unit), what was posted delivered.
+    intptr_t TypeValueFor(unsigned id, float value)
+    {
+        const intptr_t r = SendTypedValue(View(), id, value);
+        CToolHarness::Flush();
+        return r;
+    }
+    // A number typed at the step the command bar shows.
+    intptr_t TypeValue(float value) { return TypeValueFor(View().CurrentCommand, value); }
+    // A relative point typed in the command bar, what was posted delivered.
+    intptr_t TypeOffset(float dx, float dy)
+    {
+        const intptr_t r = SendTypedOffset(View(), dx, dy);
+        CToolHarness::Flush();
+        return r;
+    }
+    // An absolute point typed in the command bar, what was posted delivered.
+    intptr_t TypePoint(float x, float y)
+    {
+        const intptr_t r =
+            View().SendMessage(WM_TYPEDPOINT, FloatAsMessageBits(x), static_cast<intptr_t>(FloatAsMessageBits(y)));
+        CToolHarness::Flush();
+        return r;
+    }
+
+    // The prompts posted since the last take (the other messages go).
+    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
+    // The values shown by the previews since the last take (the other messages go).
+    std::vector<float> ShownValues() { return TakeShownValues(*m_h); }
+
+    // The steps that can be undone, and those that can be redone.
+    int UndoCount() { return UndoStepsAvailable(Doc()); }
+    int RedoCount() { return RedoStepsAvailable(Doc()); }
+
+    CDrawLine* AddLine(float x0, float y0, float x1, float y1)
+    {
+        auto* line = new CDrawLine(x0, y0, x1, y1);
+        EXPECT_TRUE(Doc().AddObject(line));
+        return line;
+    }
+    // The document's entities in array order (empty slots skipped).
+    std::vector<CDrawObj*> Entities()
+    {
+        std::vector<CDrawObj*> out;
+        for (int i = 0; i < Doc().GetObjectCount(); ++i)
+            if (CDrawObj* e = Doc().GetObjectAt(i))
+                out.push_back(e);
+        return out;
+    }
+    // The view's picture as the window shows it.
+    QImage Grab() { return View().viewport()->grab().toImage(); }
+    // Whether the pixel of the model point is lit (not black) in the picture.
+    bool Lit(const QImage& image, float x, float y)
+    {
+        const CPoint c = m_h->Client(x, y);
+        return (image.pixel(c.x, c.y) & 0xFFFFFF) != 0;
+    }
+
+    std::unique_ptr<CToolHarness> m_h;
+};
+#endif
 
 } // namespace toolharness

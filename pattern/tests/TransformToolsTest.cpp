@@ -84,51 +84,8 @@ Pts OutlineCorners(const CDrawObj* e)
     return out;
 }
 
-class TransformToolsTest : public ::testing::Test {
+class TransformToolsTest : public CToolTest {
 protected:
-    void SetUp() override
-    {
-        shelltest::EnsureQtApp();
-        shelltest::ResetProgramState();
-        m_h = std::make_unique<CToolHarness>();
-    }
-    void TearDown() override
-    {
-        m_h.reset();
-        shelltest::ResetProgramState();
-    }
-    CTestView& View() { return m_h->View(); }
-    CDesignDoc& Doc() { return m_h->Doc(); }
-    void Start(unsigned id)
-    {
-        View().OnCmdMsg(id, nullptr);
-        m_h->TakeMessages();
-    }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
-    void MoveTo(float x, float y) { m_h->Play({{Do::Move, x, y}}); }
-    // An offset typed in the command bar (millimetres, the document in millimetres).
-    intptr_t TypeOffset(float dx, float dy)
-    {
-        return View().SendMessage(WM_TYPEDRELPOINT, FloatAsMessageBits(dx),
-                                  static_cast<intptr_t>(FloatAsMessageBits(dy)));
-    }
-    // A number typed in the display unit at the step its prompt asked.
-    intptr_t TypeNumber(unsigned id, float value)
-    {
-        const int step = Doc().GetStep(id);
-        return View().SendMessage(WM_TYPEDSNAPVALUE, FloatAsMessageBits(value),
-                                  static_cast<intptr_t>(id | (step << 16)));
-    }
-    std::vector<Message> Prompts() { return TakePrompts(*m_h); }
-    std::vector<float> ShownValues() { return TakeShownValues(*m_h); }
-    int UndoSteps()
-    {
-        int undone = 0;
-        while (Doc().Undo())
-            ++undone;
-        return undone;
-    }
     std::vector<Bytes> Records()
     {
         std::vector<Bytes> out;
@@ -145,7 +102,7 @@ protected:
     {
         ASSERT_TRUE(Doc().Undo());
         EXPECT_EQ(WithoutSlots(Records()), WithoutSlots(before));
-        EXPECT_EQ(UndoSteps(), added);
+        EXPECT_EQ(UndoAll(Doc()), added);
     }
     static std::vector<Bytes> WithoutSlots(std::vector<Bytes> records)
     {
@@ -178,8 +135,6 @@ protected:
             Click(x, y);
         RightClick(-190, 140);
     }
-
-    std::unique_ptr<CToolHarness> m_h;
 };
 
 // ---- 移动 ----
@@ -214,7 +169,7 @@ TEST_F(TransformToolsTest, MoveByATypedOffsetReplacesTheChosenLinesInOneStep)
     Click(10, 10);
     EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kMove, 2)}));
     EXPECT_EQ(m_h->PromptText(), "移动     选择停靠点     输入偏移量");
-    MoveTo(37, 23);
+    Move(37, 23);
     // The base line follows the pointer; the copies wait where the chosen lines stand and are
     // moved once, at the target.
     ExpectNearPoints(Doc().TopPicked(kMove), {{10, 10}, {37, 23}});
@@ -222,7 +177,7 @@ TEST_F(TransformToolsTest, MoveByATypedOffsetReplacesTheChosenLinesInOneStep)
     // The document's lines stay where they are while the pointer moves.
     EXPECT_EQ(PointsOf(Doc().GetObjectAt(0)), (Pts{{0, 0}, {50, 0}}));
 
-    EXPECT_EQ(TypeOffset(30, -20), -1);
+    EXPECT_EQ(SendTypedOffset(View(), 30, -20), -1);
     EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kMove, 0)}));
     ASSERT_EQ(Doc().GetObjectCount(), 3);
     EXPECT_EQ(PointsOf(Doc().GetObjectAt(0)), (Pts{{30, -20}, {80, -20}}));
@@ -253,7 +208,7 @@ TEST_F(TransformToolsTest, MoveOfABoxedPieceKeepsItsName)
     RightClick(-190, 140);
     ASSERT_EQ(Doc().GetStep(kMove), 1);
     Click(-40, -30);
-    MoveTo(0, 0);
+    Move(0, 0);
     Click(10, 5);
     ASSERT_EQ(Doc().GetObjectCount(), 1);
     CDrawObj* moved = Doc().GetObjectAt(0);
@@ -283,14 +238,14 @@ TEST_F(TransformToolsTest, RotateByATypedNinetyInEveryUnit)
         Click(0, 0);
         EXPECT_EQ(m_h->PromptText(), "旋转     选择停靠点     输入旋转角度");
         m_h->TakeMessages();
-        MoveTo(-5, 7);
+        Move(-5, 7);
         const std::vector<float> shown = ShownValues();
         ASSERT_FALSE(shown.empty());
         EXPECT_NEAR(shown.back(), std::atan2(7.0, -5.0) * 180.0 / 3.141592653589793, 1e-3);
         // A point typed where the angle is asked for is refused.
-        EXPECT_EQ(TypeOffset(5, 5), 0);
+        EXPECT_EQ(SendTypedOffset(View(), 5, 5), 0);
         EXPECT_EQ(Doc().GetStep(kRotate), 2);
-        EXPECT_EQ(TypeNumber(kRotate, 90.0f), -1);
+        EXPECT_EQ(SendTypedValue(View(), kRotate, 90.0f), -1);
         ASSERT_EQ(Doc().GetObjectCount(), 1);
         ExpectNearPoints(Doc().GetObjectAt(0), {{0, 10}, {0, 30}});
         ExpectOneUndoStepRestores(before, 1);
@@ -306,9 +261,9 @@ TEST_F(TransformToolsTest, RotateByAClickLeftOfTheBaseTurnsHalfARound)
     Start(kRotate);
     Choose({{20, 5}});
     Click(0, 0);
-    MoveTo(0, 40);
-    MoveTo(20, -5);
-    MoveTo(-3, -60);
+    Move(0, 40);
+    Move(20, -5);
+    Move(-3, -60);
     Click(-30, 0);
     ASSERT_EQ(Doc().GetObjectCount(), 1);
     ExpectNearPoints(Doc().GetObjectAt(0), {{-10, 0}, {-30, -10}});
@@ -331,8 +286,8 @@ TEST_F(TransformToolsTest, MirrorAboutTheTwoPointsWithoutBuildUp)
     Click(0, 0);
     EXPECT_EQ(m_h->PromptText(), "镜像     选择基准点2");
     for (int i = 0; i < 40; ++i)
-        MoveTo(static_cast<float>(3 * i - 50), static_cast<float>(7 * i - 100));
-    MoveTo(37, 11);
+        Move(static_cast<float>(3 * i - 50), static_cast<float>(7 * i - 100));
+    Move(37, 11);
     Click(0, 50);
     ASSERT_EQ(Doc().GetObjectCount(), 1);
     EXPECT_EQ(PointsOf(Doc().GetObjectAt(0)), (Pts{{-10, 5}, {-30, 20}}));
@@ -343,7 +298,7 @@ TEST_F(TransformToolsTest, MirrorAboutTheTwoPointsWithoutBuildUp)
     Choose({{20, 12.5f}});
     Click(0, 0);
     for (int i = 0; i < 40; ++i)
-        MoveTo(static_cast<float>(90 - 4 * i), static_cast<float>(5 * i - 80));
+        Move(static_cast<float>(90 - 4 * i), static_cast<float>(5 * i - 80));
     Click(37, 11);
     CDrawLine fresh(10, 5, 30, 20);
     fresh.MirrorAboutLine(0, 0, 37, 11);
@@ -366,7 +321,7 @@ TEST_F(TransformToolsTest, AMirrorAxisOfOnePointLeavesTheEntitiesAsTheyWere)
         Start(kMirror);
         Choose({{20, 12.5f}});
         Click(40, -10);
-        MoveTo(0, 60);
+        Move(0, 60);
         Click(40, -10);
         EXPECT_EQ(Doc().GetStep(kMirror), 0);
         ASSERT_EQ(Doc().GetObjectCount(), 1 + copyMode);
@@ -412,7 +367,7 @@ TEST_F(TransformToolsTest, PlainRotateAndMirrorKeepPieceNamesAndPromptEachStep)
         EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(c.id, 1)}));
         Click(0, 0);
         EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(c.id, 2)}));
-        MoveTo(30, 40);
+        Move(30, 40);
         Click(0, 100);
         EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(c.id, 0)}));
         ASSERT_EQ(Doc().GetObjectCount(), 2);
@@ -462,7 +417,7 @@ TEST_F(TransformToolsTest, CopyModeNamesCopiesAfterTheLargestNewPieceNumber)
         // Move and rotate in copy mode keep nothing in the selection list.
         EXPECT_EQ(Doc().GetSelectionCount(), id == kMirror ? 2 : 0);
         Click(0, 0);
-        MoveTo(30, 40);
+        Move(30, 40);
         Click(0, 100);
         ASSERT_EQ(Doc().GetObjectCount(), 7);
         EXPECT_EQ(PieceName(Doc().GetObjectAt(5)), "新建13");
@@ -529,7 +484,7 @@ TEST_F(TransformToolsTest, RightClicksCancelEndAndRepeat)
             ASSERT_EQ(Doc().GetStep(id), 1);
             if (cancelAt == 2) {
                 Click(0, 0);
-                MoveTo(40, 30);
+                Move(40, 30);
             }
             m_h->TakeMessages();
             RightClick(100, 100);
@@ -540,7 +495,7 @@ TEST_F(TransformToolsTest, RightClicksCancelEndAndRepeat)
             EXPECT_EQ(Records(), before);
             EXPECT_EQ(View().CurrentCommand, id);
         }
-        EXPECT_EQ(UndoSteps(), 1);
+        EXPECT_EQ(UndoAll(Doc()), 1);
         ASSERT_TRUE(Doc().Redo());
 
         RightClick(-190, 140);
@@ -600,7 +555,7 @@ TEST_F(TransformToolsTest, ARotationUnderWayShowsTheTurnedOutlineAndTheAngle)
     ASSERT_EQ(Doc().GetStep(kRotate), 1);
     Click(-20, -40);
     const QImage before = View().viewport()->grab().toImage();
-    MoveTo(40, 60);
+    Move(40, 60);
     const QImage during = View().viewport()->grab().toImage();
     EXPECT_NE(during, before);
     m_h->TakeMessages();
@@ -626,9 +581,9 @@ TEST_F(TransformToolsTest, ARotationUnderWayShowsTheTurnedOutlineAndTheAngle)
     EXPECT_TRUE(turned);
     EXPECT_TRUE(m_h->WritePictureIfAsked("ROTATE_TOOL_PICTURE", during));
     // Each image is taken away again exactly: away and back gives the same picture.
-    MoveTo(150, -100);
+    Move(150, -100);
     EXPECT_NE(View().viewport()->grab().toImage(), during);
-    MoveTo(40, 60);
+    Move(40, 60);
     EXPECT_EQ(View().viewport()->grab().toImage(), during);
     RightClick(-190, 140);
     EXPECT_EQ(Doc().GetPickedCount(), 0);
@@ -646,12 +601,12 @@ TEST_F(TransformToolsTest, AnOutlineBeyondTheWindowIsTakenAwayExactly)
     Doc().GetObjectAt(1)->Select(true);
     RightClick(-190, 140);
     Click(0, 0);
-    MoveTo(120, 50); // the line's copy runs out of the window on the right
+    Move(120, 50); // the line's copy runs out of the window on the right
     const QImage cut = View().viewport()->grab().toImage();
-    MoveTo(-150, 40);
-    MoveTo(-1.0e6f, 3.0e6f);
-    MoveTo(0, -200);
-    MoveTo(120, 50);
+    Move(-150, 40);
+    Move(-1.0e6f, 3.0e6f);
+    Move(0, -200);
+    Move(120, 50);
     EXPECT_EQ(View().viewport()->grab().toImage(), cut);
     // The part inside is drawn: the copy's pixels at (170, 50).
     const CPoint inside = m_h->Client(170, 50);

@@ -36,30 +36,19 @@ constexpr unsigned kTrim = 32824;
 constexpr unsigned kBreak = 32825;
 constexpr unsigned kExtendTo = 32826;
 
-struct Seg {
-    float x0, y0, x1, y1;
-};
-
 // The straight lines of the document (outside pieces), in its order.
-std::vector<Seg> DocLines(CDesignDoc& doc)
+std::vector<Segment> DocLines(CDesignDoc& doc)
 {
-    std::vector<Seg> out;
+    std::vector<Segment> out;
     for (int i = 0; i < doc.GetObjectCount(); ++i)
         if (CDrawObj* e = doc.GetObjectAt(i); e && e->m_dwType == (DOT_LINEBASE | DOT_LINE))
-            out.push_back({e->GetPointX(0), e->GetPointY(0), e->GetPointX(1), e->GetPointY(1)});
+            out.push_back(SegmentOf(e));
     return out;
 }
 
-void ExpectSegs(const std::vector<Seg>& actual, const std::vector<Seg>& expected)
+void ExpectSegs(const std::vector<Segment>& actual, const std::vector<Segment>& expected)
 {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("line " + std::to_string(i));
-        EXPECT_NEAR(actual[i].x0, expected[i].x0, 1e-3f);
-        EXPECT_NEAR(actual[i].y0, expected[i].y0, 1e-3f);
-        EXPECT_NEAR(actual[i].x1, expected[i].x1, 1e-3f);
-        EXPECT_NEAR(actual[i].y1, expected[i].y1, 1e-3f);
-    }
+    ExpectSegmentsNear(actual, expected, 1e-3f);
 }
 
 // The document as its pattern data: every entity record in drawing order. A change and its undo
@@ -92,7 +81,7 @@ public:
         return line;
     }
     // A pattern piece on the rectangle with one inner line.
-    CDrawPiece* AddPieceWithInnerLine(float x, float y, float w, float h, Seg inner)
+    CDrawPiece* AddPieceWithInnerLine(float x, float y, float w, float h, Segment inner)
     {
         CDrawPiece* piece = MakePiece(x, y, w, h);
         piece->AddInnerEntity(new CDrawLine(inner.x0, inner.y0, inner.x1, inner.y1), 0);
@@ -100,16 +89,10 @@ public:
         Doc().AddObject(piece);
         return piece;
     }
-    void Click(float x, float y) { m_h->Play({{Do::Move, x, y}, {Do::Press, x, y}, {Do::Release, x, y}}); }
-    void RightClick(float x, float y) { m_h->Play({{Do::RightClick, x, y}}); }
+    void Click(float x, float y) { toolharness::Click(*m_h, x, y); }
+    void RightClick(float x, float y) { toolharness::RightClick(*m_h, x, y); }
     int Step() { return Doc().GetStep(View().CurrentCommand); }
-    int UndoCount()
-    {
-        int n = 0;
-        for (CEditRecord* r = Doc().GetUndoCurrent(); r->Prev; r = r->Prev)
-            ++n;
-        return n;
-    }
+    int UndoCount() { return UndoStepsAvailable(Doc()); }
 
 private:
     std::unique_ptr<CToolHarness> m_h;
@@ -170,7 +153,7 @@ TEST_F(TrimToolsTest, TrimRemovesThePartBetweenTheCrossingsThatHoldsTheClickAsOn
     struct Case {
         const char* name;
         float clickX;
-        std::vector<Seg> kept; // what is left of the horizontal line, after the two cutters
+        std::vector<Segment> kept; // what is left of the horizontal line, after the two cutters
     };
     const Case cases[] = {
         {"the middle part", 0, {{-100, 0, -40, 0}, {40, 0, 100, 0}}},
@@ -200,7 +183,7 @@ TEST_F(TrimToolsTest, TrimRemovesThePartBetweenTheCrossingsThatHoldsTheClickAsOn
         W().Click(c.clickX, 0);
         EXPECT_EQ(W().Step(), 1);
         EXPECT_EQ(W().H().TakeMessages(), std::vector<Message>{Prompt(kTrim, 1)});
-        std::vector<Seg> expected = {{-40, -50, -40, 50}, {40, -50, 40, 50}};
+        std::vector<Segment> expected = {{-40, -50, -40, 50}, {40, -50, 40, 50}};
         expected.insert(expected.end(), c.kept.begin(), c.kept.end());
         ExpectSegs(DocLines(Doc()), expected);
         EXPECT_EQ(W().UndoCount(), undoBefore + 1);
@@ -293,7 +276,7 @@ TEST_F(TrimToolsTest, BreakSplitsAFreeLineAtTheClickAsOneUndoStep)
     struct Case {
         const char* name;
         float at;
-        std::vector<Seg> parts;
+        std::vector<Segment> parts;
     };
     const Case cases[] = {
         {"inside", 30, {{-100, 0, 30, 0}, {30, 0, 100, 0}}},
@@ -354,7 +337,7 @@ TEST_F(TrimToolsTest, BreakOfAnInnerLineReplacesThePieceByACopyHoldingBothParts)
     auto* copy = dynamic_cast<CDrawPiece*>(Doc().GetObjectAt(0));
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->GetEntityCount(5), 2);
-    std::vector<Seg> inner;
+    std::vector<Segment> inner;
     for (int i = 0; i < 2; ++i) {
         CDrawObj* e = copy->GetInnerEntity(i);
         inner.push_back({e->GetPointX(0), e->GetPointY(0), e->GetPointX(1), e->GetPointY(1)});
