@@ -144,17 +144,17 @@ TEST_F(FigureToolsTest, PolygonCountModeAndSizeTypedInEveryUnit)
         const int first = Doc().GetObjectCount();
         const int undo = UndoStepsAvailable(Doc());
         Start(kPolygon);
-        EXPECT_EQ(Type(kPolygon, 6.0f), -1);
+        EXPECT_EQ(TypeValueFor(kPolygon, 6.0f), -1);
         Click(0, 0);
         Move(30, 40);
-        EXPECT_EQ(Type(kPolygon, 2.0f), -1);
+        EXPECT_EQ(TypeValueFor(kPolygon, 2.0f), -1);
         EXPECT_EQ(Doc().GetStep(kPolygon), 3);
-        EXPECT_EQ(Type(kPolygon, 10.0f), -1);
-        const std::vector<Seg> lines = LinesFrom(Doc(), first);
+        EXPECT_EQ(TypeValueFor(kPolygon, 10.0f), -1);
+        const std::vector<Segment> lines = LinesFrom(Doc(), first);
         ASSERT_EQ(lines.size(), 6u);
         EXPECT_NEAR(lines[0].x0, c.side, c.side * 1e-4f);
         EXPECT_NEAR(lines[0].y0, 0.0f, 1e-3f);
-        for (const Seg& l : lines)
+        for (const Segment& l : lines)
             EXPECT_NEAR(std::hypot(l.x1 - l.x0, l.y1 - l.y0), c.side, c.side * 1e-4f);
         EXPECT_EQ(UndoStepsAvailable(Doc()), undo + 1);
         View().EndTool();
