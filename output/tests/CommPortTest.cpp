@@ -2,6 +2,8 @@
 // device, the port opens the slave side that the settings name for its port.
 #include "CommPort.h"
 
+#include "PseudoTerminal.h"
+
 #include "MessageBox.h"
 #include "SettingsStore.h"
 
@@ -31,8 +33,10 @@
 
 namespace commporttest {
 
-using Clock = std::chrono::steady_clock;
+using ptytest::Clock;
+using ptytest::RunUntil;
 using std::chrono::milliseconds;
+using CPty = ptytest::CPseudoTerminal;
 
 // One core application for the whole test program: the port's calls to its owner are queued on it.
 class CoreAppEnvironment : public ::testing::Environment {
@@ -52,92 +56,7 @@ public:
 [[maybe_unused]] const ::testing::Environment* const g_coreApp =
     ::testing::AddGlobalTestEnvironment(new CoreAppEnvironment);
 
-// Runs the event loop until done() holds or the time is up; whether done() held.
-bool RunUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(10000))
-{
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(milliseconds(1));
-    }
-    return true;
-}
 
-// The device's side: the master of a pseudo-terminal pair.
-class CPty {
-public:
-    CPty()
-    {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0) {
-            char name[128];
-            if (::ptsname_r(m_master, name, sizeof name) == 0)
-                m_slave = name;
-        }
-    }
-    ~CPty() { CloseMaster(); }
-    CPty(const CPty&) = delete;
-    CPty& operator=(const CPty&) = delete;
-
-    const std::string& Slave() const { return m_slave; }
-    int Master() const { return m_master; }
-    void CloseMaster()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
-    }
-
-    void Write(const std::string& bytes) const
-    {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                return;
-            done += static_cast<size_t>(n);
-        }
-    }
-    // Reads count bytes, or what came before the time was up.
-    std::string Read(size_t count, milliseconds limit = milliseconds(10000)) const
-    {
-        std::string got;
-        const auto end = Clock::now() + limit;
-        while (got.size() < count) {
-            const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
-            if (left <= 0)
-                break;
-            pollfd p{m_master, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left)) <= 0)
-                break;
-            char buffer[1024];
-            const ssize_t n = ::read(m_master, buffer, std::min(sizeof buffer, count - got.size()));
-            if (n <= 0)
-                break;
-            got.append(buffer, static_cast<size_t>(n));
-        }
-        return got;
-    }
-    // Whether a byte is waiting at the master now.
-    bool HasInput() const
-    {
-        pollfd p{m_master, POLLIN, 0};
-        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
-    }
-    // Whether the slave side is closed by everyone.
-    bool SlaveClosed() const
-    {
-        pollfd p{m_master, POLLIN, 0};
-        ::poll(&p, 1, 0);
-        return (p.revents & POLLHUP) != 0;
-    }
-
-private:
-    int m_master = -1;
-    std::string m_slave;
-};
 
 struct PortMessage {
     unsigned message;
@@ -221,17 +140,17 @@ TEST_F(CommPortTest, PortNamesMapToDevicesThroughTheSettings)
 TEST_F(CommPortTest, OpensRawNineThousandSixHundredEightNOneWithSoftwareFlowControl)
 {
     CPty pty;
-    ASSERT_FALSE(pty.Slave().empty());
-    MapPort(1, pty.Slave());
+    ASSERT_FALSE(pty.Follower().empty());
+    MapPort(1, pty.Follower());
     // A second descriptor of the slave, opened first, sees the line settings the port made.
-    const int look = ::open(pty.Slave().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int look = ::open(pty.Follower().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(look, 0);
     CRecordingOwner owner;
     CCommPort port;
     CMessageBoxCapture boxes;
     ASSERT_TRUE(OpenLikeTheDigitizer(port, &owner));
     EXPECT_TRUE(port.IsOpen());
-    EXPECT_EQ(port.GetDevicePath(), pty.Slave());
+    EXPECT_EQ(port.GetDevicePath(), pty.Follower());
     termios t{};
     ASSERT_EQ(::tcgetattr(look, &t), 0);
     ::close(look);
@@ -273,7 +192,7 @@ TEST_F(CommPortTest, OpenFailsWhenTheDeviceCannotBeOpenedOrSetUp)
          "WARNING:  BuildCommDCB() Failed with the following error: \nInvalid argument\nPort: 1\n"},
     };
     for (const auto& c : cases) {
-        const std::string device = c.device ? c.device : pty.Slave();
+        const std::string device = c.device ? c.device : pty.Follower();
         SCOPED_TRACE(device + " " + std::to_string(c.baud) + c.parity + std::to_string(c.data) +
                      std::to_string(c.stop));
         MapPort(1, device);
@@ -298,7 +217,7 @@ TEST_F(CommPortTest, OpenFailsWhenTheDeviceCannotBeOpenedOrSetUp)
         EXPECT_EQ(boxes.m_requests[0].type, MB_OK | MB_ICONSTOP);
     }
     // The failed set-up left the slave closed: the master sees the hang-up.
-    EXPECT_TRUE(pty.SlaveClosed());
+    EXPECT_TRUE(pty.FollowerClosed());
 }
 
 // Each byte is followed by a pause of 50 ms, so three bytes take at least 150 ms to leave; a length
@@ -307,7 +226,7 @@ TEST_F(CommPortTest, OpenFailsWhenTheDeviceCannotBeOpenedOrSetUp)
 TEST_F(CommPortTest, SendsPacedBytesAndPassesReceivedOnesToTheOwner)
 {
     CPty pty;
-    MapPort(2, pty.Slave());
+    MapPort(2, pty.Follower());
     CRecordingOwner owner;
     CCommPort port;
     ASSERT_TRUE(OpenLikeTheDigitizer(port, &owner, 2));
@@ -335,7 +254,7 @@ TEST_F(CommPortTest, SendsPacedBytesAndPassesReceivedOnesToTheOwner)
 TEST_F(CommPortTest, RefusesBytesBeyondTheRoomOfTheQueue)
 {
     CPty pty;
-    MapPort(1, pty.Slave());
+    MapPort(1, pty.Follower());
     CRecordingOwner owner;
     CCommPort port;
     EXPECT_FALSE(port.SendText("abc", false)); // never opened
@@ -354,7 +273,7 @@ TEST_F(CommPortTest, RefusesBytesBeyondTheRoomOfTheQueue)
 TEST_F(CommPortTest, SendingKeepsReceivedBytesNotYetRead)
 {
     CPty pty;
-    MapPort(1, pty.Slave());
+    MapPort(1, pty.Follower());
     CRecordingOwner owner;
     CCommPort port;
     ASSERT_TRUE(OpenLikeTheDigitizer(port, &owner));
@@ -389,7 +308,7 @@ TEST_F(CommPortTest, WaitsForTheReplyUntilItsTimeOut)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CPty pty;
-        MapPort(1, pty.Slave());
+        MapPort(1, pty.Follower());
         CRecordingOwner owner;
         CCommPort port;
         ASSERT_TRUE(OpenLikeTheDigitizer(port, &owner));
@@ -414,7 +333,7 @@ TEST_F(CommPortTest, WaitsForTheReplyUntilItsTimeOut)
 TEST_F(CommPortTest, RefusesToWaitForAReplyLongerThan512Bytes)
 {
     CPty pty;
-    MapPort(1, pty.Slave());
+    MapPort(1, pty.Follower());
     CRecordingOwner owner;
     CCommPort port;
     ASSERT_TRUE(OpenLikeTheDigitizer(port, &owner));
@@ -433,8 +352,8 @@ TEST_F(CommPortTest, RefusesToWaitForAReplyLongerThan512Bytes)
 TEST_F(CommPortTest, EachPortKeepsItsOwnReplyWindow)
 {
     CPty ptyA, ptyB;
-    MapPort(1, ptyA.Slave());
-    MapPort(2, ptyB.Slave());
+    MapPort(1, ptyA.Follower());
+    MapPort(2, ptyB.Follower());
     CRecordingOwner ownerA, ownerB;
     CCommPort portA, portB;
     ASSERT_TRUE(OpenLikeTheDigitizer(portA, &ownerA, 1));
@@ -472,7 +391,7 @@ TEST_F(CommPortTest, EachPortKeepsItsOwnReplyWindow)
 TEST_F(CommPortTest, ErrorBoxesOfTheEventThreadShowOnTheMainThread)
 {
     CPty pty;
-    MapPort(1, pty.Slave());
+    MapPort(1, pty.Follower());
     CRecordingOwner owner;
     CCommPort port;
     ASSERT_TRUE(OpenLikeTheDigitizer(port, &owner));
@@ -484,7 +403,7 @@ TEST_F(CommPortTest, ErrorBoxesOfTheEventThreadShowOnTheMainThread)
         onMainThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
         return IDOK;
     });
-    pty.CloseMaster();
+    pty.CloseLeader();
     const bool shown = RunUntil([&] { return !texts.empty(); });
     // A little longer: a second box would come now.
     RunUntil([] { return false; }, milliseconds(200));
@@ -501,7 +420,7 @@ TEST_F(CommPortTest, ErrorBoxesOfTheEventThreadShowOnTheMainThread)
 TEST_F(CommPortTest, LeavesNothingOpen)
 {
     CPty pty;
-    MapPort(1, pty.Slave());
+    MapPort(1, pty.Follower());
     const int events = CountEventFds();
     CRecordingOwner owner;
     {
@@ -509,7 +428,7 @@ TEST_F(CommPortTest, LeavesNothingOpen)
         ASSERT_TRUE(OpenLikeTheDigitizer(port, &owner));
         ASSERT_TRUE(port.StartEventThread());
         EXPECT_EQ(CountEventFds(), events + 2);
-        EXPECT_FALSE(pty.SlaveClosed());
+        EXPECT_FALSE(pty.FollowerClosed());
         // Opened again: the earlier device and events are closed first.
         ASSERT_TRUE(OpenLikeTheDigitizer(port, &owner));
         ASSERT_TRUE(port.StartEventThread());
@@ -522,7 +441,7 @@ TEST_F(CommPortTest, LeavesNothingOpen)
         EXPECT_TRUE(port.IsOpen());
     }
     EXPECT_EQ(CountEventFds(), events);
-    EXPECT_TRUE(pty.SlaveClosed());
+    EXPECT_TRUE(pty.FollowerClosed());
     QCoreApplication::processEvents();
     EXPECT_TRUE(owner.m_messages.empty());
 }

@@ -5,6 +5,7 @@
 
 #include "CommPort.h"
 #include "MessageBox.h"
+#include "PseudoTerminal.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
@@ -38,7 +39,8 @@
 
 namespace digitizerdlgtest {
 
-using Clock = std::chrono::steady_clock;
+using ptytest::RunUntil;
+
 using std::chrono::milliseconds;
 
 // No test of this program opens a serial device of the machine: COM1 and COM2 name no device
@@ -106,71 +108,7 @@ protected:
     std::vector<Reading> m_readings;
 };
 
-// The device's side of a pseudo-terminal pair.
-class CTabletPty {
-public:
-    CTabletPty()
-    {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        char name[128];
-        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0 &&
-            ::ptsname_r(m_master, name, sizeof name) == 0)
-            m_slave = name;
-    }
-    ~CTabletPty()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    CTabletPty(const CTabletPty&) = delete;
-    CTabletPty& operator=(const CTabletPty&) = delete;
-    const std::string& Slave() const { return m_slave; }
-    void Write(const std::string& bytes) const
-    {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                return;
-            done += static_cast<size_t>(n);
-        }
-    }
-    // Reads count bytes, or what came before the time was up; the events of the program run
-    // meanwhile.
-    std::string Read(size_t count, milliseconds limit = milliseconds(15000)) const
-    {
-        std::string got;
-        const auto end = Clock::now() + limit;
-        while (got.size() < count && Clock::now() < end) {
-            pollfd p{m_master, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
-                char buffer[256];
-                const ssize_t n = ::read(m_master, buffer, std::min(sizeof buffer, count - got.size()));
-                if (n <= 0)
-                    break;
-                got.append(buffer, static_cast<size_t>(n));
-            }
-            QCoreApplication::processEvents();
-        }
-        return got;
-    }
 
-private:
-    int m_master = -1;
-    std::string m_slave;
-};
-
-bool RunUntil(const std::function<bool()>& done, milliseconds limit = milliseconds(10000))
-{
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(milliseconds(1));
-    }
-    return true;
-}
 
 } // namespace digitizerdlgtest
 
@@ -321,9 +259,9 @@ TEST_F(DigitizerDlgTest, ReportsTheDeviceItCannotOpen)
 // records it writes reach the main frame.
 TEST_F(DigitizerDlgTest, ReadsTheTabletOnAPseudoTerminal)
 {
-    CTabletPty tablet;
-    ASSERT_FALSE(tablet.Slave().empty());
-    CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", tablet.Slave());
+    ptytest::CPseudoTerminal tablet;
+    ASSERT_FALSE(tablet.Follower().empty());
+    CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", tablet.Follower());
     // The window and its port go before the tablet, however the test ends.
     struct CloseFirst {
         std::unique_ptr<CDigitizerDlg>& dlg;
@@ -334,7 +272,7 @@ TEST_F(DigitizerDlgTest, ReadsTheTabletOnAPseudoTerminal)
     EXPECT_TRUE(dlg.m_port.IsThreadAlive());
     const std::string setup = "\x1b%P\r\x1b%A0\r\x1b%C1N81\r\x1b%W100\r\x1b%E0\r\x1b%JM100,0\r"
                               "\x1b%JLL\r\x1b%K0\r\x1b%L0\r\x1b%N1\r\x1b%^0\r\x1b%A1\r";
-    EXPECT_EQ(tablet.Read(setup.size()), setup);
+    EXPECT_EQ(tablet.Read(setup.size(), milliseconds(15000), true), setup);
 
     // Records split anywhere on the line, with a short one between them.
     tablet.Write(Record(1234, 5678, '1') + "0012,");

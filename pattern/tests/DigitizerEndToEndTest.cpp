@@ -4,6 +4,7 @@
 // main frame to the view, which puts the piece into the document in one undo step.
 #include "Dialog.h"
 #include "MessageBox.h"
+#include "PseudoTerminal.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
@@ -42,80 +43,13 @@
 
 namespace digitizerendtoendtest {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr float kTol = 1e-3f;
 // Generous: the port sends its set-up commands 50 ms a byte, and a loaded sanitizer build is slow.
 constexpr milliseconds kDeadline(30000);
 
-// The leader side of a pseudo-terminal pair: the tablet. The port opens the follower side.
-class CTabletLine {
-public:
-    CTabletLine()
-    {
-        m_leader = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        char name[128];
-        if (m_leader >= 0 && ::grantpt(m_leader) == 0 && ::unlockpt(m_leader) == 0 &&
-            ::ptsname_r(m_leader, name, sizeof name) == 0)
-            m_follower = name;
-    }
-    ~CTabletLine()
-    {
-        if (m_leader >= 0)
-            ::close(m_leader);
-    }
-    CTabletLine(const CTabletLine&) = delete;
-    CTabletLine& operator=(const CTabletLine&) = delete;
 
-    const std::string& Follower() const { return m_follower; }
-    bool Write(const std::string& bytes) const
-    {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_leader, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
-    // Reads count bytes, or what came before the deadline; the program's events run meanwhile.
-    std::string Read(size_t count) const
-    {
-        std::string got;
-        const auto end = Clock::now() + kDeadline;
-        while (got.size() < count && Clock::now() < end) {
-            pollfd p{m_leader, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
-                char buffer[256];
-                const ssize_t n = ::read(m_leader, buffer, std::min(sizeof buffer, count - got.size()));
-                if (n <= 0)
-                    break;
-                got.append(buffer, static_cast<size_t>(n));
-            }
-            QCoreApplication::processEvents();
-        }
-        return got;
-    }
-
-private:
-    int m_leader = -1;
-    std::string m_follower;
-};
-
-// Runs the program's events until done holds or the deadline passes; false if it passed.
-bool RunUntil(const std::function<bool()>& done)
-{
-    const auto end = Clock::now() + kDeadline;
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ::poll(nullptr, 0, 1);
-    }
-    return true;
-}
 
 // The tablet's record of a press of puck button code (the initial map gives button b the
 // function b; its byte is '1' + b) at an offset in millimetres from the board centre (610, 457).
@@ -162,7 +96,7 @@ TEST(DigitizerEndToEndTest, ATabletOnAPseudoTerminalDigitizesAPieceIntoTheDocume
     CMessageBoxCapture boxes(IDNO);
 
     NoDeviceAfterwards noDevice;
-    CTabletLine tablet;
+    ptytest::CPseudoTerminal tablet;
     ASSERT_FALSE(tablet.Follower().empty());
     CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", tablet.Follower());
     {
@@ -193,12 +127,12 @@ TEST(DigitizerEndToEndTest, ATabletOnAPseudoTerminalDigitizesAPieceIntoTheDocume
         // The twelve set-up commands, each ESC, its text and CR.
         const std::string setup = "\x1b%P\r\x1b%A0\r\x1b%C1N81\r\x1b%W100\r\x1b%E0\r\x1b%JM100,0\r"
                                   "\x1b%JLL\r\x1b%K0\r\x1b%L0\r\x1b%N1\r\x1b%^0\r\x1b%A1\r";
-        EXPECT_EQ(tablet.Read(setup.size()), setup);
+        EXPECT_EQ(tablet.Read(setup.size(), kDeadline, true), setup);
 
         // The first reading (button 6, no function) anchors the board centre at the view's centre.
         const FloatPoint centre = view->ClientCentreModel();
         ASSERT_TRUE(tablet.Write(Press(6, 0, 0)));
-        ASSERT_TRUE(RunUntil([&] { return view->Digitizer.Origin.x != -FLT_MAX; }));
+        ASSERT_TRUE(ptytest::RunUntil([&] { return view->Digitizer.Origin.x != -FLT_MAX; }, kDeadline));
         const FloatPoint origin = view->Digitizer.Origin;
         EXPECT_EQ(origin.x, centre.x);
         EXPECT_EQ(origin.y, centre.y);
@@ -221,7 +155,7 @@ TEST(DigitizerEndToEndTest, ATabletOnAPseudoTerminalDigitizesAPieceIntoTheDocume
         // The tablet's line is split anywhere: the records arrive in pieces of 7 bytes.
         for (size_t at = 0; at < records.size(); at += 7)
             ASSERT_TRUE(tablet.Write(records.substr(at, 7)));
-        ASSERT_TRUE(RunUntil([&] { return view->DigitizerActive == 0; })) << "the run did not end";
+        ASSERT_TRUE(ptytest::RunUntil([&] { return view->DigitizerActive == 0; }, kDeadline)) << "the run did not end";
         EXPECT_EQ(view->m_nDigitizerReadings, 19); // the anchor and eighteen presses
         EXPECT_FALSE(dlg->isVisible());
         EXPECT_FALSE(dlg->m_port.IsThreadAlive());
