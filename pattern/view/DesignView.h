@@ -455,6 +455,14 @@ private:
 
 public:
 
+    // ---- Join tool (tools/JoinTools.cpp) ----
+
+    // Command 顺连接 (32834): two picked free straight lines meet where their infinite lines cross.
+    // A line that the crossing cuts keeps the part on the side of its click; one that does not
+    // reach the crossing is lengthened at its end nearer it. Both are replaced as one undo step
+    // and the tool ends; parallel lines end it with nothing changed.
+    void ToolJoin(unsigned kind, float x, float y);
+
     // ---- Edit commands and the clipboard (DesignViewEdit.cpp) ----
 
     // The copy mode: 1 while the move, rotate and mirror tools add copies of

@@ -68,7 +68,7 @@ const CDesignView::ToolRow kEditTools[] = {
     {32831, nullptr /* ToolDeleteKeyPoint */, nullptr, 2, false},
     {32832, nullptr /* ToolMoveKeyPoint */, nullptr /* PreviewMoveKeyPoint */, 3, false},
     {32833, &CDesignView::ToolSimilar, &CDesignView::PreviewSimilar, 1, true},
-    {32834, nullptr /* ToolJoin */, nullptr, 1, false},
+    {32834, &CDesignView::ToolJoin, nullptr, 1, false},
     {32836, nullptr /* ToolModifyLine */, nullptr /* PreviewModifyLine */, 1, false}, // sets the modify-line state
 };
 
