@@ -19,9 +19,9 @@
 #include "lines/DrawLineBase.h"
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPiece.h"
+#include "tools/ToolHelpers.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -45,17 +45,18 @@ bool AlignToolFinite(float x, float y)
     return std::isfinite(x) && std::isfinite(y);
 }
 
-// The index array keeps floats as their raw 32 bits.
-void AlignToolStore(int* entries, int i, float value)
+// The preview of the steps that pull a rubber line: its end follows the cursor (x, y).
+void AlignToolRubberEndFollows(CDesignView& view, unsigned command, float x, float y)
 {
-    std::memcpy(&entries[i], &value, sizeof value);
+    CDrawObj* line = view.GetDocument()->TopPicked(command);
+    if (!line || !AlignToolFinite(x, y))
+        return;
+    CDesignView::CXorDrawing xorDrawing(view);
+    xorDrawing.Draw(line);
+    line->SetPoint(1, x, y);
+    xorDrawing.Draw(line);
 }
-float AlignToolLoad(const int* entries, int i)
-{
-    float value;
-    std::memcpy(&value, &entries[i], sizeof value);
-    return value;
-}
+
 
 bool IsPatternPiece(const CDrawObj* e)
 {
@@ -304,17 +305,9 @@ void CDesignView::ToolAlign(unsigned kind, float x, float y)
 
 void CDesignView::PreviewAlign(unsigned, float x, float y)
 {
-    CDesignDoc* doc = m_pDocument;
-    const int step = doc->GetStep(kAlignCommand);
-    if ((step != 2 && step != 4) || !AlignToolFinite(x, y))
-        return;
-    CDrawObj* line = doc->TopPicked(kAlignCommand);
-    if (!line)
-        return;
-    CXorDrawing xorDrawing(*this);
-    xorDrawing.Draw(line);
-    line->SetPoint(1, x, y);
-    xorDrawing.Draw(line);
+    const int step = m_pDocument->GetStep(kAlignCommand);
+    if (step == 2 || step == 4)
+        AlignToolRubberEndFollows(*this, kAlignCommand, x, y);
 }
 
 // ---- 直立 and 水平 ----
@@ -426,12 +419,12 @@ void CDesignView::ToolSimilar(unsigned kind, float x, float y)
         // [0], [1] the new start, [2], [3] the new end, [4], [5] the point typed points start
         // from: each starts as the line's own.
         int* entries = doc->GetIndexArray();
-        AlignToolStore(entries, 0, sx);
-        AlignToolStore(entries, 1, sy);
-        AlignToolStore(entries, 2, ex);
-        AlignToolStore(entries, 3, ey);
-        AlignToolStore(entries, 4, sx);
-        AlignToolStore(entries, 5, sy);
+        toolhelpers::StoreFloat(entries, 0, sx);
+        toolhelpers::StoreFloat(entries, 1, sy);
+        toolhelpers::StoreFloat(entries, 2, ex);
+        toolhelpers::StoreFloat(entries, 3, ey);
+        toolhelpers::StoreFloat(entries, 4, sx);
+        toolhelpers::StoreFloat(entries, 5, sy);
         doc->AddToSelection(&reference, 1, true, false);
         doc->PushPicked(new CDrawLine(sx, sy, sx, sy), cmd);
         MarkPickedEntity(reference);
@@ -445,7 +438,7 @@ void CDesignView::ToolSimilar(unsigned kind, float x, float y)
         CDrawObj* toStart = doc->TopPicked(cmd);
         if (!entries || doc->GetIndexCount() < 6 || !toStart)
             return;
-        const float ex = AlignToolLoad(entries, 2), ey = AlignToolLoad(entries, 3);
+        const float ex = toolhelpers::LoadFloat(entries, 2), ey = toolhelpers::LoadFloat(entries, 3);
         auto* toEnd = new CDrawLine(ex, ey, x, y);
         {
             CXorDrawing xorDrawing(*this);
@@ -454,11 +447,11 @@ void CDesignView::ToolSimilar(unsigned kind, float x, float y)
             xorDrawing.Draw(toStart);
             xorDrawing.Draw(toEnd);
         }
-        AlignToolStore(entries, 0, x);
-        AlignToolStore(entries, 1, y);
+        toolhelpers::StoreFloat(entries, 0, x);
+        toolhelpers::StoreFloat(entries, 1, y);
         // Points typed now are measured from the line's end.
-        AlignToolStore(entries, 4, ex);
-        AlignToolStore(entries, 5, ey);
+        toolhelpers::StoreFloat(entries, 4, ex);
+        toolhelpers::StoreFloat(entries, 5, ey);
         doc->PushPicked(toEnd, cmd);
         doc->SetStep(2, cmd);
         PostToMainWindow(WM_SHOWPROMPT, cmd, 2);
@@ -468,7 +461,7 @@ void CDesignView::ToolSimilar(unsigned kind, float x, float y)
         const int* entries = doc->GetIndexArray();
         if (!entries || doc->GetIndexCount() < 6 || doc->GetSelectionCount() < 1)
             return;
-        const float nx = AlignToolLoad(entries, 0), ny = AlignToolLoad(entries, 1);
+        const float nx = toolhelpers::LoadFloat(entries, 0), ny = toolhelpers::LoadFloat(entries, 1);
         CDrawObj* reference = doc->GetSelectedAt(0);
         std::unique_ptr<CDrawObj> toEnd(doc->PopPicked(cmd));
         std::unique_ptr<CDrawObj> toStart(doc->PopPicked(cmd));
@@ -499,15 +492,7 @@ void CDesignView::ToolSimilar(unsigned kind, float x, float y)
 
 void CDesignView::PreviewSimilar(unsigned, float x, float y)
 {
-    CDesignDoc* doc = m_pDocument;
-    const int step = doc->GetStep(kSimilarCommand);
-    if ((step != 1 && step != 2) || !AlignToolFinite(x, y))
-        return;
-    CDrawObj* line = doc->TopPicked(kSimilarCommand);
-    if (!line)
-        return;
-    CXorDrawing xorDrawing(*this);
-    xorDrawing.Draw(line);
-    line->SetPoint(1, x, y);
-    xorDrawing.Draw(line);
+    const int step = m_pDocument->GetStep(kSimilarCommand);
+    if (step == 1 || step == 2)
+        AlignToolRubberEndFollows(*this, kSimilarCommand, x, y);
 }

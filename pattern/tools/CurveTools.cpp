@@ -23,10 +23,10 @@
 #include "curves/DrawCurve.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
+#include "tools/ToolHelpers.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -39,8 +39,8 @@ void CurveToolKeepPoint(CDesignDoc* doc, int i, float x, float y)
     int* entries = doc->GetIndexArray();
     if (!entries)
         return;
-    std::memcpy(entries + i, &x, sizeof x);
-    std::memcpy(entries + i + 1, &y, sizeof y);
+    toolhelpers::StoreFloat(entries, i, x);
+    toolhelpers::StoreFloat(entries, i + 1, y);
 }
 
 // The curve's last node.

@@ -30,7 +30,6 @@
 #include "tools/ToolHelpers.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 

@@ -27,11 +27,11 @@
 #include "lines/DrawLine.h"
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPiece.h"
+#include "tools/ToolHelpers.h"
 
 #include <QWidget>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -79,16 +79,16 @@ void KeepClickedPoint(CDesignDoc* doc, FloatPoint p)
     if (doc->GetIndexCount() < 2)
         doc->AllocIndexArray(2);
     if (int* entries = doc->GetIndexArray()) {
-        std::memcpy(entries, &p.x, sizeof p.x);
-        std::memcpy(entries + 1, &p.y, sizeof p.y);
+        toolhelpers::StoreFloat(entries, 0, p.x);
+        toolhelpers::StoreFloat(entries, 1, p.y);
     }
 }
 FloatPoint ClickedPoint(CDesignDoc* doc)
 {
     FloatPoint p{NAN, NAN};
     if (const int* entries = doc->GetIndexArray(); entries && doc->GetIndexCount() >= 2) {
-        std::memcpy(&p.x, entries, sizeof p.x);
-        std::memcpy(&p.y, entries + 1, sizeof p.y);
+        p.x = toolhelpers::LoadFloat(entries, 0);
+        p.y = toolhelpers::LoadFloat(entries, 1);
     }
     return p;
 }

@@ -18,7 +18,6 @@
 #include "tools/ToolHelpers.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace tangenttools {
