@@ -463,6 +463,16 @@ public:
     // and the tool ends; parallel lines end it with nothing changed.
     void ToolJoin(unsigned kind, float x, float y);
 
+    // ---- Stretch tool (tools/StretchTools.cpp) ----
+
+    // ---- Key point tools (tools/KeyPointTools.cpp) ----
+
+    // ---- Modify line tool (tools/ModifyLineTools.cpp) ----
+
+    // What a click of the modify-line tool does, chosen from its pop-up menu: 0 reshapes the
+    // line, 1 adds key points to a curve, 2 deletes them.
+    int ModifyLineMode = 0;
+
     // ---- Edit commands and the clipboard (DesignViewEdit.cpp) ----
 
     // The copy mode: 1 while the move, rotate and mirror tools add copies of
@@ -740,6 +750,10 @@ private:
     CPictureWnd* MakeSketchWindow();
 
 public:
+
+    // ---- Pop-up menus of the view (DesignViewMenus.cpp) ----
+
+    // ---- View and settings commands (DesignViewCommands.cpp) ----
 
     // ---- Window messages (DesignViewMessages.cpp) ----
 
