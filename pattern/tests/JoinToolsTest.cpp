@@ -147,6 +147,26 @@ TEST_F(JoinToolsTest, CrossingLinesEachKeepThePartOnTheSideOfTheirClick)
     }
 }
 
+// A line that already ends on the other (a T) stays as it is even when clicked near its touching
+// end, and the other is cut at that end: the crossing, worked out in floats, lands a hair off the
+// end and must not count as lying inside the touching line.
+TEST_F(JoinToolsTest, ALineEndingOnTheOtherStaysAndTheOtherIsCutAtItsEnd)
+{
+    for (float t : {0.1f, 0.17f, 0.23f, 0.31f, 0.38f, 0.45f, 0.52f, 0.61f, 0.69f, 0.77f, 0.86f}) {
+        SCOPED_TRACE(t);
+        SetUp();
+        // The first line runs from (-50, -20) to (70, 40); the second starts on it.
+        const float px = -50 + 120 * t, py = -20 + 60 * t;
+        AddLine(-50, -20, 70, 40);
+        AddLine(px, py, px - 30, py + 45);
+        const int steps = UndoCount();
+        // The first clicked near its end point, the second near its touching start.
+        Join({-50 + 120 * 0.95f, -20 + 60 * 0.95f}, {px - 6, py + 9});
+        ExpectJoined({{px, py, px - 30, py + 45}, {px, py, 70, 40}}, steps);
+        TearDown();
+    }
+}
+
 // Lines that do not reach the crossing are lengthened at the end nearer it, wherever they are
 // clicked; a line that the crossing cuts beside one that does not reach it is cut.
 TEST_F(JoinToolsTest, LinesThatDoNotReachAreLengthenedAtTheEndNearerTheCrossing)

@@ -64,6 +64,22 @@ bool JoinEnd(const CDrawObj& line, CDrawObj& copy, float qx, float qy, float ix,
     return copy.SetPoint(moved, ix, iy);
 }
 
+// A crossing within this distance (mm) of a line's end is that end.
+constexpr double kTouchingEnd = 0.01;
+
+void SnapToTouchingEnd(const CDrawObj& a, const CDrawObj& b, float& ix, float& iy)
+{
+    for (const CDrawObj* line : {&a, &b})
+        for (int i = 0; i < 2; ++i) {
+            const float ex = line->GetPointX(i), ey = line->GetPointY(i);
+            if (Distance(ex, ey, ix, iy) <= kTouchingEnd) {
+                ix = ex;
+                iy = ey;
+                return;
+            }
+        }
+}
+
 } // namespace
 } // namespace jointools
 
@@ -114,7 +130,11 @@ void CDesignView::ToolJoin(unsigned kind, float x, float y)
         EndTool();
         return;
     }
-    const float ix = crossings[0].x, iy = crossings[0].y;
+    float ix = crossings[0].x, iy = crossings[0].y;
+    // The crossing is worked out in floats: where one line already ends on the other (a T) it
+    // comes out a few micrometres off that end, and the end would count as inside its line. The
+    // crossing is that end then, so the touching line stays as it is and the other is cut there.
+    join::SnapToTouchingEnd(*first, *second, ix, iy);
 
     std::unique_ptr<CDrawObj> firstCopy(CloneObject(first));
     std::unique_ptr<CDrawObj> secondCopy(CloneObject(second));
