@@ -6,6 +6,7 @@
 // and drawing toolbar.
 #include "Dialog.h"
 #include "MessageBox.h"
+#include "ProgramSession.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
@@ -629,19 +630,11 @@ TEST_F(ConstructionToolsTest, DivisionCountsInEveryUnitTooManyRefusedAndNoneReco
 
 TEST(ConstructionToolsProgramTest, ConstructionCommandsRunFromTheDrawingMenuAndToolbar)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
     {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        CMainFrame* frame = program.Frame();
+        CDesignView* view = program.View();
         QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
         ASSERT_NE(bar, nullptr);
         struct Item {
@@ -680,11 +673,7 @@ TEST(ConstructionToolsProgramTest, ConstructionCommandsRunFromTheDrawingMenuAndT
             EXPECT_TRUE(action->isChecked());
             view->EndTool();
         }
-        app.reset();
-        shelltest::ProcessEvents();
     }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
 }
 
 } // namespace constructiontoolstest

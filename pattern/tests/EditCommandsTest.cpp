@@ -6,6 +6,7 @@
 // last every edit command from the program's 编辑 menu and standard toolbar.
 #include "Dialog.h"
 #include "OleData.h"
+#include "ProgramSession.h"
 #include "ShellTestSupport.h"
 #include "TextCodec.h"
 #include "ToolHarness.h"
@@ -690,20 +691,13 @@ TEST_F(EditCommandsTest, UpdateRules)
 // the standard toolbar), with the program's own clipboard format.
 TEST(EditCommandsProgramTest, EditCommandsRunFromTheMenuAndToolbar)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
     QGuiApplication::clipboard()->clear();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
     {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        CPatternApp* app = &program.App();
+        CMainFrame* frame = program.Frame();
+        CDesignView* view = program.View();
         CDesignDoc* doc = view->GetDocument();
         auto item = [&](const char* text) {
             QAction* a = LiveMenuItem(frame, {"编辑(&E)", QString::fromUtf8(text)});
@@ -783,13 +777,8 @@ TEST(EditCommandsProgramTest, EditCommandsRunFromTheMenuAndToolbar)
         EXPECT_TRUE(copyMode->isChecked());
         run(copyMode);
         EXPECT_EQ(view->CopyMode, 0);
-
-        app.reset();
-        shelltest::ProcessEvents();
     }
-    CDialog::SetModalHandler(std::move(previous));
     QGuiApplication::clipboard()->clear();
-    shelltest::ResetProgramState();
 }
 
 // The shortcuts of the 编辑 menu pressed in the program's view: Ctrl+A selects all, Ctrl+C copies,
@@ -797,20 +786,13 @@ TEST(EditCommandsProgramTest, EditCommandsRunFromTheMenuAndToolbar)
 // runs Ctrl+X and Ctrl+Z do nothing (their commands are greyed).
 TEST(EditCommandsProgramTest, ShortcutsRunTheEditCommands)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
     QGuiApplication::clipboard()->clear();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
     {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        CPatternApp* app = &program.App();
+        CMainFrame* frame = program.Frame();
+        CDesignView* view = program.View();
         CDesignDoc* doc = view->GetDocument();
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
@@ -865,9 +847,6 @@ TEST(EditCommandsProgramTest, ShortcutsRunTheEditCommands)
         EXPECT_EQ(count(), 2);
         EXPECT_EQ(view->CurrentCommand, kBreak);
         view->EndTool();
-
-        app.reset();
-        shelltest::ProcessEvents();
     }
     {
         // A key without Ctrl, so that the application's keyboard state holds no Ctrl afterwards.
@@ -875,9 +854,7 @@ TEST(EditCommandsProgramTest, ShortcutsRunTheEditCommands)
         QTest::keyClick(&elsewhere, Qt::Key_A);
     }
     EXPECT_FALSE(IsKeyDown(VK_CONTROL));
-    CDialog::SetModalHandler(std::move(previous));
     QGuiApplication::clipboard()->clear();
-    shelltest::ResetProgramState();
 }
 
 } // namespace editcommandstest

@@ -3,6 +3,7 @@
 // wheel, the typed points and numbers of the command bar, and box selection.
 #include "Dialog.h"
 #include "MessageBox.h"
+#include "ProgramSession.h"
 #include "ShellTestSupport.h"
 #include "TextCodec.h"
 #include "ToolHarness.h"
@@ -583,19 +584,11 @@ TEST_F(InputTest, SmallBoxIsAClickAtThePointer)
 
 TEST(InputProgramTest, SnapCommandsWorkFromMenuAndToolbarWithTheirCheckMarks)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
     {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        CMainFrame* frame = program.Frame();
+        CDesignView* view = program.View();
 
         // Each command is a button of the snap toolbar and an item of 绘图 > 捕捉.
         QToolBar* bar = frame->GetToolBar(ID_VIEW_SNAP_TOOLBAR);
@@ -629,11 +622,7 @@ TEST(InputProgramTest, SnapCommandsWorkFromMenuAndToolbarWithTheirCheckMarks)
                 EXPECT_EQ(action->isChecked(), (s.modes & (1u << (id - 488))) != 0) << id;
             }
         }
-        app.reset();
-        shelltest::ProcessEvents();
     }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
 }
 
 TEST_F(InputTest, DocumentChangeDuringAGrainLineDragDropsTheCopy)

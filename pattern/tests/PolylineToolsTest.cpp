@@ -6,6 +6,7 @@
 // menu and drawing toolbar.
 #include "Dialog.h"
 #include "MessageBox.h"
+#include "ProgramSession.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "TextCodec.h"
@@ -571,19 +572,11 @@ bool PolylineMenuHolds(QMenu* menu, QAction* action)
 
 TEST(PolylineToolsProgramTest, FixedLengthAndPolylineRunFromTheDrawingMenuAndToolbar)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
     {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        CMainFrame* frame = program.Frame();
+        CDesignView* view = program.View();
         QMenu* drawing = nullptr;
         for (QAction* a : frame->menuBar()->actions())
             if (a->text() == "绘图(&D)")
@@ -625,11 +618,7 @@ TEST(PolylineToolsProgramTest, FixedLengthAndPolylineRunFromTheDrawingMenuAndToo
             EXPECT_TRUE(action->isChecked());
             view->EndTool();
         }
-        app.reset();
-        shelltest::ProcessEvents();
     }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
 }
 
 } // namespace polylinetoolstest

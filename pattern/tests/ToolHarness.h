@@ -34,6 +34,7 @@
 #define TOOLHARNESS_RUNS_THE_PROGRAM 1
 #include "Dialog.h"
 #include "MessageBox.h"
+#include "ProgramSession.h"
 #include "ShellTestSupport.h"
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
@@ -420,19 +421,11 @@ inline QAction* FindMenuItem(QMenu* menu, const QString& text)
 // not after EndTool; the prompt then starts with the command's name.
 inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const std::vector<unsigned>& ids)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
     [&] {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        CMainFrame* frame = program.Frame();
+        CDesignView* view = program.View();
         QAction* title = LiveMenuItem(frame, {menuTitle});
         ASSERT_TRUE(title && title->menu()) << menuTitle.toStdString();
         QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
@@ -484,11 +477,7 @@ inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const 
             EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, name.size()), name);
             view->EndTool();
         }
-        app.reset();
-        shelltest::ProcessEvents();
     }();
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
 }
 #endif
 

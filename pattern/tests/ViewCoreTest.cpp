@@ -1,5 +1,6 @@
 // The pattern view's core: tool activation from the five command ranges, EndTool and RestartTool,
 // the command state, the right button, the piece drag of no tool, the keys and the messages.
+#include "ProgramSession.h"
 #include "ToolHarness.h"
 
 #include "ShellTestSupport.h"
@@ -581,19 +582,11 @@ TEST_F(ViewCoreTest, TheViewsTimersEndWithIt)
 // its menu item or button is used; tools not built yet stay grey.
 TEST(ViewCoreProgramTest, ToolCommandsRouteFromMenuAndToolbarToTheView)
 {
-    shelltest::EnsureQtApp();
-    shelltest::ResetProgramState();
-    WriteProfileInt("Settings", "Show Measure Dialog", 0);
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
     {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        CMainFrame* frame = program.Frame();
+        CDesignView* view = program.View();
         frame->UpdateCommandUI();
         std::set<unsigned> seen;
         for (const ToolBarInfo& bar : MainToolBars())
@@ -614,11 +607,7 @@ TEST(ViewCoreProgramTest, ToolCommandsRouteFromMenuAndToolbarToTheView)
             EXPECT_EQ(view->CurrentCommand, offered ? id : 0u) << id;
             view->EndTool();
         }
-        app.reset();
-        shelltest::ProcessEvents();
     }
-    CDialog::SetModalHandler(std::move(previous));
-    shelltest::ResetProgramState();
 }
 
 // Mid-drag the moving copy shows over the piece, and the command bar reads the cursor. With
