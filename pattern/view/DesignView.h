@@ -589,6 +589,12 @@ public:
     // a free line and between breaks.
     CDrawObj* BreakPiece = nullptr;
 
+    // ---- Scale tool (tools/ScaleTools.cpp) ----
+
+    // ---- Corner fillet tool (tools/FilletTools.cpp) ----
+
+    // ---- Fill and piece fill tools, the fill menu (tools/FillTools.cpp) ----
+
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
 
     // 对齐 (32829): chosen lines and at most one clicked pattern piece, then alignment point 1,
