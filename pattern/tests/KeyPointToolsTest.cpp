@@ -14,12 +14,15 @@
 #include "bars/PieceBar.h"
 #include "base/RelationInfo.h"
 #include "curves/DrawCurve.h"
+#include "factory/EntityFactory.h"
+#include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "pieces/DrawPiece.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -588,6 +591,39 @@ TEST_F(KeyPointToolsTest, APieceCornerMovesInBothElementsAndTheInnerLine)
     EXPECT_EQ(Only<CDrawPiece>(), piece);
     EXPECT_EQ(RecordBesideSlot(piece), before);
     EXPECT_EQ(m_syncs.size(), 1u);
+}
+
+// The piece's seam allowance is built again from the moved elements: the seam line of each
+// changed element is the element moved 10 mm outwards, the others stay.
+TEST_F(KeyPointToolsTest, APieceCornerMoveRebuildsTheSeamAllowance)
+{
+    CDrawPiece* piece = MakePiece(-50, -50, 100, 100);
+    piece->m_pSeamOutline = new CDrawComposite;
+    for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
+        CDrawObj* element = piece->GetOutlineElement(i);
+        CDrawObj* seam = CloneObject(element);
+        piece->m_pSeamOutline->AddChild(seam);
+        piece->AddEntityRelation(element, seam, PRT_SEAM_LINE, CDrawPiece::NewSeamLineRecord(SLK_PLAIN, 10, 10));
+    }
+    piece->MarkMembers();
+    piece->RebuildSeamAllowance();
+    piece->NumberParts();
+    ASSERT_TRUE(Doc().AddObject(piece));
+    ASSERT_EQ(SegmentOf(piece->GetSeamLine(piece->GetOutlineElement(1))), (Segment{60, -50, 60, 50}));
+    Start(kMove);
+    Click(50, 50);
+    Click(60, 70);
+    auto* moved = Only<CDrawPiece>();
+    ASSERT_NE(moved, piece);
+    // Element 1 now runs (50, -50) → (60, 70): 120.416 long, its outer normal (120, -10) / 120.416.
+    const float nx = 120.0f / std::sqrt(14500.0f), ny = -10.0f / std::sqrt(14500.0f);
+    ExpectSegmentsNear({SegmentOf(moved->GetSeamLine(moved->GetOutlineElement(1)))},
+                       {{50 + 10 * nx, -50 + 10 * ny, 60 + 10 * nx, 70 + 10 * ny}}, 1e-3f);
+    // Element 2 runs (60, 70) → (-50, 50): its outer normal (-20, 110) / 111.803.
+    const float mx = -20.0f / std::sqrt(12500.0f), my = 110.0f / std::sqrt(12500.0f);
+    ExpectSegmentsNear({SegmentOf(moved->GetSeamLine(moved->GetOutlineElement(2)))},
+                       {{60 + 10 * mx, 70 + 10 * my, -50 + 10 * mx, 50 + 10 * my}}, 1e-3f);
+    EXPECT_EQ(SegmentOf(moved->GetSeamLine(moved->GetOutlineElement(0))), (Segment{-50, -60, 50, -60}));
 }
 
 // A click beside the corner, with no move before the target click: the corner itself lands on the
