@@ -11,6 +11,7 @@
 #include "ToolHarness.h"
 #include "VirtualKeys.h"
 #include "app/CommandTable.h"
+#include "bars/ColumnToolBar.h"
 #include "bars/PieceBar.h"
 #include "base/RelationInfo.h"
 #include "curves/DrawCurve.h"
