@@ -494,6 +494,40 @@ TEST_F(KeyPointToolsTest, ACornerOfTwoFreeLinesMovesInOneStep)
     EXPECT_EQ(SegmentOf(now[2]), (Segment{-50, 0, 10, -5}));
 }
 
+// A point typed at the target step puts the dragged point there: an offset from the click, or a
+// point typed as it stands.
+TEST_F(KeyPointToolsTest, ATypedTargetPutsThePointThere)
+{
+    for (bool offset : {true, false}) {
+        SCOPED_TRACE(offset ? "offset" : "point");
+        SetUp();
+        AddLine(-50, 0, 0, 0);
+        AddLine(0, 0, 0, 40);
+        AddPiece(100, -50, 60, 60);
+        Start(kMove);
+        Click(0, 0);
+        ASSERT_EQ(Step(), 1);
+        Move(-30, -30);
+        EXPECT_EQ(offset ? TypeOffset(10, -5) : TypePoint(10, -5), -1);
+        EXPECT_EQ(Step(), 0);
+        EXPECT_EQ(SegmentOf(Entities()[0]), (Segment{-50, 0, 10, -5}));
+        EXPECT_EQ(SegmentOf(Entities()[1]), (Segment{10, -5, 0, 40}));
+        // The piece's corner (160, 10) typed to (150, 20).
+        Click(160, 10);
+        ASSERT_EQ(Step(), 1);
+        Move(0, 0);
+        EXPECT_EQ(offset ? TypeOffset(-10, 10) : TypePoint(150, 20), -1);
+        auto* moved = Only<CDrawPiece>();
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(SegmentOf(moved->GetOutlineElement(1)), (Segment{160, -50, 150, 20}));
+        EXPECT_EQ(SegmentOf(moved->GetOutlineElement(2)), (Segment{150, 20, 100, 10}));
+        ASSERT_EQ(m_syncs.size(), 1u);
+        EXPECT_EQ(std::vector<float>({m_syncs[0].x, m_syncs[0].y, m_syncs[0].newX, m_syncs[0].newY}),
+                  std::vector<float>({160, 10, 150, 20}));
+        TearDown();
+    }
+}
+
 // With Ctrl held the target slides onto the nearest foot of the perpendiculars on the dragged
 // lines as they were: in the preview and at the click. Without Ctrl the point follows freely.
 TEST_F(KeyPointToolsTest, CtrlSlidesThePointAlongTheLine)
