@@ -18,6 +18,12 @@ CPieceBar::AddCutPieceHandler& AddCutPieceHandlerSlot()
     return handler;
 }
 
+CPieceBar::SyncPointMoveHandler& SyncPointMoveHandlerSlot()
+{
+    static CPieceBar::SyncPointMoveHandler handler;
+    return handler;
+}
+
 } // namespace
 
 CPieceBar::CPieceBar(QWidget* parent) : QDockWidget(QStringLiteral("Piece Bar"), parent)
@@ -47,4 +53,15 @@ void CPieceBar::AddCutPiece(CDrawPiece* piece, QWidget* view)
 CPieceBar::AddCutPieceHandler CPieceBar::SetAddCutPieceHandler(AddCutPieceHandler handler)
 {
     return std::exchange(AddCutPieceHandlerSlot(), std::move(handler));
+}
+
+void CPieceBar::SyncPointMove(float x, float y, float newX, float newY, CDrawPiece* base)
+{
+    if (const SyncPointMoveHandler& handler = SyncPointMoveHandlerSlot())
+        handler(x, y, newX, newY, base);
+}
+
+CPieceBar::SyncPointMoveHandler CPieceBar::SetSyncPointMoveHandler(SyncPointMoveHandler handler)
+{
+    return std::exchange(SyncPointMoveHandlerSlot(), std::move(handler));
 }

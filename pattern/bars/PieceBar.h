@@ -23,4 +23,13 @@ public:
     using AddCutPieceHandler = std::function<void(CDrawPiece& piece)>;
     // Installs the handler and answers the old one; an empty handler restores the naming.
     static AddCutPieceHandler SetAddCutPieceHandler(AddCutPieceHandler handler);
+
+    // A key point of the base piece moved from (x, y) to (newX, newY) by 点移动, so that the same
+    // point moves in the piece's other sizes. A stand-in until the bar keeps its list of cut
+    // pieces: it only hands its arguments to the handler, when one is installed.
+    void SyncPointMove(float x, float y, float newX, float newY, CDrawPiece* base);
+
+    using SyncPointMoveHandler = std::function<void(float x, float y, float newX, float newY, CDrawPiece* base)>;
+    // Installs the handler and answers the old one; an empty handler: the calls go nowhere.
+    static SyncPointMoveHandler SetSyncPointMoveHandler(SyncPointMoveHandler handler);
 };

@@ -467,6 +467,40 @@ public:
 
     // ---- Key point tools (tools/KeyPointTools.cpp) ----
 
+    // 点增加 (32830): a click on a free curve inserts a key point into the segment under it; the
+    // new point follows the pointer and the next click places it, the curve replaced as one undo
+    // step; the tool starts again. The preview keeps the new point on the pointer.
+    void ToolAddKeyPoint(unsigned kind, float x, float y);
+    void PreviewAddKeyPoint(unsigned kind, float x, float y);
+    // 点删除 (32831): a click near an inner key point of a free curve deletes it (one undo step)
+    // and ends the tool; a click elsewhere on the curve picks it, and the next click deletes the
+    // inner key point nearest to it, however far. A curve of two points loses none.
+    void ToolDeleteKeyPoint(unsigned kind, float x, float y);
+    // 点移动 (32832): a point entity (within 5 mm), the free lines that share a point under the
+    // click, or the members of a pattern piece that do, then the target: the point moves there in
+    // all of them at once (a moved copy of each, one undo step); a piece is rebuilt and the piece
+    // bar told. Ctrl at the target slides the point along the picked free lines, or keeps a
+    // piece's darts where they are. The preview drags the copies.
+    void ToolMoveKeyPoint(unsigned kind, float x, float y);
+    void PreviewMoveKeyPoint(unsigned kind, float x, float y);
+    // What 点移动 drags between its two steps: free line-like entities (listed in the selection,
+    // marked picked and hidden), a point entity, or members of KeyPointPiece.
+    enum class KeyPointDrag { FreeEntities, PointEntity, PieceMembers };
+    KeyPointDrag KeyPointDragKind = KeyPointDrag::FreeEntities;
+    // The pattern piece whose members 点移动 drags; only compared with the document's entities,
+    // followed only while the document holds it.
+    CDrawObj* KeyPointPiece = nullptr;
+
+private:
+    // The target of 点移动 with Ctrl held: the foot nearest (x, y) of the perpendiculars on the
+    // free entities it drags (those of the selection list); (x, y) when there is none.
+    FloatPoint KeyPointSlideTarget(float x, float y);
+    // The two commits of 点移动's target step.
+    void CommitKeyPointPieceMove(unsigned kind, float x, float y, bool ctrl);
+    void CommitKeyPointFreeMove(unsigned kind, float x, float y, bool ctrl);
+
+public:
+
     // ---- Modify line tool (tools/ModifyLineTools.cpp) ----
 
     // What a click of the modify-line tool does, chosen from its pop-up menu: 0 reshapes the

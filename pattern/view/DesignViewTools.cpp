@@ -64,9 +64,9 @@ const CDesignView::ToolRow kEditTools[] = {
     {32827, &CDesignView::ToolMakeVertical, nullptr, 1, true},
     {32828, &CDesignView::ToolMakeHorizontal, nullptr, 1, true},
     {32829, &CDesignView::ToolAlign, &CDesignView::PreviewAlign, 1, true},
-    {32830, nullptr /* ToolAddKeyPoint */, nullptr /* PreviewAddKeyPoint */, 1, false},
-    {32831, nullptr /* ToolDeleteKeyPoint */, nullptr, 2, false},
-    {32832, nullptr /* ToolMoveKeyPoint */, nullptr /* PreviewMoveKeyPoint */, 3, false},
+    {32830, &CDesignView::ToolAddKeyPoint, &CDesignView::PreviewAddKeyPoint, 1, false},
+    {32831, &CDesignView::ToolDeleteKeyPoint, nullptr, 2, false},
+    {32832, &CDesignView::ToolMoveKeyPoint, &CDesignView::PreviewMoveKeyPoint, 3, false},
     {32833, &CDesignView::ToolSimilar, &CDesignView::PreviewSimilar, 1, true},
     {32834, &CDesignView::ToolJoin, nullptr, 1, false},
     {32836, nullptr /* ToolModifyLine */, nullptr /* PreviewModifyLine */, 1, false}, // sets the modify-line state
