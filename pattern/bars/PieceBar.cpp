@@ -18,6 +18,18 @@ CPieceBar::AddCutPieceHandler& AddCutPieceHandlerSlot()
     return handler;
 }
 
+CPieceBar::SyncElementPointMoveHandler& SyncElementPointMoveHandlerSlot()
+{
+    static CPieceBar::SyncElementPointMoveHandler handler;
+    return handler;
+}
+
+CPieceBar::SyncLineModifyHandler& SyncLineModifyHandlerSlot()
+{
+    static CPieceBar::SyncLineModifyHandler handler;
+    return handler;
+}
+
 } // namespace
 
 CPieceBar::CPieceBar(QWidget* parent) : QDockWidget(QStringLiteral("Piece Bar"), parent)
@@ -47,4 +59,30 @@ void CPieceBar::AddCutPiece(CDrawPiece* piece, QWidget* view)
 CPieceBar::AddCutPieceHandler CPieceBar::SetAddCutPieceHandler(AddCutPieceHandler handler)
 {
     return std::exchange(AddCutPieceHandlerSlot(), std::move(handler));
+}
+
+void CPieceBar::SyncElementPointMove(int entityIndex, int pointIndex, float newX, float newY, CDrawPiece* basePiece)
+{
+    if (!basePiece)
+        return;
+    if (const SyncElementPointMoveHandler& handler = SyncElementPointMoveHandlerSlot())
+        handler(entityIndex, pointIndex, newX, newY, *basePiece);
+}
+
+CPieceBar::SyncElementPointMoveHandler CPieceBar::SetSyncElementPointMoveHandler(SyncElementPointMoveHandler handler)
+{
+    return std::exchange(SyncElementPointMoveHandlerSlot(), std::move(handler));
+}
+
+void CPieceBar::SyncLineModify(int mode, int entityIndex, int pointIndex, CDrawPiece* basePiece, float x, float y)
+{
+    if (!basePiece)
+        return;
+    if (const SyncLineModifyHandler& handler = SyncLineModifyHandlerSlot())
+        handler(mode, entityIndex, pointIndex, *basePiece, x, y);
+}
+
+CPieceBar::SyncLineModifyHandler CPieceBar::SetSyncLineModifyHandler(SyncLineModifyHandler handler)
+{
+    return std::exchange(SyncLineModifyHandlerSlot(), std::move(handler));
 }
