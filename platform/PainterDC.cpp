@@ -141,6 +141,9 @@ void CPainterDC::ApplyRop()
     case R2_MASKPEN: mode = QPainter::RasterOp_SourceAndDestination; break;
     case R2_MERGEPEN: mode = QPainter::RasterOp_SourceOrDestination; break;
     case R2_NOTMERGEPEN: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+    // Black and white whatever the pen's colour.
+    case R2_BLACK: mode = QPainter::RasterOp_ClearDestination; break;
+    case R2_WHITE: mode = QPainter::RasterOp_SetDestination; break;
     default: break;
     }
     m_pPainter->setCompositionMode(mode);
@@ -280,6 +283,8 @@ template <typename F> void WithRop(int rop, QRgb pen, F&& f)
     case R2_MASKPEN: f([pen](QRgb d) -> QRgb { return pen & d; }); break;
     case R2_MERGEPEN: f([pen](QRgb d) -> QRgb { return pen | d; }); break;
     case R2_NOTMERGEPEN: f([pen](QRgb d) -> QRgb { return ~(pen | d) | 0xFF000000u; }); break;
+    case R2_BLACK: f([](QRgb) -> QRgb { return 0xFF000000u; }); break;
+    case R2_WHITE: f([](QRgb) -> QRgb { return 0xFFFFFFFFu; }); break;
     default: f([pen](QRgb) -> QRgb { return pen; }); break;
     }
 }

@@ -24,6 +24,18 @@ CPieceBar::SyncPointMoveHandler& SyncPointMoveHandlerSlot()
     return handler;
 }
 
+CPieceBar::SyncElementPointMoveHandler& SyncElementPointMoveHandlerSlot()
+{
+    static CPieceBar::SyncElementPointMoveHandler handler;
+    return handler;
+}
+
+CPieceBar::SyncLineModifyHandler& SyncLineModifyHandlerSlot()
+{
+    static CPieceBar::SyncLineModifyHandler handler;
+    return handler;
+}
+
 } // namespace
 
 CPieceBar::CPieceBar(QWidget* parent) : QDockWidget(QStringLiteral("Piece Bar"), parent)
@@ -64,4 +76,30 @@ void CPieceBar::SyncPointMove(float x, float y, float newX, float newY, CDrawPie
 CPieceBar::SyncPointMoveHandler CPieceBar::SetSyncPointMoveHandler(SyncPointMoveHandler handler)
 {
     return std::exchange(SyncPointMoveHandlerSlot(), std::move(handler));
+}
+
+void CPieceBar::SyncElementPointMove(int entityIndex, int pointIndex, float newX, float newY, CDrawPiece* basePiece)
+{
+    if (!basePiece)
+        return;
+    if (const SyncElementPointMoveHandler& handler = SyncElementPointMoveHandlerSlot())
+        handler(entityIndex, pointIndex, newX, newY, *basePiece);
+}
+
+CPieceBar::SyncElementPointMoveHandler CPieceBar::SetSyncElementPointMoveHandler(SyncElementPointMoveHandler handler)
+{
+    return std::exchange(SyncElementPointMoveHandlerSlot(), std::move(handler));
+}
+
+void CPieceBar::SyncLineModify(int mode, int entityIndex, int pointIndex, CDrawPiece* basePiece, float x, float y)
+{
+    if (!basePiece)
+        return;
+    if (const SyncLineModifyHandler& handler = SyncLineModifyHandlerSlot())
+        handler(mode, entityIndex, pointIndex, *basePiece, x, y);
+}
+
+CPieceBar::SyncLineModifyHandler CPieceBar::SetSyncLineModifyHandler(SyncLineModifyHandler handler)
+{
+    return std::exchange(SyncLineModifyHandlerSlot(), std::move(handler));
 }

@@ -32,4 +32,20 @@ public:
     using SyncPointMoveHandler = std::function<void(float x, float y, float newX, float newY, CDrawPiece* base)>;
     // Installs the handler and answers the old one; an empty handler: the calls go nowhere.
     static SyncPointMoveHandler SetSyncPointMoveHandler(SyncPointMoveHandler handler);
+
+    // A point of an element of a pattern piece was moved (修改线条): the same point of the same
+    // element (the entity index and point index in basePiece, the piece as it was before the
+    // edit) moves to (newX, newY) in the piece's other materials. A stand-in until the bar keeps
+    // its cut pieces: it only hands the call to the handler, when one is installed.
+    void SyncElementPointMove(int entityIndex, int pointIndex, float newX, float newY, CDrawPiece* basePiece);
+    using SyncElementPointMoveHandler =
+        std::function<void(int entityIndex, int pointIndex, float newX, float newY, CDrawPiece& basePiece)>;
+    static SyncElementPointMoveHandler SetSyncElementPointMoveHandler(SyncElementPointMoveHandler handler);
+
+    // A key point of a curve of a pattern piece was inserted (mode 1) at (x, y) or removed (mode
+    // 2): the same edit of the same curve in the piece's other materials. A stand-in as above.
+    void SyncLineModify(int mode, int entityIndex, int pointIndex, CDrawPiece* basePiece, float x, float y);
+    using SyncLineModifyHandler =
+        std::function<void(int mode, int entityIndex, int pointIndex, CDrawPiece& basePiece, float x, float y)>;
+    static SyncLineModifyHandler SetSyncLineModifyHandler(SyncLineModifyHandler handler);
 };

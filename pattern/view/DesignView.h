@@ -506,6 +506,64 @@ public:
     // What a click of the modify-line tool does, chosen from its pop-up menu: 0 reshapes the
     // line, 1 adds key points to a curve, 2 deletes them.
     int ModifyLineMode = 0;
+    // Command 32836 修改线条: a free line-like entity or an element of a pattern piece (an outline
+    // element, or an inner curve where one lies under the pointer), then edits of it, each at the
+    // pointer (LastMousePoint): in mode 0 a click grabs the defining point within 20 pixels, the
+    // mouse or the arrow keys (0.1 mm) move it and a click or End puts it down; in mode 1 a click
+    // on a curve adds a key point there (then mode 0 again); in mode 2 a click deletes the inner
+    // key point under it (not from a curve of three). Each edit replaces the line, or the piece
+    // by an edited copy, as one undo step, tells the piece bar, and keeps the edited element
+    // picked for the next edit. A double click ends the tool. The document's entities are never
+    // changed outside an undo step: the line-base byte is set on the tool's copies only.
+    void ToolModifyLine(unsigned kind, float x, float y);
+    // While a point is dragged (step 2, mode 0): the working copy's point and the rubber line
+    // from the grab follow the pointer, with the point's marker. Every call first records the
+    // pointer in ModifyLineCursor, from which the arrow keys start.
+    void PreviewModifyLine(unsigned kind, float x, float y);
+    // The kind with which a double click reaches the step function.
+    static constexpr unsigned kModifyLineDoubleClick = 0x20;
+    static constexpr unsigned kModifyLineCommand = 32836;
+    // 1 from the activation until the first edit: the element's own image is still on the screen
+    // under its editing image.
+    int ModifyLineState = 0;
+    // The last pointer position the preview saw, as the arrow keys move it.
+    FloatPoint ModifyLineCursor;
+    // The pattern piece holding the element being edited (null: a free line); after each edit
+    // the piece's edited copy. Only compared with the document's entities before it is used.
+    CDrawObj* ModifyLinePiece = nullptr;
+    // The keys of the tool while it is the step function and its step is not 0; each answers
+    // whether the key was the tool's. An arrow moves ModifyLineCursor (and LastMousePoint) by
+    // (dx, dy), shows it in the readout and runs the preview; End is a click at ModifyLineCursor.
+    bool NudgeModifyLinePoint(float dx, float dy);
+    bool ConfirmModifyLinePoint();
+    // A double click while the tool is the step function: step 3, its prompt, then the step
+    // function with kModifyLineDoubleClick. False when the tool is not running.
+    bool EndModifyLineByDoubleClick(float x, float y);
+
+private:
+    // The tool's steps: the pick, the grab and the drop of a point, a key point added or deleted.
+    void PickModifiedLine(float x, float y);
+    void GrabModifiedPoint(CDrawObj* element, float x, float y);
+    void DropModifiedPoint(CDrawObj* element, float x, float y);
+    void AddModifiedKeyPoint(CDrawObj* element, float x, float y);
+    void DeleteModifiedKeyPoint(CDrawObj* element, float x, float y);
+    // The edited copy takes the element's place as one undo step: a free element is replaced, a
+    // piece's element is replaced in a copy of the piece (seam allowance, corners and marks
+    // rebuilt) that replaces the piece. The copy's line-base byte is set. Answers the copy, now
+    // picked as the element of the next edit, with *basePiece the piece as it was (null for a free
+    // element), or null with nothing changed (the copy deleted).
+    CDrawObj* ReplaceModifiedElement(CDrawObj* element, CDrawObj* edited, CDrawPiece** basePiece);
+    // The piece bar of the main frame (null: none).
+    class CPieceBar* ModifyLinePieceBar() const;
+    // The element's editing image (drawn in the dc's raster operation in green, style 0, width 1;
+    // its own pen kept), and the marker of a defining point in client pixels.
+    void DrawModifyLineImage(CDC* dc, CDrawObj* element);
+    void DrawModifyLineMarker(CDC* dc, float x, float y, int rop);
+    void DrawModifyLineMarkers(CDrawObj* element);
+    // The piece of the edit when it is still in the document, else null.
+    CDrawPiece* ModifiedPieceInDocument();
+
+public:
 
     // ---- Edit commands and the clipboard (DesignViewEdit.cpp) ----
 

@@ -564,6 +564,8 @@ void CDesignView::DrawTextMarker(CDC* dc, CDrawText* text)
 void CDesignView::OnLButtonDblClk(unsigned, CPoint point)
 {
     const FloatPoint m = ModelPoint(point);
+    // The modify-line tool ends its edit on a double click.
+    EndModifyLineByDoubleClick(m.x, m.y);
     if (ToolClickHandler)
         return;
     // A double click on a pattern piece deselects it. (The text edit of a double click on a text
@@ -602,12 +604,25 @@ void CDesignView::OnKeyUp(unsigned key, unsigned, unsigned)
         break;
     case VK_PRIOR: ScrollBy(false, SB_PAGEUP); break;
     case VK_NEXT: ScrollBy(false, SB_PAGEDOWN); break;
-    // The arrows move the point of the modify-line tool while it edits one; that tool comes
-    // with its own work. Otherwise they scroll by a line.
-    case VK_LEFT: ScrollBy(true, SB_LINEUP); break;
-    case VK_RIGHT: ScrollBy(true, SB_LINEDOWN); break;
-    case VK_UP: ScrollBy(false, SB_LINEUP); break;
-    case VK_DOWN: ScrollBy(false, SB_LINEDOWN); break;
+    // End puts down the point of the modify-line tool; the arrows move it by 0.1 mm while the
+    // tool edits (the model's y points up). Otherwise they scroll by a line.
+    case VK_END: ConfirmModifyLinePoint(); break;
+    case VK_LEFT:
+        if (!NudgeModifyLinePoint(-0.1f, 0.0f))
+            ScrollBy(true, SB_LINEUP);
+        break;
+    case VK_RIGHT:
+        if (!NudgeModifyLinePoint(0.1f, 0.0f))
+            ScrollBy(true, SB_LINEDOWN);
+        break;
+    case VK_UP:
+        if (!NudgeModifyLinePoint(0.0f, 0.1f))
+            ScrollBy(false, SB_LINEUP);
+        break;
+    case VK_DOWN:
+        if (!NudgeModifyLinePoint(0.0f, -0.1f))
+            ScrollBy(false, SB_LINEDOWN);
+        break;
     default: break;
     }
 }

@@ -69,7 +69,7 @@ const CDesignView::ToolRow kEditTools[] = {
     {32832, &CDesignView::ToolMoveKeyPoint, &CDesignView::PreviewMoveKeyPoint, 3, false},
     {32833, &CDesignView::ToolSimilar, &CDesignView::PreviewSimilar, 1, true},
     {32834, &CDesignView::ToolJoin, nullptr, 1, false},
-    {32836, nullptr /* ToolModifyLine */, nullptr /* PreviewModifyLine */, 1, false}, // sets the modify-line state
+    {32836, &CDesignView::ToolModifyLine, &CDesignView::PreviewModifyLine, 1, false}, // sets the modify-line state
 };
 
 const CDesignView::ToolRow kPieceTools[] = {
@@ -214,6 +214,12 @@ void CDesignView::ActivateTool(unsigned id)
             }
             if (row->box)
                 EnableBoxSelect(true);
+            // The modify-line tool starts dragging points, with the element's own image shown.
+            if (id == kModifyLineCommand) {
+                ModifyLineState = 1;
+                ModifyLineMode = 0;
+                ModifyLinePiece = nullptr;
+            }
         } else {
             // No tool for the id: its prompt shows, and the next tool or click replaces it.
             ToolClickHandler = nullptr;
@@ -243,6 +249,7 @@ void CDesignView::EndTool()
     ManualScroll = 0;
     AlignPiece = nullptr;
     BreakPiece = nullptr;
+    ModifyLinePiece = nullptr;
     Invalidate(true);
 }
 

@@ -79,6 +79,45 @@ TEST(ImageDC, DrawsIntoAnImageAndNotXorUndoesItself)
     EXPECT_TRUE(std::filesystem::file_size(SUITE_TEST_OUTPUT_DIR "/imagedc.png") > 0);
 }
 
+// R2_BLACK and R2_WHITE set the pixels a pen draws to black and to white whatever its colour: a
+// marker drawn in green with R2_COPYPEN goes with the same ellipse drawn with R2_BLACK, on lines
+// and on curves alike.
+TEST(ImageDC, BlackAndWhiteRasterOperationsIgnoreThePensColour)
+{
+    GuiApp();
+    CImageDC dc(40, 40);
+    CPen green(PS_SOLID, 2, RGB(0, 255, 0));
+    CBrush hollow = CBrush::MakeHollow();
+    dc.SelectObject(&green);
+    dc.SelectObject(&hollow);
+    dc.SetROP2(R2_COPYPEN);
+    dc.Ellipse(18, 18, 22, 22);
+    dc.MoveTo(0, 5);
+    dc.LineTo(39, 5);
+    auto count = [&dc](COLORREF c) {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                n += dc.GetPixel(x, y) == c;
+        return n;
+    };
+    const int lit = count(RGB(0, 255, 0));
+    EXPECT_GT(lit, 40);
+    dc.SetROP2(R2_BLACK);
+    dc.Ellipse(18, 18, 22, 22);
+    dc.MoveTo(0, 5);
+    dc.LineTo(39, 5);
+    EXPECT_EQ(count(RGB(0, 255, 0)), 0);
+    EXPECT_EQ(count(RGB(0, 0, 0)), lit);
+    dc.SetROP2(R2_WHITE);
+    dc.Ellipse(18, 18, 22, 22);
+    dc.MoveTo(0, 5);
+    dc.LineTo(39, 5);
+    EXPECT_EQ(count(RGB(255, 255, 255)), 40 * 40);
+    dc.SelectObject(static_cast<CPen*>(nullptr));
+    dc.SelectObject(static_cast<CBrush*>(nullptr));
+}
+
 // Saving the pixels under a rectangle into a bitmap and putting them back, as a label drawn over
 // a picture does: the copy takes the pixels as they are, whatever raster operation the pens use.
 TEST(ImageDC, BitBltSavesAndRestoresPixelsWhateverThePenRasterOperation)
