@@ -600,6 +600,11 @@ void CDesignView::OnKeyUp(unsigned key, unsigned, unsigned)
         if (CurrentCommand == 32775 && ToolClickHandler)
             (this->*ToolClickHandler)(0, 0.0f, 0.0f);
         break;
+    // Backspace takes back the curve tool's last key point, as UNDO of its pop-up menu does.
+    case VK_BACK:
+        if (ToolClickHandler == &CDesignView::ToolCurve)
+            OnCurveUndoPoint();
+        break;
     case VK_PRIOR: ScrollBy(false, SB_PAGEUP); break;
     case VK_NEXT: ScrollBy(false, SB_PAGEDOWN); break;
     // The arrows move the point of the modify-line tool while it edits one; that tool comes
