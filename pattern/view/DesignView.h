@@ -798,7 +798,7 @@ public:
 private:
     // Shows the first pop-up of menu (the state of its items asked of the view and the document)
     // at the client point; the command chosen is run by the view from the event loop.
-    void TrackViewMenu(const class CMenu& menu, CPoint client);
+    void TrackViewMenu(class CMenu& menu, CPoint client);
     // A chosen command: run by the view or its document when it is there and enabled.
     void RunMenuCommand(unsigned id);
     // The entity under a client point with the pick tolerance, for the text and block menus.

@@ -54,7 +54,7 @@ void MenuCurveDropLastNode(CDrawCurve& curve)
 
 // ---- Showing the menus ----
 
-void CDesignView::TrackViewMenu(const CMenu& menu, CPoint client)
+void CDesignView::TrackViewMenu(CMenu& menu, CPoint client)
 {
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup)
