@@ -2,6 +2,8 @@
 
 #include "app/Resource.h"
 
+#include "PopupMenu.h"
+
 #include <map>
 
 namespace {
@@ -482,6 +484,69 @@ const std::vector<MenuEntry>& MainMenu()
         {1, ID_APP_ABOUT, "关于Orvane(&A)..."},
     };
     return menu;
+}
+
+const std::vector<MenuEntry>* PopupMenuTable(unsigned id)
+{
+    static const std::vector<MenuEntry> modifyLine = {
+        {0, 0, "修改线条"},
+        {1, ID_MODIFY_LINE_CURVE, "修改曲线"},
+        {1, ID_MODIFY_LINE_ADD_POINTS, "增加关键点"},
+        {1, ID_MODIFY_LINE_DELETE_POINTS, "删除关键点"},
+        {1, ID_MODIFY_LINE_EXIT, "退出"},
+    };
+    static const std::vector<MenuEntry> curve = {
+        {0, 0, "曲线"},
+        {1, ID_CURVE_UNDO_POINT, "UNDO"},
+        {1, ID_CURVE_REDO_POINT, "REDO"},
+        {1, 33111, "显示长度"},
+        {1, ID_CURVE_FINISH, "结束"},
+    };
+    static const std::vector<MenuEntry> text = {
+        {0, 0, "文字"},
+        {1, ID_TEXT_PROPERTIES, "属性"},
+        {1, ID_TEXT_MOVE, "移动"},
+        {1, ID_TEXT_ROTATE, "旋转"},
+    };
+    static const std::vector<MenuEntry> block = {
+        {0, 0, "块"},
+        {1, ID_BLOCK_MOVE, "块移动"},
+        {1, ID_BLOCK_ROTATE, "块旋转"},
+        {1, ID_BLOCK_SCALE, "块缩放"},
+        {1, 0, nullptr},
+        {1, ID_BLOCK_DISSOLVE, "块解散"},
+        {1, ID_BLOCK_REPLACE, "块替换"},
+        {1, ID_BLOCK_SAVE, "块保存"},
+    };
+    switch (id) {
+    case IDR_MODIFY_LINE_MENU: return &modifyLine;
+    case IDR_CURVE_MENU: return &curve;
+    case IDR_TEXT_MENU: return &text;
+    case IDR_BLOCK_MENU: return &block;
+    default: return nullptr;
+    }
+}
+
+bool LoadPopupMenu(unsigned id, CMenu& menu)
+{
+    menu = CMenu();
+    const std::vector<MenuEntry>* table = PopupMenuTable(id);
+    if (!table)
+        return false;
+    std::vector<CMenu*> stack{&menu};
+    for (const MenuEntry& e : *table) {
+        stack.resize(static_cast<size_t>(e.level) + 1);
+        CMenu* parent = stack[static_cast<size_t>(e.level)];
+        if (!parent)
+            continue;
+        if (e.id)
+            parent->AppendItem(e.id, e.text ? e.text : "");
+        else if (!e.text)
+            parent->AppendSeparator();
+        else
+            stack.push_back(parent->AppendSubMenu(e.text));
+    }
+    return true;
 }
 
 const std::vector<ToolBarInfo>& MainToolBars()

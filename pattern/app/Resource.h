@@ -72,6 +72,32 @@ enum : unsigned {
     IDB_SPLASH = 511,
 };
 
+// The pop-up menus of the pattern view and the commands of their items.
+enum : unsigned {
+    IDR_MODIFY_LINE_MENU = 314,
+    IDR_CURVE_MENU = 315,
+    IDR_TEXT_MENU = 345,
+    IDR_BLOCK_MENU = 351,
+
+    ID_MODIFY_LINE_CURVE = 33052,
+    ID_MODIFY_LINE_DELETE_POINTS = 33053,
+    ID_MODIFY_LINE_ADD_POINTS = 33054,
+    ID_MODIFY_LINE_EXIT = 33055,
+    ID_CURVE_UNDO_POINT = 33056,
+    ID_CURVE_REDO_POINT = 33058,
+    ID_CURVE_FINISH = 33059,
+    ID_TEXT_MOVE = 33134,
+    ID_TEXT_ROTATE = 33135,
+    ID_TEXT_PROPERTIES = 33136,
+    ID_BLOCK_MOVE = 33141,
+    ID_BLOCK_DISSOLVE = 33147,
+    ID_BLOCK_ROTATE = 33148,
+    ID_BLOCK_SAVE = 33149,
+    ID_BLOCK_REPLACE = 33151,
+    ID_BLOCK_SCALE = 33162,
+    ID_PRECISE_DRAWING = 33800,
+};
+
 // Dialogs.
 enum : unsigned {
     IDD_ABOUTBOX = 100,

@@ -129,6 +129,9 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
     // The edit commands (DesignViewEdit.cpp).
     if (OnEditCmdMsg(id, ui))
         return true;
+    // The commands of the tools' pop-up menus (DesignViewMenus.cpp).
+    if (OnMenuCmdMsg(id, ui))
+        return true;
     if (IsToolCommand(id)) {
         if (ui)
             OnUpdateToolCommand(ui);

@@ -578,7 +578,6 @@ public:
     bool OnEditCmdMsg(unsigned id, CCmdUI* ui);
     void OnToggleCopyMode();
     void OnUpdateCopyMode(CCmdUI* ui);
-    void OnPreciseDrawing();
     void OnUpdatePreciseDrawing(CCmdUI* ui);
     // Undo and redo: no tool runs and there is a step to undo / redo.
     void OnUpdateEditUndo(CCmdUI* ui);
@@ -850,6 +849,60 @@ private:
 public:
 
     // ---- Pop-up menus of the view (DesignViewMenus.cpp) ----
+
+    // The pop-up menus of a right click (OnRButtonUp), each shown at the client point of the
+    // release: the modify-line tool's menu 314 while that tool runs, the curve tool's menu 315
+    // while it runs with precise drawing on, and with no tool the menu of the entity under the
+    // point: 345 over a text, 351 over a block (a text or block of a pattern piece without the
+    // items that do not apply to it). The command chosen reaches the view after the right click
+    // has done its own work; an item whose command nobody handles yet is shown disabled.
+    void ShowModifyLineMenu(CPoint client);
+    void ShowCurveMenu(CPoint client);
+    void ShowTextContextMenu(CPoint client);
+    void ShowBlockContextMenu(CPoint client);
+    // The menu of a mark region: it comes with the fills; nothing is shown yet.
+    void ShowFillContextMenu(CPoint client);
+
+    // Menu 314: what the modify-line tool's clicks do next (ModifyLineMode 0 reshape, 1 add key
+    // points, 2 delete them); 退出 leaves the tool.
+    void OnModifyLineModifyCurve();
+    void OnModifyLineAddPoints();
+    void OnModifyLineDeletePoints();
+    void OnModifyLineExit();
+    // Menu 315 (and the backspace key for UNDO) at step 2 of the curve tool: UNDO takes back the
+    // last key point (keeping at least two), saving the curve as it was for REDO; REDO brings that
+    // curve back without its floating node; 结束 adds the curve without its floating node (one
+    // undo step) and starts the tool again.
+    void OnCurveUndoPoint();
+    void OnCurveRedoPoint();
+    void OnCurveFinish();
+    // Command 33800: switches PreciseDrawing and names the state in the item of the menu bar
+    // ("画曲线开关(开)" or "画曲线开关(关)"), which is found by its command.
+    void OnPreciseDrawingSwitch();
+    // The commands of the menus 314 and 315: true when id is one of them; with ui its state is
+    // set, without it the command runs.
+    bool OnMenuCmdMsg(unsigned id, CCmdUI* ui);
+    // The curve tool restarts or ends: the curve saved for REDO belongs to its run and goes.
+    void DropCurveRedoCopy();
+
+    // The curve (a CDrawCurve) as it was before the last UNDO of the running curve, null when
+    // there is none; and whether it then had a floating node, which REDO leaves out.
+    std::unique_ptr<CDrawObj> CurveRedoCopy;
+    bool CurveRedoCopyFloats = false;
+    // The model and client point at which the last text or block menu was opened.
+    FloatPoint MenuPoint;
+    CPoint MenuClientPoint;
+
+private:
+    // Shows the first pop-up of menu (the state of its items asked of the view and the document)
+    // at the client point; the command chosen is run by the view from the event loop.
+    void TrackViewMenu(class CMenu& menu, CPoint client);
+    // A chosen command: run by the view or its document when it is there and enabled.
+    void RunMenuCommand(unsigned id);
+    // The entity under a client point with the pick tolerance, for the text and block menus.
+    CDrawObj* MenuEntityAt(CPoint client);
+
+public:
 
     // ---- View and settings commands (DesignViewCommands.cpp) ----
 

@@ -67,7 +67,7 @@ bool CDesignView::OnEditCmdMsg(unsigned id, CCmdUI* ui)
         ui ? OnUpdateCopyMode(ui) : OnToggleCopyMode();
         return true;
     case kPreciseDrawingCommand:
-        ui ? OnUpdatePreciseDrawing(ui) : OnPreciseDrawing();
+        ui ? OnUpdatePreciseDrawing(ui) : OnPreciseDrawingSwitch();
         return true;
     case ID_EDIT_UNDO:
         ui ? OnUpdateEditUndo(ui) : OnEditUndo();
@@ -110,11 +110,6 @@ void CDesignView::OnToggleCopyMode()
 void CDesignView::OnUpdateCopyMode(CCmdUI* ui)
 {
     ui->SetCheck(CopyMode != 0);
-}
-
-void CDesignView::OnPreciseDrawing()
-{
-    PreciseDrawing = !PreciseDrawing;
 }
 
 void CDesignView::OnUpdatePreciseDrawing(CCmdUI* ui)

@@ -602,6 +602,11 @@ void CDesignView::OnKeyUp(unsigned key, unsigned, unsigned)
         if (CurrentCommand == 32775 && ToolClickHandler)
             (this->*ToolClickHandler)(0, 0.0f, 0.0f);
         break;
+    // Backspace takes back the curve tool's last key point, as UNDO of its pop-up menu does.
+    case VK_BACK:
+        if (ToolClickHandler == &CDesignView::ToolCurve)
+            OnCurveUndoPoint();
+        break;
     case VK_PRIOR: ScrollBy(false, SB_PAGEUP); break;
     case VK_NEXT: ScrollBy(false, SB_PAGEDOWN); break;
     // End puts down the point of the modify-line tool; the arrows move it by 0.1 mm while the

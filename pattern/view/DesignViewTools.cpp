@@ -250,6 +250,8 @@ void CDesignView::EndTool()
     AlignPiece = nullptr;
     BreakPiece = nullptr;
     ModifyLinePiece = nullptr;
+    // The curve saved for REDO belongs to the curve tool's run.
+    DropCurveRedoCopy();
     Invalidate(true);
 }
 
@@ -263,6 +265,8 @@ void CDesignView::RestartTool()
     PostToMainWindow(WM_SHOWPROMPT, CurrentCommand, 0);
     m_pDocument->ClearSelection();
     ManualScroll = 0;
+    // The curve saved for REDO belongs to the curve tool's run.
+    DropCurveRedoCopy();
     Invalidate(true);
 }
 
@@ -302,8 +306,19 @@ void CDesignView::OnRButtonUp(unsigned flags, CPoint point)
         SetToolCursor(ToolCursor, 0);
         return;
     }
-    // The pop-up menus of the curve and modify-line tools and the context menus of texts,
-    // blocks and mark regions come with those tools.
+    // The pop-up menus (DesignViewMenus.cpp): the modify-line tool's, the curve tool's with
+    // precise drawing on, or with no tool the menu of a text, block or mark region under the
+    // point. The right click goes on to its own work; a command chosen comes after it.
+    if (const ToolRow* modifyLine = FindToolRow(32836); ToolClickHandler && modifyLine &&
+                                                        ToolClickHandler == modifyLine->step)
+        ShowModifyLineMenu(point);
+    else if (PreciseDrawing && ToolClickHandler == &CDesignView::ToolCurve)
+        ShowCurveMenu(point);
+    else if (!ToolClickHandler) {
+        ShowTextContextMenu(point);
+        ShowBlockContextMenu(point);
+        ShowFillContextMenu(point);
+    }
 
     // The right button takes the marker's point, or the cursor's; it does not snap.
     FloatPoint p;
