@@ -18,6 +18,12 @@ CPieceBar::AddCutPieceHandler& AddCutPieceHandlerSlot()
     return handler;
 }
 
+CPieceBar::SelectCutPieceHandler& SelectCutPieceHandlerSlot()
+{
+    static CPieceBar::SelectCutPieceHandler handler;
+    return handler;
+}
+
 } // namespace
 
 CPieceBar::CPieceBar(QWidget* parent) : QDockWidget(QStringLiteral("Piece Bar"), parent)
@@ -47,4 +53,15 @@ void CPieceBar::AddCutPiece(CDrawPiece* piece, QWidget* view)
 CPieceBar::AddCutPieceHandler CPieceBar::SetAddCutPieceHandler(AddCutPieceHandler handler)
 {
     return std::exchange(AddCutPieceHandlerSlot(), std::move(handler));
+}
+
+void CPieceBar::OnSelectCutPiece(CDrawPiece* piece)
+{
+    if (const SelectCutPieceHandler& handler = SelectCutPieceHandlerSlot())
+        handler(piece);
+}
+
+CPieceBar::SelectCutPieceHandler CPieceBar::SetSelectCutPieceHandler(SelectCutPieceHandler handler)
+{
+    return std::exchange(SelectCutPieceHandlerSlot(), std::move(handler));
 }
