@@ -789,12 +789,12 @@ public:
     // keep their state.
     void OnToggleAllSnaps();
     // 所有样片到视图 (33133): every pattern piece shown again, and each one's cut piece selected
-    // in the cut-piece bar (WM_SELECTCUTPIECE). Showing the hidden pieces is one undo step.
+    // in the cut-piece bar (WM_SELECTCUTPIECE).
     void OnAllPiecesToView();
     // 所有样片到裁片管理器 (33132): every pattern piece handed to the cut-piece bar
-    // (WM_ADDCUTPIECE, the view as sender), then hidden. A piece without a name is named 新建N
-    // after the largest whole N of the document's pieces, and takes the size "3" and the
-    // material "面料1" where it has none. Naming and hiding the pieces is one undo step.
+    // (WM_ADDCUTPIECE, the view as sender), then hidden: the pieces stay in the document. A
+    // piece without a name is first named 新建N after the largest whole N of the document's
+    // pieces, and takes the size "3" and the material "面料1" where it has none.
     void OnAllPiecesToPieceBar();
     // 刀口设置 (33140): the notch settings dialog.
     void OnNotchSettings();

@@ -212,15 +212,13 @@ template <class Edit> bool CDesignView::ReplaceWithEditedCopies(const std::vecto
 
 void CDesignView::OnAllPiecesToView()
 {
-    std::vector<CDrawObj*> hidden;
-    for (CDrawPiece* piece : PatternPieces())
-        if (piece->m_dwState & DOS_HIDDEN)
-            hidden.push_back(piece);
-    ReplaceWithEditedCopies(hidden, [](CDrawObj& copy) { copy.SetHidden(false); });
-    // Each piece, shown now, has its cut piece selected in the bar.
-    if (CMainFrame* frame = GetMainFrame())
-        for (CDrawPiece* piece : PatternPieces())
+    // The hidden bit is a mark of the entity, as the selection is: no edit of the document.
+    CMainFrame* frame = GetMainFrame();
+    for (CDrawPiece* piece : PatternPieces()) {
+        piece->SetHidden(false);
+        if (frame)
             frame->SendMessage(WM_SELECTCUTPIECE, reinterpret_cast<uintptr_t>(piece), 0);
+    }
     Invalidate(true);
     viewport()->repaint();
 }
@@ -232,46 +230,22 @@ void CDesignView::OnAllPiecesToPieceBar()
     static const std::string kDefaultSize = "3";
     static const std::string kDefaultMaterial = Utf8ToGb("面料1");
     CMainFrame* frame = GetMainFrame();
-    auto handToBar = [this, frame](CDrawPiece* piece) {
+    const std::vector<CDrawPiece*> pieces = PatternPieces();
+    for (CDrawPiece* piece : pieces) {
+        if (piece->m_strName.empty()) {
+            piece->m_strName = TakeNewPieceName();
+            if (piece->m_strSize.empty())
+                piece->m_strSize = kDefaultSize;
+            if (piece->m_strMaterial.empty())
+                piece->m_strMaterial = kDefaultMaterial;
+        }
         if (frame)
             frame->SendMessage(WM_ADDCUTPIECE, reinterpret_cast<uintptr_t>(piece),
                                reinterpret_cast<intptr_t>(static_cast<QWidget*>(this)));
-    };
-    // A piece that is named and hidden already goes to the bar as it is; the others go as named
-    // copies, which then take their pieces' slots hidden, as one undo step.
-    std::vector<CDrawObj*> olds;
-    std::vector<CDrawObj*> news;
-    std::vector<std::unique_ptr<CDrawObj>> copies;
-    for (CDrawPiece* piece : PatternPieces()) {
-        if (!piece->m_strName.empty() && (piece->m_dwState & DOS_HIDDEN)) {
-            handToBar(piece);
-            continue;
-        }
-        std::unique_ptr<CDrawObj> copy(CloneObject(piece));
-        auto* named = dynamic_cast<CDrawPiece*>(copy.get());
-        if (!named) {
-            handToBar(piece);
-            continue;
-        }
-        if (named->m_strName.empty()) {
-            named->m_strName = TakeNewPieceName();
-            if (named->m_strSize.empty())
-                named->m_strSize = kDefaultSize;
-            if (named->m_strMaterial.empty())
-                named->m_strMaterial = kDefaultMaterial;
-        }
-        handToBar(named);
-        named->SetHidden(true);
-        olds.push_back(piece);
-        news.push_back(named);
-        copies.push_back(std::move(copy));
     }
-    if (!olds.empty() && m_pDocument->ReplaceObjectsPairwise(olds.data(), news.data(), static_cast<int>(olds.size()))) {
-        // The document holds the copies now.
-        for (auto& c : copies)
-            (void)c.release();
-        m_pDocument->UpdateAllViews();
-    }
+    // The pieces leave the view and stay in the document.
+    for (CDrawPiece* piece : pieces)
+        piece->SetHidden(true);
     Invalidate(true);
     viewport()->repaint();
 }
