@@ -28,7 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace viewcommandstest {
 
@@ -341,6 +344,11 @@ TEST_F(ViewCommandsTest, ColourIsTheNewDefaultAndRecoloursTheSelectionInOneUndoS
     std::vector<uint8_t> raw;
     ASSERT_TRUE(CSettingsStore::Instance().GetBinary(kSettingsKey, "Color", raw));
     EXPECT_EQ(raw, (std::vector<uint8_t>{0x99, 0x66, 0x33, 0x00}));
+    {
+        std::ifstream file(CSettingsStore::Directory() + "/Velmora.ini");
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("Color=hex:99663300"), std::string::npos) << text;
+    }
     EXPECT_EQ(CDrawLine(0, 0, 1, 1).m_crColor, RGB(0x99, 0x66, 0x33));
 
     // The selected line and piece are recoloured copies, deselected; the piece's members keep
@@ -453,6 +461,21 @@ TEST_F(ViewCommandsTest, LineWeightAndLineStyleDropTheirPickers)
     ASSERT_EQ(styles.size(), 1u);
     EXPECT_TRUE(weights[0]->isVisible());
     EXPECT_TRUE(styles[0]->isVisible());
+    // A pick writes the row's value as 4 raw bytes (not as an integer value) and tells the frame.
+    for (QDialog* picker : {weights[0], styles[0]}) {
+        const int y = static_cast<CLinePickerPopup*>(picker)->RowHeight() * 2 + 1;
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(10, y), picker->mapToGlobal(QPointF(10, y)), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picker, &up);
+    }
+    std::ifstream file(CSettingsStore::Directory() + "/Velmora.ini");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Line Weight=hex:03000000"), std::string::npos) << text;
+    EXPECT_NE(text.find("Line Style=hex:02000000"), std::string::npos) << text;
+    const std::vector<Message> messages = m_h->TakeMessages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), Message{WM_LINEWEIGHTCHANGED, 0, 0}), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), Message{WM_LINESTYLECHANGED, 0, 0}), 1);
+
     for (unsigned id : {ID_SETTINGS_COLOR, ID_SETTINGS_LINE_WEIGHT, ID_SETTINGS_LINE_STYLE, ID_SETTINGS_NOTCH}) {
         CCmdUI ui(id);
         ui.m_bEnabled = false;
