@@ -556,6 +556,21 @@ TEST(ViewCommandsProgramTest, EachCommandRunsFromItsMenuOrToolbar)
         EXPECT_TRUE(doc->IsChanged());
         view->OnEditUndo();
         EXPECT_FALSE(doc->IsChanged());
+        // So does the line style sent to the view.
+        auto theLine = [doc]() -> CDrawObj* {
+            for (int i = 0; i < doc->GetObjectCount(); ++i)
+                if (CDrawObj* e = doc->GetObjectAt(i); e && e->m_dwType != DOT_PIECE)
+                    return e;
+            return nullptr;
+        };
+        ASSERT_NE(theLine(), nullptr);
+        theLine()->Select(true);
+        CSettingsStore::Instance().SetRawDword(ProfileKey("Settings"), "Line Style", 2);
+        EXPECT_EQ(view->SendMessage(WM_LINESTYLECHANGED, 0, 0), 1);
+        EXPECT_EQ(theLine()->m_nLineStyle, 2);
+        EXPECT_TRUE(doc->IsChanged());
+        view->OnEditUndo();
+        EXPECT_FALSE(doc->IsChanged());
 
         const uint32_t snaps = view->SnapModes;
         trigger({view_, "所有点捕捉显示"});

@@ -8,7 +8,8 @@
 // tool table (DesignViewTools.cpp); the document keeps the tool's step and its temporary objects
 // (the pick stack). A tool ends with EndTool and starts over with RestartTool.
 //
-// The view's sources: DesignView.cpp (construction, view commands), DesignViewTools.cpp (tool
+// The view's sources: DesignView.cpp (construction, command routing), DesignViewCommands.cpp
+// (the view and settings commands), DesignViewTools.cpp (tool
 // tables, activation, EndTool and RestartTool, the command state, the right button),
 // DesignViewInput.cpp (left button, mouse moves, the piece drag, keys, readout, picking),
 // DesignViewMessages.cpp (the program's window messages and the view's end),
