@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -424,4 +425,30 @@ void CSettingsStore::Reload()
     std::lock_guard lock(m_mutex);
     m_files.clear();
     ++m_nGeneration;
+}
+
+bool CSettingsStore::SetRawDword(const std::string& key, const std::string& name, uint32_t value)
+{
+    return SetBinary(key, name,
+                     {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+                      static_cast<uint8_t>(value >> 24)});
+}
+
+bool CSettingsStore::SetRawFloat(const std::string& key, const std::string& name, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return SetRawDword(key, name, bits);
+}
+
+bool CSettingsStore::GetRawFloat(const std::string& key, const std::string& name, float& value)
+{
+    // A text of four characters is no float.
+    std::string text;
+    std::vector<uint8_t> bytes;
+    if (GetString(key, name, text) || !GetBinary(key, name, bytes) || bytes.size() != 4)
+        return false;
+    const uint32_t bits = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
 }

@@ -39,6 +39,13 @@ public:
     bool SetBinary(const std::string& key, const std::string& name, const std::vector<uint8_t>& value);
     bool SetString(const std::string& key, const std::string& name, const std::string& value);
 
+    // Raw 4-byte values (registry value type 3), little-endian: an integer such as a COLORREF,
+    // or a single-precision float kept as its bits. GetRawFloat answers false, as the other
+    // readers do, when the value is missing or is not 4 bytes.
+    bool SetRawDword(const std::string& key, const std::string& name, uint32_t value);
+    bool SetRawFloat(const std::string& key, const std::string& name, float value);
+    bool GetRawFloat(const std::string& key, const std::string& name, float& value);
+
     // Grows with every change; caches of settings compare it to know when to read again.
     uint64_t Generation() const { return m_nGeneration; }
 

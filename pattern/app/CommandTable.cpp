@@ -222,6 +222,9 @@ const std::map<unsigned, const char*>& StringTable()
         {33140, "刀口设置"},
         {ID_SETTINGS_DIGITIZER_MODEL, "选择数字化仪型号"},
         {33169, "笔式绘图仪误差矫正"},
+        {ID_SETTINGS_COLOR, "设置当前颜色"},
+        {ID_SETTINGS_LINE_WEIGHT, "设置线条宽度"},
+        {ID_SETTINGS_LINE_STYLE, "设置线型"},
         {ID_SETTINGS_DOT_SHAPE, "设置点造型"},
         {ID_SETTINGS_MONITOR, "显示信息"},
         // Messages
@@ -479,6 +482,9 @@ const std::vector<MenuEntry>& MainMenu()
         {2, ID_SETTINGS_DIGITIZER_MODEL, "选择数字化仪型号"},
         {2, ID_SETTINGS_MONITOR, "显示器信息"},
         {2, 33169, "笔式绘图仪误差矫正"},
+        {2, ID_SETTINGS_COLOR, "颜色"},
+        {2, ID_SETTINGS_LINE_WEIGHT, "线宽"},
+        {2, ID_SETTINGS_LINE_STYLE, "线型"},
 
         {0, 0, "帮助(&H)"},
         {1, ID_APP_ABOUT, "关于Orvane(&A)..."},

@@ -530,6 +530,11 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         if (m_wndPieceBar)
             m_wndPieceBar->AddCutPiece(reinterpret_cast<CDrawPiece*>(wParam), reinterpret_cast<QWidget*>(lParam));
         return 1;
+    case WM_SELECTCUTPIECE:
+        // A view shows the pattern piece again: the bar selects its cut piece.
+        if (m_wndPieceBar)
+            m_wndPieceBar->OnSelectCutPiece(reinterpret_cast<CDrawPiece*>(wParam));
+        return 1;
     case WM_DIGITIZERDATA:
         // The reading lives on the sender's stack: sent on at once, never posted.
         if (CDesignView* view = GetActiveView())

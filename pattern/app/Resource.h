@@ -37,6 +37,13 @@ enum : unsigned {
     ID_SETTINGS_PLOTTER = 33169,
     ID_SETTINGS_DOT_SHAPE = 33170,
     ID_SETTINGS_DIGITIZER_MODEL = 33112,
+    ID_VIEW_ALL_SNAPS = 33086,
+    ID_PIECES_TO_PIECE_BAR = 33132,
+    ID_PIECES_TO_VIEW = 33133,
+    ID_SETTINGS_NOTCH = 33140,
+    ID_SETTINGS_COLOR = 33098,
+    ID_SETTINGS_LINE_WEIGHT = 33102,
+    ID_SETTINGS_LINE_STYLE = 33103,
 
     // Toolbar toggles of the main frame: the command id is the bar id.
     ID_VIEW_PIECE_TOOLBAR = 400,
@@ -113,6 +120,7 @@ enum : unsigned {
     IDD_POINT_SHAPE = 359,
     IDD_DIGITIZER = 230,
     IDD_DIGITIZER_MODEL = 334,
+    IDD_NOTCH_SETTING = 347,
 };
 
 // Strings that are not command strings (the document base's prompts are the framework's).

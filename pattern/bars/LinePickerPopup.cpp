@@ -65,7 +65,7 @@ void CLinePickerPopup::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     int row = RowAt(event->position().toPoint().y());
-    if (row >= 0 && CSettingsStore::Instance().SetDword(ProfileKey("Settings"), ValueName(), ValueForRow(row))) {
+    if (row >= 0 && CSettingsStore::Instance().SetRawDword(ProfileKey("Settings"), ValueName(), ValueForRow(row))) {
         m_nPushedRow = row;
         repaint();
     }

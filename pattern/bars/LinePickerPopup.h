@@ -1,7 +1,7 @@
 // CLinePickerPopup: the base of the two pickers that drop down from a toolbar button and choose
 // the line weight or the line style of what is drawn next and of the selection. A picker is a
 // small window without caption whose client area is divided into equal rows; a click on a row
-// writes the choice to the settings and tells the main frame, then the picker closes and deletes
+// writes the choice to the settings (4 raw bytes) and tells the main frame, then the picker closes and deletes
 // itself.
 #pragma once
 

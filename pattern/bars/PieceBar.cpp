@@ -36,6 +36,12 @@ CPieceBar::SyncLineModifyHandler& SyncLineModifyHandlerSlot()
     return handler;
 }
 
+CPieceBar::SelectCutPieceHandler& SelectCutPieceHandlerSlot()
+{
+    static CPieceBar::SelectCutPieceHandler handler;
+    return handler;
+}
+
 } // namespace
 
 CPieceBar::CPieceBar(QWidget* parent) : QDockWidget(QStringLiteral("Piece Bar"), parent)
@@ -102,4 +108,15 @@ void CPieceBar::SyncLineModify(int mode, int entityIndex, int pointIndex, CDrawP
 CPieceBar::SyncLineModifyHandler CPieceBar::SetSyncLineModifyHandler(SyncLineModifyHandler handler)
 {
     return std::exchange(SyncLineModifyHandlerSlot(), std::move(handler));
+}
+
+void CPieceBar::OnSelectCutPiece(CDrawPiece* piece)
+{
+    if (const SelectCutPieceHandler& handler = SelectCutPieceHandlerSlot())
+        handler(piece);
+}
+
+CPieceBar::SelectCutPieceHandler CPieceBar::SetSelectCutPieceHandler(SelectCutPieceHandler handler)
+{
+    return std::exchange(SelectCutPieceHandlerSlot(), std::move(handler));
 }

@@ -48,4 +48,13 @@ public:
     using SyncLineModifyHandler =
         std::function<void(int mode, int entityIndex, int pointIndex, CDrawPiece& basePiece, float x, float y)>;
     static SyncLineModifyHandler SetSyncLineModifyHandler(SyncLineModifyHandler handler);
+
+    // The cut piece made from the pattern piece is selected and the bar repaints
+    // (WM_SELECTCUTPIECE). A stand-in until the bar keeps its list: it does nothing but call the
+    // handler, when one is installed, with the piece.
+    void OnSelectCutPiece(CDrawPiece* piece);
+
+    using SelectCutPieceHandler = std::function<void(CDrawPiece* piece)>;
+    // Installs the handler and answers the old one.
+    static SelectCutPieceHandler SetSelectCutPieceHandler(SelectCutPieceHandler handler);
 };

@@ -8,7 +8,8 @@
 // tool table (DesignViewTools.cpp); the document keeps the tool's step and its temporary objects
 // (the pick stack). A tool ends with EndTool and starts over with RestartTool.
 //
-// The view's sources: DesignView.cpp (construction, view commands), DesignViewTools.cpp (tool
+// The view's sources: DesignView.cpp (construction, command routing), DesignViewCommands.cpp
+// (the view and settings commands), DesignViewTools.cpp (tool
 // tables, activation, EndTool and RestartTool, the command state, the right button),
 // DesignViewInput.cpp (left button, mouse moves, the piece drag, keys, readout, picking),
 // DesignViewMessages.cpp (the program's window messages and the view's end),
@@ -906,6 +907,84 @@ public:
 
     // ---- View and settings commands (DesignViewCommands.cpp) ----
 
+    // The commands of the 视区 menu and of the zoom buttons, the two commands that move all
+    // pattern pieces between the view and the cut-piece bar, and the settings commands: runs the
+    // command id (ui null) or its update handler; false when id is none of them.
+    bool OnViewCmdMsg(unsigned id, CCmdUI* ui);
+
+    // 缩小 (32982): half the scale. 放大 (32984): the next band dragged in the view is zoomed to
+    // (mouse mode 2, cursor 14); checked while that mode lasts.
+    void OnZoomOut();
+    void OnZoomIn();
+    void OnUpdateZoomIn(CCmdUI* ui);
+    // 复原 (32986): scale 1.0, model (0, 0) at the centre.
+    void OnZoomRestore();
+    // 全画面显示 (32983): every entity of the document (hidden ones too) with a margin of 5 mm
+    // fitted to the window and centred; an empty document changes nothing, and a fit of no
+    // width or no height only centres it.
+    void OnZoomAll();
+    // 前一视图 (33168, a button): back to the newest zoom history entry, taken out of the history;
+    // nothing when the history is empty.
+    void OnZoomPrevious();
+    // 刷新 (32987): the whole view repainted.
+    void OnRefresh();
+    // 缝边显示 (32988): the seam allowance shown or hidden. The notch groups of every pattern
+    // piece's outline elements are built again: cut into the element's seam line while the seam
+    // allowance shows, on the element alone (the seam line forgotten) while it is hidden.
+    void OnToggleSeamAllowance();
+    void OnUpdateToggleSeamAllowance(CCmdUI* ui);
+    // 标注显示 (32989): the marks of pattern pieces shown or hidden.
+    void OnToggleAnnotations();
+    void OnUpdateToggleAnnotations(CCmdUI* ui);
+    // 所有点捕捉显示 (33086): the stay-on point snaps (ends, middles, points, crossings,
+    // perpendiculars, tangents, onto a line) switch over; the centre snap and the one-shot snaps
+    // keep their state.
+    void OnToggleAllSnaps();
+    // 所有样片到视图 (33133): every pattern piece shown again, and each one's cut piece selected
+    // in the cut-piece bar (WM_SELECTCUTPIECE).
+    void OnAllPiecesToView();
+    // 所有样片到裁片管理器 (33132): every pattern piece handed to the cut-piece bar
+    // (WM_ADDCUTPIECE, the view as sender), then hidden: the pieces stay in the document. A
+    // piece without a name is first named 新建N after the largest whole N of the document's
+    // pieces, and takes the size "3" and the material "面料1" where it has none.
+    void OnAllPiecesToPieceBar();
+    // 刀口设置 (33140): the notch settings dialog.
+    void OnNotchSettings();
+    // 号型尺寸表 (33071): the size table of this document.
+    void OnSizeTable();
+    // The settings commands are always offered.
+    void OnUpdateSettingsCommand(CCmdUI* ui);
+    // 视区>系统设置>自动保存设置: the autosave switch of the document and of the profile.
+    void OnAutoSaveSettings();
+    // 视区>系统设置>单位: the display unit of the document and of the program.
+    void OnUnits();
+    // 视区>系统设置>点造型, 显示器信息 and 笔式绘图仪误差矫正, and the real-size zoom.
+    void OnSetDotShape();
+    void OnMonitorInfo();
+    void OnActualSizeZoom();
+    void OnPlotterCalibration();
+    // 颜色 (33098): the colour dialog, opened on green. OK: the colour becomes the default of new
+    // entities ("Color", 4 raw bytes; a failed write is reported and the rest goes on) and every
+    // selected entity (a block or piece as a whole) takes it, deselected: one undo step.
+    void OnSetColor();
+    // 线宽 (33102) and 线型 (33103): the line weight or line style picker drops down.
+    void OnSetLineWeight();
+    void OnSetLineStyle();
+    // WM_LINESTYLECHANGED sent to the view: every selected entity that is not a point takes the
+    // line style of the settings ("Line Style"; 1 when it cannot be read), deselected: one undo
+    // step. Answers 1.
+    intptr_t OnLineStyleChanged(uintptr_t, intptr_t);
+
+private:
+    // Copies of the entities, each changed by edit, take their slots as one undo step and are
+    // drawn at once over the old ones; the view is then repainted. False, and nothing changed,
+    // when there is none or one cannot be copied.
+    template <class Edit> bool ReplaceWithEditedCopies(const std::vector<CDrawObj*>& entities, Edit edit);
+    // The document's pattern pieces (type word exactly DOT_PIECE), in slot order.
+    std::vector<CDrawPiece*> PatternPieces() const;
+
+public:
+
     // ---- Window messages (DesignViewMessages.cpp) ----
 
     // The window messages sent to the view (the main frame relays the digitizer's readings);
@@ -933,17 +1012,6 @@ public:
     int m_nDigitizerReadings = 0;
     // The window goes: the piece bar lets the document go and the view's timers stop.
     void OnDestroy();
-
-    // 视区>系统设置>自动保存设置: the autosave switch of the document and of the profile.
-    void OnAutoSaveSettings();
-    // 视区>系统设置>单位: the display unit of the document and of the program.
-    void OnUnits();
-
-    // 视区>系统设置>点造型, 显示器信息 and 笔式绘图仪误差矫正, and the real-size zoom.
-    void OnSetDotShape();
-    void OnMonitorInfo();
-    void OnActualSizeZoom();
-    void OnPlotterCalibration();
 
     // The picture window of the pattern's fashion sketch, null until first needed; owned by the
     // view as its child window.

@@ -56,6 +56,7 @@ intptr_t CDesignView::SendMessage(unsigned message, uintptr_t wParam, intptr_t l
     case WM_TYPEDSNAPVALUE: return OnTypedSnapValue(wParam, lParam);
     case WM_TYPEDPOINT: return OnTypedPoint(wParam, lParam);
     case WM_TYPEDORTHOPOINT: return OnTypedOrthoPoint(wParam, lParam);
+    case WM_LINESTYLECHANGED: return OnLineStyleChanged(wParam, lParam);
     default: return 0;
     }
 }

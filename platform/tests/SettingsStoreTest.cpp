@@ -113,3 +113,33 @@ TEST_F(SettingsStoreTest, DamagedLinesAreSkipped)
     EXPECT_TRUE(store.GetBinary(kKey, "Hex", bytes));
     EXPECT_TRUE(bytes.empty());
 }
+
+TEST_F(SettingsStoreTest, RawFourByteValuesKeepTheirBytes)
+{
+    ASSERT_TRUE(store.SetRawDword(kKey, "Color", 0x00336699u));
+    ASSERT_TRUE(store.SetRawFloat(kKey, "Len", 4.5f));
+    ASSERT_TRUE(store.SetRawFloat(kKey, "Width", -0.1f));
+    store.Reload();
+    // Written as raw bytes, little-endian, and read back as they were.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(store.GetBinary(kKey, "Color", bytes));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x99, 0x66, 0x33, 0x00}));
+    uint32_t v = 0;
+    EXPECT_TRUE(store.GetDword(kKey, "Color", v));
+    EXPECT_EQ(v, 0x00336699u);
+    ASSERT_TRUE(store.GetBinary(kKey, "Len", bytes));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0x00, 0x90, 0x40})); // 4.5f is 0x40900000
+    float f = 0.0f;
+    EXPECT_TRUE(store.GetRawFloat(kKey, "Len", f));
+    EXPECT_EQ(f, 4.5f);
+    EXPECT_TRUE(store.GetRawFloat(kKey, "Width", f));
+    EXPECT_EQ(f, -0.1f);
+    // A value of another width, a text or no value at all is no float; f keeps its value.
+    ASSERT_TRUE(store.SetBinary(kKey, "Short", {1, 2, 3}));
+    ASSERT_TRUE(store.SetString(kKey, "Text", "4.50"));
+    f = 7.0f;
+    EXPECT_FALSE(store.GetRawFloat(kKey, "Short", f));
+    EXPECT_FALSE(store.GetRawFloat(kKey, "Text", f));
+    EXPECT_FALSE(store.GetRawFloat(kKey, "Missing", f));
+    EXPECT_EQ(f, 7.0f);
+}
