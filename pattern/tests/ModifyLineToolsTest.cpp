@@ -5,9 +5,11 @@
 // piece too; the line-base byte of the document's entity left alone at the pick; the preview,
 // its point markers and the recorded pointer; a right click, a double click, the prompts, and
 // the command from the program's 编辑 menu and drawing toolbar.
+#include "PopupMenu.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
+#include "app/Resource.h"
 #include "bars/PieceBar.h"
 #include "curves/DrawCurve.h"
 #include "lines/DrawLine.h"
@@ -600,6 +602,45 @@ TEST_F(ModifyLineToolsTest, KeyPointsAreDeletedButNotTheEndsNorFromACurveOfThree
     ExpectPointsNear(PointsOf(Edited()), {{-80, 0}, {0, 40}, {80, 0}}, 0.0f);
     ASSERT_EQ(Entities().size(), 1u);
     EXPECT_EQ(Entities()[0], Edited());
+}
+
+// The tool's pop-up menu chooses what its clicks do: a right click opens it over the running
+// tool, 增加关键点 and 删除关键点 switch the next clicks to adding and deleting key points, 修改曲线
+// back to dragging, and 退出 leaves the tool with the mode back at dragging.
+TEST_F(ModifyLineToolsTest, ItsPopUpMenuSwitchesWhatTheClicksDoAndLeavesTheTool)
+{
+    ASSERT_TRUE(Doc().AddObject(MakeCurve({{-80, 0}, {-40, 30}, {0, 40}, {40, 30}, {80, 0}})));
+    const int steps = UndoCount();
+    Pick(0, 40);
+    auto choose = [&](unsigned command) {
+        CPopupMenuCapture capture(command);
+        MoveAndRightClick(100, 100);
+        CToolHarness::Flush();
+        ASSERT_EQ(capture.m_shown.size(), 1u);
+        EXPECT_NE(capture.m_shown[0].menu.FindItem(command), nullptr);
+    };
+
+    choose(ID_MODIFY_LINE_DELETE_POINTS);
+    EXPECT_EQ(View().ModifyLineMode, 2);
+    EXPECT_EQ(UndoCount(), steps);
+    Click(-40, 30);
+    EXPECT_EQ(UndoCount(), steps + 1);
+    ExpectPointsNear(PointsOf(Edited()), {{-80, 0}, {0, 40}, {40, 30}, {80, 0}}, 0.0f);
+
+    choose(ID_MODIFY_LINE_ADD_POINTS);
+    EXPECT_EQ(View().ModifyLineMode, 1);
+    const FloatPoint mid = static_cast<CDrawCurve*>(Edited())->PointAtParameter(2.5f);
+    Click(std::round(mid.x), std::round(mid.y));
+    EXPECT_EQ(UndoCount(), steps + 2);
+    EXPECT_EQ(PointsOf(Edited()).size(), 5u);
+
+    choose(ID_MODIFY_LINE_CURVE);
+    EXPECT_EQ(View().ModifyLineMode, 0);
+    choose(ID_MODIFY_LINE_DELETE_POINTS);
+    choose(ID_MODIFY_LINE_EXIT);
+    EXPECT_EQ(View().ModifyLineMode, 0);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(UndoCount(), steps + 2);
 }
 
 // ---- The preview ----
