@@ -503,6 +503,31 @@ TEST_F(StretchToolsTest, TheWindowFollowsThePointerAndTheCopiesFollowTheTravelFr
     EXPECT_TRUE(m_h->WritePictureIfAsked("STRETCH_PICTURE", Grab()));
 }
 
+TEST_F(StretchToolsTest, AfterAnyMovesTheScreenShowsWhatOneMoveToTheLastPointShows)
+{
+    // Lines with an end in the window, wholly in it and outside it, and a piece's outline.
+    auto picture = [this](const std::vector<FloatPoint>& moves) {
+        TearDown();
+        SetUp();
+        AddLine(0, 0, 50, 0);
+        AddLine(40, -5, 60, 5);
+        AddLine(-50, 20, -10, 20);
+        Doc().AddObject(MakePiece(40, 20, 40, 40));
+        Catch(30, -10, 70, 45, 50, 0);
+        // Two lines, the piece's bottom and left edges.
+        EXPECT_EQ(Doc().GetSelectionCount(), 4);
+        // The picture drawn afresh once; the previews draw on it from here.
+        const QImage fresh = Grab();
+        for (FloatPoint p : moves)
+            Move(p.x, p.y);
+        EXPECT_NE(Grab(), fresh);
+        return Grab();
+    };
+    const QImage wandered = picture({{80, 40}, {20, -30}, {61, 7}, {-40, 60}, {65, 12}});
+    const QImage direct = picture({{65, 12}});
+    EXPECT_TRUE(wandered == direct);
+}
+
 // ---- The pieces of the tool belong to its view ----
 
 TEST_F(StretchToolsTest, AStretchInAnotherViewLeavesThePiecesOfThisOneAlone)

@@ -96,6 +96,16 @@ bool StretchRefillClones(const CDesignDoc* doc, CDrawComposite* work, bool clear
     return true;
 }
 
+// Whether the stretch moves e: its first or last point lies in the window (widened by 0.1).
+bool StretchEndInWindow(const CDrawRect& window, const CDrawObj* e)
+{
+    const int count = e ? e->GetPointCount() : 0;
+    if (count < 1)
+        return false;
+    return window.ContainsPoint(e->GetPointX(0), e->GetPointY(0)) ||
+           window.ContainsPoint(e->GetPointX(count - 1), e->GetPointY(count - 1));
+}
+
 // The three entries of the pick stack at step 3: the base line on top, the window under it and
 // the working composite under that. Popped; all null when the stack does not hold them (nothing
 // is popped then).
@@ -489,23 +499,50 @@ void CDesignView::PreviewStretch(unsigned, float x, float y)
     CDrawRect* window = picks.window;
     CDrawComposite* work = picks.work;
     const float bx = line->GetPointX(0), by = line->GetPointY(0);
+    // The window back where it was caught. A copy of an entity with neither end in it is the
+    // same however the pointer moves: it is neither cloned nor drawn again (drawn twice in XOR it
+    // would look the same), so that a move costs what the stretched entities cost.
+    CDrawRect caught(*window);
+    caught.Offset(bx - line->GetPointX(1), by - line->GetPointY(1));
+    const int n = doc->GetSelectionCount();
+    const bool aligned = work->GetChildCount() == n;
+    std::vector<int> moving;
+    for (int i = 0; i < n; ++i)
+        if (!aligned || StretchEndInWindow(caught, doc->GetSelectedAt(i)))
+            moving.push_back(i);
     {
         CXorDrawing xorDrawing(*this);
         xorDrawing.Draw(line);
-        for (int i = 0; i < work->GetChildCount(); ++i)
-            xorDrawing.Draw(work->GetChild(i));
+        if (aligned)
+            for (int i : moving)
+                xorDrawing.Draw(work->GetChild(i));
+        else
+            for (int i = 0; i < work->GetChildCount(); ++i)
+                xorDrawing.Draw(work->GetChild(i));
         DrawStretchWindow(xorDrawing, window);
-        StretchRefillClones(doc, work, true);
-        // The window back where it was caught, the copies stretched from there, then the window
-        // moved with the pointer.
         window->Offset(bx - line->GetPointX(1), by - line->GetPointY(1));
+        if (aligned) {
+            for (int i : moving)
+                if (CDrawObj* fresh = CloneObject(doc->GetSelectedAt(i))) {
+                    fresh->m_dwState &= ~static_cast<uint32_t>(DOS_HIDDEN);
+                    delete work->GetChild(i);
+                    work->SetChild(i, fresh);
+                }
+        } else {
+            StretchRefillClones(doc, work, true);
+        }
+        // The copies stretched from the caught window, then the window moved with the pointer.
         work->StretchInBox(*window, bx, by, x, y);
         window->Offset(x - bx, y - by);
         line->SetPoint(1, x, y);
         xorDrawing.Draw(line);
         DrawStretchWindow(xorDrawing, window);
-        for (int i = 0; i < work->GetChildCount(); ++i)
-            xorDrawing.Draw(work->GetChild(i));
+        if (aligned)
+            for (int i : moving)
+                xorDrawing.Draw(work->GetChild(i));
+        else
+            for (int i = 0; i < work->GetChildCount(); ++i)
+                xorDrawing.Draw(work->GetChild(i));
     }
     doc->PushPicked(work, cmd);
     doc->PushPicked(window, cmd);
