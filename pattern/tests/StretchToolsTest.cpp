@@ -499,8 +499,6 @@ TEST_F(StretchToolsTest, TheWindowFollowsThePointerAndTheCopiesFollowTheTravelFr
     Click(60, 5);
     EXPECT_EQ(SegmentOf(Doc().GetObjectAt(0)), (Segment{0, 0, 60, 5}));
     EXPECT_EQ(SegmentOf(Doc().GetObjectAt(1)), (Segment{50, 0, 70, 10}));
-    // Screenshot of the stretched copies, when asked.
-    EXPECT_TRUE(m_h->WritePictureIfAsked("STRETCH_PICTURE", Grab()));
 }
 
 TEST_F(StretchToolsTest, AfterAnyMovesTheScreenShowsWhatOneMoveToTheLastPointShows)
@@ -520,8 +518,13 @@ TEST_F(StretchToolsTest, AfterAnyMovesTheScreenShowsWhatOneMoveToTheLastPointSho
         const QImage fresh = Grab();
         for (FloatPoint p : moves)
             Move(p.x, p.y);
-        EXPECT_NE(Grab(), fresh);
-        return Grab();
+        const QImage shown = Grab();
+        EXPECT_NE(shown, fresh);
+        // Screenshot of the stretch under way, when asked.
+        if (moves.size() == 1) {
+            EXPECT_TRUE(m_h->WritePictureIfAsked("STRETCH_PICTURE", shown));
+        }
+        return shown;
     };
     const QImage wandered = picture({{80, 40}, {20, -30}, {61, 7}, {-40, 60}, {65, 12}});
     const QImage direct = picture({{65, 12}});

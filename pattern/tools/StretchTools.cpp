@@ -174,6 +174,8 @@ void KeepEndsOnElement(const CDrawObj* source, CDrawObj* clone, CDrawObj* elemen
         hy = ey;
         onElement->PlacePointOn(&hx, &hy);
         const float d = onElement->LengthToXY(hx, hy, 1);
+        if (!(d >= 0.0f))
+            continue;
         const float length = onElement->GetLength(nullptr, false);
         const float stretched = onClone->GetLength(nullptr, false);
         const bool sameSide = elementStartIn == window.Holds(ex, ey);
@@ -225,6 +227,11 @@ void CDesignView::ToolStretch(unsigned kind, float x, float y)
         window->m_nLineStyle = 2;
         window->m_nLineWeight = 1;
         doc->PushPicked(window, cmd);
+        // Drawn at once, so that the rubber band's first erasure takes it away again.
+        {
+            CXorDrawing xorDrawing(*this);
+            DrawStretchWindow(xorDrawing, window);
+        }
         doc->SetStep(1, cmd);
         PostToMainWindow(WM_SHOWPROMPT, cmd, 1);
         return;
