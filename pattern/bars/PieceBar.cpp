@@ -42,6 +42,12 @@ CPieceBar::SelectCutPieceHandler& SelectCutPieceHandlerSlot()
     return handler;
 }
 
+CPieceBar::SyncStretchObserver& SyncStretchObserverSlot()
+{
+    static CPieceBar::SyncStretchObserver observer;
+    return observer;
+}
+
 } // namespace
 
 CPieceBar::CPieceBar(QWidget* parent) : QDockWidget(QStringLiteral("Piece Bar"), parent)
@@ -119,4 +125,16 @@ void CPieceBar::OnSelectCutPiece(CDrawPiece* piece)
 CPieceBar::SelectCutPieceHandler CPieceBar::SetSelectCutPieceHandler(SelectCutPieceHandler handler)
 {
     return std::exchange(SelectCutPieceHandlerSlot(), std::move(handler));
+}
+
+void CPieceBar::SyncStretch(const CDrawRect& window, float x0, float y0, float x1, float y1, CDrawPiece* piece,
+                            const CDrawComposite* sources, int first, int k, const std::vector<int>& bounds)
+{
+    if (const SyncStretchObserver& observer = SyncStretchObserverSlot())
+        observer(window, x0, y0, x1, y1, piece, sources, first, k, bounds);
+}
+
+CPieceBar::SyncStretchObserver CPieceBar::SetSyncStretchObserver(SyncStretchObserver observer)
+{
+    return std::exchange(SyncStretchObserverSlot(), std::move(observer));
 }

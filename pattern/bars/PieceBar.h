@@ -5,8 +5,11 @@
 #include <QDockWidget>
 
 #include <functional>
+#include <vector>
 
+class CDrawComposite;
 class CDrawPiece;
+class CDrawRect;
 
 class CPieceBar : public QDockWidget {
 public:
@@ -57,4 +60,19 @@ public:
     using SelectCutPieceHandler = std::function<void(CDrawPiece* piece)>;
     // Installs the handler and answers the old one.
     static SelectCutPieceHandler SetSelectCutPieceHandler(SelectCutPieceHandler handler);
+
+    // The stretch tool stretched members of piece: the window, the displacement from (x0, y0) to
+    // (x1, y1), the collected source entities (the piece's lie from position first to
+    // bounds[k] - 1), k the piece's place among the touched pieces and bounds their end
+    // positions. With material synchronisation on, the bar repeats the stretch on the same piece
+    // in the other materials. A stand-in until the bar keeps its cut pieces: it changes nothing
+    // and only hands its arguments to the observer, when one is installed.
+    void SyncStretch(const CDrawRect& window, float x0, float y0, float x1, float y1, CDrawPiece* piece,
+                     const CDrawComposite* sources, int first, int k, const std::vector<int>& bounds);
+
+    using SyncStretchObserver =
+        std::function<void(const CDrawRect& window, float x0, float y0, float x1, float y1, CDrawPiece* piece,
+                           const CDrawComposite* sources, int first, int k, const std::vector<int>& bounds)>;
+    // Installs the observer of SyncStretch and answers the old one (empty: none).
+    static SyncStretchObserver SetSyncStretchObserver(SyncStretchObserver observer);
 };

@@ -466,6 +466,36 @@ public:
 
     // ---- Stretch tool (tools/StretchTools.cpp) ----
 
+    // Command 32823 拉伸: two corners of a window, a base point inside it, then the target (a click
+    // or a typed point). Free lines lying wholly in the window move by the displacement from the
+    // base point to the target, lines crossing its edge move only their end inside it; the outline
+    // elements of pattern pieces that the window touches stretch alike, the pieces' inner lines
+    // and points stay on the outline elements they end on, and each touched piece is rebuilt
+    // (seam allowance, corners, marks). Pieces holding a pleat are left as they are. One undo step;
+    // the tool starts again at step 0. A window 1 mm or less wide or high, a window that catches
+    // nothing or a base point outside it ends the tool.
+    void ToolStretch(unsigned kind, float x, float y);
+    // The rubber window at step 1; at step 3 the stretched copies and the window displaced by
+    // the pointer's travel from the base point.
+    void PreviewStretch(unsigned kind, float x, float y);
+    // The pattern pieces that the window of this view's stretch touched, in collection order,
+    // and for each the number of entities collected up to and including it; kept from the
+    // window's second corner to the target and emptied at every new window, after the target
+    // and at every right click.
+    std::vector<CDrawPiece*> StretchPieceList;
+    std::vector<int> StretchPieceBounds;
+
+private:
+    // Step 1: the entities the window catches into the selection, clones of them onto the pick
+    // stack; false when it catches nothing.
+    bool CollectStretchedEntities(class CDrawRect* window);
+    // Step 3: the stretch applied to fresh clones of the selection and put into the document.
+    void CommitStretch(float x, float y);
+    // The window drawn with the grey dashed pen of the stretch tool.
+    void DrawStretchWindow(CXorDrawing& xorDrawing, CDrawObj* window);
+
+public:
+
     // ---- Key point tools (tools/KeyPointTools.cpp) ----
 
     // 点增加 (32830): a click on a free curve inserts a key point into the segment under it; the

@@ -57,7 +57,7 @@ const CDesignView::ToolRow kEditTools[] = {
     {32820, &CDesignView::ToolMoveEntities, &CDesignView::PreviewMoveEntities, 1, true},
     {32821, &CDesignView::ToolRotateEntities, &CDesignView::PreviewRotateEntities, 1, true, 0x4}, // the angle
     {32822, &CDesignView::ToolMirrorEntities, &CDesignView::PreviewMirrorEntities, 1, true},
-    {32823, nullptr /* ToolStretch */, nullptr /* PreviewStretch */, 2, true},
+    {32823, &CDesignView::ToolStretch, &CDesignView::PreviewStretch, 2, true},
     {32824, &CDesignView::ToolTrim, nullptr, 1, true},
     {32825, &CDesignView::ToolBreak, nullptr, 1, false},
     {32826, &CDesignView::ToolExtendTo, nullptr, 1, false},
