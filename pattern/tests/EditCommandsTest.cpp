@@ -691,6 +691,7 @@ TEST_F(EditCommandsTest, UpdateRules)
 // the standard toolbar), with the program's own clipboard format.
 TEST(EditCommandsProgramTest, EditCommandsRunFromTheMenuAndToolbar)
 {
+    shelltest::EnsureQtApp();
     QGuiApplication::clipboard()->clear();
     {
         programtest::CProgramSession program;
@@ -786,6 +787,7 @@ TEST(EditCommandsProgramTest, EditCommandsRunFromTheMenuAndToolbar)
 // runs Ctrl+X and Ctrl+Z do nothing (their commands are greyed).
 TEST(EditCommandsProgramTest, ShortcutsRunTheEditCommands)
 {
+    shelltest::EnsureQtApp();
     QGuiApplication::clipboard()->clear();
     {
         programtest::CProgramSession program;
