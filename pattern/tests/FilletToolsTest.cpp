@@ -6,12 +6,14 @@
 // prompts; and the command run from the program's 编辑 menu.
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
+#include "bars/ColumnToolBar.h"
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
 
 #include <QAction>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -348,6 +350,48 @@ TEST_F(FilletToolsTest, FilletOfACurveOrAPieceEdgeAndALine)
         ExpectArc(AddedArc(), {60, c.pick1.y}, {60 - k, c.centre.y - sy * k}, {50, c.centre.y}, c.centre, 10.0, 2e-2);
     }
     EXPECT_EQ(CToolHarness::Bytes(piece), pieceBytes);
+}
+
+// Whether the pixel of the model point, or one beside it, differs between two pictures.
+bool ChangedNear(CToolHarness& h, const QImage& a, const QImage& b, double x, double y)
+{
+    const CPoint c = h.Client(static_cast<float>(x), static_cast<float>(y));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if ((a.pixel(c.x + dx, c.y + dy) & 0xFFFFFF) != (b.pixel(c.x + dx, c.y + dy) & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+// The preview on the screen: the pointer at (40, 0) puts the centre at (20, 20), and the arc of
+// radius 20 from (20, 0) to (0, 20) shows with its middle point and the two radius lines; the
+// pointer moved on to (60, 0) draws the arc of radius 30 and takes the first one away. With
+// FILLET_TOOL_PICTURE naming a file, the first picture and the command bar are written there.
+TEST_F(FilletToolsTest, ThePreviewDrawsTheArcAndItsRadiusLines)
+{
+    AddLine(-150, 0, 150, 0);
+    AddLine(0, -140, 0, 140);
+    Start(kFillet);
+    Click(100, 0);
+    Click(0, 100);
+    const QImage before = Grab();
+    Move(40, 0);
+    const QImage during = Grab();
+    // Points of the arc at 210° and 240° about its centre (20, 20); of the next one, about
+    // (30, 30), at 240°.
+    const double r3 = std::sqrt(3.0);
+    EXPECT_TRUE(ChangedNear(*m_h, before, during, 20 - 10 * r3, 10));
+    EXPECT_TRUE(ChangedNear(*m_h, before, during, 10, 20 - 10 * r3));
+    EXPECT_TRUE(ChangedNear(*m_h, before, during, 20, 10)); // the radius line to (20, 0)
+    EXPECT_TRUE(ChangedNear(*m_h, before, during, 10, 20)); // the radius line to (0, 20)
+    EXPECT_TRUE(ChangedNear(*m_h, before, during, 15, 15)); // the bisector
+    EXPECT_FALSE(ChangedNear(*m_h, before, during, 15, 30 - 15 * r3));
+    EXPECT_TRUE(m_h->WritePictureIfAsked("FILLET_TOOL_PICTURE", during));
+    Move(60, 0);
+    const QImage later = Grab();
+    EXPECT_FALSE(ChangedNear(*m_h, before, later, 20 - 10 * r3, 10));
+    EXPECT_FALSE(ChangedNear(*m_h, before, later, 20, 10));
+    EXPECT_TRUE(ChangedNear(*m_h, before, later, 15, 30 - 15 * r3));
 }
 
 // 加圆角 from the program's 编辑 menu: offered, then the active tool with its row's functions,

@@ -4,14 +4,18 @@
 // records back byte for byte, the entities it never takes (members of pattern pieces, the
 // temporary markers of other tools), the ratios it refuses, its prompts, and its command: never
 // offered by the menu or the toolbar, started by its handler.
+#include "TextCodec.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
+#include "bars/ColumnToolBar.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "pieces/DrawPiece.h"
+#include "view/NewPieceNames.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -264,22 +268,40 @@ TEST_F(ScaleToolsTest, ATypedPointAtTheRatioStepIsRefused)
 TEST_F(ScaleToolsTest, CopyModeAddsTheScaledCopies)
 {
     CDrawLine* line = AddLine(10, 20, 40, 20);
-    const Bytes before = CToolHarness::Bytes(line);
+    CDrawPiece* piece = MakePiece(-100, -100, 50, 40);
+    piece->m_strName = Utf8ToGb("前片");
+    Doc().AddObject(piece);
+    const Bytes before = CToolHarness::Bytes(line), pieceBefore = CToolHarness::Bytes(piece);
     const int stepsBefore = UndoCount();
+    const int pieceNumber = g_nNewPieceNumber;
     View().CopyMode = 1;
-    ChooseAndBase({{25, 20}}, 0, 0);
+    Start(kScale);
+    Click(25, 20);
+    piece->m_dwState |= DOS_SELECTED;
+    RightClick(-190, 140);
+    ASSERT_EQ(Step(), 1);
+    Click(0, 0);
     // Copy mode keeps no selection list: nothing is replaced.
     EXPECT_EQ(Doc().GetSelectionCount(), 0);
     TypeValue(2.0f);
     EXPECT_EQ(UndoCount(), stepsBefore + 1);
-    ASSERT_EQ(Doc().GetObjectCount(), 2);
+    ASSERT_EQ(Doc().GetObjectCount(), 4);
     EXPECT_EQ(Doc().GetObjectAt(0), line);
+    EXPECT_EQ(Doc().GetObjectAt(1), piece);
     EXPECT_EQ(CToolHarness::Bytes(line), before);
-    EXPECT_EQ(SegmentOf(Doc().GetObjectAt(1)), (Segment{20, 40, 80, 40}));
+    EXPECT_EQ(CToolHarness::Bytes(piece), pieceBefore);
+    EXPECT_EQ(SegmentOf(Doc().GetObjectAt(2)), (Segment{20, 40, 80, 40}));
+    // The piece's copy keeps its name: the scale tool names no pieces.
+    auto* copy = dynamic_cast<CDrawPiece*>(Doc().GetObjectAt(3));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GbToUtf8(copy->m_strName), "前片");
+    EXPECT_EQ(g_nNewPieceNumber, pieceNumber);
+    EXPECT_EQ(SegmentOf(copy->GetOutlineElement(0)), (Segment{-200, -200, -100, -200}));
 
     ASSERT_TRUE(Doc().Undo());
-    EXPECT_EQ(Entities(), std::vector<CDrawObj*>{line});
+    EXPECT_EQ(Entities(), (std::vector<CDrawObj*>{line, piece}));
     EXPECT_EQ(CToolHarness::Bytes(line), before);
+    EXPECT_EQ(CToolHarness::Bytes(piece), pieceBefore);
 }
 
 // Chosen together: a member of a pattern piece, a marker line (bit 0 of its run-time word) and a
@@ -360,6 +382,46 @@ TEST_F(ScaleToolsTest, RightClicksCancel)
     EXPECT_EQ(Entities(), std::vector<CDrawObj*>{line});
     EXPECT_EQ(CToolHarness::Bytes(line), before);
     EXPECT_EQ(UndoCount(), 1);
+}
+
+// Whether the pixel of the model point, or one beside it, differs between two pictures.
+bool ChangedNear(CToolHarness& h, const QImage& a, const QImage& b, double x, double y)
+{
+    const CPoint c = h.Client(static_cast<float>(x), static_cast<float>(y));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if ((a.pixel(c.x + dx, c.y + dy) & 0xFFFFFF) != (b.pixel(c.x + dx, c.y + dy) & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+// The preview on the screen: the square (−100, −80)–(−60, −40) about the base point (−150, −100),
+// the base line made 450 long by the first move, shows at 1.5 at the next, (−75, −70)–(−15, −10),
+// with the base line to the pointer, while the square itself stays. With SCALE_TOOL_PICTURE
+// naming a file, the picture and the command bar are written there.
+TEST_F(ScaleToolsTest, ThePreviewDrawsTheScaledOutline)
+{
+    AddLine(-100, -80, -60, -80);
+    AddLine(-60, -80, -60, -40);
+    AddLine(-60, -40, -100, -40);
+    AddLine(-100, -40, -100, -80);
+    Start(kScale);
+    m_h->Play({{Do::Move, -110, -90}, {Do::Press, -110, -90}, {Do::Drag, -50, -30}, {Do::Release, -50, -30}});
+    RightClick(-190, 140);
+    ASSERT_EQ(Step(), 1);
+    ASSERT_EQ(Working()->GetChildCount(), 4);
+    Click(-150, -100);
+    Move(300, -100);
+    const QImage before = Grab();
+    Move(50, 100);
+    const QImage during = Grab();
+    EXPECT_EQ(Factor(), 1.5f);
+    EXPECT_TRUE(ChangedNear(*m_h, before, during, -45, -70)); // the scaled square's edges
+    EXPECT_TRUE(ChangedNear(*m_h, before, during, -15, -40));
+    EXPECT_TRUE(ChangedNear(*m_h, before, during, -45, -10));
+    EXPECT_TRUE(ChangedNear(*m_h, before, during, 0, 50)); // the base line to the pointer
+    EXPECT_EQ(SegmentOf(Doc().GetObjectAt(0)), (Segment{-100, -80, -60, -80}));
+    EXPECT_TRUE(m_h->WritePictureIfAsked("SCALE_TOOL_PICTURE", during));
 }
 
 // 放缩 is never offered by the program's 编辑 menu or its drawing toolbar button; its handler, as

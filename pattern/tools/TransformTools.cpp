@@ -518,15 +518,17 @@ void CDesignView::CommitTransform(unsigned command, unsigned kind, float x, floa
     }
 
     // Every tool that names pieces "新建N" takes the number after the largest one the document
-    // holds.
-    RenumberNewPieces(*doc);
+    // holds. The scale tool's copies keep their names.
+    const bool namesCopies = command != kScaleEntitiesCommand;
+    if (namesCopies)
+        RenumberNewPieces(*doc);
     std::vector<CDrawObj*> copies;
     for (int i = 0; i < block->GetChildCount(); ++i)
         if (CDrawObj* child = block->GetChild(i))
             copies.push_back(child);
     if (CopyMode) {
         for (CDrawObj* child : copies)
-            if (child->m_dwType == DOT_PIECE)
+            if (namesCopies && child->m_dwType == DOT_PIECE)
                 if (auto* piece = dynamic_cast<CDrawPiece*>(child))
                     piece->m_strName = TakeNewPieceName();
         doc->AddObjects(copies.data(), static_cast<int>(copies.size()));
