@@ -31,6 +31,7 @@ namespace {
 
 using toolhelpers::FootOn;
 using toolhelpers::LoadFloat;
+using toolhelpers::StoreDirection;
 using toolhelpers::StoreFloat;
 
 constexpr unsigned kExtendLine = 32789;
@@ -60,15 +61,6 @@ CDrawLine* AsLine(CDrawObj* e)
 }
 
 
-// Stores the line through (x, y) with the direction angle: a = sin, b = -cos, c; its forward
-// direction is (-b, a).
-void StoreDirection(int* entries, float angle, float x, float y)
-{
-    const float s = std::sin(angle), co = std::cos(angle);
-    StoreFloat(entries, 0, s);
-    StoreFloat(entries, 1, -co);
-    StoreFloat(entries, 2, -(x * s - y * co));
-}
 
 // The length from (sx, sy) to the end, negative when the end lies behind the start against the
 // forward direction (-b, a) of the line (a, b): the larger component of the direction decides.
@@ -406,25 +398,13 @@ void CDesignView::ToolBisector(unsigned kind, float x, float y)
         const FloatPoint cross = FirstPointOf(line);
         float alpha = std::atan2(line->GetPointY(1) - cross.y, line->GetPointX(1) - cross.x);
         const float beta = std::atan2(y - cross.y, x - cross.x);
-        float gamma = std::atan2(p1->GetPointY(0) - cross.y, p1->GetPointX(0) - cross.x);
+        const float gamma = std::atan2(p1->GetPointY(0) - cross.y, p1->GetPointX(0) - cross.x);
         if (!std::isfinite(alpha) || !std::isfinite(beta) || !std::isfinite(gamma) || !doc->AllocIndexArray(3)) {
             EndTool();
             return;
         }
         // The half-line of the four that lies in the angle from the crossing towards both picks.
-        while (gamma < beta)
-            gamma += 2.0f * cons::kPi;
-        while (gamma > beta + cons::kPi)
-            gamma -= 2.0f * cons::kPi;
-        const float lo = std::fmin(beta, gamma), hi = std::fmax(beta, gamma);
-        while (alpha < lo)
-            alpha += 2.0f * cons::kPi;
-        while (alpha >= lo + 2.0f * cons::kPi)
-            alpha -= 2.0f * cons::kPi;
-        while (alpha > hi)
-            alpha -= cons::kPi * 0.5f;
-        while (alpha < lo)
-            alpha += cons::kPi * 0.5f;
+        alpha = toolhelpers::BisectorBetweenPicks(alpha, gamma, beta);
         doc->PushPicked(new CDrawLine(cross.x, cross.y, cross.x, cross.y), cons::kBisector);
         cons::StoreDirection(doc->GetIndexArray(), alpha, cross.x, cross.y);
         SetToolStep(cons::kBisector, 2);

@@ -3,6 +3,7 @@
 
 #include "base/FloatPoint.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace toolhelpers {
@@ -32,6 +33,38 @@ inline FloatPoint FootOn(float a, float b, float c, float qx, float qy)
 {
     const float along = b * qx - a * qy;
     return {b * along - a * c, -a * along - b * c};
+}
+
+// Stores the line through (x, y) with the direction angle as entries 0 to 2: a = sin, b = -cos,
+// c; its forward direction is (-b, a).
+inline void StoreDirection(int* entries, float angle, float x, float y)
+{
+    const float s = std::sin(angle), co = std::cos(angle);
+    StoreFloat(entries, 0, s);
+    StoreFloat(entries, 1, -co);
+    StoreFloat(entries, 2, -(x * s - y * co));
+}
+
+// Of the four half-lines that bisect a corner (alpha the direction of one, the others a quarter
+// turn apart), the direction of the one that lies between the directions of the two picks seen
+// from the corner (first and second, radians).
+inline float BisectorBetweenPicks(float alpha, float first, float second)
+{
+    constexpr float kPi = 3.1415927f;
+    while (first < second)
+        first += 2.0f * kPi;
+    while (first > second + kPi)
+        first -= 2.0f * kPi;
+    const float lo = std::fmin(second, first), hi = std::fmax(second, first);
+    while (alpha < lo)
+        alpha += 2.0f * kPi;
+    while (alpha >= lo + 2.0f * kPi)
+        alpha -= 2.0f * kPi;
+    while (alpha > hi)
+        alpha -= kPi * 0.5f;
+    while (alpha < lo)
+        alpha += kPi * 0.5f;
+    return alpha;
 }
 
 } // namespace toolhelpers

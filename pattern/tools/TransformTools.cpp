@@ -1,8 +1,9 @@
-// The pattern view's transform tools: 移动 (32820), 旋转 (32821) and 镜像 (32822).
+// The pattern view's transform tools: 移动 (32820), 旋转 (32821) and 镜像 (32822), and the shared
+// machinery that the scale tool 放缩 (32838, ScaleTools.cpp) runs on as well.
 //
-// All three run one dialogue. Step 0 chooses entities (a click picks the entity under it, a box
+// All of them run one dialogue. Step 0 chooses entities (a click picks the entity under it, a box
 // selects, a right click ends the choice); step 1 takes the base point; step 2 the target (move,
-// rotate) or the second point of the mirror axis. The choice is cloned into a working block on
+// rotate) or the second point of the mirror axis (scale: the factor). The choice is cloned into a working block on
 // the pick stack, with the base line (point 0 the base point, point 1 the last pointer position)
 // on top of it from step 1 on. The last step transforms the block once, from where the chosen
 // entities stand, and puts its copies into the document as one undo step: each chosen entity is
@@ -12,12 +13,15 @@
 // Between the steps the outline of the copies and the base line stay on the screen in XOR,
 // following the pointer. The outline is flattened into polylines once, at the base point; a
 // mouse move maps their points by the transform the pointer gives (an offset, a turn about the
-// base point, a mirror about the line to the pointer), never the copies themselves, so that no
+// base point, a mirror about the line to the pointer, a scale about the base point by the factor
+// the scale tool keeps in the index array), never the copies themselves, so that no
 // error builds up however long the pointer moves and a move costs no more than mapping and
 // drawing the points.
 //
 // Entities that belong to a pattern piece (their type word has the piece bit besides others) are
-// never chosen, except texts by the move tool. The plain modes of move and rotate and both modes
+// never chosen, except texts by the move tool; the scale tool also leaves out the temporary
+// markers of other tools (lines with bit 0 of their run-time word set, points of dot shape 3).
+// The plain modes of move and rotate and both modes
 // of mirror keep the chosen entities in the document's selection list, in the order of their
 // copies, which the replacement pairs with them.
 #include "view/DesignView.h"
@@ -32,8 +36,10 @@
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
 #include "marks/DrawText.h"
 #include "pieces/DrawPiece.h"
+#include "tools/ToolHelpers.h"
 #include "view/NewPieceNames.h"
 
 #include <algorithm>
@@ -46,6 +52,7 @@ namespace {
 constexpr unsigned kMoveEntitiesCommand = 32820;
 constexpr unsigned kRotateEntitiesCommand = 32821;
 constexpr unsigned kMirrorEntitiesCommand = 32822;
+constexpr unsigned kScaleEntitiesCommand = CDesignView::kScaleCommand;
 
 constexpr double kTransformPi = 3.14159265358979323846;
 
@@ -53,7 +60,7 @@ constexpr double kTransformPi = 3.14159265358979323846;
 // through two points; none at first. Points map through its affine form (found once), entities
 // through their own operations.
 struct EditTransform {
-    enum Kind { None, Offset, Turn, Mirror } kind = None;
+    enum Kind { None, Offset, Turn, Mirror, Scale } kind = None;
     float p[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // x' = xx x + xy y + dx, y' = yx x + yy y + dy.
     double xx = 1.0, xy = 0.0, dx = 0.0, yx = 0.0, yy = 1.0, dy = 0.0;
@@ -75,6 +82,16 @@ struct EditTransform {
         t.yy = c;
         t.dx = cx - c * cx + s * cy;
         t.dy = cy - s * cx - c * cy;
+        return t;
+    }
+    // The scale by the factor f in x and y about (cx, cy).
+    static EditTransform ScaleAbout(float cx, float cy, float f)
+    {
+        EditTransform t{Scale, {cx, cy, f, 0.0f}};
+        t.xx = f;
+        t.yy = f;
+        t.dx = (1.0 - f) * cx;
+        t.dy = (1.0 - f) * cy;
         return t;
     }
     // The mirror about the line through (x1, y1) and (x2, y2); none when the points coincide.
@@ -116,6 +133,9 @@ struct EditTransform {
         case Mirror:
             e.MirrorAboutLine(p[0], p[1], p[2], p[3]);
             break;
+        case Scale:
+            e.Scale(p[0], p[1], p[2], p[2]);
+            break;
         default:
             break;
         }
@@ -138,6 +158,26 @@ void TransformClearChildMarks(CDrawObj* e)
         for (int i = 0; i < block->GetChildCount(); ++i)
             if (CDrawObj* child = block->GetChild(i))
                 child->m_dwState &= ~DOS_SELECTED;
+}
+
+// A temporary marker of another tool (a notch tool's marker line or point), which the scale tool
+// never takes.
+bool IsTemporaryMarker(const CDrawObj* e)
+{
+    if (e->m_dwType & DOT_LINE)
+        if (const auto* line = dynamic_cast<const CDrawLine*>(e))
+            return (line->m_nAux & 1u) != 0;
+    if (e->m_dwType & DOT_POINT)
+        if (const auto* point = dynamic_cast<const CDrawPoint*>(e))
+            return point->m_nDotShape == 3;
+    return false;
+}
+
+// The factor the scale tool has reached (entry 0 of the index array); 1 without one.
+float KeptScaleFactor(CDesignDoc* doc)
+{
+    const int* entries = doc->GetIndexArray();
+    return entries && doc->GetIndexCount() >= 1 ? toolhelpers::LoadFloat(entries, 0) : 1.0f;
 }
 
 // The direction from (x0, y0) to (x, y), radians.
@@ -167,11 +207,14 @@ TransformPicks PopTransformPicks(CDesignDoc* doc, unsigned command)
     return picks;
 }
 
-// The transform that the pointer at (x, y) gives with the base line (point 0 the base point).
-EditTransform PointerTransform(unsigned command, const CDrawLine& line, float x, float y)
+// The transform that the pointer at (x, y) gives with the base line (point 0 the base point); for
+// the scale tool the factor it keeps.
+EditTransform PointerTransform(CDesignDoc* doc, unsigned command, const CDrawLine& line, float x, float y)
 {
     const float bx = line.GetPointX(0), by = line.GetPointY(0);
     switch (command) {
+    case kScaleEntitiesCommand:
+        return EditTransform::ScaleAbout(bx, by, KeptScaleFactor(doc));
     case kMoveEntitiesCommand:
         return EditTransform::OffsetBy(x - bx, y - by);
     case kRotateEntitiesCommand:
@@ -393,6 +436,8 @@ bool CDesignView::ChooseTransformedEntities(unsigned command)
         if (!e)
             continue;
         e->m_dwState &= ~DOS_SELECTED;
+        if (command == kScaleEntitiesCommand && IsTemporaryMarker(e))
+            continue;
         // A block's children are selected with it; the mirror's copies lose their marks at the end.
         if (command != kMirrorEntitiesCommand)
             TransformClearChildMarks(e);
@@ -455,6 +500,10 @@ void CDesignView::CommitTransform(unsigned command, unsigned kind, float x, floa
                 block->Rotate(bx, by, angle);
             break;
         }
+        case kScaleEntitiesCommand:
+            // The scale tool gives the whole factor as x.
+            EditTransform::ScaleAbout(bx, by, x).ApplyTo(*block);
+            break;
         default:
             block->MirrorAboutLine(bx, by, x, y);
             break;
@@ -469,15 +518,17 @@ void CDesignView::CommitTransform(unsigned command, unsigned kind, float x, floa
     }
 
     // Every tool that names pieces "新建N" takes the number after the largest one the document
-    // holds.
-    RenumberNewPieces(*doc);
+    // holds. The scale tool's copies keep their names.
+    const bool namesCopies = command != kScaleEntitiesCommand;
+    if (namesCopies)
+        RenumberNewPieces(*doc);
     std::vector<CDrawObj*> copies;
     for (int i = 0; i < block->GetChildCount(); ++i)
         if (CDrawObj* child = block->GetChild(i))
             copies.push_back(child);
     if (CopyMode) {
         for (CDrawObj* child : copies)
-            if (child->m_dwType == DOT_PIECE)
+            if (namesCopies && child->m_dwType == DOT_PIECE)
                 if (auto* piece = dynamic_cast<CDrawPiece*>(child))
                     piece->m_strName = TakeNewPieceName();
         doc->AddObjects(copies.data(), static_cast<int>(copies.size()));
@@ -530,7 +581,7 @@ void CDesignView::PreviewTransform(unsigned command, float x, float y)
         DrawEditOutline(xorDrawing, EditOutline.get());
         line->SetPoint(1, x, y);
         if (EditOutline)
-            EditOutline->shown = PointerTransform(command, *line, x, y);
+            EditOutline->shown = PointerTransform(doc, command, *line, x, y);
         xorDrawing.Draw(line);
         DrawEditOutline(xorDrawing, EditOutline.get());
     }

@@ -85,6 +85,12 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
         else
             OnFashionSketch();
         return true;
+    case kFilletCommand:
+        if (ui)
+            OnUpdateToolCommand(ui);
+        else
+            OnEditFillet();
+        return true;
     case ID_FILE_DIGITIZER_INPUT:
         if (ui)
             OnUpdateDigitizerInput(ui);

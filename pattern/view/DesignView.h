@@ -713,7 +713,30 @@ public:
 
     // ---- Scale tool (tools/ScaleTools.cpp) ----
 
+    // 放缩 (32838): the chosen entities (picked or boxed, a right click ends the choice; members of
+    // pattern pieces and the temporary markers of other tools are left out), a base point, then
+    // the factor: the pointer's (300 model units from the base point make 1, shown with the move
+    // after; below 0.02 it stays) kept by a click, or a typed ratio greater than 0. The copies,
+    // scaled about the base point, replace the chosen entities (copy mode: are added beside
+    // them) as one undo step; the tool starts again at step 0. Its menu item is never offered:
+    // OnEditScale starts it.
+    static constexpr unsigned kScaleCommand = 32838;
+    void OnEditScale();
+    void ToolScale(unsigned kind, float x, float y);
+    void PreviewScale(unsigned kind, float x, float y);
+
     // ---- Corner fillet tool (tools/FilletTools.cpp) ----
+
+    // 加圆角 (33163): two crossing line-like entities (free or of a pattern piece), each picked near
+    // the arm of the corner to round; the fillet's centre then follows the foot of the pointer on
+    // the bisector between the two picks, and the arc tangent to both (the radius the centre's
+    // distance from the first, at least 2) follows it. A click adds the arc, once a move has
+    // shaped it, as a free entity (one undo step); a typed value ends it without one; a right
+    // click ends the tool. The index array holds the bisector's equation as float bits.
+    static constexpr unsigned kFilletCommand = 33163;
+    void OnEditFillet();
+    void ToolFillet(unsigned kind, float x, float y);
+    void PreviewFillet(unsigned kind, float x, float y);
 
     // ---- Fill and piece fill tools, the fill menu (tools/FillTools.cpp) ----
 

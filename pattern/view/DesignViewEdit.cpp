@@ -23,9 +23,8 @@
 
 namespace {
 
-// The commands of the precise-drawing switch and of 放缩.
+// The command of the precise-drawing switch.
 constexpr unsigned kPreciseDrawingCommand = 33800;
-constexpr unsigned kScaleCommand = 32838;
 
 // Whether some entity of the array is selected (select true) or not selected (select false).
 bool AnyEntity(const CPatternData& doc, bool selected)
@@ -94,8 +93,7 @@ bool CDesignView::OnEditCmdMsg(unsigned id, CCmdUI* ui)
         ui ? OnUpdateDeselectAll(ui) : OnEditDeselectAll();
         return true;
     case kScaleCommand:
-        if (ui)
-            OnUpdateScale(ui);
+        ui ? OnUpdateScale(ui) : OnEditScale();
         return true;
     default:
         return false;

@@ -150,6 +150,13 @@ const CDesignView::ToolRow kCheckTools[] = {
     {32974, nullptr /* ToolCheckSeamGroups */, nullptr, 1, false},
 };
 
+// Tools whose commands lie outside the five ranges: their own handlers start them (OnCmdMsg);
+// the rows name their functions and the steps at which they read a typed number.
+const CDesignView::ToolRow kOtherTools[] = {
+    {CDesignView::kScaleCommand, &CDesignView::ToolScale, &CDesignView::PreviewScale, 1, true, 0x4}, // the ratio
+    {CDesignView::kFilletCommand, &CDesignView::ToolFillet, &CDesignView::PreviewFillet, 1, false},
+};
+
 template <size_t N> const CDesignView::ToolRow* FindIn(const CDesignView::ToolRow (&table)[N], unsigned id)
 {
     for (const CDesignView::ToolRow& row : table)
@@ -184,7 +191,7 @@ const CDesignView::ToolRow* CDesignView::FindToolRow(unsigned id) const
         return FindIn(kCheckTools, id);
     if ((id >= kPieceFirst && id <= kPieceLast) || (id >= kSeamFirst && id <= kSeamLast))
         return FindIn(kPieceTools, id);
-    return nullptr;
+    return FindIn(kOtherTools, id);
 }
 
 void CDesignView::OnDrawCommand(unsigned id) { ActivateTool(id); }
