@@ -27,6 +27,9 @@ struct ToolBarInfo {
 // The menu bar of the main frame.
 const std::vector<MenuEntry>& MainMenu();
 
+// The fill menu (352) of a mark region: its one pop-up holds 编辑 and 删除.
+const std::vector<MenuEntry>& FillContextMenu();
+
 // The ten toolbars of the main frame, in the order the frame creates them: standard, piece,
 // dart, pleat, measure, check, seam allowance, annotation, drawing, snap.
 const std::vector<ToolBarInfo>& MainToolBars();

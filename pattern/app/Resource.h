@@ -87,6 +87,7 @@ enum : unsigned {
     IDD_POINT_SHAPE = 359,
     IDD_DIGITIZER = 230,
     IDD_DIGITIZER_MODEL = 334,
+    IDD_FILL_SETTINGS = 351,
 };
 
 // Strings that are not command strings (the document base's prompts are the framework's).
