@@ -31,9 +31,15 @@ CHatchSwatch::CHatchSwatch(QWidget* parent) : QWidget(parent), m_pBrush(std::mak
 
 CHatchSwatch::~CHatchSwatch() = default;
 
-void CHatchSwatch::SetPattern(int pattern) { m_nPattern = pattern >= 0 && pattern <= 5 ? pattern : 0; }
+void CHatchSwatch::SetPattern(int pattern)
+{
+    m_nPattern = pattern >= 0 && pattern <= 5 ? pattern : 0;
+}
 
-void CHatchSwatch::SetColor(COLORREF color) { m_crColor = color; }
+void CHatchSwatch::SetColor(COLORREF color)
+{
+    m_crColor = color;
+}
 
 void CHatchSwatch::Rebuild()
 {

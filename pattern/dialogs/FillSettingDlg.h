@@ -85,14 +85,14 @@ public:
     std::string m_strDescription; // GB bytes
     int m_nLinked = 0;            // 与填充线条联动
     COLORREF m_crFillColor = 0x6F6F6F;
-    int m_nHatchPattern = 0; // set from the swatch on OK
+    int m_nHatchPattern = 0;           // set from the swatch on OK
     CHatchSwatch* m_pSwatch = nullptr; // 1148, owned by the dialog's widgets
 
-    QComboBox* m_pCategory = nullptr;        // 1149
-    QLineEdit* m_pName = nullptr;            // 1150
+    QComboBox* m_pCategory = nullptr;         // 1149
+    QLineEdit* m_pName = nullptr;             // 1150
     QPlainTextEdit* m_pDescription = nullptr; // 1151
-    QCheckBox* m_pLinked = nullptr;          // 1152
-    QPushButton* m_pColorButton = nullptr;   // 1153
+    QCheckBox* m_pLinked = nullptr;           // 1152
+    QPushButton* m_pColorButton = nullptr;    // 1153
 
 protected:
     void mousePressEvent(class QMouseEvent* event) override;

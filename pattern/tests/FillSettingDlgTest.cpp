@@ -2,13 +2,13 @@
 // horizontal (and clicks beside it doing nothing), an OK without changes, the colour dialog's OK
 // and Cancel, the text limits cutting GB2312 text on character boundaries, and the swatch's
 // painting.
+#include "dialogs/FillSettingDlg.h"
 #include "CommonDialogs.h"
 #include "Dialog.h"
 #include "MessageBox.h"
 #include "PainterDC.h"
 #include "ShellTestSupport.h"
 #include "TextCodec.h"
-#include "dialogs/FillSettingDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,7 +140,7 @@ TEST_F(FillSettingDlgTest, TypedTextIsCutOnCharacterBoundaries)
         {"", "一二三四五六七八九十", 20, "一二三四五六七八九十"}, // exactly 20 bytes
         {"一二三四五六七八九十", "一二三四五六七八九十a", 20, "一二三四五六七八九十"},
         {"abc", "abc一二三四五六七八九十", 20, "abc一二三四五六七八"}, // 3 + 16: the ninth would split
-        {"ab", "a一二三四五六七八九十b", 20, "a一二三四五六七八九b"},    // typed in the middle
+        {"ab", "a一二三四五六七八九十b", 20, "a一二三四五六七八九b"},  // typed in the middle
         {"abcdefghijklmnopqrs", "abcdefghijklmnopqrs中", 20, "abcdefghijklmnopqrs"},
         {"abcdefghijklmnopqrs", "abcdefghijklmnopqrst", 20, "abcdefghijklmnopqrst"},
     };

@@ -5,13 +5,13 @@
 // piece's outline chains, editing and deleting free regions and regions inside a piece, the six
 // hatches as a piece shows them, and the two commands from the program's menus.
 #include "CommonDialogs.h"
-#include "chains/DrawPoly.h"
 #include "Dialog.h"
 #include "MessageBox.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
+#include "chains/DrawPoly.h"
 #include "dialogs/FillSettingDlg.h"
 #include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
@@ -253,8 +253,7 @@ TEST_F(FillToolsTest, AMixedSelectionDropsRegionsAndLinksOnlyItsLines)
     for (CDrawObj* e : Entities())
         e->Select(true);
     MoveAndRightClick(150, 120);
-    EXPECT_EQ(View().FillPicks,
-              (std::vector<CDrawObj*>{lines[0], lines[1], lines[2], lines[3], point, text}))
+    EXPECT_EQ(View().FillPicks, (std::vector<CDrawObj*>{lines[0], lines[1], lines[2], lines[3], point, text}))
         << "the region and the marker are left out";
     EXPECT_FALSE(old->m_dwState & DOS_SELECTED);
     EXPECT_FALSE(marker->m_dwState & DOS_SELECTED);
@@ -557,7 +556,7 @@ TEST_F(FillMenuTest, TheMenuShowsOnRegionsOnlyAndKeepsItsPoints)
     for (QAction* a : menu->actions())
         items.push_back({a->text(), a->data().toUInt()});
     EXPECT_EQ(items, (std::vector<std::pair<QString, unsigned>>{{QStringLiteral("编辑"), kFillEdit},
-                                                                 {QStringLiteral("删除"), kFillDelete}}));
+                                                                {QStringLiteral("删除"), kFillDelete}}));
     EXPECT_EQ(View().MenuClientPoint, at);
     EXPECT_FLOAT_EQ(View().MenuPoint.x, 10.0f);
     EXPECT_FLOAT_EQ(View().MenuPoint.y, 5.0f);
@@ -671,6 +670,132 @@ TEST_F(FillMenuTest, DeletingARegionInsideAPieceReplacesThePiece)
     ASSERT_TRUE(Doc().Undo());
     EXPECT_EQ(OnlyPiece(), piece);
     EXPECT_EQ(RecordBesideSlot(piece), before);
+}
+
+// Zoomed in, the view's pick tolerance is small: near the piece's reference point the document
+// finds the region, while the copy's lookup with its fixed tolerance finds the reference point
+// (the piece itself). No region found in the copy: nothing changes.
+TEST_F(FillMenuTest, ARegionTheCopyOfThePieceDoesNotShowChangesNothing)
+{
+    CDrawPiece* piece = PieceWithRegion();
+    ASSERT_NE(piece, nullptr);
+    ASSERT_EQ(RegionsOf(piece).size(), 1u);
+    const std::vector<uint8_t> before = CToolHarness::Bytes(piece);
+    View().ApplyZoom(10.0f);
+    CToolHarness::Flush();
+    ASSERT_GE(View().Scale, 5.0f);
+    const int steps = UndoCount();
+    View().MenuClientPoint = m_h->Client(2, 0);
+    m_dialog.play = [](CFillSettingDlg& dlg) { dlg.m_pSwatch->SetPattern(5); };
+    View().OnCmdMsg(kFillEdit, nullptr);
+    EXPECT_EQ(m_dialog.shown, 1) << "the document's lookup finds the region";
+    View().OnCmdMsg(kFillDelete, nullptr);
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_EQ(OnlyPiece(), piece);
+    EXPECT_EQ(CToolHarness::Bytes(piece), before);
+}
+
+// What hatch lines a square of the picture shows, looked for in 24 × 24 pixels from (x0, y0):
+// rows, columns, "\\" diagonals (down to the right on the screen) and "/" diagonals, each counted
+// when a run of 12 pixels of the colour lies along it.
+std::vector<bool> HatchLinesAt(const QImage& image, int x0, int y0, QRgb colour)
+{
+    auto on = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF); };
+    bool rows = false, columns = false, down = false, up = false;
+    for (int y = y0; y < y0 + 12; ++y) {
+        for (int x = x0; x < x0 + 12; ++x) {
+            bool row = true, column = true, d = true, u = true;
+            for (int i = 0; i < 12; ++i) {
+                row = row && on(x + i, y);
+                column = column && on(x, y + i);
+                d = d && on(x + i, y + i);
+                u = u && on(x + i, y + 12 - i);
+            }
+            rows = rows || row;
+            columns = columns || column;
+            down = down || d;
+            up = up || u;
+        }
+    }
+    return {rows, columns, down, up};
+}
+
+// A pattern piece with a region of each of the six hatches, as the view paints it (y up in the
+// model): each hatch runs on the screen as its name says.
+TEST_F(FillToolsTest, APieceShowsTheSixHatchesTheRightWayRound)
+{
+    CDrawPiece* piece = MakePiece(-190, -130, 380, 260);
+    const COLORREF colours[6] = {RGB(255, 0, 0),   RGB(0, 160, 0),   RGB(0, 0, 255),
+                                 RGB(200, 0, 200), RGB(0, 150, 150), RGB(220, 120, 0)};
+    for (int i = 0; i < 6; ++i) {
+        const float l = -175.0f + 120.0f * static_cast<float>(i % 3), b = i < 3 ? 10.0f : -115.0f;
+        CDrawLine edges[4] = {
+            {l, b, l + 110, b}, {l + 110, b, l + 110, b + 105}, {l + 110, b + 105, l, b + 105}, {l, b + 105, l, b}};
+        CDrawObj* boundary[4] = {&edges[0], &edges[1], &edges[2], &edges[3]};
+        auto* region = new CDrawMarkRegion;
+        region->SetBoundary(boundary, 4, 0, -1, i, colours[i], "", "", "");
+        region->m_arrBoundary.clear();
+        piece->AddInnerEntity(region, 0);
+    }
+    ASSERT_TRUE(Doc().AddObject(piece));
+    Doc().UpdateAllViews();
+    const QImage image = Grab();
+    EXPECT_TRUE(m_h->WritePictureIfAsked("FILL_HATCHES_PICTURE", image));
+
+    const std::vector<bool> expected[6] = {{true, false, false, false}, {false, true, false, false},
+                                           {false, false, true, false}, {false, false, false, true},
+                                           {true, true, false, false},  {false, false, true, true}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const float l = -175.0f + 120.0f * static_cast<float>(i % 3), b = i < 3 ? 10.0f : -115.0f;
+        const CPoint c = m_h->Client(l + 40, b + 70); // inside the region, the top left of the square
+        const QRgb colour = qRgb(GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i]));
+        EXPECT_EQ(HatchLinesAt(image, c.x, c.y, colour), expected[i]);
+    }
+}
+
+// 填充 from the 编辑 menu and 样片填充 from the 样片处理 menu of the real program: enabled, the
+// view's tool with its step function and cursor, checked while it runs, the prompt in the
+// command bar.
+TEST(FillToolsProgramTest, BothCommandsRunFromTheirMenus)
+{
+    programtest::CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    CMainFrame* frame = program.Frame();
+    CDesignView* view = program.View();
+    struct Case {
+        const char* menu;
+        const char* item;
+        unsigned id;
+        CDesignView::ToolHandler step;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"编辑(&E)", "填充", kFill, &CDesignView::ToolFill, "填充封闭图形"},
+        {"样片处理(&P)", "样片填充", kPieceFill, &CDesignView::ToolPieceFill, "样片填充"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction* item = LiveMenuItem(frame, {QString::fromUtf8(c.menu), QString::fromUtf8(c.item)});
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item, frame->GetAction(c.id));
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(item->isEnabled());
+        EXPECT_FALSE(item->isChecked());
+        item->trigger();
+        shelltest::ProcessEvents();
+        EXPECT_EQ(view->CurrentCommand, c.id);
+        EXPECT_EQ(view->ToolClickHandler, c.step);
+        EXPECT_EQ(view->ToolMoveHandler, nullptr);
+        EXPECT_EQ(view->ToolCursor, 1);
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(item->isChecked());
+        const std::string prompt = frame->m_wndCommandBar->m_wndPrompt->text().toStdString();
+        EXPECT_EQ(prompt.substr(0, std::string(c.prompt).size()), c.prompt);
+        view->EndTool();
+        frame->UpdateCommandUI();
+        EXPECT_FALSE(item->isChecked());
+    }
 }
 
 } // namespace filltoolstest

@@ -42,7 +42,10 @@ namespace {
 
 constexpr const char* kNoFillRegion = "未选择有效的填充区域！";
 
-bool IsPieceMember(const CDrawObj* e) { return (e->m_dwType & DOT_PIECE) && e->m_dwType != DOT_PIECE; }
+bool IsPieceMember(const CDrawObj* e)
+{
+    return (e->m_dwType & DOT_PIECE) && e->m_dwType != DOT_PIECE;
+}
 
 // The style of dialog 351 given to a region that exists (the link ids stay as they are).
 void ApplyFillStyle(CDrawMarkRegion* region, const CFillSettingDlg& dlg)
@@ -193,9 +196,9 @@ void CDesignView::BuildFillFromPicks()
     if (dlg.m_nLinked == 1)
         linkId = static_cast<int>(doc->NextLinkId++);
     CDrawMarkRegion* region = MakeFillRegion(dlg, fill, linkId);
-    const bool added = linkId >= 0 ? doc->AddObjectLinkingLines(region, lines.data(), static_cast<int>(lines.size()),
-                                                                linkId)
-                                   : doc->AddObject(region);
+    const bool added = linkId >= 0
+                           ? doc->AddObjectLinkingLines(region, lines.data(), static_cast<int>(lines.size()), linkId)
+                           : doc->AddObject(region);
     if (!added) {
         delete region;
         EndTool();
@@ -216,8 +219,7 @@ CDrawMarkRegion* CDesignView::MakeFillRegion(const CFillSettingDlg& dlg, CDrawFi
             boundary.push_back(e);
     auto* region = new CDrawMarkRegion;
     region->SetBoundary(boundary.data(), static_cast<int>(boundary.size()), linkId >= 0 ? 1 : 0, linkId,
-                        dlg.m_nHatchPattern, dlg.m_crFillColor, dlg.m_strCategory, dlg.m_strName,
-                        dlg.m_strDescription);
+                        dlg.m_nHatchPattern, dlg.m_crFillColor, dlg.m_strCategory, dlg.m_strName, dlg.m_strDescription);
     // The elements are the tool's temporary copies: the region keeps only its own outline.
     region->m_arrBoundary.clear();
     region->m_arrReversed.clear();
@@ -342,7 +344,8 @@ void CDesignView::PieceFillAt(float x, float y)
     if (linkId >= 0) {
         for (CDrawObj* e : elements) {
             auto* line = (e->m_dwType & DOT_LINEBASE) ? dynamic_cast<CDrawLineBase*>(e) : nullptr;
-            if (!line || std::any_of(saved.begin(), saved.end(), [&](const FillLinkState& s) { return s.line == line; }))
+            if (!line ||
+                std::any_of(saved.begin(), saved.end(), [&](const FillLinkState& s) { return s.line == line; }))
                 continue;
             saved.push_back({line, line->m_bLinked, line->m_linkIds});
             line->m_bLinked = 1;

@@ -595,9 +595,9 @@ public:
 
     // ---- Fill and piece fill tools, the fill menu (tools/FillTools.cpp) ----
 
-    static constexpr unsigned kFillCommand = 33154;      // 编辑 > 填充 (填充封闭图形)
-    static constexpr unsigned kPieceFillCommand = 33158; // 样片处理 > 样片填充
-    static constexpr unsigned kFillEditCommand = 33156;  // menu 352 编辑 (更改填充样式)
+    static constexpr unsigned kFillCommand = 33154;       // 编辑 > 填充 (填充封闭图形)
+    static constexpr unsigned kPieceFillCommand = 33158;  // 样片处理 > 样片填充
+    static constexpr unsigned kFillEditCommand = 33156;   // menu 352 编辑 (更改填充样式)
     static constexpr unsigned kFillDeleteCommand = 33157; // menu 352 删除 (删除填充区域)
     // 填充 (33154): picked lines (clicks or a box; a right click ends the picking), then a click
     // that starts the search: the closed outline among the picked line-like entities is hatched as

@@ -3,8 +3,8 @@
 // (tenths of a millimetre), as hatches are laid out on the device's own pixels.
 #include "DC.h"
 #include "Gdi.h"
-#include "PainterDC.h"
 #include "GuiApp.h"
+#include "PainterDC.h"
 
 #include <gtest/gtest.h>
 
