@@ -8,9 +8,11 @@
 #include "Dialog.h"
 #include "MessageBox.h"
 #include "ShellTestSupport.h"
+#include "TextCodec.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
+#include "bars/ColumnToolBar.h"
 #include "chains/DrawPoly.h"
 #include "dialogs/FillSettingDlg.h"
 #include "factory/EntityFactory.h"
@@ -26,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -33,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -40,9 +40,9 @@
 
 namespace {
 
-constexpr const char* kNoFillRegion = "未选择有效的填充区域！";
+constexpr const char* kNoFillRegionText = "未选择有效的填充区域！";
 
-bool IsPieceMember(const CDrawObj* e)
+bool IsFillPieceMember(const CDrawObj* e)
 {
     return (e->m_dwType & DOT_PIECE) && e->m_dwType != DOT_PIECE;
 }
@@ -123,7 +123,7 @@ void CDesignView::ToolFill(unsigned kind, float x, float y)
                         child->Select(false);
         }
         // Members of pattern pieces (but their texts) are not filled by this tool.
-        std::erase_if(picks, [](CDrawObj* e) { return IsPieceMember(e) && !dynamic_cast<CDrawText*>(e); });
+        std::erase_if(picks, [](CDrawObj* e) { return IsFillPieceMember(e) && !dynamic_cast<CDrawText*>(e); });
         if (picks.empty()) {
             EndTool();
             return;
@@ -172,7 +172,7 @@ void CDesignView::BuildFillFromPicks()
     }
     CDrawFill fill;
     if (source.GetChildCount() == 0 || !fill.BuildFillRegion(&source)) {
-        ShowMessageBox(kNoFillRegion, MB_OK);
+        ShowMessageBox(kNoFillRegionText, MB_OK);
         RestartTool();
         return;
     }
@@ -324,7 +324,7 @@ void CDesignView::PieceFillAt(float x, float y)
     }
     CDrawFill fill;
     if (source.GetChildCount() == 0 || !fill.BuildFillRegion(&source)) {
-        ShowMessageBox(kNoFillRegion, MB_OK);
+        ShowMessageBox(kNoFillRegionText, MB_OK);
         RestartTool();
         return;
     }
