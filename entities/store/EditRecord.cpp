@@ -50,6 +50,7 @@ void CEditRecord::SwapLists()
     for (LinkState& state : LinkStates) {
         std::swap(state.m_bFollowsBefore, state.m_bFollowsAfter);
         std::swap(state.m_idsBefore, state.m_idsAfter);
+        std::swap(state.m_nLinkedBefore, state.m_nLinkedAfter);
     }
 }
 
@@ -64,6 +65,8 @@ void CEditRecord::ApplyLinkStates() const
                 regions->SetFollowsLines(state.m_pEntity, state.m_bFollowsAfter);
         } else if (auto* line = dynamic_cast<CDrawLineBase*>(state.m_pEntity)) {
             line->m_linkIds = state.m_idsAfter;
+            if (state.m_bLinkedFlag)
+                line->m_bLinked = state.m_nLinkedAfter;
         }
     }
 }

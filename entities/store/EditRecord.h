@@ -24,6 +24,10 @@ public:
         bool m_bFollowsAfter = false;
         std::vector<int32_t> m_idsBefore;
         std::vector<int32_t> m_idsAfter;
+        // A line's linked flag, before and after, when the step changed it (m_bLinkedFlag).
+        bool m_bLinkedFlag = false;
+        int32_t m_nLinkedBefore = 0;
+        int32_t m_nLinkedAfter = 0;
     };
 
     // Copies the two pointer lists (a null array stands for an empty list). Prev and Next null.

@@ -560,6 +560,40 @@ bool CPatternData::AddObject(CDrawObj* obj)
     return true;
 }
 
+bool CPatternData::AddObjectLinkingLines(CDrawObj* obj, CDrawObj* const* lines, int n, int32_t linkId)
+{
+    if (!obj || IsAtItsSlot(obj))
+        return false;
+    std::vector<CEditRecord::LinkState> states;
+    for (int i = 0; i < n; ++i) {
+        CDrawLineBase* line = AsLineBase(lines[i]);
+        if (!line || FindSlot(lines[i]) < 0)
+            continue;
+        if (std::any_of(states.begin(), states.end(),
+                        [&](const CEditRecord::LinkState& s) { return s.m_pEntity == lines[i]; }))
+            continue;
+        CEditRecord::LinkState state;
+        state.m_pEntity = lines[i];
+        state.m_idsBefore = line->m_linkIds;
+        state.m_bLinkedFlag = true;
+        state.m_nLinkedBefore = line->m_bLinked;
+        line->m_bLinked = 1;
+        line->m_linkIds.push_back(linkId);
+        state.m_idsAfter = line->m_linkIds;
+        state.m_nLinkedAfter = line->m_bLinked;
+        states.push_back(std::move(state));
+    }
+    PrepareRoom(1);
+    if (IsPiece(obj))
+        Announce(obj);
+    Append(obj);
+    ClearMarks(obj);
+    CEditRecord* record = RecordStep(&obj, 1, nullptr, 0);
+    record->LinkStates = std::move(states);
+    RewriteRecordFile();
+    return true;
+}
+
 bool CPatternData::AddObjects(CDrawObj** objs, int n)
 {
     std::vector<CDrawObj*> list = Distinct(objs, n);

@@ -140,6 +140,11 @@ public:
     // forms answer false, and do nothing, when their entity is left out.
 
     bool AddObject(CDrawObj* obj);
+    // AddObject for a mark region that follows its boundary lines: in the same step each of the
+    // n lines (line-like entities of the document; others are passed over) is marked linked and
+    // gets linkId appended to its link ids, so that undo takes the region and the ids away
+    // together and redo puts both back.
+    bool AddObjectLinkingLines(CDrawObj* obj, CDrawObj* const* lines, int n, int32_t linkId);
     // Adds n entities as one step; their link ids are renumbered from NextLinkId.
     bool AddObjects(CDrawObj** objs, int n);
     // Takes one entity out; updateBar false leaves the cut-piece bar alone. The mark regions that

@@ -90,6 +90,9 @@ const std::map<unsigned, const char*>& StringTable()
         {32800, "定长线 \n 选择第一点\n\t 选择第二点或者输入定长距离;右键结束"},
         {32801, "多义线\n选择第一点\n选择下一点；右键结束\n选择下一点；右键切换直线"},
         {33155, "块替换"},
+        {33154, "填充封闭图形\n选择线条  右键结束选择\n选择填充点"},
+        {33156, "更改填充样式\n更改填充样式"},
+        {33157, "删除填充区域"},
         {33100, "定位裁片\n选择裁片\n选择定位点1\n选择定位点2"},
         {33800, "精确绘制线条开关(关)"},
         {33111, "显示长度"},
@@ -145,6 +148,7 @@ const std::map<unsigned, const char*>& StringTable()
         {32877, "样片解散"},
         {32878, "褶删除"},
         {32879, "褶修改"},
+        {33158, "样片填充\n选择构成封闭区域的线条；右键结束选择\n点击进行填充的样片"},
         {32941, "加缝边"},
         {32942, "加切角"},
         {32943, "删除缝边"},
@@ -342,6 +346,7 @@ const std::vector<MenuEntry>& MainMenu()
         {1, 32827, "直立"},
         {1, 32828, "水平"},
         {1, 32829, "对齐"},
+        {1, 33154, "填充"},
         {1, 0, "点编辑"},
         {2, 32830, "点增加"},
         {2, 32831, "点删除"},
@@ -361,6 +366,7 @@ const std::vector<MenuEntry>& MainMenu()
         {1, 32847, "样片取消对称性"},
         {1, 32872, "样片换净边"},
         {1, 32877, "样片解散"},
+        {1, 33158, "样片填充"},
         {1, 0, "省"},
         {2, 32844, "自动做边省"},
         {2, 32845, "自动做内省"},
@@ -524,11 +530,17 @@ const std::vector<MenuEntry>* PopupMenuTable(unsigned id)
         {1, ID_BLOCK_REPLACE, "块替换"},
         {1, ID_BLOCK_SAVE, "块保存"},
     };
+    static const std::vector<MenuEntry> fill = {
+        {0, 0, "填充"},
+        {1, 33156, "编辑"},
+        {1, 33157, "删除"},
+    };
     switch (id) {
     case IDR_MODIFY_LINE_MENU: return &modifyLine;
     case IDR_CURVE_MENU: return &curve;
     case IDR_TEXT_MENU: return &text;
     case IDR_BLOCK_MENU: return &block;
+    case IDR_FILL_MENU: return &fill;
     default: return nullptr;
     }
 }
@@ -603,3 +615,4 @@ std::string CommandName(unsigned id)
     size_t nl = s.find('\n');
     return nl == std::string::npos ? s : s.substr(0, nl);
 }
+

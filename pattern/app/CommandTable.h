@@ -35,7 +35,7 @@ const std::vector<ToolBarInfo>& MainToolBars();
 const ToolBarInfo& FullScreenToolBar();
 
 // The pop-up menus of the pattern view (IDR_MODIFY_LINE_MENU, IDR_CURVE_MENU, IDR_TEXT_MENU,
-// IDR_BLOCK_MENU): as a menu resource, a bar of one pop-up (level 0) whose items follow at level 1.
+// IDR_BLOCK_MENU, IDR_FILL_MENU): as a menu resource, a bar of one pop-up (level 0) whose items follow at level 1.
 // Null for an id that names none.
 const std::vector<MenuEntry>* PopupMenuTable(unsigned id);
 // The menu resource loaded into menu (emptied first); false, menu empty, for an id that names none.

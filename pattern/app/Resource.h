@@ -85,6 +85,7 @@ enum : unsigned {
     IDR_CURVE_MENU = 315,
     IDR_TEXT_MENU = 345,
     IDR_BLOCK_MENU = 351,
+    IDR_FILL_MENU = 352,
 
     ID_MODIFY_LINE_CURVE = 33052,
     ID_MODIFY_LINE_DELETE_POINTS = 33053,
@@ -121,6 +122,7 @@ enum : unsigned {
     IDD_DIGITIZER = 230,
     IDD_DIGITIZER_MODEL = 334,
     IDD_NOTCH_SETTING = 347,
+    IDD_FILL_SETTINGS = 351,
 };
 
 // Strings that are not command strings (the document base's prompts are the framework's).

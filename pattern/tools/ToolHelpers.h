@@ -2,6 +2,8 @@
 #pragma once
 
 #include "base/FloatPoint.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
 
 #include <cmath>
 #include <cstring>
@@ -65,6 +67,19 @@ inline float BisectorBetweenPicks(float alpha, float first, float second)
     while (alpha < lo)
         alpha += kPi * 0.5f;
     return alpha;
+}
+
+// A temporary marker of another tool (a notch tool's marker line, run-time bit 0 of its aux word,
+// or its marker point, dot shape 3), which the scale and fill tools never take.
+inline bool IsTemporaryMarker(const CDrawObj* e)
+{
+    if (e->m_dwType & DOT_LINE)
+        if (const auto* line = dynamic_cast<const CDrawLine*>(e))
+            return (line->m_nAux & 1u) != 0;
+    if (e->m_dwType & DOT_POINT)
+        if (const auto* point = dynamic_cast<const CDrawPoint*>(e))
+            return point->m_nDotShape == 3;
+    return false;
 }
 
 } // namespace toolhelpers

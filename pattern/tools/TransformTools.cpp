@@ -160,19 +160,6 @@ void TransformClearChildMarks(CDrawObj* e)
                 child->m_dwState &= ~DOS_SELECTED;
 }
 
-// A temporary marker of another tool (a notch tool's marker line or point), which the scale tool
-// never takes.
-bool IsTemporaryMarker(const CDrawObj* e)
-{
-    if (e->m_dwType & DOT_LINE)
-        if (const auto* line = dynamic_cast<const CDrawLine*>(e))
-            return (line->m_nAux & 1u) != 0;
-    if (e->m_dwType & DOT_POINT)
-        if (const auto* point = dynamic_cast<const CDrawPoint*>(e))
-            return point->m_nDotShape == 3;
-    return false;
-}
-
 // The factor the scale tool has reached (entry 0 of the index array); 1 without one.
 float KeptScaleFactor(CDesignDoc* doc)
 {
@@ -436,7 +423,7 @@ bool CDesignView::ChooseTransformedEntities(unsigned command)
         if (!e)
             continue;
         e->m_dwState &= ~DOS_SELECTED;
-        if (command == kScaleEntitiesCommand && IsTemporaryMarker(e))
+        if (command == kScaleEntitiesCommand && toolhelpers::IsTemporaryMarker(e))
             continue;
         // A block's children are selected with it; the mirror's copies lose their marks at the end.
         if (command != kMirrorEntitiesCommand)

@@ -79,6 +79,26 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
         return true;
     }
     switch (id) {
+    case kFillCommand:
+        if (ui)
+            OnUpdateToolCommand(ui);
+        else
+            OnEditFill();
+        return true;
+    case kPieceFillCommand:
+        if (ui)
+            OnUpdateToolCommand(ui);
+        else
+            OnPieceFill();
+        return true;
+    case kFillEditCommand:
+        if (!ui)
+            OnFillChangeStyle();
+        return true;
+    case kFillDeleteCommand:
+        if (!ui)
+            OnFillDelete();
+        return true;
     case ID_VIEW_SKETCH:
         if (ui)
             OnUpdateFashionSketch(ui);

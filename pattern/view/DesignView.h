@@ -740,6 +740,50 @@ public:
 
     // ---- Fill and piece fill tools, the fill menu (tools/FillTools.cpp) ----
 
+    static constexpr unsigned kFillCommand = 33154;       // 编辑 > 填充 (填充封闭图形)
+    static constexpr unsigned kPieceFillCommand = 33158;  // 样片处理 > 样片填充
+    static constexpr unsigned kFillEditCommand = 33156;   // menu 352 编辑 (更改填充样式)
+    static constexpr unsigned kFillDeleteCommand = 33157; // menu 352 删除 (删除填充区域)
+    // 填充 (33154): picked lines (clicks or a box; a right click ends the picking), then a click
+    // that starts the search: the closed outline among the picked line-like entities is hatched as
+    // dialog 351 sets it and added as a free mark region, one undo step (with the link ids that a
+    // linked region writes into its lines). No outline, or the dialog cancelled: the tool starts
+    // again. The picks are kept in FillPicks, not on the pick stack, which owns what it holds.
+    void OnEditFill();
+    // 样片填充 (33158): lines of a pattern piece picked, a right click, then a click on the piece:
+    // the outline among the piece's picked line-like members is hatched and the region goes into
+    // the inner entities of a copy of the piece, which replaces it as one undo step.
+    void OnPieceFill();
+    void ToolFill(unsigned kind, float x, float y);
+    void ToolPieceFill(unsigned kind, float x, float y);
+    // The fill menu (352) of a right click with no tool on a mark region (client point): the
+    // points are kept in MenuPoint and MenuClientPoint and the menu pops up at the pointer; no
+    // menu elsewhere.
+    void ShowFillContextMenu(CPoint point);
+    // 编辑 of the fill menu: dialog 351 with the region's values; its OK changes the region at
+    // MenuClientPoint as one undo step (a free region is replaced by a changed copy, a region of a
+    // pattern piece by a copy of the piece holding the changed region).
+    void OnFillChangeStyle();
+    // 删除 of the fill menu: the region at MenuClientPoint leaves the document (or a copy of its
+    // piece) as one undo step.
+    void OnFillDelete();
+    // The document entities 填充 picked, in picking order; not owned (they stay the document's).
+    std::vector<CDrawObj*> FillPicks;
+
+private:
+    // The fill tool's outline search and dialog (step 1): the copies of the picks bound the region.
+    void BuildFillFromPicks();
+    // The piece fill's click at step 1.
+    void PieceFillAt(float x, float y);
+    // A new mark region with dialog 351's values over the boundary elements of fill, with the
+    // link id (-1: not linked); it keeps no pointer to the elements.
+    class CDrawMarkRegion* MakeFillRegion(const class CFillSettingDlg& dlg, class CDrawFill& fill, int linkId);
+    // The mark region at MenuClientPoint (null: none), with the model point there and, for a region
+    // inside a pattern piece, the piece (a region whose piece is not found there counts as none).
+    class CDrawMarkRegion* MenuRegion(CDrawObj** piece, FloatPoint* at);
+
+public:
+
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
 
     // 对齐 (32829): chosen lines and at most one clicked pattern piece, then alignment point 1,
@@ -914,8 +958,6 @@ public:
     void ShowCurveMenu(CPoint client);
     void ShowTextContextMenu(CPoint client);
     void ShowBlockContextMenu(CPoint client);
-    // The menu of a mark region: it comes with the fills; nothing is shown yet.
-    void ShowFillContextMenu(CPoint client);
 
     // Menu 314: what the modify-line tool's clicks do next (ModifyLineMode 0 reshape, 1 add key
     // points, 2 delete them); 退出 leaves the tool.
@@ -943,7 +985,7 @@ public:
     // there is none; and whether it then had a floating node, which REDO leaves out.
     std::unique_ptr<CDrawObj> CurveRedoCopy;
     bool CurveRedoCopyFloats = false;
-    // The model and client point at which the last text or block menu was opened.
+    // The model and client point at which the last text, block or fill menu was opened.
     FloatPoint MenuPoint;
     CPoint MenuClientPoint;
 

@@ -148,11 +148,6 @@ void CDesignView::ShowBlockContextMenu(CPoint client)
     TrackViewMenu(menu, client);
 }
 
-void CDesignView::ShowFillContextMenu(CPoint)
-{
-    // The menu of a mark region (编辑, 删除) comes with the fills.
-}
-
 // ---- The commands of the menus ----
 
 bool CDesignView::OnMenuCmdMsg(unsigned id, CCmdUI* ui)

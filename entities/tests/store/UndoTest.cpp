@@ -332,6 +332,47 @@ TEST_F(UndoTest, UndoingALineRemovalRestoresTheLinks)
     }
 }
 
+TEST_F(UndoTest, ARegionAddedWithItsLinksIsOneStep)
+{
+    CInstalledFakes fakes;
+    CPatternData doc;
+    auto* plain = new CDrawLine(0, 0, 100, 0);
+    auto* linked = NewLinkedLine(10, {4});
+    auto* point = new CDrawPoint(5, 5);
+    CDrawObj* objs[] = {plain, linked, point};
+    doc.AddObjects(objs, 3); // id 4 becomes 0
+    doc.NextLinkId = 1;
+    auto* outside = new CDrawLine(0, 20, 100, 20); // not in the document: left alone
+    auto* region = new CFakeRegion(1, true);
+
+    CDrawObj* lines[] = {plain, linked, point, outside, plain};
+    ASSERT_TRUE(doc.AddObjectLinkingLines(region, lines, 5, 1));
+    EXPECT_TRUE(Holds(doc, region));
+    EXPECT_EQ(plain->m_bLinked, 1);
+    EXPECT_EQ(plain->m_linkIds, std::vector<int32_t>{1}) << "a line named twice gets the id once";
+    EXPECT_EQ(linked->m_linkIds, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(outside->m_bLinked, 0);
+    EXPECT_TRUE(outside->m_linkIds.empty());
+
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_FALSE(Holds(doc, region)) << "one undo takes the region and the ids";
+    EXPECT_EQ(plain->m_bLinked, 0);
+    EXPECT_TRUE(plain->m_linkIds.empty());
+    EXPECT_EQ(linked->m_bLinked, 1);
+    EXPECT_EQ(linked->m_linkIds, std::vector<int32_t>{0});
+    ASSERT_TRUE(doc.Undo()) << "the three entities' own step is next";
+    ASSERT_TRUE(doc.Redo());
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_TRUE(Holds(doc, region));
+    EXPECT_EQ(plain->m_bLinked, 1);
+    EXPECT_EQ(plain->m_linkIds, std::vector<int32_t>{1});
+    EXPECT_EQ(linked->m_linkIds, (std::vector<int32_t>{0, 1}));
+
+    EXPECT_FALSE(doc.AddObjectLinkingLines(region, lines, 5, 2)) << "already in the document";
+    EXPECT_EQ(plain->m_linkIds, std::vector<int32_t>{1});
+    delete outside;
+}
+
 // ---------------------------------------------------------------------------------------------
 // References and the chain
 
