@@ -1,5 +1,6 @@
 #include "CommonDialogs.h"
 
+#include "FontColorDialog.h"
 #include "FontFamily.h"
 #include "TextCodec.h"
 
@@ -26,6 +27,12 @@ FontDialogHandler& FontHandler()
 ColorDialogHandler& ColorHandler()
 {
     static ColorDialogHandler handler;
+    return handler;
+}
+
+FontColorDialogHandler& FontColorHandler()
+{
+    static FontColorDialogHandler handler;
     return handler;
 }
 
@@ -119,6 +126,29 @@ bool ChooseColorDialog(COLORREF* color)
     return true;
 }
 
+bool ChooseFontColorDialog(LOGFONT* lf, COLORREF* color)
+{
+    if (!lf || !color)
+        return false;
+    std::optional<FontColorChoice> chosen;
+    if (const FontColorDialogHandler& handler = FontColorHandler()) {
+        chosen = handler(*lf, *color);
+    } else if (CanShowDialogs()) {
+        CFontColorDialog dialog(*lf, *color, QApplication::activeWindow());
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.Choice();
+    } else {
+        std::fprintf(stderr, "font dialog without a window system: cancelled\n");
+    }
+    if (!chosen)
+        return false;
+    *lf = chosen->font;
+    // A face from the handler may lack its terminating zero.
+    lf->lfFaceName[sizeof(lf->lfFaceName) - 1] = '\0';
+    *color = chosen->color;
+    return true;
+}
+
 FontDialogHandler SetFontDialogHandler(FontDialogHandler handler)
 {
     FontDialogHandler old = std::move(FontHandler());
@@ -130,5 +160,12 @@ ColorDialogHandler SetColorDialogHandler(ColorDialogHandler handler)
 {
     ColorDialogHandler old = std::move(ColorHandler());
     ColorHandler() = std::move(handler);
+    return old;
+}
+
+FontColorDialogHandler SetFontColorDialogHandler(FontColorDialogHandler handler)
+{
+    FontColorDialogHandler old = std::move(FontColorHandler());
+    FontColorHandler() = std::move(handler);
     return old;
 }

@@ -94,12 +94,14 @@ CDrawDimension::CDrawDimension(CDrawObj* element, float length1, float length2, 
     choice.kind = DIM_HEIGHT;
     choice.font = m_label.m_lfFont;
     choice.colour = m_label.m_crTextColor;
-    if (TypeDialog() && TypeDialog()(choice)) {
+    const bool chosen = TypeDialog() && TypeDialog()(choice);
+    // The dialog's font button writes the label's font at once: it stays whatever the answer.
+    m_label.m_lfFont = choice.font;
+    m_label.m_lfFont.lfFaceName[sizeof(m_label.m_lfFont.lfFaceName) - 1] = '\0';
+    if (chosen) {
         m_nKind = (choice.kind >= DIM_HEIGHT && choice.kind <= DIM_CURVELENGTH) ? choice.kind : DIM_HEIGHT;
         m_label.m_crTextColor = choice.colour;
         m_crColor = choice.colour;
-        m_label.m_lfFont = choice.font;
-        m_label.m_lfFont.lfFaceName[sizeof(m_label.m_lfFont.lfFaceName) - 1] = '\0';
     }
     Update(element, m_fStartLength, m_fEndLength, offset);
 }

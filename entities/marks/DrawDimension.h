@@ -39,7 +39,8 @@ public:
         COLORREF colour = 0;
     };
     // Shows the dimension-type dialog without a parent and waits for it: true for OK, with the
-    // choice written back; false for Cancel.
+    // kind and the colour written back; false for Cancel. The font is the label's record, which
+    // the dialog's font button changes at once: the label keeps it whatever the answer.
     using TypeDialogFn = std::function<bool(TypeChoice&)>;
     // The dialog the tools' constructor opens; none installed (tests, headless use) counts as
     // Cancel. Answers the previous one.

@@ -10,6 +10,7 @@
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DimensionTypeDlg.h"
 #include "document/CmdUI.h"
 #include "document/DocTemplate.h"
 #include "marks/DrawDimension.h"
@@ -135,6 +136,8 @@ bool CPatternApp::InitInstance(const std::vector<std::string>& args)
     LoadStdProfileSettings();
     // Dimension labels are written in the unit of the document most recently made or opened.
     CDrawDimension::SetDisplayUnitSource([] { return g_nCurrentUnit; });
+    // A new dimension asks what it measures and the font and colour of its label.
+    CDrawDimension::SetTypeDialog(&CDimensionTypeDlg::AskDimensionType);
 
     CMultiDocTemplate::Classes classes;
     classes.createDocument = [] { return std::make_unique<CDesignDoc>(); };

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "Bitmap.h"
+#include "Font.h"
 #include "base/FloatPoint.h"
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
@@ -1208,4 +1209,21 @@ private:
 
     CDesignDoc* m_pDocument;
     bool m_bDestroyed = false;
+
+public:
+    // ---- Text settings of new text labels (dialogs/TextSettingDlg.cpp) ----
+
+    // The font of new text labels: 宋体 of GB2312 text, 14 pixels high, normal weight.
+    static LOGFONT DefaultTextFont()
+    {
+        LOGFONT lf;
+        lf.lfHeight = -14;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = 134; // GB2312
+        SetFaceName(lf, "\xCB\xCE\xCC\xE5"); // 宋体 in GB bytes
+        return lf;
+    }
+    // The font and colour of new text labels; the text settings dialog changes them.
+    LOGFONT TextFont = DefaultTextFont();
+    COLORREF TextColor = 0xFFFFFF;
 };

@@ -289,15 +289,21 @@ TEST(DrawDimensionTest, TypeDialogChoosesKindColourAndFont)
     EXPECT_EQ(chosen.m_label.m_crTextColor, RGB(1, 2, 3));
     EXPECT_EQ(chosen.m_label.m_lfFont.lfHeight, -20);
 
+    // Cancelled after a new font was chosen: the font stays (written at once), kind and colour
+    // do not.
     CDrawDimension::SetTypeDialog([](CDrawDimension::TypeChoice& choice) {
         choice.kind = DIM_WIDTH;
         choice.colour = RGB(1, 2, 3);
+        choice.font.lfHeight = -30;
+        choice.font.lfItalic = 1;
         return false;
     });
     CDrawDimension cancelled(&element, 0.0f, 100.0f, 10.0f);
     EXPECT_EQ(cancelled.m_nKind, DIM_HEIGHT);
     EXPECT_EQ(cancelled.m_label.m_crTextColor, CDrawText().m_crTextColor);
     EXPECT_NE(cancelled.m_crColor, RGB(1, 2, 3));
+    EXPECT_EQ(cancelled.m_label.m_lfFont.lfHeight, -30);
+    EXPECT_EQ(cancelled.m_label.m_lfFont.lfItalic, 1);
     CDrawDimension::SetTypeDialog(old);
 }
 
