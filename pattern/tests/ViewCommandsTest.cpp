@@ -309,6 +309,38 @@ TEST_F(ViewCommandsTest, AllPiecesToTheBarNameNewPiecesAfterTheWholeNumberAndHid
 
 // ---- Colour and line style ----
 
+// A colour chosen while a tool runs ends the tool first, as delete does (the tool's chosen
+// entities are replaced by the recoloured copies), and a selected piece that is not shown (handed
+// to the cut-piece bar) stays as it is, hidden.
+TEST_F(ViewCommandsTest, ColourEndsARunningToolAndLeavesAHiddenPieceAlone)
+{
+    AddLine(-60, 0, 40, 0);
+    AddLine(20, -30, 20, 70);
+    CDrawPiece* piece = MakePiece(-80, -140, 30, 30);
+    Doc().AddObject(piece);
+    const COLORREF pieceColour = piece->m_crColor;
+    Start(32827); // 直立: both lines chosen, then the step of the upright entity
+    Click(-40, 0);
+    Click(20, 50);
+    MoveAndRightClick(100, 100);
+    ASSERT_EQ(Step(), 1);
+    piece->Select(true);
+    piece->m_dwState |= DOS_HIDDEN;
+    const int steps = UndoCount();
+    SetColorDialogHandler([](COLORREF) -> std::optional<COLORREF> { return RGB(1, 2, 3); });
+    Command(ID_SETTINGS_COLOR);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(Doc().GetSelectionCount(), 0);
+    EXPECT_EQ(UndoCount(), steps + 1);
+    const std::vector<CDrawObj*> now = Entities();
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[0]->m_crColor, RGB(1, 2, 3));
+    EXPECT_EQ(now[1]->m_crColor, RGB(1, 2, 3));
+    EXPECT_EQ(now[2], piece);
+    EXPECT_TRUE(piece->m_dwState & DOS_HIDDEN);
+    EXPECT_EQ(piece->m_crColor, pieceColour);
+}
+
 TEST_F(ViewCommandsTest, ColourIsTheNewDefaultAndRecoloursTheSelectionInOneUndoStep)
 {
     CDrawLine* chosen = AddLine(0, 0, 50, 0);

@@ -178,10 +178,19 @@ std::vector<CDrawPiece*> CDesignView::PatternPieces() const
     return pieces;
 }
 
-template <class Edit> bool CDesignView::ReplaceWithEditedCopies(const std::vector<CDrawObj*>& entities, Edit edit)
+template <class Edit> bool CDesignView::ReplaceWithEditedCopies(const std::vector<CDrawObj*>& chosen, Edit edit)
 {
+    // An entity that is not shown (a piece handed to the cut-piece bar) is left as it is: the
+    // replacement would show it again. A running tool keeps entities of the document between its
+    // steps, which the replacement takes out: it ends first, as it does for delete and undo.
+    std::vector<CDrawObj*> entities;
+    for (CDrawObj* e : chosen)
+        if (!(e->m_dwState & DOS_HIDDEN))
+            entities.push_back(e);
     if (entities.empty())
         return false;
+    if (CurrentCommand || ToolClickHandler || ToolMoveHandler || PieceDragActive)
+        EndTool();
     std::vector<std::unique_ptr<CDrawObj>> copies;
     for (CDrawObj* e : entities) {
         std::unique_ptr<CDrawObj> copy(CloneObject(e));
