@@ -3,8 +3,8 @@
 // a pattern piece of 200 elements (an outline of 100 lines, arcs and curves, 100 inner elements)
 // in the middle of the shown part, its window over the right half of the piece. Each move snaps,
 // writes the readout, erases the base line, the window and the copies of the caught entities in
-// not-XOR, clones the caught entities again from the document, stretches them by the pointer's
-// travel from the base point and draws everything again. The budget of a mouse move is 2 ms.
+// not-XOR, clones again from the document the caught entities with an end in the window,
+// stretches them by the pointer's travel from the base point and draws everything again. The budget of a mouse move is 2 ms.
 #include "../tests/ToolHarness.h"
 #include "BenchDrawing.h"
 

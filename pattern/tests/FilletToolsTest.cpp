@@ -352,6 +352,19 @@ TEST_F(FilletToolsTest, FilletOfACurveOrAPieceEdgeAndALine)
     EXPECT_EQ(CToolHarness::Bytes(piece), pieceBytes);
 }
 
+// The same edge of a piece clicked twice is not a corner: the second click finds nothing and the
+// tool waits for another entity.
+TEST_F(FilletToolsTest, TheSamePieceEdgeIsNotTakenTwice)
+{
+    CDrawPiece* piece = MakePiece(0, -140, 100, 40);
+    Doc().AddObject(piece);
+    Start(kFillet);
+    Click(80, -140);
+    Click(81, -140);
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Doc().GetSelectionCount(), 1);
+}
+
 // Whether the pixel of the model point, or one beside it, differs between two pictures.
 bool ChangedNear(CToolHarness& h, const QImage& a, const QImage& b, double x, double y)
 {

@@ -107,10 +107,11 @@ void CDesignView::ToolFillet(unsigned kind, float x, float y)
     }
 
     if (step == 1) {
-        // The first entity is marked picked, so the hit test passes it over.
+        // The first entity is marked picked, so the hit test passes it over; a member of a pattern
+        // piece is found through its piece, which is not marked, so the same edge is refused here.
         CDrawObj* second = HitLineAt(x, y, fil::kFilletPickMask);
         CDrawObj* first = doc->GetSelectionCount() > 0 ? doc->GetSelectedAt(0) : nullptr;
-        if (!second || !first)
+        if (!second || !first || second == first)
             return;
         doc->AddToSelection(&second, 1, true, false);
         MarkPickedEntity(second);

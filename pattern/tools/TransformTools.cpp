@@ -8,7 +8,8 @@
 // on top of it from step 1 on. The last step transforms the block once, from where the chosen
 // entities stand, and puts its copies into the document as one undo step: each chosen entity is
 // replaced by its copy, or in copy mode the copies are added beside the chosen entities, pattern
-// pieces among them named "新建N" after the largest such number the document holds.
+// pieces among them named "新建N" after the largest such number the document holds (the scale
+// tool's copies keep their names).
 //
 // Between the steps the outline of the copies and the base line stay on the screen in XOR,
 // following the pointer. The outline is flattened into polylines once, at the base point; a
@@ -21,7 +22,7 @@
 // Entities that belong to a pattern piece (their type word has the piece bit besides others) are
 // never chosen, except texts by the move tool; the scale tool also leaves out the temporary
 // markers of other tools (lines with bit 0 of their run-time word set, points of dot shape 3).
-// The plain modes of move and rotate and both modes
+// The plain modes of move, rotate and scale and both modes
 // of mirror keep the chosen entities in the document's selection list, in the order of their
 // copies, which the replacement pairs with them.
 #include "view/DesignView.h"

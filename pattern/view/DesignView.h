@@ -468,7 +468,7 @@ public:
     // ---- Stretch tool (tools/StretchTools.cpp) ----
 
     // Command 32823 拉伸: two corners of a window, a base point inside it, then the target (a click
-    // or a typed point). Free lines lying wholly in the window move by the displacement from the
+    // or a typed point). Free lines with both ends in the window move by the displacement from the
     // base point to the target, lines crossing its edge move only their end inside it; the outline
     // elements of pattern pieces that the window touches stretch alike, the pieces' inner lines
     // and points stay on the outline elements they end on, and each touched piece is rebuilt
@@ -599,7 +599,7 @@ public:
 
     // ---- Edit commands and the clipboard (DesignViewEdit.cpp) ----
 
-    // The copy mode: 1 while the move, rotate and mirror tools add copies of
+    // The copy mode: 1 while the move, rotate, mirror and scale tools add copies of
     // the chosen entities instead of changing them; toggled by its command.
     int CopyMode = 0;
 

@@ -226,6 +226,7 @@ void CDesignView::ActivateTool(unsigned id)
                 ModifyLineState = 1;
                 ModifyLineMode = 0;
                 ModifyLinePiece = nullptr;
+    FillPicks.clear();
             }
         } else {
             // No tool for the id: its prompt shows, and the next tool or click replaces it.
@@ -257,6 +258,7 @@ void CDesignView::EndTool()
     AlignPiece = nullptr;
     BreakPiece = nullptr;
     ModifyLinePiece = nullptr;
+    FillPicks.clear();
     // The curve saved for REDO belongs to the curve tool's run.
     DropCurveRedoCopy();
     Invalidate(true);
