@@ -190,6 +190,35 @@ TEST_F(CurveToolsTest, FloatingNodeFollowsTheCursorAndIsDroppedAtTheEnd)
     EXPECT_EQ(Nodes(*Added(0)), (Pts{{0, 0}, {40, 0}, {90, -10}}));
 }
 
+// The floating node brought back onto the last key point goes: no second node is left there,
+// whether the pointer only rests on it or clicks it, and the next move floats a node again.
+TEST_F(CurveToolsTest, FloatingNodeBroughtBackOntoTheLastKeyPointGoes)
+{
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click ? "clicked" : "moved");
+        StartCurve();
+        Click(0, 0);
+        Click(40, 0);
+        CDrawCurve* curve = WorkingCurve();
+        ASSERT_NE(curve, nullptr);
+        m_h->Play({{Do::Move, 70, 30}});
+        ASSERT_EQ(Nodes(*curve), (Pts{{0, 0}, {40, 0}, {70, 30}}));
+        if (click)
+            Click(40, 0);
+        else
+            m_h->Play({{Do::Move, 40, 0}});
+        EXPECT_EQ(Nodes(*curve), (Pts{{0, 0}, {40, 0}}));
+        EXPECT_EQ(CurveStep(), 2);
+        m_h->Play({{Do::Move, 80, -20}});
+        EXPECT_EQ(Nodes(*curve), (Pts{{0, 0}, {40, 0}, {80, -20}}));
+        const int count = Doc().GetObjectCount();
+        m_h->Play({{Do::RightClick, 80, -20}});
+        ASSERT_EQ(Doc().GetObjectCount(), count + 1);
+        EXPECT_EQ(Nodes(*Added(count)), (Pts{{0, 0}, {40, 0}}));
+        View().EndTool();
+    }
+}
+
 // The last key point snapped onto the first closes the curve.
 TEST_F(CurveToolsTest, LastKeyPointOnTheFirstClosesTheCurve)
 {

@@ -405,27 +405,67 @@ TEST_F(ViewMenusTest, BackspaceTakesBackTheLastKeyPoint)
     EXPECT_EQ(Doc().GetStep(kCurve), 2);
 }
 
-// 结束 adds the curve as one undo step and starts the tool again: a floating node exactly on the
-// last key point is that key point and all nodes stay; otherwise it is dropped.
+// One backspace takes back one key point however the pointer moved since the last click: a pointer
+// brought back onto the last key point leaves no second node there, and the curve goes on from the
+// key point that stays.
+TEST_F(ViewMenusTest, BackspaceTakesBackOneKeyPointAfterThePointerCameBackOntoIt)
+{
+    struct Case {
+        const char* name;
+        Pts moves;
+    };
+    const Case cases[] = {
+        {"no move", {}},
+        {"moved away", {{120, 40}}},
+        {"moved away and back onto it", {{120, 40}, {80, 0}}},
+        {"back onto it and away again", {{120, 40}, {80, 0}, {100, -30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawCurve({{0, 0}, {40, 40}, {80, 0}});
+        View().PreciseDrawing = 0;
+        for (const auto& p : c.moves)
+            Move(p.first, p.second);
+        m_h->Play({{Do::KeyUp, static_cast<float>(VK_BACK), 0}});
+        ASSERT_NE(WorkingCurve(), nullptr);
+        EXPECT_EQ(CurveNodes(*WorkingCurve()), (Pts{{0, 0}, {40, 40}}));
+        EXPECT_EQ(Marker(), (XY{40, 40}));
+        EXPECT_EQ(KeptKeyPoint(), (XY{40, 40}));
+        Move(60, -20);
+        Click(60, -20);
+        EXPECT_EQ(CurveNodes(*WorkingCurve()), (Pts{{0, 0}, {40, 40}, {60, -20}}));
+        View().EndTool();
+    }
+}
+
+// 结束 adds the curve as one undo step and starts the tool again: every key point stays and the
+// floating node, if any, is dropped. A pointer that came back onto the last key point left no
+// floating node and no second node there.
 TEST_F(ViewMenusTest, CurveFinishKeepsOrDropsTheFloatingNode)
 {
     struct Case {
         const char* name;
-        bool move;
+        Pts moves;
+        Pts drawn;
         Pts added;
     };
     const Case cases[] = {
-        {"node on the last key point", false, {{0, 0}, {40, 40}, {80, 0}}},
-        {"floating node elsewhere", true, {{0, 0}, {40, 40}, {80, 0}}},
+        {"node on the last key point", {}, {{0, 0}, {40, 40}, {80, 0}}, {{0, 0}, {40, 40}, {80, 0}}},
+        {"floating node elsewhere", {{130, 30}}, {{0, 0}, {40, 40}, {80, 0}, {130, 30}}, {{0, 0}, {40, 40}, {80, 0}}},
+        {"pointer back on the last key point",
+         {{130, 30}, {80, 0}},
+         {{0, 0}, {40, 40}, {80, 0}},
+         {{0, 0}, {40, 40}, {80, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int count = Doc().GetObjectCount();
         const int undo = UndoCount();
         DrawCurve({{0, 0}, {40, 40}, {80, 0}});
-        if (c.move)
-            Move(130, 30);
-        EXPECT_EQ(WorkingCurve()->m_points.GetSize(), c.move ? 4 : 3);
+        for (const auto& p : c.moves)
+            Move(p.first, p.second);
+        ASSERT_NE(WorkingCurve(), nullptr);
+        EXPECT_EQ(CurveNodes(*WorkingCurve()), c.drawn);
         CurveMenu(ID_CURVE_FINISH);
         ASSERT_EQ(Doc().GetObjectCount(), count + 1);
         CDrawCurve* added = Added(count);

@@ -58,15 +58,23 @@ bool CurveToolFloats(const CDrawCurve& curve, const CDrawObj& marker)
 }
 
 // The floating node moved to (x, y), its tangents computed anew; or, without one, a floating node
-// appended there (none within 0.5 of the last node).
+// appended there (none within 0.5 of the last node). A floating node brought onto the marker's
+// point is taken away instead: left there it would pass for the last key point, and the next
+// move would append a new floating node after it.
 void CurveToolFloatTo(CDrawCurve& curve, const CDrawObj& marker, float x, float y)
 {
-    if (CurveToolFloats(curve, marker)) {
-        curve.SetPoint(curve.m_points.GetSize() - 1, x, y);
-        curve.m_bTangentsFixed = 0;
-        curve.RecomputeSpline();
-    } else
+    if (!CurveToolFloats(curve, marker)) {
         curve.AppendNode(x, y, 1.0f, true);
+        return;
+    }
+    const int last = curve.m_points.GetSize() - 1;
+    const bool onMarker = x == marker.GetPointX(0) && y == marker.GetPointY(0);
+    if (!onMarker)
+        curve.SetPoint(last, x, y);
+    if (onMarker || !CurveToolFloats(curve, marker))
+        curve.RemoveNodes(last, 1);
+    curve.m_bTangentsFixed = 0;
+    curve.RecomputeSpline();
 }
 
 } // namespace
