@@ -3,10 +3,11 @@
 // deleted at once or after the curve was picked, a curve of two points refused, a piece's curve
 // never reached; a point entity moved as a moved copy of itself (colour, style, dot shape and
 // tick angle kept), taken within 5 mm at any zoom; the shared end of free lines moved in all of
-// them in one step, Ctrl sliding it along the lines in the preview and at the click; a corner of a
-// pattern piece moved in both outline elements and the inner line ending there, the piece bar told
-// once; a pleated piece ending the tool; a right click at each step; the prompts; undo giving the
-// records back byte for byte; and the commands from the program's menu and toolbar.
+// them in one step, an absolute typed target moving each by the travel as a click does, Ctrl
+// sliding it along the lines in the preview and at the click; a corner of a pattern piece moved
+// in both outline elements and the inner line ending there, the piece bar told once; a pleated
+// piece ending the tool; a right click at each step; the prompts; undo giving the records back
+// byte for byte; and the commands from the program's menu and toolbar.
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "VirtualKeys.h"
@@ -524,6 +525,39 @@ TEST_F(KeyPointToolsTest, ATypedTargetPutsThePointThere)
         ASSERT_EQ(m_syncs.size(), 1u);
         EXPECT_EQ(std::vector<float>({m_syncs[0].x, m_syncs[0].y, m_syncs[0].newX, m_syncs[0].newY}),
                   std::vector<float>({160, 10, 150, 20}));
+        TearDown();
+    }
+}
+
+// Lines whose shared point differs a little from line to line: an absolute point typed at the
+// target step is a click there, moving each line's point by the travel of the dragged one (the
+// topmost line's), so that the lines keep their small offsets.
+TEST_F(KeyPointToolsTest, AnAbsoluteTypedTargetMovesEachPointByTheTravelAsAClickDoes)
+{
+    for (bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "clicked");
+        SetUp();
+        AddLine(-50, 0, 0, 0);
+        AddLine(0.3f, -0.2f, 0, 40);
+        AddLine(-0.2f, 0.4f, 30, 30);
+        const int steps = UndoCount();
+        Start(kMove);
+        Click(0, 0);
+        ASSERT_EQ(Step(), 1);
+        ASSERT_EQ(Doc().GetIndexArray()[0], 3);
+        Move(-30, -30);
+        if (typed)
+            EXPECT_EQ(TypePoint(10, -5), -1);
+        else
+            Click(10, -5);
+        EXPECT_EQ(Step(), 0);
+        EXPECT_EQ(UndoCount(), steps + 1);
+        // The travel from (-0.2, 0.4) to (10, -5).
+        std::vector<Segment> got;
+        for (CDrawObj* e : Entities())
+            got.push_back(SegmentOf(e));
+        ExpectSegmentsNear(got, {{-50, 0, 10.2f, -5.4f}, {10.5f, -5.6f, 0, 40}, {10, -5, 30, 30}}, 1e-3f);
+        ExpectNoMarks();
         TearDown();
     }
 }

@@ -1,10 +1,10 @@
 // The modify-line tool (修改线条) played through the pattern view: a free line's end dragged with
-// the mouse, or with four right arrows (0.4 mm) and End; a pattern piece's corner edited twice,
-// each edit one undo step replacing the piece, with the piece bar told each time; key points
-// added to and deleted from curves (a curve of three nodes and the end nodes refusing), in a
-// piece too; the line-base byte of the document's entity left alone at the pick; the preview,
-// its point markers and the recorded pointer; a right click, a double click, the prompts, and
-// the command from the program's 编辑 menu and drawing toolbar.
+// the mouse, or with four right arrows (0.4 mm) and End; a curve's node refused on a node next to
+// it; a pattern piece's corner edited twice, each edit one undo step replacing the piece, with the
+// piece bar told each time; key points added to and deleted from curves (a curve of three nodes
+// and the end nodes refusing), in a piece too; the line-base byte of the document's entity left
+// alone at the pick; the preview, its point markers and the recorded pointer; a right click, a
+// double click, the prompts, and the command from the program's 编辑 menu and drawing toolbar.
 #include "PopupMenu.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
@@ -340,6 +340,54 @@ TEST_F(ModifyLineToolsTest, ADropThatWouldLeaveNoLineChangesNothing)
     EXPECT_EQ(Doc().GetPickedCount(), 1);
 }
 
+// A curve's node dropped onto the node before or after it (within 0.5 in x and y, as the curve
+// refuses a node appended so near) would put two of its nodes on one spot: the drag ends and
+// nothing changes. A drop 0.6 away is an edit. The pointer goes to the drop with the mouse, then
+// in tenths with the right arrow, and End puts the node down.
+TEST_F(ModifyLineToolsTest, ACurvesNodeDroppedOntoTheNextOrThePreviousChangesNothing)
+{
+    const Pts nodes{{-80, 0}, {-20, 50}, {40, 0}, {90, 30}};
+    struct Case {
+        const char* name;
+        FloatPoint pointer;
+        int tenths;
+        bool edits;
+    };
+    for (const Case& c :
+         {Case{"onto the next node", {40, 0}, 0, false}, Case{"onto the previous node", {-80, 0}, 0, false},
+          Case{"0.3 off the next node", {40, 0}, 3, false}, Case{"0.6 off the next node", {40, 0}, 6, true}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        CDrawCurve* curve = MakeCurve(nodes);
+        ASSERT_TRUE(Doc().AddObject(curve));
+        const auto before = RecordBesideSlot(curve);
+        const int steps = UndoCount();
+        Pick(-20, 50);
+        Click(-20, 50);
+        ASSERT_EQ(Step(), 2);
+        ASSERT_EQ(Doc().GetIndexArray()[0], 1);
+        Move(c.pointer.x, c.pointer.y);
+        for (int i = 0; i < c.tenths; ++i)
+            Key(VK_RIGHT);
+        Key(VK_END);
+        EXPECT_EQ(Step(), 1);
+        ASSERT_EQ(Entities().size(), 1u);
+        if (c.edits) {
+            EXPECT_EQ(UndoCount(), steps + 1);
+            ExpectPointsNear(PointsOf(Entities()[0]), {{-80, 0}, {40.6f, 0}, {40, 0}, {90, 30}}, 1e-4f);
+            EXPECT_EQ(Edited(), Entities()[0]);
+        } else {
+            EXPECT_EQ(UndoCount(), steps);
+            EXPECT_EQ(Entities()[0], curve);
+            EXPECT_EQ(Edited(), curve);
+            EXPECT_EQ(Doc().GetPickedCount(), 1);
+            curve->m_dwState &= ~static_cast<uint32_t>(DOS_PICKED);
+            EXPECT_EQ(RecordBesideSlot(curve), before);
+        }
+        TearDown();
+    }
+}
+
 // ---- The line-base byte ----
 
 // The pick leaves the document's line as it is: its line-base byte (0 here, saved with it) is set
@@ -544,6 +592,7 @@ TEST_F(ModifyLineToolsTest, AKeyPointGoesIntoTheSegmentUnderThePointer)
     EXPECT_EQ(UndoCount(), steps);
     EXPECT_EQ(View().ModifyLineMode, 1);
     EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompts(), std::vector<Message>{});
 
     const FloatPoint mid = curve->PointAtParameter(0.5f);
     const FloatPoint click{std::round(mid.x), std::round(mid.y)};
@@ -551,6 +600,8 @@ TEST_F(ModifyLineToolsTest, AKeyPointGoesIntoTheSegmentUnderThePointer)
     EXPECT_EQ(UndoCount(), steps + 1);
     EXPECT_EQ(View().ModifyLineMode, 0);
     EXPECT_EQ(Step(), 1);
+    // The prompt of step 1 shows again, now for dragging.
+    EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kModifyLine, 1)}));
     std::vector<CDrawObj*> now = Entities();
     ASSERT_EQ(now.size(), 2u);
     ASSERT_NE(now[0], curve);

@@ -57,10 +57,11 @@ bool GivesPoint(unsigned kind)
     return (kind & 0x1u) != 0;
 }
 
-// A typed point (relative or absolute) rather than a click.
+// A point of a typed kind (bit 0x800000, a relative one) put exactly where typed; every other
+// point, an absolute one too, moves the dragged points by the travel as a click there does.
 bool IsTyped(unsigned kind)
 {
-    return (kind & (TOOL_TYPEDREL | TOOL_TYPEDABS) & ~0x1u) != 0;
+    return (kind & 0x800000u) != 0;
 }
 
 bool Finite(float x, float y)

@@ -57,6 +57,18 @@ bool IsPieceMember(const CDrawObj* e)
     return e && (e->m_dwType & DOT_PIECE) && e->m_dwType != DOT_PIECE;
 }
 
+// Whether the curve's node and one next to it lie on one another: within 0.5 in x and in y, as
+// the curve refuses a node appended so near the previous one.
+bool NodeMeetsNeighbour(const CDrawObj& curve, int node)
+{
+    const float x = curve.GetPointX(node), y = curve.GetPointY(node);
+    for (int other : {node - 1, node + 1})
+        if (other >= 0 && other < curve.GetPointCount() && std::fabs(curve.GetPointX(other) - x) <= 0.5f &&
+            std::fabs(curve.GetPointY(other) - y) <= 0.5f)
+            return true;
+    return false;
+}
+
 // The tool's copy of a line-like entity, with the line-base byte set; null when it cannot be
 // copied.
 CDrawObj* EditingCopy(CDrawObj* e)
@@ -285,9 +297,11 @@ void CDesignView::DropModifiedPoint(CDrawObj* element, float x, float y)
     }
     SetToolStep(cmd, 1);
     // A point that cannot be set, or that would make the element degenerate (two of its defining
-    // points on one another), leaves the element as it was.
+    // points on one another), leaves the element as it was. A curve stays valid whatever its nodes
+    // are, so its nodes next to the dropped one are looked at.
     if (!working || grabbed >= working->GetPointCount() || !working->SetPoint(grabbed, x, y) ||
-        !(working->m_dwState & DOS_VALID)) {
+        !(working->m_dwState & DOS_VALID) ||
+        (modline::IsCurve(working.get()) && modline::NodeMeetsNeighbour(*working, grabbed))) {
         Invalidate(true);
         return;
     }
@@ -350,8 +364,9 @@ void CDesignView::AddModifiedKeyPoint(CDrawObj* element, float x, float y)
         CXorDrawing xorDrawing(*this);
         DrawModifyLineMarker(xorDrawing.DC(), px, py, R2_XORPEN);
     }
-    // After an insertion the tool drags again.
+    // After an insertion the tool drags again, from step 1.
     ModifyLineMode = 0;
+    SetToolStep(modline::kCommand, 1);
 }
 
 void CDesignView::DeleteModifiedKeyPoint(CDrawObj* element, float x, float y)
