@@ -173,8 +173,9 @@ public:
     // split. True when pieces were handed to out.
     bool SplitAtPoints(const CPointList* pts, CDrawComposite* out) const override;
     // Moves the children that have an end inside the box by (toX - fromX, toY - fromY): a child
-    // with both ends inside moves whole, one with one end inside has that end moved. False only
-    // without children.
+    // with both ends inside moves whole, one with one end inside has that end moved; a chain with
+    // one end inside has its elements moved by the same rule, element by element (nested chains
+    // likewise), so that what lies outside the box stays. False only without children.
     bool StretchInBox(const CDrawRect& box, float fromX, float fromY, float toX, float toY);
 
 protected:

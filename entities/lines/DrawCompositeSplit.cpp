@@ -336,29 +336,53 @@ bool CDrawComposite::SplitAtPoints(const CPointList* pts, CDrawComposite* out) c
     return true;
 }
 
+namespace {
+
+// Moves what of e lies in the box by (dx, dy): e whole when both its ends are inside, else the
+// end that is inside. A chain with one end inside is not dragged by that end (which would turn
+// and scale all of it about the other end): its elements are stretched one by one by the same
+// rule, so that the elements outside the box, the legs of a dart among them, stay where they
+// are and every element keeps its place in the chain.
+void StretchEntityInBox(CDrawObj* e, const CDrawRect& box, float dx, float dy)
+{
+    if (e == nullptr)
+        return;
+    const int count = e->GetPointCount();
+    if (count < 1)
+        return;
+    const float x0 = e->GetPointX(0), y0 = e->GetPointY(0);
+    const float xl = e->GetPointX(count - 1), yl = e->GetPointY(count - 1);
+    const bool startIn = box.ContainsPoint(x0, y0);
+    const bool endIn = box.ContainsPoint(xl, yl);
+    if (startIn && endIn) {
+        e->Offset(dx, dy);
+        return;
+    }
+    if (!startIn && !endIn)
+        return;
+    if (auto* chain = dynamic_cast<CDrawPoly*>(e)) {
+        for (CDrawObj* element : chain->GetChildren())
+            StretchEntityInBox(element, box, dx, dy);
+        return;
+    }
+    auto* line = dynamic_cast<CDrawLineBase*>(e);
+    if (line == nullptr)
+        return;
+    if (startIn)
+        line->SetEndPoint(0, x0 + dx, y0 + dy);
+    else
+        line->SetEndPoint(count - 1, xl + dx, yl + dy);
+}
+
+} // namespace
+
 bool CDrawComposite::StretchInBox(const CDrawRect& box, float fromX, float fromY, float toX, float toY)
 {
     if (m_children.empty())
         return false;
     const float dx = toX - fromX;
     const float dy = toY - fromY;
-    for (CDrawObj* child : m_children) {
-        if (child == nullptr)
-            continue;
-        const int count = child->GetPointCount();
-        if (count < 1)
-            continue;
-        const float x0 = child->GetPointX(0), y0 = child->GetPointY(0);
-        const float xl = child->GetPointX(count - 1), yl = child->GetPointY(count - 1);
-        const bool startIn = box.ContainsPoint(x0, y0);
-        const bool endIn = box.ContainsPoint(xl, yl);
-        auto* line = dynamic_cast<CDrawLineBase*>(child);
-        if (startIn && endIn)
-            child->Offset(dx, dy);
-        else if (startIn && line)
-            line->SetEndPoint(0, x0 + dx, y0 + dy);
-        else if (endIn && line)
-            line->SetEndPoint(count - 1, xl + dx, yl + dy);
-    }
+    for (CDrawObj* child : m_children)
+        StretchEntityInBox(child, box, dx, dy);
     return true;
 }

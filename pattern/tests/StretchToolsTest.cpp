@@ -14,10 +14,12 @@
 #include "app/PatternApp.h"
 #include "bars/PieceBar.h"
 #include "base/EntityRelationTable.h"
+#include "chains/DrawPoly.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "lines/DrawRect.h"
+#include "pieces/DrawDart.h"
 #include "pieces/DrawPiece.h"
 #include "store/EditRecord.h"
 
@@ -312,6 +314,71 @@ TEST_F(StretchToolsTest, APieceStretchesItsCaughtOutlineKeepsItsInnerLineOnItAnd
     ASSERT_EQ(Entities().size(), 2u);
     EXPECT_EQ(RecordBesideSlot(piece), pieceBytes);
     EXPECT_EQ(RecordBesideSlot(free), freeBytes);
+}
+
+TEST_F(StretchToolsTest, AWindowOverTheFarEndOfADartEdgeLeavesTheDartWhereItIs)
+{
+    // The rectangle piece (0, 0)-(100, 80) whose bottom edge holds a dart: the edge chain
+    // (0,0)-(40,0), legs (40,0)-(50,30)-(60,0), (60,0)-(100,0), the legs tied to the dart record.
+    auto* piece = new CDrawPiece;
+    piece->m_pOutline = new CDrawFill;
+    auto* edge = new CDrawPoly;
+    edge->CDrawComposite::AddChild(new CDrawLine(0, 0, 40, 0));
+    auto* legs = new CDrawPoly;
+    legs->CDrawComposite::AddChild(new CDrawLine(40, 0, 50, 30));
+    legs->CDrawComposite::AddChild(new CDrawLine(50, 30, 60, 0));
+    legs->m_dwType |= DOT_CHAINMEMBER;
+    edge->CDrawComposite::AddChild(legs);
+    edge->CDrawComposite::AddChild(new CDrawLine(60, 0, 100, 0));
+    piece->m_pOutline->CDrawComposite::AddChild(edge);
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 80));
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(100, 80, 0, 80));
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(0, 80, 0, 0));
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->m_dwState |= DOS_VALID;
+    auto* dart = new CDrawDart;
+    piece->AddFeatureRecord(dart, 0);
+    piece->AddEntityRelation(edge, dart, PRT_DART_EDGE);
+    piece->AddEntityRelation(dart, legs, PRT_DART_SIDE);
+    piece->MarkMembers();
+    ASSERT_TRUE(Doc().AddObject(piece));
+    const auto pieceBytes = RecordBesideSlot(piece);
+    const int stepsBefore = UndoCount();
+
+    // The window (90, -10)-(110, 90) catches the right edge whole and the far end of the bottom
+    // edge; the displacement is (20, 0).
+    Catch(90, -10, 110, 90, 100, 40);
+    ASSERT_EQ(Step(), 3);
+    Click(120, 40);
+    ExpectRestarted();
+    EXPECT_EQ(UndoCount(), stepsBefore + 1);
+
+    CDrawPiece* stretched = PieceAt(0);
+    ASSERT_NE(stretched, nullptr);
+    ASSERT_NE(stretched, piece);
+    auto* edge2 = dynamic_cast<CDrawPoly*>(stretched->GetOutlineElement(0));
+    ASSERT_NE(edge2, nullptr);
+    ASSERT_EQ(edge2->GetChildCount(), 3);
+    // Only the last member's far end moved; the first member and the dart stay.
+    EXPECT_EQ(SegmentOf(edge2->GetChild(0)), (Segment{0, 0, 40, 0}));
+    CDrawObj* legs2 = edge2->GetChild(1);
+    ASSERT_EQ(legs2->GetPointCount(), 3);
+    ExpectPoint(legs2, 0, 40, 0);
+    ExpectPoint(legs2, 1, 50, 30);
+    ExpectPoint(legs2, 2, 60, 0);
+    EXPECT_EQ(SegmentOf(edge2->GetChild(2)), (Segment{60, 0, 120, 0}));
+    EXPECT_EQ(SegmentOf(stretched->GetOutlineElement(1)), (Segment{120, 0, 120, 80}));
+    EXPECT_EQ(SegmentOf(stretched->GetOutlineElement(2)), (Segment{120, 80, 0, 80}));
+    // The dart is still tied to the stretched edge and to its legs there.
+    CDrawObj* dart2 = stretched->GetFeatureRecord(0);
+    ASSERT_NE(dart2, nullptr);
+    EXPECT_EQ(stretched->GetDartSidePartner(dart2), legs2);
+    EXPECT_EQ(stretched->GetDartEdgePartner(dart2), edge2);
+
+    View().OnEditUndo();
+    EXPECT_EQ(UndoCount(), stepsBefore);
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(RecordBesideSlot(piece), pieceBytes);
 }
 
 TEST_F(StretchToolsTest, TwoPiecesAreEachRebuiltAndAnnouncedWithTheirOwnRange)

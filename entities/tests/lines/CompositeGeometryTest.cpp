@@ -133,3 +133,72 @@ TEST(CompositeStretchTest, EndsInsideTheBoxMove)
     ExpectEntityPoints(group.GetChild(1), {{50, 7}, {60, 7}});
     ExpectEntityPoints(group.GetChild(2), {{0, 20}, {10, 20}});
 }
+
+// An edge with a dart in it, as a piece outline holds it: (0,0)-(40,0), the legs chain
+// (40,0)-(50,-30)-(60,0), (60,0)-(100,0). A window over part of it moves only what lies inside;
+// the legs chain stays the edge's own element.
+TEST(CompositeStretchTest, AChainWithADartStretchesOnlyItsElementsInTheBox)
+{
+    struct Case {
+        const char* what;
+        CDrawRect box;
+        float dx, dy;
+        std::vector<Q> first, legs, last;
+    };
+    const std::vector<Case> cases = {
+        {"the far end only",
+         CDrawRect(90, -10, 110, 10),
+         20,
+         0,
+         {{0, 0}, {40, 0}},
+         {{40, 0}, {50, -30}, {60, 0}},
+         {{60, 0}, {120, 0}}},
+        {"the start only",
+         CDrawRect(-10, -10, 10, 10),
+         0,
+         5,
+         {{0, 5}, {40, 0}},
+         {{40, 0}, {50, -30}, {60, 0}},
+         {{60, 0}, {100, 0}}},
+        {"the far end and the second leg's end",
+         CDrawRect(55, -10, 110, 10),
+         20,
+         0,
+         {{0, 0}, {40, 0}},
+         {{40, 0}, {50, -30}, {80, 0}},
+         {{80, 0}, {120, 0}}},
+        {"the far end and the whole dart",
+         CDrawRect(35, -40, 110, 10),
+         20,
+         0,
+         {{0, 0}, {60, 0}},
+         {{60, 0}, {70, -30}, {80, 0}},
+         {{80, 0}, {120, 0}}},
+        {"the apex only",
+         CDrawRect(45, -35, 55, -25),
+         0,
+         -10,
+         {{0, 0}, {40, 0}},
+         {{40, 0}, {50, -30}, {60, 0}},
+         {{60, 0}, {100, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* legs = new CDrawPoly();
+        legs->AddChild(new CDrawLine(40, 0, 50, -30));
+        legs->AddChild(new CDrawLine(50, -30, 60, 0));
+        auto* edge = new CDrawPoly();
+        edge->AddChild(new CDrawLine(0, 0, 40, 0));
+        edge->AddChild(legs);
+        edge->AddChild(new CDrawLine(60, 0, 100, 0));
+        CDrawComposite group;
+        group.AddChild(edge);
+
+        EXPECT_TRUE(group.StretchInBox(c.box, 100, 0, 100 + c.dx, c.dy));
+        ASSERT_EQ(edge->GetChildCount(), 3);
+        ASSERT_EQ(edge->GetChild(1), legs);
+        ExpectEntityPoints(edge->GetChild(0), c.first);
+        ExpectEntityPoints(legs, c.legs);
+        ExpectEntityPoints(edge->GetChild(2), c.last);
+    }
+}
