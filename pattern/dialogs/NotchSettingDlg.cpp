@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "SettingsStore.h"
 #include "app/Resource.h"
+#include "dialogs/DialogHelpers.h"
 #include "process/Profile.h"
 
 #include <QComboBox>
@@ -19,28 +20,6 @@
 namespace {
 
 const char* const kNotchTypeNames[] = {"U型刀口", "V型刀口", "T型刀口", "蝌蚪型刀口"};
-
-// A length as the dialog shows it.
-QString NotchLengthText(float v)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(v));
-    return QString::fromLatin1(buffer);
-}
-
-// A field's text as a number: a decimal number with blanks around it and nothing else.
-bool ParseNotchLength(const QLineEdit* edit, float& value)
-{
-    const std::string s = edit->text().trimmed().toStdString();
-    if (s.empty() || s.find_first_not_of("+-.0123456789eE") != std::string::npos)
-        return false;
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > 3.0e38)
-        return false;
-    value = static_cast<float>(v);
-    return true;
-}
 
 // A stored length: the default for one that is missing or no positive finite number.
 float StoredNotchLength(const char* name)
@@ -99,15 +78,15 @@ void CNotchSettingDlg::LoadValues()
     m_strStyle = m_pStyle->currentText();
     m_fLength = v.length;
     m_fWidth = v.width;
-    m_pLength->setText(NotchLengthText(m_fLength));
-    m_pWidth->setText(NotchLengthText(m_fWidth));
+    m_pLength->setText(FloatFieldText(m_fLength));
+    m_pWidth->setText(FloatFieldText(m_fWidth));
 }
 
 bool CNotchSettingDlg::CheckValues()
 {
     for (QLineEdit* edit : {m_pLength, m_pWidth}) {
         float v = 0.0f;
-        if (!ParseNotchLength(edit, v)) {
+        if (!ParseFloatField(edit, v)) {
             ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
             edit->setFocus();
             return false;
@@ -123,8 +102,8 @@ bool CNotchSettingDlg::CheckValues()
 
 void CNotchSettingDlg::StoreValues()
 {
-    ParseNotchLength(m_pLength, m_fLength);
-    ParseNotchLength(m_pWidth, m_fWidth);
+    ParseFloatField(m_pLength, m_fLength);
+    ParseFloatField(m_pWidth, m_fWidth);
     m_strStyle = m_pStyle->currentText();
     // A text typed into the combo's edit part selects no type unless it is one of them.
     const int style = m_pStyle->findText(m_strStyle, Qt::MatchExactly);

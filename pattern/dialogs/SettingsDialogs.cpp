@@ -27,28 +27,6 @@
 
 namespace {
 
-// A float field as the framework shows one.
-QString FloatText(float v)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(v));
-    return QString::fromLatin1(buffer);
-}
-
-// A field's text as a number: a decimal number with blanks around it and nothing else.
-bool ParseFloat(const QLineEdit* edit, float& value)
-{
-    const std::string s = edit->text().trimmed().toStdString();
-    if (s.empty() || s.find_first_not_of("+-.0123456789eE") != std::string::npos)
-        return false;
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > 3.0e38)
-        return false;
-    value = static_cast<float>(v);
-    return true;
-}
-
 std::string FormatF(float v)
 {
     char buffer[64];
@@ -130,13 +108,13 @@ void CPointShapeDlg::LoadValues()
 {
     for (int i = 0; i < 5; ++i)
         m_pRadio[i]->setChecked(i == m_nShape);
-    m_pSize->setText(FloatText(m_fSize));
+    m_pSize->setText(FloatFieldText(m_fSize));
 }
 
 bool CPointShapeDlg::CheckValues()
 {
     float size;
-    if (!ParseFloat(m_pSize, size)) {
+    if (!ParseFloatField(m_pSize, size)) {
         ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
         m_pSize->setFocus();
         return false;
@@ -150,7 +128,7 @@ void CPointShapeDlg::StoreValues()
     for (int i = 0; i < 5; ++i)
         if (m_pRadio[i]->isChecked())
             m_nShape = i;
-    ParseFloat(m_pSize, m_fSize);
+    ParseFloatField(m_pSize, m_fSize);
 
     g_nDotShape = ShapeCode(m_nShape);
     // The key is made when it is missing, so that the shape is kept.
@@ -268,21 +246,21 @@ void CPlotterCalibrationDlg::LoadValues()
 {
     const float values[4] = {m_fDrawnX, m_fPlottedX, m_fDrawnY, m_fPlottedY};
     for (int i = 0; i < 4; ++i)
-        m_pEdit[i]->setText(FloatText(values[i]));
+        m_pEdit[i]->setText(FloatFieldText(values[i]));
 }
 
 void CPlotterCalibrationDlg::StoreValues()
 {
     float* values[4] = {&m_fDrawnX, &m_fPlottedX, &m_fDrawnY, &m_fPlottedY};
     for (int i = 0; i < 4; ++i)
-        ParseFloat(m_pEdit[i], *values[i]);
+        ParseFloatField(m_pEdit[i], *values[i]);
 }
 
 bool CPlotterCalibrationDlg::CheckValues()
 {
     for (int i = 0; i < 4; ++i) {
         float v;
-        if (!ParseFloat(m_pEdit[i], v)) {
+        if (!ParseFloatField(m_pEdit[i], v)) {
             ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
             m_pEdit[i]->setFocus();
             return false;
