@@ -50,17 +50,6 @@ Pt Turned(Pt p, Pt c, double a)
     return {c.x + dx * std::cos(a) - dy * std::sin(a), c.y + dx * std::sin(a) + dy * std::cos(a)};
 }
 
-// An entity's record with its slot number set aside: undo puts the entities it brings back on top
-// of the drawing.
-std::vector<uint8_t> RecordBesideSlot(CDrawObj* e)
-{
-    const int slot = e->m_nIndex;
-    e->m_nIndex = -1;
-    std::vector<uint8_t> bytes = CToolHarness::Bytes(e);
-    e->m_nIndex = slot;
-    return bytes;
-}
-
 void ExpectPoint(const CDrawObj* e, int i, Pt want, double tol = 1e-3)
 {
     ASSERT_NE(e, nullptr);

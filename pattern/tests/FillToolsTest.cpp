@@ -49,17 +49,6 @@ constexpr unsigned kPieceFill = 33158;
 constexpr unsigned kFillEdit = 33156;
 constexpr unsigned kFillDelete = 33157;
 
-// An entity's record with its slot number set aside: undo puts the entities it brings back on top
-// of the drawing.
-std::vector<uint8_t> RecordBesideSlot(CDrawObj* e)
-{
-    const int slot = e->m_nIndex;
-    e->m_nIndex = -1;
-    std::vector<uint8_t> bytes = CToolHarness::Bytes(e);
-    e->m_nIndex = slot;
-    return bytes;
-}
-
 // What the test does in dialog 351 before its answer; the dialogs it saw.
 struct FillDialogPlay {
     std::function<void(CFillSettingDlg&)> play;

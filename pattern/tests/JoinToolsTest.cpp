@@ -30,17 +30,6 @@ namespace jointoolstest {
 
 constexpr unsigned kJoin = 32834;
 
-// An entity's record with its slot number set aside: undo puts the entities it brings back on top
-// of the drawing.
-std::vector<uint8_t> RecordBesideSlot(CDrawObj* e)
-{
-    const int slot = e->m_nIndex;
-    e->m_nIndex = -1;
-    std::vector<uint8_t> bytes = CToolHarness::Bytes(e);
-    e->m_nIndex = slot;
-    return bytes;
-}
-
 class JoinToolsTest : public CToolTest {
 protected:
     // The straight lines of the document, in its order.

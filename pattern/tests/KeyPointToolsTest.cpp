@@ -59,17 +59,6 @@ Pts Nodes(const CDrawObj& e)
     return out;
 }
 
-// An entity's record with its slot number set aside: undo puts the entities it brings back on top
-// of the drawing.
-std::vector<uint8_t> RecordBesideSlot(CDrawObj* e)
-{
-    const int slot = e->m_nIndex;
-    e->m_nIndex = -1;
-    std::vector<uint8_t> bytes = CToolHarness::Bytes(e);
-    e->m_nIndex = slot;
-    return bytes;
-}
-
 // One SyncPointMove as the stand-in bar got it; the base piece's record taken at the call.
 struct SyncCall {
     float x, y, newX, newY;

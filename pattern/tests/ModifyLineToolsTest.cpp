@@ -28,17 +28,6 @@ namespace modifylinetoolstest {
 
 constexpr unsigned kModifyLine = 32836;
 
-// An entity's record with its slot number set aside: undo puts the entities it brings back on top
-// of the drawing.
-std::vector<uint8_t> RecordBesideSlot(CDrawObj* e)
-{
-    const int slot = e->m_nIndex;
-    e->m_nIndex = -1;
-    std::vector<uint8_t> bytes = CToolHarness::Bytes(e);
-    e->m_nIndex = slot;
-    return bytes;
-}
-
 // A piece's record beside its slot, as it is without the pick mark of the element being edited
 // (the mark goes before the next edit records the piece).
 std::vector<uint8_t> RecordUnpicked(CDrawObj* piece, CDrawObj* element)

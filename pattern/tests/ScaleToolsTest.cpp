@@ -35,17 +35,6 @@ constexpr unsigned kScale = CDesignView::kScaleCommand;
 
 using Bytes = std::vector<uint8_t>;
 
-// An entity's record with its slot number set aside: undo puts the entities it brings back on top
-// of the drawing.
-Bytes RecordBesideSlot(CDrawObj* e)
-{
-    const int slot = e->m_nIndex;
-    e->m_nIndex = -1;
-    Bytes bytes = CToolHarness::Bytes(e);
-    e->m_nIndex = slot;
-    return bytes;
-}
-
 class ScaleToolsTest : public CToolTest {
 protected:
     bool Holds(const CDrawObj* e)

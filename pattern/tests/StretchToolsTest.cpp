@@ -38,17 +38,6 @@ namespace stretchtoolstest {
 
 constexpr unsigned kStretch = 32823;
 
-// An entity's record with its slot number set aside: undo puts the entities it brings back on top
-// of the drawing.
-std::vector<uint8_t> RecordBesideSlot(CDrawObj* e)
-{
-    const int slot = e->m_nIndex;
-    e->m_nIndex = -1;
-    std::vector<uint8_t> bytes = CToolHarness::Bytes(e);
-    e->m_nIndex = slot;
-    return bytes;
-}
-
 void ExpectPoint(const CDrawObj* e, int i, float x, float y, float tol = 1e-3f)
 {
     ASSERT_NE(e, nullptr);

@@ -684,4 +684,15 @@ public:
 };
 #endif
 
+// An entity's record with its slot number set aside: undo puts the entities it brings back on top
+// of the drawing, so a record given back by undo is compared beside its slot.
+inline std::vector<uint8_t> RecordBesideSlot(CDrawObj* e)
+{
+    const int slot = e->m_nIndex;
+    e->m_nIndex = -1;
+    std::vector<uint8_t> bytes = CToolHarness::Bytes(e);
+    e->m_nIndex = slot;
+    return bytes;
+}
+
 } // namespace toolharness
