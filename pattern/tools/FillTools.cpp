@@ -71,19 +71,7 @@ struct FillLinkState {
 
 void CDesignView::OnEditFill()
 {
-    if (CurrentCommand == kFillCommand)
-        return;
-    EndTool();
-    FillPicks.clear();
-    CurrentCommand = kFillCommand;
-    EnableBoxSelect(true);
-    m_pDocument->SetStep(0, kFillCommand);
-    PostToMainWindow(WM_SHOWPROMPT, kFillCommand, 0);
-    ToolClickHandler = &CDesignView::ToolFill;
-    ToolMoveHandler = nullptr;
-    SnapMarkerShown = 0;
-    SetToolCursor(1, 0);
-    SavedToolCursor = 1;
+    ActivateTool(kFillCommand);
 }
 
 void CDesignView::ToolFill(unsigned kind, float x, float y)
@@ -229,20 +217,7 @@ CDrawMarkRegion* CDesignView::MakeFillRegion(const CFillSettingDlg& dlg, CDrawFi
 
 void CDesignView::OnPieceFill()
 {
-    if (CurrentCommand == kPieceFillCommand) {
-        SnapMarkerShown = 0;
-        return;
-    }
-    EndTool();
-    CurrentCommand = kPieceFillCommand;
-    EnableBoxSelect(true);
-    m_pDocument->SetStep(0, kPieceFillCommand);
-    PostToMainWindow(WM_SHOWPROMPT, kPieceFillCommand, 0);
-    ToolClickHandler = &CDesignView::ToolPieceFill;
-    ToolMoveHandler = nullptr;
-    SnapMarkerShown = 0;
-    SetToolCursor(1, 0);
-    SavedToolCursor = 1;
+    ActivateTool(kPieceFillCommand);
 }
 
 void CDesignView::ToolPieceFill(unsigned kind, float x, float y)

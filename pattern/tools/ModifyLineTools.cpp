@@ -342,28 +342,8 @@ void CDesignView::AddModifiedKeyPoint(CDrawObj* element, float x, float y)
     if (segment < 0)
         return;
     curve->InsertNode(segment + 1, px, py);
-    curve->m_bComputed = 0;
-    curve->m_bTangentsFixed = 0;
-    curve->RecomputeSpline();
-    curve->m_dwState &= ~static_cast<uint32_t>(DOS_PICKED);
-    {
-        CXorDrawing xorDrawing(*this);
-        if (ModifyLineState == 1)
-            xorDrawing.Draw(element);
-        DrawModifyLineImage(xorDrawing.DC(), element);
-        DrawModifyLineImage(xorDrawing.DC(), curve);
-    }
-    const int entityIndex = element->m_nIndex;
-    CDrawPiece* basePiece = nullptr;
-    if (!ReplaceModifiedElement(element, copy.release(), &basePiece))
+    if (!CommitModifiedCurve(element, std::move(copy), 1, segment + 1, px, py, px, py))
         return;
-    if (basePiece)
-        if (CPieceBar* bar = ModifyLinePieceBar())
-            bar->SyncLineModify(1, entityIndex, segment + 1, basePiece, px, py);
-    {
-        CXorDrawing xorDrawing(*this);
-        DrawModifyLineMarker(xorDrawing.DC(), px, py, R2_XORPEN);
-    }
     // After an insertion the tool drags again, from step 1.
     ModifyLineMode = 0;
     SetToolStep(modline::kCommand, 1);
@@ -392,6 +372,13 @@ void CDesignView::DeleteModifiedKeyPoint(CDrawObj* element, float x, float y)
     if (!curve)
         return;
     curve->RemoveNodes(node, 1);
+    CommitModifiedCurve(element, std::move(copy), 2, node, x, y, nodeX, nodeY);
+}
+
+bool CDesignView::CommitModifiedCurve(CDrawObj* element, std::unique_ptr<CDrawObj> edited, int mode, int node,
+                                      float barX, float barY, float markX, float markY)
+{
+    auto* curve = static_cast<CDrawCurve*>(edited.get());
     curve->m_bComputed = 0;
     curve->m_bTangentsFixed = 0;
     curve->RecomputeSpline();
@@ -405,15 +392,14 @@ void CDesignView::DeleteModifiedKeyPoint(CDrawObj* element, float x, float y)
     }
     const int entityIndex = element->m_nIndex;
     CDrawPiece* basePiece = nullptr;
-    if (!ReplaceModifiedElement(element, copy.release(), &basePiece))
-        return;
+    if (!ReplaceModifiedElement(element, edited.release(), &basePiece))
+        return false;
     if (basePiece)
         if (CPieceBar* bar = ModifyLinePieceBar())
-            bar->SyncLineModify(2, entityIndex, node, basePiece, x, y);
-    {
-        CXorDrawing xorDrawing(*this);
-        DrawModifyLineMarker(xorDrawing.DC(), nodeX, nodeY, R2_XORPEN);
-    }
+            bar->SyncLineModify(mode, entityIndex, node, basePiece, barX, barY);
+    CXorDrawing xorDrawing(*this);
+    DrawModifyLineMarker(xorDrawing.DC(), markX, markY, R2_XORPEN);
+    return true;
 }
 
 CDrawObj* CDesignView::ReplaceModifiedElement(CDrawObj* element, CDrawObj* edited, CDrawPiece** basePiece)

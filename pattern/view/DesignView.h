@@ -584,6 +584,11 @@ private:
     // rebuilt) that replaces the piece. The copy's line-base byte is set. Answers the copy, now
     // picked as the element of the next edit, with *basePiece the piece as it was (null for a free
     // element), or null with nothing changed (the copy deleted).
+    // The edited copy of a curve element (a key point added, mode 1, or deleted, mode 2, at node)
+    // recomputed, shown in place of the element and put into the document as one undo step; the
+    // bar is told (barX, barY) and the marker drawn at (markX, markY). False when nothing changed.
+    bool CommitModifiedCurve(CDrawObj* element, std::unique_ptr<CDrawObj> edited, int mode, int node, float barX,
+                             float barY, float markX, float markY);
     CDrawObj* ReplaceModifiedElement(CDrawObj* element, CDrawObj* edited, CDrawPiece** basePiece);
     // The piece bar of the main frame (null: none).
     class CPieceBar* ModifyLinePieceBar() const;

@@ -155,6 +155,8 @@ const CDesignView::ToolRow kCheckTools[] = {
 const CDesignView::ToolRow kOtherTools[] = {
     {CDesignView::kScaleCommand, &CDesignView::ToolScale, &CDesignView::PreviewScale, 1, true, 0x4}, // the ratio
     {CDesignView::kFilletCommand, &CDesignView::ToolFillet, &CDesignView::PreviewFillet, 1, false},
+    {CDesignView::kFillCommand, &CDesignView::ToolFill, nullptr, 1, true},
+    {CDesignView::kPieceFillCommand, &CDesignView::ToolPieceFill, nullptr, 1, true},
 };
 
 template <size_t N> const CDesignView::ToolRow* FindIn(const CDesignView::ToolRow (&table)[N], unsigned id)
@@ -226,7 +228,6 @@ void CDesignView::ActivateTool(unsigned id)
                 ModifyLineState = 1;
                 ModifyLineMode = 0;
                 ModifyLinePiece = nullptr;
-    FillPicks.clear();
             }
         } else {
             // No tool for the id: its prompt shows, and the next tool or click replaces it.
@@ -258,6 +259,7 @@ void CDesignView::EndTool()
     AlignPiece = nullptr;
     BreakPiece = nullptr;
     ModifyLinePiece = nullptr;
+    FillPicks.clear();
     FillPicks.clear();
     // The curve saved for REDO belongs to the curve tool's run.
     DropCurveRedoCopy();
