@@ -790,6 +790,14 @@ private:
 
 public:
 
+    // ---- Block define and dissolve tools, the block menu and block tools inside pieces (tools/BlockTools.cpp) ----
+
+    // ---- Block insert, replace and save tools (tools/BlockLibraryTools.cpp) ----
+
+    // ---- Measuring tools and pairing checks (tools/MeasureTools.cpp) ----
+
+    // ---- Moving and corner matching checks (tools/MatchCheckTools.cpp) ----
+
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
 
     // 对齐 (32829): chosen lines and at most one clicked pattern piece, then alignment point 1,
