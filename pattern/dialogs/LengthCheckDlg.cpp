@@ -69,7 +69,8 @@ void CLengthCheckDlg::LoadValues()
     if (m_pGrid->HasWindow())
         return;
     lengthcheckdlg::CreateOverFrame(m_pGrid, m_pFrame, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP);
-    const int width = m_pFrame->width() / 4;
+    // The four columns share the grid's client width, so that no scroll bar is needed.
+    const int width = m_pGrid->viewport()->width() / 4;
     for (int col = 0; col < 4; ++col)
         m_pGrid->SetWidthOfColumn(col, width);
     m_pGrid->RecalcScrollBars();

@@ -103,7 +103,9 @@ TEST_F(CheckTablesTest, LengthCheckDialogHeadsFourColumnsAndKeepsWhatTheCallerFi
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(placed);
     EXPECT_EQ(grid.GetCellReal(1, 1), 51.5f);
-    EXPECT_EQ(grid.WidthOfColumn(0), dlg.m_pFrame->width() / 4);
+    EXPECT_EQ(grid.WidthOfColumn(0), grid.WidthOfColumn(3));
+    EXPECT_LE(grid.TotalColumnsWidth(), grid.viewport()->width());
+    EXPECT_GT(grid.TotalColumnsWidth(), grid.viewport()->width() - 4);
 }
 
 TEST_F(CheckTablesTest, LineLengthDialogShowsTheLengthInItsHeaderGrid)
