@@ -307,7 +307,11 @@ TEST_F(MeasureToolsTest, AngleRightClickRestartsAtStepOneAndEndsAtStepZero)
 {
     AddLine(-100, 0, 100, 0);
     Start(kAngle);
+    const CPoint at = m_h->Client(20, 0);
+    EXPECT_NE(Grab().pixel(at.x, at.y) & 0xFFFFFF, 0xFF0000u);
     Click(50, 0);
+    // The picked edge is drawn again with the mask-not-pen operation, which the view shows red.
+    EXPECT_EQ(Grab().pixel(at.x, at.y) & 0xFFFFFF, 0xFF0000u);
     MoveAndRightClick(0, 50);
     EXPECT_EQ(View().CurrentCommand, kAngle);
     EXPECT_EQ(Step(), 0);
