@@ -140,7 +140,7 @@ const CDesignView::ToolRow kCheckTools[] = {
     {32961, nullptr /* ToolMeasureRadius */, nullptr, 1, false},
     {32963, nullptr /* ToolMeasurePerimeter */, nullptr, 1, false},
     {32965, nullptr /* ToolMeasureArea */, nullptr, 1, false},
-    {32967, nullptr /* ToolCheckCornerMatch */, nullptr /* PreviewCheckCornerMatch */, 1, false},
+    {32967, &CDesignView::ToolCornerMatchCheck, &CDesignView::PreviewCornerMatchCheck, 1, false, 0x10}, // the length
     {32968, nullptr /* ToolCheckLinkedMatch */, nullptr, 1, false},
     {32969, nullptr /* ToolCheckMoveMatch */, nullptr, 1, false},
     {32970, nullptr /* ToolMeasureDistance */, nullptr /* PreviewMeasureDistance */, 9, false},
