@@ -796,6 +796,47 @@ public:
 
     // ---- Measuring tools and pairing checks (tools/MeasureTools.cpp) ----
 
+    // The measuring tools of 检查 > 测量 measure what is drawn and show the number in the
+    // document's display unit; they change nothing and record no undo step.
+    // 点距测量 (32970): two points, the straight distance between them; a rubber band follows the
+    // cursor from the first. The tool starts again after each result.
+    void ToolMeasureDistance(unsigned kind, float x, float y);
+    void PreviewMeasureDistance(unsigned kind, float x, float y);
+    // 两点间线条长度 (32971): lines picked end to end (the chain on the pick stack holds copies of
+    // them, so the document's lines are neither turned nor owned), a right click, then two points
+    // on the chain: the length along it between them. The tool ends after the result.
+    void ToolMeasureLengthBetweenPoints(unsigned kind, float x, float y);
+    void PreviewMeasureLengthBetweenPoints(unsigned kind, float x, float y);
+    // 角度 (32960): two edges that cross, the angle from the first to the second (0 to 180).
+    void ToolMeasureAngle(unsigned kind, float x, float y);
+    // 半径 (32961): an arc or circle, its radius; the tool ends after one click.
+    void ToolMeasureRadius(unsigned kind, float x, float y);
+    // 周长 (32963) and 面积 (32965): a pattern piece, the length and the area of its net outline.
+    void ToolMeasurePerimeter(unsigned kind, float x, float y);
+    void ToolMeasureArea(unsigned kind, float x, float y);
+    // 线条长度 (32973): a line, its length in the line length dialog; any kind but a click ends it.
+    void ToolMeasureLineLength(unsigned kind, float x, float y);
+    // 拼合检查 (32972): two groups of lines of pattern pieces (an outline chain counted without its
+    // dart sides and caps), a right click after each; the sums and their difference in the length
+    // check dialog, then the tool ends. 两组线条拼合检查 (32974): the same for free lines; the tool
+    // starts again after the dialog. A line picked twice counts twice; the index array holds the
+    // two sums (float bits, model millimetres).
+    void ToolPairingCheck(unsigned kind, float x, float y);
+    void ToolTwoGroupCheck(unsigned kind, float x, float y);
+
+private:
+    // A measuring tool's result in a message box: the text, then the tool restarts or ends.
+    void ShowMeasureResult(const std::string& text, bool restart);
+    // Picked entities drawn once more with R2_MASKNOTPEN, until the next repaint.
+    void HighlightMeasured(CDrawObj* e);
+    // The rubber band on top of the pick stack of cmd, taken from the screen, moved to (x, y) at
+    // its point 1 and drawn again.
+    void MoveMeasureBand(unsigned cmd, float x, float y);
+    // The two sums of a pairing check in the length check dialog, under the three headings.
+    void ShowPairingSums(const char* const headings[3]);
+
+public:
+
     // ---- Moving and corner matching checks (tools/MatchCheckTools.cpp) ----
 
     // 接角对合检查 (32967): a base line on the moving piece and one on the opposite piece, then on

@@ -136,18 +136,18 @@ const CDesignView::ToolRow kMarkTools[] = {
 };
 
 const CDesignView::ToolRow kCheckTools[] = {
-    {32960, nullptr /* ToolMeasureAngle */, nullptr, 1, false},
-    {32961, nullptr /* ToolMeasureRadius */, nullptr, 1, false},
-    {32963, nullptr /* ToolMeasurePerimeter */, nullptr, 1, false},
-    {32965, nullptr /* ToolMeasureArea */, nullptr, 1, false},
+    {32960, &CDesignView::ToolMeasureAngle, nullptr, 1, false},
+    {32961, &CDesignView::ToolMeasureRadius, nullptr, 1, false},
+    {32963, &CDesignView::ToolMeasurePerimeter, nullptr, 1, false},
+    {32965, &CDesignView::ToolMeasureArea, nullptr, 1, false},
     {32967, &CDesignView::ToolCornerMatchCheck, &CDesignView::PreviewCornerMatchCheck, 1, false, 0x10}, // the length
     {32968, nullptr /* ToolCheckLinkedMatch */, nullptr, 1, false},
     {32969, nullptr /* ToolCheckMoveMatch */, nullptr, 1, false},
-    {32970, nullptr /* ToolMeasureDistance */, nullptr /* PreviewMeasureDistance */, 9, false},
-    {32971, nullptr /* ToolMeasureLengthBetween */, nullptr /* PreviewMeasureLengthBetween */, 1, false},
-    {32972, nullptr /* ToolCheckSeamJoin */, nullptr, 1, false},
-    {32973, nullptr /* ToolMeasureLineLength */, nullptr, 1, false},
-    {32974, nullptr /* ToolCheckSeamGroups */, nullptr, 1, false},
+    {32970, &CDesignView::ToolMeasureDistance, &CDesignView::PreviewMeasureDistance, 9, false},
+    {32971, &CDesignView::ToolMeasureLengthBetweenPoints, &CDesignView::PreviewMeasureLengthBetweenPoints, 1, false},
+    {32972, &CDesignView::ToolPairingCheck, nullptr, 1, false},
+    {32973, &CDesignView::ToolMeasureLineLength, nullptr, 1, false},
+    {32974, &CDesignView::ToolTwoGroupCheck, nullptr, 1, false},
 };
 
 // Tools whose commands lie outside the five ranges: their own handlers start them (OnCmdMsg);
