@@ -5,12 +5,15 @@
 // step changing nothing, the pairs of joining lines taken and refused) and both checks run from
 // the program's 检查 menu and check toolbar.
 #include "Dialog.h"
+#include "GridCtrl.h"
 #include "MessageBox.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
 #include "chains/DrawPoly.h"
+#include "curves/DrawCurve.h"
+#include "dialogs/LengthCheckDlg.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
@@ -23,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -408,6 +413,348 @@ TEST_F(MatchCheckToolsTest, JoiningLinesMustBeNeighboursOnOppositeSidesOfTheirBa
     ExpectUnchanged();
 }
 
+// ---- 移动对合检查 ----
+
+// The moving piece A: 500 × 60, its base line the bottom (-350, 0)-(150, 0) and its joining line
+// the right side (element 1, following it), corner (150, 0). The docking piece D: 500 × 60 below
+// it, its base line the top (150, -40)-(-350, -40) (element 2) and its joining line the right side
+// (element 1, preceding it), corner (150, -40). The copy of A lies on D's top side.
+class MovingMatchCheckTest : public CToolTest {
+protected:
+    void SetUp() override
+    {
+        CToolTest::SetUp();
+        m_a = MakePiece(-350.0f, 0.0f, 500.0f, 60.0f);
+        m_d = MakePiece(-350.0f, -100.0f, 500.0f, 60.0f);
+    }
+    void TearDown() override
+    {
+        CDialog::SetModalHandler(nullptr);
+        // Pieces made for a case that did not add them are still the test's.
+        if (!m_added) {
+            delete m_a;
+            delete m_d;
+        }
+        m_added = false;
+        CToolTest::TearDown();
+    }
+    void AddPieces()
+    {
+        m_added = true;
+        ASSERT_TRUE(Doc().AddObject(m_a));
+        ASSERT_TRUE(Doc().AddObject(m_d));
+        m_aBytes = RecordBesideSlot(m_a);
+        m_dBytes = RecordBesideSlot(m_d);
+        m_stepsBefore = UndoCount();
+    }
+    int Recorded() { return UndoCount() - m_stepsBefore; }
+    // The four lines picked: the copy is laid and the check waits for the click of the dialog.
+    void LayCopy()
+    {
+        Start(kMoving);
+        Click(0.0f, 0.0f);
+        Click(0.0f, -40.0f);
+        Click(150.0f, 30.0f);
+        Click(150.0f, -70.0f);
+    }
+    // The dialog's click with a user who sees the row and answers: the cells shown are kept.
+    void OpenDialog(std::function<int(CLengthCheckDlg&)> user)
+    {
+        m_shown.clear();
+        m_dialogs = 0;
+        CDialog::SetModalHandler([&, user](CDialog& d) {
+            auto& dlg = dynamic_cast<CLengthCheckDlg&>(d);
+            ++m_dialogs;
+            if (m_shown.empty())
+                for (int col = 1; col <= 3; ++col)
+                    m_shown.push_back(dlg.m_pGrid->GetCellReal(1, col));
+            return user(dlg);
+        });
+        Click(0.0f, 100.0f);
+        CDialog::SetModalHandler(nullptr);
+    }
+    std::vector<CDrawPiece*> Pieces()
+    {
+        std::vector<CDrawPiece*> out;
+        for (CDrawObj* e : Entities())
+            if (e->m_dwType == DOT_PIECE)
+                out.push_back(static_cast<CDrawPiece*>(e));
+        return out;
+    }
+    static std::vector<Segment> Outline(const CDrawPiece* piece)
+    {
+        std::vector<Segment> out;
+        for (int i = 0; i < piece->m_pOutline->GetChildCount(); ++i)
+            out.push_back(SegmentOf(piece->m_pOutline->GetChild(i)));
+        return out;
+    }
+
+    CDrawPiece* m_a = nullptr;
+    CDrawPiece* m_d = nullptr;
+    std::vector<uint8_t> m_aBytes, m_dBytes;
+    bool m_added = false;
+    int m_stepsBefore = 0;
+    std::vector<float> m_shown;
+    int m_dialogs = 0;
+};
+
+TEST_F(MovingMatchCheckTest, TheCopyLiesOnTheDockingPieceWithTheMovingPieceHiddenUntilTheCheckRestarts)
+{
+    AddPieces();
+    LayCopy();
+    EXPECT_EQ(Prompts(),
+              (std::vector<Message>{Prompt(kMoving, 1), Prompt(kMoving, 2), Prompt(kMoving, 3), Prompt(kMoving, 4)}));
+    ASSERT_EQ(Step(), 4);
+    const auto* copy = dynamic_cast<CDrawPiece*>(Doc().TopPicked(kMoving));
+    ASSERT_NE(copy, nullptr);
+    // Moved by (0, -40) and turned a whole turn about the corner: on D's top side.
+    ExpectSegmentsNear(Outline(copy),
+                       {{-350, -40, 150, -40}, {150, -40, 150, 20}, {150, 20, -350, 20}, {-350, 20, -350, -40}}, 1e-3f);
+    EXPECT_NE(m_a->m_dwState & DOS_HIDDEN, 0u);
+    EXPECT_EQ(Doc().HitTest(0.0f, 60.0f, DOT_PIECE, 0, 5.0f), nullptr);
+    // A right click starts the check again with A shown; another one ends it.
+    MoveAndRightClick(0.0f, 100.0f);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(View().CurrentCommand, kMoving);
+    EXPECT_EQ(m_a->m_dwState & (DOS_HIDDEN | DOS_PICKED | DOS_SELECTED), 0u);
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+    MoveAndRightClick(0.0f, 100.0f);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(RecordBesideSlot(m_a), m_aBytes);
+    EXPECT_EQ(Recorded(), 0);
+}
+
+TEST_F(MovingMatchCheckTest, ANewLengthMovesItsBaseLinesCornerAlongTheLineAsOneStepPerChangedPiece)
+{
+    struct Case {
+        const char* what;
+        int unit;
+        float shown;           // both lengths in the unit
+        float moving, docking; // typed (the shown value: unchanged)
+        std::vector<Segment> a, d;
+        int steps;
+    };
+    const std::vector<Segment> a0 = Outline(m_a), d0 = Outline(m_d);
+    const Case cases[] = {
+        {"500 to 510 on the moving side",
+         0,
+         500.0f,
+         510.0f,
+         500.0f,
+         {{-350, 0, 160, 0}, {160, 0, 150, 60}, a0[2], a0[3]},
+         d0,
+         1},
+        {"51 cm on the moving side",
+         1,
+         50.0f,
+         51.0f,
+         50.0f,
+         {{-350, 0, 160, 0}, {160, 0, 150, 60}, a0[2], a0[3]},
+         d0,
+         1},
+        {"490 on the docking side",
+         0,
+         500.0f,
+         500.0f,
+         490.0f,
+         a0,
+         {d0[0], {150, -100, 140, -40}, {140, -40, -350, -40}, d0[3]},
+         1},
+        {"both sides",
+         0,
+         500.0f,
+         490.0f,
+         505.0f,
+         {{-350, 0, 140, 0}, {140, 0, 150, 60}, a0[2], a0[3]},
+         {d0[0], {150, -100, 155, -40}, {155, -40, -350, -40}, d0[3]},
+         2},
+        {"no change", 0, 500.0f, 500.0f, 500.0f, a0, d0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Doc().m_nUnit = c.unit;
+        AddPieces();
+        LayCopy();
+        ASSERT_EQ(Step(), 4);
+        OpenDialog([&](CLengthCheckDlg& dlg) {
+            if (c.moving != c.shown)
+                dlg.m_pGrid->SetCellReal(1, 1, c.moving);
+            if (c.docking != c.shown)
+                dlg.m_pGrid->SetCellReal(1, 2, c.docking);
+            return IDOK;
+        });
+        ASSERT_EQ(m_shown.size(), 3u);
+        EXPECT_NEAR(m_shown[0], c.shown, 1e-3f);
+        EXPECT_NEAR(m_shown[1], c.shown, 1e-3f);
+        EXPECT_NEAR(m_shown[2], 0.0f, 1e-3f);
+        EXPECT_EQ(Recorded(), c.steps);
+        EXPECT_EQ(Step(), 0);
+        EXPECT_EQ(View().CurrentCommand, kMoving);
+        EXPECT_EQ(Doc().GetPickedCount(), 0);
+        const std::vector<CDrawPiece*> pieces = Pieces();
+        ASSERT_EQ(pieces.size(), 2u);
+        // A replaced piece takes its old one's slot; an unchanged piece stays the same entity.
+        ExpectSegmentsNear(Outline(pieces[0]), c.a, 2e-3f);
+        ExpectSegmentsNear(Outline(pieces[1]), c.d, 2e-3f);
+        if (c.moving == c.shown) {
+            EXPECT_EQ(pieces[0], m_a);
+        }
+        if (c.docking == c.shown) {
+            EXPECT_EQ(pieces[1], m_d);
+        }
+        for (CDrawPiece* p : pieces)
+            EXPECT_EQ(p->m_dwState & (DOS_HIDDEN | DOS_PICKED | DOS_SELECTED), 0u);
+        // Undo gives the old pieces back byte for byte.
+        for (int i = 0; i < c.steps; ++i)
+            ASSERT_TRUE(Doc().Undo());
+        std::vector<std::vector<uint8_t>> records;
+        for (CDrawObj* e : Entities())
+            records.push_back(RecordBesideSlot(e));
+        EXPECT_NE(std::find(records.begin(), records.end(), m_aBytes), records.end());
+        EXPECT_NE(std::find(records.begin(), records.end(), m_dBytes), records.end());
+    }
+}
+
+TEST_F(MovingMatchCheckTest, ALengthNotAboveZeroIsRefusedWithTheDialogOpenAndCancelChangesNothing)
+{
+    AddPieces();
+    LayCopy();
+    CMessageBoxCapture boxes;
+    const float answers[] = {0.0f, -3.0f, 505.0f};
+    OpenDialog([&](CLengthCheckDlg& dlg) {
+        dlg.m_pGrid->SetCellReal(1, 1, answers[std::min(m_dialogs - 1, 2)]);
+        return IDOK;
+    });
+    EXPECT_EQ(m_dialogs, 3);
+    ASSERT_EQ(boxes.m_requests.size(), 2u);
+    EXPECT_EQ(boxes.m_requests[0].text, "输入长度必须大于0，请重新输入");
+    EXPECT_EQ(Recorded(), 1);
+    ExpectSegmentsNear({SegmentOf(Pieces()[0]->m_pOutline->GetChild(0))}, {{-350, 0, 155, 0}}, 2e-3f);
+
+    // Cancel, whatever was typed, changes nothing.
+    LayCopy();
+    OpenDialog([&](CLengthCheckDlg& dlg) {
+        dlg.m_pGrid->SetCellReal(1, 1, 600.0f);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(Recorded(), 1);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+}
+
+TEST_F(MovingMatchCheckTest, ACurvedBaseLineOnlyShowsTheTwoWholeLengths)
+{
+    // A's bottom a curve through (-100, -5).
+    delete m_a;
+    CDrawFill fill;
+    auto* curve = new CDrawCurve;
+    curve->AppendNode(-350, 0, 1.0f, false);
+    curve->AppendNode(-100, -5, 1.0f, false);
+    curve->AppendNode(150, 0, 1.0f, false);
+    curve->RecomputeSpline();
+    const float curveLength = curve->GetLength(nullptr, true);
+    fill.CDrawComposite::AddChild(curve);
+    fill.CDrawComposite::AddChild(new CDrawLine(150, 0, 150, 60));
+    fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
+    fill.CDrawComposite::AddChild(new CDrawLine(-350, 60, -350, 0));
+    fill.m_dwState |= DOS_VALID;
+    m_a = new CDrawPiece(fill);
+    AddPieces();
+    Doc().m_nUnit = 1;
+    Start(kMoving);
+    Click(-100.0f, -5.0f);
+    Click(0.0f, -40.0f);
+    EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kMoving, 1), Prompt(kMoving, 5)}));
+    ASSERT_EQ(Step(), 5);
+    OpenDialog([&](CLengthCheckDlg& dlg) {
+        dlg.m_pGrid->SetCellReal(1, 1, 999.0f);
+        return IDOK;
+    });
+    ASSERT_EQ(m_shown.size(), 3u);
+    EXPECT_FLOAT_EQ(m_shown[0], curveLength * 0.1f);
+    EXPECT_FLOAT_EQ(m_shown[1], 50.0f);
+    EXPECT_FLOAT_EQ(m_shown[2], m_shown[0] - m_shown[1]);
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(RecordBesideSlot(m_a), m_aBytes);
+    EXPECT_EQ(RecordBesideSlot(m_d), m_dBytes);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_FALSE(View().MovingCheckCurveMode);
+    // The next run with two straight lines takes the normal steps: D's bottom, then A's top.
+    Click(0.0f, -100.0f);
+    Click(0.0f, 60.0f);
+    EXPECT_EQ(Step(), 2);
+}
+
+TEST_F(MovingMatchCheckTest, BaseAndJoiningLinesThatDoNotMeetAtTheirEndsGiveNoCorner)
+{
+    // A's right side in two variants: one crossing the base line 8.57 mm before its end, one
+    // starting 5 mm above it.
+    struct Case {
+        const char* what;
+        Segment join;
+    };
+    const Case cases[] = {
+        {"meeting away from the ends", {140, -10, 150, 60}},
+        {"not meeting", {150, 5, 150, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        delete m_a;
+        CDrawFill fill;
+        fill.CDrawComposite::AddChild(new CDrawLine(-350, 0, 150, 0));
+        fill.CDrawComposite::AddChild(new CDrawLine(c.join.x0, c.join.y0, c.join.x1, c.join.y1));
+        fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
+        fill.CDrawComposite::AddChild(new CDrawLine(-350, 60, -350, 0));
+        fill.m_dwState |= DOS_VALID;
+        m_a = new CDrawPiece(fill);
+        AddPieces();
+        Start(kMoving);
+        Click(0.0f, 0.0f);
+        Click(0.0f, -40.0f);
+        Click(148.0f, 40.0f);
+        ASSERT_EQ(Step(), 3);
+        Click(150.0f, -70.0f);
+        EXPECT_EQ(Step(), 3);
+        EXPECT_EQ(Doc().GetPickedCount(), 0);
+        EXPECT_EQ(m_a->m_dwState & DOS_HIDDEN, 0u);
+        MoveAndRightClick(0.0f, 100.0f);
+        EXPECT_EQ(Step(), 0);
+        EXPECT_EQ(Recorded(), 0);
+    }
+}
+
+TEST_F(MovingMatchCheckTest, PicksThatGiveNoPairAreIgnored)
+{
+    AddPieces();
+    struct Case {
+        const char* what;
+        std::vector<FloatPoint> clicks;
+        int step;
+    };
+    const Case cases[] = {
+        {"nothing hit", {{0, 20}}, 0},
+        {"the moving piece again", {{0, 0}, {0, 60}}, 1},
+        {"A's top is no neighbour of its bottom", {{0, 0}, {0, -40}, {0, 60}}, 2},
+        {"D's left side follows its top as A's right side follows its bottom",
+         {{0, 0}, {0, -40}, {150, 30}, {-350, -70}},
+         3},
+        {"A's left side precedes, D's left side follows", {{0, 0}, {0, -40}, {-350, 30}, {-350, -70}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(kMoving);
+        for (FloatPoint p : c.clicks)
+            Click(p.x, p.y);
+        EXPECT_EQ(Step(), c.step);
+        View().EndTool();
+    }
+    EXPECT_EQ(Recorded(), 0);
+}
+
 // ---- From the menu and the check toolbar ----
 
 TEST(MatchCheckProgramTest, BothChecksRunFromTheCheckMenuAndTheCheckToolbar)
@@ -424,8 +771,6 @@ TEST(MatchCheckProgramTest, BothChecksRunFromTheCheckMenuAndTheCheckToolbar)
         SCOPED_TRACE(id);
         const CDesignView::ToolRow* row = view->FindToolRow(id);
         ASSERT_NE(row, nullptr);
-        if (!row->step)
-            continue; // not built in this build
         const std::string name = CommandName(id);
         QAction* item = FindMenuItem(title->menu(), QString::fromStdString(name));
         ASSERT_NE(item, nullptr) << name;

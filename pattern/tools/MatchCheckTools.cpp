@@ -11,14 +11,22 @@
 // pieces back as one undo step, the moving piece turned back to its own place. Its operation
 // record (the document's index array) holds 14 entries; while the corner is dragged it grows to
 // hold the corner point of each attached copy (14 + 1 + copies + 1 entries).
+//
+// 移动对合检查 hides the moving piece while its copy lies on the docking piece, shows the two base
+// lines' lengths in the length check dialog and lengthens or shortens each base line whose length
+// was changed there at its corner, the joining line following; each changed piece replaces its
+// old one as one undo step. A curved base line only has its length shown.
 #include "view/DesignView.h"
 
+#include "GridCtrl.h"
+#include "GridTypes.h"
 #include "MessageBox.h"
 #include "app/DesignDoc.h"
 #include "app/Resource.h"
 #include "base/DrawObj.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
+#include "dialogs/LengthCheckDlg.h"
 #include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
@@ -38,6 +46,9 @@ namespace matchcheck {
 namespace {
 
 constexpr unsigned kCornerCommand = 32967;
+constexpr unsigned kMovingCommand = 32969;
+// A corner lies at an end of a line when both its coordinates are this close to the end's.
+constexpr float kCornerTolerance = 0.01f;
 
 constexpr float kPi = 3.1415927f;
 // The joining lines, the joint marks and the band of the corner check.
@@ -180,6 +191,103 @@ FloatPoint BandStart(const CDrawObj* band)
 FloatPoint BandEnd(const CDrawObj* band)
 {
     return PointOf(band, 1);
+}
+
+// Which point of the line lies at the corner: 0 (its first) or its last index; -1 when the corner
+// lies at neither end.
+int CornerEnd(const CDrawObj* line, FloatPoint corner)
+{
+    const int n = line->GetPointCount();
+    if (n < 1)
+        return -1;
+    for (int i : {0, n - 1}) {
+        const FloatPoint p = PointOf(line, i);
+        if (std::fabs(p.x - corner.x) < kCornerTolerance && std::fabs(p.y - corner.y) < kCornerTolerance)
+            return i;
+    }
+    return -1;
+}
+
+// The direction of a line from its first to its last point (a straight line's own angle).
+float LineDirection(CDrawObj* e)
+{
+    if (e->m_dwType & DOT_LINE)
+        if (auto* line = dynamic_cast<CDrawLine*>(e))
+            return line->GetAngle(nullptr, nullptr);
+    const int n = e->GetPointCount();
+    return Direction(PointOf(e, 0), PointOf(e, n - 1));
+}
+
+// The length of a base line as the moving check measures it: a chain without the nested chains
+// that the piece relates to it as dart sides, dart caps or pleat parts (each once per relation
+// type found).
+float MeasuredLength(const CDrawPiece* piece, CDrawObj* e)
+{
+    CDrawLineBase* line = AsLine(e);
+    if (!line)
+        return 0.0f;
+    float length = line->GetLength(nullptr, true);
+    if (!(e->m_dwType & DOT_POLY))
+        return length;
+    const auto* chain = dynamic_cast<const CDrawComposite*>(e);
+    if (!chain)
+        return length;
+    for (int i = 0; i < chain->GetChildCount(); ++i) {
+        CDrawObj* child = chain->GetChild(i);
+        CDrawLineBase* nested = AsLine(child);
+        if (!nested || !(child->m_dwType & DOT_POLY))
+            continue;
+        for (int code : {3, 2, 11, 12})
+            if (piece->FindRelation(child, code) >= 0)
+                length -= nested->GetLength(nullptr, true);
+    }
+    return length;
+}
+
+// The display unit's factor back to millimetres.
+float ToMillimetres(int unit)
+{
+    switch (unit) {
+    case 1:
+        return 10.0f;
+    case 2:
+        return 25.4f;
+    case 3:
+        return 33.333f;
+    default:
+        return 1.0f;
+    }
+}
+
+// The length dialog of the moving check: a new length must be a number above 0, or the corner
+// would go through the line; the dialog stays open until it is.
+class CMovingCheckDlg : public CLengthCheckDlg {
+public:
+    using CLengthCheckDlg::CLengthCheckDlg;
+    bool CheckValues() override
+    {
+        for (int col : {1, 2}) {
+            const float value = m_pGrid->GetCellReal(1, col);
+            if (!(value > 0.0f) || !std::isfinite(value)) {
+                ShowMessageBox("输入长度必须大于0，请重新输入", MB_OK);
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// Fills the dialog's one row: the two lengths (display unit) and their difference, read-only.
+void FillLengthRow(CLengthCheckDlg& dlg, float moving, float docking)
+{
+    CGridCtrl* grid = dlg.m_pGrid;
+    grid->SetNumRows(2);
+    for (int col : {1, 2, 3})
+        grid->SetCellKind(1, col, GCK_REAL);
+    grid->SetCellEditable(1, 3, false);
+    grid->SetCellReal(1, 1, moving);
+    grid->SetCellReal(1, 2, docking);
+    grid->SetCellReal(1, 3, grid->GetCellReal(1, 1) - grid->GetCellReal(1, 2));
 }
 
 } // namespace
@@ -774,4 +882,262 @@ void CDesignView::WriteBackCornerCopies()
     }
     Invalidate(true);
     EndTool();
+}
+
+// ---- 移动对合检查 (32969) ----
+
+void CDesignView::ToolMovingMatchCheck(unsigned kind, float x, float y)
+{
+    constexpr unsigned cmd = mc::kMovingCommand;
+    CDesignDoc* doc = m_pDocument;
+    const int step = doc->GetStep(cmd);
+    if (!mc::GivesPoint(kind)) {
+        MovingCheckCurveMode = false;
+        if (step == 0)
+            EndTool();
+        else
+            RestartTool();
+        return;
+    }
+    if (!mc::Finite(x, y))
+        return;
+    const float tol = 5.0f / Scale;
+    int* entries = doc->GetIndexArray();
+    switch (step) {
+    case 0: {
+        CDrawPiece* piece = mc::AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
+        CDrawObj* base = mc::OutlineElementAt(piece, x, y, tol);
+        if (!base)
+            return;
+        // The curve mode belongs to this run.
+        MovingCheckCurveMode = (base->m_dwType & DOT_CURVE) != 0;
+        piece->NumberParts();
+        MarkPickedEntity(base);
+        CDrawObj* picked = piece;
+        doc->AddToSelection(&picked, 1, true, false);
+        doc->AllocIndexArray(16);
+        entries = doc->GetIndexArray();
+        for (int i = 0; i < 16; ++i)
+            entries[i] = 0;
+        entries[0] = piece->m_nIndex;
+        entries[1] = base->m_nIndex;
+        SetToolStep(cmd, 1);
+        return;
+    }
+    case 1: {
+        CDrawPiece* piece = mc::AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
+        if (!piece || !entries || piece == doc->GetObjectAt(entries[0]))
+            return;
+        CDrawObj* base = mc::OutlineElementAt(piece, x, y, tol);
+        if (!base)
+            return;
+        if (base->m_dwType & DOT_CURVE)
+            MovingCheckCurveMode = true;
+        MarkPickedEntity(base);
+        piece->NumberParts();
+        entries[2] = piece->m_nIndex;
+        entries[3] = base->m_nIndex;
+        SetToolStep(cmd, MovingCheckCurveMode ? 5 : 2);
+        return;
+    }
+    case 2: {
+        CDrawPiece* moving = entries ? mc::AsPiece(doc->GetObjectAt(entries[0])) : nullptr;
+        CDrawObj* joining = mc::OutlineElementAt(moving, x, y, tol);
+        if (!joining)
+            return;
+        moving->NumberParts();
+        const int n = mc::OutlineCount(moving), b = entries[1], j = joining->m_nIndex;
+        if (!mc::Follows(j, b, n) && !mc::Precedes(j, b, n))
+            return;
+        MarkPickedEntity(joining);
+        entries[4] = j;
+        SetToolStep(cmd, 3);
+        return;
+    }
+    case 3:
+        LayMovingCheckCopy(x, y);
+        return;
+    case 4:
+        RunMovingCheckDialog();
+        return;
+    case 5:
+        RunMovingCheckCurveDialog();
+        return;
+    default:
+        return;
+    }
+}
+
+void CDesignView::LayMovingCheckCopy(float x, float y)
+{
+    constexpr unsigned cmd = mc::kMovingCommand;
+    CDesignDoc* doc = m_pDocument;
+    int* entries = doc->GetIndexArray();
+    if (!entries || doc->GetIndexCount() < 16)
+        return;
+    CDrawPiece* moving = mc::AsPiece(doc->GetObjectAt(entries[0]));
+    CDrawPiece* docking = mc::AsPiece(doc->GetObjectAt(entries[2]));
+    CDrawObj* joining = mc::OutlineElementAt(docking, x, y, 5.0f / Scale);
+    if (!moving || !joining)
+        return;
+    docking->NumberParts();
+    moving->NumberParts();
+    MarkPickedEntity(joining);
+    const int n1 = mc::OutlineCount(moving), n2 = mc::OutlineCount(docking);
+    const int b1 = entries[1], j1 = entries[4], b2 = entries[3], j2 = joining->m_nIndex;
+    const bool joinFollows = mc::Follows(j1, b1, n1);
+    const bool taken =
+        (joinFollows && mc::Precedes(j2, b2, n2)) || (mc::Precedes(j1, b1, n1) && mc::Follows(j2, b2, n2));
+    if (!taken)
+        return;
+    CDrawObj* base1 = moving->GetEntity(b1);
+    CDrawObj* join1 = moving->GetEntity(j1);
+    CDrawObj* base2 = docking->GetEntity(b2);
+    if (!base1 || !join1 || !base2)
+        return;
+    // The corners: a base line and its joining line must meet at an end of each, or there is no
+    // corner to move and the pick is ignored.
+    FloatPoint p, q;
+    if (!mc::Corner(base1, join1, p) || !mc::Corner(base2, joining, q))
+        return;
+    const int ends[4] = {mc::CornerEnd(base2, q), mc::CornerEnd(base1, p), mc::CornerEnd(joining, q),
+                         mc::CornerEnd(join1, p)};
+    for (int end : ends)
+        if (end < 0)
+            return;
+
+    entries[5] = j2;
+    doc->EmptySelection();
+    for (int i = 0; i < 4; ++i)
+        toolhelpers::StoreFloat(entries, 10 + i, static_cast<float>(ends[i]));
+    const float turn = mc::LineDirection(base2) - mc::LineDirection(base1) + mc::kPi;
+    toolhelpers::StoreFloat(entries, 7, q.x - p.x);
+    toolhelpers::StoreFloat(entries, 8, q.y - p.y);
+    toolhelpers::StoreFloat(entries, 9, turn);
+    toolhelpers::StoreFloat(entries, 14, q.x);
+    toolhelpers::StoreFloat(entries, 15, q.y);
+
+    auto copy = std::make_unique<CDrawPiece>(*moving);
+    copy->Offset(q.x - p.x, q.y - p.y);
+    copy->Rotate(q.x, q.y, turn);
+    DrawWithRop(base1, R2_MASKPEN);
+    DrawWithRop(join1, R2_MASKPEN);
+    {
+        CXorDrawing xorDrawing(*this);
+        xorDrawing.Draw(base1);
+        xorDrawing.Draw(join1);
+        xorDrawing.Draw(moving);
+    }
+    // The moving piece is neither drawn nor found while its copy shows.
+    CDrawObj* hidden = moving;
+    doc->AddToSelection(&hidden, 1, false, true);
+    {
+        CXorDrawing xorDrawing(*this);
+        xorDrawing.Draw(copy.get());
+    }
+    doc->PushPicked(copy.release(), cmd);
+    SetToolStep(cmd, 4);
+    SetToolCursor(2, 0);
+}
+
+void CDesignView::RunMovingCheckDialog()
+{
+    constexpr unsigned cmd = mc::kMovingCommand;
+    CDesignDoc* doc = m_pDocument;
+    int* entries = doc->GetIndexArray();
+    CDrawPiece* moving = entries ? mc::AsPiece(doc->GetObjectAt(entries[0])) : nullptr;
+    CDrawPiece* docking = entries ? mc::AsPiece(doc->GetObjectAt(entries[2])) : nullptr;
+    auto* copy = dynamic_cast<CDrawPiece*>(doc->TopPicked(cmd));
+    if (!moving || !docking || !copy || doc->GetIndexCount() < 16) {
+        RestartTool();
+        return;
+    }
+    auto dockingCopy = std::make_unique<CDrawPiece>(*docking);
+    copy->NumberParts();
+    dockingCopy->NumberParts();
+    CDrawObj* base1 = copy->GetEntity(entries[1]);
+    CDrawObj* join1 = copy->GetEntity(entries[4]);
+    CDrawObj* base2 = dockingCopy->GetEntity(entries[3]);
+    CDrawObj* join2 = dockingCopy->GetEntity(entries[5]);
+    if (!base1 || !join1 || !base2 || !join2) {
+        RestartTool();
+        return;
+    }
+    const float factor = DisplayFactor();
+    mc::CMovingCheckDlg dlg(this);
+    mc::FillLengthRow(dlg, mc::MeasuredLength(copy, base1) * factor,
+                      mc::MeasuredLength(dockingCopy.get(), base2) * factor);
+    const float shown1 = dlg.m_pGrid->GetCellReal(1, 1), shown2 = dlg.m_pGrid->GetCellReal(1, 2);
+    if (dlg.DoModal() != IDOK) {
+        Invalidate(true);
+        RestartTool();
+        return;
+    }
+    const float back = mc::ToMillimetres(m_pDocument->m_nUnit);
+    const float new1 = dlg.m_pGrid->GetCellReal(1, 1), new2 = dlg.m_pGrid->GetCellReal(1, 2);
+    const bool movingChanged = new1 * back != shown1 * back;
+    const bool dockingChanged = new2 * back != shown2 * back;
+    const bool joinFollows = mc::Follows(entries[4], entries[1], mc::OutlineCount(moving));
+
+    // The corner of a base line moves to the new length from its other end, along the line; the
+    // joining line's end at the corner goes with it.
+    const auto moveCorner = [](CDrawObj* base, CDrawObj* join, bool cornerIsLast, float length, int baseEnd,
+                               int joinEnd) {
+        const float d = mc::LineDirection(base);
+        const int last = base->GetPointCount() - 1;
+        FloatPoint corner, moved;
+        if (cornerIsLast) {
+            corner = mc::PointOf(base, last);
+            const FloatPoint first = mc::PointOf(base, 0);
+            moved = {first.x + length * std::cos(d), first.y + length * std::sin(d)};
+        } else {
+            corner = mc::PointOf(base, 0);
+            const FloatPoint end = mc::PointOf(base, last);
+            moved = {end.x + length * std::cos(d + mc::kPi), end.y + length * std::sin(d + mc::kPi)};
+        }
+        const float dx = moved.x - corner.x, dy = moved.y - corner.y;
+        base->MovePoint(baseEnd, dx, dy);
+        join->MovePoint(joinEnd, dx, dy);
+    };
+    const auto end = [&](int i) { return static_cast<int>(toolhelpers::LoadFloat(entries, i)); };
+    if (movingChanged)
+        moveCorner(base1, join1, joinFollows, new1 * back, end(11), end(13));
+    if (dockingChanged)
+        moveCorner(base2, join2, !joinFollows, new2 * back, end(10), end(12));
+    // The copy goes back to where the moving piece stands.
+    copy->Rotate(toolhelpers::LoadFloat(entries, 14), toolhelpers::LoadFloat(entries, 15),
+                 -toolhelpers::LoadFloat(entries, 9));
+    copy->Offset(-toolhelpers::LoadFloat(entries, 7), -toolhelpers::LoadFloat(entries, 8));
+
+    std::unique_ptr<CDrawObj> movingCopy(doc->PopPicked(cmd));
+    // The moving piece is shown again before the steps record it.
+    doc->EmptySelection();
+    if (movingChanged && doc->ReplaceObject(moving, movingCopy.get()))
+        (void)movingCopy.release();
+    if (dockingChanged && doc->ReplaceObject(docking, dockingCopy.get()))
+        (void)dockingCopy.release();
+    Invalidate(true);
+    RestartTool();
+}
+
+void CDesignView::RunMovingCheckCurveDialog()
+{
+    CDesignDoc* doc = m_pDocument;
+    const int* entries = doc->GetIndexArray();
+    CDrawPiece* moving = entries ? mc::AsPiece(doc->GetObjectAt(entries[0])) : nullptr;
+    CDrawPiece* docking = entries ? mc::AsPiece(doc->GetObjectAt(entries[2])) : nullptr;
+    if (moving && docking) {
+        moving->NumberParts();
+        docking->NumberParts();
+        CDrawLineBase* base1 = mc::AsLine(moving->GetEntity(entries[1]));
+        CDrawLineBase* base2 = mc::AsLine(docking->GetEntity(entries[3]));
+        if (base1 && base2) {
+            const float factor = DisplayFactor();
+            CLengthCheckDlg dlg(this);
+            mc::FillLengthRow(dlg, base1->GetLength(nullptr, true) * factor, base2->GetLength(nullptr, true) * factor);
+            dlg.DoModal();
+        }
+    }
+    MovingCheckCurveMode = false;
+    RestartTool();
 }

@@ -851,6 +851,18 @@ public:
     void ToolCornerMatchCheck(unsigned kind, float x, float y);
     // The dragged joint and the band follow the pointer (step 6).
     void PreviewCornerMatchCheck(unsigned kind, float x, float y);
+    // 移动对合检查 (32969): a straight base line on the moving piece and one on the docking piece,
+    // then the moving piece's outline neighbour that joins its base line at the corner and the
+    // docking piece's on the other side: a copy of the moving piece lies on the docking piece,
+    // corner on corner, base line along base line, the moving piece hidden. A click opens the
+    // length dialog with both base lines' lengths (dart and pleat parts of a chain left out);
+    // each length changed there moves its base line's corner along the line, the joining line
+    // following, and the changed piece replaces its old one (one undo step each). A new length
+    // must be above 0. A curved base line takes the check to a dialog that only shows the two
+    // lengths. Picks of lines that do not meet at their ends are ignored.
+    void ToolMovingMatchCheck(unsigned kind, float x, float y);
+    // Set while the moving check's run has a curved base line; set anew by each run's first pick.
+    bool MovingCheckCurveMode = false;
 
 private:
     // Draws e once with the raster operation (no brush).
@@ -868,6 +880,11 @@ private:
     static int CornerJunction(const CDrawObj* chain);
     // The number of attached copies the record holds (0 but while the corner is dragged).
     int CornerAttachedCount();
+    // The moving check's steps: the docking joining line and the copy laid (step 3), the length
+    // dialog (4) and the curve lengths (5).
+    void LayMovingCheckCopy(float x, float y);
+    void RunMovingCheckDialog();
+    void RunMovingCheckCurveDialog();
 
 public:
 
