@@ -155,6 +155,7 @@ TEST_F(MatchCheckToolsTest, DraggedCornerMovesEveryLineEndingThereAndBothPiecesC
     // The chain: B's left side, then the copy's joining line; its only inner joint is the corner.
     CDrawObj* chain = Doc().GetPickedAt(2);
     ASSERT_EQ(chain->GetPointCount(), 3);
+    EXPECT_TRUE(m_h->WritePictureIfAsked("MATCHCHECK_CORNER_PICTURE", Grab()));
     EXPECT_NEAR(chain->GetPointX(1), 0.0f, 1e-3f);
     EXPECT_NEAR(chain->GetPointY(1), 0.0f, 1e-3f);
 
