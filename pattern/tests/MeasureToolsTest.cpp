@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "ToolHarness.h"
 #include "arcs/DrawArc.h"
+#include "base/RelationInfo.h"
 #include "chains/DrawPoly.h"
 #include "dialogs/LengthCheckDlg.h"
 

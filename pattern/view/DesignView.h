@@ -839,6 +839,55 @@ public:
 
     // ---- Moving and corner matching checks (tools/MatchCheckTools.cpp) ----
 
+    // 接角对合检查 (32967): a base line on the moving piece and one on the opposite piece, then on
+    // each the outline neighbour that joins it at the corner (one following its base line, the
+    // other preceding its own), then a second point on the moving base line (or its length from
+    // the corner, typed): a copy of the moving piece is laid onto the opposite piece, corner on
+    // corner and base line along base line, and the two joining lines become one chain whose
+    // inner joints can be dragged (the corner drags every line of the two copies that ends
+    // there). A right click ends the editing; a click then writes both pieces back as one undo
+    // step, the moving piece turned back to its own place. A right click at any other step ends
+    // the check with the document unchanged.
+    void ToolCornerMatchCheck(unsigned kind, float x, float y);
+    // The dragged joint and the band follow the pointer (step 6).
+    void PreviewCornerMatchCheck(unsigned kind, float x, float y);
+    // 移动对合检查 (32969): a straight base line on the moving piece and one on the docking piece,
+    // then the moving piece's outline neighbour that joins its base line at the corner and the
+    // docking piece's on the other side: a copy of the moving piece lies on the docking piece,
+    // corner on corner, base line along base line, the moving piece hidden. A click opens the
+    // length dialog with both base lines' lengths (dart and pleat parts of a chain left out);
+    // each length changed there moves its base line's corner along the line, the joining line
+    // following, and the changed piece replaces its old one (one undo step each). A new length
+    // must be above 0. A curved base line takes the check to a dialog that only shows the two
+    // lengths. Picks of lines that do not meet at their ends are ignored.
+    void ToolMovingMatchCheck(unsigned kind, float x, float y);
+    // Set while the moving check's run has a curved base line; set anew by each run's first pick.
+    bool MovingCheckCurveMode = false;
+
+private:
+    // Draws e once with the raster operation (no brush).
+    void DrawWithRop(CDrawObj* e, int rop);
+    // The corner check's steps: the copies laid (step 4), a joint picked (5), placed (6), its drag
+    // taken back (right click at 6), the copies written back (7).
+    void LayCornerCopies(unsigned kind, float x, float y);
+    void PickCornerJoint(float x, float y);
+    void PlaceCornerJoint(float x, float y);
+    void CancelCornerJointDrag();
+    void WriteBackCornerCopies();
+    // The marks on the chain's inner joints, drawn with the raster operation in client pixels.
+    void DrawCornerJointMarks(CDrawObj* chain, int rop);
+    // The chain's joint at the corner (-1 for no chain).
+    static int CornerJunction(const CDrawObj* chain);
+    // The number of attached copies the record holds (0 but while the corner is dragged).
+    int CornerAttachedCount();
+    // The moving check's steps: the docking joining line and the copy laid (step 3), the length
+    // dialog (4) and the curve lengths (5).
+    void LayMovingCheckCopy(float x, float y);
+    void RunMovingCheckDialog();
+    void RunMovingCheckCurveDialog();
+
+public:
+
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
 
     // 对齐 (32829): chosen lines and at most one clicked pattern piece, then alignment point 1,

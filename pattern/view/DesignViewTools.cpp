@@ -140,9 +140,9 @@ const CDesignView::ToolRow kCheckTools[] = {
     {32961, &CDesignView::ToolMeasureRadius, nullptr, 1, false},
     {32963, &CDesignView::ToolMeasurePerimeter, nullptr, 1, false},
     {32965, &CDesignView::ToolMeasureArea, nullptr, 1, false},
-    {32967, nullptr /* ToolCheckCornerMatch */, nullptr /* PreviewCheckCornerMatch */, 1, false},
+    {32967, &CDesignView::ToolCornerMatchCheck, &CDesignView::PreviewCornerMatchCheck, 1, false, 0x10}, // the length
     {32968, nullptr /* ToolCheckLinkedMatch */, nullptr, 1, false},
-    {32969, nullptr /* ToolCheckMoveMatch */, nullptr, 1, false},
+    {32969, &CDesignView::ToolMovingMatchCheck, nullptr, 1, false},
     {32970, &CDesignView::ToolMeasureDistance, &CDesignView::PreviewMeasureDistance, 9, false},
     {32971, &CDesignView::ToolMeasureLengthBetweenPoints, &CDesignView::PreviewMeasureLengthBetweenPoints, 1, false},
     {32972, &CDesignView::ToolPairingCheck, nullptr, 1, false},

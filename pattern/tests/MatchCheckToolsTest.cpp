@@ -1,0 +1,806 @@
+// The matching checks played through the pattern view: 接角对合检查 (the moving piece laid onto the
+// opposite one by a click or a typed length, the corner dragged with every line that ends there,
+// both pieces written back as one undo step with the moving piece in its own place, a cancelled
+// corner drag dropping its copies, the record sized to the copies it holds, a right click at any
+// step changing nothing, the pairs of joining lines taken and refused) and both checks run from
+// the program's 检查 menu and check toolbar.
+#include "Dialog.h"
+#include "GridCtrl.h"
+#include "MessageBox.h"
+#include "ShellTestSupport.h"
+#include "ToolHarness.h"
+#include "app/CommandTable.h"
+#include "app/PatternApp.h"
+#include "chains/DrawPoly.h"
+#include "curves/DrawCurve.h"
+#include "dialogs/LengthCheckDlg.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawBlock.h"
+#include "lines/DrawLine.h"
+#include "pieces/DrawPiece.h"
+#include "store/EditRecord.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace toolharness;
+
+namespace matchchecktoolstest {
+
+constexpr unsigned kCorner = 32967;
+constexpr unsigned kMoving = 32969;
+
+// The moving piece A: 100 × 50 with its corner (-20, 0) between its bottom (element 0, the base
+// line) and its right side (element 1, following it). The opposite piece B: 100 × 50 from the
+// origin, its base line the bottom (element 0) and its joining line the left side (element 3,
+// preceding it), corner (0, 0).
+class MatchCheckToolsTest : public CToolTest {
+protected:
+    void SetUp() override
+    {
+        CToolTest::SetUp();
+        m_a = MakePiece(-120.0f, 0.0f, 100.0f, 50.0f);
+        m_b = MakePiece(0.0f, 0.0f, 100.0f, 50.0f);
+    }
+    // The two pieces into the document (after any inner lines were given to them).
+    void AddPieces()
+    {
+        ASSERT_TRUE(Doc().AddObject(m_a));
+        ASSERT_TRUE(Doc().AddObject(m_b));
+        m_aBytes = RecordBesideSlot(m_a);
+        m_bBytes = RecordBesideSlot(m_b);
+        m_stepsBefore = UndoCount();
+    }
+    // The undo steps recorded since the pieces were added.
+    int Recorded() { return UndoCount() - m_stepsBefore; }
+    // The four lines picked: A's bottom and right side, B's bottom and left side.
+    void PickFourLines()
+    {
+        Start(kCorner);
+        Click(-70.0f, 0.0f);
+        Click(50.0f, 0.0f);
+        Click(-20.0f, 25.0f);
+        Click(0.0f, 25.0f);
+    }
+    // The pattern pieces of the document, in its order.
+    std::vector<CDrawPiece*> Pieces()
+    {
+        std::vector<CDrawPiece*> out;
+        for (CDrawObj* e : Entities())
+            if (e->m_dwType == DOT_PIECE)
+                out.push_back(static_cast<CDrawPiece*>(e));
+        return out;
+    }
+    static std::vector<Segment> Outline(const CDrawPiece* piece)
+    {
+        std::vector<Segment> out;
+        for (int i = 0; i < piece->m_pOutline->GetChildCount(); ++i)
+            out.push_back(SegmentOf(piece->m_pOutline->GetChild(i)));
+        return out;
+    }
+    // Both pieces are the document's as they were before the check, and no step was recorded.
+    void ExpectUnchanged()
+    {
+        ASSERT_EQ(Entities().size(), 2u);
+        EXPECT_EQ(Entities()[0], m_a);
+        EXPECT_EQ(Entities()[1], m_b);
+        EXPECT_EQ(RecordBesideSlot(m_a), m_aBytes);
+        EXPECT_EQ(RecordBesideSlot(m_b), m_bBytes);
+        EXPECT_EQ(Recorded(), 0);
+    }
+
+    CDrawPiece* m_a = nullptr;
+    CDrawPiece* m_b = nullptr;
+    std::vector<uint8_t> m_aBytes, m_bBytes;
+    int m_stepsBefore = 0;
+};
+
+// ---- The prompts ----
+
+TEST(MatchCheckPromptTest, EachStepShowsItsPromptAndOnlyTheSecondPointTakesAValue)
+{
+    struct Case {
+        unsigned id;
+        int step;
+        const char* text;
+        int mode;
+    };
+    const Case cases[] = {
+        {kCorner, 0, "接角对合检查     选择移动侧基准线", 0},
+        {kCorner, 1, "接角对合检查     选择对应侧基准线", 0},
+        {kCorner, 2, "接角对合检查     选择移动侧连接线", 0},
+        {kCorner, 3, "接角对合检查     选择对应侧连接线", 0},
+        {kCorner, 5, "接角对合检查     选择要修改的端点；右键结束", 0},
+        {kCorner, 6, "接角对合检查     指示修改端点的移动位置；右键取消", 0},
+        {kCorner, 7, "接角对合检查     左键确定,右键取消", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        int mode = -1;
+        EXPECT_EQ(CCommandBar::PromptText(LoadString(c.id), c.step, mode), c.text);
+        EXPECT_EQ(mode, c.mode);
+    }
+    int mode = 0;
+    EXPECT_EQ(CCommandBar::PromptText(LoadString(kCorner), 4, mode),
+              "接角对合检查          请选择对接第二点或输入长度");
+    EXPECT_EQ(mode, 1);
+}
+
+// ---- 接角对合检查 ----
+
+TEST_F(MatchCheckToolsTest, DraggedCornerMovesEveryLineEndingThereAndBothPiecesComeBackInOneStep)
+{
+    AddPieces();
+    PickFourLines();
+    EXPECT_EQ(Prompts(),
+              (std::vector<Message>{Prompt(kCorner, 1), Prompt(kCorner, 2), Prompt(kCorner, 3), Prompt(kCorner, 4)}));
+    // The second point 50 from the corner on A's base line: A's copy turns half a turn about B's
+    // corner and lies below B, its base line along B's.
+    Click(-70.0f, 0.0f);
+    ASSERT_EQ(Step(), 5);
+    ASSERT_EQ(Doc().GetPickedCount(), 3);
+    const auto* laid = dynamic_cast<CDrawPiece*>(Doc().GetPickedAt(0));
+    ASSERT_NE(laid, nullptr);
+    ExpectSegmentsNear(Outline(laid), {{100, 0, 0, 0}, {0, 0, 0, -50}, {0, -50, 100, -50}, {100, -50, 100, 0}}, 1e-3f);
+    // The chain: B's left side, then the copy's joining line; its only inner joint is the corner.
+    CDrawObj* chain = Doc().GetPickedAt(2);
+    ASSERT_EQ(chain->GetPointCount(), 3);
+    EXPECT_TRUE(m_h->WritePictureIfAsked("MATCHCHECK_CORNER_PICTURE", Grab()));
+    EXPECT_NEAR(chain->GetPointX(1), 0.0f, 1e-3f);
+    EXPECT_NEAR(chain->GetPointY(1), 0.0f, 1e-3f);
+
+    // A click away from the inner joints does nothing.
+    Click(0.0f, 40.0f);
+    EXPECT_EQ(Step(), 5);
+    // The corner: B's bottom and the copy's base line go with it (two copies, one from B).
+    Click(0.0f, 0.0f);
+    ASSERT_EQ(Step(), 6);
+    ASSERT_EQ(Doc().GetIndexCount(), 18);
+    const int* record = Doc().GetIndexArray();
+    EXPECT_EQ(record[14], 16);
+    EXPECT_EQ(record[15], 0); // B's bottom starts at the corner
+    EXPECT_EQ(record[16], 1); // the copy's base line ends there
+    EXPECT_EQ(record[17], 1);
+    Move(3.0f, 1.0f);
+    Click(5.0f, 3.0f);
+    ASSERT_EQ(Step(), 5);
+    EXPECT_EQ(Doc().GetPickedCount(), 3);
+    EXPECT_EQ(Recorded(), 0);
+    MoveAndRightClick(60.0f, 60.0f);
+    ASSERT_EQ(Step(), 7);
+    Click(60.0f, 60.0f);
+
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(Recorded(), 1);
+    const std::vector<CDrawPiece*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    // The moving piece in its own place, its corner moved with the turn taken back.
+    ExpectSegmentsNear(Outline(pieces[0]),
+                       {{-120, 0, -25, -3}, {-25, -3, -20, 50}, {-20, 50, -120, 50}, {-120, 50, -120, 0}}, 1e-3f);
+    ExpectSegmentsNear(Outline(pieces[1]), {{5, 3, 100, 0}, {100, 0, 100, 50}, {100, 50, 0, 50}, {0, 50, 5, 3}}, 1e-3f);
+    for (CDrawPiece* p : pieces)
+        for (int i = 0; i < p->m_pOutline->GetChildCount(); ++i)
+            EXPECT_EQ(p->m_pOutline->GetChild(i)->m_dwState & DOS_SELECTED, 0u);
+
+    // One undo brings both pieces back as they were.
+    ASSERT_TRUE(Doc().Undo());
+    const std::vector<CDrawObj*> back = Entities();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(RecordBesideSlot(back[0]), m_aBytes);
+    EXPECT_EQ(RecordBesideSlot(back[1]), m_bBytes);
+    ASSERT_TRUE(Doc().Redo());
+    EXPECT_EQ(Pieces().size(), 2u);
+}
+
+TEST_F(MatchCheckToolsTest, AnInnerJointMovesAloneAndARightClickAtStepSixTakesItBack)
+{
+    // B's left side a chain of two lines: the chain of the joining lines has an inner joint at
+    // (0, 25) besides the corner.
+    delete m_b;
+    CDrawFill fill;
+    fill.CDrawComposite::AddChild(new CDrawLine(0, 0, 100, 0));
+    fill.CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 50));
+    fill.CDrawComposite::AddChild(new CDrawLine(100, 50, 0, 50));
+    auto* left = new CDrawPoly;
+    left->AddChild(new CDrawLine(0, 50, 0, 25));
+    left->AddChild(new CDrawLine(0, 25, 0, 0));
+    fill.CDrawComposite::AddChild(left);
+    fill.m_dwState |= DOS_VALID;
+    m_b = new CDrawPiece(fill);
+    AddPieces();
+    Start(kCorner);
+    Click(-70.0f, 0.0f);
+    Click(50.0f, 0.0f);
+    Click(-20.0f, 25.0f);
+    Click(0.0f, 10.0f);
+    ASSERT_EQ(Step(), 4);
+    Click(-70.0f, 0.0f);
+    ASSERT_EQ(Step(), 5);
+
+    // Dragged and taken back: nothing moved.
+    Click(0.0f, 26.0f);
+    ASSERT_EQ(Step(), 6);
+    EXPECT_EQ(Doc().GetIndexCount(), 14);
+    Move(8.0f, 30.0f);
+    MoveAndRightClick(8.0f, 30.0f);
+    ASSERT_EQ(Step(), 5);
+    CDrawObj* chain = Doc().TopPicked(kCorner);
+    ASSERT_EQ(chain->GetPointCount(), 4);
+    EXPECT_NEAR(chain->GetPointX(1), 0.0f, 1e-4f);
+    EXPECT_NEAR(chain->GetPointY(1), 25.0f, 1e-4f);
+
+    // Dragged and placed: only B's two left parts change.
+    Click(0.0f, 25.0f);
+    Click(-10.0f, 25.0f);
+    ASSERT_EQ(Step(), 5);
+    MoveAndRightClick(60.0f, 60.0f);
+    Click(60.0f, 60.0f);
+    const std::vector<CDrawPiece*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    ExpectSegmentsNear(Outline(pieces[0]), Outline(m_a), 1e-3f);
+    const CDrawObj* bLeft = pieces[1]->m_pOutline->GetChild(3);
+    ASSERT_EQ(bLeft->GetPointCount(), 3);
+    const std::vector<Segment> got = {
+        {bLeft->GetPointX(0), bLeft->GetPointY(0), bLeft->GetPointX(1), bLeft->GetPointY(1)},
+        {bLeft->GetPointX(1), bLeft->GetPointY(1), bLeft->GetPointX(2), bLeft->GetPointY(2)}};
+    ExpectSegmentsNear(got, {{0, 50, -10, 25}, {-10, 25, 0, 0}}, 1e-3f);
+    EXPECT_EQ(SegmentOf(pieces[1]->m_pOutline->GetChild(0)), (Segment{0, 0, 100, 0}));
+    EXPECT_EQ(Recorded(), 1);
+}
+
+TEST_F(MatchCheckToolsTest, ACancelledCornerDragDropsItsCopiesAndTheWriteBackTakesThePieces)
+{
+    AddPieces();
+    PickFourLines();
+    Click(-70.0f, 0.0f);
+    Click(0.0f, 0.0f);
+    ASSERT_EQ(Step(), 6);
+    ASSERT_EQ(Doc().GetPickedCount(), 6); // two pieces, two attached copies, chain, band
+    Move(6.0f, 4.0f);
+    MoveAndRightClick(6.0f, 4.0f);
+    ASSERT_EQ(Step(), 5);
+    // The copies of the attached lines are gone; the record is the plain one again.
+    EXPECT_EQ(Doc().GetPickedCount(), 3);
+    EXPECT_EQ(Doc().GetIndexCount(), 14);
+    EXPECT_EQ(Doc().GetPickedAt(0)->m_dwType, DOT_PIECE);
+    EXPECT_EQ(Doc().GetPickedAt(1)->m_dwType, DOT_PIECE);
+
+    MoveAndRightClick(60.0f, 60.0f);
+    Click(60.0f, 60.0f);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(Recorded(), 1);
+    const std::vector<CDrawPiece*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    ExpectSegmentsNear(Outline(pieces[0]),
+                       {{-120, 0, -20, 0}, {-20, 0, -20, 50}, {-20, 50, -120, 50}, {-120, 50, -120, 0}}, 1e-3f);
+    EXPECT_EQ(RecordBesideSlot(pieces[1]), m_bBytes);
+}
+
+TEST_F(MatchCheckToolsTest, TheCornerRecordHoldsTwentyAttachedCopiesAndTheirCount)
+{
+    // 25 inner lines of B start at its corner: with B's bottom that makes more than 20.
+    for (int i = 0; i < 25; ++i)
+        m_b->AddInnerEntity(new CDrawLine(0.0f, 0.0f, 40.0f, 1.0f + 1.5f * static_cast<float>(i)), 0);
+    AddPieces();
+    PickFourLines();
+    Click(-70.0f, 0.0f);
+    Click(0.0f, 0.0f);
+    ASSERT_EQ(Step(), 6);
+    // 14 entries, the count in use, twenty corner points and the number from B: 36.
+    ASSERT_EQ(Doc().GetIndexCount(), 36);
+    const int* record = Doc().GetIndexArray();
+    EXPECT_EQ(record[14], 34);
+    for (int i = 15; i < 35; ++i)
+        EXPECT_EQ(record[i], 0) << i;
+    EXPECT_EQ(record[35], 20);
+    EXPECT_EQ(Doc().GetPickedCount(), 2 + 20 + 2);
+
+    Click(4.0f, -2.0f);
+    ASSERT_EQ(Step(), 5);
+    MoveAndRightClick(60.0f, 60.0f);
+    Click(60.0f, 60.0f);
+    const std::vector<CDrawPiece*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    const CDrawPiece* b = pieces[1];
+    // B's bottom and its first 19 inner lines start at the new corner; the others stay.
+    EXPECT_EQ(SegmentOf(b->m_pOutline->GetChild(0)), (Segment{4, -2, 100, 0}));
+    ASSERT_EQ(b->m_pInner->GetChildCount(), 25);
+    for (int i = 0; i < 25; ++i) {
+        SCOPED_TRACE(i);
+        const CDrawObj* line = b->m_pInner->GetChild(i);
+        EXPECT_EQ(line->GetPointX(0), i < 19 ? 4.0f : 0.0f);
+        EXPECT_EQ(line->GetPointY(0), i < 19 ? -2.0f : 0.0f);
+    }
+}
+
+TEST_F(MatchCheckToolsTest, ATypedLengthUpToTheBaseLineIsTakenAndALongerOneIsRefusedWithItsLength)
+{
+    AddPieces();
+    PickFourLines();
+    ASSERT_EQ(Step(), 4);
+    {
+        CMessageBoxCapture boxes;
+        EXPECT_EQ(TypeValue(101.0f), -1);
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        EXPECT_EQ(boxes.m_requests[0].text, "输入长度超出移动基准线的长度(100.000000)，请重新输入");
+        EXPECT_EQ(Step(), 4);
+        // Lengths that give no second point apart from the corner, or no number, lay nothing.
+        for (float bad : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+            TypeValue(bad);
+            EXPECT_EQ(Step(), 4) << bad;
+        }
+        EXPECT_EQ(boxes.m_requests.size(), 1u);
+    }
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+    EXPECT_EQ(TypeValue(100.0f), -1);
+    ASSERT_EQ(Step(), 5);
+    const auto* laid = dynamic_cast<CDrawPiece*>(Doc().GetPickedAt(0));
+    ASSERT_NE(laid, nullptr);
+    ExpectSegmentsNear({SegmentOf(laid->m_pOutline->GetChild(0))}, {{100, 0, 0, 0}}, 1e-3f);
+    ExpectUnchanged();
+}
+
+TEST_F(MatchCheckToolsTest, ARightClickAtAnyStepLeavesBothPiecesAsTheyWere)
+{
+    AddPieces();
+    // The clicks that bring the check to each step; a right click at 6 goes back to 5, at 5 to 7.
+    const std::vector<FloatPoint> clicks = {{-70, 0}, {50, 0}, {-20, 25}, {0, 25}, {-70, 0}, {0, 0}, {6, 4}};
+    for (int step = 0; step <= 7; ++step) {
+        SCOPED_TRACE(step);
+        Start(kCorner);
+        const int upTo = step == 7 ? 5 : step;
+        for (int i = 0; i < upTo; ++i)
+            Click(clicks[static_cast<size_t>(i)].x, clicks[static_cast<size_t>(i)].y);
+        if (step == 7)
+            MoveAndRightClick(60.0f, 60.0f);
+        ASSERT_EQ(Step(), step);
+        for (int i = 0; i < 4 && View().CurrentCommand != 0; ++i)
+            MoveAndRightClick(6.0f, 4.0f);
+        EXPECT_EQ(View().CurrentCommand, 0u);
+        ExpectUnchanged();
+        EXPECT_EQ(m_a->m_dwState & (DOS_SELECTED | DOS_PICKED | DOS_HIDDEN), 0u);
+        EXPECT_EQ(m_b->m_dwState & (DOS_SELECTED | DOS_PICKED | DOS_HIDDEN), 0u);
+    }
+}
+
+TEST_F(MatchCheckToolsTest, JoiningLinesMustBeNeighboursOnOppositeSidesOfTheirBaseLines)
+{
+    AddPieces();
+    struct Case {
+        const char* what;
+        FloatPoint movingBase, oppositeBase, movingJoin, oppositeJoin;
+        int stepAfter; // the step after the four clicks
+    };
+    const Case cases[] = {
+        {"A's top is no neighbour of its bottom", {-70, 0}, {50, 0}, {-70, 50}, {0, 25}, 2},
+        {"B's right side follows its bottom as A's follows", {-70, 0}, {50, 0}, {-20, 25}, {100, 25}, 3},
+        {"A's left side precedes its bottom, B's right side follows", {-70, 0}, {50, 0}, {-120, 25}, {100, 25}, 4},
+        // Element 0 precedes element 1: B's joining line must follow B's base line, not precede it.
+        {"A's bottom precedes its right side, B's bottom precedes its right side",
+         {-20, 25},
+         {100, 25},
+         {-70, 0},
+         {50, 0},
+         3},
+        {"A's bottom precedes its right side, B's top follows its right side",
+         {-20, 25},
+         {100, 25},
+         {-70, 0},
+         {50, 50},
+         4},
+        {"the same piece twice", {-70, 0}, {-20, 25}, {-20, 25}, {-70, 50}, 1},
+        {"nothing under the clicks", {-70, 10}, {50, 10}, {-70, 20}, {50, 20}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(kCorner);
+        Click(c.movingBase.x, c.movingBase.y);
+        Click(c.oppositeBase.x, c.oppositeBase.y);
+        Click(c.movingJoin.x, c.movingJoin.y);
+        Click(c.oppositeJoin.x, c.oppositeJoin.y);
+        EXPECT_EQ(Step(), c.stepAfter);
+        View().EndTool();
+    }
+    ExpectUnchanged();
+}
+
+// ---- 移动对合检查 ----
+
+// The moving piece A: 500 × 60, its base line the bottom (-350, 0)-(150, 0) and its joining line
+// the right side (element 1, following it), corner (150, 0). The docking piece D: 500 × 60 below
+// it, its base line the top (150, -40)-(-350, -40) (element 2) and its joining line the right side
+// (element 1, preceding it), corner (150, -40). The copy of A lies on D's top side.
+class MovingMatchCheckTest : public CToolTest {
+protected:
+    void SetUp() override
+    {
+        CToolTest::SetUp();
+        m_a = MakePiece(-350.0f, 0.0f, 500.0f, 60.0f);
+        m_d = MakePiece(-350.0f, -100.0f, 500.0f, 60.0f);
+    }
+    void TearDown() override
+    {
+        CDialog::SetModalHandler(nullptr);
+        // Pieces made for a case that did not add them are still the test's.
+        if (!m_added) {
+            delete m_a;
+            delete m_d;
+        }
+        m_added = false;
+        CToolTest::TearDown();
+    }
+    void AddPieces()
+    {
+        m_added = true;
+        ASSERT_TRUE(Doc().AddObject(m_a));
+        ASSERT_TRUE(Doc().AddObject(m_d));
+        m_aBytes = RecordBesideSlot(m_a);
+        m_dBytes = RecordBesideSlot(m_d);
+        m_stepsBefore = UndoCount();
+    }
+    int Recorded() { return UndoCount() - m_stepsBefore; }
+    // The four lines picked: the copy is laid and the check waits for the click of the dialog.
+    void LayCopy()
+    {
+        Start(kMoving);
+        Click(0.0f, 0.0f);
+        Click(0.0f, -40.0f);
+        Click(150.0f, 30.0f);
+        Click(150.0f, -70.0f);
+    }
+    // The dialog's click with a user who sees the row and answers: the cells shown are kept.
+    void OpenDialog(std::function<int(CLengthCheckDlg&)> user)
+    {
+        m_shown.clear();
+        m_dialogs = 0;
+        CDialog::SetModalHandler([&, user](CDialog& d) {
+            auto& dlg = dynamic_cast<CLengthCheckDlg&>(d);
+            ++m_dialogs;
+            if (m_shown.empty())
+                for (int col = 1; col <= 3; ++col)
+                    m_shown.push_back(dlg.m_pGrid->GetCellReal(1, col));
+            return user(dlg);
+        });
+        Click(0.0f, 100.0f);
+        CDialog::SetModalHandler(nullptr);
+    }
+    std::vector<CDrawPiece*> Pieces()
+    {
+        std::vector<CDrawPiece*> out;
+        for (CDrawObj* e : Entities())
+            if (e->m_dwType == DOT_PIECE)
+                out.push_back(static_cast<CDrawPiece*>(e));
+        return out;
+    }
+    static std::vector<Segment> Outline(const CDrawPiece* piece)
+    {
+        std::vector<Segment> out;
+        for (int i = 0; i < piece->m_pOutline->GetChildCount(); ++i)
+            out.push_back(SegmentOf(piece->m_pOutline->GetChild(i)));
+        return out;
+    }
+
+    CDrawPiece* m_a = nullptr;
+    CDrawPiece* m_d = nullptr;
+    std::vector<uint8_t> m_aBytes, m_dBytes;
+    bool m_added = false;
+    int m_stepsBefore = 0;
+    std::vector<float> m_shown;
+    int m_dialogs = 0;
+};
+
+TEST_F(MovingMatchCheckTest, TheCopyLiesOnTheDockingPieceWithTheMovingPieceHiddenUntilTheCheckRestarts)
+{
+    AddPieces();
+    LayCopy();
+    EXPECT_EQ(Prompts(),
+              (std::vector<Message>{Prompt(kMoving, 1), Prompt(kMoving, 2), Prompt(kMoving, 3), Prompt(kMoving, 4)}));
+    ASSERT_EQ(Step(), 4);
+    const auto* copy = dynamic_cast<CDrawPiece*>(Doc().TopPicked(kMoving));
+    ASSERT_NE(copy, nullptr);
+    // Moved by (0, -40) and turned a whole turn about the corner: on D's top side.
+    ExpectSegmentsNear(Outline(copy),
+                       {{-350, -40, 150, -40}, {150, -40, 150, 20}, {150, 20, -350, 20}, {-350, 20, -350, -40}}, 1e-3f);
+    EXPECT_NE(m_a->m_dwState & DOS_HIDDEN, 0u);
+    EXPECT_EQ(Doc().HitTest(0.0f, 60.0f, DOT_PIECE, 0, 5.0f), nullptr);
+    // A right click starts the check again with A shown; another one ends it.
+    MoveAndRightClick(0.0f, 100.0f);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(View().CurrentCommand, kMoving);
+    EXPECT_EQ(m_a->m_dwState & (DOS_HIDDEN | DOS_PICKED | DOS_SELECTED), 0u);
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+    MoveAndRightClick(0.0f, 100.0f);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(RecordBesideSlot(m_a), m_aBytes);
+    EXPECT_EQ(Recorded(), 0);
+}
+
+TEST_F(MovingMatchCheckTest, ANewLengthMovesItsBaseLinesCornerAlongTheLineAsOneStepPerChangedPiece)
+{
+    struct Case {
+        const char* what;
+        int unit;
+        float shown;           // both lengths in the unit
+        float moving, docking; // typed (the shown value: unchanged)
+        std::vector<Segment> a, d;
+        int steps;
+    };
+    const std::vector<Segment> a0 = Outline(m_a), d0 = Outline(m_d);
+    const Case cases[] = {
+        {"500 to 510 on the moving side",
+         0,
+         500.0f,
+         510.0f,
+         500.0f,
+         {{-350, 0, 160, 0}, {160, 0, 150, 60}, a0[2], a0[3]},
+         d0,
+         1},
+        {"51 cm on the moving side",
+         1,
+         50.0f,
+         51.0f,
+         50.0f,
+         {{-350, 0, 160, 0}, {160, 0, 150, 60}, a0[2], a0[3]},
+         d0,
+         1},
+        {"490 on the docking side",
+         0,
+         500.0f,
+         500.0f,
+         490.0f,
+         a0,
+         {d0[0], {150, -100, 140, -40}, {140, -40, -350, -40}, d0[3]},
+         1},
+        {"both sides",
+         0,
+         500.0f,
+         490.0f,
+         505.0f,
+         {{-350, 0, 140, 0}, {140, 0, 150, 60}, a0[2], a0[3]},
+         {d0[0], {150, -100, 155, -40}, {155, -40, -350, -40}, d0[3]},
+         2},
+        {"no change", 0, 500.0f, 500.0f, 500.0f, a0, d0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Doc().m_nUnit = c.unit;
+        AddPieces();
+        LayCopy();
+        ASSERT_EQ(Step(), 4);
+        OpenDialog([&](CLengthCheckDlg& dlg) {
+            if (c.moving != c.shown)
+                dlg.m_pGrid->SetCellReal(1, 1, c.moving);
+            if (c.docking != c.shown)
+                dlg.m_pGrid->SetCellReal(1, 2, c.docking);
+            return IDOK;
+        });
+        ASSERT_EQ(m_shown.size(), 3u);
+        EXPECT_NEAR(m_shown[0], c.shown, 1e-3f);
+        EXPECT_NEAR(m_shown[1], c.shown, 1e-3f);
+        EXPECT_NEAR(m_shown[2], 0.0f, 1e-3f);
+        EXPECT_EQ(Recorded(), c.steps);
+        EXPECT_EQ(Step(), 0);
+        EXPECT_EQ(View().CurrentCommand, kMoving);
+        EXPECT_EQ(Doc().GetPickedCount(), 0);
+        const std::vector<CDrawPiece*> pieces = Pieces();
+        ASSERT_EQ(pieces.size(), 2u);
+        // A replaced piece takes its old one's slot; an unchanged piece stays the same entity.
+        ExpectSegmentsNear(Outline(pieces[0]), c.a, 2e-3f);
+        ExpectSegmentsNear(Outline(pieces[1]), c.d, 2e-3f);
+        if (c.moving == c.shown) {
+            EXPECT_EQ(pieces[0], m_a);
+        }
+        if (c.docking == c.shown) {
+            EXPECT_EQ(pieces[1], m_d);
+        }
+        for (CDrawPiece* p : pieces)
+            EXPECT_EQ(p->m_dwState & (DOS_HIDDEN | DOS_PICKED | DOS_SELECTED), 0u);
+        // Undo gives the old pieces back byte for byte.
+        for (int i = 0; i < c.steps; ++i)
+            ASSERT_TRUE(Doc().Undo());
+        std::vector<std::vector<uint8_t>> records;
+        for (CDrawObj* e : Entities())
+            records.push_back(RecordBesideSlot(e));
+        EXPECT_NE(std::find(records.begin(), records.end(), m_aBytes), records.end());
+        EXPECT_NE(std::find(records.begin(), records.end(), m_dBytes), records.end());
+    }
+}
+
+TEST_F(MovingMatchCheckTest, ALengthNotAboveZeroIsRefusedWithTheDialogOpenAndCancelChangesNothing)
+{
+    AddPieces();
+    LayCopy();
+    CMessageBoxCapture boxes;
+    const float answers[] = {0.0f, -3.0f, 505.0f};
+    OpenDialog([&](CLengthCheckDlg& dlg) {
+        dlg.m_pGrid->SetCellReal(1, 1, answers[std::min(m_dialogs - 1, 2)]);
+        return IDOK;
+    });
+    EXPECT_EQ(m_dialogs, 3);
+    ASSERT_EQ(boxes.m_requests.size(), 2u);
+    EXPECT_EQ(boxes.m_requests[0].text, "输入长度必须大于0，请重新输入");
+    EXPECT_EQ(Recorded(), 1);
+    ExpectSegmentsNear({SegmentOf(Pieces()[0]->m_pOutline->GetChild(0))}, {{-350, 0, 155, 0}}, 2e-3f);
+
+    // Cancel, whatever was typed, changes nothing.
+    LayCopy();
+    OpenDialog([&](CLengthCheckDlg& dlg) {
+        dlg.m_pGrid->SetCellReal(1, 1, 600.0f);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(Recorded(), 1);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+}
+
+TEST_F(MovingMatchCheckTest, ACurvedBaseLineOnlyShowsTheTwoWholeLengths)
+{
+    // A's bottom a curve through (-100, -5).
+    delete m_a;
+    CDrawFill fill;
+    auto* curve = new CDrawCurve;
+    curve->AppendNode(-350, 0, 1.0f, false);
+    curve->AppendNode(-100, -5, 1.0f, false);
+    curve->AppendNode(150, 0, 1.0f, false);
+    curve->RecomputeSpline();
+    const float curveLength = curve->GetLength(nullptr, true);
+    fill.CDrawComposite::AddChild(curve);
+    fill.CDrawComposite::AddChild(new CDrawLine(150, 0, 150, 60));
+    fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
+    fill.CDrawComposite::AddChild(new CDrawLine(-350, 60, -350, 0));
+    fill.m_dwState |= DOS_VALID;
+    m_a = new CDrawPiece(fill);
+    AddPieces();
+    Doc().m_nUnit = 1;
+    Start(kMoving);
+    Click(-100.0f, -5.0f);
+    Click(0.0f, -40.0f);
+    EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kMoving, 1), Prompt(kMoving, 5)}));
+    ASSERT_EQ(Step(), 5);
+    OpenDialog([&](CLengthCheckDlg& dlg) {
+        dlg.m_pGrid->SetCellReal(1, 1, 999.0f);
+        return IDOK;
+    });
+    ASSERT_EQ(m_shown.size(), 3u);
+    EXPECT_FLOAT_EQ(m_shown[0], curveLength * 0.1f);
+    EXPECT_FLOAT_EQ(m_shown[1], 50.0f);
+    EXPECT_FLOAT_EQ(m_shown[2], m_shown[0] - m_shown[1]);
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(RecordBesideSlot(m_a), m_aBytes);
+    EXPECT_EQ(RecordBesideSlot(m_d), m_dBytes);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_FALSE(View().MovingCheckCurveMode);
+    // The next run with two straight lines takes the normal steps: D's bottom, then A's top.
+    Click(0.0f, -100.0f);
+    Click(0.0f, 60.0f);
+    EXPECT_EQ(Step(), 2);
+}
+
+TEST_F(MovingMatchCheckTest, BaseAndJoiningLinesThatDoNotMeetAtTheirEndsGiveNoCorner)
+{
+    // A's right side in two variants: one crossing the base line 8.57 mm before its end, one
+    // starting 5 mm above it.
+    struct Case {
+        const char* what;
+        Segment join;
+    };
+    const Case cases[] = {
+        {"meeting away from the ends", {140, -10, 150, 60}},
+        {"not meeting", {150, 5, 150, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        delete m_a;
+        CDrawFill fill;
+        fill.CDrawComposite::AddChild(new CDrawLine(-350, 0, 150, 0));
+        fill.CDrawComposite::AddChild(new CDrawLine(c.join.x0, c.join.y0, c.join.x1, c.join.y1));
+        fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
+        fill.CDrawComposite::AddChild(new CDrawLine(-350, 60, -350, 0));
+        fill.m_dwState |= DOS_VALID;
+        m_a = new CDrawPiece(fill);
+        AddPieces();
+        Start(kMoving);
+        Click(0.0f, 0.0f);
+        Click(0.0f, -40.0f);
+        Click(148.0f, 40.0f);
+        ASSERT_EQ(Step(), 3);
+        Click(150.0f, -70.0f);
+        EXPECT_EQ(Step(), 3);
+        EXPECT_EQ(Doc().GetPickedCount(), 0);
+        EXPECT_EQ(m_a->m_dwState & DOS_HIDDEN, 0u);
+        MoveAndRightClick(0.0f, 100.0f);
+        EXPECT_EQ(Step(), 0);
+        EXPECT_EQ(Recorded(), 0);
+    }
+}
+
+TEST_F(MovingMatchCheckTest, PicksThatGiveNoPairAreIgnored)
+{
+    AddPieces();
+    struct Case {
+        const char* what;
+        std::vector<FloatPoint> clicks;
+        int step;
+    };
+    const Case cases[] = {
+        {"nothing hit", {{0, 20}}, 0},
+        {"the moving piece again", {{0, 0}, {0, 60}}, 1},
+        {"A's top is no neighbour of its bottom", {{0, 0}, {0, -40}, {0, 60}}, 2},
+        {"D's left side follows its top as A's right side follows its bottom",
+         {{0, 0}, {0, -40}, {150, 30}, {-350, -70}},
+         3},
+        {"A's left side precedes, D's left side follows", {{0, 0}, {0, -40}, {-350, 30}, {-350, -70}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(kMoving);
+        for (FloatPoint p : c.clicks)
+            Click(p.x, p.y);
+        EXPECT_EQ(Step(), c.step);
+        View().EndTool();
+    }
+    EXPECT_EQ(Recorded(), 0);
+}
+
+// ---- From the menu and the check toolbar ----
+
+TEST(MatchCheckProgramTest, BothChecksRunFromTheCheckMenuAndTheCheckToolbar)
+{
+    programtest::CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    CMainFrame* frame = program.Frame();
+    CDesignView* view = program.View();
+    QAction* title = LiveMenuItem(frame, {QStringLiteral("检查(&C)")});
+    ASSERT_TRUE(title && title->menu());
+    QToolBar* bar = frame->GetToolBar(ID_VIEW_CHECK_TOOLBAR);
+    ASSERT_NE(bar, nullptr);
+    for (unsigned id : {kCorner, kMoving}) {
+        SCOPED_TRACE(id);
+        const CDesignView::ToolRow* row = view->FindToolRow(id);
+        ASSERT_NE(row, nullptr);
+        const std::string name = CommandName(id);
+        QAction* item = FindMenuItem(title->menu(), QString::fromStdString(name));
+        ASSERT_NE(item, nullptr) << name;
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        shelltest::ProcessEvents();
+        EXPECT_EQ(view->CurrentCommand, id);
+        EXPECT_EQ(view->ToolClickHandler, row->step);
+        EXPECT_EQ(view->ToolMoveHandler, row->preview);
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(item->isChecked());
+        view->EndTool();
+
+        QToolButton* button = nullptr;
+        for (QToolButton* b : bar->findChildren<QToolButton*>())
+            if (b->defaultAction() == item)
+                button = b;
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled());
+        button->click();
+        shelltest::ProcessEvents();
+        EXPECT_EQ(view->CurrentCommand, id);
+        EXPECT_EQ(view->ToolClickHandler, row->step);
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, name.size()), name);
+        view->EndTool();
+    }
+}
+
+} // namespace matchchecktoolstest
