@@ -501,6 +501,11 @@ TEST_F(BlockToolsTest, MovingABlockInsideAPieceReplacesThePieceOnce)
     ExpectSegmentNear(MemberLine(), {30, -10, 90, -10});
     Move(70, 0);
     ExpectSegmentNear(MemberLine(), {40, 0, 100, 0});
+    // The moved block shows where the pointer puts it, over the piece. With BLOCK_MOVE_PICTURE
+    // naming a file, the view and the command bar are written there.
+    const QImage during = Grab();
+    EXPECT_TRUE(Lit(during, 70, 0));
+    EXPECT_TRUE(m_h->WritePictureIfAsked("BLOCK_MOVE_PICTURE", during));
     EXPECT_EQ(RecordBesideSlot(piece), pieceBytes);
     Click(70, 0);
     EXPECT_EQ(View().CurrentCommand, 0u);
