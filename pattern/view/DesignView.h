@@ -862,6 +862,30 @@ public:
 
     // ---- Block insert, replace and save tools (tools/BlockLibraryTools.cpp) ----
 
+    static constexpr unsigned kBlockInsertCommand = 32794;
+    static constexpr unsigned kBlockSaveCommand = 32795;
+    // 插入块 (32794): a click opens dialog 348; the block chosen there hangs at the mouse by its
+    // base point (the pick stack holds it, hidden until the first preview) and the next click adds
+    // it where the preview left it, one undo step, the tool starting again. OK without a choice
+    // starts the tool again, Cancel leaves it waiting; a right click goes back to step 0 (the
+    // block dropped), at step 0 it ends the tool.
+    void ToolBlockInsert(unsigned kind, float x, float y);
+    void PreviewBlockInsert(unsigned kind, float x, float y);
+    // 块替换 (33155, outside the tool ranges): activates ToolBlockReplace.
+    void OnBlockReplace();
+    // A click on a block opens dialog 348: the chosen block takes the clicked one's place at its
+    // base point, one undo step, and the tool ends. A free block keeps the chosen block's size;
+    // a block inside a pattern piece is replaced in a copy of the piece, scaled about the base
+    // point by the ratio of the two blocks' bounding diagonals (a chosen block without extent is
+    // refused), and the copy replaces the piece. Cancel ends the tool; OK without a choice and a
+    // click on no block leave it waiting; a right click ends it. Started from the block menu, the
+    // menu point comes as a click (OnLButtonUp at the client point) after OnBlockReplace.
+    void ToolBlockReplace(unsigned kind, float x, float y);
+    // 保存块 (32795): a click on a free block opens dialog 346 for it; its OK gives the texts to the
+    // block as one undo step (when they change it) and puts a copy into the internal library.
+    // The tool stays at step 0; a right click ends it. Blocks inside pieces are not found.
+    void ToolBlockSave(unsigned kind, float x, float y);
+
     // ---- Measuring tools and pairing checks (tools/MeasureTools.cpp) ----
 
     // ---- Moving and corner matching checks (tools/MatchCheckTools.cpp) ----
