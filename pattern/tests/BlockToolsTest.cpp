@@ -11,8 +11,11 @@
 #include "app/PatternApp.h"
 #include "bars/CommandBar.h"
 #include "curves/DrawCurve.h"
+#include "dialogs/BlockInsertDlg.h"
+#include "dialogs/BlockSaveDlg.h"
 #include "document/CmdUI.h"
 #include "factory/EntityFactory.h"
+#include "lines/BlockLibrary.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
@@ -23,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -358,22 +363,19 @@ TEST_F(BlockToolsTest, DissolvingABlockInsideAPieceReplacesThePieceAndTheToolSta
 
 // ---- The block menu ----
 
-// Every item is offered over a free block; over a block of a piece there is no 块保存. 块替换 and
-// 块保存 are offered exactly when the commands they start are.
+// Every item is offered over a free block; over a block of a piece there is no 块保存.
 TEST_F(BlockToolsTest, TheBlockMenuOffersItsCommands)
 {
     ASSERT_TRUE(Doc().AddObject(MakeLineBlock({{-150, 80, -60, 80}})));
     AddPieceWithBlock();
-    const std::string replace = Offered(CDesignView::kBlockReplace) ? "块替换" : "块替换 (off)";
-    const std::string save = Offered(32795) ? "块保存" : "块保存 (off)";
     struct Case {
         const char* name;
         float x, y;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"free block", -100, 80, {"块移动", "块旋转", "块缩放", "-", "块解散", replace, save}},
-        {"block of a piece", 50, -30, {"块移动", "块旋转", "块缩放", "-", "块解散", replace}},
+        {"free block", -100, 80, {"块移动", "块旋转", "块缩放", "-", "块解散", "块替换", "块保存"}},
+        {"block of a piece", 50, -30, {"块移动", "块旋转", "块缩放", "-", "块解散", "块替换"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,22 +452,66 @@ TEST_F(BlockToolsTest, TheMenuDissolvesFreeBlocksAndBlocksInsidePieces)
     EXPECT_EQ(InnerLinesOf(OnlyPiece()), (std::vector<Segment>{{20, -30, 80, -30}}));
 }
 
-// 块保存 starts 保存块 with a click at the menu point; 块替换 starts the block replacement when it
-// is offered.
-TEST_F(BlockToolsTest, SaveAndReplaceStartTheirCommands)
+// 块替换 and 块保存 start the block replacement and 保存块 and hand them the menu point as a click:
+// dialog 348 opens for the block under it (its first block chosen takes the free block's place
+// at its base point, or the piece's block's in a copy of the piece, one undo step each), dialog
+// 346 for a free block (cancelled: nothing changes, 保存块 stays).
+TEST_F(BlockToolsTest, ReplaceAndSaveFromTheMenuOpenTheirDialogsForTheBlockThere)
 {
-    // A dialog the started command opens is cancelled.
-    CDialog::ModalHandler old = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+    std::string dir = (std::filesystem::temp_directory_path() / "blockmenuXXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    const std::string oldPath = BlockLibraryPath;
+    BlockLibraryPath = dir + "/Internalblock.blk";
+    {
+        // The library of one block: the line from its base point (0, 0) to (30, 40).
+        CDrawBlock* stored = MakeLineBlock({{0, 0, 30, 40}});
+        stored->m_strName = "new";
+        const std::vector<uint8_t> bytes = WriteBlockFile({stored});
+        delete stored;
+        std::ofstream out(BlockLibraryPath, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::vector<unsigned> shown;
+    int saveAnswer = IDCANCEL;
+    CDialog::ModalHandler old = CDialog::SetModalHandler([&](CDialog& dialog) -> int {
+        shown.push_back(dialog.GetTemplateId());
+        if (auto* insert = dynamic_cast<CBlockInsertDlg*>(&dialog)) {
+            insert->m_pPane->Browser->OnLButtonUp(30, 30); // the first cell
+            return IDOK;
+        }
+        return saveAnswer;
+    });
+
     ASSERT_TRUE(Doc().AddObject(MakeLineBlock({{-150, 80, -60, 80}})));
-    View().MenuPoint = {-100, 80};
-    View().MenuClientPoint = m_h->Client(-100, 80);
-    View().OnBlockMenuSave();
-    EXPECT_EQ(View().CurrentCommand, 32795u);
+    CDrawPiece* piece = AddPieceWithBlock();
+    const int steps = UndoCount();
+
+    ChooseFromBlockMenu(-100, 80, ID_BLOCK_REPLACE);
+    EXPECT_EQ(shown, (std::vector<unsigned>{CBlockInsertDlg::kTemplateId}));
+    EXPECT_EQ(UndoCount(), steps + 1);
+    auto* replaced = dynamic_cast<CDrawBlock*>(Entities()[0]);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->m_strName, "new");
+    ExpectSegmentNear(SegmentOf(replaced->GetChild(0)), {-150, 80, -120, 120});
+
+    // Inside the piece: scaled by the diagonals, 60 over 50.
+    ChooseFromBlockMenu(50, -30, ID_BLOCK_REPLACE);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(UndoCount(), steps + 2);
+    EXPECT_NE(OnlyPiece(), piece);
+    ExpectSegmentNear(PieceBlockLine(), {20, -30, 56, 18});
+
+    ChooseFromBlockMenu(-127.5f, 110, ID_BLOCK_SAVE); // off the piece, whose edge runs at y 100
+    EXPECT_EQ(shown.back(), CBlockSaveDlg::kTemplateId);
+    EXPECT_EQ(View().CurrentCommand, CDesignView::kBlockSaveCommand);
+    EXPECT_EQ(UndoCount(), steps + 2);
+    EXPECT_EQ(replaced->m_strName, "new");
     View().EndTool();
-    View().OnBlockMenuReplace();
-    EXPECT_EQ(View().CurrentCommand, Offered(CDesignView::kBlockReplace) ? CDesignView::kBlockReplace : 0u);
-    View().EndTool();
+
     CDialog::SetModalHandler(std::move(old));
+    BlockLibraryPath = oldPath;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 // ---- The piece-block tools ----

@@ -10,7 +10,6 @@
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
 #include "curves/DrawCurve.h"
-#include "document/CmdUI.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
@@ -204,20 +203,14 @@ TEST_F(ViewMenusTest, ATextShowsItsMenuWithoutMoveAndRotateInsideAPiece)
     }
 }
 
-// A free block shows the whole block menu; a block of a pattern piece has no 块保存. 块替换 and
-// 块保存 are offered while the commands they start are.
+// A free block shows the whole block menu, every item offered; a block of a pattern piece has no
+// 块保存.
 TEST_F(ViewMenusTest, ABlockShowsItsMenuWithoutSaveInsideAPiece)
 {
     Doc().AddObject(MakeBlock(-150, 80, -60, 80));
     CDrawPiece* piece = MakePiece(0, -100, 150, 100);
     piece->AddInnerEntity(MakeBlock(20, -30, 120, -30), PER_PLAIN);
     Doc().AddObject(piece);
-    auto offered = [this](unsigned id) {
-        CCmdUI ui(id);
-        return View().OnCmdMsg(id, &ui) && ui.m_bEnabled;
-    };
-    const std::string replace = offered(CDesignView::kBlockReplace) ? "块替换" : "块替换 (off)";
-    const std::string save = offered(32795) ? "块保存" : "块保存 (off)";
 
     struct Case {
         const char* name;
@@ -228,11 +221,11 @@ TEST_F(ViewMenusTest, ABlockShowsItsMenuWithoutSaveInsideAPiece)
         {"free block",
          -100,
          80,
-         {"块移动", "块旋转", "块缩放", "-", "块解散", replace, save}},
+         {"块移动", "块旋转", "块缩放", "-", "块解散", "块替换", "块保存"}},
         {"block of a piece",
          70,
          -30,
-         {"块移动", "块旋转", "块缩放", "-", "块解散", replace}},
+         {"块移动", "块旋转", "块缩放", "-", "块解散", "块替换"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,7 +32,6 @@ namespace {
 constexpr double kBlockPi = 3.14159265358979323846;
 constexpr unsigned kMoveToolCommand = 32820;
 constexpr unsigned kRotateToolCommand = 32821;
-constexpr unsigned kSaveBlockCommand = 32795;
 // Model units of rubber line per unit of scale, and the smallest scale a move sets.
 constexpr float kUnitsPerScale = 300.0f;
 constexpr float kSmallestPointerScale = 0.02f;
@@ -246,7 +245,7 @@ bool CDesignView::OnBlockMenuCmdMsg(unsigned id, CCmdUI* ui)
     }
     // 块替换 and 块保存 are offered while the commands they start are.
     if (id == ID_BLOCK_REPLACE || id == ID_BLOCK_SAVE) {
-        const unsigned started = id == ID_BLOCK_REPLACE ? kBlockReplace : blk::kSaveBlockCommand;
+        const unsigned started = id == ID_BLOCK_REPLACE ? kBlockReplace : kBlockSaveCommand;
         CCmdUI state(started);
         ui->Enable(OnCmdMsg(started, &state) && state.m_bEnabled);
         return true;
@@ -311,14 +310,13 @@ void CDesignView::OnBlockMenuDissolve()
 
 void CDesignView::OnBlockMenuReplace()
 {
-    OnCmdMsg(kBlockReplace, nullptr);
-    if (CurrentCommand == kBlockReplace)
-        OnLButtonUp(MK_LBUTTON, MenuClientPoint);
+    OnBlockReplace();
+    OnLButtonUp(MK_LBUTTON, MenuClientPoint);
 }
 
 void CDesignView::OnBlockMenuSave()
 {
-    OnDrawCommand(blk::kSaveBlockCommand);
+    OnDrawCommand(kBlockSaveCommand);
     OnLButtonUp(MK_LBUTTON, MenuClientPoint);
 }
 
