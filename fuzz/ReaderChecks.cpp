@@ -18,6 +18,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"nest_instance", "fuzz/corpus/nest_instance", &CheckNestInstance},
         {"formula_list", "fuzz/corpus/formula_list", &CheckFormulaList},
         {"digitizer_record", "fuzz/corpus/digitizer_record", &CheckDigitizerRecord},
+        {"block_file", "fuzz/corpus/block_file", &CheckBlockFile},
     };
     return checks;
 }

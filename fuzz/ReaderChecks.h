@@ -62,3 +62,6 @@ std::string CheckFormulaList(const uint8_t* data, size_t size);
 // exactly where a carriage return and the record length say, and a record reads as the button and
 // the two numbers its bytes give, or is refused without changing the reading.
 std::string CheckDigitizerRecord(const uint8_t* data, size_t size);
+// A block file (the internal block library or an external "*.BLK"): a refused file gives no block
+// and a reason, an accepted one writes back to the same bytes and reads back the same blocks.
+std::string CheckBlockFile(const uint8_t* data, size_t size);

@@ -18,6 +18,7 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "fills/DrawFill.h"
 #include "fills/DrawMarkRegion.h"
+#include "lines/BlockLibrary.h"
 #include "lines/ClipboardBlock.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
@@ -520,6 +521,33 @@ void WriteClipboardBlockSeeds()
     WriteSeed("clipboard_block", "block-in-block", WriteClipboardBlock(nested, 1, {-3.0f, 4.0f}));
 }
 
+// Block files as the library writes them: no block, blocks of every kind of entity (one saved from
+// inside a piece, with the member bit), and a block holding a block.
+void WriteBlockFileSeeds()
+{
+    WriteSeed("block_file", "no-blocks", WriteBlockFile({}));
+    CDrawBlock every;
+    every.m_strCategory = "cat";
+    every.m_strName = "every-kind";
+    every.m_strDescription = "desc";
+    every.SetBasePoint(12.5f, -3.0f);
+    for (const auto& [name, make] : EveryKind())
+        every.AddChild(make());
+    CDrawBlock member;
+    member.m_dwType |= DOT_PIECE;
+    member.m_strName = "member";
+    member.AddChild(new CDrawLine(0.0f, 0.0f, 10.0f, 10.0f));
+    WriteSeed("block_file", "every-kind", WriteBlockFile({&every, &member}));
+    CDrawBlock outer;
+    outer.m_strName = "outer";
+    auto* inner = new CDrawBlock();
+    inner->m_strName = "inner";
+    inner->AddChild(new CDrawLine(0.0f, 0.0f, 50.0f, 25.0f));
+    outer.AddChild(inner);
+    outer.AddChild(new CDrawPoint(5.0f, 5.0f));
+    WriteSeed("block_file", "block-in-block", WriteBlockFile({&outer}));
+}
+
 void WritePatternSeeds()
 {
     CPatternData empty;
@@ -656,6 +684,7 @@ int main(int argc, char** argv)
 
     WriteEntitySeeds();
     WriteClipboardBlockSeeds();
+    WriteBlockFileSeeds();
     WritePatternSeeds();
     WriteSettingsSeed();
     WriteTextSeeds();

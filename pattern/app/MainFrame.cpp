@@ -11,6 +11,7 @@
 #include "bars/CommandBar.h"
 #include "bars/PieceBar.h"
 #include "base/PointDefaults.h"
+#include "dialogs/BlockInsertDlg.h"
 #include "dialogs/CalculatorDlg.h"
 #include "dialogs/DigitizerDlg.h"
 #include "dialogs/SettingsDialogs.h"
@@ -77,6 +78,8 @@ CMainFrame::CMainFrame()
                       : 0;
     g_fDotSize = m_fDotSize;
     g_bHasMainWindow = true;
+    // The block library's file, for the whole run.
+    LocateBlockLibraryFile();
 }
 
 CMainFrame::~CMainFrame()

@@ -4,6 +4,8 @@
 #include "dialogs/DimensionTypeDlg.h"
 
 #include "CommonDialogs.h"
+#include "Dialog.h"
+#include "MessageBox.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "TextCodec.h"

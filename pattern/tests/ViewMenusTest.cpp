@@ -203,8 +203,8 @@ TEST_F(ViewMenusTest, ATextShowsItsMenuWithoutMoveAndRotateInsideAPiece)
     }
 }
 
-// A free block shows the whole block menu; a block of a pattern piece has no 块保存. The block
-// commands come later: disabled.
+// A free block shows the whole block menu, every item offered; a block of a pattern piece has no
+// 块保存.
 TEST_F(ViewMenusTest, ABlockShowsItsMenuWithoutSaveInsideAPiece)
 {
     Doc().AddObject(MakeBlock(-150, 80, -60, 80));
@@ -221,11 +221,11 @@ TEST_F(ViewMenusTest, ABlockShowsItsMenuWithoutSaveInsideAPiece)
         {"free block",
          -100,
          80,
-         {"块移动 (off)", "块旋转 (off)", "块缩放 (off)", "-", "块解散 (off)", "块替换 (off)", "块保存 (off)"}},
+         {"块移动", "块旋转", "块缩放", "-", "块解散", "块替换", "块保存"}},
         {"block of a piece",
          70,
          -30,
-         {"块移动 (off)", "块旋转 (off)", "块缩放 (off)", "-", "块解散 (off)", "块替换 (off)"}},
+         {"块移动", "块旋转", "块缩放", "-", "块解散", "块替换"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -111,6 +111,12 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
         else
             OnEditFillet();
         return true;
+    case kBlockReplace:
+        if (ui)
+            OnUpdateToolCommand(ui);
+        else
+            OnBlockReplace();
+        return true;
     case ID_FILE_DIGITIZER_INPUT:
         if (ui)
             OnUpdateDigitizerInput(ui);

@@ -792,7 +792,99 @@ public:
 
     // ---- Block define and dissolve tools, the block menu and block tools inside pieces (tools/BlockTools.cpp) ----
 
+    // 定义块 (32796): entities picked (clicks; blocks only by a box) and a right click, then a base
+    // point: the selected entities leave the document and one new block holding copies of them,
+    // with that base point, takes their place (one undo step); the tool starts again. 解除块的定义
+    // (32797): a click on a free block puts copies of its children in its place (one undo step) and
+    // ends the tool; a click on a block inside a pattern piece replaces the piece by a copy whose
+    // inner entities hold copies of the block's children instead of the block (one undo step), and
+    // the tool stays. Right clicks end both.
+    static constexpr unsigned kBlockDefineCommand = 32796;
+    static constexpr unsigned kBlockUndefineCommand = 32797;
+    void ToolBlockDefine(unsigned kind, float x, float y);
+    void ToolBlockUndefine(unsigned kind, float x, float y);
+
+    // The block menu (351) at MenuPoint: 块移动, 块旋转 and 块缩放 drive the move, rotate and scale
+    // tools over a free block as a person's clicks would (pick, end of the picking, base point at
+    // the menu point) and start the piece-block tools over a block inside a pattern piece; 块解散,
+    // 块替换 and 块保存 start 解除块的定义, the block replacement and 保存块 with a click at the menu
+    // point. 块替换 and 块保存 are offered while the commands they start are.
+    void OnBlockMenuMove();
+    void OnBlockMenuRotate();
+    void OnBlockMenuScale();
+    void OnBlockMenuDissolve();
+    void OnBlockMenuReplace();
+    void OnBlockMenuSave();
+    // The block menu's commands: true when id is one of them; with ui its state is set, without
+    // it the command runs.
+    bool OnBlockMenuCmdMsg(unsigned id, CCmdUI* ui);
+
+    // The piece-block tools 移动 (33141), 旋转 (33148) and 放缩 (33162): a member of a pattern piece
+    // (from the menu, the block right-clicked) picked at step 0, then moved by the pointer or a
+    // typed point, turned to the pointer's direction from the pick or by a typed angle, or scaled
+    // about the pick by the pointer (300 model units of rubber line make 1, below 0.02 it stays)
+    // or a typed ratio above 0. The click at step 1 replaces the piece by its edited copy (in copy
+    // mode holding the member at its old place too), one undo step, and ends the tool; a right
+    // click ends it with the piece untouched. The pick stack holds, bottom to top, the piece copy,
+    // a copy of the member at its old place (in a block), a block referring to the member of the
+    // piece copy (it never deletes it) and the rubber line from the pick; the piece in the
+    // document is kept in PieceBlockPiece, never on the stack, so that whatever ends the tool
+    // frees only the tool's own entities. Rotate and scale keep the scale reached in the index
+    // array.
+    static constexpr unsigned kPieceBlockMoveCommand = 33141;
+    static constexpr unsigned kPieceBlockRotateCommand = 33148;
+    static constexpr unsigned kPieceBlockScaleCommand = 33162;
+    void ToolPieceBlockMove(unsigned kind, float x, float y);
+    void ToolPieceBlockRotate(unsigned kind, float x, float y);
+    void ToolPieceBlockScale(unsigned kind, float x, float y);
+    void PreviewPieceBlockMove(unsigned kind, float x, float y);
+    void PreviewPieceBlockRotate(unsigned kind, float x, float y);
+    void PreviewPieceBlockScale(unsigned kind, float x, float y);
+    // The document's piece that a piece-block tool edits (not owned); read only while the tool's
+    // entries are on the pick stack.
+    CDrawObj* PieceBlockPiece = nullptr;
+
+private:
+    // The block menu's three transforms: the general edit tool of generalCommand over a free
+    // block (move and rotate start before the hit test and stay when nothing is hit; scale starts
+    // only over a free block), the piece-block tool of pieceCommand over anything else hit.
+    void RunBlockMenuTransform(unsigned generalCommand, unsigned pieceCommand);
+    // Activates a piece-block tool and plays the click at the menu point that picks the member.
+    void ActivatePieceBlockTool(unsigned command);
+    // The shared steps of the three piece-block tools.
+    void PieceBlockStep(unsigned command, unsigned kind, float x, float y);
+    // The shared preview: the member and the rubber line drawn again where the pointer puts them.
+    void PieceBlockPreview(unsigned command, float x, float y);
+    // Draws the members of a block as the piece-block previews show them.
+    void DrawPieceBlockMembers(CXorDrawing& xorDrawing, class CDrawBlock* block);
+
+public:
+
     // ---- Block insert, replace and save tools (tools/BlockLibraryTools.cpp) ----
+
+    static constexpr unsigned kBlockInsertCommand = 32794;
+    static constexpr unsigned kBlockSaveCommand = 32795;
+    // 插入块 (32794): a click opens dialog 348; the block chosen there hangs at the mouse by its
+    // base point (the pick stack holds it, hidden until the first preview) and the next click adds
+    // it where the preview left it, one undo step, the tool starting again. OK without a choice
+    // starts the tool again, Cancel leaves it waiting; a right click goes back to step 0 (the
+    // block dropped), at step 0 it ends the tool.
+    void ToolBlockInsert(unsigned kind, float x, float y);
+    void PreviewBlockInsert(unsigned kind, float x, float y);
+    // 块替换 (33155, outside the tool ranges): activates ToolBlockReplace.
+    void OnBlockReplace();
+    // A click on a block opens dialog 348: the chosen block takes the clicked one's place at its
+    // base point, one undo step, and the tool ends. A free block keeps the chosen block's size;
+    // a block inside a pattern piece is replaced in a copy of the piece, scaled about the base
+    // point by the ratio of the two blocks' bounding diagonals (a chosen block without extent is
+    // refused), and the copy replaces the piece. Cancel ends the tool; OK without a choice and a
+    // click on no block leave it waiting; a right click ends it. Started from the block menu, the
+    // menu point comes as a click (OnLButtonUp at the client point) after OnBlockReplace.
+    void ToolBlockReplace(unsigned kind, float x, float y);
+    // 保存块 (32795): a click on a free block opens dialog 346 for it; its OK gives the texts to the
+    // block as one undo step (when they change it) and puts a copy into the internal library.
+    // The tool stays at step 0; a right click ends it. Blocks inside pieces are not found.
+    void ToolBlockSave(unsigned kind, float x, float y);
 
     // ---- Measuring tools and pairing checks (tools/MeasureTools.cpp) ----
 

@@ -152,6 +152,9 @@ void CDesignView::ShowBlockContextMenu(CPoint client)
 
 bool CDesignView::OnMenuCmdMsg(unsigned id, CCmdUI* ui)
 {
+    // The block menu (tools/BlockTools.cpp).
+    if (OnBlockMenuCmdMsg(id, ui))
+        return true;
     void (CDesignView::*run)() = nullptr;
     switch (id) {
     case ID_MODIFY_LINE_CURVE:

@@ -43,10 +43,10 @@ const CDesignView::ToolRow kDrawTools[] = {
     {32791, &CDesignView::ToolBisector, &CDesignView::PreviewBisector, 1, false, 0x4}, // the length
     {32792, &CDesignView::ToolMultiLine, &CDesignView::PreviewMultiLine, 2, false, 0x3}, // count, spacing
     {32793, &CDesignView::ToolDivisionLines, nullptr, 1, false, 0x10}, // the count
-    {32794, nullptr /* ToolBlockInsert */, nullptr /* PreviewBlockInsert */, 2, false},
-    {32795, nullptr /* ToolBlockSave */, nullptr, 1, false},
-    {32796, nullptr /* ToolBlockDefine */, nullptr, 1, true},
-    {32797, nullptr /* ToolBlockUndefine */, nullptr, 1, false},
+    {32794, &CDesignView::ToolBlockInsert, &CDesignView::PreviewBlockInsert, 2, false},
+    {32795, &CDesignView::ToolBlockSave, nullptr, 1, false},
+    {32796, &CDesignView::ToolBlockDefine, nullptr, 1, true},
+    {32797, &CDesignView::ToolBlockUndefine, nullptr, 1, false},
     {32798, nullptr /* ToolCurveTemplateCall */, nullptr, 2, false}, // the curve-template choice dialog first
     {32799, nullptr /* ToolCurveTemplateRegister */, nullptr, 1, false},
     {32800, &CDesignView::ToolFixedLengthLine, &CDesignView::PreviewFixedLengthLine, 2, false, 0x2}, // the length
@@ -157,6 +157,12 @@ const CDesignView::ToolRow kOtherTools[] = {
     {CDesignView::kFilletCommand, &CDesignView::ToolFillet, &CDesignView::PreviewFillet, 1, false},
     {CDesignView::kFillCommand, &CDesignView::ToolFill, nullptr, 1, true},
     {CDesignView::kPieceFillCommand, &CDesignView::ToolPieceFill, nullptr, 1, true},
+    {CDesignView::kBlockReplace, &CDesignView::ToolBlockReplace, nullptr, 1, false},
+    {CDesignView::kPieceBlockMoveCommand, &CDesignView::ToolPieceBlockMove, &CDesignView::PreviewPieceBlockMove, 1, false},
+    {CDesignView::kPieceBlockRotateCommand, &CDesignView::ToolPieceBlockRotate, &CDesignView::PreviewPieceBlockRotate, 1,
+     false, 0x2}, // the angle
+    {CDesignView::kPieceBlockScaleCommand, &CDesignView::ToolPieceBlockScale, &CDesignView::PreviewPieceBlockScale, 1,
+     false, 0x2}, // the ratio
 };
 
 template <size_t N> const CDesignView::ToolRow* FindIn(const CDesignView::ToolRow (&table)[N], unsigned id)
