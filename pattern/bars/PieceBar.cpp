@@ -84,9 +84,18 @@ void RecordSyncCall(const char* member, CDrawPiece* base)
         observer(member, base);
 }
 
-std::string CutName(const CDrawCutPiece* p) { return p->m_info.GetText(CutPieceInfo::kName); }
-std::string CutSize(const CDrawCutPiece* p) { return p->m_info.GetText(CutPieceInfo::kSizeName); }
-std::string CutMaterial(const CDrawCutPiece* p) { return p->m_info.GetText(CutPieceInfo::kMaterial); }
+std::string CutName(const CDrawCutPiece* p)
+{
+    return p->m_info.GetText(CutPieceInfo::kName);
+}
+std::string CutSize(const CDrawCutPiece* p)
+{
+    return p->m_info.GetText(CutPieceInfo::kSizeName);
+}
+std::string CutMaterial(const CDrawCutPiece* p)
+{
+    return p->m_info.GetText(CutPieceInfo::kMaterial);
+}
 
 bool CutHasTriple(const CDrawCutPiece* p, const std::string& name, const std::string& size, const std::string& material)
 {
@@ -94,7 +103,10 @@ bool CutHasTriple(const CDrawCutPiece* p, const std::string& name, const std::st
 }
 
 // A pattern piece of the document in the strict sense: its type word is the piece bit alone.
-bool IsPlainPatternPiece(const CDrawObj* obj) { return obj && obj->m_dwType == DOT_PIECE; }
+bool IsPlainPatternPiece(const CDrawObj* obj)
+{
+    return obj && obj->m_dwType == DOT_PIECE;
+}
 
 // The client area of the bar: it draws the thumbnails and hands the mouse to the bar.
 class CPieceBarClient : public QWidget {
@@ -188,7 +200,10 @@ CPieceBar::~CPieceBar()
     delete m_wndTip;
 }
 
-void CPieceBar::resizeEvent(QResizeEvent* event) { QDockWidget::resizeEvent(event); }
+void CPieceBar::resizeEvent(QResizeEvent* event)
+{
+    QDockWidget::resizeEvent(event);
+}
 
 // ---- Entry operations ----
 
@@ -392,14 +407,29 @@ void CPieceBar::OnScroll(bool vertical, unsigned code, int trackPosition)
     const int end = bar->maximum();
     int pos = bar->value();
     switch (code) {
-    case SB_LINEUP: pos = std::max(0, pos - 1); break;
-    case SB_LINEDOWN: pos = std::min(end, pos + 1); break;
-    case SB_PAGEUP: pos = std::max(0, pos - m_nVisible); break;
-    case SB_PAGEDOWN: pos = std::min(end, pos + m_nVisible); break;
-    case SB_THUMBTRACK: pos = std::clamp(trackPosition, 0, end); break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = end; break;
-    default: return;
+    case SB_LINEUP:
+        pos = std::max(0, pos - 1);
+        break;
+    case SB_LINEDOWN:
+        pos = std::min(end, pos + 1);
+        break;
+    case SB_PAGEUP:
+        pos = std::max(0, pos - m_nVisible);
+        break;
+    case SB_PAGEDOWN:
+        pos = std::min(end, pos + m_nVisible);
+        break;
+    case SB_THUMBTRACK:
+        pos = std::clamp(trackPosition, 0, end);
+        break;
+    case SB_TOP:
+        pos = 0;
+        break;
+    case SB_BOTTOM:
+        pos = end;
+        break;
+    default:
+        return;
     }
     if (pos != bar->value()) {
         bar->setValue(pos);
@@ -758,8 +788,8 @@ int CPieceBar::OnAddCutPiece(CDrawPiece* d, CDesignDoc* doc)
             if (!other || other == d || other->m_strName.empty() || other->m_strName != name ||
                 other->m_strSize != size || other->m_strMaterial != material)
                 continue;
-            const std::string text = "已有裁片“ 名称：" + GbToUtf8(name) + ",号型：" + GbToUtf8(size) +
-                                     ",物料：" + GbToUtf8(material) + " ”存在，是否替换已有裁片？";
+            const std::string text = "已有裁片“ 名称：" + GbToUtf8(name) + ",号型：" + GbToUtf8(size) + ",物料：" +
+                                     GbToUtf8(material) + " ”存在，是否替换已有裁片？";
             if (ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION, "裁片替换") == IDYES) {
                 for (CDrawCutPiece* p : m_pieces)
                     if (CutHasTriple(p, name, size, material)) {
@@ -972,9 +1002,18 @@ CPieceBar::SyncStretchObserver CPieceBar::SetSyncStretchObserver(SyncStretchObse
     return std::exchange(SyncStretchObserverSlot(), std::move(observer));
 }
 
-void CPieceBar::SyncAddElement(CDrawObj*, CDrawPiece* base) { RecordSyncCall("SyncAddElement", base); }
-void CPieceBar::SyncRemoveElement(int, CDrawPiece* base) { RecordSyncCall("SyncRemoveElement", base); }
-void CPieceBar::SyncNotch(CDrawNotches*, CDrawNotches*, int, CDrawPiece* base) { RecordSyncCall("SyncNotch", base); }
+void CPieceBar::SyncAddElement(CDrawObj*, CDrawPiece* base)
+{
+    RecordSyncCall("SyncAddElement", base);
+}
+void CPieceBar::SyncRemoveElement(int, CDrawPiece* base)
+{
+    RecordSyncCall("SyncRemoveElement", base);
+}
+void CPieceBar::SyncNotch(CDrawNotches*, CDrawNotches*, int, CDrawPiece* base)
+{
+    RecordSyncCall("SyncNotch", base);
+}
 void CPieceBar::SyncNetEdgeReplace(CDrawComposite*, CDrawObj* const*, int, CDrawPiece* base)
 {
     RecordSyncCall("SyncNetEdgeReplace", base);
@@ -987,10 +1026,22 @@ void CPieceBar::SyncSeamAllowanceElement(CDrawObj* const*, int, CDrawPiece* base
 {
     RecordSyncCall("SyncSeamAllowanceElement", base);
 }
-void CPieceBar::SyncEdgeGroup(CDrawObj* const*, int, int, CDrawPiece* base) { RecordSyncCall("SyncEdgeGroup", base); }
-void CPieceBar::SyncRecompute(float, float, CDrawPiece* base) { RecordSyncCall("SyncRecompute", base); }
-void CPieceBar::SyncSeamStep(CDrawObj*, const float*, CDrawPiece* base) { RecordSyncCall("SyncSeamStep", base); }
-void CPieceBar::SyncCornerCut(CDrawObj*, const float*, CDrawPiece* base) { RecordSyncCall("SyncCornerCut", base); }
+void CPieceBar::SyncEdgeGroup(CDrawObj* const*, int, int, CDrawPiece* base)
+{
+    RecordSyncCall("SyncEdgeGroup", base);
+}
+void CPieceBar::SyncRecompute(float, float, CDrawPiece* base)
+{
+    RecordSyncCall("SyncRecompute", base);
+}
+void CPieceBar::SyncSeamStep(CDrawObj*, const float*, CDrawPiece* base)
+{
+    RecordSyncCall("SyncSeamStep", base);
+}
+void CPieceBar::SyncCornerCut(CDrawObj*, const float*, CDrawPiece* base)
+{
+    RecordSyncCall("SyncCornerCut", base);
+}
 
 CPieceBar::SyncCallObserver CPieceBar::SetSyncCallObserver(SyncCallObserver observer)
 {

@@ -196,8 +196,8 @@ public:
     std::string m_strStyle;   // 款号, GB bytes
     std::string m_strDocPath; // the document whose pieces the bar holds
     bool m_bModified = false;
-    std::string m_strMaterial;              // current material, GB bytes
-    std::vector<std::string> m_materials;   // in order of first appearance
+    std::string m_strMaterial;            // current material, GB bytes
+    std::vector<std::string> m_materials; // in order of first appearance
     bool m_bGradedSet = false;
     std::string m_strGradeFile;
     std::string m_strBaseSize;

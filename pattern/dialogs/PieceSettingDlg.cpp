@@ -27,15 +27,22 @@ namespace {
 constexpr unsigned kPieceDlgId = 233;
 
 const char* const kPieceDlgNames[] = {
-    "前身片", "后身片", "前侧片", "后侧片", "侧片", "门襟", "挂面", "领面", "领底", "领托", "领贴", "前领贴", "后领贴",
-    "袖片", "大袖", "小袖", "前袖", "后袖", "袖克夫", "袖叉", "下摆", "下摆克夫", "过肩", "育克", "前育克", "后育克",
-    "口袋", "垫布", "嵌条", "后叉", "侧叉", "裙前片", "裙后片", "裙腰", "腰袢", "裙叉", "搭门", "背带", "裤前片",
-    "裤后片", "裤腰", "裤袋", "里襟", "贴边", "黑炭衬", "马尾衬", "粘合衬", "胸棉", "有纺衬"};
+    "前身片", "后身片",   "前侧片", "后侧片", "侧片",   "门襟",   "挂面",   "领面", "领底",   "领托",
+    "领贴",   "前领贴",   "后领贴", "袖片",   "大袖",   "小袖",   "前袖",   "后袖", "袖克夫", "袖叉",
+    "下摆",   "下摆克夫", "过肩",   "育克",   "前育克", "后育克", "口袋",   "垫布", "嵌条",   "后叉",
+    "侧叉",   "裙前片",   "裙后片", "裙腰",   "腰袢",   "裙叉",   "搭门",   "背带", "裤前片", "裤后片",
+    "裤腰",   "裤袋",     "里襟",   "贴边",   "黑炭衬", "马尾衬", "粘合衬", "胸棉", "有纺衬"};
 const char* const kPieceDlgMaterials[] = {"面料1", "面料2", "面料3", "里料1", "里料2", "衬料1", "衬料2"};
 const char* const kPieceDlgAddedMaterials[] = {"面板", "里板", "衬板", "净板", "毛板"};
 
-QString PieceDlgText(const std::string& gb) { return QString::fromStdString(GbToUtf8(gb)); }
-std::string PieceDlgGb(const QString& text) { return Utf8ToGb(text.toStdString()); }
+QString PieceDlgText(const std::string& gb)
+{
+    return QString::fromStdString(GbToUtf8(gb));
+}
+std::string PieceDlgGb(const QString& text)
+{
+    return Utf8ToGb(text.toStdString());
+}
 
 } // namespace
 

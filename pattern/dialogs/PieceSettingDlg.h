@@ -37,15 +37,15 @@ public:
     bool CheckValues() override;
     void StoreValues() override;
 
-    QSpinBox* m_pPieces = nullptr;    // 1059 片数
-    QSpinBox* m_pFlipped = nullptr;   // 1060 翻转片数
-    QLineEdit* m_pTotal = nullptr;    // 1068 套内片数, read-only
-    QCheckBox* m_pSymmetric = nullptr; // 1034 对称片, disabled
+    QSpinBox* m_pPieces = nullptr;       // 1059 片数
+    QSpinBox* m_pFlipped = nullptr;      // 1060 翻转片数
+    QLineEdit* m_pTotal = nullptr;       // 1068 套内片数, read-only
+    QCheckBox* m_pSymmetric = nullptr;   // 1034 对称片, disabled
     QPlainTextEdit* m_pRemark = nullptr; // 1064 备注
-    QComboBox* m_pMaterial = nullptr; // 1055 物料
-    QComboBox* m_pName = nullptr;     // 1054 名称
-    QComboBox* m_pSize = nullptr;     // 1058 号型, sorted
-    QLabel* m_pStyle = nullptr;       // 1056 款号
+    QComboBox* m_pMaterial = nullptr;    // 1055 物料
+    QComboBox* m_pName = nullptr;        // 1054 名称
+    QComboBox* m_pSize = nullptr;        // 1058 号型, sorted
+    QLabel* m_pStyle = nullptr;          // 1056 款号
 
 private:
     void ShowTotal();

@@ -42,8 +42,14 @@ CDrawCutPiece* Cut(const std::string& name, const std::string& size, const std::
     return cut;
 }
 
-std::string Name(const CDrawCutPiece* p) { return GbToUtf8(p->m_info.GetText(CutPieceInfo::kName)); }
-std::string Size(const CDrawCutPiece* p) { return GbToUtf8(p->m_info.GetText(CutPieceInfo::kSizeName)); }
+std::string Name(const CDrawCutPiece* p)
+{
+    return GbToUtf8(p->m_info.GetText(CutPieceInfo::kName));
+}
+std::string Size(const CDrawCutPiece* p)
+{
+    return GbToUtf8(p->m_info.GetText(CutPieceInfo::kSizeName));
+}
 
 class PieceBarTest : public CToolTest {
 protected:
@@ -588,11 +594,11 @@ TEST_F(PieceBarTest, UpkeepAndSynchronisationCallsReachTheirObserver)
     m_bar->SyncSeamStep(nullptr, six, b);
     m_bar->SyncCornerCut(nullptr, seven, b);
     CPieceBar::SetSyncCallObserver(std::move(previous));
-    EXPECT_EQ(calls, (std::vector<std::string>{"UpdateCutPiece", "SyncPointMove", "SyncElementPointMove",
-                                               "SyncLineModify", "SyncStretch", "SyncAddElement", "SyncRemoveElement",
-                                               "SyncNotch", "SyncNetEdgeReplace", "SyncSeamAllowanceEdges",
-                                               "SyncSeamAllowanceElement", "SyncEdgeGroup", "SyncRecompute",
-                                               "SyncSeamStep", "SyncCornerCut"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"UpdateCutPiece", "SyncPointMove", "SyncElementPointMove", "SyncLineModify",
+                                        "SyncStretch", "SyncAddElement", "SyncRemoveElement", "SyncNotch",
+                                        "SyncNetEdgeReplace", "SyncSeamAllowanceEdges", "SyncSeamAllowanceElement",
+                                        "SyncEdgeGroup", "SyncRecompute", "SyncSeamStep", "SyncCornerCut"}));
     for (CDrawPiece* p : bases)
         EXPECT_EQ(p, b);
     // The stand-ins change nothing in the bar.

@@ -79,8 +79,7 @@ TEST_F(PieceSettingDlgTest, TextsAreCutAt19And49BytesOnACharacterBoundary)
         std::string storedName, storedRemark; // UTF-8
     };
     const Case cases[] = {
-        {"ten Chinese characters keep nine", QString::fromUtf8("一二三四五六七八九十"), "r",
-         "一二三四五六七八九", "r"},
+        {"ten Chinese characters keep nine", QString::fromUtf8("一二三四五六七八九十"), "r", "一二三四五六七八九", "r"},
         {"25 single bytes keep 19", QString(25, 'n'), "r", std::string(19, 'n'), "r"},
         {"a remark of 30 Chinese characters keeps 24", "a", QString(30, QChar(0x5907)), "a",
          [] {

@@ -67,7 +67,11 @@ const QFont& CDataTipWnd::SharedFont()
     return *TheShared().font;
 }
 
-void CDataTipWnd::SetPopupDelay(int milliseconds) { TheShared().delay = milliseconds < 0 ? 0 : milliseconds; }
+void CDataTipWnd::SetPopupDelay(int milliseconds)
+{
+    TheShared().delay = milliseconds < 0 ? 0 : milliseconds;
+}
+
 int CDataTipWnd::PopupDelay() { return TheShared().delay; }
 
 CDataTipWnd* CDataTipWnd::CurrentTip() { return TheShared().current; }

@@ -1,9 +1,10 @@
 // CDataTipWnd: a tool-tip-like popup that a window owns to show a few lines of text beside the
 // cursor when it rests over something. The owner asks with ShowTip; after the shared popup delay
-// (half a second unless a window sets another) without a move the tip pops up; a key press, a button press or a move away from the point hides it.
+// (half a second unless a window sets another) without a move the tip pops up; a key press, a
+// button press or a move away from the point hides it.
 //
-// All tips share one popup delay, one font, one background and one keyboard watch (an application event filter,
-// installed with the first tip and removed with the last).
+// All tips share one popup delay, one font, one background and one keyboard watch (an
+// application event filter, installed with the first tip and removed with the last).
 #pragma once
 
 #include <QFont>
