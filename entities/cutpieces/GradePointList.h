@@ -1,0 +1,174 @@
+// CGradePointList: the grading points of pattern pieces. A grading point is a place on the outline
+// or an inner line of a piece at which the piece is graded from size to size. The list keeps one
+// GradePointRecord for every distinct position of each piece, says which parts of the piece pass
+// through it and at which of their points, and carries the grading settings of the point. The
+// cut-piece bar keeps one list for its pieces and writes the records into piece files as they lie
+// in memory; the grading program and the grading library read them back.
+//
+// Keys: a record belongs to a piece when its name and material equal the piece's (for a pattern
+// piece its name and material strings, for a cut piece those of its information block). A name or
+// material is kept in at most 19 bytes, cut where no double-byte character is split, and compared
+// within its 20-byte field, so a longer name finds the records it made. Positions match when they
+// differ by less than 2.0 in x and in y (the difference truncated towards zero is at most 1).
+//
+// Part indices follow the piece's entity order (CDrawPiece::GetEntity): outline elements, seam
+// outline elements, inner members, feature records, marks.
+//
+// The list keeps the records of each piece apart for its searches, so a record's name and
+// material are not changed through the pointers it answers.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CDrawCutPiece;
+class CDrawObj;
+class CDrawPiece;
+
+// One grading point: 436 bytes, little endian, saved to piece files exactly as it lies in memory.
+// A new record is all zero bytes before its fields are set.
+struct GradePointRecord {
+    static constexpr int kMaxLinks = 20;
+    static constexpr size_t kTextSize = 20;
+    static constexpr size_t kRuleSize = 100;
+    static constexpr uint32_t kNotchKind = 0x4000000;
+
+    float x = 0.0f; // position, in the coordinates of the piece's own points (mm)
+    float y = 0.0f;
+    char name[kTextSize] = {};     // piece name, zero-terminated
+    char material[kTextSize] = {}; // material of the piece, zero-terminated
+    uint8_t grading = 0;           // 1: graded by its own displacement; 0: follows its neighbours
+    uint8_t key = 0;               // 1: an end point of a part or a notch point
+    uint8_t reserved1[2] = {};
+    int32_t linkCount = 0;             // valid entries of the two arrays, 1 … 20
+    int32_t partIndex[kMaxLinks] = {}; // each part of the piece through the point
+    // The point in that part; -1: on the part between two of its points; below -1: fixed-length
+    // points of the grading program.
+    int32_t pointIndex[kMaxLinks] = {};
+    uint8_t mark = 0;      // working mark (ClearMarks)
+    uint8_t angleMode = 0; // the displacement is given in axes turned by angle
+    uint8_t reserved2[2] = {};
+    float angle = 0.0f;            // degrees
+    char dxRule[kRuleSize] = {};   // x displacement rule, zero-terminated
+    char dyRule[kRuleSize] = {};   // y displacement rule
+    int32_t ordinal = 0;           // order within its piece in the grading program; -1 none
+    int32_t selected = 0;          // selection mark of the grading program
+    uint32_t kind = 0;             // kNotchKind for a notch point, else 0
+};
+
+static_assert(sizeof(GradePointRecord) == 436, "the record is saved as it lies in memory");
+static_assert(offsetof(GradePointRecord, linkCount) == 52 && offsetof(GradePointRecord, pointIndex) == 136 &&
+                  offsetof(GradePointRecord, mark) == 216 && offsetof(GradePointRecord, dxRule) == 224 &&
+                  offsetof(GradePointRecord, kind) == 432,
+              "the record's fields lie at their file offsets");
+static_assert(std::endian::native == std::endian::little, "the record is little endian in memory and in files");
+
+class CGradePointList {
+    struct Node;
+
+public:
+    // A place in the list; null for none.
+    using Position = Node*;
+
+    CGradePointList() = default;
+    // Deletes every record.
+    ~CGradePointList();
+    CGradePointList(const CGradePointList&) = delete;
+    CGradePointList& operator=(const CGradePointList&) = delete;
+
+    // The name and material as a record keeps them: at most 19 bytes (up to the first zero), cut
+    // where no double-byte character is split.
+    static std::string KeyText(const std::string& text);
+
+    // Adds point (x, y) of part `part` (its point `point`) of the piece (name, material): a new
+    // record at the tail when no record of the piece matches the position, or when piece is given
+    // and its entity `part` is a notch group (the record then has the notch kind); otherwise a
+    // link to the first matching record, unless it already links that part (its flags stay). A
+    // record that has its 20 links takes no more.
+    void AddPoint(const std::string& name, const std::string& material, float x, float y, int part, int point,
+                  uint8_t grading, uint8_t key, const CDrawPiece* piece);
+    // The records of a pattern piece: its outline element ends and points, the inner lines' points
+    // (and where they lie on another element), and its notch points. Nothing when the piece has
+    // records already.
+    void AddPiecePoints(const CDrawPiece* piece);
+    // After element e was inserted into piece as its part n and the piece renumbered: the links
+    // to parts n and on move up by one, then e's points get records when e is an inner member or
+    // a mark.
+    void UpdateElementPoints(const CDrawObj* e, int n, const CDrawPiece* piece);
+    // For each record of the piece, every link with part index >= from gets delta added.
+    void ShiftPartIndices(int from, int delta, const CDrawPiece* piece);
+    // A point was inserted into part `part` before its point `point` at (x, y): when a record of
+    // the piece has the first link (part, point), a new record with that single link (flags 0)
+    // goes to the tail and the first links to part at points >= point move up by one.
+    void InsertPoint(int part, int point, const CDrawPiece* piece, float x, float y);
+    // Point `point` was removed from part `part`: every link to it is dropped (a record left
+    // without a link to a point of a part is deleted, as RemovePart does) and the links to the
+    // part's later points move down by one.
+    void RemovePoint(int part, int point, const CDrawPiece* piece);
+    // Part r was removed from piece: the following points at r's ends become grading points, the
+    // links to r are dropped (a record whose first link was r and that has no other link to a
+    // point is deleted) and the links to later parts move down by one.
+    void RemovePart(int r, const CDrawPiece* piece);
+    // RemovePieceRecords with the piece's name and material.
+    void RemovePiece(const CDrawPiece* piece);
+    // Deletes every record with that name and material.
+    void RemovePieceRecords(const std::string& name, const std::string& material);
+    bool HasPiece(const std::string& name, const std::string& material) const;
+    // The first record of the piece whose position matches (x, y); null when none.
+    Position FindIndexAt(const std::string& name, const std::string& material, float x, float y) const;
+    // The record at that index from the head; an index below 1 gives the first record; null when
+    // the index is not below the count.
+    GradePointRecord* GetAt(int index) const;
+    // The first matching record of the piece exists and is a grading point.
+    bool ExistsAt(float x, float y, const std::string& name, const std::string& material) const;
+    // Mark byte of every record to 0.
+    void ClearMarks();
+    // The first record of the cut piece with a link to that part; null when none.
+    Position FindFirstOnElement(int part, const CDrawCutPiece* piece) const;
+    // The record at pos; pos moves to the next record of the cut piece linking that part, or null.
+    GradePointRecord* FindNextOnElement(Position& pos, int part, const CDrawCutPiece* piece) const;
+    // Index of the record from the head, or -1.
+    int IndexOf(const GradePointRecord* record) const;
+    // The first record of the cut piece; null when none.
+    Position FindPieceRecord(const CDrawCutPiece* piece) const;
+
+    // The record at a position (null for none), the head and the next position.
+    static GradePointRecord* GetRecord(Position pos);
+    Position GetHeadPosition() const { return m_pHead; }
+    static Position GetNext(Position pos);
+    int GetCount() const { return m_nCount; }
+    // Deletes every record.
+    void RemoveAll();
+
+    // The part of piece that (x, y) lies on: an outline element (not excluded) that the point hits
+    // away from both its ends, else an inner line-like member that it hits more than 1.0 away
+    // from both ends; -1 when none.
+    static int FindPieceElementAtPoint(float x, float y, int excluded, const CDrawPiece* piece);
+    // The point hits e (tolerance 1.0) and does not lie within 1.0 of both its first and its last
+    // point.
+    static bool IsPointOnElement(float x, float y, CDrawObj* e);
+
+private:
+    using PieceKey = std::pair<std::string, std::string>;
+
+    Node* Append(const GradePointRecord& record);
+    void Unlink(Node* node);
+    std::vector<Node*>* PieceNodes(const std::string& name, const std::string& material);
+    const std::vector<Node*>* PieceNodes(const std::string& name, const std::string& material) const;
+    // Drops link i of the record (the arrays move down by one entry).
+    static void DropLink(GradePointRecord& record, int i);
+    // Adds the records of inner member e with part index `part`, as AddPiecePoints does.
+    void AddInnerPoints(const CDrawObj* e, int part, const std::string& name, const std::string& material,
+                        const CDrawPiece* piece);
+
+    Node* m_pHead = nullptr;
+    Node* m_pTail = nullptr;
+    int m_nCount = 0;
+    // The nodes of each piece in list order: the searches look only at one piece's records.
+    std::map<PieceKey, std::vector<Node*>> m_pieces;
+};
