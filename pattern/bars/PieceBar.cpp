@@ -332,6 +332,7 @@ void CPieceBar::RemoveAll()
     m_bGradedSet = false;
     m_strGradeFile.clear();
     m_strBaseSize.clear();
+    m_gradePoints.RemoveAll();
     m_nSelected = -1;
     m_nInsertAt = -1;
     UpdateScrollBar();
@@ -862,7 +863,9 @@ std::unique_ptr<CPieceBar::Content> CPieceBar::TakeContent()
     c->gradeFile = std::move(m_strGradeFile);
     c->baseSize = std::move(m_strBaseSize);
     c->modified = m_bModified;
-    c->gradedSet = m_bGradedSet;
+    // The grading point records are not kept for a document left: without them its pieces are no
+    // graded set any more.
+    c->gradedSet = false;
     m_pieces.clear();
     m_entries.clear();
     RemoveAll();

@@ -13,6 +13,8 @@
 // public so that tests reach them as the window system would.
 #pragma once
 
+#include "cutpieces/GradePointList.h"
+
 #include <QDockWidget>
 
 #include <functional>
@@ -202,6 +204,8 @@ public:
     std::string m_strGradeFile;
     std::string m_strBaseSize;
     int m_nInsertAt = -1;
+    // The grading point records of the graded set.
+    CGradePointList m_gradePoints;
 
     // The design view whose document the commands on a thumbnail act on: the main frame's active
     // view, or the view a test sets here.
