@@ -37,7 +37,10 @@ bool Hits(CDrawObj* e, float x, float y)
     return e->HitTest(&hx, &hy, kHitTolerance, kAnyType) != nullptr;
 }
 
-std::string FieldText(const char* field) { return std::string(field, strnlen(field, GradePointRecord::kTextSize)); }
+std::string FieldText(const char* field)
+{
+    return std::string(field, strnlen(field, GradePointRecord::kTextSize));
+}
 
 void SetField(char* field, const std::string& keyText)
 {
@@ -45,8 +48,14 @@ void SetField(char* field, const std::string& keyText)
     std::memcpy(field, keyText.data(), keyText.size());
 }
 
-std::string CutPieceName(const CDrawCutPiece* piece) { return piece->m_info.GetText(CutPieceInfo::kName); }
-std::string CutPieceMaterial(const CDrawCutPiece* piece) { return piece->m_info.GetText(CutPieceInfo::kMaterial); }
+std::string CutPieceName(const CDrawCutPiece* piece)
+{
+    return piece->m_info.GetText(CutPieceInfo::kName);
+}
+std::string CutPieceMaterial(const CDrawCutPiece* piece)
+{
+    return piece->m_info.GetText(CutPieceInfo::kMaterial);
+}
 
 bool LinksPart(const GradePointRecord& r, int part)
 {
@@ -57,7 +66,10 @@ bool LinksPart(const GradePointRecord& r, int part)
 }
 
 // The count of the inner block, 0 without one.
-int InnerCount(const CDrawPiece* piece) { return piece->GetEntityCount(CDrawPiece::PART_INNER); }
+int InnerCount(const CDrawPiece* piece)
+{
+    return piece->GetEntityCount(CDrawPiece::PART_INNER);
+}
 
 // Where the inner block starts in the piece's entity order.
 int InnerBase(const CDrawPiece* piece)
@@ -73,7 +85,10 @@ int MarksBase(const CDrawPiece* piece)
 
 } // namespace
 
-CGradePointList::~CGradePointList() { RemoveAll(); }
+CGradePointList::~CGradePointList()
+{
+    RemoveAll();
+}
 
 std::string CGradePointList::KeyText(const std::string& text)
 {
@@ -272,9 +287,11 @@ void CGradePointList::InsertPoint(int part, int point, const CDrawPiece* piece, 
     r.linkCount = 1;
     r.partIndex[0] = part;
     r.pointIndex[0] = point;
+    // Every link to the part's later points, the first link of a record or another, moves up.
     for (Node* node : *nodes)
-        if (node->record.partIndex[0] == part && node->record.pointIndex[0] >= point)
-            ++node->record.pointIndex[0];
+        for (int i = 0; i < node->record.linkCount; ++i)
+            if (node->record.partIndex[i] == part && node->record.pointIndex[i] >= point)
+                ++node->record.pointIndex[i];
     Append(r);
 }
 
@@ -297,8 +314,8 @@ void CGradePointList::RemovePoint(int part, int point, const CDrawPiece* piece)
         }
         if (r.partIndex[0] == part && r.pointIndex[0] == point) {
             // The record's own point is gone: it keeps its place only through another point.
-            const bool anotherPoint = std::any_of(r.pointIndex + 1, r.pointIndex + r.linkCount,
-                                                  [](int32_t p) { return p >= 0; });
+            const bool anotherPoint =
+                std::any_of(r.pointIndex + 1, r.pointIndex + r.linkCount, [](int32_t p) { return p >= 0; });
             if (r.linkCount > 1 && anotherPoint)
                 DropLink(r, 0);
             else
@@ -355,7 +372,10 @@ void CGradePointList::RemovePart(int removed, const CDrawPiece* piece)
         }
 }
 
-void CGradePointList::RemovePiece(const CDrawPiece* piece) { RemovePieceRecords(piece->m_strName, piece->m_strMaterial); }
+void CGradePointList::RemovePiece(const CDrawPiece* piece)
+{
+    RemovePieceRecords(piece->m_strName, piece->m_strMaterial);
+}
 
 void CGradePointList::RemovePieceRecords(const std::string& name, const std::string& material)
 {
@@ -447,9 +467,15 @@ CGradePointList::Position CGradePointList::FindPieceRecord(const CDrawCutPiece* 
     return nodes ? nodes->front() : nullptr;
 }
 
-GradePointRecord* CGradePointList::GetRecord(Position pos) { return pos ? &pos->record : nullptr; }
+GradePointRecord* CGradePointList::GetRecord(Position pos)
+{
+    return pos ? &pos->record : nullptr;
+}
 
-CGradePointList::Position CGradePointList::GetNext(Position pos) { return pos ? pos->next : nullptr; }
+CGradePointList::Position CGradePointList::GetNext(Position pos)
+{
+    return pos ? pos->next : nullptr;
+}
 
 int CGradePointList::FindPieceElementAtPoint(float x, float y, int excluded, const CDrawPiece* piece)
 {

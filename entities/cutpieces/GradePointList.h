@@ -53,12 +53,12 @@ struct GradePointRecord {
     uint8_t mark = 0;      // working mark (ClearMarks)
     uint8_t angleMode = 0; // the displacement is given in axes turned by angle
     uint8_t reserved2[2] = {};
-    float angle = 0.0f;            // degrees
-    char dxRule[kRuleSize] = {};   // x displacement rule, zero-terminated
-    char dyRule[kRuleSize] = {};   // y displacement rule
-    int32_t ordinal = 0;           // order within its piece in the grading program; -1 none
-    int32_t selected = 0;          // selection mark of the grading program
-    uint32_t kind = 0;             // kNotchKind for a notch point, else 0
+    float angle = 0.0f;          // degrees
+    char dxRule[kRuleSize] = {}; // x displacement rule, zero-terminated
+    char dyRule[kRuleSize] = {}; // y displacement rule
+    int32_t ordinal = 0;         // order within its piece in the grading program; -1 none
+    int32_t selected = 0;        // selection mark of the grading program
+    uint32_t kind = 0;           // kNotchKind for a notch point, else 0
 };
 
 static_assert(sizeof(GradePointRecord) == 436, "the record is saved as it lies in memory");
@@ -104,7 +104,7 @@ public:
     void ShiftPartIndices(int from, int delta, const CDrawPiece* piece);
     // A point was inserted into part `part` before its point `point` at (x, y): when a record of
     // the piece has the first link (part, point), a new record with that single link (flags 0)
-    // goes to the tail and the first links to part at points >= point move up by one.
+    // goes to the tail and every link to part at a point >= point moves up by one.
     void InsertPoint(int part, int point, const CDrawPiece* piece, float x, float y);
     // Point `point` was removed from part `part`: every link to it is dropped (a record left
     // without a link to a point of a part is deleted, as RemovePart does) and the links to the

@@ -10,13 +10,14 @@
 // most half the screen's width (a row) or height (a column) in whole cells.
 #pragma once
 
+#include "Font.h"
 #include "WindowTimers.h"
 
-#include <QFont>
 #include <QWidget>
 
 #include <vector>
 
+class CDC;
 class CDrawCutPiece;
 
 class CPieceBarExtendWnd : public QWidget {
@@ -55,15 +56,20 @@ public:
     void OnTimer(unsigned id);
     void OnActivate(bool active);
 
+    // Paints the visible cells: a raised button each, the piece's picture (its own colour), its
+    // size name below it (red for the hot piece, blue otherwise) and a tick when the piece is not
+    // hidden. Nothing without items or cells.
+    void Paint(CDC* dc);
+
     // The cell (0 … visible cells - 1) at a client point, -1 for none.
     int CellAt(int x, int y) const;
     // The client rectangle of cell i.
     QRect CellRect(int i) const;
 
-    int m_nFirst = 0;           // item in the first visible cell
-    int m_nHot = -1;            // item under the cursor, -1 for none
-    int m_bHorizontal = 1;      // 1: cells run left to right; 0: top to bottom
-    int m_nScrollToFirst = 0;   // 1: the timer scrolls towards the first item; 0: towards the last
+    int m_nFirst = 0;         // item in the first visible cell
+    int m_nHot = -1;          // item under the cursor, -1 for none
+    int m_bHorizontal = 1;    // 1: cells run left to right; 0: top to bottom
+    int m_nScrollToFirst = 0; // 1: the timer scrolls towards the first item; 0: towards the last
 
 protected:
     bool event(QEvent* event) override;
@@ -81,5 +87,5 @@ private:
     int m_nVisible = 0;
     QWidget* m_pBar = nullptr;
     CWindowTimers m_timers;
-    QFont m_labelFont;
+    LOGFONT m_labelFont; // "宋体", 10 pixels high (see LabelFont)
 };

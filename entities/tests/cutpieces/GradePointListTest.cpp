@@ -157,7 +157,7 @@ TEST(GradePointListTest, PositionsMatchWithinTwo)
         bool match;
     };
     const Row rows[] = {
-        {1.9f, 0, true},  {-1.9f, 0, true}, {0, 1.9f, true},  {1.9f, -1.9f, true},
+        {1.9f, 0, true},  {-1.9f, 0, true},  {0, 1.9f, true},  {1.9f, -1.9f, true},
         {2.0f, 0, false}, {0, -2.0f, false}, {2.5f, 0, false}, {0, 0, true},
     };
     for (const Row& row : rows) {
@@ -370,6 +370,26 @@ TEST(GradePointListTest, InsertPointAndUpdateElementPoints)
     EXPECT_EQ(list.GetAt(8)->grading, 0);
     EXPECT_EQ(Links(*list.GetAt(9)), (std::vector<Link>{{5, 1}}));
     EXPECT_EQ(list.GetAt(9)->grading, 1);
+}
+
+TEST(GradePointListTest, InsertPointRenumbersLaterLinksToo)
+{
+    SquarePiece sq;
+    const std::string& name = sq.piece->m_strName;
+    const std::string& material = sq.piece->m_strMaterial;
+    CGradePointList list;
+    list.AddPoint(name, material, 0, 0, 7, 0, 1, 1, nullptr);
+    list.AddPoint(name, material, 0, 0, 8, 2, 0, 0, nullptr); // a later link to point 2 of part 8
+    list.AddPoint(name, material, 10, 0, 8, 1, 0, 0, nullptr);
+    list.AddPoint(name, material, 20, 0, 8, 0, 0, 0, nullptr);
+
+    list.InsertPoint(8, 1, sq.piece.get(), 5, 0);
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(Links(*list.GetAt(0)), (std::vector<Link>{{7, 0}, {8, 3}}));
+    EXPECT_EQ(Links(*list.GetAt(1)), (std::vector<Link>{{8, 2}}));
+    EXPECT_EQ(Links(*list.GetAt(2)), (std::vector<Link>{{8, 0}}));
+    EXPECT_EQ(Links(*list.GetAt(3)), (std::vector<Link>{{8, 1}}));
+    EXPECT_EQ(list.GetAt(3)->x, 5.0f);
 }
 
 TEST(GradePointListTest, CutPieceSearchesAndMarks)
