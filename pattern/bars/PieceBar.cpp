@@ -4,6 +4,7 @@
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
+#include "bars/PieceBarExtendWnd.h"
 #include "base/DrawObj.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "dialogs/PieceSettingDlg.h"
@@ -16,6 +17,7 @@
 #include "MessageBox.h"
 #include "PainterDC.h"
 #include "PopupMenu.h"
+#include "ScreenMetrics.h"
 #include "TextCodec.h"
 #include "WindowCodes.h"
 
@@ -283,6 +285,7 @@ bool CPieceBar::RemoveCutPiece(CDrawCutPiece* piece)
     const int at = IndexOfPiece(piece);
     if (at < 0)
         return false;
+    CloseStrip();
     m_nInsertAt = at;
     m_pieces.erase(m_pieces.begin() + at);
     m_nPieceCount = static_cast<int>(m_pieces.size());
@@ -319,6 +322,7 @@ void CPieceBar::RebuildEntries()
 
 void CPieceBar::RemoveAll()
 {
+    CloseStrip();
     for (CDrawCutPiece* p : m_pieces)
         delete p;
     m_pieces.clear();
@@ -399,6 +403,8 @@ void CPieceBar::OnSize(int width, int height)
     if (width > 0 && height > 0) {
         UpdateScrollBar();
         Repaint();
+        if (m_wndExtend)
+            m_wndExtend->m_bHorizontal = m_bVertical ? 0 : 1;
     }
 }
 
@@ -442,6 +448,14 @@ QRect CPieceBar::CellRect(int entry) const
 {
     const int offset = (entry - ScrollPosition()) * kCellSize;
     return m_bVertical ? QRect(0, offset, kCellSize, kCellSize) : QRect(offset, 0, kCellSize, kCellSize);
+}
+
+void CPieceBar::CloseStrip()
+{
+    if (m_wndExtend) {
+        m_wndExtend->hide();
+        m_wndExtend->RemoveAll();
+    }
 }
 
 void CPieceBar::Repaint()
@@ -527,12 +541,49 @@ void CPieceBar::OnLButtonDown(int x, int y)
     }
     m_nSelected = hit;
     Repaint();
+    if (!m_wndExtend)
+        return;
+    m_wndExtend->RemoveAll();
+    const PieceBarEntry& entry = m_entries[static_cast<size_t>(hit)];
+    if (entry.m_nCount < 2)
+        return;
+    // The other sizes of the name, in list order.
+    m_wndExtend->m_bHorizontal = m_bVertical ? 0 : 1;
+    for (CDrawCutPiece* p : m_pieces) {
+        const std::string material = CutMaterial(p);
+        if (p != entry.m_pShown && CutName(p) == entry.m_strName && (material.empty() || material == m_strMaterial))
+            m_wndExtend->AddItem(p);
+    }
+    // Beside the cell, towards the larger half of the screen.
+    const int extent = m_wndExtend->GetVisibleCells() * kCellSize;
+    const QRect local = CellRect(hit);
+    const QRect cell(m_pClient->mapToGlobal(local.topLeft()), local.size());
+    const QSize screen = GetScreenSize();
+    const int right = cell.left() + kCellSize, bottom = cell.top() + kCellSize;
+    QPoint at;
+    if (!m_bVertical)
+        at = bottom <= screen.height() / 2 ? QPoint(cell.left(), bottom) : QPoint(cell.left(), cell.top() - extent);
+    else
+        at = right <= screen.width() / 2 ? QPoint(right, cell.top()) : QPoint(cell.left() - extent, cell.top());
+    m_wndExtend->move(at);
+    m_wndExtend->show();
+    m_wndExtend->raise();
 }
 
 void CPieceBar::OnLButtonUp(int x, int y)
 {
-    if (m_nSelected < 0)
+    if (m_nSelected < 0 || m_nSelected >= static_cast<int>(m_entries.size()))
         return;
+    // Released over the strip: its hot piece becomes the thumbnail's shown size.
+    if (m_wndExtend && m_wndExtend->geometry().contains(m_pClient->mapToGlobal(QPoint(x, y)))) {
+        PieceBarEntry& entry = m_entries[static_cast<size_t>(m_nSelected)];
+        if (entry.m_nCount >= 2)
+            if (CDrawCutPiece* chosen = m_wndExtend->GetHotItem()) {
+                entry.m_pShown = chosen;
+                Repaint();
+            }
+        return;
+    }
     const int hit = HitTestThumbnail(x, y);
     if (hit < 0 || hit == m_nSelected)
         return;
@@ -604,6 +655,11 @@ void CPieceBar::OnInitialUpdate()
         m_wndTip->m_bOn = true;
     }
     CDataTipWnd::SetPopupDelay(kTipDelayMs);
+    if (!m_wndExtend) {
+        // The strip hands its button release to the client area, in the client's coordinates.
+        m_wndExtend = new CPieceBarExtendWnd;
+        m_wndExtend->Create(m_pClient);
+    }
 }
 
 // ---- Commands ----
@@ -643,6 +699,7 @@ void CPieceBar::OnDeleteCutPiece()
     const int at = IndexOfPiece(p);
     if (!p || at < 0)
         return;
+    CloseStrip();
     // The piece's name, size and material, taken before it goes.
     const std::string name = CutName(p), size = CutSize(p), material = CutMaterial(p);
     m_pieces.erase(m_pieces.begin() + at);

@@ -32,6 +32,7 @@ class CDrawObj;
 class CDrawPiece;
 class CDrawRect;
 class CDataTipWnd;
+class CPieceBarExtendWnd;
 class QScrollBar;
 
 // One thumbnail: the piece it shows (one of the bar's pieces, not owned), the piece name of the
@@ -206,6 +207,9 @@ public:
     int m_nInsertAt = -1;
     // The grading point records of the graded set.
     CGradePointList m_gradePoints;
+    // The extension strip that offers the other sizes of a thumbnail (made by OnInitialUpdate;
+    // a child of the client area, deleted with it).
+    CPieceBarExtendWnd* m_wndExtend = nullptr;
 
     // The design view whose document the commands on a thumbnail act on: the main frame's active
     // view, or the view a test sets here.
@@ -228,6 +232,8 @@ private:
     // and the current material moves to the first one left. True when the current changed.
     bool FollowMaterials(const std::string& material);
     QRect CellRect(int entry) const;
+    // The strip hides and lets go of its pieces (before any of them may go).
+    void CloseStrip();
     int ScrollPosition() const;
     void Repaint();
 

@@ -5,11 +5,13 @@
 
 #include "MessageBox.h"
 #include "PopupMenu.h"
+#include "ScreenMetrics.h"
 #include "TextCodec.h"
 #include "WindowCodes.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "bars/PieceBar.h"
+#include "bars/PieceBarExtendWnd.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "dialogs/PieceSettingDlg.h"
 #include "marks/DrawGrainLine.h"
@@ -17,12 +19,14 @@
 #include "windows/DataTipWnd.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -158,6 +162,85 @@ TEST_F(PieceBarTest, SizesOfOneNameShareAThumbnailAndOtherMaterialsWaitForTheirC
     EXPECT_EQ(menu.FindItem(1005)->text, "里料1");
     EXPECT_EQ(GbToUtf8(m_bar->m_strMaterial), "里料1");
     EXPECT_EQ(Thumbnails(), (std::vector<std::string>{"后片/S*1", "/S*1"}));
+}
+
+TEST_F(PieceBarTest, TheStripOffersTheOtherSizesAndHandsTheChosenOneToTheThumbnail)
+{
+    CScreenSizeOverride screen(QSize(1024, 768));
+    m_bar->OnInitialUpdate();
+    ASSERT_NE(m_bar->m_wndExtend, nullptr);
+    m_bar->AddCutPiece(Cut("前片", "S", "面料1"));
+    m_bar->AddCutPiece(Cut("后片", "S", "面料1"));
+    m_bar->AddCutPiece(Cut("前片", "M", "面料1"));
+    m_bar->AddCutPiece(Cut("前片", "L", "里料1"));
+    Layout(300, 100);
+    EXPECT_EQ(Thumbnails(), (std::vector<std::string>{"前片/S*2", "后片/S*1"}));
+
+    // A thumbnail of one piece opens no strip.
+    m_bar->OnLButtonDown(90, 30);
+    EXPECT_FALSE(m_bar->m_wndExtend->isVisible());
+    m_bar->OnLButtonUp(90, 30);
+
+    // 前片: the strip shows M (not L, another material) below the cell, in a row.
+    m_bar->OnLButtonDown(30, 30);
+    CPieceBarExtendWnd& strip = *m_bar->m_wndExtend;
+    EXPECT_TRUE(strip.isVisible());
+    ASSERT_EQ(strip.GetCount(), 1);
+    EXPECT_EQ(Size(strip.GetItem(0)), "M");
+    EXPECT_EQ(strip.m_bHorizontal, 1);
+    EXPECT_EQ(strip.pos(), m_bar->Client()->mapToGlobal(QPoint(0, 60)));
+    // Pointing at M and releasing there: M is the thumbnail's piece now.
+    strip.OnMouseMove(30, 30);
+    ASSERT_EQ(strip.GetHotItem(), strip.GetItem(0));
+    strip.OnLButtonUp(30, 30);
+    EXPECT_FALSE(strip.isVisible());
+    EXPECT_EQ(Thumbnails(), (std::vector<std::string>{"前片/M*2", "后片/S*1"}));
+    EXPECT_EQ(m_bar->m_nSelected, 0);
+}
+
+TEST_F(PieceBarTest, PictureOfTheBarWithTheStripOpen)
+{
+    // With PIECE_BAR_PICTURE naming a file: the bar's thumbnails with the strip open below the
+    // first one, as they lie on the screen.
+    CScreenSizeOverride screen(QSize(1024, 768));
+    m_bar->OnInitialUpdate();
+    const char* const sizes[] = {"S", "M", "L", "XL"};
+    for (const char* size : sizes) {
+        std::unique_ptr<CDrawPiece> piece(MakePiece(0, 0, 40, 60));
+        piece->m_strName = Utf8ToGb("前片");
+        piece->m_strSize = size;
+        piece->m_strMaterial = Utf8ToGb("面料1");
+        piece->SetGrainLine(new CDrawGrainLine(20, 10, 20, 50));
+        m_bar->AddCutPiece(new CDrawCutPiece(*piece, 0));
+    }
+    m_bar->AddCutPiece(Cut("后片", "M", "面料1"));
+    m_bar->AddCutPiece(Cut("袖片", "M", "面料1"));
+    Layout(240, 80);
+    m_bar->OnLButtonDown(30, 30);
+    CPieceBarExtendWnd& strip = *m_bar->m_wndExtend;
+    ASSERT_EQ(strip.GetCount(), 3);
+    strip.OnMouseMove(90, 30);
+    QImage bar(240, 80, QImage::Format_RGB32);
+    bar.fill(QApplication::palette().color(QPalette::Window));
+    {
+        QPainter painter(&bar);
+        m_bar->Paint(painter);
+    }
+    // The cell with two or more pieces has its red mark; the selected cell is white inside.
+    EXPECT_EQ(bar.pixelColor(4, 55), QColor(255, 0, 0));
+    EXPECT_EQ(bar.pixelColor(5, 25), QColor(Qt::white));
+    const QImage cells = strip.grab().toImage();
+    EXPECT_EQ(cells.size(), QSize(180, 60));
+    const char* path = std::getenv("PIECE_BAR_PICTURE");
+    if (!path || !*path)
+        return;
+    QImage picture(240, 80 + 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QPainter p(&picture);
+    p.drawImage(0, 0, bar);
+    p.drawImage(0, 60, cells);
+    p.end();
+    EXPECT_TRUE(picture.save(QString::fromUtf8(path)));
 }
 
 TEST_F(PieceBarTest, AnEmptyBarPaintsNothingAndGreysSaving)
