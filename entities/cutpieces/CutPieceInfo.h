@@ -27,9 +27,11 @@ struct CutPieceInfo {
         kArea = 36,         // float, square centimetres
         kRotationRule = 48, // int32: -1 half turns only, 1 none, other: free (纱向限制)
         kId = 56,           // int32
+        kPieceCount = 64,   // int32, pieces per set as the piece settings dialog edits it (套内片数)
         kSymmetric = 68,    // int32, 1 for a folded symmetric piece
         kFlippedCount = 76, // int32 (翻转片数)
         kFlipAllowed = 84,  // int32, 1 when the piece may be flipped
+        kRemark = 92,       // char[50] (备注)
         kMaterial = 162,    // char[20] (物料)
         kName = 182,        // char[20]
         kSizeName = 202,    // char[20] (号型)
@@ -38,6 +40,7 @@ struct CutPieceInfo {
         kPlaidY = 232,      // float
     };
     static constexpr size_t kTextSize = 20;
+    static constexpr size_t kRemarkSize = 50;
 
     std::array<uint8_t, kSize> bytes{};
 
@@ -64,6 +67,10 @@ struct CutPieceInfo {
     // Stores a text in a 20-byte field: at most 19 bytes, cut where no double-byte character is
     // split, then zeros to the end of the field.
     void SetText(size_t offset, const std::string& text);
+    // The remark up to its first zero (at most 50 bytes), and the remark stored: at most 49 bytes,
+    // cut where no double-byte character is split, then zeros to the end of the field.
+    std::string GetRemark() const;
+    void SetRemark(const std::string& text);
     // Puts a zero into the last byte of each of the three texts, so that none holds more than 19
     // bytes.
     void TerminateTexts();

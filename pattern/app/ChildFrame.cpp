@@ -1,6 +1,8 @@
 #include "app/ChildFrame.h"
 
 #include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "bars/PieceBar.h"
 #include "process/FilePaths.h"
 #include "process/Profile.h"
 #include "view/DesignView.h"
@@ -20,6 +22,13 @@ bool Exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The cut-piece bar of the program's main frame, null when there is none.
+CPieceBar* PieceBar()
+{
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->m_wndPieceBar : nullptr;
+}
+
 } // namespace
 
 CChildFrame::CChildFrame(CDesignDoc* doc, QWidget* parent) : QMdiSubWindow(parent), m_pDocument(doc)
@@ -31,12 +40,16 @@ CChildFrame::CChildFrame(CDesignDoc* doc, QWidget* parent) : QMdiSubWindow(paren
 
 CChildFrame::~CChildFrame()
 {
+    if (CPieceBar* bar = PieceBar(); bar && m_pDocument)
+        bar->ReleaseDocument(m_pDocument);
     if (m_pDocument)
         m_pDocument->RemoveFrame(this);
 }
 
 void CChildFrame::DetachDocument()
 {
+    if (CPieceBar* bar = PieceBar(); bar && m_pDocument)
+        bar->ReleaseDocument(m_pDocument);
     m_pDocument = nullptr;
     if (m_pView)
         m_pView->SetDocumentData(nullptr);
@@ -54,6 +67,10 @@ void CChildFrame::OnMDIActivate(bool activate)
 {
     if (!activate || !m_pView || !m_pDocument)
         return;
+    // The bar shows this document's cut pieces: those it kept for it, or, for a document met
+    // the first time, its pattern pieces named and handed over.
+    if (CPieceBar* bar = PieceBar())
+        bar->SwitchDocument(m_pDocument);
     const std::string& path = m_pDocument->GetPathName();
     std::string psn = ReplaceExtension(path.empty() ? m_pDocument->RecordFilePath : path, "psn");
     if ((!path.empty() || !m_pDocument->RecordFilePath.empty()) && Exists(psn))

@@ -39,6 +39,8 @@ const std::map<unsigned, const char*>& StringTable()
         {ID_EDIT_COPY_MODE, "复制模式"},
         // The tip of a piece under the cursor
         {613, "名称：%s\n号型：%s\n物料：%s"},
+        // The grain-line text of a cut piece: style number, name, piece count, size, material
+        {612, "%s-%s*%d\n%s-%s"},
         // Snap modes (488 + bit number)
         {488, "端点捕捉"},
         {489, "中点捕捉"},
@@ -542,7 +544,22 @@ const std::vector<MenuEntry>* PopupMenuTable(unsigned id)
         {1, 33156, "编辑"},
         {1, 33157, "删除"},
     };
+    // The cut-piece bar's menus: over no thumbnail (213), over a thumbnail (224).
+    static const std::vector<MenuEntry> pieceBar = {
+        {0, 0, "裁片管理"},
+        {1, 32813, "添加裁片"},
+        {1, 32807, "保存文件"},
+        {1, 32806, "打开文件"},
+    };
+    static const std::vector<MenuEntry> cutPiece = {
+        {0, 0, "裁片"},
+        {1, 32811, "修改裁片"},
+        {1, 32810, "删除裁片"},
+        {1, 32812, "裁片属性"},
+    };
     switch (id) {
+    case 213: return &pieceBar;
+    case 224: return &cutPiece;
     case IDR_MODIFY_LINE_MENU: return &modifyLine;
     case IDR_CURVE_MENU: return &curve;
     case IDR_TEXT_MENU: return &text;

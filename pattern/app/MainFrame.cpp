@@ -124,6 +124,7 @@ bool CMainFrame::LoadFrame()
 
     m_wndPieceBar = new CPieceBar(this);
     addDockWidget(Qt::RightDockWidgetArea, m_wndPieceBar);
+    m_wndPieceBar->OnInitialUpdate();
     m_wndPieceBar->hide();
 
     // The command bar is a plain bar along the bottom edge: it cannot be moved or floated.
@@ -530,14 +531,13 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         return 1;
     case WM_ADDCUTPIECE:
         // A piece made by a view, for the cut-piece bar; sent, so the piece is named on return.
-        if (m_wndPieceBar)
-            m_wndPieceBar->AddCutPiece(reinterpret_cast<CDrawPiece*>(wParam), reinterpret_cast<QWidget*>(lParam));
-        return 1;
+        // 1 when the bar added a cut piece.
+        return m_wndPieceBar ? m_wndPieceBar->AddCutPiece(reinterpret_cast<CDrawPiece*>(wParam),
+                                                          reinterpret_cast<QWidget*>(lParam))
+                             : 0;
     case WM_SELECTCUTPIECE:
-        // A view shows the pattern piece again: the bar selects its cut piece.
-        if (m_wndPieceBar)
-            m_wndPieceBar->OnSelectCutPiece(reinterpret_cast<CDrawPiece*>(wParam));
-        return 1;
+        // A view shows the pattern piece again: its cut piece follows the hidden state.
+        return m_wndPieceBar ? m_wndPieceBar->OnSelectCutPiece(reinterpret_cast<CDrawPiece*>(wParam)) : 1;
     case WM_DIGITIZERDATA:
         // The reading lives on the sender's stack: sent on at once, never posted.
         if (CDesignView* view = GetActiveView())

@@ -1,78 +1,243 @@
 // CPieceBar: the cut-piece bar (裁片管理器) of the main frame, docked on the right and hidden at
-// start. It lists the cut pieces of the active document.
+// start. It holds the cut pieces made from the pattern pieces of the active document and shows
+// them as a row or a column of 60 x 60 thumbnails, one per piece name of the current material;
+// the other sizes of a name hang behind its thumbnail. The user reorders thumbnails by dragging,
+// reads a tip with name, size and material, chooses the material and deletes a cut piece (its
+// pattern piece goes, undoably) or brings it back into the drawing through the context menus.
+//
+// The bar keeps one document's cut pieces at a time; switching to another document keeps the
+// content of the one left (ReleaseDocument drops it), so the settings given in the piece settings
+// dialog survive window switches.
+//
+// Client coordinates are the bar's thumbnail area (Client()); the handlers that take a point are
+// public so that tests reach them as the window system would.
 #pragma once
+
+#include "cutpieces/GradePointList.h"
 
 #include <QDockWidget>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+class CDesignDoc;
+class CDesignView;
 class CDrawComposite;
+class CDrawCutPiece;
+class CDrawNotches;
+class CDrawObj;
 class CDrawPiece;
 class CDrawRect;
+class CDataTipWnd;
+class CPieceBarExtendWnd;
+class QScrollBar;
+
+// One thumbnail: the piece it shows (one of the bar's pieces, not owned), the piece name of the
+// entry (empty for an unnamed piece) and the number of pieces counted into it.
+struct PieceBarEntry {
+    CDrawCutPiece* m_pShown = nullptr;
+    std::string m_strName; // GB bytes
+    int m_nCount = 0;
+};
+
+// The program-wide number of the next automatically named piece ("新建N") is g_nNewPieceNumber
+// (view/NewPieceNames.h), shared with the child frame and the piece tools.
 
 class CPieceBar : public QDockWidget {
 public:
-    explicit CPieceBar(QWidget* parent);
+    static constexpr int kCellSize = 60;
+    static constexpr int kTipDelayMs = 200;
+    static constexpr unsigned kFirstMaterialCommand = 1004;
+    static constexpr unsigned kLastMaterialCommand = 1104;
 
-    // A new pattern piece for the bar (WM_ADDCUTPIECE), from the view that made it. A stand-in
-    // until the bar keeps its list of cut pieces: it only names the piece. The handler, when one
-    // is installed, answers in the user's place: it names the piece, leaves it nameless (the
-    // settings dialog cancelled) or clears its m_bReplaceAccepted (the replacement of a cut
-    // piece of the same name, size and material declined). Without one, a nameless piece is
-    // named "新建N" after the pieces of the view's document.
-    void AddCutPiece(CDrawPiece* piece, QWidget* view);
+    explicit CPieceBar(QWidget* parent);
+    ~CPieceBar() override;
+
+    // The widget the thumbnails are drawn on; its coordinates are the bar's client coordinates.
+    QWidget* Client() const { return m_pClient; }
+
+    // ---- Entry operations ----
+
+    // Takes ownership of a cut piece and files it under its entry. False (the caller keeps the
+    // piece) when an entry carries the piece's name and the bar already holds a piece with the
+    // same name, size and material.
+    bool AddCutPiece(CDrawCutPiece* piece);
+    // Takes a piece of the bar out of the list and the entries without deleting it (the caller
+    // owns it then); the next piece filed takes its place. The materials follow the pieces that
+    // remain. False when the piece is not the bar's.
+    bool RemoveCutPiece(CDrawCutPiece* piece);
+    // The entries again from the pieces and the current material; the selection goes.
+    void RebuildEntries();
+    // Deletes every piece and entry and forgets the document's content (style number, path,
+    // materials, flags).
+    void RemoveAll();
+    // The entry under a client point, -1 for none.
+    int HitTestThumbnail(int x, int y) const;
+    // Lays the cells out along the longer side and shows the scroll bar that is needed.
+    void UpdateScrollBar();
+
+    // ---- Messages and calls from outside ----
+
+    // A pattern piece for the bar (WM_ADDCUTPIECE), sent by the view that made it: a test's
+    // handler answers in the user's place when one is installed (see SetAddCutPieceHandler),
+    // otherwise OnAddCutPiece runs. Answers 1 when a cut piece was added, 0 otherwise.
+    int AddCutPiece(CDrawPiece* piece, QWidget* view);
+    // Makes the cut piece of pattern piece D of the document (the settings dialog for an
+    // unnamed piece, default names, the question before replacing a piece of the same name,
+    // size and material); 1 when a cut piece was added, 0 otherwise.
+    int OnAddCutPiece(CDrawPiece* piece, CDesignDoc* doc);
 
     using AddCutPieceHandler = std::function<void(CDrawPiece& piece)>;
-    // Installs the handler and answers the old one; an empty handler restores the naming.
+    // Installs a handler that stands in for the bar's handling of WM_ADDCUTPIECE and answers the
+    // old one; an empty handler restores the bar's own handling. The handler names the piece,
+    // leaves it nameless or clears its m_bReplaceAccepted, as the user's answers would.
     static AddCutPieceHandler SetAddCutPieceHandler(AddCutPieceHandler handler);
 
-    // A key point of the base piece moved from (x, y) to (newX, newY) by 点移动, so that the same
-    // point moves in the piece's other sizes. A stand-in until the bar keeps its list of cut
-    // pieces: it only hands its arguments to the handler, when one is installed.
+    // The first piece with the pattern piece's name, size and material takes its hidden state
+    // (WM_SELECTCUTPIECE); 0 when a piece was found, 1 otherwise. A test's handler, when one is
+    // installed, is told first.
+    int OnSelectCutPiece(CDrawPiece* piece);
+    using SelectCutPieceHandler = std::function<void(CDrawPiece* piece)>;
+    static SelectCutPieceHandler SetSelectCutPieceHandler(SelectCutPieceHandler handler);
+
+    // The document window became active: the bar shows that document's cut pieces. The content
+    // of the document left is kept. A document met for the first time, without a path yet: its
+    // unnamed pieces are named "新建N" (size "3", material "面料1" where empty) and every pattern
+    // piece is handed to the bar as WM_ADDCUTPIECE does. Answers whether the content was made
+    // now (false: kept content came back, or the document was already shown).
+    bool SwitchDocument(CDesignDoc* doc);
+    // The document's window is going: its kept content goes; the bar empties when it shows that
+    // document. The modified flag is cleared in every case.
+    void ReleaseDocument(const CDesignDoc* doc);
+    const CDesignDoc* GetDocument() const { return m_pDocument; }
+
+    // ---- Upkeep and synchronisation of graded sizes (recording stand-ins) ----
+    //
+    // The bodies come with piece files: until then each call is only handed to the observer
+    // installed for it, so that the tools that call them can be tested.
+
+    // A pattern piece came, changed or went (piece null): its cut piece follows.
+    void UpdateCutPiece(const std::string& name, const std::string& material, const std::string& size,
+                        CDrawPiece* piece);
     void SyncPointMove(float x, float y, float newX, float newY, CDrawPiece* base);
+    void SyncElementPointMove(int entityIndex, int pointIndex, float newX, float newY, CDrawPiece* basePiece);
+    void SyncLineModify(int mode, int entityIndex, int pointIndex, CDrawPiece* basePiece, float x, float y);
+    void SyncStretch(const CDrawRect& window, float x0, float y0, float x1, float y1, CDrawPiece* piece,
+                     const CDrawComposite* sources, int first, int k, const std::vector<int>& bounds);
+    void SyncAddElement(CDrawObj* entity, CDrawPiece* base);
+    void SyncRemoveElement(int innerIndex, CDrawPiece* base);
+    void SyncNotch(CDrawNotches* newGroup, CDrawNotches* previousGroup, int elementIndex, CDrawPiece* base);
+    void SyncNetEdgeReplace(CDrawComposite* newEdge, CDrawObj* const* replaced, int count, CDrawPiece* base);
+    void SyncSeamAllowanceEdges(CDrawObj* const* elements, float seam1, float seam2, int count, CDrawPiece* base);
+    void SyncSeamAllowanceElement(CDrawObj* const* elements, int count, CDrawPiece* base);
+    void SyncEdgeGroup(CDrawObj* const* elements, int value, int count, CDrawPiece* base);
+    void SyncRecompute(float value1, float value2, CDrawPiece* base);
+    void SyncSeamStep(CDrawObj* element, const float values[6], CDrawPiece* base);
+    void SyncCornerCut(CDrawObj* element, const float values[7], CDrawPiece* base);
 
     using SyncPointMoveHandler = std::function<void(float x, float y, float newX, float newY, CDrawPiece* base)>;
-    // Installs the handler and answers the old one; an empty handler: the calls go nowhere.
     static SyncPointMoveHandler SetSyncPointMoveHandler(SyncPointMoveHandler handler);
-
-    // A point of an element of a pattern piece was moved (修改线条): the same point of the same
-    // element (the entity index and point index in basePiece, the piece as it was before the
-    // edit) moves to (newX, newY) in the piece's other materials. A stand-in until the bar keeps
-    // its cut pieces: it only hands the call to the handler, when one is installed.
-    void SyncElementPointMove(int entityIndex, int pointIndex, float newX, float newY, CDrawPiece* basePiece);
     using SyncElementPointMoveHandler =
         std::function<void(int entityIndex, int pointIndex, float newX, float newY, CDrawPiece& basePiece)>;
     static SyncElementPointMoveHandler SetSyncElementPointMoveHandler(SyncElementPointMoveHandler handler);
-
-    // A key point of a curve of a pattern piece was inserted (mode 1) at (x, y) or removed (mode
-    // 2): the same edit of the same curve in the piece's other materials. A stand-in as above.
-    void SyncLineModify(int mode, int entityIndex, int pointIndex, CDrawPiece* basePiece, float x, float y);
     using SyncLineModifyHandler =
         std::function<void(int mode, int entityIndex, int pointIndex, CDrawPiece& basePiece, float x, float y)>;
     static SyncLineModifyHandler SetSyncLineModifyHandler(SyncLineModifyHandler handler);
-
-    // The cut piece made from the pattern piece is selected and the bar repaints
-    // (WM_SELECTCUTPIECE). A stand-in until the bar keeps its list: it does nothing but call the
-    // handler, when one is installed, with the piece.
-    void OnSelectCutPiece(CDrawPiece* piece);
-
-    using SelectCutPieceHandler = std::function<void(CDrawPiece* piece)>;
-    // Installs the handler and answers the old one.
-    static SelectCutPieceHandler SetSelectCutPieceHandler(SelectCutPieceHandler handler);
-
-    // The stretch tool stretched members of piece: the window, the displacement from (x0, y0) to
-    // (x1, y1), the collected source entities (the piece's lie from position first to
-    // bounds[k] - 1), k the piece's place among the touched pieces and bounds their end
-    // positions. With material synchronisation on, the bar repeats the stretch on the same piece
-    // in the other materials. A stand-in until the bar keeps its cut pieces: it changes nothing
-    // and only hands its arguments to the observer, when one is installed.
-    void SyncStretch(const CDrawRect& window, float x0, float y0, float x1, float y1, CDrawPiece* piece,
-                     const CDrawComposite* sources, int first, int k, const std::vector<int>& bounds);
-
     using SyncStretchObserver =
         std::function<void(const CDrawRect& window, float x0, float y0, float x1, float y1, CDrawPiece* piece,
                            const CDrawComposite* sources, int first, int k, const std::vector<int>& bounds)>;
-    // Installs the observer of SyncStretch and answers the old one (empty: none).
     static SyncStretchObserver SetSyncStretchObserver(SyncStretchObserver observer);
+    // Every upkeep and synchronisation call by its member name ("UpdateCutPiece", "SyncNotch" …)
+    // with its base piece (null for UpdateCutPiece without a piece).
+    using SyncCallObserver = std::function<void(const char* member, CDrawPiece* base)>;
+    static SyncCallObserver SetSyncCallObserver(SyncCallObserver observer);
+
+    // ---- Window handlers (client coordinates) ----
+
+    void OnSize(int width, int height);
+    // A scroll bar request (SB_ codes of WindowCodes.h) of the vertical or horizontal bar.
+    void OnScroll(bool vertical, unsigned code, int trackPosition = 0);
+    void Paint(class QPainter& painter);
+    void OnLButtonDown(int x, int y);
+    void OnLButtonUp(int x, int y);
+    void OnMouseMove(int x, int y, bool buttonsOrKeysDown);
+    void OnRButtonDown(int x, int y);
+    // Creates the data tip (popup delay 200 ms for all tips) and the extension strip.
+    void OnInitialUpdate();
+
+    // ---- Commands ----
+
+    void OnSelectMaterial(unsigned id);
+    // 删除裁片: the selected entry's shown piece goes, and the first pattern piece of the active
+    // document with its name, size and material leaves the document as one undo step.
+    void OnDeleteCutPiece();
+    // 修改裁片: the selected entry's shown piece comes back into the drawing: its pattern piece
+    // shows again, or a copy of it joins the document as one undo step.
+    void OnModifyCutPiece();
+
+    // ---- Data ----
+
+    bool m_bAutoUpdate = true;
+    QScrollBar* m_wndHScroll = nullptr;
+    QScrollBar* m_wndVScroll = nullptr;
+    int m_cxVScroll = 0;
+    int m_cyHScroll = 0;
+    bool m_bVScrollShown = false;
+    bool m_bHScrollShown = false;
+    std::vector<CDrawCutPiece*> m_pieces; // owned, display order
+    int m_nPieceCount = 0;
+    std::vector<PieceBarEntry> m_entries;
+    int m_nEntryCount = 0;
+    int m_nVisible = 0;
+    CDataTipWnd* m_wndTip = nullptr;
+    int m_nSelected = -1;
+    bool m_bVertical = false;
+    int m_nCellSize = kCellSize;
+    std::string m_strStyle;   // 款号, GB bytes
+    std::string m_strDocPath; // the document whose pieces the bar holds
+    bool m_bModified = false;
+    std::string m_strMaterial;            // current material, GB bytes
+    std::vector<std::string> m_materials; // in order of first appearance
+    bool m_bGradedSet = false;
+    std::string m_strGradeFile;
+    std::string m_strBaseSize;
+    int m_nInsertAt = -1;
+    // The grading point records of the graded set.
+    CGradePointList m_gradePoints;
+    // The extension strip that offers the other sizes of a thumbnail (made by OnInitialUpdate;
+    // a child of the client area, deleted with it).
+    CPieceBarExtendWnd* m_wndExtend = nullptr;
+
+    // The design view whose document the commands on a thumbnail act on: the main frame's active
+    // view, or the view a test sets here.
+    CDesignView* m_pCommandView = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Everything that belongs to one document, kept while another document is shown.
+    struct Content;
+    std::unique_ptr<Content> TakeContent();
+    void PutContent(Content&& content);
+
+    CDesignView* CommandView() const;
+    CDesignDoc* CommandDocument() const;
+    int EntryOfName(const std::string& name) const;
+    int IndexOfPiece(const CDrawCutPiece* piece) const;
+    // The material of a piece left the bar: it leaves the list when no piece holds it any more,
+    // and the current material moves to the first one left. True when the current changed.
+    bool FollowMaterials(const std::string& material);
+    QRect CellRect(int entry) const;
+    // The strip hides and lets go of its pieces (before any of them may go).
+    void CloseStrip();
+    int ScrollPosition() const;
+    void Repaint();
+
+    QWidget* m_pClient = nullptr;
+    CDesignDoc* m_pDocument = nullptr;
+    std::map<const CDesignDoc*, std::unique_ptr<Content>> m_kept;
 };

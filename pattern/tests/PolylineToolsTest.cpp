@@ -81,9 +81,12 @@ protected:
         m_h->Frame().m_wndPieceBar = new CPieceBar(&m_h->Frame());
         m_h->Frame().m_wndPieceBar->hide();
         m_previousHandler = CPieceBar::SetAddCutPieceHandler(nullptr);
+        // The bar's settings dialog for a nameless piece is left as it opened: default names.
+        m_previousModal = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
     }
     void TearDown() override
     {
+        CDialog::SetModalHandler(std::move(m_previousModal));
         CPieceBar::SetAddCutPieceHandler(std::move(m_previousHandler));
         CToolTest::TearDown();
     }
@@ -137,6 +140,7 @@ protected:
     }
 
     CPieceBar::AddCutPieceHandler m_previousHandler;
+    CDialog::ModalHandler m_previousModal;
     int m_cutPiecesSent = 0;
 };
 

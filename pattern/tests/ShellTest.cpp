@@ -146,7 +146,7 @@ TEST_F(ShellTest, StartsMaximisedWithMenusAndBarsAndNoDocument)
     EXPECT_EQ(frame->toolBarArea(frame->m_wndDrawingBar), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->m_wndDrawingBar->m_nColumns, 2);
     EXPECT_FALSE(frame->m_wndPieceBar->isVisible());
-    EXPECT_EQ(frame->m_wndPieceBar->windowTitle(), "Piece Bar");
+    EXPECT_EQ(frame->m_wndPieceBar->windowTitle(), "裁片管理器");
     EXPECT_TRUE(frame->m_wndCommandBar->isVisible());
     EXPECT_EQ(frame->windowTitle(), "Velmora");
 }

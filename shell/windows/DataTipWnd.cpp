@@ -36,6 +36,7 @@ struct Shared {
     std::unique_ptr<CKeyboardHook> hook;
     int count = 0;
     CDataTipWnd* current = nullptr;
+    int delay = CDataTipWnd::kDelayMs;
 };
 
 Shared& TheShared()
@@ -65,6 +66,13 @@ const QFont& CDataTipWnd::SharedFont()
     InitShared();
     return *TheShared().font;
 }
+
+void CDataTipWnd::SetPopupDelay(int milliseconds)
+{
+    TheShared().delay = milliseconds < 0 ? 0 : milliseconds;
+}
+
+int CDataTipWnd::PopupDelay() { return TheShared().delay; }
 
 CDataTipWnd* CDataTipWnd::CurrentTip() { return TheShared().current; }
 int CDataTipWnd::InstanceCount() { return TheShared().count; }
@@ -132,7 +140,7 @@ void CDataTipWnd::ShowTip(int x, int y, const std::string& text)
         start = nl + 1;
     }
     m_ptLast = screen;
-    m_pTimer->start();
+    m_pTimer->start(TheShared().delay);
 }
 
 void CDataTipWnd::OnTimer()

@@ -1,9 +1,10 @@
 // CDataTipWnd: a tool-tip-like popup that a window owns to show a few lines of text beside the
-// cursor when it rests over something. The owner asks with ShowTip; after half a second without a
-// move the tip pops up; a key press, a button press or a move away from the point hides it.
+// cursor when it rests over something. The owner asks with ShowTip; after the shared popup delay
+// (half a second unless a window sets another) without a move the tip pops up; a key press, a
+// button press or a move away from the point hides it.
 //
-// All tips share one font, one background and one keyboard watch (an application event filter,
-// installed with the first tip and removed with the last).
+// All tips share one popup delay, one font, one background and one keyboard watch (an
+// application event filter, installed with the first tip and removed with the last).
 #pragma once
 
 #include <QFont>
@@ -37,6 +38,10 @@ public:
 
     // The shared font: "仿宋体", 12 pixels high, normal weight.
     static const QFont& SharedFont();
+    // The popup delay of every tip in milliseconds (kDelayMs until set); a request made after a
+    // change waits the new delay. A negative delay counts as 0.
+    static void SetPopupDelay(int milliseconds);
+    static int PopupDelay();
     static CDataTipWnd* CurrentTip();
     static int InstanceCount();
     static bool KeyboardHookInstalled();

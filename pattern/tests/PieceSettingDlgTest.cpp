@@ -1,0 +1,167 @@
+// The piece settings dialog (裁片设置) on a cut piece's information block.
+#include "dialogs/PieceSettingDlg.h"
+
+#include "MessageBox.h"
+#include "ShellTestSupport.h"
+#include "SizeTableFile.h"
+#include "TextCodec.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "process/Profile.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace piecesettingdlgtest {
+
+namespace fs = std::filesystem;
+
+class PieceSettingDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shelltest::EnsureQtApp();
+        shelltest::ResetProgramState();
+        m_info.SetInt(CutPieceInfo::kPieceCount, 2);
+        m_info.SetInt(CutPieceInfo::kFlippedCount, 1);
+        m_info.SetText(CutPieceInfo::kName, Utf8ToGb("前片"));
+        m_info.SetText(CutPieceInfo::kSizeName, "M");
+        m_info.SetText(CutPieceInfo::kMaterial, Utf8ToGb("面料1"));
+        m_info.SetRemark("old");
+    }
+    void TearDown() override
+    {
+        CDialog::SetModalHandler({});
+        shelltest::ResetProgramState();
+    }
+    // Runs the dialog on m_info with the user's edits; answers the dialog's result.
+    int Run(std::function<int(CPieceSettingDlg&)> user)
+    {
+        CDialog::SetModalHandler([&](CDialog& d) { return user(static_cast<CPieceSettingDlg&>(d)); });
+        CPieceSettingDlg dialog(&m_info, nullptr);
+        const int result = dialog.DoModal();
+        CDialog::SetModalHandler({});
+        return result;
+    }
+
+    CutPieceInfo m_info;
+};
+
+TEST_F(PieceSettingDlgTest, CountsShowTheirSumAndStoreItAsThePieceCount)
+{
+    QString shownTotal, shownPieces;
+    const int result = Run([&](CPieceSettingDlg& d) {
+        shownPieces = d.m_pPieces->text();
+        d.m_pPieces->setValue(3);
+        d.m_pFlipped->setValue(1);
+        shownTotal = d.m_pTotal->text();
+        return IDOK;
+    });
+    EXPECT_EQ(result, IDOK);
+    // 2 in the set, 1 of them flipped: 片数 1.
+    EXPECT_EQ(shownPieces, "1");
+    EXPECT_EQ(shownTotal, "4");
+    EXPECT_EQ(m_info.GetInt(CutPieceInfo::kPieceCount), 4);
+    EXPECT_EQ(m_info.GetInt(CutPieceInfo::kFlippedCount), 1);
+}
+
+TEST_F(PieceSettingDlgTest, TextsAreCutAt19And49BytesOnACharacterBoundary)
+{
+    struct Case {
+        const char* what;
+        QString name, remark;
+        std::string storedName, storedRemark; // UTF-8
+    };
+    const Case cases[] = {
+        {"ten Chinese characters keep nine", QString::fromUtf8("一二三四五六七八九十"), "r", "一二三四五六七八九", "r"},
+        {"25 single bytes keep 19", QString(25, 'n'), "r", std::string(19, 'n'), "r"},
+        {"a remark of 30 Chinese characters keeps 24", "a", QString(30, QChar(0x5907)), "a",
+         [] {
+             std::string s;
+             for (int i = 0; i < 24; ++i)
+                 s += "备";
+             return s;
+         }()},
+        {"a remark of 60 single bytes: the field takes 50, 49 stored", "a", QString(60, 'x'), "a",
+         std::string(49, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run([&](CPieceSettingDlg& d) {
+            d.m_pName->setEditText(c.name);
+            d.m_pRemark->setPlainText(c.remark);
+            return IDOK;
+        });
+        EXPECT_EQ(GbToUtf8(m_info.GetText(CutPieceInfo::kName)), c.storedName);
+        EXPECT_EQ(GbToUtf8(m_info.GetRemark()), c.storedRemark);
+    }
+}
+
+TEST_F(PieceSettingDlgTest, AnEmptyTextRefusesOkAndCancelLeavesTheRecordUnchanged)
+{
+    const CutPieceInfo before = m_info;
+    CMessageBoxCapture messages(IDOK);
+    int asked = 0;
+    const int result = Run([&](CPieceSettingDlg& d) {
+        if (++asked == 1) {
+            // Counts and remark changed, the material emptied: OK is refused.
+            d.m_pPieces->setValue(5);
+            d.m_pFlipped->setValue(2);
+            d.m_pRemark->setPlainText("new");
+            d.m_pMaterial->setEditText("");
+            return IDOK;
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(messages.m_requests.size(), 1u);
+    EXPECT_EQ(messages.m_requests[0].text, "必须设置名称,物料,号型!");
+    EXPECT_TRUE(m_info == before);
+}
+
+TEST_F(PieceSettingDlgTest, AnEmptySizeTakesTheSizeTablesBaseSize)
+{
+    const fs::path dir = fs::path(PrivateTempDirectory()) / "piecesetting";
+    fs::create_directories(dir);
+    CSizeTableFile table;
+    table.m_headings = {Utf8ToGb("P3(胸围)")};
+    table.m_strBaseName = "M";
+    table.m_sizes = {{"S", 0xFF, {-40}}, {"XL", 0xFF00, {80}}, {"M", 0xFFFFFF, {920}}, {"L", 0xFF0000, {40}}};
+    const std::string path = (dir / "coat.psn").string();
+    std::string error;
+    ASSERT_TRUE(table.Save(path, error)) << error;
+    WriteProfileString("Settings", "Size File Name", path);
+
+    m_info.SetText(CutPieceInfo::kSizeName, "");
+    QStringList offered;
+    QString shown;
+    Run([&](CPieceSettingDlg& d) {
+        for (int i = 0; i < d.m_pSize->count(); ++i)
+            offered << d.m_pSize->itemText(i);
+        shown = d.m_pSize->currentText();
+        return IDOK;
+    });
+    EXPECT_EQ(offered, (QStringList{"L", "M", "S", "XL"}));
+    EXPECT_EQ(shown, "M");
+    EXPECT_EQ(m_info.GetText(CutPieceInfo::kSizeName), "M");
+
+    // A piece with a size keeps it and is offered no list.
+    m_info.SetText(CutPieceInfo::kSizeName, "S");
+    int count = -1;
+    Run([&](CPieceSettingDlg& d) {
+        count = d.m_pSize->count();
+        return IDOK;
+    });
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(m_info.GetText(CutPieceInfo::kSizeName), "S");
+    fs::remove_all(dir);
+}
+
+} // namespace piecesettingdlgtest
