@@ -131,7 +131,7 @@ float Distance(FloatPoint a, FloatPoint b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-FloatPoint PointOf(const CDrawObj* e, int i)
+FloatPoint EndPointOf(const CDrawObj* e, int i)
 {
     return {e->GetPointX(i), e->GetPointY(i)};
 }
@@ -140,7 +140,7 @@ FloatPoint PointOf(const CDrawObj* e, int i)
 bool PointFromCorner(CDrawLineBase* line, FloatPoint corner, float s, FloatPoint& out)
 {
     const float length = line->GetLength(nullptr, false);
-    const float along = Distance(corner, PointOf(line, 0)) < 1.0f ? s : length - s;
+    const float along = Distance(corner, EndPointOf(line, 0)) < 1.0f ? s : length - s;
     CPointList points;
     if (!line->PointsAtDistance(along, &points, nullptr) || points.GetSize() == 0)
         return false;
@@ -186,11 +186,11 @@ template <class DrawFn> void DrawInJoiningColour(CDrawObj* e, DrawFn draw)
 // The band of a joint drag: point 0 where the joint was, point 1 the pointer.
 FloatPoint BandStart(const CDrawObj* band)
 {
-    return PointOf(band, 0);
+    return EndPointOf(band, 0);
 }
 FloatPoint BandEnd(const CDrawObj* band)
 {
-    return PointOf(band, 1);
+    return EndPointOf(band, 1);
 }
 
 // Which point of the line lies at the corner: 0 (its first) or its last index; -1 when the corner
@@ -201,7 +201,7 @@ int CornerEnd(const CDrawObj* line, FloatPoint corner)
     if (n < 1)
         return -1;
     for (int i : {0, n - 1}) {
-        const FloatPoint p = PointOf(line, i);
+        const FloatPoint p = EndPointOf(line, i);
         if (std::fabs(p.x - corner.x) < kCornerTolerance && std::fabs(p.y - corner.y) < kCornerTolerance)
             return i;
     }
@@ -215,7 +215,7 @@ float LineDirection(CDrawObj* e)
         if (auto* line = dynamic_cast<CDrawLine*>(e))
             return line->GetAngle(nullptr, nullptr);
     const int n = e->GetPointCount();
-    return Direction(PointOf(e, 0), PointOf(e, n - 1));
+    return Direction(EndPointOf(e, 0), EndPointOf(e, n - 1));
 }
 
 // The length of a base line as the moving check measures it: a chain without the nested chains
@@ -481,7 +481,7 @@ void CDesignView::LayCornerCopies(unsigned kind, float x, float y)
         s = x;
     } else {
         const float d = b1->LengthToXY(px, py, 1);
-        s = mc::Distance(c1, mc::PointOf(b1, 0)) < 1.0f ? d : length1 - d;
+        s = mc::Distance(c1, mc::EndPointOf(b1, 0)) < 1.0f ? d : length1 - d;
     }
     s = std::fmin(s, b2->GetLength(nullptr, false));
     // The second points must lie apart from the corners, or the turn has no direction.
@@ -533,13 +533,13 @@ void CDesignView::LayCornerCopies(unsigned kind, float x, float y)
     // The chain refers to the two copies' joining lines; it owns neither.
     auto chain = std::make_unique<CDrawPoly>();
     chain->SetOwnsChildren(false);
-    const FloatPoint j1First = mc::PointOf(copyJ1, 0), j2First = mc::PointOf(copyJ2, 0);
+    const FloatPoint j1First = mc::EndPointOf(copyJ1, 0), j2First = mc::EndPointOf(copyJ2, 0);
     chain->AddChild(copyJ1);
     chain->AddChild(copyJ2);
     // Joining a line the other way round would turn an outline element of its piece: such a
     // line is turned back, and the check does not go on.
-    const bool turned1 = !mc::SamePoint(mc::PointOf(copyJ1, 0), j1First);
-    const bool turned2 = !mc::SamePoint(mc::PointOf(copyJ2, 0), j2First);
+    const bool turned1 = !mc::SamePoint(mc::EndPointOf(copyJ1, 0), j1First);
+    const bool turned2 = !mc::SamePoint(mc::EndPointOf(copyJ2, 0), j2First);
     if (chain->GetChildCount() != 2 || turned1 || turned2) {
         if (turned1)
             copyJ1->ReversePoints();
@@ -577,11 +577,11 @@ void CDesignView::PickCornerJoint(float x, float y)
     const int joints = chain->GetPointCount();
     int joint = -1;
     for (int i = 1; i <= joints - 2 && joint < 0; ++i)
-        if (mc::Distance(mc::PointOf(chain, i), {x, y}) < tol)
+        if (mc::Distance(mc::EndPointOf(chain, i), {x, y}) < tol)
             joint = i;
     if (joint < 0)
         return;
-    const FloatPoint at = mc::PointOf(chain, joint);
+    const FloatPoint at = mc::EndPointOf(chain, joint);
     const CPoint client = ClientOf(at.x, at.y);
     auto band = std::make_unique<CDrawLine>(at.x, at.y, x, y);
 
@@ -637,12 +637,12 @@ void CDesignView::PickCornerJoint(float x, float y)
                 continue;
             float hx = x, hy = y;
             const bool hit = e->HitTest(&hx, &hy, tol, 0xFFFFFFFFu) != nullptr;
-            if (!hit && !(mc::Distance(mc::PointOf(e, 0), at) < tol) &&
-                !(mc::Distance(mc::PointOf(e, n - 1), at) < tol))
+            if (!hit && !(mc::Distance(mc::EndPointOf(e, 0), at) < tol) &&
+                !(mc::Distance(mc::EndPointOf(e, n - 1), at) < tol))
                 continue;
             int k = -1;
             for (int i = 0; i < n && k < 0; ++i) {
-                const FloatPoint p = mc::PointOf(e, i);
+                const FloatPoint p = mc::EndPointOf(e, i);
                 if ((std::fabs(p.x - x) < tol && std::fabs(p.y - y) < tol) || mc::Distance(p, at) < tol)
                     k = i;
             }
@@ -1087,12 +1087,12 @@ void CDesignView::RunMovingCheckDialog()
         const int last = base->GetPointCount() - 1;
         FloatPoint corner, moved;
         if (cornerIsLast) {
-            corner = mc::PointOf(base, last);
-            const FloatPoint first = mc::PointOf(base, 0);
+            corner = mc::EndPointOf(base, last);
+            const FloatPoint first = mc::EndPointOf(base, 0);
             moved = {first.x + length * std::cos(d), first.y + length * std::sin(d)};
         } else {
-            corner = mc::PointOf(base, 0);
-            const FloatPoint end = mc::PointOf(base, last);
+            corner = mc::EndPointOf(base, 0);
+            const FloatPoint end = mc::EndPointOf(base, last);
             moved = {end.x + length * std::cos(d + mc::kPi), end.y + length * std::sin(d + mc::kPi)};
         }
         const float dx = moved.x - corner.x, dy = moved.y - corner.y;
