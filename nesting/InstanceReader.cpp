@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nest {
 
@@ -164,24 +166,39 @@ CNestInstance CInstanceReader::ReadText(const std::string& text)
 
 CNestInstance CInstanceReader::ReadFile(const std::string& path)
 {
-    // A directory or a pipe is no instance (opening a pipe would wait for a writer).
-    std::error_code error;
-    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+    // Opened without waiting, so that a pipe with no writer is refused below instead of blocking;
+    // the cause of a failure is the system's own text ("No such file or directory", "Permission
+    // denied").
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw CNestError("cannot open " + path + ": " + std::strerror(errno));
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw CNestError("cannot read " + path + ": " + std::strerror(errno));
+    // A directory or a pipe is no instance.
+    if (!S_ISREG(st.st_mode))
         throw CNestError(path + " is not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw CNestError("cannot open " + path);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        throw CNestError("cannot read " + path);
-    if (static_cast<uint64_t>(size) > kMaxFileBytes)
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
         throw CNestError(path + " is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
-    in.seekg(0);
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), size);
-    if (!in)
-        throw CNestError("cannot read " + path);
+    // Read to the end, however long the file has become since (never more than the bound).
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw CNestError("cannot read " + path + ": " + std::strerror(errno));
+        if (n == 0)
+            break;
+        if (text.size() + static_cast<size_t>(n) > kMaxFileBytes)
+            throw CNestError(path + " is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+        text.append(buffer, static_cast<size_t>(n));
+    }
     try {
         return ReadText(text);
     } catch (const CNestError& e) {

@@ -75,7 +75,7 @@ std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, cons
             listed = listed || SameTurn(p.m_angle, a);
         if (!listed)
             faults.push_back("piece " + std::to_string(p.m_item) + " is laid at a turn it does not allow (" +
-                             std::to_string(p.m_angle) + " degrees)");
+                             NumberText(p.m_angle) + " degrees)");
         if (p.m_flipped && !item->second->m_flippable)
             faults.push_back("piece " + std::to_string(p.m_item) + " is laid mirrored but may not be");
     }
@@ -147,8 +147,8 @@ std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, cons
             }
         }
     if (std::fabs(length - lay.m_usedLength) > tol)
-        faults.push_back("the used length is reported as " + std::to_string(lay.m_usedLength) + " but is " +
-                         std::to_string(length));
+        faults.push_back("the used length is reported as " + NumberText(lay.m_usedLength) + " but is " +
+                         NumberText(length));
     const double utilisation = length > 0 ? area / (width * length) : 0.0;
     if (lay.m_utilisation > utilisation + 1e-9)
         faults.push_back("the utilisation is reported better than it is");

@@ -11,17 +11,18 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nest {
 
 namespace {
 
-// Writes a new file beside the target and renames it over the target, so a reader never sees half a
-// file. The file is created with the usual permissions (0666 less the umask), as any output file.
-void WriteWhole(const std::string& path, const std::string& text)
+// Creates a new file of a name of its own beside `path` (where the finished file goes by a rename)
+// and gives its descriptor, or throws CNestError with the system's cause. The file is created with
+// the usual permissions (0666 less the umask), as any output file.
+int CreateBeside(const std::string& path, std::string& temp)
 {
-    std::string temp;
     int fd = -1;
     std::random_device seed;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -34,6 +35,15 @@ void WriteWhole(const std::string& path, const std::string& text)
     }
     if (fd < 0)
         throw CNestError("cannot write " + path + ": " + std::strerror(errno));
+    return fd;
+}
+
+// Writes a new file beside the target and renames it over the target, so a reader never sees half a
+// file.
+void WriteWhole(const std::string& path, const std::string& text)
+{
+    std::string temp;
+    const int fd = CreateBeside(path, temp);
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -129,15 +139,54 @@ std::string CLayWriter::SvgText(const CNestInstance& instance, const CLayResult&
     const double width = instance.m_stripWidth;
     const double length = std::max(lay.m_usedLength, width * 0.01);
     const double margin = 0.02 * width;
+
+    // Copies left out of the lay stand in a row beside the fabric, each in the allowed turn that
+    // comes nearest to fitting across it (the lowest), their lower edges on the fabric's.
+    struct SLeftOut {
+        int id;
+        COutline outline;
+    };
+    std::vector<SLeftOut> leftOut;
+    double right = length, tallest = 0.0;
+    const double leftOutStart = length + 3 * margin;
+    for (int id : lay.m_unplacedItems) {
+        auto it = byId.find(id);
+        if (it == byId.end())
+            continue;
+        COutline best;
+        SBox bestBox;
+        for (double angle : it->second->m_angles) {
+            COutline outline = PlacedOutline(*it->second, CPlacement{id, angle, false, 0.0, 0.0});
+            const SBox box = BoundingBox(outline);
+            if (best.empty() || box.Height() < bestBox.Height()) {
+                best = std::move(outline);
+                bestBox = box;
+            }
+        }
+        const double x = leftOut.empty() ? leftOutStart : right + margin;
+        for (SPoint& q : best) {
+            q.x += x - bestBox.x0;
+            q.y -= bestBox.y0;
+        }
+        right = x + bestBox.Width();
+        tallest = std::max(tallest, bestBox.Height());
+        leftOut.push_back({id, std::move(best)});
+    }
+    // The picture's height: the fabric, or a taller copy left out, and room above that for the
+    // label of the copies left out.
+    const double height = std::max(width, tallest);
+    const double top = leftOut.empty() ? -margin : std::min(-margin, height - tallest - 3 * margin);
+    const double viewWidth = right + 2 * margin, viewHeight = height + 4 * margin - top;
+
     std::ostringstream svg;
     svg.precision(17);
     // y runs up the fabric, as in the lay; the picture flips it so the lay reads as drawn.
-    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << -margin << " " << -margin << " "
-        << length + 2 * margin << " " << width + 4 * margin << "\" width=\"1600\" height=\""
-        << static_cast<int>(std::ceil(1600 * (width + 4 * margin) / (length + 2 * margin))) << "\">\n";
-    svg << "<rect x=\"" << -margin << "\" y=\"" << -margin << "\" width=\"" << length + 2 * margin << "\" height=\""
-        << width + 4 * margin << "\" fill=\"white\"/>\n";
-    svg << "<g transform=\"translate(0 " << width << ") scale(1 -1)\">\n";
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << -margin << " " << top << " " << viewWidth << " "
+        << viewHeight << "\" width=\"1600\" height=\"" << static_cast<int>(std::ceil(1600 * viewHeight / viewWidth))
+        << "\">\n";
+    svg << "<rect x=\"" << -margin << "\" y=\"" << top << "\" width=\"" << viewWidth << "\" height=\"" << viewHeight
+        << "\" fill=\"white\"/>\n";
+    svg << "<g transform=\"translate(0 " << height << ") scale(1 -1)\">\n";
     svg << "<rect x=\"0\" y=\"0\" width=\"" << length << "\" height=\"" << width
         << "\" fill=\"#f4f1e8\" stroke=\"#555\" stroke-width=\"" << width * 0.002 << "\"/>\n";
     for (const CPlacement& p : lay.m_placements) {
@@ -151,20 +200,53 @@ std::string CLayWriter::SvgText(const CNestInstance& instance, const CLayResult&
             svg << q.x << "," << q.y << " ";
         svg << "\"/>\n";
     }
+    // Copies left out: hatched in red with a dashed edge, each named.
+    for (const SLeftOut& l : leftOut) {
+        svg << "<polygon class=\"not-laid\" fill=\"#f6d5d5\" stroke=\"#c00\" stroke-width=\"" << width * 0.0015
+            << "\" stroke-dasharray=\"" << width * 0.01 << "\" points=\"";
+        for (const SPoint& q : l.outline)
+            svg << q.x << "," << q.y << " ";
+        svg << "\"><title>piece " << l.id << ": not laid</title></polygon>\n";
+    }
     svg << "</g>\n";
+    if (!leftOut.empty()) {
+        const std::string label = "not laid (too wide for the fabric)";
+        const double room = right - leftOutStart + margin;
+        const double fontSize = std::min(1.5 * margin, room / CaptionEms(label));
+        svg << "<text class=\"not-laid\" x=\"" << leftOutStart << "\" y=\"" << height - tallest - 0.8 * margin
+            << "\" font-size=\"" << fontSize << "\" textLength=\"" << std::min(CaptionEms(label) * fontSize, room)
+            << "\" font-family=\"sans-serif\" fill=\"#c00\">" << label << "</text>\n";
+    }
+    // The figures of the lay, in the outlines' own units (millimetres for garment pieces).
     char caption[200];
-    std::snprintf(caption, sizeof caption, "length %.6g  utilisation %.2f%%  placed %d  unplaced %d  %.1f s",
-                  lay.m_usedLength, lay.m_utilisation * 100, lay.m_placed, lay.m_unplaced, lay.m_seconds);
+    std::snprintf(caption, sizeof caption,
+                  "length %s (outline units)  utilisation %.2f%%  placed %d  unplaced %d  %.1f s",
+                  NumberText(std::round(lay.m_usedLength * 100) / 100).c_str(), lay.m_utilisation * 100, lay.m_placed,
+                  lay.m_unplaced, lay.m_seconds);
     // The caption stays inside the picture, from x = 0 to its right edge (a short lay of a wide fabric
     // would cut it off): its font shrinks to fit, and its length is set so that it fits whatever font
     // the viewer takes.
     const std::string text = (instance.m_name.empty() ? "" : CaptionName(instance.m_name) + ": ") + caption;
-    const double room = length + margin;
+    const double room = right + margin;
     const double fontSize = std::min(1.5 * margin, room / CaptionEms(text));
-    svg << "<text x=\"0\" y=\"" << width + 2.5 * margin << "\" font-size=\"" << fontSize << "\" textLength=\""
+    svg << "<text x=\"0\" y=\"" << height + 2.5 * margin << "\" font-size=\"" << fontSize << "\" textLength=\""
         << std::min(CaptionEms(text) * fontSize, room) << "\" font-family=\"sans-serif\">" << XmlEscape(text)
         << "</text>\n</svg>\n";
     return svg.str();
+}
+
+void CLayWriter::CheckWritable(const std::string& path)
+{
+    // A folder cannot be replaced by a file.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw CNestError("cannot write " + path + ": " + std::strerror(EISDIR));
+    // The file is written beside its place and renamed over it: what must be possible is making a
+    // file there. The trial file goes at once, and the file already in place is not touched.
+    std::string temp;
+    const int fd = CreateBeside(path, temp);
+    close(fd);
+    unlink(temp.c_str());
 }
 
 void CLayWriter::WriteJson(const std::string& path, const CLayResult& lay)

@@ -2,10 +2,24 @@
 
 #include "BoostShapes.h"
 
+#include <charconv>
 #include <cmath>
 #include <set>
 
 namespace nest {
+
+std::string NumberText(double value)
+{
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "not a number" : value > 0 ? "infinity" : "minus infinity";
+    if (value == 0)
+        value = 0; // no "-0"
+    // The shortest digits that read back as the same number, written out in full: at most about 330
+    // characters for the smallest numbers a double holds.
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return std::string(text, result.ptr);
+}
 
 static std::string ItemName(const CNestItem& item)
 {
@@ -22,7 +36,7 @@ static void NormaliseOutline(CNestItem& item)
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             throw CNestError(ItemName(item) + ": outline has a coordinate that is not a finite number");
         if (std::fabs(p.x) > kMaxCoordinate || std::fabs(p.y) > kMaxCoordinate)
-            throw CNestError(ItemName(item) + ": outline coordinate beyond " + std::to_string(kMaxCoordinate));
+            throw CNestError(ItemName(item) + ": outline coordinate beyond " + NumberText(kMaxCoordinate));
     }
     COutline cleaned;
     for (const SPoint& p : o)
@@ -51,8 +65,8 @@ static void NormaliseOutline(CNestItem& item)
 void CNestInstance::Validate()
 {
     if (!std::isfinite(m_stripWidth) || m_stripWidth <= 0 || m_stripWidth > kMaxCoordinate)
-        throw CNestError("the fabric width must be a positive finite number no larger than " +
-                         std::to_string(kMaxCoordinate));
+        throw CNestError("strip_height (the fabric width) must be a positive finite number no larger than " +
+                         NumberText(kMaxCoordinate));
     if (m_items.empty())
         throw CNestError("the instance has no pieces");
     std::set<int> ids;
@@ -66,8 +80,7 @@ void CNestInstance::Validate()
         if (copies > kMaxCopies)
             throw CNestError("more than " + std::to_string(kMaxCopies) + " copies to lay");
         if (item.m_angles.empty() || item.m_angles.size() > kMaxAngles)
-            throw CNestError(ItemName(item) + ": needs between 1 and " + std::to_string(kMaxAngles) +
-                             " allowed turns");
+            throw CNestError(ItemName(item) + ": needs between 1 and " + std::to_string(kMaxAngles) + " allowed turns");
         for (double a : item.m_angles)
             if (!std::isfinite(a) || std::fabs(a) > 3600)
                 throw CNestError(ItemName(item) + ": an allowed turn is not a sensible angle");

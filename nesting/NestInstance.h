@@ -16,6 +16,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A number as a person writes it in a message: no exponent, no trailing zeros, only as many digits
+// as tell it apart from its neighbours ("10000000", "0.1", "52.3").
+std::string NumberText(double value);
+
 struct CNestItem {
     int m_id = 0;
     COutline m_outline;              // closed implicitly, either orientation
@@ -36,7 +40,7 @@ struct CNestInstance {
 };
 
 // Limits beyond which an instance is refused as absurd rather than laid.
-constexpr double kMaxCoordinate = 1e7;    // ten kilometres in millimetres
+constexpr double kMaxCoordinate = 1e7; // ten kilometres in millimetres
 constexpr size_t kMaxOutlinePoints = 10000;
 constexpr long kMaxCopies = 2000; // the search keeps a weight for every pair of copies
 constexpr size_t kMaxAngles = 360;

@@ -1,10 +1,10 @@
 // nest: lays a strip-nesting instance from the command line.
 //   nest INSTANCE.json [--seconds S] [--threads T] [--seed N] [--iterations K] [--gap G]
-//        [--out LAY.json] [--svg LAY.svg]
-// Prints the figures of the best lay, checks it independently and writes it. Ctrl-C stops the
-// search early and keeps the best lay found. Exits with 0 for a sound lay of every copy, 1 for a
-// failure, 2 for a bad command line, 3 when copies are left unplaced and 4 when the search was
-// stopped before its first lay was complete.
+//        [--out LAY.json] [--svg LAY.svg]        (nest --help explains each)
+// Checks that the outputs can be written, prints the figures of the best lay, checks it
+// independently and writes it. Ctrl-C stops the search early and keeps the best lay found. Exits
+// with 0 for a sound lay of every copy, 1 for a failure, 2 for a bad command line, 3 when copies are
+// left unplaced and 4 when the search was stopped before its first lay was complete.
 #include "InstanceReader.h"
 #include "LayVerifier.h"
 #include "LayWriter.h"
@@ -14,8 +14,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +37,40 @@ void OnInterrupt(int)
     g_stop = true;
 }
 
+constexpr const char* kUsage = "usage: nest INSTANCE.json [--seconds S] [--threads T] [--seed N] [--iterations K]\n"
+                               "            [--gap G] [--out LAY.json] [--svg LAY.svg]\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: nest INSTANCE.json [--seconds S] [--threads T] [--seed N] [--iterations K]\n"
-                         "            [--gap G] [--out LAY.json] [--svg LAY.svg]\n");
+    std::fputs(kUsage, stderr);
+    std::fputs("nest --help explains every option\n", stderr);
     return 2;
+}
+
+int Help()
+{
+    std::fputs(kUsage, stdout);
+    std::fputs("\n"
+               "Lays the pieces of a strip instance (JSON: strip_height, the fabric width, and items with their\n"
+               "outlines, quantities and allowed turns) on the fabric as short as it can, checks the lay\n"
+               "independently and prints its figures. Lengths are in the outlines' own units (millimetres for\n"
+               "garment pieces). Ctrl-C stops the search early and keeps the best lay found.\n"
+               "\n"
+               "  --seconds S     time limit of the search in seconds, 0 to 1000000 (default 60)\n"
+               "  --threads T     threads that take part in the search, 1 to 256 (default 1)\n"
+               "  --seed N        seed of the search's random choices, a whole number (default 1)\n"
+               "  --iterations K  step budget of the search; with it the lay depends only on the seed, the\n"
+               "                  budget and the threads, never on timing (default none: the time limit ends it)\n"
+               "  --gap G         least distance between two laid copies, in the outlines' units (default 0)\n"
+               "  --out LAY.json  write the lay as JSON: its figures and where each copy lies (default none)\n"
+               "  --svg LAY.svg   write a picture of the lay, copies left out beside the fabric (default none)\n"
+               "  --help          show this text\n"
+               "\n"
+               "Exit codes: 0 a sound lay of every copy; 1 the lay failed its check, the search failed or the\n"
+               "instance was refused; 2 a bad command line; 3 copies left out (a piece too wide for the fabric);\n"
+               "4 stopped before the first lay was complete.\n",
+               stdout);
+    return 0;
 }
 
 bool ParseNumber(const char* text, double& value)
@@ -129,16 +158,20 @@ private:
             Show(Elapsed());
     }
 
+    // The length to two decimals, as a person writes it.
+    std::string LengthText() const { return nest::NumberText(std::round(m_length * 100) / 100); }
+
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
 
     void Show(double seconds) // with m_mutex held
     {
         if (!m_terminal) {
-            std::fprintf(stderr, "%8.2f s  length %.6g  utilisation %.2f%%\n", seconds, m_length, m_utilisation * 100);
+            std::fprintf(stderr, "%8.2f s  length %s  utilisation %.2f%%\n", seconds, LengthText().c_str(),
+                         m_utilisation * 100);
             return;
         }
         if (m_have)
-            std::fprintf(stderr, "\r%8.2f s  best length %.6g  utilisation %.2f%%   ", seconds, m_length,
+            std::fprintf(stderr, "\r%8.2f s  best length %s  utilisation %.2f%%   ", seconds, LengthText().c_str(),
                          m_utilisation * 100);
         else
             std::fprintf(stderr, "\r%8.2f s  laying the first lay   ", seconds);
@@ -168,7 +201,8 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         auto value = [&](double& v, double lo, double hi) {
             if (i + 1 >= argc || !ParseNumber(argv[i + 1], v) || v < lo || v > hi) {
-                std::fprintf(stderr, "nest: %s needs a number between %g and %g\n", arg.c_str(), lo, hi);
+                std::fprintf(stderr, "nest: %s needs a number between %s and %s\n", arg.c_str(),
+                             nest::NumberText(lo).c_str(), nest::NumberText(hi).c_str());
                 std::exit(2);
             }
             ++i;
@@ -189,29 +223,50 @@ int main(int argc, char** argv)
         } else if (arg == "--gap") {
             value(v, 0, 1e7);
             options.m_gap = v;
-        } else if ((arg == "--out" || arg == "--svg") && i + 1 < argc) {
+        } else if (arg == "--out" || arg == "--svg") {
+            // A name that starts with '-' is taken for the next option (./-name names such a file).
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || argv[i + 1][0] == '-') {
+                std::fprintf(stderr, "nest: %s needs a file name\n", arg.c_str());
+                return 2;
+            }
             (arg == "--out" ? outPath : svgPath) = argv[++i];
-        } else if (!arg.empty() && arg[0] != '-' && instancePath.empty()) {
+        } else if (arg == "--help" || arg == "-h") {
+            return Help();
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "nest: unknown option %s\n", arg.c_str());
+            return Usage();
+        } else if (instancePath.empty()) {
             instancePath = arg;
         } else {
+            std::fprintf(stderr, "nest: one instance only: %s and %s\n", instancePath.c_str(), arg.c_str());
             return Usage();
         }
     }
-    if (instancePath.empty())
+    if (instancePath.empty()) {
+        std::fprintf(stderr, "nest: no instance named\n");
         return Usage();
+    }
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     try {
         const nest::CNestInstance instance = nest::CInstanceReader::ReadFile(instancePath);
+        // An output that cannot be written is told now, not after the whole search.
+        for (const std::string& path : {outPath, svgPath})
+            if (!path.empty())
+                nest::CLayWriter::CheckWritable(path);
         nest::CLayResult lay;
         {
             CProgressLine progress(isatty(STDERR_FILENO) == 1);
             lay = nest::CNester::Nest(
                 instance, options, [&](const nest::CLayResult& best) { progress.Better(best); }, &g_stop);
         }
-        std::printf("used length  %.17g\nutilisation  %.4f %%\nplaced       %d\nunplaced     %d\nseconds      %.2f\n",
-                    lay.m_usedLength, lay.m_utilisation * 100, lay.m_placed, lay.m_unplaced, lay.m_seconds);
+        // Lengths are in the outlines' own units, whatever they are (millimetres for garment pieces),
+        // to four decimals as the utilisation (the lay's file holds them in full).
+        std::printf("used length  %s (outline units)\nutilisation  %.4f %%\nplaced       %d\nunplaced     %d\n"
+                    "seconds      %.2f\n",
+                    nest::NumberText(std::round(lay.m_usedLength * 1e4) / 1e4).c_str(), lay.m_utilisation * 100,
+                    lay.m_placed, lay.m_unplaced, lay.m_seconds);
         const auto faults = nest::CLayVerifier::Check(instance, lay, options.m_gap);
         for (const std::string& f : faults)
             std::fprintf(stderr, "nest: check failed: %s\n", f.c_str());

@@ -857,7 +857,7 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
 {
     instance.Validate();
     if (!std::isfinite(options.m_gap) || options.m_gap < 0 || options.m_gap > instance.m_stripWidth)
-        throw CNestError("the gap between pieces must be between 0 and the fabric width");
+        throw CNestError("the gap between pieces must be between 0 and the fabric width (strip_height)");
     if (!(options.m_seconds >= 0) || options.m_threads < 1 || options.m_threads > 256 || options.m_stepThreads < 0)
         throw CNestError("the time limit must be positive, the thread count between 1 and 256 and the step threads "
                          "not negative");

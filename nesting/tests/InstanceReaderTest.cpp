@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 using namespace nest;
 
@@ -78,14 +80,15 @@ TEST(InstanceReader, RefusesMalformedAndAbsurdInput)
         {"{\"strip_height\": 10, \"items\": [", "not valid JSON"},
         {"[1, 2]", "must be a JSON object"},
         {R"({"items": []})", "strip_height"},
-        {Instance(Item(kSquare), "-3"), "fabric width"},
+        {Instance(Item(kSquare), "-3"),
+         "strip_height (the fabric width) must be a positive finite number no larger than 10000000"},
         {Instance(Item(kSquare), "1e400"), "number overflow"},
         {Instance(""), "no pieces"},
         {Instance(Item(bowtie)), "not a simple polygon"},
         {Instance(Item(line)), "degenerate"},
         {Instance(Item("[[0,0.001],[5,0],[1e-3,1e-3]]")), "degenerate"},
         {Instance(Item("[[0,0],[1,0]]")), "fewer than three"},
-        {Instance(Item(huge)), "beyond"},
+        {Instance(Item(huge)), "piece 1: outline coordinate beyond 10000000"},
         {Instance(Item("[[0,0],[1,0],\"x\"]")), "[x, y]"},
         {Instance(Item("[[0,0],[1,0],[1,true]]")), "number is expected"},
         {Instance(Item(kSquare) + "," + Item(kSquare)), "used twice"},
@@ -121,6 +124,63 @@ TEST(InstanceReader, RefusesTooManyCopiesAndDeepNestingWithoutCrashing)
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
     EXPECT_THROW(CInstanceReader::ReadText(deep), CNestError);
     EXPECT_THROW(CInstanceReader::ReadFile("/nonexistent/instance.json"), CNestError);
+}
+
+TEST(InstanceReader, AFileThatCannotBeOpenedGivesTheCause)
+{
+    const std::string dir = std::string(SUITE_TEST_OUTPUT_DIR) + "/instance_reader_causes";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/folder.json");
+    const std::string locked = dir + "/locked.json";
+    {
+        std::ofstream(locked) << Instance(Item(kSquare));
+    }
+    ::chmod(locked.c_str(), 0);
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir + "/missing.json", "cannot open " + dir + "/missing.json: No such file or directory"},
+        {dir + "/missing/instance.json", "cannot open " + dir + "/missing/instance.json: No such file or directory"},
+        {locked, "cannot open " + locked + ": Permission denied"},
+        {dir + "/folder.json", dir + "/folder.json is not a file"},
+    };
+    for (const auto& c : cases) {
+        // The superuser reads any file.
+        if (c.path == locked && ::geteuid() == 0)
+            continue;
+        try {
+            CInstanceReader::ReadFile(c.path);
+            ADD_FAILURE() << "read " << c.path;
+        } catch (const CNestError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    ::chmod(locked.c_str(), 0600);
+    // The same file readable again is read whole.
+    EXPECT_EQ(CInstanceReader::ReadFile(locked).m_items.size(), 1u);
+}
+
+TEST(InstanceReader, NumbersInMessagesReadAsAPersonWritesThem)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {10000000.0, "10000000"},
+        {1e6, "1000000"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {0.1, "0.1"},
+        {52.3, "52.3"},
+        {-2.5, "-2.5"},
+        {9007199254740992.0, "9007199254740992"},
+        {90.5, "90.5"},
+        {1e-7, "0.0000001"},
+        {1.0 / 3, "0.3333333333333333"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberText(c.value), c.text) << c.text;
 }
 
 TEST(InstanceReader, BoundsNestingAndSizeBeforeParsing)

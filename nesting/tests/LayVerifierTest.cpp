@@ -178,7 +178,7 @@ TEST(LayWriter, JsonKeepsFullPrecisionAndSvgEscapesTheName)
 
 TEST(LayWriter, SvgCaptionCutsTheNameAndStaysInsideThePicture)
 {
-    const std::string caption = "length 2  utilisation 50.00%  placed 2  unplaced 0  0.0 s";
+    const std::string caption = "length 2 (outline units)  utilisation 50.00%  placed 2  unplaced 0  0.0 s";
     const std::string chinese = "\xE8\xA3\x81\xE7\x89\x87"; // two characters of three bytes each
     std::string chineseCut;
     for (int i = 0; i < 24; ++i)
@@ -198,7 +198,7 @@ TEST(LayWriter, SvgCaptionCutsTheNameAndStaysInsideThePicture)
         {std::string(48, 'n'), 1, std::string(48, 'n') + ": " + caption},
         {chineseName, 1, chineseCut + ellipsis + ": " + caption},
         {std::string(47, 'a') + "&&&", 1, std::string(47, 'a') + "&amp;" + ellipsis + ": " + caption},
-        {"long", 99, "long: length 100  utilisation 1.00%  placed 2  unplaced 0  0.0 s"},
+        {"long", 99, "long: length 100 (outline units)  utilisation 1.00%  placed 2  unplaced 0  0.0 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.substr(0, 60));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace nest;
 
@@ -27,17 +30,20 @@ std::string OutDir()
            testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-// Runs nest with `args` (quoted by the caller where needed); its exit code, stderr in `errors`.
-int RunNest(const std::string& args, std::string* errors = nullptr)
+// Runs nest with `args` (quoted by the caller where needed); its exit code, stderr in `errors` and
+// stdout in `output`.
+int RunNest(const std::string& args, std::string* errors = nullptr, std::string* output = nullptr)
 {
-    const std::string errPath = OutDir() + "/stderr.txt";
-    const int status = std::system((std::string(NEST_COMMAND) + " " + args + " >/dev/null 2>" + errPath).c_str());
-    if (errors) {
-        std::ifstream in(errPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        *errors = text.str();
-    }
+    // Beside the folder of the test's files, so that a test can ask that folder to be left clean.
+    const std::string errPath = OutDir() + ".stderr.txt", outPath = OutDir() + ".stdout.txt";
+    const int status = std::system((std::string(NEST_COMMAND) + " " + args + " >" + outPath + " 2>" + errPath).c_str());
+    for (auto [path, text] : {std::pair{errPath, errors}, std::pair{outPath, output}})
+        if (text) {
+            std::ifstream in(path);
+            std::stringstream all;
+            all << in.rdbuf();
+            *text = all.str();
+        }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -114,15 +120,20 @@ TEST_F(NestCommand, RefusesBadArgumentsAndInstancesWritingNothing)
     const struct {
         std::string args;
         int exitCode;
-        const char* says; // a word of the message on stderr
+        std::string says; // a part of the message on stderr
     } cases[] = {
         {"", 2, "usage"},
         {kFu + " --threads 0", 2, "--threads"},
         {kFu + " --seconds soon", 2, "--seconds"},
         {kFu + " --gap -1", 2, "--gap"},
         {kFu + " --iterations", 2, "--iterations"},
-        {kFu + " --colour red", 2, "usage"},
-        {out + "/missing.json --iterations 1", 1, "nest:"},
+        {kFu + " --colour red", 2, "nest: unknown option --colour\nusage"},
+        {kFu + " --out", 2, "nest: --out needs a file name"},
+        {kFu + " " + kFu, 2, "nest: one instance only"},
+        {"--seed 3", 2, "nest: no instance named"},
+        {kFu + " --seconds 2e6", 2, "nest: --seconds needs a number between 0 and 1000000\n"},
+        {out + "/missing.json --iterations 1", 1,
+         "nest: cannot open " + out + "/missing.json: No such file or directory\n"},
         {out + "/bowtie.json --iterations 1", 1, "nest:"},
     };
     for (const auto& c : cases) {
@@ -131,6 +142,81 @@ TEST_F(NestCommand, RefusesBadArgumentsAndInstancesWritingNothing)
         EXPECT_EQ(RunNest(c.args + " --out " + json, &errors), c.exitCode);
         EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
         EXPECT_FALSE(std::filesystem::exists(json));
+    }
+}
+
+TEST_F(NestCommand, HelpExplainsEveryOptionWithItsDefault)
+{
+    for (const char* args : {"--help", "-h", "shirts.json --help"}) {
+        SCOPED_TRACE(args);
+        std::string errors, output;
+        EXPECT_EQ(RunNest(args, &errors, &output), 0);
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(output.rfind("usage: nest INSTANCE.json", 0), 0u) << output;
+        const struct {
+            const char* option;
+            const char* defaultValue;
+        } options[] = {
+            {"--seconds S", "(default 60)"},     {"--threads T", "(default 1)"}, {"--seed N", "(default 1)"},
+            {"--iterations K", "(default none"}, {"--gap G", "(default 0)"},     {"--out LAY.json", "(default none)"},
+            {"--svg LAY.svg", "(default none)"},
+        };
+        for (const auto& o : options) {
+            // Each option starts a line of its own, and its default ends its explanation.
+            const size_t at = output.find(std::string("\n  ") + o.option);
+            ASSERT_NE(at, std::string::npos) << o.option << " in\n" << output;
+            const size_t next = output.find("\n  --", at + 1);
+            EXPECT_NE(output.substr(at, next - at).find(o.defaultValue), std::string::npos)
+                << output.substr(at, next - at);
+        }
+        EXPECT_NE(output.find("outlines' own units"), std::string::npos);
+    }
+}
+
+TEST_F(NestCommand, AnOutputThatCannotBeWrittenIsToldBeforeTheSearch)
+{
+    const std::string out = OutDir();
+    const std::string kept = out + "/kept.json";
+    {
+        std::ofstream file(kept);
+        file << "an earlier lay";
+    }
+    std::filesystem::create_directory(out + "/folder.svg");
+    const struct {
+        std::string options;
+        std::string says;
+    } cases[] = {
+        {"--out " + out + "/no/such/lay.json",
+         "nest: cannot write " + out + "/no/such/lay.json: No such file or directory\n"},
+        {"--out " + kept + " --svg " + out + "/no/such/lay.svg",
+         "nest: cannot write " + out + "/no/such/lay.svg: No such file or directory\n"},
+        {"--svg " + out + "/folder.svg --out " + kept, "nest: cannot write " + out + "/folder.svg: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        // Without a step budget the search would run for ten minutes: failing at once shows it never
+        // started, and no figures were printed.
+        std::string errors, output;
+        EXPECT_EQ(RunNest(kFu + " --seconds 600 " + c.options, &errors, &output), 1);
+        EXPECT_EQ(errors, c.says);
+        EXPECT_EQ(output, "");
+        // The earlier lay is untouched and no trial file is left in the folder.
+        EXPECT_EQ(ReadAll(kept), "an earlier lay");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"folder.svg", "kept.json"}));
+    }
+    // A folder that refuses new files (the superuser writes anywhere).
+    if (::geteuid() != 0) {
+        std::filesystem::create_directory(out + "/locked");
+        std::filesystem::permissions(out + "/locked",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::string errors;
+        EXPECT_EQ(RunNest(kFu + " --seconds 600 --out " + out + "/locked/lay.json", &errors), 1);
+        EXPECT_EQ(errors, "nest: cannot write " + out + "/locked/lay.json: Permission denied\n");
+        std::filesystem::permissions(out + "/locked", std::filesystem::perms::owner_all);
     }
 }
 
@@ -172,6 +258,39 @@ TEST_F(NestCommand, SaysWhatIsLeftUnplacedAndExitsWithThree)
         // The sound part of the lay is still written.
         EXPECT_EQ(nlohmann::json::parse(ReadAll(out + "/lay.json"))["placed"], c.placed);
     }
+}
+
+TEST_F(NestCommand, APieceTooWideIsNamedAndDrawnBesideTheFabric)
+{
+    // Fabric 50 wide (the picture's margin is 0.02 of it: 1): a 2 x 2 square is laid (length 2), a
+    // 60 x 60 square fits in no turn and stands beside the fabric, 3 margins after it (x from 5 to
+    // 65), its lower edge on the fabric's.
+    const std::string out = OutDir();
+    {
+        std::ofstream file(out + "/wide.json");
+        file << R"({"name": "wide", "strip_height": 50, "items": [
+                   {"id": 9, "demand": 1, "shape": {"data": [[0,0],[2,0],[2,2],[0,2]]}},
+                   {"id": 7, "demand": 1, "allowed_orientations": [0, 90],
+                    "shape": {"data": [[0,0],[60,0],[60,60],[0,60]]}}]})";
+    }
+    std::string errors, output;
+    ASSERT_EQ(RunNest(out + "/wide.json --seconds 600 --iterations 5 --svg " + out + "/lay.svg", &errors, &output), 3);
+    EXPECT_NE(errors.find("nest: 1 copy left unplaced: piece 7 (1 copy);"), std::string::npos) << errors;
+    EXPECT_EQ(output.rfind("used length  2 (outline units)\n", 0), 0u) << output;
+
+    const std::string picture = ReadAll(out + "/lay.svg");
+    // The picture reaches from the fabric to the right of the square left out, and above it for its label.
+    EXPECT_NE(picture.find(R"(viewBox="-1 -3 67 67")"), std::string::npos) << picture;
+    EXPECT_NE(picture.find(R"(<polygon class="not-laid")"), std::string::npos) << picture;
+    EXPECT_NE(picture.find(R"(points="5,0 65,0 65,60 5,60 "><title>piece 7: not laid</title></polygon>)"),
+              std::string::npos)
+        << picture;
+    EXPECT_NE(picture.find(">not laid (too wide for the fabric)</text>"), std::string::npos) << picture;
+    EXPECT_NE(picture.find("wide: length 2 (outline units)  utilisation "), std::string::npos) << picture;
+    size_t polygons = 0;
+    for (size_t at = picture.find("<polygon"); at != std::string::npos; at = picture.find("<polygon", at + 1))
+        ++polygons;
+    EXPECT_EQ(polygons, 2u) << "the laid square and the one left out";
 }
 
 TEST_F(NestCommand, StoppedBeforeTheFirstLayIsCompleteSaysTheLayIsUnfinished)

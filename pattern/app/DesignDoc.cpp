@@ -73,7 +73,8 @@ void CDesignDoc::CreateAutoSaveFile()
                 app->m_bAutoSaveFailureShown = true;
             const std::string dir = PrivateTempDirectoryName();
             const CFileException e(CFileException::CauseFromErrno(err), dir + ": " + std::strerror(err), dir);
-            ShowMessageBox(LoadString(IDS_AUTOSAVE_UNAVAILABLE) + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+            ShowMessageBox(LoadString(IDS_AUTOSAVE_UNAVAILABLE) + dir + "\n" + FileErrorText(e),
+                           MB_OK | MB_ICONEXCLAMATION);
         }
         return;
     }
@@ -133,8 +134,9 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     if (recovering) {
-        // The autosave file goes on recording this document; the document has no file of the
-        // user's yet, so saving it asks for a name.
+        // The autosave file goes on recording this document, under whose name it is shown. It is
+        // no file of the user's and goes at the program's end, so saving the document asks for a
+        // name.
         RecordFilePath = path;
         RecordFileActive = true;
         m_bOpenedUntitled = true;
@@ -261,13 +263,20 @@ void CDesignDoc::MarkSaved()
 {
     m_pSavedUndo = GetUndoCurrent();
     m_savedBytes = ContentBytes();
+    // After the bytes: writing them counts as a change of the store (it compacts its slots).
+    m_nSavedChangeCount = GetChangeCount();
 }
 
 bool CDesignDoc::IsChanged()
 {
     if (m_bRecovered || GetUndoCurrent() != m_pSavedUndo)
         return true;
-    // The same step pointer may be a new record at the address of a dropped one: the content
-    // decides.
+    // Nothing has been put into, taken out of or replaced in the store since: unchanged. Painting
+    // writes into the entities it paints (a text's escapement, a grain line's font height), which
+    // is no change of the pattern.
+    if (GetChangeCount() == m_nSavedChangeCount)
+        return false;
+    // The same step pointer may be a new record at the address of a dropped one, or an entity
+    // may have been changed in place: the content decides.
     return ContentBytes() != m_savedBytes;
 }

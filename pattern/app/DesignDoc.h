@@ -68,6 +68,7 @@ private:
     std::vector<uint8_t> ContentBytes();
 
     CEditRecord* m_pSavedUndo = nullptr;
+    uint64_t m_nSavedChangeCount = 0; // the store's change count when it was saved
     std::vector<uint8_t> m_savedBytes;
     bool m_bRecovered = false;
 };

@@ -2,6 +2,8 @@
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "ShellTestSupport.h"
+#include "TextCodec.h"
+#include "ToolHarness.h"
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
@@ -20,6 +22,10 @@
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "lines/DrawRect.h"
+#include "marks/DrawDimension.h"
+#include "marks/DrawGrainLine.h"
+#include "marks/DrawNotches.h"
+#include "marks/DrawText.h"
 #include "process/ClipboardFormat.h"
 #include "process/FilePaths.h"
 #include "process/InstanceLock.h"
@@ -374,8 +380,8 @@ TEST_F(ShellTest, OpenFailuresTellTheirCauseAndChangeNothing)
         m_app = std::make_unique<CPatternApp>();
         EXPECT_EQ(m_app->Run({"-nologo", Path("missing.bpd")}), 1);
         ASSERT_EQ(box.m_requests.size(), 1u);
-        EXPECT_EQ(box.m_requests[0].text.rfind("无法打开文件：" + Path("missing.bpd") + "\n文件不存在\n", 0), 0u)
-            << box.m_requests[0].text;
+        // The cause in the program's language, no system text in English.
+        EXPECT_EQ(box.m_requests[0].text, "无法打开文件：" + Path("missing.bpd") + "\n文件不存在");
     }
     m_app.reset();
 
@@ -411,8 +417,7 @@ TEST_F(ShellTest, OpenFailuresTellTheirCauseAndChangeNothing)
         EXPECT_EQ(app().OpenDocumentFile(c.path), nullptr) << c.path;
         ProcessEvents();
         ASSERT_EQ(box.m_requests.size(), 1u) << c.path;
-        EXPECT_EQ(box.m_requests[0].text.rfind("无法打开文件：" + c.path + "\n" + c.cause + "\n", 0), 0u)
-            << box.m_requests[0].text;
+        EXPECT_EQ(box.m_requests[0].text, "无法打开文件：" + c.path + "\n" + c.cause);
         EXPECT_EQ(DocumentCount(), 2);
         EXPECT_EQ(Frame()->GetMdiArea()->subWindowList().size(), 2);
         EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), Path("good.bpd"));
@@ -528,8 +533,9 @@ TEST_F(ShellTest, AFolderThatRefusesAutosaveFilesIsToldOnceAndLosesNothing)
     NewDoc();
     ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     ASSERT_EQ(box.m_requests.size(), 1u);
-    EXPECT_EQ(box.m_requests[0].text.rfind("无法建立自动保存文件", 0), 0u) << box.m_requests[0].text;
-    EXPECT_NE(box.m_requests[0].text.find(Path("plain/cache")), std::string::npos);
+    // The folder is named, and its cause given in the program's language.
+    EXPECT_EQ(box.m_requests[0].text, "无法建立自动保存文件，文档的改动不会自动保存（文档本身没有受到影响）：\n" +
+                                          Path("plain/cache") + "/kest-software/tmp\n文件不存在");
     EXPECT_EQ(DocumentCount(), 2);
     EXPECT_TRUE(a->RecordFilePath.empty());
     EXPECT_FALSE(a->RecordFileActive);
@@ -664,6 +670,74 @@ TEST_F(ShellTest, ClosePromptCases)
     }
 }
 
+TEST_F(ShellTest, APatternWithPiecesAndMarksOpenedAndClosedUnchangedAsksNothing)
+{
+    Start();
+    // A sewn piece with a grain line, a text, a notch and a dimension, and marks of the pattern
+    // outside any piece.
+    CDesignDoc* doc = NewDoc();
+    CDrawPiece* piece = toolharness::MakePiece(0, 0, 100, 60);
+    CDrawObj* elements[4];
+    int atEnd[4] = {0, 0, 0, 0};
+    float widths[4] = {10, 10, 10, 10};
+    for (int i = 0; i < 4; ++i)
+        elements[i] = piece->GetOutlineElement(i);
+    piece->SetSeamAllowance(elements, atEnd, widths, 4);
+    piece->m_strName = Utf8ToGb("前片");
+    piece->SetGrainLine(new CDrawGrainLine(50, 10, 50, 50));
+    auto* label = new CDrawText;
+    label->SetBox(20, 30, 30, 8, 0, Utf8ToGb("前片 M"));
+    EXPECT_TRUE(piece->AddMark(label));
+    CDrawObj* right = piece->GetOutlineElement(1);
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 3.0f;
+    notches->m_fDepth = 5.0f;
+    notches->m_afSpacing[0] = 30.0f;
+    notches->m_pPiece = piece;
+    notches->BuildMarks(right, piece->GetSeamLine(right));
+    EXPECT_TRUE(piece->AddMark(notches));
+    auto* along = new CDrawDimension(piece->GetOutlineElement(0), 20.0f, 80.0f, 5.0f);
+    along->Update(nullptr, -1.0f, -1.0f, 0.0f);
+    EXPECT_TRUE(piece->AddMark(along));
+    EXPECT_TRUE(doc->AddObject(piece));
+    // A slanted text: painting writes the escapement of its angle into its font record.
+    auto* title = new CDrawText;
+    title->SetBox(0, 120, 40, 10, 0.5f, Utf8ToGb("衬衫"));
+    EXPECT_TRUE(doc->AddObject(title));
+    EXPECT_TRUE(doc->AddObject(new CDrawGrainLine(150, 0, 150, 60)));
+    {
+        CFileDialogCapture dialog({Path("shirt.bpd")});
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+    }
+    const std::vector<uint8_t> bytes = ReadBytes(Path("shirt.bpd"));
+    {
+        CMessageBoxCapture no(IDNO);
+        Frame()->OnCommand(ID_FILE_CLOSE);
+    }
+    ASSERT_EQ(DocumentCount(), 0);
+
+    // Opened, shown and painted, fitted to the window and painted again, then closed: nothing
+    // asked, and the file as it was.
+    CDesignDoc* opened = static_cast<CDesignDoc*>(app().OpenDocumentFile(Path("shirt.bpd")));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(opened->GetObjectCount(), 3);
+    ProcessEvents();
+    EXPECT_FALSE(opened->IsChanged()) << "opened";
+    Frame()->GetActiveView()->viewport()->grab();
+    EXPECT_FALSE(opened->IsChanged()) << "painted";
+    Frame()->OnCommand(ID_VIEW_ZOOM_ALL);
+    Frame()->GetActiveView()->viewport()->grab();
+    EXPECT_FALSE(opened->IsChanged()) << "fitted and painted again";
+    // Nothing to undo or redo either.
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+    CMessageBoxCapture box(IDYES);
+    Frame()->OnCommand(ID_FILE_CLOSE);
+    EXPECT_TRUE(box.m_requests.empty()) << box.m_requests.front().text;
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_EQ(ReadBytes(Path("shirt.bpd")), bytes);
+}
+
 TEST_F(ShellTest, ClosePromptSaveCopiesTheSizeTableAndReportsAFailedSave)
 {
     Start();
@@ -705,7 +779,7 @@ TEST_F(ShellTest, SizeTableBesideAFileUnderADottedFolderIsFound)
     EXPECT_EQ(GetProfileString("Settings", "Size File Name"), folder + "/coat.psn");
 }
 
-TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUntitledAndDeletedAtExit)
+TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUnderTheirNameAndDeletedAtExit)
 {
     Start();
     CDesignDoc* doc = NewDoc();
@@ -729,12 +803,16 @@ TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUntitledAndDeletedAtExit)
 
     Crash();
     Start();
-    // The edited work comes back, untitled; the empty file of the untouched one is not opened.
+    // The edited work comes back at once, shown under its autosave file's name; the empty file of
+    // the untouched one is not opened.
     ASSERT_EQ(DocumentCount(), 1);
     CDesignDoc* recovered = Doc();
     EXPECT_EQ(recovered->GetObjectCount(), 2);
     EXPECT_TRUE(recovered->GetPathName().empty());
-    EXPECT_EQ(recovered->GetTitle(), "DORUZOZ1");
+    const std::string name = std::filesystem::path(autosave).filename().string();
+    EXPECT_EQ(recovered->GetTitle(), name);
+    ProcessEvents();
+    EXPECT_EQ(Frame()->windowTitle().toStdString(), "Velmora - [" + name + "]");
     EXPECT_EQ(recovered->RecordFilePath, autosave);
     EXPECT_TRUE(recovered->IsChanged());
     EXPECT_EQ(GetProfileInt("AutoSave File Section", "File Open By Auto Save", -1), 0);
@@ -747,10 +825,13 @@ TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUntitledAndDeletedAtExit)
         EXPECT_EQ(dialog.m_requests.size(), 1u);
     }
 
-    // A normal end asks about every document, so every autosave file goes.
+    // A normal end asks about every document, so every autosave file goes. The recovered work is
+    // asked about as work not saved yet, never offered to be saved into its autosave file.
     {
         CMessageBoxCapture no(IDNO);
         EXPECT_TRUE(Frame()->close());
+        ASSERT_EQ(no.m_requests.size(), 1u);
+        EXPECT_EQ(no.m_requests[0].text, "该文档还未被保存，是否保存？");
     }
     EXPECT_EQ(app().ExitInstance(), 0);
     EXPECT_FALSE(std::filesystem::exists(autosave));

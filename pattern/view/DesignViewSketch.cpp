@@ -50,9 +50,9 @@ bool CDesignView::SaveSketchPicture(const std::string& documentPath)
     std::string why;
     if (path == documentPath)
         // A pattern file named *.bmp: the picture would take the pattern's place.
-        why = "the picture would replace the pattern file itself";
+        why = "图片会覆盖图样文件本身";
     else if (!buffer.open(QIODevice::WriteOnly) || !SketchPicture->m_pPicture->save(&buffer, "BMP"))
-        why = "the picture cannot be made into a bitmap";
+        why = "无法把图片转成位图";
     else {
         try {
             // The old picture is replaced only by a complete new one.

@@ -81,9 +81,10 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const std::string& path)
         ok = doc->OnNewDocument();
     } else {
         ok = doc->OnOpenDocument(path);
-        if (ok && doc->m_bOpenedUntitled)
-            SetDefaultTitle(doc);
-        else if (ok)
+        if (ok && doc->m_bOpenedUntitled) {
+            const size_t slash = path.rfind('/');
+            doc->SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+        } else if (ok)
             doc->SetPathName(path);
     }
     if (!ok) {

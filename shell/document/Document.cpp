@@ -158,5 +158,5 @@ std::string FileErrorText(const CFileException& e)
     case CFileException::diskFull: cause = "磁盘已满"; break;
     default: break;
     }
-    return std::string(cause) + "\n(" + e.what() + ")";
+    return cause;
 }

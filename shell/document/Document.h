@@ -13,7 +13,7 @@ class CFileException;
 class CMultiDocTemplate;
 class QWidget;
 
-// What a failed file operation tells the user: the cause in words, then the details.
+// What a failed file operation tells the user: the cause in words (the message names the file).
 std::string FileErrorText(const CFileException& e);
 
 class CDocument : public CCmdTarget {
@@ -60,8 +60,9 @@ public:
     // after entities were changed, added or removed.
     void UpdateAllViews();
 
-    // Set by OnOpenDocument when the document it read must stay untitled (the template then
-    // gives it a new-document title instead of the path).
+    // Set by OnOpenDocument when the document it read must not be saved back into that file (it
+    // keeps no path, so saving asks for one); it is shown under the name of the file it was read
+    // from all the same.
     bool m_bOpenedUntitled = false;
 
 private:
