@@ -23,6 +23,9 @@
 #include "process/Profile.h"
 #include "view/DesignView.h"
 
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>

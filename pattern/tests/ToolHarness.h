@@ -38,6 +38,7 @@
 #include "ShellTestSupport.h"
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
+#include "bars/ColumnToolBar.h"
 
 #include <QToolBar>
 #include <QToolButton>
