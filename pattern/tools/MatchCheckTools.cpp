@@ -23,6 +23,7 @@
 #include "MessageBox.h"
 #include "app/DesignDoc.h"
 #include "app/Resource.h"
+#include "base/BaseHelpers.h"
 #include "base/DrawObj.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
@@ -129,11 +130,6 @@ bool SamePoint(FloatPoint a, FloatPoint b)
 float Distance(FloatPoint a, FloatPoint b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-FloatPoint PointOf(const CDrawObj* e, int i)
-{
-    return {e->GetPointX(i), e->GetPointY(i)};
 }
 
 // The point of the line at s from the corner, measured from the line's point 0.
@@ -481,7 +477,7 @@ void CDesignView::LayCornerCopies(unsigned kind, float x, float y)
         s = x;
     } else {
         const float d = b1->LengthToXY(px, py, 1);
-        s = mc::Distance(c1, mc::PointOf(b1, 0)) < 1.0f ? d : length1 - d;
+        s = mc::Distance(c1, ::PointOf(b1, 0)) < 1.0f ? d : length1 - d;
     }
     s = std::fmin(s, b2->GetLength(nullptr, false));
     // The second points must lie apart from the corners, or the turn has no direction.
@@ -533,13 +529,13 @@ void CDesignView::LayCornerCopies(unsigned kind, float x, float y)
     // The chain refers to the two copies' joining lines; it owns neither.
     auto chain = std::make_unique<CDrawPoly>();
     chain->SetOwnsChildren(false);
-    const FloatPoint j1First = mc::PointOf(copyJ1, 0), j2First = mc::PointOf(copyJ2, 0);
+    const FloatPoint j1First = ::PointOf(copyJ1, 0), j2First = ::PointOf(copyJ2, 0);
     chain->AddChild(copyJ1);
     chain->AddChild(copyJ2);
     // Joining a line the other way round would turn an outline element of its piece: such a
     // line is turned back, and the check does not go on.
-    const bool turned1 = !mc::SamePoint(mc::PointOf(copyJ1, 0), j1First);
-    const bool turned2 = !mc::SamePoint(mc::PointOf(copyJ2, 0), j2First);
+    const bool turned1 = !mc::SamePoint(::PointOf(copyJ1, 0), j1First);
+    const bool turned2 = !mc::SamePoint(::PointOf(copyJ2, 0), j2First);
     if (chain->GetChildCount() != 2 || turned1 || turned2) {
         if (turned1)
             copyJ1->ReversePoints();
@@ -577,11 +573,11 @@ void CDesignView::PickCornerJoint(float x, float y)
     const int joints = chain->GetPointCount();
     int joint = -1;
     for (int i = 1; i <= joints - 2 && joint < 0; ++i)
-        if (mc::Distance(mc::PointOf(chain, i), {x, y}) < tol)
+        if (mc::Distance(::PointOf(chain, i), {x, y}) < tol)
             joint = i;
     if (joint < 0)
         return;
-    const FloatPoint at = mc::PointOf(chain, joint);
+    const FloatPoint at = ::PointOf(chain, joint);
     const CPoint client = ClientOf(at.x, at.y);
     auto band = std::make_unique<CDrawLine>(at.x, at.y, x, y);
 
@@ -637,12 +633,12 @@ void CDesignView::PickCornerJoint(float x, float y)
                 continue;
             float hx = x, hy = y;
             const bool hit = e->HitTest(&hx, &hy, tol, 0xFFFFFFFFu) != nullptr;
-            if (!hit && !(mc::Distance(mc::PointOf(e, 0), at) < tol) &&
-                !(mc::Distance(mc::PointOf(e, n - 1), at) < tol))
+            if (!hit && !(mc::Distance(::PointOf(e, 0), at) < tol) &&
+                !(mc::Distance(::PointOf(e, n - 1), at) < tol))
                 continue;
             int k = -1;
             for (int i = 0; i < n && k < 0; ++i) {
-                const FloatPoint p = mc::PointOf(e, i);
+                const FloatPoint p = ::PointOf(e, i);
                 if ((std::fabs(p.x - x) < tol && std::fabs(p.y - y) < tol) || mc::Distance(p, at) < tol)
                     k = i;
             }
@@ -1087,12 +1083,12 @@ void CDesignView::RunMovingCheckDialog()
         const int last = base->GetPointCount() - 1;
         FloatPoint corner, moved;
         if (cornerIsLast) {
-            corner = mc::PointOf(base, last);
-            const FloatPoint first = mc::PointOf(base, 0);
+            corner = ::PointOf(base, last);
+            const FloatPoint first = ::PointOf(base, 0);
             moved = {first.x + length * std::cos(d), first.y + length * std::sin(d)};
         } else {
-            corner = mc::PointOf(base, 0);
-            const FloatPoint end = mc::PointOf(base, last);
+            corner = ::PointOf(base, 0);
+            const FloatPoint end = ::PointOf(base, last);
             moved = {end.x + length * std::cos(d + mc::kPi), end.y + length * std::sin(d + mc::kPi)};
         }
         const float dx = moved.x - corner.x, dy = moved.y - corner.y;
