@@ -179,14 +179,10 @@ template <class DrawFn> void DrawInJoiningColour(CDrawObj* e, DrawFn draw)
     }
 }
 
-// The band of a joint drag: point 0 where the joint was, point 1 the pointer.
+// The band of a joint drag: point 0 where the joint was (point 1 the pointer).
 FloatPoint BandStart(const CDrawObj* band)
 {
     return PointOf(band, 0);
-}
-FloatPoint BandEnd(const CDrawObj* band)
-{
-    return PointOf(band, 1);
 }
 
 // Which point of the line lies at the corner: 0 (its first) or its last index; -1 when the corner
@@ -650,6 +646,26 @@ void CDesignView::PickCornerJoint(float x, float y)
     fromOpposite = static_cast<int>(attached.size());
     collect(moving);
 
+    // Only the entities that could be copied are attached.
+    std::vector<std::unique_ptr<CDrawObj>> copies;
+    {
+        std::vector<Attached> copied;
+        int copiedFromOpposite = 0;
+        for (size_t i = 0; i < attached.size(); ++i) {
+            std::unique_ptr<CDrawObj> copy(CloneObject(attached[i].entity));
+            if (!copy)
+                continue;
+            // The copy keeps the number of the entity it stands for.
+            copy->m_nIndex = attached[i].entity->m_nIndex;
+            copies.push_back(std::move(copy));
+            copied.push_back(attached[i]);
+            if (static_cast<int>(i) < fromOpposite)
+                ++copiedFromOpposite;
+        }
+        attached = std::move(copied);
+        fromOpposite = copiedFromOpposite;
+    }
+
     // The record grows to what it holds: the 14 entries, the number of entries in use, the corner
     // point of each attached copy and how many of the copies come from the opposite piece.
     const int count = static_cast<int>(attached.size());
@@ -665,14 +681,8 @@ void CDesignView::PickCornerJoint(float x, float y)
 
     doc->PushPicked(movingObj.release(), cmd);
     doc->PushPicked(oppositeObj.release(), cmd);
-    for (const Attached& a : attached) {
-        CDrawObj* copy = CloneObject(a.entity);
-        if (!copy)
-            continue;
-        // The copy keeps the number of the entity it stands for.
-        copy->m_nIndex = a.entity->m_nIndex;
-        doc->PushPicked(copy, cmd);
-    }
+    for (std::unique_ptr<CDrawObj>& copy : copies)
+        doc->PushPicked(copy.release(), cmd);
     doc->PushPicked(ownedChain.release(), cmd);
     record[6] = joint;
     record[10] = client.x;
@@ -705,9 +715,11 @@ void CDesignView::PreviewCornerMatchCheck(unsigned, float x, float y)
         return;
     CDrawObj* band = doc->GetPickedAt(n - 1);
     CDrawObj* chain = doc->GetPickedAt(n - 2);
-    const FloatPoint end = mc::BandEnd(band);
-    const float dx = x - end.x, dy = y - end.y;
     const int joint = record[6];
+    // The joint follows the pointer: it moves by what lies between it and the pointer (the band's
+    // end and the joint part when the corner was picked beside it).
+    const FloatPoint now = ::PointOf(chain, joint);
+    const float dx = x - now.x, dy = y - now.y;
     CXorDrawing xorDrawing(*this);
     if (joint == CornerJunction(chain)) {
         const int count = CornerAttachedCount();
@@ -735,9 +747,10 @@ void CDesignView::PlaceCornerJoint(float x, float y)
         return;
     std::unique_ptr<CDrawObj> band(doc->PopPicked(cmd));
     std::unique_ptr<CDrawObj> chain(doc->PopPicked(cmd));
-    const FloatPoint end = mc::BandEnd(band.get());
-    const float dx = x - end.x, dy = y - end.y;
     const int joint = record[6];
+    // The joint goes to the click (see the preview).
+    const FloatPoint now = ::PointOf(chain.get(), joint);
+    const float dx = x - now.x, dy = y - now.y;
     const bool corner = joint == CornerJunction(chain.get());
     {
         CXorDrawing xorDrawing(*this);
@@ -813,9 +826,10 @@ void CDesignView::CancelCornerJointDrag()
     }
     std::unique_ptr<CDrawObj> band(doc->PopPicked(cmd));
     std::unique_ptr<CDrawObj> chain(doc->PopPicked(cmd));
-    const FloatPoint start = mc::BandStart(band.get()), end = mc::BandEnd(band.get());
-    const float backX = start.x - end.x, backY = start.y - end.y;
     const int joint = record[6];
+    // Back by the whole way the joint went: to the band's start, where it was picked.
+    const FloatPoint start = mc::BandStart(band.get()), now = ::PointOf(chain.get(), joint);
+    const float backX = start.x - now.x, backY = start.y - now.y;
     CXorDrawing xorDrawing(*this);
     if (joint == CornerJunction(chain.get())) {
         // The copies of the attached lines are dropped: each preview drawing is taken back (the
