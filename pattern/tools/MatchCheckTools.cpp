@@ -252,14 +252,19 @@ float ToMillimetres(int unit)
 }
 
 // The length dialog of the moving check: a new length must be a number above 0, or the corner
-// would go through the line; the dialog stays open until it is.
+// would go through the line; the dialog stays open until it is. A length left as it was shown
+// is no new length and is not checked.
 class CMovingCheckDlg : public CLengthCheckDlg {
 public:
     using CLengthCheckDlg::CLengthCheckDlg;
+    // The two lengths as the cells showed them.
+    float m_shown[2] = {0.0f, 0.0f};
     bool CheckValues() override
     {
         for (int col : {1, 2}) {
             const float value = m_pGrid->GetCellReal(1, col);
+            if (value == m_shown[col - 1])
+                continue;
             if (!(value > 0.0f) || !std::isfinite(value)) {
                 ShowMessageBox("输入长度必须大于0，请重新输入", MB_OK);
                 return false;
@@ -1078,6 +1083,8 @@ void CDesignView::RunMovingCheckDialog()
     mc::FillLengthRow(dlg, mc::MeasuredLength(copy, base1) * factor,
                       mc::MeasuredLength(dockingCopy.get(), base2) * factor);
     const float shown1 = dlg.m_pGrid->GetCellReal(1, 1), shown2 = dlg.m_pGrid->GetCellReal(1, 2);
+    dlg.m_shown[0] = shown1;
+    dlg.m_shown[1] = shown2;
     if (dlg.DoModal() != IDOK) {
         Invalidate(true);
         RestartTool();
