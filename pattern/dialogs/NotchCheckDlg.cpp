@@ -99,8 +99,10 @@ CNotchCheckDlg::Side CNotchCheckDlg::Prepare(const CDrawNotches* group, int dir)
     }
     const float length = notchcheckdlg::GroupLineLength(group);
     const float factor = CheckUnitFactor(m_nUnit);
-    for (int i = 0; i < kShown; ++i)
-        side.shown[i] = (group->IsRatioMode() ? s[i] * length : s[i]) * factor;
+    for (int i = 0; i < kShown; ++i) {
+        side.mm[i] = group->IsRatioMode() ? s[i] * length : s[i];
+        side.shown[i] = side.mm[i] * factor;
+    }
     return side;
 }
 
@@ -144,9 +146,11 @@ void CNotchCheckDlg::OnOK()
         const Side& side = m_side[k];
         float entered[kShown];
         float sum = 0.0f;
+        // A cell left as it was shown counts with the spacing it stands for, not its shown value
+        // converted back.
         for (int i = 0; i < kShown; ++i) {
             entered[i] = m_pGrid->GetCellReal(i + 1, k + 1);
-            sum += entered[i] * toMm;
+            sum += entered[i] != side.shown[i] ? entered[i] * toMm : side.mm[i];
         }
         const float length = notchcheckdlg::GroupLineLength(group);
         if (group && sum > length) {
@@ -219,14 +223,11 @@ void CNotchCheckDlg::OnOK()
             if (!inCopy[k])
                 return; // the piece can't be copied as it stands: nothing is stored
         }
-        for (int k = 0; k < 2; ++k) {
-            CDrawNotches* target = inPlace[k] ? groups[k] : inCopy[k];
-            if (!target)
-                continue;
-            std::copy(spacing[k].begin(), spacing[k].end(), target->m_afSpacing.begin());
-            if (inPlace[k])
-                target->BuildMarks(nullptr, nullptr);
-        }
+        // The copies first: a group of the document's own is written only once their replacement
+        // is done, so that a failed one changes nothing.
+        for (int k = 0; k < 2; ++k)
+            if (inCopy[k])
+                std::copy(spacing[k].begin(), spacing[k].end(), inCopy[k]->m_afSpacing.begin());
         if (!copies.empty()) {
             std::vector<CDrawObj*> newPieces;
             for (auto& copy : copies) {
@@ -244,6 +245,12 @@ void CNotchCheckDlg::OnOK()
             m_pFixed = groups[1];
             if (auto* document = dynamic_cast<CDocument*>(m_pDoc))
                 document->SetModifiedFlag();
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (!inPlace[k])
+                continue;
+            std::copy(spacing[k].begin(), spacing[k].end(), groups[k]->m_afSpacing.begin());
+            groups[k]->BuildMarks(nullptr, nullptr);
         }
     }
     accept();

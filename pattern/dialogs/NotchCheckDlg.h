@@ -49,10 +49,11 @@ public:
     CGridCtrl* m_pGrid = nullptr;
 
 private:
-    // What one side showed: the spacings in the display unit in the shown order, whether they
-    // were reversed, and how many of them.
+    // What one side showed: the spacings in the display unit in the shown order, the same in
+    // millimetres as stored, whether they were reversed, and how many of them.
     struct Side {
         std::array<float, kShown> shown{};
+        std::array<float, kShown> mm{};
         bool reversed = false;
         int reversedCount = 0;
     };

@@ -255,6 +255,26 @@ TEST_F(CheckTablesTest, SpacingsLongerThanTheLineAreRefusedWithTheSidesMessage)
     EXPECT_EQ(Spacings(*g2), (std::vector<float>{200, 100, 0, 0, 0}));
 }
 
+// Spacings that fill the line exactly, shown in a unit they do not convert back from exactly:
+// OK on the unchanged table is taken and keeps them.
+TEST_F(CheckTablesTest, AnUnchangedTableFillingTheLineIsTakenInEveryUnit)
+{
+    CDrawLine line1(0, 0, 777, 0), line2(0, 100, 300, 100);
+    for (int unit = 0; unit <= 2; ++unit) {
+        SCOPED_TRACE(unit);
+        auto g1 = GroupOn(&line1, {777, 0, 0, 0, 0});
+        auto g2 = GroupOn(&line2, {100, 0, 0, 0, 0});
+        CMessageBoxCapture boxes;
+        CNotchCheckDlg dlg(nullptr, g1.get(), g2.get(), 0, 0, unit);
+        int asked = 0;
+        CPlayedDialog user([&](CDialog&) { return asked++ == 0 ? IDOK : IDCANCEL; });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(boxes.m_requests.empty());
+        EXPECT_EQ(Spacings(*g1), (std::vector<float>{777, 0, 0, 0, 0}));
+        EXPECT_EQ(Spacings(*g2), (std::vector<float>{100, 0, 0, 0, 0}));
+    }
+}
+
 TEST_F(CheckTablesTest, FractionsOnALineOfNoLengthAreRefused)
 {
     CDrawLine point(10, 10, 10, 10), line(0, 0, 100, 0);

@@ -286,6 +286,70 @@ TEST_F(MatchCheckToolsTest, ACancelledCornerDragDropsItsCopiesAndTheWriteBackTak
     EXPECT_EQ(RecordBesideSlot(pieces[1]), m_bBytes);
 }
 
+// The corner picked by a click beside it: a cancelled drag puts it exactly back, a placed one
+// puts it where the pointer is, with or without a preview before the click.
+TEST_F(MatchCheckToolsTest, ACornerPickedBesideItGoesBackOnACancelAndToThePointerWhenPlaced)
+{
+    struct Case {
+        const char* name;
+        bool cancel;
+        bool preview;
+        FloatPoint to;
+    };
+    const Case cases[] = {
+        {"cancelled", true, true, {6, 4}},
+        {"cancelled unmoved", true, false, {1, 2}},
+        {"placed", false, true, {10, 10}},
+        {"placed unmoved", false, false, {10, 10}},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        AddPieces();
+        PickFourLines();
+        Click(-70.0f, 0.0f);
+        ASSERT_EQ(Step(), 5);
+        Click(1.0f, 2.0f);
+        ASSERT_EQ(Step(), 6);
+        if (c.preview)
+            Move(3.0f, 1.0f);
+        if (c.cancel)
+            RightClick(c.to.x, c.to.y);
+        else if (c.preview)
+            Click(c.to.x, c.to.y);
+        else
+            ClickWithoutMove(c.to.x, c.to.y);
+        ASSERT_EQ(Step(), 5);
+        MoveAndRightClick(60.0f, 60.0f);
+        ASSERT_EQ(Step(), 7);
+        Click(60.0f, 60.0f);
+        EXPECT_EQ(View().CurrentCommand, 0u);
+        const std::vector<CDrawPiece*> pieces = Pieces();
+        ASSERT_EQ(pieces.size(), 2u);
+        if (c.cancel) {
+            // The moving piece comes back through the turn and its undoing, so it is compared
+            // near; its outline is closed at the corner.
+            ExpectSegmentsNear(Outline(pieces[0]), Outline(m_a), 1e-3f);
+            const std::vector<Segment> a = Outline(pieces[0]);
+            EXPECT_EQ(a[0].x1, a[1].x0);
+            EXPECT_EQ(a[0].y1, a[1].y0);
+            EXPECT_EQ(RecordBesideSlot(pieces[1]), m_bBytes);
+        } else {
+            const float x = c.to.x, y = c.to.y;
+            ExpectSegmentsNear(Outline(pieces[0]),
+                               {{-120, 0, -20 - x, -y}, {-20 - x, -y, -20, 50}, {-20, 50, -120, 50}, {-120, 50, -120, 0}},
+                               1e-3f);
+            ExpectSegmentsNear(Outline(pieces[1]), {{x, y, 100, 0}, {100, 0, 100, 50}, {100, 50, 0, 50}, {0, 50, x, y}},
+                               1e-3f);
+        }
+    }
+}
+
 TEST_F(MatchCheckToolsTest, TheCornerRecordHoldsTwentyAttachedCopiesAndTheirCount)
 {
     // 25 inner lines of B start at its corner: with B's bottom that makes more than 20.

@@ -262,6 +262,28 @@ TEST_F(MeasureToolsTest, LengthAlongTakesNoLineIntoAClosedChain)
     EXPECT_EQ(Doc().GetSelectionCount(), 3);
 }
 
+// A pattern piece's edge is hit again once picked: picking it again joins nothing.
+TEST_F(MeasureToolsTest, LengthAlongIgnoresAPieceEdgeAlreadyInTheChain)
+{
+    AddPiece(toolharness::MakePiece(0, 0, 100, 50));
+    Start(kAlong);
+    Click(50, 0);
+    const auto shown = Messages([&] {
+        Click(60, 0);
+        Click(100, 25);
+        Click(70, 0);
+    });
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(Step(), 1);
+    MoveAndRightClick(0, 80);
+    ASSERT_EQ(Step(), 2);
+    Click(20, 0);
+    ASSERT_EQ(Step(), 3);
+    EXPECT_EQ(Messages([&] { Click(100, 30); }),
+              std::vector<std::string>{"在该线段上从点1(20.000,0.000)到点2(100.000,30.000)的距离是110.000毫米"});
+    EXPECT_EQ(View().CurrentCommand, 0u);
+}
+
 // ---- 角度 ----
 
 TEST_F(MeasureToolsTest, AngleFromTheFirstEdgeToTheSecond)
@@ -302,6 +324,18 @@ TEST_F(MeasureToolsTest, AngleFromTheFirstEdgeToTheSecond)
         }
         View().EndTool();
     }
+}
+
+// The first edge, a pattern piece's, picked again is passed over: the angle is to the next edge.
+TEST_F(MeasureToolsTest, AngleIgnoresThePieceEdgePickedFirst)
+{
+    AddPiece(toolharness::MakePiece(0, 0, 100, 50));
+    Start(kAngle);
+    Click(50, 0);
+    const auto again = Messages([&] { Click(60, 0); });
+    EXPECT_TRUE(again.empty());
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Messages([&] { Click(100, 25); }), std::vector<std::string>{"该两条线的交角为90.000度"});
 }
 
 TEST_F(MeasureToolsTest, AngleRightClickRestartsAtStepOneAndEndsAtStepZero)

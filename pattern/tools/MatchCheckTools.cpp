@@ -23,6 +23,7 @@
 #include "MessageBox.h"
 #include "app/DesignDoc.h"
 #include "app/Resource.h"
+#include "base/BaseHelpers.h"
 #include "base/DrawObj.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
@@ -131,16 +132,11 @@ float Distance(FloatPoint a, FloatPoint b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-FloatPoint EndPointOf(const CDrawObj* e, int i)
-{
-    return {e->GetPointX(i), e->GetPointY(i)};
-}
-
 // The point of the line at s from the corner, measured from the line's point 0.
 bool PointFromCorner(CDrawLineBase* line, FloatPoint corner, float s, FloatPoint& out)
 {
     const float length = line->GetLength(nullptr, false);
-    const float along = Distance(corner, EndPointOf(line, 0)) < 1.0f ? s : length - s;
+    const float along = Distance(corner, PointOf(line, 0)) < 1.0f ? s : length - s;
     CPointList points;
     if (!line->PointsAtDistance(along, &points, nullptr) || points.GetSize() == 0)
         return false;
@@ -183,14 +179,10 @@ template <class DrawFn> void DrawInJoiningColour(CDrawObj* e, DrawFn draw)
     }
 }
 
-// The band of a joint drag: point 0 where the joint was, point 1 the pointer.
+// The band of a joint drag: point 0 where the joint was (point 1 the pointer).
 FloatPoint BandStart(const CDrawObj* band)
 {
-    return EndPointOf(band, 0);
-}
-FloatPoint BandEnd(const CDrawObj* band)
-{
-    return EndPointOf(band, 1);
+    return PointOf(band, 0);
 }
 
 // Which point of the line lies at the corner: 0 (its first) or its last index; -1 when the corner
@@ -201,7 +193,7 @@ int CornerEnd(const CDrawObj* line, FloatPoint corner)
     if (n < 1)
         return -1;
     for (int i : {0, n - 1}) {
-        const FloatPoint p = EndPointOf(line, i);
+        const FloatPoint p = PointOf(line, i);
         if (std::fabs(p.x - corner.x) < kCornerTolerance && std::fabs(p.y - corner.y) < kCornerTolerance)
             return i;
     }
@@ -215,7 +207,7 @@ float LineDirection(CDrawObj* e)
         if (auto* line = dynamic_cast<CDrawLine*>(e))
             return line->GetAngle(nullptr, nullptr);
     const int n = e->GetPointCount();
-    return Direction(EndPointOf(e, 0), EndPointOf(e, n - 1));
+    return Direction(PointOf(e, 0), PointOf(e, n - 1));
 }
 
 // The length of a base line as the moving check measures it: a chain without the nested chains
@@ -260,14 +252,19 @@ float ToMillimetres(int unit)
 }
 
 // The length dialog of the moving check: a new length must be a number above 0, or the corner
-// would go through the line; the dialog stays open until it is.
+// would go through the line; the dialog stays open until it is. A length left as it was shown
+// is no new length and is not checked.
 class CMovingCheckDlg : public CLengthCheckDlg {
 public:
     using CLengthCheckDlg::CLengthCheckDlg;
+    // The two lengths as the cells showed them.
+    float m_shown[2] = {0.0f, 0.0f};
     bool CheckValues() override
     {
         for (int col : {1, 2}) {
             const float value = m_pGrid->GetCellReal(1, col);
+            if (value == m_shown[col - 1])
+                continue;
             if (!(value > 0.0f) || !std::isfinite(value)) {
                 ShowMessageBox("输入长度必须大于0，请重新输入", MB_OK);
                 return false;
@@ -481,7 +478,7 @@ void CDesignView::LayCornerCopies(unsigned kind, float x, float y)
         s = x;
     } else {
         const float d = b1->LengthToXY(px, py, 1);
-        s = mc::Distance(c1, mc::EndPointOf(b1, 0)) < 1.0f ? d : length1 - d;
+        s = mc::Distance(c1, ::PointOf(b1, 0)) < 1.0f ? d : length1 - d;
     }
     s = std::fmin(s, b2->GetLength(nullptr, false));
     // The second points must lie apart from the corners, or the turn has no direction.
@@ -533,13 +530,13 @@ void CDesignView::LayCornerCopies(unsigned kind, float x, float y)
     // The chain refers to the two copies' joining lines; it owns neither.
     auto chain = std::make_unique<CDrawPoly>();
     chain->SetOwnsChildren(false);
-    const FloatPoint j1First = mc::EndPointOf(copyJ1, 0), j2First = mc::EndPointOf(copyJ2, 0);
+    const FloatPoint j1First = ::PointOf(copyJ1, 0), j2First = ::PointOf(copyJ2, 0);
     chain->AddChild(copyJ1);
     chain->AddChild(copyJ2);
     // Joining a line the other way round would turn an outline element of its piece: such a
     // line is turned back, and the check does not go on.
-    const bool turned1 = !mc::SamePoint(mc::EndPointOf(copyJ1, 0), j1First);
-    const bool turned2 = !mc::SamePoint(mc::EndPointOf(copyJ2, 0), j2First);
+    const bool turned1 = !mc::SamePoint(::PointOf(copyJ1, 0), j1First);
+    const bool turned2 = !mc::SamePoint(::PointOf(copyJ2, 0), j2First);
     if (chain->GetChildCount() != 2 || turned1 || turned2) {
         if (turned1)
             copyJ1->ReversePoints();
@@ -577,11 +574,11 @@ void CDesignView::PickCornerJoint(float x, float y)
     const int joints = chain->GetPointCount();
     int joint = -1;
     for (int i = 1; i <= joints - 2 && joint < 0; ++i)
-        if (mc::Distance(mc::EndPointOf(chain, i), {x, y}) < tol)
+        if (mc::Distance(::PointOf(chain, i), {x, y}) < tol)
             joint = i;
     if (joint < 0)
         return;
-    const FloatPoint at = mc::EndPointOf(chain, joint);
+    const FloatPoint at = ::PointOf(chain, joint);
     const CPoint client = ClientOf(at.x, at.y);
     auto band = std::make_unique<CDrawLine>(at.x, at.y, x, y);
 
@@ -637,12 +634,12 @@ void CDesignView::PickCornerJoint(float x, float y)
                 continue;
             float hx = x, hy = y;
             const bool hit = e->HitTest(&hx, &hy, tol, 0xFFFFFFFFu) != nullptr;
-            if (!hit && !(mc::Distance(mc::EndPointOf(e, 0), at) < tol) &&
-                !(mc::Distance(mc::EndPointOf(e, n - 1), at) < tol))
+            if (!hit && !(mc::Distance(::PointOf(e, 0), at) < tol) &&
+                !(mc::Distance(::PointOf(e, n - 1), at) < tol))
                 continue;
             int k = -1;
             for (int i = 0; i < n && k < 0; ++i) {
-                const FloatPoint p = mc::EndPointOf(e, i);
+                const FloatPoint p = ::PointOf(e, i);
                 if ((std::fabs(p.x - x) < tol && std::fabs(p.y - y) < tol) || mc::Distance(p, at) < tol)
                     k = i;
             }
@@ -653,6 +650,26 @@ void CDesignView::PickCornerJoint(float x, float y)
     collect(opposite);
     fromOpposite = static_cast<int>(attached.size());
     collect(moving);
+
+    // Only the entities that could be copied are attached.
+    std::vector<std::unique_ptr<CDrawObj>> copies;
+    {
+        std::vector<Attached> copied;
+        int copiedFromOpposite = 0;
+        for (size_t i = 0; i < attached.size(); ++i) {
+            std::unique_ptr<CDrawObj> copy(CloneObject(attached[i].entity));
+            if (!copy)
+                continue;
+            // The copy keeps the number of the entity it stands for.
+            copy->m_nIndex = attached[i].entity->m_nIndex;
+            copies.push_back(std::move(copy));
+            copied.push_back(attached[i]);
+            if (static_cast<int>(i) < fromOpposite)
+                ++copiedFromOpposite;
+        }
+        attached = std::move(copied);
+        fromOpposite = copiedFromOpposite;
+    }
 
     // The record grows to what it holds: the 14 entries, the number of entries in use, the corner
     // point of each attached copy and how many of the copies come from the opposite piece.
@@ -669,14 +686,8 @@ void CDesignView::PickCornerJoint(float x, float y)
 
     doc->PushPicked(movingObj.release(), cmd);
     doc->PushPicked(oppositeObj.release(), cmd);
-    for (const Attached& a : attached) {
-        CDrawObj* copy = CloneObject(a.entity);
-        if (!copy)
-            continue;
-        // The copy keeps the number of the entity it stands for.
-        copy->m_nIndex = a.entity->m_nIndex;
-        doc->PushPicked(copy, cmd);
-    }
+    for (std::unique_ptr<CDrawObj>& copy : copies)
+        doc->PushPicked(copy.release(), cmd);
     doc->PushPicked(ownedChain.release(), cmd);
     record[6] = joint;
     record[10] = client.x;
@@ -709,9 +720,11 @@ void CDesignView::PreviewCornerMatchCheck(unsigned, float x, float y)
         return;
     CDrawObj* band = doc->GetPickedAt(n - 1);
     CDrawObj* chain = doc->GetPickedAt(n - 2);
-    const FloatPoint end = mc::BandEnd(band);
-    const float dx = x - end.x, dy = y - end.y;
     const int joint = record[6];
+    // The joint follows the pointer: it moves by what lies between it and the pointer (the band's
+    // end and the joint part when the corner was picked beside it).
+    const FloatPoint now = ::PointOf(chain, joint);
+    const float dx = x - now.x, dy = y - now.y;
     CXorDrawing xorDrawing(*this);
     if (joint == CornerJunction(chain)) {
         const int count = CornerAttachedCount();
@@ -739,9 +752,10 @@ void CDesignView::PlaceCornerJoint(float x, float y)
         return;
     std::unique_ptr<CDrawObj> band(doc->PopPicked(cmd));
     std::unique_ptr<CDrawObj> chain(doc->PopPicked(cmd));
-    const FloatPoint end = mc::BandEnd(band.get());
-    const float dx = x - end.x, dy = y - end.y;
     const int joint = record[6];
+    // The joint goes to the click (see the preview).
+    const FloatPoint now = ::PointOf(chain.get(), joint);
+    const float dx = x - now.x, dy = y - now.y;
     const bool corner = joint == CornerJunction(chain.get());
     {
         CXorDrawing xorDrawing(*this);
@@ -817,9 +831,10 @@ void CDesignView::CancelCornerJointDrag()
     }
     std::unique_ptr<CDrawObj> band(doc->PopPicked(cmd));
     std::unique_ptr<CDrawObj> chain(doc->PopPicked(cmd));
-    const FloatPoint start = mc::BandStart(band.get()), end = mc::BandEnd(band.get());
-    const float backX = start.x - end.x, backY = start.y - end.y;
     const int joint = record[6];
+    // Back by the whole way the joint went: to the band's start, where it was picked.
+    const FloatPoint start = mc::BandStart(band.get()), now = ::PointOf(chain.get(), joint);
+    const float backX = start.x - now.x, backY = start.y - now.y;
     CXorDrawing xorDrawing(*this);
     if (joint == CornerJunction(chain.get())) {
         // The copies of the attached lines are dropped: each preview drawing is taken back (the
@@ -1068,6 +1083,8 @@ void CDesignView::RunMovingCheckDialog()
     mc::FillLengthRow(dlg, mc::MeasuredLength(copy, base1) * factor,
                       mc::MeasuredLength(dockingCopy.get(), base2) * factor);
     const float shown1 = dlg.m_pGrid->GetCellReal(1, 1), shown2 = dlg.m_pGrid->GetCellReal(1, 2);
+    dlg.m_shown[0] = shown1;
+    dlg.m_shown[1] = shown2;
     if (dlg.DoModal() != IDOK) {
         Invalidate(true);
         RestartTool();
@@ -1087,12 +1104,12 @@ void CDesignView::RunMovingCheckDialog()
         const int last = base->GetPointCount() - 1;
         FloatPoint corner, moved;
         if (cornerIsLast) {
-            corner = mc::EndPointOf(base, last);
-            const FloatPoint first = mc::EndPointOf(base, 0);
+            corner = ::PointOf(base, last);
+            const FloatPoint first = ::PointOf(base, 0);
             moved = {first.x + length * std::cos(d), first.y + length * std::sin(d)};
         } else {
-            corner = mc::EndPointOf(base, 0);
-            const FloatPoint end = mc::EndPointOf(base, last);
+            corner = ::PointOf(base, 0);
+            const FloatPoint end = ::PointOf(base, last);
             moved = {end.x + length * std::cos(d + mc::kPi), end.y + length * std::sin(d + mc::kPi)};
         }
         const float dx = moved.x - corner.x, dy = moved.y - corner.y;

@@ -114,6 +114,15 @@ CDrawPoly* MeasuredChain(const CDesignDoc* doc)
     return doc->GetPickedCount() > 0 ? AsChain(doc->GetPickedAt(0)) : nullptr;
 }
 
+// Whether the entity is already picked by the running tool (held in the document's selection).
+bool AlreadyPicked(const CDesignDoc* doc, const CDrawObj* e)
+{
+    for (int i = 0; i < doc->GetSelectionCount(); ++i)
+        if (doc->GetSelectedAt(i) == e)
+            return true;
+    return false;
+}
+
 // The point (x, y) placed on the chain: the chain's own hit test must find an element within tol,
 // and the first element within 5.0 completes the point onto itself; false when none does.
 bool PlaceOnChain(CDrawPoly* chain, float* x, float* y, float tol)
@@ -298,7 +307,8 @@ void CDesignView::ToolMeasureLengthBetweenPoints(unsigned kind, float x, float y
     case 1: {
         CDrawObj* hit = HitLineAt(x, y, measuretools::kPickLine);
         CDrawPoly* chain = measuretools::MeasuredChain(doc);
-        if (!hit || !chain || chain->IsClosed())
+        // A line already in the chain (a piece's edge is hit again once picked) joins nothing.
+        if (!hit || !chain || chain->IsClosed() || measuretools::AlreadyPicked(doc, hit))
             return;
         // A line that meets neither end of the chain is refused with a message.
         if (chain->AddJoiningCopy(hit) < 0)
@@ -379,7 +389,8 @@ void CDesignView::ToolMeasureAngle(unsigned kind, float x, float y)
         return;
     }
     CDrawLineBase* first = doc->GetSelectionCount() > 0 ? measuretools::AsLine(doc->GetSelectedAt(0)) : nullptr;
-    if (!first)
+    // The first line picked again (a piece's edge is hit again once picked) is passed over.
+    if (!first || hit == first)
         return;
     HighlightMeasured(hit);
     CPointList crossings;

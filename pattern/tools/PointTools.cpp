@@ -107,9 +107,12 @@ void CDesignView::MarkPickedEntity(CDrawObj* e)
 {
     CDC* dc = GetDC();
     dc->SetROP2(R2_MASKNOTPEN);
-    dc->SelectObject(&HollowBrush);
+    CBrush* oldBrush = dc->SelectObject(&HollowBrush);
     DrawObject(e, dc, PaintNormal);
+    dc->SelectObject(oldBrush);
     ReleaseDC(dc);
+    // The drawing went over the snap marker, if one was shown.
+    SnapMarkerShown = 0;
 }
 
 void CDesignView::StartPickedChain(CDrawObj* hit, unsigned command)
