@@ -267,12 +267,12 @@ TEST_F(BlockLibraryToolsTest, ALibraryBlockWithThePieceBitBecomesAFreeBlock)
     stored->m_dwType |= DOT_PIECE;
     Library({stored});
     ASSERT_TRUE(Doc().AddObject(LineBlock("old", -100.0f, -80.0f, -20.0f, -80.0f, -100.0f, -80.0f)));
-    // Inserted with its base at (200, 200); put in the place of the free block based at (-100, -80).
+    // Inserted with its base at (150, 100); put in the place of the free block based at (-100, -80).
     const struct {
         unsigned command;
         float x, y;         // where the tool is clicked
         float atX, atY;     // a point on the block's line afterwards
-    } cases[] = {{kInsert, 200.0f, 200.0f, 215.0f, 220.0f}, {kReplace, -60.0f, -80.0f, -85.0f, -60.0f}};
+    } cases[] = {{kInsert, 150.0f, 100.0f, 165.0f, 120.0f}, {kReplace, -60.0f, -80.0f, -85.0f, -60.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         Start(c.command);
