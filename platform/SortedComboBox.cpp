@@ -6,6 +6,9 @@
 CSortedComboBox::CSortedComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
+    // A plain drop-down: the field keeps what the user types, and no completion turns a new text
+    // into an item that begins with it.
+    setCompleter(nullptr);
     // The list is ordered by AddString; what the user types in the field is not added to it.
     setInsertPolicy(QComboBox::NoInsert);
     setDuplicatesEnabled(true);

@@ -111,7 +111,7 @@ bool CBlockLibrary::ReadWholeFile(const std::string& path, std::vector<uint8_t>&
     return true;
 }
 
-bool CBlockLibrary::LoadInternal()
+bool CBlockLibrary::LoadInternal(bool report)
 {
     Clear();
     InternalComplete = false;
@@ -124,8 +124,9 @@ bool CBlockLibrary::LoadInternal()
             InternalBlocks.push_back(block.release());
     } else if (!missing) {
         Source = -1;
-        ShowMessageBox("块库文件无法读取，块库中的块不可用，也不会写入该文件：\n" + BlockLibraryPath + "\n" + error,
-                       MB_OK | MB_ICONEXCLAMATION);
+        if (report)
+            ShowMessageBox("块库文件无法读取，块库中的块不可用，也不会写入该文件：\n" + BlockLibraryPath + "\n" + error,
+                           MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     InternalComplete = true;
@@ -177,6 +178,19 @@ bool CBlockLibrary::AddBlock(const CDrawBlock* block)
     auto* copied = dynamic_cast<CDrawBlock*>(copy.get());
     if (copied == nullptr)
         return false;
+    // The file reader bounds the nesting of records: a block it would refuse is never written,
+    // or the next load would refuse the whole library.
+    {
+        const std::vector<uint8_t> bytes = WriteBlockFile({copied});
+        std::vector<std::unique_ptr<CDrawBlock>> back;
+        std::string error;
+        if (!ReadBlockFile(bytes.data(), bytes.size(), back, error)) {
+            ShowMessageBox("块的嵌套层数超过块库文件所能读取的" + std::to_string(CFile::kMaxNestingDepth) +
+                               "层，不能存入块库！",
+                           MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
     for (const CDrawBlock* kept : InternalBlocks)
         if (kept->m_strName == copied->m_strName && kept->m_strCategory == copied->m_strCategory) {
             ShowMessageBox("指定的名称已经存在！", MB_OK | MB_ICONEXCLAMATION);
@@ -195,8 +209,12 @@ bool CBlockLibrary::DeleteBlock(const std::string& category, const std::string& 
         CDrawBlock* block = InternalBlocks[i];
         if (block->m_strCategory == category && block->m_strName == name) {
             InternalBlocks.erase(InternalBlocks.begin() + static_cast<std::ptrdiff_t>(i));
+            // A file that cannot be written keeps the block: the list stays what the file holds.
+            if (!SaveInternal()) {
+                InternalBlocks.insert(InternalBlocks.begin() + static_cast<std::ptrdiff_t>(i), block);
+                return false;
+            }
             delete block;
-            SaveInternal();
             return true;
         }
     }
@@ -221,8 +239,8 @@ void CBlockLibrary::Clear()
     for (CDrawBlock* block : InternalBlocks)
         delete block;
     InternalBlocks.clear();
-    if (any) {
+    // Emptied, the internal list is no longer known to be the file's content.
+    InternalComplete = false;
+    if (any)
         Source = -1;
-        InternalComplete = false;
-    }
 }

@@ -57,8 +57,9 @@ public:
 
     // Replaces the content by the blocks of the internal library file: Source 0 and true. A
     // missing file is a library of no blocks. A file that cannot be read or is damaged gives an
-    // empty library, Source -1, a message naming the file and the reason, and false.
-    bool LoadInternal();
+    // empty library, Source -1, a message naming the file and the reason (unless report is false:
+    // a caller that already told the user), and false.
+    bool LoadInternal(bool report = true);
     // Writes InternalBlocks as the whole internal library file, replacing the old one in one step
     // (a new file renamed over it). Only after LoadInternal has read the file completely (or
     // found none): otherwise false and nothing is written, so that a list read in part never
@@ -71,15 +72,18 @@ public:
     bool LoadFile(const std::string& path);
     // Appends a copy of the block (children copied too) to InternalBlocks, without writing the
     // file. A block whose name and category (exact bytes) an internal block already has is refused
-    // with "指定的名称已经存在！"; so is any block while the internal list is not the file's
-    // complete content (false, no message: its load reported it).
+    // with "指定的名称已经存在！"; a block nested deeper than the file reader takes is refused with
+    // a message saying so; any block is refused while the internal list is not the file's
+    // complete content (false, no message: its load reported it). Refused, the list is unchanged.
     bool AddBlock(const CDrawBlock* block);
     // With the internal library shown: removes the first internal block of that category and
-    // name (exact bytes) and writes the file. False, and nothing changes, otherwise.
+    // name (exact bytes) and writes the file. False, and nothing changes, otherwise; also when
+    // the file cannot be written (the block stays in the list, as in the file).
     bool DeleteBlock(const std::string& category, const std::string& name);
     // One entry per block of the current source, in list order; empty for none.
     void GetBlockInfo(std::vector<LibraryEntryInfo>& list) const;
-    // Deletes every block of both lists; when one was deleted, Source becomes -1.
+    // Deletes every block of both lists; when one was deleted, Source becomes -1. The internal
+    // list may not be written afterwards until LoadInternal reads the file again.
     void Clear();
 
     // The blocks shown: those of the internal library (Source 0) or of the external file (1).

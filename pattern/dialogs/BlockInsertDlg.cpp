@@ -15,6 +15,7 @@
 #include "process/Profile.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -332,11 +333,16 @@ CBlockInsertDlg::CBlockInsertDlg(QWidget* parent) : CDialog(kTemplateId, parent)
         if (!m_bSettingDescription)
             OnDescriptionEdited();
     });
+    m_pDescription->installEventFilter(this);
 
     AddOkCancel(layout);
 }
 
-CBlockInsertDlg::~CBlockInsertDlg() = default;
+CBlockInsertDlg::~CBlockInsertDlg()
+{
+    // No edit ends while the dialog goes: its boxes may already be gone.
+    m_pDescription->removeEventFilter(this);
+}
 
 void CBlockInsertDlg::LoadValues()
 {
@@ -356,6 +362,7 @@ void CBlockInsertDlg::SetDescription(const std::string& gb)
 
 void CBlockInsertDlg::OnInternal()
 {
+    OnDescriptionFinished();
     FilePath.clear();
     m_pPath->clear();
     m_pBrowse->setEnabled(false);
@@ -372,6 +379,7 @@ void CBlockInsertDlg::OnInternal()
 
 void CBlockInsertDlg::OnExternal()
 {
+    OnDescriptionFinished();
     m_pBrowse->setEnabled(true);
     m_pPath->setEnabled(true);
     m_pDelete->setEnabled(false);
@@ -389,6 +397,7 @@ void CBlockInsertDlg::OnBrowse()
     const std::optional<std::string> path = ShowFileDialog(request);
     if (!path || path->empty())
         return;
+    OnDescriptionFinished();
     FilePath = *path;
     m_pPath->setText(QString::fromStdString(FilePath));
     m_pPane->Selected = -1;
@@ -421,6 +430,7 @@ void CBlockInsertDlg::OnCategory(const QString& text)
 
 void CBlockInsertDlg::OnName(const QString& text)
 {
+    OnDescriptionFinished();
     const std::string category = ToGb(m_pCategory->GetText());
     const std::string name = ToGb(text);
     // The last entry of that category and name gives the description.
@@ -434,20 +444,47 @@ void CBlockInsertDlg::OnName(const QString& text)
 
 void CBlockInsertDlg::OnDescriptionEdited()
 {
+    if (m_nEditedBlock != -1)
+        return;
     const int selected = m_pPane->Selected;
+    if (selected == -1 || m_pPane->Browser->Library.Source != 0 || m_pPane->Browser->BlockAt(selected) == nullptr)
+        return;
+    m_nEditedBlock = selected;
+}
+
+void CBlockInsertDlg::OnDescriptionFinished()
+{
+    const int edited = m_nEditedBlock;
+    m_nEditedBlock = -1;
+    if (edited == -1)
+        return;
     CBlockLibrary& library = m_pPane->Browser->Library;
-    if (selected == -1 || library.Source != 0)
+    CDrawBlock* block = m_pPane->Browser->BlockAt(edited);
+    if (block == nullptr || library.Source != 0)
         return;
-    CDrawBlock* block = m_pPane->Browser->BlockAt(selected);
-    if (block == nullptr)
+    const std::string text = ToGb(m_pDescription->toPlainText());
+    if (text == block->m_strDescription)
         return;
-    block->m_strDescription = ToGb(m_pDescription->toPlainText());
-    library.SaveInternal();
+    const std::string old = block->m_strDescription;
+    block->m_strDescription = text;
+    if (!library.SaveInternal()) {
+        block->m_strDescription = old;
+        if (m_pPane->Selected == edited)
+            SetDescription(old);
+    }
     library.GetBlockInfo(Entries);
+}
+
+bool CBlockInsertDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pDescription && event->type() == QEvent::FocusOut)
+        OnDescriptionFinished();
+    return CDialog::eventFilter(watched, event);
 }
 
 void CBlockInsertDlg::ShowTexts(const std::string& category, const std::string& name, const std::string& description)
 {
+    OnDescriptionFinished();
     m_pCategory->SetText(FromGb(category));
     m_pName->SetText(FromGb(name));
     SetDescription(description);
@@ -455,6 +492,7 @@ void CBlockInsertDlg::ShowTexts(const std::string& category, const std::string& 
 
 void CBlockInsertDlg::OnDelete()
 {
+    OnDescriptionFinished();
     const std::string category = ToGb(m_pCategory->GetText());
     const std::string name = ToGb(m_pName->GetText());
     if (category.empty() || name.empty())
@@ -473,6 +511,7 @@ void CBlockInsertDlg::OnDelete()
 
 void CBlockInsertDlg::OnOK()
 {
+    OnDescriptionFinished();
     Chosen = 0;
     ChosenBlock.reset();
     if (m_pPane->Selected != -1)
@@ -481,4 +520,10 @@ void CBlockInsertDlg::OnOK()
             Chosen = ChosenBlock ? 1 : 0;
         }
     accept();
+}
+
+void CBlockInsertDlg::reject()
+{
+    OnDescriptionFinished();
+    CDialog::reject();
 }

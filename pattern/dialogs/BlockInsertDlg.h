@@ -120,6 +120,8 @@ public:
     void LoadValues() override;
     // Chosen 1 and a copy of the selected block in ChosenBlock, or Chosen 0; closes either way.
     void OnOK() override;
+    // Cancel keeps a finished description edit, as it keeps deletions.
+    void reject() override;
 
     // The dialog's commands, as its controls give them.
     void OnInternal();       // 1145 内部块
@@ -129,7 +131,13 @@ public:
     void FillCategoryBox();  // the categories of the shown library
     void OnCategory(const QString& text); // 1137 typed or chosen
     void OnName(const QString& text);     // 1135 typed or chosen
-    void OnDescriptionEdited();           // 1129 changed by the user
+    // 1129 changed by the user: the edit is kept in the box until it ends.
+    void OnDescriptionEdited();
+    // The description edit ends (the box loses the focus, another block's texts come, the source
+    // changes, a delete, OK or Cancel): the block edited takes the box's text and the internal
+    // library is written, once. A write that fails gives the block its old text back (the box
+    // too, while it shows that block), so that the library in memory stays what its file holds.
+    void OnDescriptionFinished();
     // The browser's click: the texts into the boxes without storing anything.
     void ShowTexts(const std::string& category, const std::string& name, const std::string& description);
 
@@ -148,8 +156,13 @@ public:
     QPushButton* m_pDelete = nullptr;         // 1167
     CBlockPreviewPane* m_pPane = nullptr;     // 1001
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Puts a text into the description box without taking it for an edit.
     void SetDescription(const std::string& gb);
     bool m_bSettingDescription = false;
+    // The block of the internal library whose description the user is editing (-1: none).
+    int m_nEditedBlock = -1;
 };

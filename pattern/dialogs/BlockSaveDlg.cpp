@@ -108,7 +108,7 @@ void CBlockSaveDlg::LoadValues()
     TextsTaken = false;
     Saved = false;
     m_pThumb->SetBlock(Block);
-    Library.LoadInternal();
+    m_bLibraryReported = !Library.LoadInternal();
     Library.GetBlockInfo(Entries);
     m_pCategory->ResetContent();
     for (const LibraryEntryInfo& entry : Entries) {
@@ -140,7 +140,8 @@ void CBlockSaveDlg::OnOK()
         copy.m_strName = m_strName;
         copy.m_strCategory = m_strCategory;
         copy.m_strDescription = m_strDescription;
-        Saved = Library.LoadInternal() && Library.AddBlock(&copy) && Library.SaveInternal();
+        // A library that could not be read when the dialog opened was reported then: once is enough.
+        Saved = Library.LoadInternal(!m_bLibraryReported) && Library.AddBlock(&copy) && Library.SaveInternal();
     }
     accept();
 }

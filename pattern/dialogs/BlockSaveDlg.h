@@ -62,6 +62,10 @@ public:
     CSortedComboBox* m_pCategory = nullptr; // 1131
     QLineEdit* m_pName = nullptr;           // 1130
     QPlainTextEdit* m_pDescription = nullptr; // 1129
+
+private:
+    // The library could not be read when the dialog opened, and the user was told so.
+    bool m_bLibraryReported = false;
 };
 
 // Draws a block fitted into the client rectangle r of a device context in pixels, as the block

@@ -1,22 +1,28 @@
 // The block dialogs: the browser's grid and scrolling (nine blocks: range 0..1 by arrow, page,
 // bottom and thumb), finding a block by category and name, clicks that show a block's texts
 // without storing them, descriptions edited into the internal library, deleting, external files
-// (same names, a damaged file, the any-case filter), and a picture of dialog 348.
+// (same names, a damaged file, the any-case filter), categories typed with real keys that stay as
+// typed, the library file's place, and a picture of dialog 348.
 #include "Dialog.h"
 #include "FileDialog.h"
 #include "FilePattern.h"
 #include "MessageBox.h"
 #include "ShellTestSupport.h"
+#include "SettingsStore.h"
 #include "SortedComboBox.h"
 #include "TextCodec.h"
 #include "WindowCodes.h"
 #include "dialogs/BlockInsertDlg.h"
 #include "dialogs/BlockSaveDlg.h"
+#include "dialogs/DialogHelpers.h"
+#include "process/Profile.h"
 #include "lines/BlockLibrary.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -224,16 +230,143 @@ TEST_F(BlockDialogsTest, TypingCategoryAndNameSelectsTheCellAndClicksShowTextsWi
     EXPECT_EQ(dlg->ChosenBlock->m_strName, Utf8ToGb("块5"));
 }
 
+// Real keys into a box: QTest types Latin-1 keys, other characters go as key events carrying them.
+void TypeKeys(QWidget* widget, const QString& text)
+{
+    // The box takes the focus first, as a click into it gives.
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(widget, &in);
+    for (const QChar ch : text)
+        if (ch.unicode() < 0x80)
+            QTest::keyClicks(widget, QString(ch));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void LoseFocus(QWidget* widget)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(widget, &out);
+}
+
 TEST_F(BlockDialogsTest, DescriptionsTypedByTheUserGoIntoTheInternalLibraryFile)
 {
     WriteBlocks(BlockLibraryPath, NineBlocks());
+    const std::vector<uint8_t> file = FileBytes(BlockLibraryPath);
     auto dlg = OpenInsert();
     dlg->m_pPane->Browser->OnLButtonUp(5, 5);
-    dlg->m_pDescription->setPlainText(QStringLiteral("新的说明"));
+    dlg->m_pDescription->clear();
+    TypeKeys(dlg->m_pDescription, QStringLiteral("new 说明"));
+    // Written once, when the edit ends.
+    EXPECT_EQ(FileBytes(BlockLibraryPath), file);
+    LoseFocus(dlg->m_pDescription);
     CBlockLibrary library;
     ASSERT_TRUE(library.LoadFile(BlockLibraryPath));
-    EXPECT_EQ(library.FileBlocks[0]->m_strDescription, Utf8ToGb("新的说明"));
+    EXPECT_EQ(library.FileBlocks[0]->m_strDescription, Utf8ToGb("new 说明"));
     EXPECT_EQ(library.FileBlocks[1]->m_strDescription, Utf8ToGb("块1的说明"));
+
+    // An edit ended by a click on another block goes to the block edited.
+    dlg->m_pDescription->setPlainText(QStringLiteral("第一块"));
+    dlg->m_pPane->Browser->OnLButtonUp(75, 5);
+    EXPECT_EQ(dlg->m_pDescription->toPlainText().toStdString(), "块1的说明");
+    ASSERT_TRUE(library.LoadFile(BlockLibraryPath));
+    EXPECT_EQ(library.FileBlocks[0]->m_strDescription, Utf8ToGb("第一块"));
+    EXPECT_EQ(library.FileBlocks[1]->m_strDescription, Utf8ToGb("块1的说明"));
+}
+
+TEST_F(BlockDialogsTest, ADescriptionTheFileCannotTakeIsReportedOnceAndTakenBack)
+{
+    WriteBlocks(BlockLibraryPath, NineBlocks());
+    const std::vector<uint8_t> file = FileBytes(BlockLibraryPath);
+    auto dlg = OpenInsert();
+    dlg->m_pPane->Browser->OnLButtonUp(5, 5);
+    // The library's folder turns out to be a file: nothing can be written there.
+    const std::string kept = BlockLibraryPath;
+    { std::ofstream(m_dir + "/folder") << "x"; }
+    BlockLibraryPath = m_dir + "/folder/Internalblock.blk";
+    CMessageBoxCapture boxes;
+    TypeKeys(dlg->m_pDescription, QStringLiteral("abc"));
+    EXPECT_TRUE(boxes.m_requests.empty());
+    LoseFocus(dlg->m_pDescription);
+    BlockLibraryPath = kept;
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_EQ(boxes.m_requests[0].text.rfind("无法保存块库文件", 0), 0u);
+    EXPECT_EQ(dlg->m_pPane->Browser->BlockAt(0)->m_strDescription, Utf8ToGb("块0的说明"));
+    EXPECT_EQ(dlg->m_pDescription->toPlainText().toStdString(), "块0的说明");
+    EXPECT_EQ(FileBytes(BlockLibraryPath), file);
+    // Nothing is left to write: OK and a later save do not bring the edit back.
+    dlg->OnOK();
+    ASSERT_TRUE(dlg->m_pPane->Browser->Library.SaveInternal());
+    EXPECT_EQ(FileBytes(BlockLibraryPath), file);
+}
+
+// Typing the beginning of an existing category (either case) keeps what was typed: the box
+// completes nothing.
+TEST_F(BlockDialogsTest, CategoriesTypedWithRealKeysStayAsTyped)
+{
+    CDrawBlock* collar = PolygonBlock("领口", "a", 3);
+    CDrawBlock* latin = PolygonBlock("Collar", "b", 4);
+    WriteBlocks(BlockLibraryPath, {collar, latin});
+    for (const char* typed : {"领", "co", "COL"}) {
+        SCOPED_TRACE(typed);
+        const QString text = QString::fromUtf8(typed);
+        auto insert = OpenInsert();
+        TypeKeys(insert->m_pCategory->lineEdit(), text);
+        EXPECT_EQ(insert->m_pCategory->GetText(), text);
+        EXPECT_EQ(insert->m_pName->count(), 0); // no category of that name
+
+        std::unique_ptr<CDrawBlock> block(PolygonBlock("", "", 5));
+        CBlockSaveDlg save(block.get(), nullptr);
+        save.LoadValues();
+        TypeKeys(save.m_pCategory->lineEdit(), text);
+        save.m_pName->setText(QStringLiteral("新块"));
+        save.OnOK();
+        EXPECT_EQ(save.m_strCategory, Utf8ToGb(typed));
+        EXPECT_TRUE(save.Saved);
+        CBlockLibrary library;
+        ASSERT_TRUE(library.LoadFile(BlockLibraryPath));
+        EXPECT_EQ(library.FileBlocks.back()->m_strCategory, Utf8ToGb(typed));
+    }
+}
+
+TEST_F(BlockDialogsTest, TheSaveDialogReportsADamagedLibraryOnceAndWritesNothing)
+{
+    const std::vector<uint8_t> damaged = {7, 0, 0, 0, 1, 2};
+    {
+        std::ofstream out(BlockLibraryPath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    }
+    CMessageBoxCapture boxes;
+    std::unique_ptr<CDrawBlock> block(PolygonBlock("", "", 5));
+    CBlockSaveDlg save(block.get(), nullptr);
+    save.LoadValues();
+    save.m_pName->setText(QStringLiteral("新块"));
+    save.OnOK();
+    EXPECT_TRUE(save.TextsTaken);
+    EXPECT_FALSE(save.Saved);
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_NE(boxes.m_requests[0].text.find(BlockLibraryPath), std::string::npos);
+    EXPECT_EQ(FileBytes(BlockLibraryPath), damaged);
+}
+
+// The library file's place: on a first run the settings folder, written to the setting; later
+// runs take the setting, wherever it points.
+TEST_F(BlockDialogsTest, TheLibraryFileIsFoundInTheSettingOrPlacedInTheSettingsFolder)
+{
+    const char* value = "Internal Block  File Name";
+    const std::string before = GetProfileString(kSettings, value);
+    WriteProfileString(kSettings, value, "");
+    LocateBlockLibraryFile();
+    const std::string first = (std::filesystem::path(CSettingsStore::Directory()) / "Internalblock.blk").string();
+    EXPECT_EQ(BlockLibraryPath, first);
+    EXPECT_EQ(GetProfileString(kSettings, value), first);
+
+    const std::string moved = m_dir + "/elsewhere.blk";
+    WriteProfileString(kSettings, value, moved);
+    LocateBlockLibraryFile();
+    EXPECT_EQ(BlockLibraryPath, moved);
+    EXPECT_EQ(GetProfileString(kSettings, value), moved);
+    WriteProfileString(kSettings, value, before);
 }
 
 TEST_F(BlockDialogsTest, DeletingTheSelectedBlockClearsTheBoxesAndOkChoosesNothing)

@@ -259,6 +259,36 @@ TEST_F(BlockLibraryToolsTest, ReplaceFreeBlockKeepsTheBaseAndTheLibraryBlocksOwn
     EXPECT_EQ(RecordBesideSlot(back), before);
 }
 
+// A library block saved from inside a piece carries the piece bit: inserted, or put in the place
+// of a free block, it is a free block of the drawing.
+TEST_F(BlockLibraryToolsTest, ALibraryBlockWithThePieceBitBecomesAFreeBlock)
+{
+    CDrawBlock* stored = LineBlock("new", 0.0f, 0.0f, 30.0f, 40.0f, 0.0f, 0.0f);
+    stored->m_dwType |= DOT_PIECE;
+    Library({stored});
+    ASSERT_TRUE(Doc().AddObject(LineBlock("old", -100.0f, -80.0f, -20.0f, -80.0f, -100.0f, -80.0f)));
+    // Inserted with its base at (150, 100); put in the place of the free block based at (-100, -80).
+    const struct {
+        unsigned command;
+        float x, y;         // where the tool is clicked
+        float atX, atY;     // a point on the block's line afterwards
+    } cases[] = {{kInsert, 150.0f, 100.0f, 165.0f, 120.0f}, {kReplace, -60.0f, -80.0f, -85.0f, -60.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Start(c.command);
+        Click(c.x, c.y);
+        if (c.command == kInsert) {
+            Move(c.x, c.y);
+            Click(c.x, c.y);
+            RightClick(c.x, c.y);
+        }
+        CDrawBlock* now = BlockAt(c.atX, c.atY);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->m_strName, "new");
+        EXPECT_EQ(now->m_dwType, static_cast<uint32_t>(DOT_BLOCK));
+    }
+}
+
 TEST_F(BlockLibraryToolsTest, ReplaceInsideAPieceScalesByTheRatioOfTheDiagonalsAsOneStep)
 {
     LibraryOfDiagonal50();
@@ -408,6 +438,29 @@ TEST_F(BlockLibraryToolsTest, SaveOfANameThatExistsKeepsTheLibraryFileButTheBloc
     EXPECT_EQ(now->m_strName, Utf8ToGb("衣领"));
     EXPECT_EQ(now->m_strCategory, "cat");
     EXPECT_EQ(UndoCount(), 2);
+}
+
+TEST_F(BlockLibraryToolsTest, SaveWithTheBlocksOwnTextsAddsNoUndoStepButStoresTheCopy)
+{
+    CDrawBlock* block = LineBlock(Utf8ToGb("衣领"), -100.0f, -80.0f, -20.0f, -80.0f, -100.0f, -80.0f);
+    block->m_strCategory = Utf8ToGb("领口");
+    block->m_strDescription = Utf8ToGb("说明");
+    ASSERT_TRUE(Doc().AddObject(block));
+    const std::vector<uint8_t> before = RecordBesideSlot(block);
+    const int undoBefore = UndoCount();
+    m_play.saveNames = {"衣领"};
+    Start(kSave);
+    Click(-60.0f, -80.0f);
+    EXPECT_EQ(m_play.saveAsked, 1);
+    EXPECT_EQ(UndoCount(), undoBefore);
+    CDrawBlock* now = BlockAt(-60.0f, -80.0f);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(RecordBesideSlot(now), before);
+    CBlockLibrary library;
+    ASSERT_TRUE(library.LoadFile(BlockLibraryPath));
+    std::vector<LibraryEntryInfo> info;
+    library.GetBlockInfo(info);
+    EXPECT_EQ(info, (std::vector<LibraryEntryInfo>{{Utf8ToGb("领口"), Utf8ToGb("衣领"), Utf8ToGb("说明")}}));
 }
 
 TEST_F(BlockLibraryToolsTest, SaveFindsNoBlockInsideAPieceAndCancelChangesNothing)

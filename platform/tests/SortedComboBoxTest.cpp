@@ -5,6 +5,9 @@
 #include "SortedComboBox.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,40 @@ TEST(SortedComboBoxTest, NoticesComeForWhatTheUserDoesOnly)
     // The window's own signals give the same notices.
     emit box.activated(0);
     EXPECT_EQ(choices.back(), "a|b");
+}
+
+// Keys typed into the field, one key event pair per character, as the keyboard gives them.
+void TypeKeys(QWidget* widget, const QString& text)
+{
+    // The field takes the focus first, as a click into it gives.
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(widget, &in);
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// The beginning of an item, in its case or another, stays what was typed: nothing is completed.
+TEST(SortedComboBoxTest, KeysTypedIntoTheFieldStayAsTyped)
+{
+    if (!EnsureComboWidgetApp())
+        GTEST_SKIP() << "no widget application in this process";
+    for (const char* typed : {"领", "co", "COL", "pocket"}) {
+        SCOPED_TRACE(typed);
+        CSortedComboBox box;
+        box.AddString(QStringLiteral("领口"));
+        box.AddString(QStringLiteral("Collar"));
+        box.AddString(QStringLiteral("pockets"));
+        std::vector<std::string> edits;
+        box.OnEditChange = [&](const QString& t) { edits.push_back(t.toStdString()); };
+        TypeKeys(box.lineEdit(), QString::fromUtf8(typed));
+        EXPECT_EQ(box.GetText().toStdString(), typed);
+        ASSERT_FALSE(edits.empty());
+        EXPECT_EQ(edits.back(), typed);
+    }
 }
 
 TEST(FilePatternTest, AnyCasePatternMatchesTheExtensionInEitherCase)

@@ -1,10 +1,12 @@
 // Block files and the block library: the layout and its byte-for-byte round trip (nested blocks,
 // blocks saved from inside a piece), the internal library read as an external file, damaged files
 // refused whole with a message and the library file left as it was, saves that replace the file
-// in one step and report failures, and the name checks of adding and deleting.
+// in one step and report failures, the name checks of adding and deleting, blocks nested deeper
+// than the reader takes, and a delete or a clear that leaves nothing to write.
 #include "lines/BlockLibrary.h"
 
 #include "File.h"
+#include "curves/DrawCurve.h"
 #include "MessageBox.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
@@ -165,16 +167,22 @@ TEST_F(BlockLibraryTest, DamagedFilesAreRefusedWholeAndTheLibraryFileStaysAsItWa
     std::vector<uint8_t> cut(good.begin(), good.end() - 3);
     std::vector<uint8_t> hugeCount = good;
     hugeCount[0] = hugeCount[1] = hugeCount[2] = hugeCount[3] = 0xFF;
-    std::vector<uint8_t> curveRecord;
-    {
+    // A block followed by another kind of record.
+    auto blockThen = [](CDrawObj& other) {
         auto a = MakeBlock("c", "n", 0.0f);
-        CDrawLine line(0.0f, 0.0f, 1.0f, 1.0f);
         CMemFile file;
         file.WriteU32(2);
         a->Save(&file, true);
-        line.Save(&file, true);
-        curveRecord = file.Data();
-    }
+        other.Save(&file, true);
+        return file.Data();
+    };
+    CDrawLine line(0.0f, 0.0f, 1.0f, 1.0f);
+    const std::vector<uint8_t> lineRecord = blockThen(line);
+    CDrawCurve curve;
+    curve.AppendNode(0.0f, 0.0f, 1.0f, true);
+    curve.AppendNode(10.0f, 5.0f, 1.0f, true);
+    curve.AppendNode(20.0f, 0.0f, 1.0f, true);
+    const std::vector<uint8_t> curveRecord = blockThen(curve);
     std::vector<uint8_t> deep;
     {
         auto top = std::make_unique<CDrawBlock>();
@@ -194,7 +202,8 @@ TEST_F(BlockLibraryTest, DamagedFilesAreRefusedWholeAndTheLibraryFileStaysAsItWa
     const struct {
         const char* name;
         const std::vector<uint8_t>& bytes;
-    } cases[] = {{"cut", cut},       {"huge count", hugeCount}, {"a line record", curveRecord},
+    } cases[] = {{"cut", cut},       {"huge count", hugeCount}, {"a line record", lineRecord},
+                 {"a curve record", curveRecord},
                  {"deep nesting", deep}, {"trailing byte", trailing}, {"short count", shortCount}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,6 +319,93 @@ TEST_F(BlockLibraryTest, NamesAreUniquePerCategoryAndDeletingNeedsTheInternalLib
     EXPECT_EQ(library.Source, -1);
     library.GetBlockInfo(left);
     EXPECT_TRUE(left.empty());
+}
+
+// A top block holding blocks inside blocks, levels deep, the innermost holding a line: every
+// level is a record inside a record, the line too.
+std::unique_ptr<CDrawBlock> NestedBlock(int levels)
+{
+    auto top = MakeBlock("deep", "deep", 0.0f);
+    CDrawBlock* at = top.get();
+    for (int i = 0; i < levels; ++i) {
+        auto* next = new CDrawBlock();
+        at->AddChild(next);
+        at = next;
+    }
+    at->AddChild(new CDrawLine(0.0f, 0.0f, 1.0f, 0.0f));
+    return top;
+}
+
+TEST_F(BlockLibraryTest, ABlockNestedDeeperThanTheReaderTakesIsRefusedAndTheLibraryStaysReadable)
+{
+    const std::vector<uint8_t> good = ThreeBlocks();
+    // The top block, the nested blocks and the line: records as deep as the reader takes, and one
+    // level more.
+    const struct {
+        int levels;
+        bool added;
+    } cases[] = {{CFile::kMaxNestingDepth - 2, true}, {CFile::kMaxNestingDepth - 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        WriteAll(BlockLibraryPath, good);
+        CMessageBoxCapture boxes;
+        CBlockLibrary library;
+        ASSERT_TRUE(library.LoadInternal());
+        auto deep = NestedBlock(c.levels);
+        EXPECT_EQ(library.AddBlock(deep.get()), c.added);
+        ASSERT_TRUE(library.SaveInternal());
+        CBlockLibrary again;
+        ASSERT_TRUE(again.LoadInternal());
+        std::vector<LibraryEntryInfo> info;
+        again.GetBlockInfo(info);
+        if (c.added) {
+            EXPECT_TRUE(boxes.m_requests.empty());
+            EXPECT_EQ(info.back(), (LibraryEntryInfo{"deep", "deep", "desc deep"}));
+        } else {
+            ASSERT_EQ(boxes.m_requests.size(), 1u);
+            EXPECT_NE(boxes.m_requests[0].text.find("嵌套"), std::string::npos);
+            EXPECT_EQ(ReadAll(BlockLibraryPath), good);
+        }
+    }
+}
+
+TEST_F(BlockLibraryTest, ADeleteTheFileCannotTakeAnswersFalseAndKeepsTheBlock)
+{
+    const std::vector<uint8_t> good = ThreeBlocks();
+    WriteAll(BlockLibraryPath, good);
+    CMessageBoxCapture boxes;
+    CBlockLibrary library;
+    ASSERT_TRUE(library.LoadInternal());
+    std::vector<LibraryEntryInfo> before;
+    library.GetBlockInfo(before);
+    // The library's folder turns out to be a file: nothing can be written there.
+    const std::string kept = BlockLibraryPath;
+    WriteAll(m_dir + "/folder", {1, 2, 3});
+    BlockLibraryPath = m_dir + "/folder/Internalblock.blk";
+    EXPECT_FALSE(library.DeleteBlock("cat", "b"));
+    BlockLibraryPath = kept;
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_EQ(boxes.m_requests[0].text.rfind("无法保存块库文件", 0), 0u);
+    std::vector<LibraryEntryInfo> after;
+    library.GetBlockInfo(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(WriteBlockFile(library.InternalBlocks), good);
+}
+
+TEST_F(BlockLibraryTest, AfterAClearNothingIsWrittenUntilTheNextLoadEvenFromAnEmptyLibrary)
+{
+    CMessageBoxCapture boxes;
+    CBlockLibrary library;
+    ASSERT_TRUE(library.LoadInternal()); // no file: complete and empty
+    library.Clear();
+    EXPECT_EQ(library.Source, 0); // nothing was deleted
+    auto a = MakeBlock("c", "n", 0.0f);
+    EXPECT_FALSE(library.AddBlock(a.get()));
+    EXPECT_FALSE(library.SaveInternal());
+    EXPECT_FALSE(std::filesystem::exists(BlockLibraryPath));
+    ASSERT_TRUE(library.LoadInternal());
+    EXPECT_TRUE(library.AddBlock(a.get()));
+    EXPECT_TRUE(boxes.m_requests.empty());
 }
 
 } // namespace blocklibrarytest
