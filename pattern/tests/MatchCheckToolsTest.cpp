@@ -17,8 +17,10 @@
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
+#include "pieces/DrawDart.h"
 #include "pieces/DrawPiece.h"
 #include "store/EditRecord.h"
+#include "tools/ToolHelpers.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -818,6 +820,226 @@ TEST_F(MovingMatchCheckTest, PicksThatGiveNoPairAreIgnored)
         View().EndTool();
     }
     EXPECT_EQ(Recorded(), 0);
+}
+
+// A's bottom (-350, 0)-(150, 0) as a chain of 350, a nested chain of two lines and 120; the nested
+// chain goes through (0, 0), (15, 20) and (30, 0): two legs of 25. The piece relates the nested
+// chain with each code of relations; a dart record of its own is the other end of codes 2 and 3
+// (a pair of entities holds one row), none of codes 11 and 12 (a pleat part may stand alone).
+static CDrawPiece* PieceWithChainBottom(const std::vector<int>& relations)
+{
+    CDrawFill fill;
+    auto* bottom = new CDrawPoly;
+    bottom->CDrawComposite::AddChild(new CDrawLine(-350, 0, 0, 0));
+    auto* part = new CDrawPoly;
+    part->CDrawComposite::AddChild(new CDrawLine(0, 0, 15, 20));
+    part->CDrawComposite::AddChild(new CDrawLine(15, 20, 30, 0));
+    part->m_dwType |= DOT_CHAINMEMBER;
+    bottom->CDrawComposite::AddChild(part);
+    bottom->CDrawComposite::AddChild(new CDrawLine(30, 0, 150, 0));
+    fill.CDrawComposite::AddChild(bottom);
+    fill.CDrawComposite::AddChild(new CDrawLine(150, 0, 150, 60));
+    fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
+    fill.CDrawComposite::AddChild(new CDrawLine(-350, 60, -350, 0));
+    fill.m_dwState |= DOS_VALID;
+    auto* piece = new CDrawPiece(fill);
+    auto* chain = dynamic_cast<CDrawComposite*>(piece->GetOutlineElement(0));
+    CDrawObj* nested = chain ? chain->GetChild(1) : nullptr;
+    for (int code : relations) {
+        if (code == PRT_DART_SIDE || code == PRT_DART_CAP) {
+            auto* dart = new CDrawDart;
+            piece->AddFeatureRecord(dart, 0);
+            piece->AddEntityRelation(dart, nested, code);
+        } else {
+            piece->AddEntityRelation(nullptr, nested, code);
+        }
+    }
+    piece->MarkMembers();
+    return piece;
+}
+
+TEST_F(MovingMatchCheckTest, ADartPartOfAChainBaseLineIsLeftOutOfTheLengthShown)
+{
+    // The chain is 350 + 50 + 120 = 520 long; without the dart part 470. D's top is 500.
+    struct Case {
+        const char* what;
+        std::vector<int> relations;
+        float shown;
+    };
+    const Case cases[] = {
+        {"dart side", {PRT_DART_SIDE}, 470.0f},
+        {"dart cap", {PRT_DART_CAP}, 470.0f},
+        {"first pleat segment", {PRT_PLEAT_SEGMENT1}, 470.0f},
+        {"second pleat segment", {PRT_PLEAT_SEGMENT2}, 470.0f},
+        {"dart side and cap: left out once for each", {PRT_DART_SIDE, PRT_DART_CAP}, 420.0f},
+        {"a pleat mark is no dart part", {PRT_PLEAT_MARK}, 520.0f},
+        {"no relation", {}, 520.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        delete m_a;
+        m_a = PieceWithChainBottom(c.relations);
+        AddPieces();
+        Start(kMoving);
+        Click(-200.0f, 0.0f);
+        Click(0.0f, -40.0f);
+        Click(150.0f, 30.0f);
+        Click(150.0f, -70.0f);
+        ASSERT_EQ(Step(), 4);
+        OpenDialog([](CLengthCheckDlg&) { return IDOK; });
+        ASSERT_EQ(m_shown.size(), 3u);
+        EXPECT_NEAR(m_shown[0], c.shown, 1e-3f);
+        EXPECT_NEAR(m_shown[1], 500.0f, 1e-3f);
+        EXPECT_NEAR(m_shown[2], c.shown - 500.0f, 1e-3f);
+        // Nothing typed: nothing changes.
+        EXPECT_EQ(Recorded(), 0);
+        EXPECT_EQ(RecordBesideSlot(m_a), m_aBytes);
+        EXPECT_EQ(RecordBesideSlot(m_d), m_dBytes);
+    }
+}
+
+TEST_F(MovingMatchCheckTest, AJoiningLineBeforeItsBaseLineHasTheCornerAtTheBaseLinesFirstPoint)
+{
+    // A's joining line is its left side (element 3, preceding its bottom), corner (-350, 0), the
+    // bottom's first point; D's is its left side (element 3, following its top), corner
+    // (-350, -40), the top's last point. The left side of A runs down to the corner, or (drawn
+    // the other way) up from it.
+    struct Case {
+        const char* what;
+        Segment left;
+        float joinEnd; // the point of A's left side at the corner
+        Segment leftAfter;
+    };
+    const Case cases[] = {
+        {"left side ending at the corner", {-350, 60, -350, 0}, 1.0f, {-350, 60, -360, 0}},
+        {"left side starting at the corner", {-350, 0, -350, 60}, 0.0f, {-360, 0, -350, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        delete m_a;
+        CDrawFill fill;
+        fill.CDrawComposite::AddChild(new CDrawLine(-350, 0, 150, 0));
+        fill.CDrawComposite::AddChild(new CDrawLine(150, 0, 150, 60));
+        fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
+        fill.CDrawComposite::AddChild(new CDrawLine(c.left.x0, c.left.y0, c.left.x1, c.left.y1));
+        fill.m_dwState |= DOS_VALID;
+        m_a = new CDrawPiece(fill);
+        const std::vector<Segment> a0 = Outline(m_a), d0 = Outline(m_d);
+        AddPieces();
+        Start(kMoving);
+        Click(0.0f, 0.0f);
+        Click(0.0f, -40.0f);
+        Click(-350.0f, 30.0f);
+        Click(-350.0f, -70.0f);
+        ASSERT_EQ(Step(), 4);
+        const int* entries = Doc().GetIndexArray();
+        ASSERT_NE(entries, nullptr);
+        EXPECT_EQ(entries[4], 3);
+        EXPECT_EQ(entries[5], 3);
+        EXPECT_EQ(toolhelpers::LoadFloat(entries, 10), 1.0f); // D's top ends at its corner
+        EXPECT_EQ(toolhelpers::LoadFloat(entries, 11), 0.0f); // A's bottom starts at its corner
+        EXPECT_EQ(toolhelpers::LoadFloat(entries, 12), 0.0f); // D's left side starts there
+        EXPECT_EQ(toolhelpers::LoadFloat(entries, 13), c.joinEnd);
+        const auto* copy = dynamic_cast<CDrawPiece*>(Doc().TopPicked(kMoving));
+        ASSERT_NE(copy, nullptr);
+        // Moved by (0, -40) and turned a whole turn about (-350, -40): on D's top side.
+        ExpectSegmentsNear({SegmentOf(copy->m_pOutline->GetChild(0))}, {{-350, -40, 150, -40}}, 1e-3f);
+
+        // 510 on the moving side: the corner goes 10 further left, away from the far end (150, 0).
+        OpenDialog([](CLengthCheckDlg& dlg) {
+            dlg.m_pGrid->SetCellReal(1, 1, 510.0f);
+            return IDOK;
+        });
+        ASSERT_EQ(m_shown.size(), 3u);
+        EXPECT_NEAR(m_shown[0], 500.0f, 1e-3f);
+        EXPECT_NEAR(m_shown[1], 500.0f, 1e-3f);
+        EXPECT_EQ(Recorded(), 1);
+        EXPECT_EQ(Step(), 0);
+        const std::vector<CDrawPiece*> pieces = Pieces();
+        ASSERT_EQ(pieces.size(), 2u);
+        ExpectSegmentsNear(Outline(pieces[0]), {{-360, 0, 150, 0}, a0[1], a0[2], c.leftAfter}, 2e-3f);
+        EXPECT_EQ(pieces[1], m_d);
+        EXPECT_EQ(RecordBesideSlot(m_d), m_dBytes);
+        ExpectSegmentsNear(Outline(pieces[1]), d0, 0.0f);
+        // One undo gives A back byte for byte.
+        ASSERT_TRUE(Doc().Undo());
+        std::vector<std::vector<uint8_t>> records;
+        for (CDrawObj* e : Entities())
+            records.push_back(RecordBesideSlot(e));
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_NE(std::find(records.begin(), records.end(), m_aBytes), records.end());
+        EXPECT_NE(std::find(records.begin(), records.end(), m_dBytes), records.end());
+    }
+}
+
+TEST_F(MovingMatchCheckTest, AShownLengthNotAboveZeroThatIsLeftAsItWasDoesNotHoldTheDialog)
+{
+    // A's bottom a chain holding one nested chain, (-350, 0)-(-100, 0)-(150, 0), related as a dart
+    // side: all of its 500 is dart part and 0 is shown. Related as dart side and cap, it is left
+    // out twice: -500.
+    struct Case {
+        const char* what;
+        std::vector<int> relations;
+        float shown;
+    };
+    const Case cases[] = {
+        {"all dart part", {PRT_DART_SIDE}, 0.0f},
+        {"left out twice", {PRT_DART_SIDE, PRT_DART_CAP}, -500.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        delete m_a;
+        CDrawFill fill;
+        auto* bottom = new CDrawPoly;
+        auto* part = new CDrawPoly;
+        part->CDrawComposite::AddChild(new CDrawLine(-350, 0, -100, 0));
+        part->CDrawComposite::AddChild(new CDrawLine(-100, 0, 150, 0));
+        part->m_dwType |= DOT_CHAINMEMBER;
+        bottom->CDrawComposite::AddChild(part);
+        fill.CDrawComposite::AddChild(bottom);
+        fill.CDrawComposite::AddChild(new CDrawLine(150, 0, 150, 60));
+        fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
+        fill.CDrawComposite::AddChild(new CDrawLine(-350, 60, -350, 0));
+        fill.m_dwState |= DOS_VALID;
+        m_a = new CDrawPiece(fill);
+        auto* chain = dynamic_cast<CDrawComposite*>(m_a->GetOutlineElement(0));
+        ASSERT_NE(chain, nullptr);
+        // A dart record of its own for each code: a pair of entities holds one row.
+        for (int code : c.relations) {
+            auto* dart = new CDrawDart;
+            m_a->AddFeatureRecord(dart, 0);
+            m_a->AddEntityRelation(dart, chain->GetChild(0), code);
+        }
+        m_a->MarkMembers();
+        const std::vector<Segment> d0 = Outline(m_d);
+        AddPieces();
+        LayCopy();
+        ASSERT_EQ(Step(), 4);
+
+        // Only D's length is changed: the dialog closes on the first OK, with no message.
+        CMessageBoxCapture boxes;
+        OpenDialog([](CLengthCheckDlg& dlg) {
+            dlg.m_pGrid->SetCellReal(1, 2, 490.0f);
+            return IDOK;
+        });
+        EXPECT_EQ(m_dialogs, 1);
+        EXPECT_TRUE(boxes.m_requests.empty());
+        ASSERT_EQ(m_shown.size(), 3u);
+        EXPECT_NEAR(m_shown[0], c.shown, 1e-3f);
+        EXPECT_NEAR(m_shown[1], 500.0f, 1e-3f);
+        EXPECT_EQ(Recorded(), 1);
+        const std::vector<CDrawPiece*> pieces = Pieces();
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_EQ(pieces[0], m_a);
+        EXPECT_EQ(RecordBesideSlot(m_a), m_aBytes);
+        ExpectSegmentsNear(Outline(pieces[1]), {d0[0], {150, -100, 140, -40}, {140, -40, -350, -40}, d0[3]}, 2e-3f);
+    }
 }
 
 // ---- From the menu and the check toolbar ----
