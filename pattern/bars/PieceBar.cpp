@@ -708,6 +708,10 @@ void CPieceBar::OnDeleteCutPiece()
     if (m_entries[e].m_nCount <= 1) {
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(e));
         m_nEntryCount = static_cast<int>(m_entries.size());
+        // The materials follow the pieces that remain, as RemoveCutPiece has them: the piece's
+        // material leaves the list when no piece holds it any more (not merely when no thumbnail
+        // is left); when it was the current one, the first material left becomes current and the
+        // thumbnails are made for it.
         if (FollowMaterials(material))
             RebuildEntries();
     } else {
@@ -720,7 +724,10 @@ void CPieceBar::OnDeleteCutPiece()
                 break;
             }
         }
-        FollowMaterials(material);
+        // The thumbnail may have shown the last piece of the current material beside pieces
+        // without material: the current material then moves on and the thumbnails follow it.
+        if (FollowMaterials(material))
+            RebuildEntries();
     }
     UpdateScrollBar();
     m_bModified = true;
