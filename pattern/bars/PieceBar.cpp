@@ -515,14 +515,15 @@ void CPieceBar::Paint(QPainter& painter)
             painter.drawText(QRect(cell.left(), cell.top() + kCellSize - 20, kCellSize, 20),
                              Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(GbToUtf8(label)));
         }
-        if (entry.m_nCount > 1) {
-            const int l = cell.left(), t = cell.top(), b = cell.top() + kCellSize;
+        // The red square marks a thumbnail with other sizes behind it; the tick a shown piece
+        // that is not hidden in the drawing, on every thumbnail as on the strip's cells.
+        const int l = cell.left(), t = cell.top(), b = cell.top() + kCellSize;
+        if (entry.m_nCount > 1)
             painter.fillRect(QRect(QPoint(l + 2, b - 7), QPoint(l + 6, b - 3)), QColor(255, 0, 0));
-            if (shown && !(shown->m_dwState & DOS_HIDDEN)) {
-                painter.setPen(QColor(255, 0, 0));
-                painter.drawLine(l + 2, t + 4, l + 4, t + 7);
-                painter.drawLine(l + 4, t + 7, l + 7, t + 2);
-            }
+        if (shown && !(shown->m_dwState & DOS_HIDDEN)) {
+            painter.setPen(QColor(255, 0, 0));
+            painter.drawLine(l + 2, t + 4, l + 4, t + 7);
+            painter.drawLine(l + 4, t + 7, l + 7, t + 2);
         }
     }
 }
