@@ -453,6 +453,8 @@ QRect CPieceBar::CellRect(int entry) const
 void CPieceBar::CloseStrip()
 {
     if (m_wndExtend) {
+        if (GetCapture() == m_wndExtend)
+            ReleaseCapture();
         m_wndExtend->hide();
         m_wndExtend->RemoveAll();
     }
@@ -569,10 +571,28 @@ void CPieceBar::OnLButtonDown(int x, int y)
     m_wndExtend->move(at);
     m_wndExtend->show();
     m_wndExtend->raise();
+    // The strip holds the mouse from now on: the moves and the release of this press are its.
+    SetCapture(m_wndExtend);
+}
+
+bool CPieceBar::StripHoldsMouse() const
+{
+    return m_wndExtend && m_wndExtend->isVisible() && GetCapture() == m_wndExtend;
+}
+
+QPoint CPieceBar::ToStrip(int x, int y) const
+{
+    return m_wndExtend->mapFromGlobal(m_pClient->mapToGlobal(QPoint(x, y)));
 }
 
 void CPieceBar::OnLButtonUp(int x, int y)
 {
+    // The strip holds the mouse: the release is its (it hides and hands the release back).
+    if (StripHoldsMouse()) {
+        const QPoint p = ToStrip(x, y);
+        m_wndExtend->OnLButtonUp(p.x(), p.y());
+        return;
+    }
     if (m_nSelected < 0 || m_nSelected >= static_cast<int>(m_entries.size()))
         return;
     // Released over the strip: its hot piece becomes the thumbnail's shown size.
@@ -595,6 +615,11 @@ void CPieceBar::OnLButtonUp(int x, int y)
 
 void CPieceBar::OnMouseMove(int x, int y, bool buttonsOrKeysDown)
 {
+    if (StripHoldsMouse()) {
+        const QPoint p = ToStrip(x, y);
+        m_wndExtend->OnMouseMove(p.x(), p.y());
+        return;
+    }
     if (buttonsOrKeysDown || !m_wndTip)
         return;
     const int hit = HitTestThumbnail(x, y);

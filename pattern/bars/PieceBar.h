@@ -161,6 +161,8 @@ public:
     // A scroll bar request (SB_ codes of WindowCodes.h) of the vertical or horizontal bar.
     void OnScroll(bool vertical, unsigned code, int trackPosition = 0);
     void Paint(class QPainter& painter);
+    // A press on a thumbnail with other sizes opens the strip, which takes the mouse; while it
+    // holds it, the moves and the release that reach the bar are handed to it.
     void OnLButtonDown(int x, int y);
     void OnLButtonUp(int x, int y);
     void OnMouseMove(int x, int y, bool buttonsOrKeysDown);
@@ -232,8 +234,12 @@ private:
     // and the current material moves to the first one left. True when the current changed.
     bool FollowMaterials(const std::string& material);
     QRect CellRect(int entry) const;
-    // The strip hides and lets go of its pieces (before any of them may go).
+    // The strip hides, lets the mouse go and lets go of its pieces (before any of them may go).
     void CloseStrip();
+    // The strip is open and holds the mouse: the moves and the release the bar receives are its.
+    bool StripHoldsMouse() const;
+    // A client point in the strip's client coordinates.
+    QPoint ToStrip(int x, int y) const;
     int ScrollPosition() const;
     void Repaint();
 
