@@ -168,6 +168,9 @@ struct CPieceBar::Content {
     {
         for (CDrawCutPiece* p : pieces)
             delete p;
+        // Kept content that is let go takes its temporary grading file with it.
+        if (!gradeFile.empty())
+            std::remove(gradeFile.c_str());
     }
 };
 
@@ -199,6 +202,8 @@ CPieceBar::~CPieceBar()
     for (CDrawCutPiece* p : m_pieces)
         delete p;
     m_pieces.clear();
+    if (!m_strGradeFile.empty())
+        std::remove(m_strGradeFile.c_str());
     delete m_wndTip;
 }
 
@@ -334,6 +339,8 @@ void CPieceBar::RemoveAll()
     m_strMaterial.clear();
     m_bModified = false;
     m_bGradedSet = false;
+    if (!m_strGradeFile.empty())
+        std::remove(m_strGradeFile.c_str());
     m_strGradeFile.clear();
     m_strBaseSize.clear();
     m_gradePoints.RemoveAll();
@@ -950,7 +957,7 @@ std::unique_ptr<CPieceBar::Content> CPieceBar::TakeContent()
     c->docPath = std::move(m_strDocPath);
     c->material = std::move(m_strMaterial);
     c->materials = std::move(m_materials);
-    c->gradeFile = std::move(m_strGradeFile);
+    c->gradeFile = std::exchange(m_strGradeFile, {});
     c->baseSize = std::move(m_strBaseSize);
     c->modified = m_bModified;
     // The grading point records are not kept for a document left: without them its pieces are no
@@ -972,7 +979,7 @@ void CPieceBar::PutContent(Content&& c)
     m_strDocPath = std::move(c.docPath);
     m_strMaterial = std::move(c.material);
     m_materials = std::move(c.materials);
-    m_strGradeFile = std::move(c.gradeFile);
+    m_strGradeFile = std::exchange(c.gradeFile, {});
     m_strBaseSize = std::move(c.baseSize);
     m_bModified = c.modified;
     m_bGradedSet = c.gradedSet;
@@ -986,8 +993,10 @@ bool CPieceBar::SwitchDocument(CDesignDoc* doc)
 {
     if (doc == m_pDocument)
         return false;
-    if (m_pDocument || !m_pieces.empty())
+    if (m_pDocument)
         m_kept[m_pDocument] = TakeContent();
+    else
+        RemoveAll(); // pieces filed while no document was shown belong to none: they go
     m_pDocument = doc;
     if (!doc)
         return false;

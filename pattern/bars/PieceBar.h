@@ -72,7 +72,7 @@ public:
     // The entries again from the pieces and the current material; the selection goes.
     void RebuildEntries();
     // Deletes every piece and entry and forgets the document's content (style number, path,
-    // materials, flags).
+    // materials, flags); the temporary grading file is deleted.
     void RemoveAll();
     // The entry under a client point, -1 for none.
     int HitTestThumbnail(int x, int y) const;
@@ -104,13 +104,13 @@ public:
     static SelectCutPieceHandler SetSelectCutPieceHandler(SelectCutPieceHandler handler);
 
     // The document window became active: the bar shows that document's cut pieces. The content
-    // of the document left is kept. A document met for the first time, without a path yet: its
+    // of the document left is kept; pieces filed while no document was shown go. A document met for the first time, without a path yet: its
     // unnamed pieces are named "新建N" (size "3", material "面料1" where empty) and every pattern
     // piece is handed to the bar as WM_ADDCUTPIECE does. Answers whether the content was made
     // now (false: kept content came back, or the document was already shown).
     bool SwitchDocument(CDesignDoc* doc);
-    // The document's window is going: its kept content goes; the bar empties when it shows that
-    // document. The modified flag is cleared in every case.
+    // The document's window is going: its kept content goes (with its temporary grading file);
+    // the bar empties when it shows that document. The modified flag is cleared in every case.
     void ReleaseDocument(const CDesignDoc* doc);
     const CDesignDoc* GetDocument() const { return m_pDocument; }
 
