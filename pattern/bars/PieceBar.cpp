@@ -168,6 +168,9 @@ struct CPieceBar::Content {
     {
         for (CDrawCutPiece* p : pieces)
             delete p;
+        // Kept content that is let go takes its temporary grading file with it.
+        if (!gradeFile.empty())
+            std::remove(gradeFile.c_str());
     }
 };
 
@@ -199,6 +202,8 @@ CPieceBar::~CPieceBar()
     for (CDrawCutPiece* p : m_pieces)
         delete p;
     m_pieces.clear();
+    if (!m_strGradeFile.empty())
+        std::remove(m_strGradeFile.c_str());
     delete m_wndTip;
 }
 
@@ -334,6 +339,8 @@ void CPieceBar::RemoveAll()
     m_strMaterial.clear();
     m_bModified = false;
     m_bGradedSet = false;
+    if (!m_strGradeFile.empty())
+        std::remove(m_strGradeFile.c_str());
     m_strGradeFile.clear();
     m_strBaseSize.clear();
     m_gradePoints.RemoveAll();
@@ -453,6 +460,8 @@ QRect CPieceBar::CellRect(int entry) const
 void CPieceBar::CloseStrip()
 {
     if (m_wndExtend) {
+        if (GetCapture() == m_wndExtend)
+            ReleaseCapture();
         m_wndExtend->hide();
         m_wndExtend->RemoveAll();
     }
@@ -515,14 +524,15 @@ void CPieceBar::Paint(QPainter& painter)
             painter.drawText(QRect(cell.left(), cell.top() + kCellSize - 20, kCellSize, 20),
                              Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(GbToUtf8(label)));
         }
-        if (entry.m_nCount > 1) {
-            const int l = cell.left(), t = cell.top(), b = cell.top() + kCellSize;
+        // The red square marks a thumbnail with other sizes behind it; the tick a shown piece
+        // that is not hidden in the drawing, on every thumbnail as on the strip's cells.
+        const int l = cell.left(), t = cell.top(), b = cell.top() + kCellSize;
+        if (entry.m_nCount > 1)
             painter.fillRect(QRect(QPoint(l + 2, b - 7), QPoint(l + 6, b - 3)), QColor(255, 0, 0));
-            if (shown && !(shown->m_dwState & DOS_HIDDEN)) {
-                painter.setPen(QColor(255, 0, 0));
-                painter.drawLine(l + 2, t + 4, l + 4, t + 7);
-                painter.drawLine(l + 4, t + 7, l + 7, t + 2);
-            }
+        if (shown && !(shown->m_dwState & DOS_HIDDEN)) {
+            painter.setPen(QColor(255, 0, 0));
+            painter.drawLine(l + 2, t + 4, l + 4, t + 7);
+            painter.drawLine(l + 4, t + 7, l + 7, t + 2);
         }
     }
 }
@@ -568,10 +578,28 @@ void CPieceBar::OnLButtonDown(int x, int y)
     m_wndExtend->move(at);
     m_wndExtend->show();
     m_wndExtend->raise();
+    // The strip holds the mouse from now on: the moves and the release of this press are its.
+    SetCapture(m_wndExtend);
+}
+
+bool CPieceBar::StripHoldsMouse() const
+{
+    return m_wndExtend && m_wndExtend->isVisible() && GetCapture() == m_wndExtend;
+}
+
+QPoint CPieceBar::ToStrip(int x, int y) const
+{
+    return m_wndExtend->mapFromGlobal(m_pClient->mapToGlobal(QPoint(x, y)));
 }
 
 void CPieceBar::OnLButtonUp(int x, int y)
 {
+    // The strip holds the mouse: the release is its (it hides and hands the release back).
+    if (StripHoldsMouse()) {
+        const QPoint p = ToStrip(x, y);
+        m_wndExtend->OnLButtonUp(p.x(), p.y());
+        return;
+    }
     if (m_nSelected < 0 || m_nSelected >= static_cast<int>(m_entries.size()))
         return;
     // Released over the strip: its hot piece becomes the thumbnail's shown size.
@@ -594,6 +622,11 @@ void CPieceBar::OnLButtonUp(int x, int y)
 
 void CPieceBar::OnMouseMove(int x, int y, bool buttonsOrKeysDown)
 {
+    if (StripHoldsMouse()) {
+        const QPoint p = ToStrip(x, y);
+        m_wndExtend->OnMouseMove(p.x(), p.y());
+        return;
+    }
     if (buttonsOrKeysDown || !m_wndTip)
         return;
     const int hit = HitTestThumbnail(x, y);
@@ -708,6 +741,10 @@ void CPieceBar::OnDeleteCutPiece()
     if (m_entries[e].m_nCount <= 1) {
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(e));
         m_nEntryCount = static_cast<int>(m_entries.size());
+        // The materials follow the pieces that remain, as RemoveCutPiece has them: the piece's
+        // material leaves the list when no piece holds it any more (not merely when no thumbnail
+        // is left); when it was the current one, the first material left becomes current and the
+        // thumbnails are made for it.
         if (FollowMaterials(material))
             RebuildEntries();
     } else {
@@ -720,7 +757,10 @@ void CPieceBar::OnDeleteCutPiece()
                 break;
             }
         }
-        FollowMaterials(material);
+        // The thumbnail may have shown the last piece of the current material beside pieces
+        // without material: the current material then moves on and the thumbnails follow it.
+        if (FollowMaterials(material))
+            RebuildEntries();
     }
     UpdateScrollBar();
     m_bModified = true;
@@ -917,7 +957,7 @@ std::unique_ptr<CPieceBar::Content> CPieceBar::TakeContent()
     c->docPath = std::move(m_strDocPath);
     c->material = std::move(m_strMaterial);
     c->materials = std::move(m_materials);
-    c->gradeFile = std::move(m_strGradeFile);
+    c->gradeFile = std::exchange(m_strGradeFile, {});
     c->baseSize = std::move(m_strBaseSize);
     c->modified = m_bModified;
     // The grading point records are not kept for a document left: without them its pieces are no
@@ -939,7 +979,7 @@ void CPieceBar::PutContent(Content&& c)
     m_strDocPath = std::move(c.docPath);
     m_strMaterial = std::move(c.material);
     m_materials = std::move(c.materials);
-    m_strGradeFile = std::move(c.gradeFile);
+    m_strGradeFile = std::exchange(c.gradeFile, {});
     m_strBaseSize = std::move(c.baseSize);
     m_bModified = c.modified;
     m_bGradedSet = c.gradedSet;
@@ -953,8 +993,10 @@ bool CPieceBar::SwitchDocument(CDesignDoc* doc)
 {
     if (doc == m_pDocument)
         return false;
-    if (m_pDocument || !m_pieces.empty())
+    if (m_pDocument)
         m_kept[m_pDocument] = TakeContent();
+    else
+        RemoveAll(); // pieces filed while no document was shown belong to none: they go
     m_pDocument = doc;
     if (!doc)
         return false;

@@ -72,7 +72,7 @@ public:
     // The entries again from the pieces and the current material; the selection goes.
     void RebuildEntries();
     // Deletes every piece and entry and forgets the document's content (style number, path,
-    // materials, flags).
+    // materials, flags); the temporary grading file is deleted.
     void RemoveAll();
     // The entry under a client point, -1 for none.
     int HitTestThumbnail(int x, int y) const;
@@ -104,13 +104,13 @@ public:
     static SelectCutPieceHandler SetSelectCutPieceHandler(SelectCutPieceHandler handler);
 
     // The document window became active: the bar shows that document's cut pieces. The content
-    // of the document left is kept. A document met for the first time, without a path yet: its
+    // of the document left is kept; pieces filed while no document was shown go. A document met for the first time, without a path yet: its
     // unnamed pieces are named "新建N" (size "3", material "面料1" where empty) and every pattern
     // piece is handed to the bar as WM_ADDCUTPIECE does. Answers whether the content was made
     // now (false: kept content came back, or the document was already shown).
     bool SwitchDocument(CDesignDoc* doc);
-    // The document's window is going: its kept content goes; the bar empties when it shows that
-    // document. The modified flag is cleared in every case.
+    // The document's window is going: its kept content goes (with its temporary grading file);
+    // the bar empties when it shows that document. The modified flag is cleared in every case.
     void ReleaseDocument(const CDesignDoc* doc);
     const CDesignDoc* GetDocument() const { return m_pDocument; }
 
@@ -161,6 +161,8 @@ public:
     // A scroll bar request (SB_ codes of WindowCodes.h) of the vertical or horizontal bar.
     void OnScroll(bool vertical, unsigned code, int trackPosition = 0);
     void Paint(class QPainter& painter);
+    // A press on a thumbnail with other sizes opens the strip, which takes the mouse; while it
+    // holds it, the moves and the release that reach the bar are handed to it.
     void OnLButtonDown(int x, int y);
     void OnLButtonUp(int x, int y);
     void OnMouseMove(int x, int y, bool buttonsOrKeysDown);
@@ -232,8 +234,12 @@ private:
     // and the current material moves to the first one left. True when the current changed.
     bool FollowMaterials(const std::string& material);
     QRect CellRect(int entry) const;
-    // The strip hides and lets go of its pieces (before any of them may go).
+    // The strip hides, lets the mouse go and lets go of its pieces (before any of them may go).
     void CloseStrip();
+    // The strip is open and holds the mouse: the moves and the release the bar receives are its.
+    bool StripHoldsMouse() const;
+    // A client point in the strip's client coordinates.
+    QPoint ToStrip(int x, int y) const;
     int ScrollPosition() const;
     void Repaint();
 

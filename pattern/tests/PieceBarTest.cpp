@@ -22,11 +22,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,6 +199,63 @@ TEST_F(PieceBarTest, TheStripOffersTheOtherSizesAndHandsTheChosenOneToTheThumbna
     EXPECT_FALSE(strip.isVisible());
     EXPECT_EQ(Thumbnails(), (std::vector<std::string>{"前片/M*2", "后片/S*1"}));
     EXPECT_EQ(m_bar->m_nSelected, 0);
+}
+
+TEST_F(PieceBarTest, ThePressOnAThumbnailGivesTheStripTheMouseUntilTheReleaseChoosesASize)
+{
+    // The window system hands the moves and the release of the press to the bar; the strip,
+    // holding the mouse, takes them there.
+    CScreenSizeOverride screen(QSize(1024, 768));
+    m_bar->OnInitialUpdate();
+    m_bar->AddCutPiece(Cut("前片", "S", "面料1"));
+    m_bar->AddCutPiece(Cut("前片", "M", "面料1"));
+    m_bar->AddCutPiece(Cut("前片", "L", "面料1"));
+    Layout(300, 100);
+    m_bar->OnLButtonDown(30, 30);
+    CPieceBarExtendWnd& strip = *m_bar->m_wndExtend;
+    ASSERT_TRUE(strip.isVisible());
+    EXPECT_EQ(GetCapture(), &strip);
+    // The strip lies below the cell: M at (0 … 60, 60 … 120) of the bar, L beside it.
+    m_bar->OnMouseMove(90, 90, true);
+    EXPECT_EQ(strip.GetHotItem(), strip.GetItem(1));
+    m_bar->OnLButtonUp(90, 90);
+    EXPECT_FALSE(strip.isVisible());
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(Thumbnails(), (std::vector<std::string>{"前片/L*3"}));
+    EXPECT_EQ(m_bar->m_nSelected, 0);
+}
+
+TEST_F(PieceBarTest, EveryThumbnailOfAShownPieceHasATickAndOnlyOneOfSeveralSizesTheRedSquare)
+{
+    struct Case {
+        const char* name;
+        int sizes;
+        bool hidden; // the shown piece is hidden in the drawing
+    };
+    const Case cases[] = {{"甲", 1, false}, {"乙", 2, false}, {"丙", 1, true}, {"丁", 2, true}};
+    for (const Case& c : cases)
+        for (int i = 0; i < c.sizes; ++i) {
+            CDrawCutPiece* p = Cut(c.name, i == 0 ? "S" : "M", "面料1");
+            p->SetHidden(c.hidden && i == 0);
+            ASSERT_TRUE(m_bar->AddCutPiece(p));
+        }
+    Layout(300, 100);
+    ASSERT_EQ(m_bar->m_entries.size(), 4u);
+    QImage image(300, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        m_bar->Paint(painter);
+    }
+    const QColor red(255, 0, 0);
+    for (size_t i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const int l = static_cast<int>(i) * 60;
+        // The tick starts at (left + 2, top + 4); the square covers (left + 2 … 6, bottom - 7 … 3).
+        EXPECT_EQ(image.pixelColor(l + 2, 4) == red, !c.hidden);
+        EXPECT_EQ(image.pixelColor(l + 4, 55) == red, c.sizes > 1);
+    }
 }
 
 TEST_F(PieceBarTest, PictureOfTheBarWithTheStripOpen)
@@ -418,6 +478,85 @@ TEST_F(PieceBarTest, DeletingOneSizeOfASharedThumbnailShowsTheNextSize)
     EXPECT_EQ(DocumentPieces()[0], m);
 }
 
+TEST_F(PieceBarTest, DeletingTheLastPieceOfTheMaterialBesideOneWithoutMaterialMovesToTheNextMaterial)
+{
+    m_bar->AddCutPiece(Cut("前片", "S", "面料1"));
+    m_bar->AddCutPiece(Cut("前片", "M", ""));
+    m_bar->AddCutPiece(Cut("后片", "S", "里料1"));
+    Layout(300, 100);
+    ASSERT_EQ(Thumbnails(), (std::vector<std::string>{"前片/S*2"}));
+    RightClickMenu(30, 30, 32810);
+    EXPECT_EQ(Materials(), (std::vector<std::string>{"里料1"}));
+    EXPECT_EQ(GbToUtf8(m_bar->m_strMaterial), "里料1");
+    EXPECT_EQ(Thumbnails(), (std::vector<std::string>{"前片/M*1", "后片/S*1"}));
+}
+
+TEST_F(PieceBarTest, TheTemporaryGradingFileGoesWithTheContentThatNamesIt)
+{
+    namespace fs = std::filesystem;
+    auto makeFile = [] {
+        QTemporaryFile file;
+        file.setAutoRemove(false);
+        EXPECT_TRUE(file.open());
+        file.write("grading");
+        return file.fileName().toStdString();
+    };
+    CDesignDoc first, second, third;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> act;
+    };
+    const Case cases[] = {
+        {"the bar is emptied",
+         [&](const std::string& file) {
+             m_bar->m_strGradeFile = file;
+             m_bar->RemoveAll();
+             EXPECT_TRUE(m_bar->m_strGradeFile.empty());
+         }},
+        {"the bar goes",
+         [&](const std::string& file) {
+             auto* other = new CPieceBar(&m_h->Frame());
+             other->m_strGradeFile = file;
+             delete other;
+         }},
+        {"the window of a document left goes",
+         [&](const std::string& file) {
+             m_bar->SwitchDocument(&first);
+             m_bar->m_strGradeFile = file;
+             m_bar->SwitchDocument(&second);
+             EXPECT_TRUE(m_bar->m_strGradeFile.empty());
+             // Kept with the document's content, and back with it.
+             EXPECT_TRUE(fs::exists(file));
+             m_bar->SwitchDocument(&first);
+             EXPECT_EQ(m_bar->m_strGradeFile, file);
+             EXPECT_TRUE(fs::exists(file));
+             m_bar->SwitchDocument(&second);
+             m_bar->ReleaseDocument(&first);
+             m_bar->ReleaseDocument(&second);
+         }},
+        {"pieces filed while no document was shown give way to a document",
+         [&](const std::string& file) {
+             ASSERT_EQ(m_bar->GetDocument(), nullptr);
+             m_bar->AddCutPiece(Cut("前片", "S", "面料1"));
+             m_bar->m_strGradeFile = file;
+             m_bar->SwitchDocument(&third);
+             EXPECT_TRUE(m_bar->m_pieces.empty());
+             m_bar->SwitchDocument(nullptr);
+             EXPECT_TRUE(m_bar->m_pieces.empty());
+             m_bar->ReleaseDocument(&third);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = makeFile();
+        ASSERT_TRUE(fs::exists(file));
+        c.act(file);
+        EXPECT_FALSE(fs::exists(file));
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
+}
+
 TEST_F(PieceBarTest, BringingBackShowsThePatternPieceOrAddsACopyUndoably)
 {
     CDrawPiece* hidden = AddPiece(0, "前片", "S", "面料1");
@@ -611,18 +750,34 @@ TEST_F(PieceBarTest, WindowSwitchesKeepEachDocumentsPiecesAndTheirSettings)
     EXPECT_TRUE(m_dialogs.empty());
     ASSERT_EQ(m_bar->m_pieces.size(), 2u);
     EXPECT_EQ(m_bar->GetDocument(), &first);
-    // The settings dialog changed a piece's counts.
-    m_bar->m_pieces[0]->m_info.SetInt(CutPieceInfo::kPieceCount, 7);
-    const std::vector<uint8_t> firstRecord = CToolHarness::Bytes(m_bar->m_pieces[0]);
+    // A tool makes an unnamed pattern piece: the settings dialog names it and sets its counts.
+    m_dialogUser = [](CDialog& dialog) {
+        auto& dlg = static_cast<CPieceSettingDlg&>(dialog);
+        dlg.m_pName->setEditText(QString::fromUtf8("袖片"));
+        dlg.m_pSize->setEditText("M");
+        dlg.m_pMaterial->setEditText(QString::fromUtf8("面料1"));
+        dlg.m_pPieces->setValue(5);
+        dlg.m_pFlipped->setValue(2);
+        return IDOK;
+    };
+    CDrawPiece* sleeve = addTo(first, 200, "");
+    EXPECT_EQ(m_h->Frame().SendMessage(WM_ADDCUTPIECE, reinterpret_cast<uintptr_t>(sleeve), 0), 1);
+    EXPECT_EQ(m_dialogs, (std::vector<unsigned>{233}));
+    ASSERT_EQ(m_bar->m_pieces.size(), 3u);
+    EXPECT_EQ(Name(m_bar->m_pieces[2]), "袖片");
+    EXPECT_EQ(m_bar->m_pieces[2]->m_info.GetInt(CutPieceInfo::kPieceCount), 7);
+    EXPECT_EQ(m_bar->m_pieces[2]->m_info.GetInt(CutPieceInfo::kFlippedCount), 2);
+    const std::vector<uint8_t> firstRecord = CToolHarness::Bytes(m_bar->m_pieces[2]);
 
     secondFrame->OnMDIActivate(true);
     ASSERT_EQ(m_bar->m_pieces.size(), 1u);
     EXPECT_EQ(Name(m_bar->m_pieces[0]), "后片");
     firstFrame->OnMDIActivate(true);
-    ASSERT_EQ(m_bar->m_pieces.size(), 2u);
-    EXPECT_EQ(m_bar->m_pieces[0]->m_info.GetInt(CutPieceInfo::kPieceCount), 7);
-    EXPECT_EQ(CToolHarness::Bytes(m_bar->m_pieces[0]), firstRecord);
-    EXPECT_EQ(Thumbnails(), (std::vector<std::string>{"新建13/3*1", "新建12/3*1"}));
+    ASSERT_EQ(m_bar->m_pieces.size(), 3u);
+    EXPECT_EQ(m_bar->m_pieces[2]->m_info.GetInt(CutPieceInfo::kPieceCount), 7);
+    EXPECT_EQ(m_bar->m_pieces[2]->m_info.GetInt(CutPieceInfo::kFlippedCount), 2);
+    EXPECT_EQ(CToolHarness::Bytes(m_bar->m_pieces[2]), firstRecord);
+    EXPECT_EQ(Thumbnails(), (std::vector<std::string>{"新建13/3*1", "新建12/3*1", "袖片/M*1"}));
 
     // The window goes: its content goes with it; the other document's stays kept.
     firstFrame.reset();
