@@ -153,6 +153,51 @@ protected:
     }
 };
 
+// A block library of one block, the line from its base point (0, 0) to (30, 40) named "new", in a
+// directory of its own, and the dialogs answered while it lives: dialog 348 chooses its first
+// block, dialog 346 answers saveAnswer. The templates of the dialogs shown are kept in shown.
+class CLibraryOfOneBlock {
+public:
+    CLibraryOfOneBlock()
+    {
+        m_dir = (std::filesystem::temp_directory_path() / "blockmenuXXXXXX").string();
+        EXPECT_NE(::mkdtemp(m_dir.data()), nullptr);
+        m_oldPath = BlockLibraryPath;
+        BlockLibraryPath = m_dir + "/Internalblock.blk";
+        CDrawBlock* stored = MakeLineBlock({{0, 0, 30, 40}});
+        stored->m_strName = "new";
+        const std::vector<uint8_t> bytes = WriteBlockFile({stored});
+        delete stored;
+        std::ofstream out(BlockLibraryPath, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        m_oldHandler = CDialog::SetModalHandler([this](CDialog& dialog) -> int {
+            shown.push_back(dialog.GetTemplateId());
+            if (auto* insert = dynamic_cast<CBlockInsertDlg*>(&dialog)) {
+                insert->m_pPane->Browser->OnLButtonUp(30, 30); // the first cell
+                return IDOK;
+            }
+            return saveAnswer;
+        });
+    }
+    ~CLibraryOfOneBlock()
+    {
+        CDialog::SetModalHandler(std::move(m_oldHandler));
+        BlockLibraryPath = m_oldPath;
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    CLibraryOfOneBlock(const CLibraryOfOneBlock&) = delete;
+    CLibraryOfOneBlock& operator=(const CLibraryOfOneBlock&) = delete;
+
+    std::vector<unsigned> shown;
+    int saveAnswer = IDCANCEL;
+
+private:
+    std::string m_dir;
+    std::string m_oldPath;
+    CDialog::ModalHandler m_oldHandler;
+};
+
 void ExpectSegmentNear(const Segment& got, const Segment& want)
 {
     SCOPED_TRACE(::testing::Message() << "segment " << got);
@@ -458,29 +503,8 @@ TEST_F(BlockToolsTest, TheMenuDissolvesFreeBlocksAndBlocksInsidePieces)
 // 346 for a free block (cancelled: nothing changes, 保存块 stays).
 TEST_F(BlockToolsTest, ReplaceAndSaveFromTheMenuOpenTheirDialogsForTheBlockThere)
 {
-    std::string dir = (std::filesystem::temp_directory_path() / "blockmenuXXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    const std::string oldPath = BlockLibraryPath;
-    BlockLibraryPath = dir + "/Internalblock.blk";
-    {
-        // The library of one block: the line from its base point (0, 0) to (30, 40).
-        CDrawBlock* stored = MakeLineBlock({{0, 0, 30, 40}});
-        stored->m_strName = "new";
-        const std::vector<uint8_t> bytes = WriteBlockFile({stored});
-        delete stored;
-        std::ofstream out(BlockLibraryPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::vector<unsigned> shown;
-    int saveAnswer = IDCANCEL;
-    CDialog::ModalHandler old = CDialog::SetModalHandler([&](CDialog& dialog) -> int {
-        shown.push_back(dialog.GetTemplateId());
-        if (auto* insert = dynamic_cast<CBlockInsertDlg*>(&dialog)) {
-            insert->m_pPane->Browser->OnLButtonUp(30, 30); // the first cell
-            return IDOK;
-        }
-        return saveAnswer;
-    });
+    CLibraryOfOneBlock library;
+    std::vector<unsigned>& shown = library.shown;
 
     ASSERT_TRUE(Doc().AddObject(MakeLineBlock({{-150, 80, -60, 80}})));
     CDrawPiece* piece = AddPieceWithBlock();
@@ -507,11 +531,6 @@ TEST_F(BlockToolsTest, ReplaceAndSaveFromTheMenuOpenTheirDialogsForTheBlockThere
     EXPECT_EQ(UndoCount(), steps + 2);
     EXPECT_EQ(replaced->m_strName, "new");
     View().EndTool();
-
-    CDialog::SetModalHandler(std::move(old));
-    BlockLibraryPath = oldPath;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 // ---- The piece-block tools ----
@@ -723,6 +742,256 @@ TEST_F(BlockToolsTest, ARightClickOrAnotherCommandMidWayLeavesThePieceAlive)
     ChooseFromBlockMenu(50, -30, ID_BLOCK_MOVE);
     Click(50, 0);
     ExpectSegmentNear(PieceBlockLine(), {20, 0, 80, 0});
+}
+
+// Two pieces overlapping: the top one's edge runs along the block of the one beneath. 解除块的定义
+// and the block replacement work on the piece that holds the block hit (one undo step each); the
+// piece on top stays as it was.
+TEST_F(BlockToolsTest, DissolveAndReplaceWorkOnThePieceThatHoldsTheBlock)
+{
+    CLibraryOfOneBlock library;
+    struct Case {
+        const char* name;
+        unsigned command;
+        std::vector<Segment> innerLines;
+        std::vector<Segment> blockLines;
+    };
+    const Case cases[] = {
+        {"dissolve", kUndefine, {{20, -30, 80, -30}}, {}},
+        {"replace", CDesignView::kBlockReplace, {}, {{20, -30, 56, 18}}}, // the diagonals: 60 over 50
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CDrawObj* e : Entities())
+            Doc().RemoveObject(e, false);
+        CDrawPiece* holder = AddPieceWithBlock();
+        CDrawPiece* top = MakePiece(0, -30, 200, 100);
+        ASSERT_TRUE(Doc().AddObject(top));
+        const Bytes topBytes = RecordBesideSlot(top);
+        const int steps = UndoCount();
+
+        Start(c.command);
+        Click(50, -30);
+        EXPECT_EQ(UndoCount(), steps + 1);
+        const std::vector<CDrawObj*> after = Entities();
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_EQ(after[1], top);
+        EXPECT_EQ(RecordBesideSlot(top), topBytes);
+        auto* copy = dynamic_cast<CDrawPiece*>(after[0]);
+        ASSERT_NE(copy, nullptr); // the piece at the first place in every case
+        EXPECT_NE(copy, holder);
+        EXPECT_EQ(InnerLinesOf(copy), c.innerLines);
+        std::vector<Segment> blockLines;
+        for (CDrawBlock* b : BlocksOf(copy))
+            for (int i = 0; i < b->GetChildCount(); ++i)
+                blockLines.push_back(SegmentOf(b->GetChild(i)));
+        EXPECT_EQ(blockLines.size(), c.blockLines.size());
+        for (size_t i = 0; i < blockLines.size() && i < c.blockLines.size(); ++i)
+            ExpectSegmentNear(blockLines[i], c.blockLines[i]);
+        View().EndTool();
+    }
+}
+
+// A block inside a piece that reaches close to the piece's edge, its menu opened beside the edge
+// with the attach snap on: the click that picks comes snapped onto the edge, and each piece-block
+// tool still takes the block right-clicked, never the edge, and runs without box selection. The
+// move then moves the block and leaves the outline as it was.
+TEST_F(BlockToolsTest, ThePieceBlockToolsTakeTheBlockWhenThePickSnapsOntoTheEdge)
+{
+    CDrawPiece* piece = MakePiece(-150, -100, 300, 200);
+    piece->AddInnerEntity(MakeLineBlock({{50, 80, 50, 97}}), PER_PLAIN);
+    ASSERT_TRUE(Doc().AddObject(piece));
+    const Bytes pieceBytes = RecordBesideSlot(piece);
+    const int steps = UndoCount();
+    for (unsigned item : {ID_BLOCK_MOVE, ID_BLOCK_ROTATE, ID_BLOCK_SCALE}) {
+        SCOPED_TRACE(item);
+        View().SnapModes = SNAP_ATTACH;
+        ChooseFromBlockMenu(52, 90, item);
+        View().SnapModes = 0;
+        ASSERT_EQ(Step(), 1);
+        EXPECT_EQ(View().MouseMode, CDrawView::MouseNone);
+        ExpectSegmentNear(MemberLine(), {50, 80, 50, 97});
+        RightClick(52, 60);
+        EXPECT_EQ(UndoCount(), steps);
+        ASSERT_EQ(OnlyPiece(), piece);
+        EXPECT_EQ(RecordBesideSlot(piece), pieceBytes);
+    }
+
+    View().SnapModes = SNAP_ATTACH;
+    ChooseFromBlockMenu(52, 90, ID_BLOCK_MOVE);
+    View().SnapModes = 0;
+    Click(52, 60); // the pick was at (52, 100)
+    EXPECT_EQ(UndoCount(), steps + 1);
+    ExpectSegmentNear(PieceBlockLine(), {50, 40, 50, 57});
+    CDrawPiece* moved = OnlyPiece();
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved->m_pOutline, nullptr);
+    std::vector<Segment> outline;
+    for (int i = 0; i < moved->m_pOutline->GetChildCount(); ++i)
+        outline.push_back(SegmentOf(moved->m_pOutline->GetChild(i)));
+    EXPECT_EQ(outline, (std::vector<Segment>{
+                           {-150, -100, 150, -100}, {150, -100, 150, 100}, {150, 100, -150, 100}, {-150, 100, -150, -100}}));
+}
+
+// A bare number typed while the block waits for its destination puts the pick point at (number, 0),
+// for a free block under the move tool as for a block inside a piece under 块移动.
+TEST_F(BlockToolsTest, ATypedNumberPutsThePickPointOnTheXAxisAsTheMoveToolDoes)
+{
+    struct Case {
+        const char* name;
+        bool inPiece;
+        float x, y;
+        Segment moved;
+    };
+    const Case cases[] = {
+        {"free block", false, -100, 80, {-40, 0, 50, 0}},
+        {"block inside a piece", true, 50, -30, {-20, 0, 40, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CDrawObj* e : Entities())
+            Doc().RemoveObject(e, false);
+        if (c.inPiece)
+            AddPieceWithBlock();
+        else
+            ASSERT_TRUE(Doc().AddObject(MakeLineBlock({{-150, 80, -60, 80}})));
+        ChooseFromBlockMenu(c.x, c.y, ID_BLOCK_MOVE);
+        Move(c.x + 30, c.y + 20);
+        TypeValue(10);
+        ASSERT_EQ(Entities().size(), 1u);
+        if (c.inPiece) {
+            ExpectSegmentNear(PieceBlockLine(), c.moved);
+        } else {
+            auto* block = dynamic_cast<CDrawBlock*>(Entities()[0]);
+            ASSERT_NE(block, nullptr);
+            ExpectSegmentNear(SegmentOf(block->GetChild(0)), c.moved);
+        }
+        View().EndTool();
+    }
+}
+
+// A menu point over nothing: 块移动 and 块旋转 leave their general tool waiting at its first step,
+// 块缩放 starts nothing; nothing changes.
+TEST_F(BlockToolsTest, AMenuCommandOverNothingLeavesOnlyTheGeneralTool)
+{
+    CDrawPiece* piece = AddPieceWithBlock();
+    const Bytes pieceBytes = RecordBesideSlot(piece);
+    const int steps = UndoCount();
+    View().MenuPoint = {1000, 1000};
+    View().MenuClientPoint = m_h->Client(1000, 1000);
+    struct Case {
+        void (CDesignView::*run)();
+        unsigned tool;
+    };
+    const Case cases[] = {{&CDesignView::OnBlockMenuMove, kMoveTool},
+                          {&CDesignView::OnBlockMenuRotate, kRotateTool},
+                          {&CDesignView::OnBlockMenuScale, 0u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        (View().*c.run)();
+        EXPECT_EQ(View().CurrentCommand, c.tool);
+        EXPECT_EQ(Step(), 0);
+        EXPECT_EQ(Doc().GetPickedCount(), 0);
+        EXPECT_EQ(UndoCount(), steps);
+        EXPECT_EQ(RecordBesideSlot(piece), pieceBytes);
+        View().EndTool();
+    }
+}
+
+// 块旋转 inside a piece: a pointer straight to the right of the pick turns nothing (0 shown).
+TEST_F(BlockToolsTest, APointerStraightRightOfThePickTurnsNothing)
+{
+    AddPieceWithBlock();
+    ChooseFromBlockMenu(50, -30, ID_BLOCK_ROTATE);
+    m_h->TakeMessages();
+    Move(150, -30);
+    const std::vector<float> shown = ShownValues();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NEAR(shown[0], 0.0f, 1e-4f);
+    ExpectSegmentNear(MemberLine(), {20, -30, 80, -30});
+    Click(150, -30);
+    ExpectSegmentNear(PieceBlockLine(), {20, -30, 80, -30});
+}
+
+// A typed angle is degrees and a typed ratio the whole scale, whatever the document's unit.
+TEST_F(BlockToolsTest, TypedAnglesAndRatiosHoldInEveryUnit)
+{
+    struct Case {
+        int unit;
+        unsigned item;
+        float value;
+        Segment want;
+    };
+    const Case cases[] = {
+        {1, ID_BLOCK_ROTATE, 90, {50, -60, 50, 0}},   {3, ID_BLOCK_ROTATE, 90, {50, -60, 50, 0}},
+        {1, ID_BLOCK_SCALE, 2, {-10, -30, 110, -30}}, {3, ID_BLOCK_SCALE, 2, {-10, -30, 110, -30}},
+        {2, ID_BLOCK_SCALE, 0.5f, {35, -30, 65, -30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "unit " << c.unit << " item " << c.item);
+        for (CDrawObj* e : Entities())
+            Doc().RemoveObject(e, false);
+        AddPieceWithBlock();
+        Doc().m_nUnit = c.unit;
+        ChooseFromBlockMenu(50, -30, c.item);
+        Move(100, 20);
+        Move(120, 40);
+        EXPECT_EQ(TypeValue(c.value), -1);
+        EXPECT_EQ(View().CurrentCommand, 0u);
+        ExpectSegmentNear(PieceBlockLine(), c.want);
+    }
+}
+
+// With copy mode on, 块旋转 leaves the block at its old place beside the turned one.
+TEST_F(BlockToolsTest, CopyModeWithRotateKeepsTheOldBlock)
+{
+    AddPieceWithBlock();
+    View().CopyMode = 1;
+    ChooseFromBlockMenu(50, -30, ID_BLOCK_ROTATE);
+    Move(50, 70);
+    Click(50, 70);
+    std::vector<Segment> lines;
+    for (CDrawBlock* b : BlocksOf(OnlyPiece())) {
+        ASSERT_EQ(b->GetChildCount(), 1);
+        lines.push_back(SegmentOf(b->GetChild(0)));
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    std::sort(lines.begin(), lines.end(), [](const Segment& a, const Segment& b) { return a.x0 > b.x0; });
+    ExpectSegmentNear(lines[0], {50, -60, 50, 0});
+    ExpectSegmentNear(lines[1], {20, -30, 80, -30});
+}
+
+// An undo in the middle of a piece-block tool ends it with its entities freed; redo gives the
+// piece back as it was. A tool left at step 1 goes with the document when the test closes it.
+TEST_F(BlockToolsTest, AnUndoMidWayEndsTheToolAndTheDocumentClosesAtStepOne)
+{
+    CDrawPiece* piece = AddPieceWithBlock();
+    const Bytes pieceBytes = RecordBesideSlot(piece);
+    ChooseFromBlockMenu(50, -30, ID_BLOCK_SCALE);
+    Move(650, -30);
+    Move(650, -30);
+    View().OnEditUndo();
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+    View().OnEditRedo();
+    ASSERT_EQ(OnlyPiece(), piece);
+    EXPECT_EQ(RecordBesideSlot(piece), pieceBytes);
+
+    ChooseFromBlockMenu(50, -30, ID_BLOCK_MOVE);
+    Move(60, 10);
+    EXPECT_EQ(Step(), 1);
+}
+
+// 解除块的定义 on a free block without children: the click finds nothing there and changes nothing.
+TEST_F(BlockToolsTest, DissolvingAnEmptyFreeBlockChangesNothing)
+{
+    auto* empty = new CDrawBlock;
+    ASSERT_TRUE(Doc().AddObject(empty));
+    const int steps = UndoCount();
+    Start(kUndefine);
+    Click(0, 0);
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_EQ(Entities(), (std::vector<CDrawObj*>{empty}));
 }
 
 // ---- From the program's menu ----

@@ -155,7 +155,8 @@ void CDesignView::ToolBlockReplace(unsigned kind, float x, float y)
         return;
     }
 
-    CDrawObj* piece = doc->HitTest(x, y, DOT_PIECE, 0, tol);
+    // The piece that holds the block, not whichever piece a hit test answers at the point.
+    CDrawObj* piece = PieceHoldingBlock(old);
     std::unique_ptr<CDrawPiece> copy(piece ? dynamic_cast<CDrawPiece*>(CloneObject(piece)) : nullptr);
     if (!copy) {
         EndTool();

@@ -59,6 +59,14 @@ void DeselectWithChildren(CDrawObj* e, int depth = 0)
             DeselectWithChildren(block->GetChild(i), depth + 1);
 }
 
+// Inner entity i of the piece, counted as PieceHoldingBlock counts; null outside them.
+CDrawObj* InnerEntityAt(const CDrawPiece* piece, int i)
+{
+    if (!piece || !piece->m_pInner || i < 0 || i >= piece->m_pInner->GetChildCount())
+        return nullptr;
+    return piece->m_pInner->GetChild(i);
+}
+
 // The direction of the rubber line, radians; 0 for a line of no length.
 float RubberDirection(const CDrawLine& line)
 {
@@ -189,16 +197,17 @@ void CDesignView::ToolBlockUndefine(unsigned kind, float x, float y)
     }
     if ((hit->m_dwType & DOT_BLOCK) && (hit->m_dwType & DOT_PIECE)) {
         auto* block = dynamic_cast<CDrawBlock*>(hit);
-        auto* piece = dynamic_cast<CDrawPiece*>(doc->HitTest(x, y, DOT_PIECE, 0, tol));
-        if (!block || !piece)
+        int index = -1;
+        CDrawPiece* piece = block ? PieceHoldingBlock(block, &index) : nullptr;
+        if (!piece)
             return;
         std::unique_ptr<CDrawObj> copied(CloneObject(piece));
         auto* copy = dynamic_cast<CDrawPiece*>(copied.get());
         if (!copy)
             return;
-        float hx = x, hy = y;
-        CDrawObj* inCopy = copy->HitTest(&hx, &hy, tol, DOT_BLOCK);
-        if (!inCopy || inCopy == copy || !(inCopy->m_dwType & DOT_BLOCK))
+        // The block's counterpart in the copy: the inner entity at the same position.
+        CDrawObj* inCopy = blk::InnerEntityAt(copy, index);
+        if (!inCopy || !(inCopy->m_dwType & DOT_BLOCK))
             return;
         copy->RemoveEntity(inCopy, true);
         for (int i = 0; i < block->GetChildCount(); ++i)
@@ -292,6 +301,7 @@ void CDesignView::RunBlockMenuTransform(unsigned generalCommand, unsigned pieceC
 void CDesignView::ActivatePieceBlockTool(unsigned command)
 {
     EndTool();
+    EnableBoxSelect(false);
     CurrentCommand = command;
     GetDocument()->SetStep(0, command);
     PostToMainWindow(WM_SHOWPROMPT, command, 0);
@@ -321,6 +331,25 @@ void CDesignView::OnBlockMenuSave()
 }
 
 // ---- The piece-block tools ----
+
+CDrawPiece* CDesignView::PieceHoldingBlock(const CDrawObj* block, int* index)
+{
+    CDesignDoc* doc = GetDocument();
+    if (!block || !doc)
+        return nullptr;
+    for (int i = 0; i < doc->GetObjectCount(); ++i) {
+        auto* piece = dynamic_cast<CDrawPiece*>(doc->GetObjectAt(i));
+        if (!piece || !piece->m_pInner)
+            continue;
+        for (int k = 0; k < piece->m_pInner->GetChildCount(); ++k)
+            if (piece->m_pInner->GetChild(k) == block) {
+                if (index)
+                    *index = k;
+                return piece;
+            }
+    }
+    return nullptr;
+}
 
 void CDesignView::ToolPieceBlockMove(unsigned kind, float x, float y)
 {
@@ -352,16 +381,21 @@ void CDesignView::PieceBlockStep(unsigned command, unsigned kind, float x, float
     const float tol = blk::PickTolerance(Scale);
 
     if (step == 0) {
-        auto* piece = dynamic_cast<CDrawPiece*>(doc->HitTest(x, y, DOT_PIECE, 0, tol));
+        // Only a block inside a piece is taken, never an outline element that a snapped click
+        // may lie on; the piece is the one that holds the block.
+        CDrawObj* hit = doc->HitTest(x, y, DOT_BLOCK | DOT_PIECE, 0, tol);
+        if (!hit || !(hit->m_dwType & DOT_BLOCK) || !(hit->m_dwType & DOT_PIECE))
+            return;
+        int index = -1;
+        CDrawPiece* piece = PieceHoldingBlock(hit, &index);
         if (!piece)
             return;
         std::unique_ptr<CDrawObj> copied(CloneObject(piece));
         auto* copy = dynamic_cast<CDrawPiece*>(copied.get());
         if (!copy)
             return;
-        float hx = x, hy = y;
-        CDrawObj* member = copy->HitTest(&hx, &hy, tol, 0xFFFFFFFFu);
-        if (!member || member == copy)
+        CDrawObj* member = blk::InnerEntityAt(copy, index);
+        if (!member || !(member->m_dwType & DOT_BLOCK))
             return;
         member->Select(false);
         // The block that refers to the member never deletes it: the member is the piece copy's.

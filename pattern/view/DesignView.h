@@ -819,8 +819,9 @@ public:
     // it the command runs.
     bool OnBlockMenuCmdMsg(unsigned id, CCmdUI* ui);
 
-    // The piece-block tools 移动 (33141), 旋转 (33148) and 放缩 (33162): a member of a pattern piece
-    // (from the menu, the block right-clicked) picked at step 0, then moved by the pointer or a
+    // The piece-block tools 移动 (33141), 旋转 (33148) and 放缩 (33162): a block inside a pattern
+    // piece (from the menu, the block right-clicked; never an outline element, even when the pick
+    // is snapped onto one) picked at step 0, then moved by the pointer or a
     // typed point, turned to the pointer's direction from the pick or by a typed angle, or scaled
     // about the pick by the pointer (300 model units of rubber line make 1, below 0.02 it stays)
     // or a typed ratio above 0. The click at step 1 replaces the piece by its edited copy (in copy
@@ -851,6 +852,10 @@ private:
     void RunBlockMenuTransform(unsigned generalCommand, unsigned pieceCommand);
     // Activates a piece-block tool and plays the click at the menu point that picks the member.
     void ActivatePieceBlockTool(unsigned command);
+    // The piece of the document among whose inner entities block is (not owned), with block's
+    // position among them in index; null when no piece holds it. Tools that work on a block inside
+    // a piece find the piece so, not by a hit test, which may answer another piece over it.
+    CDrawPiece* PieceHoldingBlock(const CDrawObj* block, int* index = nullptr);
     // The shared steps of the three piece-block tools.
     void PieceBlockStep(unsigned command, unsigned kind, float x, float y);
     // The shared preview: the member and the rubber line drawn again where the pointer puts them.
