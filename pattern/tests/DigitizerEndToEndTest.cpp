@@ -24,6 +24,8 @@
 #include "view/DesignView.h"
 
 #include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 

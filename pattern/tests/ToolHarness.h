@@ -12,6 +12,7 @@
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
+#include "bars/ColumnToolBar.h"
 #include "bars/CommandBar.h"
 #include "base/DrawObj.h"
 #include "fills/DrawFill.h"

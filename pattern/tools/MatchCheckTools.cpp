@@ -23,6 +23,7 @@
 #include "MessageBox.h"
 #include "app/DesignDoc.h"
 #include "app/Resource.h"
+#include "base/BaseHelpers.h"
 #include "base/DrawObj.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
@@ -131,10 +132,7 @@ float Distance(FloatPoint a, FloatPoint b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-FloatPoint PointOf(const CDrawObj* e, int i)
-{
-    return {e->GetPointX(i), e->GetPointY(i)};
-}
+using ::PointOf;
 
 // The point of the line at s from the corner, measured from the line's point 0.
 bool PointFromCorner(CDrawLineBase* line, FloatPoint corner, float s, FloatPoint& out)
