@@ -558,8 +558,17 @@ const std::vector<MenuEntry>* PopupMenuTable(unsigned id)
         {1, 32810, "删除裁片"},
         {1, 32812, "裁片属性"},
     };
+    // The linked matching check's walk (336).
+    static const std::vector<MenuEntry> linkedCheck = {
+        {0, 0, "连动对合"},
+        {1, 33116, "弹出列表"},
+        {1, 33117, "手动滚动模式"},
+        {1, 33118, "继续连动"},
+        {1, 33119, "退出功能"},
+    };
     switch (id) {
     case 213: return &pieceBar;
+    case 336: return &linkedCheck;
     case 224: return &cutPiece;
     case IDR_MODIFY_LINE_MENU: return &modifyLine;
     case IDR_CURVE_MENU: return &curve;

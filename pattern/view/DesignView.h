@@ -1036,6 +1036,14 @@ public:
     void OnMatchExit();
     // The client point of the last mouse event the manual mode took.
     CPoint ManualAnchor;
+    // The popup menu of the walk and its commands.
+    static constexpr unsigned kLinkedMatchMenu = 336;
+    static constexpr unsigned kMatchShowList = 33116;     // 弹出列表
+    static constexpr unsigned kMatchManualScroll = 33117; // 手动滚动模式
+    static constexpr unsigned kMatchContinue = 33118;     // 继续连动
+    static constexpr unsigned kMatchExit = 33119;         // 退出功能
+    // Runs (ui null) or states (ui set) the menu's commands; false for other ids.
+    bool OnLinkedMatchCmdMsg(unsigned id, CCmdUI* ui);
 
 private:
     // Draws e once on a client DC with the raster operation and no brush.
