@@ -37,8 +37,8 @@ void CDesignView::OnTimer(unsigned id)
         if (TimerBusy)
             return;
         // The tick of the curve-template call tool (it kills the timer when 32798 is not the
-        // current command and does nothing unless its step is 2) is called here.
-        // CURVE-TEMPLATE TICK: call the call tool's per-tick function here.
+        // current command and does nothing unless its step is 2).
+        // CURVE-TEMPLATE TICK: TickCurveTemplate(); goes here once the call tool is in.
         return;
     }
     // Other ids: nothing.
