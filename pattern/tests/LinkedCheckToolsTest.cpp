@@ -162,12 +162,17 @@ protected:
 
 TEST(LinkedCheckPromptTest, EachStepShowsItsPrompt)
 {
-    const char* const prompts[] = {"选择移动基准线",   "选择停靠基准线",   "选择移动端起始点",
-                                   "选择停靠端起始点", "选择移动端停止点", "选择停靠端停止点",
+    const char* const prompts[] = {"选择移动基准线",
+                                   "选择停靠基准线",
+                                   "选择移动端起始点",
+                                   "选择停靠端起始点",
+                                   "选择移动端停止点",
+                                   "选择停靠端停止点",
                                    "正在预显中，按左键停止，再按左键继续；右键取消"};
     for (int step = 0; step < 7; ++step) {
         int mode = -1;
-        EXPECT_EQ(CCommandBar::PromptText(LoadString(kLinked), step, mode), std::string("连动对合检查     ") + prompts[step])
+        EXPECT_EQ(CCommandBar::PromptText(LoadString(kLinked), step, mode),
+                  std::string("连动对合检查     ") + prompts[step])
             << step;
         EXPECT_EQ(mode, 0) << step;
     }

@@ -472,10 +472,18 @@ bool CDesignView::OnLinkedMatchCmdMsg(unsigned id, CCmdUI* ui)
     if (!walking)
         return true;
     switch (id) {
-    case kMatchShowList: OnMatchShowList(); break;
-    case kMatchManualScroll: OnMatchManualScroll(); break;
-    case kMatchContinue: OnMatchContinue(); break;
-    default: OnMatchExit(); break;
+    case kMatchShowList:
+        OnMatchShowList();
+        break;
+    case kMatchManualScroll:
+        OnMatchManualScroll();
+        break;
+    case kMatchContinue:
+        OnMatchContinue();
+        break;
+    default:
+        OnMatchExit();
+        break;
     }
     return true;
 }

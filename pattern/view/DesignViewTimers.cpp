@@ -8,15 +8,30 @@
 
 #include "app/DesignDoc.h"
 
-unsigned CDesignView::SetTimer(unsigned id, int ms) { return m_viewTimers.Set(id, ms); }
+unsigned CDesignView::SetTimer(unsigned id, int ms)
+{
+    return m_viewTimers.Set(id, ms);
+}
 
-bool CDesignView::KillTimer(unsigned id) { return m_viewTimers.Kill(id); }
+bool CDesignView::KillTimer(unsigned id)
+{
+    return m_viewTimers.Kill(id);
+}
 
-bool CDesignView::IsTimerSet(unsigned id) const { return m_viewTimers.IsSet(id); }
+bool CDesignView::IsTimerSet(unsigned id) const
+{
+    return m_viewTimers.IsSet(id);
+}
 
-int CDesignView::TimerInterval(unsigned id) const { return m_viewTimers.Interval(id); }
+int CDesignView::TimerInterval(unsigned id) const
+{
+    return m_viewTimers.Interval(id);
+}
 
-bool CDesignView::FireTimer(unsigned id) { return m_viewTimers.Fire(id); }
+bool CDesignView::FireTimer(unsigned id)
+{
+    return m_viewTimers.Fire(id);
+}
 
 void CDesignView::OnTimer(unsigned id)
 {
