@@ -194,7 +194,8 @@ const std::map<unsigned, const char*>& StringTable()
         {32967, "接角对合检查\n选择移动侧基准线\n选择对应侧基准线\n选择移动侧连接线\n选择对应侧连接线\n"
                 "\t请选择对接第二点或输入长度\n选择要修改的端点；右键结束\n指示修改端点的移动位置；右键取消\n"
                 "左键确定,右键取消"},
-        {32968, "连动对合检查"},
+        {32968, "连动对合检查\n选择移动基准线\n选择停靠基准线\n选择移动端起始点\n选择停靠端起始点\n选择移动端停止点\n"
+                "选择停靠端停止点\n正在预显中，按左键停止，再按左键继续；右键取消"},
         {32969, "移动对合检查\n选择移动基准直线\n选择停靠基准直线\n选择移动端对接线\n选择停靠端对接线\n左键弹出对话框\n"
                 "曲线移动对合,左键弹出对话框"},
         {32970, "点距测量\n请选择第一点\n请选择第二点"},
@@ -557,8 +558,17 @@ const std::vector<MenuEntry>* PopupMenuTable(unsigned id)
         {1, 32810, "删除裁片"},
         {1, 32812, "裁片属性"},
     };
+    // The linked matching check's walk (336).
+    static const std::vector<MenuEntry> linkedCheck = {
+        {0, 0, "连动对合"},
+        {1, 33116, "弹出列表"},
+        {1, 33117, "手动滚动模式"},
+        {1, 33118, "继续连动"},
+        {1, 33119, "退出功能"},
+    };
     switch (id) {
     case 213: return &pieceBar;
+    case 336: return &linkedCheck;
     case 224: return &cutPiece;
     case IDR_MODIFY_LINE_MENU: return &modifyLine;
     case IDR_CURVE_MENU: return &curve;

@@ -114,9 +114,9 @@ TEST_F(ViewCoreTest, EveryIdOfTheFiveRangesActivatesWithItsPromptCursorHandlersA
     }
     EXPECT_EQ(ids, 30 + 17 + 40 + 8 + 31 + 15);
     // The prompt of a rowless id: the command bar shows its name.
-    Command(32968);
+    Command(32842);
     m_h->TakeMessages();
-    EXPECT_EQ(m_h->PromptText(), "连动对合检查");
+    EXPECT_EQ(m_h->PromptText(), "褶展开");
 }
 
 TEST_F(ViewCoreTest, ChoosingTheActiveToolAgainKeepsItsStepAndPicks)

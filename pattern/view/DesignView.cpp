@@ -60,6 +60,9 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
     // The commands of the tools' pop-up menus (DesignViewMenus.cpp).
     if (OnMenuCmdMsg(id, ui))
         return true;
+    // The commands of the linked matching check's walk (tools/LinkedCheckTools.cpp).
+    if (OnLinkedMatchCmdMsg(id, ui))
+        return true;
     // The view and settings commands (DesignViewCommands.cpp).
     if (OnViewCmdMsg(id, ui))
         return true;

@@ -19,6 +19,7 @@
 
 #include "Bitmap.h"
 #include "Font.h"
+#include "WindowTimers.h"
 #include "base/FloatPoint.h"
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
@@ -982,6 +983,83 @@ private:
     void LayMovingCheckCopy(float x, float y);
     void RunMovingCheckDialog();
     void RunMovingCheckCurveDialog();
+
+public:
+
+    // ---- View timers (DesignViewTimers.cpp) ----
+
+    // Two window timers drive animations drawn in XOR over the pattern: timer 1 walks the copy
+    // of the linked matching check, timer 2 slides the fit of the curve-template call tool.
+    // Both keep ticking while a modal dialog runs its own message loop.
+    static constexpr unsigned TOOL_TIMER_LINKED_CHECK = 1;   // every 20 ms
+    static constexpr unsigned TOOL_TIMER_CURVE_TEMPLATE = 2; // every 75 ms
+    static constexpr int kLinkedCheckPeriod = 20;
+    static constexpr int kCurveTemplatePeriod = 75;
+    // The linked matching check, whose step 6 timer 1 ticks.
+    static constexpr unsigned kLinkedMatchCommand = 32968;
+    // Set for the duration of a tick: the end of a walk runs a dialog whose message loop can
+    // deliver more ticks; they are dropped while it is set.
+    static inline int TimerBusy = 0;
+    // The view's timers go off here. Timer 1 ticks the linked matching check while 32968 is at
+    // step 6 and is killed by a tick that finds another command or step; timer 2 ticks the
+    // curve-template call tool. Other ids do nothing.
+    void OnTimer(unsigned id) override;
+    // The view's timers (they hide the drawing view's own: a test holding a CManualTimers fires
+    // them with FireTimer instead of waiting for the clock).
+    unsigned SetTimer(unsigned id, int ms);
+    bool KillTimer(unsigned id);
+    bool IsTimerSet(unsigned id) const;
+    // The interval of timer id in milliseconds; -1 when it is not set.
+    int TimerInterval(unsigned id) const;
+    // Timer id goes off now when it is set; false when it is not.
+    bool FireTimer(unsigned id);
+
+private:
+    CWindowTimers m_viewTimers{[this](unsigned id) { OnTimer(id); }};
+
+public:
+
+    // ---- Linked matching check (tools/LinkedCheckTools.cpp) ----
+
+    // 连动对合检查 (32968): a base line on the moving piece, one on the docking piece, then a
+    // start and a stop point on each. A copy of the moving piece is laid start on start, the
+    // lines touching, and timer 1 walks it along the docking line 2.0 mm a tick on both lines
+    // until one side reaches its stop; the walked lengths (or, when both lines carry notches,
+    // the notch check table) are shown and the check ends. A left click pauses and resumes, a
+    // right click pauses and offers the popup menu (list now, manual mode, continue, leave). The
+    // document does not change and no undo step is recorded.
+    void ToolLinkedMatchCheck(unsigned kind, float x, float y);
+    // One tick of timer 1 (OnTimer calls it with TimerBusy set; it clears it).
+    void LinkedMatchTick();
+    // In manual mode a mouse move at client point (x, y) steps the walk 2.0 mm forward (to the
+    // right) or back; a jump of more than 10 pixels only moves the anchor.
+    void ManualMatchStep(int x, int y);
+    // The commands of the popup menu at step 6.
+    void OnMatchShowList();
+    void OnMatchManualScroll();
+    void OnMatchContinue();
+    void OnMatchExit();
+    // The client point of the last mouse event the manual mode took.
+    CPoint ManualAnchor;
+    // The popup menu of the walk and its commands.
+    static constexpr unsigned kLinkedMatchMenu = 336;
+    static constexpr unsigned kMatchShowList = 33116;     // 弹出列表
+    static constexpr unsigned kMatchManualScroll = 33117; // 手动滚动模式
+    static constexpr unsigned kMatchContinue = 33118;     // 继续连动
+    static constexpr unsigned kMatchExit = 33119;         // 退出功能
+    // Runs (ui null) or states (ui set) the menu's commands; false for other ids.
+    bool OnLinkedMatchCmdMsg(unsigned id, CCmdUI* ui);
+
+private:
+    // Draws e once on a client DC with the raster operation and no brush.
+    void DrawLinkedWithRop(CDrawObj* e, int rop);
+    // The result of a walk in the notch check or the length check dialog.
+    void ShowLinkedMatchResult(CDrawObj* startA, CDrawObj* startB, CDrawObj* stopA, CDrawObj* stopB);
+    // Pops the copy and the four points, shows the result (when asked), and ends the check.
+    void FinishLinkedMatch(bool showResult, bool copyOnScreen);
+    // Moves the copy so that its base line touches B's at the current positions; false when a
+    // position has no point on its line (the copy then stays).
+    bool PlaceLinkedCopy(CDrawObj* copy);
 
 public:
 

@@ -65,6 +65,9 @@ void CDesignView::ToggleSnapMarker()
 void CDesignView::OnLButtonDown(unsigned flags, CPoint point)
 {
     ButtonDownInView = 1;
+    // The manual mode of the linked matching check steps from here.
+    if (CurrentCommand == kLinkedMatchCommand && m_pDocument->GetStep(kLinkedMatchCommand) == 6)
+        ManualAnchor = point;
     const int modeBefore = MouseMode;
     if (!ToolClickHandler && !ToolMoveHandler && MouseMode != MouseZoomWindow) {
         // With no tool, a press on a pattern piece starts dragging it: a copy moves with the
@@ -320,7 +323,10 @@ void CDesignView::OnMouseMove(unsigned flags, CPoint point)
         GrainDragMove(m);
         return;
     }
-    // (The linked seam-matching check drags its pieces here once that check exists.)
+    // The manual mode of the linked matching check follows the mouse while the button was pressed.
+    if (ToolClickHandler && CurrentCommand == kLinkedMatchCommand &&
+        m_pDocument->GetStep(kLinkedMatchCommand) == 6 && ButtonDownInView && ManualScroll)
+        ManualMatchStep(point.x, point.y);
 
     if (SnapModes && CurrentCommand) {
         if (!SnapMarkerShown) {

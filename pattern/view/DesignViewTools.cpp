@@ -141,7 +141,7 @@ const CDesignView::ToolRow kCheckTools[] = {
     {32963, &CDesignView::ToolMeasurePerimeter, nullptr, 1, false},
     {32965, &CDesignView::ToolMeasureArea, nullptr, 1, false},
     {32967, &CDesignView::ToolCornerMatchCheck, &CDesignView::PreviewCornerMatchCheck, 1, false, 0x10}, // the length
-    {32968, nullptr /* ToolCheckLinkedMatch */, nullptr, 1, false},
+    {32968, &CDesignView::ToolLinkedMatchCheck, nullptr, 1, false},
     {32969, &CDesignView::ToolMovingMatchCheck, nullptr, 1, false},
     {32970, &CDesignView::ToolMeasureDistance, &CDesignView::PreviewMeasureDistance, 9, false},
     {32971, &CDesignView::ToolMeasureLengthBetweenPoints, &CDesignView::PreviewMeasureLengthBetweenPoints, 1, false},
