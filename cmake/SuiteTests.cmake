@@ -89,6 +89,11 @@ function(suite_add_tests name)
   # After the build type's flags on the command line, so an -O given here is the one that counts.
   target_compile_options(${name} PRIVATE ${SUITE_TEST_CODE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} suite_test_main)
+  # CTest starts the program once per test case. Linked position-dependent, its pointers in data (the
+  # sanitizers' records of every check and global, virtual tables, test registrations) are fixed when
+  # it is linked instead of relocated by the loader at each start, which was a third of a start under
+  # the sanitizers.
+  target_link_options(${name} PRIVATE -no-pie)
   target_compile_definitions(${name} PRIVATE SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
                                              SUITE_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   # A precompiled header for the larger test programs on the platform layer (see above).
