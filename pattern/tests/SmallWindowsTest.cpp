@@ -1,5 +1,6 @@
 #include "FileDialog.h"
 #include "ShellTestSupport.h"
+#include "VirtualKeys.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/PatternApp.h"
@@ -262,6 +263,11 @@ TEST_F(SmallWindowsTest, AShortcutWhileTheSplashShowsOnlyClosesIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(dialog.m_requests.size(), 1u);
+    // QTest's release of Ctrl itself still names Ctrl among the modifiers, and Qt takes the last key
+    // event's for the keys held now: a release without any, so that the tests after this one in the
+    // same process do not find Ctrl held (which stops every snap).
+    QTest::keyRelease(frame, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));
     CSplashWnd::EnableSplash(false);
 }
 
