@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void ThrowFailure(const std::string& path, const char* what, int err)
 {
-    throw CFileException(CFileException::CauseFromErrno(err), path + ": " + what + ": " + std::strerror(err), path);
+    throw CFileException(CFileException::CauseFromErrno(err), path + ": " + what + ": " + std::strerror(err), path,
+                         err);
 }
 
 // The process's umask, read without changing it (umask(2) can only be read by setting it, which

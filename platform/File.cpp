@@ -21,6 +21,39 @@ CFileException::Cause CFileException::CauseFromErrno(int err)
     }
 }
 
+std::string SystemErrorText(int err)
+{
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR: return "文件不存在";
+    case EACCES:
+    case EPERM: return "没有访问该文件的权限";
+    case EROFS: return "文件所在的磁盘是只读的";
+    case ENOSPC:
+    case EDQUOT: return "磁盘已满";
+    case EISDIR: return "这是一个文件夹，不是文件";
+    case EMFILE:
+    case ENFILE: return "打开的文件太多";
+    case EIO: return "读写磁盘出错";
+    case ENAMETOOLONG: return "文件名太长";
+    default: return "系统错误 " + std::to_string(err);
+    }
+}
+
+std::string FileErrorText(const CFileException& e)
+{
+    if (e.m_lOsError != 0)
+        return SystemErrorText(e.m_lOsError);
+    switch (e.m_cause) {
+    case CFileException::fileNotFound: return "文件不存在";
+    case CFileException::accessDenied: return "没有访问该文件的权限";
+    case CFileException::endOfFile: return "文件不完整";
+    case CFileException::badFormat: return "文件格式不对或文件已损坏";
+    case CFileException::diskFull: return "磁盘已满";
+    default: return "读写文件出错";
+    }
+}
+
 namespace {
 
 template <typename T>
@@ -78,7 +111,7 @@ bool CFile::Open(const std::string& path, unsigned flags, CFileException** error
     if (fd < 0) {
         int err = errno;
         if (error)
-            *error = new CFileException(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path);
+            *error = new CFileException(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path, err);
         return false;
     }
     m_fd = fd;
@@ -92,7 +125,7 @@ void CFile::Close()
         int rc = ::close(m_fd);
         m_fd = -1;
         if (rc != 0)
-            ThrowError(CFileException::CauseFromErrno(errno), "close failed");
+            ThrowSystemError(errno, "close failed");
     }
 }
 
@@ -101,6 +134,12 @@ bool CFile::IsOpen() const { return m_fd >= 0; }
 void CFile::ThrowError(CFileException::Cause cause, const std::string& what) const
 {
     throw CFileException(cause, m_strPath.empty() ? what : m_strPath + ": " + what, m_strPath);
+}
+
+void CFile::ThrowSystemError(int err, const std::string& what) const
+{
+    throw CFileException(CFileException::CauseFromErrno(err), m_strPath.empty() ? what : m_strPath + ": " + what,
+                         m_strPath, err);
 }
 
 unsigned CFile::Read(void* buffer, unsigned count)
@@ -114,7 +153,7 @@ unsigned CFile::Read(void* buffer, unsigned count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowError(CFileException::CauseFromErrno(errno), std::strerror(errno));
+            ThrowSystemError(errno, std::strerror(errno));
         }
         if (n == 0)
             break;
@@ -134,7 +173,7 @@ void CFile::Write(const void* buffer, unsigned count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ThrowError(CFileException::CauseFromErrno(errno), std::strerror(errno));
+            ThrowSystemError(errno, std::strerror(errno));
         }
         done += static_cast<unsigned>(n);
     }
@@ -172,7 +211,7 @@ uint64_t CFile::GetLength() const
 void CFile::Flush()
 {
     if (m_fd >= 0 && ::fsync(m_fd) != 0 && errno != EINVAL)
-        ThrowError(CFileException::CauseFromErrno(errno), std::strerror(errno));
+        ThrowSystemError(errno, std::strerror(errno));
 }
 
 uint64_t CFile::BytesLeft() const

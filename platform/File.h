@@ -20,15 +20,23 @@ public:
         badFormat,       // a count, length or nesting the data cannot hold
         diskFull,
     };
-    CFileException(Cause cause, const std::string& what, std::string path = {})
-        : std::runtime_error(what), m_cause(cause), m_strFileName(std::move(path)) {}
+    CFileException(Cause cause, const std::string& what, std::string path = {}, int osError = 0)
+        : std::runtime_error(what), m_cause(cause), m_strFileName(std::move(path)), m_lOsError(osError) {}
 
     // The cause that an operating system error number stands for.
     static Cause CauseFromErrno(int err);
 
     Cause m_cause;
     std::string m_strFileName;
+    int m_lOsError; // the system's error number when the system refused the operation, else 0
 };
+
+// What a failed file operation tells the user: the cause in Chinese words (the message names the
+// file). The system's error number when there is one, else the cause.
+std::string FileErrorText(const CFileException& e);
+// The cause in Chinese words for a system error number; one the program has no words for is
+// given as "系统错误 N".
+std::string SystemErrorText(int err);
 
 class CFile {
 public:
@@ -132,6 +140,8 @@ public:
 
 protected:
     [[noreturn]] void ThrowError(CFileException::Cause cause, const std::string& what) const;
+    // Throws the CFileException for a system error number (its cause and the number).
+    [[noreturn]] void ThrowSystemError(int err, const std::string& what) const;
 
     int m_fd = -1;
     std::string m_strPath;

@@ -1073,6 +1073,6 @@ void CPatternData::LoadPatternFile(const std::string& path, std::string* note)
     try {
         ReadPatternData(&data, note);
     } catch (const CFileException& e) {
-        throw CFileException(e.m_cause, path + ": " + e.what(), path);
+        throw CFileException(e.m_cause, path + ": " + e.what(), path, e.m_lOsError);
     }
 }

@@ -72,7 +72,7 @@ void CDesignDoc::CreateAutoSaveFile()
             if (app)
                 app->m_bAutoSaveFailureShown = true;
             const std::string dir = PrivateTempDirectoryName();
-            const CFileException e(CFileException::CauseFromErrno(err), dir + ": " + std::strerror(err), dir);
+            const CFileException e(CFileException::CauseFromErrno(err), dir + ": " + std::strerror(err), dir, err);
             ShowMessageBox(LoadString(IDS_AUTOSAVE_UNAVAILABLE) + dir + "\n" + FileErrorText(e),
                            MB_OK | MB_ICONEXCLAMATION);
         }

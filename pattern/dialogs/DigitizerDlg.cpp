@@ -1,6 +1,7 @@
 #include "dialogs/DigitizerDlg.h"
 
 #include "DigitizerRecord.h"
+#include "File.h"
 #include "MessageBox.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -22,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <cstdint>
-#include <system_error>
 
 namespace {
 
@@ -151,7 +151,7 @@ bool CDigitizerDlg::OnInitDialog()
             text = "端口COM1没有指定设备，数字化仪不能输入。";
         else if (m_port.GetOpenError())
             text = "不能打开数字化仪的端口COM1（" + device + "）：" +
-                   std::error_code(m_port.GetOpenError(), std::generic_category()).message();
+                   SystemErrorText(m_port.GetOpenError());
         else
             text = "不能设置数字化仪的端口COM1（" + device + "）。";
         ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);

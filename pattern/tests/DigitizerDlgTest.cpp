@@ -230,7 +230,7 @@ TEST_F(DigitizerDlgTest, ReportsTheDeviceItCannotOpen)
         std::vector<std::string> boxes;
     } cases[] = {
         {"", {"端口COM1没有指定设备，数字化仪不能输入。"}},
-        {"/nonexistent/tty", {"不能打开数字化仪的端口COM1（/nonexistent/tty）：No such file or directory"}},
+        {"/nonexistent/tty", {"不能打开数字化仪的端口COM1（/nonexistent/tty）：文件不存在"}},
         {"/dev/null",
          {"WARNING:  GetCommState() Failed with the following error: \nInappropriate ioctl for device\nPort: 1\n",
           "不能设置数字化仪的端口COM1（/dev/null）。"}},

@@ -818,11 +818,16 @@ TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUnderTheirNameAndDeletedAtExit
     EXPECT_EQ(GetProfileInt("AutoSave File Section", "File Open By Auto Save", -1), 0);
     // It keeps recording into its autosave file.
     recovered->AddObject(new CDrawPoint(1, 1));
-    // Saving it asks for a name.
+    // Saving it asks for a name: the autosave file's name without its extension, to which the
+    // pattern file's own is added.
     {
         CFileDialogCapture dialog;
         Frame()->OnCommand(ID_FILE_SAVE);
-        EXPECT_EQ(dialog.m_requests.size(), 1u);
+        std::vector<std::pair<std::string, std::string>> asked;
+        for (const FileDialogRequest& r : dialog.m_requests)
+            asked.emplace_back(r.fileName, r.defaultExt);
+        EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{
+                             {std::filesystem::path(autosave).stem().string(), "bpd"}}));
     }
 
     // A normal end asks about every document, so every autosave file goes. The recovered work is

@@ -328,7 +328,7 @@ TEST_F(SizeTableDlgTest, AValueBeyondSinglePrecisionIsNeverWrittenAsAnInfinity)
         dlg.OnOK();
         EXPECT_NE(dlg.result(), QDialog::Accepted);
         ASSERT_EQ(boxes.m_requests.size(), 1u);
-        EXPECT_NE(boxes.m_requests[0].text.find("has no number for"), std::string::npos) << boxes.m_requests[0].text;
+        EXPECT_NE(boxes.m_requests[0].text.find("”不是数字或超出范围"), std::string::npos) << boxes.m_requests[0].text;
         EXPECT_EQ(ReadBytes(Path("coat.psn")), before);
     }
 }

@@ -32,7 +32,7 @@ bool CDocument::OnOpenDocument(const std::string& path)
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        const CFileException e(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path);
+        const CFileException e(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path, err);
         ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -71,7 +71,10 @@ bool CDocument::DoSave(const std::string& path)
             r.defaultExt = m_pDocTemplate->GetDefaultExtension();
             r.filter = m_pDocTemplate->GetFilter();
         }
-        r.fileName = m_strTitle;
+        // A document read from a file it is not saved into (recovered work under its autosave
+        // file's name) proposes that name without the file's extension: the template's own is
+        // added as for any new document.
+        r.fileName = m_bOpenedUntitled ? FileTitle(m_strTitle) : m_strTitle;
         auto chosen = ShowFileDialog(r);
         if (!chosen)
             return false;
@@ -145,18 +148,4 @@ void CDocument::UpdateAllViews()
         for (QWidget* child : frame->findChildren<QWidget*>())
             if (auto* view = dynamic_cast<CDrawView*>(child))
                 view->OnUpdate();
-}
-
-std::string FileErrorText(const CFileException& e)
-{
-    const char* cause = "读写文件出错";
-    switch (e.m_cause) {
-    case CFileException::fileNotFound: cause = "文件不存在"; break;
-    case CFileException::accessDenied: cause = "没有访问该文件的权限"; break;
-    case CFileException::endOfFile: cause = "文件不完整"; break;
-    case CFileException::badFormat: cause = "文件格式不对或文件已损坏"; break;
-    case CFileException::diskFull: cause = "磁盘已满"; break;
-    default: break;
-    }
-    return cause;
 }

@@ -4,17 +4,14 @@
 // Documents belong to their template (CMultiDocTemplate); OnCloseDocument ends the document.
 #pragma once
 
+#include "File.h" // FileErrorText, which the users of the document's file operations call
 #include "document/CmdTarget.h"
 
 #include <string>
 #include <vector>
 
-class CFileException;
 class CMultiDocTemplate;
 class QWidget;
-
-// What a failed file operation tells the user: the cause in words (the message names the file).
-std::string FileErrorText(const CFileException& e);
 
 class CDocument : public CCmdTarget {
 public:

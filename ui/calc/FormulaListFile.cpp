@@ -156,7 +156,7 @@ CFormulaListFile::LoadResult CFormulaListFile::Load(const std::string& path, std
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     if (std::ferror(f.get())) {
-        error = std::string("读文件出错：") + std::strerror(errno);
+        error = SystemErrorText(errno);
         return damaged;
     }
     return Decode(bytes.data(), bytes.size(), formulas, error) ? loaded : damaged;

@@ -41,8 +41,8 @@ void CheckText(const std::string& text, const char* what)
 {
     if (text.size() > CSizeTableFile::kMaxText)
         throw CFileException(CFileException::badFormat,
-                             std::string(what) + " \"" + GbToUtf8(text) + "\" is longer than " +
-                                 std::to_string(CSizeTableFile::kMaxText) + " bytes");
+                             std::string(what) + "“" + GbToUtf8(text) + "”超过" +
+                                 std::to_string(CSizeTableFile::kMaxText) + "个字节");
 }
 
 } // namespace
@@ -102,23 +102,23 @@ bool CSizeTableFile::Read(CFile* file)
 void CSizeTableFile::Write(CFile* file) const
 {
     for (const std::string& h : m_headings)
-        CheckText(h, "the variable heading");
-    CheckText(m_strBaseName, "the base size name");
+        CheckText(h, "变量名");
+    CheckText(m_strBaseName, "基码名");
     for (const SizeRecord& r : m_sizes) {
-        CheckText(r.m_strName, "the size name");
+        CheckText(r.m_strName, "尺码名");
         if (r.m_values.size() != m_headings.size())
-            throw CFileException(CFileException::badFormat, "the size \"" + GbToUtf8(r.m_strName) + "\" has " +
-                                                                std::to_string(r.m_values.size()) + " values for " +
-                                                                std::to_string(m_headings.size()) + " variables");
+            throw CFileException(CFileException::badFormat, "尺码“" + GbToUtf8(r.m_strName) + "”有" +
+                                                                std::to_string(r.m_values.size()) + "个数值，变量却有" +
+                                                                std::to_string(m_headings.size()) + "个");
         for (size_t k = 0; k < r.m_values.size(); ++k)
             if (!std::isfinite(r.m_values[k]))
-                throw CFileException(CFileException::badFormat, "the size \"" + GbToUtf8(r.m_strName) +
-                                                                    "\" has no number for \"" +
-                                                                    GbToUtf8(m_headings[k]) + "\"");
+                throw CFileException(CFileException::badFormat, "尺码“" + GbToUtf8(r.m_strName) + "”的“" +
+                                                                    GbToUtf8(m_headings[k]) +
+                                                                    "”不是数字或超出范围");
     }
     if (BaseIndex() < 0)
         throw CFileException(CFileException::badFormat,
-                             "the base size \"" + GbToUtf8(m_strBaseName) + "\" is none of the sizes");
+                             "基码“" + GbToUtf8(m_strBaseName) + "”不在尺码中");
     file->WriteI32(static_cast<int32_t>(m_sizes.size()));
     file->WriteI32(static_cast<int32_t>(m_headings.size()));
     for (const std::string& h : m_headings)
@@ -145,9 +145,16 @@ CSizeTableFile::LoadResult CSizeTableFile::Load(const std::string& path, std::st
 
 bool CSizeTableFile::Save(const std::string& path, std::string& error) const
 {
+    CMemFile data;
     try {
-        CMemFile data;
         Write(&data);
+    } catch (const CFileException& e) {
+        // A table no reader would take (see Write): refused before the file is touched, with what
+        // in the table is wrong.
+        error = path + "\n" + e.what();
+        return false;
+    }
+    try {
         WriteFileAtomically(path, data.Data());
         return true;
     } catch (const CFileException& e) {
@@ -174,19 +181,7 @@ std::string CSizeTableFile::JoinHeading(const std::string& name, const std::stri
     return name + "(" + meaning + ")";
 }
 
-std::string CSizeTableFile::ErrorText(const CFileException& e)
-{
-    const char* cause = "读写文件出错";
-    switch (e.m_cause) {
-    case CFileException::fileNotFound: cause = "文件不存在"; break;
-    case CFileException::accessDenied: cause = "没有访问该文件的权限"; break;
-    case CFileException::endOfFile: cause = "文件不完整"; break;
-    case CFileException::badFormat: cause = "文件格式不对或文件已损坏"; break;
-    case CFileException::diskFull: cause = "磁盘已满"; break;
-    default: break;
-    }
-    return std::string(cause) + "\n(" + e.what() + ")";
-}
+std::string CSizeTableFile::ErrorText(const CFileException& e) { return FileErrorText(e); }
 
 int CSizeTableFile::BaseIndex() const
 {

@@ -4,13 +4,16 @@
 #include "SizeTableFile.h"
 
 #include "File.h"
+#include "FormulaListFile.h"
 #include "TextCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -195,7 +198,7 @@ TEST(SizeTableFile, LoadAndSaveSayWhyTheyFail)
     tooLong.m_sizes[0].m_strName = std::string(CSizeTableFile::kMaxText + 1, 's');
     error.clear();
     EXPECT_FALSE(tooLong.Save(good, error));
-    EXPECT_NE(error.find("longer than 254 bytes"), std::string::npos) << error;
+    EXPECT_EQ(error, good + "\n尺码名“" + std::string(CSizeTableFile::kMaxText + 1, 's') + "”超过254个字节");
     EXPECT_EQ(again.Load(good, error), CSizeTableFile::loaded);
     EXPECT_EQ(again, table);
     CSizeTableFile ragged = table;
@@ -213,17 +216,110 @@ TEST(SizeTableFile, LoadAndSaveSayWhyTheyFail)
         const CSizeTableFile& table;
         const char* why;
     } refused[] = {
-        {noBase, "the base size \"Y\" is none of the sizes"},
-        {infinite, "the size \"X\" has no number for \"P1(a)\""},
-        {notANumber, "the size \"X\" has no number for \"P1(a)\""},
+        {noBase, "基码“Y”不在尺码中"},
+        {infinite, "尺码“X”的“P1(a)”不是数字或超出范围"},
+        {notANumber, "尺码“X”的“P1(a)”不是数字或超出范围"},
     };
     for (const auto& r : refused) {
         error.clear();
         EXPECT_FALSE(r.table.Save(good, error)) << r.why;
-        EXPECT_NE(error.find(r.why), std::string::npos) << error;
+        EXPECT_EQ(error, good + "\n" + r.why);
         EXPECT_EQ(again.Load(good, error), CSizeTableFile::loaded);
         EXPECT_EQ(again, table);
     }
+    fs::remove_all(dir);
+}
+
+// Why a file cannot be read or written, in Chinese: the cause the system gives, also for a folder
+// named as the file, and the number of a system error the program has no words for.
+TEST(SizeTableFile, FileErrorsAreToldInChinese)
+{
+    const fs::path dir = fs::path(SUITE_TEST_OUTPUT_DIR) / "sizetable-errors";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.psn");
+    const std::string missing = (dir / "missing.psn").string();
+    const std::string folder = (dir / "folder.psn").string();
+    const std::string nowhere = (dir / "no-such-folder" / "coat.psn").string();
+    CSizeTableFile table;
+    table.m_headings = {"P1(a)"};
+    table.m_strBaseName = "X";
+    table.m_sizes.push_back({"X", 0, {1.0f}});
+    const struct {
+        const char* what;
+        std::function<std::string()> text;
+        std::string expected;
+    } cases[] = {
+        {"load a missing file",
+         [&] {
+             CSizeTableFile t;
+             std::string error;
+             EXPECT_EQ(t.Load(missing, error), CSizeTableFile::failed);
+             return error;
+         },
+         missing + "\n文件不存在"},
+        {"load a folder",
+         [&] {
+             CSizeTableFile t;
+             std::string error;
+             EXPECT_EQ(t.Load(folder, error), CSizeTableFile::failed);
+             return error;
+         },
+         folder + "\n这是一个文件夹，不是文件"},
+        {"save into a missing folder",
+         [&] {
+             std::string error;
+             EXPECT_FALSE(table.Save(nowhere, error));
+             return error;
+         },
+         nowhere + "\n文件不存在"},
+        {"save over a folder",
+         [&] {
+             std::string error;
+             EXPECT_FALSE(table.Save(folder, error));
+             return error;
+         },
+         folder + "\n这是一个文件夹，不是文件"},
+        {"formula list read from a folder",
+         [&] {
+             std::vector<std::string> list;
+             std::string error;
+             EXPECT_EQ(CFormulaListFile::Load(folder, list, error), CFormulaListFile::damaged);
+             return error;
+         },
+         "这是一个文件夹，不是文件"},
+        {"formula list saved over a folder",
+         [&] {
+             std::string error;
+             EXPECT_FALSE(CFormulaListFile::Save(folder, {"1+2"}, error));
+             return error;
+         },
+         "这是一个文件夹，不是文件"},
+        {"formula list saved into a missing folder",
+         [&] {
+             std::string error;
+             EXPECT_FALSE(CFormulaListFile::Save(nowhere, {"1+2"}, error));
+             return error;
+         },
+         "文件不存在"},
+        {"an error number without words",
+         [] { return CSizeTableFile::ErrorText(CFileException(CFileException::generic, "x", "", EOVERFLOW)); },
+         "系统错误 " + std::to_string(EOVERFLOW)},
+        {"a cause without an error number",
+         [] { return CSizeTableFile::ErrorText(CFileException(CFileException::endOfFile, "x")); }, "文件不完整"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text(), c.expected) << c.what;
+    const struct {
+        int err;
+        const char* text;
+    } causes[] = {
+        {ENOENT, "文件不存在"},         {EACCES, "没有访问该文件的权限"},
+        {EROFS, "文件所在的磁盘是只读的"}, {ENOSPC, "磁盘已满"},
+        {EISDIR, "这是一个文件夹，不是文件"}, {EMFILE, "打开的文件太多"},
+        {EIO, "读写磁盘出错"},          {ENAMETOOLONG, "文件名太长"},
+    };
+    for (const auto& c : causes)
+        EXPECT_EQ(SystemErrorText(c.err), c.text) << c.err;
     fs::remove_all(dir);
 }
 
