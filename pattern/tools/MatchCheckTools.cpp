@@ -140,7 +140,7 @@ FloatPoint PointOf(const CDrawObj* e, int i)
 bool PointFromCorner(CDrawLineBase* line, FloatPoint corner, float s, FloatPoint& out)
 {
     const float length = line->GetLength(nullptr, false);
-    const float along = Distance(corner, PointOf(line, 0)) < 1.0f ? s : length - s;
+    const float along = Distance(corner, matchcheck::PointOf(line, 0)) < 1.0f ? s : length - s;
     CPointList points;
     if (!line->PointsAtDistance(along, &points, nullptr) || points.GetSize() == 0)
         return false;
@@ -186,11 +186,11 @@ template <class DrawFn> void DrawInJoiningColour(CDrawObj* e, DrawFn draw)
 // The band of a joint drag: point 0 where the joint was, point 1 the pointer.
 FloatPoint BandStart(const CDrawObj* band)
 {
-    return PointOf(band, 0);
+    return matchcheck::PointOf(band, 0);
 }
 FloatPoint BandEnd(const CDrawObj* band)
 {
-    return PointOf(band, 1);
+    return matchcheck::PointOf(band, 1);
 }
 
 // Which point of the line lies at the corner: 0 (its first) or its last index; -1 when the corner
@@ -201,7 +201,7 @@ int CornerEnd(const CDrawObj* line, FloatPoint corner)
     if (n < 1)
         return -1;
     for (int i : {0, n - 1}) {
-        const FloatPoint p = PointOf(line, i);
+        const FloatPoint p = matchcheck::PointOf(line, i);
         if (std::fabs(p.x - corner.x) < kCornerTolerance && std::fabs(p.y - corner.y) < kCornerTolerance)
             return i;
     }
@@ -215,7 +215,7 @@ float LineDirection(CDrawObj* e)
         if (auto* line = dynamic_cast<CDrawLine*>(e))
             return line->GetAngle(nullptr, nullptr);
     const int n = e->GetPointCount();
-    return Direction(PointOf(e, 0), PointOf(e, n - 1));
+    return Direction(matchcheck::PointOf(e, 0), matchcheck::PointOf(e, n - 1));
 }
 
 // The length of a base line as the moving check measures it: a chain without the nested chains
