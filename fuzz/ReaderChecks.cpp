@@ -19,6 +19,8 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"formula_list", "fuzz/corpus/formula_list", &CheckFormulaList},
         {"digitizer_record", "fuzz/corpus/digitizer_record", &CheckDigitizerRecord},
         {"block_file", "fuzz/corpus/block_file", &CheckBlockFile},
+        {"curve_library", "fuzz/corpus/curve_library", &CheckCurveLibraryFile},
+        {"curve_preview", "fuzz/corpus/curve_preview", &CheckCurvePreviewFile},
     };
     return checks;
 }

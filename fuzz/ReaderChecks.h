@@ -65,3 +65,9 @@ std::string CheckDigitizerRecord(const uint8_t* data, size_t size);
 // A block file (the internal block library or an external "*.BLK"): a refused file gives no block
 // and a reason, an accepted one writes back to the same bytes and reads back the same blocks.
 std::string CheckBlockFile(const uint8_t* data, size_t size);
+// A curve library file (the internal curve library or a "*.CUR" file): a refused file gives no
+// curve and a reason, an accepted one writes back to the same bytes and reads back the same entries.
+std::string CheckCurveLibraryFile(const uint8_t* data, size_t size);
+// A curve preview file ("CURVE1.0"): a refused file gives no curve and a reason, an accepted one
+// can be appended to and writes back to the same bytes.
+std::string CheckCurvePreviewFile(const uint8_t* data, size_t size);

@@ -14,6 +14,7 @@
 #include "base/EntityRelationTable.h"
 #include "base/RelationInfo.h"
 #include "chains/DrawPoly.h"
+#include "curves/CurveLibrary.h"
 #include "curves/DrawCurve.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "fills/DrawFill.h"
@@ -548,6 +549,24 @@ void WriteBlockFileSeeds()
     WriteSeed("block_file", "block-in-block", WriteBlockFile({&outer}));
 }
 
+// Curve files as the library and the register tool write them: none, two templates (one taken
+// from inside a piece) with their texts, and a preview file of two curves.
+void WriteCurveFileSeeds()
+{
+    WriteSeed("curve_library", "no-curves", WriteCurveLibraryFile({}, {}));
+    CDrawCurve a;
+    a.AppendNode(0.0f, 0.0f, 1.0f, false);
+    a.AppendNode(30.0f, 12.0f, 1.0f, false);
+    a.AppendNode(60.0f, 0.0f, 1.0f, true);
+    CDrawCurve b(a);
+    b.m_dwType |= DOT_PIECE;
+    b.Offset(5.0f, 7.0f);
+    WriteSeed("curve_library", "two-templates",
+              WriteCurveLibraryFile({&a, &b}, {{"领", "a", "desc"}, {"袖", "b", ""}}));
+    WriteSeed("curve_preview", "no-curves", WriteCurvePreviewFile({}));
+    WriteSeed("curve_preview", "two-curves", WriteCurvePreviewFile({&a, &b}));
+}
+
 void WritePatternSeeds()
 {
     CPatternData empty;
@@ -685,6 +704,7 @@ int main(int argc, char** argv)
     WriteEntitySeeds();
     WriteClipboardBlockSeeds();
     WriteBlockFileSeeds();
+    WriteCurveFileSeeds();
     WritePatternSeeds();
     WriteSettingsSeed();
     WriteTextSeeds();

@@ -45,6 +45,10 @@ std::optional<std::string> DefaultFileDialog(const FileDialogRequest& r)
         dlg.selectFile(QString::fromStdString(r.fileName));
     if (!(r.flags & OFN_OVERWRITEPROMPT))
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (r.customize) {
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        r.customize(dlg);
+    }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().front().toStdString();

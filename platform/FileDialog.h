@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
+
 enum : unsigned {
     OFN_READONLY = 0x1,
     OFN_OVERWRITEPROMPT = 0x2,
@@ -26,6 +28,9 @@ struct FileDialogRequest {
     // The folder the dialog starts in; ShowFileDialog fills an empty one with the folder of the
     // last file chosen in this program (kept in its settings).
     std::string directory;
+    // When set, the dialog is the toolkit's own (not the desktop's) and this is called with it
+    // before it shows, to add controls of the caller's (a preview below the list, ...).
+    std::function<void(QFileDialog&)> customize;
 };
 
 // The chosen path, or nothing when the user cancelled.

@@ -96,9 +96,9 @@ public:
     // may be written back.
     bool InternalComplete = false;
 
-private:
     // The bytes of a file (no more than kMaxFileSize); false with the reason when it cannot be
-    // read. A missing file answers false with missing set.
+    // read. A missing file answers false with missing set. The curve library reads its files so
+    // as well.
     static bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
                               bool& missing);
 };

@@ -12,6 +12,7 @@
 #include "bars/PieceBar.h"
 #include "base/PointDefaults.h"
 #include "dialogs/BlockInsertDlg.h"
+#include "dialogs/CurveTemplateDlg.h"
 #include "dialogs/CalculatorDlg.h"
 #include "dialogs/DigitizerDlg.h"
 #include "dialogs/SettingsDialogs.h"
@@ -80,6 +81,8 @@ CMainFrame::CMainFrame()
     g_bHasMainWindow = true;
     // The block library's file, for the whole run.
     LocateBlockLibraryFile();
+    // The curve template library's file, likewise.
+    LocateCurveLibraryFile();
 }
 
 CMainFrame::~CMainFrame()

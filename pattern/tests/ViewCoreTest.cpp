@@ -85,6 +85,11 @@ const std::set<unsigned> kNeverOffered = {32845, 32857, 32858, 32859, 32879, 329
 
 TEST_F(ViewCoreTest, EveryIdOfTheFiveRangesActivatesWithItsPromptCursorHandlersAndBoxMode)
 {
+    // A tool that asks in a dialog before it starts (调用曲线板) is answered with OK.
+    struct ModalOk {
+        CDialog::ModalHandler old = CDialog::SetModalHandler([](CDialog&) { return IDOK; });
+        ~ModalOk() { CDialog::SetModalHandler(std::move(old)); }
+    } modalOk;
     int ids = 0;
     for (const Range& r : kRanges) {
         for (unsigned id = r.first; id <= r.last; ++id, ++ids) {

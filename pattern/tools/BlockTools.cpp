@@ -20,6 +20,7 @@
 #include "lines/DrawLine.h"
 #include "marks/DrawText.h"
 #include "pieces/DrawPiece.h"
+#include "VirtualKeys.h"
 #include "tools/ToolHelpers.h"
 
 #include <cmath>

@@ -1061,6 +1061,32 @@ private:
     // position has no point on its line (the copy then stays).
     bool PlaceLinkedCopy(CDrawObj* copy);
 
+    // ---- Curve template tools (tools/CurveTemplateTools.cpp) ----
+
+    static constexpr unsigned kCurveTemplateCallCommand = 32798;
+    static constexpr unsigned kCurveTemplateRegisterCommand = 32799;
+    // The timer that slides the fitted template (75 ms).
+    static constexpr unsigned kCurveTemplateTimer = 2;
+    static constexpr int kCurveTemplateTimerPeriod = 75;
+    // 调用曲线板 (32798), run when the command is chosen: dialog 354. OK with a template puts a copy
+    // of it on the pick stack (as a free curve); OK without one leaves the tool waiting for a call
+    // that ends it; Cancel ends the tool.
+    void BeginCurveTemplateCall();
+    // Two points are picked; the template is fitted with its first point on the first and its
+    // later point at the same distance on the second, and the timer slides the fit along the
+    // template (left click: pause / go on). A right click in the pause adds the part of the fit
+    // between the two points as a new curve, one undo step; elsewhere it ends the tool. A template
+    // with no point at that distance: "曲线无法满足要求！！！", nothing left on the pick stack.
+    void ToolCurveTemplateCall(unsigned kind, float x, float y);
+    // One tick of the sliding fit: 2 mm along the template, back at its ends. Kills the timer when
+    // another command runs; nothing outside step 2 of the call tool.
+    void TickCurveTemplate();
+    // 曲线板登录 (32799): a click on a curve opens dialog 353 for it (the tool stays); the right button
+    // writes the selected curves into a curve preview file chosen in the curve file dialog
+    // (appended to a preview file, which is replaced in one step; a file of another kind is
+    // replaced only when the user agrees) and ends the tool.
+    void ToolCurveTemplateRegister(unsigned kind, float x, float y);
+
 public:
 
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----

@@ -53,7 +53,7 @@ void CDesignView::OnTimer(unsigned id)
             return;
         // The tick of the curve-template call tool (it kills the timer when 32798 is not the
         // current command and does nothing unless its step is 2).
-        // CURVE-TEMPLATE TICK: TickCurveTemplate(); goes here once the call tool is in.
+        TickCurveTemplate();
         return;
     }
     // Other ids: nothing.

@@ -47,8 +47,8 @@ const CDesignView::ToolRow kDrawTools[] = {
     {32795, &CDesignView::ToolBlockSave, nullptr, 1, false},
     {32796, &CDesignView::ToolBlockDefine, nullptr, 1, true},
     {32797, &CDesignView::ToolBlockUndefine, nullptr, 1, false},
-    {32798, nullptr /* ToolCurveTemplateCall */, nullptr, 2, false}, // the curve-template choice dialog first
-    {32799, nullptr /* ToolCurveTemplateRegister */, nullptr, 1, false},
+    {32798, &CDesignView::ToolCurveTemplateCall, nullptr, 2, false}, // the curve-template choice dialog first
+    {32799, &CDesignView::ToolCurveTemplateRegister, nullptr, 1, false},
     {32800, &CDesignView::ToolFixedLengthLine, &CDesignView::PreviewFixedLengthLine, 2, false, 0x2}, // the length
     {32801, &CDesignView::ToolPolyline, &CDesignView::PreviewPolyline, 2, false},
 };
@@ -229,6 +229,12 @@ void CDesignView::ActivateTool(unsigned id)
             }
             if (row->box)
                 EnableBoxSelect(true);
+            // The curve template to fit is chosen before the first click.
+            if (id == kCurveTemplateCallCommand) {
+                BeginCurveTemplateCall();
+                if (CurrentCommand != id)
+                    return;
+            }
             // The modify-line tool starts dragging points, with the element's own image shown.
             if (id == kModifyLineCommand) {
                 ModifyLineState = 1;
