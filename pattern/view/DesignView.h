@@ -1061,6 +1061,8 @@ private:
     // position has no point on its line (the copy then stays).
     bool PlaceLinkedCopy(CDrawObj* copy);
 
+public:
+
     // ---- Curve template tools (tools/CurveTemplateTools.cpp) ----
 
     static constexpr unsigned kCurveTemplateCallCommand = 32798;
