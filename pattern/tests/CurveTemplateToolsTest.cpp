@@ -74,14 +74,11 @@ protected:
             if (auto* choose = dynamic_cast<CCurveTemplateDlg*>(&dialog)) {
                 if (m_cell >= 0)
                     choose->Preview->OnLButtonUp((m_cell % 4) * 70 + 30, (m_cell / 4) * 70 + 30);
-                if (m_answer == IDOK)
-                    choose->OnOK();
                 return m_answer;
             }
             if (auto* save = dynamic_cast<CCurveSaveDlg*>(&dialog)) {
                 save->m_pName->setText(QStringLiteral("袖窿"));
-                save->OnOK();
-                return save->Saved ? IDOK : IDCANCEL;
+                return IDOK;
             }
             return IDCANCEL;
         });
@@ -255,17 +252,20 @@ TEST_F(CurveTemplateToolsTest, RegisterClickSavesTheCurveIntoTheInternalLibrary)
 {
     auto* curve = StraightCurve(-50.0f, 20.0f, 100.0f).release();
     ASSERT_TRUE(Doc().AddObject(curve));
+    const int undoSteps = UndoCount();
     Command(kRegister);
+    CMessageBoxCapture boxes;
     Click(0.0f, 40.0f); // nothing there
     EXPECT_TRUE(m_shown.empty());
     Click(0.0f, 22.0f);
     EXPECT_EQ(m_shown, (std::vector<unsigned>{CCurveSaveDlg::kTemplateId}));
+    EXPECT_TRUE(boxes.m_requests.empty());
     EXPECT_EQ(View().CurrentCommand, kRegister);
     CCurveLibrary library;
     ASSERT_TRUE(library.Load(""));
     ASSERT_EQ(library.Curves.size(), 1u);
     EXPECT_EQ(library.GetEntry(0).m_strName, Utf8ToGb("袖窿"));
-    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(UndoCount(), undoSteps);
 }
 
 TEST_F(CurveTemplateToolsTest, RegisterAppendsSelectedCurvesToAPreviewFileOldFirst)
@@ -282,8 +282,8 @@ TEST_F(CurveTemplateToolsTest, RegisterAppendsSelectedCurvesToAPreviewFileOldFir
         chosen.push_back(c);
     }
     chosen.push_back(AddLine(0.0f, 0.0f, 10.0f, 10.0f)); // not a curve: not written
-    Doc().AddToSelection(chosen.data(), static_cast<int>(chosen.size()), true, false);
     Command(kRegister);
+    Doc().AddToSelection(chosen.data(), static_cast<int>(chosen.size()), true, false);
     CFileDialogCapture files({path});
     RightClick(0.0f, 0.0f);
     ASSERT_EQ(files.m_requests.size(), 1u);
@@ -308,8 +308,8 @@ TEST_F(CurveTemplateToolsTest, RegisterReplacesAFileOfAnotherKindOnlyWhenTheUser
         SCOPED_TRACE(answer);
         WriteBytes(path, other);
         CDrawObj* objs[] = {c};
-        Doc().AddToSelection(objs, 1, true, false);
         Command(kRegister);
+        Doc().AddToSelection(objs, 1, true, false);
         CFileDialogCapture files({path});
         CMessageBoxCapture boxes(answer);
         RightClick(0.0f, 50.0f);
@@ -344,7 +344,6 @@ TEST(CurveTemplateToolsProgramTest, BothCommandsRunFromTheDrawingMenu)
     auto old = CDialog::SetModalHandler([](CDialog& dialog) -> int {
         if (auto* choose = dynamic_cast<CCurveTemplateDlg*>(&dialog)) {
             choose->Preview->OnLButtonUp(30, 30);
-            choose->OnOK();
         }
         return IDOK;
     });

@@ -590,6 +590,11 @@ TEST(ViewCoreProgramTest, ToolCommandsRouteFromMenuAndToolbarToTheView)
     {
         programtest::CProgramSession program;
         ASSERT_TRUE(program.Started());
+        // A tool that asks in a dialog before it starts (调用曲线板) is answered with OK.
+        struct ModalOk {
+            CDialog::ModalHandler old = CDialog::SetModalHandler([](CDialog&) { return IDOK; });
+            ~ModalOk() { CDialog::SetModalHandler(std::move(old)); }
+        } modalOk;
         CMainFrame* frame = program.Frame();
         CDesignView* view = program.View();
         frame->UpdateCommandUI();
