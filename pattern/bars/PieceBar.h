@@ -114,6 +114,14 @@ public:
     void ReleaseDocument(const CDesignDoc* doc);
     const CDesignDoc* GetDocument() const { return m_pDocument; }
 
+    // ---- Piece files (PieceBarFiles.cpp) ----
+
+public:
+
+    // ---- Cut-piece properties (PieceBarProperties.cpp) ----
+
+public:
+
     // ---- Upkeep and synchronisation of graded sizes (recording stand-ins) ----
     //
     // The bodies come with piece files: until then each call is only handed to the observer

@@ -1091,6 +1091,18 @@ public:
 
 public:
 
+    // ---- Piece extraction and dissolve (tools/PieceExtractTools.cpp) ----
+
+public:
+
+    // ---- Seam allowance tools (tools/SeamAllowanceTools.cpp) ----
+
+public:
+
+    // ---- Seam corner and seam step tools (tools/SeamCornerTools.cpp) ----
+
+public:
+
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
 
     // 对齐 (32829): chosen lines and at most one clicked pattern piece, then alignment point 1,
