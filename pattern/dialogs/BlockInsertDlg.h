@@ -6,7 +6,7 @@
 // The library's file: LocateBlockLibraryFile sets BlockLibraryPath once when the program starts.
 #pragma once
 
-#include "Dialog.h"
+#include "dialogs/LibraryBrowser.h"
 #include "lines/BlockLibrary.h"
 
 #include <QWidget>
@@ -17,12 +17,6 @@
 
 class CDC;
 class CDrawBlock;
-class CSortedComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QScrollBar;
 
 // BlockLibraryPath from the setting "Internal Block  File Name" (two blanks) of the section
 // "Settings"; when it is empty, "Internalblock.blk" in the user's own data folder (the folder of
@@ -31,11 +25,8 @@ void LocateBlockLibraryFile();
 
 class CBlockPreviewPane;
 
-// The thumbnails of the blocks of one source: Columns x Rows cells of CellWidth x CellHeight
-// pixels (each framed as a push button, 10 pixels more each way), the first shown being
-// FirstIndex = Columns x the scroll position. The vertical scroll bar shows only when there are
-// more blocks than cells; its range is 0 to (Count - 1) / Columns - Rows + 1.
-class CBlockBrowserWnd : public QWidget {
+// The thumbnails of the blocks of one source, 60 x 60 pixel cells, 4 x 2 in the insert dialog.
+class CBlockBrowserWnd : public CThumbnailGrid {
 public:
     CBlockBrowserWnd(int cellWidth, int cellHeight, int columns, int rows, QWidget* parent);
     ~CBlockBrowserWnd() override;
@@ -48,48 +39,24 @@ public:
     void Clear();
     // Back to the top, nothing selected; the scroll bar for more blocks than cells.
     void ResetLayout();
-    // The index of the block of the cell at a client point; -1 outside the cells and past the
-    // last block.
-    int CellAt(int x, int y) const;
     // Selects the first shown block of that category and name (GB bytes, exact) and scrolls it
     // into view; nothing when none matches.
     void SelectBlock(const std::string& category, const std::string& name);
-    // The scroll bar's request (SB_LINEUP … SB_BOTTOM; thumb: the thumb's position).
-    void OnVScroll(int code, int thumb);
-    // A left button release at a client point: the cell's block becomes the selection, and its
-    // texts go to the dialog's boxes.
-    void OnLButtonUp(int x, int y);
-    // Paints the cells into the device context (client pixels).
-    void Paint(CDC* dc);
 
     // The block at a list index of the shown list (null outside it).
     CDrawBlock* BlockAt(int index) const;
-    int ScrollPosition() const { return m_nPosition; }
-    int ScrollMax() const;
-    bool ScrollBarShown() const;
-    QScrollBar* ScrollBar() const { return m_pScrollBar; }
+    int ItemCount() const override { return Count; }
 
     CBlockLibrary Library;
     int ShowInternal = 1;
-    int Columns;
-    int Rows;
-    int CellWidth;
-    int CellHeight;
-    int FirstIndex = 0;
-    int Selected = -1;
     int Count = 0;
     std::string FilePath;
     CBlockPreviewPane* Pane = nullptr; // the pane that holds the browser (null: none)
 
 protected:
-    void paintEvent(class QPaintEvent* event) override;
-    void mouseReleaseEvent(class QMouseEvent* event) override;
-
-private:
-    void SetPosition(int position);
-
-    QScrollBar* m_pScrollBar;
-    int m_nPosition = 0;
+    void DrawCell(CDC* dc, int index, int left, int top) override;
+    // A click on a block: it becomes the pane's choice and its texts go to the dialog's boxes.
+    void OnCellClicked(int index) override;
 };
 
 // The pane over the insert dialog's placeholder: the browser fills it.
@@ -109,7 +76,7 @@ private:
     class CBlockInsertDlg* m_pDialog;
 };
 
-class CBlockInsertDlg : public CDialog {
+class CBlockInsertDlg : public CLibraryChooseDlg {
 public:
     static constexpr unsigned kTemplateId = 348;
 
@@ -124,13 +91,12 @@ public:
     void reject() override;
 
     // The dialog's commands, as its controls give them.
-    void OnInternal();       // 1145 内部块
-    void OnExternal();       // 1146 Orvane专业库
-    void OnBrowse();         // 1143 浏览
-    void OnDelete();         // 1167 删   除
-    void FillCategoryBox();  // the categories of the shown library
-    void OnCategory(const QString& text); // 1137 typed or chosen
-    void OnName(const QString& text);     // 1135 typed or chosen
+    void OnInternal() override;                // 1145 内部块
+    void OnExternal() override;                // 1146 Orvane专业库
+    void OnBrowse() override;                  // 1143 浏览
+    void OnDelete() override;                  // 1167 删   除
+    void FillCategoryBox();                    // the categories of the shown library
+    void OnName(const QString& text) override; // 1135 typed or chosen
     // 1129 changed by the user: the edit is kept in the box until it ends.
     void OnDescriptionEdited();
     // The description edit ends (the box loses the focus, another block's texts come, the source
@@ -143,18 +109,8 @@ public:
 
     int Chosen = 0;
     std::unique_ptr<CDrawBlock> ChosenBlock; // the caller takes it
-    std::vector<LibraryEntryInfo> Entries;
-    std::string FilePath;
 
-    QRadioButton* m_pInternal = nullptr; // 1145
-    QRadioButton* m_pExternal = nullptr; // 1146
-    QLineEdit* m_pPath = nullptr;        // 1144
-    QPushButton* m_pBrowse = nullptr;    // 1143
-    CSortedComboBox* m_pCategory = nullptr; // 1137
-    CSortedComboBox* m_pName = nullptr;     // 1135
-    QPlainTextEdit* m_pDescription = nullptr; // 1129
-    QPushButton* m_pDelete = nullptr;         // 1167
-    CBlockPreviewPane* m_pPane = nullptr;     // 1001
+    CBlockPreviewPane* m_pPane = nullptr; // 1001
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

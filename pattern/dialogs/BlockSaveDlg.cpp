@@ -1,21 +1,11 @@
 #include "dialogs/BlockSaveDlg.h"
 
 #include "DC.h"
-#include "MessageBox.h"
-#include "PainterDC.h"
 #include "SortedComboBox.h"
-#include "TextCodec.h"
 #include "base/DrawObj.h"
 #include "lines/DrawBlock.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
-
-#include <memory>
+#include <optional>
 
 void DrawBlockThumbnail(CDrawBlock* block, CDC* dc, int left, int top, int right, int bottom)
 {
@@ -32,11 +22,8 @@ void DrawBlockThumbnail(CDrawBlock* block, CDC* dc, int left, int top, int right
 
 // ---- CBlockThumbStatic ----
 
-CBlockThumbStatic::CBlockThumbStatic(QWidget* parent) : QFrame(parent)
+CBlockThumbStatic::CBlockThumbStatic(QWidget* parent) : CThumbnailBox(parent)
 {
-    setObjectName(QStringLiteral("1134"));
-    setFrameShape(QFrame::Box);
-    setMinimumSize(120, 90);
 }
 
 void CBlockThumbStatic::SetBlock(CDrawBlock* block)
@@ -51,54 +38,13 @@ void CBlockThumbStatic::Paint(CDC* dc)
         DrawBlockThumbnail(Block, dc, 0, 0, width(), height());
 }
 
-void CBlockThumbStatic::paintEvent(QPaintEvent* event)
-{
-    QFrame::paintEvent(event);
-    CPainterDC dc(this);
-    Paint(&dc);
-}
-
 // ---- CBlockSaveDlg ----
 
-CBlockSaveDlg::CBlockSaveDlg(CDrawBlock* block, QWidget* parent) : CDialog(kTemplateId, parent), Block(block)
+CBlockSaveDlg::CBlockSaveDlg(CDrawBlock* block, QWidget* parent)
+    : CLibrarySaveDlg(kTemplateId, "块保存对话框", "块类别", "块名称", "块描述", parent), Block(block)
 {
-    setWindowTitle(QStringLiteral("块保存对话框"));
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(9);
-    setFont(font);
-
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    layout->addLayout(row);
-    auto* props = new QGroupBox(QStringLiteral("属性"), this);
-    auto* form = new QFormLayout(props);
-    m_pCategory = new CSortedComboBox(props);
-    m_pCategory->setObjectName(QStringLiteral("1131"));
-    form->addRow(QStringLiteral("块类别"), m_pCategory);
-    m_pName = new QLineEdit(props);
-    m_pName->setObjectName(QStringLiteral("1130"));
-    form->addRow(QStringLiteral("块名称"), m_pName);
-    m_pDescription = new QPlainTextEdit(props);
-    m_pDescription->setObjectName(QStringLiteral("1129"));
-    m_pDescription->setFixedHeight(60);
-    form->addRow(QStringLiteral("块描述"), m_pDescription);
-    row->addWidget(props);
-    auto* preview = new QGroupBox(QStringLiteral("预览"), this);
-    auto* previewLayout = new QVBoxLayout(preview);
-    m_pThumb = new CBlockThumbStatic(preview);
-    previewLayout->addWidget(m_pThumb);
-    row->addWidget(preview);
-
-    // The description takes no more than its limit.
-    connect(m_pDescription, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_pDescription->toPlainText();
-        if (text.size() > kDescriptionLimit) {
-            m_pDescription->setPlainText(text.left(kDescriptionLimit));
-            m_pDescription->moveCursor(QTextCursor::End);
-        }
-    });
-
-    AddOkCancel(layout);
+    m_pThumb = new CBlockThumbStatic(this);
+    PlaceThumbnail(m_pThumb);
 }
 
 CBlockSaveDlg::~CBlockSaveDlg() = default;
@@ -110,25 +56,17 @@ void CBlockSaveDlg::LoadValues()
     m_pThumb->SetBlock(Block);
     m_bLibraryReported = !Library.LoadInternal();
     Library.GetBlockInfo(Entries);
-    m_pCategory->ResetContent();
-    for (const LibraryEntryInfo& entry : Entries) {
-        const QString category = QString::fromStdString(GbToUtf8(entry.m_strCategory));
-        if (m_pCategory->FindStringExact(-1, category) < 0)
-            m_pCategory->AddString(category);
-    }
+    FillCategoryBox(m_pCategory, Entries);
 }
 
 void CBlockSaveDlg::OnOK()
 {
-    const std::string name = Utf8ToGb(m_pName->text().toStdString());
-    if (name.empty()) {
-        ShowMessageBox("请指定所保存块的名称！", MB_OK | MB_ICONEXCLAMATION);
-        m_pName->setFocus();
+    const std::optional<std::string> name = TakeName();
+    if (!name)
         return;
-    }
-    m_strName = name;
-    m_strCategory = Utf8ToGb(m_pCategory->GetText().toStdString());
-    m_strDescription = Utf8ToGb(m_pDescription->toPlainText().left(kDescriptionLimit).toStdString());
+    m_strName = *name;
+    m_strCategory = LibraryBytes(m_pCategory->GetText());
+    m_strDescription = TakeDescription();
     TextsTaken = true;
     if (Block) {
         // The library keeps a copy that carries the texts; the pattern's block gets them from the

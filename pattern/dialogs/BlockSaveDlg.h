@@ -5,37 +5,28 @@
 // written.
 #pragma once
 
-#include "Dialog.h"
+#include "dialogs/LibraryBrowser.h"
 #include "lines/BlockLibrary.h"
-
-#include <QFrame>
 
 #include <string>
 #include <vector>
 
 class CDC;
 class CDrawBlock;
-class CSortedComboBox;
-class QLineEdit;
-class QPlainTextEdit;
 
 // Draws one block (not owned) fitted into its client rectangle; nothing without a block.
-class CBlockThumbStatic : public QFrame {
+class CBlockThumbStatic : public CThumbnailBox {
 public:
     explicit CBlockThumbStatic(QWidget* parent);
     void SetBlock(CDrawBlock* block);
-    void Paint(CDC* dc);
+    void Paint(CDC* dc) override;
     CDrawBlock* Block = nullptr;
-
-protected:
-    void paintEvent(class QPaintEvent* event) override;
 };
 
-class CBlockSaveDlg : public CDialog {
+// The description takes at most kDescriptionLimit (255) characters.
+class CBlockSaveDlg : public CLibrarySaveDlg {
 public:
     static constexpr unsigned kTemplateId = 346;
-    // The description takes at most this many characters.
-    static constexpr int kDescriptionLimit = 255;
 
     CBlockSaveDlg(CDrawBlock* block, QWidget* parent);
     ~CBlockSaveDlg() override;
@@ -58,10 +49,7 @@ public:
     // Whether the copy went into the library file.
     bool Saved = false;
 
-    CBlockThumbStatic* m_pThumb = nullptr;  // 1134
-    CSortedComboBox* m_pCategory = nullptr; // 1131
-    QLineEdit* m_pName = nullptr;           // 1130
-    QPlainTextEdit* m_pDescription = nullptr; // 1129
+    CBlockThumbStatic* m_pThumb = nullptr; // 1134
 
 private:
     // The library could not be read when the dialog opened, and the user was told so.

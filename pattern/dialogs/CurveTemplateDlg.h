@@ -8,11 +8,8 @@
 // The library's file: LocateCurveLibraryFile sets CurveLibraryPath once when the program starts.
 #pragma once
 
-#include "Dialog.h"
 #include "curves/CurveLibrary.h"
-
-#include <QFrame>
-#include <QWidget>
+#include "dialogs/LibraryBrowser.h"
 
 #include <memory>
 #include <string>
@@ -20,13 +17,7 @@
 
 class CDC;
 class CDrawCurve;
-class CSortedComboBox;
 class QFileDialog;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QScrollBar;
 class CCurveTemplateDlg;
 
 // CurveLibraryPath from the setting "Internal Curve  File Name" (two blanks) of the section
@@ -34,10 +25,9 @@ class CCurveTemplateDlg;
 // the settings files), written back to the setting for later runs.
 void LocateCurveLibraryFile();
 
-// A grid of curve thumbnails: Columns x Rows cells of CellWidth x CellHeight pixels (each framed
-// as a push button, 10 pixels more each way), scrolled by rows as the block browser is. All cells
-// share one scale, so that templates keep their relative sizes. The grid owns its curves.
-class CCurvePreviewWnd : public QWidget {
+// A grid of curve thumbnails, scrolled by rows as the block browser is. All cells share one
+// scale, so that templates keep their relative sizes. The grid owns its curves.
+class CCurvePreviewWnd : public CThumbnailGrid {
 public:
     CCurvePreviewWnd(int cellWidth, int cellHeight, int columns, int rows, QWidget* parent);
     ~CCurvePreviewWnd() override;
@@ -51,65 +41,46 @@ public:
     // Back to the top, nothing selected, the common bounds of all curves; the scroll bar for
     // more curves than cells.
     void Layout();
-    // The index of the curve of the cell at a client point; -1 outside the cells and past the
-    // last curve.
-    int CellAt(int x, int y) const;
     // Selects curve i and scrolls it into view; -1 changes nothing.
     void SelectCurve(int i);
-    // The scroll bar's request (SB_LINEUP … SB_BOTTOM; thumb: the thumb's position).
-    void OnVScroll(int code, int thumb);
     // A left button release at a client point: the cell's curve becomes the selection.
-    void OnLButtonUp(int x, int y);
-    // Paints the cells (client pixels).
-    void Paint(CDC* dc);
+    void OnLButtonUp(int x, int y) override;
+    // Paints the cells (client pixels), laid out first when curves came since.
+    void Paint(CDC* dc) override;
     // The pixels per millimetre that every cell draws with; 0 when there is nothing to draw.
     float CommonScale() const;
 
     int Count() const { return static_cast<int>(Curves.size()); }
+    int ItemCount() const override { return Count(); }
     CDrawCurve* CurveAt(int i) const;
-    int ScrollPosition() const { return m_nPosition; }
-    int ScrollMax() const;
-    bool ScrollBarShown() const;
 
-    int Selected = -1;
     std::vector<CDrawCurve*> Curves; // owned; null for a slot not yet filled
-    int Columns;
-    int Rows;
-    int CellWidth;
-    int CellHeight;
-    int FirstIndex = 0;
     int LayoutPending = 0;
     float CommonBounds[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // min x, min y, max x, max y
-    CCurveTemplateDlg* Dialog = nullptr; // the template dialog that holds the grid (null: none)
+    CCurveTemplateDlg* Dialog = nullptr;              // the template dialog that holds the grid (null: none)
 
 protected:
-    void paintEvent(class QPaintEvent* event) override;
-    void mouseReleaseEvent(class QMouseEvent* event) override;
+    void DrawCell(CDC* dc, int index, int left, int top) override;
+    void OnCellClicked(int index) override;
 
 private:
-    void SetPosition(int position);
-
-    QScrollBar* m_pScrollBar;
-    int m_nPosition = 0;
+    float m_fPaintScale = 0.0f; // the common scale of the paint under way
 };
 
 // Draws one curve (not owned) centred in its box, the right way up, in tenths of a millimetre with
 // y up; nothing without a curve.
-class CCurveThumbStatic : public QFrame {
+class CCurveThumbStatic : public CThumbnailBox {
 public:
     explicit CCurveThumbStatic(QWidget* parent);
     void SetCurve(CDrawCurve* curve);
-    void Paint(CDC* dc);
+    void Paint(CDC* dc) override;
     // The logical units (0.1 mm) per model millimetre of a curve's drawing in a box of that many
     // logical units; the box's own size when the curve has no extent either way.
     static float FitScale(float boxWidth, float boxHeight, float curveWidth, float curveHeight);
     CDrawCurve* Curve = nullptr;
-
-protected:
-    void paintEvent(class QPaintEvent* event) override;
 };
 
-class CCurveTemplateDlg : public CDialog {
+class CCurveTemplateDlg : public CLibraryChooseDlg {
 public:
     static constexpr unsigned kTemplateId = 354;
 
@@ -121,37 +92,25 @@ public:
     // ChosenCurve = a copy of the selected curve (null when none is selected); closes.
     void OnOK() override;
 
-    void OnInternal(); // 1169 内部曲线
-    void OnExternal(); // 1170 Orvane专业库
-    void OnBrowse();   // 1143 浏览
-    void OnDelete();   // 1167 删除
+    void OnInternal() override; // 1169 内部曲线
+    void OnExternal() override; // 1170 Orvane专业库
+    void OnBrowse() override;   // 1143 浏览
+    void OnDelete() override;   // 1167 删除
     void ReloadCurves();
     void FillCategories();
-    void OnCategory(const QString& text); // 1137 typed or chosen
-    void OnName(const QString& text);     // 1135 typed or chosen
+    void OnName(const QString& text) override; // 1135 typed or chosen
     // After a click in the grid: the selected entry's texts into the boxes.
     void ShowEntryTexts();
 
     std::unique_ptr<CDrawCurve> ChosenCurve; // the caller takes it
-    std::vector<LibraryEntryInfo> Entries;
     CCurveLibrary Library;
-    std::string FilePath; // empty: the internal library
-
-    QRadioButton* m_pInternal = nullptr;      // 1169
-    QRadioButton* m_pExternal = nullptr;      // 1170
-    QLineEdit* m_pPath = nullptr;             // 1144
-    QPushButton* m_pBrowse = nullptr;         // 1143
-    CSortedComboBox* m_pCategory = nullptr;   // 1137
-    CSortedComboBox* m_pName = nullptr;       // 1135
-    QPlainTextEdit* m_pDescription = nullptr; // 1129
-    QPushButton* m_pDelete = nullptr;         // 1167
-    CCurvePreviewWnd* Preview = nullptr;      // 1001
+    CCurvePreviewWnd* Preview = nullptr; // 1001
 };
 
-class CCurveSaveDlg : public CDialog {
+// The description takes at most kDescriptionLimit (255) characters.
+class CCurveSaveDlg : public CLibrarySaveDlg {
 public:
     static constexpr unsigned kTemplateId = 353;
-    static constexpr int kDescriptionLimit = 255;
 
     CCurveSaveDlg(CDrawCurve* curve, QWidget* parent);
     ~CCurveSaveDlg() override;
@@ -167,10 +126,7 @@ public:
     CDrawCurve* Curve; // not owned
     bool Saved = false;
 
-    CCurveThumbStatic* m_pThumb = nullptr;    // 1134
-    CSortedComboBox* m_pCategory = nullptr;   // 1131
-    QLineEdit* m_pName = nullptr;             // 1130
-    QPlainTextEdit* m_pDescription = nullptr; // 1129
+    CCurveThumbStatic* m_pThumb = nullptr; // 1134
 };
 
 // The register tool's save dialog for curve preview files: the toolkit's file dialog with a grid
@@ -181,7 +137,9 @@ public:
                      const std::string& filter);
     ~CCurveFileDialog();
 
-    // Shows the dialog; true with PathName set for OK.
+    // Shows the dialog; true with PathName set for OK. The grid is the dialog's while it shows and
+    // comes back when it closes; a dialog that goes without closing takes it along, and a new
+    // empty grid takes its place.
     bool DoModal();
     // Adds the grid below the file list of the dialog and follows its selection.
     void Customize(QFileDialog& dialog);
