@@ -32,9 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -75,16 +73,11 @@ std::unique_ptr<CDrawCurve> Shape(int i)
     }
 }
 
+using shelltest::WriteBytes;
+
 std::vector<uint8_t> FileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return shelltest::ReadBytes(path);
 }
 
 LibraryEntryInfo Entry(const std::string& category, const std::string& name, const std::string& description = "")
@@ -182,7 +175,7 @@ protected:
             out.push_back(box->itemText(i).toStdString());
         return out;
     }
-    // A click in the middle of cell k of a 4-column grid of 60-pixel cells.
+    // A click in the middle of cell k of a grid of 60-pixel cells.
     static void ClickCell(CCurvePreviewWnd* grid, int k)
     {
         grid->OnLButtonUp((k % grid->Columns) * 70 + 30, (k / grid->Columns) * 70 + 30);
