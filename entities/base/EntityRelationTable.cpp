@@ -44,10 +44,12 @@ int CEntityRelationTable::Add(CDrawObj* a, CDrawObj* b, int type, std::unique_pt
 {
     if (a == b)
         return -1;
-    // The lower address first; a null member is lower than any entity.
+    // A null member first; two entities in the order given. (Ordering them by address made the
+    // rows, and so the piece's saved bytes, depend on where the entities happened to lie in
+    // memory: a copied piece could write its rows the other way round.)
     CDrawObj* lo = a;
     CDrawObj* hi = b;
-    if (b == nullptr || (a != nullptr && std::less<CDrawObj*>()(b, a)))
+    if (b == nullptr)
         std::swap(lo, hi);
 
     // SetAt and ReplaceEntity store the ends as given, so a row may hold the pair either way round.

@@ -6,9 +6,9 @@
 // it when the row goes, is replaced, or the table is emptied or destroyed. Rows have no identity
 // beyond their index: removing a row moves the rows behind it down by one.
 //
-// Add stores the two members ordered by address (a null member first), so between two real
-// entities nobody may rely on which of them is A; SetAt and ReplaceEntity store what they are
-// given. Every search is a linear scan.
+// Add stores a null member first and two real entities in the order it is given them (never by
+// address, so that the same piece always writes the same bytes); every search finds a pair either
+// way round. SetAt and ReplaceEntity store what they are given. Every search is a linear scan.
 #pragma once
 
 #include "base/RelationInfo.h"

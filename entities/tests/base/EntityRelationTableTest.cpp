@@ -101,6 +101,21 @@ TEST_F(EntityRelationTableTest, OnePairHasOneRowWhateverTheType)
     EXPECT_EQ(table.GetCount(), 2);
 }
 
+// Two entities keep the order they were given in, whichever lies lower in memory, so a piece and
+// its copy write their rows alike.
+TEST_F(EntityRelationTableTest, AddKeepsTheOrderGivenNotTheAddressOrder)
+{
+    CDrawObj* lo = std::less<CDrawObj*>()(&m_e, &m_f) ? &m_e : &m_f;
+    CDrawObj* hi = lo == &m_e ? &m_f : &m_e;
+    CEntityRelationTable table;
+    ASSERT_EQ(table.Add(hi, lo, 3), 0);
+    ASSERT_EQ(table.Add(&m_a, &m_b, 4), 1);
+    EXPECT_EQ(RowAt(table, 0).a, hi);
+    EXPECT_EQ(RowAt(table, 0).b, lo);
+    EXPECT_EQ(RowAt(table, 1).a, &m_a);
+    EXPECT_EQ(RowAt(table, 1).b, &m_b);
+}
+
 TEST_F(EntityRelationTableTest, SeamCornerKeepsTheNullMemberFirst)
 {
     CEntityRelationTable table;
