@@ -480,6 +480,22 @@ TEST_F(SeamAllowanceToolsTest, PieceModeGivesEveryElementOfEveryChosenPieceTheWi
     EXPECT_EQ(got, want);
 }
 
+// A folded half whose left side is the symmetry axis: the axis takes no width (the seam outline
+// runs along the fold, at width 0) and no corner stands at either of its ends (after element 2,
+// the axis's start, and after the axis itself).
+TEST_F(SeamAllowanceToolsTest, PieceModeLeavesTheSymmetryAxisAlone)
+{
+    CDrawPiece* piece = AddPiece(MakePiece(0, -50, 80, 100));
+    piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+    Start(kAdd);
+    Click(piece->GetReferencePoint().GetPointX(0), piece->GetReferencePoint().GetPointY(0));
+    MoveAndRightClick(170, 130);
+    TypeValue(5);
+    ExpectEnded();
+    EXPECT_EQ(SeamWidths(*OnlyPiece()), (Widths{{5, 5}, {5, 5}, {5, 5}, {0, 0}}));
+    EXPECT_EQ(CornerKinds(*OnlyPiece()), (std::vector<int>{0, 0, kNoCorner, kNoCorner}));
+}
+
 // A piece chosen by a box (dragged down and to the right around it) counts as a click on it.
 TEST_F(SeamAllowanceToolsTest, APieceChosenByABoxTakesTheWidth)
 {
