@@ -1097,6 +1097,48 @@ public:
 
     // ---- Seam allowance tools (tools/SeamAllowanceTools.cpp) ----
 
+    static constexpr unsigned kAddSeamAllowanceCommand = 32941;
+    static constexpr unsigned kDeleteSeamAllowanceCommand = 32943;
+    // The widest seam allowance the add tool takes, in millimetres.
+    static constexpr float kMaxSeamWidth = 1000.0f;
+
+    // 加缝边 (32941), in two modes chosen by the first click. Edge mode (a click on an outline
+    // element): elements of one piece are picked near one of their ends, each followed by the
+    // width typed for that end (step 1; the first pick always sets its element's start); a right
+    // click gives the piece its seam lines, the widths carried forward along the outline from the
+    // first pick, and sets every corner to the extended kind when two picks are neighbours or
+    // every element was picked. Piece mode (a click inside a piece, or a box): pieces are chosen
+    // until a right click, then one typed width (step 2) goes to every outline element of every
+    // chosen piece, with every corner extended. The document's pieces are not touched while
+    // picking: the edit is made on copies that replace the pieces as one undo step when it is
+    // applied. A width that is negative, above kMaxSeamWidth or not a number is refused with a
+    // message, the tool staying at its step.
+    void ToolAddSeamAllowance(unsigned kind, float x, float y);
+    // 删除缝边 (32943): the clicked piece loses its seam lines, corner marks and corner rows, its
+    // notches laid on the net outline again (one undo step); then the tool ends, whatever was hit.
+    void ToolDeleteSeamAllowance(unsigned kind, float x, float y);
+
+    // One pick of the add tool's edge mode: an outline element of SeamAllowancePiece, the end
+    // whose width it sets (0 start, 1 end) and the width typed for it (NaN until typed).
+    struct SeamAllowancePick {
+        CDrawObj* element;
+        int atEnd;
+        float width;
+    };
+    // Edge mode's piece (the document's, unchanged until the right click applies the picks) and
+    // the picks in pick order. They hold while the tool's index array exists (a one-entry marker
+    // of edge mode that the end of every operation frees).
+    CDrawPiece* SeamAllowancePiece = nullptr;
+    std::vector<SeamAllowancePick> SeamAllowancePicks;
+
+private:
+    // The edge mode's picks given to a copy of SeamAllowancePiece, which takes its place.
+    void ApplyEdgeSeamAllowance();
+    // The width given to copies of the pieces of the block, which take their places.
+    void ApplyPieceSeamAllowance(class CDrawBlock* chosen, float width);
+    // Whether a typed width can be taken; a message when not.
+    bool AcceptSeamWidth(float width);
+
 public:
 
     // ---- Seam corner and seam step tools (tools/SeamCornerTools.cpp) ----

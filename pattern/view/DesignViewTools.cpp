@@ -101,9 +101,9 @@ const CDesignView::ToolRow kPieceTools[] = {
     {32877, nullptr /* ToolPieceDissolve */, nullptr, 1, false},
     {32878, nullptr /* ToolPleatDelete */, nullptr, 1, false},
     {32879, nullptr /* ToolPleatModify */, nullptr, 1, false}, // never offered
-    {32941, nullptr /* ToolAddSeamAllowance */, nullptr, 1, true},
+    {32941, &CDesignView::ToolAddSeamAllowance, nullptr, 1, true, 0x6}, // the widths
     {32942, nullptr /* ToolCornerCut */, nullptr, 1, true},
-    {32943, nullptr /* ToolDeleteSeamAllowance */, nullptr, 1, true},
+    {32943, &CDesignView::ToolDeleteSeamAllowance, nullptr, 1, true},
     {32944, nullptr /* ToolSeamStep */, nullptr, 1, false},
     {32945, nullptr /* ToolMakeCutPiece */, nullptr, 1, true},
     {32946, nullptr /* ToolDeleteMark */, nullptr, 1, false},
