@@ -297,6 +297,8 @@ TEST_F(SeamCornerToolsTest, EachCornerKindIsSetAtEitherEndOfThePickedEdge)
         int kind;
         float a, b;
     } cases[] = {
+        {"extended near the end", 90, 0, 0, 1, CornerAnswer(0), 0, 0, 0},
+        {"extended near the start", 10, 0, 3, 0, CornerAnswer(0), 0, 0, 0},
         {"reversed near the end", 90, 0, 0, 1, CornerAnswer(1), 1, 0, 0},
         {"reversed near the start", 10, 0, 3, 0, CornerAnswer(1), 1, 0, 0},
         {"right angle near the end", 90, 0, 0, 1, CornerAnswer(2), 2, 0, 0},

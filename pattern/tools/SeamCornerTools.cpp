@@ -32,7 +32,6 @@
 namespace {
 
 constexpr unsigned kSeamCornerCmd = CDesignView::kCornerCutCommand;
-constexpr unsigned kSeamStepCmd = CDesignView::kSeamStepCommand;
 
 // The factors that take a value typed in the display unit back to millimetres (mm, cm, inch, 市寸).
 constexpr float kSeamStepToMm[] = {1.0f, 10.0f, 25.4f, 33.333f};
@@ -263,9 +262,7 @@ void CDesignView::ShapePickedCorner()
 
 void CDesignView::ToolSeamStep(unsigned kind, float x, float y)
 {
-    constexpr unsigned cmd = kSeamStepCmd;
     CDesignDoc* doc = m_pDocument;
-    doc->GetStep(cmd);
     if (!(kind & 0x1u)) {
         EndTool();
         return;
