@@ -9,8 +9,10 @@
 #include "view/DesignView.h"
 
 #include "File.h"
+#include "MessageBox.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
+#include "app/Resource.h"
 #include "bars/PieceBar.h"
 #include "base/DrawObj.h"
 #include "base/EntityRelationTable.h"
