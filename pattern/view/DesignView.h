@@ -1143,6 +1143,34 @@ public:
 
     // ---- Seam corner and seam step tools (tools/SeamCornerTools.cpp) ----
 
+    static constexpr unsigned kCornerCutCommand = 32942;
+    static constexpr unsigned kSeamStepCommand = 32944;
+    // 加切角 (32942): outline elements of one pattern piece picked near the corner to shape (the
+    // corner at the end of the element nearer the click). The selection holds the piece and the
+    // picks, the index array each pick's end flag (1: the element's end), grown with each pick.
+    // One pick and a right click: the corner dialog (300); its kind and values are set on the
+    // corner (angle in radians), "平行直线型" only asks for a reference edge (step 3), which no
+    // corner is built from: a click there ends the tool unchanged. Two or more picks and a right
+    // click: every picked corner extended. The piece is edited in a copy that replaces it, one
+    // undo step, only when the corners changed; the piece bar is told. Then the tool ends.
+    void ToolCornerCut(unsigned kind, float x, float y);
+    // 段差生成 (32944): a click on an outline element of a pattern piece, near the end the step is
+    // measured from, opens the seam step dialog (302) with the element's step as it stands, in the
+    // display unit; OK puts the step in (and on the mirror twin of a piece shown unfolded) in a
+    // copy of the piece that replaces it, one undo step, and tells the piece bar. A click on no
+    // outline element keeps the tool; anything else, and the dialog's end, ends it.
+    void ToolSeamStep(unsigned kind, float x, float y);
+
+private:
+    // The outline element of the pattern piece under a model point (a member of an outline chain
+    // answers its chain), null when there is none.
+    CDrawObj* SeamOutlineElementAt(CDrawPiece* piece, float x, float y);
+    // The pick's piece and element drawn as picked into the window.
+    void MarkSeamPick(CDrawPiece* piece, CDrawObj* element);
+    // The corner tool's right clicks: the picked corners extended, or the dialog for one pick.
+    void ExtendPickedCorners();
+    void ShapePickedCorner();
+
 public:
 
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----

@@ -102,9 +102,9 @@ const CDesignView::ToolRow kPieceTools[] = {
     {32878, nullptr /* ToolPleatDelete */, nullptr, 1, false},
     {32879, nullptr /* ToolPleatModify */, nullptr, 1, false}, // never offered
     {32941, &CDesignView::ToolAddSeamAllowance, nullptr, 1, true, 0x6}, // the widths
-    {32942, nullptr /* ToolCornerCut */, nullptr, 1, true},
+    {32942, &CDesignView::ToolCornerCut, nullptr, 1, true},
     {32943, &CDesignView::ToolDeleteSeamAllowance, nullptr, 1, true},
-    {32944, nullptr /* ToolSeamStep */, nullptr, 1, false},
+    {32944, &CDesignView::ToolSeamStep, nullptr, 1, false},
     {32945, nullptr /* ToolMakeCutPiece */, nullptr, 1, true},
     {32946, nullptr /* ToolDeleteMark */, nullptr, 1, false},
     {32947, nullptr /* ToolRemoveElementFromPiece */, nullptr, 1, false},
