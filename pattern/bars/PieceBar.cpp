@@ -344,6 +344,8 @@ void CPieceBar::RemoveAll()
     m_strGradeFile.clear();
     m_strBaseSize.clear();
     m_gradePoints.RemoveAll();
+    m_pieceGroups.clear();
+    m_sizes.clear();
     m_nSelected = -1;
     m_nInsertAt = -1;
     UpdateScrollBar();

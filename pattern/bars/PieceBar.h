@@ -14,6 +14,7 @@
 #pragma once
 
 #include "cutpieces/GradePointList.h"
+#include "cutpieces/PieceGrading.h"
 
 #include <QDockWidget>
 
@@ -117,6 +118,38 @@ public:
     // ---- Piece files (PieceBarFiles.cpp) ----
 
 public:
+    // The graded set's piece group records (each with its grading lines beside it) and size
+    // records, in file order; empty without a graded set. Emptied by RemoveAll.
+    std::vector<PieceGroupRecord> m_pieceGroups;
+    std::vector<PieceSizeRecord> m_sizes;
+
+    const std::vector<PieceGroupRecord>& GetPieceGroups() const { return m_pieceGroups; }
+    const std::vector<PieceSizeRecord>& GetSizes() const { return m_sizes; }
+    // The group record of a piece name and material; null when none.
+    const PieceGroupRecord* FindPieceGroup(const std::string& name, const std::string& material) const
+    {
+        for (const PieceGroupRecord& g : m_pieceGroups)
+            if (g.Name() == CGradePointList::KeyText(name) && g.Material() == CGradePointList::KeyText(material))
+                return &g;
+        return nullptr;
+    }
+    // The index of a size name in the size list (the index of the grading lines' per-size
+    // values); -1 when none.
+    int FindSize(const std::string& size) const
+    {
+        for (size_t i = 0; i < m_sizes.size(); ++i)
+            if (m_sizes[i].Name() == size)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // The size record with the base-size flag (the last one when none has it); -1 when none.
+    int BaseSizeIndex() const
+    {
+        for (size_t i = 0; i < m_sizes.size(); ++i)
+            if (m_sizes[i].IsBase())
+                return static_cast<int>(i);
+        return static_cast<int>(m_sizes.size()) - 1;
+    }
 
     // ---- Cut-piece properties (PieceBarProperties.cpp) ----
 
