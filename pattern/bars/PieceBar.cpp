@@ -680,6 +680,12 @@ void CPieceBar::OnRButtonDown(int x, int y)
         OnDeleteCutPiece();
     else if (chosen == 32811)
         OnModifyCutPiece();
+    else if (chosen == 32806)
+        OnOpenPieceFile();
+    else if (chosen == 32807)
+        OnSavePieceFile();
+    else if (chosen == 32813)
+        OnAddPieces();
 }
 
 void CPieceBar::OnInitialUpdate()
