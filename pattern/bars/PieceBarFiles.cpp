@@ -51,8 +51,14 @@ void TellOpenFailure(const std::string& path, const CFileException& e)
 bool ReadContent(const std::string& path, PieceFileContent& content)
 {
     try {
+        // Read whole first: the records are read field by field, which from memory costs no
+        // system call each.
         CFile file(path, CFile::modeRead);
-        ::ReadPieceFile(file, content);
+        std::vector<uint8_t> bytes(static_cast<size_t>(file.GetLength()));
+        file.ReadExact(bytes.data(), bytes.size());
+        file.Close();
+        CMemFile memory(std::move(bytes));
+        ::ReadPieceFile(memory, content);
         return true;
     } catch (const CFileException& e) {
         TellOpenFailure(path, e);
