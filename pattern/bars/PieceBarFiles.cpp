@@ -181,9 +181,10 @@ bool CPieceBar::ReadPieceFile(const char* path, bool addTemporary)
     if (content.headerAccepted) {
         m_strStyle = Utf8ToGb(FileTitle(file));
         TakeFileContent(content, true, {}, true);
+        // The file beside the pattern is what the bar holds now; the digitizer's pieces are not
+        // in it.
+        m_bModified = addTemporary;
     }
-    // The file beside the pattern is what the bar holds now; the digitizer's pieces are not in it.
-    m_bModified = addTemporary;
     RebuildEntries();
     return whole;
 }
