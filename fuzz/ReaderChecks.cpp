@@ -21,6 +21,8 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"block_file", "fuzz/corpus/block_file", &CheckBlockFile},
         {"curve_library", "fuzz/corpus/curve_library", &CheckCurveLibraryFile},
         {"curve_preview", "fuzz/corpus/curve_preview", &CheckCurvePreviewFile},
+        {"piece_file", "fuzz/corpus/piece_file", &CheckPieceFile},
+        {"piece_file_add", "fuzz/corpus/piece_file_add", &CheckPieceFileAdd},
     };
     return checks;
 }

@@ -71,3 +71,10 @@ std::string CheckCurveLibraryFile(const uint8_t* data, size_t size);
 // A curve preview file ("CURVE1.0"): a refused file gives no curve and a reason, an accepted one
 // can be appended to and writes back to the same bytes.
 std::string CheckCurvePreviewFile(const uint8_t* data, size_t size);
+// A piece file read into an empty cut-piece bar (without its window): a refused header gives
+// nothing, a damaged file keeps the pieces before the damage and gives no graded set, and an
+// accepted one writes and reads back the same.
+std::string CheckPieceFile(const uint8_t* data, size_t size);
+// A piece file read into a bar holding a graded set, as the digitizer's file, the open command and
+// the add command read it: the bar's grading data stay consistent and write and read back the same.
+std::string CheckPieceFileAdd(const uint8_t* data, size_t size);

@@ -17,6 +17,7 @@
 #include "curves/CurveLibrary.h"
 #include "curves/DrawCurve.h"
 #include "cutpieces/DrawCutPiece.h"
+#include "cutpieces/PieceFile.h"
 #include "fills/DrawFill.h"
 #include "fills/DrawMarkRegion.h"
 #include "lines/BlockLibrary.h"
@@ -41,6 +42,7 @@
 #include "store/PatternData.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -683,6 +685,63 @@ void WriteDigitizerRecordSeeds()
               std::string("-2147483648,0 2\r0,2147483647  3\r2147483648,1  1\r1,-2147483649 1\r"
                           "99999999999999 11,00000000000011"));
 }
+// Piece files as the cut-piece bar writes them: no piece, a plain piece and one with seams and
+// every part, and a graded set of S, M and L with a group of two grading lines, grading points
+// and three size records. The thumbnails are short fixed blocks (the reader skips them).
+void WritePieceFileSeeds()
+{
+    const PieceThumbnailMaker thumbnail = [](CDrawCutPiece&) { return PackedDib{'D', 'I', 'B'}; };
+    auto write = [&](const std::string& name, const std::vector<CDrawCutPiece*>& pieces,
+                     const PieceFileGradingRef* grading) {
+        CMemFile f;
+        WritePieceFile(f, pieces, grading, thumbnail);
+        WriteSeed("piece_file", name, f.Data());
+        WriteSeed("piece_file_add", name, f.Data());
+    };
+    write("no-pieces", {}, nullptr);
+    std::unique_ptr<CDrawObj> plain(MakeCutPiece(false)), seam(MakeCutPiece(true));
+    std::unique_ptr<CDrawObj> full(MakeSeedPiece(false));
+    CDrawCutPiece fullCut(*static_cast<CDrawPiece*>(full.get()), 0);
+    write("plain-seam-full",
+          {static_cast<CDrawCutPiece*>(plain.get()), static_cast<CDrawCutPiece*>(seam.get()), &fullCut}, nullptr);
+
+    std::vector<std::unique_ptr<CDrawObj>> sized;
+    std::vector<CDrawCutPiece*> pieces;
+    std::vector<PieceSizeRecord> sizes;
+    for (const char* size : {"S", "M", "L"}) {
+        sized.emplace_back(MakeCutPiece(true));
+        auto* cut = static_cast<CDrawCutPiece*>(sized.back().get());
+        cut->m_info.SetText(CutPieceInfo::kSizeName, size);
+        pieces.push_back(cut);
+        PieceSizeRecord record;
+        record.bytes.assign(60, 0);
+        const int32_t length = 60;
+        std::memcpy(record.bytes.data(), &length, 4);
+        std::memcpy(record.bytes.data() + 4, size, std::strlen(size));
+        record.bytes[28] = size[0] == 'M';
+        sizes.push_back(std::move(record));
+    }
+    std::vector<PieceGroupRecord> groups(1);
+    PieceGroupRecord& group = groups[0];
+    group.bytes.assign(64 + 2 * 1028, 0);
+    const int32_t count = 64 + 3 * 1028, entries = 2;
+    const std::string name = pieces[0]->m_info.GetText(CutPieceInfo::kName);
+    const std::string material = pieces[0]->m_info.GetText(CutPieceInfo::kMaterial);
+    std::memcpy(group.bytes.data(), &count, 4);
+    std::memcpy(group.bytes.data() + 4, name.data(), name.size());
+    std::memcpy(group.bytes.data() + 24, material.data(), material.size());
+    std::memcpy(group.bytes.data() + 60, &entries, 4);
+    for (int e = 0; e < entries; ++e) {
+        auto line = std::make_unique<CDrawPoly>();
+        line->AddChild(new CDrawLine(0, 40.0f * static_cast<float>(e), 120, 40.0f * static_cast<float>(e)));
+        group.lines.push_back(std::move(line));
+    }
+    CGradePointList points;
+    points.AddPiecePoints(pieces[1]);
+    PieceFileGradingRef grading{&groups, &points, &sizes};
+    write("graded-s-m-l", pieces, &grading);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -712,6 +771,7 @@ int main(int argc, char** argv)
     WriteGridTransferSeeds();
     WriteFormulaListSeeds();
     WriteDigitizerRecordSeeds();
+    WritePieceFileSeeds();
 
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -108,6 +108,8 @@ std::optional<std::string> ShowFileDialog(const FileDialogRequest& request)
     FileDialogRequest r = request;
     if (r.directory.empty())
         r.directory = LastFileDialogFolder();
+    if (r.pieceMarks)
+        r.pieceMarks->clear(); // the system's dialog marks none: every piece
     std::optional<std::string> chosen =
         InstalledFileDialogHandler() ? InstalledFileDialogHandler()(r) : DefaultFileDialog(r);
     if (chosen && !chosen->empty()) {

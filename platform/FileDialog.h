@@ -31,6 +31,9 @@ struct FileDialogRequest {
     // When set, the dialog is the toolkit's own (not the desktop's) and this is called with it
     // before it shows, to add controls of the caller's (a preview below the list, ...).
     std::function<void(QFileDialog&)> customize;
+    // Piece files: when given, the dialog answers here the pieces the user marked in the chosen
+    // file (their indices in file order; none marked: empty). A test's handler sets them.
+    std::vector<int>* pieceMarks = nullptr;
 };
 
 // The chosen path, or nothing when the user cancelled.

@@ -144,6 +144,8 @@ public:
     int GetCount() const { return m_nCount; }
     // Deletes every record.
     void RemoveAll();
+    // Appends a whole record at the tail as it is (a record read from a piece file).
+    void AppendRecord(const GradePointRecord& record) { Append(record); }
 
     // The part of piece that (x, y) lies on: an outline element (not excluded) that the point hits
     // away from both its ends, else an inner line-like member that it hits more than 1.0 away

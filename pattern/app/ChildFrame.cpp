@@ -69,9 +69,12 @@ void CChildFrame::OnMDIActivate(bool activate)
         return;
     // The bar shows this document's cut pieces: those it kept for it, or, for a document met
     // the first time, its pattern pieces named and handed over.
-    if (CPieceBar* bar = PieceBar())
-        bar->SwitchDocument(m_pDocument);
+    // The piece file beside the pattern file is read once, when the document's window first
+    // becomes active after it was opened; later activations bring back what the bar kept, edits
+    // included.
     const std::string& path = m_pDocument->GetPathName();
+    if (CPieceBar* bar = PieceBar(); bar && bar->SwitchDocument(m_pDocument) && !path.empty())
+        bar->ReadPieceFile(path.c_str(), false);
     std::string psn = ReplaceExtension(path.empty() ? m_pDocument->RecordFilePath : path, "psn");
     if ((!path.empty() || !m_pDocument->RecordFilePath.empty()) && Exists(psn))
         WriteProfileString("Settings", "Size File Name", psn);

@@ -8,8 +8,10 @@
 #include "app/AppHelpers.h"
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
+#include "app/MainFrame.h"
 #include "app/PatternApp.h"
 #include "app/Resource.h"
+#include "bars/PieceBar.h"
 #include "dialogs/SizeTableDlg.h"
 #include "dialogs/UnitsDlg.h"
 #include "process/FilePaths.h"
@@ -32,6 +34,18 @@ bool IsRegularFile(const std::string& path)
 {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// After the pattern was written to path: when the cut-piece bar holds this document's cut
+// pieces, the user is asked whether they go to the piece file beside it.
+void AskToSavePieceFile(const CDesignDoc* doc, const std::string& path)
+{
+    CMainFrame* frame = GetMainFrame();
+    CPieceBar* bar = frame ? frame->m_wndPieceBar : nullptr;
+    if (!bar || bar->GetDocument() != doc || bar->m_pieces.empty())
+        return;
+    if (ShowMessageBox(LoadString(IDS_SAVE_PIECE_FILE), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        bar->WritePieceFile(path.c_str());
 }
 
 } // namespace
@@ -163,6 +177,7 @@ bool CDesignDoc::OnSaveDocument(const std::string& path)
     }
     if (!WritePatternFile(path))
         return false;
+    AskToSavePieceFile(this, path);
     CDocument::OnSaveDocument(path);
     // The fashion sketch goes beside the saved file; a picture that cannot be written is told
     // and leaves the saved pattern as it is.
@@ -236,6 +251,7 @@ bool CDesignDoc::OnCloseDocument()
     // leaves the document's path and the recent files alone: the document is going.
     if (!WritePatternFile(path))
         return false;
+    AskToSavePieceFile(this, path);
     return Close(path);
 }
 

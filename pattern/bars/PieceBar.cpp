@@ -344,6 +344,8 @@ void CPieceBar::RemoveAll()
     m_strGradeFile.clear();
     m_strBaseSize.clear();
     m_gradePoints.RemoveAll();
+    m_pieceGroups.clear();
+    m_sizes.clear();
     m_nSelected = -1;
     m_nInsertAt = -1;
     UpdateScrollBar();
@@ -678,6 +680,12 @@ void CPieceBar::OnRButtonDown(int x, int y)
         OnDeleteCutPiece();
     else if (chosen == 32811)
         OnModifyCutPiece();
+    else if (chosen == 32806)
+        OnOpenPieceFile();
+    else if (chosen == 32807)
+        OnSavePieceFile();
+    else if (chosen == 32813)
+        OnAddPieces();
 }
 
 void CPieceBar::OnInitialUpdate()

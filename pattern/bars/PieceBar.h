@@ -14,6 +14,7 @@
 #pragma once
 
 #include "cutpieces/GradePointList.h"
+#include "cutpieces/PieceGrading.h"
 
 #include <QDockWidget>
 
@@ -34,6 +35,7 @@ class CDrawRect;
 class CDataTipWnd;
 class CPieceBarExtendWnd;
 class QScrollBar;
+struct PieceFileContent;
 
 // One thumbnail: the piece it shows (one of the bar's pieces, not owned), the piece name of the
 // entry (empty for an unnamed piece) and the number of pieces counted into it.
@@ -117,7 +119,75 @@ public:
     // ---- Piece files (PieceBarFiles.cpp) ----
 
 public:
+    // Writes the bar's pieces (and the grading section of a graded set) to the piece file beside
+    // the pattern file at path (its extension replaced by "pie"); null: the save dialog asks for
+    // the pattern path. Nothing is written when nothing changed since the file at path was read
+    // or written. The file is replaced whole; a failure is told and keeps the modified flag.
+    // False when nothing was written for a failure or a cancelled dialog.
+    bool WritePieceFile(const char* path);
+    // addTemporary false: the bar is emptied and bound to the pattern file at path, and the piece
+    // file beside it (when there is one) brings its pieces, hidden. addTemporary true: the pieces
+    // and grading data of the digitizer's piece file at path join what the bar holds. A file
+    // that is no piece file is refused; a damaged one is told, the pieces read before the damage
+    // stay and a damaged grading section brings no graded set. False when the file was refused
+    // or damaged.
+    bool ReadPieceFile(const char* path, bool addTemporary);
+    // 打开文件: the marked pieces of a chosen file (all when none is marked) replace the bar's.
+    void OnOpenPieceFile();
+    // 保存文件: all pieces to a chosen file (the grading section only while its temporary copy
+    // exists); the modified flag and the document path stay.
+    void OnSavePieceFile();
+    // 添加裁片: the marked pieces of a chosen file join the bar's; the graded set goes.
+    void OnAddPieces();
 
+    // The graded set's piece group records (each with its grading lines beside it) and size
+    // records, in file order; empty without a graded set. Emptied by RemoveAll.
+    std::vector<PieceGroupRecord> m_pieceGroups;
+    std::vector<PieceSizeRecord> m_sizes;
+
+    const std::vector<PieceGroupRecord>& GetPieceGroups() const { return m_pieceGroups; }
+    const std::vector<PieceSizeRecord>& GetSizes() const { return m_sizes; }
+    // The group record of a piece name and material; null when none.
+    const PieceGroupRecord* FindPieceGroup(const std::string& name, const std::string& material) const
+    {
+        for (const PieceGroupRecord& g : m_pieceGroups)
+            if (g.Name() == CGradePointList::KeyText(name) && g.Material() == CGradePointList::KeyText(material))
+                return &g;
+        return nullptr;
+    }
+    // The index of a size name in the size list (the index of the grading lines' per-size
+    // values); -1 when none.
+    int FindSize(const std::string& size) const
+    {
+        for (size_t i = 0; i < m_sizes.size(); ++i)
+            if (m_sizes[i].Name() == size)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // The size record with the base-size flag (the last one when none has it); -1 when none.
+    int BaseSizeIndex() const
+    {
+        for (size_t i = 0; i < m_sizes.size(); ++i)
+            if (m_sizes[i].IsBase())
+                return static_cast<int>(i);
+        return static_cast<int>(m_sizes.size()) - 1;
+    }
+
+private:
+    // The grain line labels of every piece from the style, as the file records them.
+    void LabelGrainLines();
+    // Writes the pieces to file (exactly that path), with the grading section when withGrading;
+    // a failure is told. True when written.
+    bool WritePieces(const std::string& file, bool withGrading);
+    // Files the pieces of a file read (hidden or not; only the marked ones, all when marks is
+    // empty) and takes its grading section when it has one.
+    void TakeFileContent(PieceFileContent& content, bool hidden, const std::vector<int>& marks,
+                         bool withGrading);
+    // Keeps a byte copy of a grading section in a new temporary file; false (graded set dropped)
+    // when none can be made.
+    bool KeepGradeFile(const std::vector<uint8_t>& section);
+
+public:
     // ---- Cut-piece properties (PieceBarProperties.cpp) ----
 
 public:

@@ -1,0 +1,291 @@
+#include "cutpieces/PieceFile.h"
+
+#include "File.h"
+#include "chains/DrawPoly.h"
+#include "cutpieces/DrawCutPiece.h"
+
+#include <cstring>
+#include <limits>
+#include <set>
+#include <utility>
+
+using namespace piecefile;
+
+namespace {
+
+constexpr char kTag[] = "PF1.0";
+constexpr size_t kMarkOffset = 10;
+
+[[noreturn]] void Damaged(CFile& file, const std::string& what)
+{
+    throw CFileException(CFileException::badFormat, what, file.GetFilePath());
+}
+
+std::string FieldText(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+int32_t ReadIntAt(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    int32_t v = 0;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return v;
+}
+
+// Reads a record whose int32 byte count comes first: the count is checked, then the whole record
+// (count included) is read. min: the smallest count accepted; less: bytes of the count not on file.
+std::vector<uint8_t> ReadCountedRecord(CFile& file, int64_t min, int64_t less, const char* what)
+{
+    const int64_t count = file.ReadI32();
+    if (count < min)
+        Damaged(file, std::string(what) + " of " + std::to_string(count) + " bytes");
+    const uint64_t onFile = static_cast<uint64_t>(count - less);
+    file.CheckCount(onFile - 4, 1);
+    std::vector<uint8_t> bytes(static_cast<size_t>(onFile));
+    std::memcpy(bytes.data(), &count, 4);
+    file.ReadExact(bytes.data() + 4, bytes.size() - 4);
+    return bytes;
+}
+
+void ReadSection(CFile& file, PieceFileGrading& grading)
+{
+    const int64_t length = file.ReadI32();
+    if (length < static_cast<int64_t>(kMinSectionSize))
+        Damaged(file, "grading section of " + std::to_string(length) + " bytes");
+    file.CheckCount(static_cast<uint64_t>(length) - 4, 1);
+    grading.section.resize(static_cast<size_t>(length));
+    std::memcpy(grading.section.data(), &length, 4);
+    file.ReadExact(grading.section.data() + 4, grading.section.size() - 4);
+
+    // The section is read from its own bytes: no count inside it reaches beyond it.
+    CMemFile in(grading.section);
+    in.Seek(4, CFile::begin);
+    char base[kBaseSizeField];
+    in.ReadExact(base, sizeof base);
+    grading.baseSize = FieldText(base, sizeof base);
+
+    const int32_t groups = in.ReadI32();
+    if (groups < 0)
+        Damaged(file, "negative group count");
+    in.CheckCount(static_cast<uint64_t>(groups), PieceGroupRecord::kHeaderSize);
+    grading.groups.reserve(static_cast<size_t>(groups));
+    for (int32_t g = 0; g < groups; ++g) {
+        PieceGroupRecord record;
+        // Held with one spare entry that is not on file.
+        record.bytes = ReadCountedRecord(in, PieceGroupRecord::kHeaderSize + PieceGroupRecord::kEntrySize,
+                                         PieceGroupRecord::kEntrySize, "piece group record");
+        const int64_t entries = ReadIntAt(record.bytes, PieceGroupRecord::kEntryCountOffset);
+        if (entries < 0 || PieceGroupRecord::kHeaderSize + entries * PieceGroupRecord::kEntrySize >
+                               static_cast<int64_t>(record.bytes.size()))
+            Damaged(file, "piece group record with " + std::to_string(entries) + " entries past its end");
+        record.lines.reserve(static_cast<size_t>(entries));
+        for (int64_t e = 0; e < entries; ++e) {
+            // The entry's last 4 bytes held the writer's pointer to the line: the line is kept
+            // beside the record and the bytes stay zero.
+            const size_t last =
+                PieceGroupRecord::kHeaderSize + static_cast<size_t>(e + 1) * PieceGroupRecord::kEntrySize - 4;
+            std::memset(record.bytes.data() + last, 0, 4);
+            record.lines.push_back(std::make_unique<CDrawPoly>(&in));
+        }
+        grading.groups.push_back(std::move(record));
+    }
+
+    const int32_t points = in.ReadI32();
+    if (points < 0)
+        Damaged(file, "negative grading point count");
+    in.CheckCount(static_cast<uint64_t>(points), kGradePointSize);
+    grading.points.resize(static_cast<size_t>(points));
+    for (GradePointRecord& r : grading.points) {
+        in.ReadExact(&r, sizeof r);
+        if (r.linkCount < 0 || r.linkCount > GradePointRecord::kMaxLinks)
+            Damaged(file, "grading point with " + std::to_string(r.linkCount) + " links");
+    }
+
+    const int32_t sizes = in.ReadI32();
+    if (sizes < 0)
+        Damaged(file, "negative size count");
+    in.CheckCount(static_cast<uint64_t>(sizes), PieceSizeRecord::kMinSize);
+    grading.sizes.reserve(static_cast<size_t>(sizes));
+    for (int32_t s = 0; s < sizes; ++s)
+        grading.sizes.push_back({ReadCountedRecord(in, PieceSizeRecord::kMinSize, 0, "size record")});
+    if (in.BytesLeft() != 0)
+        Damaged(file, "grading section longer than its records");
+}
+
+void WriteSection(CFile& file, const PieceFileGradingRef& grading)
+{
+    static const std::vector<PieceGroupRecord> noGroups;
+    static const std::vector<PieceSizeRecord> noSizes;
+    const std::vector<PieceGroupRecord>& groups = grading.groups ? *grading.groups : noGroups;
+    const std::vector<PieceSizeRecord>& sizes = grading.sizes ? *grading.sizes : noSizes;
+
+    const uint64_t start = file.GetPosition();
+    file.WriteI32(0);
+    char base[kBaseSizeField];
+    BaseSizeField(sizes, base);
+    file.Write(base, sizeof base);
+
+    file.WriteI32(static_cast<int32_t>(groups.size()));
+    for (const PieceGroupRecord& g : groups) {
+        // The bytes as held, each entry's pointer field zero, then the lines entry by entry.
+        std::vector<uint8_t> bytes = g.bytes;
+        const int entries = g.EntryCount();
+        for (int e = 0; e < entries; ++e) {
+            const size_t last =
+                PieceGroupRecord::kHeaderSize + static_cast<size_t>(e + 1) * PieceGroupRecord::kEntrySize - 4;
+            if (last + 4 <= bytes.size())
+                std::memset(bytes.data() + last, 0, 4);
+        }
+        file.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+        for (int e = 0; e < entries; ++e) {
+            if (CDrawPoly* line = g.Line(e))
+                line->Save(&file, false);
+            else
+                CDrawPoly().Save(&file, false);
+        }
+    }
+
+    if (grading.points) {
+        RenumberGradePoints(*grading.points);
+        file.WriteI32(grading.points->GetCount());
+        for (auto pos = grading.points->GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
+            file.Write(CGradePointList::GetRecord(pos), kGradePointSize);
+    } else
+        file.WriteI32(0);
+
+    file.WriteI32(static_cast<int32_t>(sizes.size()));
+    for (const PieceSizeRecord& s : sizes)
+        file.Write(s.bytes.data(), static_cast<unsigned>(s.bytes.size()));
+
+    const uint64_t end = file.GetPosition();
+    file.Seek(static_cast<int64_t>(start), CFile::begin);
+    file.WriteI32(static_cast<int32_t>(end - start));
+    file.Seek(static_cast<int64_t>(end), CFile::begin);
+}
+
+} // namespace
+
+void ReadPieceFile(CFile& file, PieceFileContent& content)
+{
+    content = PieceFileContent{};
+    file.Guarded([&] {
+        char header[kHeaderSize] = {};
+        if (file.Read(header, sizeof header) != sizeof header || strnlen(header, sizeof header) != sizeof kTag - 1 ||
+            std::memcmp(header, kTag, sizeof kTag) != 0)
+            Damaged(file, "not a piece file");
+        content.headerAccepted = true;
+        content.graded = std::memcmp(header + kMarkOffset, "EXT", 3) == 0;
+
+        const int32_t count = file.ReadI32();
+        if (count < 0)
+            Damaged(file, "negative piece count");
+        // Every piece has at least its thumbnail length and its information block.
+        file.CheckCount(static_cast<uint64_t>(count), 4 + kInfoSize);
+        for (int32_t i = 0; i < count; ++i) {
+            const int64_t length = file.ReadU32();
+            file.CheckCount(static_cast<uint64_t>(length) + kInfoSize, 1);
+            file.Seek(length + static_cast<int64_t>(kInfoSize), CFile::current);
+        }
+        content.pieces.reserve(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            content.pieces.push_back(std::make_unique<CDrawCutPiece>(&file));
+        if (content.graded) {
+            PieceFileGrading grading;
+            ReadSection(file, grading);
+            content.grading = std::move(grading);
+        }
+    });
+}
+
+PackedDib MakePieceThumbnail(CDrawCutPiece& piece)
+{
+    std::unique_ptr<PackedDib> dib;
+    const CSize size{60, 60};
+    if (!piece.MakePieceBitmap(&dib, &size) || !dib)
+        return {};
+    return std::move(*dib);
+}
+
+void WritePieceFile(CFile& file, const std::vector<CDrawCutPiece*>& pieces, const PieceFileGradingRef* grading,
+                    const PieceThumbnailMaker& thumbnail)
+{
+    char header[kHeaderSize] = {};
+    std::memcpy(header, kTag, sizeof kTag);
+    if (grading)
+        std::memcpy(header + kMarkOffset, "EXT", 3);
+    file.Write(header, sizeof header);
+    file.WriteI32(static_cast<int32_t>(pieces.size()));
+    for (CDrawCutPiece* p : pieces) {
+        const PackedDib dib = thumbnail ? thumbnail(*p) : PackedDib{};
+        file.WriteU32(static_cast<uint32_t>(dib.size()));
+        if (!dib.empty())
+            file.Write(dib.data(), static_cast<unsigned>(dib.size()));
+        file.Write(p->m_info.bytes.data(), kInfoSize);
+    }
+    for (CDrawCutPiece* p : pieces) {
+        p->SortInnerEntities();
+        p->NumberParts();
+        p->Save(&file, false);
+    }
+    if (grading)
+        WriteSection(file, *grading);
+}
+
+void BaseSizeField(const std::vector<PieceSizeRecord>& sizes, char out[kBaseSizeField])
+{
+    std::memset(out, 0, kBaseSizeField);
+    const PieceSizeRecord* base = sizes.empty() ? nullptr : &sizes.back();
+    for (const PieceSizeRecord& s : sizes)
+        if (s.IsBase()) {
+            base = &s;
+            break;
+        }
+    if (base && base->bytes.size() >= PieceSizeRecord::kNameOffset + kBaseSizeField)
+        std::memcpy(out, base->bytes.data() + PieceSizeRecord::kNameOffset, kBaseSizeField);
+}
+
+void RenumberGradePoints(CGradePointList& points)
+{
+    std::vector<GradePointRecord*> records;
+    records.reserve(static_cast<size_t>(points.GetCount()));
+    for (auto pos = points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos)) {
+        GradePointRecord* r = CGradePointList::GetRecord(pos);
+        r->ordinal = -2;
+        records.push_back(r);
+    }
+    auto sameGroup = [](const GradePointRecord& a, const GradePointRecord& b) {
+        return std::memcmp(a.name, b.name, GradePointRecord::kTextSize) == 0 &&
+               std::memcmp(a.material, b.material, GradePointRecord::kTextSize) == 0;
+    };
+    for (size_t first = 0; first < records.size(); ++first) {
+        if (records[first]->ordinal != -2)
+            continue;
+        const GradePointRecord& key = *records[first];
+        int32_t counter = 0;
+        for (size_t i = first; i < records.size(); ++i)
+            if (sameGroup(*records[i], key))
+                records[i]->ordinal = records[i]->key ? counter++ : -1;
+        for (size_t i = first; i < records.size(); ++i)
+            if (sameGroup(*records[i], key) && records[i]->grading && records[i]->ordinal == -1)
+                records[i]->ordinal = counter++;
+    }
+}
+
+void MergePieceGrading(PieceFileGrading&& grading, CGradePointList& points, std::vector<PieceGroupRecord>& groups,
+                       std::vector<PieceSizeRecord>& sizes)
+{
+    std::set<std::pair<std::string, std::string>> named;
+    for (const PieceGroupRecord& g : grading.groups)
+        named.insert({g.Name(), g.Material()});
+    for (const GradePointRecord& r : grading.points)
+        named.insert({FieldText(r.name, sizeof r.name), FieldText(r.material, sizeof r.material)});
+    std::erase_if(groups, [&](const PieceGroupRecord& g) { return named.count({g.Name(), g.Material()}) != 0; });
+    for (const auto& [name, material] : named)
+        points.RemovePieceRecords(name, material);
+    for (PieceGroupRecord& g : grading.groups)
+        groups.push_back(std::move(g));
+    for (const GradePointRecord& r : grading.points)
+        points.AppendRecord(r);
+    sizes = std::move(grading.sizes);
+}

@@ -1,0 +1,95 @@
+// Piece files (".pie"): the cut pieces of a style as the cut-piece bar writes and reads them, and
+// the grading section of a graded set behind them. Little endian:
+//
+//   header, 20 bytes: "PF1.0" and its zero, zeros; bytes 10-12 "EXT" when a grading section
+//     follows the pieces
+//   int32 N, then N thumbnail blocks: int32 L, L bytes of a packed DIB, the 236-byte CutPieceInfo
+//   N cut piece records without their type word, in the order of the thumbnails
+//   grading section (with "EXT"): int32 section length (its own 4 bytes included), char[20] base
+//     size name, int32 G and G piece group records each followed by its grading lines (chain
+//     records without type word, entry by entry), int32 K and K grading point records of 436
+//     bytes, int32 S and S size records
+//
+// The reader and the writer know no window: the thumbnails come from a function the caller gives.
+// Files from outside are untrusted: every count and length is checked against the bytes left
+// before anything is allocated for it.
+#pragma once
+
+#include "Dib.h"
+#include "cutpieces/GradePointList.h"
+#include "cutpieces/PieceGrading.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CDrawCutPiece;
+class CFile;
+
+namespace piecefile {
+
+constexpr size_t kHeaderSize = 20;
+constexpr size_t kInfoSize = 236;
+constexpr size_t kGradePointSize = 436;
+// The base size name field of the section and the smallest section: length, name, G, K, S.
+constexpr size_t kBaseSizeField = 20;
+constexpr size_t kMinSectionSize = 4 + kBaseSizeField + 4 + 4 + 4;
+
+} // namespace piecefile
+
+// A grading section as read.
+struct PieceFileGrading {
+    std::string baseSize; // the base size name, up to the first zero of its field
+    std::vector<PieceGroupRecord> groups;
+    std::vector<GradePointRecord> points;
+    std::vector<PieceSizeRecord> sizes;
+    // The section's bytes as the file holds them, from its length field to its end.
+    std::vector<uint8_t> section;
+};
+
+// What a piece file gave.
+struct PieceFileContent {
+    bool headerAccepted = false;                        // the header reads "PF1.0"
+    bool graded = false;                                // the header carries "EXT"
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces; // in file order
+    // The grading section, only when the header carries "EXT" and the section read whole.
+    std::optional<PieceFileGrading> grading;
+};
+
+// Reads a piece file from its start into content (emptied first). Throws CFileException: badFormat
+// for a header other than "PF1.0" (nothing else read), and for any damage found later, when the
+// pieces read before it stay in content and a damaged section gives no grading.
+void ReadPieceFile(CFile& file, PieceFileContent& content);
+
+// The thumbnail of a cut piece as the file holds it (an empty block for none).
+using PieceThumbnailMaker = std::function<PackedDib(CDrawCutPiece& piece)>;
+// MakePieceBitmap at 60 x 60.
+PackedDib MakePieceThumbnail(CDrawCutPiece& piece);
+
+// The grading data written behind the pieces.
+struct PieceFileGradingRef {
+    const std::vector<PieceGroupRecord>* groups = nullptr;
+    CGradePointList* points = nullptr; // renumbered before it is written
+    const std::vector<PieceSizeRecord>* sizes = nullptr;
+};
+
+// Writes a whole piece file to file: the header (with "EXT" exactly when grading is given), the
+// pieces (each sorted and numbered first) and the grading section.
+void WritePieceFile(CFile& file, const std::vector<CDrawCutPiece*>& pieces, const PieceFileGradingRef* grading,
+                    const PieceThumbnailMaker& thumbnail);
+
+// Numbers the grading points of every piece (name and material) in list order: the points whose
+// second flag is set first, then those with the grading-point flag alone; -1 for the others.
+void RenumberGradePoints(CGradePointList& points);
+
+// A section read joins the grading data held: it replaces the group records and grading points of
+// the pieces it names (name and material) and the whole size list; the others stay.
+void MergePieceGrading(PieceFileGrading&& grading, CGradePointList& points, std::vector<PieceGroupRecord>& groups,
+                       std::vector<PieceSizeRecord>& sizes);
+
+// The base size name as the writer puts it: the first size record with the base-size flag, else
+// the last one; 20 zero bytes when there is no size record.
+void BaseSizeField(const std::vector<PieceSizeRecord>& sizes, char out[piecefile::kBaseSizeField]);

@@ -1,0 +1,254 @@
+#include "cutpieces/PieceFile.h"
+
+#include "PieceFileTestSupport.h"
+#include "cutpieces/GradePointList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace piece_file_test;
+
+namespace {
+
+Bytes Write(const std::vector<CDrawCutPiece*>& pieces, const PieceFileGradingRef* grading)
+{
+    CMemFile f;
+    WritePieceFile(f, pieces, grading, FixedThumbnail);
+    return f.Data();
+}
+
+std::vector<CDrawCutPiece*> Raw(const std::vector<std::unique_ptr<CDrawCutPiece>>& pieces)
+{
+    std::vector<CDrawCutPiece*> out;
+    for (const auto& p : pieces)
+        out.push_back(p.get());
+    return out;
+}
+
+// Reads bytes; the exception's cause, or 0 when the file was accepted.
+int Read(const Bytes& bytes, PieceFileContent& content)
+{
+    CMemFile f(bytes);
+    try {
+        ReadPieceFile(f, content);
+    } catch (const CFileException& e) {
+        return e.m_cause;
+    }
+    return 0;
+}
+
+// What a reader holds after reading: its lists as the bar keeps them.
+struct Held {
+    CGradePointList points;
+    std::vector<PieceGroupRecord> groups;
+    std::vector<PieceSizeRecord> sizes;
+};
+
+Bytes WriteHeld(const std::vector<std::unique_ptr<CDrawCutPiece>>& pieces, Held& held)
+{
+    PieceFileGradingRef ref{&held.groups, &held.points, &held.sizes};
+    return Write(Raw(pieces), &ref);
+}
+
+std::vector<int32_t> Ordinals(const CGradePointList& list)
+{
+    std::vector<int32_t> out;
+    for (auto pos = list.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
+        out.push_back(CGradePointList::GetRecord(pos)->ordinal);
+    return out;
+}
+
+} // namespace
+
+TEST(PieceFile, TwoPiecesWithoutSectionAreWrittenByteForByte)
+{
+    auto a = NamedPiece("front", "M", "fabric1");
+    auto b = NamedPiece("back", "M", "fabric1", 80, 50);
+    Bytes expected = Header(false);
+    PutI32(expected, 2);
+    PutThumbnailBlock(expected, *a);
+    PutThumbnailBlock(expected, *b);
+    for (CDrawCutPiece* p : {a.get(), b.get()}) {
+        Bytes r = PieceRecord(*p);
+        expected.insert(expected.end(), r.begin(), r.end());
+    }
+    const Bytes written = Write({a.get(), b.get()}, nullptr);
+    EXPECT_EQ(written, expected);
+
+    PieceFileContent content;
+    ASSERT_EQ(Read(written, content), 0);
+    EXPECT_TRUE(content.headerAccepted);
+    EXPECT_FALSE(content.graded);
+    EXPECT_FALSE(content.grading);
+    ASSERT_EQ(content.pieces.size(), 2u);
+    EXPECT_EQ(content.pieces[0]->m_info.GetText(CutPieceInfo::kName), "front");
+    EXPECT_EQ(content.pieces[1]->m_info.GetText(CutPieceInfo::kName), "back");
+    EXPECT_EQ(Write(Raw(content.pieces), nullptr), expected);
+}
+
+TEST(PieceFile, GradedSetReadsAndWritesBackWithItsPointsRenumbered)
+{
+    // Scrambled numbers in the file; the writer numbers (1, 0), (0, 1), (1, 1), (0, 0) as 2, 0, 1, -1.
+    GradedFixture fixture(7);
+    const Bytes input = fixture.File({7, 7, 7, 7});
+    const Bytes expected = fixture.File({2, 0, 1, -1});
+
+    PieceFileContent content;
+    ASSERT_EQ(Read(input, content), 0);
+    ASSERT_TRUE(content.graded);
+    ASSERT_TRUE(content.grading);
+    const PieceFileGrading& g = *content.grading;
+    EXPECT_EQ(g.baseSize, "M");
+    ASSERT_EQ(g.groups.size(), 1u);
+    EXPECT_EQ(g.groups[0].Name(), "front");
+    EXPECT_EQ(g.groups[0].Material(), "fabric1");
+    EXPECT_EQ(g.groups[0].EntryCount(), 2);
+    EXPECT_EQ(g.groups[0].bytes.size(), 64u + 2 * 1028);
+    EXPECT_EQ(g.groups[0].GetInt(0), 64 + 3 * 1028);
+    ASSERT_EQ(g.groups[0].lines.size(), 2u);
+    EXPECT_EQ(PolyRecord(*g.groups[0].lines[0]), PolyRecord(*fixture.lines[0]));
+    EXPECT_EQ(PolyRecord(*g.groups[0].lines[1]), PolyRecord(*fixture.lines[1]));
+    ASSERT_EQ(g.points.size(), 4u);
+    ASSERT_EQ(g.sizes.size(), 3u);
+    EXPECT_EQ(g.sizes[1].Name(), "M");
+    EXPECT_TRUE(g.sizes[1].IsBase());
+    EXPECT_EQ(g.section, fixture.Section({7, 7, 7, 7}));
+    ASSERT_EQ(content.pieces.size(), 3u);
+
+    Held held;
+    MergePieceGrading(std::move(*content.grading), held.points, held.groups, held.sizes);
+    EXPECT_EQ(WriteHeld(content.pieces, held), expected);
+    EXPECT_EQ(Ordinals(held.points), (std::vector<int32_t>{2, 0, 1, -1}));
+}
+
+TEST(PieceFile, PointerBytesOfTheGradingLinesAreZeroInMemoryAndOnFile)
+{
+    GradedFixture fixture;
+    PieceFileContent content;
+    ASSERT_EQ(Read(fixture.File({2, 0, 1, -1}, 0x12345678), content), 0);
+    ASSERT_TRUE(content.grading);
+    const PieceGroupRecord& group = content.grading->groups[0];
+    for (int e = 0; e < 2; ++e) {
+        const uint8_t* entry = group.Entry(e);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(std::memcmp(entry + 1024, "\0\0\0\0", 4), 0) << e;
+    }
+    Held held;
+    MergePieceGrading(std::move(*content.grading), held.points, held.groups, held.sizes);
+    EXPECT_EQ(WriteHeld(content.pieces, held), fixture.File({2, 0, 1, -1}));
+}
+
+TEST(PieceFile, RenumberingCountsEachPieceApart)
+{
+    // Two pieces interleaved: each is numbered on its own, key points first.
+    CGradePointList list;
+    for (const GradePointRecord& r :
+         {Point("a", "m", 0, 0, 1, 0, 9), Point("b", "m", 0, 0, 1, 1, 9), Point("a", "m", 5, 0, 0, 1, 9),
+          Point("b", "n", 0, 0, 0, 0, 9), Point("a", "m", 9, 0, 1, 1, 9), Point("b", "m", 5, 5, 1, 0, 9)})
+        list.AppendRecord(r);
+    RenumberGradePoints(list);
+    EXPECT_EQ(Ordinals(list), (std::vector<int32_t>{2, 0, 0, -1, 1, 1}));
+}
+
+TEST(PieceFile, BaseSizeNameIsTheFlaggedSizeElseTheLast)
+{
+    char field[20];
+    BaseSizeField({}, field);
+    EXPECT_EQ(std::string(field, 20), std::string(20, '\0'));
+    BaseSizeField({{SizeBytes("S", 0, false)}, {SizeBytes("M", 0, true)}, {SizeBytes("L", 0, true)}}, field);
+    EXPECT_STREQ(field, "M");
+    BaseSizeField({{SizeBytes("S", 0, false)}, {SizeBytes("XL", 0, false)}}, field);
+    EXPECT_STREQ(field, "XL");
+}
+
+TEST(PieceFile, HostileFilesAreRefusedKeepingThePiecesBeforeTheDamage)
+{
+    GradedFixture fixture;
+    const Bytes good = fixture.File({2, 0, 1, -1});
+    // Where things lie in the good file.
+    size_t records = 20 + 4;
+    for (int i = 0; i < 3; ++i)
+        records += 4 + 8 + 236;
+    size_t section = records;
+    for (auto& p : fixture.pieces)
+        section += PieceRecord(*p).size();
+    const size_t group = section + 4 + 20 + 4;
+    size_t points = group + 64 + 2 * 1028;
+    for (auto& l : fixture.lines)
+        points += PolyRecord(*l).size();
+    const size_t sizes = points + 4 + 4 * 436;
+
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        bool header;   // the header was accepted
+        size_t pieces; // the pieces that stay
+    };
+    const std::vector<Case> cases = {
+        {"EF1.0", [](Bytes& b) { std::memcpy(b.data(), "EF1.0", 5); }, false, 0},
+        {"empty", [](Bytes& b) { b.clear(); }, false, 0},
+        {"N 2^31", [](Bytes& b) { PutAt(b, 20, INT32_MIN); }, true, 0},
+        {"N 2^31 - 1", [](Bytes& b) { PutAt(b, 20, INT32_MAX); }, true, 0},
+        {"thumbnail length past the end", [](Bytes& b) { PutAt(b, 24, 0x7FFFFFF0); }, true, 0},
+        {"thumbnail length 2^32 - 1", [](Bytes& b) { PutAt(b, 24, -1); }, true, 0},
+        {"last piece record cut", [&](Bytes& b) { b.resize(section - 10); }, true, 2},
+        {"section length past the end", [&](Bytes& b) { PutAt(b, section, 0x7FFFFFFF); }, true, 3},
+        {"section length too short", [&](Bytes& b) { PutAt(b, section, 8); }, true, 3},
+        {"section shorter than its records",
+         [&](Bytes& b) { PutAt(b, section, static_cast<int32_t>(b.size() - section - 4)); }, true, 3},
+        {"group count 2^31 - 1", [&](Bytes& b) { PutAt(b, group - 4, INT32_MAX); }, true, 3},
+        {"group byte count 1000", [&](Bytes& b) { PutAt(b, group, 1000); }, true, 3},
+        {"group byte count past the section", [&](Bytes& b) { PutAt(b, group, 0x7FFFFFFF); }, true, 3},
+        {"entries past the record", [&](Bytes& b) { PutAt(b, group + 60, 3); }, true, 3},
+        {"negative entries", [&](Bytes& b) { PutAt(b, group + 60, -1); }, true, 3},
+        {"grading point count past the end", [&](Bytes& b) { PutAt(b, points, 1000000); }, true, 3},
+        {"21 links", [&](Bytes& b) { PutAt(b, points + 4 + 52, 21); }, true, 3},
+        {"negative links", [&](Bytes& b) { PutAt(b, points + 4 + 52, -1); }, true, 3},
+        {"size count past the end", [&](Bytes& b) { PutAt(b, sizes, 1000); }, true, 3},
+        {"12-byte size record", [&](Bytes& b) { PutAt(b, sizes + 4, 12); }, true, 3},
+        {"size record past the end", [&](Bytes& b) { PutAt(b, sizes + 4, 0x7FFFFFFF); }, true, 3},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = good;
+        c.damage(bytes);
+        PieceFileContent content;
+        const int cause = Read(bytes, content);
+        EXPECT_TRUE(cause == CFileException::badFormat || cause == CFileException::endOfFile) << c.what << cause;
+        EXPECT_EQ(content.headerAccepted, c.header) << c.what;
+        EXPECT_EQ(content.pieces.size(), c.pieces) << c.what;
+        EXPECT_FALSE(content.grading) << c.what;
+    }
+}
+
+TEST(PieceFile, ASectionReplacesTheRecordsOfThePiecesItNamesAndTheSizes)
+{
+    Held held;
+    // Held before: a group and a point of "front" (replaced) and of "back" (kept), sizes X, Y.
+    held.groups.push_back({GroupBytes("front", "fabric1", 0), {}});
+    held.groups.push_back({GroupBytes("back", "fabric1", 0), {}});
+    held.points.AppendRecord(Point("front", "fabric1", 50, 50, 1, 1, 0));
+    held.points.AppendRecord(Point("back", "fabric1", 2, 2, 1, 1, 0));
+    held.sizes = {{SizeBytes("X", 0, true)}, {SizeBytes("Y", 0, false)}};
+
+    GradedFixture fixture;
+    for (int round = 0; round < 2; ++round) {
+        // Read twice, as the digitizer's temporary file may be: the records do not double.
+        PieceFileContent content;
+        ASSERT_EQ(Read(fixture.File({2, 0, 1, -1}), content), 0);
+        MergePieceGrading(std::move(*content.grading), held.points, held.groups, held.sizes);
+        ASSERT_EQ(held.groups.size(), 2u) << round;
+        EXPECT_EQ(held.groups[0].Name(), "back");
+        EXPECT_EQ(held.groups[1].Name(), "front");
+        EXPECT_EQ(held.groups[1].lines.size(), 2u);
+        EXPECT_EQ(held.points.GetCount(), 5) << round;
+        EXPECT_TRUE(held.points.HasPiece("back", "fabric1"));
+        EXPECT_EQ(held.points.FindIndexAt("front", "fabric1", 50, 50), nullptr);
+        ASSERT_EQ(held.sizes.size(), 3u);
+        EXPECT_EQ(held.sizes[0].Name(), "S");
+        EXPECT_EQ(held.sizes[2].Name(), "L");
+    }
+}

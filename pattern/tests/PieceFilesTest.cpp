@@ -1,0 +1,388 @@
+// The cut-piece bar's piece files: the file beside the pattern file, the digitizer's file, the
+// commands 打开文件, 保存文件 and 添加裁片, and the document's question at save.
+#include "ToolHarness.h"
+
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "PieceFileTestSupport.h"
+#include "ShellTestSupport.h"
+#include "TextCodec.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "bars/PieceBar.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "cutpieces/PieceFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace piecefilestest {
+
+using namespace toolharness;
+using piece_file_test::Bytes;
+using piece_file_test::GradedFixture;
+using piece_file_test::NamedPiece;
+
+std::string Name(const CDrawCutPiece* p)
+{
+    return p->m_info.GetText(CutPieceInfo::kName);
+}
+std::string Size(const CDrawCutPiece* p)
+{
+    return p->m_info.GetText(CutPieceInfo::kSizeName);
+}
+
+// Answers the next file dialog with a path and piece marks.
+class DialogReply {
+public:
+    DialogReply(std::optional<std::string> path, std::vector<int> marks = {})
+    {
+        m_previous = SetFileDialogHandler([this, path, marks](const FileDialogRequest& r) {
+            m_requests.push_back(r);
+            if (r.pieceMarks)
+                *r.pieceMarks = marks;
+            return path;
+        });
+    }
+    ~DialogReply() { SetFileDialogHandler(std::move(m_previous)); }
+    std::vector<FileDialogRequest> m_requests;
+
+private:
+    FileDialogHandler m_previous;
+};
+
+class PieceFilesTest : public CToolTest {
+protected:
+    void SetUp() override
+    {
+        CToolTest::SetUp();
+        m_bar = new CPieceBar(&m_h->Frame());
+        m_h->Frame().m_wndPieceBar = m_bar;
+        m_bar->m_pCommandView = &View();
+        m_dir = shelltest::MakeTempDir("piece-files");
+    }
+    void TearDown() override
+    {
+        if (!m_dir.empty()) {
+            ::chmod(m_dir.c_str(), 0700);
+            std::filesystem::remove_all(m_dir);
+        }
+        CToolTest::TearDown();
+    }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    // A bar holding pieces of the names in size M (and nothing else).
+    void Fill(const std::vector<std::string>& names)
+    {
+        for (const std::string& n : names)
+            ASSERT_TRUE(m_bar->AddCutPiece(NamedPiece(n, "M", "fabric1").release()));
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> out;
+        for (const CDrawCutPiece* p : m_bar->m_pieces)
+            out.push_back(Name(p) + "/" + Size(p));
+        return out;
+    }
+    // The pieces of a piece file as the reader gives them.
+    std::vector<std::string> FileNames(const std::string& path) const
+    {
+        CFile f(path, CFile::modeRead);
+        PieceFileContent c;
+        ReadPieceFile(f, c);
+        std::vector<std::string> out;
+        for (const auto& p : c.pieces)
+            out.push_back(Name(p.get()) + "/" + Size(p.get()));
+        return out;
+    }
+    void WriteFile(const std::string& path, const Bytes& bytes) { shelltest::WriteBytes(path, bytes); }
+
+    CPieceBar* m_bar = nullptr;
+    std::string m_dir;
+};
+
+TEST_F(PieceFilesTest, TheFileBesideThePatternIsWrittenAndReadUnderADottedFolder)
+{
+    std::filesystem::create_directories(Path("a.b"));
+    Fill({"front", "back"});
+    m_bar->m_bModified = true;
+    // The extension is cut at the file name's last dot, not at the folder's.
+    ASSERT_TRUE(m_bar->WritePieceFile(Path("a.b/X").c_str()));
+    EXPECT_FALSE(m_bar->m_bModified);
+    EXPECT_EQ(m_bar->m_strStyle, "X");
+    EXPECT_TRUE(std::filesystem::exists(Path("a.b/X.pie")));
+    EXPECT_FALSE(std::filesystem::exists(Path("a.pie")));
+    EXPECT_EQ(FileNames(Path("a.b/X.pie")), (std::vector<std::string>{"front/M", "back/M"}));
+
+    // Unchanged and the same path: nothing is written again.
+    std::filesystem::remove(Path("a.b/X.pie"));
+    ASSERT_TRUE(m_bar->WritePieceFile(Path("a.b/X").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(Path("a.b/X.pie")));
+    m_bar->m_bModified = true;
+    ASSERT_TRUE(m_bar->WritePieceFile(Path("a.b/X.bpd").c_str()));
+
+    // Read back into the bar: emptied first, pieces hidden, bound to the pattern path.
+    Fill({"other"});
+    ASSERT_TRUE(m_bar->ReadPieceFile(Path("a.b/X.bpd").c_str(), false));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"front/M", "back/M"}));
+    for (const CDrawCutPiece* p : m_bar->m_pieces)
+        EXPECT_TRUE(p->m_dwState & DOS_HIDDEN);
+    EXPECT_EQ(m_bar->m_strDocPath, Path("a.b/X.bpd"));
+    EXPECT_FALSE(m_bar->m_bModified);
+    EXPECT_FALSE(m_bar->m_bGradedSet);
+
+    // No piece file beside the pattern: an empty bar bound to it.
+    ASSERT_TRUE(m_bar->ReadPieceFile(Path("none.bpd").c_str(), false));
+    EXPECT_TRUE(m_bar->m_pieces.empty());
+    EXPECT_EQ(m_bar->m_strDocPath, Path("none.bpd"));
+}
+
+TEST_F(PieceFilesTest, AFailedWriteKeepsWhatIsThereAndTheModifiedFlagAndIsTold)
+{
+    Fill({"front"});
+    m_bar->m_bModified = true;
+    // Where the piece file should go stands a folder with a file in it: it cannot be replaced.
+    std::filesystem::create_directories(Path("Y.pie"));
+    WriteFile(Path("Y.pie/inside"), {1, 2, 3});
+    {
+        CMessageBoxCapture box;
+        EXPECT_FALSE(m_bar->WritePieceFile(Path("Y.bpd").c_str()));
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(box.m_requests[0].text.rfind("无法保存文件：" + Path("Y.pie"), 0), 0u);
+    }
+    EXPECT_TRUE(m_bar->m_bModified);
+    EXPECT_EQ(shelltest::ReadBytes(Path("Y.pie/inside")), (Bytes{1, 2, 3}));
+    // A folder that is a file.
+    WriteFile(Path("plain"), {4});
+    {
+        CMessageBoxCapture box;
+        EXPECT_FALSE(m_bar->WritePieceFile(Path("plain/Z.bpd").c_str()));
+        EXPECT_EQ(box.m_requests.size(), 1u);
+    }
+    EXPECT_TRUE(m_bar->m_bModified);
+}
+
+TEST_F(PieceFilesTest, AReadOnlyFolderKeepsTheOldFileAndTheModifiedFlag)
+{
+    Fill({"front"});
+    m_bar->m_bModified = true;
+    ASSERT_TRUE(m_bar->WritePieceFile(Path("X.bpd").c_str()));
+    const Bytes old = shelltest::ReadBytes(Path("X.pie"));
+    Fill({"back"});
+    ASSERT_TRUE(m_bar->m_bModified);
+    // Where the system refuses it: not for the superuser.
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0500), 0);
+    if (::access(m_dir.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "the folder stays writable for this user";
+    CMessageBoxCapture box;
+    EXPECT_FALSE(m_bar->WritePieceFile(Path("X.bpd").c_str()));
+    EXPECT_EQ(box.m_requests.size(), 1u);
+    EXPECT_TRUE(m_bar->m_bModified);
+    EXPECT_EQ(shelltest::ReadBytes(Path("X.pie")), old);
+}
+
+TEST_F(PieceFilesTest, OpenTakesTheMarkedPiecesOrAllAndAddKeepsWhatIsThere)
+{
+    Fill({"a", "b", "c"});
+    m_bar->m_bModified = true;
+    ASSERT_TRUE(m_bar->WritePieceFile(Path("three.bpd").c_str()));
+    m_bar->RemoveAll();
+    Fill({"x"});
+
+    {
+        DialogReply reply(Path("three.pie"));
+        m_bar->OnOpenPieceFile();
+        ASSERT_EQ(reply.m_requests.size(), 1u);
+        const FileDialogRequest& r = reply.m_requests[0];
+        EXPECT_TRUE(r.open);
+        EXPECT_EQ(r.defaultExt, "");
+        EXPECT_EQ(r.filter, "Piece Files (*.pie)|*.pie|All Files(*.*)|*.*||");
+        EXPECT_EQ(r.flags, unsigned(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+    }
+    // None marked: all, replacing the bar's.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a/M", "b/M", "c/M"}));
+    EXPECT_EQ(m_bar->m_strStyle, "three");
+    {
+        DialogReply reply(Path("three.pie"), {0, 2});
+        m_bar->OnOpenPieceFile();
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a/M", "c/M"}));
+    EXPECT_EQ(m_bar->m_nSelected, -1);
+
+    // Add: the marked one joins, visible; the same triple again is refused.
+    m_bar->RemoveAll();
+    Fill({"x"});
+    {
+        DialogReply reply(Path("three.pie"), {1});
+        m_bar->OnAddPieces();
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"x/M", "b/M"}));
+    EXPECT_FALSE(m_bar->m_pieces[1]->m_dwState & DOS_HIDDEN);
+    {
+        DialogReply reply(Path("three.pie"));
+        m_bar->OnAddPieces();
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"x/M", "b/M", "a/M", "c/M"}));
+
+    // Cancelled: nothing changes.
+    DialogReply cancel(std::nullopt);
+    m_bar->OnOpenPieceFile();
+    EXPECT_EQ(m_bar->m_pieces.size(), 4u);
+}
+
+TEST_F(PieceFilesTest, AGradedSetIsKeptAddDropsItAndSaveAsWithoutItsCopyDropsTheMark)
+{
+    GradedFixture fixture(7);
+    WriteFile(Path("graded.pie"), fixture.File({7, 7, 7, 7}));
+    ASSERT_TRUE(m_bar->ReadPieceFile(Path("graded.bpd").c_str(), false));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"front/S", "front/M", "front/L"}));
+    EXPECT_TRUE(m_bar->m_bGradedSet);
+    EXPECT_EQ(m_bar->m_strBaseSize, "M");
+    ASSERT_EQ(m_bar->m_pieceGroups.size(), 1u);
+    EXPECT_EQ(m_bar->m_pieceGroups[0].lines.size(), 2u);
+    EXPECT_EQ(m_bar->m_sizes.size(), 3u);
+    EXPECT_EQ(m_bar->FindSize("L"), 2);
+    EXPECT_EQ(m_bar->BaseSizeIndex(), 1);
+    EXPECT_NE(m_bar->FindPieceGroup("front", "fabric1"), nullptr);
+    EXPECT_EQ(m_bar->m_gradePoints.GetCount(), 4);
+    // The temporary copy holds the section as read.
+    const std::string copy = m_bar->m_strGradeFile;
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(shelltest::ReadBytes(copy), fixture.Section({7, 7, 7, 7}));
+
+    // The digitizer's file read again: the records are replaced, not doubled.
+    ASSERT_TRUE(m_bar->ReadPieceFile(Path("graded.pie").c_str(), true));
+    EXPECT_EQ(m_bar->m_pieces.size(), 3u); // the same triples are refused
+    EXPECT_EQ(m_bar->m_pieceGroups.size(), 1u);
+    EXPECT_EQ(m_bar->m_gradePoints.GetCount(), 4);
+    EXPECT_EQ(m_bar->m_sizes.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(copy)); // the earlier copy went
+
+    // Save as: the section goes with the pieces, numbered.
+    {
+        DialogReply reply(Path("saved.pie"));
+        m_bar->OnSavePieceFile();
+    }
+    Bytes saved = shelltest::ReadBytes(Path("saved.pie"));
+    ASSERT_GE(saved.size(), 20u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.data()) + 10, 3), "EXT");
+    const Bytes section = fixture.Section({2, 0, 1, -1});
+    ASSERT_GE(saved.size(), section.size());
+    EXPECT_TRUE(std::equal(section.begin(), section.end(), saved.end() - static_cast<long>(section.size())));
+
+    // Without the temporary copy the graded set goes and the file has no mark.
+    std::filesystem::remove(m_bar->m_strGradeFile);
+    {
+        DialogReply reply(Path("plain.pie"));
+        m_bar->OnSavePieceFile();
+    }
+    EXPECT_FALSE(m_bar->m_bGradedSet);
+    saved = shelltest::ReadBytes(Path("plain.pie"));
+    ASSERT_GE(saved.size(), 20u);
+    EXPECT_EQ(saved[10], 0);
+    EXPECT_EQ(FileNames(Path("plain.pie")).size(), 3u);
+
+    // Adding pieces drops a graded set.
+    ASSERT_TRUE(m_bar->ReadPieceFile(Path("graded.bpd").c_str(), false));
+    ASSERT_TRUE(m_bar->m_bGradedSet);
+    {
+        DialogReply reply(Path("plain.pie"), {0});
+        m_bar->OnAddPieces();
+    }
+    EXPECT_FALSE(m_bar->m_bGradedSet);
+}
+
+TEST_F(PieceFilesTest, HostileFilesAreToldAndLeaveTheBarConsistent)
+{
+    GradedFixture fixture;
+    const Bytes good = fixture.File({2, 0, 1, -1});
+    size_t section = 20 + 4 + 3 * (4 + 8 + 236);
+    for (auto& p : fixture.pieces)
+        section += piece_file_test::PieceRecord(*p).size();
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        std::vector<std::string> pieces; // what the bar holds after reading the file
+    };
+    const std::vector<Case> cases = {
+        {"EF1.0", [](Bytes& b) { std::memcpy(b.data(), "EF1.0", 5); }, {}},
+        {"N 2^31", [](Bytes& b) { piece_file_test::PutAt(b, 20, INT32_MIN); }, {}},
+        {"last piece cut", [&](Bytes& b) { b.resize(section - 10); }, {"front/S", "front/M"}},
+        {"group byte count 1000",
+         [&](Bytes& b) { piece_file_test::PutAt(b, section + 28, 1000); },
+         {"front/S", "front/M", "front/L"}},
+        {"12-byte size record",
+         [&](Bytes& b) { piece_file_test::PutAt(b, b.size() - 3 * 60, 12); },
+         {"front/S", "front/M", "front/L"}},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = good;
+        c.damage(bytes);
+        WriteFile(Path("bad.pie"), bytes);
+        CMessageBoxCapture box;
+        EXPECT_FALSE(m_bar->ReadPieceFile(Path("bad.bpd").c_str(), false)) << c.what;
+        ASSERT_EQ(box.m_requests.size(), 1u) << c.what;
+        EXPECT_EQ(box.m_requests[0].text.rfind("无法打开文件：" + Path("bad.pie"), 0), 0u) << c.what;
+        EXPECT_EQ(Names(), c.pieces) << c.what;
+        EXPECT_EQ(static_cast<int>(m_bar->m_pieces.size()), m_bar->m_nPieceCount) << c.what;
+        EXPECT_FALSE(m_bar->m_bGradedSet) << c.what;
+        EXPECT_TRUE(m_bar->m_pieceGroups.empty()) << c.what;
+        EXPECT_EQ(m_bar->m_gradePoints.GetCount(), 0) << c.what;
+    }
+    // The open command leaves the bar as it was.
+    Fill({"kept"});
+    DialogReply reply(Path("bad.pie"));
+    CMessageBoxCapture box;
+    m_bar->OnOpenPieceFile();
+    EXPECT_EQ(box.m_requests.size(), 1u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"front/S", "front/M", "front/L", "kept/M"}));
+}
+
+TEST_F(PieceFilesTest, ThePieceFileIsReadAtOpenOnlySoEditsSurviveWindowSwitches)
+{
+    Fill({"front", "back"});
+    m_bar->m_bModified = true;
+    ASSERT_TRUE(m_bar->WritePieceFile(Path("coat.bpd").c_str()));
+    m_bar->RemoveAll();
+
+    CDesignDoc coat, other;
+    coat.SetPathName(Path("coat.bpd"), false);
+    auto coatFrame = std::make_unique<CChildFrame>(&coat);
+    auto otherFrame = std::make_unique<CChildFrame>(&other);
+    coatFrame->OnMDIActivate(true);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"front/M", "back/M"}));
+    // An edit, then away and back: the edit is still there, the file not read again.
+    std::unique_ptr<CDrawCutPiece> front(m_bar->m_pieces[0]);
+    ASSERT_TRUE(m_bar->RemoveCutPiece(front.get()));
+    otherFrame->OnMDIActivate(true);
+    EXPECT_TRUE(m_bar->m_pieces.empty());
+    coatFrame->OnMDIActivate(true);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"back/M"}));
+
+    // Saving the document asks; Yes writes the piece file beside it.
+    {
+        CMessageBoxCapture box(IDYES);
+        ASSERT_TRUE(coat.OnSaveDocument(Path("coat2.bpd")));
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(box.m_requests[0].text, "是否保存裁片文件？");
+    }
+    EXPECT_EQ(FileNames(Path("coat2.pie")), (std::vector<std::string>{"back/M"}));
+    // No: nothing written.
+    {
+        CMessageBoxCapture box(IDNO);
+        ASSERT_TRUE(coat.OnSaveDocument(Path("coat3.bpd")));
+        EXPECT_EQ(box.m_requests.size(), 1u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("coat3.pie")));
+    otherFrame.reset();
+    coatFrame.reset();
+}
+
+} // namespace piecefilestest
