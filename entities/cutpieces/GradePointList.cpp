@@ -387,6 +387,26 @@ void CGradePointList::RemovePieceRecords(const std::string& name, const std::str
         Unlink(node);
 }
 
+void CGradePointList::RenamePiece(const std::string& name, const std::string& material, const std::string& newName,
+                                  const std::string& newMaterial)
+{
+    const PieceKey key{KeyText(newName), KeyText(newMaterial)};
+    auto it = m_pieces.find({KeyText(name), KeyText(material)});
+    if (it == m_pieces.end() || it->first == key)
+        return;
+    for (Node* node : it->second) {
+        SetField(node->record.name, key.first);
+        SetField(node->record.material, key.second);
+    }
+    m_pieces.erase(it);
+    // The piece's nodes again in list order, those it had before among them.
+    std::vector<Node*>& nodes = m_pieces[key];
+    nodes.clear();
+    for (Node* node = m_pHead; node; node = node->next)
+        if (FieldText(node->record.name) == key.first && FieldText(node->record.material) == key.second)
+            nodes.push_back(node);
+}
+
 bool CGradePointList::HasPiece(const std::string& name, const std::string& material) const
 {
     return PieceNodes(name, material) != nullptr;

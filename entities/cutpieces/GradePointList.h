@@ -119,6 +119,10 @@ public:
     // Deletes every record with that name and material.
     void RemovePieceRecords(const std::string& name, const std::string& material);
     bool HasPiece(const std::string& name, const std::string& material) const;
+    // Every record with that name and material takes the new name and material (kept as keys
+    // are); the records keep their places in the list.
+    void RenamePiece(const std::string& name, const std::string& material, const std::string& newName,
+                     const std::string& newMaterial);
     // The first record of the piece whose position matches (x, y); null when none.
     Position FindIndexAt(const std::string& name, const std::string& material, float x, float y) const;
     // The record at that index from the head; an index below 1 gives the first record; null when

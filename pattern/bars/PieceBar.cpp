@@ -44,46 +44,10 @@ CPieceBar::AddCutPieceHandler& AddCutPieceHandlerSlot()
     return handler;
 }
 
-CPieceBar::SyncPointMoveHandler& SyncPointMoveHandlerSlot()
-{
-    static CPieceBar::SyncPointMoveHandler handler;
-    return handler;
-}
-
-CPieceBar::SyncElementPointMoveHandler& SyncElementPointMoveHandlerSlot()
-{
-    static CPieceBar::SyncElementPointMoveHandler handler;
-    return handler;
-}
-
-CPieceBar::SyncLineModifyHandler& SyncLineModifyHandlerSlot()
-{
-    static CPieceBar::SyncLineModifyHandler handler;
-    return handler;
-}
-
 CPieceBar::SelectCutPieceHandler& SelectCutPieceHandlerSlot()
 {
     static CPieceBar::SelectCutPieceHandler handler;
     return handler;
-}
-
-CPieceBar::SyncStretchObserver& SyncStretchObserverSlot()
-{
-    static CPieceBar::SyncStretchObserver observer;
-    return observer;
-}
-
-CPieceBar::SyncCallObserver& SyncCallObserverSlot()
-{
-    static CPieceBar::SyncCallObserver observer;
-    return observer;
-}
-
-void RecordSyncCall(const char* member, CDrawPiece* base)
-{
-    if (const CPieceBar::SyncCallObserver& observer = SyncCallObserverSlot())
-        observer(member, base);
 }
 
 std::string CutName(const CDrawCutPiece* p)
@@ -686,6 +650,9 @@ void CPieceBar::OnRButtonDown(int x, int y)
         OnSavePieceFile();
     else if (chosen == 32813)
         OnAddPieces();
+
+    else if (chosen == 32812)
+        OnCutPieceProperties();
 }
 
 void CPieceBar::OnInitialUpdate()
@@ -1001,13 +968,17 @@ bool CPieceBar::SwitchDocument(CDesignDoc* doc)
 {
     if (doc == m_pDocument)
         return false;
-    if (m_pDocument)
+    // The bar follows the pattern pieces of the document it shows, and of no other.
+    if (m_pDocument) {
+        m_pDocument->SetCutPieceNotifier(nullptr);
         m_kept[m_pDocument] = TakeContent();
-    else
+    } else {
         RemoveAll(); // pieces filed while no document was shown belong to none: they go
+    }
     m_pDocument = doc;
     if (!doc)
         return false;
+    doc->SetCutPieceNotifier(this);
     if (auto it = m_kept.find(doc); it != m_kept.end()) {
         std::unique_ptr<Content> content = std::move(it->second);
         m_kept.erase(it);
@@ -1046,114 +1017,9 @@ void CPieceBar::ReleaseDocument(const CDesignDoc* doc)
 {
     m_kept.erase(doc);
     if (doc && doc == m_pDocument) {
+        m_pDocument->SetCutPieceNotifier(nullptr);
         RemoveAll();
         m_pDocument = nullptr;
     }
     m_bModified = false;
-}
-
-// ---- Upkeep and synchronisation (recording stand-ins) ----
-
-void CPieceBar::UpdateCutPiece(const std::string&, const std::string&, const std::string&, CDrawPiece* piece)
-{
-    RecordSyncCall("UpdateCutPiece", piece);
-}
-
-void CPieceBar::SyncPointMove(float x, float y, float newX, float newY, CDrawPiece* base)
-{
-    RecordSyncCall("SyncPointMove", base);
-    if (const SyncPointMoveHandler& handler = SyncPointMoveHandlerSlot())
-        handler(x, y, newX, newY, base);
-}
-
-CPieceBar::SyncPointMoveHandler CPieceBar::SetSyncPointMoveHandler(SyncPointMoveHandler handler)
-{
-    return std::exchange(SyncPointMoveHandlerSlot(), std::move(handler));
-}
-
-void CPieceBar::SyncElementPointMove(int entityIndex, int pointIndex, float newX, float newY, CDrawPiece* basePiece)
-{
-    if (!basePiece)
-        return;
-    RecordSyncCall("SyncElementPointMove", basePiece);
-    if (const SyncElementPointMoveHandler& handler = SyncElementPointMoveHandlerSlot())
-        handler(entityIndex, pointIndex, newX, newY, *basePiece);
-}
-
-CPieceBar::SyncElementPointMoveHandler CPieceBar::SetSyncElementPointMoveHandler(SyncElementPointMoveHandler handler)
-{
-    return std::exchange(SyncElementPointMoveHandlerSlot(), std::move(handler));
-}
-
-void CPieceBar::SyncLineModify(int mode, int entityIndex, int pointIndex, CDrawPiece* basePiece, float x, float y)
-{
-    if (!basePiece)
-        return;
-    RecordSyncCall("SyncLineModify", basePiece);
-    if (const SyncLineModifyHandler& handler = SyncLineModifyHandlerSlot())
-        handler(mode, entityIndex, pointIndex, *basePiece, x, y);
-}
-
-CPieceBar::SyncLineModifyHandler CPieceBar::SetSyncLineModifyHandler(SyncLineModifyHandler handler)
-{
-    return std::exchange(SyncLineModifyHandlerSlot(), std::move(handler));
-}
-
-void CPieceBar::SyncStretch(const CDrawRect& window, float x0, float y0, float x1, float y1, CDrawPiece* piece,
-                            const CDrawComposite* sources, int first, int k, const std::vector<int>& bounds)
-{
-    RecordSyncCall("SyncStretch", piece);
-    if (const SyncStretchObserver& observer = SyncStretchObserverSlot())
-        observer(window, x0, y0, x1, y1, piece, sources, first, k, bounds);
-}
-
-CPieceBar::SyncStretchObserver CPieceBar::SetSyncStretchObserver(SyncStretchObserver observer)
-{
-    return std::exchange(SyncStretchObserverSlot(), std::move(observer));
-}
-
-void CPieceBar::SyncAddElement(CDrawObj*, CDrawPiece* base)
-{
-    RecordSyncCall("SyncAddElement", base);
-}
-void CPieceBar::SyncRemoveElement(int, CDrawPiece* base)
-{
-    RecordSyncCall("SyncRemoveElement", base);
-}
-void CPieceBar::SyncNotch(CDrawNotches*, CDrawNotches*, int, CDrawPiece* base)
-{
-    RecordSyncCall("SyncNotch", base);
-}
-void CPieceBar::SyncNetEdgeReplace(CDrawComposite*, CDrawObj* const*, int, CDrawPiece* base)
-{
-    RecordSyncCall("SyncNetEdgeReplace", base);
-}
-void CPieceBar::SyncSeamAllowanceEdges(CDrawObj* const*, float, float, int, CDrawPiece* base)
-{
-    RecordSyncCall("SyncSeamAllowanceEdges", base);
-}
-void CPieceBar::SyncSeamAllowanceElement(CDrawObj* const*, int, CDrawPiece* base)
-{
-    RecordSyncCall("SyncSeamAllowanceElement", base);
-}
-void CPieceBar::SyncEdgeGroup(CDrawObj* const*, int, int, CDrawPiece* base)
-{
-    RecordSyncCall("SyncEdgeGroup", base);
-}
-void CPieceBar::SyncRecompute(float, float, CDrawPiece* base)
-{
-    RecordSyncCall("SyncRecompute", base);
-}
-void CPieceBar::SyncSeamStep(CDrawObj*, const float*, CDrawPiece* base)
-{
-    RecordSyncCall("SyncSeamStep", base);
-}
-void CPieceBar::SyncCornerCut(CDrawObj*, const float*, CDrawPiece* base)
-{
-    RecordSyncCall("SyncCornerCut", base);
-}
-
-CPieceBar::SyncCallObserver CPieceBar::SetSyncCallObserver(SyncCallObserver observer)
-{
-    return std::exchange(SyncCallObserverSlot(), std::move(observer));
 }

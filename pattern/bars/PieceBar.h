@@ -13,6 +13,7 @@
 // public so that tests reach them as the window system would.
 #pragma once
 
+#include "cutpieces/CutPieceNotifier.h"
 #include "cutpieces/GradePointList.h"
 #include "cutpieces/PieceGrading.h"
 
@@ -48,7 +49,7 @@ struct PieceBarEntry {
 // The program-wide number of the next automatically named piece ("新建N") is g_nNewPieceNumber
 // (view/NewPieceNames.h), shared with the child frame and the piece tools.
 
-class CPieceBar : public QDockWidget {
+class CPieceBar : public QDockWidget, public CCutPieceNotifier {
 public:
     static constexpr int kCellSize = 60;
     static constexpr int kTipDelayMs = 200;
@@ -190,16 +191,33 @@ private:
 public:
     // ---- Cut-piece properties (PieceBarProperties.cpp) ----
 
+    // 裁片属性: the piece settings dialog on the selected entry's shown piece; the thumbnails, the
+    // materials, the other sizes of a graded base piece, the pattern piece of the document and
+    // the grading records follow its new name and material. A name, size and material that
+    // another piece of the bar has already is refused ("裁片名重复") and the piece keeps what it
+    // had.
+    void OnCutPieceProperties();
+
 public:
 
-    // ---- Upkeep and synchronisation of graded sizes (recording stand-ins) ----
+    // ---- Upkeep and synchronisation of graded sizes (PieceBarSync.cpp) ----
     //
-    // The bodies come with piece files: until then each call is only handed to the observer
-    // installed for it, so that the tools that call them can be tested.
+    // The bar is the notifier of the document it shows: each pattern piece that comes, changes
+    // or goes reaches UpdateCutPiece. The Sync members repeat an edit of a base-size pattern
+    // piece on the cut pieces of the other sizes of a graded set; they do nothing without a
+    // graded set or for a piece of another size. A target whose parts do not correspond to the
+    // base piece's (an entity missing or of another kind) is left unchanged.
 
-    // A pattern piece came, changed or went (piece null): its cut piece follows.
+    void AnnouncePiece(CDrawObj* piece) override;
+    void WithdrawPiece(CDrawObj* piece) override;
+
+    // A pattern piece came, changed (piece given) or went (piece null): its cut piece is made,
+    // rebuilt in its place keeping its information block, or taken out, its counts kept in the
+    // profile ("Cloth Info") for the next new cut piece. Nothing while m_bAutoUpdate is off.
     void UpdateCutPiece(const std::string& name, const std::string& material, const std::string& size,
                         CDrawPiece* piece);
+    // Every point of the base piece within 0.01 of (x, y) moves by (newX - x, newY - y) in each
+    // other size.
     void SyncPointMove(float x, float y, float newX, float newY, CDrawPiece* base);
     void SyncElementPointMove(int entityIndex, int pointIndex, float newX, float newY, CDrawPiece* basePiece);
     void SyncLineModify(int mode, int entityIndex, int pointIndex, CDrawPiece* basePiece, float x, float y);
@@ -216,6 +234,7 @@ public:
     void SyncSeamStep(CDrawObj* element, const float values[6], CDrawPiece* base);
     void SyncCornerCut(CDrawObj* element, const float values[7], CDrawPiece* base);
 
+    // Test hooks: each is told of its call before the bar's own work.
     using SyncPointMoveHandler = std::function<void(float x, float y, float newX, float newY, CDrawPiece* base)>;
     static SyncPointMoveHandler SetSyncPointMoveHandler(SyncPointMoveHandler handler);
     using SyncElementPointMoveHandler =
@@ -305,6 +324,11 @@ private:
     void PutContent(Content&& content);
 
     CDesignView* CommandView() const;
+    // The cut pieces of the other sizes of a base-size piece of the graded set, in list order;
+    // none when the synchronisation is not active for it.
+    std::vector<CDrawCutPiece*> SyncTargets(const CDrawPiece* base) const;
+    // The post-edit passes on a target, and its bounds rectangle from its bounds.
+    static void FinishTarget(CDrawCutPiece* target, bool passes);
     CDesignDoc* CommandDocument() const;
     int EntryOfName(const std::string& name) const;
     int IndexOfPiece(const CDrawCutPiece* piece) const;
