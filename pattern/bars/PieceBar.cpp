@@ -650,7 +650,6 @@ void CPieceBar::OnRButtonDown(int x, int y)
         OnSavePieceFile();
     else if (chosen == 32813)
         OnAddPieces();
-
     else if (chosen == 32812)
         OnCutPieceProperties();
 }
