@@ -6,6 +6,7 @@
 #include "base/DrawObj.h"
 #include "curves/DrawCurve.h"
 #include "factory/EntityFactory.h"
+#include "factory/RecordFileReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,6 +49,8 @@ void WritePreviewHeader(CFile& file, uint32_t count)
     file.WriteU32(count);
 }
 
+constexpr RecordFileWording kCurveWording{"条", "曲线"};
+
 // Reads the preview records after the header: false with the reason for a file that is not one.
 bool ReadPreviewRecords(const uint8_t* data, size_t size, std::vector<std::unique_ptr<CDrawCurve>>& curves,
                         std::string& error)
@@ -58,22 +61,16 @@ bool ReadPreviewRecords(const uint8_t* data, size_t size, std::vector<std::uniqu
         error = "不是曲线预显文件";
         return false;
     }
-    CMemFile file(data, size);
     std::vector<std::unique_ptr<CDrawCurve>> read;
-    try {
-        file.Seek(kCurvePreviewHeaderSize, CFile::begin);
-        const uint32_t count = file.ReadU32();
-        file.CheckCount(count, kMinBareRecordSize);
-        for (uint32_t i = 0; i < count; ++i)
+    const bool whole = ReadRecordFile(
+        data, size, kCurvePreviewHeaderSize, kMinBareRecordSize, kCurveWording,
+        [&](CFile& file, uint32_t, std::string&) {
             read.push_back(std::make_unique<CDrawCurve>(&file));
-        if (file.BytesLeft() != 0) {
-            error = "最后一条曲线之后还有多余的数据";
-            return false;
-        }
-    } catch (const CFileException&) {
-        error = "文件不完整或数目超出文件的长度";
+            return true;
+        },
+        error);
+    if (!whole)
         return false;
-    }
     curves = std::move(read);
     return true;
 }
@@ -100,51 +97,26 @@ bool ReadCurveLibraryFile(const uint8_t* data, size_t size, std::vector<std::uni
 {
     curves.clear();
     entries.clear();
-    error.clear();
-    if (size == 0)
-        return true;
-    if (data == nullptr) {
-        error = "没有数据";
-        return false;
-    }
-    CMemFile file(data, size);
     std::vector<std::unique_ptr<CDrawCurve>> readCurves;
     std::vector<LibraryEntryInfo> readEntries;
-    try {
-        const uint32_t count = file.ReadU32();
-        // Each entry takes a framed record and three text lengths at least.
-        file.CheckCount(count, kMinEntityRecordSize + 12);
-        for (uint32_t i = 0; i < count; ++i) {
-            const std::string which = "第" + std::to_string(i + 1) + "条曲线";
-            const uint64_t start = file.GetPosition();
-            const uint32_t word = file.ReadU32();
-            if (!TypeWordNamesClass(word, DOT_CURVE)) {
-                error = which + "不是曲线的记录";
+    // Each entry takes a framed record and three text lengths at least.
+    const bool whole = ReadRecordFile(
+        data, size, 0, kMinEntityRecordSize + 12, kCurveWording,
+        [&](CFile& file, uint32_t i, std::string& why) {
+            std::unique_ptr<CDrawCurve> curve = ReadTypedRecordAs<CDrawCurve>(file, i, DOT_CURVE, kCurveWording, why);
+            if (!curve)
                 return false;
-            }
-            file.Seek(static_cast<int64_t>(start), CFile::begin);
-            std::unique_ptr<CDrawObj> obj(CreateObjectFromStream(&file));
-            auto* curve = dynamic_cast<CDrawCurve*>(obj.get());
-            if (curve == nullptr) {
-                error = which + "的记录已损坏";
-                return false;
-            }
-            obj.release();
-            readCurves.emplace_back(curve);
+            readCurves.push_back(std::move(curve));
             LibraryEntryInfo entry;
             entry.m_strCategory = ReadText(file);
             entry.m_strName = ReadText(file);
             entry.m_strDescription = ReadText(file);
             readEntries.push_back(std::move(entry));
-        }
-        if (file.BytesLeft() != 0) {
-            error = "最后一条曲线之后还有多余的数据";
-            return false;
-        }
-    } catch (const CFileException&) {
-        error = "文件不完整或数目超出文件的长度";
+            return true;
+        },
+        error);
+    if (!whole)
         return false;
-    }
     curves = std::move(readCurves);
     entries = std::move(readEntries);
     return true;

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "base/DrawObj.h"
 #include "factory/EntityFactory.h"
+#include "factory/RecordFileReader.h"
 #include "lines/DrawBlock.h"
 
 #include <cerrno>
@@ -32,47 +33,22 @@ bool ReadBlockFile(const uint8_t* data, size_t size, std::vector<std::unique_ptr
                    std::string& error)
 {
     blocks.clear();
-    error.clear();
-    if (size == 0)
-        return true;
-    if (data == nullptr) {
-        error = "没有数据";
-        return false;
-    }
-    CMemFile file(data, size);
+    static constexpr RecordFileWording kWording{"个", "块"};
     std::vector<std::unique_ptr<CDrawBlock>> read;
-    try {
-        const uint32_t count = file.ReadU32();
-        // Each record takes at least a type word and a base part: a count the rest cannot hold
-        // is refused before anything is read for it.
-        file.CheckCount(count, kMinEntityRecordSize);
-        for (uint32_t i = 0; i < count; ++i) {
-            const std::string which = "第" + std::to_string(i + 1) + "个块";
-            const uint64_t start = file.GetPosition();
-            const uint32_t word = file.ReadU32();
-            // Every record of a block file is a block; the piece-member bit may come with it.
-            if (!TypeWordNamesClass(word, DOT_BLOCK)) {
-                error = which + "不是块的记录";
+    // Every record of a block file is a block; the piece-member bit may come with it. Each takes
+    // at least a type word and a base part.
+    const bool whole = ReadRecordFile(
+        data, size, 0, kMinEntityRecordSize, kWording,
+        [&](CFile& file, uint32_t i, std::string& why) {
+            std::unique_ptr<CDrawBlock> block = ReadTypedRecordAs<CDrawBlock>(file, i, DOT_BLOCK, kWording, why);
+            if (!block)
                 return false;
-            }
-            file.Seek(static_cast<int64_t>(start), CFile::begin);
-            std::unique_ptr<CDrawObj> obj(CreateObjectFromStream(&file));
-            auto* block = dynamic_cast<CDrawBlock*>(obj.get());
-            if (block == nullptr) {
-                error = which + "的记录已损坏";
-                return false;
-            }
-            obj.release();
-            read.emplace_back(block);
-        }
-        if (file.BytesLeft() != 0) {
-            error = "最后一个块之后还有多余的数据";
-            return false;
-        }
-    } catch (const CFileException&) {
-        error = "文件不完整或数目超出文件的长度";
+            read.push_back(std::move(block));
+            return true;
+        },
+        error);
+    if (!whole)
         return false;
-    }
     blocks = std::move(read);
     return true;
 }

@@ -42,38 +42,39 @@ namespace matchchecktoolstest {
 constexpr unsigned kCorner = 32967;
 constexpr unsigned kMoving = 32969;
 
-// The moving piece A: 100 × 50 with its corner (-20, 0) between its bottom (element 0, the base
-// line) and its right side (element 1, following it). The opposite piece B: 100 × 50 from the
-// origin, its base line the bottom (element 0) and its joining line the left side (element 3,
-// preceding it), corner (0, 0).
-class MatchCheckToolsTest : public CToolTest {
+// A pattern piece whose outline is the elements, in order (the piece takes copies of them).
+static CDrawPiece* PieceOf(std::initializer_list<CDrawObj*> elements)
+{
+    CDrawFill fill;
+    for (CDrawObj* e : elements)
+        fill.CDrawComposite::AddChild(e);
+    fill.m_dwState |= DOS_VALID;
+    return new CDrawPiece(fill);
+}
+
+// What both checks' tests share: two pieces added to the document, the undo steps recorded since,
+// the document's pieces and their outlines.
+class CMatchCheckTest : public CToolTest {
 protected:
-    void SetUp() override
+    // The two pieces into the document (after any inner lines were given to them), their records
+    // kept.
+    void AddPair(CDrawPiece* first, CDrawPiece* second, std::vector<uint8_t>& firstBytes,
+                 std::vector<uint8_t>& secondBytes)
     {
-        CToolTest::SetUp();
-        m_a = MakePiece(-120.0f, 0.0f, 100.0f, 50.0f);
-        m_b = MakePiece(0.0f, 0.0f, 100.0f, 50.0f);
-    }
-    // The two pieces into the document (after any inner lines were given to them).
-    void AddPieces()
-    {
-        ASSERT_TRUE(Doc().AddObject(m_a));
-        ASSERT_TRUE(Doc().AddObject(m_b));
-        m_aBytes = RecordBesideSlot(m_a);
-        m_bBytes = RecordBesideSlot(m_b);
+        ASSERT_TRUE(Doc().AddObject(first));
+        ASSERT_TRUE(Doc().AddObject(second));
+        firstBytes = RecordBesideSlot(first);
+        secondBytes = RecordBesideSlot(second);
         m_stepsBefore = UndoCount();
+    }
+    // A fresh test for the next case of a table.
+    void NextCase()
+    {
+        TearDown();
+        SetUp();
     }
     // The undo steps recorded since the pieces were added.
     int Recorded() { return UndoCount() - m_stepsBefore; }
-    // The four lines picked: A's bottom and right side, B's bottom and left side.
-    void PickFourLines()
-    {
-        Start(kCorner);
-        Click(-70.0f, 0.0f);
-        Click(50.0f, 0.0f);
-        Click(-20.0f, 25.0f);
-        Click(0.0f, 25.0f);
-    }
     // The pattern pieces of the document, in its order.
     std::vector<CDrawPiece*> Pieces()
     {
@@ -90,6 +91,41 @@ protected:
             out.push_back(SegmentOf(piece->m_pOutline->GetChild(i)));
         return out;
     }
+    // The records of the document's entities, in its order.
+    std::vector<std::vector<uint8_t>> Records()
+    {
+        std::vector<std::vector<uint8_t>> records;
+        for (CDrawObj* e : Entities())
+            records.push_back(RecordBesideSlot(e));
+        return records;
+    }
+
+    int m_stepsBefore = 0;
+};
+
+// The moving piece A: 100 × 50 with its corner (-20, 0) between its bottom (element 0, the base
+// line) and its right side (element 1, following it). The opposite piece B: 100 × 50 from the
+// origin, its base line the bottom (element 0) and its joining line the left side (element 3,
+// preceding it), corner (0, 0).
+class MatchCheckToolsTest : public CMatchCheckTest {
+protected:
+    void SetUp() override
+    {
+        CToolTest::SetUp();
+        m_a = MakePiece(-120.0f, 0.0f, 100.0f, 50.0f);
+        m_b = MakePiece(0.0f, 0.0f, 100.0f, 50.0f);
+    }
+    void AddPieces() { AddPair(m_a, m_b, m_aBytes, m_bBytes); }
+    // The four lines picked: A's bottom and right side, B's bottom and (by default at its middle)
+    // left side.
+    void PickFourLines(FloatPoint oppositeJoin = {0.0f, 25.0f})
+    {
+        Start(kCorner);
+        Click(-70.0f, 0.0f);
+        Click(50.0f, 0.0f);
+        Click(-20.0f, 25.0f);
+        Click(oppositeJoin.x, oppositeJoin.y);
+    }
     // Both pieces are the document's as they were before the check, and no step was recorded.
     void ExpectUnchanged()
     {
@@ -104,7 +140,6 @@ protected:
     CDrawPiece* m_a = nullptr;
     CDrawPiece* m_b = nullptr;
     std::vector<uint8_t> m_aBytes, m_bBytes;
-    int m_stepsBefore = 0;
 };
 
 // ---- The prompts ----
@@ -209,22 +244,12 @@ TEST_F(MatchCheckToolsTest, AnInnerJointMovesAloneAndARightClickAtStepSixTakesIt
     // B's left side a chain of two lines: the chain of the joining lines has an inner joint at
     // (0, 25) besides the corner.
     delete m_b;
-    CDrawFill fill;
-    fill.CDrawComposite::AddChild(new CDrawLine(0, 0, 100, 0));
-    fill.CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 50));
-    fill.CDrawComposite::AddChild(new CDrawLine(100, 50, 0, 50));
     auto* left = new CDrawPoly;
     left->AddChild(new CDrawLine(0, 50, 0, 25));
     left->AddChild(new CDrawLine(0, 25, 0, 0));
-    fill.CDrawComposite::AddChild(left);
-    fill.m_dwState |= DOS_VALID;
-    m_b = new CDrawPiece(fill);
+    m_b = PieceOf({new CDrawLine(0, 0, 100, 0), new CDrawLine(100, 0, 100, 50), new CDrawLine(100, 50, 0, 50), left});
     AddPieces();
-    Start(kCorner);
-    Click(-70.0f, 0.0f);
-    Click(50.0f, 0.0f);
-    Click(-20.0f, 25.0f);
-    Click(0.0f, 10.0f);
+    PickFourLines({0.0f, 10.0f});
     ASSERT_EQ(Step(), 4);
     Click(-70.0f, 0.0f);
     ASSERT_EQ(Step(), 5);
@@ -307,10 +332,8 @@ TEST_F(MatchCheckToolsTest, ACornerPickedBesideItGoesBackOnACancelAndToThePointe
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
+        if (!first)
+            NextCase();
         first = false;
         AddPieces();
         PickFourLines();
@@ -486,7 +509,7 @@ TEST_F(MatchCheckToolsTest, JoiningLinesMustBeNeighboursOnOppositeSidesOfTheirBa
 // the right side (element 1, following it), corner (150, 0). The docking piece D: 500 × 60 below
 // it, its base line the top (150, -40)-(-350, -40) (element 2) and its joining line the right side
 // (element 1, preceding it), corner (150, -40). The copy of A lies on D's top side.
-class MovingMatchCheckTest : public CToolTest {
+class MovingMatchCheckTest : public CMatchCheckTest {
 protected:
     void SetUp() override
     {
@@ -508,18 +531,20 @@ protected:
     void AddPieces()
     {
         m_added = true;
-        ASSERT_TRUE(Doc().AddObject(m_a));
-        ASSERT_TRUE(Doc().AddObject(m_d));
-        m_aBytes = RecordBesideSlot(m_a);
-        m_dBytes = RecordBesideSlot(m_d);
-        m_stepsBefore = UndoCount();
+        AddPair(m_a, m_d, m_aBytes, m_dBytes);
     }
-    int Recorded() { return UndoCount() - m_stepsBefore; }
-    // The four lines picked: the copy is laid and the check waits for the click of the dialog.
-    void LayCopy()
+    // A in place of the test's moving piece (before the pieces are added).
+    void UseMovingPiece(CDrawPiece* piece)
+    {
+        delete m_a;
+        m_a = piece;
+    }
+    // The four lines picked, A's bottom (by default at its middle), D's top and the right sides:
+    // the copy is laid and the check waits for the click of the dialog.
+    void LayCopy(float movingBaseX = 0.0f)
     {
         Start(kMoving);
-        Click(0.0f, 0.0f);
+        Click(movingBaseX, 0.0f);
         Click(0.0f, -40.0f);
         Click(150.0f, 30.0f);
         Click(150.0f, -70.0f);
@@ -540,30 +565,26 @@ protected:
         Click(0.0f, 100.0f);
         CDialog::SetModalHandler(nullptr);
     }
-    std::vector<CDrawPiece*> Pieces()
-    {
-        std::vector<CDrawPiece*> out;
-        for (CDrawObj* e : Entities())
-            if (e->m_dwType == DOT_PIECE)
-                out.push_back(static_cast<CDrawPiece*>(e));
-        return out;
-    }
-    static std::vector<Segment> Outline(const CDrawPiece* piece)
-    {
-        std::vector<Segment> out;
-        for (int i = 0; i < piece->m_pOutline->GetChildCount(); ++i)
-            out.push_back(SegmentOf(piece->m_pOutline->GetChild(i)));
-        return out;
-    }
 
     CDrawPiece* m_a = nullptr;
     CDrawPiece* m_d = nullptr;
     std::vector<uint8_t> m_aBytes, m_dBytes;
     bool m_added = false;
-    int m_stepsBefore = 0;
     std::vector<float> m_shown;
     int m_dialogs = 0;
 };
+
+// A's right and left sides as the test's A has them.
+constexpr Segment kMovingRight{150, 0, 150, 60};
+constexpr Segment kMovingLeft{-350, 60, -350, 0};
+
+// A with its bottom (-350, 0)-(150, 0) and top (150, 60)-(-350, 60), and the right and left sides
+// given (the outline: bottom, right, top, left).
+static CDrawPiece* MovingPieceWithSides(const Segment& right, const Segment& left)
+{
+    return PieceOf({new CDrawLine(-350, 0, 150, 0), new CDrawLine(right.x0, right.y0, right.x1, right.y1),
+                    new CDrawLine(150, 60, -350, 60), new CDrawLine(left.x0, left.y0, left.x1, left.y1)});
+}
 
 TEST_F(MovingMatchCheckTest, TheCopyLiesOnTheDockingPieceWithTheMovingPieceHiddenUntilTheCheckRestarts)
 {
@@ -639,8 +660,7 @@ TEST_F(MovingMatchCheckTest, ANewLengthMovesItsBaseLinesCornerAlongTheLineAsOneS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        NextCase();
         Doc().m_nUnit = c.unit;
         AddPieces();
         LayCopy();
@@ -676,9 +696,7 @@ TEST_F(MovingMatchCheckTest, ANewLengthMovesItsBaseLinesCornerAlongTheLineAsOneS
         // Undo gives the old pieces back byte for byte.
         for (int i = 0; i < c.steps; ++i)
             ASSERT_TRUE(Doc().Undo());
-        std::vector<std::vector<uint8_t>> records;
-        for (CDrawObj* e : Entities())
-            records.push_back(RecordBesideSlot(e));
+        const std::vector<std::vector<uint8_t>> records = Records();
         EXPECT_NE(std::find(records.begin(), records.end(), m_aBytes), records.end());
         EXPECT_NE(std::find(records.begin(), records.end(), m_dBytes), records.end());
     }
@@ -714,20 +732,14 @@ TEST_F(MovingMatchCheckTest, ALengthNotAboveZeroIsRefusedWithTheDialogOpenAndCan
 TEST_F(MovingMatchCheckTest, ACurvedBaseLineOnlyShowsTheTwoWholeLengths)
 {
     // A's bottom a curve through (-100, -5).
-    delete m_a;
-    CDrawFill fill;
     auto* curve = new CDrawCurve;
     curve->AppendNode(-350, 0, 1.0f, false);
     curve->AppendNode(-100, -5, 1.0f, false);
     curve->AppendNode(150, 0, 1.0f, false);
     curve->RecomputeSpline();
     const float curveLength = curve->GetLength(nullptr, true);
-    fill.CDrawComposite::AddChild(curve);
-    fill.CDrawComposite::AddChild(new CDrawLine(150, 0, 150, 60));
-    fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
-    fill.CDrawComposite::AddChild(new CDrawLine(-350, 60, -350, 0));
-    fill.m_dwState |= DOS_VALID;
-    m_a = new CDrawPiece(fill);
+    UseMovingPiece(PieceOf(
+        {curve, new CDrawLine(150, 0, 150, 60), new CDrawLine(150, 60, -350, 60), new CDrawLine(-350, 60, -350, 0)}));
     AddPieces();
     Doc().m_nUnit = 1;
     Start(kMoving);
@@ -768,16 +780,8 @@ TEST_F(MovingMatchCheckTest, BaseAndJoiningLinesThatDoNotMeetAtTheirEndsGiveNoCo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        delete m_a;
-        CDrawFill fill;
-        fill.CDrawComposite::AddChild(new CDrawLine(-350, 0, 150, 0));
-        fill.CDrawComposite::AddChild(new CDrawLine(c.join.x0, c.join.y0, c.join.x1, c.join.y1));
-        fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
-        fill.CDrawComposite::AddChild(new CDrawLine(-350, 60, -350, 0));
-        fill.m_dwState |= DOS_VALID;
-        m_a = new CDrawPiece(fill);
+        NextCase();
+        UseMovingPiece(MovingPieceWithSides(c.join, kMovingLeft));
         AddPieces();
         Start(kMoving);
         Click(0.0f, 0.0f);
@@ -822,29 +826,28 @@ TEST_F(MovingMatchCheckTest, PicksThatGiveNoPairAreIgnored)
     EXPECT_EQ(Recorded(), 0);
 }
 
-// A's bottom (-350, 0)-(150, 0) as a chain of 350, a nested chain of two lines and 120; the nested
-// chain goes through (0, 0), (15, 20) and (30, 0): two legs of 25. The piece relates the nested
-// chain with each code of relations; a dart record of its own is the other end of codes 2 and 3
-// (a pair of entities holds one row), none of codes 11 and 12 (a pleat part may stand alone).
-static CDrawPiece* PieceWithChainBottom(const std::vector<int>& relations)
+// A's bottom (-350, 0)-(150, 0) as a chain: the lines before, a nested chain of the part's lines,
+// the lines after. The piece relates the nested chain with each code of relations; a dart record
+// of its own is the other end of codes 2 and 3 (a pair of entities holds one row), none of codes 11
+// and 12 (a pleat part may stand alone).
+static CDrawPiece* PieceWithChainBottom(const std::vector<Segment>& before, const std::vector<Segment>& part,
+                                        const std::vector<Segment>& after, const std::vector<int>& relations)
 {
-    CDrawFill fill;
+    const auto line = [](const Segment& s) { return new CDrawLine(s.x0, s.y0, s.x1, s.y1); };
     auto* bottom = new CDrawPoly;
-    bottom->CDrawComposite::AddChild(new CDrawLine(-350, 0, 0, 0));
-    auto* part = new CDrawPoly;
-    part->CDrawComposite::AddChild(new CDrawLine(0, 0, 15, 20));
-    part->CDrawComposite::AddChild(new CDrawLine(15, 20, 30, 0));
-    part->m_dwType |= DOT_CHAINMEMBER;
-    bottom->CDrawComposite::AddChild(part);
-    bottom->CDrawComposite::AddChild(new CDrawLine(30, 0, 150, 0));
-    fill.CDrawComposite::AddChild(bottom);
-    fill.CDrawComposite::AddChild(new CDrawLine(150, 0, 150, 60));
-    fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
-    fill.CDrawComposite::AddChild(new CDrawLine(-350, 60, -350, 0));
-    fill.m_dwState |= DOS_VALID;
-    auto* piece = new CDrawPiece(fill);
+    for (const Segment& s : before)
+        bottom->CDrawComposite::AddChild(line(s));
+    auto* nestedChain = new CDrawPoly;
+    for (const Segment& s : part)
+        nestedChain->CDrawComposite::AddChild(line(s));
+    nestedChain->m_dwType |= DOT_CHAINMEMBER;
+    bottom->CDrawComposite::AddChild(nestedChain);
+    for (const Segment& s : after)
+        bottom->CDrawComposite::AddChild(line(s));
+    auto* piece = PieceOf(
+        {bottom, new CDrawLine(150, 0, 150, 60), new CDrawLine(150, 60, -350, 60), new CDrawLine(-350, 60, -350, 0)});
     auto* chain = dynamic_cast<CDrawComposite*>(piece->GetOutlineElement(0));
-    CDrawObj* nested = chain ? chain->GetChild(1) : nullptr;
+    CDrawObj* nested = chain ? chain->GetChild(static_cast<int>(before.size())) : nullptr;
     for (int code : relations) {
         if (code == PRT_DART_SIDE || code == PRT_DART_CAP) {
             auto* dart = new CDrawDart;
@@ -877,16 +880,11 @@ TEST_F(MovingMatchCheckTest, ADartPartOfAChainBaseLineIsLeftOutOfTheLengthShown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        delete m_a;
-        m_a = PieceWithChainBottom(c.relations);
+        NextCase();
+        UseMovingPiece(
+            PieceWithChainBottom({{-350, 0, 0, 0}}, {{0, 0, 15, 20}, {15, 20, 30, 0}}, {{30, 0, 150, 0}}, c.relations));
         AddPieces();
-        Start(kMoving);
-        Click(-200.0f, 0.0f);
-        Click(0.0f, -40.0f);
-        Click(150.0f, 30.0f);
-        Click(150.0f, -70.0f);
+        LayCopy(-200.0f);
         ASSERT_EQ(Step(), 4);
         OpenDialog([](CLengthCheckDlg&) { return IDOK; });
         ASSERT_EQ(m_shown.size(), 3u);
@@ -918,16 +916,8 @@ TEST_F(MovingMatchCheckTest, AJoiningLineBeforeItsBaseLineHasTheCornerAtTheBaseL
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        delete m_a;
-        CDrawFill fill;
-        fill.CDrawComposite::AddChild(new CDrawLine(-350, 0, 150, 0));
-        fill.CDrawComposite::AddChild(new CDrawLine(150, 0, 150, 60));
-        fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
-        fill.CDrawComposite::AddChild(new CDrawLine(c.left.x0, c.left.y0, c.left.x1, c.left.y1));
-        fill.m_dwState |= DOS_VALID;
-        m_a = new CDrawPiece(fill);
+        NextCase();
+        UseMovingPiece(MovingPieceWithSides(kMovingRight, c.left));
         const std::vector<Segment> a0 = Outline(m_a), d0 = Outline(m_d);
         AddPieces();
         Start(kMoving);
@@ -967,9 +957,7 @@ TEST_F(MovingMatchCheckTest, AJoiningLineBeforeItsBaseLineHasTheCornerAtTheBaseL
         ExpectSegmentsNear(Outline(pieces[1]), d0, 0.0f);
         // One undo gives A back byte for byte.
         ASSERT_TRUE(Doc().Undo());
-        std::vector<std::vector<uint8_t>> records;
-        for (CDrawObj* e : Entities())
-            records.push_back(RecordBesideSlot(e));
+        const std::vector<std::vector<uint8_t>> records = Records();
         ASSERT_EQ(records.size(), 2u);
         EXPECT_NE(std::find(records.begin(), records.end(), m_aBytes), records.end());
         EXPECT_NE(std::find(records.begin(), records.end(), m_dBytes), records.end());
@@ -992,31 +980,10 @@ TEST_F(MovingMatchCheckTest, AShownLengthNotAboveZeroThatIsLeftAsItWasDoesNotHol
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        delete m_a;
-        CDrawFill fill;
-        auto* bottom = new CDrawPoly;
-        auto* part = new CDrawPoly;
-        part->CDrawComposite::AddChild(new CDrawLine(-350, 0, -100, 0));
-        part->CDrawComposite::AddChild(new CDrawLine(-100, 0, 150, 0));
-        part->m_dwType |= DOT_CHAINMEMBER;
-        bottom->CDrawComposite::AddChild(part);
-        fill.CDrawComposite::AddChild(bottom);
-        fill.CDrawComposite::AddChild(new CDrawLine(150, 0, 150, 60));
-        fill.CDrawComposite::AddChild(new CDrawLine(150, 60, -350, 60));
-        fill.CDrawComposite::AddChild(new CDrawLine(-350, 60, -350, 0));
-        fill.m_dwState |= DOS_VALID;
-        m_a = new CDrawPiece(fill);
-        auto* chain = dynamic_cast<CDrawComposite*>(m_a->GetOutlineElement(0));
-        ASSERT_NE(chain, nullptr);
+        NextCase();
         // A dart record of its own for each code: a pair of entities holds one row.
-        for (int code : c.relations) {
-            auto* dart = new CDrawDart;
-            m_a->AddFeatureRecord(dart, 0);
-            m_a->AddEntityRelation(dart, chain->GetChild(0), code);
-        }
-        m_a->MarkMembers();
+        UseMovingPiece(PieceWithChainBottom({}, {{-350, 0, -100, 0}, {-100, 0, 150, 0}}, {}, c.relations));
+        ASSERT_NE(dynamic_cast<CDrawComposite*>(m_a->GetOutlineElement(0)), nullptr);
         const std::vector<Segment> d0 = Outline(m_d);
         AddPieces();
         LayCopy();

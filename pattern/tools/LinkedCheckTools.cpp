@@ -33,6 +33,8 @@
 #include "lines/DrawPoint.h"
 #include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
+#include "tools/CheckPicking.h"
+#include "tools/ToolHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,36 +52,10 @@ constexpr float kPi = 3.1415927f;
 // A mouse movement longer than this (client pixels) only moves the manual anchor.
 constexpr double kManualJump = 10.0;
 
-float LoadFloat(const int* entries, int i)
-{
-    float f;
-    std::memcpy(&f, &entries[i], sizeof f);
-    return f;
-}
-
-void StoreFloat(int* entries, int i, float f)
-{
-    std::memcpy(&entries[i], &f, sizeof f);
-}
-
-CDrawPiece* AsPiece(CDrawObj* e)
-{
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
-
-CDrawLineBase* AsLine(CDrawObj* e)
-{
-    return e && (e->m_dwType & DOT_LINEBASE) ? dynamic_cast<CDrawLineBase*>(e) : nullptr;
-}
-
-// The outline element of the piece under (x, y), null when none.
-CDrawObj* OutlineElementAt(CDrawPiece* piece, float x, float y, float tol)
-{
-    if (!piece || !piece->m_pOutline)
-        return nullptr;
-    float hx = x, hy = y;
-    return piece->m_pOutline->HitTest(&hx, &hy, tol, DOT_LINEBASE);
-}
+using checkpicking::AsLine;
+using checkpicking::AsPiece;
+using toolhelpers::LoadFloat;
+using toolhelpers::StoreFloat;
 
 // Entry line of the piece at entry piece of the record (numbered first).
 CDrawLineBase* RecordLine(CPatternData* doc, const int* entries, int piece, int line)
@@ -140,15 +116,7 @@ namespace lk = linkedcheck;
 
 void CDesignView::DrawLinkedWithRop(CDrawObj* e, int rop)
 {
-    if (!e)
-        return;
-    CDC* dc = GetDC();
-    dc->SetROP2(rop);
-    CBrush* oldBrush = dc->SelectObject(&HollowBrush);
-    DrawObject(e, dc, PaintNormal);
-    dc->SelectObject(oldBrush);
-    SnapMarkerShown = 0;
-    ReleaseDC(dc);
+    DrawWithRop(e, rop);
 }
 
 void CDesignView::ToolLinkedMatchCheck(unsigned kind, float x, float y)
@@ -181,33 +149,22 @@ void CDesignView::ToolLinkedMatchCheck(unsigned kind, float x, float y)
         return;
     switch (step) {
     case 0: {
-        CDrawPiece* piece = lk::AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
-        CDrawObj* base = lk::OutlineElementAt(piece, x, y, tol);
-        if (!base)
+        const checkpicking::BasePick first = checkpicking::PickBaseLine(doc, x, y, tol);
+        if (!first.base)
             return;
-        MarkPickedEntity(base);
-        piece->NumberParts();
-        CDrawObj* picked = piece;
+        MarkPickedEntity(first.base);
+        CDrawObj* picked = first.piece;
         doc->AddToSelection(&picked, 1, true, false);
-        doc->AllocIndexArray(lk::kRecord);
-        e = doc->GetIndexArray();
-        std::fill(e, e + lk::kRecord, 0);
-        e[0] = piece->m_nIndex;
-        e[1] = base->m_nIndex;
+        checkpicking::StartCheckRecord(doc, lk::kRecord, first);
         SetToolStep(cmd, 1);
         return;
     }
     case 1: {
-        CDrawPiece* piece = lk::AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
-        if (!piece || piece == doc->GetObjectAt(e[0]))
+        const checkpicking::BasePick second = checkpicking::PickSecondBaseLine(doc, e, x, y, tol);
+        if (!second.base)
             return;
-        CDrawObj* base = lk::OutlineElementAt(piece, x, y, tol);
-        if (!base)
-            return;
-        MarkPickedEntity(base);
-        piece->NumberParts();
-        e[2] = piece->m_nIndex;
-        e[3] = base->m_nIndex;
+        MarkPickedEntity(second.base);
+        checkpicking::KeepSecondBase(e, second);
         doc->EmptySelection();
         SetToolStep(cmd, 2);
         SetToolCursor(2, 0);

@@ -35,6 +35,7 @@
 #include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
 #include "pieces/DrawPiece.h"
+#include "tools/CheckPicking.h"
 #include "tools/ToolHelpers.h"
 
 #include <cmath>
@@ -45,6 +46,10 @@
 
 namespace matchcheck {
 namespace {
+
+using checkpicking::AsLine;
+using checkpicking::AsPiece;
+using checkpicking::OutlineCount;
 
 constexpr unsigned kCornerCommand = 32967;
 constexpr unsigned kMovingCommand = 32969;
@@ -72,40 +77,6 @@ bool IsTyped(unsigned kind)
 bool Finite(float x, float y)
 {
     return std::isfinite(x) && std::isfinite(y);
-}
-
-CDrawPiece* AsPiece(CDrawObj* e)
-{
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
-
-int OutlineCount(const CDrawPiece* piece)
-{
-    return piece && piece->m_pOutline ? piece->m_pOutline->GetChildCount() : 0;
-}
-
-// The outline element of the piece under (x, y), null when none.
-CDrawObj* OutlineElementAt(CDrawPiece* piece, float x, float y, float tol)
-{
-    if (!piece || !piece->m_pOutline)
-        return nullptr;
-    float hx = x, hy = y;
-    return piece->m_pOutline->HitTest(&hx, &hy, tol, DOT_LINEBASE);
-}
-
-// Element j follows element b in an outline of n elements, or precedes it.
-bool Follows(int j, int b, int n)
-{
-    return j == b + 1 || (j == 0 && b == n - 1);
-}
-bool Precedes(int j, int b, int n)
-{
-    return j == b - 1 || (j == n - 1 && b == 0);
-}
-
-CDrawLineBase* AsLine(CDrawObj* e)
-{
-    return e && (e->m_dwType & DOT_LINEBASE) ? dynamic_cast<CDrawLineBase*>(e) : nullptr;
 }
 
 // The first crossing of two lines as drawn; false when they do not meet.
@@ -356,70 +327,38 @@ void CDesignView::ToolCornerMatchCheck(unsigned kind, float x, float y)
     int* record = doc->GetIndexArray();
     switch (step) {
     case 0: {
-        CDrawPiece* piece = mc::AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
-        CDrawObj* base = mc::OutlineElementAt(piece, x, y, tol);
-        if (!base)
+        const checkpicking::BasePick first = checkpicking::PickBaseLine(doc, x, y, tol);
+        if (!first.base)
             return;
-        MarkPickedEntity(base);
-        piece->NumberParts();
-        doc->AllocIndexArray(mc::kCornerRecord);
-        record = doc->GetIndexArray();
-        for (int i = 0; i < mc::kCornerRecord; ++i)
-            record[i] = 0;
-        record[0] = piece->m_nIndex;
-        record[1] = base->m_nIndex;
+        MarkPickedEntity(first.base);
+        checkpicking::StartCheckRecord(doc, mc::kCornerRecord, first);
         SetToolStep(cmd, 1);
         return;
     }
     case 1: {
-        CDrawPiece* piece = mc::AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
-        if (!piece || !record || piece == doc->GetObjectAt(record[0]))
+        const checkpicking::BasePick second = checkpicking::PickSecondBaseLine(doc, record, x, y, tol);
+        if (!second.base)
             return;
-        CDrawObj* base = mc::OutlineElementAt(piece, x, y, tol);
-        if (!base)
-            return;
-        MarkPickedEntity(base);
-        piece->NumberParts();
-        record[2] = piece->m_nIndex;
-        record[3] = base->m_nIndex;
+        MarkPickedEntity(second.base);
+        checkpicking::KeepSecondBase(record, second);
         SetToolStep(cmd, 2);
         return;
     }
-    case 2: {
-        CDrawPiece* moving = record ? mc::AsPiece(doc->GetObjectAt(record[0])) : nullptr;
-        CDrawObj* joining = mc::OutlineElementAt(moving, x, y, tol);
-        if (!joining)
-            return;
-        moving->NumberParts();
-        const int n = mc::OutlineCount(moving), b = record[1], j = joining->m_nIndex;
-        if (!mc::Follows(j, b, n) && !mc::Precedes(j, b, n))
-            return;
-        MarkPickedEntity(joining);
-        record[4] = j;
-        SetToolStep(cmd, 3);
+    case 2:
+        if (CDrawObj* joining = checkpicking::PickFirstJoiningLine(doc, record, x, y, tol)) {
+            MarkPickedEntity(joining);
+            record[4] = joining->m_nIndex;
+            SetToolStep(cmd, 3);
+        }
         return;
-    }
-    case 3: {
-        CDrawPiece* moving = record ? mc::AsPiece(doc->GetObjectAt(record[0])) : nullptr;
-        CDrawPiece* opposite = record ? mc::AsPiece(doc->GetObjectAt(record[2])) : nullptr;
-        CDrawObj* joining = mc::OutlineElementAt(opposite, x, y, tol);
-        if (!moving || !joining)
-            return;
-        opposite->NumberParts();
-        const int n1 = mc::OutlineCount(moving), n2 = mc::OutlineCount(opposite);
-        const int b1 = record[1], j1 = record[4], b2 = record[3], e = joining->m_nIndex;
-        // The two joining lines lie on opposite sides of their base lines: one follows its base
-        // line in its outline, the other precedes its own.
-        const bool taken = (mc::Follows(j1, b1, n1) && mc::Precedes(e, b2, n2)) ||
-                           (mc::Precedes(j1, b1, n1) && mc::Follows(e, b2, n2));
-        if (!taken)
-            return;
-        MarkPickedEntity(joining);
-        record[5] = e;
-        SetToolStep(cmd, 4);
-        SetToolCursor(2, 0);
+    case 3:
+        if (CDrawObj* joining = checkpicking::PickSecondJoiningLine(doc, record, x, y, tol)) {
+            MarkPickedEntity(joining);
+            record[5] = joining->m_nIndex;
+            SetToolStep(cmd, 4);
+            SetToolCursor(2, 0);
+        }
         return;
-    }
     case 4:
         LayCornerCopies(kind, x, y);
         return;
@@ -920,55 +859,36 @@ void CDesignView::ToolMovingMatchCheck(unsigned kind, float x, float y)
     int* entries = doc->GetIndexArray();
     switch (step) {
     case 0: {
-        CDrawPiece* piece = mc::AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
-        CDrawObj* base = mc::OutlineElementAt(piece, x, y, tol);
-        if (!base)
+        const checkpicking::BasePick first = checkpicking::PickBaseLine(doc, x, y, tol);
+        if (!first.base)
             return;
         // The curve mode belongs to this run.
-        MovingCheckCurveMode = (base->m_dwType & DOT_CURVE) != 0;
-        piece->NumberParts();
-        MarkPickedEntity(base);
-        CDrawObj* picked = piece;
+        MovingCheckCurveMode = (first.base->m_dwType & DOT_CURVE) != 0;
+        MarkPickedEntity(first.base);
+        CDrawObj* picked = first.piece;
         doc->AddToSelection(&picked, 1, true, false);
-        doc->AllocIndexArray(16);
-        entries = doc->GetIndexArray();
-        for (int i = 0; i < 16; ++i)
-            entries[i] = 0;
-        entries[0] = piece->m_nIndex;
-        entries[1] = base->m_nIndex;
+        checkpicking::StartCheckRecord(doc, 16, first);
         SetToolStep(cmd, 1);
         return;
     }
     case 1: {
-        CDrawPiece* piece = mc::AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
-        if (!piece || !entries || piece == doc->GetObjectAt(entries[0]))
+        const checkpicking::BasePick second = checkpicking::PickSecondBaseLine(doc, entries, x, y, tol);
+        if (!second.base)
             return;
-        CDrawObj* base = mc::OutlineElementAt(piece, x, y, tol);
-        if (!base)
-            return;
-        if (base->m_dwType & DOT_CURVE)
+        if (second.base->m_dwType & DOT_CURVE)
             MovingCheckCurveMode = true;
-        MarkPickedEntity(base);
-        piece->NumberParts();
-        entries[2] = piece->m_nIndex;
-        entries[3] = base->m_nIndex;
+        MarkPickedEntity(second.base);
+        checkpicking::KeepSecondBase(entries, second);
         SetToolStep(cmd, MovingCheckCurveMode ? 5 : 2);
         return;
     }
-    case 2: {
-        CDrawPiece* moving = entries ? mc::AsPiece(doc->GetObjectAt(entries[0])) : nullptr;
-        CDrawObj* joining = mc::OutlineElementAt(moving, x, y, tol);
-        if (!joining)
-            return;
-        moving->NumberParts();
-        const int n = mc::OutlineCount(moving), b = entries[1], j = joining->m_nIndex;
-        if (!mc::Follows(j, b, n) && !mc::Precedes(j, b, n))
-            return;
-        MarkPickedEntity(joining);
-        entries[4] = j;
-        SetToolStep(cmd, 3);
+    case 2:
+        if (CDrawObj* joining = checkpicking::PickFirstJoiningLine(doc, entries, x, y, tol)) {
+            MarkPickedEntity(joining);
+            entries[4] = joining->m_nIndex;
+            SetToolStep(cmd, 3);
+        }
         return;
-    }
     case 3:
         LayMovingCheckCopy(x, y);
         return;
@@ -992,18 +912,14 @@ void CDesignView::LayMovingCheckCopy(float x, float y)
         return;
     CDrawPiece* moving = mc::AsPiece(doc->GetObjectAt(entries[0]));
     CDrawPiece* docking = mc::AsPiece(doc->GetObjectAt(entries[2]));
-    CDrawObj* joining = mc::OutlineElementAt(docking, x, y, 5.0f / Scale);
+    CDrawObj* joining = checkpicking::OutlineElementAt(docking, x, y, 5.0f / Scale);
     if (!moving || !joining)
         return;
     docking->NumberParts();
     moving->NumberParts();
     MarkPickedEntity(joining);
-    const int n1 = mc::OutlineCount(moving), n2 = mc::OutlineCount(docking);
     const int b1 = entries[1], j1 = entries[4], b2 = entries[3], j2 = joining->m_nIndex;
-    const bool joinFollows = mc::Follows(j1, b1, n1);
-    const bool taken =
-        (joinFollows && mc::Precedes(j2, b2, n2)) || (mc::Precedes(j1, b1, n1) && mc::Follows(j2, b2, n2));
-    if (!taken)
+    if (!checkpicking::JoinOnOppositeSides(moving, b1, j1, docking, b2, j2))
         return;
     CDrawObj* base1 = moving->GetEntity(b1);
     CDrawObj* join1 = moving->GetEntity(j1);
@@ -1094,7 +1010,7 @@ void CDesignView::RunMovingCheckDialog()
     const float new1 = dlg.m_pGrid->GetCellReal(1, 1), new2 = dlg.m_pGrid->GetCellReal(1, 2);
     const bool movingChanged = new1 * back != shown1 * back;
     const bool dockingChanged = new2 * back != shown2 * back;
-    const bool joinFollows = mc::Follows(entries[4], entries[1], mc::OutlineCount(moving));
+    const bool joinFollows = checkpicking::Follows(entries[4], entries[1], mc::OutlineCount(moving));
 
     // The corner of a base line moves to the new length from its other end, along the line; the
     // joining line's end at the corner goes with it.

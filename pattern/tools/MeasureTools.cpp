@@ -23,6 +23,7 @@
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
 #include "pieces/DrawPiece.h"
+#include "tools/CheckPicking.h"
 #include "tools/ToolHelpers.h"
 
 #include <cmath>
@@ -33,6 +34,8 @@
 
 namespace measuretools {
 
+using checkpicking::AsLine;
+using checkpicking::AsPiece;
 using toolhelpers::LoadFloat;
 using toolhelpers::StoreFloat;
 
@@ -93,19 +96,9 @@ bool IsFinitePoint(float x, float y)
     return std::isfinite(x) && std::isfinite(y);
 }
 
-CDrawLineBase* AsLine(CDrawObj* e)
-{
-    return e && (e->m_dwType & DOT_LINEBASE) ? dynamic_cast<CDrawLineBase*>(e) : nullptr;
-}
-
 CDrawPoly* AsChain(CDrawObj* e)
 {
     return e && (e->m_dwType & DOT_POLY) ? dynamic_cast<CDrawPoly*>(e) : nullptr;
-}
-
-CDrawPiece* AsPiece(CDrawObj* e)
-{
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
 }
 
 // The chain of 两点间线条长度: the bottom of the pick stack.
@@ -186,6 +179,63 @@ float PairingPick(CDesignDoc* doc, float x, float y, float tol, CDrawObj** picke
     return -1.0f;
 }
 
+// A value in the display unit: the text with the value, then the unit's name.
+std::string ValueText(const char* format, float value, float factor, const char* name)
+{
+    return Format(format, static_cast<double>(value * factor)) + name;
+}
+
+// A result of two points (model millimetres) and the length between them, in the display unit.
+std::string TwoPointText(const char* format, const UnitRow& unit, float x1, float y1, float x2, float y2, float length)
+{
+    const double f = unit.lengthFactor;
+    return Format(format, x1 * f, y1 * f, x2 * f, y2 * f, static_cast<double>(length * unit.lengthFactor)) +
+           unit.length;
+}
+
+// The pattern piece with an outline under (x, y), null when none.
+CDrawPiece* PieceWithOutlineAt(CDesignDoc* doc, float x, float y, float tol)
+{
+    CDrawPiece* piece = IsFinitePoint(x, y) ? AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol)) : nullptr;
+    return piece && piece->m_pOutline ? piece : nullptr;
+}
+
+// The rubber band of a measure from (x, y): pushed onto the pick stack of cmd and drawn.
+void StartBand(CDesignView& view, CDesignDoc* doc, unsigned cmd, float x, float y)
+{
+    auto* band = new CDrawLine(x, y, x, y);
+    doc->PushPicked(band, cmd);
+    CDesignView::CXorDrawing xorDrawing(view);
+    xorDrawing.Draw(band);
+}
+
+// The pairing checks' two sums (the index array, float bits): made anew, both 0, at step 0;
+// false when they cannot be.
+bool StartSums(CDesignDoc* doc, int step)
+{
+    if (step != 0)
+        return true;
+    if (!doc->AllocIndexArray(2))
+        return false;
+    StoreFloat(doc->GetIndexArray(), 0, 0.0f);
+    StoreFloat(doc->GetIndexArray(), 1, 0.0f);
+    return true;
+}
+
+bool HasSums(CDesignDoc* doc)
+{
+    return doc->GetIndexArray() && doc->GetIndexCount() >= 2;
+}
+
+// Adds a picked length to the sum of the group the step fills: the first group at steps 0 and 1,
+// the second at step 2.
+void AddToSum(CDesignDoc* doc, int step, float length)
+{
+    int* entries = doc->GetIndexArray();
+    const int group = step == 2 ? 1 : 0;
+    StoreFloat(entries, group, LoadFloat(entries, group) + length);
+}
+
 } // namespace measuretools
 
 // ---- Shared by the measuring tools ----
@@ -229,10 +279,7 @@ void CDesignView::ToolMeasureDistance(unsigned kind, float x, float y)
     if (!measuretools::IsFinitePoint(x, y))
         return;
     if (doc->GetStep(cmd) == 0) {
-        auto* band = new CDrawLine(x, y, x, y);
-        doc->PushPicked(band, cmd);
-        CXorDrawing xorDrawing(*this);
-        xorDrawing.Draw(band);
+        measuretools::StartBand(*this, doc, cmd, x, y);
         SetToolStep(cmd, 1);
         return;
     }
@@ -247,13 +294,9 @@ void CDesignView::ToolMeasureDistance(unsigned kind, float x, float y)
         xorDrawing.Draw(band);
     }
     band->SetPoint(1, x, y);
-    const measuretools::UnitRow& unit = measuretools::UnitOf(doc->m_nUnit);
-    const double f = unit.lengthFactor;
-    const std::string text =
-        measuretools::Format(measuretools::kDistanceText, band->GetPointX(0) * f, band->GetPointY(0) * f,
-                             band->GetPointX(1) * f, band->GetPointY(1) * f,
-                             static_cast<double>(band->GetLength(nullptr, true) * unit.lengthFactor)) +
-        unit.length;
+    const std::string text = measuretools::TwoPointText(measuretools::kDistanceText, measuretools::UnitOf(doc->m_nUnit),
+                                                        band->GetPointX(0), band->GetPointY(0), band->GetPointX(1),
+                                                        band->GetPointY(1), band->GetLength(nullptr, true));
     popped.reset();
     ShowMeasureResult(text, true);
 }
@@ -322,10 +365,7 @@ void CDesignView::ToolMeasureLengthBetweenPoints(unsigned kind, float x, float y
         float px = x, py = y;
         if (!chain || !measuretools::PlaceOnChain(chain, &px, &py, tol))
             return;
-        auto* band = new CDrawLine(px, py, px, py);
-        doc->PushPicked(band, cmd);
-        CXorDrawing xorDrawing(*this);
-        xorDrawing.Draw(band);
+        measuretools::StartBand(*this, doc, cmd, px, py);
         SetToolStep(cmd, 3);
         return;
     }
@@ -345,11 +385,8 @@ void CDesignView::ToolMeasureLengthBetweenPoints(unsigned kind, float x, float y
             CXorDrawing xorDrawing(*this);
             xorDrawing.Draw(band);
         }
-        const measuretools::UnitRow& unit = measuretools::UnitOf(doc->m_nUnit);
-        const double f = unit.lengthFactor;
-        const std::string text = measuretools::Format(measuretools::kAlongText, x1 * f, y1 * f, px * f, py * f,
-                                                      static_cast<double>(std::fabs(s1 - s2) * unit.lengthFactor)) +
-                                 unit.length;
+        const std::string text = measuretools::TwoPointText(
+            measuretools::kAlongText, measuretools::UnitOf(doc->m_nUnit), x1, y1, px, py, std::fabs(s1 - s2));
         popped.reset();
         ShowMeasureResult(text, false);
         return;
@@ -425,9 +462,7 @@ void CDesignView::ToolMeasureRadius(unsigned kind, float x, float y)
     HighlightMeasured(arc);
     const measuretools::UnitRow& unit = measuretools::UnitOf(m_pDocument->m_nUnit);
     ShowMeasureResult(
-        measuretools::Format(measuretools::kRadiusText, static_cast<double>(arc->m_fRadius * unit.lengthFactor)) +
-            unit.length,
-        false);
+        measuretools::ValueText(measuretools::kRadiusText, arc->m_fRadius, unit.lengthFactor, unit.length), false);
 }
 
 void CDesignView::ToolMeasurePerimeter(unsigned kind, float x, float y)
@@ -436,10 +471,8 @@ void CDesignView::ToolMeasurePerimeter(unsigned kind, float x, float y)
         EndTool();
         return;
     }
-    CDrawPiece* piece = measuretools::IsFinitePoint(x, y)
-                            ? measuretools::AsPiece(m_pDocument->HitTest(x, y, DOT_PIECE, 0, 5.0f / Scale))
-                            : nullptr;
-    if (!piece || !piece->m_pOutline) {
+    CDrawPiece* piece = measuretools::PieceWithOutlineAt(m_pDocument, x, y, 5.0f / Scale);
+    if (!piece) {
         RestartTool();
         return;
     }
@@ -447,10 +480,8 @@ void CDesignView::ToolMeasurePerimeter(unsigned kind, float x, float y)
     for (int i = 0; i < piece->m_pOutline->GetChildCount(); ++i)
         perimeter += measuretools::WholeLength(piece->m_pOutline->GetChild(i));
     const measuretools::UnitRow& unit = measuretools::UnitOf(m_pDocument->m_nUnit);
-    ShowMeasureResult(
-        measuretools::Format(measuretools::kPerimeterText, static_cast<double>(perimeter * unit.lengthFactor)) +
-            unit.length,
-        true);
+    ShowMeasureResult(measuretools::ValueText(measuretools::kPerimeterText, perimeter, unit.lengthFactor, unit.length),
+                      true);
 }
 
 void CDesignView::ToolMeasureArea(unsigned kind, float x, float y)
@@ -459,17 +490,14 @@ void CDesignView::ToolMeasureArea(unsigned kind, float x, float y)
         EndTool();
         return;
     }
-    CDrawPiece* piece = measuretools::IsFinitePoint(x, y)
-                            ? measuretools::AsPiece(m_pDocument->HitTest(x, y, DOT_PIECE, 0, 20.0f / Scale))
-                            : nullptr;
-    if (!piece || !piece->m_pOutline) {
+    CDrawPiece* piece = measuretools::PieceWithOutlineAt(m_pDocument, x, y, 20.0f / Scale);
+    if (!piece) {
         EndTool();
         return;
     }
     const float area = std::fabs(piece->m_pOutline->GetArea());
     const measuretools::UnitRow& unit = measuretools::UnitOf(m_pDocument->m_nUnit);
-    ShowMeasureResult(
-        measuretools::Format(measuretools::kAreaText, static_cast<double>(area * unit.areaFactor)) + unit.area, false);
+    ShowMeasureResult(measuretools::ValueText(measuretools::kAreaText, area, unit.areaFactor, unit.area), false);
 }
 
 // ---- 线条长度 ----
@@ -521,20 +549,10 @@ void CDesignView::ToolPairingCheck(unsigned kind, float x, float y)
         CDrawObj* picked = nullptr;
         const float length =
             measuretools::IsFinitePoint(x, y) ? measuretools::PairingPick(doc, x, y, 5.0f / Scale, &picked) : -1.0f;
-        if (!picked)
-            return;
-        if (step == 0) {
-            if (!doc->AllocIndexArray(2))
-                return;
-            measuretools::StoreFloat(doc->GetIndexArray(), 0, 0.0f);
-            measuretools::StoreFloat(doc->GetIndexArray(), 1, 0.0f);
-        }
-        int* entries = doc->GetIndexArray();
-        if (!entries || doc->GetIndexCount() < 2)
+        if (!picked || !measuretools::StartSums(doc, step) || !measuretools::HasSums(doc))
             return;
         HighlightMeasured(picked);
-        const int group = step == 2 ? 1 : 0;
-        measuretools::StoreFloat(entries, group, measuretools::LoadFloat(entries, group) + length);
+        measuretools::AddToSum(doc, step, length);
         if (step == 0)
             SetToolStep(cmd, 1);
         return;
@@ -556,22 +574,15 @@ void CDesignView::ToolTwoGroupCheck(unsigned kind, float x, float y)
     CDesignDoc* doc = m_pDocument;
     const int step = doc->GetStep(cmd);
     if (kind & 0x1u) {
-        if (step == 0) {
-            if (!doc->AllocIndexArray(2))
-                return;
-            measuretools::StoreFloat(doc->GetIndexArray(), 0, 0.0f);
-            measuretools::StoreFloat(doc->GetIndexArray(), 1, 0.0f);
-        }
-        int* entries = doc->GetIndexArray();
+        if (!measuretools::StartSums(doc, step))
+            return;
         CDrawObj* hit = measuretools::IsFinitePoint(x, y)
                             ? measuretools::AsLine(doc->HitTest(x, y, DOT_LINEBASE, 0, 5.0f / Scale))
                             : nullptr;
-        if (!hit || !entries || doc->GetIndexCount() < 2)
+        if (!hit || !measuretools::HasSums(doc))
             return;
         HighlightMeasured(hit);
-        const int group = step == 2 ? 1 : 0;
-        measuretools::StoreFloat(entries, group,
-                                 measuretools::LoadFloat(entries, group) + measuretools::WholeLength(hit));
+        measuretools::AddToSum(doc, step, measuretools::WholeLength(hit));
         if (step == 0)
             SetToolStep(cmd, 1);
         return;
