@@ -9,6 +9,72 @@ function(suite_unity_build target)
   endif()
 endfunction()
 
+# Precompiled headers. Each unity batch would otherwise parse the standard library, Qt's widget
+# and painting headers and GoogleTest again; with a precompiled header they are parsed once. The
+# libraries are compiled with the same options and share one header per group: the first target of
+# a group makes it and the others reuse it (REUSE_FROM). The groups:
+#   LIB_QT   the libraries on the platform layer (Qt's widgets and painting, the standard library);
+#   LIB_STD  the entity model, which includes no Qt header (the standard library only);
+#   TEST     a test program on the platform layer (as LIB_QT, with GoogleTest), made by
+#            suite_add_tests. Each test program has its own data folders defined on the command
+#            line, which a shared header would not accept, so only the programs of more than two
+#            batches, where it pays, get one of their own.
+# Only unity builds use them: -DSUITE_UNITY=OFF compiles every source alone with nothing included
+# ahead of it, so a missing include still shows. The sanitizer build has none: there the code
+# generation is most of each batch, and loading the far larger headers cost more than parsing them
+# saved (a cold build on two cores 739 s without, 772 s with; the optimised test build 625 s -> 411 s
+# with them and its tests compiled unoptimised).
+set(SUITE_PCH_STD_HEADERS
+    <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <functional> <limits> <memory> <string>
+    <utility> <vector>)
+set(SUITE_PCH_QT_HEADERS
+    <filesystem> <QAction> <QApplication> <QImage> <QLabel> <QLineEdit> <QMenu> <QPainter>
+    <QToolButton> <QVBoxLayout> <QWidget>)
+
+# suite_precompile_headers(TARGET LIB_QT|LIB_STD|TEST)
+function(suite_precompile_headers target group)
+  if(NOT SUITE_UNITY OR SUITE_SANITIZE)
+    return()
+  endif()
+  if(group MATCHES "^LIB_")
+    get_property(owner GLOBAL PROPERTY SUITE_PCH_OWNER_${group})
+    if(owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+      return()
+    endif()
+    set_property(GLOBAL PROPERTY SUITE_PCH_OWNER_${group} ${target})
+  endif()
+  set(headers ${SUITE_PCH_STD_HEADERS})
+  if(NOT group STREQUAL "LIB_STD")
+    list(APPEND headers ${SUITE_PCH_QT_HEADERS})
+  endif()
+  if(group STREQUAL "TEST")
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# _suite_reaches(OUT TARGET LIBS...): whether one of LIBS is TARGET or links it, directly or not.
+function(_suite_reaches out wanted)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(lib IN LISTS ARGN)
+    if(lib STREQUAL wanted)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(TARGET ${lib} AND NOT lib MATCHES "::")
+      get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+      if(deps)
+        _suite_reaches(found ${wanted} ${deps})
+        if(found)
+          set(${out} TRUE PARENT_SCOPE)
+          return()
+        endif()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # suite_add_tests(NAME SOURCES... LIBS ... [SHARDS N]): one GoogleTest executable per folder,
 # registered with CTest as N shards (at most SUITE_TEST_SHARDS): shard i runs every N-th test case of
 # the program in one process. A process start costs about as much as a typical test case under the
@@ -36,6 +102,13 @@ function(suite_add_tests name)
   target_link_options(${name} PRIVATE -no-pie)
   target_compile_definitions(${name} PRIVATE SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
                                              SUITE_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+  # A precompiled header for the larger test programs on the platform layer (see above).
+  _suite_reaches(on_platform platform ${ARG_LIBS})
+  list(LENGTH ARG_SOURCES source_count)
+  math(EXPR batches "(${source_count} + ${SUITE_UNITY_BATCH_SIZE} - 1) / ${SUITE_UNITY_BATCH_SIZE}")
+  if(on_platform AND batches GREATER 2)
+    suite_precompile_headers(${name} TEST)
+  endif()
 
   set(shards ${SUITE_TEST_SHARDS})
   if(ARG_SHARDS AND ARG_SHARDS LESS shards)

@@ -7,7 +7,13 @@
 
 const char* const kProgramKey = "Software\\KEST Software\\Velmora";
 
-std::string ProfileKey(const std::string& section) { return std::string(kProgramKey) + "\\" + section; }
+std::string ProfileKey(const std::string& section)
+{
+    std::string key = kProgramKey;
+    key += '\\';
+    key += section;
+    return key;
+}
 
 int GetProfileInt(const std::string& section, const std::string& name, int defaultValue)
 {
