@@ -132,7 +132,12 @@ CFileDialogCapture::CFileDialogCapture(std::vector<std::optional<std::string>> r
     : m_replies(std::move(replies))
 {
     m_previous = SetFileDialogHandler([this](const FileDialogRequest& r) -> std::optional<std::string> {
-        m_requests.push_back(r);
+        // Kept without what belongs to the caller's call: its callable and its pointer may refer
+        // to locals that are gone once the dialog has answered.
+        FileDialogRequest kept = r;
+        kept.customize = nullptr;
+        kept.pieceMarks = nullptr;
+        m_requests.push_back(std::move(kept));
         if (m_replies.empty())
             return std::nullopt;
         std::optional<std::string> reply = m_replies.front();

@@ -55,7 +55,8 @@ FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 std::string FileDialogFilterToQt(const std::string& filter);
 
 // For tests: answers file dialogs from a queue of replies (nothing = cancel; an empty queue
-// cancels) and keeps what was asked, for as long as it lives.
+// cancels) and keeps what was asked, for as long as it lives (without the request's customize
+// and pieceMarks, which belong to the call).
 class CFileDialogCapture {
 public:
     explicit CFileDialogCapture(std::vector<std::optional<std::string>> replies = {});

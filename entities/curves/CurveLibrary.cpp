@@ -239,11 +239,14 @@ bool CCurveLibrary::AddCurve(const CDrawObj* curve, const std::string& name, con
             ShowMessageBox("指定的名称或者类型已经存在！", MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
-    // Entries and curves go in pairs.
-    Entries.resize(Curves.size());
+    // Entry i describes curve i: curves without an entry get empty ones, and entries added
+    // without a curve stay after the new pair.
+    const size_t at = Curves.size();
+    if (Entries.size() < at)
+        Entries.resize(at);
+    Entries.insert(Entries.begin() + static_cast<std::ptrdiff_t>(at), LibraryEntryInfo{category, name, description});
     Curves.push_back(copied);
     copy.release();
-    Entries.push_back({category, name, description});
     return true;
 }
 
@@ -256,8 +259,8 @@ bool CCurveLibrary::DeleteCurve(const std::string& category, const std::string& 
             Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(i));
             delete Curves[i];
             Curves.erase(Curves.begin() + static_cast<std::ptrdiff_t>(i));
-            Save();
-            return true;
+            // A write that failed was reported; the file still holds the template.
+            return Save();
         }
     }
     return false;

@@ -76,12 +76,15 @@ public:
     // new file renamed over it). False with nothing written in Mode -1 (nothing loaded, or a load
     // that failed); a write that fails is reported with a message and leaves the old file.
     bool Save();
-    // Appends a copy of the curve with its entry, without writing. A curve whose name and category
+    // Appends a copy of the curve with its entry (at the curve's index: entries without a curve
+    // stay after it), without writing. A curve whose name and category
     // (exact bytes) an entry already has is refused with "指定的名称或者类型已经存在！"; so is
     // anything that is not a curve (no message).
     bool AddCurve(const CDrawObj* curve, const std::string& name, const std::string& category,
                   const std::string& description);
     // In Mode 0 only: removes the first template of that category and name and writes the file.
+    // False when none matches, and when the write failed (reported; the template is gone from
+    // memory but not from the file, so the caller reads the library again).
     bool DeleteCurve(const std::string& category, const std::string& name);
     // Deletes every curve and every entry; Mode -1.
     void Clear();

@@ -326,7 +326,11 @@ void CCurveTemplateDlg::OnDelete()
     const std::string name = LibraryBytes(m_pName->GetText());
     if (category.empty() || name.empty())
         return;
-    if (Library.DeleteCurve(category, name))
+    // Read again whenever the library changed, also after a write that failed: the grid then
+    // shows what the file holds.
+    const size_t before = Library.Curves.size();
+    Library.DeleteCurve(category, name);
+    if (Library.Curves.size() != before)
         ReloadCurves();
 }
 

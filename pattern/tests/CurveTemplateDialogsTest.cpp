@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -370,6 +371,38 @@ TEST_F(CurveTemplateDialogsTest, DeletingRemovesATemplateOfTheInternalLibraryOnl
     dlg.OnDelete();
     EXPECT_EQ(dlg.Preview->Count(), 4);
     EXPECT_EQ(FileBytes(external), file);
+}
+
+// A delete whose write fails is reported, and the dialog reads the library again: it shows what
+// the file still holds. (The write goes into a folder that is a file; the message box puts the
+// path back before the dialog reads again.)
+TEST_F(CurveTemplateDialogsTest, ADeleteWhoseWriteFailsShowsWhatTheFileStillHolds)
+{
+    FourShapes();
+    const std::vector<uint8_t> stored = FileBytes(CurveLibraryPath);
+    CCurveTemplateDlg dlg(nullptr);
+    dlg.LoadValues();
+    ASSERT_EQ(dlg.Preview->Count(), 4);
+    const std::string path = CurveLibraryPath;
+    {
+        std::ofstream(m_dir + "/plain") << "x";
+    }
+    CurveLibraryPath = m_dir + "/plain/InternalCurve.Cur";
+    int boxes = 0;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest&) {
+        ++boxes;
+        CurveLibraryPath = path;
+        return IDOK;
+    });
+    dlg.m_pCategory->TypeText(QStringLiteral("袖窿"));
+    dlg.m_pName->TypeText(QStringLiteral("曲线2"));
+    dlg.OnDelete();
+    SetMessageBoxHandler(previous);
+    CurveLibraryPath = path;
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(FileBytes(CurveLibraryPath), stored);
+    EXPECT_EQ(dlg.Library.Curves.size(), 4u);
+    EXPECT_EQ(dlg.Preview->Count(), 4);
 }
 
 TEST_F(CurveTemplateDialogsTest, CurveTemplateFilesComeThroughBrowseAndADamagedOneShowsNothing)

@@ -203,6 +203,68 @@ TEST_F(CurveTemplateToolsTest, TheSlideTurnsBackAtTheEndOfTheTemplate)
     EXPECT_EQ(View().CurrentCommand, 0u);
 }
 
+// Points 1.5 mm apart (typed) on a template of 101.75 mm: the point ahead is found up to 100 mm,
+// so the forward slide runs past the end (102 mm), stops exactly on it and turns back there, the
+// end on the second point; the next tick goes back 2 mm.
+TEST_F(CurveTemplateToolsTest, AForwardSlidePastTheEndStopsExactlyOnItAndTurns)
+{
+    LibraryOfStraight(101.75f);
+    Command(kCall);
+    Click(0.0f, 0.0f);
+    TypePoint(0.0f, 1.5f);
+    ASSERT_EQ(Step(), 2);
+    EXPECT_NEAR(Index(0), 101.75f, 0.05f);
+    Ticks(50);
+    EXPECT_EQ(Index(1), 100.0f);
+    EXPECT_EQ(Index(2), 0.0f);
+    EXPECT_NEAR(Fit()->GetPointY(0), -100.0f, 0.05f);
+    Ticks(1);
+    EXPECT_EQ(Index(1), Index(0));
+    EXPECT_EQ(Index(2), 1.0f);
+    EXPECT_NEAR(Fit()->GetPointX(2), 0.0f, 0.05f);
+    EXPECT_NEAR(Fit()->GetPointY(2), 1.5f, 0.05f);
+    EXPECT_NEAR(Fit()->GetPointY(0), 1.5f - Index(0), 0.05f);
+    Ticks(1);
+    EXPECT_EQ(Index(1), Index(0) - 2.0f);
+    EXPECT_EQ(Index(2), 1.0f);
+    EXPECT_NEAR(Fit()->GetPointY(0), -Index(1), 0.05f);
+    RightClick(0.0f, 0.0f);
+}
+
+// A tick at a position that has no point on the template (here a position set past its end)
+// leaves the fit drawn where it stood; the tick that can place it again takes that one away.
+TEST_F(CurveTemplateToolsTest, AFitThatCannotBeMovedStaysDrawnWhereItStood)
+{
+    LibraryOfStraight(100.0f);
+    Command(kCall);
+    Click(0.0f, 0.0f);
+    Click(0.0f, 30.0f);
+    Ticks(3); // the fit from (0, -6) up to (0, 94)
+    auto shown = [&](float x, float y) {
+        const CPoint at = m_h->Client(x, y), blank = m_h->Client(150.0f, -100.0f);
+        const QImage now = View().viewport()->grab().toImage();
+        return now.pixel(at.x, at.y) != now.pixel(blank.x, blank.y);
+    };
+    ASSERT_TRUE(shown(0.0f, 60.0f));
+    ASSERT_FALSE(shown(0.0f, -40.0f));
+    // Backward from 110: 108 to 102 lie past the end, 100 is the end again.
+    toolhelpers::StoreFloat(Doc().GetIndexArray(), 1, 110.0f);
+    toolhelpers::StoreFloat(Doc().GetIndexArray(), 2, 1.0f);
+    Ticks(1);
+    EXPECT_EQ(Index(1), 108.0f);
+    EXPECT_TRUE(shown(0.0f, 60.0f));
+    Ticks(3);
+    EXPECT_EQ(Index(1), 102.0f);
+    EXPECT_TRUE(shown(0.0f, 60.0f));
+    Ticks(1);
+    // The end on (0, 30), the start at (0, -70).
+    EXPECT_EQ(Index(1), 100.0f);
+    EXPECT_NEAR(Fit()->GetPointY(0), -70.0f, 0.05f);
+    EXPECT_FALSE(shown(0.0f, 60.0f));
+    EXPECT_TRUE(shown(0.0f, -40.0f));
+    RightClick(0.0f, 0.0f);
+}
+
 TEST_F(CurveTemplateToolsTest, ATemplateTooShortForThePointsIsRefusedAndLeavesNothingPicked)
 {
     LibraryOfStraight(100.0f);

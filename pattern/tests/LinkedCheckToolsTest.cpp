@@ -510,6 +510,79 @@ TEST_F(LinkedCheckTest, ABusyTickIsDropped)
     View().OnMatchExit();
 }
 
+// A tick whose copy cannot be placed (here B's base line is not found for one tick) leaves the
+// frame drawn where it stood, so that the next ticks take away what they drew: the copy stays on
+// the screen until the result takes it off. The copy of A lies 100 mm along B: its left side runs
+// up x = -50 from y = 60 to 110, where nothing else is drawn.
+TEST_F(LinkedCheckTest, AFrameThatCannotBePlacedStaysDrawnWhereItStood)
+{
+    AddPieces();
+    CatchDialogs();
+    StartWalk(0, 100, 100, 200);
+    Walk(2);
+    const CPoint side = m_h->Client(-50.0f, 85.0f), blank = m_h->Client(-50.0f, 0.0f);
+    auto shown = [&] {
+        const QImage now = View().viewport()->grab().toImage();
+        return now.pixel(side.x, side.y) != now.pixel(blank.x, blank.y);
+    };
+    ASSERT_TRUE(shown());
+    int* e = Doc().GetIndexArray();
+    const int lineB = e[3];
+    e[3] = 9999;
+    EXPECT_TRUE(View().FireTimer(1));
+    e[3] = lineB;
+    EXPECT_EQ(Entry(10), 6.0f);
+    EXPECT_TRUE(shown());
+    Walk(3);
+    EXPECT_EQ(Entry(10), 12.0f);
+    EXPECT_TRUE(shown());
+    // The same in the manual mode: a step that cannot place the copy ends the check.
+    View().OnMatchManualScroll();
+    e[3] = 9999;
+    View().ManualAnchor = m_h->Client(0.0f, 0.0f);
+    View().ManualMatchStep(View().ManualAnchor.x + 1, View().ManualAnchor.y);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(Doc().TopPicked(kLinked), nullptr);
+}
+
+// A tick that arrives while the walk's result dialog is open is dropped: the walk is over, the
+// dialog is not shown twice and no frame is drawn or taken away beneath it.
+TEST_F(LinkedCheckTest, ATickWhileTheResultDialogIsOpenIsDropped)
+{
+    AddPieces();
+    int dialogs = 0;
+    bool fired = false, stillSet = false;
+    float posA = 0.0f;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        ++dialogs;
+        if (dynamic_cast<CLengthCheckDlg*>(&d) && dialogs == 1) {
+            EXPECT_EQ(CDesignView::TimerBusy, 1);
+            View().SetTimer(CDesignView::TOOL_TIMER_LINKED_CHECK, CDesignView::kLinkedCheckPeriod);
+            fired = View().FireTimer(CDesignView::TOOL_TIMER_LINKED_CHECK);
+            // A tick that ran would find the walk gone and kill its timer.
+            stillSet = View().IsTimerSet(CDesignView::TOOL_TIMER_LINKED_CHECK);
+            posA = Entry(10);
+            EXPECT_EQ(CDesignView::TimerBusy, 1);
+        }
+        return IDCANCEL;
+    });
+    StartWalk(0, 0, 10, 10);
+    EXPECT_EQ(Walk(6), 6);
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(stillSet);
+    EXPECT_EQ(posA, 10.0f);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(CDesignView::TimerBusy, 0);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(Doc().TopPicked(kLinked), nullptr);
+    // The dropped tick's timer goes at the next tick, with the check over.
+    View().FireTimer(CDesignView::TOOL_TIMER_LINKED_CHECK);
+    EXPECT_FALSE(View().IsTimerSet(CDesignView::TOOL_TIMER_LINKED_CHECK));
+    EXPECT_EQ(dialogs, 1);
+    ExpectDocumentUnchanged();
+}
+
 // ---- Picks ----
 
 // Clicks on no piece, on A again at step 1, or off the picked base line change nothing; a right

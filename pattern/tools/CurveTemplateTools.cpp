@@ -205,8 +205,6 @@ void CDesignView::TickCurveTemplate()
         EndTool();
         return;
     }
-    CXorDrawing xorDrawing(*this);
-    xorDrawing.Draw(k.get()); // off the screen
     auto k2 = std::make_unique<CDrawCurve>(*t);
 
     int* entries = doc->GetIndexArray();
@@ -254,12 +252,16 @@ void CDesignView::TickCurveTemplate()
         }
         const CDrawPoint centre = a->GetCenter();
         PlaceFit(k2.get(), {centre.GetPointX(0), centre.GetPointY(0)}, q, first, second);
+        CXorDrawing xorDrawing(*this);
+        xorDrawing.Draw(k.get()); // off the screen
         xorDrawing.Draw(k2.get());
+        k = std::move(k2);
     }
+    // Without a point at that position the fit stays where it is, on the screen.
     doc->PushPicked(p1.release(), kCall);
     doc->PushPicked(p2.release(), kCall);
     doc->PushPicked(aObj.release(), kCall);
-    doc->PushPicked(k2.release(), kCall);
+    doc->PushPicked(k.release(), kCall);
     StoreFloat(doc->GetIndexArray(), 1, p);
 }
 

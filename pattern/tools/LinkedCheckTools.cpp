@@ -294,8 +294,10 @@ void CDesignView::LinkedMatchTick()
     lk::ClampAtStops(pA, pB, eA, eB, d);
     lk::StoreFloat(e, 10, pA);
     lk::StoreFloat(e, 11, pB);
-    if (PlaceLinkedCopy(copy.get()))
-        DrawLinkedWithRop(copy.get(), R2_NOTXORPEN);
+    // A copy that cannot be placed stays where it stood and is drawn there again: the copy on the
+    // pick stack is always the one on the screen, so the next erase takes it away.
+    PlaceLinkedCopy(copy.get());
+    DrawLinkedWithRop(copy.get(), R2_NOTXORPEN);
     doc->PushPicked(copy.release(), cmd);
     SnapMarkerShown = 0;
 }

@@ -2,7 +2,9 @@
 #include "SettingsStore.h"
 
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,28 @@ TEST(FileDialog, ACaptureAnswersFromItsQueueAndRecords)
     }
     // Without a window system the default handler cancels instead of waiting for a person.
     EXPECT_EQ(ShowFileDialog(FileDialogRequest{}), std::nullopt);
+}
+
+// What a capture keeps of a request holds no callable and no pointer of the caller's: they may
+// refer to the caller's locals, which are gone once the dialog has answered.
+TEST(FileDialog, ACaptureKeepsNothingOfTheCallersThatOutlivesTheCall)
+{
+    CFileDialogCapture capture({std::string("/tmp/a.cur")});
+    auto held = std::make_shared<int>(0);
+    std::vector<int> marks;
+    {
+        FileDialogRequest r;
+        r.defaultExt = "cur";
+        r.customize = [held](QFileDialog&) { ++*held; };
+        r.pieceMarks = &marks;
+        EXPECT_EQ(ShowFileDialog(r), std::optional<std::string>("/tmp/a.cur"));
+    }
+    EXPECT_EQ(held.use_count(), 1);
+    ASSERT_EQ(capture.m_requests.size(), 1u);
+    EXPECT_EQ(capture.m_requests[0].defaultExt, "cur");
+    EXPECT_FALSE(capture.m_requests[0].customize);
+    EXPECT_EQ(capture.m_requests[0].pieceMarks, nullptr);
+    EXPECT_EQ(*held, 0);
 }
 
 TEST(FileDialog, ResourceFiltersBecomeQtFilters)

@@ -242,6 +242,63 @@ TEST_F(CurveLibraryTest, ASaveThatFailsIsReportedAndLeavesTheOldFile)
     EXPECT_EQ(ReadAll(CurveLibraryPath), ThreeTemplates());
 }
 
+// A delete whose write fails answers false after reporting it; the file keeps every template, so
+// that a library read again shows what is stored. (Written into a folder that is a file, which
+// fails for the superuser too.)
+TEST_F(CurveLibraryTest, ADeleteWhoseWriteFailsAnswersFalseAndLeavesTheFile)
+{
+    WriteAll(CurveLibraryPath, ThreeTemplates());
+    CCurveLibrary library;
+    ASSERT_TRUE(library.Load(""));
+    const std::string stored = CurveLibraryPath;
+    WriteAll(m_dir + "/plain", {1, 2, 3});
+    CurveLibraryPath = m_dir + "/plain/InternalCurve.Cur";
+    {
+        CMessageBoxCapture boxes;
+        EXPECT_FALSE(library.DeleteCurve("袖", "a"));
+        EXPECT_EQ(boxes.m_requests.size(), 1u);
+    }
+    CurveLibraryPath = stored;
+    EXPECT_EQ(ReadAll(CurveLibraryPath), ThreeTemplates());
+    CCurveLibrary again;
+    ASSERT_TRUE(again.Load(""));
+    EXPECT_EQ(again.Curves.size(), 3u);
+}
+
+// Entry i describes curve i: a curve added after entries that have no curve yet takes the entry
+// beside it, the entries without a curve stay after it; curves without entries get empty ones.
+TEST_F(CurveLibraryTest, AddingACurveKeepsEveryEntryAndPairsTheNewOneWithItsCurve)
+{
+    auto a = MakeCurve(0.0f, 10.0f);
+    CCurveLibrary library;
+    ASSERT_TRUE(library.AddCurve(a.get(), "a", "领", "first"));
+    EXPECT_EQ(library.AddEntry({"袖", "spare", "no curve"}), 1);
+    EXPECT_EQ(library.AddEntry({"袖", "spare2", ""}), 2);
+    ASSERT_TRUE(library.AddCurve(a.get(), "b", "领", "second"));
+    ASSERT_EQ(library.Curves.size(), 2u);
+    ASSERT_EQ(library.Entries.size(), 4u);
+    EXPECT_EQ(library.GetEntry(0), (LibraryEntryInfo{"领", "a", "first"}));
+    EXPECT_EQ(library.GetEntry(1), (LibraryEntryInfo{"领", "b", "second"}));
+    EXPECT_EQ(library.GetEntry(2), (LibraryEntryInfo{"袖", "spare", "no curve"}));
+    EXPECT_EQ(library.GetEntry(3), (LibraryEntryInfo{"袖", "spare2", ""}));
+    // An entry without a curve still names a taken name.
+    {
+        CMessageBoxCapture boxes;
+        EXPECT_FALSE(library.AddCurve(a.get(), "spare", "袖", ""));
+        EXPECT_EQ(boxes.m_requests.size(), 1u);
+    }
+
+    // Curves that lost their entries: empty entries fill the gap before the new one.
+    CCurveLibrary bare;
+    ASSERT_TRUE(bare.AddCurve(a.get(), "a", "领", ""));
+    ASSERT_TRUE(bare.AddCurve(a.get(), "b", "领", ""));
+    bare.Entries.clear();
+    ASSERT_TRUE(bare.AddCurve(a.get(), "c", "领", "third"));
+    ASSERT_EQ(bare.Entries.size(), 3u);
+    EXPECT_EQ(bare.GetEntry(0), LibraryEntryInfo{});
+    EXPECT_EQ(bare.GetEntry(2), (LibraryEntryInfo{"领", "c", "third"}));
+}
+
 TEST_F(CurveLibraryTest, PreviewFilesRoundTripAndAppendKeepingTheOldRecordsFirst)
 {
     auto a = MakeCurve(0.0f, 10.0f);
