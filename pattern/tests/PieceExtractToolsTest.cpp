@@ -11,6 +11,7 @@
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
+#include "store/PatternData.h"
 #include "app/Resource.h"
 #include "app/MainFrame.h"
 #include "arcs/DrawArc.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <memory>
@@ -541,11 +543,13 @@ TEST_F(PieceExtractToolsTest, AnExtractedPieceGoesThroughAPatternFile)
     MoveAndRightClick(20, 10);
     ASSERT_EQ(Pieces().size(), 1u);
     const std::vector<uint8_t> bytes = CToolHarness::Bytes(Pieces()[0]);
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
     const std::string path = std::string(SUITE_TEST_OUTPUT_DIR) + "/pieceextract.bpd";
     ASSERT_TRUE(Doc().OnSaveDocument(path));
 
-    CDesignDoc read;
-    ASSERT_TRUE(read.OnOpenDocument(path));
+    CPatternData read;
+    std::string note;
+    read.LoadPatternFile(path, &note);
     std::vector<CDrawPiece*> pieces;
     for (int i = 0; i < read.GetObjectCount(); ++i)
         if (auto* piece = dynamic_cast<CDrawPiece*>(read.GetObjectAt(i)); piece && piece->m_dwType == DOT_PIECE)
@@ -567,6 +571,7 @@ TEST_F(PieceExtractToolsTest, UndoAndRedoEndTheToolsAndTypedRelativePointsAreRef
     ASSERT_TRUE(Doc().Undo());
     for (unsigned id : {kExtract, kDissolve}) {
         SCOPED_TRACE(id);
+        Doc().SelectAll(false);
         Start(id);
         if (id == kExtract)
             Click(0, -30);
