@@ -13,6 +13,7 @@
 #include "lines/DrawPoint.h"
 #include "marks/DrawGrainLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -48,60 +49,126 @@ Reduced Reduce(const CDrawLine& line)
     return r;
 }
 
-// One merge of two overlapping collinear straight lines of work; false when no pair merges.
-bool MergeOnePair(CDrawComposite& work)
+// Every set of overlapping collinear straight lines of work becomes one line: lines whose
+// directions lie within 0.01 radian of each other and whose offsets from the origin lie within
+// 0.01 are collinear; two of them overlap when they share more than an end point. A set whose
+// lines all lie within one of them keeps that one in its place; otherwise the set becomes a new
+// line from its end with the smallest coordinate along the line (y for lines steeper than 45
+// degrees, else x) to the end with the largest, appended. One pass: the lines are sorted by
+// direction, so each is compared only with those of nearly its direction, and the sets are
+// joined as they are found, as if each merged line were compared again with the others.
+void MergeCollinearLines(CDrawComposite& work)
 {
-    NumberChildren(work);
-    std::vector<int> lines;
+    struct Item {
+        int slot;
+        const CDrawLine* line;
+        Reduced r;
+    };
+    std::vector<Item> items;
     for (int i = 0; i < work.GetChildCount(); ++i)
         if (CDrawObj* e = work.GetChild(i);
-            e && (e->m_dwType & DOT_LINE) && dynamic_cast<CDrawLine*>(e) && e->GetPointCount() >= 2)
-            lines.push_back(i);
-    for (size_t p = 0; p < lines.size(); ++p) {
-        const auto* li = static_cast<const CDrawLine*>(work.GetChild(lines[p]));
-        const Reduced ri = Reduce(*li);
-        for (size_t q = p + 1; q < lines.size(); ++q) {
-            const auto* lj = static_cast<const CDrawLine*>(work.GetChild(lines[q]));
-            const Reduced rj = Reduce(*lj);
-            if (!(std::fabs(ri.angle - rj.angle) < 0.01f && std::fabs(ri.c - rj.c) < 0.01f))
+            e && (e->m_dwType & DOT_LINE) && dynamic_cast<CDrawLine*>(e) && e->GetPointCount() >= 2) {
+            const auto* line = static_cast<const CDrawLine*>(e);
+            items.push_back({i, line, Reduce(*line)});
+        }
+    const size_t n = items.size();
+    if (n < 2)
+        return;
+    // Steeper than 45 degrees: along y; else along x.
+    auto alongY = [](const Reduced& r) { return std::fabs(r.a) > std::fabs(r.b); };
+    auto coord = [](const CDrawLine* l, int k, bool y) { return y ? l->GetPointY(k) : l->GetPointX(k); };
+
+    std::vector<size_t> parent(n);
+    for (size_t i = 0; i < n; ++i)
+        parent[i] = i;
+    auto find = [&parent](size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::vector<size_t> byAngle(n);
+    for (size_t i = 0; i < n; ++i)
+        byAngle[i] = i;
+    std::stable_sort(byAngle.begin(), byAngle.end(),
+                     [&items](size_t a, size_t b) { return items[a].r.angle < items[b].r.angle; });
+    bool any = false;
+    for (size_t s = 0; s < n; ++s) {
+        const size_t i = byAngle[s];
+        for (size_t t = s + 1; t < n && items[byAngle[t]].r.angle - items[i].r.angle < 0.01f; ++t) {
+            const size_t j = byAngle[t];
+            if (!(std::fabs(items[i].r.c - items[j].r.c) < 0.01f))
                 continue;
-            // Steeper than 45 degrees: along y; else along x.
-            const bool alongY = std::fabs(ri.a) > std::fabs(ri.b);
-            auto coord = [alongY](const CDrawLine* l, int k) { return alongY ? l->GetPointY(k) : l->GetPointX(k); };
-            const float imin = std::fmin(coord(li, 0), coord(li, 1)), imax = std::fmax(coord(li, 0), coord(li, 1));
-            const float jmin = std::fmin(coord(lj, 0), coord(lj, 1)), jmax = std::fmax(coord(lj, 0), coord(lj, 1));
+            const Item& first = items[std::min(i, j)];
+            const Item& second = items[std::max(i, j)];
+            const bool y = alongY(first.r);
+            const float imin = std::fmin(coord(first.line, 0, y), coord(first.line, 1, y));
+            const float imax = std::fmax(coord(first.line, 0, y), coord(first.line, 1, y));
+            const float jmin = std::fmin(coord(second.line, 0, y), coord(second.line, 1, y));
+            const float jmax = std::fmax(coord(second.line, 0, y), coord(second.line, 1, y));
             if (!(imin < jmax && jmin < imax))
                 continue; // apart, or only touching end to end
-            const int i = lines[p], j = lines[q];
-            if (imin >= jmin && imax <= jmax) {
-                work.RemovePoints(i, 1);
-            } else if (jmin >= imin && jmax <= imax) {
-                work.RemovePoints(j, 1);
-            } else {
-                // From the end with the smallest coordinate to the end with the largest.
-                auto end = [&](bool smallest, float* x, float* y) {
-                    float best = smallest ? INFINITY : -INFINITY;
-                    for (const CDrawLine* l : {li, lj})
-                        for (int k = 0; k < 2; ++k) {
-                            const float v = coord(l, k);
-                            if (smallest ? v < best : v > best) {
-                                best = v;
-                                *x = l->GetPointX(k);
-                                *y = l->GetPointY(k);
-                            }
-                        }
-                };
-                float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-                end(true, &x0, &y0);
-                end(false, &x1, &y1);
-                work.CDrawComposite::AddChild(new CDrawLine(x0, y0, x1, y1));
-                work.RemovePoints(j, 1); // the higher position first
-                work.RemovePoints(i, 1);
+            const size_t a = find(i), b = find(j);
+            if (a != b) {
+                parent[std::max(a, b)] = std::min(a, b);
+                any = true;
             }
-            return true;
         }
     }
-    return false;
+    if (!any)
+        return;
+
+    // The sets, each in slot order.
+    std::vector<std::vector<size_t>> sets(n);
+    for (size_t i = 0; i < n; ++i)
+        sets[find(i)].push_back(i);
+    std::vector<bool> drop(static_cast<size_t>(work.GetChildCount()), false);
+    std::vector<CDrawObj*> appended;
+    for (const std::vector<size_t>& set : sets) {
+        if (set.size() < 2)
+            continue;
+        const bool y = alongY(items[set.front()].r);
+        float lo = INFINITY, hi = -INFINITY, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (size_t m : set)
+            for (int k = 0; k < 2; ++k) {
+                const float v = coord(items[m].line, k, y);
+                if (v < lo) {
+                    lo = v;
+                    x0 = items[m].line->GetPointX(k);
+                    y0 = items[m].line->GetPointY(k);
+                }
+                if (v > hi) {
+                    hi = v;
+                    x1 = items[m].line->GetPointX(k);
+                    y1 = items[m].line->GetPointY(k);
+                }
+            }
+        // A line that holds the whole set stays (the last such one); the others go.
+        size_t keeper = n;
+        for (size_t m : set) {
+            const float mmin = std::fmin(coord(items[m].line, 0, y), coord(items[m].line, 1, y));
+            const float mmax = std::fmax(coord(items[m].line, 0, y), coord(items[m].line, 1, y));
+            if (mmin <= lo && mmax >= hi)
+                keeper = m;
+        }
+        for (size_t m : set)
+            if (m != keeper)
+                drop[static_cast<size_t>(items[m].slot)] = true;
+        if (keeper == n)
+            appended.push_back(new CDrawLine(x0, y0, x1, y1));
+    }
+    std::vector<CDrawObj*> kept;
+    for (int i = 0; i < work.GetChildCount(); ++i) {
+        CDrawObj* e = work.GetChild(i);
+        if (!drop[static_cast<size_t>(i)])
+            kept.push_back(e);
+        else if (work.OwnsChildren())
+            delete e;
+    }
+    work.SetChildCount(0);
+    for (CDrawObj* e : kept)
+        work.CDrawComposite::AddChild(e);
+    for (CDrawObj* e : appended)
+        work.CDrawComposite::AddChild(e);
 }
 
 bool AllPointsInside(CDrawFill& fill, const CDrawObj* e)
@@ -155,8 +222,7 @@ bool CDrawPiece::BuildFromEntities(const CDrawBlock* picked)
     }
 
     // 3. Overlapping collinear straight lines become one.
-    while (MergeOnePair(lines)) {
-    }
+    MergeCollinearLines(lines);
 
     // 4. The closed outline among them.
     NumberChildren(lines);

@@ -1093,6 +1093,21 @@ public:
 
     // ---- Piece extraction and dissolve (tools/PieceExtractTools.cpp) ----
 
+    // 样片取出 (32840): clicks and box selection pick the entities of a piece; the right click
+    // makes a pattern piece of copies of them (the outline their lines close, what lies inside,
+    // darts from flagged leg pairs, a vertical grain line) with its reference point at the click,
+    // adds it (one undo step) and hands it to the cut-piece bar; the picked entities stay as they
+    // are. The tool ends with or without a piece, and the selection is cleared.
+    void ToolPieceExtract(unsigned kind, float x, float y);
+    // 样片解散 (32877): the piece clicked is replaced by free entities (one undo step): its outline
+    // lines, inner entities, a notch point for each notch and copies of its dimensions; the tool
+    // ends. A click beside every piece changes nothing.
+    void ToolPieceDissolve(unsigned kind, float x, float y);
+
+private:
+    // The extraction's right click at (x, y).
+    void BuildExtractedPiece(float x, float y);
+
 public:
 
     // ---- Seam allowance tools (tools/SeamAllowanceTools.cpp) ----

@@ -73,7 +73,7 @@ const CDesignView::ToolRow kEditTools[] = {
 };
 
 const CDesignView::ToolRow kPieceTools[] = {
-    {32840, nullptr /* ToolPieceExtract */, nullptr, 1, true},
+    {32840, &CDesignView::ToolPieceExtract, nullptr, 1, true},
     {32841, nullptr /* ToolPleatCreate */, nullptr, 1, false},
     {32842, nullptr /* ToolPleatOpen */, nullptr, 1, false},
     {32843, nullptr /* ToolPleatClose */, nullptr, 1, false},
@@ -98,7 +98,7 @@ const CDesignView::ToolRow kPieceTools[] = {
     {32874, nullptr /* ToolDartDissolve */, nullptr, 1, false},
     {32875, nullptr /* ToolDartModify */, nullptr, 1, false},
     {32876, nullptr /* ToolDartToSplitLine */, nullptr, 1, false},
-    {32877, nullptr /* ToolPieceDissolve */, nullptr, 1, false},
+    {32877, &CDesignView::ToolPieceDissolve, nullptr, 1, false},
     {32878, nullptr /* ToolPleatDelete */, nullptr, 1, false},
     {32879, nullptr /* ToolPleatModify */, nullptr, 1, false}, // never offered
     {32941, &CDesignView::ToolAddSeamAllowance, nullptr, 1, true, 0x6}, // the widths
