@@ -17,6 +17,7 @@
 #include "bars/PieceBar.h"
 #include "base/EntityRelationTable.h"
 #include "base/RelationInfo.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
@@ -710,6 +711,65 @@ TEST_F(SeamAllowanceToolsTest, EdgeModeTellsThePieceBar)
         EXPECT_EQ(m_barCalls, c.calls);
         for (CDrawPiece* base : m_barBases)
             EXPECT_EQ(base, OnlyPiece());
+        TearDown();
+    }
+}
+
+// In a graded set the other sizes take the very entries of the base size's edit: a width per
+// pick at the picked end, carried forward from there, not the first and last width at every
+// picked element's two ends.
+TEST_F(SeamAllowanceToolsTest, EdgeModeGivesTheOtherSizesOfAGradedSetTheBaseSizesWidths)
+{
+    struct Pick {
+        int element;
+        float fraction;
+        float width;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pick> picks;
+    };
+    const Case cases[] = {
+        {"a later pick near its end tapers from the carried width", {{1, 0.4f, 4}, {3, 0.9f, 10}}},
+        {"5 then 2", {{5, 0.6f, 9}, {2, 0.3f, 6}}},
+        {"an end, then a start", {{2, 0.8f, 3}, {4, 0.2f, 11}}},
+        {"neighbours reset every corner", {{2, 0.3f, 6}, {3, 0.7f, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        CPieceBar* bar = m_h->Frame().m_wndPieceBar;
+        // S (the base size), M and L: the heptagon grown by 10 % a size.
+        for (const auto& [size, scale] : {std::pair{"S", 1.0f}, std::pair{"M", 1.1f}, std::pair{"L", 1.2f}}) {
+            std::vector<FloatPoint> corners = kHeptagon;
+            for (FloatPoint& p : corners)
+                p = {p.x * scale, p.y * scale};
+            std::unique_ptr<CDrawPiece> piece(MakePolygon(corners));
+            piece->m_strName = "front";
+            piece->m_strMaterial = "cloth";
+            piece->m_strSize = size;
+            piece->NumberParts();
+            ASSERT_TRUE(bar->AddCutPiece(new CDrawCutPiece(*piece, 0)));
+            if (scale == 1.0f)
+                AddPiece(piece.release());
+        }
+        bar->m_bGradedSet = true;
+        bar->m_strBaseSize = "S";
+        Start(kAdd);
+        for (const Pick& p : c.picks) {
+            ClickElement(p.element, p.fraction);
+            TypeValue(p.width);
+        }
+        MoveAndRightClick(170, 130);
+        ExpectEnded();
+        const Widths base = SeamWidths(*OnlyPiece());
+        const std::vector<int> corners = CornerKinds(*OnlyPiece());
+        ASSERT_EQ(bar->m_pieces.size(), 3u);
+        for (const CDrawCutPiece* cut : bar->m_pieces) {
+            SCOPED_TRACE(cut->m_info.GetText(CutPieceInfo::kSizeName));
+            EXPECT_EQ(SeamWidths(*cut), base);
+            EXPECT_EQ(CornerKinds(*cut), corners);
+        }
         TearDown();
     }
 }

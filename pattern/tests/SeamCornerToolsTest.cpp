@@ -14,6 +14,7 @@
 #include "bars/PieceBar.h"
 #include "base/EntityRelationTable.h"
 #include "base/RelationInfo.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "dialogs/CornerStyleDlg.h"
 #include "dialogs/SeamStepDlg.h"
 #include "lines/DrawLine.h"
@@ -382,6 +383,58 @@ TEST_F(SeamCornerToolsTest, SeveralPicksExtendEveryPickedCorner)
               (std::vector<std::pair<int, int>>{{0, SCK_EXTENDED}, {1, SCK_EXTENDED}, {2, SCK_ROUND}, {3, SCK_ROUND}}));
     EXPECT_EQ(SyncNames(), (std::vector<std::string>{"SyncEdgeGroup", "SyncRecompute", "UpdateCutPiece"}));
     ExpectOneStepBackAndForth(before);
+}
+
+// In a graded set the other sizes get the corners the base size got: at the picked end of each
+// pick, not every one at its element's start.
+TEST_F(SeamCornerToolsTest, ExtendedCornersReachTheOtherSizesAtThePickedEnds)
+{
+    CDrawPiece* piece = AddPiece();
+    piece->m_strMaterial = "cloth";
+    piece->m_strSize = "S";
+    CPieceBar* bar = m_h->Frame().m_wndPieceBar;
+    // M and L: the rectangle grown, with the same seam allowance.
+    for (const auto& [size, grow] : {std::pair{"M", 10.0f}, std::pair{"L", 20.0f}}) {
+        std::unique_ptr<CDrawPiece> other(MakePiece(0, 0, 100 + grow, 60 + grow));
+        CDrawObj* elements[4];
+        int atEnd[4] = {0, 0, 0, 0};
+        float widths[4] = {10, 10, 10, 10};
+        for (int i = 0; i < 4; ++i)
+            elements[i] = other->GetOutlineElement(i);
+        other->SetSeamAllowance(elements, atEnd, widths, 4);
+        other->m_strName = piece->m_strName;
+        other->m_strMaterial = "cloth";
+        other->m_strSize = size;
+        other->NumberParts();
+        ASSERT_TRUE(bar->AddCutPiece(new CDrawCutPiece(*other, 0)));
+    }
+    bar->m_bGradedSet = true;
+    bar->m_strBaseSize = "S";
+    CDialogHand hand({Cancel});
+    Start(kCorner);
+    Click(90, 0);   // bottom near its end: corner 0 (its end)
+    Click(100, 50); // right edge near its end: corner 1 (its end)
+    Click(0, 10);   // left edge near its end: corner 3 (its end)
+    MoveAndRightClick(150, 100);
+    ExpectEnded();
+    auto sides = [](CDrawPiece& p) {
+        std::vector<std::pair<int, int>> out;
+        for (const Corner& k : CornersOf(p))
+            out.push_back({k.element, k.side});
+        return out;
+    };
+    const std::vector<std::pair<int, int>> want = sides(*ThePiece());
+    // The corners at the picked ends: of elements 0, 1 and 3 (at their starts they would be
+    // those of 3, 0 and 2).
+    EXPECT_EQ(want, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {3, 0}}));
+    // S is the upkeep's own cut piece of the edited piece.
+    ASSERT_EQ(bar->m_pieces.size(), 3u);
+    for (CDrawCutPiece* cut : bar->m_pieces) {
+        SCOPED_TRACE(cut->m_info.GetText(CutPieceInfo::kSizeName));
+        EXPECT_EQ(sides(*cut), want);
+        for (const Corner& k : CornersOf(*cut))
+            EXPECT_EQ(k.kind, SCK_EXTENDED);
+    }
 }
 
 // The picks were once kept in a hundred entries: far more picks are all taken.

@@ -298,9 +298,10 @@ void CDesignView::ApplyEdgeSeamAllowance()
     CPieceBar* bar = PieceBar();
     // The bar's calls come after the replacement, so that they see the piece in the document.
     std::vector<CDrawObj*> all;
+    std::vector<int> sides;
     if (everyCorner) {
         all = OutlineElements(*copy);
-        const std::vector<int> sides(all.size(), 0);
+        sides.assign(all.size(), 0);
         copy->SetExtendedCorners(all.data(), sides.data(), n);
         copy->BuildDartCapsOnSeam(all.data(), n);
     }
@@ -316,10 +317,10 @@ void CDesignView::ApplyEdgeSeamAllowance()
     SeamAllowancePiece = nullptr;
     SeamAllowancePicks.clear();
     if (bar) {
-        bar->SyncSeamAllowanceEdges(elements.data(), widths.front(), widths.back(), k, edited);
+        bar->SyncSeamAllowanceEdges(elements.data(), ends.data(), widths.data(), k, edited);
         bar->SyncSeamAllowanceElement(elements.data(), k, edited);
         if (everyCorner) {
-            bar->SyncEdgeGroup(all.data(), 0, n, edited);
+            bar->SyncEdgeGroup(all.data(), sides.data(), n, edited);
             bar->SyncSeamAllowanceElement(all.data(), n, edited);
         }
     }
@@ -372,8 +373,11 @@ void CDesignView::ApplyPieceSeamAllowance(CDrawBlock* chosen, float width)
             auto* piece = static_cast<CDrawPiece*>(news[i]);
             std::vector<CDrawObj*> all = OutlineElements(*piece);
             const int n = static_cast<int>(all.size());
-            bar->SyncSeamAllowanceEdges(all.data(), width, width, n, piece);
-            bar->SyncEdgeGroup(all.data(), 0, n, piece);
+            // The calls the piece's own edit made: every start width, every corner at its start.
+            const std::vector<int> starts(all.size(), 0);
+            const std::vector<float> widths(all.size(), width);
+            bar->SyncSeamAllowanceEdges(all.data(), starts.data(), widths.data(), n, piece);
+            bar->SyncEdgeGroup(all.data(), starts.data(), n, piece);
             bar->SyncSeamAllowanceElement(all.data(), n, piece);
             TellPieceBar(*piece, bar, seamLinesBefore[i]);
         }

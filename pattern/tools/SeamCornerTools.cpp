@@ -194,7 +194,7 @@ void CDesignView::ExtendPickedCorners()
         CDrawPiece* changed = copy.release();
         CPieceBar* bar = SeamPieceBar();
         if (bar)
-            bar->SyncEdgeGroup(elements.data(), SCK_EXTENDED, static_cast<int>(elements.size()), changed);
+            bar->SyncEdgeGroup(elements.data(), sides.data(), static_cast<int>(elements.size()), changed);
         changed->NumberParts();
         if (bar && SeamLineCount(changed) > 0)
             bar->SyncRecompute(static_cast<float>(changed->GetEntityCount(CDrawPiece::PART_OUTLINE)),
