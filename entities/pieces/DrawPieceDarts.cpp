@@ -361,7 +361,9 @@ bool CDrawPiece::DeleteSeamAllowance()
     if (m_pMarks)
         for (int i = static_cast<int>(m_pMarks->m_children.size()) - 1; i >= 0; --i) {
             CDrawObj* mark = m_pMarks->m_children[static_cast<size_t>(i)];
-            if (mark && mark->m_nRole == PER_CORNER_PIECE)
+            // The corner ticks and the round and bevel marks go with their relation rows.
+            if (mark && (mark->m_nRole == PER_CORNER_PIECE || mark->m_nRole == PER_ROUND_CORNER ||
+                         mark->m_nRole == PER_BEVEL_CORNER))
                 RemoveEntity(mark, true);
         }
     if (m_pOutline) {

@@ -224,13 +224,22 @@ public:
     void SyncStretch(const CDrawRect& window, float x0, float y0, float x1, float y1, CDrawPiece* piece,
                      const CDrawComposite* sources, int first, int k, const std::vector<int>& bounds);
     void SyncAddElement(CDrawObj* entity, CDrawPiece* base);
+    // The base piece as the tool left it, without the inner entity.
     void SyncRemoveElement(int innerIndex, CDrawPiece* base);
     void SyncNotch(CDrawNotches* newGroup, CDrawNotches* previousGroup, int elementIndex, CDrawPiece* base);
+    // The base piece may be passed with the replaced elements still in its outline or already
+    // with the new edge in their place.
     void SyncNetEdgeReplace(CDrawComposite* newEdge, CDrawObj* const* replaced, int count, CDrawPiece* base);
-    void SyncSeamAllowanceEdges(CDrawObj* const* elements, float seam1, float seam2, int count, CDrawPiece* base);
+    // The tool's own SetSeamAllowance call, entry for entry: element, end flag and width.
+    void SyncSeamAllowanceEdges(CDrawObj* const* elements, const int* atEnd, const float* widths, int count,
+                                CDrawPiece* base);
     void SyncSeamAllowanceElement(CDrawObj* const* elements, int count, CDrawPiece* base);
-    void SyncEdgeGroup(CDrawObj* const* elements, int value, int count, CDrawPiece* base);
+    // The tool's own SetExtendedCorners call: a side per element.
+    void SyncEdgeGroup(CDrawObj* const* elements, const int* sides, int count, CDrawPiece* base);
     void SyncRecompute(float value1, float value2, CDrawPiece* base);
+    // values: first and rest width, signed distance, step type, angle, from-end flag. On a piece
+    // shown unfolded the mirror twin takes the same step, as the tool gives it; a size whose
+    // element is too short for the step is passed over without a message.
     void SyncSeamStep(CDrawObj* element, const float values[6], CDrawPiece* base);
     void SyncCornerCut(CDrawObj* element, const float values[7], CDrawPiece* base);
 

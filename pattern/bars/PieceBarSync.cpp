@@ -93,6 +93,21 @@ bool Corresponds(const CDrawPiece& base, const CDrawPiece& target, bool withSeam
            (!withSeam || base.GetEntityCount(CDrawPiece::PART_SEAM) == target.GetEntityCount(CDrawPiece::PART_SEAM));
 }
 
+// Whether the target's inner entities are the base piece's with one more at `removed`: the base
+// piece has already lost it (its kind cannot be checked), every other inner entity corresponds.
+bool CorrespondsButOneInner(const CDrawPiece& base, const CDrawPiece& target, int removed)
+{
+    const int count = base.GetEntityCount(CDrawPiece::PART_INNER);
+    if (target.GetEntityCount(CDrawPiece::PART_INNER) != count + 1 ||
+        base.GetEntityCount(CDrawPiece::PART_OUTLINE) != target.GetEntityCount(CDrawPiece::PART_OUTLINE) ||
+        base.GetEntityCount(CDrawPiece::PART_SEAM) != target.GetEntityCount(CDrawPiece::PART_SEAM))
+        return false;
+    for (int k = 0; k < count; ++k)
+        if (!SameKind(base.GetInnerEntity(k), target.GetInnerEntity(k < removed ? k : k + 1)))
+            return false;
+    return true;
+}
+
 // The target's entity at the base entity's index, when it is of the same kind; else null.
 CDrawObj* MapByIndex(const CDrawPiece& target, const CDrawObj* baseEntity)
 {
@@ -126,6 +141,15 @@ bool TakesPointMoves(const CDrawObj* e)
     if ((type & DOT_COMPOSITE) && !(type & DOT_POLY))
         return false;
     return e->m_nRole != 13;
+}
+
+// Whether a seam step at the signed distance lies strictly inside the element, as AddSeamStep
+// asks (it tells the user otherwise; a graded size that is too short is passed over quietly).
+bool StepFits(const CDrawPiece& piece, const CDrawObj* element, float distance)
+{
+    const float length = piece.GetMeasuredLength(element);
+    const float position = distance < 0.0f ? length + distance : distance;
+    return position > 0.0f && position < length;
 }
 
 bool Near(float value, float at)
@@ -339,9 +363,11 @@ void CPieceBar::SyncLineModify(int mode, int entityIndex, int pointIndex, CDrawP
     if (targets.empty() || (mode != 1 && mode != 2))
         return;
     for (CDrawCutPiece* target : targets) {
-        auto* curve = dynamic_cast<CDrawCurve*>(target->GetEntity(entityIndex));
-        if (!curve || !Corresponds(*basePiece, *target, true) || pointIndex < 0 ||
-            pointIndex > curve->GetPointCount() || (mode == 2 && pointIndex == curve->GetPointCount()))
+        CDrawObj* e = target->GetEntity(entityIndex);
+        auto* curve = dynamic_cast<CDrawCurve*>(e);
+        if (!curve || !SameKind(basePiece->GetEntity(entityIndex), e) || !Corresponds(*basePiece, *target, true) ||
+            pointIndex < 0 || pointIndex > curve->GetPointCount() ||
+            (mode == 2 && pointIndex == curve->GetPointCount()))
             continue;
         if (mode == 1)
             curve->InsertNode(pointIndex, x, y);
@@ -512,11 +538,16 @@ void CPieceBar::SyncRemoveElement(int innerIndex, CDrawPiece* base)
     const std::vector<CDrawCutPiece*> targets = SyncTargets(base);
     if (targets.empty())
         return;
+    if (innerIndex < 0)
+        return;
+    // The base piece comes as the tool left it, without the inner entity: each target must hold
+    // the base piece's parts and that one more.
     for (CDrawCutPiece* target : targets) {
-        if (CDrawObj* e = target->GetInnerEntity(innerIndex)) {
-            target->RemoveEntity(e, true);
-            FinishTarget(target, false);
-        }
+        CDrawObj* e = target->GetInnerEntity(innerIndex);
+        if (!e || !CorrespondsButOneInner(*base, *target, innerIndex))
+            continue;
+        target->RemoveEntity(e, true);
+        FinishTarget(target, false);
     }
     m_gradePoints.RemovePart(base->GetEntityCount(CDrawPiece::PART_OUTLINE) +
                                  base->GetEntityCount(CDrawPiece::PART_SEAM) + innerIndex,
@@ -533,10 +564,12 @@ void CPieceBar::SyncNotch(CDrawNotches* newGroup, CDrawNotches* previousGroup, i
     if (targets.empty() || !newGroup)
         return;
     const CDrawObj* source = base->GetEntity(elementIndex);
+    if (!source)
+        return;
     bool existed = false;
     for (CDrawCutPiece* target : targets) {
         CDrawObj* element = target->GetEntity(elementIndex);
-        if (!element || (source && !SameKind(source, element)))
+        if (!Corresponds(*base, *target, true) || !SameKind(source, element))
             continue;
         CDrawObj* seam = target->GetSeamLine(element);
         auto* current = dynamic_cast<CDrawNotches*>(target->GetRelationPartner(element, 16));
@@ -585,12 +618,28 @@ void CPieceBar::SyncNetEdgeReplace(CDrawComposite* newEdge, CDrawObj* const* rep
     if (!firstBase || !lastBase || firstBase->GetPointCount() < 1 || lastBase->GetPointCount() < 1)
         return;
     static constexpr int kPleatTypes[] = {6, 7, 8, 11, 12};
+    // The base piece as the tool passes it: with the replaced elements still in its outline, or
+    // with the new edge's elements in their place. Either way each target must have had the
+    // base piece's outline before the edit.
+    const int baseOutline = base->GetEntityCount(CDrawPiece::PART_OUTLINE);
+    const bool baseBefore = base->IsOutlineElement(firstBase);
+    const int outlineBefore = baseBefore ? baseOutline : baseOutline - newEdge->GetChildCount() + count;
     for (CDrawCutPiece* target : targets) {
         std::vector<CDrawObj*> mapped;
-        if (!MapAll(*target, replaced, count, &mapped) || !target->IsOutlineElement(mapped.front()))
+        if (target->GetEntityCount(CDrawPiece::PART_OUTLINE) != outlineBefore ||
+            (baseBefore && !Corresponds(*base, *target, true)) || !MapAll(*target, replaced, count, &mapped) ||
+            !std::all_of(mapped.begin(), mapped.end(), [&](const CDrawObj* e) { return target->IsOutlineElement(e); }))
             continue;
-        // The relations of the replaced elements and of their partners go, with the entities
-        // that exist only for them.
+        auto isMapped = [&](const CDrawObj* e) { return std::find(mapped.begin(), mapped.end(), e) != mapped.end(); };
+        // The relations of the replaced elements and of their partners go; the entities that
+        // exist only for them are gathered first and removed once each afterwards, so that no
+        // removal meets an entity an earlier one took with it.
+        std::vector<CDrawObj*> doomed;
+        auto doom = [&](CDrawObj* e) {
+            if (e && !isMapped(e) && !target->IsOutlineElement(e) &&
+                std::find(doomed.begin(), doomed.end(), e) == doomed.end())
+                doomed.push_back(e);
+        };
         for (CDrawObj* e : mapped) {
             CEntityRelationTable* table = target->m_pRelations;
             if (!table)
@@ -617,15 +666,26 @@ void CPieceBar::SyncNetEdgeReplace(CDrawComposite* newEdge, CDrawObj* const* rep
                 table->RemoveAt(i);
                 const bool pleat =
                     std::find(std::begin(kPleatTypes), std::end(kPleatTypes), type) != std::end(kPleatTypes);
-                if (other && other != e && other != partner && !pleat && !target->IsOutlineElement(other) &&
-                    std::find(mapped.begin(), mapped.end(), other) == mapped.end())
-                    target->RemoveEntity(other, true);
-                i = 0;
+                if (other != e && other != partner && !pleat)
+                    doom(other);
             }
-            if (partner && partner != e && !target->IsOutlineElement(partner) &&
-                std::find(mapped.begin(), mapped.end(), partner) == mapped.end())
-                target->RemoveEntity(partner, true);
+            if (partner != e)
+                doom(partner);
         }
+        // A row between two entities that go would let the first removal delete the second (a
+        // mark measuring a line goes with it): those rows go first.
+        if (CEntityRelationTable* table = target->m_pRelations)
+            for (int i = table->GetCount() - 1; i >= 0; --i) {
+                CDrawObj *a = nullptr, *b = nullptr;
+                table->GetAt(i, &a, &b, nullptr, nullptr);
+                const auto goes = [&](const CDrawObj* x) {
+                    return x && std::find(doomed.begin(), doomed.end(), x) != doomed.end();
+                };
+                if (goes(a) && goes(b))
+                    table->RemoveAt(i);
+            }
+        for (CDrawObj* e : doomed)
+            target->RemoveEntity(e, true);
         int position = -1;
         for (int i = 0; i < target->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i)
             if (target->GetOutlineElement(i) == mapped.front())
@@ -675,23 +735,18 @@ void CPieceBar::SyncNetEdgeReplace(CDrawComposite* newEdge, CDrawObj* const* rep
 
 // ---- Seam allowance, corners and steps ----
 
-void CPieceBar::SyncSeamAllowanceEdges(CDrawObj* const* elements, float seam1, float seam2, int count, CDrawPiece* base)
+void CPieceBar::SyncSeamAllowanceEdges(CDrawObj* const* elements, const int* atEnd, const float* widths, int count,
+                                       CDrawPiece* base)
 {
     RecordSyncCall("SyncSeamAllowanceEdges", base);
+    if (count < 1 || !elements || !atEnd || !widths)
+        return;
     std::vector<CDrawObj*> mapped;
     for (CDrawCutPiece* target : SyncTargets(base)) {
-        if (count < 1 || !Corresponds(*base, *target, false) || !MapAll(*target, elements, count, &mapped))
+        if (!Corresponds(*base, *target, false) || !MapAll(*target, elements, count, &mapped))
             continue;
-        // Each element takes the first value at its start and the second at its end.
-        std::vector<CDrawObj*> entries;
-        std::vector<int> atEnd;
-        std::vector<float> widths;
-        for (CDrawObj* e : mapped) {
-            entries.insert(entries.end(), {e, e});
-            atEnd.insert(atEnd.end(), {0, 1});
-            widths.insert(widths.end(), {seam1, seam2});
-        }
-        target->SetSeamAllowance(entries.data(), atEnd.data(), widths.data(), static_cast<int>(entries.size()));
+        // The same entries as the base piece's, on the size's own elements.
+        target->SetSeamAllowance(mapped.data(), atEnd, widths, count);
         FinishTarget(target, false);
     }
     Repaint();
@@ -710,15 +765,16 @@ void CPieceBar::SyncSeamAllowanceElement(CDrawObj* const* elements, int count, C
     Repaint();
 }
 
-void CPieceBar::SyncEdgeGroup(CDrawObj* const* elements, int value, int count, CDrawPiece* base)
+void CPieceBar::SyncEdgeGroup(CDrawObj* const* elements, const int* sides, int count, CDrawPiece* base)
 {
     RecordSyncCall("SyncEdgeGroup", base);
+    if (count < 1 || !elements || !sides)
+        return;
     std::vector<CDrawObj*> mapped;
     for (CDrawCutPiece* target : SyncTargets(base)) {
-        if (count < 1 || !Corresponds(*base, *target, false) || !MapAll(*target, elements, count, &mapped))
+        if (!Corresponds(*base, *target, false) || !MapAll(*target, elements, count, &mapped))
             continue;
-        const std::vector<int> sides(static_cast<size_t>(count), value);
-        target->SetExtendedCorners(mapped.data(), sides.data(), count);
+        target->SetExtendedCorners(mapped.data(), sides, count);
         FinishTarget(target, false);
     }
     Repaint();
@@ -739,12 +795,26 @@ void CPieceBar::SyncSeamStep(CDrawObj* element, const float values[6], CDrawPiec
     RecordSyncCall("SyncSeamStep", base);
     if (!element || !values)
         return;
+    const float inner = values[0], outer = values[1], signedDistance = values[2], angle = values[4];
+    const int shape = static_cast<int>(values[3]), fromEnd = static_cast<int>(values[5]);
+    const float distance = std::fabs(signedDistance);
     for (CDrawCutPiece* target : SyncTargets(base)) {
         CDrawObj* mapped = Corresponds(*base, *target, false) ? MapByIndex(*target, element) : nullptr;
-        if (!mapped)
+        if (!mapped || !StepFits(*target, mapped, signedDistance))
             continue;
-        target->AddSeamStep(mapped, values[0], values[1], values[2], static_cast<int>(values[3]), values[4],
-                            static_cast<int>(values[5]));
+        if (!target->AddSeamStep(mapped, inner, outer, signedDistance, shape, angle, fromEnd))
+            continue;
+        // Shown unfolded: the mirror twin runs the other way along the outline and takes the same
+        // step from its other end, the widths exchanged.
+        if (target->m_dwFlags & 0x1) {
+            CDrawObj* twin = target->GetMirrorTwin(mapped);
+            if (twin && target->IsOutlineElement(twin)) {
+                const float twinDistance = target->GetMeasuredLength(twin) - distance;
+                const float twinSigned = fromEnd ? -twinDistance : twinDistance;
+                if (StepFits(*target, twin, twinSigned))
+                    target->AddSeamStep(twin, outer, inner, twinSigned, shape, angle, 1 - fromEnd);
+            }
+        }
         FinishTarget(target, false);
     }
     Repaint();

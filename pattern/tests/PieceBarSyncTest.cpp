@@ -2,20 +2,29 @@
 // the synchronisation of a graded set's sizes with edits of the base-size piece.
 #include "ToolHarness.h"
 
+#include "MessageBox.h"
+#include "PieceTestSupport.h"
 #include "ScreenMetrics.h"
 #include "TextCodec.h"
 #include "app/MainFrame.h"
 #include "bars/PieceBar.h"
 #include "bars/PieceBarExtendWnd.h"
+#include "base/EntityRelationTable.h"
+#include "base/RelationInfo.h"
+#include "curves/DrawCurve.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "lines/DrawRect.h"
+#include "marks/DrawAngleDimension.h"
+#include "marks/DrawNotches.h"
 #include "process/Profile.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +315,231 @@ TEST_F(PieceBarSyncTest, AnElementPointMoveFollowsTheDisplacementInEachSize)
     EXPECT_EQ(Cut("前片", "S")->GetOutlineElement(1)->GetPointX(1), 100.0f);
 }
 
+// ---- Targets whose parts do not correspond ----
+
+// Each member maps the whole edit into a target before it changes it: a target with another
+// number of parts, or another kind of entity at the place, stays as it was (its record byte for
+// byte), while a target that corresponds takes the edit.
+TEST_F(PieceBarSyncTest, AMemberLeavesATargetWhosePartsDoNotCorrespondAsItIs)
+{
+    auto extraLine = [](CDrawCutPiece& m) { m.AddInnerEntity(new CDrawLine(10, 10, 20, 20), 0); };
+    auto notch = [](CPieceBar& bar, CDrawPiece& base, int index) {
+        CDrawNotches group;
+        group.m_afSpacing[0] = 30.0f;
+        bar.SyncNotch(&group, nullptr, index, &base);
+    };
+    auto pointForLine2 = [](CDrawCutPiece& m) {
+        CDrawObj* line = m.GetInnerEntity(2);
+        m.ReplaceEntity(line, new CDrawPoint(line->GetPointX(0), line->GetPointY(0)), false);
+        delete line;
+        m.NumberParts();
+    };
+    // The removal tool passes the base piece without the inner entity it took out.
+    auto remove1 = [](CPieceBar& bar, CDrawPiece& base) {
+        ASSERT_TRUE(base.RemoveEntity(base.GetInnerEntity(1), true));
+        base.NumberParts();
+        bar.SyncRemoveElement(1, &base);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CDrawCutPiece&)> spoil;
+        std::function<void(CPieceBar&, CDrawPiece&)> call;
+        bool lChanges;
+    };
+    const Case cases[] = {
+        {"remove: one inner entity more", extraLine, remove1, true},
+        {"remove: another kind after the place", pointForLine2, remove1, true},
+        {"notch: one inner entity more", extraLine, [&](CPieceBar& bar, CDrawPiece& base) { notch(bar, base, 0); },
+         true},
+        {"notch: an index the base piece lacks", extraLine,
+         [&](CPieceBar& bar, CDrawPiece& base) { notch(bar, base, base.GetEntityCount(CDrawPiece::PART_OUTLINE) + 3); },
+         false},
+        {"net edge: one inner entity more", extraLine,
+         [](CPieceBar& bar, CDrawPiece& base) {
+             CDrawComposite edge;
+             edge.CDrawComposite::AddChild(new CDrawLine(0, 0, 50, -10));
+             edge.CDrawComposite::AddChild(new CDrawLine(50, -10, 100, 0));
+             CDrawObj* replaced[] = {base.GetOutlineElement(0)};
+             bar.SyncNetEdgeReplace(&edge, replaced, 1, &base);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CDrawCutPiece* p : m_bar->m_pieces)
+            delete p;
+        m_bar->m_pieces.clear();
+        m_bar->m_entries.clear();
+        std::unique_ptr<CDrawPiece> base = GradedSet("前片", {{0.0f, 0.0f}, {100.0f, 0.0f}, {0.0f, 100.0f}});
+        CDrawCutPiece* m = Cut("前片", "M");
+        CDrawCutPiece* l = Cut("前片", "L");
+        ASSERT_TRUE(m && l);
+        c.spoil(*m);
+        const std::vector<uint8_t> mBefore = RecordBesideSlot(m), lBefore = RecordBesideSlot(l);
+        c.call(*m_bar, *base);
+        EXPECT_EQ(RecordBesideSlot(m), mBefore);
+        EXPECT_EQ(RecordBesideSlot(l) != lBefore, c.lChanges);
+    }
+}
+
+// A curve at the place where the base piece holds a line (the same entity index) takes no node.
+TEST_F(PieceBarSyncTest, ALineModifyLeavesACurveWhereTheBaseHoldsALine)
+{
+    std::unique_ptr<CDrawPiece> base = GradedSet("前片", {{0.0f, 0.0f}});
+    CDrawCutPiece* m = Cut("前片", "M");
+    CDrawObj* line = m->GetInnerEntity(0);
+    std::vector<FloatPoint> nodes = {{0, 0}, {30, 20}, {55, 55}};
+    auto* curve = new CDrawCurve;
+    for (const FloatPoint& p : nodes)
+        curve->AppendNode(p.x, p.y, 1.0f, true);
+    curve->m_bTangentsFixed = 0;
+    curve->RecomputeSpline();
+    m->ReplaceEntity(line, curve, false);
+    delete line;
+    m->NumberParts();
+    const std::vector<uint8_t> before = RecordBesideSlot(m);
+    m_bar->SyncLineModify(1, base->GetInnerEntity(0)->m_nIndex, 1, base.get(), 20.0f, 20.0f);
+    EXPECT_EQ(RecordBesideSlot(m), before);
+}
+
+// ---- Net edge ----
+
+// The replaced edge's seam line goes, and with it the angle dimension between the edge and its
+// seam line, even when the dimension's row comes first (it is then the edge's partner, and
+// taking the seam line out takes the dimension with it): each entity goes once.
+TEST_F(PieceBarSyncTest, ANetEdgeReplaceTakesTheSeamLineAndAnAngleBetweenItAndTheEdge)
+{
+    std::unique_ptr<CDrawPiece> base = GradedSet("前片");
+    std::vector<CDrawPiece*> pieces = {base.get(), Cut("前片", "M"), Cut("前片", "L")};
+    for (CDrawPiece* p : pieces) {
+        CDrawObj* elements[4];
+        int atEnd[4] = {0, 0, 0, 0};
+        float widths[4] = {10, 10, 10, 10};
+        for (int i = 0; i < 4; ++i)
+            elements[i] = p->GetOutlineElement(i);
+        p->SetSeamAllowance(elements, atEnd, widths, 4);
+        p->NumberParts();
+    }
+    for (CDrawPiece* p : {pieces[1], pieces[2]}) {
+        CDrawObj* edge = p->GetOutlineElement(0);
+        CDrawObj* seam = p->GetSeamLine(edge);
+        ASSERT_NE(seam, nullptr);
+        CDrawPoint vertex(edge->GetPointX(0), edge->GetPointY(0));
+        auto* angle = new CDrawAngleDimension(edge, seam, &vertex, 0, 0);
+        ASSERT_TRUE(p->AddMark(angle));
+        // The edge's row with the dimension first.
+        CEntityRelationTable* table = p->m_pRelations;
+        const int row = table->FindPair(edge, angle, PRT_ANGLE_DIMENSION);
+        ASSERT_GE(row, 0);
+        struct Row {
+            CDrawObj *a, *b;
+            int type;
+            std::unique_ptr<CRelationInfo> info;
+        };
+        std::vector<Row> rows;
+        for (int i = 0; i < table->GetCount(); ++i) {
+            Row r{};
+            CRelationInfo* info = nullptr;
+            table->GetAt(i, &r.a, &r.b, &r.type, &info);
+            if (info)
+                r.info = std::make_unique<CRelationInfo>(*info);
+            if (i == row)
+                rows.insert(rows.begin(), std::move(r));
+            else
+                rows.push_back(std::move(r));
+        }
+        table->RemoveAll();
+        for (Row& r : rows)
+            table->Add(r.a, r.b, r.type, std::move(r.info));
+        ASSERT_EQ(p->GetEntityCount(CDrawPiece::PART_MARKS), 1);
+        p->NumberParts();
+    }
+    base->NumberParts();
+    CDrawComposite edge;
+    edge.CDrawComposite::AddChild(new CDrawLine(0, 0, 50, -10));
+    edge.CDrawComposite::AddChild(new CDrawLine(50, -10, 100, 0));
+    CDrawObj* replaced[] = {base->GetOutlineElement(0)};
+    m_bar->SyncNetEdgeReplace(&edge, replaced, 1, base.get());
+    for (const char* size : {"M", "L"}) {
+        SCOPED_TRACE(size);
+        const CDrawCutPiece* p = Cut("前片", size);
+        EXPECT_EQ(p->GetEntityCount(CDrawPiece::PART_MARKS), 0);
+        ASSERT_EQ(p->GetEntityCount(CDrawPiece::PART_OUTLINE), 5);
+        const float grow = std::string(size) == "M" ? 10.0f : 20.0f;
+        // The new edge from the size's own corners: its ends moved by the corners' offsets.
+        EXPECT_EQ(Points(*p).front(), 0.0f);
+        EXPECT_FLOAT_EQ(p->GetOutlineElement(1)->GetPointX(1), 100.0f + grow);
+        EXPECT_FLOAT_EQ(p->GetOutlineElement(0)->GetPointX(1), 50.0f);
+        EXPECT_EQ(piece_test::CheckPieceInvariants(*p), "");
+    }
+}
+
+// ---- Seam steps ----
+
+// On pieces shown unfolded the mirror twin takes the step as the tool gives it on the base size
+// (from its other end, the widths exchanged); a size whose element is too short for the step is
+// passed over without a message.
+TEST_F(PieceBarSyncTest, ASeamStepReachesTheTwinAndPassesOverASizeTooShortQuietly)
+{
+    // The half (0,0)-(side,60) with the left edge as its axis, seam width 10, shown unfolded:
+    // element 0 the bottom (0,0)-(side,0), element 5 its twin (-side,0)-(0,0).
+    auto unfolded = [](const char* size, float side) {
+        auto piece = std::unique_ptr<CDrawPiece>(MakePiece(0, 0, side, 60));
+        piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+        piece->m_dwFlags = 0x2;
+        CDrawObj* elements[3];
+        int atEnd[3] = {0, 0, 0};
+        float widths[3] = {10, 10, 10};
+        for (int i = 0; i < 3; ++i)
+            elements[i] = piece->GetOutlineElement(i);
+        piece->SetSeamAllowance(elements, atEnd, widths, 3);
+        EXPECT_EQ(piece->UnfoldSymmetric(nullptr), piece.get());
+        piece->RebuildSeamAllowance();
+        piece->RebuildSeamCorners(false);
+        piece->m_strName = Utf8ToGb("前片");
+        piece->m_strMaterial = Utf8ToGb("面料1");
+        piece->m_strSize = size;
+        piece->NumberParts();
+        return piece;
+    };
+    // M is shorter than the step's distance from the start.
+    for (const auto& [size, side] : {std::pair{"S", 100.0f}, std::pair{"M", 90.0f}, std::pair{"L", 120.0f}})
+        ASSERT_TRUE(m_bar->AddCutPiece(new CDrawCutPiece(*unfolded(size, side), 0)));
+    m_bar->m_bGradedSet = true;
+    m_bar->m_strBaseSize = "S";
+    std::unique_ptr<CDrawPiece> base = unfolded("S", 100.0f);
+    ASSERT_EQ(base->GetMirrorTwin(base->GetOutlineElement(0)), base->GetOutlineElement(5));
+    CDrawCutPiece* m = Cut("前片", "M");
+    const std::vector<uint8_t> mBefore = RecordBesideSlot(m);
+
+    struct Seam {
+        uint32_t kind;
+        float v1, v2, position;
+        int flag;
+        bool operator==(const Seam&) const = default;
+    };
+    auto seamOf = [](const CDrawPiece& piece, int element) {
+        const int row = piece.FindRelation(piece.GetOutlineElement(element), PRT_SEAM_LINE);
+        CRelationInfo* info = nullptr;
+        if (row >= 0)
+            piece.m_pRelations->GetAt(row, nullptr, nullptr, nullptr, &info);
+        return info ? Seam{static_cast<uint32_t>(info->m_values[0]), info->GetFloat(1), info->GetFloat(2),
+                           info->GetFloat(3), info->m_values[5]}
+                    : Seam{};
+    };
+    // 10 from the start to the step at 95, 20 beyond it.
+    const float values[6] = {10.0f, 20.0f, 95.0f, 0.0f, 0.0f, 0.0f};
+    CMessageBoxCapture messages;
+    m_bar->SyncSeamStep(base->GetOutlineElement(0), values, base.get());
+    EXPECT_TRUE(messages.m_requests.empty());
+    EXPECT_EQ(RecordBesideSlot(m), mBefore);
+    const CDrawCutPiece* l = Cut("前片", "L");
+    const uint32_t square = SLK_STEP | SLK_STEP_PERPENDICULAR;
+    EXPECT_EQ(seamOf(*l, 0), (Seam{square, 10, 20, 95, 0}));
+    // The twin, 120 long: the step 25 from its start, 20 up to it and 10 beyond.
+    EXPECT_EQ(seamOf(*l, 5), (Seam{square, 20, 10, 25, 1}));
+}
+
 // ---- Stretch ----
 
 TEST_F(PieceBarSyncTest, AStretchOverTwoPiecesMovesEachPiecesSizesWithItsOwnLines)
@@ -337,6 +571,49 @@ TEST_F(PieceBarSyncTest, AStretchOverTwoPiecesMovesEachPiecesSizesWithItsOwnLine
     const CDrawCutPiece* bl = Cut("后片", "L");
     EXPECT_EQ(Points(*bl),
               (std::vector<float>{0, 200, 120, 200, 130, 200, 130, 320, 120, 320, 0, 320, 0, 320, 0, 200}));
+}
+
+// An inner line whose end lay on a stretched outline element keeps its end on the size's own
+// element: at the base line's length along it, from the element's start when the start and the
+// end are on the same side of the box, else from its end.
+TEST_F(PieceBarSyncTest, AStretchKeepsAnInnerLinesEndOnTheStretchedElement)
+{
+    struct Case {
+        const char* name;
+        CDrawRect box;
+        float dy;
+        FloatPoint m, l; // the inner line's start in M and L
+    };
+    // The inner line runs from (100, 50) on the right edge (100,0)-(100,100) of S to the middle.
+    const Case cases[] = {
+        // The edge's end moves up 10: 50 from its start, which stays.
+        {"the edge's end in the box", CDrawRect(90.0f, 90.0f, 130.0f, 130.0f), 10.0f, {110, 50}, {120, 50}},
+        // The edge's start moves down 10: 50 from its end, which stays.
+        {"the edge's start in the box", CDrawRect(90.0f, -10.0f, 130.0f, 10.0f), -10.0f, {110, 60}, {120, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CDrawCutPiece* p : m_bar->m_pieces)
+            delete p;
+        m_bar->m_pieces.clear();
+        m_bar->m_entries.clear();
+        std::unique_ptr<CDrawPiece> base = GradedSet("前片", {{100.0f, 50.0f}});
+        CDrawComposite sources;
+        sources.SetOwnsChildren(false);
+        sources.CDrawComposite::AddChild(base->GetOutlineElement(1));
+        sources.CDrawComposite::AddChild(base->GetInnerEntity(0));
+        m_bar->SyncStretch(c.box, 0.0f, 0.0f, 0.0f, c.dy, base.get(), &sources, 0, 0, {2});
+        for (const auto& [size, at] : {std::pair{"M", c.m}, std::pair{"L", c.l}}) {
+            SCOPED_TRACE(size);
+            const CDrawObj* line = Cut("前片", size)->GetInnerEntity(0);
+            EXPECT_NEAR(line->GetPointX(0), at.x, 1e-3);
+            EXPECT_NEAR(line->GetPointY(0), at.y, 1e-3);
+            // Its other end, in the middle, stays.
+            const float half = std::string(size) == "M" ? 55.0f : 60.0f;
+            EXPECT_EQ(line->GetPointX(1), half);
+            EXPECT_EQ(line->GetPointY(1), half);
+        }
+    }
 }
 
 // ---- Picture ----

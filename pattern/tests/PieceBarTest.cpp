@@ -825,9 +825,9 @@ TEST_F(PieceBarTest, UpkeepAndSynchronisationCallsReachTheirObserver)
     m_bar->SyncRemoveElement(0, b);
     m_bar->SyncNotch(nullptr, nullptr, 0, b);
     m_bar->SyncNetEdgeReplace(nullptr, nullptr, 0, b);
-    m_bar->SyncSeamAllowanceEdges(nullptr, 1, 2, 0, b);
+    m_bar->SyncSeamAllowanceEdges(nullptr, nullptr, nullptr, 0, b);
     m_bar->SyncSeamAllowanceElement(nullptr, 0, b);
-    m_bar->SyncEdgeGroup(nullptr, 1, 0, b);
+    m_bar->SyncEdgeGroup(nullptr, nullptr, 0, b);
     m_bar->SyncRecompute(1, 2, b);
     m_bar->SyncSeamStep(nullptr, six, b);
     m_bar->SyncCornerCut(nullptr, seven, b);

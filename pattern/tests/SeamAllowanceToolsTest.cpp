@@ -17,9 +17,11 @@
 #include "bars/PieceBar.h"
 #include "base/EntityRelationTable.h"
 #include "base/RelationInfo.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
+#include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
 #include "store/EditRecord.h"
 
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -108,6 +111,42 @@ std::vector<int> CornerKinds(const CDrawPiece& piece)
         out.push_back(info ? info->m_values[0] : kNoCorner);
     }
     return out;
+}
+
+// The number of the piece's marks of the role.
+int MarksOf(const CDrawPiece& piece, int role)
+{
+    int n = 0;
+    if (piece.m_pMarks)
+        for (const CDrawObj* m : piece.m_pMarks->m_children)
+            n += m && m->m_nRole == role;
+    return n;
+}
+
+// The number of the piece's relation rows of the kind.
+int RowsOf(const CDrawPiece& piece, int kind)
+{
+    int n = 0;
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_RELATIONS); ++i) {
+        int type = 0;
+        piece.m_pRelations->GetAt(i, nullptr, nullptr, &type, nullptr);
+        n += type == kind;
+    }
+    return n;
+}
+
+// Seam allowance of the width on every element of the piece, every corner extended.
+CDrawPiece* WithSeamAllowance(CDrawPiece* piece, float width)
+{
+    std::vector<CDrawObj*> all;
+    for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i)
+        all.push_back(piece->GetOutlineElement(i));
+    const std::vector<int> ends(all.size(), 0);
+    const std::vector<float> widths(all.size(), width);
+    piece->SetSeamAllowance(all.data(), ends.data(), widths.data(), static_cast<int>(all.size()));
+    piece->SetExtendedCorners(all.data(), ends.data(), static_cast<int>(all.size()));
+    piece->NumberParts();
+    return piece;
 }
 
 // The point of element i of the piece at the fraction of its way from its start.
@@ -676,6 +715,65 @@ TEST_F(SeamAllowanceToolsTest, EdgeModeTellsThePieceBar)
     }
 }
 
+// In a graded set the other sizes take the very entries of the base size's edit: a width per
+// pick at the picked end, carried forward from there, not the first and last width at every
+// picked element's two ends.
+TEST_F(SeamAllowanceToolsTest, EdgeModeGivesTheOtherSizesOfAGradedSetTheBaseSizesWidths)
+{
+    struct Pick {
+        int element;
+        float fraction;
+        float width;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pick> picks;
+    };
+    const Case cases[] = {
+        {"a later pick near its end tapers from the carried width", {{1, 0.4f, 4}, {3, 0.9f, 10}}},
+        {"5 then 2", {{5, 0.6f, 9}, {2, 0.3f, 6}}},
+        {"an end, then a start", {{2, 0.8f, 3}, {4, 0.2f, 11}}},
+        {"neighbours reset every corner", {{2, 0.3f, 6}, {3, 0.7f, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        CPieceBar* bar = m_h->Frame().m_wndPieceBar;
+        // S (the base size), M and L: the heptagon grown by 10 % a size.
+        for (const auto& [size, scale] : {std::pair{"S", 1.0f}, std::pair{"M", 1.1f}, std::pair{"L", 1.2f}}) {
+            std::vector<FloatPoint> corners = kHeptagon;
+            for (FloatPoint& p : corners)
+                p = {p.x * scale, p.y * scale};
+            std::unique_ptr<CDrawPiece> piece(MakePolygon(corners));
+            piece->m_strName = "front";
+            piece->m_strMaterial = "cloth";
+            piece->m_strSize = size;
+            piece->NumberParts();
+            ASSERT_TRUE(bar->AddCutPiece(new CDrawCutPiece(*piece, 0)));
+            if (scale == 1.0f)
+                AddPiece(piece.release());
+        }
+        bar->m_bGradedSet = true;
+        bar->m_strBaseSize = "S";
+        Start(kAdd);
+        for (const Pick& p : c.picks) {
+            ClickElement(p.element, p.fraction);
+            TypeValue(p.width);
+        }
+        MoveAndRightClick(170, 130);
+        ExpectEnded();
+        const Widths base = SeamWidths(*OnlyPiece());
+        const std::vector<int> corners = CornerKinds(*OnlyPiece());
+        ASSERT_EQ(bar->m_pieces.size(), 3u);
+        for (const CDrawCutPiece* cut : bar->m_pieces) {
+            SCOPED_TRACE(cut->m_info.GetText(CutPieceInfo::kSizeName));
+            EXPECT_EQ(SeamWidths(*cut), base);
+            EXPECT_EQ(CornerKinds(*cut), corners);
+        }
+        TearDown();
+    }
+}
+
 // ---- 删除缝边 ----
 
 TEST_F(SeamAllowanceToolsTest, DeleteTakesTheSeamAllowanceAwayAsOneStep)
@@ -738,6 +836,268 @@ TEST_F(SeamAllowanceToolsTest, DeleteEndsOnARightClick)
     Start(kDelete);
     MoveAndRightClick(0, -90);
     ExpectEnded();
+}
+
+// A round corner and a bevel leave marks on the net outline: they go with the seam allowance,
+// with their relation rows, so that nothing of them is drawn or cut afterwards.
+TEST_F(SeamAllowanceToolsTest, DeleteTakesTheRoundAndBevelCornerMarks)
+{
+    CDrawPiece* piece = WithSeamAllowance(MakePiece(0, 0, 100, 60), 10.0f);
+    piece->SetSeamCorner(piece->GetOutlineElement(0), SCK_ROUND, 1, 0, 0.0f, 8.0f, 0.0f, 0.0f);
+    piece->SetSeamCorner(piece->GetOutlineElement(2), SCK_BEVEL, 1, 0, 0.0f, 0.0f, 5.0f, 7.0f);
+    piece->NumberParts();
+    ASSERT_EQ(MarksOf(*piece, PER_ROUND_CORNER), 1);
+    ASSERT_EQ(MarksOf(*piece, PER_BEVEL_CORNER), 1);
+    ASSERT_EQ(RowsOf(*piece, PRT_ROUND_CORNER), 1);
+    ASSERT_EQ(RowsOf(*piece, PRT_BEVEL_CORNER), 1);
+    AddPiece(piece);
+    const std::vector<uint8_t> before = RecordBesideSlot(piece);
+    const int steps = UndoCount();
+
+    Start(kDelete);
+    Click(108, 30);
+    ExpectEnded();
+    EXPECT_EQ(UndoCount(), steps + 1);
+    CDrawPiece* edited = OnlyPiece();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->m_pSeamOutline, nullptr);
+    for (const int role : {PER_CORNER_PIECE, PER_ROUND_CORNER, PER_BEVEL_CORNER})
+        EXPECT_EQ(MarksOf(*edited, role), 0) << "role " << role;
+    for (const int kind : {PRT_SEAM_LINE, PRT_SEAM_CORNER, PRT_ROUND_CORNER, PRT_BEVEL_CORNER})
+        EXPECT_EQ(RowsOf(*edited, kind), 0) << "kind " << kind;
+    EXPECT_EQ(std::unique_ptr<CDrawFill>(edited->MakeOutlineWithCorners()), nullptr);
+    EXPECT_EQ(edited->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(OnlyPiece(), piece);
+    EXPECT_EQ(RecordBesideSlot(piece), before);
+}
+
+// Notches cut from the seam line: the deletion clears their link to it and builds them again
+// from the net edge inwards.
+TEST_F(SeamAllowanceToolsTest, DeleteLaysTheNotchesOnTheNetEdge)
+{
+    CDrawPiece* piece = WithSeamAllowance(MakePiece(0, 0, 100, 60), 10.0f);
+    CDrawObj* right = piece->GetOutlineElement(1);
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 3.0f;
+    notches->m_fDepth = 5.0f;
+    notches->m_afSpacing[0] = 20.0f;
+    notches->m_pPiece = piece;
+    ASSERT_TRUE(notches->BuildMarks(right, piece->GetSeamLine(right)));
+    ASSERT_TRUE(piece->AddMark(notches));
+    piece->NumberParts();
+    ASSERT_EQ(notches->m_pCutEdge, piece->GetSeamLine(right));
+    // Cut from the seam line at x = 110.
+    ASSERT_GT(notches->GetBounds().GetPointX(1), 100.5f);
+    AddPiece(piece);
+
+    Start(kDelete);
+    Click(108, 30);
+    ExpectEnded();
+    CDrawPiece* edited = OnlyPiece();
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(edited, piece);
+    CDrawNotches* moved = nullptr;
+    for (CDrawObj* m : edited->m_pMarks->m_children)
+        if (auto* n = dynamic_cast<CDrawNotches*>(m))
+            moved = n;
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->m_pCutEdge, nullptr);
+    EXPECT_EQ(edited->GetRelationPartner(edited->GetOutlineElement(1), PRT_NOTCH), moved);
+    ASSERT_GT(moved->GetChildCount(), 0);
+    // The notch now runs from the net edge at x = 100 inwards, 5 deep, 20 from the edge's start.
+    const CDrawRect box = moved->GetBounds();
+    float minX = box.GetPointX(0), maxX = minX, minY = box.GetPointY(0), maxY = minY;
+    for (int i = 1; i < box.GetPointCount(); ++i) {
+        minX = std::min(minX, box.GetPointX(i));
+        maxX = std::max(maxX, box.GetPointX(i));
+        minY = std::min(minY, box.GetPointY(i));
+        maxY = std::max(maxY, box.GetPointY(i));
+    }
+    EXPECT_NEAR(maxX, 100.0f, 1e-3f);
+    EXPECT_LT(minX, 100.0f);
+    EXPECT_LE(minY, 20.0f + 1e-3f);
+    EXPECT_GE(maxY, 20.0f - 1e-3f);
+}
+
+// An unfolded piece loses the seam allowance on both halves; the twins stay paired and the piece
+// stays unfolded.
+TEST_F(SeamAllowanceToolsTest, DeleteOnAnUnfoldedPiece)
+{
+    CDrawPiece* piece = MakePiece(0, 0, 100, 60);
+    piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+    piece->m_dwFlags = 0x2;
+    CDrawObj* elements[3];
+    int atEnd[3] = {0, 0, 0};
+    float widths[3] = {10, 10, 10};
+    for (int i = 0; i < 3; ++i)
+        elements[i] = piece->GetOutlineElement(i);
+    piece->SetSeamAllowance(elements, atEnd, widths, 3);
+    ASSERT_EQ(piece->UnfoldSymmetric(nullptr), piece);
+    piece->RebuildSeamAllowance();
+    piece->RebuildSeamCorners(false);
+    piece->NumberParts();
+    ASSERT_EQ(piece->GetEntityCount(CDrawPiece::PART_OUTLINE), 6);
+    ASSERT_EQ(SeamWidths(*piece), Widths(6, {10, 10}));
+    const uint32_t flags = piece->m_dwFlags;
+    AddPiece(piece);
+    const std::vector<uint8_t> before = RecordBesideSlot(piece);
+
+    Start(kDelete);
+    Click(-108, 30); // beside the left half's outer edge
+    ExpectEnded();
+    CDrawPiece* edited = OnlyPiece();
+    ASSERT_NE(edited, piece);
+    EXPECT_EQ(edited->m_pSeamOutline, nullptr);
+    EXPECT_EQ(SeamWidths(*edited), Widths(6, {kNone, kNone}));
+    EXPECT_EQ(CornerKinds(*edited), std::vector<int>(6, kNoCorner));
+    EXPECT_EQ(edited->m_dwFlags, flags);
+    ASSERT_EQ(edited->GetEntityCount(CDrawPiece::PART_OUTLINE), 6);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(edited->GetMirrorTwin(edited->GetOutlineElement(i)), edited->GetOutlineElement(5 - i)) << i;
+
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(OnlyPiece(), piece);
+    EXPECT_EQ(RecordBesideSlot(piece), before);
+}
+
+// ---- An edit that changes nothing ----
+
+// Widths given again as they stand, in either mode, and picks only on the symmetry axis leave
+// the pieces as they are: no undo step, the same pieces in the document, the bar not told. Of
+// two chosen pieces only the one that changes is replaced.
+TEST_F(SeamAllowanceToolsTest, AnEditThatChangesNothingRecordsNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setUp, edit;
+    };
+    auto edgePicks = [&] {
+        Start(kAdd);
+        ClickElement(3, 0.3f);
+        TypeValue(6);
+        ClickElement(5, 0.3f);
+        TypeValue(9);
+        MoveAndRightClick(170, 130);
+    };
+    auto pieceWidth = [&] {
+        Start(kAdd);
+        const CDrawPoint r = OnlyPiece()->GetReferencePoint();
+        Click(r.GetPointX(0), r.GetPointY(0));
+        MoveAndRightClick(170, 130);
+        TypeValue(12.5f);
+    };
+    const Case cases[] = {
+        {"edge mode, the same widths again",
+         [&] {
+             AddPiece(MakePolygon(kHeptagon));
+             edgePicks();
+         },
+         edgePicks},
+        {"edge mode, picks only on the symmetry axis",
+         [&] {
+             CDrawPiece* piece = AddPiece(MakePiece(0, -50, 80, 100));
+             piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+         },
+         [&] {
+             Start(kAdd);
+             ClickElement(3, 0.3f);
+             TypeValue(5);
+             ClickElement(3, 0.8f);
+             TypeValue(8);
+             MoveAndRightClick(170, 130);
+         }},
+        {"piece mode, the same width again",
+         [&] {
+             AddPiece(MakePolygon(kHeptagon));
+             pieceWidth();
+         },
+         pieceWidth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.setUp();
+        CDrawPiece* piece = OnlyPiece();
+        ASSERT_NE(piece, nullptr);
+        const std::vector<uint8_t> before = RecordBesideSlot(piece);
+        const int steps = UndoCount();
+        m_barCalls.clear();
+        c.edit();
+        ExpectEnded();
+        EXPECT_EQ(UndoCount(), steps);
+        EXPECT_EQ(OnlyPiece(), piece);
+        EXPECT_EQ(RecordBesideSlot(piece), before);
+        EXPECT_TRUE(m_barCalls.empty());
+        TearDown();
+    }
+
+    // Two pieces chosen, one of which has the width already.
+    SetUp();
+    CDrawPiece* done = AddPiece(WithSeamAllowance(MakePiece(-150, -50, 100, 80), 7.0f));
+    CDrawPiece* bare = AddPiece(MakePiece(40, -50, 100, 80));
+    const std::vector<uint8_t> doneBefore = RecordBesideSlot(done);
+    const int steps = UndoCount();
+    m_barCalls.clear();
+    Start(kAdd);
+    for (CDrawPiece* p : {done, bare})
+        Click(p->GetReferencePoint().GetPointX(0), p->GetReferencePoint().GetPointY(0));
+    MoveAndRightClick(190, -140);
+    TypeValue(7);
+    ExpectEnded();
+    EXPECT_EQ(UndoCount(), steps + 1);
+    const std::vector<CDrawPiece*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0], done);
+    EXPECT_EQ(RecordBesideSlot(done), doneBefore);
+    EXPECT_NE(pieces[1], bare);
+    EXPECT_EQ(SeamWidths(*pieces[1]), Widths(4, {7, 7}));
+    for (CDrawPiece* base : m_barBases)
+        EXPECT_EQ(base, pieces[1]);
+}
+
+// ---- The choice of pieces ----
+
+// A piece clicked in piece mode is marked as chosen until the tool lets it go: another command,
+// an undo, or a switch to edge mode by a click on an outline element clear the mark, and the copy
+// that takes the piece's place is not marked.
+TEST_F(SeamAllowanceToolsTest, AChosenPieceIsNoLongerMarkedOnceTheToolLetsItGo)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"another command", [&] { Start(kDelete); }},
+        {"the end of the tool", [&] { View().EndTool(); }},
+        {"an undo", [&] { View().OnEditUndo(); }},
+        {"an outline element picked and applied",
+         [&] {
+             ClickElement(2, 0.3f);
+             EXPECT_FALSE(Pieces()[0]->m_dwState & DOS_SELECTED) << "the piece mode's choice is dropped";
+             TypeValue(5);
+             MoveAndRightClick(170, 130);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        AddLine(-190, -140, -150, -140); // something to undo
+        CDrawPiece* piece = AddPiece(MakePolygon(kHeptagon));
+        Start(kAdd);
+        Click(piece->GetReferencePoint().GetPointX(0), piece->GetReferencePoint().GetPointY(0));
+        ASSERT_TRUE(piece->m_dwState & DOS_SELECTED);
+        ASSERT_EQ(Step(), 0);
+        c.leave();
+        if (View().CurrentCommand == kDelete)
+            View().EndTool();
+        ExpectEnded();
+        for (CDrawPiece* p : Pieces())
+            EXPECT_FALSE(p->m_dwState & DOS_SELECTED);
+        EXPECT_FALSE(piece->m_dwState & DOS_SELECTED);
+        TearDown();
+    }
 }
 
 // ---- The commands in the program ----

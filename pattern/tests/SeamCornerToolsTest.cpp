@@ -14,6 +14,7 @@
 #include "bars/PieceBar.h"
 #include "base/EntityRelationTable.h"
 #include "base/RelationInfo.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "dialogs/CornerStyleDlg.h"
 #include "dialogs/SeamStepDlg.h"
 #include "lines/DrawLine.h"
@@ -384,6 +385,58 @@ TEST_F(SeamCornerToolsTest, SeveralPicksExtendEveryPickedCorner)
     ExpectOneStepBackAndForth(before);
 }
 
+// In a graded set the other sizes get the corners the base size got: at the picked end of each
+// pick, not every one at its element's start.
+TEST_F(SeamCornerToolsTest, ExtendedCornersReachTheOtherSizesAtThePickedEnds)
+{
+    CDrawPiece* piece = AddPiece();
+    piece->m_strMaterial = "cloth";
+    piece->m_strSize = "S";
+    CPieceBar* bar = m_h->Frame().m_wndPieceBar;
+    // M and L: the rectangle grown, with the same seam allowance.
+    for (const auto& [size, grow] : {std::pair{"M", 10.0f}, std::pair{"L", 20.0f}}) {
+        std::unique_ptr<CDrawPiece> other(MakePiece(0, 0, 100 + grow, 60 + grow));
+        CDrawObj* elements[4];
+        int atEnd[4] = {0, 0, 0, 0};
+        float widths[4] = {10, 10, 10, 10};
+        for (int i = 0; i < 4; ++i)
+            elements[i] = other->GetOutlineElement(i);
+        other->SetSeamAllowance(elements, atEnd, widths, 4);
+        other->m_strName = piece->m_strName;
+        other->m_strMaterial = "cloth";
+        other->m_strSize = size;
+        other->NumberParts();
+        ASSERT_TRUE(bar->AddCutPiece(new CDrawCutPiece(*other, 0)));
+    }
+    bar->m_bGradedSet = true;
+    bar->m_strBaseSize = "S";
+    CDialogHand hand({Cancel});
+    Start(kCorner);
+    Click(90, 0);   // bottom near its end: corner 0 (its end)
+    Click(100, 50); // right edge near its end: corner 1 (its end)
+    Click(0, 10);   // left edge near its end: corner 3 (its end)
+    MoveAndRightClick(150, 100);
+    ExpectEnded();
+    auto sides = [](CDrawPiece& p) {
+        std::vector<std::pair<int, int>> out;
+        for (const Corner& k : CornersOf(p))
+            out.push_back({k.element, k.side});
+        return out;
+    };
+    const std::vector<std::pair<int, int>> want = sides(*ThePiece());
+    // The corners at the picked ends: of elements 0, 1 and 3 (at their starts they would be
+    // those of 3, 0 and 2).
+    EXPECT_EQ(want, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {3, 0}}));
+    // S is the upkeep's own cut piece of the edited piece.
+    ASSERT_EQ(bar->m_pieces.size(), 3u);
+    for (CDrawCutPiece* cut : bar->m_pieces) {
+        SCOPED_TRACE(cut->m_info.GetText(CutPieceInfo::kSizeName));
+        EXPECT_EQ(sides(*cut), want);
+        for (const Corner& k : CornersOf(*cut))
+            EXPECT_EQ(k.kind, SCK_EXTENDED);
+    }
+}
+
 // The picks were once kept in a hundred entries: far more picks are all taken.
 TEST_F(SeamCornerToolsTest, MoreThanAHundredPicksAreAllTaken)
 {
@@ -497,6 +550,48 @@ TEST_F(SeamCornerToolsTest, TheParallelLineKindAsksForAnEdgeAndItsClickChangesNo
     EXPECT_EQ(Recorded(), 0);
     EXPECT_EQ(RecordBesideSlot(piece), before);
     EXPECT_TRUE(m_syncs.empty());
+}
+
+// Radius and cut lengths are millimetres whatever the display unit: in inches and in 市寸 the
+// values typed are stored as they stand.
+TEST_F(SeamCornerToolsTest, CornerValuesAreMillimetresInEveryUnit)
+{
+    const struct {
+        const char* name;
+        int unit;
+        std::function<int(CDialog&)> answer;
+        int kind;
+        float a, b;
+    } cases[] = {
+        {"round, inch", 2, CornerAnswer(5, "0", "8"), SCK_ROUND, 8, 0},
+        {"round, 市寸", 3, CornerAnswer(5, "0", "8"), SCK_ROUND, 8, 0},
+        {"bevel, inch", 2, CornerAnswer(6, "0", "2", "5", "7"), SCK_BEVEL, 5, 7},
+        {"bevel, 市寸", 3, CornerAnswer(6, "0", "2", "5", "7"), SCK_BEVEL, 5, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        AddPiece();
+        Doc().m_nUnit = c.unit;
+        CDialogHand hand({c.answer});
+        Start(kCorner);
+        Click(90, 0);
+        MoveAndRightClick(150, 100);
+        ExpectEnded();
+        const std::vector<Corner> corners = CornersOf(*ThePiece());
+        bool found = false;
+        for (const Corner& k : corners)
+            if (k.element == 0) {
+                found = true;
+                EXPECT_EQ(k.kind, c.kind);
+                EXPECT_EQ(k.side, 1);
+                EXPECT_FLOAT_EQ(k.a, c.a);
+                EXPECT_FLOAT_EQ(k.b, c.b);
+            }
+        EXPECT_TRUE(found);
+        EXPECT_EQ(Recorded(), 1);
+    }
 }
 
 // ---- 段差生成 ----
@@ -655,6 +750,82 @@ TEST_F(SeamCornerToolsTest, StepsOnEdgesWithoutSeamAllowanceAndStepsThatRecordNo
     EXPECT_EQ(changed->GetSeamLine(changed->GetOutlineElement(1)), nullptr);
     EXPECT_EQ(SyncNames(), (std::vector<std::string>{"SyncSeamStep", "UpdateCutPiece", "SyncRecompute"}));
     ExpectOneStepBackAndForth(before);
+}
+
+// A display unit that names none of the four shows the stored step as zeros and takes what is
+// typed as millimetres.
+TEST_F(SeamCornerToolsTest, AnUnknownUnitShowsZerosAndTakesMillimetres)
+{
+    AddPiece();
+    {
+        CDialogHand hand({StepAnswer(nullptr, "30", "10", "20")});
+        Start(kStep);
+        Click(20, 0);
+    }
+    ASSERT_EQ(SeamOf(*ThePiece(), 0), (SeamRecord{SLK_STEP | SLK_STEP_PERPENDICULAR, 10, 20, 30, 0, 0}));
+    Doc().m_nUnit = 9;
+    StepShown shown;
+    CDialogHand hand({StepAnswer(&shown, "40", "6", "12")});
+    Start(kStep);
+    Click(20, 0);
+    EXPECT_EQ(shown, (StepShown{"0", "0", "0", "0", 0}));
+    ExpectEnded();
+    EXPECT_EQ(SeamOf(*ThePiece(), 0), (SeamRecord{SLK_STEP | SLK_STEP_PERPENDICULAR, 6, 12, 40, 0, 0}));
+    EXPECT_EQ(Recorded(), 2);
+}
+
+// A step entered again as it stands, from either end, changes nothing and records nothing; the
+// piece bar is not told.
+TEST_F(SeamCornerToolsTest, AStepEnteredAgainAsItStandsRecordsNothing)
+{
+    const struct {
+        const char* name;
+        float x;
+    } cases[] = {{"from the start", 20}, {"from the end", 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        AddPiece();
+        {
+            CDialogHand hand({StepAnswer(nullptr, "30", "10", "20")});
+            Start(kStep);
+            Click(c.x, 0);
+        }
+        ASSERT_EQ(Recorded(), 1);
+        CDrawPiece* piece = ThePiece();
+        const std::vector<uint8_t> before = RecordBesideSlot(piece);
+        m_syncs.clear();
+        StepShown shown;
+        CDialogHand hand({StepAnswer(&shown, "30", "10", "20")});
+        Start(kStep);
+        Click(c.x, 0);
+        EXPECT_EQ(shown, (StepShown{"30", "10", "20", "0", 0}));
+        ExpectEnded();
+        EXPECT_EQ(Recorded(), 1);
+        EXPECT_EQ(ThePiece(), piece);
+        EXPECT_EQ(RecordBesideSlot(piece), before);
+        EXPECT_TRUE(m_syncs.empty());
+    }
+}
+
+// A step on the symmetry axis of a folded half cannot be built: the tool ends without a message
+// and nothing is recorded.
+TEST_F(SeamCornerToolsTest, AStepOnTheSymmetryAxisEndsSilently)
+{
+    CDrawPiece* piece = AddPiece();
+    piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+    const std::vector<uint8_t> before = RecordBesideSlot(piece);
+    CMessageBoxCapture boxes;
+    CDialogHand hand({StepAnswer(nullptr, "30", "10", "20")});
+    Start(kStep);
+    Click(0, 20); // the left edge, the axis
+    ExpectEnded();
+    EXPECT_TRUE(boxes.m_requests.empty());
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(ThePiece(), piece);
+    EXPECT_EQ(RecordBesideSlot(piece), before);
+    EXPECT_TRUE(m_syncs.empty());
 }
 
 // ---- The picture ----

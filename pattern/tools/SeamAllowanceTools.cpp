@@ -8,7 +8,8 @@
 // SeamAllowancePicks. Piece mode keeps the chosen pieces in a block that does not own them on
 // the pick stack. The document's pieces are never changed while the user picks: the edit is
 // made on copies, which take the pieces' places as one undo step when it is applied, so a miss,
-// a right click or an end of the tool leaves no step behind.
+// a right click or an end of the tool leaves no step behind; an edit that leaves a copy as its
+// piece was records nothing for it.
 #include "view/DesignView.h"
 
 #include "MessageBox.h"
@@ -178,7 +179,15 @@ void CDesignView::ToolAddSeamAllowance(unsigned kind, float x, float y)
         if (!onOutline) {
             if (edgeMode)
                 return;
-            // Piece mode: the piece joins the choice.
+            // Piece mode: the piece joins the choice, in the document's selection so that every
+            // end of the tool clears its mark.
+            bool listed = false;
+            for (int i = 0; i < doc->GetSelectionCount() && !listed; ++i)
+                listed = doc->GetSelectedAt(i) == piece;
+            if (!listed) {
+                CDrawObj* chosen = piece;
+                doc->AddToSelection(&chosen, 1, false, false);
+            }
             piece->Select(true);
             Invalidate(true);
             return;
@@ -235,6 +244,8 @@ void CDesignView::ToolAddSeamAllowance(unsigned kind, float x, float y)
             if (AsPiece(e))
                 chosen->AddChild(e);
         }
+        // The pieces are held by the pick stack now: the selection lets them go unmarked.
+        doc->EmptySelection();
         if (chosen->GetChildCount() == 0) {
             EndTool();
             return;
@@ -276,6 +287,10 @@ void CDesignView::ApplyEdgeSeamAllowance()
     const int k = static_cast<int>(elements.size());
     if (k == 0)
         return;
+    // The copy is the piece as it stands, never marked as chosen.
+    copy->Select(false);
+    copy->NumberParts();
+    const std::vector<uint8_t> before = toolhelpers::SavedRecord(*copy);
     const int seamLinesBefore = copy->GetEntityCount(CDrawPiece::PART_SEAM);
     copy->SetSeamAllowance(elements.data(), ends.data(), widths.data(), k);
     copy->BuildDartCapsOnSeam(elements.data(), k);
@@ -283,13 +298,18 @@ void CDesignView::ApplyEdgeSeamAllowance()
     CPieceBar* bar = PieceBar();
     // The bar's calls come after the replacement, so that they see the piece in the document.
     std::vector<CDrawObj*> all;
+    std::vector<int> sides;
     if (everyCorner) {
         all = OutlineElements(*copy);
-        const std::vector<int> sides(all.size(), 0);
+        sides.assign(all.size(), 0);
         copy->SetExtendedCorners(all.data(), sides.data(), n);
         copy->BuildDartCapsOnSeam(all.data(), n);
     }
     copy->NumberParts();
+    // Widths given again as they stand (or picks only on the symmetry axis) change nothing, and
+    // nothing is recorded.
+    if (toolhelpers::SavedRecord(*copy) == before)
+        return;
     CDrawPiece* edited = copy.get();
     if (!doc->ReplaceObject(piece, edited))
         return;
@@ -297,10 +317,10 @@ void CDesignView::ApplyEdgeSeamAllowance()
     SeamAllowancePiece = nullptr;
     SeamAllowancePicks.clear();
     if (bar) {
-        bar->SyncSeamAllowanceEdges(elements.data(), widths.front(), widths.back(), k, edited);
+        bar->SyncSeamAllowanceEdges(elements.data(), ends.data(), widths.data(), k, edited);
         bar->SyncSeamAllowanceElement(elements.data(), k, edited);
         if (everyCorner) {
-            bar->SyncEdgeGroup(all.data(), 0, n, edited);
+            bar->SyncEdgeGroup(all.data(), sides.data(), n, edited);
             bar->SyncSeamAllowanceElement(all.data(), n, edited);
         }
     }
@@ -320,16 +340,23 @@ void CDesignView::ApplyPieceSeamAllowance(CDrawBlock* chosen, float width)
         std::unique_ptr<CDrawPiece> copy = CopyOf(piece);
         if (!copy)
             continue;
+        copy->Select(false);
+        copy->NumberParts();
+        const std::vector<uint8_t> before = toolhelpers::SavedRecord(*copy);
         std::vector<CDrawObj*> all = OutlineElements(*copy);
         const int n = static_cast<int>(all.size());
         const std::vector<int> ends(all.size(), 0);
         const std::vector<float> widths(all.size(), width);
-        seamLinesBefore.push_back(copy->GetEntityCount(CDrawPiece::PART_SEAM));
+        const int seamLines = copy->GetEntityCount(CDrawPiece::PART_SEAM);
         copy->SetSeamAllowance(all.data(), ends.data(), widths.data(), n);
         copy->SetExtendedCorners(all.data(), ends.data(), n);
         copy->BuildDartCapsOnSeam(all.data(), n);
         copy->NumberParts();
+        // A piece that already had this width everywhere keeps its place.
+        if (toolhelpers::SavedRecord(*copy) == before)
+            continue;
         olds.push_back(piece);
+        seamLinesBefore.push_back(seamLines);
         copies.push_back(std::move(copy));
     }
     if (copies.empty())
@@ -346,8 +373,11 @@ void CDesignView::ApplyPieceSeamAllowance(CDrawBlock* chosen, float width)
             auto* piece = static_cast<CDrawPiece*>(news[i]);
             std::vector<CDrawObj*> all = OutlineElements(*piece);
             const int n = static_cast<int>(all.size());
-            bar->SyncSeamAllowanceEdges(all.data(), width, width, n, piece);
-            bar->SyncEdgeGroup(all.data(), 0, n, piece);
+            // The calls the piece's own edit made: every start width, every corner at its start.
+            const std::vector<int> starts(all.size(), 0);
+            const std::vector<float> widths(all.size(), width);
+            bar->SyncSeamAllowanceEdges(all.data(), starts.data(), widths.data(), n, piece);
+            bar->SyncEdgeGroup(all.data(), starts.data(), n, piece);
             bar->SyncSeamAllowanceElement(all.data(), n, piece);
             TellPieceBar(*piece, bar, seamLinesBefore[i]);
         }

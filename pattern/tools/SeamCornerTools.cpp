@@ -8,7 +8,6 @@
 // change that leaves the copy as it was records nothing.
 #include "view/DesignView.h"
 
-#include "File.h"
 #include "MessageBox.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
@@ -23,6 +22,7 @@
 #include "pieces/DrawPiece.h"
 #include "pieces/PieceHelpers.h"
 #include "pieces/PieceWorkCopy.h"
+#include "tools/ToolHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,14 +48,6 @@ int SeamPickEndFlag(const CDrawObj* element, float x, float y)
 {
     const FloatPoint p{x, y};
     return Dist(p, Last(element)) < Dist(p, First(element)) ? 1 : 0;
-}
-
-// The piece's record as a pattern file holds it: a change is told by comparing two of these.
-std::vector<uint8_t> SeamPieceRecord(CDrawPiece* piece)
-{
-    CMemFile file;
-    piece->Save(&file, true);
-    return file.Data();
 }
 
 // The pattern piece itself (not a member) under a model point; null when there is none.
@@ -195,14 +187,14 @@ void CDesignView::ExtendPickedCorners()
             sides.push_back(doc->GetIndexArray()[i]);
         }
     }
-    const std::vector<uint8_t> before = SeamPieceRecord(copy.get());
+    const std::vector<uint8_t> before = toolhelpers::SavedRecord(*copy);
     const int seamLinesBefore = SeamLineCount(copy.get());
     copy->SetExtendedCorners(elements.data(), sides.data(), static_cast<int>(elements.size()));
-    if (SeamPieceRecord(copy.get()) != before && doc->ReplaceObject(piece, copy.get())) {
+    if (toolhelpers::SavedRecord(*copy) != before && doc->ReplaceObject(piece, copy.get())) {
         CDrawPiece* changed = copy.release();
         CPieceBar* bar = SeamPieceBar();
         if (bar)
-            bar->SyncEdgeGroup(elements.data(), SCK_EXTENDED, static_cast<int>(elements.size()), changed);
+            bar->SyncEdgeGroup(elements.data(), sides.data(), static_cast<int>(elements.size()), changed);
         changed->NumberParts();
         if (bar && SeamLineCount(changed) > 0)
             bar->SyncRecompute(static_cast<float>(changed->GetEntityCount(CDrawPiece::PART_OUTLINE)),
@@ -236,10 +228,10 @@ void CDesignView::ShapePickedCorner()
     }
     const int side = doc->GetIndexArray()[0];
     const float angle = static_cast<float>(dlg.m_fAngle * std::numbers::pi / 180.0);
-    const std::vector<uint8_t> before = SeamPieceRecord(copy.get());
+    const std::vector<uint8_t> before = toolhelpers::SavedRecord(*copy);
     const int seamLinesBefore = SeamLineCount(copy.get());
     copy->SetSeamCorner(element, dlg.m_nKind, side, 0, angle, dlg.m_fRadius, dlg.m_fCut1, dlg.m_fCut2);
-    if (SeamPieceRecord(copy.get()) != before && doc->ReplaceObject(piece, copy.get())) {
+    if (toolhelpers::SavedRecord(*copy) != before && doc->ReplaceObject(piece, copy.get())) {
         CDrawPiece* changed = copy.release();
         CPieceBar* bar = SeamPieceBar();
         const float values[7] = {static_cast<float>(dlg.m_nKind),
@@ -326,6 +318,7 @@ void CDesignView::ToolSeamStep(unsigned kind, float x, float y)
     std::unique_ptr<CDrawPiece> copy = SeamWorkCopy(piece);
     CDrawObj* inCopy = copy ? piece_work_copy::Counterpart(*piece, *copy, element) : nullptr;
     const int seamLinesBefore = copy ? SeamLineCount(copy.get()) : 0;
+    const std::vector<uint8_t> before = copy ? toolhelpers::SavedRecord(*copy) : std::vector<uint8_t>{};
     if (!inCopy || !copy->AddSeamStep(inCopy, inner, outer, signedDistance, shape, angle, fromEnd)) {
         EndTool();
         return;
@@ -339,7 +332,8 @@ void CDesignView::ToolSeamStep(unsigned kind, float x, float y)
             copy->AddSeamStep(twin, outer, inner, fromEnd ? -twinDistance : twinDistance, shape, angle, 1 - fromEnd);
         }
     }
-    if (!doc->ReplaceObject(piece, copy.get())) {
+    // A step entered again as it stands leaves the copy as it was: nothing to record.
+    if (toolhelpers::SavedRecord(*copy) == before || !doc->ReplaceObject(piece, copy.get())) {
         EndTool();
         return;
     }

@@ -6,7 +6,9 @@
 #include "lines/DrawPoint.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace toolhelpers {
 
@@ -28,6 +30,15 @@ inline void StoreFloat(int* entries, int i, float value)
 inline float LoadFloat(const int* entries, int i)
 {
     return LoadFloat(entries + i);
+}
+
+// The entity's record as a pattern file holds it. An edit made on a copy changed nothing when the
+// copy's record is the same after the edit as before it: such an edit records no undo step.
+inline std::vector<uint8_t> SavedRecord(CDrawObj& e)
+{
+    CMemFile file;
+    e.Save(&file, true);
+    return file.Data();
 }
 
 // The foot of (qx, qy) on the line a·x + b·y + c = 0 (a² + b² = 1).

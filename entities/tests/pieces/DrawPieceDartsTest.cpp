@@ -6,6 +6,7 @@
 
 #include "MessageBox.h"
 #include "RecordTestSupport.h"
+#include "SeamTestSupport.h"
 #include "base/PointList.h"
 #include "lines/DrawRect.h"
 
@@ -645,6 +646,39 @@ TEST(DrawPieceDartsTest, PunchHoleSetTwiceKeepsOneAndIsRemovedOnce)
     EXPECT_FALSE(piece->RemoveDartPunchHole(p.dart));
     EXPECT_EQ(CCountedPoint::Live(), live + 1) << "only the local point is left";
     EXPECT_EQ(CheckPieceInvariants(*piece), "");
+}
+
+// A round corner and a bevel leave marks on the outline, tied to their elements by relation rows:
+// both go with the seam allowance, so nothing of the corners is drawn afterwards.
+TEST(DrawPieceDartsTest, DeletedSeamAllowanceTakesTheRoundAndBevelMarksAndTheirRows)
+{
+    auto piece = seam_test::MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+    piece->SetSeamCorner(piece->GetOutlineElement(0), SCK_ROUND, 1, 0, 0.0f, 8.0f, 0.0f, 0.0f);
+    piece->SetSeamCorner(piece->GetOutlineElement(2), SCK_BEVEL, 1, 0, 0.0f, 0.0f, 5.0f, 7.0f);
+    auto rowsOf = [&](int type) {
+        int rows = 0;
+        for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_RELATIONS); ++i) {
+            int t = 0;
+            piece->m_pRelations->GetAt(i, nullptr, nullptr, &t, nullptr);
+            rows += t == type;
+        }
+        return rows;
+    };
+    ASSERT_EQ(seam_test::CountMarks(*piece, PER_ROUND_CORNER), 1);
+    ASSERT_EQ(seam_test::CountMarks(*piece, PER_BEVEL_CORNER), 1);
+    ASSERT_EQ(rowsOf(PRT_ROUND_CORNER), 1);
+    ASSERT_EQ(rowsOf(PRT_BEVEL_CORNER), 1);
+
+    ASSERT_TRUE(piece->DeleteSeamAllowance());
+    EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    EXPECT_EQ(piece->m_pSeamOutline, nullptr);
+    for (const int role : {PER_CORNER_PIECE, PER_ROUND_CORNER, PER_BEVEL_CORNER})
+        EXPECT_EQ(seam_test::CountMarks(*piece, role), 0) << role;
+    for (const int type : {PRT_SEAM_LINE, PRT_SEAM_CORNER, PRT_ROUND_CORNER, PRT_BEVEL_CORNER})
+        EXPECT_EQ(rowsOf(type), 0) << type;
+    // Nothing of the corners is left to cut the outline.
+    EXPECT_EQ(std::unique_ptr<CDrawFill>(piece->MakeOutlineWithCorners()), nullptr);
+    EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
 }
 
 TEST(DrawPieceDartsTest, DeletedSeamAllowanceTakesItsCornersAndLaysTheNotchesOnTheNetOutline)
