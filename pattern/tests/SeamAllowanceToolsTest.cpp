@@ -164,16 +164,23 @@ protected:
         CToolTest::SetUp();
         m_h->Frame().m_wndPieceBar = new CPieceBar(&m_h->Frame());
         m_h->Frame().m_wndPieceBar->hide();
-        m_previousObserver = CPieceBar::SetSyncCallObserver([this](const char* member, CDrawPiece* base) {
+        // The table tests run SetUp again for each case: only the first one keeps the observer
+        // that was there before, so that TearDown never puts back this fixture's own.
+        auto previous = CPieceBar::SetSyncCallObserver([this](const char* member, CDrawPiece* base) {
             m_barCalls.push_back(member);
             m_barBases.push_back(base);
         });
+        if (!m_bObserving)
+            m_previousObserver = std::move(previous);
+        m_bObserving = true;
         m_barCalls.clear();
         m_barBases.clear();
     }
     void TearDown() override
     {
-        CPieceBar::SetSyncCallObserver(std::move(m_previousObserver));
+        if (m_bObserving)
+            CPieceBar::SetSyncCallObserver(std::move(m_previousObserver));
+        m_bObserving = false;
         CToolTest::TearDown();
     }
 
@@ -213,6 +220,7 @@ protected:
     }
 
     CPieceBar::SyncCallObserver m_previousObserver;
+    bool m_bObserving = false;
     std::vector<std::string> m_barCalls;
     std::vector<CDrawPiece*> m_barBases;
 };
