@@ -15,34 +15,33 @@
 
 namespace {
 
-// What the cut-piece bar holds of a piece file, without its window: the pieces it filed (a second
-// piece of one name, size and material is refused) and its grading data.
+// What the cut-piece bar holds of piece files, without its window: the pieces it filed (a second
+// piece of one name, size and material is refused, as the bar's entries refuse it) and its graded
+// set, which the bar's own merge (TakePieceFileContent) fills.
 struct PieceHolder {
     std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
     CGradePointList points;
     std::vector<PieceGroupRecord> groups;
     std::vector<PieceSizeRecord> sizes;
+    std::string baseSize;
     bool graded = false;
 
     void File(PieceFileContent& content, bool withGrading)
     {
-        for (auto& p : content.pieces) {
+        auto file = [this](CDrawCutPiece* p) {
             auto triple = [](const CDrawCutPiece& c) {
                 return std::make_tuple(c.m_info.GetText(CutPieceInfo::kName), c.m_info.GetText(CutPieceInfo::kSizeName),
                                        c.m_info.GetText(CutPieceInfo::kMaterial));
             };
-            bool refused = false;
             for (const auto& q : pieces)
-                refused = refused || triple(*q) == triple(*p);
-            if (!refused)
-                pieces.push_back(std::move(p));
-        }
-        content.pieces.clear();
-        if (withGrading) {
-            graded = content.graded && content.grading.has_value();
-            if (graded)
-                MergePieceGrading(std::move(*content.grading), points, groups, sizes);
-        }
+                if (triple(*q) == triple(*p))
+                    return false;
+            pieces.emplace_back(p);
+            return true;
+        };
+        PieceFileTaking how;
+        how.withGrading = withGrading;
+        TakePieceFileContent(content, how, file, nullptr, {graded, baseSize, points, groups, sizes});
     }
 
     std::vector<uint8_t> Write()
@@ -184,8 +183,6 @@ std::string CheckPieceFileAdd(const uint8_t* data, size_t size)
             if (mode == 1)
                 holder.pieces.clear();
             holder.File(content, mode != 2);
-            if (mode == 2)
-                holder.graded = false;
             holder.CheckConsistent();
             CheckRoundTrip(holder.Write());
         }

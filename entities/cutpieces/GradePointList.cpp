@@ -95,6 +95,19 @@ std::string CGradePointList::KeyText(const std::string& text)
     return CutGbToField(text.substr(0, text.find('\0')), GradePointRecord::kTextSize - 1);
 }
 
+std::pair<std::string, std::string> CGradePointList::RecordKey(const GradePointRecord& record)
+{
+    return {KeyText(FieldText(record.name)), KeyText(FieldText(record.material))};
+}
+
+void CGradePointList::Swap(CGradePointList& other) noexcept
+{
+    std::swap(m_pHead, other.m_pHead);
+    std::swap(m_pTail, other.m_pTail);
+    std::swap(m_nCount, other.m_nCount);
+    m_pieces.swap(other.m_pieces);
+}
+
 void CGradePointList::RemoveAll()
 {
     for (Node* n = m_pHead; n;) {
@@ -117,13 +130,13 @@ CGradePointList::Node* CGradePointList::Append(const GradePointRecord& record)
         m_pHead = node;
     m_pTail = node;
     ++m_nCount;
-    m_pieces[{FieldText(record.name), FieldText(record.material)}].push_back(node);
+    m_pieces[RecordKey(record)].push_back(node);
     return node;
 }
 
 void CGradePointList::Unlink(Node* node)
 {
-    auto it = m_pieces.find({FieldText(node->record.name), FieldText(node->record.material)});
+    auto it = m_pieces.find(RecordKey(node->record));
     if (it != m_pieces.end()) {
         auto& nodes = it->second;
         nodes.erase(std::find(nodes.begin(), nodes.end(), node));
@@ -403,7 +416,7 @@ void CGradePointList::RenamePiece(const std::string& name, const std::string& ma
     std::vector<Node*>& nodes = m_pieces[key];
     nodes.clear();
     for (Node* node = m_pHead; node; node = node->next)
-        if (FieldText(node->record.name) == key.first && FieldText(node->record.material) == key.second)
+        if (RecordKey(node->record) == key)
             nodes.push_back(node);
 }
 

@@ -8,8 +8,10 @@
 // Keys: a record belongs to a piece when its name and material equal the piece's (for a pattern
 // piece its name and material strings, for a cut piece those of its information block). A name or
 // material is kept in at most 19 bytes, cut where no double-byte character is split, and compared
-// within its 20-byte field, so a longer name finds the records it made. Positions match when they
-// differ by less than 2.0 in x and in y (the difference truncated towards zero is at most 1).
+// as KeyText gives it (up to the first zero of its field, at most 19 bytes), so a longer name finds
+// the records it made and bytes after the zero or a twentieth byte in a file's field count for
+// nothing. Positions match when they differ by less than 2.0 in x and in y (the difference
+// truncated towards zero is at most 1).
 //
 // Part indices follow the piece's entity order (CDrawPiece::GetEntity): outline elements, seam
 // outline elements, inner members, feature records, marks.
@@ -64,7 +66,7 @@ struct GradePointRecord {
 static_assert(sizeof(GradePointRecord) == 436, "the record is saved as it lies in memory");
 static_assert(offsetof(GradePointRecord, linkCount) == 52 && offsetof(GradePointRecord, pointIndex) == 136 &&
                   offsetof(GradePointRecord, mark) == 216 && offsetof(GradePointRecord, dxRule) == 224 &&
-                  offsetof(GradePointRecord, kind) == 432,
+                  offsetof(GradePointRecord, ordinal) == 424 && offsetof(GradePointRecord, kind) == 432,
               "the record's fields lie at their file offsets");
 static_assert(std::endian::native == std::endian::little, "the record is little endian in memory and in files");
 
@@ -84,6 +86,9 @@ public:
     // The name and material as a record keeps them: at most 19 bytes (up to the first zero), cut
     // where no double-byte character is split.
     static std::string KeyText(const std::string& text);
+    // The name and material of a record as keys: KeyText of its fields. Records, pieces and piece
+    // group records are told apart by these and by nothing else.
+    static std::pair<std::string, std::string> RecordKey(const GradePointRecord& record);
 
     // Adds point (x, y) of part `part` (its point `point`) of the piece (name, material): a new
     // record at the tail when no record of the piece matches the position, or when piece is given
@@ -148,6 +153,8 @@ public:
     int GetCount() const { return m_nCount; }
     // Deletes every record.
     void RemoveAll();
+    // Exchanges the records of the two lists (the records stay where they are in memory).
+    void Swap(CGradePointList& other) noexcept;
     // Appends a whole record at the tail as it is (a record read from a piece file).
     void AppendRecord(const GradePointRecord& record) { Append(record); }
 

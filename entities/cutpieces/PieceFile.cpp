@@ -4,6 +4,7 @@
 #include "chains/DrawPoly.h"
 #include "cutpieces/DrawCutPiece.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -248,26 +249,25 @@ void BaseSizeField(const std::vector<PieceSizeRecord>& sizes, char out[kBaseSize
 void RenumberGradePoints(CGradePointList& points)
 {
     std::vector<GradePointRecord*> records;
+    std::vector<std::pair<std::string, std::string>> keys;
     records.reserve(static_cast<size_t>(points.GetCount()));
+    keys.reserve(static_cast<size_t>(points.GetCount()));
     for (auto pos = points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos)) {
         GradePointRecord* r = CGradePointList::GetRecord(pos);
         r->ordinal = -2;
         records.push_back(r);
+        keys.push_back(CGradePointList::RecordKey(*r));
     }
-    auto sameGroup = [](const GradePointRecord& a, const GradePointRecord& b) {
-        return std::memcmp(a.name, b.name, GradePointRecord::kTextSize) == 0 &&
-               std::memcmp(a.material, b.material, GradePointRecord::kTextSize) == 0;
-    };
     for (size_t first = 0; first < records.size(); ++first) {
         if (records[first]->ordinal != -2)
             continue;
-        const GradePointRecord& key = *records[first];
+        const auto& key = keys[first];
         int32_t counter = 0;
         for (size_t i = first; i < records.size(); ++i)
-            if (sameGroup(*records[i], key))
+            if (keys[i] == key)
                 records[i]->ordinal = records[i]->key ? counter++ : -1;
         for (size_t i = first; i < records.size(); ++i)
-            if (sameGroup(*records[i], key) && records[i]->grading && records[i]->ordinal == -1)
+            if (keys[i] == key && records[i]->grading && records[i]->ordinal == -1)
                 records[i]->ordinal = counter++;
     }
 }
@@ -279,7 +279,7 @@ void MergePieceGrading(PieceFileGrading&& grading, CGradePointList& points, std:
     for (const PieceGroupRecord& g : grading.groups)
         named.insert({g.Name(), g.Material()});
     for (const GradePointRecord& r : grading.points)
-        named.insert({FieldText(r.name, sizeof r.name), FieldText(r.material, sizeof r.material)});
+        named.insert(CGradePointList::RecordKey(r));
     std::erase_if(groups, [&](const PieceGroupRecord& g) { return named.count({g.Name(), g.Material()}) != 0; });
     for (const auto& [name, material] : named)
         points.RemovePieceRecords(name, material);
@@ -288,4 +288,37 @@ void MergePieceGrading(PieceFileGrading&& grading, CGradePointList& points, std:
     for (const GradePointRecord& r : grading.points)
         points.AppendRecord(r);
     sizes = std::move(grading.sizes);
+}
+
+bool TakePieceFileContent(PieceFileContent& content, const PieceFileTaking& how, const PieceFiler& file,
+                          const PieceSectionKeeper& keepSection, const PieceGradedSet& set)
+{
+    if (!content.headerAccepted)
+        return false;
+    for (size_t i = 0; i < content.pieces.size(); ++i) {
+        std::unique_ptr<CDrawCutPiece> piece = std::move(content.pieces[i]);
+        if (!how.marks.empty() && std::find(how.marks.begin(), how.marks.end(), static_cast<int>(i)) == how.marks.end())
+            continue; // not marked: deleted
+        if (how.hidden)
+            piece->SetHidden(true);
+        if (file(piece.get()))
+            piece.release();
+    }
+    content.pieces.clear();
+    if (!how.withGrading) {
+        // The graded set no longer matches the pieces: its section is not written any more.
+        set.graded = false;
+        content.grading.reset();
+        return true;
+    }
+    // A section that did not read whole brings no graded set; nor does one whose copy cannot be
+    // kept.
+    set.graded =
+        content.graded && content.grading.has_value() && (!keepSection || keepSection(content.grading->section));
+    if (set.graded) {
+        set.baseSize = content.grading->baseSize;
+        MergePieceGrading(std::move(*content.grading), set.points, set.groups, set.sizes);
+    }
+    content.grading.reset();
+    return true;
 }

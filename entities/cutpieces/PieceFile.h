@@ -37,6 +37,8 @@ constexpr size_t kGradePointSize = 436;
 // The base size name field of the section and the smallest section: length, name, G, K, S.
 constexpr size_t kBaseSizeField = 20;
 constexpr size_t kMinSectionSize = 4 + kBaseSizeField + 4 + 4 + 4;
+// The largest piece file the bar reads: far above what a style's pieces and grading fill.
+constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
 
 } // namespace piecefile
 
@@ -81,14 +83,44 @@ struct PieceFileGradingRef {
 void WritePieceFile(CFile& file, const std::vector<CDrawCutPiece*>& pieces, const PieceFileGradingRef* grading,
                     const PieceThumbnailMaker& thumbnail);
 
-// Numbers the grading points of every piece (name and material) in list order: the points whose
+// Numbers the grading points of every piece (name and material as keys) in list order: the points whose
 // second flag is set first, then those with the grading-point flag alone; -1 for the others.
 void RenumberGradePoints(CGradePointList& points);
 
 // A section read joins the grading data held: it replaces the group records and grading points of
-// the pieces it names (name and material) and the whole size list; the others stay.
+// the pieces it names (name and material compared as CGradePointList::KeyText gives them) and the
+// whole size list; the others stay.
 void MergePieceGrading(PieceFileGrading&& grading, CGradePointList& points, std::vector<PieceGroupRecord>& groups,
                        std::vector<PieceSizeRecord>& sizes);
+
+// Where a holder of cut pieces (the cut-piece bar) keeps the graded set of the files it reads.
+struct PieceGradedSet {
+    bool& graded; // the set is written behind the pieces
+    std::string& baseSize;
+    CGradePointList& points;
+    std::vector<PieceGroupRecord>& groups;
+    std::vector<PieceSizeRecord>& sizes;
+};
+
+// How the pieces of a file read are taken.
+struct PieceFileTaking {
+    bool hidden = false;     // the pieces taken are hidden
+    std::vector<int> marks;  // the indices of the pieces taken; all when empty
+    bool withGrading = true; // false: pieces only, and the graded set held stops being one
+};
+
+// Files a cut piece with its holder, which takes ownership when it answers true.
+using PieceFiler = std::function<bool(CDrawCutPiece* piece)>;
+// Keeps a copy of a grading section's bytes; false when none can be kept.
+using PieceSectionKeeper = std::function<bool(const std::vector<uint8_t>& section)>;
+
+// What a file read brings into its holder. Nothing when the header was refused (false). Otherwise
+// the marked pieces (all without marks) go to file in file order, the others are deleted; then,
+// with grading, the set is graded exactly when the file carried "EXT", its section read whole and
+// keepSection (when given) kept its bytes: the section's base size is taken and it is merged as
+// MergePieceGrading merges; without grading the set stops being graded. content is left empty.
+bool TakePieceFileContent(PieceFileContent& content, const PieceFileTaking& how, const PieceFiler& file,
+                          const PieceSectionKeeper& keepSection, const PieceGradedSet& set);
 
 // The base size name as the writer puts it: the first size record with the base-size flag, else
 // the last one; 20 zero bytes when there is no size record.

@@ -13,6 +13,7 @@
 // 36): 4 char[20] size name, 24 colour, 28 base-size flag, 29 shown flag, 32 int32 part count.
 #pragma once
 
+#include "TextCodec.h"
 #include "chains/DrawPoly.h"
 
 #include <cstdint>
@@ -43,7 +44,8 @@ struct PieceGroupRecord {
         return v;
     }
     int EntryCount() const { return GetInt(kEntryCountOffset); }
-    // The piece name and material (up to the first zero of their 20-byte fields).
+    // The piece name and material as keys, compared as the grading points' are
+    // (CGradePointList::KeyText: up to the first zero of the 20-byte field, at most 19 bytes).
     std::string Name() const { return Text(kNameOffset); }
     std::string Material() const { return Text(kMaterialOffset); }
     // The 1028 bytes of entry e; null outside 0 … EntryCount() - 1.
@@ -61,7 +63,7 @@ private:
         if (offset + kTextSize > bytes.size())
             return {};
         const char* p = reinterpret_cast<const char*>(bytes.data() + offset);
-        return std::string(p, strnlen(p, kTextSize));
+        return CutGbToField(std::string(p, strnlen(p, kTextSize)), kTextSize - 1);
     }
 };
 

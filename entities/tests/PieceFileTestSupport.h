@@ -168,8 +168,9 @@ inline GradePointRecord Point(const std::string& name, const std::string& materi
     return r;
 }
 
-// The graded S, M, L fixture: three pieces 前片 of 面料1 in S, M and L; one group with two grading
-// lines; four grading points with flags (1, 0), (0, 1), (1, 1), (0, 0); sizes S, M (base), L.
+// The graded S, M, L fixture: three pieces "front" of "fabric1" in S, M and L; one group with two
+// grading lines; four grading points with flags (1, 0), (0, 1), (1, 1), (0, 0); sizes S, M (base),
+// L.
 struct GradedFixture {
     std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
     std::vector<std::unique_ptr<CDrawPoly>> lines;

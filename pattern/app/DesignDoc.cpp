@@ -37,15 +37,17 @@ bool IsRegularFile(const std::string& path)
 }
 
 // After the pattern was written to path: when the cut-piece bar holds this document's cut
-// pieces, the user is asked whether they go to the piece file beside it.
-void AskToSavePieceFile(const CDesignDoc* doc, const std::string& path)
+// pieces, the user is asked whether they go to the piece file beside it. False when they were to
+// go and could not be written (the failure has been told).
+bool AskToSavePieceFile(const CDesignDoc* doc, const std::string& path)
 {
     CMainFrame* frame = GetMainFrame();
     CPieceBar* bar = frame ? frame->m_wndPieceBar : nullptr;
     if (!bar || bar->GetDocument() != doc || bar->m_pieces.empty())
-        return;
+        return true;
     if (ShowMessageBox(LoadString(IDS_SAVE_PIECE_FILE), MB_YESNO | MB_ICONQUESTION) == IDYES)
-        bar->WritePieceFile(path.c_str());
+        return bar->WritePieceFile(path.c_str());
+    return true;
 }
 
 } // namespace
@@ -251,7 +253,10 @@ bool CDesignDoc::OnCloseDocument()
     // leaves the document's path and the recent files alone: the document is going.
     if (!WritePatternFile(path))
         return false;
-    AskToSavePieceFile(this, path);
+    // Pieces that could not be written keep the document open: the user may try again or save
+    // them elsewhere before they would be lost with it.
+    if (!AskToSavePieceFile(this, path))
+        return false;
     return Close(path);
 }
 

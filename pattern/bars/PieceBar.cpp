@@ -127,7 +127,11 @@ struct CPieceBar::Content {
     std::string style, docPath, material, gradeFile, baseSize;
     std::vector<std::string> materials;
     bool modified = false;
+    // The graded set whole: flag, grading points, piece groups with their grading lines, sizes.
     bool gradedSet = false;
+    CGradePointList gradePoints;
+    std::vector<PieceGroupRecord> pieceGroups;
+    std::vector<PieceSizeRecord> sizes;
     ~Content()
     {
         for (CDrawCutPiece* p : pieces)
@@ -934,11 +938,14 @@ std::unique_ptr<CPieceBar::Content> CPieceBar::TakeContent()
     c->gradeFile = std::exchange(m_strGradeFile, {});
     c->baseSize = std::move(m_strBaseSize);
     c->modified = m_bModified;
-    // The grading point records are not kept for a document left: without them its pieces are no
-    // graded set any more.
-    c->gradedSet = false;
+    c->gradedSet = m_bGradedSet;
+    c->gradePoints.Swap(m_gradePoints);
+    c->pieceGroups = std::move(m_pieceGroups);
+    c->sizes = std::move(m_sizes);
     m_pieces.clear();
     m_entries.clear();
+    m_pieceGroups.clear();
+    m_sizes.clear();
     RemoveAll();
     return c;
 }
@@ -957,6 +964,9 @@ void CPieceBar::PutContent(Content&& c)
     m_strBaseSize = std::move(c.baseSize);
     m_bModified = c.modified;
     m_bGradedSet = c.gradedSet;
+    m_gradePoints.Swap(c.gradePoints);
+    m_pieceGroups = std::move(c.pieceGroups);
+    m_sizes = std::move(c.sizes);
     m_nPieceCount = static_cast<int>(m_pieces.size());
     m_nEntryCount = static_cast<int>(m_entries.size());
     UpdateScrollBar();
@@ -1020,5 +1030,4 @@ void CPieceBar::ReleaseDocument(const CDesignDoc* doc)
         RemoveAll();
         m_pDocument = nullptr;
     }
-    m_bModified = false;
 }

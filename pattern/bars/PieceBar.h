@@ -107,13 +107,15 @@ public:
     static SelectCutPieceHandler SetSelectCutPieceHandler(SelectCutPieceHandler handler);
 
     // The document window became active: the bar shows that document's cut pieces. The content
-    // of the document left is kept; pieces filed while no document was shown go. A document met for the first time, without a path yet: its
-    // unnamed pieces are named "新建N" (size "3", material "面料1" where empty) and every pattern
-    // piece is handed to the bar as WM_ADDCUTPIECE does. Answers whether the content was made
-    // now (false: kept content came back, or the document was already shown).
+    // of the document left is kept, its graded set included; pieces filed while no document was
+    // shown go. A document met for the first time, without a path yet: its unnamed pieces are
+    // named "新建N" (size "3", material "面料1" where empty) and every pattern piece is handed to
+    // the bar as WM_ADDCUTPIECE does. Answers whether the content was made now (false: kept
+    // content came back, or the document was already shown).
     bool SwitchDocument(CDesignDoc* doc);
     // The document's window is going: its kept content goes (with its temporary grading file);
-    // the bar empties when it shows that document. The modified flag is cleared in every case.
+    // the bar empties (its modified flag cleared) when it shows that document. The content of the
+    // document shown, flag included, stays when another document goes.
     void ReleaseDocument(const CDesignDoc* doc);
     const CDesignDoc* GetDocument() const { return m_pDocument; }
 
@@ -181,11 +183,10 @@ private:
     // a failure is told. True when written.
     bool WritePieces(const std::string& file, bool withGrading);
     // Files the pieces of a file read (hidden or not; only the marked ones, all when marks is
-    // empty) and takes its grading section when it has one.
-    void TakeFileContent(PieceFileContent& content, bool hidden, const std::vector<int>& marks,
-                         bool withGrading);
-    // Keeps a byte copy of a grading section in a new temporary file; false (graded set dropped)
-    // when none can be made.
+    // empty) and takes its grading section when it has one, as TakePieceFileContent does; false
+    // (nothing taken) when the file's header was refused.
+    bool TakeFileContent(PieceFileContent& content, bool hidden, const std::vector<int>& marks, bool withGrading);
+    // Keeps a byte copy of a grading section in a new temporary file; false when none can be made.
     bool KeepGradeFile(const std::vector<uint8_t>& section);
 
 public:
@@ -199,7 +200,6 @@ public:
     void OnCutPieceProperties();
 
 public:
-
     // ---- Upkeep and synchronisation of graded sizes (PieceBarSync.cpp) ----
     //
     // The bar is the notifier of the document it shows: each pattern piece that comes, changes

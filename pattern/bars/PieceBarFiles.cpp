@@ -45,17 +45,23 @@ void TellOpenFailure(const std::string& path, const CFileException& e)
     ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
 }
 
-// Reads a piece file; a file that cannot be opened or is no piece file is told and answers false
-// with nothing in content. A damaged one is told too and answers false with what was read before
-// the damage in content.
+// Reads a piece file; a file that cannot be opened, is larger than any piece file
+// (piecefile::kMaxFileSize) or is no piece file is told and answers false with nothing in content.
+// A damaged one is told too and answers false with what was read before the damage in content.
 bool ReadContent(const std::string& path, PieceFileContent& content)
 {
     try {
         // Read whole first: the records are read field by field, which from memory costs no
         // system call each.
         CFile file(path, CFile::modeRead);
-        std::vector<uint8_t> bytes(static_cast<size_t>(file.GetLength()));
-        file.ReadExact(bytes.data(), bytes.size());
+        std::vector<uint8_t> bytes = file.Guarded([&] {
+            const uint64_t length = file.GetLength();
+            if (length > piecefile::kMaxFileSize)
+                throw CFileException(CFileException::badFormat, "larger than any piece file", path);
+            std::vector<uint8_t> whole(static_cast<size_t>(length));
+            file.ReadExact(whole.data(), whole.size());
+            return whole;
+        });
         file.Close();
         CMemFile memory(std::move(bytes));
         ::ReadPieceFile(memory, content);
@@ -133,31 +139,15 @@ bool CPieceBar::KeepGradeFile(const std::vector<uint8_t>& section)
             m_strGradeFile.clear();
         }
     }
-    m_bGradedSet = false;
     return false;
 }
 
-void CPieceBar::TakeFileContent(PieceFileContent& content, bool hidden, const std::vector<int>& marks, bool withGrading)
+bool CPieceBar::TakeFileContent(PieceFileContent& content, bool hidden, const std::vector<int>& marks, bool withGrading)
 {
-    for (size_t i = 0; i < content.pieces.size(); ++i) {
-        std::unique_ptr<CDrawCutPiece> piece = std::move(content.pieces[i]);
-        if (!marks.empty() && std::find(marks.begin(), marks.end(), static_cast<int>(i)) == marks.end())
-            continue; // not marked: deleted
-        if (hidden)
-            piece->SetHidden(true);
-        if (AddCutPiece(piece.get()))
-            piece.release();
-    }
-    content.pieces.clear();
-    if (!withGrading)
-        return;
-    // A section that did not read whole brings no graded set.
-    m_bGradedSet = content.graded && content.grading.has_value();
-    if (m_bGradedSet && KeepGradeFile(content.grading->section)) {
-        m_strBaseSize = content.grading->baseSize;
-        MergePieceGrading(std::move(*content.grading), m_gradePoints, m_pieceGroups, m_sizes);
-    }
-    content.grading.reset();
+    const PieceGradedSet set{m_bGradedSet, m_strBaseSize, m_gradePoints, m_pieceGroups, m_sizes};
+    return TakePieceFileContent(
+        content, {hidden, marks, withGrading}, [this](CDrawCutPiece* piece) { return AddCutPiece(piece); },
+        [this](const std::vector<uint8_t>& section) { return KeepGradeFile(section); }, set);
 }
 
 bool CPieceBar::ReadPieceFile(const char* path, bool addTemporary)
@@ -178,9 +168,8 @@ bool CPieceBar::ReadPieceFile(const char* path, bool addTemporary)
     }
     PieceFileContent content;
     const bool whole = ReadContent(file, content);
-    if (content.headerAccepted) {
+    if (TakeFileContent(content, true, {}, true)) {
         m_strStyle = Utf8ToGb(FileTitle(file));
-        TakeFileContent(content, true, {}, true);
         // The file beside the pattern is what the bar holds now; the digitizer's pieces are not
         // in it.
         m_bModified = addTemporary;
@@ -225,9 +214,8 @@ void CPieceBar::OnAddPieces()
     if (!ReadContent(*chosen, content))
         return;
     m_strStyle = Utf8ToGb(FileTitle(*chosen));
-    TakeFileContent(content, false, marks, false);
     // The graded set no longer matches the pieces: its section is not written any more.
-    m_bGradedSet = false;
+    TakeFileContent(content, false, marks, false);
     m_bModified = true;
     RebuildEntries();
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -306,21 +307,25 @@ TEST_F(PieceFilesTest, HostileFilesAreToldAndLeaveTheBarConsistent)
     size_t section = 20 + 4 + 3 * (4 + 8 + 236);
     for (auto& p : fixture.pieces)
         section += piece_file_test::PieceRecord(*p).size();
+    const size_t group = section + 4 + 20 + 4;
+    size_t points = group + 64 + 2 * 1028;
+    for (auto& l : fixture.lines)
+        points += piece_file_test::PolyRecord(*l).size();
     struct Case {
         const char* what;
         std::function<void(Bytes&)> damage;
         std::vector<std::string> pieces; // what the bar holds after reading the file
     };
+    const std::vector<std::string> all = {"front/S", "front/M", "front/L"};
     const std::vector<Case> cases = {
         {"EF1.0", [](Bytes& b) { std::memcpy(b.data(), "EF1.0", 5); }, {}},
         {"N 2^31", [](Bytes& b) { piece_file_test::PutAt(b, 20, INT32_MIN); }, {}},
+        {"L past the end", [](Bytes& b) { piece_file_test::PutAt(b, 24, 0x7FFFFFF0); }, {}},
         {"last piece cut", [&](Bytes& b) { b.resize(section - 10); }, {"front/S", "front/M"}},
-        {"group byte count 1000",
-         [&](Bytes& b) { piece_file_test::PutAt(b, section + 28, 1000); },
-         {"front/S", "front/M", "front/L"}},
-        {"12-byte size record",
-         [&](Bytes& b) { piece_file_test::PutAt(b, b.size() - 3 * 60, 12); },
-         {"front/S", "front/M", "front/L"}},
+        {"group byte count 1000", [&](Bytes& b) { piece_file_test::PutAt(b, group, 1000); }, all},
+        {"entries past the record", [&](Bytes& b) { piece_file_test::PutAt(b, group + 60, 3); }, all},
+        {"21 links", [&](Bytes& b) { piece_file_test::PutAt(b, points + 4 + 52, 21); }, all},
+        {"12-byte size record", [&](Bytes& b) { piece_file_test::PutAt(b, b.size() - 3 * 60, 12); }, all},
     };
     for (const Case& c : cases) {
         Bytes bytes = good;
@@ -336,13 +341,27 @@ TEST_F(PieceFilesTest, HostileFilesAreToldAndLeaveTheBarConsistent)
         EXPECT_TRUE(m_bar->m_pieceGroups.empty()) << c.what;
         EXPECT_EQ(m_bar->m_gradePoints.GetCount(), 0) << c.what;
     }
-    // The open command leaves the bar as it was.
+    // The open and add commands leave the bar as it was, its graded set included.
+    WriteFile(Path("graded.pie"), good);
+    ASSERT_TRUE(m_bar->ReadPieceFile(Path("graded.bpd").c_str(), false));
+    ASSERT_TRUE(m_bar->m_bGradedSet);
     Fill({"kept"});
-    DialogReply reply(Path("bad.pie"));
-    CMessageBoxCapture box;
-    m_bar->OnOpenPieceFile();
-    EXPECT_EQ(box.m_requests.size(), 1u);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"front/S", "front/M", "front/L", "kept/M"}));
+    const std::vector<std::string> held = {"front/S", "front/M", "front/L", "kept/M"};
+    const bool modified = m_bar->m_bModified;
+    for (const bool add : {false, true}) {
+        DialogReply reply(Path("bad.pie"));
+        CMessageBoxCapture box;
+        if (add)
+            m_bar->OnAddPieces();
+        else
+            m_bar->OnOpenPieceFile();
+        EXPECT_EQ(box.m_requests.size(), 1u) << add;
+        EXPECT_EQ(Names(), held) << add;
+        EXPECT_TRUE(m_bar->m_bGradedSet) << add;
+        EXPECT_EQ(m_bar->m_pieceGroups.size(), 1u) << add;
+        EXPECT_EQ(m_bar->m_gradePoints.GetCount(), 4) << add;
+        EXPECT_EQ(m_bar->m_bModified, modified) << add;
+    }
 }
 
 TEST_F(PieceFilesTest, ThePieceFileIsReadAtOpenOnlySoEditsSurviveWindowSwitches)
@@ -382,6 +401,183 @@ TEST_F(PieceFilesTest, ThePieceFileIsReadAtOpenOnlySoEditsSurviveWindowSwitches)
     }
     EXPECT_FALSE(std::filesystem::exists(Path("coat3.pie")));
     otherFrame.reset();
+    coatFrame.reset();
+}
+
+TEST_F(PieceFilesTest, AGradedSetSurvivesAWindowSwitchAndASaveWritesItsSectionUnchanged)
+{
+    GradedFixture fixture(7);
+    WriteFile(Path("coat.pie"), fixture.File({7, 7, 7, 7}));
+    CDesignDoc coat, other;
+    coat.SetPathName(Path("coat.bpd"), false);
+    auto coatFrame = std::make_unique<CChildFrame>(&coat);
+    auto otherFrame = std::make_unique<CChildFrame>(&other);
+    coatFrame->OnMDIActivate(true);
+    ASSERT_TRUE(m_bar->m_bGradedSet);
+    const std::string copy = m_bar->m_strGradeFile;
+    ASSERT_FALSE(copy.empty());
+
+    // Away: the other document shows nothing of the set; back: all of it again.
+    otherFrame->OnMDIActivate(true);
+    EXPECT_FALSE(m_bar->m_bGradedSet);
+    EXPECT_EQ(m_bar->m_gradePoints.GetCount(), 0);
+    EXPECT_TRUE(m_bar->m_pieceGroups.empty());
+    EXPECT_TRUE(m_bar->m_sizes.empty());
+    coatFrame->OnMDIActivate(true);
+    EXPECT_TRUE(m_bar->m_bGradedSet);
+    EXPECT_EQ(m_bar->m_strBaseSize, "M");
+    EXPECT_EQ(m_bar->m_strGradeFile, copy);
+    EXPECT_EQ(shelltest::ReadBytes(copy), fixture.Section({7, 7, 7, 7}));
+    ASSERT_EQ(m_bar->m_pieceGroups.size(), 1u);
+    EXPECT_EQ(m_bar->m_pieceGroups[0].lines.size(), 2u);
+    EXPECT_EQ(m_bar->m_sizes.size(), 3u);
+    EXPECT_EQ(m_bar->m_gradePoints.GetCount(), 4);
+    EXPECT_NE(m_bar->FindPieceGroup("front", "fabric1"), nullptr);
+
+    // An edit (the L piece goes), then the save: the section follows the pieces as it was read,
+    // its points numbered.
+    std::unique_ptr<CDrawCutPiece> large(m_bar->m_pieces[2]);
+    ASSERT_TRUE(m_bar->RemoveCutPiece(large.get()));
+    m_bar->m_bModified = true;
+    {
+        CMessageBoxCapture box(IDYES);
+        ASSERT_TRUE(coat.OnSaveDocument(Path("coat.bpd")));
+        EXPECT_EQ(box.m_requests.size(), 1u);
+    }
+    const Bytes saved = shelltest::ReadBytes(Path("coat.pie"));
+    ASSERT_GE(saved.size(), 20u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.data()) + 10, 3), "EXT");
+    EXPECT_EQ(FileNames(Path("coat.pie")), (std::vector<std::string>{"front/S", "front/M"}));
+    const Bytes section = fixture.Section({2, 0, 1, -1});
+    ASSERT_GE(saved.size(), section.size());
+    EXPECT_TRUE(std::equal(section.begin(), section.end(), saved.end() - static_cast<long>(section.size())));
+    otherFrame.reset();
+    coatFrame.reset();
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+TEST_F(PieceFilesTest, ClosingAnotherDocumentKeepsTheShownDocumentsEditsToBeSaved)
+{
+    Fill({"front", "back"});
+    m_bar->m_bModified = true;
+    ASSERT_TRUE(m_bar->WritePieceFile(Path("coat.bpd").c_str()));
+    m_bar->RemoveAll();
+
+    CDesignDoc coat, other;
+    coat.SetPathName(Path("coat.bpd"), false);
+    auto coatFrame = std::make_unique<CChildFrame>(&coat);
+    auto otherFrame = std::make_unique<CChildFrame>(&other);
+    otherFrame->OnMDIActivate(true);
+    coatFrame->OnMDIActivate(true);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"front/M", "back/M"}));
+    // An edit of the coat's pieces, then the other document's window closes.
+    std::unique_ptr<CDrawCutPiece> front(m_bar->m_pieces[0]);
+    ASSERT_TRUE(m_bar->RemoveCutPiece(front.get()));
+    m_bar->m_bModified = true;
+    otherFrame.reset();
+    EXPECT_TRUE(m_bar->m_bModified);
+    EXPECT_EQ(m_bar->GetDocument(), &coat);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"back/M"}));
+
+    // Yes at the coat's save writes its pieces to the file they were read from.
+    {
+        CMessageBoxCapture box(IDYES);
+        ASSERT_TRUE(coat.OnSaveDocument(Path("coat.bpd")));
+        EXPECT_EQ(box.m_requests.size(), 1u);
+    }
+    EXPECT_EQ(FileNames(Path("coat.pie")), (std::vector<std::string>{"back/M"}));
+    EXPECT_FALSE(m_bar->m_bModified);
+
+    // The shown document going empties the bar and its flag.
+    m_bar->m_bModified = true;
+    coatFrame.reset();
+    EXPECT_EQ(m_bar->GetDocument(), nullptr);
+    EXPECT_TRUE(m_bar->m_pieces.empty());
+    EXPECT_FALSE(m_bar->m_bModified);
+}
+
+TEST_F(PieceFilesTest, AFileLargerThanAnyPieceFileIsRefusedBeforeItIsRead)
+{
+    Fill({"kept"});
+    const bool modified = m_bar->m_bModified;
+    const std::string huge = Path("huge.pie");
+    // Sparse files: just past the limit of 1 GB, and far past what memory holds.
+    for (const uint64_t size : {(uint64_t(1) << 30) + 1, uint64_t(1) << 42}) {
+        const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const bool made = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+        ::close(fd);
+        if (!made)
+            GTEST_SKIP() << "no sparse file of " << size << " bytes here";
+        const std::vector<std::pair<const char*, std::function<bool()>>> readers = {
+            {"digitizer", [&] { return m_bar->ReadPieceFile(huge.c_str(), true); }},
+            {"open",
+             [&] {
+                 DialogReply reply(huge);
+                 m_bar->OnOpenPieceFile();
+                 return false;
+             }},
+            {"add",
+             [&] {
+                 DialogReply reply(huge);
+                 m_bar->OnAddPieces();
+                 return false;
+             }},
+        };
+        for (const auto& [what, read] : readers) {
+            CMessageBoxCapture box;
+            EXPECT_FALSE(read()) << what << size;
+            ASSERT_EQ(box.m_requests.size(), 1u) << what << size;
+            EXPECT_EQ(box.m_requests[0].text, "无法打开文件：" + huge + "\n文件格式不对或文件已损坏") << what << size;
+            EXPECT_EQ(Names(), (std::vector<std::string>{"kept/M"})) << what << size;
+            EXPECT_EQ(m_bar->m_bModified, modified) << what << size;
+        }
+    }
+}
+
+TEST_F(PieceFilesTest, APieceFileThatCannotBeWrittenAtCloseKeepsTheDocumentOpen)
+{
+    Fill({"front"});
+    m_bar->m_bModified = true;
+    ASSERT_TRUE(m_bar->WritePieceFile(Path("Y.bpd").c_str()));
+    m_bar->RemoveAll();
+    CDesignDoc coat;
+    coat.SetPathName(Path("Y.bpd"), false);
+    auto coatFrame = std::make_unique<CChildFrame>(&coat);
+    coatFrame->OnMDIActivate(true);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"front/M"}));
+    Fill({"back"});
+    m_bar->m_bModified = true;
+    coat.AddObject(new CDrawLine(3, 3, 9, 9));
+    ASSERT_TRUE(coat.IsChanged());
+    // Where the piece file goes stands a folder with a file in it: the write fails.
+    std::filesystem::remove(Path("Y.pie"));
+    std::filesystem::create_directories(Path("Y.pie"));
+    WriteFile(Path("Y.pie/inside"), {1});
+    bool closed = false;
+    {
+        CMessageBoxCapture box(IDYES);
+        closed = coat.OnCloseDocument();
+        // The pattern question, the piece file question, the failure.
+        ASSERT_EQ(box.m_requests.size(), 3u);
+        EXPECT_EQ(box.m_requests[1].text, "是否保存裁片文件？");
+        EXPECT_EQ(box.m_requests[2].text.rfind("无法保存文件：" + Path("Y.pie"), 0), 0u);
+    }
+    if (closed) {
+        coatFrame.release(); // the close deleted the frame
+        FAIL() << "the document closed with its pieces unwritten";
+    }
+    EXPECT_EQ(m_bar->GetDocument(), &coat);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"front/M", "back/M"}));
+    EXPECT_TRUE(m_bar->m_bModified);
+
+    // Once the way is free a save writes them.
+    std::filesystem::remove_all(Path("Y.pie"));
+    {
+        CMessageBoxCapture box(IDYES);
+        ASSERT_TRUE(coat.OnSaveDocument(Path("Y.bpd")));
+    }
+    EXPECT_EQ(FileNames(Path("Y.pie")), (std::vector<std::string>{"front/M", "back/M"}));
     coatFrame.reset();
 }
 

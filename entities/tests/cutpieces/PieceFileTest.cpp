@@ -252,3 +252,47 @@ TEST(PieceFile, ASectionReplacesTheRecordsOfThePiecesItNamesAndTheSizes)
         EXPECT_EQ(held.sizes[2].Name(), "L");
     }
 }
+
+TEST(PieceFile, NamesAreComparedAsKeysWhenNumberingAndMerging)
+{
+    // A name with bytes after its zero and a 20-byte name without zero are the same piece as their
+    // key text (CGradePointList::KeyText: up to the zero, at most 19 bytes).
+    const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+    const std::string nineteen = twenty.substr(0, 19);
+    struct Case {
+        const char* what;
+        std::string inFile;  // the name in the section's records
+        std::string heldKey; // the name the held records carry
+    };
+    const std::vector<Case> cases = {
+        {"bytes after the zero", std::string("front\0xy", 8), "front"},
+        {"20 bytes without zero", twenty, nineteen},
+    };
+    for (const Case& c : cases) {
+        // Numbered as one piece: key points first, then the grading points, whichever spelling.
+        CGradePointList list;
+        list.AppendRecord(Point(c.inFile, "fabric1", 0, 0, 1, 0, 9));
+        list.AppendRecord(Point(c.heldKey, "fabric1", 10, 0, 0, 1, 9));
+        list.AppendRecord(Point(c.inFile, "fabric1", 20, 0, 1, 1, 9));
+        RenumberGradePoints(list);
+        EXPECT_EQ(Ordinals(list), (std::vector<int32_t>{2, 0, 1})) << c.what;
+
+        // A section naming the piece replaces its records, read once or twice: never doubled.
+        Held held;
+        held.groups.push_back({GroupBytes(c.heldKey, "fabric1", 0), {}});
+        held.points.AppendRecord(Point(c.heldKey, "fabric1", 50, 50, 1, 1, 0));
+        for (int round = 0; round < 2; ++round) {
+            PieceFileGrading grading;
+            PieceGroupRecord group;
+            group.bytes = GroupBytes(c.inFile, "fabric1", 0);
+            grading.groups.push_back(std::move(group));
+            grading.points = {Point(c.inFile, "fabric1", 0, 0, 1, 1, 0), Point(c.inFile, "fabric1", 9, 9, 1, 0, 0)};
+            MergePieceGrading(std::move(grading), held.points, held.groups, held.sizes);
+            ASSERT_EQ(held.groups.size(), 1u) << c.what << round;
+            EXPECT_EQ(held.groups[0].Name(), c.heldKey) << c.what;
+            EXPECT_EQ(held.points.GetCount(), 2) << c.what << round;
+            EXPECT_EQ(held.points.FindIndexAt(c.heldKey, "fabric1", 50, 50), nullptr) << c.what;
+            EXPECT_NE(held.points.FindIndexAt(c.heldKey, "fabric1", 9, 9), nullptr) << c.what;
+        }
+    }
+}
