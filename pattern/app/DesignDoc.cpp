@@ -50,6 +50,14 @@ bool AskToSavePieceFile(const CDesignDoc* doc, const std::string& path)
     return true;
 }
 
+// The bar shows this document and holds pieces of it changed since they were last read or written.
+bool PieceBarHoldsUnsavedPieces(const CDesignDoc* doc)
+{
+    CMainFrame* frame = GetMainFrame();
+    const CPieceBar* bar = frame ? frame->m_wndPieceBar : nullptr;
+    return bar && bar->GetDocument() == doc && bar->m_bModified && !bar->m_pieces.empty();
+}
+
 } // namespace
 
 CDesignView* CDesignDoc::GetFirstView() const
@@ -230,8 +238,14 @@ void CDesignDoc::CopySizeTable(const std::string& path)
 bool CDesignDoc::OnCloseDocument()
 {
     std::string path = GetPathName();
-    if (!IsChanged())
+    if (!IsChanged()) {
+        // The pattern is as saved, but the bar may hold pieces of it that are not (a piece file
+        // that could not be written at the last try, or edits in the bar alone): they are offered
+        // before they go with the document.
+        if (!path.empty() && PieceBarHoldsUnsavedPieces(this) && !AskToSavePieceFile(this, path))
+            return false;
         return Close(path);
+    }
     std::string question = path.empty() ? LoadString(IDS_NOT_SAVED_SAVE)
                                         : LoadString(IDS_SAVE_CHANGES_TO) + path + LoadString(IDS_SAVE_CHANGES_END);
     switch (ShowMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {

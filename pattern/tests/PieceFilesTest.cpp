@@ -571,6 +571,22 @@ TEST_F(PieceFilesTest, APieceFileThatCannotBeWrittenAtCloseKeepsTheDocumentOpen)
     EXPECT_EQ(Names(), (std::vector<std::string>{"front/M", "back/M"}));
     EXPECT_TRUE(m_bar->m_bModified);
 
+    // The pattern file was written: closing again still offers the pieces, and keeps the document
+    // while they cannot be written.
+    EXPECT_FALSE(coat.IsChanged());
+    {
+        CMessageBoxCapture box(IDYES);
+        closed = coat.OnCloseDocument();
+        EXPECT_EQ(box.m_requests.size(), 2u);
+        if (!box.m_requests.empty()) {
+            EXPECT_EQ(box.m_requests[0].text, "是否保存裁片文件？");
+        }
+    }
+    if (closed) {
+        coatFrame.release();
+        FAIL() << "the second close lost the unwritten pieces";
+    }
+
     // Once the way is free a save writes them.
     std::filesystem::remove_all(Path("Y.pie"));
     {
