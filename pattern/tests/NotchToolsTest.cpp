@@ -27,13 +27,17 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -313,6 +317,55 @@ TEST_F(NotchToolsTest, ARatioGroupKeepsItsModeAndBothModesRoundTripThroughAPatte
     EXPECT_EQ(Group(0)->m_bRatio, 1);
     EXPECT_EQ(Group(2)->m_bRatio, 0);
     EXPECT_TRUE(messages.m_requests.empty());
+}
+
+// The dialog over the edge it edits: an existing group opens with its values (the picture of
+// this moment is written when NOTCH_DIALOG_PICTURE names a file).
+TEST_F(NotchToolsTest, TheDialogOverANotchedEdgeShowsTheGroup)
+{
+    CDialog::SetModalHandler([](CDialog& d) {
+        auto& dlg = dynamic_cast<CNotchAttrDlg&>(d);
+        if (dlg.GetRefusedOkCount() > 0)
+            return IDCANCEL;
+        const char* positions[] = {"40", "60", "50", "0", "0"};
+        for (int i = 0; i < 5; ++i)
+            dlg.m_pPositionEdit[i]->setText(positions[i]);
+        dlg.m_pDepthEdit->setText("12");
+        dlg.m_pWidthEdit->setText("10");
+        dlg.m_pStyleBox->setEditText(QStringLiteral("V型刀口"));
+        return IDOK;
+    });
+    Start(kNotch);
+    Click(-90, -50);
+    ASSERT_NE(Group(), nullptr);
+    EXPECT_EQ(Group()->m_nNotchType, NOTCH_V);
+    EXPECT_EQ(Group()->GetChildCount(), 3);
+
+    bool shown = false;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto& dlg = dynamic_cast<CNotchAttrDlg&>(d);
+        shown = true;
+        EXPECT_EQ(dlg.m_pPositionEdit[0]->text(), "40");
+        EXPECT_EQ(dlg.m_pPositionEdit[2]->text(), "50");
+        EXPECT_EQ(dlg.m_pDepthEdit->text(), "12");
+        EXPECT_EQ(dlg.m_pStyleBox->currentText(), QStringLiteral("V型刀口"));
+        EXPECT_EQ(dlg.m_pTotalLengthText->text(), QStringLiteral("线条总长度:200.000"));
+        EXPECT_EQ(dlg.m_pRemainingText->text(), QStringLiteral("距终点长度:50.000"));
+        const QImage view = Grab();
+        const QImage box = dlg.grab().toImage();
+        QImage picture(view.width() + box.width() / 2, std::max(view.height(), box.height() + 20),
+                       QImage::Format_RGB32);
+        picture.fill(Qt::lightGray);
+        QPainter p(&picture);
+        p.drawImage(0, 0, view);
+        p.drawImage(picture.width() - box.width() - 4, 4, box);
+        p.end();
+        EXPECT_TRUE(m_h->WritePictureIfAsked("NOTCH_DIALOG_PICTURE", picture));
+        return IDCANCEL;
+    });
+    Start(kNotch);
+    Click(-90, -50);
+    EXPECT_TRUE(shown);
 }
 
 // ---- 刀口 on a free line ----
