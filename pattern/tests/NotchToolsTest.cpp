@@ -18,11 +18,13 @@
 #include "app/Resource.h"
 #include "bars/CommandBar.h"
 #include "bars/PieceBar.h"
+#include "chains/DrawPoly.h"
 #include "dialogs/NotchAttrDlg.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "marks/DrawNotches.h"
+#include "pieces/DrawDart.h"
 #include "pieces/DrawPiece.h"
 
 #include <QAction>
@@ -194,6 +196,62 @@ TEST_F(NotchToolsTest, FiveNotchPointsBecomeAGroupSixAreRefused)
     EXPECT_EQ(Step(), 0);
     EXPECT_EQ(View().CurrentCommand, kNotch);
     EXPECT_EQ(UndoCount(), steps);
+}
+
+// Element 0 a chain of 212 along its path: (-100,-50)-(-20,-50), dart legs (-20,-50)-(-11,-38)-
+// (-2,-50) of 30 (lengths 80 to 110), then (-2,-50)-(100,-50); the rest a rectangle.
+CDrawPiece* DartedPiece()
+{
+    auto* piece = new CDrawPiece;
+    auto* edge = new CDrawPoly;
+    auto* legs = new CDrawPoly;
+    auto* dart = new CDrawDart;
+    edge->CDrawComposite::AddChild(new CDrawLine(-100, -50, -20, -50));
+    legs->CDrawComposite::AddChild(new CDrawLine(-20, -50, -11, -38));
+    legs->CDrawComposite::AddChild(new CDrawLine(-11, -38, -2, -50));
+    legs->m_dwType |= DOT_CHAINMEMBER;
+    edge->CDrawComposite::AddChild(legs);
+    edge->CDrawComposite::AddChild(new CDrawLine(-2, -50, 100, -50));
+    piece->m_pOutline = new CDrawFill;
+    piece->m_pOutline->CDrawComposite::AddChild(edge);
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(100, -50, 100, 50));
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(100, 50, -100, 50));
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(-100, 50, -100, -50));
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->AddFeatureRecord(dart, 0);
+    piece->AddEntityRelation(dart, legs, PRT_DART_SIDE);
+    piece->MarkMembers();
+    piece->NumberParts();
+    return piece;
+}
+
+TEST_F(NotchToolsTest, ADartInsideASpacingIsTakenOffOneStraddlingANotchIsNot)
+{
+    struct Case {
+        const char* what;
+        FloatPoint second; // the second notch point
+        std::vector<float> spacings;
+    };
+    const std::vector<Case> cases = {
+        {"inside", {20, -50}, {40, 62}},      // 40 and 132 along: 92 less the dart's 30
+        {"straddling", {-11, -38}, {40, 55}}, // the second notch at the dart's tip
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc().RemoveObject(Piece(), false);
+        m_piece = DartedPiece();
+        ASSERT_TRUE(Doc().AddObject(m_piece));
+        m_slot = m_piece->m_nIndex;
+        AddNotchPoint(-60, -50, 1.0f);
+        AddNotchPoint(c.second.x, c.second.y, 1.0f);
+        DialogInput asShown;
+        AnswerDialog(&asShown);
+        Start(kNotch);
+        Click(-90, -50);
+        ASSERT_EQ(m_dialogRuns, 1);
+        ASSERT_NE(Group(), nullptr);
+        EXPECT_EQ(Spacings(*Group(), 2), c.spacings);
+    }
 }
 
 TEST_F(NotchToolsTest, ANewGroupIsMeasuredFromTheEndNearerTheClickMidwayFromTheEnd)
