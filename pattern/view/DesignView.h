@@ -1188,6 +1188,51 @@ private:
 
 public:
 
+    // ---- Cut piece tool (tools/CutPieceTools.cpp) ----
+
+    static constexpr unsigned kMakeCutPieceCommand = 32945;
+    // 裁片作成 (32945): a click (or typed point) within 20 screen units of a pattern piece hands
+    // the piece to the cut-piece bar (WM_ADDCUTPIECE, sent, so the bar has named it when the
+    // call returns); a piece that already has a name is passed over. The tool stays at step 0
+    // until a right click; it changes nothing itself.
+    void ToolMakeCutPiece(unsigned kind, float x, float y);
+
+    // ---- Notch and notch angle tools (tools/NotchTools.cpp) ----
+
+    static constexpr unsigned kNotchCommand = 32924;
+    static constexpr unsigned kNotchAngleCommand = 32930;
+    // 刀口 (32924), step 0: a click on an outline element of a pattern piece makes the notch
+    // group of the element from the notch points on it (at most five), or edits its group or
+    // makes a new one, in the notch attribute dialog (237); the distances run from the element's
+    // end nearer the click. The piece is edited in a copy that replaces it as one undo step on
+    // OK; the tool ends either way. A click on a free line-like entity places a notch point on
+    // it, whose direction step 2 takes: a click (the direction towards it), Ctrl (perpendicular
+    // to the entity) or a typed angle in degrees (absolute). The point, a copy of the entity and
+    // the 10 mm marker wait on the pick stack, the marker on top.
+    void ToolNotch(unsigned kind, float x, float y);
+    void PreviewNotch(unsigned kind, float x, float y);
+    // 修改刀口角度 (32930): an outline element without seam allowance that has a notch group
+    // (step 0), one of its notches (step 1), then its new absolute direction by a click (towards
+    // the pointer; Ctrl or Shift: perpendicular to the element) or a typed angle in degrees
+    // (step 2); a direction within 0.1 of the element's own is refused. Steps 1 and 2 keep the
+    // piece's slot, the element's part index and the notch index in the index array; the only
+    // object on the pick stack is the edited copy of the piece (from step 2), which replaces the
+    // piece as one undo step when the direction is taken.
+    void ToolNotchAngle(unsigned kind, float x, float y);
+    void PreviewNotchAngle(unsigned kind, float x, float y);
+
+private:
+    // The piece branch of 刀口 at the click on the element.
+    void NotchOnPiece(CDrawPiece* piece, CDrawObj* element, float x, float y);
+    // The structure-line branch of 刀口: the notch point, the entity's copy and the marker.
+    void StartFreeNotch(CDrawObj* entity, float x, float y);
+    // The marker of a free notch turned to the direction (radians) about the point.
+    void SetNotchMarker(CDrawObj* marker, float cx, float cy, float angle);
+    // Whether the turned notch group of 修改刀口角度 is on the screen in XOR.
+    bool NotchAngleShown = false;
+
+public:
+
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
 
     // 对齐 (32829): chosen lines and at most one clicked pattern piece, then alignment point 1,

@@ -105,7 +105,7 @@ const CDesignView::ToolRow kPieceTools[] = {
     {32942, &CDesignView::ToolCornerCut, nullptr, 1, true},
     {32943, &CDesignView::ToolDeleteSeamAllowance, nullptr, 1, true},
     {32944, &CDesignView::ToolSeamStep, nullptr, 1, false},
-    {32945, nullptr /* ToolMakeCutPiece */, nullptr, 1, true},
+    {32945, &CDesignView::ToolMakeCutPiece, nullptr, 1, true},
     {32946, nullptr /* ToolDeleteMark */, nullptr, 1, false},
     {32947, nullptr /* ToolRemoveElementFromPiece */, nullptr, 1, false},
     {32948, nullptr /* ToolAddElementToPiece */, nullptr, 1, true},
@@ -126,13 +126,13 @@ const CDesignView::ToolRow kMarkTools[] = {
     {32917, nullptr /* ToolDirectionBias */, nullptr /* PreviewGrainBias */, 1, false},
     {32919, nullptr /* ToolButton */, nullptr, 1, false},
     {32923, nullptr /* ToolHole */, nullptr, 1, false},
-    {32924, nullptr /* ToolNotch */, nullptr /* PreviewNotch */, 8, false},
+    {32924, &CDesignView::ToolNotch, &CDesignView::PreviewNotch, 8, false, 0x4}, // the angle
     {32925, nullptr /* ToolTextLabel */, nullptr /* PreviewTextLabel */, 1, false},
     {32926, nullptr /* ToolRegion */, nullptr, 1, false}, // never offered
     {32927, nullptr /* ToolDimensionElement */, nullptr /* PreviewDimensionElement */, 1, false},
     {32928, nullptr /* ToolDimensionPartial */, nullptr /* PreviewDimensionPartial */, 1, false},
     {32929, nullptr /* ToolDimensionAngle */, nullptr /* PreviewDimensionAngle */, 1, false},
-    {32930, nullptr /* ToolNotchAngle */, nullptr /* PreviewNotchAngle */, 1, false},
+    {32930, &CDesignView::ToolNotchAngle, &CDesignView::PreviewNotchAngle, 1, false, 0x4}, // the angle
 };
 
 const CDesignView::ToolRow kCheckTools[] = {
