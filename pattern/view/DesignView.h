@@ -1233,6 +1233,13 @@ private:
 
 public:
 
+    // ---- Dart modify tool (tools/DartModifyTools.cpp) ----
+
+    // 省修改 (32875): a click on a dart of a pattern piece opens dialog 338 on a copy of the piece;
+    // OK puts the reshaped copy in the piece's place (one undo step), Cancel changes nothing. A
+    // right click ends the tool.
+    void ToolDartModify(unsigned kind, float x, float y);
+
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
 
     // 对齐 (32829): chosen lines and at most one clicked pattern piece, then alignment point 1,

@@ -96,7 +96,7 @@ const CDesignView::ToolRow kPieceTools[] = {
     {32872, nullptr /* ToolReplaceNetEdge */, nullptr, 1, false},
     {32873, nullptr /* ToolCurvedDartToStraight */, nullptr, 1, false},
     {32874, nullptr /* ToolDartDissolve */, nullptr, 1, false},
-    {32875, nullptr /* ToolDartModify */, nullptr, 1, false},
+    {32875, &CDesignView::ToolDartModify, nullptr, 1, false},
     {32876, nullptr /* ToolDartToSplitLine */, nullptr, 1, false},
     {32877, &CDesignView::ToolPieceDissolve, nullptr, 1, false},
     {32878, nullptr /* ToolPleatDelete */, nullptr, 1, false},
