@@ -109,6 +109,38 @@ TEST(DrawPieceBuildTest, CollinearOverlappingLinesAreMerged)
     EXPECT_TRUE(HasLine(piece, 100, 0, 100, 80));
 }
 
+TEST(DrawPieceBuildTest, NearlyLevelLinesOnEitherSideOfTheWrapAreMerged)
+{
+    // The bottom side drawn as two overlapping segments, one level and one falling by 0.001 over
+    // 100 mm: directions 0 and -0.00001, which lie on either side of the wrap from pi back to 0
+    // however the segments are drawn.
+    struct Case {
+        const char* what;
+        std::array<float, 4> a, b;
+    };
+    const Case cases[] = {
+        {"both rightward", {0, 0, 100, 0}, {50, 0, 150, -0.001f}},
+        {"both leftward", {100, 0, 0, 0}, {150, -0.001f, 50, 0}},
+        {"level one leftward", {100, 0, 0, 0}, {50, 0, 150, -0.001f}},
+        {"falling one leftward", {0, 0, 100, 0}, {150, -0.001f, 50, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PickedBlock picked;
+        picked.Add(new CDrawLine(c.a[0], c.a[1], c.a[2], c.a[3]));
+        picked.Add(new CDrawLine(c.b[0], c.b[1], c.b[2], c.b[3]));
+        picked.Add(new CDrawLine(150, 0, 150, 80));
+        picked.Add(new CDrawLine(150, 80, 0, 80));
+        picked.Add(new CDrawLine(0, 80, 0, 0));
+        CDrawPiece piece;
+        ASSERT_TRUE(piece.BuildFromEntities(&picked.block));
+        EXPECT_EQ(piece.GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+        EXPECT_TRUE(HasLine(piece, 0, 0, 150, -0.001f)) << "one line from end to end";
+        EXPECT_EQ(piece.m_pInner, nullptr) << "nothing left over";
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+    }
+}
+
 TEST(DrawPieceBuildTest, WhatLiesInsideBecomesInnerEntities)
 {
     PickedBlock picked;
