@@ -254,6 +254,9 @@ bool CDrawPiece::BuildFromEntities(const CDrawBlock* picked)
     m_pOutline = fill.release();
     m_dwState |= DOS_VALID;
 
+    // 7. Each of the other entities is taken in at most once, by the first of 7a, 7c and 7d that
+    // takes it.
+    std::set<const CDrawObj*> taken;
     // 7a. The point marks tools leave, wherever they lie: dot shape 3, the tick mark standing for
     // a notch position (left when a dart is dissolved, read by the notch tool), and dot shape 4,
     // the points of the automatic edge-dart and dart tools that must not show. The hollow and
@@ -263,6 +266,7 @@ bool CDrawPiece::BuildFromEntities(const CDrawBlock* picked)
         if (point && (point->m_dwType & DOT_POINT) && (point->m_nDotShape == 3 || point->m_nDotShape == 4)) {
             point->Select(false);
             AddInnerEntityCopy(point, PER_INNER);
+            taken.insert(point);
         }
     }
     // 7b. Rest lines inside, and the inside pieces of those that cross the outline.
@@ -294,11 +298,13 @@ bool CDrawPiece::BuildFromEntities(const CDrawBlock* picked)
     }
     // 7c. Other entities whose points all lie inside (one without points counts as inside).
     for (CDrawObj* e : others.m_children)
-        if (e && AllPointsInside(*m_pOutline, e))
+        if (e && !taken.count(e) && AllPointsInside(*m_pOutline, e)) {
             AddInnerEntityCopy(e, PER_INNER);
-    // 7d. Mark regions, wherever they lie.
+            taken.insert(e);
+        }
+    // 7d. Mark regions not yet taken, wherever they lie.
     for (CDrawObj* e : others.m_children)
-        if (e && (e->m_dwType & DOT_MARKREGION))
+        if (e && !taken.count(e) && (e->m_dwType & DOT_MARKREGION))
             AddInnerEntityCopy(e, PER_INNER);
 
     // 8.

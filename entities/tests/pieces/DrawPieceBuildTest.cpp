@@ -2,6 +2,7 @@
 #include "RecordTestSupport.h"
 
 #include "arcs/DrawArc.h"
+#include "fills/DrawMarkRegion.h"
 #include "lines/DrawRect.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +228,7 @@ TEST(DrawPieceBuildTest, ABuiltPieceRoundTripsAndCopies)
 TEST(DrawPieceBuildTest, PointMarksOfTheToolsAreTakenInWhereverTheyLie)
 {
     // Dot shapes 3 (notch position ticks) and 4 (the dart tools' points) come in wherever they
-    // lie, and once more when inside; any other point only when inside.
+    // lie, once; any other point only when inside.
     struct Case {
         const char* what;
         int shape;
@@ -235,9 +236,10 @@ TEST(DrawPieceBuildTest, PointMarksOfTheToolsAreTakenInWhereverTheyLie)
         int copies;
     };
     const Case cases[] = {
-        {"a notch tick outside", 3, 150, 1},   {"a dart tool point outside", 4, 150, 1},
-        {"a dart tool point inside", 4, 50, 2}, {"a hollow circle outside", 7, 150, 0},
-        {"a filled circle inside", 8, 50, 1},   {"a cross inside", 0, 50, 1},
+        {"a notch tick outside", 3, 150, 1},    {"a dart tool point outside", 4, 150, 1},
+        {"a dart tool point inside", 4, 50, 1}, {"a hollow circle outside", 7, 150, 0},
+        {"a notch tick inside", 3, 50, 1},      {"a filled circle inside", 8, 50, 1},
+        {"a cross inside", 0, 50, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,6 +261,41 @@ TEST(DrawPieceBuildTest, PointMarksOfTheToolsAreTakenInWhereverTheyLie)
             EXPECT_FALSE(piece.GetInnerEntity(0)->m_dwState & DOS_SELECTED) << "deselected";
         }
         EXPECT_TRUE(point->m_dwState & DOS_SELECTED) << "the picked point is not changed";
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+    }
+}
+
+TEST(DrawPieceBuildTest, MarkRegionsAreTakenInOnceWhereverTheyLie)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::array<float, 2>> points;
+    };
+    const Case cases[] = {
+        {"inside", {{10, 10}, {60, 10}, {10, 50}}},
+        {"crossing the outline", {{50, 10}, {150, 10}, {50, 50}}},
+        {"outside", {{200, 10}, {260, 10}, {200, 50}}},
+        {"without points", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PickedBlock picked;
+        picked.Rectangle();
+        auto* region = new CDrawMarkRegion;
+        for (const auto& p : c.points)
+            region->AddPoint(p[0], p[1]);
+        picked.Add(region);
+        CDrawPiece piece;
+        ASSERT_TRUE(piece.BuildFromEntities(&picked.block));
+        ASSERT_EQ(piece.GetEntityCount(CDrawPiece::PART_INNER), 1);
+        const CDrawObj* copy = piece.GetInnerEntity(0);
+        ASSERT_NE(dynamic_cast<const CDrawMarkRegion*>(copy), nullptr);
+        ASSERT_EQ(copy->GetPointCount(), static_cast<int>(c.points.size()));
+        for (int k = 0; k < copy->GetPointCount(); ++k) {
+            EXPECT_EQ(copy->GetPointX(k), c.points[static_cast<size_t>(k)][0]);
+            EXPECT_EQ(copy->GetPointY(k), c.points[static_cast<size_t>(k)][1]);
+        }
+        EXPECT_EQ(copy->m_nRole, PER_INNER);
         EXPECT_EQ(CheckPieceInvariants(piece), "");
     }
 }
