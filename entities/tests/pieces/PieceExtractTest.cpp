@@ -1,8 +1,8 @@
 // The work around building a piece from picked entities: the merge of collinear lines in one
 // pass, darts from flagged leg pairs on the outline (in the middle, across the closing corner,
-// one element apart, side by side), notch and dart points merged, the vertical grain line, the
-// notch points of a notch group (millimetres, ratio mode, from the end, across a dart), and the
-// free entities of a dissolved piece.
+// one element apart, side by side, legs drawn against the outline's way), notch and dart points
+// merged, the vertical grain line, the notch points of a notch group (millimetres, ratio mode,
+// from the end, across a dart), and the free entities of a dissolved piece.
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
 
