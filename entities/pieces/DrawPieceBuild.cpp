@@ -55,8 +55,9 @@ Reduced Reduce(const CDrawLine& line)
 // lines all lie within one of them keeps that one in its place; otherwise the set becomes a new
 // line from its end with the smallest coordinate along the line (y for lines steeper than 45
 // degrees, else x) to the end with the largest, appended. One pass: the lines are sorted by
-// direction, so each is compared only with those of nearly its direction, and the sets are
-// joined as they are found, as if each merged line were compared again with the others.
+// direction, so each is compared only with those of nearly its direction (directions just below
+// pi being those just below 0), and the sets are joined as they are found, as if each merged line
+// were compared again with the others.
 void MergeCollinearLines(CDrawComposite& work)
 {
     struct Item {
@@ -92,27 +93,35 @@ void MergeCollinearLines(CDrawComposite& work)
     std::stable_sort(byAngle.begin(), byAngle.end(),
                      [&items](size_t a, size_t b) { return items[a].r.angle < items[b].r.angle; });
     bool any = false;
+    // Compares i with j, whose offset is taken negated when its direction is compared across the
+    // wrap from pi back to 0.
+    auto compare = [&](size_t i, size_t j, bool acrossWrap) {
+        const float cj = acrossWrap ? -items[j].r.c : items[j].r.c;
+        if (!(std::fabs(items[i].r.c - cj) < 0.01f))
+            return;
+        const Item& first = items[std::min(i, j)];
+        const Item& second = items[std::max(i, j)];
+        const bool y = alongY(first.r);
+        const float imin = std::fmin(coord(first.line, 0, y), coord(first.line, 1, y));
+        const float imax = std::fmax(coord(first.line, 0, y), coord(first.line, 1, y));
+        const float jmin = std::fmin(coord(second.line, 0, y), coord(second.line, 1, y));
+        const float jmax = std::fmax(coord(second.line, 0, y), coord(second.line, 1, y));
+        if (!(imin < jmax && jmin < imax))
+            return; // apart, or only touching end to end
+        const size_t a = find(i), b = find(j);
+        if (a != b) {
+            parent[std::max(a, b)] = std::min(a, b);
+            any = true;
+        }
+    };
     for (size_t s = 0; s < n; ++s) {
         const size_t i = byAngle[s];
-        for (size_t t = s + 1; t < n && items[byAngle[t]].r.angle - items[i].r.angle < 0.01f; ++t) {
-            const size_t j = byAngle[t];
-            if (!(std::fabs(items[i].r.c - items[j].r.c) < 0.01f))
-                continue;
-            const Item& first = items[std::min(i, j)];
-            const Item& second = items[std::max(i, j)];
-            const bool y = alongY(first.r);
-            const float imin = std::fmin(coord(first.line, 0, y), coord(first.line, 1, y));
-            const float imax = std::fmax(coord(first.line, 0, y), coord(first.line, 1, y));
-            const float jmin = std::fmin(coord(second.line, 0, y), coord(second.line, 1, y));
-            const float jmax = std::fmax(coord(second.line, 0, y), coord(second.line, 1, y));
-            if (!(imin < jmax && jmin < imax))
-                continue; // apart, or only touching end to end
-            const size_t a = find(i), b = find(j);
-            if (a != b) {
-                parent[std::max(a, b)] = std::min(a, b);
-                any = true;
-            }
-        }
+        for (size_t t = s + 1; t < n && items[byAngle[t]].r.angle - items[i].r.angle < 0.01f; ++t)
+            compare(i, byAngle[t], false);
+        // Directions just above 0 lie next to those just below pi: the nearly level lines drawn
+        // slightly downward came to the end of the order.
+        for (size_t t = n - 1; t > s && items[i].r.angle + kPi - items[byAngle[t]].r.angle < 0.01f; --t)
+            compare(i, byAngle[t], true);
     }
     if (!any)
         return;
@@ -245,6 +254,9 @@ bool CDrawPiece::BuildFromEntities(const CDrawBlock* picked)
     m_pOutline = fill.release();
     m_dwState |= DOS_VALID;
 
+    // 7. Each of the other entities is taken in at most once, by the first of 7a, 7c and 7d that
+    // takes it.
+    std::set<const CDrawObj*> taken;
     // 7a. The point marks tools leave, wherever they lie: dot shape 3, the tick mark standing for
     // a notch position (left when a dart is dissolved, read by the notch tool), and dot shape 4,
     // the points of the automatic edge-dart and dart tools that must not show. The hollow and
@@ -254,6 +266,7 @@ bool CDrawPiece::BuildFromEntities(const CDrawBlock* picked)
         if (point && (point->m_dwType & DOT_POINT) && (point->m_nDotShape == 3 || point->m_nDotShape == 4)) {
             point->Select(false);
             AddInnerEntityCopy(point, PER_INNER);
+            taken.insert(point);
         }
     }
     // 7b. Rest lines inside, and the inside pieces of those that cross the outline.
@@ -285,11 +298,13 @@ bool CDrawPiece::BuildFromEntities(const CDrawBlock* picked)
     }
     // 7c. Other entities whose points all lie inside (one without points counts as inside).
     for (CDrawObj* e : others.m_children)
-        if (e && AllPointsInside(*m_pOutline, e))
+        if (e && !taken.count(e) && AllPointsInside(*m_pOutline, e)) {
             AddInnerEntityCopy(e, PER_INNER);
-    // 7d. Mark regions, wherever they lie.
+            taken.insert(e);
+        }
+    // 7d. Mark regions not yet taken, wherever they lie.
     for (CDrawObj* e : others.m_children)
-        if (e && (e->m_dwType & DOT_MARKREGION))
+        if (e && !taken.count(e) && (e->m_dwType & DOT_MARKREGION))
             AddInnerEntityCopy(e, PER_INNER);
 
     // 8.

@@ -51,20 +51,19 @@ bool TakesPoint(const std::vector<KeptPoint>& list, float x, float y)
     return list.empty() || std::hypot(list.back().x - x, list.back().y - y) >= 1.0f;
 }
 
-// Appends to the chain copies of e, or of e's elements one by one when e is a chain.
+// Joins to the chain copies of e, or of e's elements one by one when e is a chain; the chain's own
+// join turns each copy so that it runs on from the end it meets.
 void AppendCopiesOf(CDrawPoly& chain, const CDrawObj* e)
 {
     if (e->m_dwType & DOT_POLY) {
         if (const auto* composite = dynamic_cast<const CDrawComposite*>(e)) {
             for (const CDrawObj* child : composite->GetChildren())
                 if (child)
-                    if (CDrawObj* copy = CloneObject(child))
-                        chain.CDrawComposite::AddChild(copy);
+                    chain.AddChildCopy(child);
             return;
         }
     }
-    if (CDrawObj* copy = CloneObject(e))
-        chain.CDrawComposite::AddChild(copy);
+    chain.AddChildCopy(e);
 }
 
 // The dart record's partner of a row of the type (the legs chain, the edge chain).
@@ -202,14 +201,17 @@ int RecogniseDarts(CDrawPiece& piece)
             found = true;
             const bool curved = ((e->m_dwType | n->m_dwType) & DOT_CURVE) != 0;
 
+            // The chains' own joins: a leg drawn against the outline's way is turned, so that the
+            // first leg runs to the tip and the second from it.
             auto* legs = new CDrawPoly;
             legs->m_dwType |= DOT_PIECE | DOT_CHAINMEMBER;
-            legs->CDrawComposite::AddChild(CloneObject(e));
-            legs->CDrawComposite::AddChild(CloneObject(n));
+            legs->AddChildCopy(e);
+            legs->AddChildCopy(n);
             auto* edge = new CDrawPoly;
             edge->m_dwType |= DOT_PIECE;
             AppendCopiesOf(*edge, p);
-            edge->CDrawComposite::AddChild(legs);
+            if (edge->AddChild(legs) < 0)
+                edge->CDrawComposite::AddChild(legs); // a closed chain: kept, never lost
             AppendCopiesOf(*edge, q);
 
             // Darts of the neighbours come along: their rows name the copies.

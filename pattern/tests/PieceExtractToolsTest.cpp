@@ -1,10 +1,11 @@
 // The piece extraction (样片取出) and the piece dissolve (样片解散) played through the pattern view: a
 // rectangle of four lines drawn either way made into a piece standing at the right click with its
-// outline and grain line, one undo step giving the document back byte for byte; a gap that does
-// not close makes nothing; darts from flagged legs (across the closing corner, one element apart);
-// notch points merged; a two-element outline of flagged legs going on without a dart; the cut-piece
-// bar's answer to replace or not; a dissolve leaving free lines whose extraction gives the same
-// piece; a pattern file round trip; undo and redo ending a running tool; typed relative points
+// outline and grain line, one undo step giving the document back byte for byte (for the darts and
+// the notch points as well); a gap that does not close makes nothing; darts from flagged legs
+// (across the closing corner, one element apart); notch points merged; a two-element outline of
+// flagged legs going on without a dart; the cut-piece bar's answer to replace or not; a dissolve
+// leaving free lines whose extraction gives the same piece, and ended by a right click; a pattern
+// file round trip; undo and redo ending a running tool; typed relative points
 // refused; the prompts, and both commands from the piece menu and the piece toolbar.
 #include "Dialog.h"
 #include "ShellTestSupport.h"
@@ -310,6 +311,8 @@ TEST_F(PieceExtractToolsTest, FlaggedLegsBecomeDarts)
         SCOPED_TRACE(c.name);
         SetUp();
         AddLines(c.lines, c.legs);
+        const std::vector<std::vector<uint8_t>> before = Records();
+        const int steps = UndoCount();
         Start(kExtract);
         BoxPickAll();
         MoveAndRightClick(0, 0);
@@ -332,6 +335,16 @@ TEST_F(PieceExtractToolsTest, FlaggedLegsBecomeDarts)
         }
         EXPECT_NE(piece->m_pGrainLine, nullptr);
         EXPECT_EQ(m_handedOver, 1);
+
+        // One undo step gives the lines back byte for byte; the redo brings the piece back with
+        // its darts as it was.
+        EXPECT_EQ(UndoCount(), steps + 1);
+        const std::vector<uint8_t> pieceBytes = RecordBesideSlot(piece);
+        ASSERT_TRUE(Doc().Undo());
+        EXPECT_EQ(Records(), before);
+        ASSERT_TRUE(Doc().Redo());
+        ASSERT_EQ(Pieces().size(), 1u);
+        EXPECT_EQ(RecordBesideSlot(Pieces()[0]), pieceBytes);
         TearDown();
     }
 }
@@ -377,6 +390,8 @@ TEST_F(PieceExtractToolsTest, NotchPointsCloseTogetherAreMergedAndDartPointsDrop
     dartPoint->m_nDotShape = kDartPointShape;
     ASSERT_TRUE(Doc().AddObject(dartPoint));
     dartPoint->SetHidden(false);
+    const std::vector<std::vector<uint8_t>> before = Records();
+    const int steps = UndoCount();
     Start(kExtract);
     BoxPickAll();
     dartPoint->Select(false);
@@ -394,6 +409,16 @@ TEST_F(PieceExtractToolsTest, NotchPointsCloseTogetherAreMergedAndDartPointsDrop
         notches.push_back({p->GetPointX(0), p->GetPointY(0)});
     }
     EXPECT_EQ(notches, (std::vector<std::pair<float, float>>{{0.0f, -30.0f}, {20.0f, -30.0f}}));
+
+    // One undo step gives the lines and the points back byte for byte, the dart point included;
+    // the redo brings the piece back as it was.
+    EXPECT_EQ(UndoCount(), steps + 1);
+    const std::vector<uint8_t> pieceBytes = RecordBesideSlot(piece);
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(Records(), before);
+    ASSERT_TRUE(Doc().Redo());
+    ASSERT_EQ(Pieces().size(), 1u);
+    EXPECT_EQ(RecordBesideSlot(Pieces()[0]), pieceBytes);
 }
 
 // The cut-piece bar's user declines to replace an older cut piece: the new piece leaves the
@@ -524,6 +549,27 @@ TEST_F(PieceExtractToolsTest, DissolvingAndExtractingAgainGivesTheSamePiece)
     LeavesOf(again->GetDartSidePartner(again->GetFeatureRecord(0)), legs2);
     ExpectSegs(legs2, firstLegs);
     EXPECT_NE(again->GetDartEdgePartner(again->GetFeatureRecord(0)), nullptr);
+}
+
+// A right click ends the dissolve, even on a piece: nothing changes and no undo step is left.
+TEST_F(PieceExtractToolsTest, ARightClickEndsTheDissolveAndChangesNothing)
+{
+    AddLines({{-50, -30, 50, -30}, {50, -30, 50, 30}, {50, 30, -50, 30}, {-50, 30, -50, -30}});
+    Start(kExtract);
+    BoxPickAll();
+    MoveAndRightClick(0, 0);
+    ExpectEnded();
+    ASSERT_EQ(Pieces().size(), 1u);
+    const std::vector<std::vector<uint8_t>> before = Records();
+    const int steps = UndoCount();
+
+    Start(kDissolve);
+    ASSERT_EQ(View().CurrentCommand, kDissolve);
+    MoveAndRightClick(50, 0); // on the piece's right side
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(UndoCount(), steps);
+    ASSERT_EQ(Pieces().size(), 1u);
+    EXPECT_EQ(Records(), before);
 }
 
 // ---- Files, undo and typed input ----

@@ -2,6 +2,7 @@
 #include "RecordTestSupport.h"
 
 #include "arcs/DrawArc.h"
+#include "fills/DrawMarkRegion.h"
 #include "lines/DrawRect.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,38 @@ TEST(DrawPieceBuildTest, CollinearOverlappingLinesAreMerged)
     EXPECT_TRUE(HasLine(piece, 100, 0, 100, 80));
 }
 
+TEST(DrawPieceBuildTest, NearlyLevelLinesOnEitherSideOfTheWrapAreMerged)
+{
+    // The bottom side drawn as two overlapping segments, one level and one falling by 0.001 over
+    // 100 mm: directions 0 and -0.00001, which lie on either side of the wrap from pi back to 0
+    // however the segments are drawn.
+    struct Case {
+        const char* what;
+        std::array<float, 4> a, b;
+    };
+    const Case cases[] = {
+        {"both rightward", {0, 0, 100, 0}, {50, 0, 150, -0.001f}},
+        {"both leftward", {100, 0, 0, 0}, {150, -0.001f, 50, 0}},
+        {"level one leftward", {100, 0, 0, 0}, {50, 0, 150, -0.001f}},
+        {"falling one leftward", {0, 0, 100, 0}, {150, -0.001f, 50, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PickedBlock picked;
+        picked.Add(new CDrawLine(c.a[0], c.a[1], c.a[2], c.a[3]));
+        picked.Add(new CDrawLine(c.b[0], c.b[1], c.b[2], c.b[3]));
+        picked.Add(new CDrawLine(150, 0, 150, 80));
+        picked.Add(new CDrawLine(150, 80, 0, 80));
+        picked.Add(new CDrawLine(0, 80, 0, 0));
+        CDrawPiece piece;
+        ASSERT_TRUE(piece.BuildFromEntities(&picked.block));
+        EXPECT_EQ(piece.GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+        EXPECT_TRUE(HasLine(piece, 0, 0, 150, -0.001f)) << "one line from end to end";
+        EXPECT_EQ(piece.m_pInner, nullptr) << "nothing left over";
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+    }
+}
+
 TEST(DrawPieceBuildTest, WhatLiesInsideBecomesInnerEntities)
 {
     PickedBlock picked;
@@ -195,7 +228,7 @@ TEST(DrawPieceBuildTest, ABuiltPieceRoundTripsAndCopies)
 TEST(DrawPieceBuildTest, PointMarksOfTheToolsAreTakenInWhereverTheyLie)
 {
     // Dot shapes 3 (notch position ticks) and 4 (the dart tools' points) come in wherever they
-    // lie, and once more when inside; any other point only when inside.
+    // lie, once; any other point only when inside.
     struct Case {
         const char* what;
         int shape;
@@ -203,9 +236,10 @@ TEST(DrawPieceBuildTest, PointMarksOfTheToolsAreTakenInWhereverTheyLie)
         int copies;
     };
     const Case cases[] = {
-        {"a notch tick outside", 3, 150, 1},   {"a dart tool point outside", 4, 150, 1},
-        {"a dart tool point inside", 4, 50, 2}, {"a hollow circle outside", 7, 150, 0},
-        {"a filled circle inside", 8, 50, 1},   {"a cross inside", 0, 50, 1},
+        {"a notch tick outside", 3, 150, 1},    {"a dart tool point outside", 4, 150, 1},
+        {"a dart tool point inside", 4, 50, 1}, {"a hollow circle outside", 7, 150, 0},
+        {"a notch tick inside", 3, 50, 1},      {"a filled circle inside", 8, 50, 1},
+        {"a cross inside", 0, 50, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,6 +261,41 @@ TEST(DrawPieceBuildTest, PointMarksOfTheToolsAreTakenInWhereverTheyLie)
             EXPECT_FALSE(piece.GetInnerEntity(0)->m_dwState & DOS_SELECTED) << "deselected";
         }
         EXPECT_TRUE(point->m_dwState & DOS_SELECTED) << "the picked point is not changed";
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
+    }
+}
+
+TEST(DrawPieceBuildTest, MarkRegionsAreTakenInOnceWhereverTheyLie)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::array<float, 2>> points;
+    };
+    const Case cases[] = {
+        {"inside", {{10, 10}, {60, 10}, {10, 50}}},
+        {"crossing the outline", {{50, 10}, {150, 10}, {50, 50}}},
+        {"outside", {{200, 10}, {260, 10}, {200, 50}}},
+        {"without points", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PickedBlock picked;
+        picked.Rectangle();
+        auto* region = new CDrawMarkRegion;
+        for (const auto& p : c.points)
+            region->AddPoint(p[0], p[1]);
+        picked.Add(region);
+        CDrawPiece piece;
+        ASSERT_TRUE(piece.BuildFromEntities(&picked.block));
+        ASSERT_EQ(piece.GetEntityCount(CDrawPiece::PART_INNER), 1);
+        const CDrawObj* copy = piece.GetInnerEntity(0);
+        ASSERT_NE(dynamic_cast<const CDrawMarkRegion*>(copy), nullptr);
+        ASSERT_EQ(copy->GetPointCount(), static_cast<int>(c.points.size()));
+        for (int k = 0; k < copy->GetPointCount(); ++k) {
+            EXPECT_EQ(copy->GetPointX(k), c.points[static_cast<size_t>(k)][0]);
+            EXPECT_EQ(copy->GetPointY(k), c.points[static_cast<size_t>(k)][1]);
+        }
+        EXPECT_EQ(copy->m_nRole, PER_INNER);
         EXPECT_EQ(CheckPieceInvariants(piece), "");
     }
 }

@@ -1,8 +1,8 @@
 // The work around building a piece from picked entities: the merge of collinear lines in one
 // pass, darts from flagged leg pairs on the outline (in the middle, across the closing corner,
-// one element apart, side by side), notch and dart points merged, the vertical grain line, the
-// notch points of a notch group (millimetres, ratio mode, from the end, across a dart), and the
-// free entities of a dissolved piece.
+// one element apart, side by side, legs drawn against the outline's way), notch and dart points
+// merged, the vertical grain line, the notch points of a notch group (millimetres, ratio mode,
+// from the end, across a dart), and the free entities of a dissolved piece.
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
 
@@ -189,6 +189,48 @@ TEST(PieceExtractTest, FlaggedLegPairsBecomeDarts)
         }
         // The piece's record reads back.
         ExpectRoundTrip(*piece);
+    }
+}
+
+TEST(PieceExtractTest, LegsDrawnAgainstTheOutlineAreTurnedInTheirChains)
+{
+    // An outline whose leg lines run against its way (as a hand-made or read outline may; the
+    // outline finder itself turns every element its way): the chains join their elements end to
+    // start, so the legs chain still runs from the first dart end to the tip and on to the second,
+    // and the edge chain runs along the outline.
+    struct Case {
+        const char* what;
+        Seg first, second;
+    };
+    const Case cases[] = {
+        {"second leg reversed", {40, 0, 50, 30}, {60, 0, 50, 30}},
+        {"first leg reversed", {50, 30, 40, 0}, {50, 30, 60, 0}},
+        {"both legs reversed", {50, 30, 40, 0}, {60, 0, 50, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawFill fill;
+        const std::vector<Seg> segs = {{0, 0, 40, 0},     c.first,          c.second, {60, 0, 100, 0},
+                                       {100, 0, 100, 80}, {100, 80, 0, 80}, {0, 80, 0, 0}};
+        for (size_t i = 0; i < segs.size(); ++i) {
+            auto* line = new CDrawLine(segs[i][0], segs[i][1], segs[i][2], segs[i][3]);
+            if (i == 1 || i == 2)
+                line->m_dwType |= DOT_DARTLEG;
+            fill.CDrawComposite::AddChild(line);
+        }
+        fill.m_dwState |= DOS_VALID;
+        CDrawPiece piece(fill);
+        ASSERT_EQ(pieceextract::RecogniseDarts(piece), 1);
+        ASSERT_EQ(piece.GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+        ExpectSegs(LeafSegments(piece.GetOutlineElement(0)),
+                   {{0, 0, 40, 0}, {40, 0, 50, 30}, {50, 30, 60, 0}, {60, 0, 100, 0}});
+        const auto darts = Darts(piece);
+        ASSERT_EQ(darts.size(), 1u);
+        const CDrawPoly* legs = darts[0].second;
+        ASSERT_NE(legs, nullptr);
+        ASSERT_EQ(legs->GetChildCount(), 2);
+        ExpectSegs(LeafSegments(legs), {{40, 0, 50, 30}, {50, 30, 60, 0}});
+        EXPECT_EQ(CheckPieceInvariants(piece), "");
     }
 }
 
