@@ -100,7 +100,12 @@ float CNotchAttrDlg::UnitToMm(int unit)
 
 float CNotchAttrDlg::Truncate(float v)
 {
-    return static_cast<float>(std::trunc(static_cast<double>(v) * 1000.0) * 0.001);
+    // Towards zero to thousandths, but a value that is a whole number of thousandths up to the
+    // float's own rounding (30.5 mm is 3.0499999 cm) keeps it: otherwise an unchanged OK would
+    // store 30.49 mm.
+    double scaled = static_cast<double>(v) * 1000.0;
+    scaled += std::copysign(1e-3 + std::fabs(scaled) * 1e-6, scaled);
+    return static_cast<float>(std::trunc(scaled) * 0.001);
 }
 
 void CNotchAttrDlg::Build()

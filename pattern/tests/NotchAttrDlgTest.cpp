@@ -216,6 +216,12 @@ TEST_F(NotchAttrDlgTest, InitialSpacingsAreShownInTheUnit)
     EXPECT_EQ(s.positions, (std::vector<QString>{"2", "3.5", "0", "0", "0"}));
     EXPECT_EQ(s.totalLength, "线条总长度:20.000");
     EXPECT_EQ(s.remaining, "距终点长度:20.000");
+
+    // Whole thousandths of the unit survive the float's rounding (30.5 mm is 3.0499999 cm), so
+    // that an unchanged OK stores what was there; anything finer is still cut towards zero.
+    const float fine[10] = {30.5f, 12.3f, 0.04f, 0, 0, 0, 0, 0, 0, 0};
+    CNotchAttrDlg again(nullptr, &element, 1, fine);
+    EXPECT_EQ(Open(again).positions, (std::vector<QString>{"3.05", "1.23", "0.004", "0", "0"}));
 }
 
 TEST_F(NotchAttrDlgTest, ExistingGroupsOpenInTheirOwnMode)
