@@ -629,44 +629,11 @@ TEST_F(LinkedCheckTest, PicksThatMissAreIgnoredAndTheRightButtonRestarts)
 
 TEST(LinkedCheckProgramTest, RunsFromTheCheckMenuAndTheCheckToolbar)
 {
-    programtest::CProgramSession program;
-    ASSERT_TRUE(program.Started());
-    CMainFrame* frame = program.Frame();
-    CDesignView* view = program.View();
-    QAction* title = LiveMenuItem(frame, {QStringLiteral("检查(&C)")});
-    ASSERT_TRUE(title && title->menu());
-    QToolBar* bar = frame->GetToolBar(ID_VIEW_CHECK_TOOLBAR);
-    ASSERT_NE(bar, nullptr);
-    const CDesignView::ToolRow* row = view->FindToolRow(kLinked);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->step, &CDesignView::ToolLinkedMatchCheck);
-    EXPECT_EQ(row->preview, nullptr);
-    const std::string name = CommandName(kLinked);
-    QAction* item = FindMenuItem(title->menu(), QString::fromStdString(name));
-    ASSERT_NE(item, nullptr) << name;
-    frame->UpdateCommandUI();
-    EXPECT_TRUE(item->isEnabled());
-    item->trigger();
-    shelltest::ProcessEvents();
-    EXPECT_EQ(view->CurrentCommand, kLinked);
-    EXPECT_EQ(view->ToolClickHandler, row->step);
-    frame->UpdateCommandUI();
-    EXPECT_TRUE(item->isChecked());
-    view->EndTool();
-
-    // The first button of the check toolbar.
-    QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
-    QToolButton* button = nullptr;
-    for (QToolButton* b : buttons)
-        if (b->defaultAction() == item)
-            button = b;
-    ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(button->isEnabled());
-    button->click();
-    shelltest::ProcessEvents();
-    EXPECT_EQ(view->CurrentCommand, kLinked);
-    EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, name.size()), name);
-    view->EndTool();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("检查(&C)"), {kLinked}, ID_VIEW_CHECK_TOOLBAR,
+                                        [](CDesignView&, const CDesignView::ToolRow& row) {
+                                            EXPECT_EQ(row.step, &CDesignView::ToolLinkedMatchCheck);
+                                            EXPECT_EQ(row.preview, nullptr);
+                                        });
 }
 
 } // namespace linkedchecktest

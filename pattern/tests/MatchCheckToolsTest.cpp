@@ -1013,47 +1013,10 @@ TEST_F(MovingMatchCheckTest, AShownLengthNotAboveZeroThatIsLeftAsItWasDoesNotHol
 
 TEST(MatchCheckProgramTest, BothChecksRunFromTheCheckMenuAndTheCheckToolbar)
 {
-    programtest::CProgramSession program;
-    ASSERT_TRUE(program.Started());
-    CMainFrame* frame = program.Frame();
-    CDesignView* view = program.View();
-    QAction* title = LiveMenuItem(frame, {QStringLiteral("检查(&C)")});
-    ASSERT_TRUE(title && title->menu());
-    QToolBar* bar = frame->GetToolBar(ID_VIEW_CHECK_TOOLBAR);
-    ASSERT_NE(bar, nullptr);
-    for (unsigned id : {kCorner, kMoving}) {
-        SCOPED_TRACE(id);
-        const CDesignView::ToolRow* row = view->FindToolRow(id);
-        ASSERT_NE(row, nullptr);
-        const std::string name = CommandName(id);
-        QAction* item = FindMenuItem(title->menu(), QString::fromStdString(name));
-        ASSERT_NE(item, nullptr) << name;
-        frame->UpdateCommandUI();
-        EXPECT_TRUE(item->isEnabled());
-        item->trigger();
-        shelltest::ProcessEvents();
-        EXPECT_EQ(view->CurrentCommand, id);
-        EXPECT_EQ(view->ToolClickHandler, row->step);
-        EXPECT_EQ(view->ToolMoveHandler, row->preview);
-        frame->UpdateCommandUI();
-        EXPECT_TRUE(item->isChecked());
-        view->EndTool();
-
-        QToolButton* button = nullptr;
-        for (QToolButton* b : bar->findChildren<QToolButton*>())
-            if (b->defaultAction() == item)
-                button = b;
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(button->isEnabled());
-        button->click();
-        shelltest::ProcessEvents();
-        EXPECT_EQ(view->CurrentCommand, id);
-        EXPECT_EQ(view->ToolClickHandler, row->step);
-        frame->UpdateCommandUI();
-        EXPECT_TRUE(button->isChecked());
-        EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, name.size()), name);
-        view->EndTool();
-    }
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("检查(&C)"), {kCorner, kMoving}, ID_VIEW_CHECK_TOOLBAR,
+                                        [](CDesignView& view, const CDesignView::ToolRow& row) {
+                                            EXPECT_EQ(view.ToolMoveHandler, row.preview);
+                                        });
 }
 
 } // namespace matchchecktoolstest

@@ -53,6 +53,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <functional>
 #include <vector>
 
 namespace toolharness {
@@ -420,7 +421,12 @@ inline QAction* FindMenuItem(QMenu* menu, const QString& text)
 // submenu), then from its button on the drawing toolbar. Each time the command becomes the view's
 // tool with its row's step function and cursor; its item and button are checked while it runs and
 // not after EndTool; the prompt then starts with the command's name.
-inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const std::vector<unsigned>& ids)
+// What a caller checks besides, each time a command has been started from its menu item.
+using StartedCheck = std::function<void(CDesignView& view, const CDesignView::ToolRow& row)>;
+
+inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const std::vector<unsigned>& ids,
+                                                unsigned toolbarId = ID_VIEW_DRAWING_TOOLBAR,
+                                                const StartedCheck& started = {})
 {
     [&] {
         programtest::CProgramSession program;
@@ -429,9 +435,11 @@ inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const 
         CDesignView* view = program.View();
         QAction* title = LiveMenuItem(frame, {menuTitle});
         ASSERT_TRUE(title && title->menu()) << menuTitle.toStdString();
-        QToolBar* bar = frame->GetToolBar(ID_VIEW_DRAWING_TOOLBAR);
+        QToolBar* bar = frame->GetToolBar(toolbarId);
         ASSERT_NE(bar, nullptr);
-        ASSERT_EQ(bar, frame->m_wndDrawingBar);
+        if (toolbarId == ID_VIEW_DRAWING_TOOLBAR) {
+            ASSERT_EQ(bar, frame->m_wndDrawingBar);
+        }
 
         for (unsigned id : ids) {
             SCOPED_TRACE(id);
@@ -457,6 +465,8 @@ inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const 
             EXPECT_EQ(view->CurrentCommand, id);
             EXPECT_EQ(view->ToolClickHandler, row->step);
             EXPECT_EQ(view->ToolCursor, row->cursor);
+            if (started)
+                started(*view, *row);
             frame->UpdateCommandUI();
             EXPECT_TRUE(item->isChecked());
             EXPECT_TRUE(button->isChecked());
