@@ -1240,6 +1240,38 @@ public:
     // right click ends the tool.
     void ToolDartModify(unsigned kind, float x, float y);
 
+    // ---- Dart construction tools: edge dart, read-in, caps, dissolve, straightening (tools/DartTools.cpp) ----
+
+public:
+
+    // ---- Dart shaping tools: curving, smoothing, dart to split line (tools/DartShapingTools.cpp) ----
+
+public:
+
+    // ---- Pleat tools: creation, open, close, delete, modify (tools/PleatTools.cpp) ----
+
+public:
+
+    // ---- Piece split and net edge replacement (tools/PieceSplitTools.cpp) ----
+
+public:
+
+    // ---- Grain and direction lines, buttons, wave pleats, holes (tools/GrainTools.cpp, tools/ButtonTools.cpp, tools/MarkTools.cpp) ----
+
+public:
+
+    // ---- Text labels and their menu, dimensions, topstitches (tools/TextLabelTools.cpp, tools/DimensionTools.cpp, tools/TopstitchTools.cpp) ----
+
+public:
+
+    // ---- Piece membership, merge and symmetry tools (tools/PieceMembershipTools.cpp, tools/PieceMergeTools.cpp, tools/SymmetryTools.cpp) ----
+
+public:
+
+    // ---- Split move, cut and move, dart transfer tools (tools/SpreadTools.cpp, tools/DartTransferTools.cpp) ----
+
+public:
+
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
 
     // 对齐 (32829): chosen lines and at most one clicked pattern piece, then alignment point 1,
