@@ -253,40 +253,11 @@ TEST_F(DartModifyToolsTest, PictureOfTheDialogOnAPleatedCappedDartWithHole)
 
 TEST(DartModifyProgramTest, RunsFromThePieceMenuAndTheDartToolbar)
 {
-    programtest::CProgramSession program;
-    ASSERT_TRUE(program.Started());
-    CMainFrame* frame = program.Frame();
-    CDesignView* view = program.View();
-    QAction* item =
-        LiveMenuItem(frame, {QStringLiteral("样片处理(&P)"), QStringLiteral("省"), QStringLiteral("省修改")});
-    ASSERT_NE(item, nullptr);
-    const CDesignView::ToolRow* row = view->FindToolRow(kDartModify);
-    ASSERT_NE(row, nullptr);
-    frame->UpdateCommandUI();
-    EXPECT_TRUE(item->isEnabled());
-    item->trigger();
-    shelltest::ProcessEvents();
-    EXPECT_EQ(view->CurrentCommand, kDartModify);
-    EXPECT_EQ(view->ToolClickHandler, row->step);
-    EXPECT_EQ(view->ToolMoveHandler, nullptr);
-    frame->UpdateCommandUI();
-    EXPECT_TRUE(item->isChecked());
-    view->EndTool();
-
-    QToolBar* bar = frame->GetToolBar(ID_VIEW_DART_TOOLBAR);
-    ASSERT_NE(bar, nullptr);
-    QToolButton* button = nullptr;
-    for (QToolButton* b : bar->findChildren<QToolButton*>())
-        if (b->defaultAction() == item)
-            button = b;
-    ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(button->isEnabled());
-    button->click();
-    shelltest::ProcessEvents();
-    EXPECT_EQ(view->CurrentCommand, kDartModify);
-    const std::string prompt = frame->m_wndCommandBar->m_wndPrompt->text().toStdString();
-    EXPECT_EQ(prompt.substr(0, std::string("省修改").size()), "省修改");
-    view->EndTool();
+    ExpectCommandsRunFromMenuAndToolbar({QStringLiteral("样片处理(&P)"), QStringLiteral("省")}, {kDartModify},
+                                        ID_VIEW_DART_TOOLBAR, [](CDesignView&, const CDesignView::ToolRow& row) {
+                                            EXPECT_EQ(row.step, &CDesignView::ToolDartModify);
+                                            EXPECT_EQ(row.preview, nullptr);
+                                        });
 }
 
 } // namespace dartmodifytoolstest

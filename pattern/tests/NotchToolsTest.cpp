@@ -668,56 +668,17 @@ TEST_F(NotchAngleToolTest, AClickBesideEveryNotchKeepsStepOneAndAnElementWithout
 
 TEST(NotchToolsProgramTest, EachCommandRunsFromItsMenuAndToolbarButton)
 {
-    programtest::CProgramSession program;
-    ASSERT_TRUE(program.Started());
-    CMainFrame* frame = program.Frame();
-    CDesignView* view = program.View();
-    struct Case {
-        const char* menu;
-        const char* item;
-        unsigned bar;
-        unsigned id;
-        CDesignView::ToolHandler step;
-        CDesignView::ToolHandler preview;
-    };
-    const Case cases[] = {
-        {"裁片管理(&G)", "裁片作成", ID_STANDARD_TOOLBAR, CDesignView::kMakeCutPieceCommand,
-         &CDesignView::ToolMakeCutPiece, nullptr},
-        {"标注(&M)", "刀口", ID_VIEW_ANNOTATION_TOOLBAR, kNotch, &CDesignView::ToolNotch, &CDesignView::PreviewNotch},
-        {"标注(&M)", "修改刀口角度", ID_VIEW_ANNOTATION_TOOLBAR, kAngle, &CDesignView::ToolNotchAngle,
-         &CDesignView::PreviewNotchAngle},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
-        QAction* item = LiveMenuItem(frame, {QString::fromUtf8(c.menu), QString::fromUtf8(c.item)});
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item, frame->GetAction(c.id));
-        QToolBar* bar = frame->GetToolBar(c.bar);
-        ASSERT_NE(bar, nullptr);
-        QToolButton* button = nullptr;
-        for (QToolButton* b : bar->findChildren<QToolButton*>())
-            if (b->defaultAction() == item)
-                button = b;
-        ASSERT_NE(button, nullptr);
-        for (bool fromButton : {false, true}) {
-            SCOPED_TRACE(fromButton ? "toolbar" : "menu");
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isEnabled());
-            if (fromButton)
-                button->click();
-            else
-                item->trigger();
-            shelltest::ProcessEvents();
-            EXPECT_EQ(view->CurrentCommand, c.id);
-            EXPECT_EQ(view->ToolClickHandler, c.step);
-            EXPECT_EQ(view->ToolMoveHandler, c.preview);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isChecked());
-            const std::string prompt = frame->m_wndCommandBar->m_wndPrompt->text().toStdString();
-            EXPECT_EQ(prompt.substr(0, std::string(c.item).size()), c.item);
-            view->EndTool();
-        }
-    }
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("裁片管理(&G)"), {CDesignView::kMakeCutPieceCommand},
+                                        ID_STANDARD_TOOLBAR, [](CDesignView&, const CDesignView::ToolRow& row) {
+                                            EXPECT_EQ(row.step, &CDesignView::ToolMakeCutPiece);
+                                            EXPECT_EQ(row.preview, nullptr);
+                                        });
+    ExpectCommandsRunFromMenuAndToolbar(
+        QStringLiteral("标注(&M)"), {kNotch, kAngle}, ID_VIEW_ANNOTATION_TOOLBAR,
+        [](CDesignView&, const CDesignView::ToolRow& row) {
+            EXPECT_EQ(row.step, row.id == kNotch ? &CDesignView::ToolNotch : &CDesignView::ToolNotchAngle);
+            EXPECT_EQ(row.preview, row.id == kNotch ? &CDesignView::PreviewNotch : &CDesignView::PreviewNotchAngle);
+        });
 }
 
 } // namespace notchtoolstest

@@ -644,53 +644,12 @@ TEST_F(PieceExtractToolsTest, UndoAndRedoEndTheToolsAndTypedRelativePointsAreRef
 
 TEST(PieceExtractToolsProgramTest, BothCommandsRunFromThePieceMenuAndThePieceToolbar)
 {
-    programtest::CProgramSession program;
-    ASSERT_TRUE(program.Started());
-    CMainFrame* frame = program.Frame();
-    CDesignView* view = program.View();
-    QAction* title = LiveMenuItem(frame, {QStringLiteral("样片处理(&P)")});
-    ASSERT_TRUE(title && title->menu());
-    QToolBar* bar = frame->GetToolBar(ID_VIEW_PIECE_TOOLBAR);
-    ASSERT_NE(bar, nullptr);
-    for (unsigned id : {kExtract, kDissolve}) {
-        SCOPED_TRACE(id);
-        const std::string name = CommandName(id);
-        QAction* item = FindMenuItem(title->menu(), QString::fromStdString(name));
-        ASSERT_NE(item, nullptr) << name;
-        EXPECT_EQ(item, frame->GetAction(id));
-        QToolButton* button = nullptr;
-        for (QToolButton* b : bar->findChildren<QToolButton*>())
-            if (b->defaultAction() == item)
-                button = b;
-        ASSERT_NE(button, nullptr);
-        const CDesignView::ToolRow* row = view->FindToolRow(id);
-        ASSERT_NE(row, nullptr);
-        ASSERT_NE(row->step, nullptr);
-        EXPECT_EQ(row->valueSteps, 0u);
-
-        frame->UpdateCommandUI();
-        EXPECT_TRUE(item->isEnabled());
-        item->trigger();
-        shelltest::ProcessEvents();
-        EXPECT_EQ(view->CurrentCommand, id);
-        EXPECT_EQ(view->ToolClickHandler, row->step);
-        EXPECT_EQ(view->ToolMoveHandler, nullptr);
-        frame->UpdateCommandUI();
-        EXPECT_TRUE(item->isChecked());
-        EXPECT_TRUE(button->isChecked());
-        view->EndTool();
-        frame->UpdateCommandUI();
-        EXPECT_FALSE(item->isChecked());
-
-        EXPECT_TRUE(button->isEnabled());
-        button->click();
-        shelltest::ProcessEvents();
-        EXPECT_EQ(view->CurrentCommand, id);
-        frame->UpdateCommandUI();
-        EXPECT_TRUE(button->isChecked());
-        EXPECT_EQ(frame->m_wndCommandBar->m_wndPrompt->text().toStdString().substr(0, name.size()), name);
-        view->EndTool();
-    }
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("样片处理(&P)"), {kExtract, kDissolve}, ID_VIEW_PIECE_TOOLBAR,
+                                        [](CDesignView&, const CDesignView::ToolRow& row) {
+                                            EXPECT_NE(row.step, nullptr);
+                                            EXPECT_EQ(row.valueSteps, 0u);
+                                            EXPECT_EQ(row.preview, nullptr);
+                                        });
 }
 
 } // namespace pieceextracttoolstest

@@ -1114,57 +1114,13 @@ TEST_F(SeamAllowanceToolsTest, AChosenPieceIsNoLongerMarkedOnceTheToolLetsItGo)
 // step function and cursor, checked while they run, the prompt in the command bar.
 TEST(SeamAllowanceToolsProgramTest, BothCommandsRunFromTheirMenuAndToolbarButtons)
 {
-    programtest::CProgramSession program;
-    ASSERT_TRUE(program.Started());
-    CMainFrame* frame = program.Frame();
-    CDesignView* view = program.View();
-    QToolBar* bar = frame->GetToolBar(ID_VIEW_SEAM_TOOLBAR);
-    ASSERT_NE(bar, nullptr);
-    struct Case {
-        const char* item;
-        unsigned id;
-        CDesignView::ToolHandler step;
-    };
-    const Case cases[] = {
-        {"加缝边", kAdd, &CDesignView::ToolAddSeamAllowance},
-        {"删除缝边", kDelete, &CDesignView::ToolDeleteSeamAllowance},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
-        QAction* item =
-            LiveMenuItem(frame, {QStringLiteral("样片处理(&P)"), QStringLiteral("缝边"), QString::fromUtf8(c.item)});
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item, frame->GetAction(c.id));
-        QToolButton* button = nullptr;
-        for (QToolButton* b : bar->findChildren<QToolButton*>())
-            if (b->defaultAction() == item)
-                button = b;
-        ASSERT_NE(button, nullptr);
-
-        for (bool fromButton : {false, true}) {
-            SCOPED_TRACE(fromButton ? "toolbar" : "menu");
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isEnabled());
-            EXPECT_FALSE(item->isChecked());
-            if (fromButton)
-                button->click();
-            else
-                item->trigger();
-            shelltest::ProcessEvents();
-            EXPECT_EQ(view->CurrentCommand, c.id);
-            EXPECT_EQ(view->ToolClickHandler, c.step);
-            EXPECT_EQ(view->ToolMoveHandler, nullptr);
-            EXPECT_EQ(view->ToolCursor, 1);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isChecked());
-            EXPECT_TRUE(button->isChecked());
-            const std::string prompt = frame->m_wndCommandBar->m_wndPrompt->text().toStdString();
-            EXPECT_EQ(prompt.substr(0, std::string(c.item).size()), c.item);
-            view->EndTool();
-            frame->UpdateCommandUI();
-            EXPECT_FALSE(item->isChecked());
-        }
-    }
+    ExpectCommandsRunFromMenuAndToolbar({QStringLiteral("样片处理(&P)"), QStringLiteral("缝边")}, {kAdd, kDelete},
+                                        ID_VIEW_SEAM_TOOLBAR, [](CDesignView& view, const CDesignView::ToolRow& row) {
+                                            EXPECT_EQ(row.step, row.id == kAdd ? &CDesignView::ToolAddSeamAllowance
+                                                                               : &CDesignView::ToolDeleteSeamAllowance);
+                                            EXPECT_EQ(row.preview, nullptr);
+                                            EXPECT_EQ(view.ToolCursor, 1);
+                                        });
 }
 
 } // namespace seamallowancetoolstest

@@ -876,54 +876,21 @@ TEST_F(SeamCornerToolsTest, PictureOfAPieceWithARoundCornerAndAStep)
 
 TEST(SeamCornerProgramTest, BothToolsRunFromThePieceMenuAndTheSeamToolbar)
 {
-    programtest::CProgramSession program;
-    ASSERT_TRUE(program.Started());
-    CMainFrame* frame = program.Frame();
-    CDesignView* view = program.View();
-    QAction* title = LiveMenuItem(frame, {QStringLiteral("样片处理(&P)")});
-    ASSERT_TRUE(title && title->menu());
-    QToolBar* bar = frame->GetToolBar(ID_VIEW_SEAM_TOOLBAR);
-    ASSERT_NE(bar, nullptr);
-    for (unsigned id : {kCorner, kStep}) {
-        SCOPED_TRACE(id);
-        const CDesignView::ToolRow* row = view->FindToolRow(id);
-        ASSERT_NE(row, nullptr);
-        ASSERT_NE(row->step, nullptr);
-        EXPECT_EQ(row->valueSteps, 0u);
-        const std::string name = CommandName(id);
-        QAction* item = FindMenuItem(title->menu(), QString::fromStdString(name));
-        ASSERT_NE(item, nullptr) << name;
-        frame->UpdateCommandUI();
-        EXPECT_TRUE(item->isEnabled());
-        item->trigger();
-        shelltest::ProcessEvents();
-        EXPECT_EQ(view->CurrentCommand, id);
-        EXPECT_EQ(view->ToolClickHandler, row->step);
-        EXPECT_EQ(view->ToolMoveHandler, nullptr);
-        EXPECT_EQ(view->MouseMode, id == kCorner ? CDrawView::MouseBoxSelect : CDrawView::MouseNone);
-        frame->UpdateCommandUI();
-        EXPECT_TRUE(item->isChecked());
-        view->EndTool();
-
-        QToolButton* button = nullptr;
-        for (QToolButton* b : bar->findChildren<QToolButton*>())
-            if (b->defaultAction() == item)
-                button = b;
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(button->isEnabled());
-        button->click();
-        shelltest::ProcessEvents();
-        EXPECT_EQ(view->CurrentCommand, id);
-        EXPECT_EQ(view->ToolClickHandler, row->step);
-        frame->UpdateCommandUI();
-        EXPECT_TRUE(button->isChecked());
-        const std::string prompt = frame->m_wndCommandBar->m_wndPrompt->text().toStdString();
-        EXPECT_EQ(prompt.substr(0, name.size()), name);
-        EXPECT_NE(prompt.find(id == kCorner ? "请选择裁片净边（靠近切角端）" : "请选择加段差的净边（靠近起始端）"),
-                  std::string::npos)
-            << prompt;
-        view->EndTool();
-    }
+    ExpectCommandsRunFromMenuAndToolbar(
+        QStringLiteral("样片处理(&P)"), {kCorner, kStep}, ID_VIEW_SEAM_TOOLBAR,
+        [](CDesignView& view, const CDesignView::ToolRow& row) {
+            EXPECT_NE(row.step, nullptr);
+            EXPECT_EQ(row.valueSteps, 0u);
+            EXPECT_EQ(row.preview, nullptr);
+            EXPECT_EQ(view.MouseMode, row.id == kCorner ? CDrawView::MouseBoxSelect : CDrawView::MouseNone);
+            CMainFrame* frame = GetMainFrame();
+            ASSERT_NE(frame, nullptr);
+            const std::string prompt = frame->m_wndCommandBar->m_wndPrompt->text().toStdString();
+            EXPECT_NE(
+                prompt.find(row.id == kCorner ? "请选择裁片净边（靠近切角端）" : "请选择加段差的净边（靠近起始端）"),
+                std::string::npos)
+                << prompt;
+        });
 }
 
 } // namespace seamcornertoolstest
