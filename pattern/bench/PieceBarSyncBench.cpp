@@ -2,6 +2,7 @@
 // sizes of a piece of 200 outline elements with seam allowance and runs the post-edit passes on
 // each.
 #include "../tests/ToolHarness.h"
+#include "BenchPieces.h"
 
 #include "bars/PieceBar.h"
 #include "cutpieces/DrawCutPiece.h"
@@ -18,43 +19,13 @@
 
 namespace {
 
-// A polygon of n straight elements about (0, 0) with a seam allowance of 10 on every element and
-// ten inner lines across it.
-CDrawPiece* SeamedRoundPiece(int n)
-{
-    CDrawFill fill;
-    const float r = 200.0f;
-    for (int i = 0; i < n; ++i) {
-        const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-        const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(n);
-        fill.CDrawComposite::AddChild(
-            new CDrawLine(r * std::cos(a0), r * std::sin(a0), r * std::cos(a1), r * std::sin(a1)));
-    }
-    fill.m_dwState |= DOS_VALID;
-    auto* piece = new CDrawPiece(fill);
-    for (int i = 0; i < 10; ++i) {
-        const float y = -150.0f + 30.0f * static_cast<float>(i);
-        piece->AddInnerEntity(new CDrawLine(-100.0f, y, 100.0f, y), 0);
-    }
-    std::vector<CDrawObj*> elements;
-    std::vector<int> atEnd;
-    std::vector<float> widths;
-    for (int i = 0; i < n; ++i) {
-        elements.insert(elements.end(), {piece->GetOutlineElement(i), piece->GetOutlineElement(i)});
-        atEnd.insert(atEnd.end(), {0, 1});
-        widths.insert(widths.end(), {10.0f, 10.0f});
-    }
-    piece->SetSeamAllowance(elements.data(), atEnd.data(), widths.data(), static_cast<int>(elements.size()));
-    piece->NumberParts();
-    return piece;
-}
-
 void PieceBarSyncPointMove(benchmark::State& state)
 {
     toolharness::CToolHarness h;
     auto* bar = new CPieceBar(&h.Frame());
     h.Frame().m_wndPieceBar = bar;
-    std::unique_ptr<CDrawPiece> base(SeamedRoundPiece(200));
+    std::unique_ptr<CDrawPiece> base(benchpieces::RoundPiece(200, 10));
+    benchpieces::AddSeamAllowanceEverywhere(base.get(), 10.0f);
     base->m_strName = "front";
     base->m_strMaterial = "A";
     for (int size = 0; size < 12; ++size) {

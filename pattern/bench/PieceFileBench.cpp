@@ -2,6 +2,7 @@
 // and reading back 200 cut pieces of 200 outline elements each, a graded set of 20 names in 10 of
 // its 12 sizes, with a group of two grading lines per name and the pieces' grading points.
 #include "../tests/ToolHarness.h"
+#include "BenchPieces.h"
 
 #include "bars/PieceBar.h"
 #include "chains/DrawPoly.h"
@@ -19,24 +20,10 @@
 
 namespace {
 
-CDrawPiece* Polygon(int n)
-{
-    CDrawFill fill;
-    const float r = 200.0f;
-    for (int i = 0; i < n; ++i) {
-        const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-        const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(n);
-        fill.CDrawComposite::AddChild(
-            new CDrawLine(r * std::cos(a0), r * std::sin(a0), r * std::cos(a1), r * std::sin(a1)));
-    }
-    fill.m_dwState |= DOS_VALID;
-    return new CDrawPiece(fill);
-}
-
 // The bar with the graded set described above.
 void FillBar(CPieceBar& bar)
 {
-    std::unique_ptr<CDrawPiece> model(Polygon(200));
+    std::unique_ptr<CDrawPiece> model(benchpieces::RoundPiece(200));
     for (int s = 0; s < 12; ++s) {
         PieceSizeRecord record;
         record.bytes.assign(60, 0);
