@@ -64,22 +64,13 @@ void CCornerStyleDlg::LoadValues()
 bool CCornerStyleDlg::CheckValues()
 {
     float v = 0.0f;
-    if (!ParseFloatField(m_pAngle, v)) {
-        ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
-        m_pAngle->setFocus();
+    if (!ReadNumberField(m_pAngle, v))
         return false;
-    }
     for (QLineEdit* edit : {m_pRadius, m_pCut1, m_pCut2}) {
-        if (!ParseFloatField(edit, v)) {
-            ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
-            edit->setFocus();
+        if (!ReadNumberField(edit, v))
             return false;
-        }
-        if (!(v >= kMinLength && v <= kMaxLength)) {
-            ShowMessageBox("请输入一个介于 2 和 50 之间的数。", MB_OK | MB_ICONEXCLAMATION);
-            edit->setFocus();
-            return false;
-        }
+        if (!(v >= kMinLength && v <= kMaxLength))
+            return RefuseField(edit, "请输入一个介于 2 和 50 之间的数。");
     }
     return true;
 }

@@ -611,11 +611,8 @@ bool CDartModifyDlg::DoDataExchange(bool in)
                   {m_pHoleToEdge, &m_fHoleToEdge}};
     for (const auto& f : fields) {
         float v = 0.0f;
-        if (!ParseFloatField(f.edit, v)) {
-            ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
-            f.edit->setFocus();
+        if (!ReadNumberField(f.edit, v))
             return false;
-        }
         *f.value = v;
     }
     return true;

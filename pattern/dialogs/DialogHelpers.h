@@ -1,6 +1,8 @@
 // Small helpers that the sources of the dialogs share.
 #pragma once
 
+#include "MessageBox.h"
+
 #include <QLineEdit>
 #include <QString>
 
@@ -33,4 +35,19 @@ inline bool ParseFloatField(const QLineEdit* edit, float& value)
         return false;
     value = static_cast<float>(v);
     return true;
+}
+
+// Says text in a message box and puts the focus on field; false, so that a check of the values
+// can answer with it.
+inline bool RefuseField(QWidget* field, const char* text)
+{
+    ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    field->setFocus();
+    return false;
+}
+
+// ParseFloatField, a field that is not a number refused with "请输入一个数字。".
+inline bool ReadNumberField(QLineEdit* edit, float& value)
+{
+    return ParseFloatField(edit, value) || RefuseField(edit, "请输入一个数字。");
 }

@@ -297,11 +297,8 @@ bool CNotchAttrDlg::CheckValues()
     float* targets[] = {&r.depth,        &r.width,        &r.positions[0], &r.positions[1],
                         &r.positions[2], &r.positions[3], &r.positions[4]};
     for (int i = 0; i < 7; ++i)
-        if (!ParseFloatField(numbers[i], *targets[i])) {
-            ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
-            numbers[i]->setFocus();
+        if (!ReadNumberField(numbers[i], *targets[i]))
             return false;
-        }
     r.mode = m_pRatioMode->isChecked() ? 1 : 0;
     // Text typed into the box selects a type only when it is one of them.
     r.style = m_pStyleBox->findText(m_pStyleBox->currentText(), Qt::MatchExactly);
@@ -332,11 +329,8 @@ bool CNotchAttrDlg::CheckValues()
             return false;
         }
     }
-    if (r.style < 0) {
-        ShowMessageBox("请从列表中选择刀口类型", MB_OK | MB_ICONEXCLAMATION);
-        m_pStyleBox->setFocus();
-        return false;
-    }
+    if (r.style < 0)
+        return RefuseField(m_pStyleBox, "请从列表中选择刀口类型");
     m_read = r;
     return true;
 }

@@ -86,16 +86,10 @@ bool CNotchSettingDlg::CheckValues()
 {
     for (QLineEdit* edit : {m_pLength, m_pWidth}) {
         float v = 0.0f;
-        if (!ParseFloatField(edit, v)) {
-            ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
-            edit->setFocus();
+        if (!ReadNumberField(edit, v))
             return false;
-        }
-        if (!(v > 0.0f)) {
-            ShowMessageBox("长度必须大于零。", MB_OK | MB_ICONEXCLAMATION);
-            edit->setFocus();
-            return false;
-        }
+        if (!(v > 0.0f))
+            return RefuseField(edit, "长度必须大于零。");
     }
     return true;
 }

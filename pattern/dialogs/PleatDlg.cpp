@@ -80,11 +80,8 @@ bool CPleatDlg::CheckValues()
 {
     float v = 0.0f;
     for (QLineEdit* edit : {m_pUpper, m_pLower}) {
-        if (!ParseFloatField(edit, v)) {
-            ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
-            edit->setFocus();
+        if (!ReadNumberField(edit, v))
             return false;
-        }
     }
     return true;
 }

@@ -80,24 +80,15 @@ int CSeamStepDlg::ChosenKind() const
 bool CSeamStepDlg::CheckValues()
 {
     // A typed text names no shape: the step would have none that can be built.
-    if (ChosenKind() < 0) {
-        ShowMessageBox("请选择段差类型。", MB_OK | MB_ICONEXCLAMATION);
-        m_pKind->setFocus();
-        return false;
-    }
+    if (ChosenKind() < 0)
+        return RefuseField(m_pKind, "请选择段差类型。");
     float v = 0.0f;
     for (QLineEdit* edit : {m_pDistance, m_pInner, m_pOuter, m_pAngle}) {
-        if (!ParseFloatField(edit, v)) {
-            ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
-            edit->setFocus();
+        if (!ReadNumberField(edit, v))
             return false;
-        }
     }
-    if (!(v >= 0.0f && v <= 360.0f)) {
-        ShowMessageBox("请输入一个介于 0 和 360 之间的数。", MB_OK | MB_ICONEXCLAMATION);
-        m_pAngle->setFocus();
-        return false;
-    }
+    if (!(v >= 0.0f && v <= 360.0f))
+        return RefuseField(m_pAngle, "请输入一个介于 0 和 360 之间的数。");
     return true;
 }
 

@@ -114,11 +114,8 @@ void CPointShapeDlg::LoadValues()
 bool CPointShapeDlg::CheckValues()
 {
     float size;
-    if (!ParseFloatField(m_pSize, size)) {
-        ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
-        m_pSize->setFocus();
+    if (!ReadNumberField(m_pSize, size))
         return false;
-    }
     return true;
 }
 
@@ -260,16 +257,10 @@ bool CPlotterCalibrationDlg::CheckValues()
 {
     for (int i = 0; i < 4; ++i) {
         float v;
-        if (!ParseFloatField(m_pEdit[i], v)) {
-            ShowMessageBox("请输入一个数字。", MB_OK | MB_ICONEXCLAMATION);
-            m_pEdit[i]->setFocus();
+        if (!ReadNumberField(m_pEdit[i], v))
             return false;
-        }
-        if (!(v > 0.0f)) {
-            ShowMessageBox("长度必须大于零。", MB_OK | MB_ICONEXCLAMATION);
-            m_pEdit[i]->setFocus();
-            return false;
-        }
+        if (!(v > 0.0f))
+            return RefuseField(m_pEdit[i], "长度必须大于零。");
     }
     return true;
 }
