@@ -1,6 +1,6 @@
 // The symmetric piece tools played through the pattern view: unfold by the piece's own axis or by
 // a clicked outline line without seam allowance (one with it refused, a click on no line doing
-// nothing), close back to the half with its seam allowance rebuilt, cancel of a closed half giving
+// nothing), close back to the half with its seam allowance and notches rebuilt, cancel of a closed half giving
 // its axis 10 mm of seam, cancel of an unfolded piece keeping both halves; wrong states (close of
 // a piece that is not unfolded, cancel of one with neither bit, unfold of an unfolded one) keep
 // the tool and record nothing; undo giving the records back; the commands from their menu and
@@ -9,10 +9,12 @@
 #include "ToolHarness.h"
 #include "base/EntityRelationTable.h"
 #include "base/RelationInfo.h"
+#include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace toolharness;
@@ -109,10 +111,18 @@ TEST_F(SymmetryToolsTest, UnfoldRefusesALineWithSeamAllowanceAndAnUnfoldedPiece)
 
 TEST_F(SymmetryToolsTest, CloseRebuildsTheHalfWithItsSeamAllowanceAndUndoGivesTheUnfoldedPieceBack)
 {
-    AddHalf(true);
+    CDrawPiece* half = AddHalf(true);
+    auto notches = std::make_unique<CDrawNotches>();
+    notches->m_afSpacing[0] = 20.0f;
+    notches->m_fDepth = 5.0f;
+    notches->m_fWidth = 2.0f;
+    notches->m_pElement = half->GetOutlineElement(0);
+    ASSERT_TRUE(half->AddMark(notches.release()));
+    half->NumberParts();
     const int halfSeams = SeamLines();
     ASSERT_GE(halfSeams, 3);
     ASSERT_FALSE(ClickWith(kUnfold, 50, 30));
+    EXPECT_EQ(Piece()->GetEntityCount(CDrawPiece::PART_MARKS), 2);
     const std::vector<uint8_t> unfolded = RecordBesideSlot(Piece());
     const int afterUnfold = UndoCount();
     EXPECT_FALSE(ClickWith(kClose, 0, 30));
@@ -122,6 +132,11 @@ TEST_F(SymmetryToolsTest, CloseRebuildsTheHalfWithItsSeamAllowanceAndUndoGivesTh
     EXPECT_EQ(SeamLines(), halfSeams);
     for (int i : {0, 2, 3})
         EXPECT_NE(Piece()->GetSeamLine(Piece()->GetOutlineElement(i)), nullptr) << i;
+    // The bottom edge's notches are back on it alone, their twin gone with the mirrored half.
+    EXPECT_EQ(Piece()->GetEntityCount(CDrawPiece::PART_MARKS), 1);
+    auto* group = dynamic_cast<CDrawNotches*>(Piece()->GetRelationPartner(Piece()->GetOutlineElement(0), PRT_NOTCH));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->m_pElement, Piece()->GetOutlineElement(0));
     ASSERT_TRUE(Doc().Undo());
     EXPECT_EQ(RecordBesideSlot(Piece()), unfolded);
 }

@@ -156,9 +156,10 @@ void CDesignView::ToolDeleteMark(unsigned kind, float x, float y)
     const float tol = 5.0f / Scale;
 
     CDrawPiece* piece = MembershipPieceAt(doc, x, y, tol);
+    const bool withMarks = piece && piece->GetEntityCount(CDrawPiece::PART_MARKS) > 0;
     if (piece) {
         piece->NumberParts();
-        if (piece->m_pMarks) {
+        if (withMarks) {
             std::unique_ptr<CDrawPiece> copy = MembershipCopy(piece);
             if (!copy)
                 return;
@@ -201,7 +202,7 @@ void CDesignView::ToolDeleteMark(unsigned kind, float x, float y)
         return;
     }
     // A piece without any marks has nothing this tool could delete.
-    if (piece && !piece->m_pMarks)
+    if (piece && !withMarks)
         EndTool();
 }
 
