@@ -1,6 +1,6 @@
 // The piece membership tools played through the pattern view: 删除裁片内部对象 takes an inner line
 // out with its marks (undo giving the record back byte for byte) and keeps a line carrying a
-// button row; 删除标记 deletes the marks of an outline or inner element, a grain line (also at
+// button row and the axis of an unfolded piece; 删除标记 deletes the marks of an outline or inner element, a grain line (also at
 // the piece's reference point) or a direction line, records nothing when nothing went and ends on
 // a piece without marks; 加入裁片对象 clones free objects into the piece as one undo step at the
 // right click, leaving the objects where they are, and changes nothing when the tool ends any
@@ -163,6 +163,23 @@ TEST_F(PieceMembershipToolsTest, RemoveClicksAwayFromAnInnerElementChangeNothing
     EXPECT_EQ(CToolHarness::Bytes(Piece()), before);
     RightClick(150, 30);
     EXPECT_EQ(View().CurrentCommand, 0u);
+}
+
+TEST_F(PieceMembershipToolsTest, TheAxisOfAnUnfoldedPieceStays)
+{
+    CDrawPiece* piece = MakePiece(0, 0, 50, 60);
+    piece->GetOutlineElement(1)->m_nRole = PER_SYMMETRY_AXIS;
+    ASSERT_EQ(piece->UnfoldSymmetric(nullptr), piece);
+    piece->NumberParts();
+    ASSERT_TRUE(Doc().AddObject(piece));
+    m_base = UndoCount();
+    ASSERT_TRUE(piece->IsInnerEntity(piece->GetSymmetryAxis()));
+    const std::vector<uint8_t> before = CToolHarness::Bytes(piece);
+    Start(kRemove);
+    Click(50, 30);
+    EXPECT_EQ(View().CurrentCommand, kRemove);
+    EXPECT_EQ(UndoCount(), m_base);
+    EXPECT_EQ(CToolHarness::Bytes(Piece()), before);
 }
 
 // ---- 删除标记 ----

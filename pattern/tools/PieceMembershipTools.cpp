@@ -118,6 +118,10 @@ void CDesignView::ToolRemoveElementFromPiece(unsigned kind, float x, float y)
     const int index = MembershipInnerMemberAt(*piece, x, y, tol);
     if (index < 0)
         return;
+    // The symmetry axis of an unfolded piece is kept: without it the piece could be neither
+    // closed nor made ordinary again.
+    if (piece->GetInnerEntity(index) == piece->GetSymmetryAxis())
+        return;
     piece->NumberParts();
     // A button row stands on the line: the line stays, and so does the row.
     if (piece->FindRelation(piece->GetInnerEntity(index), PRT_BUTTONS, 0) != -1) {
