@@ -109,6 +109,16 @@ TEST_F(SymmetryToolsTest, UnfoldRefusesALineWithSeamAllowanceAndAnUnfoldedPiece)
     EXPECT_EQ(CToolHarness::Bytes(Piece()), unfolded);
 }
 
+TEST_F(SymmetryToolsTest, ATypedPointCountsAsAClick)
+{
+    AddHalf(true);
+    Start(kUnfold);
+    TypePoint(0, 30);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(UndoCount(), m_base + 1);
+    EXPECT_EQ(Piece()->m_dwFlags & 0x3u, 0x3u);
+}
+
 TEST_F(SymmetryToolsTest, CloseRebuildsTheHalfWithItsSeamAllowanceAndUndoGivesTheUnfoldedPieceBack)
 {
     CDrawPiece* half = AddHalf(true);
