@@ -1266,6 +1266,63 @@ public:
 
     // ---- Piece membership, merge and symmetry tools (tools/PieceMembershipTools.cpp, tools/PieceMergeTools.cpp, tools/SymmetryTools.cpp) ----
 
+    static constexpr unsigned kDeleteMarkCommand = 32946;
+    static constexpr unsigned kRemoveElementCommand = 32947;
+    static constexpr unsigned kAddElementCommand = 32948;
+    static constexpr unsigned kPieceMergeCommand = 32867;
+    static constexpr unsigned kSymmetryUnfoldCommand = 32870;
+    static constexpr unsigned kSymmetryCloseCommand = 32869;
+    static constexpr unsigned kSymmetryCancelCommand = 32847;
+    // 删除裁片内部对象 (32947): a click on an inner element of a pattern piece takes it out of the
+    // piece with the marks that depend on it; the piece is replaced by the edited copy, one undo
+    // step, and the tool waits for the next element. An inner line carrying a button row is kept
+    // and the tool ends. A right click ends the tool.
+    void ToolRemoveElementFromPiece(unsigned kind, float x, float y);
+    // 删除标记 (32946): a click on an element of a pattern piece deletes the marks on it (notches,
+    // buttons, wave pleat, angle dimension, topstitch, dimensions): the outline elements first,
+    // then the inner ones, the first that had any; where none had, a grain line or direction line
+    // under the click is deleted. One undo step when something went, none otherwise. A piece
+    // without marks ends the tool; a right click ends it.
+    void ToolDeleteMark(unsigned kind, float x, float y);
+    // 加入裁片对象 (32948): a pattern piece (step 0, 20 screen units), then free objects (step 1):
+    // each is cloned into a copy of the piece as an inner element; the objects stay as they are.
+    // The right click at step 1 puts the copy in the piece's place, one undo step for all of
+    // them; any other end changes nothing. The index array keeps the piece's slot, the document's
+    // change count at the pick and the inner positions of the clones; the copy is the only entry
+    // of the pick stack.
+    void ToolAddElementToPiece(unsigned kind, float x, float y);
+    // 样片合并 (32867): outline lines of the moving piece (steps 0 and 1; a right click goes on),
+    // then of the fixed piece (steps 2 and 3); the right click at step 3 joins the two pieces
+    // through CDrawPiece::MergePiece, the merged piece replacing both as one undo step. A first
+    // line that is not an outline element of the piece clicked, and a fixed piece that is the
+    // moving one, are refused at the click. The picks are kept as the pieces' slots and outline
+    // positions in the index array; nothing is on the pick stack.
+    void ToolPieceMerge(unsigned kind, float x, float y);
+    // 样片对称展开 (32870): a click on a pattern piece unfolds it about its symmetry axis, or, for a
+    // piece without one, about the outline line clicked when that line has no seam allowance.
+    void ToolSymmetryUnfold(unsigned kind, float x, float y);
+    // 对称片闭合 (32869): a click on an unfolded piece folds it back to its half, then the seam
+    // allowance, corners and marks are rebuilt.
+    void ToolSymmetryClose(unsigned kind, float x, float y);
+    // 样片取消对称性 (32847): a click on a symmetric piece (unfolded or folded) makes it ordinary.
+    // Each symmetry tool works on a copy that replaces the piece as one undo step and ends the
+    // tool; a click that finds nothing, or whose operation refuses, keeps the tool waiting.
+    void ToolSymmetryCancel(unsigned kind, float x, float y);
+
+private:
+    // The merge's picks from the index array: the pieces' slots, the first lines' end marks and
+    // the outline positions of each chain.
+    struct MergePicks {
+        int movingSlot = -1, fixedSlot = -1;
+        int movingEnd = 0, fixedEnd = 0;
+        uint64_t changeCount = 0;
+        std::vector<int> moving, fixed;
+    };
+    MergePicks LoadMergePicks();
+    void StoreMergePicks(const MergePicks& picks);
+    // The merge of the picked chains at the right click of step 3.
+    void MergePickedPieces();
+
 public:
 
     // ---- Split move, cut and move, dart transfer tools (tools/SpreadTools.cpp, tools/DartTransferTools.cpp) ----
