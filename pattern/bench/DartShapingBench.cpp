@@ -1,6 +1,6 @@
 // The previews of the dart shaping tools per mouse move on the 20,000-entity drawing: 省道曲线化's
 // pair of curves following the pointer, and 省圆顺's drag of an inner node of the closed-state
-// curve of an edge with 20 darts (about 200 nodes). A move includes the view's snapping and
+// curve of an edge with 20 darts (211 nodes). A move includes the view's snapping and
 // readout. The budget is 2 ms a move.
 #include "BenchDrawing.h"
 
@@ -24,13 +24,13 @@ benchdrawing::ViewOnLargeDrawing& TheDrawing()
     return *made;
 }
 
-// A wavy curve of ten nodes from (x0, y) to (x1, y).
+// A wavy curve of eleven nodes from (x0, y) to (x1, y).
 CDrawCurve* Wave(float x0, float x1, float y)
 {
     auto* curve = new CDrawCurve;
-    for (int i = 0; i < 10; ++i) {
-        const float f = static_cast<float>(i) / 9.0f;
-        curve->AppendNode(x0 + (x1 - x0) * f, y + ((i % 2 != 0 && i != 9) ? 0.3f : 0.0f), 1.0f, false);
+    for (int i = 0; i <= 10; ++i) {
+        const float f = static_cast<float>(i) / 10.0f;
+        curve->AppendNode(x0 + (x1 - x0) * f, y + (i % 2 != 0 ? 0.3f : 0.0f), 1.0f, false);
     }
     curve->RecomputeSpline();
     return curve;
