@@ -8,6 +8,7 @@
 #include "PieceTestSupport.h"
 #include "ToolHarness.h"
 #include "app/Resource.h"
+#include "bars/PieceBar.h"
 #include "curves/DrawCurve.h"
 #include "factory/EntityFactory.h"
 
@@ -72,6 +73,31 @@ CDrawPiece* MakeEdgePiece(const std::string& pattern)
 
 class DartShapingToolsTest : public CToolTest {
 protected:
+    // A piece bar that records the calls the tools make on it.
+    void SetUp() override
+    {
+        CToolTest::SetUp();
+        m_syncs.clear();
+        m_h->Frame().m_wndPieceBar = new CPieceBar(&m_h->Frame());
+        m_h->Frame().m_wndPieceBar->hide();
+        m_previous = CPieceBar::SetSyncCallObserver(
+            [this](const char* member, CDrawPiece* base) { m_syncs.push_back({member, base}); });
+    }
+    void TearDown() override
+    {
+        CPieceBar::SetSyncCallObserver(std::move(m_previous));
+        CToolTest::TearDown();
+    }
+    // The piece bar was told about the piece once, after the replacement.
+    void ExpectBarToldOf(const CDrawPiece* piece)
+    {
+        ASSERT_EQ(m_syncs.size(), 1u);
+        EXPECT_EQ(m_syncs[0].first, "UpdateCutPiece");
+        EXPECT_EQ(m_syncs[0].second, piece);
+    }
+    std::vector<std::pair<std::string, const CDrawPiece*>> m_syncs;
+    CPieceBar::SyncCallObserver m_previous;
+
     CDrawPiece* Add(CDrawPiece* piece)
     {
         EXPECT_TRUE(Doc().AddObject(piece));
@@ -157,6 +183,7 @@ TEST_F(DartShapingToolsTest, CurvingPutsASymmetricPairInOneUndoStep)
         EXPECT_EQ(Recorded(), 1);
         CDrawPiece* changed = ThePiece();
         ASSERT_NE(changed, piece);
+        ExpectBarToldOf(changed);
         EXPECT_EQ(piece_test::CheckPieceInvariants(*changed), "");
         const auto darts = piece_test::Darts(*changed);
         ASSERT_EQ(darts.size(), 1u);
@@ -173,8 +200,11 @@ TEST_F(DartShapingToolsTest, CurvingPutsASymmetricPairInOneUndoStep)
         CDrawObj* seam = changed->GetSeamLine(edge);
         ASSERT_NE(seam, nullptr);
         EXPECT_NE(CToolHarness::Bytes(seam), straightSeam);
+        const std::vector<uint8_t> after = RecordBesideSlot(changed);
         ASSERT_TRUE(Doc().Undo());
         EXPECT_EQ(RecordBesideSlot(ThePiece()), before);
+        ASSERT_TRUE(Doc().Redo());
+        EXPECT_EQ(RecordBesideSlot(ThePiece()), after);
     }
 }
 
@@ -265,6 +295,7 @@ TEST_F(DartShapingToolsTest, CurvingRightClickAndRefusedConfirmChangeNothing)
             Click(45, 15); // within 1.0 of the leg: no curve
         ExpectEnded();
         EXPECT_EQ(Recorded(), 0);
+        EXPECT_TRUE(m_syncs.empty());
         EXPECT_EQ(ThePiece(), piece);
         EXPECT_EQ(RecordBesideSlot(piece), before);
     }
@@ -374,6 +405,7 @@ TEST_F(DartSmoothTest, DraggingNodesThenConfirmingReopensTheDarts)
         EXPECT_EQ(Recorded(), 1);
         CDrawPiece* changed = ThePiece();
         ASSERT_NE(changed, piece);
+        ExpectBarToldOf(changed);
         EXPECT_EQ(piece_test::CheckPieceInvariants(*changed), "");
         auto* edge = dynamic_cast<CDrawPoly*>(changed->GetOutlineElement(0));
         ASSERT_NE(edge, nullptr);
@@ -426,6 +458,7 @@ TEST_F(DartSmoothTest, CappedDartGivesTheMessageARightClickCancels)
     RightClick(100, 60);
     ExpectEnded();
     EXPECT_EQ(Recorded(), 0);
+    EXPECT_TRUE(m_syncs.empty());
     EXPECT_EQ(ThePiece(), piece);
     EXPECT_EQ(RecordBesideSlot(piece), before);
 }
