@@ -48,8 +48,11 @@ bool DsFinite(float x, float y)
     return std::isfinite(x) && std::isfinite(y);
 }
 
+// Point i of the entity; (0, 0) for an index that names no point.
 FloatPoint DsPointOf(const CDrawObj* e, int i)
 {
+    if (i < 0 || i >= e->GetPointCount())
+        return {0.0f, 0.0f};
     return {e->GetPointX(i), e->GetPointY(i)};
 }
 FloatPoint DsFirst(const CDrawObj* e)
@@ -187,7 +190,7 @@ FloatPoint DsElementDirection(const CDrawObj* e, bool atEnd)
         return atEnd ? curve->m_tangents.back() : curve->m_tangents.front();
     }
     const auto* line = dynamic_cast<const CDrawLineBase*>(e);
-    if (!line)
+    if (!line || e->GetPointCount() == 0)
         return {0.0f, 0.0f};
     const CDrawPoint at = e->GetPointEntity(atEnd ? e->GetPointCount() - 1 : 0);
     const float angle = line->GetAngle(nullptr, &at);
