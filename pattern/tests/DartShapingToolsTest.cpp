@@ -545,6 +545,26 @@ TEST_F(DartToSplitLineTest, FirstPickNeedsADartWithEqualLegsAndNoPiece)
     }
 }
 
+// Of two dart points closer than 1.0 that follow one another, only the first is a candidate.
+TEST_F(DartToSplitLineTest, ADartPointRightAfterACloseOneIsPassedOver)
+{
+    for (float second : {50.5f, 52.0f}) {
+        SCOPED_TRACE(second);
+        TearDown();
+        SetUp();
+        for (float x : {50.0f, second}) {
+            auto* point = new CDrawPoint(x, 50);
+            point->m_nDotShape = 4;
+            ASSERT_TRUE(Doc().AddObject(point));
+        }
+        AddLine(second, 50, second + 30, 10);
+        AddLine(second - 30, 10, second, 50);
+        Start(kSplit);
+        Click(second + 15, 30);
+        EXPECT_EQ(Step(), second - 50.0f < 1.0f ? 0 : 1);
+    }
+}
+
 TEST_F(DartToSplitLineTest, SplitLineBeyondTheDartTurnsTheRegionAboutQ)
 {
     AddDart();
