@@ -1246,6 +1246,43 @@ public:
 
     // ---- Dart shaping tools: curving, smoothing, dart to split line (tools/DartShapingTools.cpp) ----
 
+    static constexpr unsigned kDartCurveCommand = 32852;
+    static constexpr unsigned kDartSmoothCommand = 32846;
+    static constexpr unsigned kDartToSplitLineCommand = 32876;
+    // 省道曲线化 (32852): a click on an edge dart of a pattern piece with two straight legs of
+    // equal length (within 1.0) and no cap starts the drag; the mouse shapes a symmetric pair of
+    // curves about the dart axis (XOR); a left click puts the pair into a copy of the piece as
+    // the dart's legs (curved flag set, seam allowance, corners and marks laid again), which
+    // replaces the piece as one undo step; a right click cancels. The pick stack holds the
+    // control point and the hidden axis; the selection the document's legs chain (excluded).
+    void ToolDartCurve(unsigned kind, float x, float y);
+    void PreviewDartCurve(unsigned kind, float x, float y);
+    // 省圆顺 (32846): darts of one outline chain of a piece (at most 20, right click ends the
+    // picking), then a click near the chain end that stays; the edge is shown as one smooth
+    // curve with the darts closed, its inner nodes can be dragged (left click drops, right click
+    // undoes the drag), and a click away from the curve cuts it at the darts, opens them again
+    // (apex and angle kept) and replaces the piece by the edited copy as one undo step.
+    void ToolDartSmooth(unsigned kind, float x, float y);
+    void PreviewDartSmooth(unsigned kind, float x, float y);
+    // 省转分割线 (32876): in the structure drawing, a leg of a dart (two lines ending at a dart
+    // point, dot shape 4), the split line, then the lines between it and the dart; a right click
+    // turns those lines about a point of the split line so that the dart closes and the split
+    // line opens, one undo step. The legs' orientation is kept in the index array; only the
+    // transfer's copies are turned round.
+    void ToolDartToSplitLine(unsigned kind, float x, float y);
+
+private:
+    // The curving tool's XOR pair for the control point q on the legs chain (nothing when the
+    // leg refuses the point); the axis runs from the apex to the middle of the dart's opening.
+    void DrawDartCurvePair(CDC* dc, CDrawObj* legs, const CDrawObj* axis, FloatPoint q);
+    // The smoothing tool's steps: the closed-state curve at the fixed-end click, and the confirm.
+    void BuildDartSmoothCurve(float x, float y);
+    void ConfirmDartSmooth();
+    // The dart-to-split-line transfer at the right click; false when it changed nothing.
+    bool TransferDartToSplitLine();
+    // An entity drawn into the view's own device context with the raster operation.
+    void DrawShapingWithRop(CDrawObj* e, int rop);
+
 public:
 
     // ---- Pleat tools: creation, open, close, delete, modify (tools/PleatTools.cpp) ----
