@@ -11,6 +11,7 @@
 #include "app/DesignDoc.h"
 #include "app/PatternApp.h"
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "lines/DrawLine.h"
 
 #include <QAction>
@@ -37,7 +38,6 @@ namespace arctoolstest {
 constexpr unsigned kArc3 = 32781;
 constexpr unsigned kCompass = 32782;
 constexpr unsigned kCircle = 32784;
-constexpr float kPi = 3.1415927f;
 
 using Pts = std::vector<std::pair<float, float>>;
 

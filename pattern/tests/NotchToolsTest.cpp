@@ -18,6 +18,7 @@
 #include "app/Resource.h"
 #include "bars/CommandBar.h"
 #include "bars/PieceBar.h"
+#include "base/BaseHelpers.h"
 #include "chains/DrawPoly.h"
 #include "dialogs/NotchAttrDlg.h"
 #include "fills/DrawFill.h"
@@ -44,7 +45,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -54,7 +54,6 @@ namespace notchtoolstest {
 
 constexpr unsigned kNotch = CDesignView::kNotchCommand;
 constexpr unsigned kAngle = CDesignView::kNotchAngleCommand;
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // What the user types into dialog 237 (empty: leaves the field as shown).
 struct DialogInput {

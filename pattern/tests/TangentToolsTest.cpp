@@ -11,6 +11,7 @@
 #include "app/CommandTable.h"
 #include "app/PatternApp.h"
 #include "arcs/DrawArc.h"
+#include "base/BaseHelpers.h"
 #include "curves/DrawCurve.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
@@ -39,7 +40,6 @@ namespace tangenttoolstest {
 
 constexpr unsigned kTangent = 32787;
 constexpr unsigned kCommon = 32788;
-constexpr float kPi = 3.1415927f;
 // The coordinates are single-precision results of trigonometry.
 constexpr float kTol = 0.01f;
 

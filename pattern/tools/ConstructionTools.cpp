@@ -52,7 +52,6 @@ constexpr uint32_t kMarksOnLines = DOT_GRAINLINE | DOT_DIRECTIONLINE | DOT_DIMEN
 constexpr uint32_t kStraightLineOrPieceLine = DOT_PIECE | DOT_LINE;
 constexpr uint32_t kLineOrPieceMember = DOT_PIECE | DOT_LINEBASE;
 
-constexpr float kPi = 3.1415927f;
 
 
 CDrawLine* AsLine(CDrawObj* e)
@@ -277,7 +276,7 @@ void CDesignView::ToolAngleLine(unsigned kind, float x, float y)
         float theta;
         if (typed) {
             // Degrees from the base line's direction, counted towards increasing direction angles.
-            theta = cons::LoadFloat(entries, 0) + TypedNumber(x) * cons::kPi * 0.0055555557f;
+            theta = cons::LoadFloat(entries, 0) + TypedNumber(x) * kPi * 0.0055555557f;
             if (!std::isfinite(theta))
                 return;
         } else {
@@ -337,7 +336,7 @@ void CDesignView::PreviewAngleLine(unsigned, float x, float y)
             xorDrawing.Draw(band);
         }
         // The angle from the base line, in (-180, 180] degrees.
-        float angle = (std::atan2(y - sy, x - sx) - cons::LoadFloat(entries, 0)) * 180.0f / cons::kPi;
+        float angle = (std::atan2(y - sy, x - sx) - cons::LoadFloat(entries, 0)) * 180.0f / kPi;
         if (angle > 180.0f)
             angle -= 360.0f;
         if (angle < -180.0f)

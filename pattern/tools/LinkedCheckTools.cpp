@@ -15,6 +15,7 @@
 // [7] eB (stops), [8] and [9] the tangent directions at the current points, [10] pA and [11] pB
 // (current positions). From step 6 on the pick stack holds, bottom to top, the start on A, the
 // start on B, the stop on A, the stop on B and the moving copy.
+#include "base/BaseHelpers.h"
 #include "view/DesignView.h"
 
 #include "GridCtrl.h"
@@ -48,7 +49,6 @@ constexpr unsigned kCommand = CDesignView::kLinkedMatchCommand;
 constexpr int kRecord = 12;
 constexpr int kWalkStep = 6;
 constexpr float kStepLength = 2.0f;
-constexpr float kPi = 3.1415927f;
 // A mouse movement longer than this (client pixels) only moves the manual anchor.
 constexpr double kManualJump = 10.0;
 
@@ -236,7 +236,7 @@ void CDesignView::ToolLinkedMatchCheck(unsigned kind, float x, float y)
     const float sax = startA->GetPointX(0), say = startA->GetPointY(0);
     const float sbx = startB->GetPointX(0), sby = startB->GetPointY(0);
     copy->Offset(sbx - sax, sby - say);
-    copy->Rotate(sbx, sby, lk::LoadFloat(e, 9) - lk::LoadFloat(e, 8) + (d.opposite ? lk::kPi : 0.0f));
+    copy->Rotate(sbx, sby, lk::LoadFloat(e, 9) - lk::LoadFloat(e, 8) + (d.opposite ? kPi : 0.0f));
     DrawLinkedWithRop(copy.get(), R2_NOTXORPEN);
     doc->PushPicked(startA.release(), cmd);
     doc->PushPicked(startB.release(), cmd);
@@ -263,7 +263,7 @@ bool CDesignView::PlaceLinkedCopy(CDrawObj* copy)
     lk::StoreFloat(e, 9, a9);
     const float qx = q.GetPointX(0), qy = q.GetPointY(0);
     copy->Offset(qx - p.GetPointX(0), qy - p.GetPointY(0));
-    copy->Rotate(qx, qy, a9 - a8 + (lk::WalkDirections(e).opposite ? lk::kPi : 0.0f));
+    copy->Rotate(qx, qy, a9 - a8 + (lk::WalkDirections(e).opposite ? kPi : 0.0f));
     return true;
 }
 

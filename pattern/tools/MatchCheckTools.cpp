@@ -56,7 +56,6 @@ constexpr unsigned kMovingCommand = 32969;
 // A corner lies at an end of a line when both its coordinates are this close to the end's.
 constexpr float kCornerTolerance = 0.01f;
 
-constexpr float kPi = 3.1415927f;
 // The joining lines, the joint marks and the band of the corner check.
 constexpr COLORREF kJoiningColour = RGB(0, 150, 0);
 constexpr COLORREF kJointMarkColour = RGB(0, 255, 0);
@@ -941,7 +940,7 @@ void CDesignView::LayMovingCheckCopy(float x, float y)
     doc->EmptySelection();
     for (int i = 0; i < 4; ++i)
         toolhelpers::StoreFloat(entries, 10 + i, static_cast<float>(ends[i]));
-    const float turn = mc::LineDirection(base2) - mc::LineDirection(base1) + mc::kPi;
+    const float turn = mc::LineDirection(base2) - mc::LineDirection(base1) + kPi;
     toolhelpers::StoreFloat(entries, 7, q.x - p.x);
     toolhelpers::StoreFloat(entries, 8, q.y - p.y);
     toolhelpers::StoreFloat(entries, 9, turn);
@@ -1026,7 +1025,7 @@ void CDesignView::RunMovingCheckDialog()
         } else {
             corner = ::PointOf(base, 0);
             const FloatPoint end = ::PointOf(base, last);
-            moved = {end.x + length * std::cos(d + mc::kPi), end.y + length * std::sin(d + mc::kPi)};
+            moved = {end.x + length * std::cos(d + kPi), end.y + length * std::sin(d + kPi)};
         }
         const float dx = moved.x - corner.x, dy = moved.y - corner.y;
         base->MovePoint(baseEnd, dx, dy);

@@ -7,6 +7,7 @@
 // piece's slot, the element's part index, the notch's index) in the index array and holds only
 // its own copy on the pick stack, so that another command that ends it, or takes the piece away,
 // leaves nothing dangling.
+#include "base/BaseHelpers.h"
 #include "view/DesignView.h"
 
 #include "MessageBox.h"
@@ -28,7 +29,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 namespace notchtools {
@@ -36,7 +36,6 @@ namespace {
 
 constexpr unsigned kNotch = CDesignView::kNotchCommand;
 constexpr unsigned kNotchAngle = CDesignView::kNotchAngleCommand;
-constexpr float kPi = std::numbers::pi_v<float>;
 // The mark style of a notch point.
 constexpr int kNotchPointStyle = 3;
 // Half the length of a free notch's marker.

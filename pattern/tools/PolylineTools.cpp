@@ -12,6 +12,7 @@
 // step 2 the curve is on the screen and the rubber line is not. The index array keeps the last
 // point clicked for the curve as two floats: the curve carries a floating node, the one that
 // follows the cursor, exactly when its last node is not that point.
+#include "base/BaseHelpers.h"
 #include "view/DesignView.h"
 
 #include "app/DesignDoc.h"
@@ -45,7 +46,6 @@ constexpr unsigned kPolyline = 32801;
 constexpr unsigned kGivesPoint = 0x1;
 constexpr unsigned kTyped = 0x800000;
 
-constexpr float kPi = 3.1415926535f;
 
 // The end of a fixed-length segment from s towards q, held to the nearest of the eight 45°
 // directions: horizontal and diagonal ends keep q's x, vertical ends keep q's y. False at the
