@@ -36,7 +36,7 @@ namespace {
 
 constexpr unsigned kNotch = CDesignView::kNotchCommand;
 constexpr unsigned kNotchAngle = CDesignView::kNotchAngleCommand;
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kNotchPi = std::numbers::pi_v<float>;
 // The mark style of a notch point.
 constexpr int kNotchPointStyle = 3;
 // Half the length of a free notch's marker.
@@ -182,7 +182,7 @@ float DirectionAt(const CDrawLineBase& line, float x, float y)
 // The difference of two directions brought into [-pi, pi].
 float TurnBetween(float a, float b)
 {
-    float d = std::remainder(a - b, 2.0f * kPi);
+    float d = std::remainder(a - b, 2.0f * kNotchPi);
     return d;
 }
 
@@ -232,9 +232,9 @@ void CDesignView::ToolNotch(unsigned kind, float x, float y)
             xor_.Draw(marker.get());
             float d;
             if (typed)
-                d = TypedNumber(x) * kPi / 180.0f; // an absolute direction
+                d = TypedNumber(x) * kNotchPi / 180.0f; // an absolute direction
             else if (KeyHeld(VK_CONTROL))
-                d = DirectionAt(*line, mx, my) + kPi / 2.0f;
+                d = DirectionAt(*line, mx, my) + kNotchPi / 2.0f;
             else
                 d = std::atan2(y - my, x - mx);
             SetNotchMarker(marker.get(), mx, my, d);
@@ -278,7 +278,7 @@ void CDesignView::StartFreeNotch(CDrawObj* entity, float x, float y)
     if (!copy)
         return;
     const float a = DirectionAt(*line, px, py);
-    const float d = a < kPi / 2.0f ? a + kPi / 2.0f : a - kPi / 2.0f;
+    const float d = a < kNotchPi / 2.0f ? a + kNotchPi / 2.0f : a - kNotchPi / 2.0f;
     auto point = std::make_unique<CDrawPoint>(px, py);
     point->m_nDotShape = kNotchPointStyle;
     point->m_fAngle = d;
@@ -306,10 +306,10 @@ void CDesignView::PreviewNotch(unsigned, float x, float y)
         const float mx = point->GetPointX(0), my = point->GetPointY(0);
         CXorDrawing xor_(*this);
         xor_.Draw(marker.get());
-        const float d = KeyHeld(VK_CONTROL) ? DirectionAt(*line, mx, my) + kPi / 2.0f : std::atan2(y - my, x - mx);
+        const float d = KeyHeld(VK_CONTROL) ? DirectionAt(*line, mx, my) + kNotchPi / 2.0f : std::atan2(y - my, x - mx);
         SetNotchMarker(marker.get(), mx, my, d);
         xor_.Draw(marker.get());
-        PostShownValue(d * 180.0f / kPi, false);
+        PostShownValue(d * 180.0f / kNotchPi, false);
     }
     doc->PushPicked(point.release(), kNotch);
     doc->PushPicked(entity.release(), kNotch);
@@ -425,7 +425,7 @@ void CDesignView::NotchOnPiece(CDrawPiece* piece, CDrawObj* element, float x, fl
     std::unique_ptr<CDrawNotches> edit;
     if (existing) {
         edit = CopyOf(existing);
-        edit->m_afRelAngle.fill(-kPi / 2.0f);
+        edit->m_afRelAngle.fill(-kNotchPi / 2.0f);
         edit->m_afAngle.fill(0.0f);
     } else {
         edit = std::make_unique<CDrawNotches>();
@@ -575,9 +575,9 @@ void CDesignView::ToolNotchAngle(unsigned kind, float x, float y)
     const FloatPoint p = at[0];
     float d;
     if (typed)
-        d = TypedNumber(x) * kPi / 180.0f;
+        d = TypedNumber(x) * kNotchPi / 180.0f;
     else if (KeyHeld(VK_CONTROL) || KeyHeld(VK_SHIFT))
-        d = DirectionAt(*line, p.x, p.y) + kPi / 2.0f;
+        d = DirectionAt(*line, p.x, p.y) + kNotchPi / 2.0f;
     else
         d = std::atan2(y - p.y, x - p.x);
     if (std::fabs(TurnBetween(d, line->GetAngle(nullptr, nullptr))) < kAlongElement)
@@ -588,7 +588,7 @@ void CDesignView::ToolNotchAngle(unsigned kind, float x, float y)
             xor_.Draw(group);
         group->m_afRelAngle.fill(0.0f);
         group->m_afAngle[static_cast<size_t>(i)] = d;
-        PostShownValue(d * 180.0f / kPi, false);
+        PostShownValue(d * 180.0f / kNotchPi, false);
         group->BuildMarks(nullptr, nullptr);
         xor_.Draw(group);
         NotchAngleShown = true;
@@ -619,11 +619,11 @@ void CDesignView::PreviewNotchAngle(unsigned, float x, float y)
     CPointList at;
     if (line->PointsAtDistance(group->m_afPosition[static_cast<size_t>(i)], &at, nullptr) && at.GetSize() > 0) {
         const FloatPoint p = at[0];
-        const float d = KeyHeld(VK_CONTROL) || KeyHeld(VK_SHIFT) ? DirectionAt(*line, p.x, p.y) + kPi / 2.0f
+        const float d = KeyHeld(VK_CONTROL) || KeyHeld(VK_SHIFT) ? DirectionAt(*line, p.x, p.y) + kNotchPi / 2.0f
                                                                  : std::atan2(y - p.y, x - p.x);
         if (std::fabs(TurnBetween(d, line->GetAngle(nullptr, nullptr))) >= kAlongElement) {
             group->m_afAngle[static_cast<size_t>(i)] = d;
-            PostShownValue(d * 180.0f / kPi, false);
+            PostShownValue(d * 180.0f / kNotchPi, false);
             group->BuildMarks(nullptr, nullptr);
         }
     }
