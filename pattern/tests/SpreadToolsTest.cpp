@@ -120,6 +120,41 @@ TEST_F(SpreadToolsTest, CountFourInEveryUnitSpreadsTheRectangleAtThreeLines)
     }
 }
 
+TEST_F(SpreadToolsTest, AFourPartSplitMoveFansOutAPieceWithSeamAllowance)
+{
+    // 160 x 120 with 10 mm of seam all round; openings of 10 at the bottom and 20 at the top.
+    CDrawPiece* piece = MakePiece(-80, -60, 160, 120);
+    std::vector<CDrawObj*> elements(piece->m_pOutline->GetChildren().begin(), piece->m_pOutline->GetChildren().end());
+    const std::vector<int> starts(elements.size(), 0);
+    const std::vector<float> widths(elements.size(), 10.0f);
+    piece->SetSeamAllowance(elements.data(), starts.data(), widths.data(), static_cast<int>(elements.size()));
+    ASSERT_EQ(piece->GetEntityCount(CDrawPiece::PART_SEAM), 4);
+    ASSERT_TRUE(Doc().AddObject(piece));
+    m_base = UndoCount();
+    Start(kSplitMove);
+    Click(0, -60);
+    RightClick(0, 0);
+    Click(0, 60);
+    RightClick(0, 0);
+    TypeValue(4);
+    TypeValue(10);
+    TypeValue(20);
+    Click(-80, 0);
+    ASSERT_EQ(Recorded(), 1);
+    CDrawPiece* spread = ThePiece();
+    EXPECT_EQ(piece_test::CheckPieceInvariants(*spread), "");
+    const auto [lo, hi] = OutlineXRange(*spread);
+    EXPECT_NEAR(lo, -80.0f, 0.01f);
+    // Each part turns as its opening grows from 10 at the bottom to 20 at the top.
+    EXPECT_GT(hi, 80.0f + 3 * 10.0f);
+    EXPECT_LT(hi, 80.0f + 3 * 20.0f + 0.05f);
+    EXPECT_EQ(spread->GetEntityCount(CDrawPiece::PART_SEAM), spread->GetEntityCount(CDrawPiece::PART_OUTLINE))
+        << "the seam allowance follows the new outline";
+    View().Invalidate(true);
+    CToolHarness::Flush();
+    EXPECT_TRUE(m_h->WritePictureIfAsked("SPLIT_MOVE_PICTURE", Grab()));
+}
+
 TEST_F(SpreadToolsTest, BothMovesAreGivenInOneManner)
 {
     enum Input { Number, Offset, ClickAt, Absolute };

@@ -306,8 +306,10 @@ void CDesignView::ToolPieceEqualSplitMove(unsigned kind, float x, float y)
         DrawVertexMarks(dc, piece, 1);
         ReleaseDC(dc);
         MarkPickedEntity(edge);
-        if (step == 0)
-            doc->AddToSelection(reinterpret_cast<CDrawObj**>(&piece), 1, false, false);
+        if (step == 0) {
+            CDrawObj* pick = piece;
+            doc->AddToSelection(&pick, 1, false, false);
+        }
         CDrawComposite* chain = NewPickChain();
         chain->CDrawComposite::AddChild(edge);
         doc->PushPicked(chain, cmd);
@@ -540,7 +542,8 @@ void CDesignView::PickFirstCut(float x, float y)
     ReleaseDC(dc);
     if (taken)
         MarkPickedEntity(taken);
-    doc->AddToSelection(reinterpret_cast<CDrawObj**>(&piece), 1, false, false);
+    CDrawObj* pick = piece;
+    doc->AddToSelection(&pick, 1, false, false);
     CDrawComposite* chain = NewPickChain();
     if (taken)
         chain->CDrawComposite::AddChild(taken);
