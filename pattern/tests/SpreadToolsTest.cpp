@@ -161,9 +161,9 @@ TEST_F(SpreadToolsTest, BothMovesAreGivenInOneManner)
     struct Case {
         const char* name;
         Input first, second;
-        float a, b;          // the values typed or the x of the clicks (y 0)
-        bool refused;        // with the same-manner message
-        float width;         // the spread piece's width when taken
+        float a, b;   // the values typed or the x of the clicks (y 0)
+        bool refused; // with the same-manner message
+        float width;  // the spread piece's width when taken
     };
     const Case cases[] = {
         {"two numbers, 2.5 kept", Number, Number, 2.5f, 2.5f, false, 107.5f},
@@ -184,10 +184,18 @@ TEST_F(SpreadToolsTest, BothMovesAreGivenInOneManner)
         ASSERT_EQ(Step(), 5);
         auto give = [&](Input in, float v) {
             switch (in) {
-            case Number: TypeValue(v); break;
-            case Offset: TypeOffset(v, 0); break;
-            case ClickAt: Click(v, 0); break;
-            case Absolute: TypePoint(v, 0); break;
+            case Number:
+                TypeValue(v);
+                break;
+            case Offset:
+                TypeOffset(v, 0);
+                break;
+            case ClickAt:
+                Click(v, 0);
+                break;
+            case Absolute:
+                TypePoint(v, 0);
+                break;
             }
         };
         give(c.first, c.a);

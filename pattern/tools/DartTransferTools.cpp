@@ -400,12 +400,12 @@ void CDesignView::ToolDartMerge(unsigned kind, float x, float y)
         }
         piece->NumberParts();
         std::unique_ptr<CDrawPiece> copy(dynamic_cast<CDrawPiece*>(CloneObject(piece)));
-        auto* moving = copy ? dynamic_cast<CDrawDart*>(
-                                  piece_work_copy::Counterpart(*piece, *copy, doc->GetSelectedAt(1)))
-                            : nullptr;
-        auto* fixed = copy ? dynamic_cast<CDrawDart*>(
-                                 piece_work_copy::Counterpart(*piece, *copy, doc->GetSelectedAt(2)))
-                           : nullptr;
+        auto* moving =
+            copy ? dynamic_cast<CDrawDart*>(piece_work_copy::Counterpart(*piece, *copy, doc->GetSelectedAt(1)))
+                 : nullptr;
+        auto* fixed = copy
+                          ? dynamic_cast<CDrawDart*>(piece_work_copy::Counterpart(*piece, *copy, doc->GetSelectedAt(2)))
+                          : nullptr;
         // A merge that cannot be done leaves the piece as it is.
         if (moving && fixed && moving != fixed && copy->MergeDarts(fixed, moving, centre)) {
             // The merge turned part of the outline: its seam allowance, corners and marks follow.

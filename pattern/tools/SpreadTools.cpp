@@ -105,29 +105,41 @@ bool Crosses(const CDrawObj* a, const CDrawObj* b)
 // dissolved or the user kept it: the piece is then to be thrown away.
 bool ClearCrossedFeatures(CDrawPiece& piece, const std::vector<const CDrawObj*>& cuts)
 {
-    if (!piece.m_pFeatures)
-        return true;
+    // The line of a pleat record (its fold while closed, its lines while open) or the legs of a
+    // dart record, when the cut crosses it; null otherwise.
+    auto crossedPart = [&](CDrawObj* record, const CDrawObj* cut) -> CDrawObj* {
+        CDrawObj* part = nullptr;
+        if (auto* pleat = dynamic_cast<CDrawPleat*>(record))
+            part = pleat->m_bClosed ? piece.GetPleatPartner9(pleat) : piece.GetPleatPartner10(pleat);
+        else if (auto* dart = dynamic_cast<CDrawDart*>(record))
+            part = piece.GetDartSidePartner(dart);
+        return part && Crosses(part, cut) ? part : nullptr;
+    };
     for (const CDrawObj* cut : cuts) {
-        if (!cut)
-            continue;
-        const std::vector<CDrawObj*> records = piece.m_pFeatures->m_children;
-        for (CDrawObj* record : records) {
-            if (!record || !piece.ContainsEntity(record))
-                continue;
-            if (auto* pleat = dynamic_cast<CDrawPleat*>(record)) {
-                CDrawObj* line = pleat->m_bClosed ? piece.GetPleatPartner9(pleat) : piece.GetPleatPartner10(pleat);
-                if (!line || !Crosses(line, cut))
-                    continue;
-                CDrawObj* mark = piece.GetPleatPartner13(pleat);
-                piece.RemoveEntity(line, true);
-                if (mark && mark != line)
-                    piece.RemoveEntity(mark, true);
-                piece.RemoveEntity(pleat, true);
-            } else if (auto* dart = dynamic_cast<CDrawDart*>(record)) {
-                CDrawObj* legs = piece.GetDartSidePartner(dart);
-                if (legs && Crosses(legs, cut) && !piece.DissolveDart(dart))
+        // Each removal changes the feature block: look again from its start until no record of
+        // it is crossed (each round takes one record away).
+        for (size_t rounds = piece.m_pFeatures ? piece.m_pFeatures->m_children.size() : 0; rounds > 0; --rounds) {
+            if (!piece.m_pFeatures)
+                return true;
+            CDrawObj* record = nullptr;
+            CDrawObj* part = nullptr;
+            for (CDrawObj* f : piece.m_pFeatures->m_children)
+                if (f && (part = crossedPart(f, cut)) != nullptr) {
+                    record = f;
+                    break;
+                }
+            if (!record)
+                break;
+            if (auto* dart = dynamic_cast<CDrawDart*>(record)) {
+                if (!piece.DissolveDart(dart))
                     return false;
+                continue;
             }
+            CDrawObj* mark = piece.GetPleatPartner13(record);
+            piece.RemoveEntity(part, true);
+            if (mark && mark != part)
+                piece.RemoveEntity(mark, true);
+            piece.RemoveEntity(record, true);
         }
     }
     return true;
@@ -338,7 +350,7 @@ void CDesignView::ToolPieceEqualSplitMove(unsigned kind, float x, float y)
         return;
     }
     case 4: {
-        if (!(kind & kTypedBit))  {
+        if (!(kind & kTypedBit)) {
             EndTool();
             return;
         }
@@ -526,8 +538,10 @@ void CDesignView::PickFirstCut(float x, float y)
             // The first crossing is the one nearer the click, told by the end of the line it
             // lies nearer to.
             const FloatPoint click{x, y};
-            const FloatPoint nearer = Dist(click, crossings[0]) < Dist(click, crossings[1]) ? crossings[0] : crossings[1];
-            const FloatPoint farther = nearer.x == crossings[0].x && nearer.y == crossings[0].y ? crossings[1] : crossings[0];
+            const FloatPoint nearer =
+                Dist(click, crossings[0]) < Dist(click, crossings[1]) ? crossings[0] : crossings[1];
+            const FloatPoint farther =
+                nearer.x == crossings[0].x && nearer.y == crossings[0].y ? crossings[1] : crossings[0];
             loose->m_nTag = Dist(nearer, First(loose)) <= Dist(farther, First(loose)) ? 0 : 1;
             taken = loose;
         }
