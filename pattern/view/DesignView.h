@@ -1364,6 +1364,84 @@ public:
 
     // ---- Split move, cut and move, dart transfer tools (tools/SpreadTools.cpp, tools/DartTransferTools.cpp) ----
 
+    static constexpr unsigned kEqualSplitMoveCommand = 32864;
+    static constexpr unsigned kCutMoveCommand = 32866;
+    static constexpr unsigned kDartRatioSplitCommand = 32853;
+    static constexpr unsigned kDartEqualMoveCommand = 32854;
+    static constexpr unsigned kDartMergeCommand = 32856;
+    // The counts of equal parts 样片等分割移动 takes; others are refused and may be typed again.
+    static constexpr int kMinSplitMoveCount = 2;
+    static constexpr int kMaxSplitMoveCount = 1000;
+    // The dart-move lines 比率分省 takes: one ratio each in its array of this many entries.
+    static constexpr int kMaxDartRatioLines = 100;
+
+    // 样片等分割移动 (32864): two runs of outline edges of one piece facing each other (each a
+    // chain of touching edges, a right click ends it), a typed count n (2 to kMaxSplitMoveCount),
+    // the moves at the first and at the second ends of the division lines (two clicks, or typed
+    // numbers, offsets or points, both the same manner), then a click on the side that stays.
+    // The n - 1 lines joining the sides' dividing points become inner lines of a copy of the
+    // piece, which is slashed and spread at them (pleats they cross are removed, darts they
+    // cross dissolved after the dart's question) and takes the piece's place, one undo step. An
+    // unfolded symmetric piece is not taken.
+    void ToolPieceEqualSplitMove(unsigned kind, float x, float y);
+    // 样片剪开移动 (32866): the piece and its cut lines (free lines crossing its outline twice, or
+    // inner lines of it; a right click ends the picking), the moves at the first and the second
+    // crossings, then a click on the side that stays. A copy of the piece is slashed and spread
+    // at the lines and takes the piece's place; the free lines that became its inner lines leave
+    // the document in the same undo step, the others stay.
+    void ToolPieceCutMove(unsigned kind, float x, float y);
+    // 比率分省 (32853): the transfer centre, a piece and its dart, the dart-move lines (a right
+    // click ends them; a line meeting the outline within 0.1 of an element's end is not taken,
+    // nor more than kMaxDartRatioLines), then one typed ratio per line (in centimetres a typed
+    // 10 is the ratio 1). The split runs on a copy of the piece after the last ratio; the copy
+    // and the free move lines leave or come in one undo step. A split that fails changes nothing
+    // and asks for the ratios again from the first line.
+    void ToolDartRatioSplit(unsigned kind, float x, float y);
+    // 等分移省 (32854): a piece and its dart, then dart-move lines; the right click moves the dart
+    // into equal parts at them on a copy of the piece, which takes its place with the free move
+    // lines gone, one undo step. Without a move line the right click ends the tool unchanged; a
+    // move that fails keeps the tool at its step.
+    void ToolDartEqualMove(unsigned kind, float x, float y);
+    // 省合并 (32856): a piece and the dart to move, the fixed dart (another dart of the piece),
+    // then the merge centre: the merge runs on a copy (its seam allowance, corners and marks laid
+    // again) that takes the piece's place, one undo step; a merge that fails changes nothing. A
+    // right click ends the tool at any step.
+    void ToolDartMerge(unsigned kind, float x, float y);
+
+    // The transfer centre of 比率分省, set at its step 0.
+    CDrawPoint DartTransferCentre;
+    // The ratios typed so far at 比率分省's last step (they are kept in the index array).
+    int DartRatioCount = 0;
+
+private:
+    // The moves of the two spread tools, kept in the index array from entry `base`: per move the
+    // given-by-click flag, x and y (x and y as float bits; a single typed number has y 999999).
+    // The first move; false when the input gives none.
+    bool TakeFirstSpreadMove(unsigned kind, float x, float y, int base);
+    // The second move, after the same-manner rule; false (with the message for a breach) when
+    // the input gives none.
+    bool TakeSecondSpreadMove(unsigned kind, float x, float y, int base);
+    // The spread tools' last steps at the reference point (x, y).
+    void ApplyEqualSplitMove(float x, float y);
+    void ApplyCutMove(float x, float y);
+    // The picks of 样片剪开移动 at step 0 and 1.
+    void PickFirstCut(float x, float y);
+    void PickFurtherCut(float x, float y);
+    // The division lines of 样片等分割移动 drawn in XOR between the sides of the pick stack.
+    void DrawSplitMoveLines(int n);
+    // The dart tools' pick of a piece and its dart at (x, y): appended to the selection when the
+    // dart is not capped (else cappedText is shown); false when nothing was taken.
+    bool PickPieceDart(unsigned cmd, float x, float y, const char* cappedText);
+    // A dart-move line at (x, y) for the selection's piece: an inner line of it or a free line of
+    // the document; null when there is none (or, with vertexTest, when it meets the outline at an
+    // element's end).
+    CDrawObj* DartMoveLineAt(float x, float y, bool vertexTest);
+    // The dart-move line of the selection (entry 2 + i) drawn in XOR.
+    void DrawDartMoveLine(int i);
+    // The ratio split or the equal move on a copy of the selection's piece; true when the copy
+    // took the piece's place.
+    bool ApplyDartTransfer(bool ratioSplit);
+
 public:
 
     // ---- Align, vertical, horizontal and similar tools (tools/AlignTools.cpp) ----
