@@ -179,6 +179,7 @@ protected:
 TEST_F(AnnotatedPieceTest, APieceWithALabelADimensionAndATopstitchRoundTripsThroughAPatternFile)
 {
     View().TextColor = RGB(255, 255, 0);
+    View().TextFont.lfHeight = -40; // 10 mm a line
     Start(32925);
     Click(75, -100);
     Click(20, -20);
