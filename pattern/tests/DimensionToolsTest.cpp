@@ -4,6 +4,7 @@
 // does not depend on the order of its points, the angle dimension keeps its radius of 20 when
 // placed near the vertex and refuses the first line as the second; each is one undo step that
 // gives the piece back byte for byte; the commands from 标注 and its toolbar.
+#include "PieceTestSupport.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
@@ -290,6 +291,34 @@ TEST_F(DimensionToolsTest, ARightClickAtAnyStepLeavesThePieceAsItWas)
         EXPECT_EQ(Doc().GetPickedCount(), 0);
         ExpectNothingRecorded();
     }
+}
+
+// A click on a member of an outline chain (the straight part of an edge that carries a dart)
+// dimensions the chain, the whole net edge.
+class DimensionChainTest : public CToolTest {};
+
+TEST_F(DimensionChainTest, AMemberOfAnOutlineChainStandsForItsChain)
+{
+    CDrawDimension::TypeDialogFn old = CDrawDimension::SetTypeDialog([](CDrawDimension::TypeChoice& choice) {
+        choice.kind = DIM_WIDTH;
+        return true;
+    });
+    Doc().AddObject(piece_test::MakeDartPiece());
+    Start(kElement);
+    Click(80, 0); // the chain's third member
+    Move(50, -20);
+    Click(50, -20);
+    CDrawDimension::SetTypeDialog(std::move(old));
+    auto* piece = dynamic_cast<CDrawPiece*>(Doc().GetObjectAt(0));
+    ASSERT_NE(piece, nullptr);
+    EXPECT_GE(piece->FindRelation(piece->GetOutlineElement(0), static_cast<int>(PRT_DIMENSION) + static_cast<int>(DIM_WIDTH)), 0);
+    const CDrawDimension* dim = nullptr;
+    for (int i = 0; i < piece->m_pMarks->GetChildCount(); ++i)
+        if (auto* m = dynamic_cast<CDrawDimension*>(piece->m_pMarks->GetChild(i)))
+            if (m->m_nKind == DIM_WIDTH && std::fabs(m->GetPointY(0) + 20.0f) < 1e-3f)
+                dim = m;
+    ASSERT_NE(dim, nullptr);
+    EXPECT_NEAR(std::fabs(dim->GetPointX(1) - dim->GetPointX(0)), 100.0f, 1e-3f);
 }
 
 TEST(DimensionProgramTest, TheToolsRunFromTheAnnotationMenuAndToolbar)

@@ -5,6 +5,7 @@
 // byte for byte. A piece with a label, a dimension and a topstitch made by the tools round-trips
 // through a pattern file; the commands from 标注 and its toolbar.
 #include "Dialog.h"
+#include "PieceTestSupport.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
@@ -148,6 +149,34 @@ TEST_F(TopstitchToolsTest, AMissKeepsTheStepAndARightClickEndsWithNothingRecorde
         EXPECT_EQ(View().CurrentCommand, 0u);
         EXPECT_EQ(Doc().GetIndexCount(), 0);
         ExpectNothingRecorded();
+    }
+}
+
+// A net edge that carries a dart: a click on one of its members picks the whole chain, whose
+// members other than the dart's legs are stitched each on their own.
+class TopstitchDartEdgeTest : public CToolTest {};
+
+TEST_F(TopstitchDartEdgeTest, AClickOnAMemberOfTheDartEdgeStitchesTheChainAroundTheDart)
+{
+    Doc().AddObject(piece_test::MakeDartPiece());
+    Start(kSingle);
+    Click(80, 0); // the chain's third member
+    EXPECT_EQ(TypeValue(5), -1);
+    auto* piece = dynamic_cast<CDrawPiece*>(Doc().GetObjectAt(0));
+    ASSERT_NE(piece, nullptr);
+    EXPECT_GE(piece->FindRelation(piece->GetOutlineElement(0), PRT_TOPSTITCH), 0);
+    ASSERT_NE(piece->m_pMarks, nullptr);
+    const CDrawTopstitch* stitch = nullptr;
+    for (int i = 0; i < piece->m_pMarks->GetChildCount(); ++i)
+        if (auto* m = dynamic_cast<CDrawTopstitch*>(piece->m_pMarks->GetChild(i)))
+            stitch = m;
+    ASSERT_NE(stitch, nullptr);
+    // The two straight members beside the dart, one line each; the legs get none.
+    EXPECT_EQ(stitch->GetChildCount(), 2);
+    for (int i = 0; i < stitch->GetChildCount(); ++i) {
+        const CDrawObj* line = stitch->GetChild(i);
+        for (int k = 0; k < line->GetPointCount(); ++k)
+            EXPECT_FALSE(line->GetPointX(k) > 40.5f && line->GetPointX(k) < 59.5f) << line->GetPointX(k);
     }
 }
 
