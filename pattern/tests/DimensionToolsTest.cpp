@@ -137,7 +137,8 @@ TEST_F(DimensionToolsTest, TheElementDimensionLineRunsThroughThePlacementClick)
         EXPECT_NEAR(std::fabs(dim.GetPointY(1) - dim.GetPointY(0)), 100.0f, 1e-3f);
         EXPECT_TRUE(dim.m_dwState & DOS_VALID);
         EXPECT_FALSE(dim.m_dwState & DOS_HIDDEN);
-        // The tool starts over.
+        // The tool starts over, keeping its cursor.
+        EXPECT_EQ(View().ToolCursor, 2);
         EXPECT_EQ(View().CurrentCommand, kElement);
         EXPECT_EQ(Step(), 0);
         EXPECT_EQ(Doc().GetPickedCount(), 0);

@@ -270,7 +270,8 @@ void CDesignView::ToolDimensionElement(unsigned kind, float x, float y)
     if (step != 1)
         return;
     PlaceLinearDimension(kElement, x, y);
-    // Placed or not, the tool starts over for the next dimension.
+    // Placed or not, the tool starts over for the next dimension, keeping its cursor.
+    SavedToolCursor = ToolCursor;
     RestartTool();
 }
 
