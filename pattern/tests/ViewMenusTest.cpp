@@ -163,9 +163,9 @@ protected:
 
 // ---- Which menu a right click opens ----
 
-// With no tool, a free text shows 属性, 移动 and 旋转; a text of a pattern piece only 属性. The
-// text's commands are not handled yet, so the items are disabled and choosing one changes
-// nothing. The menu shows at the screen point of the release; the model and client point are kept.
+// With no tool, a free text shows 属性, 移动 and 旋转; a text of a pattern piece only 属性, each
+// offered. The menu shows at the screen point of the release; the model and client point are kept.
+// (What the items do: TextLabelToolsTest.)
 TEST_F(ViewMenusTest, ATextShowsItsMenuWithoutMoveAndRotateInsideAPiece)
 {
     Doc().AddObject(MakeText(-150, 60));
@@ -182,12 +182,12 @@ TEST_F(ViewMenusTest, ATextShowsItsMenuWithoutMoveAndRotateInsideAPiece)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"free text", -130, 55, {"属性 (off)", "移动 (off)", "旋转 (off)"}},
-        {"text of a piece", 60, -65, {"属性 (off)"}},
+        {"free text", -130, 55, {"属性", "移动", "旋转"}},
+        {"text of a piece", 60, -65, {"属性"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CPopupMenuCapture capture(ID_TEXT_PROPERTIES);
+        CPopupMenuCapture capture; // closed with nothing chosen
         RightClick(c.x, c.y);
         CToolHarness::Flush();
         ASSERT_EQ(capture.m_shown.size(), 1u);

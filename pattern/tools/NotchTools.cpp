@@ -15,6 +15,7 @@
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "bars/PieceBar.h"
+#include "base/BaseHelpers.h"
 #include "base/DrawObj.h"
 #include "base/PointList.h"
 #include "dialogs/NotchAttrDlg.h"

@@ -1299,6 +1299,85 @@ public:
 
     // ---- Text labels and their menu, dimensions, topstitches (tools/TextLabelTools.cpp, tools/DimensionTools.cpp, tools/TopstitchTools.cpp) ----
 
+    // 文字标注 (32925): a click on a pattern piece (or straight on empty space, which is then the
+    // first corner), then the two corners of a rectangle larger than 5 mm each way whose
+    // upper-left corner becomes the label's anchor; the text, angle, font and colour come from the
+    // text dialog 261 (font and colour kept in TextFont and TextColor). A label on a piece joins
+    // its inner entities (the piece replaced by an edited copy), a free one the document: one undo
+    // step either way. The tool then starts over; a right click ends it. Index array entry 0: the
+    // piece's slot (-1 for a free label); the pick stack holds only the rubber rectangle.
+    static constexpr unsigned kTextLabelCommand = 32925;
+    void ToolTextLabel(unsigned kind, float x, float y);
+    void PreviewTextLabel(unsigned kind, float x, float y);
+
+    // 元素标注 (32927): an element of a pattern piece, then the place of the dimension line: a
+    // dimension of the whole element (its kind from dialog 262) becomes a mark of the piece when
+    // its value is above 5 mm, and the tool starts over. 部分标注 (32928): the element, two points
+    // on it, then the place: the dimension of the stretch between them, kept only when valid; the
+    // tool ends. 角度标注 (32929): two lines of a piece that meet, each clicked near the corner,
+    // then the radius (the pointer's distance from the vertex when above 10 mm): the angle
+    // dimension becomes a mark of the piece; the tool ends. Each dimension is one undo step (the
+    // piece replaced by an edited copy). Index array: entry 0 the piece's slot, entry 1 the
+    // element's part index (the first line's for the angle); the pick stack holds the first
+    // point, the dimension being made (not drawn) and its rubber band.
+    static constexpr unsigned kDimensionElementCommand = 32927;
+    static constexpr unsigned kDimensionPartialCommand = 32928;
+    static constexpr unsigned kDimensionAngleCommand = 32929;
+    void ToolDimensionElement(unsigned kind, float x, float y);
+    void PreviewDimensionElement(unsigned kind, float x, float y);
+    void ToolDimensionPartial(unsigned kind, float x, float y);
+    void PreviewDimensionPartial(unsigned kind, float x, float y);
+    void ToolDimensionAngle(unsigned kind, float x, float y);
+    void PreviewDimensionAngle(unsigned kind, float x, float y);
+
+    // 单压线 (32912) and 双压线 (32913): a net edge of a pattern piece (of two outline elements
+    // under the click the later one), then one or two typed distances: a topstitch of that many
+    // stitch lines becomes a mark of the piece (the piece replaced by an edited copy, one undo
+    // step), and the tool ends. Only typed numbers are taken after the pick; one that is not a
+    // finite number changes nothing. Index array: entry 0 the piece's slot, entry 1 the edge's
+    // position in the outline, entry 2 (double) the first distance as float bits.
+    static constexpr unsigned kTopstitchSingleCommand = 32912;
+    static constexpr unsigned kTopstitchDoubleCommand = 32913;
+    void ToolTopstitchSingle(unsigned kind, float x, float y);
+    void ToolTopstitchDouble(unsigned kind, float x, float y);
+
+    // The text menu (345) at MenuPoint: 属性 edits the label there in dialog 261 (a free label
+    // replaced by an edited copy, a label of a piece through an edited copy of its piece, found by
+    // its part index; one undo step; Cancel or an empty text changes nothing); 移动 and 旋转 start
+    // the move and rotate tools on a free label as a person's clicks would (pick, end of the
+    // picking, base point at the menu point).
+    void OnTextMenuProperties();
+    void OnTextMenuMove();
+    void OnTextMenuRotate();
+    // The text menu's commands: true when id is one of them; with ui its state is set, without
+    // it the command runs.
+    bool OnTextMenuCmdMsg(unsigned id, CCmdUI* ui);
+
+private:
+    // Step 0 of the dimension tools: the piece under (x, y) and its line-like member there into
+    // the index array; false when there is none.
+    bool PickDimensionElement(float x, float y);
+    // The dimension tools' pattern piece and element (part index of entry 1) in the document;
+    // null when they are gone.
+    CDrawPiece* DimensionPiece() const;
+    CDrawObj* DimensionElement() const;
+    // A new linear dimension of the element's stretch (dialog 262 opens), hidden on the pick
+    // stack with its rubber band drawn over it; the step and prompt become step's.
+    void StartLinearDimension(unsigned command, CDrawObj* element, float from, float to, int step);
+    // The rubber band of a linear dimension moved to the parallel through (x, y).
+    void PreviewLinearDimension(unsigned command, float x, float y);
+    // Places the dimension on the pick stack through (x, y) and, when it is valid, makes it a
+    // mark of the piece; true when a step was recorded.
+    bool PlaceLinearDimension(unsigned command, float x, float y);
+    // Puts the mark into an edited copy of the piece at entry 0, whose members at the part
+    // indices link (fitted to the copy's lines), and replaces the piece by it: one undo step.
+    // False, the mark deleted and nothing recorded, when the piece or a line is gone.
+    bool CommitPieceMark(CDrawObj* mark, int part1, int part2);
+    // The topstitch tools' steps for one or two distances.
+    void ToolTopstitch(unsigned command, int lineCount, unsigned kind, float x, float y);
+    // The text menu's move and rotate on a free label.
+    void RunTextMenuTransform(unsigned command);
+
 public:
 
     // ---- Piece membership, merge and symmetry tools (tools/PieceMembershipTools.cpp, tools/PieceMergeTools.cpp, tools/SymmetryTools.cpp) ----

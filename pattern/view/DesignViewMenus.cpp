@@ -155,6 +155,9 @@ bool CDesignView::OnMenuCmdMsg(unsigned id, CCmdUI* ui)
     // The block menu (tools/BlockTools.cpp).
     if (OnBlockMenuCmdMsg(id, ui))
         return true;
+    // The text menu (tools/TextLabelTools.cpp).
+    if (OnTextMenuCmdMsg(id, ui))
+        return true;
     void (CDesignView::*run)() = nullptr;
     switch (id) {
     case ID_MODIFY_LINE_CURVE:

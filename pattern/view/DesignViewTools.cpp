@@ -118,8 +118,8 @@ const CDesignView::ToolRow kMarkTools[] = {
     {32904, nullptr /* ToolGrainBias */, nullptr /* PreviewGrainBias */, 1, false},
     {32908, nullptr /* ToolWavePleat */, nullptr, 1, false},
     {32910, nullptr /* ToolInnerFill */, nullptr, 1, false}, // never offered
-    {32912, nullptr /* ToolTopstitchSingle */, nullptr, 1, false},
-    {32913, nullptr /* ToolTopstitchDouble */, nullptr, 1, false},
+    {32912, &CDesignView::ToolTopstitchSingle, nullptr, 1, false, 0x2}, // the distance
+    {32913, &CDesignView::ToolTopstitchDouble, nullptr, 1, false, 0x6}, // the two distances
     {32914, nullptr /* ToolDirectionFree */, nullptr /* PreviewGrainFree */, 1, false},
     {32915, nullptr /* ToolDirectionVertical */, nullptr /* PreviewGrainVertical */, 1, false},
     {32916, nullptr /* ToolDirectionParallel */, nullptr /* PreviewGrainParallel */, 1, false},
@@ -127,11 +127,11 @@ const CDesignView::ToolRow kMarkTools[] = {
     {32919, nullptr /* ToolButton */, nullptr, 1, false},
     {32923, nullptr /* ToolHole */, nullptr, 1, false},
     {32924, &CDesignView::ToolNotch, &CDesignView::PreviewNotch, 8, false, 0x4}, // the angle
-    {32925, nullptr /* ToolTextLabel */, nullptr /* PreviewTextLabel */, 1, false},
+    {32925, &CDesignView::ToolTextLabel, &CDesignView::PreviewTextLabel, 1, false},
     {32926, nullptr /* ToolRegion */, nullptr, 1, false}, // never offered
-    {32927, nullptr /* ToolDimensionElement */, nullptr /* PreviewDimensionElement */, 1, false},
-    {32928, nullptr /* ToolDimensionPartial */, nullptr /* PreviewDimensionPartial */, 1, false},
-    {32929, nullptr /* ToolDimensionAngle */, nullptr /* PreviewDimensionAngle */, 1, false},
+    {32927, &CDesignView::ToolDimensionElement, &CDesignView::PreviewDimensionElement, 1, false},
+    {32928, &CDesignView::ToolDimensionPartial, &CDesignView::PreviewDimensionPartial, 1, false},
+    {32929, &CDesignView::ToolDimensionAngle, &CDesignView::PreviewDimensionAngle, 1, false},
     {32930, &CDesignView::ToolNotchAngle, &CDesignView::PreviewNotchAngle, 1, false, 0x4}, // the angle
 };
 
