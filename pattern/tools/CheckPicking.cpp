@@ -5,13 +5,11 @@
 #include "lines/DrawLineBase.h"
 #include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
+#include "tools/ToolHelpers.h"
 
 namespace checkpicking {
 
-CDrawPiece* AsPiece(CDrawObj* e)
-{
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
+using toolhelpers::AsPiece;
 
 CDrawLineBase* AsLine(CDrawObj* e)
 {

@@ -4,6 +4,8 @@
 // lines, outline neighbours of the base lines.
 #pragma once
 
+#include "tools/ToolHelpers.h"
+
 class CDrawLineBase;
 class CDrawObj;
 class CDrawPiece;
@@ -11,7 +13,7 @@ class CPatternData;
 
 namespace checkpicking {
 
-CDrawPiece* AsPiece(CDrawObj* e);
+using toolhelpers::AsPiece;
 CDrawLineBase* AsLine(CDrawObj* e);
 
 // The number of outline elements of the piece (0 for none).

@@ -7,6 +7,7 @@
 // stack: the first point, the dimension being made (not drawn, linked to the document's element
 // only to measure) and its rubber band. The last click puts the dimension into an edited copy of
 // the piece, linked to the copy's lines, and the copy replaces the piece as one undo step.
+#include "tools/ToolHelpers.h"
 #include "view/DesignView.h"
 
 #include "app/DesignDoc.h"
@@ -38,10 +39,7 @@ constexpr float kSmallestRadius = 10.0f;
 // State bit of an entity that is not drawn.
 constexpr uint32_t kNotDrawn = DOS_HIDDEN;
 
-CDrawPiece* AsPiece(CDrawObj* e)
-{
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
+using toolhelpers::AsPiece;
 
 const CDrawLineBase* AsLine(const CDrawObj* e)
 {

@@ -12,6 +12,7 @@
 // an entity the drag squeezed on the way (a line whose ends met for a moment) is judged by where
 // it ends. Free entities wait in the selection list, marked picked and hidden; the members of a
 // pattern piece are edited in a copy of the piece (KeyPointPiece), which then replaces it.
+#include "tools/ToolHelpers.h"
 #include "view/DesignView.h"
 
 #include "VirtualKeys.h"
@@ -82,10 +83,7 @@ CDrawCurve* AsFreeCurve(CDrawObj* e)
     return dynamic_cast<CDrawCurve*>(e);
 }
 
-CDrawPiece* AsPiece(CDrawObj* e)
-{
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
+using toolhelpers::AsPiece;
 
 // Whether obj is one of the document's entities (compared as addresses only).
 bool DocumentHolds(const CDesignDoc* doc, const CDrawObj* obj)

@@ -8,6 +8,7 @@
 // its own copy on the pick stack, so that another command that ends it, or takes the piece away,
 // leaves nothing dangling.
 #include "base/BaseHelpers.h"
+#include "tools/ToolHelpers.h"
 #include "view/DesignView.h"
 
 #include "MessageBox.h"
@@ -54,10 +55,7 @@ bool KeyHeld(unsigned vk)
     return (GetKeyState(vk) & 0x8000) != 0;
 }
 
-CDrawPiece* AsPiece(CDrawObj* e)
-{
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
+using toolhelpers::AsPiece;
 
 CPieceBar* PieceBar()
 {

@@ -44,10 +44,7 @@ bool IsTypedValue(unsigned kind)
     return (kind & 0x800000u) != 0;
 }
 
-CDrawPiece* AsPiece(CDrawObj* e)
-{
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
+using toolhelpers::AsPiece;
 
 CPieceBar* PieceBar()
 {

@@ -40,7 +40,7 @@ constexpr unsigned kCutMoveCmd = CDesignView::kCutMoveCommand;
 
 // The second coordinate of a single typed number: there is none.
 constexpr float kNoSecondValue = 999999.0f;
-constexpr unsigned kTypedBit = 0x800000u;
+using toolhelpers::kTypedBit;
 constexpr unsigned kAbsoluteBit = 0x1000000u;
 constexpr const char* kSameMannerText = "请以相同的输入方式输入!";
 // Crossings of a cut line with the outline closer than this count once.

@@ -5,6 +5,7 @@
 // step; the document is not touched before that. The tool keeps the piece by its slot in the index
 // array and holds only its own rubber rectangle on the pick stack. The menu's 属性 finds a label of
 // a piece again in the piece's copy by its part index.
+#include "tools/ToolHelpers.h"
 #include "view/DesignView.h"
 
 #include "Dialog.h"
@@ -36,10 +37,7 @@ constexpr float kSmallestBox = 5.0f;
 // A client point far outside any window: a right release there only ends a tool's picking.
 constexpr int kFarAway = -5000;
 
-CDrawPiece* AsPiece(CDrawObj* e)
-{
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
+using toolhelpers::AsPiece;
 
 std::unique_ptr<CDrawObj> Clone(const CDrawObj* e)
 {

@@ -4,6 +4,7 @@
 #include "base/FloatPoint.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
+#include "pieces/DrawPiece.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,15 @@
 #include <vector>
 
 namespace toolhelpers {
+
+// The bit of a step's kind that marks a typed number or point (TOOL_TYPEDREL, TOOL_TYPEDABS).
+inline constexpr unsigned kTypedBit = 0x800000u;
+
+// The pattern piece that e is, or null.
+inline CDrawPiece* AsPiece(CDrawObj* e)
+{
+    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
+}
 
 // The document's index array keeps a tool's floats as their raw 32 bits.
 inline void StoreFloat(int* slot, float value)

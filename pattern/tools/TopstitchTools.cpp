@@ -20,15 +20,11 @@
 namespace topstitchtools {
 namespace {
 
-// The bit of a typed number's kind.
-constexpr unsigned kTypedBit = 0x800000u;
+using toolhelpers::kTypedBit;
 // The cursor of the steps that wait for a typed distance.
 constexpr int kValueCursor = 16;
 
-CDrawPiece* AsPiece(CDrawObj* e)
-{
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
+using toolhelpers::AsPiece;
 
 } // namespace
 } // namespace topstitchtools
