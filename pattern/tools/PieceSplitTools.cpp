@@ -500,12 +500,18 @@ void CDesignView::ToolReplaceNetEdge(unsigned kind, float x, float y)
             CDrawPiece* piece = AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
             if (!piece || (step == 1 && piece != NetEdgePiece))
                 return;
-            float hx = x, hy = y;
-            CDrawObj* hit = piece->HitTest(&hx, &hy, tol, DOT_LINEBASE);
+            // The outline element under the point (asked one by one: the piece's own hit test
+            // answers the piece where its reference point lies).
+            CDrawObj* hit = nullptr;
             int position = -1;
-            for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i)
-                if (piece->GetOutlineElement(i) == hit)
+            for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_OUTLINE) && position < 0; ++i) {
+                CDrawObj* e = piece->GetOutlineElement(i);
+                float hx = x, hy = y;
+                if (e && (e->m_dwType & DOT_LINEBASE) && e->HitTest(&hx, &hy, tol, 0xFFFFFFFFu)) {
+                    hit = e;
                     position = i;
+                }
+            }
             if (position < 0)
                 return;
             if (step == 1 &&

@@ -93,6 +93,36 @@ CDrawObj* Counterpart(const CDrawObj* e, const CDrawPiece& copy)
     return m;
 }
 
+// Whether e is hit at (x, y) within tol.
+bool Hits(CDrawObj* e, float x, float y, float tol)
+{
+    float hx = x, hy = y;
+    return e && e->HitTest(&hx, &hy, tol, 0xFFFFFFFFu) != nullptr;
+}
+
+// The line of the piece under (x, y), an outline element first, then an inner member; null. (The
+// piece's own hit test answers the piece where its reference point lies, which may hide a line.)
+CDrawObj* PieceLineAt(const CDrawPiece& piece, float x, float y, float tol)
+{
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_OUTLINE); ++i)
+        if (CDrawObj* e = piece.GetOutlineElement(i); e && (e->m_dwType & DOT_LINEBASE) && Hits(e, x, y, tol))
+            return e;
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_INNER); ++i)
+        if (CDrawObj* e = piece.GetInnerEntity(i); e && (e->m_dwType & DOT_LINEBASE) && Hits(e, x, y, tol))
+            return e;
+    return nullptr;
+}
+
+// The pleat record whose mark line lies under (x, y); null.
+CDrawPleat* PleatAt(const CDrawPiece& piece, float x, float y, float tol)
+{
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_FEATURES); ++i)
+        if (CDrawPleat* pleat = AsPleat(piece.GetFeatureRecord(i)))
+            if (Hits(piece.GetPleatPartner13(pleat), x, y, tol))
+                return pleat;
+    return nullptr;
+}
+
 // Whether the two line-like entities meet.
 bool Cross(const CDrawObj* a, const CDrawObj* b)
 {
@@ -237,11 +267,8 @@ void CDesignView::ToolPleatCreate(unsigned kind, float x, float y)
                 return;
             }
             const float tol = 5.0f / Scale;
-            float hx = x, hy = y;
-            CDrawObj* line = piece->HitTest(&hx, &hy, tol, DOT_LINEBASE);
+            CDrawObj* line = PieceLineAt(*piece, x, y, tol);
             bool free = false;
-            if (line && (!(line->m_dwType & DOT_LINEBASE) || line == piece))
-                line = nullptr;
             auto* composite = dynamic_cast<CDrawComposite*>(doc->TopPicked(kCreate));
             if (line && composite && composite->FindChild(line) >= 0)
                 line = nullptr; // picked already: what lies beneath is looked for
@@ -458,8 +485,7 @@ void CDesignView::FoldPleatAt(unsigned command, float x, float y)
     CDrawPiece* piece = AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
     if (!piece)
         return;
-    float hx = x, hy = y;
-    CDrawPleat* pleat = AsPleat(piece->HitTest(&hx, &hy, tol, DOT_PLEAT));
+    CDrawPleat* pleat = PleatAt(*piece, x, y, tol);
     if (!pleat)
         return;
     const bool close = command == kPleatCloseCommand;
@@ -522,8 +548,7 @@ void CDesignView::ToolPleatDelete(unsigned kind, float x, float y)
     if (!copy)
         return;
     copy->Select(false);
-    float hx = x, hy = y;
-    CDrawPleat* pleat = AsPleat(copy->HitTest(&hx, &hy, tol, DOT_PLEAT));
+    CDrawPleat* pleat = PleatAt(*copy, x, y, tol);
     if (!pleat)
         return;
     CDrawObj* lines = copy->GetPleatPartner10(pleat);
@@ -555,8 +580,7 @@ void CDesignView::ToolPleatModify(unsigned kind, float x, float y)
     std::unique_ptr<CDrawPiece> copy = CopyOf(piece);
     if (!copy)
         return;
-    float hx = x, hy = y;
-    CDrawPleat* pleat = AsPleat(copy->HitTest(&hx, &hy, tol, DOT_PLEAT));
+    CDrawPleat* pleat = PleatAt(*copy, x, y, tol);
     if (!pleat)
         return;
     // A viewer: whatever the answer, the copy goes and the document stays as it is.
