@@ -238,6 +238,7 @@ TEST_F(PieceSplitToolsTest, QuestionsForWhatHangsOnTheEdge)
     } cases[] = {
         {"seam", true, false, "净边上有缝边，样片上所有的缝边将被删除，是否继续？", 0},
         {"notch", false, true, "净边上有标注，是否继续？", -1},
+        {"notch and seam", true, true, "净边上有标注，样片上所有的缝边也将被删除，是否继续？", 0},
         {"nothing", false, false, nullptr, 1},
     };
     for (const Case& c : cases) {
@@ -247,6 +248,15 @@ TEST_F(PieceSplitToolsTest, QuestionsForWhatHangsOnTheEdge)
             TearDown();
             SetUp();
             CDrawPiece* piece = AddPiece(0, 100, false);
+            // The notch first: its row comes before the seam rows.
+            if (c.notch) {
+                auto g = std::make_unique<CDrawNotches>();
+                g->m_afSpacing[0] = 30.0f;
+                g->m_fDepth = 5.0f;
+                g->m_fWidth = 2.0f;
+                g->m_pElement = piece->GetOutlineElement(0);
+                ASSERT_TRUE(piece->AddMark(g.release()));
+            }
             std::vector<CDrawObj*> elements;
             if (c.seamOnAll)
                 for (int i = 0; i < 4; ++i)
@@ -264,14 +274,6 @@ TEST_F(PieceSplitToolsTest, QuestionsForWhatHangsOnTheEdge)
                 std::vector<int> ends(elements.size(), 0);
                 std::vector<float> widths(elements.size(), 10.0f);
                 piece->SetSeamAllowance(elements.data(), ends.data(), widths.data(), static_cast<int>(elements.size()));
-            }
-            if (c.notch) {
-                auto g = std::make_unique<CDrawNotches>();
-                g->m_afSpacing[0] = 30.0f;
-                g->m_fDepth = 5.0f;
-                g->m_fWidth = 2.0f;
-                g->m_pElement = piece->GetOutlineElement(0);
-                ASSERT_TRUE(piece->AddMark(g.release()));
             }
             piece->NumberParts();
             const int seamBefore = piece->GetEntityCount(CDrawPiece::PART_SEAM);
@@ -372,6 +374,35 @@ TEST_F(PieceSplitToolsTest, RefusedChoicesAndARunPickedFromItsMiddle)
     CDrawPiece* made = Pieces()[0];
     EXPECT_EQ(made->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
     EXPECT_EQ(piece_test::CheckPieceInvariants(*made), "");
+    EXPECT_EQ(Recorded(), 1);
+}
+
+// On a piece shown unfolded the replaced edge's mirror-twin row goes, the twin stays in the outline.
+TEST_F(PieceSplitToolsTest, TheMirrorTwinOfAReplacedEdgeStays)
+{
+    piece_test::PieceParts parts{};
+    CDrawPiece* piece = piece_test::MakeDartPiece(&parts);
+    piece_test::Unfold(piece, parts);
+    piece->NumberParts();
+    ASSERT_TRUE(Doc().AddObject(piece));
+    AddLine(100, 0, 130, 40);
+    AddLine(130, 40, 100, 80);
+    Based();
+    const CDrawObj* twin = parts.sides[2];
+    const Segment twinSegment = SegmentOf(twin);
+    CMessageBoxCapture boxes;
+    Start(kReplace);
+    Click(100, 20);
+    MoveAndRightClick(100, 20);
+    Click(115, 20);
+    Click(115, 60);
+    MoveAndRightClick(115, 60);
+    EXPECT_EQ(boxes.m_requests.size(), 1u); // the seam allowance
+    ASSERT_EQ(Pieces().size(), 1u);
+    CDrawPiece* made = Pieces()[0];
+    ASSERT_EQ(made->GetEntityCount(CDrawPiece::PART_OUTLINE), 5);
+    EXPECT_EQ(SegmentOf(made->GetOutlineElement(4)), twinSegment);
+    EXPECT_EQ(made->m_pRelations ? made->m_pRelations->Find(made->GetOutlineElement(4), PRT_MIRROR_TWIN) : -1, -1);
     EXPECT_EQ(Recorded(), 1);
 }
 

@@ -404,6 +404,24 @@ TEST_F(PleatToolsTest, CloseOpenAndDeleteNeedTheRightState)
     }
 }
 
+// A closed pleat that cannot be made again (its amounts no longer fit the edge) stays closed:
+// the copy is discarded, nothing is recorded and the tool stays.
+TEST_F(PleatToolsTest, AFailedOpenRecordsNothing)
+{
+    CDrawPiece* piece = AddPleatedPiece(12, true);
+    Pleats(*piece)[0]->m_fUpperAmount = 5000.0f;
+    Pleats(*piece)[0]->m_fLowerAmount = 5000.0f;
+    const std::vector<uint8_t> before = RecordBesideSlot(piece);
+    CMessageBoxCapture boxes;
+    const FloatPoint at = MarkMiddle(*piece, Pleats(*piece)[0]);
+    Start(kOpen);
+    Click(at.x, at.y);
+    EXPECT_EQ(View().CurrentCommand, kOpen);
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(ThePiece(), piece);
+    EXPECT_EQ(RecordBesideSlot(piece), before);
+}
+
 // On a piece shown unfolded the mirror twin is closed and opened with the pleat clicked, but not
 // deleted with it.
 TEST_F(PleatToolsTest, TheMirrorTwinFollowsCloseAndOpenNotDelete)
