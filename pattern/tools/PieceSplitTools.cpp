@@ -64,10 +64,9 @@ const CDrawLineBase* AsLine(const CDrawObj* e)
 
 bool InDocument(const CDesignDoc& doc, const CDrawObj* e)
 {
+    // Compared by address only: an entity the document let go of may be gone.
     if (!e)
         return false;
-    if (doc.GetObjectAt(e->m_nIndex) == e)
-        return true;
     for (int i = 0; i < doc.GetObjectCount(); ++i)
         if (doc.GetObjectAt(i) == e)
             return true;
