@@ -199,6 +199,7 @@ TEST_F(PieceSplitToolsTest, AnEdgeIsReplacedByTwoLinesInOneStep)
         EXPECT_EQ(Step(), 1);
         MoveAndRightClick(30, 0);
         EXPECT_EQ(Step(), 2);
+        EXPECT_NE(m_h->PromptText().find("依次顺序选择替换净边；右键结束"), std::string::npos) << m_h->PromptText();
         Click(100, 40); // a member of a piece replaces nothing
         EXPECT_EQ(Doc().GetSelectionCount(), 0);
         if (reversedPicks) {

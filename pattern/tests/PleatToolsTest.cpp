@@ -155,6 +155,7 @@ TEST_F(PleatToolsTest, KnifeWaitsForTheFallSideBoxIsBuiltAtOnce)
         Start(kCreate);
         Click(10, 0); // the piece
         EXPECT_EQ(Step(), 1);
+        EXPECT_NE(m_h->PromptText().find("选择褶中心线，按右键结束"), std::string::npos) << m_h->PromptText();
         Click(50, 60); // its inner line
         EXPECT_EQ(Step(), 2);
         MoveAndRightClick(50, 60);
