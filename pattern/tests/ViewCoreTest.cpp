@@ -118,10 +118,10 @@ TEST_F(ViewCoreTest, EveryIdOfTheFiveRangesActivatesWithItsPromptCursorHandlersA
         }
     }
     EXPECT_EQ(ids, 30 + 17 + 40 + 8 + 31 + 15);
-    // The prompt of a rowless id: the command bar shows its name.
-    Command(32842);
+    // A command whose string is its name alone: the command bar shows the name.
+    Command(32879);
     m_h->TakeMessages();
-    EXPECT_EQ(m_h->PromptText(), "褶展开");
+    EXPECT_EQ(m_h->PromptText(), "褶修改");
 }
 
 TEST_F(ViewCoreTest, ChoosingTheActiveToolAgainKeepsItsStepAndPicks)

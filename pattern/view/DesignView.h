@@ -1287,9 +1287,63 @@ public:
 
     // ---- Pleat tools: creation, open, close, delete, modify (tools/PleatTools.cpp) ----
 
+    static constexpr unsigned kPleatCreateCommand = 32841;
+    static constexpr unsigned kPleatOpenCommand = 32842;
+    static constexpr unsigned kPleatCloseCommand = 32843;
+    static constexpr unsigned kPleatDeleteCommand = 32878;
+    static constexpr unsigned kPleatModifyCommand = 32879;
+    // 褶生成 (32841): a piece, then centre lines (its inner lines or free lines of the drawing), a
+    // right click and dialog 301; a box pleat is made at once, a knife pleat after a click on the
+    // side it falls to. The piece and the free lines give way to a copy holding the pleats, one
+    // undo step; nothing is recorded when no pleat could be made.
+    void ToolPleatCreate(unsigned kind, float x, float y);
+    // 褶展开 (32842) and 褶闭合 (32843): a click on the mark of a closed (open) pleat opens
+    // (closes) it, on a piece shown unfolded its mirror twin with it; one undo step.
+    void ToolPleatOpen(unsigned kind, float x, float y);
+    void ToolPleatClose(unsigned kind, float x, float y);
+    // 褶删除 (32878): a click on the mark of an open pleat deletes it (its twin stays); one undo step.
+    void ToolPleatDelete(unsigned kind, float x, float y);
+    // 褶修改 (32879, never offered): a click on a pleat shows its values in dialog 341; nothing
+    // changes.
+    void ToolPleatModify(unsigned kind, float x, float y);
+
+private:
+    // The free centre lines picked for 褶生成, in pick order (document entities, not owned).
+    std::vector<CDrawObj*> PleatFreeLines;
+    // 褶闭合 or 褶展开 on the pleat clicked at (x, y).
+    void FoldPleatAt(unsigned command, float x, float y);
+    // Makes the pleats of 褶生成 with the values of the index array; sidePoint: the fall side.
+    void BuildPleats(float sideX, float sideY, bool knife);
+
+public:
+
 public:
 
     // ---- Piece split and net edge replacement (tools/PieceSplitTools.cpp) ----
+
+    static constexpr unsigned kPieceSplitCommand = 32868;
+    static constexpr unsigned kReplaceNetEdgeCommand = 32872;
+    // 样片分割 (32868): a piece and lines across it (free lines or its inner lines), then a right
+    // click: the piece is cut into pieces "-1", "-2", … that take its place (in copy mode they
+    // join it), one undo step. Darts the lines cross are dissolved on the way, after their
+    // question; lines that divide nothing change nothing.
+    void ToolPieceSplit(unsigned kind, float x, float y);
+    // 样片换净边 (32872): a run of outline elements of a piece, a right click, the lines that
+    // take their place, a right click: what hangs on the replaced edges goes after a question,
+    // the lines move into the outline; one undo step.
+    void ToolReplaceNetEdge(unsigned kind, float x, float y);
+
+private:
+    // The piece of 样片换净边 (a document entity, not owned) and the outline positions of the
+    // picked edges in pick order.
+    CDrawPiece* NetEdgePiece = nullptr;
+    std::vector<int> NetEdgePositions;
+    // The right click of 样片分割: the split applied.
+    void ApplyPieceSplit();
+    // The right click at step 2 of 样片换净边: false when the tool stays for new lines.
+    bool ApplyNetEdgeReplace();
+
+public:
 
 public:
 

@@ -74,9 +74,9 @@ const CDesignView::ToolRow kEditTools[] = {
 
 const CDesignView::ToolRow kPieceTools[] = {
     {32840, &CDesignView::ToolPieceExtract, nullptr, 1, true},
-    {32841, nullptr /* ToolPleatCreate */, nullptr, 1, false},
-    {32842, nullptr /* ToolPleatOpen */, nullptr, 1, false},
-    {32843, nullptr /* ToolPleatClose */, nullptr, 1, false},
+    {32841, &CDesignView::ToolPleatCreate, nullptr, 1, false},
+    {32842, &CDesignView::ToolPleatOpen, nullptr, 1, false},
+    {32843, &CDesignView::ToolPleatClose, nullptr, 1, false},
     {32844, nullptr /* ToolAutoEdgeDart */, nullptr, 1, false},
     {32846, &CDesignView::ToolDartSmooth, &CDesignView::PreviewDartSmooth, 1, false},
     {32847, &CDesignView::ToolSymmetryCancel, nullptr, 1, false},
@@ -89,18 +89,18 @@ const CDesignView::ToolRow kPieceTools[] = {
     {32864, &CDesignView::ToolPieceEqualSplitMove, nullptr, 1, false, 1u << 4},
     {32866, &CDesignView::ToolPieceCutMove, nullptr, 1, false},
     {32867, &CDesignView::ToolPieceMerge, nullptr, 1, false},
-    {32868, nullptr /* ToolPieceSplit */, nullptr, 1, false},
+    {32868, &CDesignView::ToolPieceSplit, nullptr, 1, false},
     {32869, &CDesignView::ToolSymmetryClose, nullptr, 1, false},
     {32870, &CDesignView::ToolSymmetryUnfold, nullptr, 1, false},
     {32871, nullptr /* ToolDartCapDelete */, nullptr, 1, false},
-    {32872, nullptr /* ToolReplaceNetEdge */, nullptr, 1, false},
+    {32872, &CDesignView::ToolReplaceNetEdge, nullptr, 1, false},
     {32873, nullptr /* ToolCurvedDartToStraight */, nullptr, 1, false},
     {32874, nullptr /* ToolDartDissolve */, nullptr, 1, false},
     {32875, &CDesignView::ToolDartModify, nullptr, 1, false},
     {32876, &CDesignView::ToolDartToSplitLine, nullptr, 1, false},
     {32877, &CDesignView::ToolPieceDissolve, nullptr, 1, false},
-    {32878, nullptr /* ToolPleatDelete */, nullptr, 1, false},
-    {32879, nullptr /* ToolPleatModify */, nullptr, 1, false}, // never offered
+    {32878, &CDesignView::ToolPleatDelete, nullptr, 1, false},
+    {32879, &CDesignView::ToolPleatModify, nullptr, 1, false}, // never offered
     {32941, &CDesignView::ToolAddSeamAllowance, nullptr, 1, true, 0x6}, // the widths
     {32942, &CDesignView::ToolCornerCut, nullptr, 1, true},
     {32943, &CDesignView::ToolDeleteSeamAllowance, nullptr, 1, true},
