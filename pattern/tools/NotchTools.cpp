@@ -57,19 +57,9 @@ bool KeyHeld(unsigned vk)
 
 using toolhelpers::AsPiece;
 
-CPieceBar* PieceBar()
-{
-    CMainFrame* frame = GetMainFrame();
-    return frame ? frame->m_wndPieceBar : nullptr;
-}
+using toolhelpers::PieceBar;
 
-std::unique_ptr<CDrawPiece> CopyOf(const CDrawPiece* piece)
-{
-    std::unique_ptr<CDrawObj> copied(CloneObject(piece));
-    if (!dynamic_cast<CDrawPiece*>(copied.get()))
-        return nullptr;
-    return std::unique_ptr<CDrawPiece>(static_cast<CDrawPiece*>(copied.release()));
-}
+using toolhelpers::CopyOf;
 
 std::unique_ptr<CDrawNotches> CopyOf(const CDrawNotches* group)
 {

@@ -55,39 +55,11 @@ const CDrawLineBase* AsLine(const CDrawObj* e)
     return e && (e->m_dwType & DOT_LINEBASE) ? dynamic_cast<const CDrawLineBase*>(e) : nullptr;
 }
 
-// Whether e is one of the document's entities.
-bool InDocument(const CDesignDoc& doc, const CDrawObj* e)
-{
-    // Compared by address only: an entity the document let go of may be gone.
-    if (!e)
-        return false;
-    for (int i = 0; i < doc.GetObjectCount(); ++i)
-        if (doc.GetObjectAt(i) == e)
-            return true;
-    return false;
-}
+using toolhelpers::InDocument;
 
-// The piece's copy, null when it cannot be made.
-std::unique_ptr<CDrawPiece> CopyOf(const CDrawPiece* piece)
-{
-    std::unique_ptr<CDrawObj> copied(CloneObject(piece));
-    if (!dynamic_cast<CDrawPiece*>(copied.get()))
-        return nullptr;
-    return std::unique_ptr<CDrawPiece>(static_cast<CDrawPiece*>(copied.release()));
-}
+using toolhelpers::CopyOf;
 
-// The copy's member standing where the piece's member e stands (both numbered), when it is of
-// the same kind with the same points; else null.
-CDrawObj* Counterpart(const CDrawObj* e, const CDrawPiece& copy)
-{
-    CDrawObj* m = copy.GetEntity(e->m_nIndex);
-    if (!m || m->m_dwType != e->m_dwType || m->GetPointCount() != e->GetPointCount())
-        return nullptr;
-    for (int i = 0; i < e->GetPointCount(); ++i)
-        if (m->GetPointX(i) != e->GetPointX(i) || m->GetPointY(i) != e->GetPointY(i))
-            return nullptr;
-    return m;
-}
+using toolhelpers::Counterpart;
 
 // Whether e is hit at (x, y) within tol.
 bool Hits(CDrawObj* e, float x, float y, float tol)

@@ -46,11 +46,7 @@ bool IsTypedValue(unsigned kind)
 
 using toolhelpers::AsPiece;
 
-CPieceBar* PieceBar()
-{
-    CMainFrame* frame = GetMainFrame();
-    return frame ? frame->m_wndPieceBar : nullptr;
-}
+using toolhelpers::PieceBar;
 
 // The outline elements of the piece, in order.
 std::vector<CDrawObj*> OutlineElements(const CDrawPiece& piece)
@@ -95,25 +91,9 @@ void TellPieceBar(CDrawPiece& piece, CPieceBar* bar, int seamLinesBefore)
                        static_cast<float>(piece.GetEntityCount(CDrawPiece::PART_SEAM) - seamLinesBefore), &piece);
 }
 
-// Whether e is one of the document's entities.
-bool InDocument(const CDesignDoc& doc, const CDrawObj* e)
-{
-    if (doc.GetObjectAt(e->m_nIndex) == e)
-        return true;
-    for (int i = 0; i < doc.GetObjectCount(); ++i)
-        if (doc.GetObjectAt(i) == e)
-            return true;
-    return false;
-}
+using toolhelpers::InDocument;
 
-// The piece's copy, null when it cannot be made.
-std::unique_ptr<CDrawPiece> CopyOf(CDrawPiece* piece)
-{
-    std::unique_ptr<CDrawObj> copied(CloneObject(piece));
-    if (!dynamic_cast<CDrawPiece*>(copied.get()))
-        return nullptr;
-    return std::unique_ptr<CDrawPiece>(static_cast<CDrawPiece*>(copied.release()));
-}
+using toolhelpers::CopyOf;
 
 } // namespace
 } // namespace seamallowancetools

@@ -4,11 +4,15 @@
 #include "base/FloatPoint.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
+#include "app/MainFrame.h"
+#include "factory/EntityFactory.h"
 #include "pieces/DrawPiece.h"
+#include "store/PatternData.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace toolhelpers {
@@ -101,6 +105,47 @@ inline bool IsTemporaryMarker(const CDrawObj* e)
         if (const auto* point = dynamic_cast<const CDrawPoint*>(e))
             return point->m_nDotShape == 3;
     return false;
+}
+
+// Whether e is one of the document's entities. Compared by address only: an entity the document
+// let go of may be gone.
+inline bool InDocument(const CPatternData& doc, const CDrawObj* e)
+{
+    if (!e)
+        return false;
+    for (int i = 0; i < doc.GetObjectCount(); ++i)
+        if (doc.GetObjectAt(i) == e)
+            return true;
+    return false;
+}
+
+// A copy of the piece, null when it cannot be made.
+inline std::unique_ptr<CDrawPiece> CopyOf(const CDrawPiece* piece)
+{
+    std::unique_ptr<CDrawObj> copied(CloneObject(piece));
+    if (!dynamic_cast<CDrawPiece*>(copied.get()))
+        return nullptr;
+    return std::unique_ptr<CDrawPiece>(static_cast<CDrawPiece*>(copied.release()));
+}
+
+// The copy's member standing where the piece's member e stands (both numbered), when it is of
+// the same kind with the same points; else null.
+inline CDrawObj* Counterpart(const CDrawObj* e, const CDrawPiece& copy)
+{
+    CDrawObj* m = copy.GetEntity(e->m_nIndex);
+    if (!m || m->m_dwType != e->m_dwType || m->GetPointCount() != e->GetPointCount())
+        return nullptr;
+    for (int i = 0; i < e->GetPointCount(); ++i)
+        if (m->GetPointX(i) != e->GetPointX(i) || m->GetPointY(i) != e->GetPointY(i))
+            return nullptr;
+    return m;
+}
+
+// The main window's cut-piece bar, null without one.
+inline CPieceBar* PieceBar()
+{
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->m_wndPieceBar : nullptr;
 }
 
 } // namespace toolhelpers
