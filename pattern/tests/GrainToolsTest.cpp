@@ -225,6 +225,19 @@ TEST_F(GrainToolsTest, ParallelRefusesAnArcPerpendicularTakesIt)
     RightClick(0, 0);
 }
 
+// A member whose ends coincide gives no direction: the perpendicular and parallel tools stay at
+// step 0.
+TEST_F(GrainToolsTest, MemberWithoutDirectionIsNoReference)
+{
+    Piece()->AddInnerEntity(new CDrawLine(30, 20, 30, 20), PER_PLAIN);
+    for (unsigned command : {kGrainVertical, kGrainParallel, kDirVertical, kDirParallel}) {
+        Start(command);
+        Click(30, 20);
+        EXPECT_EQ(Step(), 0) << command;
+        RightClick(0, 0);
+    }
+}
+
 TEST_F(GrainToolsTest, ReferencePointIsNoElementAndEmptySpaceNoPiece)
 {
     for (unsigned command : {kGrainVertical, kGrainParallel, kDirVertical, kDirParallel}) {
