@@ -7,6 +7,8 @@
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "bars/PieceBar.h"
 #include "arcs/DrawArc.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,33 @@ TEST_F(MarkToolsTest, HoleRadiusMustExceedOne)
     EXPECT_EQ(UndoCount(), steps + 1);
     ASSERT_TRUE(Doc().Undo());
     EXPECT_EQ(CToolHarness::Bytes(Piece()), before);
+}
+
+// The cut-piece bar of the document hears of the piece that took the old one's place.
+TEST_F(MarkToolsTest, TheCutPieceBarIsToldOfTheEditedPiece)
+{
+    auto* bar = new CPieceBar(&m_h->Frame());
+    m_h->Frame().m_wndPieceBar = bar;
+    bar->hide();
+    std::vector<std::pair<std::string, CDrawPiece*>> calls;
+    auto previous = CPieceBar::SetSyncCallObserver(
+        [&calls](const char* member, CDrawPiece* piece) { calls.emplace_back(member, piece); });
+    bar->SwitchDocument(&Doc());
+    Start(kHole);
+    Click(0, 0);
+    Click(20, 10);
+    TypeValue(5);
+    WavePleat({-90, -50}, {-60, -50}, {40, -50});
+    bar->SwitchDocument(nullptr);
+    CPieceBar::SetSyncCallObserver(std::move(previous));
+    const std::vector<std::pair<std::string, CDrawPiece*>> told = calls;
+    ASSERT_EQ(Holes().size(), 1u);
+    ASSERT_EQ(Pleats().size(), 1u);
+    int updates = 0;
+    for (const auto& [member, piece] : told)
+        updates += member == "UpdateCutPiece" && piece ? 1 : 0;
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(told.back().second, Piece());
 }
 
 TEST_F(MarkToolsTest, HoleOutsideThePieceAndWhatTheRadiusStepRefuses)
