@@ -10,9 +10,11 @@
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/ButtonAttrDlg.h"
 #include "dialogs/DimensionTypeDlg.h"
 #include "document/CmdUI.h"
 #include "document/DocTemplate.h"
+#include "marks/DrawButtons.h"
 #include "marks/DrawDimension.h"
 #include "process/ClipboardFormat.h"
 #include "process/FilePaths.h"
@@ -138,6 +140,8 @@ bool CPatternApp::InitInstance(const std::vector<std::string>& args)
     CDrawDimension::SetDisplayUnitSource([] { return g_nCurrentUnit; });
     // A new dimension asks what it measures and the font and colour of its label.
     CDrawDimension::SetTypeDialog(&CDimensionTypeDlg::AskDimensionType);
+    // A button row's settings are entered in the button attribute dialog.
+    CDrawButtons::SetPropertiesDialog(&CButtonAttrDlg::EditRow);
 
     CMultiDocTemplate::Classes classes;
     classes.createDocument = [] { return std::make_unique<CDesignDoc>(); };

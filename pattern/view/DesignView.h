@@ -1349,6 +1349,81 @@ public:
 
     // ---- Grain and direction lines, buttons, wave pleats, holes (tools/GrainTools.cpp, tools/ButtonTools.cpp, tools/MarkTools.cpp) ----
 
+    static constexpr unsigned kGrainFreeCommand = 32901;
+    static constexpr unsigned kGrainVerticalCommand = 32902;
+    static constexpr unsigned kGrainParallelCommand = 32903;
+    static constexpr unsigned kGrainBiasCommand = 32904;
+    static constexpr unsigned kWavePleatCommand = 32908;
+    static constexpr unsigned kDirectionFreeCommand = 32914;
+    static constexpr unsigned kDirectionVerticalCommand = 32915;
+    static constexpr unsigned kDirectionParallelCommand = 32916;
+    static constexpr unsigned kDirectionBiasCommand = 32917;
+    static constexpr unsigned kButtonCommand = 32919;
+    static constexpr unsigned kHoleCommand = 32923;
+
+    // The grain tools (纱向: 自由 32901, 垂直 32902, 平行 32903, 正斜 32904) give a pattern piece
+    // its one grain line, which moves the piece's reference point to the line's middle; the
+    // direction tools (方向: 32914 to 32917) add a direction line to the piece's marks. Step 0
+    // picks the piece (free, bias) or a line-like member of it (垂直: any, its perpendicular at
+    // the click gives the direction; 平行: a straight line, its own direction); step 1 the start;
+    // step 2 the end: the pointer (free), its projection onto the guide through the start
+    // (perpendicular, parallel; a typed number is the signed length along the direction) or
+    // the 45-degree line that the pointer sets (bias). The index array keeps the piece's slot,
+    // the member's part index and the direction; the pick stack holds the line being drawn.
+    // The piece is copied, the copy given the line and put in its place as one undo step; a line
+    // of ends within 1.0 of each other in both axes records nothing.
+    void ToolGrainFree(unsigned kind, float x, float y);
+    void ToolGrainVertical(unsigned kind, float x, float y);
+    void ToolGrainParallel(unsigned kind, float x, float y);
+    void ToolGrainBias(unsigned kind, float x, float y);
+    void ToolDirectionFree(unsigned kind, float x, float y);
+    void ToolDirectionVertical(unsigned kind, float x, float y);
+    void ToolDirectionParallel(unsigned kind, float x, float y);
+    void ToolDirectionBias(unsigned kind, float x, float y);
+    // The rubber bands of step 2, shared by the grain and the direction variant of each rule:
+    // they move the end of the line on top of the pick stack; the perpendicular and parallel
+    // ones also show its signed length.
+    void PreviewGrainFree(unsigned kind, float x, float y);
+    void PreviewGrainVertical(unsigned kind, float x, float y);
+    void PreviewGrainParallel(unsigned kind, float x, float y);
+    void PreviewGrainBias(unsigned kind, float x, float y);
+
+    // 扣 (32919): a click on a line-like member of a pattern piece opens dialog 235 on its button
+    // row (a new one measured from the end nearer the click, or the one it has); OK lays the row
+    // out on a copy of the piece. A button row then replaces the piece as one undo step; a
+    // buttonhole row waits at step 1, where each left click flips its slits and the right click
+    // puts the copy in the piece's place. The copy is the only object on the pick stack (a new
+    // row above it until it is added); Cancel, or another command, changes nothing.
+    void ToolButton(unsigned kind, float x, float y);
+    // 波浪褶 (32908): a line-like member of a pattern piece (step 0), then the two ends of the
+    // stretch on it (steps 1, 2; its end points are refused with a message); the wave pleat goes
+    // into a copy of the piece's marks, replacing the member's older one, and the copy takes the
+    // piece's place as one undo step. Any input but a click or typed point ends the tool.
+    void ToolWavePleat(unsigned kind, float x, float y);
+    // 打孔 (32923): a pattern piece (step 0), the hole's centre (step 1), then its radius typed
+    // (step 2): a radius above 1.0 adds a circle to a copy of the piece's inner entities (role
+    // 3, punch hole), put in the piece's place as one undo step; any other radius ends the tool
+    // with no change.
+    void ToolHole(unsigned kind, float x, float y);
+
+private:
+    // The three steps of a grain or direction tool of the rule (0 free, 1 perpendicular,
+    // 2 parallel, 3 bias).
+    void GrainToolStep(unsigned command, int rule, unsigned kind, float x, float y);
+    // Step 0 of the perpendicular and parallel rules at the click; false: no element there.
+    bool GrainPickElement(unsigned command, int rule, CDrawObj* piece, float x, float y);
+    // The end of the line at step 2 for the pointer (or a typed length) by the rule; false when
+    // there is none.
+    bool GrainEnd(int rule, unsigned kind, float x, float y, FloatPoint start, FloatPoint* end);
+    // The rubber band of step 2 moved to the end for (x, y).
+    void GrainPreview(int rule, float x, float y);
+    // The step-1 click of the button tool: the row on screen flips.
+    void FlipButtonRow();
+    // The button tool's end: the copy (with its row) takes the piece's place, one undo step.
+    void FinishButtonRow();
+
+public:
+
 public:
 
     // ---- Text labels and their menu, dimensions, topstitches (tools/TextLabelTools.cpp, tools/DimensionTools.cpp, tools/TopstitchTools.cpp) ----

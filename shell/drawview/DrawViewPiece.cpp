@@ -114,6 +114,9 @@ public:
     // count words from the bytes at source, as their bit patterns.
     void Add(const void* source, size_t count)
     {
+        // Nothing to compare (an entity without points may have no point storage at all).
+        if (count == 0)
+            return;
         if (m_same &&
             (static_cast<size_t>(m_end - m_at) < count || std::memcmp(m_at, source, count * sizeof(uint32_t)) != 0))
             m_same = false;
