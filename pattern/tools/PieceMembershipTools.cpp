@@ -10,6 +10,7 @@
 #include "view/DesignView.h"
 
 #include "app/DesignDoc.h"
+#include "app/Resource.h"
 #include "app/MainFrame.h"
 #include "bars/PieceBar.h"
 #include "base/DrawObj.h"

@@ -11,6 +11,7 @@
 #include "view/DesignView.h"
 
 #include "app/DesignDoc.h"
+#include "app/Resource.h"
 #include "base/DrawObj.h"
 #include "lines/DrawComposite.h"
 #include "pieces/DrawPiece.h"
