@@ -12,10 +12,12 @@
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
 #include "arcs/DrawArc.h"
+#include "bars/PieceBar.h"
 #include "bars/CommandBar.h"
 #include "curves/DrawCurve.h"
 #include "dialogs/DartModifyDlg.h"
 #include "dialogs/DialogHelpers.h"
+#include "factory/EntityFactory.h"
 #include "pieces/DartShape.h"
 #include "process/Profile.h"
 
@@ -33,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace toolharness;
@@ -156,6 +159,51 @@ TEST_F(DartModifyToolsTest, OkReplacesThePieceInOneUndoStep)
     }
 }
 
+// OK ends with the passes of a piece edit: the seam allowance, its corners and the marks are made
+// again from the reshaped dart, as running them by hand gives; the cut-piece bar is then told to
+// make the cut piece again. Cancel tells it nothing.
+TEST_F(DartModifyToolsTest, OkRebuildsTheSeamAllowanceAndTellsTheCutPieceBar)
+{
+    m_h->Frame().m_wndPieceBar = new CPieceBar(&m_h->Frame());
+    m_h->Frame().m_wndPieceBar->hide();
+    std::vector<std::pair<std::string, CDrawPiece*>> calls;
+    CPieceBar::SyncCallObserver previous = CPieceBar::SetSyncCallObserver(
+        [&](const char* member, CDrawPiece* base) { calls.emplace_back(member, base); });
+    CDrawPiece* piece = AddPiece();
+    ASSERT_NE(piece->GetSeamLine(piece->GetOutlineElement(0)), nullptr);
+    const std::vector<uint8_t> staleSeam = CToolHarness::Bytes(piece->GetSeamLine(piece->GetOutlineElement(0)));
+    CMessageBoxCapture boxes;
+
+    CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+    Start(kDartModify);
+    Click(45, 15);
+    EXPECT_TRUE(calls.empty());
+
+    CDialog::SetModalHandler(Typed("30", "36", "0", "10", 1, 0));
+    Start(kDartModify);
+    Click(45, 15);
+    CPieceBar::SetSyncCallObserver(std::move(previous));
+    EXPECT_TRUE(boxes.m_requests.empty());
+    ASSERT_EQ(Recorded(), 1);
+    CDrawPiece* changed = ThePiece();
+    ASSERT_NE(changed, piece);
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, CDrawPiece*>>{{"UpdateCutPiece", changed}}));
+
+    std::unique_ptr<CDrawPiece> byHand(dynamic_cast<CDrawPiece*>(CloneObject(changed)));
+    ASSERT_NE(byHand, nullptr);
+    piece_test::RunPasses(*byHand);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        CDrawObj* seam = changed->GetSeamLine(changed->GetOutlineElement(i));
+        CDrawObj* expected = byHand->GetSeamLine(byHand->GetOutlineElement(i));
+        ASSERT_NE(seam, nullptr);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(CToolHarness::Bytes(seam), CToolHarness::Bytes(expected));
+    }
+    // The darted edge's seam line is not the one it had before the dart moved.
+    EXPECT_NE(CToolHarness::Bytes(changed->GetSeamLine(changed->GetOutlineElement(0))), staleSeam);
+}
+
 // Cancel records nothing, also after a refused OK that had the curved legs straightened.
 TEST_F(DartModifyToolsTest, CancelChangesNothing)
 {
@@ -253,40 +301,11 @@ TEST_F(DartModifyToolsTest, PictureOfTheDialogOnAPleatedCappedDartWithHole)
 
 TEST(DartModifyProgramTest, RunsFromThePieceMenuAndTheDartToolbar)
 {
-    programtest::CProgramSession program;
-    ASSERT_TRUE(program.Started());
-    CMainFrame* frame = program.Frame();
-    CDesignView* view = program.View();
-    QAction* item =
-        LiveMenuItem(frame, {QStringLiteral("样片处理(&P)"), QStringLiteral("省"), QStringLiteral("省修改")});
-    ASSERT_NE(item, nullptr);
-    const CDesignView::ToolRow* row = view->FindToolRow(kDartModify);
-    ASSERT_NE(row, nullptr);
-    frame->UpdateCommandUI();
-    EXPECT_TRUE(item->isEnabled());
-    item->trigger();
-    shelltest::ProcessEvents();
-    EXPECT_EQ(view->CurrentCommand, kDartModify);
-    EXPECT_EQ(view->ToolClickHandler, row->step);
-    EXPECT_EQ(view->ToolMoveHandler, nullptr);
-    frame->UpdateCommandUI();
-    EXPECT_TRUE(item->isChecked());
-    view->EndTool();
-
-    QToolBar* bar = frame->GetToolBar(ID_VIEW_DART_TOOLBAR);
-    ASSERT_NE(bar, nullptr);
-    QToolButton* button = nullptr;
-    for (QToolButton* b : bar->findChildren<QToolButton*>())
-        if (b->defaultAction() == item)
-            button = b;
-    ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(button->isEnabled());
-    button->click();
-    shelltest::ProcessEvents();
-    EXPECT_EQ(view->CurrentCommand, kDartModify);
-    const std::string prompt = frame->m_wndCommandBar->m_wndPrompt->text().toStdString();
-    EXPECT_EQ(prompt.substr(0, std::string("省修改").size()), "省修改");
-    view->EndTool();
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("样片处理(&P)"), {kDartModify}, ID_VIEW_DART_TOOLBAR,
+                                        [](CDesignView& view, const CDesignView::ToolRow& row) {
+                                            EXPECT_EQ(row.step, &CDesignView::ToolDartModify);
+                                            EXPECT_EQ(view.ToolMoveHandler, nullptr);
+                                        });
 }
 
 } // namespace dartmodifytoolstest

@@ -20,6 +20,7 @@
 #include "bars/PieceBar.h"
 #include "chains/DrawPoly.h"
 #include "dialogs/NotchAttrDlg.h"
+#include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
@@ -244,6 +245,8 @@ TEST_F(NotchToolsTest, ADartInsideASpacingIsTakenOffOneStraddlingANotchIsNot)
         m_slot = m_piece->m_nIndex;
         AddNotchPoint(-60, -50, 1.0f);
         AddNotchPoint(c.second.x, c.second.y, 1.0f);
+        const std::vector<uint8_t> before = CToolHarness::Bytes(m_piece);
+        const int steps = UndoCount();
         DialogInput asShown;
         AnswerDialog(&asShown);
         Start(kNotch);
@@ -251,6 +254,9 @@ TEST_F(NotchToolsTest, ADartInsideASpacingIsTakenOffOneStraddlingANotchIsNot)
         ASSERT_EQ(m_dialogRuns, 1);
         ASSERT_NE(Group(), nullptr);
         EXPECT_EQ(Spacings(*Group(), 2), c.spacings);
+        ASSERT_EQ(UndoCount(), steps + 1);
+        ASSERT_TRUE(Doc().Undo());
+        EXPECT_EQ(CToolHarness::Bytes(Piece()), before);
     }
 }
 
@@ -426,6 +432,38 @@ TEST_F(NotchToolsTest, TheDialogOverANotchedEdgeShowsTheGroup)
     EXPECT_TRUE(shown);
 }
 
+// While the dialog is open the element is lit in the highlight style and so is the piece's
+// reference point mark.
+TEST_F(NotchToolsTest, TheElementAndTheReferencePointMarkLightUpWhileTheDialogIsOpen)
+{
+    const CDrawPoint reference = m_piece->GetReferencePoint();
+    const CPoint mark = m_h->Client(reference.GetPointX(0), reference.GetPointY(0));
+    const CPoint onElement = m_h->Client(50, -50);
+    const QImage before = Grab();
+    QImage during;
+    CDialog::SetModalHandler([&](CDialog&) {
+        during = Grab();
+        return IDCANCEL;
+    });
+    Start(kNotch);
+    Click(-90, -50);
+    ASSERT_FALSE(during.isNull());
+    ASSERT_EQ(during.size(), before.size());
+    auto changedAround = [&](CPoint c, int r) {
+        int changed = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const int x = c.x + dx, y = c.y + dy;
+                if (x >= 0 && y >= 0 && x < before.width() && y < before.height() &&
+                    before.pixel(x, y) != during.pixel(x, y))
+                    ++changed;
+            }
+        return changed;
+    };
+    EXPECT_GT(changedAround(mark, 10), 0);
+    EXPECT_GT(changedAround(onElement, 1), 0);
+}
+
 // ---- 刀口 on a free line ----
 
 TEST_F(NotchToolsTest, AFreeLineNotchByClickCtrlOrTypedDegrees)
@@ -464,6 +502,9 @@ TEST_F(NotchToolsTest, AFreeLineNotchByClickCtrlOrTypedDegrees)
         CDrawLine* line =
             AddLine(10 - 100 * std::cos(a), 300 - 100 * std::sin(a), 10 + 100 * std::cos(a), 300 + 100 * std::sin(a));
         const int steps = UndoCount();
+        std::vector<std::vector<uint8_t>> before;
+        for (CDrawObj* e : Entities())
+            before.push_back(CToolHarness::Bytes(e));
         Start(kNotch);
         Click(10, 300);
         EXPECT_EQ(Step(), 2);
@@ -478,7 +519,12 @@ TEST_F(NotchToolsTest, AFreeLineNotchByClickCtrlOrTypedDegrees)
         EXPECT_NEAR(point->GetPointX(0), 10.0f, 1e-3f);
         EXPECT_NEAR(point->GetPointY(0), 300.0f, 1e-3f);
         EXPECT_NEAR(std::remainder(point->m_fAngle - c.expected, 2 * kPi), 0.0f, 1e-4f);
+        // Undo takes the point away and leaves every other record as it was.
         ASSERT_TRUE(Doc().Undo());
+        std::vector<std::vector<uint8_t>> after;
+        for (CDrawObj* e : Entities())
+            after.push_back(CToolHarness::Bytes(e));
+        EXPECT_EQ(after, before);
         ASSERT_TRUE(Doc().RemoveObject(line, false));
     }
 }
@@ -530,6 +576,7 @@ protected:
         ASSERT_NE(Piece(), nullptr);
         EXPECT_EQ(CToolHarness::Bytes(Piece()), m_before);
     }
+    void ExpectASecondPieceInTheSlotLeftAlone(int step);
     int m_steps = 0;
     std::vector<uint8_t> m_before;
     float m_firstAngle = 0.0f;
@@ -649,6 +696,44 @@ TEST_F(NotchAngleToolTest, AnotherCommandOrAPieceTakenAwayLeavesThePieceIntact)
     }
 }
 
+// The piece taken out at step 1 or 2 and the slots closed up after it, as writing the pattern
+// data does: a second piece, added after it elsewhere on the drawing, now holds its slot. The
+// tool finds its own piece gone and ends; the second piece is left alone and nothing is recorded.
+void NotchAngleToolTest::ExpectASecondPieceInTheSlotLeftAlone(int step)
+{
+    CDrawPiece* second = MakePiece(-100, 250, 200, 100);
+    ASSERT_TRUE(Doc().AddObject(second));
+    const std::vector<uint8_t> secondBefore = RecordBesideSlot(second);
+    Start(kAngle);
+    Click(80, 50);
+    if (step == 2)
+        Click(0, 50);
+    ASSERT_EQ(Step(), step);
+    ASSERT_TRUE(Doc().RemoveObject(Piece(), false));
+    const int steps = UndoCount();
+    Doc().CompactObjects();
+    ASSERT_EQ(Doc().GetObjectAt(m_slot), second);
+    if (step == 1)
+        Click(0, 50);
+    if (View().CurrentCommand == kAngle)
+        Click(0, 0);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_EQ(Doc().GetObjectAt(m_slot), second);
+    EXPECT_EQ(RecordBesideSlot(second), secondBefore);
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+}
+
+TEST_F(NotchAngleToolTest, APieceGoneWhenTheSlotsCloseUpAtStepOneLeavesTheNextPieceAlone)
+{
+    ExpectASecondPieceInTheSlotLeftAlone(1);
+}
+
+TEST_F(NotchAngleToolTest, APieceGoneWhenTheSlotsCloseUpAtStepTwoLeavesTheNextPieceAlone)
+{
+    ExpectASecondPieceInTheSlotLeftAlone(2);
+}
+
 TEST_F(NotchAngleToolTest, AClickBesideEveryNotchKeepsStepOneAndAnElementWithoutGroupStepZero)
 {
     Start(kAngle);
@@ -668,56 +753,27 @@ TEST_F(NotchAngleToolTest, AClickBesideEveryNotchKeepsStepOneAndAnElementWithout
 
 TEST(NotchToolsProgramTest, EachCommandRunsFromItsMenuAndToolbarButton)
 {
-    programtest::CProgramSession program;
-    ASSERT_TRUE(program.Started());
-    CMainFrame* frame = program.Frame();
-    CDesignView* view = program.View();
-    struct Case {
-        const char* menu;
-        const char* item;
-        unsigned bar;
+    struct Expected {
         unsigned id;
         CDesignView::ToolHandler step;
         CDesignView::ToolHandler preview;
     };
-    const Case cases[] = {
-        {"裁片管理(&G)", "裁片作成", ID_STANDARD_TOOLBAR, CDesignView::kMakeCutPieceCommand,
-         &CDesignView::ToolMakeCutPiece, nullptr},
-        {"标注(&M)", "刀口", ID_VIEW_ANNOTATION_TOOLBAR, kNotch, &CDesignView::ToolNotch, &CDesignView::PreviewNotch},
-        {"标注(&M)", "修改刀口角度", ID_VIEW_ANNOTATION_TOOLBAR, kAngle, &CDesignView::ToolNotchAngle,
-         &CDesignView::PreviewNotchAngle},
+    const Expected expected[] = {
+        {CDesignView::kMakeCutPieceCommand, &CDesignView::ToolMakeCutPiece, nullptr},
+        {kNotch, &CDesignView::ToolNotch, &CDesignView::PreviewNotch},
+        {kAngle, &CDesignView::ToolNotchAngle, &CDesignView::PreviewNotchAngle},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
-        QAction* item = LiveMenuItem(frame, {QString::fromUtf8(c.menu), QString::fromUtf8(c.item)});
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item, frame->GetAction(c.id));
-        QToolBar* bar = frame->GetToolBar(c.bar);
-        ASSERT_NE(bar, nullptr);
-        QToolButton* button = nullptr;
-        for (QToolButton* b : bar->findChildren<QToolButton*>())
-            if (b->defaultAction() == item)
-                button = b;
-        ASSERT_NE(button, nullptr);
-        for (bool fromButton : {false, true}) {
-            SCOPED_TRACE(fromButton ? "toolbar" : "menu");
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isEnabled());
-            if (fromButton)
-                button->click();
-            else
-                item->trigger();
-            shelltest::ProcessEvents();
-            EXPECT_EQ(view->CurrentCommand, c.id);
-            EXPECT_EQ(view->ToolClickHandler, c.step);
-            EXPECT_EQ(view->ToolMoveHandler, c.preview);
-            frame->UpdateCommandUI();
-            EXPECT_TRUE(item->isChecked());
-            const std::string prompt = frame->m_wndCommandBar->m_wndPrompt->text().toStdString();
-            EXPECT_EQ(prompt.substr(0, std::string(c.item).size()), c.item);
-            view->EndTool();
-        }
-    }
+    const StartedCheck handlers = [&](CDesignView& view, const CDesignView::ToolRow& row) {
+        for (const Expected& e : expected)
+            if (e.id == view.CurrentCommand) {
+                EXPECT_EQ(row.step, e.step);
+                EXPECT_EQ(view.ToolMoveHandler, e.preview);
+            }
+    };
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("裁片管理(&G)"), {CDesignView::kMakeCutPieceCommand},
+                                        ID_STANDARD_TOOLBAR, handlers);
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("标注(&M)"), {kNotch, kAngle}, ID_VIEW_ANNOTATION_TOOLBAR,
+                                        handlers);
 }
 
 } // namespace notchtoolstest

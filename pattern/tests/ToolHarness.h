@@ -444,7 +444,11 @@ inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const 
         for (unsigned id : ids) {
             SCOPED_TRACE(id);
             const std::string name = CommandName(id);
-            QAction* item = FindMenuItem(title->menu(), QString::fromStdString(name));
+            // A name token may end with the prompt's separator (修改刀口角度；): the item has none.
+            QString itemName = QString::fromStdString(name);
+            while (itemName.endsWith(QChar(0xFF1B)) || itemName.endsWith(QLatin1Char(';')))
+                itemName.chop(1);
+            QAction* item = FindMenuItem(title->menu(), itemName);
             ASSERT_NE(item, nullptr) << name;
             EXPECT_EQ(item, frame->GetAction(id));
             QToolButton* button = nullptr;
