@@ -1,10 +1,11 @@
 // Dialog 338 "修改省" of the dart modify tool and its picture: the values it opens with (straight,
 // curved, pleated, full-length pleat, punch hole, the display unit), which edits the curved-legs
 // check enables, the refusals of OK (the dialog staying open and the piece copy untouched by a
-// refused pass), Cancel after a refused OK, the edits' change notices (a numeric prefix in 省长),
-// the cap side list without a selection, and the picture: kept on a refused value, drawn for a
-// too-wide dart and a negative pleat, painted the same twice with the pen, raster operation and
-// brush it asks for.
+// refused pass; a width just inside the edge before the dart passes), Cancel after a refused OK,
+// the edits' change notices (a numeric prefix in 省长; a refused field stops neither the check
+// boxes nor the picture), the cap side list without a selection or with typed text naming no
+// item, and the picture: kept on a refused value, drawn for a too-wide dart and a negative pleat,
+// painted the same twice with the pen, raster operation and brush it asks for.
 #include "dialogs/DartModifyDlg.h"
 #include "DC.h"
 #include "Dialog.h"

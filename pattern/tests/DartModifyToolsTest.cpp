@@ -1,8 +1,9 @@
 // The dart modify tool (省修改) played through the pattern view: a click on a dart opens dialog 338
 // on a copy of the piece; OK puts the reshaped copy in the piece's place, one undo step that gives
-// the old record back byte for byte; Cancel, also after a refused OK with the curved legs checked,
-// records nothing; clicks away from a dart keep the tool, a right click ends it; the command from
-// 样片处理 > 省 and the 省 toolbar; a picture of the dialog on a pleated dart with cap and hole.
+// the old record back byte for byte, with the seam allowance made again and the cut-piece bar
+// told; Cancel, also after a refused OK with the curved legs checked, records nothing; clicks
+// away from a dart keep the tool, a right click ends it; the command from 样片处理 > 省 and the 省
+// toolbar; a picture of the dialog on a pleated dart with cap and hole.
 #include "Dialog.h"
 #include "MessageBox.h"
 #include "PieceTestSupport.h"

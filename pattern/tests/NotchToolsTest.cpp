@@ -3,10 +3,12 @@
 // off), a new group measured from the end nearer the click (a click midway: from the end), an
 // existing group re-measured from the other end after the question, the ratio mode, every edit
 // one undo step giving the piece back byte for byte, both modes through a pattern file; a notch
-// point on a free line turned by a click, by Ctrl or by a typed angle (absolute degrees).
+// point on a free line turned by a click, by Ctrl or by a typed angle (absolute degrees); the
+// element and the piece's reference point mark lit while the dialog is open.
 // 修改刀口角度: a typed angle, directions along the element refused and the opposite taken,
-// seam allowance refused, another command or a piece taken away while the tool runs, a notch
-// gone before the last click, the preview. All three commands from their menus and toolbars.
+// seam allowance refused, another command or a piece taken away while the tool runs (also with
+// the slots closed up after it, another piece in its slot), a notch gone before the last click,
+// the preview. All three commands from their menus and toolbars.
 #include "Dialog.h"
 #include "MessageBox.h"
 #include "ProgramSession.h"
