@@ -1,7 +1,8 @@
 // The dart modify dialog (修改省): one update and paint of its picture for a pleated, capped dart
 // whose neighbouring edge elements are curves (budget 1 ms), and its OK on a piece of 300 outline
-// elements with seam allowance (budget 20 ms): the scratch copy, the reshape and the copy taking
-// the piece's place.
+// elements with seam allowance (budget 20 ms): the scratch copy, the reshape, the seam allowance,
+// corners and marks made again, and the copy numbered and put in the piece's place in the pattern
+// data.
 #include "../../entities/tests/PieceTestSupport.h"
 #include "../tests/ToolHarness.h"
 
@@ -12,6 +13,7 @@
 #include "factory/EntityFactory.h"
 #include "pieces/DartShape.h"
 #include "pieces/PieceWorkCopy.h"
+#include "store/PatternData.h"
 #include "process/Profile.h"
 
 #include <benchmark/benchmark.h>
@@ -109,21 +111,35 @@ void BM_DartModifyOk(benchmark::State& state)
     CMessageBoxCapture boxes;
     CDrawDart* dart = nullptr;
     std::unique_ptr<CDrawPiece> original(LargePiece(&dart));
+    // The pattern data the tool's copy goes into (no autosave file).
+    CPatternData data;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<CDrawPiece> piece(dynamic_cast<CDrawPiece*>(CloneObject(original.get())));
+        auto* inData = dynamic_cast<CDrawPiece*>(CloneObject(original.get()));
+        if (!data.AddObject(inData)) {
+            state.SkipWithError("the piece did not go into the pattern data");
+            break;
+        }
+        std::unique_ptr<CDrawPiece> piece(dynamic_cast<CDrawPiece*>(CloneObject(inData)));
         auto* copyDart = dynamic_cast<CDrawDart*>(piece_work_copy::Counterpart(*original, *piece, dart));
         auto dlg = std::make_unique<CDartModifyDlg>(nullptr, piece.get(), copyDart);
         dlg->LoadValues();
         dlg->m_pWidth->setText("30");
         dlg->m_pHoleToTip->setText("10");
         state.ResumeTiming();
+        // OK (the scratch copy, the reshape, the seam allowance, corners and marks made again),
+        // then what the tool does with the copy.
         dlg->OnOK();
+        piece->NumberParts();
+        const bool replaced = data.ReplaceObject(inData, piece.get());
         state.PauseTiming();
-        if (!boxes.m_requests.empty() || dlg->m_pDart == copyDart)
+        if (!boxes.m_requests.empty() || dlg->m_pDart == copyDart || !replaced)
             state.SkipWithError("the OK did not stand");
+        if (replaced) {
+            CDrawPiece* held = piece.release();
+            data.RemoveObject(held, false);
+        }
         dlg.reset();
-        piece.reset();
         state.ResumeTiming();
     }
 }

@@ -581,7 +581,13 @@ void CDartModifyDlg::StoreParams()
     m_params.holeToEdge = m_fHoleToEdge;
     m_params.curvedToStraight = m_bCurvedToStraight;
     m_params.cap = m_bCap;
-    m_params.capDirection = m_pCapSide->currentIndex();
+    // The list's selection: text typed into the box that names no item leaves none (-1), which
+    // the reshape and the picture take as 逆.
+    const QString capText = m_pCapSide->currentText();
+    const int capIndex = m_pCapSide->currentIndex();
+    m_params.capDirection = capIndex >= 0 && m_pCapSide->itemText(capIndex) == capText
+                                ? capIndex
+                                : m_pCapSide->findText(capText, Qt::MatchExactly);
     m_params.piece = m_pPiece;
     m_params.dart = m_pDart;
 }
@@ -701,11 +707,14 @@ void CDartModifyDlg::UpdatePreview()
     m_wndShape.UpdateShape(&m_params);
 }
 
+// The change handlers go on when the data exchange refuses a field (it has shown its message):
+// the check boxes were read before the edits and a refused edit keeps its last good value, so the
+// picture and the enabled edits follow what was accepted.
+
 void CDartModifyDlg::OnChangeWidth()
 {
     using namespace dart_modify_dlg;
-    if (!DoDataExchange(true))
-        return;
+    (void)DoDataExchange(true);
     StoreParams();
     ParamsToMillimetres();
     if (m_params.width > 0.0f)
@@ -731,8 +740,7 @@ void CDartModifyDlg::OnChangeLength()
 void CDartModifyDlg::OnChangeShapeValue()
 {
     using namespace dart_modify_dlg;
-    if (!DoDataExchange(true))
-        return;
+    (void)DoDataExchange(true);
     StoreParams();
     ParamsToMillimetres();
     UpdatePreview();
@@ -741,8 +749,7 @@ void CDartModifyDlg::OnChangeShapeValue()
 void CDartModifyDlg::OnCurvedToStraight()
 {
     using namespace dart_modify_dlg;
-    if (!DoDataExchange(true))
-        return;
+    (void)DoDataExchange(true);
     for (QLineEdit* e : {m_pWidth, m_pLength, m_pPleat})
         e->setEnabled(m_bCurvedToStraight != 0);
     StoreParams();
@@ -780,6 +787,11 @@ void CDartModifyDlg::OnOK()
     }
     if (holeTooFar)
         ShowMessageBox("打孔距离超过省范围...", MB_OK);
+    // The legs, the cap and the neighbouring edge ends have moved: the seam allowance, its
+    // corners and the marks are made again from them before the copy takes the pass.
+    scratch->RebuildSeamAllowance();
+    scratch->RebuildSeamCorners(false);
+    scratch->RefitMarks(true);
     piece_work_copy::SwapParts(*m_pPiece, *scratch);
     m_pDart = dart;
     m_params.dart = dart;

@@ -102,9 +102,11 @@ float CNotchAttrDlg::Truncate(float v)
 {
     // Towards zero to thousandths, but a value that is a whole number of thousandths up to the
     // float's own rounding (30.5 mm is 3.0499999 cm) keeps it: otherwise an unchanged OK would
-    // store 30.49 mm.
+    // store 30.49 mm. The allowance is one rounding step of a float of that size (and a trace
+    // more for values near zero), so that nothing but that rounding is taken up: 623.4567 still
+    // shows as 623.456 and 999.9996 as 999.999.
     double scaled = static_cast<double>(v) * 1000.0;
-    scaled += std::copysign(1e-3 + std::fabs(scaled) * 1e-6, scaled);
+    scaled += std::copysign(std::fabs(scaled) * 0x1p-23 + 1e-6, scaled);
     return static_cast<float>(std::trunc(scaled) * 0.001);
 }
 

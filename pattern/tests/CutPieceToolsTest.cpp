@@ -1,11 +1,16 @@
 // The cut piece tool 裁片作成 played through the pattern view: the pick tolerance of 20 screen
 // units at zoom 2, a named piece passed over (so a second click on the same piece hands nothing
 // over), the hand-over sent rather than posted, a typed point, and the right click ending it.
+#include "Dialog.h"
 #include "ToolHarness.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "bars/PieceBar.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "dialogs/PieceSettingDlg.h"
 #include "pieces/DrawPiece.h"
+
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +92,35 @@ TEST_F(CutPieceToolsTest, ANamedPieceIsPassedOverSoASecondClickHandsNothingOver)
     MoveAndRightClick(0, 200);
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(UndoCount(), 2); // the two pieces' own steps
+}
+
+// The bar itself takes the piece: its settings dialog (233) asks the name, and the bar then holds
+// one cut piece of that name; the tool changes nothing in the document.
+TEST_F(CutPieceToolsTest, TheRealBarMakesOneCutPieceNamedInItsDialog)
+{
+    CPieceBar::SetAddCutPieceHandler({});
+    CPieceBar* bar = m_h->Frame().m_wndPieceBar;
+    std::vector<unsigned> dialogs;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        dialogs.push_back(d.GetTemplateId());
+        if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
+            settings->m_pName->setEditText(QString::fromUtf8("袖片"));
+            settings->m_pSize->setEditText("M");
+            settings->m_pMaterial->setEditText(QString::fromUtf8("里料1"));
+        }
+        return IDOK;
+    });
+    Start(kMake);
+    Click(-50, 0);
+    CDialog::SetModalHandler({});
+    EXPECT_EQ(dialogs, std::vector<unsigned>{233});
+    ASSERT_EQ(bar->m_pieces.size(), 1u);
+    EXPECT_EQ(GbToUtf8(bar->m_pieces[0]->m_strName), "袖片");
+    EXPECT_EQ(GbToUtf8(m_piece->m_strName), "袖片");
+    // Named now: a second click hands nothing over.
+    Click(-50, 0);
+    EXPECT_EQ(bar->m_pieces.size(), 1u);
+    EXPECT_EQ(UndoCount(), 1);
 }
 
 } // namespace cutpiecetoolstest

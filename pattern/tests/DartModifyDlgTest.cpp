@@ -1,10 +1,11 @@
 // Dialog 338 "修改省" of the dart modify tool and its picture: the values it opens with (straight,
 // curved, pleated, full-length pleat, punch hole, the display unit), which edits the curved-legs
 // check enables, the refusals of OK (the dialog staying open and the piece copy untouched by a
-// refused pass), Cancel after a refused OK, the edits' change notices (a numeric prefix in 省长),
-// the cap side list without a selection, and the picture: kept on a refused value, drawn for a
-// too-wide dart and a negative pleat, painted the same twice with the pen, raster operation and
-// brush it asks for.
+// refused pass; a width just inside the edge before the dart passes), Cancel after a refused OK,
+// the edits' change notices (a numeric prefix in 省长; a refused field stops neither the check
+// boxes nor the picture), the cap side list without a selection or with typed text naming no
+// item, and the picture: kept on a refused value, drawn for a too-wide dart and a negative pleat,
+// painted the same twice with the pen, raster operation and brush it asks for.
 #include "dialogs/DartModifyDlg.h"
 #include "DC.h"
 #include "Dialog.h"
@@ -15,8 +16,11 @@
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
 #include "dialogs/DialogHelpers.h"
+#include "lines/DrawLine.h"
 #include "factory/EntityFactory.h"
 #include "pieces/DartShape.h"
+#include "pieces/DrawDart.h"
+#include "pieces/DrawPiece.h"
 #include "process/Profile.h"
 
 #include <QCheckBox>
@@ -222,6 +226,74 @@ TEST_F(DartModifyDlgTest, CapSideWithoutSelectionCountsAsSecondSide)
     EXPECT_NEAR(piece_test::Last(cap->GetChild(0)).x, 50.0f, 1e-3f);
 }
 
+// Text typed into the cap side box that names no item leaves no selection, as a cleared one: the
+// second side (逆), in the stored value and in what OK makes; typed item text counts as that item.
+TEST_F(DartModifyDlgTest, TypedCapSideTextNamingNoItemCountsAsSecondSide)
+{
+    {
+        CDartModifyDlg dlg(nullptr, m_piece.get(), m_parts.dart);
+        dlg.LoadValues();
+        dlg.m_pCapSide->lineEdit()->setText(QStringLiteral("顺x"));
+        dlg.m_pCapCheck->click();
+        EXPECT_EQ(dlg.m_params.capDirection, -1);
+        dlg.m_pCapSide->lineEdit()->setText(QStringLiteral("逆"));
+        dlg.m_pCapCheck->click();
+        dlg.m_pCapCheck->click();
+        EXPECT_EQ(dlg.m_params.capDirection, 1);
+    }
+    // OK with typed text makes the piece that the second side makes, not the first side's. The
+    // edge after the dart rises, so that the two sides fold different caps.
+    delete m_parts.edge->GetChild(2);
+    m_parts.edge->SetChild(2, new CDrawLine(60, 0, 100, -20));
+    m_parts.sides[0]->SetPoint(0, 100, -20);
+    auto okWith = [this](const std::function<void(QComboBox*)>& side) {
+        std::unique_ptr<CDrawPiece> piece(dynamic_cast<CDrawPiece*>(CloneObject(m_piece.get())));
+        auto* dart = dynamic_cast<CDrawDart*>(piece_test::Darts(*piece)[0].first);
+        CDialog::SetModalHandler([&](CDialog& d) {
+            auto& dlg = static_cast<CDartModifyDlg&>(d);
+            dlg.m_pCapCheck->click();
+            side(dlg.m_pCapSide);
+            return IDOK;
+        });
+        CDartModifyDlg dlg(nullptr, piece.get(), dart);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        CDialog::SetModalHandler({});
+        return ::Record(*piece);
+    };
+    const std::vector<uint8_t> typed = okWith([](QComboBox* box) { box->lineEdit()->setText(QStringLiteral("x")); });
+    const std::vector<uint8_t> second = okWith([](QComboBox* box) { box->setCurrentIndex(1); });
+    const std::vector<uint8_t> first = okWith([](QComboBox* box) { box->setCurrentIndex(0); });
+    EXPECT_NE(second, first);
+    EXPECT_EQ(typed, second);
+}
+
+// A field that is not a number is refused with its message, but the change goes on with the last
+// good value: 1096 still enables the edits and straightens the picture's legs, 1097 draws the cap.
+TEST_F(DartModifyDlgTest, ARefusedFieldDoesNotStopTheCheckBoxesOrThePicture)
+{
+    MakeLegsCurved(true, true);
+    CDartModifyDlg dlg(nullptr, m_piece.get(), m_parts.dart);
+    dlg.LoadValues();
+    CMessageBoxCapture boxes;
+    dlg.m_pHoleToTip->setText("x");
+    boxes.m_requests.clear();
+    dlg.m_pCurvedCheck->click();
+    EXPECT_EQ(boxes.m_requests.size(), 1u);
+    for (QLineEdit* e : {dlg.m_pWidth, dlg.m_pLength, dlg.m_pPleat})
+        EXPECT_TRUE(e->isEnabled());
+    const auto* legs = dynamic_cast<const CDrawComposite*>(dlg.m_wndShape.GetDisplaySet()->GetChild(0));
+    ASSERT_NE(legs, nullptr);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_TRUE(legs->GetChild(k)->m_dwType & DOT_LINE) << k;
+    EXPECT_LT(dlg.m_wndShape.GetCapIndex(), 0);
+    dlg.m_pCapCheck->click();
+    EXPECT_EQ(dlg.m_params.cap, 1);
+    EXPECT_GE(dlg.m_wndShape.GetCapIndex(), 0);
+    // A width typed after it still previews.
+    dlg.m_pWidth->setText("26");
+    EXPECT_NEAR(piece_test::Dist(PictureLegs(dlg.m_wndShape).a, PictureLegs(dlg.m_wndShape).b), 26.0f, 1e-3f);
+}
+
 // ---- OK ----
 
 TEST_F(DartModifyDlgTest, RefusedOkKeepsTheDialogOpenAndThePieceCopyUntouched)
@@ -270,6 +342,49 @@ TEST_F(DartModifyDlgTest, RefusedOkKeepsTheDialogOpenAndThePieceCopyUntouched)
         EXPECT_EQ(::Record(*m_piece), before);
         EXPECT_TRUE(m_parts.legs->GetChild(0)->m_dwType & DOT_CURVE);
         CDialog::SetModalHandler({});
+    }
+}
+
+// Old width 20 with 30 mm of edge before the dart: 40 reaches past it (40 >= 10 + 30) and is
+// refused, 39.9 passes and moves the edge ends to 30.05 and 69.95.
+TEST_F(DartModifyDlgTest, AWidthPastTheEdgeBeforeTheDartIsRefusedJustBelowItPasses)
+{
+    struct Case {
+        const char* width;
+        bool refused;
+    } cases[] = {{"40", true}, {"39.9", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        m_piece.reset(MakeDartPiece(&m_parts));
+        // The edge before the dart (10,0)-(40,0), the left side brought to its start.
+        delete m_parts.edge->GetChild(0);
+        m_parts.edge->SetChild(0, new CDrawLine(10, 0, 40, 0));
+        m_parts.sides[2]->SetPoint(1, 10, 0);
+        const std::vector<uint8_t> before = ::Record(*m_piece);
+        CMessageBoxCapture boxes;
+        int asked = 0;
+        CDialog::SetModalHandler([&](CDialog& d) {
+            auto& dlg = static_cast<CDartModifyDlg&>(d);
+            if (asked++ > 0)
+                return IDCANCEL;
+            dlg.m_pWidth->setText(QString::fromLatin1(c.width));
+            dlg.m_pLength->setText("35");
+            return IDOK;
+        });
+        CDartModifyDlg dlg(nullptr, m_piece.get(), m_parts.dart);
+        EXPECT_EQ(dlg.DoModal(), c.refused ? IDCANCEL : IDOK);
+        CDialog::SetModalHandler({});
+        if (c.refused) {
+            ASSERT_EQ(boxes.m_requests.size(), 1u);
+            EXPECT_EQ(boxes.m_requests[0].text, "省宽太大,超出边界，请重新输入...");
+            EXPECT_EQ(::Record(*m_piece), before);
+            continue;
+        }
+        EXPECT_TRUE(boxes.m_requests.empty());
+        const auto darts = piece_test::Darts(*m_piece);
+        ASSERT_EQ(darts.size(), 1u);
+        EXPECT_NEAR(piece_test::First(darts[0].second->GetChild(0)).x, 30.05f, 1e-3f);
+        EXPECT_NEAR(piece_test::Last(darts[0].second->GetChild(1)).x, 69.95f, 1e-3f);
     }
 }
 
@@ -339,12 +454,15 @@ TEST_F(DartModifyDlgTest, PictureKeepsRefusedValuesAndDrawsWhatOkWouldRefuse)
     // Wider than the edge allows: drawn.
     dlg.m_pWidth->setText("60");
     EXPECT_NEAR(piece_test::Dist(PictureLegs(dlg.m_wndShape).a, PictureLegs(dlg.m_wndShape).b), 60.0f, 1e-3f);
-    // A negative pleat: drawn as a dart without pleat.
+    // A negative pleat: drawn as a dart without pleat, and the picture still follows the width.
     dlg.m_pWidth->setText("20");
     dlg.m_pPleat->setText("-5");
+    dlg.m_pWidth->setText("24");
     const auto* legs = dynamic_cast<const CDrawComposite*>(dlg.m_wndShape.GetDisplaySet()->GetChild(0));
     ASSERT_NE(legs, nullptr);
     EXPECT_TRUE(legs->GetChild(0)->m_dwType & DOT_LINE);
+    EXPECT_NEAR(piece_test::Dist(PictureLegs(dlg.m_wndShape).a, PictureLegs(dlg.m_wndShape).b), 24.0f, 1e-3f);
+    dlg.m_pWidth->setText("20");
     // The hole: radius 2 on the axis.
     dlg.m_pHoleToTip->setText("10");
     ASSERT_GE(dlg.m_wndShape.GetHoleIndex(), 0);

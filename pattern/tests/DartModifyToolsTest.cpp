@@ -1,8 +1,9 @@
 // The dart modify tool (省修改) played through the pattern view: a click on a dart opens dialog 338
 // on a copy of the piece; OK puts the reshaped copy in the piece's place, one undo step that gives
-// the old record back byte for byte; Cancel, also after a refused OK with the curved legs checked,
-// records nothing; clicks away from a dart keep the tool, a right click ends it; the command from
-// 样片处理 > 省 and the 省 toolbar; a picture of the dialog on a pleated dart with cap and hole.
+// the old record back byte for byte, with the seam allowance made again and the cut-piece bar
+// told; Cancel, also after a refused OK with the curved legs checked, records nothing; clicks
+// away from a dart keep the tool, a right click ends it; the command from 样片处理 > 省 and the 省
+// toolbar; a picture of the dialog on a pleated dart with cap and hole.
 #include "Dialog.h"
 #include "MessageBox.h"
 #include "PieceTestSupport.h"
@@ -12,10 +13,12 @@
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
 #include "arcs/DrawArc.h"
+#include "bars/PieceBar.h"
 #include "bars/CommandBar.h"
 #include "curves/DrawCurve.h"
 #include "dialogs/DartModifyDlg.h"
 #include "dialogs/DialogHelpers.h"
+#include "factory/EntityFactory.h"
 #include "pieces/DartShape.h"
 #include "process/Profile.h"
 
@@ -33,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace toolharness;
@@ -154,6 +158,51 @@ TEST_F(DartModifyToolsTest, OkReplacesThePieceInOneUndoStep)
         ASSERT_TRUE(Doc().Redo());
         EXPECT_EQ(RecordBesideSlot(ThePiece()), after);
     }
+}
+
+// OK ends with the passes of a piece edit: the seam allowance, its corners and the marks are made
+// again from the reshaped dart, as running them by hand gives; the cut-piece bar is then told to
+// make the cut piece again. Cancel tells it nothing.
+TEST_F(DartModifyToolsTest, OkRebuildsTheSeamAllowanceAndTellsTheCutPieceBar)
+{
+    m_h->Frame().m_wndPieceBar = new CPieceBar(&m_h->Frame());
+    m_h->Frame().m_wndPieceBar->hide();
+    std::vector<std::pair<std::string, CDrawPiece*>> calls;
+    CPieceBar::SyncCallObserver previous = CPieceBar::SetSyncCallObserver(
+        [&](const char* member, CDrawPiece* base) { calls.emplace_back(member, base); });
+    CDrawPiece* piece = AddPiece();
+    ASSERT_NE(piece->GetSeamLine(piece->GetOutlineElement(0)), nullptr);
+    const std::vector<uint8_t> staleSeam = CToolHarness::Bytes(piece->GetSeamLine(piece->GetOutlineElement(0)));
+    CMessageBoxCapture boxes;
+
+    CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+    Start(kDartModify);
+    Click(45, 15);
+    EXPECT_TRUE(calls.empty());
+
+    CDialog::SetModalHandler(Typed("30", "36", "0", "10", 1, 0));
+    Start(kDartModify);
+    Click(45, 15);
+    CPieceBar::SetSyncCallObserver(std::move(previous));
+    EXPECT_TRUE(boxes.m_requests.empty());
+    ASSERT_EQ(Recorded(), 1);
+    CDrawPiece* changed = ThePiece();
+    ASSERT_NE(changed, piece);
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, CDrawPiece*>>{{"UpdateCutPiece", changed}}));
+
+    std::unique_ptr<CDrawPiece> byHand(dynamic_cast<CDrawPiece*>(CloneObject(changed)));
+    ASSERT_NE(byHand, nullptr);
+    piece_test::RunPasses(*byHand);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        CDrawObj* seam = changed->GetSeamLine(changed->GetOutlineElement(i));
+        CDrawObj* expected = byHand->GetSeamLine(byHand->GetOutlineElement(i));
+        ASSERT_NE(seam, nullptr);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(CToolHarness::Bytes(seam), CToolHarness::Bytes(expected));
+    }
+    // The darted edge's seam line is not the one it had before the dart moved.
+    EXPECT_NE(CToolHarness::Bytes(changed->GetSeamLine(changed->GetOutlineElement(0))), staleSeam);
 }
 
 // Cancel records nothing, also after a refused OK that had the curved legs straightened.

@@ -222,6 +222,13 @@ TEST_F(NotchAttrDlgTest, InitialSpacingsAreShownInTheUnit)
     const float fine[10] = {30.5f, 12.3f, 0.04f, 0, 0, 0, 0, 0, 0, 0};
     CNotchAttrDlg again(nullptr, &element, 1, fine);
     EXPECT_EQ(Open(again).positions, (std::vector<QString>{"3.05", "1.23", "0.004", "0", "0"}));
+
+    // Only the float's own rounding is taken up, however large the value: what lies beyond the
+    // thousandths is still cut, also just below a whole number.
+    CDrawLine longer(0, 0, 4000, 0);
+    const float large[10] = {623.4567f, 500.0006f, 999.9996f, 1234.5f, 0, 0, 0, 0, 0, 0};
+    CNotchAttrDlg inMm(nullptr, &longer, 0, large);
+    EXPECT_EQ(Open(inMm).positions, (std::vector<QString>{"623.456", "500", "999.999", "1234.5", "0"}));
 }
 
 TEST_F(NotchAttrDlgTest, ExistingGroupsOpenInTheirOwnMode)

@@ -3,10 +3,12 @@
 // off), a new group measured from the end nearer the click (a click midway: from the end), an
 // existing group re-measured from the other end after the question, the ratio mode, every edit
 // one undo step giving the piece back byte for byte, both modes through a pattern file; a notch
-// point on a free line turned by a click, by Ctrl or by a typed angle (absolute degrees).
+// point on a free line turned by a click, by Ctrl or by a typed angle (absolute degrees); the
+// element and the piece's reference point mark lit while the dialog is open.
 // 修改刀口角度: a typed angle, directions along the element refused and the opposite taken,
-// seam allowance refused, another command or a piece taken away while the tool runs, a notch
-// gone before the last click, the preview. All three commands from their menus and toolbars.
+// seam allowance refused, another command or a piece taken away while the tool runs (also with
+// the slots closed up after it, another piece in its slot), a notch gone before the last click,
+// the preview. All three commands from their menus and toolbars.
 #include "Dialog.h"
 #include "MessageBox.h"
 #include "ProgramSession.h"
@@ -21,6 +23,7 @@
 #include "base/BaseHelpers.h"
 #include "chains/DrawPoly.h"
 #include "dialogs/NotchAttrDlg.h"
+#include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
@@ -243,6 +246,8 @@ TEST_F(NotchToolsTest, ADartInsideASpacingIsTakenOffOneStraddlingANotchIsNot)
         m_slot = m_piece->m_nIndex;
         AddNotchPoint(-60, -50, 1.0f);
         AddNotchPoint(c.second.x, c.second.y, 1.0f);
+        const std::vector<uint8_t> before = CToolHarness::Bytes(m_piece);
+        const int steps = UndoCount();
         DialogInput asShown;
         AnswerDialog(&asShown);
         Start(kNotch);
@@ -250,6 +255,9 @@ TEST_F(NotchToolsTest, ADartInsideASpacingIsTakenOffOneStraddlingANotchIsNot)
         ASSERT_EQ(m_dialogRuns, 1);
         ASSERT_NE(Group(), nullptr);
         EXPECT_EQ(Spacings(*Group(), 2), c.spacings);
+        ASSERT_EQ(UndoCount(), steps + 1);
+        ASSERT_TRUE(Doc().Undo());
+        EXPECT_EQ(CToolHarness::Bytes(Piece()), before);
     }
 }
 
@@ -425,6 +433,38 @@ TEST_F(NotchToolsTest, TheDialogOverANotchedEdgeShowsTheGroup)
     EXPECT_TRUE(shown);
 }
 
+// While the dialog is open the element is lit in the highlight style and so is the piece's
+// reference point mark.
+TEST_F(NotchToolsTest, TheElementAndTheReferencePointMarkLightUpWhileTheDialogIsOpen)
+{
+    const CDrawPoint reference = m_piece->GetReferencePoint();
+    const CPoint mark = m_h->Client(reference.GetPointX(0), reference.GetPointY(0));
+    const CPoint onElement = m_h->Client(50, -50);
+    const QImage before = Grab();
+    QImage during;
+    CDialog::SetModalHandler([&](CDialog&) {
+        during = Grab();
+        return IDCANCEL;
+    });
+    Start(kNotch);
+    Click(-90, -50);
+    ASSERT_FALSE(during.isNull());
+    ASSERT_EQ(during.size(), before.size());
+    auto changedAround = [&](CPoint c, int r) {
+        int changed = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const int x = c.x + dx, y = c.y + dy;
+                if (x >= 0 && y >= 0 && x < before.width() && y < before.height() &&
+                    before.pixel(x, y) != during.pixel(x, y))
+                    ++changed;
+            }
+        return changed;
+    };
+    EXPECT_GT(changedAround(mark, 10), 0);
+    EXPECT_GT(changedAround(onElement, 1), 0);
+}
+
 // ---- 刀口 on a free line ----
 
 TEST_F(NotchToolsTest, AFreeLineNotchByClickCtrlOrTypedDegrees)
@@ -463,6 +503,9 @@ TEST_F(NotchToolsTest, AFreeLineNotchByClickCtrlOrTypedDegrees)
         CDrawLine* line =
             AddLine(10 - 100 * std::cos(a), 300 - 100 * std::sin(a), 10 + 100 * std::cos(a), 300 + 100 * std::sin(a));
         const int steps = UndoCount();
+        std::vector<std::vector<uint8_t>> before;
+        for (CDrawObj* e : Entities())
+            before.push_back(CToolHarness::Bytes(e));
         Start(kNotch);
         Click(10, 300);
         EXPECT_EQ(Step(), 2);
@@ -477,7 +520,12 @@ TEST_F(NotchToolsTest, AFreeLineNotchByClickCtrlOrTypedDegrees)
         EXPECT_NEAR(point->GetPointX(0), 10.0f, 1e-3f);
         EXPECT_NEAR(point->GetPointY(0), 300.0f, 1e-3f);
         EXPECT_NEAR(std::remainder(point->m_fAngle - c.expected, 2 * kPi), 0.0f, 1e-4f);
+        // Undo takes the point away and leaves every other record as it was.
         ASSERT_TRUE(Doc().Undo());
+        std::vector<std::vector<uint8_t>> after;
+        for (CDrawObj* e : Entities())
+            after.push_back(CToolHarness::Bytes(e));
+        EXPECT_EQ(after, before);
         ASSERT_TRUE(Doc().RemoveObject(line, false));
     }
 }
@@ -529,6 +577,7 @@ protected:
         ASSERT_NE(Piece(), nullptr);
         EXPECT_EQ(CToolHarness::Bytes(Piece()), m_before);
     }
+    void ExpectASecondPieceInTheSlotLeftAlone(int step);
     int m_steps = 0;
     std::vector<uint8_t> m_before;
     float m_firstAngle = 0.0f;
@@ -648,6 +697,44 @@ TEST_F(NotchAngleToolTest, AnotherCommandOrAPieceTakenAwayLeavesThePieceIntact)
     }
 }
 
+// The piece taken out at step 1 or 2 and the slots closed up after it, as writing the pattern
+// data does: a second piece, added after it elsewhere on the drawing, now holds its slot. The
+// tool finds its own piece gone and ends; the second piece is left alone and nothing is recorded.
+void NotchAngleToolTest::ExpectASecondPieceInTheSlotLeftAlone(int step)
+{
+    CDrawPiece* second = MakePiece(-100, 250, 200, 100);
+    ASSERT_TRUE(Doc().AddObject(second));
+    const std::vector<uint8_t> secondBefore = RecordBesideSlot(second);
+    Start(kAngle);
+    Click(80, 50);
+    if (step == 2)
+        Click(0, 50);
+    ASSERT_EQ(Step(), step);
+    ASSERT_TRUE(Doc().RemoveObject(Piece(), false));
+    const int steps = UndoCount();
+    Doc().CompactObjects();
+    ASSERT_EQ(Doc().GetObjectAt(m_slot), second);
+    if (step == 1)
+        Click(0, 50);
+    if (View().CurrentCommand == kAngle)
+        Click(0, 0);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_EQ(Doc().GetObjectAt(m_slot), second);
+    EXPECT_EQ(RecordBesideSlot(second), secondBefore);
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+}
+
+TEST_F(NotchAngleToolTest, APieceGoneWhenTheSlotsCloseUpAtStepOneLeavesTheNextPieceAlone)
+{
+    ExpectASecondPieceInTheSlotLeftAlone(1);
+}
+
+TEST_F(NotchAngleToolTest, APieceGoneWhenTheSlotsCloseUpAtStepTwoLeavesTheNextPieceAlone)
+{
+    ExpectASecondPieceInTheSlotLeftAlone(2);
+}
+
 TEST_F(NotchAngleToolTest, AClickBesideEveryNotchKeepsStepOneAndAnElementWithoutGroupStepZero)
 {
     Start(kAngle);
@@ -667,17 +754,27 @@ TEST_F(NotchAngleToolTest, AClickBesideEveryNotchKeepsStepOneAndAnElementWithout
 
 TEST(NotchToolsProgramTest, EachCommandRunsFromItsMenuAndToolbarButton)
 {
+    struct Expected {
+        unsigned id;
+        CDesignView::ToolHandler step;
+        CDesignView::ToolHandler preview;
+    };
+    const Expected expected[] = {
+        {CDesignView::kMakeCutPieceCommand, &CDesignView::ToolMakeCutPiece, nullptr},
+        {kNotch, &CDesignView::ToolNotch, &CDesignView::PreviewNotch},
+        {kAngle, &CDesignView::ToolNotchAngle, &CDesignView::PreviewNotchAngle},
+    };
+    const StartedCheck handlers = [&](CDesignView& view, const CDesignView::ToolRow& row) {
+        for (const Expected& e : expected)
+            if (e.id == view.CurrentCommand) {
+                EXPECT_EQ(row.step, e.step);
+                EXPECT_EQ(view.ToolMoveHandler, e.preview);
+            }
+    };
     ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("裁片管理(&G)"), {CDesignView::kMakeCutPieceCommand},
-                                        ID_STANDARD_TOOLBAR, [](CDesignView&, const CDesignView::ToolRow& row) {
-                                            EXPECT_EQ(row.step, &CDesignView::ToolMakeCutPiece);
-                                            EXPECT_EQ(row.preview, nullptr);
-                                        });
-    ExpectCommandsRunFromMenuAndToolbar(
-        QStringLiteral("标注(&M)"), {kNotch, kAngle}, ID_VIEW_ANNOTATION_TOOLBAR,
-        [](CDesignView&, const CDesignView::ToolRow& row) {
-            EXPECT_EQ(row.step, row.id == kNotch ? &CDesignView::ToolNotch : &CDesignView::ToolNotchAngle);
-            EXPECT_EQ(row.preview, row.id == kNotch ? &CDesignView::PreviewNotch : &CDesignView::PreviewNotchAngle);
-        });
+                                        ID_STANDARD_TOOLBAR, handlers);
+    ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("标注(&M)"), {kNotch, kAngle}, ID_VIEW_ANNOTATION_TOOLBAR,
+                                        handlers);
 }
 
 } // namespace notchtoolstest

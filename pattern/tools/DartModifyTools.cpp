@@ -1,11 +1,14 @@
 // The pattern view's dart modify tool, 省修改 (32875): one click on a dart of a pattern piece
 // opens dialog 338 "修改省" on a copy of the piece. The document's piece stays untouched while the
-// dialog runs; only an OK puts the reshaped copy in its place, one undo step. Cancel records
-// nothing. The tool has no preview while the mouse moves.
+// dialog runs; only an OK puts the reshaped copy (its seam allowance, corners and marks made
+// again) in its place, one undo step, and has the cut-piece bar make its cut piece again. Cancel
+// records nothing. The tool has no preview while the mouse moves.
 #include "view/DesignView.h"
 
 #include "MessageBox.h"
 #include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "bars/PieceBar.h"
 #include "base/DrawObj.h"
 #include "dialogs/DartModifyDlg.h"
 #include "factory/EntityFactory.h"
@@ -44,7 +47,12 @@ void CDesignView::ToolDartModify(unsigned kind, float x, float y)
             replaced = doc->ReplaceObject(piece, copy.get());
         }
     }
-    if (replaced)
-        copy.release();
+    if (replaced) {
+        // The cut-piece bar makes the piece's cut piece again from the new outline and seam.
+        CDrawPiece* changed = copy.release();
+        if (CMainFrame* frame = GetMainFrame(); frame && frame->m_wndPieceBar)
+            frame->m_wndPieceBar->UpdateCutPiece(changed->m_strName, changed->m_strMaterial, changed->m_strSize,
+                                                 changed);
+    }
     EndTool();
 }

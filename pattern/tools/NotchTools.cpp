@@ -6,7 +6,9 @@
 // it as one undo step when the edit is taken. 修改刀口角度 keeps what it picked as indices (the
 // piece's slot, the element's part index, the notch's index) in the index array and holds only
 // its own copy on the pick stack, so that another command that ends it, or takes the piece away,
-// leaves nothing dangling.
+// leaves nothing dangling. Slots close up whenever the pattern data is written, so each step
+// finds the piece again by its identity (kept beside the slot, never followed) before it reads
+// it; a piece that has left the document ends the tool.
 #include "base/BaseHelpers.h"
 #include "tools/ToolHelpers.h"
 #include "view/DesignView.h"
@@ -404,8 +406,18 @@ void CDesignView::NotchOnPiece(CDrawPiece* piece, CDrawObj* element, float x, fl
         return;
     }
 
-    // A new group, or the element's group edited.
-    MarkPickedEntity(element);
+    // A new group, or the element's group edited. The element lights up with the piece's
+    // reference point mark while the question or the dialog is open.
+    {
+        CDC* dc = GetDC();
+        dc->SetROP2(R2_MASKNOTPEN);
+        CBrush* oldBrush = dc->SelectObject(&HollowBrush);
+        DrawVertexMarks(dc, piece, 0);
+        DrawObject(element, dc, PaintNormal);
+        dc->SelectObject(oldBrush);
+        ReleaseDC(dc);
+        SnapMarkerShown = 0;
+    }
     CDrawNotches* existing = NotchGroupOf(*piece, element);
     if (existing && existing->m_bFromEnd != element->m_nTag &&
         ShowMessageBox("选择净边的方向和刀口的方向相反，是否继续？", MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -459,6 +471,27 @@ void CDesignView::NotchOnPiece(CDrawPiece* piece, CDrawObj* element, float x, fl
 
 // ---- 修改刀口角度 (32930) ----
 
+CDrawPiece* CDesignView::FindNotchAnglePiece()
+{
+    using namespace notchtools;
+    CDesignDoc* doc = GetDocument();
+    if (!NotchAnglePiece || doc->GetIndexCount() < 3)
+        return nullptr;
+    int* entries = doc->GetIndexArray();
+    int slot = -1;
+    if (doc->GetObjectAt(entries[0]) == NotchAnglePiece) {
+        slot = entries[0];
+    } else {
+        for (int i = 0; i < doc->GetObjectCount() && slot < 0; ++i)
+            if (doc->GetObjectAt(i) == NotchAnglePiece)
+                slot = i;
+    }
+    if (slot < 0)
+        return nullptr;
+    entries[0] = slot;
+    return AsPiece(doc->GetObjectAt(slot));
+}
+
 void CDesignView::ToolNotchAngle(unsigned kind, float x, float y)
 {
     using namespace notchtools;
@@ -493,6 +526,7 @@ void CDesignView::ToolNotchAngle(unsigned kind, float x, float y)
         const int part = hit->m_nIndex;
         if (doc->GetObjectAt(slot) != piece)
             return;
+        NotchAnglePiece = piece;
         doc->SetStep(0, kNotchAngle);
         doc->AllocIndexArray(3);
         int* entries = doc->GetIndexArray();
@@ -508,12 +542,13 @@ void CDesignView::ToolNotchAngle(unsigned kind, float x, float y)
         EndTool();
         return;
     }
-    const int* entries = doc->GetIndexArray();
-    CDrawPiece* piece = AsPiece(doc->GetObjectAt(entries[0]));
+    // The piece may have moved to another slot, or left the document, since the last step.
+    CDrawPiece* piece = FindNotchAnglePiece();
     if (!piece) {
         EndTool();
         return;
     }
+    const int* entries = doc->GetIndexArray();
 
     if (step == 1) {
         std::unique_ptr<CDrawPiece> copy = CopyOf(piece);

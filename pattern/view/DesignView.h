@@ -1215,9 +1215,11 @@ public:
     // (step 0), one of its notches (step 1), then its new absolute direction by a click (towards
     // the pointer; Ctrl or Shift: perpendicular to the element) or a typed angle in degrees
     // (step 2); a direction within 0.1 of the element's own is refused. Steps 1 and 2 keep the
-    // piece's slot, the element's part index and the notch index in the index array; the only
-    // object on the pick stack is the edited copy of the piece (from step 2), which replaces the
-    // piece as one undo step when the direction is taken.
+    // piece's slot, the element's part index and the notch index in the index array, and the
+    // piece itself as a key (NotchAnglePiece) by which each step finds it again, since slots close
+    // up when the pattern data is written; a piece no longer in the document ends the tool. The
+    // only object on the pick stack is the edited copy of the piece (from step 2), which replaces
+    // the piece as one undo step when the direction is taken.
     void ToolNotchAngle(unsigned kind, float x, float y);
     void PreviewNotchAngle(unsigned kind, float x, float y);
 
@@ -1230,14 +1232,19 @@ private:
     void SetNotchMarker(CDrawObj* marker, float cx, float cy, float angle);
     // Whether the turned notch group of 修改刀口角度 is on the screen in XOR.
     bool NotchAngleShown = false;
+    // The piece 修改刀口角度 edits: only compared with the document's entities, never followed.
+    const CDrawObj* NotchAnglePiece = nullptr;
+    // The piece of 修改刀口角度 found again in the document (its slot in the index array brought
+    // up to date), or null when it is no longer there.
+    CDrawPiece* FindNotchAnglePiece();
 
 public:
 
     // ---- Dart modify tool (tools/DartModifyTools.cpp) ----
 
     // 省修改 (32875): a click on a dart of a pattern piece opens dialog 338 on a copy of the piece;
-    // OK puts the reshaped copy in the piece's place (one undo step), Cancel changes nothing. A
-    // right click ends the tool.
+    // OK puts the reshaped copy in the piece's place (one undo step) and has the cut-piece bar make
+    // its cut piece again, Cancel changes nothing. A right click ends the tool.
     void ToolDartModify(unsigned kind, float x, float y);
 
     // ---- Dart construction tools: edge dart, read-in, caps, dissolve, straightening (tools/DartTools.cpp) ----
