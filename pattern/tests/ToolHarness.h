@@ -418,13 +418,15 @@ inline QAction* FindMenuItem(QMenu* menu, const QString& text)
 
 // Runs each command of ids in the real program, with a new document: from its item under the menu
 // titled menuTitle of the live menu bar (the item named by the command's name, maybe in a
-// submenu), then from its button on the drawing toolbar. Each time the command becomes the view's
-// tool with its row's step function and cursor; its item and button are checked while it runs and
-// not after EndTool; the prompt then starts with the command's name.
+// submenu), then from its button on the toolbar toolbarId (the drawing toolbar unless given). Each
+// time the command becomes the view's tool with its row's step and preview functions and cursor;
+// its item and button are checked while it runs and not after EndTool; the prompt then starts
+// with the command's name.
 // What a caller checks besides, each time a command has been started from its menu item.
 using StartedCheck = std::function<void(CDesignView& view, const CDesignView::ToolRow& row)>;
 
-inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const std::vector<unsigned>& ids,
+// menuPath: the menu's title, then the titles of the submenus down to the one holding the items.
+inline void ExpectCommandsRunFromMenuAndToolbar(const std::vector<QString>& menuPath, const std::vector<unsigned>& ids,
                                                 unsigned toolbarId = ID_VIEW_DRAWING_TOOLBAR,
                                                 const StartedCheck& started = {})
 {
@@ -433,8 +435,8 @@ inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const 
         ASSERT_TRUE(program.Started());
         CMainFrame* frame = program.Frame();
         CDesignView* view = program.View();
-        QAction* title = LiveMenuItem(frame, {menuTitle});
-        ASSERT_TRUE(title && title->menu()) << menuTitle.toStdString();
+        QAction* title = LiveMenuItem(frame, menuPath);
+        ASSERT_TRUE(title && title->menu()) << menuPath.back().toStdString();
         QToolBar* bar = frame->GetToolBar(toolbarId);
         ASSERT_NE(bar, nullptr);
         if (toolbarId == ID_VIEW_DRAWING_TOOLBAR) {
@@ -468,6 +470,7 @@ inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const 
             shelltest::ProcessEvents();
             EXPECT_EQ(view->CurrentCommand, id);
             EXPECT_EQ(view->ToolClickHandler, row->step);
+            EXPECT_EQ(view->ToolMoveHandler, row->preview);
             EXPECT_EQ(view->ToolCursor, row->cursor);
             if (started)
                 started(*view, *row);
@@ -485,6 +488,7 @@ inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const 
             shelltest::ProcessEvents();
             EXPECT_EQ(view->CurrentCommand, id);
             EXPECT_EQ(view->ToolClickHandler, row->step);
+            EXPECT_EQ(view->ToolMoveHandler, row->preview);
             frame->UpdateCommandUI();
             EXPECT_TRUE(item->isEnabled());
             EXPECT_TRUE(item->isChecked());
@@ -493,6 +497,13 @@ inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const 
             view->EndTool();
         }
     }();
+}
+
+inline void ExpectCommandsRunFromMenuAndToolbar(const QString& menuTitle, const std::vector<unsigned>& ids,
+                                                unsigned toolbarId = ID_VIEW_DRAWING_TOOLBAR,
+                                                const StartedCheck& started = {})
+{
+    ExpectCommandsRunFromMenuAndToolbar(std::vector<QString>{menuTitle}, ids, toolbarId, started);
 }
 #endif
 
