@@ -14,6 +14,7 @@
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "bars/PieceBar.h"
+#include "base/BaseHelpers.h"
 #include "base/DrawObj.h"
 #include "base/PointList.h"
 #include "dialogs/NotchAttrDlg.h"
@@ -36,7 +37,9 @@ namespace {
 
 constexpr unsigned kNotch = CDesignView::kNotchCommand;
 constexpr unsigned kNotchAngle = CDesignView::kNotchAngleCommand;
-constexpr float kPi = std::numbers::pi_v<float>;
+// The program-wide constant (the same float as std::numbers::pi_v<float>), so that a unity batch
+// that also sees it finds one kPi.
+using ::kPi;
 // The mark style of a notch point.
 constexpr int kNotchPointStyle = 3;
 // Half the length of a free notch's marker.
