@@ -374,6 +374,29 @@ TEST_F(DartToolsTest, PieceEdgeDartWithSeamAllowanceIsOneUndoStep)
     }
 }
 
+// A dart reaching over the end of the element into the next one: the piece operation refuses a
+// mouth across the joint of the joined chain, and the piece stays as it was, no step recorded.
+TEST_F(DartToolsTest, PieceEdgeDartOverTheElementsEndChangesNothing)
+{
+    for (float x : {95.0f, -95.0f}) {
+        SCOPED_TRACE(x);
+        TearDown();
+        SetUp();
+        CDrawPiece* piece = MakeRectPiece(true);
+        piece->AddInnerEntity(new CDrawLine(x, 60, x, 0), PER_INNER);
+        piece->NumberParts();
+        ASSERT_TRUE(Doc().AddObject(piece));
+        Mark();
+        const auto before = Records();
+        CMessageBoxCapture boxes;
+        EdgeDart({-50, 0}, {x, 30}, 20);
+        ExpectEnded();
+        EXPECT_TRUE(boxes.m_requests.empty());
+        EXPECT_EQ(Recorded(), 0);
+        EXPECT_EQ(Records(), before);
+    }
+}
+
 // The mode is the run's: a free line picked first takes no line of a piece as centre line, and a
 // piece's edge picked first takes a free centre line.
 TEST_F(DartToolsTest, TheModeBelongsToTheRun)
@@ -857,6 +880,11 @@ TEST_F(DartCapTest, PictureOfACappedDartWithSeamAllowance)
     AddDartPiece();
     Cap({30, -5});
     ASSERT_EQ(TheDart()->m_bCapped, 1);
+    // Larger, the piece in the middle.
+    View().ApplyZoom(2.5f);
+    FloatPoint centre{50.0f, 30.0f};
+    View().ModelToView(&centre, 1);
+    View().ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
     View().Invalidate(true);
     CToolHarness::Flush();
     const QImage picture = Grab();
