@@ -374,9 +374,10 @@ TEST_F(DartToolsTest, PieceEdgeDartWithSeamAllowanceIsOneUndoStep)
     }
 }
 
-// A dart reaching over the end of the element into the next one: the piece operation refuses a
-// mouth across the joint of the joined chain, and the piece stays as it was, no step recorded.
-TEST_F(DartToolsTest, PieceEdgeDartOverTheElementsEndChangesNothing)
+// A dart reaching over the end of the element into the next one: the two are joined into one
+// outline chain, the dart opens across the joint, and the neighbour's piece keeps what was tied to
+// the neighbour; one undo step.
+TEST_F(DartToolsTest, PieceEdgeDartOverTheElementsEnd)
 {
     for (float x : {95.0f, -95.0f}) {
         SCOPED_TRACE(x);
@@ -384,6 +385,10 @@ TEST_F(DartToolsTest, PieceEdgeDartOverTheElementsEndChangesNothing)
         SetUp();
         CDrawPiece* piece = MakeRectPiece(true);
         piece->AddInnerEntity(new CDrawLine(x, 60, x, 0), PER_INNER);
+        auto* other = new CDrawLine(-50, 80, 50, 80);
+        piece->AddInnerEntity(other, PER_INNER);
+        // A row tied to the neighbour (the side the dart reaches into).
+        piece->AddEntityRelation(piece->GetOutlineElement(x > 0 ? 1 : 3), other, PRT_ANGLE_PAIR);
         piece->NumberParts();
         ASSERT_TRUE(Doc().AddObject(piece));
         Mark();
@@ -392,7 +397,35 @@ TEST_F(DartToolsTest, PieceEdgeDartOverTheElementsEndChangesNothing)
         EdgeDart({-50, 0}, {x, 30}, 20);
         ExpectEnded();
         EXPECT_TRUE(boxes.m_requests.empty());
-        EXPECT_EQ(Recorded(), 0);
+        EXPECT_EQ(Recorded(), 1);
+        CDrawPiece* changed = ThePiece();
+        ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(changed->GetEntityCount(CDrawPiece::PART_OUTLINE), 3);
+        const auto darts = piece_test::Darts(*changed);
+        ASSERT_EQ(darts.size(), 1u);
+        CDrawPoly* legs = darts[0].second;
+        ASSERT_NE(legs, nullptr);
+        EXPECT_NEAR(Dist(First(legs->GetChild(0)), Last(legs->GetChild(1))), 20.0f, 1e-2f);
+        EXPECT_NEAR(Len(legs->GetChild(0)), Len(legs->GetChild(1)), 1e-2f);
+        // The neighbour's row is on its piece, a member of the dart's edge.
+        auto* edge = dynamic_cast<CDrawPoly*>(changed->GetDartEdgePartner(darts[0].first));
+        ASSERT_NE(edge, nullptr);
+        CDrawObj* tied = nullptr;
+        for (int i = 0; i < changed->m_pRelations->GetCount(); ++i) {
+            CDrawObj *a = nullptr, *b = nullptr;
+            int type = 0;
+            changed->m_pRelations->GetAt(i, &a, &b, &type, nullptr);
+            if (type == PRT_ANGLE_PAIR)
+                tied = a;
+        }
+        ASSERT_NE(tied, nullptr);
+        EXPECT_GE(edge->FindChild(tied), 0);
+        // The rest of the neighbour: it still ends at the neighbour's far corner.
+        const FloatPoint far{x > 0 ? 100.0f : -100.0f, 100.0f};
+        EXPECT_TRUE(Dist(First(tied), far) < 1e-3f || Dist(Last(tied), far) < 1e-3f);
+        EXPECT_EQ(changed->GetEntityCount(CDrawPiece::PART_SEAM), 3);
+        EXPECT_EQ(piece_test::CheckPieceInvariants(*changed), "");
+        ASSERT_TRUE(Doc().Undo());
         EXPECT_EQ(Records(), before);
     }
 }

@@ -242,8 +242,11 @@ CDrawPoly* JoinWithNeighbour(CDrawPiece& piece, CDrawObj* opening, CDrawObj* nei
     olds.CDrawComposite::AddChild(neighbour);
     olds.CDrawComposite::AddChild(opening);
     piece.ReplaceOutlineElements(&olds, chain, false);
-    for (CDrawObj* m : members)
+    // Members of an outline chain: their rows are moved with them when the chain is rebuilt.
+    for (CDrawObj* m : members) {
+        m->m_dwType |= DOT_CHAINMEMBER;
         chain->CDrawComposite::AddChild(m);
+    }
     if (openingChain) {
         // The opening chain's own rows (its dart records, its seam line) follow the new chain;
         // its members already stand in it.
