@@ -197,8 +197,14 @@ CDrawPoly* CDrawPiece::BuildEdgeDart(CDrawObj* e, float w, const CDrawObj* legLi
     // Checked before anything moves, so that a failure leaves no trace.
     if (pieces.GetChildCount() < 3)
         return nullptr;
-    CDrawObj* piece0 = pieces.GetChild(0);
-    CDrawObj* piece2 = pieces.GetChild(2);
+    // A cut across a joint of a chain gives chains: a piece that holds one member's part is that
+    // part.
+    auto single = [](CDrawObj* p) {
+        auto* c = p && (p->m_dwType & DOT_POLY) ? dynamic_cast<CDrawPoly*>(p) : nullptr;
+        return c && c->GetChildCount() == 1 && c->GetChild(0) ? c->GetChild(0) : p;
+    };
+    CDrawObj* piece0 = single(pieces.GetChild(0));
+    CDrawObj* piece2 = single(pieces.GetChild(2));
 
     std::unique_ptr<CDrawObj> legA(CloneObject(legLine));
     std::unique_ptr<CDrawObj> legB(CloneObject(legLine));

@@ -129,8 +129,11 @@ CDrawDart* CDrawPiece::MakeEdgeDart(CDrawObj* e, CDrawObj* dartLine, float w)
     if (!legLine)
         return nullptr;
 
-    // A mouth that spans a joint of a chain would swallow members whose relations could not be
-    // moved to their places: refused before anything moves.
+    // A mouth that spans more than one joint of a chain, or reaches into a nested chain (a dart or
+    // pleat already there), would swallow members whose relations could not be moved to their
+    // places: refused before anything moves. A mouth across one joint of two plain members leaves
+    // a piece of each, which keeps that member's relations.
+    int spanAt = -1;
     if (auto* chain = AsChain(e)) {
         const CDrawPoint tip(Last(legLine.get()).x, Last(legLine.get()).y);
         const float s = chain->GetLength(&tip, true);
@@ -140,8 +143,11 @@ CDrawDart* CDrawPiece::MakeEdgeDart(CDrawObj* e, CDrawObj* dartLine, float w)
         int i0 = -1, i1 = -1;
         if (ends.GetSize() == 2)
             chain->FindElementRange(ends[0].x, ends[0].y, ends[1].x, ends[1].y, &i0, &i1);
-        if (ends.GetSize() == 2 && i0 != i1)
-            return nullptr;
+        if (ends.GetSize() == 2 && i0 != i1) {
+            if (i0 < 0 || i1 != i0 + 1 || AsChain(chain->GetChild(i0)) || AsChain(chain->GetChild(i1)))
+                return nullptr;
+            spanAt = i0;
+        }
     }
 
     // The dart is opened before the dart line goes, so that a dart that does not fit leaves the
@@ -159,8 +165,13 @@ CDrawDart* CDrawPiece::MakeEdgeDart(CDrawObj* e, CDrawObj* dartLine, float w)
 
     CDrawPoly* n = edge.release();
     if (auto* chain = AsChain(e)) {
-        const int kind = 1; // one member became three: later members move two places on
-        RemapChainRelations(chain, n, &lastMember, &kind, 1);
+        if (spanAt >= 0) {
+            const int kind = 0; // two members became three: the first stays, later ones move one on
+            RemapChainRelations(chain, n, &spanAt, &kind, 1);
+        } else {
+            const int kind = 1; // one member became three: later members move two places on
+            RemapChainRelations(chain, n, &lastMember, &kind, 1);
+        }
     }
     CopyMirrorBit(e, n);
     CopyMirrorBit(e, record.get());

@@ -1249,6 +1249,48 @@ public:
 
     // ---- Dart construction tools: edge dart, read-in, caps, dissolve, straightening (tools/DartTools.cpp) ----
 
+    // 自动做边省 (32844): an opening line (an outline element of a pattern piece, or a free line),
+    // a centre line, then a typed width: a dart of that width opens where the centre line meets
+    // the opening line, its two legs equally long from the centre line's far end. On free lines
+    // the legs carry DOT_DARTLEG and a dart point marks the tip; in a piece the dart is made on a
+    // copy that takes the piece's place with the post-edit passes, one undo step.
+    void ToolAutoEdgeDart(unsigned kind, float x, float y);
+    // 省读入 (32849): the first opening line, the elements of the first leg, those of the second
+    // and the second opening line of one piece become one edge chain with a dart record.
+    void ToolDartReadIn(unsigned kind, float x, float y);
+    // 省山 (32851): a dart, then the side it is pressed to: the dart gets its cap there.
+    void ToolDartCap(unsigned kind, float x, float y);
+    // 删除省山 (32871): a click on a capped dart takes its cap away.
+    void ToolDartCapDelete(unsigned kind, float x, float y);
+    // 省解散 (32874): a click on a dart turns it into plain outline lines.
+    void ToolDartDissolve(unsigned kind, float x, float y);
+    // 曲线省转化为直线省 (32873): a click on a curved dart gives it straight legs between the same
+    // ends.
+    void ToolCurvedDartToStraight(unsigned kind, float x, float y);
+
+    static constexpr unsigned kAutoEdgeDartCommand = 32844;
+    static constexpr unsigned kDartReadInCommand = 32849;
+    static constexpr unsigned kDartCapCommand = 32851;
+    static constexpr unsigned kDartCapDeleteCommand = 32871;
+    static constexpr unsigned kCurvedDartToStraightCommand = 32873;
+    static constexpr unsigned kDartDissolveCommand = 32874;
+    // The smallest dart width the automatic edge dart takes: the cut of the opening line drops
+    // pieces of this length or less.
+    static constexpr float kMinEdgeDartWidth = 1.0f;
+
+private:
+    void PickEdgeDartOpening(float x, float y);
+    void PickEdgeDartCentre(float x, float y, bool inPiece);
+    // False, with a message, when the width cannot be used on the opening line (the picks stay).
+    bool AcceptEdgeDartWidth(const CDrawObj* opening, float w);
+    void BuildFreeEdgeDart(float w);
+    void BuildPieceEdgeDart(float w);
+    void PickReadInStart(float x, float y, bool withLine);
+    void PickReadInElement(float x, float y, int step);
+    void BuildReadInDart(int secondOpening);
+    // Draws a picked entity (or a dart's cap and legs) once more to mark it on the screen.
+    void MarkDartPick(CDrawObj* e);
+
 public:
 
     // ---- Dart shaping tools: curving, smoothing, dart to split line (tools/DartShapingTools.cpp) ----

@@ -715,3 +715,73 @@ TEST(DrawPieceDartsTest, DeletedSeamAllowanceTakesItsCornersAndLaysTheNotchesOnT
         EXPECT_LE(box.GetPointX(i), 100.0f + 1e-3f);
     EXPECT_FALSE(piece->DeleteSeamAllowance());
 }
+
+// A mouth across the one joint of two plain members of an outline chain: each member leaves a
+// piece, which keeps that member's relations; a mouth across two joints is still refused.
+TEST(DrawPieceDartsTest, MakeEdgeDartAcrossOneJointOfAChain)
+{
+    for (bool twoJoints : {false, true}) {
+        SCOPED_TRACE(twoJoints);
+        auto piece = std::make_unique<CDrawPiece>();
+        piece->m_pOutline = new CDrawFill;
+        auto* edge = new CDrawPoly;
+        auto* first = new CDrawLine(0, 0, 50, 0);
+        auto* second = new CDrawLine(50, 0, twoJoints ? 52 : 100, 0);
+        // Members that carry rows are marked as chain members, as the tools mark them.
+        first->m_dwType |= DOT_CHAINMEMBER;
+        second->m_dwType |= DOT_CHAINMEMBER;
+        edge->CDrawComposite::AddChild(first);
+        edge->CDrawComposite::AddChild(second);
+        if (twoJoints)
+            edge->CDrawComposite::AddChild(new CDrawLine(52, 0, 100, 0));
+        edge->m_dwType |= DOT_PIECE;
+        piece->m_pOutline->CDrawComposite::AddChild(edge);
+        piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 80));
+        piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(100, 80, 0, 80));
+        piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(0, 80, 0, 0));
+        piece->m_pOutline->m_dwState |= DOS_VALID;
+        piece->m_dwState |= DOS_VALID;
+        auto* other = new CDrawLine(20, 60, 80, 60);
+        piece->AddInnerEntity(other, PER_INNER);
+        // A row on each member of the chain.
+        piece->AddEntityRelation(first, other, PRT_ANGLE_PAIR);
+        piece->AddEntityRelation(second, other, PRT_ANGLE_PAIR);
+        auto* line = new CDrawLine(48, 40, 48, 0);
+        piece->AddInnerEntity(line, PER_INNER);
+        piece->MarkMembers();
+        piece->NumberParts();
+        const std::vector<uint8_t> before = Record(*piece);
+        CDrawDart* dart = piece->MakeEdgeDart(edge, line, 10.0f);
+        if (twoJoints) {
+            EXPECT_EQ(dart, nullptr);
+            EXPECT_EQ(Record(*piece), before);
+            continue;
+        }
+        ASSERT_NE(dart, nullptr);
+        auto* n = dynamic_cast<CDrawPoly*>(piece->GetDartEdgePartner(dart));
+        ASSERT_NE(n, nullptr);
+        ASSERT_EQ(n->GetChildCount(), 3);
+        auto* legs = dynamic_cast<CDrawPoly*>(piece->GetDartSidePartner(dart));
+        ASSERT_EQ(n->GetChild(1), legs);
+        EXPECT_FALSE(n->GetChild(0)->m_dwType & DOT_POLY);
+        EXPECT_FALSE(n->GetChild(2)->m_dwType & DOT_POLY);
+        EXPECT_NEAR(Dist(First(legs->GetChild(0)), Last(legs->GetChild(1))), 10.0f, 1e-3f);
+        EXPECT_NEAR(Len(legs->GetChild(0)), Len(legs->GetChild(1)), 1e-3f);
+        // Each member's row went to its piece.
+        int rows = 0;
+        for (int i = 0; i < piece->m_pRelations->GetCount(); ++i) {
+            CDrawObj *a = nullptr, *b = nullptr;
+            int type = 0;
+            piece->m_pRelations->GetAt(i, &a, &b, &type, nullptr);
+            if (type != PRT_ANGLE_PAIR)
+                continue;
+            ++rows;
+            EXPECT_EQ(b, other);
+            ASSERT_TRUE(a == n->GetChild(0) || a == n->GetChild(2));
+            // Read through the row: a freed member would be caught here.
+            EXPECT_TRUE(First(a).x < 48.0f ? Last(a).x <= 50.0f : First(a).x >= 50.0f);
+        }
+        EXPECT_EQ(rows, 2);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "");
+    }
+}
