@@ -11,11 +11,6 @@ namespace checkpicking {
 
 using toolhelpers::AsPiece;
 
-CDrawLineBase* AsLine(CDrawObj* e)
-{
-    return e && (e->m_dwType & DOT_LINEBASE) ? dynamic_cast<CDrawLineBase*>(e) : nullptr;
-}
-
 int OutlineCount(const CDrawPiece* piece)
 {
     return piece && piece->m_pOutline ? piece->m_pOutline->GetChildCount() : 0;

@@ -14,7 +14,7 @@ class CPatternData;
 namespace checkpicking {
 
 using toolhelpers::AsPiece;
-CDrawLineBase* AsLine(CDrawObj* e);
+using ::AsLine;
 
 // The number of outline elements of the piece (0 for none).
 int OutlineCount(const CDrawPiece* piece);

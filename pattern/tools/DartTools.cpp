@@ -67,10 +67,7 @@ bool IsTypedValue(unsigned kind)
     return (kind & 0x800000u) != 0;
 }
 
-bool Finite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
+using toolhelpers::Finite;
 
 using toolhelpers::AsPiece;
 

@@ -41,15 +41,9 @@ constexpr uint32_t kNotDrawn = DOS_HIDDEN;
 
 using toolhelpers::AsPiece;
 
-const CDrawLineBase* AsLine(const CDrawObj* e)
-{
-    return e && (e->m_dwType & DOT_LINEBASE) ? dynamic_cast<const CDrawLineBase*>(e) : nullptr;
-}
+using toolhelpers::AsLine;
 
-bool Finite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
+using toolhelpers::Finite;
 
 // The click moved onto the element when it hits the element; false otherwise.
 bool PointOnElement(const CDrawObj* element, float tol, float* x, float* y)

@@ -4,6 +4,7 @@
 // Between its two steps the first line waits in the selection list, marked picked so that the
 // second pick passes it over, and the first click point waits on the pick stack. Both lines are
 // replaced by their joined copies as one undo step; the tool ends after one join.
+#include "tools/ToolHelpers.h"
 #include "view/DesignView.h"
 
 #include "app/DesignDoc.h"
@@ -27,10 +28,7 @@ bool GivesPoint(unsigned kind)
     return (kind & 0x1u) != 0;
 }
 
-bool Finite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
+using toolhelpers::Finite;
 
 // A free straight line; null for anything else (a piece answered whole, a piece's member).
 CDrawLine* AsFreeLine(CDrawObj* e)

@@ -65,10 +65,7 @@ bool IsTyped(unsigned kind)
     return (kind & 0x800000u) != 0;
 }
 
-bool Finite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
+using toolhelpers::Finite;
 
 bool CtrlHeld()
 {

@@ -73,10 +73,7 @@ bool IsTyped(unsigned kind)
     return (kind & 0x800000u) != 0;
 }
 
-bool Finite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
+using toolhelpers::Finite;
 
 // The first crossing of two lines as drawn; false when they do not meet.
 bool Corner(CDrawObj* base, CDrawObj* joining, FloatPoint& corner)

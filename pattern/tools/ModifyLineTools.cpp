@@ -14,6 +14,7 @@
 //
 // The element's line-base byte (the first field of its record) is set on the tool's copies, which
 // enter the document through the undo step; the document's entity is never changed outside one.
+#include "tools/ToolHelpers.h"
 #include "view/DesignView.h"
 
 #include "app/DesignDoc.h"
@@ -42,10 +43,7 @@ bool GivesPoint(unsigned kind)
     return (kind & 0x1u) != 0;
 }
 
-bool Finite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
+using toolhelpers::Finite;
 
 bool IsCurve(const CDrawObj* e)
 {

@@ -55,10 +55,7 @@ constexpr float kEndTolerance = 1.0f;
 
 using toolhelpers::AsPiece;
 
-const CDrawLineBase* AsLine(const CDrawObj* e)
-{
-    return e && (e->m_dwType & DOT_LINEBASE) ? dynamic_cast<const CDrawLineBase*>(e) : nullptr;
-}
+using toolhelpers::AsLine;
 
 using toolhelpers::InDocument;
 

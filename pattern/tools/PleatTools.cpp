@@ -50,10 +50,7 @@ CDrawPleat* AsPleat(CDrawObj* e)
     return e && (e->m_dwType & DOT_PLEAT) ? dynamic_cast<CDrawPleat*>(e) : nullptr;
 }
 
-const CDrawLineBase* AsLine(const CDrawObj* e)
-{
-    return e && (e->m_dwType & DOT_LINEBASE) ? dynamic_cast<const CDrawLineBase*>(e) : nullptr;
-}
+using toolhelpers::AsLine;
 
 using toolhelpers::InDocument;
 

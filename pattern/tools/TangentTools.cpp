@@ -42,10 +42,7 @@ constexpr uint32_t kPickExclude = DOT_LINE;
 constexpr uint32_t kAnyType = 0xFFFFFFFFu;
 
 
-bool Finite(float x, float y)
-{
-    return std::isfinite(x) && std::isfinite(y);
-}
+using toolhelpers::Finite;
 
 
 // The entity the running tool picked at step 0: the first entry of the selection.

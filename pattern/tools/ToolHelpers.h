@@ -3,6 +3,7 @@
 
 #include "base/FloatPoint.h"
 #include "lines/DrawLine.h"
+#include "lines/LineHelpers.h"
 #include "lines/DrawPoint.h"
 #include "app/MainFrame.h"
 #include "factory/EntityFactory.h"
@@ -147,5 +148,14 @@ inline CPieceBar* PieceBar()
     CMainFrame* frame = GetMainFrame();
     return frame ? frame->m_wndPieceBar : nullptr;
 }
+
+// Whether both coordinates are finite numbers.
+inline bool Finite(float x, float y)
+{
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+// The line-like entity that e is, or null (the entity model's own).
+using ::AsLine;
 
 } // namespace toolhelpers
