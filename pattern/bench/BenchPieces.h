@@ -2,6 +2,8 @@
 // lines and a seam allowance where a benchmark needs them.
 #pragma once
 
+#include "../../entities/tests/PieceTestSupport.h"
+
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
@@ -46,6 +48,32 @@ inline void AddSeamAllowanceEverywhere(CDrawPiece* piece, float width)
     }
     piece->SetSeamAllowance(elements.data(), atEnd.data(), widths.data(), static_cast<int>(elements.size()));
     piece->NumberParts();
+}
+
+// The piece tests' dart piece with its bottom edge cut into 300 elements of the length step about
+// the dart (150 on either side), the sides closing the outline at the new ends; p holds its parts.
+inline CDrawPiece* DartPieceWithLongEdge(float step, piece_test::PieceParts& p)
+{
+    CDrawPiece* piece = piece_test::MakeDartPiece(&p);
+    delete p.edge->GetChild(2);
+    p.edge->SetChild(2, new CDrawLine(60, 0, 60.0f + step, 0));
+    delete p.edge->GetChild(0);
+    p.edge->SetChild(0, new CDrawLine(40.0f - step, 0, 40, 0));
+    for (int i = 1; i < 150; ++i) {
+        const float x0 = 40.0f - step * static_cast<float>(i + 1);
+        p.edge->InsertChild(0, new CDrawLine(x0, 0, x0 + step, 0));
+        const float x1 = 60.0f + step * static_cast<float>(i);
+        p.edge->CDrawComposite::AddChild(new CDrawLine(x1, 0, x1 + step, 0));
+    }
+    const float left = piece_test::First(p.edge->GetChild(0)).x,
+                right = piece_test::Last(p.edge->GetChild(p.edge->GetChildCount() - 1)).x;
+    p.sides[0]->SetPoint(0, right, 0);
+    p.sides[0]->SetPoint(1, right, 80);
+    p.sides[1]->SetPoint(0, right, 80);
+    p.sides[1]->SetPoint(1, left, 80);
+    p.sides[2]->SetPoint(0, left, 80);
+    p.sides[2]->SetPoint(1, left, 0);
+    return piece;
 }
 
 } // namespace benchpieces

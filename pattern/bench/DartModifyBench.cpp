@@ -5,6 +5,7 @@
 // data.
 #include "../../entities/tests/PieceTestSupport.h"
 #include "../tests/ToolHarness.h"
+#include "BenchPieces.h"
 
 #include "MessageBox.h"
 #include "curves/DrawCurve.h"
@@ -78,26 +79,7 @@ BENCHMARK(BM_DartPreviewUpdateAndPaint)->Unit(benchmark::kMicrosecond);
 CDrawPiece* LargePiece(CDrawDart** dart)
 {
     piece_test::PieceParts p{};
-    CDrawPiece* piece = piece_test::MakeDartPiece(&p);
-    delete p.edge->GetChild(2);
-    p.edge->SetChild(2, new CDrawLine(60, 0, 60.25f, 0));
-    delete p.edge->GetChild(0);
-    p.edge->SetChild(0, new CDrawLine(39.75f, 0, 40, 0));
-    for (int i = 1; i < 150; ++i) {
-        const float x0 = 40.0f - 0.25f * static_cast<float>(i + 1);
-        p.edge->InsertChild(0, new CDrawLine(x0, 0, x0 + 0.25f, 0));
-        const float x1 = 60.0f + 0.25f * static_cast<float>(i);
-        p.edge->CDrawComposite::AddChild(new CDrawLine(x1, 0, x1 + 0.25f, 0));
-    }
-    // The sides close the outline at the new ends.
-    const float left = piece_test::First(p.edge->GetChild(0)).x,
-                right = piece_test::Last(p.edge->GetChild(p.edge->GetChildCount() - 1)).x;
-    p.sides[0]->SetPoint(0, right, 0);
-    p.sides[0]->SetPoint(1, right, 80);
-    p.sides[1]->SetPoint(0, right, 80);
-    p.sides[1]->SetPoint(1, left, 80);
-    p.sides[2]->SetPoint(0, left, 80);
-    p.sides[2]->SetPoint(1, left, 0);
+    CDrawPiece* piece = benchpieces::DartPieceWithLongEdge(0.25f, p);
     piece->MarkMembers();
     piece_test::RunPasses(*piece);
     *dart = p.dart;

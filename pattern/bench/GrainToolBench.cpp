@@ -15,13 +15,7 @@ benchdrawing::ViewOnLargeDrawing& TheDrawing()
     benchdrawing::OpenOnLargeDrawing(*made);
     // A square piece of side 200 about the origin; its element 0 runs from (-100, -100) to
     // (100, -100).
-    CDrawFill fill;
-    fill.CDrawComposite::AddChild(new CDrawLine(-100, -100, 100, -100));
-    fill.CDrawComposite::AddChild(new CDrawLine(100, -100, 100, 100));
-    fill.CDrawComposite::AddChild(new CDrawLine(100, 100, -100, 100));
-    fill.CDrawComposite::AddChild(new CDrawLine(-100, 100, -100, -100));
-    fill.m_dwState |= DOS_VALID;
-    made->h->Doc().AddObject(new CDrawPiece(fill));
+    made->h->Doc().AddObject(toolharness::MakePiece(-100, -100, 200, 200));
     benchdrawing::SnapToEndsAndCrossings(made->h->View());
     benchdrawing::GatherNearAndFarCursors(*made);
     return *made;

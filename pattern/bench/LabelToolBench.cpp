@@ -21,13 +21,7 @@ benchdrawing::ViewOnLargeDrawing& TheDrawing()
     made = new benchdrawing::ViewOnLargeDrawing;
     benchdrawing::OpenOnLargeDrawing(*made);
     // The piece of the dimensions: corners (-60, -40) and (60, 40).
-    CDrawFill fill;
-    fill.CDrawComposite::AddChild(new CDrawLine(-60.0f, -40.0f, 60.0f, -40.0f));
-    fill.CDrawComposite::AddChild(new CDrawLine(60.0f, -40.0f, 60.0f, 40.0f));
-    fill.CDrawComposite::AddChild(new CDrawLine(60.0f, 40.0f, -60.0f, 40.0f));
-    fill.CDrawComposite::AddChild(new CDrawLine(-60.0f, 40.0f, -60.0f, -40.0f));
-    fill.m_dwState |= DOS_VALID;
-    made->h->Doc().AddObject(new CDrawPiece(fill));
+    made->h->Doc().AddObject(toolharness::MakePiece(-60, -40, 120, 80));
     benchdrawing::SnapToEndsAndCrossings(made->h->View());
     benchdrawing::GatherNearAndFarCursors(*made);
     // Dialog 262 (none installed) counts as Cancel: height dimensions.
