@@ -12,6 +12,7 @@
 
 #include "MessageBox.h"
 #include "app/DesignDoc.h"
+#include "app/Resource.h"
 #include "app/MainFrame.h"
 #include "bars/PieceBar.h"
 #include "base/DrawObj.h"
