@@ -86,9 +86,11 @@ TEST_F(PieceMergeToolsTest, ASingleLineOnEachSideMergesAsOneUndoStep)
 {
     AddPieces();
     Start(kMerge);
+    EXPECT_EQ(m_h->PromptText(), "样片合并     选择移动合并边，右键结束");
     Click(60, 10); // nearer the right edge's first point
     RightClick(0, -100);
     Click(100, 10); // nearer the left edge's last point
+    EXPECT_EQ(m_h->PromptText(), "样片合并     选择固定合并边，右键结束");
     EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kMerge, 1), Prompt(kMerge, 2), Prompt(kMerge, 3)}));
     EXPECT_EQ(Doc().GetSelectionCount(), 2);
     EXPECT_EQ(UndoCount(), m_base);
