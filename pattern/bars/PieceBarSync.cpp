@@ -546,7 +546,13 @@ void CPieceBar::SyncRemoveElement(int innerIndex, CDrawPiece* base)
         CDrawObj* e = target->GetInnerEntity(innerIndex);
         if (!e || !CorrespondsButOneInner(*base, *target, innerIndex))
             continue;
-        target->RemoveEntity(e, true);
+        // The marks standing on the element leave with it, as they did in the base piece: a notch
+        // group kept here would name a line that is no more.
+        target->DeleteMarksOn(e);
+        if (!target->RemoveEntity(e, true))
+            continue;
+        target->NumberParts();
+        target->RefitMarks(false);
         FinishTarget(target, false);
     }
     m_gradePoints.RemovePart(base->GetEntityCount(CDrawPiece::PART_OUTLINE) +

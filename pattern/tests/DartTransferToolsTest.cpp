@@ -139,6 +139,27 @@ TEST_F(DartTransferToolsTest, RatiosAreTakenInTheDisplayUnit)
     }
 }
 
+// A free dart-move line used by the split leaves the drawing with the old piece, in the same undo
+// step: undo gives both records back.
+TEST_F(DartTransferToolsTest, RatioSplitTakesAFreeMoveLineOutWithThePieceInOneStep)
+{
+    CDrawPiece* piece = AddPiece({{50, 30, 100, 30}});
+    CDrawLine* freeLine = AddLine(50, 30, 70, 80);
+    m_base = UndoCount();
+    const std::vector<uint8_t> pieceBefore = Record(piece), freeBefore = Record(freeLine);
+    RatioSplitLines({{80, 30}, {60, 55}});
+    TypeValue(0.5f);
+    TypeValue(0.5f);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(Recorded(), 1);
+    EXPECT_EQ(DartCount(), 2u);
+    EXPECT_EQ(Entities().size(), 1u) << "the free line left with the old piece";
+    ASSERT_TRUE(Doc().Undo());
+    ASSERT_EQ(Entities().size(), 2u);
+    EXPECT_EQ(Record(ThePiece()), pieceBefore);
+    EXPECT_EQ(Record(freeLine), freeBefore);
+}
+
 TEST_F(DartTransferToolsTest, RatioSplitTakesAtMostAHundredLines)
 {
     AddPiece({{50, 30, 100, 30}});
@@ -248,6 +269,26 @@ TEST_F(DartTransferToolsTest, MergeClosesTheMovingDartIntoTheFixedOne)
     EXPECT_EQ(piece_test::CheckPieceInvariants(*ThePiece()), "");
     ASSERT_TRUE(Doc().Undo());
     EXPECT_EQ(Record(ThePiece()), before);
+}
+
+// A merge that MergeDarts refuses (the fixed dart was capped after it was picked) discards the copy:
+// nothing is recorded and the piece's record is unchanged.
+TEST_F(DartTransferToolsTest, AMergeThatFailsRecordsNothing)
+{
+    CDrawPiece* piece = AddPiece({}, true);
+    Start(kMerge);
+    Click(82, 10);
+    Click(45, 15);
+    ASSERT_EQ(Step(), 2);
+    auto* fixed = dynamic_cast<CDrawDart*>(Doc().GetSelectedAt(2));
+    ASSERT_NE(fixed, nullptr);
+    fixed->m_bCapped = true;
+    const std::vector<uint8_t> before = Record(piece);
+    Click(50, 30);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(Record(ThePiece()), before);
+    EXPECT_EQ(DartCount(), 2u);
 }
 
 TEST_F(DartTransferToolsTest, RightClicksEndTheToolsUnchanged)

@@ -382,6 +382,33 @@ TEST_F(PieceBarSyncTest, AMemberLeavesATargetWhosePartsDoNotCorrespondAsItIs)
     }
 }
 
+// An inner line taken out of the base piece takes its notch group out of the other sizes too: none
+// is left naming the line that is gone.
+TEST_F(PieceBarSyncTest, AnInnerLineRemovedTakesItsNotchGroupInTheOtherSizes)
+{
+    std::unique_ptr<CDrawPiece> base = GradedSet("前片", {{0.0f, 0.0f}, {100.0f, 0.0f}});
+    base->NumberParts();
+    CDrawNotches group;
+    group.m_afSpacing[0] = 20.0f;
+    m_bar->SyncNotch(&group, nullptr, base->GetInnerEntity(1)->m_nIndex, base.get());
+    for (const char* size : {"M", "L"}) {
+        CDrawCutPiece* cut = Cut("前片", size);
+        ASSERT_TRUE(cut);
+        ASSERT_EQ(cut->GetEntityCount(CDrawPiece::PART_MARKS), 1) << size;
+        ASSERT_NE(cut->GetRelationPartner(cut->GetInnerEntity(1), 16), nullptr) << size;
+    }
+    ASSERT_TRUE(base->RemoveEntity(base->GetInnerEntity(1), true));
+    base->NumberParts();
+    m_bar->SyncRemoveElement(1, base.get());
+    for (const char* size : {"M", "L"}) {
+        SCOPED_TRACE(size);
+        CDrawCutPiece* cut = Cut("前片", size);
+        EXPECT_EQ(cut->GetEntityCount(CDrawPiece::PART_INNER), 1);
+        EXPECT_EQ(cut->GetEntityCount(CDrawPiece::PART_MARKS), 0);
+        EXPECT_EQ(cut->GetRelationPartner(cut->GetInnerEntity(0), 16), nullptr);
+    }
+}
+
 // A curve at the place where the base piece holds a line (the same entity index) takes no node.
 TEST_F(PieceBarSyncTest, ALineModifyLeavesACurveWhereTheBaseHoldsALine)
 {

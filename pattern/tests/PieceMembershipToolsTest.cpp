@@ -288,13 +288,13 @@ TEST_F(PieceMembershipToolsTest, AddedObjectsComeInAsOneStepAtTheRightClickAndSt
 
 TEST_F(PieceMembershipToolsTest, AddElementEndedAnyOtherWayChangesNothing)
 {
-    // Another command, a right click before any object, and an undo between the picks.
+    // Another command, a right click before any object, and an undo that takes out the piece
+    // between the picks.
     for (int ending = 0; ending < 3; ++ending) {
         SCOPED_TRACE(ending);
-        CDrawPiece* piece = AddPiece();
         AddLine(-150, -50, -20, -50);
         CDrawLine* other = AddLine(-150, 100, -20, 100);
-        m_base = UndoCount();
+        CDrawPiece* piece = AddPiece();
         const std::vector<uint8_t> before = RecordBesideSlot(piece);
         Start(kAdd);
         Click(50, 0);
@@ -304,12 +304,18 @@ TEST_F(PieceMembershipToolsTest, AddElementEndedAnyOtherWayChangesNothing)
             Start(kRemove);
         } else {
             if (ending == 2) {
-                ASSERT_TRUE(Doc().Undo()); // the second free line goes
-                EXPECT_EQ(Entities().size(), 2u);
+                ASSERT_TRUE(Doc().Undo()); // the piece goes
+                EXPECT_EQ(Piece(), nullptr);
+                EXPECT_EQ(View().CurrentCommand, kAdd);
             }
             RightClick(-100, 0);
         }
+        EXPECT_EQ(View().CurrentCommand, ending == 0 ? kRemove : 0u);
         EXPECT_EQ(UndoCount(), m_base - (ending == 2 ? 1 : 0));
+        if (ending == 2) {
+            EXPECT_EQ(Piece(), nullptr);
+            ASSERT_TRUE(Doc().Redo());
+        }
         EXPECT_EQ(RecordBesideSlot(Piece()), before);
         EXPECT_EQ(Inner(), 2);
         EXPECT_TRUE(SyncNames().empty());
@@ -317,6 +323,52 @@ TEST_F(PieceMembershipToolsTest, AddElementEndedAnyOtherWayChangesNothing)
         for (CDrawObj* e : Entities())
             Doc().RemoveObject(e, false);
         (void)other;
+    }
+}
+
+// The picked piece is found again by identity: a save that closes the document's gaps between the
+// picks (the piece moves to another slot) keeps the clones; the piece taken out between the picks
+// ends the tool at the next click, nothing recorded.
+TEST_F(PieceMembershipToolsTest, AddElementKeepsItsWorkThroughASaveAndEndsWhenThePieceLeaves)
+{
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save);
+        for (CDrawObj* e : Entities())
+            Doc().RemoveObject(e, false);
+        Doc().CompactObjects();
+        CDrawLine* gap = AddLine(-150, 150, -20, 150);
+        CDrawPiece* piece = AddPiece();
+        AddLine(-150, -50, -20, -50);
+        AddLine(-150, -100, -20, -80);
+        ASSERT_TRUE(Doc().RemoveObject(gap, false));
+        m_base = UndoCount();
+        m_syncs.clear();
+        Start(kAdd);
+        Click(50, 0);
+        Click(-100, -50);
+        if (save) {
+            Doc().CompactObjects();
+            ASSERT_EQ(Doc().GetObjectAt(0), piece);
+        } else {
+            ASSERT_TRUE(Doc().RemoveObject(piece, false));
+            m_base = UndoCount();
+        }
+        Click(-85, -90);
+        if (save) {
+            EXPECT_EQ(View().CurrentCommand, kAdd);
+            RightClick(-100, 0);
+        }
+        EXPECT_EQ(View().CurrentCommand, 0u);
+        EXPECT_EQ(Doc().GetPickedCount(), 0);
+        if (save) {
+            EXPECT_EQ(UndoCount(), m_base + 1);
+            EXPECT_EQ(Inner(), 4);
+            EXPECT_EQ(SyncNames(), (std::vector<std::string>{"SyncAddElement", "SyncAddElement"}));
+        } else {
+            EXPECT_EQ(UndoCount(), m_base);
+            EXPECT_EQ(Piece(), nullptr);
+            EXPECT_TRUE(SyncNames().empty());
+        }
     }
 }
 

@@ -2,8 +2,9 @@
 // merges, the merged piece replacing both as one undo step that gives both records back byte for
 // byte; chords 1.5 apart merge nothing and record nothing; several lines per chain; refused picks
 // (a fixed piece that is the moving one, a first line that is no outline element of its piece, an
-// inner line as a further line); the prompts; a document changed between the picks; the command
-// from its menu and toolbar button.
+// inner line as a further line); the prompts; a save or another undo between the picks keeps the
+// work, a picked piece that left the document ends the tool; the command from its menu and
+// toolbar button.
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "fills/DrawFill.h"
@@ -86,9 +87,11 @@ TEST_F(PieceMergeToolsTest, ASingleLineOnEachSideMergesAsOneUndoStep)
 {
     AddPieces();
     Start(kMerge);
+    EXPECT_EQ(m_h->PromptText(), "样片合并     选择移动合并边，右键结束");
     Click(60, 10); // nearer the right edge's first point
     RightClick(0, -100);
     Click(100, 10); // nearer the left edge's last point
+    EXPECT_EQ(m_h->PromptText(), "样片合并     选择固定合并边，右键结束");
     EXPECT_EQ(Prompts(), (std::vector<Message>{Prompt(kMerge, 1), Prompt(kMerge, 2), Prompt(kMerge, 3)}));
     EXPECT_EQ(Doc().GetSelectionCount(), 2);
     EXPECT_EQ(UndoCount(), m_base);
@@ -188,20 +191,64 @@ TEST_F(PieceMergeToolsTest, AChainOfTwoLinesMergesWithASingleLine)
     EXPECT_EQ(OutlineBounds(*pieces[0]), (Segment{40, 0, 160, 40}));
 }
 
-TEST_F(PieceMergeToolsTest, ADocumentChangedBetweenThePicksMergesNothing)
+// The picked pieces are found again by identity: a save that closes the document's gaps between
+// the picks (the pieces move to other slots), or an undo of another entity, keeps the work.
+TEST_F(PieceMergeToolsTest, ASaveOrAnotherUndoBetweenThePicksKeepsTheMerge)
 {
-    AddPieces();
-    AddLine(-100, -50, 0, -50);
-    m_base = UndoCount();
-    Start(kMerge);
-    Click(60, 10);
-    RightClick(0, -100);
-    ASSERT_TRUE(Doc().Undo()); // the free line goes
-    Click(100, 10);
-    RightClick(0, -100);
-    EXPECT_EQ(View().CurrentCommand, 0u);
-    EXPECT_EQ(UndoCount(), m_base - 1);
-    ExpectBothPiecesAsTheyWere();
+    for (int between = 0; between < 2; ++between) {
+        SCOPED_TRACE(between);
+        for (CDrawObj* e : Entities())
+            Doc().RemoveObject(e, false);
+        Doc().CompactObjects();
+        CDrawLine* gap = AddLine(-100, 100, 0, 100);
+        AddPieces();
+        AddLine(-100, -50, 0, -50);
+        ASSERT_TRUE(Doc().RemoveObject(gap, false));
+        m_base = UndoCount();
+        Start(kMerge);
+        Click(60, 10);
+        RightClick(0, -100);
+        if (between == 0) {
+            Doc().CompactObjects();
+            ASSERT_EQ(Doc().GetObjectAt(0), m_moving);
+        } else {
+            ASSERT_TRUE(Doc().Undo()); // the gap line comes back
+            m_base = UndoCount();
+        }
+        Click(100, 10);
+        RightClick(0, -100);
+        EXPECT_EQ(View().CurrentCommand, 0u);
+        EXPECT_EQ(UndoCount(), m_base + 1);
+        ASSERT_EQ(Pieces().size(), 1u);
+        EXPECT_EQ(OutlineBounds(*Pieces()[0]), (Segment{40, 0, 160, 40}));
+    }
+}
+
+// A picked piece taken out of the document between the picks ends the tool, nothing merged.
+TEST_F(PieceMergeToolsTest, APieceThatLeftBetweenThePicksEndsTheTool)
+{
+    for (int step = 2; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        for (CDrawObj* e : Entities())
+            Doc().RemoveObject(e, false);
+        AddPieces();
+        Start(kMerge);
+        Click(60, 10);
+        RightClick(0, -100);
+        if (step == 3)
+            Click(100, 10);
+        ASSERT_EQ(Step(), step);
+        ASSERT_TRUE(Doc().RemoveObject(m_moving, false));
+        const int steps = UndoCount();
+        if (step == 2)
+            Click(100, 10);
+        else
+            RightClick(0, -100);
+        EXPECT_EQ(View().CurrentCommand, 0u);
+        EXPECT_EQ(UndoCount(), steps);
+        ASSERT_EQ(Pieces().size(), 1u);
+        EXPECT_EQ(RecordBesideSlot(Pieces()[0]), m_fixedBytes);
+    }
 }
 
 TEST(PieceMergeProgramTest, TheCommandRunsFromThePieceMenuAndItsToolbarButton)

@@ -28,13 +28,12 @@ namespace {
 
 constexpr unsigned kMembershipAddCmd = CDesignView::kAddElementCommand;
 
-// The index array of 加入裁片对象: the piece's slot, the document's change count at the pick (two
-// halves), the number of clones, then the inner position of each clone in the copy.
-constexpr int kAddPickSlot = 0;
-constexpr int kAddPickChangeLow = 1;
-constexpr int kAddPickChangeHigh = 2;
-constexpr int kAddPickCount = 3;
-constexpr int kAddPickHeader = 4;
+// The index array of 加入裁片对象: the picked piece's identity key (its address, two halves), the
+// number of clones, then the inner position of each clone in the copy.
+constexpr int kAddPickKeyLow = 0;
+constexpr int kAddPickKeyHigh = 1;
+constexpr int kAddPickCount = 2;
+constexpr int kAddPickHeader = 3;
 
 bool MembershipPickFinite(float x, float y)
 {
@@ -75,28 +74,32 @@ int MembershipInnerMemberAt(const CDrawPiece& piece, float x, float y, float tol
     return -1;
 }
 
-// The slot of the document's entity; -1 when it is not in the document.
-int MembershipSlotOf(CDesignDoc* doc, const CDrawObj* e)
+// The document's entity whose key is given; null when it is no longer in the document. The key
+// is only compared: it may name an entity that was freed.
+CDrawObj* MembershipFind(CDesignDoc* doc, const CDrawObj* key)
 {
+    if (!key)
+        return nullptr;
     for (int slot = 0; slot < doc->GetObjectCount(); ++slot)
-        if (doc->GetObjectAt(slot) == e)
-            return slot;
-    return -1;
+        if (doc->GetObjectAt(slot) == key)
+            return doc->GetObjectAt(slot);
+    return nullptr;
 }
 
-uint64_t LoadAddPickChangeCount(const int* entries)
+const CDrawObj* LoadAddPickKey(const int* entries)
 {
     uint32_t low, high;
-    std::memcpy(&low, entries + kAddPickChangeLow, sizeof low);
-    std::memcpy(&high, entries + kAddPickChangeHigh, sizeof high);
-    return (static_cast<uint64_t>(high) << 32) | low;
+    std::memcpy(&low, entries + kAddPickKeyLow, sizeof low);
+    std::memcpy(&high, entries + kAddPickKeyHigh, sizeof high);
+    return reinterpret_cast<const CDrawObj*>(static_cast<uintptr_t>((static_cast<uint64_t>(high) << 32) | low));
 }
 
-void StoreAddPickChangeCount(int* entries, uint64_t count)
+void StoreAddPickKey(int* entries, const CDrawObj* piece)
 {
-    const auto low = static_cast<uint32_t>(count), high = static_cast<uint32_t>(count >> 32);
-    std::memcpy(entries + kAddPickChangeLow, &low, sizeof low);
-    std::memcpy(entries + kAddPickChangeHigh, &high, sizeof high);
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(piece));
+    const auto low = static_cast<uint32_t>(bits), high = static_cast<uint32_t>(bits >> 32);
+    std::memcpy(entries + kAddPickKeyLow, &low, sizeof low);
+    std::memcpy(entries + kAddPickKeyHigh, &high, sizeof high);
 }
 
 } // namespace
@@ -224,11 +227,12 @@ void CDesignView::ToolAddElementToPiece(unsigned kind, float x, float y)
             auto* copy = dynamic_cast<CDrawPiece*>(popped.get());
             const int n = doc->GetIndexCount();
             const int* entries = doc->GetIndexArray();
-            CDrawObj* piece = n >= kAddPickHeader ? doc->GetObjectAt(entries[kAddPickSlot]) : nullptr;
+            // The picked piece found again, wherever it stands now; gone (an undo took it out), the
+            // copy stands for nothing. Pieces are never edited in place: one still in the document
+            // is the one the copy was made of.
+            CDrawObj* piece = n >= kAddPickHeader ? MembershipFind(doc, LoadAddPickKey(entries)) : nullptr;
             const int added = n >= kAddPickHeader ? entries[kAddPickCount] : 0;
-            // The document changed since the pick (an undo, say): the copy no longer stands for it.
-            const bool current = n >= kAddPickHeader && LoadAddPickChangeCount(entries) == doc->GetChangeCount();
-            if (copy && piece && piece->m_dwType == DOT_PIECE && current && added > 0 && n >= kAddPickHeader + added) {
+            if (copy && piece && piece->m_dwType == DOT_PIECE && added > 0 && n >= kAddPickHeader + added) {
                 const std::vector<int> positions(entries + kAddPickHeader, entries + kAddPickHeader + added);
                 copy->NumberParts();
                 if (doc->ReplaceObject(piece, copy)) {
@@ -252,8 +256,7 @@ void CDesignView::ToolAddElementToPiece(unsigned kind, float x, float y)
             return;
         piece->NumberParts();
         std::unique_ptr<CDrawPiece> copy = MembershipCopy(piece);
-        const int slot = MembershipSlotOf(doc, piece);
-        if (!copy || slot < 0 || !doc->PushPicked(copy.get(), kMembershipAddCmd))
+        if (!copy || !doc->PushPicked(copy.get(), kMembershipAddCmd))
             return;
         copy.release();
         if (!doc->AllocIndexArray(kAddPickHeader)) {
@@ -261,9 +264,8 @@ void CDesignView::ToolAddElementToPiece(unsigned kind, float x, float y)
             return;
         }
         int* entries = doc->GetIndexArray();
-        entries[kAddPickSlot] = slot;
+        StoreAddPickKey(entries, piece);
         entries[kAddPickCount] = 0;
-        StoreAddPickChangeCount(entries, doc->GetChangeCount());
         doc->SetStep(1, kMembershipAddCmd);
         PostToMainWindow(WM_SHOWPROMPT, kMembershipAddCmd, 1);
         CDC* dc = GetDC();
@@ -280,6 +282,11 @@ void CDesignView::ToolAddElementToPiece(unsigned kind, float x, float y)
     auto* copy = dynamic_cast<CDrawPiece*>(doc->TopPicked(kMembershipAddCmd));
     if (!copy || doc->GetIndexCount() < kAddPickHeader)
         return;
+    // The picked piece left the document (an undo between the picks): the copy stands for nothing.
+    if (!MembershipFind(doc, LoadAddPickKey(doc->GetIndexArray()))) {
+        EndTool();
+        return;
+    }
     // Any object but a pattern piece or its members; a member of a block can be taken.
     CDrawObj* hit = doc->HitTest(x, y, 0xFFFFFFFFu, DOT_PIECE, 5.0f / Scale);
     if (!hit)

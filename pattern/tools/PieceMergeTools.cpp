@@ -3,11 +3,13 @@
 // two pieces along them (CDrawPiece::MergePiece), the merged piece replacing both as one undo
 // step. No preview.
 //
-// The picks are kept as indices in the index array (the pieces' slots and the outline positions
-// of the chain lines), together with the document's change count at the first pick: the chains
-// are built from the document's lines only for the merge, so a document that changed in between
-// leaves nothing dangling and merges nothing. The pieces are listed in the selection, the moving
-// one first, without being marked selected.
+// The picks are kept in the index array: each piece as an identity key (its address, compared
+// with the document's entities and followed only once found among them) and the outline positions
+// of its chain lines. The chains are built from the document's lines only for the merge, and
+// pieces are never edited in place, so a piece found again still has the lines picked on it,
+// whatever else changed in between (a save that closed the document's gaps, say); a picked piece
+// that left the document ends the tool. The pieces are listed in the selection, the moving one
+// first, without being marked selected.
 #include "view/DesignView.h"
 
 #include "app/DesignDoc.h"
@@ -28,9 +30,25 @@ namespace {
 
 constexpr unsigned kPieceMergeCmd = CDesignView::kPieceMergeCommand;
 
-// The index array: the two slots, the two end marks, the change count (two halves), the two
-// chain lengths, then the moving chain's positions and the fixed chain's.
+// The index array: the two pieces' keys (two halves each), the two end marks, the two chain
+// lengths, then the moving chain's positions and the fixed chain's.
 constexpr int kPieceMergeHeader = 8;
+
+void StoreMergeKey(int* at, const CDrawObj* piece)
+{
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(piece));
+    const auto low = static_cast<uint32_t>(bits), high = static_cast<uint32_t>(bits >> 32);
+    std::memcpy(at, &low, sizeof low);
+    std::memcpy(at + 1, &high, sizeof high);
+}
+
+const CDrawObj* LoadMergeKey(const int* at)
+{
+    uint32_t low, high;
+    std::memcpy(&low, at, sizeof low);
+    std::memcpy(&high, at + 1, sizeof high);
+    return reinterpret_cast<const CDrawObj*>(static_cast<uintptr_t>((static_cast<uint64_t>(high) << 32) | low));
+}
 
 CDrawPiece* MergePieceAt(CDesignDoc* doc, float x, float y, float tol)
 {
@@ -38,18 +56,18 @@ CDrawPiece* MergePieceAt(CDesignDoc* doc, float x, float y, float tol)
     return hit && hit->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(hit) : nullptr;
 }
 
-CDrawPiece* MergePieceInSlot(CDesignDoc* doc, int slot)
+// The document's piece whose key is given; null when it is no longer in the document. The key is
+// only compared: it may name a piece that was freed.
+CDrawPiece* MergePieceOf(CDesignDoc* doc, const CDrawObj* key)
 {
-    CDrawObj* e = doc->GetObjectAt(slot);
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
-
-int MergeSlotOf(CDesignDoc* doc, const CDrawObj* e)
-{
-    for (int slot = 0; slot < doc->GetObjectCount(); ++slot)
-        if (doc->GetObjectAt(slot) == e)
-            return slot;
-    return -1;
+    if (!key)
+        return nullptr;
+    for (int slot = 0; slot < doc->GetObjectCount(); ++slot) {
+        CDrawObj* e = doc->GetObjectAt(slot);
+        if (e == key)
+            return e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
+    }
+    return nullptr;
 }
 
 // The position of the outline element in the piece's outline; -1.
@@ -98,14 +116,10 @@ CDesignView::MergePicks CDesignView::LoadMergePicks()
     const int moving = e[6], fixed = e[7];
     if (moving < 0 || fixed < 0 || n != kPieceMergeHeader + moving + fixed)
         return picks;
-    picks.movingSlot = e[0];
-    picks.fixedSlot = e[1];
-    picks.movingEnd = e[2];
-    picks.fixedEnd = e[3];
-    uint32_t low, high;
-    std::memcpy(&low, e + 4, sizeof low);
-    std::memcpy(&high, e + 5, sizeof high);
-    picks.changeCount = (static_cast<uint64_t>(high) << 32) | low;
+    picks.movingPiece = LoadMergeKey(e);
+    picks.fixedPiece = LoadMergeKey(e + 2);
+    picks.movingEnd = e[4];
+    picks.fixedEnd = e[5];
     picks.moving.assign(e + kPieceMergeHeader, e + kPieceMergeHeader + moving);
     picks.fixed.assign(e + kPieceMergeHeader + moving, e + n);
     return picks;
@@ -114,13 +128,10 @@ CDesignView::MergePicks CDesignView::LoadMergePicks()
 void CDesignView::StoreMergePicks(const MergePicks& picks)
 {
     std::vector<int> e(kPieceMergeHeader);
-    e[0] = picks.movingSlot;
-    e[1] = picks.fixedSlot;
-    e[2] = picks.movingEnd;
-    e[3] = picks.fixedEnd;
-    const auto low = static_cast<uint32_t>(picks.changeCount), high = static_cast<uint32_t>(picks.changeCount >> 32);
-    std::memcpy(&e[4], &low, sizeof low);
-    std::memcpy(&e[5], &high, sizeof high);
+    StoreMergeKey(&e[0], picks.movingPiece);
+    StoreMergeKey(&e[2], picks.fixedPiece);
+    e[4] = picks.movingEnd;
+    e[5] = picks.fixedEnd;
     e[6] = static_cast<int>(picks.moving.size());
     e[7] = static_cast<int>(picks.fixed.size());
     e.insert(e.end(), picks.moving.begin(), picks.moving.end());
@@ -157,19 +168,22 @@ void CDesignView::ToolPieceMerge(unsigned kind, float x, float y)
         if (!line)
             return;
         const int position = MergeOutlinePosition(*piece, line);
-        const int slot = MergeSlotOf(doc, piece);
-        if (position < 0 || slot < 0)
+        if (position < 0)
             return;
         MergePicks picks = step == 0 ? MergePicks{} : LoadMergePicks();
         if (step == 0) {
-            picks.movingSlot = slot;
+            picks.movingPiece = piece;
             picks.movingEnd = MergeEndMark(line, x, y);
-            picks.changeCount = doc->GetChangeCount();
             picks.moving = {position};
         } else {
-            if (slot == picks.movingSlot || picks.moving.empty())
+            // The moving piece left the document (an undo between the picks): nothing to merge.
+            if (!MergePieceOf(doc, picks.movingPiece) || picks.moving.empty()) {
+                EndTool();
                 return;
-            picks.fixedSlot = slot;
+            }
+            if (piece == picks.movingPiece)
+                return;
+            picks.fixedPiece = piece;
             picks.fixedEnd = MergeEndMark(line, x, y);
             picks.fixed = {position};
         }
@@ -185,9 +199,11 @@ void CDesignView::ToolPieceMerge(unsigned kind, float x, float y)
     // Steps 1 and 3: a further outline line of the chain's own piece.
     MergePicks picks = LoadMergePicks();
     const bool fixed = step == 3;
-    CDrawPiece* piece = MergePieceInSlot(doc, fixed ? picks.fixedSlot : picks.movingSlot);
-    if (!piece || picks.changeCount != doc->GetChangeCount())
+    CDrawPiece* piece = MergePieceOf(doc, fixed ? picks.fixedPiece : picks.movingPiece);
+    if (!piece) {
+        EndTool();
         return;
+    }
     CDrawObj* line = SeamOutlineElementAt(piece, x, y);
     const int position = line ? MergeOutlinePosition(*piece, line) : -1;
     std::vector<int>& chain = fixed ? picks.fixed : picks.moving;
@@ -204,9 +220,9 @@ void CDesignView::MergePickedPieces()
 {
     CDesignDoc* doc = m_pDocument;
     const MergePicks picks = LoadMergePicks();
-    CDrawPiece* moving = MergePieceInSlot(doc, picks.movingSlot);
-    CDrawPiece* fixed = MergePieceInSlot(doc, picks.fixedSlot);
-    if (!moving || !fixed || moving == fixed || picks.changeCount != doc->GetChangeCount()) {
+    CDrawPiece* moving = MergePieceOf(doc, picks.movingPiece);
+    CDrawPiece* fixed = MergePieceOf(doc, picks.fixedPiece);
+    if (!moving || !fixed || moving == fixed) {
         EndTool();
         return;
     }

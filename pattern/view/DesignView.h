@@ -1581,16 +1581,18 @@ public:
     // 加入裁片对象 (32948): a pattern piece (step 0, 20 screen units), then free objects (step 1):
     // each is cloned into a copy of the piece as an inner element; the objects stay as they are.
     // The right click at step 1 puts the copy in the piece's place, one undo step for all of
-    // them; any other end changes nothing. The index array keeps the piece's slot, the document's
-    // change count at the pick and the inner positions of the clones; the copy is the only entry
-    // of the pick stack.
+    // them; any other end changes nothing, and the piece leaving the document between the
+    // picks ends the tool. The index array keeps the piece's identity key (compared with the
+    // document's entities, never followed) and the inner positions of the clones; the copy is the
+    // only entry of the pick stack.
     void ToolAddElementToPiece(unsigned kind, float x, float y);
     // 样片合并 (32867): outline lines of the moving piece (steps 0 and 1; a right click goes on),
     // then of the fixed piece (steps 2 and 3); the right click at step 3 joins the two pieces
     // through CDrawPiece::MergePiece, the merged piece replacing both as one undo step. A first
     // line that is not an outline element of the piece clicked, and a fixed piece that is the
-    // moving one, are refused at the click. The picks are kept as the pieces' slots and outline
-    // positions in the index array; nothing is on the pick stack.
+    // moving one, are refused at the click. The picks are kept as the pieces' identity keys and
+    // outline positions in the index array; a picked piece that left the document ends the tool.
+    // Nothing is on the pick stack.
     void ToolPieceMerge(unsigned kind, float x, float y);
     // 样片对称展开 (32870): a click on a pattern piece unfolds it about its symmetry axis, or, for a
     // piece without one, about the outline line clicked when that line has no seam allowance.
@@ -1604,12 +1606,13 @@ public:
     void ToolSymmetryCancel(unsigned kind, float x, float y);
 
 private:
-    // The merge's picks from the index array: the pieces' slots, the first lines' end marks and
-    // the outline positions of each chain.
+    // The merge's picks from the index array: the pieces' identity keys (compared with the
+    // document's entities, never followed), the first lines' end marks and the outline positions
+    // of each chain.
     struct MergePicks {
-        int movingSlot = -1, fixedSlot = -1;
+        const CDrawObj* movingPiece = nullptr;
+        const CDrawObj* fixedPiece = nullptr;
         int movingEnd = 0, fixedEnd = 0;
-        uint64_t changeCount = 0;
         std::vector<int> moving, fixed;
     };
     MergePicks LoadMergePicks();
