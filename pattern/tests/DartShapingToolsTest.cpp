@@ -358,6 +358,55 @@ TEST_F(DartSmoothTest, DropsEndDartsAndTakesAtMostTwentyDarts)
     EXPECT_EQ(Index()[2], 20);
 }
 
+TEST_F(DartSmoothTest, ADartNextToAnotherDartIsLeftAsItIs)
+{
+    // The elements before and after a smoothed dart go into the curve: a dart whose neighbour is
+    // another dart's legs is dropped at the fixed-end click, picked or not, so no dart is lost.
+    struct Case {
+        const char* pattern;
+        std::vector<float> picks; // x of the picked darts' A
+        int smoothed;             // the legs index smoothed; -1 when nothing is
+    } cases[] = {
+        {"eddee", {20}, -1},      // the dart after it was not picked
+        {"eddee", {30}, -1},      // the dart before it
+        {"eddee", {20, 30}, -1},  // both picked: no element between them
+        {"ededdee", {20, 50}, 1}, // the second is dropped, the first smoothed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(c.picks.front()));
+        TearDown();
+        SetUp();
+        CDrawPiece* piece = Add(MakeEdgePiece(c.pattern));
+        const size_t dartCount = piece_test::Darts(*piece).size();
+        const std::vector<uint8_t> before = RecordBesideSlot(piece);
+        Start(kSmooth);
+        for (float x : c.picks)
+            Click(x + 4.5f, 27.0f); // near the apex, away from the dart beside it
+        ASSERT_EQ(Index()[2], static_cast<int>(c.picks.size()));
+        RightClick(0, -50);
+        Click(-10, -10);
+        if (c.smoothed < 0) {
+            ExpectEnded();
+            EXPECT_EQ(Recorded(), 0);
+            EXPECT_EQ(ThePiece(), piece);
+            EXPECT_EQ(RecordBesideSlot(piece), before);
+            continue;
+        }
+        ASSERT_EQ(Step(), 3);
+        ASSERT_EQ(Index()[2], 1);
+        EXPECT_EQ(Index()[3], c.smoothed);
+        Click(100, 60);
+        ExpectEnded();
+        EXPECT_EQ(Recorded(), 1);
+        CDrawPiece* changed = ThePiece();
+        EXPECT_EQ(piece_test::CheckPieceInvariants(*changed), "");
+        EXPECT_EQ(piece_test::Darts(*changed).size(), dartCount);
+        auto* edge = dynamic_cast<CDrawPoly*>(changed->GetOutlineElement(0));
+        ASSERT_NE(edge, nullptr);
+        EXPECT_EQ(edge->GetChildCount(), static_cast<int>(std::string(c.pattern).size()));
+    }
+}
+
 TEST_F(DartSmoothTest, DraggingNodesThenConfirmingReopensTheDarts)
 {
     for (float fixedX : {-10.0f, 230.0f}) {

@@ -221,6 +221,15 @@ bool DsReadSmoothDart(const CDrawObj* legsChain, DsSmoothDart* out)
     return true;
 }
 
+// True when e is the legs chain of one of the piece's darts.
+bool DsIsDartLegs(CDrawPiece* piece, const CDrawObj* e)
+{
+    for (int i = 0; CDrawObj* record = piece->GetFeatureRecord(i); ++i)
+        if ((record->m_dwType & DOT_DART) && piece->GetDartSidePartner(record) == e)
+            return true;
+    return false;
+}
+
 // The index array of the smoothing tool.
 struct DsSmoothIndex {
     int* v;
@@ -612,6 +621,11 @@ void CDesignView::BuildDartSmoothCurve(float x, float y)
     std::sort(picked.begin(), picked.end());
     const int count = edge->GetChildCount();
     std::erase_if(picked, [count](int i) { return i <= 0 || i >= count - 1; });
+    // The element before and after a dart is melted into the curve: a dart whose neighbour is
+    // another dart (picked or not) cannot be smoothed, or that dart would be lost.
+    std::erase_if(picked, [piece, edge](int i) {
+        return DsIsDartLegs(piece, edge->GetChild(i - 1)) || DsIsDartLegs(piece, edge->GetChild(i + 1));
+    });
     if (picked.empty()) {
         EndTool();
         return;
