@@ -311,6 +311,18 @@ protected:
     int* Index() { return Doc().GetIndexArray(); }
 };
 
+// The lines under e (e itself included) that show their defining points.
+int PointsShownIn(const CDrawObj* e)
+{
+    int shown = 0;
+    if (const auto* line = dynamic_cast<const CDrawLineBase*>(e))
+        shown += line->m_bShowPoints ? 1 : 0;
+    if (const auto* group = dynamic_cast<const CDrawComposite*>(e))
+        for (int i = 0; i < group->GetChildCount(); ++i)
+            shown += PointsShownIn(group->GetChild(i));
+    return shown;
+}
+
 TEST_F(DartSmoothTest, PicksTheFirstRunOfNeighboursAndTheFixedEnd)
 {
     AddThreeDarts();
@@ -459,6 +471,8 @@ TEST_F(DartSmoothTest, DraggingNodesThenConfirmingReopensTheDarts)
         auto* edge = dynamic_cast<CDrawPoly*>(changed->GetOutlineElement(0));
         ASSERT_NE(edge, nullptr);
         EXPECT_EQ(edge->GetChildCount(), 12);
+        // The curve's node markers were the tool's: no element of the edge shows its points.
+        EXPECT_EQ(PointsShownIn(edge), 0);
         EXPECT_NEAR(Dist(First(edge), {0, 0}), 0.0f, 0.05f);
         EXPECT_NEAR(Dist(Last(edge), {210, 0}), 0.0f, 0.05f);
         const auto darts = piece_test::Darts(*changed);

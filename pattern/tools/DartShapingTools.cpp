@@ -775,6 +775,8 @@ void CDesignView::ConfirmDartSmooth()
     }
     if (fixedStart)
         curve->ReversePoints();
+    // The node markers were the drag's: the pieces go into the piece's edge without them.
+    curve->m_bShowPoints = 0;
     CDrawComposite split;
     curve->SplitAtPoints(&cutPoints, &split);
     curve.reset();
