@@ -117,7 +117,7 @@ CPieceBar* DsPieceBar()
 // The edited copy laid again (seam allowance, corners, marks) and put in the piece's place as one
 // undo step; the cut-piece bar follows. False, the copy still the caller's, when the document
 // refused the replacement.
-bool DsCommitPieceCopy(CDesignDoc* doc, CDrawPiece* piece, std::unique_ptr<CDrawPiece>& copy)
+[[nodiscard]] bool DsCommitPieceCopy(CDesignDoc* doc, CDrawPiece* piece, std::unique_ptr<CDrawPiece>& copy)
 {
     copy->MarkMembers();
     copy->NumberParts();
@@ -404,7 +404,8 @@ void CDesignView::ToolDartCurve(unsigned kind, float x, float y)
     delete oldLegs;
     if (auto* record = dynamic_cast<CDrawDart*>(dart))
         record->m_bCurvedLegs = 1;
-    DsCommitPieceCopy(doc, piece, copy);
+    if (!DsCommitPieceCopy(doc, piece, copy))
+        copy.reset(); // refused: nothing is recorded and the edited copy goes
     EndTool();
 }
 
@@ -882,7 +883,8 @@ void CDesignView::ConfirmDartSmooth()
     CDrawObj* newChain = chain.release();
     copy->ReplaceEntity(oldChain, newChain, true);
     delete oldChain;
-    DsCommitPieceCopy(doc, piece, copy);
+    if (!DsCommitPieceCopy(doc, piece, copy))
+        copy.reset(); // refused: nothing is recorded and the edited copy goes
     EndTool();
 }
 
