@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -142,6 +143,64 @@ void ExpectSymmetric(const CDrawObj* legs, float axisX)
     }
 }
 
+// Points along a line, a curve or a chain of them, close together.
+void SamplePath(const CDrawObj* e, std::vector<FloatPoint>* out)
+{
+    if (const auto* group = dynamic_cast<const CDrawComposite*>(e)) {
+        for (int i = 0; i < group->GetChildCount(); ++i)
+            SamplePath(group->GetChild(i), out);
+        return;
+    }
+    constexpr int kSteps = 400;
+    const auto* curve = dynamic_cast<const CDrawCurve*>(e);
+    const FloatPoint a = First(e), b = Last(e);
+    for (int i = 0; i <= kSteps; ++i) {
+        const float f = static_cast<float>(i) / kSteps;
+        out->push_back(curve ? curve->PointAtParameter(f) : FloatPoint{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f});
+    }
+}
+
+float DistanceToPath(const std::vector<FloatPoint>& path, FloatPoint p)
+{
+    float best = INFINITY;
+    for (const FloatPoint& q : path)
+        best = std::min(best, Dist(p, q));
+    return best;
+}
+
+// The seam line runs the width w away from each curved leg, on the right of the edge's direction
+// (outside the piece, into the dart), wherever the dart is open wide enough for the seam to follow
+// its legs (not at the apex, where the two offsets meet, nor at the edge, where the seam turns).
+void ExpectSeamAlongLegs(const CDrawObj* seam, const CDrawObj* legs, float w)
+{
+    std::vector<FloatPoint> path;
+    SamplePath(seam, &path);
+    const auto* chain = dynamic_cast<const CDrawComposite*>(legs);
+    ASSERT_TRUE(chain && chain->GetChildCount() == 2);
+    for (int leg = 0; leg < 2; ++leg) {
+        const auto* curve = dynamic_cast<const CDrawCurve*>(chain->GetChild(leg));
+        ASSERT_NE(curve, nullptr);
+        std::vector<FloatPoint> other;
+        SamplePath(chain->GetChild(1 - leg), &other);
+        int checked = 0;
+        for (float f : {0.2f, 0.3f, 0.4f, 0.5f, 0.6f}) {
+            const float at = leg == 0 ? f : 1.0f - f;
+            SCOPED_TRACE(testing::Message() << "leg " << leg << " at " << at);
+            const FloatPoint p = curve->PointAtParameter(at);
+            if (DistanceToPath(other, p) < 2.5f * w)
+                continue;
+            ++checked;
+            const FloatPoint p1 = curve->PointAtParameter(at - 0.01f), p2 = curve->PointAtParameter(at + 0.01f);
+            const float len = Dist(p1, p2);
+            ASSERT_GT(len, 0.0f);
+            const FloatPoint right{w * (p2.y - p1.y) / len, -w * (p2.x - p1.x) / len};
+            EXPECT_NEAR(DistanceToPath(path, p), w, 0.1f);
+            EXPECT_LT(DistanceToPath(path, {p.x + right.x, p.y + right.y}), 0.1f);
+        }
+        EXPECT_GE(checked, 2) << "leg " << leg;
+    }
+}
+
 TEST_F(DartShapingToolsTest, CurvingPutsASymmetricPairInOneUndoStep)
 {
     // The confirming points: on the first leg's side, exactly on the axis (the second leg works),
@@ -160,11 +219,15 @@ TEST_F(DartShapingToolsTest, CurvingPutsASymmetricPairInOneUndoStep)
         SetUp();
         piece_test::PieceParts parts{};
         CDrawPiece* piece = AddDartPiece(&parts);
-        // The bottom edge's seam line is a plain one, 10 wide.
+        // The bottom edge's seam line is a plain one, 2 wide: narrow enough to follow the legs
+        // into the dart rather than run under it.
+        constexpr float kSeam = 2.0f;
         CRelationInfo* widths = nullptr;
         piece->m_pRelations->GetAt(piece->FindRelation(parts.edge, PRT_SEAM_LINE), nullptr, nullptr, nullptr, &widths);
         ASSERT_NE(widths, nullptr);
         widths->m_values[0] = SLK_PLAIN;
+        widths->SetFloat(1, kSeam);
+        widths->SetFloat(2, kSeam);
         const std::vector<uint8_t> before = RecordBesideSlot(piece);
         // The seam line the straight legs give.
         std::unique_ptr<CDrawPiece> straight(dynamic_cast<CDrawPiece*>(CloneObject(piece)));
@@ -200,6 +263,7 @@ TEST_F(DartShapingToolsTest, CurvingPutsASymmetricPairInOneUndoStep)
         CDrawObj* seam = changed->GetSeamLine(edge);
         ASSERT_NE(seam, nullptr);
         EXPECT_NE(CToolHarness::Bytes(seam), straightSeam);
+        ExpectSeamAlongLegs(seam, legs, kSeam);
         const std::vector<uint8_t> after = RecordBesideSlot(changed);
         ASSERT_TRUE(Doc().Undo());
         EXPECT_EQ(RecordBesideSlot(ThePiece()), before);
@@ -311,6 +375,18 @@ protected:
     int* Index() { return Doc().GetIndexArray(); }
 };
 
+// The lines under e (e itself included) that show their defining points.
+int PointsShownIn(const CDrawObj* e)
+{
+    int shown = 0;
+    if (const auto* line = dynamic_cast<const CDrawLineBase*>(e))
+        shown += line->m_bShowPoints ? 1 : 0;
+    if (const auto* group = dynamic_cast<const CDrawComposite*>(e))
+        for (int i = 0; i < group->GetChildCount(); ++i)
+            shown += PointsShownIn(group->GetChild(i));
+    return shown;
+}
+
 TEST_F(DartSmoothTest, PicksTheFirstRunOfNeighboursAndTheFixedEnd)
 {
     AddThreeDarts();
@@ -356,6 +432,55 @@ TEST_F(DartSmoothTest, DropsEndDartsAndTakesAtMostTwentyDarts)
     for (int i = 0; i < 21; ++i)
         ClickDart(20.0f + 30.0f * static_cast<float>(i));
     EXPECT_EQ(Index()[2], 20);
+}
+
+TEST_F(DartSmoothTest, ADartNextToAnotherDartIsLeftAsItIs)
+{
+    // The elements before and after a smoothed dart go into the curve: a dart whose neighbour is
+    // another dart's legs is dropped at the fixed-end click, picked or not, so no dart is lost.
+    struct Case {
+        const char* pattern;
+        std::vector<float> picks; // x of the picked darts' A
+        int smoothed;             // the legs index smoothed; -1 when nothing is
+    } cases[] = {
+        {"eddee", {20}, -1},      // the dart after it was not picked
+        {"eddee", {30}, -1},      // the dart before it
+        {"eddee", {20, 30}, -1},  // both picked: no element between them
+        {"ededdee", {20, 50}, 1}, // the second is dropped, the first smoothed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(c.picks.front()));
+        TearDown();
+        SetUp();
+        CDrawPiece* piece = Add(MakeEdgePiece(c.pattern));
+        const size_t dartCount = piece_test::Darts(*piece).size();
+        const std::vector<uint8_t> before = RecordBesideSlot(piece);
+        Start(kSmooth);
+        for (float x : c.picks)
+            Click(x + 4.5f, 27.0f); // near the apex, away from the dart beside it
+        ASSERT_EQ(Index()[2], static_cast<int>(c.picks.size()));
+        RightClick(0, -50);
+        Click(-10, -10);
+        if (c.smoothed < 0) {
+            ExpectEnded();
+            EXPECT_EQ(Recorded(), 0);
+            EXPECT_EQ(ThePiece(), piece);
+            EXPECT_EQ(RecordBesideSlot(piece), before);
+            continue;
+        }
+        ASSERT_EQ(Step(), 3);
+        ASSERT_EQ(Index()[2], 1);
+        EXPECT_EQ(Index()[3], c.smoothed);
+        Click(100, 60);
+        ExpectEnded();
+        EXPECT_EQ(Recorded(), 1);
+        CDrawPiece* changed = ThePiece();
+        EXPECT_EQ(piece_test::CheckPieceInvariants(*changed), "");
+        EXPECT_EQ(piece_test::Darts(*changed).size(), dartCount);
+        auto* edge = dynamic_cast<CDrawPoly*>(changed->GetOutlineElement(0));
+        ASSERT_NE(edge, nullptr);
+        EXPECT_EQ(edge->GetChildCount(), static_cast<int>(std::string(c.pattern).size()));
+    }
 }
 
 TEST_F(DartSmoothTest, DraggingNodesThenConfirmingReopensTheDarts)
@@ -410,6 +535,8 @@ TEST_F(DartSmoothTest, DraggingNodesThenConfirmingReopensTheDarts)
         auto* edge = dynamic_cast<CDrawPoly*>(changed->GetOutlineElement(0));
         ASSERT_NE(edge, nullptr);
         EXPECT_EQ(edge->GetChildCount(), 12);
+        // The curve's node markers were the tool's: no element of the edge shows its points.
+        EXPECT_EQ(PointsShownIn(edge), 0);
         EXPECT_NEAR(Dist(First(edge), {0, 0}), 0.0f, 0.05f);
         EXPECT_NEAR(Dist(Last(edge), {210, 0}), 0.0f, 0.05f);
         const auto darts = piece_test::Darts(*changed);

@@ -117,7 +117,7 @@ CPieceBar* DsPieceBar()
 // The edited copy laid again (seam allowance, corners, marks) and put in the piece's place as one
 // undo step; the cut-piece bar follows. False, the copy still the caller's, when the document
 // refused the replacement.
-bool DsCommitPieceCopy(CDesignDoc* doc, CDrawPiece* piece, std::unique_ptr<CDrawPiece>& copy)
+[[nodiscard]] bool DsCommitPieceCopy(CDesignDoc* doc, CDrawPiece* piece, std::unique_ptr<CDrawPiece>& copy)
 {
     copy->MarkMembers();
     copy->NumberParts();
@@ -219,6 +219,15 @@ bool DsReadSmoothDart(const CDrawObj* legsChain, DsSmoothDart* out)
     out->thetaA = std::atan2(a.y - out->t.y, a.x - out->t.x);
     out->thetaB = std::atan2(b.y - out->t.y, b.x - out->t.x);
     return true;
+}
+
+// True when e is the legs chain of one of the piece's darts.
+bool DsIsDartLegs(CDrawPiece* piece, const CDrawObj* e)
+{
+    for (int i = 0; CDrawObj* record = piece->GetFeatureRecord(i); ++i)
+        if ((record->m_dwType & DOT_DART) && piece->GetDartSidePartner(record) == e)
+            return true;
+    return false;
 }
 
 // The index array of the smoothing tool.
@@ -395,7 +404,8 @@ void CDesignView::ToolDartCurve(unsigned kind, float x, float y)
     delete oldLegs;
     if (auto* record = dynamic_cast<CDrawDart*>(dart))
         record->m_bCurvedLegs = 1;
-    DsCommitPieceCopy(doc, piece, copy);
+    if (!DsCommitPieceCopy(doc, piece, copy))
+        copy.reset(); // refused: nothing is recorded and the edited copy goes
     EndTool();
 }
 
@@ -612,6 +622,11 @@ void CDesignView::BuildDartSmoothCurve(float x, float y)
     std::sort(picked.begin(), picked.end());
     const int count = edge->GetChildCount();
     std::erase_if(picked, [count](int i) { return i <= 0 || i >= count - 1; });
+    // The element before and after a dart is melted into the curve: a dart whose neighbour is
+    // another dart (picked or not) cannot be smoothed, or that dart would be lost.
+    std::erase_if(picked, [piece, edge](int i) {
+        return DsIsDartLegs(piece, edge->GetChild(i - 1)) || DsIsDartLegs(piece, edge->GetChild(i + 1));
+    });
     if (picked.empty()) {
         EndTool();
         return;
@@ -761,6 +776,8 @@ void CDesignView::ConfirmDartSmooth()
     }
     if (fixedStart)
         curve->ReversePoints();
+    // The node markers were the drag's: the pieces go into the piece's edge without them.
+    curve->m_bShowPoints = 0;
     CDrawComposite split;
     curve->SplitAtPoints(&cutPoints, &split);
     curve.reset();
@@ -866,7 +883,8 @@ void CDesignView::ConfirmDartSmooth()
     CDrawObj* newChain = chain.release();
     copy->ReplaceEntity(oldChain, newChain, true);
     delete oldChain;
-    DsCommitPieceCopy(doc, piece, copy);
+    if (!DsCommitPieceCopy(doc, piece, copy))
+        copy.reset(); // refused: nothing is recorded and the edited copy goes
     EndTool();
 }
 
