@@ -803,7 +803,7 @@ bool CPatternData::ReplaceObject(CDrawObj* oldObj, CDrawObj* newObj)
     return true;
 }
 
-bool CPatternData::ReplaceObjects(CDrawObj** oldObjs, int nOld, CDrawObj** newObjs, int nNew)
+bool CPatternData::ReplaceObjects(CDrawObj** oldObjs, int nOld, CDrawObj** newObjs, int nNew, bool unlinkLines)
 {
     std::vector<CDrawObj*> olds = Distinct(oldObjs, nOld);
     std::erase_if(olds, [this](CDrawObj* obj) { return FindSlot(obj) < 0; });
@@ -816,6 +816,9 @@ bool CPatternData::ReplaceObjects(CDrawObj** oldObjs, int nOld, CDrawObj** newOb
     std::erase_if(olds, [&](CDrawObj* obj) { return both.count(obj) != 0; });
     std::erase_if(news, [&](CDrawObj* obj) { return both.count(obj) != 0 || IsAtItsSlot(obj); });
 
+    std::vector<CEditRecord::LinkState> states;
+    if (unlinkLines)
+        UnlinkLines(olds.data(), static_cast<int>(olds.size()), &states);
     for (CDrawObj* obj : olds)
         if (IsPiece(obj))
             Withdraw(obj);
@@ -841,7 +844,9 @@ bool CPatternData::ReplaceObjects(CDrawObj** oldObjs, int nOld, CDrawObj** newOb
         ClearMarks(obj);
         obj->Select(false);
     }
-    RecordStep(news.data(), static_cast<int>(news.size()), olds.data(), static_cast<int>(olds.size()));
+    CEditRecord* record =
+        RecordStep(news.data(), static_cast<int>(news.size()), olds.data(), static_cast<int>(olds.size()));
+    record->LinkStates = std::move(states);
     RewriteRecordFile();
     return true;
 }

@@ -154,8 +154,9 @@ public:
     bool RemoveObjects(CDrawObj** objs, int n);
     // newObj takes oldObj's slot.
     bool ReplaceObject(CDrawObj* oldObj, CDrawObj* newObj);
-    // Takes nOld entities out and appends nNew, as one step.
-    bool ReplaceObjects(CDrawObj** oldObjs, int nOld, CDrawObj** newObjs, int nNew);
+    // Takes nOld entities out and appends nNew, as one step. With unlinkLines the lines taken out
+    // leave their mark regions as RemoveObject's do, and the step keeps those changes too.
+    bool ReplaceObjects(CDrawObj** oldObjs, int nOld, CDrawObj** newObjs, int nNew, bool unlinkLines = false);
     // newObjs[i] takes oldObjs[i]'s slot, as one step.
     bool ReplaceObjectsPairwise(CDrawObj** oldObjs, CDrawObj** newObjs, int n);
     // False when there is no step to undo / redo. Neither touches marks, selection, link-id

@@ -9,6 +9,7 @@
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
 #include "base/EntityRelationTable.h"
+#include "fills/DrawMarkRegion.h"
 #include "marks/DrawGrainLine.h"
 #include "marks/DrawNotches.h"
 #include "pieces/DrawDart.h"
@@ -376,6 +377,113 @@ TEST_F(PieceSplitToolsTest, RefusedChoicesAndARunPickedFromItsMiddle)
     EXPECT_EQ(made->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
     EXPECT_EQ(piece_test::CheckPieceInvariants(*made), "");
     EXPECT_EQ(Recorded(), 1);
+}
+
+// A replacing line's start 2 off the run's start is refused like a far end that misses.
+TEST_F(PieceSplitToolsTest, TheChainsFirstEndIsHeldToTheRunsStart)
+{
+    CDrawPiece* piece = AddPiece(0, 100, false);
+    AddLine(-2, 0, 50, -30);
+    AddLine(50, -30, 100, 0);
+    Based();
+    const std::vector<uint8_t> before = RecordBesideSlot(piece);
+    CMessageBoxCapture boxes;
+    Start(kReplace);
+    Click(30, 0);
+    MoveAndRightClick(30, 0);
+    Click(25, -15);
+    Click(75, -15);
+    MoveAndRightClick(25, -15);
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_EQ(boxes.m_requests[0].text, "选取的线条与被替换净边首尾不重合，请重新选择.");
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(RecordBesideSlot(piece), before);
+}
+
+// Two replaced edges with seam allowance: the first one's question takes all seam allowance, so
+// the second edge is not asked about; Cancel on the one question leaves everything.
+TEST_F(PieceSplitToolsTest, TwoSeamedEdgesAskOnce)
+{
+    for (int reply : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(reply);
+        TearDown();
+        SetUp();
+        CDrawPiece* piece = AddPiece(0, 100, false);
+        std::vector<CDrawObj*> elements;
+        for (int i = 0; i < 4; ++i)
+            elements.push_back(piece->GetOutlineElement(i));
+        std::vector<int> ends(elements.size(), 0);
+        std::vector<float> widths(elements.size(), 10.0f);
+        piece->SetSeamAllowance(elements.data(), ends.data(), widths.data(), static_cast<int>(elements.size()));
+        piece->NumberParts();
+        // The bottom and the right edge, replaced by one line from (0,0) to (100,80).
+        AddLine(0, 0, 100, 80);
+        Based();
+        const std::vector<uint8_t> before = RecordBesideSlot(piece);
+        CMessageBoxCapture boxes(reply);
+        Start(kReplace);
+        Click(30, 0);
+        Click(100, 40);
+        MoveAndRightClick(30, 0);
+        Click(50, 40);
+        MoveAndRightClick(50, 40);
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        EXPECT_EQ(boxes.m_requests[0].text, "净边上有缝边，样片上所有的缝边将被删除，是否继续？");
+        EXPECT_EQ(View().CurrentCommand, 0u);
+        if (reply == IDCANCEL) {
+            EXPECT_EQ(Recorded(), 0);
+            EXPECT_EQ(Entities().size(), 2u);
+            EXPECT_EQ(RecordBesideSlot(piece), before);
+            continue;
+        }
+        EXPECT_EQ(Recorded(), 1);
+        ASSERT_EQ(Pieces().size(), 1u);
+        CDrawPiece* made = Pieces()[0];
+        EXPECT_EQ(made->GetEntityCount(CDrawPiece::PART_OUTLINE), 3);
+        EXPECT_EQ(made->GetEntityCount(CDrawPiece::PART_SEAM), 0);
+        EXPECT_EQ(piece_test::CheckPieceInvariants(*made), "");
+    }
+}
+
+// A mark region following a replacing line stops following as the line goes into the piece, and
+// the piece's member follows nothing; one undo gives the region and the line their links back.
+TEST_F(PieceSplitToolsTest, AReplacingLineLeavesItsMarkRegion)
+{
+    CDrawPiece* piece = AddPiece(0, 100, false);
+    CDrawLine* first = AddLine(0, 0, 50, -30);
+    AddLine(50, -30, 100, 0);
+    auto* region = new CDrawMarkRegion;
+    region->m_bFollowLines = 1;
+    region->m_nLinkId = 7;
+    ASSERT_TRUE(Doc().AddObject(region));
+    first->m_bLinked = 1;
+    first->m_linkIds = {7};
+    const std::vector<uint8_t> lineBefore = RecordBesideSlot(first);
+    Based();
+    CMessageBoxCapture boxes;
+    Start(kReplace);
+    Click(30, 0);
+    MoveAndRightClick(30, 0);
+    Click(25, -15);
+    Click(75, -15);
+    MoveAndRightClick(25, -15);
+    EXPECT_EQ(Recorded(), 1);
+    ASSERT_EQ(Pieces().size(), 1u);
+    ASSERT_NE(Pieces()[0], piece);
+    EXPECT_EQ(region->m_bFollowLines, 0);
+    for (int i = 0; i < 2; ++i) {
+        const auto* member = dynamic_cast<const CDrawLineBase*>(Pieces()[0]->GetOutlineElement(i));
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->m_bLinked, 0) << i;
+        EXPECT_TRUE(member->m_linkIds.empty()) << i;
+    }
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(region->m_bFollowLines, 1);
+    EXPECT_EQ(first->m_linkIds, std::vector<int32_t>{7});
+    EXPECT_EQ(RecordBesideSlot(first), lineBefore);
+    ASSERT_TRUE(Doc().Redo());
+    EXPECT_EQ(region->m_bFollowLines, 0);
 }
 
 // On a piece shown unfolded the replaced edge's mirror-twin row goes, the twin stays in the outline.

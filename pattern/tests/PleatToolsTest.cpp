@@ -274,6 +274,39 @@ TEST_F(PleatToolsTest, AFreeLineBecomesAnInnerLineInOneUndoStep)
         EXPECT_EQ(RecordBesideSlot(e), e->m_dwType == DOT_PIECE ? pieceBefore : lineBefore);
 }
 
+// The piece's own centre lines are picked on the document's piece: in the new piece no member is
+// left selected or picked, whether its line was pleated or not.
+TEST_F(PleatToolsTest, NoMemberOfThePleatedPieceStaysPicked)
+{
+    CDrawPiece* piece = MakePiece(0, 0, 100, 80);
+    piece->AddInnerEntity(new CDrawLine(50, 90, 50, -10), PER_INNER);
+    piece->AddInnerEntity(new CDrawLine(20, 30, 20, 50), PER_INNER); // meets no edge: no pleat
+    piece->MarkMembers();
+    ASSERT_TRUE(Doc().AddObject(piece));
+    Based();
+    CDialog::SetModalHandler(PleatValues("10", "10", 1));
+    CMessageBoxCapture boxes;
+    Start(kCreate);
+    Click(10, 0);
+    Click(50, 40);
+    Click(20, 40);
+    EXPECT_EQ(Doc().GetSelectionCount(), 3);
+    MoveAndRightClick(50, 40);
+    EXPECT_EQ(Recorded(), 1);
+    CDrawPiece* made = ThePiece();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(Pleats(*made).size(), 1u) << "the short line takes no pleat";
+    made->NumberParts();
+    const int n = made->GetEntityCount(CDrawPiece::PART_OUTLINE) + made->GetEntityCount(CDrawPiece::PART_SEAM) +
+                  made->GetEntityCount(CDrawPiece::PART_INNER) + made->GetEntityCount(CDrawPiece::PART_FEATURES) +
+                  made->GetEntityCount(CDrawPiece::PART_MARKS);
+    for (int i = 0; i < n; ++i) {
+        if (const CDrawObj* e = made->GetEntity(i)) {
+            EXPECT_EQ(e->m_dwState & (DOS_SELECTED | DOS_PICKED), 0u) << i;
+        }
+    }
+}
+
 // A line crossing a picked one inside the piece is refused; lines that meet on the outline are
 // taken. Twenty-five free lines are all taken and pleated.
 TEST_F(PleatToolsTest, CrossingLinesAndManyFreeLines)

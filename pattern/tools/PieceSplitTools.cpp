@@ -109,8 +109,8 @@ int RunStart(const std::vector<int>& positions, int n)
 }
 
 // The replacing lines joined from `from` on, each turned to run on from the one before: the
-// order into order, whether each is reversed into reversed. False when a line never joins or the
-// chain does not end at `to` (both within the tolerances).
+// order into order, whether each is reversed into reversed. False when a line never joins (within
+// joinTol) or the chain does not start at `from` and end at `to` (each within the end tolerance).
 bool JoinLines(const std::vector<CDrawObj*>& lines, Pt from, Pt to, float joinTol, std::vector<int>* order,
                std::vector<bool>* reversed)
 {
@@ -121,11 +121,13 @@ bool JoinLines(const std::vector<CDrawObj*>& lines, Pt from, Pt to, float joinTo
     for (size_t round = 0; round < lines.size(); ++round) {
         int found = -1;
         bool back = false;
+        // The chain's first end is held to the run's end like its last one.
+        const float tol = round == 0 ? kEndTolerance : joinTol;
         for (size_t i = 0; i < lines.size() && found < 0; ++i)
-            if (!used[i] && Dist(FirstOf(lines[i]), s) <= joinTol)
+            if (!used[i] && Dist(FirstOf(lines[i]), s) <= tol)
                 found = static_cast<int>(i);
         for (size_t i = 0; i < lines.size() && found < 0; ++i)
-            if (!used[i] && Dist(LastOf(lines[i]), s) <= joinTol) {
+            if (!used[i] && Dist(LastOf(lines[i]), s) <= tol) {
                 found = static_cast<int>(i);
                 back = true;
             }
@@ -183,8 +185,9 @@ const char* QuestionFor(const CDrawPiece& piece, const CDrawObj* edge)
 }
 
 // Takes off the copy what hangs on the replaced edges, asking once per edge that carries
-// something; false when a question was declined. Whenever a relation is handled, every seam line
-// and seam corner of the piece goes as well. A mirror-twin row only goes: the twin stays.
+// something; false when a question was declined. Handling a relation takes every seam line and
+// seam corner of the piece with it at once, so a later edge that had only seam allowance is not
+// asked about again. A mirror-twin row only goes: the twin stays.
 bool ClearReplacedEdges(CDrawPiece& copy, const std::vector<CDrawObj*>& edges)
 {
     // An edge, or a part of one (a dart's legs in an outline chain): it goes with the edge.
@@ -199,7 +202,22 @@ bool ClearReplacedEdges(CDrawPiece& copy, const std::vector<CDrawObj*>& edges)
         if (e && !isEdge(e) && !copy.IsOutlineElement(e) && std::find(doomed.begin(), doomed.end(), e) == doomed.end())
             doomed.push_back(e);
     };
-    bool handled = false;
+    // All seam allowance goes: the seam lines and the corner rows.
+    const auto dropSeams = [&] {
+        CEntityRelationTable* table = copy.m_pRelations;
+        if (!table)
+            return;
+        for (int i = table->GetCount() - 1; i >= 0; --i) {
+            CDrawObj *a = nullptr, *b = nullptr;
+            int type = 0;
+            table->GetAt(i, &a, &b, &type, nullptr);
+            if (type != PRT_SEAM_LINE && type != PRT_SEAM_CORNER)
+                continue;
+            table->RemoveAt(i);
+            if (type == PRT_SEAM_LINE)
+                doom(copy.IsOutlineElement(a) ? b : a);
+        }
+    };
     for (CDrawObj* edge : edges) {
         bool asked = false;
         CEntityRelationTable* table = copy.m_pRelations;
@@ -229,9 +247,9 @@ bool ClearReplacedEdges(CDrawPiece& copy, const std::vector<CDrawObj*>& edges)
                         return false;
                 asked = true;
             }
-            handled = true;
             CDrawObj* partner = a == edge ? b : a;
             table->RemoveAt(row);
+            dropSeams();
             if (!partner)
                 continue;
             // Every row of the partner goes; what it ties to the partner goes too, unless it is
@@ -252,21 +270,6 @@ bool ClearReplacedEdges(CDrawPiece& copy, const std::vector<CDrawObj*>& edges)
                     doom(other);
             }
             doom(partner);
-        }
-    }
-    if (handled && copy.m_pRelations) {
-        // All seam allowance goes: the seam lines and the corner rows.
-        CEntityRelationTable* table = copy.m_pRelations;
-        for (int i = table->GetCount() - 1; i >= 0; --i) {
-            CDrawObj *a = nullptr, *b = nullptr;
-            int type = 0;
-            table->GetAt(i, &a, &b, &type, nullptr);
-            if (type != PRT_SEAM_LINE && type != PRT_SEAM_CORNER)
-                continue;
-            table->RemoveAt(i);
-            if (type == PRT_SEAM_LINE) {
-                doom(copy.IsOutlineElement(a) ? b : a);
-            }
         }
     }
     // A row between two entities that go would let the first removal take the second with it:
@@ -583,6 +586,11 @@ bool CDesignView::ApplyNetEdgeReplace()
         c->Select(false);
         c->m_dwState &= ~static_cast<uint32_t>(DOS_PICKED);
         c->m_dwType |= DOT_PIECE;
+        // The member follows no mark region: the regions lose the line as it leaves.
+        if (auto* line = dynamic_cast<CDrawLineBase*>(c.get())) {
+            line->m_bLinked = 0;
+            line->m_linkIds.clear();
+        }
         if (reversed[i])
             c->ReversePoints();
         chain.CDrawComposite::AddChild(c.get());
@@ -622,13 +630,14 @@ bool CDesignView::ApplyNetEdgeReplace()
     copy->RefitMarks(true);
     copy->NumberParts();
 
-    // The piece and the lines give way to the copy: one undo step.
+    // The piece and the lines give way to the copy: one undo step, which also keeps the mark
+    // regions that stop following the lines.
     std::vector<CDrawObj*> olds{piece};
     olds.insert(olds.end(), lines.begin(), lines.end());
     doc->EmptySelection();
     CDrawPiece* edited = copy.get();
     CDrawObj* news[] = {edited};
-    if (!doc->ReplaceObjects(olds.data(), static_cast<int>(olds.size()), news, 1))
+    if (!doc->ReplaceObjects(olds.data(), static_cast<int>(olds.size()), news, 1, true))
         return true;
     (void)copy.release();
     // The other sizes of a graded set take the same edge (the piece that left the document still

@@ -365,6 +365,8 @@ void CDesignView::BuildPleats(float sideX, float sideY, bool knife)
             if (e)
                 if (CDrawObj* m = Counterpart(e, *copy)) {
                     m->m_nTag = e->m_nTag;
+                    // Picked on the document's piece: the copy's member, pleated or not, is not.
+                    m->m_dwState &= ~static_cast<uint32_t>(DOS_SELECTED | DOS_PICKED);
                     lines.AddChild(m);
                 }
     for (CDrawObj* e : free) {
@@ -374,6 +376,11 @@ void CDesignView::BuildPleats(float sideX, float sideY, bool knife)
         c->m_nTag = e->m_nTag;
         c->Select(false);
         c->m_dwState &= ~static_cast<uint32_t>(DOS_PICKED);
+        // The member follows no mark region: the regions lose the line as it leaves.
+        if (auto* line = dynamic_cast<CDrawLineBase*>(c.get())) {
+            line->m_bLinked = 0;
+            line->m_linkIds.clear();
+        }
         CDrawObj* member = c.release();
         copy->AddInnerEntity(member, PER_PLAIN);
         lines.AddChild(member);
@@ -412,7 +419,7 @@ void CDesignView::BuildPleats(float sideX, float sideY, bool knife)
         e->m_nTag = 0;
     CDrawObj* news[] = {copy.get()};
     CDrawPiece* edited = copy.get();
-    if (doc->ReplaceObjects(olds.data(), static_cast<int>(olds.size()), news, 1)) {
+    if (doc->ReplaceObjects(olds.data(), static_cast<int>(olds.size()), news, 1, true)) {
         (void)copy.release();
         CXorDrawing xorDrawing(*this);
         xorDrawing.Draw(edited);

@@ -294,6 +294,11 @@ TEST_F(UndoTest, UndoingALineRemovalRestoresTheLinks)
     const Case cases[] = {
         {"one", [](CPatternData& d, CDrawObj* line) { d.RemoveObject(line, true); }},
         {"several", [](CPatternData& d, CDrawObj* line) { d.RemoveObjects(&line, 1); }},
+        {"replaced, unlinking",
+         [](CPatternData& d, CDrawObj* line) {
+             CDrawObj* news[] = {new CDrawLine(0, 40, 100, 40)};
+             d.ReplaceObjects(&line, 1, news, 1, true);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
