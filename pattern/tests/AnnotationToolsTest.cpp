@@ -126,7 +126,9 @@ TEST_F(AnnotationToolsTest, APieceWithEveryMarkRoundTripsThroughAPatternFile)
     Click(0, 0);
     Click(50, 20);
     TypeValue(4);
-    // The label in the lower left.
+    // The label in the lower left, 10 mm a line, in yellow.
+    View().TextColor = RGB(255, 255, 0);
+    View().TextFont.lfHeight = -40;
     Start(CDesignView::kTextLabelCommand);
     Click(-50, -50);
     Click(-85, -20);
@@ -200,6 +202,7 @@ TEST_F(AnnotationToolsTest, APieceWithEveryMarkRoundTripsThroughAPatternFile)
     CToolHarness::Flush();
     const QImage picture = Grab();
     EXPECT_TRUE(Lit(picture, 0, -50));
+    EXPECT_TRUE(Lit(picture, -100, 0));
     EXPECT_TRUE(m_h->WritePictureIfAsked("ANNOTATION_TOOLS_PICTURE", picture));
 }
 
