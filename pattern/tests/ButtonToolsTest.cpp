@@ -211,6 +211,24 @@ TEST_F(ButtonToolsTest, ButtonholesFlipAndTheRightClickPutsThemIn)
     EXPECT_EQ(RowCount(), 1);
     EXPECT_EQ(Row(1)->m_nCount, 2);
     EXPECT_FLOAT_EQ(Row(1)->m_fRadius, 6.0f);
+
+    // Edit the existing row with one flip: its radius and allowance change places, in one step
+    // that undo takes back.
+    const std::vector<uint8_t> edited = CToolHarness::Bytes(Piece());
+    const int editedSteps = UndoCount();
+    Answer(&again);
+    Start(kButton);
+    Click(100, 40);
+    ASSERT_EQ(Step(), 1);
+    Click(0, 0);
+    RightClick(0, 0);
+    EXPECT_EQ(UndoCount(), editedSteps + 1);
+    EXPECT_EQ(RowCount(), 1);
+    ASSERT_NE(Row(1), nullptr);
+    EXPECT_FLOAT_EQ(Row(1)->m_fRadius, 2.0f);
+    EXPECT_FLOAT_EQ(Row(1)->m_fHoleAllowance, 6.0f);
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(CToolHarness::Bytes(Piece()), edited);
 }
 
 TEST_F(ButtonToolsTest, AnotherCommandAtStepOneChangesNothing)

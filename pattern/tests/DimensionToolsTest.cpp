@@ -6,14 +6,18 @@
 // gives the piece back byte for byte; the commands from 标注 and its toolbar.
 #include "PieceTestSupport.h"
 #include "ShellTestSupport.h"
+#include "Dialog.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
 #include "app/Resource.h"
+#include "dialogs/DimensionTypeDlg.h"
 #include "lines/DrawBlock.h"
 #include "marks/DrawAngleDimension.h"
 #include "marks/DrawDimension.h"
 #include "pieces/DrawPiece.h"
+
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +148,36 @@ TEST_F(DimensionToolsTest, TheElementDimensionLineRunsThroughThePlacementClick)
         EXPECT_EQ(Doc().GetPickedCount(), 0);
         ExpectOneStepUndone();
     }
+}
+
+// The real dialog 262 behind the tool, answered with Cancel after a width was checked: the new
+// dimension measures the height.
+TEST_F(DimensionToolsTest, CancelOfTheRealTypeDialogGivesAHeight)
+{
+    CDrawDimension::SetTypeDialog(&CDimensionTypeDlg::AskDimensionType);
+    int shown = 0;
+    CDialog::SetModalHandler([&shown](CDialog& d) {
+        auto* dlg = dynamic_cast<CDimensionTypeDlg*>(&d);
+        if (!dlg)
+            return IDCANCEL;
+        ++shown;
+        if (dlg->m_pRadio[DIM_WIDTH])
+            dlg->m_pRadio[DIM_WIDTH]->setChecked(true);
+        return IDCANCEL;
+    });
+    Start(kElement);
+    Click(150, -50);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Step(), 1);
+    const float x = NewLineX() + 20.0f;
+    Move(x, -40);
+    Click(x, -40);
+    CDialog::SetModalHandler({});
+    const std::vector<CDrawDimension*> dims = MarksOf<CDrawDimension>();
+    ASSERT_EQ(dims.size(), 1u);
+    EXPECT_EQ(dims[0]->m_nKind, DIM_HEIGHT);
+    EXPECT_NEAR(std::fabs(dims[0]->GetPointY(1) - dims[0]->GetPointY(0)), 100.0f, 1e-3f);
+    ExpectOneStepUndone();
 }
 
 TEST_F(DimensionToolsTest, AnElementMeasuringFiveOrLessIsNotKept)
@@ -320,6 +354,44 @@ TEST_F(DimensionChainTest, AMemberOfAnOutlineChainStandsForItsChain)
                 dim = m;
     ASSERT_NE(dim, nullptr);
     EXPECT_NEAR(std::fabs(dim->GetPointX(1) - dim->GetPointX(0)), 100.0f, 1e-3f);
+}
+
+// The angle tool measures a corner inside one outline chain: the edge's straight first member
+// and the dart's legs, both members of the same net edge, meet at (40, 0).
+TEST_F(DimensionChainTest, TheAngleToolMeasuresTwoMembersOfOneChain)
+{
+    Doc().AddObject(piece_test::MakeDartPiece());
+    const std::vector<uint8_t> before = RecordBesideSlot(Doc().GetObjectAt(0));
+    const int base = UndoCount();
+    Start(kAngle);
+    Click(20, 0); // the edge's first member
+    EXPECT_EQ(Step(), 1);
+    Click(30, 0); // the same member again: ignored
+    EXPECT_EQ(Step(), 1);
+    Click(45, 15); // the legs, the chain's second member
+    ASSERT_EQ(Step(), 2);
+    Click(45, 5);
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    auto* piece = dynamic_cast<CDrawPiece*>(Doc().GetObjectAt(0));
+    ASSERT_NE(piece, nullptr);
+    auto* edge = dynamic_cast<CDrawComposite*>(piece->GetOutlineElement(0));
+    ASSERT_NE(edge, nullptr);
+    ASSERT_GE(edge->GetChildCount(), 2);
+    const CDrawAngleDimension* angle = nullptr;
+    for (int i = 0; piece->m_pMarks && i < piece->m_pMarks->GetChildCount(); ++i)
+        if (auto* m = dynamic_cast<CDrawAngleDimension*>(piece->m_pMarks->GetChild(i)))
+            angle = m;
+    ASSERT_NE(angle, nullptr);
+    // Linked to the two members themselves, in the piece that replaced the old one.
+    EXPECT_EQ(angle->m_pLine1, edge->GetChild(0));
+    EXPECT_EQ(angle->m_pLine2, edge->GetChild(1));
+    EXPECT_EQ(piece->GetRelationPartner(angle, PRT_ANGLE_DIMENSION), edge->GetChild(0));
+    ASSERT_TRUE(angle->HasCenter());
+    EXPECT_NEAR(angle->GetCenterPoint()->x, 40.0f, 1e-3f);
+    EXPECT_NEAR(angle->GetCenterPoint()->y, 0.0f, 1e-3f);
+    EXPECT_EQ(UndoCount(), base + 1);
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(RecordBesideSlot(Doc().GetObjectAt(0)), before);
 }
 
 TEST(DimensionProgramTest, TheToolsRunFromTheAnnotationMenuAndToolbar)

@@ -15,6 +15,7 @@
 #include "base/DrawObj.h"
 #include "base/PointList.h"
 #include "factory/EntityFactory.h"
+#include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
@@ -77,6 +78,69 @@ CDrawObj* NumberedElement(CDrawPiece& piece, CDrawObj* member)
         return nullptr;
     CDrawObj* chain = piece.GetOutlineElement(outlineIndex);
     return AsLine(chain) && piece.GetEntity(chain->m_nIndex) == chain ? chain : nullptr;
+}
+
+// Where a member of a piece stands: its entity-order part index and, for a member of a chain
+// (an outline chain or a chain of the inner block), its place among the chain's children; -1 for
+// a member that is a part of its own.
+struct MemberPlace {
+    int part = -1;
+    int child = -1;
+};
+
+// The chain's child at the place, skipping empty slots; null.
+CDrawObj* ChainChild(CDrawObj* chain, int child)
+{
+    auto* composite = chain && (chain->m_dwType & DOT_POLY) ? dynamic_cast<CDrawComposite*>(chain) : nullptr;
+    if (!composite || child < 0)
+        return nullptr;
+    int k = 0;
+    for (CDrawObj* c : composite->GetChildren()) {
+        if (!c)
+            continue;
+        if (k++ == child)
+            return c;
+    }
+    return nullptr;
+}
+
+// The line-like member of the piece at the place; null when it is gone or not line-like.
+CDrawObj* MemberAt(const CDrawPiece& piece, MemberPlace place)
+{
+    piece.NumberParts();
+    CDrawObj* part = piece.GetEntity(place.part);
+    CDrawObj* member = place.child < 0 ? part : ChainChild(part, place.child);
+    return AsLine(member) ? member : nullptr;
+}
+
+// The line-like member of the piece under (x, y) for the angle tool: a chain hit by the click
+// gives its child under the click, so that two members of one chain (the legs of a dart, two
+// lines of one edge) can make an angle. Null when there is none.
+CDrawObj* HitMember(CDrawPiece& piece, float x, float y, float tol, MemberPlace* place)
+{
+    float hx = x, hy = y;
+    CDrawObj* hit = piece.HitTest(&hx, &hy, tol, DOT_LINEBASE);
+    if (!hit || hit == &piece || !AsLine(hit))
+        return nullptr;
+    piece.NumberParts();
+    if (piece.GetEntity(hit->m_nIndex) != hit)
+        return nullptr;
+    *place = MemberPlace{hit->m_nIndex, -1};
+    auto* chain = (hit->m_dwType & DOT_POLY) ? dynamic_cast<CDrawComposite*>(hit) : nullptr;
+    if (!chain)
+        return hit;
+    int k = 0;
+    for (CDrawObj* child : chain->GetChildren()) {
+        if (!child)
+            continue;
+        float cx = x, cy = y;
+        if (AsLine(child) && child->HitTest(&cx, &cy, tol, 0xFFFFFFFFu)) {
+            place->child = k;
+            return child;
+        }
+        ++k;
+    }
+    return hit;
 }
 
 // The rubber band of a linear dimension: its line as a plain straight line.
@@ -195,10 +259,10 @@ bool CDesignView::PlaceLinearDimension(unsigned command, float x, float y)
     if (!(dim->m_dwState & DOS_VALID))
         return false;
     const int part = doc->GetIndexArray()[1];
-    return CommitPieceMark(popped.release(), part, -1);
+    return CommitPieceMark(popped.release(), part, -1, -1, -1);
 }
 
-bool CDesignView::CommitPieceMark(CDrawObj* mark, int part1, int part2)
+bool CDesignView::CommitPieceMark(CDrawObj* mark, int part1, int child1, int part2, int child2)
 {
     using namespace dimensiontools;
     std::unique_ptr<CDrawObj> owned(mark);
@@ -212,10 +276,9 @@ bool CDesignView::CommitPieceMark(CDrawObj* mark, int part1, int part2)
     auto* copy = dynamic_cast<CDrawPiece*>(copied.get());
     if (!copy)
         return false;
-    copy->NumberParts();
-    CDrawObj* line1 = copy->GetEntity(part1);
-    CDrawObj* line2 = part2 >= 0 ? copy->GetEntity(part2) : nullptr;
-    if (!AsLine(line1) || (part2 >= 0 && !AsLine(line2)))
+    CDrawObj* line1 = MemberAt(*copy, MemberPlace{part1, child1});
+    CDrawObj* line2 = part2 >= 0 ? MemberAt(*copy, MemberPlace{part2, child2}) : nullptr;
+    if (!line1 || (part2 >= 0 && !line2))
         return false;
     if (auto* dim = dynamic_cast<CDrawDimension*>(owned.get())) {
         dim->m_pElement = line1;
@@ -351,12 +414,18 @@ void CDesignView::ToolDimensionAngle(unsigned kind, float x, float y)
         return;
 
     if (step == 0) {
-        if (!PickDimensionElement(x, y))
-            return;
-        CDrawObj* element = DimensionElement();
+        CDrawPiece* piece = AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol));
+        MemberPlace place;
+        CDrawObj* element = piece ? HitMember(*piece, x, y, tol, &place) : nullptr;
         float px = x, py = y;
-        if (!AsLine(element) || !AsLine(element)->PlacePointOn(&px, &py) || !Finite(px, py))
+        if (!element || !AsLine(element)->PlacePointOn(&px, &py) || !Finite(px, py))
             return;
+        // The index array: the piece's slot, then the first line's part and chain place.
+        doc->AllocIndexArray(3);
+        int* entries = doc->GetIndexArray();
+        entries[0] = piece->m_nIndex;
+        entries[1] = place.part;
+        entries[2] = place.child;
         MarkPickedEntity(element);
         doc->PushPicked(new CDrawPoint(px, py), kAngle);
         SetToolStep(kAngle, 1);
@@ -365,13 +434,16 @@ void CDesignView::ToolDimensionAngle(unsigned kind, float x, float y)
 
     if (step == 1) {
         CDrawPiece* piece = DimensionPiece();
-        CDrawObj* first = DimensionElement();
-        auto* near1 = dynamic_cast<CDrawPoint*>(doc->TopPicked(kAngle));
-        if (!piece || !first || !near1)
+        if (!piece || doc->GetIndexCount() < 3)
             return;
-        float hx = x, hy = y;
-        CDrawObj* second = NumberedElement(*piece, piece->HitTest(&hx, &hy, tol, DOT_LINEBASE));
-        if (!second || second->m_nIndex == doc->GetIndexArray()[1])
+        const MemberPlace place1{doc->GetIndexArray()[1], doc->GetIndexArray()[2]};
+        CDrawObj* first = MemberAt(*piece, place1);
+        auto* near1 = dynamic_cast<CDrawPoint*>(doc->TopPicked(kAngle));
+        if (!first || !near1)
+            return;
+        MemberPlace place2;
+        CDrawObj* second = HitMember(*piece, x, y, tol, &place2);
+        if (!second || second == first)
             return;
         const CDrawLineBase* line1 = AsLine(first);
         const CDrawLineBase* line2 = AsLine(second);
@@ -402,14 +474,16 @@ void CDesignView::ToolDimensionAngle(unsigned kind, float x, float y)
         auto band = std::make_unique<CDrawArc>(static_cast<const CDrawArc&>(*dim));
         band->m_dwType &= ~static_cast<uint32_t>(DOT_ANGLEDIMENSION);
         band->m_dwState &= ~kNotDrawn;
-        // The second line's part index joins the index array.
-        const int slot = doc->GetIndexArray()[0], part1 = doc->GetIndexArray()[1];
+        // The second line's part and chain place join the index array.
+        const int slot = doc->GetIndexArray()[0];
         delete doc->PopPicked(kAngle);
-        doc->AllocIndexArray(3);
+        doc->AllocIndexArray(5);
         int* entries = doc->GetIndexArray();
         entries[0] = slot;
-        entries[1] = part1;
-        entries[2] = second->m_nIndex;
+        entries[1] = place1.part;
+        entries[2] = place1.child;
+        entries[3] = place2.part;
+        entries[4] = place2.child;
         CDrawObj* shown = band.get();
         doc->PushPicked(dim.release(), kAngle);
         doc->PushPicked(band.release(), kAngle);
@@ -419,7 +493,7 @@ void CDesignView::ToolDimensionAngle(unsigned kind, float x, float y)
         return;
     }
 
-    if (step != 2 || doc->GetPickedCount() < 2 || doc->GetIndexCount() < 3)
+    if (step != 2 || doc->GetPickedCount() < 2 || doc->GetIndexCount() < 5)
         return;
     std::unique_ptr<CDrawObj> bandOwned(doc->PopPicked(kAngle));
     std::unique_ptr<CDrawObj> dimOwned(doc->PopPicked(kAngle));
@@ -431,8 +505,8 @@ void CDesignView::ToolDimensionAngle(unsigned kind, float x, float y)
         const float r = std::hypot(x - c->x, y - c->y);
         dim->SetRadius(r > kSmallestRadius ? r : band->GetRadius());
         dim->m_dwState &= ~kNotDrawn;
-        const int part1 = doc->GetIndexArray()[1], part2 = doc->GetIndexArray()[2];
-        CommitPieceMark(dimOwned.release(), part1, part2);
+        const int* entries = doc->GetIndexArray();
+        CommitPieceMark(dimOwned.release(), entries[1], entries[2], entries[3], entries[4]);
     }
     EndTool();
 }

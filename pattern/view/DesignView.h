@@ -1548,9 +1548,10 @@ private:
     // mark of the piece; true when a step was recorded.
     bool PlaceLinearDimension(unsigned command, float x, float y);
     // Puts the mark into an edited copy of the piece at entry 0, whose members at the part
-    // indices link (fitted to the copy's lines), and replaces the piece by it: one undo step.
+    // indices (with a chain place >= 0: that child of the chain there) link (fitted to the copy's
+    // lines), and replaces the piece by it: one undo step. No second line when part2 < 0.
     // False, the mark deleted and nothing recorded, when the piece or a line is gone.
-    bool CommitPieceMark(CDrawObj* mark, int part1, int part2);
+    bool CommitPieceMark(CDrawObj* mark, int part1, int child1, int part2, int child2);
     // The topstitch tools' steps for one or two distances.
     void ToolTopstitch(unsigned command, int lineCount, unsigned kind, float x, float y);
     // The text menu's move and rotate on a free label.
