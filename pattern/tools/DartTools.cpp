@@ -848,8 +848,12 @@ void CDesignView::PickReadInStart(float x, float y, bool withLine)
             // A member of an outline chain (an earlier dart's edge) stands for its chain.
             CDrawObj* element = OutlineElementOf(*piece, hit);
             r.first = element ? OutlinePosition(*piece, element) : -1;
-            if (r.first >= 0)
+            if (r.first >= 0) {
+                // Drawn as selected, then deselected again: it does not go into the selection.
+                element->Select(true);
                 MarkPickedEntity(element);
+                element->Select(false);
+            }
         }
     }
     if (!StoreReadIn(doc, r))
@@ -882,7 +886,10 @@ void CDesignView::PickReadInElement(float x, float y, int step)
         return;
     }
     std::vector<int>& leg = step == 1 ? r.leg1 : r.leg2;
+    // Drawn as selected (a refused one too), then deselected again.
+    hit->Select(true);
     MarkPickedEntity(hit);
+    hit->Select(false);
     if (!LegJoins(*piece, leg, pos))
         return;
     leg.push_back(pos);
