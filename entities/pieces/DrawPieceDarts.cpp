@@ -180,6 +180,11 @@ CDrawDart* CDrawPiece::MakeEdgeDart(CDrawObj* e, CDrawObj* dartLine, float w)
     n->m_nIndex = e->m_nIndex;
 
     CDrawDart* dart = record.release();
+    // Legs cut from a curved edge or centre line are curves: the record says so, as extraction's.
+    dart->m_bCurvedLegs = 0;
+    for (int k = 0; legs && k < legs->GetChildCount(); ++k)
+        if (const CDrawObj* leg = legs->GetChild(k); leg && (leg->m_dwType & DOT_CURVE))
+            dart->m_bCurvedLegs = 1;
     AddFeatureRecord(dart, 0);
     AddEntityRelation(n, dart, PRT_DART_EDGE);
     AddEntityRelation(dart, legs, PRT_DART_SIDE);

@@ -322,19 +322,29 @@ TEST_F(DartToolsTest, PieceEdgeDartWithSeamAllowanceIsOneUndoStep)
         bool innerCentre;
         Segment centre;
         FloatPoint pick;
-        FloatPoint a, b; // the dart ends
+        FloatPoint a, b;     // the dart ends
+        bool curved = false; // the centre line is an inner curve from (0, 80) through (12, 40) to (0, 0)
     } cases[] = {
         {"square, inner centre line", true, {0, 60, 0, 0}, {0, 30}, {-10, 0}, {10, 0}},
         {"square, free centre line across the edge", false, {0, 60, 0, -40}, {0, 30}, {-10, 0}, {10, 0}},
         {"slanted, inner centre line", true, {-40, 80, 0, 0}, {-20, 40}, {0, 0}, {10, 0}},
+        {"curved, inner centre line", true, {0, 80, 0, 0}, {12, 40}, {-10, 0}, {10, 0}, true},
     };
-    for (const Case& c : cases) {
+    for (Case c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         CDrawPiece* piece = MakeRectPiece(true);
-        if (c.innerCentre)
+        if (c.curved) {
+            auto* curve = new CDrawCurve;
+            curve->AppendNode(0, 80, 1.0f, true);
+            curve->AppendNode(12, 40, 1.0f, true);
+            curve->AppendNode(0, 0, 1.0f, true);
+            ASSERT_NE(curve->HitTest(&c.pick.x, &c.pick.y, 5.0f, 0xFFFFFFFFu), nullptr);
+            piece->AddInnerEntity(curve, PER_INNER);
+        } else if (c.innerCentre) {
             piece->AddInnerEntity(new CDrawLine(c.centre.x0, c.centre.y0, c.centre.x1, c.centre.y1), PER_INNER);
+        }
         piece->NumberParts();
         ASSERT_TRUE(Doc().AddObject(piece));
         if (!c.innerCentre)
@@ -356,12 +366,15 @@ TEST_F(DartToolsTest, PieceEdgeDartWithSeamAllowanceIsOneUndoStep)
         CDrawDart* dart = darts[0].first;
         EXPECT_EQ(dart->m_bCapped, 0);
         EXPECT_EQ(dart->m_bReserved2, 1);
+        // Curved legs are recorded as such, so that the dart's later edits offer curves.
+        EXPECT_EQ(dart->m_bCurvedLegs, c.curved ? 1 : 0);
         CDrawPoly* legs = darts[0].second;
         ASSERT_NE(legs, nullptr);
+        EXPECT_EQ((legs->GetChild(0)->m_dwType & DOT_CURVE) != 0, c.curved);
         const FloatPoint a = First(legs->GetChild(0)), b = Last(legs->GetChild(1));
         EXPECT_NEAR(Dist(a, b), 20.0f, 1e-2f);
         EXPECT_NEAR(Len(legs->GetChild(0)), Len(legs->GetChild(1)), 1e-2f);
-        if (c.innerCentre && c.centre.x0 == 0) {
+        if (c.innerCentre && c.centre.x0 == 0 && !c.curved) {
             EXPECT_TRUE(Dist(a, c.a) < 1e-2f && Dist(b, c.b) < 1e-2f);
         }
         EXPECT_TRUE(Dist(b, c.b) < 1e-2f);
@@ -370,6 +383,50 @@ TEST_F(DartToolsTest, PieceEdgeDartWithSeamAllowanceIsOneUndoStep)
         EXPECT_NE(changed->GetSeamLine(changed->GetDartEdgePartner(dart)), nullptr);
         EXPECT_EQ(piece_test::CheckPieceInvariants(*changed), "");
         ASSERT_TRUE(Doc().Undo());
+        EXPECT_EQ(Records(), before);
+    }
+}
+
+// In a piece as on free lines: a dart end within 1.0 of a corner ends the tool with nothing
+// changed; a width above the edge's length shows that length in the display unit and waits.
+TEST_F(DartToolsTest, PieceEdgeDartRefusals)
+{
+    struct Case {
+        const char* name;
+        float centreX;
+        int unit;
+        float typed;
+        const char* message; // null: no message, the tool ends
+    } cases[] = {
+        {"1.5 from a corner, width 2.0", -98.5f, 0, 2.0f, nullptr},
+        {"above the edge, mm", 0, 0, 250.0f, "省宽超出省打开线的长度(200.000000)，请重新输入省宽"},
+        {"above the edge, cm", 0, 1, 25.0f, "省宽超出省打开线的长度(20.000000)，请重新输入省宽"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Doc().m_nUnit = c.unit;
+        CDrawPiece* piece = MakeRectPiece(true);
+        // Slanted, so that its pick lies clear of the piece's side.
+        piece->AddInnerEntity(new CDrawLine(c.centreX + 40, 60, c.centreX, 0), PER_INNER);
+        piece->NumberParts();
+        ASSERT_TRUE(Doc().AddObject(piece));
+        Mark();
+        const auto before = Records();
+        CMessageBoxCapture boxes;
+        EdgeDart({-50, 0}, {c.centreX + 20, 30}, c.typed);
+        if (c.message) {
+            ASSERT_EQ(boxes.m_requests.size(), 1u);
+            EXPECT_EQ(boxes.m_requests[0].text, c.message);
+            EXPECT_EQ(View().CurrentCommand, kEdgeDart);
+            EXPECT_EQ(Step(), 2);
+            MoveAndRightClick(150, 100);
+        } else {
+            EXPECT_TRUE(boxes.m_requests.empty());
+        }
+        ExpectEnded();
+        EXPECT_EQ(Recorded(), 0);
         EXPECT_EQ(Records(), before);
     }
 }
@@ -430,6 +487,55 @@ TEST_F(DartToolsTest, PieceEdgeDartOverTheElementsEnd)
     }
 }
 
+// The chain joined over the element's end takes its start width from its first member and its
+// end width and corner from its last: unequal widths show it.
+TEST_F(DartToolsTest, TheJoinedChainTakesItsSeamFromItsEnds)
+{
+    for (float x : {95.0f, -95.0f}) {
+        SCOPED_TRACE(x);
+        TearDown();
+        SetUp();
+        CDrawPiece* piece = MakePiece(-100, 0, 200, 100);
+        std::vector<CDrawObj*> elements;
+        for (int i = 0; i < 4; ++i)
+            elements.push_back(piece->GetOutlineElement(i));
+        const int atEnd[4] = {0, 0, 0, 0};
+        const float widths[4] = {40, 10, 10, 10};
+        piece->SetSeamAllowance(elements.data(), atEnd, widths, 4);
+        piece->AddInnerEntity(new CDrawLine(x, 60, x, 0), PER_INNER);
+        piece->NumberParts();
+        ASSERT_TRUE(Doc().AddObject(piece));
+        Mark();
+        const auto before = Records();
+        EdgeDart({-50, 0}, {x, 30}, 20);
+        ExpectEnded();
+        EXPECT_EQ(Recorded(), 1);
+        CDrawPiece* changed = ThePiece();
+        ASSERT_NE(changed, nullptr);
+        const auto darts = piece_test::Darts(*changed);
+        ASSERT_EQ(darts.size(), 1u);
+        CDrawObj* edge = changed->GetDartEdgePartner(darts[0].first);
+        ASSERT_NE(edge, nullptr);
+        const int row = changed->FindRelation(edge, PRT_SEAM_LINE);
+        ASSERT_GE(row, 0);
+        CRelationInfo* info = nullptr;
+        changed->m_pRelations->GetAt(row, nullptr, nullptr, nullptr, &info);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetFloat(1), x > 0 ? 40.0f : 10.0f);
+        EXPECT_EQ(info->GetFloat(2), x > 0 ? 10.0f : 40.0f);
+        // The seam line keeps 10 off the side the chain took in, up to the far corner.
+        CDrawObj* seamLine = changed->GetSeamLine(edge);
+        ASSERT_NE(seamLine, nullptr);
+        if (x > 0)
+            EXPECT_NEAR(Last(seamLine).x, 110.0f, 0.5f);
+        else
+            EXPECT_NEAR(First(seamLine).x, -110.0f, 0.5f);
+        EXPECT_EQ(piece_test::CheckPieceInvariants(*changed), "");
+        ASSERT_TRUE(Doc().Undo());
+        EXPECT_EQ(Records(), before);
+    }
+}
+
 // The mode is the run's: a free line picked first takes no line of a piece as centre line, and a
 // piece's edge picked first takes a free centre line.
 TEST_F(DartToolsTest, TheModeBelongsToTheRun)
@@ -463,8 +569,9 @@ namespace {
 
 // A piece whose outline shows a dart as plain elements: O_a (-100,0)-(-10,0), L_a (-10,0)-(0,60),
 // L_b (0,60)-(10,0), O_b (10,0)-(100,0), then the sides; rotated so that element `start` comes
-// first. splitLeg: L_a in two elements.
-CDrawPiece* MakeRunPiece(int start = 0, bool splitLeg = false, bool seam = false)
+// first. splitLeg: L_a in two elements; curvedLeg (with splitLeg): the first of them a curve through
+// (-7, 16).
+CDrawPiece* MakeRunPiece(int start = 0, bool splitLeg = false, bool seam = false, bool curvedLeg = false)
 {
     std::vector<Segment> run = {{-100, 0, -10, 0}};
     if (splitLeg) {
@@ -478,8 +585,17 @@ CDrawPiece* MakeRunPiece(int start = 0, bool splitLeg = false, bool seam = false
         run.push_back(s);
     std::rotate(run.begin(), run.begin() + start, run.end());
     CDrawFill fill;
-    for (const Segment& s : run)
+    for (const Segment& s : run) {
+        if (curvedLeg && s.x0 == -10 && s.y0 == 0 && s.x1 == -5) {
+            auto* curve = new CDrawCurve;
+            curve->AppendNode(-10, 0, 1.0f, true);
+            curve->AppendNode(-7, 16, 1.0f, true);
+            curve->AppendNode(-5, 30, 1.0f, true);
+            fill.CDrawComposite::AddChild(curve);
+            continue;
+        }
         fill.CDrawComposite::AddChild(new CDrawLine(s.x0, s.y0, s.x1, s.y1));
+    }
     fill.m_dwState |= DOS_VALID;
     auto* piece = new CDrawPiece(fill);
     if (seam) {
@@ -865,6 +981,65 @@ TEST_F(DartCapTest, StraighteningKeepsTheEndsAndRebuildsTheSeam)
     ASSERT_TRUE(Doc().Redo());
     Cap({30, -5});
     EXPECT_EQ(TheDart()->m_bCapped, 1);
+}
+
+// A read-in dart whose two-element leg holds a curve is straightened, and the rows tied to the old
+// leg elements pass to the new lines.
+TEST_F(DartToolsTest, StraighteningAReadInLegOfTwoElementsMovesItsRows)
+{
+    CDrawPiece* piece = MakeRunPiece(0, true, true, true);
+    CDrawObj* curve = piece->GetOutlineElement(1);
+    ASSERT_TRUE(curve->m_dwType & DOT_CURVE);
+    CDrawObj* inner = piece->GetInnerEntity(0);
+    ASSERT_NE(inner, nullptr);
+    piece->AddEntityRelation(curve, inner, PRT_ANGLE_PAIR);
+    ASSERT_TRUE(Doc().AddObject(piece));
+    Start(kReadIn);
+    Click(-50, 0);
+    Click(-7, 16);
+    Click(-2.5f, 45);
+    MoveAndRightClick(150, 130);
+    Click(5, 30);
+    MoveAndRightClick(150, 130);
+    Click(50, 0);
+    ExpectEnded();
+    CDrawPiece* readIn = ThePiece();
+    ASSERT_NE(readIn, nullptr);
+    ASSERT_EQ(piece_test::Darts(*readIn).size(), 1u);
+    EXPECT_EQ(piece_test::Darts(*readIn)[0].first->m_bCurvedLegs, 1);
+    EXPECT_EQ(piece_test::CheckPieceInvariants(*readIn), "");
+
+    Mark();
+    const auto before = Records();
+    Start(kStraighten);
+    Click(5, 30);
+    ExpectEnded();
+    EXPECT_EQ(Recorded(), 1);
+    CDrawPiece* changed = ThePiece();
+    ASSERT_NE(changed, nullptr);
+    const auto darts = piece_test::Darts(*changed);
+    ASSERT_EQ(darts.size(), 1u);
+    EXPECT_EQ(darts[0].first->m_bCurvedLegs, 0);
+    CDrawPoly* legs = darts[0].second;
+    ASSERT_NE(legs, nullptr);
+    ASSERT_EQ(legs->GetChildCount(), 2);
+    EXPECT_EQ(SegmentOf(legs->GetChild(0)), (Segment{-10, 0, 0, 60}));
+    EXPECT_EQ(SegmentOf(legs->GetChild(1)), (Segment{0, 60, 10, 0}));
+    // The angle row now names the first leg's line.
+    int angleRows = 0;
+    for (int i = 0; i < changed->m_pRelations->GetCount(); ++i) {
+        CDrawObj *a = nullptr, *b = nullptr;
+        int type = 0;
+        changed->m_pRelations->GetAt(i, &a, &b, &type, nullptr);
+        if (type == PRT_ANGLE_PAIR) {
+            ++angleRows;
+            EXPECT_EQ(a, legs->GetChild(0));
+        }
+    }
+    EXPECT_EQ(angleRows, 1);
+    EXPECT_EQ(piece_test::CheckPieceInvariants(*changed), "");
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(Records(), before);
 }
 
 // ---- Files, pictures, menus ----

@@ -197,15 +197,51 @@ void DropSeamRows(CDrawPiece& piece, CDrawObj* e)
     piece.RemoveSeamCorner(e);
 }
 
+// The seam-line record of e, copied; null when e has none.
+std::unique_ptr<CRelationInfo> SeamRecordOf(const CDrawPiece& piece, const CDrawObj* e)
+{
+    const int row = piece.FindRelation(e, PRT_SEAM_LINE);
+    if (row < 0 || !piece.m_pRelations)
+        return nullptr;
+    CDrawObj *a = nullptr, *b = nullptr;
+    int type = 0;
+    CRelationInfo* info = nullptr;
+    piece.m_pRelations->GetAt(row, &a, &b, &type, &info);
+    return info ? std::make_unique<CRelationInfo>(*info) : nullptr;
+}
+
+std::unique_ptr<CRelationInfo> CornerRecordOf(const CDrawPiece& piece, const CDrawObj* e)
+{
+    const int row = piece.FindRelation(e, PRT_SEAM_CORNER);
+    if (row < 0 || !piece.m_pRelations)
+        return nullptr;
+    CDrawObj *a = nullptr, *b = nullptr;
+    int type = 0;
+    CRelationInfo* info = nullptr;
+    piece.m_pRelations->GetAt(row, &a, &b, &type, &info);
+    return info ? std::make_unique<CRelationInfo>(*info) : nullptr;
+}
+
 // Joins the outline element `neighbour` with the opening element into one outline chain in the
 // opening element's place (the neighbour before it when before, else after it), so that a dart
 // near the opening element's end can reach into the neighbour. The elements themselves move into
 // the chain, so that every relation they had (the opening element's seam line, marks of either)
-// stays with them; the neighbour's seam line and corners go, as its seam is now the chain's. An
-// opening element that is a chain gives its members. Answers the chain.
+// stays with them; the two seam lines and corners give way to the chain's: the start width of its
+// first member, the end width and the corner of its last. An opening element that is a chain gives
+// its members. Answers the chain.
 CDrawPoly* JoinWithNeighbour(CDrawPiece& piece, CDrawObj* opening, CDrawObj* neighbour, bool before)
 {
+    CDrawObj* firstOne = before ? neighbour : opening;
+    CDrawObj* lastOne = before ? opening : neighbour;
+    std::unique_ptr<CRelationInfo> seam = SeamRecordOf(piece, firstOne);
+    std::unique_ptr<CRelationInfo> lastSeam = SeamRecordOf(piece, lastOne);
+    if (seam && lastSeam)
+        seam->SetFloat(2, lastSeam->GetFloat(2));
+    else if (!seam)
+        seam = std::move(lastSeam);
+    std::unique_ptr<CRelationInfo> corner = CornerRecordOf(piece, lastOne);
     DropSeamRows(piece, neighbour);
+    DropSeamRows(piece, opening);
     auto* chain = new CDrawPoly;
     chain->m_dwType |= DOT_PIECE | (opening->m_dwType & DOT_MIRRORED);
     std::vector<CDrawObj*> members;
@@ -233,33 +269,17 @@ CDrawPoly* JoinWithNeighbour(CDrawPiece& piece, CDrawObj* opening, CDrawObj* nei
         chain->CDrawComposite::AddChild(m);
     }
     if (openingChain) {
-        // The opening chain's own rows (its dart records, its seam line) follow the new chain;
-        // its members already stand in it.
+        // The opening chain's own rows (its dart records) follow the new chain; its members
+        // already stand in it.
         openingChain->SetOwnsChildren(false);
         openingChain->RemovePoints(0, openingChain->GetChildCount());
         piece.ReplaceEntity(openingChain, chain, false);
         delete openingChain;
-    } else {
-        // The opening element's seam line and corner now belong to the whole chain.
-        if (const int row = piece.FindRelation(opening, PRT_SEAM_LINE); row >= 0 && piece.m_pRelations) {
-            CDrawObj *a = nullptr, *b = nullptr;
-            int type = 0;
-            CRelationInfo* info = nullptr;
-            piece.m_pRelations->GetAt(row, &a, &b, &type, &info);
-            piece.m_pRelations->SetAt(row, a == opening ? chain : a, b == opening ? chain : b, type,
-                                      info ? std::make_unique<CRelationInfo>(*info) : nullptr);
-        }
-        if (piece.m_pRelations)
-            for (int row = 0; row < piece.m_pRelations->GetCount(); ++row) {
-                CDrawObj *a = nullptr, *b = nullptr;
-                int type = 0;
-                CRelationInfo* info = nullptr;
-                piece.m_pRelations->GetAt(row, &a, &b, &type, &info);
-                if (type == PRT_SEAM_CORNER && (a == opening || b == opening))
-                    piece.m_pRelations->SetAt(row, a == opening ? chain : a, b == opening ? chain : b, type,
-                                              info ? std::make_unique<CRelationInfo>(*info) : nullptr);
-            }
     }
+    if (seam)
+        piece.PutNewSeamLine(chain, std::move(seam));
+    if (corner)
+        piece.AddEntityRelation(nullptr, chain, PRT_SEAM_CORNER, std::move(corner));
     piece.MarkMembers();
     piece.RebuildSeamAllowance();
     piece.RebuildSeamCorners(false);
@@ -704,31 +724,6 @@ bool HasLeafCurve(const CDrawObj* e)
     return false;
 }
 
-// The seam-line record of e, copied; null when e has none.
-std::unique_ptr<CRelationInfo> SeamRecordOf(const CDrawPiece& piece, const CDrawObj* e)
-{
-    const int row = piece.FindRelation(e, PRT_SEAM_LINE);
-    if (row < 0 || !piece.m_pRelations)
-        return nullptr;
-    CDrawObj *a = nullptr, *b = nullptr;
-    int type = 0;
-    CRelationInfo* info = nullptr;
-    piece.m_pRelations->GetAt(row, &a, &b, &type, &info);
-    return info ? std::make_unique<CRelationInfo>(*info) : nullptr;
-}
-
-std::unique_ptr<CRelationInfo> CornerRecordOf(const CDrawPiece& piece, const CDrawObj* e)
-{
-    const int row = piece.FindRelation(e, PRT_SEAM_CORNER);
-    if (row < 0 || !piece.m_pRelations)
-        return nullptr;
-    CDrawObj *a = nullptr, *b = nullptr;
-    int type = 0;
-    CRelationInfo* info = nullptr;
-    piece.m_pRelations->GetAt(row, &a, &b, &type, &info);
-    return info ? std::make_unique<CRelationInfo>(*info) : nullptr;
-}
-
 // The picks in outline order: the run of outline positions they cover with the group of each
 // (0 first opening, 1 first leg, 2 second leg, 3 second opening); empty when the picks are not
 // one run of distinct outline elements with the openings at its ends and each leg in one piece.
@@ -853,8 +848,12 @@ void CDesignView::PickReadInStart(float x, float y, bool withLine)
             // A member of an outline chain (an earlier dart's edge) stands for its chain.
             CDrawObj* element = OutlineElementOf(*piece, hit);
             r.first = element ? OutlinePosition(*piece, element) : -1;
-            if (r.first >= 0)
+            if (r.first >= 0) {
+                // Drawn as selected, then deselected again: it does not go into the selection.
+                element->Select(true);
                 MarkPickedEntity(element);
+                element->Select(false);
+            }
         }
     }
     if (!StoreReadIn(doc, r))
@@ -887,7 +886,10 @@ void CDesignView::PickReadInElement(float x, float y, int step)
         return;
     }
     std::vector<int>& leg = step == 1 ? r.leg1 : r.leg2;
+    // Drawn as selected (a refused one too), then deselected again.
+    hit->Select(true);
     MarkPickedEntity(hit);
+    hit->Select(false);
     if (!LegJoins(*piece, leg, pos))
         return;
     leg.push_back(pos);
@@ -955,6 +957,19 @@ void CDesignView::BuildReadInDart(int secondOpening)
         }
     }
     legs->m_dwType |= DOT_PIECE | DOT_CHAINMEMBER;
+    // A leg element that carries rows is now held inside the chain: mark it so the chain's edits
+    // move its rows.
+    if (q.m_pRelations)
+        for (size_t k = 0; k < len; ++k)
+            for (int i = 0; (run.groups[k] == 1 || run.groups[k] == 2) && i < q.m_pRelations->GetCount(); ++i) {
+                CDrawObj* e = elements[k];
+                CDrawObj *a = nullptr, *b = nullptr;
+                q.m_pRelations->GetAt(i, &a, &b, nullptr, nullptr);
+                if (a == e || b == e) {
+                    e->m_dwType |= DOT_CHAINMEMBER;
+                    break;
+                }
+            }
 
     // The edge chain: the opening before the legs (a chain gives its members), the legs, the
     // opening after them.
@@ -1149,7 +1164,7 @@ void CDesignView::ToolCurvedDartToStraight(unsigned kind, float x, float y)
     auto* legs = AsChain(pick.piece->GetDartSidePartner(pick.dart));
     if (!legs || legs->GetChildCount() != 2 || !legs->GetChild(0) || !legs->GetChild(1))
         return;
-    if (!((legs->GetChild(0)->m_dwType | legs->GetChild(1)->m_dwType) & DOT_CURVE))
+    if (!HasLeafCurve(legs->GetChild(0)) && !HasLeafCurve(legs->GetChild(1)))
         return;
     std::unique_ptr<CDrawPiece> copy = CopyOf(pick.piece);
     auto* dartCopy =
@@ -1164,6 +1179,16 @@ void CDesignView::ToolCurvedDartToStraight(unsigned kind, float x, float y)
         auto* line = new CDrawLine(First(leg).x, First(leg).y, Last(leg).x, Last(leg).y);
         line->m_dwType |= leg->m_dwType & (DOT_PIECE | DOT_MIRRORED);
         lines[k] = line;
+    }
+    // The rows of each old leg (and of the members of a two-element leg) pass to its line before
+    // the old legs are deleted.
+    for (int k = 0; k < 2; ++k) {
+        CDrawObj* leg = legsCopy->GetChild(k);
+        if (auto* nested = dynamic_cast<CDrawComposite*>(leg))
+            for (CDrawObj* m : nested->GetChildren())
+                if (m)
+                    copy->ReplaceEntity(m, lines[k], false);
+        copy->ReplaceEntity(leg, lines[k], false);
     }
     legsCopy->RemoveAllPoints();
     legsCopy->CDrawComposite::AddChild(lines[0]);
