@@ -14,6 +14,7 @@
 #include "factory/EntityFactory.h"
 #include "pieces/DrawDart.h"
 #include "pieces/DrawPiece.h"
+#include "tools/ToolHelpers.h"
 
 #include <cmath>
 #include <memory>
@@ -49,10 +50,7 @@ void CDesignView::ToolDartModify(unsigned kind, float x, float y)
     }
     if (replaced) {
         // The cut-piece bar makes the piece's cut piece again from the new outline and seam.
-        CDrawPiece* changed = copy.release();
-        if (CMainFrame* frame = GetMainFrame(); frame && frame->m_wndPieceBar)
-            frame->m_wndPieceBar->UpdateCutPiece(changed->m_strName, changed->m_strMaterial, changed->m_strSize,
-                                                 changed);
+        toolhelpers::UpdateCutPieceOf(copy.release());
     }
     EndTool();
 }

@@ -108,12 +108,6 @@ int DsOutlineIndexOf(const CDrawPiece* piece, const CDrawObj* e)
     return -1;
 }
 
-CPieceBar* DsPieceBar()
-{
-    CMainFrame* frame = GetMainFrame();
-    return frame ? frame->m_wndPieceBar : nullptr;
-}
-
 // The edited copy laid again (seam allowance, corners, marks) and put in the piece's place as one
 // undo step; the cut-piece bar follows. False, the copy still the caller's, when the document
 // refused the replacement.
@@ -121,15 +115,10 @@ CPieceBar* DsPieceBar()
 {
     copy->MarkMembers();
     copy->NumberParts();
-    copy->RebuildSeamAllowance();
-    copy->RebuildSeamCorners(false);
-    copy->RefitMarks(true);
-    copy->NumberParts();
+    toolhelpers::RunPostEditPasses(*copy);
     if (!doc->ReplaceObject(piece, copy.get()))
         return false;
-    CDrawPiece* changed = copy.release();
-    if (CPieceBar* bar = DsPieceBar())
-        bar->UpdateCutPiece(changed->m_strName, changed->m_strMaterial, changed->m_strSize, changed);
+    toolhelpers::UpdateCutPieceOf(copy.release());
     return true;
 }
 

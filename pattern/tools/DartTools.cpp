@@ -81,14 +81,7 @@ using toolhelpers::PieceBar;
 
 using toolhelpers::CopyOf;
 
-// The post-edit passes of a piece edit.
-void RunPasses(CDrawPiece& piece)
-{
-    piece.RebuildSeamAllowance();
-    piece.RebuildSeamCorners(false);
-    piece.RefitMarks(true);
-    piece.NumberParts();
-}
+using toolhelpers::RunPostEditPasses;
 
 // Puts the edited copy in the piece's place when it differs from the piece (one undo step) and
 // lets the cut-piece bar make the piece's cut piece again. The copy goes to the document on
@@ -99,9 +92,7 @@ bool ReplaceByCopy(CDesignDoc* doc, CDrawPiece* piece, std::unique_ptr<CDrawPiec
         return false;
     if (!doc->ReplaceObject(piece, copy.get()))
         return false;
-    CDrawPiece* changed = copy.release();
-    if (CPieceBar* bar = PieceBar())
-        bar->UpdateCutPiece(changed->m_strName, changed->m_strMaterial, changed->m_strSize, changed);
+    toolhelpers::UpdateCutPieceOf(copy.release());
     return true;
 }
 
@@ -633,7 +624,7 @@ void CDesignView::BuildPieceEdgeDart(float w)
         return;
     }
     dart->Select(false);
-    RunPasses(*copy);
+    RunPostEditPasses(*copy);
     copy->MarkMembers();
     CDrawPiece* changed = copy.get();
     bool replaced = false;
@@ -650,8 +641,7 @@ void CDesignView::BuildPieceEdgeDart(float w)
             CXorDrawing xorDrawing(*this);
             xorDrawing.Draw(changed);
         }
-        if (CPieceBar* bar = PieceBar())
-            bar->UpdateCutPiece(changed->m_strName, changed->m_strMaterial, changed->m_strSize, changed);
+        toolhelpers::UpdateCutPieceOf(changed);
     }
     EndTool();
 }
@@ -1031,7 +1021,7 @@ void CDesignView::BuildReadInDart(int secondOpening)
     for (CDrawObj* e : elements)
         if (e)
             e->m_dwState &= ~(DOS_SELECTED);
-    RunPasses(q);
+    RunPostEditPasses(q);
     ReplaceByCopy(doc, piece, copy);
     EndTool();
 }
@@ -1089,7 +1079,7 @@ void CDesignView::ToolDartCap(unsigned kind, float x, float y)
     const CDrawPoint click(x, y);
     CDrawObj* cap = dartCopy ? copy->MakeDartCap(dartCopy, &click) : nullptr;
     if (cap) {
-        RunPasses(*copy);
+        RunPostEditPasses(*copy);
         CDrawPiece* changed = copy.get();
         if (ReplaceByCopy(doc, piece, copy)) {
             CXorDrawing xorDrawing(*this);
@@ -1120,7 +1110,7 @@ void CDesignView::ToolDartCapDelete(unsigned kind, float x, float y)
     if (!dartCopy)
         return;
     copy->RemoveDartCap(dartCopy);
-    RunPasses(*copy);
+    RunPostEditPasses(*copy);
     ReplaceByCopy(doc, pick.piece, copy);
     EndTool();
 }
@@ -1143,7 +1133,7 @@ void CDesignView::ToolDartDissolve(unsigned kind, float x, float y)
     auto* dartCopy =
         copy ? dynamic_cast<CDrawDart*>(piece_work_copy::Counterpart(*pick.piece, *copy, pick.dart)) : nullptr;
     if (dartCopy && copy->DissolveDart(dartCopy)) {
-        RunPasses(*copy);
+        RunPostEditPasses(*copy);
         ReplaceByCopy(doc, pick.piece, copy);
     }
     EndTool();
@@ -1194,7 +1184,7 @@ void CDesignView::ToolCurvedDartToStraight(unsigned kind, float x, float y)
     legsCopy->CDrawComposite::AddChild(lines[0]);
     legsCopy->CDrawComposite::AddChild(lines[1]);
     dartCopy->m_bCurvedLegs = 0;
-    RunPasses(*copy);
+    RunPostEditPasses(*copy);
     ReplaceByCopy(doc, pick.piece, copy);
     EndTool();
 }

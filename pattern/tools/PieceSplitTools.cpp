@@ -625,10 +625,7 @@ bool CDesignView::ApplyNetEdgeReplace()
     delete anchor;
     copy->MarkMembers();
     copy->NumberParts();
-    copy->RebuildSeamAllowance();
-    copy->RebuildSeamCorners(false);
-    copy->RefitMarks(true);
-    copy->NumberParts();
+    toolhelpers::RunPostEditPasses(*copy);
 
     // The piece and the lines give way to the copy: one undo step, which also keeps the mark
     // regions that stop following the lines.

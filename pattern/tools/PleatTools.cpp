@@ -407,10 +407,7 @@ void CDesignView::BuildPleats(float sideX, float sideY, bool knife)
         EndTool();
         return;
     }
-    copy->RebuildSeamAllowance();
-    copy->RebuildSeamCorners(false);
-    copy->RefitMarks(true);
-    copy->NumberParts();
+    toolhelpers::RunPostEditPasses(*copy);
 
     // 5. The piece and the free lines give way to the copy, one undo step.
     std::vector<CDrawObj*> olds{piece};

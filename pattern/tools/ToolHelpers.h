@@ -1,12 +1,13 @@
 // Small helpers that the pattern view's tool families share.
 #pragma once
 
-#include "base/FloatPoint.h"
-#include "lines/DrawLine.h"
-#include "lines/LineHelpers.h"
-#include "lines/DrawPoint.h"
 #include "app/MainFrame.h"
+#include "bars/PieceBar.h"
+#include "base/FloatPoint.h"
 #include "factory/EntityFactory.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
+#include "lines/LineHelpers.h"
 #include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
 
@@ -157,5 +158,23 @@ inline bool Finite(float x, float y)
 
 // The line-like entity that e is, or null (the entity model's own).
 using ::AsLine;
+
+// The passes that follow an edit of a piece's outline, darts or pleats: the seam allowance, its
+// corners and the marks laid again, then the parts numbered.
+inline void RunPostEditPasses(CDrawPiece& piece)
+{
+    piece.RebuildSeamAllowance();
+    piece.RebuildSeamCorners(false);
+    piece.RefitMarks(true);
+    piece.NumberParts();
+}
+
+// The cut-piece bar makes the piece's cut piece again from its outline and seam (nothing without
+// a bar).
+inline void UpdateCutPieceOf(CDrawPiece* piece)
+{
+    if (CPieceBar* bar = PieceBar())
+        bar->UpdateCutPiece(piece->m_strName, piece->m_strMaterial, piece->m_strSize, piece);
+}
 
 } // namespace toolhelpers
