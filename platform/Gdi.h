@@ -14,19 +14,27 @@ constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
 constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
 constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
 
+// The geometry types have constructors of their own rather than relying on C++20's parenthesised
+// aggregate initialisation, which not every compiler the suite is built with supports.
 struct CPoint {
+    constexpr CPoint() = default;
+    constexpr CPoint(int x_, int y_) : x(x_), y(y_) {}
     int x = 0;
     int y = 0;
     friend bool operator==(const CPoint&, const CPoint&) = default;
 };
 
 struct CSize {
+    constexpr CSize() = default;
+    constexpr CSize(int cx_, int cy_) : cx(cx_), cy(cy_) {}
     int cx = 0;
     int cy = 0;
     friend bool operator==(const CSize&, const CSize&) = default;
 };
 
 struct CRect {
+    constexpr CRect() = default;
+    constexpr CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
     int left = 0;
     int top = 0;
     int right = 0;

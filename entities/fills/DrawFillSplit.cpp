@@ -222,8 +222,9 @@ int CDrawFill::SplitByLine(const CDrawObj* cutter, CDrawComposite* out) const
         if (line)
             line->GetMidPoint(&mid);
         const float mx = mid.GetPointX(0) - ox, my = mid.GetPointY(0) - oy;
-        if (std::isfinite(mx) && std::isfinite(my) && std::fabs(mx) <= CRgn::kMaxCoord &&
-            std::fabs(my) <= CRgn::kMaxCoord && piece->GetPointCount() > 0 &&
+        const float limit = static_cast<float>(CRgn::kMaxCoord);
+        if (std::isfinite(mx) && std::isfinite(my) && std::fabs(mx) <= limit && std::fabs(my) <= limit &&
+            piece->GetPointCount() > 0 &&
             region->PtInRegion(static_cast<int>(mx), static_cast<int>(my)))
             chords.push_back(std::move(piece));
     }

@@ -347,7 +347,8 @@ TEST(EntityFactoryTest, ClonesByTheTypeWord)
         SCOPED_TRACE(testing::Message() << std::hex << src->m_dwType);
         std::unique_ptr<CDrawObj> copy(CloneObject(src));
         ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(typeid(*copy), typeid(*src));
+        const CDrawObj& made = *copy;
+        EXPECT_EQ(typeid(made), typeid(*src));
         EXPECT_NE(copy->m_nSerial, src->m_nSerial);
         EXPECT_EQ(copy->m_dwState, src->m_dwState);
         EXPECT_EQ(Record(*copy), Record(*src));

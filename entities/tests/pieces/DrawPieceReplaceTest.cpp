@@ -36,12 +36,13 @@ private:
 
 TEST(DrawPieceReplaceTest, RemovingALineTakesTheMarksThatMeasureIt)
 {
+    // Declared before the piece: the marks the piece still holds count down when it goes.
+    int live = 0;
     PieceParts p;
     std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
     // One mark of each kind on the right side: measuring marks go with it, notches and buttons
     // stay. Notch group, wave pleat and dimension are the real marks; the kinds the model does not
     // hold yet are straight lines in their place.
-    int live = 0;
     auto dimension = new CCounted<CDrawDimension>(&live, nullptr, 0.0f, 80.0f, 5.0f);
     dimension->m_nKind = DIM_CURVELENGTH;
     dimension->Update(p.sides[0], -1.0f, -1.0f, 0.0f);
