@@ -21,9 +21,10 @@ endfunction()
 #            batches, where it pays, get one of their own.
 # Only unity builds use them: -DSUITE_UNITY=OFF compiles every source alone with nothing included
 # ahead of it, so a missing include still shows. The sanitizer build has none: there the code
-# generation is most of each batch, and loading the far larger headers cost more than parsing them
-# saved (a cold build on two cores 739 s without, 772 s with; the optimised test build 625 s -> 411 s
-# with them and its tests compiled unoptimised).
+# generation is most of each batch (about half of each batch's time with clang, whose parsing of the
+# headers is 3-6 s a batch), and the headers saved nothing (GCC 739 s without them, 772 s with, on two
+# cores cold; clang 743 s and 751 s of processor time); the optimised test build went from 625 s to
+# 411 s with them and its tests compiled unoptimised.
 set(SUITE_PCH_STD_HEADERS
     <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <functional> <limits> <memory> <string>
     <utility> <vector>)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of outside bytes: fuzz/run.sh MINUTES WORKERS [--merge] [READER...]
 #
-# Builds the fuzz preset (clang, libFuzzer, ASan, UBSan; bash tools/install-deps.sh --fuzz
-# installs what it needs) and runs each reader's harness (all of them when none is named) for
+# Builds the fuzz preset (clang, libFuzzer, ASan, UBSan; bash tools/install-deps.sh installs
+# what it needs) and runs each reader's harness (all of them when none is named) for
 # MINUTES minutes on WORKERS processes, one harness after the other, with the limits the readers
 # must keep: one second per input, 2 GB of memory. fuzz/dict/READER.dict, where there is one, gives
 # the tokens of the reader's format. Each harness starts from its corpus in

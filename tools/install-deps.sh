@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs every system package that building, running and testing the suite needs.
 # Idempotent: when everything is present it says nothing and returns at once.
-# With --fuzz it also installs what the fuzz preset needs (clang and libFuzzer); the ordinary
-# build, the tests and CI do without them.
+# clang, its sanitizer runtimes and llvm's symbolizer build and report the sanitizer test build
+# and the fuzz harnesses; g++ builds the programs and the optimised test build.
 set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config lld
+  clang libclang-rt-14-dev llvm
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -14,9 +15,6 @@ PACKAGES=(
   xvfb xauth
   libboost-dev nlohmann-json3-dev libnest2d-dev libpolyclipping-dev libnlopt-cxx-dev
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  PACKAGES+=(clang libclang-rt-14-dev)
-fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
