@@ -21,10 +21,10 @@ endfunction()
 #            batches, where it pays, get one of their own.
 # Only unity builds use them: -DSUITE_UNITY=OFF compiles every source alone with nothing included
 # ahead of it, so a missing include still shows. The sanitizer build has none: there the code
-# generation is most of each batch (about half of each batch's time with clang, whose parsing of the
-# headers is 3-6 s a batch), and the headers saved nothing (GCC 739 s without them, 772 s with, on two
-# cores cold; clang 743 s and 751 s of processor time); the optimised test build went from 625 s to
-# 411 s with them and its tests compiled unoptimised.
+# generation is most of each batch (with clang about half of a batch's time; parsing the headers
+# takes 3-6 s a batch), and the headers saved nothing: a cold build took 743 s of processor time
+# without them and 751 s with them (with GCC, 739 s and 772 s of wall time on two cores). The
+# optimised test build went from 625 s to 411 s with them and its tests compiled unoptimised.
 set(SUITE_PCH_STD_HEADERS
     <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <functional> <limits> <memory> <string>
     <utility> <vector>)

@@ -1,6 +1,6 @@
 // Replays every file of every reader's corpus (seeds and what fuzzing found) through the same
-// checks that the fuzz harnesses run, so that a fault once found stays fixed without clang or
-// fuzzing time.
+// checks that the fuzz harnesses run, so that a fault once found stays fixed without libFuzzer
+// or fuzzing time.
 #include "ReaderChecks.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,8 @@ void PrintTo(const ReaderCheck& reader, std::ostream* os)
 
 namespace {
 
-// A reader must finish quickly on any input; the harnesses allow one second, this build (GCC,
-// unoptimised, sanitizers, a loaded CI machine) is given more.
+// A reader must finish quickly on any input; the harnesses allow one second, the test builds
+// (sanitizers, or unoptimised test code, on a loaded CI machine) are given more.
 constexpr auto kTimeLimit = std::chrono::seconds(5);
 
 std::vector<fs::path> CorpusFiles(const ReaderCheck& reader)
