@@ -5,18 +5,7 @@
 
 #include "NestGeometry.h"
 
-// Optimised, GCC takes Boost.Geometry's envelope states for uninitialised once it has inlined them
-// (they are set before use); the warning is silenced for Boost's own code only.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "BoostGeometry.h"
 
 namespace nest {
 
