@@ -97,13 +97,18 @@ double IntoHalfTurn(double a)
     return a;
 }
 
-// The outline position of the first element holding the point (tolerance 1.0); -1.
+// The outline position of the element a member of a side was cut from: the first element that
+// holds the member's midpoint. A piece lies on its own element, while an element shorter than
+// twice the tolerance has its midpoint within 1.0 of its neighbours too; so the element holding
+// the point closely is taken first, and an element holding it within 1.0 only when none does
+// (a piece of a curve may lie a little off the curve it came from). -1 when none holds it.
 int HolderOf(const CDrawFill* outline, FloatPoint p)
 {
     const CDrawPoint pt(p.x, p.y);
-    for (int i = 0; i < outline->GetChildCount(); ++i)
-        if (CDrawObj* e = outline->GetChild(i); e && e->HitTestPointObj(&pt, 1.0f, -1))
-            return i;
+    for (const float tol : {0.05f, 1.0f})
+        for (int i = 0; i < outline->GetChildCount(); ++i)
+            if (CDrawObj* e = outline->GetChild(i); e && e->HitTestPointObj(&pt, tol, -1))
+                return i;
     return -1;
 }
 
