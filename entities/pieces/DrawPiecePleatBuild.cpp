@@ -170,6 +170,28 @@ struct Build {
 
 CDrawLine Segment(FloatPoint a, FloatPoint b) { return CDrawLine(a.x, a.y, b.x, b.y); }
 
+// Appends e to the chain, turned so that it runs on from the chain's last point. The pieces of
+// the segments across a narrow strip are shorter than the 1.0 within which the chain's own
+// joining takes two ends for meeting: that joining could turn such a piece the wrong way, and it
+// takes a segment whose ends have come within 1.0 of each other for a closed chain and refuses
+// the rest of it. The pieces are made end to end, so the nearer end is the one that meets.
+void AppendRunningOn(CDrawPoly* chain, CDrawObj* e)
+{
+    if (chain->GetChildCount() > 0) {
+        const FloatPoint end = Last(chain);
+        if (Dist(Last(e), end) < Dist(First(e), end))
+            e->ReversePoints();
+    }
+    chain->CDrawComposite::AddChild(e);
+}
+
+// AppendRunningOn of a copy of e.
+void AppendCopyRunningOn(CDrawPoly* chain, const CDrawObj* e)
+{
+    if (CDrawObj* copy = CloneObject(e))
+        AppendRunningOn(chain, copy);
+}
+
 // Step 3: the end elements and the exact end points; false to give up (a message may have been
 // shown).
 bool FindEnds(Build& b, const CDrawObj* L)
@@ -342,7 +364,7 @@ bool GrowFromL0(Build& b, int last, std::unique_ptr<CDrawObj>* top, std::unique_
         *top = TrimAt(p.get(), fold1);
         if (!*top)
             return false;
-        b.seg1->AddChildCopy(top->get());
+        AppendCopyRunningOn(b.seg1.get(), top->get());
     }
     if (b.hasBottom) {
         std::unique_ptr<CDrawObj> p(CloneObject(InnermostEnd(b.sideA->GetChild(b.sideA->GetChildCount() - 1), true)));
@@ -352,7 +374,7 @@ bool GrowFromL0(Build& b, int last, std::unique_ptr<CDrawObj>* top, std::unique_
         *bottom = TrimAt(p.get(), fold1);
         if (!*bottom)
             return false;
-        b.seg2->AddChildCopy(bottom->get());
+        AppendCopyRunningOn(b.seg2.get(), bottom->get());
     }
     for (int k = 1; k < last; ++k) {
         const FloatPoint a = TopAt(b, k), c = BottomAt(b, k);
@@ -362,7 +384,7 @@ bool GrowFromL0(Build& b, int last, std::unique_ptr<CDrawObj>* top, std::unique_
             if (!(*p)->MirrorAboutLine(a.x, a.y, c.x, c.y))
                 return false;
             (*p)->ReversePoints();
-            (p == top ? b.seg1 : b.seg2)->AddChildCopy(p->get());
+            AppendCopyRunningOn((p == top ? b.seg1 : b.seg2).get(), p->get());
         }
     }
     return true;
@@ -442,9 +464,9 @@ bool FoldLinesAndSegments(Build& b, int n)
         if (!GrowFromL1(b, n, 1, &tops, &bottoms))
             return false;
         for (auto& p : tops)
-            b.seg1->AddChildCopy(p.get());
+            AppendCopyRunningOn(b.seg1.get(), p.get());
         for (auto& p : bottoms)
-            b.seg2->AddChildCopy(p.get());
+            AppendCopyRunningOn(b.seg2.get(), p.get());
         for (int j = along->GetChildCount() - 1; j >= 0; --j)
             addFold(SegmentStart(b.seg1.get(), j, b.p1e), SegmentStart(b.seg2.get(), j, b.p2e));
     } else {
@@ -454,9 +476,9 @@ bool FoldLinesAndSegments(Build& b, int n)
         if (!GrowFromL0(b, half, &top, &bottom) || !GrowFromL1(b, n, half + 1, &tops, &bottoms))
             return false;
         for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-            b.seg1->AddChildCopy(it->get());
+            AppendCopyRunningOn(b.seg1.get(), it->get());
         for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it)
-            b.seg2->AddChildCopy(it->get());
+            AppendCopyRunningOn(b.seg2.get(), it->get());
         for (int j = 1; j < along->GetChildCount(); ++j)
             addFold(SegmentStart(b.seg1.get(), j, b.p1e), SegmentStart(b.seg2.get(), j, b.p2e));
         addFold(b.m1, b.m2);
@@ -842,7 +864,11 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
         return to - from;
     };
     auto addSegment = [](CDrawPoly* chain, std::unique_ptr<CDrawPoly>& seg) {
-        if (seg && chain->AddChild(seg.get()) >= 0)
+        if (!seg)
+            return;
+        if (chain->GetChildCount() > 0)
+            AppendRunningOn(chain, seg.release()); // a segment across a narrow strip is short too
+        else if (chain->AddChild(seg.get()) >= 0)
             seg.release();
     };
     CDrawPoly* side1 = nullptr;

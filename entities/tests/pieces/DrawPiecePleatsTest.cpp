@@ -658,6 +658,7 @@ std::unique_ptr<CDrawPiece> ManySidedPiece(float step, int sideParts)
 
 struct OutlineSize {
     size_t leaves = 0;
+    int gaps = 0; // leaves that do not start where the one before ends (within 0.01)
     float length = 0.0f;
     float minX = 0.0f, maxX = 0.0f;
 };
@@ -669,7 +670,9 @@ OutlineSize SizeOf(const CDrawPiece& piece)
     OutlineSize s;
     s.leaves = leaves.size();
     s.minX = s.maxX = First(leaves.front()).x;
-    for (const CDrawObj* e : leaves) {
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        const CDrawObj* e = leaves[i];
+        s.gaps += Dist(Last(leaves[(i + leaves.size() - 1) % leaves.size()]), First(e)) > 0.01f;
         s.length += Len(e);
         for (const FloatPoint p : {First(e), Last(e)}) {
             s.minX = std::min(s.minX, p.x);
@@ -698,6 +701,9 @@ TEST(DrawPiecePleatsTest, PleatsAcrossLongEdgesAreMadeWhateverTheLengthOfTheSide
         {"box pleats, side elements of 0.8", 0.8f, 50, 6.0f, 12},
         {"knife pleats, side elements of 0.8", 0.8f, 50, 6.0f, 10},
         {"double knife pleats, side elements of 0.5", 0.5f, 80, 6.0f, 18},
+        {"box pleats of 2, side elements of 8", 8.0f, 5, 2.0f, 12},
+        {"box pleats of 2, side elements of 0.8", 0.8f, 50, 2.0f, 12},
+        {"triple knife pleats of 2, side elements of 0.8", 0.8f, 50, 2.0f, 26},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -721,6 +727,7 @@ TEST(DrawPiecePleatsTest, PleatsAcrossLongEdgesAreMadeWhateverTheLengthOfTheSide
         for (const CDrawObj* child : lines.GetChildren())
             EXPECT_EQ(child, nullptr);
         const OutlineSize open = SizeOf(*piece);
+        EXPECT_EQ(open.gaps, 0);
         EXPECT_NEAR(open.length, before.length + 6.0f * c.amount, 0.01f);
         EXPECT_NEAR(open.minX, 0.0f, 0.01f);
         EXPECT_NEAR(open.maxX, 100.0f + 3.0f * c.amount, 0.01f);
@@ -735,6 +742,7 @@ TEST(DrawPiecePleatsTest, PleatsAcrossLongEdgesAreMadeWhateverTheLengthOfTheSide
         EXPECT_TRUE(piece->ClosePleat(nullptr));
         EXPECT_HOLDS(*piece);
         const OutlineSize closed = SizeOf(*piece);
+        EXPECT_EQ(closed.gaps, 0);
         EXPECT_NEAR(closed.length, before.length, 0.01f);
         EXPECT_NEAR(closed.maxX, 100.0f, 0.01f);
         EXPECT_EQ(closed.leaves, before.leaves + 6); // the top and bottom edges cut at each fold line
