@@ -192,6 +192,28 @@ void AppendCopyRunningOn(CDrawPoly* chain, const CDrawObj* e)
         AppendRunningOn(chain, copy);
 }
 
+// Step 9: the one crossing of a circle about an end of the moved side with that side. Crossings
+// count within 1.0 of a line's bounds, so a circle narrower than 1.0 about the side's end point
+// also meets the side's last line where it would run on beyond that end: a second crossing that
+// does not lie on the side is left out.
+bool CircleCrossesOnce(CDrawPoly& side, const CDrawArc& circle, FloatPoint* q)
+{
+    CPointList c = DistinctCrossings(&side, &circle, 0);
+    if (c.GetSize() > 1) {
+        CPointList on;
+        for (int i = 0; i < c.GetSize(); ++i) {
+            const CDrawPoint pt(c[i].x, c[i].y);
+            if (side.HitTestPointObj(&pt, 0.05f, -1))
+                on.Add(c[i]);
+        }
+        c = on;
+    }
+    if (c.GetSize() != 1)
+        return false;
+    *q = c[0];
+    return true;
+}
+
 // Step 3: the end elements and the exact end points; false to give up (a message may have been
 // shown).
 bool FindEnds(Build& b, const CDrawObj* L)
@@ -768,17 +790,13 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
     FloatPoint q1 = b.p1e, q2 = b.p2e;
     if (b.hasTop) {
         c1.SetArcAroundPoint(p1pt, b.upper * 0.5f, 0.0f, static_cast<float>(2.0 * kPiDouble));
-        const CPointList q = DistinctCrossings(b.sideB.get(), &c1, 0);
-        if (q.GetSize() != 1)
+        if (!CircleCrossesOnce(*b.sideB, c1, &q1))
             return nullptr;
-        q1 = q[0];
     }
     if (b.hasBottom) {
         c2.SetArcAroundPoint(p2pt, b.lower * 0.5f, 0.0f, static_cast<float>(2.0 * kPiDouble));
-        const CPointList q = DistinctCrossings(b.sideB.get(), &c2, 0);
-        if (q.GetSize() != 1)
+        if (!CircleCrossesOnce(*b.sideB, c2, &q2))
             return nullptr;
-        q2 = q[0];
     }
     CDrawLine axis;
     const CDrawPoint q1pt(q1.x, q1.y), q2pt(q2.x, q2.y);

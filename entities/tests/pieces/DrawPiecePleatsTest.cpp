@@ -704,6 +704,9 @@ TEST(DrawPiecePleatsTest, PleatsAcrossLongEdgesAreMadeWhateverTheLengthOfTheSide
         {"box pleats of 2, side elements of 8", 8.0f, 5, 2.0f, 12},
         {"box pleats of 2, side elements of 0.8", 0.8f, 50, 2.0f, 12},
         {"triple knife pleats of 2, side elements of 0.8", 0.8f, 50, 2.0f, 26},
+        {"knife pleats of 1.5, side elements of 8", 8.0f, 5, 1.5f, 10},
+        {"box pleats of 1.5, side elements of 0.8", 0.8f, 50, 1.5f, 12},
+        {"knife pleats of 1, side elements of 0.8", 0.8f, 50, 1.0f, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
