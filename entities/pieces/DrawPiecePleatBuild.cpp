@@ -97,13 +97,18 @@ double IntoHalfTurn(double a)
     return a;
 }
 
-// The outline position of the first element holding the point (tolerance 1.0); -1.
+// The outline position of the element a member of a side was cut from: the first element that
+// holds the member's midpoint. A piece lies on its own element, while an element shorter than
+// twice the tolerance has its midpoint within 1.0 of its neighbours too; so the element holding
+// the point closely is taken first, and an element holding it within 1.0 only when none does
+// (a piece of a curve may lie a little off the curve it came from). -1 when none holds it.
 int HolderOf(const CDrawFill* outline, FloatPoint p)
 {
     const CDrawPoint pt(p.x, p.y);
-    for (int i = 0; i < outline->GetChildCount(); ++i)
-        if (CDrawObj* e = outline->GetChild(i); e && e->HitTestPointObj(&pt, 1.0f, -1))
-            return i;
+    for (const float tol : {0.05f, 1.0f})
+        for (int i = 0; i < outline->GetChildCount(); ++i)
+            if (CDrawObj* e = outline->GetChild(i); e && e->HitTestPointObj(&pt, tol, -1))
+                return i;
     return -1;
 }
 
@@ -164,6 +169,50 @@ struct Build {
 };
 
 CDrawLine Segment(FloatPoint a, FloatPoint b) { return CDrawLine(a.x, a.y, b.x, b.y); }
+
+// Appends e to the chain, turned so that it runs on from the chain's last point. The pieces of
+// the segments across a narrow strip are shorter than the 1.0 within which the chain's own
+// joining takes two ends for meeting: that joining could turn such a piece the wrong way, and it
+// takes a segment whose ends have come within 1.0 of each other for a closed chain and refuses
+// the rest of it. The pieces are made end to end, so the nearer end is the one that meets.
+void AppendRunningOn(CDrawPoly* chain, CDrawObj* e)
+{
+    if (chain->GetChildCount() > 0) {
+        const FloatPoint end = Last(chain);
+        if (Dist(Last(e), end) < Dist(First(e), end))
+            e->ReversePoints();
+    }
+    chain->CDrawComposite::AddChild(e);
+}
+
+// AppendRunningOn of a copy of e.
+void AppendCopyRunningOn(CDrawPoly* chain, const CDrawObj* e)
+{
+    if (CDrawObj* copy = CloneObject(e))
+        AppendRunningOn(chain, copy);
+}
+
+// Step 9: the one crossing of a circle about an end of the moved side with that side. Crossings
+// count within 1.0 of a line's bounds, so a circle narrower than 1.0 about the side's end point
+// also meets the side's last line where it would run on beyond that end: a second crossing that
+// does not lie on the side is left out.
+bool CircleCrossesOnce(CDrawPoly& side, const CDrawArc& circle, FloatPoint* q)
+{
+    CPointList c = DistinctCrossings(&side, &circle, 0);
+    if (c.GetSize() > 1) {
+        CPointList on;
+        for (int i = 0; i < c.GetSize(); ++i) {
+            const CDrawPoint pt(c[i].x, c[i].y);
+            if (side.HitTestPointObj(&pt, 0.05f, -1))
+                on.Add(c[i]);
+        }
+        c = on;
+    }
+    if (c.GetSize() != 1)
+        return false;
+    *q = c[0];
+    return true;
+}
 
 // Step 3: the end elements and the exact end points; false to give up (a message may have been
 // shown).
@@ -337,7 +386,7 @@ bool GrowFromL0(Build& b, int last, std::unique_ptr<CDrawObj>* top, std::unique_
         *top = TrimAt(p.get(), fold1);
         if (!*top)
             return false;
-        b.seg1->AddChildCopy(top->get());
+        AppendCopyRunningOn(b.seg1.get(), top->get());
     }
     if (b.hasBottom) {
         std::unique_ptr<CDrawObj> p(CloneObject(InnermostEnd(b.sideA->GetChild(b.sideA->GetChildCount() - 1), true)));
@@ -347,7 +396,7 @@ bool GrowFromL0(Build& b, int last, std::unique_ptr<CDrawObj>* top, std::unique_
         *bottom = TrimAt(p.get(), fold1);
         if (!*bottom)
             return false;
-        b.seg2->AddChildCopy(bottom->get());
+        AppendCopyRunningOn(b.seg2.get(), bottom->get());
     }
     for (int k = 1; k < last; ++k) {
         const FloatPoint a = TopAt(b, k), c = BottomAt(b, k);
@@ -357,7 +406,7 @@ bool GrowFromL0(Build& b, int last, std::unique_ptr<CDrawObj>* top, std::unique_
             if (!(*p)->MirrorAboutLine(a.x, a.y, c.x, c.y))
                 return false;
             (*p)->ReversePoints();
-            (p == top ? b.seg1 : b.seg2)->AddChildCopy(p->get());
+            AppendCopyRunningOn((p == top ? b.seg1 : b.seg2).get(), p->get());
         }
     }
     return true;
@@ -437,9 +486,9 @@ bool FoldLinesAndSegments(Build& b, int n)
         if (!GrowFromL1(b, n, 1, &tops, &bottoms))
             return false;
         for (auto& p : tops)
-            b.seg1->AddChildCopy(p.get());
+            AppendCopyRunningOn(b.seg1.get(), p.get());
         for (auto& p : bottoms)
-            b.seg2->AddChildCopy(p.get());
+            AppendCopyRunningOn(b.seg2.get(), p.get());
         for (int j = along->GetChildCount() - 1; j >= 0; --j)
             addFold(SegmentStart(b.seg1.get(), j, b.p1e), SegmentStart(b.seg2.get(), j, b.p2e));
     } else {
@@ -449,9 +498,9 @@ bool FoldLinesAndSegments(Build& b, int n)
         if (!GrowFromL0(b, half, &top, &bottom) || !GrowFromL1(b, n, half + 1, &tops, &bottoms))
             return false;
         for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-            b.seg1->AddChildCopy(it->get());
+            AppendCopyRunningOn(b.seg1.get(), it->get());
         for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it)
-            b.seg2->AddChildCopy(it->get());
+            AppendCopyRunningOn(b.seg2.get(), it->get());
         for (int j = 1; j < along->GetChildCount(); ++j)
             addFold(SegmentStart(b.seg1.get(), j, b.p1e), SegmentStart(b.seg2.get(), j, b.p2e));
         addFold(b.m1, b.m2);
@@ -741,17 +790,13 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
     FloatPoint q1 = b.p1e, q2 = b.p2e;
     if (b.hasTop) {
         c1.SetArcAroundPoint(p1pt, b.upper * 0.5f, 0.0f, static_cast<float>(2.0 * kPiDouble));
-        const CPointList q = DistinctCrossings(b.sideB.get(), &c1, 0);
-        if (q.GetSize() != 1)
+        if (!CircleCrossesOnce(*b.sideB, c1, &q1))
             return nullptr;
-        q1 = q[0];
     }
     if (b.hasBottom) {
         c2.SetArcAroundPoint(p2pt, b.lower * 0.5f, 0.0f, static_cast<float>(2.0 * kPiDouble));
-        const CPointList q = DistinctCrossings(b.sideB.get(), &c2, 0);
-        if (q.GetSize() != 1)
+        if (!CircleCrossesOnce(*b.sideB, c2, &q2))
             return nullptr;
-        q2 = q[0];
     }
     CDrawLine axis;
     const CDrawPoint q1pt(q1.x, q1.y), q2pt(q2.x, q2.y);
@@ -837,7 +882,11 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
         return to - from;
     };
     auto addSegment = [](CDrawPoly* chain, std::unique_ptr<CDrawPoly>& seg) {
-        if (seg && chain->AddChild(seg.get()) >= 0)
+        if (!seg)
+            return;
+        if (chain->GetChildCount() > 0)
+            AppendRunningOn(chain, seg.release()); // a segment across a narrow strip is short too
+        else if (chain->AddChild(seg.get()) >= 0)
             seg.release();
     };
     CDrawPoly* side1 = nullptr;

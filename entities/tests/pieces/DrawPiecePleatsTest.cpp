@@ -631,3 +631,123 @@ TEST(DrawPiecePleatsTest, APleatAcrossACurvedEdgeFoldsBackToTheCurve)
         EXPECT_EQ(OutlineRun(*r.piece), open);
     }
 }
+
+namespace {
+
+// A piece 100 wide from (0, 0): the bottom edge one line, the right side in `sideParts` equal
+// lines of `step`, the top edge one line and the left side in `sideParts` lines again.
+std::unique_ptr<CDrawPiece> ManySidedPiece(float step, int sideParts)
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    const float height = step * static_cast<float>(sideParts);
+    auto add = [&](float x0, float y0, float x1, float y1) {
+        piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(x0, y0, x1, y1));
+    };
+    add(0, 0, 100, 0);
+    for (int i = 0; i < sideParts; ++i)
+        add(100, step * static_cast<float>(i), 100, step * static_cast<float>(i + 1));
+    add(100, height, 0, height);
+    for (int i = sideParts; i > 0; --i)
+        add(0, step * static_cast<float>(i), 0, step * static_cast<float>(i - 1));
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->m_dwState |= DOS_VALID;
+    piece->MarkMembers();
+    return piece;
+}
+
+struct OutlineSize {
+    size_t leaves = 0;
+    int gaps = 0; // leaves that do not start where the one before ends (within 0.01)
+    float length = 0.0f;
+    float minX = 0.0f, maxX = 0.0f;
+};
+
+OutlineSize SizeOf(const CDrawPiece& piece)
+{
+    std::vector<const CDrawObj*> leaves;
+    Leaves(piece.m_pOutline, leaves);
+    OutlineSize s;
+    s.leaves = leaves.size();
+    s.minX = s.maxX = First(leaves.front()).x;
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        const CDrawObj* e = leaves[i];
+        s.gaps += Dist(Last(leaves[(i + leaves.size() - 1) % leaves.size()]), First(e)) > 0.01f;
+        s.length += Len(e);
+        for (const FloatPoint p : {First(e), Last(e)}) {
+            s.minX = std::min(s.minX, p.x);
+            s.maxX = std::max(s.maxX, p.x);
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(DrawPiecePleatsTest, PleatsAcrossLongEdgesAreMadeWhateverTheLengthOfTheSideElements)
+{
+    // Three pleat lines cross the long bottom and top edges; the sides, which no pleat line
+    // touches, are made of many short lines. Every pleat is made, the strips open the piece by
+    // their amounts and add nothing else to the outline, and closing gives the outline back.
+    struct Case {
+        const char* name;
+        float step; // length of the side elements
+        int sideParts;
+        float amount;
+        int flags;
+    };
+    const Case cases[] = {
+        {"box pleats, side elements of 8", 8.0f, 5, 6.0f, 12},
+        {"box pleats, side elements of 0.8", 0.8f, 50, 6.0f, 12},
+        {"knife pleats, side elements of 0.8", 0.8f, 50, 6.0f, 10},
+        {"double knife pleats, side elements of 0.5", 0.5f, 80, 6.0f, 18},
+        {"box pleats of 2, side elements of 8", 8.0f, 5, 2.0f, 12},
+        {"box pleats of 2, side elements of 0.8", 0.8f, 50, 2.0f, 12},
+        {"triple knife pleats of 2, side elements of 0.8", 0.8f, 50, 2.0f, 26},
+        {"knife pleats of 1.5, side elements of 8", 8.0f, 5, 1.5f, 10},
+        {"box pleats of 1.5, side elements of 0.8", 0.8f, 50, 1.5f, 12},
+        {"knife pleats of 1, side elements of 0.8", 0.8f, 50, 1.0f, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CDrawPiece> piece = ManySidedPiece(c.step, c.sideParts);
+        const float height = c.step * static_cast<float>(c.sideParts);
+        CDrawComposite lines;
+        lines.SetOwnsChildren(false);
+        for (float x : {20.5f, 50.5f, 80.5f}) {
+            auto* line = new CDrawLine(x, height + 10.0f, x, -10.0f);
+            piece->AddInnerEntity(line, PER_INNER);
+            lines.AddChild(line);
+        }
+        piece->MarkMembers();
+        const OutlineSize before = SizeOf(*piece);
+        CMessageBoxCapture boxes;
+        CDrawPoint side(10, height / 2);
+        EXPECT_TRUE(piece->MakePleatsOnLines(&lines, c.amount, c.amount, c.flags, &side));
+        EXPECT_TRUE(boxes.m_requests.empty());
+        EXPECT_HOLDS(*piece);
+        ASSERT_EQ(piece->GetEntityCount(CDrawPiece::PART_FEATURES), 3);
+        for (const CDrawObj* child : lines.GetChildren())
+            EXPECT_EQ(child, nullptr);
+        const OutlineSize open = SizeOf(*piece);
+        EXPECT_EQ(open.gaps, 0);
+        EXPECT_NEAR(open.length, before.length + 6.0f * c.amount, 0.01f);
+        EXPECT_NEAR(open.minX, 0.0f, 0.01f);
+        EXPECT_NEAR(open.maxX, 100.0f + 3.0f * c.amount, 0.01f);
+        for (int i = 0; i < 3; ++i) {
+            const auto* pleat = dynamic_cast<const CDrawPleat*>(piece->GetFeatureRecord(i));
+            ASSERT_NE(pleat, nullptr);
+            const CDrawComposite* foldLines = LinesOf(*piece, const_cast<CDrawPleat*>(pleat));
+            ASSERT_NE(foldLines, nullptr);
+            EXPECT_EQ(foldLines->GetChildCount(), (c.flags & 6) * (c.flags >> PLEAT_COUNT_SHIFT) + 1);
+        }
+
+        EXPECT_TRUE(piece->ClosePleat(nullptr));
+        EXPECT_HOLDS(*piece);
+        const OutlineSize closed = SizeOf(*piece);
+        EXPECT_EQ(closed.gaps, 0);
+        EXPECT_NEAR(closed.length, before.length, 0.01f);
+        EXPECT_NEAR(closed.maxX, 100.0f, 0.01f);
+        EXPECT_EQ(closed.leaves, before.leaves + 6); // the top and bottom edges cut at each fold line
+    }
+}
