@@ -385,10 +385,11 @@ TEST(PieceSplitTest, ACappedDartGoesWithItsCapAndLegs)
 }
 
 // Vertical lines crossing a piece with two darts (centres 140 and 60, each dart's chain 8 wide)
-// close beside a dart: 1 mm outside the mouth's chain, on its 1 mm lines, on its ends, or through
-// its legs (that dart dissolved first). Every line divides: n lines give n + 1 pieces side by
-// side, each running from one line to the next, with the whole area between them, and every dart
-// that no line crosses goes, with its record, to the piece holding it.
+// close beside a dart: 1 mm outside the mouth's chain (also at both ends of the edge between two
+// darts), on its 1 mm lines, on its ends, or through its legs (that dart dissolved first). Every
+// line divides: n lines give n + 1 pieces side by side, each running from one line to the next,
+// with the whole area between them, and every dart that no line crosses goes, with its record, to
+// the piece holding it.
 TEST(PieceSplitTest, LinesBesideADartMouthEachDivide)
 {
     struct Case {
@@ -401,6 +402,8 @@ TEST(PieceSplitTest, LinesBesideADartMouthEachDivide)
         {"1 mm right of the mouth", {65}, 2},
         {"1 mm beside both mouths", {55, 135}, 2},
         {"1 mm outside both ends of a mouth", {55, 65}, 2},
+        {"1 mm beside the facing mouths of two darts", {65, 135}, 2},
+        {"1 mm outside every mouth's ends", {55, 65, 135, 145}, 2},
         {"on a 1 mm line of the mouth", {56.5f}, 2},
         {"on the other 1 mm line", {143.5f}, 2},
         {"at the mouth's outer end", {56}, 2},
