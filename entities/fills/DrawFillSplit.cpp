@@ -176,6 +176,70 @@ int FindRecord(const std::vector<SplitNodeRecord>& records, FloatPoint p)
     return static_cast<int>(records.size());
 }
 
+// Cutting the outline at a node point leaves no piece of 1.0 or less: the cut then falls on the
+// end of the element beside the point, up to 1.0 away (a little more for rounding).
+constexpr float kArcEndReach = 1.0f + 1e-3f;
+
+// The node an arc of the cut outline starts or ends at: the nearest record within the reach in
+// x and in y; the record count when none is.
+int ArcEndRecord(const std::vector<SplitNodeRecord>& records, FloatPoint p)
+{
+    int best = static_cast<int>(records.size());
+    float nearest = FLT_MAX;
+    for (size_t k = 0; k < records.size(); ++k) {
+        const float dx = std::fabs(records[k].x - p.x), dy = std::fabs(records[k].y - p.y);
+        if (dx > kArcEndReach || dy > kArcEndReach)
+            continue;
+        const float d = dx * dx + dy * dy;
+        if (d < nearest) {
+            nearest = d;
+            best = static_cast<int>(k);
+        }
+    }
+    return best;
+}
+
+// How far p lies from the entity's course (its points in steps of 0.5); FLT_MAX when it has none.
+float DistanceFromCourse(const CDrawLineBase& line, FloatPoint p)
+{
+    CPointList pts;
+    line.CollectPoints(0.5f, &pts, 0);
+    float best = FLT_MAX;
+    for (int i = 0; i < pts.GetSize(); ++i) {
+        const FloatPoint a = pts[i];
+        const FloatPoint b = i + 1 < pts.GetSize() ? pts[i + 1] : a;
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len2 = dx * dx + dy * dy;
+        float t = len2 > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0f;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        best = std::fmin(best, Dist(p.x, p.y, a.x + t * dx, a.y + t * dy));
+    }
+    return best;
+}
+
+// The element of the outline (inside nested chains) nearest to p among those within tol of it;
+// the first on a tie.
+void NearestOutlineLeaf(const CDrawObj* e, FloatPoint p, float tol, const CDrawLineBase** best, float* nearest)
+{
+    if (!e)
+        return;
+    const auto* chain = IsChain(e) ? dynamic_cast<const CDrawComposite*>(e) : nullptr;
+    if (chain && chain->GetChildCount() > 0) {
+        for (const CDrawObj* child : chain->GetChildren())
+            NearestOutlineLeaf(child, p, tol, best, nearest);
+        return;
+    }
+    float x = p.x, y = p.y;
+    const CDrawLineBase* line = AsLine(e);
+    if (!line || !const_cast<CDrawObj*>(e)->HitTest(&x, &y, tol, 0xFFFFFFFFu))
+        return;
+    const float d = DistanceFromCourse(*line, p);
+    if (d < *nearest) {
+        *nearest = d;
+        *best = line;
+    }
+}
+
 } // namespace
 
 int CDrawFill::SplitByLine(const CDrawObj* cutter, CDrawComposite* out) const
@@ -198,16 +262,16 @@ int CDrawFill::SplitByLine(const CDrawObj* cutter, CDrawComposite* out) const
     if (cuts.GetSize() < 2 || !region)
         return 0;
 
-    // 3. Every cut point exactly on the outline.
+    // 3. Every cut point exactly on the outline element it lies on: the nearest one. (The first
+    // element within reach may be another: beside a dart's mouth the end of a leg lies a millimetre
+    // or two from a crossing on the edge, and a point placed on the leg leaves the cutter.)
     for (int i = 0; i < cuts.GetSize(); ++i) {
-        for (CDrawObj* child : m_children) {
-            float x = cuts[i].x, y = cuts[i].y;
-            if (!child || !child->HitTest(&x, &y, 5.0f, 0xFFFFFFFFu))
-                continue;
-            if (const CDrawLineBase* line = AsLine(child))
-                line->PlacePointOn(&cuts[i].x, &cuts[i].y);
-            break;
-        }
+        const CDrawLineBase* holder = nullptr;
+        float nearest = FLT_MAX;
+        for (const CDrawObj* child : m_children)
+            NearestOutlineLeaf(child, cuts[i], 5.0f, &holder, &nearest);
+        if (holder)
+            holder->PlacePointOn(&cuts[i].x, &cuts[i].y);
     }
 
     // 4. Chords: the pieces of the cutter whose midpoints lie inside.
@@ -265,8 +329,8 @@ int CDrawFill::SplitByLine(const CDrawObj* cutter, CDrawComposite* out) const
         a.obj.reset(arcList.GetChild(i));
         if (!a.obj || a.obj->GetPointCount() < 1)
             continue;
-        a.start = FindRecord(records, FirstPointOf(a.obj.get()));
-        a.end = FindRecord(records, LastPointOf(a.obj.get()));
+        a.start = ArcEndRecord(records, FirstPointOf(a.obj.get()));
+        a.end = ArcEndRecord(records, LastPointOf(a.obj.get()));
         arcs.push_back(std::move(a));
     }
 

@@ -195,8 +195,9 @@ void CDrawComposite::CutIntoChains(CPointList& pts, std::vector<float>& position
             };
             if (count == given + 1) {
                 place();
-            } else if (count == given && count > 0) {
-                // One of the points lay on an end of the child.
+            } else if (count > 0 && count <= given) {
+                // Points lay on the ends of the child (within 1.0 of one, no piece is made there):
+                // one at its start, at its end, or one at each.
                 if (NearerStart(pieces.GetChild(0), q))
                     chains.StartUnlessEmpty();
                 const bool endCut = NearerEnd(pieces.GetChild(count - 1), qLast);
@@ -207,7 +208,7 @@ void CDrawComposite::CutIntoChains(CPointList& pts, std::vector<float>& position
                 std::unique_ptr<CDrawObj> copy(CloneObject(child));
                 if (copy) {
                     const bool atStart = NearerStart(copy.get(), q);
-                    const bool atEnd = NearerEnd(copy.get(), q);
+                    const bool atEnd = NearerEnd(copy.get(), qLast);
                     if (atStart)
                         chains.StartUnlessEmpty();
                     chains.Add(copy.release());

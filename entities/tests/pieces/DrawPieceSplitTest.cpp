@@ -2,19 +2,24 @@
 // widths carried edge by edge (new cut edges 10), inner members, darts and marks shared out, and
 // a cutter that divides nothing.
 #include "PieceTestSupport.h"
+#include "MessageBox.h"
 #include "RecordTestSupport.h"
 #include "SeamTestSupport.h"
 #include "base/EntityRelationTable.h"
+#include "base/PointList.h"
 #include "chains/DrawPoly.h"
+#include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
 #include "marks/DrawAngleDimension.h"
 #include "marks/DrawDimension.h"
 #include "marks/DrawGrainLine.h"
+#include "pieces/DrawDart.h"
 #include "pieces/DrawPiece.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -61,6 +66,87 @@ float WidthOfEdge(CDrawPiece& piece, bool vertical, float at)
             return SeamRecord(piece, i) ? SeamRecord(piece, i)->GetFloat(1) : -1.0f;
     }
     return -1.0f;
+}
+
+// A 200 x 100 piece with darts on its top edge, which runs from right to left: each dart is an
+// outline chain of a 1 mm line, the legs (6 wide, 20 deep, about the centre) and another 1 mm line,
+// with its dart record; seam allowance 10 on every element. The centres from right to left.
+std::unique_ptr<CDrawPiece> TopDartsPiece(const std::vector<float>& centres)
+{
+    constexpr float kW = 200.0f, kH = 100.0f;
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_strName = "B";
+    piece->m_pOutline = new CDrawFill;
+    auto add = [&](CDrawObj* e) { piece->m_pOutline->CDrawComposite::AddChild(e); };
+    add(new CDrawLine(0, 0, kW, 0));
+    add(new CDrawLine(kW, 0, kW, kH));
+    std::vector<std::pair<CDrawPoly*, CDrawPoly*>> darts; // edge chain, legs
+    float at = kW;
+    for (float c : centres) {
+        add(new CDrawLine(at, kH, c + 4, kH));
+        auto* edge = new CDrawPoly;
+        edge->CDrawComposite::AddChild(new CDrawLine(c + 4, kH, c + 3, kH));
+        auto* legs = new CDrawPoly;
+        legs->CDrawComposite::AddChild(new CDrawLine(c + 3, kH, c, kH - 20));
+        legs->CDrawComposite::AddChild(new CDrawLine(c, kH - 20, c - 3, kH));
+        legs->m_dwType |= DOT_CHAINMEMBER;
+        edge->CDrawComposite::AddChild(legs);
+        edge->CDrawComposite::AddChild(new CDrawLine(c - 3, kH, c - 4, kH));
+        add(edge);
+        darts.emplace_back(edge, legs);
+        at = c - 4;
+    }
+    add(new CDrawLine(at, kH, 0, kH));
+    add(new CDrawLine(0, kH, 0, 0));
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->m_dwState |= DOS_VALID;
+    for (auto& [edge, legs] : darts) {
+        auto* dart = new CDrawDart;
+        piece->AddFeatureRecord(dart, 0);
+        piece->AddEntityRelation(edge, dart, PRT_DART_EDGE);
+        piece->AddEntityRelation(dart, legs, PRT_DART_SIDE);
+    }
+    piece->MarkMembers();
+    piece->NumberParts();
+    std::vector<CDrawObj*> elements;
+    for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i)
+        elements.push_back(piece->GetOutlineElement(i));
+    const std::vector<int> ends(elements.size(), 0);
+    const std::vector<float> widths(elements.size(), 10.0f);
+    piece->SetSeamAllowance(elements.data(), ends.data(), widths.data(), static_cast<int>(elements.size()));
+    piece->NumberParts();
+    return piece;
+}
+
+// The dart records of a piece.
+std::vector<CDrawDart*> SplitPieceDarts(const CDrawPiece& piece)
+{
+    std::vector<CDrawDart*> out;
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_FEATURES); ++i)
+        if (auto* dart = dynamic_cast<CDrawDart*>(piece.GetFeatureRecord(i)))
+            out.push_back(dart);
+    return out;
+}
+
+// The split as the piece split tool makes it: the darts whose legs a cutting line crosses are
+// dissolved first (the question answered OK), then the piece is split along all the lines.
+bool SplitAsTheToolDoes(CDrawPiece& piece, const CDrawPoly& cutter, CDrawBlock* out)
+{
+    CMessageBoxCapture ok(IDOK);
+    for (const CDrawObj* line : cutter.GetChildren()) {
+        std::vector<CDrawDart*> crossed;
+        for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_FEATURES); ++i) {
+            auto* dart = dynamic_cast<CDrawDart*>(piece.GetFeatureRecord(i));
+            const auto* legs = dart ? dynamic_cast<const CDrawLineBase*>(piece.GetDartSidePartner(dart)) : nullptr;
+            CPointList at;
+            if (legs && legs->GetIntersections(line, &at, 0) && at.GetSize() > 0)
+                crossed.push_back(dart);
+        }
+        for (CDrawDart* dart : crossed)
+            if (!piece.DissolveDart(dart))
+                return false;
+    }
+    return piece.SplitPiece(&cutter, out);
 }
 
 } // namespace
@@ -296,4 +382,80 @@ TEST(PieceSplitTest, ACappedDartGoesWithItsCapAndLegs)
         ExpectNear(LastPointOf(newCap), {60, 0});
     }
     EXPECT_EQ(darts, 1);
+}
+
+// Vertical lines crossing a piece with two darts (centres 140 and 60, each dart's chain 8 wide)
+// close beside a dart: 1 mm outside the mouth's chain (also at both ends of the edge between two
+// darts), on its 1 mm lines, on its ends, or through its legs (that dart dissolved first). Every
+// line divides: n lines give n + 1 pieces side by side, each running from one line to the next,
+// with the whole area between them, and every dart that no line crosses goes, with its record, to
+// the piece holding it.
+TEST(PieceSplitTest, LinesBesideADartMouthEachDivide)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> xs; // ascending
+        int darts;             // darts no line crosses
+    };
+    const Case cases[] = {
+        {"1 mm left of the mouth", {55}, 2},
+        {"1 mm right of the mouth", {65}, 2},
+        {"1 mm beside both mouths", {55, 135}, 2},
+        {"1 mm outside both ends of a mouth", {55, 65}, 2},
+        {"1 mm beside the facing mouths of two darts", {65, 135}, 2},
+        {"1 mm outside every mouth's ends", {55, 65, 135, 145}, 2},
+        {"on a 1 mm line of the mouth", {56.5f}, 2},
+        {"on the other 1 mm line", {143.5f}, 2},
+        {"at the mouth's outer end", {56}, 2},
+        {"through the legs", {59}, 1},
+        {"nine lines, two of them 1 mm beside a mouth",
+         {10, 30, 55, 90, 100, 110, 135, 170, 190},
+         2},
+    };
+    auto check = [](const Case& c) {
+        auto piece = TopDartsPiece({140, 60});
+        const float area = std::fabs(piece->m_pOutline->GetArea());
+        CDrawPoly cutter;
+        for (float x : c.xs)
+            cutter.CDrawComposite::AddChild(new CDrawLine(x, -20, x, 120));
+        CDrawBlock out;
+        ASSERT_TRUE(SplitAsTheToolDoes(*piece, cutter, &out));
+        ASSERT_EQ(out.m_children.size(), c.xs.size() + 1);
+
+        struct Made {
+            float left, right, area;
+            int darts;
+        };
+        std::vector<Made> made;
+        for (int i = 0; i < static_cast<int>(out.m_children.size()); ++i) {
+            CDrawPiece* p = PieceAt(out, i);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(CheckPieceInvariants(*p), "") << i;
+            const std::vector<FloatPoint> path = LeafPath(p->m_pOutline);
+            ASSERT_FALSE(path.empty());
+            const auto [lo, hi] = std::minmax_element(path.begin(), path.end(),
+                                                      [](FloatPoint a, FloatPoint b) { return a.x < b.x; });
+            made.push_back({lo->x, hi->x, std::fabs(p->m_pOutline->GetArea()),
+                            static_cast<int>(SplitPieceDarts(*p).size())});
+            for (CDrawObj* dart : SplitPieceDarts(*p))
+                EXPECT_TRUE(p->IsOutlineElement(p->GetDartEdgePartner(dart))) << i;
+        }
+        std::sort(made.begin(), made.end(), [](const Made& a, const Made& b) { return a.left < b.left; });
+        float total = 0.0f;
+        int darts = 0;
+        for (size_t i = 0; i < made.size(); ++i) {
+            const float from = i == 0 ? 0.0f : c.xs[i - 1];
+            const float to = i == c.xs.size() ? 200.0f : c.xs[i];
+            EXPECT_NEAR(made[i].left, from, 1.0f) << i;
+            EXPECT_NEAR(made[i].right, to, 1.0f) << i;
+            total += made[i].area;
+            darts += made[i].darts;
+        }
+        EXPECT_NEAR(total, area, 1.0f);
+        EXPECT_EQ(darts, c.darts);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
 }
