@@ -38,6 +38,21 @@ bool NearerEnd(const CDrawObj* e, FloatPoint q)
     return Dist(q.x, q.y, e->GetPointX(last), e->GetPointY(last)) < Dist(q.x, q.y, e->GetPointX(0), e->GetPointY(0));
 }
 
+// q lies at the entity's first (last) point: within the 1.0 inside which a split makes no piece,
+// and a little more for rounding.
+constexpr float kEndReach = 1.0f + 1e-3f;
+
+bool AtStart(const CDrawObj* e, FloatPoint q)
+{
+    return e->GetPointCount() > 0 && Dist(q.x, q.y, e->GetPointX(0), e->GetPointY(0)) <= kEndReach;
+}
+
+bool AtEnd(const CDrawObj* e, FloatPoint q)
+{
+    const int last = e->GetPointCount() - 1;
+    return last >= 0 && Dist(q.x, q.y, e->GetPointX(last), e->GetPointY(last)) <= kEndReach;
+}
+
 // The chains a split builds, one of them current.
 class ChainBuilder {
 public:
@@ -197,10 +212,15 @@ void CDrawComposite::CutIntoChains(CPointList& pts, std::vector<float>& position
                 place();
             } else if (count > 0 && count <= given) {
                 // Points lay on the ends of the child (within 1.0 of one, no piece is made there):
-                // one at its start, at its end, or one at each.
-                if (NearerStart(pieces.GetChild(0), q))
+                // one at its start or its end, or, with a piece fewer still, one at each. Then
+                // each must lie at its end, not merely in that half of the piece: a piece may be
+                // missing for another reason.
+                const bool fewer = count < given;
+                const CDrawObj* first = pieces.GetChild(0);
+                const CDrawObj* last = pieces.GetChild(count - 1);
+                if (fewer ? AtStart(first, q) : NearerStart(first, q))
                     chains.StartUnlessEmpty();
-                const bool endCut = NearerEnd(pieces.GetChild(count - 1), qLast);
+                const bool endCut = fewer ? AtEnd(last, qLast) : NearerEnd(last, qLast);
                 place();
                 if (endCut)
                     chains.Start();
