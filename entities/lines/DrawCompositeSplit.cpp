@@ -10,6 +10,7 @@
 #include "lines/DrawRect.h"
 #include "lines/LineHelpers.h"
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -52,6 +53,32 @@ bool AtEnd(const CDrawObj* e, FloatPoint q)
     const int last = e->GetPointCount() - 1;
     return last >= 0 && Dist(q.x, q.y, e->GetPointX(last), e->GetPointY(last)) <= kEndReach;
 }
+
+// How far q lies from the child's drawn course (its polyline in steps of 0.5); FLT_MAX when it
+// is not line-like or has no course.
+float CourseDistance(const CDrawObj* child, FloatPoint q)
+{
+    const CDrawLineBase* line = AsLine(child);
+    if (line == nullptr)
+        return FLT_MAX;
+    CPointList pts;
+    line->CollectPoints(0.5f, &pts, 0);
+    float best = FLT_MAX;
+    for (int i = 0; i < pts.GetSize(); ++i) {
+        const FloatPoint a = pts[i];
+        const FloatPoint b = i + 1 < pts.GetSize() ? pts[i + 1] : a;
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len2 = dx * dx + dy * dy;
+        float t = len2 > 0.0f ? ((q.x - a.x) * dx + (q.y - a.y) * dy) / len2 : 0.0f;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        best = std::fmin(best, Dist(q.x, q.y, a.x + t * dx, a.y + t * dy));
+    }
+    return best;
+}
+
+// A later child within reach holds a point instead of an earlier one only when it lies this much
+// nearer to it: at a joint both hold it, and rounding must not move it from the earlier one.
+constexpr float kNearerBy = 1e-3f;
 
 // The chains a split builds, one of them current.
 class ChainBuilder {
@@ -115,21 +142,36 @@ void HandTo(CDrawComposite* out, CDrawObj* e)
 
 float CDrawComposite::LengthAlongChildren(float x, float y) const
 {
+    // Of the children within reach of the point, the one it lies on: two children may pass within
+    // 1.0 of each other (the legs of a dart near its point, two lines of a chain side by side),
+    // and the point belongs to the nearer, not to the first.
     float before = 0.0f;
+    float holderBefore = 0.0f;
+    CDrawObj* holder = nullptr;
+    float nearest = FLT_MAX;
     for (CDrawObj* child : m_children) {
         if (child == nullptr)
             continue;
         float hx = x, hy = y;
         if (child->HitTest(&hx, &hy, 1.0f, 0xFFFFFFFFu)) {
-            const CDrawLineBase* line = AsLine(child);
-            if (line == nullptr)
-                return kNoLength;
-            const float along = line->LengthToXY(hx, hy, 1);
-            return along < 0.0f ? kNoLength : before + along;
+            const float d = CourseDistance(child, {x, y});
+            if (holder == nullptr || d < nearest - kNearerBy) {
+                holder = child;
+                holderBefore = before;
+                nearest = d;
+            }
         }
         before += WholeLength(child);
     }
-    return kNoLength;
+    if (holder == nullptr)
+        return kNoLength;
+    const CDrawLineBase* line = AsLine(holder);
+    if (line == nullptr)
+        return kNoLength;
+    float hx = x, hy = y;
+    holder->HitTest(&hx, &hy, 1.0f, 0xFFFFFFFFu);
+    const float along = line->LengthToXY(hx, hy, 1);
+    return along < 0.0f ? kNoLength : holderBefore + along;
 }
 
 void CDrawComposite::CollectPointsOnChildren(const CPointList* pts, CPointList* kept) const
