@@ -199,24 +199,6 @@ int ArcEndRecord(const std::vector<SplitNodeRecord>& records, FloatPoint p)
     return best;
 }
 
-// How far p lies from the entity's course (its points in steps of 0.5); FLT_MAX when it has none.
-float DistanceFromCourse(const CDrawLineBase& line, FloatPoint p)
-{
-    CPointList pts;
-    line.CollectPoints(0.5f, &pts, 0);
-    float best = FLT_MAX;
-    for (int i = 0; i < pts.GetSize(); ++i) {
-        const FloatPoint a = pts[i];
-        const FloatPoint b = i + 1 < pts.GetSize() ? pts[i + 1] : a;
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float len2 = dx * dx + dy * dy;
-        float t = len2 > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0f;
-        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-        best = std::fmin(best, Dist(p.x, p.y, a.x + t * dx, a.y + t * dy));
-    }
-    return best;
-}
-
 // The element of the outline (inside nested chains) nearest to p among those within tol of it;
 // the first on a tie.
 void NearestOutlineLeaf(const CDrawObj* e, FloatPoint p, float tol, const CDrawLineBase** best, float* nearest)

@@ -54,28 +54,6 @@ bool AtEnd(const CDrawObj* e, FloatPoint q)
     return last >= 0 && Dist(q.x, q.y, e->GetPointX(last), e->GetPointY(last)) <= kEndReach;
 }
 
-// How far q lies from the child's drawn course (its polyline in steps of 0.5); FLT_MAX when it
-// is not line-like or has no course.
-float CourseDistance(const CDrawObj* child, FloatPoint q)
-{
-    const CDrawLineBase* line = AsLine(child);
-    if (line == nullptr)
-        return FLT_MAX;
-    CPointList pts;
-    line->CollectPoints(0.5f, &pts, 0);
-    float best = FLT_MAX;
-    for (int i = 0; i < pts.GetSize(); ++i) {
-        const FloatPoint a = pts[i];
-        const FloatPoint b = i + 1 < pts.GetSize() ? pts[i + 1] : a;
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float len2 = dx * dx + dy * dy;
-        float t = len2 > 0.0f ? ((q.x - a.x) * dx + (q.y - a.y) * dy) / len2 : 0.0f;
-        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-        best = std::fmin(best, Dist(q.x, q.y, a.x + t * dx, a.y + t * dy));
-    }
-    return best;
-}
-
 // A later child within reach holds a point instead of an earlier one only when it lies this much
 // nearer to it: at a joint both hold it, and rounding must not move it from the earlier one.
 constexpr float kNearerBy = 1e-3f;
@@ -154,7 +132,8 @@ float CDrawComposite::LengthAlongChildren(float x, float y) const
             continue;
         float hx = x, hy = y;
         if (child->HitTest(&hx, &hy, 1.0f, 0xFFFFFFFFu)) {
-            const float d = CourseDistance(child, {x, y});
+            const CDrawLineBase* course = AsLine(child);
+            const float d = course ? DistanceFromCourse(*course, {x, y}) : FLT_MAX;
             if (holder == nullptr || d < nearest - kNearerBy) {
                 holder = child;
                 holderBefore = before;
