@@ -132,13 +132,20 @@ float CDrawComposite::LengthAlongChildren(float x, float y) const
             continue;
         float hx = x, hy = y;
         if (child->HitTest(&hx, &hy, 1.0f, 0xFFFFFFFFu)) {
+            // A child the point lies on (within a hundredth) holds it: measuring the distance to
+            // the course is for the children the point only lies near.
+            float ox = x, oy = y;
             const CDrawLineBase* course = AsLine(child);
-            const float d = course ? DistanceFromCourse(*course, {x, y}) : FLT_MAX;
+            const float d = child->HitTest(&ox, &oy, 0.01f, 0xFFFFFFFFu)
+                                ? 0.0f
+                                : (course ? DistanceFromCourse(*course, {x, y}) : FLT_MAX);
             if (holder == nullptr || d < nearest - kNearerBy) {
                 holder = child;
                 holderBefore = before;
                 nearest = d;
             }
+            if (nearest <= kNearerBy)
+                break; // on its course: no later child can lie nearer
         }
         before += WholeLength(child);
     }
