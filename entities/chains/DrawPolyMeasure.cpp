@@ -21,23 +21,7 @@ namespace {
 float DistanceFrom(const CDrawObj* e, float x, float y)
 {
     const CDrawLineBase* line = AsLine(e);
-    if (line == nullptr)
-        return FLT_MAX;
-    CPointList pts;
-    line->CollectPoints(0.5f, &pts, 0);
-    float best = FLT_MAX;
-    for (int i = 0; i < pts.GetSize(); ++i) {
-        const FloatPoint a = pts[i];
-        const FloatPoint b = i + 1 < pts.GetSize() ? pts[i + 1] : a;
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float len2 = dx * dx + dy * dy;
-        float t = len2 > 0.0f ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0.0f;
-        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-        const float d = Dist(x, y, a.x + t * dx, a.y + t * dy);
-        if (d < best)
-            best = d;
-    }
-    return best;
+    return line == nullptr ? FLT_MAX : DistanceFromCourse(*line, {x, y});
 }
 
 // The first (or last) leaf of a chain: nested composites entered through their first (last)
