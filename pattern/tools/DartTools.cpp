@@ -118,6 +118,12 @@ DartPick FindDart(CDesignDoc* doc, float x, float y, float tol)
     return pick;
 }
 
+// The picked dart's counterpart in a copy of the picked piece; null without a copy or a match.
+CDrawDart* DartInCopy(const DartPick& pick, CDrawPiece* copy)
+{
+    return copy ? dynamic_cast<CDrawDart*>(piece_work_copy::Counterpart(*pick.piece, *copy, pick.dart)) : nullptr;
+}
+
 // The outline position of e in the piece; -1 when e is no outline element.
 int OutlinePosition(const CDrawPiece& piece, const CDrawObj* e)
 {
@@ -1105,8 +1111,7 @@ void CDesignView::ToolDartCapDelete(unsigned kind, float x, float y)
     if (CDrawObj* cap = pick.piece->GetDartCapPartner(pick.dart))
         MarkPickedEntity(cap);
     std::unique_ptr<CDrawPiece> copy = CopyOf(pick.piece);
-    auto* dartCopy =
-        copy ? dynamic_cast<CDrawDart*>(piece_work_copy::Counterpart(*pick.piece, *copy, pick.dart)) : nullptr;
+    CDrawDart* dartCopy = DartInCopy(pick, copy.get());
     if (!dartCopy)
         return;
     copy->RemoveDartCap(dartCopy);
@@ -1130,8 +1135,7 @@ void CDesignView::ToolDartDissolve(unsigned kind, float x, float y)
     if (!pick.dart)
         return;
     std::unique_ptr<CDrawPiece> copy = CopyOf(pick.piece);
-    auto* dartCopy =
-        copy ? dynamic_cast<CDrawDart*>(piece_work_copy::Counterpart(*pick.piece, *copy, pick.dart)) : nullptr;
+    CDrawDart* dartCopy = DartInCopy(pick, copy.get());
     if (dartCopy && copy->DissolveDart(dartCopy)) {
         RunPostEditPasses(*copy);
         ReplaceByCopy(doc, pick.piece, copy);
@@ -1157,8 +1161,7 @@ void CDesignView::ToolCurvedDartToStraight(unsigned kind, float x, float y)
     if (!HasLeafCurve(legs->GetChild(0)) && !HasLeafCurve(legs->GetChild(1)))
         return;
     std::unique_ptr<CDrawPiece> copy = CopyOf(pick.piece);
-    auto* dartCopy =
-        copy ? dynamic_cast<CDrawDart*>(piece_work_copy::Counterpart(*pick.piece, *copy, pick.dart)) : nullptr;
+    CDrawDart* dartCopy = DartInCopy(pick, copy.get());
     auto* legsCopy = dartCopy ? AsChain(copy->GetDartSidePartner(dartCopy)) : nullptr;
     if (!legsCopy || legsCopy->GetChildCount() != 2)
         return;
