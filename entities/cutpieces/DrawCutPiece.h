@@ -66,6 +66,13 @@ public:
     // Appends the points of the outline, then those of the shown inner entities and feature
     // records, each 1.0 apart from the last.
     void CollectPoints(CPointList* out) const;
+    // Moves a symmetric piece between its folded state (the half with its axis) and its unfolded
+    // state (the whole piece with the mirrored copies): mode 1 (and any mode but 0 and -1)
+    // unfolds a folded piece, 0 folds an unfolded one, -1 toggles. The bounds, the extents of the
+    // information block and the cached outline follow the new outline (the region is made again
+    // from it on the next request). 1 when the piece was folded or unfolded; 0, nothing changed,
+    // without a symmetry axis or when the piece is in the state asked for already.
+    int SetUnfolded(int mode);
 
 protected:
     CDrawRect GetPieceBounds() const override;

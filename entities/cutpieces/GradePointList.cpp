@@ -1,5 +1,6 @@
 #include "cutpieces/GradePointList.h"
 
+#include "Deliverable.h"
 #include "TextCodec.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "pieces/DrawPiece.h"
@@ -176,6 +177,55 @@ void CGradePointList::DropLink(GradePointRecord& r, int i)
 void CGradePointList::AddPoint(const std::string& name, const std::string& material, float x, float y, int part,
                                int point, uint8_t grading, uint8_t key, const CDrawPiece* piece)
 {
+    const Deliverable d = CurrentDeliverable();
+    if (d == Deliverable::Gradlib || d == Deliverable::Gradora)
+        AddPointMergedNotch(name, material, x, y, part, point, grading, key, piece);
+    else
+        AddPointOwnNotch(name, material, x, y, part, point, grading, key, piece);
+}
+
+void CGradePointList::AddPointMergedNotch(const std::string& name, const std::string& material, float x, float y,
+                                          int part, int point, uint8_t grading, uint8_t key, const CDrawPiece* piece)
+{
+    Position found = FindIndexAt(name, material, x, y);
+    const CDrawObj* entity = piece ? piece->GetEntity(part) : nullptr;
+    const bool notch = entity && (entity->m_dwType & DOT_NOTCHES);
+    if (!found) {
+        GradePointRecord r;
+        SetField(r.name, KeyText(name));
+        SetField(r.material, KeyText(material));
+        r.x = x;
+        r.y = y;
+        if (notch && point >= 0 && point < entity->GetPointCount()) {
+            r.x = entity->GetPointX(point);
+            r.y = entity->GetPointY(point);
+        }
+        r.linkCount = 1;
+        r.partIndex[0] = part;
+        r.pointIndex[0] = point;
+        r.grading = grading;
+        r.key = key;
+        if (notch)
+            r.kind = GradePointRecord::kNotchKind;
+        Append(r);
+        return;
+    }
+    GradePointRecord& r = found->record;
+    if (!LinksPart(r, part) && r.linkCount < GradePointRecord::kMaxLinks) {
+        r.partIndex[r.linkCount] = part;
+        r.pointIndex[r.linkCount] = point;
+        ++r.linkCount;
+    }
+    if (notch) {
+        r.grading = 1;
+        r.key = 1;
+        r.kind = GradePointRecord::kNotchKind;
+    }
+}
+
+void CGradePointList::AddPointOwnNotch(const std::string& name, const std::string& material, float x, float y,
+                                       int part, int point, uint8_t grading, uint8_t key, const CDrawPiece* piece)
+{
     Position found = FindIndexAt(name, material, x, y);
     const CDrawObj* entity = piece ? piece->GetEntity(part) : nullptr;
     const bool notch = entity && (entity->m_dwType & DOT_NOTCHES);
@@ -204,24 +254,29 @@ void CGradePointList::AddPoint(const std::string& name, const std::string& mater
 }
 
 void CGradePointList::AddInnerPoints(const CDrawObj* e, int part, const std::string& name, const std::string& material,
-                                     const CDrawPiece* piece)
+                                     const CDrawPiece* piece, const CDrawPiece* passPiece)
 {
     const int n = e->GetPointCount();
     for (int j = 0; j < n; ++j) {
         const float x = e->GetPointX(j), y = e->GetPointY(j);
         const int c = FindPieceElementAtPoint(x, y, part, piece);
         if ((j == 0 || j == n - 1) && c == -1) {
-            AddPoint(name, material, x, y, part, j, 1, 1, nullptr);
+            AddPoint(name, material, x, y, part, j, 1, 1, passPiece);
         } else {
-            AddPoint(name, material, x, y, part, j, 0, 0, nullptr);
+            AddPoint(name, material, x, y, part, j, 0, 0, passPiece);
             if (c != -1)
-                AddPoint(name, material, x, y, c, -1, 0, 0, nullptr);
+                AddPoint(name, material, x, y, c, -1, 0, 0, passPiece);
         }
     }
 }
 
 void CGradePointList::AddPiecePoints(const CDrawPiece* piece)
 {
+    const Deliverable d = CurrentDeliverable();
+    if (d == Deliverable::Gradlib || d == Deliverable::Gradora) {
+        AddGradingPiecePoints(piece, d == Deliverable::Gradlib);
+        return;
+    }
     const std::string& name = piece->m_strName;
     const std::string& material = piece->m_strMaterial;
     if (HasPiece(name, material))
@@ -248,6 +303,54 @@ void CGradePointList::AddPiecePoints(const CDrawPiece* piece)
             ((t & DOT_COMPOSITE) && !(t & DOT_POLY)) || e->m_nRole == 13)
             continue;
         AddInnerPoints(e, base + k, name, material, piece);
+    }
+    base += inner + piece->GetEntityCount(CDrawPiece::PART_FEATURES);
+    const int marks = piece->GetEntityCount(CDrawPiece::PART_MARKS);
+    for (int i = 0; i < marks; ++i) {
+        const CDrawObj* m = piece->GetEntity(base + i);
+        if (!m || !(m->m_dwType & DOT_NOTCHES))
+            continue;
+        for (int j = 0; j < m->GetPointCount(); ++j)
+            AddPoint(name, material, m->GetPointX(j), m->GetPointY(j), base + i, j, 1, 1, piece);
+    }
+}
+
+void CGradePointList::AddGradingPiecePoints(const CDrawPiece* piece, bool library)
+{
+    // A cut piece is known by the texts of its information block, a pattern piece by its own.
+    std::string name = piece->m_strName, material = piece->m_strMaterial;
+    if (piece->m_dwType & DOT_CUTPIECE) {
+        const auto* cut = static_cast<const CDrawCutPiece*>(piece);
+        name = CutPieceName(cut);
+        material = CutPieceMaterial(cut);
+    }
+    if (HasPiece(name, material))
+        return;
+    // The library hands the piece to every point, so that any notch group is recognised.
+    const CDrawPiece* pass = library ? piece : nullptr;
+    const int outline = piece->GetEntityCount(CDrawPiece::PART_OUTLINE);
+    for (int i = 0; i < outline; ++i) {
+        const CDrawObj* e = piece->GetOutlineElement(i);
+        if (!e)
+            continue;
+        const int n = e->GetPointCount();
+        for (int j = 0; j < n; ++j) {
+            const uint8_t g = (j == 0 || j == n - 1) ? 1 : 0;
+            AddPoint(name, material, e->GetPointX(j), e->GetPointY(j), i, j, g, g, pass);
+        }
+    }
+    int base = InnerBase(piece);
+    const int inner = InnerCount(piece);
+    const uint32_t skipped = library ? uint32_t(DOT_TEXT) : uint32_t(DOT_TEXT | DOT_MARKREGION);
+    for (int k = 0; k < inner; ++k) {
+        const CDrawObj* e = piece->GetInnerEntity(k);
+        if (!e)
+            continue;
+        const uint32_t t = e->m_dwType;
+        if ((t & skipped) || (e->m_dwState & DOS_HIDDEN) || ((t & DOT_COMPOSITE) && !(t & DOT_POLY)) ||
+            e->m_nRole == 13)
+            continue;
+        AddInnerPoints(e, base + k, name, material, piece, pass);
     }
     base += inner + piece->GetEntityCount(CDrawPiece::PART_FEATURES);
     const int marks = piece->GetEntityCount(CDrawPiece::PART_MARKS);
@@ -498,6 +601,58 @@ CGradePointList::Position CGradePointList::FindPieceRecord(const CDrawCutPiece* 
 {
     const auto* nodes = PieceNodes(CutPieceName(piece), CutPieceMaterial(piece));
     return nodes ? nodes->front() : nullptr;
+}
+
+GradePointRecord* CGradePointList::GetNextOfPiece(const CDrawCutPiece* piece, Position& pos, bool wrap) const
+{
+    if (!pos)
+        return nullptr;
+    GradePointRecord* record = &pos->record;
+    const PieceKey key{KeyText(CutPieceName(piece)), KeyText(CutPieceMaterial(piece))};
+    Position next = pos->next;
+    while (next && RecordKey(next->record) != key)
+        next = next->next;
+    if (!next && wrap)
+        next = FindPieceRecord(piece);
+    pos = next;
+    return record;
+}
+
+void CGradePointList::RemovePointAt(const std::string& name, const std::string& material, const float* xy)
+{
+    if (!xy)
+        return;
+    const float x = xy[0], y = xy[1];
+    if (Position found = FindIndexAt(name, material, x, y))
+        Unlink(found);
+}
+
+void CGradePointList::RefreshPositions(const std::function<const CDrawObj*(const GradePointRecord&)>& partOf)
+{
+    for (Node* n = m_pHead; n; n = n->next) {
+        GradePointRecord& r = n->record;
+        if (r.linkCount < 1)
+            continue;
+        const CDrawObj* part = partOf(r);
+        const int point = r.pointIndex[0];
+        if (!part || point < 0 || point >= part->GetPointCount())
+            continue;
+        r.x = part->GetPointX(point);
+        r.y = part->GetPointY(point);
+    }
+}
+
+GradePointRecord* GetNextPointOfPiece(const CDrawCutPiece* piece, CGradePointList::Position& pos)
+{
+    GradePointRecord* record = CGradePointList::GetRecord(pos);
+    if (!record)
+        return nullptr;
+    const CGradePointList::Position next = CGradePointList::GetNext(pos);
+    const GradePointRecord* following = CGradePointList::GetRecord(next);
+    const auto key = std::make_pair(CGradePointList::KeyText(piece->m_info.GetText(CutPieceInfo::kName)),
+                                    CGradePointList::KeyText(piece->m_info.GetText(CutPieceInfo::kMaterial)));
+    pos = following && CGradePointList::RecordKey(*following) == key ? next : nullptr;
+    return record;
 }
 
 GradePointRecord* CGradePointList::GetRecord(Position pos)

@@ -18,11 +18,24 @@
 //
 // The list keeps the records of each piece apart for its searches, so a record's name and
 // material are not changed through the pointers it answers.
+//
+// The programs build a piece's records a little differently (AddPiecePoints and AddPoint ask
+// CurrentDeliverable()):
+// - the pattern program (and the marker program) as described at AddPiecePoints: a notch point
+//   always gets a record of its own;
+// - the grading library takes a cut piece's name and material from its information block, passes
+//   the piece to every AddPoint, skips only texts (not mark regions) among the inner members, and
+//   a notch point falls into the record already at its place (a corner), which becomes a notch
+//   point;
+// - the grading program does as the pattern program, except that the keys come from a cut
+//   piece's information block and a notch point falls into the record at its place, as in the
+//   library.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -95,6 +108,9 @@ public:
     // and its entity `part` is a notch group (the record then has the notch kind); otherwise a
     // link to the first matching record, unless it already links that part (its flags stay). A
     // record that has its 20 links takes no more.
+    // In the grading library and the grading program a notch point makes no record of its own
+    // when one matches its place: that record takes the link (as any other), both its flags and
+    // the notch kind; a new notch record takes its position from the notch group's own point.
     void AddPoint(const std::string& name, const std::string& material, float x, float y, int part, int point,
                   uint8_t grading, uint8_t key, const CDrawPiece* piece);
     // The records of a pattern piece: its outline element ends and points, the inner lines' points
@@ -145,6 +161,18 @@ public:
     int IndexOf(const GradePointRecord* record) const;
     // The first record of the cut piece; null when none.
     Position FindPieceRecord(const CDrawCutPiece* piece) const;
+    // The record at pos (null for none); pos moves to the next record of the cut piece further
+    // down the list, past other pieces' records; after its last record, with wrap, to its first
+    // record, else to null.
+    GradePointRecord* GetNextOfPiece(const CDrawCutPiece* piece, Position& pos, bool wrap) const;
+    // Deletes the first record of the piece whose position matches xy[0], xy[1] (FindIndexAt);
+    // nothing when none. xy may be a record's own position: it is read before the record goes.
+    void RemovePointAt(const std::string& name, const std::string& material, const float* xy);
+    // Sets every record's position from its first link: partOf answers the part of the piece the
+    // position is taken from (the base-size piece's part named by the first part index) or null,
+    // and the record takes that part's point named by its first point index. A record without
+    // such a part or point keeps its position; links, flags and order never change.
+    void RefreshPositions(const std::function<const CDrawObj*(const GradePointRecord&)>& partOf);
 
     // The record at a position (null for none), the head and the next position.
     static GradePointRecord* GetRecord(Position pos);
@@ -175,9 +203,17 @@ private:
     const std::vector<Node*>* PieceNodes(const std::string& name, const std::string& material) const;
     // Drops link i of the record (the arrays move down by one entry).
     static void DropLink(GradePointRecord& record, int i);
-    // Adds the records of inner member e with part index `part`, as AddPiecePoints does.
+    // Adds the records of inner member e with part index `part`, as AddPiecePoints does; each
+    // AddPoint is given passPiece.
     void AddInnerPoints(const CDrawObj* e, int part, const std::string& name, const std::string& material,
-                        const CDrawPiece* piece);
+                        const CDrawPiece* piece, const CDrawPiece* passPiece = nullptr);
+    // AddPiecePoints of the grading library (library) and of the grading program.
+    void AddGradingPiecePoints(const CDrawPiece* piece, bool library);
+    // AddPoint as the pattern program builds it, and as the grading library and program do.
+    void AddPointOwnNotch(const std::string& name, const std::string& material, float x, float y, int part, int point,
+                         uint8_t grading, uint8_t key, const CDrawPiece* piece);
+    void AddPointMergedNotch(const std::string& name, const std::string& material, float x, float y, int part,
+                             int point, uint8_t grading, uint8_t key, const CDrawPiece* piece);
 
     Node* m_pHead = nullptr;
     Node* m_pTail = nullptr;
@@ -185,3 +221,8 @@ private:
     // The nodes of each piece in list order: the searches look only at one piece's records.
     std::map<PieceKey, std::vector<Node*>> m_pieces;
 };
+
+// Walking one cut piece's records: answers the record at pos (null for none) and moves pos to
+// the next entry of the list when that entry is a record of the piece, else to null. A piece's
+// records are one run of the list, so a walk from FindPieceRecord meets all of them.
+GradePointRecord* GetNextPointOfPiece(const CDrawCutPiece* piece, CGradePointList::Position& pos);

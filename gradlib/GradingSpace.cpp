@@ -1,0 +1,463 @@
+#include "GradingSpace.h"
+
+#include "base/DrawObj.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "lines/DrawRect.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+GradingSpace DefaultGradingSpace;
+
+namespace {
+
+constexpr int kSizeRecordLength = 60;
+constexpr int kSizePartCountOffset = 32;
+constexpr int kGroupBaseXOffset = 44;
+constexpr int kGroupBaseYOffset = 48;
+constexpr int kGroupCentreXOffset = 52;
+constexpr int kGroupCentreYOffset = 56;
+// The line-grading base point of a group that has none yet.
+constexpr float kUnsetBasePoint = 2147483648.0f;
+
+template <typename T> void PutAt(std::vector<uint8_t>& bytes, size_t offset, T value)
+{
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+template <typename T> T GetAt(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    T value{};
+    if (offset + sizeof value <= bytes.size())
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// The keys of a cut piece as the records keep them.
+std::pair<std::string, std::string> GroupKey(const CDrawCutPiece* piece)
+{
+    return {CGradePointList::KeyText(PieceName(piece)), CGradePointList::KeyText(PieceMaterial(piece))};
+}
+
+bool IsOfGroup(const CDrawCutPiece* piece, const std::string& name, const std::string& material)
+{
+    return piece && GroupKey(piece) == std::make_pair(CGradePointList::KeyText(name), CGradePointList::KeyText(material));
+}
+
+int FindGroupRecord(const GradingSpace* space, const std::pair<std::string, std::string>& key)
+{
+    for (size_t i = 0; i < space->groups.size(); ++i)
+        if (space->groups[i].Name() == key.first && space->groups[i].Material() == key.second)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int FindSizeIndex(const GradingSpace* space, const std::string& sizeName)
+{
+    for (size_t k = 0; k < space->sizes.size(); ++k)
+        if (space->sizes[k].Name() == sizeName)
+            return static_cast<int>(k);
+    return -1;
+}
+
+int FindBaseSizeIndex(const GradingSpace* space)
+{
+    for (size_t k = 0; k < space->sizes.size(); ++k)
+        if (space->sizes[k].IsBase())
+            return static_cast<int>(k);
+    return -1;
+}
+
+// A group record without entries: 64 bytes, the in-memory length of one spare entry more; the
+// name and material fields as the cut piece's information block holds them.
+PieceGroupRecord NewGroupRecord(const CDrawCutPiece* piece, bool provisional)
+{
+    PieceGroupRecord record;
+    record.bytes.assign(PieceGroupRecord::kHeaderSize, 0);
+    PutAt<int32_t>(record.bytes, 0, PieceGroupRecord::kHeaderSize + PieceGroupRecord::kEntrySize);
+    const std::string name = CGradePointList::KeyText(PieceName(piece));
+    const std::string material = CGradePointList::KeyText(PieceMaterial(piece));
+    std::memcpy(record.bytes.data() + PieceGroupRecord::kNameOffset, name.data(), name.size());
+    std::memcpy(record.bytes.data() + PieceGroupRecord::kMaterialOffset, material.data(), material.size());
+    if (!provisional) {
+        PutAt(record.bytes, kGroupBaseXOffset, kUnsetBasePoint);
+        PutAt(record.bytes, kGroupBaseYOffset, kUnsetBasePoint);
+        const CDrawRect bounds = piece->GetBounds();
+        PutAt(record.bytes, kGroupCentreXOffset, (bounds.GetPointX(0) + bounds.GetPointX(1)) / 2.0f);
+        PutAt(record.bytes, kGroupCentreYOffset, (bounds.GetPointY(0) + bounds.GetPointY(1)) / 2.0f);
+    }
+    return record;
+}
+
+// Step 1 of adding a piece: the workspace form.
+void BringIntoWorkspaceForm(CDrawCutPiece* piece)
+{
+    const bool folded = piece->SetUnfolded(0) != 0;
+    piece->m_nIndex = folded ? -1 : 0;
+    const bool closed = piece->ClosePleat(nullptr);
+    if (folded || closed) {
+        piece->RebuildSeamAllowance();
+        piece->RebuildSeamCorners(false);
+        piece->RefitMarks(true);
+    }
+    piece->SortInnerEntities();
+    piece->NumberParts();
+}
+
+} // namespace
+
+GradingSpace* ResolveSpace(GradingSpace* space)
+{
+    return space ? space : &DefaultGradingSpace;
+}
+
+void ClearGradingSpace(GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    space->pieces.clear();
+    space->groups.clear();
+    space->sizes.clear();
+    space->points.RemoveAll();
+}
+
+PieceSizeRecord MakeSizeRecord(const std::string& name, COLORREF colour, bool base)
+{
+    PieceSizeRecord record;
+    record.bytes.assign(kSizeRecordLength, 0);
+    PutAt<int32_t>(record.bytes, 0, kSizeRecordLength);
+    const std::string text = CGradePointList::KeyText(name);
+    std::memcpy(record.bytes.data() + PieceSizeRecord::kNameOffset, text.data(), text.size());
+    PutAt<uint32_t>(record.bytes, PieceSizeRecord::kColourOffset, static_cast<uint32_t>(colour));
+    record.bytes[PieceSizeRecord::kBaseOffset] = base ? 1 : 0;
+    record.bytes[PieceSizeRecord::kShownOffset] = 1;
+    PutAt<int32_t>(record.bytes, kSizePartCountOffset, 0);
+    return record;
+}
+
+COLORREF GetSizeColour(const PieceSizeRecord& size)
+{
+    return static_cast<COLORREF>(GetAt<uint32_t>(size.bytes, PieceSizeRecord::kColourOffset));
+}
+
+bool IsSizeShown(const PieceSizeRecord& size)
+{
+    return size.bytes.size() >= PieceSizeRecord::kMinSize && size.bytes[PieceSizeRecord::kShownOffset] != 0;
+}
+
+bool SetSizeTable(std::vector<PieceSizeRecord> sizes, GradingSpace* space)
+{
+    if (sizes.size() > static_cast<size_t>(kMaxGradingSizes))
+        return false;
+    for (const PieceSizeRecord& s : sizes)
+        if (s.bytes.size() < PieceSizeRecord::kMinSize)
+            return false;
+    ResolveSpace(space)->sizes = std::move(sizes);
+    return true;
+}
+
+bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const int S = space->SizeCount();
+    if (!piece || S < 1 || S > kMaxGradingSizes)
+        return false;
+    const int k = FindSizeIndex(space, PieceSizeName(piece.get()));
+    const int b = FindBaseSizeIndex(space);
+    if (k < 0 || b < 0)
+        return false;
+
+    // 1. The workspace form.
+    BringIntoWorkspaceForm(piece.get());
+
+    // 2. The group, a new one with its column of empty slots.
+    const auto key = GroupKey(piece.get());
+    int d = FindGroupRecord(space, key);
+    const bool newGroup = d < 0;
+    if (newGroup) {
+        space->groups.push_back(NewGroupRecord(piece.get(), true));
+        d = static_cast<int>(space->groups.size()) - 1;
+        space->pieces.resize(space->pieces.size() + static_cast<size_t>(S));
+    }
+
+    // 3. The slot; a piece already there goes.
+    const size_t first = static_cast<size_t>(d) * static_cast<size_t>(S);
+    if (first + static_cast<size_t>(S) > space->pieces.size())
+        space->pieces.resize(first + static_cast<size_t>(S));
+    space->pieces[first + static_cast<size_t>(k)] = std::move(piece);
+
+    if (newGroup) {
+        // 4. Every other size of the new group starts as a copy of the piece just added.
+        CDrawCutPiece* source = nullptr;
+        for (int slot = 0; slot < S; ++slot) {
+            std::unique_ptr<CDrawCutPiece>& here = space->pieces[first + static_cast<size_t>(slot)];
+            if (here) {
+                source = here.get();
+                continue;
+            }
+            if (!source)
+                for (int after = slot + 1; after < S && !source; ++after)
+                    source = space->pieces[first + static_cast<size_t>(after)].get();
+            if (!source)
+                continue;
+            source->NumberParts();
+            auto copy = std::make_unique<CDrawCutPiece>(*source);
+            const PieceSizeRecord& size = space->sizes[static_cast<size_t>(slot)];
+            copy->m_info.SetText(CutPieceInfo::kSizeName, size.Name());
+            copy->m_info.SetColour(GetSizeColour(size));
+            here = std::move(copy);
+            source = here.get();
+        }
+
+        // 5. The provisional record goes; the grading points of the base-size piece.
+        space->groups.erase(space->groups.begin() + d);
+        if (CDrawCutPiece* basePiece = space->pieces[first + static_cast<size_t>(b)].get())
+            space->points.AddPiecePoints(basePiece);
+    }
+
+    // 6. and 7.
+    RebuildPieceGroups(space);
+    NumberGradePoints(space);
+    return true;
+}
+
+void RebuildPieceGroups(GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    std::vector<PieceGroupRecord> old = std::move(space->groups);
+    space->groups.clear();
+    for (const auto& piece : space->pieces) {
+        if (!piece)
+            continue;
+        const auto key = GroupKey(piece.get());
+        if (FindGroupRecord(space, key) >= 0)
+            continue;
+        bool kept = false;
+        for (PieceGroupRecord& record : old)
+            if (!record.bytes.empty() && record.Name() == key.first && record.Material() == key.second) {
+                space->groups.push_back(std::move(record));
+                record.bytes.clear();
+                kept = true;
+                break;
+            }
+        if (!kept)
+            space->groups.push_back(NewGroupRecord(piece.get(), false));
+    }
+}
+
+void NumberGradePoints(GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    CGradePointList& list = space->points;
+    CGradePointList::Position run = list.GetHeadPosition();
+    while (run) {
+        const auto key = CGradePointList::RecordKey(*CGradePointList::GetRecord(run));
+        CGradePointList::Position end = run;
+        while (end && CGradePointList::RecordKey(*CGradePointList::GetRecord(end)) == key)
+            end = CGradePointList::GetNext(end);
+        int32_t number = 0;
+        for (auto pos = run; pos != end; pos = CGradePointList::GetNext(pos)) {
+            GradePointRecord* r = CGradePointList::GetRecord(pos);
+            r->ordinal = r->key ? number++ : -1;
+        }
+        for (auto pos = run; pos != end; pos = CGradePointList::GetNext(pos)) {
+            GradePointRecord* r = CGradePointList::GetRecord(pos);
+            if (r->grading && r->ordinal == -1)
+                r->ordinal = number++;
+        }
+        run = end;
+    }
+}
+
+std::string PieceName(const CDrawCutPiece* piece)
+{
+    return piece->m_info.GetText(CutPieceInfo::kName);
+}
+
+std::string PieceMaterial(const CDrawCutPiece* piece)
+{
+    return piece->m_info.GetText(CutPieceInfo::kMaterial);
+}
+
+std::string PieceSizeName(const CDrawCutPiece* piece)
+{
+    return piece->m_info.GetText(CutPieceInfo::kSizeName);
+}
+
+int FindGroupPosition(const std::string& name, const std::string& material, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    for (size_t i = 0; i < space->pieces.size(); ++i)
+        if (IsOfGroup(space->pieces[i].get(), name, material))
+            return static_cast<int>(i);
+    return -1;
+}
+
+CDrawCutPiece* ListGetNext(int& pos, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    if (pos < 0 || static_cast<size_t>(pos) >= space->pieces.size()) {
+        pos = -1;
+        return nullptr;
+    }
+    CDrawCutPiece* piece = space->pieces[static_cast<size_t>(pos)].get();
+    pos = static_cast<size_t>(pos) + 1 < space->pieces.size() ? pos + 1 : -1;
+    return piece;
+}
+
+bool IsBaseSizeName(const std::string& sizeName, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const int k = FindSizeIndex(space, sizeName);
+    return k >= 0 && space->sizes[static_cast<size_t>(k)].IsBase();
+}
+
+bool IsBaseSizePiece(const CDrawCutPiece* piece, GradingSpace* space)
+{
+    return piece && IsBaseSizeName(PieceSizeName(piece), space);
+}
+
+CDrawCutPiece* FindBaseSizePiece(const std::string& name, const std::string& material, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const int first = FindGroupPosition(name, material, space);
+    if (first < 0)
+        return nullptr;
+    // The group's pieces only: the walk ends at the first piece of another group.
+    for (size_t i = static_cast<size_t>(first); i < space->pieces.size(); ++i) {
+        CDrawCutPiece* piece = space->pieces[i].get();
+        if (!piece)
+            continue;
+        if (!IsOfGroup(piece, name, material))
+            break;
+        if (IsBaseSizePiece(piece, space))
+            return piece;
+    }
+    return nullptr;
+}
+
+CDrawCutPiece* FindBaseSizePieceOf(const CDrawCutPiece* piece, GradingSpace* space)
+{
+    return piece ? FindBaseSizePiece(PieceName(piece), PieceMaterial(piece), space) : nullptr;
+}
+
+CDrawObj* GetPiecePart(const CDrawPiece* piece, int part, GradingSpace*)
+{
+    if (!piece || part < 0)
+        return nullptr;
+    const int outline = piece->GetEntityCount(CDrawPiece::PART_OUTLINE);
+    const int seam = piece->GetEntityCount(CDrawPiece::PART_SEAM);
+    const int inner = piece->GetEntityCount(CDrawPiece::PART_INNER);
+    const int features = piece->GetEntityCount(CDrawPiece::PART_FEATURES);
+    if (part < outline)
+        return piece->GetOutlineElement(part);
+    if (part < outline + seam)
+        return nullptr;
+    if (part < outline + seam + inner)
+        return piece->GetInnerEntity(part - outline - seam);
+    if (part < outline + seam + inner + features)
+        return nullptr;
+    CDrawObj* mark = piece->GetEntity(part);
+    return mark && (mark->m_dwType & DOT_NOTCHES) ? mark : nullptr;
+}
+
+void ApplySizeColour(CDrawCutPiece* piece, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    if (!piece)
+        return;
+    const std::string sizeName = PieceSizeName(piece);
+    for (const PieceSizeRecord& size : space->sizes)
+        if (size.Name() == sizeName) {
+            piece->m_crColor = GetSizeColour(size);
+            piece->m_info.SetColour(GetSizeColour(size));
+        }
+}
+
+FloatPoint GetPartPoint(const CDrawPiece* piece, int part, int point, GradingSpace*)
+{
+    if (!piece || part < 0)
+        return {0.0f, 0.0f};
+    const CDrawObj* e = piece->GetEntity(part);
+    if (!e || !(e->m_dwType & (DOT_POINT | DOT_LINEBASE)))
+        return {0.0f, 0.0f};
+    const int marksBase = piece->GetEntityCount(CDrawPiece::PART_OUTLINE) +
+                          piece->GetEntityCount(CDrawPiece::PART_SEAM) +
+                          piece->GetEntityCount(CDrawPiece::PART_INNER) +
+                          piece->GetEntityCount(CDrawPiece::PART_FEATURES);
+    if (part >= marksBase && !(e->m_dwType & (DOT_LINEBASE | DOT_NOTCHES)))
+        return {0.0f, 0.0f};
+    if (point < 0 || point >= e->GetPointCount())
+        return {0.0f, 0.0f};
+    return {e->GetPointX(point), e->GetPointY(point)};
+}
+
+FloatPoint GetGroupCentre(const std::string& name, const std::string& material, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const int g = FindGroupRecord(space, {CGradePointList::KeyText(name), CGradePointList::KeyText(material)});
+    if (g < 0)
+        return {0.0f, 0.0f};
+    const PieceGroupRecord& record = space->groups[static_cast<size_t>(g)];
+    return {GetAt<float>(record.bytes, kGroupCentreXOffset), GetAt<float>(record.bytes, kGroupCentreYOffset)};
+}
+
+FloatPoint GetPieceGroupCentre(const CDrawCutPiece* piece, GradingSpace* space)
+{
+    return piece ? GetGroupCentre(PieceName(piece), PieceMaterial(piece), space) : FloatPoint{0.0f, 0.0f};
+}
+
+bool IsSizeNameShown(const std::string& sizeName, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const int k = FindSizeIndex(space, sizeName);
+    return k >= 0 && IsSizeShown(space->sizes[static_cast<size_t>(k)]);
+}
+
+bool IsPieceSizeShown(const CDrawCutPiece* piece, GradingSpace* space)
+{
+    return piece && IsSizeNameShown(PieceSizeName(piece), space);
+}
+
+bool IsBaseSizeIndex(int k, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    return k >= 0 && k < space->SizeCount() && space->sizes[static_cast<size_t>(k)].IsBase();
+}
+
+CDrawCutPiece* GetGroupPieceAt(const std::string& name, const std::string& material, int k, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const int first = FindGroupPosition(name, material, space);
+    if (first < 0 || k < 0 || static_cast<size_t>(first) + static_cast<size_t>(k) >= space->pieces.size())
+        return nullptr;
+    return space->pieces[static_cast<size_t>(first) + static_cast<size_t>(k)].get();
+}
+
+CDrawCutPiece* FindPieceOfSize(const std::string& name, const std::string& material, const std::string& sizeName,
+                               GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    for (const auto& piece : space->pieces)
+        if (IsOfGroup(piece.get(), name, material) && PieceSizeName(piece.get()) == sizeName)
+            return piece.get();
+    return nullptr;
+}
+
+void CollectPiecesOfSize(std::vector<CDrawCutPiece*>& out, const std::string& sizeName, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    for (const auto& piece : space->pieces)
+        if (piece && PieceSizeName(piece.get()) == sizeName)
+            out.push_back(piece.get());
+}
+
+void RefreshPositions(GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    space->points.RefreshPositions([space](const GradePointRecord& r) -> const CDrawObj* {
+        const auto key = CGradePointList::RecordKey(r);
+        const CDrawCutPiece* base = FindBaseSizePiece(key.first, key.second, space);
+        return base ? GetPiecePart(base, r.partIndex[0], space) : nullptr;
+    });
+}

@@ -1,0 +1,134 @@
+// GradingSpace: everything needed to grade one style. The size table, one group per piece (a
+// piece name with a material), one cut piece per group and size, and the grading points of each
+// group's base-size piece. The grading library keeps any number of workspaces; the grading
+// program has one of its own, DefaultGradingSpace. Every operation takes a workspace and works on
+// DefaultGradingSpace when it is given none (null).
+//
+// Cut pieces are kept group-major and size-minor: the pieces of group g fill the slots
+// g × S … g × S + S − 1, S being the number of sizes, in size order. Groups are told apart by the
+// piece name and the material of the cut pieces' information blocks, byte for byte.
+//
+// Part numbers: the piece's entity order (CDrawPiece::GetEntity): outline elements, seam-outline
+// elements (counted, never linked), inner members, feature records (counted, never linked),
+// marks. Every part index of a grading point uses them.
+#pragma once
+
+#include "Gdi.h"
+#include "base/FloatPoint.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "cutpieces/GradePointList.h"
+#include "cutpieces/PieceGrading.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The grading-line values of a group entry have room for this many sizes: a workspace takes no
+// larger size table.
+constexpr int kMaxGradingSizes = 60;
+
+struct GradingSpace {
+    GradingSpace() = default;
+    GradingSpace(const GradingSpace&) = delete;
+    GradingSpace& operator=(const GradingSpace&) = delete;
+
+    // The size table; position k is size index k everywhere.
+    std::vector<PieceSizeRecord> sizes;
+    // One record per group, in the order the groups first appear among the cut pieces.
+    std::vector<PieceGroupRecord> groups;
+    // The grading points; the records of one group are one run of the list.
+    CGradePointList points;
+    // The cut pieces (owned), group-major, size-minor; a slot may be empty (null).
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+
+    int SizeCount() const { return static_cast<int>(sizes.size()); }
+};
+
+// The grading program's own workspace, for the whole run of the program.
+extern GradingSpace DefaultGradingSpace;
+
+// The workspace itself, or DefaultGradingSpace for null.
+GradingSpace* ResolveSpace(GradingSpace* space);
+// Empties the four lists (pieces, groups, sizes, grading points).
+void ClearGradingSpace(GradingSpace* space);
+
+// ---- The size table ----
+
+// A size record as the library makes it: 60 bytes, the name (at most 19 bytes), the colour, the
+// base-size flag, the shown flag set, no part entries.
+PieceSizeRecord MakeSizeRecord(const std::string& name, COLORREF colour, bool base);
+COLORREF GetSizeColour(const PieceSizeRecord& size);
+bool IsSizeShown(const PieceSizeRecord& size);
+// Puts the table in place of the workspace's sizes. False, nothing changed, for more than
+// kMaxGradingSizes sizes or a record shorter than its fixed part.
+bool SetSizeTable(std::vector<PieceSizeRecord> sizes, GradingSpace* space);
+
+// ---- Adding a cut piece ----
+
+// Files the cut piece under its group and size: folded to its half when it came unfolded (its
+// index field then -1, else 0), its pleats closed, its seams, corners and marks rebuilt, its
+// inner members sorted and its parts numbered; it takes its slot (a piece already there is
+// deleted). A new group is filled in every other size with copies, each with its size's name and
+// colour, and gets the grading points of its base-size piece. Then the group records are made
+// again and the grading points numbered. True, the workspace owning the piece (piece is null
+// then). False, nothing changed and the piece left with the caller: a workspace without sizes or
+// with more than kMaxGradingSizes, a piece whose size name matches no size, or a table without a
+// base size.
+bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space);
+// The group records again from the cut pieces: a group that is still there keeps its record (its
+// grading lines included); a group met for the first time gets a new record, centred on the
+// bounds of its first piece in list order; records of groups that are gone are dropped.
+void RebuildPieceGroups(GradingSpace* space);
+// Numbers the grading points group run by group run: first the records whose second flag is set
+// (0, 1, 2 … in list order, the others -1), then the records whose grading-point flag is set
+// and that have no number yet.
+void NumberGradePoints(GradingSpace* space);
+
+// ---- Lookups ----
+
+// The cut piece's texts.
+std::string PieceName(const CDrawCutPiece* piece);
+std::string PieceMaterial(const CDrawCutPiece* piece);
+std::string PieceSizeName(const CDrawCutPiece* piece);
+
+// Position of the first cut piece with that piece name and material; -1 when none.
+int FindGroupPosition(const std::string& name, const std::string& material, GradingSpace* space);
+// The cut piece at pos (null for an empty slot or no position); pos moves to the next slot, -1
+// after the last.
+CDrawCutPiece* ListGetNext(int& pos, GradingSpace* space);
+// The base-size flag of the first size of that name; false when none.
+bool IsBaseSizeName(const std::string& sizeName, GradingSpace* space);
+bool IsBaseSizePiece(const CDrawCutPiece* piece, GradingSpace* space);
+// The group's base-size piece: from the group's first piece on, the first one of the base size
+// among the group's pieces; null when the group does not exist or has no piece of the base size.
+CDrawCutPiece* FindBaseSizePiece(const std::string& name, const std::string& material, GradingSpace* space);
+CDrawCutPiece* FindBaseSizePieceOf(const CDrawCutPiece* piece, GradingSpace* space);
+// The part with that number: an outline element, an inner member or a notch group of the marks;
+// null for any other number.
+CDrawObj* GetPiecePart(const CDrawPiece* piece, int part, GradingSpace* space);
+// The piece's drawing colour and its information block's colour from the size of its size name.
+void ApplySizeColour(CDrawCutPiece* piece, GradingSpace* space);
+
+// ---- Lookups of the grading program ----
+
+// Point `point` of the part; (0, 0) when the part is missing, neither line- nor point-like, a
+// mark that is neither line-like nor a notch group, or the point index is out of range.
+FloatPoint GetPartPoint(const CDrawPiece* piece, int part, int point, GradingSpace* space);
+// The group record's centre; (0, 0) without such a record.
+FloatPoint GetGroupCentre(const std::string& name, const std::string& material, GradingSpace* space);
+FloatPoint GetPieceGroupCentre(const CDrawCutPiece* piece, GradingSpace* space);
+// The shown flag of the first size of that name (of the piece's size name); false when none.
+bool IsSizeNameShown(const std::string& sizeName, GradingSpace* space);
+bool IsPieceSizeShown(const CDrawCutPiece* piece, GradingSpace* space);
+// The base-size flag of size k; false for a size index that names no size.
+bool IsBaseSizeIndex(int k, GradingSpace* space);
+// The cut piece k slots after the group's first: the group's piece of size k; null when none.
+CDrawCutPiece* GetGroupPieceAt(const std::string& name, const std::string& material, int k, GradingSpace* space);
+// The first cut piece with that size name, piece name and material; null when none.
+CDrawCutPiece* FindPieceOfSize(const std::string& name, const std::string& material, const std::string& sizeName,
+                               GradingSpace* space);
+// Appends every cut piece of that size name, in list order.
+void CollectPiecesOfSize(std::vector<CDrawCutPiece*>& out, const std::string& sizeName, GradingSpace* space);
+// Every grading point's position again from its first link in the group's base-size piece; a
+// record whose base-size piece, part or point is missing keeps its position.
+void RefreshPositions(GradingSpace* space);
