@@ -1,6 +1,7 @@
 #include "GradingSpace.h"
 
 #include "GradingTestSupport.h"
+#include "chains/DrawPoly.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
 

@@ -7,6 +7,7 @@
 #include "chains/DrawPoly.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
+#include "lines/DrawLineBase.h"
 #include "pieces/DrawPiece.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace spreading_test {

@@ -19,8 +19,9 @@ std::unique_ptr<CDrawCutPiece> HalfPiece(bool withAxis, bool unfolded)
         piece->m_dwFlags = 0x2;
     }
     auto cut = std::make_unique<CDrawCutPiece>(*piece, 0);
-    if (unfolded)
+    if (unfolded) {
         EXPECT_NE(cut->UnfoldSymmetric(nullptr), nullptr);
+    }
     return cut;
 }
 
