@@ -29,6 +29,7 @@
 #include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
 #include "process/Profile.h"
+#include "tools/ToolHelpers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -86,11 +87,8 @@ CDrawPiece* CDesignView::DigitizerPiece()
             IsPiece(m_pDocument->GetPickedAt(0)))
             found = m_pDocument->GetPickedAt(0);
     } else if (d.Piece == DigitizerState::PieceKind::InDocument) {
-        CDrawObj* e = d.PieceSlot >= 0 && d.PieceSlot < m_pDocument->GetObjectCount()
-                          ? m_pDocument->GetObjectAt(d.PieceSlot)
-                          : nullptr;
-        if (e && e == d.PieceEntity && IsPiece(e))
-            found = e;
+        // Found again by the entity when the slots have closed up (the pattern data written).
+        found = toolhelpers::FindKeptPiece(*m_pDocument, &d.PieceSlot, d.PieceEntity);
     }
     if (!found) {
         d.Piece = DigitizerState::PieceKind::None;
