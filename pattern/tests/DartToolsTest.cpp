@@ -1117,16 +1117,16 @@ TEST_F(DartToolsTest, EdgeDartWhosePieceWasDeletedInTheBarChangesNothing)
     m_h->Frame().m_wndPieceBar = bar;
     bar->m_pCommandView = &View();
     CPieceBar::AddCutPieceHandler previousAdd = CPieceBar::SetAddCutPieceHandler({});
-    CDrawPiece* piece = MakeRectPiece(true);
-    piece->AddInnerEntity(new CDrawLine(40, 60, 0, 0), PER_INNER);
-    piece->NumberParts();
-    ASSERT_TRUE(Doc().AddObject(piece));
+    // The centre line is a free line across the edge: the dart's step would take it out with the
+    // piece.
+    ASSERT_TRUE(Doc().AddObject(MakeRectPiece(true)));
+    CDrawLine* centre = AddLine(0, 60, 0, -40);
     CMessageBoxCapture boxes;
     bar->SwitchDocument(&Doc());
     ASSERT_EQ(bar->m_entries.size(), 1u);
     Start(kEdgeDart);
     Click(-50, 0);
-    Click(20, 30);
+    Click(0, 30);
     ASSERT_EQ(Step(), 2);
     bar->m_nSelected = 0;
     bar->OnDeleteCutPiece();
@@ -1136,6 +1136,7 @@ TEST_F(DartToolsTest, EdgeDartWhosePieceWasDeletedInTheBarChangesNothing)
     ExpectEnded();
     EXPECT_TRUE(Pieces().empty());
     EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(Entities(), std::vector<CDrawObj*>{centre});
     bar->ReleaseDocument(&Doc());
     m_h->Frame().m_wndPieceBar = nullptr;
     delete bar;

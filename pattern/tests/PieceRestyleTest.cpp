@@ -60,12 +60,18 @@ TEST_F(PieceRestyleTest, SelectedInnerMembersTakeTheStyleAndOutlineElementsAreOn
     piece->AddInnerEntity(new CDrawLine(20, 60, 80, 60), PER_PLAIN);
     piece->AddInnerEntity(new CDrawPoint(50, 20), PER_PLAIN);
     doc->AddObject(piece);
-    const int slot = piece->m_nIndex;
     // The last line drawn: Ctrl+Z after the restyle takes the restyle back, not this line.
     auto* drawn = new CDrawLine(200, 0, 300, 0);
     doc->AddObject(drawn);
     const int drawnSlot = drawn->m_nIndex;
-    auto current = [&] { return dynamic_cast<CDrawPiece*>(doc->GetObjectAt(slot)); };
+    // The document's piece now (a copy in its slot after a restyle; undo brings the piece back on
+    // top of the drawing).
+    auto current = [&]() -> CDrawPiece* {
+        for (int i = 0; i < doc->GetObjectCount(); ++i)
+            if (auto* p = dynamic_cast<CDrawPiece*>(doc->GetObjectAt(i)))
+                return p;
+        return nullptr;
+    };
     // The inner line, the unselected inner line, the point and the outline side of the piece the
     // document holds now.
     auto inner = [&](int i) { return current()->GetInnerEntity(i); };
