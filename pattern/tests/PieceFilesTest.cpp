@@ -627,13 +627,16 @@ TEST_F(PieceFilesTest, ADocumentNotShownIsAskedAboutItsPiecesAtClose)
     Fill({"sleeve"});
 
     bool closed = false;
+    // A close deletes the frames the document knows.
+    const bool known = !coat.GetFrames().empty();
     {
         CMessageBoxCapture box(IDYES);
         closed = coat.OnCloseDocument();
-        ASSERT_EQ(box.m_requests.size(), 1u);
-        EXPECT_EQ(box.m_requests[0].text, "是否保存裁片文件？");
+        EXPECT_EQ(box.m_requests.size(), 1u);
+        if (!box.m_requests.empty())
+            EXPECT_EQ(box.m_requests[0].text, "是否保存裁片文件？");
     }
-    if (closed)
+    if (closed && known)
         coatFrame.release(); // the close deleted the frame
     EXPECT_TRUE(closed);
     EXPECT_EQ(FileNames(Path("A.pie")), (std::vector<std::string>{"back/M"}));
