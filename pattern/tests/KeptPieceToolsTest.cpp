@@ -73,8 +73,9 @@ protected:
         for (CDrawObj* e : {static_cast<CDrawObj*>(m_first), static_cast<CDrawObj*>(m_picked),
                             static_cast<CDrawObj*>(m_next)})
             ASSERT_TRUE(Doc().AddObject(e));
-        if (gap)
+        if (gap) {
             ASSERT_TRUE(Doc().RemoveObject(m_first, false));
+        }
         m_nextBefore = RecordBesideSlot(m_next);
     }
     bool InDocument(const CDrawObj* e)

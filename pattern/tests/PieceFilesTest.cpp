@@ -633,8 +633,9 @@ TEST_F(PieceFilesTest, ADocumentNotShownIsAskedAboutItsPiecesAtClose)
         CMessageBoxCapture box(IDYES);
         closed = coat.OnCloseDocument();
         EXPECT_EQ(box.m_requests.size(), 1u);
-        if (!box.m_requests.empty())
+        if (!box.m_requests.empty()) {
             EXPECT_EQ(box.m_requests[0].text, "是否保存裁片文件？");
+        }
     }
     if (closed && known)
         coatFrame.release(); // the close deleted the frame
