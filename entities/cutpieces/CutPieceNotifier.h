@@ -7,6 +7,7 @@
 #pragma once
 
 class CDrawObj;
+class CStepCompanion;
 
 class CCutPieceNotifier {
 public:
@@ -17,4 +18,7 @@ public:
     // The pattern piece has left the document: remove its cut piece. The piece is still alive
     // (its undo record owns it), so its texts can be read.
     virtual void WithdrawPiece(CDrawObj* piece) = 0;
+    // A step with a companion was undone or redone (after its entities were moved): what the
+    // companion keeps and what the notifier holds change places.
+    virtual void ExchangeStepCompanion(CStepCompanion& /*companion*/) {}
 };

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+CStepCompanion::~CStepCompanion() = default;
+
 CEditRecord::CEditRecord(uint32_t commandId, CDrawObj* const* added, int nAdded, CDrawObj* const* removed,
                          int nRemoved)
     : CommandId(commandId)

@@ -10,9 +10,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CDrawObj;
+
+// What a step changed outside the document's entities, kept with the step by whoever keeps it
+// (the cut-piece bar keeps the other sizes of a graded set that an edit of the base piece moved
+// along): undo and redo hand it to the document's cut-piece notifier, which exchanges it with what
+// it holds. Owned by its record.
+class CStepCompanion {
+public:
+    virtual ~CStepCompanion();
+};
 
 class CEditRecord {
 public:
@@ -50,6 +60,7 @@ public:
     std::vector<CDrawObj*> Added;    // entities the step put into the document
     std::vector<CDrawObj*> Removed;  // entities the step took out; owned
     std::vector<LinkState> LinkStates;
+    std::unique_ptr<CStepCompanion> Companion; // null: the step changed nothing beside the entities
     CEditRecord* Prev = nullptr;     // older step, null for the head
     CEditRecord* Next = nullptr;     // newer (undone) step, null when none
 };

@@ -929,6 +929,8 @@ void CPatternData::ApplyUndoRecord(CEditRecord* record)
     }
     record->SwapLists();
     record->ApplyLinkStates();
+    if (record->Companion && m_pCutPieceNotifier)
+        m_pCutPieceNotifier->ExchangeStepCompanion(*record->Companion);
 }
 
 bool CPatternData::Undo()

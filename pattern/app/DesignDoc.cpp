@@ -36,32 +36,33 @@ bool IsRegularFile(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The cut-piece bar when it shows this document and holds cut pieces of it; null otherwise.
-CPieceBar* PieceBarWithPiecesOf(const CDesignDoc* doc)
+// The main window's cut-piece bar; null without one.
+CPieceBar* ProgramPieceBar()
 {
     CMainFrame* frame = GetMainFrame();
-    CPieceBar* bar = frame ? frame->m_wndPieceBar : nullptr;
-    return bar && bar->GetDocument() == doc && !bar->m_pieces.empty() ? bar : nullptr;
+    return frame ? frame->m_wndPieceBar : nullptr;
 }
 
 // After the pattern was written to path: when the cut-piece bar holds this document's cut
-// pieces, the user is asked whether they go to the piece file beside it. False when they were to
-// go and could not be written (the failure has been told).
+// pieces (shown, or kept while another document is shown), the user is asked whether they go to
+// the piece file beside it. False when they were to go and could not be written (the failure has
+// been told).
 bool AskToSavePieceFile(const CDesignDoc* doc, const std::string& path)
 {
-    CPieceBar* bar = PieceBarWithPiecesOf(doc);
-    if (!bar)
+    CPieceBar* bar = ProgramPieceBar();
+    if (!bar || !bar->HoldsPiecesOf(doc, false))
         return true;
     if (ShowMessageBox(LoadString(IDS_SAVE_PIECE_FILE), MB_YESNO | MB_ICONQUESTION) == IDYES)
-        return bar->WritePieceFile(path.c_str());
+        return bar->WritePieceFileOf(doc, path.c_str());
     return true;
 }
 
-// The bar holds pieces of this document changed since they were last read or written.
+// The bar holds pieces of this document changed since they were last read or written, whether
+// it shows them or keeps them while another document is shown.
 bool PieceBarHoldsUnsavedPieces(const CDesignDoc* doc)
 {
-    const CPieceBar* bar = PieceBarWithPiecesOf(doc);
-    return bar && bar->m_bModified;
+    const CPieceBar* bar = ProgramPieceBar();
+    return bar && bar->HoldsPiecesOf(doc, true);
 }
 
 } // namespace

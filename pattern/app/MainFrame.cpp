@@ -19,10 +19,7 @@
 #include "dialogs/ToolbarChooserDlg.h"
 #include "document/CmdUI.h"
 #include "document/DocTemplate.h"
-#include "lines/DrawBlock.h"
-#include "lines/DrawComposite.h"
 #include "lines/DrawPoint.h"
-#include "pieces/PieceOperations.h"
 #include "process/Profile.h"
 #include "view/DesignView.h"
 #include "windows/SplashWnd.h"
@@ -524,10 +521,10 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
     case WM_SHOWVALUE:
         return m_wndCommandBar ? m_wndCommandBar->ShowValue(static_cast<uint32_t>(wParam)) : 0;
     case WM_LINEWEIGHTCHANGED:
-        ApplyLineSetting(false);
-        return 1;
     case WM_LINESTYLECHANGED:
-        ApplyLineSetting(true);
+        // The active view restyles the selection as one undo step.
+        if (CDesignView* view = GetActiveView())
+            view->OnLineSettingChanged(message == WM_LINESTYLECHANGED, message == WM_LINESTYLECHANGED ? 0 : 1);
         return 1;
     case WM_REDRAWALL:
         OnRedrawAll();
@@ -566,48 +563,6 @@ void CMainFrame::ShowCursorOffset(float dx, float dy)
 {
     if (m_wndCommandBar)
         m_wndCommandBar->ShowCursorOffset(dx, dy);
-}
-
-void CMainFrame::ApplyLineSetting(bool style)
-{
-    CDesignView* view = GetActiveView();
-    CDesignDoc* doc = GetActiveDocument();
-    if (!view || !doc)
-        return;
-    uint32_t raw = 0;
-    int value = style ? 0 : 1;
-    if (CSettingsStore::Instance().GetDword(ProfileKey("Settings"), style ? "Line Style" : "Line Weight", raw))
-        value = static_cast<int>(raw);
-    auto apply = [&](CDrawObj* obj) {
-        if (!obj || !(obj->m_dwState & DOS_SELECTED) || (obj->m_dwType & DOT_POINT))
-            return;
-        obj->Select(false);
-        if (style)
-            obj->m_nLineStyle = value;
-        else
-            obj->m_nLineWeight = value;
-    };
-    CPieceOperations* pieces = CPieceOperations::Installed();
-    for (int i = 0; i < doc->GetObjectCount(); ++i) {
-        CDrawObj* obj = doc->GetObjectAt(i);
-        if (!obj)
-            continue;
-        // A pattern piece by its type bit, so that a cut piece (which carries it too) is treated
-        // as the piece it is.
-        if (obj->m_dwType & DOT_PIECE) {
-            if (!pieces)
-                continue;
-            if (CDrawBlock* inner = pieces->GetInnerBlock(obj))
-                for (int c = 0; c < inner->GetChildCount(); ++c)
-                    apply(inner->GetChild(c));
-            if (CDrawComposite* outline = pieces->GetOutline(obj))
-                for (int c = 0; c < outline->GetChildCount(); ++c)
-                    if (CDrawObj* member = outline->GetChild(c); member && (member->m_dwState & DOS_SELECTED))
-                        member->Select(false);
-        } else
-            apply(obj);
-    }
-    doc->UpdateAllViews();
 }
 
 void CMainFrame::OnRedrawAll()

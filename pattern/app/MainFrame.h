@@ -117,9 +117,6 @@ private:
     QToolBar* CreateToolBar(const struct ToolBarInfo& info, bool visible);
     void ToggleBar(QWidget* bar);
     void OnToolbarChooser();
-    // WM_LINESTYLECHANGED and WM_LINEWEIGHTCHANGED: the value from the settings goes to every
-    // selected entity that is not a point.
-    void ApplyLineSetting(bool style);
     // WM_REDRAWALL: selected points take the program's dot shape and size.
     void OnRedrawAll();
 

@@ -1022,6 +1022,31 @@ bool CPieceBar::SwitchDocument(CDesignDoc* doc)
     return true;
 }
 
+bool CPieceBar::HoldsPiecesOf(const CDesignDoc* doc, bool changedOnly) const
+{
+    if (!doc)
+        return false;
+    if (doc == m_pDocument)
+        return !m_pieces.empty() && (!changedOnly || m_bModified);
+    const auto it = m_kept.find(doc);
+    return it != m_kept.end() && it->second && !it->second->pieces.empty() && (!changedOnly || it->second->modified);
+}
+
+bool CPieceBar::WritePieceFileOf(const CDesignDoc* doc, const char* path)
+{
+    if (doc && doc == m_pDocument)
+        return WritePieceFile(path);
+    const auto it = m_kept.find(doc);
+    if (!doc || it == m_kept.end() || !it->second)
+        return true;
+    std::unique_ptr<Content> shown = TakeContent();
+    PutContent(std::move(*it->second));
+    const bool written = WritePieceFile(path);
+    it->second = TakeContent();
+    PutContent(std::move(*shown));
+    return written;
+}
+
 void CPieceBar::ReleaseDocument(const CDesignDoc* doc)
 {
     m_kept.erase(doc);

@@ -118,6 +118,13 @@ public:
     // document shown, flag included, stays when another document goes.
     void ReleaseDocument(const CDesignDoc* doc);
     const CDesignDoc* GetDocument() const { return m_pDocument; }
+    // Whether the bar holds cut pieces of the document, shown or kept for it while another is
+    // shown; changedOnly: pieces changed since they were last read or written.
+    bool HoldsPiecesOf(const CDesignDoc* doc, bool changedOnly) const;
+    // WritePieceFile for the document's pieces, shown or kept: kept content is brought in for the
+    // write and kept again after it (its modified flag as the write left it), the content shown
+    // coming back. True when there was nothing of the document to write.
+    bool WritePieceFileOf(const CDesignDoc* doc, const char* path);
 
     // ---- Piece files (PieceBarFiles.cpp) ----
 
@@ -210,6 +217,10 @@ public:
 
     void AnnouncePiece(CDrawObj* piece) override;
     void WithdrawPiece(CDrawObj* piece) override;
+    // Undo or redo of a step that moved the graded sizes along: the sizes kept with the step and
+    // the bar's pieces of the same name, size and material change places (each keeping the
+    // bar's information block).
+    void ExchangeStepCompanion(CStepCompanion& companion) override;
 
     // A pattern piece came, changed (piece given) or went (piece null): its cut piece is made,
     // rebuilt in its place keeping its information block, or taken out, its counts kept in the
@@ -334,8 +345,14 @@ private:
 
     CDesignView* CommandView() const;
     // The cut pieces of the other sizes of a base-size piece of the graded set, in list order;
-    // none when the synchronisation is not active for it.
-    std::vector<CDrawCutPiece*> SyncTargets(const CDrawPiece* base) const;
+    // none when the synchronisation is not active for it. Each member of the family asks for them
+    // before it edits them, so copies of them as they were go with the step that the edit of the
+    // base piece recorded (KeepSizesForUndo), and its undo takes them back too.
+    std::vector<CDrawCutPiece*> SyncTargets(const CDrawPiece* base);
+    // Copies of the targets as they are now into the companion of the document's current step,
+    // when that step put in or took out a pattern piece of the base piece's name, size and
+    // material (the step of this edit); a target already kept there is kept as it was first.
+    void KeepSizesForUndo(const CDrawPiece* base, const std::vector<CDrawCutPiece*>& targets);
     // The post-edit passes on a target, and its bounds rectangle from its bounds.
     static void FinishTarget(CDrawCutPiece* target, bool passes);
     CDesignDoc* CommandDocument() const;

@@ -254,10 +254,14 @@ void CPieceBar::OnCutPieceProperties()
             taken = other && other != d && other->m_strName == p->m_strName && other->m_strSize == p->m_strSize &&
                     other->m_strMaterial == p->m_strMaterial;
         }
-        if (!taken) {
+        if (!taken && (d->m_strName != p->m_strName || d->m_strSize != p->m_strSize ||
+                       d->m_strMaterial != p->m_strMaterial)) {
             d->m_strName = p->m_strName;
             d->m_strSize = p->m_strSize;
             d->m_strMaterial = p->m_strMaterial;
+            // The pattern changed with the piece file: both are offered for saving, so that they
+            // stay in step.
+            doc->NoteChange();
         }
     }
 

@@ -22,6 +22,7 @@
 #include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
 #include "process/Profile.h"
+#include "store/EditRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,7 +242,84 @@ void CPieceBar::UpdateCutPiece(const std::string& name, const std::string& mater
 
 // ---- The frame of the synchronisation ----
 
-std::vector<CDrawCutPiece*> CPieceBar::SyncTargets(const CDrawPiece* base) const
+namespace {
+
+// The graded sizes that an edit of the base piece moved along, kept with the edit's step: each a
+// copy of a cut piece of the bar as it was before the step (after an undo: as it was after it).
+struct GradedSizesCompanion : CStepCompanion {
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+};
+
+bool SameTriple(const CDrawCutPiece& a, const CDrawCutPiece& b)
+{
+    return a.m_info.GetText(CutPieceInfo::kName) == b.m_info.GetText(CutPieceInfo::kName) &&
+           a.m_info.GetText(CutPieceInfo::kSizeName) == b.m_info.GetText(CutPieceInfo::kSizeName) &&
+           a.m_info.GetText(CutPieceInfo::kMaterial) == b.m_info.GetText(CutPieceInfo::kMaterial);
+}
+
+// Whether the step put in or took out a pattern piece with the texts of base.
+bool StepConcerns(const CEditRecord& step, const CDrawPiece& base)
+{
+    for (const std::vector<CDrawObj*>* list : {&step.Added, &step.Removed})
+        for (const CDrawObj* e : *list) {
+            const auto* piece = e && (e->m_dwType & DOT_PIECE) ? dynamic_cast<const CDrawPiece*>(e) : nullptr;
+            if (piece && piece->m_strName == base.m_strName && piece->m_strSize == base.m_strSize &&
+                piece->m_strMaterial == base.m_strMaterial)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void CPieceBar::KeepSizesForUndo(const CDrawPiece* base, const std::vector<CDrawCutPiece*>& targets)
+{
+    CEditRecord* step = m_pDocument && base ? m_pDocument->GetUndoCurrent() : nullptr;
+    if (!step || !step->Prev || targets.empty() || !StepConcerns(*step, *base))
+        return;
+    if (!step->Companion)
+        step->Companion = std::make_unique<GradedSizesCompanion>();
+    auto* kept = dynamic_cast<GradedSizesCompanion*>(step->Companion.get());
+    if (!kept)
+        return;
+    for (CDrawCutPiece* target : targets) {
+        const bool already = std::any_of(kept->pieces.begin(), kept->pieces.end(),
+                                         [&](const std::unique_ptr<CDrawCutPiece>& k) { return SameTriple(*k, *target); });
+        if (already)
+            continue;
+        std::unique_ptr<CDrawObj> copy(CloneObject(target));
+        if (auto* piece = dynamic_cast<CDrawCutPiece*>(copy.get())) {
+            (void)copy.release();
+            kept->pieces.emplace_back(piece);
+        }
+    }
+}
+
+void CPieceBar::ExchangeStepCompanion(CStepCompanion& companion)
+{
+    auto* kept = dynamic_cast<GradedSizesCompanion*>(&companion);
+    if (!kept)
+        return;
+    CloseStrip();
+    for (std::unique_ptr<CDrawCutPiece>& k : kept->pieces) {
+        const auto it = std::find_if(m_pieces.begin(), m_pieces.end(),
+                                     [&](const CDrawCutPiece* p) { return SameTriple(*p, *k); });
+        if (it == m_pieces.end())
+            continue;
+        CDrawCutPiece* live = *it;
+        // The shape comes back; the settings given in the bar since stay.
+        k->m_info = live->m_info;
+        CDrawCutPiece* back = k.release();
+        *it = back;
+        for (PieceBarEntry& entry : m_entries)
+            if (entry.m_pShown == live)
+                entry.m_pShown = back;
+        k.reset(live);
+    }
+    Repaint();
+}
+
+std::vector<CDrawCutPiece*> CPieceBar::SyncTargets(const CDrawPiece* base)
 {
     std::vector<CDrawCutPiece*> targets;
     if (!base || !m_bGradedSet || base->m_strSize != m_strBaseSize)
@@ -254,6 +332,7 @@ std::vector<CDrawCutPiece*> CPieceBar::SyncTargets(const CDrawPiece* base) const
         if (p->m_info.GetText(CutPieceInfo::kName) == name && p->m_info.GetText(CutPieceInfo::kMaterial) == material &&
             p->m_info.GetText(CutPieceInfo::kSizeName) != base->m_strSize && p != base)
             targets.push_back(p);
+    KeepSizesForUndo(base, targets);
     return targets;
 }
 

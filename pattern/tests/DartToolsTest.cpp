@@ -11,6 +11,8 @@
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
+#include "bars/PieceBar.h"
+#include "document/FrameworkResources.h"
 #include "base/EntityRelationTable.h"
 #include "curves/DrawCurve.h"
 #include "factory/EntityFactory.h"
@@ -1105,6 +1107,78 @@ TEST(DartToolsProgramTest, RunFromThePieceMenuAndTheDartToolbar)
     ExpectCommandsRunFromMenuAndToolbar(QStringLiteral("样片处理(&P)"),
                                         {kEdgeDart, kReadIn, kCap, kCapDelete, kStraighten, kDissolve},
                                         ID_VIEW_DART_TOOLBAR);
+}
+
+// The piece's cut piece deleted in the cut-piece bar while 自动做边省 waits for the width: the
+// width typed then ends the tool, and nothing of the deleted piece comes back.
+TEST_F(DartToolsTest, EdgeDartWhosePieceWasDeletedInTheBarChangesNothing)
+{
+    auto* bar = new CPieceBar(&m_h->Frame());
+    m_h->Frame().m_wndPieceBar = bar;
+    bar->m_pCommandView = &View();
+    CPieceBar::AddCutPieceHandler previousAdd = CPieceBar::SetAddCutPieceHandler({});
+    // The centre line is a free line across the edge: the dart's step would take it out with the
+    // piece.
+    ASSERT_TRUE(Doc().AddObject(MakeRectPiece(true)));
+    CDrawLine* centre = AddLine(0, 60, 0, -40);
+    CMessageBoxCapture boxes;
+    bar->SwitchDocument(&Doc());
+    ASSERT_EQ(bar->m_entries.size(), 1u);
+    Start(kEdgeDart);
+    Click(-50, 0);
+    Click(0, 30);
+    ASSERT_EQ(Step(), 2);
+    bar->m_nSelected = 0;
+    bar->OnDeleteCutPiece();
+    ASSERT_EQ(ThePiece(), nullptr);
+    Mark();
+    TypeValue(20);
+    ExpectEnded();
+    EXPECT_TRUE(Pieces().empty());
+    EXPECT_EQ(Recorded(), 0);
+    EXPECT_EQ(Entities(), std::vector<CDrawObj*>{centre});
+    bar->ReleaseDocument(&Doc());
+    m_h->Frame().m_wndPieceBar = nullptr;
+    delete bar;
+    CPieceBar::SetAddCutPieceHandler(std::move(previousAdd));
+}
+
+// 省读入 keeps its piece, not its slot: 保存 in the middle of the picks closes the gap another
+// removal left, and the dart is still built into the picked piece; the other piece stays as it
+// was.
+TEST_F(DartToolsTest, ReadInKeepsItsPieceThroughASave)
+{
+    CDrawPiece* first = MakePiece(-100, 300, 200, 100);
+    CDrawPiece* piece = MakeRunPiece();
+    CDrawPiece* other = MakePiece(300, 0, 200, 100);
+    for (CDrawObj* e : {static_cast<CDrawObj*>(first), static_cast<CDrawObj*>(piece), static_cast<CDrawObj*>(other)})
+        ASSERT_TRUE(Doc().AddObject(e));
+    ASSERT_TRUE(Doc().RemoveObject(first, false));
+    const std::vector<uint8_t> otherBefore = RecordBesideSlot(other);
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    Doc().SetPathName(std::string(SUITE_TEST_OUTPUT_DIR) + "/readinsave.bpd", false);
+    CMessageBoxCapture boxes;
+    Start(kReadIn);
+    Click(-50, 0);
+    Click(-5, 30);
+    MoveAndRightClick(150, 130);
+    ASSERT_EQ(Step(), 2);
+    const int pickedAt = piece->m_nIndex;
+    ASSERT_TRUE(Doc().OnCmdMsg(ID_FILE_SAVE, nullptr));
+    ASSERT_EQ(Doc().GetObjectAt(pickedAt), other) << "the slots closed up";
+    Mark();
+    Click(5, 30);
+    MoveAndRightClick(150, 130);
+    Click(50, 0);
+    ExpectEnded();
+    EXPECT_EQ(Recorded(), 1);
+    EXPECT_EQ(Pieces().size(), 2u);
+    EXPECT_EQ(RecordBesideSlot(other), otherBefore);
+    bool dart = false;
+    for (CDrawPiece* p : Pieces())
+        for (int i = 0; p != other && i < p->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i)
+            dart = dart || (p->GetOutlineElement(i)->m_dwType & DOT_POLY);
+    EXPECT_TRUE(dart) << "the picked piece has the dart's edge chain";
 }
 
 } // namespace darttoolstest

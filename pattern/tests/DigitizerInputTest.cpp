@@ -15,6 +15,7 @@
 #include "dialogs/DigitizerDlg.h"
 #include "dialogs/SizeTableDlg.h"
 #include "document/CmdUI.h"
+#include "document/FrameworkResources.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "marks/DrawGrainLine.h"
@@ -668,6 +669,31 @@ TEST_F(DigitizerInputTest, EachViewKeepsItsOwnRun)
     EXPECT_EQ(second->Doc().GetObjectCount(), 1);
     EXPECT_EQ(second->Doc().GetObjectAt(0), piece);
     second.reset();
+}
+
+// 删除 during a run deletes the selection only: the run's loose elements stay on the pick stack
+// and the run goes on; the deletion is one undo step of its own.
+TEST_F(DigitizerInputTest, DeleteDuringARunDeletesTheSelectionOnly)
+{
+    m_origin = StartAndAnchor();
+    ASSERT_TRUE(Doc().AddObject(new CDrawLine(500, 500, 600, 500)));
+    EXPECT_EQ(Send(View().kPuckLine, 0, 0), -1);
+    EXPECT_EQ(Send(View().kPuckLine, 100, 0), -1);
+    EXPECT_EQ(Send(View().kPuckLine, 100, 80), -1);
+    const std::vector<CDrawObj*> before = Picked();
+    ASSERT_EQ(before.size(), 2u);
+    View().OnCmdMsg(ID_EDIT_SELECT_ALL, nullptr);
+    const int steps = UndoStepsAvailable(Doc());
+    View().OnCmdMsg(ID_EDIT_CLEAR, nullptr);
+    EXPECT_TRUE(Objects().empty());
+    EXPECT_EQ(UndoStepsAvailable(Doc()), steps + 1);
+    EXPECT_EQ(Picked(), before);
+    EXPECT_EQ(View().DigitizerActive, 1);
+    // The chain goes on from its last point and closes into a piece.
+    EXPECT_EQ(Send(View().kPuckLine, 0, 0), -1);
+    ExpectSegments(LooseLines(), {{0, 0, 100, 0}, {100, 0, 100, 80}, {100, 80, 0, 0}});
+    EXPECT_EQ(Send(View().kPuckMakePiece, 0, 0), -1);
+    EXPECT_NE(View().DigitizerPiece(), nullptr);
 }
 
 } // namespace digitizerinputtest

@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "PopupMenu.h"
 #include "TextCodec.h"
+#include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "bars/PieceBar.h"
 #include "cutpieces/DrawCutPiece.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -431,6 +433,42 @@ TEST_F(PieceBarPropertiesTest, TheThumbnailMenusCommandOpensTheSettingsOfTheThum
     m_bar->OnRButtonDown(90, 30);
     EXPECT_EQ(shown, (std::vector<std::string>{"233 后片"}));
     EXPECT_EQ(Pieces(), (std::vector<std::string>{"前片/S/面料1", "后片/S/面料1"}));
+}
+
+// A rename changes the document's pattern piece with the cut piece: the pattern counts as changed
+// then, so that closing offers both files and they stay in step. A dialog that renames nothing
+// leaves the pattern as saved.
+TEST_F(PieceBarPropertiesTest, ARenameMarksThePatternChanged)
+{
+    m_bar->m_strStyle = "A1";
+    File({"前片/M/面料1"});
+    CDrawPiece* d = Piece("前片/M/面料1");
+    ASSERT_TRUE(Doc().AddObject(d));
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    {
+        CMessageBoxCapture box(IDNO);
+        ASSERT_TRUE(Doc().OnSaveDocument(std::string(SUITE_TEST_OUTPUT_DIR) + "/rename.bpd"));
+    }
+    ASSERT_FALSE(Doc().IsChanged());
+    auto edit = [&](const char* name, int pieces) {
+        m_bar->m_nSelected = 0;
+        m_dialogUser = [&](CDialog& dialog) {
+            auto& dlg = static_cast<CPieceSettingDlg&>(dialog);
+            dlg.m_pName->setEditText(QString::fromUtf8(name));
+            dlg.m_pPieces->setValue(pieces);
+            return IDOK;
+        };
+        CMessageBoxCapture box;
+        m_bar->OnCutPieceProperties();
+        m_dialogUser = [](CDialog&) { return IDCANCEL; };
+    };
+    edit("前片", 3);
+    EXPECT_EQ(Pieces(), (std::vector<std::string>{"前片/M/面料1"}));
+    EXPECT_FALSE(Doc().IsChanged()) << "only the count changed";
+    edit("后片", 3);
+    EXPECT_EQ(Pieces(), (std::vector<std::string>{"后片/M/面料1"}));
+    EXPECT_EQ(GbToUtf8(d->m_strName), "后片");
+    EXPECT_TRUE(Doc().IsChanged()) << "the pattern is offered with the piece file";
 }
 
 } // namespace piecebarpropertiestest

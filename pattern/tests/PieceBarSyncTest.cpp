@@ -13,6 +13,7 @@
 #include "base/RelationInfo.h"
 #include "curves/DrawCurve.h"
 #include "cutpieces/DrawCutPiece.h"
+#include "document/FrameworkResources.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
@@ -692,6 +693,47 @@ TEST_F(PieceBarSyncTest, PictureOfAGradedSetsStripAfterABaseSizeEdit)
     p.drawImage(0, 60, cells);
     p.end();
     EXPECT_TRUE(picture.scaled(540, 360).save(QString::fromUtf8(path)));
+}
+
+// Undo of an edit of the base piece takes back what the edit did to the other sizes too, redo
+// brings it again: the synchronised sizes belong to the edit's undo step. Here 点移动 moves the
+// base piece's corner (100, 100) by (5, 0).
+TEST_F(PieceBarSyncTest, UndoOfABaseSizeEditTakesBackTheOtherSizes)
+{
+    m_bar->SwitchDocument(&Doc());
+    std::unique_ptr<CDrawPiece> base = GradedSet("前片");
+    ASSERT_TRUE(Doc().AddObject(base.release()));
+    const std::vector<float> m = Points(*Cut("前片", "M")), l = Points(*Cut("前片", "L"));
+    const int steps = UndoCount();
+    Start(32832);
+    Click(100, 100);
+    ASSERT_EQ(Step(), 1);
+    Move(105, 100);
+    Click(105, 100);
+    ASSERT_EQ(UndoCount(), steps + 1);
+    const std::vector<float> movedM = Points(*Cut("前片", "M")), movedL = Points(*Cut("前片", "L"));
+    ASSERT_NE(movedM, m);
+    ASSERT_NE(movedL, l);
+
+    View().OnCmdMsg(ID_EDIT_UNDO, nullptr);
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_EQ(Points(*Cut("前片", "M")), m);
+    EXPECT_EQ(Points(*Cut("前片", "L")), l);
+    View().OnCmdMsg(ID_EDIT_REDO, nullptr);
+    EXPECT_EQ(Points(*Cut("前片", "M")), movedM);
+    EXPECT_EQ(Points(*Cut("前片", "L")), movedL);
+    // The next edit grades from the shapes undo and redo left.
+    View().OnCmdMsg(ID_EDIT_UNDO, nullptr);
+    Start(32832);
+    Click(100, 100);
+    Move(100, 110);
+    Click(100, 110);
+    std::vector<float> want = m;
+    for (size_t i = 0; i + 1 < want.size(); i += 2)
+        if (want[i] == 110.0f && want[i + 1] == 110.0f)
+            want[i + 1] = 120.0f;
+    EXPECT_EQ(Points(*Cut("前片", "M")), want);
+    m_bar->ReleaseDocument(&Doc());
 }
 
 } // namespace piecebarsynctest

@@ -597,4 +597,53 @@ TEST_F(PieceFilesTest, APieceFileThatCannotBeWrittenAtCloseKeepsTheDocumentOpen)
     coatFrame.reset();
 }
 
+// A document whose window is not active is asked about its unsaved cut-piece changes at close,
+// as the shown one is: the bar keeps them while another document is shown, and the answer Yes
+// writes them to its piece file. The document shown keeps its own pieces.
+TEST_F(PieceFilesTest, ADocumentNotShownIsAskedAboutItsPiecesAtClose)
+{
+    CDesignDoc coat;
+    coat.SetPathName(Path("A.bpd"), false);
+    auto coatFrame = std::make_unique<CChildFrame>(&coat);
+    coatFrame->OnMDIActivate(true);
+    Fill({"front", "back"});
+    m_bar->m_bModified = true;
+    ASSERT_TRUE(m_bar->WritePieceFile(Path("A.bpd").c_str()));
+    {
+        CMessageBoxCapture box(IDYES);
+        ASSERT_TRUE(coat.OnSaveDocument(Path("A.bpd")));
+    }
+    // A cut piece deleted in the bar: the pattern stays as saved, the piece file does not.
+    m_bar->m_nSelected = 0;
+    m_bar->OnDeleteCutPiece();
+    ASSERT_EQ(Names(), (std::vector<std::string>{"back/M"}));
+    ASSERT_FALSE(coat.IsChanged());
+
+    CDesignDoc shirt;
+    shirt.SetPathName(Path("B.bpd"), false);
+    auto shirtFrame = std::make_unique<CChildFrame>(&shirt);
+    shirtFrame->OnMDIActivate(true);
+    ASSERT_EQ(m_bar->GetDocument(), &shirt);
+    Fill({"sleeve"});
+
+    bool closed = false;
+    // A close deletes the frames the document knows.
+    const bool known = !coat.GetFrames().empty();
+    {
+        CMessageBoxCapture box(IDYES);
+        closed = coat.OnCloseDocument();
+        EXPECT_EQ(box.m_requests.size(), 1u);
+        if (!box.m_requests.empty()) {
+            EXPECT_EQ(box.m_requests[0].text, "是否保存裁片文件？");
+        }
+    }
+    if (closed && known)
+        coatFrame.release(); // the close deleted the frame
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(FileNames(Path("A.pie")), (std::vector<std::string>{"back/M"}));
+    EXPECT_EQ(m_bar->GetDocument(), &shirt);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"sleeve/M"}));
+    shirtFrame.reset();
+}
+
 } // namespace piecefilestest

@@ -1,13 +1,16 @@
-// The frame's line style and weight reach the members of a pattern piece as the pickers set them.
+// The frame's line style and weight reach the members of a pattern piece as the pickers set them,
+// as one undo step each.
 #include "ShellTestSupport.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/PatternApp.h"
 #include "app/Resource.h"
+#include "document/FrameworkResources.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "pieces/DrawPiece.h"
+#include "store/EditRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -53,34 +56,66 @@ TEST_F(PieceRestyleTest, SelectedInnerMembersTakeTheStyleAndOutlineElementsAreOn
     fill.CDrawComposite::AddChild(new CDrawLine(0, 80, 0, 0));
     fill.m_dwState |= DOS_VALID;
     auto* piece = new CDrawPiece(fill);
-    auto* inner = new CDrawLine(20, 40, 80, 40);
-    auto* unselected = new CDrawLine(20, 60, 80, 60);
-    auto* point = new CDrawPoint(50, 20);
-    piece->AddInnerEntity(inner, PER_PLAIN);
-    piece->AddInnerEntity(unselected, PER_PLAIN);
-    piece->AddInnerEntity(point, PER_PLAIN);
+    piece->AddInnerEntity(new CDrawLine(20, 40, 80, 40), PER_PLAIN);
+    piece->AddInnerEntity(new CDrawLine(20, 60, 80, 60), PER_PLAIN);
+    piece->AddInnerEntity(new CDrawPoint(50, 20), PER_PLAIN);
     doc->AddObject(piece);
-    CDrawObj* side = piece->GetOutlineElement(1);
-    for (CDrawObj* e : {static_cast<CDrawObj*>(inner), static_cast<CDrawObj*>(point), side})
+    // The last line drawn: Ctrl+Z after the restyle takes the restyle back, not this line.
+    auto* drawn = new CDrawLine(200, 0, 300, 0);
+    doc->AddObject(drawn);
+    const int drawnSlot = drawn->m_nIndex;
+    // The document's piece now (a copy in its slot after a restyle; undo brings the piece back on
+    // top of the drawing).
+    auto current = [&]() -> CDrawPiece* {
+        for (int i = 0; i < doc->GetObjectCount(); ++i)
+            if (auto* p = dynamic_cast<CDrawPiece*>(doc->GetObjectAt(i)))
+                return p;
+        return nullptr;
+    };
+    // The inner line, the unselected inner line, the point and the outline side of the piece the
+    // document holds now.
+    auto inner = [&](int i) { return current()->GetInnerEntity(i); };
+    auto side = [&] { return current()->GetOutlineElement(1); };
+    for (CDrawObj* e : {inner(0), inner(2), side()})
         e->Select(true);
     piece->Select(true);
-    const int styleBefore = side->m_nLineStyle;
+    drawn->Select(true);
+    const int styleBefore = side()->m_nLineStyle;
+    const int innerStyleBefore = inner(0)->m_nLineStyle;
     const int pieceStyle = piece->m_nLineStyle;
+    const CEditRecord* drawnStep = doc->GetUndoCurrent();
 
     CSettingsStore::Instance().SetDword(ProfileKey("Settings"), "Line Style", 3);
     EXPECT_EQ(frame->SendMessage(WM_LINESTYLECHANGED, 0, 0), 1);
-    EXPECT_EQ(inner->m_nLineStyle, 3);
-    EXPECT_FALSE(inner->m_dwState & DOS_SELECTED);
-    EXPECT_NE(unselected->m_nLineStyle, 3) << "only selected members";
-    EXPECT_TRUE(point->m_dwState & DOS_SELECTED) << "points keep their pen and their selection";
-    EXPECT_NE(point->m_nLineStyle, 3);
-    EXPECT_FALSE(side->m_dwState & DOS_SELECTED) << "an outline element is deselected";
-    EXPECT_EQ(side->m_nLineStyle, styleBefore) << "but keeps its style";
-    EXPECT_EQ(piece->m_nLineStyle, pieceStyle) << "the piece itself is not restyled";
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(inner(0)->m_nLineStyle, 3);
+    EXPECT_FALSE(inner(0)->m_dwState & DOS_SELECTED);
+    EXPECT_NE(inner(1)->m_nLineStyle, 3) << "only selected members";
+    EXPECT_TRUE(inner(2)->m_dwState & DOS_SELECTED) << "points keep their pen and their selection";
+    EXPECT_NE(inner(2)->m_nLineStyle, 3);
+    EXPECT_FALSE(side()->m_dwState & DOS_SELECTED) << "an outline element is deselected";
+    EXPECT_EQ(side()->m_nLineStyle, styleBefore) << "but keeps its style";
+    EXPECT_EQ(current()->m_nLineStyle, pieceStyle) << "the piece itself is not restyled";
+    EXPECT_EQ(doc->GetObjectAt(drawnSlot)->m_nLineStyle, 3);
+    // One undo step: Ctrl+Z (undo through the frame's routing) gives the piece and the line their
+    // styles back and keeps the line drawn.
+    ASSERT_EQ(doc->GetUndoCurrent()->Prev, drawnStep);
+    frame->OnCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(doc->GetUndoCurrent(), drawnStep);
+    EXPECT_EQ(current(), piece);
+    EXPECT_EQ(inner(0)->m_nLineStyle, innerStyleBefore);
+    bool drawnThere = false;
+    for (int i = 0; i < doc->GetObjectCount(); ++i)
+        drawnThere = drawnThere || doc->GetObjectAt(i) == drawn;
+    EXPECT_TRUE(drawnThere) << "the line drawn last stays";
+    EXPECT_NE(drawn->m_nLineStyle, 3);
+    frame->OnCommand(ID_EDIT_REDO);
 
-    inner->Select(true);
+    inner(0)->Select(true);
     CSettingsStore::Instance().SetDword(ProfileKey("Settings"), "Line Weight", 4);
+    const CEditRecord* styled = doc->GetUndoCurrent();
     EXPECT_EQ(frame->SendMessage(WM_LINEWEIGHTCHANGED, 0, 0), 1);
-    EXPECT_EQ(inner->m_nLineWeight, 4);
-    EXPECT_EQ(inner->m_nLineStyle, 3);
+    EXPECT_EQ(inner(0)->m_nLineWeight, 4);
+    EXPECT_EQ(inner(0)->m_nLineStyle, 3);
+    EXPECT_EQ(doc->GetUndoCurrent()->Prev, styled) << "one undo step";
 }

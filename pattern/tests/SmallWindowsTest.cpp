@@ -88,7 +88,10 @@ TEST_F(SmallWindowsTest, PickersWriteTheRowAndLetTheFrameApplyIt)
     doc->AddObject(line);
     doc->AddObject(point);
     doc->AddObject(other);
-    line->Select(true);
+    // The restyle puts copies in the entities' slots (one undo step): the line is the one there.
+    const int lineSlot = line->m_nIndex;
+    auto Line = [&] { return doc->GetObjectAt(lineSlot); };
+    Line()->Select(true);
     point->Select(true);
 
     // Weight picker: nine rows; the third row writes 3, and the frame gives the selected line
@@ -98,31 +101,31 @@ TEST_F(SmallWindowsTest, PickersWriteTheRowAndLetTheFrameApplyIt)
     Release(weight, 2 * weight->RowHeight() + 1);
     EXPECT_EQ(Setting("Line Weight"), 3u);
     ProcessEvents();
-    EXPECT_EQ(line->m_nLineWeight, 3);
-    EXPECT_FALSE(line->m_dwState & DOS_SELECTED);
+    EXPECT_EQ(Line()->m_nLineWeight, 3);
+    EXPECT_FALSE(Line()->m_dwState & DOS_SELECTED);
     EXPECT_NE(point->m_nLineWeight, 3);
     EXPECT_TRUE(point->m_dwState & DOS_SELECTED);
     EXPECT_NE(other->m_nLineWeight, 3);
 
     // Style picker: the first row writes 0 (solid).
-    line->Select(true);
-    line->m_nLineStyle = 2;
+    Line()->Select(true);
+    Line()->m_nLineStyle = 2;
     auto* style = new CLineStylePopup(frame->GetActiveView());
     Release(style, 1);
     EXPECT_EQ(Setting("Line Style"), 0u);
     ProcessEvents();
-    EXPECT_EQ(line->m_nLineStyle, 0);
+    EXPECT_EQ(Line()->m_nLineStyle, 0);
 
     // A click in the strip below the last whole row writes nothing but still tells the frame.
     CSettingsStore::Instance().SetDword(ProfileKey("Settings"), "Line Style", 4);
-    line->Select(true);
+    Line()->Select(true);
     auto* strip = new CLineStylePopup(frame->GetActiveView());
     strip->resize(strip->width(), 5 * 19 + 3);
     EXPECT_EQ(strip->RowAt(5 * 19 + 1), -1);
     Release(strip, 5 * 19 + 1);
     EXPECT_EQ(Setting("Line Style"), 4u);
     ProcessEvents();
-    EXPECT_EQ(line->m_nLineStyle, 4);
+    EXPECT_EQ(Line()->m_nLineStyle, 4);
 }
 
 TEST_F(SmallWindowsTest, PickerRepaintsOnlyWhenTheHotRowChanges)
@@ -218,6 +221,7 @@ TEST_F(SmallWindowsTest, FrameMessagesThatChangeEntitiesRepaintTheView)
     point->m_nDotShape = 0;
     doc->AddObject(line);
     doc->AddObject(point);
+    const int lineSlot = line->m_nIndex;
     view->ZoomAll();
     ProcessEvents();
     // Pixels of a colour on the screen as a person sees it (red is the selection's colour).
@@ -234,7 +238,8 @@ TEST_F(SmallWindowsTest, FrameMessagesThatChangeEntitiesRepaintTheView)
     const unsigned messages[] = {WM_LINEWEIGHTCHANGED, WM_LINESTYLECHANGED, WM_REDRAWALL};
     for (unsigned message : messages) {
         SCOPED_TRACE(message);
-        CDrawObj* target = message == WM_REDRAWALL ? static_cast<CDrawObj*>(point) : line;
+        // A restyle puts a copy in the line's slot: the line is the one there.
+        CDrawObj* target = message == WM_REDRAWALL ? static_cast<CDrawObj*>(point) : doc->GetObjectAt(lineSlot);
         target->Select(true);
         doc->UpdateAllViews();
         const bool weight = message == WM_LINEWEIGHTCHANGED;

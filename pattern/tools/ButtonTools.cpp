@@ -24,15 +24,10 @@ namespace buttontools {
 namespace {
 
 constexpr unsigned kButtonTool = CDesignView::kButtonCommand;
-// The index array of step 1: the piece's slot, whether the row is new (then it waits on the
+// The index array of step 1: the piece's slot (the view keeps the piece, found again by it),
+// whether the row is new (then it waits on the
 // pick stack above the copy) and, for a row of the piece, its entity position in the copy.
 enum { kButtonSlot = 0, kButtonNewRow = 1, kButtonRowPosition = 2, kButtonEntries = 3 };
-
-CDrawPiece* ButtonPieceIn(CDesignDoc* doc, int slot)
-{
-    CDrawObj* e = doc->GetObjectAt(slot);
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
-}
 
 CDrawButtons* ButtonRowOf(const CDrawPiece& piece, const CDrawObj* element)
 {
@@ -113,7 +108,7 @@ void CDesignView::ToolButton(unsigned kind, float x, float y)
             return;
         }
         int* entries = doc->GetIndexArray();
-        entries[kButtonSlot] = piece->m_nIndex;
+        KeepPiece(&entries[kButtonSlot], piece);
         entries[kButtonNewRow] = newRow ? 1 : 0;
         entries[kButtonRowPosition] = newRow ? -1 : row->m_nIndex;
         if (!doc->PushPicked(cloned.release(), kButtonTool) || (newRow && !doc->PushPicked(newRow.release(), kButtonTool))) {
@@ -143,9 +138,14 @@ void CDesignView::FlipButtonRow()
 {
     using namespace buttontools;
     CDesignDoc* doc = GetDocument();
-    const int* entries = doc->GetIndexArray();
+    int* entries = doc->GetIndexArray();
     if (!entries || doc->GetIndexCount() < kButtonEntries)
         return;
+    // The piece left the document: the tool ends and its copy goes.
+    if (!KeptPiece(&entries[kButtonSlot])) {
+        EndTool();
+        return;
+    }
     CDrawButtons* row = nullptr;
     if (entries[kButtonNewRow]) {
         row = dynamic_cast<CDrawButtons*>(doc->TopPicked(kButtonTool));
@@ -164,16 +164,15 @@ void CDesignView::FinishButtonRow()
 {
     using namespace buttontools;
     CDesignDoc* doc = GetDocument();
-    const int* entries = doc->GetIndexArray();
+    int* entries = doc->GetIndexArray();
     if (!entries || doc->GetIndexCount() < kButtonEntries)
         return;
-    const int slot = entries[kButtonSlot];
+    CDrawPiece* piece = KeptPiece(&entries[kButtonSlot]);
     std::unique_ptr<CDrawObj> newRow;
     if (entries[kButtonNewRow])
         newRow.reset(doc->PopPicked(kButtonTool));
     std::unique_ptr<CDrawObj> cloned(doc->PopPicked(kButtonTool));
     auto* copy = dynamic_cast<CDrawPiece*>(cloned.get());
-    CDrawPiece* piece = ButtonPieceIn(doc, slot);
     if (!copy || !piece)
         return;
     if (newRow) {

@@ -296,7 +296,7 @@ void CDesignView::ToolDartCurve(unsigned kind, float x, float y)
         const FloatPoint m{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
         if (DsDistance(t, m) < 0.001f || !doc->AllocIndexArray(1))
             return;
-        doc->GetIndexArray()[0] = piece->m_nIndex;
+        KeepPiece(&doc->GetIndexArray()[0], piece);
         auto axis = std::make_unique<CDrawLine>(t.x, t.y, m.x, m.y);
         axis->SetHidden(true);
 
@@ -343,7 +343,8 @@ void CDesignView::ToolDartCurve(unsigned kind, float x, float y)
     dc->SelectObject(oldBrush);
     ReleaseDC(dc);
     SnapMarkerShown = 0;
-    auto* piece = dynamic_cast<CDrawPiece*>(doc->GetObjectAt(doc->GetIndexArray()[0]));
+    // Found again by the view's key: the slot names another piece once the slots close up.
+    CDrawPiece* piece = KeptPiece(&doc->GetIndexArray()[0]);
     if (!made || !piece) {
         EndTool();
         return;
@@ -485,7 +486,7 @@ void CDesignView::ToolDartSmooth(unsigned kind, float x, float y)
         }
         int* v = doc->GetIndexArray();
         std::fill(v, v + kDsIndexCount, 0);
-        v[0] = piece->m_nIndex;
+        KeepPiece(&v[0], piece);
         v[1] = outline;
         v[2] = 1;
         v[3] = child;
@@ -499,7 +500,7 @@ void CDesignView::ToolDartSmooth(unsigned kind, float x, float y)
         return;
     }
     int* v = doc->GetIndexArray();
-    auto* piece = dynamic_cast<CDrawPiece*>(doc->GetObjectAt(v[0]));
+    CDrawPiece* piece = KeptPiece(&v[0]);
     auto* edge = piece ? dynamic_cast<CDrawPoly*>(piece->GetOutlineElement(v[1])) : nullptr;
     if (!edge) {
         EndTool();
@@ -597,7 +598,7 @@ void CDesignView::BuildDartSmoothCurve(float x, float y)
     constexpr unsigned cmd = kDsSmoothCmd;
     CDesignDoc* doc = m_pDocument;
     int* v = doc->GetIndexArray();
-    auto* piece = dynamic_cast<CDrawPiece*>(doc->GetObjectAt(v[0]));
+    CDrawPiece* piece = KeptPiece(&v[0]);
     auto* edge = piece ? dynamic_cast<CDrawPoly*>(piece->GetOutlineElement(v[1])) : nullptr;
     if (!edge || edge->GetChildCount() < 3) {
         EndTool();
@@ -738,7 +739,7 @@ void CDesignView::ConfirmDartSmooth()
     const int n = index.n();
     std::unique_ptr<CDrawCurve> curve(dynamic_cast<CDrawCurve*>(doc->PopPicked(cmd)));
     std::unique_ptr<CDrawComposite> legsGroup(dynamic_cast<CDrawComposite*>(doc->PopPicked(cmd)));
-    auto* piece = dynamic_cast<CDrawPiece*>(doc->GetObjectAt(index.v[0]));
+    CDrawPiece* piece = KeptPiece(&index.v[0]);
     auto* docEdge = piece ? dynamic_cast<CDrawPoly*>(piece->GetOutlineElement(index.v[1])) : nullptr;
     if (!curve || !legsGroup || legsGroup->GetChildCount() != n || !docEdge) {
         EndTool();

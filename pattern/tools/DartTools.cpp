@@ -579,6 +579,14 @@ void CDesignView::BuildPieceEdgeDart(float w)
         EndTool();
         return;
     }
+    // The piece (or a free centre line) left the document while the width was awaited (its cut
+    // piece deleted in the bar, say): the tool ends and nothing of it comes back. Compared by
+    // address first, so that nothing gone is followed.
+    if (!toolhelpers::InDocument(*doc, piece) ||
+        !(toolhelpers::InDocument(*doc, centre) || piece->IsInnerEntity(centre))) {
+        EndTool();
+        return;
+    }
     if (!AcceptEdgeDartWidth(opening, w))
         return;
     const float half = w / 2.0f;
@@ -833,11 +841,7 @@ void CDesignView::PickReadInStart(float x, float y, bool withLine)
     if (!piece)
         return;
     ReadInPicks r;
-    r.slot = piece->m_nIndex;
-    if (doc->GetObjectAt(r.slot) != piece)
-        for (int i = 0; i < doc->GetObjectCount(); ++i)
-            if (doc->GetObjectAt(i) == piece)
-                r.slot = i;
+    KeepPiece(&r.slot, piece);
     if (withLine) {
         CDrawObj* hit = doc->HitTest(x, y, kLineMask, 0, tol);
         if (hit && (hit->m_dwType & DOT_LINEBASE)) {
@@ -862,7 +866,9 @@ void CDesignView::PickReadInElement(float x, float y, int step)
 {
     CDesignDoc* doc = m_pDocument;
     ReadInPicks r = LoadReadIn(doc);
-    auto* piece = AsPiece(doc->GetObjectAt(r.slot));
+    // Found again by the view's key: another piece taken out, or the slots closed up, leave the
+    // slot naming another piece; a piece that left the document ends the tool.
+    CDrawPiece* piece = KeptPiece(&r.slot);
     if (!piece) {
         EndTool();
         return;
@@ -899,8 +905,8 @@ void CDesignView::PickReadInElement(float x, float y, int step)
 void CDesignView::BuildReadInDart(int secondOpening)
 {
     CDesignDoc* doc = m_pDocument;
-    const ReadInPicks r = LoadReadIn(doc);
-    auto* piece = AsPiece(doc->GetObjectAt(r.slot));
+    ReadInPicks r = LoadReadIn(doc);
+    CDrawPiece* piece = KeptPiece(&r.slot);
     if (!piece) {
         EndTool();
         return;

@@ -17,7 +17,9 @@ void CDesignView::ToolLocatePiece(unsigned, float x, float y)
         CDrawObj* piece = doc->HitTest(x, y, DOT_PIECE, 0, 5.0f / Scale);
         if (!piece || !doc->AllocIndexArray(1))
             return;
-        doc->GetIndexArray()[0] = piece->m_nIndex;
+        // The piece itself is kept too: the run finds it again by it (its slot names another
+        // piece once the slots close up).
+        KeepPiece(&doc->GetIndexArray()[0], piece);
         doc->SetStep(1, kLocatePiece);
         PostToMainWindow(WM_SHOWPROMPT, kLocatePiece, 1);
         return;

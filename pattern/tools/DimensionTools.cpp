@@ -179,7 +179,7 @@ bool CDesignView::PickDimensionElement(float x, float y)
         return false;
     doc->AllocIndexArray(2);
     int* entries = doc->GetIndexArray();
-    entries[0] = piece->m_nIndex;
+    KeepPiece(&entries[0], piece);
     entries[1] = member->m_nIndex;
     return true;
 }
@@ -190,7 +190,8 @@ CDrawPiece* CDesignView::DimensionPiece() const
     CDesignDoc* doc = GetDocument();
     if (doc->GetIndexCount() < 2)
         return nullptr;
-    return AsPiece(doc->GetObjectAt(doc->GetIndexArray()[0]));
+    // Found again by the view's key: the slot names another piece once the slots close up.
+    return toolhelpers::FindKeptPiece(*doc, &doc->GetIndexArray()[0], KeptPieces[0]);
 }
 
 CDrawObj* CDesignView::DimensionElement() const
@@ -269,7 +270,7 @@ bool CDesignView::CommitPieceMark(CDrawObj* mark, int part1, int child1, int par
     CDesignDoc* doc = GetDocument();
     if (!owned || doc->GetIndexCount() < 1)
         return false;
-    CDrawPiece* piece = AsPiece(doc->GetObjectAt(doc->GetIndexArray()[0]));
+    CDrawPiece* piece = DimensionPiece();
     if (!piece)
         return false;
     std::unique_ptr<CDrawObj> copied(CloneObject(piece));
@@ -308,6 +309,10 @@ void CDesignView::ToolDimensionElement(unsigned kind, float x, float y)
         return;
     }
     const int step = doc->GetStep(kElement);
+    if (step > 0 && !DimensionPiece()) {
+        EndTool(); // the piece left the document
+        return;
+    }
     if (!Finite(x, y))
         return;
     if (step == 0) {
@@ -348,6 +353,10 @@ void CDesignView::ToolDimensionPartial(unsigned kind, float x, float y)
     }
     const int step = doc->GetStep(kPartial);
     const float tol = 5.0f / Scale;
+    if (step > 0 && !DimensionPiece()) {
+        EndTool(); // the piece left the document
+        return;
+    }
     if (!Finite(x, y))
         return;
     switch (step) {
@@ -410,6 +419,10 @@ void CDesignView::ToolDimensionAngle(unsigned kind, float x, float y)
     }
     const int step = doc->GetStep(kAngle);
     const float tol = 5.0f / Scale;
+    if (step > 0 && !DimensionPiece()) {
+        EndTool(); // the piece left the document
+        return;
+    }
     if (!Finite(x, y))
         return;
 
@@ -423,7 +436,7 @@ void CDesignView::ToolDimensionAngle(unsigned kind, float x, float y)
         // The index array: the piece's slot, then the first line's part and chain place.
         doc->AllocIndexArray(3);
         int* entries = doc->GetIndexArray();
-        entries[0] = piece->m_nIndex;
+        KeepPiece(&entries[0], piece);
         entries[1] = place.part;
         entries[2] = place.child;
         MarkPickedEntity(element);

@@ -4,8 +4,8 @@
 // family differ only in how the line's direction is fixed: free, perpendicular to a member of
 // the piece, parallel to a straight member, or at 45 degrees to the drawing axes.
 //
-// The document's piece stays as it is while the user draws: the tool keeps its slot (and the
-// direction) in the index array, and the only object on the pick stack is the line being drawn.
+// The document's piece stays as it is while the user draws: the tool keeps its slot (the view
+// keeps the piece, by which each step finds it again) and the direction in the index array, and the only object on the pick stack is the line being drawn.
 // When the end is taken, the piece is copied, the copy given the line and put in the piece's
 // place, one undo step; a right click, another command or a line too short to have a direction
 // change nothing.
@@ -54,12 +54,6 @@ bool IsGrainCommand(unsigned command)
 bool GrainFinite(float x, float y)
 {
     return std::isfinite(x) && std::isfinite(y);
-}
-
-CDrawPiece* GrainPieceIn(CDesignDoc* doc, int slot)
-{
-    CDrawObj* e = doc->GetObjectAt(slot);
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
 }
 
 // The end of a bias line from s for the pointer e: at 45 degrees, on the vertical through the
@@ -251,7 +245,7 @@ bool CDesignView::GrainPickElement(unsigned command, int rule, CDrawObj* pieceOb
         return false;
     int* entries = doc->GetIndexArray();
     const GrainEntries& at = GrainEntriesOf(rule);
-    entries[0] = piece->m_nIndex;
+    KeepPiece(&entries[0], piece);
     entries[at.element] = element->m_nIndex;
     StoreFloat(entries, at.a, a);
     StoreFloat(entries, at.b, b);
@@ -294,7 +288,7 @@ void CDesignView::GrainToolStep(unsigned command, int rule, unsigned kind, float
         } else {
             if (!doc->AllocIndexArray(1))
                 return;
-            doc->GetIndexArray()[0] = piece->m_nIndex;
+            KeepPiece(&doc->GetIndexArray()[0], piece);
             CDC* dc = GetDC();
             DrawVertexMarks(dc, piece, 1);
             ReleaseDC(dc);
@@ -345,7 +339,8 @@ void CDesignView::GrainToolStep(unsigned command, int rule, unsigned kind, float
     CXorDrawing(*this).Draw(band.get());
     band.reset();
 
-    CDrawPiece* piece = doc->GetIndexCount() >= 1 ? GrainPieceIn(doc, doc->GetIndexArray()[0]) : nullptr;
+    // A piece that left the document ends the tool unchanged.
+    CDrawPiece* piece = doc->GetIndexCount() >= 1 ? KeptPiece(&doc->GetIndexArray()[0]) : nullptr;
     if (piece && GrainHasDirection(s, e)) {
         std::unique_ptr<CDrawObj> cloned(CloneObject(piece));
         auto* copy = dynamic_cast<CDrawPiece*>(cloned.get());

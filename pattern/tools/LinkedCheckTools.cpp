@@ -124,6 +124,12 @@ void CDesignView::ToolLinkedMatchCheck(unsigned kind, float x, float y)
     constexpr unsigned cmd = lk::kCommand;
     CDesignDoc* doc = m_pDocument;
     const int step = doc->GetStep(cmd);
+    // A picked piece that left the document ends the check; the others are found again.
+    if (!FindCheckPieces(step)) {
+        KillTimer(TOOL_TIMER_LINKED_CHECK);
+        EndTool();
+        return;
+    }
     if (!(kind & 0x1u)) {
         if (!(kind & 0x2u))
             return;
@@ -155,7 +161,8 @@ void CDesignView::ToolLinkedMatchCheck(unsigned kind, float x, float y)
         MarkPickedEntity(first.base);
         CDrawObj* picked = first.piece;
         doc->AddToSelection(&picked, 1, true, false);
-        checkpicking::StartCheckRecord(doc, lk::kRecord, first);
+        if (int* started = checkpicking::StartCheckRecord(doc, lk::kRecord, first))
+            KeepPiece(&started[0], first.piece, 0);
         SetToolStep(cmd, 1);
         return;
     }
@@ -165,6 +172,7 @@ void CDesignView::ToolLinkedMatchCheck(unsigned kind, float x, float y)
             return;
         MarkPickedEntity(second.base);
         checkpicking::KeepSecondBase(e, second);
+        KeepPiece(&e[2], second.piece, 1);
         doc->EmptySelection();
         SetToolStep(cmd, 2);
         SetToolCursor(2, 0);
@@ -274,6 +282,11 @@ void CDesignView::LinkedMatchTick()
     int* e = doc->GetIndexArray();
     if (!e || doc->GetIndexCount() < lk::kRecord || !doc->TopPicked(cmd)) {
         KillTimer(TOOL_TIMER_LINKED_CHECK);
+        return;
+    }
+    if (!FindCheckPieces(doc->GetStep(cmd))) {
+        KillTimer(TOOL_TIMER_LINKED_CHECK);
+        EndTool();
         return;
     }
     std::unique_ptr<CDrawObj> copy(doc->PopPicked(cmd));
@@ -430,6 +443,11 @@ bool CDesignView::OnLinkedMatchCmdMsg(unsigned id, CCmdUI* ui)
     }
     if (!walking)
         return true;
+    if (!FindCheckPieces(lk::kWalkStep)) {
+        KillTimer(TOOL_TIMER_LINKED_CHECK);
+        EndTool();
+        return true;
+    }
     switch (id) {
     case kMatchShowList:
         OnMatchShowList();

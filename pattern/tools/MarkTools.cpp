@@ -1,9 +1,10 @@
 // The pattern view's wave pleat and hole tools: 波浪褶 (32908) lays a wave pleat along a stretch
 // of a line-like member of a pattern piece, 打孔 (32923) punches a round hole into a piece.
 //
-// Both keep the document's piece as it is while the user picks: the piece's slot (and the
-// member's place in the piece) wait in the index array, the picked position as a point of the
-// tool's own on the pick stack. At the last step the piece is copied, the copy given the mark
+// Both keep the document's piece as it is while the user picks: the piece (kept by the view,
+// found again at each step: its slot in the index array goes stale when the slots close up) and
+// the member's place in the piece wait in the index array, the picked position as a point of the
+// tool's own on the pick stack. A piece that left the document ends the tool unchanged. At the last step the piece is copied, the copy given the mark
 // and put in the piece's place, one undo step; a cancel, another command or a hole too small
 // changes nothing.
 #include "view/DesignView.h"
@@ -35,12 +36,6 @@ constexpr float kMarkHoleMinRadius = 1.0f;
 bool MarkFinite(float x, float y)
 {
     return std::isfinite(x) && std::isfinite(y);
-}
-
-CDrawPiece* MarkPieceIn(CDesignDoc* doc, int slot)
-{
-    CDrawObj* e = doc->GetObjectAt(slot);
-    return e && e->m_dwType == DOT_PIECE ? dynamic_cast<CDrawPiece*>(e) : nullptr;
 }
 
 CDrawPiece* MarkPieceAt(CDesignDoc* doc, float x, float y, float tol)
@@ -99,7 +94,7 @@ void CDesignView::ToolWavePleat(unsigned kind, float x, float y)
         const int place = MarkPlaceOf(*piece, element);
         if (place < 0 || !doc->AllocIndexArray(2))
             return;
-        doc->GetIndexArray()[0] = piece->m_nIndex;
+        KeepPiece(&doc->GetIndexArray()[0], piece);
         doc->GetIndexArray()[1] = place;
         MarkPickedEntity(element);
         SetToolStep(kMarkWavePleat, 1);
@@ -110,11 +105,15 @@ void CDesignView::ToolWavePleat(unsigned kind, float x, float y)
         return;
 
     // The member picked at step 0, and the position on it.
-    const int* entries = doc->GetIndexArray();
+    int* entries = doc->GetIndexArray();
     if (!entries || doc->GetIndexCount() < 2)
         return;
-    CDrawPiece* piece = MarkPieceIn(doc, entries[0]);
-    CDrawObj* element = piece ? MarkMemberAt(*piece, entries[1]) : nullptr;
+    CDrawPiece* piece = KeptPiece(&entries[0]);
+    if (!piece) {
+        EndTool();
+        return;
+    }
+    CDrawObj* element = MarkMemberAt(*piece, entries[1]);
     auto* line = dynamic_cast<CDrawLineBase*>(element);
     if (!line || line->GetPointCount() < 1)
         return;
@@ -182,7 +181,7 @@ void CDesignView::ToolHole(unsigned kind, float x, float y)
         CDrawPiece* piece = MarkPieceAt(doc, x, y, 20.0f / Scale);
         if (!piece || !doc->AllocIndexArray(1))
             return;
-        doc->GetIndexArray()[0] = piece->m_nIndex;
+        KeepPiece(&doc->GetIndexArray()[0], piece);
         CDC* dc = GetDC();
         DrawVertexMarks(dc, piece, 1);
         ReleaseDC(dc);
@@ -207,8 +206,8 @@ void CDesignView::ToolHole(unsigned kind, float x, float y)
     if (step != 2 || !(kind & 0x800000u) || !std::isfinite(x))
         return;
     std::unique_ptr<CDrawObj> centre(doc->PopPicked(kMarkHole));
-    const int* entries = doc->GetIndexArray();
-    CDrawPiece* piece = entries && doc->GetIndexCount() >= 1 ? MarkPieceIn(doc, entries[0]) : nullptr;
+    int* entries = doc->GetIndexArray();
+    CDrawPiece* piece = entries && doc->GetIndexCount() >= 1 ? KeptPiece(&entries[0]) : nullptr;
     if (centre && piece && x > kMarkHoleMinRadius) {
         std::unique_ptr<CDrawObj> cloned(CloneObject(piece));
         auto* copy = dynamic_cast<CDrawPiece*>(cloned.get());

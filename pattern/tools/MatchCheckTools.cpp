@@ -303,11 +303,27 @@ void CDesignView::DrawCornerJointMarks(CDrawObj* chain, int rop)
     ReleaseDC(dc);
 }
 
+bool CDesignView::FindCheckPieces(int step)
+{
+    CDesignDoc* doc = m_pDocument;
+    if (step < 1)
+        return true;
+    if (doc->GetIndexCount() < 4)
+        return false;
+    int* record = doc->GetIndexArray();
+    return KeptPiece(&record[0], 0) && (step < 2 || KeptPiece(&record[2], 1));
+}
+
 void CDesignView::ToolCornerMatchCheck(unsigned kind, float x, float y)
 {
     constexpr unsigned cmd = mc::kCornerCommand;
     CDesignDoc* doc = m_pDocument;
     const int step = doc->GetStep(cmd);
+    // A picked piece that left the document ends the check; the others are found again.
+    if (!FindCheckPieces(step)) {
+        EndTool();
+        return;
+    }
     if (!mc::GivesPoint(kind)) {
         if (step == 5)
             SetToolStep(cmd, 7);
@@ -327,7 +343,8 @@ void CDesignView::ToolCornerMatchCheck(unsigned kind, float x, float y)
         if (!first.base)
             return;
         MarkPickedEntity(first.base);
-        checkpicking::StartCheckRecord(doc, mc::kCornerRecord, first);
+        if (int* started = checkpicking::StartCheckRecord(doc, mc::kCornerRecord, first))
+            KeepPiece(&started[0], first.piece, 0);
         SetToolStep(cmd, 1);
         return;
     }
@@ -337,6 +354,7 @@ void CDesignView::ToolCornerMatchCheck(unsigned kind, float x, float y)
             return;
         MarkPickedEntity(second.base);
         checkpicking::KeepSecondBase(record, second);
+        KeepPiece(&record[2], second.piece, 1);
         SetToolStep(cmd, 2);
         return;
     }
@@ -841,6 +859,11 @@ void CDesignView::ToolMovingMatchCheck(unsigned kind, float x, float y)
     constexpr unsigned cmd = mc::kMovingCommand;
     CDesignDoc* doc = m_pDocument;
     const int step = doc->GetStep(cmd);
+    if (!FindCheckPieces(step)) {
+        MovingCheckCurveMode = false;
+        EndTool();
+        return;
+    }
     if (!mc::GivesPoint(kind)) {
         MovingCheckCurveMode = false;
         if (step == 0)
@@ -863,7 +886,8 @@ void CDesignView::ToolMovingMatchCheck(unsigned kind, float x, float y)
         MarkPickedEntity(first.base);
         CDrawObj* picked = first.piece;
         doc->AddToSelection(&picked, 1, true, false);
-        checkpicking::StartCheckRecord(doc, 16, first);
+        if (int* started = checkpicking::StartCheckRecord(doc, 16, first))
+            KeepPiece(&started[0], first.piece, 0);
         SetToolStep(cmd, 1);
         return;
     }
@@ -875,6 +899,7 @@ void CDesignView::ToolMovingMatchCheck(unsigned kind, float x, float y)
             MovingCheckCurveMode = true;
         MarkPickedEntity(second.base);
         checkpicking::KeepSecondBase(entries, second);
+        KeepPiece(&entries[2], second.piece, 1);
         SetToolStep(cmd, MovingCheckCurveMode ? 5 : 2);
         return;
     }

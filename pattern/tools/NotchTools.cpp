@@ -391,16 +391,18 @@ void CDesignView::NotchOnPiece(CDrawPiece* piece, CDrawObj* element, float x, fl
             group->m_pCutEdge = seam;
             group->m_pPiece = copy.get();
             group->BuildMarks(copyElement, seam);
-            if (bar)
-                bar->SyncNotch(group.get(), before.get(), elementIndex, piece);
             piece->NumberParts();
             CDrawNotches* added = group.get();
             if (copy->AddMark(group.get()))
                 (void)group.release();
             copy->NumberParts();
-            if (bar && !group)
-                bar->m_gradePoints.UpdateElementPoints(added, added->m_nIndex, copy.get());
+            CDrawPiece* changed = copy.get();
             doc->ReplaceObject(piece, copy.release());
+            // The graded sizes follow once the step is recorded: its undo takes them back too.
+            if (bar)
+                bar->SyncNotch(added, before.get(), elementIndex, piece);
+            if (bar && !group)
+                bar->m_gradePoints.UpdateElementPoints(added, added->m_nIndex, changed);
         }
         EndTool();
         return;
@@ -460,12 +462,14 @@ void CDesignView::NotchOnPiece(CDrawPiece* piece, CDrawObj* element, float x, fl
     if (copy->AddMark(group.get()))
         (void)group.release();
     copy->RefitMarks(false);
+    copy->NumberParts();
+    CDrawPiece* changed = copy.get();
+    doc->ReplaceObject(piece, copy.release());
+    // The graded sizes follow once the step is recorded: its undo takes them back too.
     if (bar)
         bar->SyncNotch(edit.get(), before.get(), elementIndex, piece);
-    copy->NumberParts();
     if (bar && !group)
-        bar->m_gradePoints.UpdateElementPoints(added, added->m_nIndex, copy.get());
-    doc->ReplaceObject(piece, copy.release());
+        bar->m_gradePoints.UpdateElementPoints(added, added->m_nIndex, changed);
     EndTool();
 }
 
@@ -473,23 +477,23 @@ void CDesignView::NotchOnPiece(CDrawPiece* piece, CDrawObj* element, float x, fl
 
 CDrawPiece* CDesignView::FindNotchAnglePiece()
 {
-    using namespace notchtools;
     CDesignDoc* doc = GetDocument();
     if (!NotchAnglePiece || doc->GetIndexCount() < 3)
         return nullptr;
-    int* entries = doc->GetIndexArray();
-    int slot = -1;
-    if (doc->GetObjectAt(entries[0]) == NotchAnglePiece) {
-        slot = entries[0];
-    } else {
-        for (int i = 0; i < doc->GetObjectCount() && slot < 0; ++i)
-            if (doc->GetObjectAt(i) == NotchAnglePiece)
-                slot = i;
-    }
-    if (slot < 0)
-        return nullptr;
-    entries[0] = slot;
-    return AsPiece(doc->GetObjectAt(slot));
+    return toolhelpers::FindKeptPiece(*doc, &doc->GetIndexArray()[0], NotchAnglePiece);
+}
+
+void CDesignView::KeepPiece(int* slot, const CDrawObj* piece, int which)
+{
+    KeptPieces[which] = piece;
+    *slot = piece ? piece->m_nIndex : -1;
+    // An index that does not name the piece's slot is put right.
+    toolhelpers::FindKeptPiece(*GetDocument(), slot, piece);
+}
+
+CDrawPiece* CDesignView::KeptPiece(int* slot, int which)
+{
+    return toolhelpers::FindKeptPiece(*GetDocument(), slot, KeptPieces[which]);
 }
 
 void CDesignView::ToolNotchAngle(unsigned kind, float x, float y)

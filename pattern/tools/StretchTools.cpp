@@ -409,9 +409,16 @@ void CDesignView::CommitStretch(float x, float y)
         }
 
     std::vector<std::unique_ptr<CDrawPiece>> newPieces;
+    // The pieces whose graded sizes follow, told to the cut-piece bar once the step is recorded
+    // (so that its undo takes them back too): the piece, its first entry and its bound.
+    struct SyncedPiece {
+        CDrawPiece* piece;
+        int first, bound;
+    };
+    std::vector<SyncedPiece> synced;
+    const std::vector<int> bounds = StretchPieceBounds;
     if (!StretchPieceList.empty()) {
         const StretchIntWindow intWindow(*window);
-        CMainFrame* frame = GetMainFrame();
         // The free entities come first; each piece's own entities follow the previous bound.
         int first = static_cast<int>(freeClones.size());
         for (size_t k = 0; k < StretchPieceList.size() && k < StretchPieceBounds.size(); ++k) {
@@ -436,9 +443,7 @@ void CDesignView::CommitStretch(float x, float y)
                         KeepEndsOnElement(inner, work->GetChild(s), element, work->GetChild(e), intWindow);
                 }
             }
-            if (frame && frame->m_wndPieceBar)
-                frame->m_wndPieceBar->SyncStretch(*window, bx, by, x, y, piece, &sources, rangeStart,
-                                                  static_cast<int>(k), StretchPieceBounds);
+            synced.push_back({piece, rangeStart, static_cast<int>(k)});
             for (int i = rangeStart; i < last; ++i) {
                 CDrawObj* clone = work->GetChild(i);
                 if (!(clone->m_dwType & DOT_PIECE))
@@ -461,8 +466,10 @@ void CDesignView::CommitStretch(float x, float y)
     StretchPieceList.clear();
     StretchPieceBounds.clear();
 
-    if (!olds.empty())
-        doc->ReplaceObjectsPairwise(olds.data(), news.data(), static_cast<int>(olds.size()));
+    if (!olds.empty() && doc->ReplaceObjectsPairwise(olds.data(), news.data(), static_cast<int>(olds.size())))
+        if (CMainFrame* frame = GetMainFrame(); frame && frame->m_wndPieceBar)
+            for (const SyncedPiece& p : synced)
+                frame->m_wndPieceBar->SyncStretch(*window, bx, by, x, y, p.piece, &sources, p.first, p.bound, bounds);
     // The clones of free entities that the document took are its own; a new piece that it took
     // owns the clones put into it.
     for (int i : freeClones)

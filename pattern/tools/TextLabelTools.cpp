@@ -85,7 +85,7 @@ void CDesignView::ToolTextLabel(unsigned kind, float x, float y)
             doc->GetIndexArray()[0] = -1;
             if (CDrawPiece* piece = AsPiece(doc->HitTest(x, y, DOT_PIECE, 0, tol))) {
                 piece->NumberParts();
-                doc->GetIndexArray()[0] = piece->m_nIndex;
+                KeepPiece(&doc->GetIndexArray()[0], piece);
                 CDC* dc = GetDC();
                 dc->SetROP2(R2_MASKNOTPEN);
                 CBrush* oldBrush = dc->SelectObject(&HollowBrush);
@@ -119,8 +119,11 @@ void CDesignView::ToolTextLabel(unsigned kind, float x, float y)
     band->Normalize();
     const float x0 = band->GetPointX(0), y0 = band->GetPointY(0);
     const float x1 = band->GetPointX(1), y1 = band->GetPointY(1);
-    const int slot = doc->GetIndexArray()[0];
-    if (!(x1 - x0 > kSmallestBox) || !(y1 - y0 > kSmallestBox)) {
+    // A label on a piece: the piece is found again by the view's key (its slot may have closed
+    // up); a piece that left the document starts the tool over without a label.
+    const bool onPiece = doc->GetIndexArray()[0] >= 0;
+    CDrawPiece* piece = onPiece ? KeptPiece(&doc->GetIndexArray()[0]) : nullptr;
+    if (!(x1 - x0 > kSmallestBox) || !(y1 - y0 > kSmallestBox) || (onPiece && !piece)) {
         RestartTool();
         return;
     }
@@ -144,10 +147,10 @@ void CDesignView::ToolTextLabel(unsigned kind, float x, float y)
         ReleaseDC(dc);
     }
 
-    if (slot < 0) {
+    if (!onPiece) {
         if (doc->AddObject(label.get()))
             (void)label.release();
-    } else if (CDrawPiece* piece = AsPiece(doc->GetObjectAt(slot))) {
+    } else {
         std::unique_ptr<CDrawObj> copied = Clone(piece);
         if (auto* copy = dynamic_cast<CDrawPiece*>(copied.get())) {
             copy->AddInnerEntity(label.release(), 0);

@@ -121,6 +121,28 @@ inline bool InDocument(const CPatternData& doc, const CDrawObj* e)
     return false;
 }
 
+// The piece a tool keeps across its steps, found again in the document: the slot it was picked
+// at (*slot) names it no longer once the slots have closed up (writing the pattern data does) or
+// the piece was taken out, so the piece itself is the key, only compared with the document's
+// entities, never followed. *slot is brought up to date; null (and *slot -1) when the piece is no
+// longer in the document.
+inline CDrawPiece* FindKeptPiece(const CPatternData& doc, int* slot, const CDrawObj* key)
+{
+    if (!key) {
+        *slot = -1;
+        return nullptr;
+    }
+    if (doc.GetObjectAt(*slot) != key) {
+        *slot = -1;
+        for (int i = 0; i < doc.GetObjectCount() && *slot < 0; ++i)
+            if (doc.GetObjectAt(i) == key)
+                *slot = i;
+        if (*slot < 0)
+            return nullptr;
+    }
+    return AsPiece(doc.GetObjectAt(*slot));
+}
+
 // A copy of the piece, null when it cannot be made.
 inline std::unique_ptr<CDrawPiece> CopyOf(const CDrawPiece* piece)
 {

@@ -1,8 +1,8 @@
 // The pattern view's topstitch tools: 单压线 (32912) and 双压线 (32913) mark one or two stitch
 // lines along a net edge of a pattern piece, at typed distances from it.
 //
-// The tools keep the piece and the edge by index (the piece's slot, the edge's position in the
-// outline) and the first distance as float bits in the index array; nothing is on the pick stack.
+// The tools keep the piece (the view keeps it as the key by which each step finds it again, its
+// slot in the index array) and the edge's position in the outline and the first distance as float bits in the index array; nothing is on the pick stack.
 // The last typed distance puts the topstitch into an edited copy of the piece, built on the
 // copy's edge, and the copy replaces the piece as one undo step.
 #include "view/DesignView.h"
@@ -69,7 +69,7 @@ void CDesignView::ToolTopstitch(unsigned command, int lineCount, unsigned kind, 
             return;
         doc->AllocIndexArray(lineCount + 1);
         int* entries = doc->GetIndexArray();
-        entries[0] = piece->m_nIndex;
+        KeepPiece(&entries[0], piece);
         entries[1] = found;
         if (lineCount > 1)
             toolhelpers::StoreFloat(entries, 2, 0.0f);
@@ -94,7 +94,8 @@ void CDesignView::ToolTopstitch(unsigned command, int lineCount, unsigned kind, 
     float distances[2] = {x, x};
     if (lineCount > 1)
         distances[0] = toolhelpers::LoadFloat(entries, 2);
-    CDrawPiece* piece = AsPiece(doc->GetObjectAt(entries[0]));
+    // A piece that left the document ends the tool unchanged.
+    CDrawPiece* piece = KeptPiece(&entries[0]);
     std::unique_ptr<CDrawObj> copied(piece ? CloneObject(piece) : nullptr);
     auto* copy = dynamic_cast<CDrawPiece*>(copied.get());
     CDrawObj* edge = copy ? copy->GetOutlineElement(entries[1]) : nullptr;

@@ -622,6 +622,7 @@ public:
     void OnUpdateEditRedo(CCmdUI* ui);
     // Every selected entity of the document's array leaves it as one undo step, those a tool had
     // picked too; then the tool, if any, ends. Enabled when no tool runs and something is selected.
+    // During a digitizer run only the selection goes: the run's work and picks stay.
     void OnEditDelete();
     void OnUpdateEditDelete(CCmdUI* ui);
     // The selected, unpicked entities (a pattern piece when the piece itself is selected) go onto
@@ -1237,6 +1238,20 @@ private:
     // The piece of 修改刀口角度 found again in the document (its slot in the index array brought
     // up to date), or null when it is no longer there.
     CDrawPiece* FindNotchAnglePiece();
+    // The pieces the other piece tools keep across their steps (wave pleat, hole, grain and
+    // direction lines, buttons, topstitches, labels, dimensions, dart shaping, dart read-in, the
+    // matching checks), each beside its slot in the index array: the slot names another piece
+    // once the slots close up, so each step finds the piece again by its key. Only compared with
+    // the document's entities, never followed.
+    const CDrawObj* KeptPieces[2] = {};
+    // Keeps the piece as key which (0 or 1), its slot in *slot.
+    void KeepPiece(int* slot, const CDrawObj* piece, int which = 0);
+    // The kept piece found again (*slot brought up to date); null when it left the document.
+    CDrawPiece* KeptPiece(int* slot, int which = 0);
+    // The matching checks' two pieces (slots in entries 0 and 2 of the run's record, keys 0 and
+    // 1) found again before the step reads them: the first from step 1, the second from step 2;
+    // false when one left the document.
+    bool FindCheckPieces(int step);
 
 public:
 
@@ -1800,7 +1815,8 @@ public:
         unsigned long GradeHandle = 0;
         // The piece the readings go into: a new one, made by 裁片作成 and kept at the bottom of the
         // pick stack until it goes into the document, or a piece of the document (its slot and
-        // the entity, only compared, never followed: the piece counts while that slot holds it).
+        // the entity, only compared, never followed: the piece counts while the document holds
+        // it, its slot brought up to date).
         enum class PieceKind { None, New, InDocument };
         PieceKind Piece = PieceKind::None;
         int PieceSlot = -1;
@@ -1990,6 +2006,12 @@ public:
     // line style of the settings ("Line Style"; 1 when it cannot be read), deselected: one undo
     // step. Answers 1.
     intptr_t OnLineStyleChanged(uintptr_t, intptr_t);
+    // 线型 or 线宽 picked (the main window's WM_LINESTYLECHANGED or WM_LINEWEIGHTCHANGED): the
+    // value of the settings ("Line Style" or "Line Weight"; fallback when it cannot be read) goes
+    // to every selected entity that is not a point and to the selected inner members of pattern
+    // pieces (selected outline members are only deselected), each deselected: copies take their
+    // places as one undo step. Answers 1.
+    intptr_t OnLineSettingChanged(bool style, int fallback);
 
 private:
     // Copies of the entities, each changed by edit, take their slots as one undo step and are

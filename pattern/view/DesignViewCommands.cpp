@@ -377,17 +377,70 @@ void CDesignView::OnSetLineStyle()
 
 intptr_t CDesignView::OnLineStyleChanged(uintptr_t, intptr_t)
 {
+    return OnLineSettingChanged(true, 1);
+}
+
+namespace {
+
+bool TakesLineSetting(const CDrawObj* e)
+{
+    return e && (e->m_dwState & DOS_SELECTED) && !(e->m_dwType & DOT_POINT);
+}
+
+// Whether a member of the piece is selected: an inner one takes the setting, an outline one is
+// only deselected.
+bool HasSelectedMember(const CDrawPiece& piece)
+{
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_INNER); ++i)
+        if (TakesLineSetting(piece.GetInnerEntity(i)))
+            return true;
+    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_OUTLINE); ++i)
+        if (const CDrawObj* m = piece.GetOutlineElement(i); m && (m->m_dwState & DOS_SELECTED))
+            return true;
+    return false;
+}
+
+} // namespace
+
+intptr_t CDesignView::OnLineSettingChanged(bool style, int fallback)
+{
     uint32_t raw = 0;
-    const int style =
-        CSettingsStore::Instance().GetDword(ProfileKey("Settings"), "Line Style", raw) ? static_cast<int>(raw) : 1;
-    std::vector<CDrawObj*> selected;
-    for (int i = 0; i < m_pDocument->GetObjectCount(); ++i)
-        if (CDrawObj* obj = m_pDocument->GetObjectAt(i);
-            obj && (obj->m_dwState & DOS_SELECTED) && !(obj->m_dwType & DOT_POINT))
-            selected.push_back(obj);
-    ReplaceWithEditedCopies(selected, [style](CDrawObj& copy) {
-        copy.Select(false);
-        copy.m_nLineStyle = style;
+    const int value = CSettingsStore::Instance().GetDword(ProfileKey("Settings"), style ? "Line Style" : "Line Weight", raw)
+                          ? static_cast<int>(raw)
+                          : fallback;
+    auto restyle = [style, value](CDrawObj& e) {
+        e.Select(false);
+        if (style)
+            e.m_nLineStyle = value;
+        else
+            e.m_nLineWeight = value;
+    };
+    // A pattern piece as a whole is not restyled: its selected inner members are, in a copy of
+    // the piece; its selected outline members are only deselected.
+    std::vector<CDrawObj*> chosen;
+    for (int i = 0; i < m_pDocument->GetObjectCount(); ++i) {
+        CDrawObj* obj = m_pDocument->GetObjectAt(i);
+        if (!obj)
+            continue;
+        if (obj->m_dwType & DOT_PIECE) {
+            if (const auto* piece = dynamic_cast<const CDrawPiece*>(obj); piece && HasSelectedMember(*piece))
+                chosen.push_back(obj);
+        } else if (TakesLineSetting(obj)) {
+            chosen.push_back(obj);
+        }
+    }
+    ReplaceWithEditedCopies(chosen, [&restyle](CDrawObj& copy) {
+        auto* piece = (copy.m_dwType & DOT_PIECE) ? dynamic_cast<CDrawPiece*>(&copy) : nullptr;
+        if (!piece) {
+            restyle(copy);
+            return;
+        }
+        for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_INNER); ++i)
+            if (CDrawObj* m = piece->GetInnerEntity(i); TakesLineSetting(m))
+                restyle(*m);
+        for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i)
+            if (CDrawObj* m = piece->GetOutlineElement(i); m && (m->m_dwState & DOS_SELECTED))
+                m->Select(false);
     });
     return 1;
 }

@@ -29,6 +29,7 @@
 #include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
 #include "process/Profile.h"
+#include "tools/ToolHelpers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -86,11 +87,8 @@ CDrawPiece* CDesignView::DigitizerPiece()
             IsPiece(m_pDocument->GetPickedAt(0)))
             found = m_pDocument->GetPickedAt(0);
     } else if (d.Piece == DigitizerState::PieceKind::InDocument) {
-        CDrawObj* e = d.PieceSlot >= 0 && d.PieceSlot < m_pDocument->GetObjectCount()
-                          ? m_pDocument->GetObjectAt(d.PieceSlot)
-                          : nullptr;
-        if (e && e == d.PieceEntity && IsPiece(e))
-            found = e;
+        // Found again by the entity when the slots have closed up (the pattern data written).
+        found = toolhelpers::FindKeptPiece(*m_pDocument, &d.PieceSlot, d.PieceEntity);
     }
     if (!found) {
         d.Piece = DigitizerState::PieceKind::None;
@@ -720,13 +718,12 @@ intptr_t CDesignView::DigitizeExistingPiece(int32_t* reading, FloatPoint m)
         return -1;
     if (d.Count == 1) {
         // The piece located, and the board position of its first point.
-        const int* index = m_pDocument->GetStepCommand() == kLocatePiece ? m_pDocument->GetIndexArray() : nullptr;
-        const int slot = index && m_pDocument->GetIndexCount() >= 1 ? index[0] : -1;
-        CDrawObj* e = slot >= 0 && slot < m_pDocument->GetObjectCount() ? m_pDocument->GetObjectAt(slot) : nullptr;
+        int* index = m_pDocument->GetStepCommand() == kLocatePiece ? m_pDocument->GetIndexArray() : nullptr;
+        CDrawObj* e = index && m_pDocument->GetIndexCount() >= 1 ? KeptPiece(&index[0]) : nullptr;
         if (!IsPiece(e))
             return 0;
         d.Piece = DigitizerState::PieceKind::InDocument;
-        d.PieceSlot = slot;
+        d.PieceSlot = index[0];
         d.PieceEntity = e;
         d.LastPuck[0] = reading[0];
         d.LastPuck[1] = reading[1];

@@ -174,8 +174,11 @@ void CDesignView::OnEditDeselectAll()
 
 void CDesignView::OnEditDelete()
 {
+    // A digitizer run keeps its work (the digitized piece, the loose elements) on the pick stack
+    // and its state in the view: deleting during a run deletes the selection only.
+    const bool run = DigitizerActive != 0;
     // What a tool had picked goes too.
-    for (int i = 0; i < m_pDocument->GetObjectCount(); ++i)
+    for (int i = 0; i < m_pDocument->GetObjectCount() && !run; ++i)
         if (CDrawObj* e = m_pDocument->GetObjectAt(i))
             e->m_dwState &= ~static_cast<uint32_t>(DOS_PICKED);
     CDrawBlock collected;
@@ -184,7 +187,8 @@ void CDesignView::OnEditDelete()
     if (!objs.empty())
         m_pDocument->RemoveObjects(objs.data(), static_cast<int>(objs.size()));
     m_pDocument->UpdateAllViews();
-    EndTool();
+    if (!run)
+        EndTool();
 }
 
 std::string CDesignView::ClipboardEntityMimeType()
