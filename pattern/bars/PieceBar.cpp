@@ -147,7 +147,10 @@ CPieceBar::CPieceBar(QWidget* parent) : QDockWidget(QStringLiteral("裁片管理
     setObjectName(QString::number(IDC_PIECE_BAR));
     m_pClient = new CPieceBarClient(this);
     setWidget(m_pClient);
-    setMinimumSize(70, 70);
+    // At least 70 pixels, and wide enough for the whole title beside the title bar's two buttons
+    // (not "裁片…").
+    const int buttons = 2 * (style()->pixelMetric(QStyle::PM_SmallIconSize) + 8);
+    setMinimumSize(std::max(70, fontMetrics().horizontalAdvance(windowTitle()) + buttons + 16), 70);
     m_cxVScroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     m_cyHScroll = m_cxVScroll;
     m_wndHScroll = new QScrollBar(Qt::Horizontal, m_pClient);
