@@ -327,6 +327,9 @@ std::vector<PartValueEntry> CCommandBar::PartValues(const CSizeTableFile& table,
 
 void CCommandBar::TellUnreadable(const std::string& typed)
 {
+    // Enter on an empty box is no input.
+    if (typed.empty())
+        return;
     // Nothing goes to the tool, which stays at its step; the prompt line says why, after the
     // step's prompt, until the next input or prompt.
     const char* expected = m_bValueMode ? "请输入数值，或 x,y、@dx,dy、L长度,角度" : "请输入 x,y、@dx,dy 或 L长度,角度";
@@ -448,8 +451,7 @@ void CCommandBar::ParseCommandInput()
     }
     if (!m_bValueMode) {
         // A single value means nothing at a step that takes points.
-        if (!typed.empty())
-            TellUnreadable(typed);
+        TellUnreadable(typed);
         return;
     }
     CopyLastInput(typed);

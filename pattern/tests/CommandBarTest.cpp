@@ -459,10 +459,13 @@ TEST_F(CommandBarTest, TheFramesBarWorksWithTheActiveDocument)
     ProcessEvents();
 }
 
-// Input the step cannot read posts nothing and says so after the step's prompt; the next input
-// or prompt takes the notice away.
+// Input the step cannot read posts nothing and says so after the step's prompt (a single value or
+// a text without a comma at a step that takes points said nothing before); the next input or
+// prompt takes the notice away.
 TEST_F(CommandBarTest, UnreadableInputIsToldInThePromptLine)
 {
+    // The evaluator tells its own refusals in a message box besides.
+    CMessageBoxCapture boxes;
     struct Case {
         const char* typed;
         int valueMode;

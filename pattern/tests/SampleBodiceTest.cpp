@@ -31,7 +31,13 @@ constexpr unsigned kExtract = 32840;
 constexpr unsigned kSeam = 32941;
 constexpr unsigned kNotch = CDesignView::kNotchCommand;
 
-std::string SampleFile() { return std::string(SUITE_TEST_DATA_DIR) + "/../../../samples/bodice.bpd"; }
+// The source tree's samples/bodice.bpd (the test data folder is pattern/tests/data of the tree).
+std::string SampleFile()
+{
+    const std::string data = SUITE_TEST_DATA_DIR;
+    const std::string tail = "pattern/tests/data";
+    return data.substr(0, data.size() - tail.size()) + "samples/bodice.bpd";
+}
 
 // What the sample must hold: one piece with seam allowance, a dart and notch groups.
 struct PieceContent {
