@@ -200,6 +200,17 @@ TEST_F(SampleBodiceTest, TheSampleIsDraftedWithTheToolsAndOpensInTheProgram)
     EXPECT_EQ(sample.darts, 1);
     EXPECT_EQ(sample.notchGroups, 2);
     EXPECT_EQ(opened->GetTitle(), "bodice.bpd");
+    // With the variable naming a file, the program's window showing the whole sample is written
+    // there (to look at its texts and colours).
+    if (const char* picture = std::getenv("VELMORA_SAMPLE_PICTURE")) {
+        program.Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        if (CDesignView* view = program.Frame()->GetActiveView()) {
+            view->ZoomAll();
+            shelltest::ProcessEvents();
+        }
+        EXPECT_TRUE(program.Frame()->grab().save(QString::fromUtf8(picture)));
+    }
 }
 
 } // namespace samplebodicetest
