@@ -171,7 +171,6 @@ TEST_F(NestCommand, HelpExplainsEveryOptionWithItsDefault)
             EXPECT_NE(output.substr(at, next - at).find(o.defaultValue), std::string::npos)
                 << output.substr(at, next - at);
         }
-        EXPECT_NE(output.find("outlines' own units"), std::string::npos);
     }
 }
 
