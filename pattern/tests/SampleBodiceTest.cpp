@@ -209,6 +209,11 @@ TEST_F(SampleBodiceTest, TheSampleIsDraftedWithTheToolsAndOpensInTheProgram)
             view->ZoomAll();
             shelltest::ProcessEvents();
         }
+        // The cut-piece bar and the readouts as a pattern maker sees them at work.
+        program.Frame()->m_wndPieceBar->show();
+        program.Frame()->ShowCursorPosition(-105.3f, -0.02f);
+        program.Frame()->ShowCursorOffset(-1105.3f, 12.5f);
+        shelltest::ProcessEvents();
         EXPECT_TRUE(program.Frame()->grab().save(QString::fromUtf8(picture)));
     }
 }
