@@ -53,8 +53,10 @@ int Help()
     std::fputs("\n"
                "Lays the pieces of a strip instance (JSON: strip_height, the fabric width, and items with their\n"
                "outlines, quantities and allowed turns) on the fabric as short as it can, checks the lay\n"
-               "independently and prints its figures. Lengths are in the outlines' own units (millimetres for\n"
-               "garment pieces). Ctrl-C stops the search early and keeps the best lay found.\n"
+               "independently and prints its figures. Lengths are in the instance's own units, those its\n"
+               "outlines and strip_height are written in: nest converts nothing (the bundled benchmark\n"
+               "instances are in units of their own, not millimetres; an instance of garment pieces written in\n"
+               "millimetres gives millimetres). Ctrl-C stops the search early and keeps the best lay found.\n"
                "\n"
                "  --seconds S     time limit of the search in seconds, 0 to 1000000 (default 60)\n"
                "  --threads T     threads that take part in the search, 1 to 256 (default 1)\n"
@@ -261,9 +263,9 @@ int main(int argc, char** argv)
             lay = nest::CNester::Nest(
                 instance, options, [&](const nest::CLayResult& best) { progress.Better(best); }, &g_stop);
         }
-        // Lengths are in the outlines' own units, whatever they are (millimetres for garment pieces),
-        // to four decimals as the utilisation (the lay's file holds them in full).
-        std::printf("used length  %s (outline units)\nutilisation  %.4f %%\nplaced       %d\nunplaced     %d\n"
+        // Lengths are in the instance's own units, whatever they are, to four decimals as the
+        // utilisation (the lay's file holds them in full).
+        std::printf("used length  %s (the instance's units)\nutilisation  %.4f %%\nplaced       %d\nunplaced     %d\n"
                     "seconds      %.2f\n",
                     nest::NumberText(std::round(lay.m_usedLength * 1e4) / 1e4).c_str(), lay.m_utilisation * 100,
                     lay.m_placed, lay.m_unplaced, lay.m_seconds);

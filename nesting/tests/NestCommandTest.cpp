@@ -153,6 +153,8 @@ TEST_F(NestCommand, HelpExplainsEveryOptionWithItsDefault)
         EXPECT_EQ(RunNest(args, &errors, &output), 0);
         EXPECT_EQ(errors, "");
         EXPECT_EQ(output.rfind("usage: nest INSTANCE.json", 0), 0u) << output;
+        // The unit of every length is the instance's own; nest names none of its own.
+        EXPECT_NE(output.find("Lengths are in the instance's own units"), std::string::npos) << output;
         const struct {
             const char* option;
             const char* defaultValue;
@@ -169,7 +171,6 @@ TEST_F(NestCommand, HelpExplainsEveryOptionWithItsDefault)
             EXPECT_NE(output.substr(at, next - at).find(o.defaultValue), std::string::npos)
                 << output.substr(at, next - at);
         }
-        EXPECT_NE(output.find("outlines' own units"), std::string::npos);
     }
 }
 
@@ -276,7 +277,7 @@ TEST_F(NestCommand, APieceTooWideIsNamedAndDrawnBesideTheFabric)
     std::string errors, output;
     ASSERT_EQ(RunNest(out + "/wide.json --seconds 600 --iterations 5 --svg " + out + "/lay.svg", &errors, &output), 3);
     EXPECT_NE(errors.find("nest: 1 copy left unplaced: piece 7 (1 copy);"), std::string::npos) << errors;
-    EXPECT_EQ(output.rfind("used length  2 (outline units)\n", 0), 0u) << output;
+    EXPECT_EQ(output.rfind("used length  2 (the instance's units)\n", 0), 0u) << output;
 
     const std::string picture = ReadAll(out + "/lay.svg");
     // The picture reaches from the fabric to the right of the square left out, and above it for its label.

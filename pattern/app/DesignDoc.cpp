@@ -19,6 +19,7 @@
 #include "view/DesignView.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -36,6 +37,40 @@ bool IsRegularFile(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The title of a recovered document that never had a file.
+constexpr const char* kUntitledTitle = "无标题";
+// A path is at most this long; a longer name file is no name file of ours.
+constexpr uint64_t kMaxNameFileBytes = 4096;
+
+// The path kept in the name file beside an autosave file of this program; empty when there is
+// none or it holds no plain absolute path.
+std::string ReadAutoSaveName(const std::string& autosave)
+{
+    const std::string nameFile = CDesignDoc::AutoSaveNameFile(autosave);
+    if (!IsPrivateTempFile(nameFile, "KEST", "nam") || !IsRegularFile(nameFile))
+        return {};
+    try {
+        CFile in(nameFile, CFile::modeRead);
+        const uint64_t length = in.GetLength();
+        if (length == 0 || length > kMaxNameFileBytes)
+            return {};
+        std::string name(static_cast<size_t>(length), '\0');
+        in.ReadExact(name.data(), name.size());
+        if (name[0] != '/' || name.find('\0') != std::string::npos || name.find('\n') != std::string::npos)
+            return {};
+        return name;
+    } catch (const CFileException&) {
+        return {};
+    }
+}
+
+// The last part of a path (the file's name with its extension).
+std::string FileName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The main window's cut-piece bar; null without one.
 CPieceBar* ProgramPieceBar()
 {
@@ -43,14 +78,15 @@ CPieceBar* ProgramPieceBar()
     return frame ? frame->m_wndPieceBar : nullptr;
 }
 
-// After the pattern was written to path: when the cut-piece bar holds this document's cut
-// pieces (shown, or kept while another document is shown), the user is asked whether they go to
-// the piece file beside it. False when they were to go and could not be written (the failure has
-// been told).
+// After the pattern was written to path: when the cut-piece bar holds cut pieces of this
+// document (shown, or kept while another document is shown) that the piece file beside path does
+// not hold as they are (changed since they were last read or written, or last written beside
+// another file), the user is asked whether they go there. False when they were to go and could
+// not be written (the failure has been told).
 bool AskToSavePieceFile(const CDesignDoc* doc, const std::string& path)
 {
     CPieceBar* bar = ProgramPieceBar();
-    if (!bar || !bar->HoldsPiecesOf(doc, false))
+    if (!bar || !bar->PiecesOfNeedWriting(doc, path))
         return true;
     if (ShowMessageBox(LoadString(IDS_SAVE_PIECE_FILE), MB_YESNO | MB_ICONQUESTION) == IDYES)
         return bar->WritePieceFileOf(doc, path.c_str());
@@ -165,15 +201,19 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     if (recovering) {
-        // The autosave file goes on recording this document, under whose name it is shown. It is
-        // no file of the user's and goes at the program's end, so saving the document asks for a
-        // name.
+        // The autosave file goes on recording this document. It is no file of the user's and goes
+        // at the program's end, so saving the document asks for a name: that of the file the work
+        // belonged to, which the window shows ("无标题" for work that never had one).
         RecordFilePath = path;
         RecordFileActive = true;
         m_bOpenedUntitled = true;
         m_bRecovered = true;
-    } else
+        m_strRecoveredFrom = ReadAutoSaveName(path);
+        SetTitle(m_strRecoveredFrom.empty() ? std::string(kUntitledTitle) : FileName(m_strRecoveredFrom));
+    } else {
         CreateAutoSaveFile();
+        RecordPatternFile(path);
+    }
     std::string psn = ReplaceExtension(path, "psn");
     if (IsRegularFile(psn))
         WriteProfileString(kSettingsSection, "Size File Name", psn);
@@ -194,6 +234,7 @@ bool CDesignDoc::OnSaveDocument(const std::string& path)
     }
     if (!WritePatternFile(path))
         return false;
+    RecordPatternFile(path);
     AskToSavePieceFile(this, path);
     CDocument::OnSaveDocument(path);
     // The fashion sketch goes beside the saved file; a picture that cannot be written is told
@@ -215,6 +256,33 @@ bool CDesignDoc::WritePatternFile(const std::string& path)
     MarkSaved();
     m_bRecovered = false;
     return true;
+}
+
+std::string CDesignDoc::AutoSaveNameFile(const std::string& autosave) { return ReplaceExtension(autosave, "nam"); }
+
+void CDesignDoc::RecordPatternFile(const std::string& path)
+{
+    if (RecordFilePath.empty() || !IsPrivateTempFile(RecordFilePath, "KEST"))
+        return;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    const std::string name = ec ? path : full.lexically_normal().string();
+    try {
+        WriteFileAtomically(AutoSaveNameFile(RecordFilePath), std::vector<uint8_t>(name.begin(), name.end()));
+        // An autosave file that was never made (autosave was off) is not made here.
+        if (IsRegularFile(RecordFilePath))
+            WriteFileAtomically(RecordFilePath, std::vector<uint8_t>());
+    } catch (const CFileException&) {
+        // The pattern file is whole; a crash would bring the work back under "无标题" only.
+    }
+    m_strRecoveredFrom.clear();
+}
+
+std::string CDesignDoc::ProposedFileName() const
+{
+    if (m_bOpenedUntitled && GetPathName().empty() && !m_strRecoveredFrom.empty())
+        return m_strRecoveredFrom;
+    return CDocument::ProposedFileName();
 }
 
 void CDesignDoc::CopySizeTable(const std::string& path)

@@ -46,10 +46,21 @@ public:
     // The view of the document's first frame (null: none yet), which keeps the fashion sketch.
     CDesignView* GetFirstView() const;
 
+    // The file a document recovered from its autosave file was last read from or saved to (the
+    // name file beside the autosave file keeps it); empty for work that never had a file.
+    std::string m_strRecoveredFrom;
+
+    // The name file beside an autosave file: the path of the document's pattern file.
+    static std::string AutoSaveNameFile(const std::string& autosave);
+
     // Display unit (see g_nCurrentUnit).
     int m_nUnit = 1;
     // Note text written at the end of the pattern file (GB bytes).
     std::string m_strNote;
+
+protected:
+    // A recovered document proposes the file it came from (its full path), or its title.
+    std::string ProposedFileName() const override;
 
 private:
     // Writes the pattern file with its note and the size table beside it; the document then
@@ -65,6 +76,9 @@ private:
     void CopySizeTable(const std::string& path);
     // Remembers the current state as the saved one.
     void MarkSaved();
+    // The document's pattern file is path: the name file beside the autosave file says so, and
+    // the autosave file is emptied, since the file holds all of the work (an edit fills it again).
+    void RecordPatternFile(const std::string& path);
     std::vector<uint8_t> ContentBytes();
 
     CEditRecord* m_pSavedUndo = nullptr;

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -52,6 +53,9 @@ QString ButtonText(unsigned id)
         if (at > 0)
             name = name.left(at);
     }
+    // A name that ends with the prompt's separator (修改刀口角度；) shows without it.
+    while (name.endsWith(QChar(0xFF1B)) || name.endsWith(QChar(';')))
+        name.chop(1);
     return name;
 }
 
@@ -162,7 +166,7 @@ void CMainFrame::CreateActions()
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         connect(action, &QAction::hovered, this, [this, id] {
             if (m_wndCommandBar)
-                m_wndCommandBar->SetPrompt(CommandName(id));
+                m_wndCommandBar->ShowHint(CommandName(id));
         });
         m_actions[id] = action;
     };
@@ -192,6 +196,23 @@ void CMainFrame::CreateActions()
     }
 }
 
+void CMainFrame::EndCommandHint()
+{
+    if (m_wndCommandBar)
+        m_wndCommandBar->EndHint();
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    // The pointer left a button or menu item whose name the prompt line shows: the tool's prompt
+    // comes back.
+    if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent*>(event)->tip().isEmpty()) {
+        EndCommandHint();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 void CMainFrame::CreateMenus()
 {
     std::vector<QMenu*> stack;
@@ -201,6 +222,7 @@ void CMainFrame::CreateMenus()
         if (e.level == 0) {
             QMenu* menu = menuBar()->addMenu(text);
             connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+            connect(menu, &QMenu::aboutToHide, this, [this] { EndCommandHint(); });
             stack.push_back(menu);
             continue;
         }

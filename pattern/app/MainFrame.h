@@ -110,8 +110,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // The prompt line shows the tool's prompt again in place of a command's name.
+    void EndCommandHint();
     void CreateActions();
     void CreateMenus();
     QToolBar* CreateToolBar(const struct ToolBarInfo& info, bool visible);

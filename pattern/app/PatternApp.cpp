@@ -26,6 +26,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QScreen>
 
 #include <algorithm>
@@ -69,6 +72,16 @@ bool IsNonEmptyFile(const std::string& path)
 } // namespace
 
 CPatternApp* GetPatternApp() { return g_pApp; }
+
+std::unique_ptr<QTranslator> InstallChineseQtTexts()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
 
 void CreateSingleInstanceMutex()
 {
@@ -213,8 +226,42 @@ void CPatternApp::RecoverAutoSaveFiles()
 
 void CPatternApp::ReleaseAutoSaveFile(const std::string& path)
 {
-    if (!path.empty())
-        m_releasedAutoSaveFiles.insert(path);
+    if (path.empty())
+        return;
+    m_releasedAutoSaveFiles.insert(path);
+    // The user has been asked about the document's work: its autosave files go now and it leaves
+    // the list, so that a crash later in this run brings nothing of it back.
+    if (!IsPrivateTempFile(path, "KEST"))
+        return;
+    RemoveAutoSaveFiles(path);
+    auto& store = CSettingsStore::Instance();
+    const std::string key = ProfileKey(kAutoSaveSection);
+    uint32_t n = 0;
+    if (!store.KeyExists(key) || !store.GetDword(key, "AutoSave File Numbers", n))
+        return;
+    n = std::min<uint32_t>(n, kMaxAutoSaveEntries);
+    std::vector<std::string> kept;
+    for (uint32_t i = 1; i <= n; ++i) {
+        const std::string name = "AutoSave File" + std::to_string(i);
+        std::string entry;
+        if (store.GetString(key, name, entry) && entry != path)
+            kept.push_back(entry);
+        store.DeleteValue(key, name);
+    }
+    for (size_t i = 0; i < kept.size(); ++i)
+        WriteProfileString(kAutoSaveSection, "AutoSave File" + std::to_string(i + 1), kept[i]);
+    WriteProfileInt(kAutoSaveSection, "AutoSave File Numbers", static_cast<int>(kept.size()));
+}
+
+void CPatternApp::RemoveAutoSaveFiles(const std::string& path)
+{
+    ::unlink(path.c_str());
+    // Its companions: the size table of a document without a file, the name of its file.
+    for (const char* ext : {"psn", "nam"}) {
+        const std::string companion = ReplaceExtension(path, ext);
+        if (IsPrivateTempFile(companion, "KEST", ext))
+            ::unlink(companion.c_str());
+    }
 }
 
 int CPatternApp::ExitInstance()
@@ -239,10 +286,7 @@ int CPatternApp::ExitInstance()
                 if (m_abandonedAutoSaveFiles.count(path)) {
                     // reported at start-up and kept on disk; no longer offered
                 } else if (m_releasedAutoSaveFiles.count(path) || !IsNonEmptyFile(path)) {
-                    ::unlink(path.c_str());
-                    std::string psn = ReplaceExtension(path, "psn");
-                    if (IsPrivateTempFile(psn, "KEST", "psn"))
-                        ::unlink(psn.c_str());
+                    RemoveAutoSaveFiles(path);
                 } else if (std::find(kept.begin(), kept.end(), path) == kept.end())
                     kept.push_back(path);
             }

@@ -26,6 +26,12 @@ constexpr uint32_t ERROR_ALREADY_EXISTS = 183;
 // The name of the lock file of the program: a fixed GUID of its own.
 extern const char* const kInstanceMutexName;
 
+// The window system's own texts in Chinese, as the program's: loads Qt's Chinese translation
+// (standard buttons, the file dialog's columns and labels) and makes Chinese the default locale
+// (the file dialog's sizes and dates). Null when the translation cannot be found; the caller keeps
+// it installed for as long as it lives.
+std::unique_ptr<class QTranslator> InstallChineseQtTexts();
+
 // Takes the single-instance lock (before InitInstance); CloseSingleInstanceMutex gives it back.
 void CreateSingleInstanceMutex();
 void CloseSingleInstanceMutex();
@@ -51,7 +57,7 @@ public:
     int Run(const std::vector<std::string>& args);
 
     // The document that kept its work in this autosave file was closed after the user was asked:
-    // the file may go at shutdown.
+    // the file and its companions go now, and it leaves the settings' autosave list.
     void ReleaseAutoSaveFile(const std::string& path);
 
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
@@ -84,6 +90,8 @@ private:
     void SaveRecentFileList();
     // Reopens the autosave files of the settings' list that are this program's own.
     void RecoverAutoSaveFiles();
+    // Deletes an autosave file of this program with its size table and name files.
+    static void RemoveAutoSaveFiles(const std::string& path);
 
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
     std::unique_ptr<CMainFrame> m_pMainWnd;

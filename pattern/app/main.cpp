@@ -3,9 +3,9 @@
 #include "app/PatternApp.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +18,7 @@ int main(int argc, char** argv)
         QApplication qtApp(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Velmora"));
         // The standard buttons and dialogs of the window system speak Chinese, as the program does.
-        QTranslator qtTranslator;
-        if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QApplication::installTranslator(&qtTranslator);
+        const std::unique_ptr<QTranslator> qtTranslator = InstallChineseQtTexts();
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i)
             args.emplace_back(argv[i]);

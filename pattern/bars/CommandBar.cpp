@@ -13,12 +13,14 @@
 #include "view/DesignView.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -165,22 +167,37 @@ void CCommandBar::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     int cx = event->size().width();
     int cy = event->size().height();
-    m_wndDy->setGeometry(cx - 53, 0, 53, cy);
-    m_wndDx->setGeometry(cx - 106, 0, 53, cy);
-    m_wndY->setGeometry(cx - 159, 0, 53, cy);
-    m_wndX->setGeometry(cx - 212, 0, 53, cy);
-    m_wndInput->setGeometry(cx - 372, 0, 160, cy);
-    m_wndPrompt->setGeometry(0, 0, std::max(0, cx - 372), cy);
+    const int w = ReadoutWidth();
+    m_wndDy->setGeometry(cx - w, 0, w, cy);
+    m_wndDx->setGeometry(cx - 2 * w, 0, w, cy);
+    m_wndY->setGeometry(cx - 3 * w, 0, w, cy);
+    m_wndX->setGeometry(cx - 4 * w, 0, w, cy);
+    m_wndInput->setGeometry(cx - 4 * w - 160, 0, 160, cy);
+    m_wndPrompt->setGeometry(0, 0, std::max(0, cx - 4 * w - 160), cy);
+}
+
+int CCommandBar::ReadoutWidth() const
+{
+    // 53 pixels, or wider when the font needs more for a readout of four digits before the point
+    // and a sign ("dx:-1234.5"), so that no readout is cut.
+    const QFontMetrics metrics(m_wndDx->font());
+    const int frame = 2 * m_wndDx->frameWidth() + 2 * m_wndDx->margin() + 6;
+    return std::max(53, metrics.horizontalAdvance(QStringLiteral("dx:-1234.5")) + frame);
 }
 
 int CCommandBar::ShowPrompt(unsigned commandId, int step)
 {
     m_nStep = step;
     m_nCommandId = commandId;
-    m_wndInput->clear();
+    // Emptied with its edit history, so that the box's own undo never brings back an old text.
+    m_wndInput->setText(QString());
     m_wndInput->setFocus();
     if (commandId == 0) {
+        // The tool that took the text has ended: the text is no longer the last input, and the
+        // view's keys are its own again.
+        g_szLastInput[0] = '\0';
         m_wndPrompt->clear();
+        m_strToolPrompt.clear();
         m_bValueMode = 0;
         return 1;
     }
@@ -189,7 +206,7 @@ int CCommandBar::ShowPrompt(unsigned commandId, int step)
     std::string text = PromptText(GbToUtf8(CutGbToField(Utf8ToGb(LoadString(commandId)), 299)), step, mode);
     if (mode >= 0)
         m_bValueMode = mode;
-    m_wndPrompt->setText(QString::fromStdString(text));
+    SetPrompt(text);
     return 1;
 }
 
@@ -236,24 +253,37 @@ void CCommandBar::ShowCursorPosition(float x, float y)
     if (g_bShowingPosition)
         return;
     g_bShowingPosition = true;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "x:%5.1f", static_cast<double>(x));
-    m_wndX->setText(QString::fromLatin1(buffer));
-    std::snprintf(buffer, sizeof buffer, "y:%5.1f", static_cast<double>(y));
-    m_wndY->setText(QString::fromLatin1(buffer));
+    m_wndX->setText(QString::fromLatin1(ReadoutText("x:", x)));
+    m_wndY->setText(QString::fromLatin1(ReadoutText("y:", y)));
     g_bShowingPosition = false;
 }
 
 void CCommandBar::ShowCursorOffset(float dx, float dy)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "dx:%5.1f", static_cast<double>(dx));
-    m_wndDx->setText(QString::fromLatin1(buffer));
-    std::snprintf(buffer, sizeof buffer, "dy:%5.1f", static_cast<double>(dy));
-    m_wndDy->setText(QString::fromLatin1(buffer));
+    m_wndDx->setText(QString::fromLatin1(ReadoutText("dx:", dx)));
+    m_wndDy->setText(QString::fromLatin1(ReadoutText("dy:", dy)));
 }
 
-void CCommandBar::SetPrompt(const std::string& text) { m_wndPrompt->setText(QString::fromStdString(text)); }
+std::string CCommandBar::ReadoutText(const char* name, float value)
+{
+    // One decimal in a field of five; a value that rounds to nought shows as 0.0, not -0.0.
+    char number[64];
+    std::snprintf(number, sizeof number, "%.1f", static_cast<double>(value));
+    const char* shown = std::strcmp(number, "-0.0") == 0 ? number + 1 : number;
+    char buffer[80];
+    std::snprintf(buffer, sizeof buffer, "%s%5s", name, shown);
+    return buffer;
+}
+
+void CCommandBar::SetPrompt(const std::string& text)
+{
+    m_strToolPrompt = QString::fromStdString(text);
+    m_wndPrompt->setText(m_strToolPrompt);
+}
+
+void CCommandBar::ShowHint(const std::string& text) { m_wndPrompt->setText(QString::fromStdString(text)); }
+
+void CCommandBar::EndHint() { m_wndPrompt->setText(m_strToolPrompt); }
 
 int CCommandBar::DisplayUnit() const
 {
@@ -295,6 +325,22 @@ std::vector<PartValueEntry> CCommandBar::PartValues(const CSizeTableFile& table,
     return entries;
 }
 
+void CCommandBar::TellUnreadable(const std::string& typed)
+{
+    // Enter on an empty box is no input.
+    if (typed.empty())
+        return;
+    // Nothing goes to the tool, which stays at its step; the prompt line says why, after the
+    // step's prompt, until the next input or prompt.
+    const char* expected = m_bValueMode ? "请输入数值，或 x,y、@dx,dy、L长度,角度" : "请输入 x,y、@dx,dy 或 L长度,角度";
+    std::string text = "无法识别的输入“" + GbToUtf8(typed) + "”，" + expected;
+    if (!m_strToolPrompt.isEmpty())
+        text = m_strToolPrompt.toStdString() + "     " + text;
+    ShowHint(text);
+}
+
+bool CCommandBar::IsTyping() const { return m_wndInput->isModified() && !m_wndInput->text().isEmpty(); }
+
 std::string CCommandBar::InputText() const
 {
     return CutGbToField(Utf8ToGb(m_wndInput->text().toStdString()), 254);
@@ -329,6 +375,8 @@ void CCommandBar::OnPickPart(QPoint screen)
             text[i] = static_cast<char>(c - 'A' + 'a');
     }
     m_wndInput->setText(QString::fromStdString(GbToUtf8(text)));
+    // The picked name is part of what the user types.
+    m_wndInput->setModified(true);
     m_wndInput->setFocus();
     m_wndInput->end(false);
 }
@@ -336,7 +384,9 @@ void CCommandBar::OnPickPart(QPoint screen)
 void CCommandBar::ParseCommandInput()
 {
     const std::string typed = InputText();
-    m_wndInput->clear();
+    m_wndInput->setText(QString());
+    // A notice about the input before stands no longer.
+    EndHint();
     const int unit = DisplayUnit();
     const float f = UnitFactor(unit);
 
@@ -362,9 +412,9 @@ void CCommandBar::ParseCommandInput()
     const double refused = CExprParser::RefusalValue();
     // The view takes single precision: a value beyond it (a number of 40 digits, which the
     // evaluator computes in double precision) would arrive as an infinity, so nothing goes.
-    auto post = [this](unsigned message, float w, float l) {
+    auto post = [this, &typed](unsigned message, float w, float l) {
         if (!std::isfinite(w) || !std::isfinite(l))
-            return;
+            return TellUnreadable(typed);
         m_pReceiver->PostToView(message, FloatBits(w), static_cast<intptr_t>(FloatBits(l)));
     };
 
@@ -376,13 +426,13 @@ void CCommandBar::ParseCommandInput()
             const double x = parser.Evaluate(a.substr(1));
             const double y = parser.Evaluate(b);
             if (x == refused || y == refused)
-                return;
+                return TellUnreadable(typed);
             post(WM_TYPEDRELPOINT, static_cast<float>(x), static_cast<float>(y));
         } else if (!a.empty() && (a[0] == 'L' || a[0] == 'l')) {
             const double r = parser.Evaluate(a.substr(1));
             const double t = parser.Evaluate(b);
             if (r == refused || t == refused)
-                return;
+                return TellUnreadable(typed);
             // The evaluator took the angle for a length in the unit: f brings back the degrees.
             const float angle = static_cast<float>(t) * f * 3.1415927f * 0.0055555557f;
             const float length = static_cast<float>(r);
@@ -391,7 +441,7 @@ void CCommandBar::ParseCommandInput()
             const double x = parser.Evaluate(a);
             const double y = parser.Evaluate(b);
             if (x == refused || y == refused)
-                return;
+                return TellUnreadable(typed);
             if (!m_bValueMode)
                 post(WM_TYPEDORTHOPOINT, static_cast<float>(x), static_cast<float>(y));
             else
@@ -399,8 +449,11 @@ void CCommandBar::ParseCommandInput()
         }
         return;
     }
-    if (!m_bValueMode)
+    if (!m_bValueMode) {
+        // A single value means nothing at a step that takes points.
+        TellUnreadable(typed);
         return;
+    }
     CopyLastInput(typed);
     float value;
     if (!typed.empty() && (typed[0] == 't' || typed[0] == 'T'))
@@ -408,11 +461,11 @@ void CCommandBar::ParseCommandInput()
     else {
         const double v = parser.Evaluate(typed);
         if (v == refused)
-            return;
+            return TellUnreadable(typed);
         value = static_cast<float>(v) * f;
     }
     if (!std::isfinite(value))
-        return;
+        return TellUnreadable(typed);
     const uint32_t where = (m_nCommandId & 0xFFFFu) | (static_cast<uint32_t>(m_nStep & 0xFFFF) << 16);
     m_pReceiver->PostToView(WM_TYPEDSNAPVALUE, FloatBits(value), static_cast<intptr_t>(where));
 }
@@ -448,6 +501,13 @@ bool CCommandBar::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Backspace: m_pReceiver->SendKeyUpToView(*key); break;
         default: break;
         }
+        break;
+    }
+    case QEvent::ShortcutOverride: {
+        // The frame's accelerators (取消 Ctrl+Z, 重复 Ctrl+R …) reach the view unless the box
+        // holds text being typed, which keeps the box's own editing keys.
+        if (watched == m_wndInput && !IsTyping())
+            return true; // not accepted: the shortcut runs
         break;
     }
     case QEvent::KeyPress: {

@@ -16,6 +16,7 @@
 // picked name to the input.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -64,8 +65,17 @@ public:
     // The readouts, in the display unit.
     void ShowCursorPosition(float x, float y);
     void ShowCursorOffset(float dx, float dy);
+    // A readout's text: the name, then the value with one decimal right-aligned in five places
+    // ("x:-105.3", "y:  0.0").
+    static std::string ReadoutText(const char* name, float value);
+    // The width of each readout field: 53 pixels, or what the value font needs.
+    int ReadoutWidth() const;
     // Replaces the prompt text only (UTF-8).
     void SetPrompt(const std::string& text);
+    // Shows the name of a command under the pointer (a toolbar button, a menu item) in place of
+    // the prompt, until EndHint brings the prompt back.
+    void ShowHint(const std::string& text);
+    void EndHint();
     void SetValueMode(int on) { m_bValueMode = on; }
 
     // Reads the input box and posts what it holds to the active view (see the table above).
@@ -106,9 +116,17 @@ protected:
     // key releases and Enter.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // True while the input box holds text the user is typing (not empty, and not put there by
+    // the program, such as a proposed value).
+    bool IsTyping() const;
+    // Tells in the prompt line that the typed text cannot be read at this step.
+    void TellUnreadable(const std::string& typed);
+
 private:
     // The input box's text as GB bytes, at most 254 of them.
     std::string InputText() const;
 
     CCommandBarReceiver* m_pReceiver;
+    // The prompt of the tool's step (or the view's notice) that a hint covers for a while.
+    QString m_strToolPrompt;
 };

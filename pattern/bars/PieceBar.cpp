@@ -147,7 +147,10 @@ CPieceBar::CPieceBar(QWidget* parent) : QDockWidget(QStringLiteral("裁片管理
     setObjectName(QString::number(IDC_PIECE_BAR));
     m_pClient = new CPieceBarClient(this);
     setWidget(m_pClient);
-    setMinimumSize(70, 70);
+    // At least 70 pixels, and wide enough for the whole title beside the title bar's two buttons
+    // (not "裁片…").
+    const int buttons = 2 * (style()->pixelMetric(QStyle::PM_SmallIconSize) + 8);
+    setMinimumSize(std::max(70, fontMetrics().horizontalAdvance(windowTitle()) + buttons + 16), 70);
     m_cxVScroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     m_cyHScroll = m_cxVScroll;
     m_wndHScroll = new QScrollBar(Qt::Horizontal, m_pClient);
@@ -1030,6 +1033,16 @@ bool CPieceBar::HoldsPiecesOf(const CDesignDoc* doc, bool changedOnly) const
         return !m_pieces.empty() && (!changedOnly || m_bModified);
     const auto it = m_kept.find(doc);
     return it != m_kept.end() && it->second && !it->second->pieces.empty() && (!changedOnly || it->second->modified);
+}
+
+bool CPieceBar::PiecesOfNeedWriting(const CDesignDoc* doc, const std::string& path) const
+{
+    if (!HoldsPiecesOf(doc, false))
+        return false;
+    if (doc == m_pDocument)
+        return m_bModified || m_strDocPath != path;
+    const Content& kept = *m_kept.find(doc)->second;
+    return kept.modified || kept.docPath != path;
 }
 
 bool CPieceBar::WritePieceFileOf(const CDesignDoc* doc, const char* path)

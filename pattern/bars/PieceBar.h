@@ -121,6 +121,10 @@ public:
     // Whether the bar holds cut pieces of the document, shown or kept for it while another is
     // shown; changedOnly: pieces changed since they were last read or written.
     bool HoldsPiecesOf(const CDesignDoc* doc, bool changedOnly) const;
+    // Whether the bar holds cut pieces of the document, shown or kept, that the piece file beside
+    // the pattern file path does not hold as they are: changed since they were last read or
+    // written, or last written beside another pattern file.
+    bool PiecesOfNeedWriting(const CDesignDoc* doc, const std::string& path) const;
     // WritePieceFile for the document's pieces, shown or kept: kept content is brought in for the
     // write and kept again after it (its modified flag as the write left it), the content shown
     // coming back. True when there was nothing of the document to write.

@@ -58,6 +58,8 @@ CPieceSettingDlg::CPieceSettingDlg(CutPieceInfo* info, QWidget* parent) : CDialo
         combo->setObjectName(QString::fromLatin1(id));
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // What is typed stays as typed: "面料" is not completed to an entry such as "面料1".
+        combo->setCompleter(nullptr);
         return combo;
     };
     m_pName = makeCombo("1054");

@@ -4,6 +4,7 @@
 #include "bars/CommandBar.h"
 
 #include "MessageBox.h"
+#include "ProgramSession.h"
 #include "ShellTestSupport.h"
 #include "SizeTableFile.h"
 #include "TextCodec.h"
@@ -11,14 +12,24 @@
 #include "app/MainFrame.h"
 #include "app/PatternApp.h"
 #include "app/Resource.h"
+#include "app/CommandTable.h"
+#include "view/DesignView.h"
 #include "dialogs/ValuePickDlg.h"
 #include "process/Profile.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -308,9 +319,24 @@ TEST_F(CommandBarTest, PromptTextAndValueMode)
     m_bar->ShowCursorOffset(3.25f, -100.0f);
     EXPECT_EQ(m_bar->m_wndDx->text(), "dx:  3.2");
     EXPECT_EQ(m_bar->m_wndDy->text(), "dy:-100.0");
-    EXPECT_EQ(m_bar->m_wndInput->geometry(), QRect(800 - 372, 0, 160, 24));
-    EXPECT_EQ(m_bar->m_wndPrompt->geometry(), QRect(0, 0, 800 - 372, 24));
-    EXPECT_EQ(m_bar->m_wndDy->geometry(), QRect(800 - 53, 0, 53, 24));
+    // A value that rounds to nought has no sign.
+    m_bar->ShowCursorPosition(-0.04f, -0.0f);
+    EXPECT_EQ(m_bar->m_wndX->text(), "x:  0.0");
+    EXPECT_EQ(m_bar->m_wndY->text(), "y:  0.0");
+    EXPECT_EQ(CCommandBar::ReadoutText("y:", -0.06f), "y: -0.1");
+    // The fields are 53 pixels wide, or wider where the font needs it: no readout of the drawing
+    // area is cut.
+    const int w = m_bar->ReadoutWidth();
+    EXPECT_GE(w, 53);
+    EXPECT_EQ(m_bar->m_wndDy->geometry(), QRect(800 - w, 0, w, 24));
+    EXPECT_EQ(m_bar->m_wndX->geometry(), QRect(800 - 4 * w, 0, w, 24));
+    EXPECT_EQ(m_bar->m_wndInput->geometry(), QRect(800 - 4 * w - 160, 0, 160, 24));
+    EXPECT_EQ(m_bar->m_wndPrompt->geometry(), QRect(0, 0, 800 - 4 * w - 160, 24));
+    m_bar->ShowCursorPosition(-1105.3f, 2999.9f);
+    m_bar->ShowCursorOffset(-1105.3f, -999.9f);
+    for (QLabel* field : {m_bar->m_wndX, m_bar->m_wndY, m_bar->m_wndDx, m_bar->m_wndDy})
+        EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->contentsRect().width())
+            << field->text().toStdString();
 }
 
 TEST_F(CommandBarTest, EnterAndKeyReleases)
@@ -431,4 +457,151 @@ TEST_F(CommandBarTest, TheFramesBarWorksWithTheActiveDocument)
     ProcessEvents();
     app.reset();
     ProcessEvents();
+}
+
+// Input the step cannot read posts nothing and says so after the step's prompt (a single value or
+// a text without a comma at a step that takes points said nothing before); the next input or
+// prompt takes the notice away.
+TEST_F(CommandBarTest, UnreadableInputIsToldInThePromptLine)
+{
+    // The evaluator tells its own refusals in a message box besides.
+    CMessageBoxCapture boxes;
+    struct Case {
+        const char* typed;
+        int valueMode;
+    } cases[] = {{"abc", 1}, {"abc", 0}, {"@10", 0}, {"@10", 1}, {"@1,*", 0}, {"L5/0,3", 1}, {"2+", 1}, {"abc,1", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_bar->ShowPrompt(32776, 0);
+        m_bar->m_bValueMode = c.valueMode;
+        Type(c.typed);
+        EXPECT_TRUE(m_receiver.m_posted.empty());
+        const std::string prompt = m_bar->m_wndPrompt->text().toStdString();
+        EXPECT_EQ(prompt.rfind("直线          选择第一点     无法识别的输入“" + std::string(c.typed) + "”，", 0), 0u)
+            << prompt;
+        EXPECT_NE(prompt.find("@dx,dy"), std::string::npos) << prompt;
+        EXPECT_EQ(m_bar->m_nCommandId, 32776u);
+        EXPECT_EQ(m_bar->m_nStep, 0);
+    }
+    // A readable input brings the prompt back.
+    m_bar->m_bValueMode = 1;
+    Type("10,20");
+    EXPECT_EQ(m_receiver.m_posted.size(), 1u);
+    EXPECT_EQ(m_bar->m_wndPrompt->text().toStdString(), "直线          选择第一点");
+    // Enter on an empty box says nothing.
+    Type("");
+    EXPECT_EQ(m_bar->m_wndPrompt->text().toStdString(), "直线          选择第一点");
+}
+
+// In the program: the command bar's box has the focus after a tool; the frame's accelerators
+// (取消 Ctrl+Z, 重复 Ctrl+R) still reach the view, and the box's own undo never brings back an old
+// text. While the box holds text being typed, Ctrl+Z is the box's.
+TEST(CommandBarProgramTest, UndoAndRedoReachTheViewWhileTheBoxHasTheFocus)
+{
+    programtest::CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    CMainFrame* frame = program.Frame();
+    CDesignView* view = program.View();
+    CDesignDoc* doc = program.Doc();
+    CCommandBar* bar = frame->m_wndCommandBar;
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto count = [&] {
+        int n = 0;
+        for (int i = 0; i < doc->GetObjectCount(); ++i)
+            n += doc->GetObjectAt(i) != nullptr;
+        return n;
+    };
+    auto typeInBar = [&](const char* text) {
+        QTest::keyClicks(bar->m_wndInput, QString::fromUtf8(text));
+        QTest::keyClick(bar->m_wndInput, Qt::Key_Return);
+        ProcessEvents();
+    };
+    auto press = [&](Qt::Key key) {
+        frame->UpdateCommandUI();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+        ProcessEvents();
+    };
+    auto rightClick = [&] {
+        const QPoint at = view->viewport()->rect().center();
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view->viewport(), &e);
+        }
+        ProcessEvents();
+    };
+
+    // 直线 from the menu, two segments typed into the bar, then ended by two right clicks.
+    frame->OnCommand(32776);
+    ProcessEvents();
+    typeInBar("0,0");
+    typeInBar("@100,0");
+    typeInBar("@0,50");
+    ASSERT_EQ(count(), 2);
+    rightClick();
+    rightClick();
+    ASSERT_EQ(view->CurrentCommand, 0u);
+    EXPECT_EQ(QApplication::focusWidget(), bar->m_wndInput) << "the tool leaves the focus in the box";
+    EXPECT_TRUE(bar->m_wndInput->text().isEmpty());
+    EXPECT_EQ(g_szLastInput[0], '\0') << "the tool that took the text has ended";
+
+    press(Qt::Key_Z);
+    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(bar->m_wndInput->text().isEmpty()) << "no old text comes back";
+    press(Qt::Key_Z);
+    EXPECT_EQ(count(), 0);
+    press(Qt::Key_R);
+    EXPECT_EQ(count(), 1);
+
+    // Text being typed keeps its own Ctrl+Z.
+    QTest::keyClicks(bar->m_wndInput, QStringLiteral("12"));
+    press(Qt::Key_Z);
+    EXPECT_EQ(count(), 1);
+    EXPECT_NE(bar->m_wndInput->text(), QStringLiteral("12"));
+    bar->m_wndInput->setText(QString());
+    {
+        // A key without Ctrl, so that the application's keyboard state holds no Ctrl afterwards.
+        QWidget elsewhere;
+        QTest::keyClick(&elsewhere, Qt::Key_A);
+    }
+}
+
+// The prompt line shows the name of a toolbar button under the pointer, and the tool's prompt
+// again when the pointer leaves it.
+TEST(CommandBarProgramTest, TheToolsPromptComesBackWhenThePointerLeavesAButton)
+{
+    programtest::CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    CMainFrame* frame = program.Frame();
+    CCommandBar* bar = frame->m_wndCommandBar;
+    frame->OnCommand(32840); // 样片取出
+    ProcessEvents();
+    const QString prompt = bar->m_wndPrompt->text();
+    ASSERT_EQ(prompt.toStdString(), "样片取出     选择组成样片的线条；右键结束");
+    QToolButton* print = nullptr;
+    for (QToolButton* b : frame->GetToolBar(ID_STANDARD_TOOLBAR)->findChildren<QToolButton*>())
+        if (b->defaultAction() && b->defaultAction()->data().toUInt() == ID_FILE_PRINT)
+            print = b;
+    ASSERT_NE(print, nullptr);
+    const QPointF inside(print->rect().center());
+    QEnterEvent enter(inside, print->mapToGlobal(inside), print->mapToGlobal(inside));
+    QCoreApplication::sendEvent(print, &enter);
+    ProcessEvents();
+    EXPECT_EQ(bar->m_wndPrompt->text().toStdString(), CommandName(ID_FILE_PRINT));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(print, &leave);
+    ProcessEvents();
+    EXPECT_EQ(bar->m_wndPrompt->text(), prompt);
+    // A menu item's name goes again when its menu closes.
+    QAction* save = frame->GetAction(ID_FILE_SAVE);
+    save->hover();
+    EXPECT_EQ(bar->m_wndPrompt->text().toStdString(), CommandName(ID_FILE_SAVE));
+    QMenu* fileMenu = frame->menuBar()->actions().front()->menu();
+    fileMenu->popup(QPoint(0, 0));
+    ProcessEvents();
+    fileMenu->hide();
+    ProcessEvents();
+    EXPECT_EQ(bar->m_wndPrompt->text(), prompt);
+    program.View()->EndTool();
 }

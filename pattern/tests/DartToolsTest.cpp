@@ -565,6 +565,42 @@ TEST_F(DartToolsTest, TheModeBelongsToTheRun)
     ExpectEnded();
 }
 
+// A centre line that stops short of the opening line is told when it is picked, on free lines and
+// on a piece; the tool waits at its step for another, and the one that reaches the edge is taken.
+TEST_F(DartToolsTest, ACentreLineShortOfTheEdgeIsTold)
+{
+    for (bool onPiece : {false, true}) {
+        SCOPED_TRACE(onPiece ? "on a piece" : "on free lines");
+        SetUp();
+        if (onPiece) {
+            CDrawPiece* piece = MakeRectPiece(false);
+            piece->AddInnerEntity(new CDrawLine(-50, 60, -50, 5), PER_INNER);
+            piece->AddInnerEntity(new CDrawLine(50, 60, 50, 0), PER_INNER);
+            piece->NumberParts();
+            ASSERT_TRUE(Doc().AddObject(piece));
+        } else {
+            AddLine(-100, 0, 100, 0);
+            AddLine(-50, 60, -50, 5);
+            AddLine(50, 60, 50, 0);
+        }
+        Start(kEdgeDart);
+        Click(0, 0);
+        const int picks = Doc().GetSelectionCount();
+        CMessageBoxCapture box;
+        Click(-50, 30);
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(box.m_requests[0].text, "省中心线与省打开线不相交，请重新选择省中心线");
+        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(Doc().GetSelectionCount(), picks);
+        EXPECT_EQ(View().CurrentCommand, kEdgeDart);
+        Click(50, 30);
+        EXPECT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(Step(), 2);
+        View().EndTool();
+        TearDown();
+    }
+}
+
 // ---- 省读入 ----
 
 namespace {

@@ -142,6 +142,8 @@ protected:
 TEST_F(PieceBarTest, SizesOfOneNameShareAThumbnailAndOtherMaterialsWaitForTheirChoice)
 {
     EXPECT_EQ(m_bar->windowTitle(), "裁片管理器");
+    // The bar is never narrower than its whole title beside the title bar's buttons.
+    EXPECT_GT(m_bar->minimumWidth(), m_bar->fontMetrics().horizontalAdvance(m_bar->windowTitle()) + 32);
     ASSERT_TRUE(m_bar->AddCutPiece(Cut("前片", "S", "面料1")));
     ASSERT_TRUE(m_bar->AddCutPiece(Cut("前片", "M", "面料1")));
     ASSERT_TRUE(m_bar->AddCutPiece(Cut("后片", "S", "里料1")));

@@ -10,6 +10,8 @@
 #include "Dialog.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
+
+#include "MessageBox.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
 #include "store/PatternData.h"
@@ -251,7 +253,7 @@ TEST_F(PieceExtractToolsTest, ARectangleDrawnEitherWayBecomesAPieceAtTheRightCli
 
 // Lines that leave a gap of 1.5 close no outline: the tool ends with nothing made; a gap of 0.9
 // closes it. Nothing picked makes nothing either.
-TEST_F(PieceExtractToolsTest, AGapThatDoesNotCloseMakesNothing)
+TEST_F(PieceExtractToolsTest, AGapThatDoesNotCloseMakesNothingAndIsTold)
 {
     struct Case {
         const char* name;
@@ -270,7 +272,18 @@ TEST_F(PieceExtractToolsTest, AGapThatDoesNotCloseMakesNothing)
         if (c.pick)
             BoxPickAll();
         EXPECT_EQ(View().CurrentCommand, kExtract);
+        CMessageBoxCapture box;
         MoveAndRightClick(100, 50);
+        if (c.pick && c.pieces == 0) {
+            // Lines that close no outline are told, and the tool waits for new picks.
+            ASSERT_EQ(box.m_requests.size(), 1u);
+            EXPECT_EQ(box.m_requests[0].text, "所选线条不能围成封闭的样片轮廓，请重新选择组成样片的线条");
+            EXPECT_EQ(View().CurrentCommand, kExtract);
+            EXPECT_EQ(Step(), 0);
+            EXPECT_EQ(Doc().GetSelectionCount(), 0);
+            View().EndTool();
+        } else
+            EXPECT_TRUE(box.m_requests.empty());
         ExpectEnded();
         EXPECT_EQ(Pieces().size(), c.pieces);
         EXPECT_EQ(UndoCount(), steps + static_cast<int>(c.pieces));

@@ -404,6 +404,40 @@ TEST_F(PieceFilesTest, ThePieceFileIsReadAtOpenOnlySoEditsSurviveWindowSwitches)
     coatFrame.reset();
 }
 
+// 保存 asks "是否保存裁片文件？" only while the bar holds pieces of the document that the piece file
+// beside the saved file does not hold as they are: not straight after they were written, again
+// after an edit, and for a save under another name.
+TEST_F(PieceFilesTest, SaveAsksAboutThePieceFileOnlyForUnsavedPieces)
+{
+    CDesignDoc coat;
+    coat.SetPathName(Path("coat.bpd"), false);
+    auto coatFrame = std::make_unique<CChildFrame>(&coat);
+    coatFrame->OnMDIActivate(true);
+    Fill({"front", "back"});
+    ASSERT_TRUE(m_bar->m_bModified);
+    struct Save {
+        const char* name;
+        const char* file;
+        bool edit;
+        size_t questions;
+    } saves[] = {{"new pieces", "coat.bpd", false, 1},  {"straight after", "coat.bpd", false, 0},
+                 {"again", "coat.bpd", false, 0},       {"after an edit", "coat.bpd", true, 1},
+                 {"under another name", "coat2.bpd", false, 1}, {"then again", "coat2.bpd", false, 0}};
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.name);
+        if (save.edit) {
+            std::unique_ptr<CDrawCutPiece> front(m_bar->m_pieces[0]);
+            ASSERT_TRUE(m_bar->RemoveCutPiece(front.get()));
+        }
+        CMessageBoxCapture box(IDYES);
+        ASSERT_TRUE(coat.OnSaveDocument(Path(save.file)));
+        EXPECT_EQ(box.m_requests.size(), save.questions);
+        EXPECT_FALSE(m_bar->m_bModified);
+    }
+    EXPECT_EQ(FileNames(Path("coat2.pie")), (std::vector<std::string>{"back/M"}));
+    coatFrame.reset();
+}
+
 TEST_F(PieceFilesTest, AGradedSetSurvivesAWindowSwitchAndASaveWritesItsSectionUnchanged)
 {
     GradedFixture fixture(7);

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,29 @@ TEST_F(PieceSettingDlgTest, CountsShowTheirSumAndStoreItAsThePieceCount)
     EXPECT_EQ(shownTotal, "4");
     EXPECT_EQ(m_info.GetInt(CutPieceInfo::kPieceCount), 4);
     EXPECT_EQ(m_info.GetInt(CutPieceInfo::kFlippedCount), 1);
+}
+
+// What is typed into the name and 物料 boxes stays as typed: "面料" is not completed to the
+// list's "面料1".
+TEST_F(PieceSettingDlgTest, TypedTextsAreNotCompletedFromTheLists)
+{
+    const int result = Run([&](CPieceSettingDlg& d) {
+        for (QComboBox* box : {d.m_pName, d.m_pMaterial}) {
+            box->lineEdit()->clear();
+            // Typed a character at a time, as an input method hands them over.
+            for (QChar ch : QStringLiteral("面料")) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QCoreApplication::sendEvent(box->lineEdit(), &press);
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+                QCoreApplication::sendEvent(box->lineEdit(), &release);
+            }
+            EXPECT_EQ(box->currentText(), QStringLiteral("面料"));
+        }
+        return IDOK;
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(GbToUtf8(m_info.GetText(CutPieceInfo::kMaterial)), "面料");
+    EXPECT_EQ(GbToUtf8(m_info.GetText(CutPieceInfo::kName)), "面料");
 }
 
 TEST_F(PieceSettingDlgTest, TextsAreCutAt19And49BytesOnACharacterBoundary)

@@ -33,10 +33,13 @@
 #include "view/DesignView.h"
 
 #include <QCheckBox>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -803,13 +806,13 @@ TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUnderTheirNameAndDeletedAtExit
 
     Crash();
     Start();
-    // The edited work comes back at once, shown under its autosave file's name; the empty file of
+    // The edited work comes back at once, shown as work that never had a file; the empty file of
     // the untouched one is not opened.
     ASSERT_EQ(DocumentCount(), 1);
     CDesignDoc* recovered = Doc();
     EXPECT_EQ(recovered->GetObjectCount(), 2);
     EXPECT_TRUE(recovered->GetPathName().empty());
-    const std::string name = std::filesystem::path(autosave).filename().string();
+    const std::string name = "无标题";
     EXPECT_EQ(recovered->GetTitle(), name);
     ProcessEvents();
     EXPECT_EQ(Frame()->windowTitle().toStdString(), "Velmora - [" + name + "]");
@@ -818,16 +821,14 @@ TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUnderTheirNameAndDeletedAtExit
     EXPECT_EQ(GetProfileInt("AutoSave File Section", "File Open By Auto Save", -1), 0);
     // It keeps recording into its autosave file.
     recovered->AddObject(new CDrawPoint(1, 1));
-    // Saving it asks for a name: the autosave file's name without its extension, to which the
-    // pattern file's own is added.
+    // Saving it asks for a name: its title, to which the pattern file's extension is added.
     {
         CFileDialogCapture dialog;
         Frame()->OnCommand(ID_FILE_SAVE);
         std::vector<std::pair<std::string, std::string>> asked;
         for (const FileDialogRequest& r : dialog.m_requests)
             asked.emplace_back(r.fileName, r.defaultExt);
-        EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{
-                             {std::filesystem::path(autosave).stem().string(), "bpd"}}));
+        EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"无标题", "bpd"}}));
     }
 
     // A normal end asks about every document, so every autosave file goes. The recovered work is
@@ -916,4 +917,66 @@ TEST_F(ShellTest, FullScreenNeedsADocumentAndComesBack)
     EXPECT_EQ(Frame()->m_pFullScreenBar, nullptr);
     EXPECT_TRUE(Frame()->GetToolBar(ID_STANDARD_TOOLBAR)->isVisible());
     EXPECT_FALSE(Frame()->GetActiveChildFrame()->isMaximized());
+}
+
+// Only work lost in a crash comes back: a pattern saved and closed leaves nothing behind at once
+// (not only at the program's end), one saved and left open unchanged neither; one with unsaved
+// work comes back under its file's name, and saving it proposes that file.
+TEST_F(ShellTest, OnlyUnsavedWorkComesBackAfterACrashNamedAsItsFile)
+{
+    Start();
+    SaveSample("closed.bpd");
+    CDesignDoc* closedDoc = Doc(0);
+    const std::string closedAutosave = closedDoc->RecordFilePath;
+    closedDoc->AddObject(new CDrawPoint(5, 5));
+    {
+        CMessageBoxCapture yes(IDYES);
+        Frame()->OnCommand(ID_FILE_SAVE);
+    }
+    EXPECT_EQ(std::filesystem::file_size(closedAutosave), 0u) << "a save leaves no work to recover";
+    Frame()->OnCommand(ID_FILE_CLOSE);
+    ASSERT_EQ(DocumentCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(closedAutosave));
+    EXPECT_FALSE(std::filesystem::exists(CDesignDoc::AutoSaveNameFile(closedAutosave)));
+    EXPECT_EQ(GetProfileInt("AutoSave File Section", "AutoSave File Numbers", -1), 0);
+
+    SaveSample("saved.bpd");
+    const std::string edited = SaveSample("edited.bpd");
+    Doc(1)->AddObject(new CDrawLine(0, 0, 10, 10));
+    NewDoc()->AddObject(new CDrawLine(0, 0, 20, 20)); // never saved
+    Crash();
+
+    Start();
+    ASSERT_EQ(DocumentCount(), 2);
+    CDesignDoc* recovered = Doc(0);
+    EXPECT_EQ(recovered->GetTitle(), "edited.bpd");
+    EXPECT_EQ(recovered->m_strRecoveredFrom, edited);
+    EXPECT_TRUE(recovered->GetPathName().empty());
+    EXPECT_TRUE(recovered->IsChanged());
+    EXPECT_EQ(Doc(1)->GetTitle(), "无标题");
+    {
+        CFileDialogCapture dialog({edited});
+        recovered->DoFileSave();
+        ASSERT_EQ(dialog.m_requests.size(), 1u);
+        EXPECT_EQ(dialog.m_requests[0].fileName, edited);
+    }
+    EXPECT_EQ(recovered->GetPathName(), edited);
+    EXPECT_FALSE(recovered->IsChanged());
+}
+
+// The file dialogs show Qt's own texts in Chinese: the columns of the file list, and sizes and
+// dates in the Chinese locale.
+TEST(ChineseQtTextsTest, TheFileListsColumnsSpeakChinese)
+{
+    EnsureQtApp();
+    const QLocale before;
+    std::unique_ptr<QTranslator> translator = InstallChineseQtTexts();
+    ASSERT_NE(translator, nullptr);
+    QFileSystemModel model;
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+    // Qt's own Chinese word for the size column ("体积").
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("体积"));
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    QCoreApplication::removeTranslator(translator.get());
+    QLocale::setDefault(before);
 }

@@ -459,6 +459,9 @@ inline void ExpectCommandsRunFromMenuAndToolbar(const std::vector<QString>& menu
                     button = b;
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->defaultAction()->data().toUInt(), id);
+            // The button's text has no separator at its end either.
+            EXPECT_FALSE(button->text().endsWith(QChar(0xFF1B)) || button->text().endsWith(QLatin1Char(';')))
+                << button->text().toStdString();
             const CDesignView::ToolRow* row = view->FindToolRow(id);
             ASSERT_NE(row, nullptr);
 

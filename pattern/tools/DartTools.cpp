@@ -425,6 +425,14 @@ void CDesignView::PickEdgeDartCentre(float x, float y, bool inPiece)
         toolhelpers::StoreFloat(doc->GetIndexArray(), kPickXEntry, x);
         toolhelpers::StoreFloat(doc->GetIndexArray(), kPickYEntry, y);
     }
+    // The centre line must meet the opening line, once: one that stops short of it (or crosses
+    // it twice) is told, and the tool waits for another.
+    CPointList meet;
+    AsLine(hit)->GetIntersections(inPiece ? doc->GetSelectedAt(1) : doc->GetSelectedAt(0), &meet, 0);
+    if (meet.GetSize() != 1) {
+        ShowMessageBox("省中心线与省打开线不相交，请重新选择省中心线", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     hit->Select(true);
     MarkPickedEntity(hit);
     doc->AddToSelection(&hit, 1, false, false);

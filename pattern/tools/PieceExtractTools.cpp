@@ -3,6 +3,7 @@
 // lines.
 #include "view/DesignView.h"
 
+#include "MessageBox.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -68,8 +69,15 @@ void CDesignView::BuildExtractedPiece(float x, float y)
 
     auto piece = std::make_unique<CDrawPiece>();
     if (!piece->BuildFromEntities(&picked)) {
-        EndTool();
+        if (picked.m_children.empty()) {
+            // A right click with nothing picked ends the tool.
+            EndTool();
+            OnEditDeselectAll();
+            return;
+        }
+        // The picked lines close no outline: told, and the tool waits for new picks.
         OnEditDeselectAll();
+        ShowMessageBox("所选线条不能围成封闭的样片轮廓，请重新选择组成样片的线条", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     temporaries.clear();

@@ -83,7 +83,8 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const std::string& path)
         ok = doc->OnOpenDocument(path);
         if (ok && doc->m_bOpenedUntitled) {
             const size_t slash = path.rfind('/');
-            doc->SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+            if (doc->GetTitle().empty())
+                doc->SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
         } else if (ok)
             doc->SetPathName(path);
     }

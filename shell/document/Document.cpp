@@ -71,10 +71,7 @@ bool CDocument::DoSave(const std::string& path)
             r.defaultExt = m_pDocTemplate->GetDefaultExtension();
             r.filter = m_pDocTemplate->GetFilter();
         }
-        // A document read from a file it is not saved into (recovered work under its autosave
-        // file's name) proposes that name without the file's extension: the template's own is
-        // added as for any new document.
-        r.fileName = m_bOpenedUntitled ? FileTitle(m_strTitle) : m_strTitle;
+        r.fileName = ProposedFileName();
         auto chosen = ShowFileDialog(r);
         if (!chosen)
             return false;
@@ -84,6 +81,13 @@ bool CDocument::DoSave(const std::string& path)
         return false;
     SetPathName(target);
     return true;
+}
+
+std::string CDocument::ProposedFileName() const
+{
+    // A document read from a file it is not saved into proposes its title without the file's
+    // extension: the template's own is added as for any new document.
+    return m_bOpenedUntitled ? FileTitle(m_strTitle) : m_strTitle;
 }
 
 bool CDocument::DoFileSave()

@@ -59,8 +59,13 @@ public:
 
     // Set by OnOpenDocument when the document it read must not be saved back into that file (it
     // keeps no path, so saving asks for one); it is shown under the name of the file it was read
-    // from all the same.
+    // from, unless OnOpenDocument gave it a title of its own.
     bool m_bOpenedUntitled = false;
+
+protected:
+    // The name the save dialog proposes for a document without a path: its title (without the
+    // extension for a document opened untitled, the template's own being added).
+    virtual std::string ProposedFileName() const;
 
 private:
     friend class CMultiDocTemplate;
