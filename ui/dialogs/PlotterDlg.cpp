@@ -83,8 +83,10 @@ void SelectFromProfile(QComboBox* list, const char* name, std::string& member)
 std::string PlotterSettingsKey()
 {
     const Deliverable d = CurrentDeliverable();
-    const char* company = d == Deliverable::Layora ? "Kest Software" : "KEST Software";
-    return std::string("Software\\") + company + "\\" + DeliverableName(d) + "\\Plotter";
+    std::string key = d == Deliverable::Layora ? "Software\\Kest Software\\" : "Software\\KEST Software\\";
+    key.append(DeliverableName(d));
+    key.append("\\Plotter");
+    return key;
 }
 
 CPlotterDlg::CPlotterDlg(QWidget* parent) : CDialog(IDD, parent)
