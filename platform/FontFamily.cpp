@@ -71,7 +71,8 @@ QString LookUp(const QString& face, uint8_t charSet)
 
 QString InstalledFamilyForFace(const QString& face, uint8_t charSet)
 {
-    if (!QGuiApplication::instance())
+    // QGuiApplication::instance() answers a core application too, which has no font database.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return face; // no font database without the application
     // Fonts are made for every text drawn: the answers are kept, the font database being fixed
     // while the program runs.
