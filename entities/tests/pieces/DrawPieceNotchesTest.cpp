@@ -296,8 +296,9 @@ TEST(DrawPieceNotchesTest, HostileStoredAnglesAreMirroredUnfoldedAndRotatedAtOnc
             EXPECT_TRUE(std::isfinite(n->m_afAngle[0]) && std::isfinite(n->m_afRelAngle[0]));
             turned += std::fabs(n->m_afRelAngle[0]) <= kPi + 1e-6f && std::fabs(n->m_afAngle[0]) <= 2 * kPi + 1e-6f;
         }
-        if (c.mirrors)
+        if (c.mirrors) {
             EXPECT_GE(turned, 1);
+        }
         EXPECT_NE(Read(Record(copy)), nullptr);
     }
 }
