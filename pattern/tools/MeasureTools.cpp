@@ -40,7 +40,6 @@ using toolhelpers::LoadFloat;
 using toolhelpers::StoreFloat;
 
 constexpr unsigned kAngleCommand = 32960;
-constexpr unsigned kRadiusCommand = 32961;
 constexpr unsigned kPerimeterCommand = 32963;
 constexpr unsigned kAreaCommand = 32965;
 constexpr unsigned kDistanceCommand = 32970;
