@@ -13,7 +13,9 @@
 #include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
 #include "fills/DrawMarkRegion.h"
+#include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
+#include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
 #include "lines/DrawRect.h"
 #include "marks/DrawAngleDimension.h"
@@ -267,6 +269,21 @@ void Exercise(CDrawObj& obj)
     std::vector<COLORREF> colours;
     std::vector<int> weights;
     obj.GetOutputPolyline(records, colours, weights, 0.0f, 0.0f, 1.0f, 1.0f);
+
+    // Split at points of its own, as every tool that cuts a picked line at points does (trim,
+    // darts, curve templates, wave pleats); an arc or circle also at two points of its circle.
+    if (auto* line = dynamic_cast<CDrawLineBase*>(&obj)) {
+        CPointList cuts;
+        for (int i = 0; i < std::min(n, 4); ++i)
+            cuts.AddPointIfApart(obj.GetPointX(i), obj.GetPointY(i), 0.0f);
+        if (auto* arc = dynamic_cast<CDrawArc*>(&obj); arc && arc->HasCenter()) {
+            const CDrawPoint c = arc->GetCenter();
+            cuts.AddPointIfApart(c.GetPointX(0) + arc->m_fRadius, c.GetPointY(0), 0.0f);
+            cuts.AddPointIfApart(c.GetPointX(0), c.GetPointY(0) - arc->m_fRadius, 0.0f);
+        }
+        CDrawComposite pieces;
+        (void)line->SplitAtPoints(&cuts, &pieces);
+    }
 
     if (auto* fill = dynamic_cast<CDrawFill*>(&obj))
         ExerciseFill(*fill, x, y);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -67,9 +68,10 @@ bool CDrawArc::SplitAtPoints(const CPointList* pts, CDrawComposite* out) const
     if (IsFullCircle()) {
         // Round the whole turn: from the last cut, a turn back, through every cut to it again.
         a = cuts.back() - kTwoPi;
-        // Rounding must not leave a single cut's piece short of the whole turn it stands for.
-        while (cuts.back() - a < kTwoPi)
-            a = std::nextafter(a, -kTwoPi * 4.0f);
+        // Rounding must not leave a single cut's piece short of the whole turn it stands for:
+        // step a down by its last bits (always down, whatever its size; a few steps at most).
+        for (int i = 0; i < kMaxTurns && cuts.back() - a < kTwoPi; ++i)
+            a = std::nextafter(a, -std::numeric_limits<float>::infinity());
     } else {
         a = m_fStartAngle;
     }

@@ -54,6 +54,17 @@ inline FloatPoint Mid(FloatPoint a, FloatPoint b)
     return {0.5f * (a.x + b.x), 0.5f * (a.y + b.y)};
 }
 
+// An angle (radians) that lies more than 32 turns from zero, as only a stored or typed value can,
+// brought within half a turn of zero by std::remainder at once; a nearer angle, or one that is not
+// finite, is returned as it is. A loop that then steps the angle into a range by whole or half
+// turns takes a few steps at most (a float far out is not even changed by adding a turn).
+inline float NearTurns(float a)
+{
+    if (std::isfinite(a) && std::fabs(a) > 64.0f * kPi)
+        a = static_cast<float>(std::remainder(static_cast<double>(a), 2.0 * static_cast<double>(kPi)));
+    return a;
+}
+
 inline double ClampedAcos(double v)
 {
     return std::acos(std::clamp(v, -1.0, 1.0));

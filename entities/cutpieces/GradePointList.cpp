@@ -84,6 +84,12 @@ int MarksBase(const CDrawPiece* piece)
     return InnerBase(piece) + InnerCount(piece) + piece->GetEntityCount(CDrawPiece::PART_FEATURES);
 }
 
+// The count of the piece's parts (the entity order's positions).
+int PartCount(const CDrawPiece* piece)
+{
+    return MarksBase(piece) + piece->GetEntityCount(CDrawPiece::PART_MARKS);
+}
+
 } // namespace
 
 CGradePointList::~CGradePointList()
@@ -378,10 +384,13 @@ void CGradePointList::UpdateElementPoints(const CDrawObj* e, int n, const CDrawP
 
 void CGradePointList::ShiftPartIndices(int from, int delta, const CDrawPiece* piece)
 {
+    // A link read from a file may carry any index: one beyond the piece's parts (counted with the
+    // part inserted or removed, or without it) names none and stays as it is.
+    const int parts = PartCount(piece);
     if (auto* nodes = PieceNodes(piece->m_strName, piece->m_strMaterial))
         for (Node* node : *nodes)
             for (int i = 0; i < node->record.linkCount; ++i)
-                if (node->record.partIndex[i] >= from)
+                if (node->record.partIndex[i] >= from && node->record.partIndex[i] <= parts)
                     node->record.partIndex[i] += delta;
 }
 
@@ -403,10 +412,15 @@ void CGradePointList::InsertPoint(int part, int point, const CDrawPiece* piece, 
     r.linkCount = 1;
     r.partIndex[0] = part;
     r.pointIndex[0] = point;
-    // Every link to the part's later points, the first link of a record or another, moves up.
+    // Every link to the part's later points, the first link of a record or another, moves up. A
+    // link read from a file may carry any index: one that names no point of the part (beyond its
+    // points, counted with the point inserted or without it) stays as it is.
+    const CDrawObj* e = piece->GetEntity(part);
+    const int points = e ? e->GetPointCount() : 0;
     for (Node* node : *nodes)
         for (int i = 0; i < node->record.linkCount; ++i)
-            if (node->record.partIndex[i] == part && node->record.pointIndex[i] >= point)
+            if (node->record.partIndex[i] == part && node->record.pointIndex[i] >= point &&
+                node->record.pointIndex[i] <= points)
                 ++node->record.pointIndex[i];
     Append(r);
 }

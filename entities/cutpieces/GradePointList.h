@@ -121,11 +121,13 @@ public:
     // to parts n and on move up by one, then e's points get records when e is an inner member or
     // a mark.
     void UpdateElementPoints(const CDrawObj* e, int n, const CDrawPiece* piece);
-    // For each record of the piece, every link with part index >= from gets delta added.
+    // For each record of the piece, every link with part index >= from gets delta added; a link
+    // beyond the piece's parts (as a file may hold) names none and stays.
     void ShiftPartIndices(int from, int delta, const CDrawPiece* piece);
     // A point was inserted into part `part` before its point `point` at (x, y): when a record of
     // the piece has the first link (part, point), a new record with that single link (flags 0)
-    // goes to the tail and every link to part at a point >= point moves up by one.
+    // goes to the tail and every link to part at a point >= point moves up by one (a link beyond
+    // the part's points names none and stays).
     void InsertPoint(int part, int point, const CDrawPiece* piece, float x, float y);
     // Point `point` was removed from part `part`: every link to it is dropped (a record left
     // without a link to a point of a part is deleted, as RemovePart does) and the links to the

@@ -157,10 +157,11 @@ bool CDrawNotches::MirrorAboutLine(float x1, float y1, float x2, float y2)
     // notch 2 phi - d - r, so r becomes -r; on an element that also runs the other way round
     // (2 phi - d + pi) it becomes -r - pi. Zero stands for "not set" in both and stays.
     const double phi = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
+    // Stored angles may be anything a record held (3e38 as well): std::remainder takes any finite
+    // value into [-pi, pi] at once, where a loop of turns would never end.
     auto intoHalfTurns = [](double a) {
-        while (a > M_PI)
-            a -= 2 * M_PI;
-        while (a <= -M_PI)
+        a = std::remainder(a, 2 * M_PI);
+        if (a <= -M_PI)
             a += 2 * M_PI;
         return static_cast<float>(a);
     };

@@ -20,18 +20,10 @@ constexpr float kHalfPi = 0.5f * kPi;
 // The guide line of a notch reaches this far (2^31 mm): far enough to meet any cut edge.
 constexpr float kLongRayLength = 2147483648.0f;
 
-// Large angles (from a record) are first brought near the range, so the steps below stay few.
-float ReduceLarge(float a)
-{
-    if (std::isfinite(a) && std::fabs(a) > 64.0f * kPi)
-        a = static_cast<float>(std::remainder(static_cast<double>(a), 2.0 * static_cast<double>(kPi)));
-    return a;
-}
-
 // Not negative, by whole turns.
 float NotNegative(float a)
 {
-    a = ReduceLarge(a);
+    a = NearTurns(a);
     if (!std::isfinite(a))
         return a;
     while (a < 0.0f)

@@ -13,14 +13,13 @@ inline constexpr float kAcross = 2.5f;
 // The length of a tick across a line, 5 units.
 inline constexpr float kTickLength = 5.0f;
 
-// An angle brought into [-pi, pi]; large angles (from a record) are first brought near the range,
-// so the steps stay few. A non-finite angle is returned as it is.
+// An angle brought into [-pi, pi]; large angles (from a record) are first brought near the range
+// (NearTurns), so the steps stay few. A non-finite angle is returned as it is.
 inline float IntoHalfTurns(float a)
 {
     if (!std::isfinite(a))
         return a;
-    if (std::fabs(a) > 64.0f * kPi)
-        a = static_cast<float>(std::remainder(static_cast<double>(a), 2.0 * static_cast<double>(kPi)));
+    a = NearTurns(a);
     while (a < -kPi)
         a += kTwoPi;
     while (a > kPi)

@@ -18,6 +18,7 @@
 #include "process/Profile.h"
 #include "view/DesignView.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <cstring>
@@ -145,7 +146,12 @@ void CDesignDoc::CreateAutoSaveFile()
         }
         return;
     }
-    int n = GetProfileInt(kAutoSaveSection, "AutoSave File Numbers", 0) + 1;
+    // A damaged or hand-edited profile may hold any count (2^31 - 1 overflowed here, and the entry
+    // went in under a negative number). Recovery looks at the first kMaxAutoSaveEntries entries
+    // only, so the new entry is numbered within them, after those listed (the last of them when
+    // the list is that long already).
+    const int listed = GetProfileInt(kAutoSaveSection, "AutoSave File Numbers", 0);
+    int n = std::clamp(listed, 0, CPatternApp::kMaxAutoSaveEntries - 1) + 1;
     WriteProfileInt(kAutoSaveSection, "AutoSave File Numbers", n);
     WriteProfileString(kAutoSaveSection, "AutoSave File" + std::to_string(n), path);
     RecordFileActive = GetProfileInt(kAutoSaveSection, "Auto Save or Not", 1) != 0;

@@ -43,9 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -847,6 +849,37 @@ TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUnderTheirNameAndDeletedAtExit
     std::string value;
     EXPECT_FALSE(CSettingsStore::Instance().GetString(ProfileKey("AutoSave File Section"), "AutoSave File1", value));
     EXPECT_FALSE(CSettingsStore::Instance().GetString(ProfileKey("AutoSave File Section"), "AutoSave File2", value));
+}
+
+TEST_F(ShellTest, AnAutosaveCountBeyondTheListStillKeepsTheNewDocumentsWork)
+{
+    // A damaged or hand-edited profile: the largest count, and one below zero. The new document's
+    // entry is one that the next start reads, and its work comes back after a crash.
+    for (const int count : {INT32_MAX, -5}) {
+        SCOPED_TRACE(count);
+        WriteProfileInt("AutoSave File Section", "AutoSave File Numbers", count);
+        Start();
+        CDesignDoc* doc = NewDoc();
+        const std::string autosave = doc->RecordFilePath;
+        const int n = GetProfileInt("AutoSave File Section", "AutoSave File Numbers", 0);
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, CPatternApp::kMaxAutoSaveEntries);
+        EXPECT_EQ(GetProfileString("AutoSave File Section", "AutoSave File" + std::to_string(n)), autosave);
+        doc->AddObject(new CDrawLine(0, 0, 300, 0));
+        Crash();
+
+        Start();
+        ASSERT_EQ(DocumentCount(), 1);
+        EXPECT_EQ(Doc()->RecordFilePath, autosave);
+        EXPECT_EQ(Doc()->GetObjectCount(), 1);
+        {
+            CMessageBoxCapture no(IDNO);
+            EXPECT_TRUE(Frame()->close());
+        }
+        app().ExitInstance();
+        m_app.reset();
+        EXPECT_FALSE(std::filesystem::exists(autosave));
+    }
 }
 
 TEST_F(ShellTest, AutosaveListNamingForeignFilesOpensAndDeletesNothing)

@@ -27,6 +27,7 @@
 #include "pieces/DrawDart.h"
 #include "pieces/DrawPiece.h"
 #include "pieces/PieceWorkCopy.h"
+#include "tools/ToolHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -40,7 +40,6 @@ using toolhelpers::LoadFloat;
 using toolhelpers::StoreFloat;
 
 constexpr unsigned kAngleCommand = 32960;
-constexpr unsigned kRadiusCommand = 32961;
 constexpr unsigned kPerimeterCommand = 32963;
 constexpr unsigned kAreaCommand = 32965;
 constexpr unsigned kDistanceCommand = 32970;
@@ -438,6 +437,9 @@ void CDesignView::ToolMeasureAngle(unsigned kind, float x, float y)
     const float a1 = static_cast<CDrawLineBase*>(hit)->GetAngle(nullptr, &at);
     const float a2 = first->GetAngle(nullptr, &at);
     float d = (a1 - a2) / 3.1415927f * 180.0f;
+    // The angles of a damaged entity may lie anywhere: far values are brought near at once.
+    if (std::fabs(d) > 3600.0f)
+        d = std::fmod(d, 180.0f);
     while (d > 180.0f)
         d -= 180.0f;
     while (d < 0.0f)

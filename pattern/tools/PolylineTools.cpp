@@ -42,9 +42,8 @@ namespace {
 constexpr unsigned kFixedLengthLine = 32800;
 constexpr unsigned kPolyline = 32801;
 
-// The kinds' bits: a point is given; the point or number was typed.
+// The kinds' bits: a point is given.
 constexpr unsigned kGivesPoint = 0x1;
-constexpr unsigned kTyped = 0x800000;
 
 
 // The end of a fixed-length segment from s towards q, held to the nearest of the eight 45°

@@ -3,6 +3,7 @@
 
 #include "app/MainFrame.h"
 #include "bars/PieceBar.h"
+#include "base/BaseHelpers.h"
 #include "base/FloatPoint.h"
 #include "factory/EntityFactory.h"
 #include "lines/DrawLine.h"
@@ -76,10 +77,14 @@ inline void StoreDirection(int* entries, float angle, float x, float y)
 
 // Of the four half-lines that bisect a corner (alpha the direction of one, the others a quarter
 // turn apart), the direction of the one that lies between the directions of the two picks seen
-// from the corner (first and second, radians).
+// from the corner (first and second, radians). Far angles (alpha may be a stored entity's) are
+// first brought near zero, so the steps stay few.
 inline float BisectorBetweenPicks(float alpha, float first, float second)
 {
     constexpr float kPi = 3.1415927f;
+    alpha = NearTurns(alpha);
+    first = NearTurns(first);
+    second = NearTurns(second);
     while (first < second)
         first += 2.0f * kPi;
     while (first > second + kPi)

@@ -30,7 +30,6 @@
 namespace {
 
 constexpr unsigned kCurveToolCommand = 32783;
-constexpr unsigned kModifyLineCommand = 32836;
 
 // Whether the curve's last node floats: it is not on the marker's point.
 bool MenuCurveFloats(const CDrawCurve& curve, const CDrawObj& marker)

@@ -118,7 +118,6 @@ private:
     int m_nDroppedRows = 4;
     std::string m_sInitialText;
     unsigned m_nLastKey = 0;
-    unsigned m_bArrowsFinish = 0;
     bool m_bFinished = false;
     bool m_bRestored = false; // Escape: the initial text goes back, chosen or not
 };

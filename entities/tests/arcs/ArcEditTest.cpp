@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace arctest;
@@ -124,6 +126,37 @@ TEST(ArcEditTest, SplitCases)
     ASSERT_EQ(out.GetChildCount(), 1);
     EXPECT_TRUE(ArcAt(out, 0)->IsFullCircle());
     EXPECT_NEAR(ArcAt(out, 0)->m_fEndAngle - ArcAt(out, 0)->m_fStartAngle, 2 * kPi, 1e-5f);
+}
+
+TEST(ArcEditTest, ACircleReadWithAFarEndAngleSplitsAtOnce)
+{
+    // A circle's record whose end angle lies far below its start (found by fuzzing). A cut's
+    // angle is brought toward such a sweep by a limited number of turns, to about -400, where
+    // float rounding leaves the piece a turn back a few bits short of a whole turn; widening it
+    // stepped toward -8 pi, that is upward from there, and never ended.
+    CDrawArc circle = Circle(10, 20, 100);
+    std::vector<uint8_t> record = Record(circle);
+    ASSERT_EQ(record.size(), 87u);
+    const size_t endAngle = 4 + 44 + 13 + 12;
+    for (const float end : {-3e38f, -1000.0f}) {
+        SCOPED_TRACE(end);
+        std::memcpy(record.data() + endAngle, &end, 4);
+        const std::unique_ptr<CDrawObj> read = Read(record);
+        const auto* far = dynamic_cast<const CDrawArc*>(read.get());
+        ASSERT_NE(far, nullptr);
+        ASSERT_TRUE(far->IsFullCircle());
+        for (const float at : {0.0f, 1.0f, 2.5f, -2.0f}) {
+            SCOPED_TRACE(at);
+            const CPointList cut = Cuts({{10 + 100 * std::cos(at), 20 + 100 * std::sin(at)}});
+            CDrawComposite out;
+            ASSERT_TRUE(far->SplitAtPoints(&cut, &out));
+            ASSERT_EQ(out.GetChildCount(), 1);
+            const CDrawArc* piece = ArcAt(out, 0);
+            EXPECT_TRUE(std::isfinite(piece->m_fStartAngle) && std::isfinite(piece->m_fEndAngle));
+            EXPECT_GE(piece->m_fEndAngle - piece->m_fStartAngle, 2 * kPi);
+            EXPECT_LT(piece->m_fEndAngle - piece->m_fStartAngle, 2 * kPi + 1e-3f);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

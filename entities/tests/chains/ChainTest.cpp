@@ -231,7 +231,7 @@ TEST(ChainTest, DivisionPointsDoNotDriftOverManySteps)
 {
     // 7,000 parts of 30 m: every point lies i × 30000 / 7000 mm along, the last one too (a running
     // sum of the step in single precision ends about a millimetre off).
-    auto chain = Polyline({{0, 0}, {12000, 0}, {30000, 0}});
+    auto chain = CheckedPolyline({{0, 0}, {12000, 0}, {30000, 0}});
     const CDrawPoint a(0, 0), b(30000, 0);
     CPointList division;
     chain->DivideBetween(7000, &division, &a, &b);

@@ -378,17 +378,18 @@ TEST(GradePointListTest, InsertPointRenumbersLaterLinksToo)
     const std::string& name = sq.piece->m_strName;
     const std::string& material = sq.piece->m_strMaterial;
     CGradePointList list;
-    list.AddPoint(name, material, 0, 0, 7, 0, 1, 1, nullptr);
-    list.AddPoint(name, material, 0, 0, 8, 2, 0, 0, nullptr); // a later link to point 2 of part 8
-    list.AddPoint(name, material, 10, 0, 8, 1, 0, 0, nullptr);
-    list.AddPoint(name, material, 20, 0, 8, 0, 0, 0, nullptr);
+    // Part 4 is the inner line: its points 0 and 1, and 2 once a point is inserted.
+    list.AddPoint(name, material, 0, 0, 0, 0, 1, 1, nullptr);
+    list.AddPoint(name, material, 0, 0, 4, 2, 0, 0, nullptr); // a later link to point 2 of part 4
+    list.AddPoint(name, material, 10, 0, 4, 1, 0, 0, nullptr);
+    list.AddPoint(name, material, 20, 0, 4, 0, 0, 0, nullptr);
 
-    list.InsertPoint(8, 1, sq.piece.get(), 5, 0);
+    list.InsertPoint(4, 1, sq.piece.get(), 5, 0);
     ASSERT_EQ(list.GetCount(), 4);
-    EXPECT_EQ(Links(*list.GetAt(0)), (std::vector<Link>{{7, 0}, {8, 3}}));
-    EXPECT_EQ(Links(*list.GetAt(1)), (std::vector<Link>{{8, 2}}));
-    EXPECT_EQ(Links(*list.GetAt(2)), (std::vector<Link>{{8, 0}}));
-    EXPECT_EQ(Links(*list.GetAt(3)), (std::vector<Link>{{8, 1}}));
+    EXPECT_EQ(Links(*list.GetAt(0)), (std::vector<Link>{{0, 0}, {4, 3}}));
+    EXPECT_EQ(Links(*list.GetAt(1)), (std::vector<Link>{{4, 2}}));
+    EXPECT_EQ(Links(*list.GetAt(2)), (std::vector<Link>{{4, 0}}));
+    EXPECT_EQ(Links(*list.GetAt(3)), (std::vector<Link>{{4, 1}}));
     EXPECT_EQ(list.GetAt(3)->x, 5.0f);
 }
 

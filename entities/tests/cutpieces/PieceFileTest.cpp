@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace piece_file_test;
@@ -222,6 +225,49 @@ TEST(PieceFile, HostileFilesAreRefusedKeepingThePiecesBeforeTheDamage)
         EXPECT_EQ(content.pieces.size(), c.pieces) << c.what;
         EXPECT_FALSE(content.grading) << c.what;
     }
+}
+
+TEST(PieceFile, LinksThatNameNoPartOrPointStayAsTheyAreWhenTheBasePieceChanges)
+{
+    // A file's links may carry any index (only their count is checked). A node inserted into the
+    // base piece, or an element added to it, moves the links after it up by one; adding 1 to
+    // 2^31 - 1 overflowed. Links that name no part or point of their piece stay as they are.
+    GradedFixture fixture;
+    fixture.points[1].partIndex[0] = INT32_MAX;  // (100, 0): no part of the piece
+    fixture.points[3].pointIndex[0] = INT32_MAX; // (0, 60): part 0, no point of it
+    PieceFileContent content;
+    ASSERT_EQ(Read(fixture.File({2, 0, 1, -1}), content), 0);
+    ASSERT_TRUE(content.grading);
+    Held held;
+    MergePieceGrading(std::move(*content.grading), held.points, held.groups, held.sizes);
+    ASSERT_EQ(held.points.GetCount(), 4);
+    const CDrawPiece& base = *content.pieces[1]; // front, M: a rectangle of four lines
+    auto links = [&](float x, float y) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        const CGradePointList::Position at = held.points.FindIndexAt("front", "fabric1", x, y);
+        if (const GradePointRecord* r = at ? held.points.GetRecord(at) : nullptr)
+            for (int i = 0; i < r->linkCount; ++i)
+                out.emplace_back(r->partIndex[i], r->pointIndex[i]);
+        return out;
+    };
+    using Links = std::vector<std::pair<int32_t, int32_t>>;
+
+    // A node before point 0 of element 0.
+    held.points.InsertPoint(0, 0, &base, 5, 0);
+    ASSERT_EQ(held.points.GetCount(), 5);
+    EXPECT_EQ(links(0, 0), (Links{{0, 1}}));
+    EXPECT_EQ(links(100, 0), (Links{{INT32_MAX, 0}}));
+    EXPECT_EQ(links(100, 60), (Links{{0, 1}, {1, 0}}));
+    EXPECT_EQ(links(0, 60), (Links{{0, INT32_MAX}}));
+    EXPECT_EQ(links(5, 0), (Links{{0, 0}}));
+
+    // An element inserted as part 0.
+    held.points.ShiftPartIndices(0, 1, &base);
+    EXPECT_EQ(links(0, 0), (Links{{1, 1}}));
+    EXPECT_EQ(links(100, 0), (Links{{INT32_MAX, 0}}));
+    EXPECT_EQ(links(100, 60), (Links{{1, 1}, {2, 0}}));
+    EXPECT_EQ(links(0, 60), (Links{{1, INT32_MAX}}));
+    EXPECT_EQ(links(5, 0), (Links{{1, 0}}));
 }
 
 TEST(PieceFile, ASectionReplacesTheRecordsOfThePiecesItNamesAndTheSizes)

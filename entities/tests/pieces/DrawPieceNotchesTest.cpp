@@ -12,6 +12,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -227,5 +228,77 @@ TEST(DrawPieceNotchesTest, OneLoadGivesWhatTheNextSaveWrites)
         ASSERT_NE(group, nullptr);
         EXPECT_NEAR(group->m_afRelAngle[0], -kHalfPi, 1e-5);
         EXPECT_NEAR(group->m_afAngle[0], kHalfPi, 1e-5);
+    }
+}
+
+TEST(DrawPieceNotchesTest, HostileStoredAnglesAreMirroredUnfoldedAndRotatedAtOnce)
+{
+    // A group on the top edge whose record carries directions far out of any turn. Mirroring
+    // turned them into half turns with a loop of whole turns, which a value such as 3e38 (which a
+    // turn does not change) never left.
+    PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+    CDrawNotches* g = MakeNotches(p.sides[1], p.seams[2], piece.get(), {30});
+    ASSERT_TRUE(piece->AddMark(g));
+    g->m_afAngle[0] = 3e38f;
+    g->m_afRelAngle[0] = -3e38f;
+    piece->NumberParts();
+    const std::unique_ptr<CDrawObj> read = Read(Record(*piece));
+    const auto* loaded = dynamic_cast<const CDrawPiece*>(read.get());
+    ASSERT_NE(loaded, nullptr);
+    auto groups = [](const CDrawPiece& q) {
+        std::vector<const CDrawNotches*> out;
+        for (int i = 0; q.m_pMarks && i < q.m_pMarks->GetChildCount(); ++i)
+            if (const auto* n = dynamic_cast<const CDrawNotches*>(q.m_pMarks->GetChild(i)))
+                out.push_back(n);
+        return out;
+    };
+    ASSERT_EQ(groups(*loaded).size(), 1u);
+    ASSERT_EQ(std::fabs(groups(*loaded)[0]->m_afRelAngle[0]), 3e38f);
+
+    // The operations of a piece that mirror its marks, and the rotation: each ends, and a mirrored
+    // group's directions lie near zero.
+    struct Case {
+        const char* what;
+        std::function<bool(CDrawPiece&)> run;
+        bool mirrors;
+    };
+    const Case cases[] = {
+        {"mirror", [](CDrawPiece& q) { return q.MirrorAboutLine(0, 0, 0, 100); }, true},
+        {"unfold",
+         [](CDrawPiece& q) {
+             // About the left side, (0, 80)-(0, 0).
+             for (int i = 0; i < q.GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
+                 CDrawObj* e = q.GetOutlineElement(i);
+                 if (e && e->GetPointX(0) == 0.0f && e->GetPointX(e->GetPointCount() - 1) == 0.0f)
+                     return q.UnfoldSymmetric(e) == &q;
+             }
+             return false;
+         },
+         true},
+        {"rotate",
+         [](CDrawPiece& q) {
+             q.Rotate(50, 40, 0.5f);
+             return true;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawPiece copy(*loaded);
+        ASSERT_TRUE(c.run(copy));
+        const std::vector<const CDrawNotches*> after = groups(copy);
+        ASSERT_GE(after.size(), 1u);
+        // The groups mirrored: the relative direction within half a turn, the direction (the
+        // element's and the relative one) within a turn.
+        int turned = 0;
+        for (const CDrawNotches* n : after) {
+            EXPECT_TRUE(std::isfinite(n->m_afAngle[0]) && std::isfinite(n->m_afRelAngle[0]));
+            turned += std::fabs(n->m_afRelAngle[0]) <= kPi + 1e-6f && std::fabs(n->m_afAngle[0]) <= 2 * kPi + 1e-6f;
+        }
+        if (c.mirrors) {
+            EXPECT_GE(turned, 1);
+        }
+        EXPECT_NE(Read(Record(copy)), nullptr);
     }
 }
