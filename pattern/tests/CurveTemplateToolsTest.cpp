@@ -343,9 +343,16 @@ TEST_F(CurveTemplateToolsTest, RegisterAppendsSelectedCurvesToAPreviewFileOldFir
         ASSERT_TRUE(Doc().AddObject(c));
         chosen.push_back(c);
     }
-    chosen.push_back(AddLine(0.0f, 0.0f, 10.0f, 10.0f)); // not a curve: not written
+    AddLine(0.0f, 0.0f, 10.0f, 10.0f); // not a curve: not picked
     Command(kRegister);
-    Doc().AddToSelection(chosen.data(), static_cast<int>(chosen.size()), true, false);
+    // Each curve clicked is saved to the library and selected for the preview file; a click on the
+    // line picks nothing, and a curve clicked again is not taken twice.
+    for (int i = 0; i < 3; ++i)
+        Click(-50.0f, -40.0f + 20.0f * i);
+    Click(5.0f, 5.0f);
+    Click(-50.0f, -40.0f);
+    EXPECT_EQ(m_shown.size(), 3u);
+    EXPECT_EQ(Doc().GetSelectionCount(), 3);
     CFileDialogCapture files({path});
     RightClick(0.0f, 0.0f);
     ASSERT_EQ(files.m_requests.size(), 1u);
@@ -369,9 +376,8 @@ TEST_F(CurveTemplateToolsTest, RegisterReplacesAFileOfAnotherKindOnlyWhenTheUser
     for (int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
         WriteBytes(path, other);
-        CDrawObj* objs[] = {c};
         Command(kRegister);
-        Doc().AddToSelection(objs, 1, true, false);
+        Click(-50.0f, 0.0f);
         CFileDialogCapture files({path});
         CMessageBoxCapture boxes(answer);
         RightClick(0.0f, 50.0f);

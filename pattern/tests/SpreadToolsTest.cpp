@@ -241,6 +241,42 @@ TEST_F(SpreadToolsTest, AClickAfterATypedFirstMoveIsIgnoredAndWrongCountsAreRefu
     EXPECT_NEAR(hi - lo, 108.0f, 0.02f);
 }
 
+// Division lines under a millimetre apart: each of them opens by the typed 1 mm, the counts and
+// openings typed in the command bar.
+TEST_F(SpreadToolsTest, DivisionLinesCloseTogetherEachOpen)
+{
+    for (const int parts : {200, 1000}) {
+        SCOPED_TRACE(parts);
+        for (CDrawObj* e : Entities())
+            Doc().RemoveObject(e, true);
+        CDrawPiece* piece = MakePiece(-60, -40, 120, 80);
+        ASSERT_TRUE(Doc().AddObject(piece));
+        m_base = UndoCount();
+        const std::vector<uint8_t> before = Record(piece);
+        Start(kSplitMove);
+        Click(0, -40);
+        RightClick(0, 0);
+        Click(0, 40);
+        RightClick(0, 0);
+        ASSERT_EQ(Step(), 4);
+        TypeInBar(std::to_string(parts).c_str());
+        ASSERT_EQ(Step(), 5);
+        TypeInBar("1");
+        TypeInBar("1");
+        ASSERT_EQ(Step(), 7);
+        CMessageBoxCapture boxes(IDOK);
+        Click(-60, 0);
+        EXPECT_EQ(View().CurrentCommand, 0u);
+        EXPECT_TRUE(boxes.m_requests.empty());
+        ASSERT_EQ(Recorded(), 1);
+        const auto [lo, hi] = OutlineXRange(*ThePiece());
+        EXPECT_NEAR(lo, -60.0f, 0.01f);
+        EXPECT_NEAR(hi - lo, 120.0f + static_cast<float>(parts - 1), 0.05f * static_cast<float>(parts) / 100.0f);
+        ASSERT_TRUE(Doc().Undo());
+        EXPECT_EQ(Record(ThePiece()), before);
+    }
+}
+
 TEST_F(SpreadToolsTest, PicksKeepToOneUnfoldedFreePieceAndTouchingEdges)
 {
     CDrawPiece* piece = AddRect();
