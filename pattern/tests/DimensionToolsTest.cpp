@@ -316,6 +316,8 @@ TEST_F(DimensionToolsTest, APatternWithAnAngleDimensionReadsBackToTheSameBytes)
     Move(110, -100);
     Click(110, -100);
     ASSERT_EQ(MarksOf<CDrawAngleDimension>().size(), 1u);
+    // The window shows the dimension before the pattern is saved.
+    Grab();
     std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
     const std::string first = std::string(SUITE_TEST_OUTPUT_DIR) + "/angledimension1.bpd";
     const std::string second = std::string(SUITE_TEST_OUTPUT_DIR) + "/angledimension2.bpd";
