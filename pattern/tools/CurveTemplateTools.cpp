@@ -279,8 +279,6 @@ void CDesignView::ToolCurveTemplateRegister(unsigned kind, float x, float y)
         // The clicked curve joins the selection that the right button writes into a preview file.
         CDrawObj* picked = curve;
         doc->AddToSelection(&picked, 1, true, false);
-        curve->Select(true);
-        Invalidate(true);
         CCurveSaveDlg dlg(curve, this);
         dlg.DoModal();
         return;
