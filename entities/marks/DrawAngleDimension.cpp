@@ -22,6 +22,8 @@ constexpr float kLabelHeight = 10.0f;
 // bisector after a refit.
 constexpr float kCentredShift = 2.5f;
 constexpr float kRefitShift = 0.5f;
+// The font height the painter gives the label (14 logical units, whatever the zoom).
+constexpr int32_t kPaintedLabelHeight = -14;
 
 // The element's direction at v, turned by pi when reversed, brought into [0, 2pi]; false when
 // the element cannot tell it.
@@ -174,7 +176,10 @@ bool CDrawAngleDimension::Build(FloatPoint v, float radius, float labelShift)
     const float y = v.y + reach * sm + labelShift * n * cm;
     m_label.SetBox(x, y, kLabelWidthPerByte * n, kLabelHeight, mid - kPi / 2.0f, text);
     // Measured with the fixed metrics of the font record, so that the box is the same on every
-    // machine and without a screen.
+    // machine and without a screen, and at the height the label is painted with (which painting
+    // writes into it): a box measured at another height would be measured anew, to another size,
+    // by the refit of the next reading.
+    m_label.m_lfFont.lfHeight = kPaintedLabelHeight;
     CRecordingDC measure;
     m_label.UpdateBox(&measure);
     return true;

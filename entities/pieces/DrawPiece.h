@@ -611,8 +611,10 @@ public:
     // offsets of the ends, a single number counting as (number, 0); two picked points: both ends
     // moved by the vector between them; one picked, one typed: nothing), then runs the seam,
     // seam-corner and mark passes. ref: a point on the side that stays. Answers the number of
-    // cuts spread; a cut that cannot be spread stays as an inner line.
-    int MoveStretchLines(const CDrawComposite* lines, const MoveStretchValues& values, CDrawPoint ref);
+    // cuts spread; a cut that cannot be spread stays as an inner line, and its index in lines is
+    // added to notSpread when given.
+    int MoveStretchLines(const CDrawComposite* lines, const MoveStretchValues& values, CDrawPoint ref,
+                         std::vector<int>* notSpread = nullptr);
     // The same along inner members of the piece (null members skipped); the batch's slots follow
     // their members when these are replaced and are cleared for the cuts spread.
     int MoveStretchInnerLines(CDrawComposite* lines, const MoveStretchValues& values, CDrawPoint ref);

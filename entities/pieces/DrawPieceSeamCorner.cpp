@@ -96,6 +96,17 @@ std::unique_ptr<CDrawObj> AttachSegment(const CDrawObj* seam, bool atEnd, FloatP
     return chain;
 }
 
+// The seam line cut back to p at its corner end (keepFirst: its last point is the corner end, and
+// the piece before p stays). Where the split gives no two pieces, p lies at or just past that end
+// (a crossing found within the tolerance of the line's end): the end is brought to p, so that the
+// seam line still reaches the corner's meeting point.
+std::unique_ptr<CDrawObj> CutOrReach(const CDrawObj* seam, FloatPoint p, bool keepFirst)
+{
+    if (auto piece = CutAt(seam, p, keepFirst))
+        return piece;
+    return ExtendTo(seam, keepFirst, p);
+}
+
 // The width word (1 start, 2 end) of e's seam-line record; 0 without one.
 float SeamWidth(const CEntityRelationTable* table, int row, int word)
 {
@@ -141,16 +152,16 @@ bool CDrawPiece::MakeExtendedCorner(CDrawObj* e, CDrawObj* n, bool noTicks)
             newN = ExtendTo(sN, false, X);
             break;
         case 1:
-            newE = CutAt(sE, X, true);
+            newE = CutOrReach(sE, X, true);
             newN = ExtendTo(sN, false, X);
             break;
         case 2:
             newE = ExtendTo(sE, true, X);
-            newN = CutAt(sN, X, false);
+            newN = CutOrReach(sN, X, false);
             break;
         default:
-            newE = CutAt(sE, X, true);
-            newN = CutAt(sN, X, false);
+            newE = CutOrReach(sE, X, true);
+            newN = CutOrReach(sN, X, false);
             break;
         }
     }
@@ -530,14 +541,18 @@ bool CDrawPiece::MakeRoundCorner(CDrawObj* e, CDrawObj* n, float radius, bool)
         return MakeExtendedCorner(e, n, true);
 
     // 5. The seam lines cut back to the arc.
+    // A seam line that does not split (the point at its end) has its end brought to the point, so
+    // that the seam arc joins it.
     auto copyE = Clone(sE);
-    if (auto piece = CutAt(sE, Q1, true)) {
+    if (auto piece = CutAt(sE, Q1, true))
         copyE = ExtendTo(piece.get(), true, Q1);
-    }
+    else if (auto reached = ExtendTo(sE, true, Q1))
+        copyE = std::move(reached);
     auto copyN = Clone(sN);
-    if (auto piece = CutAt(sN, Q2, false)) {
+    if (auto piece = CutAt(sN, Q2, false))
         copyN = ExtendTo(piece.get(), false, Q2);
-    }
+    else if (auto reached = ExtendTo(sN, false, Q2))
+        copyN = std::move(reached);
 
     // 6. The seam arc from Q1 to Q2: concentric with the mark for equal widths, else centred on
     // the radius through the narrower side's seam point.
@@ -666,7 +681,7 @@ bool CDrawPiece::MakeBevelCorner(CDrawObj* e, CDrawObj* n, float cutE, float cut
         return false;
     }
     if (onX == 1) {
-        if (auto piece = CutAt(copyE.get(), X, true))
+        if (auto piece = CutOrReach(copyE.get(), X, true))
             copyE = std::move(piece);
     } else {
         copyE = ExtendTo(copyE.get(), true, X);
@@ -695,7 +710,7 @@ bool CDrawPiece::MakeBevelCorner(CDrawObj* e, CDrawObj* n, float cutE, float cut
         return false;
     }
     if (onY == 1) {
-        if (auto piece = CutAt(copyN.get(), Y, false))
+        if (auto piece = CutOrReach(copyN.get(), Y, false))
             copyN = std::move(piece);
     } else {
         copyN = ExtendTo(copyN.get(), false, Y);

@@ -676,7 +676,7 @@ namespace {
 // Spreads the piece along every cut of the batch in the mode the input selects; answers the number
 // of cuts spread.
 int SpreadBatch(CDrawPiece& piece, CDrawComposite* batch, const CDrawPiece::MoveStretchValues& values,
-                const CDrawPoint& ref)
+                const CDrawPoint& ref, std::vector<int>* notSpread = nullptr)
 {
     const bool firstPicked = (static_cast<int>(values.fFirstPicked) & 1) != 0;
     const bool secondPicked = (static_cast<int>(values.fSecondPicked) & 1) != 0;
@@ -685,8 +685,12 @@ int SpreadBatch(CDrawPiece& piece, CDrawComposite* batch, const CDrawPiece::Move
     int spread = 0;
     auto each = [&](auto spreadOne) {
         for (int i = 0; i < batch->GetChildCount(); ++i)
-            if (CDrawObj* cut = batch->GetChild(i))
-                spread += spreadOne(cut) ? 1 : 0;
+            if (CDrawObj* cut = batch->GetChild(i)) {
+                if (spreadOne(cut))
+                    ++spread;
+                else if (notSpread)
+                    notSpread->push_back(i);
+            }
     };
     if (firstTyped && secondTyped && values.bFirstSingle && values.bSecondSingle) {
         if (values.fFirstA != 0.0f || values.fSecondA != 0.0f)
@@ -722,19 +726,23 @@ void RunSpreadPasses(CDrawPiece& piece)
 
 } // namespace
 
-int CDrawPiece::MoveStretchLines(const CDrawComposite* lines, const MoveStretchValues& values, CDrawPoint ref)
+int CDrawPiece::MoveStretchLines(const CDrawComposite* lines, const MoveStretchValues& values, CDrawPoint ref,
+                                 std::vector<int>* notSpread)
 {
     CDrawComposite batch;
     batch.SetOwnsChildren(false);
+    // The batch's slots stay in step with the lines: a line that cannot be copied keeps an empty
+    // slot, so that the indices answered are the lines'.
     for (int i = 0; lines && i < lines->GetChildCount(); ++i) {
         const CDrawObj* line = lines->GetChild(i);
         CDrawObj* copy = line ? CloneObject(line) : nullptr;
-        if (!copy)
-            continue;
         batch.CDrawComposite::AddChild(copy);
-        AddInnerEntity(copy, PER_PLAIN);
+        if (copy)
+            AddInnerEntity(copy, PER_PLAIN);
+        else if (notSpread)
+            notSpread->push_back(i);
     }
-    const int spread = SpreadBatch(*this, &batch, values, ref);
+    const int spread = SpreadBatch(*this, &batch, values, ref, notSpread);
     RunSpreadPasses(*this);
     return spread;
 }

@@ -98,14 +98,16 @@ FloatPoint Reflect(FloatPoint p, const CDrawLine& line)
     return FrontPoint(q);
 }
 
-// A chain of straight pieces through the points in order.
+// A chain of straight pieces through the points in order. The pieces are appended as they come:
+// the chain's own joining would refuse a piece once its ends lie within a millimetre of each
+// other, as they do for a small opening.
 std::unique_ptr<CDrawPoly> ChainThrough(std::initializer_list<FloatPoint> points)
 {
     auto chain = std::make_unique<CDrawPoly>();
     const FloatPoint* prev = nullptr;
     for (const FloatPoint& p : points) {
         if (prev != nullptr)
-            chain->AddChild(new CDrawLine(prev->x, prev->y, p.x, p.y));
+            chain->CDrawComposite::AddChild(new CDrawLine(prev->x, prev->y, p.x, p.y));
         prev = &p;
     }
     return chain;

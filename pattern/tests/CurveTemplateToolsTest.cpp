@@ -77,6 +77,8 @@ protected:
                 return m_answer;
             }
             if (auto* save = dynamic_cast<CCurveSaveDlg*>(&dialog)) {
+                if (m_cancelSave)
+                    return IDCANCEL;
                 save->m_pName->setText(QStringLiteral("袖窿"));
                 return IDOK;
             }
@@ -110,6 +112,7 @@ protected:
     std::string m_savedPath;
     int m_cell = 0;
     int m_answer = IDOK;
+    bool m_cancelSave = false; // the save dialog of the register tool cancelled
     std::vector<unsigned> m_shown;
     CDialog::ModalHandler m_oldModal;
 };
@@ -343,9 +346,18 @@ TEST_F(CurveTemplateToolsTest, RegisterAppendsSelectedCurvesToAPreviewFileOldFir
         ASSERT_TRUE(Doc().AddObject(c));
         chosen.push_back(c);
     }
-    chosen.push_back(AddLine(0.0f, 0.0f, 10.0f, 10.0f)); // not a curve: not written
+    AddLine(0.0f, 0.0f, 10.0f, 10.0f); // not a curve: not picked
+    m_cancelSave = true;
     Command(kRegister);
-    Doc().AddToSelection(chosen.data(), static_cast<int>(chosen.size()), true, false);
+    // Each curve clicked is offered to the library (the save dialog is cancelled here) and selected
+    // for the preview file; a click on the line picks nothing, and a curve clicked again is not
+    // taken twice.
+    for (int i = 0; i < 3; ++i)
+        Click(-50.0f, -40.0f + 20.0f * i);
+    Click(5.0f, 5.0f);
+    Click(-50.0f, -40.0f);
+    EXPECT_EQ(m_shown.size(), 3u);
+    EXPECT_EQ(Doc().GetSelectionCount(), 3);
     CFileDialogCapture files({path});
     RightClick(0.0f, 0.0f);
     ASSERT_EQ(files.m_requests.size(), 1u);
@@ -366,12 +378,12 @@ TEST_F(CurveTemplateToolsTest, RegisterReplacesAFileOfAnotherKindOnlyWhenTheUser
     const std::vector<uint8_t> other{'P', 'A', 'T', 'T', 'E', 'R', 'N', 0, 1, 2, 3};
     auto* c = StraightCurve(-60.0f, 0.0f, 30.0f).release();
     ASSERT_TRUE(Doc().AddObject(c));
+    m_cancelSave = true;
     for (int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
         WriteBytes(path, other);
-        CDrawObj* objs[] = {c};
         Command(kRegister);
-        Doc().AddToSelection(objs, 1, true, false);
+        Click(-50.0f, 0.0f);
         CFileDialogCapture files({path});
         CMessageBoxCapture boxes(answer);
         RightClick(0.0f, 50.0f);

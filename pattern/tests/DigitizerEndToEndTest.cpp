@@ -212,6 +212,9 @@ TEST(DigitizerEndToEndTest, ATabletOnAPseudoTerminalDigitizesAPieceIntoTheDocume
         EXPECT_NEAR(notches->m_afSpacing[1], 30.0f, 0.011f);
         for (int i = 2; i < CDrawNotches::kMaxNotches; ++i)
             EXPECT_EQ(notches->m_afSpacing[i], 0.0f) << i;
+        // Their net spacings, as the file keeps them and a reading of it gives them back.
+        EXPECT_NEAR(notches->m_afNetSpacing[0], 30.0f, 0.011f);
+        EXPECT_NEAR(notches->m_afNetSpacing[1], 30.0f, 0.011f);
         ASSERT_NE(piece->m_pGrainLine, nullptr);
         ExpectAt(piece->m_pGrainLine, 0, origin, 50, 20, "grain line");
         ExpectAt(piece->m_pGrainLine, 1, origin, 50, 60, "grain line");

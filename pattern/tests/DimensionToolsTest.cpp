@@ -7,6 +7,7 @@
 #include "PieceTestSupport.h"
 #include "ShellTestSupport.h"
 #include "Dialog.h"
+#include "MessageBox.h"
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
@@ -22,6 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using namespace toolharness;
@@ -299,6 +304,40 @@ TEST_F(DimensionToolsTest, TheAngleDimensionPlacedNearTheVertexKeepsItsRadius)
         EXPECT_FALSE(angle.m_dwState & DOS_HIDDEN);
         ExpectOneStepUndone();
     }
+}
+
+// A pattern with an angle dimension made by the tool is written, read and written again: the
+// second file is the first byte for byte.
+TEST_F(DimensionToolsTest, APatternWithAnAngleDimensionReadsBackToTheSameBytes)
+{
+    Start(kAngle);
+    Click(150, -90);
+    Click(140, -100);
+    Move(110, -100);
+    Click(110, -100);
+    ASSERT_EQ(MarksOf<CDrawAngleDimension>().size(), 1u);
+    // The window shows the dimension before the pattern is saved.
+    Grab();
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    const std::string first = std::string(SUITE_TEST_OUTPUT_DIR) + "/angledimension1.bpd";
+    const std::string second = std::string(SUITE_TEST_OUTPUT_DIR) + "/angledimension2.bpd";
+    CMessageBoxCapture messages;
+    ASSERT_TRUE(Doc().OnSaveDocument(first));
+    CDesignDoc loaded;
+    ASSERT_TRUE(loaded.OnOpenDocument(first));
+    ASSERT_TRUE(loaded.OnSaveDocument(second));
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::vector<char> a = bytes(first), b = bytes(second);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    size_t differ = 0;
+    while (differ < a.size() && a[differ] == b[differ])
+        ++differ;
+    EXPECT_EQ(differ, a.size()) << "the files differ from byte " << differ;
+    EXPECT_TRUE(messages.m_requests.empty());
 }
 
 TEST_F(DimensionToolsTest, ARightClickAtAnyStepLeavesThePieceAsItWas)

@@ -2,7 +2,7 @@
 // draws its line by its rule (free, perpendicular, parallel, bias) as one undo step that gives the
 // piece back byte for byte; a grain line replaces the piece's old one and moves its reference
 // point, direction lines accumulate; the bias ends for four pointers; a typed -50 runs against
-// the grain and shows a negative length; a typed point at the length step is refused; parallel
+// the grain and shows a negative length, typed in the command bar as a number or as "@L,0"; parallel
 // refuses an arc and perpendicular takes it; the reference point is no element; a degenerate
 // line, a right click or another command change nothing. All eight from menu and toolbar.
 #include "ProgramSession.h"
@@ -170,16 +170,26 @@ TEST_F(GrainToolsTest, TypedLengthRunsAlongOrAgainstTheGrain)
         const std::vector<float> shown = ShownValues();
         ASSERT_FALSE(shown.empty());
         EXPECT_NEAR(shown.back(), c.length, 1e-3f);
-        EXPECT_EQ(TypeValue(c.length), -1);
-        EXPECT_EQ(View().CurrentCommand, 0u);
-        const std::vector<Segment> got =
-            c.command <= kGrainBias ? std::vector<Segment>{SegmentOf(Piece()->m_pGrainLine)} : DirectionLines();
-        ExpectSegmentsNear(got, {{0, 0, c.end.x, c.end.y}}, 1e-3f);
-        ASSERT_TRUE(Doc().Undo());
+        // Typed in the command bar as a number, and as a relative point whose x is the length.
+        for (const std::string& typed : {std::to_string(c.length), "@" + std::to_string(c.length) + ",0"}) {
+            SCOPED_TRACE(typed);
+            if (View().CurrentCommand != c.command) {
+                Start(c.command);
+                Click(10, -50);
+                Click(0, 0);
+            }
+            EXPECT_NE(m_h->PromptText().find("或输入直线长度"), std::string::npos);
+            TypeInBar(typed.c_str());
+            EXPECT_EQ(View().CurrentCommand, 0u);
+            const std::vector<Segment> got =
+                c.command <= kGrainBias ? std::vector<Segment>{SegmentOf(Piece()->m_pGrainLine)} : DirectionLines();
+            ExpectSegmentsNear(got, {{0, 0, c.end.x, c.end.y}}, 1e-3f);
+            ASSERT_TRUE(Doc().Undo());
+        }
     }
 }
 
-TEST_F(GrainToolsTest, TypedPointOrNonNumberAtTheLengthStepChangesNothing)
+TEST_F(GrainToolsTest, ANonNumberAtTheLengthStepChangesNothing)
 {
     for (unsigned command : {kGrainVertical, kGrainParallel, kDirVertical, kDirParallel}) {
         SCOPED_TRACE(command);
@@ -187,9 +197,6 @@ TEST_F(GrainToolsTest, TypedPointOrNonNumberAtTheLengthStepChangesNothing)
         Start(command);
         Click(10, -50);
         Click(0, 0);
-        // A relative point is no length: the view refuses it.
-        EXPECT_EQ(TypeOffset(30, 0), 0);
-        EXPECT_EQ(Step(), 2);
         // A number that is none, played to the step function directly.
         ASSERT_NE(View().ToolClickHandler, nullptr);
         for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})

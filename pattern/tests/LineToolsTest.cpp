@@ -140,6 +140,29 @@ TEST_F(LineToolsTest, TypedPointsStartAndEndSegmentsAsClicksDo)
     EXPECT_EQ(Segments().back(), (Segment{10, 20, 30, 20}));
 }
 
+// Points typed in the command bar as a person types them: an absolute point becomes the last
+// point, so that the relative point typed after it is measured from it, whatever the mouse did
+// before.
+TEST_F(LineToolsTest, ARelativePointTypedInTheBarIsMeasuredFromTheTypedPointBeforeIt)
+{
+    Start(kLine);
+    Move(100, 50);
+    ClickWithoutMove(100, 50);
+    RightClick(100, 50);
+    ASSERT_EQ(Step(), 0);
+    TypeInBar("0,0");
+    EXPECT_EQ(Step(), 1);
+    TypeInBar("@200,0");
+    TypeInBar("@0,-30");
+    EXPECT_EQ(Segments(), (std::vector<Segment>{{0, 0, 200, 0}, {200, 0, 200, -30}}));
+    // In centimetres too.
+    RightClick(0, 80);
+    Doc().m_nUnit = 1;
+    TypeInBar("1,2");
+    TypeInBar("@3,0");
+    EXPECT_EQ(Segments().back(), (Segment{10, 20, 40, 20}));
+}
+
 TEST_F(LineToolsTest, ProjectionMakesTheTypedLengthEndingOnThePickedLine)
 {
     // The line y = 30: its nearest point to the start (0, 0) lies 30 away, so two of its points

@@ -352,6 +352,55 @@ TEST_F(SeamCornerToolsTest, EachCornerKindIsSetAtEitherEndOfThePickedEdge)
     }
 }
 
+// Every corner kind, the edge picked near either end: the seam line runs on without a gap at the
+// shaped corner, the corner element's seam line ending where the next one's starts.
+TEST_F(SeamCornerToolsTest, TheSeamLineStaysClosedAfterEveryCornerKindAtEitherEnd)
+{
+    const struct {
+        const char* name;
+        std::function<int(CDialog&)> answer;
+    } kinds[] = {
+        {"extended", CornerAnswer(0)},
+        {"reversed", CornerAnswer(1)},
+        {"right angle", CornerAnswer(2)},
+        {"any angle 30", CornerAnswer(3, "30")},
+        {"any angle 120", CornerAnswer(3, "120")},
+        {"round 8", CornerAnswer(5, "0", "8")},
+        {"bevel 5 and 8", CornerAnswer(6, "0", "2", "5", "8")},
+        {"bevel 8 and 5", CornerAnswer(6, "0", "2", "8", "5")},
+        {"bevel 2 and 20", CornerAnswer(6, "0", "2", "2", "20")},
+    };
+    // Picks near each end of the bottom edge and of the left edge, and the element that ends at
+    // the corner so picked.
+    const struct {
+        FloatPoint at;
+        int corner;
+    } picks[] = {{{90, 0}, 0}, {{10, 0}, 3}, {{0, 10}, 3}, {{0, 50}, 2}};
+    for (const auto& k : kinds)
+        for (const auto& [pick, corner] : picks) {
+            SCOPED_TRACE(::testing::Message() << k.name << " picked at (" << pick.x << ", " << pick.y << ")");
+            TearDown();
+            SetUp();
+            AddPiece();
+            Doc().ClearSelection();
+            CDialogHand hand({k.answer});
+            Command(kCorner);
+            Click(pick.x, pick.y);
+            MoveAndRightClick(150, 100);
+            ASSERT_EQ(hand.m_calls, 1u);
+            CDrawPiece* piece = ThePiece();
+            ASSERT_NE(piece, nullptr);
+            ASSERT_EQ(piece->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+            const CDrawObj* seam = piece->GetSeamLine(piece->GetOutlineElement(corner));
+            const CDrawObj* next = piece->GetSeamLine(piece->GetOutlineElement((corner + 1) % 4));
+            ASSERT_NE(seam, nullptr);
+            ASSERT_NE(next, nullptr);
+            const int last = seam->GetPointCount() - 1;
+            EXPECT_NEAR(seam->GetPointX(last), next->GetPointX(0), 1e-3f);
+            EXPECT_NEAR(seam->GetPointY(last), next->GetPointY(0), 1e-3f);
+        }
+}
+
 // Picks and a right click extend the picked corners, round or bevel as they were, without a
 // dialog; the corners not picked keep their shapes.
 TEST_F(SeamCornerToolsTest, SeveralPicksExtendEveryPickedCorner)

@@ -241,6 +241,54 @@ TEST_F(SpreadToolsTest, AClickAfterATypedFirstMoveIsIgnoredAndWrongCountsAreRefu
     EXPECT_NEAR(hi - lo, 108.0f, 0.02f);
 }
 
+// Division lines under a millimetre apart, the count and openings typed in the command bar: each
+// line opens by the typed 1 mm, or the tool names the lines that cannot open and the piece stays
+// as it was (nothing is left half spread).
+TEST_F(SpreadToolsTest, DivisionLinesCloseTogetherEachOpenOrTheToolSaysWhichCannot)
+{
+    const struct {
+        int parts;
+        FloatPoint ref;
+    } cases[] = {{200, {-65, 0}}, {200, {-60, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.parts << " parts, reference at " << c.ref.x);
+        for (CDrawObj* e : Entities())
+            Doc().RemoveObject(e, true);
+        CDrawPiece* piece = MakePiece(-60, -40, 120, 80);
+        ASSERT_TRUE(Doc().AddObject(piece));
+        m_base = UndoCount();
+        const std::vector<uint8_t> before = Record(piece);
+        Start(kSplitMove);
+        Click(0, -40);
+        RightClick(0, 0);
+        Click(0, 40);
+        RightClick(0, 0);
+        ASSERT_EQ(Step(), 4);
+        TypeInBar(std::to_string(c.parts).c_str());
+        ASSERT_EQ(Step(), 5);
+        TypeInBar("1");
+        TypeInBar("1");
+        ASSERT_EQ(Step(), 7);
+        CMessageBoxCapture boxes(IDOK);
+        Click(c.ref.x, c.ref.y);
+        EXPECT_EQ(View().CurrentCommand, 0u);
+        if (!boxes.m_requests.empty()) {
+            ASSERT_EQ(boxes.m_requests.size(), 1u);
+            EXPECT_EQ(boxes.m_requests[0].text.rfind("以下分割线无法展开，样片未作改变：第", 0), 0u)
+                << boxes.m_requests[0].text;
+            EXPECT_EQ(Recorded(), 0);
+            EXPECT_EQ(Record(ThePiece()), before);
+            continue;
+        }
+        ASSERT_EQ(Recorded(), 1);
+        const auto [lo, hi] = OutlineXRange(*ThePiece());
+        EXPECT_NEAR(lo, -60.0f, 0.01f);
+        EXPECT_NEAR(hi - lo, 120.0f + static_cast<float>(c.parts - 1), 0.05f * static_cast<float>(c.parts) / 100.0f);
+        ASSERT_TRUE(Doc().Undo());
+        EXPECT_EQ(Record(ThePiece()), before);
+    }
+}
+
 TEST_F(SpreadToolsTest, PicksKeepToOneUnfoldedFreePieceAndTouchingEdges)
 {
     CDrawPiece* piece = AddRect();
@@ -286,16 +334,13 @@ TEST_F(SpreadToolsTest, CrossedPleatsGoAndCrossedDartsAskFirst)
         ASSERT_EQ(Step(), 7);
         CMessageBoxCapture boxes(answer);
         Click(0, 10);
-        ASSERT_EQ(boxes.m_requests.size(), 1u) << "the dart's question";
+        // The dart's question; with OK, the line at y = 20 runs through where the dart stood and
+        // cannot open: the tool names it, and the piece stays as it was, dart and all.
+        ASSERT_EQ(boxes.m_requests.size(), answer == IDOK ? 2u : 1u);
+        if (answer == IDOK)
+            EXPECT_EQ(boxes.m_requests[1].text, "以下分割线无法展开，样片未作改变：第1条");
         EXPECT_EQ(View().CurrentCommand, 0u);
-        if (answer == IDCANCEL) {
-            EXPECT_EQ(Recorded(), 0);
-            EXPECT_EQ(Record(ThePiece()), before);
-            continue;
-        }
-        EXPECT_EQ(Recorded(), 1);
-        EXPECT_TRUE(piece_test::Darts(*ThePiece()).empty());
-        ASSERT_TRUE(Doc().Undo());
+        EXPECT_EQ(Recorded(), 0);
         EXPECT_EQ(Record(ThePiece()), before);
     }
 

@@ -312,6 +312,46 @@ TEST_F(TextMenuTest, PropertiesOnAFreeLabelAndCancelLeavingItAsItWas)
     EXPECT_EQ(RecordBesideSlot(FreeLabels()[0]), before);
 }
 
+// A double click on a label with no tool running opens the text dialog as 属性 does: a free
+// label and a label of a piece are edited, each in an undo step of its own.
+TEST_F(TextMenuTest, ADoubleClickOnALabelEditsItAsPropertiesDoes)
+{
+    CDrawText* label = AddLabel(-150, 60);
+    const std::vector<uint8_t> before = RecordBesideSlot(label);
+    m_answer = [](CDialog& d) {
+        auto& dlg = static_cast<CTextSettingDlg&>(d);
+        EXPECT_EQ(dlg.m_pText->toPlainText(), U("AB"));
+        return Answer("前片")(d);
+    };
+    m_h->Play({{Do::Move, -130, 55}, {Do::DoubleClick, -130, 55}});
+    ASSERT_EQ(m_dialogs, 1);
+    ASSERT_EQ(FreeLabels().size(), 1u);
+    EXPECT_EQ(FreeLabels()[0]->m_strText, Utf8ToGb("前片"));
+    EXPECT_EQ(View().CurrentCommand, 0u);
+    ASSERT_TRUE(Doc().Undo());
+    ASSERT_EQ(FreeLabels().size(), 1u);
+    EXPECT_EQ(RecordBesideSlot(FreeLabels()[0]), before);
+
+    CDrawPiece* piece = MakePiece(0, -100, 150, 100);
+    AddLabel(40, -40, piece);
+    Doc().AddObject(piece);
+    m_answer = Answer("袖片");
+    m_h->Play({{Do::Move, 50, -45}, {Do::DoubleClick, 50, -45}});
+    ASSERT_EQ(m_dialogs, 2);
+    ASSERT_NE(ThePiece(), nullptr);
+    std::vector<CDrawText*> labels = LabelsOf(*ThePiece());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->m_strText, Utf8ToGb("袖片"));
+    ASSERT_TRUE(Doc().Undo());
+    labels = LabelsOf(*ThePiece());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->m_strText, "AB");
+
+    // Elsewhere a double click opens nothing.
+    m_h->Play({{Do::Move, -60, -120}, {Do::DoubleClick, -60, -120}});
+    EXPECT_EQ(m_dialogs, 2);
+}
+
 TEST_F(TextMenuTest, MoveAndRotateStartAtTheTargetStepWithTheLabelAsBase)
 {
     struct Case {

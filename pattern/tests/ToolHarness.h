@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -602,6 +603,41 @@ inline Segment SegmentOf(const CDrawObj* e)
     return {e->GetPointX(0), e->GetPointY(0), e->GetPointX(1), e->GetPointY(1)};
 }
 
+// The command bar of a harness's main frame delivering to the harness's view, as the frame
+// delivers to the active view in the program.
+class CBarToHarnessView : public CCommandBarReceiver {
+public:
+    explicit CBarToHarnessView(CToolHarness& h) : m_h(h) {}
+    bool HasActiveView() override { return true; }
+    int ActiveDocumentUnit() override { return m_h.Doc().m_nUnit; }
+    void PostToView(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
+        m_h.View().PostMessage(message, wParam, lParam);
+    }
+    void SendKeyUpToView(const QKeyEvent& event) override
+    {
+        QKeyEvent copy(event.type(), event.key(), event.modifiers());
+        QApplication::sendEvent(&m_h.View(), &copy);
+    }
+
+private:
+    CToolHarness& m_h;
+};
+
+// Text typed into the command bar's input box and Enter pressed there, as a person types it:
+// the bar parses it in the mode its prompt set and posts to the view; what was posted is
+// delivered.
+inline void TypeInCommandBar(CCommandBar* bar, const char* text)
+{
+    bar->m_wndInput->setText(QString::fromUtf8(text));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(bar->m_wndInput, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(bar->m_wndInput, &release);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
 #ifdef TOOLHARNESS_RUNS_THE_PROGRAM
 // The segments as many as wanted, and each end of each within tol of the wanted one.
 inline void ExpectSegmentsNear(const std::vector<Segment>& got, const std::vector<Segment>& want, float tol)
@@ -674,6 +710,17 @@ public:
             View().SendMessage(WM_TYPEDPOINT, FloatAsMessageBits(x), static_cast<intptr_t>(FloatAsMessageBits(y)));
         CToolHarness::Flush();
         return r;
+    }
+
+    // Text typed into the main window's command bar and entered, as a person types it (the bar
+    // in the mode the running step's prompt set).
+    void TypeInBar(const char* text)
+    {
+        CCommandBar* bar = m_h->Frame().m_wndCommandBar;
+        CBarToHarnessView receiver(*m_h);
+        bar->SetReceiver(&receiver);
+        TypeInCommandBar(bar, text);
+        bar->SetReceiver(nullptr);
     }
 
     // The prompts posted since the last take (the other messages go).

@@ -192,6 +192,22 @@ TEST_F(TransformToolsTest, MoveByATypedOffsetReplacesTheChosenLinesInOneStep)
     ExpectOneUndoStepRestores(before, 3);
 }
 
+// The base point and the target typed in the command bar: the base typed as coordinates is the
+// point the relative target is measured from.
+TEST_F(TransformToolsTest, MoveByATypedBaseAndARelativeTargetMovesByTheOffset)
+{
+    Doc().AddObject(new CDrawLine(0, 0, 50, 0));
+    Start(kMove);
+    Click(25, 0);
+    RightClick(-190, 140);
+    ASSERT_EQ(Step(), 1);
+    TypeInBar("300,0");
+    ASSERT_EQ(Step(), 2);
+    TypeInBar("@0,50");
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(PointsOf(Doc().GetObjectAt(0)), (Pts{{0, 50}, {50, 50}}));
+}
+
 // A box dragged at step 0 chooses as clicks do; a piece is moved as a whole and keeps its name
 // in plain mode. The base point and target are clicks: the net move is target − base.
 TEST_F(TransformToolsTest, MoveOfABoxedPieceKeepsItsName)

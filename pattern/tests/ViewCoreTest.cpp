@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -618,6 +620,32 @@ TEST(ViewCoreProgramTest, ToolCommandsRouteFromMenuAndToolbarToTheView)
             view->EndTool();
         }
     }
+}
+
+// A new document's view starts with no tool, where a box dragged with the left button selects:
+// the line inside the box is selected before any tool has run.
+TEST(ViewCoreProgramTest, ABoxSelectsInANewDocumentBeforeAnyTool)
+{
+    programtest::CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    CDesignView* view = program.View();
+    EXPECT_EQ(view->CurrentCommand, 0u);
+    CPoint corners[2] = {{40, 40}, {60, 50}};
+    FloatPoint ends[2];
+    view->ClientToModel(corners, 2, ends);
+    auto* line = new CDrawLine(ends[0].x, ends[0].y, ends[1].x, ends[1].y);
+    ASSERT_TRUE(program.Doc()->AddObject(line));
+    auto mouse = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
+        QMouseEvent e(type, at, view->viewport()->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {20, 20});
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {20, 20});
+    mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {50, 45});
+    mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {90, 80});
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {90, 80});
+    shelltest::ProcessEvents();
+    EXPECT_TRUE(line->m_dwState & DOS_SELECTED);
 }
 
 // Mid-drag the moving copy shows over the piece, and the command bar reads the cursor. With

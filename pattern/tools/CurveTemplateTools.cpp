@@ -276,6 +276,9 @@ void CDesignView::ToolCurveTemplateRegister(unsigned kind, float x, float y)
         auto* curve = dynamic_cast<CDrawCurve*>(doc->HitTest(x, y, 0x80000010u, 0, 5.0f));
         if (!curve)
             return;
+        // The clicked curve joins the selection that the right button writes into a preview file.
+        CDrawObj* picked = curve;
+        doc->AddToSelection(&picked, 1, true, false);
         CCurveSaveDlg dlg(curve, this);
         dlg.DoModal();
         return;

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +44,20 @@ constexpr float kNoSecondValue = 999999.0f;
 using toolhelpers::kTypedBit;
 constexpr unsigned kAbsoluteBit = 0x1000000u;
 constexpr const char* kSameMannerText = "请以相同的输入方式输入!";
+
+// The message naming the division lines (indices from 0, counted from 1 for the user) that could
+// not open; the first ten are named.
+std::string NotOpenedText(std::vector<int> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    constexpr size_t kNamed = 10;
+    std::string text = "以下分割线无法展开，样片未作改变：";
+    for (size_t i = 0; i < lines.size() && i < kNamed; ++i)
+        text += (i ? "、第" : "第") + std::to_string(lines[i] + 1) + "条";
+    if (lines.size() > kNamed)
+        text += "等" + std::to_string(lines.size()) + "条";
+    return text;
+}
 // Crossings of a cut line with the outline closer than this count once.
 constexpr float kSameCrossing = 1.0f;
 
@@ -433,7 +448,15 @@ void CDesignView::ApplyEqualSplitMove(float x, float y)
         EndTool();
         return;
     }
-    copy->MoveStretchLines(&lines, SpreadValues(entries, 1), CDrawPoint(x, y));
+    std::vector<int> notSpread;
+    copy->MoveStretchLines(&lines, SpreadValues(entries, 1), CDrawPoint(x, y), &notSpread);
+    if (!notSpread.empty()) {
+        // A division left closed would make a piece narrower than asked without a word: the piece
+        // stays as it was and the user learns which lines could not open.
+        ShowMessageBox(NotOpenedText(notSpread), MB_OK | MB_ICONEXCLAMATION);
+        EndTool();
+        return;
+    }
     copy->Select(false);
     if (doc->ReplaceObject(piece, copy.get())) {
         CDrawPiece* placed = copy.release();

@@ -17,6 +17,8 @@ CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), 
     DataTip->Create(viewport());
     DataTip->m_bOn = true;
     CreateLabelFont();
+    // The view starts with no tool, where a left-button drag selects with a box.
+    EnableBoxSelect(true);
 }
 
 CDesignView::~CDesignView() { OnDestroy(); }

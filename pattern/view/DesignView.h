@@ -68,6 +68,9 @@ public:
         // angle or count) and no typed point: both arrive in one kind, so a point typed there is
         // refused. Steps that take relative coordinates or a point are not among them.
         uint32_t valueSteps = 0;
+        // Of the value steps, those at which a typed relative point gives its x offset as the
+        // number (a length typed as "@L,0" along a direction the tool has fixed).
+        uint32_t offsetValueSteps = 0;
     };
 
     // The command ranges of the tools.

@@ -596,6 +596,7 @@ intptr_t CDesignView::DigitizeNotch(CDrawPiece* piece, FloatPoint m)
             } else if (!(v > 0.0f))
                 v = 0.0f;
         }
+        group->m_pPiece = piece;
         group->BuildMarks(group->m_pElement, piece->GetSeamLine(group->m_pElement));
         d.Function = kPuckNotch;
         return -1;
@@ -619,6 +620,8 @@ intptr_t CDesignView::DigitizeNotch(CDrawPiece* piece, FloatPoint m)
     newGroup->m_nNotchType = NOTCH_T;
     newGroup->m_fWidth = 5.0f;
     newGroup->m_fDepth = 5.0f;
+    // Linked to its piece before its marks are built, so that its net spacings are measured.
+    newGroup->m_pPiece = piece;
     newGroup->BuildMarks(element, piece->GetSeamLine(element));
     m_pDocument->PushPicked(newGroup.release(), cmd);
     d.Count = 1;

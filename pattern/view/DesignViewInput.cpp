@@ -574,8 +574,7 @@ void CDesignView::OnLButtonDblClk(unsigned, CPoint point)
     EndModifyLineByDoubleClick(m.x, m.y);
     if (ToolClickHandler)
         return;
-    // A double click on a pattern piece deselects it. (The text edit of a double click on a text
-    // comes with the text dialog.)
+    // A double click on a pattern piece deselects it.
     // Any piece under the click ends the move of a selected piece.
     if (CDrawObj* piece = m_pDocument->HitTest(m.x, m.y, DOT_PIECE, 0, 40.0f / Scale)) {
         if (piece->m_dwState & DOS_SELECTED) {
@@ -584,6 +583,13 @@ void CDesignView::OnLButtonDblClk(unsigned, CPoint point)
         }
         HighlightedPiece = nullptr;
         GrainDragActive = 0;
+    }
+    // A double click on a text edits it in the text dialog, as 属性 of the text menu does at that
+    // point.
+    if (dynamic_cast<CDrawText*>(m_pDocument->HitTest(m.x, m.y, 0xFFFFFFFFu, 0, 5.0f / Scale))) {
+        MenuPoint = m;
+        MenuClientPoint = point;
+        OnTextMenuProperties();
     }
 }
 

@@ -111,6 +111,7 @@ intptr_t CDesignView::OnTypedOrthoPoint(uintptr_t wx, intptr_t ly)
     else
         PickEntity(p.x, p.y, true, 0xFFFFFFFFu, 0);
     LastPoint = p;
+    KeepSimilarToolPoint();
     return -1;
 }
 
@@ -128,10 +129,16 @@ intptr_t CDesignView::OnTypedRelPoint(uintptr_t wdx, intptr_t ldy)
     if (!std::isfinite(dx) || !std::isfinite(dy))
         return 0;
     // A tool takes a typed point and a typed number in one kind: where the step asks for a value,
-    // a point would arrive as that value.
+    // a point would arrive as that value. Where the tool takes an offset's x as its number (a
+    // length along the direction it has fixed), the offset gives it.
     if (!relativeSnap && StepAsksForValue()) {
-        ShowBarPrompt("此步需输入数值，不能输入坐标点");
-        return 0;
+        const ToolRow* row = FindToolRow(CurrentCommand);
+        if (!row || step < 0 || step >= 32 || !((row->offsetValueSteps >> step) & 1u)) {
+            ShowBarPrompt("此步需输入数值，不能输入坐标点");
+            return 0;
+        }
+        (this->*ToolClickHandler)(TOOL_TYPEDREL, dx, 0.0f);
+        return -1;
     }
     const float x = LastPoint.x + dx, y = LastPoint.y + dy;
     if (!std::isfinite(x) || !std::isfinite(y))
@@ -181,6 +188,10 @@ intptr_t CDesignView::OnTypedPoint(uintptr_t wx, intptr_t ly)
     if (!std::isfinite(x) || !std::isfinite(y) || !ToolClickHandler)
         return 0;
     (this->*ToolClickHandler)(TOOL_TYPEDABS, x, y);
+    // The typed point is the last point, as after a click: a relative point typed next is
+    // measured from it.
+    LastPoint = {x, y};
+    KeepSimilarToolPoint();
     return -1;
 }
 

@@ -113,16 +113,16 @@ const CDesignView::ToolRow kPieceTools[] = {
 
 const CDesignView::ToolRow kMarkTools[] = {
     {32901, &CDesignView::ToolGrainFree, &CDesignView::PreviewGrainFree, 1, false},
-    {32902, &CDesignView::ToolGrainVertical, &CDesignView::PreviewGrainVertical, 1, false, 0x4}, // the length
-    {32903, &CDesignView::ToolGrainParallel, &CDesignView::PreviewGrainParallel, 1, false, 0x4}, // the length
+    {32902, &CDesignView::ToolGrainVertical, &CDesignView::PreviewGrainVertical, 1, false, 0x4, 0x4}, // the length
+    {32903, &CDesignView::ToolGrainParallel, &CDesignView::PreviewGrainParallel, 1, false, 0x4, 0x4}, // the length
     {32904, &CDesignView::ToolGrainBias, &CDesignView::PreviewGrainBias, 1, false},
     {32908, &CDesignView::ToolWavePleat, nullptr, 1, false},
     {32910, nullptr /* ToolInnerFill */, nullptr, 1, false}, // never offered
     {32912, &CDesignView::ToolTopstitchSingle, nullptr, 1, false, 0x2}, // the distance
     {32913, &CDesignView::ToolTopstitchDouble, nullptr, 1, false, 0x6}, // the two distances
     {32914, &CDesignView::ToolDirectionFree, &CDesignView::PreviewGrainFree, 1, false},
-    {32915, &CDesignView::ToolDirectionVertical, &CDesignView::PreviewGrainVertical, 1, false, 0x4}, // the length
-    {32916, &CDesignView::ToolDirectionParallel, &CDesignView::PreviewGrainParallel, 1, false, 0x4}, // the length
+    {32915, &CDesignView::ToolDirectionVertical, &CDesignView::PreviewGrainVertical, 1, false, 0x4, 0x4}, // the length
+    {32916, &CDesignView::ToolDirectionParallel, &CDesignView::PreviewGrainParallel, 1, false, 0x4, 0x4}, // the length
     {32917, &CDesignView::ToolDirectionBias, &CDesignView::PreviewGrainBias, 1, false},
     {32919, &CDesignView::ToolButton, nullptr, 1, false},
     {32923, &CDesignView::ToolHole, nullptr, 1, false, 0x4}, // the radius

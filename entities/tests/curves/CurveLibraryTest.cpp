@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -177,6 +180,41 @@ TEST_F(CurveLibraryTest, DamagedLibraryFilesAreRefusedWholeWithAReason)
     EXPECT_EQ(library.Mode, -1);
     EXPECT_FALSE(library.Save());
     EXPECT_EQ(ReadAll(CurveLibraryPath), trailing);
+}
+
+// A template whose node is not a number or infinite is refused, in a library and in a preview
+// file alike.
+TEST_F(CurveLibraryTest, TemplatesWithPointsThatAreNoFiniteNumbersAreRefused)
+{
+    auto curve = MakeCurve(0.0f, 10.0f);
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        // The middle node's x (20) as the record holds it, replaced.
+        auto spoil = [bad](std::vector<uint8_t> bytes) {
+            const float twenty = 20.0f;
+            uint8_t pattern[4];
+            std::memcpy(pattern, &twenty, 4);
+            const auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + 4);
+            EXPECT_NE(at, bytes.end());
+            if (at != bytes.end())
+                std::memcpy(&*at, &bad, 4);
+            return bytes;
+        };
+        const std::vector<uint8_t> library = spoil(WriteCurveLibraryFile({curve.get()}, {{"领", "a", ""}}));
+        std::vector<std::unique_ptr<CDrawCurve>> curves;
+        std::vector<LibraryEntryInfo> entries;
+        std::string error;
+        EXPECT_FALSE(ReadCurveLibraryFile(library.data(), library.size(), curves, entries, error));
+        EXPECT_TRUE(curves.empty() && entries.empty());
+        EXPECT_FALSE(error.empty());
+
+        const std::vector<uint8_t> preview = spoil(WriteCurvePreviewFile({curve.get()}));
+        error.clear();
+        EXPECT_FALSE(ReadCurvePreviewFile(preview.data(), preview.size(), curves, error));
+        EXPECT_TRUE(curves.empty());
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 TEST_F(CurveLibraryTest, AFailedLoadLeavesNoEntryToDeleteAndNothingToSave)
