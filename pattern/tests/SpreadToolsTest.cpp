@@ -337,8 +337,9 @@ TEST_F(SpreadToolsTest, CrossedPleatsGoAndCrossedDartsAskFirst)
         // The dart's question; with OK, the line at y = 20 runs through where the dart stood and
         // cannot open: the tool names it, and the piece stays as it was, dart and all.
         ASSERT_EQ(boxes.m_requests.size(), answer == IDOK ? 2u : 1u);
-        if (answer == IDOK)
+        if (answer == IDOK) {
             EXPECT_EQ(boxes.m_requests[1].text, "以下分割线无法展开，样片未作改变：第1条");
+        }
         EXPECT_EQ(View().CurrentCommand, 0u);
         EXPECT_EQ(Recorded(), 0);
         EXPECT_EQ(Record(ThePiece()), before);
