@@ -399,6 +399,7 @@ TEST_F(GridCells, RealCellsShowTheDisplayUnitInTheGradingProgram)
     for (Deliverable d : {Deliverable::Gradora, Deliverable::Gradlib}) {
         // The grading program and the library leave a cell that may not be edited as it is.
         DeliverableScope scope(d);
+        CGridCtrl::SetDisplayUnit(0);
         FixedMetricsGrid grid(1, 1);
         ASSERT_TRUE(grid.SetCellReal(0, 0, 7.0f));
         grid.SetCellEditable(0, 0, false);

@@ -1,15 +1,17 @@
 // Where the four programs' builds of the entities and the pattern piece differ: one row per
 // difference, the value each program's build gives, in the order Velmora, Gradlib, Gradora,
 // Layora. Rows that need more than a probe have their own tests beside the table.
+#include "Bitmap.h"
 #include "CommonTestSupport.h"
 #include "DC.h"
 #include "Deliverable.h"
+#include "Dib.h"
 #include "PieceTestSupport.h"
-#include "SeamTestSupport.h"
 #include "base/EntityRelationTable.h"
 #include "base/PlotBuffer.h"
 #include "base/PointDefaults.h"
 #include "chains/DrawPoly.h"
+#include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
@@ -22,11 +24,16 @@
 #include "marks/DrawTopstitch.h"
 #include "pieces/DrawPiece.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -413,4 +420,72 @@ TEST(LaterBuildTest, AThumbnailLeavesOutTextsTooSmallToRead)
             drawn = drawn || (c.rfind("TextOut(", 0) == 0 && c.find(",A)") != std::string::npos);
         EXPECT_EQ(drawn, d == Deliverable::Velmora) << DeliverableName(d);
     }
+}
+
+// The later builds' replace moves only the relation table's entry of a notch group; the notch
+// pass takes the element from there before it reads it, so a deleted element is never read.
+TEST(LaterBuildTest, TheNotchPassTakesTheReplacedElementFromTheTable)
+{
+    for (Deliverable d : kBuilds) {
+        BuildScope scope(d);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        auto* notches = new CDrawNotches;
+        piece->m_pMarks->AddChild(notches);
+        piece->AddEntityRelation(p.sides[0], notches, PRT_NOTCH);
+        notches->m_pElement = p.sides[0];
+        notches->m_pPiece = piece.get();
+        CDrawObj* old = p.sides[0];
+        CDrawObj* replacement = CloneObject(old);
+        piece->ReplaceEntity(old, replacement, true);
+        delete old;
+        notches->BuildMarks(nullptr, nullptr);
+        EXPECT_EQ(notches->m_pElement, replacement) << DeliverableName(d);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "") << DeliverableName(d);
+    }
+}
+
+// The thumbnail of one piece as the pattern program and the library make it: the outline, seam
+// outline and marks alike. Texts need the window system's fonts, which the suite runs without;
+// with LATER_BUILD_THUMBNAILS set to a file name the piece gets a grain-line label and a small
+// text, and both thumbnails are written side by side (four times enlarged) as a PNG to look at.
+TEST(LaterBuildTest, ThumbnailsOfBothBuilds)
+{
+    const char* file = std::getenv("LATER_BUILD_THUMBNAILS");
+    std::unique_ptr<QGuiApplication> app;
+    static int argc = 1;
+    static char name[] = "entities_tests";
+    static char* argv[] = {name, nullptr};
+    if (file && !QGuiApplication::instance())
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    QImage images[2];
+    const Deliverable builds[2] = {Deliverable::Velmora, Deliverable::Gradlib};
+    for (int i = 0; i < 2; ++i) {
+        BuildScope scope(builds[i]);
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+        piece->m_pGrainLine->m_strText.clear();
+        if (file) {
+            piece->m_pGrainLine->m_strText = "S01\nM";
+            auto* text = new CDrawText;
+            text->SetBox(20, 40, 30, 10, 0, "A");
+            piece->AddInnerEntity(text, PER_PLAIN);
+        }
+        std::unique_ptr<PackedDib> dib;
+        const CSize size{60, 60};
+        ASSERT_TRUE(piece->MakePieceBitmap(&dib, &size));
+        CBitmap bitmap;
+        ASSERT_TRUE(UnpackDib(dib->data(), dib->size(), bitmap));
+        images[i] = bitmap.GetImage()->convertToFormat(QImage::Format_RGB32);
+    }
+    if (!file) {
+        EXPECT_EQ(images[0], images[1]);
+        return;
+    }
+    QImage both(2 * 60 + 8, 60, QImage::Format_RGB32);
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, images[0]);
+    painter.drawImage(68, 0, images[1]);
+    painter.end();
+    EXPECT_TRUE(both.scaled(both.width() * 4, both.height() * 4).save(QString::fromLocal8Bit(file)));
 }
