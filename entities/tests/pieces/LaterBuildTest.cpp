@@ -7,6 +7,7 @@
 #include "Deliverable.h"
 #include "Dib.h"
 #include "PieceTestSupport.h"
+#include "SeamTestSupport.h"
 #include "base/EntityRelationTable.h"
 #include "base/PlotBuffer.h"
 #include "base/PointDefaults.h"
@@ -488,4 +489,23 @@ TEST(LaterBuildTest, ThumbnailsOfBothBuilds)
     painter.drawImage(68, 0, images[1]);
     painter.end();
     EXPECT_TRUE(both.scaled(both.width() * 4, both.height() * 4).save(QString::fromLocal8Bit(file)));
+}
+
+// A seam step at 70 on the outline chain with a dart (40 to the dart, legs of 31.6 each): the
+// pattern program measures without the dart's legs and steps at x = 90; the library measures
+// along the whole chain and steps on the dart's first leg.
+TEST(LaterBuildTest, TheLibraryMeasuresASeamStepAlongTheWholeChain)
+{
+    for (Deliverable d : {Deliverable::Velmora, Deliverable::Gradlib}) {
+        BuildScope scope(d);
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+        SetStep(*piece, 0, SLK_STEP | SLK_STEP_PERPENDICULAR, 10.0f, 20.0f, 70.0f, 0.0f, 0);
+        piece->RebuildSeamAllowance();
+        const CDrawObj* seam = piece->GetSeamLine(piece->GetOutlineElement(0));
+        ASSERT_NE(seam, nullptr) << DeliverableName(d);
+        bool stepAt90 = false;
+        for (const FloatPoint& p : LeafPath(seam))
+            stepAt90 = stepAt90 || (std::fabs(p.x - 90.0f) < 0.01f && std::fabs(std::fabs(p.y) - 20.0f) < 0.01f);
+        EXPECT_EQ(stepAt90, d == Deliverable::Velmora) << DeliverableName(d);
+    }
 }
