@@ -1,7 +1,8 @@
 // The grading library's build: the 60 × 60 thumbnail of a pattern piece of 200 outline elements
 // (100 straight lines, each followed by an arc or a curve in turn, round a wavy outline about
 // 1 m across) with a 10 mm seam allowance, its seam-allowance and seam-corner passes, and the
-// parallel offset of the same 200 elements as an open chain.
+// parallel offset of the same 200 elements as an open chain. Argument 1 runs the library's build,
+// 0 the pattern program's for comparison.
 #include "Dib.h"
 #include "Deliverable.h"
 #include "arcs/DrawArc.h"
@@ -71,7 +72,7 @@ std::unique_ptr<CDrawPiece> LibraryPiece()
 
 void BM_LibraryThumbnail(benchmark::State& state)
 {
-    SetCurrentDeliverable(Deliverable::Gradlib);
+    SetCurrentDeliverable(state.range(0) ? Deliverable::Gradlib : Deliverable::Velmora);
     auto piece = LibraryPiece();
     const CSize size{60, 60};
     for (auto _ : state) {
@@ -81,11 +82,11 @@ void BM_LibraryThumbnail(benchmark::State& state)
     state.SetLabel("200 elements, 60 x 60");
     SetCurrentDeliverable(Deliverable::Velmora);
 }
-BENCHMARK(BM_LibraryThumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryThumbnail)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LibrarySeamAndCornerPasses(benchmark::State& state)
 {
-    SetCurrentDeliverable(Deliverable::Gradlib);
+    SetCurrentDeliverable(state.range(0) ? Deliverable::Gradlib : Deliverable::Velmora);
     auto piece = LibraryPiece();
     for (auto _ : state) {
         piece->RebuildSeamAllowance();
@@ -94,11 +95,11 @@ void BM_LibrarySeamAndCornerPasses(benchmark::State& state)
     state.SetLabel("200 elements");
     SetCurrentDeliverable(Deliverable::Velmora);
 }
-BENCHMARK(BM_LibrarySeamAndCornerPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibrarySeamAndCornerPasses)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryChainOffset(benchmark::State& state)
 {
-    SetCurrentDeliverable(Deliverable::Gradlib);
+    SetCurrentDeliverable(state.range(0) ? Deliverable::Gradlib : Deliverable::Velmora);
     CDrawPoly chain;
     WavyElements(100, [&](CDrawObj* e) { chain.CDrawComposite::AddChild(e); });
     for (auto _ : state) {
@@ -118,6 +119,6 @@ void BM_LibraryChainOffset(benchmark::State& state)
     state.counters["elements"] = static_cast<double>(chain.GetChildCount());
     SetCurrentDeliverable(Deliverable::Velmora);
 }
-BENCHMARK(BM_LibraryChainOffset)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibraryChainOffset)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
