@@ -1,5 +1,6 @@
 #include "base/EntityRelationTable.h"
 
+#include "Deliverable.h"
 #include "base/DrawObj.h"
 
 #include <functional>
@@ -153,7 +154,10 @@ void CEntityRelationTable::ReplaceEntity(const CDrawObj* oldEntity, CDrawObj* ne
     for (int i = 0; i < GetCount(); ++i) {
         CDrawObj*& a = m_arrEntityA[i];
         CDrawObj*& b = m_arrEntityB[i];
-        if (m_arrType[i] == kNotchRelation && s_pfnRepointNotches != nullptr) {
+        // Only this program's build re-points the notch group; the later builds leave its link to
+        // the notch pass, which reads the table.
+        if (m_arrType[i] == kNotchRelation && s_pfnRepointNotches != nullptr &&
+            CurrentDeliverable() == Deliverable::Velmora) {
             // The notch group is the member that carries the notch type bit; the other member is
             // the element it marks. A row where both or neither carry it has no marked element.
             const bool notchA = IsNotchGroup(a);

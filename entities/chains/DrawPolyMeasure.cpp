@@ -3,6 +3,7 @@
 // the point (the first element hit within 1.0).
 #include "chains/DrawPoly.h"
 
+#include "Deliverable.h"
 #include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "factory/EntityFactory.h"
@@ -216,13 +217,16 @@ bool CDrawPoly::SplitAtPoints(const CPointList* pts, CDrawComposite* out) const
     }
     CPointList kept;
     CollectPointsOnChildren(pts, &kept);
-    // The chain is open: it is never cut at its own ends.
+    // The chain is open: it is never cut at its own ends. The later builds drop only the points
+    // at its first joint.
     const int joints = GetPointCount();
+    const bool keepEnd = CurrentDeliverable() != Deliverable::Velmora;
     if (joints > 0) {
         const float sx = GetPointX(0), sy = GetPointY(0);
         const float ex = GetPointX(joints - 1), ey = GetPointY(joints - 1);
         for (int i = kept.GetSize() - 1; i >= 0; --i) {
-            if (Dist(kept[i].x, kept[i].y, sx, sy) <= 1.0f || Dist(kept[i].x, kept[i].y, ex, ey) <= 1.0f)
+            if (Dist(kept[i].x, kept[i].y, sx, sy) <= 1.0f ||
+                (!keepEnd && Dist(kept[i].x, kept[i].y, ex, ey) <= 1.0f))
                 kept.RemoveAt(i);
         }
     }

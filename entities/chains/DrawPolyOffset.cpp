@@ -6,6 +6,7 @@
 // whichever element it starts with. Seam allowances and topstitches are made from it.
 #include "chains/DrawPoly.h"
 
+#include "Deliverable.h"
 #include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "curves/DrawCurve.h"
@@ -446,6 +447,8 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         turning[j] = (angleB - angleA) * s;
     }
 
+    const bool library = CurrentDeliverable() == Deliverable::Gradlib;
+
     // 3. Offsets, linear in the length along the chain. Without any length (every leaf
     // degenerate) the leaves share the distribution equally.
     std::vector<float> cumulative(n, 0.0f);
@@ -471,6 +474,8 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         } else {
             from = i == 0 ? d0 : d0 + (d1 - d0) * fraction(li - 1);
             to = d0 + (d1 - d0) * fraction(li);
+            if (library && !(total > 0.0f))
+                from = to = d0; // the library's build: a chain without length keeps the start width
         }
         static_cast<CDrawLineBase*>(w[i])->OffsetParallel(from, to, 0, 0);
         w.Refresh(i);
@@ -549,6 +554,10 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             }
             std::sort(later.begin(), later.end(),
                       [&](size_t a, size_t b) { return Ahead(i, a, size) < Ahead(i, b, size); });
+            // The library's build asks the later entries from the last one back and keeps the
+            // first crossing reported; this program the nearest entry and its last crossing.
+            if (library)
+                std::reverse(later.begin(), later.end());
             bool found = false;
             size_t K = 0;
             FloatPoint X{};
@@ -557,7 +566,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 if (w.Crossings(i, k, &crossings)) {
                     found = true;
                     K = k;
-                    X = crossings[crossings.GetSize() - 1];
+                    X = crossings[library ? 0 : crossings.GetSize() - 1];
                     break;
                 }
             }

@@ -1,5 +1,6 @@
 #include "lines/DrawLineBase.h"
 
+#include "Deliverable.h"
 #include "File.h"
 #include "Numeric.h"
 #include "base/BaseHelpers.h"
@@ -139,6 +140,10 @@ void CDrawLineBase::SaveLineBasePart(CFile* file) const
 void CDrawLineBase::GetOutputPolyline(std::vector<CPoint>& records, std::vector<COLORREF>& colours,
                                       std::vector<int>& weights, float originX, float originY, float sx, float sy)
 {
+    // The library's build outputs no polyline, and so no colour or weight either: the three
+    // lists stay in step.
+    if (CurrentDeliverable() == Deliverable::Gradlib)
+        return;
     CPointList pts;
     CollectPoints(1.0f, &pts, 0);
     if (pts.GetSize() < 2)

@@ -11,6 +11,7 @@
 #include "base/Solvers.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawPoint.h"
+#include "Deliverable.h"
 
 #include <cmath>
 #include <numbers>
@@ -395,6 +396,20 @@ bool CDrawLine::PointsAtDistance(float dist, CPointList* out, const CDrawObj* fr
 
     const float fx = from->GetPointX(0);
     const float fy = from->GetPointY(0);
+    if (IsHitAt(fx, fy, 1.0f) && CurrentDeliverable() != Deliverable::Velmora) {
+        // The later builds measure from the line's start: the point's distance s from the start
+        // gives e = dist - s, and the candidates lie e before and after the start.
+        const float minX = std::min(x0, x1) - 0.1f, maxX = std::max(x0, x1) + 0.1f;
+        const float minY = std::min(y0, y1) - 0.1f, maxY = std::max(y0, y1) + 0.1f;
+        const double e = static_cast<double>(dist) - Dist(x0, y0, fx, fy);
+        for (const double sign : {1.0, -1.0}) {
+            const float x = static_cast<float>(x0 + sign * e * cosA);
+            const float y = static_cast<float>(y0 + sign * e * sinA);
+            if (minX <= x && x <= maxX && minY <= y && y <= maxY)
+                out->AddPointIfApart(x, y, 1.0f);
+        }
+        return !out->IsEmpty();
+    }
     if (IsHitAt(fx, fy, 1.0f)) {
         // Both ways along the line from the point, kept when inside the ends' box widened by 0.1.
         const float minX = std::min(x0, x1) - 0.1f, maxX = std::max(x0, x1) + 0.1f;

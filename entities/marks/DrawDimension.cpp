@@ -1,6 +1,7 @@
 #include "marks/DrawDimension.h"
 
 #include "DC.h"
+#include "Deliverable.h"
 #include "File.h"
 #include "TextCodec.h"
 #include "arcs/DrawArc.h"
@@ -369,6 +370,9 @@ void CDrawDimension::Update(CDrawObj* element, float length1, float length2, flo
     // machine and without a screen.
     CRecordingDC measure;
     m_label.UpdateBox(&measure);
+    // The library's build sets the label's height after measuring; the box keeps its measure.
+    if (CurrentDeliverable() == Deliverable::Gradlib)
+        m_label.m_lfFont.lfHeight = m_nKind == DIM_WIDTH ? -18 : -14;
 }
 
 // ---------------------------------------------------------------------------------------------

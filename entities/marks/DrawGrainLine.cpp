@@ -1,6 +1,7 @@
 #include "marks/DrawGrainLine.h"
 
 #include "DC.h"
+#include "Deliverable.h"
 #include "File.h"
 #include "Numeric.h"
 #include "TextCodec.h"
@@ -181,12 +182,26 @@ float CDrawGrainLine::Draw(const float* rect, CDC* dc, float scaleX, const Float
         ux = -ux;
         uy = -uy;
     }
-    const int base = g_defaultLabelFont.lfHeight;
-    int height = TruncToInt(static_cast<double>(base) * scaleX);
-    if (std::abs(static_cast<int64_t>(height)) > kMaxHeightFactor * std::abs(base))
-        height = -kMaxHeightFactor * std::abs(base);
-    if (std::abs(static_cast<int64_t>(height)) > 1 && std::abs(static_cast<int64_t>(height)) <= kMinHeight)
-        height = -kMinHeight;
+    int height = 0;
+    if (CurrentDeliverable() == Deliverable::Gradlib) {
+        // The library's build labels the line with its own text, split at the first newline
+        // (none: all of it on the second line), at -7 per unit of scale up to -70.
+        const size_t cut = m_strText.find('\n');
+        text1 = cut == std::string::npos ? std::string() : m_strText.substr(0, cut);
+        text2 = cut == std::string::npos ? m_strText : m_strText.substr(cut + 1);
+        height = TruncToInt(-14.0f * scaleX * 0.5f);
+        if (std::abs(static_cast<int64_t>(height)) > 70)
+            height = -70;
+        if (std::abs(static_cast<int64_t>(height)) <= 1)
+            return scaleX;
+    } else {
+        const int base = g_defaultLabelFont.lfHeight;
+        height = TruncToInt(static_cast<double>(base) * scaleX);
+        if (std::abs(static_cast<int64_t>(height)) > kMaxHeightFactor * std::abs(base))
+            height = -kMaxHeightFactor * std::abs(base);
+        if (std::abs(static_cast<int64_t>(height)) > 1 && std::abs(static_cast<int64_t>(height)) <= kMinHeight)
+            height = -kMinHeight;
+    }
     if (height == 0)
         return scaleX;
 
@@ -218,6 +233,8 @@ float CDrawGrainLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFacto
                            float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string text1,
                            std::string text2)
 {
+    if (CurrentDeliverable() == Deliverable::Gradlib)
+        return 0.0f; // the library's build plots no grain line
     float cx, cy;
     float answer;
     if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, cx, cy, answer))

@@ -1,8 +1,10 @@
 // CDrawNotches: placing the notches along the element and building their shapes.
 #include "marks/DrawNotches.h"
 
+#include "Deliverable.h"
 #include "arcs/DrawArc.h"
 #include "base/BaseHelpers.h"
+#include "base/EntityRelationTable.h"
 #include "base/PointList.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
@@ -191,6 +193,17 @@ bool CDrawNotches::BuildMarks(CDrawObj* element, CDrawObj* cutEdge)
 {
     if (element)
         m_pElement = element;
+    else if (const CDrawPiece* piece = LinkedPiece();
+             piece && piece->m_pRelations && CurrentDeliverable() != Deliverable::Velmora) {
+        // The relation table names the marked element; a replace in the later builds moves only
+        // the table's entry, so the link is taken from there before it is read.
+        const int row = piece->FindRelation(this, PRT_NOTCH);
+        if (row >= 0) {
+            CDrawObj *a = nullptr, *b = nullptr;
+            piece->m_pRelations->GetAt(row, &a, &b, nullptr, nullptr);
+            m_pElement = a == this ? b : a;
+        }
+    }
     if (cutEdge)
         m_pCutEdge = cutEdge;
     const CDrawLineBase* line = AsLine(m_pElement);

@@ -288,11 +288,13 @@ float CDrawText::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint
     LOGFONT lf = m_lfFont;
     int h = TruncToInt(static_cast<float>(lf.lfHeight) * scaleX * 0.25f);
     const int64_t size = std::abs(static_cast<int64_t>(h)); // h may be INT_MIN
-    if (size <= 1) {
+    // The later builds draw nothing up to 2 and keep small heights; this program raises them to 20.
+    const bool later = CurrentDeliverable() != Deliverable::Velmora;
+    if (size <= (later ? 2 : 1)) {
         dc->SetBkMode(oldBkMode);
         return scaleX;
     }
-    if (size < 20)
+    if (size < 20 && !later)
         h = -20;
     lf.lfHeight = h;
 
@@ -331,6 +333,8 @@ float CDrawText::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, co
                       float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
                       std::string /*text2*/)
 {
+    if (CurrentDeliverable() == Deliverable::Gradlib)
+        return scaleX; // the library's build plots no text
     float cx, cy;
     float answer;
     if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, cx, cy, answer))

@@ -1,5 +1,6 @@
 #include "marks/DrawTopstitch.h"
 
+#include "Deliverable.h"
 #include "File.h"
 #include "base/BaseHelpers.h"
 #include "base/PointList.h"
@@ -124,7 +125,8 @@ void CDrawTopstitch::Save(CFile* file, bool withType)
 
 void CDrawTopstitch::TrimLengths(float len, bool memberRule, float d0, float* start, float* end)
 {
-    if (memberRule) {
+    // The library's build leaves the same free ends on a whole edge as on a dart's stretches.
+    if (memberRule || CurrentDeliverable() == Deliverable::Gradlib) {
         *start = std::fmin(0.2f * len, 25.0f);
         *end = std::fmax(0.8f * len, len - 25.0f);
     } else {

@@ -292,8 +292,9 @@ void CDrawPiece::RebuildSeamCorners(bool noTicks)
     int corners = 0;
     ShapeStoredCorners(noTicks, &corners);
     NumberParts();
-    // The marker program orders and repairs whatever corners there are.
-    if (count < 1 || (corners < count && CurrentDeliverable() != Deliverable::Layora))
+    // The marker program and the library order and repair whatever corners there are.
+    if (count < 1 || (corners < count && CurrentDeliverable() != Deliverable::Layora &&
+                      CurrentDeliverable() != Deliverable::Gradlib))
         return;
 
     // Every corner has one: the corner rows in outline order, in the slots they held.

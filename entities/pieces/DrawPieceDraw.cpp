@@ -29,6 +29,7 @@
 
 #include "Bitmap.h"
 #include "DC.h"
+#include "Deliverable.h"
 #include "MemoryDC.h"
 #include "Numeric.h"
 #include "SysColor.h"
@@ -138,8 +139,13 @@ float CDrawPiece::PlotPiece(CPlotBuffer* buffer, HANDLE port, float unitFactor, 
 }
 
 float CDrawPiece::OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect,
-                              CDC* dc, unsigned flags, bool fit, const PieceDisplayOptions& options, bool withLabel)
+                              CDC* dc, unsigned flags, bool fit, const PieceDisplayOptions& viewOptions, bool withLabel)
 {
+    // The later builds consult no view: every part shows, and the grain line has no label.
+    static const PieceDisplayOptions kEveryPart{};
+    const bool later = CurrentDeliverable() != Deliverable::Velmora;
+    const PieceDisplayOptions& options = later ? kEveryPart : viewOptions;
+    withLabel = withLabel && !later;
     if (!m_pOutline || !rect)
         return -1.0f;
 

@@ -2,6 +2,7 @@
 // following relations and the collectors of the document's selection.
 #include "pieces/DrawPiece.h"
 
+#include "Deliverable.h"
 #include "arcs/DrawArc.h"
 #include "base/EntityRelationTable.h"
 #include "base/RelationInfo.h"
@@ -186,7 +187,8 @@ void CDrawPiece::CenterReferencePoint()
     const int n = GetEntityCount(PART_OUTLINE);
     if (n == 0)
         return;
-    if (n == 2) {
+    // Two elements: the centre of the bounds, except in the library's build, which takes the mean.
+    if (n == 2 && CurrentDeliverable() != Deliverable::Gradlib) {
         const CDrawRect box = GetBounds();
         SetReferencePoint((box.GetPointX(0) + box.GetPointX(1)) * 0.5f, (box.GetPointY(0) + box.GetPointY(1)) * 0.5f);
         return;

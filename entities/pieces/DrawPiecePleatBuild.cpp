@@ -13,6 +13,7 @@
 // has been made: a pleat that cannot be made leaves the piece (and the line) as they were.
 #include "pieces/DrawPiece.h"
 
+#include "Deliverable.h"
 #include "MessageBox.h"
 #include "arcs/DrawArc.h"
 #include "base/BaseHelpers.h"
@@ -311,14 +312,16 @@ bool DividingPoints(Build& b, int n)
     const CDrawLine w1 = Segment(b.p1e, b.m1), w2 = Segment(b.p2e, b.m2);
     const float lw1 = Dist(b.p1e, b.m1), lw2 = Dist(b.p2e, b.m2);
     const float d = b.upper - b.lower;
+    // The library's build adds the division points only 1.0 apart; the others 0.1 apart.
+    const float apart = CurrentDeliverable() == Deliverable::Gradlib ? 1.0f : 0.1f;
     CPointList t, bl;
     t.AddPointIfApart(b.p1e.x, b.p1e.y, 0.1f);
     bl.AddPointIfApart(b.p2e.x, b.p2e.y, 0.1f);
     if (0.02f * lw1 > std::fabs(d) && 0.02f * lw2 > std::fabs(d)) {
         for (int k = 1; k < n; ++k) {
             const float f = static_cast<float>(k) / static_cast<float>(n);
-            t.AddPointIfApart(b.p1e.x + f * (b.m1.x - b.p1e.x), b.p1e.y + f * (b.m1.y - b.p1e.y), 0.1f);
-            bl.AddPointIfApart(b.p2e.x + f * (b.m2.x - b.p2e.x), b.p2e.y + f * (b.m2.y - b.p2e.y), 0.1f);
+            t.AddPointIfApart(b.p1e.x + f * (b.m1.x - b.p1e.x), b.p1e.y + f * (b.m1.y - b.p1e.y), apart);
+            bl.AddPointIfApart(b.p2e.x + f * (b.m2.x - b.p2e.x), b.p2e.y + f * (b.m2.y - b.p2e.y), apart);
         }
     } else {
         const CDrawLine l0 = Segment(b.p1e, b.p2e), l1 = Segment(b.m1, b.m2);
@@ -350,12 +353,12 @@ bool DividingPoints(Build& b, int n)
                     return false;
                 pb = c[0];
             }
-            t.AddPointIfApart(pt.x, pt.y, 0.1f);
-            bl.AddPointIfApart(pb.x, pb.y, 0.1f);
+            t.AddPointIfApart(pt.x, pt.y, apart);
+            bl.AddPointIfApart(pb.x, pb.y, apart);
         }
     }
-    t.AddPointIfApart(b.m1.x, b.m1.y, 0.1f);
-    bl.AddPointIfApart(b.m2.x, b.m2.y, 0.1f);
+    t.AddPointIfApart(b.m1.x, b.m1.y, apart);
+    bl.AddPointIfApart(b.m2.x, b.m2.y, apart);
     b.T.assign(t.GetData(), t.GetData() + t.GetSize());
     b.B.assign(bl.GetData(), bl.GetData() + bl.GetSize());
     if ((b.hasTop && static_cast<int>(b.T.size()) != n + 1) || (b.hasBottom && static_cast<int>(b.B.size()) != n + 1))
@@ -553,7 +556,8 @@ void MoveInnerMembers(Build& b)
                 chain->m_dwType |= DOT_MIRRORED;
             piece.ReplaceEntity(m, chain, true);
             delete m;
-        } else if (m->m_dwType & DOT_POINT) {
+        } else if ((m->m_dwType & DOT_POINT) && CurrentDeliverable() != Deliverable::Gradlib) {
+            // The library's build leaves point entities where they are.
             const FloatPoint p = First(m);
             if (!TouchesPoint(b.lin.get(), p) && FillHolds(*b.regionB, p))
                 b.motion.Apply(m);

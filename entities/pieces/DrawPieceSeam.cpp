@@ -4,6 +4,7 @@
 // segment). The pass here makes every seam line afresh from its element and record.
 #include "pieces/DrawPiece.h"
 
+#include "Deliverable.h"
 #include "base/BaseHelpers.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
@@ -71,9 +72,12 @@ CDrawObj* CDrawPiece::BuildSeamStep(const CDrawObj* e, const CRelationInfo& reco
     if (!IsFinite(w1) || !IsFinite(w2) || !IsFinite(t) || !IsFinite(a))
         return nullptr;
 
-    // 1. The step point, measured along the element without its dart and pleat members.
+    // 1. The step point, measured along the element without its dart and pleat members (the
+    // library's build measures along the whole element).
+    const bool library = CurrentDeliverable() == Deliverable::Gradlib;
     CPointList at;
-    if (const auto* chain = dynamic_cast<const CDrawPoly*>(e)) {
+    const auto* steppedChain = library ? nullptr : dynamic_cast<const CDrawPoly*>(e);
+    if (const auto* chain = steppedChain) {
         float before = 0.0f;
         bool found = false;
         for (const CDrawObj* member : chain->GetChildren()) {
@@ -149,7 +153,7 @@ CDrawObj* CDrawPiece::BuildSeamStep(const CDrawObj* e, const CRelationInfo& reco
         float best = 0.0f;
         for (int i = 0; i < crossings.GetSize(); ++i) {
             const FloatPoint p = crossings[i];
-            if (Lies(other.get(), p) && Lies(firstMember, p))
+            if (!library && Lies(other.get(), p) && Lies(firstMember, p))
                 continue;
             const float d = (p.x - Q.x) * (p.x - Q.x) + (p.y - Q.y) * (p.y - Q.y);
             if (!found || d < best) {
@@ -189,8 +193,9 @@ CDrawObj* CDrawPiece::BuildSeamStep(const CDrawObj* e, const CRelationInfo& reco
         CPointList C2 = Crossings(O2.get(), &G);
         if (C1.IsEmpty() || C2.IsEmpty())
             return nullptr;
-        // Crossings the two offsets share are where they coincide, not where the step is.
-        for (int i = C1.GetSize() - 1; i >= 0; --i) {
+        // Crossings the two offsets share are where they coincide, not where the step is. The
+        // library's build cuts each offset at its first crossing.
+        for (int i = C1.GetSize() - 1; i >= 0 && !library; --i) {
             bool removed = false;
             for (int j = C2.GetSize() - 1; j >= 0; --j)
                 if (Distance(C1[i], C2[j]) <= 1.0f) {
@@ -214,7 +219,8 @@ CDrawObj* CDrawPiece::BuildSeamStep(const CDrawObj* e, const CRelationInfo& reco
             }
             return list[bestIndex];
         };
-        const FloatPoint Q1 = nearest(C1, true), Q2 = nearest(C2, false);
+        const FloatPoint Q1 = library ? C1[0] : nearest(C1, true);
+        const FloatPoint Q2 = library ? C2[0] : nearest(C2, false);
         CPointList s1, s2;
         s1.Add(Q1);
         s2.Add(Q2);

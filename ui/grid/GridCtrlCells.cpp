@@ -396,13 +396,28 @@ float CGridCtrl::GetCellReal(int row, int col) const
         return 0.0f;
     const float value = BitsFloat(cell->kindValue);
     const int unit = GetDisplayUnit();
-    if (CurrentDeliverable() == Deliverable::Gradora && unit >= 1 && unit <= 3)
+    const Deliverable d = CurrentDeliverable();
+    if ((d == Deliverable::Gradora || d == Deliverable::Gradlib) && unit >= 1 && unit <= 3)
         return SaturatedFloat(value * kFromDisplay[unit]);
     return value;
 }
 
 bool CGridCtrl::SetCellReal(int row, int col, float value)
 {
+    if (CurrentDeliverable() == Deliverable::Gradlib) {
+        // The library's build as the grading program's, with two decimals for centimetres and
+        // inches and one for millimetres and market inches.
+        const GridCellRecord* cell = Cell(row, col);
+        if (!cell || !cell->editable)
+            return false;
+        const int unit = GetDisplayUnit();
+        if (unit >= 1 && unit <= 3)
+            value = static_cast<float>(value * kDisplayFactors[unit]);
+        value = SaturatedFloat(value);
+        char text[64];
+        std::snprintf(text, sizeof text, unit == 1 || unit == 2 ? "%.2f" : "%.1f", static_cast<double>(value));
+        return SetKindValue(row, col, GCK_REAL, FloatBits(value), text);
+    }
     if (CurrentDeliverable() == Deliverable::Gradora) {
         // The grading program takes millimetres and shows them in its display unit; cells that
         // may not be edited keep their value.

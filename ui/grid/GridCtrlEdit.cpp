@@ -3,11 +3,14 @@
 #include "GridCtrl.h"
 
 #include "CommonDialogs.h"
+#include "Deliverable.h"
 #include "GridInPlaceEdit.h"
 #include "Resources.h"
 #include "VirtualKeys.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 void CGridCtrl::BeginCellEdit(int row, int col, unsigned key)
 {
@@ -83,6 +86,24 @@ void CGridCtrl::BeginCellEdit(int row, int col, unsigned key)
     }
 }
 
+namespace {
+
+// The grading program and the library store millimetres and show the display unit: a value typed
+// in that unit is converted back before it is set.
+float TypedMillimetres(float typed)
+{
+    constexpr double kToMillimetres[] = {1.0, 10.0, 25.4, 33.333};
+    const Deliverable d = CurrentDeliverable();
+    const int unit = CGridCtrl::GetDisplayUnit();
+    if ((d == Deliverable::Gradora || d == Deliverable::Gradlib) && unit >= 1 && unit <= 3)
+        return static_cast<float>(std::clamp(static_cast<double>(typed) * kToMillimetres[unit],
+                                             -static_cast<double>(std::numeric_limits<float>::max()),
+                                             static_cast<double>(std::numeric_limits<float>::max())));
+    return typed;
+}
+
+} // namespace
+
 void CGridCtrl::EndCellEdit(int row, int col, const std::string& text)
 {
     GridCellRecord* cell = Cell(row, col);
@@ -97,7 +118,7 @@ void CGridCtrl::EndCellEdit(int row, int col, const std::string& text)
         SetCellInteger(row, col, TextToWholeNumber(text));
         break;
     case GCK_REAL:
-        SetCellReal(row, col, TextToReal(text));
+        SetCellReal(row, col, TypedMillimetres(TextToReal(text)));
         break;
     case GCK_COMBO:
     case GCK_LIST:

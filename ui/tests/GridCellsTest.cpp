@@ -380,9 +380,12 @@ TEST_F(GridCells, RealCellsShowTheDisplayUnitInTheGradingProgram)
         float back;
     };
     const Case cases[] = {
-        {Deliverable::Velmora, 1, 25.0f, "25.000", 25.0f}, {Deliverable::Gradlib, 2, 25.0f, "25.000", 25.0f},
-        {Deliverable::Gradora, 0, 25.0f, "25.000", 25.0f}, {Deliverable::Gradora, 1, 25.0f, "2.500", 25.0f},
-        {Deliverable::Gradora, 2, 25.4f, "1.000", 25.4f},  {Deliverable::Gradora, 3, 100.0f, "3.000", 100.0f},
+        {Deliverable::Velmora, 1, 25.0f, "25.000", 25.0f},     {Deliverable::Layora, 2, 25.0f, "25.000", 25.0f},
+        {Deliverable::Gradora, 0, 25.0f, "25.000", 25.0f},     {Deliverable::Gradora, 1, 25.0f, "2.500", 25.0f},
+        {Deliverable::Gradora, 2, 25.4f, "1.000", 25.4f},      {Deliverable::Gradora, 3, 100.0f, "3.000", 100.0f},
+        // The grading library: two decimals for centimetres and inches, one for the others.
+        {Deliverable::Gradlib, 0, 12.345f, "12.3", 12.345f}, {Deliverable::Gradlib, 1, 12.345f, "1.23", 12.345f},
+        {Deliverable::Gradlib, 2, 25.4f, "1.00", 25.4f},      {Deliverable::Gradlib, 3, 100.0f, "3.0", 100.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << DeliverableName(c.d) << " unit " << c.unit);
@@ -393,13 +396,17 @@ TEST_F(GridCells, RealCellsShowTheDisplayUnitInTheGradingProgram)
         EXPECT_EQ(grid.GetCellText(0, 0), c.text);
         EXPECT_NEAR(grid.GetCellReal(0, 0), c.back, 0.001f);
     }
-    {
-        // The grading program leaves a cell that may not be edited as it is.
-        DeliverableScope scope(Deliverable::Gradora);
+    for (Deliverable d : {Deliverable::Gradora, Deliverable::Gradlib}) {
+        // The grading program and the library leave a cell that may not be edited as it is.
+        DeliverableScope scope(d);
+        CGridCtrl::SetDisplayUnit(0);
         FixedMetricsGrid grid(1, 1);
+        ASSERT_TRUE(grid.SetCellReal(0, 0, 7.0f));
         grid.SetCellEditable(0, 0, false);
         EXPECT_FALSE(grid.SetCellReal(0, 0, 3.0f));
-        EXPECT_EQ(grid.GetCellKind(0, 0), static_cast<unsigned>(GCK_TEXT));
+        EXPECT_EQ(grid.GetCellKind(0, 0), static_cast<unsigned>(GCK_REAL));
+        EXPECT_NEAR(grid.GetCellReal(0, 0), 7.0f, 1e-5);
+        EXPECT_EQ(grid.GetCellText(0, 0), d == Deliverable::Gradlib ? "7.0" : "7.000");
         DeliverableScope velmora(Deliverable::Velmora);
         EXPECT_TRUE(grid.SetCellReal(0, 0, 3.0f));
     }

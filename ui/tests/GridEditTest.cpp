@@ -73,6 +73,34 @@ TEST_F(GridEdit, NumbersBeyondTheCellsRangeSaturate)
     }
 }
 
+// The grading program and the library show the display unit and store millimetres: what is typed
+// is in the display unit.
+TEST_F(GridEdit, ARealTypedInTheDisplayUnitIsStoredInMillimetres)
+{
+    const struct {
+        Deliverable d;
+        const char* shown;
+        float millimetres;
+    } cases[] = {
+        {Deliverable::Gradlib, "2.00", 20.0f},
+        {Deliverable::Gradora, "2.000", 20.0f},
+        {Deliverable::Velmora, "2.000", 2.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(DeliverableName(c.d));
+        DeliverableScope scope(c.d);
+        CGridCtrl::SetDisplayUnit(1); // centimetres
+        grid.SetCellReal(1, 1, 50.0f);
+        grid.SetCurrentCell(1, 1);
+        Type("2");
+        Key(Qt::Key_Return);
+        ProcessEvents();
+        EXPECT_EQ(grid.GetCellText(1, 1), c.shown);
+        EXPECT_NEAR(grid.GetCellReal(1, 1), c.millimetres, 1e-4);
+        CGridCtrl::SetDisplayUnit(0);
+    }
+}
+
 TEST_F(GridEdit, EscapeRestoresTheOldTextAndStoresNothing)
 {
     grid.SetCurrentCell(2, 2);

@@ -223,7 +223,8 @@ TEST(PieceCornerPassTest, AChainSeamLineThatLoopsIsRebuiltAndTheCornersShapedAga
 
 // A seam line that runs past the next one is cut back where they cross, once every corner has a
 // row (the parallel-line corners shape nothing, so the seam lines overlap at the L's concave
-// corner as the seam pass made them); with a corner missing the marker program still does it.
+// corner as the seam pass made them); with a corner missing the marker program and the grading
+// library still do it.
 TEST(PieceCornerPassTest, ASeamLineRunningPastTheNextIsCutBack)
 {
     const struct {
@@ -235,6 +236,8 @@ TEST(PieceCornerPassTest, ASeamLineRunningPastTheNextIsCutBack)
         {"every corner", Deliverable::Velmora, true, {60, 60}},
         {"one corner missing", Deliverable::Velmora, false, {50, 60}},
         {"one corner missing, marker program", Deliverable::Layora, false, {60, 60}},
+        {"one corner missing, grading library", Deliverable::Gradlib, false, {60, 60}},
+        {"one corner missing, grading program", Deliverable::Gradora, false, {50, 60}},
     };
     const Deliverable before = CurrentDeliverable();
     for (const auto& c : cases) {

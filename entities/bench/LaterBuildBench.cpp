@@ -1,0 +1,124 @@
+// The grading library's build: the 60 × 60 thumbnail of a pattern piece of 200 outline elements
+// (100 straight lines, each followed by an arc or a curve in turn, round a wavy outline about
+// 1 m across) with a 10 mm seam allowance, its seam-allowance and seam-corner passes, and the
+// parallel offset of the same 200 elements as an open chain. Argument 1 runs the library's build,
+// 0 the pattern program's for comparison.
+#include "Dib.h"
+#include "Deliverable.h"
+#include "arcs/DrawArc.h"
+#include "base/EntityRelationTable.h"
+#include "base/RelationInfo.h"
+#include "chains/DrawPoly.h"
+#include "curves/DrawCurve.h"
+#include "factory/EntityFactory.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawLine.h"
+#include "pieces/DrawPiece.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The 2 × pairs elements of the wavy outline, handed to add in order.
+template <class Add>
+void WavyElements(int pairs, Add add)
+{
+    const double step = 2.0 * 3.14159265358979 / pairs;
+    auto at = [](double a, double r) { return std::pair<float, float>{float(r * std::cos(a)), float(r * std::sin(a))}; };
+    for (int i = 0; i < pairs; ++i) {
+        const double a0 = i * step;
+        const double r0 = 500.0 + (i % 2 == 0 ? 0.0 : 40.0);
+        const double r1 = 500.0 + ((i + 1) % 2 == 0 ? 0.0 : 40.0);
+        const auto [x0, y0] = at(a0, r0);
+        const auto [xm, ym] = at(a0 + step * 0.5, (r0 + r1) * 0.5);
+        const auto [xb, yb] = at(a0 + step * 0.75, (r0 + r1) * 0.5 + 6.0);
+        const auto [x1, y1] = at(a0 + step, r1);
+        add(new CDrawLine(x0, y0, xm, ym));
+        if (i % 2 == 0) {
+            add(new CDrawArc(xm, ym, xb, yb, x1, y1));
+        } else {
+            auto* curve = new CDrawCurve;
+            curve->AppendNode(xm, ym, 1.0f, false);
+            curve->AppendNode(xb, yb, 1.0f, false);
+            curve->AppendNode(x1, y1, 1.0f, true);
+            add(curve);
+        }
+    }
+}
+
+std::unique_ptr<CDrawPiece> LibraryPiece()
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    WavyElements(100, [&](CDrawObj* e) { piece->m_pOutline->CDrawComposite::AddChild(e); });
+    piece->m_pSeamOutline = new CDrawComposite;
+    for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
+        CDrawObj* element = piece->GetOutlineElement(i);
+        CDrawObj* seam = CloneObject(element);
+        piece->m_pSeamOutline->AddChild(seam);
+        piece->AddEntityRelation(element, seam, PRT_SEAM_LINE, CDrawPiece::NewSeamLineRecord(SLK_PLAIN, 10, 10));
+        piece->AddEntityRelation(nullptr, element, PRT_SEAM_CORNER,
+                                 CDrawPiece::NewSeamCornerRecord(SCK_EXTENDED, 1, 0, 0));
+    }
+    piece->MarkMembers();
+    piece->RebuildSeamAllowance();
+    piece->RebuildSeamCorners(false);
+    return piece;
+}
+
+void BM_LibraryThumbnail(benchmark::State& state)
+{
+    SetCurrentDeliverable(state.range(0) ? Deliverable::Gradlib : Deliverable::Velmora);
+    auto piece = LibraryPiece();
+    const CSize size{60, 60};
+    for (auto _ : state) {
+        std::unique_ptr<PackedDib> dib;
+        benchmark::DoNotOptimize(piece->MakePieceBitmap(&dib, &size));
+    }
+    state.SetLabel("200 elements, 60 x 60");
+    SetCurrentDeliverable(Deliverable::Velmora);
+}
+BENCHMARK(BM_LibraryThumbnail)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_LibrarySeamAndCornerPasses(benchmark::State& state)
+{
+    SetCurrentDeliverable(state.range(0) ? Deliverable::Gradlib : Deliverable::Velmora);
+    auto piece = LibraryPiece();
+    for (auto _ : state) {
+        piece->RebuildSeamAllowance();
+        piece->RebuildSeamCorners(false);
+    }
+    state.SetLabel("200 elements");
+    SetCurrentDeliverable(Deliverable::Velmora);
+}
+BENCHMARK(BM_LibrarySeamAndCornerPasses)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryChainOffset(benchmark::State& state)
+{
+    SetCurrentDeliverable(state.range(0) ? Deliverable::Gradlib : Deliverable::Velmora);
+    CDrawPoly chain;
+    WavyElements(100, [&](CDrawObj* e) { chain.CDrawComposite::AddChild(e); });
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDrawPoly copy(chain);
+        state.ResumeTiming();
+        copy.OffsetParallel(10.0f, 10.0f, 0, 0);
+        benchmark::DoNotOptimize(copy.GetChildCount());
+        state.PauseTiming();
+        {
+            CDrawPoly gone;
+            gone.TakeChildrenOf(&copy);
+            gone.SetOwnsChildren(true);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = static_cast<double>(chain.GetChildCount());
+    SetCurrentDeliverable(Deliverable::Velmora);
+}
+BENCHMARK(BM_LibraryChainOffset)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+} // namespace

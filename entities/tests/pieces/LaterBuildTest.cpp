@@ -1,0 +1,511 @@
+// Where the four programs' builds of the entities and the pattern piece differ: one row per
+// difference, the value each program's build gives, in the order Velmora, Gradlib, Gradora,
+// Layora. Rows that need more than a probe have their own tests beside the table.
+#include "Bitmap.h"
+#include "CommonTestSupport.h"
+#include "DC.h"
+#include "Deliverable.h"
+#include "Dib.h"
+#include "PieceTestSupport.h"
+#include "SeamTestSupport.h"
+#include "base/EntityRelationTable.h"
+#include "base/PlotBuffer.h"
+#include "base/PointDefaults.h"
+#include "chains/DrawPoly.h"
+#include "factory/EntityFactory.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
+#include "lines/DrawRect.h"
+#include "marks/DrawAngleDimension.h"
+#include "marks/DrawDimension.h"
+#include "marks/DrawGrainLine.h"
+#include "marks/DrawNotches.h"
+#include "marks/DrawText.h"
+#include "marks/DrawTopstitch.h"
+#include "pieces/DrawPiece.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::array<Deliverable, 4> kBuilds = {Deliverable::Velmora, Deliverable::Gradlib, Deliverable::Gradora,
+                                                Deliverable::Layora};
+
+class BuildScope {
+public:
+    explicit BuildScope(Deliverable d) : m_old(CurrentDeliverable()) { SetCurrentDeliverable(d); }
+    ~BuildScope() { SetCurrentDeliverable(m_old); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+private:
+    Deliverable m_old;
+};
+
+std::string Fixed(float v, int digits = 1)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, static_cast<double>(v));
+    return buf;
+}
+
+std::string PointsText(const CPointList& list)
+{
+    std::string out;
+    for (const FloatPoint& p : Points(list))
+        out += "(" + Fixed(p.x) + "," + Fixed(p.y) + ")";
+    return out;
+}
+
+// The font heights and texts a drawing selected and wrote, in order.
+std::string FontsAndTexts(const CRecordingDC& dc)
+{
+    std::string out;
+    for (const std::string& c : dc.m_calls) {
+        const size_t comma = c.find(',');
+        if (c.rfind("TextOut", 0) == 0)
+            out += "Text:" + c.substr(c.rfind(',') + 1, c.size() - c.rfind(',') - 2) + " ";
+        else if (c.rfind("Font", 0) == 0 && comma != std::string::npos)
+            out += "Font:" + c.substr(comma + 1, c.find(',', comma + 1) - comma - 1) + " ";
+    }
+    return out;
+}
+
+std::string GrainLabel(const std::string& text, float scale)
+{
+    CDrawGrainLine grain(0, 0, 100, 0);
+    grain.m_strText = text;
+    grain.m_logFont.lfHeight = -33;
+    CRecordingDC dc;
+    grain.Draw(nullptr, &dc, scale, &kOrigin, 1, -1.0f, "L1", "L2");
+    const std::string out = FontsAndTexts(dc);
+    return grain.m_logFont.lfHeight == -33 ? out : out + " stored height changed";
+}
+
+std::string TextDrawn(int fontHeight)
+{
+    CDrawText text;
+    text.SetBox(0, 0, 30, 10, 0, "A");
+    text.m_lfFont.lfHeight = fontHeight;
+    CRecordingDC dc;
+    text.Draw(nullptr, &dc, 1.0f, &kOrigin, 1, -1.0f, "", "");
+    for (const std::string& c : dc.m_calls)
+        if (c.rfind("Font", 0) == 0)
+            return c.substr(c.find(',') + 1, c.find(',', c.find(',') + 1) - c.find(',') - 1);
+    return "none";
+}
+
+std::string TopstitchSpan(float length)
+{
+    CDrawLine edge(0, 0, length, 0);
+    const float d[1] = {5.0f};
+    CDrawTopstitch stitch(&edge, d, nullptr, 1);
+    if (stitch.GetChildCount() != 1)
+        return "none";
+    const CDrawObj* line = stitch.GetChild(0);
+    return Fixed(line->GetPointX(0)) + "-" + Fixed(line->GetPointX(line->GetPointCount() - 1));
+}
+
+std::string DimensionHeight(int kind)
+{
+    CDrawLine element(0, 0, 100, 50);
+    CDrawDimension dim(&element, 0.0f, element.GetLength(nullptr, true), 10.0f);
+    dim.m_nKind = kind;
+    dim.m_label.m_lfFont.lfHeight = -40;
+    dim.Update(nullptr, -1.0f, -1.0f, 0.0f);
+    return std::to_string(dim.m_label.m_lfFont.lfHeight);
+}
+
+std::string SplitNearEnds(FloatPoint at)
+{
+    CDrawPoly chain;
+    chain.AddChild(new CDrawLine(0, 0, 10, 0));
+    chain.AddChild(new CDrawLine(10, 0, 10, 10));
+    CPointList cuts;
+    cuts.Add(at);
+    CDrawComposite out;
+    if (!chain.SplitAtPoints(&cuts, &out) || out.GetChildCount() == 0)
+        return "no split";
+    const CDrawObj* first = out.GetChild(0);
+    const FloatPoint end = PointOf(first, first->GetPointCount() - 1);
+    return "first piece to (" + Fixed(end.x) + "," + Fixed(end.y) + ")";
+}
+
+std::string LineOutput()
+{
+    CDrawLine line(0, 0, 100, 0);
+    std::vector<CPoint> records;
+    std::vector<COLORREF> colours;
+    std::vector<int> weights;
+    line.GetOutputPolyline(records, colours, weights, 0, 0, 1.0f, -1.0f);
+    return std::to_string(records.size()) + "/" + std::to_string(colours.size()) + "/" +
+           std::to_string(weights.size());
+}
+
+std::string NotchLinkAfterReplace()
+{
+    CDrawLine oldLine(0, 0, 100, 0), newLine(0, 0, 50, 0);
+    CDrawNotches notches;
+    notches.m_pElement = &oldLine;
+    CEntityRelationTable table;
+    table.Add(&oldLine, &notches, 16);
+    table.ReplaceEntity(&oldLine, &newLine);
+    CDrawObj *a = nullptr, *b = nullptr;
+    table.GetAt(0, &a, &b, nullptr, nullptr);
+    const bool tableMoved = a == &newLine || b == &newLine;
+    return std::string(tableMoved ? "table new, " : "table old, ") +
+           (notches.m_pElement == &newLine ? "link new" : "link old");
+}
+
+std::string RectPlotInStrips()
+{
+    CDrawRect rect(0, 0, 100, 200);
+    CPlotBuffer buffer;
+    buffer.m_bStripMode = 1;
+    buffer.m_nStripWidth = 50;
+    buffer.m_nStripCount = 1;
+    buffer.m_dStripScale = 1.0;
+    rect.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", "");
+    return buffer.m_arrSlots.empty() ? "plain" : "strips";
+}
+
+std::string TextPlot()
+{
+    CDrawText text;
+    text.SetBox(0, 0, 30, 10, 0, "A");
+    CPlotBuffer buffer;
+    const float answer = text.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 2.0f, &kOrigin, 1, -1.0f, "", "");
+    return Fixed(answer) + (buffer.m_arrSlots.empty() && buffer.GetText().empty() ? " nothing" : " output");
+}
+
+std::string GrainPlot()
+{
+    CDrawGrainLine grain(0, 0, 100, 0);
+    grain.m_strText = "AB";
+    CPlotBuffer buffer;
+    const float answer = grain.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 2.0f, &kOrigin, 1, -1.0f, "", "");
+    return Fixed(answer) + (buffer.m_arrSlots.empty() && buffer.GetText().empty() ? " nothing" : " output");
+}
+
+std::string ReferenceOfTwoElements()
+{
+    // The mean of the two first points is (50, 0); the centre of the bounds (50, 50).
+    CDrawPiece piece;
+    piece.m_pOutline = new CDrawFill;
+    piece.m_pOutline->CDrawComposite::AddChild(new CDrawLine(0, 0, 100, 0));
+    piece.m_pOutline->CDrawComposite::AddChild(new CDrawLine(100, 0, 0, 100));
+    piece.CenterReferencePoint();
+    const CDrawPoint ref = piece.GetReferencePoint();
+    return "(" + Fixed(ref.GetPointX(0)) + "," + Fixed(ref.GetPointY(0)) + ")";
+}
+
+struct Row {
+    const char* difference;
+    std::function<std::string()> probe;
+    std::array<const char*, 4> expected; // Velmora, Gradlib, Gradora, Layora
+};
+
+} // namespace
+
+TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
+{
+    const int oldDotShape = g_nDotShape;
+    g_nDotShape = 3;
+    const std::vector<Row> rows = {
+        // Landed before.
+        {"a new point's mark style", [] { return std::to_string(CDrawPoint(1, 2).m_nDotShape); }, {"3", "0", "0", "0"}},
+        {"the text's default height", [] { return std::to_string(CDrawText::DefaultFont().lfHeight); },
+         {"-12", "-14", "-12", "-12"}},
+        {"the angle dimension's label",
+         [] {
+             CDrawLine first(0, 0, 100, 0), second(0, 0, 0, 100);
+             CDrawPoint vertex(0, 0);
+             CDrawAngleDimension d(&first, &second, &vertex, 0, 0);
+             return std::to_string(d.m_label.m_strText.size());
+         },
+         {"15", "13", "15", "15"}},
+        {"the rectangle's plot in strips", RectPlotInStrips, {"strips", "strips", "plain", "plain"}},
+        // Entities.
+        {"a line's points at 30 from a point at 40 on it",
+         [] {
+             CDrawLine line(0, 0, 100, 0);
+             CDrawPoint ref(40, 0);
+             CPointList out;
+             line.PointsAtDistance(30, &out, &ref);
+             return PointsText(out);
+         },
+         {"(10.0,0.0)(70.0,0.0)", "(10.0,0.0)", "(10.0,0.0)", "(10.0,0.0)"}},
+        {"the grain line's label at scale 1", [] { return GrainLabel("AB\nCD", 1.0f); },
+         {"Font:-20 Text:L1 Text:L2 Font:-16 ", "Font:-7 Text:AB Text:CD Font:-16 ",
+          "Font:-20 Text:L1 Text:L2 Font:-16 ", "Font:-20 Text:L1 Text:L2 Font:-16 "}},
+        {"the grain line's plot", GrainPlot, {"2.0 output", "0.0 nothing", "2.0 output", "2.0 output"}},
+        {"a width dimension's label height", [] { return DimensionHeight(DIM_WIDTH); }, {"-40", "-18", "-40", "-40"}},
+        {"a height dimension's label height", [] { return DimensionHeight(DIM_HEIGHT); },
+         {"-40", "-14", "-40", "-40"}},
+        {"a topstitch along a whole edge of 100", [] { return TopstitchSpan(100); },
+         {"5.0-95.0", "20.0-80.0", "5.0-95.0", "5.0-95.0"}},
+        {"a text whose scaled height is 2", [] { return TextDrawn(-8); }, {"-20", "none", "none", "none"}},
+        {"a text whose scaled height is 3", [] { return TextDrawn(-12); }, {"-20", "-3", "-3", "-3"}},
+        {"a text's plot", TextPlot, {"2.0 nothing", "2.0 nothing", "2.0 nothing", "2.0 nothing"}},
+        {"a chain cut 0.5 from its last joint", [] { return SplitNearEnds({10, 9.5f}); },
+         {"no split", "first piece to (10.0,10.0)", "first piece to (10.0,10.0)", "first piece to (10.0,10.0)"}},
+        {"a chain cut 0.5 from its first joint", [] { return SplitNearEnds({0.5f, 0}); },
+         {"no split", "no split", "no split", "no split"}},
+        {"a line's output: records/colours/weights", LineOutput, {"3/1/1", "0/0/0", "3/1/1", "3/1/1"}},
+        {"replacing the element a notch group marks", NotchLinkAfterReplace,
+         {"table new, link new", "table new, link old", "table new, link old", "table new, link old"}},
+        // The pattern piece.
+        {"the reference point of a two-element outline", ReferenceOfTwoElements,
+         {"(50.0,50.0)", "(50.0,0.0)", "(50.0,50.0)", "(50.0,50.0)"}},
+    };
+    for (const Row& row : rows) {
+        for (size_t i = 0; i < kBuilds.size(); ++i) {
+            BuildScope scope(kBuilds[i]);
+            EXPECT_EQ(row.probe(), row.expected[i]) << row.difference << " in " << DeliverableName(kBuilds[i]);
+        }
+    }
+    g_nDotShape = oldDotShape;
+}
+
+TEST(LaterBuildTest, PointsAtADistanceFromAPointOnALineAreMeasuredFromItsStart)
+{
+    const struct {
+        float at;
+        const char* points;
+    } cases[] = {{0, "(30.0,0.0)"}, {100, "(70.0,0.0)"}, {40, "(10.0,0.0)"}};
+    for (Deliverable d : {Deliverable::Gradlib, Deliverable::Gradora, Deliverable::Layora}) {
+        BuildScope scope(d);
+        for (const auto& c : cases) {
+            CDrawLine line(0, 0, 100, 0);
+            CDrawPoint ref(c.at, 0);
+            CPointList out;
+            EXPECT_TRUE(line.PointsAtDistance(30, &out, &ref));
+            EXPECT_EQ(PointsText(out), c.points) << c.at << " in " << DeliverableName(d);
+        }
+    }
+}
+
+TEST(LaterBuildTest, TheLibrarysGrainLineLabelsItselfAndPlotsNothing)
+{
+    BuildScope scope(Deliverable::Gradlib);
+    // -14 × scale × 0.5, at most 70 in size; none at a size of 1 or less. The stored height stays.
+    EXPECT_EQ(GrainLabel("AB\nCD", 20.0f), "Font:-70 Text:AB Text:CD Font:-16 ");
+    CDrawGrainLine grain(0, 0, 100, 0);
+    grain.m_strText = "AB\nCD";
+    for (const auto& [scale, height] : {std::pair{20.0f, -70}, {1.0f, -7}, {0.1f, 0}}) {
+        CRecordingDC dc;
+        EXPECT_EQ(grain.Draw(nullptr, &dc, scale, &kOrigin, 1, -1.0f, "", ""), scale);
+        std::string font;
+        for (const std::string& c : dc.m_calls)
+            if (c.rfind("Font", 0) == 0 && font.empty())
+                font = c;
+        if (height == 0)
+            EXPECT_EQ(font, "") << scale;
+        else
+            EXPECT_NE(font.find("," + std::to_string(height) + ","), std::string::npos) << font;
+        EXPECT_EQ(grain.m_logFont.lfHeight, -12);
+    }
+    // Without a newline all of it is the second line; the first is empty.
+    EXPECT_EQ(GrainLabel("ABC", 1.0f), "Font:-7 Text: Text:ABC Font:-16 ");
+    // An empty label draws no text.
+    EXPECT_EQ(GrainLabel("", 1.0f), "");
+    EXPECT_EQ(GrainPlot(), "0.0 nothing");
+}
+
+TEST(LaterBuildTest, TheLibrarysTopstitchLeavesAFifthOrAtMost25FreeAtEachEnd)
+{
+    BuildScope scope(Deliverable::Gradlib);
+    EXPECT_EQ(TopstitchSpan(100), "20.0-80.0");
+    EXPECT_EQ(TopstitchSpan(200), "25.0-175.0");
+    EXPECT_EQ(TopstitchSpan(120), "24.0-96.0");
+}
+
+TEST(LaterBuildTest, TheLibrarysChainOffsetSharesTheWidthsByLengthAndCutsAtTheFarthestCrossing)
+{
+    BuildScope scope(Deliverable::Gradlib);
+    {
+        // Lengths 10 and 30 from width 2 to 6: 2 to 3, then 3 to 6.
+        CDrawPoly chain;
+        chain.AddChild(new CDrawLine(0, 0, 10, 0));
+        chain.AddChild(new CDrawLine(10, 0, 40, 0));
+        ASSERT_TRUE(chain.OffsetParallel(2, 6, 0, 0));
+        ASSERT_GE(chain.GetChildCount(), 2);
+        const CDrawObj* first = chain.GetChild(0);
+        const CDrawObj* last = chain.GetChild(chain.GetChildCount() - 1);
+        EXPECT_NEAR(std::fabs(first->GetPointY(0)), 2.0f, 1e-3);
+        EXPECT_NEAR(std::fabs(first->GetPointY(1)), 3.0f, 1e-3);
+        EXPECT_NEAR(std::fabs(last->GetPointY(0)), 3.0f, 1e-3);
+        EXPECT_NEAR(std::fabs(last->GetPointY(1)), 6.0f, 1e-3);
+    }
+    // The first element is crossed by the third later one near x = 79.4 and by the fifth near 90.6:
+    // the library cuts at the fifth's crossing and drops what lies between.
+    for (const auto& [build, count, end] : {std::tuple{Deliverable::Gradlib, 3, 90.57f}}) {
+        BuildScope inner(build);
+        CDrawPoly chain;
+        const FloatPoint path[] = {{0, 0},    {100, 1},   {101, 20}, {80, 21},
+                                   {79, -10}, {90, -11}, {91, 10},  {95, 5}};
+        for (size_t i = 0; i + 1 < std::size(path); ++i)
+            chain.AddChild(new CDrawLine(path[i].x, path[i].y, path[i + 1].x, path[i + 1].y));
+        ASSERT_TRUE(chain.OffsetParallel(0, 0, 0, 0));
+        EXPECT_EQ(chain.GetChildCount(), count) << DeliverableName(build);
+        EXPECT_NEAR(chain.GetChild(0)->GetPointX(1), end, 0.05) << DeliverableName(build);
+    }
+}
+
+namespace {
+
+std::vector<std::string> PieceDrawCalls(CDrawPiece& piece, const PieceDisplayOptions& options, bool thumbnail,
+                                        float size = 600)
+{
+    CRecordingDC dc;
+    const float rect[4] = {0, 0, size, size};
+    if (thumbnail)
+        piece.DrawPieceThumbnail(rect, &dc, PDF_SEAM | PDF_MARKS | PDF_LOGICAL_RECT, true, "L1", "L2", options);
+    else
+        piece.DrawPiece(rect, &dc, PDF_SEAM | PDF_MARKS | PDF_LOGICAL_RECT, true, "L1", "L2", options);
+    return dc.m_calls;
+}
+
+} // namespace
+
+// The later builds' piece drawing looks at no view: the switches the pattern program's view
+// hands in change nothing, and the grain line gets no label texts.
+TEST(LaterBuildTest, ThePieceIsDrawnWhateverTheViewShowsAndWithoutLabels)
+{
+    PieceDisplayOptions nothing;
+    nothing.m_bShowSeamEdges = nothing.m_bShowNetEdges = nothing.m_bShowMarks = false;
+    for (Deliverable d : kBuilds) {
+        BuildScope scope(d);
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+        piece->m_pGrainLine->m_strText.clear();
+        const std::vector<std::string> all = PieceDrawCalls(*piece, {}, false);
+        const std::vector<std::string> none = PieceDrawCalls(*piece, nothing, false);
+        if (d == Deliverable::Velmora)
+            EXPECT_LT(none.size(), all.size());
+        else
+            EXPECT_EQ(none, all) << DeliverableName(d);
+    }
+}
+
+// A text too small to read at a thumbnail's scale: the pattern program raises it to height 20,
+// the later builds leave it out.
+TEST(LaterBuildTest, AThumbnailLeavesOutTextsTooSmallToRead)
+{
+    for (Deliverable d : kBuilds) {
+        BuildScope scope(d);
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+        piece->m_pGrainLine->m_strText.clear();
+        auto* text = new CDrawText;
+        text->SetBox(20, 40, 30, 10, 0, "A");
+        piece->AddInnerEntity(text, PER_PLAIN);
+        // Fitted at scale 0.75 (the seam outline is 120 wide): the text's height -12 gives 2.
+        const std::vector<std::string> calls = PieceDrawCalls(*piece, {}, true, 90);
+        bool drawn = false;
+        for (const std::string& c : calls)
+            drawn = drawn || (c.rfind("TextOut(", 0) == 0 && c.find(",A)") != std::string::npos);
+        EXPECT_EQ(drawn, d == Deliverable::Velmora) << DeliverableName(d);
+    }
+}
+
+// The later builds' replace moves only the relation table's entry of a notch group; the notch
+// pass takes the element from there before it reads it, so a deleted element is never read.
+TEST(LaterBuildTest, TheNotchPassTakesTheReplacedElementFromTheTable)
+{
+    for (Deliverable d : kBuilds) {
+        BuildScope scope(d);
+        PieceParts p;
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        auto* notches = new CDrawNotches;
+        piece->m_pMarks->AddChild(notches);
+        piece->AddEntityRelation(p.sides[0], notches, PRT_NOTCH);
+        notches->m_pElement = p.sides[0];
+        notches->m_pPiece = piece.get();
+        CDrawObj* old = p.sides[0];
+        CDrawObj* replacement = CloneObject(old);
+        piece->ReplaceEntity(old, replacement, true);
+        delete old;
+        notches->BuildMarks(nullptr, nullptr);
+        EXPECT_EQ(notches->m_pElement, replacement) << DeliverableName(d);
+        EXPECT_EQ(CheckPieceInvariants(*piece), "") << DeliverableName(d);
+    }
+}
+
+// The thumbnail of one piece as the pattern program and the library make it: the outline, seam
+// outline and marks alike. Texts need the window system's fonts, which the suite runs without;
+// with LATER_BUILD_THUMBNAILS set to a file name the piece gets a grain-line label and a small
+// text, and both thumbnails are written side by side (four times enlarged) as a PNG to look at.
+TEST(LaterBuildTest, ThumbnailsOfBothBuilds)
+{
+    const char* file = std::getenv("LATER_BUILD_THUMBNAILS");
+    std::unique_ptr<QGuiApplication> app;
+    static int argc = 1;
+    static char name[] = "entities_tests";
+    static char* argv[] = {name, nullptr};
+    if (file && !QGuiApplication::instance())
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    QImage images[2];
+    const Deliverable builds[2] = {Deliverable::Velmora, Deliverable::Gradlib};
+    for (int i = 0; i < 2; ++i) {
+        BuildScope scope(builds[i]);
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+        piece->m_pGrainLine->m_strText.clear();
+        if (file) {
+            piece->m_pGrainLine->m_strText = "S01\nM";
+            auto* text = new CDrawText;
+            text->SetBox(20, 40, 30, 10, 0, "A");
+            piece->AddInnerEntity(text, PER_PLAIN);
+        }
+        std::unique_ptr<PackedDib> dib;
+        const CSize size{60, 60};
+        ASSERT_TRUE(piece->MakePieceBitmap(&dib, &size));
+        CBitmap bitmap;
+        ASSERT_TRUE(UnpackDib(dib->data(), dib->size(), bitmap));
+        images[i] = bitmap.GetImage()->convertToFormat(QImage::Format_RGB32);
+    }
+    if (!file) {
+        EXPECT_EQ(images[0], images[1]);
+        return;
+    }
+    QImage both(2 * 60 + 8, 60, QImage::Format_RGB32);
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, images[0]);
+    painter.drawImage(68, 0, images[1]);
+    painter.end();
+    EXPECT_TRUE(both.scaled(both.width() * 4, both.height() * 4).save(QString::fromLocal8Bit(file)));
+}
+
+// A seam step at 70 on the outline chain with a dart (40 to the dart, legs of 31.6 each): the
+// pattern program measures without the dart's legs and steps at x = 90; the library measures
+// along the whole chain and steps on the dart's first leg.
+TEST(LaterBuildTest, TheLibraryMeasuresASeamStepAlongTheWholeChain)
+{
+    for (Deliverable d : {Deliverable::Velmora, Deliverable::Gradlib}) {
+        BuildScope scope(d);
+        std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+        SetStep(*piece, 0, SLK_STEP | SLK_STEP_PERPENDICULAR, 10.0f, 20.0f, 70.0f, 0.0f, 0);
+        piece->RebuildSeamAllowance();
+        const CDrawObj* seam = piece->GetSeamLine(piece->GetOutlineElement(0));
+        ASSERT_NE(seam, nullptr) << DeliverableName(d);
+        bool stepAt90 = false;
+        for (const FloatPoint& p : LeafPath(seam))
+            stepAt90 = stepAt90 || (std::fabs(p.x - 90.0f) < 0.01f && std::fabs(std::fabs(p.y) - 20.0f) < 0.01f);
+        EXPECT_EQ(stepAt90, d == Deliverable::Velmora) << DeliverableName(d);
+    }
+}
