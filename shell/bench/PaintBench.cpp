@@ -10,6 +10,7 @@
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
 #include "drawview/DrawView.h"
+#include "base/ScreenPolyline.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
@@ -140,6 +141,45 @@ void FillPieces(CPatternData& doc)
     doc.AddObjects(pieces.data(), kPieces);
 }
 
+// What the view keeps of the document's entities to paint them again, in bytes: the pixels and
+// keys of every piece's members and of every curve and arc (the vectors' capacities).
+double KeptBytes(const CPatternData& doc)
+{
+    size_t bytes = 0;
+    auto polyline = [&](const CDrawObj* e) {
+        const CScreenPolyline* kept = nullptr;
+        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e))
+            kept = &curve->m_screen;
+        else if (const auto* arc = dynamic_cast<const CDrawArc*>(e))
+            kept = &arc->m_screen;
+        if (kept)
+            bytes += sizeof(CScreenPolyline) + kept->from.capacity() * sizeof(uint32_t) +
+                     kept->pixels.capacity() * sizeof(CPoint) + kept->move.ties.capacity() * sizeof(CPixelTie);
+    };
+    for (int i = 0; i < doc.GetObjectCount(); ++i) {
+        const CDrawObj* obj = doc.GetObjectAt(i);
+        const auto* piece = dynamic_cast<const CDrawPiece*>(obj);
+        if (!piece) {
+            polyline(obj);
+            continue;
+        }
+        const CScreenPicture& picture = piece->m_screen;
+        bytes += sizeof(CScreenPicture) +
+                 (picture.from.capacity() + picture.runs.capacity() + picture.pixels.capacity()) * sizeof(uint32_t) +
+                 picture.move.ties.capacity() * sizeof(CPixelTie);
+        for (const CDrawBlock* block : {piece->m_pInner, piece->m_pMarks})
+            if (block)
+                for (const CDrawObj* e : block->m_children)
+                    polyline(e);
+        for (const CDrawComposite* part : {static_cast<const CDrawComposite*>(piece->m_pOutline),
+                                           static_cast<const CDrawComposite*>(piece->m_pSeamOutline)})
+            if (part)
+                for (const CDrawObj* e : part->GetChildren())
+                    polyline(e);
+    }
+    return static_cast<double>(bytes);
+}
+
 // A window-sized view of the document, fitted to show all of it.
 void ShowFitted(CDrawView& view, CPatternData& doc)
 {
@@ -189,6 +229,7 @@ void PaintFitted(benchmark::State& state, const std::function<void(CPatternData&
     image.setDotsPerMeterY(view.physicalDpiY() * 10000 / 254);
     for (auto _ : state)
         PaintInto(view, image);
+    state.counters["kept_MB"] = KeptBytes(doc) / (1024.0 * 1024.0);
     SaveImages(view, image, name);
     view.SetDocumentData(nullptr);
 }
@@ -265,6 +306,7 @@ void ZoomSteps(benchmark::State& state, const std::function<void(CPatternData&)>
         RepaintAfter([&] { ZoomAbout(s.view, factor, cursor); }, s.view, s.image);
         ++step;
     }
+    state.counters["kept_MB"] = KeptBytes(s.doc) / (1024.0 * 1024.0);
 }
 
 // Scroll steps of a tenth of the window: right, down, left and up, three each, round and round.
@@ -279,6 +321,7 @@ void ScrollSteps(benchmark::State& state, const std::function<void(CPatternData&
         RepaintAfter([&] { s.view.PanByPixels(move.x, move.y); }, s.view, s.image);
         ++step;
     }
+    state.counters["kept_MB"] = KeptBytes(s.doc) / (1024.0 * 1024.0);
 }
 
 // One entity among them all moved by a fraction of a millimetre, a different one each step, as an
@@ -294,6 +337,7 @@ void EditSteps(benchmark::State& state, const std::function<void(CPatternData&)>
         RepaintAfter([&] { obj->Offset(d, d); }, s.view, s.image);
         ++step;
     }
+    state.counters["kept_MB"] = KeptBytes(s.doc) / (1024.0 * 1024.0);
 }
 
 void BM_OnDrawFitToWindow(benchmark::State& state)
