@@ -384,7 +384,8 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
         const char* name;
         std::function<void()> apply;
         std::function<void()> undo;
-        // The kept pixels are moved rather than found again (the viewport origin alone moved).
+        // The key stays (the viewport origin alone moved): the kept pixels are moved, or found
+        // again where a curve's point half way between pixels would round the other way.
         bool moves = false;
     };
     const Change changes[] = {
@@ -426,7 +427,6 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
         if (change.moves) {
             EXPECT_NE(changed, first) << change.name;
             EXPECT_EQ(piece->m_screen.from, from) << change.name;
-            EXPECT_TRUE(piece->m_screen.move.movable) << change.name;
         } else if (size == 200) {
             EXPECT_NE(changed, first) << change.name;
             EXPECT_NE(piece->m_screen.from, from) << change.name;
