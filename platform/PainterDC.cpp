@@ -248,16 +248,76 @@ inline int RoundToInt(double v)
 
 } // namespace
 
-inline CPainterDC::PixelPolyline::PixelPolyline(std::vector<CPoint>& out, double x, double y) : m_out(out)
+// RoundToInt; while a move is kept, a value within a hair of a half adds its axis to axes (a
+// value too far out for its last bits to be all that a move changes makes the pixels unmovable).
+inline int CPainterDC::PixelPolyline::Round(double v, int axis, int& axes)
 {
-    m_out.push_back({RoundToInt(x), RoundToInt(y)});
+    if (!(std::fabs(v) < 1.0e6)) [[unlikely]] {
+        if (m_move)
+            m_move->movable = false;
+        return RoundToInt(v);
+    }
+    const int i = static_cast<int>(v);
+    const double f = v - i;
+    const int rounded = f >= 0.5 ? i + 1 : f <= -0.5 ? i - 1 : i;
+    if (m_move && std::fabs(std::fabs(f) - 0.5) < 1.0e-6) [[unlikely]] {
+        axes |= axis;
+        m_rounded[axis >> 1] = rounded;
+    }
+    return rounded;
 }
 
-inline void CPainterDC::PixelPolyline::LineTo(double x, double y)
+inline CPainterDC::PixelPolyline::PixelPolyline(std::vector<CPoint>& out, CPixelsMove* move) : m_out(out), m_move(move)
 {
-    const CPoint to{RoundToInt(x), RoundToInt(y)};
+    if (m_move)
+        m_move->Clear();
+}
+
+inline int CPainterDC::PixelPolyline::MoveTo(double x, double y)
+{
+    int axes = 0;
+    m_out.push_back({Round(x, 1, axes), Round(y, 2, axes)});
+    return axes;
+}
+
+inline int CPainterDC::PixelPolyline::LineTo(double x, double y)
+{
+    int axes = 0;
+    const CPoint to{Round(x, 1, axes), Round(y, 2, axes)};
     if (!(to == m_out.back()))
         m_out.push_back(to);
+    return axes;
+}
+
+void CPainterDC::PixelPolyline::BezierTies(int axes, const double* w, const QPointF* p)
+{
+    for (int axis = 1; axis <= 2; ++axis) {
+        if (!(axes & axis))
+            continue;
+        CPixelTie tie;
+        tie.pixel = m_rounded[axis >> 1];
+        tie.y = axis == 2;
+        for (int k = 0; k < 4; ++k) {
+            tie.w[k] = w[k];
+            tie.p[k] = tie.y ? p[k].y() : p[k].x();
+        }
+        m_move->ties.push_back(tie);
+    }
+}
+
+void CPainterDC::PixelPolyline::ArcTies(int axes, double cx, double cy, double ox, double oy)
+{
+    for (int axis = 1; axis <= 2; ++axis) {
+        if (!(axes & axis))
+            continue;
+        CPixelTie tie;
+        tie.pixel = m_rounded[axis >> 1];
+        tie.y = axis == 2;
+        tie.arc = true;
+        tie.p[0] = tie.y ? cy : cx;
+        tie.w[0] = tie.y ? oy : ox;
+        m_move->ties.push_back(tie);
+    }
 }
 
 bool CPainterDC::DrawLineDirect(CPoint from, CPoint to)
@@ -379,6 +439,7 @@ void CPainterDC::SetLinePixels(const DirectPixels& pixels, int fromX, int fromY,
     const qsizetype stride = pixels.stride;
     const QRgb pen = PenRgb(m_pPen->m_crColor);
     if (m_pRecord) {
+        RecordedBox(pixels, std::min(fromX, toX), std::min(fromY, toY), std::max(fromX, toX), std::max(fromY, toY));
         std::vector<uint32_t>& kept = *m_pRecord->pixels;
         const size_t before = kept.size();
         const size_t row = RecordedRow(pixels);
@@ -465,7 +526,11 @@ void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
     FlushLines();
     ApplyPen();
     DirectPixels pixels;
-    if (DirectImage() && ArcPixels(box, start, end, &m_deviceScratch) && BeginDirect(pixels)) {
+    CPixelsMove& move = m_moveScratch;
+    if (DirectImage() && ArcPixels(box, start, end, &m_deviceScratch, m_pRecord ? &move : nullptr) &&
+        BeginDirect(pixels)) {
+        if (m_pRecord)
+            m_pRecord->shape.move.Add(move);
         SetPolylinePixels(pixels, m_deviceScratch.data(), static_cast<int>(m_deviceScratch.size()));
         return;
     }
@@ -487,7 +552,8 @@ void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
                         static_cast<int>(std::lround(span * 16.0)));
 }
 
-bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vector<CPoint>* out) const
+bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vector<CPoint>* out,
+                           CPixelsMove* move) const
 {
     if (!out)
         return false;
@@ -518,17 +584,15 @@ bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vect
     if (n < chords)
         ++n;
     n = std::clamp(n, 1, 2048);
-    auto at = [&](int i, double& x, double& y) {
+    PixelPolyline line(*out, move);
+    for (int i = 0; i <= n; ++i) {
         const double a = (a0 + span * i / n) * M_PI / 180.0;
-        x = cx + rx * std::cos(a);
-        y = cy - ry * std::sin(a);
-    };
-    double x, y;
-    at(0, x, y);
-    PixelPolyline line(*out, x, y);
-    for (int i = 1; i <= n; ++i) {
-        at(i, x, y);
-        line.LineTo(x, y);
+        const double ox = rx * std::cos(a), oy = ry * std::sin(a);
+        const double x = cx + ox, y = cy - oy;
+        const int ties = i == 0 ? line.MoveTo(x, y) : line.LineTo(x, y);
+        // cy - oy is cy + (-oy), bit for bit.
+        if (ties) [[unlikely]]
+            line.ArcTies(ties, cx, cy, ox, -oy);
     }
     return true;
 }
@@ -606,7 +670,10 @@ void CPainterDC::DrawBezier(const CPoint* points, int count)
     ApplyPen();
     DirectPixels pixels;
     if (DirectImage() && BeginDirect(pixels)) {
-        BezierPixels(points, count, &m_deviceScratch);
+        CPixelsMove& move = m_moveScratch;
+        BezierPixels(points, count, &m_deviceScratch, m_pRecord ? &move : nullptr);
+        if (m_pRecord)
+            m_pRecord->shape.move.Add(move);
         SetPolylinePixels(pixels, m_deviceScratch.data(), static_cast<int>(m_deviceScratch.size()));
         return;
     }
@@ -619,8 +686,10 @@ void CPainterDC::DrawBezier(const CPoint* points, int count)
     m_pPainter->strokePath(path, m_pPainter->pen());
 }
 
-bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out) const
+bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out, CPixelsMove* move) const
 {
+    if (move)
+        move->Clear();
     if (!out)
         return false;
     out->clear();
@@ -636,7 +705,8 @@ bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoin
         std::copy(points, points + count, single);
     }
     LPtoDP(d, count);
-    PixelPolyline line(*out, d[0].x, d[0].y);
+    PixelPolyline line(*out, move);
+    line.MoveTo(d[0].x, d[0].y);
     // A curve whose control points all lie on one pixel stays on it (each of its points is a
     // weighted mean of them).
     if (std::all_of(d + 1, d + count, [&](const CPoint& p) { return p == d[0]; }))
@@ -654,7 +724,11 @@ bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoin
         for (int k = 1; k <= n; ++k) {
             const BezierWeights w = weights ? weights[k] : BezierWeights(k, n);
             const QPointF p = w.w0 * p0 + w.w1 * p1 + w.w2 * p2 + w.w3 * p3;
-            line.LineTo(p.x(), p.y());
+            if (const int ties = line.LineTo(p.x(), p.y())) [[unlikely]] {
+                const double ws[4] = {w.w0, w.w1, w.w2, w.w3};
+                const QPointF control[4] = {p0, p1, p2, p3};
+                line.BezierTies(ties, ws, control);
+            }
         }
     }
     return true;
@@ -666,7 +740,7 @@ bool CPainterDC::CanDrawPixels()
     return DirectImage() != nullptr;
 }
 
-bool CPainterDC::DrawPixels(const CPoint* pixels, int count)
+bool CPainterDC::DrawPixels(const CPoint* pixels, int count, const CPixelsMove* move)
 {
     if (!pixels || count < 1)
         return false;
@@ -674,6 +748,8 @@ bool CPainterDC::DrawPixels(const CPoint* pixels, int count)
     DirectPixels direct;
     if (!BeginDirect(direct))
         return false;
+    if (m_pRecord && move)
+        m_pRecord->shape.move.Add(*move);
     if (count == 1)
         SetLinePixels(direct, pixels[0].x, pixels[0].y, pixels[0].x, pixels[0].y, true);
     else
@@ -688,13 +764,42 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
     const qsizetype stride = pixels.stride;
     const QRgb pen = PenRgb(m_pPen->m_crColor);
     if (m_pRecord) {
+        // Walked once into the recording, then set from there: at most the longer side of each
+        // segment and one pixel (a segment cut at the image's edges is no longer).
         std::vector<uint32_t>& kept = *m_pRecord->pixels;
         const size_t before = kept.size();
         const size_t row = RecordedRow(pixels);
-        WalkPolyline(pixels.width, pixels.height, points, count, [&](int x, int y) {
+        // The points' box goes to the recording's shape on the way.
+        size_t most = 0;
+        int left = count > 0 ? points[0].x : 0, right = left, top = count > 0 ? points[0].y : 0, bottom = top;
+        for (int i = 1; i < count; ++i) {
+            const int x = points[i].x, y = points[i].y;
+            most += static_cast<size_t>(std::max(std::abs(static_cast<int64_t>(x) - points[i - 1].x),
+                                                 std::abs(static_cast<int64_t>(y) - points[i - 1].y))) +
+                    1;
+            left = x < left ? x : left;
+            right = x > right ? x : right;
+            top = y < top ? y : top;
+            bottom = y > bottom ? y : bottom;
+        }
+        if (count > 0)
+            RecordedBox(pixels, left, top, right, bottom);
+        if (kept.capacity() < before + most)
+            kept.reserve(std::max(before + most, 2 * kept.capacity()));
+        WalkPolyline(pixels.width, pixels.height, points, count, [&kept, row](int x, int y) {
             kept.push_back(static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x)));
         });
         RecordedRun(pen, kept.size() - before);
+        QRgb* const image = reinterpret_cast<QRgb*>(bits);
+        const uint32_t* const set = kept.data() + before;
+        const size_t n = kept.size() - before;
+        WithRop(m_nRop, pen, [&](auto combine) {
+            for (size_t i = 0; i < n; ++i) {
+                QRgb* pixel = image + set[i];
+                *pixel = combine(*pixel);
+            }
+        });
+        return;
     }
     WithRop(m_nRop, pen, [&](auto combine) {
         WalkPolyline(pixels.width, pixels.height, points, count, [bits, stride, combine](int x, int y) {
@@ -719,6 +824,26 @@ size_t CPainterDC::RecordedRow(const DirectPixels& pixels)
     return static_cast<size_t>(row);
 }
 
+void CPainterDC::RecordedBox(const DirectPixels& pixels, int left, int top, int right, int bottom)
+{
+    RecordedShape& shape = m_pRecord->shape;
+    if (shape.right < shape.left) {
+        shape.left = left;
+        shape.right = right;
+        shape.top = top;
+        shape.bottom = bottom;
+    } else {
+        shape.left = std::min(shape.left, left);
+        shape.right = std::max(shape.right, right);
+        shape.top = std::min(shape.top, top);
+        shape.bottom = std::max(shape.bottom, bottom);
+    }
+    // A segment reaching off the image is cut at its edge, where the pixels it keeps depend on
+    // where it lies.
+    if (shape.left < 0 || shape.top < 0 || shape.right >= pixels.width || shape.bottom >= pixels.height)
+        shape.move.movable = false;
+}
+
 void CPainterDC::RecordedRun(QRgb pen, size_t count)
 {
     std::vector<uint32_t>& runs = *m_pRecord->runs;
@@ -729,15 +854,19 @@ void CPainterDC::RecordedRun(QRgb pen, size_t count)
 
 void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint32_t>* pixels)
 {
-    m_record = {runs, pixels, {0, 0, 0}, runs && pixels};
+    m_record = {runs, pixels, {0, 0, 0}, runs && pixels, {}};
     m_pRecord = m_record.whole ? &m_record : nullptr;
 }
 
-bool CPainterDC::EndPixelRecord(int image[3])
+bool CPainterDC::EndPixelRecord(int image[3]) { return EndPixelRecord(image, nullptr); }
+
+bool CPainterDC::EndPixelRecord(int image[3], RecordedShape* shape)
 {
     const bool whole = m_pRecord && m_pRecord->whole;
     for (int i = 0; i < 3; ++i)
         image[i] = m_pRecord ? m_pRecord->image[i] : 0;
+    if (shape)
+        *shape = whole ? m_pRecord->shape : RecordedShape{};
     m_pRecord = nullptr;
     return whole;
 }

@@ -15,10 +15,12 @@
 #pragma once
 
 #include "DC.h"
+#include "PixelsMove.h"
 
 #include <QLine>
 #include <QPointF>
 
+#include <climits>
 #include <cstdint>
 
 #include <memory>
@@ -84,19 +86,24 @@ public:
     // draws the same curve again and again keeps them and sets them with DrawPixels, which gives
     // the same pixels as the curve call, without finding them again.
 
+    // move, when given, tells how the pixels move with the viewport origin (see PixelsMove.h).
+
     // The pixels of Arc's polyline for these logical arguments (the device's mapping as it is
     // now); false (out emptied) when they cannot be found (a degenerate box).
-    bool ArcPixels(const CRect& box, CPoint start, CPoint end, std::vector<CPoint>* out) const;
+    bool ArcPixels(const CRect& box, CPoint start, CPoint end, std::vector<CPoint>* out,
+                   CPixelsMove* move = nullptr) const;
     // The pixels of PolyBezier's polyline for its 1 + 3n logical points; a curve whose control
     // points all lie on one pixel gives that one pixel.
-    bool BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out) const;
+    bool BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out, CPixelsMove* move = nullptr) const;
     // Whether DrawPixels draws with the selected pen and raster operation: a solid one-pixel pen
     // on an image that lines go straight into.
     bool CanDrawPixels();
     // Sets the polyline of device pixels into the image with the selected pen and raster
     // operation, each segment without its last pixel, as the curve calls do; a single pixel is
-    // set itself. False, with nothing drawn, when CanDrawPixels is false.
-    bool DrawPixels(const CPoint* pixels, int count);
+    // set itself. False, with nothing drawn, when CanDrawPixels is false. move: how the pixels
+    // move with the viewport origin, for a recording's RecordedShape (null: exactly, as the
+    // pixels of straight segments do).
+    bool DrawPixels(const CPoint* pixels, int count, const CPixelsMove* move = nullptr);
 
     // ---- Kept pixels of many polylines ----
     // Between BeginPixelRecord and EndPixelRecord every pixel set straight into the image (by
@@ -111,6 +118,15 @@ public:
     // whose width, height and row length (in pixels) go to image; false when anything else was
     // drawn, the raster operation was set or the painter handed out meanwhile.
     bool EndPixelRecord(int image[3]);
+    // Where the pixels of a recording lie: the box of the device points of every polyline and
+    // segment set (empty when none), and how they move with the viewport origin: the curves'
+    // polylines' moves, and not at all when a point lay off the image (a segment was cut at its
+    // edges).
+    struct RecordedShape {
+        CPixelsMove move;
+        int left = 0, top = 0, right = -1, bottom = -1;
+    };
+    bool EndPixelRecord(int image[3], RecordedShape* shape);
     // False, nothing drawn, unless the device is an image of that size that lines go straight
     // into (whatever the pen).
     bool DrawRecordedPixels(const std::vector<uint32_t>& runs, const std::vector<uint32_t>& pixels, const int image[3]);
@@ -162,6 +178,7 @@ private:
         std::vector<uint32_t>* pixels;
         int image[3];
         bool whole;
+        RecordedShape shape;
     };
     PixelRecord m_record{};
     PixelRecord* m_pRecord = nullptr;
@@ -186,6 +203,8 @@ private:
     // recording cannot stand when the image differs from the one before); then the run of count
     // pixels just added, in the pen colour and the raster operation.
     size_t RecordedRow(const DirectPixels& pixels);
+    // The box of the device points of a polyline or segment set while recording, into the shape.
+    void RecordedBox(const DirectPixels& pixels, int left, int top, int right, int bottom);
     void RecordedRun(uint32_t pen, size_t count);
     // The direct image's pixels with every pending line drawn; false when segments must go
     // through the painter.
@@ -202,14 +221,27 @@ private:
     // point on the pixel of the one before adds nothing.
     class PixelPolyline {
     public:
-        PixelPolyline(std::vector<CPoint>& out, double x, double y);
-        void LineTo(double x, double y);
+        // The ties of the polyline go to move (cleared first) when it is given.
+        PixelPolyline(std::vector<CPoint>& out, CPixelsMove* move);
+        // Each adds the point (LineTo nothing on the pixel of the one before) and answers the axes
+        // (1 x, 2 y) on which it lay within a hair of a half while a move is kept: the caller
+        // adds those as ties, with what the point was found from (a Bézier point's weights and
+        // device control points, an arc's device centre and the offsets from it).
+        int MoveTo(double x, double y);
+        int LineTo(double x, double y);
+        void BezierTies(int axes, const double* w, const QPointF* p);
+        void ArcTies(int axes, double cx, double cy, double ox, double oy);
 
     private:
+        int Round(double v, int axis, int& axes);
         std::vector<CPoint>& m_out;
+        CPixelsMove* m_move;
+        // The pixels the last point was rounded to.
+        int m_rounded[2] = {0, 0};
     };
     // Kept between curves so that each does not allocate its own.
     std::vector<CPoint> m_deviceScratch;
+    CPixelsMove m_moveScratch;
     // What decides how a text is measured and laid out, with the text: a key for the texts kept.
     std::string TextKey(const std::string& text) const;
     // The text laid out as TextOut writes it (the painter's font and device set), kept for the

@@ -537,6 +537,66 @@ TEST(ImageDC, PaintsRegionsWithHatchBrushesOpaqueOrTransparent)
     EXPECT_GT(white, 0);
 }
 
+// The pixels of a curve found at one viewport origin, moved by whole pixels when the move says
+// they may be, are the pixels found afresh at the other origin, exact halves included (small
+// curves of whole-number points give many): for Bézier curves and arcs, in MM_TEXT and in the
+// 0.1 mm mapping, moved toward and across zero.
+TEST(ImageDC, CurvePixelsMovedWithTheOriginAreThePixelsFoundThere)
+{
+    GuiApp();
+    uint32_t seed = 12345;
+    auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    const CPoint moves[] = {{1, 0}, {0, -1}, {7, -3}, {-40, 25}, {-13, -90}, {250, 1}};
+    int moved = 0, refused = 0, tied = 0;
+    for (int mapMode : {MM_TEXT, MM_LOMETRIC}) {
+        CImageDC at(300, 300), there(300, 300);
+        at.SetMapMode(mapMode);
+        there.SetMapMode(mapMode);
+        const int s = mapMode == MM_LOMETRIC ? -1 : 1;
+        for (int i = 0; i < 300; ++i) {
+            const int size = 2 + next(i % 3 == 0 ? 60 : 8);
+            const CPoint o{next(200) + 5, s * (next(200) + 5)};
+            CPoint bezier[4];
+            for (CPoint& p : bezier)
+                p = {o.x + next(size), o.y + s * next(size)};
+            const CRect box{o.x, o.y, o.x + size + next(9), o.y + s * (size + next(9))};
+            const CPoint start{o.x + next(size), o.y}, end{o.x, o.y + s * next(size)};
+            for (const CPoint& d : moves) {
+                at.SetViewportOrg(0, 0);
+                there.SetViewportOrg(d.x, d.y);
+                for (int curve = 0; curve < 2; ++curve) {
+                    std::vector<CPoint> pixels, fresh;
+                    CPixelsMove move;
+                    if (curve == 0) {
+                        ASSERT_TRUE(at.BezierPixels(bezier, 4, &pixels, &move));
+                        ASSERT_TRUE(there.BezierPixels(bezier, 4, &fresh));
+                    } else {
+                        if (!at.ArcPixels(box, start, end, &pixels, &move))
+                            continue;
+                        ASSERT_TRUE(there.ArcPixels(box, start, end, &fresh));
+                    }
+                    tied += move.ties.empty() ? 0 : 1;
+                    if (!move.Moves(d.x, d.y)) {
+                        ++refused;
+                        continue;
+                    }
+                    ++moved;
+                    for (CPoint& p : pixels)
+                        p = {p.x + d.x, p.y + d.y};
+                    ASSERT_EQ(pixels, fresh) << "curve " << i << (curve ? " (arc)" : "") << " moved by " << d.x
+                                             << ", " << d.y;
+                }
+            }
+        }
+    }
+    // Curves with points half way between pixels were met, and nearly every curve moves.
+    EXPECT_GT(tied, 20);
+    EXPECT_GT(moved, 2 * refused);
+}
+
 // The pixels that Arc and PolyBezier find can be kept and set again with DrawPixels: the same
 // picture as the curve call, in MM_TEXT and in the 0.1 mm mapping, with copying and not-XOR
 // pens; a pen that the image cannot take pixel by pixel (dashed) takes none.

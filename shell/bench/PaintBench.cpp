@@ -10,6 +10,7 @@
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
 #include "drawview/DrawView.h"
+#include "base/ScreenPolyline.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
@@ -140,6 +141,45 @@ void FillPieces(CPatternData& doc)
     doc.AddObjects(pieces.data(), kPieces);
 }
 
+// What the view keeps of the document's entities to paint them again, in bytes: the pixels and
+// keys of every piece's members and of every curve and arc (the vectors' capacities).
+double KeptBytes(const CPatternData& doc)
+{
+    size_t bytes = 0;
+    auto polyline = [&](const CDrawObj* e) {
+        const CScreenPolyline* kept = nullptr;
+        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e))
+            kept = &curve->m_screen;
+        else if (const auto* arc = dynamic_cast<const CDrawArc*>(e))
+            kept = &arc->m_screen;
+        if (kept)
+            bytes += sizeof(CScreenPolyline) + kept->from.capacity() * sizeof(uint32_t) +
+                     kept->pixels.capacity() * sizeof(CPoint) + kept->move.ties.capacity() * sizeof(CPixelTie);
+    };
+    for (int i = 0; i < doc.GetObjectCount(); ++i) {
+        const CDrawObj* obj = doc.GetObjectAt(i);
+        const auto* piece = dynamic_cast<const CDrawPiece*>(obj);
+        if (!piece) {
+            polyline(obj);
+            continue;
+        }
+        const CScreenPicture& picture = piece->m_screen;
+        bytes += sizeof(CScreenPicture) +
+                 (picture.from.capacity() + picture.runs.capacity() + picture.pixels.capacity()) * sizeof(uint32_t) +
+                 picture.move.ties.capacity() * sizeof(CPixelTie);
+        for (const CDrawBlock* block : {piece->m_pInner, piece->m_pMarks})
+            if (block)
+                for (const CDrawObj* e : block->m_children)
+                    polyline(e);
+        for (const CDrawComposite* part : {static_cast<const CDrawComposite*>(piece->m_pOutline),
+                                           static_cast<const CDrawComposite*>(piece->m_pSeamOutline)})
+            if (part)
+                for (const CDrawObj* e : part->GetChildren())
+                    polyline(e);
+    }
+    return static_cast<double>(bytes);
+}
+
 // A window-sized view of the document, fitted to show all of it.
 void ShowFitted(CDrawView& view, CPatternData& doc)
 {
@@ -189,6 +229,7 @@ void PaintFitted(benchmark::State& state, const std::function<void(CPatternData&
     image.setDotsPerMeterY(view.physicalDpiY() * 10000 / 254);
     for (auto _ : state)
         PaintInto(view, image);
+    state.counters["kept_MB"] = KeptBytes(doc) / (1024.0 * 1024.0);
     SaveImages(view, image, name);
     view.SetDocumentData(nullptr);
 }
@@ -205,6 +246,98 @@ void PaintNoRaster(benchmark::State& state, const std::function<void(CPatternDat
         view.OnDraw(&dc);
     }
     view.SetDocumentData(nullptr);
+}
+
+// ---- The first repaint after a step ----
+// What a user meets: the repaint after a zoom step, a scroll step or an edit, each the first
+// after what it changed. The step is timed with its repaint. RepaintAfter is kept out of line so
+// that callgrind can count its instructions alone:
+//   valgrind --tool=callgrind --toggle-collect='*RepaintAfter*' shell_bench --benchmark_filter=…
+// and the count over its calls is the figure of one repaint.
+
+[[gnu::noinline]] void RepaintAfter(const std::function<void()>& step, CDrawView& view, QImage& image)
+{
+    step();
+    PaintInto(view, image);
+}
+
+// The view fitted and painted once, so that whatever a repaint keeps is there, as on the screen.
+struct SteppedView {
+    explicit SteppedView(const std::function<void(CPatternData&)>& fill)
+        : image(1, 1, QImage::Format_RGB32)
+    {
+        fill(doc);
+        ShowFitted(view, doc);
+        image = QImage(view.viewport()->size(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(view.physicalDpiX() * 10000 / 254);
+        image.setDotsPerMeterY(view.physicalDpiY() * 10000 / 254);
+        PaintInto(view, image);
+    }
+    ~SteppedView() { view.SetDocumentData(nullptr); }
+    CPatternData doc;
+    CDrawView view;
+    QImage image;
+};
+
+// Zooms by factor keeping the model point under the cursor (client pixels) where it is.
+void ZoomAbout(CDrawView& view, float factor, CPoint cursor)
+{
+    CPoint c = cursor;
+    FloatPoint model;
+    view.ClientToModel(&c, 1, &model);
+    view.SetZoom(view.Scale * factor);
+    CPoint now;
+    view.ModelToClient(&model, 1, &now);
+    view.PanByPixels(cursor.x - now.x, cursor.y - now.y);
+}
+
+// Zoom in twice about the cursor, then out again about the same point, the cursor moving on
+// after each pair. The way out is a hair short of a half, so that no scale ever comes back and
+// every repaint is the first at its scale.
+void ZoomSteps(benchmark::State& state, const std::function<void(CPatternData&)>& fill)
+{
+    SteppedView s(fill);
+    const int w = s.view.viewport()->width(), h = s.view.viewport()->height();
+    const CPoint cursors[] = {{w / 3, h / 3}, {2 * w / 3, h / 2}, {w / 2, 2 * h / 3}, {w / 4, 3 * h / 4}};
+    int step = 0;
+    for (auto _ : state) {
+        const CPoint cursor = cursors[(step / 2) % 4];
+        const float factor = step % 2 == 0 ? 2.0f : 0.5f * 1.001f;
+        RepaintAfter([&] { ZoomAbout(s.view, factor, cursor); }, s.view, s.image);
+        ++step;
+    }
+    state.counters["kept_MB"] = KeptBytes(s.doc) / (1024.0 * 1024.0);
+}
+
+// Scroll steps of a tenth of the window: right, down, left and up, three each, round and round.
+void ScrollSteps(benchmark::State& state, const std::function<void(CPatternData&)>& fill)
+{
+    SteppedView s(fill);
+    const int dx = s.view.viewport()->width() / 10, dy = s.view.viewport()->height() / 10;
+    const CPoint moves[] = {{-dx, 0}, {0, -dy}, {dx, 0}, {0, dy}};
+    int step = 0;
+    for (auto _ : state) {
+        const CPoint move = moves[(step / 3) % 4];
+        RepaintAfter([&] { s.view.PanByPixels(move.x, move.y); }, s.view, s.image);
+        ++step;
+    }
+    state.counters["kept_MB"] = KeptBytes(s.doc) / (1024.0 * 1024.0);
+}
+
+// One entity among them all moved by a fraction of a millimetre, a different one each step, as an
+// edit changes it: a piece among the 400 pieces, a line among the 20,000 lines.
+void EditSteps(benchmark::State& state, const std::function<void(CPatternData&)>& fill)
+{
+    SteppedView s(fill);
+    const int n = s.doc.GetObjectCount();
+    int step = 0;
+    for (auto _ : state) {
+        CDrawObj* obj = s.doc.GetObjectAt((step * 7919) % n);
+        const float d = step % 2 == 0 ? 0.7f : -0.3f;
+        RepaintAfter([&] { obj->Offset(d, d); }, s.view, s.image);
+        ++step;
+    }
+    state.counters["kept_MB"] = KeptBytes(s.doc) / (1024.0 * 1024.0);
 }
 
 void BM_OnDrawFitToWindow(benchmark::State& state)
@@ -226,6 +359,33 @@ BENCHMARK(BM_OnDrawPiecesFitToWindow)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_OnDrawPiecesNoRaster(benchmark::State& state) { PaintNoRaster(state, FillPieces); }
 BENCHMARK(BM_OnDrawPiecesNoRaster)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The step benchmarks in milliseconds of real time; with PAINT_BENCH_STEPS set, that many steps
+// each (for counting under callgrind, where a step takes seconds).
+void Stepped(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (const char* steps = std::getenv("PAINT_BENCH_STEPS"); steps && std::atoi(steps) > 0)
+        b->Iterations(std::atoi(steps));
+}
+
+void BM_ZoomStepPieces(benchmark::State& state) { ZoomSteps(state, FillPieces); }
+BENCHMARK(BM_ZoomStepPieces)->Apply(Stepped);
+
+void BM_ScrollStepPieces(benchmark::State& state) { ScrollSteps(state, FillPieces); }
+BENCHMARK(BM_ScrollStepPieces)->Apply(Stepped);
+
+void BM_EditStepPieces(benchmark::State& state) { EditSteps(state, FillPieces); }
+BENCHMARK(BM_EditStepPieces)->Apply(Stepped);
+
+void BM_ZoomStepLines(benchmark::State& state) { ZoomSteps(state, Fill); }
+BENCHMARK(BM_ZoomStepLines)->Apply(Stepped);
+
+void BM_ScrollStepLines(benchmark::State& state) { ScrollSteps(state, Fill); }
+BENCHMARK(BM_ScrollStepLines)->Apply(Stepped);
+
+void BM_EditStepLines(benchmark::State& state) { EditSteps(state, Fill); }
+BENCHMARK(BM_EditStepLines)->Apply(Stepped);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "base/DrawObj.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
 #include "pieces/DrawPiece.h"
 #include "process/Profile.h"
@@ -25,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -53,6 +55,25 @@ bool PieceShowsByAPoint(const CDrawObj* obj, float minX, float maxX, float minY,
         return false;
     const float x = first->GetPointX(0), y = first->GetPointY(0);
     return x >= minX && x <= maxX && y >= minY && y <= maxY;
+}
+
+// The entity's bounds (left, bottom, right, top in model units): a straight line's found at once
+// from its ends, as its own bounds find them, without making a rectangle entity for them.
+void EntityBounds(const CDrawObj* obj, float& x0, float& y0, float& x1, float& y1)
+{
+    if (typeid(*obj) == typeid(CDrawLine) && obj->GetPointCount() >= 2) {
+        const float ax = obj->GetPointX(0), ay = obj->GetPointY(0), bx = obj->GetPointX(1), by = obj->GetPointY(1);
+        x0 = std::min(ax, bx);
+        y0 = std::min(ay, by);
+        x1 = std::max(ax, bx);
+        y1 = std::max(ay, by);
+        return;
+    }
+    const CDrawRect b = obj->GetBounds();
+    x0 = b.GetPointX(0);
+    y0 = b.GetPointY(0);
+    x1 = b.GetPointX(1);
+    y1 = b.GetPointY(1);
 }
 
 // The key under which the plotter correction factors are kept, and their profile section.
@@ -187,8 +208,11 @@ void CDrawView::OnDraw(CDC* dc)
         if (!obj || (obj->m_dwType & DOT_MARKREGION))
             continue;
         if (!PieceShowsByAPoint(obj, minX, maxX, minY, maxY)) {
-            const CDrawRect b = obj->GetBounds();
-            if (b.GetPointX(1) < minX || b.GetPointX(0) > maxX || b.GetPointY(1) < minY || b.GetPointY(0) > maxY)
+            if (PieceMissesArea(obj, minX, maxX, minY, maxY))
+                continue;
+            float x0, y0, x1, y1;
+            EntityBounds(obj, x0, y0, x1, y1);
+            if (x1 < minX || x0 > maxX || y1 < minY || y0 > maxY)
                 continue;
         }
         DrawObject(obj, dc, PaintNormal);
@@ -200,6 +224,39 @@ void CDrawView::OnDraw(CDC* dc)
     m_pClipPainter = outerClipPainter;
     m_clipBox = outerClipBox;
     m_nClipMargin = outerMargin;
+}
+
+bool CDrawView::PieceMissesArea(const CDrawObj* obj, float minX, float maxX, float minY, float maxY)
+{
+    // The piece's bounds are those of its seam outline (of its outline when the two differ in
+    // their count of elements), each element's within its cheap box: when the boxes together
+    // miss the area, so do the bounds.
+    if (typeid(*obj) != typeid(CDrawPiece))
+        return false;
+    const CDrawPiece* piece = static_cast<const CDrawPiece*>(obj);
+    if (!piece->m_pOutline)
+        return false;
+    const CDrawComposite* measured = piece->m_pOutline;
+    if (piece->m_pSeamOutline && piece->m_pSeamOutline->GetChildCount() == piece->m_pOutline->GetChildCount())
+        measured = piece->m_pSeamOutline;
+    if (measured->GetChildCount() == 0)
+        return false;
+    float bx0 = FLT_MAX, by0 = FLT_MAX, bx1 = -FLT_MAX, by1 = -FLT_MAX;
+    for (const CDrawObj* child : measured->GetChildren()) {
+        if (!child)
+            continue;
+        float x0, y0, x1, y1;
+        if (!HullBounds(child, x0, y0, x1, y1))
+            return false;
+        bx0 = std::min(bx0, x0);
+        by0 = std::min(by0, y0);
+        bx1 = std::max(bx1, x1);
+        by1 = std::max(by1, y1);
+        // Already reaching into the area: the bounds decide.
+        if (!(bx1 < minX || bx0 > maxX || by1 < minY || by0 > maxY))
+            return false;
+    }
+    return bx1 < minX || bx0 > maxX || by1 < minY || by0 > maxY;
 }
 
 void CDrawView::OnBoxSelect(CRect) {}

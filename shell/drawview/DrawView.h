@@ -26,6 +26,7 @@
 #include "PlotWriter.h"
 #include "base/FloatPoint.h"
 #include "base/PlotBuffer.h"
+#include "PixelsMove.h"
 #include "drawview/ClipRect.h"
 #include "drawview/ZoomTracker.h"
 
@@ -51,6 +52,7 @@ class CDrawText;
 class CPainterDC;
 class CPatternData;
 class CWindowDC;
+struct CScreenPicture;
 
 // One entry of the zoom history: the scale and the centre of the client area in view units at
 // that scale.
@@ -444,6 +446,9 @@ private:
     // The pen colour of the colour rule for obj on dc (may turn a signal into R2_COPYPEN).
     COLORREF ChoosePenColour(const CDrawObj* obj, CDC* dc) const;
     void PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour);
+    // Whether a pattern piece's bounds miss the model area, found from cheap boxes of its
+    // elements; false when that does not tell (then its bounds do).
+    bool PieceMissesArea(const CDrawObj* obj, float minX, float maxX, float minY, float maxY);
     void DrawArrowLine(CDC* dc, const CDrawObj* obj, bool arrowAtStart);
     // A text's lines in its font scaled to the view (DrawViewText.cpp).
     void PaintText(CDrawText* text, CDC* dc);
@@ -460,6 +465,10 @@ private:
     int PictureKey(const CDC* dc, const std::vector<CDrawObj*>& members, const std::vector<uint32_t>& kept,
                    std::vector<uint32_t>& key) const;
     template <typename Key> bool AddPictureKey(Key& key, const CDC* dc, const std::vector<CDrawObj*>& members) const;
+    // Moves the kept pixels of a piece to the viewport origin at and the clip box (logical units:
+    // left, top, right, bottom) of a repaint after a scroll; false, nothing changed, when the
+    // picture is not movable or would reach off the image.
+    static bool MovePicture(CScreenPicture& kept, CPoint at, const int clip[4]);
     std::vector<CDrawObj*> m_pieceMembers;
     std::vector<uint32_t> m_pictureKey;
     void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode);
@@ -497,12 +506,15 @@ private:
     // segment); the arc with its circle's model square and its ends in the direction it runs.
     bool DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vector<float>* beziers);
     bool DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& square, FloatPoint start, FloatPoint end);
-    // What the pixels depend on besides the entity: the mapping of dc and the view's transform.
-    static constexpr size_t kScreenKeySize = 12;
+    // What the pixels depend on besides the entity: the mapping of dc but its viewport origin
+    // (the pixels move with that), and the view's transform, as kScreenWords words; given as a
+    // number that stands for them (two words).
+    static constexpr size_t kScreenWords = 10;
+    static constexpr size_t kScreenKeySize = 2;
     void ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const;
     std::vector<float> m_screenBeziers;
     std::vector<CPoint> m_screenScratch;
-    std::vector<CPoint> m_screenPixels;
+    CPixelsMove m_screenMove;
     // While OnDraw paints: the device context it paints and its clip box in logical units;
     // an entity whose box lies beyond it by more than its pen is not drawn.
     const CDC* m_pClipDC = nullptr;
@@ -510,9 +522,14 @@ private:
     CPainterDC* m_pClipPainter = nullptr;
     CPainterDC* PixelPainter(CDC* dc) const;
     CRect m_clipBox;
+    // Set when an entity is left out for lying beyond that clip box.
+    bool m_bClipSkipped = false;
     // Logical units of a few device pixels, the margin of the clip box test.
     int m_nClipMargin = 0;
     std::vector<float> m_bezierScratch;
+    // A box holding a straight line, curve or arc whole, found without solving for its extremes
+    // (see HullBox); false when there is none that cheap.
+    bool HullBounds(const CDrawObj* obj, float& x0, float& y0, float& x1, float& y1);
     // GB text shown on the view as the UTF-8 that the device contexts write, converted once for
     // each text (labels are written again at every paint).
     const std::string& ShownText(const std::string& gb);

@@ -21,8 +21,12 @@
 #include "lines/DrawRect.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <typeinfo>
 #include <vector>
@@ -117,6 +121,14 @@ bool HullBox(const CDrawObj* obj, const CDrawCurve* curve, const CDrawArc* arc, 
 }
 
 } // namespace
+
+bool CDrawView::HullBounds(const CDrawObj* obj, float& x0, float& y0, float& x1, float& y1)
+{
+    const uint32_t type = obj->m_dwType;
+    const CDrawCurve* curve = !(type & DOT_LINE) && (type & DOT_CURVE) ? As<CDrawCurve>(obj) : nullptr;
+    const CDrawArc* arc = !(type & (DOT_LINE | DOT_CURVE)) && (type & DOT_ARC) ? As<CDrawArc>(obj) : nullptr;
+    return HullBox(obj, curve, arc, m_bezierScratch, x0, y0, x1, y1);
+}
 
 // ---- Primitives ----
 
@@ -282,8 +294,10 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
             const CPen* pen = dc->GetCurrentPen();
             const float m = static_cast<float>(m_nClipMargin + (pen ? std::max(pen->m_nWidth, 0) : 0));
             if (b.right < m_clipBox.left - m || b.left > m_clipBox.right + m || b.bottom < m_clipBox.top - m ||
-                b.top > m_clipBox.bottom + m)
+                b.top > m_clipBox.bottom + m) {
+                m_bClipSkipped = true;
                 return;
+            }
         }
         if (b.left > lo && b.right < hi && b.top > lo && b.bottom < hi) {
             DrawClippedPart(obj, dc, curve, arc, curve ? &m_bezierScratch : nullptr);
@@ -461,16 +475,39 @@ uint32_t Bits(float v)
     return bits;
 }
 
-// Whether kept was found from the key's words followed by the floats' bit patterns.
-bool KeptFrom(const CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count)
+// Whether kept was found from the key's words followed by the floats' bit patterns, for the
+// viewport origin at or, movable, for another (then moved to at).
+bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count,
+              CPoint at)
 {
-    return kept.from.size() == keySize + count && !kept.pixels.empty() &&
-           std::memcmp(kept.from.data(), key, keySize * sizeof(uint32_t)) == 0 &&
-           std::memcmp(kept.from.data() + keySize, floats, count * sizeof(float)) == 0;
+    if (!(kept.from.size() == keySize + count && !kept.pixels.empty() &&
+          std::memcmp(kept.from.data(), key, keySize * sizeof(uint32_t)) == 0 &&
+          std::memcmp(kept.from.data() + keySize, floats, count * sizeof(float)) == 0))
+        return false;
+    if (kept.at == at)
+        return true;
+    // A scroll: the viewport origin moved by whole pixels, and every pixel with it.
+    const int dx = at.x - kept.at.x, dy = at.y - kept.at.y;
+    if (!kept.move.Moves(dx, dy))
+        return false;
+    kept.move.Shift(dx, dy);
+    for (CPoint& p : kept.pixels)
+        p = {p.x + dx, p.y + dy};
+    kept.at = at;
+    return true;
+}
+
+// A vector held at about its size, so that what is kept does not stay as large as the largest it
+// ever was.
+template <typename T> void TrimKept(std::vector<T>& v)
+{
+    if (v.capacity() > v.size() + v.size() / 4 + 16)
+        v.shrink_to_fit();
 }
 
 void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count)
 {
+    TrimKept(kept.pixels);
     kept.from.resize(keySize + count);
     std::memcpy(kept.from.data(), key, keySize * sizeof(uint32_t));
     std::memcpy(kept.from.data() + keySize, floats, count * sizeof(float));
@@ -480,20 +517,45 @@ void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const floa
 
 void CDrawView::ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const
 {
-    const CPoint window = dc->GetWindowOrg(), viewport = dc->GetViewportOrg();
-    const uint32_t words[kScreenKeySize] = {static_cast<uint32_t>(dc->GetMapMode()),
-                                            static_cast<uint32_t>(window.x),
-                                            static_cast<uint32_t>(window.y),
-                                            static_cast<uint32_t>(viewport.x),
-                                            static_cast<uint32_t>(viewport.y),
-                                            static_cast<uint32_t>(dc->GetResolutionX()),
-                                            static_cast<uint32_t>(dc->GetResolutionY()),
-                                            Bits(Scale),
-                                            static_cast<uint32_t>(Origin.x),
-                                            static_cast<uint32_t>(Origin.y),
-                                            static_cast<uint32_t>(LargeExtentOffset.x),
-                                            static_cast<uint32_t>(LargeExtentOffset.y)};
-    std::memcpy(key, words, sizeof words);
+    const CPoint window = dc->GetWindowOrg();
+    const uint32_t words[kScreenWords] = {static_cast<uint32_t>(dc->GetMapMode()),
+                                          static_cast<uint32_t>(window.x),
+                                          static_cast<uint32_t>(window.y),
+                                          static_cast<uint32_t>(dc->GetResolutionX()),
+                                          static_cast<uint32_t>(dc->GetResolutionY()),
+                                          Bits(Scale),
+                                          static_cast<uint32_t>(Origin.x),
+                                          static_cast<uint32_t>(Origin.y),
+                                          static_cast<uint32_t>(LargeExtentOffset.x),
+                                          static_cast<uint32_t>(LargeExtentOffset.y)};
+    // Every curve and arc keeps the key, so it keeps a number for it instead: one for each
+    // different key, for the last few keys met, the one met last looked at first. A key met
+    // again after it was forgotten takes a new number (and what was kept for it is found again).
+    struct Known {
+        uint32_t words[kScreenWords];
+        uint64_t number;
+    };
+    // Numbers are never given twice in the process, whatever thread paints.
+    static std::atomic<uint64_t> last{0};
+    thread_local std::vector<Known> known;
+    size_t at = 0;
+    while (at < known.size() && std::memcmp(known[at].words, words, sizeof words) != 0)
+        ++at;
+    if (at == known.size()) {
+        if (known.size() >= 16)
+            known.pop_back();
+        Known added;
+        std::memcpy(added.words, words, sizeof words);
+        added.number = ++last;
+        known.insert(known.begin(), added);
+        at = 0;
+    } else if (at > 0) {
+        std::rotate(known.begin(), known.begin() + static_cast<std::ptrdiff_t>(at),
+                    known.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+        at = 0;
+    }
+    key[0] = static_cast<uint32_t>(known[0].number);
+    key[1] = static_cast<uint32_t>(known[0].number >> 32);
 }
 
 CPainterDC* CDrawView::PixelPainter(CDC* dc) const
@@ -520,17 +582,20 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
     uint32_t key[kScreenKeySize];
     ScreenKey(dc, key);
     CScreenPolyline& kept = curve->m_screen;
+    const CPoint at = dc->GetViewportOrg();
     // Pixels kept go straight to DrawPixels, which declines where CanDrawPixels would.
-    if (!KeptFrom(kept, key, kScreenKeySize, beziers->data(), beziers->size())) {
+    if (!KeptFrom(kept, key, kScreenKeySize, beziers->data(), beziers->size(), at)) {
         if (!painter->CanDrawPixels())
             return false;
         kept.from.clear();
         kept.pixels.clear();
         // Each segment's polyline as DrawModelBezier draws it, end to end: each begins on the
-        // pixel where the one before ends. Put together aside, then kept at its size.
-        std::vector<CPoint>& pixels = m_screenPixels;
-        pixels.clear();
+        // pixel where the one before ends. Put together where it is kept (which keeps nothing
+        // while its key is empty).
+        std::vector<CPoint>& pixels = kept.pixels;
         CPoint last;
+        CPixelsMove& move = kept.move;
+        move.Clear();
         for (int i = 0; i < segments; ++i) {
             const float* b = beziers->data() + static_cast<size_t>(i) * 8;
             FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
@@ -540,16 +605,17 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
             if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == last)))
                 return false;
             last = l[3];
-            painter->BezierPixels(l, 4, &m_screenScratch);
+            painter->BezierPixels(l, 4, &m_screenScratch, &m_screenMove);
+            move.Add(m_screenMove);
             const bool joins = !pixels.empty() && !m_screenScratch.empty() && pixels.back() == m_screenScratch[0];
             pixels.insert(pixels.end(), m_screenScratch.begin() + (joins ? 1 : 0), m_screenScratch.end());
         }
         if (pixels.empty())
             return false;
-        kept.pixels.assign(pixels.begin(), pixels.end());
+        kept.at = at;
         Keep(kept, key, kScreenKeySize, beziers->data(), beziers->size());
     }
-    return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()));
+    return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
 }
 
 bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& square, FloatPoint start, FloatPoint end)
@@ -561,7 +627,8 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
     uint32_t key[kScreenKeySize];
     ScreenKey(dc, key);
     CScreenPolyline& kept = arc->m_screen;
-    if (!KeptFrom(kept, key, kScreenKeySize, geometry, 8)) {
+    const CPoint at = dc->GetViewportOrg();
+    if (!KeptFrom(kept, key, kScreenKeySize, geometry, 8, at)) {
         if (!painter->CanDrawPixels())
             return false;
         kept.from.clear();
@@ -575,12 +642,12 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
         ModelToLogical(ends, 2, l);
         const bool inRange = AbsAtMost(box.left, 32767) && AbsAtMost(box.right, 32767) && AbsAtMost(box.top, 32766) &&
                              AbsAtMost(box.bottom, 32766) && In16(l[0]) && In16(l[1]);
-        if (!inRange || !painter->ArcPixels(box, l[0], l[1], &m_screenPixels) || m_screenPixels.empty())
+        if (!inRange || !painter->ArcPixels(box, l[0], l[1], &kept.pixels, &kept.move) || kept.pixels.empty())
             return false;
-        kept.pixels.assign(m_screenPixels.begin(), m_screenPixels.end());
+        kept.at = at;
         Keep(kept, key, kScreenKeySize, geometry, 8);
     }
-    return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()));
+    return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
 }
 
 // The defining points of an entity that a tool shows: small green circles in client pixels on

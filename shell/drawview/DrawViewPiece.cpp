@@ -30,6 +30,7 @@
 #include <cstring>
 #include <iterator>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -226,10 +227,6 @@ bool CDrawView::AddPictureKey(Key& key, const CDC* dc, const std::vector<CDrawOb
                              static_cast<uint32_t>(ClipRect.m_nRight),
                              static_cast<uint32_t>(ClipRect.m_nBottom),
                              clipped ? 1u : 0u,
-                             static_cast<uint32_t>(clipped ? m_clipBox.left : 0),
-                             static_cast<uint32_t>(clipped ? m_clipBox.top : 0),
-                             static_cast<uint32_t>(clipped ? m_clipBox.right : 0),
-                             static_cast<uint32_t>(clipped ? m_clipBox.bottom : 0),
                              static_cast<uint32_t>(clipped ? m_nClipMargin : 0),
                              static_cast<uint32_t>(members.size())};
     key.Add(head, std::size(head));
@@ -283,27 +280,80 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
             DrawObject(member, dc, PaintNormal);
         return;
     }
-    if (found == KeyKept && painter->DrawRecordedPixels(kept.runs, kept.pixels, kept.image)) {
+    // The viewport origin and clip box of this repaint: the kept pixels are for them, or moved to
+    // them when a scroll moved nothing else.
+    const CPoint at = dc->GetViewportOrg();
+    const bool clipped = dc == m_pClipDC;
+    const int clip[4] = {clipped ? m_clipBox.left : 0, clipped ? m_clipBox.top : 0, clipped ? m_clipBox.right : 0,
+                         clipped ? m_clipBox.bottom : 0};
+    const bool here = found == KeyKept && ((kept.at == at && std::equal(clip, clip + 4, kept.clip)) ||
+                                           MovePicture(kept, at, clip));
+    if (here && painter->DrawRecordedPixels(kept.runs, kept.pixels, kept.image)) {
         dc->MoveTo(kept.end);
         return;
     }
     if (found == KeyKept)
-        key = kept.from;
+        key.swap(kept.from);
     // Painted member by member, every pixel set kept as it is set; the pixels kept for the next
     // time only when all of it went into the image that way.
     kept.from.clear();
     kept.runs.clear();
     kept.pixels.clear();
     painter->BeginPixelRecord(&kept.runs, &kept.pixels);
+    const bool outerSkipped = m_bClipSkipped;
+    m_bClipSkipped = false;
     for (CDrawObj* member : members)
         DrawObject(member, dc, PaintNormal);
-    kept.whole = painter->EndPixelRecord(kept.image);
+    CPainterDC::RecordedShape shape;
+    kept.whole = painter->EndPixelRecord(kept.image, &shape);
+    kept.move = std::move(shape.move);
+    if (m_bClipSkipped)
+        kept.move.movable = false;
+    m_bClipSkipped = outerSkipped;
+    kept.box[0] = shape.left;
+    kept.box[1] = shape.top;
+    kept.box[2] = shape.right;
+    kept.box[3] = shape.bottom;
+    kept.at = at;
+    std::copy(clip, clip + 4, kept.clip);
     kept.from.swap(key);
     kept.end = dc->GetCurrentPosition();
+    // Held at about their sizes, so that the picture does not stay as large as the largest it was.
+    for (std::vector<uint32_t>* v : {&kept.from, &kept.runs, &kept.pixels})
+        if (v->capacity() > v->size() + v->size() / 4 + 16)
+            v->shrink_to_fit();
     if (!kept.whole) {
         kept.runs.clear();
         kept.pixels.clear();
     }
+}
+
+bool CDrawView::MovePicture(CScreenPicture& kept, CPoint at, const int clip[4])
+{
+    if (!kept.whole || !kept.move.movable)
+        return false;
+    // Moved by whole pixels, every pixel stays on the image (nothing of it is cut at an edge) and
+    // every curve's point half way between two pixels is rounded as before.
+    const int dx = at.x - kept.at.x, dy = at.y - kept.at.y;
+    const bool empty = kept.box[2] < kept.box[0];
+    if (!empty && (kept.box[0] + dx < 0 || kept.box[1] + dy < 0 || kept.box[2] + dx >= kept.image[0] ||
+                   kept.box[3] + dy >= kept.image[1]))
+        return false;
+    if (!kept.move.Moves(dx, dy))
+        return false;
+    kept.move.Shift(dx, dy);
+    const uint32_t shift = static_cast<uint32_t>(static_cast<int64_t>(dy) * kept.image[2] + dx);
+    for (uint32_t& offset : kept.pixels)
+        offset += shift;
+    if (!empty) {
+        kept.box[0] += dx;
+        kept.box[1] += dy;
+        kept.box[2] += dx;
+        kept.box[3] += dy;
+    }
+    kept.at = at;
+    std::copy(clip, clip + 4, kept.clip);
+    return true;
 }
 
 void CDrawView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)

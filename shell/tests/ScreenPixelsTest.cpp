@@ -17,10 +17,12 @@
 #include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -382,6 +384,9 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
         const char* name;
         std::function<void()> apply;
         std::function<void()> undo;
+        // The key stays (the viewport origin alone moved): the kept pixels are moved, or found
+        // again where a curve's point half way between pixels would round the other way.
+        bool moves = false;
     };
     const Change changes[] = {
         {"a line moved", [&] { line->MovePoint(1, 0.0f, 12.0f); }, [&] { line->MovePoint(1, 0.0f, -12.0f); }},
@@ -400,7 +405,7 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
         {"zoomed", [&] { SetScale(0.5f); }, [&] { SetScale(1.0f); }},
         {"scrolled", [&] { m_view.Origin = {7, -5}; }, [&] { m_view.Origin = {0, 0}; }},
         {"the context's origin", [&] { prepare = [](CDC& dc) { dc.SetViewportOrg(3, 9); }; },
-         [&] { prepare = [](CDC&) {}; }},
+         [&] { prepare = [](CDC&) {}; }, true},
         {"not-XOR", [&] { prepare = [](CDC& dc) { dc.SetROP2(R2_NOTXORPEN); }; }, [&] { prepare = [](CDC&) {}; }},
         {"XOR on another background",
          [&] {
@@ -419,7 +424,10 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
         EXPECT_EQ(changed, fresh()) << change.name;
         // Painted again as it is now: by the pixels kept the second time.
         EXPECT_EQ(paint(piece.get()), changed) << change.name;
-        if (size == 200) {
+        if (change.moves) {
+            EXPECT_NE(changed, first) << change.name;
+            EXPECT_EQ(piece->m_screen.from, from) << change.name;
+        } else if (size == 200) {
             EXPECT_NE(changed, first) << change.name;
             EXPECT_NE(piece->m_screen.from, from) << change.name;
         } else {
@@ -448,6 +456,113 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
     const QImage withPoint = paint(piece.get());
     EXPECT_TRUE(piece->m_screen.from.empty());
     EXPECT_EQ(withPoint, fresh());
+}
+
+// A drawing of pieces like a marker's, cols × rows of them, each of lines, arcs and curves
+// around an ellipse and across it; the same every time.
+void FillPieces(CPatternData& doc, int cols, int rows)
+{
+    std::vector<CDrawObj*> pieces;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            const float cx = 90.0f * col, cy = 110.0f * row;
+            const float a = 33.0f + 1.7f * static_cast<float>((row * cols + col) % 5), b = 46.0f;
+            auto* piece = new CDrawPiece;
+            piece->m_pOutline = new CDrawFill;
+            piece->m_pSeamOutline = new CDrawComposite;
+            constexpr int kEdge = 24;
+            for (float grow : {0.0f, 4.0f}) {
+                auto at = [&](double t) {
+                    const double angle = 2.0 * 3.14159265358979 * t / kEdge;
+                    return FloatPoint{static_cast<float>(cx + (a + grow) * std::cos(angle)),
+                                      static_cast<float>(cy + (b + grow) * std::sin(angle))};
+                };
+                for (int i = 0; i < kEdge; ++i) {
+                    const FloatPoint p = at(i), q = at(i + 1), m = at(i + 0.5);
+                    CDrawObj* edge = nullptr;
+                    if (i % 3 == 0)
+                        edge = Blue(new CDrawLine(p.x, p.y, q.x, q.y));
+                    else if (i % 3 == 1)
+                        edge = Blue(new CDrawArc(p.x, p.y, cx + (m.x - cx) * 1.03f, cy + (m.y - cy) * 1.03f, q.x, q.y));
+                    else
+                        edge = BlueCurve({p, at(i + 0.33), at(i + 0.67), q}).release();
+                    if (grow == 0.0f)
+                        piece->m_pOutline->CDrawComposite::AddChild(edge);
+                    else
+                        piece->m_pSeamOutline->AddChild(edge);
+                }
+            }
+            piece->m_pOutline->m_dwState |= DOS_VALID;
+            for (int i = 0; i < 9; ++i) {
+                const float x0 = cx - 0.5f * a + 3.1f * i, y0 = cy - 0.6f * b + 2.3f * i;
+                const float x1 = cx + 0.4f * a - 1.3f * i, y1 = cy + 0.5f * b - 3.7f * i;
+                CDrawObj* inner = i % 3 == 0   ? Blue(new CDrawLine(x0, y0, x1, y1))
+                                  : i % 3 == 1 ? static_cast<CDrawObj*>(Blue(new CDrawArc(
+                                                     x0, y0, 0.5f * (x0 + x1) + 3.0f, 0.5f * (y0 + y1) - 3.0f, x1, y1)))
+                                               : BlueCurve({{x0, y0}, {0.5f * (x0 + x1) + 4.0f, 0.5f * (y0 + y1)}, {x1, y1}})
+                                                     .release();
+                piece->AddInnerEntity(inner, PER_INNER);
+            }
+            piece->SetReferencePoint(cx, cy);
+            piece->MarkMembers();
+            pieces.push_back(piece);
+        }
+    doc.AddObjects(pieces.data(), static_cast<int>(pieces.size()));
+}
+
+// A window on such a drawing, fitted to it and then panned by each of the moves (device pixels).
+struct PannedView {
+    explicit PannedView(const std::vector<CPoint>& moves)
+    {
+        FillPieces(doc, 7, 4);
+        view.resize(400, 260);
+        view.show();
+        QCoreApplication::processEvents();
+        view.OnInitialUpdate();
+        view.SetWorldSize(20000, 12000);
+        view.SetDocumentData(&doc);
+        view.ZoomAll();
+        for (const CPoint& move : moves)
+            view.PanByPixels(move.x, move.y);
+    }
+    ~PannedView() { view.SetDocumentData(nullptr); }
+    QImage Paint()
+    {
+        QImage image(view.viewport()->size(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(view.physicalDpiX() * 10000 / 254);
+        image.setDotsPerMeterY(view.physicalDpiY() * 10000 / 254);
+        CPainterDC dc(&image);
+        view.OnEraseBkgnd(&dc);
+        view.OnPrepareDC(&dc);
+        view.OnDraw(&dc);
+        return image;
+    }
+    CPatternData doc;
+    CDrawView view;
+};
+
+// A scroll moves the viewport origin alone: what the pieces and their curves keep moves with it,
+// and the repaint is the very picture that a view painting them for the first time there makes,
+// for steps of odd sizes, steps that take pieces across the window's edges and off it, and back.
+TEST(ScreenPixelsScrollTest, AScrollMovesWhatIsKeptToThePixelsARepaintWouldFind)
+{
+    QtApp app;
+    const std::vector<CPoint> moves = {{13, 0}, {0, -7}, {-41, 5}, {1, 1}, {120, -30}, {-3, 90}, {-200, 0}, {110, -63}};
+    PannedView kept({});
+    kept.Paint();
+    std::vector<CPoint> done;
+    int movedPictures = 0;
+    for (const CPoint& move : moves) {
+        kept.view.PanByPixels(move.x, move.y);
+        done.push_back(move);
+        const QImage repaint = kept.Paint();
+        PannedView fresh(done);
+        EXPECT_EQ(repaint, fresh.Paint()) << "after " << done.size() << " steps";
+        for (int i = 0; i < kept.doc.GetObjectCount(); ++i)
+            movedPictures += static_cast<const CDrawPiece*>(kept.doc.GetObjectAt(i))->m_screen.move.movable ? 1 : 0;
+    }
+    // Most of the pieces were moved, not painted anew.
+    EXPECT_GT(movedPictures, static_cast<int>(moves.size()) * kept.doc.GetObjectCount() / 2);
 }
 
 } // namespace
