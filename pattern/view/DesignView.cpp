@@ -19,7 +19,12 @@ CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), 
     CreateLabelFont();
 }
 
-CDesignView::~CDesignView() { OnDestroy(); }
+CDesignView::~CDesignView()
+{
+    // An open preview's job ends while the view is whole.
+    ClosePrintPreview();
+    OnDestroy();
+}
 
 void CDesignView::OnInitialUpdate()
 {
@@ -125,6 +130,15 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
             OnUpdateDigitizerInput(ui);
         else
             OnDigitizerInput();
+        return true;
+    case ID_FILE_PRINT_DIRECT:
+    case ID_PRINT_AFTER_PREVIEW:
+        if (!ui)
+            OnFilePrintDirect();
+        return true;
+    case ID_FILE_EXPORT_DXF:
+        if (!ui)
+            ExportDxf();
         return true;
     case kLengthDisplayCommand:
         if (ui)
