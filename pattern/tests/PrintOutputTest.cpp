@@ -407,6 +407,9 @@ TEST(PrintPreviewTest, ThePreviewShowsTheJobsPagesClosingPrintsNothingAndItsPrin
         const QImage first = preview->RenderPage(1);
         ASSERT_FALSE(first.isNull());
         EXPECT_TRUE(first.save(QString::fromStdString((dir / "preview-page1.png").string())));
+        // The window as the user sees it (run under a display server, it is the screen's picture).
+        shelltest::ProcessEvents();
+        EXPECT_TRUE(preview->grab().save(QString::fromStdString((dir / "preview-window.png").string())));
         preview->findChild<QPushButton*>(QStringLiteral("previewNext"))->click();
         EXPECT_EQ(preview->GetCurrentPage(), 2u);
         preview->findChild<QPushButton*>(QStringLiteral("previewClose"))->click();
