@@ -23,6 +23,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"curve_preview", "fuzz/corpus/curve_preview", &CheckCurvePreviewFile},
         {"piece_file", "fuzz/corpus/piece_file", &CheckPieceFile},
         {"piece_file_add", "fuzz/corpus/piece_file_add", &CheckPieceFileAdd},
+        {"stroke_font", "fuzz/corpus/stroke_font", &CheckStrokeFont},
     };
     return checks;
 }

@@ -78,3 +78,7 @@ std::string CheckPieceFile(const uint8_t* data, size_t size);
 // A piece file read into a bar holding a graded set, as the digitizer's file, the open command and
 // the add command read it: the bar's grading data stay consistent and write and read back the same.
 std::string CheckPieceFileAdd(const uint8_t* data, size_t size);
+// The plotter's single-line stroke font ("LineChar.TTF"): a glyph is found exactly when its entry,
+// its record and every stroke of it lie inside the image, and text written from any image is whole
+// pen commands.
+std::string CheckStrokeFont(const uint8_t* data, size_t size);

@@ -3,6 +3,7 @@
 // settings file, a few texts and size table files.
 // Usage: fuzz_seed_writer CORPUS_DIR (fuzz/seeds.sh runs it). Seeds are named seed-*, so that
 // they can be told from what fuzzing added and rewritten when a writer changes.
+#include "../entities/tests/StrokeFontBuilder.h"
 #include "File.h"
 #include "FormulaListFile.h"
 #include "GridTransferText.h"
@@ -744,6 +745,24 @@ void WritePieceFileSeeds()
 
 } // namespace
 
+// The plotter's stroke font, assembled by hand as the tests do, whole and damaged.
+void WriteStrokeFontSeeds()
+{
+    const std::vector<uint8_t> font = strokefont::TestFont();
+    WriteSeed("stroke_font", "test-font", font);
+    auto with = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> f = font;
+        strokefont::SetU32(f, at, v);
+        return f;
+    };
+    WriteSeed("stroke_font", "count-past-file", with(0, 0x7FFFFFFF));
+    WriteSeed("stroke_font", "offset-past-end", with(8, 0xFFFFFF00));
+    WriteSeed("stroke_font", "length-past-end", with(font.size() >= 40 ? 32 : 0, 0x10000));
+    std::vector<uint8_t> cut = font;
+    cut.resize(font.size() - 5);
+    WriteSeed("stroke_font", "cut-short", cut);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -772,6 +791,7 @@ int main(int argc, char** argv)
     WriteFormulaListSeeds();
     WriteDigitizerRecordSeeds();
     WritePieceFileSeeds();
+    WriteStrokeFontSeeds();
 
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -39,8 +39,8 @@ bool BaudSpeed(int baud, speed_t& speed)
     return false;
 }
 
-// The settings "baud=%d parity=%c data=%d stop=%d" as termios flags; false for a value the line
-// cannot take.
+} // namespace
+
 bool BuildLineSettings(termios& t, int baud, char parity, int dataBits, int stopBits)
 {
     speed_t speed;
@@ -108,6 +108,8 @@ bool BuildLineSettings(termios& t, int baud, char parity, int dataBits, int stop
     cfsetospeed(&t, speed);
     return true;
 }
+
+namespace {
 
 // Whether the device took the line settings asked for.
 bool SameLineSettings(const termios& want, const termios& got)

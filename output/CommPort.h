@@ -56,6 +56,12 @@ std::string PortDevicePath(const std::string& portName);
 // The settings key that holds the port names' device paths.
 std::string PortSettingsKey();
 
+struct termios;
+// The line settings "baud=%d parity=%c data=%d stop=%d" as termios flags of a raw 8-bit line with
+// XON/XOFF flow control both ways (0x11, 0x13), no hardware handshake, non-blocking reads; false
+// for a value the line cannot take.
+bool BuildLineSettings(termios& t, int baud, char parity, int dataBits, int stopBits);
+
 class CCommPort {
 public:
     // The longest reply text that a send can wait for.

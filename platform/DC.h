@@ -8,6 +8,7 @@
 
 #include "Font.h"
 #include "Gdi.h"
+#include "GlyphOutline.h"
 
 #include <string>
 #include <vector>
@@ -155,6 +156,13 @@ public:
     COLORREF GetTextColor() const { return m_crText; }
     virtual bool GetTextMetrics(TEXTMETRIC* tm) const;
     virtual CSize GetTextExtent(const std::string& text) const;
+    // Left bearing, black-box width and right bearing of one character (UTF-8); the base's fixed
+    // metrics give no bearings and the character's cell width as its black box.
+    virtual bool GetCharABCWidths(const std::string& utf8Char, ABC* abc) const;
+    // The outline of one character (UTF-8) in the selected font, |lfHeight| logical units to the
+    // em, through the transform (GlyphOutline.h).
+    bool GetGlyphOutline(const std::string& utf8Char, const MAT2& transform, GLYPHMETRICS* metrics,
+                         std::vector<TTPOLYGON>* polygons, std::string* error = nullptr) const;
     // Draws the text in the rectangle by the DT_ format (one line with DT_SINGLELINE, else
     // lines broken at line feeds, and at words with DT_WORDBREAK); with DT_CALCRECT draws
     // nothing and sets the rectangle's right and bottom to the text's extent. Answers the

@@ -82,6 +82,22 @@ CSize CDC::GetTextExtent(const std::string& text) const
     return {ClampToInt(static_cast<int64_t>(FixedCells(text)) * FixedAverageWidth(lf)), FixedHeight(lf)};
 }
 
+bool CDC::GetCharABCWidths(const std::string& utf8Char, ABC* abc) const
+{
+    if (!abc)
+        return false;
+    abc->abcA = 0;
+    abc->abcB = static_cast<uint32_t>(std::max(0, GetTextExtent(utf8Char).cx));
+    abc->abcC = 0;
+    return true;
+}
+
+bool CDC::GetGlyphOutline(const std::string& utf8Char, const MAT2& transform, GLYPHMETRICS* metrics,
+                          std::vector<TTPOLYGON>* polygons, std::string* error) const
+{
+    return ::GetGlyphOutline(m_pFont->LogFont(), utf8Char, transform, metrics, polygons, error);
+}
+
 int CDC::DrawText(const std::string& text, CRect* rect, unsigned format)
 {
     if (!rect)

@@ -58,6 +58,7 @@ public:
     // Heights and extents count logical units: in MM_LOMETRIC a font of height h is h tenths of
     // a millimetre high on the device.
     CSize GetTextExtent(const std::string& text) const override;
+    bool GetCharABCWidths(const std::string& utf8Char, ABC* abc) const override;
     int DrawText(const std::string& text, CRect* rect, unsigned format) override;
     // A line of text laid out once, for the font, mapping, resolution, device and direction it
     // was laid out for, and the ascent of its line: TextOut keeps the texts it writes so.

@@ -194,6 +194,25 @@ CSize CPainterDC::GetTextExtent(const std::string& text) const
     return extent;
 }
 
+bool CPainterDC::GetCharABCWidths(const std::string& utf8Char, ABC* abc) const
+{
+    if (!abc)
+        return false;
+    const QString text = QString::fromStdString(utf8Char);
+    const QFontMetricsF fm(CurrentQFont(), m_pPainter->device());
+    const double advance = fm.horizontalAdvance(text);
+    double a = 0.0, c = 0.0;
+    if (text.size() == 1) {
+        a = fm.leftBearing(text.at(0));
+        c = fm.rightBearing(text.at(0));
+    }
+    const int la = DeviceToLogicalX(a), lc = DeviceToLogicalX(c);
+    abc->abcA = la;
+    abc->abcC = lc;
+    abc->abcB = static_cast<uint32_t>(std::max(0, DeviceToLogicalX(advance) - la - lc));
+    return true;
+}
+
 CSize CPainterDC::MeasureTextExtent(const std::string& text) const
 {
     if (m_nMapMode != MM_LOMETRIC) {

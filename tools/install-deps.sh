@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-wqy-microhei fonts-arphic-uming
+  fonts-wqy-microhei fonts-arphic-uming libfreetype-dev libfontconfig-dev
   xvfb xauth locales
   poppler-utils python3-ezdxf hp2xx
   libboost-dev nlohmann-json3-dev libnest2d-dev libpolyclipping-dev libnlopt-cxx-dev

@@ -1,8 +1,12 @@
 #include "base/PlotBuffer.h"
 
+#include "DataFolder.h"
+#include "MessageBox.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -14,18 +18,66 @@ namespace {
 // reallocate it.
 constexpr int64_t kMinGrowth = 40960;
 
+uint32_t ReadU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The whole file, or nothing (false) when it cannot be opened; too large: false with tooLarge.
+bool ReadFontFile(const std::string& path, std::vector<uint8_t>& image, bool& tooLarge)
+{
+    tooLarge = false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t n;
+    bool read = true;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (bytes.size() + n > static_cast<size_t>(CPlotBuffer::kMaxStrokeFontSize)) {
+            tooLarge = true;
+            read = false;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    if (std::ferror(file))
+        read = false;
+    std::fclose(file);
+    if (read)
+        image = std::move(bytes);
+    return read;
+}
+
 } // namespace
 
 CPlotBuffer::CPlotBuffer() = default;
 
 CPlotBuffer::~CPlotBuffer() = default;
 
+std::string CPlotBuffer::StrokeFontPath()
+{
+    return SuiteDataDirectory() + "/LineChar.TTF";
+}
+
 bool CPlotBuffer::Open(int size)
 {
     if (size < 0)
         return false;
+    m_strokeFont.clear();
+    std::vector<uint8_t> image;
+    bool tooLarge = false;
+    if (!ReadFontFile(StrokeFontPath(), image, tooLarge)) {
+        if (tooLarge)
+            return false;
+        ShowMessageBox("单线体不存在!请将单线体字库拷贝到系统目录下!");
+    }
+    m_strokeFont = std::move(image);
     m_pData.reset(new uint8_t[static_cast<size_t>(size)]);
     m_nCapacity = size;
+    m_nAllocated = size;
     m_nLength = 0;
     return true;
 }
@@ -60,10 +112,17 @@ bool CPlotBuffer::Append(const std::string& text, int slot)
     const size_t n = text.size();
     if (n > static_cast<size_t>(m_nCapacity - m_nLength)) {
         const int capacity = GrownCapacity(m_nLength, n);
-        std::unique_ptr<uint8_t[]> data(new uint8_t[static_cast<size_t>(capacity)]);
-        if (m_nLength > 0)
-            std::memcpy(data.get(), m_pData.get(), static_cast<size_t>(m_nLength));
-        m_pData = std::move(data);
+        if (capacity > m_nAllocated) {
+            // The block itself grows by at least half, so that a long job of short commands
+            // copies its bytes a few times, not once for every 40,960 bytes.
+            const int64_t block = std::min<int64_t>(
+                std::max<int64_t>(capacity, static_cast<int64_t>(m_nAllocated) + m_nAllocated / 2), INT_MAX);
+            std::unique_ptr<uint8_t[]> data(new uint8_t[static_cast<size_t>(block)]);
+            if (m_nLength > 0)
+                std::memcpy(data.get(), m_pData.get(), static_cast<size_t>(m_nLength));
+            m_pData = std::move(data);
+            m_nAllocated = static_cast<int>(block);
+        }
         m_nCapacity = capacity;
     }
     if (n > 0)
@@ -84,6 +143,56 @@ void CPlotBuffer::Reset()
 {
     m_nLength = 0;
     m_arrSlots.clear();
+    m_strokeFont.clear();
+    m_strokeFont.shrink_to_fit();
+}
+
+void CPlotBuffer::SetStrokeFont(std::vector<uint8_t> image)
+{
+    m_strokeFont = std::move(image);
+}
+
+uint32_t CPlotBuffer::GetGlyphCount() const
+{
+    return m_strokeFont.size() >= 4 ? ReadU32(m_strokeFont.data()) : 0;
+}
+
+bool CPlotBuffer::FindStrokeGlyph(uint32_t code, int* length, const uint8_t** record) const
+{
+    const size_t size = m_strokeFont.size();
+    const uint8_t* image = m_strokeFont.data();
+    // The directory as far as it lies inside the image.
+    const uint64_t entries = std::min<uint64_t>(GetGlyphCount(), size >= 4 ? (size - 4) / 8 : 0);
+    for (uint64_t i = 0; i < entries; ++i) {
+        const uint8_t* entry = image + 4 + 8 * i;
+        if (ReadU32(entry) != code)
+            continue;
+        // The first entry of the code is the glyph: one that overruns the image is skipped.
+        const uint64_t offset = ReadU32(entry + 4);
+        if (offset + 8 > size)
+            return false;
+        const uint64_t l = ReadU32(image + offset + 4);
+        if (l < 8 || offset + l > size || l > static_cast<uint64_t>(INT_MAX))
+            return false;
+        // Every stroke inside the record: its length word and at least one point.
+        const uint8_t* glyph = image + offset;
+        uint64_t at = 8;
+        while (at < l) {
+            if (at + 4 > l)
+                return false;
+            const uint64_t points = std::max<uint64_t>(1, ReadU32(glyph + at) / 8);
+            at += 4;
+            if (points > (l - at) / 8)
+                return false;
+            at += 8 * points;
+        }
+        if (length)
+            *length = static_cast<int>(l);
+        if (record)
+            *record = glyph;
+        return true;
+    }
+    return false;
 }
 
 std::string CPlotBuffer::GetText() const

@@ -5,6 +5,7 @@
 #include "Numeric.h"
 #include "TextCodec.h"
 #include "base/PlotBuffer.h"
+#include "base/PlotText.h"
 #include "lines/StripWriter.h"
 #include "marks/MarkHelpers.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -212,9 +214,9 @@ float CDrawGrainLine::Draw(const float* rect, CDC* dc, float scaleX, const Float
     return scaleX;
 }
 
-float CDrawGrainLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, const float* rect, CDC* /*dc*/,
-                           float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
-                           std::string /*text2*/)
+float CDrawGrainLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, const float* rect, CDC* dc,
+                           float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string text1,
+                           std::string text2)
 {
     float cx, cy;
     float answer;
@@ -255,15 +257,78 @@ float CDrawGrainLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFacto
         }
     }
 
-    if (!m_strText.empty()) {
-        // The plotter's y runs up. The texts become pen strokes through the plotter's text
-        // writer, which the suite does not have yet: only the angle is kept.
+    if (!m_strText.empty() && dc) {
+        // The plotter's y runs up.
         const double dx = static_cast<double>(p1.x) - p0.x;
         const double dy = static_cast<double>(p1.y) - p0.y;
-        if (dx != 0.0 || dy != 0.0)
+        if (dx != 0.0 || dy != 0.0) {
             StoreTextAngle(dx, dy, true);
+            PlotTexts(buffer, dc, unitFactor, arrow, origin, scaleX, cx, p0, p1, text1, text2);
+        }
     }
     return scaleX;
+}
+
+void CDrawGrainLine::PlotTexts(CPlotBuffer* buffer, CDC* dc, float unitFactor, const Arrow& arrow,
+                               const FloatPoint* origin, float scaleX, float cx, CPoint p0,
+                               CPoint p1, const std::string& text1, const std::string& text2)
+{
+    if (!(unitFactor != 0.0f) || !std::isfinite(unitFactor))
+        return;
+    // The ends on the device: x as mapped, y back from the plotter value (with its truncation).
+    auto screen = [&](const FloatPoint& p, CPoint plotted) {
+        const double x = static_cast<float>((static_cast<double>(p.x) - origin->x) * scaleX + cx);
+        const double y = (static_cast<double>(plotted.y) - g_nPlotYOffset) / unitFactor;
+        return std::pair<double, double>{x, y};
+    };
+    const auto [x0, y0] = screen(arrow.p0, p0);
+    const auto [x1, y1] = screen(arrow.p1, p1);
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0.0) || !std::isfinite(len))
+        return;
+    // The text reads with increasing x.
+    double ux = dx / len, uy = dy / len;
+    if (dx < 0.0) {
+        ux = -ux;
+        uy = -uy;
+    }
+    const int storedHeight = m_logFont.lfHeight;
+    m_logFont.lfHeight = 5 * g_defaultLabelFont.lfHeight;
+    // The plotter text turns clockwise on the page by its escapement; the stored angle counts
+    // counter-clockwise.
+    LOGFONT plotFont = m_logFont;
+    plotFont.lfEscapement = -m_logFont.lfEscapement;
+    plotFont.lfOrientation = plotFont.lfEscapement;
+    CFont font(m_logFont);
+    CFont* oldFont = dc->SelectObject(&font);
+    const int oldBkMode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldColour = dc->SetTextColor(kTextColour);
+    const double mx = (x0 + x1) / 2.0, my = (y0 + y1) / 2.0;
+    auto write = [&](const std::string& text, bool above) {
+        if (text.empty())
+            return;
+        CFont measureFont(m_logFont);
+        CFont* previous = dc->SelectObject(&measureFont);
+        const CSize e = dc->GetTextExtent(GbToUtf8(text));
+        dc->SelectObject(previous);
+        double tx = mx - 0.5 * e.cx * ux;
+        double ty = my - 0.5 * e.cx * uy;
+        if (above) {
+            tx += e.cy * -uy;
+            ty += e.cy * ux;
+        }
+        const int x = TruncToInt(tx * unitFactor);
+        const int y = ClampToInt(static_cast<int64_t>(TruncToInt(ty * unitFactor)) + g_nPlotYOffset);
+        CPlotText writer(text, plotFont, unitFactor);
+        writer.WriteStrokes(buffer, dc, x, y);
+    };
+    write(text1, true);
+    write(text2, false);
+    dc->SetTextColor(oldColour);
+    dc->SetBkMode(oldBkMode);
+    dc->SelectObject(oldFont);
+    m_logFont.lfHeight = storedHeight;
 }
 
 void CDrawGrainLine::GetOutputPolyline(std::vector<CPoint>& records, std::vector<COLORREF>& colours,

@@ -12,8 +12,8 @@
 // line's own text is empty no text is written. A grain line whose ends coincide has no direction
 // and outputs nothing.
 //
-// Text on the plotter is made of pen strokes by the plotter's text writer; until it exists Plot
-// writes the arrow only.
+// Text on the plotter is made of pen strokes by the plotter text writer (base/PlotText.h), the
+// labels five times the label font's height.
 //
 // Record, after the straight line's record: the 60 bytes of the LOGFONT, u32 text length n, the n
 // text bytes without a terminating zero (the text is taken up to a zero among them). The face
@@ -49,7 +49,8 @@ public:
                std::string text1, std::string text2) override;
     // The shaft and the heads as five strokes: eight commands in command list 0, or in strip
     // output each stroke cut at the strip borders into the lists of its strips. The text angle is
-    // stored as by Draw; the texts themselves are not plotted yet.
+    // stored as by Draw; with a device context to measure with, text1 and text2 are then written
+    // as pen strokes above and below the shaft's middle, at a height of -60.
     float Plot(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc, float scaleX,
                const FloatPoint* origin, int mode, float scaleY, std::string text1, std::string text2) override;
     // Three polylines in tenths: the shaft with a barb at each end, and the other two barbs; no
@@ -74,4 +75,8 @@ private:
     // The text angle in tenths of a degree for the device direction (dx, dy), as seen on a device
     // whose y runs up (yUp) or down, brought into [-900, 900]; stored into the font.
     void StoreTextAngle(double dx, double dy, bool yUp);
+    // The two label texts of Plot as pen strokes.
+    void PlotTexts(CPlotBuffer* buffer, CDC* dc, float unitFactor, const Arrow& arrow, const FloatPoint* origin,
+                   float scaleX, float cx, CPoint p0, CPoint p1, const std::string& text1,
+                   const std::string& text2);
 };

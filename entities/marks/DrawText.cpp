@@ -6,6 +6,8 @@
 #include "Numeric.h"
 #include "TextCodec.h"
 #include "base/BaseHelpers.h"
+#include "base/PlotBuffer.h"
+#include "base/PlotText.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
 
@@ -325,7 +327,7 @@ float CDrawText::Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint
     return scaleX;
 }
 
-float CDrawText::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float /*unitFactor*/, const float* rect, CDC* /*dc*/,
+float CDrawText::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, const float* rect, CDC* dc,
                       float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
                       std::string /*text2*/)
 {
@@ -334,7 +336,37 @@ float CDrawText::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float /*unitFactor*/
     if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, cx, cy, answer))
         return answer;
     StoreEscapement();
-    // The pen strokes of the lines come with the plotter's text writer; until then a text
-    // plots nothing.
+    // The strokes are measured with the view's context: without one there is nothing to measure.
+    if (!dc)
+        return scaleX;
+    const int oldBkMode = dc->SetBkMode(TRANSPARENT);
+    LOGFONT lf = m_lfFont;
+    const int h = TruncToInt(static_cast<float>(lf.lfHeight) * scaleX * 0.25f);
+    if (std::abs(static_cast<int64_t>(m_lfFont.lfHeight)) <= 2) {
+        dc->SetBkMode(oldBkMode);
+        return scaleX;
+    }
+    lf.lfHeight = h;
+    CFont font(lf);
+    CFont* oldFont = dc->SelectObject(&font);
+    const COLORREF oldColour = dc->SetTextColor(m_crTextColor);
+
+    const double x0 = TruncToInt(static_cast<float>((static_cast<double>(m_points[0].x) - origin->x) * scaleX + cx));
+    const double y0 = TruncToInt(static_cast<float>((static_cast<double>(m_points[0].y) - origin->y) * scaleY + cy));
+    const double a = m_fAngle;
+    std::vector<std::string> lines;
+    const int count = SplitLines(m_strText, lines);
+    for (int i = 0; i < count; ++i) {
+        const int x = TruncToInt((x0 - static_cast<double>(i) * h * std::sin(a)) * unitFactor);
+        const int y = ClampToInt(static_cast<int64_t>(TruncToInt(
+                                     (y0 + static_cast<double>(i) * h * std::cos(a) * scaleY / scaleX) * unitFactor)) +
+                                 g_nPlotYOffset);
+        CPlotText writer(lines[static_cast<size_t>(i)], lf, unitFactor);
+        writer.WriteStrokes(buffer, dc, x, y);
+    }
+
+    dc->SetTextColor(oldColour);
+    dc->SelectObject(oldFont);
+    dc->SetBkMode(oldBkMode);
     return scaleX;
 }

@@ -10,8 +10,8 @@
 // Record, after the base part: u32 n, n text bytes (no terminating zero; read up to the first
 // zero), the 60-byte LOGFONT, the angle (float, radians), the text colour (u32).
 //
-// On the plotter a text is to be written as pen strokes; until the plotter's text writer exists
-// Plot writes nothing.
+// On the plotter a text is written as pen strokes, line by line, by the plotter text writer
+// (base/PlotText.h).
 #pragma once
 
 #include "Font.h"
@@ -77,7 +77,9 @@ public:
     // of the angle, trunc(-(angle / pi) * 1800), as files carry it.
     float Draw(const float* rect, CDC* dc, float scaleX, const FloatPoint* origin, int mode, float scaleY,
                std::string text1, std::string text2) override;
-    // Stores the escapement as Draw does; the pen strokes of the text are not written yet.
+    // Stores the escapement as Draw does, then writes each line as pen strokes (CPlotText) with
+    // the font at trunc(height × scaleX / 4) (nothing when the stored height is 2 or less), the
+    // lines stepping down the box; measured with dc (nothing is written without one).
     float Plot(CPlotBuffer* buffer, HANDLE port, float unitFactor, const float* rect, CDC* dc, float scaleX,
                const FloatPoint* origin, int mode, float scaleY, std::string text1, std::string text2) override;
     // The box of the four corners (a turned text's box reaches its farthest corners).

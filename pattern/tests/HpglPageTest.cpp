@@ -7,6 +7,7 @@
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
+#include "marks/DrawText.h"
 #include "store/PatternData.h"
 #include "view/HpglPage.h"
 
@@ -206,6 +207,29 @@ TEST(HpglPageTest, APolylineIsOnePenUpAndThenPenDownsAndAPieceCarriesItsPen)
         const std::string command = "cd " + dir.string() + " && /usr/bin/hp2xx -q -m png -f piece.png piece.hpgl >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
         EXPECT_TRUE(fs::exists(dir / "piece.png"));
+    }
+}
+
+TEST(HpglPageTest, ATextOfHeightFourIsLeftOutAndOneOfFiveIsWrittenAsStrokes)
+{
+    for (int height : {-4, -5}) {
+        SCOPED_TRACE(height);
+        CPatternData doc;
+        auto* text = new CDrawText;
+        text->m_strText = "A";
+        text->m_lfFont.lfHeight = height;
+        text->Offset(20.0f, 60.0f);
+        doc.AddObject(text);
+        const std::string page = Page(doc, Settings(1, 1));
+        if (height == -4) {
+            EXPECT_EQ(page, "PU;PA2300,0;PG;");
+        } else {
+            EXPECT_GT(page.size(), std::string("PU;PA2300,0;PG;").size());
+            EXPECT_EQ(page.rfind("PU;PA", 0), 0u);
+            const ReadPlot read = ReadHpgl(page, 10000, 9000);
+            EXPECT_TRUE(read.wellFormed);
+            EXPECT_TRUE(read.inside);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "PieceTestSupport.h"
 #include "PrintDialog.h"
+#include "PrintPresetDlg.h"
 #include "ProgramSession.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
@@ -28,6 +29,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QComboBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -428,6 +430,82 @@ TEST(PrintPreviewTest, ThePreviewShowsTheJobsPagesClosingPrintsNothingAndItsPrin
         EXPECT_EQ(view.GetPrintPreview(), nullptr);
         EXPECT_EQ(ReadText(pdf).rfind("%PDF", 0), 0u);
     }
+}
+
+// The print preset answered in the user's place: the scale chosen, then OK (or Cancel).
+CDialog::ModalHandler PresetAnswer(const QString& scale, bool ok, int* asked)
+{
+    return [=](CDialog& dialog) {
+        ++*asked;
+        auto* preset = dynamic_cast<CPrintPresetDlg*>(&dialog);
+        if (!preset || !ok)
+            return IDCANCEL;
+        preset->m_pScale->setCurrentText(scale);
+        return IDOK;
+    };
+}
+
+TEST(PrintCommandsTest, PrintAndPreviewTakeThePresetAndPrintOnce)
+{
+    CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    UseA4();
+    CDesignView& view = *program.View();
+    AddFixture(*program.Doc());
+    CMainFrame* frame = program.Frame();
+    const fs::path dir = OutputDir("commands");
+
+    // Cancel in the preset: nothing happens.
+    int asked = 0;
+    auto previous = CDialog::SetModalHandler(PresetAnswer("Big", false, &asked));
+    {
+        CPrintDialogCapture dialog;
+        frame->RouteCommand(ID_FILE_PRINT, nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(dialog.m_requests.empty());
+        EXPECT_EQ(view.GetPrintPreview(), nullptr);
+    }
+    // 打印预览 at Small: the preview's pages at 0.158, the corrections from the calibration.
+    CDialog::SetModalHandler(PresetAnswer("Small", true, &asked));
+    {
+        CPrintDialogCapture dialog;
+        view.PrintScale = 0.5f;
+        LiveMenuItem(frame, {QStringLiteral("文件(&F)"), QStringLiteral("打印预览(&V)")})->trigger();
+        ASSERT_NE(view.GetPrintPreview(), nullptr);
+        EXPECT_FLOAT_EQ(view.PrintScale, 0.158f);
+        EXPECT_FLOAT_EQ(view.PlotterErrorX, 500.0f / (500.0f * 0.5f));
+        EXPECT_FALSE(view.PrintOnOneSheet);
+        view.ClosePrintPreview();
+        shelltest::ProcessEvents();
+        EXPECT_TRUE(dialog.m_requests.empty());
+    }
+    // 打印 from the toolbar: the preview opens and the job prints once; closing the preview
+    // prints nothing more.
+    CDialog::SetModalHandler(PresetAnswer("Middle", true, &asked));
+    {
+        const fs::path pdf = dir / "print.pdf";
+        CPrintDialogCapture dialog({PrintDialogReply{pdf.string(), 0, 0}});
+        QToolBar* bar = frame->GetToolBar(ID_STANDARD_TOOLBAR);
+        QAction* button = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->data().toUInt() == ID_FILE_PRINT)
+                button = a;
+        ASSERT_NE(button, nullptr);
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(button->isEnabled());
+        button->trigger();
+        EXPECT_EQ(dialog.m_requests.size(), 1u);
+        EXPECT_EQ(ReadText(pdf).rfind("%PDF", 0), 0u);
+        CMyPreviewView* preview = view.GetPrintPreview();
+        ASSERT_NE(preview, nullptr);
+        // The job ended while the preview still shows its pages.
+        EXPECT_GT(preview->GetPageCount(), 0u);
+        EXPECT_FALSE(preview->RenderPage(1).isNull());
+        preview->findChild<QPushButton*>(QStringLiteral("previewClose"))->click();
+        shelltest::ProcessEvents();
+        EXPECT_EQ(dialog.m_requests.size(), 1u);
+    }
+    CDialog::SetModalHandler(std::move(previous));
 }
 
 // ---- Painting on the screen ----

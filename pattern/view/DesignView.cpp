@@ -131,6 +131,14 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
         else
             OnDigitizerInput();
         return true;
+    case ID_FILE_PRINT:
+        if (!ui)
+            OnFilePrintCommand();
+        return true;
+    case ID_FILE_PRINT_PREVIEW:
+        if (!ui)
+            OnFilePrintPreviewCommand();
+        return true;
     case ID_FILE_PRINT_DIRECT:
     case ID_PRINT_AFTER_PREVIEW:
         if (!ui)

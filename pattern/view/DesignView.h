@@ -2172,6 +2172,8 @@ public:
         bool styleNo = true, pieceName = true, material = true, sizeName = true, piecesPerSet = true;
         float xDrawn = 500.0f, yDrawn = 500.0f, xPrinted = 500.0f, yPrinted = 500.0f;
     };
+    // The print preset dialog (printer form) with the view's plotter corrections; false on Cancel.
+    bool AskPrintPreset(PrintPresetChoice* choice);
     // Takes the options into the view (the print scale from the scale name unless one sheet).
     void TakePrintPreset(const PrintPresetChoice& choice);
     // The print scale of a scale name: "Big" 0.23, "Middle" 0.196, "Small" 0.158, else 0.196.

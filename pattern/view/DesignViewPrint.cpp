@@ -3,6 +3,7 @@
 #include "view/DesignView.h"
 
 #include "Numeric.h"
+#include "PrintPresetDlg.h"
 #include "Rgn.h"
 #include "TextCodec.h"
 #include "app/DesignDoc.h"
@@ -89,14 +90,7 @@ struct CDesignView::PrintPage {
 
 // ---- Options ----
 
-float CDesignView::PrintScaleForName(const std::string& name)
-{
-    if (name == "Big")
-        return 0.23f;
-    if (name == "Small")
-        return 0.158f;
-    return 0.196f;
-}
+float CDesignView::PrintScaleForName(const std::string& name) { return CPrintPresetDlg::PrintScaleOf(name); }
 
 void CDesignView::TakePrintPreset(const PrintPresetChoice& choice)
 {

@@ -1,12 +1,19 @@
 #include "view/HpglPage.h"
 
+#include "DC.h"
 #include "Numeric.h"
+#include "TextCodec.h"
 #include "base/PlotBuffer.h"
+#include "base/PlotText.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawPoint.h"
 #include "fills/DrawFill.h"
+#include "marks/DrawAngleDimension.h"
+#include "marks/DrawDimension.h"
+#include "marks/DrawGrainLine.h"
 #include "marks/DrawNotches.h"
+#include "marks/DrawText.h"
 #include "store/PatternData.h"
 
 #include <algorithm>
@@ -50,7 +57,7 @@ struct HpglPen {
 
 class CHpglPageWriter {
 public:
-    CHpglPageWriter(CPlotBuffer& buffer, const HpglPageSettings& s) : m_buffer(buffer), m_s(s)
+    CHpglPageWriter(CPlotBuffer& buffer, const HpglPageSettings& s, CDC* dc) : m_buffer(buffer), m_s(s), m_dc(dc)
     {
         const int column = (s.page - 1) % s.across;
         const int row = (s.page - 1) / s.across;
@@ -145,6 +152,84 @@ public:
         }
     }
 
+    // A text's strokes with its top left corner at the mapped first point.
+    void Text(CDrawText* text, bool forceFace)
+    {
+        if (!text || text->GetPointCount() < 1)
+            return;
+        const int escapement = TruncToInt(text->m_fAngle * -1800.0f / 3.14159265f);
+        text->m_lfFont.lfEscapement = escapement;
+        text->m_lfFont.lfOrientation = escapement;
+        if (std::abs(text->m_lfFont.lfHeight) <= 4)
+            return;
+        LOGFONT lf = text->m_lfFont;
+        if (forceFace)
+            SetFaceName(lf, Utf8ToGb("方正细等线简体"));
+        lf.lfHeight = TruncToInt(lf.lfHeight * m_sy * 2.6);
+        lf.lfWidth = 0;
+        const int x = TruncToInt(MapX(text->GetPointX(0)) * m_s.factor);
+        const int y = TruncToInt(MapY(text->GetPointY(0)) * m_s.factor);
+        CPlotText(text->m_strText, lf, m_s.factor).WriteStrokes(&m_buffer, m_dc, x, y);
+        ForgetPens();
+    }
+
+    // A dimension's label: height -14, not scaled, at its first point.
+    void Label(CDrawText* label)
+    {
+        if (!label || label->GetPointCount() < 1 || label->m_strText.empty())
+            return;
+        label->m_lfFont.lfHeight = -14;
+        LOGFONT lf = label->m_lfFont;
+        lf.lfHeight = TruncToInt(-14 * 2.6);
+        lf.lfWidth = 0;
+        const int x = TruncToInt(MapX(label->GetPointX(0)) * m_s.factor);
+        const int y = TruncToInt(MapY(label->GetPointY(0)) * m_s.factor);
+        CPlotText(label->m_strText, lf, m_s.factor).WriteStrokes(&m_buffer, m_dc, x, y);
+        ForgetPens();
+    }
+
+    // The grain line's two label lines along it, reading left to right.
+    void GrainLabel(CDrawPiece* piece)
+    {
+        CDrawGrainLine* grain = piece->m_pGrainLine;
+        if (!grain || grain->m_strText.empty() || grain->GetPointCount() < 2)
+            return;
+        const float x0 = grain->GetPointX(0), y0 = grain->GetPointY(0);
+        const float x1 = grain->GetPointX(1), y1 = grain->GetPointY(1);
+        double dx = x1 - x0, dy = y1 - y0;
+        const double length = std::hypot(dx, dy);
+        if (length <= 0.0)
+            return;
+        double ux = dx / length, uy = dy / length;
+        if (ux < 0.0) {
+            ux = -ux;
+            uy = -uy;
+        }
+        double degrees = -std::atan2(dy, dx) * 180.0 / 3.14159265358979323846 * 10.0;
+        while (degrees > 900.0)
+            degrees -= 1800.0;
+        while (degrees < -900.0)
+            degrees += 1800.0;
+        grain->m_logFont.lfEscapement = TruncToInt(degrees);
+        grain->m_logFont.lfOrientation = grain->m_logFont.lfEscapement;
+        grain->m_logFont.lfHeight = -60;
+        std::string first, second;
+        piece->GetLabelLines(m_s.labels, &first, &second);
+        const double mx = (MapX(x0) + MapX(x1)) / 2.0, my = (MapY(y0) + MapY(y1)) / 2.0;
+        CFont font(grain->m_logFont);
+        CFont* old = m_dc->SelectObject(&font);
+        const CSize e1 = m_dc->GetTextExtent(GbToUtf8(first));
+        const CSize e2 = m_dc->GetTextExtent(GbToUtf8(second));
+        m_dc->SelectObject(old);
+        const double f = m_s.factor;
+        CPlotText(first, grain->m_logFont, m_s.factor)
+            .WriteStrokes(&m_buffer, m_dc, TruncToInt((mx - ux * e1.cx / 2.0 - uy * e1.cy) * f),
+                          TruncToInt((my - uy * e1.cx / 2.0 + ux * e1.cy) * f));
+        CPlotText(second, grain->m_logFont, m_s.factor)
+            .WriteStrokes(&m_buffer, m_dc, TruncToInt((mx - ux * e2.cx / 2.0) * f), TruncToInt((my - uy * e2.cx / 2.0) * f));
+        ForgetPens();
+    }
+
     void PageEnd()
     {
         m_buffer.FlushSlots();
@@ -157,6 +242,13 @@ public:
     }
 
 private:
+    // Strokes went in between: no pen stands where a segment left it.
+    void ForgetPens()
+    {
+        for (HpglPen& pen : m_pens)
+            pen.known = false;
+    }
+
     // The smallest slot whose end lies at or beyond x (plot units); -1 beyond the last.
     int SlotFor(double x) const
     {
@@ -225,6 +317,7 @@ private:
 
     CPlotBuffer& m_buffer;
     const HpglPageSettings& m_s;
+    CDC* m_dc;
     int m_offX = 0;
     int m_offY = 0;
     float m_sx = 0.23f;
@@ -239,13 +332,20 @@ CClipRect HpglPageClip(int paperLength, int paperWidth)
     return CClipRect(10 * paperLength + 3, -3, 10 * paperWidth + 3, -3);
 }
 
-void BuildHpglPage(CPlotBuffer& buffer, CPatternData& data, const HpglPageSettings& s)
+void BuildHpglPage(CPlotBuffer& buffer, CPatternData& data, const HpglPageSettings& s, CDC* dc)
 {
     if (s.across <= 0 || s.down <= 0 || s.paperLength <= 0 || s.paperWidth <= 0 || s.errorX <= 0.0f ||
         s.errorY <= 0.0f)
         return;
     buffer.m_arrSlots.assign(static_cast<size_t>(std::max(0, s.lastSlot)) + 1, std::string());
-    CHpglPageWriter page(buffer, s);
+    // The text writer reads the segments and the page's rectangle from the buffer.
+    buffer.m_bStripMode = s.segmented ? 1 : 0;
+    buffer.m_nStripWidth = s.segmentLength;
+    buffer.m_nStripCount = s.segmented ? s.lastSlot : 0;
+    buffer.m_dStripScale = s.factor;
+    buffer.m_rcTextClip = CRect{s.clip.m_nLeft, s.clip.m_nTop, s.clip.m_nRight, s.clip.m_nBottom};
+    CDC measuring;
+    CHpglPageWriter page(buffer, s, dc ? dc : &measuring);
     const int n = data.GetObjectCount();
     std::vector<CPoint> records;
     for (int i = 0; i < n; ++i) {
@@ -254,7 +354,8 @@ void BuildHpglPage(CPlotBuffer& buffer, CPatternData& data, const HpglPageSettin
             continue;
         const uint32_t type = obj->m_dwType;
         if (type & DOT_TEXT) {
-            // Texts are written as pen strokes by the plotter's text writer.
+            if (s.annotations)
+                page.Text(dynamic_cast<CDrawText*>(obj), true);
             continue;
         }
         if (type & DOT_POINT) {
@@ -292,15 +393,26 @@ void BuildHpglPage(CPlotBuffer& buffer, CPatternData& data, const HpglPageSettin
             page.Collect(piece->m_pOutline, records);
         if (piece->m_pInner) {
             page.Collect(piece->m_pInner, records);
-            for (CDrawObj* child : HpglBlockChildren(piece->m_pInner))
+            for (CDrawObj* child : HpglBlockChildren(piece->m_pInner)) {
                 if (child && (child->m_dwType & DOT_POINT))
                     page.PointMark(dynamic_cast<CDrawPoint*>(child));
+                else if (child && (child->m_dwType & DOT_TEXT))
+                    page.Text(dynamic_cast<CDrawText*>(child), false);
+            }
         }
         if (s.seamLines)
             page.Collect(piece->m_pSeamOutline, records);
         if (s.annotations) {
             page.Collect(piece->m_pMarks, records);
+            for (CDrawObj* mark : HpglBlockChildren(piece->m_pMarks)) {
+                if (auto* dim = dynamic_cast<CDrawDimension*>(mark); dim && (mark->m_dwType & DOT_DIMENSION))
+                    page.Label(&dim->m_label);
+                else if (auto* angle = dynamic_cast<CDrawAngleDimension*>(mark);
+                         angle && (mark->m_dwType & DOT_ANGLEDIMENSION))
+                    page.Label(&angle->m_label);
+            }
             page.Collect(piece->m_pGrainLine, records);
+            page.GrainLabel(piece);
         }
         page.DrawRecords(records, true);
     }

@@ -2,13 +2,16 @@
 // document mapped onto the page (0.1 mm of paper, x along the paper length, y across it, y up),
 // clipped to the page's rectangle and written as pen moves scaled by the plotter factor; with
 // segmented plotting each move goes to the slot of its segment of the paper length; the page ends
-// with a page feed. Point marks are written on the page whose rectangle holds their centre.
+// with a page feed. Point marks are written on the page whose rectangle holds their centre. Texts,
+// dimension labels and grain-line labels are written as pen strokes (CPlotText), measured with
+// the device context given.
 #pragma once
 
 #include "base/FloatPoint.h"
 #include "drawview/ClipRect.h"
 #include "pieces/DrawPiece.h"
 
+class CDC;
 class CPlotBuffer;
 class CPatternData;
 
@@ -39,5 +42,7 @@ struct HpglPageSettings {
 // The page clip rectangle of paper length × width (mm).
 CClipRect HpglPageClip(int paperLength, int paperWidth);
 
-// Writes the page of the settings into the buffer (slots sized to lastSlot + 1 first).
-void BuildHpglPage(CPlotBuffer& buffer, CPatternData& data, const HpglPageSettings& settings);
+// Writes the page of the settings into the buffer (slots sized to lastSlot + 1 first, the buffer's
+// segment settings and text clip rectangle set for the page). dc measures texts (a plain CDC when
+// null).
+void BuildHpglPage(CPlotBuffer& buffer, CPatternData& data, const HpglPageSettings& settings, CDC* dc = nullptr);

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "DC.h"
+#include "PlotWriter.h"
 #include "base/FloatPoint.h"
 #include "base/PlotBuffer.h"
 #include "drawview/ClipRect.h"
@@ -288,6 +289,22 @@ public:
     // as a decimal number (one that is not a finite positive number gives 1.0).
     void ReadPlotterErrors();
 
+    // ---- Plotter output (DrawViewPlot.cpp) ----
+
+    // Opens the buffer for a job and the port of that name into PlotPortHandle (OpenPlotterPort of
+    // PlotWriter.h): false for a name other than "COM1", "COM2", "LPT1", "LPT2" (nothing touched)
+    // and when the device cannot be opened. While the view's writer still sends a job the port is
+    // not opened: the user is told (kPlotterBusy) and the answer is false.
+    bool OpenPlotterPort(const std::string& portName, CPlotBuffer* buffer);
+    // The start of a plot command: OpenPlotterPort with the view's buffer, "绘图仪连接失败" shown
+    // when the port cannot be opened.
+    bool BeginPlotJob(const std::string& portName);
+    // Hands the job built in PlotBuffer to the view's writer with the port PlotPortHandle (page by
+    // page after PlotPageEnds, or whole); false when no port is open or a job still runs.
+    bool StartPlotWriter(bool pageByPage);
+    // Closes the port of a job that is abandoned before its writer starts.
+    void ClosePlotterPort();
+
     // ---- Window device context ----
 
     // A device context on the view's image, prepared with OnPrepareDC; what is drawn on it shows
@@ -390,6 +407,19 @@ public:
     ScrollAnchorRecord ScrollAnchor;
     bool DisplayFlags[kDisplayFlagCount];
     CPlotBuffer PlotBuffer;
+    // The plotter job's port while it is built, the scratch command text, the port's name, the
+    // pen, segmented output and its segment length (mm), the plotter factor and the drawing's
+    // extent.
+    HANDLE PlotPortHandle = nullptr;
+    std::string PlotCommand;
+    std::string PlotPortName;
+    int PlotPen = 1;
+    int SegmentedPlot = 0;
+    int SegmentLength = 300;
+    float PlotterFactor = 1.0f;
+    CSize DrawingExtent;
+    // Sends the jobs; stopped (between two writes) when the view goes.
+    CPlotWriter PlotWriter;
     float PlotterErrorX = 1.0f;
     float PlotterErrorY = 1.0f;
     // The print scale factor; the print commands change it.

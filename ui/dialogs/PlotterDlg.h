@@ -1,0 +1,79 @@
+// CPlotterDlg (dialog 528, "打印到绘图仪"): the plotter a job goes to — its model, port and
+// resolution, the paper it carries and whether long drawings are cut into segments. The dialog
+// reads and keeps these in the program's profile, section "Plotter" (PlotterSettings):
+//
+//   "Style"       string   model name, one of the model list      missing: the first model
+//   "Port"        string   "COM2", "COM1", "LPT1", "LPT2"          missing: "COM2"
+//   "Resolution"  string   "0.025", "0.500", "1.000"               missing: "0.025"
+//   "PaperHeight" integer  paper length (mm, along the feed)       missing or 0: 1000
+//   "PaperWidth"  integer  paper width (mm, across it)             missing or 0: 900
+//   "SegPrint"    integer  1 segmented plotting, 0 not             missing: 0
+//   "SegLength"   integer  segment length (mm)                     missing: 300
+//
+// A string that is not in its list counts as missing. After OK the caller reads the public members.
+#pragma once
+
+#include "Dialog.h"
+
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// The settings key of the profile section "Plotter" of the running program ("KEST Software" in the
+// pattern and grading programs, "Kest Software" in the marker program).
+std::string PlotterSettingsKey();
+
+class CPlotterDlg : public CDialog {
+public:
+    enum : unsigned { IDD = 528 };
+    enum : int {
+        IDC_SEGPRINT = 1183,
+        IDC_MODEL = 1081,
+        IDC_PORT = 1086,
+        IDC_RESOLUTION = 1085,
+        IDC_SEGLENGTH = 1184,
+        IDC_PAPERWIDTH = 1082,
+        IDC_PAPERLENGTH = 1084,
+    };
+
+    explicit CPlotterDlg(QWidget* parent = nullptr);
+
+    // Fills the dialog from the profile; true.
+    bool OnInitDialog();
+    void LoadValues() override;
+    // The three edits each hold a whole number in 1 … 999999; otherwise the OK is refused with
+    // the range message and the edit gets the focus.
+    bool CheckValues() override;
+    void StoreValues() override;
+    // Stores the settings in the profile, in this order: "Style", "Port", "Resolution",
+    // "PaperHeight", "PaperWidth", "SegPrint", "SegLength"; then closes with OK.
+    void OnOK() override;
+
+    void OnSelchangeModel();
+    void OnSelchangePort();
+    void OnSelchangeResolution();
+    // The check box clicked: segmented flips, and the segment length edit is usable while it is 1.
+    void OnSegPrint();
+
+    QCheckBox* m_pSegPrint = nullptr;
+    QComboBox* m_pModel = nullptr;
+    QComboBox* m_pPort = nullptr;
+    QComboBox* m_pResolution = nullptr;
+    QLineEdit* m_pSegLengthEdit = nullptr;
+    QLineEdit* m_pPaperWidthEdit = nullptr;
+    QLineEdit* m_pPaperLengthEdit = nullptr;
+
+    int m_nSegLength = 300;
+    int m_bSegPrint = 0;
+    int m_nPaperWidth = 900;
+    int m_nPaperLength = 1000;
+    std::string m_strModel;
+    std::string m_strPort;
+    std::string m_strResolution;
+
+private:
+    // Members into the controls.
+    void ShowMembers();
+};
