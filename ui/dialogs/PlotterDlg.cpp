@@ -84,7 +84,13 @@ std::string PlotterSettingsKey()
 {
     const Deliverable d = CurrentDeliverable();
     const char* company = d == Deliverable::Layora ? "Kest Software" : "KEST Software";
-    return std::string("Software\\") + company + "\\" + DeliverableName(d) + "\\Plotter";
+    // Appended piece by piece: GCC 12 takes the chained operator+ for a write past the string.
+    std::string key = "Software\\";
+    key += company;
+    key += '\\';
+    key += DeliverableName(d);
+    key += "\\Plotter";
+    return key;
 }
 
 CPlotterDlg::CPlotterDlg(QWidget* parent) : CDialog(IDD, parent)
