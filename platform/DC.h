@@ -51,6 +51,10 @@ enum FrameControlCode : unsigned {
     DFCS_CHECKED = 0x400,
 };
 
+// Indexes of CDC::GetDeviceCaps: the page's printable width and height in whole millimetres, and
+// in device pixels, and the device's resolution in dots per inch.
+enum DeviceCapsIndex : int { HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88, LOGPIXELSY = 90 };
+
 // The raster operation of CDC::BitBlt that copies the source's pixels as they are.
 constexpr unsigned SRCCOPY = 0x00CC0020;
 
@@ -194,6 +198,16 @@ public:
     // A printer's device context says so; drawing code leaves screen-only looks off for it.
     bool IsPrinting() const { return m_bPrinting; }
     void SetPrinting(bool printing) { m_bPrinting = printing; }
+    // What the device is (DeviceCapsIndex): a printer's page answers its printable size; another
+    // device its bounds, in millimetres at its resolution (0 where it has no bounds).
+    int GetDeviceCaps(int index) const;
+    // The page size in whole millimetres that GetDeviceCaps answers for HORZSIZE and VERTSIZE
+    // (a print preview's page stands for the printer's); 0 × 0 gives the device's bounds back.
+    void SetPageSizeMM(int width, int height)
+    {
+        m_nPageWidthMM = width;
+        m_nPageHeightMM = height;
+    }
 
     // Saves the selected objects, raster operation, current position, mapping mode, origins and
     // background; RestoreDC(-1) brings back the last saved state, RestoreDC(n) the state that
@@ -253,6 +267,8 @@ protected:
     bool m_bClipped = false;
     CRect m_rcClip; // device pixels, while m_bClipped
     bool m_bPrinting = false;
+    int m_nPageWidthMM = 0;
+    int m_nPageHeightMM = 0;
 };
 
 // Logs every drawing call as a line of text, in logical coordinates, for tests:

@@ -282,3 +282,19 @@ bool CDC::DrawFrameControl(CRect* rect, unsigned type, unsigned state)
     SelectObject(oldBrush);
     return true;
 }
+
+int CDC::GetDeviceCaps(int index) const
+{
+    const CRect bounds = DeviceBounds();
+    const int widthPx = std::max(0, bounds.right - bounds.left);
+    const int heightPx = std::max(0, bounds.bottom - bounds.top);
+    switch (index) {
+    case HORZSIZE: return m_nPageWidthMM > 0 ? m_nPageWidthMM : static_cast<int>(widthPx * 25.4 / m_nDpiX);
+    case VERTSIZE: return m_nPageHeightMM > 0 ? m_nPageHeightMM : static_cast<int>(heightPx * 25.4 / m_nDpiY);
+    case HORZRES: return widthPx;
+    case VERTRES: return heightPx;
+    case LOGPIXELSX: return m_nDpiX;
+    case LOGPIXELSY: return m_nDpiY;
+    default: return 0;
+    }
+}

@@ -12,7 +12,8 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-microhei fonts-arphic-uming libfreetype-dev libfontconfig-dev
-  xvfb xauth
+  xvfb xauth locales
+  poppler-utils python3-ezdxf hp2xx
   libboost-dev nlohmann-json3-dev libnest2d-dev libpolyclipping-dev libnlopt-cxx-dev
 )
 

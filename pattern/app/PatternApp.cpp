@@ -2,6 +2,7 @@
 
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "PrintDialog.h"
 #include "SettingsStore.h"
 #include "app/AppHelpers.h"
 #include "app/ChildFrame.h"
@@ -323,6 +324,11 @@ bool CPatternApp::OnCmdMsg(unsigned id, CCmdUI* ui)
     case ID_FILE_OPEN:
         if (!ui)
             OnFileOpen();
+        return true;
+    case ID_FILE_PRINT_SETUP:
+        // The application's printer and paper, for every print job after it.
+        if (!ui)
+            ShowPrintSetupDialog();
         return true;
     default: break;
     }

@@ -10,6 +10,7 @@ enum : unsigned {
     ID_FILE_DIGITIZER_INPUT = 32805,
     ID_FILE_PRINT_PIECES = 32814,
     ID_FILE_PLOT_PIECES = 33142,
+    ID_FILE_PLOT = 33143, // 打印到绘图仪: the drawing to the pen plotter
 
     ID_DRAW_FIRST = 32772, // the drawing tool range
     ID_DRAW_LAST = 32801,

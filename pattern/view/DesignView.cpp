@@ -21,7 +21,12 @@ CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), 
     EnableBoxSelect(true);
 }
 
-CDesignView::~CDesignView() { OnDestroy(); }
+CDesignView::~CDesignView()
+{
+    // An open preview's job ends while the view is whole.
+    ClosePrintPreview();
+    OnDestroy();
+}
 
 void CDesignView::OnInitialUpdate()
 {
@@ -127,6 +132,23 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
             OnUpdateDigitizerInput(ui);
         else
             OnDigitizerInput();
+        return true;
+    case ID_FILE_PRINT:
+        if (!ui)
+            OnFilePrintCommand();
+        return true;
+    case ID_FILE_PRINT_PREVIEW:
+        if (!ui)
+            OnFilePrintPreviewCommand();
+        return true;
+    case ID_FILE_PRINT_DIRECT:
+    case ID_PRINT_AFTER_PREVIEW:
+        if (!ui)
+            OnFilePrintDirect();
+        return true;
+    case ID_FILE_EXPORT_DXF:
+        if (!ui)
+            ExportDxf();
         return true;
     case kLengthDisplayCommand:
         if (ui)

@@ -2171,4 +2171,70 @@ public:
     // The font and colour of new text labels; the text settings dialog changes them.
     LOGFONT TextFont = DefaultTextFont();
     COLORREF TextColor = 0xFFFFFF;
+public:
+    // ---- Printing and print preview (DesignViewPrint.cpp) ----
+    // The whole drawing printed at a print scale on a grid of pages in MM_LOMETRIC, tiles edge to
+    // edge, and a page map after a job of two rows or more. Each job (a print job or the open
+    // preview) keeps its own page grid, origin and scale: ending one leaves the other whole.
+
+    // 打印 (57607): the print preset, the options into the view, the preview opened, then the
+    // print job (print dialog, pages). The preview stays open; closing it prints nothing.
+    void OnFilePrintCommand();
+    // 打印预览 (57609): the print preset, the plotter corrections of its calibration (kept in the
+    // view only) and the options into the view, then the preview.
+    void OnFilePrintPreviewCommand();
+    // 57608 and 1049: the print job with the options as they stand.
+    void OnFilePrintDirect();
+    // 导出 (32804): the loose drawing to a DXF file chosen in the save dialog; a file that cannot
+    // be written is reported and the old one stays whole.
+    void ExportDxf();
+    // The options of the print preset dialog: scale name, one sheet, 缝边, 净边, 标注, the five
+    // label fields; for the preview also the calibration lengths.
+    struct PrintPresetChoice {
+        std::string scaleName = "Big";
+        bool oneSheet = false;
+        bool seamLines = true, netOutline = true, annotations = true;
+        bool styleNo = true, pieceName = true, material = true, sizeName = true, piecesPerSet = true;
+        float xDrawn = 500.0f, yDrawn = 500.0f, xPrinted = 500.0f, yPrinted = 500.0f;
+    };
+    // The print preset dialog (printer form) with the view's plotter corrections; false on Cancel.
+    bool AskPrintPreset(PrintPresetChoice* choice);
+    // Takes the options into the view (the print scale from the scale name unless one sheet).
+    void TakePrintPreset(const PrintPresetChoice& choice);
+    // The print scale of a scale name: "Big" 0.23, "Middle" 0.196, "Small" 0.158, else 0.196.
+    static float PrintScaleForName(const std::string& name);
+
+    using CDrawView::OnPrepareDC;
+    bool OnPreparePrinting(CPrintInfo* info) override;
+    // Extents, scale, page grid and page count of the job.
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    // The mapping; on a printer also the page's clip rectangle.
+    void OnPrepareDC(CDC* dc, CPrintInfo* info) override;
+    // The page info->m_nCurPage of the job, and the page map after the last page row.
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    // Clears the view's job state and puts the pieces' notches back on their seam lines.
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+
+    bool PrintOnOneSheet = true;
+    bool PrintSeamLines = true;
+    bool PrintNetOutline = true;
+    bool PrintAnnotations = true;
+    FloatPoint PrintOrigin{-FLT_MAX, -FLT_MAX};
+    int PagesAcross = 0;
+    int PagesDown = 0;
+    CClipRect PageClipRect;
+
+private:
+    struct PrintPage;
+    void PrintEntities(CDC* dc, const PrintPage& page);
+    void PrintText(CDC* dc, const PrintPage& page, CDrawText* text, bool forceFace);
+    void PrintPoint(CDC* dc, const PrintPage& page, CDrawObj* point);
+    void PrintRegion(CDC* dc, const PrintPage& page, CDrawObj* region);
+    void PrintRecords(CDC* dc, const PrintPage& page, const std::vector<CPoint>& records,
+                      const std::vector<COLORREF>& colours, const std::vector<int>& weights);
+    void PrintPieceOnPage(CDC* dc, const PrintPage& page, CDrawPiece* piece);
+    void PrintGrainLabel(CDC* dc, const PrintPage& page, CDrawPiece* piece);
+    void PrintPageMap(CDC* dc, int across, int down);
+    // Every piece's notch marks rebuilt against the seam lines (with seam, else on the element).
+    void RebuildPrintNotches(bool onSeam);
 };

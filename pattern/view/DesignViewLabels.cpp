@@ -136,6 +136,8 @@ void CDesignView::OnKillFocus()
 
 void CDesignView::OnDraw(CDC* dc)
 {
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(0, 255, 0));
     // A repaint of the screen draws over the label and what lay under it: the saved pixels no
     // longer belong where they were taken, and putting them back would bring old pixels back.
     if (!dc->IsPrinting())

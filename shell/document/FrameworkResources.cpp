@@ -15,6 +15,8 @@ std::string FrameworkString(unsigned id)
         return "无法保存文件：";
     case IDS_UNTITLED:
         return "无标题";
+    case IDS_COMMAND_FAILURE:
+        return "试图执行系统命令时失败。";
     default:
         return {};
     }

@@ -14,6 +14,7 @@ enum : unsigned {
     ID_FILE_SAVE_AS = 57604,
     ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608, // the print job with the options as they stand
     ID_FILE_PRINT_PREVIEW = 57609,
     ID_FILE_MRU_FILE1 = 57616, // … ID_FILE_MRU_FILE1 + 3
     ID_EDIT_CLEAR = 57633,
@@ -26,6 +27,11 @@ enum : unsigned {
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_VIEW_TOOLBAR = 59392, // also the bar id of the standard toolbar
+    ID_PRINT_AFTER_PREVIEW = 1049, // the print job asked for from the print preview
+    ID_PREVIEW_PRINT = 58113,      // the print preview's print button
+    ID_PREVIEW_NEXT = 58114,
+    ID_PREVIEW_PREV = 58115,
+    ID_PREVIEW_CLOSE = 58116,
 };
 
 // The document base's prompts.
@@ -36,6 +42,7 @@ enum : unsigned {
     IDS_OPEN_FAILED = 61503,
     IDS_SAVE_FAILED = 61504,
     IDS_UNTITLED = 61506,
+    IDS_COMMAND_FAILURE = 61705, // a command the framework could not carry out (the print preview)
 };
 
 // The text (UTF-8) of one of the prompts above, or an empty text for any other id. A program's

@@ -171,7 +171,8 @@ void CDrawView::OnPrepareDC(CDC* dc)
 
 void CDrawView::OnDraw(CDC* dc)
 {
-    if (!m_pData || !dc)
+    // Pages are printed by the view's print hooks: on a printer the painting draws nothing.
+    if (!m_pData || !dc || dc->IsPrinting())
         return;
     CRect client{0, 0, viewport()->width(), viewport()->height()};
     FloatRect area;

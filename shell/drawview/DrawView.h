@@ -49,8 +49,10 @@ class CDrawCurve;
 class CDrawPiece;
 class CDrawPoint;
 class CDrawText;
+class CMyPreviewView;
 class CPainterDC;
 class CPatternData;
+class CPrintInfo;
 class CWindowDC;
 struct CScreenPicture;
 
@@ -155,6 +157,33 @@ public:
     // The document's entities changed (CDocument::UpdateAllViews): the base repaints the view.
     // A derived view also forgets what it keeps of the entities.
     virtual void OnUpdate();
+
+    // ---- Printing and print preview (DrawViewPrint.cpp) ----
+    // A job runs OnPreparePrinting, OnBeginPrinting, then for each page OnPrepareDC and OnPrint,
+    // then OnEndPrinting; the print preview runs the same for the pages it shows.
+
+    // The framework's preparation: for a print job the print dialog (false when cancelled);
+    // nothing for a preview.
+    virtual bool OnPreparePrinting(CPrintInfo* info);
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    // The mapping of OnPrepareDC; on a printer no scroll position (the page's top left corner is
+    // logical (0, 0)).
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
+    // The base paints the page with OnDraw.
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    // The print dialog of a print job: the pages chosen go into info.
+    bool DoPreparePrinting(CPrintInfo* info);
+    // The framework's print command: the print dialog, then the page loop on the application's
+    // printer (or the PDF file the dialog chose). A printer that fails is reported.
+    void OnFilePrint();
+    // Opens the print preview of this view (CMyPreviewView); when it cannot be made, message
+    // 61705. A preview already open is closed first.
+    void OnFilePrintPreview();
+    // The open print preview of this view, null when none.
+    CMyPreviewView* GetPrintPreview() const { return m_preview.view; }
+    // Closes the open print preview (its job ends).
+    void ClosePrintPreview();
 
     // ---- Window timers ----
 
@@ -397,6 +426,13 @@ public:
     float PlotterErrorY = 1.0f;
     // The print scale factor; the print commands change it.
     float PrintScale = 1.0f;
+    // Which parts of a piece's grain-line label are printed and plotted: style number, piece
+    // name, material, size name, pieces per set (the print preset dialog sets them).
+    bool ShowStyleNo = true;
+    bool ShowPieceName = true;
+    bool ShowMaterial = true;
+    bool ShowSizeName = true;
+    bool ShowPiecesPerSet = true;
     CClipRect ClipRect = CClipRect::Window16();
 
 protected:
@@ -561,4 +597,14 @@ private:
     // Window timers by id: the Qt timer that runs each.
     std::unordered_map<unsigned, int> m_timers;
     std::vector<std::pair<CDC*, int>> m_dcSaves;
+    // The open print preview: it goes with the view.
+    struct PreviewSlot {
+        CMyPreviewView* view = nullptr;
+        PreviewSlot() = default;
+        PreviewSlot(const PreviewSlot&) = delete;
+        PreviewSlot& operator=(const PreviewSlot&) = delete;
+        ~PreviewSlot();
+    };
+    PreviewSlot m_preview;
+    friend class CMyPreviewView;
 };

@@ -83,9 +83,13 @@ void SelectFromProfile(QComboBox* list, const char* name, std::string& member)
 std::string PlotterSettingsKey()
 {
     const Deliverable d = CurrentDeliverable();
-    std::string key = d == Deliverable::Layora ? "Software\\Kest Software\\" : "Software\\KEST Software\\";
-    key.append(DeliverableName(d));
-    key.append("\\Plotter");
+    const char* company = d == Deliverable::Layora ? "Kest Software" : "KEST Software";
+    // Appended piece by piece: GCC 12 takes the chained operator+ for a write past the string.
+    std::string key = "Software\\";
+    key += company;
+    key += '\\';
+    key += DeliverableName(d);
+    key += "\\Plotter";
     return key;
 }
 

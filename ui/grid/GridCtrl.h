@@ -18,6 +18,7 @@
 
 #include "Font.h"
 #include "GridTypes.h"
+#include "PrintInfo.h"
 
 #include <QAbstractScrollArea>
 
@@ -35,15 +36,6 @@ class COleDataSource;
 class QImage;
 class QPainter;
 
-// What an owner's print job passes through the print operations: the pages and the page that
-// prints now.
-struct CPrintInfo {
-    unsigned m_nCurPage = 1;
-    unsigned m_nFromPage = 1;
-    unsigned m_nToPage = 1;
-    void SetMaxPage(unsigned n) { m_nToPage = n; }
-    unsigned GetMaxPage() const { return m_nToPage; }
-};
 
 // What the mouse is doing (m_nMouseState).
 enum GridMouseState : int {

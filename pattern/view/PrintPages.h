@@ -1,0 +1,28 @@
+// The page grid of a printed drawing: the print scale, the pages across and down, the page count
+// with the page map, and where the page map writes each page number.
+#pragma once
+
+#include <vector>
+
+struct PrintPageLayout {
+    float scale = 0.0f;
+    int across = 0; // page columns; 0: nothing to print
+    int down = 0;   // page rows; 0: nothing to print
+    int pageCount = 0; // across × down, and one more for the page map of two rows or more
+};
+
+// The drawing's extents w × h (model mm) on pages of pageWidth × pageHeight mm. One sheet: the
+// scale that fits the drawing on one page, at most 1.0. Otherwise the scale given, held to the
+// three print scales 0.23, 0.196 and 0.158 (within 0.001; any other becomes 0.196).
+PrintPageLayout LayOutPrintPages(float w, float h, int pageWidth, int pageHeight, float scale, bool oneSheet);
+
+// One number of the page map: the page, at its place (0.1 mm, page coordinates, y up).
+struct PageMapCell {
+    int page;
+    int x;
+    int y;
+};
+// The page numbers of the map in map order: row i from 1 at y = -150 - (i - 1) × 100, column j
+// from 1 at x = 150 + (j - 1) × 100, the number (down - i) × across + j: the map's top row lists
+// the pages of the last page row.
+std::vector<PageMapCell> PageMapCells(int across, int down);

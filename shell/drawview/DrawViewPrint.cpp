@@ -1,0 +1,119 @@
+// The drawing view's print job and print preview: the framework's page loop over the view's
+// printing hooks, on a printer device context or on the pages of the preview.
+#include "drawview/DrawView.h"
+
+#include "MessageBox.h"
+#include "PrintDialog.h"
+#include "PrinterDC.h"
+#include "document/FrameworkResources.h"
+#include "PrintInfo.h"
+#include "windows/MyPreviewView.h"
+
+#include <QPrinter>
+
+#include <algorithm>
+
+bool CDrawView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+
+void CDrawView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CDrawView::OnPrepareDC(CDC* dc, CPrintInfo*)
+{
+    if (!dc)
+        return;
+    if (!dc->IsPrinting()) {
+        OnPrepareDC(dc);
+        return;
+    }
+    dc->SetMapMode(m_nMapMode ? m_nMapMode : MM_LOMETRIC);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+}
+
+void CDrawView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+
+void CDrawView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+bool CDrawView::DoPreparePrinting(CPrintInfo* info)
+{
+    if (!info)
+        return false;
+    if (info->m_bPreview)
+        return true;
+    PrintDialogRequest request;
+    request.minPage = static_cast<int>(info->GetMinPage());
+    request.maxPage = static_cast<int>(info->GetMaxPage());
+    std::optional<PrintDialogReply> reply = ShowPrintDialog(ApplicationPrinter(), request);
+    if (!reply)
+        return false;
+    info->SetFromTo(static_cast<unsigned>(std::max(0, reply->fromPage)), static_cast<unsigned>(std::max(0, reply->toPage)));
+    return true;
+}
+
+void CDrawView::OnFilePrint()
+{
+    CPrintInfo info;
+    if (!OnPreparePrinting(&info))
+        return;
+    QPrinter& printer = ApplicationPrinter();
+    CPrinterDC dc(&printer);
+    if (!dc.IsValid()) {
+        ShowMessageBox("打印机无法打开：" + printer.outputFileName().toStdString(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    OnBeginPrinting(&dc, &info);
+    unsigned from = info.GetMinPage(), to = info.GetMaxPage();
+    if (info.GetFromPage() > 0) {
+        from = std::max(from, info.GetFromPage());
+        to = std::min(to, info.GetToPage());
+    }
+    bool ok = true;
+    for (unsigned page = from; page <= to && ok; ++page) {
+        info.m_nCurPage = page;
+        ok = dc.StartPage();
+        if (!ok)
+            break;
+        const int saved = dc.SaveDC();
+        OnPrepareDC(&dc, &info);
+        if (!info.m_bContinuePrinting) {
+            dc.RestoreDC(saved);
+            break;
+        }
+        OnPrint(&dc, &info);
+        dc.RestoreDC(saved);
+        ok = dc.EndPage();
+    }
+    OnEndPrinting(&dc, &info);
+    if (!dc.EndDoc() || !ok)
+        ShowMessageBox("打印失败：" + printer.outputFileName().toStdString(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CDrawView::OnFilePrintPreview()
+{
+    ClosePrintPreview();
+    auto* preview = new CMyPreviewView(this);
+    if (!preview->Begin()) {
+        delete preview;
+        ShowMessageBox(FrameworkString(IDS_COMMAND_FAILURE), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_preview.view = preview;
+    preview->OnInitialUpdate();
+    preview->show();
+}
+
+void CDrawView::ClosePrintPreview()
+{
+    if (m_preview.view)
+        m_preview.view->OnPreviewClose();
+}
+
+CDrawView::PreviewSlot::~PreviewSlot()
+{
+    // The view goes: its preview goes first, without calling back into the view.
+    if (CMyPreviewView* preview = view) {
+        view = nullptr;
+        preview->DetachView();
+        delete preview;
+    }
+}
