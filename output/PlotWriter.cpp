@@ -144,9 +144,12 @@ int EndJob(PlotJob* job, int result)
 {
     if (job->fd >= 0) {
         if (::isatty(job->fd)) {
-            if (result == 0)
-                ::tcdrain(job->fd);
-            else
+            // What was sent is waited for only until a stop: a plotter holding XOFF or switched
+            // off keeps the queue full as long as it likes, and closing the view must not wait.
+            int queued = 0;
+            while (result == 0 && !job->stop.load() && ::ioctl(job->fd, TIOCOUTQ, &queued) == 0 && queued > 0)
+                ::poll(nullptr, 0, kWaitMilliseconds);
+            if (result != 0 || job->stop.load())
                 ::tcflush(job->fd, TCOFLUSH);
         }
         ::close(job->fd);

@@ -110,6 +110,11 @@ bool CPlotBuffer::Append(const std::string& text, int slot)
         return false;
 
     const size_t n = text.size();
+    // A job never grows past what an int counts: a text that would take it there (a hostile
+    // stroke font can make millions of strokes of one character) is refused, as is one the
+    // memory cannot hold, and the job keeps what it had.
+    if (n > static_cast<size_t>(INT_MAX - m_nLength))
+        return false;
     if (n > static_cast<size_t>(m_nCapacity - m_nLength)) {
         const int capacity = GrownCapacity(m_nLength, n);
         if (capacity > m_nAllocated) {
@@ -117,7 +122,9 @@ bool CPlotBuffer::Append(const std::string& text, int slot)
             // copies its bytes a few times, not once for every 40,960 bytes.
             const int64_t block = std::min<int64_t>(
                 std::max<int64_t>(capacity, static_cast<int64_t>(m_nAllocated) + m_nAllocated / 2), INT_MAX);
-            std::unique_ptr<uint8_t[]> data(new uint8_t[static_cast<size_t>(block)]);
+            std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[static_cast<size_t>(block)]);
+            if (!data)
+                return false;
             if (m_nLength > 0)
                 std::memcpy(data.get(), m_pData.get(), static_cast<size_t>(m_nLength));
             m_pData = std::move(data);
