@@ -23,6 +23,8 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"curve_preview", "fuzz/corpus/curve_preview", &CheckCurvePreviewFile},
         {"piece_file", "fuzz/corpus/piece_file", &CheckPieceFile},
         {"piece_file_add", "fuzz/corpus/piece_file_add", &CheckPieceFileAdd},
+        {"extend_file", "fuzz/corpus/extend_file", &CheckExtendFile},
+        {"piece_file_head", "fuzz/corpus/piece_file_head", &CheckPieceFileHead},
     };
     return checks;
 }
