@@ -24,6 +24,8 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"piece_file", "fuzz/corpus/piece_file", &CheckPieceFile},
         {"piece_file_add", "fuzz/corpus/piece_file_add", &CheckPieceFileAdd},
         {"stroke_font", "fuzz/corpus/stroke_font", &CheckStrokeFont},
+        {"extend_file", "fuzz/corpus/extend_file", &CheckExtendFile},
+        {"piece_file_head", "fuzz/corpus/piece_file_head", &CheckPieceFileHead},
     };
     return checks;
 }

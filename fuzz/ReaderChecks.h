@@ -82,3 +82,10 @@ std::string CheckPieceFileAdd(const uint8_t* data, size_t size);
 // its record and every stroke of it lie inside the image, and text written from any image is whole
 // pen commands.
 std::string CheckStrokeFont(const uint8_t* data, size_t size);
+// A graded piece file read by the grading library into a new workspace: a refusal gives its
+// reason, an accepted file is group-major when its groups number N / S, and what the library
+// writes of it reads again to the same lists.
+std::string CheckExtendFile(const uint8_t* data, size_t size);
+// The head of a piece file as the file dialog previews it: accepted exactly for "PF1.0", never
+// more pieces or bytes than the file holds.
+std::string CheckPieceFileHead(const uint8_t* data, size_t size);

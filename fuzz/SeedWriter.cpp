@@ -698,6 +698,7 @@ void WritePieceFileSeeds()
         WritePieceFile(f, pieces, grading, thumbnail);
         WriteSeed("piece_file", name, f.Data());
         WriteSeed("piece_file_add", name, f.Data());
+        WriteSeed("piece_file_head", name, f.Data());
     };
     write("no-pieces", {}, nullptr);
     std::unique_ptr<CDrawObj> plain(MakeCutPiece(false)), seam(MakeCutPiece(true));
@@ -741,6 +742,28 @@ void WritePieceFileSeeds()
     points.AddPiecePoints(pieces[1]);
     PieceFileGradingRef grading{&groups, &points, &sizes};
     write("graded-s-m-l", pieces, &grading);
+
+    // The grading library's files: the graded set with the header of graded exchange files, its
+    // pieces in file order and scrambled, and a section without groups or points.
+    auto extend = [&](const std::string& seed, const std::vector<CDrawCutPiece*>& inOrder,
+                      const PieceFileGradingRef& section) {
+        CMemFile f;
+        PieceFileWriting how;
+        how.headText = kExtendHeadText;
+        WritePieceFile(f, inOrder, &section, thumbnail, how);
+        WriteSeed("extend_file", seed, f.Data());
+    };
+    extend("graded-s-m-l", pieces, grading);
+    extend("graded-l-s-m", {pieces[2], pieces[0], pieces[1]}, grading);
+    const std::vector<PieceGroupRecord> noGroups;
+    const std::vector<PieceSizeRecord> oneSize(sizes.begin() + 1, sizes.begin() + 2);
+    CGradePointList noPoints;
+    extend("one-size-only", {}, {&noGroups, &noPoints, &oneSize});
+
+    // A head with a true thumbnail, as the dialog paints it.
+    CMemFile head;
+    WritePieceFile(head, {pieces[0]}, nullptr, MakePieceThumbnail);
+    WriteSeed("piece_file_head", "thumbnail", head.Data());
 }
 
 } // namespace

@@ -90,7 +90,8 @@ PieceGroupRecord NewGroupRecord(const CDrawCutPiece* piece, bool provisional)
     return record;
 }
 
-// Step 1 of adding a piece: the workspace form.
+} // namespace
+
 void BringIntoWorkspaceForm(CDrawCutPiece* piece)
 {
     const bool folded = piece->SetUnfolded(0) != 0;
@@ -104,8 +105,6 @@ void BringIntoWorkspaceForm(CDrawCutPiece* piece)
     piece->SortInnerEntities();
     piece->NumberParts();
 }
-
-} // namespace
 
 GradingSpace* ResolveSpace(GradingSpace* space)
 {

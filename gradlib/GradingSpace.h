@@ -75,6 +75,10 @@ bool SetSizeTable(std::vector<PieceSizeRecord> sizes, GradingSpace* space);
 // with more than kMaxGradingSizes, a piece whose size name matches no size, or a table without a
 // base size.
 bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space);
+// The workspace form of a cut piece, the first step of adding it (and of reading a piece file):
+// folded to its half when it came unfolded (its index field then -1, else 0), pleats closed,
+// seams, corners and marks rebuilt when either changed it, inner members sorted, parts numbered.
+void BringIntoWorkspaceForm(CDrawCutPiece* piece);
 // The group records again from the cut pieces: a group that is still there keeps its record (its
 // grading lines included); a group met for the first time gets a new record, centred on the
 // bounds of its first piece in list order; records of groups that are gone are dropped.

@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QStackedWidget>
 #include <QThread>
 
 #include <cstdio>
@@ -92,6 +96,30 @@ std::string FileDialogFilterToQt(const std::string& filter)
         out += item;
     }
     return out;
+}
+
+void AddFileDialogPane(QFileDialog& dialog, QWidget* pane, std::function<void(const std::string& path)> fileChanged,
+                       std::function<void()> folderChanged)
+{
+    // The toolkit's dialog keeps its list views in a stacked widget inside a frame: the pane goes
+    // below it there, else below everything.
+    QWidget* list = dialog.findChild<QStackedWidget*>();
+    QWidget* frame = list ? list->parentWidget() : nullptr;
+    auto* grid = frame ? qobject_cast<QGridLayout*>(frame->layout()) : nullptr;
+    if (!grid)
+        grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid)
+        grid->addWidget(pane, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        pane->setParent(&dialog);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, pane, [fileChanged](const QString& path) {
+        if (fileChanged)
+            fileChanged(QFileInfo(path).isFile() ? path.toStdString() : std::string());
+    });
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, pane, [folderChanged](const QString&) {
+        if (folderChanged)
+            folderChanged();
+    });
 }
 
 std::string LastFileDialogFolder()

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QFileDialog;
+class QWidget;
 
 enum : unsigned {
     OFN_READONLY = 0x1,
@@ -50,6 +51,12 @@ std::string LastFileDialogFolder();
 // Replaces the handler that answers file dialogs and answers the old one; an empty handler
 // restores the default (a dialog when a window system runs, otherwise a cancel).
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+
+// For a request's customize: puts the pane below the file list of the toolkit's dialog (the
+// dialog takes it over) and tells fileChanged the path of each newly selected file (empty when
+// none is) and folderChanged each folder entered.
+void AddFileDialogPane(QFileDialog& dialog, QWidget* pane, std::function<void(const std::string& path)> fileChanged,
+                       std::function<void()> folderChanged);
 
 // The filter in Qt's form ("Pattern Files(*.bpd);;All Files(*.*)").
 std::string FileDialogFilterToQt(const std::string& filter);

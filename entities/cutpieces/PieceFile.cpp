@@ -14,7 +14,6 @@ using namespace piecefile;
 
 namespace {
 
-constexpr char kTag[] = "PF1.0";
 constexpr size_t kMarkOffset = 10;
 
 [[noreturn]] void Damaged(CFile& file, const std::string& what)
@@ -167,13 +166,13 @@ void WriteSection(CFile& file, const PieceFileGradingRef& grading)
 
 } // namespace
 
-void ReadPieceFile(CFile& file, PieceFileContent& content)
+void ReadPieceFile(CFile& file, PieceFileContent& content, const std::vector<std::string>& heads)
 {
     content = PieceFileContent{};
     file.Guarded([&] {
         char header[kHeaderSize] = {};
-        if (file.Read(header, sizeof header) != sizeof header || strnlen(header, sizeof header) != sizeof kTag - 1 ||
-            std::memcmp(header, kTag, sizeof kTag) != 0)
+        if (file.Read(header, sizeof header) != sizeof header ||
+            std::find(heads.begin(), heads.end(), FieldText(header, sizeof header)) == heads.end())
             Damaged(file, "not a piece file");
         content.headerAccepted = true;
         content.graded = std::memcmp(header + kMarkOffset, "EXT", 3) == 0;
@@ -211,8 +210,15 @@ PackedDib MakePieceThumbnail(CDrawCutPiece& piece)
 void WritePieceFile(CFile& file, const std::vector<CDrawCutPiece*>& pieces, const PieceFileGradingRef* grading,
                     const PieceThumbnailMaker& thumbnail)
 {
+    WritePieceFile(file, pieces, grading, thumbnail, PieceFileWriting{});
+}
+
+void WritePieceFile(CFile& file, const std::vector<CDrawCutPiece*>& pieces, const PieceFileGradingRef* grading,
+                    const PieceThumbnailMaker& thumbnail, const PieceFileWriting& how)
+{
     char header[kHeaderSize] = {};
-    std::memcpy(header, kTag, sizeof kTag);
+    const char* text = how.headText ? how.headText : kPieceHeadText;
+    std::memcpy(header, text, strnlen(text, kMarkOffset - 1));
     if (grading)
         std::memcpy(header + kMarkOffset, "EXT", 3);
     file.Write(header, sizeof header);
@@ -225,9 +231,13 @@ void WritePieceFile(CFile& file, const std::vector<CDrawCutPiece*>& pieces, cons
         file.Write(p->m_info.bytes.data(), kInfoSize);
     }
     for (CDrawCutPiece* p : pieces) {
+        if (how.beforeRecord)
+            how.beforeRecord(*p);
         p->SortInnerEntities();
         p->NumberParts();
         p->Save(&file, false);
+        if (how.afterRecord)
+            how.afterRecord(*p);
     }
     if (grading)
         WriteSection(file, *grading);

@@ -1,7 +1,7 @@
 // Piece files (".pie"): the cut pieces of a style as the cut-piece bar writes and reads them, and
 // the grading section of a graded set behind them. Little endian:
 //
-//   header, 20 bytes: "PF1.0" and its zero, zeros; bytes 10-12 "EXT" when a grading section
+//   header, 20 bytes: "PF1.0" (graded exchange files "EF1.0") and its zero, zeros; bytes 10-12 "EXT" when a grading section
 //     follows the pieces
 //   int32 N, then N thumbnail blocks: int32 L, L bytes of a packed DIB, the 236-byte CutPieceInfo
 //   N cut piece records without their type word, in the order of the thumbnails
@@ -54,17 +54,25 @@ struct PieceFileGrading {
 
 // What a piece file gave.
 struct PieceFileContent {
-    bool headerAccepted = false;                        // the header reads "PF1.0"
+    bool headerAccepted = false;                        // the header text is one of those accepted
     bool graded = false;                                // the header carries "EXT"
     std::vector<std::unique_ptr<CDrawCutPiece>> pieces; // in file order
     // The grading section, only when the header carries "EXT" and the section read whole.
     std::optional<PieceFileGrading> grading;
 };
 
-// Reads a piece file from its start into content (emptied first). Throws CFileException: badFormat
-// for a header other than "PF1.0" (nothing else read), and for any damage found later, when the
-// pieces read before it stay in content and a damaged section gives no grading.
-void ReadPieceFile(CFile& file, PieceFileContent& content);
+// The header texts: piece files (".pie") and the grading library's temporary files, graded
+// exchange files (".ext").
+constexpr const char* kPieceHeadText = "PF1.0";
+constexpr const char* kExtendHeadText = "EF1.0";
+
+// Reads a piece file from its start into content (emptied first). heads: the header texts
+// accepted (the cut-piece bar, the file dialog and the marker take "PF1.0" only). Throws
+// CFileException: badFormat for a header text not among them (nothing else read), and for any
+// damage found later, when the pieces read before it stay in content and a damaged section gives
+// no grading.
+void ReadPieceFile(CFile& file, PieceFileContent& content,
+                   const std::vector<std::string>& heads = {kPieceHeadText});
 
 // The thumbnail of a cut piece as the file holds it (an empty block for none).
 using PieceThumbnailMaker = std::function<PackedDib(CDrawCutPiece& piece)>;
@@ -78,10 +86,22 @@ struct PieceFileGradingRef {
     const std::vector<PieceSizeRecord>* sizes = nullptr;
 };
 
+// How a writer other than the cut-piece bar writes: its header text, and what it does to each
+// piece around its record (the grading library colours a piece by its size before and puts it back
+// into its workspace form after). The thumbnails, with their information blocks, are all written
+// before the first record.
+struct PieceFileWriting {
+    const char* headText = kPieceHeadText;
+    std::function<void(CDrawCutPiece& piece)> beforeRecord;
+    std::function<void(CDrawCutPiece& piece)> afterRecord;
+};
+
 // Writes a whole piece file to file: the header (with "EXT" exactly when grading is given), the
 // pieces (each sorted and numbered first) and the grading section.
 void WritePieceFile(CFile& file, const std::vector<CDrawCutPiece*>& pieces, const PieceFileGradingRef* grading,
                     const PieceThumbnailMaker& thumbnail);
+void WritePieceFile(CFile& file, const std::vector<CDrawCutPiece*>& pieces, const PieceFileGradingRef* grading,
+                    const PieceThumbnailMaker& thumbnail, const PieceFileWriting& how);
 
 // Numbers the grading points of every piece (name and material as keys) in list order: the points whose
 // second flag is set first, then those with the grading-point flag alone; -1 for the others.

@@ -14,6 +14,7 @@
 #include "document/FrameworkResources.h"
 #include "marks/DrawGrainLine.h"
 #include "process/FilePaths.h"
+#include "windows/ClothFileDialog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,15 +30,11 @@ bool IsRegularFile(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The piece file dialog; for opening, marks receives the marked pieces.
+// The piece file dialog with its thumbnails; for opening, marks receives the checked pieces.
 std::optional<std::string> AskPieceFile(bool open, std::vector<int>* marks)
 {
-    FileDialogRequest r;
-    r.open = open;
-    r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    r.filter = kPieceFilter;
-    r.pieceMarks = marks;
-    return ShowFileDialog(r);
+    CClothFileDialog dialog(open, "", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPieceFilter);
+    return dialog.DoModal(marks);
 }
 
 void TellOpenFailure(const std::string& path, const CFileException& e)

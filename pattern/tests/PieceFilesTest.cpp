@@ -12,6 +12,12 @@
 #include "bars/PieceBar.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/PieceFile.h"
+#include "windows/ClothPreviewFrame.h"
+#include "windows/ClothPreviewWnd.h"
+
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +61,40 @@ public:
     }
     ~DialogReply() { SetFileDialogHandler(std::move(m_previous)); }
     std::vector<FileDialogRequest> m_requests;
+
+private:
+    FileDialogHandler m_previous;
+};
+
+// Plays the piece file dialog as a user does: the file selected in the list, the first thumbnail
+// clicked, the boxes of the rows given checked, OK.
+class PlayedDialog {
+public:
+    PlayedDialog(std::string path, std::vector<int> rows = {})
+    {
+        m_previous = SetFileDialogHandler([this, path, rows](const FileDialogRequest& r) -> std::optional<std::string> {
+            QFileDialog dialog;
+            if (!r.customize)
+                return std::nullopt;
+            r.customize(dialog);
+            auto* pane = CClothPreviewFrame::FindIn(dialog);
+            if (!pane)
+                return std::nullopt;
+            emit dialog.currentChanged(QString::fromStdString(path));
+            pane->resize(400, 220);
+            QMouseEvent click(QEvent::MouseButtonRelease, QPointF(30, 30), pane->Grid()->mapToGlobal(QPointF(30, 30)),
+                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(pane->Grid(), &click);
+            for (int i = 0; i < pane->SizeList()->topLevelItemCount(); ++i)
+                m_rows.push_back(pane->SizeList()->topLevelItem(i)->text(0).toStdString());
+            for (int row : rows)
+                pane->SizeList()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+            static_cast<QDialog&>(dialog).done(QDialog::Accepted); // OK
+            return path;
+        });
+    }
+    ~PlayedDialog() { SetFileDialogHandler(std::move(m_previous)); }
+    std::vector<std::string> m_rows; // the size list after the click
 
 private:
     FileDialogHandler m_previous;
@@ -236,6 +276,37 @@ TEST_F(PieceFilesTest, OpenTakesTheMarkedPiecesOrAllAndAddKeepsWhatIsThere)
     DialogReply cancel(std::nullopt);
     m_bar->OnOpenPieceFile();
     EXPECT_EQ(m_bar->m_pieces.size(), 4u);
+}
+
+// 保存文件, 打开文件 and 添加裁片 through the dialog with thumbnails: the checked sizes are taken.
+TEST_F(PieceFilesTest, TheCommandsTakeThePiecesCheckedInTheThumbnailDialog)
+{
+    for (const char* size : {"S", "M", "L"})
+        ASSERT_TRUE(m_bar->AddCutPiece(NamedPiece("front", size, "fabric1").release()));
+    ASSERT_TRUE(m_bar->AddCutPiece(NamedPiece("back", "M", "fabric1").release()));
+    {
+        PlayedDialog save(Path("sml.pie"));
+        m_bar->OnSavePieceFile();
+        EXPECT_EQ(save.m_rows, (std::vector<std::string>{})); // no file there yet
+    }
+    ASSERT_EQ(FileNames(Path("sml.pie")).size(), 4u);
+    m_bar->RemoveAll();
+    {
+        PlayedDialog open(Path("sml.pie"), {0, 2});
+        m_bar->OnOpenPieceFile();
+        EXPECT_EQ(open.m_rows, (std::vector<std::string>{"S", "M", "L"}));
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"front/S", "front/L"}));
+    {
+        PlayedDialog add(Path("sml.pie"), {1});
+        m_bar->OnAddPieces();
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"front/S", "front/L", "front/M"}));
+    {
+        PlayedDialog add(Path("sml.pie")); // nothing checked: every piece, the known ones refused
+        m_bar->OnAddPieces();
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"front/S", "front/L", "front/M", "back/M"}));
 }
 
 TEST_F(PieceFilesTest, AGradedSetIsKeptAddDropsItAndSaveAsWithoutItsCopyDropsTheMark)

@@ -1,0 +1,387 @@
+#include "ExtendFile.h"
+
+#include "File.h"
+#include "GradingTestSupport.h"
+#include "MessageBox.h"
+#include "cutpieces/PieceFile.h"
+#include "lines/DrawLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace extend_file_test {
+
+using namespace grading_test;
+
+// Bytes put together field by field, little endian.
+struct Bytes {
+    std::vector<uint8_t> b;
+    Bytes& I32(int32_t v) { return Raw(&v, 4); }
+    Bytes& F32(float v) { return Raw(&v, 4); }
+    Bytes& Raw(const void* p, size_t n)
+    {
+        const auto* c = static_cast<const uint8_t*>(p);
+        b.insert(b.end(), c, c + n);
+        return *this;
+    }
+    Bytes& Text(const std::string& text, size_t field)
+    {
+        std::vector<uint8_t> f(field, 0);
+        std::memcpy(f.data(), text.data(), text.size());
+        return Raw(f.data(), field);
+    }
+    Bytes& Zeros(size_t n) { return Raw(std::vector<uint8_t>(n, 0).data(), n); }
+};
+
+std::vector<uint8_t> Header(const char* text)
+{
+    Bytes h;
+    h.Text(text, 10).Raw("EXT", 3).Zeros(7);
+    return h.b;
+}
+
+// A size record as the library makes it (Sizes(): colour SizeColour(k), shown).
+std::vector<uint8_t> SizeBytes(const std::string& name, int k, bool base)
+{
+    Bytes s;
+    s.I32(60).Text(name, 20).I32(static_cast<int32_t>(SizeColour(k)));
+    const uint8_t flags[4] = {static_cast<uint8_t>(base ? 1 : 0), 1, 0, 0};
+    s.Raw(flags, 4).I32(0).Zeros(24);
+    return s.b;
+}
+
+std::vector<uint8_t> Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> Record(CDrawObj& e)
+{
+    CMemFile f;
+    e.Save(&f, false);
+    return f.Detach();
+}
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, size_t from, size_t n)
+{
+    return {v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(from + n)};
+}
+
+// Where two byte strings first differ (their common length when one starts the other), for the
+// failure messages; -1 when they are equal.
+long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a == b)
+        return -1;
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return static_cast<long>(i);
+    return static_cast<long>(n);
+}
+
+std::vector<std::string> Order(const GradingSpace& space)
+{
+    std::vector<std::string> out;
+    for (const auto& p : space.pieces)
+        out.push_back(GbToUtf8(PieceName(p.get())) + "/" + PieceSizeName(p.get()));
+    return out;
+}
+
+class ExtendFileTest : public ::testing::Test {
+protected:
+    DeliverableGuard m_library{Deliverable::Gradlib};
+    GradingSpace m_space;
+    std::string m_dir;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/extend-file-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &m_space));
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    void Add(const std::string& name)
+    {
+        auto piece = RectangleCut(name, "面料", "M");
+        ASSERT_TRUE(AddCutPiece(piece, &m_space));
+    }
+    // Writes the pieces given in that order with the workspace's grading section, as another
+    // program may.
+    std::vector<uint8_t> WriteInOrder(const std::vector<int>& slots, bool withSizes = true)
+    {
+        std::vector<CDrawCutPiece*> pieces;
+        for (int s : slots)
+            pieces.push_back(m_space.pieces[static_cast<size_t>(s)].get());
+        const std::vector<PieceSizeRecord> none;
+        const PieceFileGradingRef grading{&m_space.groups, &m_space.points, withSizes ? &m_space.sizes : &none};
+        CMemFile f;
+        PieceFileWriting how;
+        how.headText = kExtendHeadText;
+        WritePieceFile(f, pieces, &grading, MakePieceThumbnail, how);
+        return f.Detach();
+    }
+};
+
+// No pieces, no groups, one size: the header for the name, no pieces, a section of 96 bytes.
+TEST_F(ExtendFileTest, TheHeaderFollowsTheNameAndAnEmptyWorkspaceHasASectionOf96)
+{
+    ASSERT_TRUE(SetSizeTable(Sizes({"M"}, 0), &m_space));
+    const struct {
+        const char* name;
+        const char* head;
+    } cases[] = {{"x.EXT", "EF1.0"}, {"x.pie", "PF1.0"}, {"x.tmp", "PF1.0"}, {"y.Ext", "EF1.0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteExtendFile(Path(c.name), &m_space));
+        Bytes want;
+        want.Raw(Header(c.head).data(), 20).I32(0);
+        want.I32(96).Text("M", 20).I32(0).I32(0).I32(1);
+        const auto size = SizeBytes("M", 0, true);
+        want.Raw(size.data(), size.size());
+        EXPECT_EQ(Slurp(Path(c.name)), want.b);
+    }
+    CMessageBoxCapture box;
+    EXPECT_FALSE(WriteExtendFile(Path("x.txt"), &m_space));
+    ASSERT_EQ(box.m_requests.size(), 1u);
+    EXPECT_EQ(box.m_requests[0].text, "非法文件名");
+    EXPECT_FALSE(std::filesystem::exists(Path("x.txt")));
+}
+
+// One piece in S, M, L: three thumbnail blocks of 60 × 60 in 32 bits, the records in the sizes'
+// colours, a group record of 64 bytes (size field 1092), the grading points, three 60-byte sizes.
+TEST_F(ExtendFileTest, OnePieceInThreeSizesIsWrittenByteForByte)
+{
+    Add("前片");
+    ASSERT_EQ(m_space.pieces.size(), 3u);
+    m_space.pieces[0]->m_crColor = 0; // the write gives it its size's colour
+    // The thumbnail blocks carry the information blocks as they were before the write coloured
+    // the pieces.
+    Bytes want;
+    want.Raw(Header("EF1.0").data(), 20).I32(3);
+    for (const auto& p : m_space.pieces) {
+        const PackedDib dib = MakePieceThumbnail(*p);
+        ASSERT_EQ(dib.size(), 14440u);
+        want.I32(14440).Raw(dib.data(), dib.size()).Raw(p->m_info.bytes.data(), 236);
+    }
+    const std::vector<uint8_t> file = MakeExtendFileBytes(kExtendHeadText, &m_space);
+    for (size_t k = 0; k < 3; ++k) {
+        CDrawCutPiece copy(*m_space.pieces[k]);
+        EXPECT_EQ(copy.m_crColor, SizeColour(static_cast<int>(k)));
+        EXPECT_EQ(copy.m_info.GetColour(), SizeColour(static_cast<int>(k)));
+        const auto record = Record(copy);
+        want.Raw(record.data(), record.size());
+    }
+    Bytes section;
+    section.Text("M", 20).I32(1);
+    section.I32(1092).Text(Utf8ToGb("前片"), 20).Text(Utf8ToGb("面料"), 20);
+    section.F32(2147483648.0f).F32(2147483648.0f).F32(50.0f).F32(40.0f).I32(0);
+    section.I32(m_space.points.GetCount());
+    for (auto pos = m_space.points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
+        section.Raw(CGradePointList::GetRecord(pos), 436);
+    section.I32(3);
+    for (int k = 0; k < 3; ++k) {
+        const auto size = SizeBytes(k == 0 ? "S" : k == 1 ? "M" : "L", k, k == 1);
+        section.Raw(size.data(), size.size());
+    }
+    want.I32(static_cast<int32_t>(section.b.size() + 4)).Raw(section.b.data(), section.b.size());
+    EXPECT_EQ(FirstDifference(file, want.b), -1) << file.size() << " " << want.b.size();
+}
+
+// A group with two entries: 64 + 2 × 1028 bytes (size field 64 + 3 × 1028, pointer bytes zero),
+// then the two grading lines in entry order.
+TEST_F(ExtendFileTest, AGroupWithTwoEntriesIsFollowedByItsTwoLines)
+{
+    Add("前片");
+    PieceGroupRecord& g = m_space.groups[0];
+    g.bytes.resize(64 + 2 * 1028, 0);
+    const int32_t inMemory = 64 + 3 * 1028, entries = 2;
+    std::memcpy(g.bytes.data(), &inMemory, 4);
+    std::memcpy(g.bytes.data() + 60, &entries, 4);
+    const float q1 = 1.5f;
+    std::memcpy(g.bytes.data() + 64 + 1028 + 4, &q1, 4);
+    std::memcpy(g.bytes.data() + 64 + 720, "S+1", 3);
+    std::memset(g.bytes.data() + 64 + 1024, 0x5a, 4); // a reference held in memory
+    for (int e = 0; e < 2; ++e) {
+        auto line = std::make_unique<CDrawPoly>();
+        line->AddChild(new CDrawLine(10.0f * e, 0, 10.0f * e, 50));
+        g.lines.push_back(std::move(line));
+    }
+    const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &m_space);
+
+    int32_t length = 0;
+    const size_t points = static_cast<size_t>(m_space.points.GetCount()) * 436;
+    const size_t groupStart = file.size() - (4 + 3 * 60) - (4 + points) - 0;
+    std::vector<uint8_t> want = g.bytes;
+    std::memset(want.data() + 64 + 1024, 0, 4);
+    for (int e = 0; e < 2; ++e) {
+        const auto line = Record(*g.lines[static_cast<size_t>(e)]);
+        want.insert(want.end(), line.begin(), line.end());
+    }
+    ASSERT_GE(groupStart, want.size());
+    EXPECT_EQ(Slice(file, groupStart - want.size(), want.size()), want);
+    std::memcpy(&length, file.data() + groupStart - want.size() - 28, 4);
+    EXPECT_EQ(static_cast<size_t>(length), file.size() - (groupStart - want.size() - 28));
+}
+
+// Written unfolded with the size colour; the workspace keeps its folded pieces as they were.
+TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndTheWorkspaceStaysAsItWas)
+{
+    auto piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
+    piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+    piece->m_dwFlags = 0x2;
+    auto cut = CutOf(std::move(piece), "前片", "面料", "M");
+    ASSERT_EQ(cut->SetUnfolded(1), 1);
+    ASSERT_TRUE(AddCutPiece(cut, &m_space));
+    // The copies made for the other sizes get their seams rebuilt by the first write, and every
+    // piece its size's colour: from then on a write leaves them as they are.
+    MakeExtendFileBytes(kPieceHeadText, &m_space);
+    std::vector<std::vector<uint8_t>> before;
+    for (const auto& p : m_space.pieces) {
+        EXPECT_EQ(p->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+        before.push_back(Record(*p));
+    }
+    CDrawCutPiece unfolded(*m_space.pieces[0]);
+    ASSERT_EQ(unfolded.SetUnfolded(1), 1);
+    unfolded.RebuildSeamAllowance();
+    unfolded.RebuildSeamCorners(false);
+    unfolded.RefitMarks(true);
+    unfolded.SortInnerEntities();
+    unfolded.NumberParts();
+    const PackedDib thumbnail = MakePieceThumbnail(unfolded);
+
+    const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &m_space);
+    EXPECT_EQ(Slice(file, 28, thumbnail.size()), thumbnail);
+    for (size_t k = 0; k < m_space.pieces.size(); ++k)
+        EXPECT_EQ(FirstDifference(Record(*m_space.pieces[k]), before[k]), -1) << k;
+
+    PieceFileContent content;
+    CMemFile in(file);
+    ReadPieceFile(in, content);
+    ASSERT_EQ(content.pieces.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(content.pieces[k]->GetEntityCount(CDrawPiece::PART_OUTLINE), 6) << k;
+        EXPECT_EQ(content.pieces[k]->m_nIndex, -1);
+        EXPECT_EQ(content.pieces[k]->m_info.GetColour(), SizeColour(static_cast<int>(k)));
+    }
+}
+
+// Read back: the same bytes written again, group-major, positions from the base-size pieces.
+TEST_F(ExtendFileTest, AFileReadsBackGroupMajorWithItsPositionsTakenAgain)
+{
+    Add("前片");
+    Add("后片");
+    GradePointRecord* r = CGradePointList::GetRecord(m_space.points.GetHeadPosition());
+    const float x = r->x, y = r->y;
+    // Written once, the pieces have their sizes' colours and their information blocks too.
+    MakeExtendFileBytes(kExtendHeadText, &m_space);
+    const std::vector<uint8_t> written = MakeExtendFileBytes(kExtendHeadText, &m_space);
+
+    std::unique_ptr<GradingSpace> again = ReadExtendBytes(written);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(FirstDifference(MakeExtendFileBytes(kExtendHeadText, again.get()), written), -1) << written.size();
+
+    r->x = r->y = 999.0f;
+    // The groups in the order the file first names them.
+    const std::vector<std::string> backFirst = {"后片/S", "后片/M", "后片/L", "前片/S", "前片/M", "前片/L"};
+    const struct {
+        const char* what;
+        std::vector<int> slots;
+        bool withSizes;
+        std::vector<std::string> order; // empty: refused
+    } cases[] = {
+        {"scrambled", {5, 0, 4, 2, 1, 3}, true, backFirst},
+        {"pairs other than N / S", {0, 3, 2}, true, {"前片/S", "后片/S", "前片/L"}},
+        {"a group lacking a size", {0, 1, 1, 3, 4, 5}, true, {}},
+        {"no sizes", {4, 0}, false, {"后片/M", "前片/S"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExtendReadFault fault = ExtendReadFault::none;
+        std::unique_ptr<GradingSpace> read = ReadExtendBytes(WriteInOrder(c.slots, c.withSizes), &fault);
+        if (c.order.empty()) {
+            EXPECT_EQ(read, nullptr);
+            EXPECT_EQ(fault, ExtendReadFault::incomplete);
+            continue;
+        }
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(Order(*read), c.order);
+        if (c.order == backFirst) {
+            const GradePointRecord* first = CGradePointList::GetRecord(read->points.GetHeadPosition());
+            EXPECT_EQ(first->x, x);
+            EXPECT_EQ(first->y, y);
+        }
+    }
+}
+
+// Hostile and foreign files: each refused with a message and nothing kept, except a file without
+// the grading mark, refused silently; odd but whole ones are read.
+TEST_F(ExtendFileTest, DamagedFilesAreRefusedWithAMessage)
+{
+    Add("前片");
+    const std::vector<uint8_t> whole = MakeExtendFileBytes(kExtendHeadText, &m_space);
+    const size_t records = 24 + 3 * (4 + 14440 + 236);
+    std::vector<uint8_t> pie;
+    {
+        std::vector<CDrawCutPiece*> pieces;
+        for (const auto& p : m_space.pieces)
+            pieces.push_back(p.get());
+        CMemFile f;
+        WritePieceFile(f, pieces, nullptr, MakePieceThumbnail);
+        pie = f.Detach();
+    }
+    std::vector<uint8_t> foreign = whole;
+    std::memcpy(foreign.data(), "XF1.0", 5);
+    std::vector<uint8_t> farLink;
+    {
+        GradePointRecord* r = CGradePointList::GetRecord(m_space.points.GetHeadPosition());
+        r->partIndex[0] = 10000;
+        r->x = r->y = 7.0f;
+        farLink = MakeExtendFileBytes(kExtendHeadText, &m_space);
+    }
+    const auto cut = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n)); };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool read;
+        bool message;
+    } cases[] = {
+        {"whole", whole, true, false},
+        {"a link to part 10,000", farLink, true, false},
+        {"no grading mark", pie, false, false},
+        {"another header text", foreign, false, true},
+        {"cut in the header", cut(12), false, true},
+        {"cut in the thumbnails", cut(30), false, true},
+        {"cut in the records", cut(records + 10), false, true},
+        {"cut in the section", cut(whole.size() - 30), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("x.ext");
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        CMessageBoxCapture box;
+        std::unique_ptr<GradingSpace> read = ReadExtendFile(path);
+        EXPECT_EQ(read != nullptr, c.read);
+        EXPECT_EQ(box.m_requests.size(), c.message ? 1u : 0u);
+        if (read && c.bytes == farLink) {
+            const GradePointRecord* r = CGradePointList::GetRecord(read->points.GetHeadPosition());
+            EXPECT_EQ(r->x, 7.0f);
+            EXPECT_EQ(r->y, 7.0f);
+        }
+    }
+}
+
+} // namespace extend_file_test

@@ -1,0 +1,134 @@
+#include "windows/ClothFileDialog.h"
+
+#include "Deliverable.h"
+#include "File.h"
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "windows/ClothPreviewFrame.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kHeadSize = 20;
+constexpr char kHeadText[] = "PF1.0";
+
+} // namespace
+
+CClothFileDialog::CClothFileDialog(bool open, std::string defaultExt, std::string fileName, unsigned flags,
+                                   std::string filter)
+    : m_bOpen(open), m_strDefaultExt(std::move(defaultExt)), m_strFileName(std::move(fileName)),
+      m_strFilter(std::move(filter)), m_nFlags(flags)
+{
+}
+
+PieceFileHead CClothFileDialog::ReadFileHead(CFile& file)
+{
+    PieceFileHead head;
+    char text[kHeadSize + 1] = {};
+    if (file.Read(text, kHeadSize) != kHeadSize || std::strcmp(text, kHeadText) != 0)
+        return head;
+    head.accepted = true;
+    int32_t count = 0;
+    if (file.Read(&count, 4) != 4 || count < 0) {
+        head.cut = true;
+        return head;
+    }
+    // Nothing is allocated before the bytes it is for are known to be there.
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t length = 0;
+        if (file.Read(&length, 4) != 4 || length < 0 ||
+            file.BytesLeft() < static_cast<uint64_t>(length) + PreviewPiece::kInfoSize) {
+            head.cut = true;
+            break;
+        }
+        PreviewPiece piece;
+        piece.thumbnail.resize(static_cast<size_t>(length));
+        if (file.Read(piece.thumbnail.data(), static_cast<unsigned>(length)) != static_cast<unsigned>(length) ||
+            file.Read(piece.info.data(), PreviewPiece::kInfoSize) != PreviewPiece::kInfoSize) {
+            head.cut = true;
+            break;
+        }
+        head.pieces.push_back(std::move(piece));
+    }
+    return head;
+}
+
+PieceFileHead CClothFileDialog::ReadFileHead(const uint8_t* data, size_t size)
+{
+    CMemFile file(data, size);
+    return ReadFileHead(file);
+}
+
+bool CClothFileDialog::ReadFileHead(const std::string& path, PieceFileHead& head)
+{
+    head = PieceFileHead{};
+    try {
+        CFile file(path, CFile::modeRead);
+        head = ReadFileHead(file);
+        return true;
+    } catch (const CFileException&) {
+        return false;
+    }
+}
+
+void CClothFileDialog::OnFileNameChange(const std::string& path)
+{
+    if (m_pPane)
+        m_pPane->ClearPieces();
+    m_strPath = path;
+    if (path.empty())
+        return;
+    PieceFileHead head;
+    const bool read = ReadFileHead(path, head);
+    if (m_pPane)
+        m_pPane->SetPieces(std::move(head.pieces));
+    if (CurrentDeliverable() == Deliverable::Gradlib)
+        return; // the library's build ends a damaged head quietly
+    if (!read)
+        ShowMessageBox(path + "\n" + FileErrorText(CFileException(CFileException::generic, "cannot read", path)),
+                       MB_OK | MB_ICONEXCLAMATION);
+    else if (head.cut)
+        ShowMessageBox(path + "\n" + FileErrorText(CFileException(CFileException::endOfFile, "head cut short", path)),
+                       MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CClothFileDialog::OnFolderChange()
+{
+    if (m_pPane)
+        m_pPane->ClearPieces();
+}
+
+void CClothFileDialog::Customize(QFileDialog& dialog, std::vector<int>* marks)
+{
+    auto* pane = new CClothPreviewFrame(&dialog);
+    m_pPane = pane;
+    AddFileDialogPane(
+        dialog, pane, [this](const std::string& path) { OnFileNameChange(path); }, [this] { OnFolderChange(); });
+    QObject::connect(&dialog, &QDialog::accepted, pane, [pane, marks] {
+        if (marks)
+            *marks = pane->Marks();
+    });
+    QObject::connect(pane, &QObject::destroyed, [this] { m_pPane = nullptr; });
+}
+
+FileDialogRequest CClothFileDialog::Request(std::vector<int>* marks)
+{
+    FileDialogRequest r;
+    r.open = m_bOpen;
+    r.defaultExt = m_strDefaultExt;
+    r.fileName = m_strFileName;
+    r.flags = m_nFlags;
+    r.filter = m_strFilter;
+    r.pieceMarks = marks;
+    r.customize = [this, marks](QFileDialog& dialog) { Customize(dialog, marks); };
+    return r;
+}
+
+std::optional<std::string> CClothFileDialog::DoModal(std::vector<int>* marks)
+{
+    return ShowFileDialog(Request(marks));
+}
