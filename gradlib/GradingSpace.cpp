@@ -151,7 +151,12 @@ bool SetSizeTable(std::vector<PieceSizeRecord> sizes, GradingSpace* space)
     for (const PieceSizeRecord& s : sizes)
         if (s.bytes.size() < PieceSizeRecord::kMinSize)
             return false;
-    ResolveSpace(space)->sizes = std::move(sizes);
+    space = ResolveSpace(space);
+    // Pieces are filed at group × sizes + size: another number of sizes under filed pieces would
+    // put a new group's pieces into another group's slots.
+    if (!space->pieces.empty() && sizes.size() != space->sizes.size())
+        return false;
+    space->sizes = std::move(sizes);
     return true;
 }
 

@@ -60,7 +60,8 @@ PieceSizeRecord MakeSizeRecord(const std::string& name, COLORREF colour, bool ba
 COLORREF GetSizeColour(const PieceSizeRecord& size);
 bool IsSizeShown(const PieceSizeRecord& size);
 // Puts the table in place of the workspace's sizes. False, nothing changed, for more than
-// kMaxGradingSizes sizes or a record shorter than its fixed part.
+// kMaxGradingSizes sizes, a record shorter than its fixed part, or another number of sizes while
+// pieces are filed.
 bool SetSizeTable(std::vector<PieceSizeRecord> sizes, GradingSpace* space);
 
 // ---- Adding a cut piece ----

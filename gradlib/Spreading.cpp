@@ -40,6 +40,9 @@ double LengthTo(const CDrawObj* part, float x, float y)
 
 double VertexLength(const CDrawObj* part, int v)
 {
+    // A vertex the part does not have (a record of another piece's part) measures nothing.
+    if (v < 0 || v >= part->GetPointCount())
+        return 0.0;
     return LengthTo(part, part->GetPointX(v), part->GetPointY(v));
 }
 
@@ -65,6 +68,8 @@ public:
             return VertexLength(base, v);
         std::vector<double>& lengths = s_lengths[base];
         const int n = base->GetPointCount();
+        if (v < 0 || v >= n)
+            return 0.0;
         if (lengths.size() != static_cast<size_t>(n))
             lengths.assign(static_cast<size_t>(n), -1.0);
         double& l = lengths[static_cast<size_t>(v)];

@@ -219,6 +219,15 @@ TEST_F(GradingSpaceTest, AddingPiecesFilesThemByGroupAndSize)
              EXPECT_TRUE(SetSizeTable(Sizes(names, 0), &s));
              EXPECT_EQ(s.SizeCount(), 60);
          }},
+        {"mended: filed pieces keep the number of sizes their slots were made for",
+         [&](GradingSpace& s) {
+             ASSERT_TRUE(AddTo(s, RectangleCut("前片", "面料", "M")));
+             EXPECT_FALSE(SetSizeTable(Sizes({"S", "M"}, 1), &s));
+             EXPECT_EQ(s.SizeCount(), 3);
+             EXPECT_TRUE(SetSizeTable(Sizes({"XS", "M", "XL"}, 1), &s));
+             ASSERT_TRUE(AddTo(s, RectangleCut("后片", "面料", "M")));
+             EXPECT_EQ(s.pieces.size(), 6u);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
