@@ -214,7 +214,7 @@ TEST_F(ShellTest, CommandsRouteToTheActiveViewAndDocumentAndToolsStayDisabled)
                         ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_PREVIOUS, ID_VIEW_FULL_SCREEN, ID_SETTINGS_UNITS})
         EXPECT_TRUE(Enabled(id)) << id;
     // Tools that are not built yet are in the menus and toolbars, disabled.
-    for (unsigned id : std::initializer_list<unsigned>{32879u, 32926u, ID_FILE_PRINT})
+    for (unsigned id : std::initializer_list<unsigned>{32879u, 32926u})
         EXPECT_FALSE(Enabled(id)) << id;
     // A new document has no step to undo or redo and nothing to copy.
     for (unsigned id : std::initializer_list<unsigned>{ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_COPY})

@@ -392,7 +392,7 @@ TEST(LaterBuildTest, ThePieceIsDrawnWhateverTheViewShowsAndWithoutLabels)
     nothing.m_bShowSeamEdges = nothing.m_bShowNetEdges = nothing.m_bShowMarks = false;
     for (Deliverable d : kBuilds) {
         BuildScope scope(d);
-        std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+        std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
         piece->m_pGrainLine->m_strText.clear();
         const std::vector<std::string> all = PieceDrawCalls(*piece, {}, false);
         const std::vector<std::string> none = PieceDrawCalls(*piece, nothing, false);
@@ -409,7 +409,7 @@ TEST(LaterBuildTest, AThumbnailLeavesOutTextsTooSmallToRead)
 {
     for (Deliverable d : kBuilds) {
         BuildScope scope(d);
-        std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+        std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
         piece->m_pGrainLine->m_strText.clear();
         auto* text = new CDrawText;
         text->SetBox(20, 40, 30, 10, 0, "A");
@@ -430,7 +430,7 @@ TEST(LaterBuildTest, TheNotchPassTakesTheReplacedElementFromTheTable)
     for (Deliverable d : kBuilds) {
         BuildScope scope(d);
         PieceParts p;
-        std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));
+        std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece(&p));
         auto* notches = new CDrawNotches;
         piece->m_pMarks->AddChild(notches);
         piece->AddEntityRelation(p.sides[0], notches, PRT_NOTCH);
@@ -463,7 +463,7 @@ TEST(LaterBuildTest, ThumbnailsOfBothBuilds)
     const Deliverable builds[2] = {Deliverable::Velmora, Deliverable::Gradlib};
     for (int i = 0; i < 2; ++i) {
         BuildScope scope(builds[i]);
-        std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+        std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
         piece->m_pGrainLine->m_strText.clear();
         if (file) {
             piece->m_pGrainLine->m_strText = "S01\nM";
@@ -498,7 +498,7 @@ TEST(LaterBuildTest, TheLibraryMeasuresASeamStepAlongTheWholeChain)
 {
     for (Deliverable d : {Deliverable::Velmora, Deliverable::Gradlib}) {
         BuildScope scope(d);
-        std::unique_ptr<CDrawPiece> piece(MakeDartPiece());
+        std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
         SetStep(*piece, 0, SLK_STEP | SLK_STEP_PERPENDICULAR, 10.0f, 20.0f, 70.0f, 0.0f, 0);
         piece->RebuildSeamAllowance();
         const CDrawObj* seam = piece->GetSeamLine(piece->GetOutlineElement(0));
