@@ -1,6 +1,7 @@
 // One HPGL page of the drawing: golden page texts byte for byte, read back by a reader of our own
 // (every pen-down move stays within the page and 3 units), and rendered by hp2xx where it is
 // installed.
+#include "MessageBox.h"
 #include "PieceTestSupport.h"
 #include "base/PlotBuffer.h"
 #include "curves/DrawCurve.h"
@@ -102,6 +103,8 @@ ReadPlot ReadHpgl(const std::string& text, int right, int top)
 
 TEST(HpglPageTest, AGoldenPageOfEachKind)
 {
+    // The missing stroke font is told once a job: answered here, as the user would.
+    CMessageBoxCapture answer;
     struct Case {
         const char* name;
         std::vector<CDrawObj*> (*make)();
@@ -172,6 +175,8 @@ TEST(HpglPageTest, AGoldenPageOfEachKind)
 
 TEST(HpglPageTest, APolylineIsOnePenUpAndThenPenDownsAndAPieceCarriesItsPen)
 {
+    // The missing stroke font is told once a job: answered here, as the user would.
+    CMessageBoxCapture answer;
     CPatternData doc;
     auto* curve = new CDrawCurve;
     for (FloatPoint p : {FloatPoint{0, 0}, FloatPoint{30, 40}, FloatPoint{60, 10}, FloatPoint{90, 50}})
@@ -212,6 +217,8 @@ TEST(HpglPageTest, APolylineIsOnePenUpAndThenPenDownsAndAPieceCarriesItsPen)
 
 TEST(HpglPageTest, ATextOfHeightFourIsLeftOutAndOneOfFiveIsWrittenAsStrokes)
 {
+    // The missing stroke font is told once a job: answered here, as the user would.
+    CMessageBoxCapture answer;
     for (int height : {-4, -5}) {
         SCOPED_TRACE(height);
         CPatternData doc;
