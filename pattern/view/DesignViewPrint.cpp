@@ -1,6 +1,7 @@
 // The pattern view's printing: the page grid of a job, each page's entities mapped and clipped to
 // the page, pieces with the parts the print options choose, and the page map.
 #include "view/DesignView.h"
+#include "view/ViewHelpers.h"
 
 #include "Numeric.h"
 #include "PrintPresetDlg.h"
@@ -31,16 +32,6 @@
 #include <vector>
 
 namespace {
-
-// The children of a block, in order (empty slots included).
-std::vector<CDrawObj*> PrintBlockChildren(const CDrawBlock* block)
-{
-    std::vector<CDrawObj*> out;
-    if (block)
-        for (int i = 0; i < block->GetChildCount(); ++i)
-            out.push_back(block->GetChild(i));
-    return out;
-}
 
 constexpr double kPrintPi = 3.14159265358979323846;
 // The face of free texts on paper.
@@ -130,7 +121,7 @@ void CDesignView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
         if ((type & DOT_PIECE) && PrintAnnotations) {
             auto* piece = dynamic_cast<CDrawPiece*>(obj);
             if (piece && piece->m_pMarks)
-                for (CDrawObj* mark : PrintBlockChildren(piece->m_pMarks))
+                for (CDrawObj* mark : BlockChildren(piece->m_pMarks))
                     if (mark && (mark->m_dwType & DOT_LINEBASE))
                         GrowBounds(mark, minX, minY, maxX, maxY);
         }
@@ -256,7 +247,7 @@ void CDesignView::PrintEntities(CDC* dc, const PrintPage& page)
             collect(obj);
         } else if (type & DOT_BLOCK) {
             if (auto* block = dynamic_cast<CDrawBlock*>(obj))
-                for (CDrawObj* child : PrintBlockChildren(block))
+                for (CDrawObj* child : BlockChildren(block))
                     if (child && (child->m_dwType & DOT_LINEBASE))
                         collect(child);
         } else if (type & DOT_MARKREGION) {
@@ -410,7 +401,7 @@ void CDesignView::PrintPieceOnPage(CDC* dc, const PrintPage& page, CDrawPiece* p
 
     if (piece->m_pInner) {
         collect(piece->m_pInner);
-        for (CDrawObj* child : PrintBlockChildren(piece->m_pInner)) {
+        for (CDrawObj* child : BlockChildren(piece->m_pInner)) {
             if (!child)
                 continue;
             const uint32_t type = child->m_dwType;
@@ -423,7 +414,7 @@ void CDesignView::PrintPieceOnPage(CDC* dc, const PrintPage& page, CDrawPiece* p
                     std::vector<CPoint> r;
                     std::vector<COLORREF> c;
                     std::vector<int> w;
-                    for (CDrawObj* inner : PrintBlockChildren(block))
+                    for (CDrawObj* inner : BlockChildren(block))
                         if (inner && (inner->m_dwType & DOT_LINEBASE)) {
                             r.clear();
                             c.clear();
@@ -444,7 +435,7 @@ void CDesignView::PrintPieceOnPage(CDC* dc, const PrintPage& page, CDrawPiece* p
 
     if (PrintAnnotations && piece->m_pMarks) {
         collect(piece->m_pMarks);
-        for (CDrawObj* mark : PrintBlockChildren(piece->m_pMarks)) {
+        for (CDrawObj* mark : BlockChildren(piece->m_pMarks)) {
             CDrawText* label = nullptr;
             if (auto* dim = dynamic_cast<CDrawDimension*>(mark); dim && (mark->m_dwType & DOT_DIMENSION))
                 label = &dim->m_label;

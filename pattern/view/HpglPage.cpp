@@ -1,4 +1,5 @@
 #include "view/HpglPage.h"
+#include "view/ViewHelpers.h"
 
 #include "DC.h"
 #include "Numeric.h"
@@ -24,16 +25,6 @@
 #include <vector>
 
 namespace {
-
-// The children of a block, in order (empty slots included).
-std::vector<CDrawObj*> HpglBlockChildren(const CDrawBlock* block)
-{
-    std::vector<CDrawObj*> out;
-    if (block)
-        for (int i = 0; i < block->GetChildCount(); ++i)
-            out.push_back(block->GetChild(i));
-    return out;
-}
 
 std::string PenUpMove(CPoint from, CPoint to)
 {
@@ -393,7 +384,7 @@ void BuildHpglPage(CPlotBuffer& buffer, CPatternData& data, const HpglPageSettin
             page.Collect(piece->m_pOutline, records);
         if (piece->m_pInner) {
             page.Collect(piece->m_pInner, records);
-            for (CDrawObj* child : HpglBlockChildren(piece->m_pInner)) {
+            for (CDrawObj* child : BlockChildren(piece->m_pInner)) {
                 if (child && (child->m_dwType & DOT_POINT))
                     page.PointMark(dynamic_cast<CDrawPoint*>(child));
                 else if (child && (child->m_dwType & DOT_TEXT))
@@ -404,7 +395,7 @@ void BuildHpglPage(CPlotBuffer& buffer, CPatternData& data, const HpglPageSettin
             page.Collect(piece->m_pSeamOutline, records);
         if (s.annotations) {
             page.Collect(piece->m_pMarks, records);
-            for (CDrawObj* mark : HpglBlockChildren(piece->m_pMarks)) {
+            for (CDrawObj* mark : BlockChildren(piece->m_pMarks)) {
                 if (auto* dim = dynamic_cast<CDrawDimension*>(mark); dim && (mark->m_dwType & DOT_DIMENSION))
                     page.Label(&dim->m_label);
                 else if (auto* angle = dynamic_cast<CDrawAngleDimension*>(mark);
