@@ -34,7 +34,7 @@ set(SUITE_PCH_QT_HEADERS
 
 # suite_precompile_headers(TARGET LIB_QT|LIB_STD|TEST)
 function(suite_precompile_headers target group)
-  if(NOT SUITE_UNITY OR SUITE_SANITIZE)
+  if(NOT SUITE_SYNTAX_ONLY AND (NOT SUITE_UNITY OR SUITE_SANITIZE))
     return()
   endif()
   if(group MATCHES "^LIB_")
@@ -107,7 +107,7 @@ function(suite_add_tests name)
   _suite_reaches(on_platform platform ${ARG_LIBS})
   list(LENGTH ARG_SOURCES source_count)
   math(EXPR batches "(${source_count} + ${SUITE_UNITY_BATCH_SIZE} - 1) / ${SUITE_UNITY_BATCH_SIZE}")
-  if(on_platform AND batches GREATER 2)
+  if(on_platform AND (batches GREATER 2 OR SUITE_SYNTAX_ONLY))
     suite_precompile_headers(${name} TEST)
   endif()
 

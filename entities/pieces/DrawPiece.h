@@ -25,6 +25,7 @@
 #pragma once
 
 #include "Dib.h"
+#include "base/RelationInfo.h" // AddEntityRelation's default record destroys one
 #include "base/ScreenPolyline.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawPoint.h"
@@ -45,7 +46,6 @@ class CDrawPoly;
 class CEntityRelationTable;
 class CPlotBuffer;
 class CPointList;
-class CRelationInfo;
 
 // Where an inner line crossed a dart's move line: the distance from the outline along the move
 // line, and the line's m_nIndex (as a float).

@@ -51,7 +51,7 @@ protected:
     static void Type(QLineEdit* edit, const QString& text)
     {
         edit->setText(text);
-        emit edit->textEdited(text);
+        Q_EMIT edit->textEdited(text);
     }
     // A valid button row's fields.
     static void FillValid(CButtonAttrDlg& dlg)

@@ -191,7 +191,7 @@ TEST_F(CalculatorTest, PartVariablesInTheDisplayUnit)
     EXPECT_EQ(dlg.m_wndPartList->item(0)->text(), "胸围");
     EXPECT_EQ(dlg.m_strCurrentSize, "M");
     SetFormula("");
-    emit dlg.m_wndPartList->itemDoubleClicked(dlg.m_wndPartList->item(0));
+    Q_EMIT dlg.m_wndPartList->itemDoubleClicked(dlg.m_wndPartList->item(0));
     EXPECT_EQ(dlg.m_wndFormula->text(), "<胸围>");
     Click(133);
     Click(504);

@@ -80,7 +80,7 @@ public:
             auto* pane = CClothPreviewFrame::FindIn(dialog);
             if (!pane)
                 return std::nullopt;
-            emit dialog.currentChanged(QString::fromStdString(path));
+            Q_EMIT dialog.currentChanged(QString::fromStdString(path));
             pane->resize(400, 220);
             QMouseEvent click(QEvent::MouseButtonRelease, QPointF(30, 30), pane->Grid()->mapToGlobal(QPointF(30, 30)),
                               Qt::LeftButton, Qt::NoButton, Qt::NoModifier);

@@ -40,12 +40,9 @@ using toolhelpers::LoadFloat;
 using toolhelpers::StoreFloat;
 
 constexpr unsigned kAngleCommand = 32960;
-constexpr unsigned kPerimeterCommand = 32963;
-constexpr unsigned kAreaCommand = 32965;
 constexpr unsigned kDistanceCommand = 32970;
 constexpr unsigned kAlongCommand = 32971;
 constexpr unsigned kPairingCommand = 32972;
-constexpr unsigned kLineLengthCommand = 32973;
 constexpr unsigned kTwoGroupCommand = 32974;
 
 // Any line-like entity, or the line-like member of a pattern piece under the point.

@@ -85,7 +85,7 @@ TEST(SortedComboBoxTest, NoticesComeForWhatTheUserDoesOnly)
     EXPECT_EQ(box.GetText(), "b");
 
     // The window's own signals give the same notices.
-    emit box.activated(0);
+    Q_EMIT box.activated(0);
     EXPECT_EQ(choices.back(), "a|b");
 }
 

@@ -190,7 +190,7 @@ TEST_F(ClothFileDialogTest, TheCallerGetsTheMarkedPieces)
         FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest& r) -> std::optional<std::string> {
             QFileDialog dialog;
             r.customize(dialog);
-            emit dialog.currentChanged(QString::fromStdString(path));
+            Q_EMIT dialog.currentChanged(QString::fromStdString(path));
             auto* pane = CClothPreviewFrame::FindIn(dialog);
             if (!pane)
                 return std::nullopt;

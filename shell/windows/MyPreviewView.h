@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class CDC;
 class CDrawView;
 class CImageDC;
 class QLabel;

@@ -44,6 +44,11 @@
 
 namespace {
 
+using piece_test::CheckPieceInvariants;
+using piece_test::PieceParts;
+using seam_test::LeafPath;
+using seam_test::SetStep;
+
 constexpr std::array<Deliverable, 4> kBuilds = {Deliverable::Velmora, Deliverable::Gradlib, Deliverable::Gradora,
                                                 Deliverable::Layora};
 
