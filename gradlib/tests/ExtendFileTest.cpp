@@ -245,108 +245,98 @@ TEST_F(ExtendFileTest, AGroupWithTwoEntriesIsFollowedByItsTwoLines)
     EXPECT_EQ(static_cast<size_t>(length), file.size() - (groupStart - want.size() - 28));
 }
 
-// Written unfolded with the size colour; the workspace keeps its folded pieces as they were.
-TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndTheWorkspaceStaysAsItWas)
+// A piece written unfolded, or with its pleat open, in its size's colour: the thumbnail and the
+// records show it so; the workspace keeps it folded, or closed, also when a write fails.
+TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWas)
 {
-    auto piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
-    piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
-    piece->m_dwFlags = 0x2;
-    auto cut = CutOf(std::move(piece), "前片", "面料", "M");
-    ASSERT_EQ(cut->SetUnfolded(1), 1);
-    ASSERT_TRUE(AddCutPiece(cut, &m_space));
-    // The copies made for the other sizes get their seams rebuilt by the first write, and every
-    // piece its size's colour: from then on a write leaves them as they are.
-    MakeExtendFileBytes(kPieceHeadText, &m_space);
-    std::vector<std::vector<uint8_t>> before;
-    for (const auto& p : m_space.pieces) {
-        EXPECT_EQ(p->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
-        before.push_back(Record(*p));
+    const struct {
+        const char* what;
+        bool pleat; // else a symmetric piece made unfolded
+        int writtenIndex;
+        int writtenElements;
+        float writtenWidth;
+    } cases[] = {
+        {"unfolded", false, -1, 6, 200.0f},
+        {"a knife pleat of 20 mm", true, 0, 4, 120.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GradingSpace space;
+        ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+        auto piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
+        if (c.pleat) {
+            auto* fold = new CDrawLine(50, 90, 50, -10);
+            piece->AddInnerEntity(fold, PER_INNER);
+            piece->MarkMembers();
+            ASSERT_NE(piece->MakePleats(fold, 20.0f, 20.0f, PLEAT_KNIFE | (1 << PLEAT_COUNT_SHIFT), nullptr, false),
+                      nullptr);
+        } else {
+            piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+            piece->m_dwFlags = 0x2;
+        }
+        auto cut = CutOf(std::move(piece), "前片", "面料", "M");
+        if (!c.pleat)
+            ASSERT_EQ(cut->SetUnfolded(1), 1);
+        ASSERT_TRUE(AddCutPiece(cut, &space));
+        ASSERT_EQ(space.pieces.size(), 3u);
+        // The copies made for the other sizes get their seams rebuilt by the first write, and
+        // every piece its size's colour: from then on a write leaves them as they are.
+        MakeExtendFileBytes(kPieceHeadText, &space);
+        std::vector<std::vector<uint8_t>> before;
+        for (const auto& p : space.pieces) {
+            EXPECT_EQ(p->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+            EXPECT_FLOAT_EQ(OutlineWidth(*p), 100.0f);
+            before.push_back(Record(*p));
+        }
+        const auto unchanged = [&] {
+            for (size_t k = 0; k < space.pieces.size(); ++k)
+                EXPECT_EQ(FirstDifference(Record(*space.pieces[k]), before[k]), -1) << k;
+        };
+        CDrawCutPiece opened(*space.pieces[0]);
+        if (c.pleat)
+            ASSERT_NE(opened.OpenPleat(nullptr), nullptr);
+        else
+            ASSERT_EQ(opened.SetUnfolded(1), 1);
+        opened.RebuildSeamAllowance();
+        opened.RebuildSeamCorners(false);
+        opened.RefitMarks(true);
+        opened.SortInnerEntities();
+        opened.NumberParts();
+        const PackedDib thumbnail = MakePieceThumbnail(opened);
+        CDrawCutPiece closed(*space.pieces[0]);
+        ASSERT_NE(MakePieceThumbnail(closed), thumbnail);
+
+        const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &space);
+        EXPECT_EQ(Slice(file, 28, thumbnail.size()), thumbnail);
+        unchanged();
+        PieceFileContent content;
+        CMemFile in(file);
+        ReadPieceFile(in, content);
+        ASSERT_EQ(content.pieces.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(content.pieces[k]->GetEntityCount(CDrawPiece::PART_OUTLINE), c.writtenElements) << k;
+            EXPECT_FLOAT_EQ(OutlineWidth(*content.pieces[k]), c.writtenWidth) << k;
+            EXPECT_EQ(content.pieces[k]->m_nIndex, c.writtenIndex);
+            EXPECT_EQ(content.pieces[k]->m_info.GetColour(), SizeColour(static_cast<int>(k)));
+        }
+        // Read by the library: in the workspace's form again.
+        std::unique_ptr<GradingSpace> read = ReadExtendBytes(file);
+        ASSERT_NE(read, nullptr);
+        for (const auto& p : read->pieces)
+            EXPECT_FLOAT_EQ(OutlineWidth(*p), 100.0f);
+
+        // Where the file should go stands a folder with a file in it: told, false, the folder as
+        // it was and the workspace in its form.
+        const std::string blocked = Path(c.pleat ? "pleat.pie" : "unfolded.pie");
+        std::filesystem::create_directories(blocked);
+        std::ofstream(blocked + "/inside") << "kept";
+        CMessageBoxCapture box;
+        EXPECT_FALSE(WriteExtendFile(blocked, &space));
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(box.m_requests[0].text.rfind(blocked + "\n", 0), 0u);
+        EXPECT_EQ(Slurp(blocked + "/inside").size(), 4u);
+        unchanged();
     }
-    CDrawCutPiece unfolded(*m_space.pieces[0]);
-    ASSERT_EQ(unfolded.SetUnfolded(1), 1);
-    unfolded.RebuildSeamAllowance();
-    unfolded.RebuildSeamCorners(false);
-    unfolded.RefitMarks(true);
-    unfolded.SortInnerEntities();
-    unfolded.NumberParts();
-    const PackedDib thumbnail = MakePieceThumbnail(unfolded);
-
-    const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &m_space);
-    EXPECT_EQ(Slice(file, 28, thumbnail.size()), thumbnail);
-    for (size_t k = 0; k < m_space.pieces.size(); ++k)
-        EXPECT_EQ(FirstDifference(Record(*m_space.pieces[k]), before[k]), -1) << k;
-
-    PieceFileContent content;
-    CMemFile in(file);
-    ReadPieceFile(in, content);
-    ASSERT_EQ(content.pieces.size(), 3u);
-    for (size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(content.pieces[k]->GetEntityCount(CDrawPiece::PART_OUTLINE), 6) << k;
-        EXPECT_EQ(content.pieces[k]->m_nIndex, -1);
-        EXPECT_EQ(content.pieces[k]->m_info.GetColour(), SizeColour(static_cast<int>(k)));
-    }
-}
-
-// A knife pleat of 20 mm: written open, in the thumbnail and in the records; the workspace keeps
-// it closed, also when the write fails.
-TEST_F(ExtendFileTest, PiecesAreWrittenWithTheirPleatsOpenAndTheWorkspaceKeepsThemClosed)
-{
-    auto piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
-    auto* fold = new CDrawLine(50, 90, 50, -10);
-    piece->AddInnerEntity(fold, PER_INNER);
-    piece->MarkMembers();
-    ASSERT_NE(piece->MakePleats(fold, 20.0f, 20.0f, PLEAT_KNIFE | (1 << PLEAT_COUNT_SHIFT), nullptr, false), nullptr);
-    ASSERT_FLOAT_EQ(OutlineWidth(*piece), 120.0f);
-    auto cut = CutOf(std::move(piece), "前片", "面料", "M");
-    ASSERT_TRUE(AddCutPiece(cut, &m_space));
-    ASSERT_EQ(m_space.pieces.size(), 3u);
-    MakeExtendFileBytes(kPieceHeadText, &m_space); // the sizes' colours, from now on kept
-    std::vector<std::vector<uint8_t>> before;
-    for (const auto& p : m_space.pieces) {
-        EXPECT_FLOAT_EQ(OutlineWidth(*p), 100.0f);
-        before.push_back(Record(*p));
-    }
-    CDrawCutPiece opened(*m_space.pieces[0]);
-    ASSERT_NE(opened.OpenPleat(nullptr), nullptr);
-    opened.RebuildSeamAllowance();
-    opened.RebuildSeamCorners(false);
-    opened.RefitMarks(true);
-    opened.SortInnerEntities();
-    opened.NumberParts();
-    const PackedDib thumbnail = MakePieceThumbnail(opened);
-    CDrawCutPiece closed(*m_space.pieces[0]);
-    ASSERT_NE(MakePieceThumbnail(closed), thumbnail);
-
-    const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &m_space);
-    EXPECT_EQ(Slice(file, 28, thumbnail.size()), thumbnail);
-    for (size_t k = 0; k < m_space.pieces.size(); ++k)
-        EXPECT_EQ(FirstDifference(Record(*m_space.pieces[k]), before[k]), -1) << k;
-    PieceFileContent content;
-    CMemFile in(file);
-    ReadPieceFile(in, content);
-    ASSERT_EQ(content.pieces.size(), 3u);
-    for (size_t k = 0; k < 3; ++k) {
-        EXPECT_FLOAT_EQ(OutlineWidth(*content.pieces[k]), 120.0f) << k;
-        EXPECT_EQ(content.pieces[k]->m_nIndex, 0);
-        EXPECT_EQ(content.pieces[k]->m_info.GetColour(), SizeColour(static_cast<int>(k)));
-    }
-    // Read by the library: closed again.
-    std::unique_ptr<GradingSpace> read = ReadExtendBytes(file);
-    ASSERT_NE(read, nullptr);
-    for (const auto& p : read->pieces)
-        EXPECT_FLOAT_EQ(OutlineWidth(*p), 100.0f);
-
-    // Where the file should go stands a folder with a file in it: told, false, the folder as it
-    // was and the workspace closed.
-    std::filesystem::create_directories(Path("y.pie"));
-    std::ofstream(Path("y.pie/inside")) << "kept";
-    CMessageBoxCapture box;
-    EXPECT_FALSE(WriteExtendFile(Path("y.pie"), &m_space));
-    ASSERT_EQ(box.m_requests.size(), 1u);
-    EXPECT_EQ(box.m_requests[0].text.rfind(Path("y.pie") + "\n", 0), 0u);
-    EXPECT_EQ(Slurp(Path("y.pie/inside")).size(), 4u);
-    for (size_t k = 0; k < m_space.pieces.size(); ++k)
-        EXPECT_EQ(FirstDifference(Record(*m_space.pieces[k]), before[k]), -1) << k;
 }
 
 // Read back: the same bytes written again, group-major, positions from the base-size pieces.
