@@ -275,8 +275,9 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
             piece->m_dwFlags = 0x2;
         }
         auto cut = CutOf(std::move(piece), "前片", "面料", "M");
-        if (!c.pleat)
+        if (!c.pleat) {
             ASSERT_EQ(cut->SetUnfolded(1), 1);
+        }
         ASSERT_TRUE(AddCutPiece(cut, &space));
         ASSERT_EQ(space.pieces.size(), 3u);
         // The copies made for the other sizes get their seams rebuilt by the first write, and
@@ -293,10 +294,11 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
                 EXPECT_EQ(FirstDifference(Record(*space.pieces[k]), before[k]), -1) << k;
         };
         CDrawCutPiece opened(*space.pieces[0]);
-        if (c.pleat)
+        if (c.pleat) {
             ASSERT_NE(opened.OpenPleat(nullptr), nullptr);
-        else
+        } else {
             ASSERT_EQ(opened.SetUnfolded(1), 1);
+        }
         opened.RebuildSeamAllowance();
         opened.RebuildSeamCorners(false);
         opened.RefitMarks(true);
@@ -461,8 +463,9 @@ TEST_F(ExtendFileTest, DamagedFilesAreRefusedWithAMessage)
         std::unique_ptr<GradingSpace> read = ReadExtendFile(path);
         EXPECT_EQ(read != nullptr, c.read);
         EXPECT_EQ(box.m_requests.size(), c.message ? 1u : 0u);
-        if (read && c.bytes == noSizes)
+        if (read && c.bytes == noSizes) {
             EXPECT_EQ(Order(*read), (std::vector<std::string>{"前片/S", "前片/M", "前片/L"}));
+        }
         if (read && c.bytes == farLink) {
             const GradePointRecord* r = CGradePointList::GetRecord(read->points.GetHeadPosition());
             EXPECT_EQ(r->x, 7.0f);
