@@ -5,9 +5,11 @@
 #include "MessageBox.h"
 #include "cutpieces/PieceFile.h"
 #include "lines/DrawLine.h"
+#include "pieces/DrawPleat.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -87,6 +89,13 @@ long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
         if (a[i] != b[i])
             return static_cast<long>(i);
     return static_cast<long>(n);
+}
+
+// The width of a piece's outline.
+float OutlineWidth(const CDrawPiece& piece)
+{
+    const CDrawRect bounds = piece.m_pOutline->GetBounds();
+    return bounds.GetPointX(1) - bounds.GetPointX(0);
 }
 
 std::vector<std::string> Order(const GradingSpace& space)
@@ -236,45 +245,99 @@ TEST_F(ExtendFileTest, AGroupWithTwoEntriesIsFollowedByItsTwoLines)
     EXPECT_EQ(static_cast<size_t>(length), file.size() - (groupStart - want.size() - 28));
 }
 
-// Written unfolded with the size colour; the workspace keeps its folded pieces as they were.
-TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndTheWorkspaceStaysAsItWas)
+// A piece written unfolded, or with its pleat open, in its size's colour: the thumbnail and the
+// records show it so; the workspace keeps it folded, or closed, also when a write fails.
+TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWas)
 {
-    auto piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
-    piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
-    piece->m_dwFlags = 0x2;
-    auto cut = CutOf(std::move(piece), "前片", "面料", "M");
-    ASSERT_EQ(cut->SetUnfolded(1), 1);
-    ASSERT_TRUE(AddCutPiece(cut, &m_space));
-    // The copies made for the other sizes get their seams rebuilt by the first write, and every
-    // piece its size's colour: from then on a write leaves them as they are.
-    MakeExtendFileBytes(kPieceHeadText, &m_space);
-    std::vector<std::vector<uint8_t>> before;
-    for (const auto& p : m_space.pieces) {
-        EXPECT_EQ(p->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
-        before.push_back(Record(*p));
-    }
-    CDrawCutPiece unfolded(*m_space.pieces[0]);
-    ASSERT_EQ(unfolded.SetUnfolded(1), 1);
-    unfolded.RebuildSeamAllowance();
-    unfolded.RebuildSeamCorners(false);
-    unfolded.RefitMarks(true);
-    unfolded.SortInnerEntities();
-    unfolded.NumberParts();
-    const PackedDib thumbnail = MakePieceThumbnail(unfolded);
+    const struct {
+        const char* what;
+        bool pleat; // else a symmetric piece made unfolded
+        int writtenIndex;
+        int writtenElements;
+        float writtenWidth;
+    } cases[] = {
+        {"unfolded", false, -1, 6, 200.0f},
+        {"a knife pleat of 20 mm", true, 0, 4, 120.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GradingSpace space;
+        ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+        auto piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
+        if (c.pleat) {
+            auto* fold = new CDrawLine(50, 90, 50, -10);
+            piece->AddInnerEntity(fold, PER_INNER);
+            piece->MarkMembers();
+            ASSERT_NE(piece->MakePleats(fold, 20.0f, 20.0f, PLEAT_KNIFE | (1 << PLEAT_COUNT_SHIFT), nullptr, false),
+                      nullptr);
+        } else {
+            piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+            piece->m_dwFlags = 0x2;
+        }
+        auto cut = CutOf(std::move(piece), "前片", "面料", "M");
+        if (!c.pleat) {
+            ASSERT_EQ(cut->SetUnfolded(1), 1);
+        }
+        ASSERT_TRUE(AddCutPiece(cut, &space));
+        ASSERT_EQ(space.pieces.size(), 3u);
+        // The copies made for the other sizes get their seams rebuilt by the first write, and
+        // every piece its size's colour: from then on a write leaves them as they are.
+        MakeExtendFileBytes(kPieceHeadText, &space);
+        std::vector<std::vector<uint8_t>> before;
+        for (const auto& p : space.pieces) {
+            EXPECT_EQ(p->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+            EXPECT_FLOAT_EQ(OutlineWidth(*p), 100.0f);
+            before.push_back(Record(*p));
+        }
+        const auto unchanged = [&] {
+            for (size_t k = 0; k < space.pieces.size(); ++k)
+                EXPECT_EQ(FirstDifference(Record(*space.pieces[k]), before[k]), -1) << k;
+        };
+        CDrawCutPiece opened(*space.pieces[0]);
+        if (c.pleat) {
+            ASSERT_NE(opened.OpenPleat(nullptr), nullptr);
+        } else {
+            ASSERT_EQ(opened.SetUnfolded(1), 1);
+        }
+        opened.RebuildSeamAllowance();
+        opened.RebuildSeamCorners(false);
+        opened.RefitMarks(true);
+        opened.SortInnerEntities();
+        opened.NumberParts();
+        const PackedDib thumbnail = MakePieceThumbnail(opened);
+        CDrawCutPiece closed(*space.pieces[0]);
+        ASSERT_NE(MakePieceThumbnail(closed), thumbnail);
 
-    const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &m_space);
-    EXPECT_EQ(Slice(file, 28, thumbnail.size()), thumbnail);
-    for (size_t k = 0; k < m_space.pieces.size(); ++k)
-        EXPECT_EQ(FirstDifference(Record(*m_space.pieces[k]), before[k]), -1) << k;
+        const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &space);
+        EXPECT_EQ(Slice(file, 28, thumbnail.size()), thumbnail);
+        unchanged();
+        PieceFileContent content;
+        CMemFile in(file);
+        ReadPieceFile(in, content);
+        ASSERT_EQ(content.pieces.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(content.pieces[k]->GetEntityCount(CDrawPiece::PART_OUTLINE), c.writtenElements) << k;
+            EXPECT_FLOAT_EQ(OutlineWidth(*content.pieces[k]), c.writtenWidth) << k;
+            EXPECT_EQ(content.pieces[k]->m_nIndex, c.writtenIndex);
+            EXPECT_EQ(content.pieces[k]->m_info.GetColour(), SizeColour(static_cast<int>(k)));
+        }
+        // Read by the library: in the workspace's form again.
+        std::unique_ptr<GradingSpace> read = ReadExtendBytes(file);
+        ASSERT_NE(read, nullptr);
+        for (const auto& p : read->pieces)
+            EXPECT_FLOAT_EQ(OutlineWidth(*p), 100.0f);
 
-    PieceFileContent content;
-    CMemFile in(file);
-    ReadPieceFile(in, content);
-    ASSERT_EQ(content.pieces.size(), 3u);
-    for (size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(content.pieces[k]->GetEntityCount(CDrawPiece::PART_OUTLINE), 6) << k;
-        EXPECT_EQ(content.pieces[k]->m_nIndex, -1);
-        EXPECT_EQ(content.pieces[k]->m_info.GetColour(), SizeColour(static_cast<int>(k)));
+        // Where the file should go stands a folder with a file in it: told, false, the folder as
+        // it was and the workspace in its form.
+        const std::string blocked = Path(c.pleat ? "pleat.pie" : "unfolded.pie");
+        std::filesystem::create_directories(blocked);
+        std::ofstream(blocked + "/inside") << "kept";
+        CMessageBoxCapture box;
+        EXPECT_FALSE(WriteExtendFile(blocked, &space));
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(box.m_requests[0].text.rfind(blocked + "\n", 0), 0u);
+        EXPECT_EQ(Slurp(blocked + "/inside").size(), 4u);
+        unchanged();
     }
 }
 
@@ -352,6 +415,21 @@ TEST_F(ExtendFileTest, DamagedFilesAreRefusedWithAMessage)
         farLink = MakeExtendFileBytes(kExtendHeadText, &m_space);
     }
     const auto cut = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n)); };
+    // Where the section, its grading points and its sizes start.
+    size_t section = records;
+    for (const auto& p : m_space.pieces) {
+        CDrawCutPiece copy(*p);
+        section += Record(copy).size();
+    }
+    const size_t points = section + 4 + 20 + 4 + 64;
+    const size_t sizes = whole.size() - (4 + 3 * 60);
+    const auto with = [](std::vector<uint8_t> bytes, size_t at, int32_t value) {
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    // No size records: the section ends at S = 0.
+    std::vector<uint8_t> noSizes = with(cut(sizes + 4), sizes, 0);
+    noSizes = with(noSizes, section, static_cast<int32_t>(noSizes.size() - section));
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -360,12 +438,21 @@ TEST_F(ExtendFileTest, DamagedFilesAreRefusedWithAMessage)
     } cases[] = {
         {"whole", whole, true, false},
         {"a link to part 10,000", farLink, true, false},
+        {"S 0", noSizes, true, false},
+        {"a missing size", WriteInOrder({0, 1, 1}), false, true},
         {"no grading mark", pie, false, false},
         {"another header text", foreign, false, true},
         {"cut in the header", cut(12), false, true},
         {"cut in the thumbnails", cut(30), false, true},
         {"cut in the records", cut(records + 10), false, true},
-        {"cut in the section", cut(whole.size() - 30), false, true},
+        {"cut in the group record", cut(section + 28 + 30), false, true},
+        {"cut in the grading points", cut(points + 4 + 100), false, true},
+        {"cut in the sizes", cut(whole.size() - 30), false, true},
+        {"2^31 - 1 pieces", with(whole, 20, INT32_MAX), false, true},
+        {"a thumbnail past the end", with(whole, 24, INT32_MAX), false, true},
+        {"2^31 - 1 groups", with(whole, section + 24, INT32_MAX), false, true},
+        {"2^31 - 1 grading points", with(whole, points, INT32_MAX), false, true},
+        {"a size record past the end", with(whole, sizes + 4, INT32_MAX), false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,6 +463,9 @@ TEST_F(ExtendFileTest, DamagedFilesAreRefusedWithAMessage)
         std::unique_ptr<GradingSpace> read = ReadExtendFile(path);
         EXPECT_EQ(read != nullptr, c.read);
         EXPECT_EQ(box.m_requests.size(), c.message ? 1u : 0u);
+        if (read && c.bytes == noSizes) {
+            EXPECT_EQ(Order(*read), (std::vector<std::string>{"前片/S", "前片/M", "前片/L"}));
+        }
         if (read && c.bytes == farLink) {
             const GradePointRecord* r = CGradePointList::GetRecord(read->points.GetHeadPosition());
             EXPECT_EQ(r->x, 7.0f);

@@ -4,6 +4,7 @@
 
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "PopupMenu.h"
 #include "PieceFileTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TextCodec.h"
@@ -15,8 +16,17 @@
 #include "windows/ClothPreviewFrame.h"
 #include "windows/ClothPreviewWnd.h"
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -66,38 +76,120 @@ private:
     FileDialogHandler m_previous;
 };
 
-// Plays the piece file dialog as a user does: the file selected in the list, the first thumbnail
-// clicked, the boxes of the rows given checked, OK.
-class PlayedDialog {
+// A left click (press and release) at a point of a widget.
+void ClickAt(QWidget* w, QPoint at)
+{
+    const QPointF p(at), global(w->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, p, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// Plays the toolkit's own file dialog that a command shows, through its widgets as a user does.
+// Opening: the folder typed into the name field and entered, the file clicked in the list, the
+// first thumbnail clicked, the check boxes of the rows given clicked, the dialog's button
+// pressed. Saving: the file's path typed and entered. Made before the command; no handler
+// answers the dialog meanwhile. A dialog not played through within a minute is cancelled.
+class RealDialog {
 public:
-    PlayedDialog(std::string path, std::vector<int> rows = {})
+    RealDialog(std::string folder, std::string file, std::vector<int> rows = {}, bool save = false)
+        : m_folder(std::move(folder)), m_file(std::move(file)), m_rowsToCheck(std::move(rows)), m_bSave(save)
     {
-        m_previous = SetFileDialogHandler([this, path, rows](const FileDialogRequest& r) -> std::optional<std::string> {
-            QFileDialog dialog;
-            if (!r.customize)
-                return std::nullopt;
-            r.customize(dialog);
-            auto* pane = CClothPreviewFrame::FindIn(dialog);
-            if (!pane)
-                return std::nullopt;
-            Q_EMIT dialog.currentChanged(QString::fromStdString(path));
-            pane->resize(400, 220);
-            QMouseEvent click(QEvent::MouseButtonRelease, QPointF(30, 30), pane->Grid()->mapToGlobal(QPointF(30, 30)),
-                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(pane->Grid(), &click);
-            for (int i = 0; i < pane->SizeList()->topLevelItemCount(); ++i)
-                m_rows.push_back(pane->SizeList()->topLevelItem(i)->text(0).toStdString());
-            for (int row : rows)
-                pane->SizeList()->topLevelItem(row)->setCheckState(0, Qt::Checked);
-            static_cast<QDialog&>(dialog).done(QDialog::Accepted); // OK
-            return path;
-        });
+        m_previous = SetFileDialogHandler({});
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
+        m_timer.start(10);
+        m_deadline.start();
     }
-    ~PlayedDialog() { SetFileDialogHandler(std::move(m_previous)); }
-    std::vector<std::string> m_rows; // the size list after the click
+    ~RealDialog()
+    {
+        m_timer.stop();
+        SetFileDialogHandler(std::move(m_previous));
+    }
+    RealDialog(const RealDialog&) = delete;
+    RealDialog& operator=(const RealDialog&) = delete;
+
+    std::vector<std::string> m_rows; // the size list after the thumbnail was clicked
+    bool m_bPlayed = false;          // the dialog was played through to its button
 
 private:
+    void Step()
+    {
+        if (m_bPlayed)
+            return;
+        if (m_deadline.elapsed() > 60000) {
+            if (m_dialog)
+                m_dialog->reject();
+            m_timer.stop();
+            ADD_FAILURE() << "the file dialog was not played through";
+            return;
+        }
+        if (!m_dialog) {
+            m_dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!m_dialog)
+                return;
+            auto* name = m_dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name)
+                return;
+            name->setFocus();
+            name->setText(QString::fromStdString(m_bSave ? m_folder + "/" + m_file : m_folder));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(name, &enter);
+            m_bPlayed = m_bSave;
+            return;
+        }
+        // The list shows the folder's files once the toolkit has read them, as icons or in detail.
+        QAbstractItemView* list = nullptr;
+        for (const char* view : {"listView", "treeView"})
+            if (auto* v = m_dialog->findChild<QAbstractItemView*>(view); v && v->isVisible())
+                list = v;
+        if (!list || m_dialog->directory().absolutePath().toStdString() != m_folder)
+            return;
+        const QModelIndex root = list->rootIndex();
+        QModelIndex file;
+        for (int row = 0; row < list->model()->rowCount(root); ++row) {
+            const QModelIndex index = list->model()->index(row, 0, root);
+            if (index.data().toString().toStdString() == m_file)
+                file = index;
+        }
+        if (!file.isValid() || list->visualRect(file).isEmpty())
+            return;
+        ClickAt(list->viewport(), list->visualRect(file).center());
+        CClothPreviewFrame* pane = CClothPreviewFrame::FindIn(*m_dialog);
+        if (!pane)
+            return;
+        ClickAt(pane->Grid(), QPoint(30, 30));
+        QTreeWidget* sizes = pane->SizeList();
+        for (int i = 0; i < sizes->topLevelItemCount(); ++i)
+            m_rows.push_back(sizes->topLevelItem(i)->text(0).toStdString());
+        for (int row : m_rowsToCheck) {
+            QTreeWidgetItem* item = sizes->topLevelItem(row);
+            if (!item)
+                continue;
+            QStyleOptionViewItem box;
+            box.initFrom(sizes->viewport());
+            box.rect = sizes->visualItemRect(item);
+            box.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+            box.checkState = item->checkState(0);
+            box.text = item->text(0);
+            ClickAt(sizes->viewport(),
+                    sizes->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, sizes).center());
+        }
+        auto* buttons = m_dialog->findChild<QDialogButtonBox*>("buttonBox");
+        QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (!open)
+            return;
+        m_bPlayed = true;
+        ClickAt(open, open->rect().center());
+    }
+
+    std::string m_folder, m_file;
+    std::vector<int> m_rowsToCheck;
+    bool m_bSave;
     FileDialogHandler m_previous;
+    QTimer m_timer;
+    QElapsedTimer m_deadline;
+    QPointer<QFileDialog> m_dialog;
 };
 
 class PieceFilesTest : public CToolTest {
@@ -144,6 +236,21 @@ protected:
         return out;
     }
     void WriteFile(const std::string& path, const Bytes& bytes) { shelltest::WriteBytes(path, bytes); }
+    // A right click on the bar beside its thumbnails, the command chosen from the menu shown.
+    void MenuCommand(unsigned id)
+    {
+        m_bar->Client()->resize(300, 600);
+        m_bar->UpdateScrollBar();
+        CPopupMenuCapture menu(id);
+        const QPointF at(250, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, at, m_bar->Client()->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(m_bar->Client(), &press);
+        ASSERT_EQ(menu.m_shown.size(), 1u);
+        const CMenu::Item* item = menu.m_shown[0].menu.FindItem(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->enabled);
+    }
 
     CPieceBar* m_bar = nullptr;
     std::string m_dir;
@@ -278,35 +385,41 @@ TEST_F(PieceFilesTest, OpenTakesTheMarkedPiecesOrAllAndAddKeepsWhatIsThere)
     EXPECT_EQ(m_bar->m_pieces.size(), 4u);
 }
 
-// 保存文件, 打开文件 and 添加裁片 through the dialog with thumbnails: the checked sizes are taken.
-TEST_F(PieceFilesTest, TheCommandsTakeThePiecesCheckedInTheThumbnailDialog)
+// 保存文件, 打开文件 and 添加裁片 chosen from the bar's menu, through the toolkit's dialog with its
+// thumbnails played as a user plays it: the checked sizes are taken, all when none is checked.
+TEST_F(PieceFilesTest, TheMenusFileCommandsTakeThePiecesCheckedInTheThumbnailDialog)
 {
+    CMessageBoxCapture box;
     for (const char* size : {"S", "M", "L"})
         ASSERT_TRUE(m_bar->AddCutPiece(NamedPiece("front", size, "fabric1").release()));
     ASSERT_TRUE(m_bar->AddCutPiece(NamedPiece("back", "M", "fabric1").release()));
     {
-        PlayedDialog save(Path("sml.pie"));
-        m_bar->OnSavePieceFile();
-        EXPECT_EQ(save.m_rows, (std::vector<std::string>{})); // no file there yet
+        RealDialog save(m_dir, "sml.pie", {}, true);
+        MenuCommand(32807);
+        EXPECT_TRUE(save.m_bPlayed);
     }
     ASSERT_EQ(FileNames(Path("sml.pie")).size(), 4u);
     m_bar->RemoveAll();
     {
-        PlayedDialog open(Path("sml.pie"), {0, 2});
-        m_bar->OnOpenPieceFile();
+        RealDialog open(m_dir, "sml.pie", {0, 2});
+        MenuCommand(32806);
+        EXPECT_TRUE(open.m_bPlayed);
         EXPECT_EQ(open.m_rows, (std::vector<std::string>{"S", "M", "L"}));
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"front/S", "front/L"}));
     {
-        PlayedDialog add(Path("sml.pie"), {1});
-        m_bar->OnAddPieces();
+        RealDialog add(m_dir, "sml.pie", {1});
+        MenuCommand(32813);
+        EXPECT_TRUE(add.m_bPlayed);
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"front/S", "front/L", "front/M"}));
     {
-        PlayedDialog add(Path("sml.pie")); // nothing checked: every piece, the known ones refused
-        m_bar->OnAddPieces();
+        RealDialog add(m_dir, "sml.pie"); // nothing checked: every piece, the known ones refused
+        MenuCommand(32813);
+        EXPECT_TRUE(add.m_bPlayed);
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"front/S", "front/L", "front/M", "back/M"}));
+    EXPECT_TRUE(box.m_requests.empty());
 }
 
 TEST_F(PieceFilesTest, AGradedSetIsKeptAddDropsItAndSaveAsWithoutItsCopyDropsTheMark)

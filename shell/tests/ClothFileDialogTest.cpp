@@ -210,23 +210,35 @@ TEST_F(ClothFileDialogTest, TheCallerGetsTheMarkedPieces)
     EXPECT_TRUE(m_box.m_requests.empty());
 }
 
-// A head cut short keeps what came; outside the grading library it is told.
+// A head cut short keeps what came; outside the grading library it is told. A file that cannot
+// be opened (gone since the list showed it) leaves the pane empty without a word.
 TEST_F(ClothFileDialogTest, AHeadCutShortIsToldOutsideTheLibrary)
 {
     std::vector<uint8_t> bytes = PieceFileBytes(Distinct(3));
     bytes.resize(24 + 2 * (4 + 40 + 236) + 3);
-    const std::string path = Write("cut.pie", bytes);
-    for (Deliverable d : {Deliverable::Velmora, Deliverable::Gradlib}) {
+    const std::string cut = Write("cut.pie", bytes);
+    const struct {
+        Deliverable program;
+        std::string path;
+        int pieces;
+        size_t messages;
+    } cases[] = {
+        {Deliverable::Velmora, cut, 2, 1},
+        {Deliverable::Gradlib, cut, 2, 0},
+        {Deliverable::Velmora, m_dir + "/gone.pie", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         const Deliverable old = CurrentDeliverable();
-        SetCurrentDeliverable(d);
+        SetCurrentDeliverable(c.program);
         m_box.m_requests.clear();
         CClothFileDialog dialog(true, "", "", 0, "");
         QFileDialog toolkit;
         dialog.Request(nullptr).customize(toolkit);
-        dialog.OnFileNameChange(path);
+        dialog.OnFileNameChange(c.path);
         ASSERT_NE(dialog.Pane(), nullptr);
-        EXPECT_EQ(dialog.Pane()->Grid()->PieceCount(), 2);
-        EXPECT_EQ(m_box.m_requests.size(), d == Deliverable::Gradlib ? 0u : 1u);
+        EXPECT_EQ(dialog.Pane()->Grid()->PieceCount(), c.pieces);
+        EXPECT_EQ(m_box.m_requests.size(), c.messages);
         dialog.OnFolderChange();
         EXPECT_EQ(dialog.Pane()->Grid()->PieceCount(), 0);
         SetCurrentDeliverable(old);

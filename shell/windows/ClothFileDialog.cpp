@@ -65,13 +65,20 @@ PieceFileHead CClothFileDialog::ReadFileHead(const uint8_t* data, size_t size)
 
 bool CClothFileDialog::ReadFileHead(const std::string& path, PieceFileHead& head)
 {
+    return ReadHead(path, head) == HeadRead::read;
+}
+
+CClothFileDialog::HeadRead CClothFileDialog::ReadHead(const std::string& path, PieceFileHead& head)
+{
     head = PieceFileHead{};
+    CFile file;
+    if (!file.Open(path, CFile::modeRead))
+        return HeadRead::notOpened;
     try {
-        CFile file(path, CFile::modeRead);
         head = ReadFileHead(file);
-        return true;
+        return HeadRead::read;
     } catch (const CFileException&) {
-        return false;
+        return HeadRead::failed;
     }
 }
 
@@ -83,12 +90,14 @@ void CClothFileDialog::OnFileNameChange(const std::string& path)
     if (path.empty())
         return;
     PieceFileHead head;
-    const bool read = ReadFileHead(path, head);
+    const HeadRead read = ReadHead(path, head);
     if (m_pPane)
         m_pPane->SetPieces(std::move(head.pieces));
-    if (CurrentDeliverable() == Deliverable::Gradlib)
-        return; // the library's build ends a damaged head quietly
-    if (!read)
+    // A file that cannot be opened only leaves the pane empty; the library's build ends a damaged
+    // head quietly too.
+    if (read == HeadRead::notOpened || CurrentDeliverable() == Deliverable::Gradlib)
+        return;
+    if (read == HeadRead::failed)
         ShowMessageBox(path + "\n" + FileErrorText(CFileException(CFileException::generic, "cannot read", path)),
                        MB_OK | MB_ICONEXCLAMATION);
     else if (head.cut)

@@ -36,6 +36,8 @@ public:
     static PieceFileHead ReadFileHead(const uint8_t* data, size_t size);
     // The same from a file; false when it cannot be opened or read.
     static bool ReadFileHead(const std::string& path, PieceFileHead& head);
+    enum class HeadRead { read, notOpened, failed };
+    static HeadRead ReadHead(const std::string& path, PieceFileHead& head);
 
     // Shows the dialog; the chosen path, nothing for Cancel. marks (when given) receives the
     // pieces checked in the chosen file.
@@ -47,7 +49,8 @@ public:
     CClothPreviewFrame* Pane() const { return m_pPane; }
 
     // The selected file changed: the pane is emptied and filled from the file's head. In every
-    // program but the grading library a head cut short is told (once per selection).
+    // program but the grading library a head cut short or a read error is told (once per
+    // selection); a file that cannot be opened is not.
     void OnFileNameChange(const std::string& path);
     // The folder changed: the pane is emptied.
     void OnFolderChange();
