@@ -271,8 +271,8 @@ public:
         return kept.crosses;
     }
 
-    // Appends entry i's polyline (a straight line by its two ends), made once while it stays.
-    void AppendPolylineOf(size_t i, std::vector<FloatPoint>* pts) const
+    // Entry i's polyline (a straight line by its two ends), made once while it stays.
+    const std::vector<FloatPoint>& PolylineOf(size_t i) const
     {
         KeptPolyline& kept = m_polylines[m_ids[i]];
         if (!kept.known) {
@@ -280,7 +280,7 @@ public:
             AppendPolyline(m_items[i], &kept.points);
             kept.known = true;
         }
-        pts->insert(pts->end(), kept.points.begin(), kept.points.end());
+        return kept.points;
     }
 
 private:
@@ -356,19 +356,31 @@ double TwiceArea(const std::vector<FloatPoint>& pts)
 // choice does not depend on where the chain happens to start.
 enum class Keep { Forward, Rest, Undecided };
 
+// Twice the signed area of the closed run X, start, the polylines of the entries from `from` on
+// up to `to` (not included), end, and back to X: the terms in the order TwiceArea takes them.
+double LoopArea(const WorkList& w, FloatPoint X, FloatPoint start, size_t from, size_t to, FloatPoint end)
+{
+    const size_t size = w.Size();
+    double sum = 0.0;
+    FloatPoint prev = X;
+    auto add = [&](FloatPoint p) {
+        sum += double(prev.x) * double(p.y) - double(prev.y) * double(p.x);
+        prev = p;
+    };
+    add(start);
+    for (size_t k = from; k != to; k = (k + 1) % size)
+        for (const FloatPoint& p : w.PolylineOf(k))
+            add(p);
+    add(end);
+    add(X);
+    return sum;
+}
+
 Keep LoopToKeep(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force)
 {
     const size_t size = w.Size();
-    std::vector<FloatPoint> forward{X, LastShown(w[a])};
-    for (size_t k = (a + 1) % size; k != b; k = (k + 1) % size)
-        w.AppendPolylineOf(k, &forward);
-    forward.push_back(FirstShown(w[b]));
-    std::vector<FloatPoint> rest{X, LastShown(w[b])};
-    for (size_t k = (b + 1) % size; k != a; k = (k + 1) % size)
-        w.AppendPolylineOf(k, &rest);
-    rest.push_back(FirstShown(w[a]));
-    const double f = TwiceArea(forward) * turn;
-    const double r = TwiceArea(rest) * turn;
+    const double f = LoopArea(w, X, LastShown(w[a]), (a + 1) % size, b, FirstShown(w[b])) * turn;
+    const double r = LoopArea(w, X, LastShown(w[b]), (b + 1) % size, a, FirstShown(w[a])) * turn;
     if ((f > 0.0) != (r > 0.0))
         return f > 0.0 ? Keep::Forward : Keep::Rest;
     if (f <= 0.0 && !force)
