@@ -94,6 +94,14 @@ void CEntityRelationTable::SetAt(int i, CDrawObj* a, CDrawObj* b, int type, std:
         m_arrInfo[i] = std::move(extra);
 }
 
+int CEntityRelationTable::FindLastNaming(const CDrawObj* entity, int from) const
+{
+    for (int i = from < GetCount() ? from : GetCount() - 1; i >= 0; --i)
+        if (m_arrEntityA[i] == entity || m_arrEntityB[i] == entity)
+            return i;
+    return -1;
+}
+
 int CEntityRelationTable::Find(const CDrawObj* entity, int type, int start) const
 {
     for (int i = start < 0 ? 0 : start; i < GetCount(); ++i) {
