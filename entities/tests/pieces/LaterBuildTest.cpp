@@ -362,6 +362,35 @@ std::string LoopRepairThroughADoubleCrossing()
 }
 
 
+// A chain of two lines of no length at (5, 5) offset from width 2 to 6: where its points are.
+std::string ChainOfNoLengthOffset()
+{
+    CDrawPoly chain;
+    chain.AddChild(new CDrawLine(5, 5, 5, 5));
+    chain.AddChild(new CDrawLine(5, 5, 5, 5));
+    chain.OffsetParallel(2, 6, 0, 0);
+    CPointList points;
+    for (const CDrawObj* member : chain.GetChildren())
+        for (int i = 0; i < member->GetPointCount(); ++i)
+            points.Add(PointOf(member, i));
+    return PointsText(points);
+}
+
+// A triangle's fill: its outline, with one colour and one weight for the one record run.
+std::string FillOutput()
+{
+    CDrawFill fill;
+    fill.CDrawComposite::AddChild(new CDrawLine(0, 0, 100, 0));
+    fill.CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 50));
+    fill.CDrawComposite::AddChild(new CDrawLine(100, 50, 0, 0));
+    std::vector<CPoint> records;
+    std::vector<COLORREF> colours;
+    std::vector<int> weights;
+    fill.GetOutputPolyline(records, colours, weights, 0, 0, 1.0f, -1.0f);
+    return std::to_string(records.size()) + "/" + std::to_string(colours.size()) + "/" +
+           std::to_string(weights.size());
+}
+
 struct Row {
     const char* difference;
     std::function<std::string()> probe;
@@ -415,6 +444,10 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
         {"a chain cut 0.5 from its first joint", [] { return SplitNearEnds({0.5f, 0}); },
          {"no split", "no split", "no split", "no split"}},
         {"a line's output: records/colours/weights", LineOutput, {"3/1/1", "0/0/0", "3/1/1", "3/1/1"}},
+        {"a fill's output: records/colours/weights", FillOutput, {"5/1/1", "5/1/1", "5/1/1", "5/1/1"}},
+        {"a chain of no length offset from 2 to 6", ChainOfNoLengthOffset,
+         {"(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)", "(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)",
+          "(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)", "(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)"}},
         {"replacing the element a notch group marks", NotchLinkAfterReplace,
          {"table new, link new", "table new, link old", "table new, link old", "table new, link old"}},
         // The pattern piece.
