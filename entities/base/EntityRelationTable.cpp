@@ -160,6 +160,8 @@ void CEntityRelationTable::RemoveType(int type)
 void CEntityRelationTable::ReplaceEntity(const CDrawObj* oldEntity, CDrawObj* newEntity)
 {
     for (int i = 0; i < GetCount(); ++i) {
+        if (m_arrEntityA[i] != oldEntity && m_arrEntityB[i] != oldEntity)
+            continue; // nothing to replace, and no notch group of the old entity to re-point
         CDrawObj*& a = m_arrEntityA[i];
         CDrawObj*& b = m_arrEntityB[i];
         // Only this program's build re-points the notch group; the later builds leave its link to
