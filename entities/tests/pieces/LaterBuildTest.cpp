@@ -151,15 +151,21 @@ std::string SplitNearEnds(FloatPoint at)
     return "first piece to (" + Fixed(end.x) + "," + Fixed(end.y) + ")";
 }
 
-std::string LineOutput()
+// How many records, colours and weights an entity's polyline output gives.
+std::string OutputCounts(CDrawObj& e)
 {
-    CDrawLine line(0, 0, 100, 0);
     std::vector<CPoint> records;
     std::vector<COLORREF> colours;
     std::vector<int> weights;
-    line.GetOutputPolyline(records, colours, weights, 0, 0, 1.0f, -1.0f);
+    e.GetOutputPolyline(records, colours, weights, 0, 0, 1.0f, -1.0f);
     return std::to_string(records.size()) + "/" + std::to_string(colours.size()) + "/" +
            std::to_string(weights.size());
+}
+
+std::string LineOutput()
+{
+    CDrawLine line(0, 0, 100, 0);
+    return OutputCounts(line);
 }
 
 std::string NotchLinkAfterReplace()
@@ -383,12 +389,7 @@ std::string FillOutput()
     fill.CDrawComposite::AddChild(new CDrawLine(0, 0, 100, 0));
     fill.CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 50));
     fill.CDrawComposite::AddChild(new CDrawLine(100, 50, 0, 0));
-    std::vector<CPoint> records;
-    std::vector<COLORREF> colours;
-    std::vector<int> weights;
-    fill.GetOutputPolyline(records, colours, weights, 0, 0, 1.0f, -1.0f);
-    return std::to_string(records.size()) + "/" + std::to_string(colours.size()) + "/" +
-           std::to_string(weights.size());
+    return OutputCounts(fill);
 }
 
 struct Row {
