@@ -392,6 +392,23 @@ std::string FillOutput()
     return OutputCounts(fill);
 }
 
+// The fonts and texts of the grain line of the dart piece drawn fitted into 600 × 600 (scale 5)
+// with its grain line's text "AB" / "CD" and label texts handed in: the pattern program composes
+// its labels from the grain line's text, the library's grain line writes its own text, and the
+// grading and marker programs' grain lines get empty labels.
+std::string GrainTextsOfADrawnPiece()
+{
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+    piece->m_pGrainLine->m_strText = "AB\nCD";
+    CRecordingDC dc;
+    const float rect[4] = {0, 0, 600, 600};
+    piece->DrawPiece(rect, &dc, PDF_SEAM | PDF_MARKS | PDF_LOGICAL_RECT, true, "L1", "L2", {});
+    // The grain line's, up to the font it restores; a dimension's label follows.
+    const std::string all = FontsAndTexts(dc);
+    const size_t restored = all.find("Font:-16 ");
+    return restored == std::string::npos ? all : all.substr(0, restored + 9);
+}
+
 struct Row {
     const char* difference;
     std::function<std::string()> probe;
@@ -454,6 +471,9 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
         // The pattern piece.
         {"the reference point of a two-element outline", ReferenceOfTwoElements,
          {"(50.0,50.0)", "(50.0,0.0)", "(50.0,50.0)", "(50.0,50.0)"}},
+        {"the grain line's texts in a drawn piece", GrainTextsOfADrawnPiece,
+         {"Font:-60 Text:AB Text:CD Font:-16 ", "Font:-35 Text:AB Text:CD Font:-16 ",
+          "Font:-60 Text: Text: Font:-16 ", "Font:-60 Text: Text: Font:-16 "}},
         {"the reference point of an outline of one full circle", ReferenceOfACircle,
          {"(30.0,40.0)", "(30.0,40.0)", "(30.0,40.0)", "(30.0,40.0)"}},
         {"a pleat whose division points lie 0.5 apart", PleatOfHalfMillimetreFolds,
