@@ -94,6 +94,14 @@ void CEntityRelationTable::SetAt(int i, CDrawObj* a, CDrawObj* b, int type, std:
         m_arrInfo[i] = std::move(extra);
 }
 
+int CEntityRelationTable::FindLastNaming(const CDrawObj* entity, int from) const
+{
+    for (int i = from < GetCount() ? from : GetCount() - 1; i >= 0; --i)
+        if (m_arrEntityA[i] == entity || m_arrEntityB[i] == entity)
+            return i;
+    return -1;
+}
+
 int CEntityRelationTable::Find(const CDrawObj* entity, int type, int start) const
 {
     for (int i = start < 0 ? 0 : start; i < GetCount(); ++i) {
@@ -152,6 +160,8 @@ void CEntityRelationTable::RemoveType(int type)
 void CEntityRelationTable::ReplaceEntity(const CDrawObj* oldEntity, CDrawObj* newEntity)
 {
     for (int i = 0; i < GetCount(); ++i) {
+        if (m_arrEntityA[i] != oldEntity && m_arrEntityB[i] != oldEntity)
+            continue; // nothing to replace, and no notch group of the old entity to re-point
         CDrawObj*& a = m_arrEntityA[i];
         CDrawObj*& b = m_arrEntityB[i];
         // Only this program's build re-points the notch group; the later builds leave its link to

@@ -57,6 +57,9 @@ public:
     // The first row at or after start that holds a and b, in either order, with the given type;
     // -1 when there is none.
     int FindPair(const CDrawObj* a, const CDrawObj* b, int type, int start = 0) const;
+    // The last row at or before `from` (clamped to the last row) that has entity as A or B,
+    // whatever its type; -1 when there is none.
+    int FindLastNaming(const CDrawObj* entity, int from) const;
 
     // Removes rows i to i + n - 1 with their records. Throws std::out_of_range, removing nothing,
     // when they are not all rows.

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -97,6 +98,25 @@ std::unique_ptr<CDrawObj> Piece(const CDrawObj* e, FloatPoint at, bool last)
     return Piece(e, list, last);
 }
 
+// Appends the entity's polyline (a straight line by its two ends).
+void AppendPolyline(const CDrawObj* e, std::vector<FloatPoint>* pts)
+{
+    if ((e->m_dwType & DOT_LINE) && e->GetPointCount() == 2) {
+        pts->push_back(FirstShown(e));
+        pts->push_back(LastShown(e));
+        return;
+    }
+    CPointList list;
+    Line(e)->CollectPoints(1.0f, &list, 0);
+    if (list.IsEmpty()) {
+        pts->push_back(FirstShown(e));
+        pts->push_back(LastShown(e));
+        return;
+    }
+    for (int k = 0; k < list.GetSize(); ++k)
+        pts->push_back(list[k]);
+}
+
 struct Box {
     float x0, y0, x1, y1;
 };
@@ -121,11 +141,20 @@ public:
     void Append(CDrawObj* e, const Box* box = nullptr)
     {
         m_pos.push_back(static_cast<long>(m_items.size()));
+        m_version.push_back(0);
+        m_polylines.emplace_back();
         m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
         m_items.push_back(e);
         m_boxes.push_back(box ? *box : BoxOf(e));
     }
-    void Refresh(size_t i) { m_boxes[i] = BoxOf(m_items[i]); }
+    // After entry i changed: its box is measured again and what was kept of it is forgotten.
+    void Refresh(size_t i)
+    {
+        m_boxes[i] = BoxOf(m_items[i]);
+        const uint32_t id = m_ids[i];
+        ++m_version[id];
+        m_polylines[id].known = false;
+    }
     void Replace(size_t i, std::unique_ptr<CDrawObj> e)
     {
         delete m_items[i];
@@ -158,6 +187,9 @@ public:
         m_boxes.clear();
         m_ids.clear();
         m_pos.clear();
+        m_version.clear();
+        m_polylines.clear();
+        m_crossings.clear();
         return out;
     }
 
@@ -219,12 +251,36 @@ public:
         return table;
     }
 
-    // The crossings of entries i and k, both bounded (a shared end counts).
+    // The crossings of entries i and k, both bounded (a shared end counts). The answer is kept
+    // until one of the two changes: the loop search asks the same pairs again after every cut.
     bool Crossings(size_t i, size_t k, CPointList* out) const
     {
         if (!MayCross(i, k))
             return false;
-        return Line(m_items[i])->GetIntersections(m_items[k], out, 0) && !out->IsEmpty();
+        const uint32_t a = m_ids[i], b = m_ids[k];
+        KeptCrossings& kept = m_crossings[(uint64_t(a) << 32) | b];
+        if (!kept.known || kept.versionA != m_version[a] || kept.versionB != m_version[b]) {
+            kept.points.RemoveAll();
+            kept.crosses = Line(m_items[i])->GetIntersections(m_items[k], &kept.points, 0) && !kept.points.IsEmpty();
+            kept.versionA = m_version[a];
+            kept.versionB = m_version[b];
+            kept.known = true;
+        }
+        if (kept.crosses)
+            *out = kept.points;
+        return kept.crosses;
+    }
+
+    // Entry i's polyline (a straight line by its two ends), made once while it stays.
+    const std::vector<FloatPoint>& PolylineOf(size_t i) const
+    {
+        KeptPolyline& kept = m_polylines[m_ids[i]];
+        if (!kept.known) {
+            kept.points.clear();
+            AppendPolyline(m_items[i], &kept.points);
+            kept.known = true;
+        }
+        return kept.points;
     }
 
 private:
@@ -244,8 +300,21 @@ private:
 
     std::vector<CDrawObj*> m_items;
     std::vector<Box> m_boxes;
-    std::vector<uint32_t> m_ids; // the id of every entry
-    std::vector<long> m_pos;     // the entry of every id, -1 once gone
+    struct KeptCrossings {
+        bool known = false, crosses = false;
+        uint32_t versionA = 0, versionB = 0;
+        CPointList points;
+    };
+    struct KeptPolyline {
+        bool known = false;
+        std::vector<FloatPoint> points;
+    };
+
+    std::vector<uint32_t> m_ids;     // the id of every entry
+    std::vector<long> m_pos;         // the entry of every id, -1 once gone
+    std::vector<uint32_t> m_version; // of every id: how often its entry changed
+    mutable std::vector<KeptPolyline> m_polylines;                     // by id
+    mutable std::unordered_map<uint64_t, KeptCrossings> m_crossings; // by the two ids, in order
 };
 
 // How a joint between two entries was repaired in the final pass.
@@ -276,24 +345,6 @@ double TwiceArea(const std::vector<FloatPoint>& pts)
     return sum;
 }
 
-// Appends the entity's polyline (a straight line by its two ends).
-void AppendPolyline(const CDrawObj* e, std::vector<FloatPoint>* pts)
-{
-    if ((e->m_dwType & DOT_LINE) && e->GetPointCount() == 2) {
-        pts->push_back(FirstShown(e));
-        pts->push_back(LastShown(e));
-        return;
-    }
-    CPointList list;
-    Line(e)->CollectPoints(1.0f, &list, 0);
-    if (list.IsEmpty()) {
-        pts->push_back(FirstShown(e));
-        pts->push_back(LastShown(e));
-        return;
-    }
-    for (int k = 0; k < list.GetSize(); ++k)
-        pts->push_back(list[k]);
-}
 
 // On a closed chain a crossing X of entries a and b splits the ring into two loops: the one
 // running forward from a (after X) to b (up to X), and the rest. Which of them stays: the loop
@@ -305,19 +356,31 @@ void AppendPolyline(const CDrawObj* e, std::vector<FloatPoint>* pts)
 // choice does not depend on where the chain happens to start.
 enum class Keep { Forward, Rest, Undecided };
 
+// Twice the signed area of the closed run X, start, the polylines of the entries from `from` on
+// up to `to` (not included), end, and back to X: the terms in the order TwiceArea takes them.
+double LoopArea(const WorkList& w, FloatPoint X, FloatPoint start, size_t from, size_t to, FloatPoint end)
+{
+    const size_t size = w.Size();
+    double sum = 0.0;
+    FloatPoint prev = X;
+    auto add = [&](FloatPoint p) {
+        sum += double(prev.x) * double(p.y) - double(prev.y) * double(p.x);
+        prev = p;
+    };
+    add(start);
+    for (size_t k = from; k != to; k = (k + 1) % size)
+        for (const FloatPoint& p : w.PolylineOf(k))
+            add(p);
+    add(end);
+    add(X);
+    return sum;
+}
+
 Keep LoopToKeep(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force)
 {
     const size_t size = w.Size();
-    std::vector<FloatPoint> forward{X, LastShown(w[a])};
-    for (size_t k = (a + 1) % size; k != b; k = (k + 1) % size)
-        AppendPolyline(w[k], &forward);
-    forward.push_back(FirstShown(w[b]));
-    std::vector<FloatPoint> rest{X, LastShown(w[b])};
-    for (size_t k = (b + 1) % size; k != a; k = (k + 1) % size)
-        AppendPolyline(w[k], &rest);
-    rest.push_back(FirstShown(w[a]));
-    const double f = TwiceArea(forward) * turn;
-    const double r = TwiceArea(rest) * turn;
+    const double f = LoopArea(w, X, LastShown(w[a]), (a + 1) % size, b, FirstShown(w[b])) * turn;
+    const double r = LoopArea(w, X, LastShown(w[b]), (b + 1) % size, a, FirstShown(w[a])) * turn;
     if ((f > 0.0) != (r > 0.0))
         return f > 0.0 ? Keep::Forward : Keep::Rest;
     if (f <= 0.0 && !force)

@@ -48,8 +48,11 @@ enum class LoopRepair {
 // members is found from sN back to sP that goes round the loops (a member that crosses a later one
 // leads straight to it) and each member of the path is trimmed to the stretch between its
 // neighbours on the path.
+// The library's build lets a member that crosses the path's last one in two points join the path
+// whatever else it crosses (countPoints): it counts the crossing points, where the other builds
+// count that crossing once.
 LoopRepair RebuildLoopingChain(const CDrawComposite& sE, const CDrawObj* sP, const CDrawObj* sN,
-                               FloatPoint firstCrossing, std::unique_ptr<CDrawPoly>* out)
+                               FloatPoint firstCrossing, bool countPoints, std::unique_ptr<CDrawPoly>* out)
 {
     std::vector<std::unique_ptr<CDrawObj>> members;
     for (const CDrawObj* child : sE.GetChildren())
@@ -93,13 +96,17 @@ LoopRepair RebuildLoopingChain(const CDrawComposite& sE, const CDrawObj* sP, con
         return LoopRepair::Failed;
 
     // 2. It grows by the first member that crosses its last one and crosses some member off the
-    // path besides, until a member reaches sP.
+    // path besides (or, in the library, crosses the last one twice), until a member reaches sP.
     bool complete = false;
     while (!complete) {
         int next = -1;
         for (int M = 0; M < m && next < 0; ++M) {
             if (inPath[static_cast<size_t>(M)] || !cross(M, path.back()))
                 continue;
+            if (countPoints && Crossings(members[M].get(), members[path.back()].get()).GetSize() >= 2) {
+                next = M;
+                break;
+            }
             for (int j = 0; j < m; ++j)
                 if (j != M && !inPath[static_cast<size_t>(j)] && cross(M, j)) {
                     next = M;
@@ -368,7 +375,8 @@ void CDrawPiece::RebuildSeamCorners(bool noTicks)
         if (!chain || !Crosses(sE, sP))
             continue;
         std::unique_ptr<CDrawPoly> rebuilt;
-        const LoopRepair repair = RebuildLoopingChain(*chain, sP, sN, crossings[0], &rebuilt);
+        const LoopRepair repair = RebuildLoopingChain(*chain, sP, sN, crossings[0],
+                                                      CurrentDeliverable() == Deliverable::Gradlib, &rebuilt);
         if (repair == LoopRepair::Clean)
             continue;
         reshape = true;

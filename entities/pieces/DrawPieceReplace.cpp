@@ -123,6 +123,9 @@ void CDrawPiece::DropRelationsOf(const CDrawObj* e, bool isMark)
     for (int i = m_pRelations->GetCount() - 1; i >= 0; --i) {
         // Removing a mark below may have taken rows away.
         i = std::min(i, m_pRelations ? m_pRelations->GetCount() - 1 : -1);
+        // Only a chain has rows to drop that do not name it: the others are passed over.
+        if (i >= 0 && !chain)
+            i = m_pRelations->FindLastNaming(e, i);
         if (i < 0)
             break;
         CDrawObj *a = nullptr, *b = nullptr;
@@ -193,14 +196,13 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
 
     std::vector<CDrawTopstitch*> topstitches;
     for (int i = m_pRelations->GetCount() - 1; i >= 0; --i) {
-        i = std::min(i, m_pRelations->GetCount() - 1);
-        if (i < 0 || !m_pRelations)
+        // The rows that do not name old are passed over (a mark removed below may take rows away).
+        i = m_pRelations ? m_pRelations->FindLastNaming(old, i) : -1;
+        if (i < 0)
             break;
         CDrawObj *a = nullptr, *b = nullptr;
         int code = 0;
         m_pRelations->GetAt(i, &a, &b, &code, nullptr);
-        if (a != old && b != old)
-            continue;
         CDrawObj* p = a == old ? b : a;
         if (code == PRT_DART_EDGE && keepDarts && !(old->m_dwType & DOT_DART) && p) {
             // old is the outline chain holding dart p's opening: the legs move to the new chain's

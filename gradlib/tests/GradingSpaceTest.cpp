@@ -1,6 +1,8 @@
 #include "GradingSpace.h"
 
+#include "ExtendFile.h"
 #include "GradingTestSupport.h"
+#include "SeamTestSupport.h"
 #include "chains/DrawPoly.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
@@ -311,6 +313,31 @@ TEST_F(GradingSpaceTest, NullMeansTheDefaultWorkspace)
     EXPECT_TRUE(DefaultGradingSpace.pieces.empty());
     EXPECT_EQ(DefaultGradingSpace.SizeCount(), 0);
     EXPECT_EQ(DefaultGradingSpace.points.GetCount(), 0);
+}
+
+// A piece file carries the pieces as the library's own passes leave them: an L whose corner at
+// (100,50) has no row keeps the seam line of its edge (100,50)-(50,50) running past the next one
+// in the pattern program's build, and has it cut back at the crossing in the library's.
+TEST_F(GradingSpaceTest, APieceFileHoldsThePiecesAsTheLibrarysPassesLeaveThem)
+{
+    for (const auto& [build, end] : {std::pair{Deliverable::Gradlib, FloatPoint{60, 60}},
+                                     std::pair{Deliverable::Velmora, FloatPoint{50, 60}}}) {
+        SCOPED_TRACE(DeliverableName(build));
+        DeliverableGuard guard(build);
+        GradingSpace space;
+        ASSERT_TRUE(SetSizeTable(Sizes({"M"}, 0), &space));
+        auto piece = seam_test::MakePolygonPiece({{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}}, 10.0f);
+        for (int i = 1; i < 6; ++i)
+            piece->AddEntityRelation(nullptr, piece->GetOutlineElement(i), PRT_SEAM_CORNER,
+                                     CDrawPiece::NewSeamCornerRecord(SCK_PARALLEL, 1, 0, 0));
+        auto cut = CutOf(std::move(piece), "前片", "面料", "M");
+        ASSERT_TRUE(AddCutPiece(cut, &space));
+        const std::unique_ptr<GradingSpace> read = ReadExtendBytes(MakeExtendFileBytes(kExtendHeadText, &space));
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->pieces.size(), 1u);
+        const CDrawCutPiece& back = *read->pieces[0];
+        seam_test::ExpectPath(seam_test::LeafPath(back.GetSeamLine(back.GetOutlineElement(2))), {{100, 60}, end});
+    }
 }
 
 } // namespace grading_space_test

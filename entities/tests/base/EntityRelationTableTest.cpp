@@ -156,6 +156,14 @@ TEST_F(EntityRelationTableTest, FindAndFindPair)
     EXPECT_EQ(table.FindPair(&m_c, &m_b, 3), 2);
     EXPECT_EQ(table.FindPair(&m_a, &m_b, 2, 1), -1);
     EXPECT_EQ(table.FindPair(&m_a, &m_e, 2), -1);
+
+    // Backwards from a row, whatever the type; a start past the end counts from the last row.
+    EXPECT_EQ(table.FindLastNaming(&m_c, count + 5), 2);
+    EXPECT_EQ(table.FindLastNaming(&m_c, 1), 1);
+    EXPECT_EQ(table.FindLastNaming(&m_c, 0), -1);
+    EXPECT_EQ(table.FindLastNaming(&m_a, 2), 1);
+    EXPECT_EQ(table.FindLastNaming(&m_e, count), -1);
+    EXPECT_EQ(table.FindLastNaming(&m_a, -1), -1);
 }
 
 TEST_F(EntityRelationTableTest, RemoveEntityKeepsTheOtherRowsInOrder)

@@ -8,6 +8,7 @@
 #include "Dib.h"
 #include "PieceTestSupport.h"
 #include "SeamTestSupport.h"
+#include "arcs/DrawArc.h"
 #include "base/EntityRelationTable.h"
 #include "base/PlotBuffer.h"
 #include "base/PointDefaults.h"
@@ -24,6 +25,7 @@
 #include "marks/DrawText.h"
 #include "marks/DrawTopstitch.h"
 #include "pieces/DrawPiece.h"
+#include "pieces/DrawPleat.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -67,7 +69,9 @@ std::string Fixed(float v, int digits = 1)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", digits, static_cast<double>(v));
-    return buf;
+    const std::string text = buf;
+    // A zero is a zero whichever side it was rounded from.
+    return text.find_first_not_of("-0.") == std::string::npos && text[0] == '-' ? text.substr(1) : text;
 }
 
 std::string PointsText(const CPointList& list)
@@ -152,15 +156,21 @@ std::string SplitNearEnds(FloatPoint at)
     return "first piece to (" + Fixed(end.x) + "," + Fixed(end.y) + ")";
 }
 
-std::string LineOutput()
+// How many records, colours and weights an entity's polyline output gives.
+std::string OutputCounts(CDrawObj& e)
 {
-    CDrawLine line(0, 0, 100, 0);
     std::vector<CPoint> records;
     std::vector<COLORREF> colours;
     std::vector<int> weights;
-    line.GetOutputPolyline(records, colours, weights, 0, 0, 1.0f, -1.0f);
+    e.GetOutputPolyline(records, colours, weights, 0, 0, 1.0f, -1.0f);
     return std::to_string(records.size()) + "/" + std::to_string(colours.size()) + "/" +
            std::to_string(weights.size());
+}
+
+std::string LineOutput()
+{
+    CDrawLine line(0, 0, 100, 0);
+    return OutputCounts(line);
 }
 
 std::string NotchLinkAfterReplace()
@@ -220,6 +230,190 @@ std::string ReferenceOfTwoElements()
     return "(" + Fixed(ref.GetPointX(0)) + "," + Fixed(ref.GetPointY(0)) + ")";
 }
 
+std::string PathText(const std::vector<FloatPoint>& path)
+{
+    std::string out;
+    for (const FloatPoint& p : path)
+        out += "(" + Fixed(p.x) + "," + Fixed(p.y) + ")";
+    return out;
+}
+
+// A rectangle 100 x 80 with a pleat line down x = 50 and, on its right, an inner point at (80, 60)
+// and an inner line from (60, 20) to (90, 20).
+std::unique_ptr<CDrawPiece> PleatPiece(CDrawObj** pleatLine)
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    const float pts[4][4] = {{0, 0, 100, 0}, {100, 0, 100, 80}, {100, 80, 0, 80}, {0, 80, 0, 0}};
+    for (const auto& p : pts)
+        piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(p[0], p[1], p[2], p[3]));
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->m_dwState |= DOS_VALID;
+    *pleatLine = new CDrawLine(50, 90, 50, -10);
+    piece->AddInnerEntity(*pleatLine, PER_INNER);
+    piece->AddInnerEntity(new CDrawPoint(80, 60), PER_INNER);
+    piece->AddInnerEntity(new CDrawLine(60, 20, 90, 20), PER_INNER);
+    piece->MarkMembers();
+    return piece;
+}
+
+// Four folds of 2 mm each way: the division points lie 0.5 apart.
+std::string PleatOfHalfMillimetreFolds()
+{
+    CDrawObj* line = nullptr;
+    auto piece = PleatPiece(&line);
+    return piece->MakePleats(line, 2.0f, 2.0f, 2 | (2 << PLEAT_COUNT_SHIFT), nullptr, false) ? "made" : "refused";
+}
+
+// The inner point and the inner line on the moving side after a pleat of 20.
+std::string InnerPartsAfterPleat()
+{
+    CDrawObj* line = nullptr;
+    auto piece = PleatPiece(&line);
+    if (!piece->MakePleats(line, 20.0f, 20.0f, 10, nullptr, false))
+        return "refused";
+    std::string out;
+    for (const CDrawObj* m : piece->m_pInner->m_children)
+        if (m && (m->m_dwType & DOT_POINT))
+            out += "point " + Fixed(m->GetPointX(0)) + " ";
+        else if (m && (m->m_dwType & DOT_LINE) && m->GetPointCount() == 2 && std::fabs(m->GetPointY(0) - 20) < 0.1f)
+            out += "line " + Fixed(m->GetPointX(0)) + " ";
+    return out;
+}
+
+std::string ReferenceOfACircle()
+{
+    CDrawPiece piece;
+    piece.m_pOutline = new CDrawFill;
+    piece.m_pOutline->CDrawComposite::AddChild(new CDrawArc(30, 40, 25, 0.0f, 2.0f * 3.1415927f));
+    piece.CenterReferencePoint();
+    const CDrawPoint ref = piece.GetReferencePoint();
+    return "(" + Fixed(ref.GetPointX(0)) + "," + Fixed(ref.GetPointY(0)) + ")";
+}
+
+// A U-shaped chain (0,0)-(100,0)-(100,50)-(0,50) closed by a line, widths 10 and 20 with a
+// vertical step at 200 (on the top member, at x = 50): the vertical line there crosses each offset
+// at the bottom first and then at the top.
+std::string VerticalStepOnAU()
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    auto* u = new CDrawPoly;
+    u->CDrawComposite::AddChild(new CDrawLine(0, 0, 100, 0));
+    u->CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 50));
+    u->CDrawComposite::AddChild(new CDrawLine(100, 50, 0, 50));
+    piece->m_pOutline->CDrawComposite::AddChild(u);
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(0, 50, 0, 0));
+    piece->MarkMembers();
+    AddSeamLines(*piece, 10.0f);
+    SetStep(*piece, 0, SLK_STEP | SLK_STEP_VERTICAL, 10.0f, 20.0f, 200.0f, 0.0f, 0);
+    piece->RebuildSeamAllowance();
+    const CDrawObj* seam = piece->GetSeamLine(piece->GetOutlineElement(0));
+    std::vector<const CDrawObj*> leaves;
+    if (seam)
+        CollectLeaves(seam, leaves);
+    for (const CDrawObj* leaf : leaves)
+        if (std::fabs(FirstPointOf(leaf).x - 50) < 0.01f && std::fabs(LastPointOf(leaf).x - 50) < 0.01f)
+            return "step " + PathText({FirstPointOf(leaf), LastPointOf(leaf)});
+    return "no step";
+}
+
+// A straight edge of 100, widths 10 and 10.5, a step at 50 with a step line at 45 degrees: the
+// step line meets the second offset 0.5 from the end of the first part.
+std::string AngledStepCloseToTheFirstPart()
+{
+    auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+    SetStep(*piece, 0, SLK_STEP | SLK_STEP_ANGLE, 10.0f, 10.5f, 50.0f, 45.0f, 0);
+    piece->RebuildSeamAllowance();
+    const CDrawObj* seam = piece->GetSeamLine(piece->GetOutlineElement(0));
+    const std::string path = seam ? PathText(LeafPath(seam)) : "";
+    return path == "(0.0,0.0)(100.0,0.0)" ? "not built" : path; // the seam line as it was
+}
+
+// The corner after the second edge of a square, whose seam line (by hand) is a chain that doubles
+// back: two lines that cross each other, an arc, and a line that runs through the next seam line
+// x = 0 and crosses the first of the two lines once and the arc twice (the pass finds the arc
+// before the two lines once it has cut the chain at x = 0). The previous seam line is
+// x = 100; the last edge has no seam line, so only this corner is repaired. The repair's path
+// starts on the last member; the library lets the arc join it (two crossings with it), the other
+// builds the first line (it crosses the last member and the second line).
+std::string LoopRepairThroughADoubleCrossing()
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    const float pts[4][4] = {{100, -100, 100, 100}, {100, 100, 0, 100}, {0, 100, 0, -100}, {0, -100, 100, -100}};
+    for (const auto& p : pts)
+        piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(p[0], p[1], p[2], p[3]));
+    piece->MarkMembers();
+    piece->m_pSeamOutline = new CDrawComposite;
+    auto* chain = new CDrawPoly;
+    chain->CDrawComposite::AddChild(new CDrawLine(10, -20, 15, 20));
+    chain->CDrawComposite::AddChild(new CDrawLine(5, 15, 110, 40));
+    chain->CDrawComposite::AddChild(new CDrawArc(27, -25, 65, 13, 102.42f, -31.6f));
+    chain->CDrawComposite::AddChild(new CDrawLine(98, 0, -10, 0));
+    CDrawObj* seams[3] = {new CDrawLine(100, -100, 100, 100), chain, new CDrawLine(0, -100, 0, 100)};
+    for (int i = 0; i < 3; ++i) {
+        piece->m_pSeamOutline->AddChild(seams[i]);
+        piece->AddEntityRelation(piece->GetOutlineElement(i), seams[i], PRT_SEAM_LINE,
+                                 CDrawPiece::NewSeamLineRecord(SLK_PLAIN, 10, 10));
+    }
+    for (int i = 0; i < 4; ++i)
+        piece->AddEntityRelation(nullptr, piece->GetOutlineElement(i), PRT_SEAM_CORNER,
+                                 CDrawPiece::NewSeamCornerRecord(SCK_PARALLEL, 1, 0, 0));
+    piece->MarkMembers();
+    piece->RebuildSeamCorners(false);
+    const CDrawObj* seam = piece->GetSeamLine(piece->GetOutlineElement(1));
+    std::vector<const CDrawObj*> leaves;
+    if (seam)
+        CollectLeaves(seam, leaves);
+    std::string out;
+    for (const CDrawObj* leaf : leaves)
+        out += std::string(dynamic_cast<const CDrawArc*>(leaf) ? "arc" : "line") + PathText({FirstPointOf(leaf), LastPointOf(leaf)}) + " ";
+    return out;
+}
+
+
+// A chain of two lines of no length at (5, 5) offset from width 2 to 6: where its points are.
+std::string ChainOfNoLengthOffset()
+{
+    CDrawPoly chain;
+    chain.AddChild(new CDrawLine(5, 5, 5, 5));
+    chain.AddChild(new CDrawLine(5, 5, 5, 5));
+    chain.OffsetParallel(2, 6, 0, 0);
+    CPointList points;
+    for (const CDrawObj* member : chain.GetChildren())
+        for (int i = 0; i < member->GetPointCount(); ++i)
+            points.Add(PointOf(member, i));
+    return PointsText(points);
+}
+
+// A triangle's fill: its outline, with one colour and one weight for the one record run.
+std::string FillOutput()
+{
+    CDrawFill fill;
+    fill.CDrawComposite::AddChild(new CDrawLine(0, 0, 100, 0));
+    fill.CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 50));
+    fill.CDrawComposite::AddChild(new CDrawLine(100, 50, 0, 0));
+    return OutputCounts(fill);
+}
+
+// The fonts and texts of the grain line of the dart piece drawn fitted into 600 × 600 (scale 5)
+// with its grain line's text "AB" / "CD" and label texts handed in: the pattern program composes
+// its labels from the grain line's text, the library's grain line writes its own text, and the
+// grading and marker programs' grain lines get empty labels.
+std::string GrainTextsOfADrawnPiece()
+{
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+    piece->m_pGrainLine->m_strText = "AB\nCD";
+    CRecordingDC dc;
+    const float rect[4] = {0, 0, 600, 600};
+    piece->DrawPiece(rect, &dc, PDF_SEAM | PDF_MARKS | PDF_LOGICAL_RECT, true, "L1", "L2", {});
+    // The grain line's, up to the font it restores; a dimension's label follows.
+    const std::string all = FontsAndTexts(dc);
+    const size_t restored = all.find("Font:-16 ");
+    return restored == std::string::npos ? all : all.substr(0, restored + 9);
+}
+
 struct Row {
     const char* difference;
     std::function<std::string()> probe;
@@ -273,11 +467,35 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
         {"a chain cut 0.5 from its first joint", [] { return SplitNearEnds({0.5f, 0}); },
          {"no split", "no split", "no split", "no split"}},
         {"a line's output: records/colours/weights", LineOutput, {"3/1/1", "0/0/0", "3/1/1", "3/1/1"}},
+        {"a fill's output: records/colours/weights", FillOutput, {"5/1/1", "5/1/1", "5/1/1", "5/1/1"}},
+        {"a chain of no length offset from 2 to 6", ChainOfNoLengthOffset,
+         {"(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)", "(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)",
+          "(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)", "(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)"}},
         {"replacing the element a notch group marks", NotchLinkAfterReplace,
          {"table new, link new", "table new, link old", "table new, link old", "table new, link old"}},
         // The pattern piece.
         {"the reference point of a two-element outline", ReferenceOfTwoElements,
          {"(50.0,50.0)", "(50.0,0.0)", "(50.0,50.0)", "(50.0,50.0)"}},
+        {"the grain line's texts in a drawn piece", GrainTextsOfADrawnPiece,
+         {"Font:-60 Text:AB Text:CD Font:-16 ", "Font:-35 Text:AB Text:CD Font:-16 ",
+          "Font:-60 Text: Text: Font:-16 ", "Font:-60 Text: Text: Font:-16 "}},
+        {"the reference point of an outline of one full circle", ReferenceOfACircle,
+         {"(30.0,40.0)", "(30.0,40.0)", "(30.0,40.0)", "(30.0,40.0)"}},
+        {"a pleat whose division points lie 0.5 apart", PleatOfHalfMillimetreFolds,
+         {"made", "refused", "made", "made"}},
+        {"an inner point at 80 and a line from 60 on the moving side of a pleat of 20", InnerPartsAfterPleat,
+         {"point 100.0 line 80.0 ", "point 80.0 line 80.0 ", "point 100.0 line 80.0 ", "point 100.0 line 80.0 "}},
+        {"a vertical step line crossing each offset at the bottom and then at the top", VerticalStepOnAU,
+         {"step (50.0,60.0)(50.0,70.0)", "step (50.0,-10.0)(50.0,-20.0)", "step (50.0,60.0)(50.0,70.0)",
+          "step (50.0,60.0)(50.0,70.0)"}},
+        {"an angled step line meeting the offset within 1.0 of the first part", AngledStepCloseToTheFirstPart,
+         {"not built", "(0.0,-10.0)(50.0,-10.0)(49.5,-10.5)(100.0,-10.5)", "not built", "not built"}},
+        {"a looping seam line with a member that crosses the repair's last member twice",
+         LoopRepairThroughADoubleCrossing,
+         {"line(110.0,40.0)(14.7,17.3) line(14.7,17.3)(12.5,0.0) line(12.5,0.0)(0.0,0.0) ",
+          "arc(102.4,-31.6)(36.4,0.0) line(36.4,0.0)(0.0,0.0) ",
+          "line(110.0,40.0)(14.7,17.3) line(14.7,17.3)(12.5,0.0) line(12.5,0.0)(0.0,0.0) ",
+          "line(110.0,40.0)(14.7,17.3) line(14.7,17.3)(12.5,0.0) line(12.5,0.0)(0.0,0.0) "}},
     };
     for (const Row& row : rows) {
         for (size_t i = 0; i < kBuilds.size(); ++i) {
