@@ -53,6 +53,8 @@ struct PlotChoice {
     int paperWidth = 100;
     bool segmented = false;
     int segmentLength = 300;
+    bool plotterOk = true;
+    bool presetOk = true;
     bool seamLines = true;
     QString printedX = QStringLiteral("500"), printedY = QStringLiteral("500"); // over 500 drawn
     bool rangeOk = true;
@@ -67,6 +69,8 @@ CDialog::ModalHandler Answer(const PlotChoice& c, std::vector<unsigned>* asked)
     return [c, asked](CDialog& dialog) {
         asked->push_back(dialog.GetTemplateId());
         if (auto* d = dynamic_cast<CPlotterDlg*>(&dialog)) {
+            if (!c.plotterOk)
+                return IDCANCEL;
             d->m_pModel->setCurrentText(c.model);
             d->m_pPort->setCurrentIndex(d->m_pPort->findText(c.port));
             d->m_pResolution->setCurrentText(c.resolution);
@@ -78,6 +82,8 @@ CDialog::ModalHandler Answer(const PlotChoice& c, std::vector<unsigned>* asked)
             return IDOK;
         }
         if (auto* d = dynamic_cast<CPrintPresetDlg*>(&dialog)) {
+            if (!c.presetOk)
+                return IDCANCEL;
             if (d->m_pSeam->isChecked() != c.seamLines)
                 d->m_pSeam->click();
             d->m_pDrawnX->setText(QStringLiteral("500"));
@@ -294,48 +300,71 @@ TEST_F(PlotCommandTest, SegmentedAt300AndASegmentAsLongAsThePaperIsNoSegment)
     }
 }
 
-TEST_F(PlotCommandTest, TypedRangesThatSendNothing)
+TEST_F(PlotCommandTest, NothingIsSentWhenTheUserStopsOrTheRangeIsRefused)
 {
     Doc().AddObject(new CDrawLine(0, 0, 2000, 0));
     Doc().AddObject(new CDrawLine(0, 0, 0, 100));
     struct Case {
         const char* name;
-        bool rangeOk;
+        int cancelled; // 1 the plotter dialog, 2 the preset, 3 the range dialog, 0 none
+        const char* device; // the port's device, when not the file
         const char* from;
         const char* to;
         bool pageByPage;
-        bool told; // a message says why
+        const char* told; // the message that says why, if any
     };
+    const std::string range = "页码范围无效，请输入 1 到 5 之间的页码!";
     const Case cases[] = {
-        {"the range dialog cancelled", false, "1", "2", true, false},
-        {"an empty to-page", true, "1", "", true, false},
-        {"a from-page that is no number", true, "abc", "2", true, true},
-        {"page 0", true, "0", "2", false, true},
-        {"to page 2,000,000,000, page by page", true, "1", "2000000000", true, true},
-        {"to page 2,000,000,000, continuous", true, "1", "2000000000", false, true},
-        {"a page beyond the drawing's five", true, "2", "6", false, true},
+        {"the plotter dialog cancelled: no port opened", 1, nullptr, "1", "2", true, nullptr},
+        {"the preset cancelled: no port opened", 2, nullptr, "1", "2", true, nullptr},
+        {"a port that cannot be opened", 0, "/dev/no-such-plotter", "1", "2", true, kPlotterConnectFailed},
+        {"the range dialog cancelled", 3, nullptr, "1", "2", true, nullptr},
+        {"an empty to-page", 0, nullptr, "1", "", true, nullptr},
+        {"a from-page that is no number", 0, nullptr, "abc", "2", true, range.c_str()},
+        {"page 0", 0, nullptr, "0", "2", false, range.c_str()},
+        {"to page 2,000,000,000, page by page", 0, nullptr, "1", "2000000000", true, range.c_str()},
+        {"to page 2,000,000,000, continuous", 0, nullptr, "1", "2000000000", false, range.c_str()},
+        {"a page beyond the drawing's five", 0, nullptr, "2", "6", false, range.c_str()},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", k.device ? std::string(k.device) : m_file);
         PlotChoice c;
-        c.rangeOk = k.rangeOk;
+        c.plotterOk = k.cancelled != 1;
+        c.presetOk = k.cancelled != 2;
+        c.rangeOk = k.cancelled != 3;
         c.pageRange = true;
         c.from = QString::fromUtf8(k.from);
         c.to = QString::fromUtf8(k.to);
         c.pageByPage = k.pageByPage;
         CMessageBoxCapture box(IDYES);
-        Plot(c);
+        const size_t asked = Plot(c).size();
+        EXPECT_EQ(asked, k.cancelled == 1 ? 1u : k.cancelled == 2 || k.device ? 2u : 3u);
         EXPECT_EQ(View().PlotWriter.GetLastJob(), nullptr); // no job started
         EXPECT_FALSE(IsOpenHandle(View().PlotPortHandle));
+        // Before the port: no file; after it, an empty one.
+        EXPECT_EQ(fs::exists(m_file), k.cancelled != 1 && k.cancelled != 2 && !k.device);
         EXPECT_TRUE(Written().empty());
         const std::vector<std::string> told = Told(box);
         if (k.told) {
             ASSERT_EQ(told.size(), 1u);
-            EXPECT_EQ(told[0], "页码范围无效，请输入 1 到 5 之间的页码!");
+            EXPECT_EQ(told[0], k.told);
         } else {
             EXPECT_TRUE(told.empty());
         }
+        fs::remove(m_file);
     }
+
+    // More pages than a page-by-page job counts: refused, the port closed.
+    Doc().AddObject(new CDrawLine(0, 0, 50000, 0));
+    PlotChoice c;
+    c.pageByPage = true;
+    CMessageBoxCapture box(IDYES);
+    Plot(c);
+    EXPECT_EQ(View().PagesAcross, 115);
+    EXPECT_EQ(View().PlotWriter.GetLastJob(), nullptr);
+    EXPECT_FALSE(IsOpenHandle(View().PlotPortHandle));
+    EXPECT_EQ(Told(box), std::vector<std::string>{kPlotTooManyPages});
 }
 
 TEST_F(PlotCommandTest, WithoutSeamLinesTheNotchesArePlottedOnTheOutlineAndGoBackAfterTheJob)
