@@ -119,15 +119,20 @@ void CDesignView::OnPrintToPlotter()
 
 void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
 {
+    // A job given up before its writer starts: the port is closed, nothing is sent.
+    auto abandon = [&] {
+        buffer.m_hPort = nullptr;
+        ClosePlotterPort();
+    };
     CPrintRangeDlg range(this);
     if (range.DoModal() != IDOK) {
-        ClosePlotterPort();
+        abandon();
         return;
     }
     PlotRangeMode = range.m_nRangeMode;
     PlotPageByPage = range.m_nPrintMode;
     if (!range.HasPageRange()) {
-        ClosePlotterPort();
+        abandon();
         return;
     }
     buffer.m_hPort = PlotPortHandle;
@@ -142,8 +147,7 @@ void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
         if (!ReadPageNumber(range.m_strFrom, &first) || !ReadPageNumber(range.m_strTo, &last) || first < 1 ||
             last < 1 || first > pages || last > pages) {
             ReleaseDC(dc);
-            buffer.m_hPort = nullptr;
-            ClosePlotterPort();
+            abandon();
             char text[128];
             std::snprintf(text, sizeof text, "页码范围无效，请输入 1 到 %lld 之间的页码!", static_cast<long long>(pages));
             ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
@@ -177,10 +181,8 @@ void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
     ReleaseDC(dc);
     // The pages laid the notches as the options chose: back on the seam lines, as on the screen.
     RebuildPrintNotches(true);
-    if (&buffer != &PlotBuffer || !StartPlotWriter(PlotPageByPage != 0)) {
-        buffer.m_hPort = nullptr;
-        ClosePlotterPort();
-    }
+    if (&buffer != &PlotBuffer || !StartPlotWriter(PlotPageByPage != 0))
+        abandon();
 }
 
 void CDesignView::PreparePlotPages(CDC* dc, CPrintInfo*)

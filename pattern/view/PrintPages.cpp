@@ -1,6 +1,8 @@
 #include "view/PrintPages.h"
 #include "view/ViewHelpers.h"
 
+#include "Numeric.h"
+
 #include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
 #include "marks/DrawNotches.h"
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -92,14 +96,17 @@ PrintPageLayout LayOutPrintPages(float w, float h, int pageWidth, int pageHeight
     out.scale = scale;
     if (pageWidth <= 0 || pageHeight <= 0)
         return out;
-    out.across = static_cast<int>(std::trunc((w * scale - 1.0f) / hs + 1.0f));
-    out.down = static_cast<int>(std::trunc((h * scale - 1.0f) / vs + 1.0f));
+    // A drawing far beyond any paper (a damaged file's coordinates) gives the most pages an int
+    // holds, not an overflow.
+    out.across = TruncToInt((w * scale - 1.0f) / hs + 1.0f);
+    out.down = TruncToInt((h * scale - 1.0f) / vs + 1.0f);
     if (out.across <= 0 || out.down <= 0) {
         out.across = std::max(out.across, 0);
         out.down = std::max(out.down, 0);
         return out;
     }
-    out.pageCount = out.across * out.down + (out.down >= 2 ? 1 : 0);
+    const int64_t count = static_cast<int64_t>(out.across) * out.down + (out.down >= 2 ? 1 : 0);
+    out.pageCount = static_cast<int>(std::min<int64_t>(count, INT_MAX));
     return out;
 }
 

@@ -26,7 +26,7 @@ struct PrintPageLayout {
     float scale = 0.0f;
     int across = 0; // page columns; 0: nothing to print
     int down = 0;   // page rows; 0: nothing to print
-    int pageCount = 0; // across × down, and one more for the page map of two rows or more
+    int pageCount = 0; // across × down, and one more for the page map of two rows or more (at most INT_MAX)
 };
 
 // The drawing's extents w × h (model mm) on pages of pageWidth × pageHeight mm. One sheet: the
