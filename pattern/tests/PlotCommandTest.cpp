@@ -43,6 +43,7 @@ namespace plotcommandtest {
 
 namespace fs = std::filesystem;
 using programtest::CProgramSession;
+using toolharness::LiveMenuItem;
 
 // What the user chooses in the three dialogs of the command.
 struct PlotChoice {

@@ -50,6 +50,7 @@ namespace printtest {
 
 namespace fs = std::filesystem;
 using programtest::CProgramSession;
+using toolharness::LiveMenuItem;
 
 // ---- Page maths ----
 

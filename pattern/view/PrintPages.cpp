@@ -3,6 +3,7 @@
 
 #include "Numeric.h"
 
+#include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
 #include "marks/DrawNotches.h"
