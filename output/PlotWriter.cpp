@@ -193,6 +193,34 @@ bool OpenPlotterPort(const std::string& portName, CPlotBuffer& buffer, HANDLE& p
     return fd >= 0;
 }
 
+bool WritePlotterPort(HANDLE port, const std::string& text)
+{
+    if (!IsOpenHandle(port))
+        return false;
+    const int fd = FdFromHandle(port);
+    size_t done = 0;
+    for (int waits = 0; done < text.size() && waits < 20;) {
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, kWaitMilliseconds);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready <= 0) {
+            ++waits;
+            continue;
+        }
+        if (p.revents & (POLLERR | POLLNVAL))
+            return false;
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return false;
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else
+            ++waits;
+    }
+    return done == text.size();
+}
+
 PlotJob::PlotJob() : question(std::make_unique<CMainThreadQuestion>())
 {
 }

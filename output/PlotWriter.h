@@ -56,6 +56,10 @@ bool CheckPlotPageCount(int64_t pageCount, HANDLE& port);
 // with port INVALID_HANDLE_VALUE when the device cannot be opened (the buffer stays opened).
 bool OpenPlotterPort(const std::string& portName, CPlotBuffer& buffer, HANDLE& port);
 
+// Writes text straight to an open plotter port, before the job (a model's preamble), waiting for
+// the device at most about two seconds in all; false when not all of it went.
+bool WritePlotterPort(HANDLE port, const std::string& text);
+
 // A job as its writer thread holds it.
 struct PlotJob {
     std::vector<uint8_t> bytes;

@@ -4,6 +4,7 @@
 // the HPGL page, 1 s for the printed page.
 #include "BenchPieces.h"
 #include "../tests/ToolHarness.h"
+#include "MessageBox.h"
 #include "PrintDialog.h"
 #include "app/DesignDoc.h"
 #include "base/PlotBuffer.h"
@@ -67,6 +68,8 @@ void BM_HpglPage(benchmark::State& state)
     s.lastSlot = (s.paperLength - 1) / s.segmentLength;
     s.clip = HpglPageClip(s.paperLength, s.paperWidth);
     CPlotBuffer buffer;
+    // The missing stroke font is told at each job's start: answered, so the run never waits.
+    CMessageBoxCapture answer;
     for (auto _ : state) {
         buffer.Open(4096000);
         BuildHpglPage(buffer, *d.doc, s);
@@ -84,6 +87,7 @@ void BM_PrintPageToPdf(benchmark::State& state)
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     const std::string pdf = (std::filesystem::temp_directory_path() / "print-bench.pdf").string();
     CPrintDialogCapture dialog;
+    CMessageBoxCapture answer;
     for (auto _ : state) {
         dialog.m_replies = {PrintDialogReply{pdf, 0, 0}};
         d.view->PrintOnOneSheet = true;

@@ -1,6 +1,7 @@
-// One HPGL page of the drawing: golden page texts byte for byte, read back by a reader of our own
+// One HPGL page of the drawing: golden page texts byte for byte, read back by our own reader
 // (every pen-down move stays within the page and 3 units), and rendered by hp2xx where it is
 // installed.
+#include "HpglReader.h"
 #include "MessageBox.h"
 #include "PieceTestSupport.h"
 #include "base/PlotBuffer.h"
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,54 +52,8 @@ std::string Page(CPatternData& doc, const HpglPageSettings& s)
     return buffer.GetText();
 }
 
-// What a plotter does with the text: each command, and whether every pen-down move ends inside
-// the box.
-struct ReadPlot {
-    bool wellFormed = true;
-    int penUps = 0;
-    int penDowns = 0;
-    int pages = 0;
-    bool inside = true;
-};
-
-ReadPlot ReadHpgl(const std::string& text, int right, int top)
-{
-    ReadPlot r;
-    std::istringstream in(text);
-    std::string command;
-    bool down = false;
-    while (std::getline(in, command, ';')) {
-        if (command.size() < 2) {
-            r.wellFormed = false;
-            continue;
-        }
-        const std::string op = command.substr(0, 2);
-        const std::string args = command.substr(2);
-        if (op == "PU") {
-            down = false;
-            ++r.penUps;
-        } else if (op == "PD") {
-            down = true;
-            ++r.penDowns;
-        } else if (op == "PG") {
-            ++r.pages;
-            continue;
-        } else if (op != "PA") {
-            r.wellFormed = false;
-            continue;
-        }
-        if (args.empty())
-            continue;
-        int x = 0, y = 0;
-        if (std::sscanf(args.c_str(), "%d,%d", &x, &y) != 2) {
-            r.wellFormed = false;
-            continue;
-        }
-        if (down && (x < -3 || x > right + 3 || y < -3 || y > top + 3))
-            r.inside = false;
-    }
-    return r;
-}
+using hpglread::ReadHpgl;
+using hpglread::ReadPlot;
 
 TEST(HpglPageTest, AGoldenPageOfEachKind)
 {

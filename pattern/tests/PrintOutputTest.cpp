@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,11 @@ TEST(PrintPagesTest, ThePageGridOfTheCases)
         {"one sheet fits at 0.5", 400.0f, 300.0f, 200, 287, 0.23f, true, 0.5f, 1, 1, 1},
         {"one sheet fits at 0.2305", 200.0f / 0.2305f, 100.0f, 200, 287, 0.23f, true, 0.2305f, 1, 1, 1},
         {"one sheet no larger than 1.0", 20.0f, 10.0f, 200, 287, 0.23f, true, 1.0f, 1, 1, 1},
+        // The plot's grid: 0.23 over the plotter's paper, length along x.
+        {"plot: 3000 x 1500 on 1000 x 900 paper is one page", 3000.0f, 1500.0f, 1000, 900, 0.23f, false, 0.23f, 1, 1, 1},
+        {"plot: 5000 mm wide is two across", 5000.0f, 1500.0f, 1000, 900, 0.23f, false, 0.23f, 2, 1, 2},
+        {"a drawing far beyond any paper: as many pages as an int holds", 1e30f, 1e30f, 200, 287, 0.23f, false, 0.23f,
+         INT_MAX, INT_MAX, INT_MAX},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -150,6 +150,10 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
         if (!ui)
             ExportDxf();
         return true;
+    case ID_FILE_PLOT:
+        if (!ui)
+            OnPrintToPlotter();
+        return true;
     case kLengthDisplayCommand:
         if (ui)
             ui->SetCheck(ShowLengths != 0);

@@ -14,7 +14,9 @@
 // DesignViewInput.cpp (left button, mouse moves, the piece drag, keys, readout, picking),
 // DesignViewMessages.cpp (the program's window messages and the view's end),
 // DesignViewLabels.cpp (the length labels beside the mouse), DesignViewDigitizer.cpp (the
-// digitizer run) and DesignViewSketch.cpp (the fashion sketch beside the pattern file).
+// digitizer run), DesignViewSketch.cpp (the fashion sketch beside the pattern file),
+// DesignViewPrint.cpp and DesignViewOutput.cpp (printing, the preview, DXF export) and
+// DesignViewPlot.cpp (the drawing to the pen plotter).
 #pragma once
 
 #include "Bitmap.h"
@@ -40,6 +42,7 @@ class CDrawPiece;
 class CDrawText;
 class CPictureWnd;
 class QWidget;
+struct PieceDisplayOptions;
 
 // The kinds of a tool handler's call. Bit 0x1 is set in every kind that gives a point; bit
 // 0x800000 in the typed ones.
@@ -2215,6 +2218,35 @@ public:
     // Clears the view's job state and puts the pieces' notches back on their seam lines.
     void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
 
+    // ---- Print to plotter (DesignViewPlot.cpp) ----
+    // 打印到绘图仪 (33143): the plotter dialog, the print preset in its plotter form, the port
+    // opened, the job's set-up, then PlotToPlotter. Cancel in either dialog opens nothing; a port
+    // that cannot be opened is told ("绘图仪连接失败").
+    void OnPrintToPlotter();
+    // The print range dialog, the page grid, the pages one after another (in descending order when
+    // the range runs backwards) into the buffer, each between the model's page framing and, page by
+    // page, with its end recorded; then the writer starts. A cancel, an empty page text, or a page
+    // number that is no whole number within the drawing's pages closes the port and sends nothing
+    // (the last two are told); a page-by-page job of more pages than the writer counts is refused.
+    // The pieces' notch marks go back on their seam lines after the pages.
+    void PlotToPlotter(CPlotBuffer& buffer);
+    // Extents of the line entities and pieces, the scale 0.23, the page grid over the plotter's
+    // paper; a drawing without either leaves the grid as it was.
+    void PreparePlotPages(CDC* dc, CPrintInfo* info);
+    // The view's mapping, then the page clip rectangle: the paper 3 units wider on every side.
+    void PreparePlotPage(CDC* dc, CPrintInfo* info);
+    // The page info->m_nCurPage of the plot into the buffer (HpglPage.h) with the view's settings.
+    void BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info);
+
+    int PaperWidth = 900;  // mm, across the feed
+    int PaperLength = 1000; // mm, along it
+    std::string PlotterModelName;
+    FloatPoint PrintExtent;  // the extents times the scale (paper mm)
+    int PlotFirstPage = 1;
+    int PlotLastPage = 1;
+    int PlotRangeMode = 0;  // 0 all pages, 1 a page range
+    int PlotPageByPage = 1; // 0 continuous, 1 page by page
+
     bool PrintOnOneSheet = true;
     bool PrintSeamLines = true;
     bool PrintNetOutline = true;
@@ -2237,4 +2269,6 @@ private:
     void PrintPageMap(CDC* dc, int across, int down);
     // Every piece's notch marks rebuilt against the seam lines (with seam, else on the element).
     void RebuildPrintNotches(bool onSeam);
+    // The parts of a piece's label that the print options choose.
+    PieceDisplayOptions PrintLabelOptions() const;
 };

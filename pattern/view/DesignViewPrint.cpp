@@ -8,7 +8,6 @@
 #include "Rgn.h"
 #include "TextCodec.h"
 #include "app/DesignDoc.h"
-#include "lines/DrawRect.h"
 #include "PrintInfo.h"
 #include "fills/DrawFill.h"
 #include "fills/DrawMarkRegion.h"
@@ -18,7 +17,6 @@
 #include "marks/DrawAngleDimension.h"
 #include "marks/DrawDimension.h"
 #include "marks/DrawGrainLine.h"
-#include "marks/DrawNotches.h"
 #include "marks/DrawText.h"
 #include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
@@ -54,15 +52,6 @@ DesignPrintJob* JobOf(CPrintInfo* info)
 
 // White does not show on paper.
 COLORREF PaperColour(COLORREF c) { return (c & 0xFFFFFF) == 0xFFFFFF ? RGB(0, 0, 0) : c; }
-
-void GrowBounds(const CDrawObj* obj, float& minX, float& minY, float& maxX, float& maxY)
-{
-    const CDrawRect b = obj->GetBounds();
-    minX = std::min({minX, b.GetPointX(0), b.GetPointX(1)});
-    maxX = std::max({maxX, b.GetPointX(0), b.GetPointX(1)});
-    minY = std::min({minY, b.GetPointY(0), b.GetPointY(1)});
-    maxY = std::max({maxY, b.GetPointY(0), b.GetPointY(1)});
-}
 
 } // namespace
 
@@ -108,33 +97,17 @@ bool CDesignView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting
 void CDesignView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
 {
     auto job = std::make_unique<DesignPrintJob>();
-    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
-    CPatternData* data = GetDocumentData();
-    const int n = data ? data->GetObjectCount() : 0;
-    for (int i = 0; i < n; ++i) {
-        CDrawObj* obj = data->GetObjectAt(i);
-        if (!obj)
-            continue;
-        const uint32_t type = obj->m_dwType;
-        if (type & (DOT_LINEBASE | DOT_BLOCK | DOT_PIECE | DOT_TEXT))
-            GrowBounds(obj, minX, minY, maxX, maxY);
-        if ((type & DOT_PIECE) && PrintAnnotations) {
-            auto* piece = dynamic_cast<CDrawPiece*>(obj);
-            if (piece && piece->m_pMarks)
-                for (CDrawObj* mark : BlockChildren(piece->m_pMarks))
-                    if (mark && (mark->m_dwType & DOT_LINEBASE))
-                        GrowBounds(mark, minX, minY, maxX, maxY);
-        }
-    }
-    PrintOrigin = {minX, maxY};
+    const DrawingExtents e =
+        MeasureDrawing(GetDocumentData(), DOT_LINEBASE | DOT_BLOCK | DOT_PIECE | DOT_TEXT, PrintAnnotations);
+    PrintOrigin = {e.minX, e.maxY};
     job->origin = PrintOrigin;
     job->pageWidth = dc ? dc->GetDeviceCaps(HORZSIZE) : 0;
     job->pageHeight = dc ? dc->GetDeviceCaps(VERTSIZE) : 0;
     PagesAcross = PagesDown = 0;
     unsigned pages = 0;
-    if (minX != FLT_MAX && minY != FLT_MAX && job->pageWidth > 0 && job->pageHeight > 0) {
-        const PrintPageLayout layout =
-            LayOutPrintPages(maxX - minX, maxY - minY, job->pageWidth, job->pageHeight, PrintScale, PrintOnOneSheet);
+    if (e.found && job->pageWidth > 0 && job->pageHeight > 0) {
+        const PrintPageLayout layout = LayOutPrintPages(e.maxX - e.minX, e.maxY - e.minY, job->pageWidth,
+                                                        job->pageHeight, PrintScale, PrintOnOneSheet);
         PrintScale = layout.scale;
         PagesAcross = layout.across;
         PagesDown = layout.down;
@@ -196,24 +169,20 @@ void CDesignView::RebuildPrintNotches(bool onSeam)
     const int n = data ? data->GetObjectCount() : 0;
     for (int i = 0; i < n; ++i) {
         CDrawObj* obj = data->GetObjectAt(i);
-        auto* piece = obj && (obj->m_dwType & DOT_PIECE) ? dynamic_cast<CDrawPiece*>(obj) : nullptr;
-        if (!piece || !piece->m_pOutline)
-            continue;
-        for (CDrawObj* element : piece->m_pOutline->GetChildren()) {
-            if (!element)
-                continue;
-            auto* notches = dynamic_cast<CDrawNotches*>(piece->GetRelationPartner(element, PRT_NOTCH));
-            CDrawObj* seam = piece->GetSeamLine(element);
-            if (!notches || !seam)
-                continue;
-            if (onSeam) {
-                notches->BuildMarks(element, seam);
-            } else {
-                notches->m_pCutEdge = nullptr;
-                notches->BuildMarks(element, nullptr);
-            }
-        }
+        if (obj && (obj->m_dwType & DOT_PIECE))
+            RebuildPieceNotches(dynamic_cast<CDrawPiece*>(obj), onSeam);
     }
+}
+
+PieceDisplayOptions CDesignView::PrintLabelOptions() const
+{
+    PieceDisplayOptions options;
+    options.m_bShowStyleNo = ShowStyleNo;
+    options.m_bShowPieceName = ShowPieceName;
+    options.m_bShowMaterial = ShowMaterial;
+    options.m_bShowSizeName = ShowSizeName;
+    options.m_bShowSetCount = ShowPiecesPerSet;
+    return options;
 }
 
 // ---- One page ----
@@ -377,21 +346,7 @@ void CDesignView::PrintPieceOnPage(CDC* dc, const PrintPage& page, CDrawPiece* p
     };
 
     // Notches on the seam line, or on the net outline when the seam is left off.
-    if (piece->m_pOutline)
-        for (CDrawObj* element : piece->m_pOutline->GetChildren()) {
-            if (!element)
-                continue;
-            auto* notches = dynamic_cast<CDrawNotches*>(piece->GetRelationPartner(element, PRT_NOTCH));
-            CDrawObj* seam = piece->GetSeamLine(element);
-            if (!notches || !seam)
-                continue;
-            if (PrintSeamLines) {
-                notches->BuildMarks(element, seam);
-            } else {
-                notches->m_pCutEdge = nullptr;
-                notches->BuildMarks(element, nullptr);
-            }
-        }
+    RebuildPieceNotches(piece, PrintSeamLines);
 
     // The outline: with its round corners when it has them, whatever 净边 says.
     if (std::unique_ptr<CDrawFill> withCorners{piece->MakeOutlineWithCorners()})
@@ -496,14 +451,8 @@ void CDesignView::PrintGrainLabel(CDC* dc, const PrintPage& page, CDrawPiece* pi
     grain->m_logFont.lfOrientation = escapement;
     grain->m_logFont.lfHeight = -60;
 
-    PieceDisplayOptions options;
-    options.m_bShowStyleNo = ShowStyleNo;
-    options.m_bShowPieceName = ShowPieceName;
-    options.m_bShowMaterial = ShowMaterial;
-    options.m_bShowSizeName = ShowSizeName;
-    options.m_bShowSetCount = ShowPiecesPerSet;
     std::string first, second;
-    piece->GetLabelLines(options, &first, &second);
+    piece->GetLabelLines(PrintLabelOptions(), &first, &second);
     first = GbToUtf8(first);
     second = GbToUtf8(second);
 

@@ -1,4 +1,5 @@
 #include "view/HpglPage.h"
+#include "view/PrintPages.h"
 #include "view/ViewHelpers.h"
 
 #include "DC.h"
@@ -13,7 +14,6 @@
 #include "marks/DrawAngleDimension.h"
 #include "marks/DrawDimension.h"
 #include "marks/DrawGrainLine.h"
-#include "marks/DrawNotches.h"
 #include "marks/DrawText.h"
 #include "store/PatternData.h"
 
@@ -362,21 +362,9 @@ void BuildHpglPage(CPlotBuffer& buffer, CPatternData& data, const HpglPageSettin
         auto* piece = (type & DOT_PIECE) && !(obj->m_dwState & DOS_HIDDEN) ? dynamic_cast<CDrawPiece*>(obj) : nullptr;
         if (!piece)
             continue;
-        if (piece->m_pOutline)
-            for (CDrawObj* element : piece->m_pOutline->GetChildren()) {
-                if (!element)
-                    continue;
-                auto* notches = dynamic_cast<CDrawNotches*>(piece->GetRelationPartner(element, PRT_NOTCH));
-                CDrawObj* seam = piece->GetSeamLine(element);
-                if (!notches || !seam)
-                    continue;
-                if (s.seamLines) {
-                    notches->BuildMarks(element, seam);
-                } else {
-                    notches->m_pCutEdge = nullptr;
-                    notches->BuildMarks(element, nullptr);
-                }
-            }
+        // The page builder lays the notches for the plot; the plot command puts them back on
+        // the seam line after its last page.
+        RebuildPieceNotches(piece, s.seamLines);
         records.clear();
         if (std::unique_ptr<CDrawFill> corners{piece->MakeOutlineWithCorners()})
             page.Collect(corners.get(), records);

@@ -1,7 +1,81 @@
 #include "view/PrintPages.h"
+#include "view/ViewHelpers.h"
+
+#include "Numeric.h"
+
+#include "fills/DrawFill.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawRect.h"
+#include "marks/DrawNotches.h"
+#include "pieces/DrawPiece.h"
+#include "store/PatternData.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdint>
 #include <cmath>
+
+namespace {
+
+void GrowExtents(const CDrawObj* obj, float& minX, float& minY, float& maxX, float& maxY)
+{
+    const CDrawRect b = obj->GetBounds();
+    minX = std::min({minX, b.GetPointX(0), b.GetPointX(1)});
+    maxX = std::max({maxX, b.GetPointX(0), b.GetPointX(1)});
+    minY = std::min({minY, b.GetPointY(0), b.GetPointY(1)});
+    maxY = std::max({maxY, b.GetPointY(0), b.GetPointY(1)});
+}
+
+} // namespace
+
+DrawingExtents MeasureDrawing(CPatternData* data, uint32_t kinds, bool pieceMarks)
+{
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    const int n = data ? data->GetObjectCount() : 0;
+    for (int i = 0; i < n; ++i) {
+        CDrawObj* obj = data->GetObjectAt(i);
+        if (!obj)
+            continue;
+        const uint32_t type = obj->m_dwType;
+        if (type & kinds)
+            GrowExtents(obj, minX, minY, maxX, maxY);
+        if ((type & DOT_PIECE) && pieceMarks) {
+            auto* piece = dynamic_cast<CDrawPiece*>(obj);
+            if (piece && piece->m_pMarks)
+                for (CDrawObj* mark : BlockChildren(piece->m_pMarks))
+                    if (mark && (mark->m_dwType & DOT_LINEBASE))
+                        GrowExtents(mark, minX, minY, maxX, maxY);
+        }
+    }
+    DrawingExtents out;
+    out.found = minX != FLT_MAX && minY != FLT_MAX;
+    out.minX = minX;
+    out.minY = minY;
+    out.maxX = maxX;
+    out.maxY = maxY;
+    return out;
+}
+
+void RebuildPieceNotches(CDrawPiece* piece, bool onSeam)
+{
+    if (!piece || !piece->m_pOutline)
+        return;
+    for (CDrawObj* element : piece->m_pOutline->GetChildren()) {
+        if (!element)
+            continue;
+        auto* notches = dynamic_cast<CDrawNotches*>(piece->GetRelationPartner(element, PRT_NOTCH));
+        CDrawObj* seam = piece->GetSeamLine(element);
+        if (!notches || !seam)
+            continue;
+        if (onSeam) {
+            notches->BuildMarks(element, seam);
+        } else {
+            notches->m_pCutEdge = nullptr;
+            notches->BuildMarks(element, nullptr);
+        }
+    }
+}
 
 PrintPageLayout LayOutPrintPages(float w, float h, int pageWidth, int pageHeight, float scale, bool oneSheet)
 {
@@ -23,14 +97,17 @@ PrintPageLayout LayOutPrintPages(float w, float h, int pageWidth, int pageHeight
     out.scale = scale;
     if (pageWidth <= 0 || pageHeight <= 0)
         return out;
-    out.across = static_cast<int>(std::trunc((w * scale - 1.0f) / hs + 1.0f));
-    out.down = static_cast<int>(std::trunc((h * scale - 1.0f) / vs + 1.0f));
+    // A drawing far beyond any paper (a damaged file's coordinates) gives the most pages an int
+    // holds, not an overflow.
+    out.across = TruncToInt((w * scale - 1.0f) / hs + 1.0f);
+    out.down = TruncToInt((h * scale - 1.0f) / vs + 1.0f);
     if (out.across <= 0 || out.down <= 0) {
         out.across = std::max(out.across, 0);
         out.down = std::max(out.down, 0);
         return out;
     }
-    out.pageCount = out.across * out.down + (out.down >= 2 ? 1 : 0);
+    const int64_t count = static_cast<int64_t>(out.across) * out.down + (out.down >= 2 ? 1 : 0);
+    out.pageCount = static_cast<int>(std::min<int64_t>(count, INT_MAX));
     return out;
 }
 

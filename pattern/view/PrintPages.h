@@ -1,14 +1,32 @@
-// The page grid of a printed drawing: the print scale, the pages across and down, the page count
-// with the page map, and where the page map writes each page number.
+// The page grid of a printed or plotted drawing: the drawing's extents, the print scale, the pages
+// across and down, the page count with the page map, and where the page map writes each page
+// number; and the pieces' notch marks that a job lays on the seam line or on the net outline.
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+class CDrawPiece;
+class CPatternData;
+
+// The extents of the entities of the given kinds (type bits) in model mm; with pieceMarks the
+// line-like members of each piece's marks block count as well. found is false when none counts.
+struct DrawingExtents {
+    bool found = false;
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+};
+DrawingExtents MeasureDrawing(CPatternData* data, uint32_t kinds, bool pieceMarks);
+
+// The notch marks of every outline element of the piece that has a notch group and a seam line,
+// built again: against the seam line (onSeam), or on the element alone with the group's seam link
+// cleared.
+void RebuildPieceNotches(CDrawPiece* piece, bool onSeam);
 
 struct PrintPageLayout {
     float scale = 0.0f;
     int across = 0; // page columns; 0: nothing to print
     int down = 0;   // page rows; 0: nothing to print
-    int pageCount = 0; // across × down, and one more for the page map of two rows or more
+    int pageCount = 0; // across × down, and one more for the page map of two rows or more (at most INT_MAX)
 };
 
 // The drawing's extents w × h (model mm) on pages of pageWidth × pageHeight mm. One sheet: the

@@ -306,6 +306,10 @@ public:
     bool StartPlotWriter(bool pageByPage);
     // Closes the port of a job that is abandoned before its writer starts.
     void ClosePlotterPort();
+    // Page units into plotter units: times PlotterFactor (an integer point truncated).
+    void ScalePlotPointF(FloatPoint* p) const;
+    void ScalePlotPoint(CPoint* p) const;
+    void ScalePlotValue(float* v) const;
 
     // ---- Window device context ----
 

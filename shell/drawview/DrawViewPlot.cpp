@@ -2,6 +2,7 @@
 #include "drawview/DrawView.h"
 
 #include "MessageBox.h"
+#include "Numeric.h"
 #include "PlotWriter.h"
 
 bool CDrawView::OpenPlotterPort(const std::string& portName, CPlotBuffer* buffer)
@@ -53,3 +54,17 @@ void CDrawView::ClosePlotterPort()
 {
     CloseHandle(PlotPortHandle);
 }
+
+void CDrawView::ScalePlotPointF(FloatPoint* p) const
+{
+    p->x *= PlotterFactor;
+    p->y *= PlotterFactor;
+}
+
+void CDrawView::ScalePlotPoint(CPoint* p) const
+{
+    p->x = TruncToInt(p->x * static_cast<double>(PlotterFactor));
+    p->y = TruncToInt(p->y * static_cast<double>(PlotterFactor));
+}
+
+void CDrawView::ScalePlotValue(float* v) const { *v *= PlotterFactor; }

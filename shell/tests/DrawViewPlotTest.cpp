@@ -132,3 +132,19 @@ TEST_F(DrawViewPlotTest, ABusyViewRefusesASecondJobAndAViewClosedMidJobStopsItsW
     EXPECT_EQ(capture.m_requests.size(), asked); // the question is never shown
     EXPECT_EQ(Written().find("PD0,300"), std::string::npos);
 }
+
+TEST_F(DrawViewPlotTest, PageUnitsBecomePlotterUnitsByTheFactor)
+{
+    CDrawView view;
+    view.PlotterFactor = 2.5f;
+    FloatPoint f{1.5f, -2.25f};
+    view.ScalePlotPointF(&f);
+    EXPECT_FLOAT_EQ(f.x, 3.75f);
+    EXPECT_FLOAT_EQ(f.y, -5.625f);
+    CPoint p{3, -7};
+    view.ScalePlotPoint(&p);
+    EXPECT_EQ(p, (CPoint{7, -17})); // truncated toward zero
+    float v = 4.0f;
+    view.ScalePlotValue(&v);
+    EXPECT_FLOAT_EQ(v, 10.0f);
+}

@@ -1,0 +1,78 @@
+// A reader of the plotted HPGL of our own, as a plotter takes it: the job's escape, a model's
+// framing ("Z,Ux,y," and "&x,y,"), and the commands ended by ";" that the page builder and the
+// models' set-ups write. It counts pen moves and pages and tells whether every pen-down move ends
+// within the page and 3 units (plot units).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace hpglread {
+
+struct ReadPlot {
+    bool wellFormed = true;
+    int penUps = 0;
+    int penDowns = 0;
+    int pages = 0;
+    bool inside = true;
+};
+
+inline ReadPlot ReadHpgl(const std::string& text, int right, int top)
+{
+    ReadPlot r;
+    bool down = false;
+    size_t at = 0;
+    auto framing = [&](const char* lead) {
+        int x = 0, y = 0, used = 0;
+        const std::string format = std::string(lead) + "%d,%d,%n";
+        if (std::sscanf(text.c_str() + at, format.c_str(), &x, &y, &used) == 2 && used > 0) {
+            at += static_cast<size_t>(used);
+            return true;
+        }
+        return false;
+    };
+    while (at < text.size()) {
+        if (text.compare(at, 5, "\x1b%-1B") == 0) {
+            at += 5;
+            if (at < text.size() && text[at] == ';')
+                ++at;
+            continue;
+        }
+        if ((text[at] == 'Z' && framing("Z,U")) || (text[at] == '&' && framing("&")))
+            continue;
+        const size_t end = text.find(';', at);
+        if (end == std::string::npos || end - at < 2) {
+            r.wellFormed = false;
+            break;
+        }
+        const std::string op = text.substr(at, 2), args = text.substr(at + 2, end - at - 2);
+        at = end + 1;
+        if (op == "PU") {
+            down = false;
+            ++r.penUps;
+        } else if (op == "PD") {
+            down = true;
+            ++r.penDowns;
+        } else if (op == "PG") {
+            ++r.pages;
+            continue;
+        } else if (op == "IN" || op == "BP" || op == "PS" || op == "SP") {
+            continue;
+        } else if (op != "PA") {
+            r.wellFormed = false;
+            continue;
+        }
+        if (args.empty())
+            continue;
+        int x = 0, y = 0;
+        if (std::sscanf(args.c_str(), "%d,%d", &x, &y) != 2) {
+            r.wellFormed = false;
+            continue;
+        }
+        if (down && (x < -3 || x > right + 3 || y < -3 || y > top + 3))
+            r.inside = false;
+    }
+    return r;
+}
+
+} // namespace hpglread

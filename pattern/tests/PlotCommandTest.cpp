@@ -1,0 +1,406 @@
+// 打印到绘图仪 from the File menu, its dialogs answered as a user answers them, the job written
+// by the writer thread to a port mapped to a file: golden jobs byte for byte (page by page from 5
+// down to 2 with its page ends, each model's set-up, segmented plotting), read back by our own
+// HPGL reader and rendered by hp2xx where it is installed; the typed page ranges that are refused;
+// the notches back on the seam line after the job.
+#include "CommPort.h"
+#include "HpglReader.h"
+#include "MessageBox.h"
+#include "PieceTestSupport.h"
+#include "PlotWriter.h"
+#include "PlotterDlg.h"
+#include "PrintPresetDlg.h"
+#include "PrintRangeDlg.h"
+#include "ProgramSession.h"
+#include "SettingsStore.h"
+#include "ShellTestSupport.h"
+#include "ToolHarness.h"
+#include "app/Resource.h"
+#include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
+#include "marks/DrawNotches.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace plotcommandtest {
+
+namespace fs = std::filesystem;
+using programtest::CProgramSession;
+using toolharness::LiveMenuItem;
+
+// What the user chooses in the three dialogs of the command.
+struct PlotChoice {
+    QString model = QStringLiteral("标准笔式绘图仪");
+    QString port = QStringLiteral("LPT1");
+    QString resolution = QStringLiteral("1.000");
+    int paperLength = 100;
+    int paperWidth = 100;
+    bool segmented = false;
+    int segmentLength = 300;
+    bool plotterOk = true;
+    bool presetOk = true;
+    bool seamLines = true;
+    QString printedX = QStringLiteral("500"), printedY = QStringLiteral("500"); // over 500 drawn
+    bool rangeOk = true;
+    bool pageRange = false;
+    QString from, to;
+    bool pageByPage = false;
+};
+
+// The dialogs answered in the user's place; each asked dialog's id is noted.
+CDialog::ModalHandler Answer(const PlotChoice& c, std::vector<unsigned>* asked)
+{
+    return [c, asked](CDialog& dialog) {
+        asked->push_back(dialog.GetTemplateId());
+        if (auto* d = dynamic_cast<CPlotterDlg*>(&dialog)) {
+            if (!c.plotterOk)
+                return IDCANCEL;
+            d->m_pModel->setCurrentText(c.model);
+            d->m_pPort->setCurrentIndex(d->m_pPort->findText(c.port));
+            d->m_pResolution->setCurrentText(c.resolution);
+            d->m_pPaperLengthEdit->setText(QString::number(c.paperLength));
+            d->m_pPaperWidthEdit->setText(QString::number(c.paperWidth));
+            if (d->m_pSegPrint->isChecked() != c.segmented)
+                d->m_pSegPrint->click();
+            d->m_pSegLengthEdit->setText(QString::number(c.segmentLength));
+            return IDOK;
+        }
+        if (auto* d = dynamic_cast<CPrintPresetDlg*>(&dialog)) {
+            if (!c.presetOk)
+                return IDCANCEL;
+            if (d->m_pSeam->isChecked() != c.seamLines)
+                d->m_pSeam->click();
+            d->m_pDrawnX->setText(QStringLiteral("500"));
+            d->m_pDrawnY->setText(QStringLiteral("500"));
+            d->m_pPrintedX->setText(c.printedX);
+            d->m_pPrintedY->setText(c.printedY);
+            return IDOK;
+        }
+        if (auto* d = dynamic_cast<CPrintRangeDlg*>(&dialog)) {
+            if (!c.rangeOk)
+                return IDCANCEL;
+            if (c.pageRange) {
+                d->m_pRange->click();
+                d->m_pFrom->setText(c.from);
+                d->m_pTo->setText(c.to);
+            }
+            (c.pageByPage ? d->m_pPageByPage : d->m_pContinuous)->click();
+            return IDOK;
+        }
+        return IDCANCEL;
+    };
+}
+
+class PlotCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.Started());
+        m_dir = shelltest::MakeTempDir("plot-command");
+        ::setenv("SUITE_DATA_DIR", m_dir.c_str(), 1); // no stroke font: texts go the outline path
+        m_file = m_dir + "/plotter.plt";
+        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", m_file);
+    }
+    void TearDown() override
+    {
+        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        ::unsetenv("SUITE_DATA_DIR");
+        fs::remove_all(m_dir);
+    }
+
+    // 打印到绘图仪 from the File menu with the choices; then the writer's job runs to its end (the
+    // caller's message capture answers the question between pages). The dialogs asked, in order.
+    std::vector<unsigned> Plot(const PlotChoice& choice)
+    {
+        std::vector<unsigned> asked;
+        auto previous = CDialog::SetModalHandler(Answer(choice, &asked));
+        QAction* item = LiveMenuItem(m_program.Frame(), {QStringLiteral("文件(&F)"), QStringLiteral("打印到绘图仪")});
+        EXPECT_NE(item, nullptr);
+        m_program.Frame()->UpdateCommandUI();
+        EXPECT_TRUE(item && item->isEnabled());
+        if (item)
+            item->trigger();
+        CDialog::SetModalHandler(std::move(previous));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(View().PlotWriter.IsBusy());
+        return asked;
+    }
+    std::string Written() const
+    {
+        std::ifstream in(m_file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    CDesignView& View() { return *m_program.View(); }
+    CDesignDoc& Doc() { return *m_program.Doc(); }
+
+    CProgramSession m_program;
+    std::string m_dir, m_file;
+};
+
+// The messages the user saw, but the missing stroke font's.
+std::vector<std::string> Told(const CMessageBoxCapture& box)
+{
+    std::vector<std::string> told;
+    for (const MessageBoxRequest& r : box.m_requests)
+        if (r.text.find("单线体") == std::string::npos)
+            told.push_back(r.text);
+    return told;
+}
+
+// Renders one page for a person to look at, where hp2xx is installed.
+void Render(const std::string& hpgl, const std::string& name)
+{
+    if (::access("/usr/bin/hp2xx", X_OK) != 0)
+        return;
+    const fs::path dir = fs::path(SUITE_TEST_OUTPUT_DIR) / "hpgl";
+    fs::create_directories(dir);
+    std::ofstream(dir / (name + ".hpgl")) << "IN;SP1;" << hpgl;
+    const std::string command =
+        "cd " + dir.string() + " && /usr/bin/hp2xx -q -m png -f " + name + ".png " + name + ".hpgl >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / (name + ".png")));
+}
+
+TEST_F(PlotCommandTest, PageByPageFromFiveDownToTwoWithThePageEndsInThatOrder)
+{
+    // 2000 × 100 mm at 0.23 on paper of 100 × 100 mm: five pages across, one down. A cross mark
+    // on page 3 only.
+    Doc().AddObject(new CDrawLine(0, 0, 2000, 0));
+    Doc().AddObject(new CDrawLine(0, 0, 0, 100));
+    auto* point = new CDrawPoint(1000, 50);
+    point->m_nDotShape = 0;
+    Doc().AddObject(point);
+    PlotChoice c;
+    c.pageRange = true;
+    c.from = QStringLiteral("5");
+    c.to = QStringLiteral("2");
+    c.pageByPage = true;
+    CMessageBoxCapture box(IDYES);
+    const std::vector<unsigned> asked = Plot(c);
+    EXPECT_EQ(asked, (std::vector<unsigned>{CPlotterDlg::IDD, CPrintPresetDlg::IDD, CPrintRangeDlg::IDD}));
+    EXPECT_EQ(View().PagesAcross, 5);
+    EXPECT_EQ(View().PagesDown, 1);
+
+    const std::vector<std::string> pages = {
+        "\x1b%-1B;BP;IN;PS1000,1000;SP1;PU;PA0,0;PU;PA-3,770;PD600,770;PU;PA230,0;PG;", // page 5
+        "PU;PA-3,770;PD1003,770;PU;PA230,0;PG;",                                          // page 4
+        "PU;PA-3,770;PD1003,770;PU;PA296,881;PD303,888;PU;PA296,888;PD303,881;PU;PA230,0;PG;", // page 3
+        "PU;PA-3,770;PD1003,770;PU;PA230,0;PG;",                                          // page 2
+    };
+    std::string job;
+    std::vector<int> ends;
+    for (const std::string& p : pages) {
+        job += p;
+        ends.push_back(static_cast<int>(job.size()));
+    }
+    EXPECT_EQ(Written(), job);
+    const PlotJob* sent = View().PlotWriter.GetLastJob();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->pageEnds, ends);
+    EXPECT_EQ(sent->pagesSent, 4);
+    std::vector<std::string> questions = Told(box);
+    EXPECT_EQ(questions, std::vector<std::string>(3, kPlotNextPageQuestion));
+
+    const hpglread::ReadPlot read = hpglread::ReadHpgl(Written(), 1000, 1000);
+    EXPECT_TRUE(read.wellFormed);
+    EXPECT_TRUE(read.inside);
+    EXPECT_EQ(read.pages, 4);
+    Render(pages[2], "plot-page3");
+}
+
+TEST_F(PlotCommandTest, EachModelsSetUpAndFraming)
+{
+    struct Case {
+        const char* name;
+        QString model, port, resolution;
+        int length, width;
+        std::string want;
+    };
+    // One line of 100 × 50 mm: one page.
+    const std::vector<Case> cases = {
+        {"the standard pen plotter at 0.500 on 1000 × 900", QStringLiteral("标准笔式绘图仪"), QStringLiteral("LPT1"),
+         QStringLiteral("0.500"), 1000, 900,
+         "\x1b%-1B;BP;IN;PS20000,18000;SP1;PU;PA0,0;PU;PA0,970;PD460,1200;PU;PA460,0;PG;"},
+        {"力远 on the empty port, which is LPT1", QStringLiteral("力远"), QString(), QStringLiteral("1.000"), 1000, 900,
+         "\x1b%-1B;BP;IN;SP1;PU;PA0,0;PD;PU;PU;PA0,485;PD230,600;PU;PA230,0;PG;"},
+        {"力宇: its preamble on the port first, then each page framed", QStringLiteral("力宇"), QStringLiteral("LPT1"),
+         QStringLiteral("0.025"), 1000, 900,
+         "Z,U0,0,&0,0,\x1b%-1B;Z,U0,0,PU;PA0,1940;PD920,2400;PU;PA920,0;PG;&0,0,"},
+    };
+    Doc().AddObject(new CDrawLine(0, 0, 100, 50));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PlotChoice c;
+        c.model = k.model;
+        c.port = k.port;
+        c.resolution = k.resolution;
+        c.paperLength = k.length;
+        c.paperWidth = k.width;
+        CMessageBoxCapture box(IDYES);
+        Plot(c);
+        EXPECT_TRUE(Told(box).empty());
+        EXPECT_EQ(View().PlotPortName, "LPT1");
+        EXPECT_EQ(Written(), k.want);
+        const double f = k.resolution == QStringLiteral("0.500") ? 2.0 : k.resolution == QStringLiteral("0.025") ? 4.0 : 1.0;
+        const hpglread::ReadPlot read =
+            hpglread::ReadHpgl(Written(), static_cast<int>(k.length * 10 * f), static_cast<int>(k.width * 10 * f));
+        EXPECT_TRUE(read.wellFormed);
+        EXPECT_TRUE(read.inside);
+        EXPECT_EQ(read.pages, 1);
+    }
+}
+
+TEST_F(PlotCommandTest, SegmentedAt300AndASegmentAsLongAsThePaperIsNoSegment)
+{
+    // The calibration 115 over 500 cancels the scale: a page unit is a model tenth of a millimetre.
+    Doc().AddObject(new CDrawLine(0, 10, 600, 10));
+    Doc().AddObject(new CDrawLine(0, 10, 0, 60));
+    struct Case {
+        int segmentLength;
+        std::string pages;
+    };
+    const Case cases[] = {
+        {300, "PU;PA0,100;PD3000,100;PU;PA0,100;PD0,600;PU;PA3000,100;PD6000,100;PU;PA1380,0;PG;"},
+        {1000, "PU;PA0,100;PD6000,100;PU;PA0,100;PD0,600;PU;PA1380,0;PG;"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.segmentLength);
+        PlotChoice c;
+        c.paperLength = 1000;
+        c.paperWidth = 900;
+        c.segmented = true;
+        c.segmentLength = k.segmentLength;
+        c.printedX = c.printedY = QStringLiteral("115");
+        CMessageBoxCapture box(IDYES);
+        Plot(c);
+        EXPECT_EQ(Written(), "\x1b%-1B;BP;IN;PS10000,9000;SP1;PU;PA0,0;" + k.pages);
+        EXPECT_EQ(View().SegmentedPlot, k.segmentLength == 300 ? 1 : 0);
+        EXPECT_TRUE(hpglread::ReadHpgl(Written(), 10000, 9000).inside);
+    }
+}
+
+TEST_F(PlotCommandTest, NothingIsSentWhenTheUserStopsOrTheRangeIsRefused)
+{
+    Doc().AddObject(new CDrawLine(0, 0, 2000, 0));
+    Doc().AddObject(new CDrawLine(0, 0, 0, 100));
+    struct Case {
+        const char* name;
+        int cancelled; // 1 the plotter dialog, 2 the preset, 3 the range dialog, 0 none
+        const char* device; // the port's device, when not the file
+        const char* from;
+        const char* to;
+        bool pageByPage;
+        const char* told; // the message that says why, if any
+    };
+    const std::string range = "页码范围无效，请输入 1 到 5 之间的页码!";
+    const Case cases[] = {
+        {"the plotter dialog cancelled: no port opened", 1, nullptr, "1", "2", true, nullptr},
+        {"the preset cancelled: no port opened", 2, nullptr, "1", "2", true, nullptr},
+        {"a port that cannot be opened", 0, "/dev/no-such-plotter", "1", "2", true, kPlotterConnectFailed},
+        {"the range dialog cancelled", 3, nullptr, "1", "2", true, nullptr},
+        {"an empty to-page", 0, nullptr, "1", "", true, nullptr},
+        {"a from-page that is no number", 0, nullptr, "abc", "2", true, range.c_str()},
+        {"page 0", 0, nullptr, "0", "2", false, range.c_str()},
+        {"to page 2,000,000,000, page by page", 0, nullptr, "1", "2000000000", true, range.c_str()},
+        {"to page 2,000,000,000, continuous", 0, nullptr, "1", "2000000000", false, range.c_str()},
+        {"a page beyond the drawing's five", 0, nullptr, "2", "6", false, range.c_str()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", k.device ? std::string(k.device) : m_file);
+        PlotChoice c;
+        c.plotterOk = k.cancelled != 1;
+        c.presetOk = k.cancelled != 2;
+        c.rangeOk = k.cancelled != 3;
+        c.pageRange = true;
+        c.from = QString::fromUtf8(k.from);
+        c.to = QString::fromUtf8(k.to);
+        c.pageByPage = k.pageByPage;
+        CMessageBoxCapture box(IDYES);
+        const size_t asked = Plot(c).size();
+        EXPECT_EQ(asked, k.cancelled == 1 ? 1u : k.cancelled == 2 || k.device ? 2u : 3u);
+        EXPECT_EQ(View().PlotWriter.GetLastJob(), nullptr); // no job started
+        EXPECT_FALSE(IsOpenHandle(View().PlotPortHandle));
+        // Before the port: no file; after it, an empty one.
+        EXPECT_EQ(fs::exists(m_file), k.cancelled != 1 && k.cancelled != 2 && !k.device);
+        EXPECT_TRUE(Written().empty());
+        const std::vector<std::string> told = Told(box);
+        if (k.told) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0], k.told);
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+        fs::remove(m_file);
+    }
+
+    // More pages than a page-by-page job counts: refused, the port closed.
+    Doc().AddObject(new CDrawLine(0, 0, 50000, 0));
+    PlotChoice c;
+    c.pageByPage = true;
+    CMessageBoxCapture box(IDYES);
+    Plot(c);
+    EXPECT_EQ(View().PagesAcross, 115);
+    EXPECT_EQ(View().PlotWriter.GetLastJob(), nullptr);
+    EXPECT_FALSE(IsOpenHandle(View().PlotPortHandle));
+    EXPECT_EQ(Told(box), std::vector<std::string>{kPlotTooManyPages});
+}
+
+TEST_F(PlotCommandTest, WithoutSeamLinesTheNotchesArePlottedOnTheOutlineAndGoBackAfterTheJob)
+{
+    piece_test::PieceParts parts;
+    CDrawPiece* piece = piece_test::MakeDartPiece(&parts);
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 3.0f;
+    notches->m_fDepth = 5.0f;
+    notches->m_afSpacing[0] = 40.0f;
+    notches->m_pPiece = piece;
+    notches->BuildMarks(parts.sides[0], parts.seams[1]);
+    piece->AddMark(notches);
+    Doc().AddObject(piece);
+    auto records = [&] {
+        std::vector<CPoint> r;
+        std::vector<COLORREF> colours;
+        std::vector<int> weights;
+        notches->GetOutputPolyline(r, colours, weights, 0, 0, 1, 1);
+        return r;
+    };
+    const std::vector<CPoint> before = records();
+    PlotChoice c;
+    c.paperLength = 1000;
+    c.paperWidth = 900;
+    c.seamLines = false;
+    CMessageBoxCapture box(IDYES);
+    Plot(c);
+    EXPECT_FALSE(View().PrintSeamLines);
+    const std::string job = Written();
+    ASSERT_FALSE(job.empty());
+    const hpglread::ReadPlot read = hpglread::ReadHpgl(job, 10000, 9000);
+    EXPECT_TRUE(read.wellFormed);
+    EXPECT_TRUE(read.inside);
+    EXPECT_EQ(records(), before);
+}
+
+} // namespace plotcommandtest

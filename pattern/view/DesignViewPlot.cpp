@@ -1,0 +1,239 @@
+// The pattern view's 打印到绘图仪: the drawing laid out at the plot scale over pages of the
+// plotter's paper, each page built as HPGL into the view's plot buffer between the model's set-up
+// and page framing, and the job handed to the writer thread, whole or page by page.
+#include "view/DesignView.h"
+
+#include "DC.h"
+#include "MessageBox.h"
+#include "PlotWriter.h"
+#include "PlotterDlg.h"
+#include "PlotterModel.h"
+#include "PrintInfo.h"
+#include "PrintPresetDlg.h"
+#include "PrintRangeDlg.h"
+#include "app/DesignDoc.h"
+#include "pieces/DrawPiece.h"
+#include "view/HpglPage.h"
+#include "view/PrintPages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Every plot is laid out at this scale, whatever the preset chose.
+constexpr float kPlotScale = 0.23f;
+
+// The plotter ports the command sends to; any other choice, the empty one included, is LPT1.
+std::string PlotPortOf(const std::string& chosen)
+{
+    return chosen == "COM1" || chosen == "COM2" || chosen == "LPT2" ? chosen : std::string("LPT1");
+}
+
+// A typed page number: a whole decimal number, blanks around it allowed; false for anything else.
+bool ReadPageNumber(const std::string& text, int64_t* page)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const size_t last = text.find_last_not_of(" \t");
+    const std::string digits = text.substr(first, last - first + 1);
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *page = std::strtoll(digits.c_str(), nullptr, 10);
+    return true;
+}
+
+} // namespace
+
+void CDesignView::OnPrintToPlotter()
+{
+    PlotPen = 1;
+    CPlotterDlg plotter(this);
+    if (plotter.DoModal() != IDOK)
+        return;
+    const std::string port = PlotPortOf(plotter.m_strPort);
+    PlotPortName = port;
+    PaperWidth = plotter.m_nPaperWidth;
+    PaperLength = plotter.m_nPaperLength;
+    SegmentedPlot = plotter.m_bSegPrint;
+    if (SegmentedPlot)
+        SegmentLength = plotter.m_nSegLength;
+    PlotterFactor = static_cast<float>(::PlotterFactor(plotter.m_strResolution));
+    PlotterModelName = plotter.m_strModel;
+
+    ReadPlotterErrors();
+    CPrintPresetDlg preset(false, true, PlotterErrorX, PlotterErrorY, this);
+    if (preset.DoModal() != IDOK)
+        return;
+    if (preset.m_bOneSheet) {
+        PrintOnOneSheet = true;
+    } else {
+        // The plot lays itself out at its own scale; the preset's is kept for nothing else.
+        PrintOnOneSheet = false;
+        PrintScale = std::min(static_cast<float>(std::atof(preset.m_strScale.c_str()) * 0.01), 1.0f);
+    }
+    PrintSeamLines = preset.m_bSeamLines != 0;
+    PrintNetOutline = preset.m_bNetOutline != 0;
+    PrintAnnotations = preset.m_bAnnotations != 0;
+    ShowStyleNo = preset.m_bStyleNo != 0;
+    ShowPieceName = preset.m_bPieceName != 0;
+    ShowMaterial = preset.m_bMaterial != 0;
+    ShowSizeName = preset.m_bSizeName != 0;
+    ShowPiecesPerSet = preset.m_bSetCount != 0;
+    // The dialog refuses a drawn length of 0 or less.
+    PlotterErrorX = preset.m_fPrintedX / preset.m_fDrawnX;
+    PlotterErrorY = preset.m_fPrintedY / preset.m_fDrawnY;
+
+    if (!BeginPlotJob(port))
+        return;
+
+    int segments = SegmentedPlot ? PlotSegmentCount(PaperLength, SegmentLength) : 0;
+    if (segments == 0)
+        SegmentedPlot = 0;
+    PlotBuffer.m_bStripMode = SegmentedPlot;
+    PlotBuffer.m_nStripWidth = SegmentLength;
+    PlotBuffer.m_arrSlots.assign(static_cast<size_t>(segments) + 1, std::string());
+    PlotBuffer.m_nStripCount = segments;
+    PlotBuffer.m_dStripScale = PlotterFactor;
+    PlotBuffer.m_bNoClip = 0;
+
+    PlotBuffer.Append(PlotterJobEscape(), -1);
+    PlotBuffer.Append(PlotterSetupText(PlotterModelName, PaperLength, PaperWidth, PlotterFactor, PlotPen), -1);
+    const std::string preamble = PlotterPortPreamble(PlotterModelName);
+    if (!preamble.empty()) {
+        PlotBuffer.m_hPort = PlotPortHandle;
+        if (!WritePlotterPort(PlotPortHandle, preamble)) {
+            PlotBuffer.m_hPort = nullptr;
+            ClosePlotterPort();
+            ShowMessageBox(kPlotWriteFailed, MB_OK | MB_ICONSTOP);
+            return;
+        }
+    }
+    PlotToPlotter(PlotBuffer);
+}
+
+void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
+{
+    // A job given up before its writer starts: the port is closed, nothing is sent.
+    auto abandon = [&] {
+        buffer.m_hPort = nullptr;
+        ClosePlotterPort();
+    };
+    CPrintRangeDlg range(this);
+    if (range.DoModal() != IDOK) {
+        abandon();
+        return;
+    }
+    PlotRangeMode = range.m_nRangeMode;
+    PlotPageByPage = range.m_nPrintMode;
+    if (!range.HasPageRange()) {
+        abandon();
+        return;
+    }
+    buffer.m_hPort = PlotPortHandle;
+
+    CDC* dc = GetDC();
+    CPrintInfo info;
+    PreparePlotPages(dc, &info);
+    const int64_t pages = std::max<int64_t>(1, static_cast<int64_t>(PagesAcross) * PagesDown);
+    int64_t first = 1, last = pages;
+    if (PlotRangeMode == 1) {
+        // A page that is no page of the drawing would only feed paper, or never end.
+        if (!ReadPageNumber(range.m_strFrom, &first) || !ReadPageNumber(range.m_strTo, &last) || first < 1 ||
+            last < 1 || first > pages || last > pages) {
+            ReleaseDC(dc);
+            abandon();
+            char text[128];
+            std::snprintf(text, sizeof text, "页码范围无效，请输入 1 到 %lld 之间的页码!", static_cast<long long>(pages));
+            ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    }
+    PlotFirstPage = static_cast<int>(first);
+    PlotLastPage = static_cast<int>(last);
+    const int step = last >= first ? 1 : -1;
+    const int64_t end = last + step;
+    const int64_t count = end > first ? end - first : first - end;
+    if (PlotPageByPage && !CheckPlotPageCount(count, PlotPortHandle)) {
+        ReleaseDC(dc);
+        buffer.m_hPort = nullptr;
+        return;
+    }
+    PlotPageEnds.Clear();
+    const std::string prefix = PlotterPagePrefix(PlotterModelName);
+    const std::string suffix = PlotterPageSuffix(PlotterModelName);
+    for (int64_t page = first; page != end; page += step) {
+        info.m_nCurPage = static_cast<unsigned>(page);
+        if (!prefix.empty())
+            buffer.Append(prefix, -1);
+        PreparePlotPage(dc, &info);
+        BuildHpgl(buffer, dc, &info);
+        if (!suffix.empty())
+            buffer.Append(suffix, -1);
+        if (PlotPageByPage)
+            PlotPageEnds.AddPageEnd(buffer.GetLength());
+    }
+    ReleaseDC(dc);
+    // The pages laid the notches as the options chose: back on the seam lines, as on the screen.
+    RebuildPrintNotches(true);
+    if (&buffer != &PlotBuffer || !StartPlotWriter(PlotPageByPage != 0))
+        abandon();
+}
+
+void CDesignView::PreparePlotPages(CDC* dc, CPrintInfo*)
+{
+    const DrawingExtents e = MeasureDrawing(GetDocumentData(), DOT_LINEBASE | DOT_PIECE, PrintAnnotations);
+    PrintOrigin = {e.minX, e.maxY};
+    if (e.found) {
+        const float w = e.maxX - e.minX, h = e.maxY - e.minY;
+        DrawingExtent = CSize{static_cast<int>(std::trunc(w)), static_cast<int>(std::trunc(h))};
+        PrintScale = kPlotScale;
+        const PrintPageLayout layout = LayOutPrintPages(w, h, PaperLength, PaperWidth, kPlotScale, false);
+        PagesAcross = layout.across;
+        PagesDown = layout.down;
+        PrintExtent = {w * kPlotScale, h * kPlotScale};
+    }
+    if (dc)
+        dc->SetBkMode(TRANSPARENT);
+}
+
+void CDesignView::PreparePlotPage(CDC* dc, CPrintInfo*)
+{
+    if (dc)
+        CDrawView::OnPrepareDC(dc);
+    PageClipRect = HpglPageClip(PaperLength, PaperWidth);
+}
+
+void CDesignView::BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info)
+{
+    CPatternData* data = GetDocumentData();
+    if (!data || !info)
+        return;
+    HpglPageSettings s;
+    s.page = static_cast<int>(info->m_nCurPage);
+    s.across = PagesAcross;
+    s.down = PagesDown;
+    s.origin = PrintOrigin;
+    s.scale = kPlotScale;
+    s.errorX = PlotterErrorX;
+    s.errorY = PlotterErrorY;
+    s.extentWidth = DrawingExtent.cx;
+    s.extentHeight = DrawingExtent.cy;
+    s.paperLength = PaperLength;
+    s.paperWidth = PaperWidth;
+    s.factor = PlotterFactor;
+    s.segmented = SegmentedPlot != 0;
+    s.segmentLength = SegmentLength;
+    s.lastSlot = SegmentedPlot ? buffer.m_nStripCount : 0;
+    s.clip = PageClipRect;
+    s.seamLines = PrintSeamLines;
+    s.netOutline = PrintNetOutline;
+    s.annotations = PrintAnnotations;
+    s.labels = PrintLabelOptions();
+    BuildHpglPage(buffer, *data, s, dc);
+}
