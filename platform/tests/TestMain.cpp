@@ -1,5 +1,5 @@
 // The main function of every test executable. Each test process gets a settings directory of its
-// own, so no test touches the user's settings and tests running side by side never share one;
+// own (the toolkit's configuration folder too), so no test touches the user's settings and tests running side by side never share one;
 // GUI classes run on the offscreen platform.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,9 @@ int main(int argc, char** argv)
     if (!dir)
         return 2;
     setenv("SUITE_SETTINGS_DIR", dir, 1);
+    // The toolkit keeps its own dialogs' state (the file dialog's last folder, ...) under the
+    // configuration folder; a test's goes with the rest of its settings.
+    setenv("XDG_CONFIG_HOME", dir, 1);
 
     int rc = RUN_ALL_TESTS();
     std::error_code ec;
