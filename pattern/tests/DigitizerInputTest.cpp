@@ -9,7 +9,7 @@
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "SizeTableFile.h"
-#include "LibraryDialogPlayer.h"
+#include "DigitizerGradingSupport.h"
 #include "MessageBeep.h"
 #include "TextCodec.h"
 #include "ToolHarness.h"
@@ -711,46 +711,6 @@ TEST_F(DigitizerInputTest, DeleteDuringARunDeletesTheSelectionOnly)
 
 // ---- Digitizer grading ----
 
-// The private temporary folder of the program in a folder of the test's own while it lives, so
-// that what a run leaves there is seen.
-class CPrivateCache {
-public:
-    explicit CPrivateCache(const std::string& name)
-        : m_dir(std::filesystem::path(SUITE_TEST_OUTPUT_DIR) / name)
-    {
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        if (const char* old = std::getenv("XDG_CACHE_HOME"))
-            m_old = old;
-        setenv("XDG_CACHE_HOME", m_dir.c_str(), 1);
-    }
-    ~CPrivateCache()
-    {
-        if (m_old)
-            setenv("XDG_CACHE_HOME", m_old->c_str(), 1);
-        else
-            unsetenv("XDG_CACHE_HOME");
-        std::filesystem::remove_all(m_dir);
-    }
-    // The temporary piece files of the digitizer's grading left in the private folder (the bar
-    // keeps its own copy of a graded set's section there under another extension).
-    std::vector<std::string> GradingTemporaries() const
-    {
-        std::vector<std::string> out;
-        std::error_code ec;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(m_dir, ec)) {
-            const std::string name = e.path().filename().string();
-            if (name.rfind("EXT", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".TMP")
-                out.push_back(name);
-        }
-        return out;
-    }
-    std::filesystem::path m_dir;
-
-private:
-    std::optional<std::string> m_old;
-};
-
 class DigitizerGradingTest : public DigitizerInputTest {
 protected:
     void SetUp() override
@@ -812,7 +772,7 @@ protected:
         return false;
     }
 
-    CPrivateCache m_cache{"digitizer-grading"};
+    digitizergrading::CPrivateCache m_cache{"digitizer-grading"};
     std::vector<unsigned> m_tones;
     ToneHandler m_previousTones;
 };
@@ -849,7 +809,7 @@ TEST_F(DigitizerGradingTest, AGradedPieceJoinsTheBarAsAGradedSetOfEverySize)
     EXPECT_EQ(View().Digitizer.Grading, 0);
     EXPECT_NE(View().Digitizer.GradeHandle, 0u); // the workspace stays for the run
 
-    librarydialog::CLibraryDialogPlayer player({std::nullopt});
+    digitizergrading::CLibraryDialogPlayer player({std::nullopt});
     EXPECT_EQ(Send(View().kPuckExit, 0, 0), -1);
     EXPECT_EQ(player.m_saves, std::vector<bool>{true}); // cancelled: no file of the user's
     EXPECT_EQ(View().Digitizer.GradeHandle, 0u);
@@ -905,7 +865,7 @@ TEST_F(DigitizerGradingTest, WithoutItsSizeOrTwoSizesThePieceIsNotGraded)
         EXPECT_EQ(Send(View().kPuckNewPiece, 0, 0), -1);
         EXPECT_EQ(View().Digitizer.Grading, 0);
 
-        librarydialog::CLibraryDialogPlayer player({});
+        digitizergrading::CLibraryDialogPlayer player({});
         EXPECT_EQ(Send(View().kPuckExit, 0, 0), -1);
         EXPECT_TRUE(player.m_saves.empty());
         EXPECT_FALSE(Bar().m_bGradedSet);

@@ -354,8 +354,9 @@ intptr_t CDesignView::OnDigitizerData(int code, int32_t* reading)
     DigitizerState& d = Digitizer;
     if (reading)
         ++m_nDigitizerReadings;
-    // While a piece is graded only graded points, 新裁片 and the end are taken.
-    if (d.Grading == 1 && code != kPuckPoint && code != kPuckNewPiece && code != kPuckExit)
+    // While a piece is graded only graded points, 新裁片 and the end are taken from the tablet (the
+    // view's own calls without a reading, the run's end among them, always are).
+    if (d.Grading == 1 && reading && code != kPuckPoint && code != kPuckNewPiece && code != kPuckExit)
         return 0;
     // A view takes readings only for its own run.
     if (reading && !DigitizerActive)
