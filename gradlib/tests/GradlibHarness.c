@@ -215,6 +215,16 @@ static void DamagedBlocks(void)
     free(chain.bytes);
 }
 
+/* The reference point of the chain piece once a workspace holds it (chain-M.ref: "x y"). */
+static void ChainReference(float* x, float* y)
+{
+    Bytes ref = Record("chain-M.ref");
+    char text[64] = {0};
+    memcpy(text, ref.bytes, ref.size < 63 ? ref.size : 63);
+    CHECK(sscanf(text, "%f %f", x, y) == 2);
+    free(ref.bytes);
+}
+
 /* The float pair at an offset. */
 static void PairAt(const unsigned char* bytes, size_t at, float* x, float* y)
 {
@@ -235,11 +245,8 @@ static int Near(float a, float b)
 static void GradedPoint(void)
 {
     Bytes chain = Record("chain-M.rec");
-    Bytes refText = Record("chain-M.ref");
     float rx = 0, ry = 0;
-    char text[64] = {0};
-    memcpy(text, refText.bytes, refText.size < 63 ? refText.size : 63);
-    CHECK(sscanf(text, "%f %f", &rx, &ry) == 2);
+    ChainReference(&rx, &ry);
     uint32_t h = ThreeSizes();
     void* block = PieceBlock(&chain);
     CHECK(AddCloth(h, block) == 1);
@@ -320,7 +327,6 @@ static void GradedPoint(void)
         }
     CHECK(FreeSpaceForExtend(h) == 1);
     free(chain.bytes);
-    free(refText.bytes);
 }
 
 /* A piece that came unfolded comes out folded, as the workspace holds it. */
@@ -354,11 +360,8 @@ static void FoldedOut(void)
 static void LongTexts(void)
 {
     Bytes chain = Record("chain-M.rec");
-    Bytes refText = Record("chain-M.ref");
     float rx = 0, ry = 0;
-    char text[64] = {0};
-    memcpy(text, refText.bytes, refText.size < 63 ? refText.size : 63);
-    sscanf(text, "%f %f", &rx, &ry);
+    ChainReference(&rx, &ry);
     static const char* const names[] = {"S", "M", "LLLLLLLLLLLLLLLLLLLLLLLL"};
     char* rows = Rows(names, 3); /* the third row: 20 L, no zero */
     uint32_t h = AllocSpaceForExtend();
@@ -375,7 +378,6 @@ static void LongTexts(void)
     CHECK(FreeSpaceForExtend(h) == 1);
     free(rows);
     free(chain.bytes);
-    free(refText.bytes);
 }
 
 /* Piece files: the ending chooses the header; any other ending writes nothing; an empty path

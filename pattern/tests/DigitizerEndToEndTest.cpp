@@ -90,6 +90,23 @@ struct NoDeviceAfterwards {
     ~NoDeviceAfterwards() { CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", ""); }
 };
 
+// The twelve set-up commands the digitizer's port sends the tablet, each ESC, its text and CR.
+const std::string kSetupCommands = "\x1b%P\r\x1b%A0\r\x1b%C1N81\r\x1b%W100\r\x1b%E0\r\x1b%JM100,0\r"
+                                   "\x1b%JLL\r\x1b%K0\r\x1b%L0\r\x1b%N1\r\x1b%^0\r\x1b%A1\r";
+
+// The program started with a new document: its active view.
+void StartProgram(std::unique_ptr<CPatternApp>& app, CDesignView** view)
+{
+    app = std::make_unique<CPatternApp>();
+    ASSERT_TRUE(app->InitInstance({"-nologo"}));
+    app->OnFileNew();
+    shelltest::ProcessEvents();
+    CMainFrame* frame = app->GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    *view = frame->GetActiveView();
+    ASSERT_NE(*view, nullptr);
+}
+
 // A pseudo-terminal pair stands in for the tablet: it reads the twelve set-up commands, writes the
 // records of an outline (a chain of two lines, an arc, a curve), 裁片作成, two notches, a grain
 // line, two points, 新裁片 and 退出数字化仪, and the document gains the piece in one undo step.
@@ -118,14 +135,9 @@ TEST(DigitizerEndToEndTest, ATabletOnAPseudoTerminalDigitizesAPieceIntoTheDocume
     CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", tablet.Follower());
     {
         // The program, and with it the digitizer's window and its port, goes before the tablet.
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        ASSERT_NE(frame, nullptr);
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
+        std::unique_ptr<CPatternApp> app;
+        CDesignView* view = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartProgram(app, &view));
         CDesignDoc& doc = *view->GetDocument();
         ASSERT_EQ(doc.GetObjectCount(), 0);
         const int stepsBefore = toolharness::UndoStepsAvailable(doc);
@@ -141,10 +153,7 @@ TEST(DigitizerEndToEndTest, ATabletOnAPseudoTerminalDigitizesAPieceIntoTheDocume
         EXPECT_TRUE(dlg->m_port.IsThreadAlive());
         EXPECT_TRUE(boxes.m_requests.empty());
 
-        // The twelve set-up commands, each ESC, its text and CR.
-        const std::string setup = "\x1b%P\r\x1b%A0\r\x1b%C1N81\r\x1b%W100\r\x1b%E0\r\x1b%JM100,0\r"
-                                  "\x1b%JLL\r\x1b%K0\r\x1b%L0\r\x1b%N1\r\x1b%^0\r\x1b%A1\r";
-        EXPECT_EQ(tablet.Read(setup.size(), kDeadline, true), setup);
+        EXPECT_EQ(tablet.Read(kSetupCommands.size(), kDeadline, true), kSetupCommands);
 
         // The first reading (button 6, no function) anchors the board centre at the view's centre.
         const FloatPoint centre = view->ClientCentreModel();
@@ -301,23 +310,17 @@ TEST(DigitizerEndToEndTest, TwoPiecesGradedOnTheTabletGoToOnePieceFileAndTheBars
     ASSERT_FALSE(tablet.Follower().empty());
     CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", tablet.Follower());
     {
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
+        std::unique_ptr<CPatternApp> app;
+        CDesignView* view = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartProgram(app, &view));
         CMainFrame* frame = app->GetMainWnd();
-        ASSERT_NE(frame, nullptr);
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
         CPieceBar* bar = frame->m_wndPieceBar;
         ASSERT_NE(bar, nullptr);
         ASSERT_TRUE(view->GetDocument()->DoSave(pattern));
 
         view->OnDigitizerInput();
         EXPECT_EQ(view->SizeNames, (std::vector<std::string>{"S", "M", "L", "XL"}));
-        const std::string setup = "\x1b%P\r\x1b%A0\r\x1b%C1N81\r\x1b%W100\r\x1b%E0\r\x1b%JM100,0\r"
-                                  "\x1b%JLL\r\x1b%K0\r\x1b%L0\r\x1b%N1\r\x1b%^0\r\x1b%A1\r";
-        EXPECT_EQ(tablet.Read(setup.size(), kDeadline, true), setup);
+        EXPECT_EQ(tablet.Read(kSetupCommands.size(), kDeadline, true), kSetupCommands);
         ASSERT_TRUE(tablet.Write(Press(6, 0, 0)));
         ASSERT_TRUE(ptytest::RunUntil([&] { return view->Digitizer.Origin.x != -FLT_MAX; }, kDeadline));
         const FloatPoint origin = view->Digitizer.Origin;
