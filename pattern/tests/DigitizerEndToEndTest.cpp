@@ -3,18 +3,25 @@
 // of a digitized outline, and each reading goes from the port through the digitizer's window and the
 // main frame to the view, which puts the piece into the document in one undo step.
 #include "Dialog.h"
+#include "DigitizerGradingSupport.h"
+#include "MessageBeep.h"
 #include "MessageBox.h"
 #include "PseudoTerminal.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
+#include "SizeTableFile.h"
+#include "TextCodec.h"
 #include "ToolHarness.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/PatternApp.h"
 #include "app/Resource.h"
 #include "arcs/DrawArc.h"
+#include "bars/PieceBar.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "curves/DrawCurve.h"
 #include "dialogs/DigitizerDlg.h"
+#include "dialogs/PieceSettingDlg.h"
 #include "dialogs/SizeTableDlg.h"
 #include "lines/DrawLine.h"
 #include "marks/DrawGrainLine.h"
@@ -23,7 +30,11 @@
 #include "process/Profile.h"
 #include "view/DesignView.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -34,6 +45,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +90,23 @@ struct NoDeviceAfterwards {
     ~NoDeviceAfterwards() { CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", ""); }
 };
 
+// The twelve set-up commands the digitizer's port sends the tablet, each ESC, its text and CR.
+const std::string kSetupCommands = "\x1b%P\r\x1b%A0\r\x1b%C1N81\r\x1b%W100\r\x1b%E0\r\x1b%JM100,0\r"
+                                   "\x1b%JLL\r\x1b%K0\r\x1b%L0\r\x1b%N1\r\x1b%^0\r\x1b%A1\r";
+
+// The program started with a new document: its active view.
+void StartProgram(std::unique_ptr<CPatternApp>& app, CDesignView** view)
+{
+    app = std::make_unique<CPatternApp>();
+    ASSERT_TRUE(app->InitInstance({"-nologo"}));
+    app->OnFileNew();
+    shelltest::ProcessEvents();
+    CMainFrame* frame = app->GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    *view = frame->GetActiveView();
+    ASSERT_NE(*view, nullptr);
+}
+
 // A pseudo-terminal pair stands in for the tablet: it reads the twelve set-up commands, writes the
 // records of an outline (a chain of two lines, an arc, a curve), 裁片作成, two notches, a grain
 // line, two points, 新裁片 and 退出数字化仪, and the document gains the piece in one undo step.
@@ -103,14 +135,9 @@ TEST(DigitizerEndToEndTest, ATabletOnAPseudoTerminalDigitizesAPieceIntoTheDocume
     CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", tablet.Follower());
     {
         // The program, and with it the digitizer's window and its port, goes before the tablet.
-        auto app = std::make_unique<CPatternApp>();
-        ASSERT_TRUE(app->InitInstance({"-nologo"}));
-        app->OnFileNew();
-        shelltest::ProcessEvents();
-        CMainFrame* frame = app->GetMainWnd();
-        ASSERT_NE(frame, nullptr);
-        CDesignView* view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
+        std::unique_ptr<CPatternApp> app;
+        CDesignView* view = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartProgram(app, &view));
         CDesignDoc& doc = *view->GetDocument();
         ASSERT_EQ(doc.GetObjectCount(), 0);
         const int stepsBefore = toolharness::UndoStepsAvailable(doc);
@@ -126,10 +153,7 @@ TEST(DigitizerEndToEndTest, ATabletOnAPseudoTerminalDigitizesAPieceIntoTheDocume
         EXPECT_TRUE(dlg->m_port.IsThreadAlive());
         EXPECT_TRUE(boxes.m_requests.empty());
 
-        // The twelve set-up commands, each ESC, its text and CR.
-        const std::string setup = "\x1b%P\r\x1b%A0\r\x1b%C1N81\r\x1b%W100\r\x1b%E0\r\x1b%JM100,0\r"
-                                  "\x1b%JLL\r\x1b%K0\r\x1b%L0\r\x1b%N1\r\x1b%^0\r\x1b%A1\r";
-        EXPECT_EQ(tablet.Read(setup.size(), kDeadline, true), setup);
+        EXPECT_EQ(tablet.Read(kSetupCommands.size(), kDeadline, true), kSetupCommands);
 
         // The first reading (button 6, no function) anchors the board centre at the view's centre.
         const FloatPoint centre = view->ClientCentreModel();
@@ -236,6 +260,140 @@ TEST(DigitizerEndToEndTest, ATabletOnAPseudoTerminalDigitizesAPieceIntoTheDocume
         app.reset();
         shelltest::ProcessEvents();
     }
+    CDialog::SetModalHandler(std::move(previous));
+    CSettingsStore::Instance().DeleteKey(ProfileKey("Digital Setting"));
+    shelltest::ResetProgramState();
+}
+
+// Grading on the tablet: sizes S, M, L and XL; two pieces of M, each digitized, made, named in the
+// bar's dialog and graded at one corner. The tones come as the readings do; the run's end asks for
+// the piece file in the library's own save dialog (on the program's Qt application), which then
+// holds both pieces in every size, one workspace for the run; the bar holds the graded set S to XL
+// and the temporary piece file it was read from is gone.
+TEST(DigitizerEndToEndTest, TwoPiecesGradedOnTheTabletGoToOnePieceFileAndTheBarsGradedSet)
+{
+    namespace fs = std::filesystem;
+    shelltest::EnsureQtApp();
+    shelltest::ResetProgramState();
+    digitizergrading::CPrivateCache cache("digitizer-grading-tablet");
+    // The pattern coat.bpd with its size table beside it.
+    const std::string pattern = (cache.m_dir / "coat.bpd").string();
+    const std::string table = (cache.m_dir / "coat.psn").string();
+    const std::string chosen = (cache.m_dir / "coat.pie").string();
+    CSizeTableFile f;
+    f.m_headings = {"P3"};
+    f.m_strBaseName = "M";
+    for (const char* size : {"S", "M", "L", "XL"})
+        f.m_sizes.push_back({size, 0x000000FF, {1.0f}});
+    std::string error;
+    ASSERT_TRUE(f.Save(table, error)) << error;
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    WriteProfileInt("Digital Setting", "Default", 1);
+    WriteProfileInt("Digital Setting", "Digital Size", 0);
+    // The size table ends with OK; the pieces are named 前片 and 后片, of size M, in 面料.
+    const char* names[] = {"前片", "后片"};
+    int named = 0;
+    auto previous = CDialog::SetModalHandler([&](CDialog& d) {
+        if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
+            settings->m_pName->setEditText(QString::fromUtf8(names[named++ % 2]));
+            settings->m_pSize->setEditText("M");
+            settings->m_pMaterial->setEditText(QString::fromUtf8("面料"));
+        }
+        return IDOK;
+    });
+    std::vector<unsigned> tones;
+    ToneHandler previousTones = SetToneHandler([&](unsigned frequency, unsigned) { tones.push_back(frequency); });
+    CMessageBoxCapture boxes(IDNO);
+
+    NoDeviceAfterwards noDevice;
+    ptytest::CPseudoTerminal tablet;
+    ASSERT_FALSE(tablet.Follower().empty());
+    CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", tablet.Follower());
+    {
+        std::unique_ptr<CPatternApp> app;
+        CDesignView* view = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartProgram(app, &view));
+        CMainFrame* frame = app->GetMainWnd();
+        CPieceBar* bar = frame->m_wndPieceBar;
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(view->GetDocument()->DoSave(pattern));
+
+        view->OnDigitizerInput();
+        EXPECT_EQ(view->SizeNames, (std::vector<std::string>{"S", "M", "L", "XL"}));
+        EXPECT_EQ(tablet.Read(kSetupCommands.size(), kDeadline, true), kSetupCommands);
+        ASSERT_TRUE(tablet.Write(Press(6, 0, 0)));
+        ASSERT_TRUE(ptytest::RunUntil([&] { return view->Digitizer.Origin.x != -FLT_MAX; }, kDeadline));
+        const FloatPoint origin = view->Digitizer.Origin;
+
+        using V = CDesignView;
+        // A square of side w from (x, 0) made into a piece and graded at its corner (x + w, 0):
+        // on M, then S 2 mm in, L 2 mm and XL 4 mm out.
+        auto gradedSquare = [](int x, int w) {
+            std::string r = Press(V::kPuckLine, x, 0) + Press(V::kPuckLine, x + w, 0) + Press(V::kPuckLine, x + w, w) +
+                            Press(V::kPuckLine, x, w) + Press(V::kPuckLine, x, 0) + Press(V::kPuckMakePiece, x, 0);
+            r += Press(V::kPuckGrade, x, 0);
+            for (int dx : {0, -2, 2, 4})
+                r += Press(V::kPuckPoint, x + w + dx, 0);
+            return r;
+        };
+        const std::string records = gradedSquare(0, 100) + Press(V::kPuckNewPiece, 0, 0) + gradedSquare(200, 60) +
+                                    Press(V::kPuckExit, 0, 0);
+        digitizergrading::CLibraryDialogPlayer player({chosen});
+        for (size_t at = 0; at < records.size(); at += 7)
+            ASSERT_TRUE(tablet.Write(records.substr(at, 7)));
+        ASSERT_TRUE(ptytest::RunUntil([&] { return view->DigitizerActive == 0; }, kDeadline)) << "the run did not end";
+
+        EXPECT_EQ(tones, (std::vector<unsigned>{3000, 5000, 7000, 7000, 3000, 3000, 5000, 7000, 7000, 3000}));
+        EXPECT_EQ(player.m_saves, std::vector<bool>{true});
+        EXPECT_EQ(view->Digitizer.GradeHandle, 0u);
+        EXPECT_TRUE(cache.GradingTemporaries().empty());
+
+        // The chosen file: a piece file of both pieces in the four sizes.
+        std::ifstream in(chosen, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), 24u);
+        EXPECT_STREQ(bytes.data(), "PF1.0");
+        int32_t count = 0;
+        std::memcpy(&count, bytes.data() + 20, 4);
+        EXPECT_EQ(count, 8);
+
+        // The bar: the graded set, each piece in each size, the graded corner where it was read.
+        EXPECT_TRUE(bar->m_bGradedSet);
+        EXPECT_EQ(bar->m_sizes.size(), 4u);
+        std::set<std::pair<std::string, std::string>> held;
+        for (CDrawCutPiece* p : bar->m_pieces)
+            held.insert({GbToUtf8(p->m_info.GetText(CutPieceInfo::kName)), p->m_info.GetText(CutPieceInfo::kSizeName)});
+        for (const char* name : names)
+            for (const char* size : {"S", "M", "L", "XL"})
+                EXPECT_EQ(held.count({name, size}), 1u) << name << " " << size;
+        for (CDrawCutPiece* p : bar->m_pieces) {
+            if (GbToUtf8(p->m_info.GetText(CutPieceInfo::kName)) != "后片" || p->m_info.GetText(CutPieceInfo::kSizeName) != "XL")
+                continue;
+            bool corner = false;
+            for (int i = 0; i < p->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
+                const CDrawObj* e = p->GetOutlineElement(i);
+                for (int k = 0; k < e->GetPointCount(); ++k)
+                    corner |= std::fabs(e->GetPointX(k) - (origin.x + 264)) < 0.01f &&
+                              std::fabs(e->GetPointY(k) - origin.y) < 0.01f;
+            }
+            EXPECT_TRUE(corner);
+        }
+        // With the environment variable naming a file, a picture of the screen with the strip of
+        // the first piece's sizes open: the bar shown (裁片管理器显示), then a press on its thumbnail.
+        if (const char* shot = std::getenv("SUITE_BAR_SHOT"); shot && *shot) {
+            if (!bar->isVisible())
+                frame->OnCmdMsg(ID_VIEW_PIECE_BAR, nullptr);
+            shelltest::ProcessEvents();
+            bar->OnLButtonDown(30, 30);
+            shelltest::ProcessEvents();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(shot));
+            bar->OnLButtonUp(30, 30);
+        }
+
+        app.reset();
+        shelltest::ProcessEvents();
+    }
+    SetToneHandler(std::move(previousTones));
     CDialog::SetModalHandler(std::move(previous));
     CSettingsStore::Instance().DeleteKey(ProfileKey("Digital Setting"));
     shelltest::ResetProgramState();

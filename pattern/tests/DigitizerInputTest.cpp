@@ -9,10 +9,17 @@
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "SizeTableFile.h"
+#include "DigitizerGradingSupport.h"
+#include "MessageBeep.h"
+#include "TextCodec.h"
 #include "ToolHarness.h"
+#include "app/MainFrame.h"
 #include "arcs/DrawArc.h"
+#include "bars/PieceBar.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "curves/DrawCurve.h"
 #include "dialogs/DigitizerDlg.h"
+#include "dialogs/PieceSettingDlg.h"
 #include "dialogs/SizeTableDlg.h"
 #include "document/CmdUI.h"
 #include "document/FrameworkResources.h"
@@ -23,12 +30,16 @@
 #include "pieces/DrawPiece.h"
 #include "process/Profile.h"
 
+#include <QComboBox>
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,20 +261,23 @@ TEST_F(DigitizerInputTest, SizeNamesComeFromTheSizeTableWhenItEndsWithOk)
     fs::remove_all(dir);
 }
 
-// The command is never offered; the same command while the dialog shows ends the run.
-TEST_F(DigitizerInputTest, TheCommandIsNeverOfferedAndEndsAShowingRun)
+// The command is offered without a check mark; the same command while the dialog shows ends the
+// run.
+TEST_F(DigitizerInputTest, TheCommandIsOfferedAndEndsAShowingRun)
 {
     CCmdUI ui(ID_FILE_DIGITIZER_INPUT);
     ui.m_nCheck = 1;
+    ui.m_bEnabled = false;
     EXPECT_TRUE(View().OnCmdMsg(ID_FILE_DIGITIZER_INPUT, &ui));
-    EXPECT_FALSE(ui.m_bEnabled);
+    EXPECT_TRUE(ui.m_bEnabled);
     EXPECT_EQ(ui.m_nCheck, 0);
 
     m_origin = StartAndAnchor();
     View().DigitizerDialog->show();
     CCmdUI running(ID_FILE_DIGITIZER_INPUT);
+    running.m_bEnabled = false;
     View().OnUpdateDigitizerInput(&running);
-    EXPECT_FALSE(running.m_bEnabled);
+    EXPECT_TRUE(running.m_bEnabled);
     m_dialogs.clear();
     View().OnDigitizerInput();
     EXPECT_TRUE(m_dialogs.empty()); // no new run: no size table
@@ -451,20 +465,19 @@ TEST_F(DigitizerInputTest, ArcsWaitForAValidEndAndShortCurvesAreDropped)
     EXPECT_EQ(Picked()[1]->GetPointCount(), 3);
 }
 
-// Refused readings answer 0 and change nothing.
-TEST_F(DigitizerInputTest, ReadingsThatNeedAPieceOrGradingAreRefused)
+// Refused readings answer 0 and change nothing; 输入推码号型 without a piece does nothing.
+TEST_F(DigitizerInputTest, ReadingsThatNeedAPieceAreRefused)
 {
     m_origin = StartAndAnchor();
     EXPECT_EQ(Send(View().kPuckNotch, 10, 0), 0);
     EXPECT_EQ(Send(View().kPuckGrainLine, 10, 0), 0);
-    EXPECT_EQ(Send(View().kPuckGrade, 10, 0), 0);
     EXPECT_EQ(Send(View().kPuckMakePiece, 10, 0), 0); // nothing digitized
+    EXPECT_EQ(Send(View().kPuckGrade, 10, 0), -1);
+    EXPECT_EQ(View().Digitizer.Grading, 0);
     EXPECT_EQ(Picked().size(), 0u);
     ASSERT_NE(MakeSquarePiece(50), nullptr);
     EXPECT_EQ(Send(View().kPuckMakePiece, 10, 0), 0); // a piece already
-    EXPECT_EQ(Send(View().kPuckGrade, 10, 0), 0);     // grading comes with the grading library
     EXPECT_EQ(Picked().size(), 1u);
-    EXPECT_EQ(View().Digitizer.Grading, 0);
 }
 
 // The grain line's second point pairs only with a first reading of 纱向: after a line chain or a
@@ -694,6 +707,171 @@ TEST_F(DigitizerInputTest, DeleteDuringARunDeletesTheSelectionOnly)
     ExpectSegments(LooseLines(), {{0, 0, 100, 0}, {100, 0, 100, 80}, {100, 80, 0, 0}});
     EXPECT_EQ(Send(View().kPuckMakePiece, 0, 0), -1);
     EXPECT_NE(View().DigitizerPiece(), nullptr);
+}
+
+// ---- Digitizer grading ----
+
+class DigitizerGradingTest : public DigitizerInputTest {
+protected:
+    void SetUp() override
+    {
+        DigitizerInputTest::SetUp();
+        m_previousTones = SetToneHandler([this](unsigned f, unsigned ms) {
+            EXPECT_EQ(ms, 5u);
+            m_tones.push_back(f);
+        });
+    }
+    void TearDown() override
+    {
+        SetToneHandler(std::move(m_previousTones));
+        DigitizerInputTest::TearDown();
+    }
+    // Starts a run whose size table holds the sizes; a piece handed to the bar unnamed is named
+    // "前片" of size pieceSize and material "面料" in the piece settings dialog.
+    void StartWithSizes(const std::vector<std::string>& sizes, const std::string& pieceSize)
+    {
+        m_h->Frame().m_wndPieceBar = new CPieceBar(&m_h->Frame());
+        const std::string table = (m_cache.m_dir / "coat.psn").string();
+        CSizeTableFile f;
+        f.m_headings = {"P3"};
+        f.m_strBaseName = sizes.empty() ? "" : sizes[0];
+        for (const std::string& size : sizes)
+            f.m_sizes.push_back({size, 0x000000FF, {1.0f}});
+        std::string error;
+        ASSERT_TRUE(f.Save(table, error)) << error;
+        WriteProfileString("Settings", "Size File Name", table);
+        CDialog::SetModalHandler([this, pieceSize](CDialog& d) {
+            m_dialogs.push_back(d.GetTemplateId());
+            if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
+                settings->m_pName->setEditText(QString::fromUtf8("前片"));
+                settings->m_pSize->setEditText(QString::fromStdString(pieceSize));
+                settings->m_pMaterial->setEditText(QString::fromUtf8("面料"));
+            }
+            return IDOK;
+        });
+        m_origin = StartAndAnchor();
+    }
+    CPieceBar& Bar() { return *m_h->Frame().m_wndPieceBar; }
+    // The bar's pieces of the size, by name.
+    std::vector<CDrawCutPiece*> BarPieces(const std::string& size)
+    {
+        std::vector<CDrawCutPiece*> out;
+        for (CDrawCutPiece* p : Bar().m_pieces)
+            if (p->m_info.GetText(CutPieceInfo::kSizeName) == size)
+                out.push_back(p);
+        return out;
+    }
+    static bool HasPointNear(const CDrawCutPiece* piece, FloatPoint p)
+    {
+        for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
+            const CDrawObj* e = piece->GetOutlineElement(i);
+            for (int k = 0; e && k < e->GetPointCount(); ++k)
+                if (std::fabs(e->GetPointX(k) - p.x) < 0.01f && std::fabs(e->GetPointY(k) - p.y) < 0.01f)
+                    return true;
+        }
+        return false;
+    }
+
+    digitizergrading::CPrivateCache m_cache{"digitizer-grading"};
+    std::vector<unsigned> m_tones;
+    ToneHandler m_previousTones;
+};
+
+// Sizes S, M, L and XL and a piece of M: 输入推码号型 hands the piece to the bar (named in its
+// dialog) with a tone of 3000 Hz; each grading point is read on M (5000 Hz), then S and L
+// (7000 Hz) and XL (3000 Hz), and the fifth reading is the next point's base reading. Other
+// functions wait until 新裁片. At the end of the run the library's save dialog comes first; the
+// graded set S to XL joins the bar through its temporary piece file, which goes.
+TEST_F(DigitizerGradingTest, AGradedPieceJoinsTheBarAsAGradedSetOfEverySize)
+{
+    StartWithSizes({"S", "M", "L", "XL"}, "M");
+    ASSERT_NE(MakeSquarePiece(80), nullptr);
+    m_dialogs.clear();
+    EXPECT_EQ(Send(View().kPuckGrade, 0, 0), -1);
+    EXPECT_EQ(m_dialogs, std::vector<unsigned>{233});
+    EXPECT_EQ(View().Digitizer.Grading, 1);
+    EXPECT_NE(View().Digitizer.GradeHandle, 0u);
+    ASSERT_EQ(Bar().m_pieces.size(), 1u);
+    EXPECT_EQ(m_tones, std::vector<unsigned>{3000});
+
+    // The corner (80, 0): on M, then S 2 mm in, L 2 mm and XL 4 mm out; then the corner (80, 80).
+    m_tones.clear();
+    EXPECT_EQ(Send(View().kPuckPoint, 80, 0), -1);
+    EXPECT_EQ(Send(View().kPuckPoint, 78, 0), -1);
+    EXPECT_EQ(Send(View().kPuckLine, 50, 50), 0); // refused while grading
+    EXPECT_EQ(Send(View().kPuckPoint, 82, 0), -1);
+    EXPECT_EQ(Send(View().kPuckPoint, 84, 0), -1);
+    EXPECT_EQ(Send(View().kPuckPoint, 80, 80), -1);
+    EXPECT_EQ(m_tones, (std::vector<unsigned>{5000, 7000, 7000, 3000, 5000}));
+    EXPECT_EQ(View().Digitizer.Count, 1);
+
+    EXPECT_EQ(Send(View().kPuckNewPiece, 0, 0), -1);
+    EXPECT_EQ(View().Digitizer.Grading, 0);
+    EXPECT_NE(View().Digitizer.GradeHandle, 0u); // the workspace stays for the run
+
+    digitizergrading::CLibraryDialogPlayer player({std::nullopt});
+    EXPECT_EQ(Send(View().kPuckExit, 0, 0), -1);
+    EXPECT_EQ(player.m_saves, std::vector<bool>{true}); // cancelled: no file of the user's
+    EXPECT_EQ(View().Digitizer.GradeHandle, 0u);
+    EXPECT_TRUE(m_cache.GradingTemporaries().empty());
+
+    // The graded set: the piece in each size, the corner moved in each but M.
+    EXPECT_TRUE(Bar().m_bGradedSet);
+    ASSERT_EQ(Bar().m_sizes.size(), 4u);
+    const struct {
+        const char* size;
+        float x;
+    } corners[] = {{"S", 78}, {"M", 80}, {"L", 82}, {"XL", 84}};
+    for (const auto& c : corners) {
+        SCOPED_TRACE(c.size);
+        const std::vector<CDrawCutPiece*> pieces = BarPieces(c.size);
+        ASSERT_FALSE(pieces.empty());
+        const CDrawCutPiece* graded = pieces.back();
+        EXPECT_EQ(GbToUtf8(graded->m_info.GetText(CutPieceInfo::kName)), "前片");
+        EXPECT_TRUE(HasPointNear(graded, At(c.x, 0)));
+        EXPECT_TRUE(HasPointNear(graded, At(80, 80)));
+    }
+}
+
+// A size missing from the table: grading stays off, the cut piece is in the bar all the same, and
+// nothing goes to the library. Fewer than two sizes: grading is on, takes no point, and
+// 新裁片 ends it. A run without grading asks for no file and leaves none.
+TEST_F(DigitizerGradingTest, WithoutItsSizeOrTwoSizesThePieceIsNotGraded)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> sizes;
+        std::string pieceSize;
+        int grading;
+    } cases[] = {
+        {"the piece's size not in the table", {"S", "M", "L"}, "XL", 0},
+        {"one size", {"M"}, "M", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_h.reset();
+        m_h = std::make_unique<CToolHarness>();
+        m_tones.clear();
+        StartWithSizes(c.sizes, c.pieceSize);
+        ASSERT_NE(MakeSquarePiece(80), nullptr);
+        EXPECT_EQ(Send(View().kPuckGrade, 0, 0), -1);
+        EXPECT_EQ(View().Digitizer.Grading, c.grading);
+        EXPECT_EQ(View().Digitizer.GradeHandle, 0u);
+        ASSERT_EQ(Bar().m_pieces.size(), 1u);
+        EXPECT_EQ(Bar().m_pieces[0]->m_strSize, c.pieceSize);
+        EXPECT_EQ(Send(View().kPuckPoint, 80, 0), -1);
+        EXPECT_EQ(Send(View().kPuckPoint, 82, 0), -1);
+        EXPECT_TRUE(m_tones.empty());
+        EXPECT_EQ(Send(View().kPuckNewPiece, 0, 0), -1);
+        EXPECT_EQ(View().Digitizer.Grading, 0);
+
+        digitizergrading::CLibraryDialogPlayer player({});
+        EXPECT_EQ(Send(View().kPuckExit, 0, 0), -1);
+        EXPECT_TRUE(player.m_saves.empty());
+        EXPECT_FALSE(Bar().m_bGradedSet);
+        EXPECT_EQ(Bar().m_pieces.size(), 1u);
+        EXPECT_TRUE(m_cache.GradingTemporaries().empty());
+    }
 }
 
 } // namespace digitizerinputtest

@@ -184,7 +184,7 @@ TEST_F(FashionSketchTest, NothingIsWrittenWithoutAPictureAndAFailedWriteIsTold)
 
 // In the program: 时装效果图 runs from its menu; saving writes jacket.bmp beside jacket.bpd under a
 // dotted folder, closing writes it again, opening shows it in the new window's picture window;
-// 从数字化仪输入... shows disabled.
+// 从数字化仪输入... shows enabled.
 TEST_F(FashionSketchTest, TheProgramKeepsTheSketchBesideItsPatternFile)
 {
     m_h.reset();
@@ -208,7 +208,7 @@ TEST_F(FashionSketchTest, TheProgramKeepsTheSketchBesideItsPatternFile)
         ASSERT_NE(digitizer, nullptr);
         ASSERT_NE(sketchItem, nullptr);
         frame->UpdateCommandUI();
-        EXPECT_FALSE(digitizer->isEnabled());
+        EXPECT_TRUE(digitizer->isEnabled());
         EXPECT_TRUE(sketchItem->isEnabled());
         EXPECT_FALSE(sketchItem->isChecked());
         sketchItem->activate(QAction::Trigger);

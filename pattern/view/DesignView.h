@@ -1773,7 +1773,7 @@ public:
         kPuckArc = 2,           // 圆弧: through three readings
         kPuckCurve = 3,         // 曲线: through the readings
         kPuckNotch = 4,         // 刀口: on an outline element of the piece
-        kPuckGrade = 5,         // 输入推码号型: grading, refused until the grading library comes
+        kPuckGrade = 5,         // 输入推码号型: the piece is graded from here on
         kPuckGrainLine = 9,     // 纱向
         kPuckNewPiece = 10,     // 新裁片: the piece goes into the document, the board anchors anew
         kPuckEndFunction = 11,  // 单项功能结束
@@ -1790,7 +1790,7 @@ public:
     // ("Digital Setting": "Default", "Digital Size") or dialog 334, a new digitizer dialog, the
     // view zoomed so that the board fills it, a fresh run state and no tool.
     void OnDigitizerInput();
-    // The command is never offered: disabled, without a check mark.
+    // The command is offered (without a check mark) so that a run can be started.
     void OnUpdateDigitizerInput(CCmdUI* ui);
     // A digitizer reading (WM_DIGITIZERDATA): the function code of the puck button and the
     // position, two int32 in hundredths of a millimetre on the board, valid only during the call
@@ -1799,7 +1799,8 @@ public:
     // arc or curve start at the last reading. Answers -1 when the reading was used and 0 when it
     // was refused: a reading in a view that runs no digitizer input, a notch or grain line without
     // a piece, 裁片作成 with a piece, with nothing digitized or with an outline that does not close
-    // (the elements stay), grading. A refused reading adds nothing, but the function it would
+    // (the elements stay), any reading but 点, 新裁片 and 退出数字化仪 while the piece is graded. A
+    // refused reading adds nothing, but the function it would
     // have started has already finished the one in progress, as a change of function does.
     intptr_t OnDigitizerData(int code, int32_t* reading);
 
@@ -1813,10 +1814,12 @@ public:
         int Count = 0;
         // The last reading, in board units (kNoPuck: none).
         int32_t LastPuck[2] = {kNoPuck, kNoPuck};
-        // The piece being graded (never yet: grading comes with the grading library).
+        // 1 while the piece is graded: 点 readings are its graded points.
         int Grading = 0;
         // Set by 取消: the next line, arc or curve starts at LastPuck.
         int ResumeFromLast = 0;
+        // The base-size position of the grading point being graded, relative to the piece's
+        // reference point, and the grading library's workspace of the run (0: none yet).
         FloatPoint GradeBasePoint;
         unsigned long GradeHandle = 0;
         // The piece the readings go into: a new one, made by 裁片作成 and kept at the bottom of the
@@ -1864,6 +1867,22 @@ private:
     intptr_t DigitizeExistingPiece(int32_t* reading, FloatPoint m);
     // A piece of the document changed in place: the snap engine looks again.
     void NoteDigitizedPieceChange();
+
+    // ---- Digitizer grading (DesignViewDigitizer.cpp) ----
+
+    // 输入推码号型: the piece to the cut-piece bar and, when its size is one of the run's sizes,
+    // to the run's grading workspace (made with the size table at the first graded piece).
+    void StartDigitizerGrading(CDrawPiece* piece);
+    // A 点 reading while grading: the base-size position of a grading point, then its position in
+    // each other size in table order; a tone tells which came.
+    void DigitizeGradedPoint(CDrawPiece* piece, FloatPoint m);
+    // The run's end with a workspace: the graded pieces to a file the user chooses and, through a
+    // temporary piece file, to the cut-piece bar as a graded set; the workspace goes.
+    void FinishDigitizerGrading();
+public:
+    // The view goes during a run: its workspace goes unsaved.
+    void ForgetDigitizerGrading();
+private:
 
 public:
     // ---- The fashion sketch (DesignViewSketch.cpp) ----

@@ -3,7 +3,9 @@
 // and sends it through the main frame to the active view, whose state machine here builds the
 // outline elements, makes a pattern piece of them, adds points, lines, arcs, curves, notches and
 // a grain line to it, places a piece of the document by two reference points and puts the piece
-// into the document.
+// into the document. A piece can be graded on the board: each of its grading points is read on
+// the base size's drawing and on each other size's, and the grading library (Gradlib.h) builds
+// the pieces of every size; at the run's end they go to a piece file and to the cut-piece bar.
 //
 // The run's state belongs to the view that started it, so that closing a view leaves nothing
 // behind that another view could follow. The elements of the run live on the pick stack of the
@@ -11,10 +13,18 @@
 // the document.
 #include "view/DesignView.h"
 
+#include "File.h"
+#include "Gradlib.h"
+#include "MessageBeep.h"
 #include "MessageBox.h"
+#include "TextCodec.h"
+#include "app/CommandTable.h"
 #include "app/DesignDoc.h"
+#include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "arcs/DrawArc.h"
+#include "bars/PieceBar.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "curves/DrawCurve.h"
 #include "dialogs/DigitizerDlg.h"
 #include "dialogs/SizeTableDlg.h"
@@ -28,14 +38,19 @@
 #include "marks/DrawGrainLine.h"
 #include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
+#include "process/FilePaths.h"
 #include "process/Profile.h"
 #include "tools/ToolHelpers.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +60,19 @@ constexpr float kBoardCentreX = 610.0f, kBoardCentreY = 457.0f;
 constexpr int64_t kSameReading = 20;
 // The tolerance of snapping onto the outline, in logical units of the view.
 constexpr float kOutlineTolerance = 5.0f;
+
+// The tones of digitizer grading: a base-size reading, a size read, the last size read.
+constexpr unsigned kToneBase = 5000, kToneSize = 7000, kToneDone = 3000, kToneLength = 5;
+
+// A text in the grading library's 20-byte field: its first 19 bytes, never cutting a character.
+struct GradeField {
+    explicit GradeField(const std::string& text)
+    {
+        const std::string cut = CutGbToField(text, GRADLIB_TEXT_FIELD - 1);
+        std::memcpy(bytes, cut.data(), cut.size());
+    }
+    char bytes[GRADLIB_TEXT_FIELD] = {};
+};
 
 bool IsPiece(const CDrawObj* e)
 {
@@ -129,7 +157,7 @@ void CDesignView::SnapOntoPieceOutline(CDrawPiece* piece, float* x, float* y) co
 void CDesignView::OnUpdateDigitizerInput(CCmdUI* ui)
 {
     ui->SetCheck(0);
-    ui->Enable(false);
+    ui->Enable(true);
 }
 
 void CDesignView::OnDigitizerInput()
@@ -227,7 +255,9 @@ void CDesignView::EndDigitizerRun()
         if (auto* dlg = dynamic_cast<CDigitizerDlg*>(DigitizerDialog))
             dlg->StopReading();
     }
-    // What was graded in the run goes with the grading library, which is not built yet.
+    // What was graded in the run goes to a piece file and to the cut-piece bar.
+    if (d.GradeHandle != 0)
+        FinishDigitizerGrading();
 }
 
 void CDesignView::StoreDigitizedPiece(unsigned command)
@@ -324,8 +354,9 @@ intptr_t CDesignView::OnDigitizerData(int code, int32_t* reading)
     DigitizerState& d = Digitizer;
     if (reading)
         ++m_nDigitizerReadings;
-    // While a piece is graded only graded points, 新裁片 and the end are taken.
-    if (d.Grading == 1 && code != kPuckPoint && code != kPuckNewPiece && code != kPuckExit)
+    // While a piece is graded only graded points, 新裁片 and the end are taken from the tablet (the
+    // view's own calls without a reading, the run's end among them, always are).
+    if (d.Grading == 1 && reading && code != kPuckPoint && code != kPuckNewPiece && code != kPuckExit)
         return 0;
     // A view takes readings only for its own run.
     if (reading && !DigitizerActive)
@@ -398,7 +429,11 @@ intptr_t CDesignView::OnDigitizerData(int code, int32_t* reading)
 
     switch (code) {
     case kPuckPoint: {
-        // Grading comes with the grading library; a point needs a piece.
+        if (d.Grading == 1) {
+            DigitizeGradedPoint(piece, m);
+            break;
+        }
+        // A point needs a piece.
         if (!piece)
             break;
         float x = m.x, y = m.y;
@@ -499,8 +534,9 @@ intptr_t CDesignView::OnDigitizerData(int code, int32_t* reading)
             return 0;
         break;
     case kPuckGrade:
-        // Grading comes with the grading library: refused until then.
-        return 0;
+        if (piece && d.Grading == 0)
+            StartDigitizerGrading(piece);
+        break;
     case kPuckGrainLine:
         if (!piece)
             return 0;
@@ -760,4 +796,132 @@ intptr_t CDesignView::DigitizeExistingPiece(int32_t* reading, FloatPoint m)
     d.PieceEntity = moved;
     d.LastPuck[0] = d.LastPuck[1] = DigitizerState::kNoPuck;
     return -1;
+}
+
+// ---- Digitizer grading ----
+
+void CDesignView::StartDigitizerGrading(CDrawPiece* piece)
+{
+    DigitizerState& d = Digitizer;
+    d.Grading = 1;
+    // The bar makes its cut piece (naming the piece when it has no name yet).
+    if (CMainFrame* frame = GetMainFrame())
+        frame->SendMessage(WM_ADDCUTPIECE, reinterpret_cast<uintptr_t>(piece),
+                           reinterpret_cast<intptr_t>(static_cast<QWidget*>(this)));
+    // Grading needs two sizes, one of them the piece's.
+    if (SizeNames.size() < 2)
+        return;
+    if (std::find(SizeNames.begin(), SizeNames.end(), piece->m_strSize) == SizeNames.end()) {
+        d.Grading = 0;
+        return;
+    }
+    Beep(kToneDone, kToneLength);
+    d.Count = 0;
+
+    const GradeField size(piece->m_strSize);
+    if (d.GradeHandle == 0) {
+        // One workspace for the run, with the run's size table.
+        d.GradeHandle = AllocSpaceForExtend();
+        std::vector<char> table(SizeNames.size() * GRADLIB_TEXT_FIELD, 0);
+        for (size_t i = 0; i < SizeNames.size(); ++i) {
+            const GradeField name(SizeNames[i]);
+            std::memcpy(table.data() + i * GRADLIB_TEXT_FIELD, name.bytes, GRADLIB_TEXT_FIELD);
+        }
+        SetClothSizeTable(static_cast<uint32_t>(d.GradeHandle), table.data(), static_cast<int32_t>(SizeNames.size()),
+                          size.bytes);
+    }
+
+    // The piece goes to the workspace as a cut piece of one piece, in a block of its record.
+    CDrawCutPiece cut(*piece, 0);
+    cut.m_info.SetInt(CutPieceInfo::kPieceCount, 1);
+    if (cut.m_pGrainLine) {
+        char text[256];
+        const std::string format = LoadString(612);
+        std::snprintf(text, sizeof text, format.c_str(), "", piece->m_strName.c_str(), 1, piece->m_strSize.c_str(),
+                      piece->m_strMaterial.c_str());
+        cut.m_pGrainLine->m_strText = text;
+    }
+    cut.m_info.SetText(CutPieceInfo::kName, piece->m_strName);
+    cut.m_info.SetText(CutPieceInfo::kSizeName, piece->m_strSize);
+    cut.m_info.SetText(CutPieceInfo::kMaterial, piece->m_strMaterial);
+    CMemFile record;
+    cut.Save(&record, false);
+    const std::vector<uint8_t>& bytes = record.Data();
+    const auto count = static_cast<uint32_t>(bytes.size());
+    if (void* block = std::malloc(GRADLIB_BLOCK_COUNT_SIZE + bytes.size())) {
+        std::memcpy(block, &count, sizeof count);
+        std::memcpy(static_cast<uint8_t*>(block) + GRADLIB_BLOCK_COUNT_SIZE, bytes.data(), bytes.size());
+        AddCloth(static_cast<uint32_t>(d.GradeHandle), block);
+        std::free(block);
+    }
+}
+
+void CDesignView::DigitizeGradedPoint(CDrawPiece* piece, FloatPoint m)
+{
+    DigitizerState& d = Digitizer;
+    const int n = static_cast<int>(SizeNames.size());
+    // Fewer than two sizes, or no workspace: grading takes no point.
+    if (!piece || n < 2 || d.GradeHandle == 0)
+        return;
+    const CDrawPoint ref = piece->GetReferencePoint();
+    const FloatPoint rel{m.x - ref.GetPointX(0), m.y - ref.GetPointY(0)};
+    if (d.Count == 0) {
+        d.GradeBasePoint = rel;
+        Beep(kToneBase, kToneLength);
+        d.Count = 1;
+        return;
+    }
+    if (d.Count >= n)
+        return;
+    // The Count-th size of the table, the piece's own size skipped.
+    std::string size;
+    for (int i = 0, k = 0; i < n; ++i) {
+        if (SizeNames[static_cast<size_t>(i)] == piece->m_strSize)
+            continue;
+        if (++k == d.Count) {
+            size = SizeNames[static_cast<size_t>(i)];
+            break;
+        }
+    }
+    const GradeField name(piece->m_strName), material(piece->m_strMaterial), sizeName(size);
+    const float base[2] = {d.GradeBasePoint.x, d.GradeBasePoint.y}, graded[2] = {rel.x, rel.y};
+    ExtendCloth(static_cast<uint32_t>(d.GradeHandle), name.bytes, material.bytes, base, graded, sizeName.bytes);
+    if (d.Count == n - 1) {
+        // The last size: the next reading is the base size's of the next grading point.
+        Beep(kToneDone, kToneLength);
+        d.Count = 0;
+    } else {
+        Beep(kToneSize, kToneLength);
+        ++d.Count;
+    }
+}
+
+void CDesignView::FinishDigitizerGrading()
+{
+    DigitizerState& d = Digitizer;
+    const auto handle = static_cast<uint32_t>(d.GradeHandle);
+    // The user chooses the piece file in the library's dialog.
+    SaveExtendFile(handle, "");
+    // The bar reads the graded set from a temporary piece file, which goes once it is read; a file
+    // the library could not write is not read.
+    const std::string temporary = CreatePrivateTempFile("EXT", "TMP");
+    if (!temporary.empty()) {
+        if (SaveExtendFile(handle, temporary.c_str()) == 1) {
+            CMainFrame* frame = GetMainFrame();
+            if (frame && frame->m_wndPieceBar)
+                frame->m_wndPieceBar->ReadPieceFile(temporary.c_str(), true);
+        }
+        std::remove(temporary.c_str());
+    }
+    FreeSpaceForExtend(handle);
+    d.GradeHandle = 0;
+    d.Grading = 0;
+}
+
+void CDesignView::ForgetDigitizerGrading()
+{
+    if (Digitizer.GradeHandle != 0)
+        FreeSpaceForExtend(static_cast<uint32_t>(Digitizer.GradeHandle));
+    Digitizer.GradeHandle = 0;
+    Digitizer.Grading = 0;
 }

@@ -215,4 +215,5 @@ void CDesignView::OnDestroy()
         delete DigitizerDialog;
         DigitizerDialog = nullptr;
     }
+    ForgetDigitizerGrading();
 }

@@ -1,0 +1,447 @@
+/* A C program on libGradlib.so through Gradlib.h alone, as any program of another maker would use
+ * it: workspaces and their handles, the size table, piece blocks in and out, a graded point, and
+ * the piece files. Run as: gradlib_c_harness <folder of the records> <folder for files>.
+ * The records are those of tests/data/harness/ (see HarnessFixturesTest.cpp). No Qt application
+ * runs here: the library's file dialog counts as cancelled and its messages go to stderr. */
+#include "Gradlib.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int g_failures = 0;
+
+#define CHECK(cond)                                                                                                    \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond);                                         \
+            ++g_failures;                                                                                              \
+        }                                                                                                              \
+    } while (0)
+
+typedef struct {
+    unsigned char* bytes;
+    size_t size;
+} Bytes;
+
+static const char* g_dataDir;
+static const char* g_outDir;
+
+static Bytes ReadAll(const char* path)
+{
+    Bytes b = {NULL, 0};
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return b;
+    fseek(f, 0, SEEK_END);
+    long n = ftell(f);
+    fseek(f, 0, SEEK_SET);
+    if (n > 0) {
+        b.bytes = malloc((size_t)n);
+        if (b.bytes && fread(b.bytes, 1, (size_t)n, f) == (size_t)n)
+            b.size = (size_t)n;
+    }
+    fclose(f);
+    return b;
+}
+
+static Bytes Record(const char* name)
+{
+    char path[1024];
+    snprintf(path, sizeof path, "%s/%s", g_dataDir, name);
+    Bytes b = ReadAll(path);
+    if (!b.size)
+        fprintf(stderr, "cannot read %s\n", path);
+    return b;
+}
+
+static const char* OutPath(const char* name)
+{
+    static char path[1024];
+    snprintf(path, sizeof path, "%s/%s", g_outDir, name);
+    return path;
+}
+
+/* A piece block: the count, then count bytes of the record (size bytes allocated after the count). */
+static void* Block(const Bytes* record, uint32_t count, size_t size)
+{
+    unsigned char* block = malloc(GRADLIB_BLOCK_COUNT_SIZE + size);
+    memcpy(block, &count, sizeof count);
+    if (record && record->bytes)
+        memcpy(block + GRADLIB_BLOCK_COUNT_SIZE, record->bytes, size < record->size ? size : record->size);
+    else
+        memset(block + GRADLIB_BLOCK_COUNT_SIZE, 0x5A, size);
+    return block;
+}
+
+static void* PieceBlock(const Bytes* record)
+{
+    return Block(record, (uint32_t)record->size, record->size);
+}
+
+/* Rows of 20 bytes from the names. */
+static char* Rows(const char* const* names, int count)
+{
+    char* rows = calloc((size_t)count, GRADLIB_TEXT_FIELD);
+    for (int i = 0; i < count; ++i)
+        memcpy(rows + i * GRADLIB_TEXT_FIELD, names[i], strlen(names[i]) < 20 ? strlen(names[i]) : 20);
+    return rows;
+}
+
+/* A workspace with sizes S, M (base), L. */
+static uint32_t ThreeSizes(void)
+{
+    static const char* const names[] = {"S", "M", "L"};
+    uint32_t h = AllocSpaceForExtend();
+    char* rows = Rows(names, 3);
+    CHECK(SetClothSizeTable(h, rows, 3, "M") == 1);
+    free(rows);
+    return h;
+}
+
+static int FileExists(const char* path)
+{
+    FILE* f = fopen(path, "rb");
+    if (f)
+        fclose(f);
+    return f != NULL;
+}
+
+static int FileStartsWith(const char* path, const char* text)
+{
+    Bytes b = ReadAll(path);
+    int same = b.size >= strlen(text) && memcmp(b.bytes, text, strlen(text)) == 0;
+    free(b.bytes);
+    return same;
+}
+
+/* Two handles differ; freeing the first leaves the second; a freed or never-issued handle names
+ * nothing; after the last is freed a new workspace comes, under a handle not given before. */
+static void Handles(void)
+{
+    static const char* const names[] = {"S", "M"};
+    char* rows = Rows(names, 2);
+    uint32_t a = AllocSpaceForExtend(), b = AllocSpaceForExtend();
+    CHECK(a != 0 && b != 0 && a != b);
+    CHECK(FreeSpaceForExtend(a) == 1);
+    CHECK(SetClothSizeTable(b, rows, 2, "M") == 1);
+    CHECK(FreeSpaceForExtend(a) == 0);
+    CHECK(SetClothSizeTable(a, rows, 2, "M") == 0);
+    CHECK(SaveExtendFile(a, OutPath("freed.pie")) == 0);
+    CHECK(!FileExists(OutPath("freed.pie")));
+    CHECK(GetExtendedCloth(a, "front", "cloth", "M") == NULL);
+    CHECK(FreeSpaceForExtend(b) == 1);
+    CHECK(FreeSpaceForExtend(b + 1000) == 0);
+    uint32_t c = AllocSpaceForExtend();
+    CHECK(c != 0 && c != a && c != b);
+    CHECK(SetClothSizeTable(c, rows, 2, "S") == 1);
+    CHECK(FreeSpaceForExtend(c) == 1);
+    free(rows);
+}
+
+/* The size table is set once; pieces come after it; the caller's block stays the caller's. */
+static void SizeTableAndBlocks(void)
+{
+    Bytes chain = Record("chain-M.rec");
+    static const char* const two[] = {"M", "XL"};
+    char* rows = Rows(two, 2);
+    uint32_t h = AllocSpaceForExtend();
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 0); /* before the table */
+    CHECK(SetClothSizeTable(h, rows, 0, "M") == 1); /* no sizes: still unset */
+    CHECK(AddCloth(h, block) == 0);
+    free(rows);
+    static const char* const three[] = {"S", "M", "L"};
+    rows = Rows(three, 3);
+    CHECK(SetClothSizeTable(h, rows, 3, "M") == 1);
+    CHECK(SetClothSizeTable(h, rows, 2, "S") == 0); /* the first table stays: L is still a size */
+    CHECK(AddCloth(h, block) == 1);
+    /* The block was neither freed nor changed: it is whole, and freeing it here is the only free. */
+    CHECK(memcmp((unsigned char*)block + GRADLIB_BLOCK_COUNT_SIZE, chain.bytes, chain.size) == 0);
+    void* l = GetExtendedCloth(h, "front", "cloth", "L");
+    CHECK(l != NULL);
+    free(l);
+    free(block);
+    CHECK(FreeSpaceForExtend(h) == 1);
+
+    /* A base name that matches no row: a table without a base size, whose workspace takes no piece. */
+    h = AllocSpaceForExtend();
+    CHECK(SetClothSizeTable(h, rows, 3, "XL") == 1);
+    block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 0);
+    CHECK(GetExtendedCloth(h, "front", "cloth", "M") == NULL);
+    free(block);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(rows);
+
+    /* More than 60 sizes: refused. */
+    h = AllocSpaceForExtend();
+    char* many = calloc(61, GRADLIB_TEXT_FIELD);
+    for (int i = 0; i < 61; ++i)
+        snprintf(many + i * GRADLIB_TEXT_FIELD, GRADLIB_TEXT_FIELD, "%d", 100 + i);
+    CHECK(SetClothSizeTable(h, many, 61, "100") == 0);
+    CHECK(SetClothSizeTable(h, many, 60, "100") == 1);
+    free(many);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(chain.bytes);
+}
+
+/* Damaged blocks answer 0 and add nothing. */
+static void DamagedBlocks(void)
+{
+    Bytes chain = Record("chain-M.rec");
+    uint32_t h = ThreeSizes();
+    struct {
+        const char* what;
+        void* block;
+    } cases[] = {
+        {"a count beyond the block", Block(&chain, (uint32_t)chain.size + 4096, chain.size)},
+        {"a record cut short", Block(&chain, (uint32_t)chain.size - 9, chain.size - 9)},
+        {"a byte after the record", Block(&chain, (uint32_t)chain.size + 1, chain.size + 1)},
+        {"no record at all", Block(NULL, 64, 64)},
+        {"a count of 0", Block(NULL, 0, 0)},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        if (AddCloth(h, cases[i].block) != 0) {
+            fprintf(stderr, "damaged block taken: %s\n", cases[i].what);
+            ++g_failures;
+        }
+        free(cases[i].block);
+    }
+    CHECK(AddCloth(h, NULL) == 0);
+    CHECK(GetExtendedCloth(h, "front", "cloth", "M") == NULL);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(chain.bytes);
+}
+
+/* The reference point of the chain piece once a workspace holds it (chain-M.ref: "x y"). */
+static void ChainReference(float* x, float* y)
+{
+    Bytes ref = Record("chain-M.ref");
+    char text[64] = {0};
+    memcpy(text, ref.bytes, ref.size < 63 ? ref.size : 63);
+    CHECK(sscanf(text, "%f %f", x, y) == 2);
+    free(ref.bytes);
+}
+
+/* The float pair at an offset. */
+static void PairAt(const unsigned char* bytes, size_t at, float* x, float* y)
+{
+    memcpy(x, bytes + at, 4);
+    memcpy(y, bytes + at + 4, 4);
+}
+
+static int Near(float a, float b)
+{
+    return fabsf(a - b) < 1e-3f;
+}
+
+/* The corner (100, 0) ends one chain and starts the next; graded to (110, 0) in size L, it moves
+ * in both, and each chain's middle vertex by half of it, as its arc length along the chain says:
+ * (50, 0) to (55, 0), (100, 40) to (105, 40); the piece's bounds (0, 0, 100, 80) widen to
+ * (0, 0, 110, 80). Every other byte of the L record stays, and the S and M records do not change
+ * at all. */
+static void GradedPoint(void)
+{
+    Bytes chain = Record("chain-M.rec");
+    float rx = 0, ry = 0;
+    ChainReference(&rx, &ry);
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    unsigned char* before[3];
+    static const char* const sizes[] = {"S", "M", "L"};
+    for (int k = 0; k < 3; ++k)
+        before[k] = GetExtendedCloth(h, "front", "cloth", sizes[k]);
+    CHECK(before[0] && before[1] && before[2]);
+
+    const float base[2] = {100 - rx, 0 - ry}, graded[2] = {110 - rx, 0 - ry}, far[2] = {40 - rx, 20 - ry};
+    CHECK(ExtendCloth(h, "front", "cloth", far, graded, "L") == 0); /* no grading point near */
+    CHECK(ExtendCloth(h, "front", "cloth", base, graded, "XL") == 0); /* no such size */
+    CHECK(ExtendCloth(h, "front", "cloth", base, graded, "L") == 1);
+
+    /* (before, after) of every vertex that moves. */
+    static const float moves[3][4] = {{50, 0, 55, 0}, {100, 0, 110, 0}, {100, 40, 105, 40}};
+    int seen[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        unsigned char* after = GetExtendedCloth(h, "front", "cloth", sizes[k]);
+        uint32_t n0 = 0, n1 = 0;
+        memcpy(&n0, before[k], 4);
+        memcpy(&n1, after, 4);
+        CHECK(n0 == n1);
+        const unsigned char* r0 = before[k] + 4;
+        const unsigned char* r1 = after + 4;
+        for (size_t at = 0; at < n0 && n0 == n1;) {
+            if (r0[at] == r1[at]) {
+                ++at;
+                continue;
+            }
+            /* A changed byte belongs to a float pair that held a moving vertex and holds it moved:
+             * the pair starts at most 7 bytes before, at an offset where the pair matches. */
+            int found = 0;
+            for (size_t back = 0; back < 8 && back <= at && !found; ++back) {
+                size_t start = at - back;
+                if (start + 8 > n0)
+                    continue;
+                float x0, y0, x1, y1;
+                PairAt(r0, start, &x0, &y0);
+                PairAt(r1, start, &x1, &y1);
+                for (int m = 0; m < 3; ++m)
+                    if (x0 == moves[m][0] && y0 == moves[m][1] && Near(x1, moves[m][2]) && Near(y1, moves[m][3])) {
+                        found = 1;
+                        ++seen[m];
+                        at = start + 8;
+                        break;
+                    }
+            }
+            /* The bounds: four floats, the third of which changed. */
+            for (size_t back = 8; back < 12 && back <= at && !found; ++back) {
+                size_t start = at - back;
+                float b0[4], b1[4];
+                if (start + 16 > n0)
+                    continue;
+                memcpy(b0, r0 + start, 16);
+                memcpy(b1, r1 + start, 16);
+                if (b0[0] == 0 && b0[1] == 0 && b0[2] == 100 && b0[3] == 80 && b1[0] == 0 && b1[1] == 0 &&
+                    b1[2] == 110 && b1[3] == 80) {
+                    found = 1;
+                    at = start + 16;
+                }
+            }
+            if (!found) {
+                fprintf(stderr, "size %s: byte %zu changed outside a moved vertex\n", sizes[k], at);
+                ++g_failures;
+                break;
+            }
+            CHECK(k == 2);
+        }
+        free(after);
+        free(before[k]);
+    }
+    for (int m = 0; m < 3; ++m)
+        if (!seen[m]) {
+            fprintf(stderr, "vertex (%g, %g) did not move\n", moves[m][0], moves[m][1]);
+            ++g_failures;
+        }
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(chain.bytes);
+}
+
+/* A piece that came unfolded comes out folded, as the workspace holds it. */
+static void FoldedOut(void)
+{
+    Bytes unfolded = Record("unfolded-M.rec"), folded = Record("folded-M.rec"), chain = Record("chain-M.rec");
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    block = PieceBlock(&unfolded);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    unsigned char* out = GetExtendedCloth(h, "back", "cloth", "M");
+    CHECK(out != NULL);
+    if (out) {
+        uint32_t n = 0;
+        memcpy(&n, out, 4);
+        CHECK(n == folded.size && memcmp(out + 4, folded.bytes, folded.size) == 0);
+        CHECK(n < unfolded.size);
+        free(out);
+    }
+    CHECK(GetExtendedCloth(h, "back", "lining", "M") == NULL);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(unfolded.bytes);
+    free(folded.bytes);
+    free(chain.bytes);
+}
+
+/* Long texts are cut to 19 bytes: a size row of 20 bytes without its zero, names of 25 bytes. */
+static void LongTexts(void)
+{
+    Bytes chain = Record("chain-M.rec");
+    float rx = 0, ry = 0;
+    ChainReference(&rx, &ry);
+    static const char* const names[] = {"S", "M", "LLLLLLLLLLLLLLLLLLLLLLLL"};
+    char* rows = Rows(names, 3); /* the third row: 20 L, no zero */
+    uint32_t h = AllocSpaceForExtend();
+    CHECK(SetClothSizeTable(h, rows, 3, "M") == 1);
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    const float base[2] = {100 - rx, 0 - ry}, graded[2] = {110 - rx, 0 - ry};
+    CHECK(ExtendCloth(h, "front", "cloth", base, graded, "LLLLLLLLLLLLLLLLLLLLLLLLL") == 1);
+    void* piece = GetExtendedCloth(h, "front", "cloth", "LLLLLLLLLLLLLLLLLLL");
+    CHECK(piece != NULL);
+    free(piece);
+    CHECK(GetExtendedCloth(h, "front", "cloth", "LLLLLLLLLLLLLLLLLL") == NULL);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(rows);
+    free(chain.bytes);
+}
+
+/* Piece files: the ending chooses the header; any other ending writes nothing; an empty path
+ * asks with the dialog (cancelled here); a file error answers 0. Reading back: .pie and .EXT give
+ * a workspace with the pieces, any other name 0. */
+static void Files(void)
+{
+    Bytes chain = Record("chain-M.rec");
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    CHECK(SaveExtendFile(h, OutPath("x.pie")) == 1);
+    CHECK(FileStartsWith(OutPath("x.pie"), "PF1.0"));
+    CHECK(SaveExtendFile(h, OutPath("x.EXT")) == 1);
+    CHECK(FileStartsWith(OutPath("x.EXT"), "EF1.0"));
+    CHECK(SaveExtendFile(h, OutPath("x.txt")) == 0);
+    CHECK(!FileExists(OutPath("x.txt")));
+    CHECK(SaveExtendFile(h, "") == 1);
+    CHECK(SaveExtendFile(h, NULL) == 1);
+    CHECK(SaveExtendFile(h, OutPath("no-such-folder/x.pie")) == 0);
+
+    const char* loaded[] = {"x.pie", "x.EXT"};
+    for (int i = 0; i < 2; ++i) {
+        uint32_t r = LoadExtendFile(OutPath(loaded[i]));
+        CHECK(r != 0 && r != h);
+        void* l = GetExtendedCloth(r, "front", "cloth", "L");
+        CHECK(l != NULL);
+        free(l);
+        CHECK(FreeSpaceForExtend(r) == 1);
+    }
+    /* A name of another ending, even for a piece file's bytes, gives no workspace. */
+    Bytes pie = ReadAll(OutPath("x.pie"));
+    FILE* f = fopen(OutPath("x.txt"), "wb");
+    fwrite(pie.bytes, 1, pie.size, f);
+    fclose(f);
+    CHECK(LoadExtendFile(OutPath("x.txt")) == 0);
+    CHECK(LoadExtendFile("") == 0); /* the dialog cancelled */
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(pie.bytes);
+    free(chain.bytes);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: %s <record folder> <output folder>\n", argv[0]);
+        return 2;
+    }
+    g_dataDir = argv[1];
+    g_outDir = argv[2];
+    remove(OutPath("x.pie"));
+    remove(OutPath("x.EXT"));
+    remove(OutPath("x.txt"));
+    Handles();
+    SizeTableAndBlocks();
+    DamagedBlocks();
+    GradedPoint();
+    FoldedOut();
+    LongTexts();
+    Files();
+    if (g_failures)
+        fprintf(stderr, "%d checks failed\n", g_failures);
+    else
+        printf("all checks passed\n");
+    return g_failures ? 1 : 0;
+}
