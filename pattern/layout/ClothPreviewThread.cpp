@@ -9,6 +9,8 @@
 #include "layout/LayoutResources.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 CClothPreviewThread::CClothPreviewThread() : m_alive(std::make_shared<bool>(true)) {}
 
@@ -51,6 +53,10 @@ bool CClothPreviewThread::InitInstance()
     // A set-up dialog cancelled (or no printer) during the first update: the window never shows.
     if (m_bQuitPosted)
         return false;
+    // The normal size is the whole screen too, where no window manager acts on the request to
+    // maximise.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_pMainWnd->resize(screen->availableGeometry().size());
     m_pMainWnd->showMaximized();
     m_pMainWnd->raise();
     m_pMainWnd->activateWindow();

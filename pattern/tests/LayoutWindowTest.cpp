@@ -587,12 +587,18 @@ TEST(LayoutWindowTest, ThreePiecesOnTwoPagesPrintToPdfWithThePageLine)
     const int W = view->PageWidth(), H = view->PageHeight();
     ASSERT_GT(W, 100);
     ASSERT_GT(H, 100);
-    s.AddPieceFile(WritePieces(s.Dir(), 3));
+    s.AddPieceFile(WritePieces(s.Dir(), 5));
     s.Drag(0, s.ViewPoint(-30, 40));
     s.Drag(0, s.ViewPoint(30, -40));
     s.Click(ID_LAYOUT_NEW_PAGE);
     s.Drag(0, s.ViewPoint(0, 0));
     ASSERT_EQ(view->Pages().Placements().size(), 3u);
+    EXPECT_EQ(s.Bar()->m_pieces.size(), 2u);
+    // The window as the user sees it now, page 2 shown, for a person to look at.
+    if (const char* keep = std::getenv("LAYOUT_SCREENSHOT")) {
+        shelltest::ProcessEvents();
+        s.Frame()->grab().save(QString::fromLocal8Bit(keep));
+    }
     s.Frame()->UpdateCommandUI();
     ASSERT_TRUE(s.Frame()->GetAction(ID_FILE_PRINT)->isEnabled());
     s.Frame()->GetAction(ID_FILE_PRINT)->trigger();
@@ -630,13 +636,16 @@ TEST(LayoutWindowTest, ThreePiecesOnTwoPagesPrintToPdfWithThePageLine)
 
 // ---- Plotting ----
 
-// The x extent of the pen-down moves between two offsets of a job.
-std::pair<int, int> PenDownXRange(const std::string& text)
+// The extent of the pen-down moves of a job's text, as a plotter reads it.
+struct PenExtent {
+    int xlo = 1 << 30, xhi = -(1 << 30), ylo = 1 << 30, yhi = -(1 << 30);
+};
+PenExtent PenDownExtent(const std::string& text)
 {
+    PenExtent e;
     std::istringstream in(text);
     std::string command;
     bool down = false;
-    int lo = 1 << 30, hi = -(1 << 30);
     while (std::getline(in, command, ';')) {
         if (command.rfind("PU", 0) == 0)
             down = false;
@@ -647,12 +656,14 @@ std::pair<int, int> PenDownXRange(const std::string& text)
         int x, y;
         char comma;
         while (down && pairs >> x >> comma >> y) {
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
+            e.xlo = std::min(e.xlo, x);
+            e.xhi = std::max(e.xhi, x);
+            e.ylo = std::min(e.ylo, y);
+            e.yhi = std::max(e.yhi, y);
             pairs >> comma;
         }
     }
-    return {lo, hi};
+    return e;
 }
 
 TEST(LayoutWindowTest, PlottedJobsAreByteExactForEachModel)
@@ -724,9 +735,12 @@ TEST(LayoutWindowTest, PlottedPiecesFollowTheErrorFactorAndTheSegments)
     const size_t page1 = job.find("PU;PA40000,0;PG;");
     ASSERT_NE(page1, std::string::npos);
     const std::string page2 = job.substr(page1 + 16, job.find("PU;PA40000,0;PG;", page1 + 1) - page1 - 16);
-    const auto [lo, hi] = PenDownXRange(page2);
-    // 100 mm / 1.01 at 40 units a millimetre.
-    EXPECT_NEAR(hi - lo, 100.0 / 1.01 * 40.0, 8.0);
+    const PenExtent e = PenDownExtent(page2);
+    // 100 mm / 1.01 at 40 units a millimetre, 60 mm high, on the page around its centre.
+    EXPECT_NEAR(e.xhi - e.xlo, 100.0 / 1.01 * 40.0, 8.0);
+    EXPECT_NEAR(e.yhi - e.ylo, 60.0 * 40.0, 8.0);
+    EXPECT_NEAR(e.xlo, 500.0 * 40.0 - 50.0 * 40.0, 40.0);
+    EXPECT_NEAR(e.ylo, 450.0 * 40.0 - 30.0 * 40.0, 40.0);
     // Rendered by hp2xx, where it is installed, for a person to look at.
     if (const char* keep = std::getenv("LAYOUT_PLOT_PNG"); keep && ::access("/usr/bin/hp2xx", X_OK) == 0)
         std::system(("/usr/bin/hp2xx -q -m png -f '" + std::string(keep) + "' '" + port + "' >/dev/null 2>&1").c_str());
