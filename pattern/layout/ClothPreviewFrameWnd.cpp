@@ -1,5 +1,6 @@
 #include "layout/ClothPreviewFrameWnd.h"
 
+#include "app/AppHelpers.h"
 #include "app/Resource.h"
 #include "document/CmdUI.h"
 #include "layout/ClothPreviewPieceBar.h"
@@ -150,13 +151,7 @@ void CClothPreviewFrameWnd::UpdateCommandUI()
     for (auto& [id, action] : m_actions) {
         CCmdUI ui(id);
         const bool handled = RouteCommand(id, &ui);
-        action->setEnabled(handled && ui.m_bEnabled);
-        if (ui.m_nCheck >= 0) {
-            action->setCheckable(true);
-            action->setChecked(ui.m_nCheck != 0);
-        } else if (action->isCheckable()) {
-            action->setChecked(false);
-        }
+        ApplyCommandState(action, handled, ui);
     }
 }
 

@@ -297,7 +297,7 @@ CRect CClothPreviewView::DragRect(CDrawCutPiece* piece, CPoint point)
     return client;
 }
 
-void CClothPreviewView::XorClientRect(const CRect& rect)
+void CClothPreviewView::XorDraw(const std::function<void(CDC*)>& draw)
 {
     CDC* dc = GetDC();
     if (!dc)
@@ -307,26 +307,23 @@ void CClothPreviewView::XorClientRect(const CRect& rect)
     dc->SelectObject(&pen);
     dc->SelectObject(&HollowBrush);
     dc->SetROP2(R2_XORPEN);
-    CPoint corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
-    dc->DPtoLP(corners, 2);
-    dc->Rectangle(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+    draw(dc);
     dc->RestoreDC(saved);
     ReleaseDC(dc);
 }
 
+void CClothPreviewView::XorClientRect(const CRect& rect)
+{
+    XorDraw([&rect](CDC* dc) {
+        CPoint corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+        dc->DPtoLP(corners, 2);
+        dc->Rectangle(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+    });
+}
+
 void CClothPreviewView::XorOutline(const FloatRect& rect)
 {
-    CDC* dc = GetDC();
-    if (!dc)
-        return;
-    const int saved = dc->SaveDC();
-    CPen pen(PS_DASH, 1, RGB(255, 0, 0));
-    dc->SelectObject(&pen);
-    dc->SelectObject(&HollowBrush);
-    dc->SetROP2(R2_XORPEN);
-    DrawOutlineInto(dc, m_pGrabOutline.get(), rect, false);
-    dc->RestoreDC(saved);
-    ReleaseDC(dc);
+    XorDraw([this, &rect](CDC* dc) { DrawOutlineInto(dc, m_pGrabOutline.get(), rect, false); });
 }
 
 // ---- Drag from the bar ----

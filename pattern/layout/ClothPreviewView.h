@@ -14,6 +14,7 @@
 #include "pieces/DrawPiece.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -128,6 +129,8 @@ private:
     FloatPoint ToModel(CPoint point) const;
     // The box of a placement-to-be as client pixels.
     CRect DragRect(CDrawCutPiece* piece, CPoint point);
+    // Draws on the view in XOR with the red dashed pen and no fill.
+    void XorDraw(const std::function<void(CDC*)>& draw);
     // An XOR outline of a client rectangle with the red dashed pen.
     void XorClientRect(const CRect& rect);
     // The grabbed outline stretched (or, keepShape, fitted) into a model rectangle.
