@@ -2,6 +2,7 @@
 
 #include "app/Resource.h"
 
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>

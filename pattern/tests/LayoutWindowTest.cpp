@@ -33,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -151,7 +153,7 @@ void Mouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, Qt::Mouse
 // The program with its layout window open in one mode, the dialogs answered as given.
 class LayoutSession {
 public:
-    LayoutSession(int mode, Answers& answers) : m_answers(answers)
+    LayoutSession(int mode, Answers& answers)
     {
         if (!m_program.Started())
             return;
@@ -252,7 +254,6 @@ public:
 
 private:
     programtest::CProgramSession m_program;
-    Answers& m_answers;
     std::unique_ptr<CDialogAnswers> m_dialogs;
     std::string m_dir;
 };
