@@ -2,6 +2,7 @@
 // outline elements and their seam allowance), and 10 such pages plotted into one job. Budgets:
 // 16 ms for the repaint, 200 ms for the job.
 #include "BenchPieces.h"
+#include "MessageBox.h"
 #include "base/PlotBuffer.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "layout/ClothPreviewView.h"
@@ -67,6 +68,8 @@ void BM_LayoutPlotTenPages(benchmark::State& state)
 {
     CClothPreviewView& view = TheLayout();
     CPlotBuffer& buffer = view.PlotBuffer;
+    // A missing stroke font is told once a job: answered here as a user would.
+    CMessageBoxCapture answer;
     for (auto _ : state) {
         buffer.Open(4096000);
         buffer.m_nStripCount = 0;
