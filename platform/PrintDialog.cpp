@@ -72,7 +72,12 @@ std::optional<PrintDialogReply> ShowPrintDialog(QPrinter& printer, const PrintDi
     printer.setFromTo(0, 0);
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     dlg.setMinMax(request.minPage, std::max(request.minPage, request.maxPage));
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, request.maxPage > request.minPage);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange,
+                  request.maxPage > request.minPage && !(request.flags & PD_NOPAGENUMS));
+    if (request.flags & PD_NOSELECTION)
+        dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (request.flags & PD_HIDEPRINTTOFILE)
+        dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     PrintDialogReply reply;

@@ -13,9 +13,19 @@
 
 class QPrinter;
 
+// What a print dialog leaves out (the PD_ flags of the request): the selection choice, the page
+// range, the copies kept in the printer's own settings, the print-to-file box.
+enum PrintDialogFlags : unsigned {
+    PD_NOSELECTION = 0x4,
+    PD_NOPAGENUMS = 0x8,
+    PD_USEDEVMODECOPIES = 0x40000,
+    PD_HIDEPRINTTOFILE = 0x100000,
+};
+
 struct PrintDialogRequest {
     int minPage = 1; // the pages the job can print
     int maxPage = 1;
+    unsigned flags = 0; // PrintDialogFlags
 };
 
 struct PrintDialogReply {

@@ -7,6 +7,26 @@
 
 #include <cmath>
 
+bool IsPrinterSetUp(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return printer.isValid() && !printer.printerName().isEmpty();
+}
+
+std::unique_ptr<CDC> CreatePrinterInfoDC(const QPrinter& printer)
+{
+    if (!IsPrinterSetUp(printer))
+        return nullptr;
+    auto dc = std::make_unique<CDC>();
+    dc->SetPrinting(true);
+    dc->SetMapMode(MM_LOMETRIC);
+    dc->SetResolution(printer.resolution(), printer.resolution());
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    dc->SetPageSizeMM(static_cast<int>(std::floor(area.width())), static_cast<int>(std::floor(area.height())));
+    return dc;
+}
+
 CPrinterDC::CPrinterDC(QPrinter* printer) : CPainterDC(static_cast<QPaintDevice*>(printer)), m_pPrinter(printer)
 {
     SetPrinting(true);

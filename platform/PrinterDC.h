@@ -7,7 +7,16 @@
 
 #include "PainterDC.h"
 
+#include <memory>
+
 class QPrinter;
+
+// Whether the printer can take a job: a PDF file named, or a printer of the system.
+bool IsPrinterSetUp(const QPrinter& printer);
+// A device context that only tells about the printer (printing, MM_LOMETRIC, GetDeviceCaps with
+// the printable area in whole millimetres) without beginning a job; null when no printer is set
+// up.
+std::unique_ptr<CDC> CreatePrinterInfoDC(const QPrinter& printer);
 
 class CPrinterDC : public CPainterDC {
 public:

@@ -2,6 +2,7 @@
 #include "MessageBox.h"
 
 #include "SettingsStore.h"
+#include "app/AppHelpers.h"
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
@@ -346,14 +347,8 @@ void CMainFrame::UpdateCommandUI()
         if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 4)
             continue;
         CCmdUI ui(id);
-        bool handled = RouteCommand(id, &ui);
-        action->setEnabled(handled && ui.m_bEnabled);
-        if (ui.m_nCheck >= 0) {
-            action->setCheckable(true);
-            action->setChecked(ui.m_nCheck != 0);
-        } else if (action->isCheckable()) {
-            action->setChecked(false);
-        }
+        const bool handled = RouteCommand(id, &ui);
+        ApplyCommandState(action, handled, ui);
     }
     if (CPatternApp* app = GetPatternApp())
         UpdateRecentFileMenu(app->GetRecentFiles());

@@ -15,6 +15,7 @@
 #include "dialogs/DimensionTypeDlg.h"
 #include "document/CmdUI.h"
 #include "document/DocTemplate.h"
+#include "layout/ClothPreviewThread.h"
 #include "marks/DrawButtons.h"
 #include "marks/DrawDimension.h"
 #include "process/ClipboardFormat.h"
@@ -103,6 +104,14 @@ CPatternApp::CPatternApp() { g_pApp = this; }
 
 CPatternApp::~CPatternApp()
 {
+    // A layout still running ends with the program, its pieces with it.
+    if (CClothPreviewThread* thread = m_pPreviewThread) {
+        thread->m_onEnded = nullptr;
+        m_pPreviewThread = nullptr;
+        m_bPreviewRunning = false;
+        thread->Quit();
+        delete thread;
+    }
     if (m_pMessageFilter && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(m_pMessageFilter.get());
     // The windows go before the documents they show.
@@ -330,6 +339,15 @@ bool CPatternApp::OnCmdMsg(unsigned id, CCmdUI* ui)
         if (!ui)
             ShowPrintSetupDialog();
         return true;
+    case ID_FILE_PRINT_PIECES:
+    case ID_FILE_PLOT_PIECES:
+        if (ui)
+            ui->Enable(!m_bPreviewRunning);
+        else if (id == ID_FILE_PRINT_PIECES)
+            OnPrintPieces();
+        else
+            OnPlotPieces();
+        return true;
     default: break;
     }
     if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + kRecentFileCount) {
@@ -376,6 +394,36 @@ void CPatternApp::OnAppAbout()
 {
     CAboutDlg dlg(m_pMainWnd.get());
     dlg.DoModal();
+}
+
+void CPatternApp::OnPrintPieces() { StartPieceLayout(0); }
+
+void CPatternApp::OnPlotPieces() { StartPieceLayout(1); }
+
+void CPatternApp::StartPieceLayout(int mode)
+{
+    if (m_bPreviewRunning)
+        return;
+    g_nPieceOutputMode = mode;
+    if (m_pMainWnd)
+        m_pMainWnd->hide();
+    m_bPreviewRunning = true;
+    auto* thread = new CClothPreviewThread;
+    m_pPreviewThread = thread;
+    thread->m_onEnded = [this](CClothPreviewThread* ended) { EndPieceLayout(ended); };
+    if (!thread->CreateThread())
+        EndPieceLayout(thread);
+}
+
+void CPatternApp::EndPieceLayout(CClothPreviewThread* thread)
+{
+    if (thread == m_pPreviewThread) {
+        m_pPreviewThread = nullptr;
+        m_bPreviewRunning = false;
+    }
+    delete thread;
+    if (m_pMainWnd && !m_pMainWnd->isVisible())
+        m_pMainWnd->show();
 }
 
 void CPatternApp::LoadStdProfileSettings()

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CClothPreviewThread;
 class CDocument;
 class CInstanceLock;
 class CMainFrame;
@@ -67,6 +68,10 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnAppAbout();
+    // 打印裁片 and 打印裁片到绘图仪: the piece layout window for the printer (0) or the plotter (1)
+    // in place of the main window, which comes back when the layout ends.
+    void OnPrintPieces();
+    void OnPlotPieces();
 
     void AddToRecentFileList(const std::string& path);
     const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
@@ -80,12 +85,19 @@ public:
     bool m_bShowSplash = true;
     // The user was told in this run that autosave files cannot be made.
     bool m_bAutoSaveFailureShown = false;
+    // The running piece layout (owned), null when none; set while it runs.
+    CClothPreviewThread* m_pPreviewThread = nullptr;
+    bool m_bPreviewRunning = false;
 
     static constexpr int kRecentFileCount = 4;
     // Autosave entries beyond this many are not looked at (a damaged count).
     static constexpr int kMaxAutoSaveEntries = 1000;
 
 private:
+    // Starts the piece layout in the mode given.
+    void StartPieceLayout(int mode);
+    // The layout has ended: it goes, and the members say so.
+    void EndPieceLayout(CClothPreviewThread* thread);
     void LoadStdProfileSettings();
     void SaveRecentFileList();
     // Reopens the autosave files of the settings' list that are this program's own.

@@ -107,6 +107,16 @@ protected:
         const QPoint p = event->position().toPoint();
         if (event->button() == Qt::LeftButton)
             m_pBar->OnLButtonUp(p.x(), p.y());
+        else if (event->button() == Qt::RightButton)
+            m_pBar->OnRButtonUp(p.x(), p.y());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        const QPoint p = event->position().toPoint();
+        if (event->button() == Qt::RightButton)
+            m_pBar->OnRButtonDblClk(p.x(), p.y());
+        else
+            QWidget::mouseDoubleClickEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
@@ -617,9 +627,20 @@ void CPieceBar::OnMouseMove(int x, int y, bool buttonsOrKeysDown)
 
 void CPieceBar::OnRButtonDown(int x, int y)
 {
-    CDesignView* view = CommandView();
-    if (!view)
+    if (!CommandView())
         return;
+    TrackContextMenu(x, y);
+}
+
+void CPieceBar::OnRButtonUp(int, int) {}
+
+void CPieceBar::OnRButtonDblClk(int x, int y)
+{
+    OnRButtonDown(x, y);
+}
+
+void CPieceBar::TrackContextMenu(int x, int y)
+{
     const QPoint screen = m_pClient->mapToGlobal(QPoint(x, y));
     const int hit = HitTestThumbnail(x, y);
     CMenu loaded, menu;
@@ -680,6 +701,8 @@ void CPieceBar::OnInitialUpdate()
 
 CDesignView* CPieceBar::CommandView() const
 {
+    if (m_bOwnWindow)
+        return nullptr;
     if (m_pCommandView)
         return m_pCommandView;
     CMainFrame* frame = GetMainFrame();

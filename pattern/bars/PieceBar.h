@@ -286,8 +286,15 @@ public:
     // holds it, the moves and the release that reach the bar are handed to it.
     void OnLButtonDown(int x, int y);
     void OnLButtonUp(int x, int y);
-    void OnMouseMove(int x, int y, bool buttonsOrKeysDown);
-    void OnRButtonDown(int x, int y);
+    virtual void OnMouseMove(int x, int y, bool buttonsOrKeysDown);
+    // The context menu at once (the main frame's bar).
+    virtual void OnRButtonDown(int x, int y);
+    // The base does nothing for a right release; a double click counts as a press.
+    virtual void OnRButtonUp(int x, int y);
+    virtual void OnRButtonDblClk(int x, int y);
+    // The context menu at a client point: over a thumbnail its piece's menu (224), elsewhere the
+    // bar's menu (213) with the materials; the command chosen runs.
+    void TrackContextMenu(int x, int y);
     // Creates the data tip (popup delay 200 ms for all tips) and the extension strip.
     void OnInitialUpdate();
 
@@ -337,6 +344,9 @@ public:
     // The design view whose document the commands on a thumbnail act on: the main frame's active
     // view, or the view a test sets here.
     CDesignView* m_pCommandView = nullptr;
+    // The bar stands in a window of its own, without pattern views (the piece layout window): no
+    // view is asked, and its commands act on the bar's pieces alone.
+    bool m_bOwnWindow = false;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,777 @@
+// The piece layout window run from Velmora's File menu: its start and end, the right-button drag
+// from its piece bar, its commands from its menu and toolbar, its pages printed to a PDF file and
+// plotted to a file port.
+#include "ProgramSession.h"
+#include "ToolHarness.h"
+
+#include "FileDialog.h"
+#include "PieceFileTestSupport.h"
+#include "PlotWriter.h"
+#include "PopupMenu.h"
+#include "PrintDialog.h"
+#include "PrintPresetDlg.h"
+#include "PrintRangeDlg.h"
+#include "ScreenMetrics.h"
+#include "PlotterDlg.h"
+#include "CommPort.h"
+#include "layout/ClothPreviewFrameWnd.h"
+#include "layout/ClothPreviewPieceBar.h"
+#include "layout/ClothPreviewThread.h"
+#include "layout/ClothPreviewView.h"
+#include "layout/LayoutResources.h"
+#include "marks/DrawGrainLine.h"
+#include "marks/DrawNotches.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace layoutwindowtest {
+
+namespace fs = std::filesystem;
+using toolharness::LiveMenuItem;
+
+// How the user answers the layout's dialogs.
+struct Answers {
+    bool plotterOk = true;
+    std::string model = "标准笔式绘图仪";
+    std::string port = "LPT1";
+    std::string resolution = "0.025";
+    int length = 1000, width = 900;
+    bool segmented = false;
+    int segLength = 300;
+    bool presetOk = true;
+    std::string scale = "100%";
+    std::string shrinkX = "0";
+    std::string printedX = "500";
+    bool rangeOk = true;
+    bool pageRange = false;
+    std::string from, to;
+    bool pageByPage = false;
+    std::vector<unsigned> asked;
+};
+
+class CDialogAnswers {
+public:
+    explicit CDialogAnswers(Answers& a) : m_a(a)
+    {
+        m_previous = CDialog::SetModalHandler([this](CDialog& d) { return Answer(d); });
+    }
+    ~CDialogAnswers() { CDialog::SetModalHandler(std::move(m_previous)); }
+
+private:
+    int Answer(CDialog& d)
+    {
+        m_a.asked.push_back(d.GetTemplateId());
+        if (auto* p = dynamic_cast<CPlotterDlg*>(&d)) {
+            if (!m_a.plotterOk)
+                return IDCANCEL;
+            p->m_pModel->setCurrentText(QString::fromStdString(m_a.model));
+            p->m_pPort->setCurrentText(QString::fromStdString(m_a.port));
+            p->m_pResolution->setCurrentText(QString::fromStdString(m_a.resolution));
+            p->m_pPaperLengthEdit->setText(QString::number(m_a.length));
+            p->m_pPaperWidthEdit->setText(QString::number(m_a.width));
+            if (p->m_pSegPrint->isChecked() != m_a.segmented)
+                p->m_pSegPrint->click();
+            p->m_pSegLengthEdit->setText(QString::number(m_a.segLength));
+            return IDOK;
+        }
+        if (auto* p = dynamic_cast<CPrintPresetDlg*>(&d)) {
+            if (!m_a.presetOk)
+                return IDCANCEL;
+            p->m_pScale->setCurrentText(QString::fromStdString(m_a.scale));
+            p->m_pShrinkX->setText(QString::fromStdString(m_a.shrinkX));
+            p->m_pPrintedX->setText(QString::fromStdString(m_a.printedX));
+            return IDOK;
+        }
+        if (auto* p = dynamic_cast<CPrintRangeDlg*>(&d)) {
+            if (!m_a.rangeOk)
+                return IDCANCEL;
+            (m_a.pageRange ? p->m_pRange : p->m_pAll)->click();
+            (m_a.pageByPage ? p->m_pPageByPage : p->m_pContinuous)->click();
+            p->m_pFrom->setText(QString::fromStdString(m_a.from));
+            p->m_pTo->setText(QString::fromStdString(m_a.to));
+            return IDOK;
+        }
+        return IDCANCEL;
+    }
+    Answers& m_a;
+    CDialog::ModalHandler m_previous;
+};
+
+// A piece file of named rectangles, the first with a grain line at 45 degrees and a notch on its
+// first outline element.
+std::string WritePieces(const std::string& dir, int count)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> owned;
+    std::vector<CDrawCutPiece*> pieces;
+    for (int i = 0; i < count; ++i) {
+        owned.push_back(piece_file_test::NamedPiece("P" + std::to_string(i + 1), "M", "fabric", 100, 60));
+        pieces.push_back(owned.back().get());
+    }
+    CDrawCutPiece* first = pieces[0];
+    first->m_pGrainLine = new CDrawGrainLine(20, 10, 50, 40);
+    auto* notch = new CDrawNotches;
+    notch->m_fWidth = 3.0f;
+    notch->m_fDepth = 5.0f;
+    notch->m_afSpacing[0] = 25.0f;
+    notch->m_pPiece = first;
+    notch->BuildMarks(first->GetOutlineElement(0), nullptr);
+    first->AddMark(notch);
+    CMemFile bytes;
+    WritePieceFile(bytes, pieces, nullptr, piece_file_test::FixedThumbnail);
+    const std::string path = dir + "/pieces.pie";
+    shelltest::WriteBytes(path, bytes.Data());
+    return path;
+}
+
+void Mouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint p)
+{
+    QMouseEvent e(type, QPointF(p), QPointF(target->mapToGlobal(p)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+// The program with its layout window open in one mode, the dialogs answered as given.
+class LayoutSession {
+public:
+    LayoutSession(int mode, Answers& answers)
+    {
+        if (!m_program.Started())
+            return;
+        m_dir = shelltest::MakeTempDir("layout");
+        m_dialogs = std::make_unique<CDialogAnswers>(answers);
+        QAction* item = LiveMenuItem(m_program.Frame(), {"文件(&F)", mode == 0 ? "打印裁片" : "打印裁片到绘图仪"});
+        if (!item)
+            return;
+        m_program.Frame()->UpdateCommandUI();
+        item->trigger();
+        shelltest::ProcessEvents();
+    }
+    ~LayoutSession()
+    {
+        if (CClothPreviewFrameWnd* f = Frame())
+            f->close();
+        shelltest::ProcessEvents();
+        m_dialogs.reset();
+        std::error_code ec;
+        if (!m_dir.empty())
+            fs::remove_all(m_dir, ec);
+    }
+
+    CPatternApp& App() { return m_program.App(); }
+    CMainFrame* Main() { return m_program.Frame(); }
+    CClothPreviewThread* Thread() { return m_program.Started() ? App().m_pPreviewThread : nullptr; }
+    CClothPreviewFrameWnd* Frame() { return Thread() ? Thread()->GetMainWnd() : nullptr; }
+    CClothPreviewView* View() { return Frame() ? Frame()->GetActiveView() : nullptr; }
+    CClothPreviewPieceBar* Bar() { return Frame() ? Frame()->GetPieceBar() : nullptr; }
+    const std::string& Dir() const { return m_dir; }
+
+    // The pieces of a file added through the bar's context menu (添加裁片).
+    void AddPieceFile(const std::string& path)
+    {
+        CPopupMenuCapture menu(32813);
+        auto previous = SetFileDialogHandler([path](const FileDialogRequest&) { return std::optional<std::string>(path); });
+        const QPoint empty = EmptyPoint();
+        Mouse(Bar()->Client(), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, empty);
+        Mouse(Bar()->Client(), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, empty);
+        SetFileDialogHandler(std::move(previous));
+    }
+    // A point of the bar's client area on no thumbnail, and one on thumbnail i.
+    QPoint EmptyPoint()
+    {
+        QWidget* c = Bar()->Client();
+        for (int y = c->height() - 2; y > 0; y -= 3)
+            for (int x = c->width() - 2; x > 0; x -= 3)
+                if (Bar()->HitTestThumbnail(x, y) < 0)
+                    return {x, y};
+        return {0, 0};
+    }
+    QPoint Thumbnail(int i)
+    {
+        for (int y = 0; y < 600; y += 3)
+            for (int x = 0; x < 600; x += 3)
+                if (Bar()->HitTestThumbnail(x, y) == i)
+                    return {x + 5, y + 5};
+        return {-1, -1};
+    }
+    // The bar's client point over a view client point.
+    QPoint BarPointOver(QPoint viewPoint)
+    {
+        return Bar()->Client()->mapFromGlobal(View()->viewport()->mapToGlobal(viewPoint));
+    }
+    // A drag of thumbnail i to a client point of the view, through two moves.
+    void Drag(int i, QPoint viewPoint)
+    {
+        QWidget* c = Bar()->Client();
+        const QPoint from = Thumbnail(i), to = BarPointOver(viewPoint);
+        Mouse(c, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, from);
+        Mouse(c, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, (from + to) / 2);
+        Mouse(c, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, to);
+        Mouse(c, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, to);
+    }
+    // The view's client point of a model point.
+    QPoint ViewPoint(float x, float y)
+    {
+        FloatPoint p{x, y};
+        CPoint c;
+        View()->ModelToClient(&p, 1, &c);
+        return {c.x, c.y};
+    }
+    // The toolbar button of a command.
+    QToolButton* Button(unsigned id)
+    {
+        for (QToolButton* b : Frame()->GetToolBar()->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->defaultAction()->data().toUInt() == id)
+                return b;
+        return nullptr;
+    }
+    void Click(unsigned id)
+    {
+        Frame()->UpdateCommandUI();
+        QToolButton* b = Button(id);
+        ASSERT_NE(b, nullptr) << id;
+        b->click();
+    }
+
+private:
+    programtest::CProgramSession m_program;
+    std::unique_ptr<CDialogAnswers> m_dialogs;
+    std::string m_dir;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// ---- Start and end ----
+
+TEST(LayoutWindowTest, ALayoutThatCannotStartLeavesNoWindowAndTheMainWindowBack)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        void (*set)(Answers&);
+    };
+    const Case cases[] = {
+        {"printer mode without a printer", 0, [](Answers&) {}},
+        {"the plotter dialog cancelled", 1, [](Answers& a) { a.plotterOk = false; }},
+        {"the print preset cancelled in plotter mode", 1, [](Answers& a) { a.presetOk = false; }},
+    };
+    shelltest::EnsureQtApp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // No printer: the application's printer names no file and the machine has none.
+        ApplicationPrinter().setOutputFormat(QPrinter::PdfFormat);
+        ApplicationPrinter().setOutputFileName(QString());
+        Answers answers;
+        c.set(answers);
+        LayoutSession s(c.mode, answers);
+        ASSERT_NE(s.Main(), nullptr);
+        EXPECT_EQ(s.App().m_pPreviewThread, nullptr);
+        EXPECT_FALSE(s.App().m_bPreviewRunning);
+        EXPECT_TRUE(s.Main()->isVisible());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_EQ(dynamic_cast<CClothPreviewFrameWnd*>(w), nullptr);
+    }
+}
+
+TEST(LayoutWindowTest, ThePrinterModeAsksThePrinterAndTheCancelledPresetEndsIt)
+{
+    const std::string dir = shelltest::MakeTempDir("layout-printer");
+    CPrintDialogCapture printer({PrintDialogReply{dir + "/out.pdf"}});
+    Answers answers;
+    answers.presetOk = false;
+    LayoutSession s(0, answers);
+    ASSERT_EQ(printer.m_requests.size(), 1u);
+    EXPECT_EQ(printer.m_requests[0].flags, unsigned(PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES |
+                                                     PD_HIDEPRINTTOFILE));
+    EXPECT_EQ(answers.asked, (std::vector<unsigned>{CPrintPresetDlg::IDD}));
+    EXPECT_EQ(s.App().m_pPreviewThread, nullptr);
+    EXPECT_TRUE(s.Main()->isVisible());
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+TEST(LayoutWindowTest, ClosingTheWindowWithPiecesPlacedAndInTheBarFreesThemAndBringsTheMainWindowBack)
+{
+    Answers answers;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    EXPECT_TRUE(s.App().m_bPreviewRunning);
+    EXPECT_FALSE(s.Main()->isVisible());
+    EXPECT_TRUE(s.Frame()->isVisible());
+    EXPECT_EQ(s.Frame()->windowTitle(), QStringLiteral("Cloth Print Preview"));
+    EXPECT_FALSE(s.Main()->GetAction(ID_FILE_PRINT_PIECES)->isEnabled());
+    s.AddPieceFile(WritePieces(s.Dir(), 3));
+    ASSERT_EQ(s.Bar()->m_pieces.size(), 3u);
+    s.Drag(0, s.ViewPoint(0, 0));
+    ASSERT_EQ(s.View()->Pages().Placements().size(), 1u);
+    s.Frame()->close();
+    shelltest::ProcessEvents();
+    EXPECT_EQ(s.App().m_pPreviewThread, nullptr);
+    EXPECT_FALSE(s.App().m_bPreviewRunning);
+    EXPECT_TRUE(s.Main()->isVisible());
+    s.Main()->UpdateCommandUI();
+    EXPECT_TRUE(s.Main()->GetAction(ID_FILE_PRINT_PIECES)->isEnabled());
+}
+
+// ---- The drag from the bar ----
+
+TEST(LayoutWindowTest, APieceDraggedWithTheRightButtonPassesFromTheBarToThePage)
+{
+    Answers answers;
+    answers.scale = "50.0%";
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    s.AddPieceFile(WritePieces(s.Dir(), 3));
+    CClothPreviewPieceBar* bar = s.Bar();
+    CClothPreviewView* view = s.View();
+    ASSERT_EQ(bar->m_pieces.size(), 3u);
+    EXPECT_FLOAT_EQ(view->Pages().m_fLayoutScale, 0.5f);
+
+    // Released over the view: at that point of the current page.
+    CDrawCutPiece* shown = bar->m_entries[0].m_pShown;
+    s.Drag(0, s.ViewPoint(-100, 50));
+    EXPECT_EQ(bar->m_nDragIndex, -1);
+    EXPECT_EQ(bar->m_pDragPiece, nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    ASSERT_EQ(bar->m_pieces.size(), 2u);
+    ASSERT_EQ(view->Pages().Placements().size(), 1u);
+    const PiecePlacement* placed = view->Pages().Placements()[0].get();
+    EXPECT_EQ(placed->m_pPiece, shown);
+    EXPECT_NEAR(placed->m_fCenterX, -100.0f, 2.0f);
+    EXPECT_NEAR(placed->m_fCenterY, 50.0f, 2.0f);
+    EXPECT_NEAR(placed->m_fRight - placed->m_fLeft, 50.0f, 0.5f);
+
+    // Released over the bar itself, and outside every window: the piece still lands on the page.
+    QWidget* c = bar->Client();
+    for (QPoint release : {s.Thumbnail(0), QPoint(-400, -300)}) {
+        const QPoint from = s.Thumbnail(0);
+        Mouse(c, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, from);
+        Mouse(c, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, release);
+        Mouse(c, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, release);
+    }
+    EXPECT_TRUE(bar->m_pieces.empty());
+    EXPECT_EQ(view->Pages().Placements().size(), 3u);
+
+    // A press beside the thumbnails starts nothing; its release opens the bar's menu.
+    CPopupMenuCapture menu(0);
+    const QPoint empty = s.EmptyPoint();
+    Mouse(c, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, empty);
+    EXPECT_EQ(bar->m_nDragIndex, -1);
+    EXPECT_TRUE(menu.m_shown.empty());
+    Mouse(c, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, empty);
+    ASSERT_EQ(menu.m_shown.size(), 1u);
+    EXPECT_NE(menu.m_shown[0].menu.FindItem(32813), nullptr);
+    EXPECT_EQ(view->Pages().Placements().size(), 3u);
+}
+
+TEST(LayoutWindowTest, DeleteModeSendsAPieceBackTurnedByMinusItsGrainAngle)
+{
+    Answers answers;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    s.AddPieceFile(WritePieces(s.Dir(), 2));
+    // The piece with the grain line is P1.
+    int first = -1;
+    for (size_t i = 0; i < s.Bar()->m_entries.size(); ++i)
+        if (s.Bar()->m_entries[i].m_pShown->m_pGrainLine)
+            first = static_cast<int>(i);
+    ASSERT_GE(first, 0);
+    s.Drag(first, s.ViewPoint(0, 0));
+    ASSERT_EQ(s.View()->Pages().Placements().size(), 1u);
+    CDrawCutPiece* piece = s.View()->Pages().Placements()[0]->m_pPiece;
+
+    s.Click(ID_LAYOUT_DELETE_PIECE);
+    EXPECT_EQ(s.View()->GetEditMode(), CClothPreviewView::ModeDeletePiece);
+    EXPECT_TRUE(s.Button(ID_LAYOUT_DELETE_PIECE)->isChecked());
+    QWidget* vp = s.View()->viewport();
+    // A click beside the piece sends nothing back.
+    Mouse(vp, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, s.ViewPoint(300, 300));
+    Mouse(vp, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, s.ViewPoint(300, 300));
+    EXPECT_EQ(s.View()->Pages().Placements().size(), 1u);
+    Mouse(vp, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, s.ViewPoint(1, 1));
+    Mouse(vp, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, s.ViewPoint(1, 1));
+    EXPECT_TRUE(s.View()->Pages().Placements().empty());
+    ASSERT_EQ(s.Bar()->m_pieces.size(), 2u);
+    EXPECT_NE(std::find(s.Bar()->m_pieces.begin(), s.Bar()->m_pieces.end(), piece), s.Bar()->m_pieces.end());
+    EXPECT_NEAR(piece->m_pGrainLine->GetAngle(nullptr, nullptr), 0.0f, 1e-4f);
+    EXPECT_NEAR(piece->m_info.GetFloat(CutPieceInfo::kRotation), static_cast<float>(-M_PI / 4), 1e-4f);
+    // The right button ends the mode.
+    Mouse(vp, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, s.ViewPoint(0, 0));
+    Mouse(vp, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, s.ViewPoint(0, 0));
+    EXPECT_EQ(s.View()->GetEditMode(), CClothPreviewView::ModeNone);
+}
+
+TEST(LayoutWindowTest, MoveAndRotateFollowTheLeftButton)
+{
+    Answers answers;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    s.AddPieceFile(WritePieces(s.Dir(), 1));
+    s.Drag(0, s.ViewPoint(0, 0));
+    ASSERT_EQ(s.View()->Pages().Placements().size(), 1u);
+    const PiecePlacement* p = s.View()->Pages().Placements()[0].get();
+    const float cx = p->m_fCenterX, cy = p->m_fCenterY;
+    QWidget* vp = s.View()->viewport();
+
+    s.Click(ID_LAYOUT_MOVE);
+    EXPECT_EQ(s.View()->ToolCursor, 5);
+    Mouse(vp, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, s.ViewPoint(cx + 10, cy));
+    EXPECT_EQ(s.View()->GetGrabbed(), p);
+    Mouse(vp, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, s.ViewPoint(cx + 60, cy + 20));
+    Mouse(vp, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, s.ViewPoint(cx + 110, cy + 40));
+    Mouse(vp, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, s.ViewPoint(cx + 110, cy + 40));
+    EXPECT_EQ(s.View()->GetGrabbed(), nullptr);
+    EXPECT_NEAR(p->m_fCenterX, cx + 100, 2.0f);
+    EXPECT_NEAR(p->m_fCenterY, cy + 40, 2.0f);
+
+    // Rotate: released straight above the centre, a quarter turn.
+    s.Click(ID_LAYOUT_ROTATE);
+    EXPECT_EQ(s.View()->GetEditMode(), CClothPreviewView::ModeRotate);
+    EXPECT_FALSE(s.Button(ID_LAYOUT_MOVE)->isChecked());
+    const float w = p->m_fRight - p->m_fLeft, h = p->m_fBottom - p->m_fTop;
+    const float x = p->m_fCenterX, y = p->m_fCenterY;
+    Mouse(vp, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, s.ViewPoint(x + 5, y));
+    Mouse(vp, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, s.ViewPoint(x + 5, y + 20));
+    Mouse(vp, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, s.ViewPoint(x, y + 20));
+    EXPECT_NEAR(p->m_fRight - p->m_fLeft, h, 2.0f);
+    EXPECT_NEAR(p->m_fBottom - p->m_fTop, w, 2.0f);
+    EXPECT_FLOAT_EQ(p->m_fCenterX, x);
+}
+
+// ---- Commands ----
+
+TEST(LayoutWindowTest, EveryCommandRunsFromItsMenuOrToolbar)
+{
+    Answers answers;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    CClothPreviewFrameWnd* frame = s.Frame();
+    CClothPreviewView* view = s.View();
+
+    // Toolbar 276: eleven buttons, each with a picture and its tip.
+    const std::vector<unsigned> buttons = {ID_FILE_PRINT,         ID_VIEW_ZOOM_IN,         ID_VIEW_ZOOM_OUT,
+                                           ID_LAYOUT_PIECE_BAR,   ID_LAYOUT_MOVE,          ID_LAYOUT_ROTATE,
+                                           ID_LAYOUT_DELETE_PIECE, ID_LAYOUT_PREVIOUS_PAGE, ID_LAYOUT_NEXT_PAGE,
+                                           ID_LAYOUT_NEW_PAGE,    ID_LAYOUT_DELETE_PAGE};
+    std::vector<unsigned> shown;
+    for (QAction* a : frame->GetToolBar()->actions())
+        if (!a->isSeparator())
+            shown.push_back(a->data().toUInt());
+    EXPECT_EQ(shown, buttons);
+    for (unsigned id : buttons) {
+        SCOPED_TRACE(id);
+        QToolButton* b = s.Button(id);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_EQ(b->toolTip().toStdString(), LayoutToolTip(id));
+    }
+    EXPECT_EQ(LayoutToolTip(ID_LAYOUT_MOVE), "移动");
+    EXPECT_EQ(LayoutToolTip(ID_LAYOUT_ROTATE), "旋转");
+
+    // Pages.
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(s.Button(ID_LAYOUT_PREVIOUS_PAGE)->isEnabled());
+    EXPECT_FALSE(s.Button(ID_LAYOUT_NEXT_PAGE)->isEnabled());
+    EXPECT_FALSE(s.Button(ID_LAYOUT_DELETE_PAGE)->isEnabled());
+    s.Click(ID_LAYOUT_NEW_PAGE);
+    EXPECT_EQ(view->Pages().GetPageCount(), 2);
+    EXPECT_EQ(view->Pages().GetCurrentPage(), 1);
+    s.Click(ID_LAYOUT_PREVIOUS_PAGE);
+    EXPECT_EQ(view->Pages().GetCurrentPage(), 0);
+    s.Click(ID_LAYOUT_NEXT_PAGE);
+    EXPECT_EQ(view->Pages().GetCurrentPage(), 1);
+    // Page Up and Page Down as keys; Page Down on the last page does nothing.
+    for (auto [key, want] : {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, 0},
+                             std::pair{Qt::Key_PageDown, 1}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+        EXPECT_EQ(view->Pages().GetCurrentPage(), want);
+    }
+    s.Click(ID_LAYOUT_DELETE_PAGE);
+    EXPECT_EQ(view->Pages().GetPageCount(), 1);
+
+    // Zoom.
+    const float scale = view->Scale;
+    s.Click(ID_VIEW_ZOOM_IN);
+    EXPECT_FLOAT_EQ(view->Scale, scale * 2);
+    s.Click(ID_VIEW_ZOOM_OUT);
+    EXPECT_FLOAT_EQ(view->Scale, scale);
+
+    // Modes toggle with their cursors and check marks.
+    for (auto [id, cursor] : {std::pair{ID_LAYOUT_MOVE, 5}, std::pair{ID_LAYOUT_ROTATE, 6},
+                              std::pair{ID_LAYOUT_DELETE_PIECE, 17}}) {
+        s.Click(id);
+        EXPECT_EQ(view->ToolCursor, cursor);
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(s.Button(id)->isChecked());
+    }
+    s.Click(ID_LAYOUT_DELETE_PIECE);
+    EXPECT_EQ(view->GetEditMode(), CClothPreviewView::ModeNone);
+    EXPECT_EQ(view->ToolCursor, 0);
+
+    // The piece bar.
+    EXPECT_TRUE(s.Bar()->isVisible());
+    s.Click(ID_LAYOUT_PIECE_BAR);
+    EXPECT_FALSE(s.Bar()->isVisible());
+    s.Click(ID_LAYOUT_PIECE_BAR);
+    EXPECT_TRUE(s.Bar()->isVisible());
+    EXPECT_TRUE(s.Button(ID_LAYOUT_PIECE_BAR)->isChecked());
+
+    // The menu of resource 130: in plotter mode print and print set-up are off, plot is on.
+    QAction* file = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == QStringLiteral("文件(&F)"))
+            file = a;
+    ASSERT_TRUE(file && file->menu());
+    std::vector<std::string> items;
+    for (QAction* a : file->menu()->actions())
+        items.push_back(a->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"打印(&P)...", "打印设置(&R)...", "打印裁片到绘图仪"}));
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->GetAction(ID_FILE_PRINT)->isEnabled());
+    EXPECT_FALSE(frame->GetAction(ID_FILE_PRINT_SETUP)->isEnabled());
+    EXPECT_TRUE(frame->GetAction(ID_LAYOUT_PLOT)->isEnabled());
+    EXPECT_EQ(frame->GetAction(ID_FILE_PRINT)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    // Plotting from the menu asks for the page range; cancelled, nothing is sent.
+    CMessageBoxCapture told;
+    const std::string port = s.Dir() + "/plotter.hpgl";
+    CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+    answers.rangeOk = false;
+    answers.asked.clear();
+    frame->GetAction(ID_LAYOUT_PLOT)->trigger();
+    EXPECT_EQ(answers.asked, (std::vector<unsigned>{CPrintRangeDlg::IDD}));
+    EXPECT_FALSE(view->PlotWriter.IsBusy());
+    for (const MessageBoxRequest& r : told.m_requests)
+        EXPECT_NE(r.text, kPlotterConnectFailed);
+    EXPECT_EQ(ReadFile(port), "");
+}
+
+// ---- Printing ----
+
+TEST(LayoutWindowTest, ThreePiecesOnTwoPagesPrintToPdfWithThePageLine)
+{
+    const std::string dir = shelltest::MakeTempDir("layout-print");
+    const std::string pdf = dir + "/layout.pdf";
+    CPrintDialogCapture printer({PrintDialogReply{pdf}, PrintDialogReply{pdf}});
+    Answers answers;
+    answers.scale = "50.0%";
+    LayoutSession s(0, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    CClothPreviewView* view = s.View();
+    const int W = view->PageWidth(), H = view->PageHeight();
+    ASSERT_GT(W, 100);
+    ASSERT_GT(H, 100);
+    s.AddPieceFile(WritePieces(s.Dir(), 5));
+    s.Drag(0, s.ViewPoint(-30, 40));
+    s.Drag(0, s.ViewPoint(30, -40));
+    s.Click(ID_LAYOUT_NEW_PAGE);
+    s.Drag(0, s.ViewPoint(0, 0));
+    ASSERT_EQ(view->Pages().Placements().size(), 3u);
+    EXPECT_EQ(s.Bar()->m_pieces.size(), 2u);
+    // The window as the user sees it now, page 2 shown, for a person to look at.
+    if (const char* keep = std::getenv("LAYOUT_SCREENSHOT")) {
+        shelltest::ProcessEvents();
+        s.Frame()->grab().save(QString::fromLocal8Bit(keep));
+    }
+    s.Frame()->UpdateCommandUI();
+    ASSERT_TRUE(s.Frame()->GetAction(ID_FILE_PRINT)->isEnabled());
+    s.Frame()->GetAction(ID_FILE_PRINT)->trigger();
+    ASSERT_TRUE(fs::exists(pdf));
+
+    // Two pages, each with its page line 8 mm left of the centre and 4 mm above the bottom edge.
+    const std::string text = dir + "/layout.html";
+    ASSERT_EQ(std::system(("pdftotext -bbox '" + pdf + "' '" + text + "'").c_str()), 0);
+    std::ifstream in(text);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string html = all.str();
+    size_t pages = 0;
+    for (size_t at = html.find("<page "); at != std::string::npos; at = html.find("<page ", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 2u);
+    const size_t first = html.find(">总<");
+    ASSERT_NE(first, std::string::npos);
+    // The word's box in points: x from the page's left, y from its top.
+    const size_t box = html.rfind("xMin=", first);
+    double xMin = 0, yMin = 0;
+    ASSERT_EQ(std::sscanf(html.c_str() + box, "xMin=\"%lf\" yMin=\"%lf\"", &xMin, &yMin), 2);
+    const double mm = 72.0 / 25.4;
+    const QRectF printable = ApplicationPrinter().pageLayout().paintRect(QPageLayout::Millimeter);
+    EXPECT_NEAR(xMin / mm, printable.left() + (W / 2 - 8), 1.5);
+    EXPECT_NEAR(yMin / mm, printable.top() + (H - 4), 1.5);
+    EXPECT_NE(html.find(">2<"), std::string::npos);
+
+    // Rendered for a person to look at.
+    if (const char* keep = std::getenv("LAYOUT_PRINT_PNG"))
+        std::system(("pdftoppm -r 40 -png '" + pdf + "' '" + std::string(keep) + "'").c_str());
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// ---- Plotting ----
+
+// The extent of the pen-down moves of a job's text, as a plotter reads it.
+struct PenExtent {
+    int xlo = 1 << 30, xhi = -(1 << 30), ylo = 1 << 30, yhi = -(1 << 30);
+};
+PenExtent PenDownExtent(const std::string& text)
+{
+    PenExtent e;
+    std::istringstream in(text);
+    std::string command;
+    bool down = false;
+    while (std::getline(in, command, ';')) {
+        if (command.rfind("PU", 0) == 0)
+            down = false;
+        else if (command.rfind("PD", 0) == 0)
+            down = true;
+        const std::string args = command.size() > 2 ? command.substr(2) : std::string();
+        std::istringstream pairs(args);
+        int x, y;
+        char comma;
+        while (down && pairs >> x >> comma >> y) {
+            e.xlo = std::min(e.xlo, x);
+            e.xhi = std::max(e.xhi, x);
+            e.ylo = std::min(e.ylo, y);
+            e.yhi = std::max(e.yhi, y);
+            pairs >> comma;
+        }
+    }
+    return e;
+}
+
+TEST(LayoutWindowTest, PlottedJobsAreByteExactForEachModel)
+{
+    CMessageBoxCapture answer;
+    const std::string escape = "\x1b%-1B";
+    const std::string end = "PU;PA40000,0;PG;";
+    struct Case {
+        const char* name;
+        std::string model;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"standard pen plotter", "标准笔式绘图仪", escape + "BP;IN;PS40000,36000;SP1;PU;PA0,0;PD;PU;" + end + end + end},
+        {"力远", "力远", escape + "BP;IN;SP1;PU;PA0,0;PD;PU;" + end + end + end},
+        {"力宇", "力宇",
+         "Z,U0,0,&0,0," + escape + "Z,U0,0," + end + "&0,0,Z,U0,0," + end + "&0,0,Z,U0,0," + end + "&0,0,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answers answers;
+        answers.model = c.model;
+        answers.pageRange = true;
+        answers.from = "3";
+        answers.to = "1";
+        LayoutSession s(1, answers);
+        ASSERT_NE(s.Frame(), nullptr);
+        const std::string port = s.Dir() + "/plotter.hpgl";
+        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+        EXPECT_EQ(PlotPageLength, 40000);
+        EXPECT_EQ(PlotPageWidth, 36000);
+        s.Click(ID_LAYOUT_NEW_PAGE);
+        s.Click(ID_LAYOUT_NEW_PAGE);
+        s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+        s.View()->PlotWriter.Wait();
+        EXPECT_EQ(ReadFile(port), c.want);
+    }
+}
+
+TEST(LayoutWindowTest, PlottedPiecesFollowTheErrorFactorAndTheSegments)
+{
+    CMessageBoxCapture answer;
+    Answers answers;
+    answers.printedX = "505"; // X error factor 1.01
+    answers.segmented = true;
+    answers.segLength = 300;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    CClothPreviewView* view = s.View();
+    EXPECT_FLOAT_EQ(view->PlotterErrorX, 1.01f);
+    const std::string port = s.Dir() + "/plotter.hpgl";
+    CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+    s.AddPieceFile(WritePieces(s.Dir(), 2));
+    // The 100 mm piece on page 2, at full size.
+    s.Click(ID_LAYOUT_NEW_PAGE);
+    int plain = -1;
+    for (size_t i = 0; i < s.Bar()->m_entries.size(); ++i)
+        if (!s.Bar()->m_entries[i].m_pShown->m_pGrainLine)
+            plain = static_cast<int>(i);
+    s.Drag(plain, s.ViewPoint(0, 0));
+    ASSERT_EQ(view->Pages().PlacementsOn(1).size(), 1u);
+    EXPECT_NEAR(view->Pages().PlacementsOn(1)[0]->m_fRight - view->Pages().PlacementsOn(1)[0]->m_fLeft, 100.0f, 0.01f);
+    s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+    view->PlotWriter.Wait();
+    // A segment length of 300 on a 1000 mm page: four slots.
+    EXPECT_EQ(view->PlotBuffer.m_nStripCount, 3);
+    EXPECT_EQ(view->SegmentedPlot, 1);
+    const std::string job = ReadFile(port);
+    const size_t page1 = job.find("PU;PA40000,0;PG;");
+    ASSERT_NE(page1, std::string::npos);
+    const std::string page2 = job.substr(page1 + 16, job.find("PU;PA40000,0;PG;", page1 + 1) - page1 - 16);
+    const PenExtent e = PenDownExtent(page2);
+    // 100 mm / 1.01 at 40 units a millimetre, 60 mm high, on the page around its centre.
+    EXPECT_NEAR(e.xhi - e.xlo, 100.0 / 1.01 * 40.0, 8.0);
+    EXPECT_NEAR(e.yhi - e.ylo, 60.0 * 40.0, 8.0);
+    EXPECT_NEAR(e.xlo, 500.0 * 40.0 - 50.0 * 40.0, 40.0);
+    EXPECT_NEAR(e.ylo, 450.0 * 40.0 - 30.0 * 40.0, 40.0);
+    // Rendered by hp2xx, where it is installed, for a person to look at.
+    if (const char* keep = std::getenv("LAYOUT_PLOT_PNG"); keep && ::access("/usr/bin/hp2xx", X_OK) == 0)
+        std::system(("/usr/bin/hp2xx -q -m png -f '" + std::string(keep) + "' '" + port + "' >/dev/null 2>&1").c_str());
+
+    // A segment as long as the page: no segments for the job.
+    view->SegmentLength = 1000;
+    answers.asked.clear();
+    s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+    view->PlotWriter.Wait();
+    EXPECT_EQ(view->SegmentedPlot, 0);
+    EXPECT_EQ(view->PlotBuffer.m_nStripCount, 0);
+}
+
+TEST(LayoutWindowTest, APageByPageJobOfMoreThan99PagesIsRefused)
+{
+    Answers answers;
+    answers.pageRange = true;
+    answers.from = "1";
+    answers.to = "100";
+    answers.pageByPage = true;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    const std::string port = s.Dir() + "/plotter.hpgl";
+    CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+    CMessageBoxCapture answer;
+    s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+    ASSERT_FALSE(answer.m_requests.empty());
+    EXPECT_EQ(answer.m_requests.back().text, kPlotTooManyPages);
+    EXPECT_FALSE(s.View()->PlotWriter.IsBusy());
+    EXPECT_EQ(s.View()->PlotBuffer.GetLength(), 0);
+}
+
+} // namespace layoutwindowtest
