@@ -549,8 +549,8 @@ private:
     static constexpr size_t kScreenKeySize = 2;
     void ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const;
     std::vector<float> m_screenBeziers;
+    // A curve's device control points while its pixels are found.
     std::vector<CPoint> m_screenScratch;
-    CPixelsMove m_screenMove;
     // While OnDraw paints: the device context it paints and its clip box in logical units;
     // an entity whose box lies beyond it by more than its pen is not drawn.
     const CDC* m_pClipDC = nullptr;

@@ -589,28 +589,28 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
             return false;
         kept.from.clear();
         kept.pixels.clear();
-        // Each segment's polyline as DrawModelBezier draws it, end to end: each begins on the
-        // pixel where the one before ends. Put together where it is kept (which keeps nothing
-        // while its key is empty).
-        std::vector<CPoint>& pixels = kept.pixels;
-        CPoint last;
-        CPixelsMove& move = kept.move;
-        move.Clear();
+        kept.move.Clear();
+        // The segments' control points as DrawModelBezier converts them, end to end: each segment
+        // begins on the point where the one before ends, so the curve's polyline is the one of
+        // all of them at once, each segment's points joining the last of the one before.
+        std::vector<CPoint>& control = m_screenScratch;
+        control.resize(static_cast<size_t>(segments) * 3 + 1);
         for (int i = 0; i < segments; ++i) {
             const float* b = beziers->data() + static_cast<size_t>(i) * 8;
             FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
             CPoint l[4];
             ModelToLogical(p, 4, l);
             // Beyond the curve call's range, or segments that do not meet: the curve calls decide.
-            if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == last)))
+            CPoint* at3 = control.data() + static_cast<size_t>(i) * 3;
+            if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == at3[0])))
                 return false;
-            last = l[3];
-            painter->BezierPixels(l, 4, &m_screenScratch, &m_screenMove);
-            move.Add(m_screenMove);
-            const bool joins = !pixels.empty() && !m_screenScratch.empty() && pixels.back() == m_screenScratch[0];
-            pixels.insert(pixels.end(), m_screenScratch.begin() + (joins ? 1 : 0), m_screenScratch.end());
+            at3[0] = l[0];
+            at3[1] = l[1];
+            at3[2] = l[2];
+            at3[3] = l[3];
         }
-        if (pixels.empty())
+        painter->BezierPixels(control.data(), static_cast<int>(control.size()), &kept.pixels, &kept.move);
+        if (kept.pixels.empty())
             return false;
         kept.at = at;
         Keep(kept, key, kScreenKeySize, beziers->data(), beziers->size());
