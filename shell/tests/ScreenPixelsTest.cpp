@@ -565,46 +565,39 @@ TEST(ScreenPixelsScrollTest, AScrollMovesWhatIsKeptToThePixelsARepaintWouldFind)
     EXPECT_GT(movedPictures, static_cast<int>(moves.size()) * kept.doc.GetObjectCount() / 2);
 }
 
-// Zooms by factor keeping the model point under the cursor (client pixels) where it is, as the
-// mouse wheel does.
-void ZoomAbout(CDrawView& view, float factor, CPoint cursor)
-{
-    CPoint c = cursor;
-    FloatPoint model;
-    view.ClientToModel(&c, 1, &model);
-    view.SetZoom(view.Scale * factor);
-    CPoint now;
-    view.ModelToClient(&model, 1, &now);
-    view.PanByPixels(cursor.x - now.x, cursor.y - now.y);
-}
-
 // A zoom step finds the members' pixels again at the new scale, the pieces keeping the box of
 // their members while those stay the same: each repaint is the picture that a view painting them
-// for the first time there makes, zoomed in about points near the corners (pieces across the
-// window's edges, and members beyond them) and out again, and with a member moved meanwhile.
+// for the first time there makes, zoomed in and out with pans that take pieces across the window's
+// edges (and members beyond them), and with a member moved meanwhile.
 TEST(ScreenPixelsScrollTest, AZoomStepPaintsWhatAFreshViewPaints)
 {
     QtApp app;
     struct Step {
         float factor;
-        CPoint cursor;
+        CPoint pan;
     };
-    const std::vector<Step> steps = {{2.0f, {30, 40}}, {2.0f, {370, 220}}, {0.5f, {200, 130}},
-                                     {0.37f, {10, 250}}, {3.1f, {390, 5}}};
+    const std::vector<Step> steps = {
+        {2.0f, {-150, -90}}, {2.0f, {230, 170}}, {0.5f, {-60, 35}}, {0.37f, {90, -120}}, {3.1f, {-310, 45}}};
+    auto zoom = [](PannedView& v, const Step& step) {
+        v.view.SetZoom(v.view.Scale * step.factor);
+        v.view.PanByPixels(step.pan.x, step.pan.y);
+    };
+    auto moveMember = [](PannedView& v) {
+        static_cast<CDrawPiece*>(v.doc.GetObjectAt(0))->m_pInner->m_children[0]->Offset(-60.0f, 25.0f);
+    };
     PannedView kept({});
     kept.Paint();
-    auto* first = static_cast<CDrawPiece*>(kept.doc.GetObjectAt(0));
     for (size_t n = 1; n <= steps.size(); ++n) {
-        ZoomAbout(kept.view, steps[n - 1].factor, steps[n - 1].cursor);
-        // After the third step a member of the first piece moves (its box with it).
+        zoom(kept, steps[n - 1]);
+        // Before the fourth repaint a member of the first piece moves, and its box with it.
         if (n == 4)
-            first->m_pInner->m_children[0]->Offset(-60.0f, 25.0f);
+            moveMember(kept);
         const QImage repaint = kept.Paint();
         PannedView fresh({});
         if (n >= 4)
-            static_cast<CDrawPiece*>(fresh.doc.GetObjectAt(0))->m_pInner->m_children[0]->Offset(-60.0f, 25.0f);
+            moveMember(fresh);
         for (size_t i = 0; i < n; ++i)
-            ZoomAbout(fresh.view, steps[i].factor, steps[i].cursor);
+            zoom(fresh, steps[i]);
         EXPECT_EQ(repaint, fresh.Paint()) << "after " << n << " steps";
     }
 }
