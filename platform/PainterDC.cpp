@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -695,14 +696,15 @@ bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoin
     out->clear();
     if (!points || count < 1)
         return false;
-    CPoint single[4];
+    // The points of a curve of a few segments stay on the stack.
+    CPoint few[16];
     std::vector<CPoint> many;
-    CPoint* d = single;
-    if (count > 4) {
+    CPoint* d = few;
+    if (count > static_cast<int>(std::size(few))) {
         many.assign(points, points + count);
         d = many.data();
     } else {
-        std::copy(points, points + count, single);
+        std::copy(points, points + count, few);
     }
     LPtoDP(d, count);
     PixelPolyline line(*out, move);
@@ -764,8 +766,8 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
     const qsizetype stride = pixels.stride;
     const QRgb pen = PenRgb(m_pPen->m_crColor);
     if (m_pRecord) {
-        // Walked once into the recording, then set from there: at most the longer side of each
-        // segment and one pixel (a segment cut at the image's edges is no longer).
+        // Walked once, each pixel kept as it is set: at most the longer side of each segment and
+        // one pixel (a segment cut at the image's edges is no longer).
         std::vector<uint32_t>& kept = *m_pRecord->pixels;
         const size_t before = kept.size();
         const size_t row = RecordedRow(pixels);
@@ -786,19 +788,20 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
             RecordedBox(pixels, left, top, right, bottom);
         if (kept.capacity() < before + most)
             kept.reserve(std::max(before + most, 2 * kept.capacity()));
-        WalkPolyline(pixels.width, pixels.height, points, count, [&kept, row](int x, int y) {
-            kept.push_back(static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x)));
-        });
-        RecordedRun(pen, kept.size() - before);
+        kept.resize(before + most);
+        uint32_t* const first = kept.data() + before;
+        uint32_t* out = first;
         QRgb* const image = reinterpret_cast<QRgb*>(bits);
-        const uint32_t* const set = kept.data() + before;
-        const size_t n = kept.size() - before;
         WithRop(m_nRop, pen, [&](auto combine) {
-            for (size_t i = 0; i < n; ++i) {
-                QRgb* pixel = image + set[i];
+            WalkPolyline(pixels.width, pixels.height, points, count, [&out, image, row, combine](int x, int y) {
+                const uint32_t offset = static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x));
+                *out++ = offset;
+                QRgb* pixel = image + offset;
                 *pixel = combine(*pixel);
-            }
+            });
         });
+        kept.resize(before + static_cast<size_t>(out - first));
+        RecordedRun(pen, kept.size() - before);
         return;
     }
     WithRop(m_nRop, pen, [&](auto combine) {

@@ -59,4 +59,9 @@ struct CScreenPicture {
     // Whether the pixels stand for the members: false when something of them was drawn otherwise
     // (the members are then painted one by one while from stays the same, without keeping).
     bool whole = false;
+    // A box in model units holding every member drawn (left, bottom, right, top), found as they
+    // were painted for from; known only when each member had one that cheap. It holds as long as
+    // the members' part of from does, whatever the view.
+    float members[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool membersKnown = false;
 };

@@ -10,8 +10,10 @@
 #include "ToolHarness.h"
 #include "app/CommandTable.h"
 #include "app/Resource.h"
+#include "arcs/DrawArc.h"
 #include "bars/PieceBar.h"
 #include "curves/DrawCurve.h"
+#include "factory/EntityFactory.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
 
@@ -795,6 +797,75 @@ TEST_F(ModifyLineToolsTest, APieceCornerDraggedShowsTheElementAndTheRubberLine)
             green = green || (during.pixel(end.x + dx, end.y + dy) & 0xFFFFFF) == 0x00FF00u;
     EXPECT_TRUE(green);
     EXPECT_TRUE(m_h->WritePictureIfAsked("MODIFY_LINE_PICTURE", during));
+}
+
+// ---- What the window shows after an edit ----
+
+// A repaint after an edit shows the edited shapes, and after an undo or a redo the shapes it gives
+// back, though the pieces, curves and arcs keep what they looked like from one repaint to the
+// next: each picture is the one that a fresh window makes of copies of the entities (a copy keeps
+// nothing of what was painted), in the same states.
+TEST_F(ModifyLineToolsTest, TheRepaintAfterAnEditAnUndoOrARedoShowsTheShapesTheyLeave)
+{
+    CDrawPiece* piece = MakePiece(-50, -50, 100, 100);
+    piece->AddInnerEntity(MakeCurve({{-40, 0}, {0, 30}, {40, 0}}), 0);
+    piece->AddInnerEntity(new CDrawArc(-30, -30, 0, -20, 30, -30), 0);
+    piece->NumberParts();
+    ASSERT_TRUE(Doc().AddObject(piece));
+    ASSERT_TRUE(Doc().AddObject(MakeCurve({{-80, 70}, {-20, 90}, {40, 70}, {90, 85}})));
+    Doc().UpdateAllViews();
+    Grab();
+    // What the window shows, with copies of the entities and their states.
+    struct Shown {
+        const char* name;
+        QImage picture;
+        std::vector<std::pair<std::unique_ptr<CDrawObj>, uint32_t>> copies;
+    };
+    std::vector<Shown> shown;
+    auto look = [&](const char* name) {
+        Shown s{name, Grab(), {}};
+        for (CDrawObj* e : Entities())
+            s.copies.emplace_back(CloneObject(e), e->m_dwState);
+        shown.push_back(std::move(s));
+    };
+    // Each edit drags a node of a curve to a new place and ends the tool.
+    auto drag = [&](FloatPoint from, FloatPoint to) {
+        const int steps = UndoCount();
+        Pick(from.x, from.y);
+        Click(from.x, from.y);
+        ASSERT_EQ(Step(), 2);
+        Move(to.x, to.y);
+        Click(to.x, to.y);
+        m_h->Play({{Do::Move, to.x, to.y}, {Do::DoubleClick, to.x, to.y}});
+        ASSERT_EQ(View().CurrentCommand, 0u);
+        ASSERT_EQ(UndoCount(), steps + 1);
+    };
+    look("as drawn");
+    drag({-20, 90}, {-20, 60});
+    look("the free curve edited");
+    drag({0, 30}, {0, 10});
+    look("the piece's curve edited");
+    View().OnEditUndo();
+    look("the piece's edit undone");
+    View().OnEditUndo();
+    look("both undone");
+    View().OnEditRedo();
+    look("the free curve's edit redone");
+
+    EXPECT_NE(shown[1].picture, shown[0].picture);
+    EXPECT_NE(shown[2].picture, shown[1].picture);
+    for (Shown& s : shown) {
+        SCOPED_TRACE(s.name);
+        TearDown();
+        SetUp();
+        for (auto& [copy, state] : s.copies) {
+            CDrawObj* e = copy.release();
+            ASSERT_TRUE(Doc().AddObject(e));
+            e->m_dwState = state;
+        }
+        Doc().UpdateAllViews();
+        EXPECT_EQ(Grab(), s.picture);
+    }
 }
 
 // ---- The program ----

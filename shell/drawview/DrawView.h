@@ -500,11 +500,17 @@ private:
     // member is a straight line, curve or arc set into the image as pixels.
     void PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDrawObj*>& members);
     // What the members' pixels depend on: KeyKept when it is kept word for word; KeyNew, written
-    // out in key, when it differs; KeyNone when a member is of another kind.
+    // out in key, when it differs; KeyNone when a member is of another kind. sameMembers: whether
+    // the members' part of it (all but the view's and the device context's) is the one kept; kept
+    // is then taken over into key when the rest differs.
     enum { KeyNone = 0, KeyKept = 1, KeyNew = 2 };
-    int PictureKey(const CDC* dc, const std::vector<CDrawObj*>& members, const std::vector<uint32_t>& kept,
-                   std::vector<uint32_t>& key) const;
-    template <typename Key> bool AddPictureKey(Key& key, const CDC* dc, const std::vector<CDrawObj*>& members) const;
+    int PictureKey(const CDC* dc, const std::vector<CDrawObj*>& members, std::vector<uint32_t>& kept,
+                   std::vector<uint32_t>& key, bool& sameMembers) const;
+    template <typename Key> bool AddMembersKey(Key& key, const std::vector<CDrawObj*>& members) const;
+    template <typename Key> void AddViewKey(Key& key, const CDC* dc, size_t count) const;
+    // Whether every member within the model box (left, bottom, right, top) lies wholly inside the
+    // 16-bit window and, on the context OnDraw paints, reaches into its clip box.
+    bool ModelBoxInside(const CDC* dc, const float box[4]);
     // Moves the kept pixels of a piece to the viewport origin at and the clip box (logical units:
     // left, top, right, bottom) of a repaint after a scroll; false, nothing changed, when the
     // picture is not movable or would reach off the image.
@@ -553,8 +559,8 @@ private:
     static constexpr size_t kScreenKeySize = 2;
     void ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const;
     std::vector<float> m_screenBeziers;
+    // A curve's device control points while its pixels are found.
     std::vector<CPoint> m_screenScratch;
-    CPixelsMove m_screenMove;
     // While OnDraw paints: the device context it paints and its clip box in logical units;
     // an entity whose box lies beyond it by more than its pen is not drawn.
     const CDC* m_pClipDC = nullptr;
@@ -564,6 +570,12 @@ private:
     CRect m_clipBox;
     // Set when an entity is left out for lying beyond that clip box.
     bool m_bClipSkipped = false;
+    // While a piece's members are painted: set when all of them lie inside the window and reach
+    // into the clip box (each is then drawn without looking at its box); else, when not null, the
+    // box that each member's cheap box is added to, known while every member has one.
+    bool m_bMembersInside = false;
+    float* m_pMembersBox = nullptr;
+    bool m_bMembersBoxKnown = false;
     // Logical units of a few device pixels, the margin of the clip box test.
     int m_nClipMargin = 0;
     std::vector<float> m_bezierScratch;

@@ -64,7 +64,8 @@ const CDrawArc* DrawableArc(const CDrawObj* obj, bool marksShown, const CDrawArc
 }
 
 // A box that holds the whole entity, found without solving for its extremes: a line's ends, an
-// arc's circle and points, a curve's nodes and Bézier control points; widened a little against
+// arc's points and the sides of its circle that it sweeps past, a curve's nodes and Bézier
+// control points; widened a little against
 // rounding, so that what it shows wholly inside or outside a box the entity's own bounds show
 // so too. False when there is none that cheap (then the entity's own bounds serve). A curve
 // comes as curve, an arc as arc (null when obj is not one after all); a curve's control points
@@ -83,6 +84,7 @@ bool HullBox(const CDrawObj* obj, const CDrawCurve* curve, const CDrawArc* arc, 
     const int n = obj->GetPointCount();
     if (n < 1)
         return false;
+    float arcPad = 0.0f;
     if (obj->m_dwType & DOT_LINE) {
         if (n != 2)
             return false;
@@ -103,8 +105,21 @@ bool HullBox(const CDrawObj* obj, const CDrawCurve* curve, const CDrawArc* arc, 
             return false;
         const FloatPoint c = *arc->GetCenterPoint();
         const float r = std::fabs(arc->m_fRadius);
-        add(c.x - r, c.y - r);
-        add(c.x + r, c.y + r);
+        // The arc reaches its circle's side on an axis only where its sweep (its angles ascending
+        // from the start to the end, as its own bounds take them) passes that axis: an axis
+        // within a hair of the sweep counts as passed. Elsewhere its points bound it.
+        const double start = arc->m_fStartAngle, end = arc->m_fEndAngle;
+        const bool swept = n == 3 && std::isfinite(start) && std::isfinite(end) && start <= end && end - start < 6.2;
+        constexpr double kQuarter = 1.5707963267948966, kTurn = 6.283185307179586, kHair = 1e-3;
+        const float sides[4][2] = {{c.x + r, c.y}, {c.x, c.y + r}, {c.x - r, c.y}, {c.x, c.y - r}};
+        for (int k = 0; k < 4; ++k) {
+            const double axis = k * kQuarter;
+            const double passed = axis + kTurn * std::ceil((start - kHair - axis) / kTurn);
+            if (!swept || passed <= end + kHair)
+                add(sides[k][0], sides[k][1]);
+        }
+        // Its ends as its bounds find them from its angles lie within a hair of its points.
+        arcPad = 1e-5f * r;
     } else {
         return false;
     }
@@ -112,7 +127,7 @@ bool HullBox(const CDrawObj* obj, const CDrawCurve* curve, const CDrawArc* arc, 
         add(obj->GetPointX(i), obj->GetPointY(i));
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return false;
-    const float pad = 0.01f + 1e-4f * std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)});
+    const float pad = 0.01f + arcPad + 1e-4f * std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)});
     x0 -= pad;
     y0 -= pad;
     x1 += pad;
@@ -263,11 +278,41 @@ const CDrawView::ModelWindow& CDrawView::CurrentModelWindow()
     return w;
 }
 
+bool CDrawView::ModelBoxInside(const CDC* dc, const float box[4])
+{
+    // Each member's cheap box lies within box, and each test below holds of it when it holds of
+    // box: the transforms keep the order of coordinates at a positive scale.
+    if (!(box[0] <= box[2] && box[1] <= box[3]) || !(Scale > 0.0f))
+        return false;
+    const ModelWindow& w = CurrentModelWindow();
+    if (!(box[0] >= w.x0 - 0.1f && box[2] <= w.x1 + 0.1f && box[1] >= w.y0 - 0.1f && box[3] <= w.y1 + 0.1f))
+        return false;
+    FloatRect b{box[0], box[1], box[2], box[3]};
+    ModelRectToLogicalF(&b);
+    const float lo = -32766.0f, hi = 32766.0f;
+    if (!(b.left > lo && b.right < hi && b.top > lo && b.bottom < hi))
+        return false;
+    if (dc != m_pClipDC)
+        return true;
+    const float m = static_cast<float>(m_nClipMargin);
+    return b.left >= m_clipBox.left - m && b.right <= m_clipBox.right + m && b.top >= m_clipBox.top - m &&
+           b.bottom <= m_clipBox.bottom + m;
+}
+
 void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
 {
     if (!dc || !obj || !(obj->m_dwType & DOT_LINEBASE))
         return;
     const CDrawLineBase* line = static_cast<const CDrawLineBase*>(obj);
+    // The entity as the one kind its type bits make it, the line first, as everywhere here.
+    const uint32_t type = obj->m_dwType;
+    const CDrawCurve* curve = !(type & DOT_LINE) && (type & DOT_CURVE) ? As<CDrawCurve>(obj) : nullptr;
+    const CDrawArc* arc = !(type & (DOT_LINE | DOT_CURVE)) && (type & DOT_ARC) ? As<CDrawArc>(obj) : nullptr;
+    // A member of a piece whose members all lie inside the window and the clip box.
+    if (m_bMembersInside) {
+        DrawClippedPart(obj, dc, curve, arc, nullptr);
+        return;
+    }
 
     const ModelWindow w = CurrentModelWindow();
     const FloatPoint* corner = w.corner;
@@ -278,12 +323,19 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
     // every point the window test would sample lies outside, so nothing is drawn. A box about
     // the entity's defining points mostly tells the same much faster.
     const float lo = -32766.0f, hi = 32766.0f;
-    // The entity as the one kind its type bits make it, the line first, as everywhere here.
-    const uint32_t type = obj->m_dwType;
-    const CDrawCurve* curve = !(type & DOT_LINE) && (type & DOT_CURVE) ? As<CDrawCurve>(obj) : nullptr;
-    const CDrawArc* arc = !(type & (DOT_LINE | DOT_CURVE)) && (type & DOT_ARC) ? As<CDrawArc>(obj) : nullptr;
     float hx0, hy0, hx1, hy1;
-    if (HullBox(obj, curve, arc, m_bezierScratch, hx0, hy0, hx1, hy1)) {
+    const bool hull = HullBox(obj, curve, arc, m_bezierScratch, hx0, hy0, hx1, hy1);
+    if (m_pMembersBox) {
+        float* box = m_pMembersBox;
+        m_bMembersBoxKnown = m_bMembersBoxKnown && hull;
+        if (hull) {
+            box[0] = std::min(box[0], hx0);
+            box[1] = std::min(box[1], hy0);
+            box[2] = std::max(box[2], hx1);
+            box[3] = std::max(box[3], hy1);
+        }
+    }
+    if (hull) {
         if (hx1 < windowX0 - 0.1f || hx0 > windowX1 + 0.1f || hy1 < windowY0 - 0.1f || hy0 > windowY1 + 0.1f)
             return;
         FloatRect b{hx0, hy0, hx1, hy1};
@@ -589,28 +641,28 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
             return false;
         kept.from.clear();
         kept.pixels.clear();
-        // Each segment's polyline as DrawModelBezier draws it, end to end: each begins on the
-        // pixel where the one before ends. Put together where it is kept (which keeps nothing
-        // while its key is empty).
-        std::vector<CPoint>& pixels = kept.pixels;
-        CPoint last;
-        CPixelsMove& move = kept.move;
-        move.Clear();
+        kept.move.Clear();
+        // The segments' control points as DrawModelBezier converts them, end to end: each segment
+        // begins on the point where the one before ends, so the curve's polyline is the one of
+        // all of them at once, each segment's points joining the last of the one before.
+        std::vector<CPoint>& control = m_screenScratch;
+        control.resize(static_cast<size_t>(segments) * 3 + 1);
         for (int i = 0; i < segments; ++i) {
             const float* b = beziers->data() + static_cast<size_t>(i) * 8;
             FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
             CPoint l[4];
             ModelToLogical(p, 4, l);
             // Beyond the curve call's range, or segments that do not meet: the curve calls decide.
-            if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == last)))
+            CPoint* at3 = control.data() + static_cast<size_t>(i) * 3;
+            if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == at3[0])))
                 return false;
-            last = l[3];
-            painter->BezierPixels(l, 4, &m_screenScratch, &m_screenMove);
-            move.Add(m_screenMove);
-            const bool joins = !pixels.empty() && !m_screenScratch.empty() && pixels.back() == m_screenScratch[0];
-            pixels.insert(pixels.end(), m_screenScratch.begin() + (joins ? 1 : 0), m_screenScratch.end());
+            at3[0] = l[0];
+            at3[1] = l[1];
+            at3[2] = l[2];
+            at3[3] = l[3];
         }
-        if (pixels.empty())
+        painter->BezierPixels(control.data(), static_cast<int>(control.size()), &kept.pixels, &kept.move);
+        if (kept.pixels.empty())
             return false;
         kept.at = at;
         Keep(kept, key, kScreenKeySize, beziers->data(), beziers->size());

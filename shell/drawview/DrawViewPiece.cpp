@@ -25,6 +25,7 @@
 #include "marks/DrawText.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -111,7 +112,10 @@ uint32_t FlagBits(const bool* flags, int count)
 // The two ways a key is put together: compared with the key kept, word for word, or written.
 class KeyCompare {
 public:
-    explicit KeyCompare(const std::vector<uint32_t>& kept) : m_at(kept.data()), m_end(kept.data() + kept.size()) {}
+    explicit KeyCompare(const std::vector<uint32_t>& kept)
+        : m_begin(kept.data()), m_at(kept.data()), m_end(kept.data() + kept.size())
+    {
+    }
     // count words from the bytes at source, as their bit patterns.
     void Add(const void* source, size_t count)
     {
@@ -126,8 +130,11 @@ public:
     bool Differs() const { return !m_same; }
     // Whether the key is the one kept, all of it.
     bool Same() const { return m_same && m_at == m_end; }
+    // The words found the same so far.
+    size_t Compared() const { return static_cast<size_t>(m_at - m_begin); }
 
 private:
+    const uint32_t* m_begin;
     const uint32_t* m_at;
     const uint32_t* m_end;
     bool m_same = true;
@@ -135,7 +142,12 @@ private:
 
 class KeyWrite {
 public:
-    explicit KeyWrite(std::vector<uint32_t>& out) : m_out(out) { m_out.clear(); }
+    // Written after what out holds when afresh is false.
+    explicit KeyWrite(std::vector<uint32_t>& out, bool afresh = true) : m_out(out)
+    {
+        if (afresh)
+            m_out.clear();
+    }
     void Add(const void* source, size_t count)
     {
         const size_t at = m_out.size();
@@ -207,8 +219,23 @@ template <typename Key> bool AddMemberKey(Key& key, const CDrawObj* obj)
 
 } // namespace
 
-template <typename Key>
-bool CDrawView::AddPictureKey(Key& key, const CDC* dc, const std::vector<CDrawObj*>& members) const
+// The key of a picture: the members' part (their count, then each member's words), then the
+// view's and the device context's part, so that a repaint at another scale finds the members the
+// same before it finds the view changed.
+template <typename Key> bool CDrawView::AddMembersKey(Key& key, const std::vector<CDrawObj*>& members) const
+{
+    const uint32_t count = static_cast<uint32_t>(members.size());
+    key.Add(&count, 1);
+    for (const CDrawObj* member : members) {
+        if (!AddMemberKey(key, member))
+            return false;
+        if (key.Differs())
+            return true;
+    }
+    return true;
+}
+
+template <typename Key> void CDrawView::AddViewKey(Key& key, const CDC* dc, size_t count) const
 {
     uint32_t screen[kScreenKeySize];
     ScreenKey(dc, screen);
@@ -228,27 +255,36 @@ bool CDrawView::AddPictureKey(Key& key, const CDC* dc, const std::vector<CDrawOb
                              static_cast<uint32_t>(ClipRect.m_nBottom),
                              clipped ? 1u : 0u,
                              static_cast<uint32_t>(clipped ? m_nClipMargin : 0),
-                             static_cast<uint32_t>(members.size())};
+                             static_cast<uint32_t>(count)};
     key.Add(head, std::size(head));
-    for (const CDrawObj* member : members) {
-        if (!AddMemberKey(key, member))
-            return false;
-        if (key.Differs())
-            return true;
-    }
-    return true;
 }
 
-int CDrawView::PictureKey(const CDC* dc, const std::vector<CDrawObj*>& members, const std::vector<uint32_t>& kept,
-                          std::vector<uint32_t>& key) const
+int CDrawView::PictureKey(const CDC* dc, const std::vector<CDrawObj*>& members, std::vector<uint32_t>& kept,
+                          std::vector<uint32_t>& key, bool& sameMembers) const
 {
     KeyCompare compare(kept);
-    if (!AddPictureKey(compare, dc, members))
+    sameMembers = false;
+    if (!AddMembersKey(compare, members))
         return KeyNone;
-    if (compare.Same())
-        return KeyKept;
+    sameMembers = !compare.Differs();
+    const size_t membersWords = compare.Compared();
+    if (sameMembers) {
+        AddViewKey(compare, dc, members.size());
+        if (compare.Same())
+            return KeyKept;
+        // Only the view's part differs: the members' part is taken over as it is kept (kept is
+        // written again as the members are painted).
+        key.swap(kept);
+        key.resize(membersWords);
+        KeyWrite write(key, false);
+        AddViewKey(write, dc, members.size());
+        return KeyNew;
+    }
     KeyWrite write(key);
-    return AddPictureKey(write, dc, members) ? KeyNew : KeyNone;
+    if (!AddMembersKey(write, members))
+        return KeyNone;
+    AddViewKey(write, dc, members.size());
+    return KeyNew;
 }
 
 void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDrawObj*>& members)
@@ -257,7 +293,8 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     CScreenPicture& kept = piece->m_screen;
     std::vector<uint32_t> key;
     key.swap(m_pictureKey);
-    const int found = painter ? PictureKey(dc, members, kept.from, key) : KeyNone;
+    bool sameMembers = false;
+    const int found = painter ? PictureKey(dc, members, kept.from, key, sameMembers) : KeyNone;
     // The key's buffer goes back to the view for the next piece, whatever way this one is painted.
     struct GiveBack {
         std::vector<uint32_t>& key;
@@ -270,6 +307,7 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
             kept.runs.clear();
             kept.pixels.clear();
         }
+        kept.membersKnown = false;
         for (CDrawObj* member : members)
             DrawObject(member, dc, PaintNormal);
         return;
@@ -302,8 +340,26 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     painter->BeginPixelRecord(&kept.runs, &kept.pixels);
     const bool outerSkipped = m_bClipSkipped;
     m_bClipSkipped = false;
+    // The members' box found when they were last painted serves while they are the same: when
+    // it lies inside the window and the clip box, no member needs its own box looked at. Else
+    // their boxes are put together again as they are painted.
+    const bool outerInside = m_bMembersInside;
+    float* const outerBox = m_pMembersBox;
+    const bool outerKnown = m_bMembersBoxKnown;
+    const bool boxKept = sameMembers && kept.membersKnown;
+    float box[4] = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    m_bMembersInside = boxKept && ModelBoxInside(dc, kept.members);
+    m_pMembersBox = boxKept ? nullptr : box;
+    m_bMembersBoxKnown = true;
     for (CDrawObj* member : members)
         DrawObject(member, dc, PaintNormal);
+    if (!boxKept) {
+        kept.membersKnown = m_bMembersBoxKnown;
+        std::copy(box, box + 4, kept.members);
+    }
+    m_bMembersInside = outerInside;
+    m_pMembersBox = outerBox;
+    m_bMembersBoxKnown = outerKnown;
     CPainterDC::RecordedShape shape;
     kept.whole = painter->EndPixelRecord(kept.image, &shape);
     kept.move = std::move(shape.move);

@@ -565,4 +565,41 @@ TEST(ScreenPixelsScrollTest, AScrollMovesWhatIsKeptToThePixelsARepaintWouldFind)
     EXPECT_GT(movedPictures, static_cast<int>(moves.size()) * kept.doc.GetObjectCount() / 2);
 }
 
+// A zoom step finds the members' pixels again at the new scale, the pieces keeping the box of
+// their members while those stay the same: each repaint is the picture that a view painting them
+// for the first time there makes, zoomed in and out with pans that take pieces across the window's
+// edges (and members beyond them), and with a member moved meanwhile.
+TEST(ScreenPixelsScrollTest, AZoomStepPaintsWhatAFreshViewPaints)
+{
+    QtApp app;
+    struct Step {
+        float factor;
+        CPoint pan;
+    };
+    const std::vector<Step> steps = {
+        {2.0f, {-150, -90}}, {2.0f, {230, 170}}, {0.5f, {-60, 35}}, {0.37f, {90, -120}}, {3.1f, {-310, 45}}};
+    auto zoom = [](PannedView& v, const Step& step) {
+        v.view.SetZoom(v.view.Scale * step.factor);
+        v.view.PanByPixels(step.pan.x, step.pan.y);
+    };
+    auto moveMember = [](PannedView& v) {
+        static_cast<CDrawPiece*>(v.doc.GetObjectAt(0))->m_pInner->m_children[0]->Offset(-60.0f, 25.0f);
+    };
+    PannedView kept({});
+    kept.Paint();
+    for (size_t n = 1; n <= steps.size(); ++n) {
+        zoom(kept, steps[n - 1]);
+        // Before the fourth repaint a member of the first piece moves, and its box with it.
+        if (n == 4)
+            moveMember(kept);
+        const QImage repaint = kept.Paint();
+        PannedView fresh({});
+        if (n >= 4)
+            moveMember(fresh);
+        for (size_t i = 0; i < n; ++i)
+            zoom(fresh, steps[i]);
+        EXPECT_EQ(repaint, fresh.Paint()) << "after " << n << " steps";
+    }
+}
+
 } // namespace
