@@ -15,6 +15,7 @@
 #include "app/DesignDoc.h"
 #include "app/Resource.h"
 #include "PrintInfo.h"
+#include "fills/DrawFill.h"
 #include "fills/DrawMarkRegion.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
@@ -40,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -294,6 +296,21 @@ TEST(PrintPageTest, APageDrawsEachKindByThePrintRules)
         view.OnEndPrinting(&job.dc, &job.info);
     }
     EXPECT_EQ(NotchRecords(f.notches), notchesBefore);
+
+    // Without 净边 the outline is left out, unless the piece has a round corner: then its outline
+    // with the corner's arc prints whatever 净边 says.
+    view.PrintNetOutline = false;
+    auto lines = [&] {
+        RecordedJob job(view);
+        const std::vector<std::string> all = job.All(view);
+        view.OnEndPrinting(&job.dc, &job.info);
+        return std::count_if(all.begin(), all.end(), [](const std::string& c) { return c.rfind("LineTo(", 0) == 0; });
+    };
+    const auto withoutOutline = lines();
+    f.piece->SetSeamCorner(f.piece->GetOutlineElement(1), SCK_ROUND, 1, 0, 0.0f, 8.0f, 0.0f, 0.0f);
+    f.piece->NumberParts();
+    ASSERT_NE(std::unique_ptr<CDrawFill>(f.piece->MakeOutlineWithCorners()), nullptr);
+    EXPECT_GE(lines(), withoutOutline + 6); // four sides, the dart's legs and the corner's arc
 }
 
 TEST(PrintPageTest, EndingOneJobLeavesTheOtherJobsPages)
