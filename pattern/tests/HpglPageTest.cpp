@@ -6,10 +6,12 @@
 #include "PieceTestSupport.h"
 #include "base/PlotBuffer.h"
 #include "curves/DrawCurve.h"
+#include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "marks/DrawText.h"
+#include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
 #include "view/HpglPage.h"
 
@@ -106,6 +108,22 @@ TEST(HpglPageTest, AGoldenPageOfEachKind)
              return std::vector<CDrawObj*>{new CDrawLine(0, 100, 600, 100), p};
          },
          1, 1, true, "PU;PA0,1100;PD3000,1100;PU;PA2986,600;PD3014,600;PU;PA3000,1100;PD6000,1100;PU;PA2300,0;PG;"},
+        {"segmented at 300: a piece of two records (its outline, closed, and an inner line from the outline's "
+         "end): each record begins pen-up, the later segments of a record in the same slot are pen-downs",
+         [] {
+             auto* piece = new CDrawPiece;
+             piece->m_pOutline = new CDrawFill;
+             piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(0, 100, 600, 100));
+             piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(600, 100, 600, 50));
+             piece->m_pOutline->m_dwState |= DOS_VALID;
+             piece->m_dwState |= DOS_VALID;
+             piece->MarkMembers();
+             piece->AddInnerEntity(new CDrawLine(0, 100, 0, 60), PER_INNER);
+             return std::vector<CDrawObj*>{piece};
+         },
+         1, 1, true,
+         "PU;PA0,1100;PD3000,1100;PU;PA3000,850;PD0,1100;PU;PA0,1100;PD0,700;"
+         "PU;PA3000,1100;PD6000,1100;PD6000,600;PD3000,850;PU;PA2300,0;PG;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

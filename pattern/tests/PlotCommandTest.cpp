@@ -15,6 +15,7 @@
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
+#include "app/PatternApp.h"
 #include "app/Resource.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
@@ -299,6 +300,17 @@ TEST_F(PlotCommandTest, SegmentedAt300AndASegmentAsLongAsThePaperIsNoSegment)
         EXPECT_EQ(View().SegmentedPlot, k.segmentLength == 300 ? 1 : 0);
         EXPECT_TRUE(hpglread::ReadHpgl(Written(), 10000, 9000).inside);
     }
+}
+
+TEST_F(PlotCommandTest, ThePlotSetsThePieceLayoutBackToThePrinterFirst)
+{
+    g_nPieceOutputMode = 1;
+    View().PlotPen = 3;
+    PlotChoice c;
+    c.plotterOk = false;
+    EXPECT_EQ(Plot(c).size(), 1u);
+    EXPECT_EQ(g_nPieceOutputMode, 0);
+    EXPECT_EQ(View().PlotPen, 1);
 }
 
 TEST_F(PlotCommandTest, NothingIsSentWhenTheUserStopsOrTheRangeIsRefused)

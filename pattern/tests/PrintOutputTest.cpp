@@ -15,6 +15,7 @@
 #include "app/DesignDoc.h"
 #include "app/Resource.h"
 #include "PrintInfo.h"
+#include "fills/DrawFill.h"
 #include "fills/DrawMarkRegion.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
@@ -40,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -294,6 +296,21 @@ TEST(PrintPageTest, APageDrawsEachKindByThePrintRules)
         view.OnEndPrinting(&job.dc, &job.info);
     }
     EXPECT_EQ(NotchRecords(f.notches), notchesBefore);
+
+    // Without 净边 the outline is left out, unless the piece has a round corner: then its outline
+    // with the corner's arc prints whatever 净边 says.
+    view.PrintNetOutline = false;
+    auto lines = [&] {
+        RecordedJob job(view);
+        const std::vector<std::string> all = job.All(view);
+        view.OnEndPrinting(&job.dc, &job.info);
+        return std::count_if(all.begin(), all.end(), [](const std::string& c) { return c.rfind("LineTo(", 0) == 0; });
+    };
+    const auto withoutOutline = lines();
+    f.piece->SetSeamCorner(f.piece->GetOutlineElement(1), SCK_ROUND, 1, 0, 0.0f, 8.0f, 0.0f, 0.0f);
+    f.piece->NumberParts();
+    ASSERT_NE(std::unique_ptr<CDrawFill>(f.piece->MakeOutlineWithCorners()), nullptr);
+    EXPECT_GE(lines(), withoutOutline + 6); // four sides, the dart's legs and the corner's arc
 }
 
 TEST(PrintPageTest, EndingOneJobLeavesTheOtherJobsPages)
@@ -347,6 +364,19 @@ fs::path OutputDir(const std::string& name)
     return dir;
 }
 
+// The print preset answered in the user's place: the scale chosen, then OK (or Cancel).
+CDialog::ModalHandler PresetAnswer(const QString& scale, bool ok, int* asked)
+{
+    return [=](CDialog& dialog) {
+        ++*asked;
+        auto* preset = dynamic_cast<CPrintPresetDlg*>(&dialog);
+        if (!preset || !ok)
+            return IDCANCEL;
+        preset->m_pScale->setCurrentText(scale);
+        return IDOK;
+    };
+}
+
 TEST(PrintJobTest, TheDirectPrintWritesEveryPageAndTheMapIntoThePdf)
 {
     CProgramSession program;
@@ -389,10 +419,29 @@ TEST(PrintJobTest, ANothingDrawingPrintsNoPageAndACancelPrintsNothing)
     ASSERT_TRUE(program.Started());
     UseA4();
     const fs::path dir = OutputDir("cancel");
-    CPrintDialogCapture dialog({std::nullopt});
-    program.Frame()->RouteCommand(ID_PRINT_AFTER_PREVIEW, nullptr);
-    EXPECT_EQ(dialog.m_requests.size(), 1u);
-    EXPECT_TRUE(fs::is_empty(dir));
+    {
+        CPrintDialogCapture dialog({std::nullopt});
+        program.Frame()->RouteCommand(ID_PRINT_AFTER_PREVIEW, nullptr);
+        EXPECT_EQ(dialog.m_requests.size(), 1u);
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
+    // 打印 of an empty drawing, answered with a PDF file: no page, so no file and no message.
+    int asked = 0;
+    auto previous = CDialog::SetModalHandler(PresetAnswer("Middle", true, &asked));
+    {
+        CPrintDialogCapture dialog({PrintDialogReply{(dir / "empty.pdf").string(), 0, 0}});
+        CMessageBoxCapture box;
+        program.Frame()->RouteCommand(ID_FILE_PRINT, nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(dialog.m_requests.size(), 1u);
+        EXPECT_TRUE(box.m_requests.empty());
+        EXPECT_FALSE(fs::exists(dir / "empty.pdf"));
+        ASSERT_NE(program.View()->GetPrintPreview(), nullptr);
+        EXPECT_EQ(program.View()->GetPrintPreview()->GetPageCount(), 0u);
+        program.View()->ClosePrintPreview();
+        shelltest::ProcessEvents();
+    }
+    CDialog::SetModalHandler(std::move(previous));
 }
 
 // ---- The preview ----
@@ -437,19 +486,6 @@ TEST(PrintPreviewTest, ThePreviewShowsTheJobsPagesClosingPrintsNothingAndItsPrin
         EXPECT_EQ(view.GetPrintPreview(), nullptr);
         EXPECT_EQ(ReadText(pdf).rfind("%PDF", 0), 0u);
     }
-}
-
-// The print preset answered in the user's place: the scale chosen, then OK (or Cancel).
-CDialog::ModalHandler PresetAnswer(const QString& scale, bool ok, int* asked)
-{
-    return [=](CDialog& dialog) {
-        ++*asked;
-        auto* preset = dynamic_cast<CPrintPresetDlg*>(&dialog);
-        if (!preset || !ok)
-            return IDCANCEL;
-        preset->m_pScale->setCurrentText(scale);
-        return IDOK;
-    };
 }
 
 TEST(PrintCommandsTest, PrintAndPreviewTakeThePresetAndPrintOnce)
@@ -511,6 +547,71 @@ TEST(PrintCommandsTest, PrintAndPreviewTakeThePresetAndPrintOnce)
         preview->findChild<QPushButton*>(QStringLiteral("previewClose"))->click();
         shelltest::ProcessEvents();
         EXPECT_EQ(dialog.m_requests.size(), 1u);
+    }
+    CDialog::SetModalHandler(std::move(previous));
+}
+
+// 打印预览 (or 打印) with one sheet chosen, then the preview's 打印: the job prints the one page the
+// preview shows, at the fitted scale, though the ended jobs cleared the view's one-sheet flag.
+TEST(PrintPreviewTest, ThePreviewsPrintButtonPrintsTheOneSheetItShows)
+{
+    CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    UseA4();
+    CDesignView& view = *program.View();
+    AddFixture(*program.Doc());
+    CMainFrame* frame = program.Frame();
+    auto previous = CDialog::SetModalHandler([](CDialog& dialog) {
+        auto* preset = dynamic_cast<CPrintPresetDlg*>(&dialog);
+        if (!preset)
+            return IDCANCEL;
+        preset->m_pScale->setCurrentText(QStringLiteral("Big"));
+        preset->m_pOneSheet->setChecked(true);
+        return IDOK;
+    });
+    const struct {
+        const char* name;
+        unsigned command;
+        size_t jobsBefore; // print jobs the command itself runs
+    } cases[] = {{"preview", ID_FILE_PRINT_PREVIEW, 0}, {"print", ID_FILE_PRINT, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = OutputDir(std::string("one-sheet-") + c.name);
+        const fs::path first = dir / "command.pdf", pdf = dir / "from-preview.pdf";
+        CPrintDialogCapture dialog({PrintDialogReply{c.jobsBefore ? first.string() : pdf.string(), 0, 0},
+                                    PrintDialogReply{pdf.string(), 0, 0}});
+        frame->RouteCommand(c.command, nullptr);
+        CMyPreviewView* preview = view.GetPrintPreview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->GetPageCount(), 1u);
+        const float fitted = view.PrintScale;
+        EXPECT_LT(fitted, 0.19f);
+        EXPECT_GT(fitted, 0.15f);
+        EXPECT_EQ(dialog.m_requests.size(), c.jobsBefore);
+        preview->findChild<QPushButton*>(QStringLiteral("previewPrint"))->click();
+        shelltest::ProcessEvents();
+        EXPECT_EQ(dialog.m_requests.size(), c.jobsBefore + 1);
+        EXPECT_FLOAT_EQ(view.PrintScale, fitted);
+        ASSERT_EQ(ReadText(pdf).rfind("%PDF", 0), 0u);
+        const std::vector<fs::path> pages = RenderPages(pdf, dir / "page");
+        if (pages.empty())
+            GTEST_SKIP() << "pdftoppm is not installed";
+        ASSERT_EQ(pages.size(), 1u);
+        // The drawing fills the page across or down, as a fit to the sheet does.
+        QImage image(QString::fromStdString(pages[0].string()));
+        ASSERT_FALSE(image.isNull());
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 230) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left);
+        EXPECT_TRUE(right - left > image.width() * 9 / 10 || bottom - top > image.height() * 9 / 10)
+            << left << " " << right << " " << top << " " << bottom;
     }
     CDialog::SetModalHandler(std::move(previous));
 }

@@ -12,6 +12,7 @@
 #include "PrintPresetDlg.h"
 #include "PrintRangeDlg.h"
 #include "app/DesignDoc.h"
+#include "app/PatternApp.h"
 #include "pieces/DrawPiece.h"
 #include "view/HpglPage.h"
 #include "view/PrintPages.h"
@@ -52,6 +53,8 @@ bool ReadPageNumber(const std::string& text, int64_t* page)
 
 void CDesignView::OnPrintToPlotter()
 {
+    // The piece layout window goes back to laying pieces out for the printer.
+    g_nPieceOutputMode = 0;
     PlotPen = 1;
     CPlotterDlg plotter(this);
     if (plotter.DoModal() != IDOK)

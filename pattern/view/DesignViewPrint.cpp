@@ -37,6 +37,7 @@ const char* const kPrintTextFace = "方正细等线简体";
 
 // What one job keeps of its pages.
 struct DesignPrintJob : CPrintJobData {
+    bool oneSheet = false;
     float scale = 0.0f;
     FloatPoint origin{FLT_MAX, FLT_MAX};
     int across = 0;
@@ -96,7 +97,13 @@ bool CDesignView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting
 
 void CDesignView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
 {
+    // A job that already has its data (the pages a preview showed, or a job begun again on the
+    // printer) keeps its scale and its one-sheet fit; a new job takes the view's options.
+    const DesignPrintJob* shown = JobOf(info);
+    const bool oneSheet = shown ? shown->oneSheet : PrintOnOneSheet;
+    const float scale = shown ? shown->scale : PrintScale;
     auto job = std::make_unique<DesignPrintJob>();
+    job->oneSheet = oneSheet;
     const DrawingExtents e =
         MeasureDrawing(GetDocumentData(), DOT_LINEBASE | DOT_BLOCK | DOT_PIECE | DOT_TEXT, PrintAnnotations);
     PrintOrigin = {e.minX, e.maxY};
@@ -105,15 +112,15 @@ void CDesignView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
     job->pageHeight = dc ? dc->GetDeviceCaps(VERTSIZE) : 0;
     PagesAcross = PagesDown = 0;
     unsigned pages = 0;
+    job->scale = scale;
     if (e.found && job->pageWidth > 0 && job->pageHeight > 0) {
         const PrintPageLayout layout = LayOutPrintPages(e.maxX - e.minX, e.maxY - e.minY, job->pageWidth,
-                                                        job->pageHeight, PrintScale, PrintOnOneSheet);
-        PrintScale = layout.scale;
+                                                        job->pageHeight, scale, oneSheet);
+        PrintScale = job->scale = layout.scale;
         PagesAcross = layout.across;
         PagesDown = layout.down;
         pages = static_cast<unsigned>(layout.pageCount);
     }
-    job->scale = PrintScale;
     job->across = PagesAcross;
     job->down = PagesDown;
     if (info) {

@@ -88,8 +88,8 @@ public:
         }
     }
 
-    // Rule P over the records: each record a polyline; a piece's pen carries over between its
-    // records, a line entity's records each begin with a pen-up move.
+    // Each record a polyline that begins with a pen-up move; only a piece plotted whole (not
+    // segmented) carries its pen over from one record to the next.
     void DrawRecords(const std::vector<CPoint>& records, bool carryOver)
     {
         size_t at = 0;
@@ -98,7 +98,7 @@ public:
             const int count = records[at].x;
             if (count < 0 || static_cast<size_t>(count) > records.size() - at - 1)
                 return;
-            const bool penUpFirst = !carryOver || firstRecord;
+            const bool penUpFirst = !carryOver || firstRecord || m_s.segmented;
             for (int i = 1; i < count; ++i)
                 DrawSegment(records[at + static_cast<size_t>(i)], records[at + static_cast<size_t>(i) + 1],
                             penUpFirst && i == 1);
@@ -290,14 +290,13 @@ private:
             }
         }
         std::sort(cuts.begin(), cuts.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+        // Every part of a polyline's first segment begins with a pen-up move in its slot.
         CPoint from = a;
-        bool first = firstOfPolyline;
         auto part = [&](CPoint p0, CPoint p1) {
             const CPoint s0 = Scaled(p0), s1 = Scaled(p1);
             const int slot = SlotFor(static_cast<double>((static_cast<int64_t>(s0.x) + s1.x) / 2));
             if (slot >= 0)
-                Write(slot, s0, s1, first);
-            first = false;
+                Write(slot, s0, s1, firstOfPolyline);
         };
         for (const auto& cut : cuts) {
             part(from, cut.second);

@@ -53,6 +53,7 @@ class CMyPreviewView;
 class CPainterDC;
 class CPatternData;
 class CPrintInfo;
+struct CPrintJobData;
 class CWindowDC;
 struct CScreenPicture;
 
@@ -175,8 +176,13 @@ public:
     // The print dialog of a print job: the pages chosen go into info.
     bool DoPreparePrinting(CPrintInfo* info);
     // The framework's print command: the print dialog, then the page loop on the application's
-    // printer (or the PDF file the dialog chose). A printer that fails is reported.
+    // printer (or the PDF file the dialog chose). A printer that fails is reported. A job without
+    // pages prints nothing: the document is begun only once there is a page to print.
     void OnFilePrint();
+    // The same for the pages a preview showed: the job begins with the preview's job data in its
+    // CPrintInfo, so that the view prints them with the settings of that job, not as the view's
+    // options stand after the preview's job ended.
+    void OnFilePrint(std::unique_ptr<CPrintJobData> shown);
     // Opens the print preview of this view (CMyPreviewView); when it cannot be made, message
     // 61705. A preview already open is closed first.
     void OnFilePrintPreview();

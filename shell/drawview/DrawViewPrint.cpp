@@ -12,6 +12,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <memory>
 
 bool CDrawView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
 
@@ -50,23 +51,42 @@ bool CDrawView::DoPreparePrinting(CPrintInfo* info)
     return true;
 }
 
-void CDrawView::OnFilePrint()
+void CDrawView::OnFilePrint() { OnFilePrint(nullptr); }
+
+void CDrawView::OnFilePrint(std::unique_ptr<CPrintJobData> shown)
 {
     CPrintInfo info;
+    info.m_pJobData = std::move(shown);
     if (!OnPreparePrinting(&info))
         return;
     QPrinter& printer = ApplicationPrinter();
+    // The pages are counted on the printer's page before the document begins: a job without a
+    // page to print makes no file and no blank sheet.
+    auto pagesToPrint = [&info](unsigned* from, unsigned* to) {
+        *from = info.GetMinPage();
+        *to = info.GetMaxPage();
+        if (info.GetFromPage() > 0) {
+            *from = std::max(*from, info.GetFromPage());
+            *to = std::min(*to, info.GetToPage());
+        }
+        return *from <= *to;
+    };
+    // The job begins again on the printer's own device context below, with the same pages.
+    unsigned from = 0, to = 0;
+    if (std::unique_ptr<CDC> probe = CreatePrinterInfoDC(printer)) {
+        OnBeginPrinting(probe.get(), &info);
+        if (!pagesToPrint(&from, &to)) {
+            OnEndPrinting(probe.get(), &info);
+            return;
+        }
+    }
     CPrinterDC dc(&printer);
     if (!dc.IsValid()) {
         ShowMessageBox("打印机无法打开：" + printer.outputFileName().toStdString(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     OnBeginPrinting(&dc, &info);
-    unsigned from = info.GetMinPage(), to = info.GetMaxPage();
-    if (info.GetFromPage() > 0) {
-        from = std::max(from, info.GetFromPage());
-        to = std::min(to, info.GetToPage());
-    }
+    pagesToPrint(&from, &to);
     bool ok = true;
     for (unsigned page = from; page <= to && ok; ++page) {
         info.m_nCurPage = page;

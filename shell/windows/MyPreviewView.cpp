@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 CMyPreviewView::CMyPreviewView(CDrawView* view) : QWidget(view, Qt::Window), m_pView(view)
 {
@@ -172,8 +174,10 @@ void CMyPreviewView::OnPreviewPrint()
 {
     CDrawView* view = m_pView;
     OnPreviewClose();
+    // The job prints the pages shown: it takes this job's data (its scale and layout), not the
+    // view's options as the job's end left them.
     if (view)
-        view->OnFilePrint();
+        view->OnFilePrint(std::move(m_info.m_pJobData));
 }
 
 void CMyPreviewView::closeEvent(QCloseEvent* event)

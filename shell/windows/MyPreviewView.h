@@ -1,7 +1,7 @@
 // CMyPreviewView: the print preview of a drawing view. It runs the view's print job on pages drawn
 // on the screen (a printing device context of the application printer's page size) and shows
-// them one at a time under a bar of buttons: 打印 (the print job of the view with the options as
-// they stand, once, after the preview has closed), 下一页, 上一页 and 关闭 (ends the preview's job;
+// them one at a time under a bar of buttons: 打印 (the print job of the view with the preview's
+// job settings, once, after the preview has closed), 下一页, 上一页 and 关闭 (ends the preview's job;
 // it prints nothing). The view owns its open preview (CDrawView::OnFilePrintPreview).
 #pragma once
 
@@ -34,7 +34,8 @@ public:
     // 关闭 (58116): the preview's job ends (OnEndPrinting) and the preview closes; nothing is
     // printed.
     void OnPreviewClose();
-    // 打印 (58113): the preview closes as above, then the view's print job runs once.
+    // 打印 (58113): the preview closes as above, then the view's print job runs once, with the
+    // settings of the preview's job (what the preview showed).
     void OnPreviewPrint();
     void OnNextPage();
     void OnPrevPage();
