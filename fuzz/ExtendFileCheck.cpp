@@ -66,7 +66,7 @@ std::string CheckPieceFileHead(const uint8_t* data, size_t size)
             throw std::logic_error("a refused head gave pieces");
         size_t bytes = 24;
         for (const PreviewPiece& p : head.pieces)
-            bytes += 4 + p.thumbnail.size() + PreviewPiece::kInfoSize;
+            bytes += 4 + p.thumbnail.size() + piecefile::kInfoSize;
         if (!head.pieces.empty() && bytes > size)
             throw std::logic_error("the head holds more than the file");
     });

@@ -130,6 +130,7 @@ std::vector<uint8_t> MakeExtendFileBytes(const char* headText, GradingSpace* spa
     std::set<CDrawCutPiece*> open;
     PieceFileWriting how;
     how.headText = headText;
+    how.renumberPoints = false;
     how.beforeRecord = [space](CDrawCutPiece& piece) { ApplySizeColour(&piece, space); };
     how.afterRecord = [&open](CDrawCutPiece& piece) {
         open.erase(&piece);
@@ -175,7 +176,8 @@ std::unique_ptr<GradingSpace> ReadExtendBytes(std::vector<uint8_t> bytes, Extend
     PieceFileContent content;
     try {
         CMemFile file(std::move(bytes));
-        ReadPieceFile(file, content, {kPieceHeadText, kExtendHeadText});
+        // A file without the grading mark is refused as soon as its header is read.
+        ReadPieceFile(file, content, {kPieceHeadText, kExtendHeadText}, true);
     } catch (const CFileException& e) {
         Fail(fault, error, content.headerAccepted ? ExtendReadFault::damaged : ExtendReadFault::notPieceFile,
              FileErrorText(e));

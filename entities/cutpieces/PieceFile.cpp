@@ -113,7 +113,7 @@ void ReadSection(CFile& file, PieceFileGrading& grading)
         Damaged(file, "grading section longer than its records");
 }
 
-void WriteSection(CFile& file, const PieceFileGradingRef& grading)
+void WriteSection(CFile& file, const PieceFileGradingRef& grading, bool renumber)
 {
     static const std::vector<PieceGroupRecord> noGroups;
     static const std::vector<PieceSizeRecord> noSizes;
@@ -147,7 +147,8 @@ void WriteSection(CFile& file, const PieceFileGradingRef& grading)
     }
 
     if (grading.points) {
-        RenumberGradePoints(*grading.points);
+        if (renumber)
+            RenumberGradePoints(*grading.points);
         file.WriteI32(grading.points->GetCount());
         for (auto pos = grading.points->GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
             file.Write(CGradePointList::GetRecord(pos), kGradePointSize);
@@ -166,7 +167,7 @@ void WriteSection(CFile& file, const PieceFileGradingRef& grading)
 
 } // namespace
 
-void ReadPieceFile(CFile& file, PieceFileContent& content, const std::vector<std::string>& heads)
+void ReadPieceFile(CFile& file, PieceFileContent& content, const std::vector<std::string>& heads, bool gradedOnly)
 {
     content = PieceFileContent{};
     file.Guarded([&] {
@@ -176,6 +177,8 @@ void ReadPieceFile(CFile& file, PieceFileContent& content, const std::vector<std
             Damaged(file, "not a piece file");
         content.headerAccepted = true;
         content.graded = std::memcmp(header + kMarkOffset, "EXT", 3) == 0;
+        if (gradedOnly && !content.graded)
+            return;
 
         const int32_t count = file.ReadI32();
         if (count < 0)
@@ -240,7 +243,7 @@ void WritePieceFile(CFile& file, const std::vector<CDrawCutPiece*>& pieces, cons
             how.afterRecord(*p);
     }
     if (grading)
-        WriteSection(file, *grading);
+        WriteSection(file, *grading, how.renumberPoints);
 }
 
 void BaseSizeField(const std::vector<PieceSizeRecord>& sizes, char out[kBaseSizeField])

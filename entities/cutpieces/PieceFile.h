@@ -1,7 +1,8 @@
 // Piece files (".pie"): the cut pieces of a style as the cut-piece bar writes and reads them, and
 // the grading section of a graded set behind them. Little endian:
 //
-//   header, 20 bytes: "PF1.0" (graded exchange files "EF1.0") and its zero, zeros; bytes 10-12 "EXT" when a grading section
+//   header, 20 bytes: "PF1.0" (graded exchange files "EF1.0") and its zero, zeros; bytes 10-12 "EXT" when a grading
+//   section
 //     follows the pieces
 //   int32 N, then N thumbnail blocks: int32 L, L bytes of a packed DIB, the 236-byte CutPieceInfo
 //   N cut piece records without their type word, in the order of the thumbnails
@@ -70,9 +71,10 @@ constexpr const char* kExtendHeadText = "EF1.0";
 // accepted (the cut-piece bar, the file dialog and the marker take "PF1.0" only). Throws
 // CFileException: badFormat for a header text not among them (nothing else read), and for any
 // damage found later, when the pieces read before it stay in content and a damaged section gives
-// no grading.
-void ReadPieceFile(CFile& file, PieceFileContent& content,
-                   const std::vector<std::string>& heads = {kPieceHeadText});
+// no grading. gradedOnly: a file without the grading mark ends the read right after its header
+// (accepted, not graded, nothing more read).
+void ReadPieceFile(CFile& file, PieceFileContent& content, const std::vector<std::string>& heads = {kPieceHeadText},
+                   bool gradedOnly = false);
 
 // The thumbnail of a cut piece as the file holds it (an empty block for none).
 using PieceThumbnailMaker = std::function<PackedDib(CDrawCutPiece& piece)>;
@@ -82,7 +84,7 @@ PackedDib MakePieceThumbnail(CDrawCutPiece& piece);
 // The grading data written behind the pieces.
 struct PieceFileGradingRef {
     const std::vector<PieceGroupRecord>* groups = nullptr;
-    CGradePointList* points = nullptr; // renumbered before it is written
+    CGradePointList* points = nullptr; // renumbered before it is written when the writer asks
     const std::vector<PieceSizeRecord>* sizes = nullptr;
 };
 
@@ -92,6 +94,9 @@ struct PieceFileGradingRef {
 // before the first record.
 struct PieceFileWriting {
     const char* headText = kPieceHeadText;
+    // The bar numbers the grading points before it writes them (RenumberGradePoints); the grading
+    // library writes them as its workspace holds them.
+    bool renumberPoints = true;
     std::function<void(CDrawCutPiece& piece)> beforeRecord;
     std::function<void(CDrawCutPiece& piece)> afterRecord;
 };

@@ -289,9 +289,23 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
             EXPECT_FLOAT_EQ(OutlineWidth(*p), 100.0f);
             before.push_back(Record(*p));
         }
+        // Grading-point numbers other than a renumbering would give, as a file may bring them:
+        // written as held and left so.
+        int32_t number = 40;
+        for (auto pos = space.points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
+            CGradePointList::GetRecord(pos)->ordinal = number--;
+        const auto pointBytes = [](const CGradePointList& list) {
+            Bytes b;
+            for (auto pos = list.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
+                b.Raw(CGradePointList::GetRecord(pos), 436);
+            return b.b;
+        };
+        const std::vector<uint8_t> points = pointBytes(space.points);
+        ASSERT_FALSE(points.empty());
         const auto unchanged = [&] {
             for (size_t k = 0; k < space.pieces.size(); ++k)
                 EXPECT_EQ(FirstDifference(Record(*space.pieces[k]), before[k]), -1) << k;
+            EXPECT_EQ(FirstDifference(pointBytes(space.points), points), -1);
         };
         CDrawCutPiece opened(*space.pieces[0]);
         if (c.pleat) {
@@ -311,6 +325,8 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
         const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &space);
         EXPECT_EQ(Slice(file, 28, thumbnail.size()), thumbnail);
         unchanged();
+        const size_t pointsAt = file.size() - (4 + 3 * 60) - points.size();
+        EXPECT_EQ(Slice(file, pointsAt, points.size()), points);
         PieceFileContent content;
         CMemFile in(file);
         ReadPieceFile(in, content);
@@ -414,7 +430,9 @@ TEST_F(ExtendFileTest, DamagedFilesAreRefusedWithAMessage)
         r->x = r->y = 7.0f;
         farLink = MakeExtendFileBytes(kExtendHeadText, &m_space);
     }
-    const auto cut = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n)); };
+    const auto cut = [&](size_t n) {
+        return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n));
+    };
     // Where the section, its grading points and its sizes start.
     size_t section = records;
     for (const auto& p : m_space.pieces) {
@@ -441,6 +459,8 @@ TEST_F(ExtendFileTest, DamagedFilesAreRefusedWithAMessage)
         {"S 0", noSizes, true, false},
         {"a missing size", WriteInOrder({0, 1, 1}), false, true},
         {"no grading mark", pie, false, false},
+        {"no grading mark, cut in the thumbnails", std::vector<uint8_t>(pie.begin(), pie.begin() + 30), false, false},
+        {"no grading mark, 2^31 - 1 pieces", with(pie, 20, INT32_MAX), false, false},
         {"another header text", foreign, false, true},
         {"cut in the header", cut(12), false, true},
         {"cut in the thumbnails", cut(30), false, true},

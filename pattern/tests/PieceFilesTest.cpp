@@ -2,10 +2,11 @@
 // commands 打开文件, 保存文件 and 添加裁片, and the document's question at save.
 #include "ToolHarness.h"
 
+#include "File.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
-#include "PopupMenu.h"
 #include "PieceFileTestSupport.h"
+#include "PopupMenu.h"
 #include "ShellTestSupport.h"
 #include "TextCodec.h"
 #include "app/ChildFrame.h"
@@ -36,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,7 @@ namespace piecefilestest {
 using namespace toolharness;
 using piece_file_test::Bytes;
 using piece_file_test::GradedFixture;
+using piece_file_test::FixedThumbnail;
 using piece_file_test::NamedPiece;
 
 std::string Name(const CDrawCutPiece* p)
@@ -89,12 +92,15 @@ void ClickAt(QWidget* w, QPoint at)
 // Plays the toolkit's own file dialog that a command shows, through its widgets as a user does.
 // Opening: the folder typed into the name field and entered, the file clicked in the list, the
 // first thumbnail clicked, the check boxes of the rows given clicked, the dialog's button
-// pressed. Saving: the file's path typed and entered. Made before the command; no handler
-// answers the dialog meanwhile. A dialog not played through within a minute is cancelled.
+// pressed; with a name to type, that name typed into the name field before the button. Saving:
+// the file's path typed and entered. Made before the command; no handler answers the dialog
+// meanwhile. A dialog not played through within a minute is cancelled.
 class RealDialog {
 public:
-    RealDialog(std::string folder, std::string file, std::vector<int> rows = {}, bool save = false)
-        : m_folder(std::move(folder)), m_file(std::move(file)), m_rowsToCheck(std::move(rows)), m_bSave(save)
+    RealDialog(std::string folder, std::string file, std::vector<int> rows = {}, bool save = false,
+               std::string typed = {})
+        : m_folder(std::move(folder)), m_file(std::move(file)), m_typed(std::move(typed)),
+          m_rowsToCheck(std::move(rows)), m_bSave(save)
     {
         m_previous = SetFileDialogHandler({});
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
@@ -175,6 +181,13 @@ private:
             ClickAt(sizes->viewport(),
                     sizes->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, sizes).center());
         }
+        if (!m_typed.empty()) {
+            auto* name = m_dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name)
+                return;
+            name->setFocus();
+            name->setText(QString::fromStdString(m_typed));
+        }
         auto* buttons = m_dialog->findChild<QDialogButtonBox*>("buttonBox");
         QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
         if (!open)
@@ -183,7 +196,7 @@ private:
         ClickAt(open, open->rect().center());
     }
 
-    std::string m_folder, m_file;
+    std::string m_folder, m_file, m_typed;
     std::vector<int> m_rowsToCheck;
     bool m_bSave;
     FileDialogHandler m_previous;
@@ -419,6 +432,23 @@ TEST_F(PieceFilesTest, TheMenusFileCommandsTakeThePiecesCheckedInTheThumbnailDia
         EXPECT_TRUE(add.m_bPlayed);
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"front/S", "front/L", "front/M", "back/M"}));
+
+    // Boxes checked in one file while the name of another is typed: every piece of the file named.
+    {
+        std::vector<std::unique_ptr<CDrawCutPiece>> owned;
+        for (const char* name : {"collar", "cuff", "yoke"})
+            owned.push_back(NamedPiece(name, "M", "fabric1"));
+        CMemFile f;
+        WritePieceFile(f, {owned[0].get(), owned[1].get(), owned[2].get()}, nullptr, FixedThumbnail);
+        WriteFile(Path("other.pie"), f.Detach());
+    }
+    m_bar->RemoveAll();
+    {
+        RealDialog open(m_dir, "sml.pie", {0, 2}, false, "other.pie");
+        MenuCommand(32806);
+        EXPECT_TRUE(open.m_bPlayed);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"collar/M", "cuff/M", "yoke/M"}));
     EXPECT_TRUE(box.m_requests.empty());
 }
 
@@ -604,9 +634,12 @@ TEST_F(PieceFilesTest, SaveAsksAboutThePieceFileOnlyForUnsavedPieces)
         const char* file;
         bool edit;
         size_t questions;
-    } saves[] = {{"new pieces", "coat.bpd", false, 1},  {"straight after", "coat.bpd", false, 0},
-                 {"again", "coat.bpd", false, 0},       {"after an edit", "coat.bpd", true, 1},
-                 {"under another name", "coat2.bpd", false, 1}, {"then again", "coat2.bpd", false, 0}};
+    } saves[] = {{"new pieces", "coat.bpd", false, 1},
+                 {"straight after", "coat.bpd", false, 0},
+                 {"again", "coat.bpd", false, 0},
+                 {"after an edit", "coat.bpd", true, 1},
+                 {"under another name", "coat2.bpd", false, 1},
+                 {"then again", "coat2.bpd", false, 0}};
     for (const Save& save : saves) {
         SCOPED_TRACE(save.name);
         if (save.edit) {

@@ -1,6 +1,7 @@
 // The piece file dialog's pane: the head of the selected file read into the thumbnail grid, the
 // grid's filter, selection, scrolling and tips, the size list's check boxes, and the marks the
 // caller gets, with the dialog played through its widgets on the offscreen platform.
+#include "windows/ClothFileDialog.h"
 #include "Deliverable.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
@@ -9,12 +10,14 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/PieceFile.h"
 #include "pieces/DrawPiece.h"
-#include "windows/ClothFileDialog.h"
 #include "windows/ClothPreviewFrame.h"
 #include "windows/ClothPreviewWnd.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -67,9 +70,28 @@ std::vector<std::string> Rows(const CClothPreviewFrame& pane)
 
 void Click(QWidget* w, int x, int y, Qt::MouseButton button = Qt::LeftButton)
 {
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), button,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), button, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(w, &release);
+}
+
+// A user's click on the check box of a row of the size list.
+void ClickCheckBox(QTreeWidget* list, int row)
+{
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    ASSERT_NE(item, nullptr);
+    QStyleOptionViewItem box;
+    box.initFrom(list->viewport());
+    box.rect = list->visualItemRect(item);
+    box.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    box.checkState = item->checkState(0);
+    box.text = item->text(0);
+    const QPoint at = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, list).center();
+    const QPointF p(at), global(list->viewport()->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, p, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
 }
 
 class ClothFileDialogTest : public ::testing::Test {
@@ -95,8 +117,8 @@ protected:
 
 TEST_F(ClothFileDialogTest, ThePaneShowsOneThumbnailPerNameAndListsItsSizes)
 {
-    const std::vector<Spec> sml = {{"前片", "S", "面料"}, {"前片", "M", "面料"}, {"前片", "L", "面料"},
-                                   {"袖", "M", "里料"}};
+    const std::vector<Spec> sml = {
+        {"前片", "S", "面料"}, {"前片", "M", "面料"}, {"前片", "L", "面料"}, {"袖", "M", "里料"}};
     std::vector<uint8_t> cut = PieceFileBytes(sml);
     cut.resize(24 + 2 * (4 + 40 + 236) + 10);
     const struct {
@@ -179,32 +201,56 @@ TEST_F(ClothFileDialogTest, TipsMenuAndScrolling)
     EXPECT_EQ(grid.FirstShown(), 4 * grid.ScrollMaximum());
 }
 
-// The caller of the dialog gets the checked pieces: none, or those checked.
+// The caller of the dialog gets the pieces checked in the file it names: none, some or all
+// checked; checked in one file while another is named, none.
 TEST_F(ClothFileDialogTest, TheCallerGetsTheMarkedPieces)
 {
-    const std::string path = Write("x.pie", PieceFileBytes({{"前片", "S", "面料"}, {"前片", "M", "面料"},
-                                                            {"前片", "L", "面料"}, {"袖", "M", "面料"}}));
-    for (const std::vector<int>& checks : {std::vector<int>{}, std::vector<int>{0, 2}}) {
-        // The handler plays the toolkit's dialog: the file selected, the first thumbnail clicked,
-        // the rows' boxes checked, OK.
-        FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest& r) -> std::optional<std::string> {
-            QFileDialog dialog;
-            r.customize(dialog);
-            Q_EMIT dialog.currentChanged(QString::fromStdString(path));
-            auto* pane = CClothPreviewFrame::FindIn(dialog);
-            if (!pane)
-                return std::nullopt;
-            pane->resize(400, 220);
-            Click(pane->Grid(), 30, 30);
-            for (int row : checks)
-                pane->SizeList()->topLevelItem(row)->setCheckState(0, Qt::Checked);
-            static_cast<QDialog&>(dialog).done(QDialog::Accepted); // OK
-            return path;
-        });
+    const std::string path = Write(
+        "x.pie",
+        PieceFileBytes({{"前片", "S", "面料"}, {"前片", "M", "面料"}, {"前片", "L", "面料"}, {"袖", "M", "面料"}}));
+    const std::string other = Write("y.pie", PieceFileBytes(Distinct(3)));
+    struct Checks {
+        int thumbnail;
+        std::vector<int> rows;
+    };
+    const struct {
+        const char* what;
+        std::vector<Checks> checks;
+        std::string accepted; // the file named when OK is pressed
+        std::vector<int> marks;
+    } cases[] = {
+        {"none checked", {{0, {}}}, path, {}},
+        {"two checked", {{0, {0, 2}}}, path, {0, 2}},
+        {"all checked", {{0, {0, 1, 2}}, {1, {0}}}, path, {0, 1, 2, 3}},
+        {"checked in one file, another named", {{0, {0, 2}}}, other, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The handler plays the toolkit's dialog: the file selected, thumbnails clicked, the rows'
+        // boxes clicked, the file to open named, OK.
+        FileDialogHandler previous =
+            SetFileDialogHandler([&](const FileDialogRequest& r) -> std::optional<std::string> {
+                QFileDialog dialog;
+                r.customize(dialog);
+                Q_EMIT dialog.currentChanged(QString::fromStdString(path));
+                auto* pane = CClothPreviewFrame::FindIn(dialog);
+                if (!pane)
+                    return std::nullopt;
+                dialog.resize(800, 600);
+                dialog.show();
+                for (const Checks& step : c.checks) {
+                    Click(pane->Grid(), step.thumbnail * 70 + 30, 30);
+                    for (int row : step.rows)
+                        ClickCheckBox(pane->SizeList(), row);
+                }
+                dialog.selectFile(QString::fromStdString(c.accepted));
+                static_cast<QDialog&>(dialog).done(QDialog::Accepted); // OK
+                return c.accepted;
+            });
         std::vector<int> marks = {7};
         CClothFileDialog dialog(true, "", "", 0, "Piece Files (*.pie)|*.pie||");
-        EXPECT_EQ(dialog.DoModal(&marks), path);
-        EXPECT_EQ(marks, checks);
+        EXPECT_EQ(dialog.DoModal(&marks), c.accepted);
+        EXPECT_EQ(marks, c.marks);
         SetFileDialogHandler(std::move(previous));
     }
     EXPECT_TRUE(m_box.m_requests.empty());

@@ -4,17 +4,30 @@
 #include "File.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "cutpieces/PieceFile.h"
 #include "windows/ClothPreviewFrame.h"
 
 #include <QFileDialog>
 #include <QPointer>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
-constexpr size_t kHeadSize = 20;
-constexpr char kHeadText[] = "PF1.0";
+// Two names of one file (the second may be empty: no file).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ec;
+    const std::filesystem::path x = std::filesystem::weakly_canonical(a, ec);
+    if (ec)
+        return false;
+    const std::filesystem::path y = std::filesystem::weakly_canonical(b, ec);
+    return !ec && x == y;
+}
 
 } // namespace
 
@@ -28,8 +41,8 @@ CClothFileDialog::CClothFileDialog(bool open, std::string defaultExt, std::strin
 PieceFileHead CClothFileDialog::ReadFileHead(CFile& file)
 {
     PieceFileHead head;
-    char text[kHeadSize + 1] = {};
-    if (file.Read(text, kHeadSize) != kHeadSize || std::strcmp(text, kHeadText) != 0)
+    char text[piecefile::kHeaderSize + 1] = {};
+    if (file.Read(text, piecefile::kHeaderSize) != piecefile::kHeaderSize || std::strcmp(text, kPieceHeadText) != 0)
         return head;
     head.accepted = true;
     int32_t count = 0;
@@ -41,14 +54,14 @@ PieceFileHead CClothFileDialog::ReadFileHead(CFile& file)
     for (int32_t i = 0; i < count; ++i) {
         int32_t length = 0;
         if (file.Read(&length, 4) != 4 || length < 0 ||
-            file.BytesLeft() < static_cast<uint64_t>(length) + PreviewPiece::kInfoSize) {
+            file.BytesLeft() < static_cast<uint64_t>(length) + piecefile::kInfoSize) {
             head.cut = true;
             break;
         }
         PreviewPiece piece;
         piece.thumbnail.resize(static_cast<size_t>(length));
         if (file.Read(piece.thumbnail.data(), static_cast<unsigned>(length)) != static_cast<unsigned>(length) ||
-            file.Read(piece.info.data(), PreviewPiece::kInfoSize) != PreviewPiece::kInfoSize) {
+            file.Read(piece.info.bytes.data(), piecefile::kInfoSize) != piecefile::kInfoSize) {
             head.cut = true;
             break;
         }
@@ -117,8 +130,14 @@ void CClothFileDialog::Customize(QFileDialog& dialog, std::vector<int>* marks)
     m_pPane = pane;
     AddFileDialogPane(
         dialog, pane, [this](const std::string& path) { OnFileNameChange(path); }, [this] { OnFolderChange(); });
-    QObject::connect(&dialog, &QDialog::accepted, pane, [pane, marks] {
-        if (marks)
+    // The boxes belong to the file the pane shows: a name typed over it takes every piece of the
+    // file named.
+    QObject::connect(&dialog, &QDialog::accepted, pane, [this, pane, marks, &dialog] {
+        if (!marks)
+            return;
+        marks->clear();
+        const QStringList chosen = dialog.selectedFiles();
+        if (!chosen.isEmpty() && SameFile(chosen.front().toStdString(), m_strPath))
             *marks = pane->Marks();
     });
     QObject::connect(pane, &QObject::destroyed, [this] { m_pPane = nullptr; });

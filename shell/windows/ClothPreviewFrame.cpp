@@ -56,7 +56,7 @@ void CClothPreviewFrame::FillSizeList()
     m_rowMap = m_pGrid->SelectedPieces();
     for (int piece : m_rowMap) {
         auto* item = new QTreeWidgetItem(m_pSizeList);
-        item->setText(0, QString::fromStdString(GbToUtf8(m_pGrid->Piece(piece).Text(PreviewPiece::kSizeOffset))));
+        item->setText(0, QString::fromStdString(GbToUtf8(m_pGrid->Piece(piece).info.GetText(CutPieceInfo::kSizeName))));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, m_pGrid->m_checks[static_cast<size_t>(piece)] ? Qt::Checked : Qt::Unchecked);
     }

@@ -12,13 +12,6 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
-#include <cstring>
-
-std::string PreviewPiece::Text(size_t offset) const
-{
-    const char* p = reinterpret_cast<const char*>(info.data() + offset);
-    return std::string(p, strnlen(p, 20));
-}
 
 CClothPreviewWnd::CClothPreviewWnd(int thumbWidth, int thumbHeight, int columns, int rows, QWidget* parent)
     : QWidget(parent), m_nThumbWidth(thumbWidth), m_nThumbHeight(thumbHeight), m_nColumns(columns), m_nRows(rows)
@@ -58,7 +51,7 @@ void CClothPreviewWnd::SetPieces(std::vector<PreviewPiece> pieces)
     m_pieces = std::move(pieces);
     m_checks.assign(m_pieces.size(), 0);
     for (const PreviewPiece& p : m_pieces) {
-        const std::string material = p.Text(PreviewPiece::kMaterialOffset);
+        const std::string material = p.info.GetText(CutPieceInfo::kMaterial);
         if (!material.empty() && std::find(m_materials.begin(), m_materials.end(), material) == m_materials.end())
             m_materials.push_back(material);
     }
@@ -73,9 +66,9 @@ void CClothPreviewWnd::FilterThumbnails()
     std::vector<std::string> seen;
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         const PreviewPiece& p = m_pieces[i];
-        if (!m_strFilter.empty() && p.Text(PreviewPiece::kMaterialOffset) != m_strFilter)
+        if (!m_strFilter.empty() && p.info.GetText(CutPieceInfo::kMaterial) != m_strFilter)
             continue;
-        const std::string name = p.Text(PreviewPiece::kNameOffset);
+        const std::string name = p.info.GetText(CutPieceInfo::kName);
         if (!name.empty() && std::find(seen.begin(), seen.end(), name) != seen.end())
             continue;
         m_shown.push_back(static_cast<int>(i));
@@ -138,13 +131,13 @@ std::vector<int> CClothPreviewWnd::SelectedPieces() const
     std::vector<int> out;
     if (m_nSelected < 0 || m_nSelected >= static_cast<int>(m_shown.size()))
         return out;
-    const std::string name = m_pieces[static_cast<size_t>(m_shown[static_cast<size_t>(m_nSelected)])].Text(
-        PreviewPiece::kNameOffset);
+    const std::string name =
+        m_pieces[static_cast<size_t>(m_shown[static_cast<size_t>(m_nSelected)])].info.GetText(CutPieceInfo::kName);
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         const PreviewPiece& p = m_pieces[i];
-        if (!m_strFilter.empty() && p.Text(PreviewPiece::kMaterialOffset) != m_strFilter)
+        if (!m_strFilter.empty() && p.info.GetText(CutPieceInfo::kMaterial) != m_strFilter)
             continue;
-        if (p.Text(PreviewPiece::kNameOffset) == name)
+        if (p.info.GetText(CutPieceInfo::kName) == name)
             out.push_back(static_cast<int>(i));
     }
     return out;
@@ -186,8 +179,9 @@ std::string CClothPreviewWnd::TipText(int shown) const
     if (shown < 0 || shown >= static_cast<int>(m_shown.size()))
         return {};
     const PreviewPiece& p = m_pieces[static_cast<size_t>(m_shown[static_cast<size_t>(shown)])];
-    return "名称：" + GbToUtf8(p.Text(PreviewPiece::kNameOffset)) + "\n号型：" +
-           GbToUtf8(p.Text(PreviewPiece::kSizeOffset)) + "\n物料：" + GbToUtf8(p.Text(PreviewPiece::kMaterialOffset));
+    return "名称：" + GbToUtf8(p.info.GetText(CutPieceInfo::kName)) + "\n号型：" +
+           GbToUtf8(p.info.GetText(CutPieceInfo::kSizeName)) + "\n物料：" +
+           GbToUtf8(p.info.GetText(CutPieceInfo::kMaterial));
 }
 
 void CClothPreviewWnd::resizeEvent(QResizeEvent*)

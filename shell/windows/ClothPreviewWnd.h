@@ -10,10 +10,10 @@
 #pragma once
 
 #include "Dib.h"
+#include "cutpieces/CutPieceInfo.h"
 
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,16 +24,8 @@ class QScrollBar;
 
 // One piece of a file's head: its thumbnail as stored and its 236-byte information block.
 struct PreviewPiece {
-    static constexpr size_t kInfoSize = 236;
-    static constexpr size_t kMaterialOffset = 162;
-    static constexpr size_t kNameOffset = 182;
-    static constexpr size_t kSizeOffset = 202;
-
     PackedDib thumbnail;
-    std::array<uint8_t, kInfoSize> info{};
-
-    // The texts of the block (GB bytes up to their zero).
-    std::string Text(size_t offset) const;
+    CutPieceInfo info; // the grid reads its material, piece name and size name
 };
 
 class CClothPreviewWnd : public QWidget {
