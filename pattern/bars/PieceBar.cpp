@@ -662,8 +662,12 @@ void CPieceBar::TrackContextMenu(int x, int y)
         Repaint();
         if (LoadPopupMenu(224, loaded) && loaded.GetSubMenu(0))
             menu = *loaded.GetSubMenu(0);
-        if (!CommandView())
+        // Modify and properties work on the pattern of a command view; a bar without one (the
+        // piece layout's) offers neither.
+        if (!CommandView()) {
             menu.EnableItem(32811, false);
+            menu.EnableItem(32812, false);
+        }
     }
     const unsigned chosen = menu.Track(screen.x(), screen.y(), this);
     if (chosen >= kFirstMaterialCommand && chosen <= kLastMaterialCommand)

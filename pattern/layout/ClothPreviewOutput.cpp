@@ -12,8 +12,10 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -26,6 +28,20 @@ float OutputX(int width, float x)
 float OutputY(int height, float y)
 {
     return (y - static_cast<float>(height / 2)) * 10.0f;
+}
+
+// A typed page number: a whole decimal number, blanks around it allowed; false for anything else.
+bool ReadLayoutPageNumber(const std::string& text, int64_t* page)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const size_t last = text.find_last_not_of(" \t");
+    const std::string digits = text.substr(first, last - first + 1);
+    if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *page = std::strtoll(digits.c_str(), nullptr, 10);
+    return true;
 }
 
 } // namespace
@@ -88,11 +104,12 @@ void CClothPreviewView::OnPrintSetup()
 void CClothPreviewView::PlotLayoutPage(int page, CDC* dc)
 {
     for (PiecePlacement* p : m_pages.PlacementsOn(page - 1)) {
-        // The plotter's error: the box keeps its left and top and is drawn that much smaller.
+        // The plotter's error: the box is drawn that much smaller and keeps the corner that is
+        // its top left on the paper. Pieces stand upright, so that top is the box's larger y.
         const float right = p->m_fLeft + (p->m_fRight - p->m_fLeft) / PlotterErrorX;
-        const float bottom = p->m_fTop + (p->m_fBottom - p->m_fTop) / PlotterErrorY;
-        const float rect[4] = {OutputX(m_nPageWidth, p->m_fLeft), OutputY(m_nPageHeight, bottom),
-                               OutputX(m_nPageWidth, right), OutputY(m_nPageHeight, p->m_fTop)};
+        const float low = p->m_fBottom - (p->m_fBottom - p->m_fTop) / PlotterErrorY;
+        const float rect[4] = {OutputX(m_nPageWidth, p->m_fLeft), OutputY(m_nPageHeight, p->m_fBottom),
+                               OutputX(m_nPageWidth, right), OutputY(m_nPageHeight, low)};
         p->m_pPiece->PlotCutPiece(&PlotBuffer, PlotBuffer.m_hPort, PlotterFactor, rect, dc, 0x1B, true,
                                   COLORREF(-1), "", "", m_options);
     }
@@ -145,18 +162,26 @@ void CClothPreviewView::OnPlot()
     }
     m_nRangeMode = range.m_nRangeMode;
     m_nPrintMode = range.m_nPrintMode;
-    if (m_nRangeMode == 1) {
-        if (range.m_strFrom.empty() || range.m_strTo.empty()) {
-            ClosePlotterPort();
-            PlotBuffer.Reset();
-            return;
-        }
-        m_nFirstPage = std::atoi(range.m_strFrom.c_str());
-        m_nLastPage = std::atoi(range.m_strTo.c_str());
-    } else {
-        m_nFirstPage = 1;
-        m_nLastPage = m_pages.GetPageCount();
+    if (!range.HasPageRange()) {
+        ClosePlotterPort();
+        PlotBuffer.Reset();
+        return;
     }
+    const int64_t pages = m_pages.GetPageCount();
+    int64_t first = 1, last = pages;
+    // A page the layout does not have would only feed paper, or never end.
+    if (m_nRangeMode == 1 && (!ReadLayoutPageNumber(range.m_strFrom, &first) ||
+                              !ReadLayoutPageNumber(range.m_strTo, &last) || first < 1 || last < 1 ||
+                              first > pages || last > pages)) {
+        ClosePlotterPort();
+        PlotBuffer.Reset();
+        char text[128];
+        std::snprintf(text, sizeof text, "页码范围无效，请输入 1 到 %lld 之间的页码!", static_cast<long long>(pages));
+        ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_nFirstPage = static_cast<int>(first);
+    m_nLastPage = static_cast<int>(last);
     const bool pageByPage = m_nPrintMode == 1;
     const int step = m_nLastPage < m_nFirstPage ? -1 : 1;
     const int64_t count = static_cast<int64_t>(m_nLastPage - static_cast<int64_t>(m_nFirstPage)) * step + 1;
@@ -190,5 +215,9 @@ void CClothPreviewView::OnPlot()
     }
     ReleaseDC(dc);
     g_nPlotYOffset = savedYOffset;
-    StartPlotWriter(pageByPage);
+    if (!StartPlotWriter(pageByPage)) {
+        ClosePlotterPort();
+        PlotBuffer.Reset();
+        ShowMessageBox(kPlotWriteFailed, MB_OK | MB_ICONSTOP);
+    }
 }

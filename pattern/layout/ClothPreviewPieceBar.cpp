@@ -77,10 +77,13 @@ void CClothPreviewPieceBar::OnRButtonUp(int x, int y)
     m_nDragIndex = -1;
     m_pDragPiece = nullptr;
     CClothPreviewView* view = TargetView();
-    // The piece leaves the bar; the view owns it from the drop on.
-    if (!view || !RemoveCutPiece(piece))
+    if (!view)
         return;
-    view->SendMessage(WM_PIECEDRAG_DROP, reinterpret_cast<uintptr_t>(piece), point);
+    // The piece leaves the bar; the view owns it from the drop on. A piece the bar no longer holds
+    // is not placed, but the drop still ends the drag in the view: its box goes, its cursor comes
+    // back.
+    CDrawCutPiece* dropped = RemoveCutPiece(piece) ? piece : nullptr;
+    view->SendMessage(WM_PIECEDRAG_DROP, reinterpret_cast<uintptr_t>(dropped), point);
 }
 
 void CClothPreviewPieceBar::OnRButtonDblClk(int, int) {}

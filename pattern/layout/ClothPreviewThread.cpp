@@ -19,6 +19,8 @@ CClothPreviewThread::~CClothPreviewThread()
     // The frame goes before the template that made it.
     m_pMainWnd.reset();
     m_pDocTemplate.reset();
+    if (m_bQuitSettingSaved)
+        QGuiApplication::setQuitOnLastWindowClosed(m_bQuitOnLastWindowClosed);
 }
 
 bool CClothPreviewThread::CreateThread()
@@ -34,6 +36,11 @@ bool CClothPreviewThread::CreateThread()
 
 bool CClothPreviewThread::InitInstance()
 {
+    if (!m_bQuitSettingSaved) {
+        m_bQuitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+        m_bQuitSettingSaved = true;
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
     if (g_nPieceOutputMode == 0) {
         // Whatever closes the dialog, the printer the application has now decides.
         PrintDialogRequest request;
@@ -69,6 +76,10 @@ int CClothPreviewThread::ExitInstance()
     if (CPatternApp* app = GetPatternApp())
         if (CMainFrame* main = app->GetMainWnd())
             main->show();
+    if (m_bQuitSettingSaved) {
+        m_bQuitSettingSaved = false;
+        QGuiApplication::setQuitOnLastWindowClosed(m_bQuitOnLastWindowClosed);
+    }
     return 0;
 }
 

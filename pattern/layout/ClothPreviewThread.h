@@ -49,6 +49,10 @@ private:
     bool m_bInInit = false;
     bool m_bQuitPosted = false;
     bool m_bEnded = false;
+    // The application's quit on its last window closed, kept off while the layout runs: the main
+    // window is hidden then, and the layout frame's close must not end the program.
+    bool m_bQuitOnLastWindowClosed = true;
+    bool m_bQuitSettingSaved = false;
     // Gone with the thread: a quit posted to a thread deleted since is dropped.
     std::shared_ptr<bool> m_alive;
 };

@@ -368,8 +368,15 @@ void CClothPreviewView::OnPieceDragMove(CDrawCutPiece* piece, CPoint point)
 
 void CClothPreviewView::OnPieceDrop(CDrawCutPiece* piece, CPoint point)
 {
-    if (!piece)
+    if (!piece) {
+        // A drag that places nothing: its box is taken off and the cursor comes back.
+        if (m_bDragShown) {
+            XorClientRect(m_rcDrag);
+            m_bDragShown = false;
+            SetToolCursor(m_nDragSavedCursor, 0);
+        }
         return;
+    }
     const FloatPoint at = ToModel(point);
     AddPieceAt(piece, at.x, at.y);
     m_bDragShown = false;

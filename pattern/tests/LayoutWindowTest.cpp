@@ -12,6 +12,7 @@
 #include "PrintPresetDlg.h"
 #include "PrintRangeDlg.h"
 #include "ScreenMetrics.h"
+#include "HpglReader.h"
 #include "PlotterDlg.h"
 #include "CommPort.h"
 #include "layout/ClothPreviewFrameWnd.h"
@@ -24,6 +25,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -39,6 +43,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,10 +69,13 @@ struct Answers {
     std::string scale = "100%";
     std::string shrinkX = "0";
     std::string printedX = "500";
+    std::string printedY = "500";
     bool rangeOk = true;
     bool pageRange = false;
     std::string from, to;
     bool pageByPage = false;
+    // Runs while the range dialog is open, before it is answered.
+    std::function<void()> duringRange;
     std::vector<unsigned> asked;
 };
 
@@ -101,9 +110,12 @@ private:
             p->m_pScale->setCurrentText(QString::fromStdString(m_a.scale));
             p->m_pShrinkX->setText(QString::fromStdString(m_a.shrinkX));
             p->m_pPrintedX->setText(QString::fromStdString(m_a.printedX));
+            p->m_pPrintedY->setText(QString::fromStdString(m_a.printedY));
             return IDOK;
         }
         if (auto* p = dynamic_cast<CPrintRangeDlg*>(&d)) {
+            if (m_a.duringRange)
+                m_a.duringRange();
             if (!m_a.rangeOk)
                 return IDCANCEL;
             (m_a.pageRange ? p->m_pRange : p->m_pAll)->click();
@@ -338,6 +350,48 @@ TEST(LayoutWindowTest, ClosingTheWindowWithPiecesPlacedAndInTheBarFreesThemAndBr
     EXPECT_TRUE(s.Main()->GetAction(ID_FILE_PRINT_PIECES)->isEnabled());
 }
 
+// Quits delivered to the application, where one would end the program.
+class CQuitWatch : public QObject {
+public:
+    CQuitWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~CQuitWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int m_nQuits = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+            ++m_nQuits;
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST(LayoutWindowTest, ClosingTheFrameWhileTheMainWindowIsHiddenLeavesTheProgramRunning)
+{
+    shelltest::EnsureQtApp();
+    const bool before = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    {
+        CQuitWatch quits;
+        Answers answers;
+        LayoutSession s(1, answers);
+        ASSERT_NE(s.Frame(), nullptr);
+        EXPECT_FALSE(s.Main()->isVisible());
+        // The layout's frame is the only window shown: its close must not end the program.
+        EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+        EXPECT_TRUE(s.Frame()->close());
+        shelltest::ProcessEvents();
+        EXPECT_EQ(s.App().m_pPreviewThread, nullptr);
+        EXPECT_TRUE(s.Main()->isVisible());
+        EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+        EXPECT_EQ(quits.m_nQuits, 0);
+        EXPECT_FALSE(QCoreApplication::closingDown());
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(before);
+}
+
 // ---- The drag from the bar ----
 
 TEST(LayoutWindowTest, APieceDraggedWithTheRightButtonPassesFromTheBarToThePage)
@@ -387,6 +441,56 @@ TEST(LayoutWindowTest, APieceDraggedWithTheRightButtonPassesFromTheBarToThePage)
     ASSERT_EQ(menu.m_shown.size(), 1u);
     EXPECT_NE(menu.m_shown[0].menu.FindItem(32813), nullptr);
     EXPECT_EQ(view->Pages().Placements().size(), 3u);
+}
+
+TEST(LayoutWindowTest, ADropOfAPieceTheBarNoLongerHoldsStillEndsTheDragInTheView)
+{
+    Answers answers;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    s.AddPieceFile(WritePieces(s.Dir(), 2));
+    CClothPreviewPieceBar* bar = s.Bar();
+    CClothPreviewView* view = s.View();
+    ASSERT_EQ(bar->m_pieces.size(), 2u);
+    const int cursor = view->ToolCursor;
+    const QImage before = view->viewport()->grab().toImage();
+    QWidget* c = bar->Client();
+    const QPoint from = s.Thumbnail(0), to = s.BarPointOver(s.ViewPoint(0, 0));
+    Mouse(c, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, from);
+    Mouse(c, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, to);
+    EXPECT_EQ(view->ToolCursor, 5);
+    // The piece leaves the bar during the drag.
+    std::unique_ptr<CDrawCutPiece> gone(bar->m_pDragPiece);
+    ASSERT_TRUE(bar->RemoveCutPiece(gone.get()));
+    Mouse(c, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, to);
+    EXPECT_EQ(bar->m_pDragPiece, nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(view->Pages().Placements().empty());
+    EXPECT_EQ(view->ToolCursor, cursor);
+    // The drag's box is off the view again.
+    EXPECT_EQ(view->viewport()->grab().toImage(), before);
+}
+
+TEST(LayoutWindowTest, TheThumbnailMenuOfTheLayoutBarOffersNeitherModifyNorProperties)
+{
+    Answers answers;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    s.AddPieceFile(WritePieces(s.Dir(), 1));
+    // A press beside the thumbnails released over one: that thumbnail's menu.
+    QWidget* c = s.Bar()->Client();
+    CPopupMenuCapture menu(0);
+    Mouse(c, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, s.EmptyPoint());
+    Mouse(c, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, s.Thumbnail(0));
+    ASSERT_EQ(menu.m_shown.size(), 1u);
+    for (unsigned id : {32811u, 32812u}) {
+        const CMenu::Item* item = menu.m_shown[0].menu.FindItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_FALSE(item->enabled) << id;
+    }
+    const CMenu::Item* remove = menu.m_shown[0].menu.FindItem(32810);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->enabled);
 }
 
 TEST(LayoutWindowTest, DeleteModeSendsAPieceBackTurnedByMinusItsGrainAngle)
@@ -704,6 +808,64 @@ TEST(LayoutWindowTest, PlottedJobsAreByteExactForEachModel)
     }
 }
 
+TEST(LayoutWindowTest, PagesThreeToOnePlotInThatOrder)
+{
+    CMessageBoxCapture answer;
+    Answers answers;
+    answers.pageRange = true;
+    answers.from = "3";
+    answers.to = "1";
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    const std::string port = s.Dir() + "/plotter.hpgl";
+    CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+    s.AddPieceFile(WritePieces(s.Dir(), 2));
+    // A piece left of the centre on page 1, one right of it on page 3, page 2 empty.
+    s.Drag(0, s.ViewPoint(-200, 0));
+    s.Click(ID_LAYOUT_NEW_PAGE);
+    s.Click(ID_LAYOUT_NEW_PAGE);
+    s.Drag(0, s.ViewPoint(200, 0));
+    ASSERT_EQ(s.View()->Pages().PlacementsOn(0).size(), 1u);
+    ASSERT_EQ(s.View()->Pages().PlacementsOn(2).size(), 1u);
+    s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+    s.View()->PlotWriter.Wait();
+    const std::string job = ReadFile(port);
+    const std::string end = "PU;PA40000,0;PG;";
+    std::vector<std::string> pages;
+    for (size_t at = 0, next; (next = job.find(end, at)) != std::string::npos; at = next + end.size())
+        pages.push_back(job.substr(at, next - at));
+    ASSERT_EQ(pages.size(), 3u);
+    // Page 3 first (its piece's left edge 650 mm from the paper's), page 2 empty, page 1 last (250 mm).
+    EXPECT_NEAR(PenDownExtent(pages[0]).xlo, (500.0 + 200.0 - 50.0) * 40.0, 40.0);
+    EXPECT_EQ(PenDownExtent(pages[1]).xlo, 1 << 30);
+    EXPECT_NEAR(PenDownExtent(pages[2]).xlo, (500.0 - 200.0 - 50.0) * 40.0, 40.0);
+}
+
+TEST(LayoutWindowTest, DeletePageSendsItsPiecesBackToTheBar)
+{
+    Answers answers;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    s.AddPieceFile(WritePieces(s.Dir(), 3));
+    CClothPreviewView* view = s.View();
+    s.Drag(0, s.ViewPoint(-200, 0));
+    s.Click(ID_LAYOUT_NEW_PAGE);
+    s.Drag(0, s.ViewPoint(-200, 0));
+    s.Drag(0, s.ViewPoint(200, 0));
+    ASSERT_EQ(view->Pages().GetCurrentPage(), 1);
+    ASSERT_EQ(view->Pages().PlacementsOn(1).size(), 2u);
+    ASSERT_TRUE(s.Bar()->m_pieces.empty());
+    s.Click(ID_LAYOUT_DELETE_PAGE);
+    EXPECT_EQ(view->Pages().GetPageCount(), 1);
+    EXPECT_EQ(view->Pages().GetCurrentPage(), 0);
+    ASSERT_EQ(view->Pages().Placements().size(), 1u);
+    EXPECT_NEAR(view->Pages().Placements()[0]->m_fCenterX, -200.0f, 2.0f);
+    EXPECT_EQ(s.Bar()->m_pieces.size(), 2u);
+    // The last page stays.
+    s.Frame()->UpdateCommandUI();
+    EXPECT_FALSE(s.Frame()->GetAction(ID_LAYOUT_DELETE_PAGE)->isEnabled());
+}
+
 TEST(LayoutWindowTest, PlottedPiecesFollowTheErrorFactorAndTheSegments)
 {
     CMessageBoxCapture answer;
@@ -766,12 +928,128 @@ TEST(LayoutWindowTest, APageByPageJobOfMoreThan99PagesIsRefused)
     ASSERT_NE(s.Frame(), nullptr);
     const std::string port = s.Dir() + "/plotter.hpgl";
     CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+    // A range names pages the layout has: 100 of them.
+    for (int i = 1; i < 100; ++i)
+        s.Click(ID_LAYOUT_NEW_PAGE);
+    ASSERT_EQ(s.View()->Pages().GetPageCount(), 100);
     CMessageBoxCapture answer;
     s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
     ASSERT_FALSE(answer.m_requests.empty());
     EXPECT_EQ(answer.m_requests.back().text, kPlotTooManyPages);
     EXPECT_FALSE(s.View()->PlotWriter.IsBusy());
     EXPECT_EQ(s.View()->PlotBuffer.GetLength(), 0);
+}
+
+TEST(LayoutWindowTest, APlotRangeOutsideTheLayoutsPagesIsRefused)
+{
+    Answers answers;
+    answers.pageRange = true;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    CClothPreviewView* view = s.View();
+    const std::string port = s.Dir() + "/plotter.hpgl";
+    CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+    s.Click(ID_LAYOUT_NEW_PAGE);
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"a last page far beyond the pages", "1", "2000000000"},
+        {"a first page beyond the pages", "3", "1"},
+        {"page 0", "0", "2"},
+        {"a negative page", "-1", "2"},
+        {"not a whole number", "1.5", "2"},
+        {"not a number", "一", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.from = c.from;
+        answers.to = c.to;
+        CMessageBoxCapture answer;
+        s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+        // (A missing stroke font is told first, where the machine has none.)
+        ASSERT_FALSE(answer.m_requests.empty());
+        EXPECT_EQ(answer.m_requests.back().text, "页码范围无效，请输入 1 到 2 之间的页码!");
+        EXPECT_FALSE(view->PlotWriter.IsBusy());
+        EXPECT_EQ(view->PlotPortHandle, nullptr);
+        EXPECT_EQ(view->PlotBuffer.GetLength(), 0);
+        EXPECT_EQ(ReadFile(port), "");
+    }
+    // Blanks around a page number are allowed: page 2 alone, empty, is its page end.
+    answers.from = " 2";
+    answers.to = "2 ";
+    CMessageBoxCapture answer;
+    s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+    view->PlotWriter.Wait();
+    for (const auto& r : answer.m_requests)
+        EXPECT_EQ(r.text.rfind("单线体不存在", 0), 0u) << r.text;
+    EXPECT_EQ(ReadFile(port), "\x1b%-1BBP;IN;PS40000,36000;SP1;PU;PA0,0;PD;PU;PU;PA40000,0;PG;");
+}
+
+TEST(LayoutWindowTest, AWriterThatCannotStartClosesThePortAndTellsTheUser)
+{
+    Answers answers;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    CClothPreviewView* view = s.View();
+    const std::string port = s.Dir() + "/plotter.hpgl";
+    CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+    // The port is lost while the range is asked.
+    answers.duringRange = [view] { CloseHandle(view->PlotPortHandle); };
+    CMessageBoxCapture answer;
+    s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+    ASSERT_FALSE(answer.m_requests.empty());
+    EXPECT_EQ(answer.m_requests.back().text, kPlotWriteFailed);
+    EXPECT_FALSE(view->PlotWriter.IsBusy());
+    EXPECT_EQ(view->PlotPortHandle, nullptr);
+    EXPECT_EQ(view->PlotBuffer.GetLength(), 0);
+    EXPECT_EQ(ReadFile(port), "");
+}
+
+TEST(LayoutWindowTest, ThePlotterErrorFactorsKeepTheTopLeftCornerOnThePaper)
+{
+    // The 100 × 60 mm piece centred on page 1 (1000 × 900 mm at 40 units a millimetre): its top
+    // left corner on the paper is at x 450 mm, y 480 mm.
+    const struct {
+        const char* name;
+        const char* printedX;
+        const char* printedY;
+        double width, height;
+    } cases[] = {
+        {"Y drawn smaller", "500", "625", 100.0, 48.0},
+        {"both drawn larger", "400", "400", 125.0, 75.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMessageBoxCapture answer;
+        Answers answers;
+        answers.printedX = c.printedX;
+        answers.printedY = c.printedY;
+        LayoutSession s(1, answers);
+        ASSERT_NE(s.Frame(), nullptr);
+        const std::string port = s.Dir() + "/plotter.hpgl";
+        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+        s.AddPieceFile(WritePieces(s.Dir(), 2));
+        int plain = -1;
+        for (size_t i = 0; i < s.Bar()->m_entries.size(); ++i)
+            if (!s.Bar()->m_entries[i].m_pShown->m_pGrainLine)
+                plain = static_cast<int>(i);
+        s.Drag(plain, s.ViewPoint(0, 0));
+        ASSERT_EQ(s.View()->Pages().PlacementsOn(0).size(), 1u);
+        s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+        s.View()->PlotWriter.Wait();
+        const std::string job = ReadFile(port);
+        const hpglread::ReadPlot read = hpglread::ReadHpgl(job, 40000, 36000);
+        EXPECT_TRUE(read.wellFormed);
+        EXPECT_TRUE(read.inside);
+        EXPECT_EQ(read.pages, 1);
+        const PenExtent e = PenDownExtent(job);
+        EXPECT_NEAR(e.xlo, 450.0 * 40.0, 8.0);
+        EXPECT_NEAR(e.yhi, 480.0 * 40.0, 8.0);
+        EXPECT_NEAR(e.xhi - e.xlo, c.width * 40.0, 8.0);
+        EXPECT_NEAR(e.yhi - e.ylo, c.height * 40.0, 8.0);
+    }
 }
 
 } // namespace layoutwindowtest

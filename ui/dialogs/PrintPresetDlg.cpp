@@ -198,9 +198,11 @@ bool CPrintPresetDlg::CheckValues()
         float v;
         if (!ParsePresetFloat(edit, v))
             return RefusePresetField(edit, "请输入一个数字。");
-        // The correction factors divide by the drawn lengths.
+        // The correction factors divide by the drawn lengths, and the plot divides by the factors.
         if ((edit == m_pDrawnX || edit == m_pDrawnY) && !(v > 0.0f))
             return RefusePresetField(edit, "制图长度必须大于零。");
+        if ((edit == m_pPrintedX || edit == m_pPrintedY) && !(v > 0.0f))
+            return RefusePresetField(edit, "打印长度必须大于零。");
     }
     return true;
 }

@@ -218,7 +218,7 @@ TEST(PrintPresetDlgTest, OpensWithTheScaleListAndTheFormOfItsMode)
     EXPECT_EQ(CPrintPresetDlg::PrintScaleOf("100"), 0.196f);
 }
 
-TEST(PrintPresetDlgTest, OkRefusesBadShrinkageAndDrawnLengthsOfZero)
+TEST(PrintPresetDlgTest, OkRefusesBadShrinkageAndLengthsOfZero)
 {
     gridtest::EnsureApp();
     const struct {
@@ -231,6 +231,8 @@ TEST(PrintPresetDlgTest, OkRefusesBadShrinkageAndDrawnLengthsOfZero)
         {"not a number", CPrintPresetDlg::IDC_PRINTED_Y, "abc", "请输入一个数字。"},
         {"drawn length 0", CPrintPresetDlg::IDC_DRAWN_X, "0", "制图长度必须大于零。"},
         {"drawn length below 0", CPrintPresetDlg::IDC_DRAWN_Y, "-5", "制图长度必须大于零。"},
+        {"printed length 0", CPrintPresetDlg::IDC_PRINTED_X, "0", "打印长度必须大于零。"},
+        {"printed length below 0", CPrintPresetDlg::IDC_PRINTED_Y, "-0.5", "打印长度必须大于零。"},
     };
     for (const auto& c : cases) {
         CMessageBoxCapture capture;
