@@ -3,6 +3,7 @@
 // of the record format shows here first. GRADLIB_WRITE_HARNESS_DATA=1 writes them anew.
 #include "ExtendFile.h"
 #include "GradingTestSupport.h"
+#include "SeamTestSupport.h"
 #include "Spreading.h"
 #include "base/RelationInfo.h"
 #include "chains/DrawPoly.h"
@@ -122,16 +123,6 @@ std::unique_ptr<CDrawPiece> SewnRectangle(bool half = false)
     return piece;
 }
 
-// The seam record of outline element i, null when it has none.
-const CRelationInfo* SeamRecordOf(CDrawPiece& piece, int i)
-{
-    const int row = piece.FindRelation(piece.GetOutlineElement(i), PRT_SEAM_LINE);
-    CRelationInfo* info = nullptr;
-    if (row >= 0)
-        piece.m_pRelations->GetAt(row, nullptr, nullptr, nullptr, &info);
-    return info;
-}
-
 float Width(const CDrawObj* e)
 {
     const CDrawRect bounds = e->GetBounds();
@@ -175,7 +166,7 @@ void ExpectWorkspaceForm(const std::string& name, CDrawCutPiece& piece)
         EXPECT_NE(piece.m_nIndex, -1);
     }
     if (name == "step") {
-        const CRelationInfo* info = SeamRecordOf(piece, 0);
+        const CRelationInfo* info = seam_test::SeamRecord(piece, 0);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(static_cast<uint32_t>(info->m_values[0]) & SLK_STEP, static_cast<uint32_t>(SLK_STEP));
         EXPECT_EQ(info->GetFloat(3), 30.0f);
