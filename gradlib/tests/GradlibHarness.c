@@ -148,7 +148,7 @@ static void SizeTableAndBlocks(void)
     char* rows = Rows(two, 2);
     uint32_t h = AllocSpaceForExtend();
     void* block = PieceBlock(&chain);
-    CHECK(AddCloth(h, block) == 0); /* before the table */
+    CHECK(AddCloth(h, block) == 0);                 /* before the table */
     CHECK(SetClothSizeTable(h, rows, 0, "M") == 1); /* no sizes: still unset */
     CHECK(AddCloth(h, block) == 0);
     free(rows);
@@ -258,7 +258,7 @@ static void GradedPoint(void)
     CHECK(before[0] && before[1] && before[2]);
 
     const float base[2] = {100 - rx, 0 - ry}, graded[2] = {110 - rx, 0 - ry}, far[2] = {40 - rx, 20 - ry};
-    CHECK(ExtendCloth(h, "front", "cloth", far, graded, "L") == 0); /* no grading point near */
+    CHECK(ExtendCloth(h, "front", "cloth", far, graded, "L") == 0);   /* no grading point near */
     CHECK(ExtendCloth(h, "front", "cloth", base, graded, "XL") == 0); /* no such size */
     CHECK(ExtendCloth(h, "front", "cloth", base, graded, "L") == 1);
 
@@ -421,6 +421,136 @@ static void Files(void)
     free(chain.bytes);
 }
 
+/* The 32-bit word at an offset. */
+static uint32_t WordAt(const unsigned char* bytes, size_t at)
+{
+    uint32_t w;
+    memcpy(&w, bytes + at, 4);
+    return w;
+}
+
+/* Whether every byte where a and b differ lies in a word that holds was in a and is in b; the
+ * number of such words in *count. */
+static int DifferOnlyIn(const unsigned char* a, const unsigned char* b, size_t n, uint32_t was, uint32_t is, int* count)
+{
+    *count = 0;
+    for (size_t at = 0; at < n;) {
+        if (a[at] == b[at]) {
+            ++at;
+            continue;
+        }
+        int found = 0;
+        for (size_t back = 0; back < 4 && back <= at && !found; ++back) {
+            size_t start = at - back;
+            if (start + 4 <= n && WordAt(a, start) == was && WordAt(b, start) == is) {
+                found = 1;
+                ++*count;
+                at = start + 4;
+            }
+        }
+        if (!found) {
+            fprintf(stderr, "byte %zu differs\n", at);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+static int SameFiles(const char* first, const char* second)
+{
+    Bytes a = ReadAll(OutPath(first)), b = ReadAll(OutPath(second));
+    int same = a.size > 0 && a.size == b.size && memcmp(a.bytes, b.bytes, a.size) == 0;
+    free(a.bytes);
+    free(b.bytes);
+    return same;
+}
+
+/* A piece with a pleat, a symmetric half and a piece with a seam step, saved as a piece file and
+ * read back (see HarnessFixturesTest.cpp, which makes the records): each piece comes back as the
+ * library's own run left it (<name>-M.back), in the colour that the file gives its size M where
+ * the record was made with 0x204060; what was read writes the same file again. */
+static void RoundTrip(void)
+{
+    static const char* const names[] = {"pleat", "half", "step"};
+    const uint32_t fixtureColour = 0x204060;
+    uint32_t h = ThreeSizes();
+    for (int i = 0; i < 3; ++i) {
+        char file[64];
+        snprintf(file, sizeof file, "%s-M.rec", names[i]);
+        Bytes rec = Record(file);
+        void* block = PieceBlock(&rec);
+        CHECK(AddCloth(h, block) == 1);
+        free(block);
+        free(rec.bytes);
+    }
+    CHECK(SaveExtendFile(h, OutPath("round-1.pie")) == 1);
+    /* The first save gives every piece its size's colour: the second is what the workspace writes
+     * from then on. */
+    CHECK(SaveExtendFile(h, OutPath("round-2.pie")) == 1);
+    uint32_t r = LoadExtendFile(OutPath("round-1.pie"));
+    CHECK(r != 0);
+
+    /* The sizes close the file, 60 bytes each: the colour of M, the second, 24 bytes into its record. */
+    Bytes file = ReadAll(OutPath("round-1.pie"));
+    uint32_t colour = 0;
+    CHECK(file.size > 180 && memcmp(file.bytes + file.size - 120 + 4, "M", 2) == 0);
+    if (file.size > 180)
+        colour = WordAt(file.bytes, file.size - 120 + 24);
+    free(file.bytes);
+
+    for (int i = 0; i < 3; ++i) {
+        char name[64];
+        snprintf(name, sizeof name, "%s-M.back", names[i]);
+        Bytes want = Record(name);
+        unsigned char* out = GetExtendedCloth(r, names[i], "cloth", "M");
+        CHECK(out != NULL);
+        if (out) {
+            uint32_t n = 0;
+            int colours = 0;
+            memcpy(&n, out, 4);
+            CHECK(n == want.size);
+            if (n == want.size && !DifferOnlyIn(want.bytes, out + 4, n, fixtureColour, colour, &colours)) {
+                fprintf(stderr, "%s read back differs from %s\n", names[i], name);
+                ++g_failures;
+            }
+            CHECK(colours == 2); /* the piece's colour and its information block's */
+            free(out);
+        }
+        for (int k = 0; k < 3; k += 2) {
+            void* other = GetExtendedCloth(r, names[i], "cloth", k ? "L" : "S");
+            CHECK(other != NULL);
+            free(other);
+        }
+        free(want.bytes);
+    }
+
+    /* What was read writes the workspace's file again, but for the pleat's extents in its three
+     * sizes (each in the thumbnail's information block and in the record): read open, the piece
+     * keeps 140 where the workspace had 120 (see HarnessFixturesTest.cpp). Written and read once
+     * more, the bytes stay. */
+    CHECK(SaveExtendFile(r, OutPath("round-3.pie")) == 1);
+    Bytes second = ReadAll(OutPath("round-2.pie")), third = ReadAll(OutPath("round-3.pie"));
+    const float was = 120.0f, is = 140.0f;
+    uint32_t wasWord, isWord;
+    memcpy(&wasWord, &was, 4);
+    memcpy(&isWord, &is, 4);
+    int extents = 0;
+    CHECK(second.size == third.size && second.size > 0);
+    if (second.size == third.size)
+        CHECK(DifferOnlyIn(second.bytes, third.bytes, second.size, wasWord, isWord, &extents));
+    CHECK(extents == 6);
+    free(second.bytes);
+    free(third.bytes);
+    uint32_t r2 = LoadExtendFile(OutPath("round-3.pie"));
+    CHECK(r2 != 0);
+    CHECK(SaveExtendFile(r2, OutPath("round-4.pie")) == 1);
+    CHECK(SameFiles("round-3.pie", "round-4.pie"));
+
+    CHECK(FreeSpaceForExtend(r2) == 1);
+    CHECK(FreeSpaceForExtend(r) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -432,6 +562,11 @@ int main(int argc, char** argv)
     remove(OutPath("x.pie"));
     remove(OutPath("x.EXT"));
     remove(OutPath("x.txt"));
+    for (int i = 1; i <= 4; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "round-%d.pie", i);
+        remove(OutPath(name));
+    }
     Handles();
     SizeTableAndBlocks();
     DamagedBlocks();
@@ -439,6 +574,7 @@ int main(int argc, char** argv)
     FoldedOut();
     LongTexts();
     Files();
+    RoundTrip();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);
     else

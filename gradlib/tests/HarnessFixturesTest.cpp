@@ -1,17 +1,23 @@
 // The records that the C harness of libGradlib.so (GradlibHarness.c) hands to the library stand in
 // tests/data/harness/ as bytes. Here they are made again from the workspace's fixtures: a change
 // of the record format shows here first. GRADLIB_WRITE_HARNESS_DATA=1 writes them anew.
+#include "ExtendFile.h"
 #include "GradingTestSupport.h"
+#include "SeamTestSupport.h"
 #include "Spreading.h"
+#include "base/RelationInfo.h"
 #include "chains/DrawPoly.h"
+#include "cutpieces/PieceFile.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
+#include "pieces/DrawPleat.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -36,8 +42,8 @@ void CheckFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     const std::string path = kDir + name;
     if (const char* write = std::getenv("GRADLIB_WRITE_HARNESS_DATA"); write && *write == '1') {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return;
     }
     std::ifstream in(path, std::ios::binary);
@@ -98,6 +104,161 @@ TEST(HarnessFixturesTest, TheHarnessRecordsAreTheFixturePiecesRecords)
     char text[64];
     std::snprintf(text, sizeof text, "%.9g %.9g\n", ref.GetPointX(0), ref.GetPointY(0));
     CheckFile("chain-M.ref", std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
+}
+
+// The rectangle (0,0)-(100,80) of four edges with a seam allowance of 10 on each, set as the seam
+// allowance tool sets it.
+std::unique_ptr<CDrawPiece> SewnRectangle(bool half = false)
+{
+    auto piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
+    if (half) { // a symmetric half whose left side is the axis, which takes no seam
+        piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+        piece->m_dwFlags = 0x2;
+    }
+    CDrawObj* const edges[] = {piece->GetOutlineElement(0), piece->GetOutlineElement(1), piece->GetOutlineElement(2),
+                               piece->GetOutlineElement(3)};
+    const int atStart[] = {0, 0, 0, 0};
+    const float widths[] = {10, 10, 10, 10};
+    piece->SetSeamAllowance(edges, atStart, widths, 4);
+    return piece;
+}
+
+float Width(const CDrawObj* e)
+{
+    const CDrawRect bounds = e->GetBounds();
+    return bounds.GetPointX(1) - bounds.GetPointX(0);
+}
+
+// The round trip's pieces, each of size M: "pleat", the sewn rectangle with a knife pleat of 20
+// made on the fold line x = 50 (closed: 100 wide); "half", the sewn rectangle as a symmetric half
+// whose left side is the axis, given folded; "step", the sewn rectangle with a square seam step 30
+// along its bottom edge, 10 before it and 20 beyond.
+std::vector<std::pair<std::string, std::unique_ptr<CDrawCutPiece>>> RoundTripPieces()
+{
+    std::vector<std::pair<std::string, std::unique_ptr<CDrawCutPiece>>> out;
+    auto pleat = SewnRectangle();
+    auto* fold = new CDrawLine(50, 90, 50, -10);
+    pleat->AddInnerEntity(fold, PER_INNER);
+    pleat->MarkMembers();
+    EXPECT_NE(pleat->MakePleats(fold, 20.0f, 20.0f, PLEAT_KNIFE | (1 << PLEAT_COUNT_SHIFT), nullptr, false), nullptr);
+    out.emplace_back("pleat", CutOf(std::move(pleat), "pleat", "cloth", "M"));
+
+    auto half = SewnRectangle(true);
+    out.emplace_back("half", CutOf(std::move(half), "half", "cloth", "M"));
+
+    auto step = SewnRectangle();
+    EXPECT_TRUE(step->AddSeamStep(step->GetOutlineElement(0), 10.0f, 20.0f, 30.0f, 0, 0.0f, 0));
+    out.emplace_back("step", CutOf(std::move(step), "step", "cloth", "M"));
+    return out;
+}
+
+// What the round trip must keep, in the workspace form: the pleat closed, the half folded on its
+// axis, the step recorded with its seam line stepped.
+void ExpectWorkspaceForm(const std::string& name, CDrawCutPiece& piece)
+{
+    SCOPED_TRACE(name);
+    EXPECT_EQ(piece.GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+    EXPECT_FLOAT_EQ(Width(piece.m_pOutline), 100.0f);
+    ASSERT_NE(piece.m_pSeamOutline, nullptr);
+    if (name == "half") {
+        EXPECT_EQ(piece.m_dwFlags & 0x2, 0x2u);
+        EXPECT_EQ(piece.GetOutlineElement(3)->m_nRole, PER_SYMMETRY_AXIS);
+        EXPECT_NE(piece.m_nIndex, -1);
+    }
+    if (name == "step") {
+        const CRelationInfo* info = seam_test::SeamRecord(piece, 0);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(static_cast<uint32_t>(info->m_values[0]) & SLK_STEP, static_cast<uint32_t>(SLK_STEP));
+        EXPECT_EQ(info->GetFloat(3), 30.0f);
+        const CDrawObj* seam = piece.GetSeamLine(piece.GetOutlineElement(0));
+        ASSERT_NE(seam, nullptr);
+        const CDrawRect bounds = seam->GetBounds(); // down to -20 beyond the step
+        EXPECT_FLOAT_EQ(bounds.GetPointY(0), -20.0f);
+    }
+}
+
+// The round trip through a piece file that the C harness makes through the library's interface:
+// the three pieces given to a workspace of sizes S, M, L, saved as a piece file and read back.
+// <name>-M.rec are the records given; <name>-M.back the records read back (here with the sizes'
+// fixture colours SizeColour(k), which the harness exchanges for its file's). The file holds the
+// pleat open; read back it is closed again, the half folded on its axis, the step kept.
+TEST(HarnessFixturesTest, TheRoundTripRecordsAreTheLibrarysOwn)
+{
+    DeliverableGuard library(Deliverable::Gradlib);
+    auto pieces = RoundTripPieces();
+    std::vector<std::string> names;
+    GradingSpace space;
+    ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+    for (auto& [name, piece] : pieces) {
+        CheckFile(name + "-M.rec", RecordOf(*piece));
+        ASSERT_TRUE(AddCutPiece(piece, &space));
+        names.push_back(name);
+    }
+    // The first write gives every piece its size's colour; from then on the workspace writes the
+    // same bytes each time.
+    MakeExtendFileBytes(kPieceHeadText, &space);
+    std::vector<std::vector<uint8_t>> held;
+    for (const std::string& name : names)
+        held.push_back(RecordOf(*FindPieceOfSize(name, "cloth", "M", &space)));
+    const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &space);
+
+    PieceFileContent content;
+    CMemFile in(file);
+    ReadPieceFile(in, content);
+    ASSERT_EQ(content.pieces.size(), 9u);
+    for (const auto& p : content.pieces) {
+        const std::string name = GbToUtf8(PieceName(p.get()));
+        SCOPED_TRACE(name);
+        EXPECT_EQ(p->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+        EXPECT_FLOAT_EQ(Width(p->m_pOutline), name == "pleat" ? 120.0f : 100.0f);
+    }
+
+    std::unique_ptr<GradingSpace> read = ReadExtendBytes(file);
+    ASSERT_NE(read, nullptr);
+    // A closed pleat keeps the extents of the piece as it was read, open, in its information
+    // block: ClosePleat does not take them again. The pleat's records and the file written from
+    // what was read differ from the workspace's there alone (140 wide against 120).
+    std::vector<uint8_t> expected = file;
+    for (size_t k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(names[k]);
+        CDrawCutPiece* back = FindPieceOfSize(names[k], "cloth", "M", read.get());
+        ASSERT_NE(back, nullptr);
+        ExpectWorkspaceForm(names[k], *back);
+        std::vector<uint8_t> record = RecordOf(*back);
+        CheckFile(names[k] + "-M.back", record);
+        if (names[k] == "pleat") {
+            EXPECT_EQ(back->m_info.GetFloat(CutPieceInfo::kExtentX), 140.0f);
+            back->m_info.SetFloat(CutPieceInfo::kExtentX, 120.0f);
+            record = RecordOf(*back);
+            back->m_info.SetFloat(CutPieceInfo::kExtentX, 140.0f);
+        }
+        EXPECT_TRUE(record == held[k]);
+    }
+    const std::vector<uint8_t> again = MakeExtendFileBytes(kPieceHeadText, read.get());
+    ASSERT_EQ(again.size(), file.size());
+    // Every differing byte lies in a float that holds 120 in the first file and 140 in the second:
+    // the pleat's three sizes, each in its thumbnail's information block and in its record.
+    const auto floatAt = [](const std::vector<uint8_t>& v, size_t at) {
+        float f = 0;
+        std::memcpy(&f, v.data() + at, 4);
+        return f;
+    };
+    std::vector<size_t> extents;
+    for (size_t at = 0; at < file.size(); ++at) {
+        if (file[at] == again[at])
+            continue;
+        bool inExtent = false;
+        for (size_t back = 0; back < 4 && back <= at && !inExtent; ++back) {
+            const size_t start = at - back;
+            if (start + 4 <= file.size() && floatAt(file, start) == 120.0f && floatAt(again, start) == 140.0f) {
+                inExtent = true;
+                if (extents.empty() || extents.back() != start)
+                    extents.push_back(start);
+            }
+        }
+        EXPECT_TRUE(inExtent) << "byte " << at << " differs outside the pleat's extents";
+    }
+    EXPECT_EQ(extents.size(), 6u);
 }
 
 } // namespace harness_fixtures_test
