@@ -3,6 +3,7 @@
 // Layora. Rows that need more than a probe have their own tests beside the table.
 #include "Bitmap.h"
 #include "CommonTestSupport.h"
+#include "CurveTestSupport.h"
 #include "DC.h"
 #include "Deliverable.h"
 #include "Dib.h"
@@ -13,13 +14,16 @@
 #include "base/PlotBuffer.h"
 #include "base/PointDefaults.h"
 #include "chains/DrawPoly.h"
+#include "curves/DrawCurve.h"
 #include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
+#include "fills/DrawMarkRegion.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "lines/DrawRect.h"
 #include "marks/DrawAngleDimension.h"
 #include "marks/DrawDimension.h"
+#include "marks/DrawDirectionLine.h"
 #include "marks/DrawGrainLine.h"
 #include "marks/DrawNotches.h"
 #include "marks/DrawText.h"
@@ -409,6 +413,180 @@ std::string GrainTextsOfADrawnPiece()
     return restored == std::string::npos ? all : all.substr(0, restored + 9);
 }
 
+
+// ---- Plot output ----
+
+// The byte stream, then the command lists, of a plot into a buffer with strips on or off.
+std::string StreamAndSlots(const std::function<void(CPlotBuffer&)>& plot, bool strips)
+{
+    CPlotBuffer buffer;
+    if (strips) {
+        buffer.m_bStripMode = 1;
+        buffer.m_nStripWidth = 50;
+        buffer.m_nStripCount = 3;
+        buffer.m_dStripScale = 1.0;
+    }
+    plot(buffer);
+    std::string out = buffer.GetText() + " |";
+    for (const std::string& slot : buffer.m_arrSlots)
+        out += " " + slot;
+    return out;
+}
+
+template <typename Entity> std::string PlotOf(Entity& e, bool strips)
+{
+    return StreamAndSlots(
+        [&e](CPlotBuffer& b) { e.Plot(&b, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", ""); },
+        strips);
+}
+
+std::string PointPlot(bool strips)
+{
+    CDrawPoint point(10, 20);
+    return PlotOf(point, strips);
+}
+
+std::string LinePlotInStrips()
+{
+    CDrawLine line(10, 20, 120, 30);
+    return PlotOf(line, true);
+}
+
+std::string CurvePlotInStrips()
+{
+    auto curve = CurveThrough({{0, 0}, {40, 10}, {80, 0}});
+    return PlotOf(*curve, true);
+}
+
+// An arc across two strips, plotted into a buffer whose first command list already holds a text:
+// the byte stream after the lists are flushed.
+std::string ArcPlotFlushed()
+{
+    CDrawArc arc(50, 0, 40, 0.0f, 3.1415927f);
+    CPlotBuffer buffer;
+    buffer.m_bStripMode = 1;
+    buffer.m_nStripWidth = 5; // 50 plotter units
+    buffer.m_nStripCount = 3;
+    buffer.m_dStripScale = 1.0;
+    buffer.Append("SP1;", 0);
+    arc.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", "");
+    buffer.FlushSlots();
+    const std::string text = buffer.GetText();
+    const size_t pen = text.find("SP1;");
+    return pen == 0 ? "lists first" : pen == std::string::npos ? "no lists" : "arc first";
+}
+
+std::string DirectionLinePlot()
+{
+    CDrawDirectionLine line(0, 0, 100, 0);
+    return PlotOf(line, true);
+}
+
+std::string DimensionPlot()
+{
+    CDrawLine element(0, 0, 100, 0);
+    CDrawDimension dim(&element, 0.0f, 100.0f, 10.0f);
+    dim.m_nKind = DIM_WIDTH;
+    dim.Update(nullptr, -1.0f, -1.0f, 0.0f);
+    return PlotOf(dim, true);
+}
+
+std::string MarkRegionPlot()
+{
+    CDrawMarkRegion region;
+    for (const FloatPoint& p : {FloatPoint{0, 0}, {100, 0}, {100, 100}, {0, 100}})
+        region.m_points.Add(p);
+    std::string answer;
+    const std::string out = StreamAndSlots(
+        [&](CPlotBuffer& b) {
+            answer = Fixed(region.Plot(&b, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", ""));
+        },
+        false);
+    return answer + (out == " |" ? " nothing" : " output");
+}
+
+// ---- Hits, crossings and lengths ----
+
+// A curve whose middle segment, wider than tall, leaves its first point steeply (the nodes
+// before and after it lie far below and above).
+std::unique_ptr<CDrawCurve> SCurve() { return CurveThrough({{-1, -30}, {0, 0}, {100, 10}, {101, 40}}); }
+
+// A pick 1.5 to the right of the steep start of the middle segment, tolerance 2.
+std::string SteepPick()
+{
+    auto curve = SCurve();
+    const FloatPoint p = CurvePointAt(*curve, 1.02f);
+    float x = p.x + 1.5f, y = p.y;
+    return curve->HitTest(&x, &y, 2.0f, 0xFFFFFFFFu) ? "hit" : "missed";
+}
+
+// The length along the curve to a point 0.8 to the right of that steep start.
+std::string LengthToAPointBesideTheCurve()
+{
+    auto curve = SCurve();
+    const FloatPoint p = CurvePointAt(*curve, 1.02f);
+    return Fixed(curve->GetLengthToXY(p.x + 0.8f, p.y, true));
+}
+
+std::string CurveArcHalfApart()
+{
+    auto curve = StraightRun();
+    CDrawArc circle(50, 1.0f, 0.5f, 0.0f, 2.0f * 3.1415927f);
+    CPointList out;
+    curve->GetIntersections(&circle, &out, 0);
+    return PointsText(out);
+}
+
+std::unique_ptr<CDrawCurve> OffsetCurve(std::initializer_list<FloatPoint> points)
+{
+    auto curve = CurveThrough(points);
+    curve->m_bOffsetMode = 1;
+    return curve;
+}
+
+// Two offset curves (of offset 0) whose only contact is the second's last point, 0.8 from the
+// first's last point.
+std::string OffsetCurvesTouchingAtAnEnd()
+{
+    auto a = OffsetCurve({{0, 0}, {50, 10}, {100, 0}});
+    auto b = OffsetCurve({{100, 60}, {100.5f, 30}, {100.8f, 0}});
+    CPointList out;
+    a->GetIntersections(b.get(), &out, 0);
+    return PointsText(out);
+}
+
+// An offset curve whose last point lies 0.8 from a line that it does not cross.
+std::string OffsetCurveEndOnALine()
+{
+    auto a = OffsetCurve({{0, 0}, {50, 10}, {100, 0}});
+    CDrawLine line(100.8f, -50, 100.8f, 50);
+    CPointList out;
+    a->GetIntersections(&line, &out, 0);
+    return PointsText(out);
+}
+
+std::string SideOfPoint(float y)
+{
+    CDrawLine line(0, 0, 100, 0);
+    return std::to_string(line.GetSideOfPoint(50, y));
+}
+
+// A curve through (0, 0), (40, 10) and (80, 0): in strips, and whole in the byte stream.
+constexpr const char* kCurveInStrips =
+    " | PU;PA0,0;PD1,0;PD2,1;PD3,1;PD4,2;PD6,2;PD8,3;PD10,4;PD12,5;PD14,5;PD17,6;PD19,7;PD22,7;PD25,8;PD28,8;PD31,9;"
+    "PD34,9;PD37,9;PD40,10;PU;PA40,10;PD42,9;PU;PA42,9;PD45,9;PD48,9;PD51,8;PD54,8;PD57,7;PD60,7;PD62,6;PD65,5;PD67,4;"
+    "PD69,4;PD71,3;PD73,2;PD75,2;PD76,1;PD77,1;PD78,0;PD79,0;PD80,0;";
+constexpr const char* kCurveWhole =
+    "PU;PA0,0;PD0,0,0,0,1,0,2,1,3,1,4,2,6,2,8,3,10,4,12,5,14,5,17,6,19,7,22,7,25,8,28,8,31,9,34,9,37,9,40,10;"
+    "PU;PA40,10;PD42,9,45,9,48,9,51,8,54,8,57,7,60,7,62,6,65,5,67,4,69,4,71,3,73,2,75,2,76,1,77,1,78,0,79,0,79,0,80,"
+    "0; |";
+
+// A width dimension of a line of 100 at 10, in the command lists and in the byte stream.
+constexpr const char* kDimensionInLists = " | PU;PA0,-10;PD100,-10;PU;PA0,-10;PD0,-30;PU;PA100,-10;PD100,-"
+                                          "30;PU;PA0,-10;PD0,-15;PU;PA100,-10;PD100,-15;";
+constexpr const char* kDimensionWhole = "PU;PA0,-10;PD100,-10;PU;PA0,-10;PD0,-30;PU;PA100,-10;PD100,-"
+                                        "30;PU;PA0,-10;PD0,-15;PU;PA100,-10;PD100,-15; |";
+
 struct Row {
     const char* difference;
     std::function<std::string()> probe;
@@ -447,13 +625,13 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
          {"(10.0,0.0)(70.0,0.0)", "(10.0,0.0)", "(10.0,0.0)", "(10.0,0.0)"}},
         {"the grain line's label at scale 1", [] { return GrainLabel("AB\nCD", 1.0f); },
          {"Font:-20 Text:L1 Text:L2 Font:-16 ", "Font:-7 Text:AB Text:CD Font:-16 ",
-          "Font:-20 Text:L1 Text:L2 Font:-16 ", "Font:-20 Text:L1 Text:L2 Font:-16 "}},
+          "Font:-6 Text:AB Text:CD Font:-16 ", "Font:-6 Text:AB Text:CD Font:-16 "}},
         {"the grain line's plot", GrainPlot, {"2.0 output", "0.0 nothing", "2.0 output", "2.0 output"}},
         {"a width dimension's label height", [] { return DimensionHeight(DIM_WIDTH); }, {"-40", "-18", "-40", "-40"}},
         {"a height dimension's label height", [] { return DimensionHeight(DIM_HEIGHT); },
          {"-40", "-14", "-40", "-40"}},
         {"a topstitch along a whole edge of 100", [] { return TopstitchSpan(100); },
-         {"5.0-95.0", "20.0-80.0", "5.0-95.0", "5.0-95.0"}},
+         {"5.0-95.0", "20.0-80.0", "20.0-80.0", "20.0-80.0"}},
         {"a text whose scaled height is 2", [] { return TextDrawn(-8); }, {"-20", "none", "none", "none"}},
         {"a text whose scaled height is 3", [] { return TextDrawn(-12); }, {"-20", "-3", "-3", "-3"}},
         {"a text's plot", TextPlot, {"2.0 nothing", "2.0 nothing", "2.0 nothing", "2.0 nothing"}},
@@ -468,12 +646,39 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
           "(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)", "(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)"}},
         {"replacing the element a notch group marks", NotchLinkAfterReplace,
          {"table new, link new", "table new, link old", "table new, link old", "table new, link old"}},
+        // Plot output, hits and crossings of the grading and marker programs.
+        {"a point's plot: stream | lists", [] { return PointPlot(false); },
+         {" | PU;PA12,22;PD7,17;PU;PA12,17;PD7,22;", " | PU;PA12,22;PD7,17;PU;PA12,17;PD7,22;",
+          "PU;PA12,22;PD7,17;PU;PA12,17;PD7,22; |", "PU;PA12,22;PD7,17;PU;PA12,17;PD7,22; |"}},
+        {"a point's plot in strips", [] { return PointPlot(true); },
+         {" | PU;PA12,22;PD7,17;PU;PA12,17;PD7,22;", " | PU;PA12,22;PD7,17;PU;PA12,17;PD7,22;", "PU;PA12,22;PD7,17;PU;PA12,17;PD7,22; |", "PU;PA12,22;PD7,17;PU;PA12,17;PD7,22; |"}},
+        {"a line's plot in strips", LinePlotInStrips,
+         {" | PU;PA10,20;PD120,30;", " | PU;PA10,20;PD120,30;", "PU;PA10,20;PD120,30; |", "PU;PA10,20;PD120,30; |"}},
+        {"a curve's plot in strips", CurvePlotInStrips, {kCurveInStrips, kCurveInStrips, kCurveWhole, kCurveWhole}},
+        {"an arc's plot in strips, flushed", ArcPlotFlushed, {"lists first", "lists first", "arc first", "arc first"}},
+        {"a direction line's plot in strips", DirectionLinePlot,
+         {" | PU;PA0,0;PD100,0;PU;PA100,0;PD95,-2;PD100,0;PD95,2;", " | PU;PA0,0;PD100,0;PU;PA100,0;PD95,-2;PD100,0;PD95,2;",
+          "PU;PA0,0;PD100,0;PU;PA95,-2;PD100,0;PD95,2; |", "PU;PA0,0;PD100,0;PU;PA95,-2;PD100,0;PD95,2; |"}},
+        {"a width dimension's plot in strips", DimensionPlot,
+         {kDimensionInLists, kDimensionInLists, kDimensionWhole, kDimensionWhole}},
+        {"a mark region's plot", MarkRegionPlot, {"1.0 output", "1.0 output", "-1.0 nothing", "-1.0 nothing"}},
+        {"a pick 1.5 beside a steep stretch of a wide segment", SteepPick, {"hit", "hit", "missed", "hit"}},
+        {"a curve and a circle of radius 0.5 that passes 0.5 from it", CurveArcHalfApart, {"", "", "(50.0,0.0)", ""}},
+        {"offset curves whose only contact is a last point 0.8 from the other", OffsetCurvesTouchingAtAnEnd,
+         {"(100.8,0.0)", "(100.8,0.0)", "", "(100.8,0.0)"}},
+        {"an offset curve whose last point lies 0.8 from a line", OffsetCurveEndOnALine,
+         {"(100.0,0.0)", "(100.0,0.0)", "", "(100.0,0.0)"}},
+        {"the length along a curve to a point 0.8 beside it", LengthToAPointBesideTheCurve, {"0.0", "0.0", "-1.0", "0.0"}},
+        {"the side of a point 0.5 from a line", [] { return SideOfPoint(0.5f); }, {"-1", "-1", "0", "-1"}},
+        {"the side of a point 1.0 from a line", [] { return SideOfPoint(-1.0f); }, {"1", "1", "1", "1"}},
+        {"the side of a point from a line of no length",
+         [] { return std::to_string(CDrawLine(5, 5, 5, 5).GetSideOfPoint(1, 1)); }, {"-2", "-2", "-2", "-2"}},
         // The pattern piece.
         {"the reference point of a two-element outline", ReferenceOfTwoElements,
          {"(50.0,50.0)", "(50.0,0.0)", "(50.0,50.0)", "(50.0,50.0)"}},
         {"the grain line's texts in a drawn piece", GrainTextsOfADrawnPiece,
          {"Font:-60 Text:AB Text:CD Font:-16 ", "Font:-35 Text:AB Text:CD Font:-16 ",
-          "Font:-60 Text: Text: Font:-16 ", "Font:-60 Text: Text: Font:-16 "}},
+          "Font:-30 Text:AB Text:CD Font:-16 ", "Font:-30 Text:AB Text:CD Font:-16 "}},
         {"the reference point of an outline of one full circle", ReferenceOfACircle,
          {"(30.0,40.0)", "(30.0,40.0)", "(30.0,40.0)", "(30.0,40.0)"}},
         {"a pleat whose division points lie 0.5 apart", PleatOfHalfMillimetreFolds,
