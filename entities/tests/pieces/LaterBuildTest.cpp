@@ -9,6 +9,8 @@
 #include "Dib.h"
 #include "PieceTestSupport.h"
 #include "SeamTestSupport.h"
+#include "StrokeFontBuilder.h"
+#include "TextCodec.h"
 #include "arcs/DrawArc.h"
 #include "base/EntityRelationTable.h"
 #include "base/PlotBuffer.h"
@@ -930,5 +932,220 @@ TEST(LaterBuildTest, TheLibraryMeasuresASeamStepAlongTheWholeChain)
         for (const FloatPoint& p : LeafPath(seam))
             stepAt90 = stepAt90 || (std::fabs(p.x - 90.0f) < 0.01f && std::fabs(std::fabs(p.y) - 20.0f) < 0.01f);
         EXPECT_EQ(stepAt90, d == Deliverable::Velmora) << DeliverableName(d);
+    }
+}
+
+// ---- The grading program's notch groups and dimension labels ----
+
+namespace {
+
+std::string Spacings(const CDrawNotches& n)
+{
+    std::string out;
+    for (float v : n.m_afSpacing)
+        if (v != 0.0f)
+            out += Fixed(v, 2) + " ";
+    return out;
+}
+
+std::string NotchPointsAlong(const CDrawNotches& n)
+{
+    std::string out;
+    for (int i = 0; i < n.GetPointCount(); ++i)
+        out += Fixed(n.GetPointX(i)) + " ";
+    return out;
+}
+
+} // namespace
+
+TEST(LaterBuildTest, TheGradingProgramKeepsNotchSpacingsFromThePositions)
+{
+    BuildScope scope(Deliverable::Gradora);
+    CDrawLine element(0, 0, 100, 0);
+    const struct {
+        bool fromEnd;
+        std::array<float, 2> positions;
+        const char* spacings;
+    } cases[] = {{false, {30, 60}, "30.00 30.00 "}, {true, {70, 40}, "30.00 30.00 "}, {false, {0, 60}, "5.00 "}};
+    for (const auto& c : cases) {
+        CDrawNotches notches;
+        notches.m_pElement = &element;
+        notches.m_afSpacing = {5.0f};
+        notches.m_bRatio = 1;
+        notches.m_bFromEnd = c.fromEnd;
+        notches.m_afPosition = {c.positions[0], c.positions[1]};
+        notches.UpdateSpacings();
+        EXPECT_EQ(Spacings(notches), c.spacings) << c.positions[0];
+        // A first position of 0 changes nothing, the ratio mode included.
+        EXPECT_EQ(notches.IsRatioMode(), c.positions[0] == 0.0f);
+    }
+    CDrawNotches unlinked;
+    unlinked.m_afPosition = {30, 60};
+    unlinked.m_afSpacing = {5.0f};
+    unlinked.UpdateSpacings();
+    EXPECT_EQ(Spacings(unlinked), "5.00 ");
+}
+
+TEST(LaterBuildTest, TheGradingProgramBuildsNotchesFromTheSpacingsOrOnTheSeamFromThePositions)
+{
+    BuildScope scope(Deliverable::Gradora);
+    CDrawLine element(0, 0, 100, 0), longer(0, 0, 200, 0), none(5, 5, 5, 5);
+    {
+        // A sum past the element's end places no notch; the later ones are still tried.
+        CDrawNotches notches;
+        notches.m_afSpacing = {30.0f, 80.0f, 10.0f};
+        notches.m_fWidth = 2;
+        notches.m_fDepth = 5;
+        EXPECT_TRUE(notches.BuildMarks(&element, nullptr, false));
+        EXPECT_EQ(NotchPointsAlong(notches), "30.0 ");
+        EXPECT_EQ(notches.GetChildCount(), 1);
+    }
+    {
+        // Ratio mode: fractions of 200, the stored fractions kept; on an element of no length the
+        // fractions stay as they were (no notch, nothing divided by 0).
+        CDrawNotches notches;
+        notches.m_afSpacing = {0.25f, 0.25f};
+        notches.m_bRatio = 1;
+        EXPECT_TRUE(notches.BuildMarks(&longer, nullptr, false));
+        EXPECT_EQ(NotchPointsAlong(notches), "50.0 100.0 ");
+        EXPECT_EQ(Spacings(notches), "0.25 0.25 ");
+        notches.BuildMarks(&none, nullptr, false);
+        EXPECT_EQ(Spacings(notches), "0.25 0.25 ");
+        EXPECT_EQ(notches.GetPointCount(), 0);
+    }
+    {
+        // On the seam: the positions from the start, one past the end left out.
+        CDrawNotches notches;
+        notches.m_afSpacing = {10.0f};
+        notches.m_afPosition = {120.0f, 40.0f};
+        notches.m_bFromEnd = 1;
+        EXPECT_TRUE(notches.BuildMarksOnSeam(false, &element, nullptr));
+        EXPECT_EQ(NotchPointsAlong(notches), "40.0 ");
+    }
+    {
+        // The cut edge is taken only with the flag; without it the link is cleared.
+        CDrawLine seam(0, -10, 100, -10);
+        CDrawNotches notches;
+        notches.m_afSpacing = {50.0f};
+        notches.m_fWidth = 2;
+        notches.m_fDepth = 5;
+        notches.BuildMarks(&element, &seam, true);
+        EXPECT_EQ(notches.m_pCutEdge, &seam);
+        notches.BuildMarks(&element, &seam, false);
+        EXPECT_EQ(notches.m_pCutEdge, nullptr);
+    }
+}
+
+TEST(LaterBuildTest, TheGradingProgramTurnsANotchByItsStoredAngleFromOneHundredthOfARadian)
+{
+    BuildScope scope(Deliverable::Gradora);
+    CDrawLine element(0, 0, 100, 0);
+    auto bounds = [&](float angle) {
+        CDrawNotches notches;
+        notches.m_nNotchType = NOTCH_V;
+        notches.m_afSpacing = {50.0f};
+        notches.m_afAngle = {angle};
+        notches.m_fWidth = 2;
+        notches.m_fDepth = 5;
+        notches.BuildMarks(&element, nullptr, false);
+        const CDrawRect box = notches.GetBounds();
+        return "(" + Fixed(box.GetPointX(0)) + "," + Fixed(box.GetPointY(0)) + ")-(" + Fixed(box.GetPointX(1)) + "," +
+               Fixed(box.GetPointY(1)) + ")";
+    };
+    EXPECT_EQ(bounds(0.005f), bounds(0.0f));
+    EXPECT_NE(bounds(0.5f), bounds(0.0f));
+}
+
+TEST(LaterBuildTest, TheGradingProgramsDimensionNamesItsUnitOnce)
+{
+    BuildScope scope(Deliverable::Gradora);
+    const struct {
+        int unit;
+        int kind;
+        const char* label;
+    } cases[] = {{1, DIM_WIDTH, "宽度为:12.500厘米"}, {0, DIM_HEIGHT, "高度为:50.000毫米"},
+                 {2, DIM_WIDTH, "宽度为:4.921英寸"}, {3, DIM_HEIGHT, "高度为:1.500市寸"}};
+    for (const auto& c : cases) {
+        const auto old = CDrawDimension::SetDisplayUnitSource([&c] { return c.unit; });
+        CDrawLine element(0, 0, 125, 50);
+        CDrawDimension dim(&element, 0.0f, element.GetLength(nullptr, true), 10.0f);
+        dim.m_nKind = c.kind;
+        dim.Update(nullptr, -1.0f, -1.0f, 0.0f);
+        EXPECT_EQ(dim.m_label.m_strText, Utf8ToGb(c.label)) << c.unit;
+        CDrawDimension::SetDisplayUnitSource(old);
+    }
+}
+
+// ---- The grading and marker programs' grain line and topstitch ----
+
+TEST(LaterBuildTest, TheGradingAndMarkerProgramsSizeTheGrainLabelByScale)
+{
+    for (Deliverable d : {Deliverable::Gradora, Deliverable::Layora}) {
+        BuildScope scope(d);
+        // Drawn: half the base height per unit of scale, none below a third, at most -36.
+        EXPECT_EQ(GrainLabel("AB\nCD", 0.33f), "") << DeliverableName(d);
+        EXPECT_EQ(GrainLabel("AB\nCD", 0.34f), "Font:-2 Text:AB Text:CD Font:-16 ");
+        EXPECT_EQ(GrainLabel("AB\nCD", 7.0f), "Font:-36 Text:AB Text:CD Font:-16 ");
+        EXPECT_EQ(GrainLabel("", 1.0f), "");
+        // Without a newline, one line on the shaft's middle with no offset across it.
+        CDrawGrainLine grain(0, 0, 100, 0);
+        grain.m_strText = "ABC";
+        CRecordingDC dc;
+        grain.Draw(nullptr, &dc, 1.0f, &kOrigin, 1, -1.0f, "L1", "L2");
+        std::string second;
+        for (const std::string& c : dc.m_calls)
+            if (c.rfind("TextOut", 0) == 0)
+                second = c;
+        ASSERT_FALSE(second.empty());
+        EXPECT_NE(second.find(",0,ABC)"), std::string::npos) << second;
+        EXPECT_LT(std::stoi(second.substr(8)), 50);
+    }
+}
+
+TEST(LaterBuildTest, TheGradingAndMarkerProgramsPlotTheGrainLineWholeAndItsLabelFromASixth)
+{
+    CDC dc;
+    for (Deliverable d : {Deliverable::Gradora, Deliverable::Layora}) {
+        BuildScope scope(d);
+        auto plot = [&](float scale, bool strips) {
+            CDrawGrainLine grain(0, 0, 100, 0);
+            grain.m_strText = "A\n.";
+            CPlotBuffer buffer;
+            buffer.SetStrokeFont(strokefont::TestFont());
+            buffer.m_bNoClip = 1;
+            if (strips) {
+                buffer.m_bStripMode = 1;
+                buffer.m_nStripWidth = 5;
+                buffer.m_nStripCount = 3;
+                buffer.m_dStripScale = 1.0;
+            }
+            EXPECT_EQ(grain.Plot(&buffer, nullptr, 1.0f, nullptr, &dc, scale, &kOrigin, 1, -1.0f, "", ""), scale);
+            EXPECT_EQ(grain.m_logFont.lfHeight, -12);
+            return buffer.GetText();
+        };
+        // Below a sixth only the shaft and both heads, straight into the byte stream.
+        EXPECT_EQ(plot(0.16f, true), "PU;PA0,0;PD16,0;PU;PA15,0;PD16,0;PD15,0;PU;PA0,0;PD0,0;PD0,0;")
+            << DeliverableName(d);
+        // The base height per unit of scale, at most -36: the label's two lines after the arrow.
+        EXPECT_GT(plot(0.17f, false).size(), plot(0.16f, false).size());
+        EXPECT_EQ(plot(10.0f, false), "PU;PA0,0;PD1000,0;PU;PA956,-25;PD1000,0;PD956,25;PU;PA43,25;PD0,0;PD43,-25;"
+                                      "PU;PA491,0;PD491,0,509,36,527,0;PU;PA500,18;PD500,18,518,18;PU;PA496,-35;PD496,-35;");
+    }
+}
+
+TEST(LaterBuildTest, TheGradingAndMarkerProgramsStitchADartedChainAlongTheDartsSides)
+{
+    for (Deliverable d : kBuilds) {
+        BuildScope scope(d);
+        std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+        CDrawObj* edge = piece->GetOutlineElement(0); // the chain with the dart
+        const float distances[1] = {3.0f};
+        CDrawTopstitch stitch(edge, distances, piece.get(), 1);
+        const bool whole = d == Deliverable::Gradora || d == Deliverable::Layora;
+        // One stitch line along the whole chain, or one per stretch beside the dart.
+        if (whole)
+            EXPECT_EQ(stitch.GetChildCount(), 1) << DeliverableName(d);
+        else
+            EXPECT_GT(stitch.GetChildCount(), 1) << DeliverableName(d);
     }
 }
