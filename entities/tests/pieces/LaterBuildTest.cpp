@@ -7,7 +7,9 @@
 #include "DC.h"
 #include "Deliverable.h"
 #include "Dib.h"
+#include "MessageBox.h"
 #include "PieceTestSupport.h"
+#include "RecordTestSupport.h"
 #include "SeamTestSupport.h"
 #include "StrokeFontBuilder.h"
 #include "TextCodec.h"
@@ -573,6 +575,30 @@ std::string SideOfPoint(float y)
     return std::to_string(line.GetSideOfPoint(50, y));
 }
 
+
+// ---- Seam steps ----
+
+// A seam step on the bottom edge of a square of 100 at the distance: where it was recorded.
+std::string SeamStepAt(float distance)
+{
+    auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 10.0f);
+    CMessageBoxCapture boxes;
+    if (!piece->AddSeamStep(piece->GetOutlineElement(0), 10.0f, 20.0f, distance, 0, 0.0f, 0))
+        return "refused" + std::string(boxes.m_requests.empty() ? "" : " with a message");
+    return "at " + Fixed(SeamRecord(*piece, 0)->GetFloat(3));
+}
+
+// A step 20 back from the end of the dart piece's bottom chain (80 without the dart's legs of
+// 31.6 each).
+std::string SeamStepBackOnADartedChain()
+{
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+    CMessageBoxCapture boxes;
+    if (!piece->AddSeamStep(piece->GetOutlineElement(0), 10.0f, 20.0f, -20.0f, 0, 0.0f, 1))
+        return "refused";
+    return "at " + Fixed(SeamRecord(*piece, 0)->GetFloat(3));
+}
+
 // A curve through (0, 0), (40, 10) and (80, 0): in strips, and whole in the byte stream.
 constexpr const char* kCurveInStrips =
     " | PU;PA0,0;PD1,0;PD2,1;PD3,1;PD4,2;PD6,2;PD8,3;PD10,4;PD12,5;PD14,5;PD17,6;PD19,7;PD22,7;PD25,8;PD28,8;PD31,9;"
@@ -676,6 +702,12 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
         {"the side of a point from a line of no length",
          [] { return std::to_string(CDrawLine(5, 5, 5, 5).GetSideOfPoint(1, 1)); }, {"-2", "-2", "-2", "-2"}},
         // The pattern piece.
+        {"a seam step 150 along an edge of 100", [] { return SeamStepAt(150.0f); },
+         {"refused with a message", "refused with a message", "at 150.0", "at 150.0"}},
+        {"a seam step 150 back from the end of an edge of 100", [] { return SeamStepAt(-150.0f); },
+         {"refused with a message", "refused with a message", "at -50.0", "at -50.0"}},
+        {"a seam step 20 back from the end of a chain with a dart", SeamStepBackOnADartedChain,
+         {"at 60.0", "at 60.0", "at 123.2", "at 123.2"}},
         {"the reference point of a two-element outline", ReferenceOfTwoElements,
          {"(50.0,50.0)", "(50.0,0.0)", "(50.0,50.0)", "(50.0,50.0)"}},
         {"the grain line's texts in a drawn piece", GrainTextsOfADrawnPiece,
@@ -1148,4 +1180,58 @@ TEST(LaterBuildTest, TheGradingAndMarkerProgramsStitchADartedChainAlongTheDartsS
         else
             EXPECT_GT(stitch.GetChildCount(), 1) << DeliverableName(d);
     }
+}
+
+// ---- Assigning a piece ----
+
+TEST(LaterBuildTest, AssigningAPieceTakesOverTheSourcesGeometryAndKeepsItsOwnTexts)
+{
+    std::unique_ptr<CDrawPiece> source(piece_test::MakeDartPiece());
+    auto target = MakePolygonPiece({{0, 0}, {50, 0}, {50, 50}}, 5.0f);
+    target->m_strName = "B";
+    *target = *source;
+    EXPECT_EQ(target->m_strName, "B");
+    EXPECT_EQ(CheckPieceInvariants(*target), "");
+    // The same record as a copy of the source, but for the texts.
+    CDrawPiece copy(*source);
+    copy.m_strName = "B";
+    copy.m_strSize = target->m_strSize;
+    copy.m_strMaterial = target->m_strMaterial;
+    EXPECT_EQ(Record(*target), Record(copy));
+    // A bare source strips the target of every part it lacks.
+    CDrawPiece bare;
+    *target = bare;
+    EXPECT_EQ(target->m_pOutline, nullptr);
+    EXPECT_EQ(target->m_pSeamOutline, nullptr);
+    EXPECT_EQ(target->m_pInner, nullptr);
+    EXPECT_EQ(target->m_pFeatures, nullptr);
+    EXPECT_EQ(target->m_pRelations, nullptr);
+    EXPECT_EQ(target->m_pGrainLine, nullptr);
+    EXPECT_EQ(target->m_pMarks, nullptr);
+    EXPECT_EQ(target->m_strName, "B");
+}
+
+TEST(LaterBuildTest, AssigningAPieceLeavesOutARowOfAStrangerAndSurvivesItself)
+{
+    auto source = MakePolygonPiece({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 10.0f);
+    const int rows = source->m_pRelations->GetCount();
+    // A row naming an entity that is no part of the piece (as a damaged record may leave): it has
+    // nothing to name in the copy and goes with its record.
+    CDrawLine stranger(0, 0, 5, 5);
+    source->m_pRelations->Add(source->GetOutlineElement(1), &stranger, PRT_NOTCH,
+                              CDrawPiece::NewSeamLineRecord(SLK_PLAIN, 1, 1));
+    ASSERT_EQ(source->m_pRelations->GetCount(), rows + 1);
+    CDrawPiece target;
+    target = *source;
+    ASSERT_NE(target.m_pRelations, nullptr);
+    EXPECT_EQ(target.m_pRelations->GetCount(), rows);
+    EXPECT_EQ(CheckPieceInvariants(target), "");
+    source->m_pRelations->RemoveAt(rows);
+
+    // Assigned to itself the piece stays whole (the sanitizer build sees any use of its freed parts).
+    const std::vector<uint8_t> before = Record(target);
+    CDrawPiece& same = target;
+    target = same;
+    EXPECT_EQ(Record(target), before);
+    EXPECT_EQ(CheckPieceInvariants(target), "");
 }
