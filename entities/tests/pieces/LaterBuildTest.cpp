@@ -18,10 +18,12 @@
 #include "base/PlotBuffer.h"
 #include "base/PointDefaults.h"
 #include "chains/DrawPoly.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "curves/DrawCurve.h"
 #include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
 #include "fills/DrawMarkRegion.h"
+#include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "lines/DrawRect.h"
@@ -1234,4 +1236,77 @@ TEST(LaterBuildTest, AssigningAPieceLeavesOutARowOfAStrangerAndSurvivesItself)
     target = same;
     EXPECT_EQ(Record(target), before);
     EXPECT_EQ(CheckPieceInvariants(target), "");
+}
+
+// ---- Grouping the blocks among a cut piece's inner entities ----
+
+namespace {
+
+// A cut piece of a square whose inner block holds two blocks of lines (named, described, placed)
+// and then two loose points.
+std::unique_ptr<CDrawCutPiece> CutPieceWithBlocks(int blocks = 2, int members = 3)
+{
+    auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 10.0f);
+    auto cut = std::make_unique<CDrawCutPiece>(*piece, 0);
+    for (int b = 0; b < blocks; ++b) {
+        auto* block = new CDrawBlock;
+        block->m_strName = "B" + std::to_string(b);
+        block->m_strDescription = "D";
+        block->m_strCategory = "C";
+        block->SetBasePoint(static_cast<float>(b), 2.0f);
+        for (int m = 0; m < members; ++m)
+            block->AddChild(new CDrawLine(static_cast<float>(m), static_cast<float>(b), 50, 50));
+        cut->AddInnerEntity(block, PER_INNER);
+    }
+    cut->AddInnerEntity(new CDrawPoint(10, 10), PER_INNER);
+    cut->AddInnerEntity(new CDrawPoint(20, 20), PER_INNER);
+    return cut;
+}
+
+int BlockCount(const CDrawPiece& piece)
+{
+    int n = 0;
+    for (const CDrawObj* child : piece.m_pInner->m_children)
+        n += child && (child->m_dwType & DOT_BLOCK) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(LaterBuildTest, UngroupingAndGroupingACutPiecesBlocksGivesItsRecordBack)
+{
+    auto cut = CutPieceWithBlocks();
+    const std::vector<uint8_t> before = Record(*cut);
+    cut->SetInnerGrouping(0);
+    EXPECT_EQ(BlockCount(*cut), 0);
+    EXPECT_EQ(cut->m_pInner->GetChildCount(), 8);
+    EXPECT_EQ(cut->m_arrBlockRecords.size(), 2u);
+    EXPECT_EQ(cut->m_arrLooseTags, (std::vector<int32_t>{6, 7}));
+    cut->SetInnerGrouping(0); // already ungrouped
+    EXPECT_EQ(cut->m_pInner->GetChildCount(), 8);
+    cut->SetInnerGrouping(1);
+    EXPECT_EQ(Record(*cut), before);
+    cut->SetInnerGrouping(1); // already grouped
+    EXPECT_EQ(Record(*cut), before);
+    EXPECT_EQ(CheckPieceInvariants(*cut), "");
+}
+
+TEST(LaterBuildTest, GroupingKeepsWhatJoinedOrWasCopiedWhileUngrouped)
+{
+    auto cut = CutPieceWithBlocks();
+    cut->SetInnerGrouping(0);
+    // A copy made while ungrouped carries the records and groups as its source does.
+    CDrawCutPiece copy(*cut);
+    // A point that joins while ungrouped carries a tag some member has already.
+    auto* joined = new CDrawPoint(30, 30);
+    joined->m_nTag = 0;
+    cut->AddInnerEntity(joined, PER_INNER);
+    cut->SetInnerGrouping(1);
+    EXPECT_EQ(BlockCount(*cut), 2);
+    EXPECT_EQ(cut->m_pInner->GetChildCount(), 5);
+    EXPECT_EQ(cut->m_pInner->GetChild(4), joined);
+    copy.SetInnerGrouping(1);
+    EXPECT_EQ(BlockCount(copy), 2);
+    EXPECT_EQ(copy.m_pInner->GetChildCount(), 4);
+    EXPECT_EQ(CheckPieceInvariants(copy), "");
 }
