@@ -601,6 +601,42 @@ std::string SeamStepBackOnADartedChain()
     return "at " + Fixed(SeamRecord(*piece, 0)->GetFloat(3));
 }
 
+
+// ---- The grading program's piece passes ----
+
+// A square folded on its left edge, the symmetry axis, with relations but no seam composite:
+// what the seam pass puts into the seam composite.
+std::string SeamOfAFoldedAxisWithoutAComposite()
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    const float pts[4][4] = {{0, 0, 100, 0}, {100, 0, 100, 100}, {100, 100, 0, 100}, {0, 100, 0, 0}};
+    for (const auto& p : pts)
+        piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(p[0], p[1], p[2], p[3]));
+    piece->MarkMembers();
+    piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+    piece->AddEntityRelation(nullptr, piece->GetOutlineElement(0), PRT_SEAM_CORNER,
+                             CDrawPiece::NewSeamCornerRecord(SCK_PARALLEL, 1, 0, 0));
+    piece->RebuildSeamAllowance();
+    if (!piece->m_pSeamOutline)
+        return "no composite";
+    const CDrawObj* line = piece->GetSeamLine(piece->GetOutlineElement(3));
+    return std::to_string(piece->m_pSeamOutline->GetChildCount()) + (line ? " with the axis's line" : "");
+}
+
+// Dissolving the dart of the dart piece (seam lines on its four edges): the questions asked and
+// the seam lines left.
+std::string DissolvingADartOfAPieceWithSeams()
+{
+    piece_test::PieceParts p{};
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece(&p));
+    CMessageBoxCapture boxes;
+    if (!piece->DissolveDart(p.dart))
+        return "refused";
+    const int seams = piece->m_pSeamOutline ? piece->m_pSeamOutline->GetChildCount() : 0;
+    return std::to_string(boxes.m_requests.size()) + " asked, " + std::to_string(seams) + " seam lines";
+}
+
 // A curve through (0, 0), (40, 10) and (80, 0): in strips, and whole in the byte stream.
 constexpr const char* kCurveInStrips =
     " | PU;PA0,0;PD1,0;PD2,1;PD3,1;PD4,2;PD6,2;PD8,3;PD10,4;PD12,5;PD14,5;PD17,6;PD19,7;PD22,7;PD25,8;PD28,8;PD31,9;"
@@ -704,6 +740,10 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
         {"the side of a point from a line of no length",
          [] { return std::to_string(CDrawLine(5, 5, 5, 5).GetSideOfPoint(1, 1)); }, {"-2", "-2", "-2", "-2"}},
         // The pattern piece.
+        {"the seam pass on a folded axis without a seam composite", SeamOfAFoldedAxisWithoutAComposite,
+         {"no composite", "no composite", "1 with the axis's line", "no composite"}},
+        {"dissolving a dart of a piece with seam lines", DissolvingADartOfAPieceWithSeams,
+         {"1 asked, 0 seam lines", "1 asked, 0 seam lines", "0 asked, 3 seam lines", "1 asked, 0 seam lines"}},
         {"a seam step 150 along an edge of 100", [] { return SeamStepAt(150.0f); },
          {"refused with a message", "refused with a message", "at 150.0", "at 150.0"}},
         {"a seam step 150 back from the end of an edge of 100", [] { return SeamStepAt(-150.0f); },
