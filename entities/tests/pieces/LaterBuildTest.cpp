@@ -286,6 +286,40 @@ std::string InnerPartsAfterPleat()
     return out;
 }
 
+// A pleat of 20 each way across a rectangle whose crossed edges are short pieces of 10
+// ((45,0)-(55,0) and (55,80)-(45,80)): built or refused, and the messages shown.
+std::string PleatLongerThanTheEdge()
+{
+    CDrawPiece piece;
+    piece.m_pOutline = new CDrawFill;
+    const float pts[8][4] = {{0, 0, 45, 0},     {45, 0, 55, 0},   {55, 0, 100, 0}, {100, 0, 100, 80},
+                             {100, 80, 55, 80}, {55, 80, 45, 80}, {45, 80, 0, 80}, {0, 80, 0, 0}};
+    for (const auto& p : pts)
+        piece.m_pOutline->CDrawComposite::AddChild(new CDrawLine(p[0], p[1], p[2], p[3]));
+    piece.m_pOutline->m_dwState |= DOS_VALID;
+    piece.m_dwState |= DOS_VALID;
+    auto* line = new CDrawLine(50, 90, 50, -10);
+    piece.AddInnerEntity(line, PER_INNER);
+    piece.MarkMembers();
+    CMessageBoxCapture boxes;
+    const bool made = piece.MakePleats(line, 20.0f, 20.0f, 10, nullptr, false) != nullptr;
+    return std::string(made ? "made" : "refused") + ", " + std::to_string(boxes.m_requests.size()) + " messages";
+}
+
+// A pleat line that crosses the outline once: the answer and whether the piece changed.
+std::string PleatLineCrossingOnce()
+{
+    CDrawObj* line = nullptr;
+    auto piece = PleatPiece(&line);
+    auto* half = new CDrawLine(50, 40, 50, -10);
+    piece->AddInnerEntity(half, PER_INNER);
+    piece->MarkMembers();
+    const std::vector<uint8_t> before = Record(*piece);
+    CMessageBoxCapture boxes;
+    const bool made = piece->MakePleats(half, 20.0f, 20.0f, 10, nullptr, false) != nullptr;
+    return std::string(made ? "made" : "null") + (Record(*piece) == before ? ", unchanged" : ", changed");
+}
+
 std::string ReferenceOfACircle()
 {
     CDrawPiece piece;
@@ -758,9 +792,13 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
         {"the reference point of an outline of one full circle", ReferenceOfACircle,
          {"(30.0,40.0)", "(30.0,40.0)", "(30.0,40.0)", "(30.0,40.0)"}},
         {"a pleat whose division points lie 0.5 apart", PleatOfHalfMillimetreFolds,
-         {"made", "refused", "made", "made"}},
+         {"made", "refused", "refused", "refused"}},
+        {"a pleat whose upper amount exceeds the crossed edge", PleatLongerThanTheEdge,
+         {"refused, 1 messages", "refused, 1 messages", "made, 0 messages", "made, 0 messages"}},
+        {"a pleat line that crosses the outline once", PleatLineCrossingOnce,
+         {"null, unchanged", "null, unchanged", "null, unchanged", "null, unchanged"}},
         {"an inner point at 80 and a line from 60 on the moving side of a pleat of 20", InnerPartsAfterPleat,
-         {"point 100.0 line 80.0 ", "point 80.0 line 80.0 ", "point 100.0 line 80.0 ", "point 100.0 line 80.0 "}},
+         {"point 100.0 line 80.0 ", "point 80.0 line 80.0 ", "point 80.0 line 80.0 ", "point 80.0 line 80.0 "}},
         {"a vertical step line crossing each offset at the bottom and then at the top", VerticalStepOnAU,
          {"step (50.0,60.0)(50.0,70.0)", "step (50.0,-10.0)(50.0,-20.0)", "step (50.0,60.0)(50.0,70.0)",
           "step (50.0,60.0)(50.0,70.0)"}},
