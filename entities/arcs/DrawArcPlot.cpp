@@ -4,6 +4,7 @@
 
 #include "DC.h"
 #include "Numeric.h"
+#include "base/BuildRules.h"
 #include "base/PlotBuffer.h"
 #include "base/PointList.h"
 #include "lines/DrawLine.h"
@@ -145,7 +146,8 @@ float CDrawArc::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, con
         pts[k].y *= fy;
     }
 
-    if (!buffer->m_bStripMode) {
+    const bool whole = PlotsIntoByteStream();
+    if (!buffer->m_bStripMode || whole) {
         // One text: pen up to the first point, pen down through the others.
         std::string text = "PU;PA" + std::to_string(TruncToInt(X + pts[0].x)) + "," +
                            std::to_string(WithPlotOffset(TruncToInt(Y + pts[0].y))) + ";PD";
@@ -154,7 +156,7 @@ float CDrawArc::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, con
             text += std::to_string(TruncToInt(X + pts[k].x)) + "," +
                     std::to_string(WithPlotOffset(TruncToInt(Y + pts[k].y))) + (k < last ? "," : ";");
         }
-        buffer->Append(text, 0);
+        buffer->Append(text, whole ? -1 : 0);
         return scaleX;
     }
     PlotStrips(buffer, pts, X, Y);

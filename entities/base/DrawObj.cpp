@@ -3,6 +3,7 @@
 #include "File.h"
 #include "Numeric.h"
 #include "base/PenDefaults.h"
+#include "base/BuildRules.h"
 #include "base/PlotBuffer.h"
 
 #include <algorithm>
@@ -476,6 +477,10 @@ std::string CDrawObj::PlotCommand(const char* command, int x, int y)
 
 void CDrawObj::AppendPlotCommand(CPlotBuffer* buffer, const std::string& text, int plotX)
 {
+    if (PlotsIntoByteStream()) {
+        buffer->Append(text, -1);
+        return;
+    }
     if (!buffer->m_bStripMode) {
         buffer->Append(text, 0);
         return;

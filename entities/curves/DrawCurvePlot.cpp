@@ -5,6 +5,7 @@
 
 #include "DC.h"
 #include "Numeric.h"
+#include "base/BuildRules.h"
 #include "base/PlotBuffer.h"
 #include "lines/StripWriter.h"
 
@@ -54,6 +55,7 @@ float CDrawCurve::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, c
         return scaleX;
     std::array<FloatPoint, kSteps + 1> model;
     std::vector<CPoint> plotter;
+    const bool whole = PlotsIntoByteStream();
     for (int i = 0; i < GetSegmentCount(); ++i) {
         int n = kSteps;
         SampleSegment(i, model.data(), &n);
@@ -65,7 +67,7 @@ float CDrawCurve::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, c
             plotter.push_back({ToPlotX(TruncToInt((p.x - origin->x) * scaleX + rcx), unitFactor),
                                ToPlotY(TruncToInt((p.y - origin->y) * scaleY + rcy), unitFactor)});
         }
-        if (buffer->m_bStripMode) {
+        if (buffer->m_bStripMode && !whole) {
             PlotSegmentStrips(buffer, plotter);
             continue;
         }
@@ -74,7 +76,7 @@ float CDrawCurve::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, c
             text += std::to_string(plotter[k].x) + "," + std::to_string(plotter[k].y);
             text += k + 1 < plotter.size() ? "," : ";";
         }
-        buffer->Append(text, 0);
+        buffer->Append(text, whole ? -1 : 0);
     }
     return scaleX;
 }

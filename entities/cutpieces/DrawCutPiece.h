@@ -49,6 +49,11 @@ public:
 
     // Outline elements that run along an axis.
     virtual int CountAxisParallelEdges() const;
+    // 0: ungroups the blocks among the inner entities (their members become loose members of
+    // the inner block, the blocks are kept as records of their members' tags); 1: groups them
+    // again from the records. Entities that no record names stay in the inner block, after the
+    // others. Nothing without an inner block or in the state asked for.
+    void SetInnerGrouping(int mode);
     // The cut piece when (x, y) lies inside it, else null. A query: the piece does not move.
     virtual CDrawObj* ContainsPoint(const float& x, const float& y, int value);
     // ContainsPoint at point 0 of the entity; null for an entity without points.

@@ -5,6 +5,7 @@
 #include "Numeric.h"
 #include "Rgn.h"
 #include "SysColor.h"
+#include "base/BuildRules.h"
 #include "base/PlotBuffer.h"
 #include "lines/StripWriter.h"
 
@@ -75,7 +76,8 @@ float CDrawMarkRegion::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFact
                             float scaleX, const FloatPoint* origin, int /*mode*/, float scaleY, std::string /*text1*/,
                             std::string /*text2*/)
 {
-    if (scaleX == -1.0f || origin == nullptr)
+    // The grading and marker programs plot no mark region.
+    if (scaleX == -1.0f || origin == nullptr || PlotsIntoByteStream())
         return -1.0f;
     if (m_points.GetSize() < 3)
         return -1.0f;

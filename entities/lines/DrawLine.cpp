@@ -1,9 +1,11 @@
 #include "lines/DrawLine.h"
 
 #include "DC.h"
+#include "Deliverable.h"
 #include "File.h"
 #include "Numeric.h"
 #include "base/BaseHelpers.h"
+#include "base/BuildRules.h"
 #include "base/PlotBuffer.h"
 #include "base/PointList.h"
 #include "lines/DrawComposite.h"
@@ -180,7 +182,9 @@ int CDrawLine::GetSideOfPoint(float x, float y) const
     if (!GetLineEquation(&a, &b, &c))
         return kNoSide;
     const double d = static_cast<double>(a) * x + static_cast<double>(b) * y + c;
-    if (std::fabs(d) < 0.1)
+    // The grading program counts a point less than 1.0 from the line as on it.
+    const double band = CurrentDeliverable() == Deliverable::Gradora ? 1.0 : 0.1;
+    if (std::fabs(d) < band)
         return 0;
     return d < 0 ? -1 : 1;
 }
@@ -288,14 +292,15 @@ float CDrawLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, co
     const float x0 = plotX(0), y0 = plotY(0);
     const float x1 = plotX(1), y1 = plotY(1);
 
-    if (!buffer->m_bStripMode) {
+    if (!buffer->m_bStripMode || PlotsIntoByteStream()) {
         // The paper offset is added to the truncated y, held to the int range.
         auto withOffset = [](float y) {
             const int64_t v = static_cast<int64_t>(TruncToInt(y)) + g_nPlotYOffset;
             return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
         };
-        buffer->Append(PlotCommand("PU;PA", TruncToInt(x0), withOffset(y0)), 0);
-        buffer->Append(PlotCommand("PD", TruncToInt(x1), withOffset(y1)), 0);
+        const int slot = PlotsIntoByteStream() ? -1 : 0;
+        buffer->Append(PlotCommand("PU;PA", TruncToInt(x0), withOffset(y0)), slot);
+        buffer->Append(PlotCommand("PD", TruncToInt(x1), withOffset(y1)), slot);
         return scaleX;
     }
     // In strips the offset is added to the float y before truncation.

@@ -3,6 +3,7 @@
 
 #include "DC.h"
 #include "Numeric.h"
+#include "base/BuildRules.h"
 #include "base/PlotBuffer.h"
 #include "lines/StripWriter.h"
 #include "marks/MarkHelpers.h"
@@ -83,7 +84,8 @@ float CDrawDimension::Plot(CPlotBuffer* buffer, HANDLE port, float unitFactor, c
     if (!BeginOutput(rect, buffer, scaleX, origin, scaleY, cx, cy, answer))
         return answer;
     const float k = unitFactor;
-    const bool strip = buffer->m_bStripMode != 0;
+    const bool whole = PlotsIntoByteStream();
+    const bool strip = buffer->m_bStripMode != 0 && !whole;
     // Plain output adds the plot offset to the truncated y, strip output before truncating.
     auto map = [&](const FloatPoint& p) {
         if (strip)
@@ -99,8 +101,8 @@ float CDrawDimension::Plot(CPlotBuffer* buffer, HANDLE port, float unitFactor, c
 
     if (!strip) {
         auto stroke = [&](const CPoint& p, const CPoint& q) {
-            buffer->Append(PlotCommand("PU;PA", p.x, p.y), 0);
-            buffer->Append(PlotCommand("PD", q.x, q.y), 0);
+            buffer->Append(PlotCommand("PU;PA", p.x, p.y), whole ? -1 : 0);
+            buffer->Append(PlotCommand("PD", q.x, q.y), whole ? -1 : 0);
         };
         stroke(a, b);
         stroke(a, markA);

@@ -2,6 +2,7 @@
 
 #include "DC.h"
 #include "Numeric.h"
+#include "base/BuildRules.h"
 #include "base/PlotBuffer.h"
 #include "lines/StripWriter.h"
 #include "marks/MarkHelpers.h"
@@ -80,17 +81,18 @@ float CDrawDirectionLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitF
     const FloatPoint path[5] = {plot(GetPointX(0), GetPointY(0)), plot(GetPointX(1), GetPointY(1)), plot(w1.x, w1.y),
                                 plot(GetPointX(1), GetPointY(1)), plot(w2.x, w2.y)};
 
-    if (!buffer->m_bStripMode) {
+    if (!buffer->m_bStripMode || PlotsIntoByteStream()) {
         // The offset is added to the truncated y, held to the int range.
         auto command = [&](const char* name, const FloatPoint& p) {
             const int64_t y = static_cast<int64_t>(TruncToInt(p.y)) + g_nPlotYOffset;
             return PlotCommand(name, TruncToInt(p.x), static_cast<int>(std::clamp<int64_t>(y, INT_MIN, INT_MAX)));
         };
-        buffer->Append(command("PU;PA", path[0]), 0);
-        buffer->Append(command("PD", path[1]), 0);
-        buffer->Append(command("PU;PA", path[2]), 0);
-        buffer->Append(command("PD", path[3]), 0);
-        buffer->Append(command("PD", path[4]), 0);
+        const int slot = PlotsIntoByteStream() ? -1 : 0;
+        buffer->Append(command("PU;PA", path[0]), slot);
+        buffer->Append(command("PD", path[1]), slot);
+        buffer->Append(command("PU;PA", path[2]), slot);
+        buffer->Append(command("PD", path[3]), slot);
+        buffer->Append(command("PD", path[4]), slot);
         return scaleX;
     }
     // In strips the offset is added to the float y before truncation. The stroke from the head

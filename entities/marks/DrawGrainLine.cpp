@@ -5,6 +5,7 @@
 #include "File.h"
 #include "Numeric.h"
 #include "TextCodec.h"
+#include "base/BuildRules.h"
 #include "base/PlotBuffer.h"
 #include "base/PlotText.h"
 #include "lines/StripWriter.h"
@@ -41,6 +42,28 @@ constexpr int kMaxHeightFactor = 5;
 constexpr int kMinHeight = 20;
 
 constexpr COLORREF kTextColour = RGB(0, 0, 255);
+// The grading and marker programs hold their label to three times the base height.
+constexpr int kOwnLabelMaxFactor = 3;
+
+// The later builds' label lines from the grain line's own text: the text before the first
+// newline and the text after it; without a newline all of it is the second line.
+void SplitOwnLabel(const std::string& text, std::string& first, std::string& second)
+{
+    const size_t cut = text.find('\n');
+    first = cut == std::string::npos ? std::string() : text.substr(0, cut);
+    second = cut == std::string::npos ? text : text.substr(cut + 1);
+}
+
+// The grading and marker programs' label height: the base height times factor, at most three
+// times the base height; 0 (no label) at a size of 1 or less.
+int OwnLabelHeight(double factor)
+{
+    const int base = g_defaultLabelFont.lfHeight;
+    int height = TruncToInt(static_cast<double>(base) * factor);
+    if (std::abs(static_cast<int64_t>(height)) > kOwnLabelMaxFactor * std::abs(static_cast<int64_t>(base)))
+        height = kOwnLabelMaxFactor * base;
+    return std::abs(static_cast<int64_t>(height)) <= 1 ? 0 : height;
+}
 
 } // namespace
 
@@ -183,12 +206,17 @@ float CDrawGrainLine::Draw(const float* rect, CDC* dc, float scaleX, const Float
         uy = -uy;
     }
     int height = 0;
-    if (CurrentDeliverable() == Deliverable::Gradlib) {
+    if (PlotsIntoByteStream()) {
+        // The grading and marker programs label the line with its own text, at half the base
+        // height per unit of scale.
+        SplitOwnLabel(m_strText, text1, text2);
+        height = OwnLabelHeight(static_cast<double>(scaleX) * 0.5);
+        if (height == 0)
+            return scaleX;
+    } else if (CurrentDeliverable() == Deliverable::Gradlib) {
         // The library's build labels the line with its own text, split at the first newline
         // (none: all of it on the second line), at -7 per unit of scale up to -70.
-        const size_t cut = m_strText.find('\n');
-        text1 = cut == std::string::npos ? std::string() : m_strText.substr(0, cut);
-        text2 = cut == std::string::npos ? m_strText : m_strText.substr(cut + 1);
+        SplitOwnLabel(m_strText, text1, text2);
         height = TruncToInt(-14.0f * scaleX * 0.5f);
         if (std::abs(static_cast<int64_t>(height)) > 70)
             height = -70;
@@ -254,15 +282,17 @@ float CDrawGrainLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFacto
     const CPoint a1 = plot(arrow.a1), a2 = plot(arrow.a2);
     const CPoint b1 = plot(arrow.b1), b2 = plot(arrow.b2);
 
-    if (!buffer->m_bStripMode) {
-        buffer->Append(PlotCommand("PU;PA", p0.x, p0.y), 0);
-        buffer->Append(PlotCommand("PD", p1.x, p1.y), 0);
-        buffer->Append(PlotCommand("PU;PA", a1.x, a1.y), 0);
-        buffer->Append(PlotCommand("PD", p1.x, p1.y), 0);
-        buffer->Append(PlotCommand("PD", a2.x, a2.y), 0);
-        buffer->Append(PlotCommand("PU;PA", b1.x, b1.y), 0);
-        buffer->Append(PlotCommand("PD", p0.x, p0.y), 0);
-        buffer->Append(PlotCommand("PD", b2.x, b2.y), 0);
+    const bool whole = PlotsIntoByteStream();
+    if (!buffer->m_bStripMode || whole) {
+        const int slot = whole ? -1 : 0;
+        buffer->Append(PlotCommand("PU;PA", p0.x, p0.y), slot);
+        buffer->Append(PlotCommand("PD", p1.x, p1.y), slot);
+        buffer->Append(PlotCommand("PU;PA", a1.x, a1.y), slot);
+        buffer->Append(PlotCommand("PD", p1.x, p1.y), slot);
+        buffer->Append(PlotCommand("PD", a2.x, a2.y), slot);
+        buffer->Append(PlotCommand("PU;PA", b1.x, b1.y), slot);
+        buffer->Append(PlotCommand("PD", p0.x, p0.y), slot);
+        buffer->Append(PlotCommand("PD", b2.x, b2.y), slot);
     } else {
         // Each stroke on its own: its first piece in a strip always begins with a pen-up move.
         CStripWriter writer(buffer);
@@ -274,6 +304,8 @@ float CDrawGrainLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFacto
         }
     }
 
+    if (whole)
+        SplitOwnLabel(m_strText, text1, text2); // the grading and marker programs' own label
     if (!m_strText.empty() && dc) {
         // The plotter's y runs up.
         const double dx = static_cast<double>(p1.x) - p0.x;
@@ -310,8 +342,12 @@ void CDrawGrainLine::PlotTexts(CPlotBuffer* buffer, CDC* dc, float unitFactor, c
         ux = -ux;
         uy = -uy;
     }
+    // The grading and marker programs plot the label at the base height per unit of scale.
+    const int height = PlotsIntoByteStream() ? OwnLabelHeight(scaleX) : 5 * g_defaultLabelFont.lfHeight;
+    if (height == 0)
+        return;
     const int storedHeight = m_logFont.lfHeight;
-    m_logFont.lfHeight = 5 * g_defaultLabelFont.lfHeight;
+    m_logFont.lfHeight = height;
     // The plotter text turns clockwise on the page by its escapement; the stored angle counts
     // counter-clockwise.
     LOGFONT plotFont = m_logFont;

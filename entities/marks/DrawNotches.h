@@ -87,6 +87,16 @@ public:
     // their shapes, the later ones have only their points (see IsCutShort). Also false without
     // an element (nothing is changed then).
     bool BuildMarks(CDrawObj* element, CDrawObj* cutEdge);
+    // The grading program's builds. BuildMarks: the cut edge is taken when it is given and
+    // withCutEdge is set, and cleared otherwise; the notches come from the spacings, each turned
+    // by its stored angle (or across the element). BuildMarksOnSeam: a null element or cut edge
+    // keeps the stored link (a clear withCutEdge drops it); while the first position is positive
+    // the notches sit at the positions from the start, always across the element.
+    bool BuildMarks(CDrawObj* element, CDrawObj* cutEdge, bool withCutEdge);
+    bool BuildMarksOnSeam(bool withCutEdge, CDrawObj* element, CDrawObj* cutEdge);
+    // The spacings again from the positions (the grading steps move the notch points); ratio mode
+    // ends. Nothing while the first position is 0 or without an element.
+    void UpdateSpacings();
     // Appends the notch points along the element (from the plain spacings) to out.
     void GetNotchPoints(CFloatPointArray& out) const;
     // The element's length without the darts and pleats sewn into it; 0.0 without an element.
@@ -124,6 +134,10 @@ private:
     bool IsDartOrPleatChain(const CDrawObj* child) const;
     // The shapes of placed notch k at p; false when a side line missed the cut edge.
     bool BuildNotch(int k, FloatPoint p);
+    // The shapes of a notch at p pointing in dir; false when a side line missed the cut edge.
+    bool BuildShape(FloatPoint p, float dir);
+    // The grading program's build from the element and cut edge in the links.
+    bool BuildGradingMarks(bool fromPositions);
 
     bool m_bCutShort = false; // run-time only
 };

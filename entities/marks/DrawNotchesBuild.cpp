@@ -241,7 +241,6 @@ bool CDrawNotches::BuildNotch(int k, FloatPoint p)
 {
     const CDrawLineBase* line = AsLine(m_pElement);
     const bool cut = m_pCutEdge != nullptr;
-    const float w = m_fWidth, half = 0.5f * m_fWidth;
 
     // The direction: a relative angle turns the notch with its element.
     const CDrawPoint at(p.x, p.y);
@@ -270,6 +269,13 @@ bool CDrawNotches::BuildNotch(int k, FloatPoint p)
             dir = Opposite(dir);
         A = dir;
     }
+    return BuildShape(p, dir);
+}
+
+bool CDrawNotches::BuildShape(FloatPoint p, float dir)
+{
+    const bool cut = m_pCutEdge != nullptr;
+    const float w = m_fWidth, half = 0.5f * m_fWidth;
 
     // The guide line and the two side lines beside it.
     CDrawLine guide = Ray(p, cut ? dir : dir + kPi);
@@ -351,5 +357,91 @@ bool CDrawNotches::BuildNotch(int k, FloatPoint p)
         break; // a kind without a shape: the notch keeps an empty group
     }
     AddChild(shape.release());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grading program's builds
+
+void CDrawNotches::UpdateSpacings()
+{
+    const CDrawLineBase* line = AsLine(m_pElement);
+    if (m_afPosition[0] == 0.0f || line == nullptr)
+        return;
+    m_afSpacing.fill(0.0f);
+    m_bRatio = 0;
+    if (!IsFromEnd()) {
+        for (int i = 0; i < kMaxNotches && m_afPosition[i] > 0.0f; ++i)
+            m_afSpacing[i] = i == 0 ? m_afPosition[0] : std::fabs(m_afPosition[i] - m_afPosition[i - 1]);
+        return;
+    }
+    int n = 0;
+    while (n < kMaxNotches && m_afPosition[n] > 0.0f)
+        ++n;
+    if (n == 0)
+        return;
+    m_afSpacing[0] = line->GetLength(nullptr, true) - m_afPosition[0];
+    for (int i = 1; i < n; ++i)
+        m_afSpacing[i] = m_afPosition[i - 1] - m_afPosition[i];
+}
+
+bool CDrawNotches::BuildMarks(CDrawObj* element, CDrawObj* cutEdge, bool withCutEdge)
+{
+    if (element)
+        m_pElement = element;
+    m_pCutEdge = withCutEdge ? cutEdge : nullptr;
+    return BuildGradingMarks(false);
+}
+
+bool CDrawNotches::BuildMarksOnSeam(bool withCutEdge, CDrawObj* element, CDrawObj* cutEdge)
+{
+    if (element)
+        m_pElement = element;
+    if (!withCutEdge)
+        m_pCutEdge = nullptr;
+    else if (cutEdge)
+        m_pCutEdge = cutEdge;
+    return BuildGradingMarks(m_afPosition[0] > 0.0f);
+}
+
+bool CDrawNotches::BuildGradingMarks(bool fromPositions)
+{
+    const CDrawLineBase* line = AsLine(m_pElement);
+    if (line == nullptr)
+        return false;
+    RemoveAllPoints();
+    m_points.RemoveAll();
+    m_bCutShort = false;
+
+    // The spacings in mm are worked on a copy: the stored ones stay as they are, also in ratio
+    // mode on an element of no length.
+    const float L = line->GetLength(nullptr, true);
+    if (fromPositions) {
+        for (int i = 0; i < kMaxNotches && m_afPosition[i] > 0.0f; ++i) {
+            FloatPoint p;
+            if (m_afPosition[i] <= L && PointAtLengthOrEnd(line, m_afPosition[i], L, &p))
+                m_points.Add(p);
+        }
+    } else {
+        const NotchArray mm = GetSpacingsInMm(L);
+        float acc = 0.0f;
+        for (int i = 0; i < kMaxNotches && mm[i] > 0.0f; ++i) {
+            acc += mm[i];
+            FloatPoint p;
+            if (acc <= L && PointAtLengthOrEnd(line, IsFromEnd() ? L - acc : acc, L, &p))
+                m_points.Add(p);
+        }
+    }
+    const int placed = std::min(m_points.GetSize(), kMaxNotches);
+    for (int k = 0; k < placed; ++k) {
+        const FloatPoint p = m_points[k];
+        const CDrawPoint at(p.x, p.y);
+        const float stored = m_afAngle[static_cast<size_t>(k)];
+        const float dir = !fromPositions && std::fabs(stored) >= 0.01f ? stored : line->GetAngle(nullptr, &at) - kHalfPi;
+        if (!BuildShape(p, dir)) {
+            m_bCutShort = true;
+            return false;
+        }
+    }
     return true;
 }

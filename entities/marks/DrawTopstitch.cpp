@@ -125,8 +125,8 @@ void CDrawTopstitch::Save(CFile* file, bool withType)
 
 void CDrawTopstitch::TrimLengths(float len, bool memberRule, float d0, float* start, float* end)
 {
-    // The library's build leaves the same free ends on a whole edge as on a dart's stretches.
-    if (memberRule || CurrentDeliverable() == Deliverable::Gradlib) {
+    // The later builds leave the same free ends on a whole edge as on a dart's stretches.
+    if (memberRule || CurrentDeliverable() != Deliverable::Velmora) {
         *start = std::fmin(0.2f * len, 25.0f);
         *end = std::fmax(0.8f * len, len - 25.0f);
     } else {
@@ -202,6 +202,10 @@ bool CDrawTopstitch::Rebuild(CDrawObj* edge, CDrawPiece* piece)
     // The stretches: the members of a chain edge that holds a dart, darts' legs and caps left out;
     // else the whole edge.
     std::vector<const CDrawObj*> stretches;
+    // The grading and marker programs always stitch the edge whole, a dart's sides included.
+    const Deliverable program = CurrentDeliverable();
+    if (program == Deliverable::Gradora || program == Deliverable::Layora)
+        piece = nullptr;
     const auto* chain = dynamic_cast<const CDrawComposite*>(m_pEdge);
     if (piece && chain && (m_pEdge->m_dwType & DOT_POLY) && piece->FindRelation(m_pEdge, PRT_DART_EDGE) >= 0)
         for (const CDrawObj* member : chain->GetChildren())

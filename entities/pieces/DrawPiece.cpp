@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -261,6 +263,36 @@ CDrawPiece::CDrawPiece(const CDrawPiece& src) : CDrawObj(src), m_dwFlags(src.m_d
             m_arrBlockRecords[i].m_arrMemberTags = src.m_arrBlockRecords[i].m_arrMemberTags;
         }
     }
+}
+
+CDrawPiece& CDrawPiece::operator=(const CDrawPiece& src)
+{
+    // The parts are deleted before the copies are made: a piece assigned to itself would be
+    // lost.
+    if (&src == this)
+        return *this;
+    // Made whole first, so that a copy that fails leaves this piece as it was. Its relation rows
+    // name its own members (a row naming an entity that is no member of src is left out, with
+    // its record); the table keeps no row of an entity with itself and each pair once.
+    CDrawPiece copy(src);
+    if (copy.m_pInner && CountChildRecords(copy.m_pInner->m_children) == 0) {
+        delete copy.m_pInner;
+        copy.m_pInner = nullptr;
+    }
+    m_dwFlags = src.m_dwFlags;
+    std::swap(m_pOutline, copy.m_pOutline);
+    std::swap(m_pInner, copy.m_pInner);
+    std::swap(m_pFeatures, copy.m_pFeatures);
+    std::swap(m_pRelations, copy.m_pRelations);
+    std::swap(m_pSeamOutline, copy.m_pSeamOutline);
+    std::swap(m_pGrainLine, copy.m_pGrainLine);
+    std::swap(m_pMarks, copy.m_pMarks);
+    const CDrawPoint ref = src.GetReferencePoint();
+    m_ptReference.SetPoint(0, ref.GetPointX(0), ref.GetPointY(0));
+    NumberParts();
+    // The marks are linked to this piece again (the copy linked them to itself).
+    RefitMarks(false);
+    return *this; // the copy takes this piece's former parts with it
 }
 
 CDrawPiece::~CDrawPiece()

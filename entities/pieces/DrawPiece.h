@@ -173,7 +173,11 @@ public:
     // record cut short or whose parts cannot be read; bad references are dropped (see
     // m_nDroppedOnLoad).
     explicit CDrawPiece(CFile* file);
-    CDrawPiece& operator=(const CDrawPiece&) = delete;
+    // Makes this piece's geometry a copy of src's (flags, outline, reference point position, seam
+    // lines, inner entities, features, grain line, marks and relations); the base part, the texts
+    // and the block records stay. A part that src lacks is absent afterwards; relation rows are
+    // carried as the copy constructor carries them. Assigning a piece to itself changes nothing.
+    CDrawPiece& operator=(const CDrawPiece& src);
     ~CDrawPiece() override;
 
     // ---- CDrawObj operations ----

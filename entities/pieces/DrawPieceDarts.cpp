@@ -13,6 +13,7 @@
 #include "pieces/PieceMemberTools.h"
 #include "pieces/PieceWorkCopy.h"
 
+#include "Deliverable.h"
 #include "MessageBox.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
@@ -211,8 +212,9 @@ bool CDrawPiece::DissolveDart(CDrawDart* dart)
     if (!edge || !legs || !m_pOutline || m_pOutline->FindChild(edge) < 0 || edge->FindChild(legs) < 0)
         return false;
 
+    // The grading program asks nothing and keeps the seam allowance.
     const bool hasSeam = m_pSeamOutline != nullptr;
-    if (hasSeam || FindRelation(edge, PRT_NOTCH) >= 0) {
+    if (CurrentDeliverable() != Deliverable::Gradora && (hasSeam || FindRelation(edge, PRT_NOTCH) >= 0)) {
         if (ShowMessageBox("省解散后省边上的附属物会消失,继续吗?", MB_OKCANCEL) != IDOK)
             return false;
         if (hasSeam)

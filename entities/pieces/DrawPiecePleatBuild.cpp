@@ -215,10 +215,18 @@ bool CircleCrossesOnce(CDrawPoly& side, const CDrawArc& circle, FloatPoint* q)
     return true;
 }
 
+// The grading and marker programs' pleat maker.
+bool IsLaidPleatBuild()
+{
+    const Deliverable program = CurrentDeliverable();
+    return program == Deliverable::Gradora || program == Deliverable::Layora;
+}
+
 // Step 3: the end elements and the exact end points; false to give up (a message may have been
-// shown).
+// shown). The grading and marker programs compare no amount with the crossed element.
 bool FindEnds(Build& b, const CDrawObj* L)
 {
+    const bool checked = !IsLaidPleatBuild();
     const CDrawFill* outline = b.piece.m_pOutline;
     const FloatPoint lStart = First(L), lEnd = Last(L);
     for (int i = 0; i < outline->GetChildCount(); ++i) {
@@ -229,7 +237,7 @@ bool FindEnds(Build& b, const CDrawObj* L)
         const float len = LengthOf(e);
         if (c.GetSize() == 1) {
             if (Dist(c[0], b.p1) < 1.0f) {
-                if (len < b.upper) {
+                if (checked && len < b.upper) {
                     ShowMessageBox("上褶量超过边线长度");
                     return false;
                 }
@@ -239,7 +247,7 @@ bool FindEnds(Build& b, const CDrawObj* L)
                     b.topJoint = true;
                 b.p1e = c[0];
             } else if (Dist(c[0], b.p2) < 1.0f) {
-                if (len < b.lower) {
+                if (checked && len < b.lower) {
                     ShowMessageBox("下褶量超过边线长度");
                     return false;
                 }
@@ -250,7 +258,7 @@ bool FindEnds(Build& b, const CDrawObj* L)
                 b.p2e = c[0];
             }
         } else if (c.GetSize() == 2) {
-            if (len < b.upper) {
+            if (checked && len < b.upper) {
                 ShowMessageBox("褶打开量超过边线长度");
                 return false;
             }
@@ -312,8 +320,8 @@ bool DividingPoints(Build& b, int n)
     const CDrawLine w1 = Segment(b.p1e, b.m1), w2 = Segment(b.p2e, b.m2);
     const float lw1 = Dist(b.p1e, b.m1), lw2 = Dist(b.p2e, b.m2);
     const float d = b.upper - b.lower;
-    // The library's build adds the division points only 1.0 apart; the others 0.1 apart.
-    const float apart = CurrentDeliverable() == Deliverable::Gradlib ? 1.0f : 0.1f;
+    // The later builds add the division points only 1.0 apart; the pattern program 0.1 apart.
+    const float apart = CurrentDeliverable() != Deliverable::Velmora ? 1.0f : 0.1f;
     CPointList t, bl;
     t.AddPointIfApart(b.p1e.x, b.p1e.y, 0.1f);
     bl.AddPointIfApart(b.p2e.x, b.p2e.y, 0.1f);
@@ -525,7 +533,10 @@ void MoveInnerMembers(Build& b)
         if (m->m_dwType & DOT_LINEBASE) {
             const CPointList c = DistinctCrossings(b.lin.get(), m, 0);
             if (c.GetSize() == 0) {
-                if (FillHolds(*b.regionB, MidPoint(InnermostEnd(m, false))))
+                // The grading and marker programs move a line on the moving side of the pleat
+                // line's segment; the others one whose middle lies in the moving half.
+                if (IsLaidPleatBuild() ? b.lin->GetSideOf(m) == b.sideOfB
+                                       : FillHolds(*b.regionB, MidPoint(InnermostEnd(m, false))))
                     b.motion.Apply(m);
                 continue;
             }
@@ -556,8 +567,8 @@ void MoveInnerMembers(Build& b)
                 chain->m_dwType |= DOT_MIRRORED;
             piece.ReplaceEntity(m, chain, true);
             delete m;
-        } else if ((m->m_dwType & DOT_POINT) && CurrentDeliverable() != Deliverable::Gradlib) {
-            // The library's build leaves point entities where they are.
+        } else if ((m->m_dwType & DOT_POINT) && CurrentDeliverable() == Deliverable::Velmora) {
+            // The later builds leave point entities where they are.
             const FloatPoint p = First(m);
             if (!TouchesPoint(b.lin.get(), p) && FillHolds(*b.regionB, p))
                 b.motion.Apply(m);

@@ -258,7 +258,11 @@ void CDrawPiece::RebuildSeamAllowance()
                     info->SetFloat(1, 0.0f);
                     info->SetFloat(2, 0.0f);
                 }
-            } else if (m_pSeamOutline && axis->GetPointCount() >= 2) {
+            } else if ((m_pSeamOutline || CurrentDeliverable() == Deliverable::Gradora) &&
+                       axis->GetPointCount() >= 2) {
+                // The grading program makes the seam composite the axis's line goes into.
+                if (!m_pSeamOutline)
+                    m_pSeamOutline = new CDrawComposite;
                 const FloatPoint a = FirstPoint(axis), b = LastPoint(axis);
                 auto* line = new CDrawLine(a.x, a.y, b.x, b.y);
                 line->m_dwType |= DOT_PIECE | (axis->m_dwType & DOT_MIRRORED);

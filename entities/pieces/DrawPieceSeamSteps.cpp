@@ -5,6 +5,7 @@
 // on, cross the seam line.
 #include "pieces/DrawPiece.h"
 
+#include "Deliverable.h"
 #include "MessageBox.h"
 #include "base/EntityRelationTable.h"
 #include "base/RelationInfo.h"
@@ -105,13 +106,20 @@ bool CDrawPiece::AddSeamStep(CDrawObj* element, float firstWidth, float restWidt
 {
     if (!element || element->m_nRole == PER_SYMMETRY_AXIS || !IsOutlineElement(element))
         return false;
-    const float L = GetMeasuredLength(element);
+    // The grading and marker programs take a step where it is asked for and measure back from
+    // the element's whole length; only a distance that is no number is refused.
+    const Deliverable program = CurrentDeliverable();
+    const bool unchecked = program == Deliverable::Gradora || program == Deliverable::Layora;
+    if (unchecked && !std::isfinite(distance))
+        return false;
+    const auto* line = dynamic_cast<const CDrawLineBase*>(element);
+    const float L = unchecked && line ? line->GetLength(nullptr, true) : GetMeasuredLength(element);
     const float D = std::fabs(distance);
     // The width next to the measuring end is the first width.
     const bool fromTheEnd = distance < 0.0f;
     const float position = fromTheEnd ? L + distance : distance;
     // A step at either end (or beyond) could never be built.
-    if (!(position > 0.0f && position < L)) {
+    if (!unchecked && !(position > 0.0f && position < L)) {
         ShowMessageBox(
             "\xe8\xbe\x93\xe5\x85\xa5\xe9\x95\xbf\xe5\xba\xa6\xe8\xb6\x85\xe5\x87\xba\xe7\xba\xbf\xe6\x9d\xa1"
             "\xe9\x95\xbf\xe5\xba\xa6", // 输入长度超出线条长度

@@ -3,23 +3,33 @@
 // Layora. Rows that need more than a probe have their own tests beside the table.
 #include "Bitmap.h"
 #include "CommonTestSupport.h"
+#include "CurveTestSupport.h"
 #include "DC.h"
 #include "Deliverable.h"
 #include "Dib.h"
+#include "MessageBox.h"
 #include "PieceTestSupport.h"
+#include "RecordTestSupport.h"
 #include "SeamTestSupport.h"
+#include "StrokeFontBuilder.h"
+#include "TextCodec.h"
 #include "arcs/DrawArc.h"
 #include "base/EntityRelationTable.h"
 #include "base/PlotBuffer.h"
 #include "base/PointDefaults.h"
 #include "chains/DrawPoly.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "curves/DrawCurve.h"
 #include "factory/EntityFactory.h"
 #include "fills/DrawFill.h"
+#include "fills/DrawMarkRegion.h"
+#include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "lines/DrawRect.h"
 #include "marks/DrawAngleDimension.h"
 #include "marks/DrawDimension.h"
+#include "marks/DrawDirectionLine.h"
 #include "marks/DrawGrainLine.h"
 #include "marks/DrawNotches.h"
 #include "marks/DrawText.h"
@@ -281,6 +291,40 @@ std::string InnerPartsAfterPleat()
     return out;
 }
 
+// A pleat of 20 each way across a rectangle whose crossed edges are short pieces of 10
+// ((45,0)-(55,0) and (55,80)-(45,80)): built or refused, and the messages shown.
+std::string PleatLongerThanTheEdge()
+{
+    CDrawPiece piece;
+    piece.m_pOutline = new CDrawFill;
+    const float pts[8][4] = {{0, 0, 45, 0},     {45, 0, 55, 0},   {55, 0, 100, 0}, {100, 0, 100, 80},
+                             {100, 80, 55, 80}, {55, 80, 45, 80}, {45, 80, 0, 80}, {0, 80, 0, 0}};
+    for (const auto& p : pts)
+        piece.m_pOutline->CDrawComposite::AddChild(new CDrawLine(p[0], p[1], p[2], p[3]));
+    piece.m_pOutline->m_dwState |= DOS_VALID;
+    piece.m_dwState |= DOS_VALID;
+    auto* line = new CDrawLine(50, 90, 50, -10);
+    piece.AddInnerEntity(line, PER_INNER);
+    piece.MarkMembers();
+    CMessageBoxCapture boxes;
+    const bool made = piece.MakePleats(line, 20.0f, 20.0f, 10, nullptr, false) != nullptr;
+    return std::string(made ? "made" : "refused") + ", " + std::to_string(boxes.m_requests.size()) + " messages";
+}
+
+// A pleat line that crosses the outline once: the answer and whether the piece changed.
+std::string PleatLineCrossingOnce()
+{
+    CDrawObj* line = nullptr;
+    auto piece = PleatPiece(&line);
+    auto* half = new CDrawLine(50, 40, 50, -10);
+    piece->AddInnerEntity(half, PER_INNER);
+    piece->MarkMembers();
+    const std::vector<uint8_t> before = Record(*piece);
+    CMessageBoxCapture boxes;
+    const bool made = piece->MakePleats(half, 20.0f, 20.0f, 10, nullptr, false) != nullptr;
+    return std::string(made ? "made" : "null") + (Record(*piece) == before ? ", unchanged" : ", changed");
+}
+
 std::string ReferenceOfACircle()
 {
     CDrawPiece piece;
@@ -414,6 +458,240 @@ std::string GrainTextsOfADrawnPiece()
     return restored == std::string::npos ? all : all.substr(0, restored + 9);
 }
 
+
+// ---- Plot output ----
+
+// The byte stream, then the command lists, of a plot into a buffer with strips on or off.
+std::string StreamAndSlots(const std::function<void(CPlotBuffer&)>& plot, bool strips)
+{
+    CPlotBuffer buffer;
+    if (strips) {
+        buffer.m_bStripMode = 1;
+        buffer.m_nStripWidth = 50;
+        buffer.m_nStripCount = 3;
+        buffer.m_dStripScale = 1.0;
+    }
+    plot(buffer);
+    std::string out = buffer.GetText() + " |";
+    for (const std::string& slot : buffer.m_arrSlots)
+        out += " " + slot;
+    return out;
+}
+
+template <typename Entity> std::string PlotOf(Entity& e, bool strips)
+{
+    return StreamAndSlots(
+        [&e](CPlotBuffer& b) { e.Plot(&b, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", ""); },
+        strips);
+}
+
+std::string PointPlot(bool strips)
+{
+    CDrawPoint point(10, 20);
+    return PlotOf(point, strips);
+}
+
+std::string LinePlotInStrips()
+{
+    CDrawLine line(10, 20, 120, 30);
+    return PlotOf(line, true);
+}
+
+std::string CurvePlotInStrips()
+{
+    auto curve = CurveThrough({{0, 0}, {40, 10}, {80, 0}});
+    return PlotOf(*curve, true);
+}
+
+// An arc across two strips, plotted into a buffer whose first command list already holds a text:
+// the byte stream after the lists are flushed.
+std::string ArcPlotFlushed()
+{
+    CDrawArc arc(50, 0, 40, 0.0f, 3.1415927f);
+    CPlotBuffer buffer;
+    buffer.m_bStripMode = 1;
+    buffer.m_nStripWidth = 5; // 50 plotter units
+    buffer.m_nStripCount = 3;
+    buffer.m_dStripScale = 1.0;
+    buffer.Append("SP1;", 0);
+    arc.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", "");
+    buffer.FlushSlots();
+    const std::string text = buffer.GetText();
+    const size_t pen = text.find("SP1;");
+    return pen == 0 ? "lists first" : pen == std::string::npos ? "no lists" : "arc first";
+}
+
+std::string DirectionLinePlot()
+{
+    CDrawDirectionLine line(0, 0, 100, 0);
+    return PlotOf(line, true);
+}
+
+std::string DimensionPlot()
+{
+    CDrawLine element(0, 0, 100, 0);
+    CDrawDimension dim(&element, 0.0f, 100.0f, 10.0f);
+    dim.m_nKind = DIM_WIDTH;
+    dim.Update(nullptr, -1.0f, -1.0f, 0.0f);
+    return PlotOf(dim, true);
+}
+
+std::string MarkRegionPlot()
+{
+    CDrawMarkRegion region;
+    for (const FloatPoint& p : {FloatPoint{0, 0}, {100, 0}, {100, 100}, {0, 100}})
+        region.m_points.Add(p);
+    std::string answer;
+    const std::string out = StreamAndSlots(
+        [&](CPlotBuffer& b) {
+            answer = Fixed(region.Plot(&b, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", ""));
+        },
+        false);
+    return answer + (out == " |" ? " nothing" : " output");
+}
+
+// ---- Hits, crossings and lengths ----
+
+// A curve whose middle segment, wider than tall, leaves its first point steeply (the nodes
+// before and after it lie far below and above).
+std::unique_ptr<CDrawCurve> SCurve() { return CurveThrough({{-1, -30}, {0, 0}, {100, 10}, {101, 40}}); }
+
+// A pick 1.5 to the right of the steep start of the middle segment, tolerance 2.
+std::string SteepPick()
+{
+    auto curve = SCurve();
+    const FloatPoint p = CurvePointAt(*curve, 1.02f);
+    float x = p.x + 1.5f, y = p.y;
+    return curve->HitTest(&x, &y, 2.0f, 0xFFFFFFFFu) ? "hit" : "missed";
+}
+
+// The length along the curve to a point 0.8 to the right of that steep start.
+std::string LengthToAPointBesideTheCurve()
+{
+    auto curve = SCurve();
+    const FloatPoint p = CurvePointAt(*curve, 1.02f);
+    return Fixed(curve->GetLengthToXY(p.x + 0.8f, p.y, true));
+}
+
+std::string CurveArcHalfApart()
+{
+    auto curve = StraightRun();
+    CDrawArc circle(50, 1.0f, 0.5f, 0.0f, 2.0f * 3.1415927f);
+    CPointList out;
+    curve->GetIntersections(&circle, &out, 0);
+    return PointsText(out);
+}
+
+std::unique_ptr<CDrawCurve> OffsetCurve(std::initializer_list<FloatPoint> points)
+{
+    auto curve = CurveThrough(points);
+    curve->m_bOffsetMode = 1;
+    return curve;
+}
+
+// Two offset curves (of offset 0) whose only contact is the second's last point, 0.8 from the
+// first's last point.
+std::string OffsetCurvesTouchingAtAnEnd()
+{
+    auto a = OffsetCurve({{0, 0}, {50, 10}, {100, 0}});
+    auto b = OffsetCurve({{100, 60}, {100.5f, 30}, {100.8f, 0}});
+    CPointList out;
+    a->GetIntersections(b.get(), &out, 0);
+    return PointsText(out);
+}
+
+// An offset curve whose last point lies 0.8 from a line that it does not cross.
+std::string OffsetCurveEndOnALine()
+{
+    auto a = OffsetCurve({{0, 0}, {50, 10}, {100, 0}});
+    CDrawLine line(100.8f, -50, 100.8f, 50);
+    CPointList out;
+    a->GetIntersections(&line, &out, 0);
+    return PointsText(out);
+}
+
+std::string SideOfPoint(float y)
+{
+    CDrawLine line(0, 0, 100, 0);
+    return std::to_string(line.GetSideOfPoint(50, y));
+}
+
+
+// ---- Seam steps ----
+
+// A seam step on the bottom edge of a square of 100 at the distance: where it was recorded.
+std::string SeamStepAt(float distance)
+{
+    auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 10.0f);
+    CMessageBoxCapture boxes;
+    if (!piece->AddSeamStep(piece->GetOutlineElement(0), 10.0f, 20.0f, distance, 0, 0.0f, 0))
+        return "refused" + std::string(boxes.m_requests.empty() ? "" : " with a message");
+    return "at " + Fixed(SeamRecord(*piece, 0)->GetFloat(3));
+}
+
+// A step 20 back from the end of the dart piece's bottom chain (80 without the dart's legs of
+// 31.6 each).
+std::string SeamStepBackOnADartedChain()
+{
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+    CMessageBoxCapture boxes;
+    if (!piece->AddSeamStep(piece->GetOutlineElement(0), 10.0f, 20.0f, -20.0f, 0, 0.0f, 1))
+        return "refused";
+    return "at " + Fixed(SeamRecord(*piece, 0)->GetFloat(3));
+}
+
+
+// ---- The grading program's piece passes ----
+
+// A square folded on its left edge, the symmetry axis, with relations but no seam composite:
+// what the seam pass puts into the seam composite.
+std::string SeamOfAFoldedAxisWithoutAComposite()
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    const float pts[4][4] = {{0, 0, 100, 0}, {100, 0, 100, 100}, {100, 100, 0, 100}, {0, 100, 0, 0}};
+    for (const auto& p : pts)
+        piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(p[0], p[1], p[2], p[3]));
+    piece->MarkMembers();
+    piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+    piece->AddEntityRelation(nullptr, piece->GetOutlineElement(0), PRT_SEAM_CORNER,
+                             CDrawPiece::NewSeamCornerRecord(SCK_PARALLEL, 1, 0, 0));
+    piece->RebuildSeamAllowance();
+    if (!piece->m_pSeamOutline)
+        return "no composite";
+    const CDrawObj* line = piece->GetSeamLine(piece->GetOutlineElement(3));
+    return std::to_string(piece->m_pSeamOutline->GetChildCount()) + (line ? " with the axis's line" : "");
+}
+
+// Dissolving the dart of the dart piece (seam lines on its four edges): the questions asked and
+// the seam lines left.
+std::string DissolvingADartOfAPieceWithSeams()
+{
+    piece_test::PieceParts p{};
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece(&p));
+    CMessageBoxCapture boxes;
+    if (!piece->DissolveDart(p.dart))
+        return "refused";
+    const int seams = piece->m_pSeamOutline ? piece->m_pSeamOutline->GetChildCount() : 0;
+    return std::to_string(boxes.m_requests.size()) + " asked, " + std::to_string(seams) + " seam lines";
+}
+
+// A curve through (0, 0), (40, 10) and (80, 0): in strips, and whole in the byte stream.
+constexpr const char* kCurveInStrips =
+    " | PU;PA0,0;PD1,0;PD2,1;PD3,1;PD4,2;PD6,2;PD8,3;PD10,4;PD12,5;PD14,5;PD17,6;PD19,7;PD22,7;PD25,8;PD28,8;PD31,9;"
+    "PD34,9;PD37,9;PD40,10;PU;PA40,10;PD42,9;PU;PA42,9;PD45,9;PD48,9;PD51,8;PD54,8;PD57,7;PD60,7;PD62,6;PD65,5;PD67,4;"
+    "PD69,4;PD71,3;PD73,2;PD75,2;PD76,1;PD77,1;PD78,0;PD79,0;PD80,0;";
+constexpr const char* kCurveWhole =
+    "PU;PA0,0;PD0,0,0,0,1,0,2,1,3,1,4,2,6,2,8,3,10,4,12,5,14,5,17,6,19,7,22,7,25,8,28,8,31,9,34,9,37,9,40,10;"
+    "PU;PA40,10;PD42,9,45,9,48,9,51,8,54,8,57,7,60,7,62,6,65,5,67,4,69,4,71,3,73,2,75,2,76,1,77,1,78,0,79,0,79,0,80,"
+    "0; |";
+
+// A width dimension of a line of 100 at 10, in the command lists and in the byte stream.
+constexpr const char* kDimensionInLists = " | PU;PA0,-10;PD100,-10;PU;PA0,-10;PD0,-30;PU;PA100,-10;PD100,-"
+                                          "30;PU;PA0,-10;PD0,-15;PU;PA100,-10;PD100,-15;";
+constexpr const char* kDimensionWhole = "PU;PA0,-10;PD100,-10;PU;PA0,-10;PD0,-30;PU;PA100,-10;PD100,-"
+                                        "30;PU;PA0,-10;PD0,-15;PU;PA100,-10;PD100,-15; |";
+
 struct Row {
     const char* difference;
     std::function<std::string()> probe;
@@ -452,13 +730,13 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
          {"(10.0,0.0)(70.0,0.0)", "(10.0,0.0)", "(10.0,0.0)", "(10.0,0.0)"}},
         {"the grain line's label at scale 1", [] { return GrainLabel("AB\nCD", 1.0f); },
          {"Font:-20 Text:L1 Text:L2 Font:-16 ", "Font:-7 Text:AB Text:CD Font:-16 ",
-          "Font:-20 Text:L1 Text:L2 Font:-16 ", "Font:-20 Text:L1 Text:L2 Font:-16 "}},
+          "Font:-6 Text:AB Text:CD Font:-16 ", "Font:-6 Text:AB Text:CD Font:-16 "}},
         {"the grain line's plot", GrainPlot, {"2.0 output", "0.0 nothing", "2.0 output", "2.0 output"}},
         {"a width dimension's label height", [] { return DimensionHeight(DIM_WIDTH); }, {"-40", "-18", "-40", "-40"}},
         {"a height dimension's label height", [] { return DimensionHeight(DIM_HEIGHT); },
          {"-40", "-14", "-40", "-40"}},
         {"a topstitch along a whole edge of 100", [] { return TopstitchSpan(100); },
-         {"5.0-95.0", "20.0-80.0", "5.0-95.0", "5.0-95.0"}},
+         {"5.0-95.0", "20.0-80.0", "20.0-80.0", "20.0-80.0"}},
         {"a text whose scaled height is 2", [] { return TextDrawn(-8); }, {"-20", "none", "none", "none"}},
         {"a text whose scaled height is 3", [] { return TextDrawn(-12); }, {"-20", "-3", "-3", "-3"}},
         {"a text's plot", TextPlot, {"2.0 nothing", "2.0 nothing", "2.0 nothing", "2.0 nothing"}},
@@ -473,18 +751,59 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
           "(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)", "(5.0,5.0)(5.0,5.0)(5.0,5.0)(5.0,5.0)"}},
         {"replacing the element a notch group marks", NotchLinkAfterReplace,
          {"table new, link new", "table new, link old", "table new, link old", "table new, link old"}},
+        // Plot output, hits and crossings of the grading and marker programs.
+        {"a point's plot: stream | lists", [] { return PointPlot(false); },
+         {" | PU;PA12,22;PD7,17;PU;PA12,17;PD7,22;", " | PU;PA12,22;PD7,17;PU;PA12,17;PD7,22;",
+          "PU;PA12,22;PD7,17;PU;PA12,17;PD7,22; |", "PU;PA12,22;PD7,17;PU;PA12,17;PD7,22; |"}},
+        {"a point's plot in strips", [] { return PointPlot(true); },
+         {" | PU;PA12,22;PD7,17;PU;PA12,17;PD7,22;", " | PU;PA12,22;PD7,17;PU;PA12,17;PD7,22;", "PU;PA12,22;PD7,17;PU;PA12,17;PD7,22; |", "PU;PA12,22;PD7,17;PU;PA12,17;PD7,22; |"}},
+        {"a line's plot in strips", LinePlotInStrips,
+         {" | PU;PA10,20;PD120,30;", " | PU;PA10,20;PD120,30;", "PU;PA10,20;PD120,30; |", "PU;PA10,20;PD120,30; |"}},
+        {"a curve's plot in strips", CurvePlotInStrips, {kCurveInStrips, kCurveInStrips, kCurveWhole, kCurveWhole}},
+        {"an arc's plot in strips, flushed", ArcPlotFlushed, {"lists first", "lists first", "arc first", "arc first"}},
+        {"a direction line's plot in strips", DirectionLinePlot,
+         {" | PU;PA0,0;PD100,0;PU;PA100,0;PD95,-2;PD100,0;PD95,2;", " | PU;PA0,0;PD100,0;PU;PA100,0;PD95,-2;PD100,0;PD95,2;",
+          "PU;PA0,0;PD100,0;PU;PA95,-2;PD100,0;PD95,2; |", "PU;PA0,0;PD100,0;PU;PA95,-2;PD100,0;PD95,2; |"}},
+        {"a width dimension's plot in strips", DimensionPlot,
+         {kDimensionInLists, kDimensionInLists, kDimensionWhole, kDimensionWhole}},
+        {"a mark region's plot", MarkRegionPlot, {"1.0 output", "1.0 output", "-1.0 nothing", "-1.0 nothing"}},
+        {"a pick 1.5 beside a steep stretch of a wide segment", SteepPick, {"hit", "hit", "missed", "hit"}},
+        {"a curve and a circle of radius 0.5 that passes 0.5 from it", CurveArcHalfApart, {"", "", "(50.0,0.0)", ""}},
+        {"offset curves whose only contact is a last point 0.8 from the other", OffsetCurvesTouchingAtAnEnd,
+         {"(100.8,0.0)", "(100.8,0.0)", "", "(100.8,0.0)"}},
+        {"an offset curve whose last point lies 0.8 from a line", OffsetCurveEndOnALine,
+         {"(100.0,0.0)", "(100.0,0.0)", "", "(100.0,0.0)"}},
+        {"the length along a curve to a point 0.8 beside it", LengthToAPointBesideTheCurve, {"0.0", "0.0", "-1.0", "0.0"}},
+        {"the side of a point 0.5 from a line", [] { return SideOfPoint(0.5f); }, {"-1", "-1", "0", "-1"}},
+        {"the side of a point 1.0 from a line", [] { return SideOfPoint(-1.0f); }, {"1", "1", "1", "1"}},
+        {"the side of a point from a line of no length",
+         [] { return std::to_string(CDrawLine(5, 5, 5, 5).GetSideOfPoint(1, 1)); }, {"-2", "-2", "-2", "-2"}},
         // The pattern piece.
+        {"the seam pass on a folded axis without a seam composite", SeamOfAFoldedAxisWithoutAComposite,
+         {"no composite", "no composite", "1 with the axis's line", "no composite"}},
+        {"dissolving a dart of a piece with seam lines", DissolvingADartOfAPieceWithSeams,
+         {"1 asked, 0 seam lines", "1 asked, 0 seam lines", "0 asked, 3 seam lines", "1 asked, 0 seam lines"}},
+        {"a seam step 150 along an edge of 100", [] { return SeamStepAt(150.0f); },
+         {"refused with a message", "refused with a message", "at 150.0", "at 150.0"}},
+        {"a seam step 150 back from the end of an edge of 100", [] { return SeamStepAt(-150.0f); },
+         {"refused with a message", "refused with a message", "at -50.0", "at -50.0"}},
+        {"a seam step 20 back from the end of a chain with a dart", SeamStepBackOnADartedChain,
+         {"at 60.0", "at 60.0", "at 123.2", "at 123.2"}},
         {"the reference point of a two-element outline", ReferenceOfTwoElements,
          {"(50.0,50.0)", "(50.0,0.0)", "(50.0,50.0)", "(50.0,50.0)"}},
         {"the grain line's texts in a drawn piece", GrainTextsOfADrawnPiece,
          {"Font:-60 Text:AB Text:CD Font:-16 ", "Font:-35 Text:AB Text:CD Font:-16 ",
-          "Font:-60 Text: Text: Font:-16 ", "Font:-60 Text: Text: Font:-16 "}},
+          "Font:-30 Text:AB Text:CD Font:-16 ", "Font:-30 Text:AB Text:CD Font:-16 "}},
         {"the reference point of an outline of one full circle", ReferenceOfACircle,
          {"(30.0,40.0)", "(30.0,40.0)", "(30.0,40.0)", "(30.0,40.0)"}},
         {"a pleat whose division points lie 0.5 apart", PleatOfHalfMillimetreFolds,
-         {"made", "refused", "made", "made"}},
+         {"made", "refused", "refused", "refused"}},
+        {"a pleat whose upper amount exceeds the crossed edge", PleatLongerThanTheEdge,
+         {"refused, 1 messages", "refused, 1 messages", "made, 0 messages", "made, 0 messages"}},
+        {"a pleat line that crosses the outline once", PleatLineCrossingOnce,
+         {"null, unchanged", "null, unchanged", "null, unchanged", "null, unchanged"}},
         {"an inner point at 80 and a line from 60 on the moving side of a pleat of 20", InnerPartsAfterPleat,
-         {"point 100.0 line 80.0 ", "point 80.0 line 80.0 ", "point 100.0 line 80.0 ", "point 100.0 line 80.0 "}},
+         {"point 100.0 line 80.0 ", "point 80.0 line 80.0 ", "point 80.0 line 80.0 ", "point 80.0 line 80.0 "}},
         {"a vertical step line crossing each offset at the bottom and then at the top", VerticalStepOnAU,
          {"step (50.0,60.0)(50.0,70.0)", "step (50.0,-10.0)(50.0,-20.0)", "step (50.0,60.0)(50.0,70.0)",
           "step (50.0,60.0)(50.0,70.0)"}},
@@ -731,4 +1050,346 @@ TEST(LaterBuildTest, TheLibraryMeasuresASeamStepAlongTheWholeChain)
             stepAt90 = stepAt90 || (std::fabs(p.x - 90.0f) < 0.01f && std::fabs(std::fabs(p.y) - 20.0f) < 0.01f);
         EXPECT_EQ(stepAt90, d == Deliverable::Velmora) << DeliverableName(d);
     }
+}
+
+// ---- The grading program's notch groups and dimension labels ----
+
+namespace {
+
+std::string Spacings(const CDrawNotches& n)
+{
+    std::string out;
+    for (float v : n.m_afSpacing)
+        if (v != 0.0f)
+            out += Fixed(v, 2) + " ";
+    return out;
+}
+
+std::string NotchPointsAlong(const CDrawNotches& n)
+{
+    std::string out;
+    for (int i = 0; i < n.GetPointCount(); ++i)
+        out += Fixed(n.GetPointX(i)) + " ";
+    return out;
+}
+
+} // namespace
+
+TEST(LaterBuildTest, TheGradingProgramKeepsNotchSpacingsFromThePositions)
+{
+    BuildScope scope(Deliverable::Gradora);
+    CDrawLine element(0, 0, 100, 0);
+    const struct {
+        bool fromEnd;
+        std::array<float, 2> positions;
+        const char* spacings;
+    } cases[] = {{false, {30, 60}, "30.00 30.00 "}, {true, {70, 40}, "30.00 30.00 "}, {false, {0, 60}, "5.00 "}};
+    for (const auto& c : cases) {
+        CDrawNotches notches;
+        notches.m_pElement = &element;
+        notches.m_afSpacing = {5.0f};
+        notches.m_bRatio = 1;
+        notches.m_bFromEnd = c.fromEnd;
+        notches.m_afPosition = {c.positions[0], c.positions[1]};
+        notches.UpdateSpacings();
+        EXPECT_EQ(Spacings(notches), c.spacings) << c.positions[0];
+        // A first position of 0 changes nothing, the ratio mode included.
+        EXPECT_EQ(notches.IsRatioMode(), c.positions[0] == 0.0f);
+    }
+    CDrawNotches unlinked;
+    unlinked.m_afPosition = {30, 60};
+    unlinked.m_afSpacing = {5.0f};
+    unlinked.UpdateSpacings();
+    EXPECT_EQ(Spacings(unlinked), "5.00 ");
+}
+
+TEST(LaterBuildTest, TheGradingProgramBuildsNotchesFromTheSpacingsOrOnTheSeamFromThePositions)
+{
+    BuildScope scope(Deliverable::Gradora);
+    CDrawLine element(0, 0, 100, 0), longer(0, 0, 200, 0), none(5, 5, 5, 5);
+    {
+        // A sum past the element's end places no notch; the later ones are still tried.
+        CDrawNotches notches;
+        notches.m_afSpacing = {30.0f, 80.0f, 10.0f};
+        notches.m_fWidth = 2;
+        notches.m_fDepth = 5;
+        EXPECT_TRUE(notches.BuildMarks(&element, nullptr, false));
+        EXPECT_EQ(NotchPointsAlong(notches), "30.0 ");
+        EXPECT_EQ(notches.GetChildCount(), 1);
+    }
+    {
+        // Ratio mode: fractions of 200, the stored fractions kept; on an element of no length the
+        // fractions stay as they were (no notch, nothing divided by 0).
+        CDrawNotches notches;
+        notches.m_afSpacing = {0.25f, 0.25f};
+        notches.m_bRatio = 1;
+        EXPECT_TRUE(notches.BuildMarks(&longer, nullptr, false));
+        EXPECT_EQ(NotchPointsAlong(notches), "50.0 100.0 ");
+        EXPECT_EQ(Spacings(notches), "0.25 0.25 ");
+        notches.BuildMarks(&none, nullptr, false);
+        EXPECT_EQ(Spacings(notches), "0.25 0.25 ");
+        EXPECT_EQ(notches.GetPointCount(), 0);
+    }
+    {
+        // On the seam: the positions from the start, one past the end left out.
+        CDrawNotches notches;
+        notches.m_afSpacing = {10.0f};
+        notches.m_afPosition = {120.0f, 40.0f};
+        notches.m_bFromEnd = 1;
+        EXPECT_TRUE(notches.BuildMarksOnSeam(false, &element, nullptr));
+        EXPECT_EQ(NotchPointsAlong(notches), "40.0 ");
+    }
+    {
+        // The cut edge is taken only with the flag; without it the link is cleared.
+        CDrawLine seam(0, -10, 100, -10);
+        CDrawNotches notches;
+        notches.m_afSpacing = {50.0f};
+        notches.m_fWidth = 2;
+        notches.m_fDepth = 5;
+        notches.BuildMarks(&element, &seam, true);
+        EXPECT_EQ(notches.m_pCutEdge, &seam);
+        notches.BuildMarks(&element, &seam, false);
+        EXPECT_EQ(notches.m_pCutEdge, nullptr);
+    }
+}
+
+TEST(LaterBuildTest, TheGradingProgramTurnsANotchByItsStoredAngleFromOneHundredthOfARadian)
+{
+    BuildScope scope(Deliverable::Gradora);
+    CDrawLine element(0, 0, 100, 0);
+    auto bounds = [&](float angle) {
+        CDrawNotches notches;
+        notches.m_nNotchType = NOTCH_V;
+        notches.m_afSpacing = {50.0f};
+        notches.m_afAngle = {angle};
+        notches.m_fWidth = 2;
+        notches.m_fDepth = 5;
+        notches.BuildMarks(&element, nullptr, false);
+        const CDrawRect box = notches.GetBounds();
+        return "(" + Fixed(box.GetPointX(0)) + "," + Fixed(box.GetPointY(0)) + ")-(" + Fixed(box.GetPointX(1)) + "," +
+               Fixed(box.GetPointY(1)) + ")";
+    };
+    EXPECT_EQ(bounds(0.005f), bounds(0.0f));
+    EXPECT_NE(bounds(0.5f), bounds(0.0f));
+}
+
+TEST(LaterBuildTest, TheGradingProgramsDimensionNamesItsUnitOnce)
+{
+    BuildScope scope(Deliverable::Gradora);
+    const struct {
+        int unit;
+        int kind;
+        const char* label;
+    } cases[] = {{1, DIM_WIDTH, "宽度为:12.500厘米"}, {0, DIM_HEIGHT, "高度为:50.000毫米"},
+                 {2, DIM_WIDTH, "宽度为:4.921英寸"}, {3, DIM_HEIGHT, "高度为:1.500市寸"}};
+    for (const auto& c : cases) {
+        const auto old = CDrawDimension::SetDisplayUnitSource([&c] { return c.unit; });
+        CDrawLine element(0, 0, 125, 50);
+        CDrawDimension dim(&element, 0.0f, element.GetLength(nullptr, true), 10.0f);
+        dim.m_nKind = c.kind;
+        dim.Update(nullptr, -1.0f, -1.0f, 0.0f);
+        EXPECT_EQ(dim.m_label.m_strText, Utf8ToGb(c.label)) << c.unit;
+        CDrawDimension::SetDisplayUnitSource(old);
+    }
+}
+
+// ---- The grading and marker programs' grain line and topstitch ----
+
+TEST(LaterBuildTest, TheGradingAndMarkerProgramsSizeTheGrainLabelByScale)
+{
+    for (Deliverable d : {Deliverable::Gradora, Deliverable::Layora}) {
+        BuildScope scope(d);
+        // Drawn: half the base height per unit of scale, none below a third, at most -36.
+        EXPECT_EQ(GrainLabel("AB\nCD", 0.33f), "") << DeliverableName(d);
+        EXPECT_EQ(GrainLabel("AB\nCD", 0.34f), "Font:-2 Text:AB Text:CD Font:-16 ");
+        EXPECT_EQ(GrainLabel("AB\nCD", 7.0f), "Font:-36 Text:AB Text:CD Font:-16 ");
+        EXPECT_EQ(GrainLabel("", 1.0f), "");
+        // Without a newline, one line on the shaft's middle with no offset across it.
+        CDrawGrainLine grain(0, 0, 100, 0);
+        grain.m_strText = "ABC";
+        CRecordingDC dc;
+        grain.Draw(nullptr, &dc, 1.0f, &kOrigin, 1, -1.0f, "L1", "L2");
+        std::string second;
+        for (const std::string& c : dc.m_calls)
+            if (c.rfind("TextOut", 0) == 0)
+                second = c;
+        ASSERT_FALSE(second.empty());
+        EXPECT_NE(second.find(",0,ABC)"), std::string::npos) << second;
+        EXPECT_LT(std::stoi(second.substr(8)), 50);
+    }
+}
+
+TEST(LaterBuildTest, TheGradingAndMarkerProgramsPlotTheGrainLineWholeAndItsLabelFromASixth)
+{
+    CDC dc;
+    for (Deliverable d : {Deliverable::Gradora, Deliverable::Layora}) {
+        BuildScope scope(d);
+        auto plot = [&](float scale, bool strips) {
+            CDrawGrainLine grain(0, 0, 100, 0);
+            grain.m_strText = "A\n.";
+            CPlotBuffer buffer;
+            buffer.SetStrokeFont(strokefont::TestFont());
+            buffer.m_bNoClip = 1;
+            if (strips) {
+                buffer.m_bStripMode = 1;
+                buffer.m_nStripWidth = 5;
+                buffer.m_nStripCount = 3;
+                buffer.m_dStripScale = 1.0;
+            }
+            EXPECT_EQ(grain.Plot(&buffer, nullptr, 1.0f, nullptr, &dc, scale, &kOrigin, 1, -1.0f, "", ""), scale);
+            EXPECT_EQ(grain.m_logFont.lfHeight, -12);
+            return buffer.GetText();
+        };
+        // Below a sixth only the shaft and both heads, straight into the byte stream.
+        EXPECT_EQ(plot(0.16f, true), "PU;PA0,0;PD16,0;PU;PA15,0;PD16,0;PD15,0;PU;PA0,0;PD0,0;PD0,0;")
+            << DeliverableName(d);
+        // The base height per unit of scale, at most -36: the label's two lines after the arrow.
+        EXPECT_GT(plot(0.17f, false).size(), plot(0.16f, false).size());
+        EXPECT_EQ(plot(10.0f, false), "PU;PA0,0;PD1000,0;PU;PA956,-25;PD1000,0;PD956,25;PU;PA43,25;PD0,0;PD43,-25;"
+                                      "PU;PA491,0;PD491,0,509,36,527,0;PU;PA500,18;PD500,18,518,18;PU;PA496,-35;PD496,-35;");
+    }
+}
+
+TEST(LaterBuildTest, TheGradingAndMarkerProgramsStitchADartedChainAlongTheDartsSides)
+{
+    for (Deliverable d : kBuilds) {
+        BuildScope scope(d);
+        std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+        CDrawObj* edge = piece->GetOutlineElement(0); // the chain with the dart
+        const float distances[1] = {3.0f};
+        CDrawTopstitch stitch(edge, distances, piece.get(), 1);
+        const bool whole = d == Deliverable::Gradora || d == Deliverable::Layora;
+        // One stitch line along the whole chain, or one per stretch beside the dart.
+        if (whole)
+            EXPECT_EQ(stitch.GetChildCount(), 1) << DeliverableName(d);
+        else
+            EXPECT_GT(stitch.GetChildCount(), 1) << DeliverableName(d);
+    }
+}
+
+// ---- Assigning a piece ----
+
+TEST(LaterBuildTest, AssigningAPieceTakesOverTheSourcesGeometryAndKeepsItsOwnTexts)
+{
+    std::unique_ptr<CDrawPiece> source(piece_test::MakeDartPiece());
+    auto target = MakePolygonPiece({{0, 0}, {50, 0}, {50, 50}}, 5.0f);
+    target->m_strName = "B";
+    *target = *source;
+    EXPECT_EQ(target->m_strName, "B");
+    EXPECT_EQ(CheckPieceInvariants(*target), "");
+    // The same record as a copy of the source, but for the texts.
+    CDrawPiece copy(*source);
+    copy.m_strName = "B";
+    copy.m_strSize = target->m_strSize;
+    copy.m_strMaterial = target->m_strMaterial;
+    EXPECT_EQ(Record(*target), Record(copy));
+    // A bare source strips the target of every part it lacks.
+    CDrawPiece bare;
+    *target = bare;
+    EXPECT_EQ(target->m_pOutline, nullptr);
+    EXPECT_EQ(target->m_pSeamOutline, nullptr);
+    EXPECT_EQ(target->m_pInner, nullptr);
+    EXPECT_EQ(target->m_pFeatures, nullptr);
+    EXPECT_EQ(target->m_pRelations, nullptr);
+    EXPECT_EQ(target->m_pGrainLine, nullptr);
+    EXPECT_EQ(target->m_pMarks, nullptr);
+    EXPECT_EQ(target->m_strName, "B");
+}
+
+TEST(LaterBuildTest, AssigningAPieceLeavesOutARowOfAStrangerAndSurvivesItself)
+{
+    auto source = MakePolygonPiece({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 10.0f);
+    const int rows = source->m_pRelations->GetCount();
+    // A row naming an entity that is no part of the piece (as a damaged record may leave): it has
+    // nothing to name in the copy and goes with its record.
+    CDrawLine stranger(0, 0, 5, 5);
+    source->m_pRelations->Add(source->GetOutlineElement(1), &stranger, PRT_NOTCH,
+                              CDrawPiece::NewSeamLineRecord(SLK_PLAIN, 1, 1));
+    ASSERT_EQ(source->m_pRelations->GetCount(), rows + 1);
+    CDrawPiece target;
+    target = *source;
+    ASSERT_NE(target.m_pRelations, nullptr);
+    EXPECT_EQ(target.m_pRelations->GetCount(), rows);
+    EXPECT_EQ(CheckPieceInvariants(target), "");
+    source->m_pRelations->RemoveAt(rows);
+
+    // Assigned to itself the piece stays whole (the sanitizer build sees any use of its freed parts).
+    const std::vector<uint8_t> before = Record(target);
+    CDrawPiece& same = target;
+    target = same;
+    EXPECT_EQ(Record(target), before);
+    EXPECT_EQ(CheckPieceInvariants(target), "");
+}
+
+// ---- Grouping the blocks among a cut piece's inner entities ----
+
+namespace {
+
+// A cut piece of a square whose inner block holds two blocks of lines (named, described, placed)
+// and then two loose points.
+std::unique_ptr<CDrawCutPiece> CutPieceWithBlocks(int blocks = 2, int members = 3)
+{
+    auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 10.0f);
+    auto cut = std::make_unique<CDrawCutPiece>(*piece, 0);
+    for (int b = 0; b < blocks; ++b) {
+        auto* block = new CDrawBlock;
+        block->m_strName = "B" + std::to_string(b);
+        block->m_strDescription = "D";
+        block->m_strCategory = "C";
+        block->SetBasePoint(static_cast<float>(b), 2.0f);
+        for (int m = 0; m < members; ++m)
+            block->AddChild(new CDrawLine(static_cast<float>(m), static_cast<float>(b), 50, 50));
+        cut->AddInnerEntity(block, PER_INNER);
+    }
+    cut->AddInnerEntity(new CDrawPoint(10, 10), PER_INNER);
+    cut->AddInnerEntity(new CDrawPoint(20, 20), PER_INNER);
+    return cut;
+}
+
+int BlockCount(const CDrawPiece& piece)
+{
+    int n = 0;
+    for (const CDrawObj* child : piece.m_pInner->m_children)
+        n += child && (child->m_dwType & DOT_BLOCK) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(LaterBuildTest, UngroupingAndGroupingACutPiecesBlocksGivesItsRecordBack)
+{
+    auto cut = CutPieceWithBlocks();
+    const std::vector<uint8_t> before = Record(*cut);
+    cut->SetInnerGrouping(0);
+    EXPECT_EQ(BlockCount(*cut), 0);
+    EXPECT_EQ(cut->m_pInner->GetChildCount(), 8);
+    EXPECT_EQ(cut->m_arrBlockRecords.size(), 2u);
+    EXPECT_EQ(cut->m_arrLooseTags, (std::vector<int32_t>{6, 7}));
+    cut->SetInnerGrouping(0); // already ungrouped
+    EXPECT_EQ(cut->m_pInner->GetChildCount(), 8);
+    cut->SetInnerGrouping(1);
+    EXPECT_EQ(Record(*cut), before);
+    cut->SetInnerGrouping(1); // already grouped
+    EXPECT_EQ(Record(*cut), before);
+    EXPECT_EQ(CheckPieceInvariants(*cut), "");
+}
+
+TEST(LaterBuildTest, GroupingKeepsWhatJoinedOrWasCopiedWhileUngrouped)
+{
+    auto cut = CutPieceWithBlocks();
+    cut->SetInnerGrouping(0);
+    // A copy made while ungrouped carries the records and groups as its source does.
+    CDrawCutPiece copy(*cut);
+    // A point that joins while ungrouped carries a tag some member has already.
+    auto* joined = new CDrawPoint(30, 30);
+    joined->m_nTag = 0;
+    cut->AddInnerEntity(joined, PER_INNER);
+    cut->SetInnerGrouping(1);
+    EXPECT_EQ(BlockCount(*cut), 2);
+    EXPECT_EQ(cut->m_pInner->GetChildCount(), 5);
+    EXPECT_EQ(cut->m_pInner->GetChild(4), joined);
+    copy.SetInnerGrouping(1);
+    EXPECT_EQ(BlockCount(copy), 2);
+    EXPECT_EQ(copy.m_pInner->GetChildCount(), 4);
+    EXPECT_EQ(CheckPieceInvariants(copy), "");
 }
