@@ -158,6 +158,4 @@ private:
     FloatPoint m_ptCurrent;
     FloatRect m_rcBand;
     FloatRect m_rcLastDrawn;
-    bool m_bInDragMove = false;
-    bool m_bInGrabMove = false;
 };
