@@ -3,12 +3,16 @@
  * the piece files. Run as: gradlib_c_harness <folder of the records> <folder for files>.
  * The records are those of tests/data/harness/ (see HarnessFixturesTest.cpp). No Qt application
  * runs here: the library's file dialog counts as cancelled and its messages go to stderr. */
+#define _POSIX_C_SOURCE 200809L /* setrlimit and signal for the failed save */
+
 #include "Gradlib.h"
 
 #include <math.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 
 static int g_failures = 0;
 
@@ -340,6 +344,10 @@ static void FoldedOut(void)
     block = PieceBlock(&unfolded);
     CHECK(AddCloth(h, block) == 1);
     free(block);
+    /* Two AddCloth calls on one handle: both pieces are there. */
+    void* front = GetExtendedCloth(h, "front", "cloth", "L");
+    CHECK(front != NULL);
+    free(front);
     unsigned char* out = GetExtendedCloth(h, "back", "cloth", "M");
     CHECK(out != NULL);
     if (out) {
@@ -416,6 +424,39 @@ static void Files(void)
     fclose(f);
     CHECK(LoadExtendFile(OutPath("x.txt")) == 0);
     CHECK(LoadExtendFile("") == 0); /* the dialog cancelled */
+
+    /* A save that fails over an existing file leaves the old file's bytes. The write is stopped by
+     * a file size limit, which holds for root too; the workspace first gets a second piece, so
+     * the new file would differ. */
+    Bytes unfolded = Record("unfolded-M.rec");
+    block = PieceBlock(&unfolded);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    struct rlimit old, small;
+    CHECK(getrlimit(RLIMIT_FSIZE, &old) == 0);
+    small = old;
+    small.rlim_cur = 16;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    CHECK(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const int failed = SaveExtendFile(h, OutPath("x.pie"));
+    CHECK(setrlimit(RLIMIT_FSIZE, &old) == 0);
+    signal(SIGXFSZ, previous);
+    CHECK(failed == 0);
+    Bytes kept = ReadAll(OutPath("x.pie"));
+    CHECK(kept.size == pie.size && memcmp(kept.bytes, pie.bytes, pie.size) == 0);
+    free(kept.bytes);
+    /* Saved for good, the file holds both pieces. */
+    CHECK(SaveExtendFile(h, OutPath("x.pie")) == 1);
+    uint32_t both = LoadExtendFile(OutPath("x.pie"));
+    CHECK(both != 0);
+    static const char* const pieceNames[] = {"front", "back"};
+    for (int i = 0; i < 2; ++i) {
+        void* p = GetExtendedCloth(both, pieceNames[i], "cloth", "M");
+        CHECK(p != NULL);
+        free(p);
+    }
+    CHECK(FreeSpaceForExtend(both) == 1);
+    free(unfolded.bytes);
     CHECK(FreeSpaceForExtend(h) == 1);
     free(pie.bytes);
     free(chain.bytes);
