@@ -333,6 +333,68 @@ static void GradedPoint(void)
     free(chain.bytes);
 }
 
+/* Whether the record holds the float pair (x, y) at any offset. */
+static int HoldsPair(const unsigned char* block, float x, float y)
+{
+    uint32_t n = 0;
+    memcpy(&n, block, 4);
+    for (uint32_t at = 0; at + 8 <= n; ++at) {
+        float px, py;
+        PairAt(block + 4, at, &px, &py);
+        if (Near(px, x) && Near(py, y))
+            return 1;
+    }
+    return 0;
+}
+
+/* GB2312 texts: the piece "前片前片前片前片前" of "面料面料面料面料面" (18 bytes each); asked for by
+ * twelve characters, cut on the character boundary at 18 bytes, not inside the tenth at 19. */
+#define FRONT9 "\xC7\xB0\xC6\xAC\xC7\xB0\xC6\xAC\xC7\xB0\xC6\xAC\xC7\xB0\xC6\xAC\xC7\xB0"
+#define CLOTH9 "\xC3\xE6\xC1\xCF\xC3\xE6\xC1\xCF\xC3\xE6\xC1\xCF\xC3\xE6\xC1\xCF\xC3\xE6"
+static const char kLongName[] = FRONT9 "\xC6\xAC\xC7\xB0\xC6\xAC";
+static const char kLongMaterial[] = CLOTH9 "\xC1\xCF\xC3\xE6\xC1\xCF";
+
+/* The five-point straight chain (0,0), (10,0), (30,0), (60,0), (100,0) of uneven segments. Its
+ * inner vertices are no grading points of their own (ExtendCloth at vertex 2 answers 0); the
+ * corner (100, 0) graded by (3, 6) in size L moves vertex i by L(i)/L(4) of it: 10/100, 30/100
+ * and 60/100; the start stays. Size M keeps its vertices. */
+static void FivePoints(void)
+{
+    Bytes five = Record("five-M.rec"), ref = Record("five-M.ref");
+    float rx = 0, ry = 0;
+    char text[64] = {0};
+    memcpy(text, ref.bytes, ref.size < 63 ? ref.size : 63);
+    CHECK(sscanf(text, "%f %f", &rx, &ry) == 2);
+    CHECK(strlen(kLongName) == 24 && strlen(kLongMaterial) == 24);
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&five);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    const float inner[2] = {30 - rx, 0 - ry}, innerGraded[2] = {33 - rx, 6 - ry};
+    CHECK(ExtendCloth(h, kLongName, kLongMaterial, inner, innerGraded, "L") == 0);
+    const float base[2] = {100 - rx, 0 - ry}, graded[2] = {103 - rx, 6 - ry};
+    CHECK(ExtendCloth(h, kLongName, kLongMaterial, base, graded, "L") == 1);
+    unsigned char* l = GetExtendedCloth(h, kLongName, kLongMaterial, "L");
+    unsigned char* m = GetExtendedCloth(h, FRONT9, CLOTH9, "M");
+    CHECK(l != NULL && m != NULL);
+    if (l && m) {
+        static const float moved[][2] = {{0, 0}, {10.3f, 0.6f}, {30.9f, 1.8f}, {61.8f, 3.6f}, {103, 6}};
+        for (size_t i = 0; i < sizeof moved / sizeof moved[0]; ++i)
+            if (!HoldsPair(l, moved[i][0], moved[i][1])) {
+                fprintf(stderr, "size L: no vertex at (%g, %g)\n", moved[i][0], moved[i][1]);
+                ++g_failures;
+            }
+        CHECK(!HoldsPair(l, 30, 0) && !HoldsPair(l, 10, 0) && !HoldsPair(l, 60, 0));
+        CHECK(HoldsPair(m, 10, 0) && HoldsPair(m, 30, 0) && HoldsPair(m, 60, 0));
+        CHECK(!HoldsPair(m, 103, 6));
+    }
+    free(l);
+    free(m);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(five.bytes);
+    free(ref.bytes);
+}
+
 /* A piece that came unfolded comes out folded, as the workspace holds it. */
 static void FoldedOut(void)
 {
@@ -479,6 +541,7 @@ int main(int argc, char** argv)
     GradedPoint();
     FoldedOut();
     LongTexts();
+    FivePoints();
     Files();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);
