@@ -50,6 +50,7 @@
 #include <iterator>
 #include <set>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,21 @@ struct NoDeviceAfterwards {
 // The twelve set-up commands the digitizer's port sends the tablet, each ESC, its text and CR.
 const std::string kSetupCommands = "\x1b%P\r\x1b%A0\r\x1b%C1N81\r\x1b%W100\r\x1b%E0\r\x1b%JM100,0\r"
                                    "\x1b%JLL\r\x1b%K0\r\x1b%L0\r\x1b%N1\r\x1b%^0\r\x1b%A1\r";
+
+// The size table file of the sizes (base M) and the board in the profile, for a tablet run.
+void WriteSizeTableAndBoard(const std::string& table, std::initializer_list<const char*> sizes)
+{
+    CSizeTableFile f;
+    f.m_headings = {"P3"};
+    f.m_strBaseName = "M";
+    for (const char* size : sizes)
+        f.m_sizes.push_back({size, 0x000000FF, {1.0f}});
+    std::string error;
+    ASSERT_TRUE(f.Save(table, error)) << error;
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    WriteProfileInt("Digital Setting", "Default", 1);
+    WriteProfileInt("Digital Setting", "Digital Size", 0);
+}
 
 // The program started with a new document: its active view.
 void StartProgram(std::unique_ptr<CPatternApp>& app, CDesignView** view)
@@ -280,16 +296,7 @@ TEST(DigitizerEndToEndTest, TwoPiecesGradedOnTheTabletGoToOnePieceFileAndTheBars
     const std::string pattern = (cache.m_dir / "coat.bpd").string();
     const std::string table = (cache.m_dir / "coat.psn").string();
     const std::string chosen = (cache.m_dir / "coat.pie").string();
-    CSizeTableFile f;
-    f.m_headings = {"P3"};
-    f.m_strBaseName = "M";
-    for (const char* size : {"S", "M", "L", "XL"})
-        f.m_sizes.push_back({size, 0x000000FF, {1.0f}});
-    std::string error;
-    ASSERT_TRUE(f.Save(table, error)) << error;
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    WriteProfileInt("Digital Setting", "Default", 1);
-    WriteProfileInt("Digital Setting", "Digital Size", 0);
+    ASSERT_NO_FATAL_FAILURE(WriteSizeTableAndBoard(table, {"S", "M", "L", "XL"}));
     // The size table ends with OK; the pieces are named 前片 and 后片, of size M, in 面料.
     const char* names[] = {"前片", "后片"};
     int named = 0;
@@ -417,16 +424,7 @@ TEST(DigitizerEndToEndTest, ARunWithoutGradingOrWithThePiecesSizeMissingMakesNoF
         digitizergrading::CPrivateCache cache("digitizer-no-grading-tablet");
         const std::string pattern = (cache.m_dir / "coat.bpd").string();
         const std::string table = (cache.m_dir / "coat.psn").string();
-        CSizeTableFile f;
-        f.m_headings = {"P3"};
-        f.m_strBaseName = "M";
-        for (const char* size : {"S", "M", "L"})
-            f.m_sizes.push_back({size, 0x000000FF, {1.0f}});
-        std::string error;
-        ASSERT_TRUE(f.Save(table, error)) << error;
-        WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-        WriteProfileInt("Digital Setting", "Default", 1);
-        WriteProfileInt("Digital Setting", "Digital Size", 0);
+        ASSERT_NO_FATAL_FAILURE(WriteSizeTableAndBoard(table, {"S", "M", "L"}));
         auto previous = CDialog::SetModalHandler([&](CDialog& d) {
             if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
                 settings->m_pName->setEditText(QString::fromUtf8("前片"));
