@@ -166,6 +166,11 @@ bool WriteExtendFile(const std::string& path, GradingSpace* space)
     } catch (const CFileException& e) {
         ShowMessageBox(path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return false;
+    } catch (const std::exception& e) {
+        // Any other failure of the save is told the same way; the old file stays.
+        ShowMessageBox(path + "\n" + FileErrorText(CFileException(CFileException::generic, e.what(), path)),
+                       MB_OK | MB_ICONEXCLAMATION);
+        return false;
     }
     return true;
 }

@@ -15,6 +15,10 @@
  * count n in the machine's byte order, then the n bytes of the cut piece's entity record (as its
  * save operation writes it, without the leading type word). AddCloth reads a block and leaves it
  * to the caller. GetExtendedCloth answers a new block that the caller owns and frees with free().
+ * AddCloth checks the count against the usable size of the allocation the pointer starts, so the
+ * block must be the start of a block from malloc, calloc or realloc that is still allocated: any
+ * other memory (on the stack, static, from new or another allocator) or a pointer into the middle
+ * of a block is undefined behaviour.
  *
  * The functions run on the caller's thread, one at a time; a program calls the library from one
  * thread. The file dialog and the messages need the program's Qt application (QApplication);

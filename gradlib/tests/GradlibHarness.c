@@ -3,12 +3,16 @@
  * the piece files. Run as: gradlib_c_harness <folder of the records> <folder for files>.
  * The records are those of tests/data/harness/ (see HarnessFixturesTest.cpp). No Qt application
  * runs here: the library's file dialog counts as cancelled and its messages go to stderr. */
+#define _POSIX_C_SOURCE 200809L /* setrlimit and signal for the failed save */
+
 #include "Gradlib.h"
 
 #include <math.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 
 static int g_failures = 0;
 
@@ -329,6 +333,68 @@ static void GradedPoint(void)
     free(chain.bytes);
 }
 
+/* Whether the record holds the float pair (x, y) at any offset. */
+static int HoldsPair(const unsigned char* block, float x, float y)
+{
+    uint32_t n = 0;
+    memcpy(&n, block, 4);
+    for (uint32_t at = 0; at + 8 <= n; ++at) {
+        float px, py;
+        PairAt(block + 4, at, &px, &py);
+        if (Near(px, x) && Near(py, y))
+            return 1;
+    }
+    return 0;
+}
+
+/* GB2312 texts: the piece "前片前片前片前片前" of "面料面料面料面料面" (18 bytes each); asked for by
+ * twelve characters, cut on the character boundary at 18 bytes, not inside the tenth at 19. */
+#define FRONT9 "\xC7\xB0\xC6\xAC\xC7\xB0\xC6\xAC\xC7\xB0\xC6\xAC\xC7\xB0\xC6\xAC\xC7\xB0"
+#define CLOTH9 "\xC3\xE6\xC1\xCF\xC3\xE6\xC1\xCF\xC3\xE6\xC1\xCF\xC3\xE6\xC1\xCF\xC3\xE6"
+static const char kLongName[] = FRONT9 "\xC6\xAC\xC7\xB0\xC6\xAC";
+static const char kLongMaterial[] = CLOTH9 "\xC1\xCF\xC3\xE6\xC1\xCF";
+
+/* The five-point straight chain (0,0), (10,0), (30,0), (60,0), (100,0) of uneven segments. Its
+ * inner vertices are no grading points of their own (ExtendCloth at vertex 2 answers 0); the
+ * corner (100, 0) graded by (3, 6) in size L moves vertex i by L(i)/L(4) of it: 10/100, 30/100
+ * and 60/100; the start stays. Size M keeps its vertices. */
+static void FivePoints(void)
+{
+    Bytes five = Record("five-M.rec"), ref = Record("five-M.ref");
+    float rx = 0, ry = 0;
+    char text[64] = {0};
+    memcpy(text, ref.bytes, ref.size < 63 ? ref.size : 63);
+    CHECK(sscanf(text, "%f %f", &rx, &ry) == 2);
+    CHECK(strlen(kLongName) == 24 && strlen(kLongMaterial) == 24);
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&five);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    const float inner[2] = {30 - rx, 0 - ry}, innerGraded[2] = {33 - rx, 6 - ry};
+    CHECK(ExtendCloth(h, kLongName, kLongMaterial, inner, innerGraded, "L") == 0);
+    const float base[2] = {100 - rx, 0 - ry}, graded[2] = {103 - rx, 6 - ry};
+    CHECK(ExtendCloth(h, kLongName, kLongMaterial, base, graded, "L") == 1);
+    unsigned char* l = GetExtendedCloth(h, kLongName, kLongMaterial, "L");
+    unsigned char* m = GetExtendedCloth(h, FRONT9, CLOTH9, "M");
+    CHECK(l != NULL && m != NULL);
+    if (l && m) {
+        static const float moved[][2] = {{0, 0}, {10.3f, 0.6f}, {30.9f, 1.8f}, {61.8f, 3.6f}, {103, 6}};
+        for (size_t i = 0; i < sizeof moved / sizeof moved[0]; ++i)
+            if (!HoldsPair(l, moved[i][0], moved[i][1])) {
+                fprintf(stderr, "size L: no vertex at (%g, %g)\n", moved[i][0], moved[i][1]);
+                ++g_failures;
+            }
+        CHECK(!HoldsPair(l, 30, 0) && !HoldsPair(l, 10, 0) && !HoldsPair(l, 60, 0));
+        CHECK(HoldsPair(m, 10, 0) && HoldsPair(m, 30, 0) && HoldsPair(m, 60, 0));
+        CHECK(!HoldsPair(m, 103, 6));
+    }
+    free(l);
+    free(m);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(five.bytes);
+    free(ref.bytes);
+}
+
 /* A piece that came unfolded comes out folded, as the workspace holds it. */
 static void FoldedOut(void)
 {
@@ -340,6 +406,10 @@ static void FoldedOut(void)
     block = PieceBlock(&unfolded);
     CHECK(AddCloth(h, block) == 1);
     free(block);
+    /* Two AddCloth calls on one handle: both pieces are there. */
+    void* front = GetExtendedCloth(h, "front", "cloth", "L");
+    CHECK(front != NULL);
+    free(front);
     unsigned char* out = GetExtendedCloth(h, "back", "cloth", "M");
     CHECK(out != NULL);
     if (out) {
@@ -416,6 +486,39 @@ static void Files(void)
     fclose(f);
     CHECK(LoadExtendFile(OutPath("x.txt")) == 0);
     CHECK(LoadExtendFile("") == 0); /* the dialog cancelled */
+
+    /* A save that fails over an existing file leaves the old file's bytes. The write is stopped by
+     * a file size limit, which holds for root too; the workspace first gets a second piece, so
+     * the new file would differ. */
+    Bytes unfolded = Record("unfolded-M.rec");
+    block = PieceBlock(&unfolded);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    struct rlimit old, small;
+    CHECK(getrlimit(RLIMIT_FSIZE, &old) == 0);
+    small = old;
+    small.rlim_cur = 16;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    CHECK(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const int failed = SaveExtendFile(h, OutPath("x.pie"));
+    CHECK(setrlimit(RLIMIT_FSIZE, &old) == 0);
+    signal(SIGXFSZ, previous);
+    CHECK(failed == 0);
+    Bytes kept = ReadAll(OutPath("x.pie"));
+    CHECK(kept.size == pie.size && memcmp(kept.bytes, pie.bytes, pie.size) == 0);
+    free(kept.bytes);
+    /* Saved for good, the file holds both pieces. */
+    CHECK(SaveExtendFile(h, OutPath("x.pie")) == 1);
+    uint32_t both = LoadExtendFile(OutPath("x.pie"));
+    CHECK(both != 0);
+    static const char* const pieceNames[] = {"front", "back"};
+    for (int i = 0; i < 2; ++i) {
+        void* p = GetExtendedCloth(both, pieceNames[i], "cloth", "M");
+        CHECK(p != NULL);
+        free(p);
+    }
+    CHECK(FreeSpaceForExtend(both) == 1);
+    free(unfolded.bytes);
     CHECK(FreeSpaceForExtend(h) == 1);
     free(pie.bytes);
     free(chain.bytes);
@@ -573,6 +676,7 @@ int main(int argc, char** argv)
     GradedPoint();
     FoldedOut();
     LongTexts();
+    FivePoints();
     Files();
     RoundTrip();
     if (g_failures)

@@ -69,6 +69,23 @@ std::unique_ptr<CDrawPiece> ChainPiece()
     return std::make_unique<CDrawPiece>(fill);
 }
 
+// The five-point case of the spreading tests: a straight chain (0,0), (10,0), (30,0), (60,0),
+// (100,0) closed by three lines to a rectangle of height 50.
+std::unique_ptr<CDrawPiece> FivePointPiece()
+{
+    const FloatPoint p[] = {{0, 0}, {10, 0}, {30, 0}, {60, 0}, {100, 0}};
+    CDrawFill fill;
+    auto* chain = new CDrawPoly;
+    for (int i = 0; i < 4; ++i)
+        chain->CDrawComposite::AddChild(new CDrawLine(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y));
+    fill.CDrawComposite::AddChild(chain);
+    fill.CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 50));
+    fill.CDrawComposite::AddChild(new CDrawLine(100, 50, 0, 50));
+    fill.CDrawComposite::AddChild(new CDrawLine(0, 50, 0, 0));
+    fill.m_dwState |= DOS_VALID;
+    return std::make_unique<CDrawPiece>(fill);
+}
+
 // A symmetric piece (its left side the axis) given unfolded.
 std::unique_ptr<CDrawCutPiece> UnfoldedPiece()
 {
@@ -259,6 +276,25 @@ TEST(HarnessFixturesTest, TheRoundTripRecordsAreTheLibrarysOwn)
         EXPECT_TRUE(inExtent) << "byte " << at << " differs outside the pleat's extents";
     }
     EXPECT_EQ(extents.size(), 6u);
+}
+
+// five-M.rec: the five-point piece, named and made of texts of 18 bytes in GB2312 (nine
+// characters each, so that a cut at 19 bytes falls inside the tenth); five-M.ref: its reference
+// point once the workspace holds it.
+TEST(HarnessFixturesTest, TheFivePointRecordIsTheSpreadingCasesPiece)
+{
+    DeliverableGuard library(Deliverable::Gradlib);
+    auto five = CutOf(FivePointPiece(), "前片前片前片前片前", "面料面料面料面料面", "M");
+    CheckFile("five-M.rec", RecordOf(*five));
+    GradingSpace space;
+    ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+    ASSERT_TRUE(AddCutPiece(five, &space));
+    CDrawCutPiece* held = FindPieceOfSize(Utf8ToGb("前片前片前片前片前"), Utf8ToGb("面料面料面料面料面"), "M", &space);
+    ASSERT_NE(held, nullptr);
+    const CDrawPoint ref = held->GetReferencePoint();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g %.9g\n", ref.GetPointX(0), ref.GetPointY(0));
+    CheckFile("five-M.ref", std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
 }
 
 } // namespace harness_fixtures_test

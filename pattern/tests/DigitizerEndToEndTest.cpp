@@ -50,6 +50,7 @@
 #include <iterator>
 #include <set>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,21 @@ struct NoDeviceAfterwards {
 // The twelve set-up commands the digitizer's port sends the tablet, each ESC, its text and CR.
 const std::string kSetupCommands = "\x1b%P\r\x1b%A0\r\x1b%C1N81\r\x1b%W100\r\x1b%E0\r\x1b%JM100,0\r"
                                    "\x1b%JLL\r\x1b%K0\r\x1b%L0\r\x1b%N1\r\x1b%^0\r\x1b%A1\r";
+
+// The size table file of the sizes (base M) and the board in the profile, for a tablet run.
+void WriteSizeTableAndBoard(const std::string& table, std::initializer_list<const char*> sizes)
+{
+    CSizeTableFile f;
+    f.m_headings = {"P3"};
+    f.m_strBaseName = "M";
+    for (const char* size : sizes)
+        f.m_sizes.push_back({size, 0x000000FF, {1.0f}});
+    std::string error;
+    ASSERT_TRUE(f.Save(table, error)) << error;
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    WriteProfileInt("Digital Setting", "Default", 1);
+    WriteProfileInt("Digital Setting", "Digital Size", 0);
+}
 
 // The program started with a new document: its active view.
 void StartProgram(std::unique_ptr<CPatternApp>& app, CDesignView** view)
@@ -280,16 +296,7 @@ TEST(DigitizerEndToEndTest, TwoPiecesGradedOnTheTabletGoToOnePieceFileAndTheBars
     const std::string pattern = (cache.m_dir / "coat.bpd").string();
     const std::string table = (cache.m_dir / "coat.psn").string();
     const std::string chosen = (cache.m_dir / "coat.pie").string();
-    CSizeTableFile f;
-    f.m_headings = {"P3"};
-    f.m_strBaseName = "M";
-    for (const char* size : {"S", "M", "L", "XL"})
-        f.m_sizes.push_back({size, 0x000000FF, {1.0f}});
-    std::string error;
-    ASSERT_TRUE(f.Save(table, error)) << error;
-    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
-    WriteProfileInt("Digital Setting", "Default", 1);
-    WriteProfileInt("Digital Setting", "Digital Size", 0);
+    ASSERT_NO_FATAL_FAILURE(WriteSizeTableAndBoard(table, {"S", "M", "L", "XL"}));
     // The size table ends with OK; the pieces are named 前片 and 后片, of size M, in 面料.
     const char* names[] = {"前片", "后片"};
     int named = 0;
@@ -397,6 +404,89 @@ TEST(DigitizerEndToEndTest, TwoPiecesGradedOnTheTabletGoToOnePieceFileAndTheBars
     CDialog::SetModalHandler(std::move(previous));
     CSettingsStore::Instance().DeleteKey(ProfileKey("Digital Setting"));
     shelltest::ResetProgramState();
+}
+
+// On the tablet without grading: a run that never presses 输入推码号型, and a run whose piece's
+// size is missing from the size table (grading stays off, the cut piece is in the bar all the
+// same, the point readings go into the piece). Neither asks for a piece file nor leaves one.
+TEST(DigitizerEndToEndTest, ARunWithoutGradingOrWithThePiecesSizeMissingMakesNoFile)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        bool grade;
+        size_t barPieces;
+    } cases[] = {{"no grading", false, 0}, {"a size missing from the table", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shelltest::EnsureQtApp();
+        shelltest::ResetProgramState();
+        digitizergrading::CPrivateCache cache("digitizer-no-grading-tablet");
+        const std::string pattern = (cache.m_dir / "coat.bpd").string();
+        const std::string table = (cache.m_dir / "coat.psn").string();
+        ASSERT_NO_FATAL_FAILURE(WriteSizeTableAndBoard(table, {"S", "M", "L"}));
+        auto previous = CDialog::SetModalHandler([&](CDialog& d) {
+            if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
+                settings->m_pName->setEditText(QString::fromUtf8("前片"));
+                settings->m_pSize->setEditText("XL");
+                settings->m_pMaterial->setEditText(QString::fromUtf8("面料"));
+            }
+            return IDOK;
+        });
+        std::vector<unsigned> tones;
+        ToneHandler previousTones = SetToneHandler([&](unsigned frequency, unsigned) { tones.push_back(frequency); });
+        CMessageBoxCapture boxes(IDNO);
+        NoDeviceAfterwards noDevice;
+        ptytest::CPseudoTerminal tablet;
+        ASSERT_FALSE(tablet.Follower().empty());
+        CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", tablet.Follower());
+        {
+            std::unique_ptr<CPatternApp> app;
+            CDesignView* view = nullptr;
+            ASSERT_NO_FATAL_FAILURE(StartProgram(app, &view));
+            CPieceBar* bar = app->GetMainWnd()->m_wndPieceBar;
+            ASSERT_NE(bar, nullptr);
+            ASSERT_TRUE(view->GetDocument()->DoSave(pattern));
+            const size_t barBefore = bar->m_pieces.size();
+
+            view->OnDigitizerInput();
+            EXPECT_EQ(tablet.Read(kSetupCommands.size(), kDeadline, true), kSetupCommands);
+            using V = CDesignView;
+            std::string records = Press(6, 0, 0) + Press(V::kPuckLine, 0, 0) + Press(V::kPuckLine, 80, 0) +
+                                  Press(V::kPuckLine, 80, 80) + Press(V::kPuckLine, 0, 80) + Press(V::kPuckLine, 0, 0) +
+                                  Press(V::kPuckMakePiece, 0, 0);
+            if (c.grade)
+                records += Press(V::kPuckGrade, 0, 0);
+            records += Press(V::kPuckPoint, 40, 40) + Press(V::kPuckPoint, 20, 20) + Press(V::kPuckExit, 0, 0);
+            digitizergrading::CLibraryDialogPlayer player({});
+            for (size_t at = 0; at < records.size(); at += 7)
+                ASSERT_TRUE(tablet.Write(records.substr(at, 7)));
+            ASSERT_TRUE(ptytest::RunUntil([&] { return view->DigitizerActive == 0; }, kDeadline)) << "the run did not end";
+
+            EXPECT_TRUE(tones.empty());
+            EXPECT_TRUE(player.m_saves.empty());
+            EXPECT_EQ(view->Digitizer.Grading, 0);
+            EXPECT_EQ(view->Digitizer.GradeHandle, 0u);
+            EXPECT_TRUE(cache.GradingTemporaries().empty());
+            for (const auto& e : fs::recursive_directory_iterator(cache.m_dir))
+                EXPECT_NE(e.path().extension(), ".pie") << e.path();
+            EXPECT_FALSE(bar->m_bGradedSet);
+            EXPECT_EQ(bar->m_pieces.size(), barBefore + c.barPieces);
+            // The piece is in the document with its two points.
+            CDesignDoc* doc = view->GetDocument();
+            ASSERT_EQ(doc->GetObjectCount(), 1);
+            auto* piece = dynamic_cast<CDrawPiece*>(doc->GetObjectAt(0));
+            ASSERT_NE(piece, nullptr);
+            EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_INNER), 2);
+
+            app.reset();
+            shelltest::ProcessEvents();
+        }
+        SetToneHandler(std::move(previousTones));
+        CDialog::SetModalHandler(std::move(previous));
+        CSettingsStore::Instance().DeleteKey(ProfileKey("Digital Setting"));
+        shelltest::ResetProgramState();
+    }
 }
 
 } // namespace digitizerendtoendtest

@@ -833,6 +833,52 @@ TEST_F(DigitizerGradingTest, AGradedPieceJoinsTheBarAsAGradedSetOfEverySize)
     }
 }
 
+// While grading, Count counts a point's graded readings and the function digitized before
+// grading is done with: after a curve, the readings keep their sizes (no reading is taken for a
+// new base one), and ending the run in the middle of a point finishes no stale curve: the piece
+// goes into the document with its curve, and what was graded reaches the bar.
+TEST_F(DigitizerGradingTest, EndingTheRunInTheMiddleOfAGradedPointKeepsThePiece)
+{
+    StartWithSizes({"S", "M", "L", "XL"}, "M");
+    CDrawPiece* piece = MakeSquarePiece(80);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(Send(View().kPuckCurve, 10, 10), -1);
+    EXPECT_EQ(Send(View().kPuckCurve, 20, 20), -1);
+    EXPECT_EQ(Send(View().kPuckCurve, 30, 10), -1);
+    EXPECT_EQ(Send(View().kPuckGrade, 0, 0), -1);
+    ASSERT_EQ(View().Digitizer.Grading, 1);
+    EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_INNER), 1);
+
+    m_tones.clear();
+    for (const float x : {80.0f, 78.0f, 82.0f, 84.0f})
+        EXPECT_EQ(Send(View().kPuckPoint, x, 0), -1);
+    // The corner (80, 80): its base reading and S, then the end.
+    EXPECT_EQ(Send(View().kPuckPoint, 80, 80), -1);
+    EXPECT_EQ(Send(View().kPuckPoint, 78, 80), -1);
+    EXPECT_EQ(m_tones, (std::vector<unsigned>{5000, 7000, 7000, 3000, 5000, 7000}));
+    EXPECT_EQ(View().Digitizer.Count, 2);
+
+    const int steps = UndoStepsAvailable(Doc());
+    digitizergrading::CLibraryDialogPlayer player({std::nullopt});
+    EXPECT_EQ(Send(View().kPuckExit, 0, 0), -1);
+    ASSERT_EQ(Objects(), std::vector<CDrawObj*>{piece});
+    EXPECT_EQ(UndoStepsAvailable(Doc()), steps + 1);
+    EXPECT_EQ(piece->GetEntityCount(CDrawPiece::PART_INNER), 1);
+    EXPECT_EQ(Doc().GetPickedCount(), 0);
+    EXPECT_EQ(View().Digitizer.Count, 0);
+    EXPECT_EQ(View().Digitizer.Grading, 0);
+    EXPECT_EQ(player.m_saves, std::vector<bool>{true});
+    EXPECT_TRUE(Bar().m_bGradedSet);
+    const std::vector<CDrawCutPiece*> small = BarPieces("S");
+    ASSERT_FALSE(small.empty());
+    EXPECT_TRUE(HasPointNear(small.back(), At(78, 0)));
+    EXPECT_TRUE(HasPointNear(small.back(), At(78, 80)));
+    const std::vector<CDrawCutPiece*> large = BarPieces("L");
+    ASSERT_FALSE(large.empty());
+    EXPECT_TRUE(HasPointNear(large.back(), At(82, 0)));
+    EXPECT_TRUE(HasPointNear(large.back(), At(80, 80)));
+}
+
 // A size missing from the table: grading stays off, the cut piece is in the bar all the same, and
 // nothing goes to the library. Fewer than two sizes: grading is on, takes no point, and
 // 新裁片 ends it. A run without grading asks for no file and leaves none.

@@ -219,7 +219,9 @@ void CDesignView::EndDigitizerRun()
 {
     DigitizerState& d = Digitizer;
     CDrawPiece* piece = DigitizerPiece();
-    if (d.Function == kPuckCurve) {
+    // While grading, Count counts the graded readings of a point: the function that was in
+    // progress was finished when grading began, and ending mid-point finishes nothing.
+    if (d.Function == kPuckCurve && d.Grading == 0) {
         if (d.Count == 2) {
             delete m_pDocument->PopPicked(CurrentCommand);
             d.Count = 0;
@@ -241,7 +243,8 @@ void CDesignView::EndDigitizerRun()
         }
     }
     // A function that still counts readings is finished as another function would finish it, so
-    // that the piece goes into the document with what was digitized.
+    // that the piece goes into the document with what was digitized (a line chain counts until
+    // another function starts).
     if (d.Count != 0) {
         FinishDigitizerFunction();
         d.Count = 0;
@@ -283,6 +286,10 @@ void CDesignView::StoreDigitizedPiece(unsigned command)
 void CDesignView::FinishDigitizerFunction()
 {
     DigitizerState& d = Digitizer;
+    // While grading, Function is the one finished when grading began and Count the graded
+    // readings of the current point: there is nothing to finish.
+    if (d.Grading == 1)
+        return;
     CDrawPiece* piece = DigitizerPiece();
     switch (d.Function) {
     case kPuckArc:
