@@ -62,11 +62,12 @@ private:
 };
 
 // The private temporary folder of the program in a folder of the test's own while it lives, so
-// that what a run leaves there is seen.
+// that what a run leaves there is seen. It lies in the test process's own settings folder: the
+// shards of a test program run side by side.
 class CPrivateCache {
 public:
     explicit CPrivateCache(const std::string& name)
-        : m_dir(std::filesystem::path(SUITE_TEST_OUTPUT_DIR) / name)
+        : m_dir(std::filesystem::path(std::getenv("SUITE_SETTINGS_DIR")) / name)
     {
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
