@@ -4,6 +4,7 @@
 #include "GradingTestSupport.h"
 #include "SeamTestSupport.h"
 #include "chains/DrawPoly.h"
+#include "cutpieces/PieceFile.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
 

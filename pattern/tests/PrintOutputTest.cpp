@@ -30,6 +30,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 

@@ -58,7 +58,13 @@ namespace {
 
 using piece_test::CheckPieceInvariants;
 using piece_test::PieceParts;
+using seam_test::AddSeamLines;
+using seam_test::CollectLeaves;
+using seam_test::FirstPointOf;
+using seam_test::LastPointOf;
 using seam_test::LeafPath;
+using seam_test::MakePolygonPiece;
+using seam_test::SeamRecord;
 using seam_test::SetStep;
 
 constexpr std::array<Deliverable, 4> kBuilds = {Deliverable::Velmora, Deliverable::Gradlib, Deliverable::Gradora,
