@@ -279,53 +279,11 @@ void CGradePointList::AddInnerPoints(const CDrawObj* e, int part, const std::str
 void CGradePointList::AddPiecePoints(const CDrawPiece* piece)
 {
     const Deliverable d = CurrentDeliverable();
-    if (d == Deliverable::Gradlib || d == Deliverable::Gradora) {
-        AddGradingPiecePoints(piece, d == Deliverable::Gradlib);
-        return;
-    }
-    const std::string& name = piece->m_strName;
-    const std::string& material = piece->m_strMaterial;
-    if (HasPiece(name, material))
-        return;
-    const int outline = piece->GetEntityCount(CDrawPiece::PART_OUTLINE);
-    for (int i = 0; i < outline; ++i) {
-        const CDrawObj* e = piece->GetOutlineElement(i);
-        if (!e)
-            continue;
-        const int n = e->GetPointCount();
-        for (int j = 0; j < n; ++j) {
-            const uint8_t g = (j == 0 || j == n - 1) ? 1 : 0;
-            AddPoint(name, material, e->GetPointX(j), e->GetPointY(j), i, j, g, g, nullptr);
-        }
-    }
-    int base = InnerBase(piece);
-    const int inner = InnerCount(piece);
-    for (int k = 0; k < inner; ++k) {
-        const CDrawObj* e = piece->GetInnerEntity(k);
-        if (!e)
-            continue;
-        const uint32_t t = e->m_dwType;
-        if ((t & (DOT_TEXT | DOT_MARKREGION)) || (e->m_dwState & DOS_HIDDEN) ||
-            ((t & DOT_COMPOSITE) && !(t & DOT_POLY)) || e->m_nRole == 13)
-            continue;
-        AddInnerPoints(e, base + k, name, material, piece);
-    }
-    base += inner + piece->GetEntityCount(CDrawPiece::PART_FEATURES);
-    const int marks = piece->GetEntityCount(CDrawPiece::PART_MARKS);
-    for (int i = 0; i < marks; ++i) {
-        const CDrawObj* m = piece->GetEntity(base + i);
-        if (!m || !(m->m_dwType & DOT_NOTCHES))
-            continue;
-        for (int j = 0; j < m->GetPointCount(); ++j)
-            AddPoint(name, material, m->GetPointX(j), m->GetPointY(j), base + i, j, 1, 1, piece);
-    }
-}
-
-void CGradePointList::AddGradingPiecePoints(const CDrawPiece* piece, bool library)
-{
-    // A cut piece is known by the texts of its information block, a pattern piece by its own.
+    const bool library = d == Deliverable::Gradlib;
+    // In the grading library and program a cut piece is known by the texts of its information
+    // block; a pattern piece, and every piece in the pattern program, by its own.
     std::string name = piece->m_strName, material = piece->m_strMaterial;
-    if (piece->m_dwType & DOT_CUTPIECE) {
+    if ((library || d == Deliverable::Gradora) && (piece->m_dwType & DOT_CUTPIECE)) {
         const auto* cut = static_cast<const CDrawCutPiece*>(piece);
         name = CutPieceName(cut);
         material = CutPieceMaterial(cut);

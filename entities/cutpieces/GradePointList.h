@@ -209,8 +209,6 @@ private:
     // AddPoint is given passPiece.
     void AddInnerPoints(const CDrawObj* e, int part, const std::string& name, const std::string& material,
                         const CDrawPiece* piece, const CDrawPiece* passPiece = nullptr);
-    // AddPiecePoints of the grading library (library) and of the grading program.
-    void AddGradingPiecePoints(const CDrawPiece* piece, bool library);
     // AddPoint as the pattern program builds it, and as the grading library and program do.
     void AddPointOwnNotch(const std::string& name, const std::string& material, float x, float y, int part, int point,
                          uint8_t grading, uint8_t key, const CDrawPiece* piece);
