@@ -845,11 +845,11 @@ TEST_F(ModifyLineToolsTest, TheRepaintAfterAnEditAnUndoOrARedoShowsTheShapesThey
     look("the free curve edited");
     drag({0, 30}, {0, 10});
     look("the piece's curve edited");
-    View().OnEditUndo();
+    m_h->Frame().RouteCommand(ID_EDIT_UNDO, nullptr);
     look("the piece's edit undone");
-    View().OnEditUndo();
+    m_h->Frame().RouteCommand(ID_EDIT_UNDO, nullptr);
     look("both undone");
-    View().OnEditRedo();
+    m_h->Frame().RouteCommand(ID_EDIT_REDO, nullptr);
     look("the free curve's edit redone");
 
     EXPECT_NE(shown[1].picture, shown[0].picture);

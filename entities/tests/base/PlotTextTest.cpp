@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -214,7 +215,7 @@ TEST(PlotTextTest, OutlinesOfTheInstalledCjkFontAreClosedAtTheirStart)
 TEST(PlotTextTest, OpenLoadsTheStrokeFontOrSaysOnceThatItIsMissing)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("plot-text-font-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                                      ("plot-text-font-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const char* old = std::getenv("SUITE_DATA_DIR");
     const std::string saved = old ? old : "";
