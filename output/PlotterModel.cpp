@@ -1,5 +1,7 @@
 #include "PlotterModel.h"
 
+#include "Numeric.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -12,12 +14,7 @@ bool IsModel(const std::string& model, int index)
 
 int PaperUnits(int millimetres, double factor)
 {
-    const double v = std::trunc(static_cast<double>(millimetres) * 10.0 * factor);
-    if (!(v > -2147483648.0))
-        return -2147483647 - 1;
-    if (!(v < 2147483647.0))
-        return 2147483647;
-    return static_cast<int>(v);
+    return TruncToInt(static_cast<double>(millimetres) * 10.0 * factor);
 }
 
 } // namespace

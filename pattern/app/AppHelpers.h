@@ -4,6 +4,8 @@
 #include "document/CmdUI.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QString>
 
 // The settings section of the auto-save files.
 inline constexpr const char* kAutoSaveSection = "AutoSave File Section";
@@ -20,4 +22,11 @@ inline void ApplyCommandState(QAction* action, bool handled, const CCmdUI& ui)
     } else if (action->isCheckable()) {
         action->setChecked(false);
     }
+}
+
+// Menu text to the shortcut it names after its tab.
+inline QKeySequence ShortcutOf(const QString& text)
+{
+    const int tab = text.indexOf('\t');
+    return tab < 0 ? QKeySequence() : QKeySequence(text.mid(tab + 1));
 }

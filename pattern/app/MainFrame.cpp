@@ -60,13 +60,6 @@ QString ButtonText(unsigned id)
     return name;
 }
 
-// Menu text to the shortcut it names after its tab.
-QKeySequence ShortcutOf(const QString& text)
-{
-    int tab = text.indexOf('\t');
-    return tab < 0 ? QKeySequence() : QKeySequence(text.mid(tab + 1));
-}
-
 } // namespace
 
 CMainFrame* GetMainFrame() { return g_pMainFrame; }

@@ -252,9 +252,8 @@ struct GradedSizesCompanion : CStepCompanion {
 
 bool SameTriple(const CDrawCutPiece& a, const CDrawCutPiece& b)
 {
-    return a.m_info.GetText(CutPieceInfo::kName) == b.m_info.GetText(CutPieceInfo::kName) &&
-           a.m_info.GetText(CutPieceInfo::kSizeName) == b.m_info.GetText(CutPieceInfo::kSizeName) &&
-           a.m_info.GetText(CutPieceInfo::kMaterial) == b.m_info.GetText(CutPieceInfo::kMaterial);
+    return SyncHasTriple(&a, b.m_info.GetText(CutPieceInfo::kName), b.m_info.GetText(CutPieceInfo::kSizeName),
+                         b.m_info.GetText(CutPieceInfo::kMaterial));
 }
 
 // Whether the step put in or took out a pattern piece with the texts of base.

@@ -17,17 +17,6 @@
 
 #include <vector>
 
-namespace {
-
-// Menu text to the shortcut it names after its tab.
-QKeySequence LayoutShortcutOf(const QString& text)
-{
-    const int tab = text.indexOf('\t');
-    return tab < 0 ? QKeySequence() : QKeySequence(text.mid(tab + 1));
-}
-
-} // namespace
-
 CClothPreviewFrameWnd::CClothPreviewFrameWnd(CClothPreviewThread* thread) : m_pThread(thread) {}
 
 CClothPreviewFrameWnd::~CClothPreviewFrameWnd()
@@ -75,7 +64,7 @@ bool CClothPreviewFrameWnd::LoadFrame(unsigned resourceId)
         }
         QAction* action = MakeAction(e.id);
         action->setText(text.section('\t', 0, 0));
-        const QKeySequence key = LayoutShortcutOf(text);
+        const QKeySequence key = ShortcutOf(text);
         if (!key.isEmpty())
             action->setShortcut(key);
         stack.back()->addAction(action);

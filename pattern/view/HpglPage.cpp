@@ -4,6 +4,7 @@
 
 #include "DC.h"
 #include "Numeric.h"
+#include "PlotterModel.h"
 #include "TextCodec.h"
 #include "base/PlotBuffer.h"
 #include "base/PlotText.h"
@@ -226,9 +227,7 @@ public:
         m_buffer.FlushSlots();
         const int W = m_s.extentWidth < m_s.paperLength ? m_s.extentWidth : m_s.paperLength;
         const int X = TruncToInt(static_cast<double>(W) * m_s.factor * 0.23 * 10.0);
-        char text[64];
-        std::snprintf(text, sizeof text, "%s;%s%d,%d;PG;", "PU", "PA", X, 0);
-        m_buffer.Append(text, -1);
+        m_buffer.Append(PlotterPageEnd(X), -1);
         m_buffer.m_arrSlots.assign(static_cast<size_t>(std::max(0, m_s.lastSlot)) + 1, std::string());
     }
 
