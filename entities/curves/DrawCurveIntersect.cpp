@@ -112,6 +112,23 @@ bool StepsNear(float x0, float y0, float x1, float y1, FloatPoint a, FloatPoint 
            y1 + 1.0f >= std::min(a.y, b.y);
 }
 
+// How near a meeting point lies to an end of a curve to count as a touch at that end.
+constexpr double kEndTouch = 0.01;
+
+// Whether p lies at the first or the last displayed point of either curve.
+bool LiesAtACurveEnd(const CDrawCurve* a, const CDrawCurve* b, FloatPoint p)
+{
+    for (const CDrawCurve* curve : {a, b}) {
+        const int last = curve->GetPointCount() - 1;
+        if (last < 0)
+            continue;
+        for (int i : {0, last})
+            if (PointDistance(curve->GetShownNode(i), p) <= kEndTouch)
+                return true;
+    }
+    return false;
+}
+
 // How often a refinement steps at most: a transversal crossing is reached in a few Newton steps
 // and a touching one in a few hundred search steps; the bound only ends a search that would
 // otherwise creep on.
@@ -374,6 +391,9 @@ bool CDrawCurve::CurveCrossings(const CDrawCurve* other, CPointList* out) const
     // approximately: their step boxes take a margin instead of the end cases.
     const bool offset = m_bOffsetMode || other->m_bOffsetMode;
     const double margin = offset ? 0.5 : 0.0;
+    // The grading program counts no contact at an end of offset curves: where one ends on the
+    // other they touch, they do not cross.
+    const bool noEndContacts = offset && CurrentDeliverable() == Deliverable::Gradora;
     const int lastA = GetSegmentCount() - 1, lastB = other->GetSegmentCount() - 1;
     bool found = false;
     for (int i = 0; i <= lastA; ++i) {
@@ -413,6 +433,8 @@ bool CDrawCurve::CurveCrossings(const CDrawCurve* other, CPointList* out) const
                         continue;
                     CDrawPoint p;
                     GetPointAt(tA, &p);
+                    if (noEndContacts && LiesAtACurveEnd(this, other, {p.GetPointX(0), p.GetPointY(0)}))
+                        continue;
                     out->AddEntityPointIfApart(&p, 1.0f);
                     found = true;
                 }

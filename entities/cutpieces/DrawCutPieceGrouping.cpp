@@ -70,14 +70,14 @@ void CDrawCutPiece::SetInnerGrouping(int mode)
                 if (member)
                     member->m_nTag = tag++;
         }
-        m_arrBlockRecords.clear();
-        m_arrLooseTags.clear();
+        m_blockRecords.clear();
+        m_looseTags.clear();
         for (CDrawObj* child : m_pInner->m_children) {
             if (!child)
                 continue;
             auto* block = (child->m_dwType & DOT_BLOCK) ? dynamic_cast<CDrawBlock*>(child) : nullptr;
             if (!block) {
-                m_arrLooseTags.push_back(child->m_nTag);
+                m_looseTags.push_back(child->m_nTag);
                 continue;
             }
             // The block's own fields, without its members.
@@ -88,7 +88,7 @@ void CDrawCutPiece::SetInnerGrouping(int mode)
             for (const CDrawObj* member : block->m_children)
                 if (member)
                     record.m_arrMemberTags.push_back(member->m_nTag);
-            m_arrBlockRecords.push_back(std::move(record));
+            m_blockRecords.push_back(std::move(record));
         }
         std::vector<CDrawObj*> flat = FlatInnerList(*m_pInner, &blocks);
         m_pInner->m_bOwnsChildren = 0;
@@ -119,7 +119,7 @@ void CDrawCutPiece::SetInnerGrouping(int mode)
         placed[i] = true;
         return flat[i];
     };
-    for (const PieceBlockRecord& record : m_arrBlockRecords) {
+    for (const PieceBlockRecord& record : m_blockRecords) {
         auto block = std::make_unique<CDrawBlock>(record.m_block);
         for (int32_t tag : record.m_arrMemberTags)
             if (CDrawObj* member = take(tag))
@@ -128,7 +128,7 @@ void CDrawCutPiece::SetInnerGrouping(int mode)
         const int role = block->m_nRole;
         AddInnerEntity(block.release(), role);
     }
-    for (int32_t tag : m_arrLooseTags)
+    for (int32_t tag : m_looseTags)
         if (CDrawObj* e = take(tag))
             m_pInner->AddChild(e);
     // What joined while the blocks were apart stays, after the others.

@@ -256,11 +256,11 @@ CDrawPiece::CDrawPiece(const CDrawPiece& src) : CDrawObj(src), m_dwFlags(src.m_d
     m_strSize = src.m_strSize;
     m_bBlocksGrouped = src.m_bBlocksGrouped;
     if (m_bBlocksGrouped == 0) {
-        m_arrLooseTags = src.m_arrLooseTags;
-        m_arrBlockRecords.resize(src.m_arrBlockRecords.size());
-        for (size_t i = 0; i < src.m_arrBlockRecords.size(); ++i) {
-            m_arrBlockRecords[i].m_block = src.m_arrBlockRecords[i].m_block;
-            m_arrBlockRecords[i].m_arrMemberTags = src.m_arrBlockRecords[i].m_arrMemberTags;
+        m_looseTags = src.m_looseTags;
+        m_blockRecords.resize(src.m_blockRecords.size());
+        for (size_t i = 0; i < src.m_blockRecords.size(); ++i) {
+            m_blockRecords[i].m_block = src.m_blockRecords[i].m_block;
+            m_blockRecords[i].m_arrMemberTags = src.m_blockRecords[i].m_arrMemberTags;
         }
     }
 }
@@ -327,8 +327,8 @@ void CDrawPiece::DeleteParts()
     m_pGrainLine = nullptr;
     delete m_pMarks;
     m_pMarks = nullptr;
-    m_arrBlockRecords.clear();
-    m_arrLooseTags.clear();
+    m_blockRecords.clear();
+    m_looseTags.clear();
 }
 
 bool CDrawPiece::OutlineHolds(const CDrawObj* e) const

@@ -682,8 +682,8 @@ public:
     CDrawPoint m_ptReference;
     CDrawBlock* m_pMarks = nullptr;
     uint8_t m_bReplaceAccepted = 1;
-    std::vector<PieceBlockRecord> m_arrBlockRecords;
-    std::vector<int32_t> m_arrLooseTags;
+    std::vector<PieceBlockRecord> m_blockRecords;
+    std::vector<int32_t> m_looseTags;
     uint8_t m_bBlocksGrouped = 1;
     // Relation rows and feature entries of the last record read that named no member (or named
     // one of the wrong kind) and were left out; run-time only.

@@ -50,9 +50,12 @@ enum class LoopRepair {
 // neighbours on the path.
 // The library's build lets a member that crosses the path's last one in two points join the path
 // whatever else it crosses (countPoints): it counts the crossing points, where the other builds
-// count that crossing once.
+// count that crossing once. The grading program turns each trimmed member unless it already ends
+// within 1.0 of the point it is to meet (endTest); the others turn it when it starts nearer to
+// that point than it ends.
 LoopRepair RebuildLoopingChain(const CDrawComposite& sE, const CDrawObj* sP, const CDrawObj* sN,
-                               FloatPoint firstCrossing, bool countPoints, std::unique_ptr<CDrawPoly>* out)
+                               FloatPoint firstCrossing, bool countPoints, bool endTest,
+                               std::unique_ptr<CDrawPoly>* out)
 {
     std::vector<std::unique_ptr<CDrawObj>> members;
     for (const CDrawObj* child : sE.GetChildren())
@@ -166,7 +169,9 @@ LoopRepair RebuildLoopingChain(const CDrawComposite& sE, const CDrawObj* sP, con
                 return LoopRepair::Failed;
         }
         const FloatPoint towards = k > 0 ? FirstPoint(current(k - 1)) : FirstPoint(sN);
-        if (Distance(FirstPoint(piece.get()), towards) < Distance(LastPoint(piece.get()), towards))
+        const bool turn = endTest ? !CloserThanUnit(LastPoint(piece.get()), towards)
+                                  : Distance(FirstPoint(piece.get()), towards) < Distance(LastPoint(piece.get()), towards);
+        if (turn)
             piece->ReversePoints();
         auto copy = Clone(piece.get());
         if (!copy || chain->AddChild(copy.get()) < 0)
@@ -375,8 +380,9 @@ void CDrawPiece::RebuildSeamCorners(bool noTicks)
         if (!chain || !Crosses(sE, sP))
             continue;
         std::unique_ptr<CDrawPoly> rebuilt;
-        const LoopRepair repair = RebuildLoopingChain(*chain, sP, sN, crossings[0],
-                                                      CurrentDeliverable() == Deliverable::Gradlib, &rebuilt);
+        const LoopRepair repair =
+            RebuildLoopingChain(*chain, sP, sN, crossings[0], CurrentDeliverable() == Deliverable::Gradlib,
+                                CurrentDeliverable() == Deliverable::Gradora, &rebuilt);
         if (repair == LoopRepair::Clean)
             continue;
         reshape = true;

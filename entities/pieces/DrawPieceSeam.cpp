@@ -73,10 +73,12 @@ CDrawObj* CDrawPiece::BuildSeamStep(const CDrawObj* e, const CRelationInfo& reco
         return nullptr;
 
     // 1. The step point, measured along the element without its dart and pleat members (the
-    // library's build measures along the whole element).
+    // library's and the grading program's builds take a chain as one entity and measure along
+    // the whole of it).
     const bool library = CurrentDeliverable() == Deliverable::Gradlib;
+    const bool wholeElement = library || CurrentDeliverable() == Deliverable::Gradora;
     CPointList at;
-    const auto* steppedChain = library ? nullptr : dynamic_cast<const CDrawPoly*>(e);
+    const auto* steppedChain = wholeElement ? nullptr : dynamic_cast<const CDrawPoly*>(e);
     if (const auto* chain = steppedChain) {
         float before = 0.0f;
         bool found = false;

@@ -606,6 +606,25 @@ std::string OffsetCurvesTouchingAtAnEnd()
     return PointsText(out);
 }
 
+// Offset curves (of offset 0) that meet exactly at an end, and that cross: the second's last point
+// on the first's middle, the second starting where the first ends, and the second running on
+// through the first's middle.
+std::string OffsetCurvesMeetingAtAnEnd()
+{
+    auto a = OffsetCurve({{0, 0}, {50, 10}, {100, 0}});
+    std::string out;
+    for (auto* b : {OffsetCurve({{50, 60}, {51, 40}, {50, 10}}).release(),
+                    OffsetCurve({{100, 0}, {150, -10}, {200, 0}}).release(),
+                    OffsetCurve({{50, 60}, {51, 40}, {50, -10}}).release()}) {
+        std::unique_ptr<CDrawCurve> owned(b);
+        CPointList there, back;
+        a->GetIntersections(b, &there, 0);
+        b->GetIntersections(a.get(), &back, 0);
+        out += PointsText(there) + "|" + PointsText(back) + " ";
+    }
+    return out;
+}
+
 // An offset curve whose last point lies 0.8 from a line that it does not cross.
 std::string OffsetCurveEndOnALine()
 {
@@ -777,6 +796,11 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
         {"a curve and a circle of radius 0.5 that passes 0.5 from it", CurveArcHalfApart, {"", "", "(50.0,0.0)", ""}},
         {"offset curves whose only contact is a last point 0.8 from the other", OffsetCurvesTouchingAtAnEnd,
          {"(100.8,0.0)", "(100.8,0.0)", "", "(100.8,0.0)"}},
+        {"offset curves meeting exactly at an end, and crossing", OffsetCurvesMeetingAtAnEnd,
+         {"(50.0,10.0)|(50.0,10.0) (100.0,0.0)|(100.0,0.0) (50.9,10.0)|(50.9,10.0) ",
+          "(50.0,10.0)|(50.0,10.0) (100.0,0.0)|(100.0,0.0) (50.9,10.0)|(50.9,10.0) ",
+          "| | (50.9,10.0)|(50.9,10.0) ",
+          "(50.0,10.0)|(50.0,10.0) (100.0,0.0)|(100.0,0.0) (50.9,10.0)|(50.9,10.0) "}},
         {"an offset curve whose last point lies 0.8 from a line", OffsetCurveEndOnALine,
          {"(100.0,0.0)", "(100.0,0.0)", "", "(100.0,0.0)"}},
         {"the length along a curve to a point 0.8 beside it", LengthToAPointBesideTheCurve, {"0.0", "0.0", "-1.0", "0.0"}},
@@ -1040,21 +1064,30 @@ TEST(LaterBuildTest, ThumbnailsOfBothBuilds)
 }
 
 // A seam step at 70 on the outline chain with a dart (40 to the dart, legs of 31.6 each): the
-// pattern program measures without the dart's legs and steps at x = 90; the library measures
-// along the whole chain and steps on the dart's first leg.
-TEST(LaterBuildTest, TheLibraryMeasuresASeamStepAlongTheWholeChain)
+// pattern and marker programs measure without the dart's legs and step at x = 90; the library and
+// the grading program take the chain as one entity, measure along the whole of it and step on the
+// dart's first leg, and the seam pass builds the step there each time it runs.
+TEST(LaterBuildTest, TheLibraryAndTheGradingProgramMeasureASeamStepAlongTheWholeChain)
 {
-    for (Deliverable d : {Deliverable::Velmora, Deliverable::Gradlib}) {
+    for (Deliverable d : kBuilds) {
         BuildScope scope(d);
         std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
-        SetStep(*piece, 0, SLK_STEP | SLK_STEP_PERPENDICULAR, 10.0f, 20.0f, 70.0f, 0.0f, 0);
+        CMessageBoxCapture boxes;
+        ASSERT_TRUE(piece->AddSeamStep(piece->GetOutlineElement(0), 10.0f, 20.0f, 70.0f, 0, 0.0f, 0))
+            << DeliverableName(d);
         piece->RebuildSeamAllowance();
         const CDrawObj* seam = piece->GetSeamLine(piece->GetOutlineElement(0));
         ASSERT_NE(seam, nullptr) << DeliverableName(d);
-        bool stepAt90 = false;
-        for (const FloatPoint& p : LeafPath(seam))
+        bool stepAt90 = false, stepOnTheLeg = false;
+        for (const FloatPoint& p : LeafPath(seam)) {
             stepAt90 = stepAt90 || (std::fabs(p.x - 90.0f) < 0.01f && std::fabs(std::fabs(p.y) - 20.0f) < 0.01f);
-        EXPECT_EQ(stepAt90, d == Deliverable::Velmora) << DeliverableName(d);
+            // 30 along the first leg from (40, 0) to (50, 30): (49.5, 28.5), moved off it.
+            stepOnTheLeg = stepOnTheLeg || (p.x > 40.0f && p.x < 60.0f && p.y > 20.0f);
+        }
+        const bool whole = d == Deliverable::Gradlib || d == Deliverable::Gradora;
+        EXPECT_EQ(stepAt90, !whole) << DeliverableName(d);
+        EXPECT_EQ(stepOnTheLeg, whole) << DeliverableName(d);
+        EXPECT_TRUE(boxes.m_requests.empty()) << DeliverableName(d);
     }
 }
 
@@ -1256,6 +1289,73 @@ TEST(LaterBuildTest, TheGradingAndMarkerProgramsPlotTheGrainLineWholeAndItsLabel
     }
 }
 
+namespace {
+
+// The dart piece (100 x 80, a grain line from (50, 10) to (50, 70) labelled with the text) plotted
+// by the grading program fitted into 1600 x 1200 plotter units (x scale 13.3) or, small, into 16 x
+// 12 (x scale 0.13), the strokes from the test font, or from the glyph outlines without it.
+std::string GradingPiecePlot(const std::string& label, bool small, bool strokeFont)
+{
+    BuildScope scope(Deliverable::Gradora);
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+    piece->m_pGrainLine->m_strText = label;
+    CPlotBuffer buffer;
+    if (strokeFont)
+        buffer.SetStrokeFont(strokefont::TestFont());
+    CDC dc;
+    const float size = small ? 0.01f : 1.0f;
+    const float rect[4] = {0, 1200 * size, 1600 * size, 0};
+    piece->PlotPiece(&buffer, nullptr, 1.0f, rect, &dc, PDF_SEAM | PDF_MARKS | PDF_LOGICAL_RECT, true);
+    return buffer.GetText();
+}
+
+// The pen-up runs of the first plot that the second lacks.
+std::vector<std::string> ExtraRuns(const std::string& with, const std::string& without)
+{
+    std::vector<std::string> extra;
+    size_t at = 0;
+    while (at < with.size()) {
+        const size_t next = with.find("PU;", at + 1);
+        const std::string run = with.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        if (without.find(run) == std::string::npos)
+            extra.push_back(run);
+        at = next == std::string::npos ? with.size() : next;
+    }
+    return extra;
+}
+
+} // namespace
+
+// The grading program plots a piece's grain line with the label of its own text at the base height
+// per unit of scale (here held to 3 times the base height), centred on the shaft's middle (800,
+// 600); below a sixth it plots no label. A character the stroke font lacks is left out (the pen
+// stays). With GRADORA_PIECE_HPGL set to a file name the plot with the glyph outlines of "前片" and
+// "M" is written there, with the plotter's set-up, to be rendered and looked at.
+TEST(LaterBuildTest, TheGradingProgramPlotsAPiecesGrainLabel)
+{
+    const std::string bare = GradingPiecePlot("", false, true);
+    const std::vector<std::string> label = ExtraRuns(GradingPiecePlot("A\nA\xd6\xd0", false, true), bare);
+    // One stroke run for each stroke: "A" (two), and "A" and "中" (one) below it.
+    ASSERT_EQ(label.size(), 5u);
+    for (const std::string& run : label) {
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(run.c_str(), "PU;PA%d,%d;", &x, &y), 2) << run;
+        EXPECT_LT(std::abs(x - 800), 80) << run;
+        EXPECT_LT(std::abs(y - 600), 80) << run;
+    }
+    // Characters the test font lacks give nothing, the line's first and second line alike.
+    EXPECT_EQ(GradingPiecePlot("\xc7\xb0\xc6\xac\nM", false, true), bare);
+    EXPECT_EQ(GradingPiecePlot("A\nA", true, true), GradingPiecePlot("", true, true));
+
+    if (const char* file = std::getenv("GRADORA_PIECE_HPGL")) {
+        std::FILE* out = std::fopen(file, "wb");
+        ASSERT_NE(out, nullptr);
+        const std::string text = "IN;SP1;" + GradingPiecePlot("\xc7\xb0\xc6\xac\nM", false, false) + "PU;SP0;";
+        EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), out), text.size());
+        std::fclose(out);
+    }
+}
+
 TEST(LaterBuildTest, TheGradingAndMarkerProgramsStitchADartedChainAlongTheDartsSides)
 {
     for (Deliverable d : kBuilds) {
@@ -1369,8 +1469,8 @@ TEST(LaterBuildTest, UngroupingAndGroupingACutPiecesBlocksGivesItsRecordBack)
     cut->SetInnerGrouping(0);
     EXPECT_EQ(BlockCount(*cut), 0);
     EXPECT_EQ(cut->m_pInner->GetChildCount(), 8);
-    EXPECT_EQ(cut->m_arrBlockRecords.size(), 2u);
-    EXPECT_EQ(cut->m_arrLooseTags, (std::vector<int32_t>{6, 7}));
+    EXPECT_EQ(cut->m_blockRecords.size(), 2u);
+    EXPECT_EQ(cut->m_looseTags, (std::vector<int32_t>{6, 7}));
     cut->SetInnerGrouping(0); // already ungrouped
     EXPECT_EQ(cut->m_pInner->GetChildCount(), 8);
     cut->SetInnerGrouping(1);
