@@ -204,6 +204,8 @@ std::string NotchLinkAfterReplace()
            (notches.m_pElement == &newLine ? "link new" : "link old");
 }
 
+// The stream and the strips' command lists of a rectangle from (0, 0) to (100, 200) plotted in
+// strips of 50.
 std::string RectPlotInStrips()
 {
     CDrawRect rect(0, 0, 100, 200);
@@ -213,7 +215,39 @@ std::string RectPlotInStrips()
     buffer.m_nStripCount = 1;
     buffer.m_dStripScale = 1.0;
     rect.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", "");
-    return buffer.m_arrSlots.empty() ? "plain" : "strips";
+    std::string out = buffer.GetText() + " |";
+    for (const std::string& slot : buffer.m_arrSlots)
+        out += " " + slot;
+    return out;
+}
+
+// The dart piece with a topstitch along its bottom chain (the dart in it) whose chain is replaced
+// by a copy, the dart kept: how many stitch lines the topstitch has before and after.
+std::string TopstitchAfterReplacingItsChain()
+{
+    piece_test::PieceParts p{};
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece(&p));
+    const float distances[1] = {3.0f};
+    auto* stitch = new CDrawTopstitch(p.edge, distances, piece.get(), 1);
+    piece->AddMark(stitch);
+    piece->AddEntityRelation(p.edge, stitch, PRT_TOPSTITCH);
+    const std::string before = std::to_string(stitch->GetChildCount());
+    piece->ReplaceEntity(p.edge, CloneObject(p.edge), true);
+    delete p.edge;
+    return before + " lines, then " + std::to_string(stitch->GetChildCount());
+}
+
+// An L of six edges with seam lines of 10, parallel-line corners on all but the first: where the
+// seam line of the edge (100, 50)-(50, 50) ends, cut back at the next seam line or not.
+std::string CornerPassWithACornerMissing()
+{
+    auto piece = MakePolygonPiece({{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}}, 10.0f);
+    for (int i = 1; i < 6; ++i)
+        piece->AddEntityRelation(nullptr, piece->GetOutlineElement(i), PRT_SEAM_CORNER,
+                                 CDrawPiece::NewSeamCornerRecord(SCK_PARALLEL, 1, 0, 0));
+    piece_test::RunPasses(*piece);
+    const std::vector<FloatPoint> path = LeafPath(piece->GetSeamLine(piece->GetOutlineElement(2)));
+    return path.empty() ? "none" : "(" + Fixed(path.back().x) + "," + Fixed(path.back().y) + ")";
 }
 
 std::string TextPlot()
@@ -742,7 +776,13 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
              return std::to_string(d.m_label.m_strText.size());
          },
          {"15", "13", "15", "15"}},
-        {"the rectangle's plot in strips", RectPlotInStrips, {"strips", "strips", "plain", "plain"}},
+        {"the rectangle's plot in strips", RectPlotInStrips,
+         {" | PU;PA0,200;PD0,0;PD100,0;PD100,200;PD0,200;", " | PU;PA0,200;PD0,0;PD100,0;PD100,200;PD0,200;",
+          "PU;PA0,0;PD0,200;PD100,200;PD100,0;PD0,0; |", "PU;PA0,0;PD0,200;PD100,200;PD100,0;PD0,0; |"}},
+        {"a topstitch along a darted chain, then after the chain was replaced", TopstitchAfterReplacingItsChain,
+         {"2 lines, then 2", "2 lines, then 1", "1 lines, then 1", "1 lines, then 1"}},
+        {"the corner pass on a piece with a corner missing", CornerPassWithACornerMissing,
+         {"(50.0,60.0)", "(60.0,60.0)", "(50.0,60.0)", "(60.0,60.0)"}},
         // Entities.
         {"a line's points at 30 from a point at 40 on it",
          [] {
