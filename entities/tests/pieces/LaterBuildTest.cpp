@@ -204,23 +204,6 @@ std::string NotchLinkAfterReplace()
            (notches.m_pElement == &newLine ? "link new" : "link old");
 }
 
-// The stream and the strips' command lists of a rectangle from (0, 0) to (100, 200) plotted in
-// strips of 50.
-std::string RectPlotInStrips()
-{
-    CDrawRect rect(0, 0, 100, 200);
-    CPlotBuffer buffer;
-    buffer.m_bStripMode = 1;
-    buffer.m_nStripWidth = 50;
-    buffer.m_nStripCount = 1;
-    buffer.m_dStripScale = 1.0;
-    rect.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 1.0f, &kOrigin, 1, -1.0f, "", "");
-    std::string out = buffer.GetText() + " |";
-    for (const std::string& slot : buffer.m_arrSlots)
-        out += " " + slot;
-    return out;
-}
-
 // The dart piece with a topstitch along its bottom chain (the dart in it) whose chain is replaced
 // by a copy, the dart kept: how many stitch lines the topstitch has before and after.
 std::string TopstitchAfterReplacingItsChain()
@@ -776,7 +759,11 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
              return std::to_string(d.m_label.m_strText.size());
          },
          {"15", "13", "15", "15"}},
-        {"the rectangle's plot in strips", RectPlotInStrips,
+        {"the rectangle's plot in strips",
+         [] {
+             CDrawRect rect(0, 0, 100, 200);
+             return PlotOf(rect, true);
+         },
          {" | PU;PA0,200;PD0,0;PD100,0;PD100,200;PD0,200;", " | PU;PA0,200;PD0,0;PD100,0;PD100,200;PD0,200;",
           "PU;PA0,0;PD0,200;PD100,200;PD100,0;PD0,0; |", "PU;PA0,0;PD0,200;PD100,200;PD100,0;PD0,0; |"}},
         {"a topstitch along a darted chain, then after the chain was replaced", TopstitchAfterReplacingItsChain,
