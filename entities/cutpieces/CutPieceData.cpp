@@ -11,6 +11,7 @@
 #include "lines/DrawComposite.h"
 #include "lines/DrawLineBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 

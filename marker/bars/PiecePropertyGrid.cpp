@@ -2,6 +2,7 @@
 
 #include "GridCtrl.h"
 #include "TextCodec.h"
+#include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 
 #include <cstddef>

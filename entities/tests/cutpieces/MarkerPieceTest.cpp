@@ -7,6 +7,7 @@
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
 #include "Rgn.h"
+#include "marks/DrawGrainLine.h"
 
 #include <gtest/gtest.h>
 
@@ -248,7 +249,13 @@ TEST_F(MarkerPiece, MirrorTurnsThePieceOverAboutItsMiddleAndKeepsThePhase)
     {
         SCOPED_TRACE("no stripes");
         auto piece = MarkedWedge();
+        piece->SetGrainLine(new CDrawGrainLine(30, 35, 90, 35));
         EXPECT_TRUE(piece->Mirror(0, 0));
+        // A grain line along the length keeps its direction.
+        ASSERT_NE(piece->m_pGrainLine, nullptr);
+        EXPECT_LT(piece->m_pGrainLine->GetPointX(0), piece->m_pGrainLine->GetPointX(1));
+        EXPECT_FLOAT_EQ(piece->m_pGrainLine->GetPointY(0), 65.0f);
+        EXPECT_FLOAT_EQ(piece->m_pGrainLine->GetPointY(1), 65.0f);
         // About y = 50: the wedge's short side moves to the bottom.
         EXPECT_EQ(cut_test::Start(*piece).y, 80.0f);
         EXPECT_FLOAT_EQ(MatchPointOf(*piece, 0).y, 73.0f);
