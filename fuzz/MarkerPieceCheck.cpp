@@ -72,21 +72,26 @@ std::string CheckMarkerPiece(const uint8_t* data, size_t size)
         if (piece->GetMainMatchPointCount() != static_cast<int>(piece->m_mainMatchPoints.size()) ||
             piece->m_matchLinks.size() != piece->m_matchIds.size())
             throw std::logic_error("the marker data does not match the matching points");
-        // What was read writes, reads back and writes again to the same bytes; a copy and an
-        // assignment write them too.
+        // What was read writes, reads back and writes again to the same bytes.
         const std::vector<uint8_t> written = MarkerEntry(*piece);
         std::unique_ptr<CDrawCutPiece> again = ReadMarkerEntry(written, nullptr);
         if (!again || MarkerEntry(*again) != written)
             throw std::logic_error("a marker piece read back differs from what was written");
+        // A copy is the same piece with the same cut-piece part; an assignment (which keeps the
+        // texts of the pattern piece it lands on) takes the same cut-piece part.
+        auto samePart = [&](const CDrawCutPiece& other) {
+            CMemFile a, b;
+            other.SaveMarkerData(&a);
+            piece->SaveMarkerData(&b);
+            return other.m_info == piece->m_info && other.m_matchIds == piece->m_matchIds &&
+                   other.m_matchPoints.GetSize() == piece->m_matchPoints.GetSize() && a.Data() == b.Data();
+        };
         CDrawCutPiece copy(*piece);
-        if (MarkerEntry(copy) != written)
+        if (!copy.IsSameAs(piece.get()) || !samePart(copy))
             throw std::logic_error("a copy of a marker piece differs from it");
         CDrawCutPiece assigned;
         assigned = *piece;
-        const std::vector<uint8_t> assignedBytes = MarkerEntry(assigned);
-        std::unique_ptr<CDrawCutPiece> assignedBack = ReadMarkerEntry(assignedBytes, nullptr);
-        if (!assignedBack || assignedBack->m_matchIds != piece->m_matchIds ||
-            assignedBack->m_mainMatchPoints != piece->m_mainMatchPoints || !(assignedBack->m_info == piece->m_info))
+        if (!samePart(assigned))
             throw std::logic_error("an assigned marker piece lost its marker fields");
         // The queries answer for every index and one past either end.
         for (int i = -1; i <= piece->GetMatchPointCount(); ++i) {

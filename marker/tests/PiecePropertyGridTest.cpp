@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 
