@@ -160,7 +160,9 @@ void CCutPieceData::SaveMarkerData(CFile* file) const
 {
     const auto n = static_cast<int32_t>(m_matchIds.size());
     // A link missing for an id is written as 0 rather than read out of bounds.
-    auto link = [this](int32_t i) { return static_cast<size_t>(i) < m_matchLinks.size() ? m_matchLinks[i] : MatchLinks{}; };
+    auto link = [this](int32_t i) {
+        return static_cast<size_t>(i) < m_matchLinks.size() ? m_matchLinks[i] : MatchLinks{};
+    };
     file->WriteI32(m_markerValue);
     file->WriteI32(n);
     for (int32_t i = 0; i < n; ++i)
@@ -193,7 +195,8 @@ void CCutPieceData::LoadMarkerData(CFile* file)
         const int32_t n = file->ReadI32();
         // The links belong to the matching points of the record just read: as many, no more.
         if (n < 0 || static_cast<size_t>(n) != m_matchIds.size())
-            throw CFileException(CFileException::badFormat, "the marker data does not match the piece's matching points");
+            throw CFileException(CFileException::badFormat,
+                                 "the marker data does not match the piece's matching points");
         file->CheckCount(static_cast<uint64_t>(n), 8); // a first and a third int each
         data.links.resize(static_cast<size_t>(n));
         for (MatchLinks& l : data.links)
@@ -276,9 +279,10 @@ void CCutPieceData::GetMatchPoint(int i, float* x, float* y, int* id, int* first
     }
     const FloatPoint corner = BoundsCorner();
     const FloatPoint p = m_matchPoints[i];
-    const MatchLinks links = static_cast<size_t>(i) < m_matchLinks.size() ? m_matchLinks[static_cast<size_t>(i)] : MatchLinks{};
-    SetOutputs(x, y, id, first, third, {p.x + corner.x, p.y + corner.y}, m_matchIds[static_cast<size_t>(i)], links.first,
-               links.third);
+    const MatchLinks links =
+        static_cast<size_t>(i) < m_matchLinks.size() ? m_matchLinks[static_cast<size_t>(i)] : MatchLinks{};
+    SetOutputs(x, y, id, first, third, {p.x + corner.x, p.y + corner.y}, m_matchIds[static_cast<size_t>(i)],
+               links.first, links.third);
 }
 
 int CCutPieceData::GetMainMatchPointCount() const

@@ -136,7 +136,6 @@ public:
     // with its three ints, the second being its id.
     void AddMatchPoint(float x, float y, int first, int id, int third);
     void AddMainMatchPoint(float x, float y, int first, int second, int third);
-    const std::vector<MainMatchPoint>& GetMainMatchPoints() const { return m_mainMatchPoints; }
     // The spacing in X and Y (millimetres, 0 or more): the bounds are widened by it afresh, the
     // positions kept relative to their corner stay where they are in the model, and the outline
     // and the region are dropped.
@@ -209,10 +208,10 @@ public:
     CutPieceInfo m_info;                 // saved byte for byte
 
     // The marker program's part, copied with the piece; written by SaveMarkerData.
-    int32_t m_markerValue = -1;                   // carried with the piece; -1 for a new one
-    std::vector<MatchLinks> m_matchLinks;         // one per matching point
+    int32_t m_markerValue = -1;                    // carried with the piece; -1 for a new one
+    std::vector<MatchLinks> m_matchLinks;          // one per matching point
     std::vector<MainMatchPoint> m_mainMatchPoints; // 主对格点
-    float m_shrinkX = 0.0f;                       // shrinkage fractions applied (not saved)
+    float m_shrinkX = 0.0f;                        // shrinkage fractions applied (not saved)
     float m_shrinkY = 0.0f;
 
 protected:

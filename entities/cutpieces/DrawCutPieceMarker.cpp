@@ -10,7 +10,8 @@ float PhaseShift(float from, float to, float repeat)
 {
     if (!(repeat > 0.0f) || !std::isfinite(repeat))
         return 0.0f;
-    const double shift = std::remainder(static_cast<double>(to) - static_cast<double>(from), static_cast<double>(repeat));
+    const double shift =
+        std::remainder(static_cast<double>(to) - static_cast<double>(from), static_cast<double>(repeat));
     return std::isfinite(shift) ? static_cast<float>(shift) : 0.0f;
 }
 

@@ -16,8 +16,8 @@ enum class RowKind { ReadOnlyText, Count, Flag, Remark, Colour };
 struct PieceRow {
     const char* label;
     RowKind kind;
-    size_t offset;   // in the information block
-    int32_t least;   // the least value of a count
+    size_t offset; // in the information block
+    int32_t least; // the least value of a count
 };
 
 constexpr int kFirstRow = 1;

@@ -1,5 +1,6 @@
 // The marker piece's property grid: filled from a piece into the real grid control, values typed
 // into its cells as a user types them, each edit taken back into the piece.
+#include "bars/PiecePropertyGrid.h"
 #include "CommonDialogs.h"
 #include "CutPieceTestSupport.h"
 #include "Deliverable.h"
@@ -7,7 +8,6 @@
 #include "ShellTestSupport.h"
 #include "TextCodec.h"
 #include "WindowCodes.h"
-#include "bars/PiecePropertyGrid.h"
 
 #include <QTest>
 #include <QWidget>
@@ -100,9 +100,9 @@ TEST_F(PiecePropertyGrid, FillShowsTheRowsOfTheBlock)
         const char* value;
         bool editable;
     } rows[] = {
-        {1, "裁片名", "前片", false},   {2, "号型", "M", false},         {3, "物料层", "面布", false},
-        {4, "套中片数", "4", true},     {5, "反转片数", "2", true},       {6, "从片数目", "-1", true},
-        {7, "主片索引", "-1", true},    {8, "Y向间隔(mm)", "0", true},    {9, "X向间隔(mm)", "0", true},
+        {1, "裁片名", "前片", false},   {2, "号型", "M", false},       {3, "物料层", "面布", false},
+        {4, "套中片数", "4", true},     {5, "反转片数", "2", true},    {6, "从片数目", "-1", true},
+        {7, "主片索引", "-1", true},    {8, "Y向间隔(mm)", "0", true}, {9, "X向间隔(mm)", "0", true},
         {15, "翻转允许", "TRUE", true}, {16, "注释", "", true},
     };
     for (const auto& r : rows) {

@@ -1,12 +1,12 @@
 // The marker program's part of the cut piece: its matching points with their links, main
 // matching points and marker data, copy and assignment, mirroring, shrinkage and the marker's
 // own region and rotation rules.
-#include "cutpieces/DrawCutPiece.h"
 #include "CutPieceTestSupport.h"
 #include "Deliverable.h"
 #include "PieceTestSupport.h"
 #include "RecordTestSupport.h"
 #include "Rgn.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "marks/DrawGrainLine.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +128,8 @@ TEST_F(MarkerPiece, RecordAndMarkerDataFollowTheTables)
         int i;
         FloatPoint at;
         int id, first, third;
-    } points[] = {{0, {30, 27}, 5, 11, 13}, {1, {60, 40}, 6, 21, 23}, {2, {-1, -1}, -1, -1, -1}, {-1, {-1, -1}, -1, -1, -1}};
+    } points[] = {
+        {0, {30, 27}, 5, 11, 13}, {1, {60, 40}, 6, 21, 23}, {2, {-1, -1}, -1, -1, -1}, {-1, {-1, -1}, -1, -1, -1}};
     for (const auto& p : points) {
         SCOPED_TRACE(p.i);
         float x = 0, y = 0;
