@@ -124,6 +124,13 @@ TEST_F(MarkerPiece, RecordAndMarkerDataFollowTheTables)
     EXPECT_EQ(file.GetPosition(), entry.size());
     EXPECT_EQ(Record(back, false), expected.data);
     EXPECT_EQ(MarkerDataOf(back), marker.data);
+    // Or by the load operation of a default piece, as split records are read.
+    CMemFile again(entry);
+    CDrawCutPiece loaded;
+    loaded.Load(&again);
+    loaded.LoadMarkerData(&again);
+    EXPECT_EQ(Record(loaded, false), expected.data);
+    EXPECT_EQ(MarkerDataOf(loaded), marker.data);
     const struct {
         int i;
         FloatPoint at;
