@@ -26,6 +26,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"stroke_font", "fuzz/corpus/stroke_font", &CheckStrokeFont},
         {"extend_file", "fuzz/corpus/extend_file", &CheckExtendFile},
         {"piece_file_head", "fuzz/corpus/piece_file_head", &CheckPieceFileHead},
+        {"marker_piece", "fuzz/corpus/marker_piece", &CheckMarkerPiece},
     };
     return checks;
 }

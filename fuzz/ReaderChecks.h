@@ -89,3 +89,7 @@ std::string CheckExtendFile(const uint8_t* data, size_t size);
 // The head of a piece file as the file dialog previews it: accepted exactly for "PF1.0", never
 // more pieces or bytes than the file holds.
 std::string CheckPieceFileHead(const uint8_t* data, size_t size);
+// A marker piece as a lay or mark file holds it (its record, then its marker data), read in the
+// marker program: refused marker data leaves the piece's as they were, an accepted entry writes,
+// reads back and is copied and assigned to the same bytes.
+std::string CheckMarkerPiece(const uint8_t* data, size_t size);

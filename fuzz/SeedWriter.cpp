@@ -766,6 +766,39 @@ void WritePieceFileSeeds()
     WriteSeed("piece_file_head", "thumbnail", head.Data());
 }
 
+// Marker pieces as lay files hold them (the record, then the marker data): a piece with two
+// matching points and a main one, a plain one, and damaged marker data.
+void WriteMarkerPieceSeeds()
+{
+    auto entry = [](CDrawCutPiece& piece) {
+        CMemFile f;
+        piece.Save(&f, false);
+        piece.SaveMarkerData(&f);
+        return f.Data();
+    };
+    std::unique_ptr<CDrawCutPiece> plain(static_cast<CDrawCutPiece*>(MakeCutPiece(false)));
+    std::unique_ptr<CDrawCutPiece> marked(static_cast<CDrawCutPiece*>(MakeCutPiece(true)));
+    marked->m_matchLinks = {{1, 3}, {4, 6}};
+    marked->m_mainMatchPoints = {{{20, 15}, 7, 8, 9}};
+    marked->m_markerValue = 12;
+    marked->m_info.SetInt(CutPieceInfo::kToLay, 2);
+    marked->m_info.SetInt(CutPieceInfo::kOrientation, 2);
+    WriteSeed("marker_piece", "plain", entry(*plain));
+    const std::vector<uint8_t> bytes = entry(*marked);
+    WriteSeed("marker_piece", "two-matching-one-main", bytes);
+    // The marker data's n is 2 words after the record: say 3 there, or a main count past the end.
+    CMemFile record;
+    marked->Save(&record, false);
+    const size_t n = record.Data().size() + 4;
+    auto with = [&](size_t at, int32_t v) {
+        std::vector<uint8_t> b = bytes;
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    WriteSeed("marker_piece", "count-not-the-records", with(n, 3));
+    WriteSeed("marker_piece", "main-count-past-end", with(n + 4 + 16, 0x0FFFFFFF));
+}
+
 } // namespace
 
 // The plotter's stroke font, assembled by hand as the tests do, whole and damaged.
@@ -815,6 +848,7 @@ int main(int argc, char** argv)
     WriteDigitizerRecordSeeds();
     WritePieceFileSeeds();
     WriteStrokeFontSeeds();
+    WriteMarkerPieceSeeds();
 
     std::error_code ec;
     fs::remove_all(dir, ec);

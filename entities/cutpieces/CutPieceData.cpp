@@ -1,5 +1,6 @@
 #include "cutpieces/CutPieceData.h"
 
+#include "Deliverable.h"
 #include "File.h"
 #include "MessageBox.h"
 #include "Numeric.h"
@@ -32,14 +33,44 @@ float MaxY(const CDrawRect& r)
     return r.GetPointY(1);
 }
 
+bool IsMarker()
+{
+    return CurrentDeliverable() == Deliverable::Layora;
+}
+
 } // namespace
 
 CCutPieceData::CCutPieceData() = default;
 
 CCutPieceData::CCutPieceData(const CCutPieceData& src)
-    : m_matchPoints(src.m_matchPoints), m_matchIds(src.m_matchIds), m_bounds(src.m_bounds), m_info(src.m_info)
+    : m_matchPoints(src.m_matchPoints), m_matchIds(src.m_matchIds), m_bounds(src.m_bounds), m_info(src.m_info),
+      m_markerValue(src.m_markerValue), m_matchLinks(src.m_matchLinks), m_mainMatchPoints(src.m_mainMatchPoints),
+      m_shrinkX(src.m_shrinkX), m_shrinkY(src.m_shrinkY)
 {
     m_info.ApplyFlipRule();
+}
+
+void CCutPieceData::AssignCutPieceData(const CCutPieceData& src)
+{
+    if (&src == this)
+        return;
+    m_matchPoints = src.m_matchPoints;
+    m_matchIds = src.m_matchIds;
+    m_bounds = src.m_bounds;
+    m_info = src.m_info;
+    m_markerValue = src.m_markerValue;
+    m_matchLinks = src.m_matchLinks;
+    m_mainMatchPoints = src.m_mainMatchPoints;
+    m_shrinkX = src.m_shrinkX;
+    m_shrinkY = src.m_shrinkY;
+    DropOutline();
+    m_info.ApplyFlipRule();
+}
+
+void CCutPieceData::DropOutline()
+{
+    DeleteRegion();
+    std::vector<CPoint>().swap(m_regionOutline);
 }
 
 CCutPieceData::~CCutPieceData() = default;
@@ -117,7 +148,77 @@ void CCutPieceData::TakeOwnPart(OwnPart&& loaded)
     std::vector<CPoint>().swap(m_regionOutline);
     m_matchIds = std::move(loaded.ids);
     m_matchPoints = loaded.points;
+    m_matchLinks.assign(m_matchIds.size(), MatchLinks{});
+    m_mainMatchPoints.clear();
     ComputeArea();
+}
+
+// ---- Marker data ----
+
+void CCutPieceData::SaveMarkerData(CFile* file) const
+{
+    const auto n = static_cast<int32_t>(m_matchIds.size());
+    // A link missing for an id is written as 0 rather than read out of bounds.
+    auto link = [this](int32_t i) { return static_cast<size_t>(i) < m_matchLinks.size() ? m_matchLinks[i] : MatchLinks{}; };
+    file->WriteI32(m_markerValue);
+    file->WriteI32(n);
+    for (int32_t i = 0; i < n; ++i)
+        file->WriteI32(link(i).first);
+    for (int32_t i = 0; i < n; ++i)
+        file->WriteI32(link(i).third);
+    file->WriteI32(static_cast<int32_t>(m_mainMatchPoints.size()));
+    for (const MainMatchPoint& p : m_mainMatchPoints)
+        file->WriteI32(p.second);
+    for (const MainMatchPoint& p : m_mainMatchPoints)
+        file->WriteI32(p.third);
+    for (const MainMatchPoint& p : m_mainMatchPoints)
+        file->WriteI32(p.first);
+    for (const MainMatchPoint& p : m_mainMatchPoints) {
+        file->WriteF32(p.position.x);
+        file->WriteF32(p.position.y);
+    }
+}
+
+void CCutPieceData::LoadMarkerData(CFile* file)
+{
+    struct Loaded {
+        int32_t value = -1;
+        std::vector<MatchLinks> links;
+        std::vector<MainMatchPoint> main;
+    };
+    Loaded loaded = file->Guarded([this, file] {
+        Loaded data;
+        data.value = file->ReadI32();
+        const int32_t n = file->ReadI32();
+        // The links belong to the matching points of the record just read: as many, no more.
+        if (n < 0 || static_cast<size_t>(n) != m_matchIds.size())
+            throw CFileException(CFileException::badFormat, "the marker data does not match the piece's matching points");
+        file->CheckCount(static_cast<uint64_t>(n), 8); // a first and a third int each
+        data.links.resize(static_cast<size_t>(n));
+        for (MatchLinks& l : data.links)
+            l.first = file->ReadI32();
+        for (MatchLinks& l : data.links)
+            l.third = file->ReadI32();
+        const int32_t m = file->ReadI32();
+        if (m < 0 || static_cast<uint32_t>(m) > kMaxMatchPoints)
+            throw CFileException(CFileException::badFormat, "bad main matching point count in a marker piece");
+        file->CheckCount(static_cast<uint64_t>(m), 20); // three ints and a position each
+        data.main.resize(static_cast<size_t>(m));
+        for (MainMatchPoint& p : data.main)
+            p.second = file->ReadI32();
+        for (MainMatchPoint& p : data.main)
+            p.third = file->ReadI32();
+        for (MainMatchPoint& p : data.main)
+            p.first = file->ReadI32();
+        for (MainMatchPoint& p : data.main) {
+            p.position.x = file->ReadF32();
+            p.position.y = file->ReadF32();
+        }
+        return data;
+    });
+    m_markerValue = loaded.value;
+    m_matchLinks = std::move(loaded.links);
+    m_mainMatchPoints = std::move(loaded.main);
 }
 
 // ---- Area and stored data ----
@@ -148,16 +249,90 @@ void CCutPieceData::UpdateExtents()
     m_info.SetFloat(CutPieceInfo::kExtentY, std::fabs(MaxY(m_bounds) - MinY(m_bounds)));
 }
 
-void CCutPieceData::GetMatchPoint(int, float* x, float* y, int* id, int* kind) const
+namespace {
+
+void SetOutputs(float* x, float* y, int* a, int* b, int* c, FloatPoint p, int va, int vb, int vc)
 {
     if (x)
-        *x = -1.0f;
+        *x = p.x;
     if (y)
-        *y = -1.0f;
-    if (id)
-        *id = -1;
-    if (kind)
-        *kind = -1;
+        *y = p.y;
+    if (a)
+        *a = va;
+    if (b)
+        *b = vb;
+    if (c)
+        *c = vc;
+}
+
+} // namespace
+
+void CCutPieceData::GetMatchPoint(int i, float* x, float* y, int* id, int* first, int* third) const
+{
+    if (!IsMarker() || i < 0 || i >= GetMatchPointCount() || i >= m_matchPoints.GetSize()) {
+        SetOutputs(x, y, id, first, third, {-1.0f, -1.0f}, -1, -1, -1);
+        return;
+    }
+    const FloatPoint corner = BoundsCorner();
+    const FloatPoint p = m_matchPoints[i];
+    const MatchLinks links = static_cast<size_t>(i) < m_matchLinks.size() ? m_matchLinks[static_cast<size_t>(i)] : MatchLinks{};
+    SetOutputs(x, y, id, first, third, {p.x + corner.x, p.y + corner.y}, m_matchIds[static_cast<size_t>(i)], links.first,
+               links.third);
+}
+
+int CCutPieceData::GetMainMatchPointCount() const
+{
+    return IsMarker() ? static_cast<int>(m_mainMatchPoints.size()) : 0;
+}
+
+void CCutPieceData::GetMainMatchPoint(int i, float* x, float* y, int* second, int* first, int* third) const
+{
+    if (i < 0 || i >= GetMainMatchPointCount()) {
+        SetOutputs(x, y, second, first, third, {-1.0f, -1.0f}, -1, -1, -1);
+        return;
+    }
+    const FloatPoint corner = BoundsCorner();
+    const MainMatchPoint& p = m_mainMatchPoints[static_cast<size_t>(i)];
+    SetOutputs(x, y, second, first, third, {p.position.x + corner.x, p.position.y + corner.y}, p.second, p.first,
+               p.third);
+}
+
+void CCutPieceData::ClearMatchPoints()
+{
+    m_matchIds.clear();
+    m_matchPoints.SetSize(0, 10);
+    m_matchLinks.clear();
+    m_mainMatchPoints.clear();
+}
+
+void CCutPieceData::AddMatchPoint(float x, float y, int first, int id, int third)
+{
+    // The three lists go together: a list left short by a record of another program is filled
+    // up first.
+    const FloatPoint corner = BoundsCorner();
+    m_matchLinks.resize(m_matchIds.size());
+    m_matchPoints.SetSize(static_cast<int>(m_matchIds.size()), 10);
+    m_matchIds.push_back(id);
+    m_matchLinks.push_back({first, third});
+    m_matchPoints.Add({x - corner.x, y - corner.y});
+}
+
+void CCutPieceData::AddMainMatchPoint(float x, float y, int first, int second, int third)
+{
+    const FloatPoint corner = BoundsCorner();
+    m_mainMatchPoints.push_back({{x - corner.x, y - corner.y}, first, second, third});
+}
+
+void CCutPieceData::SetSpacing(int32_t sx, int32_t sy)
+{
+    const FloatPoint oldCorner = BoundsCorner();
+    m_info.SetInt(CutPieceInfo::kSpacingX, std::max(sx, 0));
+    m_info.SetInt(CutPieceInfo::kSpacingY, std::max(sy, 0));
+    m_bounds = GetPieceBounds();
+    WidenBySpacing(m_bounds);
+    UpdateExtents();
+    MoveRelativePoints(oldCorner, [](FloatPoint p) { return p; });
+    DropOutline();
 }
 
 void CCutPieceData::GetPlaidReference(FloatPoint* position, int* index) const
@@ -317,10 +492,11 @@ bool CCutPieceData::ContainsModelPoint(float x, float y)
     }
     const int ix = TruncToInt(10.0f * (x - m_regionOrigin.x));
     const int iy = TruncToInt(10.0f * (y - m_regionOrigin.y));
-    if (m_hRegion->PtInRegion(ix, iy))
-        return true;
-    DeleteRegion();
-    return false;
+    const bool inside = m_hRegion->PtInRegion(ix, iy);
+    // The marker program makes the region for each test and keeps none.
+    if (!inside || IsMarker())
+        DeleteRegion();
+    return inside;
 }
 
 // ---- Placement ----
@@ -341,7 +517,7 @@ void CCutPieceData::OffsetCutPiece(float dx, float dy)
     m_regionLimit.y += my;
 }
 
-bool CCutPieceData::RotateIfAllowed(float cx, float cy, float angle, bool force)
+bool CCutPieceData::RotateIfAllowed(float cx, float cy, float angle, bool force, bool accumulate)
 {
     const int32_t rule = m_info.GetInt(CutPieceInfo::kRotationRule);
     if (!force && rule == -1 && angle != kPi)
@@ -350,13 +526,22 @@ bool CCutPieceData::RotateIfAllowed(float cx, float cy, float angle, bool force)
         return false;
     if (angle == 0.0f)
         return false;
+    const FloatPoint oldCorner = BoundsCorner();
     RotatePiecePart(cx, cy, angle);
     m_bounds = GetPieceBounds();
     WidenBySpacing(m_bounds);
     UpdateExtents();
-    m_info.SetFloat(CutPieceInfo::kRotation, m_info.GetFloat(CutPieceInfo::kRotation) + angle);
-    DeleteRegion();
-    std::vector<CPoint>().swap(m_regionOutline);
+    if (IsMarker()) {
+        // The marks of the plaid turn with the piece.
+        const double c = std::cos(static_cast<double>(angle)), s = std::sin(static_cast<double>(angle));
+        MoveRelativePoints(oldCorner, [&](FloatPoint p) {
+            const double dx = p.x - cx, dy = p.y - cy;
+            return FloatPoint{static_cast<float>(cx + dx * c - dy * s), static_cast<float>(cy + dx * s + dy * c)};
+        });
+    }
+    if (accumulate)
+        m_info.SetFloat(CutPieceInfo::kRotation, m_info.GetFloat(CutPieceInfo::kRotation) + angle);
+    DropOutline();
     return true;
 }
 

@@ -53,6 +53,27 @@ public:
     CCutPieceData& operator=(const CCutPieceData&) = delete;
     virtual ~CCutPieceData();
 
+    // The marker program's links of a matching point beside its id (its first and third int;
+    // the second is the id).
+    struct MatchLinks {
+        int32_t first = 0;
+        int32_t third = 0;
+        friend bool operator==(const MatchLinks&, const MatchLinks&) = default;
+    };
+    // A main matching point (主对格点) of the marker program: its position relative to the
+    // bounds' minimum corner and its three ints.
+    struct MainMatchPoint {
+        FloatPoint position;
+        int32_t first = 0;
+        int32_t second = 0;
+        int32_t third = 0;
+        friend bool operator==(const MainMatchPoint& a, const MainMatchPoint& b)
+        {
+            return a.position.x == b.position.x && a.position.y == b.position.y && a.first == b.first &&
+                   a.second == b.second && a.third == b.third;
+        }
+    };
+
     // The block of a cut piece just made from a pattern piece whose bounds are given: every byte
     // 0 but the extents, the three texts (at most 19 bytes each), main piece, slave count and id
     // -1, plaid reference (-1, -1), flip permission 1 and the symmetric flag.
@@ -77,8 +98,20 @@ public:
     static OwnPart ReadOwnPart(CFile* file);
     // Takes over the block, bounds and matching points of a part just read, drops the region
     // and the outline, applies the flip rule and terminates the three texts, so that no text of
-    // a record read in holds more than 19 bytes.
+    // a record read in holds more than 19 bytes. The marker links of the matching points start
+    // at 0 and the main matching points are dropped: the marker data that follows in a lay file
+    // brings them.
     void TakeOwnPart(OwnPart&& loaded);
+
+    // ---- The marker program's data of a piece (after its record in lay and mark files) ----
+
+    // The marker value, n, the first ints and the third ints of the n matching points, m, the
+    // second, third and first ints of the m main matching points and their m positions (relative
+    // to the bounds' corner).
+    void SaveMarkerData(CFile* file) const;
+    // Reads that data. Refused (CFileException, nothing changed) when n is not this piece's
+    // matching point count, or when a count is negative or asks for more than the bytes left.
+    void LoadMarkerData(CFile* file);
 
     // ---- Area and stored data ----
 
@@ -88,11 +121,26 @@ public:
     // The X and Y extents in the block from the bounds.
     void UpdateExtents();
     int GetMatchPointCount() const { return static_cast<int>(m_matchIds.size()); }
-    // The matching points are not given out here: every output gets its no-result value
-    // (-1.0 for the position, -1 for the id and the kind).
-    void GetMatchPoint(int i, float* x, float* y, int* id, int* kind) const;
-    // Main matching points are not kept in this class.
-    int GetMainMatchPointCount() const { return 0; }
+    // Matching point i: in the marker program its position in model coordinates, its id and its
+    // first and third ints. Elsewhere, and for an index out of range, every output gets its
+    // no-result value (-1.0 for the position, -1 for the ints).
+    void GetMatchPoint(int i, float* x, float* y, int* id, int* first = nullptr, int* third = nullptr) const;
+    // The main matching points: kept by the marker program only, none elsewhere.
+    int GetMainMatchPointCount() const;
+    // Main matching point i in model coordinates with its three ints; out of range, or outside
+    // the marker program: (-1.0, -1.0) and -1 for each int.
+    void GetMainMatchPoint(int i, float* x, float* y, int* second, int* first = nullptr, int* third = nullptr) const;
+    // Removes every matching and main matching point.
+    void ClearMatchPoints();
+    // Adds a matching point at (x, y) in model coordinates (kept relative to the bounds' corner)
+    // with its three ints, the second being its id.
+    void AddMatchPoint(float x, float y, int first, int id, int third);
+    void AddMainMatchPoint(float x, float y, int first, int second, int third);
+    const std::vector<MainMatchPoint>& GetMainMatchPoints() const { return m_mainMatchPoints; }
+    // The spacing in X and Y (millimetres, 0 or more): the bounds are widened by it afresh, the
+    // positions kept relative to their corner stay where they are in the model, and the outline
+    // and the region are dropped.
+    void SetSpacing(int32_t sx, int32_t sy);
     // The main piece index into *index; the plaid reference in model coordinates into
     // *position, or (-1, -1) when there is no main piece.
     void GetPlaidReference(FloatPoint* position, int* index) const;
@@ -121,7 +169,9 @@ public:
     // applied. Then the bounds (widened by the spacing) and the extents are set afresh, the
     // angle is added to the accumulated rotation and the outline and region are dropped. True
     // when it rotated.
-    bool RotateIfAllowed(float cx, float cy, float angle, bool force);
+    // In the marker program the matching points, main matching points and plaid reference turn
+    // with the piece, and the angle is added only when accumulate is set.
+    bool RotateIfAllowed(float cx, float cy, float angle, bool force, bool accumulate = true);
     // Whether the bounds lie within the limits: x from 0 to length, y from margin to width less
     // margin.
     bool FitsWithinLimits(CPageLimits limits) const;
@@ -158,7 +208,28 @@ public:
     std::unique_ptr<CRgn> m_hRegion;     // region of the outline; null when none
     CutPieceInfo m_info;                 // saved byte for byte
 
+    // The marker program's part, copied with the piece; written by SaveMarkerData.
+    int32_t m_markerValue = -1;                   // carried with the piece; -1 for a new one
+    std::vector<MatchLinks> m_matchLinks;         // one per matching point
+    std::vector<MainMatchPoint> m_mainMatchPoints; // 主对格点
+    float m_shrinkX = 0.0f;                       // shrinkage fractions applied (not saved)
+    float m_shrinkY = 0.0f;
+
 protected:
+    // Copies the part of src (as the copy constructor); the region and the outline are dropped.
+    void AssignCutPieceData(const CCutPieceData& src);
+    // Calls visit with each position kept relative to the bounds' corner: the matching points,
+    // the main matching points and, with a main piece, the plaid reference.
+    template <typename Visit> void ForEachRelativePoint(Visit&& visit);
+    // Maps every relative position through move, a map of model points: taken from the frame
+    // whose corner was oldCorner, kept relative to the bounds' present corner.
+    template <typename Move> void MoveRelativePoints(FloatPoint oldCorner, Move&& move);
+    FloatPoint BoundsCorner() const { return {m_bounds.GetPointX(0), m_bounds.GetPointY(0)}; }
+    // Drops the region and the integer outline.
+    void DropOutline();
+    // The spacing-widened rectangle of r.
+    void WidenBySpacing(CDrawRect& r) const;
+
     // What this part asks of the pattern piece: its bounds (the seam outline's box when that
     // outline matches the outline, else the outline's), a move and a rotation of all its parts,
     // and the points of its cutting outline (see CollectCuttingOutline).
@@ -174,9 +245,6 @@ private:
     bool BuildOutline(bool snap);
     // The region of the cached outline, made when there is none; false when it cannot be made.
     bool MakeRegionFromOutline();
-    // The spacing-widened rectangle of r.
-    void WidenBySpacing(CDrawRect& r) const;
-
     FloatPoint m_regionOrigin; // the frame's minimum corner: the origin of the outline's points
     FloatPoint m_regionLimit;  // the frame's maximum corner
 };
@@ -189,4 +257,27 @@ template <typename Draw> float CCutPieceData::DrawWithPieceColour(CDC* dc, COLOR
     if (dc)
         dc->SelectObject(old);
     return answer;
+}
+
+template <typename Visit> void CCutPieceData::ForEachRelativePoint(Visit&& visit)
+{
+    for (int i = 0; i < m_matchPoints.GetSize(); ++i)
+        visit(m_matchPoints[i]);
+    for (MainMatchPoint& p : m_mainMatchPoints)
+        visit(p.position);
+    if (m_info.GetInt(CutPieceInfo::kMainPiece) >= 0) {
+        FloatPoint plaid{m_info.GetFloat(CutPieceInfo::kPlaidX), m_info.GetFloat(CutPieceInfo::kPlaidY)};
+        visit(plaid);
+        m_info.SetFloat(CutPieceInfo::kPlaidX, plaid.x);
+        m_info.SetFloat(CutPieceInfo::kPlaidY, plaid.y);
+    }
+}
+
+template <typename Move> void CCutPieceData::MoveRelativePoints(FloatPoint oldCorner, Move&& move)
+{
+    const FloatPoint corner = BoundsCorner();
+    ForEachRelativePoint([&](FloatPoint& p) {
+        const FloatPoint moved = move(FloatPoint{p.x + oldCorner.x, p.y + oldCorner.y});
+        p = {moved.x - corner.x, moved.y - corner.y};
+    });
 }

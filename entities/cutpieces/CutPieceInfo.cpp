@@ -39,3 +39,9 @@ void CutPieceInfo::ApplyFlipRule()
     if (GetInt(kFlippedCount) < 1)
         SetInt(kFlipAllowed, 1);
 }
+
+void CutPieceInfo::StartLayCounts()
+{
+    SetInt(kToLay, GetInt(kPieceCount));
+    SetInt(kFlippedToLay, GetInt(kFlippedCount));
+}

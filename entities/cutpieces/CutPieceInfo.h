@@ -25,12 +25,18 @@ struct CutPieceInfo {
         kExtentY = 28,      // float, millimetres
         kExtentX = 32,      // float, millimetres
         kArea = 36,         // float, square centimetres
+        kRotationLimit = 40, // int32 (旋转限制)
+        kSplitCount = 44,   // int32, parts the piece may be divided into (可分割片数)
         kRotationRule = 48, // int32: -1 half turns only, 1 none, other: free (纱向限制)
-        kId = 56,           // int32
+        kPlaidMatch = 52,   // int32, 0 or 1: the piece is laid matching the plaid (排料对格)
+        kId = 56,           // int32; below 0 while unassigned
+        kToLay = 60,        // int32, pieces of the set still to lay in the marker (套中片数)
         kPieceCount = 64,   // int32, pieces per set as the piece settings dialog edits it (套内片数)
         kSymmetric = 68,    // int32, 1 for a folded symmetric piece
-        kFlippedCount = 76, // int32 (翻转片数)
-        kFlipAllowed = 84,  // int32, 1 when the piece may be flipped
+        kFlippedToLay = 72, // int32, flipped pieces still to lay in the marker (反转片数)
+        kFlippedCount = 76, // int32 (翻转片数); the marker keeps it as the piece file gave it
+        kOrientation = 80,  // int32, orientation bits: 0x1 turned, 0x2 mirrored
+        kFlipAllowed = 84,  // int32, 1 when the piece may be flipped (mirrored)
         kRemark = 92,       // char[50] (备注)
         kMaterial = 162,    // char[20] (物料)
         kName = 182,        // char[20]
@@ -77,6 +83,9 @@ struct CutPieceInfo {
     // A piece that has not been flipped may be: flip permission 1 when the flipped count is
     // below 1; otherwise the permission stays.
     void ApplyFlipRule();
+    // The marker's counts of a piece taken from a piece file: to lay from the piece count, flipped
+    // to lay from the flipped count (which stays as the file gave it).
+    void StartLayCounts();
 
     bool operator==(const CutPieceInfo& other) const { return bytes == other.bytes; }
 };

@@ -18,8 +18,23 @@ CDrawCutPiece::CDrawCutPiece(const CDrawPiece& piece, int /*flag*/) : CDrawPiece
     m_bounds.SetFromEntity(&bounds);
 }
 
+CDrawCutPiece::CDrawCutPiece()
+{
+    m_dwType |= DOT_CUTPIECE;
+    m_info.ApplyFlipRule();
+}
+
 CDrawCutPiece::CDrawCutPiece(const CDrawCutPiece& src) : CDrawPiece(src), CCutPieceData(src)
 {
+}
+
+CDrawCutPiece& CDrawCutPiece::operator=(const CDrawCutPiece& src)
+{
+    if (&src == this)
+        return *this;
+    CDrawPiece::operator=(src);
+    AssignCutPieceData(src);
+    return *this;
 }
 
 CDrawCutPiece::CDrawCutPiece(CFile* file) : CDrawPiece(file)

@@ -21,17 +21,25 @@ class CPlotBuffer;
 
 class CDrawCutPiece : public CDrawPiece, public CCutPieceData {
 public:
+    // An empty cut piece (no parts), to be filled by Load: an all-zero block with flip
+    // permission 1, no matching points, marker value -1.
+    CDrawCutPiece();
     // A cut piece made from a pattern piece: a full copy of it, the bounds from its bounds, the
     // information block of a new cut piece (texts from the piece's material, name and size,
     // symmetric flag from its flags). The flag argument has no effect.
     CDrawCutPiece(const CDrawPiece& piece, int flag);
-    // The piece, the block, the bounds and the matching points; no outline and no region.
+    // The piece, the block, the bounds and the matching points (with the marker program's data);
+    // no outline and no region. The source's parts are numbered first (the piece's copy
+    // constructor does it), so that the relation rows name the copy's own members.
     CDrawCutPiece(const CDrawCutPiece& src);
     // Load constructor: the record without its type word. The stored bounds are read past and
     // replaced by the loaded piece's, and the extents recomputed from them. Throws
     // CFileException.
     explicit CDrawCutPiece(CFile* file);
-    CDrawCutPiece& operator=(const CDrawCutPiece&) = delete;
+    // The pattern piece's assignment (its geometry; its base part and texts stay), then the cut
+    // piece's own part as the copy constructor takes it. Assigning a piece to itself changes
+    // nothing.
+    CDrawCutPiece& operator=(const CDrawCutPiece& src);
     ~CDrawCutPiece() override;
 
     // ---- CDrawObj operations ----
@@ -78,6 +86,22 @@ public:
     // from it on the next request). 1 when the piece was folded or unfolded; 0, nothing changed,
     // without a symmetry axis or when the piece is in the state asked for already.
     int SetUnfolded(int mode);
+
+    // ---- The marker program's operations ----
+
+    // Mirrors the piece, when its flip permission is 1, about the horizontal line through the
+    // centre of its bounds (a grain line along the fabric's length keeps its direction), with
+    // its matching points, main matching points and plaid reference, and toggles orientation
+    // bit 0x2. The piece is then moved across the fabric so that its first matching point keeps
+    // its place within the stripe repeats (millimetres; 0: no stripes in that direction). False,
+    // nothing changed, without the permission.
+    bool Mirror(float xRepeat, float yRepeat);
+    // Scales the piece for the fabric's shrinkage: x along the length and y across, fractions
+    // from 0 to 0.99. Every part (and the positions kept relative to the bounds' corner) is
+    // scaled about the bounds' corner by (1 - current) / (1 - new) in each direction, the bounds
+    // and extents follow, and the fractions become current. False, nothing changed, for a
+    // fraction outside 0 to 0.99.
+    bool SetShrinkage(float x, float y);
 
 protected:
     CDrawRect GetPieceBounds() const override;

@@ -1,0 +1,141 @@
+#include "bars/PiecePropertyGrid.h"
+
+#include "GridCtrl.h"
+#include "TextCodec.h"
+#include "cutpieces/DrawCutPiece.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+enum class RowKind { ReadOnlyText, Count, Flag, Remark, Colour };
+
+struct PieceRow {
+    const char* label;
+    RowKind kind;
+    size_t offset;   // in the information block
+    int32_t least;   // the least value of a count
+};
+
+constexpr int kFirstRow = 1;
+
+// In the order of the grid's rows 1 to 17.
+constexpr PieceRow kPieceRows[] = {
+    {"裁片名", RowKind::ReadOnlyText, CutPieceInfo::kName, 0},
+    {"号型", RowKind::ReadOnlyText, CutPieceInfo::kSizeName, 0},
+    {"物料层", RowKind::ReadOnlyText, CutPieceInfo::kMaterial, 0},
+    {"套中片数", RowKind::Count, CutPieceInfo::kToLay, 0},
+    {"反转片数", RowKind::Count, CutPieceInfo::kFlippedToLay, 0},
+    {"从片数目", RowKind::Count, CutPieceInfo::kSlaveCount, -1},
+    {"主片索引", RowKind::Count, CutPieceInfo::kMainPiece, -1},
+    {"Y向间隔(mm)", RowKind::Count, CutPieceInfo::kSpacingY, 0},
+    {"X向间隔(mm)", RowKind::Count, CutPieceInfo::kSpacingX, 0},
+    {"旋转限制", RowKind::Count, CutPieceInfo::kRotationLimit, INT32_MIN},
+    {"可分割片数", RowKind::Count, CutPieceInfo::kSplitCount, 0},
+    {"纱向限制", RowKind::Count, CutPieceInfo::kRotationRule, INT32_MIN},
+    {"排料对格", RowKind::Flag, CutPieceInfo::kPlaidMatch, 0},
+    {"是否对称片", RowKind::Flag, CutPieceInfo::kSymmetric, 0},
+    {"翻转允许", RowKind::Flag, CutPieceInfo::kFlipAllowed, 0},
+    {"注释", RowKind::Remark, CutPieceInfo::kRemark, 0},
+    {"颜色", RowKind::Colour, CutPieceInfo::kColour, 0},
+};
+constexpr int kRowCount = static_cast<int>(sizeof(kPieceRows) / sizeof(kPieceRows[0]));
+
+// The kind value of a number, yes/no or colour cell; 0 for another kind.
+uint32_t CellKindValue(const CGridCtrl* grid, int row, int col, unsigned kind)
+{
+    GridItemRecord rec;
+    rec.row = row;
+    rec.col = col;
+    rec.mask = GIM_KIND;
+    if (!grid->GetCellRecord(&rec) || rec.kind != kind)
+        return 0;
+    return rec.kindValue;
+}
+
+// Shows the stored value of a row in its cell.
+void ShowRow(CGridCtrl* grid, int row, const PieceRow& r, const CutPieceInfo& info)
+{
+    switch (r.kind) {
+    case RowKind::ReadOnlyText:
+        grid->SetCellTextByKind(row, 1, GbToUtf8(info.GetText(r.offset)));
+        grid->SetCellState(row, 1, GCS_READONLY);
+        break;
+    case RowKind::Count:
+        grid->SetCellInteger(row, 1, info.GetInt(r.offset));
+        break;
+    case RowKind::Flag:
+        grid->SetCellBoolean(row, 1, info.GetInt(r.offset) != 0 ? 1 : 0);
+        break;
+    case RowKind::Remark:
+        grid->SetCellTextByKind(row, 1, GbToUtf8(info.GetRemark()));
+        break;
+    case RowKind::Colour:
+        grid->SetCellColor(row, 1, info.GetColour());
+        break;
+    }
+}
+
+} // namespace
+
+int FillPropertyGrid(CGridCtrl* grid, const CDrawCutPiece& piece)
+{
+    if (!grid)
+        return 0;
+    grid->RemoveAllCells();
+    grid->SetNumRows(kRowCount + 1);
+    grid->SetNumColumns(2);
+    grid->SetNumHeaderRows(1);
+    grid->SetNumHeaderColumns(1);
+    grid->m_bEditOn = true;
+    grid->SetCellTextByKind(0, 0, kPieceGridHeading);
+    grid->SetCellTextByKind(0, 1, "参数值");
+    for (int i = 0; i < kRowCount; ++i) {
+        const int row = kFirstRow + i;
+        grid->SetCellTextByKind(row, 0, kPieceRows[i].label);
+        ShowRow(grid, row, kPieceRows[i], piece.m_info);
+    }
+    return 1;
+}
+
+int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPiece* piece)
+{
+    const int index = notify.row - kFirstRow;
+    if (!grid || !piece || notify.col != 1 || index < 0 || index >= kRowCount)
+        return 0;
+    const PieceRow& r = kPieceRows[index];
+    CutPieceInfo& info = piece->m_info;
+    switch (r.kind) {
+    case RowKind::ReadOnlyText:
+        // Name, size and material identify the piece in its set: not edited here.
+        ShowRow(grid, notify.row, r, info);
+        return 0;
+    case RowKind::Count: {
+        const auto value = static_cast<int32_t>(CellKindValue(grid, notify.row, 1, GCK_INTEGER));
+        if (value < r.least) {
+            ShowRow(grid, notify.row, r, info);
+            return 0;
+        }
+        if (r.offset == CutPieceInfo::kSpacingX)
+            piece->SetSpacing(value, info.GetInt(CutPieceInfo::kSpacingY));
+        else if (r.offset == CutPieceInfo::kSpacingY)
+            piece->SetSpacing(info.GetInt(CutPieceInfo::kSpacingX), value);
+        else
+            info.SetInt(r.offset, value);
+        return 1;
+    }
+    case RowKind::Flag:
+        info.SetInt(r.offset, CellKindValue(grid, notify.row, 1, GCK_BOOL) != 0 ? 1 : 0);
+        return 1;
+    case RowKind::Remark:
+        info.SetRemark(Utf8ToGb(grid->GetCellText(notify.row, 1)));
+        ShowRow(grid, notify.row, r, info);
+        return 1;
+    case RowKind::Colour:
+        info.SetColour(grid->GetCellColor(notify.row, 1));
+        return 1;
+    }
+    return 0;
+}

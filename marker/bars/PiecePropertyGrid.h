@@ -1,0 +1,28 @@
+// The property grid of a marker piece: the rows of its information block that the marker maker
+// reads and edits, under the heading "裁片属性". The piece lives in the entity model, which knows
+// no widget, so the two operations that fill the grid from a piece and take an edited cell back
+// stand here, beside the grid bar that shows them.
+//
+// Rows (column 0 the label, column 1 the value): 1 裁片名, 2 号型, 3 物料层 (read-only texts);
+// 4 套中片数 (to lay), 5 反转片数 (flipped to lay), 6 从片数目, 7 主片索引, 8 Y向间隔(mm),
+// 9 X向间隔(mm), 10 旋转限制, 11 可分割片数, 12 纱向限制 (whole numbers); 13 排料对格,
+// 14 是否对称片, 15 翻转允许 (yes/no); 16 注释 (text); 17 颜色 (colour).
+#pragma once
+
+class CDrawCutPiece;
+class CGridCtrl;
+struct GridCellNotify;
+
+// The text of cell (0, 0) of a grid that shows a piece.
+inline constexpr const char kPieceGridHeading[] = "裁片属性";
+
+// Fills the grid with the piece's rows: 1 header row, 1 header column, 18 rows and 2 columns,
+// editing on. Answers 1.
+int FillPropertyGrid(CGridCtrl* grid, const CDrawCutPiece& piece);
+
+// Stores the cell that the edit notification names (column 1, rows 4 to 17) into the piece.
+// A count below its least value (0; -1 for 从片数目 and 主片索引) is refused and the cell shows
+// the stored value again; a remark is cut to 49 bytes on a character boundary and the cell shows
+// what was kept; a spacing widens the piece's bounds afresh. Answers 1 when a value was stored,
+// else 0.
+int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPiece* piece);
