@@ -127,6 +127,14 @@ TEST_F(GridMarkerBuild, ListAndUserDataAccessors)
     EXPECT_EQ(m_grid.GetCellBoolean(1, 2), 1);
     EXPECT_EQ(m_grid.GetCellInteger(1, 2), 0);
     EXPECT_EQ(m_grid.GetCellBoolean(1, 1), 0);
+
+    // Real cells keep and show the value as given, whatever the display unit.
+    const int unit = CGridCtrl::GetDisplayUnit();
+    CGridCtrl::SetDisplayUnit(1);
+    EXPECT_TRUE(m_grid.SetCellReal(2, 0, 12.3456f));
+    EXPECT_EQ(m_grid.GetCellText(2, 0), "12.346");
+    EXPECT_FLOAT_EQ(m_grid.GetCellReal(2, 0), 12.3456f);
+    CGridCtrl::SetDisplayUnit(unit);
 }
 
 TEST_F(GridMarkerBuild, ShiftAndEnterReleasesGoToTheActiveView)
