@@ -172,15 +172,7 @@ TEST_F(GridMarkerBuild, ShiftAndEnterReleasesGoToTheActiveView)
 
 TEST_F(GridMarkerBuild, AScrollRepaintsTheWholeClientArea)
 {
-    struct PaintSpy : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } spy;
+    PaintSpy spy;
     QWidget parent;
     FixedMetricsGrid grid{11, 7, 1, 1};
     PlaceSmallGrid(grid, parent);
