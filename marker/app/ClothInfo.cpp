@@ -1,9 +1,12 @@
 #include "app/ClothInfo.h"
 
 #include "File.h"
+#include "Gdi.h"
 #include "GridCtrl.h"
 #include "TextCodec.h"
 #include "app/MarkerStrings.h"
+#include "base/FloatPoint.h"
+#include "drawview/ClipRect.h"
 #include "drawview/DrawView.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"

@@ -6,6 +6,7 @@
 #include "app/MarkerStrings.h"
 #include "app/MessageTarget.h"
 #include "bars/PiecePropertyGrid.h"
+#include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 
 #include <QResizeEvent>

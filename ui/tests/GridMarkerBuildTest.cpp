@@ -67,8 +67,9 @@ TEST_F(GridMarkerBuild, ListAndUserDataAccessors)
     for (const Case& c : cases) {
         EXPECT_EQ(m_grid.GetCellListIndex(c.row, c.col), c.index) << c.what;
         EXPECT_EQ(m_grid.GetCellListText(c.row, c.col), c.text) << c.what;
-        if (m_grid.IsCellInRange(c.row, c.col))
+        if (m_grid.IsCellInRange(c.row, c.col)) {
             EXPECT_EQ(m_grid.GetCellKind(c.row, c.col), c.kind) << c.what;
+        }
     }
 
     // A choice made is read back; turning the list pick-only keeps the block, forgets the choice.
@@ -195,10 +196,11 @@ TEST_F(GridMarkerBuild, AScrollRepaintsTheWholeClientArea)
         spy.painted = QRegion();
         grid.OnVScroll(s.code);
         ProcessEvents();
-        if (s.repaints)
+        if (s.repaints) {
             EXPECT_EQ(spy.painted.boundingRect(), QRect(0, 0, 190, 90)) << s.what;
-        else
+        } else {
             EXPECT_TRUE(spy.painted.isEmpty()) << s.what;
+        }
     }
     spy.painted = QRegion();
     grid.OnHScroll(SB_LINEDOWN);
