@@ -75,13 +75,16 @@ std::string CheckOneWay(const uint8_t* data, size_t size, bool withTag)
     if (b.hCount < 0 || b.hCount > 9 || b.vCount < 0 || b.vCount > 9 || b.xShrinkage < 0 || b.xShrinkage > 99 ||
         b.yShrinkage < 0 || b.yShrinkage > 99)
         return "an accepted block holds a count or shrinkage out of range";
-    // Painted in a window of 1280 × 800 pixels: no more lines than two a pixel column and row.
+    // Painted in a window of 1280 × 800 pixels: a repeat draws each of its at most nine lines at
+    // most once, and the repeats painted are those that come at least half a pixel further: no
+    // more than nine lines for each half pixel across and down (two a pixel for a group whose
+    // spacings are all positive).
     CRecordingDC dc;
     dc.IntersectClipRect({0, 0, 1280, 800});
     record.DrawFabric(&dc, &FabricPainter());
     const auto lines = std::count_if(dc.m_calls.begin(), dc.m_calls.end(),
                                      [](const std::string& call) { return call.rfind("MoveTo(", 0) == 0; });
-    if (lines > 2 * (1281 + 801) + 1)
+    if (lines > CClothInfo::kMaxSpacings * 2 * (1281 + 801) + 1)
         return "the stripes are painted beyond the clip";
     return {};
 }
