@@ -6,3 +6,5 @@ cd "$(dirname "$0")/.."
 cmake --preset test >/dev/null
 cmake --build --preset test --target fuzz_seed_writer >/dev/null
 build/test/fuzz/fuzz_seed_writer fuzz/corpus
+cmake --build --preset test --target fuzz_marker_seed_writer >/dev/null
+build/test/fuzz/fuzz_marker_seed_writer fuzz/corpus

@@ -22,6 +22,7 @@
 
 #include <QAbstractScrollArea>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -130,6 +131,9 @@ public:
     // ---- Cells by kind ----
 
     bool SetCellInteger(int row, int col, int value);
+    // The value of an integer or boolean cell; 0 for a cell of another kind or outside the grid.
+    int GetCellInteger(int row, int col) const;
+    int GetCellBoolean(int row, int col) const;
     float GetCellReal(int row, int col) const;
     // A real cell keeps a finite value: an infinity is stored as the largest float of its sign,
     // a NaN as 0.
@@ -149,6 +153,21 @@ public:
     bool SetCellCheck(int row, int col, int value);
     bool GetCellRadio(int row, int col) const;
     bool SetCellRadio(int row, int col, int value);
+
+    // ---- List and user-data cells (the marker program's grids) ----
+
+    // A user-data cell (kind 10): its text emptied, each value that is not zero (a null callback)
+    // stored into its slot of the block; false for a cell outside the grid or of another kind.
+    bool SetCellUserData(int row, int col, uint32_t userValue, GridDrawCallback draw);
+    // Makes the cell a list cell, editable (kind 3) or pick-only (kind 4): a list cell keeps its
+    // block, another gets a new one; nothing chosen, the choices (TAB-separated) or the string
+    // resource given, the text emptied. False for a cell outside the grid.
+    bool SetCellListChoices(int row, int col, const std::string& choices, bool editable);
+    bool SetCellListResource(int row, int col, unsigned stringId, bool editable);
+    // The chosen index of a list cell (-1 none); -2 for another kind; 0 outside the grid.
+    int GetCellListIndex(int row, int col) const;
+    // The text a list cell shows (its chosen item); empty for another kind or outside the grid.
+    std::string GetCellListText(int row, int col) const;
 
     // ---- Current cell and selection ----
 
@@ -191,6 +210,13 @@ public:
     bool PreTranslateKey(unsigned vk);
     void OnKeyDown(unsigned key, unsigned repeat = 1, unsigned flags = 0);
     void OnChar(unsigned ch, unsigned repeat = 1, unsigned flags = 0);
+    // A key released. In the marker program the release of Shift and of Enter is posted to the
+    // main window's active view (WM_GRID_KEY_UP, WM_GRID_ENTER_UP); nothing without one.
+    void OnKeyUp(unsigned key, unsigned repeat = 1, unsigned flags = 0);
+    // Where the marker program's grids find the main window's active view (null: none). Answers
+    // the finder it replaces.
+    using ActiveViewFinder = std::function<CPostTarget*()>;
+    static ActiveViewFinder SetActiveViewFinder(ActiveViewFinder finder);
     unsigned OnGetDlgCode() const;
 
     // ---- In-place editing ----
@@ -373,6 +399,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     // The pointer's position in client coordinates (what the auto-scroll timer reads); false when
     // it cannot be read.

@@ -2,6 +2,7 @@
 #include "GridCtrl.h"
 
 #include "Bitmap.h"
+#include "Deliverable.h"
 #include "GridTipWnd.h"
 #include "PainterDC.h"
 #include "SysColor.h"
@@ -264,9 +265,16 @@ void CGridCtrl::OnScroll(int bar, unsigned code)
     const int page = (horz ? client.Width() : client.Height()) - headerSize;
     const int limit = ScrollLimit(bar);
 
+    // The marker program repaints the whole client area after every change of position.
+    const bool repaintWhole = CurrentDeliverable() == Deliverable::Layora;
     // Moves the painted body by whole cells when the first shown cell changed by a few, else
     // repaints it; the header strip stays.
     auto moveBody = [&]() {
+        if (repaintWhole) {
+            if (ReadScrollPos(bar) != pos)
+                InvalidateAll();
+            return;
+        }
         const GridCellId now = FirstScrolledCell();
         const int nowIndex = horz ? now.col : now.row;
         if (nowIndex == firstIndex)
@@ -291,7 +299,9 @@ void CGridCtrl::OnScroll(int bar, unsigned code)
     auto invalidateBody = [&](bool always) {
         if (!always && FirstScrolledCell() == first)
             return;
-        if (horz)
+        if (repaintWhole)
+            InvalidateAll();
+        else if (horz)
             InvalidateRect({headerSize, 0, client.right, client.bottom});
         else
             InvalidateRect({0, headerSize, client.right, client.bottom});
@@ -339,7 +349,8 @@ void CGridCtrl::OnScroll(int bar, unsigned code)
         if (pos >= limit)
             return;
         WriteScrollPos(bar, limit);
-        InvalidateAll();
+        if (!repaintWhole || ReadScrollPos(bar) != pos)
+            InvalidateAll();
         break;
     default:
         break;

@@ -156,6 +156,18 @@ enum GridNotifyCode : int {
     GCN_FOCUS = 4,
 };
 
+// A window that takes posted messages: the handler runs later from the event loop, in posting
+// order (the marker program's view, to which a focused grid passes key releases).
+class CPostTarget {
+public:
+    virtual ~CPostTarget() = default;
+    virtual void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) = 0;
+};
+
+// The key releases that the marker program's grids post to the active view: Shift (wParam
+// VK_SHIFT) and Enter (wParam VK_RETURN), lParam the repeat count.
+enum : unsigned { WM_GRID_KEY_UP = 0x400 + 0x3A, WM_GRID_ENTER_UP = 0x400 + 0x3B };
+
 // A window that receives its controls' notifications (the WM_NOTIFY handler of a dialog).
 // Sending a notification calls it directly.
 class CNotifyTarget {

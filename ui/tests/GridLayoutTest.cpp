@@ -353,15 +353,7 @@ TEST_F(GridLayout, ScrollBarsShownAsNeeded)
 // (the position moved inside that row); the header row is not repainted.
 TEST_F(GridLayout, APageScrollRepaintsTheBody)
 {
-    struct PaintSpy : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } spy;
+    PaintSpy spy;
     m_grid.WriteScrollPos(CGridCtrl::SB_VERT, 125);
     ProcessEvents();
     ASSERT_EQ(m_grid.FirstScrolledCell().row, 8);

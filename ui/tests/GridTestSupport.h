@@ -8,6 +8,7 @@
 #include "WindowCodes.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,17 @@ public:
         return 0;
     }
     std::vector<Notice> m_notices;
+};
+
+// Gathers the regions a widget is asked to paint (installed as its event filter).
+struct PaintSpy : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
 };
 
 // Sets the deliverable for one test and puts the pattern program's back afterwards.

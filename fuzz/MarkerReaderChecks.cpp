@@ -1,0 +1,11 @@
+#include "MarkerReaderChecks.h"
+
+// A new reader of the marker program gets a row here, its check in a source of its own and its
+// name in FUZZ_MARKER_READERS (CMakeLists.txt); its seeds are written by MarkerSeedWriter.cpp.
+const std::vector<ReaderCheck>& ReaderChecks()
+{
+    static const std::vector<ReaderCheck> checks = {
+        {"fabric_block", "fuzz/corpus/fabric_block", &CheckFabricBlock},
+    };
+    return checks;
+}

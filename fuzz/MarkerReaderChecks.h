@@ -1,0 +1,11 @@
+// The checks of the marker program's readers. They link the marker program's library, which no
+// binary of another program may hold beside its own, so they keep a registry of their own
+// (MarkerReaderChecks.cpp, in place of ReaderChecks.cpp), with the same harness and replay test.
+#pragma once
+
+#include "ReaderChecks.h"
+
+// A fabric block (208 bytes) as fabric library and mark files hold it, read without and with its
+// tag: a refused block leaves the record as it was, an accepted one writes back to the same bytes,
+// fills the property grid's values and paints within the clip of a window.
+std::string CheckFabricBlock(const uint8_t* data, size_t size);

@@ -1,0 +1,96 @@
+// Writes the seed corpora of the marker program's reader harnesses with its own writers: fabric
+// blocks with the defaults, striped and shrunk, of a huge size, and damaged ones.
+// Usage: fuzz_marker_seed_writer CORPUS_DIR (fuzz/seeds.sh runs it). Seeds are named seed-*.
+// The program is apart from fuzz_seed_writer because it links the marker program's library.
+#include "File.h"
+#include "TextCodec.h"
+#include "app/ClothInfo.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_root;
+
+void WriteSeed(const std::string& corpus, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const fs::path dir = g_root / corpus;
+    fs::create_directories(dir);
+    std::ofstream out(dir / ("seed-" + name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> Block(const CClothInfo& record, bool withTag)
+{
+    CMemFile file;
+    record.Write(&file, withTag);
+    return file.Data();
+}
+
+void WriteFabricBlockSeeds()
+{
+    const CClothInfo plain;
+    WriteSeed("fabric_block", "default", Block(plain, false));
+    WriteSeed("fabric_block", "default-tagged", Block(plain, true));
+
+    CClothInfo checked;
+    checked.SetName(Utf8ToGb("格子布"));
+    checked.SetComment(Utf8ToGb("条格 10/20"));
+    checked.m_block.doubleWidth = 1;
+    checked.m_block.width = 150;
+    checked.m_block.striped = 1;
+    checked.m_block.hStart = 25;
+    checked.m_block.hCount = 2;
+    checked.m_block.hSpacing[0] = 10;
+    checked.m_block.hSpacing[1] = 20;
+    checked.m_block.vStart = 5;
+    checked.m_block.vCount = 9;
+    for (int i = 0; i < 9; ++i)
+        checked.m_block.vSpacing[i] = 5 + i;
+    checked.m_block.xShrinkage = 3;
+    checked.m_block.yShrinkage = 2;
+    checked.m_block.yMargin = 10;
+    checked.m_block.grainLimit = 3;
+    checked.m_block.grainAngle = -90;
+    checked.UpdateDerived();
+    WriteSeed("fabric_block", "checked-shrunk", Block(checked, false));
+
+    CClothInfo huge;
+    huge.m_block.width = 2000000000;
+    huge.m_block.length = 2000000000;
+    huge.m_block.striped = 1;
+    huge.m_block.hCount = 1;
+    huge.m_block.hSpacing[0] = 1;
+    huge.m_block.vCount = 1;
+    huge.m_block.vSpacing[0] = 1;
+    WriteSeed("fabric_block", "huge-fine-stripes", Block(huge, false));
+
+    std::vector<uint8_t> tenSpacings = Block(checked, false);
+    tenSpacings[44] = 10;
+    WriteSeed("fabric_block", "ten-spacings", tenSpacings);
+    std::vector<uint8_t> fullShrinkage = Block(checked, false);
+    fullShrinkage[136] = 100;
+    WriteSeed("fabric_block", "shrinkage-100", fullShrinkage);
+    std::vector<uint8_t> cut = Block(checked, false);
+    cut.resize(100);
+    WriteSeed("fabric_block", "cut-short", cut);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+    WriteFabricBlockSeeds();
+    return 0;
+}
