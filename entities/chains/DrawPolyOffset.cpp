@@ -251,12 +251,13 @@ public:
         return table;
     }
 
-    // The crossings of entries i and k, both bounded (a shared end counts). The answer is kept
-    // until one of the two changes: the loop search asks the same pairs again after every cut.
-    bool Crossings(size_t i, size_t k, CPointList* out) const
+    // The crossings of entries i and k, both bounded (a shared end counts); null when they do
+    // not cross. The answer is kept until one of the two changes (the loop search asks the same
+    // pairs again after every cut) and stays readable until the next question.
+    const CPointList* Crossings(size_t i, size_t k) const
     {
         if (!MayCross(i, k))
-            return false;
+            return nullptr;
         const uint32_t a = m_ids[i], b = m_ids[k];
         KeptCrossings& kept = m_crossings[(uint64_t(a) << 32) | b];
         if (!kept.known || kept.versionA != m_version[a] || kept.versionB != m_version[b]) {
@@ -266,9 +267,7 @@ public:
             kept.versionB = m_version[b];
             kept.known = true;
         }
-        if (kept.crosses)
-            *out = kept.points;
-        return kept.crosses;
+        return kept.crosses ? &kept.points : nullptr;
     }
 
     // Entry i's polyline (a straight line by its two ends), made once while it stays.
@@ -625,11 +624,10 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             size_t K = 0;
             FloatPoint X{};
             for (size_t k : later) {
-                CPointList crossings;
-                if (w.Crossings(i, k, &crossings)) {
+                if (const CPointList* crossings = w.Crossings(i, k)) {
                     found = true;
                     K = k;
-                    X = crossings[library ? 0 : crossings.GetSize() - 1];
+                    X = (*crossings)[library ? 0 : crossings->GetSize() - 1];
                     break;
                 }
             }
@@ -845,7 +843,8 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             size_t K = 0;
             CPointList crossings;
             for (size_t k : candidates) {
-                if (r.Crossings(i, k, &crossings)) {
+                if (const CPointList* kept = r.Crossings(i, k)) {
+                    crossings = *kept;
                     found = true;
                     K = k;
                     break;

@@ -21,6 +21,7 @@
 #include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "base/Solvers.h"
+#include "curves/CurveHelpers.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
 #include "lines/LineHelpers.h"
@@ -315,6 +316,35 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
         out->AddPointIfApart(p.x, p.y, 1.0f);
         found = true;
     };
+    // Whether every point that the refinement of the root can give on segment i fails the
+    // line's bounds test, so that the root needs no refinement. The refined root stays within 0.1
+    // of the root, and so does the parameter the point is taken at: the point lies within the
+    // offset curve's greatest speed there times the half width of that span of the point in the
+    // middle. The speed: that of the spline, of the offset distance, and of the normal turning
+    // (the offset distance times the spline's curvature).
+    const FloatPoint l0{line->GetPointX(0), line->GetPointY(0)}, l1{line->GetPointX(1), line->GetPointY(1)};
+    const float nearX0 = std::min(l0.x, l1.x) - 1.0f, nearX1 = std::max(l0.x, l1.x) + 1.0f;
+    const float nearY0 = std::min(l0.y, l1.y) - 1.0f, nearY1 = std::max(l0.y, l1.y) + 1.0f;
+    const double offsetMost = std::max(std::fabs(m_fOffsetStart), std::fabs(m_fOffsetEnd));
+    const double offsetRate = IsNegligible(L) ? 0.0 : std::fabs(static_cast<double>(m_fOffsetEnd) - m_fOffsetStart) / L;
+    auto missesBounds = [&](int i, double root) {
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const double lo = std::max(root - 0.1, 0.0), hi = std::min(root + 0.1, static_cast<double>(s.length));
+        const float tLo = static_cast<float>(i + lo / s.length), tHi = static_cast<float>(i + hi / s.length);
+        if (!(tLo >= static_cast<float>(i)) || !(tHi < static_cast<float>(i + 1)))
+            return false; // the point may be taken on the next segment or at the last node
+        const double u0 = (static_cast<double>(tLo) - i) * s.length, u1 = (static_cast<double>(tHi) - i) * s.length;
+        const double um = (u0 + u1) / 2.0, r = (u1 - u0) / 2.0;
+        const double bend = std::hypot(6.0 * s.dx * um + 2.0 * s.cx, 6.0 * s.dy * um + 2.0 * s.cy) +
+                            r * 6.0 * std::hypot(static_cast<double>(s.dx), static_cast<double>(s.dy));
+        const double speed = std::hypot(s.DX(um), s.DY(um));
+        const double slowest = speed - r * bend;
+        if (!(slowest > 0.001))
+            return false; // the direction may turn round
+        const double reach = r * (speed + r * bend + offsetRate + offsetMost * bend / slowest) + 0.01;
+        const FloatPoint p = OffsetPointAt(i, um);
+        return p.x + reach <= nearX0 || p.x - reach >= nearX1 || p.y + reach <= nearY0 || p.y - reach >= nearY1;
+    };
     double d0 = m_fOffsetStart, S = 0.0;
     for (int i = 0; i < segments; ++i) {
         const CurveSegment& s = m_segments[static_cast<size_t>(i)];
@@ -330,7 +360,10 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
             FindSpanLineCrossing(s.length, 1.0f, roots, &count, xs, ys, static_cast<float>(d0), static_cast<float>(d1),
                                  a, b, c);
         for (int k = 0; k < std::min(count.count, 3); ++k) {
-            const double u = RefineOffsetRoot(i, std::min(roots[k], static_cast<double>(s.length)), a, b, c);
+            const double root = std::min(roots[k], static_cast<double>(s.length));
+            if (!(mode & 2) && missesBounds(i, root))
+                continue;
+            const double u = RefineOffsetRoot(i, root, a, b, c);
             offer(CurvePoint(this, static_cast<float>(i + u / s.length)));
         }
         d0 = d1;
