@@ -345,6 +345,54 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
         const FloatPoint p = OffsetPointAt(i, um);
         return p.x + reach <= nearX0 || p.x - reach >= nearX1 || p.y + reach <= nearY0 || p.y - reach >= nearY1;
     };
+    // Whether no point that segment i can offer comes near the line: every point taken on it
+    // (also the one a parameter rounded up to the next node gives) lies within the spline's
+    // control hull over the segment, widened by the largest offset, and that box lies wholly
+    // beyond the line's bounds or at 1.0 or more from the line. Such a segment needs no scan.
+    const int nodes = m_points.GetSize();
+    const double norm = std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b);
+    auto segmentMisses = [&](int i) {
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const double h = s.length;
+        auto hull = [&](double p0, double p1, double p2, double p3, double* lo, double* hi) {
+            const double B = p1 * h, C = p2 * h * h, D = p3 * h * h * h;
+            const double q[4] = {p0, p0 + B / 3.0, p0 + (2.0 * B + C) / 3.0, p0 + B + C + D};
+            *lo = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
+            *hi = std::max(std::max(q[0], q[1]), std::max(q[2], q[3]));
+        };
+        double x0, x1, y0, y1;
+        hull(s.ax, s.bx, s.cx, s.dx, &x0, &x1);
+        hull(s.ay, s.by, s.cy, s.dy, &y0, &y1);
+        auto take = [&](FloatPoint p) {
+            x0 = std::min(x0, static_cast<double>(p.x));
+            x1 = std::max(x1, static_cast<double>(p.x));
+            y0 = std::min(y0, static_cast<double>(p.y));
+            y1 = std::max(y1, static_cast<double>(p.y));
+        };
+        if (i + 1 >= nodes - 1)
+            take(m_points[nodes - 1]);
+        else if (i + 1 < segments)
+            take({m_segments[static_cast<size_t>(i) + 1].ax, m_segments[static_cast<size_t>(i) + 1].ay});
+        const double widen = offsetMost * 1.001 + 0.02 +
+                             1e-6 * std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1)));
+        x0 -= widen;
+        x1 += widen;
+        y0 -= widen;
+        y1 += widen;
+        if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1) || !(norm > 0.0) ||
+            !std::isfinite(norm))
+            return false;
+        if (!(mode & 2) && (x1 < nearX0 || x0 > nearX1 || y1 < nearY0 || y0 > nearY1))
+            return true;
+        double vLo = 0.0, vHi = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double v = static_cast<double>(a) * ((k & 1) ? x1 : x0) + static_cast<double>(b) * ((k & 2) ? y1 : y0) + c;
+            vLo = k == 0 ? v : std::min(vLo, v);
+            vHi = k == 0 ? v : std::max(vHi, v);
+        }
+        const double away = 1.01 * norm;
+        return vLo > away || vHi < -away;
+    };
     double d0 = m_fOffsetStart, S = 0.0;
     for (int i = 0; i < segments; ++i) {
         const CurveSegment& s = m_segments[static_cast<size_t>(i)];
@@ -356,7 +404,7 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
         const float ys[4] = {s.ay, s.by, s.cy, s.dy};
         double roots[3];
         RootCount count{3, 0};
-        if (s.length > 0.0f)
+        if (s.length > 0.0f && !segmentMisses(i))
             FindSpanLineCrossing(s.length, 1.0f, roots, &count, xs, ys, static_cast<float>(d0), static_cast<float>(d1),
                                  a, b, c);
         for (int k = 0; k < std::min(count.count, 3); ++k) {
