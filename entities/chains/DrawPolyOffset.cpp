@@ -212,7 +212,7 @@ public:
     // along x so that a long outline costs about as many box tests as it has entries. A piece
     // that replaces an entry lies within its box (widened by the slack), so the table stays valid
     // for it. Ids of entry i's partners: partners[first[i] … first[i + 1]); what was found of
-    // each pair is kept in its slot.
+    // a pair is kept in `found`, at the place its slot names (once it was asked).
     struct KeptCrossings {
         bool known = false, crosses = false;
         uint32_t versionA = 0, versionB = 0;
@@ -221,7 +221,8 @@ public:
     struct Overlaps {
         std::vector<uint32_t> first;
         std::vector<uint32_t> partners;
-        mutable std::vector<KeptCrossings> kept;
+        mutable std::vector<uint32_t> kept; // by slot: 0 not asked yet, else the place in found + 1
+        mutable std::vector<KeptCrossings> found;
     };
     Overlaps FindOverlaps() const
     {
@@ -257,7 +258,7 @@ public:
         std::vector<uint32_t> fill(table.first.begin(), table.first.end() - 1);
         for (const auto& pair : pairs)
             table.partners[fill[pair.first]++] = pair.second;
-        table.kept.resize(pairs.size());
+        table.kept.assign(pairs.size(), 0);
         return table;
     }
 
@@ -269,7 +270,11 @@ public:
         if (!MayCross(i, k))
             return nullptr;
         const uint32_t a = m_ids[i], b = m_ids[k];
-        KeptCrossings& kept = table.kept[slot];
+        if (table.kept[slot] == 0) {
+            table.found.emplace_back();
+            table.kept[slot] = static_cast<uint32_t>(table.found.size());
+        }
+        KeptCrossings& kept = table.found[table.kept[slot] - 1];
         if (!kept.known || kept.versionA != m_version[a] || kept.versionB != m_version[b]) {
             kept.points.RemoveAll();
             kept.crosses = Line(m_items[i])->GetIntersections(m_items[k], &kept.points, 0) && !kept.points.IsEmpty();
