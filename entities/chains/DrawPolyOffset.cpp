@@ -18,7 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,6 +143,7 @@ public:
         m_pos.push_back(static_cast<long>(m_items.size()));
         m_version.push_back(0);
         m_polylines.emplace_back();
+        m_ends.emplace_back();
         m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
         m_items.push_back(e);
         m_boxes.push_back(box ? *box : BoxOf(e));
@@ -154,6 +155,7 @@ public:
         const uint32_t id = m_ids[i];
         ++m_version[id];
         m_polylines[id].known = false;
+        m_ends[id].known = false;
     }
     void Replace(size_t i, std::unique_ptr<CDrawObj> e)
     {
@@ -189,7 +191,7 @@ public:
         m_pos.clear();
         m_version.clear();
         m_polylines.clear();
-        m_crossings.clear();
+        m_ends.clear();
         return out;
     }
 
@@ -209,10 +211,18 @@ public:
     // For every id, the ids of the entries whose boxes overlap its entry's, found by a sweep
     // along x so that a long outline costs about as many box tests as it has entries. A piece
     // that replaces an entry lies within its box (widened by the slack), so the table stays valid
-    // for it. Ids of entry i's partners: partners[first[i] … first[i + 1]).
+    // for it. Ids of entry i's partners: partners[first[i] … first[i + 1]); what was found of
+    // a pair is kept in `found`, at the place its slot names (once it was asked).
+    struct KeptCrossings {
+        bool known = false, crosses = false;
+        uint32_t versionA = 0, versionB = 0;
+        CPointList points;
+    };
     struct Overlaps {
         std::vector<uint32_t> first;
         std::vector<uint32_t> partners;
+        mutable std::vector<uint32_t> kept; // by slot: 0 not asked yet, else the place in found + 1
+        mutable std::vector<KeptCrossings> found;
     };
     Overlaps FindOverlaps() const
     {
@@ -248,17 +258,23 @@ public:
         std::vector<uint32_t> fill(table.first.begin(), table.first.end() - 1);
         for (const auto& pair : pairs)
             table.partners[fill[pair.first]++] = pair.second;
+        table.kept.assign(pairs.size(), 0);
         return table;
     }
 
-    // The crossings of entries i and k, both bounded (a shared end counts). The answer is kept
-    // until one of the two changes: the loop search asks the same pairs again after every cut.
-    bool Crossings(size_t i, size_t k, CPointList* out) const
+    // The crossings of entries i and k, both bounded (a shared end counts); null when they do
+    // not cross. k is the partner in i's slot `slot` of the table. The answer is kept there until
+    // one of the two changes (the loop search asks the same pairs again after every cut).
+    const CPointList* Crossings(const Overlaps& table, uint32_t slot, size_t i, size_t k) const
     {
         if (!MayCross(i, k))
-            return false;
+            return nullptr;
         const uint32_t a = m_ids[i], b = m_ids[k];
-        KeptCrossings& kept = m_crossings[(uint64_t(a) << 32) | b];
+        if (table.kept[slot] == 0) {
+            table.found.emplace_back();
+            table.kept[slot] = static_cast<uint32_t>(table.found.size());
+        }
+        KeptCrossings& kept = table.found[table.kept[slot] - 1];
         if (!kept.known || kept.versionA != m_version[a] || kept.versionB != m_version[b]) {
             kept.points.RemoveAll();
             kept.crosses = Line(m_items[i])->GetIntersections(m_items[k], &kept.points, 0) && !kept.points.IsEmpty();
@@ -266,10 +282,12 @@ public:
             kept.versionB = m_version[b];
             kept.known = true;
         }
-        if (kept.crosses)
-            *out = kept.points;
-        return kept.crosses;
+        return kept.crosses ? &kept.points : nullptr;
     }
+
+    // Entry i's first and last points, asked once while it stays.
+    FloatPoint First(size_t i) const { return EndsOf(i).first; }
+    FloatPoint Last(size_t i) const { return EndsOf(i).last; }
 
     // Entry i's polyline (a straight line by its two ends), made once while it stays.
     const std::vector<FloatPoint>& PolylineOf(size_t i) const
@@ -300,11 +318,20 @@ private:
 
     std::vector<CDrawObj*> m_items;
     std::vector<Box> m_boxes;
-    struct KeptCrossings {
-        bool known = false, crosses = false;
-        uint32_t versionA = 0, versionB = 0;
-        CPointList points;
+    struct KeptEnds {
+        bool known = false;
+        FloatPoint first{}, last{};
     };
+    const KeptEnds& EndsOf(size_t i) const
+    {
+        KeptEnds& kept = m_ends[m_ids[i]];
+        if (!kept.known) {
+            kept.first = FirstShown(m_items[i]);
+            kept.last = LastShown(m_items[i]);
+            kept.known = true;
+        }
+        return kept;
+    }
     struct KeptPolyline {
         bool known = false;
         std::vector<FloatPoint> points;
@@ -314,7 +341,7 @@ private:
     std::vector<long> m_pos;         // the entry of every id, -1 once gone
     std::vector<uint32_t> m_version; // of every id: how often its entry changed
     mutable std::vector<KeptPolyline> m_polylines;                     // by id
-    mutable std::unordered_map<uint64_t, KeptCrossings> m_crossings; // by the two ids, in order
+    mutable std::vector<KeptEnds> m_ends;                              // by id
 };
 
 // How a joint between two entries was repaired in the final pass.
@@ -379,8 +406,8 @@ double LoopArea(const WorkList& w, FloatPoint X, FloatPoint start, size_t from, 
 Keep LoopToKeep(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force)
 {
     const size_t size = w.Size();
-    const double f = LoopArea(w, X, LastShown(w[a]), (a + 1) % size, b, FirstShown(w[b])) * turn;
-    const double r = LoopArea(w, X, LastShown(w[b]), (b + 1) % size, a, FirstShown(w[a])) * turn;
+    const double f = LoopArea(w, X, w.Last(a), (a + 1) % size, b, w.First(b)) * turn;
+    const double r = LoopArea(w, X, w.Last(b), (b + 1) % size, a, w.First(a)) * turn;
     if ((f > 0.0) != (r > 0.0))
         return f > 0.0 ? Keep::Forward : Keep::Rest;
     if (f <= 0.0 && !force)
@@ -596,7 +623,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     // chain the list is a ring: the entries after the last are the first ones again, and of the
     // two loops a crossing makes, the one running the other way round (or the smaller) goes.
     const WorkList::Overlaps nearby = w.FindOverlaps();
-    std::vector<size_t> later;
+    std::vector<std::pair<size_t, uint32_t>> later; // how far ahead, and the slot of the pair
     // A crossing whose two loops both run the other way round is passed over while other cuts
     // change the ring; when nothing else is left to cut, the larger loop is kept.
     for (int pass = 0, forced = 0; forced < 2; ++pass) {
@@ -613,23 +640,23 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 const size_t k = static_cast<size_t>(at);
                 if (wrap ? (k + 1) % size == i : k < i)
                     continue; // earlier entries (on a ring, the neighbour before it)
-                later.push_back(k);
+                later.emplace_back(Ahead(i, k, size), j); // no two entries lie equally far ahead
             }
-            std::sort(later.begin(), later.end(),
-                      [&](size_t a, size_t b) { return Ahead(i, a, size) < Ahead(i, b, size); });
             // The library's build asks the later entries from the last one back and keeps the
             // first crossing reported; this program the nearest entry and its last crossing.
             if (library)
-                std::reverse(later.begin(), later.end());
+                std::sort(later.begin(), later.end(), std::greater<>());
+            else
+                std::sort(later.begin(), later.end());
             bool found = false;
             size_t K = 0;
             FloatPoint X{};
-            for (size_t k : later) {
-                CPointList crossings;
-                if (w.Crossings(i, k, &crossings)) {
+            for (const auto& [ahead, slot] : later) {
+                const size_t k = (i + ahead) % size;
+                if (const CPointList* crossings = w.Crossings(nearby, slot, i, k)) {
                     found = true;
                     K = k;
-                    X = crossings[library ? 0 : crossings.GetSize() - 1];
+                    X = (*crossings)[library ? 0 : crossings->GetSize() - 1];
                     break;
                 }
             }
@@ -637,7 +664,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 continue;
             const bool neighbours = K == (i + 1) % size;
             // Two entries that only share the joint between them need no cut.
-            if (neighbours && PointDist(X, LastShown(w[i])) <= 0.01f && PointDist(X, FirstShown(w[K])) <= 0.01f)
+            if (neighbours && PointDist(X, w.Last(i)) <= 0.01f && PointDist(X, w.First(K)) <= 0.01f)
                 continue;
             // A keeps its part up to X and B its part from X on; what runs from A to B goes.
             size_t A = i, B = K;
@@ -652,7 +679,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             }
             changed = true;
             bool dropA = false, dropB = false;
-            if (PointDist(LastShown(w[B]), X) > 1.0f) {
+            if (PointDist(w.Last(B), X) > 1.0f) {
                 if (std::unique_ptr<CDrawObj> q = Piece(w[B], X, true)) {
                     if (PointDist(LastShown(q.get()), X) > PointDist(FirstShown(q.get()), X)) {
                         SetFirst(q.get(), X);
@@ -662,7 +689,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                     }
                 }
             }
-            if (PointDist(FirstShown(w[A]), X) > 1.0f) {
+            if (PointDist(w.First(A), X) > 1.0f) {
                 if (std::unique_ptr<CDrawObj> f = Piece(w[A], X, false)) {
                     if (PointDist(LastShown(f.get()), X) < PointDist(FirstShown(f.get()), X)) {
                         SetLast(f.get(), X);
@@ -821,7 +848,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     // entries whose boxes overlap are asked. On a closed chain, as in step 5, the list is a ring
     // and of the two loops the one running the other way round (or the smaller) goes.
     const WorkList::Overlaps overlaps = r.FindOverlaps();
-    std::vector<size_t> candidates;
+    std::vector<std::pair<size_t, uint32_t>> candidates; // how far ahead, and the slot of the pair
     for (int pass = 0, forced = 0; forced < 2; ++pass) {
         const bool force = forced == 1;
         bool deferred = false, changed = false;
@@ -837,15 +864,16 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 const bool neighbour = wrap ? k == i || Ahead(i, k, size) < 2 || Ahead(k, i, size) < 2 : k < i + 2;
                 if (neighbour || !r.MayCross(i, k))
                     continue;
-                candidates.push_back(k);
+                candidates.emplace_back(Ahead(i, k, size), j); // no two entries lie equally far ahead
             }
-            std::sort(candidates.begin(), candidates.end(),
-                      [&](size_t a, size_t b) { return Ahead(i, a, size) > Ahead(i, b, size); });
+            std::sort(candidates.begin(), candidates.end(), std::greater<>());
             bool found = false;
             size_t K = 0;
             CPointList crossings;
-            for (size_t k : candidates) {
-                if (r.Crossings(i, k, &crossings)) {
+            for (const auto& [ahead, slot] : candidates) {
+                const size_t k = (i + ahead) % size;
+                if (const CPointList* kept = r.Crossings(overlaps, slot, i, k)) {
+                    crossings = *kept;
                     found = true;
                     K = k;
                     break;

@@ -21,6 +21,7 @@
 #include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "base/Solvers.h"
+#include "curves/CurveHelpers.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
 #include "lines/LineHelpers.h"
@@ -332,6 +333,83 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
         out->AddPointIfApart(p.x, p.y, 1.0f);
         found = true;
     };
+    // Whether every point that the refinement of the root can give on segment i fails the
+    // line's bounds test, so that the root needs no refinement. The refined root stays within 0.1
+    // of the root, and so does the parameter the point is taken at: the point lies within the
+    // offset curve's greatest speed there times the half width of that span of the point in the
+    // middle. The speed: that of the spline, of the offset distance, and of the normal turning
+    // (the offset distance times the spline's curvature).
+    const FloatPoint l0{line->GetPointX(0), line->GetPointY(0)}, l1{line->GetPointX(1), line->GetPointY(1)};
+    const float nearX0 = std::min(l0.x, l1.x) - 1.0f, nearX1 = std::max(l0.x, l1.x) + 1.0f;
+    const float nearY0 = std::min(l0.y, l1.y) - 1.0f, nearY1 = std::max(l0.y, l1.y) + 1.0f;
+    const double offsetMost = std::max(std::fabs(m_fOffsetStart), std::fabs(m_fOffsetEnd));
+    const double offsetRate = IsNegligible(L) ? 0.0 : std::fabs(static_cast<double>(m_fOffsetEnd) - m_fOffsetStart) / L;
+    auto missesBounds = [&](int i, double root) {
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const double lo = std::max(root - 0.1, 0.0), hi = std::min(root + 0.1, static_cast<double>(s.length));
+        const float tLo = static_cast<float>(i + lo / s.length), tHi = static_cast<float>(i + hi / s.length);
+        if (!(tLo >= static_cast<float>(i)) || !(tHi < static_cast<float>(i + 1)))
+            return false; // the point may be taken on the next segment or at the last node
+        const double u0 = (static_cast<double>(tLo) - i) * s.length, u1 = (static_cast<double>(tHi) - i) * s.length;
+        const double um = (u0 + u1) / 2.0, r = (u1 - u0) / 2.0;
+        const double bend = std::hypot(6.0 * s.dx * um + 2.0 * s.cx, 6.0 * s.dy * um + 2.0 * s.cy) +
+                            r * 6.0 * std::hypot(static_cast<double>(s.dx), static_cast<double>(s.dy));
+        const double speed = std::hypot(s.DX(um), s.DY(um));
+        const double slowest = speed - r * bend;
+        if (!(slowest > 0.001))
+            return false; // the direction may turn round
+        const double reach = r * (speed + r * bend + offsetRate + offsetMost * bend / slowest) + 0.01;
+        const FloatPoint p = OffsetPointAt(i, um);
+        return p.x + reach <= nearX0 || p.x - reach >= nearX1 || p.y + reach <= nearY0 || p.y - reach >= nearY1;
+    };
+    // Whether no point that segment i can offer comes near the line: every point taken on it
+    // (also the one a parameter rounded up to the next node gives) lies within the spline's
+    // control hull over the segment, widened by the largest offset, and that box lies wholly
+    // beyond the line's bounds or at 1.0 or more from the line. Such a segment needs no scan.
+    const int nodes = m_points.GetSize();
+    const double norm = std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b);
+    auto segmentMisses = [&](int i) {
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const double h = s.length;
+        auto hull = [&](double p0, double p1, double p2, double p3, double* lo, double* hi) {
+            const double B = p1 * h, C = p2 * h * h, D = p3 * h * h * h;
+            const double q[4] = {p0, p0 + B / 3.0, p0 + (2.0 * B + C) / 3.0, p0 + B + C + D};
+            *lo = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
+            *hi = std::max(std::max(q[0], q[1]), std::max(q[2], q[3]));
+        };
+        double x0, x1, y0, y1;
+        hull(s.ax, s.bx, s.cx, s.dx, &x0, &x1);
+        hull(s.ay, s.by, s.cy, s.dy, &y0, &y1);
+        auto take = [&](FloatPoint p) {
+            x0 = std::min(x0, static_cast<double>(p.x));
+            x1 = std::max(x1, static_cast<double>(p.x));
+            y0 = std::min(y0, static_cast<double>(p.y));
+            y1 = std::max(y1, static_cast<double>(p.y));
+        };
+        if (i + 1 >= nodes - 1)
+            take(m_points[nodes - 1]);
+        else if (i + 1 < segments)
+            take({m_segments[static_cast<size_t>(i) + 1].ax, m_segments[static_cast<size_t>(i) + 1].ay});
+        const double widen = offsetMost * 1.001 + 0.02 +
+                             1e-6 * std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1)));
+        x0 -= widen;
+        x1 += widen;
+        y0 -= widen;
+        y1 += widen;
+        if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1) || !(norm > 0.0) ||
+            !std::isfinite(norm))
+            return false;
+        if (!(mode & 2) && (x1 < nearX0 || x0 > nearX1 || y1 < nearY0 || y0 > nearY1))
+            return true;
+        double vLo = 0.0, vHi = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double v = static_cast<double>(a) * ((k & 1) ? x1 : x0) + static_cast<double>(b) * ((k & 2) ? y1 : y0) + c;
+            vLo = k == 0 ? v : std::min(vLo, v);
+            vHi = k == 0 ? v : std::max(vHi, v);
+        }
+        const double away = 1.01 * norm;
+        return vLo > away || vHi < -away;
+    };
     double d0 = m_fOffsetStart, S = 0.0;
     for (int i = 0; i < segments; ++i) {
         const CurveSegment& s = m_segments[static_cast<size_t>(i)];
@@ -343,11 +421,14 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
         const float ys[4] = {s.ay, s.by, s.cy, s.dy};
         double roots[3];
         RootCount count{3, 0};
-        if (s.length > 0.0f)
+        if (s.length > 0.0f && !segmentMisses(i))
             FindSpanLineCrossing(s.length, 1.0f, roots, &count, xs, ys, static_cast<float>(d0), static_cast<float>(d1),
                                  a, b, c);
         for (int k = 0; k < std::min(count.count, 3); ++k) {
-            const double u = RefineOffsetRoot(i, std::min(roots[k], static_cast<double>(s.length)), a, b, c);
+            const double root = std::min(roots[k], static_cast<double>(s.length));
+            if (!(mode & 2) && missesBounds(i, root))
+                continue;
+            const double u = RefineOffsetRoot(i, root, a, b, c);
             offer(CurvePoint(this, static_cast<float>(i + u / s.length)));
         }
         d0 = d1;

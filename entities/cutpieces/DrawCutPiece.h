@@ -104,6 +104,9 @@ public:
     bool SetShrinkage(float x, float y);
 
 protected:
+    // After a pleat was closed or opened (and after a fold or unfold): the bounds and the extents
+    // of the information block follow the new outline, and the cached outline is dropped.
+    void OutlineReshaped() override;
     CDrawRect GetPieceBounds() const override;
     void OffsetPiecePart(float dx, float dy) override;
     void RotatePiecePart(float cx, float cy, float angle) override;

@@ -21,10 +21,15 @@ int CDrawCutPiece::SetUnfolded(int mode)
             return 0;
         UnfoldSymmetric(nullptr);
     }
+    OutlineReshaped();
+    return 1;
+}
+
+void CDrawCutPiece::OutlineReshaped()
+{
     m_bounds = CDrawPiece::GetBounds();
     UpdateExtents();
     // The cached outline belongs to the old shape: without it the next region request builds
     // outline and region from the new one.
     std::vector<CPoint>().swap(m_regionOutline);
-    return 1;
 }

@@ -508,8 +508,3 @@ bool CDrawLine::GetFootFromPointObj(const CDrawObj* pt, CPointList* out) const
     return GetFootOfPerpendicular(pt->GetPointX(0), pt->GetPointY(0), out);
 }
 
-float CDrawLine::GetLengthToXY(float x, float y, bool along) const
-{
-    const CDrawPoint at(x, y);
-    return GetLength(&at, along);
-}

@@ -348,11 +348,15 @@ bool CDrawLine::MergeWith(const CDrawObj* other)
 
 float CDrawLine::GetLength(const CDrawObj* at, bool along) const
 {
-    const float x0 = GetPointX(0), y0 = GetPointY(0);
     if (at == nullptr)
-        return Dist(x0, y0, GetPointX(1), GetPointY(1));
-    const float x = at->GetPointX(0);
-    const float y = at->GetPointY(0);
+        return Dist(GetPointX(0), GetPointY(0), GetPointX(1), GetPointY(1));
+    return CDrawLine::GetLengthToXY(at->GetPointX(0), at->GetPointY(0), along);
+}
+
+float CDrawLine::GetLengthToXY(float x, float y, bool along) const
+{
+    // Asked for every crossing candidate: no point entity is made for it.
+    const float x0 = GetPointX(0), y0 = GetPointY(0);
     if (along) {
         if (!IsHitAt(x, y, 1.0f))
             return kNoLength;

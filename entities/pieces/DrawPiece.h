@@ -691,6 +691,11 @@ public:
     // The drawing view's pixels of the members on the screen (not part of the piece).
     mutable CScreenPicture m_screen;
 
+protected:
+    // Called once a pleat was closed or opened and the passes after the edit have run: the
+    // outline has a new shape. A cut piece takes its bounds and extents again here.
+    virtual void OutlineReshaped() {}
+
 private:
     struct LoadTag {};
     // Reads the record after the base part; *hadTexts tells whether the marker announced texts.

@@ -351,6 +351,7 @@ bool CDrawPiece::ClosePleat(CDrawPleat* pleat)
     RebuildSeamAllowance();
     RebuildSeamCorners(false);
     RefitMarks(true);
+    OutlineReshaped();
     return true;
 }
 
@@ -414,6 +415,7 @@ CDrawPleat* CDrawPiece::OpenPleat(CDrawPleat* pleat)
     RebuildSeamAllowance();
     RebuildSeamCorners(false);
     RefitMarks(true);
+    OutlineReshaped();
     return made;
 }
 

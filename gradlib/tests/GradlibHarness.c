@@ -627,23 +627,10 @@ static void RoundTrip(void)
         free(want.bytes);
     }
 
-    /* What was read writes the workspace's file again, but for the pleat's extents in its three
-     * sizes (each in the thumbnail's information block and in the record): read open, the piece
-     * keeps 140 where the workspace had 120 (see HarnessFixturesTest.cpp). Written and read once
-     * more, the bytes stay. */
+    /* What was read writes the workspace's file again, byte for byte; written and read once more,
+     * the bytes stay. */
     CHECK(SaveExtendFile(r, OutPath("round-3.pie")) == 1);
-    Bytes second = ReadAll(OutPath("round-2.pie")), third = ReadAll(OutPath("round-3.pie"));
-    const float was = 120.0f, is = 140.0f;
-    uint32_t wasWord, isWord;
-    memcpy(&wasWord, &was, 4);
-    memcpy(&isWord, &is, 4);
-    int extents = 0;
-    CHECK(second.size == third.size && second.size > 0);
-    if (second.size == third.size)
-        CHECK(DifferOnlyIn(second.bytes, third.bytes, second.size, wasWord, isWord, &extents));
-    CHECK(extents == 6);
-    free(second.bytes);
-    free(third.bytes);
+    CHECK(SameFiles("round-2.pie", "round-3.pie"));
     uint32_t r2 = LoadExtendFile(OutPath("round-3.pie"));
     CHECK(r2 != 0);
     CHECK(SaveExtendFile(r2, OutPath("round-4.pie")) == 1);

@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -232,50 +231,20 @@ TEST(HarnessFixturesTest, TheRoundTripRecordsAreTheLibrarysOwn)
 
     std::unique_ptr<GradingSpace> read = ReadExtendBytes(file);
     ASSERT_NE(read, nullptr);
-    // A closed pleat keeps the extents of the piece as it was read, open, in its information
-    // block: ClosePleat does not take them again. The pleat's records and the file written from
-    // what was read differ from the workspace's there alone (140 wide against 120).
-    std::vector<uint8_t> expected = file;
+    // Read back, each piece is the workspace's own again, its information block included: the
+    // closed pleat's extents are those of the closed piece. What was read writes the same file.
     for (size_t k = 0; k < names.size(); ++k) {
         SCOPED_TRACE(names[k]);
         CDrawCutPiece* back = FindPieceOfSize(names[k], "cloth", "M", read.get());
         ASSERT_NE(back, nullptr);
         ExpectWorkspaceForm(names[k], *back);
-        std::vector<uint8_t> record = RecordOf(*back);
+        const CDrawRect bounds = back->GetBounds();
+        EXPECT_EQ(back->m_info.GetFloat(CutPieceInfo::kExtentX), bounds.GetPointX(1) - bounds.GetPointX(0));
+        const std::vector<uint8_t> record = RecordOf(*back);
         CheckFile(names[k] + "-M.back", record);
-        if (names[k] == "pleat") {
-            EXPECT_EQ(back->m_info.GetFloat(CutPieceInfo::kExtentX), 140.0f);
-            back->m_info.SetFloat(CutPieceInfo::kExtentX, 120.0f);
-            record = RecordOf(*back);
-            back->m_info.SetFloat(CutPieceInfo::kExtentX, 140.0f);
-        }
         EXPECT_TRUE(record == held[k]);
     }
-    const std::vector<uint8_t> again = MakeExtendFileBytes(kPieceHeadText, read.get());
-    ASSERT_EQ(again.size(), file.size());
-    // Every differing byte lies in a float that holds 120 in the first file and 140 in the second:
-    // the pleat's three sizes, each in its thumbnail's information block and in its record.
-    const auto floatAt = [](const std::vector<uint8_t>& v, size_t at) {
-        float f = 0;
-        std::memcpy(&f, v.data() + at, 4);
-        return f;
-    };
-    std::vector<size_t> extents;
-    for (size_t at = 0; at < file.size(); ++at) {
-        if (file[at] == again[at])
-            continue;
-        bool inExtent = false;
-        for (size_t back = 0; back < 4 && back <= at && !inExtent; ++back) {
-            const size_t start = at - back;
-            if (start + 4 <= file.size() && floatAt(file, start) == 120.0f && floatAt(again, start) == 140.0f) {
-                inExtent = true;
-                if (extents.empty() || extents.back() != start)
-                    extents.push_back(start);
-            }
-        }
-        EXPECT_TRUE(inExtent) << "byte " << at << " differs outside the pleat's extents";
-    }
-    EXPECT_EQ(extents.size(), 6u);
+    EXPECT_TRUE(MakeExtendFileBytes(kPieceHeadText, read.get()) == file);
 }
 
 // five-M.rec: the five-point piece, named and made of texts of 18 bytes in GB2312 (nine

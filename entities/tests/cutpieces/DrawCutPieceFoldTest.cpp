@@ -1,6 +1,7 @@
 #include "cutpieces/DrawCutPiece.h"
 
 #include "SeamTestSupport.h"
+#include "pieces/DrawPleat.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,44 @@ TEST(DrawCutPieceFoldTest, FoldsAndUnfoldsByModeKeepingBoundsExtentsAndRegion)
         EXPECT_NEAR(Width(now), c.unfoldedAfter ? 200.0f : 110.0f, 0.5f);
         EXPECT_EQ(cut->ContainsModelPoint(-50.0f, 40.0f), c.unfoldedAfter);
         EXPECT_TRUE(cut->ContainsModelPoint(50.0f, 40.0f));
+    }
+}
+
+// Closing and opening a pleat reshapes the outline as folding does: the bounds and the extents
+// follow the piece (the rectangle with seam allowance 10 and a knife pleat of 20 at x = 50: 140
+// wide open, 120 closed), and a region asked for afterwards is made from the new outline.
+TEST(DrawCutPieceFoldTest, ClosingAndOpeningAPleatTakeBoundsExtentsAndRegionAgain)
+{
+    auto piece = seam_test::MakePolygonPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}}, 10.0f);
+    auto* fold = new CDrawLine(50, 90, 50, -10);
+    piece->AddInnerEntity(fold, PER_INNER);
+    piece->MarkMembers();
+    ASSERT_NE(piece->MakePleats(fold, 20.0f, 20.0f, PLEAT_KNIFE | (1 << PLEAT_COUNT_SHIFT), nullptr, false), nullptr);
+    CDrawCutPiece cut(*piece, 0);
+
+    struct Step {
+        const char* what;
+        bool close;
+        float width;
+    };
+    for (const Step& step : {Step{"closed", true, 120.0f}, Step{"opened again", false, 140.0f}}) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(cut.MakeRegion(true));
+        if (step.close)
+            ASSERT_TRUE(cut.ClosePleat(nullptr));
+        else
+            ASSERT_NE(cut.OpenPleat(nullptr), nullptr);
+        const CDrawRect now = cut.GetBounds();
+        EXPECT_NEAR(Width(now), step.width, 0.5f);
+        EXPECT_EQ(cut.m_bounds.GetPointX(0), now.GetPointX(0));
+        EXPECT_EQ(cut.m_bounds.GetPointX(1), now.GetPointX(1));
+        EXPECT_EQ(cut.m_bounds.GetPointY(1), now.GetPointY(1));
+        EXPECT_EQ(cut.m_info.GetFloat(CutPieceInfo::kExtentX), Width(now));
+        EXPECT_EQ(cut.m_info.GetFloat(CutPieceInfo::kExtentY), std::fabs(now.GetPointY(1) - now.GetPointY(0)));
+        EXPECT_TRUE(cut.GetRegionOutline().empty());
+        // Inside the seam allowance at the right edge of the piece as it is now, outside beyond it.
+        EXPECT_TRUE(cut.ContainsModelPoint(now.GetPointX(1) - 2.0f, 40.0f));
+        EXPECT_FALSE(cut.ContainsModelPoint(now.GetPointX(1) + 2.0f, 40.0f));
     }
 }
 
