@@ -358,14 +358,16 @@ namespace {
 // order they are drawn, each given to visit as (x, y): the part on the image (parametric
 // clipping), the last pixel left out unless lastPixelToo or the end was cut off. Every segment
 // that is set into an image, or whose pixels are kept, is walked here.
+// onImage: both ends are known to lie on the image.
 template <typename Visit>
-inline void WalkSegment(int w, int h, int fromX, int fromY, int toX, int toY, bool lastPixelToo, Visit&& visit)
+inline void WalkSegment(int w, int h, int fromX, int fromY, int toX, int toY, bool lastPixelToo, Visit&& visit,
+                        bool onImage = false)
 {
     // Both ends on the image (the usual case): nothing to cut.
-    const bool inside = static_cast<unsigned>(fromX) < static_cast<unsigned>(w) &&
-                        static_cast<unsigned>(fromY) < static_cast<unsigned>(h) &&
-                        static_cast<unsigned>(toX) < static_cast<unsigned>(w) &&
-                        static_cast<unsigned>(toY) < static_cast<unsigned>(h);
+    const bool inside = onImage || (static_cast<unsigned>(fromX) < static_cast<unsigned>(w) &&
+                                    static_cast<unsigned>(fromY) < static_cast<unsigned>(h) &&
+                                    static_cast<unsigned>(toX) < static_cast<unsigned>(w) &&
+                                    static_cast<unsigned>(toY) < static_cast<unsigned>(h));
     int ax = fromX, ay = fromY, bx = toX, by = toY;
     bool lastPixel = lastPixelToo;
     if (!inside) {
@@ -423,11 +425,13 @@ inline void WalkSegment(int w, int h, int fromX, int fromY, int toX, int toY, bo
         visit(bx, by);
 }
 
-// The pixels of a polyline of device points, each segment without its last pixel.
-template <typename Visit> inline void WalkPolyline(int w, int h, const CPoint* points, int count, Visit&& visit)
+// The pixels of a polyline of device points, each segment without its last pixel. onImage: every
+// point is known to lie on the image.
+template <typename Visit>
+inline void WalkPolyline(int w, int h, const CPoint* points, int count, Visit&& visit, bool onImage = false)
 {
     for (int i = 1; i < count; ++i)
-        WalkSegment(w, h, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, false, visit);
+        WalkSegment(w, h, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, false, visit, onImage);
 }
 
 QRgb PenRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -792,13 +796,18 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
         uint32_t* const first = kept.data() + before;
         uint32_t* out = first;
         QRgb* const image = reinterpret_cast<QRgb*>(bits);
+        // The points' box on the image: no segment needs cutting.
+        const bool onImage = left >= 0 && top >= 0 && right < pixels.width && bottom < pixels.height;
         WithRop(m_nRop, pen, [&](auto combine) {
-            WalkPolyline(pixels.width, pixels.height, points, count, [&out, image, row, combine](int x, int y) {
-                const uint32_t offset = static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x));
-                *out++ = offset;
-                QRgb* pixel = image + offset;
-                *pixel = combine(*pixel);
-            });
+            WalkPolyline(
+                pixels.width, pixels.height, points, count,
+                [&out, image, row, combine](int x, int y) {
+                    const uint32_t offset = static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x));
+                    *out++ = offset;
+                    QRgb* pixel = image + offset;
+                    *pixel = combine(*pixel);
+                },
+                onImage);
         });
         kept.resize(before + static_cast<size_t>(out - first));
         RecordedRun(pen, kept.size() - before);
