@@ -358,14 +358,16 @@ namespace {
 // order they are drawn, each given to visit as (x, y): the part on the image (parametric
 // clipping), the last pixel left out unless lastPixelToo or the end was cut off. Every segment
 // that is set into an image, or whose pixels are kept, is walked here.
+// onImage: both ends are known to lie on the image.
 template <typename Visit>
-inline void WalkSegment(int w, int h, int fromX, int fromY, int toX, int toY, bool lastPixelToo, Visit&& visit)
+inline void WalkSegment(int w, int h, int fromX, int fromY, int toX, int toY, bool lastPixelToo, Visit&& visit,
+                        bool onImage = false)
 {
     // Both ends on the image (the usual case): nothing to cut.
-    const bool inside = static_cast<unsigned>(fromX) < static_cast<unsigned>(w) &&
-                        static_cast<unsigned>(fromY) < static_cast<unsigned>(h) &&
-                        static_cast<unsigned>(toX) < static_cast<unsigned>(w) &&
-                        static_cast<unsigned>(toY) < static_cast<unsigned>(h);
+    const bool inside = onImage || (static_cast<unsigned>(fromX) < static_cast<unsigned>(w) &&
+                                    static_cast<unsigned>(fromY) < static_cast<unsigned>(h) &&
+                                    static_cast<unsigned>(toX) < static_cast<unsigned>(w) &&
+                                    static_cast<unsigned>(toY) < static_cast<unsigned>(h));
     int ax = fromX, ay = fromY, bx = toX, by = toY;
     bool lastPixel = lastPixelToo;
     if (!inside) {
@@ -423,14 +425,25 @@ inline void WalkSegment(int w, int h, int fromX, int fromY, int toX, int toY, bo
         visit(bx, by);
 }
 
-// The pixels of a polyline of device points, each segment without its last pixel.
-template <typename Visit> inline void WalkPolyline(int w, int h, const CPoint* points, int count, Visit&& visit)
+// The pixels of a polyline of device points, each segment without its last pixel. onImage: every
+// point is known to lie on the image.
+template <typename Visit>
+inline void WalkPolyline(int w, int h, const CPoint* points, int count, Visit&& visit, bool onImage = false)
 {
     for (int i = 1; i < count; ++i)
-        WalkSegment(w, h, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, false, visit);
+        WalkSegment(w, h, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, false, visit, onImage);
 }
 
 QRgb PenRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// How many pixels a segment sets on an image of w × h pixels at most, its last one with them: a
+// segment cut at the image's edges lies on it, and is no longer.
+inline size_t SegmentPixelsAtMost(int w, int h, int fromX, int fromY, int toX, int toY)
+{
+    const int64_t across = std::max(w, h);
+    const int64_t side = std::max(std::abs(static_cast<int64_t>(toX) - fromX), std::abs(static_cast<int64_t>(toY) - fromY));
+    return static_cast<size_t>(std::min(side, across)) + 1;
+}
 
 } // namespace
 
@@ -441,13 +454,17 @@ void CPainterDC::SetLinePixels(const DirectPixels& pixels, int fromX, int fromY,
     const QRgb pen = PenRgb(m_pPen->m_crColor);
     if (m_pRecord) {
         RecordedBox(pixels, std::min(fromX, toX), std::min(fromY, toY), std::max(fromX, toX), std::max(fromY, toY));
-        std::vector<uint32_t>& kept = *m_pRecord->pixels;
-        const size_t before = kept.size();
         const size_t row = RecordedRow(pixels);
+        // At most the longer side of the segment and one pixel, and no more than the image holds
+        // across.
+        const size_t most = SegmentPixelsAtMost(pixels.width, pixels.height, fromX, fromY, toX, toY);
+        uint32_t* const first = RecordSpace(most);
+        uint32_t* out = first;
         WalkSegment(pixels.width, pixels.height, fromX, fromY, toX, toY, lastPixelToo, [&](int x, int y) {
-            kept.push_back(static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x)));
+            *out++ = static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x));
         });
-        RecordedRun(pen, kept.size() - before);
+        m_recordUsed += static_cast<size_t>(out - first);
+        RecordedRun(pen, static_cast<size_t>(out - first));
     }
     // The walk is made once for each raster operation, so that the operation is not decided
     // again at every pixel.
@@ -768,17 +785,13 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
     if (m_pRecord) {
         // Walked once, each pixel kept as it is set: at most the longer side of each segment and
         // one pixel (a segment cut at the image's edges is no longer).
-        std::vector<uint32_t>& kept = *m_pRecord->pixels;
-        const size_t before = kept.size();
         const size_t row = RecordedRow(pixels);
         // The points' box goes to the recording's shape on the way.
         size_t most = 0;
         int left = count > 0 ? points[0].x : 0, right = left, top = count > 0 ? points[0].y : 0, bottom = top;
         for (int i = 1; i < count; ++i) {
             const int x = points[i].x, y = points[i].y;
-            most += static_cast<size_t>(std::max(std::abs(static_cast<int64_t>(x) - points[i - 1].x),
-                                                 std::abs(static_cast<int64_t>(y) - points[i - 1].y))) +
-                    1;
+            most += SegmentPixelsAtMost(pixels.width, pixels.height, points[i - 1].x, points[i - 1].y, x, y);
             left = x < left ? x : left;
             right = x > right ? x : right;
             top = y < top ? y : top;
@@ -786,22 +799,24 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
         }
         if (count > 0)
             RecordedBox(pixels, left, top, right, bottom);
-        if (kept.capacity() < before + most)
-            kept.reserve(std::max(before + most, 2 * kept.capacity()));
-        kept.resize(before + most);
-        uint32_t* const first = kept.data() + before;
+        uint32_t* const first = RecordSpace(most);
         uint32_t* out = first;
         QRgb* const image = reinterpret_cast<QRgb*>(bits);
+        // The points' box on the image: no segment needs cutting.
+        const bool onImage = left >= 0 && top >= 0 && right < pixels.width && bottom < pixels.height;
         WithRop(m_nRop, pen, [&](auto combine) {
-            WalkPolyline(pixels.width, pixels.height, points, count, [&out, image, row, combine](int x, int y) {
-                const uint32_t offset = static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x));
-                *out++ = offset;
-                QRgb* pixel = image + offset;
-                *pixel = combine(*pixel);
-            });
+            WalkPolyline(
+                pixels.width, pixels.height, points, count,
+                [&out, image, row, combine](int x, int y) {
+                    const uint32_t offset = static_cast<uint32_t>(static_cast<size_t>(y) * row + static_cast<size_t>(x));
+                    *out++ = offset;
+                    QRgb* pixel = image + offset;
+                    *pixel = combine(*pixel);
+                },
+                onImage);
         });
-        kept.resize(before + static_cast<size_t>(out - first));
-        RecordedRun(pen, kept.size() - before);
+        m_recordUsed += static_cast<size_t>(out - first);
+        RecordedRun(pen, static_cast<size_t>(out - first));
         return;
     }
     WithRop(m_nRop, pen, [&](auto combine) {
@@ -855,8 +870,17 @@ void CPainterDC::RecordedRun(QRgb pen, size_t count)
     runs.push_back(static_cast<uint32_t>(count));
 }
 
+uint32_t* CPainterDC::RecordSpace(size_t most)
+{
+    const size_t needed = m_recordUsed + most;
+    if (m_recordPixels.size() < needed)
+        m_recordPixels.resize(std::max(needed, 2 * m_recordPixels.size()));
+    return m_recordPixels.data() + m_recordUsed;
+}
+
 void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint32_t>* pixels)
 {
+    m_recordUsed = 0;
     m_record = {runs, pixels, {0, 0, 0}, runs && pixels, {}};
     m_pRecord = m_record.whole ? &m_record : nullptr;
 }
@@ -866,6 +890,11 @@ bool CPainterDC::EndPixelRecord(int image[3]) { return EndPixelRecord(image, nul
 bool CPainterDC::EndPixelRecord(int image[3], RecordedShape* shape)
 {
     const bool whole = m_pRecord && m_pRecord->whole;
+    // The pixels set meanwhile go to the caller's list at once.
+    if (m_pRecord && m_recordUsed > 0)
+        m_pRecord->pixels->insert(m_pRecord->pixels->end(), m_recordPixels.data(),
+                                  m_recordPixels.data() + m_recordUsed);
+    m_recordUsed = 0;
     for (int i = 0; i < 3; ++i)
         image[i] = m_pRecord ? m_pRecord->image[i] : 0;
     if (shape)

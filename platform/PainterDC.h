@@ -182,6 +182,12 @@ private:
     };
     PixelRecord m_record{};
     PixelRecord* m_pRecord = nullptr;
+    // The pixels of the recording in progress, its first m_recordUsed words (they go to the
+    // caller's list when it ends): kept between recordings, so that each polyline only writes.
+    std::vector<uint32_t> m_recordPixels;
+    size_t m_recordUsed = 0;
+    // Room for most more pixels of the recording, where the next go.
+    uint32_t* RecordSpace(size_t most);
     // Whether lines go straight into the image: -1 not known yet, 0 no, 1 yes.
     mutable int m_nDirectLines = -1;
 

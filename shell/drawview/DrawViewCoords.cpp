@@ -7,6 +7,15 @@
 
 namespace {
 
+// TruncToInt of a float, which every point drawn goes through: within the int range (the usual
+// case) the plain conversion, else TruncToInt's own clamping (and 0 for NaN).
+inline int TruncFloat(float v)
+{
+    if (v > -2147483648.0f && v < 2147483648.0f) [[likely]]
+        return static_cast<int>(v);
+    return TruncToInt(v);
+}
+
 void StoreLogical(const CPoint& p, const CPoint& offset, FloatPoint* out)
 {
     out->x = static_cast<float>(p.x + offset.x);
@@ -120,7 +129,7 @@ void CDrawView::ModelToLogical(FloatPoint* pts, int n, CPoint* out) const
     for (int i = 0; i < n; ++i) {
         pts[i].x = (pts[i].x + ox) * scale;
         pts[i].y = (pts[i].y + oy) * scale;
-        out[i] = {TruncToInt(pts[i].x - dx), TruncToInt(pts[i].y - dy)};
+        out[i] = {TruncFloat(pts[i].x - dx), TruncFloat(pts[i].y - dy)};
     }
 }
 
