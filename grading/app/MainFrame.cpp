@@ -7,6 +7,7 @@
 #include "app/FullScreenToolBar.h"
 #include "app/GradeApp.h"
 #include "app/Resource.h"
+#include "bars/PieceBar.h"
 #include "document/CmdUI.h"
 #include "document/CommandState.h"
 #include "document/DocTemplate.h"
@@ -110,13 +111,26 @@ bool CMainFrame::LoadFrame()
 
 bool CMainFrame::CreatePieceBar()
 {
-    // The piece manager bar comes with its own change; the frame has its place on the left.
+    m_pPieceBarDock = new QDockWidget(QStringLiteral("Piece Bar"), this);
+    m_pPieceBarDock->setObjectName(QString::number(ID_VIEW_PIECE_BAR));
+    m_pPieceBarDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    m_wndPieceBar = new CPieceBar(m_pPieceBarDock);
+    m_pPieceBarDock->setWidget(m_wndPieceBar);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pPieceBarDock);
     return true;
 }
 
-void CMainFrame::ResetPieceBarFilter() {}
+void CMainFrame::ResetPieceBarFilter()
+{
+    if (m_wndPieceBar)
+        m_wndPieceBar->ResetMaterialFilter();
+}
 
-void CMainFrame::RefreshPieceBar() {}
+void CMainFrame::RefreshPieceBar()
+{
+    if (m_wndPieceBar)
+        m_wndPieceBar->RefreshPieces();
+}
 
 void CMainFrame::CreateActions()
 {
