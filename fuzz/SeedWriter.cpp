@@ -699,6 +699,7 @@ void WritePieceFileSeeds()
         WriteSeed("piece_file", name, f.Data());
         WriteSeed("piece_file_add", name, f.Data());
         WriteSeed("piece_file_head", name, f.Data());
+        WriteSeed("gradora_piece_file", name, f.Data());
     };
     write("no-pieces", {}, nullptr);
     std::unique_ptr<CDrawObj> plain(MakeCutPiece(false)), seam(MakeCutPiece(true));
@@ -752,6 +753,7 @@ void WritePieceFileSeeds()
         how.headText = kExtendHeadText;
         WritePieceFile(f, inOrder, &section, thumbnail, how);
         WriteSeed("extend_file", seed, f.Data());
+        WriteSeed("gradora_piece_file", "ext-" + seed, f.Data());
     };
     extend("graded-s-m-l", pieces, grading);
     extend("graded-l-s-m", {pieces[2], pieces[0], pieces[1]}, grading);

@@ -1,8 +1,10 @@
 #include "SettingsStore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -15,6 +17,11 @@
 //   name=hex:0a1b2c
 // Names are escaped like texts, with '=' written as \x3d, and a name that starts with ';' or '#'
 // has that first character escaped too, so that it is not read back as a comment.
+//
+// As in the registry, key and value names are the same whatever their case ("…\GRADORA" and
+// "…\Gradora" name one file, "Settings" and "SETTINGS" one section): the file of a program is the
+// first (in byte order) of those already there whose names match without regard to case (files
+// written in other spellings before are read as well, under it), or else the name as first given.
 
 namespace {
 
@@ -67,6 +74,30 @@ std::string Unescape(const std::string& s)
             out += n;
     }
     return out;
+}
+
+// ASCII letters folded to lower case; other bytes (GB text among them) as they are.
+std::string FoldCase(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && FoldCase(a) == FoldCase(b);
+}
+
+// Whether name is section itself or one of its sub-keys.
+bool IsKeyOrSubKey(const std::string& name, const std::string& section)
+{
+    if (SameName(name, section))
+        return true;
+    return name.size() > section.size() && name[section.size()] == '\\' &&
+           SameName(name.substr(0, section.size()), section);
 }
 
 void MakeDirs(const std::string& dir)
@@ -135,7 +166,7 @@ bool CSettingsStore::SplitKey(const std::string& key, std::string& file, std::st
 CSettingsStore::Value* CSettingsStore::Section::Find(const std::string& name)
 {
     for (auto& [n, v] : values)
-        if (n == name)
+        if (SameName(n, name))
             return &v;
     return nullptr;
 }
@@ -143,18 +174,43 @@ CSettingsStore::Value* CSettingsStore::Section::Find(const std::string& name)
 CSettingsStore::Section* CSettingsStore::IniFile::Find(const std::string& name)
 {
     for (auto& [n, s] : sections)
-        if (n == name)
+        if (SameName(n, name))
             return &s;
     return nullptr;
 }
 
 CSettingsStore::IniFile* CSettingsStore::Load(const std::string& file)
 {
-    auto it = m_files.find(file);
+    const std::string folded = FoldCase(file);
+    auto it = m_files.find(folded);
     if (it != m_files.end())
         return &it->second;
+    // The files of this name in any spelling, sorted; the first is the program's, whoever asks
+    // first, and is read last, so that its values win.
+    const std::string dir = Directory();
+    std::vector<std::string> spellings;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator d(dir, ec), end; !ec && d != end; d.increment(ec)) {
+        const std::string name = d->path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ini") == 0 &&
+            SameName(name.substr(0, name.size() - 4), file) && d->is_regular_file(ec))
+            spellings.push_back(name.substr(0, name.size() - 4));
+    }
+    std::sort(spellings.begin(), spellings.end());
     IniFile ini;
-    std::ifstream in(Directory() + "/" + file + ".ini", std::ios::binary);
+    ini.diskName = file;
+    if (!spellings.empty())
+        ini.diskName = spellings.front();
+    std::erase(spellings, ini.diskName);
+    spellings.push_back(ini.diskName);
+    for (const std::string& spelling : spellings)
+        ReadIniFile(dir + "/" + spelling + ".ini", ini);
+    return &m_files.emplace(folded, std::move(ini)).first->second;
+}
+
+void CSettingsStore::ReadIniFile(const std::string& path, IniFile& ini)
+{
+    std::ifstream in(path, std::ios::binary);
     Section* cur = nullptr;
     std::string line;
     while (in && std::getline(in, line)) {
@@ -199,17 +255,16 @@ CSettingsStore::IniFile* CSettingsStore::Load(const std::string& file)
         else
             cur->values.emplace_back(name, v);
     }
-    return &m_files.emplace(file, std::move(ini)).first->second;
 }
 
 bool CSettingsStore::Save(const std::string& file)
 {
-    auto it = m_files.find(file);
+    auto it = m_files.find(FoldCase(file));
     if (it == m_files.end())
         return false;
     std::string dir = Directory();
     MakeDirs(dir);
-    std::string path = dir + "/" + file + ".ini";
+    std::string path = dir + "/" + it->second.diskName + ".ini";
     std::string tmp = path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -255,9 +310,8 @@ bool CSettingsStore::KeyExists(const std::string& key)
     IniFile* ini = Load(file);
     if (section.empty())
         return !ini->sections.empty();
-    std::string prefix = section + "\\";
     for (const auto& [name, s] : ini->sections)
-        if (name == section || name.rfind(prefix, 0) == 0)
+        if (IsKeyOrSubKey(name, section))
             return true;
     return false;
 }
@@ -283,11 +337,8 @@ bool CSettingsStore::DeleteKey(const std::string& key)
     if (!SplitKey(key, file, section))
         return false;
     IniFile* ini = Load(file);
-    std::string prefix = section + "\\";
     size_t before = ini->sections.size();
-    std::erase_if(ini->sections, [&](const auto& s) {
-        return section.empty() || s.first == section || s.first.rfind(prefix, 0) == 0;
-    });
+    std::erase_if(ini->sections, [&](const auto& s) { return section.empty() || IsKeyOrSubKey(s.first, section); });
     if (ini->sections.size() == before)
         return false;
     ++m_nGeneration;
@@ -304,7 +355,7 @@ bool CSettingsStore::DeleteValue(const std::string& key, const std::string& name
     if (!s)
         return false;
     size_t before = s->values.size();
-    std::erase_if(s->values, [&](const auto& v) { return v.first == name; });
+    std::erase_if(s->values, [&](const auto& v) { return SameName(v.first, name); });
     if (s->values.size() == before)
         return false;
     ++m_nGeneration;

@@ -1,7 +1,8 @@
 // The settings store that stands where the programs keep their registry settings. Keys keep the
 // registry's paths ("Software\KEST Software\Velmora\Settings"): the first three components name
 // one INI file per program, the rest names the section. Values are typed like registry values:
-// 4-byte integers (raw 4-byte values are kept as integers), byte blocks and strings.
+// 4-byte integers (raw 4-byte values are kept as integers), byte blocks and strings. Key and value
+// names are compared without regard to case, as the registry's are.
 //
 // The files live in the user's configuration directory, or in the directory named by the
 // environment variable SUITE_SETTINGS_DIR (tests point it at a directory of their own).
@@ -64,6 +65,8 @@ private:
         Value* Find(const std::string& name);
     };
     struct IniFile {
+        // The file's name on disk, without ".ini".
+        std::string diskName;
         std::vector<std::pair<std::string, Section>> sections;
         Section* Find(const std::string& name);
     };
@@ -71,11 +74,13 @@ private:
     CSettingsStore() = default;
     static bool SplitKey(const std::string& key, std::string& file, std::string& section);
     IniFile* Load(const std::string& file);
+    // Adds the sections and values of the file at path (a value read again replaces the one read).
+    static void ReadIniFile(const std::string& path, IniFile& ini);
     bool Save(const std::string& file);
     Value* FindValue(const std::string& key, const std::string& name);
     bool SetValue(const std::string& key, const std::string& name, Value v);
 
     std::mutex m_mutex;
-    std::map<std::string, IniFile> m_files;
+    std::map<std::string, IniFile> m_files; // by the program's name folded to lower case
     uint64_t m_nGeneration = 1;
 };

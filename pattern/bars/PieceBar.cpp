@@ -7,7 +7,8 @@
 #include "bars/PieceBarExtendWnd.h"
 #include "base/DrawObj.h"
 #include "cutpieces/DrawCutPiece.h"
-#include "dialogs/PieceSettingDlg.h"
+#include "dialogs/DialogHelpers.h"
+#include "PieceSettingDlg.h"
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPiece.h"
 #include "view/DesignView.h"
@@ -862,7 +863,7 @@ int CPieceBar::OnAddCutPiece(CDrawPiece* d, CDesignDoc* doc)
     c->m_info.SetText(CutPieceInfo::kMaterial, d->m_strMaterial);
     if (d->m_strName.empty()) {
         // The user names the piece; what is left empty takes the defaults below.
-        CPieceSettingDlg dialog(&c->m_info, this);
+        CPieceSettingDlg dialog(&c->m_info, this, SizeFileSetting());
         dialog.SetInfoText(m_strStyle);
         dialog.DoModal();
     } else {

@@ -12,7 +12,8 @@
 #include "app/DesignDoc.h"
 #include "base/DrawObj.h"
 #include "cutpieces/DrawCutPiece.h"
-#include "dialogs/PieceSettingDlg.h"
+#include "dialogs/DialogHelpers.h"
+#include "PieceSettingDlg.h"
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPiece.h"
 #include "view/DesignView.h"
@@ -83,7 +84,7 @@ void CPieceBar::OnCutPieceProperties()
     }
 
     {
-        CPieceSettingDlg dialog(&p->m_info, this);
+        CPieceSettingDlg dialog(&p->m_info, this, SizeFileSetting());
         dialog.SetInfoText(m_strStyle);
         dialog.DoModal();
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "MessageBox.h"
+#include "process/Profile.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -13,6 +14,13 @@
 
 // The settings section of the values the dialogs remember.
 inline constexpr const char* kSettings = "Settings";
+
+// The size table the settings name ("Size File Name"): the piece settings dialog offers its sizes
+// to a piece without one.
+inline std::string SizeFileSetting()
+{
+    return GetProfileString(kSettings, "Size File Name");
+}
 
 // A float field as the framework shows one ("%.6g").
 inline QString FloatFieldText(float v)

@@ -7,7 +7,7 @@
 #include "app/Resource.h"
 #include "bars/PieceBar.h"
 #include "cutpieces/DrawCutPiece.h"
-#include "dialogs/PieceSettingDlg.h"
+#include "PieceSettingDlg.h"
 #include "pieces/DrawPiece.h"
 
 #include <QComboBox>

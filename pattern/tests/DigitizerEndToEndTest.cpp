@@ -21,7 +21,7 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "curves/DrawCurve.h"
 #include "dialogs/DigitizerDlg.h"
-#include "dialogs/PieceSettingDlg.h"
+#include "PieceSettingDlg.h"
 #include "dialogs/SizeTableDlg.h"
 #include "lines/DrawLine.h"
 #include "marks/DrawGrainLine.h"

@@ -19,7 +19,7 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "curves/DrawCurve.h"
 #include "dialogs/DigitizerDlg.h"
-#include "dialogs/PieceSettingDlg.h"
+#include "PieceSettingDlg.h"
 #include "dialogs/SizeTableDlg.h"
 #include "document/CmdUI.h"
 #include "document/FrameworkResources.h"

@@ -9,7 +9,7 @@
 #include "bars/PieceBar.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/PieceGrading.h"
-#include "dialogs/PieceSettingDlg.h"
+#include "PieceSettingDlg.h"
 #include "marks/DrawGrainLine.h"
 
 #include <QComboBox>

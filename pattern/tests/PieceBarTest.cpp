@@ -13,7 +13,7 @@
 #include "bars/PieceBar.h"
 #include "bars/PieceBarExtendWnd.h"
 #include "cutpieces/DrawCutPiece.h"
-#include "dialogs/PieceSettingDlg.h"
+#include "PieceSettingDlg.h"
 #include "marks/DrawGrainLine.h"
 #include "view/NewPieceNames.h"
 #include "windows/DataTipWnd.h"

@@ -1,5 +1,5 @@
 // The piece settings dialog (裁片设置) on a cut piece's information block.
-#include "dialogs/PieceSettingDlg.h"
+#include "PieceSettingDlg.h"
 
 #include "MessageBox.h"
 #include "ShellTestSupport.h"
@@ -46,13 +46,14 @@ protected:
     int Run(std::function<int(CPieceSettingDlg&)> user)
     {
         CDialog::SetModalHandler([&](CDialog& d) { return user(static_cast<CPieceSettingDlg&>(d)); });
-        CPieceSettingDlg dialog(&m_info, nullptr);
+        CPieceSettingDlg dialog(&m_info, nullptr, m_sizeFile);
         const int result = dialog.DoModal();
         CDialog::SetModalHandler({});
         return result;
     }
 
     CutPieceInfo m_info;
+    std::string m_sizeFile;
 };
 
 TEST_F(PieceSettingDlgTest, CountsShowTheirSumAndStoreItAsThePieceCount)
@@ -167,6 +168,8 @@ TEST_F(PieceSettingDlgTest, AnEmptySizeTakesTheSizeTablesBaseSize)
     m_info.SetText(CutPieceInfo::kSizeName, "");
     QStringList offered;
     QString shown;
+    // The dialog reads no setting: the caller passes the size table the settings name.
+    m_sizeFile = GetProfileString("Settings", "Size File Name");
     Run([&](CPieceSettingDlg& d) {
         for (int i = 0; i < d.m_pSize->count(); ++i)
             offered << d.m_pSize->itemText(i);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -142,4 +144,58 @@ TEST_F(SettingsStoreTest, RawFourByteValuesKeepTheirBytes)
     EXPECT_FALSE(store.GetRawFloat(kKey, "Text", f));
     EXPECT_FALSE(store.GetRawFloat(kKey, "Missing", f));
     EXPECT_EQ(f, 7.0f);
+}
+
+// Key and value names are the same in any case, as the registry's: the size series' key
+// "…\GRADORA\…" and the grading program's profile "…\Gradora\…" are one file.
+TEST_F(SettingsStoreTest, NamesAreComparedWithoutRegardToCase)
+{
+    const std::string dir = CSettingsStore::Directory();
+    ASSERT_TRUE(store.SetString("Software\\KEST Software\\Gradora\\Settings", "Size File Name", "a.psn"));
+    ASSERT_TRUE(store.SetDword("Software\\KEST Software\\GRADORA\\SETTINGS\\Sub", "Count", 3));
+    ASSERT_TRUE(store.SetDword("Software\\KEST Software\\GRADORA\\settings", "COUNT", 4));
+    store.Reload();
+    std::string s;
+    uint32_t v = 0;
+    EXPECT_TRUE(store.GetString("software\\kest software\\gradora\\settings", "size file name", s));
+    EXPECT_EQ(s, "a.psn");
+    EXPECT_TRUE(store.GetDword("Software\\KEST Software\\Gradora\\Settings", "Count", v));
+    EXPECT_EQ(v, 4u);
+    EXPECT_TRUE(store.KeyExists("Software\\KEST Software\\GRADORA\\settings\\SUB"));
+    EXPECT_EQ(store.GetValueNames("Software\\KEST Software\\Gradora\\Settings").size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/Gradora.ini"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/GRADORA.ini"));
+
+    EXPECT_TRUE(store.DeleteValue("Software\\KEST Software\\gradora\\Settings", "count"));
+    EXPECT_FALSE(store.GetDword("Software\\KEST Software\\Gradora\\Settings", "Count", v));
+    EXPECT_TRUE(store.DeleteKey("Software\\KEST Software\\Gradora\\SETTINGS"));
+    EXPECT_FALSE(store.KeyExists("Software\\KEST Software\\Gradora\\Settings\\Sub"));
+}
+
+// Files written in two spellings before names were folded are both read: the first in byte order
+// is the program's, whoever asks, wins and takes the writes; nothing is deleted.
+TEST_F(SettingsStoreTest, FilesOfOtherSpellingsStayReadable)
+{
+    const std::string dir = CSettingsStore::Directory();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/GRADORA.ini") << "[Sizes]\nBase=sz:M\nShared=dword:1\n";
+    std::ofstream(dir + "/Gradora.ini") << "[Settings]\nUnit=dword:2\n[sizes]\nshared=dword:5\n";
+    store.Reload();
+    const std::string key = "Software\\KEST Software\\Gradora\\";
+    std::string s;
+    uint32_t v = 0;
+    EXPECT_TRUE(store.GetString(key + "Sizes", "Base", s));
+    EXPECT_EQ(s, "M");
+    EXPECT_TRUE(store.GetDword(key + "Sizes", "Shared", v));
+    EXPECT_EQ(v, 1u);
+    EXPECT_TRUE(store.GetDword(key + "Settings", "Unit", v));
+    EXPECT_EQ(v, 2u);
+    ASSERT_TRUE(store.SetDword(key + "Settings", "Unit", 7));
+    store.Reload();
+    EXPECT_TRUE(store.GetDword("Software\\KEST Software\\GRADORA\\Settings", "Unit", v));
+    EXPECT_EQ(v, 7u);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/Gradora.ini"));
+    std::ifstream written(dir + "/GRADORA.ini");
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Unit=dword:7"), std::string::npos);
 }

@@ -184,7 +184,8 @@ public:
     // options stand after the preview's job ended.
     void OnFilePrint(std::unique_ptr<CPrintJobData> shown);
     // Opens the print preview of this view (CMyPreviewView); when it cannot be made, message
-    // 61705. A preview already open is closed first.
+    // 61705. A preview already open is closed first. Only the pattern program has a print
+    // preview: in the other programs nothing happens.
     void OnFilePrintPreview();
     // The open print preview of this view, null when none.
     CMyPreviewView* GetPrintPreview() const { return m_preview.view; }
@@ -224,6 +225,8 @@ public:
     void ModelRectToLogicalF(FloatRect* rect) const;
     // Logical floats → model, in place: (L + offset) ÷ Scale − Origin.
     void LogicalToModelF(FloatPoint* pts, int n) const;
+    // The same for a rectangle, in place: the inverse of ModelRectToLogicalF.
+    void LogicalRectToModel(FloatRect* rect) const;
     // Model → client pixels; the input is left in view units.
     void ModelToClient(FloatPoint* pts, int n, CPoint* out) const;
     void ModelRectToClient(FloatRect* rect, CRect* out) const;
@@ -238,11 +241,14 @@ public:
     void SetWorldSize(int cx, int cy);
     // Clamps the scale to [MinScale, MaxScale] (with the exclamation sound when it had to),
     // records the old scale and centre in the history when the scale changes, resizes keeping
-    // the centre of the window, and shows the tool's cursor again.
+    // the centre of the window, and shows the tool's cursor again. The later build (the programs
+    // other than the pattern program) leaves the cursor as it is; the grading program's view
+    // keeps no history (ApplyZoom alone).
     void SetZoom(float scale);
     // The same clamping and resizing, without a history entry or cursor reset.
     void ApplyZoom(float scale);
-    // Records the current scale and client centre at the head of the history (at most 10).
+    // Records the current scale and client centre at the head of the history (at most 10);
+    // nothing in the grading program, whose view keeps no history.
     void PushZoomHistory();
 
     // The zoom commands of the views: twice / half the scale; zoom to the next band dragged

@@ -161,6 +161,13 @@ void CDrawView::ModelRectToLogicalF(FloatRect* rect) const
     *rect = {p[0].x, p[0].y, p[1].x, p[1].y};
 }
 
+void CDrawView::LogicalRectToModel(FloatRect* rect) const
+{
+    FloatPoint p[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    LogicalToModelF(p, 2);
+    *rect = {p[0].x, p[0].y, p[1].x, p[1].y};
+}
+
 void CDrawView::LogicalToModelF(FloatPoint* pts, int n) const
 {
     const float dx = static_cast<float>(LargeExtentOffset.x);

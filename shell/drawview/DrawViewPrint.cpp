@@ -2,6 +2,7 @@
 // printing hooks, on a printer device context or on the pages of the preview.
 #include "drawview/DrawView.h"
 
+#include "Deliverable.h"
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "PrinterDC.h"
@@ -110,6 +111,9 @@ void CDrawView::OnFilePrint(std::unique_ptr<CPrintJobData> shown)
 
 void CDrawView::OnFilePrintPreview()
 {
+    // The later build (every program but the pattern program) has no print preview.
+    if (CurrentDeliverable() != Deliverable::Velmora)
+        return;
     ClosePrintPreview();
     auto* preview = new CMyPreviewView(this);
     if (!preview->Begin()) {

@@ -2,6 +2,7 @@
 // large-extent offset that reaches a world beyond the 16-bit logical range.
 #include "drawview/DrawView.h"
 
+#include "Deliverable.h"
 #include "MessageBeep.h"
 #include "MessageBox.h"
 #include "Numeric.h"
@@ -72,6 +73,13 @@ void CDrawView::SetWorldSize(int cx, int cy)
 
 void CDrawView::SetZoom(float scale)
 {
+    // The grading program's view keeps no zoom history; the later build (every program but the
+    // pattern program) leaves the cursor as it is.
+    const Deliverable d = CurrentDeliverable();
+    if (d == Deliverable::Gradora) {
+        ApplyZoom(scale);
+        return;
+    }
     float s = scale;
     if (s < MinScale) {
         MessageBeep(MB_ICONEXCLAMATION);
@@ -86,7 +94,8 @@ void CDrawView::SetZoom(float scale)
         SetScrollSizesEx(MM_LOMETRIC, TruncToInt(static_cast<float>(WorldSize.cx) * Scale),
                          TruncToInt(static_cast<float>(WorldSize.cy) * Scale));
     }
-    SetToolCursor(ToolCursor, 0);
+    if (d == Deliverable::Velmora)
+        SetToolCursor(ToolCursor, 0);
 }
 
 void CDrawView::ApplyZoom(float scale)
@@ -108,6 +117,8 @@ void CDrawView::ApplyZoom(float scale)
 
 void CDrawView::PushZoomHistory()
 {
+    if (CurrentDeliverable() == Deliverable::Gradora)
+        return;
     CRect client{0, 0, viewport()->width(), viewport()->height()};
     FloatRect r;
     ClientRectToLogical(&client, &r);

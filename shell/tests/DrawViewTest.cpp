@@ -3,6 +3,7 @@
 
 #include "document/Document.h"
 
+#include "Deliverable.h"
 #include "MessageBeep.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
@@ -450,4 +451,67 @@ TEST_F(DrawViewTest, OnlyTheViewsOfAFrameHearOfADocumentChange)
     doc.UpdateAllViews();
     EXPECT_EQ(view.m_nUpdates, 1);
     doc.RemoveFrame(&frame);
+}
+
+// The programs other than the pattern program: a zoom leaves the cursor as it is and there is no
+// print preview; the grading program's view keeps no zoom history, not even from a scroll.
+TEST_F(DrawViewTest, LaterBuildsKeepTheCursorAndTheGradingViewKeepsNoHistory)
+{
+    struct Case {
+        Deliverable program;
+        bool cursorBack, history;
+    } cases[] = {
+        {Deliverable::Velmora, true, true},
+        {Deliverable::Gradlib, false, true},
+        {Deliverable::Gradora, false, false},
+    };
+    const Deliverable old = CurrentDeliverable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(DeliverableName(c.program));
+        SetCurrentDeliverable(c.program);
+        m_view.ZoomHistory.clear();
+        m_view.SetToolCursor(9, 0);
+        m_view.SetCrossCursor();
+        const float scale = m_view.Scale;
+        m_view.ZoomIn();
+        EXPECT_FLOAT_EQ(m_view.Scale, scale * 2.0f);
+        EXPECT_EQ(m_view.GetShownCursor().shape(), c.cursorBack ? Qt::BitmapCursor : Qt::CrossCursor);
+        EXPECT_EQ(m_view.ZoomHistory.size(), c.history ? 1u : 0u);
+        m_view.ZoomOut();
+
+        // The first scroll at the end of a capped range.
+        m_view.SetWorldSize(100000, 60000);
+        m_view.ScrollToLogical(20000, -30000);
+        m_view.LargeExtentOffset.x = 1000;
+        m_view.horizontalScrollBar()->setValue(0);
+        m_view.ScrollHistoryPushed = 0;
+        m_view.ZoomHistory.clear();
+        m_view.OnHScroll(SB_LINEUP, 0);
+        EXPECT_LT(m_view.LargeExtentOffset.x, 1000);
+        EXPECT_EQ(m_view.ZoomHistory.size(), c.history ? 1u : 0u);
+        m_view.SetWorldSize(1000, 2960);
+
+        if (c.program != Deliverable::Velmora) {
+            m_view.OnFilePrintPreview();
+            EXPECT_EQ(m_view.GetPrintPreview(), nullptr);
+        }
+    }
+    SetCurrentDeliverable(old);
+}
+
+TEST_F(DrawViewTest, LogicalRectToModelInvertsModelRectToLogicalF)
+{
+    m_view.Scale = 2.5f;
+    m_view.Origin = {500, -1480};
+    m_view.LargeExtentOffset = {120, -60};
+    for (FloatRect model : {FloatRect{0.0f, 10.0f, 20.0f, -10.0f}, FloatRect{-550.25f, 1500.0f, 12.5f, -3.75f}}) {
+        FloatRect r = model;
+        m_view.ModelRectToLogicalF(&r);
+        EXPECT_NE(r.left, model.left);
+        m_view.LogicalRectToModel(&r);
+        EXPECT_NEAR(r.left, model.left, 1e-3);
+        EXPECT_NEAR(r.top, model.top, 1e-3);
+        EXPECT_NEAR(r.right, model.right, 1e-3);
+        EXPECT_NEAR(r.bottom, model.bottom, 1e-3);
+    }
 }

@@ -77,6 +77,9 @@ bool CGridCtrl::Create(const CRect& rect, QWidget* parent, unsigned id, unsigned
     setParent(parent);
     setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     m_nID = id;
+    // The grading program's grids carry a window name.
+    if (CurrentDeliverable() == Deliverable::Gradora)
+        setWindowTitle(QStringLiteral("Grid Ctrl"));
     if (style & WS_BORDER)
         setFrameShape(QFrame::Box);
     setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);

@@ -106,6 +106,9 @@ public:
     bool IsCellTextEmpty(int row, int col) const;
     // Stores a text through the cell's kind; false for a bad cell or an owner-drawn one.
     bool SetCellTextByKind(int row, int col, const std::string& text);
+    // Empties the cell's text, whatever its kind, when the cell exists (the point grading dialog
+    // clears its amount cells so); the kind and its value stay.
+    void ClearCellText(int row, int col);
     bool GetCellRecord(GridItemRecord* rec) const;
     unsigned GetCellState(int row, int col) const;
     bool SetCellState(int row, int col, unsigned state);

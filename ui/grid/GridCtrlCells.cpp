@@ -177,6 +177,15 @@ bool CGridCtrl::IsCellTextEmpty(int row, int col) const
     return !cell || cell->text.empty();
 }
 
+void CGridCtrl::ClearCellText(int row, int col)
+{
+    if (GridCellRecord* cell = Cell(row, col)) {
+        cell->text.clear();
+        if (m_bCreated)
+            viewport()->update();
+    }
+}
+
 bool CGridCtrl::SetCellTextByKind(int row, int col, const std::string& text)
 {
     GridCellRecord* cell = Cell(row, col);

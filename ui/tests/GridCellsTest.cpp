@@ -697,3 +697,29 @@ TEST_F(GridCells, WithoutAnOwnerTheParentWindowHearsTheNotifications)
     ASSERT_TRUE(orphan.Create({0, 0, 100, 50}, &plain, 32, WS_CHILD | WS_VISIBLE));
     EXPECT_EQ(orphan.NotifyOwner(1, 1, NM_CLICK), 0);
 }
+
+// The grading program's grids: a window named "Grid Ctrl", and cells whose text is cleared
+// without their kind or value changing.
+TEST_F(GridCells, GradingGridsHaveAWindowNameAndClearCellTexts)
+{
+    for (Deliverable d : {Deliverable::Velmora, Deliverable::Gradora}) {
+        SCOPED_TRACE(DeliverableName(d));
+        DeliverableScope scope(d);
+        QWidget parent;
+        FixedMetricsGrid grid(2, 2);
+        ASSERT_TRUE(grid.Create({0, 0, 200, 100}, &parent, 40, WS_CHILD | WS_VISIBLE));
+        EXPECT_EQ(grid.windowTitle(), d == Deliverable::Gradora ? "Grid Ctrl" : "");
+    }
+    DeliverableScope scope(Deliverable::Gradora);
+    CGridCtrl::SetDisplayUnit(0);
+    FixedMetricsGrid grid(2, 2);
+    ASSERT_TRUE(grid.SetCellReal(0, 1, 12.5f));
+    grid.ClearCellText(0, 1);
+    EXPECT_EQ(grid.GetCellText(0, 1), "");
+    EXPECT_EQ(grid.GetCellKind(0, 1), static_cast<unsigned>(GCK_REAL));
+    EXPECT_NEAR(grid.GetCellReal(0, 1), 12.5f, 1e-5);
+    // A cell outside the grid: nothing happens.
+    grid.ClearCellText(5, 5);
+    grid.ClearCellText(-1, 0);
+    EXPECT_EQ(grid.GetCellText(1, 1), "");
+}

@@ -1,10 +1,9 @@
-#include "dialogs/PieceSettingDlg.h"
+#include "PieceSettingDlg.h"
 
 #include "SizeTableFile.h"
 #include "cutpieces/CutPieceInfo.h"
-#include "dialogs/DialogHelpers.h"
-#include "process/Profile.h"
 
+#include "Deliverable.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
 
@@ -13,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -46,20 +47,24 @@ std::string PieceDlgGb(const QString& text)
 
 } // namespace
 
-CPieceSettingDlg::CPieceSettingDlg(CutPieceInfo* info, QWidget* parent) : CDialog(kPieceDlgId, parent), m_pInfo(info)
+CPieceSettingDlg::CPieceSettingDlg(CutPieceInfo* info, QWidget* parent, std::string sizeFile)
+    : CDialog(kPieceDlgId, parent), m_pInfo(info), m_strSizeFile(std::move(sizeFile)),
+      m_bGrading(CurrentDeliverable() == Deliverable::Gradora)
 {
     setWindowTitle(QStringLiteral("裁片设置"));
     auto* layout = new QVBoxLayout(this);
 
     auto* naming = new QGroupBox(QStringLiteral("裁片命名"), this);
     auto* namingForm = new QFormLayout(naming);
-    auto makeCombo = [naming](const char* id) {
+    auto makeCombo = [this, naming](const char* id) {
         auto* combo = new QComboBox(naming);
         combo->setObjectName(QString::fromLatin1(id));
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         // What is typed stays as typed: "面料" is not completed to an entry such as "面料1".
         combo->setCompleter(nullptr);
+        if (m_bGrading)
+            combo->lineEdit()->setMaxLength(kMaxFieldChars);
         return combo;
     };
     m_pName = makeCombo("1054");
@@ -71,6 +76,8 @@ CPieceSettingDlg::CPieceSettingDlg(CutPieceInfo* info, QWidget* parent) : CDialo
         m_pMaterial->addItem(QString::fromUtf8(name));
     namingForm->addRow(QStringLiteral("物料"), m_pMaterial);
     m_pSize = makeCombo("1058");
+    // The grading program keeps a piece's size: it is one size of a graded group.
+    m_pSize->setEnabled(!m_bGrading);
     namingForm->addRow(QStringLiteral("号型"), m_pSize);
     m_pStyle = new QLabel(naming);
     m_pStyle->setObjectName(QStringLiteral("1056"));
@@ -81,7 +88,9 @@ CPieceSettingDlg::CPieceSettingDlg(CutPieceInfo* info, QWidget* parent) : CDialo
     auto* countForm = new QFormLayout(counts);
     m_pTotal = new QLineEdit(counts);
     m_pTotal->setObjectName(QStringLiteral("1068"));
-    m_pTotal->setReadOnly(true);
+    m_pTotal->setReadOnly(!m_bGrading);
+    if (m_bGrading)
+        m_pTotal->setValidator(new QIntValidator(0, kMaxTotal, m_pTotal));
     countForm->addRow(QStringLiteral("套内片数"), m_pTotal);
     m_pPieces = new QSpinBox(counts);
     m_pPieces->setObjectName(QStringLiteral("1059"));
@@ -124,6 +133,15 @@ void CPieceSettingDlg::SetInfoText(const std::string& text)
     m_pStyle->setText(PieceDlgText(text).left(kMaxFieldChars));
 }
 
+int CPieceSettingDlg::PiecesPerSet() const
+{
+    if (!m_bGrading)
+        return m_pPieces->value() + m_pFlipped->value();
+    bool ok = false;
+    const int typed = m_pTotal->text().trimmed().toInt(&ok);
+    return ok ? typed : -1;
+}
+
 void CPieceSettingDlg::ShowTotal()
 {
     m_pTotal->setText(QString::number(m_pPieces->value() + m_pFlipped->value()));
@@ -137,7 +155,10 @@ void CPieceSettingDlg::LoadValues()
     const int flipped = m_pInfo->GetInt(CutPieceInfo::kFlippedCount);
     m_pFlipped->setValue(flipped);
     m_pPieces->setValue(total - flipped);
-    ShowTotal();
+    if (m_bGrading)
+        m_pTotal->setText(QString::number(total));
+    else
+        ShowTotal();
     m_pSymmetric->setChecked(m_pInfo->GetInt(CutPieceInfo::kSymmetric) != 0);
     m_pRemark->setPlainText(PieceDlgText(m_pInfo->GetRemark()));
     m_pName->setEditText(PieceDlgText(m_pInfo->GetText(CutPieceInfo::kName)));
@@ -152,7 +173,7 @@ void CPieceSettingDlg::LoadValues()
     if (!size.empty())
         return;
     // A piece without a size: the sizes of the current size table, its base size chosen.
-    const std::string path = GetProfileString(kSettings, "Size File Name");
+    const std::string& path = m_strSizeFile;
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec))
         return;
@@ -170,15 +191,18 @@ void CPieceSettingDlg::LoadValues()
 bool CPieceSettingDlg::CheckValues()
 {
     const QString name = m_pName->currentText(), material = m_pMaterial->currentText(), size = m_pSize->currentText();
-    if (name.size() > kMaxNameChars || material.size() > kMaxFieldChars || size.size() > kMaxFieldChars) {
-        ShowMessageBox("请输入不超过 " + std::to_string(name.size() > kMaxNameChars ? kMaxNameChars : kMaxFieldChars) +
-                           " 个字符。",
+    const int maxName = m_bGrading ? kMaxFieldChars : kMaxNameChars;
+    if (name.size() > maxName || material.size() > kMaxFieldChars || size.size() > kMaxFieldChars) {
+        ShowMessageBox("请输入不超过 " + std::to_string(name.size() > maxName ? maxName : kMaxFieldChars) + " 个字符。",
                        MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    const int total = m_pPieces->value() + m_pFlipped->value();
-    if (total > kMaxTotal)
+    const int total = PiecesPerSet();
+    if (total < 0 || total > kMaxTotal) {
+        ShowMessageBox("请输入一个介于 0 和 " + std::to_string(kMaxTotal) + " 之间的整数。", MB_OK | MB_ICONEXCLAMATION);
+        m_pTotal->setFocus();
         return false;
+    }
     // The texts as they will be stored: cut to 19 bytes.
     CutPieceInfo probe;
     probe.SetText(CutPieceInfo::kName, PieceDlgGb(name));
@@ -198,7 +222,7 @@ void CPieceSettingDlg::StoreValues()
         return;
     m_pInfo->SetInt(CutPieceInfo::kSymmetric, m_pSymmetric->isChecked() ? 1 : 0);
     m_pInfo->SetInt(CutPieceInfo::kFlippedCount, m_pFlipped->value());
-    m_pInfo->SetInt(CutPieceInfo::kPieceCount, m_pPieces->value() + m_pFlipped->value());
+    m_pInfo->SetInt(CutPieceInfo::kPieceCount, PiecesPerSet());
     m_pInfo->SetRemark(PieceDlgGb(m_pRemark->toPlainText()));
     m_pInfo->SetText(CutPieceInfo::kMaterial, PieceDlgGb(m_pMaterial->currentText()));
     m_pInfo->SetText(CutPieceInfo::kSizeName, PieceDlgGb(m_pSize->currentText()));

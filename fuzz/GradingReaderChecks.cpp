@@ -1,0 +1,12 @@
+#include "GradingReaderChecks.h"
+#include "ReaderChecks.h"
+
+// The grading program's readers; a new one gets a row here, its check in a source of its own and
+// its name in GRADING_FUZZ_READERS (CMakeLists.txt).
+const std::vector<ReaderCheck>& ReaderChecks()
+{
+    static const std::vector<ReaderCheck> checks = {
+        {"gradora_piece_file", "fuzz/corpus/gradora_piece_file", &CheckGradoraPieceFile},
+    };
+    return checks;
+}

@@ -1,0 +1,16 @@
+// The checks of the grading program's readers. They link the program's widget-free file library
+// (grading/file/) and no other program's folder, so they live apart from reader_checks: their own
+// library (grading_reader_checks), harnesses built from FuzzHarness.cpp and replay test program
+// (grading_fuzz_tests) built from tests/CorpusReplayTest.cpp, GradingReaderChecks.cpp answering
+// ReaderChecks() with these rows alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A piece file as the grading program's document opens it: a refused file gives its fault and
+// reason, an accepted one fills groups × sizes group-major without an empty slot, each piece with
+// its group record, and what the grading library writes of it the document reads again to the
+// same lists.
+std::string CheckGradoraPieceFile(const uint8_t* data, size_t size);

@@ -1,0 +1,153 @@
+#include "app/DesignDoc.h"
+
+#include "File.h"
+#include "MessageBox.h"
+#include "SizeTableFile.h"
+#include "app/ChildFrame.h"
+#include "app/CommandTable.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "cutpieces/PieceFile.h"
+#include "file/PieceDocumentFile.h"
+#include "process/Profile.h"
+#include "view/DesignView.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+GradingSpace& theGradingSpace = DefaultGradingSpace;
+char g_szCurPieceName[200] = {};
+char g_szCurMaterial[200] = {};
+int g_nDisplayUnit = 0;
+
+namespace {
+
+// The file's last three characters in upper case.
+std::string PathEnding(const std::string& path)
+{
+    std::string end = path.size() < 3 ? std::string() : path.substr(path.size() - 3);
+    for (char& c : end)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return end;
+}
+
+// The whole file, at most the largest piece file; throws CFileException.
+std::vector<uint8_t> ReadWholeFile(const std::string& path)
+{
+    CFile file(path, CFile::modeRead);
+    return file.Guarded([&] {
+        const uint64_t length = file.GetLength();
+        if (length > piecefile::kMaxFileSize)
+            throw CFileException(CFileException::badFormat, "larger than any piece file", path);
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        file.ReadExact(bytes.data(), bytes.size());
+        return bytes;
+    });
+}
+
+// The workspace read takes the place of the program's.
+void InstallWorkspace(GradingSpace& read)
+{
+    ClearGradingSpace(&theGradingSpace);
+    theGradingSpace.pieces = std::move(read.pieces);
+    theGradingSpace.groups = std::move(read.groups);
+    theGradingSpace.sizes = std::move(read.sizes);
+    theGradingSpace.points.Swap(read.points);
+}
+
+} // namespace
+
+CDesignDoc::CDesignDoc()
+{
+    // The unit is the pattern design program's setting, read from its key.
+    constexpr int kMissing = -1;
+    const int unit = GetProfileInt("Settings", "Scale Int Item", kMissing);
+    if (unit != kMissing)
+        g_nDisplayUnit = unit;
+}
+
+CDesignDoc::~CDesignDoc()
+{
+    ClearGradingSpace(&theGradingSpace);
+    g_szCurPieceName[0] = '\0';
+    g_szCurMaterial[0] = '\0';
+    if (CMainFrame* frame = GetMainFrame())
+        frame->RefreshPieceBar();
+}
+
+bool CDesignDoc::OnNewDocument()
+{
+    return CDocument::OnNewDocument();
+}
+
+bool CDesignDoc::OnOpenDocument(const std::string& path)
+{
+    if (!CDocument::OnOpenDocument(path))
+        return false;
+    const std::string ending = PathEnding(path);
+    if (ending != "PIE" && ending != "EXT")
+        return true;
+
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const CFileException& e) {
+        ShowMessageBox(path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    PieceDocumentRead read =
+        ReadPieceDocument(std::move(bytes), [&path](const GradingSpace&) { return PlainFileSizes(path); });
+    if (!read.space) {
+        if (read.fault == PieceDocumentFault::notPieceFile)
+            ShowMessageBox(LoadString(IDS_UNEXPECTED_FORMAT), MB_OK | MB_ICONEXCLAMATION);
+        else
+            ShowMessageBox(path + "\n" + read.error, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    CMainFrame* frame = GetMainFrame();
+    if (frame)
+        frame->ResetPieceBarFilter();
+    InstallWorkspace(*read.space);
+    if (frame)
+        frame->RefreshPieceBar();
+    if (CDesignView* view = GetFirstView())
+        view->OnWorkspaceChanged();
+    return true;
+}
+
+bool CDesignDoc::AddPiece(CDrawCutPiece* piece)
+{
+    if (!piece)
+        return false;
+    piece->SetInnerGrouping(0);
+    theGradingSpace.pieces.emplace_back(piece);
+    if (!theGradingSpace.points.HasPiece(PieceName(piece), PieceMaterial(piece)))
+        theGradingSpace.points.AddPiecePoints(piece);
+    return true;
+}
+
+CDesignView* CDesignDoc::GetFirstView() const
+{
+    if (GetFrames().empty())
+        return nullptr;
+    auto* child = dynamic_cast<CChildFrame*>(GetFrames().front());
+    return child ? child->GetActiveView() : nullptr;
+}
+
+std::vector<PieceSizeRecord> CDesignDoc::PlainFileSizes(const std::string& path)
+{
+    CSizeTableFile table;
+    std::string error;
+    if (table.Load(CSizeTableFile::PathBeside(path), error) != CSizeTableFile::loaded)
+        return {};
+    const int base = table.BaseIndex();
+    std::vector<PieceSizeRecord> sizes;
+    for (size_t k = 0; k < table.m_sizes.size(); ++k)
+        sizes.push_back(MakeSizeRecord(table.m_sizes[k].m_strName, table.m_sizes[k].m_crColor,
+                                       static_cast<int>(k) == base));
+    return sizes;
+}

@@ -1,0 +1,54 @@
+// CDesignDoc: the document of the grading program, one piece file (".pie" or ".ext"). It owns
+// nothing of the grading workspace: opening a file fills the program's one workspace,
+// theGradingSpace, and the document's end empties it again. One piece file is open at a time
+// (the grading view disables New and Open while it is active).
+//
+// Its pattern-data part serves the grading view's editing commands (step state, pick stack, undo
+// chain); the document's own save writes nothing, piece files are written by the view.
+#pragma once
+
+#include "GradingSpace.h"
+#include "document/Document.h"
+#include "store/PatternData.h"
+
+#include <string>
+#include <vector>
+
+class CDesignView;
+class CDrawCutPiece;
+
+// The program's grading workspace: the grading library's own one.
+extern GradingSpace& theGradingSpace;
+// The piece group last brought into the view from the piece manager bar (GB bytes); emptied when
+// the document ends.
+extern char g_szCurPieceName[200];
+extern char g_szCurMaterial[200];
+// The display unit: 0 millimetre, 1 centimetre, 2 inch, 3 Chinese inch ("Scale Int Item").
+extern int g_nDisplayUnit;
+
+class CDesignDoc : public CDocument, public CPatternData {
+public:
+    // Reads the display unit from the pattern design program's settings; without the value the
+    // unit stays as it was.
+    CDesignDoc();
+    // Empties the grading workspace and the current group, and the piece manager bar with them.
+    ~CDesignDoc() override;
+
+    // The framework's step; the workspace is not touched.
+    bool OnNewDocument() override;
+    // Reads a ".pie" or ".ext" piece file into the workspace (see file/PieceDocumentFile.h); any
+    // other ending opens an empty document. A file that is refused is told and leaves the
+    // workspace empty; the open fails.
+    bool OnOpenDocument(const std::string& path) override;
+
+    // Files a cut piece in the workspace (the piece is owned from now on): its ungrouped form,
+    // appended to the pieces, its grading points made unless its group has some. False for null.
+    bool AddPiece(CDrawCutPiece* piece);
+
+    // The view of the document's first frame, null when none.
+    CDesignView* GetFirstView() const;
+
+    // The size step of a plain piece file at path: the sizes of the document's own size table
+    // (the file's path with ".psn"), none when it has none or it cannot be read.
+    static std::vector<PieceSizeRecord> PlainFileSizes(const std::string& path);
+};

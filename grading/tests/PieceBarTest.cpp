@@ -1,0 +1,195 @@
+// The piece manager bar through the user's path: a graded file opened with 打开, cells clicked,
+// the context menus answered and the piece settings dialog played.
+#include "GradoraTestSupport.h"
+
+#include "Dialog.h"
+#include "MessageBox.h"
+#include "PieceSettingDlg.h"
+#include "PopupMenu.h"
+#include "WindowCodes.h"
+#include "bars/PieceBar.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "marks/DrawGrainLine.h"
+#include "view/DesignView.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+using namespace gradora_test;
+using namespace piece_file_test;
+
+namespace {
+
+class GradoraPieceBarTest : public GradoraTest {
+protected:
+    void TearDown() override
+    {
+        CDialog::SetModalHandler({});
+        GradoraTest::TearDown();
+    }
+    // Opens a graded file of S, M, L with the groups given as (name, material), and answers the
+    // frame's bar.
+    CPieceBar& OpenGroups(const std::vector<std::pair<std::string, std::string>>& groups, const char* file = "style.pie")
+    {
+        Start();
+        PieceFileSpec spec;
+        for (const auto& [name, material] : groups) {
+            float w = 100;
+            for (const char* size : {"S", "M", "L"}) {
+                spec.pieces.push_back(NamedPiece(name, size, material, w));
+                spec.pieces.back()->SetGrainLine(new CDrawGrainLine(10, 30, w - 10, 30));
+                w += 10;
+            }
+            spec.groups.push_back(GroupBytes(name, material, 0));
+            spec.points.push_back(Point(name, material, 100, 0, 1, 1, 0));
+        }
+        spec.sizes = {SizeBytes("S", 0x0000FF, false), SizeBytes("M", 0x00FF00, true), SizeBytes("L", 0xFF0000, false)};
+        EXPECT_TRUE(Open(Write(file, spec.File())));
+        CPieceBar* bar = Frame()->m_wndPieceBar;
+        EXPECT_NE(bar, nullptr);
+        bar->resize(CPieceBar::kCellSize + 20, 400);
+        shelltest::ProcessEvents();
+        return *bar;
+    }
+    static void Click(CPieceBar& bar, Qt::MouseButton button, int x, int y)
+    {
+        const QPointF p(x, y);
+        QMouseEvent press(QEvent::MouseButtonPress, p, bar.mapToGlobal(p), button, button, Qt::NoModifier);
+        QApplication::sendEvent(&bar, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, bar.mapToGlobal(p), button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&bar, &release);
+    }
+    // 裁片属性 on the cell at row `cell`, the dialog given the name and material typed.
+    void Rename(CPieceBar& bar, int cell, const char* name, const char* material)
+    {
+        CDialog::SetModalHandler([&](CDialog& d) {
+            auto& dlg = static_cast<CPieceSettingDlg&>(d);
+            dlg.m_pName->setEditText(QString::fromUtf8(name));
+            dlg.m_pMaterial->setEditText(QString::fromUtf8(material));
+            return IDOK;
+        });
+        CPopupMenuCapture menu(CPieceBar::kPiecePropertiesCommand);
+        Click(bar, Qt::RightButton, 10, cell * CPieceBar::kCellSize + 10);
+        CDialog::SetModalHandler({});
+        ASSERT_EQ(menu.m_shown.size(), 1u);
+        EXPECT_NE(menu.m_shown[0].menu.FindItem(CPieceBar::kPiecePropertiesCommand), nullptr);
+    }
+    static std::vector<std::string> Names(const std::vector<CPieceBar::Group>& groups)
+    {
+        std::vector<std::string> out;
+        for (const auto& g : groups)
+            out.push_back(g.name + "/" + g.material);
+        return out;
+    }
+    // The materials of the "物料" sub-menu of the bar's menu, the checked one marked with "*".
+    std::vector<std::string> MaterialMenu(CPieceBar& bar, unsigned choose = 0)
+    {
+        CPopupMenuCapture menu(choose);
+        Click(bar, Qt::RightButton, 10, 390);
+        std::vector<std::string> out;
+        if (menu.m_shown.size() != 1 || !menu.m_shown[0].menu.GetSubMenu(0))
+            return out;
+        const CMenu& sub = *menu.m_shown[0].menu.GetSubMenu(0);
+        for (const CMenu::Item& item : sub.Items())
+            out.push_back(item.text + (item.checked ? "*" : ""));
+        return out;
+    }
+};
+
+} // namespace
+
+// Two materials: the first one met is shown; the "物料" sub-menu switches to the other. The three
+// sizes of a group share one cell.
+TEST_F(GradoraPieceBarTest, OneCellPerGroupOfTheChosenMaterial)
+{
+    CPieceBar& bar = OpenGroups({{"front", "fabric1"}, {"back", "fabric1"}, {"lining", "lining1"}});
+    ASSERT_EQ(theGradingSpace.pieces.size(), 9u);
+    EXPECT_EQ(Names(bar.ShownGroups()), (std::vector<std::string>{"front/fabric1", "back/fabric1"}));
+    EXPECT_EQ(MaterialMenu(bar), (std::vector<std::string>{"fabric1*", "lining1"}));
+    MaterialMenu(bar, CPieceBar::kFirstMaterialCommand + 1);
+    EXPECT_EQ(Names(bar.ShownGroups()), (std::vector<std::string>{"lining/lining1"}));
+    EXPECT_EQ(MaterialMenu(bar), (std::vector<std::string>{"fabric1", "lining1*"}));
+    // The cell shows the group's first piece in list order, its S piece.
+    EXPECT_EQ(bar.ShownPiece(0), theGradingSpace.pieces[6].get());
+
+    // A click on a cell selects it; below the last cell selects nothing.
+    Click(bar, Qt::LeftButton, 10, 10);
+    EXPECT_EQ(bar.GetSelected(), 0);
+    Click(bar, Qt::LeftButton, 10, 200);
+    EXPECT_EQ(bar.GetSelected(), -1);
+
+    // Closing the document empties the bar.
+    CloseDocument();
+    EXPECT_TRUE(bar.Groups().empty());
+    EXPECT_TRUE(bar.ShownGroups().empty());
+}
+
+// 裁片属性: a new name renames the group in the whole workspace and labels its pieces; a name and
+// material another group has is refused and changes nothing.
+TEST_F(GradoraPieceBarTest, RenameReachesTheWorkspaceAndADuplicateIsRefused)
+{
+    CPieceBar& bar = OpenGroups({{"front", "fabric1"}, {"back", "fabric1"}}, "coat.v2.pie");
+    Rename(bar, 0, "yoke", "fabric1");
+    EXPECT_EQ(Names(bar.ShownGroups()), (std::vector<std::string>{"yoke/fabric1", "back/fabric1"}));
+    for (int k = 0; k < 3; ++k) {
+        const CDrawCutPiece* p = theGradingSpace.pieces[size_t(k)].get();
+        EXPECT_EQ(PieceName(p), "yoke");
+        EXPECT_EQ(p->m_strName, "yoke");
+        ASSERT_NE(p->m_pGrainLine, nullptr);
+        EXPECT_EQ(p->m_pGrainLine->m_strText,
+                  "coat-yoke*" + std::to_string(p->m_info.GetInt(CutPieceInfo::kPieceCount)) + "\n" + PieceSizeName(p) +
+                      "-fabric1");
+    }
+    EXPECT_EQ(theGradingSpace.groups[0].Name(), "yoke");
+    EXPECT_EQ(CGradePointList::RecordKey(*theGradingSpace.points.GetAt(0)).first, "yoke");
+
+    // The back's group has the name "yoke" given by another size (S): refused, as any other size.
+    CMessageBoxCapture messages(IDOK);
+    Rename(bar, 1, "yoke", "fabric1");
+    ASSERT_EQ(messages.m_requests.size(), 1u);
+    EXPECT_EQ(messages.m_requests[0].text, "已有裁片“ 名称：yoke,号型：S,物料：fabric1 ”存在，请重新选择");
+    EXPECT_EQ(messages.m_requests[0].caption, "裁片名重复");
+    EXPECT_EQ(PieceName(theGradingSpace.pieces[3].get()), "back");
+    EXPECT_EQ(theGradingSpace.pieces[3]->m_info.GetText(CutPieceInfo::kName), "back");
+    EXPECT_EQ(theGradingSpace.groups[1].Name(), "back");
+    EXPECT_EQ(Names(bar.ShownGroups()), (std::vector<std::string>{"yoke/fabric1", "back/fabric1"}));
+
+    // The same name in another material is another group.
+    Rename(bar, 1, "yoke", "lining1");
+    EXPECT_EQ(messages.m_requests.size(), 1u);
+    EXPECT_EQ(PieceMaterial(theGradingSpace.pieces[5].get()), "lining1");
+}
+
+// The only group of a material moved to another material: the old material leaves the sub-menu,
+// the new one is shown.
+TEST_F(GradoraPieceBarTest, TheOnlyGroupOfAMaterialMovesToAnother)
+{
+    CPieceBar& bar = OpenGroups({{"front", "fabric1"}, {"lining", "lining1"}});
+    MaterialMenu(bar, CPieceBar::kFirstMaterialCommand + 1);
+    ASSERT_EQ(Names(bar.ShownGroups()), (std::vector<std::string>{"lining/lining1"}));
+    Rename(bar, 0, "lining", "fuse1");
+    EXPECT_EQ(MaterialMenu(bar), (std::vector<std::string>{"fabric1", "fuse1*"}));
+    EXPECT_EQ(Names(bar.ShownGroups()), (std::vector<std::string>{"lining/fuse1"}));
+    EXPECT_EQ(theGradingSpace.groups[1].Material(), "fuse1");
+}
+
+// More groups than cells: the scroll bar along the cells, its end showing the last group.
+TEST_F(GradoraPieceBarTest, ManyGroupsScroll)
+{
+    std::vector<std::pair<std::string, std::string>> groups;
+    for (int i = 0; i < 10; ++i)
+        groups.push_back({"p" + std::to_string(i), "fabric1"});
+    CPieceBar& bar = OpenGroups(groups);
+    ASSERT_TRUE(bar.IsVertical());
+    ASSERT_LT(bar.GetVisibleCount(), 10);
+    EXPECT_TRUE(bar.VerticalBar()->isVisibleTo(&bar));
+    bar.OnScroll(true, SB_BOTTOM);
+    EXPECT_EQ(bar.HitTestCell(10, (bar.GetVisibleCount() - 1) * CPieceBar::kCellSize + 5), 9);
+    bar.OnScroll(true, SB_LINEUP);
+    EXPECT_EQ(bar.HitTestCell(10, 5), 10 - bar.GetVisibleCount() - 1);
+    bar.OnScroll(true, SB_TOP);
+    EXPECT_EQ(bar.HitTestCell(10, 5), 0);
+    EXPECT_EQ(bar.HitTestCell(CPieceBar::kCellSize + 1, 5), -1);
+}
