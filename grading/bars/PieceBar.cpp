@@ -9,9 +9,9 @@
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/GradePointList.h"
+#include "cutpieces/PieceGrading.h"
 #include "marks/DrawGrainLine.h"
 
-#include "Gdi.h"
 #include "MessageBox.h"
 #include "PainterDC.h"
 #include "PopupMenu.h"
@@ -27,6 +27,7 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
