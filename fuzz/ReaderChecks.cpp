@@ -29,11 +29,3 @@ const std::vector<ReaderCheck>& ReaderChecks()
     };
     return checks;
 }
-
-const ReaderCheck* FindReaderCheck(const std::string& name)
-{
-    for (const ReaderCheck& check : ReaderChecks())
-        if (name == check.name)
-            return &check;
-    return nullptr;
-}

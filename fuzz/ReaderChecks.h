@@ -20,7 +20,13 @@ struct ReaderCheck {
 // Every reader with its corpus.
 const std::vector<ReaderCheck>& ReaderChecks();
 // The reader of that name, or null.
-const ReaderCheck* FindReaderCheck(const std::string& name);
+inline const ReaderCheck* FindReaderCheck(const std::string& name)
+{
+    for (const ReaderCheck& check : ReaderChecks())
+        if (name == check.name)
+            return &check;
+    return nullptr;
+}
 
 // One entity record as the factory reads it: whatever it accepts saves, reloads and saves again
 // to the same bytes, copies into the same entity, and answers its queries, its drawing and its

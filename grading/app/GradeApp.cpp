@@ -11,12 +11,12 @@
 #include "document/CmdUI.h"
 #include "document/DocTemplate.h"
 #include "process/ClipboardFormat.h"
-#include "process/InstanceLock.h"
+#include "process/SingleInstance.h"
 #include "view/DesignView.h"
+#include "windows/SplashMessageFilter.h"
 #include "windows/SplashWnd.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -24,8 +24,6 @@
 #include <cstdlib>
 #include <ctime>
 
-CInstanceLock* g_hInstanceMutex = nullptr;
-uint32_t g_dwInstanceMutexError = 0;
 const char* const kInstanceMutexName = "Gradora-{8E41C7D2-3A9B-4F60-B5D8-71C2E09A4F36}.lock";
 
 namespace {
@@ -34,19 +32,6 @@ CGradeApp* g_pGradeApp = nullptr;
 
 constexpr const char* kRecentSection = "Recent File List";
 
-// The splash window eats the key and button presses that close it.
-class CGradeMessageFilter : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (CSplashWnd::FilterAppMessage(event->type())) {
-            event->accept();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 CGradeApp* GetGradeApp() { return g_pGradeApp; }
@@ -54,21 +39,6 @@ CGradeApp* GetGradeApp() { return g_pGradeApp; }
 std::string GradoraProfileKey(const std::string& section)
 {
     return "Software\\KEST Software\\Gradora\\" + section;
-}
-
-void CreateSingleInstanceMutex()
-{
-    CloseSingleInstanceMutex();
-    g_hInstanceMutex = new CInstanceLock;
-    g_hInstanceMutex->Acquire(kInstanceMutexName);
-    g_dwInstanceMutexError = g_hInstanceMutex->AlreadyHeld() ? ERROR_ALREADY_EXISTS : 0;
-}
-
-void CloseSingleInstanceMutex()
-{
-    delete g_hInstanceMutex;
-    g_hInstanceMutex = nullptr;
-    g_dwInstanceMutexError = 0;
 }
 
 CGradeApp::CGradeApp() { g_pGradeApp = this; }
@@ -100,7 +70,7 @@ bool CGradeApp::InitInstance(const std::vector<std::string>& args)
             splash = false;
     CSplashWnd::EnableSplash(splash);
     if (QCoreApplication::instance()) {
-        m_pMessageFilter = std::make_unique<CGradeMessageFilter>();
+        m_pMessageFilter = std::make_unique<CSplashMessageFilter>();
         QCoreApplication::instance()->installEventFilter(m_pMessageFilter.get());
     }
 

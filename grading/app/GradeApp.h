@@ -12,21 +12,12 @@
 #include <vector>
 
 class CDocument;
-class CInstanceLock;
 class CMainFrame;
 class CMultiDocTemplate;
 
-// The single-instance lock and what taking it gave: 183 (already exists) when another copy of
-// the program holds it.
-extern CInstanceLock* g_hInstanceMutex;
-extern uint32_t g_dwInstanceMutexError;
-constexpr uint32_t ERROR_ALREADY_EXISTS = 183;
-// The name of the lock file of the program: a fixed GUID of its own.
+// The name of the program's single-instance lock (process/SingleInstance.h): a fixed GUID of its
+// own.
 extern const char* const kInstanceMutexName;
-
-// Takes the single-instance lock (before InitInstance); CloseSingleInstanceMutex gives it back.
-void CreateSingleInstanceMutex();
-void CloseSingleInstanceMutex();
 
 // The program's own settings key, "Software\KEST Software\Gradora", and a section below it.
 std::string GradoraProfileKey(const std::string& section);

@@ -9,6 +9,7 @@
 #include "app/Resource.h"
 #include "bars/PieceBar.h"
 #include "document/CmdUI.h"
+#include "document/CommandState.h"
 #include "document/DocTemplate.h"
 #include "view/DesignView.h"
 #include "windows/SplashWnd.h"
@@ -38,18 +39,6 @@ QString ButtonText(unsigned id)
     if (feed != std::string::npos && id != ID_MODIFY_CURVE && id != ID_SPLIT_PIECE)
         return QString::fromStdString(text.substr(feed + 1)).section('\n', 0, 0);
     return QString::fromStdString(text.substr(0, feed));
-}
-
-// A menu item's or button's state as the command's handler answered it.
-void ApplyCommandState(QAction* action, bool handled, const CCmdUI& ui)
-{
-    action->setEnabled(handled && ui.m_bEnabled);
-    if (ui.m_nCheck >= 0) {
-        action->setCheckable(true);
-        action->setChecked(ui.m_nCheck != 0);
-    } else if (action->isCheckable()) {
-        action->setChecked(false);
-    }
 }
 
 } // namespace

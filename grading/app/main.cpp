@@ -1,6 +1,7 @@
 // Gradora, the grading program.
 #include "Deliverable.h"
 #include "app/GradeApp.h"
+#include "process/SingleInstance.h"
 
 #include <QApplication>
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
 {
     // The shared classes behave as this program's builds from the first line on.
     SetCurrentDeliverable(Deliverable::Gradora);
-    CreateSingleInstanceMutex();
+    CreateSingleInstanceMutex(kInstanceMutexName);
     int rc = 1;
     {
         QApplication qtApp(argc, argv);

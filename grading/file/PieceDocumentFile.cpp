@@ -204,10 +204,9 @@ PieceDocumentRead ReadPlain(PieceFileContent& content, const PlainFileSizeStep& 
 
 std::vector<PieceSizeRecord> StandInSizeTable(const GradingSpace& space)
 {
-    std::string name = space.pieces.empty() || !space.pieces.front() ? std::string() : PieceSizeName(space.pieces.front().get());
-    if (CGradePointList::KeyText(name).empty())
-        name = "1";
-    return {MakeSizeRecord(name, 0, true)};
+    const CDrawCutPiece* first = space.pieces.empty() ? nullptr : space.pieces.front().get();
+    const std::string name = first ? PieceSizeName(first) : std::string();
+    return {MakeSizeRecord(CGradePointList::KeyText(name).empty() ? std::string("1") : name, 0, true)};
 }
 
 PieceDocumentRead ReadPieceDocument(std::vector<uint8_t> bytes, const PlainFileSizeStep& sizeStep)

@@ -14,6 +14,7 @@
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "document/DocTemplate.h"
+#include "process/SingleInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
     // Starts the program as main does; the start-up's result in *started.
     CGradeApp& Start(std::vector<std::string> args = {"-nologo"}, bool* started = nullptr)
     {
-        CreateSingleInstanceMutex();
+        CreateSingleInstanceMutex(kInstanceMutexName);
         m_app = std::make_unique<CGradeApp>();
         const bool ok = m_app->InitInstance(args);
         if (started)

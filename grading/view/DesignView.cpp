@@ -71,6 +71,12 @@ void CDesignView::FitWorkspace()
     if (minX > maxX || minY > maxY || GetMapMode() == 0)
         return;
     FloatRect model{minX - 5.0f, minY - 5.0f, maxX + 5.0f, maxY + 5.0f};
+    // The world, centred on model (0, 0), reaches every piece.
+    const float needX = 2.0f * std::max(std::fabs(model.left), std::fabs(model.right));
+    const float needY = 2.0f * std::max(std::fabs(model.top), std::fabs(model.bottom));
+    if (needX > static_cast<float>(WorldSize.cx) || needY > static_cast<float>(WorldSize.cy))
+        SetWorldSize(std::max(WorldSize.cx, static_cast<int>(std::ceil(needX))),
+                     std::max(WorldSize.cy, static_cast<int>(std::ceil(needY))));
     CRect client{kFitMarginPixels, kFitMarginPixels, viewport()->width() - kFitMarginPixels,
                  viewport()->height() - kFitMarginPixels};
     if (client.right <= client.left || client.bottom <= client.top)

@@ -3,6 +3,7 @@
 
 #include "SettingsStore.h"
 #include "app/AppHelpers.h"
+#include "document/CommandState.h"
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"

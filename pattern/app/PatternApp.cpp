@@ -20,13 +20,13 @@
 #include "marks/DrawDimension.h"
 #include "process/ClipboardFormat.h"
 #include "process/FilePaths.h"
-#include "process/InstanceLock.h"
+#include "process/SingleInstance.h"
 #include "process/Profile.h"
 #include "view/DesignView.h"
+#include "windows/SplashMessageFilter.h"
 #include "windows/SplashWnd.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -38,8 +38,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-CInstanceLock* g_hInstanceMutex = nullptr;
-uint32_t g_dwInstanceMutexError = 0;
 const char* const kInstanceMutexName = "Velmora-{5C3A9E1F-7B2D-4E86-9A41-0D6F2B8C7E53}.lock";
 int g_nPieceOutputMode = 0;
 
@@ -48,22 +46,6 @@ namespace {
 CPatternApp* g_pApp = nullptr;
 
 constexpr const char* kRecentSection = "Recent File List";
-
-// The application's look at every event before it is delivered: the splash window eats the key
-// and button presses that close it. A shortcut key (Ctrl+O) is first offered as a shortcut
-// override; accepting it keeps the shortcut from running, and its key press then closes the
-// splash like any other key.
-class CMessageFilter : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (CSplashWnd::FilterAppMessage(event->type())) {
-            event->accept();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 bool IsNonEmptyFile(const std::string& path)
 {
@@ -83,21 +65,6 @@ std::unique_ptr<QTranslator> InstallChineseQtTexts()
         return nullptr;
     QCoreApplication::installTranslator(translator.get());
     return translator;
-}
-
-void CreateSingleInstanceMutex()
-{
-    CloseSingleInstanceMutex();
-    g_hInstanceMutex = new CInstanceLock;
-    g_hInstanceMutex->Acquire(kInstanceMutexName);
-    g_dwInstanceMutexError = g_hInstanceMutex->AlreadyHeld() ? ERROR_ALREADY_EXISTS : 0;
-}
-
-void CloseSingleInstanceMutex()
-{
-    delete g_hInstanceMutex;
-    g_hInstanceMutex = nullptr;
-    g_dwInstanceMutexError = 0;
 }
 
 CPatternApp::CPatternApp() { g_pApp = this; }
@@ -149,7 +116,7 @@ bool CPatternApp::InitInstance(const std::vector<std::string>& args)
     }
     CSplashWnd::EnableSplash(m_bShowSplash);
     if (QCoreApplication::instance()) {
-        m_pMessageFilter = std::make_unique<CMessageFilter>();
+        m_pMessageFilter = std::make_unique<CSplashMessageFilter>();
         QCoreApplication::instance()->installEventFilter(m_pMessageFilter.get());
     }
 

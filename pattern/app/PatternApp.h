@@ -14,17 +14,10 @@
 
 class CClothPreviewThread;
 class CDocument;
-class CInstanceLock;
 class CMainFrame;
 class CMultiDocTemplate;
 
-// The single-instance lock and what taking it gave: 183 (already exists) when another copy of
-// the program holds it.
-extern CInstanceLock* g_hInstanceMutex;
-extern uint32_t g_dwInstanceMutexError;
-constexpr uint32_t ERROR_ALREADY_EXISTS = 183;
-
-// The name of the lock file of the program: a fixed GUID of its own.
+// The name of the program's single-instance lock (process/SingleInstance.h): a fixed GUID of its own.
 extern const char* const kInstanceMutexName;
 
 // The window system's own texts in Chinese, as the program's: loads Qt's Chinese translation
@@ -32,10 +25,6 @@ extern const char* const kInstanceMutexName;
 // (the file dialog's sizes and dates). Null when the translation cannot be found; the caller keeps
 // it installed for as long as it lives.
 std::unique_ptr<class QTranslator> InstallChineseQtTexts();
-
-// Takes the single-instance lock (before InitInstance); CloseSingleInstanceMutex gives it back.
-void CreateSingleInstanceMutex();
-void CloseSingleInstanceMutex();
 
 // 0 lay pieces out for the printer, 1 for the plotter.
 extern int g_nPieceOutputMode;

@@ -1,6 +1,7 @@
 // Velmora, the pattern design program.
 #include "Deliverable.h"
 #include "app/PatternApp.h"
+#include "process/SingleInstance.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -12,7 +13,7 @@
 int main(int argc, char** argv)
 {
     SetCurrentDeliverable(Deliverable::Velmora);
-    CreateSingleInstanceMutex();
+    CreateSingleInstanceMutex(kInstanceMutexName);
     int rc = 1;
     {
         QApplication qtApp(argc, argv);

@@ -1,6 +1,7 @@
 #include "layout/ClothPreviewFrameWnd.h"
 
 #include "app/AppHelpers.h"
+#include "document/CommandState.h"
 #include "app/Resource.h"
 #include "document/CmdUI.h"
 #include "layout/ClothPreviewPieceBar.h"

@@ -29,6 +29,7 @@
 #include "process/ClipboardFormat.h"
 #include "process/FilePaths.h"
 #include "process/InstanceLock.h"
+#include "process/SingleInstance.h"
 #include "store/PatternData.h"
 #include "view/DesignView.h"
 
@@ -180,7 +181,7 @@ TEST_F(ShellTest, SecondInstanceIsRefusedAndLeavesTheAutosaveListAlone)
     CInstanceLock firstCopy;
     ASSERT_TRUE(firstCopy.Acquire(kInstanceMutexName));
 
-    CreateSingleInstanceMutex();
+    CreateSingleInstanceMutex(kInstanceMutexName);
     EXPECT_EQ(g_dwInstanceMutexError, ERROR_ALREADY_EXISTS);
     CMessageBoxCapture box;
     CPatternApp app;
