@@ -9,9 +9,9 @@
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/GradePointList.h"
+#include "cutpieces/PieceGrading.h"
 #include "marks/DrawGrainLine.h"
 
-#include "Gdi.h"
 #include "MessageBox.h"
 #include "PainterDC.h"
 #include "PopupMenu.h"
@@ -27,6 +27,7 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -264,6 +265,9 @@ void CPieceBar::Paint(QPainter& painter)
     const int last = std::min(first + (m_bVertical ? h : w) / kCellSize, static_cast<int>(m_shown.size()) - 1);
     painter.setFont(font());
     painter.setBackgroundMode(Qt::TransparentMode);
+    // The name and the material, a line each, under the picture: 20 pixels, or the two lines of
+    // a font that needs more.
+    const int textHeight = std::max(20, 2 * fontMetrics().height());
     QStyleOptionButton button;
     button.initFrom(this);
     button.state = QStyle::State_Enabled | QStyle::State_Raised;
@@ -276,16 +280,16 @@ void CPieceBar::Paint(QPainter& painter)
             painter.fillRect(cell.adjusted(1, 1, -1, -1), Qt::white);
         const Group& group = m_shown[size_t(i)];
         painter.setPen(Qt::black);
-        painter.drawText(QRect(cell.left(), cell.top() + kCellSize - 20, kCellSize, 20), Qt::AlignCenter,
+        painter.drawText(QRect(cell.left(), cell.top() + kCellSize - textHeight, kCellSize, textHeight), Qt::AlignCenter,
                          QString::fromStdString(GbToUtf8(group.name + "\n" + group.material)));
         if (CDrawCutPiece* piece = ShownPiece(i)) {
             const float rect[4] = {static_cast<float>(cell.left() + 10), static_cast<float>(cell.top()),
                                    static_cast<float>(cell.right() + 1 - 10),
-                                   static_cast<float>(cell.bottom() + 1 - 20)};
+                                   static_cast<float>(cell.bottom() + 1 - textHeight)};
             painter.save();
             {
                 CPainterDC dc(&painter);
-                piece->DrawCutPiece(rect, &dc, 0, true, static_cast<COLORREF>(-1), {}, {});
+                piece->DrawPieceThumbnail(rect, &dc, 0, false);
             }
             painter.restore();
         }

@@ -1,13 +1,11 @@
 // The piece manager bar repainting 30 cells, each group's piece an outline of 200 straight
 // elements in twelve sizes (wanted: under 16 ms, a frame).
-#include "Deliverable.h"
 #include "GradingSpace.h"
 #include "bars/PieceBar.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawPiece.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -70,14 +68,3 @@ void RepaintThirtyCells(benchmark::State& state)
 BENCHMARK(RepaintThirtyCells)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    SetCurrentDeliverable(Deliverable::Gradora);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -95,5 +95,3 @@ void BM_OpenGradedPieceFile(benchmark::State& state)
 BENCHMARK(BM_OpenGradedPieceFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -9,13 +9,17 @@
 #include "WindowCodes.h"
 #include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/GradePointList.h"
 #include "marks/DrawGrainLine.h"
-#include "view/DesignView.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace gradora_test;
 using namespace piece_file_test;
