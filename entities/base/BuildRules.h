@@ -10,3 +10,7 @@ inline bool PlotsIntoByteStream()
     const Deliverable program = CurrentDeliverable();
     return program == Deliverable::Gradora || program == Deliverable::Layora;
 }
+
+// The straight line and the curve: only the grading program writes them whole into the byte
+// stream; the marker program still cuts them at the strip boundaries as the pattern program does.
+inline bool PlotsLinesWhole() { return CurrentDeliverable() == Deliverable::Gradora; }

@@ -55,7 +55,7 @@ float CDrawCurve::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, c
         return scaleX;
     std::array<FloatPoint, kSteps + 1> model;
     std::vector<CPoint> plotter;
-    const bool whole = PlotsIntoByteStream();
+    const bool whole = PlotsLinesWhole();
     for (int i = 0; i < GetSegmentCount(); ++i) {
         int n = kSteps;
         SampleSegment(i, model.data(), &n);

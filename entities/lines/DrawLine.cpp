@@ -292,13 +292,14 @@ float CDrawLine::Plot(CPlotBuffer* buffer, HANDLE /*port*/, float unitFactor, co
     const float x0 = plotX(0), y0 = plotY(0);
     const float x1 = plotX(1), y1 = plotY(1);
 
-    if (!buffer->m_bStripMode || PlotsIntoByteStream()) {
+    const bool whole = PlotsLinesWhole();
+    if (!buffer->m_bStripMode || whole) {
         // The paper offset is added to the truncated y, held to the int range.
         auto withOffset = [](float y) {
             const int64_t v = static_cast<int64_t>(TruncToInt(y)) + g_nPlotYOffset;
             return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
         };
-        const int slot = PlotsIntoByteStream() ? -1 : 0;
+        const int slot = whole ? -1 : 0;
         buffer->Append(PlotCommand("PU;PA", TruncToInt(x0), withOffset(y0)), slot);
         buffer->Append(PlotCommand("PD", TruncToInt(x1), withOffset(y1)), slot);
         return scaleX;

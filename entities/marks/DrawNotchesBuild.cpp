@@ -206,6 +206,10 @@ bool CDrawNotches::BuildMarks(CDrawObj* element, CDrawObj* cutEdge)
     }
     if (cutEdge)
         m_pCutEdge = cutEdge;
+    // The grading program's notch group has one builder: the piece passes, splits and seam steps
+    // place its notches by its own rule too, against the cut edge they keep.
+    if (CurrentDeliverable() == Deliverable::Gradora)
+        return BuildGradingMarks(false);
     const CDrawLineBase* line = AsLine(m_pElement);
     if (line == nullptr)
         return false;

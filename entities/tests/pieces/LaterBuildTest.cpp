@@ -661,6 +661,26 @@ std::string SideOfPoint(float y)
 
 // ---- Seam steps ----
 
+// A notch group 50 along the dart piece's bottom chain (40 to the dart, legs of 31.6 each), refitted
+// by the piece's passes: the grading program places it along the whole chain, the others by the
+// spacing net of the dart.
+std::string NotchOnADartedChainAfterThePasses()
+{
+    piece_test::PieceParts p{};
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece(&p));
+    auto* notches = new CDrawNotches;
+    notches->m_afSpacing = {50.0f};
+    notches->m_fWidth = 2;
+    notches->m_fDepth = 5;
+    piece->AddMark(notches);
+    piece->AddEntityRelation(p.edge, notches, PRT_NOTCH);
+    piece_test::RunPasses(*piece);
+    CPointList points;
+    for (int i = 0; i < notches->GetPointCount(); ++i)
+        points.Add(PointOf(notches, i));
+    return PointsText(points);
+}
+
 // A seam step on the bottom edge of a square of 100 at the distance: where it was recorded.
 std::string SeamStepAt(float distance)
 {
@@ -810,8 +830,8 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
         {"a point's plot in strips", [] { return PointPlot(true); },
          {" | PU;PA12,22;PD7,17;PU;PA12,17;PD7,22;", " | PU;PA12,22;PD7,17;PU;PA12,17;PD7,22;", "PU;PA12,22;PD7,17;PU;PA12,17;PD7,22; |", "PU;PA12,22;PD7,17;PU;PA12,17;PD7,22; |"}},
         {"a line's plot in strips", LinePlotInStrips,
-         {" | PU;PA10,20;PD120,30;", " | PU;PA10,20;PD120,30;", "PU;PA10,20;PD120,30; |", "PU;PA10,20;PD120,30; |"}},
-        {"a curve's plot in strips", CurvePlotInStrips, {kCurveInStrips, kCurveInStrips, kCurveWhole, kCurveWhole}},
+         {" | PU;PA10,20;PD120,30;", " | PU;PA10,20;PD120,30;", "PU;PA10,20;PD120,30; |", " | PU;PA10,20;PD120,30;"}},
+        {"a curve's plot in strips", CurvePlotInStrips, {kCurveInStrips, kCurveInStrips, kCurveWhole, kCurveInStrips}},
         {"an arc's plot in strips, flushed", ArcPlotFlushed, {"lists first", "lists first", "arc first", "arc first"}},
         {"a direction line's plot in strips", DirectionLinePlot,
          {" | PU;PA0,0;PD100,0;PU;PA100,0;PD95,-2;PD100,0;PD95,2;", " | PU;PA0,0;PD100,0;PU;PA100,0;PD95,-2;PD100,0;PD95,2;",
@@ -840,6 +860,8 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
          {"no composite", "no composite", "1 with the axis's line", "no composite"}},
         {"dissolving a dart of a piece with seam lines", DissolvingADartOfAPieceWithSeams,
          {"1 asked, 0 seam lines", "1 asked, 0 seam lines", "0 asked, 3 seam lines", "1 asked, 0 seam lines"}},
+        {"a notch group 50 along a darted chain after the piece passes", NotchOnADartedChainAfterThePasses,
+         {"(70.0,0.0)", "(70.0,0.0)", "(43.2,9.5)", "(70.0,0.0)"}},
         {"a seam step 150 along an edge of 100", [] { return SeamStepAt(150.0f); },
          {"refused with a message", "refused with a message", "at 150.0", "at 150.0"}},
         {"a seam step 150 back from the end of an edge of 100", [] { return SeamStepAt(-150.0f); },
