@@ -223,10 +223,9 @@ bool IsLaidPleatBuild()
 }
 
 // Step 3: the end elements and the exact end points; false to give up (a message may have been
-// shown). The grading and marker programs compare no amount with the crossed element.
+// shown). The grading and marker programs find them by their own rule (FindLaidEnds).
 bool FindEnds(Build& b, const CDrawObj* L)
 {
-    const bool checked = !IsLaidPleatBuild();
     const CDrawFill* outline = b.piece.m_pOutline;
     const FloatPoint lStart = First(L), lEnd = Last(L);
     for (int i = 0; i < outline->GetChildCount(); ++i) {
@@ -237,7 +236,7 @@ bool FindEnds(Build& b, const CDrawObj* L)
         const float len = LengthOf(e);
         if (c.GetSize() == 1) {
             if (Dist(c[0], b.p1) < 1.0f) {
-                if (checked && len < b.upper) {
+                if (len < b.upper) {
                     ShowMessageBox("上褶量超过边线长度");
                     return false;
                 }
@@ -247,7 +246,7 @@ bool FindEnds(Build& b, const CDrawObj* L)
                     b.topJoint = true;
                 b.p1e = c[0];
             } else if (Dist(c[0], b.p2) < 1.0f) {
-                if (checked && len < b.lower) {
+                if (len < b.lower) {
                     ShowMessageBox("下褶量超过边线长度");
                     return false;
                 }
@@ -258,7 +257,7 @@ bool FindEnds(Build& b, const CDrawObj* L)
                 b.p2e = c[0];
             }
         } else if (c.GetSize() == 2) {
-            if (checked && len < b.upper) {
+            if (len < b.upper) {
                 ShowMessageBox("褶打开量超过边线长度");
                 return false;
             }
@@ -312,6 +311,46 @@ bool FindEnds(Build& b, const CDrawObj* L)
         }
     }
     return b.e1 >= 0 && b.e2 >= 0;
+}
+
+// Step 3 of the grading and marker programs: element by element, a single crossing is the start
+// when the pleat line's last point lies farther from it than its first point (a tie makes it the
+// end), a later one near the same end taking its place, until the pair is complete; an element
+// crossed twice gives both ends; one crossed more often, or a pair never completed, gives up.
+// Nothing is compared with the amounts, and no message is shown.
+bool FindLaidEnds(Build& b, const CDrawObj* L)
+{
+    const CDrawFill* outline = b.piece.m_pOutline;
+    const FloatPoint lStart = First(L), lEnd = Last(L);
+    auto startsNearer = [&](FloatPoint x) { return Dist(x, lEnd) > Dist(x, lStart); };
+    for (int i = 0; i < outline->GetChildCount(); ++i) {
+        const CDrawObj* e = outline->GetChild(i);
+        if (!e)
+            continue;
+        const CPointList c = DistinctCrossings(e, L, 0);
+        if (c.GetSize() == 1) {
+            if (startsNearer(c[0])) {
+                b.e1 = i;
+                b.p1e = c[0];
+                if (b.e2 >= 0)
+                    return true;
+            } else {
+                b.e2 = i;
+                b.p2e = c[0];
+                if (b.e1 >= 0)
+                    return true;
+            }
+        } else if (c.GetSize() == 2) {
+            b.e1 = b.e2 = i;
+            const bool firstIsStart = startsNearer(c[0]);
+            b.p1e = firstIsStart ? c[0] : c[1];
+            b.p2e = firstIsStart ? c[1] : c[0];
+            return true;
+        } else if (c.GetSize() > 2) {
+            return false;
+        }
+    }
+    return false;
 }
 
 // Step 10: the dividing points on W1 and W2.
@@ -599,6 +638,19 @@ CDrawLine* MakeMarkLine(CDrawPiece& piece, const CDrawComposite* K, int kind)
         mark->SetLine(2.0f * mid.x - far.x, 2.0f * mid.y - far.y, far.x, far.y);
         mark->Rotate(mid.x, mid.y, static_cast<float>(kPiDouble / 4.0));
     }
+    if (IsLaidPleatBuild()) {
+        // The grading and marker programs end the turned line where it, extended, meets the first
+        // fold line and then the last one, and look no further: with a crossing missing it keeps
+        // its ends.
+        CPointList ends;
+        mark->GetIntersections(firstChild, &ends, 1);
+        mark->GetIntersections(lastChild, &ends, 1);
+        if (ends.GetSize() >= 2) {
+            mark->SetPoint(0, ends[0].x, ends[0].y);
+            mark->SetPoint(1, ends[1].x, ends[1].y);
+        }
+        return mark.release();
+    }
     const CPointList onFirst = DistinctCrossings(mark.get(), firstChild, 0);
     const CPointList onLast = DistinctCrossings(mark.get(), lastChild, 0);
     auto runOverOutline = [&](int end) {
@@ -707,7 +759,7 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
 
     // 3. The end elements.
     b.crossingCount = crossings.GetSize();
-    if (!FindEnds(b, L))
+    if (!(IsLaidPleatBuild() ? FindLaidEnds(b, L) : FindEnds(b, L)))
         return nullptr;
 
     // 4. Split the outline and the line.
@@ -1012,9 +1064,11 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
     piece.AddInnerEntity(mark, PER_PLEAT_MARK);
     piece.AddEntityRelation(pleat, mark, PRT_PLEAT_MARK);
 
-    // 16. Every element runs on from the one before it; the old end elements go.
-    TidyOutline(piece.m_pOutline, piece.m_pOutline->FindChild(side1 ? side1 : one),
-                piece.m_pOutline->FindChild(side2 ? side2 : one));
+    // 16. Every element runs on from the one before it (the grading and marker programs turn no
+    // element round); the old end elements go.
+    if (!IsLaidPleatBuild())
+        TidyOutline(piece.m_pOutline, piece.m_pOutline->FindChild(side1 ? side1 : one),
+                    piece.m_pOutline->FindChild(side2 ? side2 : one));
     piece.NumberParts();
     piece.MarkMembers();
     delete E1;

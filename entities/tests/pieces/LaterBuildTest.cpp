@@ -314,6 +314,28 @@ std::string InnerPartsAfterPleat()
     return out;
 }
 
+// The pleat of 20 with the rectangle's left edge drawn against the outline's run, (0,0)-(0,80):
+// where that edge starts afterwards, and the ends of the pleat's fold mark.
+std::string PleatWithAnEdgeAgainstTheRun()
+{
+    CDrawObj* line = nullptr;
+    auto piece = PleatPiece(&line);
+    piece->GetOutlineElement(3)->ReversePoints();
+    if (!piece->MakePleats(line, 20.0f, 20.0f, 10, nullptr, false))
+        return "refused";
+    std::string out = "left edge from ";
+    for (int i = 0; i < piece->m_pOutline->GetChildCount(); ++i) {
+        const CDrawObj* e = piece->m_pOutline->GetChild(i);
+        if (e && std::fabs(FirstPointOf(e).x) < 0.01f && std::fabs(LastPointOf(e).x) < 0.01f)
+            out += PathText({FirstPointOf(e)});
+    }
+    out += ", mark ";
+    for (const CDrawObj* m : piece->m_pInner->m_children)
+        if (m && m->m_nRole == PER_PLEAT_MARK)
+            out += PathText({FirstPointOf(m), LastPointOf(m)});
+    return out;
+}
+
 // A pleat of 20 each way across a rectangle whose crossed edges are short pieces of 10
 // ((45,0)-(55,0) and (55,80)-(45,80)): built or refused, and the messages shown.
 std::string PleatLongerThanTheEdge()
@@ -879,6 +901,9 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
          {"made", "refused", "refused", "refused"}},
         {"a pleat whose upper amount exceeds the crossed edge", PleatLongerThanTheEdge,
          {"refused, 1 messages", "refused, 1 messages", "made, 0 messages", "made, 0 messages"}},
+        {"a pleat across an outline with an edge against the run", PleatWithAnEdgeAgainstTheRun,
+         {"left edge from (0.0,80.0), mark (50.0,40.0)(90.0,80.0)", "left edge from (0.0,80.0), mark (50.0,40.0)(90.0,80.0)",
+          "left edge from (0.0,0.0), mark (50.0,40.0)(70.0,60.0)", "left edge from (0.0,0.0), mark (50.0,40.0)(70.0,60.0)"}},
         {"a pleat line that crosses the outline once", PleatLineCrossingOnce,
          {"null, unchanged", "null, unchanged", "null, unchanged", "null, unchanged"}},
         {"an inner point at 80 and a line from 60 on the moving side of a pleat of 20", InnerPartsAfterPleat,
