@@ -91,7 +91,8 @@ public:
     // withCutEdge is set, and cleared otherwise; the notches come from the spacings, each turned
     // by its stored angle (or across the element). BuildMarksOnSeam: a null element or cut edge
     // keeps the stored link (a clear withCutEdge drops it); while the first position is positive
-    // the notches sit at the positions from the start, always across the element.
+    // the notches sit at the positions from the start, otherwise they come from the spacings;
+    // every one of them stands across the element, whatever angle is stored.
     bool BuildMarks(CDrawObj* element, CDrawObj* cutEdge, bool withCutEdge);
     bool BuildMarksOnSeam(bool withCutEdge, CDrawObj* element, CDrawObj* cutEdge);
     // The spacings again from the positions (the grading steps move the notch points); ratio mode
@@ -137,7 +138,7 @@ private:
     // The shapes of a notch at p pointing in dir; false when a side line missed the cut edge.
     bool BuildShape(FloatPoint p, float dir);
     // The grading program's build from the element and cut edge in the links.
-    bool BuildGradingMarks(bool fromPositions);
+    bool BuildGradingMarks(bool onSeam);
 
     bool m_bCutShort = false; // run-time only
 };

@@ -405,11 +405,14 @@ bool CDrawNotches::BuildMarksOnSeam(bool withCutEdge, CDrawObj* element, CDrawOb
         m_pCutEdge = nullptr;
     else if (cutEdge)
         m_pCutEdge = cutEdge;
-    return BuildGradingMarks(m_afPosition[0] > 0.0f);
+    return BuildGradingMarks(true);
 }
 
-bool CDrawNotches::BuildGradingMarks(bool fromPositions)
+bool CDrawNotches::BuildGradingMarks(bool onSeam)
 {
+    // On the seam the positions place the notches while the first is positive, and every notch
+    // stands square to its element.
+    const bool fromPositions = onSeam && m_afPosition[0] > 0.0f;
     const CDrawLineBase* line = AsLine(m_pElement);
     if (line == nullptr)
         return false;
@@ -441,7 +444,7 @@ bool CDrawNotches::BuildGradingMarks(bool fromPositions)
         const FloatPoint p = m_points[k];
         const CDrawPoint at(p.x, p.y);
         const float stored = m_afAngle[static_cast<size_t>(k)];
-        const float dir = !fromPositions && std::fabs(stored) >= 0.01f ? stored : line->GetAngle(nullptr, &at) - kHalfPi;
+        const float dir = !onSeam && std::fabs(stored) >= 0.01f ? stored : line->GetAngle(nullptr, &at) - kHalfPi;
         if (!BuildShape(p, dir)) {
             m_bCutShort = true;
             return false;

@@ -1284,6 +1284,19 @@ TEST(LaterBuildTest, TheGradingProgramTurnsANotchByItsStoredAngleFromOneHundredt
     };
     EXPECT_EQ(bounds(0.005f), bounds(0.0f));
     EXPECT_NE(bounds(0.5f), bounds(0.0f));
+    // On the seam every notch stands across the element, from the positions or from the spacings.
+    for (float position : {50.0f, 0.0f}) {
+        CDrawNotches notches;
+        notches.m_nNotchType = NOTCH_V;
+        notches.m_afSpacing = {50.0f};
+        notches.m_afPosition = {position};
+        notches.m_afAngle = {0.5f};
+        notches.m_fWidth = 2;
+        notches.m_fDepth = 5;
+        notches.BuildMarksOnSeam(false, &element, nullptr);
+        const CDrawRect box = notches.GetBounds();
+        EXPECT_EQ(Fixed(box.GetPointX(1) - box.GetPointX(0)), "2.0") << position;
+    }
 }
 
 TEST(LaterBuildTest, TheGradingProgramsDimensionNamesItsUnitOnce)
