@@ -143,8 +143,43 @@ struct PleatMotion {
     }
 };
 
+// Where the programs' builds of the pleat maker decide differently, all in one place: the
+// pattern program's, the grading library's and the one the grading and marker programs share.
+struct PleatRules {
+    bool ownSearch = false;        // the crossed elements element by element, no amount compared
+    float foldPointsApart = 0.1f;  // the division points kept this far apart
+    bool linesBySide = false;      // inner lines move by their side of the pleat line
+    bool pointsStay = false;       // inner point entities stay where they are
+    bool markOnFoldsOnly = false;  // the fold mark ends on the fold lines it meets, extended
+    bool turnElements = true;      // the outline's elements turned to run on, at the end
+};
+
+PleatRules RulesOfThisBuild()
+{
+    PleatRules r;
+    switch (CurrentDeliverable()) {
+    case Deliverable::Velmora:
+        break;
+    case Deliverable::Gradlib:
+        r.foldPointsApart = 1.0f;
+        r.pointsStay = true;
+        break;
+    case Deliverable::Gradora:
+    case Deliverable::Layora:
+        r.ownSearch = true;
+        r.foldPointsApart = 1.0f;
+        r.linesBySide = true;
+        r.pointsStay = true;
+        r.markOnFoldsOnly = true;
+        r.turnElements = false;
+        break;
+    }
+    return r;
+}
+
 struct Build {
     Build(CDrawPiece& p, CDrawObj* l, float u, float lo, int f) : piece(p), line(l), upper(u), lower(lo), flags(f) {}
+    const PleatRules rules = RulesOfThisBuild();
     CDrawPiece& piece;
     CDrawObj* line;
     float upper, lower;
@@ -213,13 +248,6 @@ bool CircleCrossesOnce(CDrawPoly& side, const CDrawArc& circle, FloatPoint* q)
         return false;
     *q = c[0];
     return true;
-}
-
-// The grading and marker programs' pleat maker.
-bool IsLaidPleatBuild()
-{
-    const Deliverable program = CurrentDeliverable();
-    return program == Deliverable::Gradora || program == Deliverable::Layora;
 }
 
 // Step 3: the end elements and the exact end points; false to give up (a message may have been
@@ -359,8 +387,7 @@ bool DividingPoints(Build& b, int n)
     const CDrawLine w1 = Segment(b.p1e, b.m1), w2 = Segment(b.p2e, b.m2);
     const float lw1 = Dist(b.p1e, b.m1), lw2 = Dist(b.p2e, b.m2);
     const float d = b.upper - b.lower;
-    // The later builds add the division points only 1.0 apart; the pattern program 0.1 apart.
-    const float apart = CurrentDeliverable() != Deliverable::Velmora ? 1.0f : 0.1f;
+    const float apart = b.rules.foldPointsApart;
     CPointList t, bl;
     t.AddPointIfApart(b.p1e.x, b.p1e.y, 0.1f);
     bl.AddPointIfApart(b.p2e.x, b.p2e.y, 0.1f);
@@ -574,7 +601,7 @@ void MoveInnerMembers(Build& b)
             if (c.GetSize() == 0) {
                 // The grading and marker programs move a line on the moving side of the pleat
                 // line's segment; the others one whose middle lies in the moving half.
-                if (IsLaidPleatBuild() ? b.lin->GetSideOf(m) == b.sideOfB
+                if (b.rules.linesBySide ? b.lin->GetSideOf(m) == b.sideOfB
                                        : FillHolds(*b.regionB, MidPoint(InnermostEnd(m, false))))
                     b.motion.Apply(m);
                 continue;
@@ -606,8 +633,7 @@ void MoveInnerMembers(Build& b)
                 chain->m_dwType |= DOT_MIRRORED;
             piece.ReplaceEntity(m, chain, true);
             delete m;
-        } else if ((m->m_dwType & DOT_POINT) && CurrentDeliverable() == Deliverable::Velmora) {
-            // The later builds leave point entities where they are.
+        } else if ((m->m_dwType & DOT_POINT) && !b.rules.pointsStay) {
             const FloatPoint p = First(m);
             if (!TouchesPoint(b.lin.get(), p) && FillHolds(*b.regionB, p))
                 b.motion.Apply(m);
@@ -616,7 +642,7 @@ void MoveInnerMembers(Build& b)
 }
 
 // Step 15: the pleat mark line, trimmed to the strip.
-CDrawLine* MakeMarkLine(CDrawPiece& piece, const CDrawComposite* K, int kind)
+CDrawLine* MakeMarkLine(CDrawPiece& piece, const CDrawComposite* K, int kind, const PleatRules& rules)
 {
     const int count = K->GetChildCount();
     const CDrawObj* firstChild = K->GetChild(0);
@@ -638,7 +664,7 @@ CDrawLine* MakeMarkLine(CDrawPiece& piece, const CDrawComposite* K, int kind)
         mark->SetLine(2.0f * mid.x - far.x, 2.0f * mid.y - far.y, far.x, far.y);
         mark->Rotate(mid.x, mid.y, static_cast<float>(kPiDouble / 4.0));
     }
-    if (IsLaidPleatBuild()) {
+    if (rules.markOnFoldsOnly) {
         // The grading and marker programs end the turned line where it, extended, meets the first
         // fold line and then the last one, and look no further: with a crossing missing it keeps
         // its ends.
@@ -759,7 +785,7 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
 
     // 3. The end elements.
     b.crossingCount = crossings.GetSize();
-    if (!(IsLaidPleatBuild() ? FindLaidEnds(b, L) : FindEnds(b, L)))
+    if (!(b.rules.ownSearch ? FindLaidEnds(b, L) : FindEnds(b, L)))
         return nullptr;
 
     // 4. Split the outline and the line.
@@ -1056,7 +1082,7 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
     }
 
     // 15. The mark line.
-    CDrawLine* mark = MakeMarkLine(piece, K, std::min(b.flags & 7, 4));
+    CDrawLine* mark = MakeMarkLine(piece, K, std::min(b.flags & 7, 4), b.rules);
     if (!mark)
         return nullptr;
     if (mirrored)
@@ -1066,7 +1092,7 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
 
     // 16. Every element runs on from the one before it (the grading and marker programs turn no
     // element round); the old end elements go.
-    if (!IsLaidPleatBuild())
+    if (b.rules.turnElements)
         TidyOutline(piece.m_pOutline, piece.m_pOutline->FindChild(side1 ? side1 : one),
                     piece.m_pOutline->FindChild(side2 ? side2 : one));
     piece.NumberParts();
