@@ -336,6 +336,31 @@ std::string PleatWithAnEdgeAgainstTheRun()
     return out;
 }
 
+// A pleat of 20 at its start and 10 at its end down x = 50 across a rectangle whose bottom, right
+// and top edges are one chain, crossed twice (at the bottom first): where the segment of the upper
+// amount (the start crossing's) lies.
+std::string PleatAcrossOneElementTwice()
+{
+    auto piece = std::make_unique<CDrawPiece>();
+    piece->m_pOutline = new CDrawFill;
+    auto* u = new CDrawPoly;
+    u->CDrawComposite::AddChild(new CDrawLine(0, 0, 100, 0));
+    u->CDrawComposite::AddChild(new CDrawLine(100, 0, 100, 80));
+    u->CDrawComposite::AddChild(new CDrawLine(100, 80, 0, 80));
+    piece->m_pOutline->CDrawComposite::AddChild(u);
+    piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(0, 80, 0, 0));
+    piece->m_pOutline->m_dwState |= DOS_VALID;
+    piece->m_dwState |= DOS_VALID;
+    auto* line = new CDrawLine(50, 90, 50, -10);
+    piece->AddInnerEntity(line, PER_INNER);
+    piece->MarkMembers();
+    CDrawPleat* pleat = piece->MakePleats(line, 20.0f, 10.0f, 10, nullptr, false);
+    if (!pleat)
+        return "refused";
+    const CDrawObj* upper = piece->GetRelationPartner(pleat, PRT_PLEAT_SEGMENT1);
+    return upper ? "upper segment from " + PathText({FirstPointOf(upper)}) : "no upper segment";
+}
+
 // A pleat of 20 each way across a rectangle whose crossed edges are short pieces of 10
 // ((45,0)-(55,0) and (55,80)-(45,80)): built or refused, and the messages shown.
 std::string PleatLongerThanTheEdge()
@@ -904,6 +929,9 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
         {"a pleat across an outline with an edge against the run", PleatWithAnEdgeAgainstTheRun,
          {"left edge from (0.0,80.0), mark (50.0,40.0)(90.0,80.0)", "left edge from (0.0,80.0), mark (50.0,40.0)(90.0,80.0)",
           "left edge from (0.0,0.0), mark (50.0,40.0)(70.0,60.0)", "left edge from (0.0,0.0), mark (50.0,40.0)(70.0,60.0)"}},
+        {"a pleat of 20 then 10 across one element crossed twice", PleatAcrossOneElementTwice,
+         {"upper segment from (70.0,78.8)", "upper segment from (70.0,78.8)", "upper segment from (70.0,78.8)",
+          "upper segment from (70.0,78.8)"}},
         {"a pleat line that crosses the outline once", PleatLineCrossingOnce,
          {"null, unchanged", "null, unchanged", "null, unchanged", "null, unchanged"}},
         {"an inner point at 80 and a line from 60 on the moving side of a pleat of 20", InnerPartsAfterPleat,
