@@ -169,8 +169,6 @@ TEST(ClothInfo, ADamagedBlockIsRefusedAndChangesNothing)
         {"a negative vertical count", [](Bytes& b) { PutLe32(b, 84, static_cast<uint32_t>(-1)); }},
         {"X shrinkage 100", [](Bytes& b) { PutLe32(b, 136, 100); }},
         {"negative Y shrinkage", [](Bytes& b) { PutLe32(b, 140, static_cast<uint32_t>(-5)); }},
-        {"a name without its zero", [](Bytes& b) { std::memset(b.data(), 'n', 20); }},
-        {"a comment without its zero", [](Bytes& b) { std::memset(b.data() + 144, 'c', 56); }},
         {"a block cut short", [](Bytes& b) { b.resize(207); }},
     };
     for (const auto& c : cases) {
@@ -182,6 +180,27 @@ TEST(ClothInfo, ADamagedBlockIsRefusedAndChangesNothing)
         EXPECT_EQ(Written(record, false), DefaultBlock()) << c.what;
         EXPECT_FLOAT_EQ(record.m_fWidthCM, 140.0f) << c.what;
     }
+}
+
+// A name or comment that fills its field (a long name typed into an older version of the program)
+// is kept, cut on a character boundary; the rest of the block reads as it stands.
+TEST(ClothInfo, ATextWithoutItsZeroIsCutOnACharacter)
+{
+    const std::string tenCharacters = Utf8ToGb("一二三四五六七八九十"); // 20 bytes
+    ASSERT_EQ(tenCharacters.size(), 20u);
+    Bytes bytes = CheckedBlock();
+    PutText(bytes, 0, tenCharacters);
+    std::memset(bytes.data() + 144, 'c', 56);
+    CMemFile f(bytes);
+    CClothInfo record;
+    record.Read(&f, false);
+    EXPECT_EQ(record.GetName(), Utf8ToGb("一二三四五六七八九"));
+    EXPECT_EQ(record.GetComment(), std::string(55, 'c'));
+    Bytes expected = bytes;
+    std::memset(expected.data() + 18, 0, 2);
+    expected[199] = 0;
+    EXPECT_EQ(Written(record, false), expected);
+    EXPECT_FLOAT_EQ(record.m_fWidthCM, 147.0f);
 }
 
 // The record's grid, filled and edited through the real grid in a shown window; each edit ends in
