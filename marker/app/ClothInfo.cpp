@@ -250,6 +250,11 @@ std::string CClothInfo::GetComment() const
     return FieldText(m_block.comment, sizeof m_block.comment);
 }
 
+CPageLimits CClothInfo::GetLayLimits() const
+{
+    return CPageLimits(m_block.width, m_block.length, m_block.yMargin);
+}
+
 void CClothInfo::SetName(const std::string& gb)
 {
     StoreFieldText(m_block.name, sizeof m_block.name, gb);

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "DC.h"
+#include "base/PageLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -102,6 +103,9 @@ public:
     // The name and comment as GB bytes.
     std::string GetName() const;
     std::string GetComment() const;
+    // The area a marker piece must lie within (CDrawCutPiece::FitsWithinLimits): the fabric's
+    // length along x, its width across y (centimetres, as stored) and its Y margin (millimetres).
+    CPageLimits GetLayLimits() const;
     // Stores a GB text, cut to 19 (name) or 55 (comment) bytes on a character boundary.
     void SetName(const std::string& gb);
     void SetComment(const std::string& gb);

@@ -1,6 +1,8 @@
 // The fabric record: its 208-byte block against bytes assembled by hand, reading back and
 // refusing damaged blocks, the derived values, the property grid as the user edits it, and the
 // painting of the fabric and its stripes.
+#include "CutPieceTestSupport.h"
+#include "Deliverable.h"
 #include "MarkerGridInput.h"
 #include "PaintTestSupport.h"
 
@@ -180,6 +182,28 @@ TEST(ClothInfo, ADamagedBlockIsRefusedAndChangesNothing)
         EXPECT_EQ(Written(record, false), DefaultBlock()) << c.what;
         EXPECT_FLOAT_EQ(record.m_fWidthCM, 140.0f) << c.what;
     }
+}
+
+// A marker piece is tested against the fabric's length, width and Y margin as stored.
+TEST(ClothInfo, APieceFitsWithinTheFabric)
+{
+    SetCurrentDeliverable(Deliverable::Layora);
+    CClothInfo fabric;
+    fabric.m_block.length = 50;
+    fabric.m_block.width = 140;
+    fabric.m_block.yMargin = 10;
+    fabric.m_block.xShrinkage = 5; // the stored sizes count, not the shrunk ones
+    fabric.UpdateDerived();
+    const struct {
+        float dx, dy;
+        bool fits;
+    } cases[] = {{0, 0, true}, {0.01f, 0, false}, {0, -0.01f, false}, {-0.01f, 0, false}};
+    for (const auto& c : cases) {
+        auto piece = cut_test::CutRectangle(0, 10, 500, 1380); // (0, 10)-(500, 1390)
+        piece->Offset(c.dx, c.dy);
+        EXPECT_EQ(piece->FitsWithinLimits(fabric.GetLayLimits()), c.fits) << c.dx << "," << c.dy;
+    }
+    SetCurrentDeliverable(Deliverable::Velmora);
 }
 
 // A name or comment that fills its field (a long name typed into an older version of the program)
