@@ -93,7 +93,9 @@ void CDrawCutPiece::Save(CFile* file, bool withType)
         // on the fabric: its position is kept relative to the corner that is written.
         WidenBySpacing(m_bounds);
         const FloatPoint corner = BoundsCorner();
-        if (corner.x != oldCorner.x || corner.y != oldCorner.y)
+        const bool finite = std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(oldCorner.x) &&
+                            std::isfinite(oldCorner.y);
+        if (finite && (corner.x != oldCorner.x || corner.y != oldCorner.y))
             MoveRelativePoints(oldCorner, [](FloatPoint p) { return p; });
     }
     SaveOwnPart(file);
