@@ -351,6 +351,18 @@ TEST_F(ClothGrid, EditsAsTheUserMakesThem)
          [](const CClothInfo& c) { return c.m_block.vCount == 1 && c.m_block.vSpacing[0] == 5; }, 16, "5"},
         {"choosing the second entry stores it into slot 2", [](auto& u) { u.EnterValue(14, "20"); }, 1,
          [](const CClothInfo& c) { return c.m_block.hCount == 3 && c.m_block.hSpacing[1] == 20; }, 14, "20"},
+        {"the entry above the chosen one, picked in the drop-down, stores into its slot",
+         [](auto& u) {
+             u.EditByClick(14);
+             u.Key(Qt::Key_Up);
+             u.Key(Qt::Key_Return);
+         },
+         1,
+         [](const CClothInfo& c) {
+             return c.m_block.hCount == 3 && c.m_block.hSpacing[0] == 10 && c.m_block.hSpacing[1] == 20 &&
+                    c.m_block.hSpacing[2] == 30;
+         },
+         14, "10"},
         {"stripes off zeroes both groups and starts", [](auto& u) { u.EditByClick(12); }, 1,
          [](const CClothInfo& c) {
              const ClothBlock& b = c.m_block;
