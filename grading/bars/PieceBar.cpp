@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -391,6 +392,13 @@ void CPieceBar::OnPieceProperties()
         CPieceSettingDlg dialog(&piece->m_info, this);
         dialog.DoModal();
     }
+    // The piece's texts as the (possibly edited) block has them.
+    auto takeTexts = [piece] {
+        piece->m_strName = piece->m_info.GetText(CutPieceInfo::kName);
+        piece->m_strMaterial = piece->m_info.GetText(CutPieceInfo::kMaterial);
+        piece->m_strSize = piece->m_info.GetText(CutPieceInfo::kSizeName);
+    };
+    takeTexts();
     const std::string size = piece->m_info.GetText(CutPieceInfo::kSizeName);
     const Group to{piece->m_info.GetText(CutPieceInfo::kName), piece->m_info.GetText(CutPieceInfo::kMaterial)};
     // Another group with the new name and material (any of its sizes): the two would be one
@@ -402,6 +410,7 @@ void CPieceBar::OnPieceProperties()
                            GbToUtf8(to.material) + " ”存在，请重新选择",
                        MB_OK | MB_ICONEXCLAMATION, "裁片名重复");
         piece->m_info = kept;
+        takeTexts();
         return;
     }
     if (to == from) {
@@ -447,14 +456,14 @@ void CPieceBar::RenameGroup(const Group& from, const Group& to)
     // The label of every piece of the group: file title, name, count, size, material.
     CMainFrame* frame = GetMainFrame();
     CDesignDoc* doc = frame ? frame->GetActiveDocument() : nullptr;
-    const std::string title = FileTitleOf(doc ? doc->GetPathName() : std::string());
+    // The path is the file system's text; the label keeps GB bytes as the names do.
+    const std::string title = Utf8ToGb(FileTitleOf(doc ? doc->GetPathName() : std::string()));
     for (const auto& p : space.pieces) {
         if (!p || !(GroupOf(p.get()) == to) || !p->m_pGrainLine)
             continue;
-        char text[160];
-        std::snprintf(text, sizeof text, "%s-%s*%d\n%s-%s", title.c_str(), to.name.c_str(),
-                      p->m_info.GetInt(CutPieceInfo::kPieceCount), PieceSizeName(p.get()).c_str(),
-                      p->m_info.GetText(CutPieceInfo::kMaterial).c_str());
-        p->m_pGrainLine->m_strText = text;
+        // "%s-%s*%d\n%s-%s", whatever the length of the file's title.
+        p->m_pGrainLine->m_strText = title + "-" + to.name + "*" +
+                                     std::to_string(p->m_info.GetInt(CutPieceInfo::kPieceCount)) + "\n" +
+                                     PieceSizeName(p.get()) + "-" + p->m_info.GetText(CutPieceInfo::kMaterial);
     }
 }

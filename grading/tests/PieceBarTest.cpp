@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "PieceSettingDlg.h"
 #include "PopupMenu.h"
+#include "TextCodec.h"
 #include "WindowCodes.h"
 #include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
@@ -14,8 +15,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSpinBox>
 
 #include <string>
 #include <utility>
@@ -196,4 +199,46 @@ TEST_F(GradoraPieceBarTest, ManyGroupsScroll)
     bar.OnScroll(true, SB_TOP);
     EXPECT_EQ(bar.HitTestCell(10, 5), 0);
     EXPECT_EQ(bar.HitTestCell(CPieceBar::kCellSize + 1, 5), -1);
+}
+
+// Dialog 233 from the bar: 片数 3 and 翻转片数 1 show 4 in 套内片数, a count typed there is kept;
+// the piece takes the count and the label of its renamed group shows it, with the file's title
+// (a Chinese one) before the name.
+TEST_F(GradoraPieceBarTest, PieceSettingsCountsFromTheBar)
+{
+    CPieceBar& bar = OpenGroups({{"front", "fabric1"}}, "外套.款1.pie");
+    struct Case {
+        const char* name;
+        int pieces, flipped;
+        const char* typed; // null: 套内片数 as the counts make it
+        int count;
+    } cases[] = {
+        {"yoke", 3, 1, nullptr, 4},
+        {"cuff", 3, 1, "7", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shown;
+        CDialog::SetModalHandler([&](CDialog& d) {
+            auto& dlg = static_cast<CPieceSettingDlg&>(d);
+            dlg.m_pName->setEditText(QString::fromUtf8(c.name));
+            dlg.m_pPieces->setValue(c.pieces);
+            dlg.m_pFlipped->setValue(c.flipped);
+            shown = dlg.m_pTotal->text();
+            if (c.typed)
+                dlg.m_pTotal->setText(QString::fromLatin1(c.typed));
+            return IDOK;
+        });
+        CPopupMenuCapture menu(CPieceBar::kPiecePropertiesCommand);
+        Click(bar, Qt::RightButton, 10, 10);
+        CDialog::SetModalHandler({});
+        EXPECT_EQ(shown, "4");
+        const CDrawCutPiece* piece = theGradingSpace.pieces[0].get();
+        EXPECT_EQ(piece->m_info.GetInt(CutPieceInfo::kPieceCount), c.count);
+        EXPECT_EQ(piece->m_info.GetInt(CutPieceInfo::kFlippedCount), c.flipped);
+        EXPECT_EQ(piece->m_strName, c.name);
+        ASSERT_NE(piece->m_pGrainLine, nullptr);
+        EXPECT_EQ(GbToUtf8(piece->m_pGrainLine->m_strText),
+                  std::string("外套-") + c.name + "*" + std::to_string(c.count) + "\nS-fabric1");
+    }
 }
