@@ -2,6 +2,7 @@
 // status panes and no document, the full-screen mode by Esc and its way back.
 #include "GradoraTestSupport.h"
 
+#include "GridCtrl.h"
 #include "MessageBox.h"
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
@@ -258,4 +259,21 @@ TEST_F(GradoraTest, KeysPreviewAndPlotterSettingOfTheOpenDocument)
     view->OnFilePrintPreview();
     EXPECT_EQ(view->GetPrintPreview(), nullptr);
     EXPECT_FLOAT_EQ(view->PlotterErrorX, 1.0f);
+}
+
+// The display unit of the pattern program's settings ("Scale Int Item"), read when a document is
+// made, is the unit of the grids' real cells: centimetres show 125 mm as 12.500.
+TEST_F(GradoraTest, TheDocumentsDisplayUnitReachesTheGrids)
+{
+    WriteProfileInt("Settings", "Scale Int Item", 1);
+    Start();
+    ASSERT_TRUE(Open(Write("unit.pie", GradedFile())));
+    EXPECT_EQ(g_nDisplayUnit, 1);
+    CGridCtrl grid(1, 1);
+    ASSERT_TRUE(grid.SetCellReal(0, 0, 125.0f));
+    EXPECT_EQ(grid.GetCellText(0, 0), "12.500");
+    EXPECT_FLOAT_EQ(grid.GetCellReal(0, 0), 125.0f);
+    CloseDocument();
+    g_nDisplayUnit = 0;
+    CGridCtrl::SetDisplayUnit(0);
 }
