@@ -15,11 +15,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,5 +243,59 @@ TEST_F(GradoraPieceBarTest, PieceSettingsCountsFromTheBar)
         ASSERT_NE(piece->m_pGrainLine, nullptr);
         EXPECT_EQ(GbToUtf8(piece->m_pGrainLine->m_strText),
                   std::string("外套-") + c.name + "*" + std::to_string(c.count) + "\nS-fabric1");
+    }
+}
+
+// Each cell draws its group's first piece in that piece's own colour (S: red), fitted whole into
+// the picture area above the text, tall or wide, keeping its proportions; nothing of it reaches
+// the text strip or the next cell.
+TEST_F(GradoraPieceBarTest, CellsDrawTheirPieceFittedInItsColour)
+{
+    Start();
+    PieceFileSpec spec;
+    const struct {
+        const char* name;
+        float w, h;
+    } shapes[] = {{"tall", 40, 300}, {"wide", 300, 20}};
+    for (const auto& s : shapes) {
+        for (const auto& [size, colour] : {std::pair{"S", 0x0000FFu}, {"M", 0x00FF00u}, {"L", 0xFF0000u}}) {
+            spec.pieces.push_back(NamedPiece(s.name, size, "fabric1", s.w, s.h));
+            spec.pieces.back()->m_crColor = colour;
+            spec.pieces.back()->m_info.SetColour(colour);
+            // A grain line longer than the piece.
+            spec.pieces.back()->SetGrainLine(new CDrawGrainLine(s.w / 2, -200, s.w / 2, s.h + 200));
+        }
+        spec.groups.push_back(GroupBytes(s.name, "fabric1", 0));
+    }
+    spec.sizes = {SizeBytes("S", 0x0000FF, false), SizeBytes("M", 0x00FF00, true), SizeBytes("L", 0xFF0000, false)};
+    ASSERT_TRUE(Open(Write("shapes.pie", spec.File())));
+    CPieceBar& bar = *Frame()->m_wndPieceBar;
+    bar.resize(CPieceBar::kCellSize + 20, 400);
+    shelltest::ProcessEvents();
+    QImage image(bar.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        bar.Paint(painter);
+    }
+    const int textHeight = std::max(20, 2 * bar.fontMetrics().height());
+    for (int cell = 0; cell < 2; ++cell) {
+        SCOPED_TRACE(shapes[cell].name);
+        const QRect picture(10, cell * CPieceBar::kCellSize, CPieceBar::kCellSize - 20, CPieceBar::kCellSize - textHeight);
+        QRect red;
+        int outside = 0;
+        for (int y = cell * CPieceBar::kCellSize; y < (cell + 1) * CPieceBar::kCellSize; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+                    red |= QRect(x, y, 1, 1);
+                    outside += picture.contains(x, y) ? 0 : 1;
+                }
+        EXPECT_EQ(outside, 0);
+        ASSERT_FALSE(red.isEmpty());
+        // The outline fills the picture along its longer side.
+        if (shapes[cell].h > shapes[cell].w)
+            EXPECT_GE(red.height(), picture.height() - 2);
+        else
+            EXPECT_GE(red.width(), picture.width() - 2);
     }
 }
