@@ -369,9 +369,10 @@ void CPieceBar::mouseReleaseEvent(QMouseEvent* event)
 void CPieceBar::OnLButtonDown(int x, int y)
 {
     m_nSelected = HitTestCell(x, y);
+    // The old selection's white goes in either case.
+    update();
     if (m_nSelected < 0)
         return;
-    update();
     CMainFrame* frame = GetMainFrame();
     if (CDrawCutPiece* piece = ShownPiece(m_nSelected); piece && frame)
         frame->SendMessage(WM_SHOWPIECENEST, reinterpret_cast<uintptr_t>(piece), reinterpret_cast<intptr_t>(frame));
