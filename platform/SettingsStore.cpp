@@ -202,6 +202,7 @@ CSettingsStore::IniFile* CSettingsStore::Load(const std::string& file)
     if (!spellings.empty())
         ini.diskName = spellings.front();
     std::erase(spellings, ini.diskName);
+    ini.otherNames = spellings;
     spellings.push_back(ini.diskName);
     for (const std::string& spelling : spellings)
         ReadIniFile(dir + "/" + spelling + ".ini", ini);
@@ -264,40 +265,52 @@ bool CSettingsStore::Save(const std::string& file)
         return false;
     std::string dir = Directory();
     MakeDirs(dir);
-    std::string path = dir + "/" + it->second.diskName + ".ini";
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        static const char* hex = "0123456789abcdef";
-        for (const auto& [sname, sec] : it->second.sections) {
-            out << '[' << Escape(sname, true) << "]\n";
-            for (const auto& [name, v] : sec.values) {
-                out << Escape(name, true) << '=';
-                switch (v.kind) {
-                case Value::Dword: out << "dword:" << v.dword; break;
-                case Value::String: out << "sz:" << Escape(v.bytes, false); break;
-                case Value::Binary:
-                    out << "hex:";
-                    for (unsigned char c : v.bytes)
-                        out << hex[c >> 4] << hex[c & 15];
-                    break;
-                }
-                out << '\n';
+    std::ostringstream text;
+    static const char* hex = "0123456789abcdef";
+    for (const auto& [sname, sec] : it->second.sections) {
+        text << '[' << Escape(sname, true) << "]\n";
+        for (const auto& [name, v] : sec.values) {
+            text << Escape(name, true) << '=';
+            switch (v.kind) {
+            case Value::Dword: text << "dword:" << v.dword; break;
+            case Value::String: text << "sz:" << Escape(v.bytes, false); break;
+            case Value::Binary:
+                text << "hex:";
+                for (unsigned char c : v.bytes)
+                    text << hex[c >> 4] << hex[c & 15];
+                break;
             }
-            out << '\n';
+            text << '\n';
         }
-        out.flush();
-        if (!out) {
+        text << '\n';
+    }
+    const std::string content = text.str();
+    auto write = [&](const std::string& name) {
+        const std::string path = dir + "/" + name + ".ini";
+        const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+        {
+            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+            if (!out)
+                return false;
+            out << content;
+            out.flush();
+            if (!out) {
+                std::remove(tmp.c_str());
+                return false;
+            }
+        }
+        if (std::rename(tmp.c_str(), path.c_str()) != 0) {
             std::remove(tmp.c_str());
             return false;
         }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+        return true;
+    };
+    if (!write(it->second.diskName))
         return false;
-    }
+    // The files of the other spellings, read under this one, take the same content: a value
+    // deleted or changed here must not come back from them at the next reading.
+    for (const std::string& other : it->second.otherNames)
+        write(other);
     return true;
 }
 

@@ -67,6 +67,9 @@ private:
     struct IniFile {
         // The file's name on disk, without ".ini".
         std::string diskName;
+        // The files of other spellings read under it (written before names were folded); each
+        // save gives them the same content.
+        std::vector<std::string> otherNames;
         std::vector<std::pair<std::string, Section>> sections;
         Section* Find(const std::string& name);
     };

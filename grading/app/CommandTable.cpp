@@ -89,10 +89,15 @@ const ToolBarInfo& FullScreenToolBar()
 
 const std::vector<Accelerator>& Accelerators()
 {
-    // The table's other keys (copy, paste, undo, delete …) belong to the grading view's commands.
+    // Table 128 whole: a key whose command nobody handles (the grading view's editing commands
+    // until they are there, help, the panes) is disabled and does nothing.
     static const std::vector<Accelerator> keys = {
-        {ID_FILE_NEW, "Ctrl+N"}, {ID_FILE_OPEN, "Ctrl+O"},  {ID_FILE_PRINT, "Ctrl+P"},
-        {ID_FILE_SAVE, "Ctrl+S"}, {ID_VIEW_FULL_SCREEN, "Esc"},
+        {ID_EDIT_COPY, "Ctrl+C"},        {ID_FILE_NEW, "Ctrl+N"},       {ID_FILE_OPEN, "Ctrl+O"},
+        {ID_FILE_PRINT, "Ctrl+P"},       {ID_FILE_SAVE, "Ctrl+S"},      {ID_EDIT_PASTE, "Ctrl+V"},
+        {ID_EDIT_UNDO, "Alt+Backspace"}, {ID_EDIT_DELETE, "Del"},       {ID_EDIT_CUT, "Shift+Del"},
+        {ID_VIEW_FULL_SCREEN, "Esc"},    {ID_HELP, "F1"},               {ID_CONTEXT_HELP, "Shift+F1"},
+        {ID_NEXT_PANE, "F6"},            {ID_PREV_PANE, "Shift+F6"},    {ID_EDIT_COPY, "Ctrl+Ins"},
+        {ID_EDIT_PASTE, "Shift+Ins"},    {ID_EDIT_CUT, "Ctrl+X"},       {ID_EDIT_UNDO, "Ctrl+Z"},
     };
     return keys;
 }

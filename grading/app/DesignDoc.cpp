@@ -1,6 +1,7 @@
 #include "app/DesignDoc.h"
 
 #include "File.h"
+#include "GridCtrl.h"
 #include "MessageBox.h"
 #include "SizeTableFile.h"
 #include "app/ChildFrame.h"
@@ -67,6 +68,8 @@ CDesignDoc::CDesignDoc()
     const int unit = GetProfileInt("Settings", "Scale Int Item", kMissing);
     if (unit != kMissing)
         g_nDisplayUnit = unit;
+    // The grading dialogs' grids show and take real values in it.
+    CGridCtrl::SetDisplayUnit(g_nDisplayUnit);
 }
 
 CDesignDoc::~CDesignDoc()

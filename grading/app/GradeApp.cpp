@@ -10,6 +10,7 @@
 #include "app/Resource.h"
 #include "document/CmdUI.h"
 #include "document/DocTemplate.h"
+#include "marks/DrawDimension.h"
 #include "process/ClipboardFormat.h"
 #include "process/SingleInstance.h"
 #include "view/DesignView.h"
@@ -50,6 +51,7 @@ CGradeApp::~CGradeApp()
     // The windows go before the documents they show.
     m_pMainWnd.reset();
     m_pDocTemplate.reset();
+    CDrawDimension::SetDisplayUnitSource({});
     if (g_pGradeApp == this)
         g_pGradeApp = nullptr;
 }
@@ -73,6 +75,9 @@ bool CGradeApp::InitInstance(const std::vector<std::string>& args)
         m_pMessageFilter = std::make_unique<CSplashMessageFilter>();
         QCoreApplication::instance()->installEventFilter(m_pMessageFilter.get());
     }
+
+    // Dimension labels name their values in the program's display unit.
+    CDrawDimension::SetDisplayUnitSource([] { return g_nDisplayUnit; });
 
     // Format ids live only as long as the run: registered at every start, the setting kept up
     // to date for its readers.

@@ -155,10 +155,14 @@ void CMainFrame::CreateActions()
     for (unsigned id : MainToolBar().buttons)
         if (id)
             make(id, ButtonText(id));
+    // A command may have two keys (Ctrl+C and Ctrl+Insert).
+    std::map<unsigned, QList<QKeySequence>> keys;
     for (const Accelerator& a : Accelerators()) {
         make(a.id, ButtonText(a.id));
-        m_actions[a.id]->setShortcut(QKeySequence(QString::fromUtf8(a.key)));
+        keys[a.id].append(QKeySequence(QString::fromUtf8(a.key)));
     }
+    for (const auto& [id, sequences] : keys)
+        m_actions[id]->setShortcuts(sequences);
     for (unsigned i = 0; i < static_cast<unsigned>(CGradeApp::kRecentFileCount); ++i) {
         const unsigned id = ID_FILE_MRU_FILE1 + i;
         auto* action = new QAction(this);

@@ -30,6 +30,11 @@ enum : unsigned {
     ID_VIEW_FULL_SCREEN = 32907,  // toolbar 128, toolbar 259, Esc
     ID_APP_TITLE_ITEM = 32915,    // the one item of menu 132, handled by nobody
     ID_VIEW_PIECE_BAR = 32951,    // 裁片管理器, also the bar's control id
+    // Keys of the accelerator table that the framework's commands answer.
+    ID_CONTEXT_HELP = 57669,      // Shift+F1
+    ID_HELP = 57670,              // F1
+    ID_NEXT_PANE = 57680,         // F6
+    ID_PREV_PANE = 57681,         // Shift+F6
 };
 
 // Status bar panes.

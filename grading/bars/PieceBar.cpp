@@ -10,6 +10,9 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/GradePointList.h"
 #include "cutpieces/PieceGrading.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawRect.h"
 #include "marks/DrawGrainLine.h"
 
 #include "MessageBox.h"
@@ -27,9 +30,11 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -54,6 +59,34 @@ void PutGroupText(PieceGroupRecord& record, size_t offset, const std::string& te
     const std::string key = CGradePointList::KeyText(text);
     std::memset(record.bytes.data() + offset, 0, PieceGroupRecord::kTextSize);
     std::memcpy(record.bytes.data() + offset, key.data(), std::min(key.size(), size_t(PieceGroupRecord::kTextSize - 1)));
+}
+
+// The rectangle (device pixels) in picture that the piece's outline (its seam outline when it
+// has one edge for each) fills keeping its proportions, centred; false (rect the whole picture)
+// for an outline without extent.
+bool FitRect(const CDrawCutPiece* piece, const QRect& picture, float rect[4])
+{
+    rect[0] = static_cast<float>(picture.left());
+    rect[1] = static_cast<float>(picture.top());
+    rect[2] = static_cast<float>(picture.left() + picture.width());
+    rect[3] = static_cast<float>(picture.top() + picture.height());
+    if (!piece->m_pOutline)
+        return false;
+    const CDrawObj* frame = piece->m_pOutline;
+    if (piece->m_pSeamOutline && piece->m_pSeamOutline->GetChildCount() == piece->m_pOutline->GetChildCount())
+        frame = piece->m_pSeamOutline;
+    const CDrawRect box = frame->GetBounds();
+    const float w = std::fabs(box.GetPointX(1) - box.GetPointX(0));
+    const float h = std::fabs(box.GetPointY(1) - box.GetPointY(0));
+    if (!(w > 0.0f) || !(h > 0.0f) || !std::isfinite(w) || !std::isfinite(h))
+        return false;
+    const float scale = std::min(static_cast<float>(picture.width()) / w, static_cast<float>(picture.height()) / h);
+    const float cx = 0.5f * (rect[0] + rect[2]), cy = 0.5f * (rect[1] + rect[3]);
+    rect[0] = cx - 0.5f * w * scale;
+    rect[2] = cx + 0.5f * w * scale;
+    rect[1] = cy - 0.5f * h * scale;
+    rect[3] = cy + 0.5f * h * scale;
+    return true;
 }
 
 } // namespace
@@ -283,13 +316,18 @@ void CPieceBar::Paint(QPainter& painter)
         painter.drawText(QRect(cell.left(), cell.top() + kCellSize - textHeight, kCellSize, textHeight), Qt::AlignCenter,
                          QString::fromStdString(GbToUtf8(group.name + "\n" + group.material)));
         if (CDrawCutPiece* piece = ShownPiece(i)) {
-            const float rect[4] = {static_cast<float>(cell.left() + 10), static_cast<float>(cell.top()),
-                                   static_cast<float>(cell.right() + 1 - 10),
-                                   static_cast<float>(cell.bottom() + 1 - textHeight)};
+            // The picture area: the cell less 10 pixels left and right and the text strip. The
+            // piece is fitted into it whole, keeping its proportions, and nothing of it (a grain
+            // line beyond the outline) reaches the text or the next cell.
+            const QRect picture(cell.left() + 10, cell.top(), kCellSize - 20, kCellSize - textHeight);
             painter.save();
+            painter.setClipRect(picture);
             {
                 CPainterDC dc(&painter);
-                piece->DrawPieceThumbnail(rect, &dc, 0, false);
+                float rect[4];
+                const bool fit = FitRect(piece, picture, rect);
+                // In the piece's own colour (-1).
+                piece->DrawCutPiece(rect, &dc, 0, fit, static_cast<COLORREF>(-1), {}, {});
             }
             painter.restore();
         }
@@ -331,9 +369,10 @@ void CPieceBar::mouseReleaseEvent(QMouseEvent* event)
 void CPieceBar::OnLButtonDown(int x, int y)
 {
     m_nSelected = HitTestCell(x, y);
+    // The old selection's white goes in either case.
+    update();
     if (m_nSelected < 0)
         return;
-    update();
     CMainFrame* frame = GetMainFrame();
     if (CDrawCutPiece* piece = ShownPiece(m_nSelected); piece && frame)
         frame->SendMessage(WM_SHOWPIECENEST, reinterpret_cast<uintptr_t>(piece), reinterpret_cast<intptr_t>(frame));
@@ -391,6 +430,13 @@ void CPieceBar::OnPieceProperties()
         CPieceSettingDlg dialog(&piece->m_info, this);
         dialog.DoModal();
     }
+    // The piece's texts as the (possibly edited) block has them.
+    auto takeTexts = [piece] {
+        piece->m_strName = piece->m_info.GetText(CutPieceInfo::kName);
+        piece->m_strMaterial = piece->m_info.GetText(CutPieceInfo::kMaterial);
+        piece->m_strSize = piece->m_info.GetText(CutPieceInfo::kSizeName);
+    };
+    takeTexts();
     const std::string size = piece->m_info.GetText(CutPieceInfo::kSizeName);
     const Group to{piece->m_info.GetText(CutPieceInfo::kName), piece->m_info.GetText(CutPieceInfo::kMaterial)};
     // Another group with the new name and material (any of its sizes): the two would be one
@@ -402,6 +448,7 @@ void CPieceBar::OnPieceProperties()
                            GbToUtf8(to.material) + " ”存在，请重新选择",
                        MB_OK | MB_ICONEXCLAMATION, "裁片名重复");
         piece->m_info = kept;
+        takeTexts();
         return;
     }
     if (to == from) {
@@ -447,14 +494,14 @@ void CPieceBar::RenameGroup(const Group& from, const Group& to)
     // The label of every piece of the group: file title, name, count, size, material.
     CMainFrame* frame = GetMainFrame();
     CDesignDoc* doc = frame ? frame->GetActiveDocument() : nullptr;
-    const std::string title = FileTitleOf(doc ? doc->GetPathName() : std::string());
+    // The path is the file system's text; the label keeps GB bytes as the names do.
+    const std::string title = Utf8ToGb(FileTitleOf(doc ? doc->GetPathName() : std::string()));
     for (const auto& p : space.pieces) {
         if (!p || !(GroupOf(p.get()) == to) || !p->m_pGrainLine)
             continue;
-        char text[160];
-        std::snprintf(text, sizeof text, "%s-%s*%d\n%s-%s", title.c_str(), to.name.c_str(),
-                      p->m_info.GetInt(CutPieceInfo::kPieceCount), PieceSizeName(p.get()).c_str(),
-                      p->m_info.GetText(CutPieceInfo::kMaterial).c_str());
-        p->m_pGrainLine->m_strText = text;
+        // "%s-%s*%d\n%s-%s", whatever the length of the file's title.
+        p->m_pGrainLine->m_strText = title + "-" + to.name + "*" +
+                                     std::to_string(p->m_info.GetInt(CutPieceInfo::kPieceCount)) + "\n" +
+                                     PieceSizeName(p.get()) + "-" + p->m_info.GetText(CutPieceInfo::kMaterial);
     }
 }

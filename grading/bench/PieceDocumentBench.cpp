@@ -6,12 +6,21 @@
 #include "File.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/PieceFile.h"
+#include "app/GradeApp.h"
+#include "app/MainFrame.h"
+#include "document/DocTemplate.h"
+#include "document/Document.h"
 #include "file/PieceDocumentFile.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,5 +102,42 @@ void BM_OpenGradedPieceFile(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 BENCHMARK(BM_OpenGradedPieceFile)->Unit(benchmark::kMillisecond);
+
+// The same file opened as the user opens it: the program running, the file read from disk into
+// the workspace, the piece manager bar refreshed and the view fitted and painted; then closed.
+void BM_OpenGradedPieceFileInTheProgram(benchmark::State& state)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "grading-bench";
+    std::filesystem::create_directories(dir);
+    ::setenv("SUITE_SETTINGS_DIR", dir.c_str(), 1);
+    const std::string path = (dir / "large.pie").string();
+    {
+        const std::vector<uint8_t> bytes = BenchFile();
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    CGradeApp app;
+    if (!app.InitInstance({"-nologo"})) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    QApplication::processEvents();
+    for (auto _ : state) {
+        CDocument* doc = app.OpenDocumentFile(path);
+        if (!doc) {
+            state.SkipWithError("the file did not open");
+            break;
+        }
+        app.GetMainWnd()->repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        doc->OnCloseDocument();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_OpenGradedPieceFileInTheProgram)->Unit(benchmark::kMillisecond);
 
 } // namespace

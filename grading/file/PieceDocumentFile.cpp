@@ -5,6 +5,7 @@
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/PieceFile.h"
+#include "pieces/DrawPiece.h"
 
 #include <algorithm>
 #include <set>
@@ -98,6 +99,42 @@ void EnsureGroupRecords(GradingSpace& space)
     }
 }
 
+// A grading point whose first link lies among the feature and mark members of its group's
+// base-size piece takes its position from the first of its links that names a notch group (the
+// point that link names), whichever link that is; the other points are as RefreshPositions left
+// them.
+void RefreshMarkLinkedPositions(GradingSpace& space)
+{
+    for (auto pos = space.points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos)) {
+        GradePointRecord* r = CGradePointList::GetRecord(pos);
+        if (r->linkCount < 1)
+            continue;
+        const auto key = CGradePointList::RecordKey(*r);
+        const CDrawCutPiece* base = FindBaseSizePiece(key.first, key.second, &space);
+        if (!base)
+            continue;
+        const int marksStart = base->GetEntityCount(CDrawPiece::PART_OUTLINE) +
+                               base->GetEntityCount(CDrawPiece::PART_SEAM) +
+                               base->GetEntityCount(CDrawPiece::PART_INNER);
+        const int marksEnd = marksStart + base->GetEntityCount(CDrawPiece::PART_FEATURES) +
+                             base->GetEntityCount(CDrawPiece::PART_MARKS);
+        if (r->partIndex[0] < marksStart || r->partIndex[0] >= marksEnd)
+            continue;
+        const int links = std::min<int>(r->linkCount, GradePointRecord::kMaxLinks);
+        for (int i = 0; i < links; ++i) {
+            const CDrawObj* part = r->partIndex[i] >= 0 ? base->GetEntity(r->partIndex[i]) : nullptr;
+            if (!part || !(part->m_dwType & DOT_NOTCHES))
+                continue;
+            const int point = r->pointIndex[i];
+            if (point >= 0 && point < part->GetPointCount()) {
+                r->x = part->GetPointX(point);
+                r->y = part->GetPointY(point);
+            }
+            break;
+        }
+    }
+}
+
 bool UsableSizeTable(const std::vector<PieceSizeRecord>& sizes)
 {
     if (sizes.empty() || sizes.size() > static_cast<size_t>(kMaxGradingSizes))
@@ -133,6 +170,7 @@ PieceDocumentRead ReadGraded(PieceFileContent& content)
         return Refused(PieceDocumentFault::incomplete, FormatError("the pieces do not fill every group in every size"));
     EnsureGroupRecords(*space);
     RefreshPositions(space.get());
+    RefreshMarkLinkedPositions(*space);
 
     PieceDocumentRead read;
     read.space = std::move(space);

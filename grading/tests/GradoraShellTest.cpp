@@ -2,13 +2,17 @@
 // status panes and no document, the full-screen mode by Esc and its way back.
 #include "GradoraTestSupport.h"
 
+#include "GridCtrl.h"
 #include "MessageBox.h"
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
 #include "app/FullScreenToolBar.h"
 #include "process/InstanceLock.h"
+#include "process/Profile.h"
 #include "view/DesignView.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -202,4 +206,74 @@ TEST_F(GradoraTest, PieceNestMessageReachesTheView)
     Frame()->SendMessage(WM_SHOWPIECENEST, reinterpret_cast<uintptr_t>(piece), 0);
     EXPECT_STREQ(g_szCurPieceName, "front");
     EXPECT_STREQ(g_szCurMaterial, "fabric1");
+}
+
+// The keys of table 128 sit on their commands (two keys for copy, cut, paste and undo); Ctrl+N
+// pressed while a file is open makes no second document on the one workspace. The view of the
+// later build has no print preview and reads no plotter correction from the settings.
+TEST_F(GradoraTest, KeysPreviewAndPlotterSettingOfTheOpenDocument)
+{
+    WriteProfileString("Settings", "PlotterErrorX", "2.0");
+    Start();
+    struct Key {
+        unsigned id;
+        QList<QKeySequence> keys;
+    } table[] = {
+        {ID_EDIT_COPY, {QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")}},
+        {ID_EDIT_CUT, {QKeySequence("Shift+Del"), QKeySequence("Ctrl+X")}},
+        {ID_EDIT_PASTE, {QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")}},
+        {ID_EDIT_UNDO, {QKeySequence("Alt+Backspace"), QKeySequence("Ctrl+Z")}},
+        {ID_EDIT_DELETE, {QKeySequence("Del")}},
+        {ID_FILE_NEW, {QKeySequence("Ctrl+N")}},
+        {ID_FILE_OPEN, {QKeySequence("Ctrl+O")}},
+        {ID_FILE_PRINT, {QKeySequence("Ctrl+P")}},
+        {ID_FILE_SAVE, {QKeySequence("Ctrl+S")}},
+        {ID_VIEW_FULL_SCREEN, {QKeySequence("Esc")}},
+        {ID_HELP, {QKeySequence("F1")}},
+        {ID_CONTEXT_HELP, {QKeySequence("Shift+F1")}},
+        {ID_NEXT_PANE, {QKeySequence("F6")}},
+        {ID_PREV_PANE, {QKeySequence("Shift+F6")}},
+    };
+    for (const Key& k : table) {
+        SCOPED_TRACE(k.id);
+        ASSERT_NE(Frame()->GetAction(k.id), nullptr);
+        EXPECT_EQ(Frame()->GetAction(k.id)->shortcuts(), k.keys);
+    }
+    // Nobody handles the editing keys yet: disabled, they do nothing.
+    EXPECT_FALSE(Enabled(ID_EDIT_COPY));
+    EXPECT_FALSE(Enabled(ID_HELP));
+
+    ASSERT_TRUE(Open(Write("keys.pie", GradedFile())));
+    CDesignView* view = Frame()->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    Frame()->UpdateCommandUI();
+    QTest::keyClick(view, Qt::Key_N, Qt::ControlModifier);
+    shelltest::ProcessEvents();
+    EXPECT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(theGradingSpace.pieces.size(), 3u);
+
+    EXPECT_FALSE(Enabled(ID_FILE_PRINT_PREVIEW));
+    Frame()->OnCommand(ID_FILE_PRINT_PREVIEW);
+    view->OnFilePrintPreview();
+    EXPECT_EQ(view->GetPrintPreview(), nullptr);
+    EXPECT_FLOAT_EQ(view->PlotterErrorX, 1.0f);
+}
+
+// The display unit of the pattern program's settings ("Scale Int Item"), read when a document is
+// made, is the unit of the grids' real cells: centimetres show 125 mm as 12.500.
+TEST_F(GradoraTest, TheDocumentsDisplayUnitReachesTheGrids)
+{
+    WriteProfileInt("Settings", "Scale Int Item", 1);
+    Start();
+    ASSERT_TRUE(Open(Write("unit.pie", GradedFile())));
+    EXPECT_EQ(g_nDisplayUnit, 1);
+    CGridCtrl grid(1, 1);
+    ASSERT_TRUE(grid.SetCellReal(0, 0, 125.0f));
+    EXPECT_EQ(grid.GetCellText(0, 0), "12.500");
+    EXPECT_FLOAT_EQ(grid.GetCellReal(0, 0), 125.0f);
+    CloseDocument();
+    g_nDisplayUnit = 0;
+    CGridCtrl::SetDisplayUnit(0);
 }

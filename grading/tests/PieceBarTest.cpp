@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "PieceSettingDlg.h"
 #include "PopupMenu.h"
+#include "TextCodec.h"
 #include "WindowCodes.h"
 #include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
@@ -14,9 +15,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QSpinBox>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,4 +202,100 @@ TEST_F(GradoraPieceBarTest, ManyGroupsScroll)
     bar.OnScroll(true, SB_TOP);
     EXPECT_EQ(bar.HitTestCell(10, 5), 0);
     EXPECT_EQ(bar.HitTestCell(CPieceBar::kCellSize + 1, 5), -1);
+}
+
+// Dialog 233 from the bar: 片数 3 and 翻转片数 1 show 4 in 套内片数, a count typed there is kept;
+// the piece takes the count and the label of its renamed group shows it, with the file's title
+// (a Chinese one) before the name.
+TEST_F(GradoraPieceBarTest, PieceSettingsCountsFromTheBar)
+{
+    CPieceBar& bar = OpenGroups({{"front", "fabric1"}}, "外套.款1.pie");
+    struct Case {
+        const char* name;
+        int pieces, flipped;
+        const char* typed; // null: 套内片数 as the counts make it
+        int count;
+    } cases[] = {
+        {"yoke", 3, 1, nullptr, 4},
+        {"cuff", 3, 1, "7", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shown;
+        CDialog::SetModalHandler([&](CDialog& d) {
+            auto& dlg = static_cast<CPieceSettingDlg&>(d);
+            dlg.m_pName->setEditText(QString::fromUtf8(c.name));
+            dlg.m_pPieces->setValue(c.pieces);
+            dlg.m_pFlipped->setValue(c.flipped);
+            shown = dlg.m_pTotal->text();
+            if (c.typed)
+                dlg.m_pTotal->setText(QString::fromLatin1(c.typed));
+            return IDOK;
+        });
+        CPopupMenuCapture menu(CPieceBar::kPiecePropertiesCommand);
+        Click(bar, Qt::RightButton, 10, 10);
+        CDialog::SetModalHandler({});
+        EXPECT_EQ(shown, "4");
+        const CDrawCutPiece* piece = theGradingSpace.pieces[0].get();
+        EXPECT_EQ(piece->m_info.GetInt(CutPieceInfo::kPieceCount), c.count);
+        EXPECT_EQ(piece->m_info.GetInt(CutPieceInfo::kFlippedCount), c.flipped);
+        EXPECT_EQ(piece->m_strName, c.name);
+        ASSERT_NE(piece->m_pGrainLine, nullptr);
+        EXPECT_EQ(GbToUtf8(piece->m_pGrainLine->m_strText),
+                  std::string("外套-") + c.name + "*" + std::to_string(c.count) + "\nS-fabric1");
+    }
+}
+
+// Each cell draws its group's first piece in that piece's own colour (S: red), fitted whole into
+// the picture area above the text, tall or wide, keeping its proportions; nothing of it reaches
+// the text strip or the next cell.
+TEST_F(GradoraPieceBarTest, CellsDrawTheirPieceFittedInItsColour)
+{
+    Start();
+    PieceFileSpec spec;
+    const struct {
+        const char* name;
+        float w, h;
+    } shapes[] = {{"tall", 40, 300}, {"wide", 300, 20}};
+    for (const auto& s : shapes) {
+        for (const auto& [size, colour] : {std::pair{"S", 0x0000FFu}, {"M", 0x00FF00u}, {"L", 0xFF0000u}}) {
+            spec.pieces.push_back(NamedPiece(s.name, size, "fabric1", s.w, s.h));
+            spec.pieces.back()->m_crColor = colour;
+            spec.pieces.back()->m_info.SetColour(colour);
+            // A grain line longer than the piece.
+            spec.pieces.back()->SetGrainLine(new CDrawGrainLine(s.w / 2, -200, s.w / 2, s.h + 200));
+        }
+        spec.groups.push_back(GroupBytes(s.name, "fabric1", 0));
+    }
+    spec.sizes = {SizeBytes("S", 0x0000FF, false), SizeBytes("M", 0x00FF00, true), SizeBytes("L", 0xFF0000, false)};
+    ASSERT_TRUE(Open(Write("shapes.pie", spec.File())));
+    CPieceBar& bar = *Frame()->m_wndPieceBar;
+    bar.resize(CPieceBar::kCellSize + 20, 400);
+    shelltest::ProcessEvents();
+    QImage image(bar.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        bar.Paint(painter);
+    }
+    const int textHeight = std::max(20, 2 * bar.fontMetrics().height());
+    for (int cell = 0; cell < 2; ++cell) {
+        SCOPED_TRACE(shapes[cell].name);
+        const QRect picture(10, cell * CPieceBar::kCellSize, CPieceBar::kCellSize - 20, CPieceBar::kCellSize - textHeight);
+        QRect red;
+        int outside = 0;
+        for (int y = cell * CPieceBar::kCellSize; y < (cell + 1) * CPieceBar::kCellSize; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+                    red |= QRect(x, y, 1, 1);
+                    outside += picture.contains(x, y) ? 0 : 1;
+                }
+        EXPECT_EQ(outside, 0);
+        ASSERT_FALSE(red.isEmpty());
+        // The outline fills the picture along its longer side.
+        if (shapes[cell].h > shapes[cell].w)
+            EXPECT_GE(red.height(), picture.height() - 2);
+        else
+            EXPECT_GE(red.width(), picture.width() - 2);
+    }
 }

@@ -7,8 +7,10 @@
 #include "TextCodec.h"
 #include "app/CommandTable.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
+#include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
 #include "process/Profile.h"
 
@@ -303,4 +305,46 @@ TEST_F(GradoraTest, OneDocumentAtATimeAndClosingEmptiesTheWorkspace)
     EXPECT_TRUE(Open(Write("notes.txt", {1, 2, 3})));
     EXPECT_TRUE(box.m_requests.empty());
     EXPECT_TRUE(theGradingSpace.pieces.empty());
+}
+
+// A grading point whose first link lies among the marks takes the point of its first link to a
+// notch group, whichever link that is; one without such a link keeps the file's position.
+TEST_F(GradoraTest, MarkLinkedPointTakesItsNotchGroupsPoint)
+{
+    Start();
+    // w × 60 rectangles with a mark line and a notch group at (w, 30) in their marks, after the
+    // outline's parts.
+    auto piece = [](const char* size, float w) {
+        auto cut = NamedPiece("front", size, "fabric1", w);
+        cut->m_pMarks = new CDrawBlock;
+        cut->m_pMarks->AddChild(new CDrawLine(10, 10, 20, 10));
+        auto* notch = new CDrawNotches;
+        notch->CDrawObj::AddPoint(w, 30);
+        cut->m_pMarks->AddChild(notch);
+        return cut;
+    };
+    PieceFileSpec spec;
+    spec.pieces.push_back(piece("S", 100));
+    spec.pieces.push_back(piece("M", 120));
+    spec.pieces.push_back(piece("L", 140));
+    const int line = spec.pieces[1]->GetEntityCount(CDrawPiece::PART_OUTLINE), notch = line + 1;
+    spec.groups = {GroupBytes("front", "fabric1", 0)};
+    GradePointRecord markThenNotch = LinkedPoint("front", line, 0, 1, 1);
+    markThenNotch.linkCount = 2;
+    markThenNotch.partIndex[1] = notch;
+    markThenNotch.pointIndex[1] = 0;
+    spec.points = {markThenNotch, LinkedPoint("front", notch, 0, 2, 2), LinkedPoint("front", line, 1, 777, 333)};
+    spec.sizes = SML();
+    ASSERT_TRUE(Open(Write("marks.pie", spec.File())));
+    ASSERT_NE(theGradingSpace.pieces[1]->GetEntity(notch), nullptr);
+    ASSERT_EQ(theGradingSpace.pieces[1]->GetEntity(notch)->m_dwType & DOT_NOTCHES, static_cast<uint32_t>(DOT_NOTCHES));
+    const struct {
+        int at;
+        float x, y;
+    } expected[] = {{0, 120, 30}, {1, 120, 30}, {2, 777, 333}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.at);
+        EXPECT_EQ(theGradingSpace.points.GetAt(e.at)->x, e.x);
+        EXPECT_EQ(theGradingSpace.points.GetAt(e.at)->y, e.y);
+    }
 }

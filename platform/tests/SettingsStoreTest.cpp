@@ -199,3 +199,25 @@ TEST_F(SettingsStoreTest, FilesOfOtherSpellingsStayReadable)
     const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Unit=dword:7"), std::string::npos);
 }
+
+// A value deleted or changed in a file read with other spellings stays so at the next reading:
+// every spelling takes the content written.
+TEST_F(SettingsStoreTest, ADeletionSticksWhateverSpellingsWereRead)
+{
+    const std::string dir = CSettingsStore::Directory();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/GRADORA.ini") << "[Recent File List]\nFile1=sz:a.pie\n";
+    std::ofstream(dir + "/Gradora.ini") << "[Recent File List]\nFile1=sz:a.pie\nFile2=sz:b.pie\n";
+    store.Reload();
+    const std::string key = "Software\\KEST Software\\Gradora\\Recent File List";
+    std::string s;
+    ASSERT_TRUE(store.GetString(key, "File2", s));
+    EXPECT_TRUE(store.DeleteValue(key, "File2"));
+    ASSERT_TRUE(store.SetString(key, "File1", "c.pie"));
+    store.Reload();
+    EXPECT_FALSE(store.GetString(key, "File2", s));
+    EXPECT_TRUE(store.GetString(key, "File1", s));
+    EXPECT_EQ(s, "c.pie");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/Gradora.ini"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/GRADORA.ini"));
+}

@@ -2,6 +2,7 @@
 // backing image, painting, the left-button modes and the plotter correction factors.
 #include "drawview/DrawView.h"
 
+#include "Deliverable.h"
 #include "Numeric.h"
 #include "PainterDC.h"
 #include "SettingsStore.h"
@@ -156,6 +157,10 @@ void CDrawView::SetDocumentData(CPatternData* data)
 void CDrawView::OnInitialUpdate()
 {
     SetWorldSize(WorldSize.cx, WorldSize.cy);
+    // The later build (every program but the pattern program) reads no setting here: the grading
+    // program takes the plotter corrections when it plots.
+    if (CurrentDeliverable() != Deliverable::Velmora)
+        return;
     PlotterErrorX = ParsePlotterFactor(GetProfileString(kSettingsSection, "PlotterErrorX", ""));
     PlotterErrorY = ParsePlotterFactor(GetProfileString(kSettingsSection, "PlotterErrorY", ""));
 }

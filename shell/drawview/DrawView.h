@@ -104,8 +104,9 @@ public:
 
     // ---- Framework operations ----
 
-    // Sets the world to its current size (sizing the scroll ranges in MM_LOMETRIC) and reads the
-    // plotter correction factors from the profile.
+    // Sets the world to its current size (sizing the scroll ranges in MM_LOMETRIC) and, in the
+    // pattern program, reads the plotter correction factors from the profile (the later build of
+    // the other programs reads no setting).
     virtual void OnInitialUpdate();
     // Sets the device context's mapping mode and its viewport origin to the scroll position.
     virtual void OnPrepareDC(CDC* dc);
