@@ -508,6 +508,13 @@ void CGradeSizeDlg::OnOK()
     std::string refusal = m_table.CheckBeforeWrite();
     if (refusal.empty() && m_table.GetRowCount() > kMaxGradingSizes)
         refusal = "号型数不能超过60个";
+    // A table read from a file may hold longer names than a size record keeps.
+    for (int r = 0; refusal.empty() && r < m_table.GetRowCount(); ++r)
+        if (m_table.GetRow(r).m_strName.size() > kMaxNameBytes)
+            refusal = "号型名称不能超过19个字节";
+    for (int k = 0; refusal.empty() && k < m_table.GetColumnCount(); ++k)
+        if (m_table.GetHeading(k).size() > kMaxNameBytes)
+            refusal = "部位名称不能超过19个字节";
     if (!refusal.empty()) {
         ShowMessageBox(refusal);
         return;

@@ -392,6 +392,40 @@ TEST_F(GradeSizeDlgTest, OkMakesTheRecordsAndWritesTheDocumentsSizeTable)
     EXPECT_EQ(third.result(), QDialog::Rejected);
 }
 
+// In centimetres the grid shows and takes centimetres; the records keep millimetres.
+TEST_F(GradeSizeDlgTest, TheGridShowsTheDisplayUnit)
+{
+    struct UnitGuard {
+        ~UnitGuard()
+        {
+            g_nDisplayUnit = 0;
+            CGridCtrl::SetDisplayUnit(0);
+        }
+    } guard;
+    g_nDisplayUnit = 1;
+    GradingSpace space;
+    space.pieces.push_back(NamedPiece("front", "M", "fabric1"));
+    space.sizes.push_back(MakeGradeSizeRecord("S", 0x0000FF, false, {{kChestPart, -40.0f}}));
+    space.sizes.push_back(MakeGradeSizeRecord("M", 0xFFFFFF, true, {{kChestPart, 880.0f}}));
+    space.pieces.push_back(NamedPiece("front", "S", "fabric1"));
+    std::swap(space.pieces[0], space.pieces[1]);
+    CMessageBoxCapture box;
+    CGradeSizeDlg dlg(nullptr, &space, {}, Grey());
+    dlg.LoadValues();
+    Player p(dlg);
+    p.Show();
+    EXPECT_EQ(dlg.Grid()->GetCellText(2, 3), "88.000");
+    p.TypeCell(1, 3, "-4.5");
+    dlg.m_pOk->click();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    const std::vector<SizePart> s = GetSizeParts(space.sizes[0]);
+    const std::vector<SizePart> m = GetSizeParts(space.sizes[1]);
+    ASSERT_EQ(s.size(), 1u);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(s[0].value, -45.0f);
+    EXPECT_EQ(m[0].value, 880.0f);
+}
+
 // Without sizes in the workspace the document's own table is read, else the one the pattern
 // program names; more than 60 sizes are refused on OK; a table that cannot be written is told and
 // the grading stands.
