@@ -85,8 +85,9 @@ protected:
         CMessageBoxCapture quiet;
         const RegradeRefusal result = RegradeAllPieces(sizes, &space);
         EXPECT_TRUE(quiet.m_requests.empty());
-        if (result == RegradeRefusal::none)
+        if (result == RegradeRefusal::none) {
             EXPECT_TRUE(sizes.empty());
+        }
         return result;
     }
 
