@@ -153,6 +153,12 @@ PieceDocumentRead ReadPlain(PieceFileContent& content, const PlainFileSizeStep& 
             space->points.AddPiecePoints(added);
     }
     RebuildPieceGroups(space.get());
+    // Two pieces of one group in one size cannot both take a size's place: the file is refused
+    // before the size step, which would otherwise keep only the first of them.
+    std::set<std::pair<GroupKey, std::string>> taken;
+    for (const auto& piece : space->pieces)
+        if (!taken.emplace(KeyOf(piece.get()), CGradePointList::KeyText(PieceSizeName(piece.get()))).second)
+            return Refused(PieceDocumentFault::incomplete, FormatError("two pieces of one group and size"));
 
     std::vector<PieceSizeRecord> sizes = sizeStep ? sizeStep(*space) : std::vector<PieceSizeRecord>{};
     if (!space->sizes.empty()) {

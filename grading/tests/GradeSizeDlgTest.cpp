@@ -544,8 +544,8 @@ TEST_F(GradeSizeDlgTest, PlainFileIsGradedThroughTheDialog)
         p.TypeCell(2, 3, "880");
         p.TypeCell(3, 3, "40");
         dlg.m_pEqual->click();
-        dlg.m_pOk->click();
-        return dlg.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        // 确定, once: the framework's OK is the dialog's own.
+        return IDOK;
     });
     CMessageBoxCapture box;
     ASSERT_TRUE(Open(Write("plain.pie", spec.File())));
@@ -573,6 +573,28 @@ TEST_F(GradeSizeDlgTest, PlainFileIsGradedThroughTheDialog)
         EXPECT_GE(r->ordinal, 0);
     }
     EXPECT_TRUE(std::filesystem::exists(Path("plain.psn")));
+}
+
+// A plain file holding two pieces of one name and material in one size is refused before the
+// dialog: grading it would keep only the first of them.
+TEST_F(GradeSizeDlgTest, PlainFileWithTwoPiecesInOneSlotIsRefusedBeforeTheDialog)
+{
+    Start();
+    PieceFileSpec spec;
+    spec.graded = false;
+    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 100));
+    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 120));
+    int shown = 0;
+    CDialog::SetModalHandler([&](CDialog&) {
+        ++shown;
+        return IDCANCEL;
+    });
+    CMessageBoxCapture box;
+    EXPECT_FALSE(Open(Write("twice.pie", spec.File())));
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(box.m_requests.size(), 1u);
+    EXPECT_EQ(box.m_requests[0].text.rfind(Path("twice.pie"), 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(Path("twice.psn")));
 }
 
 // Dialog 217 with a series, parts and relative steps, as the screenshot shows it.
