@@ -280,11 +280,13 @@ void CGradeSizeDlg::TakeGrid()
         m_table.SetColor(r, m_pGrid->GetCellColor(row, 1));
         if (base < 0 && m_pGrid->GetCellRadio(row, 2))
             base = r;
-        // A cell holds single precision: a value left as shown keeps the table's own.
+        // A cell holds single precision in the display unit: a value left as shown (its way there
+        // and back costs a few units in the last place) keeps the table's own; a typed one, however
+        // close, is taken.
         for (int k = 0; k < m_table.GetColumnCount() && k + 3 < m_pGrid->m_nColCount; ++k) {
             const float shown = m_pGrid->GetCellReal(row, k + 3);
             const float kept = static_cast<float>(m_table.GetValue(r, k));
-            if (shown != kept && std::abs(shown - kept) > 1e-4f * std::max(1.0f, std::abs(kept)))
+            if (shown != kept && std::abs(shown - kept) > 1e-6f * std::max(1.0f, std::abs(kept)))
                 m_table.SetValue(r, k, shown);
         }
     }

@@ -416,6 +416,8 @@ TEST_F(GradeSizeDlgTest, TheGridShowsTheDisplayUnit)
     p.Show();
     EXPECT_EQ(dlg.Grid()->GetCellText(2, 3), "88.000");
     p.TypeCell(1, 3, "-4.5");
+    // A change of 0.05 mm on 880 is taken, not read as the cell's rounding.
+    p.TypeCell(2, 3, "88.005");
     dlg.m_pOk->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
     const std::vector<SizePart> s = GetSizeParts(space.sizes[0]);
@@ -423,7 +425,7 @@ TEST_F(GradeSizeDlgTest, TheGridShowsTheDisplayUnit)
     ASSERT_EQ(s.size(), 1u);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(s[0].value, -45.0f);
-    EXPECT_EQ(m[0].value, 880.0f);
+    EXPECT_NEAR(m[0].value, 880.05f, 1e-3f);
 }
 
 // Without sizes in the workspace the document's own table is read, else the one the pattern
