@@ -67,6 +67,13 @@ public:
         }
         shelltest::ProcessEvents();
     }
+    // A click on an item of the list, as the user selects it.
+    void Click(QListWidget* list, int row)
+    {
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        shelltest::ProcessEvents();
+    }
     void DblClick(QListWidget* list, int row)
     {
         list->scrollToItem(list->item(row));
@@ -258,7 +265,7 @@ TEST_F(GradeSizeDlgTest, SizesAndPartsAreAddedAsTheUserPicksThem)
     EXPECT_EQ(box.m_requests[0].text, "已经选择了这个号型");
     EXPECT_EQ(dlg.m_pChosenSizes->currentRow(), 0);
 
-    dlg.m_pChosenSizes->setCurrentRow(0);
+    p.Click(dlg.m_pChosenSizes, 0);
     p.Type(dlg.m_pSizeEdit, "S+");
     p.Type(dlg.m_pSizeEdit, "12345678901234567890"); // 20 bytes: refused
     ASSERT_EQ(box.m_requests.size(), 2u);
@@ -282,7 +289,7 @@ TEST_F(GradeSizeDlgTest, SizesAndPartsAreAddedAsTheUserPicksThem)
     EXPECT_EQ(dlg.m_pChosenParts->topLevelItem(1)->text(1), QStringLiteral("袖长"));
 
     // Moving and removing.
-    dlg.m_pChosenSizes->setCurrentRow(1);
+    p.Click(dlg.m_pChosenSizes, 1);
     dlg.m_pDown->click();
     EXPECT_EQ(dlg.Grid()->GetCellText(3, 0), "S+");
     p.DblClick(dlg.m_pChosenSizes, 2);
@@ -505,7 +512,7 @@ TEST_F(GradeSizeDlgTest, EditSizesCommandRegradesTheOpenFile)
         Player p(dlg);
         EXPECT_EQ(dlg.Grid()->m_nRowCount, 4);
         p.Show();
-        dlg.m_pChosenSizes->setCurrentRow(2);
+        p.Click(dlg.m_pChosenSizes, 2);
         p.Type(dlg.m_pSizeEdit, "XL");
         return IDOK;
     });
