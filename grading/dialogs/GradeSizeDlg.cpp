@@ -533,7 +533,11 @@ void CGradeSizeDlg::OnOK()
     m_pGrid->SetCellColor(m_table.GetBaseRow() + 1, 1, kWhite);
 
     std::vector<PieceSizeRecord> records = MakeRecords();
-    RegradeAllPieces(records, m_pSpace);
+    if (RegradeAllPieces(records, m_pSpace) == RegradeRefusal::piecesLeftOut) {
+        // A plain piece file holding a piece in more than one size: every size it has must stay.
+        ShowMessageBox("纸样中有号型不在号型表中，请加入该号型");
+        return;
+    }
     // Every piece's texts again from its information block.
     for (const auto& piece : m_pSpace->pieces)
         if (piece) {

@@ -142,8 +142,11 @@ Displacement RuleDisplacement(const GradePointRecord& r, const CDrawCutPiece* pi
 }
 
 // The new pieces: for each group, one copy per new size from its source.
+// Without old sizes, a piece that no new size takes (a second piece of its group in a size the
+// table lacks) sets *leftOut: the table would drop it.
 std::vector<std::unique_ptr<CDrawCutPiece>> BuildNewPieces(GradingSpace& space,
-                                                           const std::vector<PieceSizeRecord>& newSizes)
+                                                           const std::vector<PieceSizeRecord>& newSizes,
+                                                           bool* leftOut)
 {
     const std::vector<PieceSizeRecord>& old = space.sizes;
     const size_t m = old.size();
@@ -198,6 +201,10 @@ std::vector<std::unique_ptr<CDrawCutPiece>> BuildNewPieces(GradingSpace& space,
             previous = made.back().get();
             passed.insert(previous);
         }
+        if (m == 0)
+            for (CDrawCutPiece* p : group)
+                if (p && !passed.count(p))
+                    *leftOut = true;
     }
     return made;
 }
@@ -346,7 +353,10 @@ RegradeRefusal RegradeAllPieces(std::vector<PieceSizeRecord>& newSizes, GradingS
     space = ResolveSpace(space);
 
     // 1. and 2. The pieces of every group in every new size take the old ones' place.
-    std::vector<std::unique_ptr<CDrawCutPiece>> made = BuildNewPieces(*space, newSizes);
+    bool leftOut = false;
+    std::vector<std::unique_ptr<CDrawCutPiece>> made = BuildNewPieces(*space, newSizes, &leftOut);
+    if (leftOut)
+        return RegradeRefusal::piecesLeftOut;
     space->pieces = std::move(made);
 
     // 3. The new size records, shown as the old of their name were.

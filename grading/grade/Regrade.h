@@ -48,6 +48,8 @@ enum class RegradeRefusal {
     none,
     noSizes,      // an empty table would leave no piece at all
     tooManySizes, // more than kMaxGradingSizes: the grading lines hold 60 amounts
+    piecesLeftOut, // without old sizes, a group holds a piece in a size the table lacks beside
+                   // the one the table's sizes are copied from: it would be lost
 };
 
 // Rebuilds the workspace (null: DefaultGradingSpace) for the new size table, in table order.
@@ -55,7 +57,8 @@ enum class RegradeRefusal {
 // piece just made for the size before, else the group's first piece; its passes run again (seam
 // allowance, corners, marks, inner order, part numbers) and a copy takes the size's name, colour
 // and grain-line label. Without old sizes each group of the pieces (piece name and material) is
-// rebuilt from its piece of the size's name, else as above. The new records become the
+// rebuilt from its piece of the size's name, else as above; a second piece of a group that no
+// size takes refuses the table. The new records become the
 // workspace's (their shown flag from the old record of the same name, else set) and newSizes is
 // emptied. Then, when the old sizes carried part entries, each grading point of every size but
 // the base is moved again where its formula (or, for a size that is new, its copied offset) gives

@@ -584,6 +584,49 @@ TEST_F(GradeSizeDlgTest, PlainFileIsGradedThroughTheDialog)
     EXPECT_TRUE(std::filesystem::exists(Path("plain.psn")));
 }
 
+// A plain file holding a piece in S and in M: a table without S is refused on OK, and with S
+// added the grading stands with both pieces.
+TEST_F(GradeSizeDlgTest, PlainFileKeepsEverySizeItHolds)
+{
+    Start();
+    PieceFileSpec spec;
+    spec.graded = false;
+    spec.pieces.push_back(NamedPiece("front", "S", "fabric1", 100));
+    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 120));
+    int shown = 0;
+    CMessageBoxCapture box;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
+        Player p(dlg);
+        if (shown++ == 0) {
+            p.Show();
+            p.DblClick(dlg.m_pSeriesSizes, 1); // M
+            p.DblClick(dlg.m_pSeriesSizes, 2); // L
+            p.MarkBase(1);
+        } else {
+            EXPECT_EQ(box.m_requests.back().text, "纸样中有号型不在号型表中，请加入该号型");
+            p.DblClick(dlg.m_pSeriesSizes, 0); // S
+        }
+        return IDOK;
+    });
+    ASSERT_TRUE(Open(Write("two.pie", spec.File())));
+    EXPECT_EQ(shown, 2);
+    std::vector<std::string> slots;
+    for (const auto& piece : theGradingSpace.pieces)
+        slots.push_back(PieceName(piece.get()) + "/" + PieceSizeName(piece.get()));
+    EXPECT_EQ(slots, (std::vector<std::string>{"front/S", "front/M", "front/L"}));
+    // S is the file's own S piece, not a copy of M.
+    auto width = [](const CDrawCutPiece* piece) {
+        float right = 0;
+        for (int e = 0; e < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++e)
+            right = std::max(right, GetPartPoint(piece, e, 0, &theGradingSpace).x);
+        return right;
+    };
+    EXPECT_EQ(width(theGradingSpace.pieces[0].get()), 100.0f);
+    EXPECT_EQ(width(theGradingSpace.pieces[1].get()), 120.0f);
+    EXPECT_EQ(width(theGradingSpace.pieces[2].get()), 120.0f);
+}
+
 // A plain file holding two pieces of one name and material in one size is refused before the
 // dialog: grading it would keep only the first of them.
 TEST_F(GradeSizeDlgTest, PlainFileWithTwoPiecesInOneSlotIsRefusedBeforeTheDialog)

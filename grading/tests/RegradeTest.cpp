@@ -235,6 +235,25 @@ TEST_F(RegradeTest, WithoutOldSizesEachGroupIsCopiedPerSize)
     EXPECT_TRUE(IsSizeShown(space.sizes[0]));
 }
 
+// Without old sizes a group holding pieces of two sizes keeps both: a table that lacks one of
+// them is refused and changes nothing.
+TEST_F(RegradeTest, WithoutOldSizesAPieceNoSizeTakesRefusesTheTable)
+{
+    auto s = Rectangle("a", "S");
+    s->m_crColor = 0x123456;
+    space.pieces.push_back(std::move(s));
+    space.pieces.push_back(Rectangle("a", "M"));
+    space.points.AddPiecePoints(space.pieces[1].get());
+    RebuildPieceGroups(&space);
+
+    EXPECT_EQ(Regrade({Size("M", 880, true), Size("L", 40)}), RegradeRefusal::piecesLeftOut);
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"a/S", "a/M"}));
+    EXPECT_EQ(space.SizeCount(), 0);
+
+    ASSERT_EQ(Regrade({Size("S", -40), Size("M", 880, true), Size("L", 40)}), RegradeRefusal::none);
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"a/S", "a/M", "a/L"}));
+}
+
 // Each grading line's formulas are evaluated with each size's measurements; a refused formula
 // leaves its amount.
 TEST_F(RegradeTest, LineAmountsAreEvaluatedPerSize)
