@@ -629,24 +629,30 @@ TEST_F(GradeSizeDlgTest, PlainFileKeepsEverySizeItHolds)
 
 // A plain file holding two pieces of one name and material in one size is refused before the
 // dialog: grading it would keep only the first of them.
+// So is one whose group holds, beside another piece, a piece without a size name: no size the
+// user can type would take it, and the dialog cannot be closed without sizes.
 TEST_F(GradeSizeDlgTest, PlainFileWithTwoPiecesInOneSlotIsRefusedBeforeTheDialog)
 {
     Start();
-    PieceFileSpec spec;
-    spec.graded = false;
-    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 100));
-    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 120));
-    int shown = 0;
-    CDialog::SetModalHandler([&](CDialog&) {
-        ++shown;
-        return IDCANCEL;
-    });
-    CMessageBoxCapture box;
-    EXPECT_FALSE(Open(Write("twice.pie", spec.File())));
-    EXPECT_EQ(shown, 0);
-    ASSERT_EQ(box.m_requests.size(), 1u);
-    EXPECT_EQ(box.m_requests[0].text.rfind(Path("twice.pie"), 0), 0u);
-    EXPECT_FALSE(std::filesystem::exists(Path("twice.psn")));
+    const std::pair<const char*, const char*> files[] = {{"M", "M"}, {"", "M"}};
+    for (const auto& [first, second] : files) {
+        SCOPED_TRACE(std::string("sizes '") + first + "' and '" + second + "'");
+        PieceFileSpec spec;
+        spec.graded = false;
+        spec.pieces.push_back(NamedPiece("front", first, "fabric1", 100));
+        spec.pieces.push_back(NamedPiece("front", second, "fabric1", 120));
+        int shown = 0;
+        CDialog::SetModalHandler([&](CDialog&) {
+            ++shown;
+            return IDCANCEL;
+        });
+        CMessageBoxCapture box;
+        EXPECT_FALSE(Open(Write("twice.pie", spec.File())));
+        EXPECT_EQ(shown, 0);
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(box.m_requests[0].text.rfind(Path("twice.pie"), 0), 0u);
+        EXPECT_FALSE(std::filesystem::exists(Path("twice.psn")));
+    }
 }
 
 // Dialog 217 with a series, parts and relative steps, as the screenshot shows it.
