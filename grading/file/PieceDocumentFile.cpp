@@ -8,12 +8,15 @@
 #include "pieces/DrawPiece.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
 namespace {
 
 using GroupKey = std::pair<std::string, std::string>;
+// The longest size name a size record holds.
+constexpr size_t kSizeNameBytes = 19;
 
 GroupKey KeyOf(const CDrawCutPiece* piece)
 {
@@ -191,8 +194,33 @@ PieceDocumentRead ReadPlain(PieceFileContent& content, const PlainFileSizeStep& 
             space->points.AddPiecePoints(added);
     }
     RebuildPieceGroups(space.get());
+    // Two pieces of one group in one size cannot both take a size's place: the file is refused
+    // before the size step, which would otherwise keep only the first of them.
+    // A group of several pieces keeps each only under its size's name, so a piece among them
+    // whose size no size record can name (none, or longer than a record's field) is refused too.
+    std::set<std::pair<GroupKey, std::string>> taken;
+    std::map<GroupKey, int> count;
+    std::set<GroupKey> unnamed;
+    for (const auto& piece : space->pieces) {
+        const std::string size = PieceSizeName(piece.get());
+        if (!taken.emplace(KeyOf(piece.get()), CGradePointList::KeyText(size)).second)
+            return Refused(PieceDocumentFault::incomplete, FormatError("two pieces of one group and size"));
+        ++count[KeyOf(piece.get())];
+        if (size.empty() || size.size() > kSizeNameBytes)
+            unnamed.insert(KeyOf(piece.get()));
+    }
+    for (const GroupKey& key : unnamed)
+        if (count[key] > 1)
+            return Refused(PieceDocumentFault::incomplete, FormatError("a piece of a group without its size"));
 
     std::vector<PieceSizeRecord> sizes = sizeStep ? sizeStep(*space) : std::vector<PieceSizeRecord>{};
+    if (!space->sizes.empty()) {
+        // The step graded the pieces into its sizes.
+        NumberGradePoints(space.get());
+        PieceDocumentRead read;
+        read.space = std::move(space);
+        return read;
+    }
     if (!UsableSizeTable(sizes))
         sizes = StandInSizeTable(*space);
     int base = 0;
