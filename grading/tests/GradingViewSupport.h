@@ -101,16 +101,20 @@ protected:
         PieceFileSpec spec;
         for (const GroupSpec& g : groups) {
             float w = g.w;
-            for (const char* size : {"S", "M", "L"}) {
+            const std::pair<const char*, COLORREF> sizes[] = {{"S", 0x0000FF}, {"M", 0x808000}, {"L", 0x00FFFF}};
+            for (const auto& [size, colour] : sizes) {
+                // The pieces of a graded file carry their size's colour.
                 spec.pieces.push_back(piece_file_test::NamedPiece(g.name, size, g.material, w, g.h));
+                spec.pieces.back()->m_info.SetColour(colour);
+                spec.pieces.back()->m_crColor = colour;
                 w += g.w > 0.0f ? 10.0f : 0.0f;
             }
             spec.groups.push_back(piece_file_test::GroupBytes(g.name, g.material, 0));
         }
         spec.points = points;
-        auto sizeL = piece_file_test::SizeBytes("L", 0xFF0000, false);
+        auto sizeL = piece_file_test::SizeBytes("L", 0x00FFFF, false);
         sizeL[29] = showL ? 1 : 0;
-        spec.sizes = {piece_file_test::SizeBytes("S", 0x0000FF, false), piece_file_test::SizeBytes("M", 0x00FF00, true),
+        spec.sizes = {piece_file_test::SizeBytes("S", 0x0000FF, false), piece_file_test::SizeBytes("M", 0x808000, true),
                       sizeL};
         EXPECT_TRUE(Open(Write("style.pie", spec.File())));
         CChildFrame* child = Frame()->GetActiveChildFrame();

@@ -192,6 +192,9 @@ void CDesignView::DrawGradePoints(CDC* dc, const GradeNest& nest, int group)
         if (!OfGroup(r, nest))
             continue;
         const CPoint pq = LogicalOf({r.x + shift.x, r.y + shift.y});
+        // A point beyond the 16-bit window is not marked (as the pieces' point marks are not).
+        if (!InLogicalRange(pq))
+            continue;
         const bool isCurrent = index == current;
         const int half = isCurrent ? 15 : 8;
         if (r.grading || r.key) {
