@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,7 +95,8 @@ protected:
     // Opens the file of the groups with the grading points (and the sizes' shown flags), the
     // program's window at the given size with the document window filling it.
     CDesignView& OpenGroups(const std::vector<GroupSpec>& groups, const std::vector<GradePointRecord>& points = {},
-                            QSize window = {1000, 700}, bool showL = true)
+                            QSize window = {1000, 700}, bool showL = true,
+                            const std::function<void(CDrawCutPiece&, float w)>& decorate = {})
     {
         Start();
         Frame()->resize(window);
@@ -107,6 +109,8 @@ protected:
                 spec.pieces.push_back(piece_file_test::NamedPiece(g.name, size, g.material, w, g.h));
                 spec.pieces.back()->m_info.SetColour(colour);
                 spec.pieces.back()->m_crColor = colour;
+                if (decorate)
+                    decorate(*spec.pieces.back(), w);
                 w += g.w > 0.0f ? 10.0f : 0.0f;
             }
             spec.groups.push_back(piece_file_test::GroupBytes(g.name, g.material, 0));
