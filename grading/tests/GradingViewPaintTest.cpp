@@ -4,7 +4,10 @@
 
 #include "DC.h"
 
+#include <QImage>
+
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -286,4 +289,36 @@ TEST_F(GradingViewPaintTest, CoordinatesBeyondTheWindowAreClampedOrSkipped)
     }
     // The current nest's extent reaches past the window on every side.
     EXPECT_GE(clamped, 4);
+}
+
+// The real paint of the window: three groups as nests, the current point's axes and trail in
+// blue, the point numbers in magenta, on the view's backing image as the screen shows it.
+// GRADING_VIEW_SCREENSHOT names a file that receives the program's window for a person to look at.
+TEST_F(GradingViewPaintTest, TheWindowShowsTheNestsAsAUserSeesThem)
+{
+    std::vector<GradePointRecord> points = Points();
+    OpenGroups({{"a", "fabric", 100, 60}, {"b", "fabric", 80, 120}, {"c", "fabric", 140, 50}}, points, {1100, 750});
+    ClickBar(0);
+    ClickBar(1);
+    ClickBar(2);
+    PointDlgStandIn dlg;
+    g_pPointGradeDlg = &dlg;
+    dlg.current = 5;
+    // The first nest becomes current by a click in it.
+    LeftClick(ClientOf(InNest(0, {50, 50})));
+    dlg.current = 5;
+    View().Invalidate();
+    shelltest::ProcessEvents();
+    const QImage shown = View().viewport()->grab().toImage();
+    int magenta = 0, blue = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            magenta += qRed(p) > 120 && qGreen(p) < qRed(p) / 2 && qBlue(p) > 120 ? 1 : 0;
+            blue += qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) > 200 ? 1 : 0;
+        }
+    EXPECT_GT(magenta, 5);
+    EXPECT_GT(blue, 20);
+    if (const char* keep = std::getenv("GRADING_VIEW_SCREENSHOT"); keep && *keep)
+        Frame()->grab().save(QString::fromLocal8Bit(keep));
 }
