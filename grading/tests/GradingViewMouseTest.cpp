@@ -480,3 +480,86 @@ TEST_F(GradingViewMouseTest, TheNestMenuShowsTheSwitchesAndRunsItsCommands)
     EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
     EXPECT_EQ(v.GetNest(0).left, left);
 }
+
+namespace {
+
+struct ChecksStandIn : IGradeCheckPicks {
+    std::vector<std::string> told;
+    std::vector<FloatPoint> at;
+    void OnCheckPick(int mode, int step, FloatPoint model, const std::string& name, const std::string&) override
+    {
+        told.push_back("pick " + std::to_string(mode) + " " + std::to_string(step) + " " + name);
+        at.push_back(model);
+    }
+    void OnCheckFinish(int mode) override { told.push_back("finish " + std::to_string(mode)); }
+};
+
+struct ToolStandIn : IGradeViewTool {
+    std::vector<std::string>* told;
+    bool takesRightClick;
+    ToolStandIn(std::vector<std::string>* t, bool right) : told(t), takesRightClick(right) {}
+    void OnClick(CDesignView&, unsigned, FloatPoint) override { told->push_back("click"); }
+    void OnMove(CDesignView&, unsigned, FloatPoint) override
+    {
+        if (told->empty() || told->back() != "move")
+            told->push_back("move");
+    }
+    bool OnRightClick(CDesignView&, unsigned, FloatPoint) override
+    {
+        told->push_back("right");
+        return takesRightClick;
+    }
+};
+
+} // namespace
+
+// The line checks (modes 11 and 13) take picks in two groups of lines: the first right click moves
+// to the second group with its prompt, the second hands the check its figures and ends the mode.
+// Without a dialog the running editing tool gets the clicks and moves; the split tool takes the
+// right click.
+TEST_F(GradingViewMouseTest, ChecksAndEditingToolsGetTheirClicks)
+{
+    OpenGroups({{"a"}, {"b"}});
+    ClickBar(0);
+    ClickBar(1);
+    CDesignView& v = View();
+    ChecksStandIn checks;
+    v.SetCheckPicks(&checks);
+    g_nGradeMode = GRADE_PICK_CHECK_SEAMS;
+    LeftClick(ClientOf(InNest(0, {30, 0})));
+    RightClick(ClientOf(InNest(0, {30, 0})));
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "拼合检查    第二组线条 请选择第1条(右键结束)");
+    LeftClick(ClientOf(InNest(1, {100, 30})));
+    RightClick(ClientOf(InNest(1, {100, 30})));
+    ASSERT_EQ(checks.told.size(), 3u);
+    EXPECT_EQ(checks.told[0], "pick 13 0 a");
+    EXPECT_EQ(checks.told[1], "pick 13 1 b");
+    // The picks in the groups' own coordinates, within a pixel.
+    ASSERT_EQ(checks.at.size(), 2u);
+    EXPECT_NEAR(checks.at[0].x, 30.0f, 1.5f);
+    EXPECT_NEAR(checks.at[1].x, 100.0f, 1.5f);
+    EXPECT_NEAR(checks.at[1].y, 30.0f, 1.5f);
+    EXPECT_EQ(checks.told[2], "finish 13");
+    EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+    EXPECT_EQ(v.GetCheckStep(), 0);
+    EXPECT_TRUE(Frame()->GetPaneText(0).isEmpty());
+
+    std::vector<std::string> told;
+    v.SetEditTool(std::make_unique<ToolStandIn>(&told, false));
+    Move(ClientOf(InNest(0, {20, 20})));
+    LeftClick(ClientOf(InNest(0, {20, 20})));
+    EXPECT_EQ(told, (std::vector<std::string>{"move", "click"}));
+    // With a dialog open the tool hears nothing of the clicks.
+    PointDlgStandIn dlg;
+    g_pPointGradeDlg = &dlg;
+    told.clear();
+    LeftClick(ClientOf(InNest(0, {20, 20})));
+    EXPECT_TRUE(told.empty());
+    g_pPointGradeDlg = nullptr;
+    // The split tool keeps the right click: no nest menu.
+    v.SetEditTool(std::make_unique<ToolStandIn>(&told, true));
+    CPopupMenuCapture menu;
+    RightClick(ClientOf(InNest(0, {20, 20})));
+    EXPECT_EQ(told.back(), "right");
+    EXPECT_TRUE(menu.m_shown.empty());
+}
