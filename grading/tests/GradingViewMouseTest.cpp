@@ -563,3 +563,46 @@ TEST_F(GradingViewMouseTest, ChecksAndEditingToolsGetTheirClicks)
     EXPECT_EQ(told.back(), "right");
     EXPECT_TRUE(menu.m_shown.empty());
 }
+
+// A size whose piece lacks the notch group is left out of the notch step and of the current
+// point's trail; the other sizes move and draw as before.
+TEST_F(GradingViewMouseTest, ASizeLackingThePartIsLeftOut)
+{
+    // Only S and M (widths 100 and 110) carry the notched line.
+    auto someSizes = [](CDrawCutPiece& piece, float w) {
+        if (w < 115.0f)
+            AddNotchedLine(piece, w);
+    };
+    OpenGroups({{"a"}}, {}, {1000, 700}, true, someSizes);
+    const int part = NotchPart(theGradingSpace.pieces[1].get());
+    ASSERT_GE(part, 0);
+    ASSERT_EQ(GetPiecePart(theGradingSpace.pieces[2].get(), part, &theGradingSpace), nullptr);
+    CloseDocument();
+    TearDown();
+    SetUp();
+    GradePointRecord r = FreePoint("a", 50, 30, 0);
+    r.kind = GradePointRecord::kNotchKind;
+    r.linkCount = 1;
+    r.partIndex[0] = part;
+    r.pointIndex[0] = 1;
+    OpenGroups({{"a"}}, {r}, {1000, 700}, true, someSizes);
+    ClickBar(0);
+    PointDlgStandIn dlg;
+    g_pPointGradeDlg = &dlg;
+    dlg.current = 0;
+    g_nGradeMode = GRADE_PICK_FIXED_LENGTH;
+    LeftClick(ClientOf(InNest(0, {55, 30})));
+    auto notchX = [&](int size) {
+        return GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(size)].get(), part, &theGradingSpace)->GetPointX(1);
+    };
+    EXPECT_NEAR(notchX(0), 65.0f, 0.01f);
+    EXPECT_NEAR(notchX(1), 70.0f, 0.01f);
+
+    // The trail runs through S and M only.
+    const std::vector<std::string> calls = Paint();
+    auto text = [&](float x) {
+        const CPoint p = Logical(0, {x, 30});
+        return std::to_string(p.x) + "," + std::to_string(p.y);
+    };
+    EXPECT_EQ(CountOf(calls, "Polyline(" + text(65) + " " + text(70) + ")"), 1);
+}
