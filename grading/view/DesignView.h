@@ -69,6 +69,8 @@ public:
     void OnMouseMove(unsigned flags, CPoint point) override;
     void OnRButtonUp(unsigned flags, CPoint point) override;
     void OnBoxSelect(CRect r) override;
+    // A band too small to be one: the click it was.
+    void OnPointClick(CPoint point) override;
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
 
     // The workspace was filled or emptied: nests of groups that are gone go, the others are

@@ -589,6 +589,11 @@ void CDesignView::DrawRubberBand()
 
 // ---- Box selection of the document's objects ----
 
+void CDesignView::OnPointClick(CPoint point)
+{
+    OnLButtonUp(MK_LBUTTON, point);
+}
+
 void CDesignView::OnBoxSelect(CRect box)
 {
     CPatternData* data = GetDocumentData();
