@@ -267,6 +267,32 @@ TEST_F(GradingViewMouseTest, TheBoxPicksGradingPoints)
               1);
 }
 
+// A zoom window, ended by its band or by a click, leaves the view in plain picking: the next drag
+// with the point grading dialog open is the point box again, not a box selection.
+TEST_F(GradingViewMouseTest, AZoomWindowReturnsToPlainPicking)
+{
+    OpenGroups({{"a"}}, {FreePoint("a", 10, 10, 0), FreePoint("a", 50, 30, 0)});
+    ClickBar(0);
+    PointDlgStandIn dlg;
+    g_pPointGradeDlg = &dlg;
+    for (const bool band : {true, false}) {
+        SCOPED_TRACE(band ? "ended by a band" : "ended by a click");
+        View().ZoomWindow();
+        Frame()->SetPrompt("放大");
+        if (band)
+            LeftDrag(ClientOf(InNest(0, {-100, -100})), ClientOf(InNest(0, {150, 150})));
+        else
+            LeftClick(ClientOf(InNest(0, {70, 70})));
+        EXPECT_EQ(View().MouseMode, CDrawView::MouseNone);
+        EXPECT_TRUE(Frame()->GetPaneText(0).isEmpty());
+        Record(0)->selected = 0;
+        dlg.told.clear();
+        LeftDrag(ClientOf(InNest(0, {-80, -80})), ClientOf(InNest(0, {20, 20})));
+        EXPECT_EQ(Record(0)->selected, 1);
+        EXPECT_EQ(dlg.told, std::vector<std::string>{"current -1"});
+    }
+}
+
 // Picks that end their mode: copy or mirror (2 to 5, 14, 15) and alignment (10) hand the point
 // under the click to the dialog, end the mode, clear the prompt and make the nest current; a click
 // on no point changes nothing.
@@ -417,6 +443,42 @@ TEST_F(GradingViewMouseTest, ModeOneAtANotchPointMovesTheNotchInEverySize)
     RightClick(ClientOf(InNest(0, {55, 50})));
     EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
     EXPECT_TRUE(Frame()->GetPaneText(0).isEmpty());
+}
+
+// The first notch of a group (number 0) takes the fixed-distance step like the others.
+TEST_F(GradingViewMouseTest, ModeOneMovesTheFirstNotchToo)
+{
+    OpenGroups({{"a"}}, {}, {1000, 700}, true, AddNotchedLine);
+    const int part = NotchPart(theGradingSpace.pieces[1].get());
+    ASSERT_GE(part, 0);
+    CloseDocument();
+    TearDown();
+    SetUp();
+    GradePointRecord r = FreePoint("a", 40, 30, 0);
+    r.kind = GradePointRecord::kNotchKind;
+    r.linkCount = 1;
+    r.partIndex[0] = part;
+    r.pointIndex[0] = 0;
+    OpenGroups({{"a"}}, {r}, {1000, 700}, true, AddNotchedLine);
+    ClickBar(0);
+    PointDlgStandIn dlg;
+    g_pPointGradeDlg = &dlg;
+    dlg.current = 0;
+    g_nGradeMode = GRADE_PICK_FIXED_LENGTH;
+
+    auto notchX = [&](int size) {
+        const auto* g = static_cast<const CDrawNotches*>(GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(size)].get(),
+                                                                        part, &theGradingSpace));
+        return g->GetPointCount() > 0 ? g->GetPointX(0) : -1.0f;
+    };
+    for (int size = 0; size < 3; ++size)
+        EXPECT_NEAR(notchX(size), 40.0f, 0.01f) << size;
+    // In M the notch lies 20 along the line, 15 before its joint 1 at 55; each size keeps that.
+    LeftClick(ClientOf(InNest(0, {55, 30})));
+    EXPECT_NEAR(notchX(0), 50.0f - 15.0f, 0.01f) << "S, joint 1 at 50";
+    EXPECT_NEAR(notchX(1), 40.0f, 0.01f) << "M";
+    EXPECT_NEAR(notchX(2), 60.0f - 15.0f, 0.01f) << "L, joint 1 at 60";
+    EXPECT_EQ(g_nGradeMode, GRADE_PICK_FIXED_LENGTH);
 }
 
 // Every move shows the cursor's model position in status pane 1 in the display unit.

@@ -426,10 +426,12 @@ int CDesignView::HitLinkEnd(CPoint client) const
     const int links = std::clamp(r->linkCount, 0, GradePointRecord::kMaxLinks);
     for (int i = 0; i < links; ++i) {
         const int point = r->pointIndex[i];
-        if (point == 0)
-            continue;
         const CDrawObj* part = GetPiecePart(base, r->partIndex[i], &theGradingSpace);
         if (!part)
+            continue;
+        // A point at the start of its part has no line end to keep a length to; a notch point's
+        // index in its notch group is the notch's number, and the first notch moves like the others.
+        if (point == 0 && !(notch && (part->m_dwType & DOT_NOTCHES)))
             continue;
         const int n = part->GetPointCount();
         if (n <= 0 || (!notch && point == n - 1))

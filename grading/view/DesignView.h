@@ -133,7 +133,15 @@ public:
     uint8_t m_bShowGradeLines = 1;
     uint8_t m_bModifyCurveOn = 0;
 
+protected:
+    // A zoom window that ended (by its band, a click, another button or Escape) leaves the view
+    // in plain picking: no box selection, no prompt, the tool's cursor.
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void EndZoomWindowIfOver(int modeBefore);
+
     // The model point of a client point.
     FloatPoint ClientModel(CPoint client) const;
     // A model point in logical units, truncated.

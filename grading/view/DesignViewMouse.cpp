@@ -62,6 +62,32 @@ void CDesignView::OnLButtonDown(unsigned flags, CPoint point)
     CDrawView::OnLButtonDown(flags, point);
 }
 
+bool CDesignView::viewportEvent(QEvent* event)
+{
+    const int before = MouseMode;
+    const bool result = CDrawView::viewportEvent(event);
+    EndZoomWindowIfOver(before);
+    return result;
+}
+
+void CDesignView::keyPressEvent(QKeyEvent* event)
+{
+    const int before = MouseMode;
+    CDrawView::keyPressEvent(event);
+    EndZoomWindowIfOver(before);
+}
+
+void CDesignView::EndZoomWindowIfOver(int modeBefore)
+{
+    // The drawing view turns a finished zoom window into box selection; here a drag with the
+    // left button belongs to the grading picks again.
+    if (modeBefore != MouseZoomWindow || MouseMode != MouseBoxSelect)
+        return;
+    MouseMode = MouseNone;
+    SetPrompt("");
+    SetToolCursor(ToolCursor, 0);
+}
+
 void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
 {
     const FloatPoint model = ClientModel(point);
