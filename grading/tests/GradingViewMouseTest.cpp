@@ -10,6 +10,8 @@
 #include "lines/DrawLine.h"
 #include "marks/DrawNotches.h"
 
+#include <QImage>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -267,7 +269,8 @@ TEST_F(GradingViewMouseTest, TheBoxPicksGradingPoints)
               1);
 }
 
-// A zoom window, ended by its band or by a click, leaves the view in plain picking: the next drag
+// A zoom window, ended by its band or a click or given up by a right click, leaves the view in
+// plain picking with the tool's cursor and no prompt: the next drag
 // with the point grading dialog open is the point box again, not a box selection.
 TEST_F(GradingViewMouseTest, AZoomWindowReturnsToPlainPicking)
 {
@@ -275,15 +278,21 @@ TEST_F(GradingViewMouseTest, AZoomWindowReturnsToPlainPicking)
     ClickBar(0);
     PointDlgStandIn dlg;
     g_pPointGradeDlg = &dlg;
-    for (const bool band : {true, false}) {
-        SCOPED_TRACE(band ? "ended by a band" : "ended by a click");
+    View().SetToolCursor(1, 0);
+    const QImage toolCursor = View().GetShownCursor().pixmap().toImage();
+    ASSERT_FALSE(toolCursor.isNull());
+    for (const int end : {0, 1, 2}) {
+        SCOPED_TRACE(end == 0 ? "ended by a band" : end == 1 ? "ended by a click" : "given up by a right click");
         View().ZoomWindow();
         Frame()->SetPrompt("放大");
-        if (band)
+        if (end == 0)
             LeftDrag(ClientOf(InNest(0, {-100, -100})), ClientOf(InNest(0, {150, 150})));
-        else
+        else if (end == 1)
             LeftClick(ClientOf(InNest(0, {70, 70})));
+        else
+            RightClick(ClientOf(InNest(0, {70, 70})));
         EXPECT_EQ(View().MouseMode, CDrawView::MouseNone);
+        EXPECT_EQ(View().GetShownCursor().pixmap().toImage(), toolCursor);
         EXPECT_TRUE(Frame()->GetPaneText(0).isEmpty());
         Record(0)->selected = 0;
         dlg.told.clear();

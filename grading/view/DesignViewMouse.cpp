@@ -393,7 +393,9 @@ void CDesignView::OnRButtonUp(unsigned flags, CPoint point)
     if (m_pTool && m_pTool->OnRightClick(*this, flags, model))
         return;
     if (MouseMode == MouseZoomWindow) {
-        MouseMode = MouseNone;
+        // The zoom window given up before its band.
+        MouseMode = MouseBoxSelect;
+        EndZoomWindowIfOver(MouseZoomWindow);
         return;
     }
     const int mode = g_nGradeMode;
