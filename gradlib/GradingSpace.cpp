@@ -4,8 +4,10 @@
 #include "cutpieces/CutPieceInfo.h"
 #include "lines/DrawRect.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 GradingSpace DefaultGradingSpace;
@@ -464,4 +466,71 @@ void RefreshPositions(GradingSpace* space)
         const CDrawCutPiece* base = FindBaseSizePiece(key.first, key.second, space);
         return base ? GetPiecePart(base, r.partIndex[0], space) : nullptr;
     });
+}
+
+int FindGroupIndex(const std::string& name, const std::string& material, GradingSpace* space)
+{
+    return FindGroupRecord(ResolveSpace(space), {CGradePointList::KeyText(name), CGradePointList::KeyText(material)});
+}
+
+bool GetGroupReferencePoint(int g, FloatPoint* out, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    if (g < 0 || static_cast<size_t>(g) >= space->groups.size())
+        return false;
+    const PieceGroupRecord& record = space->groups[static_cast<size_t>(g)];
+    *out = {GetAt<float>(record.bytes, kGroupBaseXOffset), GetAt<float>(record.bytes, kGroupBaseYOffset)};
+    return true;
+}
+
+bool SetGroupReferencePoint(int g, FloatPoint p, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    if (g < 0 || static_cast<size_t>(g) >= space->groups.size())
+        return false;
+    PieceGroupRecord& record = space->groups[static_cast<size_t>(g)];
+    if (record.bytes.size() < PieceGroupRecord::kHeaderSize)
+        return false;
+    PutAt(record.bytes, kGroupBaseXOffset, p.x);
+    PutAt(record.bytes, kGroupBaseYOffset, p.y);
+    return true;
+}
+
+int GetGradeLineKind(int g, int e, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    if (g < 0 || static_cast<size_t>(g) >= space->groups.size())
+        return -1;
+    const uint8_t* entry = space->groups[static_cast<size_t>(g)].Entry(e);
+    if (!entry)
+        return -1;
+    int32_t kind = 0;
+    std::memcpy(&kind, entry + kGradeLineKindOffset, sizeof kind);
+    return kind;
+}
+
+int AddGradeLineEntry(int g, int kind, std::unique_ptr<CDrawPoly> line, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    if (g < 0 || static_cast<size_t>(g) >= space->groups.size())
+        return -1;
+    PieceGroupRecord& record = space->groups[static_cast<size_t>(g)];
+    if (record.bytes.size() < PieceGroupRecord::kHeaderSize)
+        return -1;
+    const int n = std::max(0, record.EntryCount());
+    // The entries in use, the new one, and the spare one beyond it (held in memory only).
+    const size_t used = PieceGroupRecord::kHeaderSize + static_cast<size_t>(n + 1) * PieceGroupRecord::kEntrySize;
+    record.bytes.resize(used, 0);
+    uint8_t* entry = record.bytes.data() + used - PieceGroupRecord::kEntrySize;
+    std::memset(entry, 0, PieceGroupRecord::kEntrySize);
+    const int32_t k = kind;
+    std::memcpy(entry + kGradeLineKindOffset, &k, sizeof k);
+    PutAt<int32_t>(record.bytes, 0, static_cast<int32_t>(used + PieceGroupRecord::kEntrySize));
+    PutAt<int32_t>(record.bytes, PieceGroupRecord::kEntryCountOffset, n + 1);
+    record.lines.resize(static_cast<size_t>(n));
+    for (auto& kept : record.lines)
+        if (!kept)
+            kept = std::make_unique<CDrawPoly>();
+    record.lines.push_back(line ? std::move(line) : std::make_unique<CDrawPoly>());
+    return n;
 }

@@ -137,3 +137,25 @@ void CollectPiecesOfSize(std::vector<CDrawCutPiece*>& out, const std::string& si
 // Every grading point's position again from its first link in the group's base-size piece; a
 // record whose base-size piece, part or point is missing keeps its position.
 void RefreshPositions(GradingSpace* space);
+
+// ---- Group records of the grading program ----
+
+// The line kind of a grading-line entry: 0 vertical, 1 horizontal.
+constexpr int kGradeLineKindOffset = 1020;
+constexpr int kGradeLineVertical = 0;
+constexpr int kGradeLineHorizontal = 1;
+
+// Index in GradingSpace::groups of the record of that name and material (compared as keys); -1
+// when none.
+int FindGroupIndex(const std::string& name, const std::string& material, GradingSpace* space);
+// The line-grading reference point of group g; false (out untouched) for no such group. An unset
+// point reads 2147483648.0 in both values.
+bool GetGroupReferencePoint(int g, FloatPoint* out, GradingSpace* space);
+// Sets the line-grading reference point of group g; false for no such group.
+bool SetGroupReferencePoint(int g, FloatPoint p, GradingSpace* space);
+// The line kind of entry e of group g; -1 for no such entry.
+int GetGradeLineKind(int g, int e, GradingSpace* space);
+// Appends a grading-line entry to group g: zero values and texts, the kind, the line (owned by
+// the record from now on; an empty one for null); the record grows by one entry, keeping room for
+// one spare entry. The new entry's index; -1, nothing changed, for no such group.
+int AddGradeLineEntry(int g, int kind, std::unique_ptr<CDrawPoly> line, GradingSpace* space);

@@ -1,35 +1,223 @@
-// CDesignView: the grading program's view of the piece document. This build shows the pieces of
-// the grading workspace (every shown size, at their own coordinates) fitted into the window, shows
-// the cursor's position in the status bar, and keeps the one-file-at-a-time rule: while it is
-// active New, Open and the recent files are disabled. Saving is disabled until the view writes
-// piece files.
+// CDesignView: the grading program's view of the piece document. Each piece group the user brings
+// into view (a click on the piece manager bar) gets a cell of its own, a nest, in which every
+// shown size of the group is drawn superimposed, aligned at the group's centre, the base size on
+// top with its grading points. The view serves the grading dialogs with picks of nests, grading
+// points, line ends and grading lines (GradePicks.h), moves nests, and takes grading lines as
+// polylines. It shows the cursor's position in the status bar and keeps the one-file-at-a-time
+// rule: while it is active New, Open and the recent files are disabled.
+//
+// The pieces keep their workspace coordinates: a nest shows them shifted by its cell's centre
+// minus the group's centre, and every pick takes that shift off again. Nests hold their group by
+// name and material, never by a pointer into the workspace.
 #pragma once
 
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
+#include "view/GradePicks.h"
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
 
 class CDesignDoc;
 class CDrawCutPiece;
+class CDrawObj;
+struct GradePointRecord;
+
+// A nest: the cell given to a group, in model units (y up: top > bottom; cells lie in x >= 0,
+// y <= 0), the group's keys, and the drawn extent (the sizes' bounds moved into the cell, with a
+// margin of 20 logical units at the scale of the last rebuild).
+struct GradeNest {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    std::string name;
+    std::string material;
+    float minX = 0.0f;
+    float minY = 0.0f;
+    float maxX = 0.0f;
+    float maxY = 0.0f;
+
+    FloatPoint CellCentre() const { return {(left + right) / 2.0f, (top + bottom) / 2.0f}; }
+};
 
 class CDesignView : public CDrawView, public CCmdTarget {
 public:
+    // The view's own commands.
+    enum : unsigned {
+        ID_HIDE_NEST = 32842,         // 不显示裁片
+        ID_MOVE_NEST = 32893,         // 移动
+        ID_SHOW_KEY_POINTS = 32937,   // 显示关键点
+        ID_SHOW_GRADE_TRAILS = 32952, // 显示当前推码点各号型的斜线
+    };
+    // "No point" of the marker and rubber-band coordinates.
+    static constexpr float kNoPoint = 2147483648.0f;
+    // HitLinkEnd's answer for no hit.
+    static constexpr int kNoLinkEnd = INT_MAX;
+
     explicit CDesignView(CDesignDoc* doc, QWidget* parent = nullptr);
+    ~CDesignView() override;
 
     CDesignDoc* GetDocument() const { return m_pDocument; }
 
     void OnInitialUpdate() override;
     void OnDraw(CDC* dc) override;
+    void OnLButtonDown(unsigned flags, CPoint point) override;
+    void OnLButtonUp(unsigned flags, CPoint point) override;
     void OnMouseMove(unsigned flags, CPoint point) override;
+    void OnRButtonUp(unsigned flags, CPoint point) override;
+    void OnBoxSelect(CRect r) override;
+    // A band too small to be one: the click it was.
+    void OnPointClick(CPoint point) override;
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
 
-    // The workspace was filled or emptied: fit and paint it again.
+    // The workspace was filled or emptied: nests of groups that are gone go, the others are
+    // rebuilt, and the view paints again.
     void OnWorkspaceChanged();
-    // WM_SHOWPIECENEST from the piece manager bar: the piece's group becomes the current one.
+    // WM_SHOWPIECENEST from the piece manager bar (relayed by the frame): the piece's group is
+    // made current, given a nest when it has none, and the view zooms to all nests.
     void OnShowPieceNest(const CDrawCutPiece* piece);
 
+    // ---- Nests ----
+
+    // Gives the piece's group a cell: right of or below the nests there are, whichever keeps all
+    // of them fitting the window at the larger scale. The new nest is the last one.
+    void AddNest(const CDrawCutPiece* piece);
+    // 不显示裁片: the current nest goes.
+    void OnHideNest();
+    // Every nest's extent again from its group's pieces, then the extent of all cells.
+    void UpdateNestFrames();
+    int GetNestCount() const { return static_cast<int>(m_nests.size()); }
+    const GradeNest& GetNest(int i) const { return *m_nests[static_cast<size_t>(i)]; }
+    int GetCurrentNest() const { return m_nCurNest; }
+    // The extent of all cells (left, top, right, bottom; all 0 without nests).
+    FloatRect GetCellExtent() const { return m_cells; }
+    // What a nest adds to its group's coordinates: its cell's centre minus the group's centre.
+    FloatPoint NestShift(const GradeNest& nest) const;
+
+    // ---- Hit tests (client pixels) ----
+
+    // The first nest whose extent holds the point strictly; none: the last nest, or -1 while the
+    // equal-division dialog is open or without nests.
+    int HitNest(CPoint client) const;
+    // Index in the workspace's grading points of the point under the cursor (within 18 logical
+    // units: the last such record, a notch point at once); -1 when none or off every nest.
+    int HitGradePoint(CPoint client) const;
+    // A line end of the point grading dialog's current point under the cursor: i + 1 for the first
+    // point of link i's part, ~i for its last, the index of a point of a notch group's notch line;
+    // kNoLinkEnd when none.
+    int HitLinkEnd(CPoint client) const;
+
+    // ---- Commands of the view ----
+
+    // 移动: the current nest follows the mouse from the cursor's position until the next left
+    // click puts it down (mode 9).
+    void OnMoveNest();
+    void OnShowKeyPoints() { m_bShowKeyPoints = !m_bShowKeyPoints; Invalidate(); }
+    void OnShowGradeTrails() { m_bShowGradeLines = !m_bShowGradeLines; Invalidate(); }
+
+    // ---- What the dialogs, checks and tools hand the view ----
+
+    // The running editing tool (owned; null ends it).
+    void SetEditTool(std::unique_ptr<IGradeViewTool> tool) { m_pTool = std::move(tool); }
+    IGradeViewTool* GetEditTool() const { return m_pTool.get(); }
+    // The line checks of modes 11 to 13 (not owned).
+    void SetCheckPicks(IGradeCheckPicks* checks) { m_pChecks = checks; }
+    int GetCheckStep() const { return m_nCheckStep; }
+    // The grading line being entered (model units).
+    const std::vector<FloatPoint>& GetEnteredLine() const { return m_linePoints; }
+
+    uint8_t m_bShowKeyPoints = 1;
+    uint8_t m_bShowGradeLines = 1;
+    uint8_t m_bModifyCurveOn = 0;
+
+protected:
+    // A zoom window that ended (by its band, a click, another button or Escape) leaves the view
+    // in plain picking: no box selection, no prompt, the tool's cursor.
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
-    // Fits the pieces of the shown sizes into the window.
-    void FitWorkspace();
+    void EndZoomWindowIfOver(int modeBefore);
+
+    // The model point of a client point.
+    FloatPoint ClientModel(CPoint client) const;
+    // A model point in logical units, truncated.
+    CPoint LogicalOf(FloatPoint model) const;
+    // The same in view units (the units of the hit tests).
+    FloatPoint ViewOf(FloatPoint model) const;
+    // The nest of a group; -1 when it has none.
+    int FindNest(const std::string& name, const std::string& material) const;
+    int FindNest(const GradePointRecord& record) const;
+    // The placement test of AddNest; true when the candidate became the best cell.
+    bool OfferCell(FloatRect& cell, float W, float H);
+    // Validity and fit of a candidate: R and B as found; false when invalid or refused.
+    bool JudgeCell(const FloatRect& cell, float* R, float* B) const;
+    // The extent of all cells again.
+    void RecomputeCellExtent();
+    // The client area in model units.
+    FloatPoint ClientModelSize() const;
+    // Zooms so that all cells fit, centred on them.
+    void FitCells();
+
+    // Painting.
+    void DrawPieceInCell(CDC* dc, CDrawCutPiece* piece, FloatPoint shift);
+    void DrawPieceMarks(CDC* dc, CDrawCutPiece* piece, FloatPoint shift);
+    void DrawGradePoints(CDC* dc, const GradeNest& nest, int group);
+    void DrawPointAxes(CDC* dc, const GradePointRecord& r, CPoint pq);
+    void DrawGradeTrail(CDC* dc, const GradePointRecord& r, int group, FloatPoint shift);
+    void DrawGradeLines(CDC* dc, const GradeNest& nest);
+    void DrawReferenceMark(CDC* dc, const GradeNest& nest);
+    void DrawEnteredLine(CDC* dc);
+    // A rectangle of logical units clamped into ±32766.
+    static void ClampedRectangle(CDC* dc, FloatRect logical);
+
+    // Mouse steps.
+    void ShowHoverMark(CPoint client, bool show);
+    void DrawHoverCircle(FloatPoint logical);
+    void TrackDragRect(CPoint client);
+    void DrawDragRect();
+    void DrawMovePreview();
+    void DrawRubberBand();
+    void FixedLengthStep(CPoint client);
+    void FixedLengthNotchStep(GradePointRecord& r, int hit);
+    void PointPickUp(CPoint client, int hit);
+    void AddLinePoint(unsigned flags, FloatPoint model);
+    void FinishGradeLine();
+    void PickGradeLine(FloatPoint model, int nest);
+    void EndPickMode();
+    void ShowNestMenu(CPoint client);
 
     CDesignDoc* m_pDocument;
+    std::vector<std::unique_ptr<GradeNest>> m_nests;
+    FloatRect m_cells;
+    int m_nCurNest = -1;
+
+    // The placement under way in AddNest.
+    FloatRect m_bestCell;
+    bool m_bHasBestCell = false;
+    float m_fBestRight = 0.0f;
+    float m_fBestBottom = 0.0f;
+    FloatPoint m_clientModel;
+
+    // The grading line being entered and its rubber-band end (model units).
+    std::vector<FloatPoint> m_linePoints;
+    FloatPoint m_lineEnd{kNoPoint, kNoPoint};
+    bool m_bLineEndShown = false;
+    // The hover mark (logical units) and its record.
+    FloatPoint m_hoverMark{kNoPoint, kNoPoint};
+    // Moving a nest: the last preview point and the start (model units).
+    FloatPoint m_moveLast{kNoPoint, kNoPoint};
+    FloatPoint m_moveStart{0.0f, 0.0f};
+    int m_nMoveSavedCursor = 0;
+    // The drag rectangle of the point picking (model units) and whether it is on the screen.
+    FloatRect m_dragRect;
+    bool m_bDragging = false;
+    bool m_bDragShown = false;
+
+    std::unique_ptr<IGradeViewTool> m_pTool;
+    IGradeCheckPicks* m_pChecks = nullptr;
+    int m_nCheckStep = 0;
 };
