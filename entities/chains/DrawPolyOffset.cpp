@@ -215,7 +215,8 @@ public:
     // a pair is kept in `found`, at the place its slot names (once it was asked).
     struct KeptCrossings {
         bool known = false, crosses = false;
-        uint32_t versionA = 0, versionB = 0;
+        uint32_t idA = 0, idB = 0;         // the pair as it was last asked
+        uint32_t versionA = 0, versionB = 0; // of idA and idB when it was asked
         CPointList points;
     };
     struct Overlaps {
@@ -265,19 +266,41 @@ public:
     // The crossings of entries i and k, both bounded (a shared end counts); null when they do
     // not cross. k is the partner in i's slot `slot` of the table. The answer is kept there until
     // one of the two changes (the loop search asks the same pairs again after every cut).
+    //
+    // A straight line asked of an arc or a curve is answered by the arc or curve, as when it is
+    // asked of the line: such a pair shares one answer between its two slots.
     const CPointList* Crossings(const Overlaps& table, uint32_t slot, size_t i, size_t k) const
     {
         if (!MayCross(i, k))
             return nullptr;
         const uint32_t a = m_ids[i], b = m_ids[k];
         if (table.kept[slot] == 0) {
-            table.found.emplace_back();
-            table.kept[slot] = static_cast<uint32_t>(table.found.size());
+            uint32_t shared = 0;
+            if (AnsweredAlike(m_items[i], m_items[k]))
+                for (uint32_t j = table.first[b]; j < table.first[b + 1]; ++j)
+                    if (table.partners[j] == a) {
+                        shared = table.kept[j];
+                        if (shared == 0) {
+                            table.found.emplace_back();
+                            shared = static_cast<uint32_t>(table.found.size());
+                            table.kept[j] = shared;
+                        }
+                        break;
+                    }
+            if (shared == 0) {
+                table.found.emplace_back();
+                shared = static_cast<uint32_t>(table.found.size());
+            }
+            table.kept[slot] = shared;
         }
         KeptCrossings& kept = table.found[table.kept[slot] - 1];
-        if (!kept.known || kept.versionA != m_version[a] || kept.versionB != m_version[b]) {
+        const bool samePair = (kept.idA == a && kept.idB == b) ||
+                              (kept.idA == b && kept.idB == a && AnsweredAlike(m_items[i], m_items[k]));
+        if (!kept.known || !samePair || kept.versionA != m_version[kept.idA] || kept.versionB != m_version[kept.idB]) {
             kept.points.RemoveAll();
             kept.crosses = Line(m_items[i])->GetIntersections(m_items[k], &kept.points, 0) && !kept.points.IsEmpty();
+            kept.idA = a;
+            kept.idB = b;
             kept.versionA = m_version[a];
             kept.versionB = m_version[b];
             kept.known = true;
@@ -302,6 +325,17 @@ public:
     }
 
 private:
+    // Whether x asked of y gives what y asked of x gives: a straight line hands an arc or a curve
+    // the question.
+    static bool AnsweredAlike(const CDrawObj* x, const CDrawObj* y)
+    {
+        auto handsOver = [](const CDrawObj* line, const CDrawObj* other) {
+            return (line->m_dwType & DOT_LINE) && !(other->m_dwType & DOT_LINE) &&
+                   (other->m_dwType & (DOT_CURVE | DOT_ARC | DOT_POLY));
+        };
+        return handsOver(x, y) || handsOver(y, x);
+    }
+
     // Crossings are accepted up to 1.0 beyond an end: twice that keeps every candidate.
     static constexpr float kSlack = 2.0f;
 

@@ -1,4 +1,5 @@
 #include "CommonTestSupport.h"
+#include "Deliverable.h"
 #include "RecordTestSupport.h"
 #include "arcs/DrawArc.h"
 #include "base/PointList.h"
@@ -10,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -493,4 +498,108 @@ TEST(ChainOffsetTest, ElementsWithoutLengthLeaveNoGap)
     ASSERT_TRUE(square->IsClosed());
     EXPECT_TRUE(square->OffsetParallel(-10, -10, 0, 0));
     ExpectClosedOutline(*square, 6400.0);
+}
+
+namespace {
+
+// A closed wavy outline of 200 elements: lines, and arcs and curves in turn, as a piece's
+// outline in the grading library has them.
+std::unique_ptr<CDrawPoly> WavyOutline()
+{
+    auto chain = std::make_unique<CDrawPoly>();
+    const int pairs = 100;
+    const double step = 2.0 * 3.14159265358979 / pairs;
+    auto at = [](double a, double r) { return Pt{float(r * std::cos(a)), float(r * std::sin(a))}; };
+    for (int i = 0; i < pairs; ++i) {
+        const double a0 = i * step;
+        const double r0 = 500.0 + (i % 2 == 0 ? 0.0 : 40.0);
+        const double r1 = 500.0 + ((i + 1) % 2 == 0 ? 0.0 : 40.0);
+        const Pt p0 = at(a0, r0), pm = at(a0 + step * 0.5, (r0 + r1) * 0.5);
+        const Pt pb = at(a0 + step * 0.75, (r0 + r1) * 0.5 + 6.0), p1 = at(a0 + step, r1);
+        chain->CDrawComposite::AddChild(new CDrawLine(p0.x, p0.y, pm.x, pm.y));
+        if (i % 2 == 0) {
+            chain->CDrawComposite::AddChild(new CDrawArc(pm.x, pm.y, pb.x, pb.y, p1.x, p1.y));
+        } else {
+            auto* curve = new CDrawCurve;
+            curve->AppendNode(pm.x, pm.y, 1.0f, false);
+            curve->AppendNode(pb.x, pb.y, 1.0f, false);
+            curve->AppendNode(p1.x, p1.y, 1.0f, true);
+            chain->CDrawComposite::AddChild(curve);
+        }
+    }
+    return chain;
+}
+
+// The offset chain as text: one line per element, its kind and its points.
+std::vector<std::string> Describe(const CDrawPoly& chain)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < chain.GetChildCount(); ++i) {
+        const CDrawObj* e = chain.GetChild(i);
+        std::ostringstream line;
+        line << (dynamic_cast<const CDrawCurve*>(e) ? 'C' : dynamic_cast<const CDrawArc*>(e) ? 'A' : 'L');
+        line << ' ' << e->GetPointCount();
+        for (int k = 0; k < e->GetPointCount(); ++k)
+            line << ' ' << e->GetPointX(k) << ' ' << e->GetPointY(k);
+        lines.push_back(line.str());
+    }
+    return lines;
+}
+
+} // namespace
+
+// Both builds' offsets of a long wavy outline, outward and inward (deep enough to cut loops),
+// against the output they gave when the offset was last rewritten for speed.
+TEST(ChainOffsetTest, ALongWavyOutlineOffsetsAsBefore)
+{
+    const std::string path = std::string(SUITE_TEST_DATA_DIR) + "/wavy-outline-offsets.txt";
+    std::vector<std::string> actual;
+    const Deliverable before = CurrentDeliverable();
+    for (const Deliverable build : {Deliverable::Gradlib, Deliverable::Velmora})
+        for (const float d : {10.0f, -10.0f, 25.0f, -30.0f}) {
+            SetCurrentDeliverable(build);
+            auto chain = WavyOutline();
+            ASSERT_EQ(chain->GetChildCount(), 200);
+            EXPECT_TRUE(chain->OffsetParallel(d, d, 0, 0));
+            SetCurrentDeliverable(before);
+            std::ostringstream head;
+            head << "# " << (build == Deliverable::Gradlib ? "library" : "pattern") << ' ' << d << ' '
+                 << chain->GetChildCount();
+            actual.push_back(head.str());
+            for (std::string& line : Describe(*chain))
+                actual.push_back(std::move(line));
+        }
+    if (std::getenv("SUITE_WRITE_OFFSET_GOLDEN") != nullptr) {
+        std::ofstream out(path);
+        for (const std::string& line : actual)
+            out << line << '\n';
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << path;
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);)
+        expected.push_back(line);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "line " << i + 1 << ": " << expected[i]);
+        std::istringstream a(actual[i]), e(expected[i]);
+        std::string kindA, kindE;
+        a >> kindA;
+        e >> kindE;
+        ASSERT_EQ(kindA, kindE);
+        if (kindA == "#") {
+            EXPECT_EQ(actual[i], expected[i]);
+            continue;
+        }
+        int countA = 0, countE = 0;
+        a >> countA;
+        e >> countE;
+        ASSERT_EQ(countA, countE);
+        for (int k = 0; k < 2 * countA; ++k) {
+            double va = 0, ve = 0;
+            a >> va;
+            e >> ve;
+            EXPECT_NEAR(va, ve, 1e-2) << "coordinate " << k;
+        }
+    }
 }
