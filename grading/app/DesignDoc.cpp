@@ -9,6 +9,8 @@
 #include "app/Resource.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/PieceFile.h"
+#include "dialogs/GradeSizeDlg.h"
+#include "document/CmdUI.h"
 #include "file/PieceDocumentFile.h"
 #include "process/Profile.h"
 #include "view/DesignView.h"
@@ -99,7 +101,7 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     PieceDocumentRead read =
-        ReadPieceDocument(std::move(bytes), [&path](const GradingSpace&) { return PlainFileSizes(path); });
+        ReadPieceDocument(std::move(bytes), [&path](GradingSpace& space) { return PlainFileSizeDialog(path, space); });
     if (!read.space) {
         if (read.fault == PieceDocumentFault::notPieceFile)
             ShowMessageBox(LoadString(IDS_UNEXPECTED_FORMAT), MB_OK | MB_ICONEXCLAMATION);
@@ -150,4 +152,30 @@ std::vector<PieceSizeRecord> CDesignDoc::PlainFileSizes(const std::string& path)
         sizes.push_back(MakeSizeRecord(table.m_sizes[k].m_strName, table.m_sizes[k].m_crColor,
                                        static_cast<int>(k) == base));
     return sizes;
+}
+
+bool CDesignDoc::OnCmdMsg(unsigned id, CCmdUI* ui)
+{
+    if (id != ID_GRADE_EDIT_SIZES)
+        return CDocument::OnCmdMsg(id, ui);
+    if (ui)
+        ui->Enable(true);
+    else
+        OnEditSizes();
+    return true;
+}
+
+void CDesignDoc::OnEditSizes()
+{
+    CGradeSizeDlg dlg(GetMainFrame(), &theGradingSpace, GetPathName());
+    dlg.DoModal();
+    if (CDesignView* view = GetFirstView())
+        view->OnWorkspaceChanged();
+}
+
+std::vector<PieceSizeRecord> CDesignDoc::PlainFileSizeDialog(const std::string& path, GradingSpace& space)
+{
+    CGradeSizeDlg dlg(GetMainFrame(), &space, path);
+    dlg.DoModal();
+    return space.sizes.empty() ? PlainFileSizes(path) : std::vector<PieceSizeRecord>{};
 }

@@ -48,6 +48,15 @@ public:
     // The view of the document's first frame, null when none.
     CDesignView* GetFirstView() const;
 
+    // 编辑推码号型 (32844): the size table dialog on the workspace, then the view shows the
+    // pieces of the new sizes.
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
+    void OnEditSizes();
+    // The size step of a plain piece file at path: the size table dialog on the workspace read,
+    // whose OK grades it. Closed without a table (only a test's handler can), the sizes of the
+    // document's own size table stand in.
+    static std::vector<PieceSizeRecord> PlainFileSizeDialog(const std::string& path, GradingSpace& space);
+
     // The size step of a plain piece file at path: the sizes of the document's own size table
     // (the file's path with ".psn"), none when it has none or it cannot be read.
     static std::vector<PieceSizeRecord> PlainFileSizes(const std::string& path);

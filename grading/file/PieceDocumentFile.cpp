@@ -155,6 +155,13 @@ PieceDocumentRead ReadPlain(PieceFileContent& content, const PlainFileSizeStep& 
     RebuildPieceGroups(space.get());
 
     std::vector<PieceSizeRecord> sizes = sizeStep ? sizeStep(*space) : std::vector<PieceSizeRecord>{};
+    if (!space->sizes.empty()) {
+        // The step graded the pieces into its sizes.
+        NumberGradePoints(space.get());
+        PieceDocumentRead read;
+        read.space = std::move(space);
+        return read;
+    }
     if (!UsableSizeTable(sizes))
         sizes = StandInSizeTable(*space);
     int base = 0;

@@ -34,10 +34,12 @@ enum class PieceDocumentFault {
 };
 
 // The size step of a plain file: the workspace holds the file's pieces (file order), their groups
-// and grading points; the answer is the size table to grade them to. An empty answer, or a table
-// that a workspace cannot take (more than kMaxGradingSizes sizes, no base size or not exactly one,
-// a name given twice), gives way to the stand-in: one base size named by the first piece's size.
-using PlainFileSizeStep = std::function<std::vector<PieceSizeRecord>(const GradingSpace& space)>;
+// and grading points; the answer is the size table to grade them to. The step may grade the
+// workspace itself (the size dialog's OK does): when the workspace has sizes after it, they and
+// its pieces stand and the answer is not used. An empty answer, or a table that a workspace cannot
+// take (more than kMaxGradingSizes sizes, no base size or not exactly one, a name given twice),
+// gives way to the stand-in: one base size named by the first piece's size.
+using PlainFileSizeStep = std::function<std::vector<PieceSizeRecord>(GradingSpace& space)>;
 
 struct PieceDocumentRead {
     std::unique_ptr<GradingSpace> space; // null when the file was refused

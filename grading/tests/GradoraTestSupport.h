@@ -4,7 +4,9 @@
 #pragma once
 
 #include "Deliverable.h"
+#include "Dialog.h"
 #include "FileDialog.h"
+#include "MessageBox.h"
 #include "GradingSpace.h"
 #include "PieceFileTestSupport.h"
 #include "SettingsStore.h"
@@ -35,9 +37,12 @@ protected:
         SetCurrentDeliverable(Deliverable::Gradora);
         ResetSettings();
         m_dir = shelltest::MakeTempDir("gradora");
+        // A dialog that a test does not answer is cancelled, as a user would close it.
+        CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
     }
     void TearDown() override
     {
+        CDialog::SetModalHandler({});
         m_app.reset();
         shelltest::ProcessEvents();
         CloseSingleInstanceMutex();

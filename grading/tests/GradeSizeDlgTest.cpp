@@ -1,0 +1,597 @@
+// The size table of grading (dialog 217) played through its widgets: the value styles and "等分"
+// in the grid, sizes and parts added from the series and typed, OK with its checks, the size
+// records it makes, the size table written beside the piece file, Cancel, and the dialog reached
+// through 编辑推码号型 and through opening a plain piece file.
+#include "GradoraTestSupport.h"
+
+#include "GridCtrl.h"
+#include "GridInPlaceEdit.h"
+#include "MessageBox.h"
+#include "SizeTableFile.h"
+#include "StandardSeries.h"
+#include "TextCodec.h"
+#include "dialogs/GradeSizeDlg.h"
+#include "grade/Regrade.h"
+#include "process/Profile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+#include <cmath>
+#include <cstring>
+
+using namespace gradora_test;
+using namespace piece_file_test;
+
+namespace {
+
+const std::string kChestPart = Utf8ToGb("P3(胸围)");
+
+// Every new size gets the colour (154, 154, 154).
+CSizeTable::RandomSource Grey()
+{
+    return [] { return 16383; };
+}
+constexpr COLORREF kGrey = 0x9A9A9A;
+
+// Plays the user on an open dialog: shown and active, its lists clicked, its edits and grid cells
+// typed into.
+class Player {
+public:
+    explicit Player(CGradeSizeDlg& dlg) : d(dlg) {}
+
+    void Show()
+    {
+        d.resize(900, 600);
+        d.show();
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        shelltest::ProcessEvents();
+    }
+    // A double click as the window system delivers it: press, release, double click, release.
+    static void DblClickAt(QWidget* port, QPoint at)
+    {
+        const QPointF p(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton;
+            QMouseEvent event(type, p, port->mapToGlobal(p), Qt::LeftButton, held, {});
+            QCoreApplication::sendEvent(port, &event);
+        }
+        shelltest::ProcessEvents();
+    }
+    void DblClick(QListWidget* list, int row)
+    {
+        list->scrollToItem(list->item(row));
+        DblClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+    }
+    void DblClick(QTreeWidget* list, int row)
+    {
+        DblClickAt(list->viewport(), list->visualItemRect(list->topLevelItem(row)).center());
+    }
+    void Type(QLineEdit* edit, const char* text)
+    {
+        edit->setFocus();
+        shelltest::ProcessEvents();
+        edit->clear();
+        // Letters typed; Chinese committed whole, as an input method does.
+        for (const QChar c : QString::fromUtf8(text)) {
+            if (c.unicode() < 0x80)
+                QTest::keyClicks(edit, QString(c));
+            else
+                edit->insert(QString(c));
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void ClickCell(int row, int col)
+    {
+        CRect r;
+        ASSERT_TRUE(d.Grid()->CellBounds(row, col, &r));
+        const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QWidget* port = d.Grid()->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(port, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::LeftButton, {}, {});
+        QCoreApplication::sendEvent(port, &release);
+    }
+    // The base mark: a click makes the cell current, a second one sets its radio.
+    void MarkBase(int row)
+    {
+        ClickCell(row, 2);
+        ClickCell(row, 2);
+    }
+    // Types text into a value cell of the grid and ends with Enter.
+    void TypeCell(int row, int col, const std::string& text)
+    {
+        d.Grid()->setFocus();
+        ClickCell(row, col);
+        QTest::keyClicks(d.Grid(), QString::fromStdString(text.substr(0, 1)));
+        CGridCellEditor* editor = d.Grid()->viewport()->findChild<CGridCellEditor*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QString::fromStdString(text.substr(1)));
+        QTest::keyClick(editor, Qt::Key_Return);
+        shelltest::ProcessEvents();
+    }
+    std::vector<float> Column(int col) const
+    {
+        std::vector<float> v;
+        for (int row = 1; row < d.Grid()->m_nRowCount; ++row)
+            v.push_back(d.Grid()->GetCellReal(row, col));
+        return v;
+    }
+
+    CGradeSizeDlg& d;
+};
+
+class GradeSizeDlgTest : public GradoraTest {
+protected:
+    void SetUp() override
+    {
+        GradoraTest::SetUp();
+        auto& store = CSettingsStore::Instance();
+        store.DeleteKey(CStandardSeries::kSizeSeriesKey);
+        store.DeleteKey(CStandardSeries::kPartSeriesKey);
+        store.DeleteKey(GradoraProfileKey("Extend"));
+        store.DeleteKey(GradoraProfileKey("Settings"));
+        store.SetString(CStandardSeries::kSizeSeriesKey, CStandardSeries::kSeriesNamesValue, "Tops,Skirts,");
+        // The last item lacks its comma: it is not listed.
+        store.SetString(CStandardSeries::kSizeSeriesKey, "Tops", "S,M,L,XL");
+        store.SetString(CStandardSeries::kSizeSeriesKey, "Skirts", "25,26,27,");
+        store.SetString(CStandardSeries::kPartSeriesKey, CStandardSeries::kPartVariablesValue, "P3,P4,");
+        store.SetString(CStandardSeries::kPartSeriesKey, CStandardSeries::kPartNamesValue, Utf8ToGb("胸围,腰围,"));
+    }
+    static void StoreStyle(int style)
+    {
+        CSettingsStore::Instance().SetDword(GradoraProfileKey("Settings"), "Size Name Dlg Value Style",
+                                            static_cast<uint32_t>(style));
+    }
+    // A workspace whose sizes are rows A, B, C, D with the chest values given (style 0), the row
+    // at base (none for -1) the base.
+    static void FillSizes(GradingSpace& space, const std::vector<float>& values, int base)
+    {
+        const char* names[] = {"A", "B", "C", "D"};
+        for (size_t r = 0; r < values.size(); ++r)
+            space.sizes.push_back(MakeGradeSizeRecord(names[r], 0x102030, static_cast<int>(r) == base,
+                                                      {{kChestPart, values[r]}}));
+    }
+};
+
+// 0 → 1 → 0, 0 → 2 → 0 and 1 → 2 → 1 with the base first, in the middle, last and absent (the
+// header row standing in as a base of zeros): each style shows its hand-computed values and the
+// way back gives the values again.
+TEST_F(GradeSizeDlgTest, ValueStylesConvertAndComeBack)
+{
+    struct Table {
+        const char* what;
+        int base;
+        std::vector<float> style[3];
+    };
+    const Table tables[] = {
+        {"base first", 0, {{880, 40, 90, 150}, {880, 920, 970, 1030}, {880, 40, 50, 60}}},
+        {"base in the middle", 1, {{-40, 880, 40, 90}, {840, 880, 920, 970}, {-40, 880, 40, 50}}},
+        {"base last", 3, {{-150, -90, -40, 880}, {730, 790, 840, 880}, {-60, -50, -40, 880}}},
+        {"no base", -1, {{10, 20, 30, 45}, {10, 20, 30, 45}, {10, 10, 10, 15}}},
+    };
+    const std::pair<int, int> paths[] = {{0, 1}, {0, 2}, {1, 2}};
+    for (const Table& t : tables)
+        for (const auto& [from, to] : paths) {
+            SCOPED_TRACE(std::string(t.what) + " " + std::to_string(from) + "-" + std::to_string(to));
+            StoreStyle(from);
+            GradingSpace space;
+            FillSizes(space, t.style[0], t.base);
+            CGradeSizeDlg dlg(nullptr, &space, {}, Grey());
+            dlg.LoadValues();
+            Player p(dlg);
+            EXPECT_TRUE(dlg.m_pStyle[from]->isChecked());
+            EXPECT_EQ(p.Column(3), t.style[from]);
+            dlg.m_pStyle[to]->click();
+            EXPECT_EQ(p.Column(3), t.style[to]);
+            dlg.m_pStyle[from]->click();
+            EXPECT_EQ(p.Column(3), t.style[from]);
+            // The radio of the style shown changes nothing.
+            dlg.m_pStyle[from]->click();
+            EXPECT_EQ(p.Column(3), t.style[from]);
+        }
+}
+
+// "等分" in each style, the base in the middle and last, the step typed into the grid next to the
+// base; the net style is left alone.
+TEST_F(GradeSizeDlgTest, EqualDivisionFillsStepsPerStyle)
+{
+    struct Case {
+        const char* what;
+        int style, base;
+        std::string typed;
+        std::vector<float> after;
+    };
+    const Case cases[] = {
+        {"absolute, base in the middle", 0, 1, "40", {-40, 880, 40, 80}},
+        {"relative, base in the middle", 2, 1, "40", {-40, 880, 40, 40}},
+        {"absolute, base last", 0, 3, "-40", {-120, -80, -40, 880}},
+        {"relative, base last", 2, 3, "-40", {-40, -40, -40, 880}},
+        {"net", 1, 1, "920", {880, 880, 920, 880}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreStyle(c.style);
+        GradingSpace space;
+        std::vector<float> start(4, 0.0f);
+        start[static_cast<size_t>(c.base)] = 880;
+        FillSizes(space, start, c.base);
+        CGradeSizeDlg dlg(nullptr, &space, {}, Grey());
+        dlg.LoadValues();
+        Player p(dlg);
+        p.Show();
+        const int neighbour = c.base == 3 ? 2 : c.base + 1;
+        p.TypeCell(neighbour + 1, 3, c.typed);
+        dlg.m_pEqual->click();
+        EXPECT_EQ(p.Column(3), c.after);
+    }
+}
+
+// Sizes come from the series in its order or are typed after the selected one; parts from the
+// standard list or typed; duplicates and names longer than a record's field are refused.
+TEST_F(GradeSizeDlgTest, SizesAndPartsAreAddedAsTheUserPicksThem)
+{
+    GradingSpace space;
+    CGradeSizeDlg dlg(nullptr, &space, {}, Grey());
+    dlg.LoadValues();
+    Player p(dlg);
+    p.Show();
+    ASSERT_EQ(dlg.m_pSeries->count(), 2);
+    // "S,M,L,XL" without its last comma lists S, M and L.
+    ASSERT_EQ(dlg.m_pSeriesSizes->count(), 3);
+
+    CMessageBoxCapture box;
+    p.DblClick(dlg.m_pSeriesSizes, 2); // L
+    p.DblClick(dlg.m_pSeriesSizes, 0); // S goes before L
+    p.DblClick(dlg.m_pSeriesSizes, 1); // M between them
+    p.DblClick(dlg.m_pSeriesSizes, 0); // again
+    ASSERT_EQ(box.m_requests.size(), 1u);
+    EXPECT_EQ(box.m_requests[0].text, "已经选择了这个号型");
+    EXPECT_EQ(dlg.m_pChosenSizes->currentRow(), 0);
+
+    dlg.m_pChosenSizes->setCurrentRow(0);
+    p.Type(dlg.m_pSizeEdit, "S+");
+    p.Type(dlg.m_pSizeEdit, "12345678901234567890"); // 20 bytes: refused
+    ASSERT_EQ(box.m_requests.size(), 2u);
+    EXPECT_EQ(box.m_requests[1].text, "号型名称不能超过19个字节");
+    std::vector<std::string> names;
+    for (int r = 1; r < dlg.Grid()->m_nRowCount; ++r)
+        names.push_back(dlg.Grid()->GetCellText(r, 0));
+    EXPECT_EQ(names, (std::vector<std::string>{"S", "S+", "M", "L"}));
+    EXPECT_EQ(dlg.Grid()->GetCellColor(2, 1), kGrey);
+
+    p.DblClick(dlg.m_pStandardParts, 0);
+    p.Type(dlg.m_pPartEdit, "P9 袖长");
+    p.DblClick(dlg.m_pStandardParts, 0);
+    p.Type(dlg.m_pPartEdit, "P10 一二三四五六七八"); // "P10(...)" of 21 bytes: refused
+    ASSERT_EQ(box.m_requests.size(), 4u);
+    EXPECT_EQ(box.m_requests[2].text, "已经加入了这个变量");
+    EXPECT_EQ(box.m_requests[3].text, "部位名称不能超过19个字节");
+    ASSERT_EQ(dlg.Grid()->m_nColCount, 5);
+    EXPECT_EQ(dlg.Grid()->GetCellText(0, 3), "P3(胸围)");
+    EXPECT_EQ(dlg.Grid()->GetCellText(0, 4), "P9(袖长)");
+    EXPECT_EQ(dlg.m_pChosenParts->topLevelItem(1)->text(1), QStringLiteral("袖长"));
+
+    // Moving and removing.
+    dlg.m_pChosenSizes->setCurrentRow(1);
+    dlg.m_pDown->click();
+    EXPECT_EQ(dlg.Grid()->GetCellText(3, 0), "S+");
+    p.DblClick(dlg.m_pChosenSizes, 2);
+    p.DblClick(dlg.m_pChosenParts, 0);
+    EXPECT_EQ(dlg.Grid()->m_nRowCount, 4);
+    EXPECT_EQ(dlg.Grid()->GetCellText(0, 3), "P9(袖长)");
+}
+
+// OK: the checks, the notice once per user, the records byte for byte (the base white, style 0
+// in millimetres whatever the style shown), the size table beside the piece file, the pattern
+// program's size table untouched.
+TEST_F(GradeSizeDlgTest, OkMakesTheRecordsAndWritesTheDocumentsSizeTable)
+{
+    const Bytes other = {1, 2, 3};
+    shelltest::WriteBytes(Path("other.psn"), other);
+    StoreStyle(1);
+
+    GradingSpace space;
+    space.pieces.push_back(NamedPiece("front", "M", "fabric1"));
+    space.points.AddPiecePoints(space.pieces[0].get());
+    RebuildPieceGroups(&space);
+    CMessageBoxCapture box;
+    {
+        CGradeSizeDlg dlg(nullptr, &space, Path("coat.pie"), Grey());
+        dlg.LoadValues();
+        // The pattern program's table, named once the dialog is open, is not written.
+        WriteProfileString("Settings", "Size File Name", Path("other.psn"));
+        Player p(dlg);
+        p.Show();
+        // Cancel is refused while the workspace has no sizes, OK while the table has none.
+        dlg.m_pCancel->click();
+        dlg.m_pOk->click();
+        p.DblClick(dlg.m_pSeriesSizes, 0);
+        p.DblClick(dlg.m_pSeriesSizes, 1);
+        p.DblClick(dlg.m_pStandardParts, 0);
+        dlg.m_pOk->click();
+        ASSERT_EQ(box.m_requests.size(), 3u);
+        EXPECT_EQ(box.m_requests[0].text, "必须设置号型才可进行下面的工作");
+        EXPECT_EQ(box.m_requests[1].text, "至少应有一个号型");
+        EXPECT_EQ(box.m_requests[2].text, "必须设置一个基本号型");
+        EXPECT_EQ(dlg.result(), 0);
+        EXPECT_TRUE(space.sizes.empty());
+
+        // Net sizes: S 840, M 880 (base).
+        p.MarkBase(2);
+        p.TypeCell(1, 3, "840");
+        p.TypeCell(2, 3, "880");
+        dlg.m_pOk->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    ASSERT_EQ(box.m_requests.size(), 4u);
+    EXPECT_EQ(box.m_requests[3].text, "系统将把基准码的颜色设为白色(以后不再出现此消息)");
+
+    auto record = [](const char* name, uint32_t colour, bool base, float chest) {
+        Bytes b;
+        PutI32(b, 60);
+        PutText(b, name, 20);
+        PutI32(b, static_cast<int32_t>(colour));
+        b.push_back(base ? 1 : 0);
+        b.push_back(1); // shown
+        b.push_back(0);
+        b.push_back(0);
+        PutI32(b, 1);
+        PutText(b, Utf8ToGb("P3(胸围)"), 20);
+        PutF32(b, chest);
+        return b;
+    };
+    ASSERT_EQ(space.SizeCount(), 2);
+    EXPECT_EQ(space.sizes[0].bytes, record("S", kGrey, false, -40));
+    EXPECT_EQ(space.sizes[1].bytes, record("M", 0xFFFFFF, true, 880));
+    ASSERT_EQ(space.pieces.size(), 2u);
+    EXPECT_EQ(PieceSizeName(space.pieces[0].get()), "S");
+    EXPECT_EQ(space.pieces[1]->m_crColor, 0xFFFFFFu);
+
+    Bytes psn;
+    PutI32(psn, 2);
+    PutI32(psn, 1);
+    const std::string heading = Utf8ToGb("P3(胸围)");
+    PutI32(psn, static_cast<int32_t>(heading.size()));
+    PutBytes(psn, heading.data(), heading.size());
+    PutI32(psn, 1);
+    PutBytes(psn, "M", 1);
+    for (const auto& [name, colour, chest] : {std::tuple{"S", kGrey, -40.0f}, std::tuple{"M", 0xFFFFFFu, 880.0f}}) {
+        PutI32(psn, 1);
+        PutBytes(psn, name, 1);
+        PutI32(psn, static_cast<int32_t>(colour));
+        PutF32(psn, chest);
+    }
+    EXPECT_EQ(shelltest::ReadBytes(Path("coat.psn")), psn);
+    EXPECT_EQ(shelltest::ReadBytes(Path("other.psn")), other);
+    EXPECT_EQ(GetProfileString("Settings", "Size File Name"), Path("other.psn"));
+
+    // Opened again on the workspace: its sizes in the stored style; the notice is not shown again
+    // and Cancel closes.
+    CGradeSizeDlg again(nullptr, &space, Path("coat.pie"), Grey());
+    again.LoadValues();
+    Player p(again);
+    EXPECT_EQ(p.Column(3), (std::vector<float>{840, 880}));
+    EXPECT_TRUE(again.Grid()->GetCellRadio(2, 2));
+    p.Show();
+    again.m_pOk->click();
+    EXPECT_EQ(box.m_requests.size(), 4u);
+    CGradeSizeDlg third(nullptr, &space, Path("coat.pie"), Grey());
+    third.LoadValues();
+    Player(third).Show();
+    third.m_pCancel->click();
+    EXPECT_EQ(third.result(), QDialog::Rejected);
+}
+
+// In centimetres the grid shows and takes centimetres; the records keep millimetres.
+TEST_F(GradeSizeDlgTest, TheGridShowsTheDisplayUnit)
+{
+    struct UnitGuard {
+        ~UnitGuard()
+        {
+            g_nDisplayUnit = 0;
+            CGridCtrl::SetDisplayUnit(0);
+        }
+    } guard;
+    g_nDisplayUnit = 1;
+    GradingSpace space;
+    space.pieces.push_back(NamedPiece("front", "M", "fabric1"));
+    space.sizes.push_back(MakeGradeSizeRecord("S", 0x0000FF, false, {{kChestPart, -40.0f}}));
+    space.sizes.push_back(MakeGradeSizeRecord("M", 0xFFFFFF, true, {{kChestPart, 880.0f}}));
+    space.pieces.push_back(NamedPiece("front", "S", "fabric1"));
+    std::swap(space.pieces[0], space.pieces[1]);
+    CMessageBoxCapture box;
+    CGradeSizeDlg dlg(nullptr, &space, {}, Grey());
+    dlg.LoadValues();
+    Player p(dlg);
+    p.Show();
+    EXPECT_EQ(dlg.Grid()->GetCellText(2, 3), "88.000");
+    p.TypeCell(1, 3, "-4.5");
+    dlg.m_pOk->click();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    const std::vector<SizePart> s = GetSizeParts(space.sizes[0]);
+    const std::vector<SizePart> m = GetSizeParts(space.sizes[1]);
+    ASSERT_EQ(s.size(), 1u);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(s[0].value, -45.0f);
+    EXPECT_EQ(m[0].value, 880.0f);
+}
+
+// Without sizes in the workspace the document's own table is read, else the one the pattern
+// program names; more than 60 sizes are refused on OK; a table that cannot be written is told and
+// the grading stands.
+TEST_F(GradeSizeDlgTest, SizeFilesAreReadAndAWriteFailureIsTold)
+{
+    CSizeTableFile table;
+    table.m_headings = {kChestPart};
+    table.m_strBaseName = "T0";
+    for (int k = 0; k <= kMaxGradingSizes; ++k)
+        table.m_sizes.push_back({"T" + std::to_string(k), 0x00FF00, {k == 0 ? 880.0f : 10.0f * k}});
+    std::string error;
+    ASSERT_TRUE(table.Save(Path("many.psn"), error)) << error;
+    WriteProfileString("Settings", "Size File Name", Path("many.psn"));
+
+    CMessageBoxCapture box;
+    GradingSpace space;
+    space.pieces.push_back(NamedPiece("front", "T0", "fabric1"));
+    {
+        CGradeSizeDlg dlg(nullptr, &space, Path("coat.pie"), Grey());
+        dlg.LoadValues();
+        EXPECT_EQ(dlg.Grid()->m_nRowCount, kMaxGradingSizes + 2);
+        Player(dlg).Show();
+        dlg.m_pOk->click();
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(box.m_requests[0].text, "号型数不能超过60个");
+        EXPECT_TRUE(space.sizes.empty());
+    }
+
+    // The document's own table wins over the one named.
+    CSizeTableFile own;
+    own.m_strBaseName = "T0";
+    own.m_sizes = {{"T0", 0x00FF00, {}}, {"T1", 0x0000FF, {}}};
+    ASSERT_TRUE(own.Save(Path("coat.psn"), error)) << error;
+    CGradeSizeDlg dlg(nullptr, &space, Path("coat.pie"), Grey());
+    dlg.LoadValues();
+    EXPECT_EQ(dlg.Grid()->m_nRowCount, 3);
+    EXPECT_EQ(dlg.Grid()->m_nColCount, 3);
+
+    // A piece file whose table cannot be written: the one named is read, the grading stands, the
+    // failure is told.
+    const std::string locked = Path("locked");
+    std::filesystem::create_directories(locked + "/coat.psn");
+    WriteProfileString("Settings", "Size File Name", Path("coat.psn"));
+    CGradeSizeDlg named(nullptr, &space, locked + "/coat.pie", Grey());
+    named.LoadValues();
+    ASSERT_EQ(named.Grid()->m_nRowCount, 3);
+    Player(named).Show();
+    named.m_pOk->click();
+    EXPECT_EQ(named.result(), QDialog::Accepted);
+    EXPECT_EQ(space.SizeCount(), 2);
+    EXPECT_TRUE(named.m_strWrittenPath.empty());
+    EXPECT_EQ(box.m_requests.size(), 3u); // the 60 sizes, the notice, the write
+    EXPECT_TRUE(std::filesystem::is_directory(locked + "/coat.psn"));
+}
+
+// 编辑推码号型 through the frame's routing on a graded file: the dialog opens on the workspace's
+// sizes, a typed XL is added, OK re-grades every group into four sizes.
+TEST_F(GradeSizeDlgTest, EditSizesCommandRegradesTheOpenFile)
+{
+    Start();
+    EXPECT_FALSE(Enabled(ID_GRADE_EDIT_SIZES));
+    PieceFileSpec spec;
+    for (const char* name : {"front", "back"})
+        for (const char* size : {"S", "M", "L"})
+            spec.pieces.push_back(NamedPiece(name, size, "fabric1"));
+    spec.groups = {GroupBytes("front", "fabric1", 0), GroupBytes("back", "fabric1", 0)};
+    spec.sizes = {SizeBytes("S", 0x0000FF, false), SizeBytes("M", 0x00FF00, true), SizeBytes("L", 0xFF0000, false)};
+    ASSERT_TRUE(Open(Write("style.pie", spec.File())));
+    EXPECT_TRUE(Enabled(ID_GRADE_EDIT_SIZES));
+
+    int shown = 0;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
+        ++shown;
+        Player p(dlg);
+        EXPECT_EQ(dlg.Grid()->m_nRowCount, 4);
+        p.Show();
+        dlg.m_pChosenSizes->setCurrentRow(2);
+        p.Type(dlg.m_pSizeEdit, "XL");
+        return IDOK;
+    });
+    CMessageBoxCapture box;
+    Frame()->OnCommand(ID_GRADE_EDIT_SIZES);
+    shelltest::ProcessEvents();
+    EXPECT_EQ(shown, 1);
+    std::vector<std::string> slots;
+    for (const auto& piece : theGradingSpace.pieces)
+        slots.push_back(PieceName(piece.get()) + "/" + PieceSizeName(piece.get()));
+    EXPECT_EQ(slots, (std::vector<std::string>{"front/S", "front/M", "front/L", "front/XL", "back/S", "back/M",
+                                               "back/L", "back/XL"}));
+    EXPECT_EQ(theGradingSpace.pieces[3]->m_crColor, theGradingSpace.pieces[7]->m_crColor);
+    EXPECT_TRUE(std::filesystem::exists(Path("style.psn")));
+}
+
+// A plain piece file opens the dialog, which the user plays through; its OK grades every piece
+// into every size, with the grading points at their places in the base pieces.
+TEST_F(GradeSizeDlgTest, PlainFileIsGradedThroughTheDialog)
+{
+    Start();
+    PieceFileSpec spec;
+    spec.graded = false;
+    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 100));
+    spec.pieces.push_back(NamedPiece("back", "M", "fabric1", 120));
+    int shown = 0;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
+        ++shown;
+        Player p(dlg);
+        p.Show();
+        p.DblClick(dlg.m_pSeriesSizes, 0);
+        p.DblClick(dlg.m_pSeriesSizes, 1);
+        p.DblClick(dlg.m_pSeriesSizes, 2);
+        p.DblClick(dlg.m_pStandardParts, 0);
+        p.MarkBase(2);
+        dlg.m_pStyle[2]->click();
+        p.TypeCell(2, 3, "880");
+        p.TypeCell(3, 3, "40");
+        dlg.m_pEqual->click();
+        dlg.m_pOk->click();
+        return dlg.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    });
+    CMessageBoxCapture box;
+    ASSERT_TRUE(Open(Write("plain.pie", spec.File())));
+    EXPECT_EQ(shown, 1);
+
+    ASSERT_EQ(theGradingSpace.SizeCount(), 3);
+    EXPECT_TRUE(theGradingSpace.sizes[1].IsBase());
+    const std::vector<SizePart> s = GetSizeParts(theGradingSpace.sizes[0]);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].value, -40.0f);
+    std::vector<std::string> slots;
+    for (const auto& piece : theGradingSpace.pieces)
+        slots.push_back(PieceName(piece.get()) + "/" + PieceSizeName(piece.get()));
+    EXPECT_EQ(slots,
+              (std::vector<std::string>{"front/S", "front/M", "front/L", "back/S", "back/M", "back/L"}));
+    ASSERT_GT(theGradingSpace.points.GetCount(), 0);
+    for (auto pos = theGradingSpace.points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos)) {
+        const GradePointRecord* r = CGradePointList::GetRecord(pos);
+        const auto key = CGradePointList::RecordKey(*r);
+        const CDrawCutPiece* base = FindBaseSizePiece(key.first, key.second, &theGradingSpace);
+        ASSERT_NE(base, nullptr);
+        const FloatPoint at = GetPartPoint(base, r->partIndex[0], r->pointIndex[0], &theGradingSpace);
+        EXPECT_EQ(r->x, at.x);
+        EXPECT_EQ(r->y, at.y);
+        EXPECT_GE(r->ordinal, 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(Path("plain.psn")));
+}
+
+// Dialog 217 with a series, parts and relative steps, as the screenshot shows it.
+TEST_F(GradeSizeDlgTest, Screenshot)
+{
+    StoreStyle(2);
+    GradingSpace space;
+    for (const auto& [name, base, chest, waist] :
+         {std::tuple{"S", false, -40.0f, -30.0f}, std::tuple{"M", true, 880.0f, 700.0f},
+          std::tuple{"L", false, 40.0f, 30.0f}, std::tuple{"XL", false, 80.0f, 60.0f}})
+        space.sizes.push_back(MakeGradeSizeRecord(name, base ? 0xFFFFFF : 0x6080C0, base,
+                                                  {{kChestPart, chest}, {Utf8ToGb("P4(腰围)"), waist}}));
+    CGradeSizeDlg dlg(nullptr, &space, {}, Grey());
+    dlg.LoadValues();
+    Player p(dlg);
+    p.Show();
+    EXPECT_EQ(p.Column(3), (std::vector<float>{-40, 880, 40, 40}));
+    std::filesystem::create_directories(SUITE_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(dlg.grab().save(SUITE_TEST_OUTPUT_DIR "/grade-size-dlg.png", "PNG"));
+}
+
+} // namespace
