@@ -2,6 +2,8 @@
 
 #include "Spreading.h"
 #include "marks/DrawNotches.h"
+#include "arcs/DrawArc.h"
+#include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
 
 namespace {
@@ -25,9 +27,16 @@ CDrawCutPiece* PieceAt(int slot, GradingSpace* space)
     return space->pieces[static_cast<size_t>(slot)].get();
 }
 
+// The point of a link in a piece. The library's lookup answers no point of a notch group (the
+// group is neither point- nor line-like), so a notch point is read from the group itself.
 FloatPoint LinkPoint(const GradePointRecord& record, int link, const CDrawCutPiece* piece, GradingSpace* space)
 {
-    return GetPartPoint(piece, record.partIndex[link], record.pointIndex[link], space);
+    const int part = record.partIndex[link], point = record.pointIndex[link];
+    const CDrawObj* e = piece && part >= 0 ? GetPiecePart(piece, part, space) : nullptr;
+    if (e && (e->m_dwType & DOT_NOTCHES))
+        return point >= 0 && point < e->GetPointCount() ? FloatPoint{e->GetPointX(point), e->GetPointY(point)}
+                                                        : FloatPoint{0.0f, 0.0f};
+    return GetPartPoint(piece, part, point, space);
 }
 
 // The notch groups along the piece's outline built again on their elements and seam lines.
@@ -43,7 +52,29 @@ void RefitNotches(CDrawCutPiece* piece)
     }
 }
 
+CDrawNotches* AsNotches(CDrawObj* e) { return e && (e->m_dwType & DOT_NOTCHES) ? dynamic_cast<CDrawNotches*>(e) : nullptr; }
+
+const CDrawArc* AsArc(const CDrawObj* e) { return e && (e->m_dwType & DOT_ARC) ? dynamic_cast<const CDrawArc*>(e) : nullptr; }
+
+float RadiusOf(const CDrawCutPiece* piece, int part, GradingSpace* space)
+{
+    const CDrawArc* arc = AsArc(GetPiecePart(piece, part, space));
+    return arc ? arc->GetRadius() : 0.0f;
+}
+
 } // namespace
+
+float NotchDistance(const CDrawNotches* notches, int point)
+{
+    if (!notches || point < 0 || point >= CDrawNotches::kMaxNotches)
+        return 0.0f;
+    const bool ratio = notches->IsRatioMode() && notches->m_afSpacing[0] < 1.0f;
+    const float scale = ratio ? notches->GetMeasuredLength() : 1.0f;
+    float sum = 0.0f;
+    for (int k = 0; k <= point; ++k)
+        sum += notches->m_afSpacing[static_cast<size_t>(k)] * scale;
+    return sum;
+}
 
 int NotchLinkOf(const GradePointRecord& record, const CDrawCutPiece* base, GradingSpace* space)
 {
@@ -65,16 +96,18 @@ bool BuildGradeAmounts(int record, PointGradeState* state, PointGradeAmounts* am
         return false;
     const CDrawCutPiece* base = PieceAt(i0, space);
     const int link = NotchLinkOf(*d, base, space);
-    const CDrawObj* s = GetPiecePart(base, d->partIndex[link], space);
+    CDrawObj* s = GetPiecePart(base, d->partIndex[link], space);
+    const CDrawNotches* notches = AsNotches(s);
     state->multi = false;
-    state->circle = s && (s->m_dwType & DOT_ARC) && s->GetPointCount() == 0;
-    state->notch = dynamic_cast<const CDrawNotches*>(s) != nullptr;
+    state->circle = AsArc(s) && s->GetPointCount() == 0;
+    state->notch = notches != nullptr;
     state->shown = record;
     state->current = record;
 
     const int baseRow = i0 % n;
     *amounts = PointGradeAmounts(n, baseRow, state->circle || state->notch ? 3 : 2);
     const FloatPoint b = LinkPoint(*d, link, base, space);
+    const float baseDistance = NotchDistance(notches, d->pointIndex[link]);
     for (int r = 0; r < n; ++r) {
         const CDrawCutPiece* p = PieceAt(n * (i0 / n) + r, space);
         if (r == baseRow || !p)
@@ -89,6 +122,12 @@ bool BuildGradeAmounts(int record, PointGradeState* state, PointGradeAmounts* am
         }
         amounts->Set(r, kAmountX, dx);
         amounts->Set(r, kAmountY, dy);
+        if (state->circle)
+            amounts->Set(r, kAmountL, RadiusOf(p, d->partIndex[0], space) - RadiusOf(base, d->partIndex[0], space));
+        else if (notches && !d->angleMode)
+            amounts->Set(r, kAmountL,
+                         NotchDistance(AsNotches(GetPiecePart(p, d->partIndex[link], space)), d->pointIndex[link]) -
+                             baseDistance);
     }
     if (state->mode == kRelativeAmounts)
         amounts->ConvertMode(kAbsoluteAmounts, kRelativeAmounts);
@@ -145,7 +184,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
 {
     space = ResolveSpace(space);
     const int n = space->SizeCount();
-    if (n == 0 || amounts.Rows() != n || state.notch)
+    if (n == 0 || amounts.Rows() != n)
         return false;
 
     // One record graded in every size of its group; the base piece stays where it is.
@@ -172,6 +211,76 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
             }
         }
     };
+
+    if (state.notch) {
+        // A notch point: placed along its line only when "放码" asked for it; its other links
+        // graded as ordinary points.
+        GradePointRecord* d = space->points.GetAt(state.shown);
+        const int i0 = d && !state.multi && state.request ? BasePieceSlot(*d, space) : -1;
+        if (i0 < 0)
+            return false;
+        CDrawCutPiece* base = PieceAt(i0, space);
+        const int link = NotchLinkOf(*d, base, space);
+        CDrawNotches* s = AsNotches(GetPiecePart(base, d->partIndex[link], space));
+        if (!s)
+            return false;
+        s->UpdatePositions();
+        const FloatPoint sp = LinkPoint(*d, link, base, space);
+        const int point = d->pointIndex[link];
+        for (int r = 0; r < n; ++r) {
+            CDrawCutPiece* p = PieceAt(n * (i0 / n) + r, space);
+            CDrawNotches* own = p ? AsNotches(GetPiecePart(p, d->partIndex[link], space)) : nullptr;
+            const CDrawObj* line = own ? own->m_pElement : nullptr;
+            if (!own || !line || !(line->m_dwType & DOT_LINEBASE) || point < 0 ||
+                point >= CDrawNotches::kMaxNotches)
+                continue;
+            const FloatPoint np = LinkPoint(*d, link, p, space);
+            double dx = amounts.IsSet(r, kAmountX) ? (state.mode == kRelativeAmounts ? amounts.AbsoluteAmount(r, kAmountX)
+                                                                                      : amounts.Get(r, kAmountX))
+                                                   : np.x - sp.x;
+            double dy = amounts.IsSet(r, kAmountY) ? (state.mode == kRelativeAmounts ? amounts.AbsoluteAmount(r, kAmountY)
+                                                                                      : amounts.Get(r, kAmountY))
+                                                   : np.y - sp.y;
+            if (d->angleMode) {
+                double x = 0, y = 0;
+                FromTurnedFrame(dx, dy, d->angle, &x, &y);
+                dx = x;
+                dy = y;
+            }
+            const auto* l = static_cast<const CDrawLineBase*>(line);
+            float x = sp.x + static_cast<float>(dx), y = sp.y + static_cast<float>(dy);
+            if (!l->PlacePointOn(&x, &y))
+                continue;
+            const float place = l->LengthToXY(x, y, 1);
+            own->UpdatePositions();
+            // The position entries run from the line's start in either direction of measure (a
+            // group measured from the end keeps its distances from the end in its spacings), so
+            // the place is stored as it is; turning it round again would put the notch on the
+            // wrong side of the line.
+            own->m_afPosition[static_cast<size_t>(point)] = place;
+            own->UpdateSpacings();
+            own->BuildMarks(nullptr, nullptr, false);
+        }
+        state.request = false;
+        // The point's other links (an outline or inner line through it) follow as an ordinary
+        // point would.
+        const int links = std::min(d->linkCount, GradePointRecord::kMaxLinks);
+        bool others = false;
+        for (int i = 0; i < links; ++i)
+            others = others || i != link;
+        if (others && d->grading) {
+            ResolveGradeLinks(*d, space);
+            for (int r = 0; r < n; ++r) {
+                CDrawCutPiece* q = PieceAt(n * (i0 / n) + r, space);
+                if (!q)
+                    continue;
+                const FloatPoint m = ReadRowAmount(amounts, r, state, *d, q, base, space);
+                space->points.ClearMarks();
+                PropagateGradeDisplacement(state.shown, q, m.x, m.y, 0.0f, space);
+            }
+        }
+        return true;
+    }
 
     if (!state.multi) {
         const GradePointRecord* h = space->points.GetAt(state.current);

@@ -26,6 +26,11 @@ struct PointGradeState {
 // when none.
 int NotchLinkOf(const GradePointRecord& record, const CDrawCutPiece* base, GradingSpace* space);
 
+// The distance of notch `point` along its line from the notch group's spacings: the sum of the
+// first point + 1 spacings (times the measured length in ratio mode); 0 for no group.
+class CDrawNotches;
+float NotchDistance(const CDrawNotches* notches, int point);
+
 // Makes the record the current and shown point and fills the amounts from the pieces of its group
 // (turned into the record's frame in angle mode, made relative in relative mode). False, nothing
 // changed, for no such record or a group without a base-size piece.

@@ -8,14 +8,37 @@
 #include "Spreading.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "grade/PointGradeStep.h"
+#include "lines/DrawLine.h"
+#include "chains/DrawPoly.h"
+#include "marks/DrawNotches.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::unique_ptr<CDrawCutPiece> Rectangle(const std::string& size)
+// An inner line (20, 30)-(50, 30)-(80, 30) with two notches 20 and 30 apart.
+void AddNotchedLine(CDrawCutPiece& piece, bool fromEnd)
+{
+    auto* line = new CDrawPoly;
+    line->AddChild(new CDrawLine(20, 30, 50, 30));
+    line->AddChild(new CDrawLine(50, 30, 80, 30));
+    piece.AddInnerEntity(line, 0);
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 3.0f;
+    notches->m_fDepth = 5.0f;
+    notches->m_afSpacing[0] = 20.0f;
+    notches->m_afSpacing[1] = 30.0f;
+    notches->m_bFromEnd = fromEnd;
+    notches->m_pPiece = &piece;
+    notches->BuildMarks(line, nullptr);
+    piece.AddMark(notches);
+}
+
+std::unique_ptr<CDrawCutPiece> Rectangle(const std::string& size, int notches = -1)
 {
     auto cut = cut_test::CutRectangle(0, 0, 100, 80);
+    if (notches >= 0)
+        AddNotchedLine(*cut, notches == 1);
     cut->m_info.SetText(CutPieceInfo::kName, "front");
     cut->m_info.SetText(CutPieceInfo::kSizeName, size);
     cut->m_info.SetText(CutPieceInfo::kMaterial, "fabric1");
@@ -31,13 +54,13 @@ protected:
     }
     void TearDown() override { SetCurrentDeliverable(Deliverable::Velmora); }
 
-    void Grade(const std::vector<std::string>& names, int base)
+    void Grade(const std::vector<std::string>& names, int base, int notches = -1)
     {
         std::vector<PieceSizeRecord> sizes;
         for (size_t i = 0; i < names.size(); ++i)
             sizes.push_back(MakeSizeRecord(names[i], 0x112233, static_cast<int>(i) == base));
         ASSERT_TRUE(SetSizeTable(std::move(sizes), &space));
-        auto piece = Rectangle(names[static_cast<size_t>(base)]);
+        auto piece = Rectangle(names[static_cast<size_t>(base)], notches);
         ASSERT_TRUE(AddCutPiece(piece, &space));
     }
     int IndexAt(float x, float y)
@@ -45,11 +68,26 @@ protected:
         auto pos = space.points.FindIndexAt("front", "fabric1", x, y);
         return pos ? space.points.IndexOf(CGradePointList::GetRecord(pos)) : -1;
     }
+    // The first notch point of the workspace and its notch group in that size.
+    int NotchRecord()
+    {
+        for (int i = 0; i < space.points.GetCount(); ++i)
+            if (space.points.GetAt(i)->kind == GradePointRecord::kNotchKind)
+                return i;
+        return -1;
+    }
+    CDrawNotches* Notches(int record, int size)
+    {
+        return dynamic_cast<CDrawNotches*>(GetPiecePart(Piece(size), space.points.GetAt(record)->partIndex[0], &space));
+    }
     CDrawCutPiece* Piece(int size) { return space.pieces[static_cast<size_t>(size)].get(); }
     // Where the record's point lies in that size's piece.
     FloatPoint At(int record, int size)
     {
         const GradePointRecord* r = space.points.GetAt(record);
+        const CDrawObj* part = GetPiecePart(Piece(size), r->partIndex[0], &space);
+        if (part && (part->m_dwType & DOT_NOTCHES)) // the library's lookup gives no notch point
+            return {part->GetPointX(r->pointIndex[0]), part->GetPointY(r->pointIndex[0])};
         return GetPartPoint(Piece(size), r->partIndex[0], r->pointIndex[0], &space);
     }
     void ExpectAt(int record, int size, float x, float y)
@@ -185,4 +223,47 @@ TEST_F(PointGradeStepTest, MarkedPointsEachInTheirOwnFrame)
     }
     // An unmarked corner keeps its place.
     ExpectAt(IndexAt(0, 0), 1, 0, 0);
+}
+
+// The notch point: dL = L - Lb read from the groups; graded only on request, along its line,
+// its position entry measured from the end lowered by the distance moved.
+TEST_F(PointGradeStepTest, NotchPointAlongItsLine)
+{
+    for (bool fromEnd : {false, true}) {
+        SCOPED_TRACE(fromEnd);
+        ClearGradingSpace(&space);
+        Grade({"S", "M", "L"}, 1, fromEnd ? 1 : 0);
+        const int notch = NotchRecord();
+        ASSERT_GE(notch, 0);
+        const float x0 = At(notch, 1).x;
+        ExpectAt(notch, 1, x0, 30);
+        const float spacing = Notches(notch, 0)->m_afSpacing[0];
+        CDrawNotches* large = Notches(notch, 2);
+        ASSERT_TRUE(large);
+        large->m_afSpacing[0] = 25.0f;
+        large->BuildMarks(nullptr, nullptr, false);
+
+        PointGradeState state;
+        state.mode = kAbsoluteAmounts;
+        PointGradeAmounts amounts;
+        ASSERT_TRUE(BuildGradeAmounts(notch, &state, &amounts, &space));
+        EXPECT_TRUE(state.notch);
+        EXPECT_EQ(amounts.Columns(), 3);
+        EXPECT_NEAR(amounts.Get(2, kAmountL), 5, 1e-3);
+        EXPECT_NEAR(amounts.Get(0, kAmountL), 0, 1e-3);
+
+        // Without the request nothing moves.
+        amounts.Set(0, kAmountX, 10);
+        amounts.Set(0, kAmountY, 0);
+        EXPECT_FALSE(ApplyPointGrading(amounts, state, {}, &space));
+        ExpectAt(notch, 0, x0, 30);
+
+        // 10 further along the line: measured from the end, its distance from the end is 10 less.
+        state.request = true;
+        ASSERT_TRUE(ApplyPointGrading(amounts, state, {}, &space));
+        EXPECT_FALSE(state.request);
+        ExpectAt(notch, 0, x0 + 10, 30);
+        EXPECT_NEAR(Notches(notch, 0)->m_afSpacing[0], spacing + (fromEnd ? -10 : 10), 1e-3);
+        ExpectAt(notch, 1, x0, 30);
+    }
 }
