@@ -76,6 +76,16 @@ float NotchDistance(const CDrawNotches* notches, int point)
     return sum;
 }
 
+FloatPoint GradeLinkPoint(const GradePointRecord& record, int link, const CDrawCutPiece* piece, GradingSpace* space)
+{
+    return LinkPoint(record, link, piece, ResolveSpace(space));
+}
+
+int GradeBasePieceSlot(const GradePointRecord& record, GradingSpace* space)
+{
+    return BasePieceSlot(record, ResolveSpace(space));
+}
+
 int NotchLinkOf(const GradePointRecord& record, const CDrawCutPiece* base, GradingSpace* space)
 {
     const int links = std::min(record.linkCount, GradePointRecord::kMaxLinks);

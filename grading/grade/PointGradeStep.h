@@ -31,6 +31,11 @@ int NotchLinkOf(const GradePointRecord& record, const CDrawCutPiece* base, Gradi
 class CDrawNotches;
 float NotchDistance(const CDrawNotches* notches, int point);
 
+// The point of link `link` of the record in the piece (a notch point read from its group).
+FloatPoint GradeLinkPoint(const GradePointRecord& record, int link, const CDrawCutPiece* piece, GradingSpace* space);
+// The list index of the group's first base-size piece; -1 when none.
+int GradeBasePieceSlot(const GradePointRecord& record, GradingSpace* space);
+
 // Makes the record the current and shown point and fills the amounts from the pieces of its group
 // (turned into the record's frame in angle mode, made relative in relative mode). False, nothing
 // changed, for no such record or a group without a base-size piece.
