@@ -86,6 +86,16 @@ int GradeBasePieceSlot(const GradePointRecord& record, GradingSpace* space)
     return BasePieceSlot(record, ResolveSpace(space));
 }
 
+void EnterMultiPoint(PointGradeState* state, PointGradeAmounts* amounts)
+{
+    state->multi = true;
+    state->circle = false;
+    state->notch = false;
+    state->current = -1;
+    amounts->SetColumns(2);
+    amounts->ClearXY();
+}
+
 int NotchLinkOf(const GradePointRecord& record, const CDrawCutPiece* base, GradingSpace* space)
 {
     const int links = std::min(record.linkCount, GradePointRecord::kMaxLinks);
@@ -222,7 +232,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         }
     };
 
-    if (state.notch) {
+    if (state.notch && !state.multi) {
         // A notch point: placed along its line only when "放码" asked for it; its other links
         // graded as ordinary points.
         GradePointRecord* d = space->points.GetAt(state.shown);

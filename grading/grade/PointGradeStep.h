@@ -26,6 +26,11 @@ struct PointGradeState {
 // when none.
 int NotchLinkOf(const GradePointRecord& record, const CDrawCutPiece* base, GradingSpace* space);
 
+// Multi-point entry (the view's box caught several points): no current point, no circle and no
+// notch point (a notch flag kept from the last point shown would stop the step), the amounts cut
+// to dX and dY and emptied, so that each point keeps its present offset until an amount is typed.
+void EnterMultiPoint(PointGradeState* state, PointGradeAmounts* amounts);
+
 // The distance of notch `point` along its line from the notch group's spacings: the sum of the
 // first point + 1 spacings (times the measured length in ratio mode); 0 for no group.
 class CDrawNotches;

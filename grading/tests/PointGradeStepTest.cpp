@@ -266,4 +266,23 @@ TEST_F(PointGradeStepTest, NotchPointAlongItsLine)
         EXPECT_NEAR(Notches(notch, 0)->m_afSpacing[0], spacing + (fromEnd ? -10 : 10), 1e-3);
         ExpectAt(notch, 1, x0, 30);
     }
+
+    // A box of several points after the notch point: the marked corners are graded.
+    const int corner = IndexAt(100, 80);
+    ASSERT_GE(corner, 0);
+    space.points.GetAt(corner)->selected = 1;
+    PointGradeState state;
+    PointGradeAmounts amounts;
+    ASSERT_TRUE(BuildGradeAmounts(NotchRecord(), &state, &amounts, &space));
+    ASSERT_TRUE(state.notch);
+    EnterMultiPoint(&state, &amounts);
+    EXPECT_FALSE(state.notch || state.circle);
+    EXPECT_EQ(state.current, -1);
+    EXPECT_EQ(amounts.Columns(), 2);
+    EXPECT_FALSE(amounts.IsSet(0, kAmountX));
+    amounts.Set(2, kAmountX, 6);
+    state.mode = kAbsoluteAmounts;
+    ASSERT_TRUE(ApplyPointGrading(amounts, state, {Piece(1)}, &space));
+    ExpectAt(corner, 2, 106, 80);
+    ExpectAt(corner, 0, 100, 80);
 }
