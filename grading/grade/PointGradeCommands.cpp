@@ -1,6 +1,8 @@
 #include "grade/PointGradeCommands.h"
 
 #include "Spreading.h"
+#include "lines/DrawLineBase.h"
+#include "lines/DrawPoint.h"
 #include "marks/DrawGrainLine.h"
 
 namespace {
@@ -209,5 +211,26 @@ bool AlignSizesAtPoint(int k, const std::string& name, const std::string& materi
             continue;
         p->Offset(b.x - at.x, b.y - at.y);
     }
+    return true;
+}
+
+bool LinkDirection(const GradePointRecord& record, int link, bool normal, float* angle, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const int i0 = link >= 0 && link < std::min(record.linkCount, GradePointRecord::kMaxLinks)
+                       ? GradeBasePieceSlot(record, space)
+                       : -1;
+    if (i0 < 0)
+        return false;
+    const CDrawCutPiece* base = space->pieces[static_cast<size_t>(i0)].get();
+    const CDrawObj* part = GetPiecePart(base, record.partIndex[link], space);
+    if (!part || !(part->m_dwType & DOT_LINEBASE))
+        return false;
+    const FloatPoint p = GradeLinkPoint(record, record.pointIndex[link] >= 0 ? link : 0, base, space);
+    const CDrawPoint at(p.x, p.y);
+    const float radians = static_cast<const CDrawLineBase*>(part)->GetAngle(nullptr, &at);
+    if (radians == -10.0f) // no direction at that point: the angle stays
+        return false;
+    *angle = radians * 180.0f / 3.1415927f + (normal ? 90.0f : 0.0f);
     return true;
 }

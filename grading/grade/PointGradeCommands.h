@@ -35,6 +35,12 @@ void MakeFollowPoint(int record, GradingSpace* space);
 // records its fixed-length link.
 void MakeFixedLengthPoint(int record, GradingSpace* space);
 
+// "切线方向" and "法线方向": the direction (degrees) of the part of link `link` in the group's base
+// piece at the record's point (link 0's point when the link names no vertex), plus 90 for the
+// normal. False, the angle unchanged, when the part is missing, not line-like or gives no
+// direction there.
+bool LinkDirection(const GradePointRecord& record, int link, bool normal, float* angle, GradingSpace* space);
+
 // Moves every size piece of the group but the base so that the record's point (k >= 0) or, for
 // k = -1, the grain line's first point meets the base piece's. A size without a grain line is
 // left where it is. False when nothing could be aligned (no such group or record, no grain line

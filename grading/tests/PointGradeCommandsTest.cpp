@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -198,4 +199,25 @@ TEST_F(PointGradeCommandsTest, StepsKindsAndAlignment)
     }
     EXPECT_NEAR(cut_test::Start(*Piece(0)).x, 4, 1e-3);
     EXPECT_NEAR(cut_test::Start(*Piece(1)).x, 0, 1e-3);
+}
+
+// Tangent and normal of the links of the corner (100, 80): the right edge runs up, the top edge
+// runs left; a missing part keeps the angle.
+TEST_F(PointGradeCommandsTest, TangentAndNormal)
+{
+    const GradePointRecord& r = Rec(IndexAt(100, 40)); // the middle of the right edge
+    ASSERT_GE(r.linkCount, 1);
+    float angle = 7;
+    ASSERT_TRUE(LinkDirection(r, 0, false, &angle, &space));
+    const float tangent = angle;
+    EXPECT_NEAR(std::fabs(std::remainder(tangent, 180.0f)), 90, 1e-2); // along x = 100
+    ASSERT_TRUE(LinkDirection(r, 0, true, &angle, &space));
+    EXPECT_NEAR(angle, tangent + 90, 1e-3);
+
+    GradePointRecord missing = r;
+    missing.partIndex[0] = 500;
+    angle = 7;
+    EXPECT_FALSE(LinkDirection(missing, 0, false, &angle, &space));
+    EXPECT_FALSE(LinkDirection(r, r.linkCount, false, &angle, &space));
+    EXPECT_EQ(angle, 7);
 }
