@@ -1,0 +1,328 @@
+#include "grade/PointGradeStep.h"
+
+#include "Spreading.h"
+#include "marks/DrawNotches.h"
+#include "arcs/DrawArc.h"
+#include "lines/DrawLineBase.h"
+#include "lines/DrawPoint.h"
+
+namespace {
+
+// The group run: the list index of the group's first base-size piece, -1 when none.
+int BasePieceSlot(const GradePointRecord& record, GradingSpace* space)
+{
+    const auto [name, material] = CGradePointList::RecordKey(record);
+    for (size_t i = 0; i < space->pieces.size(); ++i) {
+        const CDrawCutPiece* p = space->pieces[i].get();
+        if (p && PieceName(p) == name && PieceMaterial(p) == material && IsBaseSizePiece(p, space))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CDrawCutPiece* PieceAt(int slot, GradingSpace* space)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= space->pieces.size())
+        return nullptr;
+    return space->pieces[static_cast<size_t>(slot)].get();
+}
+
+// The point of a link in a piece. The library's lookup answers no point of a notch group (the
+// group is neither point- nor line-like), so a notch point is read from the group itself.
+FloatPoint LinkPoint(const GradePointRecord& record, int link, const CDrawCutPiece* piece, GradingSpace* space)
+{
+    const int part = record.partIndex[link], point = record.pointIndex[link];
+    const CDrawObj* e = piece && part >= 0 ? GetPiecePart(piece, part, space) : nullptr;
+    if (e && (e->m_dwType & DOT_NOTCHES))
+        return point >= 0 && point < e->GetPointCount() ? FloatPoint{e->GetPointX(point), e->GetPointY(point)}
+                                                        : FloatPoint{0.0f, 0.0f};
+    return GetPartPoint(piece, part, point, space);
+}
+
+// The notch groups along the piece's outline built again on their elements and seam lines.
+void RefitNotches(CDrawCutPiece* piece)
+{
+    const int count = piece->GetEntityCount(CDrawPiece::PART_OUTLINE);
+    for (int i = 0; i < count; ++i) {
+        CDrawObj* e = piece->GetOutlineElement(i);
+        if (!e)
+            continue;
+        if (auto* notches = dynamic_cast<CDrawNotches*>(piece->GetRelationPartner(e, PRT_NOTCH)))
+            notches->BuildMarks(e, piece->GetSeamLine(e), true);
+    }
+}
+
+CDrawNotches* AsNotches(CDrawObj* e) { return e && (e->m_dwType & DOT_NOTCHES) ? dynamic_cast<CDrawNotches*>(e) : nullptr; }
+
+const CDrawArc* AsArc(const CDrawObj* e) { return e && (e->m_dwType & DOT_ARC) ? dynamic_cast<const CDrawArc*>(e) : nullptr; }
+
+float RadiusOf(const CDrawCutPiece* piece, int part, GradingSpace* space)
+{
+    const CDrawArc* arc = AsArc(GetPiecePart(piece, part, space));
+    return arc ? arc->GetRadius() : 0.0f;
+}
+
+} // namespace
+
+float NotchDistance(const CDrawNotches* notches, int point)
+{
+    if (!notches || point < 0 || point >= CDrawNotches::kMaxNotches)
+        return 0.0f;
+    const bool ratio = notches->IsRatioMode() && notches->m_afSpacing[0] < 1.0f;
+    const float scale = ratio ? notches->GetMeasuredLength() : 1.0f;
+    float sum = 0.0f;
+    for (int k = 0; k <= point; ++k)
+        sum += notches->m_afSpacing[static_cast<size_t>(k)] * scale;
+    return sum;
+}
+
+FloatPoint GradeLinkPoint(const GradePointRecord& record, int link, const CDrawCutPiece* piece, GradingSpace* space)
+{
+    return LinkPoint(record, link, piece, ResolveSpace(space));
+}
+
+int GradeBasePieceSlot(const GradePointRecord& record, GradingSpace* space)
+{
+    return BasePieceSlot(record, ResolveSpace(space));
+}
+
+void EnterMultiPoint(PointGradeState* state, PointGradeAmounts* amounts)
+{
+    state->multi = true;
+    state->circle = false;
+    state->notch = false;
+    state->current = -1;
+    amounts->SetColumns(2);
+    amounts->ClearXY();
+}
+
+int NotchLinkOf(const GradePointRecord& record, const CDrawCutPiece* base, GradingSpace* space)
+{
+    const int links = std::min(record.linkCount, GradePointRecord::kMaxLinks);
+    for (int i = 0; i < links && base; ++i) {
+        if (dynamic_cast<const CDrawNotches*>(GetPiecePart(base, record.partIndex[i], space)))
+            return i;
+    }
+    return 0;
+}
+
+bool BuildGradeAmounts(int record, PointGradeState* state, PointGradeAmounts* amounts, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const GradePointRecord* d = space->points.GetAt(record);
+    const int n = space->SizeCount();
+    const int i0 = d && record >= 0 && n > 0 ? BasePieceSlot(*d, space) : -1;
+    if (i0 < 0)
+        return false;
+    const CDrawCutPiece* base = PieceAt(i0, space);
+    const int link = NotchLinkOf(*d, base, space);
+    CDrawObj* s = GetPiecePart(base, d->partIndex[link], space);
+    const CDrawNotches* notches = AsNotches(s);
+    state->multi = false;
+    state->circle = AsArc(s) && s->GetPointCount() == 0;
+    state->notch = notches != nullptr;
+    state->shown = record;
+    state->current = record;
+
+    const int baseRow = i0 % n;
+    *amounts = PointGradeAmounts(n, baseRow, state->circle || state->notch ? 3 : 2);
+    const FloatPoint b = LinkPoint(*d, link, base, space);
+    const float baseDistance = NotchDistance(notches, d->pointIndex[link]);
+    for (int r = 0; r < n; ++r) {
+        const CDrawCutPiece* p = PieceAt(n * (i0 / n) + r, space);
+        if (r == baseRow || !p)
+            continue;
+        const FloatPoint q = LinkPoint(*d, link, p, space);
+        double dx = q.x - b.x, dy = q.y - b.y;
+        if (d->angleMode) {
+            double u = 0, v = 0;
+            ToTurnedFrame(dx, dy, d->angle, &u, &v);
+            dx = u;
+            dy = v;
+        }
+        amounts->Set(r, kAmountX, dx);
+        amounts->Set(r, kAmountY, dy);
+        if (state->circle)
+            amounts->Set(r, kAmountL, RadiusOf(p, d->partIndex[0], space) - RadiusOf(base, d->partIndex[0], space));
+        else if (notches && !d->angleMode)
+            amounts->Set(r, kAmountL,
+                         NotchDistance(AsNotches(GetPiecePart(p, d->partIndex[link], space)), d->pointIndex[link]) -
+                             baseDistance);
+    }
+    if (state->mode == kRelativeAmounts)
+        amounts->ConvertMode(kAbsoluteAmounts, kRelativeAmounts);
+    return true;
+}
+
+void ResolveGradeLinks(GradePointRecord& record, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const auto [name, material] = CGradePointList::RecordKey(record);
+    const int links = std::min(record.linkCount, GradePointRecord::kMaxLinks);
+    for (int i = 0; i < links; ++i) {
+        if (record.pointIndex[i] > -1)
+            continue;
+        int found = -1;
+        for (const auto& piece : space->pieces) {
+            if (!piece || PieceName(piece.get()) != name || PieceMaterial(piece.get()) != material)
+                continue;
+            const FloatPoint p = LinkPoint(record, 0, piece.get(), space);
+            const CDrawObj* part = GetPiecePart(piece.get(), record.partIndex[i], space);
+            const CDrawPoint at(p.x, p.y);
+            found = part ? part->FindPointNear(&at) : -1;
+        }
+        record.pointIndex[i] = found;
+    }
+}
+
+FloatPoint ReadRowAmount(const PointGradeAmounts& amounts, int row, const PointGradeState& state,
+                         const GradePointRecord& record, const CDrawCutPiece* piece, const CDrawCutPiece* base,
+                         GradingSpace* space)
+{
+    FloatPoint present;
+    if (!amounts.IsSet(row, kAmountX) || !amounts.IsSet(row, kAmountY)) {
+        const FloatPoint q = LinkPoint(record, 0, piece, space), b = LinkPoint(record, 0, base, space);
+        present = FloatPoint{q.x - b.x, q.y - b.y};
+    }
+    auto read = [&](int column, float now) {
+        if (!amounts.IsSet(row, column))
+            return static_cast<double>(now);
+        return state.mode == kRelativeAmounts ? amounts.AbsoluteAmount(row, column) : amounts.Get(row, column);
+    };
+    double dx = read(kAmountX, present.x), dy = read(kAmountY, present.y);
+    if (record.angleMode) {
+        double x = 0, y = 0;
+        FromTurnedFrame(dx, dy, record.angle, &x, &y);
+        dx = x;
+        dy = y;
+    }
+    return FloatPoint{static_cast<float>(dx), static_cast<float>(dy)};
+}
+
+bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
+                       const std::vector<CDrawCutPiece*>& selected, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const int n = space->SizeCount();
+    if (n == 0 || amounts.Rows() != n)
+        return false;
+
+    // One record graded in every size of its group; the base piece stays where it is.
+    auto gradeRecord = [&](int index, bool refitAll) {
+        GradePointRecord* h = space->points.GetAt(index);
+        const int i0 = h ? BasePieceSlot(*h, space) : -1;
+        if (i0 < 0)
+            return;
+        ResolveGradeLinks(*h, space);
+        CDrawCutPiece* base = PieceAt(i0, space);
+        for (int r = 0; r < n; ++r) {
+            CDrawCutPiece* q = PieceAt(n * (i0 / n) + r, space);
+            if (!q)
+                continue;
+            const FloatPoint d = ReadRowAmount(amounts, r, state, *h, q, base, space);
+            const float dr = state.circle && !state.multi ? static_cast<float>(amounts.Get(r, kAmountL)) : 0.0f;
+            space->points.ClearMarks();
+            PropagateGradeDisplacement(index, q, d.x, d.y, dr, space);
+            RefitNotches(q);
+            if (refitAll) {
+                q->RebuildSeamAllowance();
+                q->RebuildSeamCorners(false);
+                q->RefitMarks(true);
+            }
+        }
+    };
+
+    if (state.notch && !state.multi) {
+        // A notch point: placed along its line only when "放码" asked for it; its other links
+        // graded as ordinary points.
+        GradePointRecord* d = space->points.GetAt(state.shown);
+        const int i0 = d && !state.multi && state.request ? BasePieceSlot(*d, space) : -1;
+        if (i0 < 0)
+            return false;
+        CDrawCutPiece* base = PieceAt(i0, space);
+        const int link = NotchLinkOf(*d, base, space);
+        CDrawNotches* s = AsNotches(GetPiecePart(base, d->partIndex[link], space));
+        if (!s)
+            return false;
+        s->UpdatePositions();
+        const FloatPoint sp = LinkPoint(*d, link, base, space);
+        const int point = d->pointIndex[link];
+        for (int r = 0; r < n; ++r) {
+            CDrawCutPiece* p = PieceAt(n * (i0 / n) + r, space);
+            CDrawNotches* own = p ? AsNotches(GetPiecePart(p, d->partIndex[link], space)) : nullptr;
+            const CDrawObj* line = own ? own->m_pElement : nullptr;
+            if (!own || !line || !(line->m_dwType & DOT_LINEBASE) || point < 0 ||
+                point >= CDrawNotches::kMaxNotches)
+                continue;
+            const FloatPoint np = LinkPoint(*d, link, p, space);
+            double dx = amounts.IsSet(r, kAmountX) ? (state.mode == kRelativeAmounts ? amounts.AbsoluteAmount(r, kAmountX)
+                                                                                      : amounts.Get(r, kAmountX))
+                                                   : np.x - sp.x;
+            double dy = amounts.IsSet(r, kAmountY) ? (state.mode == kRelativeAmounts ? amounts.AbsoluteAmount(r, kAmountY)
+                                                                                      : amounts.Get(r, kAmountY))
+                                                   : np.y - sp.y;
+            if (d->angleMode) {
+                double x = 0, y = 0;
+                FromTurnedFrame(dx, dy, d->angle, &x, &y);
+                dx = x;
+                dy = y;
+            }
+            const auto* l = static_cast<const CDrawLineBase*>(line);
+            float x = sp.x + static_cast<float>(dx), y = sp.y + static_cast<float>(dy);
+            if (!l->PlacePointOn(&x, &y))
+                continue;
+            const float place = l->LengthToXY(x, y, 1);
+            own->UpdatePositions();
+            // The position entries run from the line's start in either direction of measure (a
+            // group measured from the end keeps its distances from the end in its spacings), so
+            // the place is stored as it is; turning it round again would put the notch on the
+            // wrong side of the line.
+            own->m_afPosition[static_cast<size_t>(point)] = place;
+            own->UpdateSpacings();
+            own->BuildMarks(nullptr, nullptr, false);
+        }
+        state.request = false;
+        // The point's other links (an outline or inner line through it) follow as an ordinary
+        // point would.
+        const int links = std::min(d->linkCount, GradePointRecord::kMaxLinks);
+        bool others = false;
+        for (int i = 0; i < links; ++i)
+            others = others || i != link;
+        if (others && d->grading) {
+            ResolveGradeLinks(*d, space);
+            for (int r = 0; r < n; ++r) {
+                CDrawCutPiece* q = PieceAt(n * (i0 / n) + r, space);
+                if (!q)
+                    continue;
+                const FloatPoint m = ReadRowAmount(amounts, r, state, *d, q, base, space);
+                space->points.ClearMarks();
+                PropagateGradeDisplacement(state.shown, q, m.x, m.y, 0.0f, space);
+            }
+        }
+        return true;
+    }
+
+    if (!state.multi) {
+        const GradePointRecord* h = space->points.GetAt(state.current);
+        if (state.current < 0 || !h || !h->grading)
+            return false;
+        gradeRecord(state.current, true);
+        return true;
+    }
+    bool graded = false;
+    for (const CDrawCutPiece* piece : selected) {
+        if (!piece)
+            continue;
+        auto pos = space->points.FindPieceRecord(piece);
+        std::vector<int> marked;
+        while (GradePointRecord* rec = space->points.GetNextOfPiece(piece, pos, false)) {
+            if (rec->selected == 1 && rec->grading)
+                marked.push_back(space->points.IndexOf(rec));
+        }
+        for (int index : marked) {
+            gradeRecord(index, false);
+            graded = true;
+        }
+    }
+    return graded;
+}
