@@ -5,6 +5,8 @@
 #include "app/MessageTarget.h"
 #include "base/DrawObj.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "document/CmdUI.h"
+#include "document/FrameworkResources.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "marks/DrawGrainLine.h"
 
@@ -131,6 +133,16 @@ bool CMarkDoc::OnSaveDocument(const std::string& path)
 {
     (void)path;
     return false;
+}
+
+bool CMarkDoc::OnCmdMsg(unsigned id, CCmdUI* ui)
+{
+    if (id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS) {
+        if (ui)
+            ui->Enable(false);
+        return true;
+    }
+    return CDocument::OnCmdMsg(id, ui);
 }
 
 bool CMarkDoc::OpenLayFile(const std::string& path)

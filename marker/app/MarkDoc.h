@@ -45,6 +45,8 @@ public:
     // Reading a mark file comes with the mark file's reader; until then a path is refused.
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
+    // Save and Save As write mark files: grey until the mark file's writer is part of the program.
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
     // The document's own open of the whole-lay temporary file.
     bool OpenLayFile(const std::string& path);
 
