@@ -243,6 +243,10 @@ void CMainFrame::DockTreeBar()
 {
     addDockWidget(Qt::TopDockWidgetArea, m_pTreeDock);
     splitDockWidget(m_pPieceDock, m_pTreeDock, Qt::Horizontal);
+    // The piece bar takes most of the row; the grid bar wide enough for its labels and values.
+    resizeDocks({m_pPieceDock, m_pTreeDock}, {3, 1}, Qt::Horizontal);
+    resizeDocks({m_wndGridBar}, {220}, Qt::Horizontal);
+    resizeDocks({m_pPieceDock}, {200}, Qt::Vertical);
 }
 
 void CMainFrame::SetParts(CPieceBarInterface* pieceBar, CTreeBarInterface* treeBar, CGridBarInterface* gridBar,

@@ -352,7 +352,7 @@ void CPieceBar::RebuildGrid()
 {
     // Row 1 goes back to plain text cells before the grid is cut.
     for (int col = 1; col < m_grid.m_nColCount; ++col)
-        m_grid.SetCellKind(1, col, 0);
+        m_grid.SetCellKind(1, col, GCK_TEXT);
     m_grid.SetNumRows(kFirstSizeRow + static_cast<int>(m_sizeNames.size()));
     m_grid.SetNumColumns(1 + static_cast<int>(m_names.size()));
     m_grid.SetHeightOfRow(1, kPictureRowHeight);
@@ -360,7 +360,9 @@ void CPieceBar::RebuildGrid()
         const int col = static_cast<int>(c) + 1;
         m_grid.SetWidthOfColumn(col, kColumnWidth);
         m_grid.SetCellTextByKind(0, col, GbToUtf8(m_names[c]));
-        m_grid.SetCellUserData(1, col, (m_nSlot << 16) | static_cast<uint32_t>(c), &DrawPictureCell);
+        // The value names the bar and the column; 0 would not be stored, so it counts from 1.
+        m_grid.SetCellKind(1, col, GCK_USERDATA);
+        m_grid.SetCellUserData(1, col, ((m_nSlot << 16) | static_cast<uint32_t>(c)) + 1, &DrawPictureCell);
     }
     for (size_t r = 0; r < m_sizeNames.size(); ++r)
         m_grid.SetCellTextByKind(static_cast<int>(r) + kFirstSizeRow, 0, GbToUtf8(m_sizeNames[r]));
@@ -374,8 +376,10 @@ void CPieceBar::RebuildGrid()
 
 void CPieceBar::DrawPictureCell(CRect rect, CDC* dc, uint32_t value)
 {
-    const uint32_t slot = value >> 16;
-    const size_t column = value & 0xFFFF;
+    if (value == 0)
+        return;
+    const uint32_t slot = (value - 1) >> 16;
+    const size_t column = (value - 1) & 0xFFFF;
     const auto& bars = Bars();
     if (slot >= bars.size() || !bars[slot] || column >= bars[slot]->m_names.size())
         return;
