@@ -125,29 +125,43 @@ void CTreeBar::OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* pre
                 reinterpret_cast<intptr_t>(selected->fabric.get()));
 }
 
+std::vector<std::unique_ptr<CClothInfo>> CTreeBar::ReadLibraryRecords(CFile& file, bool* otherKind)
+{
+    if (otherKind)
+        *otherKind = false;
+    char header[kLibraryHeaderSize] = {};
+    file.ReadExact(header, sizeof header);
+    char expected[kLibraryHeaderSize] = {};
+    std::memcpy(expected, kLibraryHeader, std::strlen(kLibraryHeader));
+    if (std::memcmp(header, expected, sizeof header) != 0) {
+        if (otherKind)
+            *otherKind = true;
+        throw CFileException(CFileException::badFormat, "not a fabric library");
+    }
+    const int32_t count = file.ReadI32();
+    const uint64_t left = file.GetLength() - file.GetPosition();
+    // The count is bounded by the blocks the bytes left can hold before anything is allocated.
+    if (count < 0 || static_cast<uint64_t>(count) > left / CClothInfo::kBlockSize)
+        throw CFileException(CFileException::badFormat, "fabric count past the end of the file");
+    std::vector<std::unique_ptr<CClothInfo>> records;
+    records.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        records.push_back(std::make_unique<CClothInfo>(&file, false));
+    return records;
+}
+
 int CTreeBar::ReadLibrary(const std::string& path)
 {
     std::vector<std::unique_ptr<CClothInfo>> records;
+    bool otherKind = false;
     try {
         CFile file(path, CFile::modeRead);
-        char header[kLibraryHeaderSize] = {};
-        file.ReadExact(header, sizeof header);
-        char expected[kLibraryHeaderSize] = {};
-        std::memcpy(expected, kLibraryHeader, std::strlen(kLibraryHeader));
-        if (std::memcmp(header, expected, sizeof header) != 0) {
-            ShowMessageBox("不是布料库文件：" + path, MB_OK | MB_ICONEXCLAMATION);
-            return 0;
-        }
-        const int32_t count = file.ReadI32();
-        const uint64_t left = file.GetLength() - file.GetPosition();
-        if (count < 0 || static_cast<uint64_t>(count) > left / CClothInfo::kBlockSize)
-            throw CFileException(CFileException::badFormat, "fabric count past the end of the file", path);
-        records.reserve(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i)
-            records.push_back(std::make_unique<CClothInfo>(&file, false));
+        records = ReadLibraryRecords(file, &otherKind);
     } catch (const CFileException& e) {
-        ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e),
-                       MB_OK | MB_ICONEXCLAMATION);
+        if (otherKind)
+            ShowMessageBox("不是布料库文件：" + path, MB_OK | MB_ICONEXCLAMATION);
+        else
+            ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     std::vector<CClothInfo*> given;

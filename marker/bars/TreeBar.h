@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CFile;
 class CMessageTarget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -51,6 +52,10 @@ public:
     // with OK. A file of another kind, or a damaged one, is told and answers 0; after Cancel the
     // chosen fabric is the one chosen before.
     int ReadLibrary(const std::string& path);
+    // The records of a fabric library from its start: a header of another kind, a count past the
+    // bytes left or a damaged block throw CFileException (nothing is given then); otherKind (when
+    // given) tells the first case.
+    static std::vector<std::unique_ptr<CClothInfo>> ReadLibraryRecords(CFile& file, bool* otherKind = nullptr);
 
     // The receiver of the bar's messages; without one the main window.
     void SetOwner(CMessageTarget* owner) { m_pOwner = owner; }
