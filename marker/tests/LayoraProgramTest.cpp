@@ -85,6 +85,19 @@ TEST_F(LayoraTest, ASecondStartEndsSilentlyAndEmbeddingAtOnce)
     EXPECT_EQ(embedded.Run({"-Automation"}), 0);
 }
 
+TEST_F(LayoraTest, BarPlacesAreKeptFromOneRunToTheNext)
+{
+    Start();
+    Frame()->addDockWidget(Qt::LeftDockWidgetArea, Frame()->m_wndGridBar);
+    Frame()->close();
+    m_app.reset();
+    CloseSingleInstanceMutex();
+    Start();
+    EXPECT_EQ(Frame()->dockWidgetArea(Frame()->m_wndGridBar), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(GetOwnProfileString("Bar State", "State").empty());
+    EXPECT_EQ(OwnProfileKey("Bar State"), "Software\\Kest Software\\Layora\\Bar State");
+}
+
 // The pieces of a style: two names in two sizes and a sleeve, materials A, B, A.
 struct Style {
     std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
