@@ -2,9 +2,9 @@
 // blocks with the defaults, striped and shrunk, of a huge size, and damaged ones.
 // Usage: fuzz_marker_seed_writer CORPUS_DIR (fuzz/seeds.sh runs it). Seeds are named seed-*.
 // The program is apart from fuzz_seed_writer because it links the marker program's library.
+#include "CutPieceTestSupport.h"
 #include "File.h"
 #include "TextCodec.h"
-#include "CutPieceTestSupport.h"
 #include "app/ClothInfo.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
@@ -143,7 +143,8 @@ void WritePieceBarSectionSeeds()
         return file.Data();
     };
     WriteSeed("piece_bar_section", "empty", section());
-    for (auto* p : {Piece("Front", "M", 2, 1).release(), Piece("Back", "M", 1, 0).release(), Piece("Front", "L", 3, 0).release()})
+    for (auto* p :
+         {Piece("Front", "M", 2, 1).release(), Piece("Back", "M", 1, 0).release(), Piece("Front", "L", 3, 0).release()})
         if (!bar.AddPiece(p))
             delete p;
     WriteSeed("piece_bar_section", "three-pieces", section());

@@ -117,8 +117,9 @@ const ToolBarInfo& SecondToolBar()
 {
     static const ToolBarInfo bar = {IDR_TOOLBAR_LAY,
                                     "排料",
-                                    {ID_LOAD_PIECES, ID_ADD_PIECES, ID_CLEAR_PIECES, ID_DELETE_PIECE, 0, ID_MAKE_FABRICS,
-                                     ID_CONFIRM_FABRIC, 0, ID_TAKE_DOWN_ALL, 0, ID_PIECE_INFO, ID_FABRIC_INFO}};
+                                    {ID_LOAD_PIECES, ID_ADD_PIECES, ID_CLEAR_PIECES, ID_DELETE_PIECE, 0,
+                                     ID_MAKE_FABRICS, ID_CONFIRM_FABRIC, 0, ID_TAKE_DOWN_ALL, 0, ID_PIECE_INFO,
+                                     ID_FABRIC_INFO}};
     return bar;
 }
 

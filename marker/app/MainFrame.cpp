@@ -84,7 +84,6 @@ std::string Format(const char* format, ...)
     return buffer;
 }
 
-
 // A copy of the piece, its parts numbered first as copying needs.
 std::unique_ptr<CDrawCutPiece> CopyOf(CDrawCutPiece& piece)
 {
@@ -103,7 +102,10 @@ const unsigned CMainFrame::kPaneIds[kPaneCount] = {0,
                                                    ID_INDICATOR_MOUSE};
 const int CMainFrame::kPaneWidths[kPaneCount] = {0, 110, 90, 60, 60, 100, 80};
 
-CMainFrame* GetMainFrame() { return g_pMainFrame; }
+CMainFrame* GetMainFrame()
+{
+    return g_pMainFrame;
+}
 
 CMainFrame::CMainFrame(CMarkDoc* doc) : m_pDoc(doc)
 {
@@ -331,7 +333,8 @@ bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* ui)
         if (!ui)
             close();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -354,15 +357,23 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
     switch (message) {
     case WM_FABRIC_NAME_CHANGED:
         return treeBar->SetSelectedName(lParam ? reinterpret_cast<const char*>(lParam) : "");
-    case WM_MAKE_MATERIAL_FABRICS: return OnMakeMaterialFabrics(fabric, lParam);
-    case WM_LOAD_PIECE_FILE: pieceBar->LoadPieces(0); return 1;
-    case WM_ADD_PIECE_FILE: pieceBar->LoadPieces(1); return 1;
-    case WM_TAKE_DOWN_ALL_PIECES: return OnTakeDownAllPieces();
+    case WM_MAKE_MATERIAL_FABRICS:
+        return OnMakeMaterialFabrics(fabric, lParam);
+    case WM_LOAD_PIECE_FILE:
+        pieceBar->LoadPieces(0);
+        return 1;
+    case WM_ADD_PIECE_FILE:
+        pieceBar->LoadPieces(1);
+        return 1;
+    case WM_TAKE_DOWN_ALL_PIECES:
+        return OnTakeDownAllPieces();
     case WM_FABRIC_SELECTED:
         gridBar->ShowFabric(fabric);
         view->SetFabric(fabric);
         return 1;
-    case WM_FABRIC_STRIPES_CHANGED: view->SetFabric(fabric); return 1;
+    case WM_FABRIC_STRIPES_CHANGED:
+        view->SetFabric(fabric);
+        return 1;
     case WM_FABRIC_EDITED:
         treeBar->UpdateSelectedFabric(fabric);
         view->SetFabric(fabric);
@@ -376,9 +387,15 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         }
         ShowWhenHidden(m_wndGridBar);
         return 1;
-    case WM_PIECE_PROPERTIES_EDITED: pieceBar->ReplacePiece(piece); return 1;
-    case WM_CLEAR_PIECE_BAR: pieceBar->RemoveAllPieces(); return 1;
-    case WM_DELETE_BAR_PIECE: pieceBar->DeleteCurrentPiece(); return 1;
+    case WM_PIECE_PROPERTIES_EDITED:
+        pieceBar->ReplacePiece(piece);
+        return 1;
+    case WM_CLEAR_PIECE_BAR:
+        pieceBar->RemoveAllPieces();
+        return 1;
+    case WM_DELETE_BAR_PIECE:
+        pieceBar->DeleteCurrentPiece();
+        return 1;
     case WM_SHOW_PIECE_INFO:
         ShowWhenHidden(m_pPieceDock);
         ShowWhenHidden(m_wndGridBar);
@@ -396,7 +413,8 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
             return 0;
         gridBar->ShowFabric(reinterpret_cast<CClothInfo*>(lParam));
         return 1;
-    case WM_CONFIRM_FABRIC: return 0;
+    case WM_CONFIRM_FABRIC:
+        return 0;
     case WM_RESET_BARS:
         pieceBar->RemoveAllPieces();
         treeBar->m_bFabricMode = 1;
@@ -404,14 +422,17 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         gridBar->Clear();
         pieceBar->m_bFabricsConfirmed = 0;
         return 1;
-    case WM_ADD_FABRIC_ITEM: treeBar->AddFabric(fabric, 0); return 1;
+    case WM_ADD_FABRIC_ITEM:
+        treeBar->AddFabric(fabric, 0);
+        return 1;
     case WM_SET_LOADED:
         if (wParam != 0)
             pieceBar->m_bFabricsConfirmed = 1;
         return 1;
     case WM_SHOW_MOUSE_POS:
         // Both coordinates are signed: a point left of the fabric is negative.
-        ShowCursorPosition(static_cast<float>(static_cast<int32_t>(wParam)), static_cast<float>(static_cast<int32_t>(lParam)));
+        ShowCursorPosition(static_cast<float>(static_cast<int32_t>(wParam)),
+                           static_cast<float>(static_cast<int32_t>(lParam)));
         return 1;
     case WM_FULL_SCREEN: {
         const bool on = wParam != 0;
@@ -424,7 +445,8 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
     }
     case WM_UPDATE_BAR_PIECE:
         if (piece)
-            pieceBar->UpdatePieceEntry(PieceName(*piece), PieceSize(*piece), piece->m_info.GetInt(CutPieceInfo::kOrientation),
+            pieceBar->UpdatePieceEntry(PieceName(*piece), PieceSize(*piece),
+                                       piece->m_info.GetInt(CutPieceInfo::kOrientation),
                                        piece->m_info.GetInt(CutPieceInfo::kFlipAllowed));
         return 1;
     case WM_LIBRARY_FABRIC_CHOSEN:
@@ -436,8 +458,12 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
             if (p->m_info.GetInt(CutPieceInfo::kMainPiece) < 0 && p->GetMatchPointCount() < 1)
                 view->m_bPlaidCheck = false;
         return 1;
-    case WM_COPY_MATCH_POINT: OnCopyMatchPoints(piece); return 1;
-    case WM_COPY_MAIN_MATCH_POINT: OnCopyMainMatchPoints(piece); return 1;
+    case WM_COPY_MATCH_POINT:
+        OnCopyMatchPoints(piece);
+        return 1;
+    case WM_COPY_MAIN_MATCH_POINT:
+        OnCopyMainMatchPoints(piece);
+        return 1;
     case WM_CLEAR_MATCH_POINTS:
         for (CDrawCutPiece* p : pieceBar->GetPieces())
             p->ClearMatchPoints();
@@ -457,8 +483,9 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         m_panes[4]->setText(QString::fromStdString(Format("未排:%d", static_cast<int>(static_cast<int32_t>(wParam)))));
         return 1;
     case WM_SHOW_LAY_TIME:
-        m_panes[5]->setText(QString::fromStdString(Format("用时(m:s) %d:%d", static_cast<int>(static_cast<int32_t>(wParam)),
-                                                          static_cast<int>(static_cast<int32_t>(lParam)))));
+        m_panes[5]->setText(
+            QString::fromStdString(Format("用时(m:s) %d:%d", static_cast<int>(static_cast<int32_t>(wParam)),
+                                          static_cast<int>(static_cast<int32_t>(lParam)))));
         return 1;
     case WM_SELECT_BAR_PIECE:
         pieceBar->SelectPiece(piece);
@@ -477,7 +504,8 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
             m_pDocPart->FreeRegions();
         pieceBar->FreeAllRegions();
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -564,7 +592,8 @@ void CMainFrame::OnCopyMatchPoints(const CDrawCutPiece* piece)
     const float minX = piece->m_bounds.GetPointX(0);
     const float minY = piece->m_bounds.GetPointY(0);
     for (CDrawCutPiece* p : m_pPieceBarPart->GetPieces()) {
-        if (PieceName(*p) != PieceName(*piece) || PieceSize(*p) != PieceSize(*piece) || PieceMaterial(*p) != PieceMaterial(*piece))
+        if (PieceName(*p) != PieceName(*piece) || PieceSize(*p) != PieceSize(*piece) ||
+            PieceMaterial(*p) != PieceMaterial(*piece))
             continue;
         // The bar piece keeps its own points; the copied ones keep their place relative to the
         // corner of the laid piece, as the bar piece's corner.
@@ -573,7 +602,8 @@ void CMainFrame::OnCopyMatchPoints(const CDrawCutPiece* piece)
             float x = 0, y = 0;
             int id = 0, first = 0, third = 0;
             piece->GetMatchPoint(i, &x, &y, &id, &first, &third);
-            p->AddMatchPoint(x - minX + p->m_bounds.GetPointX(0), y - minY + p->m_bounds.GetPointY(0), first, id, third);
+            p->AddMatchPoint(x - minX + p->m_bounds.GetPointX(0), y - minY + p->m_bounds.GetPointY(0), first, id,
+                             third);
         }
     }
 }
@@ -585,15 +615,16 @@ void CMainFrame::OnCopyMainMatchPoints(const CDrawCutPiece* piece)
     const float minX = piece->m_bounds.GetPointX(0);
     const float minY = piece->m_bounds.GetPointY(0);
     for (CDrawCutPiece* p : m_pPieceBarPart->GetPieces()) {
-        if (PieceName(*p) != PieceName(*piece) || PieceSize(*p) != PieceSize(*piece) || PieceMaterial(*p) != PieceMaterial(*piece))
+        if (PieceName(*p) != PieceName(*piece) || PieceSize(*p) != PieceSize(*piece) ||
+            PieceMaterial(*p) != PieceMaterial(*piece))
             continue;
         const int n = piece->GetMainMatchPointCount();
         for (int i = 0; i < n; ++i) {
             float x = 0, y = 0;
             int second = 0, first = 0, third = 0;
             piece->GetMainMatchPoint(i, &x, &y, &second, &first, &third);
-            p->AddMainMatchPoint(x - minX + p->m_bounds.GetPointX(0), y - minY + p->m_bounds.GetPointY(0), first, second,
-                                 third);
+            p->AddMainMatchPoint(x - minX + p->m_bounds.GetPointX(0), y - minY + p->m_bounds.GetPointY(0), first,
+                                 second, third);
         }
     }
 }

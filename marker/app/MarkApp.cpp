@@ -1,10 +1,10 @@
 #include "app/MarkApp.h"
 
 #include "AtomicFile.h"
+#include "File.h"
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "Resources.h"
-#include "SettingsStore.h"
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
 #include "app/MarkDoc.h"
@@ -59,9 +59,15 @@ void WriteWhenChanged(const std::filesystem::path& path, const std::string& cont
 
 } // namespace
 
-CMarkApp* GetMarkApp() { return g_pMarkApp; }
+CMarkApp* GetMarkApp()
+{
+    return g_pMarkApp;
+}
 
-CMarkApp::CMarkApp() { g_pMarkApp = this; }
+CMarkApp::CMarkApp()
+{
+    g_pMarkApp = this;
+}
 
 CMarkApp::~CMarkApp()
 {
@@ -98,14 +104,15 @@ void CMarkApp::RegisterShellFileTypes(const std::string& program)
                      "    <glob pattern=\"*.sff\"/>\n"
                      "  </mime-type>\n"
                      "</mime-info>\n");
-    WriteWhenChanged(data / "applications" / "layora.desktop",
-                     "[Desktop Entry]\n"
-                     "Type=Application\n"
-                     "Name=Layora\n"
-                     "Comment=Orvane服装CAD--排版\n"
-                     "Exec=\"" + quoted + "\" %f\n"
-                     "MimeType=application/x-doruzoz-mark;\n"
-                     "Terminal=false\n");
+    WriteWhenChanged(data / "applications" / "layora.desktop", "[Desktop Entry]\n"
+                                                               "Type=Application\n"
+                                                               "Name=Layora\n"
+                                                               "Comment=Orvane服装CAD--排版\n"
+                                                               "Exec=\"" +
+                                                                   quoted +
+                                                                   "\" %f\n"
+                                                                   "MimeType=application/x-doruzoz-mark;\n"
+                                                                   "Terminal=false\n");
 }
 
 bool CMarkApp::InitInstance(const std::vector<std::string>& args)
@@ -181,7 +188,8 @@ bool CMarkApp::OnCmdMsg(unsigned id, CCmdUI* ui)
         if (!ui)
             ShowPrintSetupDialog();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

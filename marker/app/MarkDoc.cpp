@@ -5,9 +5,9 @@
 #include "app/MessageTarget.h"
 #include "base/DrawObj.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "document/CmdUI.h"
 #include "document/FrameworkResources.h"
-#include "cutpieces/DrawCutPiece.h"
 #include "marks/DrawGrainLine.h"
 
 #include <cctype>
@@ -83,7 +83,9 @@ void TurnByGrain(CDrawCutPiece& piece, int degrees)
     piece.RotateIfAllowed(cx, cy, angle, false);
 }
 
-CMarkDoc::CMarkDoc() : m_pClothInfo(std::make_unique<CClothInfo>()) {}
+CMarkDoc::CMarkDoc() : m_pClothInfo(std::make_unique<CClothInfo>())
+{
+}
 
 CMarkDoc::~CMarkDoc()
 {

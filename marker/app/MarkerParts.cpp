@@ -2,6 +2,8 @@
 
 #include "app/ClothInfo.h"
 
-CTreeBarInterface::CTreeBarInterface() : m_pChosenFabric(std::make_unique<CClothInfo>()) {}
+CTreeBarInterface::CTreeBarInterface() : m_pChosenFabric(std::make_unique<CClothInfo>())
+{
+}
 
 CTreeBarInterface::~CTreeBarInterface() = default;

@@ -71,7 +71,7 @@ public:
     virtual int BeginPlacePiece(CDrawCutPiece* piece) = 0;
     virtual void ResetLayState() = 0;
 
-    bool m_bPlaidCheck = true;  // cleared by the frame when a bar piece cannot be matched
+    bool m_bPlaidCheck = true;   // cleared by the frame when a bar piece cannot be matched
     bool m_bPiecesAdded = false; // set by the frame when pieces were taken down
 };
 

@@ -10,7 +10,10 @@ public:
     virtual ~CMessageTarget() = default;
     virtual intptr_t SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam) = 0;
     // A target without a message loop of its own handles a posted message at once.
-    virtual void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) { SendMessage(message, wParam, lParam); }
+    virtual void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+    {
+        SendMessage(message, wParam, lParam);
+    }
 };
 
 // The application's main window, null while there is none; the main frame registers itself.

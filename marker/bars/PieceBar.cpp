@@ -27,7 +27,6 @@ std::vector<CPieceBar*>& Bars()
     return bars;
 }
 
-
 // Reads a whole piece file; the file exception of a file that cannot be read or is damaged.
 void ReadWholePieceFile(const std::string& path, PieceFileContent& content)
 {
@@ -72,8 +71,8 @@ void CPieceBar::resizeEvent(QResizeEvent* event)
 
 bool CPieceBar::CountsInRange(const CDrawCutPiece& piece)
 {
-    for (size_t offset : {CutPieceInfo::kToLay, CutPieceInfo::kPieceCount, CutPieceInfo::kFlippedToLay,
-                          CutPieceInfo::kFlippedCount}) {
+    for (size_t offset :
+         {CutPieceInfo::kToLay, CutPieceInfo::kPieceCount, CutPieceInfo::kFlippedToLay, CutPieceInfo::kFlippedCount}) {
         const int32_t v = piece.m_info.GetInt(offset);
         if (v < 0 || v > kMaxCount)
             return false;
@@ -114,8 +113,8 @@ int CPieceBar::LoadPieceFile(const std::string& path, int add)
         taken.push_back(std::move(piece));
     }
     if (refused > 0)
-        ShowMessageBox(path + "\n" + std::to_string(refused) + " 个裁片的片数超出 0 到 " +
-                           std::to_string(kMaxCount) + "，未调入。",
+        ShowMessageBox(path + "\n" + std::to_string(refused) + " 个裁片的片数超出 0 到 " + std::to_string(kMaxCount) +
+                           "，未调入。",
                        MB_OK | MB_ICONEXCLAMATION);
     if (add == 0 || m_pieces.empty())
         RemoveAllPieces();
@@ -131,10 +130,12 @@ int CPieceBar::AddPiece(CDrawCutPiece* piece)
     if (!piece)
         return 0;
     for (auto& own : m_pieces) {
-        if (PieceName(*own) != PieceName(*piece) || PieceSize(*own) != PieceSize(*piece) || PieceMaterial(*own) != PieceMaterial(*piece))
+        if (PieceName(*own) != PieceName(*piece) || PieceSize(*own) != PieceSize(*piece) ||
+            PieceMaterial(*own) != PieceMaterial(*piece))
             continue;
         CutPieceInfo& info = own->m_info;
-        info.SetInt(CutPieceInfo::kToLay, info.GetInt(CutPieceInfo::kToLay) + piece->m_info.GetInt(CutPieceInfo::kToLay));
+        info.SetInt(CutPieceInfo::kToLay,
+                    info.GetInt(CutPieceInfo::kToLay) + piece->m_info.GetInt(CutPieceInfo::kToLay));
         info.SetInt(CutPieceInfo::kFlippedToLay,
                     info.GetInt(CutPieceInfo::kFlippedToLay) + piece->m_info.GetInt(CutPieceInfo::kFlippedToLay));
         if (piece->m_info.GetInt(CutPieceInfo::kId) < 0)

@@ -35,8 +35,9 @@ CTreeBar::CTreeBar(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pTree);
-    QObject::connect(m_pTree, &QTreeWidget::currentItemChanged, this,
-                     [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnSelectionChanged(current, previous); });
+    QObject::connect(
+        m_pTree, &QTreeWidget::currentItemChanged, this,
+        [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnSelectionChanged(current, previous); });
 }
 
 CTreeBar::~CTreeBar()
@@ -161,7 +162,8 @@ int CTreeBar::ReadLibrary(const std::string& path)
         if (otherKind)
             ShowMessageBox("不是布料库文件：" + path, MB_OK | MB_ICONEXCLAMATION);
         else
-            ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+            ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e),
+                           MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     std::vector<CClothInfo*> given;

@@ -123,7 +123,9 @@ TEST_F(RelayTest, ViewCommandsSendOrPostTheirMessages)
     };
     m_pieceBar.m_materials = {"A"};
     const std::vector<Row> rows = {
-        {ID_MAKE_FABRICS, true, {"tree.RemoveAllFabrics", "piece.CollectMaterials", "tree.AddFabric(A,", "grid.ShowFabric(A)"}},
+        {ID_MAKE_FABRICS,
+         true,
+         {"tree.RemoveAllFabrics", "piece.CollectMaterials", "tree.AddFabric(A,", "grid.ShowFabric(A)"}},
         {ID_LOAD_PIECES, true, {"piece.LoadPieces(0)"}},
         {ID_ADD_PIECES, true, {"piece.LoadPieces(1)"}},
         {ID_TAKE_DOWN_ALL, false, {}},
@@ -152,8 +154,9 @@ TEST_F(RelayTest, MaterialFabricsOnePerMaterialUntilConfirmed)
     m_pieceBar.m_materials = {"A", "B"};
     Frame()->SendMessage(WM_SET_LOADED, 0, 0);
     EXPECT_EQ(Frame()->SendMessage(WM_MAKE_MATERIAL_FABRICS, reinterpret_cast<uintptr_t>(Doc()->GetFabric()), 7), 1);
-    EXPECT_EQ(m_log.calls, (std::vector<std::string>{"tree.RemoveAllFabrics", "piece.CollectMaterials", "tree.AddFabric(A,7)",
-                                                     "grid.ShowFabric(A)", "tree.AddFabric(B,7)", "grid.ShowFabric(B)"}));
+    EXPECT_EQ(m_log.calls,
+              (std::vector<std::string>{"tree.RemoveAllFabrics", "piece.CollectMaterials", "tree.AddFabric(A,7)",
+                                        "grid.ShowFabric(A)", "tree.AddFabric(B,7)", "grid.ShowFabric(B)"}));
     EXPECT_EQ(Doc()->GetFabric()->GetName(), "B");
     m_log.calls.clear();
     Frame()->SendMessage(WM_SET_LOADED, 1, 0);
@@ -204,8 +207,8 @@ TEST_F(RelayTest, StatusPanesShowTheLayFigures)
 TEST_F(RelayTest, FullScreenHidesAndShowsTheSixBars)
 {
     CMainFrame& frame = *Frame();
-    const std::vector<QWidget*> bars = {frame.m_pPieceDock, frame.m_pTreeDock, frame.m_wndGridBar,
-                                        frame.statusBar(), frame.m_wndToolBar, frame.m_wndToolBar2};
+    const std::vector<QWidget*> bars = {frame.m_pPieceDock, frame.m_pTreeDock,  frame.m_wndGridBar,
+                                        frame.statusBar(),  frame.m_wndToolBar, frame.m_wndToolBar2};
     frame.SendMessage(WM_FULL_SCREEN, 1, 0);
     for (QWidget* bar : bars)
         EXPECT_TRUE(bar->isHidden());

@@ -41,7 +41,8 @@ TEST_F(LayoraTest, StartsWithItsFrameBarsAndPanes)
     EXPECT_EQ(frame.toolBarArea(frame.m_wndToolBar2), Qt::BottomToolBarArea);
     EXPECT_EQ(frame.m_wndToolBar->objectName(), "128");
     EXPECT_EQ(frame.m_wndToolBar2->objectName(), "524");
-    const std::vector<std::string> texts = {"用料长度(cm)", "用料率(%)", "已排裁片", "未排裁片", "排料时间(s)", "鼠标位置"};
+    const std::vector<std::string> texts = {"用料长度(cm)", "用料率(%)",   "已排裁片",
+                                            "未排裁片",     "排料时间(s)", "鼠标位置"};
     for (int i = 1; i < CMainFrame::kPaneCount; ++i) {
         EXPECT_EQ(frame.GetPaneText(i).toStdString(), texts[static_cast<size_t>(i - 1)]);
         EXPECT_EQ(frame.GetPane(i)->maximumWidth(), CMainFrame::kPaneWidths[i]);
@@ -49,7 +50,8 @@ TEST_F(LayoraTest, StartsWithItsFrameBarsAndPanes)
     // The commands of this program are enabled; those that come with mark files are grey.
     for (unsigned id : {ID_LOAD_PIECES, ID_ADD_PIECES, ID_TAKE_DOWN_ALL, ID_MAKE_FABRICS, ID_SHOW_NET_EDGE})
         EXPECT_TRUE(Enabled(id)) << id;
-    for (unsigned id : std::vector<unsigned>{ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_LOAD_LAY_FILE, ID_CONFIRM_FABRIC})
+    for (unsigned id : std::vector<unsigned>{ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
+                                             ID_LOAD_LAY_FILE, ID_CONFIRM_FABRIC})
         EXPECT_FALSE(Enabled(id)) << id;
     // Numbers keep their decimal point; the mark file type is registered.
     char number[32];

@@ -63,8 +63,14 @@ inline std::vector<uint8_t> PieceFileBytes(const std::vector<CDrawCutPiece*>& pi
     return file.Data();
 }
 
-inline float Width(const CDrawCutPiece& p) { return p.m_bounds.GetPointX(1) - p.m_bounds.GetPointX(0); }
-inline float Height(const CDrawCutPiece& p) { return p.m_bounds.GetPointY(1) - p.m_bounds.GetPointY(0); }
+inline float Width(const CDrawCutPiece& p)
+{
+    return p.m_bounds.GetPointX(1) - p.m_bounds.GetPointX(0);
+}
+inline float Height(const CDrawCutPiece& p)
+{
+    return p.m_bounds.GetPointY(1) - p.m_bounds.GetPointY(0);
+}
 
 class LayoraTest : public ::testing::Test {
 protected:
@@ -162,12 +168,19 @@ struct CallLog {
     void Add(std::string call) { calls.push_back(std::move(call)); }
 };
 
-inline std::string Ptr(const void* p) { return p ? "p" : "null"; }
+inline std::string Ptr(const void* p)
+{
+    return p ? "p" : "null";
+}
 
 class RecordingPieceBar : public CPieceBarInterface {
 public:
     explicit RecordingPieceBar(CallLog& log) : m_log(log) {}
-    int LoadPieces(int add) override { m_log.Add("piece.LoadPieces(" + std::to_string(add) + ")"); return 1; }
+    int LoadPieces(int add) override
+    {
+        m_log.Add("piece.LoadPieces(" + std::to_string(add) + ")");
+        return 1;
+    }
     void CollectMaterials(std::vector<std::string>& list, int& counter) override
     {
         m_log.Add("piece.CollectMaterials");
@@ -176,19 +189,33 @@ public:
             ++counter;
         }
     }
-    int DeleteCurrentPiece() override { m_log.Add("piece.DeleteCurrentPiece"); return 1; }
-    int FreeAllRegions() override { m_log.Add("piece.FreeAllRegions"); return 1; }
+    int DeleteCurrentPiece() override
+    {
+        m_log.Add("piece.DeleteCurrentPiece");
+        return 1;
+    }
+    int FreeAllRegions() override
+    {
+        m_log.Add("piece.FreeAllRegions");
+        return 1;
+    }
     void RefreshPieceRow(CDrawCutPiece* p) override { m_log.Add("piece.RefreshPieceRow(" + Ptr(p) + ")"); }
-    int RemoveAllPieces() override { m_log.Add("piece.RemoveAllPieces"); return 1; }
+    int RemoveAllPieces() override
+    {
+        m_log.Add("piece.RemoveAllPieces");
+        return 1;
+    }
     void ReplacePiece(CDrawCutPiece* p) override { m_log.Add("piece.ReplacePiece(" + Ptr(p) + ")"); }
     void SelectPiece(CDrawCutPiece* p) override { m_log.Add("piece.SelectPiece(" + Ptr(p) + ")"); }
     void SetAllShrinkage(float x, float y) override
     {
-        m_log.Add("piece.SetAllShrinkage(" + std::to_string(x).substr(0, 4) + "," + std::to_string(y).substr(0, 4) + ")");
+        m_log.Add("piece.SetAllShrinkage(" + std::to_string(x).substr(0, 4) + "," + std::to_string(y).substr(0, 4) +
+                  ")");
     }
     void UpdatePieceEntry(const std::string& name, const std::string& size, int a, int b) override
     {
-        m_log.Add("piece.UpdatePieceEntry(" + name + "," + size + "," + std::to_string(a) + "," + std::to_string(b) + ")");
+        m_log.Add("piece.UpdatePieceEntry(" + name + "," + size + "," + std::to_string(a) + "," + std::to_string(b) +
+                  ")");
     }
     std::vector<CDrawCutPiece*> GetPieces() const override { return m_pieces; }
 
@@ -208,7 +235,11 @@ public:
         return f;
     }
     void RemoveAllFabrics() override { m_log.Add("tree.RemoveAllFabrics"); }
-    int SetSelectedName(const std::string& name) override { m_log.Add("tree.SetSelectedName(" + name + ")"); return 1; }
+    int SetSelectedName(const std::string& name) override
+    {
+        m_log.Add("tree.SetSelectedName(" + name + ")");
+        return 1;
+    }
     void UpdateSelectedFabric(const CClothInfo* f) override { m_log.Add("tree.UpdateSelectedFabric(" + Ptr(f) + ")"); }
     void GetFabricNames(std::vector<std::string>&, int& counter) const override { counter = 0; }
 
@@ -219,7 +250,10 @@ private:
 class RecordingGridBar : public CGridBarInterface {
 public:
     explicit RecordingGridBar(CallLog& log) : m_log(log) {}
-    void ShowFabric(const CClothInfo* f) override { m_log.Add("grid.ShowFabric(" + (f ? f->GetName() : std::string("null")) + ")"); }
+    void ShowFabric(const CClothInfo* f) override
+    {
+        m_log.Add("grid.ShowFabric(" + (f ? f->GetName() : std::string("null")) + ")");
+    }
     void ShowPiece(CDrawCutPiece* p) override { m_log.Add("grid.ShowPiece(" + Ptr(p) + ")"); }
     void Clear() override { m_log.Add("grid.Clear"); }
 
@@ -231,7 +265,11 @@ class RecordingView : public CMarkViewInterface {
 public:
     explicit RecordingView(CallLog& log) : m_log(log) {}
     void SetFabric(const CClothInfo* f) override { m_log.Add("view.SetFabric(" + Ptr(f) + ")"); }
-    int BeginPlacePiece(CDrawCutPiece* p) override { m_log.Add("view.BeginPlacePiece(" + Ptr(p) + ")"); return m_nPlace; }
+    int BeginPlacePiece(CDrawCutPiece* p) override
+    {
+        m_log.Add("view.BeginPlacePiece(" + Ptr(p) + ")");
+        return m_nPlace;
+    }
     void ResetLayState() override { m_log.Add("view.ResetLayState"); }
     int m_nPlace = 1;
 
@@ -242,7 +280,11 @@ private:
 class RecordingDoc : public CMarkDocInterface {
 public:
     explicit RecordingDoc(CallLog& log) : m_log(log) {}
-    bool AddPiece(CDrawCutPiece* p) override { m_log.Add("doc.AddPiece(" + Ptr(p) + ")"); return true; }
+    bool AddPiece(CDrawCutPiece* p) override
+    {
+        m_log.Add("doc.AddPiece(" + Ptr(p) + ")");
+        return true;
+    }
     CClothInfo* GetFabric() override { return &m_fabric; }
     void FreeRegions() override { m_log.Add("doc.FreeRegions"); }
     CClothInfo m_fabric;

@@ -9,7 +9,6 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "document/CmdUI.h"
 
-
 namespace {
 
 // The switch each command toggles.
@@ -18,10 +17,10 @@ struct SwitchCommand {
     CMarkView::Switch which;
 };
 constexpr SwitchCommand kSwitchCommands[] = {
-    {ID_SHOW_INNER_LINES, CMarkView::ShowInnerLines},   {ID_SHOW_SEAM_ALLOWANCE, CMarkView::ShowSeamAllowance},
-    {ID_SHOW_NET_EDGE, CMarkView::ShowNetEdge},         {ID_SHOW_STYLE_NUMBER, CMarkView::ShowStyleNumber},
-    {ID_SHOW_PIECE_NAME, CMarkView::ShowPieceName},     {ID_SHOW_MATERIAL_NAME, CMarkView::ShowMaterialName},
-    {ID_SHOW_SIZE_NAME, CMarkView::ShowSizeName},       {ID_SHOW_PIECES_PER_SET, CMarkView::ShowPiecesPerSet},
+    {ID_SHOW_INNER_LINES, CMarkView::ShowInnerLines},  {ID_SHOW_SEAM_ALLOWANCE, CMarkView::ShowSeamAllowance},
+    {ID_SHOW_NET_EDGE, CMarkView::ShowNetEdge},        {ID_SHOW_STYLE_NUMBER, CMarkView::ShowStyleNumber},
+    {ID_SHOW_PIECE_NAME, CMarkView::ShowPieceName},    {ID_SHOW_MATERIAL_NAME, CMarkView::ShowMaterialName},
+    {ID_SHOW_SIZE_NAME, CMarkView::ShowSizeName},      {ID_SHOW_PIECES_PER_SET, CMarkView::ShowPiecesPerSet},
     {ID_SHOW_ANNOTATIONS, CMarkView::ShowAnnotations},
 };
 
@@ -146,7 +145,8 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
             viewport()->update();
         }
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -12,10 +12,21 @@ class CMarkDoc;
 
 class CMarkView : public CDrawView, public CMarkViewInterface, public CCmdTarget {
 public:
-    // The display switches, in their order; the painter of pieces reads them.
+    // The display switches, in their order; kept here until the marker build of the piece
+    // painter reads them.
     enum Switch {
-        ShowSeamAllowance, ShowNetEdge, ShowInnerLines, ShowAnnotations, ShowSeamMarks, ShowGrainText,
-        ShowStyleNumber, ShowPieceName, ShowMaterialName, ShowSizeName, ShowPiecesPerSet, SwitchCount
+        ShowSeamAllowance,
+        ShowNetEdge,
+        ShowInnerLines,
+        ShowAnnotations,
+        ShowSeamMarks,
+        ShowGrainText,
+        ShowStyleNumber,
+        ShowPieceName,
+        ShowMaterialName,
+        ShowSizeName,
+        ShowPiecesPerSet,
+        SwitchCount
     };
 
     explicit CMarkView(CMarkDoc* doc, QWidget* parent = nullptr);
