@@ -12,6 +12,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,16 +93,17 @@ void WriteFabricBlockSeeds()
 
 std::vector<uint8_t> Library(const std::vector<std::string>& names, const char* header)
 {
-    std::vector<uint8_t> b(CTreeBar::kLibraryHeaderSize, 0);
-    std::memcpy(b.data(), header, std::strlen(header));
+    std::vector<uint8_t> b(CTreeBar::kLibraryHeaderSize + 4, 0);
+    std::memcpy(b.data(), header, std::min(std::strlen(header), CTreeBar::kLibraryHeaderSize));
     const int32_t n = static_cast<int32_t>(names.size());
-    const auto* count = reinterpret_cast<const uint8_t*>(&n);
-    b.insert(b.end(), count, count + 4);
+    std::memcpy(b.data() + CTreeBar::kLibraryHeaderSize, &n, 4);
     for (const std::string& name : names) {
         CClothInfo fabric;
         fabric.SetName(name);
         const std::vector<uint8_t> block = Block(fabric, false);
-        b.insert(b.end(), block.begin(), block.end());
+        const size_t at = b.size();
+        b.resize(at + block.size());
+        std::memcpy(b.data() + at, block.data(), block.size());
     }
     return b;
 }

@@ -138,8 +138,9 @@ TEST_F(RelayTest, ViewCommandsSendOrPostTheirMessages)
         SCOPED_TRACE(row.command);
         m_log.calls.clear();
         Frame()->OnCommand(row.command);
-        if (row.posted)
+        if (row.posted) {
             EXPECT_TRUE(m_log.calls.empty()) << "handled before the command returned";
+        }
         shelltest::ProcessEvents();
         // The view's own window as the tag of a fabric made by 布料设置.
         for (std::string& c : m_log.calls)
