@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -61,7 +63,23 @@ std::string CheckOneWay(const uint8_t* data, size_t size, bool withTag)
     }
     const size_t start = withTag ? CClothInfo::kTagSize : 0;
     const std::vector<uint8_t> written = WrittenBlock(record, false);
-    if (file.GetPosition() != start + CClothInfo::kBlockSize || !std::equal(written.begin(), written.end(), data + start))
+    if (file.GetPosition() != start + CClothInfo::kBlockSize)
+        return "an accepted block is not read whole";
+    // A text that fills its field without a zero is cut on a character boundary: to what it
+    // began with, at most one character (four bytes) shorter, zeros after it.
+    std::vector<uint8_t> expected(data + start, data + start + CClothInfo::kBlockSize);
+    for (const auto& [at, size] : {std::pair<size_t, size_t>{0, 20}, std::pair<size_t, size_t>{144, 56}}) {
+        if (std::memchr(expected.data() + at, 0, size))
+            continue;
+        const auto field = written.begin() + static_cast<std::ptrdiff_t>(at);
+        const size_t kept = strnlen(reinterpret_cast<const char*>(written.data() + at), size);
+        const auto keptEnd = field + static_cast<std::ptrdiff_t>(kept);
+        if (kept >= size || kept + 4 < size || !std::equal(field, keptEnd, expected.begin() + static_cast<std::ptrdiff_t>(at)) ||
+            std::any_of(keptEnd, field + static_cast<std::ptrdiff_t>(size), [](uint8_t c) { return c != 0; }))
+            return "a text without its zero is not cut to its field";
+        std::copy(field, field + static_cast<std::ptrdiff_t>(size), expected.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (written != expected)
         return "an accepted block does not write back to its bytes";
     CMemFile again(WrittenBlock(record, withTag));
     CClothInfo reread(&again, withTag);

@@ -86,6 +86,13 @@ void WriteFabricBlockSeeds()
     std::vector<uint8_t> fullShrinkage = Block(checked, false);
     fullShrinkage[136] = 100;
     WriteSeed("fabric_block", "shrinkage-100", fullShrinkage);
+    // A name and a comment that fill their fields without a zero, as an older version wrote a
+    // long name: read, cut on a character boundary.
+    std::vector<uint8_t> openTexts = Block(checked, false);
+    const std::string tenCharacters = Utf8ToGb("一二三四五六七八九十");
+    std::copy(tenCharacters.begin(), tenCharacters.end(), openTexts.begin());
+    std::fill(openTexts.begin() + 144, openTexts.begin() + 200, 'c');
+    WriteSeed("fabric_block", "open-texts", openTexts);
     std::vector<uint8_t> cut = Block(checked, false);
     cut.resize(100);
     WriteSeed("fabric_block", "cut-short", cut);

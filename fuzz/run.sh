@@ -38,7 +38,7 @@ readers=("$@")
 if [ ${#readers[@]} -eq 0 ]; then
   readers=(entity_record clipboard_block pattern_file autosave_file settings_ini text_codec packed_dib size_table
            grid_transfer_text nest_instance formula_list digitizer_record block_file curve_library curve_preview
-           piece_file piece_file_add stroke_font extend_file piece_file_head gradora_piece_file)
+           piece_file piece_file_add stroke_font extend_file piece_file_head gradora_piece_file marker_piece)
   # The marker program's readers (MarkerReaderChecks.cpp).
   readers+=(fabric_block fabric_library piece_bar_section)
 fi

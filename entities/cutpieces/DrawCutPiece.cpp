@@ -1,5 +1,6 @@
 #include "cutpieces/DrawCutPiece.h"
 
+#include "Deliverable.h"
 #include "File.h"
 #include "base/PointList.h"
 #include "fills/DrawFill.h"
@@ -9,6 +10,16 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The marker program keeps a piece's bounds widened by its spacing, also across save and load.
+bool KeepsSpacedBounds()
+{
+    return CurrentDeliverable() == Deliverable::Layora;
+}
+
+} // namespace
 
 CDrawCutPiece::CDrawCutPiece(const CDrawPiece& piece, int /*flag*/) : CDrawPiece(piece)
 {
@@ -42,9 +53,14 @@ CDrawCutPiece::CDrawCutPiece(CFile* file) : CDrawPiece(file)
     m_dwType |= DOT_CUTPIECE;
     TakeOwnPart(ReadOwnPart(file));
     m_bounds = GetBounds();
+    if (KeepsSpacedBounds())
+        WidenBySpacing(m_bounds);
     UpdateExtents();
     const CDrawRect bounds = GetBounds();
     m_bounds.SetFromEntity(&bounds);
+    // The positions read are relative to the corner the marker wrote: that of the widened bounds.
+    if (KeepsSpacedBounds())
+        WidenBySpacing(m_bounds);
 }
 
 CDrawCutPiece::~CDrawCutPiece() = default;
@@ -69,8 +85,19 @@ void CDrawCutPiece::Load(CFile* file)
 void CDrawCutPiece::Save(CFile* file, bool withType)
 {
     CDrawPiece::Save(file, withType);
+    const FloatPoint oldCorner = BoundsCorner();
     const CDrawRect bounds = GetBounds();
     m_bounds.SetFromEntity(&bounds);
+    if (KeepsSpacedBounds()) {
+        // The marker's bounds stay widened by the spacing, and a matching point stays where it is
+        // on the fabric: its position is kept relative to the corner that is written.
+        WidenBySpacing(m_bounds);
+        const FloatPoint corner = BoundsCorner();
+        const bool finite = std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(oldCorner.x) &&
+                            std::isfinite(oldCorner.y);
+        if (finite && (corner.x != oldCorner.x || corner.y != oldCorner.y))
+            MoveRelativePoints(oldCorner, [](FloatPoint p) { return p; });
+    }
     SaveOwnPart(file);
 }
 

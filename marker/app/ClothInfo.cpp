@@ -228,10 +228,15 @@ void CClothInfo::Read(CFile* file, bool withTag)
     block.grainLimit = GetI32(bytes + 200);
     block.color = static_cast<COLORREF>(GetI32(bytes + 204));
     if (!IsStripeCount(block.hCount) || !IsStripeCount(block.vCount) || !IsShrinkage(block.xShrinkage) ||
-        !IsShrinkage(block.yShrinkage) || !std::memchr(block.name, 0, sizeof block.name) ||
-        !std::memchr(block.comment, 0, sizeof block.comment))
+        !IsShrinkage(block.yShrinkage))
         throw CFileException(CFileException::badFormat, "damaged fabric record");
     m_block = block;
+    // A name or comment that fills its field without a zero (a long name typed into an older
+    // version of the program) is kept, cut on a character boundary as the grid cuts it.
+    if (!std::memchr(block.name, 0, sizeof block.name))
+        SetName(std::string(block.name, sizeof block.name));
+    if (!std::memchr(block.comment, 0, sizeof block.comment))
+        SetComment(std::string(block.comment, sizeof block.comment));
     UpdateDerived();
 }
 
@@ -243,6 +248,11 @@ std::string CClothInfo::GetName() const
 std::string CClothInfo::GetComment() const
 {
     return FieldText(m_block.comment, sizeof m_block.comment);
+}
+
+CPageLimits CClothInfo::GetLayLimits() const
+{
+    return CPageLimits(m_block.width, m_block.length, m_block.yMargin);
 }
 
 void CClothInfo::SetName(const std::string& gb)

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "DC.h"
+#include "base/PageLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -81,8 +82,9 @@ public:
     void Write(CFile* file, bool withTag) const;
     // Skips the tag (with the flag), reads the block and recomputes the derived values but the
     // effective preset usage. A block that ends early, or that is damaged (a stripe count outside
-    // 0 to 9, a shrinkage outside 0 to 99, a name or comment without its terminating zero), throws
-    // CFileException and leaves the record as it was.
+    // 0 to 9, a shrinkage outside 0 to 99), throws CFileException and leaves the record as it was.
+    // A name or comment without its terminating zero is cut to 19 or 55 bytes on a character
+    // boundary.
     void Read(CFile* file, bool withTag);
 
     // Fills the grid with the record: heading "布料属性", rows 1 to 17; answers 1.
@@ -101,6 +103,9 @@ public:
     // The name and comment as GB bytes.
     std::string GetName() const;
     std::string GetComment() const;
+    // The area a marker piece must lie within (CDrawCutPiece::FitsWithinLimits): the fabric's
+    // length along x, its width across y (centimetres, as stored) and its Y margin (millimetres).
+    CPageLimits GetLayLimits() const;
     // Stores a GB text, cut to 19 (name) or 55 (comment) bytes on a character boundary.
     void SetName(const std::string& gb);
     void SetComment(const std::string& gb);

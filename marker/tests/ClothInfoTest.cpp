@@ -1,6 +1,8 @@
 // The fabric record: its 208-byte block against bytes assembled by hand, reading back and
 // refusing damaged blocks, the derived values, the property grid as the user edits it, and the
 // painting of the fabric and its stripes.
+#include "CutPieceTestSupport.h"
+#include "Deliverable.h"
 #include "MarkerGridInput.h"
 #include "PaintTestSupport.h"
 
@@ -169,8 +171,6 @@ TEST(ClothInfo, ADamagedBlockIsRefusedAndChangesNothing)
         {"a negative vertical count", [](Bytes& b) { PutLe32(b, 84, static_cast<uint32_t>(-1)); }},
         {"X shrinkage 100", [](Bytes& b) { PutLe32(b, 136, 100); }},
         {"negative Y shrinkage", [](Bytes& b) { PutLe32(b, 140, static_cast<uint32_t>(-5)); }},
-        {"a name without its zero", [](Bytes& b) { std::memset(b.data(), 'n', 20); }},
-        {"a comment without its zero", [](Bytes& b) { std::memset(b.data() + 144, 'c', 56); }},
         {"a block cut short", [](Bytes& b) { b.resize(207); }},
     };
     for (const auto& c : cases) {
@@ -182,6 +182,49 @@ TEST(ClothInfo, ADamagedBlockIsRefusedAndChangesNothing)
         EXPECT_EQ(Written(record, false), DefaultBlock()) << c.what;
         EXPECT_FLOAT_EQ(record.m_fWidthCM, 140.0f) << c.what;
     }
+}
+
+// A marker piece is tested against the fabric's length, width and Y margin as stored.
+TEST(ClothInfo, APieceFitsWithinTheFabric)
+{
+    SetCurrentDeliverable(Deliverable::Layora);
+    CClothInfo fabric;
+    fabric.m_block.length = 50;
+    fabric.m_block.width = 140;
+    fabric.m_block.yMargin = 10;
+    fabric.m_block.xShrinkage = 5; // the stored sizes count, not the shrunk ones
+    fabric.UpdateDerived();
+    const struct {
+        float dx, dy;
+        bool fits;
+    } cases[] = {{0, 0, true}, {0.01f, 0, false}, {0, -0.01f, false}, {-0.01f, 0, false}};
+    for (const auto& c : cases) {
+        auto piece = cut_test::CutRectangle(0, 10, 500, 1380); // (0, 10)-(500, 1390)
+        piece->Offset(c.dx, c.dy);
+        EXPECT_EQ(piece->FitsWithinLimits(fabric.GetLayLimits()), c.fits) << c.dx << "," << c.dy;
+    }
+    SetCurrentDeliverable(Deliverable::Velmora);
+}
+
+// A name or comment that fills its field (a long name typed into an older version of the program)
+// is kept, cut on a character boundary; the rest of the block reads as it stands.
+TEST(ClothInfo, ATextWithoutItsZeroIsCutOnACharacter)
+{
+    const std::string tenCharacters = Utf8ToGb("一二三四五六七八九十"); // 20 bytes
+    ASSERT_EQ(tenCharacters.size(), 20u);
+    Bytes bytes = CheckedBlock();
+    PutText(bytes, 0, tenCharacters);
+    std::memset(bytes.data() + 144, 'c', 56);
+    CMemFile f(bytes);
+    CClothInfo record;
+    record.Read(&f, false);
+    EXPECT_EQ(record.GetName(), Utf8ToGb("一二三四五六七八九"));
+    EXPECT_EQ(record.GetComment(), std::string(55, 'c'));
+    Bytes expected = bytes;
+    std::memset(expected.data() + 18, 0, 2);
+    expected[199] = 0;
+    EXPECT_EQ(Written(record, false), expected);
+    EXPECT_FLOAT_EQ(record.m_fWidthCM, 147.0f);
 }
 
 // The record's grid, filled and edited through the real grid in a shown window; each edit ends in
@@ -308,6 +351,18 @@ TEST_F(ClothGrid, EditsAsTheUserMakesThem)
          [](const CClothInfo& c) { return c.m_block.vCount == 1 && c.m_block.vSpacing[0] == 5; }, 16, "5"},
         {"choosing the second entry stores it into slot 2", [](auto& u) { u.EnterValue(14, "20"); }, 1,
          [](const CClothInfo& c) { return c.m_block.hCount == 3 && c.m_block.hSpacing[1] == 20; }, 14, "20"},
+        {"the entry above the chosen one, picked in the drop-down, stores into its slot",
+         [](auto& u) {
+             u.EditByClick(14);
+             u.Key(Qt::Key_Up);
+             u.Key(Qt::Key_Return);
+         },
+         1,
+         [](const CClothInfo& c) {
+             return c.m_block.hCount == 3 && c.m_block.hSpacing[0] == 10 && c.m_block.hSpacing[1] == 20 &&
+                    c.m_block.hSpacing[2] == 30;
+         },
+         14, "10"},
         {"stripes off zeroes both groups and starts", [](auto& u) { u.EditByClick(12); }, 1,
          [](const CClothInfo& c) {
              const ClothBlock& b = c.m_block;

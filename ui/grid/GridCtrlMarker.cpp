@@ -108,8 +108,10 @@ void CGridCtrl::OnKeyUp(unsigned key, unsigned repeat, unsigned)
 
 void CGridCtrl::keyReleaseEvent(QKeyEvent* event)
 {
+    // A key held down repeats its press only: the one release comes when the key is let go, and
+    // it counts once.
     const unsigned vk = VirtualKeyFromQt(event->key());
-    if (vk)
-        OnKeyUp(vk, event->isAutoRepeat() ? 2 : 1, 0);
+    if (vk && !event->isAutoRepeat())
+        OnKeyUp(vk, 1, 0);
     QAbstractScrollArea::keyReleaseEvent(event);
 }

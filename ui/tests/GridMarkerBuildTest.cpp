@@ -3,7 +3,9 @@
 #include "GridTestSupport.h"
 #include "VirtualKeys.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -153,6 +155,11 @@ TEST_F(GridMarkerBuild, ShiftAndEnterReleasesGoToTheActiveView)
         QTest::keyClick(&grid, Qt::Key_Return);
         QTest::keyClick(&grid, Qt::Key_A);
         QTest::keyClick(&grid, Qt::Key_Down);
+        // Shift held down: the releases between its repeated presses are not the key let go.
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(&grid, &release);
+        }
     }
     using Posted = std::tuple<unsigned, uintptr_t, intptr_t>;
     EXPECT_EQ(view.m_posted, (std::vector<Posted>{{0x43A, VK_SHIFT, 1}, {0x43B, VK_RETURN, 1}}));
@@ -205,6 +212,18 @@ TEST_F(GridMarkerBuild, AScrollRepaintsTheWholeClientArea)
     spy.painted = QRegion();
     grid.OnHScroll(SB_LINEDOWN);
     ProcessEvents();
+    EXPECT_EQ(spy.painted.boundingRect(), QRect(0, 0, 190, 90));
+
+    // The user's way: a turn of the mouse wheel over the grid, from the top.
+    grid.OnVScroll(SB_TOP);
+    ProcessEvents();
+    spy.painted = QRegion();
+    const QPointF over(60, 40);
+    QWheelEvent wheel(over, grid.viewport()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid.viewport(), &wheel);
+    ProcessEvents();
+    EXPECT_GT(grid.ReadScrollPos(CGridCtrl::SB_VERT), 0);
     EXPECT_EQ(spy.painted.boundingRect(), QRect(0, 0, 190, 90));
     grid.viewport()->removeEventFilter(&spy);
 }

@@ -361,3 +361,45 @@ TEST_F(MarkerPiece, CountsRegionAndRotationOfTheMarker)
     EXPECT_EQ(empty.m_markerValue, -1);
     EXPECT_EQ(empty.GetMatchPointCount(), 0);
 }
+
+TEST_F(MarkerPiece, ASpacedPieceKeepsItsMarksThroughSaveAndLoad)
+{
+    auto piece = MarkedWedge();
+    piece->m_info.SetInt(CutPieceInfo::kMainPiece, 0);
+    piece->m_info.SetFloat(CutPieceInfo::kPlaidX, 5.0f);
+    piece->m_info.SetFloat(CutPieceInfo::kPlaidY, 6.0f);
+    piece->SetSpacing(6, 4);
+    // Every position the piece keeps relative to its corner, in model coordinates.
+    auto marks = [](const CDrawCutPiece& p) {
+        std::vector<float> at;
+        for (int i = 0; i < 2; ++i) {
+            const FloatPoint m = MatchPointOf(p, i);
+            at.insert(at.end(), {m.x, m.y});
+        }
+        float x = 0, y = 0;
+        p.GetMainMatchPoint(0, &x, &y, nullptr);
+        FloatPoint plaid;
+        p.GetPlaidReference(&plaid, nullptr);
+        at.insert(at.end(), {x, y, plaid.x, plaid.y, p.m_bounds.GetPointX(0), p.m_bounds.GetPointY(0),
+                             p.m_bounds.GetPointX(1), p.m_bounds.GetPointY(1)});
+        return at;
+    };
+    const std::vector<float> before = marks(*piece);
+    EXPECT_EQ(before[8], 7.0f); // the bounds widened by half the spacing: (7, 18)-(113, 82)
+    EXPECT_EQ(before[9], 18.0f);
+    const std::vector<uint8_t> record = Record(*piece, false);
+    EXPECT_EQ(marks(*piece), before) << "saving";
+    std::vector<uint8_t> entry = record;
+    const std::vector<uint8_t> marker = MarkerDataOf(*piece);
+    entry.insert(entry.end(), marker.begin(), marker.end());
+    CMemFile file(entry);
+    CDrawCutPiece back(&file);
+    back.LoadMarkerData(&file);
+    EXPECT_EQ(marks(back), before) << "loading";
+    EXPECT_EQ(Record(back, false), record);
+    CMemFile again(entry);
+    CDrawCutPiece loaded;
+    loaded.Load(&again);
+    loaded.LoadMarkerData(&again);
+    EXPECT_EQ(marks(loaded), before) << "loading into a default piece";
+}
