@@ -1,5 +1,6 @@
 #include "app/MarkDoc.h"
 
+#include "MessageBox.h"
 #include "app/ClothInfo.h"
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
@@ -125,9 +126,10 @@ bool CMarkDoc::OnNewDocument()
 
 bool CMarkDoc::OnOpenDocument(const std::string& path)
 {
-    (void)path;
     // The mark file's reader is not part of this program yet: nothing is read, the marker stays
-    // as it is.
+    // as it is, and the user is told the file was not opened (a path given at start-up ends the
+    // program, which must not happen without a word).
+    ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 

@@ -3,6 +3,7 @@
 // and every piece taken down onto the marker.
 #include "LayoraTestSupport.h"
 
+#include "MarkerGridInput.h"
 #include "MessageBox.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
@@ -98,6 +99,49 @@ TEST_F(LayoraTest, BarPlacesAreKeptFromOneRunToTheNext)
     EXPECT_EQ(Frame()->dockWidgetArea(Frame()->m_wndGridBar), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(GetOwnProfileString("Bar State", "State").empty());
     EXPECT_EQ(OwnProfileKey("Bar State"), "Software\\Kest Software\\Layora\\Bar State");
+}
+
+// A click with Shift held on a cell of a grid: the selection reaches from the current cell to it.
+void ShiftClickCell(CGridCtrl& grid, int row, int col)
+{
+    CRect r;
+    ASSERT_TRUE(grid.CellBounds(row, col, &r));
+    const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(grid.viewport(), &event);
+    }
+    shelltest::ProcessEvents();
+}
+
+TEST_F(LayoraTest, AMarkFileNamedAtStartIsToldAndTheProgramEnds)
+{
+    // Mark files are not read yet: opening one (a double click on it starts the program with its
+    // path) tells the user instead of ending without a word.
+    shelltest::WriteBytes(Path("lay.sff"), {1, 2, 3});
+    CMessageBoxCapture boxes;
+    bool started = true;
+    Start({"-nologo", Path("lay.sff")}, &started);
+    EXPECT_FALSE(started);
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_NE(boxes.m_requests[0].text.find(Path("lay.sff")), std::string::npos);
+}
+
+TEST_F(LayoraTest, FullScreenCommandHidesTheBarsAndBringsThemBack)
+{
+    Start();
+    CMainFrame& frame = *Frame();
+    const std::vector<QWidget*> bars = {frame.m_pPieceDock, frame.m_pTreeDock,  frame.m_wndGridBar,
+                                        frame.statusBar(),  frame.m_wndToolBar, frame.m_wndToolBar2};
+    Command(ID_ZOOM_FULL_SCREEN);
+    EXPECT_TRUE(frame.GetAction(ID_ZOOM_FULL_SCREEN)->isChecked());
+    for (QWidget* bar : bars)
+        EXPECT_TRUE(bar->isHidden());
+    Command(ID_ZOOM_FULL_SCREEN);
+    EXPECT_FALSE(frame.GetAction(ID_ZOOM_FULL_SCREEN)->isChecked());
+    for (QWidget* bar : bars)
+        EXPECT_FALSE(bar->isHidden());
 }
 
 // The pieces of a style: two names in two sizes and a sleeve, materials A, B, A.
@@ -211,11 +255,15 @@ TEST_F(LayoraTest, BarEntriesUpdatedAndDeleted)
         EXPECT_EQ(bar.Grid().GetCellInteger(2, 1), row.toLay);
     }
     bar.UpdatePieceEntry("Nobody", "M", 0, 0);
-    // 裁片删除 on two cells deletes nothing; on one cell the pieces of that name and size.
-    bar.Grid().SelectBlock(2, 1, 2, 2);
+    // 裁片删除 on two cells (a click, then a Shift click) deletes nothing; on one cell the pieces
+    // of that name and size.
+    markertest::GridUser user(bar.Grid());
+    user.ClickCell(2, 1);
+    ShiftClickCell(bar.Grid(), 2, 2);
     Command(ID_DELETE_PIECE);
     EXPECT_EQ(bar.GetPieces().size(), 3u);
-    bar.Grid().SelectBlock(2, 2, 2, 2);
+    user.ClickCell(2, 1);
+    user.ClickCell(2, 2);
     Command(ID_DELETE_PIECE);
     EXPECT_EQ(bar.GetPieces().size(), 2u);
     EXPECT_EQ(bar.FindPiece("Back", "M"), nullptr);
@@ -325,8 +373,7 @@ TEST_F(LayoraTest, AClickedPieceShowsItsPropertiesAndIsPlaced)
     Style style;
     LoadPieces(WritePieceFile("style.pie", style.Raw()));
     CPieceBar& bar = *Frame()->m_wndPieceBar;
-    bar.Grid().SetCurrentCell(3, 1);
-    shelltest::ProcessEvents();
+    markertest::GridUser(bar.Grid()).ClickCell(3, 1);
     CGridBar& grid = *Frame()->m_wndGridBar;
     ASSERT_NE(grid.GetPiece(), nullptr);
     EXPECT_EQ(grid.Grid().GetCellText(0, 0), "裁片属性");
