@@ -114,6 +114,48 @@ TEST_F(RelayTest, TheFlagsTheFrameKeepsInTheParts)
     EXPECT_FALSE(m_view.m_bPlaidCheck);
 }
 
+TEST_F(RelayTest, MatchPointsCopiedToTheBarPiecesOfTheSamePiece)
+{
+    // The laid piece lies elsewhere on the marker than the bar piece: its points keep their place
+    // relative to the piece's corner.
+    auto laid = MarkerPiece("Front", "M", "A");
+    laid->Offset(1000, 300);
+    laid->AddMatchPoint(1010, 320, 7, 11, 8);
+    laid->AddMainMatchPoint(1040, 310, 5, 12, 6);
+    auto same = MarkerPiece("Front", "M", "A");
+    same->Offset(-20, 40);
+    auto otherMaterial = MarkerPiece("Front", "M", "B");
+    auto otherSize = MarkerPiece("Front", "L", "A");
+    m_pieceBar.m_pieces = {same.get(), otherMaterial.get(), otherSize.get()};
+    const auto l = reinterpret_cast<uintptr_t>(laid.get());
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_EQ(Frame()->SendMessage(WM_COPY_MATCH_POINT, l, 0), 1);
+        EXPECT_EQ(Frame()->SendMessage(WM_COPY_MAIN_MATCH_POINT, l, 0), 1);
+        // A repeated message appends the points again.
+        ASSERT_EQ(same->GetMatchPointCount(), round);
+        ASSERT_EQ(same->GetMainMatchPointCount(), round);
+    }
+    float x = 0, y = 0;
+    int id = 0, first = 0, third = 0;
+    same->GetMatchPoint(1, &x, &y, &id, &first, &third);
+    EXPECT_FLOAT_EQ(x, -20 + 10);
+    EXPECT_FLOAT_EQ(y, 40 + 20);
+    EXPECT_EQ(id, 11);
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(third, 8);
+    int second = 0;
+    same->GetMainMatchPoint(0, &x, &y, &second, &first, &third);
+    EXPECT_FLOAT_EQ(x, -20 + 40);
+    EXPECT_FLOAT_EQ(y, 40 + 10);
+    EXPECT_EQ(second, 12);
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(third, 6);
+    for (const CDrawCutPiece* p : {otherMaterial.get(), otherSize.get()}) {
+        EXPECT_EQ(p->GetMatchPointCount(), 0);
+        EXPECT_EQ(p->GetMainMatchPointCount(), 0);
+    }
+}
+
 TEST_F(RelayTest, ViewCommandsSendOrPostTheirMessages)
 {
     struct Row {

@@ -9,6 +9,8 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "document/CmdUI.h"
 
+#include <limits>
+
 namespace {
 
 // The switch each command toggles.
@@ -37,6 +39,17 @@ constexpr FrameCommand kFrameCommands[] = {
     {ID_PIECE_INFO, WM_SHOW_PIECE_INFO, false},         {ID_FABRIC_INFO, WM_SHOW_FABRIC_INFO, false},
     {ID_CONFIRM_FABRIC, WM_CONFIRM_FABRIC, false},
 };
+
+// A model coordinate as whole millimetres for the status pane; one past what an int holds (far out
+// of the fabric at the smallest zoom) is held at the int's limit.
+int WholeMillimetres(float v)
+{
+    if (!(v > -2147483520.0f))
+        return std::numeric_limits<int>::min();
+    if (!(v < 2147483520.0f))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(v);
+}
 
 } // namespace
 
@@ -163,8 +176,8 @@ void CMarkView::OnMouseMove(unsigned flags, CPoint point)
     FloatPoint model;
     ClientToModel(&point, 1, &model);
     if (CMessageTarget* frame = GetMainWnd())
-        frame->PostMessage(WM_SHOW_MOUSE_POS, static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int>(model.x))),
-                           static_cast<intptr_t>(static_cast<int>(model.y)));
+        frame->PostMessage(WM_SHOW_MOUSE_POS, static_cast<uintptr_t>(static_cast<intptr_t>(WholeMillimetres(model.x))),
+                           static_cast<intptr_t>(WholeMillimetres(model.y)));
 }
 
 void CMarkView::OnLButtonDblClk(unsigned flags, CPoint point)
