@@ -21,6 +21,14 @@ void RemoveSettingsDir()
 
 } // namespace
 
+// Read by the leak checker. Fontconfig keeps blocks of the configuration it parses while Qt fills
+// its font database (a harness whose check makes a window with text), in places the checker
+// cannot see; they are the system library's, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_pCheck = FindReaderCheck(FUZZ_READER);

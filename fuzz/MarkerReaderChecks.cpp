@@ -6,6 +6,8 @@ const std::vector<ReaderCheck>& ReaderChecks()
 {
     static const std::vector<ReaderCheck> checks = {
         {"fabric_block", "fuzz/corpus/fabric_block", &CheckFabricBlock},
+        {"fabric_library", "fuzz/corpus/fabric_library", &CheckFabricLibrary},
+        {"piece_bar_section", "fuzz/corpus/piece_bar_section", &CheckPieceBarSection},
     };
     return checks;
 }

@@ -9,3 +9,10 @@
 // tag: a refused block leaves the record as it was, an accepted one writes back to the same bytes,
 // fills the property grid's values and paints within the clip of a window.
 std::string CheckFabricBlock(const uint8_t* data, size_t size);
+
+// A fabric library file: refused as a whole, or every fabric block read and written back to its
+// bytes.
+std::string CheckFabricLibrary(const uint8_t* data, size_t size);
+// The piece bar's section of a mark file read into a bar: a refused section leaves the bar empty,
+// an accepted one is written and read again to the same bytes.
+std::string CheckPieceBarSection(const uint8_t* data, size_t size);

@@ -2,12 +2,20 @@
 // blocks with the defaults, striped and shrunk, of a huge size, and damaged ones.
 // Usage: fuzz_marker_seed_writer CORPUS_DIR (fuzz/seeds.sh runs it). Seeds are named seed-*.
 // The program is apart from fuzz_seed_writer because it links the marker program's library.
+#include "CutPieceTestSupport.h"
 #include "File.h"
 #include "TextCodec.h"
 #include "app/ClothInfo.h"
+#include "bars/PieceBar.h"
+#include "bars/TreeBar.h"
+#include "cutpieces/CutPieceInfo.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,6 +98,70 @@ void WriteFabricBlockSeeds()
     WriteSeed("fabric_block", "cut-short", cut);
 }
 
+std::vector<uint8_t> Library(const std::vector<std::string>& names, const char* header)
+{
+    std::vector<uint8_t> b(CTreeBar::kLibraryHeaderSize + 4, 0);
+    std::memcpy(b.data(), header, std::min(std::strlen(header), CTreeBar::kLibraryHeaderSize));
+    const int32_t n = static_cast<int32_t>(names.size());
+    std::memcpy(b.data() + CTreeBar::kLibraryHeaderSize, &n, 4);
+    for (const std::string& name : names) {
+        CClothInfo fabric;
+        fabric.SetName(name);
+        const std::vector<uint8_t> block = Block(fabric, false);
+        const size_t at = b.size();
+        b.resize(at + block.size());
+        std::memcpy(b.data() + at, block.data(), block.size());
+    }
+    return b;
+}
+
+void WriteFabricLibrarySeeds()
+{
+    WriteSeed("fabric_library", "empty", Library({}, CTreeBar::kLibraryHeader));
+    WriteSeed("fabric_library", "three", Library({"Denim", Utf8ToGb("格子布"), "Silk"}, CTreeBar::kLibraryHeader));
+    WriteSeed("fabric_library", "other-header", Library({"Denim"}, "ClothInfos File v 2.0"));
+    std::vector<uint8_t> past = Library({"Denim"}, CTreeBar::kLibraryHeader);
+    past[CTreeBar::kLibraryHeaderSize + 3] = 0x7F;
+    WriteSeed("fabric_library", "count-past-end", past);
+}
+
+// A marker piece: a rectangle with its texts and counts.
+std::unique_ptr<CDrawCutPiece> Piece(const char* name, const char* size, int count, int flipped)
+{
+    auto p = cut_test::CutRectangle(0, 0, 100, 50);
+    p->m_info.SetText(CutPieceInfo::kName, name);
+    p->m_info.SetText(CutPieceInfo::kSizeName, size);
+    p->m_info.SetText(CutPieceInfo::kMaterial, "A");
+    p->m_info.SetInt(CutPieceInfo::kPieceCount, count);
+    p->m_info.SetInt(CutPieceInfo::kFlippedCount, flipped);
+    p->m_info.StartLayCounts();
+    return p;
+}
+
+void WritePieceBarSectionSeeds()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_marker_seed_writer";
+    static char* argv[] = {name, nullptr};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    CPieceBar bar;
+    auto section = [&] {
+        CMemFile file;
+        bar.WriteSection(&file);
+        return file.Data();
+    };
+    WriteSeed("piece_bar_section", "empty", section());
+    for (auto* p :
+         {Piece("Front", "M", 2, 1).release(), Piece("Back", "M", 1, 0).release(), Piece("Front", "L", 3, 0).release()})
+        if (!bar.AddPiece(p))
+            delete p;
+    WriteSeed("piece_bar_section", "three-pieces", section());
+    std::vector<uint8_t> huge = section();
+    huge[3] = 0x7F;
+    WriteSeed("piece_bar_section", "count-past-end", huge);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,5 +172,7 @@ int main(int argc, char** argv)
     }
     g_root = argv[1];
     WriteFabricBlockSeeds();
+    WriteFabricLibrarySeeds();
+    WritePieceBarSectionSeeds();
     return 0;
 }

@@ -208,7 +208,9 @@ public:
     // Next free link id for mark-region links.
     uint32_t NextLinkId = 0;
 
-private:
+    // The store's own upkeep is open to a derived document that keeps its entities its own way
+    // (the marker document's lay: copies added without undo steps, slots filled by number).
+protected:
     // Clears the pen-point display of every line-like entity and of a piece's outline and inner
     // line-like members.
     void ClearHighlights();

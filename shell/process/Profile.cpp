@@ -1,5 +1,6 @@
 #include "process/Profile.h"
 
+#include "Deliverable.h"
 #include "SettingsStore.h"
 
 #include <cstdint>
@@ -44,4 +45,30 @@ std::string GetProfileString(const std::string& section, const std::string& name
 bool WriteProfileString(const std::string& section, const std::string& name, const std::string& value)
 {
     return CSettingsStore::Instance().SetString(ProfileKey(section), name, value);
+}
+
+const char* OwnProgramKey()
+{
+    return CurrentDeliverable() == Deliverable::Layora ? "Software\\Kest Software\\Layora" : kProgramKey;
+}
+
+std::string OwnProfileKey(const std::string& section)
+{
+    std::string key = OwnProgramKey();
+    key += '\\';
+    key += section;
+    return key;
+}
+
+std::string GetOwnProfileString(const std::string& section, const std::string& name, const std::string& defaultValue)
+{
+    std::string s;
+    if (CSettingsStore::Instance().GetString(OwnProfileKey(section), name, s))
+        return s;
+    return defaultValue;
+}
+
+bool WriteOwnProfileString(const std::string& section, const std::string& name, const std::string& value)
+{
+    return CSettingsStore::Instance().SetString(OwnProfileKey(section), name, value);
 }

@@ -13,3 +13,11 @@ int GetProfileInt(const std::string& section, const std::string& name, int defau
 bool WriteProfileInt(const std::string& section, const std::string& name, int value);
 std::string GetProfileString(const std::string& section, const std::string& name, const std::string& defaultValue = {});
 bool WriteProfileString(const std::string& section, const std::string& name, const std::string& value);
+
+// The running program's own key: Velmora's (kProgramKey) in every program but the marker
+// program, whose settings live under "Software\Kest Software\Layora".
+const char* OwnProgramKey();
+std::string OwnProfileKey(const std::string& section);
+std::string GetOwnProfileString(const std::string& section, const std::string& name,
+                                const std::string& defaultValue = {});
+bool WriteOwnProfileString(const std::string& section, const std::string& name, const std::string& value);

@@ -1,0 +1,136 @@
+// CMainFrame: the main window of the marker program: the marker view in the middle, toolbars 128
+// (top) and 524 (bottom), the status bar with the prompt and six panes, and three docking bars:
+// the piece bar (407, top), the fabric tree bar (408, in the piece bar's row) and the property
+// grid bar (409, right). It routes every command from the menus and toolbars along view, document,
+// frame and application, and it is the relay between the bars, the document and the view: they
+// never call one another, each sends or posts a message to this frame, whose handler calls the
+// part that acts (SendMessage holds the table).
+#pragma once
+
+#include "app/MessageTarget.h"
+#include "document/CmdTarget.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class CClothInfo;
+class CDrawCutPiece;
+class CFile;
+class CGridBar;
+class CGridBarInterface;
+class CMarkDoc;
+class CMarkDocInterface;
+class CMarkView;
+class CMarkViewInterface;
+class CPieceBar;
+class CPieceBarInterface;
+class CTreeBar;
+class CTreeBarInterface;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QTimer;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public CCmdTarget, public CMessageTarget {
+public:
+    static constexpr int kPaneCount = 7;
+    // The panes' ids and widths, pane 0 (the prompt) stretching.
+    static const unsigned kPaneIds[kPaneCount];
+    static const int kPaneWidths[kPaneCount];
+    static constexpr size_t kPromptSize = 256;
+
+    explicit CMainFrame(CMarkDoc* doc);
+    ~CMainFrame() override;
+
+    // WM_CREATE: the toolbars, the bars, the status bar and the docking; false when one cannot
+    // be made.
+    bool OnCreate();
+    // The tree bar into the piece bar's row (the application's last step of start-up).
+    void DockTreeBar();
+
+    // ---- Command routing ----
+    bool RouteCommand(unsigned id, CCmdUI* ui);
+    // Runs a command as its menu item or button would: nothing when it is disabled.
+    void OnCommand(unsigned id);
+    void UpdateCommandUI();
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
+    QAction* GetAction(unsigned id) const;
+
+    // ---- The relay ----
+    intptr_t SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
+    // Queued: the handler runs from the message loop, after the caller has returned.
+    void PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) override;
+    // The parts the relay calls; the frame's own bars, view and document unless a test gives
+    // stand-ins (null keeps the part as it is).
+    void SetParts(CPieceBarInterface* pieceBar, CTreeBarInterface* treeBar, CGridBarInterface* gridBar,
+                  CMarkViewInterface* view, CMarkDocInterface* doc);
+
+    // The handlers of the table that do more than one call.
+    intptr_t OnTakeDownAllPieces();
+    intptr_t OnMakeMaterialFabrics(CClothInfo* fabric, intptr_t view);
+    void OnCopyMatchPoints(const CDrawCutPiece* piece);
+    void OnCopyMainMatchPoints(const CDrawCutPiece* piece);
+
+    // ---- Status bar ----
+    // printf-style into pane 0: at most 255 bytes, cut on a character boundary; kept as the
+    // current prompt.
+    void SetPromptF(const char* format, ...);
+    // "%5.0f,%5.0f" into pane 41000.
+    void ShowCursorPosition(float x, float y);
+    // The framework's message string: a text goes into pane 0 and becomes the prompt; the idle
+    // id shows the current prompt; another id its string's first line.
+    void OnSetMessageString(unsigned id, const char* text);
+    void SetPaneInfo(int index, unsigned id, bool disabled, int width);
+    QLabel* GetPane(int index) const { return m_panes[index]; }
+    QString GetPaneText(int index) const;
+    const std::string& GetPrompt() const { return m_strPrompt; }
+
+    int IsMarkerLoaded() const;
+    // The piece bar reads a piece bar section from the file.
+    void ReadPieceBarSection(CFile* file);
+    // Deletes the whole-lay temporary file when it exists.
+    void DeleteLayTempFile();
+    const std::string& GetLayTempPath() const { return m_strLayTempPath; }
+
+    // The frame's own parts.
+    CMarkView* GetView() const { return m_pView; }
+    CMarkDoc* GetDocument() const { return m_pDoc; }
+    CPieceBar* m_wndPieceBar = nullptr;
+    CTreeBar* m_wndTreeBar = nullptr;
+    CGridBar* m_wndGridBar = nullptr;
+    QDockWidget* m_pPieceDock = nullptr;
+    QDockWidget* m_pTreeDock = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    QToolBar* m_wndToolBar2 = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    QToolBar* CreateToolBar(const struct ToolBarInfo& info, Qt::ToolBarArea area);
+    // Shows a dock or bar when it is hidden.
+    static void ShowWhenHidden(QWidget* bar);
+
+    CMarkDoc* m_pDoc;
+    CMarkView* m_pView = nullptr;
+    std::string m_strLayTempPath;
+    std::string m_strPrompt;
+    QLabel* m_panes[kPaneCount] = {};
+    std::map<unsigned, QAction*> m_actions;
+    QTimer* m_pIdleTimer = nullptr;
+    class CGridBarLink* m_pGridBarLink = nullptr;
+    CPieceBarInterface* m_pPieceBarPart = nullptr;
+    CTreeBarInterface* m_pTreeBarPart = nullptr;
+    CGridBarInterface* m_pGridBarPart = nullptr;
+    CMarkViewInterface* m_pViewPart = nullptr;
+    CMarkDocInterface* m_pDocPart = nullptr;
+};
+
+// The program's main window, null before it is made and after it is gone.
+CMainFrame* GetMainFrame();

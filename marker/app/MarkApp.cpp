@@ -1,0 +1,229 @@
+#include "app/MarkApp.h"
+
+#include "AtomicFile.h"
+#include "File.h"
+#include "MessageBox.h"
+#include "PrintDialog.h"
+#include "Resources.h"
+#include "app/CommandTable.h"
+#include "app/MainFrame.h"
+#include "app/MarkDoc.h"
+#include "app/Resource.h"
+#include "document/CmdUI.h"
+#include "process/Profile.h"
+#include "process/SingleInstance.h"
+#include "windows/SplashMessageFilter.h"
+#include "windows/SplashWnd.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+const char* const kInstanceMutexName = "Layora-{3D7F0B52-9C1E-4A86-8F27-5B64E1C0A9D3}.lock";
+
+namespace {
+
+CMarkApp* g_pMarkApp = nullptr;
+
+constexpr const char* kRecentSection = "Recent File List";
+constexpr const char* kBarSection = "Bar State";
+
+bool AsksForEmbedding(const std::string& a)
+{
+    for (const char* flag : {"-Embedding", "/Embedding", "-Automation", "/Automation"})
+        if (a == flag)
+            return true;
+    return false;
+}
+
+// Writes the file when its content differs.
+void WriteWhenChanged(const std::filesystem::path& path, const std::string& content)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in && old == content)
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    try {
+        WriteFileAtomically(path.string(), std::vector<uint8_t>(content.begin(), content.end()));
+    } catch (const CFileException&) {
+        // A folder the program may not write leaves the file type unregistered; the program runs.
+    }
+}
+
+} // namespace
+
+CMarkApp* GetMarkApp()
+{
+    return g_pMarkApp;
+}
+
+CMarkApp::CMarkApp()
+{
+    g_pMarkApp = this;
+}
+
+CMarkApp::~CMarkApp()
+{
+    if (m_pMessageFilter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(m_pMessageFilter.get());
+    // The window goes before the document it shows.
+    m_pMainWnd.reset();
+    m_pDoc.reset();
+    if (g_pMarkApp == this)
+        g_pMarkApp = nullptr;
+}
+
+void CMarkApp::RegisterShellFileTypes(const std::string& program)
+{
+    std::filesystem::path data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        data = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        data = std::filesystem::path(home) / ".local" / "share";
+    else
+        return;
+    // The program's path is quoted as the desktop entry's Exec key wants it.
+    std::string quoted;
+    for (char c : program) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    WriteWhenChanged(data / "mime" / "packages" / "layora-mark.xml",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                     "  <mime-type type=\"application/x-doruzoz-mark\">\n"
+                     "    <comment>Mark Document</comment>\n"
+                     "    <glob pattern=\"*.sff\"/>\n"
+                     "  </mime-type>\n"
+                     "</mime-info>\n");
+    WriteWhenChanged(data / "applications" / "layora.desktop", "[Desktop Entry]\n"
+                                                               "Type=Application\n"
+                                                               "Name=Layora\n"
+                                                               "Comment=Orvane服装CAD--排版\n"
+                                                               "Exec=\"" +
+                                                                   quoted +
+                                                                   "\" %f\n"
+                                                                   "MimeType=application/x-doruzoz-mark;\n"
+                                                                   "Terminal=false\n");
+}
+
+bool CMarkApp::InitInstance(const std::vector<std::string>& args)
+{
+    // A second copy ends without a word; the running one is not touched.
+    if (g_dwInstanceMutexError == ERROR_ALREADY_EXISTS)
+        return false;
+    std::setlocale(LC_ALL, "");
+    // Numbers are written and read with a decimal point whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
+    for (const std::string& a : args)
+        if (AsksForEmbedding(a)) {
+            m_bEmbedded = true;
+            return true;
+        }
+
+    bool splash = true;
+    for (const std::string& a : args)
+        if (a == "-nologo" || a == "/nologo")
+            splash = false;
+    CSplashWnd::EnableSplash(splash);
+    if (QCoreApplication::instance()) {
+        m_pMessageFilter = std::make_unique<CSplashMessageFilter>();
+        QCoreApplication::instance()->installEventFilter(m_pMessageFilter.get());
+    }
+    SetStringResourceLoader([](unsigned id) { return LoadString(id); });
+    LoadStdProfileSettings();
+
+    if (QCoreApplication::instance())
+        RegisterShellFileTypes(QCoreApplication::applicationFilePath().toStdString());
+
+    m_pDoc = std::make_unique<CMarkDoc>();
+    m_pMainWnd = std::make_unique<CMainFrame>(m_pDoc.get());
+    if (!m_pMainWnd->OnCreate())
+        return false;
+
+    // A path on the command line is a mark file; without one the marker starts new.
+    std::string path;
+    for (const std::string& a : args)
+        if (!a.empty() && a[0] != '-' && a != "/nologo")
+            path = a;
+    if (path.empty() ? !m_pDoc->OnNewDocument() : !m_pDoc->OnOpenDocument(path))
+        return false;
+
+    m_pMainWnd->DockTreeBar();
+    LoadBarState();
+    m_pMainWnd->showMaximized();
+    m_pMainWnd->update();
+    return true;
+}
+
+int CMarkApp::Run(const std::vector<std::string>& args)
+{
+    if (!InitInstance(args))
+        return g_dwInstanceMutexError == ERROR_ALREADY_EXISTS ? 0 : 1;
+    if (m_bEmbedded)
+        return 0;
+    return QApplication::exec();
+}
+
+bool CMarkApp::OnCmdMsg(unsigned id, CCmdUI* ui)
+{
+    switch (id) {
+    case ID_APP_ABOUT:
+        if (!ui)
+            OnAppAbout();
+        return true;
+    case ID_FILE_NEW:
+        if (!ui)
+            OnFileNew();
+        return true;
+    case ID_FILE_PRINT_SETUP:
+        if (!ui)
+            ShowPrintSetupDialog();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMarkApp::OnFileNew()
+{
+    if (m_pDoc)
+        m_pDoc->OnNewDocument();
+}
+
+void CMarkApp::OnAppAbout()
+{
+    ShowMessageBox("Orvane服装CAD--排版\nLayora 1.0", MB_OK);
+}
+
+void CMarkApp::LoadStdProfileSettings()
+{
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const std::string path = GetOwnProfileString(kRecentSection, "File" + std::to_string(i));
+        if (!path.empty())
+            m_recentFiles.push_back(path);
+    }
+}
+
+void CMarkApp::SaveBarState()
+{
+    if (!m_pMainWnd)
+        return;
+    WriteOwnProfileString(kBarSection, "State", m_pMainWnd->saveState().toBase64().toStdString());
+}
+
+void CMarkApp::LoadBarState()
+{
+    const std::string state = GetOwnProfileString(kBarSection, "State");
+    if (!state.empty() && m_pMainWnd)
+        m_pMainWnd->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+}

@@ -1,0 +1,223 @@
+#include "app/MarkDoc.h"
+
+#include "MessageBox.h"
+#include "app/ClothInfo.h"
+#include "app/MarkerMessages.h"
+#include "app/MessageTarget.h"
+#include "base/DrawObj.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "document/CmdUI.h"
+#include "document/FrameworkResources.h"
+#include "marks/DrawGrainLine.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+// The state bits a piece loses when it joins the lay: selected, picked, hidden.
+constexpr uint32_t kLayClearedState = 0x1 | 0x2 | 0x8;
+
+std::unique_ptr<CDrawCutPiece> NumberedCopy(CDrawCutPiece* piece)
+{
+    piece->NumberParts();
+    return std::make_unique<CDrawCutPiece>(*piece);
+}
+
+} // namespace
+
+PieceSplitRecord::PieceSplitRecord() = default;
+PieceSplitRecord::~PieceSplitRecord() = default;
+
+int PieceOrdinal(int laid, int initialFlipped)
+{
+    return initialFlipped == 0 ? laid + 1 : laid / 2 + 1;
+}
+
+std::string LabelWithOrdinal(const std::string& label, const std::string& sizeName, int ordinal)
+{
+    if (sizeName.empty())
+        return label;
+    const size_t feed = label.find('\n');
+    const size_t start = feed == std::string::npos ? 0 : feed + 1;
+    if (label.compare(start, sizeName.size(), sizeName) != 0)
+        return label;
+    // The size is a field of its own: what follows it is no letter or digit of a longer word.
+    const size_t end = start + sizeName.size();
+    if (end < label.size() && std::isalnum(static_cast<unsigned char>(label[end])))
+        return label;
+    char number[16];
+    std::snprintf(number, sizeof number, "(%d)", ordinal);
+    return label.substr(0, end) + number + label.substr(end);
+}
+
+float FabricRepeatX(const CClothInfo& fabric)
+{
+    const ClothBlock& b = fabric.m_block;
+    if (!b.striped)
+        return 0.0f;
+    int64_t sum = 0;
+    for (int i = 0; i < b.vCount && i < CClothInfo::kMaxSpacings; ++i)
+        sum += b.vSpacing[i];
+    return static_cast<float>(sum);
+}
+
+float FabricRepeatY(const CClothInfo& fabric)
+{
+    const ClothBlock& b = fabric.m_block;
+    if (!b.striped)
+        return 0.0f;
+    int64_t sum = 0;
+    for (int i = 0; i < b.hCount && i < CClothInfo::kMaxSpacings; ++i)
+        sum += b.hSpacing[i];
+    return static_cast<float>(sum);
+}
+
+void TurnByGrain(CDrawCutPiece& piece, int degrees)
+{
+    if (degrees == 0)
+        return;
+    const float angle = static_cast<float>(degrees) * 3.1415927f * 0.0055555557f;
+    const float cx = (piece.m_bounds.GetPointX(0) + piece.m_bounds.GetPointX(1)) * 0.5f;
+    const float cy = (piece.m_bounds.GetPointY(0) + piece.m_bounds.GetPointY(1)) * 0.5f;
+    piece.RotateIfAllowed(cx, cy, angle, false);
+}
+
+CMarkDoc::CMarkDoc() : m_pClothInfo(std::make_unique<CClothInfo>())
+{
+}
+
+CMarkDoc::~CMarkDoc()
+{
+    m_pPlacingPiece.reset();
+    m_pClothInfo.reset();
+    m_splitRecords.clear();
+    m_markerMapRecords.clear();
+}
+
+void CMarkDoc::ResetLay()
+{
+    // The selection and the pick stack first: they refer to the laid pieces.
+    ClearSelection();
+    for (CDrawObj*& obj : Objects) {
+        delete obj;
+        obj = nullptr;
+    }
+    Objects.clear();
+    m_nObjectCapacity = kCapacityStep;
+    NoteChange();
+}
+
+bool CMarkDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return false;
+    m_splitRecords.clear();
+    m_pPlacingPiece.reset();
+    m_pClothInfo = std::make_unique<CClothInfo>();
+    if (CMessageTarget* frame = GetMainWnd())
+        frame->SendMessage(WM_RESET_BARS, 0, 0);
+    if (m_pView)
+        m_pView->ResetLayState();
+    ResetLay();
+    return true;
+}
+
+bool CMarkDoc::OnOpenDocument(const std::string& path)
+{
+    // The mark file's reader is not part of this program yet: nothing is read, the marker stays
+    // as it is, and the user is told the file was not opened (a path given at start-up ends the
+    // program, which must not happen without a word).
+    ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool CMarkDoc::OnSaveDocument(const std::string& path)
+{
+    (void)path;
+    return false;
+}
+
+bool CMarkDoc::OnCmdMsg(unsigned id, CCmdUI* ui)
+{
+    if (id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS) {
+        if (ui)
+            ui->Enable(false);
+        return true;
+    }
+    return CDocument::OnCmdMsg(id, ui);
+}
+
+bool CMarkDoc::OpenLayFile(const std::string& path)
+{
+    return OnOpenDocument(path);
+}
+
+CDrawCutPiece* CMarkDoc::GetPieceAt(int i) const
+{
+    return static_cast<CDrawCutPiece*>(GetObjectAt(i));
+}
+
+bool CMarkDoc::AddPiece(CDrawCutPiece* piece)
+{
+    std::unique_ptr<CDrawCutPiece> copy = NumberedCopy(piece);
+    const std::string name = copy->m_info.GetText(CutPieceInfo::kName);
+    const std::string size = copy->m_info.GetText(CutPieceInfo::kSizeName);
+    int laid = 0;
+    for (CDrawObj* obj : Objects) {
+        if (!obj)
+            continue;
+        const auto* p = static_cast<const CDrawCutPiece*>(obj);
+        if (p->m_info.GetText(CutPieceInfo::kName) == name && p->m_info.GetText(CutPieceInfo::kSizeName) == size)
+            ++laid;
+    }
+    // Room: the null slots are closed when the array is full, and only then does it grow.
+    PrepareRoom(1);
+    if (CDrawGrainLine* grain = copy->m_pGrainLine; grain && !grain->m_strText.empty()) {
+        const int ordinal = PieceOrdinal(laid, copy->m_info.GetInt(CutPieceInfo::kFlippedCount));
+        grain->m_strText = LabelWithOrdinal(grain->m_strText, size, ordinal);
+    }
+    copy->m_dwState &= ~kLayClearedState;
+    Append(copy.release());
+    return true;
+}
+
+bool CMarkDoc::StorePieceCopy(int i, CDrawCutPiece* piece)
+{
+    if (!piece || i < 0 || i >= m_nObjectCapacity)
+        return false;
+    std::unique_ptr<CDrawCutPiece> copy = NumberedCopy(piece);
+    copy->m_nIndex = i;
+    copy->m_dwState &= ~kLayClearedState;
+    if (static_cast<size_t>(i) >= Objects.size())
+        Objects.resize(static_cast<size_t>(i) + 1, nullptr);
+    delete Objects[static_cast<size_t>(i)];
+    Objects[static_cast<size_t>(i)] = copy.release();
+    NoteChange();
+    return true;
+}
+
+bool CMarkDoc::SetPlacingPiece(CDrawCutPiece* piece)
+{
+    m_pPlacingPiece.reset();
+    m_pPlacingPiece = NumberedCopy(piece);
+    CDrawCutPiece& c = *m_pPlacingPiece;
+    const int toLay = c.m_info.GetInt(CutPieceInfo::kToLay);
+    const int flipped = c.m_info.GetInt(CutPieceInfo::kFlippedToLay);
+    if (toLay - flipped < flipped) {
+        c.m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
+        c.Mirror(FabricRepeatX(*m_pClothInfo), FabricRepeatY(*m_pClothInfo));
+        c.m_info.SetInt(CutPieceInfo::kFlipAllowed, 0);
+    }
+    c.Offset(-c.m_bounds.GetPointX(0), -c.m_bounds.GetPointY(0));
+    TurnByGrain(c, m_pClothInfo->m_block.grainAngle);
+    return true;
+}
+
+void CMarkDoc::FreeRegions()
+{
+    for (CDrawObj* obj : Objects)
+        if (obj)
+            static_cast<CDrawCutPiece*>(obj)->DeleteRegion();
+}

@@ -1,0 +1,402 @@
+#include "bars/PieceBar.h"
+
+#include "File.h"
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "TextCodec.h"
+#include "WindowCodes.h"
+#include "app/MarkerHelpers.h"
+#include "app/MarkerMessages.h"
+#include "app/MessageTarget.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "cutpieces/PieceFile.h"
+#include "document/FrameworkResources.h"
+#include "pieces/DrawPiece.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace {
+
+// The bars alive, so that a picture cell (which carries a number, not a pointer) finds its bar.
+std::vector<CPieceBar*>& Bars()
+{
+    static std::vector<CPieceBar*> bars;
+    return bars;
+}
+
+// Reads a whole piece file; the file exception of a file that cannot be read or is damaged.
+void ReadWholePieceFile(const std::string& path, PieceFileContent& content)
+{
+    CFile file(path, CFile::modeRead);
+    std::vector<uint8_t> bytes = file.Guarded([&] {
+        const uint64_t length = file.GetLength();
+        if (length > piecefile::kMaxFileSize)
+            throw CFileException(CFileException::badFormat, "larger than any piece file", path);
+        std::vector<uint8_t> whole(static_cast<size_t>(length));
+        file.ReadExact(whole.data(), whole.size());
+        return whole;
+    });
+    file.Close();
+    CMemFile memory(std::move(bytes));
+    ReadPieceFile(memory, content);
+}
+
+} // namespace
+
+CPieceBar::CPieceBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QString::number(kBarId));
+    auto& bars = Bars();
+    m_nSlot = static_cast<uint32_t>(bars.size());
+    bars.push_back(this);
+    m_grid.SetOwner(this);
+    m_grid.Create({0, 0, 200, 100}, this, kGridId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP);
+    m_grid.m_bEditOn = false;
+    RebuildGrid();
+}
+
+CPieceBar::~CPieceBar()
+{
+    Bars()[m_nSlot] = nullptr;
+}
+
+void CPieceBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_grid.setGeometry(0, 0, width(), height());
+}
+
+bool CPieceBar::CountsInRange(const CDrawCutPiece& piece)
+{
+    for (size_t offset :
+         {CutPieceInfo::kToLay, CutPieceInfo::kPieceCount, CutPieceInfo::kFlippedToLay, CutPieceInfo::kFlippedCount}) {
+        const int32_t v = piece.m_info.GetInt(offset);
+        if (v < 0 || v > kMaxCount)
+            return false;
+    }
+    return true;
+}
+
+int CPieceBar::LoadPieces(int add)
+{
+    FileDialogRequest r;
+    r.open = true;
+    r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    r.filter = kPieceFilter;
+    const auto path = ShowFileDialog(r);
+    if (!path)
+        return 0;
+    return LoadPieceFile(*path, add);
+}
+
+int CPieceBar::LoadPieceFile(const std::string& path, int add)
+{
+    PieceFileContent content;
+    try {
+        ReadWholePieceFile(path, content);
+    } catch (const CFileException& e) {
+        ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    std::vector<std::unique_ptr<CDrawCutPiece>> taken;
+    int refused = 0;
+    for (auto& piece : content.pieces) {
+        if (!CountsInRange(*piece)) {
+            ++refused;
+            continue;
+        }
+        piece->OpenPleat(nullptr);
+        piece->m_info.StartLayCounts();
+        taken.push_back(std::move(piece));
+    }
+    if (refused > 0)
+        ShowMessageBox(path + "\n" + std::to_string(refused) + " 个裁片的片数超出 0 到 " + std::to_string(kMaxCount) +
+                           "，未调入。",
+                       MB_OK | MB_ICONEXCLAMATION);
+    if (add == 0 || m_pieces.empty())
+        RemoveAllPieces();
+    for (auto& piece : taken)
+        if (AddPiece(piece.get()))
+            piece.release(); // the bar keeps it
+    RebuildGrid();
+    return 1;
+}
+
+int CPieceBar::AddPiece(CDrawCutPiece* piece)
+{
+    if (!piece)
+        return 0;
+    for (auto& own : m_pieces) {
+        if (PieceName(*own) != PieceName(*piece) || PieceSize(*own) != PieceSize(*piece) ||
+            PieceMaterial(*own) != PieceMaterial(*piece))
+            continue;
+        CutPieceInfo& info = own->m_info;
+        info.SetInt(CutPieceInfo::kToLay,
+                    info.GetInt(CutPieceInfo::kToLay) + piece->m_info.GetInt(CutPieceInfo::kToLay));
+        info.SetInt(CutPieceInfo::kFlippedToLay,
+                    info.GetInt(CutPieceInfo::kFlippedToLay) + piece->m_info.GetInt(CutPieceInfo::kFlippedToLay));
+        if (piece->m_info.GetInt(CutPieceInfo::kId) < 0)
+            piece->m_info.SetInt(CutPieceInfo::kId, info.GetInt(CutPieceInfo::kId));
+        RefreshPieceRow(own.get());
+        return 0;
+    }
+    if (piece->m_info.GetInt(CutPieceInfo::kId) < 0)
+        piece->m_info.SetInt(CutPieceInfo::kId, m_nNextId++);
+    else
+        m_nNextId = std::max(m_nNextId, piece->m_info.GetInt(CutPieceInfo::kId) + 1);
+    m_pieces.emplace_back(piece);
+    const bool newName = ColumnOf(PieceName(*piece)) < 0;
+    const bool newSize = RowOf(PieceSize(*piece)) < 0;
+    if (newName)
+        m_names.push_back(PieceName(*piece));
+    if (newSize)
+        m_sizeNames.push_back(PieceSize(*piece));
+    if (newName || newSize)
+        RebuildGrid();
+    else
+        RefreshPieceRow(piece);
+    return 1;
+}
+
+void CPieceBar::CollectMaterials(std::vector<std::string>& list, int& counter)
+{
+    for (const auto& p : m_pieces) {
+        const std::string m = PieceMaterial(*p);
+        if (std::find(list.begin(), list.end(), m) == list.end()) {
+            list.push_back(m);
+            ++counter;
+        }
+    }
+}
+
+int CPieceBar::DeleteCurrentPiece()
+{
+    const auto& cells = m_grid.SelectedCells();
+    if (cells.size() != 1)
+        return 0;
+    const auto [row, col] = *cells.begin();
+    if (row < kFirstSizeRow || col < 1 || row - kFirstSizeRow >= static_cast<int>(m_sizeNames.size()) ||
+        col - 1 >= static_cast<int>(m_names.size()))
+        return 0;
+    const std::string name = m_names[static_cast<size_t>(col - 1)];
+    const std::string size = m_sizeNames[static_cast<size_t>(row - kFirstSizeRow)];
+    std::erase_if(m_pieces, [&](const auto& p) { return PieceName(*p) == name && PieceSize(*p) == size; });
+    // A name or size that no piece keeps any more leaves the grid.
+    std::erase_if(m_names, [&](const std::string& n) {
+        return std::none_of(m_pieces.begin(), m_pieces.end(), [&](const auto& p) { return PieceName(*p) == n; });
+    });
+    std::erase_if(m_sizeNames, [&](const std::string& s) {
+        return std::none_of(m_pieces.begin(), m_pieces.end(), [&](const auto& p) { return PieceSize(*p) == s; });
+    });
+    m_grid.DropSelection();
+    RebuildGrid();
+    return 1;
+}
+
+int CPieceBar::FreeAllRegions()
+{
+    for (auto& p : m_pieces)
+        p->DeleteRegion();
+    m_grid.viewport()->update();
+    return 1;
+}
+
+void CPieceBar::RefreshPieceRow(CDrawCutPiece* piece)
+{
+    if (!piece)
+        return;
+    const int col = ColumnOf(PieceName(*piece));
+    const int row = RowOf(PieceSize(*piece));
+    if (col < 0 || row < 0)
+        return;
+    m_grid.SetCellInteger(row, col, piece->m_info.GetInt(CutPieceInfo::kToLay));
+    m_grid.viewport()->update();
+}
+
+int CPieceBar::RemoveAllPieces()
+{
+    m_pieces.clear();
+    m_names.clear();
+    m_sizeNames.clear();
+    m_nNextId = 0;
+    RebuildGrid();
+    return 1;
+}
+
+void CPieceBar::ReplacePiece(CDrawCutPiece* piece)
+{
+    if (!piece)
+        return;
+    CDrawCutPiece* own = FindPiece(PieceName(*piece), PieceSize(*piece));
+    if (!own || own == piece)
+        return;
+    piece->NumberParts();
+    *own = *piece;
+    RefreshPieceRow(piece);
+}
+
+void CPieceBar::SelectPiece(CDrawCutPiece* piece)
+{
+    if (!piece)
+        return;
+    if (CDrawCutPiece* own = FindPiece(PieceName(*piece), PieceSize(*piece)))
+        SendToOwner(WM_SHOW_PIECE_PROPERTIES, reinterpret_cast<uintptr_t>(own), 0);
+}
+
+void CPieceBar::SetAllShrinkage(float x, float y)
+{
+    for (auto& p : m_pieces)
+        p->SetShrinkage(x, y);
+    m_grid.viewport()->update();
+}
+
+void CPieceBar::UpdatePieceEntry(const std::string& name, const std::string& sizeName, int orientation, int flipAllowed)
+{
+    CDrawCutPiece* own = FindPiece(name, sizeName);
+    if (!own)
+        return;
+    CutPieceInfo& info = own->m_info;
+    info.SetInt(CutPieceInfo::kToLay, info.GetInt(CutPieceInfo::kToLay) + 1);
+    if (orientation >= 1 && flipAllowed == 0)
+        info.SetInt(CutPieceInfo::kFlippedToLay, info.GetInt(CutPieceInfo::kFlippedToLay) + 1);
+    RefreshPieceRow(own);
+}
+
+std::vector<CDrawCutPiece*> CPieceBar::GetPieces() const
+{
+    std::vector<CDrawCutPiece*> pieces;
+    pieces.reserve(m_pieces.size());
+    for (const auto& p : m_pieces)
+        pieces.push_back(p.get());
+    return pieces;
+}
+
+void CPieceBar::ReadSection(CFile* file)
+{
+    RemoveAllPieces();
+    const int32_t n = file->ReadI32();
+    // Each piece takes far more than a byte: a count past the bytes left cannot be one.
+    if (n < 0 || static_cast<uint64_t>(n) > file->GetLength() - file->GetPosition())
+        throw CFileException(CFileException::badFormat, "piece count out of range");
+    m_grid.SetNumRows(kFirstSizeRow);
+    m_grid.SetNumColumns(n + 1);
+    m_grid.SetHeightOfRow(1, kPictureRowHeight);
+    try {
+        for (int32_t i = 0; i < n; ++i) {
+            auto piece = std::make_unique<CDrawCutPiece>(file);
+            piece->LoadMarkerData(file);
+            if (!CountsInRange(*piece))
+                throw CFileException(CFileException::badFormat, "piece counts out of range");
+            if (AddPiece(piece.get()))
+                piece.release();
+        }
+    } catch (...) {
+        RemoveAllPieces();
+        throw;
+    }
+    RebuildGrid();
+}
+
+void CPieceBar::WriteSection(CFile* file) const
+{
+    file->WriteI32(static_cast<int32_t>(m_pieces.size()));
+    for (const auto& p : m_pieces) {
+        p->Save(file, false);
+        p->SaveMarkerData(file);
+    }
+}
+
+long CPieceBar::OnNotify(unsigned id, const NMHDR* hdr)
+{
+    if (id == kGridId && hdr && hdr->code == LVN_ITEMCHANGED) {
+        const auto* n = reinterpret_cast<const GridCellNotify*>(hdr);
+        OnCellClicked(n->row, n->col);
+    }
+    return 0;
+}
+
+void CPieceBar::OnCellClicked(int row, int col)
+{
+    if (row < kFirstSizeRow || col < 1 || row - kFirstSizeRow >= static_cast<int>(m_sizeNames.size()) ||
+        col - 1 >= static_cast<int>(m_names.size()))
+        return;
+    CDrawCutPiece* piece =
+        FindPiece(m_names[static_cast<size_t>(col - 1)], m_sizeNames[static_cast<size_t>(row - kFirstSizeRow)]);
+    if (piece)
+        SendToOwner(WM_SHOW_PIECE_PROPERTIES, reinterpret_cast<uintptr_t>(piece), 1);
+}
+
+CDrawCutPiece* CPieceBar::FindPiece(const std::string& name, const std::string& sizeName) const
+{
+    for (const auto& p : m_pieces)
+        if (PieceName(*p) == name && PieceSize(*p) == sizeName)
+            return p.get();
+    return nullptr;
+}
+
+int CPieceBar::ColumnOf(const std::string& name) const
+{
+    const auto it = std::find(m_names.begin(), m_names.end(), name);
+    return it == m_names.end() ? -1 : static_cast<int>(it - m_names.begin()) + 1;
+}
+
+int CPieceBar::RowOf(const std::string& sizeName) const
+{
+    const auto it = std::find(m_sizeNames.begin(), m_sizeNames.end(), sizeName);
+    return it == m_sizeNames.end() ? -1 : static_cast<int>(it - m_sizeNames.begin()) + kFirstSizeRow;
+}
+
+void CPieceBar::RebuildGrid()
+{
+    // Row 1 goes back to plain text cells before the grid is cut.
+    for (int col = 1; col < m_grid.m_nColCount; ++col)
+        m_grid.SetCellKind(1, col, GCK_TEXT);
+    m_grid.SetNumRows(kFirstSizeRow + static_cast<int>(m_sizeNames.size()));
+    m_grid.SetNumColumns(1 + static_cast<int>(m_names.size()));
+    m_grid.SetHeightOfRow(1, kPictureRowHeight);
+    for (size_t c = 0; c < m_names.size(); ++c) {
+        const int col = static_cast<int>(c) + 1;
+        m_grid.SetWidthOfColumn(col, kColumnWidth);
+        m_grid.SetCellTextByKind(0, col, GbToUtf8(m_names[c]));
+        // The value names the bar and the column; 0 would not be stored, so it counts from 1.
+        m_grid.SetCellKind(1, col, GCK_USERDATA);
+        m_grid.SetCellUserData(1, col, ((m_nSlot << 16) | static_cast<uint32_t>(c)) + 1, &DrawPictureCell);
+    }
+    for (size_t r = 0; r < m_sizeNames.size(); ++r)
+        m_grid.SetCellTextByKind(static_cast<int>(r) + kFirstSizeRow, 0, GbToUtf8(m_sizeNames[r]));
+    for (size_t r = 0; r < m_sizeNames.size(); ++r)
+        for (size_t c = 0; c < m_names.size(); ++c)
+            m_grid.ClearCellText(static_cast<int>(r) + kFirstSizeRow, static_cast<int>(c) + 1);
+    for (const auto& p : m_pieces)
+        RefreshPieceRow(p.get());
+    m_grid.viewport()->update();
+}
+
+void CPieceBar::DrawPictureCell(CRect rect, CDC* dc, uint32_t value)
+{
+    if (value == 0)
+        return;
+    const uint32_t slot = (value - 1) >> 16;
+    const size_t column = (value - 1) & 0xFFFF;
+    const auto& bars = Bars();
+    if (slot >= bars.size() || !bars[slot] || column >= bars[slot]->m_names.size())
+        return;
+    const CPieceBar& bar = *bars[slot];
+    for (const auto& p : bar.m_pieces) {
+        if (PieceName(*p) != bar.m_names[column])
+            continue;
+        const float picture[4] = {static_cast<float>(rect.left + 2), static_cast<float>(rect.top + 2),
+                                  static_cast<float>(rect.right - 2), static_cast<float>(rect.bottom - 2)};
+        p->DrawCutPiece(picture, dc, PDF_SEAM, false, p->m_info.GetColour(), std::string(), std::string());
+        return;
+    }
+}
+
+intptr_t CPieceBar::SendToOwner(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    CMessageTarget* target = m_pOwner ? m_pOwner : GetMainWnd();
+    return target ? target->SendMessage(message, wParam, lParam) : 0;
+}

@@ -1,0 +1,97 @@
+// CPieceBar: the marker program's bar of pieces still to lay, docked at the top of the main frame
+// ("Piece Bar", control id 407). It owns its pieces. Its grid has one column per piece name (the
+// name in row 0, from column 1; 50 pixels wide; row 1, 50 pixels high, shows the first piece of
+// the name) and one row per size name (the size in column 0, from row 2); the cell of a name and
+// size holds the count of pieces of it still to lay. A click on such a cell shows the piece's
+// properties and begins its placing (WM_SHOW_PIECE_PROPERTIES to the main frame).
+//
+// Pieces come from piece files (LoadPieces) and from the piece bar section of a mark file
+// (ReadSection); a piece whose counts lie outside 0 to kMaxCount is refused, as is a damaged
+// file as a whole.
+#pragma once
+
+#include "GridCtrl.h"
+#include "app/MarkerParts.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFile;
+class CMessageTarget;
+
+class CPieceBar : public QWidget, public CPieceBarInterface, public CNotifyTarget {
+public:
+    static constexpr unsigned kBarId = 407;
+    static constexpr unsigned kGridId = 2001;
+    static constexpr int kColumnWidth = 50;
+    static constexpr int kPictureRowHeight = 50;
+    static constexpr int kFirstSizeRow = 2;
+    // The counts a piece may carry: those the piece settings dialog offers.
+    static constexpr int kMaxCount = 100;
+    static constexpr const char* kPieceFilter = "Piece Files (*.pie)|*.pie|All Files(*.*)|*.*||";
+
+    explicit CPieceBar(QWidget* parent = nullptr);
+    ~CPieceBar() override;
+
+    // ---- The operations of the bar ----
+    int LoadPieces(int add) override;
+    // Takes the pieces of a piece file (no dialog): add 0 replaces the bar's pieces. A file that
+    // cannot be read, or is damaged, is told and leaves the bar unchanged (0).
+    int LoadPieceFile(const std::string& path, int add);
+    // 0 for a null piece. A bar piece of the same name, size name and material takes P's counts
+    // (P is not kept, 0); otherwise the bar keeps P (1).
+    int AddPiece(CDrawCutPiece* piece);
+    void CollectMaterials(std::vector<std::string>& list, int& counter) override;
+    int DeleteCurrentPiece() override;
+    int FreeAllRegions() override;
+    void RefreshPieceRow(CDrawCutPiece* piece) override;
+    int RemoveAllPieces() override;
+    void ReplacePiece(CDrawCutPiece* piece) override;
+    void SelectPiece(CDrawCutPiece* piece) override;
+    void SetAllShrinkage(float x, float y) override;
+    void UpdatePieceEntry(const std::string& name, const std::string& sizeName, int orientation,
+                          int flipAllowed) override;
+    std::vector<CDrawCutPiece*> GetPieces() const override;
+    // The section of a mark file: int32 n, then each piece's record without its type word and its
+    // marker data. ReadSection empties the bar first; a damaged section throws CFileException and
+    // leaves the bar empty.
+    void ReadSection(CFile* file);
+    void WriteSection(CFile* file) const;
+
+    // The receiver of the bar's messages; without one the main window.
+    void SetOwner(CMessageTarget* owner) { m_pOwner = owner; }
+
+    // The grid's notifications: a new current cell is a click.
+    long OnNotify(unsigned id, const NMHDR* hdr) override;
+    void OnCellClicked(int row, int col);
+
+    CGridCtrl& Grid() { return m_grid; }
+    const std::vector<std::string>& Names() const { return m_names; }
+    const std::vector<std::string>& SizeNames() const { return m_sizeNames; }
+    // The first bar piece of a name and size name; null for none.
+    CDrawCutPiece* FindPiece(const std::string& name, const std::string& sizeName) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The grid from the bar's pieces: a column per name, a row per size, the counts.
+    void RebuildGrid();
+    int ColumnOf(const std::string& name) const;
+    int RowOf(const std::string& sizeName) const;
+    intptr_t SendToOwner(unsigned message, uintptr_t wParam, intptr_t lParam);
+    // Whether a piece's counts are ones the bar can lay.
+    static bool CountsInRange(const CDrawCutPiece& piece);
+    static void DrawPictureCell(CRect rect, CDC* dc, uint32_t value);
+
+    std::vector<std::unique_ptr<CDrawCutPiece>> m_pieces;
+    std::vector<std::string> m_names;     // the columns, in order of appearance
+    std::vector<std::string> m_sizeNames; // the rows, in order of appearance
+    int32_t m_nNextId = 0;
+    CGridCtrl m_grid{2, 1, 1, 1};
+    CMessageTarget* m_pOwner = nullptr;
+    uint32_t m_nSlot = 0; // this bar's place in the table the picture cells look it up in
+};

@@ -1,0 +1,314 @@
+// The marker program's tests: the program started as a user starts it (as Layora, in private
+// folders with clean settings), marker pieces made from the entity tests' rectangles, piece files
+// written by the suite's own writer, and stand-ins for the parts the frame relays between, which
+// record every call the frame makes of them.
+#pragma once
+
+#include "CutPieceTestSupport.h"
+#include "Deliverable.h"
+#include "File.h"
+#include "FileDialog.h"
+#include "PieceFileTestSupport.h"
+#include "SettingsStore.h"
+#include "ShellTestSupport.h"
+#include "app/ClothInfo.h"
+#include "app/MainFrame.h"
+#include "app/MarkApp.h"
+#include "app/MarkDoc.h"
+#include "app/MarkerParts.h"
+#include "app/MessageTarget.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/PieceFile.h"
+#include "marks/DrawGrainLine.h"
+#include "process/Profile.h"
+#include "process/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace layora_test {
+
+// A marker piece: a w × h rectangle at the origin with its texts and counts as a piece file gives
+// them (pieces per set and flipped count, the lay counts started from them); with a label, a
+// grain line along its length carrying it.
+inline std::unique_ptr<CDrawCutPiece> MarkerPiece(const std::string& name, const std::string& size,
+                                                  const std::string& material, int count = 1, int flipped = 0,
+                                                  const char* label = nullptr, float w = 100, float h = 50)
+{
+    auto p = cut_test::CutRectangle(0, 0, w, h);
+    p->m_info.SetText(CutPieceInfo::kName, name);
+    p->m_info.SetText(CutPieceInfo::kSizeName, size);
+    p->m_info.SetText(CutPieceInfo::kMaterial, material);
+    p->m_info.SetInt(CutPieceInfo::kPieceCount, count);
+    p->m_info.SetInt(CutPieceInfo::kFlippedCount, flipped);
+    p->m_info.StartLayCounts();
+    if (label) {
+        auto* grain = new CDrawGrainLine(w * 0.1f, h * 0.5f, w * 0.9f, h * 0.5f);
+        grain->m_strText = label;
+        p->SetGrainLine(grain);
+    }
+    return p;
+}
+
+// The bytes of a piece file of the pieces, as the suite's writer writes them.
+inline std::vector<uint8_t> PieceFileBytes(const std::vector<CDrawCutPiece*>& pieces)
+{
+    CMemFile file;
+    WritePieceFile(file, pieces, nullptr, piece_file_test::FixedThumbnail);
+    return file.Data();
+}
+
+inline float Width(const CDrawCutPiece& p)
+{
+    return p.m_bounds.GetPointX(1) - p.m_bounds.GetPointX(0);
+}
+inline float Height(const CDrawCutPiece& p)
+{
+    return p.m_bounds.GetPointY(1) - p.m_bounds.GetPointY(0);
+}
+
+class LayoraTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shelltest::EnsureQtApp();
+        SetCurrentDeliverable(Deliverable::Layora);
+        m_dir = shelltest::MakeTempDir("layora");
+        // The desktop entry and the MIME type go into a data folder of the test's own.
+        const char* old = std::getenv("XDG_DATA_HOME");
+        m_oldData = old ? old : "";
+        ::setenv("XDG_DATA_HOME", (m_dir + "/data").c_str(), 1);
+        ResetSettings();
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+        ResetSettings();
+        if (m_oldData.empty())
+            ::unsetenv("XDG_DATA_HOME");
+        else
+            ::setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+        SetCurrentDeliverable(Deliverable::Velmora);
+    }
+    static void ResetSettings()
+    {
+        shelltest::ResetProgramState();
+        for (const char* s : {"Recent File List", "Bar State"})
+            CSettingsStore::Instance().DeleteKey(OwnProfileKey(s));
+    }
+
+    // Starts the program as main does; the start-up's result in *started.
+    CMarkApp& Start(std::vector<std::string> args = {"-nologo"}, bool* started = nullptr)
+    {
+        CreateSingleInstanceMutex(kInstanceMutexName);
+        m_app = std::make_unique<CMarkApp>();
+        const bool ok = m_app->InitInstance(args);
+        if (started)
+            *started = ok;
+        else
+            EXPECT_TRUE(ok);
+        shelltest::ProcessEvents();
+        return *m_app;
+    }
+    CMainFrame* Frame() const { return m_app->GetMainWnd(); }
+    CMarkDoc* Doc() const { return m_app->GetDocument(); }
+    bool Enabled(unsigned id) const
+    {
+        Frame()->UpdateCommandUI();
+        return Frame()->GetAction(id)->isEnabled();
+    }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string WritePieceFile(const std::string& name, const std::vector<CDrawCutPiece*>& pieces) const
+    {
+        shelltest::WriteBytes(Path(name), PieceFileBytes(pieces));
+        return Path(name);
+    }
+    // A command through the frame's routing, as its menu item or button runs it; posted messages
+    // handled after.
+    void Command(unsigned id)
+    {
+        Frame()->OnCommand(id);
+        shelltest::ProcessEvents();
+    }
+    // 调入裁片 (add 添加裁片) with the file dialog answered with path.
+    void LoadPieces(const std::string& path, bool add = false);
+    // The laid pieces of the document, in slot order, nulls left out.
+    std::vector<CDrawCutPiece*> Laid() const
+    {
+        std::vector<CDrawCutPiece*> out;
+        for (int i = 0; i < Doc()->GetObjectCount(); ++i)
+            if (CDrawCutPiece* p = Doc()->GetPieceAt(i))
+                out.push_back(p);
+        return out;
+    }
+
+    std::unique_ptr<CMarkApp> m_app;
+    std::string m_dir;
+    std::string m_oldData;
+};
+
+inline void LayoraTest::LoadPieces(const std::string& path, bool add)
+{
+    CFileDialogCapture dialog({path});
+    Command(add ? 32721u : 32720u);
+}
+
+// Records the calls the frame makes of a part.
+struct CallLog {
+    std::vector<std::string> calls;
+    void Add(std::string call) { calls.push_back(std::move(call)); }
+};
+
+inline std::string Ptr(const void* p)
+{
+    return p ? "p" : "null";
+}
+
+class RecordingPieceBar : public CPieceBarInterface {
+public:
+    explicit RecordingPieceBar(CallLog& log) : m_log(log) {}
+    int LoadPieces(int add) override
+    {
+        m_log.Add("piece.LoadPieces(" + std::to_string(add) + ")");
+        return 1;
+    }
+    void CollectMaterials(std::vector<std::string>& list, int& counter) override
+    {
+        m_log.Add("piece.CollectMaterials");
+        for (const std::string& m : m_materials) {
+            list.push_back(m);
+            ++counter;
+        }
+    }
+    int DeleteCurrentPiece() override
+    {
+        m_log.Add("piece.DeleteCurrentPiece");
+        return 1;
+    }
+    int FreeAllRegions() override
+    {
+        m_log.Add("piece.FreeAllRegions");
+        return 1;
+    }
+    void RefreshPieceRow(CDrawCutPiece* p) override { m_log.Add("piece.RefreshPieceRow(" + Ptr(p) + ")"); }
+    int RemoveAllPieces() override
+    {
+        m_log.Add("piece.RemoveAllPieces");
+        return 1;
+    }
+    void ReplacePiece(CDrawCutPiece* p) override { m_log.Add("piece.ReplacePiece(" + Ptr(p) + ")"); }
+    void SelectPiece(CDrawCutPiece* p) override { m_log.Add("piece.SelectPiece(" + Ptr(p) + ")"); }
+    void SetAllShrinkage(float x, float y) override
+    {
+        m_log.Add("piece.SetAllShrinkage(" + std::to_string(x).substr(0, 4) + "," + std::to_string(y).substr(0, 4) +
+                  ")");
+    }
+    void UpdatePieceEntry(const std::string& name, const std::string& size, int a, int b) override
+    {
+        m_log.Add("piece.UpdatePieceEntry(" + name + "," + size + "," + std::to_string(a) + "," + std::to_string(b) +
+                  ")");
+    }
+    std::vector<CDrawCutPiece*> GetPieces() const override { return m_pieces; }
+
+    std::vector<std::string> m_materials;
+    std::vector<CDrawCutPiece*> m_pieces;
+
+private:
+    CallLog& m_log;
+};
+
+class RecordingTreeBar : public CTreeBarInterface {
+public:
+    explicit RecordingTreeBar(CallLog& log) : m_log(log) {}
+    const CClothInfo* AddFabric(const CClothInfo* f, intptr_t tag) override
+    {
+        m_log.Add("tree.AddFabric(" + (f ? f->GetName() : std::string("null")) + "," + std::to_string(tag) + ")");
+        return f;
+    }
+    void RemoveAllFabrics() override { m_log.Add("tree.RemoveAllFabrics"); }
+    int SetSelectedName(const std::string& name) override
+    {
+        m_log.Add("tree.SetSelectedName(" + name + ")");
+        return 1;
+    }
+    void UpdateSelectedFabric(const CClothInfo* f) override { m_log.Add("tree.UpdateSelectedFabric(" + Ptr(f) + ")"); }
+    void GetFabricNames(std::vector<std::string>&, int& counter) const override { counter = 0; }
+
+private:
+    CallLog& m_log;
+};
+
+class RecordingGridBar : public CGridBarInterface {
+public:
+    explicit RecordingGridBar(CallLog& log) : m_log(log) {}
+    void ShowFabric(const CClothInfo* f) override
+    {
+        m_log.Add("grid.ShowFabric(" + (f ? f->GetName() : std::string("null")) + ")");
+    }
+    void ShowPiece(CDrawCutPiece* p) override { m_log.Add("grid.ShowPiece(" + Ptr(p) + ")"); }
+    void Clear() override { m_log.Add("grid.Clear"); }
+
+private:
+    CallLog& m_log;
+};
+
+class RecordingView : public CMarkViewInterface {
+public:
+    explicit RecordingView(CallLog& log) : m_log(log) {}
+    void SetFabric(const CClothInfo* f) override { m_log.Add("view.SetFabric(" + Ptr(f) + ")"); }
+    int BeginPlacePiece(CDrawCutPiece* p) override
+    {
+        m_log.Add("view.BeginPlacePiece(" + Ptr(p) + ")");
+        return m_nPlace;
+    }
+    void ResetLayState() override { m_log.Add("view.ResetLayState"); }
+    int m_nPlace = 1;
+
+private:
+    CallLog& m_log;
+};
+
+class RecordingDoc : public CMarkDocInterface {
+public:
+    explicit RecordingDoc(CallLog& log) : m_log(log) {}
+    bool AddPiece(CDrawCutPiece* p) override
+    {
+        m_log.Add("doc.AddPiece(" + Ptr(p) + ")");
+        return true;
+    }
+    CClothInfo* GetFabric() override { return &m_fabric; }
+    void FreeRegions() override { m_log.Add("doc.FreeRegions"); }
+    CClothInfo m_fabric;
+
+private:
+    CallLog& m_log;
+};
+
+// The program started with stand-ins for its parts.
+class RelayTest : public LayoraTest {
+protected:
+    void SetUp() override
+    {
+        LayoraTest::SetUp();
+        Start();
+        Frame()->SetParts(&m_pieceBar, &m_treeBar, &m_gridBar, &m_view, &m_doc);
+        m_log.calls.clear();
+    }
+    CallLog m_log;
+    RecordingPieceBar m_pieceBar{m_log};
+    RecordingTreeBar m_treeBar{m_log};
+    RecordingGridBar m_gridBar{m_log};
+    RecordingView m_view{m_log};
+    RecordingDoc m_doc{m_log};
+};
+
+} // namespace layora_test

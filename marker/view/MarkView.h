@@ -1,0 +1,64 @@
+// CMarkView: the marker view, the fabric with the pieces laid on it. As far as the frame needs it
+// here: it shows the document's fabric and lay, keeps the display switches that its menu toggles,
+// and its commands that concern the bars go to the main frame as the frame's messages (sent or
+// posted as each command needs). Laying by hand and the automatic lay build on it.
+#pragma once
+
+#include "app/MarkerParts.h"
+#include "document/CmdTarget.h"
+#include "drawview/DrawView.h"
+
+class CMarkDoc;
+
+class CMarkView : public CDrawView, public CMarkViewInterface, public CCmdTarget {
+public:
+    // The display switches, in their order; kept here until the marker build of the piece
+    // painter reads them.
+    enum Switch {
+        ShowSeamAllowance,
+        ShowNetEdge,
+        ShowInnerLines,
+        ShowAnnotations,
+        ShowSeamMarks,
+        ShowGrainText,
+        ShowStyleNumber,
+        ShowPieceName,
+        ShowMaterialName,
+        ShowSizeName,
+        ShowPiecesPerSet,
+        SwitchCount
+    };
+
+    explicit CMarkView(CMarkDoc* doc, QWidget* parent = nullptr);
+    ~CMarkView() override;
+
+    CMarkDoc* GetDocument() const { return m_pDoc; }
+
+    // ---- What the frame calls ----
+    // The document's fabric takes the record's values; the world becomes length × 10 by
+    // width × 10 millimetres, redrawn and scrolled to the origin.
+    void SetFabric(const CClothInfo* fabric) override;
+    // The document's piece being placed becomes a copy of the piece; non-zero when copies of it
+    // remain to lay.
+    int BeginPlacePiece(CDrawCutPiece* piece) override;
+    // No key-point or plaid display, no pieces waiting to be laid out.
+    void ResetLayState() override;
+
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
+
+    // ---- Window handlers ----
+    void OnDraw(CDC* dc) override;
+    // Every move posts the model position to the frame.
+    void OnMouseMove(unsigned flags, CPoint point) override;
+    // A double click on a laid piece shows its properties.
+    void OnLButtonDblClk(unsigned flags, CPoint point) override;
+
+    bool GetSwitch(Switch s) const { return m_switches[s]; }
+    bool m_bKeyPointDisplay = false; // 关键点显示
+    bool m_bPlaidState = false;      // 条格排料状态
+
+private:
+    CMarkDoc* m_pDoc;
+    bool m_switches[SwitchCount];
+    bool m_bFullScreen = false;
+};
