@@ -51,6 +51,7 @@ void CGridBar::ShowFabric(const CClothInfo* fabric)
     if (fabric)
         *m_pFabric = *fabric;
     m_pFabric->FillPropertyGrid(&m_grid);
+    m_grid.FitColumnToContents(0); // every label whole, "Y向留边量(mm)" the longest
     m_grid.viewport()->update();
 }
 
@@ -68,6 +69,7 @@ void CGridBar::ShowPiece(CDrawCutPiece* piece)
     }
     if (m_pPiece) {
         FillPropertyGrid(&m_grid, *m_pPiece);
+        m_grid.FitColumnToContents(0);
     } else {
         m_grid.SetNumRows(0);
         m_grid.SetNumColumns(0);

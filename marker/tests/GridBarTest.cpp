@@ -109,6 +109,26 @@ TEST_F(GridBarTest, TheGridKeepsTenPixelsFreeOfTheBarsSize)
     EXPECT_EQ(grid.geometry(), QRect(0, 0, 250, 370));
 }
 
+TEST_F(GridBarTest, EveryLabelShowsWhole)
+{
+    // The label column takes the widest label, of the fabric's rows and of a piece's alike.
+    CGridCtrl& grid = m_bar->Grid();
+    const auto labelsFit = [&grid]() {
+        for (int row = 0; row < grid.m_nRowCount; ++row) {
+            const int needed = grid.MeasureText(grid.GetCellText(row, 0), true).cx;
+            EXPECT_GE(grid.WidthOfColumn(0), needed) << grid.GetCellText(row, 0);
+        }
+    };
+    ShowFabric(CClothInfo());
+    EXPECT_GT(grid.m_nRowCount, 10);
+    labelsFit();
+    std::unique_ptr<CDrawCutPiece> piece = cut_test::CutRectangle(0, 0, 100, 50);
+    m_bar->ShowPiece(piece.get());
+    shelltest::ProcessEvents();
+    EXPECT_EQ(grid.GetCellText(0, 0), kPieceGridHeading);
+    labelsFit();
+}
+
 TEST_F(GridBarTest, EachFabricEditTellsTheFrame)
 {
     CClothInfo striped;
