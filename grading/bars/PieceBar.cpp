@@ -3,6 +3,7 @@
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
+#include "view/DesignView.h"
 
 #include "GradingSpace.h"
 #include "PieceSettingDlg.h"
@@ -490,6 +491,9 @@ void CPieceBar::RenameGroup(const Group& from, const Group& to)
             PutGroupText(g, PieceGroupRecord::kMaterialOffset, to.material);
         }
     space.points.RenamePiece(from.name, from.material, to.name, to.material);
+    if (CMainFrame* frame = GetMainFrame())
+        if (CDesignView* view = frame->GetActiveView())
+            view->OnGroupRenamed(from.name, from.material, to.name, to.material);
 
     // The label of every piece of the group: file title, name, count, size, material.
     CMainFrame* frame = GetMainFrame();

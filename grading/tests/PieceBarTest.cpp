@@ -12,6 +12,7 @@
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/GradePointList.h"
 #include "marks/DrawGrainLine.h"
+#include "view/DesignView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -170,6 +171,25 @@ TEST_F(GradoraPieceBarTest, RenameReachesTheWorkspaceAndADuplicateIsRefused)
     Rename(bar, 1, "yoke", "lining1");
     EXPECT_EQ(messages.m_requests.size(), 1u);
     EXPECT_EQ(PieceMaterial(theGradingSpace.pieces[5].get()), "lining1");
+}
+
+// A group shown as a nest and renamed: the nest follows it and keeps its place through a
+// change of the workspace.
+TEST_F(GradoraPieceBarTest, ARenamedGroupKeepsItsNest)
+{
+    CPieceBar& bar = OpenGroups({{"front", "fabric1"}, {"back", "fabric1"}});
+    CDesignView* view = Frame()->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    Click(bar, Qt::LeftButton, 10, 10);
+    shelltest::ProcessEvents();
+    ASSERT_EQ(view->GetNestCount(), 1);
+    Rename(bar, 0, "yoke", "lining1");
+    ASSERT_EQ(view->GetNestCount(), 1);
+    EXPECT_EQ(view->GetNest(0).name, "yoke");
+    EXPECT_EQ(view->GetNest(0).material, "lining1");
+    view->OnWorkspaceChanged();
+    EXPECT_EQ(view->GetNestCount(), 1);
+    EXPECT_EQ(view->GetCurrentNest(), 0);
 }
 
 // The only group of a material moved to another material: the old material leaves the sub-menu,

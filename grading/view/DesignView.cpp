@@ -67,6 +67,18 @@ void CDesignView::OnWorkspaceChanged()
     Invalidate();
 }
 
+void CDesignView::OnGroupRenamed(const std::string& fromName, const std::string& fromMaterial,
+                                 const std::string& toName, const std::string& toMaterial)
+{
+    const std::string from = CGradePointList::KeyText(fromName), fromM = CGradePointList::KeyText(fromMaterial);
+    for (auto& nest : m_nests)
+        if (nest->name == from && nest->material == fromM) {
+            nest->name = CGradePointList::KeyText(toName);
+            nest->material = CGradePointList::KeyText(toMaterial);
+        }
+    Invalidate();
+}
+
 // ---- Coordinates ----
 
 FloatPoint CDesignView::ClientModel(CPoint client) const

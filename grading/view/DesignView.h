@@ -76,6 +76,10 @@ public:
     // The workspace was filled or emptied: nests of groups that are gone go, the others are
     // rebuilt, and the view paints again.
     void OnWorkspaceChanged();
+    // A group renamed through the piece manager bar: its nest follows it to the new name and
+    // material.
+    void OnGroupRenamed(const std::string& fromName, const std::string& fromMaterial, const std::string& toName,
+                        const std::string& toMaterial);
     // WM_SHOWPIECENEST from the piece manager bar (relayed by the frame): the piece's group is
     // made current, given a nest when it has none, and the view zooms to all nests.
     void OnShowPieceNest(const CDrawCutPiece* piece);
