@@ -326,7 +326,8 @@ void CPieceBar::Paint(QPainter& painter)
             {
                 CPainterDC dc(&painter);
                 float rect[4];
-                const bool fit = FitRect(piece, picture, rect);
+                // Two pixels in from the clip, so that a side on the picture's edge still shows.
+                const bool fit = FitRect(piece, picture.adjusted(2, 2, -2, -2), rect);
                 // In the piece's own colour (-1).
                 piece->DrawCutPiece(rect, &dc, 0, fit, static_cast<COLORREF>(-1), {}, {});
             }

@@ -276,7 +276,7 @@ TEST_F(GradoraPieceBarTest, CellsDrawTheirPieceFittedInItsColour)
     const struct {
         const char* name;
         float w, h;
-    } shapes[] = {{"tall", 40, 300}, {"wide", 300, 20}};
+    } shapes[] = {{"tall", 40, 300}, {"wide", 300, 20}, {"square", 100, 100}};
     for (const auto& s : shapes) {
         for (const auto& [size, colour] : {std::pair{"S", 0x0000FFu}, {"M", 0x00FF00u}, {"L", 0xFF0000u}}) {
             spec.pieces.push_back(NamedPiece(s.name, size, "fabric1", s.w, s.h));
@@ -299,7 +299,7 @@ TEST_F(GradoraPieceBarTest, CellsDrawTheirPieceFittedInItsColour)
         bar.Paint(painter);
     }
     const int textHeight = std::max(20, 2 * bar.fontMetrics().height());
-    for (int cell = 0; cell < 2; ++cell) {
+    for (int cell = 0; cell < 3; ++cell) {
         SCOPED_TRACE(shapes[cell].name);
         const QRect picture(10, cell * CPieceBar::kCellSize, CPieceBar::kCellSize - 20, CPieceBar::kCellSize - textHeight);
         QRect red;
@@ -314,8 +314,26 @@ TEST_F(GradoraPieceBarTest, CellsDrawTheirPieceFittedInItsColour)
         ASSERT_FALSE(red.isEmpty());
         // The outline fills the picture along its longer side.
         if (shapes[cell].h > shapes[cell].w)
-            EXPECT_GE(red.height(), picture.height() - 2);
+            EXPECT_GE(red.height(), picture.height() - 6);
         else
-            EXPECT_GE(red.width(), picture.width() - 2);
+            EXPECT_GE(red.width(), picture.width() - 6);
+        // Every side shows whole, those on the picture's edge too: some row of the lower half
+        // holds the lower side, some column of the right half the right side.
+        const float scale = std::min(float(picture.width() - 4) / shapes[cell].w, float(picture.height() - 4) / shapes[cell].h);
+        int widestRow = 0, tallestColumn = 0;
+        for (int y = red.center().y() + 1; y <= red.bottom(); ++y) {
+            int n = 0;
+            for (int x = red.left(); x <= red.right(); ++x)
+                n += image.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+            widestRow = std::max(widestRow, n);
+        }
+        for (int x = red.center().x() + 1; x <= red.right(); ++x) {
+            int n = 0;
+            for (int y = red.top(); y <= red.bottom(); ++y)
+                n += image.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+            tallestColumn = std::max(tallestColumn, n);
+        }
+        EXPECT_GE(widestRow, int(shapes[cell].w * scale) - 2);
+        EXPECT_GE(tallestColumn, int(shapes[cell].h * scale) - 2);
     }
 }
