@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "SettingsStore.h"
 #include "StandardSeries.h"
+#include "SizeTableWidgets.h"
 #include "TextCodec.h"
 #include "WindowCodes.h"
 #include "app/DesignDoc.h"
@@ -42,33 +43,6 @@ constexpr int kRowHeight = 20;
 constexpr int kMinColumnWidth[3] = {40, 20, 15};
 constexpr int kColumnPadding = 4;
 constexpr COLORREF kWhite = 0xFFFFFF;
-
-QString Ui(const std::string& gb)
-{
-    return QString::fromStdString(GbToUtf8(gb));
-}
-
-std::string Gb(const QString& text)
-{
-    return Utf8ToGb(text.toStdString());
-}
-
-QTreeWidget* PartList(QWidget* parent)
-{
-    auto* list = new QTreeWidget(parent);
-    list->setColumnCount(2);
-    list->setHeaderLabels({QStringLiteral("变量"), QStringLiteral("含义")});
-    list->setRootIsDecorated(false);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return list;
-}
-
-QPushButton* Button(const char* text, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setAutoDefault(false); // Enter never presses a button of this dialog
-    return b;
-}
 
 bool Exists(const std::string& path)
 {
@@ -116,8 +90,8 @@ CGradeSizeDlg::CGradeSizeDlg(QWidget* parent, GradingSpace* space, std::string d
     m_pChosenSizes = new QListWidget(sizes);
     m_pSizeEdit = new QLineEdit(sizes);
     m_pSizeEdit->setMaxLength(80);
-    m_pUp = Button("上移", sizes);
-    m_pDown = Button("下移", sizes);
+    m_pUp = PlainPushButton("上移", sizes);
+    m_pDown = PlainPushButton("下移", sizes);
     sizeGrid->addWidget(m_pSeries, 1, 0);
     sizeGrid->addWidget(m_pSizeEdit, 1, 1);
     sizeGrid->addWidget(m_pSeriesSizes, 2, 0);
@@ -134,8 +108,8 @@ CGradeSizeDlg::CGradeSizeDlg(QWidget* parent, GradingSpace* space, std::string d
     auto* partGrid = new QGridLayout(parts);
     partGrid->setContentsMargins(0, 0, 0, 0);
     partGrid->addWidget(new QLabel(QStringLiteral("选择参与推码的部位名称"), parts), 0, 0, 1, 2);
-    m_pStandardParts = PartList(parts);
-    m_pChosenParts = PartList(parts);
+    m_pStandardParts = VariableListWidget(parts);
+    m_pChosenParts = VariableListWidget(parts);
     m_pPartEdit = new QLineEdit(parts);
     m_pPartEdit->setMaxLength(100);
     partGrid->addWidget(m_pPartEdit, 1, 1);
@@ -156,11 +130,11 @@ CGradeSizeDlg::CGradeSizeDlg(QWidget* parent, GradingSpace* space, std::string d
         group->addButton(m_pStyle[i], i);
         bottom->addWidget(m_pStyle[i]);
     }
-    m_pEqual = Button("等分", this);
+    m_pEqual = PlainPushButton("等分", this);
     bottom->addWidget(m_pEqual);
     bottom->addStretch();
-    m_pOk = Button("(&O)确定", this);
-    m_pCancel = Button("(&C)取消", this);
+    m_pOk = PlainPushButton("(&O)确定", this);
+    m_pCancel = PlainPushButton("(&C)取消", this);
     bottom->addWidget(m_pOk);
     bottom->addWidget(m_pCancel);
     top->addLayout(bottom);
@@ -203,7 +177,7 @@ void CGradeSizeDlg::LoadValues()
     // The series; the sizes of the one shown.
     m_pSeries->clear();
     for (const std::string& name : CStandardSeries::SeriesNames())
-        m_pSeries->addItem(Ui(name));
+        m_pSeries->addItem(GbQString(name));
     m_pSeries->setCurrentIndex(m_pSeries->count() > 0 ? 0 : -1);
     m_pSeriesSizes->clear();
     if (m_pSeries->count() > 0)
@@ -212,7 +186,7 @@ void CGradeSizeDlg::LoadValues()
     // The standard parts, paired while both lists hold an item.
     m_pStandardParts->clear();
     for (const auto& [variable, meaning] : CStandardSeries::StandardVariables())
-        m_pStandardParts->addTopLevelItem(new QTreeWidgetItem({Ui(variable), Ui(meaning)}));
+        m_pStandardParts->addTopLevelItem(new QTreeWidgetItem({GbQString(variable), GbQString(meaning)}));
     FitPartColumns(m_pStandardParts);
     FitPartColumns(m_pChosenParts);
 
@@ -329,14 +303,14 @@ void CGradeSizeDlg::ShowTable()
     const int selected = m_pChosenSizes->currentRow();
     m_pChosenSizes->clear();
     for (int r = 0; r < rows; ++r)
-        m_pChosenSizes->addItem(Ui(m_table.GetRow(r).m_strName));
+        m_pChosenSizes->addItem(GbQString(m_table.GetRow(r).m_strName));
     if (selected >= 0 && selected < rows)
         m_pChosenSizes->setCurrentRow(selected);
     m_pChosenParts->clear();
     for (int k = 0; k < columns; ++k) {
         std::string variable, meaning;
         CSizeTableFile::SplitHeading(m_table.GetHeading(k), variable, meaning);
-        m_pChosenParts->addTopLevelItem(new QTreeWidgetItem({Ui(variable), Ui(meaning)}));
+        m_pChosenParts->addTopLevelItem(new QTreeWidgetItem({GbQString(variable), GbQString(meaning)}));
     }
     m_pStyle[m_table.GetDisplayMode()]->setChecked(true);
 }
@@ -348,11 +322,11 @@ void CGradeSizeDlg::OnSeriesChanged(int index)
     if (index < 0 || index >= m_pSeries->count())
         return;
     std::vector<std::string> sizes;
-    if (!CStandardSeries::SeriesSizes(Gb(m_pSeries->itemText(index)), sizes))
+    if (!CStandardSeries::SeriesSizes(QStringGb(m_pSeries->itemText(index)), sizes))
         sizes.clear(); // an unreadable series lists nothing
     m_pSeriesSizes->clear();
     for (const std::string& size : sizes)
-        m_pSeriesSizes->addItem(Ui(size));
+        m_pSeriesSizes->addItem(GbQString(size));
 }
 
 void CGradeSizeDlg::AddSize(int index, const std::string& name)
@@ -381,7 +355,7 @@ void CGradeSizeDlg::OnStandardSizeDblClk(int index)
     TakeGrid();
     std::vector<std::string> series;
     for (int i = 0; i < m_pSeriesSizes->count(); ++i)
-        series.push_back(Gb(m_pSeriesSizes->item(i)->text()));
+        series.push_back(QStringGb(m_pSeriesSizes->item(i)->text()));
     AddSize(m_table.SeriesInsertIndex(series, index), series[static_cast<size_t>(index)]);
 }
 
@@ -436,7 +410,7 @@ void CGradeSizeDlg::OnStandardPartDblClk(int index)
     if (index < 0 || index >= m_pStandardParts->topLevelItemCount())
         return;
     const QTreeWidgetItem* item = m_pStandardParts->topLevelItem(index);
-    AddPart(Gb(item->text(0)), Gb(item->text(1)));
+    AddPart(QStringGb(item->text(0)), QStringGb(item->text(1)));
 }
 
 void CGradeSizeDlg::OnChosenPartDblClk(int index)
@@ -477,14 +451,14 @@ void CGradeSizeDlg::OnEqualDivision()
 void CGradeSizeDlg::OnEnterKey()
 {
     if (m_nEditFocus == 1) {
-        const std::string name = Gb(m_pSizeEdit->text());
+        const std::string name = QStringGb(m_pSizeEdit->text());
         if (name.empty())
             return;
         TakeGrid();
         AddSize(m_table.TypedInsertIndex(m_pChosenSizes->currentRow()), name);
     } else if (m_nEditFocus == 2) {
         std::string variable, meaning;
-        if (CSizeTable::SplitVariableText(Gb(m_pPartEdit->text()), variable, meaning))
+        if (CSizeTable::SplitVariableText(QStringGb(m_pPartEdit->text()), variable, meaning))
             AddPart(variable, meaning);
     }
 }

@@ -9,6 +9,7 @@
 #include "GridCtrl.h"
 #include "MessageBox.h"
 #include "StandardSeries.h"
+#include "SizeTableWidgets.h"
 #include "TextCodec.h"
 #include "WindowCodes.h"
 #include "process/Profile.h"
@@ -41,33 +42,6 @@ constexpr int kSizeRowHeight = 20;
 constexpr int kMinColumnWidth[3] = {40, 24, 24};
 constexpr int kColumnPadding = 4;
 
-QString Ui(const std::string& gb)
-{
-    return QString::fromStdString(GbToUtf8(gb));
-}
-
-std::string Gb(const QString& text)
-{
-    return Utf8ToGb(text.toStdString());
-}
-
-QTreeWidget* VariableList(QWidget* parent)
-{
-    auto* list = new QTreeWidget(parent);
-    list->setColumnCount(2);
-    list->setHeaderLabels({QStringLiteral("变量"), QStringLiteral("含义")});
-    list->setRootIsDecorated(false);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return list;
-}
-
-QPushButton* Button(const char* text, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setAutoDefault(false); // Enter never presses a button of this dialog
-    return b;
-}
-
 } // namespace
 
 CSizeTableDlg::CSizeTableDlg(QWidget* parent, int unit, bool useGivenPath, const std::string& path,
@@ -94,8 +68,8 @@ CSizeTableDlg::CSizeTableDlg(QWidget* parent, int unit, bool useGivenPath, const
     m_pTableSizes = new QListWidget(sizes);
     m_pSizeEdit = new QLineEdit(sizes);
     m_pSizeEdit->setMaxLength(80);
-    m_pUp = Button("上移", sizes);
-    m_pDown = Button("下移", sizes);
+    m_pUp = PlainPushButton("上移", sizes);
+    m_pDown = PlainPushButton("下移", sizes);
     sizeGrid->addWidget(m_pSeries, 0, 0);
     sizeGrid->addWidget(m_pSizeEdit, 0, 1);
     sizeGrid->addWidget(m_pSeriesSizes, 1, 0, 2, 1);
@@ -111,8 +85,8 @@ CSizeTableDlg::CSizeTableDlg(QWidget* parent, int unit, bool useGivenPath, const
     auto* variables = new QWidget(this);
     auto* varGrid = new QGridLayout(variables);
     varGrid->setContentsMargins(0, 0, 0, 0);
-    m_pStandardVars = VariableList(variables);
-    m_pTableVars = VariableList(variables);
+    m_pStandardVars = VariableListWidget(variables);
+    m_pTableVars = VariableListWidget(variables);
     m_pVariableEdit = new QLineEdit(variables);
     m_pVariableEdit->setMaxLength(100);
     varGrid->addWidget(m_pVariableEdit, 0, 1);
@@ -132,7 +106,7 @@ CSizeTableDlg::CSizeTableDlg(QWidget* parent, int unit, bool useGivenPath, const
         group->addButton(m_pMode[i], i);
         modes->addWidget(m_pMode[i]);
     }
-    m_pEqual = Button("等分", this);
+    m_pEqual = PlainPushButton("等分", this);
     modes->addWidget(m_pEqual);
     modes->addStretch();
     top->addLayout(modes);
@@ -144,8 +118,8 @@ CSizeTableDlg::CSizeTableDlg(QWidget* parent, int unit, bool useGivenPath, const
     checks->addWidget(m_pVariableDefault);
     checks->addWidget(m_pNoDialogLater);
     checks->addStretch();
-    QPushButton* ok = Button("(&O)确定", this);
-    QPushButton* cancel = Button("(&C)取消", this);
+    QPushButton* ok = PlainPushButton("(&O)确定", this);
+    QPushButton* cancel = PlainPushButton("(&C)取消", this);
     checks->addWidget(ok);
     checks->addWidget(cancel);
     top->addLayout(checks);
@@ -190,17 +164,17 @@ void CSizeTableDlg::LoadValues()
     // Series and their sizes.
     m_pSeries->clear();
     for (const std::string& name : CStandardSeries::SeriesNames())
-        m_pSeries->addItem(Ui(name));
+        m_pSeries->addItem(GbQString(name));
     m_pSeries->addItem(QString::fromUtf8(kCustom));
     m_pSeries->setCurrentIndex(0);
     std::vector<std::string> first;
-    if (m_pSeries->count() > 1 && CStandardSeries::SeriesSizes(Gb(m_pSeries->itemText(0)), first))
+    if (m_pSeries->count() > 1 && CStandardSeries::SeriesSizes(QStringGb(m_pSeries->itemText(0)), first))
         ListSeriesSizes(first);
 
     // Standard variables, then "自定义".
     m_pStandardVars->clear();
     for (const auto& [name, meaning] : CStandardSeries::StandardVariables())
-        m_pStandardVars->addTopLevelItem(new QTreeWidgetItem({Ui(name), Ui(meaning)}));
+        m_pStandardVars->addTopLevelItem(new QTreeWidgetItem({GbQString(name), GbQString(meaning)}));
     m_pStandardVars->addTopLevelItem(new QTreeWidgetItem({QString::fromUtf8(kCustom), QString::fromUtf8(kCustom)}));
     FitStandardColumns();
     m_pTableVars->header()->resizeSection(1, 50);
@@ -233,7 +207,7 @@ void CSizeTableDlg::ListSeriesSizes(const std::vector<std::string>& sizes)
 {
     m_pSeriesSizes->clear();
     for (const std::string& size : sizes)
-        m_pSeriesSizes->addItem(Ui(size));
+        m_pSeriesSizes->addItem(GbQString(size));
 }
 
 const CSizeTable& CSizeTableDlg::Table()
@@ -300,14 +274,14 @@ void CSizeTableDlg::ShowTable()
     const int selected = m_pTableSizes->currentRow();
     m_pTableSizes->clear();
     for (int r = 0; r < rows; ++r)
-        m_pTableSizes->addItem(Ui(m_table.GetRow(r).m_strName));
+        m_pTableSizes->addItem(GbQString(m_table.GetRow(r).m_strName));
     if (selected >= 0 && selected < rows)
         m_pTableSizes->setCurrentRow(selected);
     m_pTableVars->clear();
     for (int k = 0; k < columns; ++k) {
         std::string name, meaning;
         CSizeTableFile::SplitHeading(m_table.GetHeading(k), name, meaning);
-        m_pTableVars->addTopLevelItem(new QTreeWidgetItem({Ui(name), Ui(meaning)}));
+        m_pTableVars->addTopLevelItem(new QTreeWidgetItem({GbQString(name), GbQString(meaning)}));
     }
     m_pTableVars->scrollToBottom();
     const int mode = m_table.GetDisplayMode();
@@ -333,7 +307,7 @@ void CSizeTableDlg::OnSeriesChanged(int index)
         return;
     }
     std::vector<std::string> sizes;
-    if (!CStandardSeries::SeriesSizes(Gb(m_pSeries->itemText(index)), sizes))
+    if (!CStandardSeries::SeriesSizes(QStringGb(m_pSeries->itemText(index)), sizes))
         return; // the list stays as it was
     ListSeriesSizes(sizes);
 }
@@ -343,7 +317,7 @@ void CSizeTableDlg::CustomSeries()
     CCustomSizeDlg dlg(nullptr);
     if (dlg.DoModal() != IDOK)
         return;
-    const QString name = Ui(dlg.m_strName);
+    const QString name = GbQString(dlg.m_strName);
     for (int i = m_pSeries->count() - 2; i >= 0; --i)
         if (m_pSeries->itemText(i) == name)
             m_pSeries->removeItem(i);
@@ -377,13 +351,13 @@ void CSizeTableDlg::OnSeriesSizeDblClk(int index)
     TakeGrid();
     std::vector<std::string> series;
     for (int i = 0; i < m_pSeriesSizes->count(); ++i)
-        series.push_back(Gb(m_pSeriesSizes->item(i)->text()));
+        series.push_back(QStringGb(m_pSeriesSizes->item(i)->text()));
     AddSize(m_table.SeriesInsertIndex(series, index), series[static_cast<size_t>(index)]);
 }
 
 void CSizeTableDlg::OnSizeEnter()
 {
-    const std::string name = Gb(m_pSizeEdit->text());
+    const std::string name = QStringGb(m_pSizeEdit->text());
     if (name.empty())
         return;
     TakeGrid();
@@ -444,26 +418,26 @@ void CSizeTableDlg::OnStandardVariableDblClk(int index)
         return;
     }
     const QTreeWidgetItem* item = m_pStandardVars->topLevelItem(index);
-    AddVariable(Gb(item->text(0)), Gb(item->text(1)));
+    AddVariable(QStringGb(item->text(0)), QStringGb(item->text(1)));
 }
 
 void CSizeTableDlg::CustomVariables()
 {
     const int count = m_pStandardVars->topLevelItemCount();
-    const int last = count >= 2 ? CStandardSeries::VariableNumber(Gb(m_pStandardVars->topLevelItem(count - 2)->text(0))) : 0;
+    const int last = count >= 2 ? CStandardSeries::VariableNumber(QStringGb(m_pStandardVars->topLevelItem(count - 2)->text(0))) : 0;
     CCustomVariableDlg dlg(nullptr);
     dlg.m_nLastNumber = last;
     if (dlg.DoModal() != IDOK)
         return;
     for (const auto& [name, meaning] : CStandardSeries::NumberedVariables(last, dlg.GetMeanings()))
         m_pStandardVars->insertTopLevelItem(m_pStandardVars->topLevelItemCount() - 1,
-                                            new QTreeWidgetItem({Ui(name), Ui(meaning)}));
+                                            new QTreeWidgetItem({GbQString(name), GbQString(meaning)}));
 }
 
 void CSizeTableDlg::OnVariableEnter()
 {
     std::string name, meaning;
-    if (CSizeTable::SplitVariableText(Gb(m_pVariableEdit->text()), name, meaning))
+    if (CSizeTable::SplitVariableText(QStringGb(m_pVariableEdit->text()), name, meaning))
         AddVariable(name, meaning);
 }
 
