@@ -3,6 +3,7 @@
 #include "GradingSpace.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
+#include "app/Resource.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/GradePointList.h"
 #include "document/CmdUI.h"
@@ -484,6 +485,18 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
     case ID_SHOW_GRADE_TRAILS:
         if (!ui)
             OnShowGradeTrails();
+        return true;
+    case ID_CHECK_DIALOG:
+        if (!ui)
+            OnNotchCheck();
+        return true;
+    case ID_CHECK_NOTCHES:
+        if (!ui)
+            OnButtonCheck();
+        return true;
+    case ID_CHECK_SEAMS:
+        if (!ui)
+            OnSeamCheck();
         return true;
     default:
         break;

@@ -121,6 +121,11 @@ public:
     void OnMoveNest();
     void OnShowKeyPoints() { m_bShowKeyPoints = !m_bShowKeyPoints; Invalidate(); }
     void OnShowGradeTrails() { m_bShowGradeLines = !m_bShowGradeLines; Invalidate(); }
+    // 检查对话框, 刀口检查, 拼合检查: the checks across sizes start (modes 11, 12 and 13) with the
+    // view's own checks taking the picks (DesignViewChecks.cpp).
+    void OnNotchCheck();
+    void OnButtonCheck();
+    void OnSeamCheck();
 
     // ---- What the dialogs, checks and tools hand the view ----
 
@@ -224,4 +229,7 @@ private:
     std::unique_ptr<IGradeViewTool> m_pTool;
     IGradeCheckPicks* m_pChecks = nullptr;
     int m_nCheckStep = 0;
+    // The checks the view's commands start (made with the first of them).
+    std::unique_ptr<IGradeCheckPicks> m_pCheckTool;
+    void StartCheck(int mode);
 };

@@ -399,6 +399,9 @@ void CDesignView::OnRButtonUp(unsigned flags, CPoint point)
         return;
     }
     const int mode = g_nGradeMode;
+    if ((mode == GRADE_PICK_CHECK_SEAMS || mode == GRADE_PICK_CHECK_DIALOG) && m_pChecks &&
+        !m_pChecks->CanCloseGroup(mode, m_nCheckStep))
+        return;
     if ((mode == GRADE_PICK_CHECK_SEAMS || mode == GRADE_PICK_CHECK_DIALOG) && m_nCheckStep == 0) {
         m_nCheckStep = 1;
         SetPrompt(mode == GRADE_PICK_CHECK_SEAMS ? "拼合检查    第二组线条 请选择第1条(右键结束)"

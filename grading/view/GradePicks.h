@@ -76,6 +76,9 @@ public:
                              const std::string& material) = 0;
     // A right click at the second step: the check's figures go to the check dialog.
     virtual void OnCheckFinish(int mode) = 0;
+    // Whether a right click at the step closes the group of lines; a check that has no line yet
+    // keeps running.
+    virtual bool CanCloseGroup(int /*mode*/, int /*step*/) const { return true; }
 };
 
 // The running editing tool of the view's commands.
