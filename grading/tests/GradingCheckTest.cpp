@@ -7,15 +7,20 @@
 #include "GridInPlaceEdit.h"
 #include "app/Resource.h"
 #include "dialogs/CheckDlg.h"
+#include "chains/DrawPoly.h"
 #include "lines/DrawLine.h"
+#include "pieces/DrawDart.h"
 #include "marks/DrawButtons.h"
 #include "marks/DrawNotches.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest/QTest>
 
-#include <map>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +59,45 @@ void AddButtonRow(CDrawCutPiece& piece, int e, int count)
     row->m_fRadius = 2.0f;
     row->Layout(element);
     piece.AddMark(row);
+}
+
+// An inner chain of 400 along y = 20 holding a dart of legs 50 and 50 (net 300), with a notch
+// group of spacings 100 and 50.
+void AddNotchedDartChain(CDrawCutPiece& piece)
+{
+    auto* chain = new CDrawPoly;
+    chain->CDrawComposite::AddChild(new CDrawLine(-100, 20, 50, 20));
+    auto* legs = new CDrawPoly;
+    legs->CDrawComposite::AddChild(new CDrawLine(50, 20, 80, 60));
+    legs->CDrawComposite::AddChild(new CDrawLine(80, 60, 110, 20));
+    legs->m_dwType |= DOT_CHAINMEMBER;
+    chain->CDrawComposite::AddChild(legs);
+    chain->CDrawComposite::AddChild(new CDrawLine(110, 20, 260, 20));
+    piece.AddInnerEntity(chain, 0);
+    auto* dart = new CDrawDart;
+    piece.AddFeatureRecord(dart, 0);
+    piece.AddEntityRelation(dart, legs, PRT_DART_SIDE);
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 2.0f;
+    notches->m_fDepth = 4.0f;
+    notches->m_afSpacing[0] = 100.0f;
+    notches->m_afSpacing[1] = 50.0f;
+    notches->m_pPiece = &piece;
+    notches->BuildMarks(chain, nullptr);
+    piece.AddMark(notches);
+}
+
+// An inner line of no length with a ratio notch group of 0.5.
+void AddRatioNotchesOnNothing(CDrawCutPiece& piece)
+{
+    auto* line = new CDrawLine(30, 30, 30, 30);
+    piece.AddInnerEntity(line, 0);
+    auto* notches = new CDrawNotches;
+    notches->m_afSpacing[0] = 0.5f;
+    notches->m_bRatio = 1;
+    notches->m_pPiece = &piece;
+    notches->BuildMarks(line, nullptr);
+    piece.AddMark(notches);
 }
 
 class GradingCheckTest : public GradingViewTest {
@@ -327,6 +371,20 @@ TEST_F(GradingCheckTest, NotchPositionCheckShowsTheCollectedRows)
         {10, 10, 0}, {20, 10, 10}, {30, 10, 20}, {0, 10, -10}, {0, 10, -10}, {200, 100, 100}};
     for (size_t r = 0; r < rows.size(); ++r)
         EXPECT_EQ(Row(dlg, static_cast<int>(r) + 1), rows[r]) << r;
+    if (const char* keep = std::getenv("GRADING_CHECK_SCREENSHOT"); keep && *keep) {
+        // The view with the dialog beside it.
+        Frame()->move(0, 0);
+        dlg->move(Frame()->frameGeometry().right() + 10, 0);
+        shelltest::ProcessEvents();
+        const QPixmap frame = Frame()->grab(), box = dlg->grab();
+        QPixmap both(frame.width() + box.width() + 10, std::max(frame.height(), box.height()));
+        both.fill(Qt::darkGray);
+        QPainter painter(&both);
+        painter.drawPixmap(0, 0, frame);
+        painter.drawPixmap(frame.width() + 10, 0, box);
+        painter.end();
+        both.save(QString::fromLocal8Bit(keep));
+    }
     // Another tab shows that size's figures (here the same); 确定 writes nothing.
     const auto before = Records();
     dlg->Tabs()->setCurrentIndex(0);
@@ -393,4 +451,37 @@ TEST_F(GradingCheckTest, ButtonCheckWritesFirstAndLastBack)
     EXPECT_EQ(one->m_fSpacing, spacing);
     // The row's own layout puts the rest of the line after its one button.
     EXPECT_EQ(one->m_fLast, 55.0f - 15.0f);
+}
+
+// The spacing dialog of two inner lines, handed over as the notch check hands its two lines: on
+// opening the lengths are net (the dart sewn into the chain left out), after a tab change whole.
+// A ratio group on a line of no length shows 0 and keeps its ratio on 确定.
+TEST_F(GradingCheckTest, SpacingDialogShowsNetLengthsFirstAndKeepsRatiosOfNoLength)
+{
+    OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
+        if (CheckedPieceName(piece) == "a")
+            AddNotchedDartChain(piece);
+        else
+            AddRatioNotchesOnNothing(piece);
+    });
+    CDrawCutPiece* a = PieceOf("a", "M");
+    CDrawCutPiece* b = PieceOf("b", "M");
+    CDrawObj* lineA = a->GetInnerEntity(0);
+    CDrawObj* lineB = b->GetInnerEntity(0);
+    ASSERT_NE(CheckNotchGroupOf(a, lineA), nullptr);
+    ASSERT_NE(CheckNotchGroupOf(b, lineB), nullptr);
+    CCheckDlg::CreateNotchSpacingCheck(&View(), a, b, lineA, lineB, CheckNotchGroupOf(a, lineA),
+                                       CheckNotchGroupOf(b, lineB));
+    CCheckDlg* dlg = Dialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Row(dlg, 1), (std::vector<float>{100, 0, 100}));
+    EXPECT_EQ(Row(dlg, 2), (std::vector<float>{50, 0, 50}));
+    EXPECT_EQ(Row(dlg, 6), (std::vector<float>{300, 0, 300}));
+    dlg->Tabs()->setCurrentIndex(2);
+    EXPECT_EQ(Row(dlg, 1), (std::vector<float>{100, 0, 100}));
+    EXPECT_EQ(Row(dlg, 6), (std::vector<float>{400, 0, 400}));
+    TypeCell(dlg, 1, 2, "5");
+    Press(dlg, "确定");
+    CDrawCutPiece* bL = PieceOf("b", "L");
+    EXPECT_EQ(CheckNotchGroupOf(bL, bL->GetInnerEntity(0))->m_afSpacing[0], 0.5f);
 }
