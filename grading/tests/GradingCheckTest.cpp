@@ -30,10 +30,10 @@ namespace {
 
 // The rectangle's outline elements (see RectanglePath): 0 and 1 the bottom halves, 2 and 3 the
 // right side's halves.
-constexpr int kBottomLeft = 0, kBottomRight = 1, kRightLower = 2, kRightUpper = 3;
+constexpr int kCheckBottomLeft = 0, kCheckBottomRight = 1, kCheckRightLower = 2, kCheckRightUpper = 3;
 
 // A notch group on outline element e of the piece (ratios in ratio mode).
-void AddOutlineNotches(CDrawCutPiece& piece, int e, const std::vector<float>& spacings, bool ratio)
+void AddCheckOutlineNotches(CDrawCutPiece& piece, int e, const std::vector<float>& spacings, bool ratio)
 {
     CDrawObj* element = piece.GetOutlineElement(e);
     auto* notches = new CDrawNotches;
@@ -48,7 +48,7 @@ void AddOutlineNotches(CDrawCutPiece& piece, int e, const std::vector<float>& sp
 }
 
 // A button row on outline element e: count buttons, first and last 10 from the ends.
-void AddButtonRow(CDrawCutPiece& piece, int e, int count)
+void AddCheckButtonRow(CDrawCutPiece& piece, int e, int count)
 {
     CDrawObj* element = piece.GetOutlineElement(e);
     auto* row = new CDrawButtons(element, 0);
@@ -63,7 +63,7 @@ void AddButtonRow(CDrawCutPiece& piece, int e, int count)
 
 // An inner chain of 400 along y = 20 holding a dart of legs 50 and 50 (net 300), with a notch
 // group of spacings 100 and 50.
-void AddNotchedDartChain(CDrawCutPiece& piece)
+void AddCheckNotchedDartChain(CDrawCutPiece& piece)
 {
     auto* chain = new CDrawPoly;
     chain->CDrawComposite::AddChild(new CDrawLine(-100, 20, 50, 20));
@@ -88,7 +88,7 @@ void AddNotchedDartChain(CDrawCutPiece& piece)
 }
 
 // An inner line of no length with a ratio notch group of 0.5.
-void AddRatioNotchesOnNothing(CDrawCutPiece& piece)
+void AddCheckRatioNotchesOnNothing(CDrawCutPiece& piece)
 {
     auto* line = new CDrawLine(30, 30, 30, 30);
     piece.AddInnerEntity(line, 0);
@@ -274,9 +274,9 @@ TEST_F(GradingCheckTest, NotchSpacingCheckKeepsEditsPerSizeUntilConfirmed)
     OpenGroups({{"a", "fabric", 100, 200}, {"b", "fabric", 100, 200}}, {}, {1000, 700}, true,
                [](CDrawCutPiece& piece, float) {
                    if (CheckedPieceName(piece) == "a")
-                       AddOutlineNotches(piece, kRightLower, {20, 30}, false);
+                       AddCheckOutlineNotches(piece, kCheckRightLower, {20, 30}, false);
                    else
-                       AddOutlineNotches(piece, kRightLower, {0.25f, 0.5f}, true);
+                       AddCheckOutlineNotches(piece, kCheckRightLower, {0.25f, 0.5f}, true);
                });
     ClickBar(0);
     ClickBar(1);
@@ -324,15 +324,15 @@ TEST_F(GradingCheckTest, NotchSpacingCheckKeepsEditsPerSizeUntilConfirmed)
     const auto sizeS = Records();
     Press(dlg, "确定");
     EXPECT_EQ(Dialog(), nullptr);
-    EXPECT_EQ(NotchesOf("a", "M", kRightLower)->m_afSpacing[0], 22.0f);
-    EXPECT_EQ(NotchesOf("a", "M", kRightLower)->m_afSpacing[1], 30.0f);
-    EXPECT_TRUE(NotchesOf("b", "L", kRightLower)->IsRatioMode());
-    EXPECT_NEAR(NotchesOf("b", "L", kRightLower)->m_afSpacing[1], 0.6f, 1e-6);
-    EXPECT_EQ(NotchesOf("b", "L", kRightLower)->m_afSpacing[0], 0.25f);
-    EXPECT_EQ(NotchesOf("b", "M", kRightLower)->m_afSpacing[1], 0.5f);
-    EXPECT_EQ(NotchesOf("a", "L", kRightLower)->m_afSpacing[0], 20.0f);
+    EXPECT_EQ(NotchesOf("a", "M", kCheckRightLower)->m_afSpacing[0], 22.0f);
+    EXPECT_EQ(NotchesOf("a", "M", kCheckRightLower)->m_afSpacing[1], 30.0f);
+    EXPECT_TRUE(NotchesOf("b", "L", kCheckRightLower)->IsRatioMode());
+    EXPECT_NEAR(NotchesOf("b", "L", kCheckRightLower)->m_afSpacing[1], 0.6f, 1e-6);
+    EXPECT_EQ(NotchesOf("b", "L", kCheckRightLower)->m_afSpacing[0], 0.25f);
+    EXPECT_EQ(NotchesOf("b", "M", kCheckRightLower)->m_afSpacing[1], 0.5f);
+    EXPECT_EQ(NotchesOf("a", "L", kCheckRightLower)->m_afSpacing[0], 20.0f);
     // The notches stand at the new places: 22 up the side of M.
-    const CDrawNotches* moved = NotchesOf("a", "M", kRightLower);
+    const CDrawNotches* moved = NotchesOf("a", "M", kCheckRightLower);
     ASSERT_GE(moved->GetPointCount(), 1);
     EXPECT_NEAR(moved->GetPointY(0), 22.0f, 1e-3);
     // Size S (slots 0 and 3) is byte for byte what it was.
@@ -348,9 +348,9 @@ TEST_F(GradingCheckTest, NotchPositionCheckShowsTheCollectedRows)
     OpenGroups({{"a", "fabric", 100, 200}, {"b", "fabric", 100, 200}}, {}, {1000, 700}, true,
                [](CDrawCutPiece& piece, float) {
                    if (CheckedPieceName(piece) == "a")
-                       AddOutlineNotches(piece, kRightLower, {10, 20, 30}, false);
+                       AddCheckOutlineNotches(piece, kCheckRightLower, {10, 20, 30}, false);
                    else
-                       AddOutlineNotches(piece, kRightLower, {10, 10, 10, 10, 10}, false);
+                       AddCheckOutlineNotches(piece, kCheckRightLower, {10, 10, 10, 10, 10}, false);
                });
     ClickBar(0);
     ClickBar(1);
@@ -400,7 +400,7 @@ TEST_F(GradingCheckTest, NotchPositionCheckShowsTheCollectedRows)
 TEST_F(GradingCheckTest, ButtonCheckWritesFirstAndLastBack)
 {
     OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
-        AddButtonRow(piece, kBottomLeft, CheckedPieceName(piece) == "a" ? 3 : 1);
+        AddCheckButtonRow(piece, kCheckBottomLeft, CheckedPieceName(piece) == "a" ? 3 : 1);
     });
     ClickBar(0);
     ClickBar(1);
@@ -430,7 +430,7 @@ TEST_F(GradingCheckTest, ButtonCheckWritesFirstAndLastBack)
     TypeCell(dlg, 2, 1, "12");
     TypeCell(dlg, 2, 3, "8");
     Press(dlg, "确定");
-    const CDrawButtons* m = ButtonsOf("a", "M", kBottomLeft);
+    const CDrawButtons* m = ButtonsOf("a", "M", kCheckBottomLeft);
     EXPECT_EQ(m->m_fFirst, 12.0f);
     EXPECT_EQ(m->m_fLast, 8.0f);
     EXPECT_NEAR(m->m_fSpacing, 17.5f, 1e-4);
@@ -443,10 +443,10 @@ TEST_F(GradingCheckTest, ButtonCheckWritesFirstAndLastBack)
     dlg = Dialog();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(Texts(dlg, 0, -1), (std::vector<std::string>{"号型", "首粒扣"}));
-    const float spacing = ButtonsOf("b", "M", kBottomLeft)->m_fSpacing;
+    const float spacing = ButtonsOf("b", "M", kCheckBottomLeft)->m_fSpacing;
     TypeCell(dlg, 2, 1, "15");
     Press(dlg, "确定");
-    const CDrawButtons* one = ButtonsOf("b", "M", kBottomLeft);
+    const CDrawButtons* one = ButtonsOf("b", "M", kCheckBottomLeft);
     EXPECT_EQ(one->m_fFirst, 15.0f);
     EXPECT_EQ(one->m_fSpacing, spacing);
     // The row's own layout puts the rest of the line after its one button.
@@ -460,9 +460,9 @@ TEST_F(GradingCheckTest, SpacingDialogShowsNetLengthsFirstAndKeepsRatiosOfNoLeng
 {
     OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
         if (CheckedPieceName(piece) == "a")
-            AddNotchedDartChain(piece);
+            AddCheckNotchedDartChain(piece);
         else
-            AddRatioNotchesOnNothing(piece);
+            AddCheckRatioNotchesOnNothing(piece);
     });
     CDrawCutPiece* a = PieceOf("a", "M");
     CDrawCutPiece* b = PieceOf("b", "M");

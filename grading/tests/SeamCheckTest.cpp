@@ -18,7 +18,7 @@ namespace {
 
 // An inner line of the length along y = 30, with a notch group of the spacings (ratios in ratio
 // mode) when there are any.
-CDrawObj* AddNotchedInnerLine(CDrawCutPiece& piece, float length, const std::vector<float>& spacings, bool ratio)
+CDrawObj* AddSeamCheckNotchedLine(CDrawCutPiece& piece, float length, const std::vector<float>& spacings, bool ratio)
 {
     auto* line = new CDrawLine(0, 30, length, 30);
     piece.AddInnerEntity(line, 0);
@@ -38,7 +38,7 @@ CDrawObj* AddNotchedInnerLine(CDrawCutPiece& piece, float length, const std::vec
 
 // A chain of 400 along y = 0: 150, a dart of legs 50 and 50, 150; with a cap, a cap member of 20
 // after the legs.
-CDrawPoly* AddDartChain(CDrawPiece& piece, bool withCap)
+CDrawPoly* AddSeamCheckDartChain(CDrawPiece& piece, bool withCap)
 {
     auto* chain = new CDrawPoly;
     chain->CDrawComposite::AddChild(new CDrawLine(0, 0, 150, 0));
@@ -64,7 +64,7 @@ CDrawPoly* AddDartChain(CDrawPiece& piece, bool withCap)
     return chain;
 }
 
-std::unique_ptr<CDrawCutPiece> Piece() { return piece_file_test::NamedPiece("front", "M", "fabric", 400, 100); }
+std::unique_ptr<CDrawCutPiece> SeamCheckPiece() { return piece_file_test::NamedPiece("front", "M", "fabric", 400, 100); }
 
 } // namespace
 
@@ -84,9 +84,9 @@ TEST(SeamCheckTest, NetLengthsLeaveTheDartsOut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto piece = Piece();
-        CDrawObj* line = c.kind == 1 || c.kind == 2 ? static_cast<CDrawObj*>(AddDartChain(*piece, c.kind == 2))
-                                                    : AddNotchedInnerLine(*piece, 300.0f, {}, false);
+        auto piece = SeamCheckPiece();
+        CDrawObj* line = c.kind == 1 || c.kind == 2 ? static_cast<CDrawObj*>(AddSeamCheckDartChain(*piece, c.kind == 2))
+                                                    : AddSeamCheckNotchedLine(*piece, 300.0f, {}, false);
         EXPECT_NEAR(CheckWholeLength(line), c.whole, 1e-3);
         EXPECT_NEAR(CheckNetLength(c.kind == 3 ? nullptr : piece.get(), line), c.net, 1e-3);
         // A seam group of the line in two sizes, the second without it.
@@ -100,11 +100,11 @@ TEST(SeamCheckTest, NetLengthsLeaveTheDartsOut)
 // One group of lines in two sizes; size 1 lacks the piece (its values stay 0, the check goes on).
 TEST(SeamCheckTest, NotchValuesRunOnAlongTheGroup)
 {
-    auto piece = Piece();
-    CDrawObj* ratio = AddNotchedInnerLine(*piece, 200.0f, {0.25f, 0.5f}, true);
-    CDrawObj* next = AddNotchedInnerLine(*piece, 100.0f, {30.0f, 40.0f}, false);
-    CDrawObj* plain = AddNotchedInnerLine(*piece, 60.0f, {}, false);
-    CDrawObj* seven = AddNotchedInnerLine(*piece, 100.0f, {10, 10, 10, 10, 10, 10, 10}, false);
+    auto piece = SeamCheckPiece();
+    CDrawObj* ratio = AddSeamCheckNotchedLine(*piece, 200.0f, {0.25f, 0.5f}, true);
+    CDrawObj* next = AddSeamCheckNotchedLine(*piece, 100.0f, {30.0f, 40.0f}, false);
+    CDrawObj* plain = AddSeamCheckNotchedLine(*piece, 60.0f, {}, false);
+    CDrawObj* seven = AddSeamCheckNotchedLine(*piece, 100.0f, {10, 10, 10, 10, 10, 10, 10}, false);
 
     NotchCheckGroup g;
     g.Reset(2);
@@ -139,12 +139,12 @@ TEST(SeamCheckTest, NotchValuesRunOnAlongTheGroup)
 // Eleven lines of five notches: the values stop at fifty, the lengths go on.
 TEST(SeamCheckTest, ElevenLinesOfFiveNotchesStopAtFifty)
 {
-    auto piece = Piece();
+    auto piece = SeamCheckPiece();
     NotchCheckGroup g;
     g.Reset(1);
     for (int i = 0; i < 11; ++i) {
         const float step = static_cast<float>(i + 1);
-        g.AddLine({{piece.get(), AddNotchedInnerLine(*piece, 100.0f, {step, step, step, step, step}, false)}});
+        g.AddLine({{piece.get(), AddSeamCheckNotchedLine(*piece, 100.0f, {step, step, step, step, step}, false)}});
     }
     EXPECT_EQ(g.columns, NotchCheckGroup::kCapacity);
     // The tenth line's last value; the eleventh line's are nowhere.
