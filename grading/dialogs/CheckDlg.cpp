@@ -113,7 +113,7 @@ CCheckDlg* CCheckDlg::CreateButtonCheck(QWidget* parent, CDrawCutPiece* piece, C
     dlg->m_strName[0] = piece ? PieceName(piece) : std::string();
     dlg->m_strMaterial[0] = piece ? PieceMaterial(piece) : std::string();
     dlg->m_nPart[0] = CheckPartNumber(piece, line);
-    dlg->m_nButtonCount = row ? std::max(row->m_nCount, 0) : 0;
+    dlg->m_nButtonCount = row ? std::clamp(row->m_nCount, 0, CDrawButtons::kMostButtons) : 0;
     dlg->m_strFirstSize = piece ? PieceSizeName(piece) : std::string();
     dlg->LoadValues();
     dlg->show();
@@ -447,12 +447,18 @@ void CCheckDlg::StoreButtons()
         CDrawButtons* buttons = CheckButtonRowOf(lines[i].piece, lines[i].line);
         if (!buttons || !std::isfinite(first) || !std::isfinite(last))
             continue;
+        const float len = CheckWholeLength(lines[i].line);
+        const bool one = buttons->m_nCount == 1;
+        const float spacing = one ? buttons->m_fSpacing : (len - first - last) / static_cast<float>(buttons->m_nCount - 1);
+        // A first or last button the row cannot be laid out with (a distance below 0, the buttons
+        // beyond the end of the line) leaves the size's row as it was.
+        if (!(first >= 0.0f) || (one ? !(first <= len) : !(last >= 0.0f) || !(spacing >= 0.0f)))
+            continue;
         buttons->m_fFirst = first;
-        if (buttons->m_nCount > 1) {
+        if (!one) {
             // One button has no spacing and no last button of its own.
             buttons->m_fLast = last;
-            buttons->m_fSpacing =
-                (CheckWholeLength(lines[i].line) - first - last) / static_cast<float>(buttons->m_nCount - 1);
+            buttons->m_fSpacing = spacing;
         }
         buttons->Layout(lines[i].line);
     }

@@ -37,7 +37,9 @@ CDrawNotches* CheckNotchGroupOf(const CDrawPiece* piece, const CDrawObj* line)
 CDrawButtons* CheckButtonRowOf(const CDrawPiece* piece, const CDrawObj* line)
 {
     CDrawObj* e = piece && line ? piece->GetRelationPartner(line, PRT_BUTTONS) : nullptr;
-    return e && (e->m_dwType & DOT_BUTTONS) ? dynamic_cast<CDrawButtons*>(e) : nullptr;
+    auto* row = e && (e->m_dwType & DOT_BUTTONS) ? dynamic_cast<CDrawButtons*>(e) : nullptr;
+    // A row of a count it cannot be laid out with (a damaged file's) is no row to check.
+    return row && row->m_nCount >= 1 && row->m_nCount <= CDrawButtons::kMostButtons ? row : nullptr;
 }
 
 CDrawObj* PickCheckLine(CDrawPiece* piece, FloatPoint p, float tol, bool inner)

@@ -24,7 +24,8 @@ float CheckWholeLength(const CDrawObj* line);
 // The length that is sewn: a chain's length without the dart legs and caps (and pleat openings)
 // that are members of it; any other line's whole length. 0 without a piece or a line.
 float CheckNetLength(const CDrawPiece* piece, const CDrawObj* line);
-// The line's notch group (relation 16) and button row (relation 17) in the piece; null when none.
+// The line's notch group (relation 16) and button row (relation 17) in the piece; null when none
+// (and for a row whose button count is outside 1 to CDrawButtons::kMostButtons).
 CDrawNotches* CheckNotchGroupOf(const CDrawPiece* piece, const CDrawObj* line);
 CDrawButtons* CheckButtonRowOf(const CDrawPiece* piece, const CDrawObj* line);
 

@@ -147,6 +147,13 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         shelltest::ProcessEvents();
     }
+    // A click on a size tab of the dialog.
+    static void ClickTab(CCheckDlg* dlg, int index)
+    {
+        QTabBar* tabs = dlg->Tabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        shelltest::ProcessEvents();
+    }
     static std::vector<float> Row(CCheckDlg* dlg, int row)
     {
         std::vector<float> v;
@@ -307,7 +314,7 @@ TEST_F(GradingCheckTest, NotchSpacingCheckKeepsEditsPerSizeUntilConfirmed)
 
     const auto before = Records();
     TypeCell(dlg, 1, 1, "22");
-    dlg->Tabs()->setCurrentIndex(2);
+    ClickTab(dlg, 2);
     TypeCell(dlg, 2, 2, "60");
     Press(dlg, "取消");
     EXPECT_EQ(Dialog(), nullptr);
@@ -316,10 +323,10 @@ TEST_F(GradingCheckTest, NotchSpacingCheckKeepsEditsPerSizeUntilConfirmed)
     dlg = runCheck();
     ASSERT_NE(dlg, nullptr);
     TypeCell(dlg, 1, 1, "22");
-    dlg->Tabs()->setCurrentIndex(2);
+    ClickTab(dlg, 2);
     TypeCell(dlg, 2, 2, "60");
     // Back on M the edit is still there.
-    dlg->Tabs()->setCurrentIndex(1);
+    ClickTab(dlg, 1);
     EXPECT_EQ(Row(dlg, 1), (std::vector<float>{22, 25, -3}));
     const auto sizeS = Records();
     Press(dlg, "确定");
@@ -387,7 +394,7 @@ TEST_F(GradingCheckTest, NotchPositionCheckShowsTheCollectedRows)
     }
     // Another tab shows that size's figures (here the same); 确定 writes nothing.
     const auto before = Records();
-    dlg->Tabs()->setCurrentIndex(0);
+    ClickTab(dlg, 0);
     EXPECT_EQ(Row(dlg, 6), rows[5]);
     Press(dlg, "确定");
     EXPECT_TRUE(Records() == before);
@@ -399,19 +406,25 @@ TEST_F(GradingCheckTest, NotchPositionCheckShowsTheCollectedRows)
 // button has only its first button.
 TEST_F(GradingCheckTest, ButtonCheckWritesFirstAndLastBack)
 {
-    OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
-        AddCheckButtonRow(piece, kCheckBottomLeft, CheckedPieceName(piece) == "a" ? 3 : 1);
+    // c's rows come from the file with a button count no row can be laid out with.
+    OpenGroups({{"a"}, {"b"}, {"c"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
+        const std::string name = CheckedPieceName(piece);
+        AddCheckButtonRow(piece, kCheckBottomLeft, name == "a" ? 3 : name == "b" ? 1 : 0x40000000);
     });
     ClickBar(0);
     ClickBar(1);
+    ClickBar(2);
     Frame()->OnCommand(ID_CHECK_NOTCHES);
     EXPECT_EQ(Prompt(), "检查扣    选择扣的附着边");
+    EXPECT_EQ(View().ToolCursor, 1);
     PickAt(0, {85, 0});
+    PickAt(2, {25, 0});
     EXPECT_EQ(g_nGradeMode, GRADE_PICK_CHECK_NOTCHES);
     EXPECT_EQ(Dialog(), nullptr);
     RightAt(0);
     EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
     EXPECT_EQ(Prompt(), "");
+    EXPECT_EQ(View().ToolCursor, 0);
 
     Frame()->OnCommand(ID_CHECK_NOTCHES);
     PickAt(0, {25, 0});
@@ -429,6 +442,12 @@ TEST_F(GradingCheckTest, ButtonCheckWritesFirstAndLastBack)
     TypeCell(dlg, 2, 2, "99");
     TypeCell(dlg, 2, 1, "12");
     TypeCell(dlg, 2, 3, "8");
+    // A first button before the line's start in S, a last one that leaves no room in L (its
+    // line is 60): those sizes keep their rows.
+    TypeCell(dlg, 1, 1, "-3");
+    TypeCell(dlg, 3, 3, "70");
+    EXPECT_EQ(Row(dlg, 1)[0], -3.0f);
+    EXPECT_EQ(Row(dlg, 3)[2], 70.0f);
     Press(dlg, "确定");
     const CDrawButtons* m = ButtonsOf("a", "M", kCheckBottomLeft);
     EXPECT_EQ(m->m_fFirst, 12.0f);
@@ -477,7 +496,7 @@ TEST_F(GradingCheckTest, SpacingDialogShowsNetLengthsFirstAndKeepsRatiosOfNoLeng
     EXPECT_EQ(Row(dlg, 1), (std::vector<float>{100, 0, 100}));
     EXPECT_EQ(Row(dlg, 2), (std::vector<float>{50, 0, 50}));
     EXPECT_EQ(Row(dlg, 6), (std::vector<float>{300, 0, 300}));
-    dlg->Tabs()->setCurrentIndex(2);
+    ClickTab(dlg, 2);
     EXPECT_EQ(Row(dlg, 1), (std::vector<float>{100, 0, 100}));
     EXPECT_EQ(Row(dlg, 6), (std::vector<float>{400, 0, 400}));
     TypeCell(dlg, 1, 2, "5");

@@ -422,6 +422,8 @@ void CDesignView::OnRButtonUp(unsigned flags, CPoint point)
     if (mode != GRADE_PICK_NONE) {
         if (mode == GRADE_PICK_MOVE_NEST)
             SetToolCursor(m_nMoveSavedCursor, 0);
+        if (mode == GRADE_PICK_CHECK_NOTCHES)
+            SetToolCursor(0, 0);
         m_nCheckStep = 0;
         EndPickMode();
         return;
