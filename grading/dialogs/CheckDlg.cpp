@@ -292,9 +292,10 @@ void CCheckDlg::ShowSpacingSize(int size, bool netLengths)
         // change.
         CDrawNotches* groups[2] = {nullptr, nullptr};
         for (int k = 0; k < 2; ++k) {
-            const std::vector<CheckSizeLine> lines =
-                FindLineInSizes(m_strName[k], m_strMaterial[k], m_nPart[k], &theGradingSpace);
-            const CheckSizeLine at = lines[static_cast<size_t>(size)];
+            // By the size's name: the workspace's size table may have changed since the dialog
+            // opened.
+            const CheckSizeLine at = FindLineOfSize(m_strName[k], m_strMaterial[k], m_nPart[k],
+                                                    m_sizeNames[static_cast<size_t>(size)], &theGradingSpace);
             s.length[static_cast<size_t>(k)] =
                 netLengths ? CheckNetLength(at.piece, at.line) : CheckWholeLength(at.line);
             groups[k] = CheckNotchGroupOf(at.piece, at.line);
@@ -435,8 +436,7 @@ void CCheckDlg::StoreButtons()
     const int count = m_nButtonCount;
     if (count < 1)
         return;
-    const std::vector<CheckSizeLine> lines = FindLineInSizes(m_strName[0], m_strMaterial[0], m_nPart[0], &theGradingSpace);
-    for (size_t i = 0; i < m_buttons.size() && i < lines.size(); ++i) {
+    for (size_t i = 0; i < m_buttons.size() && i < m_sizeNames.size(); ++i) {
         const ButtonSize& shown = m_buttons[i];
         const int row = static_cast<int>(i) + 1;
         const float first = m_pGrid->GetCellReal(row, 1);
@@ -444,10 +444,12 @@ void CCheckDlg::StoreButtons()
         // Only the first and the last button are taken; a size left as shown keeps its row.
         if (!shown.hasRow || (first == shown.first && last == shown.last))
             continue;
-        CDrawButtons* buttons = CheckButtonRowOf(lines[i].piece, lines[i].line);
+        // The row's size by its name: the size table may have changed since the dialog opened.
+        const CheckSizeLine at = FindLineOfSize(m_strName[0], m_strMaterial[0], m_nPart[0], m_sizeNames[i], &theGradingSpace);
+        CDrawButtons* buttons = CheckButtonRowOf(at.piece, at.line);
         if (!buttons || !std::isfinite(first) || !std::isfinite(last))
             continue;
-        const float len = CheckWholeLength(lines[i].line);
+        const float len = CheckWholeLength(at.line);
         const bool one = buttons->m_nCount == 1;
         const float spacing = one ? buttons->m_fSpacing : (len - first - last) / static_cast<float>(buttons->m_nCount - 1);
         // A first or last button the row cannot be laid out with (a distance below 0, the buttons
@@ -460,7 +462,7 @@ void CCheckDlg::StoreButtons()
             buttons->m_fLast = last;
             buttons->m_fSpacing = spacing;
         }
-        buttons->Layout(lines[i].line);
+        buttons->Layout(at.line);
     }
 }
 

@@ -79,14 +79,21 @@ std::vector<CheckSizeLine> FindLineInSizes(const std::string& name, const std::s
 {
     GradingSpace* s = ResolveSpace(space);
     std::vector<CheckSizeLine> out(s->sizes.size());
-    for (size_t i = 0; i < s->sizes.size(); ++i) {
-        CDrawCutPiece* piece = FindPieceOfSize(name, material, s->sizes[i].Name(), s);
-        if (!piece)
-            continue;
-        piece->NumberParts();
-        out[i].piece = piece;
-        out[i].line = part >= 0 ? piece->GetEntity(part) : nullptr;
-    }
+    for (size_t i = 0; i < s->sizes.size(); ++i)
+        out[i] = FindLineOfSize(name, material, part, s->sizes[i].Name(), s);
+    return out;
+}
+
+CheckSizeLine FindLineOfSize(const std::string& name, const std::string& material, int part, const std::string& size,
+                             GradingSpace* space)
+{
+    CheckSizeLine out;
+    CDrawCutPiece* piece = FindPieceOfSize(name, material, size, ResolveSpace(space));
+    if (!piece)
+        return out;
+    piece->NumberParts();
+    out.piece = piece;
+    out.line = part >= 0 ? piece->GetEntity(part) : nullptr;
     return out;
 }
 

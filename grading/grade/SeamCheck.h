@@ -46,6 +46,9 @@ struct CheckSizeLine {
 // table's order.
 std::vector<CheckSizeLine> FindLineInSizes(const std::string& name, const std::string& material, int part,
                                            GradingSpace* space);
+// The same in the size of that name (both null when the workspace has no such size any more).
+CheckSizeLine FindLineOfSize(const std::string& name, const std::string& material, int part, const std::string& size,
+                             GradingSpace* space);
 
 // Adds each size's net line length to its total (a size without the line adds 0).
 void AddSeamLine(std::vector<float>& totals, const std::vector<CheckSizeLine>& lines);

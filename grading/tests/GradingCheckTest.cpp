@@ -7,6 +7,7 @@
 #include "GridInPlaceEdit.h"
 #include "app/Resource.h"
 #include "dialogs/CheckDlg.h"
+#include "grade/Regrade.h"
 #include "chains/DrawPoly.h"
 #include "lines/DrawLine.h"
 #include "pieces/DrawDart.h"
@@ -82,6 +83,35 @@ void AddCheckNotchedDartChain(CDrawCutPiece& piece)
     notches->m_fDepth = 4.0f;
     notches->m_afSpacing[0] = 100.0f;
     notches->m_afSpacing[1] = 50.0f;
+    notches->m_pPiece = &piece;
+    notches->BuildMarks(chain, nullptr);
+    piece.AddMark(notches);
+}
+
+// The bottom left half of the rectangle (w / 2 long) made a chain holding a dart of legs 25 and
+// 25 that takes 30 of it: 10, the legs, the rest; whole w / 2 + 20, net w / 2 - 30. Its notch
+// group has the spacings 5 and 10.
+void MakeCheckOutlineDartChain(CDrawCutPiece& piece, float w)
+{
+    CDrawObj* old = piece.GetOutlineElement(kCheckBottomLeft);
+    auto* chain = new CDrawPoly;
+    chain->CDrawComposite::AddChild(new CDrawLine(0, 0, 10, 0));
+    auto* legs = new CDrawPoly;
+    legs->CDrawComposite::AddChild(new CDrawLine(10, 0, 25, 20));
+    legs->CDrawComposite::AddChild(new CDrawLine(25, 20, 40, 0));
+    legs->m_dwType |= DOT_CHAINMEMBER;
+    chain->CDrawComposite::AddChild(legs);
+    chain->CDrawComposite::AddChild(new CDrawLine(40, 0, w / 2, 0));
+    piece.ReplaceEntity(old, chain, false);
+    delete old;
+    auto* dart = new CDrawDart;
+    piece.AddFeatureRecord(dart, 0);
+    piece.AddEntityRelation(dart, legs, PRT_DART_SIDE);
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 2.0f;
+    notches->m_fDepth = 4.0f;
+    notches->m_afSpacing[0] = 5.0f;
+    notches->m_afSpacing[1] = 10.0f;
     notches->m_pPiece = &piece;
     notches->BuildMarks(chain, nullptr);
     piece.AddMark(notches);
@@ -470,6 +500,82 @@ TEST_F(GradingCheckTest, ButtonCheckWritesFirstAndLastBack)
     EXPECT_EQ(one->m_fSpacing, spacing);
     // The row's own layout puts the rest of the line after its one button.
     EXPECT_EQ(one->m_fLast, 55.0f - 15.0f);
+}
+
+// 检查对话框 on a seam holding a dart against a plain one: on opening the spacing dialog shows the
+// seam's net length (the dart's legs left out), after a click on another size tab its whole length.
+TEST_F(GradingCheckTest, NotchCheckOfASeamWithADartShowsNetThenWholeLengths)
+{
+    OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float w) {
+        if (CheckedPieceName(piece) == "a")
+            MakeCheckOutlineDartChain(piece, w);
+        else
+            AddCheckOutlineNotches(piece, kCheckRightLower, {20}, false);
+    });
+    ClickBar(0);
+    ClickBar(1);
+    Frame()->OnCommand(ID_CHECK_DIALOG);
+    PickAt(0, {5, 0});
+    RightAt(0);
+    PickAt(1, {110, 15});
+    RightAt(1);
+    CCheckDlg* dlg = Dialog();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->GetMode(), CCheckDlg::CHECK_NOTCH_SPACING);
+    // M: the half is 55 long, whole 75, net 25; b's side half 30.
+    EXPECT_EQ(Row(dlg, 1), (std::vector<float>{5, 20, -15}));
+    EXPECT_EQ(Row(dlg, 2), (std::vector<float>{10, 0, 10}));
+    EXPECT_EQ(Row(dlg, 6), (std::vector<float>{25, 30, -5}));
+    ClickTab(dlg, 2);
+    EXPECT_EQ(Row(dlg, 1), (std::vector<float>{5, 20, -15}));
+    EXPECT_EQ(Row(dlg, 6), (std::vector<float>{80, 30, 50}));
+    Press(dlg, "取消");
+}
+
+// The size table changes while the check dialogs are open (S dropped and L put before M, then L
+// dropped): each dialog finds its sizes again by name, shows and writes a size that is left and
+// passes over one that is gone.
+TEST_F(GradingCheckTest, CheckDialogsFindTheirSizesByNameAfterTheSizeTableChanged)
+{
+    OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
+        AddCheckOutlineNotches(piece, kCheckRightLower, {CheckedPieceName(piece) == "a" ? 20.0f : 10.0f}, false);
+        AddCheckButtonRow(piece, kCheckBottomLeft, 3);
+    });
+    ClickBar(0);
+    ClickBar(1);
+    const auto keepSizes = [](std::vector<std::string> names) {
+        std::vector<PieceSizeRecord> sizes;
+        for (const std::string& name : names)
+            for (const PieceSizeRecord& size : theGradingSpace.sizes)
+                if (size.Name() == name)
+                    sizes.push_back(size);
+        ASSERT_EQ(RegradeAllPieces(sizes, &theGradingSpace), RegradeRefusal::none);
+    };
+
+    Frame()->OnCommand(ID_CHECK_DIALOG);
+    PickAt(0, {110, 15});
+    RightAt(0);
+    PickAt(1, {110, 15});
+    RightAt(1);
+    CCheckDlg* dlg = Dialog();
+    ASSERT_NE(dlg, nullptr);
+    keepSizes({"L", "M"});
+    ClickTab(dlg, 2);
+    EXPECT_EQ(Row(dlg, 1), (std::vector<float>{20, 10, 10}));
+    EXPECT_EQ(Row(dlg, 6), (std::vector<float>{30, 30, 0}));
+    ClickTab(dlg, 0);
+    EXPECT_EQ(Row(dlg, 6), (std::vector<float>{0, 0, 0}));
+    Press(dlg, "取消");
+
+    Frame()->OnCommand(ID_CHECK_NOTCHES);
+    PickAt(0, {25, 0});
+    dlg = Dialog();
+    ASSERT_NE(dlg, nullptr);
+    TypeCell(dlg, 1, 1, "12"); // L
+    TypeCell(dlg, 2, 1, "14"); // M
+    keepSizes({"M"});
+    Press(dlg, "确定");
+    EXPECT_EQ(ButtonsOf("a", "M", kCheckBottomLeft)->m_fFirst, 14.0f);
 }
 
 // The spacing dialog of two inner lines, handed over as the notch check hands its two lines: on
