@@ -5,7 +5,7 @@
 #include "TextCodec.h"
 #include "app/DesignDoc.h"
 #include "grade/Regrade.h"
-#include "process/Profile.h"
+#include "app/GradeApp.h"
 
 #include <filesystem>
 
@@ -112,12 +112,15 @@ std::string KeypadText(int id)
 
 std::string CGradeFormulaLibrary::Locate()
 {
-    const std::string kept = GetProfileString("Settings", kPathValue, "lost");
+    CSettingsStore& store = CSettingsStore::Instance();
+    const std::string section = GradoraProfileKey("Settings");
+    std::string kept = "lost";
+    store.GetString(section, kPathValue, kept);
     std::error_code ec;
     if (kept != "lost" && !kept.empty() && std::filesystem::is_regular_file(kept, ec))
         return kept;
     const std::string path = (std::filesystem::path(CSettingsStore::Directory()) / gradefile::kFormulaLibraryName).string();
-    WriteProfileString("Settings", kPathValue, path);
+    store.SetString(section, kPathValue, path);
     return path;
 }
 
