@@ -237,6 +237,28 @@ RuleFileFault DecodePieceRule(const uint8_t* data, size_t size, PieceRuleData& r
     return RuleFileFault::none;
 }
 
+RuleFileFault ReadPieceRulePreview(const uint8_t* data, size_t size, PieceRulePreview& preview, std::string& error)
+{
+    preview = PieceRulePreview{};
+    PieceRuleData rule;
+    const RuleFileFault fault = DecodePieceRule(data, size, rule, error);
+    if (fault != RuleFileFault::none)
+        return fault;
+    for (auto& piece : rule.pieces) {
+        const std::string name = piece->m_info.GetText(CutPieceInfo::kName);
+        const std::string material = piece->m_info.GetText(CutPieceInfo::kMaterial);
+        bool seen = false;
+        for (const auto& kept : preview.pieces)
+            seen = seen || (kept->m_info.GetText(CutPieceInfo::kName) == name &&
+                            kept->m_info.GetText(CutPieceInfo::kMaterial) == material);
+        if (!seen)
+            preview.pieces.push_back(std::move(piece));
+    }
+    for (const PieceRulePoint& p : rule.points)
+        preview.records.push_back(p.record);
+    return RuleFileFault::none;
+}
+
 // ---- Files ----
 
 bool ReadRuleFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error, bool* missing)

@@ -114,6 +114,15 @@ std::vector<uint8_t> EncodePieceRule(const PieceRuleSource& source);
 // there. Nothing is kept from a refused file (rule emptied).
 RuleFileFault DecodePieceRule(const uint8_t* data, size_t size, PieceRuleData& rule, std::string& error);
 
+// What the rule file dialog's preview shows of a rule: its pieces, the first of each piece name
+// and material alone, and the records of its rule points.
+struct PieceRulePreview {
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    std::vector<GradePointRecord> records;
+};
+// Reads a rule for the preview as DecodePieceRule reads it; a refused file gives nothing.
+RuleFileFault ReadPieceRulePreview(const uint8_t* data, size_t size, PieceRulePreview& preview, std::string& error);
+
 // The pair of a rule point in x and y: turned back from the record's frame when the record is in
 // angle mode.
 FloatPoint RulePairToXY(const GradePointRecord& record, FloatPoint pair);
