@@ -8,12 +8,14 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "lines/DrawRect.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <cmath>
 
 CPiecePreviewView::CPiecePreviewView(QWidget* parent) : CDrawView(parent)
 {
+    OnInitialUpdate();
     ResetSelection();
 }
 
@@ -57,26 +59,40 @@ bool CPiecePreviewView::LoadRuleFile(const std::string& path)
 void CPiecePreviewView::ShowPiece(int i)
 {
     m_nShown = i;
-    if (i >= 0 && i < PieceCount()) {
-        const CDrawRect b = m_content.pieces[static_cast<size_t>(i)]->GetBounds();
-        FloatRect r{b.GetPointX(0), b.GetPointY(0), b.GetPointX(1), b.GetPointY(1)};
-        const QSize size = viewport()->size();
-        // The piece fitted into the pane with a margin, then centred.
-        if (r.right > r.left && r.bottom > r.top && size.width() > 20 && size.height() > 20) {
-            CRect client(10, 10, size.width() - 10, size.height() - 10);
-            FloatRect c;
-            ClientRectToLogical(&client, &c);
-            FloatRect v = r;
-            ModelRectToView(&v);
-            const float sx = std::fabs((c.right - c.left) / (v.right - v.left));
-            const float sy = std::fabs((c.bottom - c.top) / (v.bottom - v.top));
-            ApplyZoom((sx <= sy ? sx : sy) * Scale);
-        }
-        FloatPoint mid{(r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f};
-        ModelToLogicalF(&mid, 1);
-        ScrollToLogical(static_cast<int>(mid.x), static_cast<int>(mid.y));
-    }
+    FitShownPiece();
     viewport()->update();
+}
+
+void CPiecePreviewView::FitShownPiece()
+{
+    if (m_nShown < 0 || m_nShown >= PieceCount())
+        return;
+    const CDrawRect b = m_content.pieces[static_cast<size_t>(m_nShown)]->GetBounds();
+    FloatRect r{b.GetPointX(0), b.GetPointY(0), b.GetPointX(1), b.GetPointY(1)};
+    const QSize size = viewport()->size();
+    // The piece fitted into the pane with a margin of 10 pixels, then centred.
+    if (r.right > r.left && r.bottom > r.top && size.width() > 40 && size.height() > 40) {
+        CRect client(10, 10, size.width() - 10, size.height() - 10);
+        FloatRect c;
+        ClientRectToLogical(&client, &c);
+        FloatRect v = r;
+        ModelRectToView(&v);
+        const float sx = std::fabs((c.right - c.left) / (v.right - v.left));
+        const float sy = std::fabs((c.bottom - c.top) / (v.bottom - v.top));
+        const float scale = (sx <= sy ? sx : sy) * Scale;
+        if (scale >= MinScale && scale <= MaxScale)
+            ApplyZoom(scale);
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+    FloatPoint mid{(r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f};
+    ModelToView(&mid, 1);
+    ScrollToLogical(static_cast<int>(mid.x), static_cast<int>(mid.y));
+}
+
+void CPiecePreviewView::OnSize(unsigned type, int cx, int cy)
+{
+    CDrawView::OnSize(type, cx, cy);
+    FitShownPiece();
 }
 
 void CPiecePreviewView::OnDraw(CDC* dc)
@@ -90,6 +106,11 @@ void CPiecePreviewView::OnDraw(CDC* dc)
     const int rop = dc->SetROP2(R2_COPYPEN);
     dc->SetTextColor(RGB(255, 0, 0));
     dc->SetBkMode(TRANSPARENT);
+    // The numbers in a font of some 12 pixels, as the screen's own font shows them in any mapping.
+    LOGFONT lf{};
+    lf.lfHeight = dc->GetMapMode() == MM_LOMETRIC ? -32 : -12;
+    CFont font(lf);
+    CFont* oldFont = dc->SelectObject(&font);
     for (const GradePointRecord& r : m_content.records) {
         FloatPoint p{r.x, r.y};
         CPoint at;
@@ -98,6 +119,7 @@ void CPiecePreviewView::OnDraw(CDC* dc)
         dc->TextOut(at.x, at.y, text);
         m_labels.push_back({text, at});
     }
+    dc->SelectObject(oldFont);
     dc->SetROP2(rop);
     dc->SelectObject(before);
 }

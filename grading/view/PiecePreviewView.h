@@ -41,10 +41,13 @@ public:
     const std::vector<Label>& PaintedLabels() const { return m_labels; }
 
     void OnDraw(CDC* dc) override;
+    void OnSize(unsigned type, int cx, int cy) override;
     void OnBoxSelect(CRect) override {}
     void OnPointClick(CPoint) override {}
 
 private:
+    void FitShownPiece();
+
     PieceRulePreview m_content;
     std::string m_strPath;
     int m_nShown = -1;
