@@ -60,7 +60,7 @@ bool RuleDisplacement(const PieceRuleData& rule, int m, int o, FloatPoint* d)
     return true;
 }
 
-int TableBaseIndex(const GradingSpace& space)
+int PieceRuleTableBase(const GradingSpace& space)
 {
     for (int k = 0; k < space.SizeCount(); ++k)
         if (space.sizes[static_cast<size_t>(k)].IsBase())
@@ -68,7 +68,7 @@ int TableBaseIndex(const GradingSpace& space)
     return -1;
 }
 
-void SetRuleError(std::string* error, const std::string& text)
+void SetPieceRuleError(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -110,7 +110,7 @@ RuleFileResult SavePointRuleFile(const std::string& path, const PointGradeAmount
         return RuleFileResult::badName;
     std::string why;
     if (!WriteRuleFileBytes(path, EncodePointRule(MakePointRule(amounts, boxes)), why)) {
-        SetRuleError(error, why);
+        SetPieceRuleError(error, why);
         return RuleFileResult::writeFailed;
     }
     return RuleFileResult::done;
@@ -124,13 +124,13 @@ RuleFileResult ImportPointRuleFile(const std::string& path, int mode, const std:
     std::vector<uint8_t> bytes;
     std::string why;
     if (!ReadRuleFileBytes(path, bytes, why)) {
-        SetRuleError(error, why);
+        SetPieceRuleError(error, why);
         return RuleFileResult::notOpened;
     }
     PointRuleData rule;
     const RuleFileFault fault = DecodePointRule(bytes.data(), bytes.size(), rule, why);
     if (fault != RuleFileFault::none) {
-        SetRuleError(error, why);
+        SetPieceRuleError(error, why);
         return fault == RuleFileFault::notRuleFile ? RuleFileResult::notRuleFile : RuleFileResult::damaged;
     }
     ApplyPointRule(rule, mode, sizes, amounts, boxes);
@@ -158,7 +158,7 @@ bool MakePieceRule(const CDrawCutPiece* piece, PieceRuleSource* out, GradingSpac
     out->piece = base;
     out->thumbnail = MakePieceThumbnail(*base);
     out->sizeCount = space->SizeCount();
-    out->baseIndex = std::max(0, TableBaseIndex(*space));
+    out->baseIndex = std::max(0, PieceRuleTableBase(*space));
     for (const auto& [index, record] : RuleRecordsOfGroup(piece, space)) {
         PieceRulePoint p;
         p.record = *record;
@@ -186,7 +186,7 @@ void ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap,
     const std::string name = PieceName(piece), material = PieceMaterial(piece);
     const std::vector<int> targets = CollectRuleTargets(piece, space);
     const int sizes = space->SizeCount();
-    const int bt = TableBaseIndex(*space);
+    const int bt = PieceRuleTableBase(*space);
     if (bt < 0)
         return;
     const int k = static_cast<int>(rule.points.size());
@@ -221,7 +221,7 @@ RuleFileResult SavePieceRuleFile(const std::string& path, const CDrawCutPiece* p
         return RuleFileResult::nothingToApply;
     std::string why;
     if (!WriteRuleFileBytes(path, EncodePieceRule(source), why)) {
-        SetRuleError(error, why);
+        SetPieceRuleError(error, why);
         return RuleFileResult::writeFailed;
     }
     return RuleFileResult::done;
@@ -235,13 +235,13 @@ RuleFileResult ImportPieceRuleFile(const std::string& path, const std::vector<in
     std::vector<uint8_t> bytes;
     std::string why;
     if (!ReadRuleFileBytes(path, bytes, why)) {
-        SetRuleError(error, why);
+        SetPieceRuleError(error, why);
         return RuleFileResult::notOpened;
     }
     PieceRuleData rule;
     const RuleFileFault fault = DecodePieceRule(bytes.data(), bytes.size(), rule, why);
     if (fault != RuleFileFault::none) {
-        SetRuleError(error, why);
+        SetPieceRuleError(error, why);
         return fault == RuleFileFault::notRuleFile ? RuleFileResult::notRuleFile : RuleFileResult::damaged;
     }
     ApplyPieceRule(rule, pointMap, piece, space);
