@@ -63,3 +63,9 @@ FloatPoint ReadRowAmount(const PointGradeAmounts& amounts, int row, const PointG
 // True when pieces were graded.
 bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
                        const std::vector<CDrawCutPiece*>& selected, GradingSpace* space);
+
+// "等分L": the shown notch point placed in every size but the base at its base place along the
+// line plus that size's dL (the third column; summed in relative mode), the grade request
+// cleared. False, nothing moved, unless the shown record is a notch point and multi-point mode is
+// off.
+bool GradeNotchFromColumn(const PointGradeAmounts& amounts, PointGradeState& state, GradingSpace* space);
