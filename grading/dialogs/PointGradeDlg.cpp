@@ -102,7 +102,8 @@ QIcon PointGradeToolIcon(const char* glyph)
 
 bool PointGradeIsFullCircle(const CDrawObj* e)
 {
-    return e && (e->m_dwType & DOT_ARC) && e->GetPointCount() == 0;
+    const auto* arc = e && (e->m_dwType & DOT_ARC) ? dynamic_cast<const CDrawArc*>(e) : nullptr;
+    return arc && arc->IsFullCircle();
 }
 
 std::string PointGradeRecordText(const char* field, size_t size)

@@ -119,7 +119,8 @@ bool BuildGradeAmounts(int record, PointGradeState* state, PointGradeAmounts* am
     CDrawObj* s = GetPiecePart(base, d->partIndex[link], space);
     const CDrawNotches* notches = AsNotches(s);
     state->multi = false;
-    state->circle = AsArc(s) && s->GetPointCount() == 0;
+    // A full circle keeps no points of its own (it answers its centre as its one point).
+    state->circle = AsArc(s) && AsArc(s)->IsFullCircle();
     state->notch = notches != nullptr;
     state->shown = record;
     state->current = record;

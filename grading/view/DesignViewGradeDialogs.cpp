@@ -38,14 +38,16 @@ bool CDesignView::OnGradeDialogCommand(unsigned id, CCmdUI* ui)
         id == ID_GRADE_EDIT_SIZES || id == ID_GRADE_POINT || id == ID_GRADE_LINE || id == ID_GRADE_EQUAL;
     if (!gradeCommand)
         return false;
-    if (AnyGradeDialogOpen()) {
-        if (ui)
-            ui->Enable(false);
+    // While a dialog is open the four are disabled; run all the same (as the document's own
+    // handler is run to edit the sizes), 点推码 opens no second dialog and the others go on to
+    // their handlers.
+    if (ui && AnyGradeDialogOpen()) {
+        ui->Enable(false);
         return true;
     }
     if (id != ID_GRADE_POINT)
         return false;
-    if (!ui)
+    if (!ui && !AnyGradeDialogOpen())
         OnPointGrade();
     return true;
 }
