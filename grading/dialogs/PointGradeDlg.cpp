@@ -181,7 +181,7 @@ CPointGradeDlg::CPointGradeDlg(CDesignView* view, GradingSpace* space)
 
     m_pGridFrame = new QWidget(left);
     m_pGridFrame->setObjectName(QString::number(IDC_PG_GRID));
-    m_pGridFrame->setFixedSize(330, 170);
+    m_pGridFrame->setFixedSize(380, 170);
     leftLayout->addWidget(m_pGridFrame);
 
     auto* kinds = new QHBoxLayout;
@@ -318,9 +318,9 @@ CPointGradeDlg::~CPointGradeDlg()
 
 void CPointGradeDlg::CreateToolBars(QBoxLayout* layout)
 {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(2);
+    // One above the other, each whole, whatever the dialog's width.
     auto make = [&](unsigned resourceId, const std::vector<PointGradeTool>& tools) {
+        auto* row = new QHBoxLayout;
         auto* bar = new QToolBar(this);
         bar->setObjectName(QString::number(resourceId));
         bar->setIconSize(QSize(20, 20));
@@ -334,12 +334,12 @@ void CPointGradeDlg::CreateToolBars(QBoxLayout* layout)
             m_tools[id] = action;
         }
         row->addWidget(bar);
+        row->addStretch();
+        layout->addLayout(row);
         return bar;
     };
     m_pBar280 = make(IDR_POINT_GRADE_AMOUNTS, PointGradeAmountTools());
     m_pBar251 = make(IDR_POINT_GRADE_FRAME, PointGradeFrameTools());
-    row->addStretch();
-    layout->addLayout(row);
     for (unsigned id : {ID_PG_IMPORT_POINT_RULE, ID_PG_IMPORT_PIECE_RULE, ID_PG_SAVE_POINT_RULE, ID_PG_SAVE_PIECE_RULE})
         m_tools[id]->setEnabled(static_cast<bool>(PointGradeRuleHook()));
 }

@@ -20,12 +20,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 using namespace gradora_test;
 
@@ -45,7 +48,7 @@ protected:
     void OpenStyle()
     {
         Start();
-        Frame()->resize(1100, 760);
+        Frame()->resize(1500, 800);
         {
             GradingSpace space;
             std::vector<PieceSizeRecord> sizes = {MakeSizeRecord("S", 0x0000FF, false),
@@ -81,6 +84,13 @@ protected:
             GradePointRecord* circle = space.points.GetAt(IndexIn(space, 50, 60));
             ASSERT_NE(circle, nullptr);
             circle->key = 0;
+            // The inner line's middle point (50, 30) is also on the bottom edge's first line as a
+            // file may hold it, so that it can keep a fixed length to that line's ends.
+            GradePointRecord* middle = space.points.GetAt(IndexIn(space, 50, 30));
+            ASSERT_NE(middle, nullptr);
+            middle->linkCount = 2;
+            middle->partIndex[1] = 0;
+            middle->pointIndex[1] = -1;
             const int corner = IndexIn(space, 100, 80);
             ASSERT_GE(corner, 0);
             PropagateGradeDisplacement(corner, space.pieces[0].get(), -4, -3, 0, &space);
@@ -158,6 +168,11 @@ protected:
     void TypeIntoCell(int row, int col, const char* text)
     {
         CGridCtrl& grid = *Dlg().Grid();
+        // The keys go to the active window: the dialog, as the grader's click makes it.
+        if (!Dlg().isActiveWindow()) {
+            Dlg().activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
+        }
         ClickCell(row, col);
         if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -356,6 +371,18 @@ TEST_F(PointGradeDlgTest, TypedAmountsAndTheGradingStep)
     notchIn(0)->UpdatePositions();
     EXPECT_NEAR(notchIn(2)->m_afPosition[1] - notchIn(1)->m_afPosition[1], 4.0f, 1e-3);
     EXPECT_NEAR(notchIn(0)->m_afPosition[1] - notchIn(1)->m_afPosition[1], -4.0f, 1e-3);
+
+    // POINT_GRADE_SCREENSHOT names a file that receives the window with the dialog on the notch
+    // point beside the view, for a person to look at.
+    if (const char* keep = std::getenv("POINT_GRADE_SCREENSHOT"); keep && *keep) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shelltest::ProcessEvents();
+        QImage shot = Frame()->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawPixmap(dlg.geometry().topLeft() - Frame()->geometry().topLeft(), dlg.grab());
+        painter.end();
+        shot.save(QString::fromLocal8Bit(keep));
+    }
 }
 
 // The angle frame: (4, 3) in L turned to 30 degrees shows (4.964, 0.598); angle mode off shows
@@ -486,6 +513,39 @@ TEST_F(PointGradeDlgTest, StepsKindsAndSeveralPoints)
     EXPECT_NEAR(At(corner, 2).x, 106.0f, 1e-3);
     // The empty dY keeps each point where it was in y.
     EXPECT_NEAR(At(corner, 2).y, cornerBefore.y, 1e-3);
+}
+
+// 定长点 at the follow point (50, 30) asks for the end, and a click on an end of its second link's
+// line records the fixed-length link (−2 at the line's first point, −3 at its last) and ends the
+// pick; 跟随点 gives the link up again.
+TEST_F(PointGradeDlgTest, FixedLengthPick)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int middle = IndexAt(50, 30);
+    struct Case {
+        FloatPoint end;
+        int index;
+    } cases[] = {{{0, 0}, -2}, {{50, 0}, -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ClickPoint(50, 30);
+        ASSERT_EQ(dlg.GetCurrentPoint(), middle);
+        EXPECT_TRUE(dlg.m_pKind[1]->isChecked());
+        EXPECT_FALSE(dlg.m_pGrade->isEnabled());
+        ASSERT_TRUE(dlg.m_pKind[2]->isEnabled());
+        Click(dlg.m_pKind[2]);
+        EXPECT_EQ(g_nGradeMode, GRADE_PICK_FIXED_LENGTH);
+        EXPECT_EQ(Frame()->GetPaneText(0), QStringLiteral("选择与此点定长的端点(右键取消操作)"));
+        ClickPoint(c.end.x, c.end.y);
+        EXPECT_EQ(Record(middle)->pointIndex[1], c.index);
+        EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+        EXPECT_TRUE(Frame()->GetPaneText(0).isEmpty());
+        ClickPoint(50, 30);
+        EXPECT_TRUE(dlg.m_pKind[2]->isChecked());
+        Click(dlg.m_pKind[1]);
+        EXPECT_EQ(Record(middle)->pointIndex[1], -1);
+    }
 }
 
 // The formula boxes store their texts in the current record, at most 99 bytes cut on a whole
