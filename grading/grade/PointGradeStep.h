@@ -59,8 +59,8 @@ FloatPoint ReadRowAmount(const PointGradeAmounts& amounts, int row, const PointG
 // The grading step. Single point: the current record, when it is a grading point, moved in every
 // size of its group, notches, seam allowance, corners and marks refitted. Several points: every
 // marked grading point of the selected pieces' groups, each turned with its own frame, notches
-// refitted. Notch points are not graded here yet: the step leaves them (and returns false).
-// True when pieces were graded.
+// refitted. A notch point is placed along its line only while the grade request is set (then
+// cleared), its other links graded as an ordinary point's. True when pieces were graded.
 bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
                        const std::vector<CDrawCutPiece*>& selected, GradingSpace* space);
 

@@ -426,6 +426,64 @@ TEST_F(PointGradeDlgTest, AngleModeTurnsTheAmounts)
     EXPECT_FALSE(dlg.m_pAngle->isEnabled());
 }
 
+// The amount buttons on the corner (relative S −4 −3, L 4 3), each followed by the step: X取反
+// moves L's corner to x 96, Y归零 puts S and L at y 80; the key D over a dX cell divides dX
+// equally (S −s, L s from L's 7); 切线方向 and 法线方向 take the right edge's direction (90, 180);
+// 点对齐 off every point aligns at the (missing) grain line; on the corner it brings every size's
+// corner onto the base's.
+TEST_F(PointGradeDlgTest, AmountButtonsDirectionsAndAlign)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80);
+    ClickPoint(100, 80);
+    Tool(ID_PG_NEGATE_X);
+    EXPECT_NEAR(Cell(3, 3), -4.0, 1e-4);
+    EXPECT_NEAR(At(corner, 2).x, 96.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 0).x, 104.0f, 1e-3);
+    Tool(ID_PG_ZERO_Y);
+    EXPECT_NEAR(At(corner, 0).y, 80.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 2).y, 80.0f, 1e-3);
+
+    TypeIntoCell(3, 3, "7");
+    QTest::keyClick(dlg.Grid(), Qt::Key_D);
+    shelltest::ProcessEvents();
+    EXPECT_NEAR(Cell(1, 3), -7.0, 1e-4);
+    EXPECT_NEAR(At(corner, 0).x, 93.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 2).x, 107.0f, 1e-3);
+
+    Click(dlg.m_pAngleMode);
+    struct Direction {
+        unsigned id;
+        float angle;
+    } directions[] = {{ID_PG_TANGENT, 90.0f}, {ID_PG_NORMAL, 180.0f}};
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(d.id);
+        ClickPoint(100, 80); // the link cycle starts again at link 0, the right edge's upper line
+        Tool(d.id);
+        EXPECT_NEAR(dlg.GetAngle(), d.angle, 1e-3);
+        EXPECT_NEAR(Record(corner)->angle, d.angle, 1e-3);
+    }
+    Click(dlg.m_pAngleMode);
+
+    // Off every point: at the grain line, which the style has none of; the pick ends all the same.
+    Tool(ID_PG_ALIGN);
+    ClickPoint(70, 10);
+    EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+    EXPECT_NEAR(At(corner, 2).x, 107.0f, 1e-3);
+    ClickPoint(100, 80);
+    Tool(ID_PG_ALIGN);
+    EXPECT_EQ(g_nGradeMode, GRADE_PICK_ALIGN);
+    EXPECT_EQ(dlg.GetCurrentPoint(), -1);
+    EXPECT_EQ(Frame()->GetPaneText(0), QStringLiteral("选择对齐裁片的基准点"));
+    ClickPoint(100, 80);
+    EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+    for (int size : {0, 2}) {
+        EXPECT_NEAR(At(corner, size).x, 100.0f, 1e-3) << size;
+        EXPECT_NEAR(At(corner, size).y, 80.0f, 1e-3) << size;
+    }
+}
+
 // Copy and mirror through a pick in the view: the toolbar button sets the prompt and the mode,
 // the click on the source copies its amounts, grades the current point and ends the mode; 镜像点
 // at a target whose source has only a dY formula F gives "-(F)" in the dY box only.
