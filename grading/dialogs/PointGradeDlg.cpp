@@ -1033,6 +1033,21 @@ void CPointGradeDlg::closeEvent(QCloseEvent* event)
 
 // ---- Events ----
 
+void CPointGradeDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnOK();
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    default:
+        CDialog::keyPressEvent(event);
+    }
+}
+
 bool CPointGradeDlg::eventFilter(QObject* watched, QEvent* event)
 {
     const int box = watched == m_pDx ? 1 : watched == m_pDy ? 2 : 0;

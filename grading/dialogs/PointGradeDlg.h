@@ -140,6 +140,7 @@ public:
     void reject() override;
     // Enter: the focused formula box evaluated (through the formula handler); never closes.
     void OnOK() override;
+    void accept() override { OnOK(); }
 
     // Grid notifications (LVN_ENDLABELEDIT: the amounts and the shown flags taken in).
     long OnNotify(unsigned id, const NMHDR* hdr) override;
@@ -199,6 +200,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateToolBars(class QBoxLayout* layout);
