@@ -1,6 +1,8 @@
 #include "dialogs/DotExtRuleDlg.h"
 
 #include "GridCtrl.h"
+#include "WindowCodes.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "file/GradeRuleFiles.h"
 #include "view/PiecePreviewView.h"
 

@@ -286,10 +286,11 @@ CPointGradeDlg::CPointGradeDlg(CDesignView* view, GradingSpace* space)
     const std::pair<QPushButton*, unsigned> ruleButtons[] = {
         {m_pSaveRule, IDC_PG_SAVE_RULE}, {m_pImportRule, IDC_PG_IMPORT_RULE}, {m_pDeleteRule, IDC_PG_DELETE_RULE}};
     for (const auto& [button, id] : ruleButtons) {
-        button->setEnabled(static_cast<bool>(PointGradeRuleHook()));
         connect(button, &QPushButton::clicked, this, [this, id = id] {
             if (PointGradeRuleHook())
                 PointGradeRuleHook()(*this, id);
+            else
+                OnRuleCommand(id);
         });
     }
     m_pDx->installEventFilter(this);
@@ -301,6 +302,7 @@ CPointGradeDlg::CPointGradeDlg(CDesignView* view, GradingSpace* space)
     // 6. The angle edit off, at "0"; relative amounts.
     m_amounts = PointGradeAmounts(m_pSpace->SizeCount(), 0, 2);
     ShowFields();
+    InitFormulaPanel();
 
     // 7. Narrow: the right-hand panel hidden.
     adjustSize();
@@ -314,6 +316,7 @@ CPointGradeDlg::~CPointGradeDlg()
 {
     if (g_pPointGradeDlg == this)
         g_pPointGradeDlg = nullptr;
+    SaveFormulaLibrary();
 }
 
 void CPointGradeDlg::CreateToolBars(QBoxLayout* layout)
@@ -340,8 +343,6 @@ void CPointGradeDlg::CreateToolBars(QBoxLayout* layout)
     };
     m_pBar280 = make(IDR_POINT_GRADE_AMOUNTS, PointGradeAmountTools());
     m_pBar251 = make(IDR_POINT_GRADE_FRAME, PointGradeFrameTools());
-    for (unsigned id : {ID_PG_IMPORT_POINT_RULE, ID_PG_IMPORT_PIECE_RULE, ID_PG_SAVE_POINT_RULE, ID_PG_SAVE_PIECE_RULE})
-        m_tools[id]->setEnabled(static_cast<bool>(PointGradeRuleHook()));
 }
 
 QAction* CPointGradeDlg::GetToolAction(unsigned id) const
@@ -657,6 +658,8 @@ void CPointGradeDlg::OnCommand(unsigned id)
     case ID_PG_SAVE_PIECE_RULE:
         if (PointGradeRuleHook())
             PointGradeRuleHook()(*this, id);
+        else
+            OnRuleCommand(id);
         break;
     default: break;
     }
@@ -988,6 +991,8 @@ void CPointGradeDlg::OnKeypad(const QString& key)
             request.keypad = true;
             request.formula = QStringGb((m_nLastFormulaBox == 2 ? m_pDy : m_pDx)->text());
             PointGradeFormulaHook()(*this, request);
+        } else {
+            EvaluateFormula({m_nLastFormulaBox, true, QStringGb((m_nLastFormulaBox == 2 ? m_pDy : m_pDx)->text())});
         }
         return;
     }
@@ -1003,6 +1008,8 @@ void CPointGradeDlg::OnOK()
         request.box = m_nFormulaFocus;
         request.formula = QStringGb((m_nFormulaFocus == 2 ? m_pDy : m_pDx)->text());
         PointGradeFormulaHook()(*this, request);
+    } else {
+        EvaluateFormula({m_nFormulaFocus, false, QStringGb((m_nFormulaFocus == 2 ? m_pDy : m_pDx)->text())});
     }
 }
 
@@ -1015,6 +1022,7 @@ void CPointGradeDlg::reject()
     m_bClosing = true;
     if (g_pPointGradeDlg == this)
         g_pPointGradeDlg = nullptr;
+    SaveFormulaLibrary();
     if (g_nGradeMode != GRADE_PICK_NONE && g_nGradeMode != GRADE_PICK_MOVE_NEST) {
         g_nGradeMode = GRADE_PICK_NONE;
         SetPrompt("");

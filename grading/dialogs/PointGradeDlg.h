@@ -11,12 +11,13 @@
 // is grade/PointGradeStep.h and grade/PointGradeCommands.h.
 //
 // Formulas: the dX and dY boxes store their texts in the grading-point records as they change.
-// The variable list, the keypad, the rule library and Enter's evaluation are laid out here and
-// reach their work through the formula handler (SetFormulaHandler); without one they do nothing.
+// The variable list, the keypad, the rule library, Enter's evaluation and the rule files are
+// PointGradeRules.cpp; a formula or rule handler installed in their place takes them over.
 #pragma once
 
 #include "Dialog.h"
 #include "GridTypes.h"
+#include "grade/GradeFormula.h"
 #include "grade/PointGradeAmounts.h"
 #include "grade/PointGradeStep.h"
 #include "view/GradePicks.h"
@@ -148,7 +149,7 @@ public:
     // ---- Hooks of the formula entry and the rule files ----
     // Enter (keypad false: only while a formula box has the focus) and the keypad's "Enter"
     // (keypad true) hand the box's formula to the formula handler, which writes the amounts it
-    // computes with SetColumnAmounts. Without a handler they do nothing.
+    // computes with SetColumnAmounts. Without a handler the dialog evaluates it (EvaluateFormula).
     struct FormulaRequest {
         int box = 0;         // 1 dX, 2 dY
         bool keypad = false; // the keypad's Enter (else the Enter key)
@@ -158,8 +159,8 @@ public:
     // Replaces the handler; answers the old one.
     static FormulaHandler SetFormulaHandler(FormulaHandler handler);
     // The rule library's buttons (1110 保存规则, 1111 导入放缩规则, 1112 删除放缩规则) and the rule
-    // file commands of toolbar 251 (32903 to 32906) go to the rule handler; without one they are
-    // disabled.
+    // file commands of toolbar 251 (32903 to 32906) go to the rule handler; without one to the
+    // dialog's own (OnRuleCommand).
     using RuleHandler = std::function<void(CPointGradeDlg&, unsigned id)>;
     static RuleHandler SetRuleHandler(RuleHandler handler);
     // Appends the text (GB bytes) to the last formula box and stores it in the record(s).
@@ -167,6 +168,29 @@ public:
     // Writes absolute amounts (per size row, millimetres) into a column (0 dX, 1 dY, 2 dR/dL),
     // shown in the present amount mode.
     void SetColumnAmounts(int column, const std::vector<double>& absolute);
+
+    // ---- Formulas, the rule library and the rule files (PointGradeRules.cpp) ----
+    // At opening: the library read from its file (a damaged one is told and left empty), the
+    // variable list from the first size's parts, the rule list from the library.
+    void InitFormulaPanel();
+    // At closing: the library written back when a rule was added or deleted (once).
+    void SaveFormulaLibrary();
+    // List 1113 again from the library: "NO", "放缩规则名", "规则明细", "dx/dy".
+    void FillRuleList();
+    // Enter and the keypad's "Enter" when no formula handler is installed: the box's formula
+    // evaluated size by size into its column (the keypad's as absolute amounts, Enter's as steps).
+    void EvaluateFormula(const FormulaRequest& request);
+    // 1110-1112 and 32903-32906 when no rule handler is installed.
+    void OnRuleCommand(unsigned id);
+    void OnSaveRule();
+    void OnImportRule();
+    void OnDeleteRule();
+    void OnSavePointRule();
+    void OnImportPointRule();
+    void OnSavePieceRule();
+    void OnImportPieceRule();
+    const CGradeFormulaLibrary& Library() const { return m_library; }
+    const std::string& LibraryPath() const { return m_strLibraryPath; }
 
     // ---- State, for the view and the tests ----
     const PointGradeState& State() const { return m_state; }
@@ -258,4 +282,10 @@ private:
     // Set while the dialog writes its own controls, so that their change handlers keep still.
     bool m_bShowing = false;
     bool m_bClosing = false;
+
+    // The base piece of the view's current nest (the piece rules' piece); null without one.
+    CDrawCutPiece* RulePiece();
+    CGradeFormulaLibrary m_library;
+    std::string m_strLibraryPath;
+    bool m_bLibrarySaved = false;
 };
