@@ -282,4 +282,230 @@ TEST_F(PointGradeRulesTest, FormulasCountInTheDisplayUnit)
     EXPECT_DOUBLE_EQ(std::stod(dlg.Grid()->GetCellText(1, 3)), 1.0);
 }
 
+// The rule library: read at opening (two rules of one formula), a formula kept under the proposed
+// name, a known formula asking nothing, the second of the equal rules deleted, a rule put into
+// the dY box, and the library written at closing.
+TEST_F(PointGradeRulesTest, TheRuleLibraryKeepsDeletesAndImportsFormulas)
+{
+    WriteBytes(LibraryPath(),
+               EncodeFormulaLibrary({{"P3/4", "P3/4"}, {Utf8ToGb("甲"), Utf8ToGb("乙")}, {"dx", "dy"}}));
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    ClickPoint(100, 80);
+    const int corner = IndexAt(100, 80);
+    ASSERT_EQ(dlg.m_pRules->topLevelItemCount(), 2);
+    EXPECT_EQ(Row(dlg.m_pRules, 1), (std::vector<std::string>{"2", "乙", "P3/4", "dy"}));
+
+    std::vector<std::string> proposed;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto& name = static_cast<CRuleNameDlg&>(d);
+        proposed.push_back(name.NameEdit()->text().toStdString());
+        name.NameEdit()->setText(QStringLiteral("前片宽"));
+        return IDOK;
+    });
+    FocusBox(dlg.m_pDx);
+    QTest::keyClicks(dlg.m_pDx, "P3/2");
+    Click(dlg.m_pSaveRule);
+    Click(dlg.m_pSaveRule); // known now: no dialog
+    EXPECT_EQ(proposed, (std::vector<std::string>{"公式3(dx)"}));
+    ASSERT_EQ(dlg.m_pRules->topLevelItemCount(), 3);
+    EXPECT_EQ(Row(dlg.m_pRules, 2), (std::vector<std::string>{"3", "前片宽", "P3/2", "dx"}));
+
+    // The second item deleted: the first rule of that formula stays.
+    ClickItem(dlg.m_pRules, 1);
+    Click(dlg.m_pDeleteRule);
+    ASSERT_EQ(dlg.m_pRules->topLevelItemCount(), 2);
+    EXPECT_EQ(Row(dlg.m_pRules, 0), (std::vector<std::string>{"1", "甲", "P3/4", "dx"}));
+    EXPECT_EQ(Row(dlg.m_pRules, 1), (std::vector<std::string>{"2", "前片宽", "P3/2", "dx"}));
+
+    // A rule into the dY box, and so into the point's record.
+    FocusBox(dlg.m_pDy);
+    ClickItem(dlg.m_pRules, 1);
+    Click(dlg.m_pImportRule);
+    EXPECT_EQ(dlg.m_pDy->text().toStdString(), "P3/2");
+    EXPECT_STREQ(Record(corner)->dyRule, "P3/2");
+
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    shelltest::ProcessEvents();
+    ASSERT_EQ(g_pPointGradeDlg, nullptr);
+    GradeFormulaLibrary kept;
+    std::string error;
+    const std::vector<uint8_t> bytes = FileBytes(LibraryPath());
+    ASSERT_TRUE(DecodeFormulaLibrary(bytes.data(), bytes.size(), kept, error)) << error;
+    EXPECT_EQ(kept.formulas, (std::vector<std::string>{"P3/4", "P3/2"}));
+    EXPECT_EQ(kept.names, (std::vector<std::string>{Utf8ToGb("甲"), Utf8ToGb("前片宽")}));
+    EXPECT_TRUE(m_box.m_requests.empty());
+}
+
+// A damaged library is told at opening, the list starts empty, and closing leaves the file as it
+// was; a library that cannot be written at closing is told.
+TEST_F(PointGradeRulesTest, ADamagedLibraryIsToldAndKept)
+{
+    const std::vector<uint8_t> damaged = {2, 0, 4, 'P', '3'};
+    WriteBytes(LibraryPath(), damaged);
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    ASSERT_EQ(m_box.m_requests.size(), 1u);
+    EXPECT_NE(m_box.m_requests[0].text.find(LibraryPath()), std::string::npos);
+    EXPECT_EQ(dlg.m_pRules->topLevelItemCount(), 0);
+    dlg.reject();
+    shelltest::ProcessEvents();
+    EXPECT_EQ(FileBytes(LibraryPath()), damaged);
+
+    // The library's place taken by a folder: the rule added cannot be written, and that is said.
+    RemoveLibrary();
+    std::filesystem::create_directory(LibraryPath());
+    CDialog::SetModalHandler([](CDialog&) { return IDOK; });
+    CPointGradeDlg& again = OpenDialog();
+    FocusBox(again.m_pDx);
+    QTest::keyClicks(again.m_pDx, "P3");
+    Click(again.m_pSaveRule);
+    ASSERT_EQ(again.m_pRules->topLevelItemCount(), 1);
+    m_box.m_requests.clear();
+    again.reject();
+    shelltest::ProcessEvents();
+    ASSERT_EQ(m_box.m_requests.size(), 1u);
+    EXPECT_NE(m_box.m_requests[0].text.find("无法保存文件"), std::string::npos);
+    std::error_code ec;
+    std::filesystem::remove_all(LibraryPath(), ec);
+}
+
+// A point's amounts and formulas saved as a ".dr" from toolbar 251 and put on another point: the
+// pairs into the grid as they stand, the dY formula read after them and evaluated, both formulas
+// into the boxes and the record. Without a current point, or under a name of another kind, the
+// grader is told and nothing is written.
+TEST_F(PointGradeRulesTest, APointRuleSavedAndImportedThroughTheFileDialogs)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    ClickPoint(100, 80);
+    Click(dlg.m_pAmountMode[0]);
+    EXPECT_EQ(Column(3), (std::vector<double>{-4, 0, 4, 8}));
+    FocusBox(dlg.m_pDy);
+    QTest::keyClicks(dlg.m_pDy, "P3/4");
+    const std::string rule = Path("corner.dr");
+    {
+        CFileDialogCapture files({rule});
+        Tool(ID_PG_SAVE_POINT_RULE);
+        ASSERT_EQ(files.m_requests.size(), 1u);
+        EXPECT_FALSE(files.m_requests[0].open);
+        EXPECT_EQ(files.m_requests[0].filter, "点放缩规则文件 (*.dr)|*.dr||");
+    }
+    EXPECT_EQ(FileBytes(rule).size(), 224u + 8u * 4u);
+
+    ClickPoint(0, 0);
+    const int other = IndexAt(0, 0);
+    ASSERT_EQ(dlg.State().current, other);
+    EXPECT_EQ(Column(3), (std::vector<double>{0, 0, 0, 0}));
+    {
+        CFileDialogCapture files({rule});
+        Tool(ID_PG_IMPORT_POINT_RULE);
+        EXPECT_TRUE(files.m_requests.at(0).open);
+    }
+    EXPECT_EQ(Column(3), (std::vector<double>{-4, 0, 4, 8}));
+    EXPECT_EQ(Column(4), (std::vector<double>{-1, 0, 1, 2}));
+    EXPECT_EQ(dlg.m_pDy->text().toStdString(), "P3/4");
+    EXPECT_STREQ(Record(other)->dyRule, "P3/4");
+    EXPECT_STREQ(Record(other)->dxRule, "");
+    EXPECT_TRUE(m_box.m_requests.empty());
+    // 放码 moves the point as the rule says.
+    Click(dlg.m_pGrade);
+    EXPECT_NEAR(Offset(other, 3).x, 8.0f, 1e-3f);
+    EXPECT_NEAR(Offset(other, 3).y, 2.0f, 1e-3f);
+
+    struct Case {
+        const char* what;
+        unsigned id;
+        std::string path;
+        bool pointCleared;
+        const char* told; // empty: nothing said
+    };
+    const Case cases[] = {
+        {"save under another name", ID_PG_SAVE_POINT_RULE, Path("corner.txt"), false, "非法文件名"},
+        {"import under another name", ID_PG_IMPORT_POINT_RULE, Path("corner.txt"), false, ""},
+        {"save without a point", ID_PG_SAVE_POINT_RULE, Path("none.dr"), true, "请先选择欲保存放码规则的点"},
+        {"import without a point", ID_PG_IMPORT_POINT_RULE, rule, true, "请先选择欲导入放码规则的点"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pointCleared)
+            ClickPoint(50, 40); // inside the piece, on no grading point
+        else
+            ClickPoint(100, 80);
+        WriteBytes(Path("corner.txt"), {'x'});
+        m_box.m_requests.clear();
+        CFileDialogCapture files({c.path});
+        Tool(c.id);
+        ASSERT_EQ(m_box.m_requests.size(), *c.told ? 1u : 0u);
+        if (*c.told)
+            EXPECT_EQ(m_box.m_requests[0].text, c.told);
+        EXPECT_EQ(FileBytes(Path("corner.txt")), std::vector<uint8_t>{'x'});
+        EXPECT_FALSE(std::filesystem::exists(Path("none.dr")));
+    }
+}
+
+// The whole piece's rule saved as a ".cr" and applied again, after the corner was zeroed, through
+// the rule dialog: the rule file selected in it proposes the map, OK applies it.
+TEST_F(PointGradeRulesTest, APieceRuleSavedAndAppliedThroughTheRuleDialog)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80);
+    const std::string rule = Path("front.cr");
+    {
+        CFileDialogCapture files({rule});
+        Tool(ID_PG_SAVE_PIECE_RULE);
+        EXPECT_EQ(files.m_requests.at(0).filter, "点放缩规则文件 (*.cr)|*.cr||");
+    }
+    ASSERT_TRUE(std::filesystem::exists(rule));
+    EXPECT_TRUE(m_box.m_requests.empty());
+
+    ClickPoint(100, 80);
+    Tool(ID_PG_ZERO_X);
+    Tool(ID_PG_ZERO_Y);
+    Click(dlg.m_pGrade);
+    ASSERT_NEAR(Offset(corner, 3).x, 0.0f, 1e-3f);
+
+    std::vector<std::string> proposed;
+    FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest& r) -> std::optional<std::string> {
+        QFileDialog files;
+        r.customize(files);
+        Q_EMIT files.currentChanged(QString::fromStdString(rule));
+        for (QWidget* w : files.findChildren<QWidget*>())
+            if (auto* grid = dynamic_cast<CGridCtrl*>(w))
+                for (int i = 1; i < grid->m_nColCount; ++i)
+                    proposed.push_back(grid->GetCellText(1, i));
+        static_cast<QDialog&>(files).done(QDialog::Accepted);
+        return rule;
+    });
+    Tool(ID_PG_IMPORT_PIECE_RULE);
+    SetFileDialogHandler(std::move(previous));
+    const size_t targets = proposed.size();
+    ASSERT_GT(targets, 0u);
+    EXPECT_EQ(proposed.front(), "0");
+    EXPECT_EQ(proposed.back(), std::to_string(targets - 1));
+    const float by[4][2] = {{-4, -3}, {0, 0}, {4, 3}, {8, 6}};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(Offset(corner, k).x, by[k][0], 1e-3f);
+        EXPECT_NEAR(Offset(corner, k).y, by[k][1], 1e-3f);
+    }
+    // The grid shows the point's amounts as the pieces hold them now.
+    EXPECT_EQ(Column(4), (std::vector<double>{-3, 0, 3, 3}));
+    EXPECT_TRUE(m_box.m_requests.empty());
+
+    // With no piece in the view the commands say so.
+    Frame()->OnCommand(CDesignView::ID_HIDE_NEST);
+    shelltest::ProcessEvents();
+    for (unsigned id : {ID_PG_SAVE_PIECE_RULE, ID_PG_IMPORT_PIECE_RULE}) {
+        m_box.m_requests.clear();
+        CFileDialogCapture files({rule});
+        Tool(id);
+        ASSERT_EQ(m_box.m_requests.size(), 1u);
+        EXPECT_EQ(m_box.m_requests[0].text,
+                  id == ID_PG_SAVE_PIECE_RULE ? "请先选择欲保存放码规则的裁片" : "请先选择欲导入放码规则的裁片");
+        EXPECT_TRUE(files.m_requests.empty());
+    }
+}
+
 } // namespace point_grade_rules_test
