@@ -273,6 +273,11 @@ bool ReadRuleFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std
         error = SystemErrorText(errno);
         return false;
     }
+    // A folder, a pipe or a device is no rule file; a pipe would wait for a writer for ever.
+    if (!S_ISREG(st.st_mode)) {
+        error = "不是文件";
+        return false;
+    }
     CFile file;
     CFileException* failure = nullptr;
     if (!file.Open(path, CFile::modeRead, &failure)) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -264,6 +266,11 @@ TEST_F(GradeRuleFilesTest, AHostilePointRuleChangesNothing)
     m_box.m_requests.clear();
     EXPECT_EQ(ImportPointRuleFile(Path("x.txt"), 0, {}, &a, &boxes), RuleFileResult::badName);
     EXPECT_EQ(ImportPointRuleFile(Path("gone.dr"), 0, {}, &a, &boxes), RuleFileResult::notOpened);
+    // A pipe or a folder under a rule's name is not read (a pipe would wait for ever).
+    ASSERT_EQ(::mkfifo(Path("pipe.dr").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder.dr"));
+    EXPECT_EQ(ImportPointRuleFile(Path("pipe.dr"), 0, {}, &a, &boxes), RuleFileResult::notOpened);
+    EXPECT_EQ(ImportPointRuleFile(Path("folder.dr"), 0, {}, &a, &boxes), RuleFileResult::notOpened);
     ReportRuleFileResult(RuleFileResult::badName, Path("x.txt"), "", true);
     ReportRuleFileResult(RuleFileResult::notOpened, Path("gone.dr"), "", true);
     EXPECT_TRUE(m_box.m_requests.empty());
