@@ -10,7 +10,7 @@
 CRuleNameDlg::CRuleNameDlg(const CGradeFormulaLibrary& library, int lastBox, QWidget* parent)
     : CDialog(IDD, parent), m_library(library), m_nLastBox(lastBox)
 {
-    setWindowTitle(QStringLiteral("规则名称"));
+    setWindowTitle(QStringLiteral("请输入规则名"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("规则名称"), this));

@@ -12,8 +12,8 @@ class QLineEdit;
 
 class CRuleNameDlg : public CDialog {
 public:
-    enum : unsigned { IDD = 250 };
-    enum : int { IDC_RULE_NAME = 1000 };
+    enum : unsigned { IDD = 265 };
+    enum : int { IDC_RULE_NAME = 1122 };
 
     // library: the rules so far; lastBox: the point grading dialog's last formula box (1 dX, 2 dY).
     CRuleNameDlg(const CGradeFormulaLibrary& library, int lastBox, QWidget* parent = nullptr);

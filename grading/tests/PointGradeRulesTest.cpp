@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -299,6 +300,8 @@ TEST_F(PointGradeRulesTest, TheRuleLibraryKeepsDeletesAndImportsFormulas)
     std::vector<std::string> proposed;
     CDialog::SetModalHandler([&](CDialog& d) {
         auto& name = static_cast<CRuleNameDlg&>(d);
+        EXPECT_EQ(name.windowTitle().toStdString(), "请输入规则名");
+        EXPECT_EQ(name.GetTemplateId(), 265u);
         proposed.push_back(name.NameEdit()->text().toStdString());
         name.NameEdit()->setText(QStringLiteral("前片宽"));
         return IDOK;
@@ -324,6 +327,10 @@ TEST_F(PointGradeRulesTest, TheRuleLibraryKeepsDeletesAndImportsFormulas)
     Click(dlg.m_pImportRule);
     EXPECT_EQ(dlg.m_pDy->text().toStdString(), "P3/2");
     EXPECT_STREQ(Record(corner)->dyRule, "P3/2");
+
+    // On request, a picture of the dialog with its panel: variables, rule library and keypad.
+    if (const char* keep = std::getenv("POINT_GRADE_RULES_SCREENSHOT"); keep && *keep)
+        dlg.grab().save(QString::fromLocal8Bit(keep));
 
     QTest::keyClick(&dlg, Qt::Key_Escape);
     shelltest::ProcessEvents();
@@ -422,6 +429,7 @@ TEST_F(PointGradeRulesTest, APointRuleSavedAndImportedThroughTheFileDialogs)
     };
     const Case cases[] = {
         {"save under another name", ID_PG_SAVE_POINT_RULE, Path("corner.txt"), false, "非法文件名"},
+        {"save where no file can be made", ID_PG_SAVE_POINT_RULE, Path("no/such.dr"), false, "无法保存文件"},
         {"import under another name", ID_PG_IMPORT_POINT_RULE, Path("corner.txt"), false, ""},
         {"save without a point", ID_PG_SAVE_POINT_RULE, Path("none.dr"), true, "请先选择欲保存放码规则的点"},
         {"import without a point", ID_PG_IMPORT_POINT_RULE, rule, true, "请先选择欲导入放码规则的点"},
@@ -438,7 +446,7 @@ TEST_F(PointGradeRulesTest, APointRuleSavedAndImportedThroughTheFileDialogs)
         Tool(c.id);
         ASSERT_EQ(m_box.m_requests.size(), *c.told ? 1u : 0u);
         if (*c.told)
-            EXPECT_EQ(m_box.m_requests[0].text, c.told);
+            EXPECT_NE(m_box.m_requests[0].text.find(c.told), std::string::npos) << m_box.m_requests[0].text;
         EXPECT_EQ(FileBytes(Path("corner.txt")), std::vector<uint8_t>{'x'});
         EXPECT_FALSE(std::filesystem::exists(Path("none.dr")));
     }
