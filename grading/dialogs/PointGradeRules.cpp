@@ -56,6 +56,10 @@ void CPointGradeDlg::InitFormulaPanel()
         {QStringLiteral("NO"), QStringLiteral("放缩规则名"), QStringLiteral("规则明细"), QStringLiteral("dx/dy")});
     m_pRules->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pRules->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Narrow number and axis columns, so that the name and the formula show in the panel.
+    const int widths[] = {30, 70, 70, 40};
+    for (int c = 0; c < 4; ++c)
+        m_pRules->setColumnWidth(c, widths[c]);
     FillRuleList();
 }
 
