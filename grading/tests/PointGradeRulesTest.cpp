@@ -445,8 +445,9 @@ TEST_F(PointGradeRulesTest, APointRuleSavedAndImportedThroughTheFileDialogs)
         CFileDialogCapture files({c.path});
         Tool(c.id);
         ASSERT_EQ(m_box.m_requests.size(), *c.told ? 1u : 0u);
-        if (*c.told)
+        if (*c.told) {
             EXPECT_NE(m_box.m_requests[0].text.find(c.told), std::string::npos) << m_box.m_requests[0].text;
+        }
         EXPECT_EQ(FileBytes(Path("corner.txt")), std::vector<uint8_t>{'x'});
         EXPECT_FALSE(std::filesystem::exists(Path("none.dr")));
     }
