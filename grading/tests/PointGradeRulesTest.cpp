@@ -503,6 +503,16 @@ TEST_F(PointGradeRulesTest, APieceRuleSavedAndAppliedThroughTheRuleDialog)
     EXPECT_EQ(Column(4), (std::vector<double>{-3, 0, 3, 3}));
     EXPECT_TRUE(m_box.m_requests.empty());
 
+    // A name of another kind is refused with "非法文件名", both ways, and nothing is written.
+    for (unsigned id : {ID_PG_SAVE_PIECE_RULE, ID_PG_IMPORT_PIECE_RULE}) {
+        m_box.m_requests.clear();
+        CFileDialogCapture files({Path("front.txt")});
+        Tool(id);
+        ASSERT_EQ(m_box.m_requests.size(), 1u);
+        EXPECT_EQ(m_box.m_requests[0].text, "非法文件名");
+        EXPECT_FALSE(std::filesystem::exists(Path("front.txt")));
+    }
+
     // With no piece in the view the commands say so.
     Frame()->OnCommand(CDesignView::ID_HIDE_NEST);
     shelltest::ProcessEvents();
