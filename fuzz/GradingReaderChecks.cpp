@@ -7,6 +7,9 @@ const std::vector<ReaderCheck>& ReaderChecks()
 {
     static const std::vector<ReaderCheck> checks = {
         {"gradora_piece_file", "fuzz/corpus/gradora_piece_file", &CheckGradoraPieceFile},
+        {"formula_library", "fuzz/corpus/formula_library", &CheckFormulaLibrary},
+        {"point_rule", "fuzz/corpus/point_rule", &CheckPointRule},
+        {"piece_rule", "fuzz/corpus/piece_rule", &CheckPieceRule},
     };
     return checks;
 }

@@ -14,3 +14,10 @@
 // its group record, and what the grading library writes of it the document reads again to the
 // same lists.
 std::string CheckGradoraPieceFile(const uint8_t* data, size_t size);
+
+// The rule files of point grading: a refused file leaves nothing read and gives its reason; an
+// accepted one writes and reads back the same. The piece rule's import and the preview's reader
+// judge a file alike, and the preview keeps one piece per name and material.
+std::string CheckFormulaLibrary(const uint8_t* data, size_t size);
+std::string CheckPointRule(const uint8_t* data, size_t size);
+std::string CheckPieceRule(const uint8_t* data, size_t size);

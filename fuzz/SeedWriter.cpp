@@ -6,6 +6,7 @@
 #include "../entities/tests/StrokeFontBuilder.h"
 #include "File.h"
 #include "FormulaListFile.h"
+#include "file/GradeRuleFiles.h"
 #include "GridTransferText.h"
 #include "SettingsStore.h"
 #include "SizeTableFile.h"
@@ -821,6 +822,40 @@ void WriteStrokeFontSeeds()
     WriteSeed("stroke_font", "cut-short", cut);
 }
 
+// The point grading rule files: a library of two rules and an empty one; point rules of three
+// sizes with formulas, of none, and with a formula filling its field; piece rules of one piece
+// with two rule points (one in angle mode) and of no piece.
+void WriteGradeRuleSeeds()
+{
+    WriteSeed("formula_library", "two-rules", EncodeFormulaLibrary({{"P3/4", Utf8ToGb("腰围/4+1")},
+                                                                    {Utf8ToGb("公式1(dx)"), "w"}, {"dx", "dy"}}));
+    WriteSeed("formula_library", "empty", EncodeFormulaLibrary({}));
+    WriteSeed("point_rule", "three-sizes", EncodePointRule({{{-5, 2.5f}, {0, 0}, {5, -2.5f}}, "P3/4", ""}));
+    WriteSeed("point_rule", "no-sizes", EncodePointRule({}));
+    WriteSeed("point_rule", "long-formula", EncodePointRule({{{1, 1}}, std::string(99, '9'), "P3"}));
+    std::unique_ptr<CDrawObj> piece(MakeCutPiece(true));
+    PieceRuleSource source;
+    source.piece = static_cast<CDrawCutPiece*>(piece.get());
+    source.thumbnail = {'D', 'I', 'B'};
+    source.sizeCount = 3;
+    source.baseIndex = 1;
+    for (int i = 0; i < 2; ++i) {
+        PieceRulePoint p;
+        p.record.x = 10.0f * static_cast<float>(i);
+        p.record.key = i == 0;
+        p.record.grading = 1;
+        p.record.linkCount = 1;
+        p.record.angleMode = static_cast<uint8_t>(i);
+        p.record.angle = 90.0f;
+        p.pairs = {{-4, -6}, {0, 0}, {4, 6}};
+        source.points.push_back(p);
+    }
+    WriteSeed("piece_rule", "one-piece-two-points", EncodePieceRule(source));
+    source.piece = nullptr;
+    source.points.resize(1);
+    WriteSeed("piece_rule", "no-piece", EncodePieceRule(source));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -851,6 +886,7 @@ int main(int argc, char** argv)
     WritePieceFileSeeds();
     WriteStrokeFontSeeds();
     WriteMarkerPieceSeeds();
+    WriteGradeRuleSeeds();
 
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -170,6 +170,7 @@ bool CDesignDoc::OnCmdMsg(unsigned id, CCmdUI* ui)
 
 void CDesignDoc::OnEditSizes()
 {
+    CloseGradeDialogs();
     CGradeSizeDlg dlg(GetMainFrame(), &theGradingSpace, GetPathName());
     dlg.DoModal();
     if (CDesignView* view = GetFirstView())

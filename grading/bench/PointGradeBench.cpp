@@ -1,10 +1,13 @@
-// Point grading: the grading step of one point over 12 sizes of a 200-element piece with a
-// notched inner line, reading the amounts of a point back from the pieces, and the step of 20
+// Point grading: the grading step of one point over 12 sizes of a 200-element piece with a 10 mm
+// seam allowance and a notched inner line, reading the amounts of a point back from the pieces, and the step of 20
 // marked points over the 12 sizes.
 #include "CutPieceTestSupport.h"
 #include "Deliverable.h"
 #include "chains/DrawPoly.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "factory/EntityFactory.h"
+#include "lines/DrawComposite.h"
+#include "pieces/DrawPiece.h"
 #include "grade/PointGradeStep.h"
 #include "lines/DrawLine.h"
 #include "marks/DrawNotches.h"
@@ -23,8 +26,8 @@ constexpr int kBase = kSizes / 2;
 constexpr int kElements = 200;
 constexpr int kMarked = 20;
 
-// A closed polygon of 200 lines around an ellipse with an inner line across it carrying two
-// notches; filed in 12 sizes.
+// A closed polygon of 200 lines around an ellipse with a 10 mm seam allowance and an inner line
+// across it carrying two notches; filed in 12 sizes.
 struct PointGradeFixture {
     GradingSpace space;
     PointGradeFixture()
@@ -40,6 +43,16 @@ struct PointGradeFixture {
             path.push_back({200.0f * std::cos(a), 300.0f * std::sin(a)});
         }
         auto cut = cut_test::CutPath(path);
+        if (!cut->m_pSeamOutline)
+            cut->m_pSeamOutline = new CDrawComposite;
+        for (int i = 0; i < cut->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
+            CDrawObj* element = cut->GetOutlineElement(i);
+            CDrawObj* seam = CloneObject(element);
+            cut->m_pSeamOutline->AddChild(seam);
+            cut->AddEntityRelation(element, seam, PRT_SEAM_LINE, CDrawPiece::NewSeamLineRecord(SLK_PLAIN, 10, 10));
+        }
+        cut->MarkMembers();
+        cut->RebuildSeamAllowance();
         auto* line = new CDrawPoly;
         line->AddChild(new CDrawLine(-100, 0, 0, 0));
         line->AddChild(new CDrawLine(0, 0, 100, 0));

@@ -119,7 +119,8 @@ bool BuildGradeAmounts(int record, PointGradeState* state, PointGradeAmounts* am
     CDrawObj* s = GetPiecePart(base, d->partIndex[link], space);
     const CDrawNotches* notches = AsNotches(s);
     state->multi = false;
-    state->circle = AsArc(s) && s->GetPointCount() == 0;
+    // A full circle keeps no points of its own (it answers its centre as its one point).
+    state->circle = AsArc(s) && AsArc(s)->IsFullCircle();
     state->notch = notches != nullptr;
     state->shown = record;
     state->current = record;
@@ -325,4 +326,37 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         }
     }
     return graded;
+}
+
+bool GradeNotchFromColumn(const PointGradeAmounts& amounts, PointGradeState& state, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    const int n = space->SizeCount();
+    GradePointRecord* d = state.notch && !state.multi ? space->points.GetAt(state.shown) : nullptr;
+    const int i0 = d && n > 0 && amounts.Rows() == n ? BasePieceSlot(*d, space) : -1;
+    if (i0 < 0)
+        return false;
+    CDrawCutPiece* base = PieceAt(i0, space);
+    const int link = NotchLinkOf(*d, base, space);
+    CDrawNotches* s = AsNotches(GetPiecePart(base, d->partIndex[link], space));
+    const int point = d->pointIndex[link];
+    if (!s || point < 0 || point >= CDrawNotches::kMaxNotches)
+        return false;
+    // The position entries run from the line's start whichever end the group measures from (see
+    // the step above), so the base place is the entry itself.
+    s->UpdatePositions();
+    const float place = s->m_afPosition[static_cast<size_t>(point)];
+    for (int r = 0; r < n; ++r) {
+        CDrawCutPiece* p = PieceAt(n * (i0 / n) + r, space);
+        CDrawNotches* own = p && r != i0 % n ? AsNotches(GetPiecePart(p, d->partIndex[link], space)) : nullptr;
+        if (!own)
+            continue;
+        const double dl = state.mode == kRelativeAmounts ? amounts.AbsoluteAmount(r, kAmountL) : amounts.Get(r, kAmountL);
+        own->UpdatePositions();
+        own->m_afPosition[static_cast<size_t>(point)] = place + static_cast<float>(dl);
+        own->UpdateSpacings();
+        own->BuildMarks(nullptr, nullptr, false);
+    }
+    state.request = false;
+    return true;
 }

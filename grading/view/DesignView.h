@@ -126,6 +126,11 @@ public:
     void OnNotchCheck();
     void OnButtonCheck();
     void OnSeamCheck();
+    // 点推码: the point grading dialog, modeless beside the view.
+    void OnPointGrade();
+    // 编辑推码号型, 点推码, 线推码 and 等分放缩 while a grading dialog is open (disabled), and
+    // 点推码 itself; false for the commands it leaves to others.
+    bool OnGradeDialogCommand(unsigned id, CCmdUI* ui);
 
     // ---- What the dialogs, checks and tools hand the view ----
 

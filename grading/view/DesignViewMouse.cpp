@@ -129,7 +129,8 @@ void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
         if (mode == GRADE_PICK_FIXED_LENGTH) {
             FixedLengthStep(point);
         } else if (IsPointPickMode(mode) || mode == GRADE_PICK_ALIGN) {
-            if (hit >= 0) {
+            // Alignment off every point aligns at the grain line (index -1).
+            if (hit >= 0 || (mode == GRADE_PICK_ALIGN && nest >= 0)) {
                 if (mode == GRADE_PICK_ALIGN) {
                     if (nest >= 0)
                         g_pPointGradeDlg->AlignAtPoint(hit, GetNest(nest).name, GetNest(nest).material);

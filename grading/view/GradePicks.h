@@ -100,3 +100,7 @@ extern int g_nLinePointCount;
 extern IPointGradeDlg* g_pPointGradeDlg;
 extern ILineGradeDlg* g_pLineGradeDlg;
 extern IEqualGradeDlg* g_pEqualGradeDlg;
+// Whether any of the three grading dialogs is open.
+bool AnyGradeDialogOpen();
+// Closes every open grading dialog as its Cancel would (before the size table is edited).
+void CloseGradeDialogs();

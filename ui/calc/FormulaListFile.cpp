@@ -70,6 +70,12 @@ private:
 std::vector<uint8_t> CFormulaListFile::Encode(const std::vector<std::string>& formulas)
 {
     std::vector<uint8_t> out;
+    AppendStrings(out, formulas);
+    return out;
+}
+
+void CFormulaListFile::AppendStrings(std::vector<uint8_t>& out, const std::vector<std::string>& formulas)
+{
     const size_t count = formulas.size();
     if (count < 0xFFFF)
         PutU16(out, static_cast<uint16_t>(count));
@@ -91,14 +97,28 @@ std::vector<uint8_t> CFormulaListFile::Encode(const std::vector<std::string>& fo
         }
         out.insert(out.end(), f.begin(), f.end());
     }
-    return out;
 }
 
 bool CFormulaListFile::Decode(const uint8_t* data, size_t size, std::vector<std::string>& formulas,
                               std::string& error)
 {
+    size_t pos = 0;
+    if (!ReadStrings(data, size, &pos, formulas, error))
+        return false;
+    if (pos != size) {
+        formulas.clear();
+        error = "最后一个公式后面还有多余的数据";
+        return false;
+    }
+    return true;
+}
+
+bool CFormulaListFile::ReadStrings(const uint8_t* data, size_t size, size_t* pos, std::vector<std::string>& formulas,
+                                   std::string& error)
+{
     formulas.clear();
-    Reader in(data, size);
+    const size_t start = *pos <= size ? *pos : size;
+    Reader in(data + start, size - start);
     auto fail = [&](const char* why) {
         formulas.clear();
         error = why;
@@ -132,8 +152,7 @@ bool CFormulaListFile::Decode(const uint8_t* data, size_t size, std::vector<std:
         in.Bytes(text, len);
         list.push_back(std::move(text));
     }
-    if (in.Left() != 0)
-        return fail("最后一个公式后面还有多余的数据");
+    *pos = size - in.Left();
     formulas = std::move(list);
     return true;
 }

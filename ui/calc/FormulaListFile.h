@@ -33,6 +33,15 @@ public:
     // Reads a whole list; false with the reason (UTF-8) for a damaged one, formulas then empty.
     static bool Decode(const uint8_t* data, size_t size, std::vector<std::string>& formulas, std::string& error);
 
+    // One counted array of strings (the count, then each string) appended to out; other files of
+    // the same archive form (the grading program's formula library) put several in a row.
+    static void AppendStrings(std::vector<uint8_t>& out, const std::vector<std::string>& strings);
+    // Reads one counted array from data at *pos (moved past it); false with the reason (UTF-8)
+    // when a count or a length runs past the bytes or takes a form the writer never makes,
+    // strings then empty.
+    static bool ReadStrings(const uint8_t* data, size_t size, size_t* pos, std::vector<std::string>& strings,
+                            std::string& error);
+
     // Reads the file at path into formulas (emptied first).
     static LoadResult Load(const std::string& path, std::vector<std::string>& formulas, std::string& error);
     // Replaces the file at path with the list in one step; false with the reason (UTF-8) when it

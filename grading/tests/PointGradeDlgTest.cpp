@@ -1,0 +1,656 @@
+// The point grading dialog as the grader uses it: 点推码 through the frame, points clicked in the
+// view, amounts typed into the grid's cells, buttons and toolbar buttons clicked. The style is a
+// rectangle (0,0)-(100,80) in S, M (the base) and L with an inner line carrying two notches and a
+// full circle, whose corner (100,80) is graded (-4,-3) in S and (4,3) in L; it is written as a
+// graded piece file and opened with 打开.
+#include "GradingViewSupport.h"
+
+#include "CutPieceTestSupport.h"
+#include "ExtendFile.h"
+#include "GridCtrl.h"
+#include "GridInPlaceEdit.h"
+#include "Spreading.h"
+#include "arcs/DrawArc.h"
+#include "chains/DrawPoly.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "dialogs/PointGradeDlg.h"
+#include "lines/DrawLine.h"
+#include "marks/DrawNotches.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+using namespace gradora_test;
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+class PointGradeDlgTest : public GradingViewTest {
+protected:
+    void TearDown() override
+    {
+        CPointGradeDlg::SetFormulaHandler({});
+        GradingViewTest::TearDown();
+    }
+
+    // The style written and opened, its group shown in the view.
+    void OpenStyle()
+    {
+        Start();
+        Frame()->resize(1500, 800);
+        {
+            GradingSpace space;
+            std::vector<PieceSizeRecord> sizes = {MakeSizeRecord("S", 0x0000FF, false),
+                                                  MakeSizeRecord("M", 0x808000, true),
+                                                  MakeSizeRecord("L", 0x00C0C0, false)};
+            ASSERT_TRUE(SetSizeTable(std::move(sizes), &space));
+            auto cut = cut_test::CutRectangle(0, 0, 100, 80);
+            auto* line = new CDrawPoly;
+            line->AddChild(new CDrawLine(20, 30, 50, 30));
+            line->AddChild(new CDrawLine(50, 30, 80, 30));
+            cut->AddInnerEntity(line, 0);
+            cut->AddInnerEntity(new CDrawArc(50, 60, 8, 0, 2 * kPi), 0);
+            auto* notches = new CDrawNotches;
+            notches->m_fWidth = 3.0f;
+            notches->m_fDepth = 5.0f;
+            notches->m_afSpacing[0] = 20.0f;
+            notches->m_afSpacing[1] = 30.0f;
+            notches->m_pPiece = cut.get();
+            notches->BuildMarks(line, nullptr);
+            cut->AddMark(notches);
+            cut->m_info.SetText(CutPieceInfo::kName, "front");
+            cut->m_info.SetText(CutPieceInfo::kSizeName, "M");
+            cut->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+            ASSERT_TRUE(AddCutPiece(cut, &space));
+            // The circle's grading point: on the circle, at its centre.
+            CDrawCutPiece* base = space.pieces[1].get();
+            int circlePart = -1;
+            for (int part = 0; part < 40 && circlePart < 0; ++part)
+                if (const CDrawObj* e = GetPiecePart(base, part, &space); e && (e->m_dwType & DOT_ARC))
+                    circlePart = part;
+            ASSERT_GE(circlePart, 0);
+            space.points.AddPoint("front", "fabric", 50, 60, circlePart, -1, 1, 0, nullptr);
+            GradePointRecord* circle = space.points.GetAt(IndexIn(space, 50, 60));
+            ASSERT_NE(circle, nullptr);
+            circle->key = 0;
+            // The inner line's middle point (50, 30) is also on the bottom edge's first line as a
+            // file may hold it, so that it can keep a fixed length to that line's ends.
+            GradePointRecord* middle = space.points.GetAt(IndexIn(space, 50, 30));
+            ASSERT_NE(middle, nullptr);
+            middle->linkCount = 2;
+            middle->partIndex[1] = 0;
+            middle->pointIndex[1] = -1;
+            const int corner = IndexIn(space, 100, 80);
+            ASSERT_GE(corner, 0);
+            PropagateGradeDisplacement(corner, space.pieces[0].get(), -4, -3, 0, &space);
+            space.points.ClearMarks();
+            PropagateGradeDisplacement(corner, space.pieces[2].get(), 4, 3, 0, &space);
+            ASSERT_TRUE(WriteExtendFile(Path("style.pie"), &space));
+        }
+        ASSERT_TRUE(Open(Path("style.pie")));
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(Frame()->GetActiveChildFrame()->parentWidget()))
+            sub->showMaximized();
+        shelltest::ProcessEvents();
+        Frame()->m_wndPieceBar->resize(CPieceBar::kCellSize + 20, 600);
+        shelltest::ProcessEvents();
+        ClickBar(0);
+    }
+    static int IndexIn(GradingSpace& space, float x, float y)
+    {
+        auto pos = space.points.FindIndexAt("front", "fabric", x, y);
+        return pos ? space.points.IndexOf(CGradePointList::GetRecord(pos)) : -1;
+    }
+    static int IndexAt(float x, float y) { return IndexIn(theGradingSpace, x, y); }
+    static int NotchIndex(int n)
+    {
+        for (int i = 0; i < theGradingSpace.points.GetCount(); ++i)
+            if (Record(i)->kind == GradePointRecord::kNotchKind && n-- == 0)
+                return i;
+        return -1;
+    }
+
+    // 点推码 from the toolbar button, through the frame.
+    CPointGradeDlg& OpenDialog()
+    {
+        Frame()->OnCommand(ID_GRADE_POINT);
+        shelltest::ProcessEvents();
+        auto* dlg = dynamic_cast<CPointGradeDlg*>(g_pPointGradeDlg);
+        EXPECT_NE(dlg, nullptr);
+        return *dlg;
+    }
+    CPointGradeDlg& Dlg() { return *dynamic_cast<CPointGradeDlg*>(g_pPointGradeDlg); }
+    // A click on the point at (x, y) of the base piece in the view.
+    void ClickPoint(float x, float y) { LeftClick(ClientOf(InNest(0, {x, y}))); }
+
+    // Where the point of a record's link 0 lies in size k's piece.
+    static FloatPoint At(int record, int size)
+    {
+        const GradePointRecord* r = Record(record);
+        CDrawCutPiece* piece = theGradingSpace.pieces[static_cast<size_t>(size)].get();
+        return GetPartPoint(piece, r->partIndex[0], r->pointIndex[0], &theGradingSpace);
+    }
+
+    // The grid's cell as shown, as a number (NaN for an empty cell).
+    double Cell(int row, int col)
+    {
+        CGridCtrl& grid = *Dlg().Grid();
+        if (grid.IsCellTextEmpty(row, col))
+            return std::nan("");
+        return grid.GetCellReal(row, col);
+    }
+    // Types the text into a cell as the grader does: a click on it, the keys, Enter.
+    void ClickCell(int row, int col)
+    {
+        CGridCtrl& grid = *Dlg().Grid();
+        CRect r;
+        ASSERT_TRUE(grid.CellBounds(row, col, &r));
+        const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(grid.viewport(), &e);
+        }
+        shelltest::ProcessEvents();
+    }
+    // Types the text into a cell as the grader does: a click on it, the old text selected when
+    // the click opened it for editing, the keys, Enter.
+    void TypeIntoCell(int row, int col, const char* text)
+    {
+        CGridCtrl& grid = *Dlg().Grid();
+        // The keys go to the active window: the dialog, as the grader's click makes it.
+        if (!Dlg().isActiveWindow()) {
+            Dlg().activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
+        }
+        ClickCell(row, col);
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        for (const char* c = text; *c; ++c) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+            QTest::keyClicks(target, QString(QChar(*c)));
+        }
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+        QTest::keyClick(target, Qt::Key_Return);
+        shelltest::ProcessEvents();
+    }
+    void Tool(unsigned id)
+    {
+        QAction* action = Dlg().GetToolAction(id);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        // The button on the toolbar, clicked.
+        for (unsigned bar : {IDR_POINT_GRADE_AMOUNTS, IDR_POINT_GRADE_FRAME})
+            if (QWidget* button = Dlg().GetToolBar(bar)->widgetForAction(action)) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                shelltest::ProcessEvents();
+                return;
+            }
+        FAIL() << "no button for " << id;
+    }
+    // A click on the button's left part (a radio's or check box's mark).
+    static void Click(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(std::min(8, button->width() / 2), button->height() / 2));
+        shelltest::ProcessEvents();
+    }
+};
+
+} // namespace
+
+// 点推码 opens the dialog modeless beside the view, grid rows per size; while it is open the four
+// grading commands are grey, Esc closes it and they come back. A line grading or equal-division
+// dialog greys them as well, and 编辑推码号型 closes whichever is open before the size table.
+TEST_F(PointGradeDlgTest, OpensBesideTheViewAndGreysTheGradingCommands)
+{
+    OpenStyle();
+    const unsigned four[] = {ID_GRADE_EDIT_SIZES, ID_GRADE_POINT, ID_GRADE_LINE, ID_GRADE_EQUAL};
+    EXPECT_TRUE(Enabled(ID_GRADE_POINT));
+    EXPECT_TRUE(Enabled(ID_GRADE_EDIT_SIZES));
+    CPointGradeDlg& dlg = OpenDialog();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.isModal());
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("点推码"));
+    EXPECT_EQ(dlg.Grid()->m_nRowCount, 4);
+    EXPECT_EQ(dlg.Grid()->GetCellText(2, 2), "M");
+    EXPECT_EQ(dlg.GetToolBar(IDR_POINT_GRADE_AMOUNTS)->actions().size(), 13);
+    EXPECT_EQ(dlg.GetToolBar(IDR_POINT_GRADE_FRAME)->actions().size(), 9);
+    EXPECT_EQ(dlg.GetToolAction(ID_PG_DIVIDE_L)->toolTip(), QStringLiteral("等分L"));
+    EXPECT_FALSE(dlg.m_pPanel->isVisible());
+    // Beside the view: its right edge on the view's right edge.
+    const QPoint viewRight = View().viewport()->mapToGlobal(QPoint(View().viewport()->width(), 0));
+    EXPECT_NEAR(dlg.frameGeometry().right() + 1, viewRight.x(), 2);
+    for (unsigned id : four)
+        EXPECT_FALSE(Enabled(id)) << id;
+
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    shelltest::ProcessEvents();
+    EXPECT_EQ(g_pPointGradeDlg, nullptr);
+    EXPECT_TRUE(Enabled(ID_GRADE_POINT));
+    EXPECT_TRUE(Enabled(ID_GRADE_EDIT_SIZES));
+
+    // The other two dialogs: grey while open, closed by the size table's command.
+    struct LineDlg : CDialog, LineDlgStandIn {
+        LineDlg() : CDialog(239, nullptr) {}
+        void reject() override { g_pLineGradeDlg = nullptr; }
+    } line;
+    struct EqualDlg : CDialog, EqualDlgStandIn {
+        EqualDlg() : CDialog(242, nullptr) {}
+        void reject() override { g_pEqualGradeDlg = nullptr; }
+    } equal;
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"point", [&] { OpenDialog(); }},
+        {"line", [&] { g_pLineGradeDlg = &line; }},
+        {"equal", [&] { g_pEqualGradeDlg = &equal; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        for (unsigned id : four)
+            EXPECT_FALSE(Enabled(id)) << id;
+        Frame()->RouteCommand(ID_GRADE_EDIT_SIZES, nullptr);
+        shelltest::ProcessEvents();
+        EXPECT_FALSE(AnyGradeDialogOpen());
+        EXPECT_TRUE(Enabled(ID_GRADE_POINT));
+    }
+}
+
+// A click on a point shows its amounts: an ordinary point dX and dY (here the corner, relative:
+// S −4 −3, L 4 3), a notch point a column " dL" with kind 0 and 跟随点 grey, a circle point " dR";
+// the base row holds 0 and is not editable.
+TEST_F(PointGradeDlgTest, AClickOnAPointShowsItsAmounts)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    struct Case {
+        const char* what;
+        int record;
+        int columns;
+        const char* heading;
+        double s[2], l[2];
+        bool follow, fixed;
+    };
+    const Case cases[] = {
+        {"corner", IndexAt(100, 80), 5, "    dY", {-4, -3}, {4, 3}, false, false},
+        {"notch", NotchIndex(0), 6, " dL", {0, 0}, {0, 0}, false, true},
+        {"circle", IndexAt(50, 60), 6, " dR", {0, 0}, {0, 0}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.record, 0);
+        const GradePointRecord& r = *Record(c.record);
+        ClickPoint(r.x, r.y);
+        EXPECT_EQ(dlg.GetCurrentPoint(), c.record);
+        CGridCtrl& grid = *dlg.Grid();
+        ASSERT_EQ(grid.m_nColCount, c.columns);
+        EXPECT_EQ(grid.GetCellText(0, c.columns == 6 ? 5 : 4), c.heading);
+        EXPECT_NEAR(Cell(1, 3), c.s[0], 1e-3);
+        EXPECT_NEAR(Cell(1, 4), c.s[1], 1e-3);
+        EXPECT_NEAR(Cell(3, 3), c.l[0], 1e-3);
+        EXPECT_NEAR(Cell(3, 4), c.l[1], 1e-3);
+        // The base row holds 0 and takes nothing typed.
+        TypeIntoCell(2, 3, "7");
+        EXPECT_NEAR(Cell(2, 3), 0.0, 1e-6);
+        EXPECT_TRUE(dlg.m_pKind[0]->isChecked());
+        EXPECT_EQ(dlg.m_pKind[1]->isEnabled(), c.follow);
+        EXPECT_EQ(dlg.m_pKind[2]->isEnabled(), c.fixed);
+        EXPECT_TRUE(dlg.m_pGrade->isEnabled());
+    }
+    // A click on nothing clears the current point and keeps the table.
+    ClickPoint(70, 10);
+    EXPECT_EQ(dlg.GetCurrentPoint(), -1);
+    EXPECT_EQ(dlg.State().shown, IndexAt(50, 60));
+}
+
+// Amounts typed into the grid and 放码: absolute L dX 10 puts the corner at (110, 83) in L, an
+// empty S cell keeps S; relative amounts −5 (S) and 5 (L) in dY; the notch's dL by 等分L moves the
+// notch along its line; the circle's dR changes its radius.
+TEST_F(PointGradeDlgTest, TypedAmountsAndTheGradingStep)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80);
+    ClickPoint(100, 80);
+    Click(dlg.m_pAmountMode[0]);
+    EXPECT_EQ(dlg.State().mode, kAbsoluteAmounts);
+    TypeIntoCell(3, 3, "10");
+    EXPECT_NEAR(Cell(3, 3), 10.0, 1e-4);
+    Click(dlg.m_pGrade);
+    EXPECT_NEAR(At(corner, 2).x, 110.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 2).y, 83.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 0).x, 96.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 1).x, 100.0f, 1e-3);
+
+    Click(dlg.m_pAmountMode[1]);
+    EXPECT_NEAR(Cell(3, 3), 10.0, 1e-4);
+    TypeIntoCell(1, 4, "-5");
+    TypeIntoCell(3, 4, "5");
+    Click(dlg.m_pGrade);
+    EXPECT_NEAR(At(corner, 0).y, 75.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 2).y, 85.0f, 1e-3);
+
+    // The circle: dR 2 in L, 放码.
+    const int circle = IndexAt(50, 60);
+    ClickPoint(50, 60);
+    ASSERT_EQ(dlg.GetCurrentPoint(), circle);
+    TypeIntoCell(3, 5, "2");
+    Click(dlg.m_pGrade);
+    const auto* arc = dynamic_cast<const CDrawArc*>(
+        GetPiecePart(theGradingSpace.pieces[2].get(), Record(circle)->partIndex[0], &theGradingSpace));
+    ASSERT_NE(arc, nullptr);
+    EXPECT_NEAR(arc->GetRadius(), 10.0f, 1e-3);
+
+    // The second notch: dL 4 in L, 等分L gives S −4 and L 4 and places the notch at once.
+    const int notch = NotchIndex(1);
+    const GradePointRecord& n = *Record(notch);
+    ClickPoint(n.x, n.y);
+    ASSERT_EQ(dlg.GetCurrentPoint(), notch);
+    TypeIntoCell(3, 5, "4");
+    Tool(ID_PG_DIVIDE_L);
+    EXPECT_NEAR(Cell(1, 5), -4.0, 1e-4);
+    auto notchIn = [&](int size) {
+        return dynamic_cast<CDrawNotches*>(
+            GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(size)].get(), n.partIndex[0], &theGradingSpace));
+    };
+    ASSERT_NE(notchIn(2), nullptr);
+    notchIn(1)->UpdatePositions();
+    notchIn(2)->UpdatePositions();
+    notchIn(0)->UpdatePositions();
+    EXPECT_NEAR(notchIn(2)->m_afPosition[1] - notchIn(1)->m_afPosition[1], 4.0f, 1e-3);
+    EXPECT_NEAR(notchIn(0)->m_afPosition[1] - notchIn(1)->m_afPosition[1], -4.0f, 1e-3);
+
+    // POINT_GRADE_SCREENSHOT names a file that receives the window with the dialog on the notch
+    // point beside the view, for a person to look at.
+    if (const char* keep = std::getenv("POINT_GRADE_SCREENSHOT"); keep && *keep) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shelltest::ProcessEvents();
+        QImage shot = Frame()->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawPixmap(dlg.geometry().topLeft() - Frame()->geometry().topLeft(), dlg.grab());
+        painter.end();
+        shot.save(QString::fromLocal8Bit(keep));
+    }
+}
+
+// The angle frame: (4, 3) in L turned to 30 degrees shows (4.964, 0.598); angle mode off shows
+// (4, 3) again and leaves the record at 0; ±90 turns wrap at 180.
+TEST_F(PointGradeDlgTest, AngleModeTurnsTheAmounts)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80);
+    ClickPoint(100, 80);
+    Click(dlg.m_pAmountMode[0]);
+    EXPECT_FALSE(dlg.m_pAngle->isEnabled());
+    Click(dlg.m_pAngleMode);
+    EXPECT_TRUE(dlg.m_pAngle->isEnabled());
+    EXPECT_EQ(Record(corner)->angleMode, 1);
+    dlg.m_pAngle->selectAll();
+    QTest::keyClicks(dlg.m_pAngle, "30");
+    const double c30 = std::cos(30 * kPi / 180), s30 = std::sin(30 * kPi / 180);
+    EXPECT_NEAR(Cell(3, 3), 4 * c30 + 3 * s30, 1e-3);
+    EXPECT_NEAR(Cell(3, 4), 3 * c30 - 4 * s30, 1e-3);
+    EXPECT_FLOAT_EQ(Record(corner)->angle, 30.0f);
+
+    struct Turn {
+        float from;
+        unsigned id;
+        float to;
+    } turns[] = {{-120, ID_PG_TURN_CW, 150}, {120, ID_PG_TURN_CCW, -150}};
+    for (const Turn& t : turns) {
+        dlg.m_pAngle->selectAll();
+        QTest::keyClicks(dlg.m_pAngle, QString::number(static_cast<double>(t.from)));
+        Tool(t.id);
+        EXPECT_FLOAT_EQ(dlg.GetAngle(), t.to);
+        EXPECT_FLOAT_EQ(Record(corner)->angle, t.to);
+    }
+
+    Click(dlg.m_pAngleMode);
+    EXPECT_NEAR(Cell(3, 3), 4.0, 1e-3);
+    EXPECT_NEAR(Cell(3, 4), 3.0, 1e-3);
+    EXPECT_EQ(Record(corner)->angleMode, 0);
+    EXPECT_EQ(Record(corner)->angle, 0.0f);
+    EXPECT_FALSE(dlg.m_pAngle->isEnabled());
+}
+
+// The amount buttons on the corner (relative S −4 −3, L 4 3), each followed by the step: X取反
+// moves L's corner to x 96, Y归零 puts S and L at y 80; the key D over a dX cell divides dX
+// equally (S −s, L s from L's 7); 切线方向 and 法线方向 take the right edge's direction (90, 180);
+// 点对齐 off every point aligns at the (missing) grain line; on the corner it brings every size's
+// corner onto the base's.
+TEST_F(PointGradeDlgTest, AmountButtonsDirectionsAndAlign)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80);
+    ClickPoint(100, 80);
+    Tool(ID_PG_NEGATE_X);
+    EXPECT_NEAR(Cell(3, 3), -4.0, 1e-4);
+    EXPECT_NEAR(At(corner, 2).x, 96.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 0).x, 104.0f, 1e-3);
+    Tool(ID_PG_ZERO_Y);
+    EXPECT_NEAR(At(corner, 0).y, 80.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 2).y, 80.0f, 1e-3);
+
+    TypeIntoCell(3, 3, "7");
+    QTest::keyClick(dlg.Grid(), Qt::Key_D);
+    shelltest::ProcessEvents();
+    EXPECT_NEAR(Cell(1, 3), -7.0, 1e-4);
+    EXPECT_NEAR(At(corner, 0).x, 93.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 2).x, 107.0f, 1e-3);
+
+    Click(dlg.m_pAngleMode);
+    struct Direction {
+        unsigned id;
+        float angle;
+    } directions[] = {{ID_PG_TANGENT, 90.0f}, {ID_PG_NORMAL, 180.0f}};
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(d.id);
+        ClickPoint(100, 80); // the link cycle starts again at link 0, the right edge's upper line
+        Tool(d.id);
+        EXPECT_NEAR(dlg.GetAngle(), d.angle, 1e-3);
+        EXPECT_NEAR(Record(corner)->angle, d.angle, 1e-3);
+    }
+    Click(dlg.m_pAngleMode);
+
+    // Off every point: at the grain line, which the style has none of; the pick ends all the same.
+    Tool(ID_PG_ALIGN);
+    ClickPoint(70, 10);
+    EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+    EXPECT_NEAR(At(corner, 2).x, 107.0f, 1e-3);
+    ClickPoint(100, 80);
+    Tool(ID_PG_ALIGN);
+    EXPECT_EQ(g_nGradeMode, GRADE_PICK_ALIGN);
+    EXPECT_EQ(dlg.GetCurrentPoint(), -1);
+    EXPECT_EQ(Frame()->GetPaneText(0), QStringLiteral("选择对齐裁片的基准点"));
+    ClickPoint(100, 80);
+    EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+    for (int size : {0, 2}) {
+        EXPECT_NEAR(At(corner, size).x, 100.0f, 1e-3) << size;
+        EXPECT_NEAR(At(corner, size).y, 80.0f, 1e-3) << size;
+    }
+}
+
+// Copy and mirror through a pick in the view: the toolbar button sets the prompt and the mode,
+// the click on the source copies its amounts, grades the current point and ends the mode; 镜像点
+// at a target whose source has only a dY formula F gives "-(F)" in the dY box only.
+TEST_F(PointGradeDlgTest, CopyAndMirrorPicks)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80), target = IndexAt(0, 80);
+    ASSERT_GE(target, 0);
+    std::strcpy(Record(corner)->dyRule, "B/4");
+    struct Case {
+        unsigned id;
+        const char* prompt;
+        double lx, ly; // L's amounts after the pick (relative)
+        const char* dx;
+        const char* dy;
+    } cases[] = {
+        {ID_PG_COPY_X, "选择拷贝X放码量来自的关键点(右键取消操作)", 4, 0, "", ""},
+        {ID_PG_MIRROR_POINT, "选择拷贝-XY放码量来自的关键点(右键取消操作)", -4, -3, "", "-(B/4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ClickPoint(0, 80);
+        ASSERT_EQ(dlg.GetCurrentPoint(), target);
+        Tool(c.id);
+        EXPECT_EQ(Frame()->GetPaneText(0), QString::fromUtf8(c.prompt));
+        EXPECT_NE(g_nGradeMode, GRADE_PICK_NONE);
+        ClickPoint(100, 80);
+        EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+        EXPECT_TRUE(Frame()->GetPaneText(0).isEmpty());
+        EXPECT_NEAR(Cell(3, 3), c.lx, 1e-3);
+        EXPECT_NEAR(Cell(3, 4), c.ly, 1e-3);
+        EXPECT_EQ(dlg.m_pDx->text(), QString::fromUtf8(c.dx));
+        EXPECT_EQ(dlg.m_pDy->text(), QString::fromUtf8(c.dy));
+        EXPECT_EQ(std::string(Record(target)->dyRule), c.dy);
+        // The target moved in L by what it took.
+        EXPECT_NEAR(At(target, 2).x, 0.0f + static_cast<float>(c.lx), 1e-3);
+        EXPECT_NEAR(At(target, 2).y, 80.0f + static_cast<float>(c.ly), 1e-3);
+    }
+}
+
+// Next and previous step through the group's grading points; a follow point gives up its number
+// and the later points move up; a box over several points enters multi-point mode (dX and dY
+// emptied, 跟随点 and 定长点 grey) and 放码 with an L dX of 6 puts each marked point 6 right of its
+// base place in L.
+TEST_F(PointGradeDlgTest, StepsKindsAndSeveralPoints)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80);
+    ClickPoint(100, 80);
+    Click(dlg.m_pNext);
+    const int next = dlg.GetCurrentPoint();
+    EXPECT_NE(next, corner);
+    EXPECT_TRUE(Record(next)->grading);
+    Click(dlg.m_pPrevious);
+    EXPECT_EQ(dlg.GetCurrentPoint(), corner);
+
+    // The circle point (no second flag) made a follow point and back.
+    const int circle = IndexAt(50, 60);
+    ClickPoint(50, 60);
+    const int number = Record(circle)->ordinal;
+    ASSERT_GE(number, 0);
+    Click(dlg.m_pKind[1]);
+    EXPECT_EQ(Record(circle)->grading, 0);
+    EXPECT_EQ(Record(circle)->ordinal, -1);
+    EXPECT_FALSE(dlg.m_pGrade->isEnabled());
+    Click(dlg.m_pKind[0]);
+    EXPECT_EQ(Record(circle)->grading, 1);
+    EXPECT_TRUE(dlg.m_pGrade->isEnabled());
+
+    // A box over the right side's points (100, 0), (100, 40), (100, 80) and the inner line's end (80, 30).
+    const int low = IndexAt(100, 0);
+    ASSERT_GE(low, 0);
+    LeftDrag(ClientOf(InNest(0, {75, -20})), ClientOf(InNest(0, {130, 100})));
+    EXPECT_TRUE(dlg.State().multi);
+    EXPECT_EQ(dlg.GetCurrentPoint(), -1);
+    EXPECT_EQ(dlg.Grid()->m_nColCount, 5);
+    EXPECT_TRUE(std::isnan(Cell(3, 3)));
+    EXPECT_FALSE(dlg.m_pKind[1]->isEnabled());
+    const FloatPoint cornerBefore = At(corner, 2);
+    TypeIntoCell(3, 3, "6");
+    Click(dlg.m_pGrade);
+    EXPECT_NEAR(At(low, 2).x, 106.0f, 1e-3);
+    EXPECT_NEAR(At(corner, 2).x, 106.0f, 1e-3);
+    // The empty dY keeps each point where it was in y.
+    EXPECT_NEAR(At(corner, 2).y, cornerBefore.y, 1e-3);
+}
+
+// 定长点 at the follow point (50, 30) asks for the end, and a click on an end of its second link's
+// line records the fixed-length link (−2 at the line's first point, −3 at its last) and ends the
+// pick; 跟随点 gives the link up again.
+TEST_F(PointGradeDlgTest, FixedLengthPick)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int middle = IndexAt(50, 30);
+    struct Case {
+        FloatPoint end;
+        int index;
+    } cases[] = {{{0, 0}, -2}, {{50, 0}, -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ClickPoint(50, 30);
+        ASSERT_EQ(dlg.GetCurrentPoint(), middle);
+        EXPECT_TRUE(dlg.m_pKind[1]->isChecked());
+        EXPECT_FALSE(dlg.m_pGrade->isEnabled());
+        ASSERT_TRUE(dlg.m_pKind[2]->isEnabled());
+        Click(dlg.m_pKind[2]);
+        EXPECT_EQ(g_nGradeMode, GRADE_PICK_FIXED_LENGTH);
+        EXPECT_EQ(Frame()->GetPaneText(0), QStringLiteral("选择与此点定长的端点(右键取消操作)"));
+        ClickPoint(c.end.x, c.end.y);
+        EXPECT_EQ(Record(middle)->pointIndex[1], c.index);
+        EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+        EXPECT_TRUE(Frame()->GetPaneText(0).isEmpty());
+        ClickPoint(50, 30);
+        EXPECT_TRUE(dlg.m_pKind[2]->isChecked());
+        Click(dlg.m_pKind[1]);
+        EXPECT_EQ(Record(middle)->pointIndex[1], -1);
+    }
+}
+
+// The formula boxes store their texts in the current record, at most 99 bytes cut on a whole
+// character; a focused box widens the dialog by the panel, 隐藏变量表 narrows it; Enter reaches
+// the formula handler with the box and its text.
+TEST_F(PointGradeDlgTest, FormulaBoxesAndThePanel)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80);
+    ClickPoint(100, 80);
+    std::vector<CPointGradeDlg::FormulaRequest> asked;
+    CPointGradeDlg::SetFormulaHandler(
+        [&](CPointGradeDlg&, const CPointGradeDlg::FormulaRequest& r) { asked.push_back(r); });
+    const QSize narrow = dlg.GetNarrowSize();
+    dlg.activateWindow();
+    dlg.m_pDy->setFocus();
+    shelltest::ProcessEvents();
+    EXPECT_EQ(dlg.GetFormulaFocus(), 2);
+    EXPECT_TRUE(dlg.m_pPanel->isVisible());
+    EXPECT_EQ(dlg.width(), narrow.width() + CPointGradeDlg::kPanelWidth);
+    QTest::keyClicks(dlg.m_pDy, "B/4");
+    EXPECT_STREQ(Record(corner)->dyRule, "B/4");
+    QTest::keyClick(dlg.m_pDy, Qt::Key_Return);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].box, 2);
+    EXPECT_EQ(asked[0].formula, "B/4");
+    EXPECT_TRUE(dlg.isVisible());
+
+    // 60 two-byte characters: 49 whole ones are kept (98 bytes).
+    dlg.m_pDx->setText(QString(60, QChar(0x80F8)));
+    EXPECT_EQ(std::strlen(Record(corner)->dxRule), 98u);
+    EXPECT_EQ(dlg.m_pDx->text().size(), 49);
+
+    Click(dlg.m_pHideVariables);
+    EXPECT_FALSE(dlg.m_pPanel->isVisible());
+    EXPECT_EQ(dlg.size(), narrow);
+}
+
+// The sizes' check boxes: a click on L's hides L in the view's nests and clicking again shows it.
+TEST_F(PointGradeDlgTest, HidingASize)
+{
+    OpenStyle();
+    OpenDialog();
+    ClickCell(3, 0); // the cell made current
+    for (bool shown : {false, true}) {
+        ClickCell(3, 0);
+        EXPECT_EQ(IsSizeShown(theGradingSpace.sizes[2]), shown);
+    }
+}
