@@ -41,7 +41,10 @@ CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), 
     viewport()->setMouseTracking(true);
 }
 
-CDesignView::~CDesignView() = default;
+CDesignView::~CDesignView()
+{
+    OnDestroy();
+}
 
 void CDesignView::OnInitialUpdate()
 {
@@ -466,6 +469,8 @@ int CDesignView::HitLinkEnd(CPoint client) const
 
 bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
+    if (OnViewCommandMsg(id, ui))
+        return true;
     switch (id) {
     case ID_HIDE_NEST:
         if (!ui)
