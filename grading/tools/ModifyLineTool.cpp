@@ -57,8 +57,9 @@ void CModifyLineTool::OnClick(CDesignView& view, unsigned, FloatPoint model)
 void CModifyLineTool::PickLine(CDesignView& view, FloatPoint model)
 {
     CDesignView::GradedHit hit;
+    // A whole piece (its reference point) or the base size is no line to shape here.
     if (!view.FindGradedLineAt(model, DOT_LINEBASE, &hit) || !hit.piece || hit.entity == hit.piece ||
-        (hit.entity->m_dwType & DOT_PIECE) || IsBaseSizePiece(hit.piece, &theGradingSpace))
+        IsBaseSizePiece(hit.piece, &theGradingSpace))
         return;
     CDrawCutPiece* piece = hit.piece;
     piece->NumberParts();
