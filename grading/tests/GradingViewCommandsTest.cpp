@@ -228,7 +228,7 @@ TEST_F(GradingCommandsTest, SplitMakesNewGroupsInEverySizeOrChangesNothing)
         ASSERT_NE(View().GetEditTool(), nullptr);
         LeftClick(ClientOf(InNest(a, {0, 20})));
         // The inner line of the XL size stands for the base size's.
-        LeftClick(ClientOf(InNest(a, {(100 + 40) / 2.0f, 30})));
+        LeftClick(ClientOf(InNest(a, {72.5f, 45})));
         RightClick(ClientOf(InNest(a, {20, 30})));
         shelltest::ProcessEvents();
 
