@@ -7,6 +7,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
 {
     static const std::vector<ReaderCheck> checks = {
         {"gradora_piece_file", "fuzz/corpus/gradora_piece_file", &CheckGradoraPieceFile},
+        {"gradora_add_pieces", "fuzz/corpus/gradora_add_pieces", &CheckGradoraAddPieces},
     };
     return checks;
 }
