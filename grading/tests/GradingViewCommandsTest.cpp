@@ -16,6 +16,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace gradora_test;
 
@@ -262,6 +263,12 @@ TEST_F(GradingCommandsTest, SplitMakesNewGroupsInEverySizeOrChangesNothing)
         for (size_t g = 2; g < c.groupsAfter.size(); ++g) {
             const CDrawRect b = theGradingSpace.pieces[g * 5 + 2]->GetBounds();
             EXPECT_LT(std::fabs(b.GetPointX(1) - b.GetPointX(0)), 100.0f);
+        }
+        if (const char* keep = std::getenv("GRADING_SPLIT_SCREENSHOT"); keep && *keep && c.groupsAfter.size() == 4 &&
+                                                                         c.dialogs == 0) {
+            Frame()->show();
+            shelltest::ProcessEvents();
+            Frame()->grab().save(QString::fromLocal8Bit(keep));
         }
         CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
         CloseDocument();
