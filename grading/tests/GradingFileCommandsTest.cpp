@@ -289,6 +289,7 @@ TEST_F(GradingFileCommandsTest, AddPiecesFillsEverySizeAndChangesNothingWhenTher
     GradePointRecord p0 = FreePoint("a", 1, 1, 5, 1, 0), p1 = FreePoint("a", 2, 2, 7, 0, 1);
     OpenStyle({{"a"}}, sizes, {p0, p1});
     ClickBar(0);
+    AddGradeLineEntry(0, kGradeLineVertical, piece_file_test::GradeLine(10, 0, 10, 40), &theGradingSpace);
     // The file: x in S1 and S3; y in S2 without a grain line; a (present) and z (a size not in
     // the table) are left out.
     PieceFileSpec add;
@@ -316,6 +317,8 @@ TEST_F(GradingFileCommandsTest, AddPiecesFillsEverySizeAndChangesNothingWhenTher
     EXPECT_EQ(Slots(), (std::vector<std::string>{"a/S1", "a/S2", "a/S3", "a/S4", "x/S1", "x/S2", "x/S3", "x/S4", "y/S1",
                                                   "y/S2", "y/S3", "y/S4"}));
     EXPECT_EQ(GroupNames(), (std::vector<std::string>{"a", "x", "y"}));
+    // The group there keeps its grading line.
+    EXPECT_EQ(theGradingSpace.groups[0].EntryCount(), 1);
     // S2 a copy of S1, S4 of S3; y's S1 of its S2; each with its size's colour and name.
     const float widths[] = {50, 50, 70, 70, 30, 30, 30, 30};
     for (size_t i = 4; i < 12; ++i) {
