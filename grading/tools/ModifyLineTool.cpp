@@ -10,6 +10,7 @@
 #include "lines/DrawPoint.h"
 #include "view/DesignView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

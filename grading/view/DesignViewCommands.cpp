@@ -18,8 +18,10 @@
 
 #include <QDialog>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 

@@ -25,11 +25,11 @@
 
 namespace {
 
-constexpr const char* kPieceFileFilter = "Piece Files (*.pie)|*.pie|All Files(*.*)|*.*||";
+constexpr const char* kViewPieceFileFilter = "Piece Files (*.pie)|*.pie|All Files(*.*)|*.*||";
 
 std::optional<std::string> AskPieceFileName(bool open, const std::string& proposed, std::vector<int>* marks = nullptr)
 {
-    CClothFileDialog dialog(open, "", proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPieceFileFilter);
+    CClothFileDialog dialog(open, "", proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kViewPieceFileFilter);
     return dialog.DoModal(marks);
 }
 
