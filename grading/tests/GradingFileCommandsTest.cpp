@@ -327,9 +327,10 @@ TEST_F(GradingFileCommandsTest, AddPiecesFillsEverySizeAndChangesNothingWhenTher
         EXPECT_NEAR(std::fabs(b.GetPointX(1) - b.GetPointX(0)), widths[i - 4], 0.5f) << i;
         EXPECT_EQ(p->m_info.GetColour(), sizes[i % 4].colour);
         EXPECT_EQ(p->m_info.GetText(CutPieceInfo::kSizeName), sizes[i % 4].name);
-        if (i < 8)
+        if (i < 8) {
             EXPECT_EQ(p->m_pGrainLine->m_strText, "style-x*" + std::to_string(p->m_info.GetInt(CutPieceInfo::kPieceCount)) +
                                                       "\n" + sizes[i % 4].name + "-fabric");
+        }
     }
     // The group there was renumbered, key points first; the new groups got their points.
     EXPECT_EQ(Record(0)->ordinal, 1);
