@@ -228,7 +228,7 @@ TEST_F(GradingFileCommandsTest, APlainFileAsksForANameOnceAndSaveAsRelabelsTheGr
     }
 }
 
-TEST_F(GradingFileCommandsTest, AFailedWriteKeepsTheOldFileThePathAndThePieces)
+TEST_F(GradingFileCommandsTest, AFailedWriteKeepsThePathAndThePieces)
 {
     OpenTwoGroups();
     Command(ID_FILE_SAVE, {});
@@ -245,9 +245,17 @@ TEST_F(GradingFileCommandsTest, AFailedWriteKeepsTheOldFileThePathAndThePieces)
     EXPECT_EQ(GrainTexts(), texts);
     EXPECT_EQ(Records(), records);
     EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), Path("style.pie"));
+    EXPECT_EQ(shelltest::ReadBytes(Path("style.pie")), old);
     for (const auto& p : theGradingSpace.pieces)
         EXPECT_EQ(p->m_nIndex, 0);
+}
 
+TEST_F(GradingFileCommandsTest, AReadOnlyFolderKeepsTheOldFileAndTheRecords)
+{
+    OpenTwoGroups();
+    Command(ID_FILE_SAVE, {});
+    const Bytes old = shelltest::ReadBytes(Path("style.pie"));
+    const Bytes records = Records();
     // A folder the system refuses to write in: not for the superuser.
     ASSERT_EQ(::chmod(m_dir.c_str(), 0500), 0);
     if (::access(m_dir.c_str(), W_OK) == 0) {
