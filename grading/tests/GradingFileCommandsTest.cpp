@@ -9,12 +9,16 @@
 #include "MessageBox.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/PieceFile.h"
+#include "file/GradingFileWriter.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 using namespace gradora_test;
 using piece_file_test::Bytes;
@@ -95,6 +99,42 @@ protected:
         GradePointRecord p = FreePoint("a", 10, 10, 0);
         OpenStyle({{"a"}, {"b", 80, 50, false}}, sizes, {p, FreePoint("b", 5, 5, 0)}, name);
         AddGradeLineEntry(1, kGradeLineHorizontal, piece_file_test::GradeLine(0, 20, 80, 20), &theGradingSpace);
+    }
+    // Groups a and b as above, and "half" in every size: a symmetric piece the file holds
+    // unfolded and the workspace folded (its index field -1).
+    void OpenWithHalfPieces()
+    {
+        Start();
+        PieceFileSpec spec = Spec({{"a"}, {"b", 80, 50, false}, {"half", 60, 40, false}}, ThreeSizes(),
+                                  {FreePoint("a", 10, 10, 0), FreePoint("b", 5, 5, 0)});
+        const std::vector<StyleSize> sizes = ThreeSizes();
+        for (size_t k = 0; k < sizes.size(); ++k) {
+            const float w = 60.0f + 10.0f * static_cast<float>(k);
+            auto outline = cut_test::PathPiece({{0, 0}, {w, 0}, {w, 40}, {0, 40}, {0, 0}});
+            outline->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+            outline->m_dwFlags = 0x2;
+            auto half = std::make_unique<CDrawCutPiece>(*outline, 0);
+            half->m_info.SetText(CutPieceInfo::kName, "half");
+            half->m_info.SetText(CutPieceInfo::kSizeName, sizes[k].name);
+            half->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+            half->m_info.SetColour(sizes[k].colour);
+            half->m_crColor = sizes[k].colour;
+            half->SetGrainLine(new CDrawGrainLine(w / 2, 5, w / 2, 35));
+            ASSERT_EQ(half->SetUnfolded(1), 1);
+            spec.pieces[6 + k] = std::move(half);
+        }
+        ASSERT_TRUE(Open(Write("style.pie", spec.File())));
+        AddGradeLineEntry(1, kGradeLineHorizontal, piece_file_test::GradeLine(0, 20, 80, 20), &theGradingSpace);
+        for (size_t k = 6; k < 9; ++k)
+            ASSERT_EQ(theGradingSpace.pieces[k]->m_nIndex, -1);
+    }
+    // Each piece's record as the writer gives it.
+    static std::vector<Bytes> PieceBytes()
+    {
+        std::vector<Bytes> out;
+        for (const auto& p : theGradingSpace.pieces)
+            out.push_back(p ? piece_file_test::PieceRecord(*p) : Bytes());
+        return out;
     }
     // A command of the frame with the file dialog answered.
     std::vector<FileDialogRequest> Command(unsigned id, std::vector<std::optional<std::string>> replies)
@@ -228,48 +268,104 @@ TEST_F(GradingFileCommandsTest, APlainFileAsksForANameOnceAndSaveAsRelabelsTheGr
     }
 }
 
-TEST_F(GradingFileCommandsTest, AFailedWriteKeepsThePathAndThePieces)
+TEST_F(GradingFileCommandsTest, AFailedWriteKeepsTheOldFileThePathAndThePieces)
 {
-    OpenTwoGroups();
+    OpenWithHalfPieces();
+    const Bytes before = Records();
+    const std::vector<Bytes> pieces = PieceBytes();
     Command(ID_FILE_SAVE, {});
+    // A save that went through leaves the pieces as they were; the file holds the half pieces
+    // unfolded, twice as wide.
+    EXPECT_EQ(Records(), before);
+    EXPECT_EQ(PieceBytes(), pieces);
+    {
+        CFile file(Path("style.pie"), CFile::modeRead);
+        PieceFileContent content;
+        ReadPieceFile(file, content);
+        ASSERT_EQ(content.pieces.size(), 9u);
+        const CDrawRect b = content.pieces[6]->GetBounds();
+        EXPECT_NEAR(std::fabs(b.GetPointX(1) - b.GetPointX(0)), 120.0f, 0.5f);
+    }
     const Bytes old = shelltest::ReadBytes(Path("style.pie"));
     const std::vector<std::string> texts = GrainTexts();
     const Bytes records = Records();
-    {
-        // A folder that is not there.
-        CMessageBoxCapture box;
-        Command(ID_FILE_SAVE_AS, {Path("gone/coat.pie")});
-        EXPECT_EQ(box.m_requests.size(), 1u);
-        EXPECT_FALSE(std::filesystem::exists(Path("gone/coat.pie")));
+
+    struct Case {
+        const char* what;
+        unsigned command;
+        std::string target; // what 另存为 is answered (保存 asks nothing)
+        // Makes the write fail; false where this user may write all the same.
+        std::function<bool()> arrange;
+        std::function<void()> undo;
+    };
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    void (*xfsz)(int) = SIG_DFL;
+    const Case cases[] = {
+        {"a folder that is not there", ID_FILE_SAVE_AS, Path("gone/coat.pie"), [] { return true; }, [] {}},
+        // Beyond the size limit a write fails for every user, the superuser too.
+        {"a write past the file size limit", ID_FILE_SAVE, "",
+         [&] {
+             xfsz = std::signal(SIGXFSZ, SIG_IGN);
+             struct rlimit small = limit;
+             small.rlim_cur = 512;
+             return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+         },
+         [&] {
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+             std::signal(SIGXFSZ, xfsz);
+         }},
+        // A folder the system refuses to write in: not for the superuser.
+        {"a read-only folder", ID_FILE_SAVE, "",
+         [&] { return ::chmod(m_dir.c_str(), 0500) == 0 && ::access(m_dir.c_str(), W_OK) != 0; },
+         [&] { ::chmod(m_dir.c_str(), 0700); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.arrange()) {
+            c.undo();
+            continue;
+        }
+        {
+            CMessageBoxCapture box;
+            Command(c.command, {c.target});
+            c.undo();
+            EXPECT_EQ(box.m_requests.size(), 1u);
+        }
+        EXPECT_EQ(shelltest::ReadBytes(Path("style.pie")), old);
+        EXPECT_FALSE(std::filesystem::exists(Path("gone")));
+        // No temporary file is left beside it.
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"style.pie"});
+        EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), Path("style.pie"));
+        EXPECT_EQ(GrainTexts(), texts);
+        EXPECT_EQ(Records(), records);
+        EXPECT_EQ(PieceBytes(), pieces);
     }
-    EXPECT_EQ(GrainTexts(), texts);
-    EXPECT_EQ(Records(), records);
-    EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), Path("style.pie"));
-    EXPECT_EQ(shelltest::ReadBytes(Path("style.pie")), old);
-    for (const auto& p : theGradingSpace.pieces)
-        EXPECT_EQ(p->m_nIndex, 0);
 }
 
-TEST_F(GradingFileCommandsTest, AReadOnlyFolderKeepsTheOldFileAndTheRecords)
+// An error while the pieces are being written, in the first pass or the second: every piece
+// comes back as it was, the half pieces folded again.
+TEST_F(GradingFileCommandsTest, AnErrorInTheWritingLeavesEveryPieceAsItWas)
 {
-    OpenTwoGroups();
-    Command(ID_FILE_SAVE, {});
-    const Bytes old = shelltest::ReadBytes(Path("style.pie"));
-    const Bytes records = Records();
-    // A folder the system refuses to write in: not for the superuser.
-    ASSERT_EQ(::chmod(m_dir.c_str(), 0500), 0);
-    if (::access(m_dir.c_str(), W_OK) == 0) {
-        ::chmod(m_dir.c_str(), 0700);
-        GTEST_SKIP() << "the folder stays writable for this user";
+    OpenWithHalfPieces();
+    const std::vector<Bytes> pieces = PieceBytes();
+    for (int failing : {0, 7}) {
+        SCOPED_TRACE(failing);
+        int made = 0;
+        GradingFileOptions options;
+        options.thumbnail = [&](CDrawCutPiece& piece) {
+            if (made++ == failing)
+                throw CFileException(CFileException::diskFull, "the disk is full");
+            return MakePieceThumbnail(piece);
+        };
+        EXPECT_THROW(MakeGradingFileBytes(theGradingSpace, options), CFileException);
+        EXPECT_EQ(PieceBytes(), pieces);
+        for (size_t i = 6; i < 9; ++i)
+            EXPECT_EQ(theGradingSpace.pieces[i]->m_nIndex, -1);
     }
-    {
-        CMessageBoxCapture box;
-        Command(ID_FILE_SAVE, {});
-        EXPECT_EQ(box.m_requests.size(), 1u);
-    }
-    ::chmod(m_dir.c_str(), 0700);
-    EXPECT_EQ(shelltest::ReadBytes(Path("style.pie")), old);
-    EXPECT_EQ(Records(), records);
 }
 
 namespace {
