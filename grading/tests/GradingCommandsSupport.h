@@ -44,9 +44,13 @@ protected:
                            const std::vector<GradePointRecord>& points = {}, const std::string& name = "style.pie",
                            const std::function<void(CDrawCutPiece&, size_t group, size_t size)>& decorate = {})
     {
+        return OpenSpec(Spec(groups, sizes, points, decorate), name);
+    }
+    // Writes the file of the spec as name and opens it, the view and the bar sized.
+    CDesignView& OpenSpec(PieceFileSpec&& spec, const std::string& name = "style.pie")
+    {
         Start();
         Frame()->resize(1000, 700);
-        PieceFileSpec spec = Spec(groups, sizes, points, decorate);
         EXPECT_TRUE(Open(Write(name, spec.File())));
         if (CChildFrame* child = Frame()->GetActiveChildFrame())
             if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))

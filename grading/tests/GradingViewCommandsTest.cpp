@@ -6,6 +6,7 @@
 
 #include "MessageBox.h"
 #include "PieceSettingDlg.h"
+#include "PieceTestSupport.h"
 #include "VirtualKeys.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "tools/SplitPieceTool.h"
@@ -126,6 +127,7 @@ TEST_F(GradingCommandsTest, DeleteAsksFirstAndTakesTheWholeGroup)
     EXPECT_EQ(View().GetNestCount(), 1);
     EXPECT_EQ(NestOf("a"), -1);
     EXPECT_EQ(View().GetCurrentNest(), -1);
+    EXPECT_EQ(Frame()->m_wndPieceBar->Groups(), (std::vector<CPieceBar::Group>{{"b", "fabric"}}));
 }
 
 // 修改曲线 from the nest menu: the right edge of the L piece (x = 120) is picked, a click far from
@@ -271,6 +273,65 @@ TEST_F(GradingCommandsTest, SplitMakesNewGroupsInEverySizeOrChangesNothing)
             Frame()->grab().save(QString::fromLocal8Bit(keep));
         }
         CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
+}
+
+// A dart whose legs the cut crosses leaves the new groups of every size; when a size gives one
+// part the split is abandoned and every piece keeps its dart, as it was.
+TEST_F(GradingCommandsTest, SplitOfADartedGroupKeepsItsDartsWhenASizeGivesOnePart)
+{
+    struct Case {
+        const char* what;
+        int shortSize; // a size whose cut stops inside the piece (-1: none)
+        std::vector<std::string> groupsAfter;
+    };
+    const Case cases[] = {
+        {"every size divides", -1, {"d", "d-1", "d-2"}},
+        {"the largest size gives one part", 4, {"d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<StyleSize> sizes = FiveSizes();
+        PieceFileSpec spec = Spec({{"d", 100, 80, false}}, sizes);
+        for (size_t k = 0; k < sizes.size(); ++k) {
+            // 100 x 80 with a dart on the bottom edge from x 40 to 60, its point at (50, 30); the
+            // cut at x = 45 crosses its left leg.
+            std::unique_ptr<CDrawPiece> outline(piece_test::MakeDartPiece());
+            const bool stops = static_cast<int>(k) == c.shortSize;
+            outline->AddInnerEntity(new CDrawLine(45, 90, 45, stops ? 50 : -10), PER_PLAIN);
+            auto piece = std::make_unique<CDrawCutPiece>(*outline, 0);
+            piece->m_info.SetText(CutPieceInfo::kName, "d");
+            piece->m_info.SetText(CutPieceInfo::kSizeName, sizes[k].name);
+            piece->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+            piece->m_info.SetColour(sizes[k].colour);
+            piece->m_crColor = sizes[k].colour;
+            spec.pieces[k] = std::move(piece);
+        }
+        OpenSpec(std::move(spec));
+        ClickBar(0);
+        std::vector<piece_file_test::Bytes> before;
+        for (const auto& p : theGradingSpace.pieces)
+            before.push_back(piece_file_test::PieceRecord(*p));
+
+        NestMenu(0, {30, 30}, 32944);
+        LeftClick(ClientOf(InNest(0, {0, 60})));
+        LeftClick(ClientOf(InNest(0, {45, 70})));
+        RightClick(ClientOf(InNest(0, {20, 60})));
+        shelltest::ProcessEvents();
+
+        EXPECT_EQ(GroupNames(), c.groupsAfter);
+        ASSERT_EQ(theGradingSpace.pieces.size(), c.groupsAfter.size() * 5);
+        for (size_t i = 0; i < theGradingSpace.pieces.size(); ++i) {
+            SCOPED_TRACE(i);
+            const CDrawCutPiece& p = *theGradingSpace.pieces[i];
+            // The group split keeps its pieces and darts; the new ones have none left.
+            if (i < 5)
+                EXPECT_EQ(piece_file_test::PieceRecord(*theGradingSpace.pieces[i]), before[i]);
+            EXPECT_EQ(piece_test::Darts(p).empty(), i >= 5);
+        }
         CloseDocument();
         m_app.reset();
         CloseSingleInstanceMutex();

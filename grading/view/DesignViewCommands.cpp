@@ -147,7 +147,10 @@ void CDesignView::OnDeletePieceGroup()
         const std::string name = GetNest(m_nCurNest).name, material = GetNest(m_nCurNest).material;
         auto& groups = theGradingSpace.groups;
         groups.erase(std::remove_if(groups.begin(), groups.end(),
-                                    [&](const PieceGroupRecord& g) { return g.Name() == name && g.Material() == material; }),
+                                    [&](const PieceGroupRecord& g) {
+                                        return CGradePointList::KeyText(g.Name()) == name &&
+                                               CGradePointList::KeyText(g.Material()) == material;
+                                    }),
                      groups.end());
         theGradingSpace.points.RemovePieceRecords(name, material);
         auto& pieces = theGradingSpace.pieces;

@@ -27,13 +27,13 @@ namespace {
 
 constexpr const char* kViewPieceFileFilter = "Piece Files (*.pie)|*.pie|All Files(*.*)|*.*||";
 
-std::optional<std::string> AskPieceFileName(bool open, const std::string& proposed, std::vector<int>* marks = nullptr)
+std::optional<std::string> AskWorkspacePieceFile(bool open, const std::string& proposed, std::vector<int>* marks = nullptr)
 {
     CClothFileDialog dialog(open, "", proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kViewPieceFileFilter);
     return dialog.DoModal(marks);
 }
 
-void TellFileError(const std::string& path, const CFileException& e)
+void TellWorkspaceFileError(const std::string& path, const CFileException& e)
 {
     ShowMessageBox(path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -62,12 +62,12 @@ bool CDesignView::WriteWorkspaceFile(const std::string& path, bool relabel)
     } catch (const CFileException& e) {
         for (auto& [grain, text] : labels)
             grain->m_strText = text;
-        TellFileError(path, e);
+        TellWorkspaceFileError(path, e);
         return false;
     } catch (const std::exception& e) {
         for (auto& [grain, text] : labels)
             grain->m_strText = text;
-        TellFileError(path, CFileException(CFileException::generic, e.what(), path));
+        TellWorkspaceFileError(path, CFileException(CFileException::generic, e.what(), path));
         return false;
     }
     if (CDesignDoc* doc = GetDocument())
@@ -90,7 +90,7 @@ void CDesignView::OnFileSave()
             file.Guarded([&] { file.ReadExact(header, sizeof header); });
             probed = true;
         } catch (const CFileException& e) {
-            TellFileError(path, e);
+            TellWorkspaceFileError(path, e);
         }
         if (probed) {
             const std::string text(header, strnlen(header, 10));
@@ -102,7 +102,7 @@ void CDesignView::OnFileSave()
         }
     }
     if (path.empty() || plain) {
-        std::optional<std::string> chosen = AskPieceFileName(false, path);
+        std::optional<std::string> chosen = AskWorkspacePieceFile(false, path);
         if (!chosen)
             return;
         path = *chosen;
@@ -113,7 +113,7 @@ void CDesignView::OnFileSave()
 void CDesignView::OnFileSaveAs()
 {
     CDesignDoc* doc = GetDocument();
-    std::optional<std::string> chosen = AskPieceFileName(false, doc ? doc->GetPathName() : std::string());
+    std::optional<std::string> chosen = AskWorkspacePieceFile(false, doc ? doc->GetPathName() : std::string());
     if (!chosen)
         return;
     WriteWorkspaceFile(*chosen, true);
@@ -122,7 +122,7 @@ void CDesignView::OnFileSaveAs()
 void CDesignView::OnAddPieces()
 {
     std::vector<int> marks;
-    std::optional<std::string> chosen = AskPieceFileName(true, "", &marks);
+    std::optional<std::string> chosen = AskWorkspacePieceFile(true, "", &marks);
     if (!chosen)
         return;
     const std::string path = *chosen;
@@ -142,7 +142,7 @@ void CDesignView::OnAddPieces()
             return whole;
         });
     } catch (const CFileException& e) {
-        TellFileError(path, e);
+        TellWorkspaceFileError(path, e);
         return;
     }
     CDesignDoc* doc = GetDocument();
