@@ -319,6 +319,13 @@ TEST_F(GradingFileCommandsTest, AFailedWriteKeepsTheOldFileThePathAndThePieces)
         {"a read-only folder", ID_FILE_SAVE, "",
          [&] { return ::chmod(m_dir.c_str(), 0500) == 0 && ::access(m_dir.c_str(), W_OK) != 0; },
          [&] { ::chmod(m_dir.c_str(), 0700); }},
+        // A file of another format there is not overwritten.
+        {"a file of another format", ID_FILE_SAVE, "",
+         [&] {
+             Write("style.pie", Bytes(40, 'x'));
+             return true;
+         },
+         [&] { Write("style.pie", old); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,12 +334,13 @@ TEST_F(GradingFileCommandsTest, AFailedWriteKeepsTheOldFileThePathAndThePieces)
             continue;
         }
         {
+            const Bytes there = shelltest::ReadBytes(Path("style.pie"));
             CMessageBoxCapture box;
             Command(c.command, {c.target});
+            EXPECT_EQ(shelltest::ReadBytes(Path("style.pie")), there);
             c.undo();
             EXPECT_EQ(box.m_requests.size(), 1u);
         }
-        EXPECT_EQ(shelltest::ReadBytes(Path("style.pie")), old);
         EXPECT_FALSE(std::filesystem::exists(Path("gone")));
         // No temporary file is left beside it.
         std::vector<std::string> names;
