@@ -328,8 +328,9 @@ TEST_F(GradingCommandsTest, SplitOfADartedGroupKeepsItsDartsWhenASizeGivesOnePar
             SCOPED_TRACE(i);
             const CDrawCutPiece& p = *theGradingSpace.pieces[i];
             // The group split keeps its pieces and darts; the new ones have none left.
-            if (i < 5)
+            if (i < 5) {
                 EXPECT_EQ(piece_file_test::PieceRecord(*theGradingSpace.pieces[i]), before[i]);
+            }
             EXPECT_EQ(piece_test::Darts(p).empty(), i >= 5);
         }
         CloseDocument();
