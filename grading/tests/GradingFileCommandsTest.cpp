@@ -237,6 +237,19 @@ TEST_F(GradingFileCommandsTest, WithoutABaseSizeTheLastSizeIsNamed)
     EXPECT_EQ(shelltest::ReadBytes(Path("style.pie")), ExpectedFile("PF1.0", "L"));
 }
 
+// The file gone since it was opened: its probe fails, which is told, and the save goes on.
+TEST_F(GradingFileCommandsTest, AFileGoneSinceOpeningIsToldAndWrittenAgain)
+{
+    OpenTwoGroups();
+    std::filesystem::remove(Path("style.pie"));
+    {
+        CMessageBoxCapture box;
+        EXPECT_TRUE(Command(ID_FILE_SAVE, {}).empty());
+        EXPECT_EQ(box.m_requests.size(), 1u);
+    }
+    EXPECT_EQ(shelltest::ReadBytes(Path("style.pie")), ExpectedFile("PF1.0", "M"));
+}
+
 TEST_F(GradingFileCommandsTest, APlainFileAsksForANameOnceAndSaveAsRelabelsTheGrain)
 {
     Start();

@@ -139,7 +139,9 @@ TEST_F(GradingCommandsTest, ModifyLineMovesAPointOfAGradedSize)
     GradePointRecord target = FreePoint("a", 110, 30, -1, 0, 1);
     target.partIndex[0] = 2; // the right edge's lower half, its point 1 at (w, 30)
     target.pointIndex[0] = 1;
-    target.linkCount = 1;
+    target.partIndex[1] = 3; // the upper half, its point not yet known: its point 0
+    target.pointIndex[1] = -1;
+    target.linkCount = 2;
     OpenStyle({{"a", 100, 60, false}}, {{"S", 0xFF}, {"M", 0xFF00, true}, {"L", 0xFFFF}}, {numbered, target});
     ClickBar(0);
     NestMenu(0, {30, 30}, 32938);
@@ -164,6 +166,7 @@ TEST_F(GradingCommandsTest, ModifyLineMovesAPointOfAGradedSize)
     EXPECT_EQ(M->GetOutlineElement(2)->GetPointX(1), 110.0f);
     EXPECT_EQ(Record(1)->grading, 1);
     EXPECT_EQ(Record(1)->ordinal, 1);
+    EXPECT_EQ(Record(1)->pointIndex[1], 0);
     // Back at step 1: the lower point of the same edge moves next.
     LeftClick(ClientOf(InNest(0, {120, 0})));
     LeftClick(ClientOf(InNest(0, {125, -5})));
