@@ -410,6 +410,14 @@ struct PointDialog : ClosingDialog<IPointGradeDlg> {
     void TakeSelection() override {}
 };
 
+struct LineDialog : ClosingDialog<ILineGradeDlg> {
+    using ClosingDialog::ClosingDialog;
+    bool CanAddGradeLine() override { return false; }
+    void ShowGradeLine(const std::string&, const std::string&, int) override {}
+    bool GetCurrentLine(std::string*, std::string*, int*) const override { return false; }
+    void SetCurrentLine(const std::string&, const std::string&, int) override {}
+};
+
 struct EqualDialog : ClosingDialog<IEqualGradeDlg> {
     using ClosingDialog::ClosingDialog;
 };
@@ -424,6 +432,7 @@ TEST_F(GradingCommandsTest, TheViewsEndClosesTheGradingDialogs)
     };
     const Case cases[] = {
         {"point grading", [](bool* c) { return new PointDialog(&g_pPointGradeDlg, c); }},
+        {"line grading", [](bool* c) { return new LineDialog(&g_pLineGradeDlg, c); }},
         {"equal division", [](bool* c) { return new EqualDialog(&g_pEqualGradeDlg, c); }},
     };
     for (const Case& c : cases) {
@@ -434,6 +443,7 @@ TEST_F(GradingCommandsTest, TheViewsEndClosesTheGradingDialogs)
         CloseDocument();
         EXPECT_TRUE(cancelled);
         EXPECT_EQ(g_pPointGradeDlg, nullptr);
+        EXPECT_EQ(g_pLineGradeDlg, nullptr);
         EXPECT_EQ(g_pEqualGradeDlg, nullptr);
         dialog.reset();
         m_app.reset();
