@@ -10,6 +10,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"formula_library", "fuzz/corpus/formula_library", &CheckFormulaLibrary},
         {"point_rule", "fuzz/corpus/point_rule", &CheckPointRule},
         {"piece_rule", "fuzz/corpus/piece_rule", &CheckPieceRule},
+        {"gradora_add_pieces", "fuzz/corpus/gradora_add_pieces", &CheckGradoraAddPieces},
     };
     return checks;
 }

@@ -21,3 +21,7 @@ std::string CheckGradoraPieceFile(const uint8_t* data, size_t size);
 std::string CheckFormulaLibrary(const uint8_t* data, size_t size);
 std::string CheckPointRule(const uint8_t* data, size_t size);
 std::string CheckPieceRule(const uint8_t* data, size_t size);
+// The pieces of a file added to a workspace of two sizes with one group (添加裁片): a refused
+// file leaves the workspace as it was; an accepted one leaves every group filled in every size,
+// group-major, each with its group record.
+std::string CheckGradoraAddPieces(const uint8_t* data, size_t size);

@@ -701,6 +701,7 @@ void WritePieceFileSeeds()
         WriteSeed("piece_file_add", name, f.Data());
         WriteSeed("piece_file_head", name, f.Data());
         WriteSeed("gradora_piece_file", name, f.Data());
+        WriteSeed("gradora_add_pieces", name, f.Data());
     };
     write("no-pieces", {}, nullptr);
     std::unique_ptr<CDrawObj> plain(MakeCutPiece(false)), seam(MakeCutPiece(true));

@@ -290,7 +290,7 @@ TEST_F(GradoraTest, OneDocumentAtATimeAndClosingEmptiesTheWorkspace)
     ASSERT_TRUE(Open(path));
     EXPECT_FALSE(Enabled(ID_FILE_NEW));
     EXPECT_FALSE(Enabled(ID_FILE_OPEN));
-    EXPECT_FALSE(Enabled(ID_FILE_SAVE));
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE)); // the view writes the workspace
     Frame()->OnCommand(ID_FILE_NEW);
     EXPECT_EQ(DocumentCount(), 1);
     EXPECT_EQ(theGradingSpace.pieces.size(), 3u);

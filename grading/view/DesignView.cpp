@@ -42,7 +42,10 @@ CDesignView::CDesignView(CDesignDoc* doc, QWidget* parent) : CDrawView(parent), 
     viewport()->setMouseTracking(true);
 }
 
-CDesignView::~CDesignView() = default;
+CDesignView::~CDesignView()
+{
+    OnDestroy();
+}
 
 void CDesignView::OnInitialUpdate()
 {
@@ -467,7 +470,7 @@ int CDesignView::HitLinkEnd(CPoint client) const
 
 bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
-    if (OnGradeDialogCommand(id, ui))
+    if (OnGradeDialogCommand(id, ui) || OnViewCommandMsg(id, ui))
         return true;
     switch (id) {
     case ID_HIDE_NEST:

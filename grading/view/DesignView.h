@@ -15,6 +15,8 @@
 #include "drawview/DrawView.h"
 #include "view/GradePicks.h"
 
+#include <cstdint>
+
 #include <climits>
 #include <memory>
 #include <string>
@@ -147,6 +149,58 @@ public:
     uint8_t m_bShowGradeLines = 1;
     uint8_t m_bModifyCurveOn = 0;
 
+    // ---- Commands of the nest menu, zoom, keys and scrolling (DesignViewCommands.cpp) ----
+
+    // The commands below: runs one (ui null) or gives its state; false for another command.
+    bool OnViewCommandMsg(unsigned id, CCmdUI* ui);
+    // 直立/水平: the current group's grain line turned vertical, or horizontal when it is near
+    // the vertical; the grading points turn with the base-size piece only when that piece turned.
+    void OnUprightHorizontal();
+    // 删除裁片: the current group leaves the workspace after a question; nothing with one group.
+    void OnDeletePieceGroup();
+    // 放大: the zoom window on or off. 缩小: half the scale.
+    void OnZoomWindow();
+    void OnZoomOut();
+    // 修改曲线: the modify-line tool on or off. 裁片分割: the split tool.
+    void OnModifyCurve();
+    void OnSplitPiece();
+    // Page Up/Down, the arrows: the view scrolls by a page or a line.
+    void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
+    void OnHScroll(unsigned code, int pos) override;
+    void OnVScroll(unsigned code, int pos) override;
+    // The view goes: the open grading dialogs are cancelled.
+    void OnDestroy();
+
+    // What a pick of the tools found: the entity, its cut piece, the nest and the nest's shift
+    // (model point − shift = piece coordinates).
+    struct GradedHit {
+        CDrawObj* entity = nullptr;
+        CDrawCutPiece* piece = nullptr;
+        int nest = -1;
+        FloatPoint shift;
+    };
+    // A line (type mask) of a shown size of the nest under the model point, tolerance 2; the
+    // nest becomes current. False when nothing is hit.
+    bool FindGradedLineAt(FloatPoint model, uint32_t mask, GradedHit* hit);
+    // The same over every size of the group, tolerance 5.
+    bool FindGradedPieceAt(FloatPoint model, uint32_t mask, GradedHit* hit);
+    // Ends the running tool: default cursor, selection cleared, box selection, repainted. The
+    // tool object lives on until the next tool comes or the view goes.
+    void EndViewTool();
+    // The nest of a group leaves the view.
+    void RemoveNestOf(const std::string& name, const std::string& material);
+
+    // ---- Piece files (DesignViewFile.cpp) ----
+
+    // 保存, 另存为, 添加裁片.
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnAddPieces();
+    // The workspace written whole to path (the header text from its ending); relabel: the grain
+    // line labels take the file's title first (另存为). The document takes the path. False, the
+    // file there untouched and the pieces as they were, after "非法文件名" or a file error told.
+    bool WriteWorkspaceFile(const std::string& path, bool relabel);
+
 protected:
     // A zoom window that ended (by its band, a click, another button or Escape) leaves the view
     // in plain picking: no box selection, no prompt, the tool's cursor.
@@ -232,6 +286,10 @@ private:
     bool m_bDragShown = false;
 
     std::unique_ptr<IGradeViewTool> m_pTool;
+    // A tool that ended itself, kept until it is off the call stack.
+    std::unique_ptr<IGradeViewTool> m_pEndedTool;
+    bool DeletePieceGroupAsked();
+    bool FindGradedHit(FloatPoint model, uint32_t mask, float tol, bool shownOnly, GradedHit* hit);
     IGradeCheckPicks* m_pChecks = nullptr;
     int m_nCheckStep = 0;
     // The checks the view's commands start (made with the first of them).

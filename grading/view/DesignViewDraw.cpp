@@ -126,6 +126,8 @@ void CDesignView::OnDraw(CDC* dc)
     m_hoverMark = {kNoPoint, kNoPoint};
     DrawEnteredLine(dc);
     m_bLineEndShown = m_lineEnd.x != kNoPoint && !m_linePoints.empty();
+    if (m_pTool)
+        m_pTool->OnDraw(*this, dc);
     dc->SelectObject(oldPen);
     dc->SelectObject(oldBrush);
     m_moveLast = {kNoPoint, kNoPoint};

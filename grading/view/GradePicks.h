@@ -90,6 +90,8 @@ public:
     virtual void OnMove(CDesignView& view, unsigned flags, FloatPoint model) = 0;
     // The piece-split tool takes the right click; the others leave it to the view.
     virtual bool OnRightClick(CDesignView& view, unsigned flags, FloatPoint model) = 0;
+    // Draws what the tool shows on top of the nests (the view's painting). Nothing by default.
+    virtual void OnDraw(CDesignView& view, class CDC* dc) { (void)view; (void)dc; }
 };
 
 // The pick mode (GradePickMode) and the count of points of the grading line being entered.

@@ -1,0 +1,164 @@
+// The grading view's piece file commands: 保存 and 另存为 write the whole workspace as one piece
+// file, 添加裁片 takes pieces of another piece file as new groups.
+#include "view/DesignView.h"
+
+#include "AtomicFile.h"
+#include "File.h"
+#include "GradingSpace.h"
+#include "MessageBox.h"
+#include "TextCodec.h"
+#include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "cutpieces/PieceFile.h"
+#include "file/AddPiecesFile.h"
+#include "file/GradingFileWriter.h"
+#include "marks/DrawGrainLine.h"
+#include "windows/ClothFileDialog.h"
+#include "FileDialog.h"
+#include "app/CommandTable.h"
+
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr const char* kViewPieceFileFilter = "Piece Files (*.pie)|*.pie|All Files(*.*)|*.*||";
+
+std::optional<std::string> AskWorkspacePieceFile(bool open, const std::string& proposed, std::vector<int>* marks = nullptr)
+{
+    CClothFileDialog dialog(open, "", proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kViewPieceFileFilter);
+    return dialog.DoModal(marks);
+}
+
+void TellWorkspaceFileError(const std::string& path, const CFileException& e)
+{
+    ShowMessageBox(path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
+bool CDesignView::WriteWorkspaceFile(const std::string& path, bool relabel)
+{
+    const char* head = GradingFileHeadText(path);
+    if (!head) {
+        ShowMessageBox("非法文件名", MB_OK);
+        return false;
+    }
+    GradingFileOptions options;
+    options.headText = head;
+    // The labels are put back when the file is not written: the pieces stay as they were.
+    std::vector<std::pair<CDrawGrainLine*, std::string>> labels;
+    if (relabel) {
+        options.relabelTitle = Utf8ToGb(GradingFileTitle(path));
+        for (const auto& p : theGradingSpace.pieces)
+            if (p && p->m_pGrainLine)
+                labels.emplace_back(p->m_pGrainLine, p->m_pGrainLine->m_strText);
+    }
+    try {
+        WriteFileAtomically(path, MakeGradingFileBytes(theGradingSpace, options));
+    } catch (const CFileException& e) {
+        for (auto& [grain, text] : labels)
+            grain->m_strText = text;
+        TellWorkspaceFileError(path, e);
+        return false;
+    } catch (const std::exception& e) {
+        for (auto& [grain, text] : labels)
+            grain->m_strText = text;
+        TellWorkspaceFileError(path, CFileException(CFileException::generic, e.what(), path));
+        return false;
+    }
+    if (CDesignDoc* doc = GetDocument())
+        doc->SetPathName(path);
+    Invalidate();
+    return true;
+}
+
+void CDesignView::OnFileSave()
+{
+    CDesignDoc* doc = GetDocument();
+    std::string path = doc ? doc->GetPathName() : std::string();
+    bool plain = false;
+    if (!path.empty()) {
+        // The file there: another format is not overwritten, a plain piece file not without asking.
+        char header[piecefile::kHeaderSize] = {};
+        bool probed = false;
+        try {
+            CFile file(path, CFile::modeRead);
+            file.Guarded([&] { file.ReadExact(header, sizeof header); });
+            probed = true;
+        } catch (const CFileException& e) {
+            TellWorkspaceFileError(path, e);
+        }
+        if (probed) {
+            const std::string text(header, strnlen(header, 10));
+            if (text != kPieceHeadText && text != kExtendHeadText) {
+                ShowMessageBox(LoadString(IDS_UNEXPECTED_FORMAT), MB_OK | MB_ICONEXCLAMATION);
+                return;
+            }
+            plain = std::memcmp(header + 10, "EXT", 3) != 0;
+        }
+    }
+    if (path.empty() || plain) {
+        std::optional<std::string> chosen = AskWorkspacePieceFile(false, path);
+        if (!chosen)
+            return;
+        path = *chosen;
+    }
+    WriteWorkspaceFile(path, false);
+}
+
+void CDesignView::OnFileSaveAs()
+{
+    CDesignDoc* doc = GetDocument();
+    std::optional<std::string> chosen = AskWorkspacePieceFile(false, doc ? doc->GetPathName() : std::string());
+    if (!chosen)
+        return;
+    WriteWorkspaceFile(*chosen, true);
+}
+
+void CDesignView::OnAddPieces()
+{
+    std::vector<int> marks;
+    std::optional<std::string> chosen = AskWorkspacePieceFile(true, "", &marks);
+    if (!chosen)
+        return;
+    const std::string path = *chosen;
+    if (!GradingFileHeadText(path)) {
+        ShowMessageBox("非法文件名", MB_OK);
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    try {
+        CFile file(path, CFile::modeRead);
+        bytes = file.Guarded([&] {
+            const uint64_t length = file.GetLength();
+            if (length > piecefile::kMaxFileSize)
+                throw CFileException(CFileException::badFormat, "larger than any piece file", path);
+            std::vector<uint8_t> whole(static_cast<size_t>(length));
+            file.ReadExact(whole.data(), whole.size());
+            return whole;
+        });
+    } catch (const CFileException& e) {
+        TellWorkspaceFileError(path, e);
+        return;
+    }
+    CDesignDoc* doc = GetDocument();
+    std::string title = Utf8ToGb(GradingFileTitle(doc ? doc->GetPathName() : std::string()));
+    title = title.substr(0, title.find_last_of('.'));
+    const AddPiecesResult result = AddPiecesFromFile(std::move(bytes), marks, title, theGradingSpace);
+    if (result.fault == AddPiecesFault::damaged) {
+        ShowMessageBox(path + "\n" + result.error, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (result.added == 0)
+        return;
+    if (result.missingGrainLine)
+        ShowMessageBox("裁片没有纱向！！！", MB_OK);
+    if (CMainFrame* frame = GetMainFrame())
+        frame->RefreshPieceBar();
+    UpdateNestFrames();
+    Invalidate();
+}
