@@ -455,6 +455,15 @@ inline size_t SegmentPixelsAtMost(int w, int h, int fromX, int fromY, int toX, i
     return static_cast<size_t>(std::min(side, across)) + 1;
 }
 
+// The sum of SegmentPixelsAtMost over a polyline's segments.
+[[gnu::noinline]] size_t PolylinePixelsAtMost(int w, int h, const CPoint* points, int count)
+{
+    size_t most = 0;
+    for (int i = 1; i < count; ++i)
+        most += SegmentPixelsAtMost(w, h, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    return most;
+}
+
 } // namespace
 
 inline size_t CPainterDC::RecordedRow(const DirectPixels& pixels)
@@ -871,17 +880,23 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
         // Walked once, each pixel kept as it is set: at most the longer side of each segment and
         // one pixel (a segment cut at the image's edges is no longer).
         const size_t row = RecordedRow(pixels);
-        // The points' box goes to the recording's shape on the way.
-        size_t most = 0;
+        // The points' box goes to the recording's shape on the way. A polyline of a few points, as
+        // nearly every one is, takes room for segments as long as its box is across (and the image
+        // at most), without measuring each.
+        constexpr int kFewPoints = 64;
         int left = count > 0 ? points[0].x : 0, right = left, top = count > 0 ? points[0].y : 0, bottom = top;
         for (int i = 1; i < count; ++i) {
             const int x = points[i].x, y = points[i].y;
-            most += SegmentPixelsAtMost(pixels.width, pixels.height, points[i - 1].x, points[i - 1].y, x, y);
             left = x < left ? x : left;
             right = x > right ? x : right;
             top = y < top ? y : top;
             bottom = y > bottom ? y : bottom;
         }
+        const int64_t across = std::max(static_cast<int64_t>(right) - left, static_cast<int64_t>(bottom) - top);
+        const int64_t side = std::min(across, static_cast<int64_t>(std::max(pixels.width, pixels.height)));
+        const size_t most = count <= kFewPoints
+                                ? static_cast<size_t>(std::max(count - 1, 0)) * (static_cast<size_t>(side) + 1)
+                                : PolylinePixelsAtMost(pixels.width, pixels.height, points, count);
         if (count > 0)
             RecordedBox(pixels, left, top, right, bottom);
         uint32_t* const first = RecordSpace(most);
