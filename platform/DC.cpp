@@ -114,17 +114,23 @@ void CDC::LPtoDP(CPoint* points, int count) const
     const int64_t windowX = m_ptWindowOrg.x, windowY = m_ptWindowOrg.y;
     const int64_t viewportX = m_ptViewportOrg.x, viewportY = m_ptViewportOrg.y;
     const int64_t dpiX = m_nDpiX, dpiY = m_nDpiY;
-    const bool metric = m_nMapMode == MM_LOMETRIC;
+    if (m_nMapMode != MM_LOMETRIC) {
+        for (int i = 0; i < count; ++i)
+            points[i] = {ClampToInt(static_cast<int64_t>(points[i].x) - windowX + viewportX),
+                         ClampToInt(static_cast<int64_t>(points[i].y) - windowY + viewportY)};
+        return;
+    }
+    // The painter converts every point it draws: the rounded division by the constant is made
+    // on the magnitude, which needs no correction for the sign.
+    auto roundDiv = [](int64_t a) {
+        const uint64_t magnitude = a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
+        const int64_t q = static_cast<int64_t>((magnitude + kLoMetricPerInch / 2) / kLoMetricPerInch);
+        return a < 0 ? -q : q;
+    };
     for (int i = 0; i < count; ++i) {
         const int64_t lx = static_cast<int64_t>(points[i].x) - windowX;
         const int64_t ly = static_cast<int64_t>(points[i].y) - windowY;
-        int64_t dx = lx;
-        int64_t dy = ly;
-        if (metric) {
-            dx = RoundDiv(lx * dpiX, kLoMetricPerInch);
-            dy = -RoundDiv(ly * dpiY, kLoMetricPerInch);
-        }
-        points[i] = {ClampToInt(dx + viewportX), ClampToInt(dy + viewportY)};
+        points[i] = {ClampToInt(roundDiv(lx * dpiX) + viewportX), ClampToInt(viewportY - roundDiv(ly * dpiY))};
     }
 }
 

@@ -66,7 +66,17 @@ void CPainterDC::TakeResolution()
         SetResolution(device->physicalDpiX(), device->physicalDpiY());
 }
 
-void CPainterDC::ApplyPen()
+inline void CPainterDC::ApplyPen()
+{
+    // The same one-pixel pen as the last, as for nearly every element painted: nothing to do.
+    const CPen& p = *m_pPen;
+    if (m_bPenApplied && p.m_nWidth <= 1 && m_nAppliedPenWidth == 0 && m_appliedPen.m_nStyle == p.m_nStyle &&
+        m_appliedPen.m_crColor == p.m_crColor)
+        return;
+    ApplyOtherPen();
+}
+
+void CPainterDC::ApplyOtherPen()
 {
     const CPen& p = *m_pPen;
     // Widths above one are logical units; one and less are a single device pixel.
@@ -195,7 +205,7 @@ void CPainterDC::DrawLine(CPoint from, CPoint to)
         FlushLines();
 }
 
-QImage* CPainterDC::DirectImage() const
+inline QImage* CPainterDC::DirectImage() const
 {
     if (m_nDirectLines < 0) {
         QImage* image = nullptr;
@@ -220,7 +230,7 @@ QImage* CPainterDC::DirectImage() const
     return m_pDirectImage;
 }
 
-bool CPainterDC::BeginDirect(DirectPixels& pixels)
+inline bool CPainterDC::BeginDirect(DirectPixels& pixels)
 {
     QImage* image = DirectImage();
     if (!image)
@@ -445,7 +455,66 @@ inline size_t SegmentPixelsAtMost(int w, int h, int fromX, int fromY, int toX, i
     return static_cast<size_t>(std::min(side, across)) + 1;
 }
 
+// The sum of SegmentPixelsAtMost over a polyline's segments.
+[[gnu::noinline]] size_t PolylinePixelsAtMost(int w, int h, const CPoint* points, int count)
+{
+    size_t most = 0;
+    for (int i = 1; i < count; ++i)
+        most += SegmentPixelsAtMost(w, h, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    return most;
+}
+
 } // namespace
+
+inline size_t CPainterDC::RecordedRow(const DirectPixels& pixels)
+{
+    // Offsets into the image's rows of pixels, all of one image.
+    const int row = static_cast<int>(pixels.stride / static_cast<qsizetype>(sizeof(QRgb)));
+    int* image = m_pRecord->image;
+    if (image[0] == 0 && image[1] == 0) {
+        image[0] = pixels.width;
+        image[1] = pixels.height;
+        image[2] = row;
+    } else if (image[0] != pixels.width || image[1] != pixels.height || image[2] != row) {
+        m_pRecord->whole = false;
+    }
+    return static_cast<size_t>(row);
+}
+
+inline void CPainterDC::RecordedBox(const DirectPixels& pixels, int left, int top, int right, int bottom)
+{
+    RecordedShape& shape = m_pRecord->shape;
+    if (shape.right < shape.left) {
+        shape.left = left;
+        shape.right = right;
+        shape.top = top;
+        shape.bottom = bottom;
+    } else {
+        shape.left = std::min(shape.left, left);
+        shape.right = std::max(shape.right, right);
+        shape.top = std::min(shape.top, top);
+        shape.bottom = std::max(shape.bottom, bottom);
+    }
+    // A segment reaching off the image is cut at its edge, where the pixels it keeps depend on
+    // where it lies.
+    if (shape.left < 0 || shape.top < 0 || shape.right >= pixels.width || shape.bottom >= pixels.height)
+        shape.move.movable = false;
+}
+
+inline void CPainterDC::RecordedRun(QRgb pen, size_t count)
+{
+    const uint32_t run[3] = {pen, static_cast<uint32_t>(m_nRop), static_cast<uint32_t>(count)};
+    std::vector<uint32_t>& runs = *m_pRecord->runs;
+    runs.insert(runs.end(), run, run + 3);
+}
+
+inline uint32_t* CPainterDC::RecordSpace(size_t most)
+{
+    const size_t needed = m_recordUsed + most;
+    if (m_recordPixels.size() < needed)
+        m_recordPixels.resize(std::max(needed, 2 * m_recordPixels.size()));
+    return m_recordPixels.data() + m_recordUsed;
+}
 
 void CPainterDC::SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY, bool lastPixelToo)
 {
@@ -570,16 +639,41 @@ void CPainterDC::DrawArc(const CRect& box, CPoint start, CPoint end)
                         static_cast<int>(std::lround(span * 16.0)));
 }
 
+namespace {
+
+// The angle in degrees of a chord a quarter pixel from a circle of the radius at its middle. The
+// radius of an arc on the screen is a whole number of half pixels: the angles of the smaller ones,
+// which nearly every arc has, are found once each and kept.
+double ArcChordDegrees(double radius)
+{
+    auto degrees = [](double r) { return 2.0 * std::acos(std::max(1.0 - 0.25 / r, -1.0)) * 180.0 / M_PI; };
+    constexpr int kKeptHalves = 8192;
+    const double halves = 2.0 * radius;
+    if (!(halves < kKeptHalves) || halves != static_cast<int>(halves))
+        return degrees(radius);
+    thread_local std::vector<double> kept;
+    const int at = static_cast<int>(halves);
+    if (kept.empty())
+        kept.assign(kKeptHalves, -1.0);
+    if (kept[at] < 0.0)
+        kept[at] = degrees(radius);
+    return kept[at];
+}
+
+} // namespace
+
 bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vector<CPoint>* out,
                            CPixelsMove* move) const
 {
     if (!out)
         return false;
     out->clear();
-    int l, t, r, b;
-    DeviceBox(box.left, box.top, box.right, box.bottom, l, t, r, b);
-    CPoint ends[2] = {start, end};
-    LPtoDP(ends, 2);
+    // The box's corners (as DeviceBox takes them) and the ends converted in one pass.
+    CPoint corners[4] = {{box.left, box.top}, {box.right, box.bottom}, start, end};
+    LPtoDP(corners, 4);
+    const int l = std::min(corners[0].x, corners[1].x), r = std::max(corners[0].x, corners[1].x) - 1;
+    const int t = std::min(corners[0].y, corners[1].y), b = std::max(corners[0].y, corners[1].y) - 1;
+    const CPoint* ends = corners + 2;
     const double cx = (l + r) / 2.0;
     const double cy = (t + b) / 2.0;
     const double rx = (r - l) / 2.0;
@@ -595,7 +689,7 @@ bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vect
         return false;
     // Chords at most a quarter pixel from the ellipse, counter-clockwise on the screen.
     const double radius = std::max(std::max(std::fabs(rx), std::fabs(ry)), 0.25);
-    const double step = 2.0 * std::acos(std::max(1.0 - 0.25 / radius, -1.0)) * 180.0 / M_PI;
+    const double step = ArcChordDegrees(radius);
     // The ceiling of the chords needed (at most 2048), without the library call.
     const double chords = span / std::max(step, 0.5);
     int n = static_cast<int>(chords);
@@ -786,17 +880,23 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
         // Walked once, each pixel kept as it is set: at most the longer side of each segment and
         // one pixel (a segment cut at the image's edges is no longer).
         const size_t row = RecordedRow(pixels);
-        // The points' box goes to the recording's shape on the way.
-        size_t most = 0;
+        // The points' box goes to the recording's shape on the way. A polyline of a few points, as
+        // nearly every one is, takes room for segments as long as its box is across (and the image
+        // at most), without measuring each.
+        constexpr int kFewPoints = 64;
         int left = count > 0 ? points[0].x : 0, right = left, top = count > 0 ? points[0].y : 0, bottom = top;
         for (int i = 1; i < count; ++i) {
             const int x = points[i].x, y = points[i].y;
-            most += SegmentPixelsAtMost(pixels.width, pixels.height, points[i - 1].x, points[i - 1].y, x, y);
             left = x < left ? x : left;
             right = x > right ? x : right;
             top = y < top ? y : top;
             bottom = y > bottom ? y : bottom;
         }
+        const int64_t across = std::max(static_cast<int64_t>(right) - left, static_cast<int64_t>(bottom) - top);
+        const int64_t side = std::min(across, static_cast<int64_t>(std::max(pixels.width, pixels.height)));
+        const size_t most = count <= kFewPoints
+                                ? static_cast<size_t>(std::max(count - 1, 0)) * (static_cast<size_t>(side) + 1)
+                                : PolylinePixelsAtMost(pixels.width, pixels.height, points, count);
         if (count > 0)
             RecordedBox(pixels, left, top, right, bottom);
         uint32_t* const first = RecordSpace(most);
@@ -825,57 +925,6 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
             *pixel = combine(*pixel);
         });
     });
-}
-
-size_t CPainterDC::RecordedRow(const DirectPixels& pixels)
-{
-    // Offsets into the image's rows of pixels, all of one image.
-    const int row = static_cast<int>(pixels.stride / static_cast<qsizetype>(sizeof(QRgb)));
-    int* image = m_pRecord->image;
-    if (image[0] == 0 && image[1] == 0) {
-        image[0] = pixels.width;
-        image[1] = pixels.height;
-        image[2] = row;
-    } else if (image[0] != pixels.width || image[1] != pixels.height || image[2] != row) {
-        m_pRecord->whole = false;
-    }
-    return static_cast<size_t>(row);
-}
-
-void CPainterDC::RecordedBox(const DirectPixels& pixels, int left, int top, int right, int bottom)
-{
-    RecordedShape& shape = m_pRecord->shape;
-    if (shape.right < shape.left) {
-        shape.left = left;
-        shape.right = right;
-        shape.top = top;
-        shape.bottom = bottom;
-    } else {
-        shape.left = std::min(shape.left, left);
-        shape.right = std::max(shape.right, right);
-        shape.top = std::min(shape.top, top);
-        shape.bottom = std::max(shape.bottom, bottom);
-    }
-    // A segment reaching off the image is cut at its edge, where the pixels it keeps depend on
-    // where it lies.
-    if (shape.left < 0 || shape.top < 0 || shape.right >= pixels.width || shape.bottom >= pixels.height)
-        shape.move.movable = false;
-}
-
-void CPainterDC::RecordedRun(QRgb pen, size_t count)
-{
-    std::vector<uint32_t>& runs = *m_pRecord->runs;
-    runs.push_back(pen);
-    runs.push_back(static_cast<uint32_t>(m_nRop));
-    runs.push_back(static_cast<uint32_t>(count));
-}
-
-uint32_t* CPainterDC::RecordSpace(size_t most)
-{
-    const size_t needed = m_recordUsed + most;
-    if (m_recordPixels.size() < needed)
-        m_recordPixels.resize(std::max(needed, 2 * m_recordPixels.size()));
-    return m_recordPixels.data() + m_recordUsed;
 }
 
 void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint32_t>* pixels)

@@ -158,6 +158,8 @@ protected:
 private:
     void TakeResolution();
     void ApplyPen();
+    // ApplyPen for a pen other than the one applied last.
+    void ApplyOtherPen();
     void ApplyBrush();
     void ApplyRop();
     // The device box of a logical box: corners converted, ordered, the right and bottom edges

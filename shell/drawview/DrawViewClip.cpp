@@ -651,9 +651,15 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
             const float* b = beziers->data() + static_cast<size_t>(i) * 8;
             FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
             CPoint l[4];
-            ModelToLogical(p, 4, l);
-            // Beyond the curve call's range, or segments that do not meet: the curve calls decide.
             CPoint* at3 = control.data() + static_cast<size_t>(i) * 3;
+            // A segment beginning on the very numbers the one before ends on begins on its point.
+            if (i > 0 && std::memcmp(b, b - 2, 2 * sizeof(float)) == 0) {
+                l[0] = at3[0];
+                ModelToLogical(p + 1, 3, l + 1);
+            } else {
+                ModelToLogical(p, 4, l);
+            }
+            // Beyond the curve call's range, or segments that do not meet: the curve calls decide.
             if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == at3[0])))
                 return false;
             at3[0] = l[0];
@@ -685,16 +691,15 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
             return false;
         kept.from.clear();
         kept.pixels.clear();
-        // The arc as DrawModelArc draws it, within the range of the window system's arc.
-        FloatRect rect = square;
-        CRect box;
-        ModelRectToLogical(&rect, &box);
-        FloatPoint ends[2] = {start, end};
-        CPoint l[2];
-        ModelToLogical(ends, 2, l);
+        // The arc as DrawModelArc draws it, within the range of the window system's arc: the
+        // square's corners and the ends converted in one pass.
+        FloatPoint p[4] = {{square.left, square.top}, {square.right, square.bottom}, start, end};
+        CPoint l[4];
+        ModelToLogical(p, 4, l);
+        const CRect box{l[0].x, l[0].y, l[1].x, l[1].y};
         const bool inRange = AbsAtMost(box.left, 32767) && AbsAtMost(box.right, 32767) && AbsAtMost(box.top, 32766) &&
-                             AbsAtMost(box.bottom, 32766) && In16(l[0]) && In16(l[1]);
-        if (!inRange || !painter->ArcPixels(box, l[0], l[1], &kept.pixels, &kept.move) || kept.pixels.empty())
+                             AbsAtMost(box.bottom, 32766) && In16(l[2]) && In16(l[3]);
+        if (!inRange || !painter->ArcPixels(box, l[2], l[3], &kept.pixels, &kept.move) || kept.pixels.empty())
             return false;
         kept.at = at;
         Keep(kept, key, kScreenKeySize, geometry, 8);
