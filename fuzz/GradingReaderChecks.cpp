@@ -7,6 +7,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
 {
     static const std::vector<ReaderCheck> checks = {
         {"gradora_piece_file", "fuzz/corpus/gradora_piece_file", &CheckGradoraPieceFile},
+        {"line_rule", "fuzz/corpus/line_rule", &CheckLineRuleFile},
     };
     return checks;
 }

@@ -14,3 +14,7 @@
 // its group record, and what the grading library writes of it the document reads again to the
 // same lists.
 std::string CheckGradoraPieceFile(const uint8_t* data, size_t size);
+
+// A line rule file: a refused file leaves the rule as it was; an accepted one gives no more rows
+// than the table has sizes and formulas within their fields, and reads back as it was written.
+std::string CheckLineRuleFile(const uint8_t* data, size_t size);
