@@ -23,7 +23,12 @@ constexpr int kEqualGridRowHeight = 20;
 
 } // namespace
 
-CEqualGradeDlg::CEqualGradeDlg(CDesignView* view) : QDialog(view), m_pView(view)
+CDesignView* CEqualGradeDlg::View() const
+{
+    return dynamic_cast<CDesignView*>(m_pViewWidget.data());
+}
+
+CEqualGradeDlg::CEqualGradeDlg(CDesignView* view) : QDialog(view), m_pViewWidget(view)
 {
     setWindowTitle(QStringLiteral("等分放缩"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -56,8 +61,8 @@ CEqualGradeDlg::~CEqualGradeDlg()
 {
     if (g_pEqualGradeDlg == this)
         g_pEqualGradeDlg = nullptr;
-    if (m_pView)
-        m_pView->Invalidate();
+    if (View())
+        View()->Invalidate();
 }
 
 void CEqualGradeDlg::FillGrid()
@@ -121,8 +126,8 @@ void CEqualGradeDlg::OnGridEndEdit()
         }
     }
     m_pGrid->viewport()->update();
-    if (changed && m_pView)
-        m_pView->Invalidate();
+    if (changed && View())
+        View()->Invalidate();
 }
 
 void CEqualGradeDlg::OnDivide()
@@ -153,8 +158,8 @@ void CEqualGradeDlg::OnDivide()
     if (!anySelected) {
         if (ShowMessageBox("请确认作图区中的裁片均参与码等分", MB_YESNO | MB_ICONEXCLAMATION, "注意") != IDYES)
             return;
-        if (m_pView)
-            groups = m_pView->GetNestGroups();
+        if (View())
+            groups = View()->GetNestGroups();
     } else {
         groups.emplace_back(name, material);
     }
@@ -163,15 +168,15 @@ void CEqualGradeDlg::OnDivide()
     for (const EqualDivisionStep& step : steps) {
         for (const auto& [g, m] : groups)
             ApplyEqualDivisionStep(step, g, m, &theGradingSpace);
-        if (step.pair != pair && m_pView) {
+        if (step.pair != pair && View()) {
             pair = step.pair;
-            m_pView->UpdateNestFrames();
-            m_pView->Invalidate();
+            View()->UpdateNestFrames();
+            View()->Invalidate();
         }
     }
-    if (m_pView) {
-        m_pView->UpdateNestFrames();
-        m_pView->Invalidate();
+    if (View()) {
+        View()->UpdateNestFrames();
+        View()->Invalidate();
     }
     if (!anySelected && !groups.empty()) {
         std::snprintf(g_szCurPieceName, sizeof g_szCurPieceName, "%s", groups.back().first.c_str());

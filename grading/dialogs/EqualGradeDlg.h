@@ -47,7 +47,10 @@ protected:
 private:
     void FillGrid();
 
-    QPointer<CDesignView> m_pView;
+    // The view, while it is one: the dialog is its child and outlives the view's own part when
+    // the view is destroyed.
+    CDesignView* View() const;
+    QPointer<QWidget> m_pViewWidget;
     QWidget* m_pGridFrame = nullptr;
     CGridCtrl* m_pGrid = nullptr;
     int m_nBaseRow = -1;

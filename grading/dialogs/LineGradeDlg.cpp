@@ -115,7 +115,12 @@ QString GbToQt(const std::string& gb) { return QString::fromStdString(GbToUtf8(g
 
 } // namespace
 
-CLineGradeDlg::CLineGradeDlg(CDesignView* view) : QDialog(view), m_pView(view)
+CDesignView* CLineGradeDlg::View() const
+{
+    return dynamic_cast<CDesignView*>(m_pViewWidget.data());
+}
+
+CLineGradeDlg::CLineGradeDlg(CDesignView* view) : QDialog(view), m_pViewWidget(view)
 {
     setWindowTitle(QStringLiteral("线推码"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -123,8 +128,8 @@ CLineGradeDlg::CLineGradeDlg(CDesignView* view) : QDialog(view), m_pView(view)
     g_pLineGradeDlg = this;
     OnInitDialog();
     show();
-    if (m_pView)
-        m_pView->Invalidate();
+    if (View())
+        View()->Invalidate();
 }
 
 CLineGradeDlg::~CLineGradeDlg()
@@ -135,8 +140,8 @@ CLineGradeDlg::~CLineGradeDlg()
     if (g_nGradeMode == GRADE_PICK_VERTICAL_LINE || g_nGradeMode == GRADE_PICK_HORIZONTAL_LINE ||
         g_nGradeMode == GRADE_PICK_REFERENCE)
         g_nGradeMode = GRADE_PICK_NONE;
-    if (m_pView)
-        m_pView->Invalidate();
+    if (View())
+        View()->Invalidate();
 }
 
 void CLineGradeDlg::OnInitDialog()
@@ -434,8 +439,8 @@ void CLineGradeDlg::OnGridEndEdit()
             changed = true;
         }
     }
-    if (changed && m_pView)
-        m_pView->Invalidate();
+    if (changed && View())
+        View()->Invalidate();
     TakeGrid();
     StoreLine();
 }
@@ -577,8 +582,8 @@ void CLineGradeDlg::keyPressEvent(QKeyEvent* event)
 
 void CLineGradeDlg::StartTool(int mode, const char* prompt)
 {
-    if (m_pView)
-        m_pView->StartGradePick(mode, prompt);
+    if (View())
+        View()->StartGradePick(mode, prompt);
 }
 
 void CLineGradeDlg::OnCommand(unsigned id)
@@ -605,8 +610,8 @@ void CLineGradeDlg::OnDeleteLine()
         return;
     DeleteGradeLineEntry(GroupIndex(), m_nCurrentLine, &theGradingSpace);
     m_nCurrentLine = -1;
-    if (m_pView)
-        m_pView->Invalidate();
+    if (View())
+        View()->Invalidate();
 }
 
 void CLineGradeDlg::OnGrade()
@@ -614,9 +619,9 @@ void CLineGradeDlg::OnGrade()
     if (m_nCurrentLine < 0)
         return;
     GradeGroupAlongLines(m_strPieceName, m_strMaterial, &theGradingSpace);
-    if (m_pView) {
-        m_pView->UpdateNestFrames();
-        m_pView->Invalidate();
+    if (View()) {
+        View()->UpdateNestFrames();
+        View()->Invalidate();
     }
 }
 

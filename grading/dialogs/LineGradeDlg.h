@@ -122,7 +122,10 @@ private:
     void StartTool(int mode, const char* prompt);
     int GroupIndex() const;
 
-    QPointer<CDesignView> m_pView;
+    // The view, while it is one: the dialog is its child and outlives the view's own part when
+    // the view is destroyed.
+    CDesignView* View() const;
+    QPointer<QWidget> m_pViewWidget;
     QToolBar* m_pToolBar = nullptr;
     std::map<unsigned, QAction*> m_actions;
     QWidget* m_pGridFrame = nullptr;
