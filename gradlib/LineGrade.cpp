@@ -3,6 +3,10 @@
 #include "TextCodec.h"
 #include "base/PointList.h"
 #include "lines/DrawPoint.h"
+#include "lines/DrawRect.h"
+#include "pieces/DrawPiece.h"
+#include "lines/DrawBlock.h"
+#include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
 #include "marks/DrawNotches.h"
@@ -120,9 +124,9 @@ bool SideOfGradeLine(const CDrawPoly* line, double x, double y, bool horizontal)
 
 // The grading-point records of the base piece that link part V at a point other than its first
 // and last, beside each crossing of the part with the grading line, become grading points.
-void FlagPointsAtCrossings(const CDrawPoly* line, const CDrawCutPiece* base, int part, GradingSpace* space)
+void FlagPointsAtCrossings(const CDrawPoly* line, const CDrawObj* X, const CDrawCutPiece* base, int part,
+                           GradingSpace* space)
 {
-    const CDrawObj* X = GetPiecePart(base, part, space);
     const CDrawLineBase* xl = AsLineBase(X);
     if (!xl || X->GetPointCount() <= 1)
         return;
@@ -314,25 +318,37 @@ bool IsAboveGradeLine(const CDrawPoly* line, float x, float y) { return SideOfGr
 
 // ---- The step ----
 
-std::vector<int> GradedPartNumbers(const CDrawPiece* piece)
+std::vector<GradedPart> GradedParts(const CDrawPiece* piece)
 {
-    std::vector<int> parts;
+    std::vector<GradedPart> parts;
     if (!piece)
         return parts;
-    const int outline = piece->GetEntityCount(CDrawPiece::PART_OUTLINE);
-    const int seam = piece->GetEntityCount(CDrawPiece::PART_SEAM);
-    const int inner = piece->GetEntityCount(CDrawPiece::PART_INNER);
-    for (int i = 0; i < outline; ++i)
-        parts.push_back(i);
-    for (int i = 0; i < inner; ++i)
-        parts.push_back(outline + seam + i);
+    int n = 0;
+    if (piece->m_pOutline)
+        for (CDrawObj* e : piece->m_pOutline->GetChildren())
+            if (e)
+                parts.push_back({n++, e});
+    n += piece->GetEntityCount(CDrawPiece::PART_SEAM);
+    if (piece->m_pInner)
+        for (CDrawObj* e : piece->m_pInner->m_children)
+            if (e)
+                parts.push_back({n++, e});
     return parts;
 }
 
-void GradeAlongLine(const std::string& name, const std::string& material, int entry, int size, bool horizontal,
-                    GradingSpace* space)
+std::vector<int> GradedPartNumbers(const CDrawPiece* piece)
 {
-    space = ResolveSpace(space);
+    std::vector<int> numbers;
+    for (const GradedPart& p : GradedParts(piece))
+        numbers.push_back(p.number);
+    return numbers;
+}
+
+namespace {
+
+void GradeAlongLineWith(const std::string& name, const std::string& material, int entry, int size, bool horizontal,
+                        const std::vector<FreeEnd>* knownEnds, GradingSpace* space)
+{
     if (IsBaseSizeIndex(size, space))
         return;
     const int g = FindGroupIndex(name, material, space);
@@ -373,12 +389,14 @@ void GradeAlongLine(const std::string& name, const std::string& material, int en
     };
     const bool baseSide = baseSet && side(b.x, b.y);
 
-    for (int V : GradedPartNumbers(piece)) {
-        CDrawObj* W = GetPiecePart(piece, V, space);
-        const CDrawObj* X = GetPiecePart(base, V, space);
-        if (!W || !X)
+    const std::vector<GradedPart> sizeParts = GradedParts(piece), baseParts = GradedParts(base);
+    for (size_t v = 0; v < sizeParts.size() && v < baseParts.size(); ++v) {
+        CDrawObj* W = sizeParts[v].part;
+        const CDrawObj* X = baseParts[v].part;
+        const int V = baseParts[v].number;
+        if (sizeParts[v].number != V)
             continue;
-        FlagPointsAtCrossings(line, base, V, space);
+        FlagPointsAtCrossings(line, X, base, V, space);
         const int count = std::min(W->GetPointCount(), X->GetPointCount());
         for (int i = 0; i < count; ++i) {
             const double x = X->GetPointX(i), y = X->GetPointY(i);
@@ -406,8 +424,19 @@ void GradeAlongLine(const std::string& name, const std::string& material, int en
             W->MovePoint(i, static_cast<float>(dx - ox), static_cast<float>(dy - oy));
         }
     }
-    ReattachFreeEnds(piece, base, space);
+    if (knownEnds)
+        ReattachEnds(piece, *knownEnds, space);
+    else
+        ReattachFreeEnds(piece, base, space);
     RefitOutlineNotches(piece);
+}
+
+} // namespace
+
+void GradeAlongLine(const std::string& name, const std::string& material, int entry, int size, bool horizontal,
+                    GradingSpace* space)
+{
+    GradeAlongLineWith(name, material, entry, size, horizontal, nullptr, ResolveSpace(space));
 }
 
 bool GradeGroupAlongLines(const std::string& name, const std::string& material, GradingSpace* space)
@@ -418,12 +447,14 @@ bool GradeGroupAlongLines(const std::string& name, const std::string& material, 
         return false;
     const int n = space->SizeCount();
     std::vector<bool> graded(static_cast<size_t>(n), false);
+    // The free ends depend on the base piece alone, which no step moves.
+    const std::vector<FreeEnd> ends = FindFreeEnds(FindBaseSizePiece(name, material, space), space);
     for (int e = 0; e < space->groups[static_cast<size_t>(g)].EntryCount(); ++e) {
         const int kind = GetGradeLineKind(g, e, space);
         if (kind != kGradeLineVertical && kind != kGradeLineHorizontal)
             continue;
         for (int j = 0; j < n; ++j) {
-            GradeAlongLine(name, material, e, j, kind == kGradeLineHorizontal, space);
+            GradeAlongLineWith(name, material, e, j, kind == kGradeLineHorizontal, &ends, space);
             graded[static_cast<size_t>(j)] = !IsBaseSizeIndex(j, space);
         }
     }
@@ -437,18 +468,29 @@ bool GradeGroupAlongLines(const std::string& name, const std::string& material, 
     return true;
 }
 
-EndAttachment FindEndAttachment(const CDrawCutPiece* piece, int part, FloatPoint p, GradingSpace* space)
+namespace {
+
+// The bounds of a part widened by the hit tolerance, for a quick test before the hit test.
+struct PartBox {
+    float x0, y0, x1, y1;
+    bool Holds(FloatPoint p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+};
+PartBox BoxOfPart(const CDrawObj* e)
+{
+    const CDrawRect r = e->GetBounds();
+    const float ax = r.GetPointX(0), bx = r.GetPointX(1), ay = r.GetPointY(0), by = r.GetPointY(1);
+    return {std::min(ax, bx) - 1.5f, std::min(ay, by) - 1.5f, std::max(ax, bx) + 1.5f, std::max(ay, by) + 1.5f};
+}
+
+EndAttachment FindAttachmentAmong(const std::vector<GradedPart>& parts, const std::vector<PartBox>& boxes, int part,
+                                  FloatPoint p)
 {
     EndAttachment found;
-    if (!piece)
-        return found;
-    const int outline = piece->GetEntityCount(CDrawPiece::PART_OUTLINE);
-    for (int k : GradedPartNumbers(piece)) {
-        if (k == part)
-            continue;
-        CDrawObj* c = k < outline ? piece->GetOutlineElement(k) : GetPiecePart(piece, k, space);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        CDrawObj* c = parts[i].part;
+        const int k = parts[i].number;
         const int n = c ? c->GetPointCount() : 0;
-        if (!AsLineBase(c) || c->m_nRole == PER_PLEAT_MARK || n < 1 || !HitsAt(c, p))
+        if (k == part || !AsLineBase(c) || c->m_nRole == PER_PLEAT_MARK || n < 1 || !boxes[i].Holds(p) || !HitsAt(c, p))
             continue;
         if (!IsAway({c->GetPointX(0), c->GetPointY(0)}, p.x, p.y))
             continue;
@@ -464,44 +506,87 @@ EndAttachment FindEndAttachment(const CDrawCutPiece* piece, int part, FloatPoint
     return found;
 }
 
-void ReattachFreeEnds(CDrawCutPiece* piece, const CDrawCutPiece* base, GradingSpace* space)
+std::vector<PartBox> BoxesOfParts(const std::vector<GradedPart>& parts)
 {
-    space = ResolveSpace(space);
-    if (!piece || !base)
-        return;
-    for (int i : GradedPartNumbers(base)) {
-        const CDrawObj* B = GetPiecePart(base, i, space);
-        CDrawObj* P = GetPiecePart(piece, i, space);
-        if (!AsLineBase(B) || !P || (B->m_dwType & DOT_TEXT) || B->m_nRole == PER_PLEAT_MARK ||
+    std::vector<PartBox> boxes;
+    boxes.reserve(parts.size());
+    for (const GradedPart& p : parts)
+        boxes.push_back(AsLineBase(p.part) ? BoxOfPart(p.part) : PartBox{1, 1, 0, 0});
+    return boxes;
+}
+
+} // namespace
+
+EndAttachment FindEndAttachment(const CDrawCutPiece* piece, int part, FloatPoint p, GradingSpace*)
+{
+    const std::vector<GradedPart> parts = GradedParts(piece);
+    return FindAttachmentAmong(parts, BoxesOfParts(parts), part, p);
+}
+
+std::vector<FreeEnd> FindFreeEnds(const CDrawCutPiece* base, GradingSpace*)
+{
+    std::vector<FreeEnd> ends;
+    const std::vector<GradedPart> parts = GradedParts(base);
+    const std::vector<PartBox> boxes = BoxesOfParts(parts);
+    for (const GradedPart& gp : parts) {
+        const CDrawObj* B = gp.part;
+        if (!AsLineBase(B) || (B->m_dwType & DOT_TEXT) || B->m_nRole == PER_PLEAT_MARK ||
             ((B->m_dwType & DOT_COMPOSITE) && !(B->m_dwType & DOT_POLY)))
             continue;
-        const int nb = B->GetPointCount(), np = P->GetPointCount();
-        if (nb < 1 || np < 1)
+        const int nb = B->GetPointCount();
+        if (nb < 1)
             continue;
         for (int end = 0; end < 2; ++end) {
-            const int bi = end == 0 ? 0 : nb - 1, pi = end == 0 ? 0 : np - 1;
-            const EndAttachment at = FindEndAttachment(base, i, {B->GetPointX(bi), B->GetPointY(bi)}, space);
-            if (at.element < 0 || at.vertex >= 0)
-                continue;
-            CDrawObj* K = GetPiecePart(piece, at.element, space);
-            const CDrawLineBase* kl = AsLineBase(K);
-            const FloatPoint pe{P->GetPointX(pi), P->GetPointY(pi)};
-            if (!kl || HitsAt(K, pe))
-                continue;
-            CPointList feet;
-            kl->GetFootOfPerpendicular(pe.x, pe.y, &feet);
-            if (feet.IsEmpty())
-                continue;
-            FloatPoint best = feet[0];
-            double bestDist = std::hypot(best.x - pe.x, best.y - pe.y);
-            for (int f = 1; f < feet.GetSize(); ++f) {
-                const double d = std::hypot(feet[f].x - pe.x, feet[f].y - pe.y);
-                if (d < bestDist) {
-                    best = feet[f];
-                    bestDist = d;
-                }
-            }
-            P->MovePoint(pi, best.x - pe.x, best.y - pe.y);
+            const int bi = end == 0 ? 0 : nb - 1;
+            const EndAttachment at = FindAttachmentAmong(parts, boxes, gp.number, {B->GetPointX(bi), B->GetPointY(bi)});
+            if (at.element >= 0 && at.vertex < 0)
+                ends.push_back({gp.number, end, at.element});
         }
+    }
+    return ends;
+}
+
+void ReattachFreeEnds(CDrawCutPiece* piece, const CDrawCutPiece* base, GradingSpace* space)
+{
+    if (piece && base)
+        ReattachEnds(piece, FindFreeEnds(base, space), space);
+}
+
+void ReattachEnds(CDrawCutPiece* piece, const std::vector<FreeEnd>& ends, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    if (!piece || ends.empty())
+        return;
+    const std::vector<GradedPart> parts = GradedParts(piece);
+    auto partNumbered = [&parts](int number) -> CDrawObj* {
+        const auto it = std::lower_bound(parts.begin(), parts.end(), number,
+                                         [](const GradedPart& p, int n) { return p.number < n; });
+        return it != parts.end() && it->number == number ? it->part : nullptr;
+    };
+    for (const FreeEnd& fe : ends) {
+        CDrawObj* P = partNumbered(fe.part);
+        CDrawObj* K = partNumbered(fe.element);
+        const CDrawLineBase* kl = AsLineBase(K);
+        const int np = P ? P->GetPointCount() : 0;
+        if (!kl || np < 1)
+            continue;
+        const int pi = fe.end == 0 ? 0 : np - 1;
+        const FloatPoint pe{P->GetPointX(pi), P->GetPointY(pi)};
+        if (HitsAt(K, pe))
+            continue;
+        CPointList feet;
+        kl->GetFootOfPerpendicular(pe.x, pe.y, &feet);
+        if (feet.IsEmpty())
+            continue;
+        FloatPoint best = feet[0];
+        double bestDist = std::hypot(best.x - pe.x, best.y - pe.y);
+        for (int f = 1; f < feet.GetSize(); ++f) {
+            const double d = std::hypot(feet[f].x - pe.x, feet[f].y - pe.y);
+            if (d < bestDist) {
+                best = feet[f];
+                bestDist = d;
+            }
+        }
+        P->MovePoint(pi, best.x - pe.x, best.y - pe.y);
     }
 }

@@ -16,6 +16,7 @@
 #include "GradingSpace.h"
 
 #include <string>
+#include <vector>
 
 // An unset crossing point has this value in both coordinates; a base point above
 // kUnsetCoordinateLimit counts as unset.
@@ -77,10 +78,26 @@ struct EndAttachment {
     int vertex = -1;
 };
 EndAttachment FindEndAttachment(const CDrawCutPiece* piece, int part, FloatPoint p, GradingSpace* space);
+// An end of a part of the base piece that lies on another element away from its ends and vertices
+// (end 0 the first point, 1 the last; element the part it lies on).
+struct FreeEnd {
+    int part = -1;
+    int end = 0;
+    int element = -1;
+};
+std::vector<FreeEnd> FindFreeEnds(const CDrawCutPiece* base, GradingSpace* space);
 // Each line-like part of the piece whose end lies, in the base piece, on another element away from
 // its ends and vertices, and no longer does in the piece: the end goes to the nearest foot of the
 // perpendiculars from it onto that element of the piece.
 void ReattachFreeEnds(CDrawCutPiece* piece, const CDrawCutPiece* base, GradingSpace* space);
+// The same with the free ends of the base piece found already (they depend on the base alone).
+void ReattachEnds(CDrawCutPiece* piece, const std::vector<FreeEnd>& ends, GradingSpace* space);
 
-// The part numbers the grading steps visit: the outline elements and the inner members.
+// The parts the grading steps visit, the outline elements and the inner members, with their part
+// numbers (GetPiecePart's), in one pass over the piece.
+struct GradedPart {
+    int number = -1;
+    CDrawObj* part = nullptr;
+};
+std::vector<GradedPart> GradedParts(const CDrawPiece* piece);
 std::vector<int> GradedPartNumbers(const CDrawPiece* piece);

@@ -9,6 +9,7 @@
 #include "grade/EqualDivision.h"
 #include "view/DesignView.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,6 +54,7 @@ CEqualGradeDlg::CEqualGradeDlg(CDesignView* view) : QDialog(view), m_pViewWidget
     connect(m_pDivide, &QPushButton::clicked, this, [this] { OnDivide(); });
 
     FillGrid();
+    m_pGridFrame->installEventFilter(this);
     adjustSize();
     show();
 }
@@ -182,6 +184,19 @@ void CEqualGradeDlg::OnDivide()
         std::snprintf(g_szCurPieceName, sizeof g_szCurPieceName, "%s", groups.back().first.c_str());
         std::snprintf(g_szCurMaterial, sizeof g_szCurMaterial, "%s", groups.back().second.c_str());
     }
+}
+
+bool CEqualGradeDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pGridFrame && event->type() == QEvent::Resize && m_pGrid) {
+        // The grid fills its placeholder; the columns keep their shares of its width.
+        m_pGrid->setGeometry(0, 0, m_pGridFrame->width(), m_pGridFrame->height());
+        const double widths[5] = {0.1, 0.1, 0.18, 0.24, 0.24};
+        for (int c = 0; c < 5; ++c)
+            m_pGrid->SetWidthOfColumn(c, static_cast<int>(widths[c] * m_pGridFrame->width()));
+        m_pGrid->RecalcScrollBars();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CEqualGradeDlg::keyPressEvent(QKeyEvent* event)

@@ -42,6 +42,7 @@ public:
     QPushButton* m_pDivide = nullptr; // 1074
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(class QKeyEvent* event) override;
 
 private:

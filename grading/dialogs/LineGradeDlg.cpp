@@ -558,8 +558,14 @@ bool CLineGradeDlg::eventFilter(QObject* watched, QEvent* event)
             m_nFocus = 0;
         }
     }
-    if (watched == m_pGridFrame && event->type() == QEvent::Resize && m_pGrid)
+    if (watched == m_pGridFrame && event->type() == QEvent::Resize && m_pGrid) {
+        // The columns keep their shares of the placeholder's width.
         m_pGrid->setGeometry(0, 0, m_pGridFrame->width(), m_pGridFrame->height());
+        const double widths[6] = {0.1, 0.09, 0.15, 0.22, 0.22, 0.22};
+        for (int c = 0; c < 6; ++c)
+            m_pGrid->SetWidthOfColumn(c, static_cast<int>(widths[c] * m_pGridFrame->width()));
+        m_pGrid->RecalcScrollBars();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -58,11 +58,12 @@ void ApplyEqualDivisionStep(const EqualDivisionStep& step, const std::string& na
     const CDrawCutPiece* base = FindBaseSizePiece(name, material, space);
     if (!P || !A || !B || P == A || P == B || P == base)
         return;
-    for (int part : GradedPartNumbers(P)) {
-        CDrawObj* p = GetPiecePart(P, part, space);
-        const CDrawObj* a = GetPiecePart(A, part, space);
-        const CDrawObj* b = GetPiecePart(B, part, space);
-        if (!p || !a || !b)
+    const std::vector<GradedPart> ps = GradedParts(P), as = GradedParts(A), bs = GradedParts(B);
+    for (size_t i = 0; i < ps.size() && i < as.size() && i < bs.size(); ++i) {
+        CDrawObj* p = ps[i].part;
+        const CDrawObj* a = as[i].part;
+        const CDrawObj* b = bs[i].part;
+        if (as[i].number != ps[i].number || bs[i].number != ps[i].number)
             continue;
         const int n = p->GetPointCount();
         // Pieces whose parts do not correspond keep what they have.
