@@ -393,6 +393,27 @@ TEST_F(LineGradeDlgTest, FormulasAndLineRuleFiles)
         Press(dlg, ID_LINE_IMPORT);
     }
     EXPECT_TRUE(boxes.m_requests.empty());
+
+    // A double click on a variable appends it to the formula edited last; 隐藏变量表 hides the list.
+    QLineEdit* q3 = dlg.m_pFormula[2];
+    q3->setFocus();
+    QTest::mouseClick(q3, Qt::LeftButton);
+    QTest::keyClicks(q3, QStringLiteral("2*"));
+    shelltest::ProcessEvents();
+    ASSERT_TRUE(dlg.m_pVariables->isVisible());
+    const QRect item = dlg.m_pVariables->visualItemRect(dlg.m_pVariables->topLevelItem(0));
+    QWidget* port = dlg.m_pVariables->viewport();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(item.center()), port->mapToGlobal(QPointF(item.center())), Qt::LeftButton, held, {});
+        QCoreApplication::sendEvent(port, &event);
+    }
+    shelltest::ProcessEvents();
+    EXPECT_EQ(q3->text(), QStringLiteral("2*P1"));
+    EXPECT_EQ(GetGradeLineFormula(0, 1, 2, &theGradingSpace), "2*P1");
+    QTest::mouseClick(dlg.m_pHideVariables, Qt::LeftButton);
+    EXPECT_FALSE(dlg.m_pVariables->isVisible());
 }
 
 // 等分放缩: references and equal-division marks clicked in the grid, 码等分 pressed, the question
