@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -112,7 +113,9 @@ long CEqualGradeDlg::OnNotify(unsigned id, const NMHDR* hdr)
 void CEqualGradeDlg::OnGridEndEdit()
 {
     bool changed = false;
-    for (int k = 0; k < theGradingSpace.SizeCount(); ++k) {
+    // The rows the dialog was opened with, should the table have changed since.
+    const int rows = std::min(theGradingSpace.SizeCount(), m_pGrid->m_nRowCount - 1);
+    for (int k = 0; k < rows; ++k) {
         const int row = k + 1;
         PieceSizeRecord& size = theGradingSpace.sizes[static_cast<size_t>(k)];
         const uint8_t shown = m_pGrid->GetCellCheck(row, kShownColumn) ? 1 : 0;
@@ -137,7 +140,7 @@ void CEqualGradeDlg::OnDivide()
     const std::string name = g_szCurPieceName, material = g_szCurMaterial;
     if (name.empty() && material.empty())
         return;
-    const int n = theGradingSpace.SizeCount();
+    const int n = std::min(theGradingSpace.SizeCount(), m_pGrid->m_nRowCount - 1);
     std::vector<bool> reference(static_cast<size_t>(n)), equal(static_cast<size_t>(n));
     int R = 0;
     for (int k = 0; k < n; ++k) {

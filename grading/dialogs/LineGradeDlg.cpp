@@ -314,7 +314,7 @@ void CLineGradeDlg::FillVariables()
 
 void CLineGradeDlg::ShowVariables(bool show)
 {
-    if (m_pVariables->isVisibleTo(this) == show && (show || m_pVariables->isHidden()))
+    if (m_pVariables->isHidden() == !show)
         return;
     m_pVariables->setVisible(show);
     resize(width() + (show ? kVariablePaneWidth : -kVariablePaneWidth), height());
@@ -431,7 +431,9 @@ long CLineGradeDlg::OnNotify(unsigned id, const NMHDR* hdr)
 void CLineGradeDlg::OnGridEndEdit()
 {
     bool changed = false;
-    for (int k = 0; k < theGradingSpace.SizeCount(); ++k) {
+    // The rows the dialog was opened with, should the table have changed since.
+    const int rows = std::min(theGradingSpace.SizeCount(), m_pGrid->m_nRowCount - 1);
+    for (int k = 0; k < rows; ++k) {
         PieceSizeRecord& size = theGradingSpace.sizes[static_cast<size_t>(k)];
         const uint8_t shown = m_pGrid->GetCellCheck(k + 1, 0) ? 1 : 0;
         if (size.bytes.size() > PieceSizeRecord::kShownOffset && size.bytes[PieceSizeRecord::kShownOffset] != shown) {
