@@ -9,12 +9,6 @@ namespace {
 
 constexpr char kLineRuleTag[] = "LR1.0";
 
-void PutLineRuleBytes(std::vector<uint8_t>& out, const void* data, size_t size)
-{
-    const auto* p = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), p, p + size);
-}
-
 std::string LineRuleText(const uint8_t* field)
 {
     const char* p = reinterpret_cast<const char*>(field);
@@ -25,18 +19,21 @@ std::string LineRuleText(const uint8_t* field)
 
 std::vector<uint8_t> WriteLineRule(const LineRule& rule)
 {
-    std::vector<uint8_t> out(kLineRuleHeaderSize, 0);
+    // The whole file laid out at once: the head, the rows, the three texts.
+    const size_t rows = rule.amounts.size();
+    std::vector<uint8_t> out(kLineRuleHeaderSize + 4 + 12 * rows + 3 * kLineRuleTextSize, 0);
     std::memcpy(out.data(), kLineRuleTag, sizeof kLineRuleTag - 1);
-    const int32_t n = static_cast<int32_t>(rule.amounts.size());
-    PutLineRuleBytes(out, &n, 4);
-    for (const auto& row : rule.amounts)
-        for (float v : row)
-            PutLineRuleBytes(out, &v, 4);
+    const int32_t n = static_cast<int32_t>(rows);
+    std::memcpy(out.data() + kLineRuleHeaderSize, &n, 4);
+    uint8_t* at = out.data() + kLineRuleHeaderSize + 4;
+    for (const auto& row : rule.amounts) {
+        std::memcpy(at, row.data(), 12);
+        at += 12;
+    }
     for (const std::string& text : rule.formulas) {
         const std::string cut = CutGbToField(text.substr(0, text.find('\0')), kLineRuleTextSize - 1);
-        const size_t at = out.size();
-        out.resize(at + kLineRuleTextSize, 0);
-        std::memcpy(out.data() + at, cut.data(), cut.size());
+        std::memcpy(at, cut.data(), cut.size());
+        at += kLineRuleTextSize;
     }
     return out;
 }
