@@ -156,10 +156,11 @@ void CEqualGradeDlg::OnDivide()
         ShowMessageBox("选择的参考号型多于20");
         return;
     }
-    // The pieces concerned: the current one, or every piece in view when none is selected.
+    // The pieces concerned: the current one, or every piece in view when none is selected. The
+    // grading view selects a piece by making its nest current (a click on it, the piece bar);
+    // hiding the current nest leaves none selected.
     std::vector<std::pair<std::string, std::string>> groups;
-    const bool anySelected = std::any_of(theGradingSpace.pieces.begin(), theGradingSpace.pieces.end(),
-                                         [](const auto& p) { return p && (p->m_dwState & DOS_SELECTED); });
+    const bool anySelected = View() && View()->GetCurrentNest() >= 0 && View()->GetCurrentNest() < View()->GetNestCount();
     if (!anySelected) {
         if (ShowMessageBox("请确认作图区中的裁片均参与码等分", MB_YESNO | MB_ICONEXCLAMATION, "注意") != IDYES)
             return;

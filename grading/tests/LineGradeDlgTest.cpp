@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -65,8 +66,8 @@ Bytes RuleFile(const char* tag, int32_t n, const std::vector<std::array<float, 3
 class LineGradeDlgTest : public GradingViewTest {
 protected:
     // One group "a" of 100 × 200 rectangles (widths from the list), a size per width, the base at
-    // base; each size has P1 = 80 + 4k.
-    CDesignView& OpenSizes(const std::vector<float>& widths, int base)
+    // base; each size has P1 = 80 + 4k. With widths of "b", a second group "b" alike.
+    CDesignView& OpenSizes(const std::vector<float>& widths, int base, const std::vector<float>& widthsOfB = {})
     {
         Start();
         Frame()->resize(1000, 700);
@@ -77,7 +78,11 @@ protected:
             spec.sizes.push_back(SizeWithPart(size, 0x102030 * static_cast<COLORREF>(k + 1), static_cast<int>(k) == base,
                                               80.0f + 4.0f * static_cast<float>(k)));
         }
+        for (size_t k = 0; k < widthsOfB.size(); ++k)
+            spec.pieces.push_back(piece_file_test::NamedPiece("b", "Z" + std::to_string(k), "fabric", widthsOfB[k], 200));
         spec.groups.push_back(piece_file_test::GroupBytes("a", "fabric", 0));
+        if (!widthsOfB.empty())
+            spec.groups.push_back(piece_file_test::GroupBytes("b", "fabric", 0));
         EXPECT_TRUE(Open(Write("style.pie", spec.File())));
         if (auto* sub = qobject_cast<QMdiSubWindow*>(Frame()->GetActiveChildFrame()->parentWidget()))
             sub->showMaximized();
@@ -175,9 +180,9 @@ protected:
             v.push_back(GetGradeLineAmount(g, entry, which, k, &theGradingSpace));
         return v;
     }
-    FloatPoint PointOf(int size, int part, int i)
+    FloatPoint PointOf(int size, int part, int i, const char* group = "a")
     {
-        const CDrawObj* e = GetPiecePart(GetGroupPieceAt("a", "fabric", size, &theGradingSpace), part, &theGradingSpace);
+        const CDrawObj* e = GetPiecePart(GetGroupPieceAt(group, "fabric", size, &theGradingSpace), part, &theGradingSpace);
         return e ? FloatPoint{e->GetPointX(i), e->GetPointY(i)} : FloatPoint{-1, -1};
     }
     int Entries() { return theGradingSpace.groups[0].EntryCount(); }
@@ -438,8 +443,6 @@ TEST_F(LineGradeDlgTest, EqualDivisionBetweenReferences)
          IDYES, {100, 120, 140, 160, 180, 170}, nullptr},
         {"only 4 marked: t 2", {90, 120, 100, 160, 100, 170}, {1, 3}, {4},
          IDYES, {90, 120, 100, 160, 200, 170}, nullptr},
-        {"No to the question changes nothing", {100, 150, 150, 150, 140, 170}, {0, 4}, {1, 2, 3},
-         IDNO, {100, 150, 150, 150, 140, 170}, "请确认作图区中的裁片均参与码等分"},
         {"one reference is refused", {100, 150, 150, 150, 140, 170}, {0}, {1},
          IDYES, {100, 150, 150, 150, 140, 170}, "必须选择选择两个以上参考号型"},
     };
@@ -471,6 +474,53 @@ TEST_F(LineGradeDlgTest, EqualDivisionBetweenReferences)
         dlg->close();
         shelltest::ProcessEvents();
         EXPECT_EQ(g_pEqualGradeDlg, nullptr);
+        TearDown();
+        SetUp();
+    }
+}
+
+// 码等分 works on the piece selected in the view alone, without asking; with none selected (its
+// nest hidden) it asks first and, answered Yes, works on every piece in view, answered No on none.
+// Sizes 0 (the base, a reference) and 2 are references, size 1 is marked: it becomes their mean.
+TEST_F(LineGradeDlgTest, EqualDivisionOfTheSelectedOrEveryShownPiece)
+{
+    struct Case {
+        const char* what;
+        bool hideSelected;
+        int answer;
+        std::vector<float> a, b; // the widths of the sizes after 码等分
+        bool asked;
+    };
+    const Case cases[] = {
+        {"b selected: b alone", false, IDNO, {100, 150, 140}, {100, 130, 160}, false},
+        {"none selected, Yes: every piece in view", true, IDYES, {100, 120, 140}, {100, 150, 160}, true},
+        {"none selected, No: nothing", true, IDNO, {100, 150, 140}, {100, 150, 160}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxCapture boxes(c.answer);
+        OpenSizes({100, 150, 140}, 0, {100, 150, 160});
+        ClickBar(1);
+        ASSERT_EQ(View().GetNestCount(), 2);
+        ASSERT_EQ(View().GetNest(View().GetCurrentNest()).name, "b");
+        if (c.hideSelected)
+            ASSERT_TRUE(Frame()->RouteCommand(CDesignView::ID_HIDE_NEST, nullptr));
+        Frame()->OnCommand(ID_GRADE_EQUAL);
+        auto* dlg = dynamic_cast<CEqualGradeDlg*>(g_pEqualGradeDlg);
+        ASSERT_NE(dlg, nullptr);
+        Toggle(dlg->Grid(), 3, CEqualGradeDlg::kReferenceColumn);
+        Toggle(dlg->Grid(), 2, CEqualGradeDlg::kEqualColumn);
+        QTest::mouseClick(dlg->m_pDivide, Qt::LeftButton);
+        shelltest::ProcessEvents();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(PointOf(k, 1, 1, "a").x, c.a[static_cast<size_t>(k)], 1e-3) << "a " << k;
+            EXPECT_NEAR(PointOf(k, 1, 1, "b").x, c.b[static_cast<size_t>(k)], 1e-3) << "b " << k;
+        }
+        const bool asked = std::any_of(boxes.m_requests.begin(), boxes.m_requests.end(),
+                                       [](const auto& r) { return r.text == "请确认作图区中的裁片均参与码等分"; });
+        EXPECT_EQ(asked, c.asked);
+        dlg->close();
+        shelltest::ProcessEvents();
         TearDown();
         SetUp();
     }
