@@ -66,15 +66,31 @@ Bytes RuleFile(const char* tag, int32_t n, const std::vector<std::array<float, 3
 class LineGradeDlgTest : public GradingViewTest {
 protected:
     // One group "a" of 100 × 200 rectangles (widths from the list), a size per width, the base at
-    // base; each size has P1 = 80 + 4k. With widths of "b", a second group "b" alike.
-    CDesignView& OpenSizes(const std::vector<float>& widths, int base, const std::vector<float>& widthsOfB = {})
+    // base; each size has P1 = 80 + 4k. With widths of "b", a second group "b" alike. With inner
+    // lines, each size's piece of "a" has that chain of straight lines inside.
+    CDesignView& OpenSizes(const std::vector<float>& widths, int base, const std::vector<float>& widthsOfB = {},
+                           const std::vector<std::vector<FloatPoint>>& innerOfA = {})
     {
         Start();
         Frame()->resize(1000, 700);
         PieceFileSpec spec;
         for (size_t k = 0; k < widths.size(); ++k) {
             const std::string size = "Z" + std::to_string(k);
-            spec.pieces.push_back(piece_file_test::NamedPiece("a", size, "fabric", widths[k], 200));
+            if (k < innerOfA.size()) {
+                auto piece = cut_test::PathPiece(cut_test::RectanglePath(0, 0, widths[k], 200));
+                auto chain = std::make_unique<CDrawPoly>();
+                const std::vector<FloatPoint>& in = innerOfA[k];
+                for (size_t i = 1; i < in.size(); ++i)
+                    chain->AddChild(new CDrawLine(in[i - 1].x, in[i - 1].y, in[i].x, in[i].y));
+                piece->AddInnerEntity(chain.release(), 0);
+                auto cut = std::make_unique<CDrawCutPiece>(*piece, 0);
+                cut->m_info.SetText(CutPieceInfo::kName, "a");
+                cut->m_info.SetText(CutPieceInfo::kSizeName, size);
+                cut->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+                spec.pieces.push_back(std::move(cut));
+            } else {
+                spec.pieces.push_back(piece_file_test::NamedPiece("a", size, "fabric", widths[k], 200));
+            }
             spec.sizes.push_back(SizeWithPart(size, 0x102030 * static_cast<COLORREF>(k + 1), static_cast<int>(k) == base,
                                               80.0f + 4.0f * static_cast<float>(k)));
         }
@@ -524,6 +540,28 @@ TEST_F(LineGradeDlgTest, EqualDivisionOfTheSelectedOrEveryShownPiece)
         TearDown();
         SetUp();
     }
+}
+
+// A size whose piece has a part of other points than the references' keeps that part as it is;
+// its other parts are divided.
+TEST_F(LineGradeDlgTest, EqualDivisionKeepsAPartOfOtherPoints)
+{
+    CMessageBoxCapture boxes(IDYES);
+    OpenSizes({100, 150, 140}, 0, {},
+              {{{10, 50}, {10, 150}}, {{30, 50}, {30, 100}, {30, 150}}, {{20, 50}, {20, 150}}});
+    const int inner = GradedPartNumbers(GetGroupPieceAt("a", "fabric", 1, &theGradingSpace)).back();
+    ASSERT_EQ(GetPiecePart(GetGroupPieceAt("a", "fabric", 1, &theGradingSpace), inner, &theGradingSpace)->GetPointCount(), 3);
+    ASSERT_EQ(GetPiecePart(GetGroupPieceAt("a", "fabric", 0, &theGradingSpace), inner, &theGradingSpace)->GetPointCount(), 2);
+    Frame()->OnCommand(ID_GRADE_EQUAL);
+    auto* dlg = dynamic_cast<CEqualGradeDlg*>(g_pEqualGradeDlg);
+    ASSERT_NE(dlg, nullptr);
+    Toggle(dlg->Grid(), 3, CEqualGradeDlg::kReferenceColumn);
+    Toggle(dlg->Grid(), 2, CEqualGradeDlg::kEqualColumn);
+    QTest::mouseClick(dlg->m_pDivide, Qt::LeftButton);
+    shelltest::ProcessEvents();
+    EXPECT_NEAR(PointOf(1, 1, 1).x, 120, 1e-3) << "the outline divided";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(PointOf(1, inner, i).x, 30, 1e-3) << "the inner line kept, point " << i;
 }
 
 // A reference locks its division cell; more than 20 references are refused.
