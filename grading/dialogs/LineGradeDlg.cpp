@@ -33,8 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -44,7 +43,7 @@ constexpr int kVariablePaneWidth = 120;
 // A value below this ends a formula pass: the expression was refused.
 constexpr double kLowestAmount = -100000.0;
 // No line rule file is anywhere near this long; a longer file is not read.
-constexpr std::streamoff kLongestRuleFile = 1 << 20;
+constexpr uint64_t kLongestRuleFile = 1 << 20;
 constexpr const char* kLineRuleFilter = "线放码规则文件 (*.lr)|*.lr||";
 
 // The toolbar's seven pictures, drawn.
@@ -648,23 +647,26 @@ void CLineGradeDlg::OnImport()
     const std::optional<std::string> path = ShowFileDialog(r);
     if (!path || !IsLineRuleFileName(*path))
         return;
+    // A file that cannot be opened or read gives the file error; one too long for a rule file the
+    // format message.
     std::vector<uint8_t> bytes;
-    {
-        std::ifstream in(*path, std::ios::binary);
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-        if (size < 0 || size > kLongestRuleFile) {
+    try {
+        CFile file;
+        CFileException* opened = nullptr;
+        if (!file.Open(*path, CFile::modeRead, &opened)) {
+            const std::unique_ptr<CFileException> error(opened);
+            throw CFileException(error ? *error : CFileException(CFileException::generic, "cannot open", *path));
+        }
+        const uint64_t size = file.GetLength();
+        if (size > static_cast<uint64_t>(kLongestRuleFile)) {
             ShowMessageBox(LoadString(IDS_UNEXPECTED_FORMAT), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
-        in.seekg(0);
         bytes.resize(static_cast<size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), size);
-        if (!in) {
-            ShowMessageBox(*path + "\n" + FileErrorText(CFileException(CFileException::generic, "cannot read", *path)),
-                           MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
+        file.ReadExact(bytes.data(), bytes.size());
+    } catch (const CFileException& e) {
+        ShowMessageBox(*path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
     LineRule rule;
     if (!ReadLineRule(bytes, static_cast<int>(m_amounts.size()), &rule)) {

@@ -11,6 +11,7 @@
 #include "dialogs/EqualGradeDlg.h"
 #include "dialogs/LineGradeDlg.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -407,6 +408,19 @@ TEST_F(LineGradeDlgTest, FormulasAndLineRuleFiles)
         EXPECT_EQ(LineAmounts(1, 1, 3), (std::vector<float>{80, 0, 88}));
         EXPECT_EQ(dlg.m_pFormula[1]->text(), QStringLiteral("P1"));
     }
+    // A file that cannot be opened or read (gone since it was chosen, a folder of that name): the
+    // file error, nothing changed.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("folder.lr"))));
+    for (const char* name : {"gone.lr", "folder.lr"}) {
+        SCOPED_TRACE(name);
+        boxes.m_requests.clear();
+        CFileDialogCapture files({Path(name)});
+        Press(dlg, ID_LINE_IMPORT);
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        EXPECT_EQ(boxes.m_requests[0].text.rfind(Path(name) + "\n", 0), 0u) << boxes.m_requests[0].text;
+        EXPECT_EQ(LineAmounts(1, 1, 3), (std::vector<float>{80, 0, 88}));
+    }
+
     // A name not ending in "lr" does nothing.
     boxes.m_requests.clear();
     {
