@@ -3,6 +3,7 @@
 
 #include "file/LineRuleFile.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -24,6 +25,10 @@ std::string CheckLineRuleFile(const uint8_t* data, size_t size)
         }
         if (rule.amounts.size() > static_cast<size_t>(sizes))
             throw std::logic_error("more rows than the table has sizes");
+        for (const auto& row : rule.amounts)
+            for (float v : row)
+                if (!std::isfinite(v) || std::fabs(v) > kLongestLineRuleAmount)
+                    throw std::logic_error("an amount that is no opening");
         for (const std::string& f : rule.formulas)
             if (f.size() > 99 || f.find('\0') != std::string::npos)
                 throw std::logic_error("a formula longer than its field");

@@ -3,6 +3,7 @@
 #include "TextCodec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -54,8 +55,14 @@ bool ReadLineRule(const std::vector<uint8_t>& bytes, int sizes, LineRule* out)
     const size_t rows = static_cast<size_t>(std::min<int64_t>(n, std::max(sizes, 0)));
     const uint8_t* p = bytes.data() + kLineRuleHeaderSize + 4;
     rule.amounts.resize(rows);
-    for (size_t r = 0; r < rows; ++r)
+    for (size_t r = 0; r < rows; ++r) {
         std::memcpy(rule.amounts[r].data(), p + 12 * r, 12);
+        // An opening is millimetres across a piece: not a number, infinite or beyond a kilometre
+        // is no line rule's and would carry the piece away.
+        for (float v : rule.amounts[r])
+            if (!std::isfinite(v) || std::fabs(v) > kLongestLineRuleAmount)
+                return false;
+    }
     const uint8_t* texts = p + 12 * static_cast<size_t>(n);
     for (int k = 0; k < 3; ++k)
         rule.formulas[static_cast<size_t>(k)] = LineRuleText(texts + k * kLineRuleTextSize);

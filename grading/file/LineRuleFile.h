@@ -21,13 +21,16 @@ struct LineRule {
 
 constexpr int kLineRuleHeaderSize = 20;
 constexpr int kLineRuleTextSize = 100;
+// The largest opening a file may hold (millimetres, either sign).
+constexpr float kLongestLineRuleAmount = 1.0e6f;
 
 // The file's bytes.
 std::vector<uint8_t> WriteLineRule(const LineRule& rule);
 // Reads a file's bytes for a size table of `sizes` sizes: the amounts of the first sizes the file
 // and the table both have (the file's further sizes are skipped) and the three formulas. False,
-// *out untouched, for a file that is not a line rule file or whose size count does not fit its
-// bytes.
+// *out untouched, for a file that is not a line rule file, whose size count does not fit its
+// bytes, or whose amounts read (not those skipped) are not finite or beyond
+// kLongestLineRuleAmount.
 bool ReadLineRule(const std::vector<uint8_t>& bytes, int sizes, LineRule* out);
 // Whether the file name ends in "lr", in any case.
 bool IsLineRuleFileName(const std::string& path);

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace gradora_test {
 namespace {
@@ -389,6 +390,7 @@ TEST_F(LineGradeDlgTest, FormulasAndLineRuleFiles)
     Bytes negative = RuleFile("LR1.0", -5, {}, {"", "", ""});
     Bytes head = RuleFile("LR1.0", 0, {}, {"", "", ""});
     head.resize(22);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const Hostile hostile[] = {
         {"another tag", RuleFile("DR1.0", 3, {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}}, {"", "", ""})},
         {"empty", {}},
@@ -396,6 +398,9 @@ TEST_F(LineGradeDlgTest, FormulasAndLineRuleFiles)
         {"rows cut short", cut},
         {"a count past the end", huge},
         {"a negative count", negative},
+        {"an amount not a number", RuleFile("LR1.0", 3, {{1, 1, 1}, {0, 0, 0}, {1, nan, 1}}, {"", "", ""})},
+        {"an infinite amount", RuleFile("LR1.0", 3, {{-inf, 1, 1}, {0, 0, 0}, {1, 1, 1}}, {"", "", ""})},
+        {"an amount of no piece", RuleFile("LR1.0", 3, {{1, 1, 1}, {0, 0, 0}, {1, 1, 3e38f}}, {"", "", ""})},
     };
     for (const Hostile& h : hostile) {
         SCOPED_TRACE(h.what);
