@@ -538,8 +538,9 @@ TEST_F(LineGradeDlgTest, EqualDivisionOfTheSelectedOrEveryShownPiece)
         ClickBar(1);
         ASSERT_EQ(View().GetNestCount(), 2);
         ASSERT_EQ(View().GetNest(View().GetCurrentNest()).name, "b");
-        if (c.hideSelected)
+        if (c.hideSelected) {
             ASSERT_TRUE(Frame()->RouteCommand(CDesignView::ID_HIDE_NEST, nullptr));
+        }
         Frame()->OnCommand(ID_GRADE_EQUAL);
         auto* dlg = dynamic_cast<CEqualGradeDlg*>(g_pEqualGradeDlg);
         ASSERT_NE(dlg, nullptr);
