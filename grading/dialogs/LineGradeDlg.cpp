@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -648,9 +649,13 @@ void CLineGradeDlg::OnImport()
     if (!path || !IsLineRuleFileName(*path))
         return;
     // A file that cannot be opened or read gives the file error; one too long for a rule file the
-    // format message.
+    // format message. Only a plain file is opened: a pipe of that name would wait for a writer.
     std::vector<uint8_t> bytes;
     try {
+        std::error_code ec;
+        const std::filesystem::file_type kind = std::filesystem::status(*path, ec).type();
+        if (!ec && kind != std::filesystem::file_type::regular)
+            throw CFileException(CFileException::accessDenied, "not a plain file", *path);
         CFile file;
         CFileException* opened = nullptr;
         if (!file.Open(*path, CFile::modeRead, &opened)) {

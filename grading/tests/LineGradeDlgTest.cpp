@@ -19,6 +19,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -413,10 +416,12 @@ TEST_F(LineGradeDlgTest, FormulasAndLineRuleFiles)
         EXPECT_EQ(LineAmounts(1, 1, 3), (std::vector<float>{80, 0, 88}));
         EXPECT_EQ(dlg.m_pFormula[1]->text(), QStringLiteral("P1"));
     }
-    // A file that cannot be opened or read (gone since it was chosen, a folder of that name): the
-    // file error, nothing changed.
+    // A file that cannot be opened or read (gone since it was chosen, a folder or a pipe of that
+    // name): the file error, nothing changed, no wait for a writer.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("folder.lr"))));
-    for (const char* name : {"gone.lr", "folder.lr"}) {
+    ::unlink(Path("pipe.lr").c_str());
+    ASSERT_EQ(::mkfifo(Path("pipe.lr").c_str(), 0600), 0);
+    for (const char* name : {"gone.lr", "folder.lr", "pipe.lr"}) {
         SCOPED_TRACE(name);
         boxes.m_requests.clear();
         CFileDialogCapture files({Path(name)});
