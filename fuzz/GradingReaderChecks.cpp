@@ -11,6 +11,7 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"point_rule", "fuzz/corpus/point_rule", &CheckPointRule},
         {"piece_rule", "fuzz/corpus/piece_rule", &CheckPieceRule},
         {"gradora_add_pieces", "fuzz/corpus/gradora_add_pieces", &CheckGradoraAddPieces},
+        {"line_rule", "fuzz/corpus/line_rule", &CheckLineRuleFile},
     };
     return checks;
 }

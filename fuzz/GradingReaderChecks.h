@@ -25,3 +25,6 @@ std::string CheckPieceRule(const uint8_t* data, size_t size);
 // file leaves the workspace as it was; an accepted one leaves every group filled in every size,
 // group-major, each with its group record.
 std::string CheckGradoraAddPieces(const uint8_t* data, size_t size);
+// A line rule file: a refused file leaves the rule as it was; an accepted one gives no more rows
+// than the table has sizes and formulas within their fields, and reads back as it was written.
+std::string CheckLineRuleFile(const uint8_t* data, size_t size);

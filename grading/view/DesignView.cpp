@@ -503,6 +503,14 @@ bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
         if (!ui)
             OnSeamCheck();
         return true;
+    case ID_GRADE_LINE:
+        if (!ui)
+            OnGradeLine();
+        return true;
+    case ID_GRADE_EQUAL:
+        if (!ui)
+            OnGradeEqual();
+        return true;
     default:
         break;
     }

@@ -145,6 +145,18 @@ public:
     // The grading line being entered (model units).
     const std::vector<FloatPoint>& GetEnteredLine() const { return m_linePoints; }
 
+    // ---- Line grading and equal division (DesignViewLineGrade.cpp) ----
+
+    // 线推码 (32883) and 等分放缩 (32888): the dialog opened with the view as its parent; nothing
+    // while a grading dialog is open already.
+    void OnGradeLine();
+    void OnGradeEqual();
+    // A pick mode of the line grading dialog's tools (6, 7, 8): its prompt and cursor, no point of
+    // a line entered yet.
+    void StartGradePick(int mode, const char* prompt);
+    // The groups of the nests, in nest order (name, material).
+    std::vector<std::pair<std::string, std::string>> GetNestGroups() const;
+
     uint8_t m_bShowKeyPoints = 1;
     uint8_t m_bShowGradeLines = 1;
     uint8_t m_bModifyCurveOn = 0;
