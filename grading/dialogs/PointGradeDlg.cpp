@@ -100,6 +100,15 @@ QIcon PointGradeToolIcon(const char* glyph)
     return QIcon(pixmap);
 }
 
+// The base size's row in the size table (0 when no size is flagged the base).
+int PointGradeBaseRow(const GradingSpace& space)
+{
+    for (size_t k = 0; k < space.sizes.size(); ++k)
+        if (space.sizes[k].IsBase())
+            return static_cast<int>(k);
+    return 0;
+}
+
 bool PointGradeIsFullCircle(const CDrawObj* e)
 {
     const auto* arc = e && (e->m_dwType & DOT_ARC) ? dynamic_cast<const CDrawArc*>(e) : nullptr;
@@ -299,7 +308,7 @@ CPointGradeDlg::CPointGradeDlg(CDesignView* view, GradingSpace* space)
     CreateGrid();
 
     // 6. The angle edit off, at "0"; relative amounts.
-    m_amounts = PointGradeAmounts(m_pSpace->SizeCount(), 0, 2);
+    m_amounts = PointGradeAmounts(m_pSpace->SizeCount(), PointGradeBaseRow(*m_pSpace), 2);
     ShowFields();
 
     // 7. Narrow: the right-hand panel hidden.
@@ -423,7 +432,7 @@ void CPointGradeDlg::TakeGrid()
 {
     const int n = m_pSpace->SizeCount();
     if (m_amounts.Rows() != n)
-        m_amounts = PointGradeAmounts(n, 0, 2);
+        m_amounts = PointGradeAmounts(n, PointGradeBaseRow(*m_pSpace), 2);
     for (int r = 0; r < n && r + 1 < m_pGrid->m_nRowCount; ++r) {
         if (r == m_amounts.Base())
             continue;

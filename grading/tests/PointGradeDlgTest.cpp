@@ -654,3 +654,41 @@ TEST_F(PointGradeDlgTest, HidingASize)
         EXPECT_EQ(IsSizeShown(theGradingSpace.sizes[2]), shown);
     }
 }
+
+// A box over several points before any single point was clicked: the grid's base row is still
+// M's, so S takes its typed amount and 放码 moves the marked points in S and L.
+TEST_F(PointGradeDlgTest, SeveralPointsBeforeAnySinglePoint)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80), low = IndexAt(100, 0);
+    ASSERT_GE(low, 0);
+    LeftDrag(ClientOf(InNest(0, {75, -20})), ClientOf(InNest(0, {130, 100})));
+    ASSERT_TRUE(dlg.State().multi);
+    TypeIntoCell(1, 3, "-6");
+    TypeIntoCell(3, 3, "6");
+    // The base row takes nothing typed.
+    TypeIntoCell(2, 3, "9");
+    EXPECT_NEAR(Cell(1, 3), -6.0, 1e-4);
+    EXPECT_NEAR(Cell(2, 3), 0.0, 1e-6);
+    Click(dlg.m_pGrade);
+    for (int record : {corner, low}) {
+        SCOPED_TRACE(record);
+        EXPECT_NEAR(At(record, 0).x, 94.0f, 1e-3);
+        EXPECT_NEAR(At(record, 1).x, 100.0f, 1e-3);
+        EXPECT_NEAR(At(record, 2).x, 106.0f, 1e-3);
+    }
+}
+
+// Closing the document while the dialog is open on a point takes the dialog with it, and the
+// grading commands come back.
+TEST_F(PointGradeDlgTest, TheDialogGoesWithItsDocument)
+{
+    OpenStyle();
+    OpenDialog();
+    ClickPoint(100, 80);
+    CloseDocument();
+    EXPECT_EQ(g_pPointGradeDlg, nullptr);
+    ASSERT_TRUE(Open(Path("style.pie")));
+    EXPECT_TRUE(Enabled(ID_GRADE_POINT));
+}
