@@ -1074,13 +1074,15 @@ bool CPointGradeDlg::eventFilter(QObject* watched, QEvent* event)
         m_bGridClicked = true;
     } else if (m_pGrid && watched == m_pGrid && event->type() == QEvent::KeyPress && m_bGridClicked &&
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_D) {
-        // D over a dX or dY cell divides that column equally; the key goes on to the grid as well.
+        // D over a dX or dY cell divides that column equally. The key stops here: going on, it
+        // would open the cell for editing with a "D" in it, which ends as 0 over the amount
+        // just divided.
         const int col = m_pGrid->GetCurrentCell().col;
-        if (col == 3)
-            AmountOperation(ID_PG_DIVIDE_X);
-        else if (col == 4)
-            AmountOperation(ID_PG_DIVIDE_Y);
-        m_pGrid->setFocus();
+        if (col == 3 || col == 4) {
+            AmountOperation(col == 3 ? ID_PG_DIVIDE_X : ID_PG_DIVIDE_Y);
+            m_pGrid->setFocus();
+            return true;
+        }
     }
     return CDialog::eventFilter(watched, event);
 }

@@ -449,6 +449,10 @@ TEST_F(PointGradeDlgTest, AmountButtonsDirectionsAndAlign)
     QTest::keyClick(dlg.Grid(), Qt::Key_D);
     shelltest::ProcessEvents();
     EXPECT_NEAR(Cell(1, 3), -7.0, 1e-4);
+    // The D opened no cell for editing: an Enter after it leaves L's 7.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg.Grid(), Qt::Key_Return);
+    shelltest::ProcessEvents();
+    EXPECT_NEAR(Cell(3, 3), 7.0, 1e-4);
     EXPECT_NEAR(At(corner, 0).x, 93.0f, 1e-3);
     EXPECT_NEAR(At(corner, 2).x, 107.0f, 1e-3);
 
