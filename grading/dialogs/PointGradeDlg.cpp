@@ -514,6 +514,9 @@ void CPointGradeDlg::BuildGradeTable(int record)
     m_state.mode = m_pAmountMode[0]->isChecked() ? kAbsoluteAmounts : kRelativeAmounts;
     if (!BuildGradeAmounts(record, &m_state, &m_amounts, m_pSpace))
         return;
+    // A point newly shown has no 放码 pending: one left from the point before would place this
+    // notch along its line at the next zero, negate or equal division.
+    m_state.request = false;
     LayoutColumns(m_amounts.Columns() == 3 ? 6 : 5);
     ShowAmounts();
     const GradePointRecord& d = *m_pSpace->points.GetAt(record);

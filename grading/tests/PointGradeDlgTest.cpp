@@ -696,3 +696,35 @@ TEST_F(PointGradeDlgTest, TheDialogGoesWithItsDocument)
     ASSERT_TRUE(Open(Path("style.pie")));
     EXPECT_TRUE(Enabled(ID_GRADE_POINT));
 }
+
+// 放码 at one point asks nothing of the next: a notch point shown after it keeps its place under
+// X归零 (only 放码, the copies and 等分Y at the notch place it along its line).
+TEST_F(PointGradeDlgTest, ANotchKeepsItsPlaceUnderZeroAfterAnotherPointsGrading)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int notch = NotchIndex(1);
+    ASSERT_GE(notch, 0);
+    const GradePointRecord& n = *Record(notch);
+    auto place = [&](int size) {
+        auto* g = dynamic_cast<CDrawNotches*>(
+            GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(size)].get(), n.partIndex[0], &theGradingSpace));
+        if (!g)
+            return -1.0f;
+        g->UpdatePositions();
+        return g->m_afPosition[1];
+    };
+    // L's notch 4 further along its line.
+    ClickPoint(n.x, n.y);
+    TypeIntoCell(3, 5, "4");
+    Tool(ID_PG_DIVIDE_L);
+    const float before = place(2);
+    ASSERT_NEAR(before - place(1), 4.0f, 1e-3);
+
+    ClickPoint(100, 80);
+    Click(dlg.m_pGrade);
+    ClickPoint(n.x, n.y);
+    ASSERT_EQ(dlg.GetCurrentPoint(), notch);
+    Tool(ID_PG_ZERO_X);
+    EXPECT_NEAR(place(2), before, 1e-3);
+}
