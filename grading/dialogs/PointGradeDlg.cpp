@@ -517,6 +517,7 @@ void CPointGradeDlg::BuildGradeTable(int record)
     // A point newly shown has no 放码 pending: one left from the point before would place this
     // notch along its line at the next zero, negate or equal division.
     m_state.request = false;
+    m_nNotchPick = GRADE_PICK_NONE;
     LayoutColumns(m_amounts.Columns() == 3 ? 6 : 5);
     ShowAmounts();
     const GradePointRecord& d = *m_pSpace->points.GetAt(record);
@@ -576,6 +577,7 @@ void CPointGradeDlg::ShowFields()
 void CPointGradeDlg::ResetPointEntry()
 {
     TakeGrid();
+    m_nNotchPick = GRADE_PICK_NONE;
     EnterMultiPoint(&m_state, &m_amounts);
     m_pKind[1]->setEnabled(false);
     m_pKind[2]->setEnabled(false);
@@ -624,6 +626,7 @@ void CPointGradeDlg::ApplyGrading()
 
 void CPointGradeDlg::OnGrade()
 {
+    EndNotchPick(false);
     m_state.request = true;
     ApplyGrading();
 }
@@ -632,6 +635,7 @@ void CPointGradeDlg::OnGrade()
 
 void CPointGradeDlg::OnCommand(unsigned id)
 {
+    EndNotchPick(false);
     switch (id) {
     case ID_PG_COPY_X:
     case ID_PG_COPY_Y:
@@ -715,18 +719,45 @@ void CPointGradeDlg::StartPick(unsigned id)
     SetViewCursor(2);
     if (m_state.current < 0 && !m_state.multi)
         return;
+    EndNotchPick(true);
     SetPrompt(PointGradePickPrompt(id));
     g_nGradeMode = PointGradePickMode(id);
     const bool clearsL = id == ID_PG_COPY_X || id == ID_PG_COPY_Y || id == ID_PG_COPY_POINT || id == ID_PG_MIRROR_POINT;
     if (clearsL && m_state.notch) {
         TakeGrid();
         if (m_amounts.Columns() == 3) {
+            m_nNotchPick = g_nGradeMode;
+            m_nNotchPickPoint = m_state.shown;
+            m_nNotchPickMode = m_state.mode;
+            m_notchPickAmounts = m_amounts;
             for (int r = 0; r < m_amounts.Rows(); ++r)
                 m_amounts.Set(r, kAmountL, 0.0);
             ShowAmounts();
             m_state.request = true;
         }
     }
+}
+
+void CPointGradeDlg::EndNotchPick(bool force)
+{
+    if (m_nNotchPick == GRADE_PICK_NONE || (!force && g_nGradeMode == m_nNotchPick))
+        return;
+    m_nNotchPick = GRADE_PICK_NONE;
+    m_state.request = false;
+    if (m_state.shown != m_nNotchPickPoint)
+        return;
+    TakeGrid();
+    PointGradeAmounts before = m_notchPickAmounts;
+    before.ConvertMode(m_nNotchPickMode, m_state.mode);
+    if (m_amounts.Columns() != 3 || before.Columns() != 3 || before.Rows() != m_amounts.Rows())
+        return;
+    for (int r = 0; r < m_amounts.Rows(); ++r) {
+        if (const auto value = before.Cell(r, kAmountL))
+            m_amounts.Set(r, kAmountL, *value);
+        else
+            m_amounts.Clear(r, kAmountL);
+    }
+    ShowAmounts();
 }
 
 void CPointGradeDlg::ShowPointGrades(int mode, int source)
@@ -737,6 +768,7 @@ void CPointGradeDlg::ShowPointGrades(int mode, int source)
     PointGradeFormulas boxes{QStringGb(m_pDx->text()), QStringGb(m_pDy->text())};
     if (!CopyPointAmounts(mode, source, m_state, &m_amounts, &boxes, m_pSpace))
         return;
+    m_nNotchPick = GRADE_PICK_NONE; // the pick taken: its 放码 runs below
     m_bShowing = true;
     if (QStringGb(m_pDx->text()) != boxes.dx)
         m_pDx->setText(GbQString(boxes.dx));
@@ -763,6 +795,7 @@ void CPointGradeDlg::OnAlign()
     SetViewCursor(12);
     if (m_state.multi)
         return;
+    EndNotchPick(true);
     if (m_state.current >= 0) {
         ApplyGrading();
         m_state.current = -1;
@@ -798,6 +831,7 @@ void CPointGradeDlg::OnGradingPoint()
         ShowFields();
         return;
     }
+    EndNotchPick(true);
     m_nPointKind = 0;
     m_pGrade->setEnabled(true);
     SetViewCursor(0);
@@ -813,6 +847,7 @@ void CPointGradeDlg::OnFollowPoint()
         ShowFields();
         return;
     }
+    EndNotchPick(true);
     m_nPointKind = 1;
     SetViewCursor(0);
     g_nGradeMode = GRADE_PICK_NONE;
@@ -830,6 +865,7 @@ void CPointGradeDlg::OnFixedLengthPoint()
         ShowFields();
         return;
     }
+    EndNotchPick(true);
     m_nPointKind = 2;
     m_pGrade->setEnabled(false);
     MakeFixedLengthPoint(m_state.current, m_pSpace);
