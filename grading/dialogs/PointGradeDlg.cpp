@@ -100,6 +100,15 @@ QIcon PointGradeToolIcon(const char* glyph)
     return QIcon(pixmap);
 }
 
+// The base size's row in the size table (0 when no size is flagged the base).
+int PointGradeBaseRow(const GradingSpace& space)
+{
+    for (size_t k = 0; k < space.sizes.size(); ++k)
+        if (space.sizes[k].IsBase())
+            return static_cast<int>(k);
+    return 0;
+}
+
 bool PointGradeIsFullCircle(const CDrawObj* e)
 {
     const auto* arc = e && (e->m_dwType & DOT_ARC) ? dynamic_cast<const CDrawArc*>(e) : nullptr;
@@ -300,7 +309,7 @@ CPointGradeDlg::CPointGradeDlg(CDesignView* view, GradingSpace* space)
     CreateGrid();
 
     // 6. The angle edit off, at "0"; relative amounts.
-    m_amounts = PointGradeAmounts(m_pSpace->SizeCount(), 0, 2);
+    m_amounts = PointGradeAmounts(m_pSpace->SizeCount(), PointGradeBaseRow(*m_pSpace), 2);
     ShowFields();
     InitFormulaPanel();
 
@@ -424,7 +433,7 @@ void CPointGradeDlg::TakeGrid()
 {
     const int n = m_pSpace->SizeCount();
     if (m_amounts.Rows() != n)
-        m_amounts = PointGradeAmounts(n, 0, 2);
+        m_amounts = PointGradeAmounts(n, PointGradeBaseRow(*m_pSpace), 2);
     for (int r = 0; r < n && r + 1 < m_pGrid->m_nRowCount; ++r) {
         if (r == m_amounts.Base())
             continue;
@@ -506,6 +515,10 @@ void CPointGradeDlg::BuildGradeTable(int record)
     m_state.mode = m_pAmountMode[0]->isChecked() ? kAbsoluteAmounts : kRelativeAmounts;
     if (!BuildGradeAmounts(record, &m_state, &m_amounts, m_pSpace))
         return;
+    // A point newly shown has no 放码 pending: one left from the point before would place this
+    // notch along its line at the next zero, negate or equal division.
+    m_state.request = false;
+    m_nNotchPick = GRADE_PICK_NONE;
     LayoutColumns(m_amounts.Columns() == 3 ? 6 : 5);
     ShowAmounts();
     const GradePointRecord& d = *m_pSpace->points.GetAt(record);
@@ -565,6 +578,7 @@ void CPointGradeDlg::ShowFields()
 void CPointGradeDlg::ResetPointEntry()
 {
     TakeGrid();
+    m_nNotchPick = GRADE_PICK_NONE;
     EnterMultiPoint(&m_state, &m_amounts);
     m_pKind[1]->setEnabled(false);
     m_pKind[2]->setEnabled(false);
@@ -613,6 +627,7 @@ void CPointGradeDlg::ApplyGrading()
 
 void CPointGradeDlg::OnGrade()
 {
+    EndNotchPick(false);
     m_state.request = true;
     ApplyGrading();
 }
@@ -621,6 +636,7 @@ void CPointGradeDlg::OnGrade()
 
 void CPointGradeDlg::OnCommand(unsigned id)
 {
+    EndNotchPick(false);
     switch (id) {
     case ID_PG_COPY_X:
     case ID_PG_COPY_Y:
@@ -706,18 +722,45 @@ void CPointGradeDlg::StartPick(unsigned id)
     SetViewCursor(2);
     if (m_state.current < 0 && !m_state.multi)
         return;
+    EndNotchPick(true);
     SetPrompt(PointGradePickPrompt(id));
     g_nGradeMode = PointGradePickMode(id);
     const bool clearsL = id == ID_PG_COPY_X || id == ID_PG_COPY_Y || id == ID_PG_COPY_POINT || id == ID_PG_MIRROR_POINT;
     if (clearsL && m_state.notch) {
         TakeGrid();
         if (m_amounts.Columns() == 3) {
+            m_nNotchPick = g_nGradeMode;
+            m_nNotchPickPoint = m_state.shown;
+            m_nNotchPickMode = m_state.mode;
+            m_notchPickAmounts = m_amounts;
             for (int r = 0; r < m_amounts.Rows(); ++r)
                 m_amounts.Set(r, kAmountL, 0.0);
             ShowAmounts();
             m_state.request = true;
         }
     }
+}
+
+void CPointGradeDlg::EndNotchPick(bool force)
+{
+    if (m_nNotchPick == GRADE_PICK_NONE || (!force && g_nGradeMode == m_nNotchPick))
+        return;
+    m_nNotchPick = GRADE_PICK_NONE;
+    m_state.request = false;
+    if (m_state.shown != m_nNotchPickPoint)
+        return;
+    TakeGrid();
+    PointGradeAmounts before = m_notchPickAmounts;
+    before.ConvertMode(m_nNotchPickMode, m_state.mode);
+    if (m_amounts.Columns() != 3 || before.Columns() != 3 || before.Rows() != m_amounts.Rows())
+        return;
+    for (int r = 0; r < m_amounts.Rows(); ++r) {
+        if (const auto value = before.Cell(r, kAmountL))
+            m_amounts.Set(r, kAmountL, *value);
+        else
+            m_amounts.Clear(r, kAmountL);
+    }
+    ShowAmounts();
 }
 
 void CPointGradeDlg::ShowPointGrades(int mode, int source)
@@ -728,6 +771,7 @@ void CPointGradeDlg::ShowPointGrades(int mode, int source)
     PointGradeFormulas boxes{QStringGb(m_pDx->text()), QStringGb(m_pDy->text())};
     if (!CopyPointAmounts(mode, source, m_state, &m_amounts, &boxes, m_pSpace))
         return;
+    m_nNotchPick = GRADE_PICK_NONE; // the pick taken: its 放码 runs below
     m_bShowing = true;
     if (QStringGb(m_pDx->text()) != boxes.dx)
         m_pDx->setText(GbQString(boxes.dx));
@@ -754,6 +798,7 @@ void CPointGradeDlg::OnAlign()
     SetViewCursor(12);
     if (m_state.multi)
         return;
+    EndNotchPick(true);
     if (m_state.current >= 0) {
         ApplyGrading();
         m_state.current = -1;
@@ -789,6 +834,7 @@ void CPointGradeDlg::OnGradingPoint()
         ShowFields();
         return;
     }
+    EndNotchPick(true);
     m_nPointKind = 0;
     m_pGrade->setEnabled(true);
     SetViewCursor(0);
@@ -804,6 +850,7 @@ void CPointGradeDlg::OnFollowPoint()
         ShowFields();
         return;
     }
+    EndNotchPick(true);
     m_nPointKind = 1;
     SetViewCursor(0);
     g_nGradeMode = GRADE_PICK_NONE;
@@ -821,6 +868,7 @@ void CPointGradeDlg::OnFixedLengthPoint()
         ShowFields();
         return;
     }
+    EndNotchPick(true);
     m_nPointKind = 2;
     m_pGrade->setEnabled(false);
     MakeFixedLengthPoint(m_state.current, m_pSpace);
@@ -1073,13 +1121,15 @@ bool CPointGradeDlg::eventFilter(QObject* watched, QEvent* event)
         m_bGridClicked = true;
     } else if (m_pGrid && watched == m_pGrid && event->type() == QEvent::KeyPress && m_bGridClicked &&
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_D) {
-        // D over a dX or dY cell divides that column equally; the key goes on to the grid as well.
+        // D over a dX or dY cell divides that column equally. The key stops here: going on, it
+        // would open the cell for editing with a "D" in it, which ends as 0 over the amount
+        // just divided.
         const int col = m_pGrid->GetCurrentCell().col;
-        if (col == 3)
-            AmountOperation(ID_PG_DIVIDE_X);
-        else if (col == 4)
-            AmountOperation(ID_PG_DIVIDE_Y);
-        m_pGrid->setFocus();
+        if (col == 3 || col == 4) {
+            AmountOperation(col == 3 ? ID_PG_DIVIDE_X : ID_PG_DIVIDE_Y);
+            m_pGrid->setFocus();
+            return true;
+        }
     }
     return CDialog::eventFilter(watched, event);
 }

@@ -113,6 +113,7 @@ public:
     void CopyFromPoint(int mode, int index) override { ShowPointGrades(mode, index); }
     void AlignAtPoint(int index, const std::string& name, const std::string& material) override;
     void TakeSelection() override { ResetPointEntry(); }
+    void OnPickEnded() override { EndNotchPick(false); }
 
     // ---- The dialog's operations ----
     // Makes the record current and shown, fills the grid from the pieces, sets kind and buttons.
@@ -252,6 +253,10 @@ private:
     void AmountOperation(unsigned id);
     void DivideNotch();
     void StartPick(unsigned id);
+    // A copy pick started at a notch point ends without its pick (force: the dialog itself gives
+    // it up; else only once the view has left its mode): no 放码 pending and the dL column as it
+    // was before the button.
+    void EndNotchPick(bool force);
     void OnTurn(bool counterClockwise);
     void OnDirection(bool normal);
     void OnAlign();
@@ -288,4 +293,10 @@ private:
     CGradeFormulaLibrary m_library;
     std::string m_strLibraryPath;
     bool m_bLibrarySaved = false;
+    // The pick mode of a copy started at a notch point (GRADE_PICK_NONE: none), and the point's
+    // amounts and amount mode from before the button emptied its dL column.
+    int m_nNotchPick = GRADE_PICK_NONE;
+    int m_nNotchPickPoint = -1;
+    int m_nNotchPickMode = kRelativeAmounts;
+    PointGradeAmounts m_notchPickAmounts;
 };

@@ -1,8 +1,9 @@
 // The point grading dialog as the grader uses it: 点推码 through the frame, points clicked in the
 // view, amounts typed into the grid's cells, buttons and toolbar buttons clicked. The style is a
 // rectangle (0,0)-(100,80) in S, M (the base) and L with an inner line carrying two notches and a
-// full circle, whose corner (100,80) is graded (-4,-3) in S and (4,3) in L; it is written as a
-// graded piece file and opened with 打开.
+// full circle, and an inner line from (70,80) down to (70,60) whose upper end lies on the top
+// edge's line from (100,80) to (50,80); its corner (100,80) is graded (-4,-3) in S and (4,3) in L.
+// It is written as a graded piece file and opened with 打开.
 #include "GradingViewSupport.h"
 
 #include "CutPieceTestSupport.h"
@@ -61,6 +62,7 @@ protected:
             line->AddChild(new CDrawLine(50, 30, 80, 30));
             cut->AddInnerEntity(line, 0);
             cut->AddInnerEntity(new CDrawArc(50, 60, 8, 0, 2 * kPi), 0);
+            cut->AddInnerEntity(new CDrawLine(70, 80, 70, 60), 0);
             auto* notches = new CDrawNotches;
             notches->m_fWidth = 3.0f;
             notches->m_fDepth = 5.0f;
@@ -84,13 +86,6 @@ protected:
             GradePointRecord* circle = space.points.GetAt(IndexIn(space, 50, 60));
             ASSERT_NE(circle, nullptr);
             circle->key = 0;
-            // The inner line's middle point (50, 30) is also on the bottom edge's first line as a
-            // file may hold it, so that it can keep a fixed length to that line's ends.
-            GradePointRecord* middle = space.points.GetAt(IndexIn(space, 50, 30));
-            ASSERT_NE(middle, nullptr);
-            middle->linkCount = 2;
-            middle->partIndex[1] = 0;
-            middle->pointIndex[1] = -1;
             const int corner = IndexIn(space, 100, 80);
             ASSERT_GE(corner, 0);
             PropagateGradeDisplacement(corner, space.pieces[0].get(), -4, -3, 0, &space);
@@ -139,6 +134,17 @@ protected:
         const GradePointRecord* r = Record(record);
         CDrawCutPiece* piece = theGradingSpace.pieces[static_cast<size_t>(size)].get();
         return GetPartPoint(piece, r->partIndex[0], r->pointIndex[0], &theGradingSpace);
+    }
+
+    // The place of notch point `record` along its line in size k's piece (-1: no notch group).
+    static float NotchPlace(int record, int size)
+    {
+        auto* g = dynamic_cast<CDrawNotches*>(GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(size)].get(),
+                                                           Record(record)->partIndex[0], &theGradingSpace));
+        if (!g)
+            return -1.0f;
+        g->UpdatePositions();
+        return g->m_afPosition[static_cast<size_t>(Record(record)->pointIndex[0])];
     }
 
     // The grid's cell as shown, as a number (NaN for an empty cell).
@@ -449,6 +455,10 @@ TEST_F(PointGradeDlgTest, AmountButtonsDirectionsAndAlign)
     QTest::keyClick(dlg.Grid(), Qt::Key_D);
     shelltest::ProcessEvents();
     EXPECT_NEAR(Cell(1, 3), -7.0, 1e-4);
+    // The D opened no cell for editing: an Enter after it leaves L's 7.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg.Grid(), Qt::Key_Return);
+    shelltest::ProcessEvents();
+    EXPECT_NEAR(Cell(3, 3), 7.0, 1e-4);
     EXPECT_NEAR(At(corner, 0).x, 93.0f, 1e-3);
     EXPECT_NEAR(At(corner, 2).x, 107.0f, 1e-3);
 
@@ -573,36 +583,71 @@ TEST_F(PointGradeDlgTest, StepsKindsAndSeveralPoints)
     EXPECT_NEAR(At(corner, 2).y, cornerBefore.y, 1e-3);
 }
 
-// 定长点 at the follow point (50, 30) asks for the end, and a click on an end of its second link's
-// line records the fixed-length link (−2 at the line's first point, −3 at its last) and ends the
-// pick; 跟随点 gives the link up again.
+// 定长点 at the inner line's end (70, 80), a follow point on the top edge's line from (100, 80) to
+// (50, 80), asks for the end; a click on the line's first point records −2, on its last −3, and
+// the point is placed again in every size. 放码 of the corner then moves the line's start in S
+// and L, and the point keeps its length along the line to the end picked: 30 from (100, 80), or
+// 20 from (50, 80). 跟随点 gives the link up again.
 TEST_F(PointGradeDlgTest, FixedLengthPick)
 {
     OpenStyle();
     CPointGradeDlg& dlg = OpenDialog();
-    const int middle = IndexAt(50, 30);
+    const int end = IndexAt(70, 80);
+    ASSERT_GE(end, 0);
+    ASSERT_EQ(Record(end)->linkCount, 2);
+    const int edge = Record(end)->partIndex[1];
     struct Case {
-        FloatPoint end;
+        FloatPoint pick;
         int index;
-    } cases[] = {{{0, 0}, -2}, {{50, 0}, -3}};
+        float length; // along the edge from the end picked
+        const char* s; // the corner's absolute dX typed for S and L
+        const char* l;
+    } cases[] = {{{100, 80}, -2, 30, "-8", "10"}, {{50, 80}, -3, 20, "-6", "12"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        ClickPoint(50, 30);
-        ASSERT_EQ(dlg.GetCurrentPoint(), middle);
+        auto keepsLength = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (int size = 0; size < 3; ++size) {
+                CDrawCutPiece* piece = theGradingSpace.pieces[static_cast<size_t>(size)].get();
+                const CDrawObj* line = GetPiecePart(piece, edge, &theGradingSpace);
+                ASSERT_NE(line, nullptr);
+                const int last = line->GetPointCount() - 1;
+                FloatPoint from{line->GetPointX(0), line->GetPointY(0)};
+                FloatPoint to{line->GetPointX(last), line->GetPointY(last)};
+                if (c.index == -3)
+                    std::swap(from, to);
+                const float d = std::hypot(to.x - from.x, to.y - from.y);
+                const FloatPoint p = At(end, size);
+                EXPECT_NEAR(p.x, from.x + c.length * (to.x - from.x) / d, 2e-3) << size;
+                EXPECT_NEAR(p.y, from.y + c.length * (to.y - from.y) / d, 2e-3) << size;
+            }
+        };
+        ClickPoint(70, 80);
+        ASSERT_EQ(dlg.GetCurrentPoint(), end);
         EXPECT_TRUE(dlg.m_pKind[1]->isChecked());
         EXPECT_FALSE(dlg.m_pGrade->isEnabled());
         ASSERT_TRUE(dlg.m_pKind[2]->isEnabled());
         Click(dlg.m_pKind[2]);
         EXPECT_EQ(g_nGradeMode, GRADE_PICK_FIXED_LENGTH);
         EXPECT_EQ(Frame()->GetPaneText(0), QStringLiteral("选择与此点定长的端点(右键取消操作)"));
-        ClickPoint(c.end.x, c.end.y);
-        EXPECT_EQ(Record(middle)->pointIndex[1], c.index);
+        ClickPoint(c.pick.x, c.pick.y);
+        EXPECT_EQ(Record(end)->pointIndex[1], c.index);
         EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
         EXPECT_TRUE(Frame()->GetPaneText(0).isEmpty());
-        ClickPoint(50, 30);
+        keepsLength("picked");
+
+        ClickPoint(100, 80);
+        Click(dlg.m_pAmountMode[0]);
+        TypeIntoCell(1, 3, c.s);
+        TypeIntoCell(3, 3, c.l);
+        Click(dlg.m_pGrade);
+        EXPECT_NEAR(At(IndexAt(100, 80), 2).x, 100.0f + std::strtof(c.l, nullptr), 1e-3);
+        keepsLength("graded");
+
+        ClickPoint(70, 80);
         EXPECT_TRUE(dlg.m_pKind[2]->isChecked());
         Click(dlg.m_pKind[1]);
-        EXPECT_EQ(Record(middle)->pointIndex[1], -1);
+        EXPECT_EQ(Record(end)->pointIndex[1], -1);
     }
 }
 
@@ -652,5 +697,102 @@ TEST_F(PointGradeDlgTest, HidingASize)
     for (bool shown : {false, true}) {
         ClickCell(3, 0);
         EXPECT_EQ(IsSizeShown(theGradingSpace.sizes[2]), shown);
+    }
+}
+
+// A box over several points before any single point was clicked: the grid's base row is still
+// M's, so S takes its typed amount and 放码 moves the marked points in S and L.
+TEST_F(PointGradeDlgTest, SeveralPointsBeforeAnySinglePoint)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80), low = IndexAt(100, 0);
+    ASSERT_GE(low, 0);
+    LeftDrag(ClientOf(InNest(0, {75, -20})), ClientOf(InNest(0, {130, 100})));
+    ASSERT_TRUE(dlg.State().multi);
+    TypeIntoCell(1, 3, "-6");
+    TypeIntoCell(3, 3, "6");
+    // The base row takes nothing typed.
+    TypeIntoCell(2, 3, "9");
+    EXPECT_NEAR(Cell(1, 3), -6.0, 1e-4);
+    EXPECT_NEAR(Cell(2, 3), 0.0, 1e-6);
+    Click(dlg.m_pGrade);
+    for (int record : {corner, low}) {
+        SCOPED_TRACE(record);
+        EXPECT_NEAR(At(record, 0).x, 94.0f, 1e-3);
+        EXPECT_NEAR(At(record, 1).x, 100.0f, 1e-3);
+        EXPECT_NEAR(At(record, 2).x, 106.0f, 1e-3);
+    }
+}
+
+// Closing the document while the dialog is open on a point takes the dialog with it, and the
+// grading commands come back.
+TEST_F(PointGradeDlgTest, TheDialogGoesWithItsDocument)
+{
+    OpenStyle();
+    OpenDialog();
+    ClickPoint(100, 80);
+    CloseDocument();
+    EXPECT_EQ(g_pPointGradeDlg, nullptr);
+    ASSERT_TRUE(Open(Path("style.pie")));
+    EXPECT_TRUE(Enabled(ID_GRADE_POINT));
+}
+
+// 放码 at one point asks nothing of the next: a notch point shown after it keeps its place under
+// X归零 (only 放码, the copies and 等分Y at the notch place it along its line).
+TEST_F(PointGradeDlgTest, ANotchKeepsItsPlaceUnderZeroAfterAnotherPointsGrading)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int notch = NotchIndex(1);
+    ASSERT_GE(notch, 0);
+    const GradePointRecord& n = *Record(notch);
+    auto place = [&](int size) { return NotchPlace(notch, size); };
+    // L's notch 4 further along its line.
+    ClickPoint(n.x, n.y);
+    TypeIntoCell(3, 5, "4");
+    Tool(ID_PG_DIVIDE_L);
+    const float before = place(2);
+    ASSERT_NEAR(before - place(1), 4.0f, 1e-3);
+
+    ClickPoint(100, 80);
+    Click(dlg.m_pGrade);
+    ClickPoint(n.x, n.y);
+    ASSERT_EQ(dlg.GetCurrentPoint(), notch);
+    Tool(ID_PG_ZERO_X);
+    EXPECT_NEAR(place(2), before, 1e-3);
+}
+
+// A copy pick at a notch point given up with the right button takes back what the button did: the
+// dL column shows the notch's amounts again and no 放码 is left pending, so X取反 and 等分L
+// afterwards leave the notch where it is.
+TEST_F(PointGradeDlgTest, AGivenUpCopyPickAtANotchLeavesItInPlace)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int notch = NotchIndex(1);
+    ASSERT_GE(notch, 0);
+    const GradePointRecord& n = *Record(notch);
+    // L's notch 4 further along its line, S's 4 back.
+    ClickPoint(n.x, n.y);
+    TypeIntoCell(3, 5, "4");
+    Tool(ID_PG_DIVIDE_L);
+    const float s = NotchPlace(notch, 0), l = NotchPlace(notch, 2);
+    ASSERT_NEAR(l - NotchPlace(notch, 1), 4.0f, 1e-3);
+    for (unsigned id : {ID_PG_COPY_X, ID_PG_COPY_POINT, ID_PG_MIRROR_POINT}) {
+        SCOPED_TRACE(id);
+        ClickPoint(n.x, n.y);
+        ASSERT_EQ(dlg.GetCurrentPoint(), notch);
+        ASSERT_NEAR(Cell(3, 5), 4.0, 1e-3);
+        Tool(id);
+        EXPECT_NEAR(Cell(3, 5), 0.0, 1e-6);
+        RightClick(ClientOf(InNest(0, {70, 10})));
+        EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+        EXPECT_NEAR(Cell(1, 5), -4.0, 1e-3);
+        EXPECT_NEAR(Cell(3, 5), 4.0, 1e-3);
+        Tool(ID_PG_NEGATE_X);
+        Tool(ID_PG_DIVIDE_L);
+        EXPECT_NEAR(NotchPlace(notch, 0), s, 1e-3);
+        EXPECT_NEAR(NotchPlace(notch, 2), l, 1e-3);
     }
 }

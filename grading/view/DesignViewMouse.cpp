@@ -174,6 +174,8 @@ void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
 void CDesignView::EndPickMode()
 {
     g_nGradeMode = GRADE_PICK_NONE;
+    if (g_pPointGradeDlg)
+        g_pPointGradeDlg->OnPickEnded();
     SetPrompt("");
     Invalidate();
 }

@@ -45,6 +45,8 @@ public:
     virtual void AlignAtPoint(int index, const std::string& name, const std::string& material) = 0;
     // The grading points marked selected become the dialog's multi-point selection.
     virtual void TakeSelection() = 0;
+    // The view left its pick mode (after a pick, or given up with the right button).
+    virtual void OnPickEnded() {}
 };
 
 // The line grading dialog.
