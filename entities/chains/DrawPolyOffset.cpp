@@ -268,8 +268,10 @@ public:
     // one of the two changes (the loop search asks the same pairs again after every cut).
     //
     // A straight line asked of an arc or a curve is answered by the arc or curve, as when it is
-    // asked of the line: such a pair shares one answer between its two slots.
-    const CPointList* Crossings(const Overlaps& table, uint32_t slot, size_t i, size_t k) const
+    // asked of the line: such a pair shares one answer between its two slots. With `firstOnly`
+    // (the same for every question asked of the table) only the first crossing counts, and a
+    // curve stops looking for a straight line's crossings at the first one.
+    const CPointList* Crossings(const Overlaps& table, uint32_t slot, size_t i, size_t k, bool firstOnly = false) const
     {
         if (!MayCross(i, k))
             return nullptr;
@@ -298,7 +300,17 @@ public:
                               (kept.idA == b && kept.idB == a && AnsweredAlike(m_items[i], m_items[k]));
         if (!kept.known || !samePair || kept.versionA != m_version[kept.idA] || kept.versionB != m_version[kept.idB]) {
             kept.points.RemoveAll();
-            kept.crosses = Line(m_items[i])->GetIntersections(m_items[k], &kept.points, 0) && !kept.points.IsEmpty();
+            const CDrawCurve* curve = nullptr;
+            const CDrawLine* line = nullptr;
+            if (firstOnly && AnsweredAlike(m_items[i], m_items[k])) {
+                const bool lineFirst = (m_items[i]->m_dwType & DOT_LINE) != 0;
+                line = AsStraightLine(m_items[lineFirst ? i : k]);
+                curve = AsCurveEntity(m_items[lineFirst ? k : i]);
+            }
+            kept.crosses = (curve != nullptr && line != nullptr
+                                ? curve->GetFirstIntersection(line, &kept.points)
+                                : Line(m_items[i])->GetIntersections(m_items[k], &kept.points, 0)) &&
+                           !kept.points.IsEmpty();
             kept.idA = a;
             kept.idB = b;
             kept.versionA = m_version[a];
@@ -334,6 +346,15 @@ private:
                    (other->m_dwType & (DOT_CURVE | DOT_ARC | DOT_POLY));
         };
         return handsOver(x, y) || handsOver(y, x);
+    }
+
+    static const CDrawLine* AsStraightLine(const CDrawObj* e)
+    {
+        return (e->m_dwType & DOT_LINE) ? dynamic_cast<const CDrawLine*>(e) : nullptr;
+    }
+    static const CDrawCurve* AsCurveEntity(const CDrawObj* e)
+    {
+        return (e->m_dwType & DOT_CURVE) ? dynamic_cast<const CDrawCurve*>(e) : nullptr;
     }
 
     // Crossings are accepted up to 1.0 beyond an end: twice that keeps every candidate.
@@ -687,7 +708,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             FloatPoint X{};
             for (const auto& [ahead, slot] : later) {
                 const size_t k = (i + ahead) % size;
-                if (const CPointList* crossings = w.Crossings(nearby, slot, i, k)) {
+                if (const CPointList* crossings = w.Crossings(nearby, slot, i, k, library)) {
                     found = true;
                     K = k;
                     X = (*crossings)[library ? 0 : crossings->GetSize() - 1];

@@ -268,6 +268,9 @@ public:
     // a crossing passed (also when the list refused it as a repeat); false for a curve that is
     // not valid, a mode outside 0 … 3 and the curve itself.
     bool GetIntersections(const CDrawObj* other, CPointList* out, int mode) const override;
+    // The first crossing GetIntersections(line, out, 0) appends, and the same answer, without
+    // looking for the ones after it (out is expected empty).
+    bool GetFirstIntersection(const CDrawLine* line, CPointList* out) const;
     // Whether the curve crosses a straight line, a curve, an arc or a chain (touching within 1.0
     // counts).
     bool Intersects(const CDrawObj* other) const override;
@@ -445,7 +448,7 @@ private:
     // The steps of GetIntersections: the spline or the offset curve with a straight line, two
     // curves, the spline or the offset curve with an arc's circle, the ray from the end.
     bool SplineLineCrossings(const CDrawLine* line, CPointList* out, int mode) const;
-    bool OffsetLineCrossings(const CDrawLine* line, CPointList* out, int mode) const;
+    bool OffsetLineCrossings(const CDrawLine* line, CPointList* out, int mode, bool firstOnly = false) const;
     bool CurveCrossings(const CDrawCurve* other, CPointList* out) const;
     bool SplineArcCrossings(const CDrawArc* arc, CPointList* out, int mode) const;
     bool OffsetArcCrossings(const CDrawArc* arc, CPointList* out) const;
