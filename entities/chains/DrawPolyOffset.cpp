@@ -325,16 +325,15 @@ public:
     FloatPoint Last(size_t i) const { return EndsOf(i).last; }
 
     // Entry i's polyline (a straight line by its two ends), made once while it stays.
-    const std::vector<FloatPoint>& PolylineOf(size_t i) const
-    {
-        KeptPolyline& kept = m_polylines[m_ids[i]];
-        if (!kept.known) {
-            kept.points.clear();
-            AppendPolyline(m_items[i], &kept.points);
-            kept.known = true;
-        }
-        return kept.points;
-    }
+    const std::vector<FloatPoint>& PolylineOf(size_t i) const { return KeptPolylineOf(i).points; }
+
+    // What entry i's polyline adds to twice a loop's signed area: the sum of its steps' terms
+    // (taken in order), the sum of their sizes, and how many there are. Kept with the polyline.
+    struct PolylineArea {
+        double sum = 0.0, size = 0.0;
+        size_t terms = 0;
+    };
+    const PolylineArea& AreaOf(size_t i) const { return KeptPolylineOf(i).area; }
 
 private:
     // Whether x asked of y gives what y asked of x gives: a straight line hands an arc or a curve
@@ -390,7 +389,26 @@ private:
     struct KeptPolyline {
         bool known = false;
         std::vector<FloatPoint> points;
+        PolylineArea area;
     };
+    KeptPolyline& KeptPolylineOf(size_t i) const
+    {
+        KeptPolyline& kept = m_polylines[m_ids[i]];
+        if (!kept.known) {
+            kept.points.clear();
+            AppendPolyline(m_items[i], &kept.points);
+            kept.area = {};
+            for (size_t k = 1; k < kept.points.size(); ++k) {
+                const FloatPoint a = kept.points[k - 1], b = kept.points[k];
+                const double term = double(a.x) * double(b.y) - double(a.y) * double(b.x);
+                kept.area.sum += term;
+                kept.area.size += std::fabs(term);
+            }
+            kept.area.terms = kept.points.empty() ? 0 : kept.points.size() - 1;
+            kept.known = true;
+        }
+        return kept;
+    }
 
     std::vector<uint32_t> m_ids;     // the id of every entry
     std::vector<long> m_pos;         // the entry of every id, -1 once gone
@@ -458,8 +476,75 @@ double LoopArea(const WorkList& w, FloatPoint X, FloatPoint start, size_t from, 
     return sum;
 }
 
+// The same sum as LoopArea, but from the polylines' kept sums: the terms are added in another
+// order, so the result may differ from LoopArea's in its last bits. `bound` receives a bound on
+// how far the two can lie apart: each sum lies within (terms - 1) rounding units of the sizes of
+// its terms from the exact sum, and every term within one unit of its exact value; the bound
+// takes twice that for each, and twice again for the rounding of the sizes' own sum.
+double LoopAreaFromKeptSums(const WorkList& w, FloatPoint X, FloatPoint start, size_t from, size_t to, FloatPoint end,
+                            double* bound)
+{
+    const size_t size = w.Size();
+    double sum = 0.0, sizes = 0.0;
+    size_t terms = 0;
+    FloatPoint prev = X;
+    auto add = [&](FloatPoint p) {
+        const double term = double(prev.x) * double(p.y) - double(prev.y) * double(p.x);
+        sum += term;
+        sizes += std::fabs(term);
+        ++terms;
+        prev = p;
+    };
+    add(start);
+    for (size_t k = from; k != to; k = (k + 1) % size) {
+        const std::vector<FloatPoint>& points = w.PolylineOf(k);
+        if (points.empty())
+            continue;
+        add(points.front());
+        const WorkList::PolylineArea& area = w.AreaOf(k);
+        sum += area.sum;
+        sizes += area.size;
+        terms += area.terms;
+        prev = points.back();
+    }
+    add(end);
+    add(X);
+    constexpr double unit = 0x1p-53;
+    *bound = 8.0 * static_cast<double>(terms + 2) * unit * sizes;
+    return sum;
+}
+
+// LoopToKeep's answer from the kept sums, when it is the one the exact sums give: every sign and
+// every comparison it rests on holds by more than the two ways of summing can differ.
+Keep LoopToKeepFromKeptSums(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force, bool* sure)
+{
+    const size_t size = w.Size();
+    double boundF = 0.0, boundR = 0.0;
+    const double f = LoopAreaFromKeptSums(w, X, w.Last(a), (a + 1) % size, b, w.First(b), &boundF) * turn;
+    const double r = LoopAreaFromKeptSums(w, X, w.Last(b), (b + 1) % size, a, w.First(a), &boundR) * turn;
+    *sure = false;
+    if (!(std::fabs(f) > boundF) || !(std::fabs(r) > boundR))
+        return Keep::Undecided;
+    if ((f > 0.0) != (r > 0.0)) {
+        *sure = true;
+        return f > 0.0 ? Keep::Forward : Keep::Rest;
+    }
+    if (f <= 0.0 && !force) {
+        *sure = true;
+        return Keep::Undecided;
+    }
+    if (!(std::fabs(std::fabs(f) - std::fabs(r)) > boundF + boundR))
+        return Keep::Undecided;
+    *sure = true;
+    return std::fabs(f) > std::fabs(r) ? Keep::Forward : Keep::Rest;
+}
+
 Keep LoopToKeep(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force)
 {
+    bool sure = false;
+    const Keep kept = LoopToKeepFromKeptSums(w, a, b, X, turn, force, &sure);
+    if (sure)
+        return kept;
     const size_t size = w.Size();
     const double f = LoopArea(w, X, w.Last(a), (a + 1) % size, b, w.First(b)) * turn;
     const double r = LoopArea(w, X, w.Last(b), (b + 1) % size, a, w.First(a)) * turn;
