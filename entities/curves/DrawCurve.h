@@ -156,6 +156,12 @@ public:
     // The box of segment i from the extrema of its cubics; an empty box (lower corner at
     // +FLT_MAX, upper at -FLT_MAX) for an index that names no segment.
     CDrawRect GetSegmentBounds(int i) const;
+    // The corners GetSegmentBounds(i) gives its box (lower, then upper), without making the
+    // rectangle: the same values, for the passes that only read them.
+    struct Corners {
+        float x0, y0, x1, y1;
+    };
+    Corners GetSegmentCorners(int i) const;
 
     // ---- Parameters ----
 
