@@ -366,6 +366,10 @@ private:
             const float x1 = e->GetPointX(1), y1 = e->GetPointY(1);
             return {std::fmin(x0, x1), std::fmin(y0, y1), std::fmax(x0, x1), std::fmax(y0, y1)};
         }
+        if (const CDrawCurve* curve = AsCurveEntity(e)) {
+            const CDrawCurve::Corners box = curve->GetBoundsCorners();
+            return {box.x0, box.y0, box.x1, box.y1};
+        }
         const CDrawRect box = e->GetBounds();
         return {box.GetPointX(0), box.GetPointY(0), box.GetPointX(1), box.GetPointY(1)};
     }

@@ -227,6 +227,8 @@ public:
     // The box of the whole curve; a single node's own box; an empty box (see GetSegmentBounds)
     // without nodes, so that it widens no box it is merged into.
     CDrawRect GetBounds() const override;
+    // The corners of GetBounds' box (lower, then upper), without making the rectangle.
+    Corners GetBoundsCorners() const;
     // Throws CFileException; a refused record leaves the curve as it was.
     void Load(CFile* file) override;
     // Takes over the whole record of a curve read on its own (line base and curve part), for the

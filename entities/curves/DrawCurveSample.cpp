@@ -280,12 +280,22 @@ CDrawCurve::Corners CDrawCurve::GetSegmentCorners(int i) const
 
 CDrawRect CDrawCurve::GetBounds() const
 {
+    if (m_points.IsEmpty())
+        return EmptyBox();
+    const Corners c = GetBoundsCorners();
+    return CDrawRect(c.x0, c.y0, c.x1, c.y1);
+}
+
+CDrawCurve::Corners CDrawCurve::GetBoundsCorners() const
+{
     const ChordSumScope sums(*this);
     const int n = m_points.GetSize();
     if (n == 0)
-        return EmptyBox();
-    if (n == 1 || GetSegmentCount() == 0)
-        return CDrawRect(GetPointX(0), GetPointY(0), GetPointX(0), GetPointY(0));
+        return {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    if (n == 1 || GetSegmentCount() == 0) {
+        const float x = GetPointX(0), y = GetPointY(0);
+        return {x, y, x, y};
+    }
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     for (int i = 0; i < GetSegmentCount(); ++i) {
         const Corners box = GetSegmentCorners(i);
@@ -294,7 +304,7 @@ CDrawRect CDrawCurve::GetBounds() const
         maxX = std::max(maxX, box.x1);
         maxY = std::max(maxY, box.y1);
     }
-    return CDrawRect(minX, minY, maxX, maxY);
+    return {std::min(minX, maxX), std::min(minY, maxY), std::max(minX, maxX), std::max(minY, maxY)};
 }
 
 // ---------------------------------------------------------------------------------------------
