@@ -268,8 +268,10 @@ public:
     // one of the two changes (the loop search asks the same pairs again after every cut).
     //
     // A straight line asked of an arc or a curve is answered by the arc or curve, as when it is
-    // asked of the line: such a pair shares one answer between its two slots.
-    const CPointList* Crossings(const Overlaps& table, uint32_t slot, size_t i, size_t k) const
+    // asked of the line: such a pair shares one answer between its two slots. With `firstOnly`
+    // (the same for every question asked of the table) only the first crossing counts, and a
+    // curve stops looking for a straight line's crossings at the first one.
+    const CPointList* Crossings(const Overlaps& table, uint32_t slot, size_t i, size_t k, bool firstOnly = false) const
     {
         if (!MayCross(i, k))
             return nullptr;
@@ -298,7 +300,17 @@ public:
                               (kept.idA == b && kept.idB == a && AnsweredAlike(m_items[i], m_items[k]));
         if (!kept.known || !samePair || kept.versionA != m_version[kept.idA] || kept.versionB != m_version[kept.idB]) {
             kept.points.RemoveAll();
-            kept.crosses = Line(m_items[i])->GetIntersections(m_items[k], &kept.points, 0) && !kept.points.IsEmpty();
+            const CDrawCurve* curve = nullptr;
+            const CDrawLine* line = nullptr;
+            if (firstOnly && AnsweredAlike(m_items[i], m_items[k])) {
+                const bool lineFirst = (m_items[i]->m_dwType & DOT_LINE) != 0;
+                line = AsStraightLine(m_items[lineFirst ? i : k]);
+                curve = AsCurveEntity(m_items[lineFirst ? k : i]);
+            }
+            kept.crosses = (curve != nullptr && line != nullptr
+                                ? curve->GetFirstIntersection(line, &kept.points)
+                                : Line(m_items[i])->GetIntersections(m_items[k], &kept.points, 0)) &&
+                           !kept.points.IsEmpty();
             kept.idA = a;
             kept.idB = b;
             kept.versionA = m_version[a];
@@ -313,16 +325,15 @@ public:
     FloatPoint Last(size_t i) const { return EndsOf(i).last; }
 
     // Entry i's polyline (a straight line by its two ends), made once while it stays.
-    const std::vector<FloatPoint>& PolylineOf(size_t i) const
-    {
-        KeptPolyline& kept = m_polylines[m_ids[i]];
-        if (!kept.known) {
-            kept.points.clear();
-            AppendPolyline(m_items[i], &kept.points);
-            kept.known = true;
-        }
-        return kept.points;
-    }
+    const std::vector<FloatPoint>& PolylineOf(size_t i) const { return KeptPolylineOf(i).points; }
+
+    // What entry i's polyline adds to twice a loop's signed area: the sum of its steps' terms
+    // (taken in order), the sum of their sizes, and how many there are. Kept with the polyline.
+    struct PolylineArea {
+        double sum = 0.0, size = 0.0;
+        size_t terms = 0;
+    };
+    const PolylineArea& AreaOf(size_t i) const { return KeptPolylineOf(i).area; }
 
 private:
     // Whether x asked of y gives what y asked of x gives: a straight line hands an arc or a curve
@@ -336,6 +347,15 @@ private:
         return handsOver(x, y) || handsOver(y, x);
     }
 
+    static const CDrawLine* AsStraightLine(const CDrawObj* e)
+    {
+        return (e->m_dwType & DOT_LINE) ? dynamic_cast<const CDrawLine*>(e) : nullptr;
+    }
+    static const CDrawCurve* AsCurveEntity(const CDrawObj* e)
+    {
+        return (e->m_dwType & DOT_CURVE) ? dynamic_cast<const CDrawCurve*>(e) : nullptr;
+    }
+
     // Crossings are accepted up to 1.0 beyond an end: twice that keeps every candidate.
     static constexpr float kSlack = 2.0f;
 
@@ -345,6 +365,10 @@ private:
             const float x0 = e->GetPointX(0), y0 = e->GetPointY(0);
             const float x1 = e->GetPointX(1), y1 = e->GetPointY(1);
             return {std::fmin(x0, x1), std::fmin(y0, y1), std::fmax(x0, x1), std::fmax(y0, y1)};
+        }
+        if (const CDrawCurve* curve = AsCurveEntity(e)) {
+            const CDrawCurve::Corners box = curve->GetBoundsCorners();
+            return {box.x0, box.y0, box.x1, box.y1};
         }
         const CDrawRect box = e->GetBounds();
         return {box.GetPointX(0), box.GetPointY(0), box.GetPointX(1), box.GetPointY(1)};
@@ -369,7 +393,26 @@ private:
     struct KeptPolyline {
         bool known = false;
         std::vector<FloatPoint> points;
+        PolylineArea area;
     };
+    KeptPolyline& KeptPolylineOf(size_t i) const
+    {
+        KeptPolyline& kept = m_polylines[m_ids[i]];
+        if (!kept.known) {
+            kept.points.clear();
+            AppendPolyline(m_items[i], &kept.points);
+            kept.area = {};
+            for (size_t k = 1; k < kept.points.size(); ++k) {
+                const FloatPoint a = kept.points[k - 1], b = kept.points[k];
+                const double term = double(a.x) * double(b.y) - double(a.y) * double(b.x);
+                kept.area.sum += term;
+                kept.area.size += std::fabs(term);
+            }
+            kept.area.terms = kept.points.empty() ? 0 : kept.points.size() - 1;
+            kept.known = true;
+        }
+        return kept;
+    }
 
     std::vector<uint32_t> m_ids;     // the id of every entry
     std::vector<long> m_pos;         // the entry of every id, -1 once gone
@@ -437,8 +480,75 @@ double LoopArea(const WorkList& w, FloatPoint X, FloatPoint start, size_t from, 
     return sum;
 }
 
+// The same sum as LoopArea, but from the polylines' kept sums: the terms are added in another
+// order, so the result may differ from LoopArea's in its last bits. `bound` receives a bound on
+// how far the two can lie apart: each sum lies within (terms - 1) rounding units of the sizes of
+// its terms from the exact sum, and every term within one unit of its exact value; the bound
+// takes twice that for each, and twice again for the rounding of the sizes' own sum.
+double LoopAreaFromKeptSums(const WorkList& w, FloatPoint X, FloatPoint start, size_t from, size_t to, FloatPoint end,
+                            double* bound)
+{
+    const size_t size = w.Size();
+    double sum = 0.0, sizes = 0.0;
+    size_t terms = 0;
+    FloatPoint prev = X;
+    auto add = [&](FloatPoint p) {
+        const double term = double(prev.x) * double(p.y) - double(prev.y) * double(p.x);
+        sum += term;
+        sizes += std::fabs(term);
+        ++terms;
+        prev = p;
+    };
+    add(start);
+    for (size_t k = from; k != to; k = (k + 1) % size) {
+        const std::vector<FloatPoint>& points = w.PolylineOf(k);
+        if (points.empty())
+            continue;
+        add(points.front());
+        const WorkList::PolylineArea& area = w.AreaOf(k);
+        sum += area.sum;
+        sizes += area.size;
+        terms += area.terms;
+        prev = points.back();
+    }
+    add(end);
+    add(X);
+    constexpr double unit = 0x1p-53;
+    *bound = 8.0 * static_cast<double>(terms + 2) * unit * sizes;
+    return sum;
+}
+
+// LoopToKeep's answer from the kept sums, when it is the one the exact sums give: every sign and
+// every comparison it rests on holds by more than the two ways of summing can differ.
+Keep LoopToKeepFromKeptSums(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force, bool* sure)
+{
+    const size_t size = w.Size();
+    double boundF = 0.0, boundR = 0.0;
+    const double f = LoopAreaFromKeptSums(w, X, w.Last(a), (a + 1) % size, b, w.First(b), &boundF) * turn;
+    const double r = LoopAreaFromKeptSums(w, X, w.Last(b), (b + 1) % size, a, w.First(a), &boundR) * turn;
+    *sure = false;
+    if (!(std::fabs(f) > boundF) || !(std::fabs(r) > boundR))
+        return Keep::Undecided;
+    if ((f > 0.0) != (r > 0.0)) {
+        *sure = true;
+        return f > 0.0 ? Keep::Forward : Keep::Rest;
+    }
+    if (f <= 0.0 && !force) {
+        *sure = true;
+        return Keep::Undecided;
+    }
+    if (!(std::fabs(std::fabs(f) - std::fabs(r)) > boundF + boundR))
+        return Keep::Undecided;
+    *sure = true;
+    return std::fabs(f) > std::fabs(r) ? Keep::Forward : Keep::Rest;
+}
+
 Keep LoopToKeep(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force)
 {
+    bool sure = false;
+    const Keep kept = LoopToKeepFromKeptSums(w, a, b, X, turn, force, &sure);
+    if (sure)
+        return kept;
     const size_t size = w.Size();
     const double f = LoopArea(w, X, w.Last(a), (a + 1) % size, b, w.First(b)) * turn;
     const double r = LoopArea(w, X, w.Last(b), (b + 1) % size, a, w.First(a)) * turn;
@@ -687,7 +797,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             FloatPoint X{};
             for (const auto& [ahead, slot] : later) {
                 const size_t k = (i + ahead) % size;
-                if (const CPointList* crossings = w.Crossings(nearby, slot, i, k)) {
+                if (const CPointList* crossings = w.Crossings(nearby, slot, i, k, library)) {
                     found = true;
                     K = k;
                     X = (*crossings)[library ? 0 : crossings->GetSize() - 1];

@@ -156,6 +156,12 @@ public:
     // The box of segment i from the extrema of its cubics; an empty box (lower corner at
     // +FLT_MAX, upper at -FLT_MAX) for an index that names no segment.
     CDrawRect GetSegmentBounds(int i) const;
+    // The corners GetSegmentBounds(i) gives its box (lower, then upper), without making the
+    // rectangle: the same values, for the passes that only read them.
+    struct Corners {
+        float x0, y0, x1, y1;
+    };
+    Corners GetSegmentCorners(int i) const;
 
     // ---- Parameters ----
 
@@ -221,6 +227,8 @@ public:
     // The box of the whole curve; a single node's own box; an empty box (see GetSegmentBounds)
     // without nodes, so that it widens no box it is merged into.
     CDrawRect GetBounds() const override;
+    // The corners of GetBounds' box (lower, then upper), without making the rectangle.
+    Corners GetBoundsCorners() const;
     // Throws CFileException; a refused record leaves the curve as it was.
     void Load(CFile* file) override;
     // Takes over the whole record of a curve read on its own (line base and curve part), for the
@@ -268,6 +276,9 @@ public:
     // a crossing passed (also when the list refused it as a repeat); false for a curve that is
     // not valid, a mode outside 0 … 3 and the curve itself.
     bool GetIntersections(const CDrawObj* other, CPointList* out, int mode) const override;
+    // The first crossing GetIntersections(line, out, 0) appends, and the same answer, without
+    // looking for the ones after it (out is expected empty).
+    bool GetFirstIntersection(const CDrawLine* line, CPointList* out) const;
     // Whether the curve crosses a straight line, a curve, an arc or a chain (touching within 1.0
     // counts).
     bool Intersects(const CDrawObj* other) const override;
@@ -445,7 +456,7 @@ private:
     // The steps of GetIntersections: the spline or the offset curve with a straight line, two
     // curves, the spline or the offset curve with an arc's circle, the ray from the end.
     bool SplineLineCrossings(const CDrawLine* line, CPointList* out, int mode) const;
-    bool OffsetLineCrossings(const CDrawLine* line, CPointList* out, int mode) const;
+    bool OffsetLineCrossings(const CDrawLine* line, CPointList* out, int mode, bool firstOnly = false) const;
     bool CurveCrossings(const CDrawCurve* other, CPointList* out) const;
     bool SplineArcCrossings(const CDrawArc* arc, CPointList* out, int mode) const;
     bool OffsetArcCrossings(const CDrawArc* arc, CPointList* out) const;

@@ -315,7 +315,7 @@ bool CDrawCurve::SplineLineCrossings(const CDrawLine* line, CPointList* out, int
     return found;
 }
 
-bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int mode) const
+bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int mode, bool firstOnly) const
 {
     float a, b, c;
     if (!line->GetLineEquation(&a, &b, &c))
@@ -430,6 +430,8 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
                 continue;
             const double u = RefineOffsetRoot(i, root, a, b, c);
             offer(CurvePoint(this, static_cast<float>(i + u / s.length)));
+            if (firstOnly && found)
+                return true;
         }
         d0 = d1;
     }
@@ -689,6 +691,17 @@ bool CDrawCurve::GetIntersections(const CDrawObj* other, CPointList* out, int mo
     const CDrawCurve* curve = AsCurve(other);
     return mode == 3 && curve != nullptr && curve->m_points.GetSize() >= 2 && (curve->m_dwState & DOS_VALID) &&
            curve->ExtendEndTo(this, out, mode);
+}
+
+bool CDrawCurve::GetFirstIntersection(const CDrawLine* line, CPointList* out) const
+{
+    if (line == nullptr || out == nullptr || AsDrawLine(line) == nullptr || !m_bOffsetMode)
+        return GetIntersections(line, out, 0);
+    if (!(m_dwState & DOS_VALID) || m_points.GetSize() < 2)
+        return false;
+    // The crossings come in order along the curve and the list only ever appends: the scan
+    // stops at the first one that passes.
+    return OffsetLineCrossings(line, out, 0, true);
 }
 
 // ---------------------------------------------------------------------------------------------

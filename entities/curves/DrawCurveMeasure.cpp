@@ -131,8 +131,8 @@ float CDrawCurve::OffsetSearch(float x, float y, int steps) const
 {
     const int n = m_points.GetSize();
     for (int j = 0; j < GetSegmentCount(); ++j) {
-        const CDrawRect box = GetSegmentBounds(j);
-        const float x0 = box.GetPointX(0), y0 = box.GetPointY(0), x1 = box.GetPointX(1), y1 = box.GetPointY(1);
+        const Corners box = GetSegmentCorners(j);
+        const float x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
         // A point just outside the box is pulled onto it.
         float qx = x, qy = y;
         if (qx > x0 - 0.1f && qx < x0)

@@ -233,6 +233,18 @@ CDrawRect CDrawCurve::GetSegmentBounds(int i) const
 {
     if (i < 0 || i >= GetSegmentCount())
         return EmptyBox();
+    const Corners c = GetSegmentCorners(i);
+    return CDrawRect(c.x0, c.y0, c.x1, c.y1);
+}
+
+CDrawCurve::Corners CDrawCurve::GetSegmentCorners(int i) const
+{
+    if (i < 0 || i >= GetSegmentCount())
+        return {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    // The rectangle orders its corners as it is made: so are they here.
+    auto ordered = [](float x0, float y0, float x1, float y1) {
+        return Corners{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    };
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     auto extend = [&](float x, float y) {
         if (x < minX)
@@ -251,7 +263,7 @@ CDrawRect CDrawCurve::GetSegmentBounds(int i) const
     const CurveSegment& s = m_segments[static_cast<size_t>(i)];
     const double h = s.length;
     if (IsNegligible(h))
-        return CDrawRect(minX, minY, maxX, maxY);
+        return ordered(minX, minY, maxX, maxY);
     for (int axis = 0; axis < 2; ++axis) {
         double u[2];
         const int k = axis == 0 ? StationaryForBounds(s.bx, s.cx, s.dx, u) : StationaryForBounds(s.by, s.cy, s.dy, u);
@@ -263,26 +275,36 @@ CDrawRect CDrawCurve::GetSegmentBounds(int i) const
             extend(p.x, p.y);
         }
     }
-    return CDrawRect(minX, minY, maxX, maxY);
+    return ordered(minX, minY, maxX, maxY);
 }
 
 CDrawRect CDrawCurve::GetBounds() const
 {
+    if (m_points.IsEmpty())
+        return EmptyBox();
+    const Corners c = GetBoundsCorners();
+    return CDrawRect(c.x0, c.y0, c.x1, c.y1);
+}
+
+CDrawCurve::Corners CDrawCurve::GetBoundsCorners() const
+{
     const ChordSumScope sums(*this);
     const int n = m_points.GetSize();
     if (n == 0)
-        return EmptyBox();
-    if (n == 1 || GetSegmentCount() == 0)
-        return CDrawRect(GetPointX(0), GetPointY(0), GetPointX(0), GetPointY(0));
+        return {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    if (n == 1 || GetSegmentCount() == 0) {
+        const float x = GetPointX(0), y = GetPointY(0);
+        return {x, y, x, y};
+    }
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     for (int i = 0; i < GetSegmentCount(); ++i) {
-        const CDrawRect box = GetSegmentBounds(i);
-        minX = std::min(minX, box.GetPointX(0));
-        minY = std::min(minY, box.GetPointY(0));
-        maxX = std::max(maxX, box.GetPointX(1));
-        maxY = std::max(maxY, box.GetPointY(1));
+        const Corners box = GetSegmentCorners(i);
+        minX = std::min(minX, box.x0);
+        minY = std::min(minY, box.y0);
+        maxX = std::max(maxX, box.x1);
+        maxY = std::max(maxY, box.y1);
     }
-    return CDrawRect(minX, minY, maxX, maxY);
+    return {std::min(minX, maxX), std::min(minY, maxY), std::max(minX, maxX), std::max(minY, maxY)};
 }
 
 // ---------------------------------------------------------------------------------------------
