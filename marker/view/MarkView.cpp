@@ -116,10 +116,9 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
     for (const FrameCommand& c : kFrameCommands) {
         if (c.id != id)
             continue;
-        // 布料确认 comes with the fabrics' temporary lay files.
         if (ui)
-            ui->Enable(frame != nullptr && id != ID_CONFIRM_FABRIC);
-        else if (frame && id != ID_CONFIRM_FABRIC) {
+            ui->Enable(frame != nullptr);
+        else if (frame) {
             const uintptr_t w = id == ID_MAKE_FABRICS && m_pDoc ? reinterpret_cast<uintptr_t>(m_pDoc->GetFabric()) : 0;
             const intptr_t l = id == ID_MAKE_FABRICS ? reinterpret_cast<intptr_t>(this) : 0;
             if (c.sent)
