@@ -18,6 +18,7 @@
 
 #include "app/ClothInfo.h"
 #include "app/MarkDoc.h"
+#include "cutpieces/DrawCutPiece.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +26,6 @@
 #include <vector>
 
 class CFile;
-class CDrawCutPiece;
 
 namespace markfile {
 
