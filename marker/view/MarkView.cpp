@@ -162,13 +162,6 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
     }
 }
 
-void CMarkView::OnDraw(CDC* dc)
-{
-    if (m_pDoc)
-        m_pDoc->GetFabric()->DrawFabric(dc, this);
-    CDrawView::OnDraw(dc);
-}
-
 void CMarkView::OnMouseMove(unsigned flags, CPoint point)
 {
     CDrawView::OnMouseMove(flags, point);
