@@ -260,3 +260,62 @@ TEST_F(MarkPaintTest, ThePieceColourRuleAndTheSeamSwitch)
     Command(ID_SHOW_NET_EDGE);
     EXPECT_TRUE(reaches(corner.x, corner.y));
 }
+
+// A picture of a confirmed marker of two fabrics on a checked fabric, its pieces laid in their
+// colours with their labels, for a person to look at (LAYORA_MARKER_PICTURE names the file).
+TEST_F(MarkPaintTest, PictureOfAConfirmedMarkerOnACheckedFabric)
+{
+    const char* picture = std::getenv("LAYORA_MARKER_PICTURE");
+    if (!picture)
+        GTEST_SKIP() << "LAYORA_MARKER_PICTURE names no file";
+    Start();
+    CClothInfo& fabric = *Doc()->GetFabric();
+    fabric.m_block.width = 60;
+    fabric.m_block.length = 100;
+    fabric.m_block.color = RGB(0, 160, 255);
+    fabric.m_block.striped = 1;
+    fabric.m_block.hStart = 20;
+    fabric.m_block.hCount = 2;
+    fabric.m_block.hSpacing[0] = 40;
+    fabric.m_block.hSpacing[1] = 10;
+    fabric.m_block.vStart = 20;
+    fabric.m_block.vCount = 2;
+    fabric.m_block.vSpacing[0] = 40;
+    fabric.m_block.vSpacing[1] = 10;
+    fabric.UpdateDerived();
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(MarkerPiece("Front", "M", "Shell", 2, 0, "K7 Front 2\nM-Shell", 220, 150));
+    pieces.push_back(MarkerPiece("Back", "M", "Shell", 1, 0, "K7 Back 1\nM-Shell", 200, 170));
+    pieces.push_back(MarkerPiece("Sleeve", "M", "Lining", 2, 0, "K7 Sleeve 2\nM-Lining", 150, 80));
+    const COLORREF colours[] = {RGB(255, 80, 80), RGB(255, 230, 60), RGB(120, 255, 120)};
+    for (size_t i = 0; i < pieces.size(); ++i)
+        pieces[i]->m_info.SetColour(colours[i]);
+    std::vector<CDrawCutPiece*> raw;
+    for (auto& p : pieces)
+        raw.push_back(p.get());
+    LoadPieces(WritePieceFile("style.pie", raw));
+    Command(ID_MAKE_FABRICS);
+    Command(ID_TAKE_DOWN_ALL);
+    // Laid side by side, as the view's moves would leave them.
+    float x = 30;
+    for (CDrawCutPiece* p : Laid()) {
+        p->Offset(x, 60);
+        x += p->m_bounds.GetPointX(1) - p->m_bounds.GetPointX(0) + 20;
+    }
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    // The shell fabric in view, its outlines shown (净边显示), in plaid state.
+    Frame()->m_wndTreeBar->Tree()->setCurrentItem(Frame()->m_wndTreeBar->Entries().front()->item);
+    Command(ID_SHOW_NET_EDGE);
+    Command(ID_PLAID_STATE);
+    Laid()[0]->AddMatchPoint(Laid()[0]->m_bounds.GetPointX(0) + 40, Laid()[0]->m_bounds.GetPointY(0) + 40, 1, 0, 2);
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    View().ApplyZoom(2.2f);
+    FloatPoint centre{560, 200};
+    View().ModelToLogicalF(&centre, 1);
+    View().ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    View().viewport()->update();
+    shelltest::ProcessEvents();
+    EXPECT_TRUE(Frame()->grab().save(QString::fromUtf8(picture)));
+}

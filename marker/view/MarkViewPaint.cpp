@@ -117,8 +117,13 @@ int CMarkView::PaintMode() const
 
 void CMarkView::OnDraw(CDC* dc)
 {
-    if (m_pDoc)
+    if (m_pDoc && dc) {
+        // The stripes are drawn with the pen the context holds: the fabric's colour.
+        CPen stripes(PS_SOLID, 1, m_pDoc->GetFabric()->m_block.color);
+        CPen* old = dc->SelectObject(&stripes);
         m_pDoc->GetFabric()->DrawFabric(dc, this);
+        dc->SelectObject(old);
+    }
     // The lay shows once the fabrics are confirmed.
     const CMainFrame* frame = GetMainFrame();
     if (frame && frame->IsMarkerLoaded())
