@@ -4,6 +4,7 @@
 #include "LayoraTestSupport.h"
 
 #include "DC.h"
+#include "MessageBeep.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "app/Resource.h"
@@ -318,4 +319,38 @@ TEST_F(MarkPaintTest, PictureOfAConfirmedMarkerOnACheckedFabric)
     View().viewport()->update();
     shelltest::ProcessEvents();
     EXPECT_TRUE(Frame()->grab().save(QString::fromUtf8(picture)));
+}
+
+TEST_F(MarkPaintTest, ZoomClampsWithASoundAndEveryToolHasACursorOfItsOwn)
+{
+    Start();
+    CMarkView& view = View();
+    std::vector<unsigned> sounds;
+    const BeepHandler old = SetBeepHandler([&](unsigned type) { sounds.push_back(type); });
+    const struct {
+        float asked;
+        float scale;
+        size_t sounds;
+    } rows[] = {{0.01f, 0.1f, 1}, {0.5f, 0.5f, 1}, {80.0f, 50.0f, 2}, {50.0f, 50.0f, 2}};
+    for (const auto& row : rows) {
+        view.ApplyZoom(row.asked);
+        EXPECT_EQ(view.Scale, row.scale) << row.asked;
+        EXPECT_EQ(sounds.size(), row.sounds) << row.asked;
+    }
+    SetBeepHandler(old);
+    // Each of the 18 tools shows a cursor image of its own; 14 and 15 are shown without being
+    // remembered; a zoom, even to the scale there is, shows the remembered tool's cursor again.
+    std::vector<QImage> images;
+    for (int i = 0; i < 18; ++i) {
+        view.SetToolCursor(i, 0);
+        const QImage image = view.GetShownCursor().pixmap().toImage();
+        for (size_t j = 0; j < images.size(); ++j)
+            EXPECT_NE(image, images[j]) << i << " and " << j;
+        images.push_back(image);
+    }
+    view.SetToolCursor(3, 0);
+    view.SetToolCursor(14, 0);
+    EXPECT_EQ(view.ToolCursor, 3);
+    view.ApplyZoom(view.Scale);
+    EXPECT_EQ(view.GetShownCursor().pixmap().toImage(), images[3]);
 }
