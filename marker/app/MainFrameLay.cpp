@@ -212,7 +212,9 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
             return false;
         }
         try {
-            WriteLayFile(entries.back()->layFile, markfile::SourceOf(fabrics[k].lay));
+            if (entries.back()->layFile.empty())
+                throw CFileException(CFileException::generic, "no lay file");
+            WriteFileAtomically(entries.back()->layFile, markfile::LayFileOf(fabrics[k]));
         } catch (const CFileException& e) {
             *error = "布料“" + Shown(fabrics[k].fabric.GetName()) + "”的排料文件无法写入：" + FileErrorText(e);
             return false;
@@ -254,8 +256,7 @@ bool CMainFrame::WriteMarker(CFile& file, std::string* error)
         if (e.get() == selected)
             continue;
         try {
-            const markfile::Lay lay = markfile::ReadLayFileAt(e->layFile);
-            markfile::WriteMarkFabric(file, *e->fabric, markfile::SourceOf(lay));
+            markfile::WriteMarkFabricFromLayFile(file, *e->fabric, markfile::ReadAllBytes(e->layFile));
         } catch (const CFileException& ex) {
             *error = "布料“" + Shown(e->fabric->GetName()) + "”的排料文件无法读取：" + FileErrorText(ex);
             return false;

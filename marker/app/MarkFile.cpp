@@ -210,12 +210,46 @@ std::vector<MarkFabric> ReadMarkFile(CFile& file)
         file.ReadExact(skipped, sizeof skipped);
         MarkFabric entry;
         entry.fabric.Read(&file, false);
+        const uint64_t start = file.GetPosition();
         entry.lay = ReadLay(file);
+        const uint64_t end = file.GetPosition();
+        // The lays after the first go to their lay files as they stand.
+        if (k > 0) {
+            entry.layBytes.resize(static_cast<size_t>(end - start));
+            file.Seek(static_cast<int64_t>(start), CFile::begin);
+            file.ReadExact(entry.layBytes.data(), entry.layBytes.size());
+        }
         fabrics.push_back(std::move(entry));
     }
     if (BytesLeft(file) != 0)
         Damaged("bytes after the last fabric");
     return fabrics;
+}
+
+void WriteMarkFabricFromLayFile(CFile& file, const CClothInfo& fabric, const std::vector<uint8_t>& layFile)
+{
+    if (layFile.empty()) {
+        WriteMarkFabric(file, fabric, LaySource{});
+        return;
+    }
+    CMemFile head(layFile.data(), std::min(layFile.size(), kFieldSize));
+    ExpectField(head, kHeader);
+    if (layFile.size() < kFieldSize + kEmptyLaySize)
+        Damaged("a lay file cut short");
+    WriteField(file, kHeader);
+    WriteField(file, kFabricTag);
+    fabric.Write(&file, false);
+    file.Write(layFile.data() + kFieldSize, static_cast<unsigned>(layFile.size() - kFieldSize));
+}
+
+std::vector<uint8_t> LayFileOf(const MarkFabric& fabric)
+{
+    if (fabric.layBytes.empty())
+        return LayFileBytes(SourceOf(fabric.lay));
+    std::vector<uint8_t> bytes(kFieldSize, 0);
+    std::memcpy(bytes.data(), kHeader, std::strlen(kHeader));
+    bytes.insert(bytes.end(), fabric.layBytes.begin(), fabric.layBytes.end());
+    return bytes;
 }
 
 LaySource SourceOf(const Lay& lay)

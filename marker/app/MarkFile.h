@@ -66,6 +66,8 @@ struct Lay {
 struct MarkFabric {
     CClothInfo fabric;
     Lay lay;
+    // The lay's bytes as the file holds them (what its temporary lay file holds after the header).
+    std::vector<uint8_t> layBytes;
 };
 
 void WriteField(CFile& file, const char* text);
@@ -84,6 +86,11 @@ Lay ReadLayFileAt(const std::string& path);
 
 // A fabric entry of a mark file.
 void WriteMarkFabric(CFile& file, const CClothInfo& fabric, const LaySource& lay);
+// A fabric entry whose lay is the content of a temporary lay file (an empty file: an empty lay).
+// Throws CFileException when the file is not a lay file.
+void WriteMarkFabricFromLayFile(CFile& file, const CClothInfo& fabric, const std::vector<uint8_t>& layFile);
+// A temporary lay file of a lay read from a mark file, as its bytes stand there.
+std::vector<uint8_t> LayFileOf(const MarkFabric& fabric);
 // A whole mark file, from its start to its end.
 std::vector<MarkFabric> ReadMarkFile(CFile& file);
 

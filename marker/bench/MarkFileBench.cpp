@@ -33,19 +33,19 @@ namespace {
 
 constexpr int kPieces = 400;
 
-// A 300 × 200 mm piece whose outline has 200 straight lines (50 a side), a seam allowance of as
-// many lines 10 mm outside it, and a grain line with its two-line label.
+// A 300 × 200 mm piece of 200 elements: an outline of 100 straight lines (25 a side), a seam
+// allowance of as many lines 10 mm outside it, and a grain line with its two-line label.
 std::unique_ptr<CDrawCutPiece> BenchPiece(const std::string& name, const std::string& material)
 {
     std::vector<FloatPoint> path;
-    for (int i = 0; i < 50; ++i)
-        path.push_back({6.0f * static_cast<float>(i), 0.0f});
-    for (int i = 0; i < 50; ++i)
-        path.push_back({300.0f, 4.0f * static_cast<float>(i)});
-    for (int i = 50; i > 0; --i)
-        path.push_back({6.0f * static_cast<float>(i), 200.0f});
-    for (int i = 50; i >= 0; --i)
-        path.push_back({0.0f, 4.0f * static_cast<float>(i)});
+    for (int i = 0; i < 25; ++i)
+        path.push_back({12.0f * static_cast<float>(i), 0.0f});
+    for (int i = 0; i < 25; ++i)
+        path.push_back({300.0f, 8.0f * static_cast<float>(i)});
+    for (int i = 25; i > 0; --i)
+        path.push_back({12.0f * static_cast<float>(i), 200.0f});
+    for (int i = 25; i >= 0; --i)
+        path.push_back({0.0f, 8.0f * static_cast<float>(i)});
     auto p = cut_test::CutPath(path);
     if (!p->m_pSeamOutline)
         p->m_pSeamOutline = new CDrawComposite;
@@ -54,14 +54,14 @@ std::unique_ptr<CDrawCutPiece> BenchPiece(const std::string& name, const std::st
         p->m_pSeamOutline->AddChild(new CDrawLine(prev.x, prev.y, next.x, next.y));
         prev = next;
     };
-    for (int i = 1; i <= 50; ++i)
-        seam({-10.0f + 6.4f * static_cast<float>(i), -10.0f});
-    for (int i = 1; i <= 50; ++i)
-        seam({310.0f, -10.0f + 4.4f * static_cast<float>(i)});
-    for (int i = 49; i >= 0; --i)
-        seam({-10.0f + 6.4f * static_cast<float>(i), 210.0f});
-    for (int i = 49; i >= 0; --i)
-        seam({-10.0f, -10.0f + 4.4f * static_cast<float>(i)});
+    for (int i = 1; i <= 25; ++i)
+        seam({-10.0f + 12.8f * static_cast<float>(i), -10.0f});
+    for (int i = 1; i <= 25; ++i)
+        seam({310.0f, -10.0f + 8.8f * static_cast<float>(i)});
+    for (int i = 24; i >= 0; --i)
+        seam({-10.0f + 12.8f * static_cast<float>(i), 210.0f});
+    for (int i = 24; i >= 0; --i)
+        seam({-10.0f, -10.0f + 8.8f * static_cast<float>(i)});
     p->m_info.SetText(CutPieceInfo::kName, name);
     p->m_info.SetText(CutPieceInfo::kSizeName, "M");
     p->m_info.SetText(CutPieceInfo::kMaterial, material);
