@@ -19,6 +19,7 @@
 #include "view/MarkView.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -214,7 +215,7 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
         try {
             if (entries.back()->layFile.empty())
                 throw CFileException(CFileException::generic, "no lay file");
-            WriteFileAtomically(entries.back()->layFile, markfile::LayFileOf(fabrics[k]));
+            WriteFileAtomically(entries.back()->layFile, markfile::TakeLayFile(fabrics[k]));
         } catch (const CFileException& e) {
             *error = "布料“" + Shown(fabrics[k].fabric.GetName()) + "”的排料文件无法写入：" + FileErrorText(e);
             return false;
@@ -248,6 +249,21 @@ bool CMainFrame::WriteMarker(CFile& file, std::string* error)
     for (const auto& e : entries)
         if (e.get() != selected)
             ++n;
+    // Room for the whole file at once: the other fabrics' lay files as they stand, and about as
+    // much again as the largest of them for the lay in memory.
+    if (auto* memory = dynamic_cast<CMemFile*>(&file)) {
+        uint64_t others = 0, largest = 0;
+        for (const auto& e : entries) {
+            std::error_code ec;
+            const uint64_t size = e.get() == selected ? 0 : std::filesystem::file_size(e->layFile, ec);
+            if (!ec) {
+                others += size;
+                largest = std::max(largest, size);
+            }
+        }
+        if (others + largest < (uint64_t{1} << 31))
+            memory->Reserve(static_cast<size_t>(others + largest + 64 * 1024));
+    }
     markfile::WriteField(file, markfile::kHeader);
     file.WriteI32(n);
     const CClothInfo& current = selected ? *selected->fabric : *m_pDoc->GetFabric();
@@ -256,7 +272,7 @@ bool CMainFrame::WriteMarker(CFile& file, std::string* error)
         if (e.get() == selected)
             continue;
         try {
-            markfile::WriteMarkFabricFromLayFile(file, *e->fabric, markfile::ReadAllBytes(e->layFile));
+            markfile::WriteMarkFabricFromLayFile(file, *e->fabric, e->layFile);
         } catch (const CFileException& ex) {
             *error = "布料“" + Shown(e->fabric->GetName()) + "”的排料文件无法读取：" + FileErrorText(ex);
             return false;

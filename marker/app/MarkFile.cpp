@@ -155,7 +155,7 @@ std::vector<uint8_t> LayFileBytes(const LaySource& lay)
     CMemFile file;
     WriteField(file, kHeader);
     WriteLay(file, lay);
-    return file.Data();
+    return file.Detach();
 }
 
 Lay ReadLayFile(CFile& file)
@@ -215,9 +215,10 @@ std::vector<MarkFabric> ReadMarkFile(CFile& file)
         const uint64_t end = file.GetPosition();
         // The lays after the first go to their lay files as they stand.
         if (k > 0) {
-            entry.layBytes.resize(static_cast<size_t>(end - start));
+            entry.layBytes.resize(kFieldSize + static_cast<size_t>(end - start));
+            std::memcpy(entry.layBytes.data(), kHeader, std::strlen(kHeader));
             file.Seek(static_cast<int64_t>(start), CFile::begin);
-            file.ReadExact(entry.layBytes.data(), entry.layBytes.size());
+            file.ReadExact(entry.layBytes.data() + kFieldSize, entry.layBytes.size() - kFieldSize);
         }
         fabrics.push_back(std::move(entry));
     }
@@ -226,30 +227,37 @@ std::vector<MarkFabric> ReadMarkFile(CFile& file)
     return fabrics;
 }
 
-void WriteMarkFabricFromLayFile(CFile& file, const CClothInfo& fabric, const std::vector<uint8_t>& layFile)
+void WriteMarkFabricFromLayFile(CFile& file, const CClothInfo& fabric, const std::string& layPath)
 {
-    if (layFile.empty()) {
+    CFile layFile(layPath, CFile::modeRead);
+    const uint64_t length = layFile.GetLength();
+    if (length == 0) {
         WriteMarkFabric(file, fabric, LaySource{});
         return;
     }
-    CMemFile head(layFile.data(), std::min(layFile.size(), kFieldSize));
-    ExpectField(head, kHeader);
-    if (layFile.size() < kFieldSize + kEmptyLaySize)
+    if (length > (uint64_t{1} << 31))
+        Damaged("a file too large to be a lay file");
+    ExpectField(layFile, kHeader);
+    if (length < kFieldSize + kEmptyLaySize)
         Damaged("a lay file cut short");
     WriteField(file, kHeader);
     WriteField(file, kFabricTag);
     fabric.Write(&file, false);
-    file.Write(layFile.data() + kFieldSize, static_cast<unsigned>(layFile.size() - kFieldSize));
+    // The lay as the file holds it, through a small buffer: no copy of the whole file in memory.
+    uint8_t chunk[64 * 1024];
+    for (uint64_t left = length - kFieldSize; left > 0;) {
+        const auto n = static_cast<unsigned>(std::min<uint64_t>(left, sizeof chunk));
+        layFile.ReadExact(chunk, n);
+        file.Write(chunk, n);
+        left -= n;
+    }
 }
 
-std::vector<uint8_t> LayFileOf(const MarkFabric& fabric)
+std::vector<uint8_t> TakeLayFile(MarkFabric& fabric)
 {
     if (fabric.layBytes.empty())
         return LayFileBytes(SourceOf(fabric.lay));
-    std::vector<uint8_t> bytes(kFieldSize, 0);
-    std::memcpy(bytes.data(), kHeader, std::strlen(kHeader));
-    bytes.insert(bytes.end(), fabric.layBytes.begin(), fabric.layBytes.end());
-    return bytes;
+    return std::move(fabric.layBytes);
 }
 
 LaySource SourceOf(const Lay& lay)

@@ -66,7 +66,8 @@ struct Lay {
 struct MarkFabric {
     CClothInfo fabric;
     Lay lay;
-    // The lay's bytes as the file holds them (what its temporary lay file holds after the header).
+    // The fabric's temporary lay file as the mark file's bytes give it (the header, then the lay
+    // as it stands in the mark file); empty for the fabric read first.
     std::vector<uint8_t> layBytes;
 };
 
@@ -86,11 +87,12 @@ Lay ReadLayFileAt(const std::string& path);
 
 // A fabric entry of a mark file.
 void WriteMarkFabric(CFile& file, const CClothInfo& fabric, const LaySource& lay);
-// A fabric entry whose lay is the content of a temporary lay file (an empty file: an empty lay).
-// Throws CFileException when the file is not a lay file.
-void WriteMarkFabricFromLayFile(CFile& file, const CClothInfo& fabric, const std::vector<uint8_t>& layFile);
-// A temporary lay file of a lay read from a mark file, as its bytes stand there.
-std::vector<uint8_t> LayFileOf(const MarkFabric& fabric);
+// A fabric entry whose lay is the content of the temporary lay file at layPath (an empty file: an
+// empty lay). Throws CFileException when the file cannot be read or is not a lay file.
+void WriteMarkFabricFromLayFile(CFile& file, const CClothInfo& fabric, const std::string& layPath);
+// A temporary lay file of a lay read from a mark file, as its bytes stand there (taken from the
+// entry, which keeps its fabric and its lay).
+std::vector<uint8_t> TakeLayFile(MarkFabric& fabric);
 // A whole mark file, from its start to its end.
 std::vector<MarkFabric> ReadMarkFile(CFile& file);
 
