@@ -12,9 +12,11 @@
 #include "bars/TreeBar.h"
 #include "document/FrameworkResources.h"
 #include "process/FilePaths.h"
+#include "view/MarkView.h"
 
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -417,6 +419,30 @@ TEST_F(MarkFileTest, AMarkerOfOneFabricKeepsNoLayFile)
     EXPECT_EQ(TreeNames(), (std::vector<std::string>{"A"}));
     EXPECT_EQ(std::filesystem::file_size(Entry("A")->layFile), 0u);
     EXPECT_EQ(LayInMemory(), lay);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(MarkFileTest, AnOpenedMarkerShowsItsFabricFromItsStart)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(MarkerPiece("Front", "M", "A", 2));
+    LoadWithFabrics(std::move(pieces));
+    Command(ID_TAKE_DOWN_ALL);
+    Command(ID_CONFIRM_FABRIC);
+    SaveAs(Path("shown.sff"));
+    CMarkView& view = *Frame()->GetView();
+    view.ScrollToLogical(0, 0);
+    Open(Path("shown.sff"));
+    // What the window shows, in the fabric's millimetres: the fabric's start corner, at its left
+    // edge, with the fabric above it.
+    CRect client{0, 0, view.viewport()->width(), view.viewport()->height()};
+    FloatRect shown;
+    view.ClientRectToModel(&client, &shown);
+    EXPECT_NEAR(std::min(shown.left, shown.right), 0.0f, 5.0f);
+    EXPECT_LE(std::min(shown.top, shown.bottom), 0.0f);
+    EXPECT_GT(std::max(shown.top, shown.bottom), 100.0f);
     EXPECT_TRUE(boxes.m_requests.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "document/CmdUI.h"
 
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -77,7 +78,14 @@ void CMarkView::SetFabric(const CClothInfo* fabric)
     *m_pDoc->GetFabric() = *fabric;
     const ClothBlock& b = m_pDoc->GetFabric()->m_block;
     SetWorldSize(b.length * 10, b.width * 10);
-    ScrollToLogical(0, 0);
+    // The fabric starts at the model origin, the centre of the world: the window shows that
+    // corner of the fabric at its lower left (not the world's empty far left).
+    const CRect client = GetLogicalClientRect();
+    const float scale = Scale > 0.0f ? Scale : 1.0f;
+    FloatPoint corner{static_cast<float>(std::abs(client.Width())) / 2.0f / scale,
+                      static_cast<float>(std::abs(client.Height())) / 2.0f / scale};
+    ModelToView(&corner, 1);
+    ScrollToLogical(static_cast<int>(corner.x), static_cast<int>(corner.y));
     viewport()->update();
 }
 
