@@ -172,8 +172,8 @@ bool CMainFrame::WriteFabricLayFiles(const std::vector<std::string>& names, std:
             continue;
         markfile::LaySource own;
         own.bar = OfMaterial(bar, name);
-        own.laidCount = whole.laidCount;
         own.laid = OfMaterial(whole.laid, name);
+        own.laidCount = static_cast<int32_t>(own.laid.size());
         try {
             WriteLayFile((*it)->layFile, own);
         } catch (const CFileException& e) {

@@ -238,6 +238,7 @@ TEST_F(MarkFileTest, ConfirmingGivesEachFabricItsMaterialsPiecesOnly)
         laidA.push_back(p->m_info.GetText(CutPieceInfo::kMaterial));
     EXPECT_EQ(barA, (std::vector<std::string>{"A", "A"}));
     EXPECT_EQ(laidA, (std::vector<std::string>(4, "A")));
+    EXPECT_EQ(a.laidCount, 4);
     // The lay files are the tree entries' own, in the private folder.
     for (const auto& e : Tree().Entries())
         EXPECT_TRUE(IsPrivateTempFile(e->layFile, CTreeBar::kLayFilePrefix, CTreeBar::kLayFileExt)) << e->layFile;

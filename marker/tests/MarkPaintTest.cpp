@@ -12,6 +12,7 @@
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
+#include "lines/DrawPoint.h"
 
 using namespace layora_test;
 
@@ -353,4 +354,27 @@ TEST_F(MarkPaintTest, ZoomClampsWithASoundAndEveryToolHasACursorOfItsOwn)
     EXPECT_EQ(view.ToolCursor, 3);
     view.ApplyZoom(view.Scale);
     EXPECT_EQ(view.GetShownCursor().pixmap().toImage(), images[3]);
+}
+
+TEST_F(MarkPaintTest, APointIsACrossOnlyInsideTheSixteenBitWindow)
+{
+    Start();
+    View().Scale = 1.0f;
+    // Where model (0, 0) lands: a point is put at a logical position by its offset from there.
+    FloatPoint zero{0.0f, 0.0f};
+    View().ModelToLogicalF(&zero, 1);
+    const struct {
+        float x, y;
+        bool drawn;
+    } cases[] = {
+        {32766.5f, 0.0f, true},  {32767.0f, 0.0f, false},  {-32766.5f, 0.0f, true}, {-32767.0f, 0.0f, false},
+        {0.0f, 32766.5f, true},  {0.0f, -32767.0f, false}, {0.0f, 32767.0f, false}, {0.0f, 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        CDrawPoint point(c.x - zero.x, c.y - zero.y);
+        point.m_nDotShape = 6;
+        CRecordingDC dc;
+        View().DrawObject(&point, &dc, 0);
+        EXPECT_EQ(Count(dc.m_calls, "MoveTo("), c.drawn ? 2u : 0u) << c.x << "," << c.y;
+    }
 }
