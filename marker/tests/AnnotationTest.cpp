@@ -9,6 +9,11 @@
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "marks/DrawDimension.h"
+#include "marks/DrawTopstitch.h"
+#include "PieceTestSupport.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <cmath>
 
@@ -139,4 +144,24 @@ TEST_F(LayoraTest, GrainLabelsAreSizedByHalfTheScaleWhenDrawn)
         }
         EXPECT_NE(font.find(std::string(",") + row.font + ","), std::string::npos) << row.scale << " " << font;
     }
+}
+
+TEST_F(LayoraTest, ATopstitchOverADartFollowsTheDartsSides)
+{
+    piece_test::PieceParts p;
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece(&p)); // edge (0,0)-(40,0), legs to (50,30), (60,0)-(100,0)
+    const float d[2] = {3, 6};
+    CDrawTopstitch t(p.edge, d, piece.get(), 2);
+    // The edge stitched whole, one line per distance, over the dart's apex; the piece's relations
+    // change nothing.
+    ASSERT_EQ(t.GetChildCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CDrawObj* line = t.GetChild(i);
+        float top = -1e9f;
+        for (int k = 0; k < line->GetPointCount(); ++k)
+            top = std::max(top, line->GetPointY(k));
+        EXPECT_GT(top, 20.0f) << i;
+    }
+    ASSERT_TRUE(t.Rebuild(nullptr, piece.get()));
+    EXPECT_EQ(t.GetChildCount(), 2);
 }
