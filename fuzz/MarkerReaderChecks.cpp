@@ -8,6 +8,8 @@ const std::vector<ReaderCheck>& ReaderChecks()
         {"fabric_block", "fuzz/corpus/fabric_block", &CheckFabricBlock},
         {"fabric_library", "fuzz/corpus/fabric_library", &CheckFabricLibrary},
         {"piece_bar_section", "fuzz/corpus/piece_bar_section", &CheckPieceBarSection},
+        {"mark_file", "fuzz/corpus/mark_file", &CheckMarkFile},
+        {"lay_file", "fuzz/corpus/lay_file", &CheckLayFile},
     };
     return checks;
 }

@@ -16,3 +16,9 @@ std::string CheckFabricLibrary(const uint8_t* data, size_t size);
 // The piece bar's section of a mark file read into a bar: a refused section leaves the bar empty,
 // an accepted one is written and read again to the same bytes.
 std::string CheckPieceBarSection(const uint8_t* data, size_t size);
+
+// A mark file read as a whole: refused, or written and read again to the same bytes.
+std::string CheckMarkFile(const uint8_t* data, size_t size);
+// A temporary lay file: refused, or every split slot within the lay and the lay written and read
+// again to the same bytes.
+std::string CheckLayFile(const uint8_t* data, size_t size);

@@ -8,6 +8,7 @@
 #include "app/ClothInfo.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
+#include "app/MarkFile.h"
 #include "cutpieces/CutPieceInfo.h"
 
 #include <QApplication>
@@ -162,6 +163,79 @@ void WritePieceBarSectionSeeds()
     WriteSeed("piece_bar_section", "count-past-end", huge);
 }
 
+// Mark files of one and three fabrics with bar pieces, laid pieces and split records; lay files;
+// and damaged ones: no fabric, a count past the end, a split of 11, a slot past the lay, a bad
+// tag, a cut.
+void WriteMarkFileSeeds()
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> keep;
+    auto lay = [&](const char* material) {
+        keep.push_back(Piece("Front", "M", 2, 1));
+        keep.back()->m_info.SetText(CutPieceInfo::kMaterial, material);
+        keep.back()->m_info.SetInt(CutPieceInfo::kId, 0);
+        CDrawCutPiece* bar = keep.back().get();
+        bar->AddMatchPoint(10, 10, 1, 0, 2);
+        markfile::LaySource s;
+        s.bar = {bar};
+        for (int i = 0; i < 3; ++i) {
+            keep.push_back(Piece("Back", "M", 1, 0));
+            keep.back()->m_nIndex = i;
+            s.laid.push_back(keep.back().get());
+        }
+        s.laidCount = 3;
+        return s;
+    };
+    auto* split = new PieceSplitRecord;
+    split->piece = Piece("Whole", "M", 1, 0);
+    split->n = 2;
+    split->indices[0] = 0;
+    split->indices[1] = 2;
+    std::unique_ptr<PieceSplitRecord> owned(split);
+    auto mark = [&](const std::vector<const char*>& names) {
+        CMemFile file;
+        markfile::WriteField(file, markfile::kHeader);
+        file.WriteI32(static_cast<int32_t>(names.size()));
+        for (const char* name : names) {
+            CClothInfo fabric;
+            fabric.SetName(name);
+            markfile::LaySource s = lay(name);
+            s.splits = {split};
+            markfile::WriteMarkFabric(file, fabric, s);
+        }
+        return file.Data();
+    };
+    const std::vector<uint8_t> one = mark({"A"});
+    const std::vector<uint8_t> three = mark({"A", "B", Utf8ToGb("格子布").c_str()});
+    WriteSeed("mark_file", "one-fabric", one);
+    WriteSeed("mark_file", "three-fabrics", three);
+    auto patched = [](std::vector<uint8_t> b, size_t at, int32_t v) {
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    WriteSeed("mark_file", "no-fabric", patched(one, 15, 0));
+    WriteSeed("mark_file", "fabrics-past-end", patched(one, 15, 0x7FFFFFFF));
+    WriteSeed("mark_file", "bar-count-past-end", patched(one, 15 + 4 + 30 + 208 + 15, 1 << 30));
+    std::vector<uint8_t> badTag = one;
+    badTag[15 + 4 + 30 + 208] = 'Q';
+    WriteSeed("mark_file", "bad-tag", badTag);
+    WriteSeed("mark_file", "cut", std::vector<uint8_t>(three.begin(), three.begin() + static_cast<long>(three.size() / 2)));
+
+    markfile::LaySource s = lay("A");
+    s.splits = {split};
+    const std::vector<uint8_t> layFile = markfile::LayFileBytes(s);
+    WriteSeed("lay_file", "split-and-laid", layFile);
+    WriteSeed("lay_file", "empty-lay", markfile::LayFileBytes({}));
+    WriteSeed("lay_file", "never-written", {});
+    // The split's count and its second slot, after the header, the bar, three tags and PINNUM.
+    CMemFile barBytes;
+    keep[0]->Save(&barBytes, false);
+    keep[0]->SaveMarkerData(&barBytes);
+    const size_t splitCount = 15 + 15 + 4 + barBytes.Data().size() + 15 + 15 + 4 + 15;
+    WriteSeed("lay_file", "split-of-11", patched(layFile, splitCount + 4, 11));
+    WriteSeed("lay_file", "slot-60", patched(layFile, splitCount + 4 + 4 + 4, 60));
+    WriteSeed("lay_file", "cut", std::vector<uint8_t>(layFile.begin(), layFile.end() - 7));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -174,5 +248,6 @@ int main(int argc, char** argv)
     WriteFabricBlockSeeds();
     WriteFabricLibrarySeeds();
     WritePieceBarSectionSeeds();
+    WriteMarkFileSeeds();
     return 0;
 }

@@ -40,7 +40,7 @@ if [ ${#readers[@]} -eq 0 ]; then
            grid_transfer_text nest_instance formula_list digitizer_record block_file curve_library curve_preview
            piece_file piece_file_add stroke_font extend_file piece_file_head gradora_piece_file marker_piece)
   # The marker program's readers (MarkerReaderChecks.cpp).
-  readers+=(fabric_block fabric_library piece_bar_section)
+  readers+=(fabric_block fabric_library piece_bar_section mark_file lay_file)
 fi
 
 cmake --preset fuzz >/dev/null

@@ -363,6 +363,13 @@ void CMemFile::Write(const void* buffer, unsigned count)
 {
     if (count == 0)
         return;
+    // Appending, the common case, grows the buffer without first zeroing the new bytes.
+    if (m_nPos == m_data.size()) {
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        m_data.insert(m_data.end(), bytes, bytes + count);
+        m_nPos = m_data.size();
+        return;
+    }
     size_t end = m_nPos + count;
     if (end > m_data.size())
         m_data.resize(end);

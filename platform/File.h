@@ -165,6 +165,8 @@ public:
     void Flush() override {}
 
     const std::vector<uint8_t>& Data() const { return m_data; }
+    // Room for n bytes in all, so that writing up to them moves nothing.
+    void Reserve(size_t n) { m_data.reserve(n); }
     std::vector<uint8_t> Detach();
 
 private:

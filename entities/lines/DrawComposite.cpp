@@ -1,6 +1,7 @@
 #include "lines/DrawComposite.h"
 
 #include "DC.h"
+#include "Deliverable.h"
 #include "File.h"
 #include "Numeric.h"
 #include "factory/EntityFactory.h"
@@ -552,6 +553,10 @@ void CDrawComposite::CollectPoints(float step, CPointList* out, int) const
 
 bool CDrawComposite::OffsetParallel(float dStart, float dEnd, int, int)
 {
+    // The marker program's composite leaves its children where they are (a chain keeps its own
+    // parallel offset).
+    if (CurrentDeliverable() == Deliverable::Layora)
+        return false;
     for (CDrawObj* child : m_children)
         if (CDrawLineBase* line = AsLine(child))
             line->OffsetParallel(dStart, dEnd, 0, 0);

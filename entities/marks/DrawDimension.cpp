@@ -36,6 +36,9 @@ CDrawDimension::DisplayUnitFn& UnitSource()
 int CurrentUnit()
 {
     const int unit = UnitSource() ? UnitSource()() : 0;
+    // The marker program labels in three units and leaves the label empty for any other code.
+    if (CurrentDeliverable() == Deliverable::Layora)
+        return unit;
     return (unit >= 0 && unit <= 3) ? unit : 0;
 }
 
@@ -207,6 +210,8 @@ std::string CDrawDimension::FormatLabel(int kind, float value, int unit)
     static const float kFactors[4] = {1.0f, 0.1f, 0.03937008f, 0.0300003f};
     if (kind < 0 || kind > 3)
         kind = 0;
+    if (CurrentDeliverable() == Deliverable::Layora && (unit < 0 || unit > 2))
+        return {};
     if (unit < 0 || unit > 3)
         unit = 0;
     char buffer[128];
@@ -288,6 +293,7 @@ void CDrawDimension::Update(CDrawObj* element, float length1, float length2, flo
     const float minX = bounds.GetPointX(0), minY = bounds.GetPointY(0);
     const float maxX = bounds.GetPointX(1), maxY = bounds.GetPointY(1);
     const float o = m_fOffset;
+    const bool marker = CurrentDeliverable() == Deliverable::Layora;
     const int stretchCount = stretch->GetPointCount();
     auto stretchX = [&](int i) { return stretchCount > i ? stretch->GetPointX(i) : 0.0f; };
 
@@ -324,7 +330,8 @@ void CDrawDimension::Update(CDrawObj* element, float length1, float length2, flo
         angle = static_cast<float>(dir);
         const float s = static_cast<float>(std::sin(dir)), c = static_cast<float>(std::cos(dir));
         const float lastX = m_nKind == DIM_DISTANCE ? stretchX(1) : stretchX(stretchCount - 1);
-        const float side = lastX >= stretchX(0) ? 1.0f : -1.0f;
+        // The marker program puts the line on one side of the chord whichever way the part runs.
+        const float side = lastX >= stretchX(0) || marker ? 1.0f : -1.0f;
         a = {p1.x + side * o * s, p1.y - side * o * c};
         b = {p2.x + side * o * s, p2.y - side * o * c};
         v = m_nKind == DIM_DISTANCE ? RoundedDistance(p1, p2) : m_fEndLength - m_fStartLength;
@@ -344,23 +351,27 @@ void CDrawDimension::Update(CDrawObj* element, float length1, float length2, flo
     // 6, 7. The label: its text, a first box from the text's length, then the measured box.
     const std::string text = FormatLabel(m_nKind, v, CurrentUnit());
     const float n = static_cast<float>(text.size());
+    // The marker program's label stands 10 from the line and reaches 2.5 per byte back from
+    // its middle; the others' 3 and 0.5.
+    const float half = marker ? 2.5f * n : n / 2.0f;
+    const float gap = marker ? 10.0f : 3.0f;
     FloatPoint at;
     float textAngle;
     switch (m_nKind) {
     case DIM_HEIGHT:
     default:
-        at = {a.x - 3.0f, (a.y + b.y) / 2.0f - n / 2.0f};
+        at = {a.x - gap, (a.y + b.y) / 2.0f - half};
         textAngle = b.y > a.y ? static_cast<float>(-M_PI / 2.0) : static_cast<float>(M_PI / 2.0);
         break;
     case DIM_WIDTH:
-        at = {(a.x + b.x) / 2.0f - n / 2.0f, a.y - 3.0f};
+        at = {(a.x + b.x) / 2.0f - half, a.y - gap};
         textAngle = minX <= maxX ? 0.0f : static_cast<float>(M_PI);
         break;
     case DIM_DISTANCE:
     case DIM_CURVELENGTH: {
         const float s = std::sin(angle), c = std::cos(angle);
         const FloatPoint m{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
-        at = {m.x - n / 2.0f * c - 10.0f * s, m.y - n / 2.0f * s + 10.0f * c};
+        at = {m.x - half * c - 10.0f * s, m.y - half * s + 10.0f * c};
         textAngle = angle;
         break;
     }

@@ -333,6 +333,20 @@ bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* ui)
         if (!ui)
             close();
         return true;
+    case ID_FILE_OPEN:
+        if (!ui)
+            OnFileOpen();
+        return true;
+    case ID_LOAD_LAY_FILE: {
+        // The whole-lay temporary file, when there is one.
+        std::error_code ec;
+        const bool present = !m_strLayTempPath.empty() && std::filesystem::is_regular_file(m_strLayTempPath, ec);
+        if (ui)
+            ui->Enable(present && m_pDoc);
+        else if (present && m_pDoc)
+            m_pDoc->OpenLayFile(m_strLayTempPath);
+        return true;
+    }
     default:
         return false;
     }
@@ -407,14 +421,9 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
             treeBar->m_bFabricMode = 1;
         return 1;
     case WM_SWITCH_FABRIC:
-        // Before the fabrics are confirmed only the selected fabric is shown; exchanging the lays
-        // of confirmed fabrics comes with the temporary lay files.
-        if (pieceBar->m_bFabricsConfirmed)
-            return 0;
-        gridBar->ShowFabric(reinterpret_cast<CClothInfo*>(lParam));
-        return 1;
+        return OnSwitchFabric(fabric, reinterpret_cast<CClothInfo*>(lParam));
     case WM_CONFIRM_FABRIC:
-        return 0;
+        return OnConfirmFabric();
     case WM_RESET_BARS:
         pieceBar->RemoveAllPieces();
         treeBar->m_bFabricMode = 1;

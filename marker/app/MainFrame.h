@@ -15,8 +15,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class CClothInfo;
+namespace markfile {
+struct MarkFabric;
+}
 class CDrawCutPiece;
 class CFile;
 class CGridBar;
@@ -90,6 +94,28 @@ public:
     const std::string& GetPrompt() const { return m_strPrompt; }
 
     int IsMarkerLoaded() const;
+    // ---- The fabrics' lays ----
+    // WM_SWITCH_FABRIC: the lay in memory goes whole into the left fabric's lay file and the
+    // selected fabric's lay comes from its own (none written yet: an empty lay). A lay file that
+    // cannot be written or read is told, and the left fabric stays selected with its lay (0).
+    intptr_t OnSwitchFabric(CClothInfo* left, CClothInfo* selected);
+    // WM_CONFIRM_FABRIC (布料确认): each material of the bar's pieces needs a fabric of its name,
+    // and each fabric a material; otherwise pane 0 says which is missing (0).
+    intptr_t OnConfirmFabric();
+    // One lay file per fabric of names (the tree's order), each with its material's bar pieces and
+    // laid pieces only; then the bar is emptied and the selected fabric's lay read back. False,
+    // with error, when a file cannot be written; nothing in memory has changed then.
+    bool WriteFabricLayFiles(const std::vector<std::string>& names, std::string* error);
+    // A mark file that was read: the fabrics after the first into the tree, each lay into its
+    // fabric's lay file; the first fabric, selected, last, with its lay in memory. False, with
+    // error, when a lay file cannot be written.
+    bool LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::string* error);
+    // The mark file's content: the selected fabric (or the document's when the tree has none)
+    // with the lay in memory, then the tree's other fabrics in its order with their lay files.
+    bool WriteMarker(CFile& file, std::string* error);
+    // 打开: the file dialog, then the mark file chosen.
+    void OnFileOpen();
+
     // The piece bar reads a piece bar section from the file.
     void ReadPieceBarSection(CFile* file);
     // Deletes the whole-lay temporary file when it exists.

@@ -6,10 +6,12 @@
 #include "PrintDialog.h"
 #include "Resources.h"
 #include "app/CommandTable.h"
+#include "app/DisplayUnit.h"
 #include "app/MainFrame.h"
 #include "app/MarkDoc.h"
 #include "app/Resource.h"
 #include "document/CmdUI.h"
+#include "marks/DrawDimension.h"
 #include "process/Profile.h"
 #include "process/SingleInstance.h"
 #include "windows/SplashMessageFilter.h"
@@ -76,6 +78,7 @@ CMarkApp::~CMarkApp()
     // The window goes before the document it shows.
     m_pMainWnd.reset();
     m_pDoc.reset();
+    CDrawDimension::SetDisplayUnitSource({});
     if (g_pMarkApp == this)
         g_pMarkApp = nullptr;
 }
@@ -140,6 +143,7 @@ bool CMarkApp::InitInstance(const std::vector<std::string>& args)
     }
     SetStringResourceLoader([](unsigned id) { return LoadString(id); });
     LoadStdProfileSettings();
+    CDrawDimension::SetDisplayUnitSource(&MarkerDisplayUnit);
 
     if (QCoreApplication::instance())
         RegisterShellFileTypes(QCoreApplication::applicationFilePath().toStdString());

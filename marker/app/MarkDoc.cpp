@@ -2,7 +2,12 @@
 
 #include "MessageBox.h"
 #include "app/ClothInfo.h"
+#include "app/MainFrame.h"
+#include "app/MarkFile.h"
 #include "app/MarkerMessages.h"
+#include "AtomicFile.h"
+#include "File.h"
+#include "FileDialog.h"
 #include "app/MessageTarget.h"
 #include "base/DrawObj.h"
 #include "cutpieces/CutPieceInfo.h"
@@ -126,27 +131,96 @@ bool CMarkDoc::OnNewDocument()
 
 bool CMarkDoc::OnOpenDocument(const std::string& path)
 {
-    // The mark file's reader is not part of this program yet: nothing is read, the marker stays
-    // as it is, and the user is told the file was not opened (a path given at start-up ends the
-    // program, which must not happen without a word).
-    ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path, MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    // The framework tells a file that cannot be opened; the marker stays as it was.
+    if (!CDocument::OnOpenDocument(path))
+        return false;
+    std::vector<markfile::MarkFabric> fabrics;
+    std::string fault;
+    try {
+        CMemFile bytes(markfile::ReadAllBytes(path));
+        fabrics = markfile::ReadMarkFile(bytes);
+    } catch (const CFileException& e) {
+        fault = FileErrorText(e);
+    }
+    // As on new: the split records, the piece being placed, the fabric, the bars and the lay go.
+    OnNewDocument();
+    if (!fault.empty()) {
+        ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + markfile::kDamagedText,
+                       MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    CMainFrame* frame = GetMainFrame();
+    std::string error;
+    if (!frame || !frame->LoadMarker(std::move(fabrics), &error)) {
+        OnNewDocument();
+        ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + error, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
 }
 
 bool CMarkDoc::OnSaveDocument(const std::string& path)
 {
-    (void)path;
-    return false;
+    CMainFrame* frame = GetMainFrame();
+    std::string error;
+    try {
+        CMemFile file;
+        if (!frame || !frame->WriteMarker(file, &error))
+            throw CFileException(CFileException::generic, error);
+        WriteFileAtomically(path, file.Data());
+    } catch (const CFileException& e) {
+        ShowMessageBox(FrameworkString(IDS_SAVE_FAILED) + path + "\n" + (error.empty() ? FileErrorText(e) : error),
+                       MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return CDocument::OnSaveDocument(path);
 }
 
 bool CMarkDoc::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
-    if (id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS) {
-        if (ui)
-            ui->Enable(false);
+    // Without a path, or for Save As, the dialog asks for a mark file.
+    const bool ask = id == ID_FILE_SAVE_AS || (id == ID_FILE_SAVE && GetPathName().empty());
+    if (!ask)
+        return CDocument::OnCmdMsg(id, ui);
+    if (ui)
         return true;
-    }
-    return CDocument::OnCmdMsg(id, ui);
+    FileDialogRequest r;
+    r.open = false;
+    r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    r.defaultExt = markfile::kExtension;
+    r.filter = markfile::kFilter;
+    r.fileName = GetTitle();
+    if (auto chosen = ShowFileDialog(r))
+        DoSave(*chosen);
+    return true;
+}
+
+markfile::LaySource CMarkDoc::CurrentLay(const std::vector<CDrawCutPiece*>& bar)
+{
+    markfile::LaySource lay;
+    lay.bar = bar;
+    for (CDrawObj* obj : Objects)
+        if (obj)
+            lay.laid.push_back(static_cast<CDrawCutPiece*>(obj));
+    m_nLaidCount = GetObjectCount();
+    lay.laidCount = m_nLaidCount;
+    for (const auto& r : m_splitRecords)
+        lay.splits.push_back(r.get());
+    return lay;
+}
+
+void CMarkDoc::TakeLay(markfile::Lay&& lay)
+{
+    ResetLay();
+    m_splitRecords = std::move(lay.splits);
+    m_nLaidCount = lay.laidCount;
+    const int count = static_cast<int>(lay.laid.size());
+    m_nObjectCapacity = (count / kCapacityStep + 1) * kCapacityStep;
+    Objects.reserve(static_cast<size_t>(m_nObjectCapacity));
+    for (auto& piece : lay.laid)
+        Append(piece.release());
+    lay.laid.clear();
 }
 
 bool CMarkDoc::OpenLayFile(const std::string& path)

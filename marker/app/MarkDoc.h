@@ -20,6 +20,10 @@
 class CClothInfo;
 class CDrawCutPiece;
 class CMarkViewInterface;
+namespace markfile {
+struct Lay;
+struct LaySource;
+} // namespace markfile
 
 // A laid piece as it was before a split, with the slots of the pieces the split produced.
 struct PieceSplitRecord {
@@ -42,10 +46,13 @@ public:
     // with the defaults), the bars are emptied (WM_RESET_BARS), the view's lay state is reset and
     // every laid piece deleted.
     bool OnNewDocument() override;
-    // Reading a mark file comes with the mark file's reader; until then a path is refused.
+    // Reads a mark file: the first fabric's lay into memory, each further fabric's into its
+    // temporary lay file. A damaged file is told and leaves an empty marker (false).
     bool OnOpenDocument(const std::string& path) override;
+    // Writes every fabric of the marker with its lay, the one in memory first, as a mark file
+    // replaced whole. A write error is told and keeps the old file and the modified flag (false).
     bool OnSaveDocument(const std::string& path) override;
-    // Save and Save As write mark files: grey until the mark file's writer is part of the program.
+    // Save As asks for a mark file.
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
     // The document's own open of the whole-lay temporary file.
     bool OpenLayFile(const std::string& path);
@@ -61,6 +68,12 @@ public:
     bool SetPlacingPiece(CDrawCutPiece* piece);
 
     CClothInfo* GetFabric() override { return m_pClothInfo.get(); }
+    // The lay in memory as the lay files write it: the laid pieces in slot order, the split
+    // records and the laid-piece count, which becomes the entity count; bar the bar's pieces.
+    markfile::LaySource CurrentLay(const std::vector<CDrawCutPiece*>& bar);
+    // Replaces the lay in memory: the laid pieces go to slots 0 onwards (capacity in steps of 50),
+    // the split records and the laid-piece count are the lay's; selection and undo start afresh.
+    void TakeLay(markfile::Lay&& lay);
     void FreeRegions() override;
 
     // The view whose lay state new and open reset (the document's first view).

@@ -300,6 +300,22 @@ void CPieceBar::ReadSection(CFile* file)
     RebuildGrid();
 }
 
+bool CPieceBar::TakePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces)
+{
+    for (const auto& p : pieces)
+        if (!CountsInRange(*p))
+            return false;
+    RemoveAllPieces();
+    m_grid.SetNumRows(kFirstSizeRow);
+    m_grid.SetNumColumns(static_cast<int>(pieces.size()) + 1);
+    m_grid.SetHeightOfRow(1, kPictureRowHeight);
+    for (auto& piece : pieces)
+        if (AddPiece(piece.get()))
+            piece.release();
+    RebuildGrid();
+    return true;
+}
+
 void CPieceBar::WriteSection(CFile* file) const
 {
     file->WriteI32(static_cast<int32_t>(m_pieces.size()));

@@ -60,6 +60,9 @@ public:
     // leaves the bar empty.
     void ReadSection(CFile* file);
     void WriteSection(CFile* file) const;
+    // The bar's pieces become these (as ReadSection takes them); false, the bar as it was, when a
+    // piece's counts lie outside what the bar can lay.
+    bool TakePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces);
 
     // The receiver of the bar's messages; without one the main window.
     void SetOwner(CMessageTarget* owner) { m_pOwner = owner; }

@@ -113,6 +113,24 @@ CTreeBar::FabricEntry* CTreeBar::SelectedEntry() const
     return EntryOf(m_pTree->currentItem());
 }
 
+CTreeBar::FabricEntry* CTreeBar::EntryOfFabric(const CClothInfo* fabric) const
+{
+    for (const auto& e : m_entries)
+        if (fabric && e->fabric.get() == fabric)
+            return e.get();
+    return nullptr;
+}
+
+void CTreeBar::SelectQuietly(FabricEntry* entry)
+{
+    if (!entry)
+        return;
+    const bool busy = m_bBusy;
+    m_bBusy = true;
+    m_pTree->setCurrentItem(entry->item);
+    m_bBusy = busy;
+}
+
 void CTreeBar::OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
     if (m_bBusy)

@@ -64,6 +64,10 @@ public:
     const std::vector<std::unique_ptr<FabricEntry>>& Entries() const { return m_entries; }
     // The entry of the selected item; null for none.
     FabricEntry* SelectedEntry() const;
+    // The entry that holds this record; null for none.
+    FabricEntry* EntryOfFabric(const CClothInfo* fabric) const;
+    // Selects the entry's item without telling the main frame (a switch that did not happen).
+    void SelectQuietly(FabricEntry* entry);
 
 private:
     void OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);

@@ -48,7 +48,7 @@ TEST_F(RelayTest, EachMessageMakesItsCallsAndAnswers)
         {WM_DELETE_BAR_PIECE, 0, 0, {"piece.DeleteCurrentPiece"}, 1},
         {WM_SHOW_PIECE_INFO, 0, 0, {}, 1},
         {WM_SHOW_FABRIC_INFO, 0, 0, {}, 1},
-        {WM_SWITCH_FABRIC, 0, static_cast<intptr_t>(f), {"grid.ShowFabric(F1)"}, 1},
+        {WM_SWITCH_FABRIC, 0, static_cast<intptr_t>(f), {"grid.ShowFabric(F1)"}, 0},
         {WM_RESET_BARS, 0, 0, {"piece.RemoveAllPieces", "tree.RemoveAllFabrics", "grid.Clear"}, 1},
         {WM_ADD_FABRIC_ITEM, f, 0, {"tree.AddFabric(F1,0)"}, 1},
         {WM_SET_LOADED, 0, 0, {}, 1},

@@ -48,11 +48,12 @@ TEST_F(LayoraTest, StartsWithItsFrameBarsAndPanes)
         EXPECT_EQ(frame.GetPaneText(i).toStdString(), texts[static_cast<size_t>(i - 1)]);
         EXPECT_EQ(frame.GetPane(i)->maximumWidth(), CMainFrame::kPaneWidths[i]);
     }
-    // The commands of this program are enabled; those that come with mark files are grey.
-    for (unsigned id : {ID_LOAD_PIECES, ID_ADD_PIECES, ID_TAKE_DOWN_ALL, ID_MAKE_FABRICS, ID_SHOW_NET_EDGE})
+    // The commands of this program are enabled; printing is grey, and so is 调入临时文件 while
+    // there is no whole-lay temporary file.
+    for (unsigned id : std::vector<unsigned>{ID_LOAD_PIECES, ID_ADD_PIECES, ID_TAKE_DOWN_ALL, ID_MAKE_FABRICS, ID_SHOW_NET_EDGE,
+                        ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_CONFIRM_FABRIC})
         EXPECT_TRUE(Enabled(id)) << id;
-    for (unsigned id : std::vector<unsigned>{ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
-                                             ID_LOAD_LAY_FILE, ID_CONFIRM_FABRIC})
+    for (unsigned id : std::vector<unsigned>{ID_FILE_PRINT, ID_LOAD_LAY_FILE})
         EXPECT_FALSE(Enabled(id)) << id;
     // Numbers keep their decimal point; the mark file type is registered.
     char number[32];

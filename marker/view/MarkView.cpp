@@ -9,6 +9,7 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "document/CmdUI.h"
 
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -77,7 +78,14 @@ void CMarkView::SetFabric(const CClothInfo* fabric)
     *m_pDoc->GetFabric() = *fabric;
     const ClothBlock& b = m_pDoc->GetFabric()->m_block;
     SetWorldSize(b.length * 10, b.width * 10);
-    ScrollToLogical(0, 0);
+    // The fabric starts at the model origin, the centre of the world: the window shows that
+    // corner of the fabric at its lower left (not the world's empty far left).
+    const CRect client = GetLogicalClientRect();
+    const float scale = Scale > 0.0f ? Scale : 1.0f;
+    FloatPoint corner{static_cast<float>(std::abs(client.Width())) / 2.0f / scale,
+                      static_cast<float>(std::abs(client.Height())) / 2.0f / scale};
+    ModelToView(&corner, 1);
+    ScrollToLogical(static_cast<int>(corner.x), static_cast<int>(corner.y));
     viewport()->update();
 }
 
@@ -116,10 +124,9 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
     for (const FrameCommand& c : kFrameCommands) {
         if (c.id != id)
             continue;
-        // 布料确认 comes with the fabrics' temporary lay files.
         if (ui)
-            ui->Enable(frame != nullptr && id != ID_CONFIRM_FABRIC);
-        else if (frame && id != ID_CONFIRM_FABRIC) {
+            ui->Enable(frame != nullptr);
+        else if (frame) {
             const uintptr_t w = id == ID_MAKE_FABRICS && m_pDoc ? reinterpret_cast<uintptr_t>(m_pDoc->GetFabric()) : 0;
             const intptr_t l = id == ID_MAKE_FABRICS ? reinterpret_cast<intptr_t>(this) : 0;
             if (c.sent)
@@ -161,13 +168,6 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
     default:
         return false;
     }
-}
-
-void CMarkView::OnDraw(CDC* dc)
-{
-    if (m_pDoc)
-        m_pDoc->GetFabric()->DrawFabric(dc, this);
-    CDrawView::OnDraw(dc);
 }
 
 void CMarkView::OnMouseMove(unsigned flags, CPoint point)

@@ -8,12 +8,13 @@
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
 
+#include <string>
+
 class CMarkDoc;
 
 class CMarkView : public CDrawView, public CMarkViewInterface, public CCmdTarget {
 public:
-    // The display switches, in their order; kept here until the marker build of the piece
-    // painter reads them.
+    // The display switches, in their order; the piece painter reads them.
     enum Switch {
         ShowSeamAllowance,
         ShowNetEdge,
@@ -54,8 +55,23 @@ public:
     void OnLButtonDblClk(unsigned flags, CPoint point) override;
 
     bool GetSwitch(Switch s) const { return m_switches[s]; }
+
+    // The two lines of a laid piece's grain-line label as the switches compose them from the
+    // stored text (first line style number, piece name and pieces per set; second size name,
+    // one separator character and material) and the owner piece's name and material; both empty
+    // without an owner. Names are found on character boundaries of GB text.
+    struct GrainLabel {
+        std::string first;
+        std::string second;
+    };
+    static GrainLabel ComposeGrainLabel(const std::string& text, const CDrawCutPiece* owner, const bool* switches);
+    // The painting mode of the laid pieces: 2 in key-point display, else 1 in plaid state, else 0.
+    int PaintMode() const;
     bool m_bKeyPointDisplay = false; // 关键点显示
     bool m_bPlaidState = false;      // 条格排料状态
+
+protected:
+    void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode) override;
 
 private:
     CMarkDoc* m_pDoc;

@@ -470,6 +470,8 @@ protected:
     // The device pixel that logical (0, 0) lands on in the client area: minus the scroll
     // position, or the centring offset on an axis whose world is smaller than the window.
     CPoint GetViewportOrigin() const;
+    // The cut-piece case of the painter; the marker program's view paints its pieces its own way.
+    virtual void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode);
 
 private:
     // The scroll view's part.
@@ -530,7 +532,6 @@ private:
     static bool MovePicture(CScreenPicture& kept, CPoint at, const int clip[4]);
     std::vector<CDrawObj*> m_pieceMembers;
     std::vector<uint32_t> m_pictureKey;
-    void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode);
     // A grain line's label, its two lines along the shaft, in the pen's colour.
     void PaintGrainLabel(CDrawGrainLine* grain, CDC* dc, COLORREF colour);
     void DrawShownPoints(const CDrawObj* obj, CDC* dc);

@@ -3,6 +3,8 @@
 // inverting the screen are drawn black on a white halo, which shows on any background.
 #include "drawview/DrawView.h"
 
+#include "Deliverable.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +24,10 @@ constexpr ToolCursorEntry kToolCursors[] = {
     {202, 203}, {204, 205}, {200, 201}, {365, 0}, {361, 0}, {371, 372}, {373, 374}, {362, 0}, {367, 0},
     {369, 0},   {370, 0},   {368, 0},   {366, 0}, {360, 0}, {376, 0},   {375, 0},   {317, 0}, {364, 363},
 };
+
+// The marker program loads one cursor per tool index, with no alternate.
+constexpr int kMarkerToolCursors[] = {202, 208, 200, 535, 531, 542, 544, 532, 538,
+                                      540, 541, 539, 536, 530, 547, 546, 537, 534};
 
 constexpr int kSize = 32;
 
@@ -90,6 +96,52 @@ private:
     QImage m_image;
     bool m_bHalo;
 };
+
+// The marker program's tool cursors: the arrow with a badge of the tool's own at its lower
+// right, each badge told apart by its shape and the number of its strokes.
+QCursor MarkerToolCursor(int resource)
+{
+    const int n = resource - 530;
+    CCursorCanvas k(true);
+    k.Stroke(ArrowPath());
+    const int bx = 17, by = 17;
+    switch (n % 6) {
+    case 0: k.Box(bx, by, 10, 10); break;
+    case 1: k.Circle(bx + 5, by + 5, 5); break;
+    case 2: {
+        QPainterPath t;
+        t.moveTo(bx + 5, by);
+        t.lineTo(bx + 10, by + 10);
+        t.lineTo(bx, by + 10);
+        t.closeSubpath();
+        k.Stroke(t);
+        break;
+    }
+    case 3: {
+        QPainterPath d;
+        d.moveTo(bx + 5, by);
+        d.lineTo(bx + 10, by + 5);
+        d.lineTo(bx + 5, by + 10);
+        d.lineTo(bx, by + 5);
+        d.closeSubpath();
+        k.Stroke(d);
+        break;
+    }
+    case 4:
+        k.Line(bx, by + 5, bx + 10, by + 5);
+        k.Line(bx + 7, by + 2, bx + 10, by + 5);
+        k.Line(bx + 7, by + 8, bx + 10, by + 5);
+        break;
+    default:
+        k.Line(bx, by, bx + 10, by + 10);
+        k.Line(bx, by + 10, bx + 10, by);
+        break;
+    }
+    // One to three ticks beneath the badge: the group of six the cursor belongs to.
+    for (int i = 0; i <= n / 6; ++i)
+        k.Line(bx + 3 * i, by + 13, bx + 3 * i, by + 14);
+    return k.Make(1, 1);
+}
 
 QCursor MakeToolCursor(int resource)
 {
@@ -249,7 +301,16 @@ QCursor MakeToolCursor(int resource)
         k.Line(c - 8, c + 8, c + 8, c - 8);
         return k.Make(c, c);
     }
+    case 208: { // cross in a circle: picking a laid piece
+        CCursorCanvas k(true);
+        k.Circle(c, c, 7);
+        k.Line(c - 11, c, c + 11, c);
+        k.Line(c, c - 11, c, c + 11);
+        return k.Make(c, c);
+    }
     default:
+        if (resource >= 530 && resource <= 547)
+            return MarkerToolCursor(resource);
         return QCursor(Qt::ArrowCursor);
     }
 }
@@ -263,7 +324,10 @@ void CDrawView::SetToolCursor(int index, int alternate)
     const ToolCursorEntry& e = kToolCursors[index];
     if (index != 14 && index != 15)
         ToolCursor = index;
-    m_cursor = MakeToolCursor(alternate && e.alternate ? e.alternate : e.resource);
+    if (CurrentDeliverable() == Deliverable::Layora)
+        m_cursor = MakeToolCursor(kMarkerToolCursors[index]);
+    else
+        m_cursor = MakeToolCursor(alternate && e.alternate ? e.alternate : e.resource);
     viewport()->setCursor(m_cursor);
 }
 

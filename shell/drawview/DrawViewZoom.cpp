@@ -108,11 +108,14 @@ void CDrawView::ApplyZoom(float scale)
         MessageBeep(MB_ICONEXCLAMATION);
         s = MaxScale;
     }
-    if (s == Scale)
-        return;
-    Scale = s;
-    SetScrollSizesEx(MM_LOMETRIC, TruncToInt(static_cast<float>(WorldSize.cx) * Scale),
-                     TruncToInt(static_cast<float>(WorldSize.cy) * Scale));
+    if (s != Scale) {
+        Scale = s;
+        SetScrollSizesEx(MM_LOMETRIC, TruncToInt(static_cast<float>(WorldSize.cx) * Scale),
+                         TruncToInt(static_cast<float>(WorldSize.cy) * Scale));
+    }
+    // The marker program's only zoom loads the tool's cursor again, whatever the scale became.
+    if (CurrentDeliverable() == Deliverable::Layora)
+        SetToolCursor(ToolCursor, 0);
 }
 
 void CDrawView::PushZoomHistory()

@@ -1,0 +1,71 @@
+#include "CheckSupport.h"
+#include "MarkerReaderChecks.h"
+
+#include "File.h"
+#include "app/MarkFile.h"
+
+namespace {
+
+std::vector<uint8_t> MarkBytesOf(const std::vector<markfile::MarkFabric>& fabrics)
+{
+    CMemFile file;
+    markfile::WriteField(file, markfile::kHeader);
+    file.WriteI32(static_cast<int32_t>(fabrics.size()));
+    for (const markfile::MarkFabric& f : fabrics)
+        markfile::WriteMarkFabric(file, f.fabric, markfile::SourceOf(f.lay));
+    return file.Data();
+}
+
+} // namespace
+
+std::string CheckMarkFile(const uint8_t* data, size_t size)
+{
+    std::string fault;
+    const std::string escaped = check::Escaped("the mark file reader", [&] {
+        CMemFile file(data, size);
+        std::vector<markfile::MarkFabric> fabrics;
+        try {
+            fabrics = markfile::ReadMarkFile(file);
+        } catch (const CFileException&) {
+            return;
+        }
+        if (fabrics.empty()) {
+            fault = "a mark file without fabrics was accepted";
+            return;
+        }
+        // What the writer makes of it reads back and writes again to the same bytes.
+        const std::vector<uint8_t> written = MarkBytesOf(fabrics);
+        CMemFile again(written);
+        const std::vector<markfile::MarkFabric> reread = markfile::ReadMarkFile(again);
+        if (MarkBytesOf(reread) != written)
+            fault = "a written mark file reads back otherwise";
+    });
+    return escaped.empty() ? fault : escaped;
+}
+
+std::string CheckLayFile(const uint8_t* data, size_t size)
+{
+    std::string fault;
+    const std::string escaped = check::Escaped("the lay file reader", [&] {
+        CMemFile file(data, size);
+        markfile::Lay lay;
+        try {
+            lay = markfile::ReadLayFile(file);
+        } catch (const CFileException&) {
+            return;
+        }
+        for (const auto& r : lay.splits)
+            for (int32_t i = 0; i < r->n; ++i)
+                if (r->n > PieceSplitRecord::kMaxParts || r->indices[i] < 0 ||
+                    r->indices[i] >= static_cast<int32_t>(lay.laid.size())) {
+                    fault = "a split's slot outside the lay was accepted";
+                    return;
+                }
+        const std::vector<uint8_t> written = markfile::LayFileBytes(markfile::SourceOf(lay));
+        CMemFile again(written);
+        const markfile::Lay reread = markfile::ReadLayFile(again);
+        if (markfile::LayFileBytes(markfile::SourceOf(reread)) != written)
+            fault = "a written lay file reads back otherwise";
+    });
+    return escaped.empty() ? fault : escaped;
+}

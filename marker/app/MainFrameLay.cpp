@@ -1,0 +1,298 @@
+// The main frame's part in the fabrics' lays: confirming the fabrics, switching between them,
+// and handing a mark file's lays to the bars, the document and the fabrics' lay files.
+#include "app/MainFrame.h"
+
+#include "AtomicFile.h"
+#include "File.h"
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "TextCodec.h"
+#include "app/ClothInfo.h"
+#include "app/MarkDoc.h"
+#include "app/MarkFile.h"
+#include "app/MarkerMessages.h"
+#include "bars/GridBar.h"
+#include "bars/PieceBar.h"
+#include "bars/TreeBar.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "view/MarkView.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+std::string MaterialOf(const CDrawCutPiece& piece)
+{
+    return piece.m_info.GetText(CutPieceInfo::kMaterial);
+}
+
+std::string Shown(const std::string& gb)
+{
+    return GbToUtf8(gb);
+}
+
+// The pieces of one material, in their order.
+std::vector<CDrawCutPiece*> OfMaterial(const std::vector<CDrawCutPiece*>& pieces, const std::string& material)
+{
+    std::vector<CDrawCutPiece*> out;
+    for (CDrawCutPiece* p : pieces)
+        if (MaterialOf(*p) == material)
+            out.push_back(p);
+    return out;
+}
+
+void WriteLayFile(const std::string& path, const markfile::LaySource& lay)
+{
+    if (path.empty())
+        throw CFileException(CFileException::generic, "no lay file");
+    WriteFileAtomically(path, markfile::LayFileBytes(lay));
+}
+
+} // namespace
+
+intptr_t CMainFrame::OnSwitchFabric(CClothInfo* left, CClothInfo* selected)
+{
+    if (!m_pPieceBarPart->m_bFabricsConfirmed) {
+        if (selected)
+            m_pGridBarPart->ShowFabric(selected);
+        return 0;
+    }
+    if (!m_pTreeBarPart->m_bSwitchEnabled)
+        return 0;
+    // The lays are exchanged between the frame's own bars and document only.
+    if (m_pPieceBarPart != m_wndPieceBar || m_pTreeBarPart != m_wndTreeBar || !m_pDoc)
+        return 0;
+    CTreeBar::FabricEntry* from = m_wndTreeBar->EntryOfFabric(left);
+    CTreeBar::FabricEntry* to = m_wndTreeBar->EntryOfFabric(selected);
+    if (!to || from == to)
+        return 0;
+    // The left fabric stays selected, with its lay in memory, when the exchange cannot be made.
+    auto stay = [&](const std::string& text) {
+        ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        if (!from)
+            return;
+        m_wndTreeBar->SelectQuietly(from);
+        m_pViewPart->SetFabric(from->fabric.get());
+        m_pGridBarPart->ShowFabric(from->fabric.get());
+    };
+    markfile::Lay next;
+    try {
+        next = markfile::ReadLayFileAt(to->layFile);
+    } catch (const CFileException& e) {
+        stay("布料“" + Shown(selected->GetName()) + "”的排料文件无法读取：" + FileErrorText(e));
+        return 0;
+    }
+    if (from) {
+        try {
+            WriteLayFile(from->layFile, m_pDoc->CurrentLay(m_wndPieceBar->GetPieces()));
+        } catch (const CFileException& e) {
+            stay("布料“" + Shown(left->GetName()) + "”的排料文件无法写入，仍留在此布料：" + FileErrorText(e));
+            return 0;
+        }
+    }
+    if (!m_wndPieceBar->TakePieces(std::move(next.bar))) {
+        stay("布料“" + Shown(selected->GetName()) + "”的排料文件已损坏。");
+        return 0;
+    }
+    m_pDoc->TakeLay(std::move(next));
+    *m_pDoc->GetFabric() = *selected;
+    m_pGridBarPart->ShowFabric(selected);
+    if (m_pView) {
+        // Plaid matching is on for a striped fabric whose first bar piece can be matched.
+        bool plaid = false;
+        const std::vector<CDrawCutPiece*> bar = m_wndPieceBar->GetPieces();
+        if (selected->m_block.striped && !bar.empty()) {
+            const CDrawCutPiece& first = *bar.front();
+            plaid = first.GetMainMatchPointCount() > 0 || first.GetMatchPointCount() > 0 ||
+                    first.m_info.GetInt(CutPieceInfo::kMainPiece) >= 0;
+        }
+        m_pView->m_bPlaidState = plaid;
+        m_pView->viewport()->update();
+    }
+    return 1;
+}
+
+intptr_t CMainFrame::OnConfirmFabric()
+{
+    if (m_pPieceBarPart->m_bFabricsConfirmed)
+        return 0;
+    std::vector<std::string> materials;
+    int m = 0;
+    m_pPieceBarPart->CollectMaterials(materials, m);
+    std::vector<std::string> names;
+    int f = 0;
+    m_pTreeBarPart->GetFabricNames(names, f);
+    for (const std::string& material : materials) {
+        if (std::find(names.begin(), names.end(), material) == names.end()) {
+            SetPromptF("布料确认：材料“%s”没有同名的布料", Shown(material).c_str());
+            return 0;
+        }
+    }
+    for (const std::string& name : names) {
+        if (std::count(names.begin(), names.end(), name) > 1) {
+            SetPromptF("布料确认：布料“%s”不止一个", Shown(name).c_str());
+            return 0;
+        }
+        if (std::find(materials.begin(), materials.end(), name) == materials.end()) {
+            SetPromptF("布料确认：布料“%s”没有同名材料的裁片", Shown(name).c_str());
+            return 0;
+        }
+    }
+    if (f == 0) {
+        SetPromptF("布料确认：还没有布料");
+        return 0;
+    }
+    std::string error;
+    if (!WriteFabricLayFiles(names, &error)) {
+        ShowMessageBox("布料确认：" + error, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    m_pPieceBarPart->m_bFabricsConfirmed = 1;
+    if (m_wndGridBar)
+        m_wndGridBar->hide();
+    return 1;
+}
+
+bool CMainFrame::WriteFabricLayFiles(const std::vector<std::string>& names, std::string* error)
+{
+    if (m_pPieceBarPart != m_wndPieceBar || m_pTreeBarPart != m_wndTreeBar || !m_pDoc) {
+        *error = "没有可写的排料";
+        return false;
+    }
+    const std::vector<CDrawCutPiece*> bar = m_wndPieceBar->GetPieces();
+    const markfile::LaySource whole = m_pDoc->CurrentLay(bar);
+    // Every file is written before anything in memory changes.
+    for (const std::string& name : names) {
+        const auto& entries = m_wndTreeBar->Entries();
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const auto& e) { return e->fabric->GetName() == name; });
+        if (it == entries.end())
+            continue;
+        markfile::LaySource own;
+        own.bar = OfMaterial(bar, name);
+        own.laid = OfMaterial(whole.laid, name);
+        own.laidCount = static_cast<int32_t>(own.laid.size());
+        try {
+            WriteLayFile((*it)->layFile, own);
+        } catch (const CFileException& e) {
+            *error = "布料“" + Shown(name) + "”的排料文件无法写入：" + FileErrorText(e);
+            return false;
+        }
+    }
+    CTreeBar::FabricEntry* shown = m_wndTreeBar->SelectedEntry();
+    markfile::Lay lay;
+    try {
+        if (shown)
+            lay = markfile::ReadLayFileAt(shown->layFile);
+    } catch (const CFileException& e) {
+        *error = "布料“" + Shown(shown->fabric->GetName()) + "”的排料文件无法读取：" + FileErrorText(e);
+        return false;
+    }
+    m_wndPieceBar->RemoveAllPieces();
+    m_wndPieceBar->TakePieces(std::move(lay.bar));
+    m_pDoc->TakeLay(std::move(lay));
+    if (m_pView)
+        m_pView->viewport()->update();
+    return true;
+}
+
+bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::string* error)
+{
+    if (fabrics.empty() || m_pTreeBarPart != m_wndTreeBar || m_pPieceBarPart != m_wndPieceBar || !m_pDoc) {
+        *error = markfile::kDamagedText;
+        return false;
+    }
+    // The fabrics after the first, in the file's order, each with its lay file.
+    for (size_t k = 1; k < fabrics.size(); ++k) {
+        SendMessage(WM_ADD_FABRIC_ITEM, reinterpret_cast<uintptr_t>(&fabrics[k].fabric), 0);
+        const auto& entries = m_wndTreeBar->Entries();
+        if (entries.empty()) {
+            *error = markfile::kDamagedText;
+            return false;
+        }
+        try {
+            if (entries.back()->layFile.empty())
+                throw CFileException(CFileException::generic, "no lay file");
+            WriteFileAtomically(entries.back()->layFile, markfile::TakeLayFile(fabrics[k]));
+        } catch (const CFileException& e) {
+            *error = "布料“" + Shown(fabrics[k].fabric.GetName()) + "”的排料文件无法写入：" + FileErrorText(e);
+            return false;
+        }
+    }
+    // The first fabric last: it becomes the tree's selected fabric, its lay the one in memory.
+    markfile::MarkFabric& first = fabrics.front();
+    *m_pDoc->GetFabric() = first.fabric;
+    m_pViewPart->SetFabric(&first.fabric);
+    SendMessage(WM_ADD_FABRIC_ITEM, reinterpret_cast<uintptr_t>(m_pDoc->GetFabric()), 0);
+    if (!m_wndPieceBar->TakePieces(std::move(first.lay.bar))) {
+        *error = markfile::kDamagedText;
+        return false;
+    }
+    m_pDoc->TakeLay(std::move(first.lay));
+    SendMessage(WM_SET_LOADED, 1, 0);
+    if (m_pView)
+        m_pView->viewport()->update();
+    return true;
+}
+
+bool CMainFrame::WriteMarker(CFile& file, std::string* error)
+{
+    if (!m_pDoc || !m_wndTreeBar || !m_wndPieceBar) {
+        *error = "没有可写的排料";
+        return false;
+    }
+    CTreeBar::FabricEntry* selected = m_wndTreeBar->SelectedEntry();
+    const auto& entries = m_wndTreeBar->Entries();
+    int32_t n = 1;
+    for (const auto& e : entries)
+        if (e.get() != selected)
+            ++n;
+    // Room for the whole file at once: the other fabrics' lay files as they stand, and about as
+    // much again as the largest of them for the lay in memory.
+    if (auto* memory = dynamic_cast<CMemFile*>(&file)) {
+        uint64_t others = 0, largest = 0;
+        for (const auto& e : entries) {
+            std::error_code ec;
+            const uint64_t size = e.get() == selected ? 0 : std::filesystem::file_size(e->layFile, ec);
+            if (!ec) {
+                others += size;
+                largest = std::max(largest, size);
+            }
+        }
+        if (others + largest < (uint64_t{1} << 31))
+            memory->Reserve(static_cast<size_t>(others + largest + 64 * 1024));
+    }
+    markfile::WriteField(file, markfile::kHeader);
+    file.WriteI32(n);
+    const CClothInfo& current = selected ? *selected->fabric : *m_pDoc->GetFabric();
+    markfile::WriteMarkFabric(file, current, m_pDoc->CurrentLay(m_wndPieceBar->GetPieces()));
+    for (const auto& e : entries) {
+        if (e.get() == selected)
+            continue;
+        try {
+            markfile::WriteMarkFabricFromLayFile(file, *e->fabric, e->layFile);
+        } catch (const CFileException& ex) {
+            *error = "布料“" + Shown(e->fabric->GetName()) + "”的排料文件无法读取：" + FileErrorText(ex);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CMainFrame::OnFileOpen()
+{
+    FileDialogRequest r;
+    r.open = true;
+    r.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    r.defaultExt = markfile::kExtension;
+    r.filter = markfile::kFilter;
+    const auto path = ShowFileDialog(r);
+    if (!path || !m_pDoc)
+        return;
+    if (m_pDoc->OnOpenDocument(*path))
+        m_pDoc->SetPathName(*path);
+    else
+        m_pDoc->ClearPathName();
+}

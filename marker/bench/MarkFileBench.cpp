@@ -1,0 +1,182 @@
+// What a marker maker waits for with a marker of several fabrics: the repaint of 400 laid pieces
+// of about 200 elements each, with seam allowance and grain labels, fitted to a 1280 × 800 window
+// (one frame of a 60 Hz screen is 16.7 ms); writing and opening a mark file of three fabrics of
+// 400 laid pieces each; switching between two fabrics of 400 laid pieces.
+#include "AtomicFile.h"
+#include "CutPieceTestSupport.h"
+#include "DC.h"
+#include "PainterDC.h"
+#include "app/ClothInfo.h"
+#include "app/MainFrame.h"
+#include "app/MarkDoc.h"
+#include "app/MarkFile.h"
+#include "app/MarkerMessages.h"
+#include "bars/PieceBar.h"
+#include "bars/TreeBar.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
+#include "marks/DrawGrainLine.h"
+#include "process/FilePaths.h"
+#include "view/MarkView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kPieces = 400;
+
+// A 300 × 200 mm piece of 200 elements: an outline of 100 straight lines (25 a side), a seam
+// allowance of as many lines 10 mm outside it, and a grain line with its two-line label.
+std::unique_ptr<CDrawCutPiece> BenchPiece(const std::string& name, const std::string& material)
+{
+    std::vector<FloatPoint> path;
+    for (int i = 0; i < 25; ++i)
+        path.push_back({12.0f * static_cast<float>(i), 0.0f});
+    for (int i = 0; i < 25; ++i)
+        path.push_back({300.0f, 8.0f * static_cast<float>(i)});
+    for (int i = 25; i > 0; --i)
+        path.push_back({12.0f * static_cast<float>(i), 200.0f});
+    for (int i = 25; i >= 0; --i)
+        path.push_back({0.0f, 8.0f * static_cast<float>(i)});
+    auto p = cut_test::CutPath(path);
+    if (!p->m_pSeamOutline)
+        p->m_pSeamOutline = new CDrawComposite;
+    FloatPoint prev{-10.0f, -10.0f};
+    auto seam = [&](FloatPoint next) {
+        p->m_pSeamOutline->AddChild(new CDrawLine(prev.x, prev.y, next.x, next.y));
+        prev = next;
+    };
+    for (int i = 1; i <= 25; ++i)
+        seam({-10.0f + 12.8f * static_cast<float>(i), -10.0f});
+    for (int i = 1; i <= 25; ++i)
+        seam({310.0f, -10.0f + 8.8f * static_cast<float>(i)});
+    for (int i = 24; i >= 0; --i)
+        seam({-10.0f + 12.8f * static_cast<float>(i), 210.0f});
+    for (int i = 24; i >= 0; --i)
+        seam({-10.0f, -10.0f + 8.8f * static_cast<float>(i)});
+    p->m_info.SetText(CutPieceInfo::kName, name);
+    p->m_info.SetText(CutPieceInfo::kSizeName, "M");
+    p->m_info.SetText(CutPieceInfo::kMaterial, material);
+    p->m_info.SetInt(CutPieceInfo::kPieceCount, 1);
+    p->m_info.StartLayCounts();
+    p->m_info.SetColour(0x40C0FF);
+    auto* grain = new CDrawGrainLine(30.0f, 100.0f, 270.0f, 100.0f);
+    grain->m_strText = "S01 " + name + " 2\nM-" + material;
+    p->SetGrainLine(grain);
+    return p;
+}
+
+// A marker program frame whose fabrics A, B and C are confirmed, each with 400 laid pieces
+// spread over the fabric (A's in memory, B's and C's in their lay files); A selected.
+struct Marker {
+    CMarkDoc doc;
+    CMainFrame frame{&doc};
+    Marker()
+    {
+        frame.OnCreate();
+        CClothInfo fabric;
+        fabric.m_block.width = 200;
+        fabric.m_block.length = 1000;
+        fabric.UpdateDerived();
+        for (const char* name : {"B", "C", "A"}) {
+            fabric.SetName(name);
+            frame.SendMessage(WM_ADD_FABRIC_ITEM, reinterpret_cast<uintptr_t>(&fabric), 0);
+            std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+            markfile::LaySource lay;
+            for (int i = 0; i < kPieces; ++i) {
+                pieces.push_back(BenchPiece("P" + std::to_string(i), name));
+                pieces.back()->Offset(static_cast<float>(i % 25) * 400.0f, static_cast<float>(i / 25) * 120.0f);
+                pieces.back()->m_nIndex = i;
+                lay.laid.push_back(pieces.back().get());
+            }
+            lay.laidCount = kPieces;
+            if (std::string(name) != "A") {
+                WriteFileAtomically(frame.m_wndTreeBar->Entries().back()->layFile, markfile::LayFileBytes(lay));
+                continue;
+            }
+            for (auto& p : pieces)
+                doc.AddPiece(p.get());
+        }
+        frame.SendMessage(WM_SET_LOADED, 1, 0);
+    }
+    void Select(const char* name)
+    {
+        for (const auto& e : frame.m_wndTreeBar->Entries())
+            if (e->fabric->GetName() == name)
+                frame.m_wndTreeBar->Tree()->setCurrentItem(e->item);
+    }
+};
+
+void BM_RepaintLaidPiecesFitted(benchmark::State& state)
+{
+    Marker marker;
+    CMarkView& view = *marker.frame.GetView();
+    view.MinScale = 0.0001f;
+    view.resize(1280, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    view.OnInitialUpdate();
+    view.SetWorldSize(40000, 10000);
+    view.ZoomAll();
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    auto paint = [&] {
+        CPainterDC dc(&image);
+        view.OnEraseBkgnd(&dc);
+        view.OnPrepareDC(&dc);
+        view.OnDraw(&dc);
+    };
+    paint();
+    for (auto _ : state)
+        paint();
+    if (const char* dir = std::getenv("MARKER_BENCH_IMAGES"))
+        image.save(QString::fromUtf8(dir) + "/laid-pieces.png");
+    state.counters["pieces"] = marker.doc.GetObjectCount();
+}
+BENCHMARK(BM_RepaintLaidPiecesFitted)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::string MarkPath()
+{
+    return PrivateTempDirectory() + "/bench-marker.sff";
+}
+
+void BM_SaveMarkFileOfThreeFabrics(benchmark::State& state)
+{
+    Marker marker;
+    for (auto _ : state)
+        marker.doc.OnSaveDocument(MarkPath());
+    state.counters["bytes"] = static_cast<double>(markfile::ReadAllBytes(MarkPath()).size());
+}
+BENCHMARK(BM_SaveMarkFileOfThreeFabrics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenMarkFileOfThreeFabrics(benchmark::State& state)
+{
+    Marker marker;
+    marker.doc.OnSaveDocument(MarkPath());
+    for (auto _ : state)
+        marker.doc.OnOpenDocument(MarkPath());
+    state.counters["laid"] = marker.doc.GetObjectCount();
+    std::remove(MarkPath().c_str());
+}
+BENCHMARK(BM_OpenMarkFileOfThreeFabrics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SwitchFabricOf400Pieces(benchmark::State& state)
+{
+    Marker marker;
+    bool toB = true;
+    for (auto _ : state) {
+        marker.Select(toB ? "B" : "A");
+        toB = !toB;
+    }
+    state.counters["laid"] = marker.doc.GetObjectCount();
+}
+BENCHMARK(BM_SwitchFabricOf400Pieces)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,565 @@
+// Mark files and the fabrics' lay files, through the user's path: pieces taken in with the file
+// dialog, fabrics made from their materials and confirmed (布料确认), switched in the fabric tree,
+// markers saved and opened with the frame's commands.
+#include "LayoraTestSupport.h"
+
+#include "AtomicFile.h"
+#include "MessageBox.h"
+#include "TextCodec.h"
+#include "app/MarkFile.h"
+#include "app/Resource.h"
+#include "bars/PieceBar.h"
+#include "bars/TreeBar.h"
+#include "document/FrameworkResources.h"
+#include "process/FilePaths.h"
+#include "view/MarkView.h"
+
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+using namespace layora_test;
+
+namespace {
+
+// A file's bytes assembled field by field, as the format's tables list them.
+struct FileBytes {
+    std::vector<uint8_t> b;
+    FileBytes& Field(const char* text)
+    {
+        uint8_t f[15] = {};
+        std::memcpy(f, text, std::strlen(text));
+        b.insert(b.end(), f, f + 15);
+        return *this;
+    }
+    FileBytes& I32(int32_t v)
+    {
+        uint8_t f[4];
+        std::memcpy(f, &v, 4);
+        b.insert(b.end(), f, f + 4);
+        return *this;
+    }
+    // A piece entry: the record without its type word (the landed writer), then its marker data.
+    FileBytes& Entry(CDrawCutPiece& p)
+    {
+        CMemFile file;
+        p.Save(&file, false);
+        p.SaveMarkerData(&file);
+        b.insert(b.end(), file.Data().begin(), file.Data().end());
+        return *this;
+    }
+    FileBytes& Block(const CClothInfo& fabric)
+    {
+        CMemFile file;
+        fabric.Write(&file, false);
+        b.insert(b.end(), file.Data().begin(), file.Data().end());
+        return *this;
+    }
+};
+
+CClothInfo Fabric(const char* name, int width = 150)
+{
+    CClothInfo f;
+    f.SetName(name);
+    f.m_block.width = width;
+    f.UpdateDerived();
+    return f;
+}
+
+// Where two byte strings first differ (their common length when one is the start of the other).
+size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+std::vector<std::string> Names(const std::vector<CDrawCutPiece*>& pieces)
+{
+    std::vector<std::string> out;
+    for (const CDrawCutPiece* p : pieces)
+        out.push_back(p->m_info.GetText(CutPieceInfo::kName) + "/" + p->m_info.GetText(CutPieceInfo::kMaterial));
+    return out;
+}
+
+class MarkFileTest : public LayoraTest {
+protected:
+    CTreeBar& Tree() const { return *Frame()->m_wndTreeBar; }
+    CPieceBar& Bar() const { return *Frame()->m_wndPieceBar; }
+    std::vector<std::string> TreeNames() const
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < Tree().Tree()->topLevelItemCount(); ++i)
+            out.push_back(Tree().Tree()->topLevelItem(i)->text(0).toStdString());
+        return out;
+    }
+    std::string Selected() const
+    {
+        const auto* e = Tree().SelectedEntry();
+        return e ? e->fabric->GetName() : std::string();
+    }
+    CTreeBar::FabricEntry* Entry(const std::string& name) const
+    {
+        for (const auto& e : Tree().Entries())
+            if (e->fabric->GetName() == name)
+                return e.get();
+        return nullptr;
+    }
+    // A click on the fabric's item in the tree.
+    void Pick(const std::string& name)
+    {
+        Tree().Tree()->setCurrentItem(Entry(name)->item);
+        shelltest::ProcessEvents();
+    }
+    // The pieces of the file taken into the bar (调入裁片), each material's fabric made (生成布料).
+    void LoadWithFabrics(std::vector<std::unique_ptr<CDrawCutPiece>> pieces)
+    {
+        std::vector<CDrawCutPiece*> raw;
+        for (auto& p : pieces)
+            raw.push_back(p.get());
+        LoadPieces(WritePieceFile("pieces.pie", raw));
+        Command(ID_MAKE_FABRICS);
+    }
+    // The lay in memory as a lay file holds it.
+    std::vector<uint8_t> LayInMemory() const
+    {
+        return markfile::LayFileBytes(Doc()->CurrentLay(Bar().GetPieces()));
+    }
+    void SaveAs(const std::string& path)
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_SAVE_AS);
+    }
+    void Open(const std::string& path)
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_OPEN);
+    }
+};
+
+// Two pieces of material A and one of B, each to lay twice.
+std::vector<std::unique_ptr<CDrawCutPiece>> TwoMaterials()
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> v;
+    v.push_back(MarkerPiece("Front", "M", "A", 2, 0, "S1 Front 2\nM A"));
+    v.push_back(MarkerPiece("Back", "M", "A", 2, 0, "S1 Back 2\nM A", 80, 60));
+    v.push_back(MarkerPiece("Sleeve", "M", "B", 2, 0, "S1 Sleeve 2\nM B", 60, 40));
+    return v;
+}
+
+} // namespace
+
+TEST_F(MarkFileTest, ALayFileIsTheFormatsTablesByteForByte)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    LoadWithFabrics(TwoMaterials());
+    Command(ID_TAKE_DOWN_ALL);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    ASSERT_EQ(Selected(), "B");
+    // B's lay: two bar pieces, four laid with the third taken out, a split of two pieces.
+    std::vector<std::unique_ptr<CDrawCutPiece>> bar;
+    bar.push_back(MarkerPiece("Sleeve", "M", "B", 1));
+    bar.push_back(MarkerPiece("Cuff", "L", "B", 3, 1));
+    std::vector<std::unique_ptr<CDrawCutPiece>> taken;
+    for (auto& p : bar)
+        taken.push_back(std::make_unique<CDrawCutPiece>(*p));
+    ASSERT_TRUE(Bar().TakePieces(std::move(taken)));
+    while (Doc()->GetObjectCount() < 4)
+        Doc()->AddPiece(bar[0].get());
+    Doc()->RemoveObject(Doc()->GetPieceAt(2), false);
+    auto split = std::make_unique<PieceSplitRecord>();
+    split->piece = std::make_unique<CDrawCutPiece>(*bar[1]);
+    split->n = 2;
+    split->indices[0] = 0;
+    split->indices[1] = 3;
+    Doc()->m_splitRecords.push_back(std::move(split));
+    std::vector<CDrawCutPiece*> laid = Laid();
+    ASSERT_EQ(laid.size(), 3u);
+    FileBytes expected;
+    expected.Field("TMPMF v1.0").Field("PIEINBAR").I32(2);
+    FileBytes barEntries;
+    for (CDrawCutPiece* p : Bar().GetPieces())
+        barEntries.Entry(*p);
+    const auto BarBytes = [&] { return barEntries.b.size(); };
+    expected.b.insert(expected.b.end(), barEntries.b.begin(), barEntries.b.end());
+    expected.Field("MARKINGP").Field("PINNUM").I32(4).Field("DIVINFO").I32(1).I32(2).I32(0).I32(2);
+    expected.Entry(*Doc()->m_splitRecords[0]->piece).I32(3);
+    // The pieces as they are read back: slot 3 becomes place 2, the split's second slot with it.
+    for (size_t i = 0; i < laid.size(); ++i) {
+        const int32_t slot = laid[i]->m_nIndex;
+        laid[i]->m_nIndex = static_cast<int32_t>(i);
+        expected.Entry(*laid[i]);
+        laid[i]->m_nIndex = slot;
+    }
+
+    Pick("A");
+    EXPECT_EQ(shelltest::ReadBytes(Entry("B")->layFile), expected.b);
+    EXPECT_EQ(Names(Bar().GetPieces()), (std::vector<std::string>{"Front/A", "Back/A"}));
+    EXPECT_TRUE(Doc()->m_splitRecords.empty());
+    // Back to B: its lay as it was, split records too, byte for byte; only the laid-piece count
+    // is now that of the lay read back, whose gap is closed.
+    Pick("B");
+    const size_t pinnum = 15 + 15 + 4 + BarBytes() + 15 + 15;
+    const int32_t three = 3;
+    std::memcpy(expected.b.data() + pinnum, &three, 4);
+    EXPECT_EQ(LayInMemory(), expected.b) << FirstDifference(LayInMemory(), expected.b);
+    ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
+    EXPECT_EQ(Doc()->m_splitRecords[0]->n, 2);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(MarkFileTest, ConfirmingGivesEachFabricItsMaterialsPiecesOnly)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    LoadWithFabrics(TwoMaterials());
+    Command(ID_TAKE_DOWN_ALL);
+    // Pieces to lay as well as laid ones.
+    LoadPieces(Path("pieces.pie"), true);
+    ASSERT_EQ(Laid().size(), 6u);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    EXPECT_TRUE(Frame()->m_wndGridBar->isHidden());
+    // The selected fabric's lay in memory, the other's in its own file.
+    EXPECT_EQ(Selected(), "B");
+    EXPECT_EQ(Names(Bar().GetPieces()), (std::vector<std::string>{"Sleeve/B"}));
+    EXPECT_EQ(Names(Laid()), (std::vector<std::string>{"Sleeve/B", "Sleeve/B"}));
+    CMemFile fileA(shelltest::ReadBytes(Entry("A")->layFile));
+    const markfile::Lay a = markfile::ReadLayFile(fileA);
+    std::vector<std::string> barA, laidA;
+    for (const auto& p : a.bar)
+        barA.push_back(p->m_info.GetText(CutPieceInfo::kMaterial));
+    for (const auto& p : a.laid)
+        laidA.push_back(p->m_info.GetText(CutPieceInfo::kMaterial));
+    EXPECT_EQ(barA, (std::vector<std::string>{"A", "A"}));
+    EXPECT_EQ(laidA, (std::vector<std::string>(4, "A")));
+    EXPECT_EQ(a.laidCount, 4);
+    // The lay files are the tree entries' own, in the private folder.
+    for (const auto& e : Tree().Entries())
+        EXPECT_TRUE(IsPrivateTempFile(e->layFile, CTreeBar::kLayFilePrefix, CTreeBar::kLayFileExt)) << e->layFile;
+    // Once confirmed, confirming again does nothing.
+    EXPECT_EQ(Frame()->SendMessage(WM_CONFIRM_FABRIC, 0, 0), 0);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(MarkFileTest, ConfirmingRefusesFabricsThatDoNotMatchTheMaterials)
+{
+    const struct {
+        const char* what;
+        std::vector<const char*> fabricMaterials; // the fabrics are made from pieces of these
+        std::vector<const char*> pieceMaterials;  // then these pieces replace them in the bar
+        const char* prompt;
+    } rows[] = {
+        {"two materials, three fabrics", {"A", "B", "C"}, {"A", "B"}, "布料确认：布料“C”没有同名材料的裁片"},
+        {"A and X for A and B", {"A", "X"}, {"A", "B"}, "布料确认：材料“B”没有同名的布料"},
+        {"a fabric name of odd characters", {"../../x", "a:b?"}, {"A"}, "布料确认：材料“A”没有同名的布料"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CMessageBoxCapture boxes;
+        Start();
+        std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+        for (const char* m : row.fabricMaterials)
+            pieces.push_back(MarkerPiece(std::string("P") + m, "M", m));
+        LoadWithFabrics(std::move(pieces));
+        std::vector<CDrawCutPiece*> now;
+        std::vector<std::unique_ptr<CDrawCutPiece>> kept;
+        for (const char* m : row.pieceMaterials) {
+            kept.push_back(MarkerPiece(std::string("Q") + m, "M", m));
+            now.push_back(kept.back().get());
+        }
+        LoadPieces(WritePieceFile("now.pie", now));
+        Command(ID_CONFIRM_FABRIC);
+        EXPECT_EQ(Frame()->IsMarkerLoaded(), 0);
+        EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), row.prompt);
+        for (const auto& e : Tree().Entries())
+            EXPECT_EQ(std::filesystem::file_size(e->layFile), 0u);
+        EXPECT_EQ(Bar().GetPieces().size(), now.size());
+        EXPECT_TRUE(boxes.m_requests.empty());
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
+TEST_F(MarkFileTest, FabricNamesThatAreNoFileNamesStayInThePrivateFolder)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(MarkerPiece("P1", "M", "../../x"));
+    pieces.push_back(MarkerPiece("P2", "M", "a:b?"));
+    LoadWithFabrics(std::move(pieces));
+    Command(ID_TAKE_DOWN_ALL);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    const std::string dir = PrivateTempDirectory();
+    for (const auto& e : Tree().Entries()) {
+        EXPECT_EQ(std::filesystem::path(e->layFile).parent_path(), std::filesystem::path(dir));
+        EXPECT_GT(std::filesystem::file_size(e->layFile), 0u);
+    }
+    for (const char* outside : {"x", "../x", "a:b?"})
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir) / outside)) << outside;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir).parent_path().parent_path() / "x"));
+    Pick("a:b?");
+    EXPECT_EQ(Names(Laid()), (std::vector<std::string>{"P2/a:b?"}));
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(MarkFileTest, ASwitchWhoseFileCannotBeWrittenKeepsTheFabricAndItsLay)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    LoadWithFabrics(TwoMaterials());
+    Command(ID_TAKE_DOWN_ALL);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Selected(), "B");
+    const std::vector<uint8_t> before = LayInMemory();
+    // B's lay file cannot be replaced: a folder of files stands in its place.
+    const std::string file = Entry("B")->layFile;
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file + "/in-the-way");
+    Pick("A");
+    std::filesystem::remove_all(file);
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_NE(boxes.m_requests[0].text.find("无法写入"), std::string::npos) << boxes.m_requests[0].text;
+    EXPECT_EQ(Selected(), "B");
+    EXPECT_EQ(Doc()->GetFabric()->GetName(), "B");
+    EXPECT_EQ(LayInMemory(), before);
+    // A's lay is still whole in its file: the next switch brings it.
+    Pick("A");
+    EXPECT_EQ(Selected(), "A");
+    EXPECT_EQ(Names(Laid()), (std::vector<std::string>{"Front/A", "Front/A", "Back/A", "Back/A"}));
+    EXPECT_EQ(Names(Bar().GetPieces()), (std::vector<std::string>{"Front/A", "Back/A"}));
+    Pick("B");
+    EXPECT_EQ(LayInMemory(), before);
+}
+
+TEST_F(MarkFileTest, AMarkerOfThreeFabricsOpensWithTheFirstInMemory)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    // A, B, C in the file's order; each fabric's pieces and split records its own.
+    auto piece = [](const char* name, const char* material) { return MarkerPiece(name, "M", material, 1); };
+    std::vector<std::unique_ptr<CDrawCutPiece>> keep;
+    FileBytes file;
+    file.Field("TMPMF v1.0").I32(3);
+    std::map<std::string, std::vector<uint8_t>> lays;
+    int32_t id = 0;
+    for (const char* m : {"A", "B", "C"}) {
+        keep.push_back(piece((std::string("Bar") + m).c_str(), m));
+        // Bar pieces carry the ids the bar gave them.
+        keep.back()->m_info.SetInt(CutPieceInfo::kId, id++);
+        CDrawCutPiece* barPiece = keep.back().get();
+        keep.push_back(piece((std::string("Laid") + m).c_str(), m));
+        CDrawCutPiece* laidPiece = keep.back().get();
+        laidPiece->m_nIndex = 0; // its slot
+        FileBytes lay;
+        lay.Field("PIEINBAR").I32(1).Entry(*barPiece).Field("MARKINGP").Field("PINNUM").I32(1);
+        lay.Field("DIVINFO").I32(1).I32(1).I32(0).Entry(*laidPiece).I32(1).Entry(*laidPiece);
+        file.Field("TMPMF v1.0").Field("ClothInfo").Block(Fabric(m));
+        file.b.insert(file.b.end(), lay.b.begin(), lay.b.end());
+        FileBytes withHeader;
+        withHeader.Field("TMPMF v1.0");
+        withHeader.b.insert(withHeader.b.end(), lay.b.begin(), lay.b.end());
+        lays[m] = withHeader.b;
+    }
+    shelltest::WriteBytes(Path("three.sff"), file.b);
+    Open(Path("three.sff"));
+    ASSERT_TRUE(boxes.m_requests.empty());
+    EXPECT_EQ(Doc()->GetPathName(), Path("three.sff"));
+    EXPECT_EQ(TreeNames(), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(Selected(), "A");
+    EXPECT_EQ(Frame()->IsMarkerLoaded(), 1);
+    EXPECT_EQ(LayInMemory(), lays["A"]) << FirstDifference(LayInMemory(), lays["A"]);
+    EXPECT_EQ(Names(Bar().GetPieces()), (std::vector<std::string>{"BarA/A"}));
+    for (const char* m : {"B", "C"})
+        EXPECT_EQ(shelltest::ReadBytes(Entry(m)->layFile), lays[m]) << m;
+
+    // Saved and opened again: every fabric's lay the same; the file is the one read.
+    SaveAs(Path("again.sff"));
+    EXPECT_EQ(shelltest::ReadBytes(Path("again.sff")), file.b);
+    EXPECT_FALSE(Doc()->IsModified());
+    Open(Path("again.sff"));
+    EXPECT_EQ(TreeNames(), (std::vector<std::string>{"B", "C", "A"}));
+    for (const char* m : {"B", "A", "C"}) {
+        Pick(m);
+        EXPECT_EQ(LayInMemory(), lays[m]) << m;
+        EXPECT_EQ(Doc()->GetFabric()->GetName(), m);
+    }
+    // Saved with C in memory: C is written first and opens in memory.
+    SaveAs(Path("c-first.sff"));
+    Open(Path("c-first.sff"));
+    EXPECT_EQ(Selected(), "C");
+    EXPECT_EQ(LayInMemory(), lays["C"]);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(MarkFileTest, AMarkerOfOneFabricKeepsNoLayFile)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    LoadWithFabrics({});
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(MarkerPiece("Front", "M", "A", 2));
+    LoadWithFabrics(std::move(pieces));
+    Command(ID_TAKE_DOWN_ALL);
+    Command(ID_CONFIRM_FABRIC);
+    const std::vector<uint8_t> lay = LayInMemory();
+    SaveAs(Path("one.sff"));
+    FileBytes expected;
+    expected.Field("TMPMF v1.0").I32(1).Field("TMPMF v1.0").Field("ClothInfo").Block(*Entry("A")->fabric);
+    expected.b.insert(expected.b.end(), lay.begin() + 15, lay.end());
+    EXPECT_EQ(shelltest::ReadBytes(Path("one.sff")), expected.b);
+    Open(Path("one.sff"));
+    EXPECT_EQ(TreeNames(), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(std::filesystem::file_size(Entry("A")->layFile), 0u);
+    EXPECT_EQ(LayInMemory(), lay);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(MarkFileTest, AnOpenedMarkerShowsItsFabricFromItsStart)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(MarkerPiece("Front", "M", "A", 2));
+    LoadWithFabrics(std::move(pieces));
+    Command(ID_TAKE_DOWN_ALL);
+    Command(ID_CONFIRM_FABRIC);
+    SaveAs(Path("shown.sff"));
+    CMarkView& view = *Frame()->GetView();
+    view.ScrollToLogical(0, 0);
+    Open(Path("shown.sff"));
+    // What the window shows, in the fabric's millimetres: the fabric's start corner, at its left
+    // edge, with the fabric above it.
+    CRect client{0, 0, view.viewport()->width(), view.viewport()->height()};
+    FloatRect shown;
+    view.ClientRectToModel(&client, &shown);
+    EXPECT_NEAR(std::min(shown.left, shown.right), 0.0f, 5.0f);
+    EXPECT_LE(std::min(shown.top, shown.bottom), 0.0f);
+    EXPECT_GT(std::max(shown.top, shown.bottom), 100.0f);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(MarkFileTest, HostileMarkFilesAreRefusedLeavingAnEmptyMarker)
+{
+    // A good file of two fabrics to damage.
+    std::unique_ptr<CDrawCutPiece> p = MarkerPiece("Front", "M", "A", 1);
+    auto good = [&](int32_t n = 2) {
+        FileBytes b;
+        b.Field("TMPMF v1.0").I32(n);
+        for (int k = 0; k < 2; ++k) {
+            b.Field("TMPMF v1.0").Field("ClothInfo").Block(Fabric(k ? "B" : "A"));
+            b.Field("PIEINBAR").I32(1).Entry(*p).Field("MARKINGP").Field("PINNUM").I32(1);
+            b.Field("DIVINFO").I32(1).I32(1).I32(0).Entry(*p).I32(1).Entry(*p);
+        }
+        return b.b;
+    };
+    const std::vector<uint8_t> base = good();
+    const size_t fabric = 15 + 4;
+    const size_t barCount = fabric + 30 + 208 + 15;
+    const size_t entry = [&] {
+        FileBytes e;
+        e.Entry(*p);
+        return e.b.size();
+    }();
+    const size_t laidTag = barCount + 4 + entry;
+    const size_t splitCount = laidTag + 15 + 15 + 4 + 15;
+    const size_t splitN = splitCount + 4;
+    const size_t splitSlot = splitN + 4;
+    const size_t laidCount = splitSlot + 4 + entry;
+    auto with = [&](size_t at, int32_t v) {
+        std::vector<uint8_t> b = base;
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    auto cut = [&](size_t at) { return std::vector<uint8_t>(base.begin(), base.begin() + static_cast<long>(at)); };
+    std::vector<uint8_t> badTag = base;
+    badTag[laidTag] = 'X';
+    std::vector<uint8_t> badHeader = base;
+    badHeader[0] = 'Z';
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } rows[] = {
+        {"no fabric", good(0)},
+        {"2^31 - 1 fabrics", good(0x7FFFFFFF)},
+        {"a negative fabric count", good(-5)},
+        {"a bar count past the end", with(barCount, 1000000)},
+        {"a laid count past the end", with(laidCount, 0x7FFFFFFF)},
+        {"a split count past the end", with(splitCount, 1 << 30)},
+        {"a split of 11", with(splitN, 11)},
+        {"a split of 0", with(splitN, 0)},
+        {"slot 60 of 1", with(splitSlot, 60)},
+        {"slot -1", with(splitSlot, -1)},
+        {"a bad tag", badTag},
+        {"another header", badHeader},
+        {"cut in the header", cut(8)},
+        {"cut in the fabric block", cut(fabric + 30 + 100)},
+        {"cut in the bar", cut(barCount + 4 + entry / 2)},
+        {"cut in the tags", cut(laidTag + 20)},
+        {"cut in the splits", cut(splitSlot + 10)},
+        {"cut in the laid pieces", cut(laidCount + 10)},
+        {"cut in the second fabric", cut(base.size() - 3)},
+        {"bytes after the end", [&] {
+             std::vector<uint8_t> b = base;
+             b.push_back(0);
+             return b;
+         }()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CMessageBoxCapture boxes;
+        Start();
+        LoadWithFabrics(TwoMaterials());
+        shelltest::WriteBytes(Path("bad.sff"), row.bytes);
+        Open(Path("bad.sff"));
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        EXPECT_NE(boxes.m_requests[0].text.find(markfile::kDamagedText), std::string::npos);
+        EXPECT_TRUE(Tree().Entries().empty());
+        EXPECT_TRUE(Bar().GetPieces().empty());
+        EXPECT_TRUE(Laid().empty());
+        EXPECT_TRUE(Doc()->m_splitRecords.empty());
+        EXPECT_EQ(Frame()->IsMarkerLoaded(), 0);
+        EXPECT_TRUE(Doc()->GetPathName().empty());
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+    // The good one opens.
+    CMessageBoxCapture boxes;
+    Start();
+    shelltest::WriteBytes(Path("good.sff"), base);
+    Open(Path("good.sff"));
+    EXPECT_TRUE(boxes.m_requests.empty());
+    EXPECT_EQ(TreeNames(), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(MarkFileTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndTheModifiedFlag)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    LoadWithFabrics(TwoMaterials());
+    Command(ID_CONFIRM_FABRIC);
+    SaveAs(Path("kept.sff"));
+    ASSERT_TRUE(boxes.m_requests.empty());
+    const std::vector<uint8_t> old = shelltest::ReadBytes(Path("kept.sff"));
+    Command(ID_TAKE_DOWN_ALL);
+    Doc()->SetModifiedFlag(true);
+    // The other fabric's lay cannot be gathered: a folder stands in place of its file.
+    const std::string other = Entry("A")->layFile;
+    std::filesystem::remove(other);
+    std::filesystem::create_directories(other + "/in-the-way");
+    Command(ID_FILE_SAVE);
+    std::filesystem::remove_all(other);
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_NE(boxes.m_requests[0].text.find(Path("kept.sff")), std::string::npos);
+    EXPECT_EQ(shelltest::ReadBytes(Path("kept.sff")), old);
+    EXPECT_TRUE(Doc()->IsModified());
+}
