@@ -444,6 +444,16 @@ TEST_F(MarkFileTest, AnOpenedMarkerShowsItsFabricFromItsStart)
     EXPECT_NEAR(std::min(shown.left, shown.right), 0.0f, 5.0f);
     EXPECT_LE(std::min(shown.top, shown.bottom), 0.0f);
     EXPECT_GT(std::max(shown.top, shown.bottom), 100.0f);
+    // Both corners of the fabric lie within the world the scroll bars span.
+    const ClothBlock& fabric = view.GetDocument()->GetFabric()->m_block;
+    const CSize total = view.GetTotalSize();
+    for (FloatPoint corner : {FloatPoint{0.0f, 0.0f}, FloatPoint{fabric.length * 10.0f, fabric.width * 10.0f}}) {
+        view.ModelToView(&corner, 1);
+        EXPECT_GE(corner.x, -1.0f);
+        EXPECT_LE(corner.x, std::abs(total.cx) + 1.0f);
+        EXPECT_LE(std::abs(corner.y), std::abs(total.cy) + 1.0f);
+        EXPECT_LE(corner.y, 1.0f);
+    }
     EXPECT_TRUE(boxes.m_requests.empty());
 }
 

@@ -78,8 +78,11 @@ void CMarkView::SetFabric(const CClothInfo* fabric)
     *m_pDoc->GetFabric() = *fabric;
     const ClothBlock& b = m_pDoc->GetFabric()->m_block;
     SetWorldSize(b.length * 10, b.width * 10);
-    // The fabric starts at the model origin, the centre of the world: the window shows that
-    // corner of the fabric at its lower left (not the world's empty far left).
+    // The marker's world is the fabric itself: its start corner, the model origin, at the world's
+    // lower left (the shared view's setting puts the origin at the centre, which would leave the
+    // fabric's far half outside what the scroll bars reach). The window shows that corner at its
+    // lower left.
+    Origin = {0, -(b.width * 10)};
     const CRect client = GetLogicalClientRect();
     const float scale = Scale > 0.0f ? Scale : 1.0f;
     FloatPoint corner{static_cast<float>(std::abs(client.Width())) / 2.0f / scale,
