@@ -466,6 +466,8 @@ int CDesignView::HitLinkEnd(CPoint client) const
 
 bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
+    if (OnPrintCmdMsg(id, ui))
+        return true;
     switch (id) {
     case ID_HIDE_NEST:
         if (!ui)
