@@ -17,6 +17,8 @@
 #include "PrintRangeDlg.h"
 #include "process/Profile.h"
 #include "marks/DrawGrainLine.h"
+#include "marks/DrawNotches.h"
+#include "marks/DrawText.h"
 #include "drawview/PrintPages.h"
 #include "windows/MyPreviewView.h"
 
@@ -597,4 +599,225 @@ TEST_F(GradingPrintTest, ASerialPlotterGetsThePagesUntilTheUserSaysNo)
         want += buffer.GetText();
     }
     EXPECT_EQ(pty.Read(want.size() + 1, std::chrono::milliseconds(3000)), want);
+}
+
+// ---- Notches while a job runs and after it ----
+
+namespace {
+
+// A seam allowance of 10 all round and a notch group on the outline's first element (the bottom
+// edge, y = 0), cut at its seam line.
+void AddGradeSeamAndNotch(CDrawCutPiece& piece)
+{
+    std::vector<CDrawObj*> elements;
+    for (int i = 0; piece.GetOutlineElement(i); ++i)
+        elements.push_back(piece.GetOutlineElement(i));
+    std::vector<int> ends(elements.size(), 0);
+    std::vector<float> widths(elements.size(), 10.0f);
+    piece.SetSeamAllowance(elements.data(), ends.data(), widths.data(), static_cast<int>(elements.size()));
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 3.0f;
+    notches->m_fDepth = 5.0f;
+    notches->m_afSpacing[0] = 20.0f;
+    notches->m_pPiece = &piece;
+    notches->BuildMarks(elements[0], piece.GetSeamLine(elements[0]));
+    piece.AddMark(notches);
+}
+
+// The lowest and highest y of the marks of the notch group on the piece's first outline element.
+std::pair<int, int> GradeNotchSpan(CDrawCutPiece* piece)
+{
+    auto* notches = piece ? dynamic_cast<CDrawNotches*>(
+                                piece->GetRelationPartner(piece->GetOutlineElement(0), PRT_NOTCH))
+                          : nullptr;
+    if (!notches)
+        return {1 << 30, 1 << 30};
+    std::vector<CPoint> records;
+    std::vector<COLORREF> colours;
+    std::vector<int> weights;
+    notches->GetOutputPolyline(records, colours, weights, 0.0f, 0.0f, 1.0f, 1.0f);
+    int low = 1 << 30, high = -(1 << 30);
+    for (size_t at = 0; at < records.size(); at += static_cast<size_t>(records[at].x) + 1)
+        for (int i = 1; i <= records[at].x; ++i) {
+            low = std::min(low, records[at + static_cast<size_t>(i)].y);
+            high = std::max(high, records[at + static_cast<size_t>(i)].y);
+        }
+    return {low, high};
+}
+
+} // namespace
+
+// With 缝边 the notches stand on the seam line while the job runs, without it on the net outline;
+// when the preview closes or the plot has been built they stand on their own elements again.
+TEST_F(GradingPrintTest, NotchesFollowTheSeamOptionWhileAJobRunsAndStandOnTheirElementsAfter)
+{
+    struct Case {
+        const char* name;
+        bool plot;
+        bool seam;
+    };
+    const Case cases[] = {
+        {"print preview with 缝边", false, true},
+        {"print preview without 缝边", false, false},
+        {"plot with 缝边", true, true},
+        {"plot without 缝边", true, false},
+    };
+    const std::pair<int, int> onSeam{-100, -50}, onNet{0, 50}; // 0.1 mm; the seam line lies 10 mm out
+    OpenGroups({{"a"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) { AddGradeSeamAndNotch(piece); });
+    ClickBar(0);
+    CDesignView& view = View();
+    UseGradePaper(210, 297);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < 3; ++k) {
+            CDrawCutPiece* piece = GetGroupPieceAt("a", "fabric", k, &theGradingSpace);
+            CDesignView::FitPieceNotches(piece, true); // as the file has them
+            ASSERT_EQ(GradeNotchSpan(piece), onSeam);
+        }
+        GradePrintChoice choice;
+        choice.seam = c.seam;
+        if (c.plot) {
+            choice.scale = QStringLiteral("20.0%");
+            CMessageBoxCapture box; // the stroke font is missing
+            Plot(choice);
+            EXPECT_FALSE(Plotted().empty());
+        } else {
+            choice.scale = QStringLiteral("Small");
+            Route(ID_FILE_PRINT_PREVIEW, choice);
+            CMyPreviewView* preview = view.GetPrintPreview();
+            ASSERT_NE(preview, nullptr);
+            EXPECT_FALSE(preview->RenderPage(1).isNull());
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(GradeNotchSpan(GetGroupPieceAt("a", "fabric", k, &theGradingSpace)), c.seam ? onSeam : onNet)
+                    << "size " << k << " while the preview is open";
+            preview->OnPreviewClose();
+            shelltest::ProcessEvents();
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(GradeNotchSpan(GetGroupPieceAt("a", "fabric", k, &theGradingSpace)), onNet)
+                << "size " << k << " after the job";
+    }
+}
+
+// ---- What a plotted page writes ----
+
+namespace {
+
+// The pen moves of a plot in order: a text stroke (a pen-down through two points or more) or a
+// line (a pen-down to one point), each with where it starts and the points it goes through.
+struct GradePenMove {
+    bool text = false;
+    CPoint from;
+    std::vector<CPoint> to;
+};
+
+std::vector<GradePenMove> GradePenMoves(const std::string& job)
+{
+    std::vector<GradePenMove> moves;
+    CPoint pen;
+    size_t at = 0;
+    while (at < job.size()) {
+        const size_t end = job.find(';', at);
+        if (end == std::string::npos)
+            break;
+        const std::string command = job.substr(at, end - at);
+        at = end + 1;
+        const std::string op = command.substr(0, 2);
+        if (op != "PA" && op != "PD")
+            continue;
+        std::vector<int> numbers;
+        const char* p = command.c_str() + 2;
+        char* next = nullptr;
+        for (long v = std::strtol(p, &next, 10); next != p; v = std::strtol(p, &next, 10)) {
+            numbers.push_back(static_cast<int>(v));
+            p = *next == ',' ? next + 1 : next;
+        }
+        if (numbers.size() < 2)
+            continue;
+        if (op == "PA") {
+            pen = {numbers[0], numbers[1]};
+            continue;
+        }
+        GradePenMove move;
+        move.from = pen;
+        for (size_t i = 0; i + 1 < numbers.size(); i += 2)
+            move.to.push_back({numbers[i], numbers[i + 1]});
+        // A stroke begins with a pen-down on its own first point.
+        if (!move.to.empty() && move.to.front() == pen)
+            move.to.erase(move.to.begin());
+        move.text = move.to.size() >= 2;
+        if (!move.to.empty())
+            pen = move.to.back();
+        moves.push_back(move);
+    }
+    return moves;
+}
+
+std::vector<GradePenMove> GradeTextMoves(const std::vector<GradePenMove>& moves)
+{
+    std::vector<GradePenMove> texts;
+    std::copy_if(moves.begin(), moves.end(), std::back_inserter(texts), [](const GradePenMove& m) { return m.text; });
+    return texts;
+}
+
+// Every size of the group gets a grain line from (x0, y0) to (x1, y1) with its two-line text.
+void SetGradeGrainLines(const char* group, float x0, float y0, float x1, float y1)
+{
+    for (int k = 0; k < 3; ++k) {
+        CDrawCutPiece* piece = GetGroupPieceAt(group, "fabric", k, &theGradingSpace);
+        ASSERT_NE(piece, nullptr);
+        auto* grain = new CDrawGrainLine(x0, y0, x1, y1);
+        grain->m_strText = std::string("style-") + group + "*1\n" + piece->m_strSize + "-fabric";
+        piece->SetGrainLine(grain);
+    }
+}
+
+} // namespace
+
+// A grain line pointing left is labelled as the same line pointing right (left to right, the
+// same strokes); a piece's texts come before its lines.
+TEST_F(GradingPrintTest, LabelsOfALeftwardGrainLineReadLeftToRightAndTextsComeBeforeLines)
+{
+    struct Case {
+        const char* name;
+        FloatPoint from, to;
+    };
+    const Case cases[] = {
+        {"level, to the right", {10, 30}, {90, 30}},
+        {"level, to the left", {90, 30}, {10, 30}},
+        {"rising, to the right", {10, 20}, {90, 40}},
+        {"falling, to the left", {90, 40}, {10, 20}},
+    };
+    OpenGroups({{"a"}});
+    ClickBar(0);
+    std::vector<GradePenMove> rightward;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetGradeGrainLines("a", c.from.x, c.from.y, c.to.x, c.to.y);
+        GradePrintChoice choice;
+        choice.scale = QStringLiteral("50.0%");
+        CMessageBoxCapture box; // the stroke font is missing
+        Plot(choice);
+        const std::vector<GradePenMove> moves = GradePenMoves(Plotted());
+        const std::vector<GradePenMove> texts = GradeTextMoves(moves);
+        ASSERT_GT(texts.size(), 4u);
+        // Only the base size is labelled: its texts are one run, and its lines follow them.
+        const auto first = std::find_if(moves.begin(), moves.end(), [](const GradePenMove& m) { return m.text; });
+        const auto last = std::find_if(moves.rbegin(), moves.rend(), [](const GradePenMove& m) { return m.text; });
+        EXPECT_EQ(static_cast<size_t>(moves.rend() - last - (first - moves.begin())), texts.size());
+        EXPECT_GT(last - moves.rbegin(), 4) << "the labelled piece's lines come after its texts";
+        EXPECT_GT(first - moves.begin(), 4) << "the other sizes' lines come before";
+        // Read left to right: the upper label starts left of where the lower one ends.
+        if (c.from.y == c.to.y)
+            EXPECT_LT(texts.front().from.x, texts.back().to.back().x);
+        if (c.from.x < c.to.x) {
+            rightward = texts;
+            continue;
+        }
+        ASSERT_EQ(texts.size(), rightward.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i].from, rightward[i].from) << i;
+            EXPECT_EQ(texts[i].to, rightward[i].to) << i;
+        }
+    }
 }
