@@ -445,6 +445,96 @@ TEST_F(GradingPrintTest, ThePlotSettingsListPercentagesAndAnUnreadableCorrection
     EXPECT_FALSE(fs::exists(m_plotFile));
 }
 
+// ---- What a plotted page writes ----
+
+namespace {
+
+// The pen moves of a plot in order: a text stroke (a pen-down through two points or more) or a
+// line (a pen-down to one point), each with where it starts and the points it goes through.
+struct GradePenMove {
+    bool text = false;
+    CPoint from;
+    std::vector<CPoint> to;
+};
+
+std::vector<GradePenMove> GradePenMoves(const std::string& job)
+{
+    std::vector<GradePenMove> moves;
+    CPoint pen;
+    size_t at = 0;
+    while (at < job.size()) {
+        const size_t end = job.find(';', at);
+        if (end == std::string::npos)
+            break;
+        const std::string command = job.substr(at, end - at);
+        at = end + 1;
+        const std::string op = command.substr(0, 2);
+        if (op != "PA" && op != "PD")
+            continue;
+        std::vector<int> numbers;
+        const char* p = command.c_str() + 2;
+        char* next = nullptr;
+        for (long v = std::strtol(p, &next, 10); next != p; v = std::strtol(p, &next, 10)) {
+            numbers.push_back(static_cast<int>(v));
+            p = *next == ',' ? next + 1 : next;
+        }
+        if (numbers.size() < 2)
+            continue;
+        if (op == "PA") {
+            pen = {numbers[0], numbers[1]};
+            continue;
+        }
+        GradePenMove move;
+        move.from = pen;
+        for (size_t i = 0; i + 1 < numbers.size(); i += 2)
+            move.to.push_back({numbers[i], numbers[i + 1]});
+        // A stroke begins with a pen-down on its own first point.
+        if (!move.to.empty() && move.to.front() == pen)
+            move.to.erase(move.to.begin());
+        move.text = move.to.size() >= 2;
+        if (!move.to.empty())
+            pen = move.to.back();
+        moves.push_back(move);
+    }
+    return moves;
+}
+
+std::vector<GradePenMove> GradeTextMoves(const std::vector<GradePenMove>& moves)
+{
+    std::vector<GradePenMove> texts;
+    std::copy_if(moves.begin(), moves.end(), std::back_inserter(texts), [](const GradePenMove& m) { return m.text; });
+    return texts;
+}
+
+// The job rendered for a person to look at, where hp2xx is installed (without the job's escape).
+void RenderGradePlot(const std::string& job, const std::string& name)
+{
+    if (::access("/usr/bin/hp2xx", X_OK) != 0)
+        return;
+    const fs::path dir = fs::path(SUITE_TEST_OUTPUT_DIR) / "grading-hpgl";
+    fs::create_directories(dir);
+    const std::string escape = "\x1b%-1B;";
+    std::ofstream(dir / (name + ".hpgl")) << (job.rfind(escape, 0) == 0 ? job.substr(escape.size()) : job);
+    const std::string command =
+        "cd " + dir.string() + " && /usr/bin/hp2xx -q -m png -f " + name + ".png " + name + ".hpgl >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / (name + ".png")));
+}
+
+// Every size of the group gets a grain line from (x0, y0) to (x1, y1) with its two-line text.
+void SetGradeGrainLines(const char* group, float x0, float y0, float x1, float y1)
+{
+    for (int k = 0; k < 3; ++k) {
+        CDrawCutPiece* piece = GetGroupPieceAt(group, "fabric", k, &theGradingSpace);
+        ASSERT_NE(piece, nullptr);
+        auto* grain = new CDrawGrainLine(x0, y0, x1, y1);
+        grain->m_strText = std::string("style-") + group + "*1\n" + piece->m_strSize + "-fabric";
+        piece->SetGrainLine(grain);
+    }
+}
+
+} // namespace
+
 // ---- Plotting ----
 
 TEST_F(GradingPrintTest, EachModelsSetUpAndPageFramesAndTheDocumentAsItWasAfter)
@@ -541,6 +631,15 @@ TEST_F(GradingPrintTest, PageRangesRunDownwardsAreHeldToTheGridAndTooManyPagesAr
     c.pageByPage = false;
     Plot(c);
     EXPECT_EQ(hpglread::ReadHpgl(Plotted(), 600, 400).pages, view.m_nPlotPagesAcross * view.m_nPlotPagesDown);
+    // An outline that leaves a page and comes back starts again with a pen-up move: no line runs
+    // along the page's edge (the page's rectangle reaches 3 units beyond the paper).
+    for (const GradePenMove& m : GradePenMoves(Plotted())) {
+        if (m.text)
+            continue;
+        const CPoint a = m.from, b = m.to.back();
+        EXPECT_FALSE((a.x == b.x && (a.x == -3 || a.x == 603)) || (a.y == b.y && (a.y == -3 || a.y == 403)))
+            << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
 
     // Paper of 5 x 5 mm page by page: more than 99 pages are refused, nothing is sent.
     fs::remove(m_plotFile);
@@ -699,80 +798,6 @@ TEST_F(GradingPrintTest, NotchesFollowTheSeamOptionWhileAJobRunsAndStandOnTheirE
     }
 }
 
-// ---- What a plotted page writes ----
-
-namespace {
-
-// The pen moves of a plot in order: a text stroke (a pen-down through two points or more) or a
-// line (a pen-down to one point), each with where it starts and the points it goes through.
-struct GradePenMove {
-    bool text = false;
-    CPoint from;
-    std::vector<CPoint> to;
-};
-
-std::vector<GradePenMove> GradePenMoves(const std::string& job)
-{
-    std::vector<GradePenMove> moves;
-    CPoint pen;
-    size_t at = 0;
-    while (at < job.size()) {
-        const size_t end = job.find(';', at);
-        if (end == std::string::npos)
-            break;
-        const std::string command = job.substr(at, end - at);
-        at = end + 1;
-        const std::string op = command.substr(0, 2);
-        if (op != "PA" && op != "PD")
-            continue;
-        std::vector<int> numbers;
-        const char* p = command.c_str() + 2;
-        char* next = nullptr;
-        for (long v = std::strtol(p, &next, 10); next != p; v = std::strtol(p, &next, 10)) {
-            numbers.push_back(static_cast<int>(v));
-            p = *next == ',' ? next + 1 : next;
-        }
-        if (numbers.size() < 2)
-            continue;
-        if (op == "PA") {
-            pen = {numbers[0], numbers[1]};
-            continue;
-        }
-        GradePenMove move;
-        move.from = pen;
-        for (size_t i = 0; i + 1 < numbers.size(); i += 2)
-            move.to.push_back({numbers[i], numbers[i + 1]});
-        // A stroke begins with a pen-down on its own first point.
-        if (!move.to.empty() && move.to.front() == pen)
-            move.to.erase(move.to.begin());
-        move.text = move.to.size() >= 2;
-        if (!move.to.empty())
-            pen = move.to.back();
-        moves.push_back(move);
-    }
-    return moves;
-}
-
-std::vector<GradePenMove> GradeTextMoves(const std::vector<GradePenMove>& moves)
-{
-    std::vector<GradePenMove> texts;
-    std::copy_if(moves.begin(), moves.end(), std::back_inserter(texts), [](const GradePenMove& m) { return m.text; });
-    return texts;
-}
-
-// Every size of the group gets a grain line from (x0, y0) to (x1, y1) with its two-line text.
-void SetGradeGrainLines(const char* group, float x0, float y0, float x1, float y1)
-{
-    for (int k = 0; k < 3; ++k) {
-        CDrawCutPiece* piece = GetGroupPieceAt(group, "fabric", k, &theGradingSpace);
-        ASSERT_NE(piece, nullptr);
-        auto* grain = new CDrawGrainLine(x0, y0, x1, y1);
-        grain->m_strText = std::string("style-") + group + "*1\n" + piece->m_strSize + "-fabric";
-        piece->SetGrainLine(grain);
-    }
-}
-
-} // namespace
 
 // A grain line pointing left is labelled as the same line pointing right (left to right, the
 // same strokes); a piece's texts come before its lines.
@@ -811,6 +836,8 @@ TEST_F(GradingPrintTest, LabelsOfALeftwardGrainLineReadLeftToRightAndTextsComeBe
         if (c.from.y == c.to.y)
             EXPECT_LT(texts.front().from.x, texts.back().to.back().x);
         if (c.from.x < c.to.x) {
+            if (c.from.y == c.to.y)
+                RenderGradePlot(Plotted(), "labels");
             rightward = texts;
             continue;
         }
