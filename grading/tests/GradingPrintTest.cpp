@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -631,14 +632,17 @@ TEST_F(GradingPrintTest, PageRangesRunDownwardsAreHeldToTheGridAndTooManyPagesAr
     c.pageByPage = false;
     Plot(c);
     EXPECT_EQ(hpglread::ReadHpgl(Plotted(), 600, 400).pages, view.m_nPlotPagesAcross * view.m_nPlotPagesDown);
-    // An outline that leaves a page and comes back starts again with a pen-up move: no line runs
-    // along the page's edge (the page's rectangle reaches 3 units beyond the paper).
+    // An outline that leaves a page and comes back starts again with a pen-up move where it comes
+    // back: the pieces are rectangles with level grain lines, so every line drawn but the grain
+    // lines' arrow heads (5 mm) is level or plumb, and a pen-down from where the outline left the
+    // page would run aslant.
     for (const GradePenMove& m : GradePenMoves(Plotted())) {
         if (m.text)
             continue;
         const CPoint a = m.from, b = m.to.back();
-        EXPECT_FALSE((a.x == b.x && (a.x == -3 || a.x == 603)) || (a.y == b.y && (a.y == -3 || a.y == 403)))
-            << a.x << "," << a.y << " to " << b.x << "," << b.y;
+        if (std::hypot(b.x - a.x, b.y - a.y) <= 60.0)
+            continue;
+        EXPECT_TRUE(a.x == b.x || a.y == b.y) << a.x << "," << a.y << " to " << b.x << "," << b.y;
     }
 
     // Paper of 5 x 5 mm page by page: more than 99 pages are refused, nothing is sent.
@@ -833,8 +837,9 @@ TEST_F(GradingPrintTest, LabelsOfALeftwardGrainLineReadLeftToRightAndTextsComeBe
         EXPECT_GT(last - moves.rbegin(), 4) << "the labelled piece's lines come after its texts";
         EXPECT_GT(first - moves.begin(), 4) << "the other sizes' lines come before";
         // Read left to right: the upper label starts left of where the lower one ends.
-        if (c.from.y == c.to.y)
+        if (c.from.y == c.to.y) {
             EXPECT_LT(texts.front().from.x, texts.back().to.back().x);
+        }
         if (c.from.x < c.to.x) {
             if (c.from.y == c.to.y)
                 RenderGradePlot(Plotted(), "labels");
