@@ -1,5 +1,6 @@
 #include "base/PlotText.h"
 
+#include "Deliverable.h"
 #include "Numeric.h"
 #include "TextCodec.h"
 #include "base/PlotBuffer.h"
@@ -154,6 +155,9 @@ int ScaleStrokeCoord(int32_t v, double s)
 
 int ScaleFixedToPlot(int32_t v, float s)
 {
+    // The grading program's outlines come out a tenth larger.
+    if (CurrentDeliverable() == Deliverable::Gradora)
+        return TruncToInt(std::trunc(static_cast<double>(v) * s * 1.1) / 65536.0);
     return TruncToInt(std::trunc(static_cast<double>(v) * s) / 65536.0);
 }
 
@@ -186,6 +190,10 @@ void CPlotText::WriteStrokes(CPlotBuffer* buffer, CDC* dc, int x, int y)
 
 void CPlotText::WriteStrokeFont(CPlotBuffer* buffer, CDC* dc, int x, int y)
 {
+    if (CurrentDeliverable() == Deliverable::Gradora) {
+        WriteStrokeFontTurned(buffer, dc, x, y);
+        return;
+    }
     const double s0 = m_fScale;
     const int e = m_lfFont.lfEscapement;
     const int cy = dc->GetTextExtent(GbToUtf8(m_strText)).cy;
@@ -250,14 +258,18 @@ void CPlotText::WriteOutlines(CPlotBuffer* buffer, CDC* dc, int x, int y)
     const int e = m_lfFont.lfEscapement;
     const int cy = dc->GetTextExtent(GbToUtf8(m_strText)).cy;
     const int h = TruncToInt(cy * s0);
-    const double a1 = LineAngle(e);
+    // The grading program turns its texts counter-clockwise: the start one height along
+    // (sin, -cos), each line one more, each glyph along (cos, sin).
+    const bool ccw = CurrentDeliverable() == Deliverable::Gradora;
+    const double a1 = ccw ? e * 0.0017444444444444445 : LineAngle(e);
     const double cos1 = std::cos(a1), sin1 = std::sin(a1);
-    const int x0 = TruncToInt(x - sin1 * h);
+    const int x0 = TruncToInt(ccw ? x + sin1 * h : x - sin1 * h);
     const int y0 = TruncToInt(y - cos1 * h);
-    // The glyphs turn with the text: clockwise on the page by the escapement.
+    // The glyphs turn with the text, clockwise on the page by the escapement (counter-clockwise
+    // in the grading program).
     m_mat.eM11 = ToFixed(cos1);
-    m_mat.eM21 = ToFixed(sin1);
-    m_mat.eM12 = ToFixed(-sin1);
+    m_mat.eM21 = ToFixed(ccw ? -sin1 : sin1);
+    m_mat.eM12 = ToFixed(ccw ? sin1 : -sin1);
     m_mat.eM22 = ToFixed(cos1);
     int px = x0, py = y0;
     int64_t lineOffset = 0;
@@ -268,7 +280,8 @@ void CPlotText::WriteOutlines(CPlotBuffer* buffer, CDC* dc, int x, int y)
         if (m_strText[i] == '\n') {
             ++i;
             lineOffset += h;
-            px = TruncToInt(x0 - sin1 * static_cast<double>(lineOffset));
+            px = TruncToInt(ccw ? x0 + sin1 * static_cast<double>(lineOffset)
+                                : x0 - sin1 * static_cast<double>(lineOffset));
             py = TruncToInt(y0 - cos1 * static_cast<double>(lineOffset));
             continue;
         }
@@ -292,6 +305,68 @@ void CPlotText::WriteOutlines(CPlotBuffer* buffer, CDC* dc, int x, int y)
             EmitPlotText(buffer, command, sx, sy, true);
         }
         px = TruncToInt(cos1 * adv + px);
-        py = TruncToInt(py - sin1 * adv);
+        py = TruncToInt(ccw ? py + sin1 * adv : py - sin1 * adv);
+    }
+}
+
+void CPlotText::WriteStrokeFontTurned(CPlotBuffer* buffer, CDC* dc, int x, int y)
+{
+    // The grading program's stroke text: glyphs turned counter-clockwise by the escapement, the
+    // start one text height along (sin, -cos), lines below along the same, glyphs advancing along
+    // (cos, sin); the glyph's A width leads it.
+    const double o = m_fScale;
+    const int e = m_lfFont.lfEscapement;
+    const int h = dc->GetTextExtent(GbToUtf8(m_strText)).cy;
+    const double s = std::fabs(h / 72.0) * o;
+    const double A = static_cast<double>(GlyphAngle(e));
+    const double B = e * 0.0017444444444444445;
+    const double cosA = std::cos(A), sinA = std::sin(A), cosB = std::cos(B), sinB = std::sin(B);
+    const int x0 = TruncToInt(x + sinA * h * o);
+    const int y0 = TruncToInt(y - cosA * h * o);
+    int px = x0, py = y0;
+    double lineOffset = 0.0;
+    std::string command;
+    TextChar c;
+    size_t i = 0;
+    while (i < m_strText.size()) {
+        if (m_strText[i] == '\n') {
+            ++i;
+            lineOffset += h;
+            px = TruncToInt(x0 + sinB * lineOffset * o);
+            py = TruncToInt(y0 - cosB * lineOffset * o);
+            continue;
+        }
+        if (!NextChar(m_strText, i, c))
+            break;
+        ABC abc;
+        dc->GetCharABCWidths(CharToUtf8(c), &abc);
+        int length = 0;
+        if (!buffer->FindStrokeGlyph(c.code, &length, &m_pGlyph))
+            continue; // absent: the pen stays
+        int at = 8;
+        while (at < length) {
+            const uint32_t b = ReadWord(m_pGlyph + at);
+            at += 4;
+            const uint32_t points = b / 8 > 0 ? b / 8 : 1;
+            int firstX = 0, firstY = 0;
+            for (uint32_t p = 0; p < points; ++p, at += 8) {
+                const int gx = TruncToInt((static_cast<double>(ReadInt(m_pGlyph + at)) + abc.abcA) * s);
+                const int gy = ScaleStrokeCoord(ReadInt(m_pGlyph + at + 4), s);
+                const int X = TruncToInt(gx * cosA - gy * sinA + px + 0.5);
+                const int Y = TruncToInt(gx * sinA + gy * cosA + py + 0.5);
+                if (p == 0) {
+                    firstX = X;
+                    firstY = Y;
+                    BeginStroke(command, X, Y);
+                } else {
+                    AppendPoint(command, X, Y);
+                }
+            }
+            command += ';';
+            EmitPlotText(buffer, command, firstX, firstY, false);
+        }
+        const int d = TruncToInt((m_tm.tmExternalLeading + static_cast<double>(abc.abcB)) * o);
+        px = TruncToInt(px + cosB * d);
+        py = TruncToInt(py + sinB * d);
     }
 }

@@ -21,10 +21,14 @@
 
 class CPlotBuffer;
 
+// The grading program's build (CurrentDeliverable()) turns texts counter-clockwise by a positive
+// escapement and adds the glyph's A width before scaling a stroke point.
+//
 // trunc(v × s), v a stroke-font coordinate, held to the int range.
 int ScaleStrokeCoord(int32_t v, double s);
 // A 16.16 fixed outline coordinate in plotter units: trunc(v × s / 65536). (The outlines come in
-// the context's logical units, as its text extents do, so no further factor applies.)
+// the context's logical units, as its text extents do, so no further factor applies; the grading
+// program's build takes a tenth more: trunc(trunc(v × s × 1.1) / 65536).)
 int ScaleFixedToPlot(int32_t v, float s);
 
 class CPlotText {
@@ -57,4 +61,5 @@ public:
 private:
     void WriteStrokeFont(CPlotBuffer* buffer, CDC* dc, int x, int y);
     void WriteOutlines(CPlotBuffer* buffer, CDC* dc, int x, int y);
+    void WriteStrokeFontTurned(CPlotBuffer* buffer, CDC* dc, int x, int y);
 };

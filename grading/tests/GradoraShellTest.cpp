@@ -209,8 +209,8 @@ TEST_F(GradoraTest, PieceNestMessageReachesTheView)
 }
 
 // The keys of table 128 sit on their commands (two keys for copy, cut, paste and undo); Ctrl+N
-// pressed while a file is open makes no second document on the one workspace. The view of the
-// later build has no print preview and reads no plotter correction from the settings.
+// pressed while a file is open makes no second document on the one workspace. The view's print
+// preview asks its settings first, and the view reads no plotter correction before a plot.
 TEST_F(GradoraTest, KeysPreviewAndPlotterSettingOfTheOpenDocument)
 {
     WriteProfileString("Settings", "PlotterErrorX", "2.0");
@@ -254,9 +254,9 @@ TEST_F(GradoraTest, KeysPreviewAndPlotterSettingOfTheOpenDocument)
     EXPECT_EQ(DocumentCount(), 1);
     EXPECT_EQ(theGradingSpace.pieces.size(), 3u);
 
-    EXPECT_FALSE(Enabled(ID_FILE_PRINT_PREVIEW));
+    // 打印预览 asks its settings first: cancelled, no preview.
+    EXPECT_TRUE(Enabled(ID_FILE_PRINT_PREVIEW));
     Frame()->OnCommand(ID_FILE_PRINT_PREVIEW);
-    view->OnFilePrintPreview();
     EXPECT_EQ(view->GetPrintPreview(), nullptr);
     EXPECT_FLOAT_EQ(view->PlotterErrorX, 1.0f);
 }

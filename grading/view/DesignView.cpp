@@ -470,7 +470,7 @@ int CDesignView::HitLinkEnd(CPoint client) const
 
 bool CDesignView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
-    if (OnGradeDialogCommand(id, ui) || OnViewCommandMsg(id, ui))
+    if (OnGradeDialogCommand(id, ui) || OnViewCommandMsg(id, ui) || OnPrintCmdMsg(id, ui))
         return true;
     switch (id) {
     case ID_HIDE_NEST:

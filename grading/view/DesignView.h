@@ -23,8 +23,11 @@
 #include <vector>
 
 class CDesignDoc;
+class CPrintInfo;
 class CDrawCutPiece;
 class CDrawObj;
+class CDrawPiece;
+class CPlotBuffer;
 struct GradePointRecord;
 
 // A nest: the cell given to a group, in model units (y up: top > bottom; cells lie in x >= 0,
@@ -156,6 +159,58 @@ public:
     void StartGradePick(int mode, const char* prompt);
     // The groups of the nests, in nest order (name, material).
     std::vector<std::pair<std::string, std::string>> GetNestGroups() const;
+    // ---- Printing and plotting (DesignViewPrint.cpp, DesignViewPlot.cpp) ----
+
+    // 打印 (57607), 打印预览 (57609), the framework's print command (57608) and 打印到绘图仪
+    // (32933); true when the id is one of them.
+    bool OnPrintCmdMsg(unsigned id, CCmdUI* ui);
+    // 打印预览: the settings dialog in printer mode; on OK the settings are taken and the
+    // preview opens.
+    void OnPrintPreviewSettings();
+    // 打印: the same, then the preview opens and the print command runs.
+    void OnPrintSettings();
+    // The print job: the nests tiled over printer pages, a size legend on each, and a page map
+    // when the tiles form more than one row. Each job keeps its grid, origin and scale.
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    using CDrawView::OnPrepareDC;
+    void OnPrepareDC(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    // 打印到绘图仪: settings, plotter, range; the pages are built into the plot buffer and written
+    // to the port by the writer thread while the program stays free.
+    void OnPlotToPlotter();
+    void PlotToPlotter(CPlotBuffer& buffer);
+    // The plot's page grid over the nests (pieces refreshed first); the pages into info.
+    void LayoutPlotPages(CPrintInfo* info);
+    // One page (info->m_nCurPage) of the plot into the buffer.
+    void BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info);
+    // Notch marks of every outline element with a notch group and a seam line: on the seam line,
+    // or on the element itself with the group's seam fit cleared.
+    static void FitPieceNotches(CDrawPiece* piece, bool onSeam);
+    // The two label lines of a piece's grain line by the print options.
+    void GradeLabelLines(const CDrawCutPiece* piece, std::string* first, std::string* second) const;
+
+    // Print options: 缝边, 净边, 标注, 款号, 裁片名, 物料名, 号型名, 套内片数.
+    int m_anPrintOptions[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    enum PrintOption { kOptSeam, kOptNet, kOptMarks, kOptStyleNo, kOptPieceName, kOptMaterial, kOptSizeName, kOptSetCount };
+    int m_bPrintFit = 1;
+    FloatPoint m_ptPrintOrigin{-3.4028235e38f, -3.4028235e38f};
+    FloatPoint m_szPrintExtent{0.0f, 0.0f};
+    int m_nPagesAcross = 0;
+    int m_nPagesDown = 0;
+    CRect m_rcPrintPage{};
+    // The plot: paper (mm), segments, model and the page grid's layout.
+    int m_nPaperWidth = 900;
+    int m_nPaperLength = 1000;
+    int m_nSegmentCount = 0;
+    std::string m_strPlotterModel;
+    FloatPoint m_ptPlotOrigin{0.0f, 0.0f};
+    int m_nPlotWidth = 0;
+    int m_nPlotHeight = 0;
+    int m_nPlotPagesAcross = 0;
+    int m_nPlotPagesDown = 0;
+    int m_bPlotPageByPage = 0;
+    CClipRect m_plotClip;
 
     uint8_t m_bShowKeyPoints = 1;
     uint8_t m_bShowGradeLines = 1;

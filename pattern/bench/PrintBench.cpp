@@ -11,7 +11,7 @@
 #include "factory/EntityFactory.h"
 #include "pieces/DrawPiece.h"
 #include "view/DesignView.h"
-#include "view/HpglPage.h"
+#include "drawview/HpglPage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,7 @@
 #include "marks/DrawText.h"
 #include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
-#include "view/HpglPage.h"
+#include "drawview/HpglPage.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "marks/DrawNotches.h"
 #include "marks/DrawText.h"
 #include "pieces/DrawPiece.h"
-#include "view/PrintPages.h"
+#include "drawview/PrintPages.h"
 #include "windows/MyPreviewView.h"
 
 #include <QMarginsF>

@@ -14,8 +14,8 @@
 #include "app/DesignDoc.h"
 #include "app/PatternApp.h"
 #include "pieces/DrawPiece.h"
-#include "view/HpglPage.h"
-#include "view/PrintPages.h"
+#include "drawview/HpglPage.h"
+#include "drawview/PrintPages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,7 +20,7 @@
 #include "marks/DrawText.h"
 #include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
-#include "view/PrintPages.h"
+#include "drawview/PrintPages.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -185,8 +185,8 @@ public:
     // options stand after the preview's job ended.
     void OnFilePrint(std::unique_ptr<CPrintJobData> shown);
     // Opens the print preview of this view (CMyPreviewView); when it cannot be made, message
-    // 61705. A preview already open is closed first. Only the pattern program has a print
-    // preview: in the other programs nothing happens.
+    // 61705. A preview already open is closed first. Only the pattern and grading programs
+    // have a print preview: in the other programs nothing happens.
     void OnFilePrintPreview();
     // The open print preview of this view, null when none.
     CMyPreviewView* GetPrintPreview() const { return m_preview.view; }

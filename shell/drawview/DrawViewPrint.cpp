@@ -111,8 +111,8 @@ void CDrawView::OnFilePrint(std::unique_ptr<CPrintJobData> shown)
 
 void CDrawView::OnFilePrintPreview()
 {
-    // The later build (every program but the pattern program) has no print preview.
-    if (CurrentDeliverable() != Deliverable::Velmora)
+    // The pattern and grading programs have a print preview; the others have none.
+    if (CurrentDeliverable() != Deliverable::Velmora && CurrentDeliverable() != Deliverable::Gradora)
         return;
     ClosePrintPreview();
     auto* preview = new CMyPreviewView(this);

@@ -491,7 +491,7 @@ TEST_F(DrawViewTest, LaterBuildsKeepTheCursorAndTheGradingViewKeepsNoHistory)
         EXPECT_EQ(m_view.ZoomHistory.size(), c.history ? 1u : 0u);
         m_view.SetWorldSize(1000, 2960);
 
-        if (c.program != Deliverable::Velmora) {
+        if (c.program != Deliverable::Velmora && c.program != Deliverable::Gradora) {
             m_view.OnFilePrintPreview();
             EXPECT_EQ(m_view.GetPrintPreview(), nullptr);
         }

@@ -1,5 +1,6 @@
 #include "PrintPresetDlg.h"
 
+#include "Deliverable.h"
 #include "MessageBox.h"
 
 #include <QCheckBox>
@@ -90,7 +91,7 @@ CPrintPresetDlg::CPrintPresetDlg(bool shrinkageMode, bool plotterMode, float cor
     m_pScale->setObjectName(QString::number(IDC_SCALE));
     m_pScale->setGeometry(40, 20, 100, 22);
 
-    auto* shrink = new QGroupBox(QStringLiteral("缩水率"), this);
+    auto* shrink = m_pShrinkGroup = new QGroupBox(QStringLiteral("缩水率"), this);
     shrink->setGeometry(10, 60, 150, 75);
     PresetLabel(shrink, "X方向缩水", 8, 20, 70);
     m_pShrinkX = PresetEdit(shrink, IDC_SHRINK_X, 80, 20);
@@ -132,6 +133,30 @@ CPrintPresetDlg::CPrintPresetDlg(bool shrinkageMode, bool plotterMode, float cor
     connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_pOneSheet, &QCheckBox::clicked, this, [this] { OnOneSheetClicked(); });
+    if (CurrentDeliverable() == Deliverable::Gradora)
+        ApplyGradingLayout();
+}
+
+void CPrintPresetDlg::ApplyGradingLayout()
+{
+    // No shrinkage here: the fit and fabric boxes, and the calibration under the options.
+    m_pShrinkGroup->hide();
+    m_pFabric = PresetBox(m_pOneSheet->parentWidget(), IDC_G_FABRIC, "是否打印布料", 8, 106);
+    m_pFabric->setEnabled(false);
+    const std::pair<QWidget*, int> ids[] = {
+        {m_pOneSheet, IDC_G_ONE_SHEET}, {m_pSeam, IDC_G_SEAM},         {m_pNet, IDC_G_NET},
+        {m_pMarks, IDC_G_MARKS},        {m_pStyleNo, IDC_G_STYLE_NO}, {m_pPieceName, IDC_G_PIECE_NAME},
+        {m_pMaterial, IDC_G_MATERIAL},  {m_pSizeName, IDC_G_SIZE_NAME}, {m_pSetCount, IDC_G_SET_COUNT},
+        {m_pDrawnX, IDC_G_DRAWN_X},     {m_pPrintedX, IDC_G_PRINTED_X}, {m_pDrawnY, IDC_G_DRAWN_Y},
+        {m_pPrintedY, IDC_G_PRINTED_Y},
+    };
+    for (const auto& [widget, id] : ids)
+        widget->setObjectName(QString::number(id));
+    m_pCalibration->setTitle(QStringLiteral("绘图仪误差矫正"));
+    m_pCalibration->setGeometry(10, 165, 325, 150);
+    m_pOk->setGeometry(10, 70, 70, 25);
+    m_pCancel->setGeometry(88, 70, 70, 25);
+    resize(kFullWidth - kPresetNarrowBy + 5, kGradingFullHeight);
 }
 
 void CPrintPresetDlg::LoadValues()
@@ -141,6 +166,24 @@ void CPrintPresetDlg::LoadValues()
 
 bool CPrintPresetDlg::OnInitDialog()
 {
+    if (CurrentDeliverable() == Deliverable::Gradora) {
+        m_pScale->clear();
+        static const char* const kPlotScales[] = {"100%", "10%", "12.5%", "20.0%", "25.0%", "33.33%", "50.0%"};
+        static const char* const kPrintScales[] = {"Big", "Middle", "Small"};
+        if (m_bPlotterMode)
+            for (const char* name : kPlotScales)
+                m_pScale->addItem(QString::fromLatin1(name));
+        else
+            for (const char* name : kPrintScales)
+                m_pScale->addItem(QString::fromLatin1(name));
+        m_pScale->setCurrentIndex(0);
+        m_pOneSheet->setEnabled(false);
+        ShowMembers();
+        m_pScale->setCurrentIndex(0);
+        if (!m_bPlotterMode)
+            resize(width(), kGradingFullHeight - kGradingLowerBy);
+        return true;
+    }
     m_pScale->clear();
     for (const char* name : {"Big", "Middle", "Small"})
         m_pScale->addItem(QString::fromLatin1(name));

@@ -38,6 +38,24 @@ public:
         IDC_SIZE_NAME = 1102,
         IDC_SET_COUNT = 1103,
     };
+    // The grading program's build of the template: fit and fabric boxes instead of the shrinkage,
+    // its own control ids, and a calibration group below the options.
+    enum : int {
+        IDC_G_ONE_SHEET = 1057,
+        IDC_G_FABRIC = 1058,
+        IDC_G_SEAM = 1102,
+        IDC_G_NET = 1103,
+        IDC_G_MARKS = 1104,
+        IDC_G_STYLE_NO = 1125,
+        IDC_G_PIECE_NAME = 1126,
+        IDC_G_MATERIAL = 1127,
+        IDC_G_SIZE_NAME = 1128,
+        IDC_G_SET_COUNT = 1129,
+        IDC_G_DRAWN_X = 1130,
+        IDC_G_PRINTED_X = 1131,
+        IDC_G_DRAWN_Y = 1132,
+        IDC_G_PRINTED_Y = 1133,
+    };
 
     CPrintPresetDlg(bool shrinkageMode, bool plotterMode, float correctionX, float correctionY,
                     QWidget* parent = nullptr);
@@ -45,6 +63,8 @@ public:
     // Fills the scale list ("Big", "Middle", "Small"), disables "打印到一张纸", selects "Big",
     // disables the shrinkage edits outside shrinkage mode, and outside plotter mode makes the
     // dialog 220 pixels narrower with OK and Cancel moved inside it; true.
+    // The grading program's build lists "100%" … "50.0%" in plotter mode and "Big", "Middle",
+    // "Small" in printer mode, where the dialog is 215 pixels lower (the calibration group hidden).
     bool OnInitDialog();
     void LoadValues() override;
     bool CheckValues() override;
@@ -91,13 +111,19 @@ public:
     QCheckBox* m_pSizeName = nullptr;
     QCheckBox* m_pSetCount = nullptr;
     QGroupBox* m_pCalibration = nullptr;
+    QGroupBox* m_pShrinkGroup = nullptr;
+    QCheckBox* m_pFabric = nullptr; // grading build: 是否打印布料, always disabled
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
 
     // The full form's size: 220 pixels wider than the narrow form.
     static constexpr int kFullWidth = 560;
     static constexpr int kFullHeight = 200;
+    // The grading build's full height; printer mode takes kGradingLowerBy off it.
+    static constexpr int kGradingFullHeight = 380;
+    static constexpr int kGradingLowerBy = 215;
 
 private:
     void ShowMembers();
+    void ApplyGradingLayout();
 };

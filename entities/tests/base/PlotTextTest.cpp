@@ -2,6 +2,7 @@
 
 #include "../StrokeFontBuilder.h"
 #include "DC.h"
+#include "Deliverable.h"
 #include "MessageBox.h"
 #include "base/PlotBuffer.h"
 
@@ -243,4 +244,44 @@ TEST(PlotTextTest, OpenLoadsTheStrokeFontOrSaysOnceThatItIsMissing)
     else
         ::unsetenv("SUITE_DATA_DIR");
     std::filesystem::remove_all(dir);
+}
+
+// The grading program's build turns texts counter-clockwise: at 900 a text runs up the page, its
+// next line lies one height to the right; outline coordinates come out a tenth larger.
+TEST(PlotTextTest, TheGradingBuildTurnsTextCounterClockwise)
+{
+    struct Scope {
+        Deliverable old = CurrentDeliverable();
+        Scope() { SetCurrentDeliverable(Deliverable::Gradora); }
+        ~Scope() { SetCurrentDeliverable(old); }
+    } scope;
+    const struct {
+        const char* name;
+        std::string text;
+        int escapement;
+        std::string strokes;
+    } cases[] = {
+        {"escapement 0 as the pattern program's", "A", 0,
+         "PU;PA1000,1928;PD1000,1928,1036,2000,1072,1928;PU;PA1018,1964;PD1018,1964,1054,1964;"},
+        {"a line feed at 0: the next line one height lower", ".\n.", 0,
+         "PU;PA1010,1928;PD1010,1928;PU;PA1010,1856;PD1010,1856;"},
+        {"escapement 900: upwards from one height to the right", "A", 900,
+         "PU;PA1072,2000;PD1072,2000,1000,2036,1072,2072;PU;PA1036,2018;PD1036,2018,1036,2054;"},
+        {"a line feed at 900: the next line one height further right", ".\n.", 900,
+         "PU;PA1072,2010;PD1072,2010;PU;PA1143,2009;PD1143,2009;"},
+    };
+    for (const auto& c : cases) {
+        StrokeBuffer b;
+        EXPECT_EQ(Write(b.buffer, c.text, c.escapement), c.strokes) << c.name;
+    }
+    // A stroke whose first point lies off the page is dropped whole, though it ends on it.
+    StrokeBuffer clip;
+    clip.buffer.m_bNoClip = 0;
+    clip.buffer.m_rcTextClip = CRect{1001, 3000, 3000, 1000};
+    EXPECT_EQ(Write(clip.buffer, "A"), "PU;PA1018,1964;PD1018,1964,1054,1964;");
+
+    EXPECT_EQ(ScaleFixedToPlot(100 * 65536, 1.0f), 110);
+    EXPECT_EQ(ScaleFixedToPlot(-100 * 65536, 2.0f), -220);
+    SetCurrentDeliverable(Deliverable::Velmora);
+    EXPECT_EQ(ScaleFixedToPlot(100 * 65536, 1.0f), 100);
 }

@@ -1,5 +1,4 @@
-#include "view/PrintPages.h"
-#include "view/ViewHelpers.h"
+#include "drawview/PrintPages.h"
 
 #include "Numeric.h"
 
@@ -43,7 +42,7 @@ DrawingExtents MeasureDrawing(CPatternData* data, uint32_t kinds, bool pieceMark
         if ((type & DOT_PIECE) && pieceMarks) {
             auto* piece = dynamic_cast<CDrawPiece*>(obj);
             if (piece && piece->m_pMarks)
-                for (CDrawObj* mark : BlockChildren(piece->m_pMarks))
+                for (CDrawObj* mark : PrintBlockChildren(piece->m_pMarks))
                     if (mark && (mark->m_dwType & DOT_LINEBASE))
                         GrowExtents(mark, minX, minY, maxX, maxY);
         }

@@ -3,11 +3,23 @@
 // number; and the pieces' notch marks that a job lays on the seam line or on the net outline.
 #pragma once
 
+#include "lines/DrawBlock.h"
+
 #include <cstdint>
 #include <vector>
 
 class CDrawPiece;
 class CPatternData;
+
+// The children of a block, in order (empty slots included).
+inline std::vector<CDrawObj*> PrintBlockChildren(const CDrawBlock* block)
+{
+    std::vector<CDrawObj*> out;
+    if (block)
+        for (int i = 0; i < block->GetChildCount(); ++i)
+            out.push_back(block->GetChild(i));
+    return out;
+}
 
 // The extents of the entities of the given kinds (type bits) in model mm; with pieceMarks the
 // line-like members of each piece's marks block count as well. found is false when none counts.

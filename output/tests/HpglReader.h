@@ -1,5 +1,5 @@
 // A reader of the plotted HPGL of our own, as a plotter takes it: the job's escape, a model's
-// framing ("Z,Ux,y," and "&x,y,"), and the commands ended by ";" that the page builder and the
+// framing ("Z,Ux,y,", "Dx,y," and "&x,y,"), and the commands ended by ";" that the page builder and the
 // models' set-ups write. It counts pen moves and pages and tells whether every pen-down move ends
 // within the page and 3 units (plot units).
 #pragma once
@@ -29,6 +29,13 @@ inline ReadPlot ReadHpgl(const std::string& text, int right, int top)
             at += static_cast<size_t>(used);
             return true;
         }
+        // The last command of a set-up may go without its comma ("…&0,0").
+        const std::string bare = std::string(lead) + "%d,%d%n";
+        used = 0;
+        if (std::sscanf(text.c_str() + at, bare.c_str(), &x, &y, &used) == 2 && used > 0) {
+            at += static_cast<size_t>(used);
+            return true;
+        }
         return false;
     };
     while (at < text.size()) {
@@ -38,7 +45,7 @@ inline ReadPlot ReadHpgl(const std::string& text, int right, int top)
                 ++at;
             continue;
         }
-        if ((text[at] == 'Z' && framing("Z,U")) || (text[at] == '&' && framing("&")))
+        if ((text[at] == 'Z' && framing("Z,U")) || (text[at] == 'D' && framing("D")) || (text[at] == '&' && framing("&")))
             continue;
         const size_t end = text.find(';', at);
         if (end == std::string::npos || end - at < 2) {

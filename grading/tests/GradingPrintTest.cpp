@@ -1,0 +1,855 @@
+// The grading view's printing and plotting as a user runs them: 打印, 打印预览 and 打印到绘图仪
+// routed through the frame, their dialogs answered in the user's place, the printed pages taken
+// from a recording printer context, a PDF through the print loop (rendered to PNG where poppler is
+// installed) and the preview; the plot written by the writer thread to a port mapped to a file
+// and read back.
+#include "GradingViewSupport.h"
+
+#include "CommPort.h"
+#include "DC.h"
+#include "HpglReader.h"
+#include "PseudoTerminal.h"
+#include "PlotWriter.h"
+#include "PlotterDlg.h"
+#include "PrintDialog.h"
+#include "PrintInfo.h"
+#include "PrintPresetDlg.h"
+#include "PrintRangeDlg.h"
+#include "process/Profile.h"
+#include "marks/DrawGrainLine.h"
+#include "marks/DrawNotches.h"
+#include "marks/DrawText.h"
+#include "drawview/PrintPages.h"
+#include "windows/MyPreviewView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace gradora_test;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the user chooses in the print settings, plotter and range dialogs.
+struct GradePrintChoice {
+    bool presetOk = true;
+    QString scale = QStringLiteral("Big");
+    bool seam = true;
+    bool styleNo = true;
+    QString drawnX = QStringLiteral("500"), printedX = QStringLiteral("500");
+    // plotter
+    QString model = QStringLiteral("标准笔式绘图仪");
+    QString port = QStringLiteral("LPT1");
+    QString resolution = QStringLiteral("1.000");
+    int paperLength = 1000, paperWidth = 900;
+    bool segmented = false;
+    int segmentLength = 300;
+    // range
+    bool pageRange = false;
+    QString from, to;
+    bool pageByPage = false;
+    // What the settings dialog showed when it opened.
+    QStringList scales;
+    int height = 0;
+    QString shownPrintedX;
+    std::vector<unsigned> asked;
+};
+
+CDialog::ModalHandler AnswerGradePrint(GradePrintChoice* c)
+{
+    return [c](CDialog& dialog) {
+        c->asked.push_back(dialog.GetTemplateId());
+        if (auto* d = dynamic_cast<CPrintPresetDlg*>(&dialog)) {
+            c->scales.clear();
+            for (int i = 0; i < d->m_pScale->count(); ++i)
+                c->scales << d->m_pScale->itemText(i);
+            c->height = d->height();
+            c->shownPrintedX = d->m_pPrintedX->text();
+            if (!c->presetOk || d->GetRefusedOkCount() > 0)
+                return IDCANCEL;
+            d->m_pScale->setCurrentText(c->scale);
+            if (d->m_pSeam->isChecked() != c->seam)
+                d->m_pSeam->click();
+            if (d->m_pStyleNo->isChecked() != c->styleNo)
+                d->m_pStyleNo->click();
+            d->m_pDrawnX->setText(c->drawnX);
+            d->m_pPrintedX->setText(c->printedX);
+            return IDOK;
+        }
+        if (auto* d = dynamic_cast<CPlotterDlg*>(&dialog)) {
+            d->m_pModel->setCurrentText(c->model);
+            d->m_pPort->setCurrentIndex(d->m_pPort->findText(c->port));
+            d->m_pResolution->setCurrentText(c->resolution);
+            d->m_pPaperLengthEdit->setText(QString::number(c->paperLength));
+            d->m_pPaperWidthEdit->setText(QString::number(c->paperWidth));
+            if (d->m_pSegPrint->isChecked() != c->segmented)
+                d->m_pSegPrint->click();
+            d->m_pSegLengthEdit->setText(QString::number(c->segmentLength));
+            return IDOK;
+        }
+        if (auto* d = dynamic_cast<CPrintRangeDlg*>(&dialog)) {
+            if (c->pageRange) {
+                d->m_pRange->click();
+                d->m_pFrom->setText(c->from);
+                d->m_pTo->setText(c->to);
+            }
+            (c->pageByPage ? d->m_pPageByPage : d->m_pContinuous)->click();
+            return IDOK;
+        }
+        return IDCANCEL;
+    };
+}
+
+// The application's printer on paper of w × h mm without margins.
+void UseGradePaper(double w, double h)
+{
+    QPrinter& printer = ApplicationPrinter();
+    printer.setFullPage(false);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter), QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0)));
+}
+
+bool HasCall(const std::vector<std::string>& calls, const std::string& call)
+{
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+bool HasCallStarting(const std::vector<std::string>& calls, const std::string& start)
+{
+    return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; });
+}
+
+std::string ReadGradeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class GradingPrintTest : public GradingViewTest {
+protected:
+    void SetUp() override
+    {
+        GradingViewTest::SetUp();
+        m_plotFile = m_dir + "/plotter.plt";
+        ::setenv("SUITE_DATA_DIR", m_dir.c_str(), 1); // no stroke font: texts go the outline path
+        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", m_plotFile);
+    }
+    void TearDown() override
+    {
+        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        ::unsetenv("SUITE_DATA_DIR");
+        GradingViewTest::TearDown();
+    }
+    // Two groups a and b of S/M/L with a grain line each, both brought into the view.
+    CDesignView& OpenTwo(bool showBase = true)
+    {
+        OpenGroups({{"a"}, {"b", "fabric", 80.0f, 50.0f}}, {}, {1000, 700}, true,
+                   [](CDrawCutPiece& piece, float w) {
+                       auto* grain = new CDrawGrainLine(10, 30, w - 10, 30);
+                       grain->m_strText = "style-" + piece.m_strName + "*1\n" + piece.m_strSize + "-fabric";
+                       piece.SetGrainLine(grain);
+                   });
+        if (!showBase)
+            theGradingSpace.sizes[1].bytes[PieceSizeRecord::kShownOffset] = 0;
+        ClickBar(0);
+        ClickBar(1);
+        return View();
+    }
+    void Route(unsigned id, GradePrintChoice& choice)
+    {
+        auto previous = CDialog::SetModalHandler(AnswerGradePrint(&choice));
+        Frame()->OnCommand(id);
+        shelltest::ProcessEvents();
+        CDialog::SetModalHandler(std::move(previous));
+    }
+    // 打印到绘图仪 through the frame; the writer's job runs to its end.
+    void Plot(GradePrintChoice& choice)
+    {
+        Route(ID_FILE_PLOT, choice);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(View().PlotWriter.IsBusy());
+    }
+    std::string Plotted() const { return ReadGradeFile(m_plotFile); }
+
+    std::string m_plotFile;
+};
+
+// The pages of a job drawn on a recording printer context of w × h mm.
+struct GradeRecordedJob {
+    CPrintInfo info;
+    CRecordingDC dc;
+    GradeRecordedJob(CDesignView& view, int w, int h)
+    {
+        dc.SetPrinting(true);
+        dc.SetResolution(600, 600);
+        dc.SetPageSizeMM(w, h);
+        info.m_bPreview = true;
+        view.OnBeginPrinting(&dc, &info);
+    }
+    std::vector<std::string> Page(CDesignView& view, unsigned page)
+    {
+        dc.m_calls.clear();
+        info.m_nCurPage = page;
+        const int saved = dc.SaveDC();
+        view.OnPrepareDC(&dc, &info);
+        view.OnPrint(&dc, &info);
+        dc.RestoreDC(saved);
+        return dc.m_calls;
+    }
+};
+
+} // namespace
+
+// ---- Page maths ----
+
+TEST(GradingPrintPagesTest, ThePageGridOfTheCases)
+{
+    struct Row {
+        const char* name;
+        float w, h, scale;
+        bool fit;
+        float wantScale;
+        int across, down, pages;
+    };
+    const Row rows[] = {
+        {"1000 x 800 at Middle: one page, no map", 1000, 800, 0.196f, false, 0.196f, 1, 1, 1},
+        {"2500 x 2000 at Big: 3 x 2 and the map", 2500, 2000, 0.23f, false, 0.23f, 3, 2, 7},
+        {"one row of three: no map", 2500, 300, 0.23f, false, 0.23f, 3, 1, 3},
+        {"fitted on one sheet at the fitted scale", 2500, 2000, 0.196f, true, 0.08f, 1, 1, 1},
+        {"a small drawing fitted is not enlarged past 1.0", 50, 40, 0.196f, true, 1.0f, 1, 1, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const PrintPageLayout layout = LayOutPrintPages(r.w, r.h, 200, 287, r.scale, r.fit);
+        EXPECT_NEAR(layout.scale, r.wantScale, 1e-4f);
+        EXPECT_EQ(layout.across, r.across);
+        EXPECT_EQ(layout.down, r.down);
+        EXPECT_EQ(layout.pageCount, r.pages);
+        EXPECT_NEAR(r.w * layout.scale, r.name[0] == '1' ? 196.0f : r.w * layout.scale, 1e-3f);
+    }
+    std::vector<int> top, bottom;
+    for (const PageMapCell& c : PageMapCells(3, 2))
+        (c.y == -150 ? top : bottom).push_back(c.page);
+    EXPECT_EQ(top, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(bottom, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(GradingPrintTest, AJobWithoutNestsOrWithoutPaperHasNoPages)
+{
+    OpenGroups({{"a"}});
+    {
+        GradeRecordedJob job(View(), 200, 287);
+        EXPECT_EQ(job.info.GetMaxPage(), 0u);
+    }
+    ClickBar(0);
+    // A printer whose page is under a millimetre: told, nothing printed.
+    UseGradePaper(0.6, 0.6);
+    const std::string pdf = Path("nothing.pdf");
+    CPrintDialogCapture dialog({PrintDialogReply{pdf, 0, 0}});
+    CMessageBoxCapture box;
+    Frame()->OnCommand(ID_FILE_PRINT_DIRECT);
+    UseGradePaper(210, 297);
+    ASSERT_FALSE(box.m_requests.empty());
+    EXPECT_NE(box.m_requests[0].text.find("纸张"), std::string::npos);
+}
+
+// ---- Printed pages ----
+
+TEST_F(GradingPrintTest, PagesDrawEachSizeInItsColourWithLabelsLegendAndMap)
+{
+    struct Case {
+        const char* name;
+        bool baseShown;
+        QString scale;
+        int pageW, pageH;
+    };
+    const Case cases[] = {
+        {"base shown at Big, small paper: several rows and the map", true, QStringLiteral("Big"), 30, 15},
+        {"base hidden at Small on A4: one page, each graded size labelled", false, QStringLiteral("Small"), 210, 297},
+    };
+    CDesignView& view = OpenTwo();
+    UseGradePaper(210, 297);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theGradingSpace.sizes[1].bytes[PieceSizeRecord::kShownOffset] = c.baseShown ? 1 : 0;
+        GradePrintChoice choice;
+        choice.presetOk = true;
+        choice.scale = c.scale;
+        // 打印预览 takes the settings; the preview opens.
+        Route(ID_FILE_PRINT_PREVIEW, choice);
+        EXPECT_EQ(choice.scales, (QStringList{"Big", "Middle", "Small"}));
+        EXPECT_EQ(choice.height, CPrintPresetDlg::kGradingFullHeight - CPrintPresetDlg::kGradingLowerBy);
+        ASSERT_NE(view.GetPrintPreview(), nullptr);
+        view.ClosePrintPreview();
+        shelltest::ProcessEvents();
+
+        GradeRecordedJob job(view, c.pageW, c.pageH);
+        const unsigned pages = job.info.GetMaxPage();
+        ASSERT_GT(pages, 0u);
+        const bool map = view.m_nPagesDown > 1;
+        EXPECT_EQ(pages, static_cast<unsigned>(view.m_nPagesAcross * view.m_nPagesDown + (map ? 1 : 0)));
+        std::vector<std::string> all;
+        for (unsigned p = 1; p <= pages; ++p) {
+            const std::vector<std::string> calls = job.Page(view, p);
+            if (p == 1) {
+                // Labels: the base pieces' when they are shown, else each graded size's.
+                int labels = 0;
+                for (const std::string& s : calls)
+                    labels += s.find("TextColor(#0000ff)") == 0;
+                EXPECT_EQ(labels, c.baseShown ? 2 : 4);
+            }
+            if (map && p == pages) {
+                EXPECT_TRUE(HasCallStarting(calls, "TextOut(0,0,输出各页与整图位置关系如下"));
+                EXPECT_TRUE(HasCall(calls, "TextOut(150,-150," + std::to_string(pages - view.m_nPagesAcross) + ")"));
+                EXPECT_TRUE(HasCall(calls, "TextOut(150,-" + std::to_string(150 + 100 * (view.m_nPagesDown - 1)) + ",1)"));
+                continue;
+            }
+            // The legend: a swatch and the name of every size, in its colour.
+            for (const char* colour : {"#ff0000", "#008080", "#ffff00"})
+                EXPECT_TRUE(HasCallStarting(calls, "FillSolidRect(") &&
+                            std::any_of(calls.begin(), calls.end(), [&](const std::string& s) {
+                                return s.rfind("FillSolidRect(", 0) == 0 && s.find(colour) != std::string::npos;
+                            }))
+                    << colour;
+            for (const char* size : {"S", "M", "L"})
+                EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& s) {
+                    return s.rfind("TextOut(", 0) == 0 && s.size() > 2 && s.substr(s.size() - 3) == std::string(",") + size + ")";
+                })) << size;
+            all.insert(all.end(), calls.begin(), calls.end());
+        }
+        // Pens in the sizes' colours (the hidden base size draws nothing of its own).
+        EXPECT_TRUE(HasCall(all, "Pen(0,1,#ff0000)"));
+        EXPECT_TRUE(HasCall(all, "Pen(0,1,#ffff00)"));
+        EXPECT_EQ(HasCall(all, "Pen(0,1,#008080)"), c.baseShown);
+        // The job is over: the view keeps no grid, and no fit.
+        view.OnEndPrinting(&job.dc, &job.info);
+        EXPECT_EQ(view.m_nPagesAcross, 0);
+        EXPECT_EQ(view.m_bPrintFit, 0);
+    }
+}
+
+TEST_F(GradingPrintTest, PrintWritesEveryPageIntoThePdfAndAPreviewKeepsItsPagesAfterAJobEnds)
+{
+    CDesignView& view = OpenTwo();
+    UseGradePaper(40, 20);
+    const fs::path dir = fs::path(SUITE_TEST_OUTPUT_DIR) / "grading-print";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path pdf = dir / "grading.pdf";
+    GradePrintChoice choice;
+    choice.scale = QStringLiteral("Big");
+    CPrintDialogCapture dialog({PrintDialogReply{pdf.string(), 0, 0}});
+    CMessageBoxCapture box;
+    // 打印: the settings, the preview, then the print job once.
+    Route(ID_FILE_PRINT, choice);
+    ASSERT_EQ(dialog.m_requests.size(), 1u);
+    EXPECT_TRUE(box.m_requests.empty());
+    ASSERT_EQ(ReadGradeFile(pdf.string()).rfind("%PDF", 0), 0u);
+    CMyPreviewView* preview = view.GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    // The print job ended; the preview's own job still has its pages.
+    const unsigned pages = preview->GetPageCount();
+    EXPECT_GT(pages, 1u);
+    EXPECT_FALSE(preview->RenderPage(pages).isNull());
+    view.ClosePrintPreview();
+    shelltest::ProcessEvents();
+    // On a window system, the preview of one A6 page as a person sees it, for a look.
+    if (const char* shot = std::getenv("GRADING_PREVIEW_SHOT")) {
+        UseGradePaper(105, 148);
+        Route(ID_FILE_PRINT_PREVIEW, choice);
+        ASSERT_NE(view.GetPrintPreview(), nullptr);
+        view.GetPrintPreview()->show();
+        view.GetPrintPreview()->raise();
+        for (int i = 0; i < 20; ++i)
+            shelltest::ProcessEvents();
+        EXPECT_TRUE(view.GetPrintPreview()->grab().save(QString::fromUtf8(shot)));
+        view.ClosePrintPreview();
+        shelltest::ProcessEvents();
+    }
+
+    if (::access("/usr/bin/pdftoppm", X_OK) != 0)
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const std::string command = "/usr/bin/pdftoppm -r 60 -png " + pdf.string() + " " + (dir / "page").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<fs::path> png;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".png")
+            png.push_back(e.path());
+    EXPECT_EQ(png.size(), pages);
+    for (const fs::path& page : png) {
+        QImage image(QString::fromStdString(page.string()));
+        ASSERT_FALSE(image.isNull());
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 230;
+        EXPECT_GT(ink, 3) << page;
+    }
+}
+
+// ---- The settings dialog of the plot ----
+
+TEST_F(GradingPrintTest, ThePlotSettingsListPercentagesAndAnUnreadableCorrectionCountsAsOne)
+{
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {{"", "500"}, {"abc", "500"}, {"1.5", "750"}};
+    OpenTwo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteProfileString("Settings", "PlotterErrorX", c.stored);
+        GradePrintChoice choice;
+        choice.presetOk = false;
+        Route(ID_FILE_PLOT, choice);
+        EXPECT_EQ(choice.scales, (QStringList{"100%", "10%", "12.5%", "20.0%", "25.0%", "33.33%", "50.0%"}));
+        EXPECT_EQ(choice.height, CPrintPresetDlg::kGradingFullHeight);
+        EXPECT_EQ(choice.shownPrintedX, QString::fromLatin1(c.shown));
+        EXPECT_EQ(choice.asked, (std::vector<unsigned>{CPrintPresetDlg::IDD}));
+    }
+    // A drawn length of 0 is refused on OK: nothing is plotted.
+    GradePrintChoice zero;
+    zero.drawnX = QStringLiteral("0");
+    CMessageBoxCapture box;
+    Route(ID_FILE_PLOT, zero);
+    EXPECT_EQ(zero.asked, (std::vector<unsigned>{CPrintPresetDlg::IDD, CPrintPresetDlg::IDD}));
+    ASSERT_EQ(box.m_requests.size(), 1u);
+    EXPECT_FALSE(fs::exists(m_plotFile));
+}
+
+// ---- What a plotted page writes ----
+
+namespace {
+
+// The pen moves of a plot in order: a text stroke (a pen-down through two points or more) or a
+// line (a pen-down to one point), each with where it starts and the points it goes through.
+struct GradePenMove {
+    bool text = false;
+    CPoint from;
+    std::vector<CPoint> to;
+};
+
+std::vector<GradePenMove> GradePenMoves(const std::string& job)
+{
+    std::vector<GradePenMove> moves;
+    CPoint pen;
+    size_t at = 0;
+    while (at < job.size()) {
+        const size_t end = job.find(';', at);
+        if (end == std::string::npos)
+            break;
+        const std::string command = job.substr(at, end - at);
+        at = end + 1;
+        const std::string op = command.substr(0, 2);
+        if (op != "PA" && op != "PD")
+            continue;
+        std::vector<int> numbers;
+        const char* p = command.c_str() + 2;
+        char* next = nullptr;
+        for (long v = std::strtol(p, &next, 10); next != p; v = std::strtol(p, &next, 10)) {
+            numbers.push_back(static_cast<int>(v));
+            p = *next == ',' ? next + 1 : next;
+        }
+        if (numbers.size() < 2)
+            continue;
+        if (op == "PA") {
+            pen = {numbers[0], numbers[1]};
+            continue;
+        }
+        GradePenMove move;
+        move.from = pen;
+        for (size_t i = 0; i + 1 < numbers.size(); i += 2)
+            move.to.push_back({numbers[i], numbers[i + 1]});
+        // A stroke begins with a pen-down on its own first point.
+        if (!move.to.empty() && move.to.front() == pen)
+            move.to.erase(move.to.begin());
+        move.text = move.to.size() >= 2;
+        if (!move.to.empty())
+            pen = move.to.back();
+        moves.push_back(move);
+    }
+    return moves;
+}
+
+std::vector<GradePenMove> GradeTextMoves(const std::vector<GradePenMove>& moves)
+{
+    std::vector<GradePenMove> texts;
+    std::copy_if(moves.begin(), moves.end(), std::back_inserter(texts), [](const GradePenMove& m) { return m.text; });
+    return texts;
+}
+
+// The job rendered for a person to look at, where hp2xx is installed (without the job's escape).
+void RenderGradePlot(const std::string& job, const std::string& name)
+{
+    if (::access("/usr/bin/hp2xx", X_OK) != 0)
+        return;
+    const fs::path dir = fs::path(SUITE_TEST_OUTPUT_DIR) / "grading-hpgl";
+    fs::create_directories(dir);
+    const std::string escape = "\x1b%-1B;";
+    std::ofstream(dir / (name + ".hpgl")) << (job.rfind(escape, 0) == 0 ? job.substr(escape.size()) : job);
+    const std::string command =
+        "cd " + dir.string() + " && /usr/bin/hp2xx -q -m png -f " + name + ".png " + name + ".hpgl >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / (name + ".png")));
+}
+
+// Every size of the group gets a grain line from (x0, y0) to (x1, y1) with its two-line text.
+void SetGradeGrainLines(const char* group, float x0, float y0, float x1, float y1)
+{
+    for (int k = 0; k < 3; ++k) {
+        CDrawCutPiece* piece = GetGroupPieceAt(group, "fabric", k, &theGradingSpace);
+        ASSERT_NE(piece, nullptr);
+        auto* grain = new CDrawGrainLine(x0, y0, x1, y1);
+        grain->m_strText = std::string("style-") + group + "*1\n" + piece->m_strSize + "-fabric";
+        piece->SetGrainLine(grain);
+    }
+}
+
+} // namespace
+
+// ---- Plotting ----
+
+TEST_F(GradingPrintTest, EachModelsSetUpAndPageFramesAndTheDocumentAsItWasAfter)
+{
+    struct Case {
+        const char* name;
+        QString model, resolution;
+        std::string head;   // the job's start, byte for byte
+        std::string before; // each page's frame
+        std::string after;
+    };
+    const Case cases[] = {
+        {"standard pen plotter at 0.025 on 1000 x 900", QStringLiteral("标准笔式绘图仪"), QStringLiteral("0.025"),
+         "\x1b%-1B;BP;IN;PS40000,36000;SP1;", "", ""},
+        {"力远", QStringLiteral("力远"), QStringLiteral("1.000"), "\x1b%-1B;BP;IN;SP1;PU;PA0,0;PD;PU;", "", ""},
+        {"力宇", QStringLiteral("力宇"), QStringLiteral("0.500"), "\x1b%-1B;Z,U0,0,D0,0,&0,0", "Z,U0,0,", "&0,0,"},
+    };
+    CDesignView& view = OpenTwo();
+    CDrawCutPiece* base = FindBaseSizePiece("a", "fabric", &theGradingSpace);
+    ASSERT_NE(base, nullptr);
+    const LOGFONT grainFont = base->m_pGrainLine->m_logFont;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_plotFile);
+        GradePrintChoice choice;
+        choice.scale = QStringLiteral("20.0%");
+        choice.model = c.model;
+        choice.resolution = c.resolution;
+        CMessageBoxCapture box;
+        Plot(choice);
+        EXPECT_EQ(choice.asked, (std::vector<unsigned>{CPrintPresetDlg::IDD, CPlotterDlg::IDD, CPrintRangeDlg::IDD}));
+        const std::string job = Plotted();
+        ASSERT_EQ(job.rfind(c.head, 0), 0u) << job.substr(0, 60);
+        const std::string body = job.substr(c.head.size());
+        // One page: framed by the model, ending with a pen-up move along the paper and a feed.
+        EXPECT_EQ(body.rfind(c.before + "PU;PA", 0), 0u) << body.substr(0, 40);
+        EXPECT_TRUE(std::regex_search(body, std::regex("PU;PA[0-9]+,0;PG;" + c.after + "$")))
+            << body.substr(body.size() > 40 ? body.size() - 40 : 0);
+        const double factor = c.resolution == "0.025" ? 4.0 : c.resolution == "0.500" ? 2.0 : 1.0;
+        const hpglread::ReadPlot read =
+            hpglread::ReadHpgl(job, static_cast<int>(10000 * factor), static_cast<int>(9000 * factor));
+        EXPECT_TRUE(read.wellFormed);
+        EXPECT_TRUE(read.inside);
+        EXPECT_EQ(read.pages, 1);
+        EXPECT_GT(read.penDowns, 8);
+        // The labels' font is given back as it was.
+        EXPECT_EQ(base->m_pGrainLine->m_logFont.lfHeight, grainFont.lfHeight);
+        EXPECT_EQ(base->m_pGrainLine->m_logFont.lfEscapement, grainFont.lfEscapement);
+    }
+    (void)view;
+}
+
+TEST_F(GradingPrintTest, PageRangesRunDownwardsAreHeldToTheGridAndTooManyPagesAreRefused)
+{
+    CDesignView& view = OpenTwo();
+    // 100% on paper of 60 x 40 mm: the nests span several pages each way.
+    GradePrintChoice c;
+    c.scale = QStringLiteral("100%");
+    c.paperLength = 60;
+    c.paperWidth = 40;
+    c.pageRange = true;
+    c.from = QStringLiteral("5");
+    c.to = QStringLiteral("2");
+    c.pageByPage = true;
+    CMessageBoxCapture box(IDYES);
+    Plot(c);
+    ASSERT_GE(view.m_nPlotPagesAcross * view.m_nPlotPagesDown, 5);
+    const PlotJob* sent = view.PlotWriter.GetLastJob();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->pagesSent, 4);
+    // The job is pages 5, 4, 3, 2 as the page builder makes each alone.
+    std::string want = "\x1b%-1B;BP;IN;PS600,400;SP1;";
+    const int head = static_cast<int>(want.size());
+    std::vector<int> ends;
+    {
+        CPrintInfo info;
+        view.LayoutPlotPages(&info);
+        CPlotBuffer buffer;
+        for (unsigned page : {5u, 4u, 3u, 2u}) {
+            info.m_nCurPage = page;
+            CDC* dc = view.GetDC();
+            view.BuildHpgl(buffer, dc, &info);
+            view.ReleaseDC(dc);
+            ends.push_back(buffer.GetLength() + head);
+        }
+        want += buffer.GetText();
+    }
+    EXPECT_EQ(Plotted(), want);
+    EXPECT_EQ(sent->pageEnds, ends);
+
+    // A typed range past the grid is held to it: from 1 to 999 plots every page once.
+    c.from = QStringLiteral("1");
+    c.to = QStringLiteral("999");
+    c.pageByPage = false;
+    Plot(c);
+    EXPECT_EQ(hpglread::ReadHpgl(Plotted(), 600, 400).pages, view.m_nPlotPagesAcross * view.m_nPlotPagesDown);
+    // An outline that leaves a page and comes back starts again with a pen-up move where it comes
+    // back: the pieces are rectangles with level grain lines, so every line drawn but the grain
+    // lines' arrow heads (5 mm) is level or plumb, and a pen-down from where the outline left the
+    // page would run aslant.
+    for (const GradePenMove& m : GradePenMoves(Plotted())) {
+        if (m.text)
+            continue;
+        const CPoint a = m.from, b = m.to.back();
+        if (std::hypot(b.x - a.x, b.y - a.y) <= 60.0)
+            continue;
+        EXPECT_TRUE(a.x == b.x || a.y == b.y) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
+
+    // Paper of 5 x 5 mm page by page: more than 99 pages are refused, nothing is sent.
+    fs::remove(m_plotFile);
+    c.paperLength = 5;
+    c.paperWidth = 5;
+    c.pageRange = false;
+    c.pageByPage = true;
+    box.m_requests.clear();
+    Plot(c);
+    ASSERT_FALSE(box.m_requests.empty());
+    EXPECT_EQ(box.m_requests.back().text, kPlotTooManyPages);
+    EXPECT_EQ(Plotted(), "");
+}
+
+TEST_F(GradingPrintTest, ASerialPlotterGetsThePagesUntilTheUserSaysNo)
+{
+    ptytest::CPseudoTerminal pty;
+    ASSERT_FALSE(pty.Follower().empty());
+    CSettingsStore::Instance().SetString(PortSettingsKey(), "COM1", pty.Follower());
+    CDesignView& view = OpenTwo();
+    GradePrintChoice c;
+    c.port = QStringLiteral("COM1");
+    c.scale = QStringLiteral("100%");
+    c.paperLength = 60;
+    c.paperWidth = 40;
+    c.pageRange = true;
+    c.from = QStringLiteral("1");
+    c.to = QStringLiteral("5");
+    c.pageByPage = true;
+    // 是否打印下一页: yes after page 1, no after page 2.
+    std::vector<std::string> asked;
+    auto previous = SetMessageBoxHandler([&asked](const MessageBoxRequest& r) {
+        if (r.text != kPlotNextPageQuestion)
+            return IDOK; // the missing stroke font
+        asked.push_back(r.text);
+        return asked.size() == 1 ? IDYES : IDNO;
+    });
+    Plot(c);
+    SetMessageBoxHandler(std::move(previous));
+    EXPECT_EQ(asked, (std::vector<std::string>{kPlotNextPageQuestion, kPlotNextPageQuestion}));
+    const PlotJob* sent = view.PlotWriter.GetLastJob();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->pagesSent, 2);
+    // The device got the set-up and pages 1 and 2, as the page builder makes them.
+    std::string want = "\x1b%-1B;BP;IN;PS600,400;SP1;";
+    {
+        CPrintInfo info;
+        view.LayoutPlotPages(&info);
+        CPlotBuffer buffer;
+        for (unsigned page : {1u, 2u}) {
+            info.m_nCurPage = page;
+            CDC* dc = view.GetDC();
+            view.BuildHpgl(buffer, dc, &info);
+            view.ReleaseDC(dc);
+        }
+        want += buffer.GetText();
+    }
+    EXPECT_EQ(pty.Read(want.size() + 1, std::chrono::milliseconds(3000)), want);
+}
+
+// ---- Notches while a job runs and after it ----
+
+namespace {
+
+// A seam allowance of 10 all round and a notch group on the outline's first element (the bottom
+// edge, y = 0), cut at its seam line.
+void AddGradeSeamAndNotch(CDrawCutPiece& piece)
+{
+    std::vector<CDrawObj*> elements;
+    for (int i = 0; piece.GetOutlineElement(i); ++i)
+        elements.push_back(piece.GetOutlineElement(i));
+    std::vector<int> ends(elements.size(), 0);
+    std::vector<float> widths(elements.size(), 10.0f);
+    piece.SetSeamAllowance(elements.data(), ends.data(), widths.data(), static_cast<int>(elements.size()));
+    auto* notches = new CDrawNotches;
+    notches->m_fWidth = 3.0f;
+    notches->m_fDepth = 5.0f;
+    notches->m_afSpacing[0] = 20.0f;
+    notches->m_pPiece = &piece;
+    notches->BuildMarks(elements[0], piece.GetSeamLine(elements[0]));
+    piece.AddMark(notches);
+}
+
+// The lowest and highest y of the marks of the notch group on the piece's first outline element.
+std::pair<int, int> GradeNotchSpan(CDrawCutPiece* piece)
+{
+    auto* notches = piece ? dynamic_cast<CDrawNotches*>(
+                                piece->GetRelationPartner(piece->GetOutlineElement(0), PRT_NOTCH))
+                          : nullptr;
+    if (!notches)
+        return {1 << 30, 1 << 30};
+    std::vector<CPoint> records;
+    std::vector<COLORREF> colours;
+    std::vector<int> weights;
+    notches->GetOutputPolyline(records, colours, weights, 0.0f, 0.0f, 1.0f, 1.0f);
+    int low = 1 << 30, high = -(1 << 30);
+    for (size_t at = 0; at < records.size(); at += static_cast<size_t>(records[at].x) + 1)
+        for (int i = 1; i <= records[at].x; ++i) {
+            low = std::min(low, records[at + static_cast<size_t>(i)].y);
+            high = std::max(high, records[at + static_cast<size_t>(i)].y);
+        }
+    return {low, high};
+}
+
+} // namespace
+
+// With 缝边 the notches stand on the seam line while the job runs, without it on the net outline;
+// when the preview closes or the plot has been built they stand on their own elements again.
+TEST_F(GradingPrintTest, NotchesFollowTheSeamOptionWhileAJobRunsAndStandOnTheirElementsAfter)
+{
+    struct Case {
+        const char* name;
+        bool plot;
+        bool seam;
+    };
+    const Case cases[] = {
+        {"print preview with 缝边", false, true},
+        {"print preview without 缝边", false, false},
+        {"plot with 缝边", true, true},
+        {"plot without 缝边", true, false},
+    };
+    const std::pair<int, int> onSeam{-100, -50}, onNet{0, 50}; // 0.1 mm; the seam line lies 10 mm out
+    OpenGroups({{"a"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) { AddGradeSeamAndNotch(piece); });
+    ClickBar(0);
+    CDesignView& view = View();
+    UseGradePaper(210, 297);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < 3; ++k) {
+            CDrawCutPiece* piece = GetGroupPieceAt("a", "fabric", k, &theGradingSpace);
+            CDesignView::FitPieceNotches(piece, true); // as the file has them
+            ASSERT_EQ(GradeNotchSpan(piece), onSeam);
+        }
+        GradePrintChoice choice;
+        choice.seam = c.seam;
+        if (c.plot) {
+            choice.scale = QStringLiteral("20.0%");
+            CMessageBoxCapture box; // the stroke font is missing
+            Plot(choice);
+            EXPECT_FALSE(Plotted().empty());
+        } else {
+            choice.scale = QStringLiteral("Small");
+            Route(ID_FILE_PRINT_PREVIEW, choice);
+            CMyPreviewView* preview = view.GetPrintPreview();
+            ASSERT_NE(preview, nullptr);
+            EXPECT_FALSE(preview->RenderPage(1).isNull());
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(GradeNotchSpan(GetGroupPieceAt("a", "fabric", k, &theGradingSpace)), c.seam ? onSeam : onNet)
+                    << "size " << k << " while the preview is open";
+            preview->OnPreviewClose();
+            shelltest::ProcessEvents();
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(GradeNotchSpan(GetGroupPieceAt("a", "fabric", k, &theGradingSpace)), onNet)
+                << "size " << k << " after the job";
+    }
+}
+
+
+// A grain line pointing left is labelled as the same line pointing right (left to right, the
+// same strokes); a piece's texts come before its lines.
+TEST_F(GradingPrintTest, LabelsOfALeftwardGrainLineReadLeftToRightAndTextsComeBeforeLines)
+{
+    struct Case {
+        const char* name;
+        FloatPoint from, to;
+    };
+    const Case cases[] = {
+        {"level, to the right", {10, 30}, {90, 30}},
+        {"level, to the left", {90, 30}, {10, 30}},
+        {"rising, to the right", {10, 20}, {90, 40}},
+        {"falling, to the left", {90, 40}, {10, 20}},
+    };
+    OpenGroups({{"a"}});
+    ClickBar(0);
+    std::vector<GradePenMove> rightward;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetGradeGrainLines("a", c.from.x, c.from.y, c.to.x, c.to.y);
+        GradePrintChoice choice;
+        choice.scale = QStringLiteral("50.0%");
+        CMessageBoxCapture box; // the stroke font is missing
+        Plot(choice);
+        const std::vector<GradePenMove> moves = GradePenMoves(Plotted());
+        const std::vector<GradePenMove> texts = GradeTextMoves(moves);
+        ASSERT_GT(texts.size(), 4u);
+        // Only the base size is labelled: its texts are one run, and its lines follow them.
+        const auto first = std::find_if(moves.begin(), moves.end(), [](const GradePenMove& m) { return m.text; });
+        const auto last = std::find_if(moves.rbegin(), moves.rend(), [](const GradePenMove& m) { return m.text; });
+        EXPECT_EQ(static_cast<size_t>(moves.rend() - last - (first - moves.begin())), texts.size());
+        EXPECT_GT(last - moves.rbegin(), 4) << "the labelled piece's lines come after its texts";
+        EXPECT_GT(first - moves.begin(), 4) << "the other sizes' lines come before";
+        // Read left to right: the upper label starts left of where the lower one ends.
+        if (c.from.y == c.to.y) {
+            EXPECT_LT(texts.front().from.x, texts.back().to.back().x);
+        }
+        if (c.from.x < c.to.x) {
+            if (c.from.y == c.to.y)
+                RenderGradePlot(Plotted(), "labels");
+            rightward = texts;
+            continue;
+        }
+        ASSERT_EQ(texts.size(), rightward.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i].from, rightward[i].from) << i;
+            EXPECT_EQ(texts[i].to, rightward[i].to) << i;
+        }
+    }
+}
