@@ -1,5 +1,6 @@
 #include "dialogs/RuleNameDlg.h"
 
+#include "MessageBox.h"
 #include "TextCodec.h"
 
 #include <QHBoxLayout>

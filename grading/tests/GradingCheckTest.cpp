@@ -31,7 +31,7 @@ namespace {
 
 // The rectangle's outline elements (see RectanglePath): 0 and 1 the bottom halves, 2 and 3 the
 // right side's halves.
-constexpr int kCheckBottomLeft = 0, kCheckBottomRight = 1, kCheckRightLower = 2, kCheckRightUpper = 3;
+[[maybe_unused]] constexpr int kCheckBottomLeft = 0, kCheckBottomRight = 1, kCheckRightLower = 2, kCheckRightUpper = 3;
 
 // A notch group on outline element e of the piece (ratios in ratio mode).
 void AddCheckOutlineNotches(CDrawCutPiece& piece, int e, const std::vector<float>& spacings, bool ratio)

@@ -14,6 +14,7 @@
 #include "PrintInfo.h"
 #include "PrintPresetDlg.h"
 #include "PrintRangeDlg.h"
+#include "app/DesignDoc.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "drawview/HpglPage.h"
 #include "drawview/PrintPages.h"

@@ -8,6 +8,8 @@
 #include "TextCodec.h"
 #include "app/MarkFile.h"
 #include "app/Resource.h"
+#include "app/MarkerMessages.h"
+#include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
 #include "document/FrameworkResources.h"

@@ -8,11 +8,14 @@
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "app/Resource.h"
+#include "bars/TreeBar.h"
 #include "view/MarkView.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
+
+#include <QTreeWidget>
 
 using namespace layora_test;
 
