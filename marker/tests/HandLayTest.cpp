@@ -7,6 +7,7 @@
 #include "view/MarkView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace layora_test {
@@ -39,6 +40,40 @@ protected:
         Mouse(QEvent::MouseButtonPress, button, At(x, y));
         Mouse(QEvent::MouseButtonRelease, button, At(x, y));
     }
+    void DragFromTo(float x0, float y0, float x1, float y1)
+    {
+        MoveTo(x0, y0);
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(x0, y0));
+        Mouse(QEvent::MouseMove, Qt::LeftButton, At((x0 + x1) / 2, (y0 + y1) / 2));
+        Mouse(QEvent::MouseMove, Qt::LeftButton, At(x1, y1));
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, At(x1, y1));
+    }
+    void Key(int key)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(type, key, Qt::NoModifier);
+            QApplication::sendEvent(&View(), &e);
+        }
+        shelltest::ProcessEvents();
+    }
+    // Starts the program with one piece of count copies in the bar (100 × 50 mm) and lays one at
+    // each centre by hand.
+    CDrawCutPiece* LayByHand(int count, const std::vector<FloatPoint>& centres)
+    {
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        auto piece = MarkerPiece("Front", "L", "A", count, 0, "Front\nL A");
+        LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+        CPieceBar& bar = *Frame()->m_wndPieceBar;
+        for (const FloatPoint& c : centres) {
+            markertest::GridUser(bar.Grid()).ClickCell(2, 1);
+            ClickAt(c.x, c.y);
+        }
+        return bar.FindPiece("Front", "L");
+    }
+    static float Left(const CDrawCutPiece* p) { return p->m_bounds.GetPointX(0); }
+    static float Bottom(const CDrawCutPiece* p) { return p->m_bounds.GetPointY(0); }
     int ToLay(const CDrawCutPiece* p) const { return p->m_info.GetInt(CutPieceInfo::kToLay); }
     int FlippedToLay(const CDrawCutPiece* p) const { return p->m_info.GetInt(CutPieceInfo::kFlippedToLay); }
 };
@@ -103,6 +138,42 @@ TEST_F(HandLayTest, PickedPieceIsDroppedWhereItFitsAndCountedOffTheBar)
     EXPECT_EQ(ToLay(entry), 1);
     EXPECT_EQ(FlippedToLay(entry), 1);
     EXPECT_EQ(Laid().size(), 2u);
+}
+
+TEST_F(HandLayTest, LaidPieceDraggedWhereItFitsAndNudgedUpToItsNeighbour)
+{
+    LayByHand(2, {{200, 300}, {500, 300}});
+    ASSERT_EQ(Laid().size(), 2u);
+    CDrawCutPiece* second = Laid()[1];
+    struct Drag {
+        const char* what;
+        FloatPoint to; // where the pointer lets go, the drag starting at the piece's centre
+        float left;    // the piece's left edge after it
+    };
+    const Drag drags[] = {
+        {"over the first piece", {260, 300}, 450},
+        {"across the fabric's start", {20, 300}, 450},
+        {"to clear fabric", {700, 400}, 650},
+        {"back, 5 mm from the first", {305, 300}, 255},
+    };
+    for (const Drag& d : drags) {
+        const float cx = Left(second) + 50, cy = Bottom(second) + 25;
+        DragFromTo(cx, cy, d.to.x, d.to.y);
+        ASSERT_EQ(Laid().size(), 2u) << d.what;
+        EXPECT_NEAR(Left(second), d.left, 0.5) << d.what;
+    }
+    EXPECT_TRUE(Doc()->IsModified());
+
+    // The arrows move the piece picked last by 1 mm; at the first piece it stops.
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_Left);
+    EXPECT_NEAR(Left(second), 250, 1.0);
+    EXPECT_GE(Left(second), 249.9);
+    const float bottom = Bottom(second);
+    Key(Qt::Key_Up);
+    EXPECT_NEAR(Bottom(second), bottom + 1, 0.05);
+    Key(Qt::Key_Down);
+    EXPECT_NEAR(Bottom(second), bottom, 0.05);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "cutpieces/DrawCutPiece.h"
 #include "document/CmdUI.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -202,7 +204,23 @@ CMarkView::DropCheck CMarkView::CheckDrop(CDrawCutPiece* piece, const CDrawCutPi
 void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
 {
     if (!m_bPlacingCopy || !m_pDoc || !m_pDoc->GetPlacingPiece()) {
-        CDrawView::OnLButtonDown(flags, point);
+        FloatPoint model;
+        ClientToModel(&point, 1, &model);
+        CDrawCutPiece* hit = nullptr;
+        for (int i = m_pDoc ? m_pDoc->GetObjectCount() - 1 : -1; i >= 0 && !hit; --i)
+            if (CDrawCutPiece* piece = m_pDoc->GetPieceAt(i); piece && piece->ContainsModelPoint(model.x, model.y))
+                hit = piece;
+        if (!hit) {
+            CDrawView::OnLButtonDown(flags, point);
+            return;
+        }
+        m_pDoc->EmptySelection();
+        CDrawObj* obj = hit;
+        m_pDoc->AddToSelection(&obj, 1, false, false);
+        m_pDragPiece = hit;
+        m_dragStart = model;
+        m_dragCorner = {hit->m_bounds.GetPointX(0), hit->m_bounds.GetPointY(0)};
+        viewport()->update();
         return;
     }
     CDrawCutPiece* copy = m_pDoc->GetPlacingPiece();
@@ -224,6 +242,71 @@ void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
     viewport()->update();
 }
 
+void CMarkView::OnLButtonUp(unsigned flags, CPoint point)
+{
+    CDrawCutPiece* piece = m_pDragPiece;
+    m_pDragPiece = nullptr;
+    if (!piece || !m_pDoc) {
+        CDrawView::OnLButtonUp(flags, point);
+        return;
+    }
+    const FloatPoint corner{piece->m_bounds.GetPointX(0), piece->m_bounds.GetPointY(0)};
+    if (corner.x == m_dragCorner.x && corner.y == m_dragCorner.y)
+        return;
+    const DropCheck check = CheckDrop(piece, piece);
+    if (check != DropFits) {
+        piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
+                              m_dragCorner.y - piece->m_bounds.GetPointY(0));
+        if (CMainFrame* frame = GetMainFrame())
+            frame->SetPromptF("%s", check == DropOutsideBand ? "裁片超出布料可用范围，不能放下"
+                                    : check == DropOverlaps  ? "裁片与其他裁片重叠，不能放下"
+                                                             : "裁片区域不能建立，不能放下");
+    } else {
+        m_pDoc->SetModifiedFlag(true);
+    }
+    piece->DeleteRegion();
+    viewport()->update();
+}
+
+bool CMarkView::NudgeSelected(float dx, float dy)
+{
+    if (!m_pDoc || m_bPlacingCopy || m_pDragPiece || m_pDoc->GetSelectionCount() != 1)
+        return false;
+    auto* piece = dynamic_cast<CDrawCutPiece*>(m_pDoc->GetSelectedAt(0));
+    if (!piece)
+        return false;
+    piece->OffsetCutPiece(dx, dy);
+    if (CheckDrop(piece, piece) != DropFits) {
+        piece->OffsetCutPiece(-dx, -dy);
+        piece->DeleteRegion();
+        return false;
+    }
+    piece->DeleteRegion();
+    m_pDoc->SetModifiedFlag(true);
+    viewport()->update();
+    return true;
+}
+
+void CMarkView::keyPressEvent(QKeyEvent* event)
+{
+    struct Arrow {
+        int key;
+        float dx, dy;
+    };
+    // Up and down as the fabric shows them: its width grows upward on the screen.
+    static constexpr Arrow kArrows[] = {{Qt::Key_Left, -1.0f, 0.0f},
+                                        {Qt::Key_Right, 1.0f, 0.0f},
+                                        {Qt::Key_Up, 0.0f, 1.0f},
+                                        {Qt::Key_Down, 0.0f, -1.0f}};
+    for (const Arrow& a : kArrows)
+        if (event->key() == a.key && m_pDoc && m_pDoc->GetSelectionCount() == 1 && !m_bPlacingCopy) {
+            NudgeSelected(a.dx, a.dy);
+            event->accept();
+            return;
+        }
+    CDrawView::keyPressEvent(event);
+}
+
 void CMarkView::OnRButtonUp(unsigned flags, CPoint point)
 {
     if (m_bPlacingCopy) {
@@ -237,6 +320,7 @@ void CMarkView::ResetLayState()
 {
     // The copy of the document that was is gone with it: nothing goes back to a bar.
     m_bPlacingCopy = false;
+    m_pDragPiece = nullptr;
     MarkViewPlacingEnded();
     m_bKeyPointDisplay = false;
     m_bPlaidState = false;
@@ -314,6 +398,14 @@ void CMarkView::OnMouseMove(unsigned flags, CPoint point)
     CDrawView::OnMouseMove(flags, point);
     FloatPoint model;
     ClientToModel(&point, 1, &model);
+    // A dragged piece keeps its offset from the pointer.
+    if (m_pDragPiece && std::isfinite(model.x) && std::isfinite(model.y)) {
+        const float tx = m_dragCorner.x + (model.x - m_dragStart.x);
+        const float ty = m_dragCorner.y + (model.y - m_dragStart.y);
+        m_pDragPiece->OffsetCutPiece(tx - m_pDragPiece->m_bounds.GetPointX(0),
+                                     ty - m_pDragPiece->m_bounds.GetPointY(0));
+        viewport()->update();
+    }
     // The placing copy follows the pointer, its centre under it.
     if (m_bPlacingCopy && m_pDoc)
         if (CDrawCutPiece* copy = m_pDoc->GetPlacingPiece()) {
