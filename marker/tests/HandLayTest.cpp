@@ -176,5 +176,18 @@ TEST_F(HandLayTest, LaidPieceDraggedWhereItFitsAndNudgedUpToItsNeighbour)
     EXPECT_NEAR(Bottom(second), bottom, 0.05);
 }
 
+TEST_F(HandLayTest, CopyBeingPlacedGoesBackBeforeTakingDown)
+{
+    CDrawCutPiece* entry = LayByHand(3, {});
+    markertest::GridUser(Frame()->m_wndPieceBar->Grid()).ClickCell(2, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    EXPECT_EQ(ToLay(entry), 2);
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_FALSE(View().IsPlacing());
+    EXPECT_EQ(Doc()->GetPlacingPiece(), nullptr);
+    EXPECT_EQ(Laid().size(), 3u);
+    EXPECT_EQ(ToLay(entry), 0);
+}
+
 } // namespace
 } // namespace layora_test

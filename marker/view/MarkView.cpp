@@ -121,6 +121,17 @@ static void MarkViewPlacingEnded()
             frame->m_wndPieceBar->m_bPlacing = 0;
 }
 
+void CMarkView::EndOperations()
+{
+    if (CDrawCutPiece* piece = m_pDragPiece) {
+        m_pDragPiece = nullptr;
+        piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
+                              m_dragCorner.y - piece->m_bounds.GetPointY(0));
+        piece->DeleteRegion();
+    }
+    CancelPlacing();
+}
+
 void CMarkView::CancelPlacing()
 {
     if (!m_bPlacingCopy)

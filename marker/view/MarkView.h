@@ -74,6 +74,9 @@ public:
     // region could not be made.
     static int PiecesOverlap(CDrawCutPiece* a, CDrawCutPiece* b);
     bool IsPlacing() const { return m_bPlacingCopy; }
+    // Before the lay changes under the view (fabric switch, take-down): a drag ends with the piece
+    // where it was and a copy being placed goes back to the piece bar.
+    void EndOperations();
     // Ends the placing: the copy goes back to the piece bar (WM_UPDATE_BAR_PIECE) and is dropped.
     void CancelPlacing();
 
