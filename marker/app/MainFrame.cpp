@@ -527,6 +527,9 @@ void CMainFrame::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam
 intptr_t CMainFrame::OnTakeDownAllPieces()
 {
     CWaitCursor wait;
+    // A copy being placed is the bar's again before every copy is laid.
+    if (m_pView)
+        m_pView->EndOperations();
     const std::vector<CDrawCutPiece*> pieces = m_pPieceBarPart->GetPieces();
     if (pieces.empty() || !m_pDocPart)
         return 0;

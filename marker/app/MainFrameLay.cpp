@@ -68,6 +68,9 @@ intptr_t CMainFrame::OnSwitchFabric(CClothInfo* left, CClothInfo* selected)
     CTreeBar::FabricEntry* to = m_wndTreeBar->EntryOfFabric(selected);
     if (!to || from == to)
         return 0;
+    // The view lets go of the lay it leaves: a drag ends unchanged, a placing copy goes back.
+    if (m_pView)
+        m_pView->EndOperations();
     // The left fabric stays selected, with its lay in memory, when the exchange cannot be made.
     auto stay = [&](const std::string& text) {
         ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);

@@ -327,6 +327,13 @@ void CPieceBar::WriteSection(CFile* file) const
 
 long CPieceBar::OnNotify(unsigned id, const NMHDR* hdr)
 {
+    // A click on the cell that is current already picks its piece again once nothing is being
+    // placed (the cell became current without a change to notify).
+    if (id == kGridId && hdr && hdr->code == NM_CLICK && m_bPlacing == 0) {
+        const auto* n = reinterpret_cast<const GridCellNotify*>(hdr);
+        OnCellClicked(n->row, n->col);
+        return 0;
+    }
     if (id == kGridId && hdr && hdr->code == LVN_ITEMCHANGED) {
         const auto* n = reinterpret_cast<const GridCellNotify*>(hdr);
         OnCellClicked(n->row, n->col);
@@ -341,8 +348,20 @@ void CPieceBar::OnCellClicked(int row, int col)
         return;
     CDrawCutPiece* piece =
         FindPiece(m_names[static_cast<size_t>(col - 1)], m_sizeNames[static_cast<size_t>(row - kFirstSizeRow)]);
-    if (piece)
-        SendToOwner(WM_SHOW_PIECE_PROPERTIES, reinterpret_cast<uintptr_t>(piece), 1);
+    if (!piece)
+        return;
+    // The copy the view places is mirrored when more mirrored copies than plain ones remain.
+    CutPieceInfo& info = piece->m_info;
+    const int toLay = info.GetInt(CutPieceInfo::kToLay);
+    const int flipped = info.GetInt(CutPieceInfo::kFlippedToLay);
+    const bool mirrored = toLay - flipped < flipped;
+    // Placing began: the copy is the view's now, and the bar counts it off.
+    if (SendToOwner(WM_SHOW_PIECE_PROPERTIES, reinterpret_cast<uintptr_t>(piece), 1) != 1)
+        return;
+    info.SetInt(CutPieceInfo::kToLay, std::max(0, toLay - 1));
+    if (mirrored)
+        info.SetInt(CutPieceInfo::kFlippedToLay, std::max(0, flipped - 1));
+    RefreshPieceRow(piece);
 }
 
 CDrawCutPiece* CPieceBar::FindPiece(const std::string& name, const std::string& sizeName) const

@@ -1,16 +1,24 @@
 #include "view/MarkView.h"
 
+#include "Rgn.h"
 #include "app/ClothInfo.h"
+#include "app/MainFrame.h"
 #include "app/MarkDoc.h"
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
 #include "app/Resource.h"
+#include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "document/CmdUI.h"
 
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -96,12 +104,235 @@ int CMarkView::BeginPlacePiece(CDrawCutPiece* piece)
 {
     if (!piece || !m_pDoc || piece->m_info.GetInt(CutPieceInfo::kToLay) <= 0)
         return 0;
+    // A copy still being placed goes back to the bar before the next one is taken.
+    if (m_bPlacingCopy)
+        CancelPlacing();
     m_pDoc->SetPlacingPiece(piece);
+    m_bPlacingCopy = true;
+    viewport()->update();
     return 1;
+}
+
+// The piece bar sees that nothing is being placed any more.
+static void MarkViewPlacingEnded()
+{
+    if (CMainFrame* frame = GetMainFrame())
+        if (frame->m_wndPieceBar)
+            frame->m_wndPieceBar->m_bPlacing = 0;
+}
+
+void CMarkView::EndOperations()
+{
+    if (CDrawCutPiece* piece = m_pDragPiece) {
+        m_pDragPiece = nullptr;
+        piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
+                              m_dragCorner.y - piece->m_bounds.GetPointY(0));
+        piece->DeleteRegion();
+    }
+    CancelPlacing();
+}
+
+void CMarkView::CancelPlacing()
+{
+    if (!m_bPlacingCopy)
+        return;
+    m_bPlacingCopy = false;
+    MarkViewPlacingEnded();
+    if (!m_pDoc)
+        return;
+    if (CDrawCutPiece* copy = m_pDoc->GetPlacingPiece())
+        if (CMessageTarget* frame = GetMainWnd())
+            frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(copy), 0);
+    m_pDoc->m_pPlacingPiece.reset();
+    viewport()->update();
+}
+
+int CMarkView::PiecesOverlap(CDrawCutPiece* a, CDrawCutPiece* b)
+{
+    if (!a || !b)
+        return 0;
+    // Bounds first: pieces whose rectangles do not share an area cannot share a cell.
+    auto lo = [](const CDrawRect& r, int axis) {
+        return axis == 0 ? std::min(r.GetPointX(0), r.GetPointX(1)) : std::min(r.GetPointY(0), r.GetPointY(1));
+    };
+    auto hi = [](const CDrawRect& r, int axis) {
+        return axis == 0 ? std::max(r.GetPointX(0), r.GetPointX(1)) : std::max(r.GetPointY(0), r.GetPointY(1));
+    };
+    for (int axis = 0; axis < 2; ++axis)
+        if (hi(a->m_bounds, axis) <= lo(b->m_bounds, axis) || hi(b->m_bounds, axis) <= lo(a->m_bounds, axis))
+            return 0;
+    if (!a->MakeRegion(true) || !b->MakeRegion(true) || !a->GetRegion())
+        return -1;
+    // B's outline moved into A's region frame, both on the 0.1 mm grid.
+    const FloatPoint ao = a->GetRegionOrigin(), bo = b->GetRegionOrigin();
+    const double dx = std::round(10.0 * (static_cast<double>(bo.x) - ao.x));
+    const double dy = std::round(10.0 * (static_cast<double>(bo.y) - ao.y));
+    if (std::fabs(dx) > CRgn::kMaxCoord || std::fabs(dy) > CRgn::kMaxCoord)
+        return 0;
+    std::vector<CPoint> moved = b->GetRegionOutline();
+    for (CPoint& p : moved) {
+        p.x += static_cast<int>(dx);
+        p.y += static_cast<int>(dy);
+    }
+    CRgn other;
+    if (moved.size() < 3 || !other.CreatePolygonRgn(moved.data(), static_cast<int>(moved.size()), ALTERNATE))
+        return -1;
+    CRgn common;
+    const int kind = common.CombineRgn(a->GetRegion(), &other, RGN_AND);
+    if (kind == RGN_ERROR)
+        return -1;
+    return kind == NULLREGION ? 0 : 1;
+}
+
+CMarkView::DropCheck CMarkView::CheckDrop(CDrawCutPiece* piece, const CDrawCutPiece* skip)
+{
+    if (!piece || !m_pDoc)
+        return DropOutsideBand;
+    if (!piece->FitsWithinLimits(m_pDoc->GetFabric()->GetLayLimits()))
+        return DropOutsideBand;
+    for (int i = 0; i < m_pDoc->GetObjectCount(); ++i) {
+        CDrawCutPiece* other = m_pDoc->GetPieceAt(i);
+        if (!other || other == skip || other == piece)
+            continue;
+        int overlap = PiecesOverlap(piece, other);
+        if (overlap < 0) {
+            // Out of region memory: every region is freed and the test made once more.
+            if (CMessageTarget* frame = GetMainWnd())
+                frame->SendMessage(WM_FREE_REGIONS, 0, 0);
+            else
+                m_pDoc->FreeRegions();
+            overlap = PiecesOverlap(piece, other);
+            if (overlap < 0)
+                return DropNoRegion;
+        }
+        if (overlap > 0)
+            return DropOverlaps;
+    }
+    // The band may have been left by the snap to the grid that the regions made.
+    return piece->FitsWithinLimits(m_pDoc->GetFabric()->GetLayLimits()) ? DropFits : DropOutsideBand;
+}
+
+void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
+{
+    if (!m_bPlacingCopy || !m_pDoc || !m_pDoc->GetPlacingPiece()) {
+        FloatPoint model;
+        ClientToModel(&point, 1, &model);
+        CDrawCutPiece* hit = nullptr;
+        for (int i = m_pDoc ? m_pDoc->GetObjectCount() - 1 : -1; i >= 0 && !hit; --i)
+            if (CDrawCutPiece* piece = m_pDoc->GetPieceAt(i); piece && piece->ContainsModelPoint(model.x, model.y))
+                hit = piece;
+        if (!hit) {
+            CDrawView::OnLButtonDown(flags, point);
+            return;
+        }
+        m_pDoc->EmptySelection();
+        CDrawObj* obj = hit;
+        m_pDoc->AddToSelection(&obj, 1, false, false);
+        m_pDragPiece = hit;
+        m_dragStart = model;
+        m_dragCorner = {hit->m_bounds.GetPointX(0), hit->m_bounds.GetPointY(0)};
+        viewport()->update();
+        return;
+    }
+    CDrawCutPiece* copy = m_pDoc->GetPlacingPiece();
+    const DropCheck check = CheckDrop(copy);
+    if (check != DropFits) {
+        const char* why = check == DropOutsideBand ? "裁片超出布料可用范围，不能放下"
+                          : check == DropOverlaps  ? "裁片与其他裁片重叠，不能放下"
+                                                   : "裁片区域不能建立，不能放下";
+        if (CMainFrame* frame = GetMainFrame())
+            frame->SetPromptF("%s", why);
+        return;
+    }
+    copy->DeleteRegion();
+    m_pDoc->AddPiece(copy);
+    m_pDoc->m_pPlacingPiece.reset();
+    m_bPlacingCopy = false;
+    MarkViewPlacingEnded();
+    m_pDoc->SetModifiedFlag(true);
+    viewport()->update();
+}
+
+void CMarkView::OnLButtonUp(unsigned flags, CPoint point)
+{
+    CDrawCutPiece* piece = m_pDragPiece;
+    m_pDragPiece = nullptr;
+    if (!piece || !m_pDoc) {
+        CDrawView::OnLButtonUp(flags, point);
+        return;
+    }
+    const FloatPoint corner{piece->m_bounds.GetPointX(0), piece->m_bounds.GetPointY(0)};
+    if (corner.x == m_dragCorner.x && corner.y == m_dragCorner.y)
+        return;
+    const DropCheck check = CheckDrop(piece, piece);
+    if (check != DropFits) {
+        piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
+                              m_dragCorner.y - piece->m_bounds.GetPointY(0));
+        if (CMainFrame* frame = GetMainFrame())
+            frame->SetPromptF("%s", check == DropOutsideBand ? "裁片超出布料可用范围，不能放下"
+                                    : check == DropOverlaps  ? "裁片与其他裁片重叠，不能放下"
+                                                             : "裁片区域不能建立，不能放下");
+    } else {
+        m_pDoc->SetModifiedFlag(true);
+    }
+    piece->DeleteRegion();
+    viewport()->update();
+}
+
+bool CMarkView::NudgeSelected(float dx, float dy)
+{
+    if (!m_pDoc || m_bPlacingCopy || m_pDragPiece || m_pDoc->GetSelectionCount() != 1)
+        return false;
+    auto* piece = dynamic_cast<CDrawCutPiece*>(m_pDoc->GetSelectedAt(0));
+    if (!piece)
+        return false;
+    piece->OffsetCutPiece(dx, dy);
+    if (CheckDrop(piece, piece) != DropFits) {
+        piece->OffsetCutPiece(-dx, -dy);
+        piece->DeleteRegion();
+        return false;
+    }
+    piece->DeleteRegion();
+    m_pDoc->SetModifiedFlag(true);
+    viewport()->update();
+    return true;
+}
+
+void CMarkView::keyPressEvent(QKeyEvent* event)
+{
+    struct Arrow {
+        int key;
+        float dx, dy;
+    };
+    // Up and down as the fabric shows them: its width grows upward on the screen.
+    static constexpr Arrow kArrows[] = {{Qt::Key_Left, -1.0f, 0.0f},
+                                        {Qt::Key_Right, 1.0f, 0.0f},
+                                        {Qt::Key_Up, 0.0f, 1.0f},
+                                        {Qt::Key_Down, 0.0f, -1.0f}};
+    for (const Arrow& a : kArrows)
+        if (event->key() == a.key && m_pDoc && m_pDoc->GetSelectionCount() == 1 && !m_bPlacingCopy) {
+            NudgeSelected(a.dx, a.dy);
+            event->accept();
+            return;
+        }
+    CDrawView::keyPressEvent(event);
+}
+
+void CMarkView::OnRButtonUp(unsigned flags, CPoint point)
+{
+    if (m_bPlacingCopy) {
+        CancelPlacing();
+        return;
+    }
+    CDrawView::OnRButtonUp(flags, point);
 }
 
 void CMarkView::ResetLayState()
 {
+    // The copy of the document that was is gone with it: nothing goes back to a bar.
+    m_bPlacingCopy = false;
+    m_pDragPiece = nullptr;
+    MarkViewPlacingEnded();
     m_bKeyPointDisplay = false;
     m_bPlaidState = false;
     m_bPlaidCheck = true;
@@ -178,6 +409,25 @@ void CMarkView::OnMouseMove(unsigned flags, CPoint point)
     CDrawView::OnMouseMove(flags, point);
     FloatPoint model;
     ClientToModel(&point, 1, &model);
+    // A dragged piece keeps its offset from the pointer.
+    if (m_pDragPiece && std::isfinite(model.x) && std::isfinite(model.y)) {
+        const float tx = m_dragCorner.x + (model.x - m_dragStart.x);
+        const float ty = m_dragCorner.y + (model.y - m_dragStart.y);
+        m_pDragPiece->OffsetCutPiece(tx - m_pDragPiece->m_bounds.GetPointX(0),
+                                     ty - m_pDragPiece->m_bounds.GetPointY(0));
+        viewport()->update();
+    }
+    // The placing copy follows the pointer, its centre under it.
+    if (m_bPlacingCopy && m_pDoc)
+        if (CDrawCutPiece* copy = m_pDoc->GetPlacingPiece()) {
+            const CDrawRect& b = copy->m_bounds;
+            const float cx = (b.GetPointX(0) + b.GetPointX(1)) * 0.5f;
+            const float cy = (b.GetPointY(0) + b.GetPointY(1)) * 0.5f;
+            if (std::isfinite(model.x) && std::isfinite(model.y)) {
+                copy->OffsetCutPiece(model.x - cx, model.y - cy);
+                viewport()->update();
+            }
+        }
     if (CMessageTarget* frame = GetMainWnd())
         frame->PostMessage(WM_SHOW_MOUSE_POS, static_cast<uintptr_t>(static_cast<intptr_t>(WholeMillimetres(model.x))),
                            static_cast<intptr_t>(WholeMillimetres(model.y)));

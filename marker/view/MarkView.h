@@ -53,6 +53,32 @@ public:
     void OnMouseMove(unsigned flags, CPoint point) override;
     // A double click on a laid piece shows its properties.
     void OnLButtonDblClk(unsigned flags, CPoint point) override;
+    // While a copy is being placed: a left click drops it where it lies when it fits (the lay takes
+    // it), else tells why and keeps placing; a right click ends the placing and gives the copy back
+    // to the piece bar.
+    void OnLButtonDown(unsigned flags, CPoint point) override;
+    void OnRButtonUp(unsigned flags, CPoint point) override;
+    // Otherwise a press on a laid piece selects it and drags it: it follows the pointer and, let
+    // go, stays where it fits, else goes back to where it was.
+    void OnLButtonUp(unsigned flags, CPoint point) override;
+    // The arrow keys nudge the selected laid piece 1 mm; a step that would overlap a laid piece or
+    // leave the band is not made.
+    bool NudgeSelected(float dx, float dy);
+
+    // Whether a piece may lie where it is: inside the fabric's usable band and sharing no cell of
+    // the 0.1 mm grid with a laid piece (other than skip). A piece whose region cannot be made is
+    // refused (NoRegion) after the regions were freed and one more try.
+    enum DropCheck { DropFits, DropOutsideBand, DropOverlaps, DropNoRegion };
+    DropCheck CheckDrop(CDrawCutPiece* piece, const CDrawCutPiece* skip = nullptr);
+    // Whether two pieces share a cell of the 0.1 mm grid (their bounds tested first); -1 when a
+    // region could not be made.
+    static int PiecesOverlap(CDrawCutPiece* a, CDrawCutPiece* b);
+    bool IsPlacing() const { return m_bPlacingCopy; }
+    // Before the lay changes under the view (fabric switch, take-down): a drag ends with the piece
+    // where it was and a copy being placed goes back to the piece bar.
+    void EndOperations();
+    // Ends the placing: the copy goes back to the piece bar (WM_UPDATE_BAR_PIECE) and is dropped.
+    void CancelPlacing();
 
     bool GetSwitch(Switch s) const { return m_switches[s]; }
 
@@ -71,10 +97,16 @@ public:
     bool m_bPlaidState = false;      // 条格排料状态
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode) override;
 
 private:
     CMarkDoc* m_pDoc;
     bool m_switches[SwitchCount];
     bool m_bFullScreen = false;
+    bool m_bPlacingCopy = false; // the document's placing copy follows the pointer
+    // The laid piece being dragged, from press to release only, and where the drag began.
+    CDrawCutPiece* m_pDragPiece = nullptr;
+    FloatPoint m_dragStart{};  // the pointer at the press, model
+    FloatPoint m_dragCorner{}; // the piece's corner at the press
 };

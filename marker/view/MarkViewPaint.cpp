@@ -11,8 +11,8 @@
 #include "base/PointList.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
-#include "lines/DrawBlock.h"
 #include "fills/DrawFill.h"
+#include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPiece.h"
@@ -128,6 +128,10 @@ void CMarkView::OnDraw(CDC* dc)
     const CMainFrame* frame = GetMainFrame();
     if (frame && frame->IsMarkerLoaded())
         CDrawView::OnDraw(dc);
+    // The copy being placed, over the lay, where the pointer holds it.
+    if (m_bPlacingCopy && m_pDoc && dc)
+        if (CDrawCutPiece* copy = m_pDoc->GetPlacingPiece())
+            PaintCutPiece(copy, dc, PaintNormal);
 }
 
 void CMarkView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)

@@ -1,0 +1,193 @@
+// Laying by hand: a piece picked in the piece bar follows the pointer over the fabric and is
+// dropped with a click where it fits; the bar counts the copies off, a right click gives the copy
+// back.
+#include "LayoraTestSupport.h"
+#include "MarkerGridInput.h"
+#include "bars/PieceBar.h"
+#include "view/MarkView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace layora_test {
+namespace {
+
+class HandLayTest : public LayoraTest {
+protected:
+    CMarkView& View() const { return *Frame()->GetView(); }
+    // The client pixel of a model point.
+    CPoint At(float x, float y) const
+    {
+        FloatPoint m{x, y};
+        CPoint c;
+        View().ModelToClient(&m, 1, &c);
+        return c;
+    }
+    void Mouse(QEvent::Type type, Qt::MouseButton button, CPoint p)
+    {
+        const QPointF pos(p.x, p.y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(View().viewport(), &e);
+        shelltest::ProcessEvents();
+    }
+    // The pointer brought to the model point, then a click of the button there.
+    void MoveTo(float x, float y) { Mouse(QEvent::MouseMove, Qt::NoButton, At(x, y)); }
+    void ClickAt(float x, float y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        MoveTo(x, y);
+        Mouse(QEvent::MouseButtonPress, button, At(x, y));
+        Mouse(QEvent::MouseButtonRelease, button, At(x, y));
+    }
+    void DragFromTo(float x0, float y0, float x1, float y1)
+    {
+        MoveTo(x0, y0);
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(x0, y0));
+        Mouse(QEvent::MouseMove, Qt::LeftButton, At((x0 + x1) / 2, (y0 + y1) / 2));
+        Mouse(QEvent::MouseMove, Qt::LeftButton, At(x1, y1));
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, At(x1, y1));
+    }
+    void Key(int key)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(type, key, Qt::NoModifier);
+            QApplication::sendEvent(&View(), &e);
+        }
+        shelltest::ProcessEvents();
+    }
+    // Starts the program with one piece of count copies in the bar (100 × 50 mm) and lays one at
+    // each centre by hand.
+    CDrawCutPiece* LayByHand(int count, const std::vector<FloatPoint>& centres)
+    {
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        auto piece = MarkerPiece("Front", "L", "A", count, 0, "Front\nL A");
+        LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+        CPieceBar& bar = *Frame()->m_wndPieceBar;
+        for (const FloatPoint& c : centres) {
+            markertest::GridUser(bar.Grid()).ClickCell(2, 1);
+            ClickAt(c.x, c.y);
+        }
+        return bar.FindPiece("Front", "L");
+    }
+    static float Left(const CDrawCutPiece* p) { return p->m_bounds.GetPointX(0); }
+    static float Bottom(const CDrawCutPiece* p) { return p->m_bounds.GetPointY(0); }
+    int ToLay(const CDrawCutPiece* p) const { return p->m_info.GetInt(CutPieceInfo::kToLay); }
+    int FlippedToLay(const CDrawCutPiece* p) const { return p->m_info.GetInt(CutPieceInfo::kFlippedToLay); }
+};
+
+TEST_F(HandLayTest, PickedPieceIsDroppedWhereItFitsAndCountedOffTheBar)
+{
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 3, 1, "Front\nL A"));
+    LoadPieces(WritePieceFile("style.pie", {style[0].get()}));
+    CPieceBar& bar = *Frame()->m_wndPieceBar;
+    CDrawCutPiece* entry = bar.FindPiece("Front", "L");
+    ASSERT_NE(entry, nullptr);
+    markertest::GridUser grid(bar.Grid());
+
+    // The first copy: plain, the bar counts it off, it follows the pointer and lies where dropped.
+    grid.ClickCell(2, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    EXPECT_EQ(ToLay(entry), 2);
+    EXPECT_EQ(FlippedToLay(entry), 1);
+    ClickAt(200, 300);
+    ASSERT_EQ(Laid().size(), 1u);
+    EXPECT_FALSE(View().IsPlacing());
+    EXPECT_NEAR(Laid()[0]->m_bounds.GetPointX(0), 150, 0.5);
+    EXPECT_NE(Laid()[0]->m_pGrainLine->m_strText.find("L(1)"), std::string::npos);
+
+    // The second: refused over the first and across the band's edge, laid touching it.
+    grid.ClickCell(2, 1);
+    EXPECT_EQ(ToLay(entry), 1);
+    struct Drop {
+        float x, y;
+        size_t laidAfter;
+    };
+    const Drop drops[] = {
+        {240, 310, 1},  // over the first piece
+        {30, 300, 1},   // left of the fabric's start
+        {600, 1390, 1}, // across the far edge of the width
+        {300, 300, 2},  // touching the first, edge to edge
+    };
+    for (const Drop& d : drops) {
+        ClickAt(d.x, d.y);
+        EXPECT_EQ(Laid().size(), d.laidAfter) << d.x << "," << d.y;
+        EXPECT_EQ(View().IsPlacing(), d.laidAfter == 1) << d.x << "," << d.y;
+    }
+    ASSERT_EQ(Laid().size(), 2u);
+    // Laid plain and mirrored, copies count in pairs: the second is still of the first pair.
+    EXPECT_NE(Laid()[1]->m_pGrainLine->m_strText.find("L(1)"), std::string::npos);
+    EXPECT_NEAR(Laid()[1]->m_bounds.GetPointX(0), 250, 0.5);
+
+    // The last copy is the mirrored one; a right click gives it back to the bar.
+    const int orientation = entry->m_info.GetInt(CutPieceInfo::kOrientation);
+    grid.ClickCell(2, 1);
+    ASSERT_NE(Doc()->GetPlacingPiece(), nullptr);
+    EXPECT_NE(Doc()->GetPlacingPiece()->m_info.GetInt(CutPieceInfo::kOrientation), orientation);
+    EXPECT_EQ(ToLay(entry), 0);
+    EXPECT_EQ(FlippedToLay(entry), 0);
+    ClickAt(800, 300, Qt::RightButton);
+    EXPECT_FALSE(View().IsPlacing());
+    EXPECT_EQ(Doc()->GetPlacingPiece(), nullptr);
+    EXPECT_EQ(ToLay(entry), 1);
+    EXPECT_EQ(FlippedToLay(entry), 1);
+    EXPECT_EQ(Laid().size(), 2u);
+}
+
+TEST_F(HandLayTest, LaidPieceDraggedWhereItFitsAndNudgedUpToItsNeighbour)
+{
+    LayByHand(2, {{200, 300}, {500, 300}});
+    ASSERT_EQ(Laid().size(), 2u);
+    CDrawCutPiece* second = Laid()[1];
+    struct Drag {
+        const char* what;
+        FloatPoint to; // where the pointer lets go, the drag starting at the piece's centre
+        float left;    // the piece's left edge after it
+    };
+    const Drag drags[] = {
+        {"over the first piece", {260, 300}, 450},
+        {"across the fabric's start", {20, 300}, 450},
+        {"to clear fabric", {700, 400}, 650},
+        {"back, 5 mm from the first", {305, 300}, 255},
+    };
+    for (const Drag& d : drags) {
+        const float cx = Left(second) + 50, cy = Bottom(second) + 25;
+        DragFromTo(cx, cy, d.to.x, d.to.y);
+        ASSERT_EQ(Laid().size(), 2u) << d.what;
+        EXPECT_NEAR(Left(second), d.left, 0.5) << d.what;
+    }
+    EXPECT_TRUE(Doc()->IsModified());
+
+    // The arrows move the piece picked last by 1 mm; at the first piece it stops.
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_Left);
+    EXPECT_NEAR(Left(second), 250, 1.0);
+    EXPECT_GE(Left(second), 249.9);
+    const float bottom = Bottom(second);
+    Key(Qt::Key_Up);
+    EXPECT_NEAR(Bottom(second), bottom + 1, 0.05);
+    Key(Qt::Key_Down);
+    EXPECT_NEAR(Bottom(second), bottom, 0.05);
+}
+
+TEST_F(HandLayTest, CopyBeingPlacedGoesBackBeforeTakingDown)
+{
+    CDrawCutPiece* entry = LayByHand(3, {});
+    markertest::GridUser(Frame()->m_wndPieceBar->Grid()).ClickCell(2, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    EXPECT_EQ(ToLay(entry), 2);
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_FALSE(View().IsPlacing());
+    EXPECT_EQ(Doc()->GetPlacingPiece(), nullptr);
+    EXPECT_EQ(Laid().size(), 3u);
+    EXPECT_EQ(ToLay(entry), 0);
+}
+
+} // namespace
+} // namespace layora_test
