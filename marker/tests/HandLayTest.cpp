@@ -3,6 +3,7 @@
 // back.
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
+#include "app/Resource.h"
 #include "bars/PieceBar.h"
 #include "view/MarkView.h"
 
