@@ -121,6 +121,13 @@ protected:
         spec.sizes = {piece_file_test::SizeBytes("S", 0x0000FF, false), piece_file_test::SizeBytes("M", 0x808000, true),
                       sizeL};
         EXPECT_TRUE(Open(Write("style.pie", spec.File())));
+        ShowOpenedDocument();
+        return View();
+    }
+    // The opened document's window filling the frame and the piece bar one cell wide, as the
+    // tests' clicks and pictures expect.
+    void ShowOpenedDocument()
+    {
         CChildFrame* child = Frame()->GetActiveChildFrame();
         EXPECT_NE(child, nullptr);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(child ? child->parentWidget() : nullptr))
@@ -128,8 +135,14 @@ protected:
         shelltest::ProcessEvents();
         Frame()->m_wndPieceBar->resize(CPieceBar::kCellSize + 20, 600);
         shelltest::ProcessEvents();
-        return View();
     }
+    // The index of group front/fabric's grading point at (x, y) in the workspace's list; -1 none.
+    static int IndexIn(GradingSpace& space, float x, float y)
+    {
+        auto pos = space.points.FindIndexAt("front", "fabric", x, y);
+        return pos ? space.points.IndexOf(CGradePointList::GetRecord(pos)) : -1;
+    }
+    static int IndexAt(float x, float y) { return IndexIn(theGradingSpace, x, y); }
     CDesignView& View() { return *Frame()->GetActiveView(); }
 
     // A left click on the piece manager bar's cell (a row of the current material).

@@ -105,11 +105,7 @@ protected:
         if (!widthsOfB.empty())
             spec.groups.push_back(piece_file_test::GroupBytes("b", "fabric", 0));
         EXPECT_TRUE(Open(Write("style.pie", spec.File())));
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(Frame()->GetActiveChildFrame()->parentWidget()))
-            sub->showMaximized();
-        shelltest::ProcessEvents();
-        Frame()->m_wndPieceBar->resize(CPieceBar::kCellSize + 20, 600);
-        shelltest::ProcessEvents();
+        ShowOpenedDocument();
         ClickBar(0);
         return View();
     }

@@ -94,19 +94,9 @@ protected:
             ASSERT_TRUE(WriteExtendFile(Path("style.pie"), &space));
         }
         ASSERT_TRUE(Open(Path("style.pie")));
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(Frame()->GetActiveChildFrame()->parentWidget()))
-            sub->showMaximized();
-        shelltest::ProcessEvents();
-        Frame()->m_wndPieceBar->resize(CPieceBar::kCellSize + 20, 600);
-        shelltest::ProcessEvents();
+        ShowOpenedDocument();
         ClickBar(0);
     }
-    static int IndexIn(GradingSpace& space, float x, float y)
-    {
-        auto pos = space.points.FindIndexAt("front", "fabric", x, y);
-        return pos ? space.points.IndexOf(CGradePointList::GetRecord(pos)) : -1;
-    }
-    static int IndexAt(float x, float y) { return IndexIn(theGradingSpace, x, y); }
 
     // 点推码 through the frame.
     CPointGradeDlg& OpenDialog()
