@@ -41,6 +41,24 @@ enum : unsigned {
     ID_SHOW_PIECES_PER_SET = 34075, // 套内片数
 };
 
+// The view's operations on laid pieces: its context menu and keys. Ours; the menu bar has none.
+enum : unsigned {
+    ID_LAY_ROTATE_90 = 35201,   // 旋转90度
+    ID_LAY_ROTATE_180 = 35202,  // 旋转180度
+    ID_LAY_FLIP = 35203,        // 翻转
+    ID_LAY_LOCK = 35204,        // 锁定 (checked while the selection is locked)
+    ID_LAY_PUSH_LEFT = 35205,   // 向左靠拢
+    ID_LAY_PUSH_RIGHT = 35206,  // 向右靠拢
+    ID_LAY_PUSH_UP = 35207,     // 向上靠拢
+    ID_LAY_PUSH_DOWN = 35208,   // 向下靠拢
+    ID_LAY_MAKE_BLOCK = 35209,  // 组成块
+    ID_LAY_BREAK_BLOCK = 35210, // 解散块
+    ID_LAY_TAKE_BACK = 35211,   // 取回裁片
+    ID_LAY_SPLIT = 35212,       // 分割裁片
+    ID_LAY_PROPERTIES = 35213,  // 裁片属性
+    ID_LAY_LENGTH_LINE = 35214, // 长度线
+};
+
 // Status bar panes (indicator ids).
 enum : unsigned {
     ID_INDICATOR_MOUSE = 41000,
