@@ -123,6 +123,7 @@ static void MarkViewPlacingEnded()
 
 void CMarkView::EndOperations()
 {
+    ForgetOperations(); // selection, blocks, locks and a drag of laid pieces
     if (CDrawCutPiece* piece = m_pDragPiece) {
         m_pDragPiece = nullptr;
         piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
@@ -214,6 +215,8 @@ CMarkView::DropCheck CMarkView::CheckDrop(CDrawCutPiece* piece, const CDrawCutPi
 
 void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
 {
+    if (OnOperationMouseDown(flags, point))
+        return;
     if (!m_bPlacingCopy || !m_pDoc || !m_pDoc->GetPlacingPiece()) {
         FloatPoint model;
         ClientToModel(&point, 1, &model);
@@ -255,6 +258,8 @@ void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
 
 void CMarkView::OnLButtonUp(unsigned flags, CPoint point)
 {
+    if (OnOperationMouseUp(flags, point))
+        return;
     CDrawCutPiece* piece = m_pDragPiece;
     m_pDragPiece = nullptr;
     if (!piece || !m_pDoc) {
@@ -300,6 +305,8 @@ bool CMarkView::NudgeSelected(float dx, float dy)
 
 void CMarkView::keyPressEvent(QKeyEvent* event)
 {
+    if (OnOperationKey(event))
+        return;
     struct Arrow {
         int key;
         float dx, dy;
@@ -320,6 +327,8 @@ void CMarkView::keyPressEvent(QKeyEvent* event)
 
 void CMarkView::OnRButtonUp(unsigned flags, CPoint point)
 {
+    if (OnOperationRButtonUp(flags, point))
+        return;
     if (m_bPlacingCopy) {
         CancelPlacing();
         return;
@@ -329,6 +338,7 @@ void CMarkView::OnRButtonUp(unsigned flags, CPoint point)
 
 void CMarkView::ResetLayState()
 {
+    ForgetOperations(); // selection, blocks, locks and a drag of laid pieces
     // The copy of the document that was is gone with it: nothing goes back to a bar.
     m_bPlacingCopy = false;
     m_pDragPiece = nullptr;
@@ -341,6 +351,8 @@ void CMarkView::ResetLayState()
 
 bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
+    if (OnOperationCommand(id, ui))
+        return true;
     for (const SwitchCommand& c : kSwitchCommands) {
         if (c.id != id)
             continue;
@@ -407,6 +419,7 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
 void CMarkView::OnMouseMove(unsigned flags, CPoint point)
 {
     CDrawView::OnMouseMove(flags, point);
+    OnOperationMouseMove(flags, point);
     FloatPoint model;
     ClientToModel(&point, 1, &model);
     // A dragged piece keeps its offset from the pointer.

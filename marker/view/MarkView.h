@@ -8,9 +8,12 @@
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class CMarkDoc;
+class QKeyEvent;
 
 class CMarkView : public CDrawView, public CMarkViewInterface, public CCmdTarget {
 public:
@@ -109,4 +112,101 @@ private:
     CDrawCutPiece* m_pDragPiece = nullptr;
     FloatPoint m_dragStart{};  // the pointer at the press, model
     FloatPoint m_dragCorner{}; // the piece's corner at the press
+
+    // ---- Operations on laid pieces (MarkViewOperations.cpp): selection as the user makes it,
+    // blocks, dragging a not-XOR copy, turns, flips, locks, pushing together, arrow nudges, the
+    // context menu and the cursor of each operation ----
+public:
+    // The arrow keys' steps: plain 1 mm, with Shift 10 mm, with Ctrl 0.1 mm (one grid cell).
+    static constexpr int kNudgeCells = 10;
+    static constexpr int kShiftNudgeCells = 100;
+    static constexpr int kCtrlNudgeCells = 1;
+    // The tool cursor of each operation (indices of the marker's cursor table).
+    enum OperationCursor {
+        CursorSelect = 0,      // pointing at the lay
+        CursorPlacing = 3,     // a copy from the piece bar follows the pointer
+        CursorDragging = 4,    // the selection is dragged to a place where it fits
+        CursorPushing = 5,     // the selection is pushed together with its neighbours
+        CursorNoDrop = 14,     // the dragged selection would not fit here (shown, not remembered)
+        CursorBoxSelect = 2,   // a band is dragged over empty fabric
+    };
+    // The laid pieces selected, in the order they were picked (a block's members together).
+    std::vector<CDrawCutPiece*> SelectedPieces() const;
+    // Selects the pieces (a block member brings its whole block), replacing the selection.
+    void SelectPieces(const std::vector<CDrawCutPiece*>& pieces);
+    bool IsLocked(const CDrawCutPiece* piece) const;
+    // The block that holds the piece (its members), empty when it is in none.
+    std::vector<CDrawCutPiece*> BlockOf(const CDrawCutPiece* piece) const;
+    int BlockCount() const { return static_cast<int>(m_blocks.size()); }
+    // Turns the selection by 90 or 180 degrees about the centre of its bounds, as the fabric's
+    // grain limit and each piece's rotation rule allow; refused (with a prompt) when a piece is
+    // locked or the turn would overlap another piece or leave the band.
+    bool TurnSelection(int degrees);
+    // Mirrors every selected piece (CDrawCutPiece::Mirror with the fabric's stripe repeats);
+    // refused with a prompt when a piece may not be flipped, is locked, or would not fit after.
+    bool FlipSelection();
+    // Pushes the unlocked selected pieces, as one, along an axis (dx, dy one of ±1, 0) until the
+    // next 0.1 mm step would share a cell with another piece or leave the band. True when they moved.
+    bool PushSelection(int dx, int dy);
+    // Moves the unlocked selection by up to cells grid steps along (dx, dy), shortened to the step
+    // that touches what lies in the way; refused while a selected piece is locked.
+    bool NudgeSelection(int dx, int dy, int cells);
+    // The grid steps (0.1 mm) the pieces can move along (dx, dy) before they would share a cell
+    // with a laid piece outside them or leave the band, at most limit; -1 when a region cannot be
+    // made.
+    int ContactSteps(const std::vector<CDrawCutPiece*>& pieces, int dx, int dy, int limit);
+    // Whether the pieces lie inside the band and share no cell with a laid piece outside them.
+    DropCheck CheckPiecesFit(const std::vector<CDrawCutPiece*>& pieces);
+    // The cursor index the view shows for the operation under way.
+    int GetOperationCursor() const { return m_nOperationCursor; }
+    bool IsDragging() const { return m_drag.active; }
+    // The copies being dragged (drawn on the view with not-XOR), empty outside a drag.
+    const std::vector<std::unique_ptr<CDrawCutPiece>>& DragCopies() const { return m_drag.copies; }
+    void OnBoxSelect(CRect r) override;
+    void OnPointClick(CPoint pt) override;
+
+protected:
+    // Each returns true when it handled the event or command (the view's own handling is skipped).
+    bool OnOperationMouseDown(unsigned flags, CPoint point);
+    bool OnOperationMouseMove(unsigned flags, CPoint point);
+    bool OnOperationMouseUp(unsigned flags, CPoint point);
+    bool OnOperationRButtonUp(unsigned flags, CPoint point);
+    bool OnOperationKey(QKeyEvent* event);
+    bool OnOperationCommand(unsigned id, CCmdUI* ui);
+    // Draws the dragged copies again on a repainted view, so that the next erase takes them away.
+    void PaintOperationOverlay(CDC* dc);
+    // Forgets the selection, the blocks, the locks and a drag (ended with the pieces where they
+    // were) before the lay changes under the view.
+    void ForgetOperations();
+
+private:
+    struct DragState {
+        bool pressed = false; // the button went down on a laid piece
+        bool active = false;  // the pointer has moved: the copies follow it
+        bool shown = false;   // the copies are drawn on the view's image
+        bool fits = true;     // the copies fit where they are
+        bool boxAdds = false; // a band dragged with Ctrl adds to the selection
+        FloatPoint start{};   // the pointer at the press (model)
+        FloatPoint moved{};   // the copies' displacement so far
+        std::vector<CDrawCutPiece*> pieces;
+        std::vector<FloatPoint> corners; // the pieces' corners at the press
+        std::vector<std::unique_ptr<CDrawCutPiece>> copies;
+    };
+    void DrawDragCopies();
+    // The copies moved to the pieces' corners plus moved, erased and drawn there, and tested.
+    void MoveDragCopies(FloatPoint moved);
+    // Moves the pieces together up to cells grid steps along (dx, dy), shortened to contact.
+    bool MoveByContact(const std::vector<CDrawCutPiece*>& pieces, int dx, int dy, int cells);
+    void EndDrag(bool drop);
+    // The moved pieces are checked where they lie now and kept there, else put back at corners.
+    bool DropMovedPieces(const std::vector<CDrawCutPiece*>& pieces, const std::vector<FloatPoint>& corners);
+    void SetOperationCursor(int index);
+    CDrawCutPiece* PieceAt(CPoint point);
+    void Prompt(const char* text);
+    // Drops pointers to pieces that are no longer laid.
+    void PruneOperationState();
+    std::vector<std::vector<CDrawCutPiece*>> m_blocks;
+    std::vector<CDrawCutPiece*> m_locked;
+    DragState m_drag;
+    int m_nOperationCursor = CursorSelect;
 };
