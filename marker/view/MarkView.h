@@ -188,6 +188,7 @@ private:
         bool boxAdds = false; // a band dragged with Ctrl adds to the selection
         FloatPoint start{};   // the pointer at the press (model)
         FloatPoint moved{};   // the copies' displacement so far
+        CDrawCutPiece* hit = nullptr; // the piece pressed on
         std::vector<CDrawCutPiece*> pieces;
         std::vector<FloatPoint> corners; // the pieces' corners at the press
         std::vector<std::unique_ptr<CDrawCutPiece>> copies;

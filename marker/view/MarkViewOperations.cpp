@@ -367,6 +367,7 @@ bool CMarkView::OnOperationMouseDown(unsigned flags, CPoint point)
     // The press may start a drag of the whole selection.
     m_drag = DragState{};
     m_drag.pressed = true;
+    m_drag.hit = hit;
     ClientToModel(&point, 1, &m_drag.start);
     m_drag.pieces = SelectedPieces();
     for (CDrawCutPiece* p : m_drag.pieces) {
@@ -465,7 +466,11 @@ bool CMarkView::OnOperationMouseUp(unsigned, CPoint)
 {
     if (!m_drag.pressed)
         return false;
+    CDrawCutPiece* clicked = m_drag.active ? nullptr : m_drag.hit;
     EndDrag(true);
+    // A click that did not drag picks the piece (with its block) out of a larger selection.
+    if (clicked)
+        SelectPieces({clicked});
     return true;
 }
 
