@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace layora_test {
 namespace {
@@ -39,23 +40,23 @@ std::unique_ptr<CDrawCutPiece> OutlinePiece(const std::string& name, const std::
     return p;
 }
 
-std::vector<FloatPoint> Rect(float w, float h)
+std::vector<FloatPoint> RectPath(float w, float h)
 {
     return cut_test::RectanglePath(0, 0, w, h);
 }
 // An L: a foot 100 long and 30 high, an upright 30 wide and 100 high.
-std::vector<FloatPoint> LShape()
+std::vector<FloatPoint> LPath()
 {
     return {{0, 0}, {100, 0}, {100, 30}, {30, 30}, {30, 100}, {0, 100}, {0, 0}};
 }
 // A 100 × 60 rectangle with a 20 × 20 notch cut into its left side between y 20 and 40.
-std::vector<FloatPoint> Notched()
+std::vector<FloatPoint> NotchedPath()
 {
     return {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 40}, {20, 40}, {20, 20}, {0, 20}, {0, 0}};
 }
 
 // A piece to lay: its outline and where its centre goes.
-struct Lay {
+struct LayPlace {
     std::string name;
     std::vector<FloatPoint> path;
     FloatPoint centre;
@@ -129,14 +130,14 @@ protected:
     }
 
     // Starts the program and lays each piece by hand from the piece bar, its centre at its place.
-    void LayOut(const std::vector<Lay>& lays, int grainLimit = 0)
+    void LayOut(const std::vector<LayPlace>& lays, int grainLimit = 0)
     {
         Start();
         Frame()->resize(1280, 800);
         shelltest::ProcessEvents();
         std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
         std::vector<CDrawCutPiece*> raw;
-        for (const Lay& l : lays) {
+        for (const LayPlace& l : lays) {
             pieces.push_back(OutlinePiece(l.name, l.path, l.size, l.rule, l.flip));
             raw.push_back(pieces.back().get());
         }
@@ -191,7 +192,7 @@ TEST_F(LayOperationsTest, MovesStopAtContactAndRespectLocksAndBlocks)
     enum Measure { FromObstacle, FromFabric, Moved };
     const struct Row {
         const char* what;
-        std::vector<Lay> lays;       // "M" the mover (clicked), "O" the obstacle
+        std::vector<LayPlace> lays;  // "M" the mover (clicked), "O" the obstacle
         std::vector<int> alsoPicked; // more pieces picked with Ctrl and a click
         bool block;                  // the picked pieces made a block (组成块) first
         bool lock;                   // the mover locked (锁定) first
@@ -204,33 +205,177 @@ TEST_F(LayOperationsTest, MovesStopAtContactAndRespectLocksAndBlocks)
         float expected;
         bool touching; // the mover ends touching the obstacle
     } rows[] = {
-        {"push left, two rectangles", {{"M", Rect(100, 50), {500, 310}}, {"O", Rect(100, 50), {200, 300}}}, {}, false,
-         false, PushLeft, 0, {}, 0, false, FromObstacle, 100, true},
-        {"push left into the L's bend", {{"M", Rect(40, 40), {500, 360}}, {"O", LShape(), {200, 350}}}, {}, false,
-         false, PushLeft, 0, {}, 0, false, FromObstacle, 30, true},
-        {"push right into the notch", {{"M", Rect(15, 15), {50, 330}}, {"O", Notched(), {200, 330}}}, {}, false, false,
-         PushRight, 0, {}, 0, false, FromObstacle, 5, true},
-        {"push down onto a rectangle", {{"M", Rect(100, 50), {210, 600}}, {"O", Rect(100, 50), {200, 300}}}, {},
-         false, false, PushDown, 0, {}, 0, true, FromObstacle, 50, true},
-        {"push right along the row", {{"M", Rect(100, 50), {200, 300}}, {"O", Rect(100, 50), {700, 320}}}, {}, false,
-         false, PushRight, 0, {}, 0, false, FromObstacle, -100, true},
-        {"push left to the fabric's start", {{"M", Rect(100, 50), {500, 300}}}, {}, false, false, PushLeft, 0, {}, 0,
-         false, FromFabric, 0, false},
-        {"a locked piece is skipped by push", {{"M", Rect(100, 50), {500, 310}}, {"O", Rect(100, 50), {200, 300}}}, {},
-         false, true, PushLeft, 0, {}, 0, false, Moved, 0, false},
+        {"push left, two rectangles",
+         {{"M", RectPath(100, 50), {500, 310}}, {"O", RectPath(100, 50), {200, 300}}},
+         {},
+         false,
+         false,
+         PushLeft,
+         0,
+         {},
+         0,
+         false,
+         FromObstacle,
+         100,
+         true},
+        {"push left into the L's bend",
+         {{"M", RectPath(40, 40), {500, 360}}, {"O", LPath(), {200, 350}}},
+         {},
+         false,
+         false,
+         PushLeft,
+         0,
+         {},
+         0,
+         false,
+         FromObstacle,
+         30,
+         true},
+        {"push right into the notch",
+         {{"M", RectPath(15, 15), {50, 330}}, {"O", NotchedPath(), {200, 330}}},
+         {},
+         false,
+         false,
+         PushRight,
+         0,
+         {},
+         0,
+         false,
+         FromObstacle,
+         5,
+         true},
+        {"push down onto a rectangle",
+         {{"M", RectPath(100, 50), {210, 600}}, {"O", RectPath(100, 50), {200, 300}}},
+         {},
+         false,
+         false,
+         PushDown,
+         0,
+         {},
+         0,
+         true,
+         FromObstacle,
+         50,
+         true},
+        {"push right along the row",
+         {{"M", RectPath(100, 50), {200, 300}}, {"O", RectPath(100, 50), {700, 320}}},
+         {},
+         false,
+         false,
+         PushRight,
+         0,
+         {},
+         0,
+         false,
+         FromObstacle,
+         -100,
+         true},
+        {"push left to the fabric's start",
+         {{"M", RectPath(100, 50), {500, 300}}},
+         {},
+         false,
+         false,
+         PushLeft,
+         0,
+         {},
+         0,
+         false,
+         FromFabric,
+         0,
+         false},
+        {"a locked piece is skipped by push",
+         {{"M", RectPath(100, 50), {500, 310}}, {"O", RectPath(100, 50), {200, 300}}},
+         {},
+         false,
+         true,
+         PushLeft,
+         0,
+         {},
+         0,
+         false,
+         Moved,
+         0,
+         false},
         {"a block stops as one at the first contact",
-         {{"M", Rect(100, 50), {500, 310}}, {"O", Rect(100, 50), {200, 300}}, {"B", Rect(60, 60), {700, 600}}}, {2},
-         true, false, PushLeft, 0, {}, 0, false, FromObstacle, 100, true},
-        {"arrows nudge 1 mm", {{"M", Rect(100, 50), {500, 310}}, {"O", Rect(100, 50), {200, 300}}}, {}, false, false,
-         Nudge, Qt::Key_Left, Qt::NoModifier, 3, false, Moved, -3, false},
-        {"arrows stop at contact", {{"M", Rect(100, 50), {302.5f, 310}}, {"O", Rect(100, 50), {200, 300}}}, {}, false,
-         false, Nudge, Qt::Key_Left, Qt::NoModifier, 3, false, FromObstacle, 100, true},
-        {"Shift and an arrow nudge 10 mm", {{"M", Rect(100, 50), {500, 310}}, {"O", Rect(100, 50), {200, 300}}}, {},
-         false, false, Nudge, Qt::Key_Up, Qt::ShiftModifier, 2, true, Moved, 20, false},
-        {"Ctrl and an arrow nudge 0.1 mm", {{"M", Rect(100, 50), {500, 310}}, {"O", Rect(100, 50), {200, 300}}}, {},
-         false, false, Nudge, Qt::Key_Right, Qt::ControlModifier, 3, false, Moved, 0.3f, false},
-        {"a locked piece is refused by the arrows", {{"M", Rect(100, 50), {500, 310}}, {"O", Rect(100, 50), {200, 300}}},
-         {}, false, true, Nudge, Qt::Key_Left, Qt::NoModifier, 1, false, Moved, 0, false},
+         {{"M", RectPath(100, 50), {500, 310}},
+          {"O", RectPath(100, 50), {200, 300}},
+          {"B", RectPath(60, 60), {700, 600}}},
+         {2},
+         true,
+         false,
+         PushLeft,
+         0,
+         {},
+         0,
+         false,
+         FromObstacle,
+         100,
+         true},
+        {"arrows nudge 1 mm",
+         {{"M", RectPath(100, 50), {500, 310}}, {"O", RectPath(100, 50), {200, 300}}},
+         {},
+         false,
+         false,
+         Nudge,
+         Qt::Key_Left,
+         Qt::NoModifier,
+         3,
+         false,
+         Moved,
+         -3,
+         false},
+        {"arrows stop at contact",
+         {{"M", RectPath(100, 50), {302.5f, 310}}, {"O", RectPath(100, 50), {200, 300}}},
+         {},
+         false,
+         false,
+         Nudge,
+         Qt::Key_Left,
+         Qt::NoModifier,
+         3,
+         false,
+         FromObstacle,
+         100,
+         true},
+        {"Shift and an arrow nudge 10 mm",
+         {{"M", RectPath(100, 50), {500, 310}}, {"O", RectPath(100, 50), {200, 300}}},
+         {},
+         false,
+         false,
+         Nudge,
+         Qt::Key_Up,
+         Qt::ShiftModifier,
+         2,
+         true,
+         Moved,
+         20,
+         false},
+        {"Ctrl and an arrow nudge 0.1 mm",
+         {{"M", RectPath(100, 50), {500, 310}}, {"O", RectPath(100, 50), {200, 300}}},
+         {},
+         false,
+         false,
+         Nudge,
+         Qt::Key_Right,
+         Qt::ControlModifier,
+         3,
+         false,
+         Moved,
+         0.3f,
+         false},
+        {"a locked piece is refused by the arrows",
+         {{"M", RectPath(100, 50), {500, 310}}, {"O", RectPath(100, 50), {200, 300}}},
+         {},
+         false,
+         true,
+         Nudge,
+         Qt::Key_Left,
+         Qt::NoModifier,
+         1,
+         false,
+         Moved,
+         0,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -256,9 +401,15 @@ TEST_F(LayOperationsTest, MovesStopAtContactAndRespectLocksAndBlocks)
             others.push_back({X0(p) - X0(mover), Y0(p) - Y0(mover)});
         }
         switch (row.op) {
-        case PushLeft: ContextMenu(Centre(mover), ID_LAY_PUSH_LEFT); break;
-        case PushDown: ContextMenu(Centre(mover), ID_LAY_PUSH_DOWN); break;
-        case PushRight: ContextMenu(Centre(mover), ID_LAY_PUSH_RIGHT); break;
+        case PushLeft:
+            ContextMenu(Centre(mover), ID_LAY_PUSH_LEFT);
+            break;
+        case PushDown:
+            ContextMenu(Centre(mover), ID_LAY_PUSH_DOWN);
+            break;
+        case PushRight:
+            ContextMenu(Centre(mover), ID_LAY_PUSH_RIGHT);
+            break;
         case Nudge:
             for (int i = 0; i < row.times; ++i)
                 Key(row.key, row.mods);
@@ -271,8 +422,12 @@ TEST_F(LayOperationsTest, MovesStopAtContactAndRespectLocksAndBlocks)
             ASSERT_NE(obstacle, nullptr);
             EXPECT_NEAR(along - (row.alongY ? Y0(obstacle) : X0(obstacle)), row.expected, 0.11);
             break;
-        case FromFabric: EXPECT_NEAR(along, row.expected, 0.11); break;
-        case Moved: EXPECT_NEAR(along - (row.alongY ? before.y : before.x), row.expected, 0.011); break;
+        case FromFabric:
+            EXPECT_NEAR(along, row.expected, 0.11);
+            break;
+        case Moved:
+            EXPECT_NEAR(along - (row.alongY ? before.y : before.x), row.expected, 0.011);
+            break;
         }
         EXPECT_NEAR(across, row.alongY ? before.x : before.y, 0.011);
         if (row.touching) {
@@ -318,8 +473,9 @@ TEST_F(LayOperationsTest, TurnsFollowTheGrainLimitAndTheRotationRule)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        LayOut({{"P", Rect(100, 50), {300, 300}, "M", row.rule}, {"Q", Rect(100, 50), {600, 300}, "M", row.rule}},
-               row.grainLimit);
+        LayOut(
+            {{"P", RectPath(100, 50), {300, 300}, "M", row.rule}, {"Q", RectPath(100, 50), {600, 300}, "M", row.rule}},
+            row.grainLimit);
         if (::testing::Test::HasFatalFailure())
             return;
         CDrawCutPiece* p = Piece("P");
@@ -340,10 +496,11 @@ TEST_F(LayOperationsTest, TurnsFollowTheGrainLimitAndTheRotationRule)
     const struct Blocked {
         const char* what;
         FloatPoint p, q;
-    } blocked[] = {{"into the neighbour", {300, 300}, {300, 345}}, {"across the fabric's far edge", {300, 1370}, {600, 300}}};
+    } blocked[] = {{"into the neighbour", {300, 300}, {300, 345}},
+                   {"across the fabric's far edge", {300, 1370}, {600, 300}}};
     for (const Blocked& b : blocked) {
         SCOPED_TRACE(b.what);
-        LayOut({{"P", Rect(100, 50), b.p}, {"Q", Rect(100, 20), b.q}});
+        LayOut({{"P", RectPath(100, 50), b.p}, {"Q", RectPath(100, 20), b.q}});
         if (::testing::Test::HasFatalFailure())
             return;
         CDrawCutPiece* p = Piece("P");
@@ -360,7 +517,7 @@ TEST_F(LayOperationsTest, TurnsFollowTheGrainLimitAndTheRotationRule)
 
 TEST_F(LayOperationsTest, FlipNeedsThePermissionAndALockRefusesEveryMove)
 {
-    LayOut({{"P", LShape(), {300, 300}, "M", 0, 1}, {"N", LShape(), {600, 300}, "M", 0, 0}});
+    LayOut({{"P", LPath(), {300, 300}, "M", 0, 1}, {"N", LPath(), {600, 300}, "M", 0, 0}});
     ASSERT_FALSE(HasFatalFailure());
     CDrawCutPiece* p = Piece("P");
     CDrawCutPiece* n = Piece("N");
@@ -406,7 +563,7 @@ TEST_F(LayOperationsTest, FlipNeedsThePermissionAndALockRefusesEveryMove)
 // click show the piece's properties.
 TEST_F(LayOperationsTest, ContextMenuListsTheOperationsAndShowsProperties)
 {
-    LayOut({{"P", Rect(100, 50), {300, 300}}, {"Q", Rect(100, 50), {600, 300}}});
+    LayOut({{"P", RectPath(100, 50), {300, 300}}, {"Q", RectPath(100, 50), {600, 300}}});
     ASSERT_FALSE(HasFatalFailure());
     CDrawCutPiece* p = Piece("P");
     // Not over a piece: no menu.
@@ -449,7 +606,9 @@ TEST_F(LayOperationsTest, ContextMenuListsTheOperationsAndShowsProperties)
 // erased with not-XOR) while the mouse is captured, and dropped only where every piece fits.
 TEST_F(LayOperationsTest, SelectionIsDraggedAsACopyAndDroppedOnlyWhereAllFit)
 {
-    LayOut({{"P", Rect(100, 50), {300, 300}}, {"Q", Rect(100, 50), {300, 400}}, {"R", Rect(100, 50), {700, 300}}});
+    LayOut({{"P", RectPath(100, 50), {300, 300}},
+            {"Q", RectPath(100, 50), {300, 400}},
+            {"R", RectPath(100, 50), {700, 300}}});
     ASSERT_FALSE(HasFatalFailure());
     CDrawCutPiece* p = Piece("P");
     CDrawCutPiece* q = Piece("Q");
@@ -509,9 +668,9 @@ TEST_F(LayOperationsTest, SwitchingFabricsEndsTheDragAndForgetsBlocks)
     Frame()->resize(1280, 800);
     shelltest::ProcessEvents();
     std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
-    pieces.push_back(OutlinePiece("P", Rect(100, 50), "M", 0, 1, "A"));
-    pieces.push_back(OutlinePiece("Q", Rect(100, 50), "M", 0, 1, "A"));
-    pieces.push_back(OutlinePiece("S", Rect(100, 50), "M", 0, 1, "B"));
+    pieces.push_back(OutlinePiece("P", RectPath(100, 50), "M", 0, 1, "A"));
+    pieces.push_back(OutlinePiece("Q", RectPath(100, 50), "M", 0, 1, "A"));
+    pieces.push_back(OutlinePiece("S", RectPath(100, 50), "M", 0, 1, "B"));
     std::vector<CDrawCutPiece*> raw{pieces[0].get(), pieces[1].get(), pieces[2].get()};
     LoadPieces(WritePieceFile("style.pie", raw));
     Command(ID_MAKE_FABRICS);
@@ -556,6 +715,76 @@ TEST_F(LayOperationsTest, SwitchingFabricsEndsTheDragAndForgetsBlocks)
     EXPECT_NEAR(X0(Piece("P")), p0.x, 0.1);
     EXPECT_NEAR(Y0(Piece("P")), p0.y, 0.1);
     EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+} // namespace
+} // namespace layora_test
+
+namespace layora_test {
+namespace {
+
+// A picture of a laid piece dragged over a checked fabric, the copy following the pointer drawn
+// with not-XOR over the stripes, for a person to look at (LAYORA_DRAG_PICTURE names the file).
+TEST_F(LayOperationsTest, PictureOfAPieceMidDragOverACheckedFabric)
+{
+    const char* picture = std::getenv("LAYORA_DRAG_PICTURE");
+    if (!picture)
+        GTEST_SKIP() << "LAYORA_DRAG_PICTURE names no file";
+    Start();
+    CClothInfo& fabric = *Doc()->GetFabric();
+    fabric.m_block.width = 60;
+    fabric.m_block.length = 100;
+    fabric.m_block.color = RGB(0, 160, 255);
+    fabric.m_block.striped = 1;
+    fabric.m_block.hStart = 20;
+    fabric.m_block.hCount = 2;
+    fabric.m_block.hSpacing[0] = 40;
+    fabric.m_block.hSpacing[1] = 10;
+    fabric.m_block.vStart = 20;
+    fabric.m_block.vCount = 2;
+    fabric.m_block.vSpacing[0] = 40;
+    fabric.m_block.vSpacing[1] = 10;
+    fabric.UpdateDerived();
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(OutlinePiece("Front", LPath(), "M", 0, 1, "Shell"));
+    pieces.push_back(OutlinePiece("Back", NotchedPath(), "M", 0, 1, "Shell"));
+    pieces.push_back(OutlinePiece("Cuff", RectPath(150, 80), "M", 0, 1, "Shell"));
+    const COLORREF colours[] = {RGB(255, 80, 80), RGB(255, 230, 60), RGB(120, 255, 120)};
+    std::vector<CDrawCutPiece*> raw;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i]->m_info.SetColour(colours[i]);
+        raw.push_back(pieces[i].get());
+    }
+    LoadPieces(WritePieceFile("style.pie", raw));
+    Command(ID_MAKE_FABRICS);
+    Command(ID_TAKE_DOWN_ALL);
+    float x = 40;
+    for (CDrawCutPiece* p : Laid()) {
+        p->Offset(x, 80);
+        x += Width(*p) + 30;
+    }
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    Frame()->m_wndTreeBar->Tree()->setCurrentItem(Frame()->m_wndTreeBar->Entries().front()->item);
+    Command(ID_SHOW_NET_EDGE);
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    View().ApplyZoom(2.2f);
+    FloatPoint centre{300, 220};
+    View().ModelToLogicalF(&centre, 1);
+    View().ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    View().Invalidate();
+    shelltest::ProcessEvents();
+    // The cuff picked up and carried up and to the right, not yet let go.
+    CDrawCutPiece* cuff = Piece("Cuff");
+    ASSERT_NE(cuff, nullptr);
+    const FloatPoint from = Centre(cuff);
+    Press(from);
+    DragTo({from.x + 20, from.y + 60});
+    DragTo({from.x + 45, from.y + 140});
+    ASSERT_TRUE(View().IsDragging());
+    EXPECT_TRUE(Frame()->grab().save(QString::fromUtf8(picture)));
+    Release({from.x + 45, from.y + 140});
 }
 
 } // namespace

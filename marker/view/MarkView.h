@@ -123,12 +123,12 @@ public:
     static constexpr int kCtrlNudgeCells = 1;
     // The tool cursor of each operation (indices of the marker's cursor table).
     enum OperationCursor {
-        CursorSelect = 0,      // pointing at the lay
-        CursorPlacing = 3,     // a copy from the piece bar follows the pointer
-        CursorDragging = 4,    // the selection is dragged to a place where it fits
-        CursorPushing = 5,     // the selection is pushed together with its neighbours
-        CursorNoDrop = 14,     // the dragged selection would not fit here (shown, not remembered)
-        CursorBoxSelect = 2,   // a band is dragged over empty fabric
+        CursorSelect = 0,    // pointing at the lay
+        CursorPlacing = 3,   // a copy from the piece bar follows the pointer
+        CursorDragging = 4,  // the selection is dragged to a place where it fits
+        CursorPushing = 5,   // the selection is pushed together with its neighbours
+        CursorNoDrop = 14,   // the dragged selection would not fit here (shown, not remembered)
+        CursorBoxSelect = 2, // a band is dragged over empty fabric
     };
     // The laid pieces selected, in the order they were picked (a block's members together).
     std::vector<CDrawCutPiece*> SelectedPieces() const;
@@ -181,13 +181,13 @@ protected:
 
 private:
     struct DragState {
-        bool pressed = false; // the button went down on a laid piece
-        bool active = false;  // the pointer has moved: the copies follow it
-        bool shown = false;   // the copies are drawn on the view's image
-        bool fits = true;     // the copies fit where they are
-        bool boxAdds = false; // a band dragged with Ctrl adds to the selection
-        FloatPoint start{};   // the pointer at the press (model)
-        FloatPoint moved{};   // the copies' displacement so far
+        bool pressed = false;         // the button went down on a laid piece
+        bool active = false;          // the pointer has moved: the copies follow it
+        bool shown = false;           // the copies are drawn on the view's image
+        bool fits = true;             // the copies fit where they are
+        bool boxAdds = false;         // a band dragged with Ctrl adds to the selection
+        FloatPoint start{};           // the pointer at the press (model)
+        FloatPoint moved{};           // the copies' displacement so far
         CDrawCutPiece* hit = nullptr; // the piece pressed on
         std::vector<CDrawCutPiece*> pieces;
         std::vector<FloatPoint> corners; // the pieces' corners at the press

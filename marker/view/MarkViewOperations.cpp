@@ -12,9 +12,9 @@
 // regions.
 #include "view/MarkView.h"
 
-#include "ScreenMetrics.h"
 #include "PopupMenu.h"
 #include "Rgn.h"
+#include "ScreenMetrics.h"
 #include "app/ClothInfo.h"
 #include "app/CommandTable.h"
 #include "app/MainFrame.h"
@@ -37,41 +37,39 @@
 
 namespace {
 
-constexpr float kHalfTurn = 3.1415927f;
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kOpHalfTurn = 3.1415927f;
+constexpr float kOpQuarterTurn = 1.5707964f;
 
 // Mouse flags of the drawing view.
-constexpr unsigned kFlagControl = 0x8;
+constexpr unsigned kOpFlagControl = 0x8;
 
-const char* const kLockedText = "裁片已锁定，不能移动";
-const char* const kNoFitText = "裁片与其他裁片重叠或超出布料可用范围，不能放下";
+const char* const kOpLockedText = "裁片已锁定，不能移动";
+const char* const kOpNoFitText = "裁片与其他裁片重叠或超出布料可用范围，不能放下";
 
 // The piece moved by whole cells of the 0.1 mm grid: the displacement is given a little beyond
 // the cells so that the move's truncation to 0.01 mm keeps every cell.
-void OffsetByCells(CDrawCutPiece* piece, int cx, int cy)
+void OpOffsetByCells(CDrawCutPiece* piece, int cx, int cy)
 {
-    auto mm = [](int c) {
-        return c == 0 ? 0.0f : static_cast<float>(c * 0.1 + (c > 0 ? 0.001 : -0.001));
-    };
+    auto mm = [](int c) { return c == 0 ? 0.0f : static_cast<float>(c * 0.1 + (c > 0 ? 0.001 : -0.001)); };
     piece->OffsetCutPiece(mm(cx), mm(cy));
 }
 
 // The piece's minimum corner brought to the given one.
-void MoveCornerTo(CDrawCutPiece* piece, FloatPoint corner)
+void OpMoveCornerTo(CDrawCutPiece* piece, FloatPoint corner)
 {
     piece->OffsetCutPiece(corner.x - piece->m_bounds.GetPointX(0), corner.y - piece->m_bounds.GetPointY(0));
 }
 
-FloatPoint CornerOf(const CDrawCutPiece* piece)
+FloatPoint OpCornerOf(const CDrawCutPiece* piece)
 {
     return {piece->m_bounds.GetPointX(0), piece->m_bounds.GetPointY(0)};
 }
 
-struct PieceBox {
+struct OpPieceBox {
     float x0, y0, x1, y1;
 };
 
-PieceBox BoxOf(const CDrawCutPiece* p)
+OpPieceBox OpBoxOf(const CDrawCutPiece* p)
 {
     const CDrawRect& r = p->m_bounds;
     return {std::min(r.GetPointX(0), r.GetPointX(1)), std::min(r.GetPointY(0), r.GetPointY(1)),
@@ -80,7 +78,7 @@ PieceBox BoxOf(const CDrawCutPiece* p)
 
 // The cells of a piece's region as rectangles of rows (across: of columns, x and y exchanged),
 // shifted by (sx, sy) cells first; empty when the region cannot be made.
-std::vector<CRect> RegionCells(const CDrawCutPiece* piece, int sx, int sy, bool across)
+std::vector<CRect> OpRegionCells(const CDrawCutPiece* piece, int sx, int sy, bool across)
 {
     std::vector<CPoint> pts = piece->GetRegionOutline();
     for (CPoint& p : pts) {
@@ -97,7 +95,7 @@ std::vector<CRect> RegionCells(const CDrawCutPiece* piece, int sx, int sy, bool 
 
 // The cells a row-banded set of rectangles a can move along x (dir ±1) before it shares a cell
 // with b; 0 when they share one already; limit when nothing of b lies in the way.
-int CellsToContact(const std::vector<CRect>& a, const std::vector<CRect>& b, int dir, int limit)
+int OpCellsToContact(const std::vector<CRect>& a, const std::vector<CRect>& b, int dir, int limit)
 {
     int best = limit;
     for (const CRect& r : a) {
@@ -128,15 +126,15 @@ int CellsToContact(const std::vector<CRect>& a, const std::vector<CRect>& b, int
 }
 
 // Whether the piece is among the pieces.
-bool Holds(const std::vector<CDrawCutPiece*>& pieces, const CDrawCutPiece* piece)
+bool OpHolds(const std::vector<CDrawCutPiece*>& pieces, const CDrawCutPiece* piece)
 {
     return std::find(pieces.begin(), pieces.end(), piece) != pieces.end();
 }
 
 // Whether the moving pieces lie within the band and share no cell with a laid piece that is not
 // left out (the moving pieces' originals while copies are tested).
-CMarkView::DropCheck FitAmongLaid(CMarkView& view, const std::vector<CDrawCutPiece*>& moving,
-                                  const std::vector<CDrawCutPiece*>& leftOut)
+CMarkView::DropCheck OpFitAmongLaid(CMarkView& view, const std::vector<CDrawCutPiece*>& moving,
+                                    const std::vector<CDrawCutPiece*>& leftOut)
 {
     CMarkDoc* doc = view.GetDocument();
     if (!doc)
@@ -148,7 +146,7 @@ CMarkView::DropCheck FitAmongLaid(CMarkView& view, const std::vector<CDrawCutPie
     for (CDrawCutPiece* piece : moving) {
         for (int i = 0; i < doc->GetObjectCount(); ++i) {
             CDrawCutPiece* other = doc->GetPieceAt(i);
-            if (!other || Holds(moving, other) || Holds(leftOut, other))
+            if (!other || OpHolds(moving, other) || OpHolds(leftOut, other))
                 continue;
             int overlap = CMarkView::PiecesOverlap(piece, other);
             if (overlap < 0) {
@@ -173,7 +171,7 @@ CMarkView::DropCheck FitAmongLaid(CMarkView& view, const std::vector<CDrawCutPie
 }
 
 // The pieces' copies, to put them back as they were after a refused turn or flip.
-std::vector<std::unique_ptr<CDrawCutPiece>> Backups(const std::vector<CDrawCutPiece*>& pieces)
+std::vector<std::unique_ptr<CDrawCutPiece>> OpBackups(const std::vector<CDrawCutPiece*>& pieces)
 {
     std::vector<std::unique_ptr<CDrawCutPiece>> out;
     for (CDrawCutPiece* p : pieces) {
@@ -183,7 +181,7 @@ std::vector<std::unique_ptr<CDrawCutPiece>> Backups(const std::vector<CDrawCutPi
     return out;
 }
 
-void RestoreBackups(const std::vector<CDrawCutPiece*>& pieces, std::vector<std::unique_ptr<CDrawCutPiece>>& backups)
+void OpRestoreBackups(const std::vector<CDrawCutPiece*>& pieces, std::vector<std::unique_ptr<CDrawCutPiece>>& backups)
 {
     for (size_t i = 0; i < pieces.size() && i < backups.size(); ++i) {
         backups[i]->NumberParts();
@@ -193,7 +191,7 @@ void RestoreBackups(const std::vector<CDrawCutPiece*>& pieces, std::vector<std::
 }
 
 // The elements of the piece's cutting outline: its seam outline, else its outline.
-std::vector<CDrawObj*> CuttingOutlineOf(const CDrawCutPiece* piece)
+std::vector<CDrawObj*> OpCuttingOutlineOf(const CDrawCutPiece* piece)
 {
     std::vector<CDrawObj*> out;
     if (piece->m_pSeamOutline && piece->m_pSeamOutline->GetChildCount() > 0)
@@ -204,16 +202,16 @@ std::vector<CDrawObj*> CuttingOutlineOf(const CDrawCutPiece* piece)
     return out;
 }
 
-struct MenuGroup {
+struct OpMenuGroup {
     unsigned first, last;
 };
 // The context menu: turns and flip, lock, pushes, blocks, then take back, split, properties and
 // the length line.
-constexpr MenuGroup kMenuGroups[] = {{ID_LAY_ROTATE_90, ID_LAY_FLIP},
-                                     {ID_LAY_LOCK, ID_LAY_LOCK},
-                                     {ID_LAY_PUSH_LEFT, ID_LAY_PUSH_DOWN},
-                                     {ID_LAY_MAKE_BLOCK, ID_LAY_BREAK_BLOCK},
-                                     {ID_LAY_TAKE_BACK, ID_LAY_LENGTH_LINE}};
+constexpr OpMenuGroup kOpMenuGroups[] = {{ID_LAY_ROTATE_90, ID_LAY_FLIP},
+                                         {ID_LAY_LOCK, ID_LAY_LOCK},
+                                         {ID_LAY_PUSH_LEFT, ID_LAY_PUSH_DOWN},
+                                         {ID_LAY_MAKE_BLOCK, ID_LAY_BREAK_BLOCK},
+                                         {ID_LAY_TAKE_BACK, ID_LAY_LENGTH_LINE}};
 
 } // namespace
 
@@ -225,7 +223,7 @@ std::vector<CDrawCutPiece*> CMarkView::SelectedPieces() const
     if (!m_pDoc)
         return out;
     for (int i = 0; i < m_pDoc->GetSelectionCount(); ++i)
-        if (auto* piece = dynamic_cast<CDrawCutPiece*>(m_pDoc->GetSelectedAt(i)); piece && !Holds(out, piece))
+        if (auto* piece = dynamic_cast<CDrawCutPiece*>(m_pDoc->GetSelectedAt(i)); piece && !OpHolds(out, piece))
             out.push_back(piece);
     return out;
 }
@@ -241,7 +239,7 @@ void CMarkView::SelectPieces(const std::vector<CDrawCutPiece*>& pieces)
         if (group.empty())
             group.push_back(piece);
         for (CDrawCutPiece* p : group)
-            if (!Holds(chosen, p))
+            if (!OpHolds(chosen, p))
                 chosen.push_back(p);
     }
     for (CDrawCutPiece* p : chosen) {
@@ -260,7 +258,7 @@ bool CMarkView::IsLocked(const CDrawCutPiece* piece) const
 std::vector<CDrawCutPiece*> CMarkView::BlockOf(const CDrawCutPiece* piece) const
 {
     for (const std::vector<CDrawCutPiece*>& block : m_blocks)
-        if (Holds(block, piece))
+        if (OpHolds(block, piece))
             return block;
     return {};
 }
@@ -312,8 +310,8 @@ void CMarkView::OnBoxSelect(CRect r)
     std::vector<CDrawCutPiece*> inside = m_drag.boxAdds ? SelectedPieces() : std::vector<CDrawCutPiece*>{};
     for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
         if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i)) {
-            const PieceBox b = BoxOf(p);
-            if (b.x0 >= x0 && b.x1 <= x1 && b.y0 >= y0 && b.y1 <= y1 && !Holds(inside, p))
+            const OpPieceBox b = OpBoxOf(p);
+            if (b.x0 >= x0 && b.x1 <= x1 && b.y0 >= y0 && b.y1 <= y1 && !OpHolds(inside, p))
                 inside.push_back(p);
         }
     m_drag.boxAdds = false;
@@ -336,7 +334,7 @@ bool CMarkView::OnOperationMouseDown(unsigned flags, CPoint point)
         return false;
     PruneOperationState();
     CDrawCutPiece* hit = PieceAt(point);
-    const bool control = (flags & kFlagControl) != 0;
+    const bool control = (flags & kOpFlagControl) != 0;
     if (!hit) {
         // Empty fabric: a band dragged from here selects the pieces inside it.
         if (!control)
@@ -353,16 +351,16 @@ bool CMarkView::OnOperationMouseDown(unsigned flags, CPoint point)
         std::vector<CDrawCutPiece*> group = BlockOf(hit);
         if (group.empty())
             group.push_back(hit);
-        if (Holds(selected, hit))
-            selected.erase(std::remove_if(selected.begin(), selected.end(),
-                                          [&](CDrawCutPiece* p) { return Holds(group, p); }),
-                           selected.end());
+        if (OpHolds(selected, hit))
+            selected.erase(
+                std::remove_if(selected.begin(), selected.end(), [&](CDrawCutPiece* p) { return OpHolds(group, p); }),
+                selected.end());
         else
             selected.insert(selected.end(), group.begin(), group.end());
         SelectPieces(selected);
         return true;
     }
-    if (!Holds(selected, hit))
+    if (!OpHolds(selected, hit))
         SelectPieces({hit});
     // The press may start a drag of the whole selection.
     m_drag = DragState{};
@@ -372,7 +370,7 @@ bool CMarkView::OnOperationMouseDown(unsigned flags, CPoint point)
     m_drag.pieces = SelectedPieces();
     for (CDrawCutPiece* p : m_drag.pieces) {
         p->MakeRegion(false); // on the grid before the drag measures from it
-        m_drag.corners.push_back(CornerOf(p));
+        m_drag.corners.push_back(OpCornerOf(p));
     }
     SetCapture(viewport());
     return true;
@@ -387,7 +385,7 @@ void CMarkView::DrawDragCopies()
     dc->SelectObject(&pen);
     // The cutting outline only: lines that the second drawing takes away pixel for pixel.
     for (const auto& copy : m_drag.copies)
-        for (CDrawObj* e : CuttingOutlineOf(copy.get()))
+        for (CDrawObj* e : OpCuttingOutlineOf(copy.get()))
             DrawObject(e, dc, PaintWithCurrentPen);
     ReleaseDC(dc);
     m_drag.shown = !m_drag.shown;
@@ -403,7 +401,7 @@ void CMarkView::PaintOperationOverlay(CDC* dc)
     CPen pen(PS_SOLID, 1, (PenColor ^ BackgroundColor) & 0xFFFFFF);
     CPen* oldPen = dc->SelectObject(&pen);
     for (const auto& copy : m_drag.copies)
-        for (CDrawObj* e : CuttingOutlineOf(copy.get()))
+        for (CDrawObj* e : OpCuttingOutlineOf(copy.get()))
             DrawObject(e, dc, PaintWithCurrentPen);
     dc->SelectObject(oldPen);
     dc->SelectObject(oldBrush);
@@ -429,14 +427,14 @@ bool CMarkView::OnOperationMouseMove(unsigned, CPoint point)
             return true;
         for (CDrawCutPiece* p : m_drag.pieces)
             if (IsLocked(p)) {
-                Prompt(kLockedText);
+                Prompt(kOpLockedText);
                 EndDrag(false);
                 return true;
             }
         for (CDrawCutPiece* p : m_drag.pieces) {
             p->NumberParts();
             auto copy = std::make_unique<CDrawCutPiece>(*p);
-            MoveCornerTo(copy.get(), CornerOf(p));
+            OpMoveCornerTo(copy.get(), OpCornerOf(p));
             m_drag.copies.push_back(std::move(copy));
         }
         m_drag.active = true;
@@ -452,13 +450,13 @@ void CMarkView::MoveDragCopies(FloatPoint moved)
     if (m_drag.shown)
         DrawDragCopies(); // erases
     for (size_t i = 0; i < m_drag.copies.size(); ++i)
-        MoveCornerTo(m_drag.copies[i].get(), {m_drag.corners[i].x + moved.x, m_drag.corners[i].y + moved.y});
+        OpMoveCornerTo(m_drag.copies[i].get(), {m_drag.corners[i].x + moved.x, m_drag.corners[i].y + moved.y});
     m_drag.moved = moved;
     DrawDragCopies();
     std::vector<CDrawCutPiece*> copies;
     for (const auto& c : m_drag.copies)
         copies.push_back(c.get());
-    m_drag.fits = FitAmongLaid(*this, copies, m_drag.pieces) == DropFits;
+    m_drag.fits = OpFitAmongLaid(*this, copies, m_drag.pieces) == DropFits;
     SetOperationCursor(m_drag.fits ? CursorDragging : CursorNoDrop);
 }
 
@@ -483,7 +481,7 @@ void CMarkView::EndDrag(bool drop)
     m_drag = DragState{};
     if (drop && drag.active && m_pDoc) {
         for (size_t i = 0; i < drag.pieces.size(); ++i)
-            MoveCornerTo(drag.pieces[i], {drag.corners[i].x + drag.moved.x, drag.corners[i].y + drag.moved.y});
+            OpMoveCornerTo(drag.pieces[i], {drag.corners[i].x + drag.moved.x, drag.corners[i].y + drag.moved.y});
         if (DropMovedPieces(drag.pieces, drag.corners))
             m_pDoc->SetModifiedFlag(true);
     }
@@ -497,14 +495,14 @@ bool CMarkView::DropMovedPieces(const std::vector<CDrawCutPiece*>& pieces, const
     if (check == DropFits)
         return true;
     for (size_t i = 0; i < pieces.size() && i < corners.size(); ++i)
-        MoveCornerTo(pieces[i], corners[i]);
-    Prompt(check == DropNoRegion ? "裁片区域不能建立，不能放下" : kNoFitText);
+        OpMoveCornerTo(pieces[i], corners[i]);
+    Prompt(check == DropNoRegion ? "裁片区域不能建立，不能放下" : kOpNoFitText);
     return false;
 }
 
 CMarkView::DropCheck CMarkView::CheckPiecesFit(const std::vector<CDrawCutPiece*>& pieces)
 {
-    return FitAmongLaid(*this, pieces, {});
+    return OpFitAmongLaid(*this, pieces, {});
 }
 
 // ---- Turns, flips, locks ----
@@ -534,13 +532,13 @@ bool CMarkView::TurnSelection(int degrees)
             const std::string size = p->m_info.GetText(CutPieceInfo::kSizeName);
             for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
                 if (CDrawCutPiece* other = m_pDoc->GetPieceAt(i);
-                    other && !Holds(pieces, other) && other->m_info.GetText(CutPieceInfo::kSizeName) == size) {
+                    other && !OpHolds(pieces, other) && other->m_info.GetText(CutPieceInfo::kSizeName) == size) {
                     Prompt("布料纱向限制，同号型的裁片须一起旋转180度");
                     return false;
                 }
         }
     }
-    const float angle = degrees == 180 ? kHalfTurn : kQuarterTurn;
+    const float angle = degrees == 180 ? kOpHalfTurn : kOpQuarterTurn;
     for (CDrawCutPiece* p : pieces) {
         const int rule = p->m_info.GetInt(CutPieceInfo::kRotationRule);
         if (rule == 1 || (rule == -1 && degrees != 180)) {
@@ -550,17 +548,17 @@ bool CMarkView::TurnSelection(int degrees)
     }
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (CDrawCutPiece* p : pieces) {
-        const PieceBox b = BoxOf(p);
+        const OpPieceBox b = OpBoxOf(p);
         x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
     }
     const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
-    auto backups = Backups(pieces);
+    auto backups = OpBackups(pieces);
     bool turned = true;
     for (CDrawCutPiece* p : pieces)
         turned = p->RotateIfAllowed(cx, cy, angle, false, true) && turned;
     const DropCheck check = turned ? CheckPiecesFit(pieces) : DropOverlaps;
     if (check != DropFits) {
-        RestoreBackups(pieces, backups);
+        OpRestoreBackups(pieces, backups);
         Prompt(check == DropNoRegion ? "裁片区域不能建立，不能旋转" : "旋转后裁片重叠或超出布料可用范围，不能旋转");
         Invalidate();
         return false;
@@ -586,13 +584,13 @@ bool CMarkView::FlipSelection()
         }
     }
     const CClothInfo& fabric = *m_pDoc->GetFabric();
-    auto backups = Backups(pieces);
+    auto backups = OpBackups(pieces);
     bool flipped = true;
     for (CDrawCutPiece* p : pieces)
         flipped = p->Mirror(FabricRepeatX(fabric), FabricRepeatY(fabric)) && flipped;
     const DropCheck check = flipped ? CheckPiecesFit(pieces) : DropOverlaps;
     if (check != DropFits) {
-        RestoreBackups(pieces, backups);
+        OpRestoreBackups(pieces, backups);
         Prompt(check == DropNoRegion ? "裁片区域不能建立，不能翻转" : "翻转后裁片重叠或超出布料可用范围，不能翻转");
         Invalidate();
         return false;
@@ -627,7 +625,7 @@ int CMarkView::ContactSteps(const std::vector<CDrawCutPiece*>& pieces, int dx, i
     const double length = fabric.length * 10.0, width = fabric.width * 10.0, margin = fabric.yMargin;
     int best = limit;
     for (CDrawCutPiece* p : pieces) {
-        const PieceBox b = BoxOf(p);
+        const OpPieceBox b = OpBoxOf(p);
         const double room = dx < 0 ? b.x0 : dx > 0 ? length - b.x1 : dy < 0 ? b.y0 - margin : width - margin - b.y1;
         best = std::min(best, std::max(0, static_cast<int>(std::floor(room * 10.0 + 1e-3))));
     }
@@ -641,17 +639,19 @@ int CMarkView::ContactSteps(const std::vector<CDrawCutPiece*>& pieces, int dx, i
     const int dir = across ? dy : dx;
     for (int i = 0; i < m_pDoc->GetObjectCount(); ++i) {
         CDrawCutPiece* o = m_pDoc->GetPieceAt(i);
-        if (!o || Holds(pieces, o))
+        if (!o || OpHolds(pieces, o))
             continue;
-        const PieceBox ob = BoxOf(o);
+        const OpPieceBox ob = OpBoxOf(o);
         float gap = INFINITY;
         for (CDrawCutPiece* p : pieces) {
-            const PieceBox b = BoxOf(p);
+            const OpPieceBox b = OpBoxOf(p);
             const bool side = across ? (ob.x0 < b.x1 && b.x0 < ob.x1) : (ob.y0 < b.y1 && b.y0 < ob.y1);
             if (!side)
                 continue;
-            const float lead = across ? (dir > 0 ? ob.y0 - b.y1 : b.y0 - ob.y1) : (dir > 0 ? ob.x0 - b.x1 : b.x0 - ob.x1);
-            const float trail = across ? (dir > 0 ? ob.y1 - b.y0 : b.y1 - ob.y0) : (dir > 0 ? ob.x1 - b.x0 : b.x1 - ob.x0);
+            const float lead =
+                across ? (dir > 0 ? ob.y0 - b.y1 : b.y0 - ob.y1) : (dir > 0 ? ob.x0 - b.x1 : b.x0 - ob.x1);
+            const float trail =
+                across ? (dir > 0 ? ob.y1 - b.y0 : b.y1 - ob.y0) : (dir > 0 ? ob.x1 - b.x0 : b.x1 - ob.x0);
             if (trail <= 0.0f)
                 continue; // behind the piece
             gap = std::min(gap, std::max(0.0f, lead));
@@ -673,11 +673,11 @@ int CMarkView::ContactSteps(const std::vector<CDrawCutPiece*>& pieces, int dx, i
             const double sy = std::round(10.0 * (static_cast<double>(oo.y) - po.y));
             if (std::fabs(sx) > CRgn::kMaxCoord / 2 || std::fabs(sy) > CRgn::kMaxCoord / 2)
                 continue;
-            const std::vector<CRect> mine = RegionCells(p, 0, 0, across);
-            const std::vector<CRect> theirs = RegionCells(o, static_cast<int>(sx), static_cast<int>(sy), across);
+            const std::vector<CRect> mine = OpRegionCells(p, 0, 0, across);
+            const std::vector<CRect> theirs = OpRegionCells(o, static_cast<int>(sx), static_cast<int>(sy), across);
             if (mine.empty() || theirs.empty())
                 continue;
-            best = std::min(best, CellsToContact(mine, theirs, dir, best));
+            best = std::min(best, OpCellsToContact(mine, theirs, dir, best));
         }
     }
     return best;
@@ -690,7 +690,7 @@ bool CMarkView::NudgeSelection(int dx, int dy, int cells)
         return false;
     for (CDrawCutPiece* p : pieces)
         if (IsLocked(p)) {
-            Prompt(kLockedText);
+            Prompt(kOpLockedText);
             return false;
         }
     return MoveByContact(pieces, dx, dy, cells);
@@ -724,11 +724,11 @@ bool CMarkView::MoveByContact(const std::vector<CDrawCutPiece*>& pieces, int dx,
     if (steps == 0)
         return false;
     for (CDrawCutPiece* p : pieces)
-        OffsetByCells(p, dx * steps, dy * steps);
+        OpOffsetByCells(p, dx * steps, dy * steps);
     // The regions' cells decide; a cell given away by rounding at the ends is taken back.
     while (steps > 0 && CheckPiecesFit(pieces) != DropFits) {
         for (CDrawCutPiece* p : pieces)
-            OffsetByCells(p, -dx, -dy);
+            OpOffsetByCells(p, -dx, -dy);
         --steps;
     }
     if (steps == 0)
@@ -752,6 +752,7 @@ bool CMarkView::OnOperationKey(QKeyEvent* event)
             continue;
         if (!m_pDoc || m_bPlacingCopy || m_drag.pressed || m_pDoc->GetSelectionCount() == 0)
             return false;
+        PruneOperationState();
         const Qt::KeyboardModifiers mods = event->modifiers();
         const int cells = (mods & Qt::ShiftModifier)     ? kShiftNudgeCells
                           : (mods & Qt::ControlModifier) ? kCtrlNudgeCells
@@ -772,11 +773,11 @@ bool CMarkView::OnOperationRButtonUp(unsigned, CPoint point)
     CDrawCutPiece* hit = PieceAt(point);
     if (!hit)
         return false;
-    if (!Holds(SelectedPieces(), hit))
+    if (!OpHolds(SelectedPieces(), hit))
         SelectPieces({hit});
     CMenu menu;
     bool first = true;
-    for (const MenuGroup& g : kMenuGroups) {
+    for (const OpMenuGroup& g : kOpMenuGroups) {
         if (!first)
             menu.AppendSeparator();
         first = false;
@@ -817,8 +818,8 @@ bool CMarkView::OnOperationCommand(unsigned id, CCmdUI* ui)
         if (id == ID_LAY_MAKE_BLOCK)
             enable = enable && pieces.size() >= 2;
         else if (id == ID_LAY_BREAK_BLOCK)
-            enable = enable && std::any_of(pieces.begin(), pieces.end(),
-                                           [&](CDrawCutPiece* p) { return !BlockOf(p).empty(); });
+            enable = enable &&
+                     std::any_of(pieces.begin(), pieces.end(), [&](CDrawCutPiece* p) { return !BlockOf(p).empty(); });
         else if (id == ID_LAY_PROPERTIES)
             enable = enable && pieces.size() == 1;
         else if (id == ID_LAY_LOCK)
@@ -830,31 +831,45 @@ bool CMarkView::OnOperationCommand(unsigned id, CCmdUI* ui)
     if (!idle || pieces.empty())
         return true;
     switch (id) {
-    case ID_LAY_ROTATE_90: TurnSelection(90); break;
-    case ID_LAY_ROTATE_180: TurnSelection(180); break;
-    case ID_LAY_FLIP: FlipSelection(); break;
+    case ID_LAY_ROTATE_90:
+        TurnSelection(90);
+        break;
+    case ID_LAY_ROTATE_180:
+        TurnSelection(180);
+        break;
+    case ID_LAY_FLIP:
+        FlipSelection();
+        break;
     case ID_LAY_LOCK:
         if (std::all_of(pieces.begin(), pieces.end(), [&](CDrawCutPiece* p) { return IsLocked(p); })) {
-            m_locked.erase(std::remove_if(m_locked.begin(), m_locked.end(),
-                                          [&](CDrawCutPiece* p) { return Holds(pieces, p); }),
-                           m_locked.end());
+            m_locked.erase(
+                std::remove_if(m_locked.begin(), m_locked.end(), [&](CDrawCutPiece* p) { return OpHolds(pieces, p); }),
+                m_locked.end());
         } else {
             for (CDrawCutPiece* p : pieces)
                 if (!IsLocked(p))
                     m_locked.push_back(p);
         }
         break;
-    case ID_LAY_PUSH_LEFT: PushSelection(-1, 0); break;
-    case ID_LAY_PUSH_RIGHT: PushSelection(1, 0); break;
-    case ID_LAY_PUSH_UP: PushSelection(0, 1); break;
-    case ID_LAY_PUSH_DOWN: PushSelection(0, -1); break;
+    case ID_LAY_PUSH_LEFT:
+        PushSelection(-1, 0);
+        break;
+    case ID_LAY_PUSH_RIGHT:
+        PushSelection(1, 0);
+        break;
+    case ID_LAY_PUSH_UP:
+        PushSelection(0, 1);
+        break;
+    case ID_LAY_PUSH_DOWN:
+        PushSelection(0, -1);
+        break;
     case ID_LAY_MAKE_BLOCK:
         if (pieces.size() >= 2) {
             // A piece belongs to one block: the blocks it was in give it up.
             for (std::vector<CDrawCutPiece*>& block : m_blocks)
-                block.erase(std::remove_if(block.begin(), block.end(),
-                                           [&](CDrawCutPiece* p) { return Holds(pieces, p); }),
-                            block.end());
+                block.erase(
+                    std::remove_if(block.begin(), block.end(), [&](CDrawCutPiece* p) { return OpHolds(pieces, p); }),
+                    block.end());
             m_blocks.push_back(pieces);
             PruneOperationState();
         }
@@ -863,7 +878,7 @@ bool CMarkView::OnOperationCommand(unsigned id, CCmdUI* ui)
         m_blocks.erase(std::remove_if(m_blocks.begin(), m_blocks.end(),
                                       [&](const std::vector<CDrawCutPiece*>& block) {
                                           return std::any_of(block.begin(), block.end(),
-                                                             [&](CDrawCutPiece* p) { return Holds(pieces, p); });
+                                                             [&](CDrawCutPiece* p) { return OpHolds(pieces, p); });
                                       }),
                        m_blocks.end());
         break;
@@ -872,7 +887,8 @@ bool CMarkView::OnOperationCommand(unsigned id, CCmdUI* ui)
             if (CMessageTarget* frame = GetMainWnd())
                 frame->SendMessage(WM_SHOW_PIECE_PROPERTIES, reinterpret_cast<uintptr_t>(pieces[0]), 0);
         break;
-    default: break;
+    default:
+        break;
     }
     return true;
 }
