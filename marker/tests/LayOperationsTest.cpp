@@ -686,7 +686,10 @@ TEST_F(LayOperationsTest, SwitchingFabricsEndsTheDragAndForgetsBlocks)
     pick("A");
     markertest::GridUser grid(Frame()->m_wndPieceBar->Grid());
     grid.ClickCell(CPieceBar::kFirstSizeRow, 1);
+    MoveTo(300, 300);
+    EXPECT_EQ(View().GetOperationCursor(), CMarkView::CursorPlacing);
     ClickAt({300, 300});
+    EXPECT_EQ(View().GetOperationCursor(), CMarkView::CursorSelect);
     grid.ClickCell(CPieceBar::kFirstSizeRow, 2);
     ClickAt({300, 400});
     ASSERT_EQ(Laid().size(), 2u);

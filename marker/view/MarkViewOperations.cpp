@@ -462,8 +462,12 @@ void CMarkView::MoveDragCopies(FloatPoint moved)
 
 bool CMarkView::OnOperationMouseUp(unsigned, CPoint)
 {
-    if (!m_drag.pressed)
+    if (!m_drag.pressed) {
+        // A copy dropped from the piece bar: the pointer is the lay's again.
+        if (MouseMode == MouseNone || MouseMode == MouseBoxSelect)
+            SetOperationCursor(m_bPlacingCopy ? CursorPlacing : CursorSelect);
         return false;
+    }
     CDrawCutPiece* clicked = m_drag.active ? nullptr : m_drag.hit;
     EndDrag(true);
     // A click that did not drag picks the piece (with its block) out of a larger selection.
