@@ -98,13 +98,14 @@ BENCHMARK(BM_DragStepOver400Pieces)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_PushAlongARowOf100Pieces(benchmark::State& state)
 {
     CMarkDoc doc;
-    // 100 pieces of 100 × 50 mm in a row, 5 mm apart; the pushed piece 2 m beyond the last.
+    // 100 pieces of 80 × 50 mm in a row, 5 mm apart; the pushed piece 1 m beyond the last, on
+    // the 10 m fabric.
     for (int i = 0; i < 100; ++i) {
-        auto p = RowPiece(i, 100, 50);
-        LayAt(doc, p.get(), 105.0f * static_cast<float>(i), 100);
+        auto p = RowPiece(i, 80, 50);
+        LayAt(doc, p.get(), 85.0f * static_cast<float>(i), 100);
     }
-    auto mover = RowPiece(100, 100, 50);
-    LayAt(doc, mover.get(), 105.0f * 100 + 2000, 110);
+    auto mover = RowPiece(100, 80, 50);
+    LayAt(doc, mover.get(), 85.0f * 100 + 1000, 110);
     BenchView bench(doc);
     CMarkView& view = bench.view;
     CDrawCutPiece* pushed = doc.GetPieceAt(100);

@@ -727,16 +727,23 @@ bool CMarkView::MoveByContact(const std::vector<CDrawCutPiece*>& pieces, int dx,
     }
     if (steps == 0)
         return false;
-    for (CDrawCutPiece* p : pieces)
+    std::vector<FloatPoint> corners;
+    for (CDrawCutPiece* p : pieces) {
+        corners.push_back(OpCornerOf(p));
         OpOffsetByCells(p, dx * steps, dy * steps);
-    // The regions' cells decide; a cell given away by rounding at the ends is taken back.
-    while (steps > 0 && CheckPiecesFit(pieces) != DropFits) {
+    }
+    // The regions' cells decide: a cell given away by rounding at the ends is taken back; a
+    // place that still does not fit leaves the pieces where they were.
+    for (int back = 0; CheckPiecesFit(pieces) != DropFits; ++back) {
+        if (back == 2 || steps == 1) {
+            for (size_t i = 0; i < pieces.size(); ++i)
+                OpMoveCornerTo(pieces[i], corners[i]);
+            return false;
+        }
         for (CDrawCutPiece* p : pieces)
             OpOffsetByCells(p, -dx, -dy);
         --steps;
     }
-    if (steps == 0)
-        return false;
     m_pDoc->SetModifiedFlag(true);
     Invalidate();
     return true;
