@@ -659,6 +659,48 @@ TEST_F(LayOperationsTest, SelectionIsDraggedAsACopyAndDroppedOnlyWhereAllFit)
     EXPECT_TRUE(View().DragCopies().empty());
 }
 
+// The copy being placed follows the pointer drawn with not-XOR: moved on, it is taken away where
+// it was; a right click gives it back to the bar and leaves nothing of it on the view.
+TEST_F(LayOperationsTest, CopyBeingPlacedIsDrawnAndErasedWithNotXor)
+{
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    auto piece = MarkerPiece("Front", "M", "A", 3);
+    LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+    View().ApplyZoom(0.3f);
+    FloatPoint middle{500, 600};
+    View().ModelToLogicalF(&middle, 1);
+    View().ScrollToLogical(static_cast<int>(middle.x), static_cast<int>(middle.y));
+    shelltest::ProcessEvents();
+    const QImage before = View().viewport()->grab().toImage();
+    auto around = [&](float x, float y) {
+        const CPoint c = At(x, y);
+        return QRect(c.x - 3, c.y - 3, 7, 7);
+    };
+    markertest::GridUser(Frame()->m_wndPieceBar->Grid()).ClickCell(CPieceBar::kFirstSizeRow, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    // The 100 × 50 copy's centre under the pointer: its lower left corner 50 and 25 mm off.
+    MoveTo(400, 700);
+    const QRect first = around(350, 675);
+    EXPECT_NE(View().viewport()->grab().toImage().copy(first), before.copy(first));
+    MoveTo(700, 500);
+    const QRect second = around(650, 475);
+    QImage now = View().viewport()->grab().toImage();
+    EXPECT_EQ(now.copy(first), before.copy(first));
+    EXPECT_NE(now.copy(second), before.copy(second));
+    // A refused drop (across the fabric's start) keeps it shown where it is.
+    ClickAt({30, 500});
+    ASSERT_TRUE(View().IsPlacing());
+    const QRect third = around(80, 475);
+    EXPECT_NE(View().viewport()->grab().toImage().copy(third), before.copy(third));
+    ClickAt({700, 500}, Qt::RightButton);
+    EXPECT_FALSE(View().IsPlacing());
+    now = View().viewport()->grab().toImage();
+    EXPECT_EQ(now.copy(second), before.copy(second));
+    EXPECT_EQ(now.copy(third), before.copy(third));
+}
+
 // A document change under a drag or a block: switching fabrics in the tree ends the drag with the
 // pieces where they were and forgets the selection, the blocks and the locks.
 TEST_F(LayOperationsTest, SwitchingFabricsEndsTheDragAndForgetsBlocks)

@@ -193,6 +193,17 @@ private:
         std::vector<FloatPoint> corners; // the pieces' corners at the press
         std::vector<std::unique_ptr<CDrawCutPiece>> copies;
     };
+    // The copy being placed, drawn with not-XOR where it lies: XorPlacingCopy draws it (a second
+    // drawing takes it away); Erase takes it away where it was drawn (the view is repainted when
+    // the copy was changed or moved since); Show draws it when it is not shown.
+    struct PlacingXor {
+        bool shown = false;
+        const CDrawCutPiece* piece = nullptr;
+        FloatPoint corner{};
+    };
+    void XorPlacingCopy();
+    void ErasePlacingCopy();
+    void ShowPlacingCopy();
     void DrawDragCopies();
     // The copies moved to the pieces' corners plus moved, erased and drawn there, and tested.
     void MoveDragCopies(FloatPoint moved);
@@ -209,5 +220,6 @@ private:
     std::vector<std::vector<CDrawCutPiece*>> m_blocks;
     std::vector<CDrawCutPiece*> m_locked;
     DragState m_drag;
+    PlacingXor m_placingXor;
     int m_nOperationCursor = CursorSelect;
 };

@@ -282,6 +282,7 @@ void CMarkView::ForgetOperations()
 {
     if (m_drag.pressed)
         EndDrag(false);
+    ErasePlacingCopy();
     m_blocks.clear();
     m_locked.clear();
     if (m_pDoc)
@@ -330,7 +331,12 @@ void CMarkView::OnPointClick(CPoint)
 
 bool CMarkView::OnOperationMouseDown(unsigned flags, CPoint point)
 {
-    if (!m_pDoc || m_bPlacingCopy || (MouseMode != MouseNone && MouseMode != MouseBoxSelect))
+    if (m_bPlacingCopy) {
+        // The copy is dropped or refused by the view's placing: taken off the image first.
+        ErasePlacingCopy();
+        return false;
+    }
+    if (!m_pDoc || (MouseMode != MouseNone && MouseMode != MouseBoxSelect))
         return false;
     PruneOperationState();
     CDrawCutPiece* hit = PieceAt(point);
@@ -393,30 +399,92 @@ void CMarkView::DrawDragCopies()
 
 void CMarkView::PaintOperationOverlay(CDC* dc)
 {
-    if (!dc || !m_drag.shown)
+    if (!dc)
         return;
     // The repaint wiped the copies off the image: drawn again, they are there for the next erase.
+    CDrawCutPiece* placing = m_pDoc && m_bPlacingCopy ? m_pDoc->GetPlacingPiece() : nullptr;
+    if (m_placingXor.shown &&
+        (!placing || placing != m_placingXor.piece || OpCornerOf(placing).x != m_placingXor.corner.x ||
+         OpCornerOf(placing).y != m_placingXor.corner.y))
+        m_placingXor.shown = false;
+    std::vector<CDrawCutPiece*> shown;
+    if (m_placingXor.shown)
+        shown.push_back(placing);
+    if (m_drag.shown)
+        for (const auto& copy : m_drag.copies)
+            shown.push_back(copy.get());
+    if (shown.empty())
+        return;
     const int rop = dc->SetROP2(R2_NOTXORPEN);
     CBrush* oldBrush = dc->SelectObject(&HollowBrush);
     CPen pen(PS_SOLID, 1, (PenColor ^ BackgroundColor) & 0xFFFFFF);
     CPen* oldPen = dc->SelectObject(&pen);
-    for (const auto& copy : m_drag.copies)
-        for (CDrawObj* e : OpCuttingOutlineOf(copy.get()))
+    for (CDrawCutPiece* copy : shown)
+        for (CDrawObj* e : OpCuttingOutlineOf(copy))
             DrawObject(e, dc, PaintWithCurrentPen);
     dc->SelectObject(oldPen);
     dc->SelectObject(oldBrush);
     dc->SetROP2(rop);
 }
 
+void CMarkView::XorPlacingCopy()
+{
+    CDrawCutPiece* copy = m_pDoc ? m_pDoc->GetPlacingPiece() : nullptr;
+    if (!copy)
+        return;
+    CDC* dc = GetDC();
+    dc->SetROP2(R2_NOTXORPEN);
+    dc->SelectObject(&HollowBrush);
+    CPen pen(PS_SOLID, 1, (PenColor ^ BackgroundColor) & 0xFFFFFF);
+    dc->SelectObject(&pen);
+    for (CDrawObj* e : OpCuttingOutlineOf(copy))
+        DrawObject(e, dc, PaintWithCurrentPen);
+    ReleaseDC(dc);
+    m_placingXor.shown = !m_placingXor.shown;
+    m_placingXor.piece = copy;
+    m_placingXor.corner = OpCornerOf(copy);
+}
+
+void CMarkView::ErasePlacingCopy()
+{
+    if (!m_placingXor.shown)
+        return;
+    CDrawCutPiece* copy = m_pDoc && m_bPlacingCopy ? m_pDoc->GetPlacingPiece() : nullptr;
+    if (copy && copy == m_placingXor.piece && OpCornerOf(copy).x == m_placingXor.corner.x &&
+        OpCornerOf(copy).y == m_placingXor.corner.y) {
+        XorPlacingCopy();
+        return;
+    }
+    // Not where it was drawn: the whole view is painted afresh.
+    m_placingXor.shown = false;
+    Invalidate();
+}
+
+void CMarkView::ShowPlacingCopy()
+{
+    if (m_bPlacingCopy && m_pDoc && m_pDoc->GetPlacingPiece() && !m_placingXor.shown)
+        XorPlacingCopy();
+}
+
 bool CMarkView::OnOperationMouseMove(unsigned, CPoint point)
 {
+    FloatPoint model;
+    ClientToModel(&point, 1, &model);
     if (!m_drag.pressed) {
         if (MouseMode == MouseNone || MouseMode == MouseBoxSelect)
             SetOperationCursor(m_bPlacingCopy ? CursorPlacing : CursorSelect);
+        // The copy being placed follows the pointer, its centre under it: taken away where it
+        // was and drawn where it is now.
+        CDrawCutPiece* copy = m_pDoc && m_bPlacingCopy ? m_pDoc->GetPlacingPiece() : nullptr;
+        if (copy && std::isfinite(model.x) && std::isfinite(model.y)) {
+            ErasePlacingCopy();
+            const CDrawRect& b = copy->m_bounds;
+            copy->OffsetCutPiece(model.x - (b.GetPointX(0) + b.GetPointX(1)) * 0.5f,
+                                 model.y - (b.GetPointY(0) + b.GetPointY(1)) * 0.5f);
+            ShowPlacingCopy();
+        }
         return false;
     }
-    FloatPoint model;
-    ClientToModel(&point, 1, &model);
     if (!std::isfinite(model.x) || !std::isfinite(model.y))
         return true;
     // The displacement on the 0.1 mm grid, so that the pieces stay on it.
@@ -463,9 +531,13 @@ void CMarkView::MoveDragCopies(FloatPoint moved)
 bool CMarkView::OnOperationMouseUp(unsigned, CPoint)
 {
     if (!m_drag.pressed) {
-        // A copy dropped from the piece bar: the pointer is the lay's again.
-        if (MouseMode == MouseNone || MouseMode == MouseBoxSelect)
+        // After a copy was dropped (or refused): the lay painted afresh, a copy still being
+        // placed over it, and the lay's cursor once placing is over.
+        if (MouseMode == MouseNone || MouseMode == MouseBoxSelect) {
             SetOperationCursor(m_bPlacingCopy ? CursorPlacing : CursorSelect);
+            Invalidate();
+            ShowPlacingCopy();
+        }
         return false;
     }
     CDrawCutPiece* clicked = m_drag.active ? nullptr : m_drag.hit;
@@ -779,6 +851,8 @@ bool CMarkView::OnOperationKey(QKeyEvent* event)
 
 bool CMarkView::OnOperationRButtonUp(unsigned, CPoint point)
 {
+    if (m_bPlacingCopy)
+        ErasePlacingCopy(); // the view's placing ends: the copy goes back to the bar
     if (!m_pDoc || m_bPlacingCopy || m_drag.pressed)
         return false;
     CDrawCutPiece* hit = PieceAt(point);

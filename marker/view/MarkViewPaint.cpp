@@ -128,10 +128,7 @@ void CMarkView::OnDraw(CDC* dc)
     const CMainFrame* frame = GetMainFrame();
     if (frame && frame->IsMarkerLoaded())
         CDrawView::OnDraw(dc);
-    // The copy being placed, over the lay, where the pointer holds it.
-    if (m_bPlacingCopy && m_pDoc && dc)
-        if (CDrawCutPiece* copy = m_pDoc->GetPlacingPiece())
-            PaintCutPiece(copy, dc, PaintNormal);
+    // The copy being placed and the copies dragged, over the lay, drawn with not-XOR.
     PaintOperationOverlay(dc);
 }
 
