@@ -202,6 +202,23 @@ std::vector<CDrawObj*> OpCuttingOutlineOf(const CDrawCutPiece* piece)
     return out;
 }
 
+// The cutting outlines of the pieces drawn on dc with the view's not-XOR pen, so that a second
+// drawing takes them away pixel for pixel; the context's raster operation, pen and brush are
+// given back after.
+void OpDrawNotXor(CMarkView& view, CDC* dc, const std::vector<CDrawCutPiece*>& pieces)
+{
+    const int rop = dc->SetROP2(R2_NOTXORPEN);
+    CBrush* oldBrush = dc->SelectObject(&view.HollowBrush);
+    CPen pen(PS_SOLID, 1, (view.PenColor ^ view.BackgroundColor) & 0xFFFFFF);
+    CPen* oldPen = dc->SelectObject(&pen);
+    for (CDrawCutPiece* piece : pieces)
+        for (CDrawObj* e : OpCuttingOutlineOf(piece))
+            view.DrawObject(e, dc, CDrawView::PaintWithCurrentPen);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+    dc->SetROP2(rop);
+}
+
 struct OpMenuGroup {
     unsigned first, last;
 };
@@ -384,15 +401,11 @@ bool CMarkView::OnOperationMouseDown(unsigned flags, CPoint point)
 
 void CMarkView::DrawDragCopies()
 {
-    CDC* dc = GetDC();
-    dc->SetROP2(R2_NOTXORPEN);
-    dc->SelectObject(&HollowBrush);
-    CPen pen(PS_SOLID, 1, (PenColor ^ BackgroundColor) & 0xFFFFFF);
-    dc->SelectObject(&pen);
-    // The cutting outline only: lines that the second drawing takes away pixel for pixel.
+    std::vector<CDrawCutPiece*> copies;
     for (const auto& copy : m_drag.copies)
-        for (CDrawObj* e : OpCuttingOutlineOf(copy.get()))
-            DrawObject(e, dc, PaintWithCurrentPen);
+        copies.push_back(copy.get());
+    CDC* dc = GetDC();
+    OpDrawNotXor(*this, dc, copies);
     ReleaseDC(dc);
     m_drag.shown = !m_drag.shown;
 }
@@ -413,18 +426,8 @@ void CMarkView::PaintOperationOverlay(CDC* dc)
     if (m_drag.shown)
         for (const auto& copy : m_drag.copies)
             shown.push_back(copy.get());
-    if (shown.empty())
-        return;
-    const int rop = dc->SetROP2(R2_NOTXORPEN);
-    CBrush* oldBrush = dc->SelectObject(&HollowBrush);
-    CPen pen(PS_SOLID, 1, (PenColor ^ BackgroundColor) & 0xFFFFFF);
-    CPen* oldPen = dc->SelectObject(&pen);
-    for (CDrawCutPiece* copy : shown)
-        for (CDrawObj* e : OpCuttingOutlineOf(copy))
-            DrawObject(e, dc, PaintWithCurrentPen);
-    dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
-    dc->SetROP2(rop);
+    if (!shown.empty())
+        OpDrawNotXor(*this, dc, shown);
 }
 
 void CMarkView::XorPlacingCopy()
@@ -433,12 +436,7 @@ void CMarkView::XorPlacingCopy()
     if (!copy)
         return;
     CDC* dc = GetDC();
-    dc->SetROP2(R2_NOTXORPEN);
-    dc->SelectObject(&HollowBrush);
-    CPen pen(PS_SOLID, 1, (PenColor ^ BackgroundColor) & 0xFFFFFF);
-    dc->SelectObject(&pen);
-    for (CDrawObj* e : OpCuttingOutlineOf(copy))
-        DrawObject(e, dc, PaintWithCurrentPen);
+    OpDrawNotXor(*this, dc, {copy});
     ReleaseDC(dc);
     m_placingXor.shown = !m_placingXor.shown;
     m_placingXor.piece = copy;
