@@ -487,8 +487,9 @@ TEST_F(LayOperationsTest, TurnsFollowTheGrainLimitAndTheRotationRule)
         const float turn = row.command == ID_LAY_ROTATE_90 ? 1.5707964f : 3.1415927f;
         EXPECT_NEAR(p->m_info.GetFloat(CutPieceInfo::kRotation) - turnedBefore, row.turned ? turn : 0.0f, 1e-4);
         EXPECT_NEAR(Width(*p), row.turned && row.command == ID_LAY_ROTATE_90 ? 50 : 100, 0.2);
-        if (row.prompt)
+        if (row.prompt) {
             EXPECT_EQ(Prompt(), row.prompt);
+        }
         Restart();
     }
 
