@@ -96,6 +96,21 @@ public:
     bool m_bKeyPointDisplay = false; // 关键点显示
     bool m_bPlaidState = false;      // 条格排料状态
 
+    // ---- Stripe and plaid matching (MarkViewPlaid.cpp) ----
+    // In plaid state on a fabric with stripes, a plaid piece (a main piece, or one matched to a
+    // laid main piece) goes to its plaid place nearest where it lies, the nearest where it fits
+    // when there is one; true when it moved. Nothing for other pieces or outside plaid state.
+    bool AlignToPlaid(CDrawCutPiece* piece);
+    // An arrow nudge (dx, dy) of a plaid piece in plaid state becomes the step to its next plaid
+    // place that way (0 on an axis that has none).
+    void PlaidNudgeStep(CDrawCutPiece* piece, float* dx, float* dy);
+    // 关键点显示 toggled: on, a new definition of matching points begins (the bar's and the
+    // lay's go); off, the frame checks that every bar piece can be matched.
+    void OnKeyPointCommand();
+    // In key-point display a click on a laid piece's key point: a main matching point, or with
+    // Ctrl a matching point linked to the main one taken up last. True when the click was taken.
+    bool OnPlaidMouseDown(unsigned flags, CPoint point);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode) override;
@@ -109,4 +124,10 @@ private:
     CDrawCutPiece* m_pDragPiece = nullptr;
     FloatPoint m_dragStart{};  // the pointer at the press, model
     FloatPoint m_dragCorner{}; // the piece's corner at the press
+    // Plaid matching: the id of the main matching point that Ctrl-clicks link to; -1 none.
+    int m_nMainMatchId = -1;
+    int NextPlaidMatchId() const;
+    void SendPlaidPoint(CDrawCutPiece* piece, FloatPoint at, bool main, int first, int id);
+    void AddPlaidMainPoint(CDrawCutPiece* piece, FloatPoint at);
+    void AddPlaidMatchPoint(CDrawCutPiece* piece, FloatPoint at);
 };
