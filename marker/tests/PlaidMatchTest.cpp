@@ -171,9 +171,11 @@ protected:
                     Frame()->m_wndTreeBar->Tree()->setCurrentItem(e->item);
             shelltest::ProcessEvents();
             markertest::GridUser(Frame()->m_wndGridBar->Grid()).EditByClick(CClothInfo::RowStriped);
-            for (const auto& e : Frame()->m_wndTreeBar->Entries())
-                if (e->fabric->GetName() == plain)
+            for (const auto& e : Frame()->m_wndTreeBar->Entries()) {
+                if (e->fabric->GetName() == plain) {
                     ASSERT_EQ(e->fabric->m_block.striped, 0);
+                }
+            }
         }
         Command(ID_CONFIRM_FABRIC);
         ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
@@ -261,6 +263,7 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
         Key(Qt::Key_Up);
         EXPECT_NEAR(MatchPoint(sleeve).y, m.y + row.y.step, kTolerance);
         EXPECT_EQ(Laid().size(), 4u);
+        // The next row in a program started afresh.
         TearDown();
         SetUp();
     }
