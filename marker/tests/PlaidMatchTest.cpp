@@ -23,7 +23,7 @@ namespace {
 
 // The fabric's stripes as the tests set them: vertical lines from 5 mm, spacings 30 and 20 (a
 // 50 mm repeat); horizontal lines from 7 mm every 40 mm.
-void StripeFabric(CClothInfo& f, int shrinkage)
+void PlaidStripeFabric(CClothInfo& f, int shrinkage)
 {
     f.m_block.striped = 1;
     f.m_block.vStart = 5;
@@ -40,26 +40,26 @@ void StripeFabric(CClothInfo& f, int shrinkage)
 
 // The lines painted of one direction, worked out by hand from the fabric above: first + r × step
 // + offset.
-struct Lines {
+struct PlaidLines {
     double first;
     std::vector<double> offsets;
     double step;
 };
 
-constexpr double kTolerance = 0.11; // the marker's 0.1 mm region grid
+constexpr double kPlaidTolerance = 0.11; // the marker's 0.1 mm region grid
 
-bool OnLine(double v, const Lines& l)
+bool PlaidOnLine(double v, const PlaidLines& l)
 {
     for (double offset : l.offsets) {
         const double r = (v - l.first - offset) / l.step;
-        if (r > -0.01 && std::fabs(r - std::round(r)) * l.step < kTolerance)
+        if (r > -0.01 && std::fabs(r - std::round(r)) * l.step < kPlaidTolerance)
             return true;
     }
     return false;
 }
 
 // How far a from b's phase within the repeat.
-double PhaseError(double a, double b, double step)
+double PlaidPhaseError(double a, double b, double step)
 {
     const double d = a - b;
     return std::fabs(d - std::round(d / step) * step);
@@ -161,7 +161,7 @@ protected:
         std::vector<CDrawCutPiece*> raw;
         for (auto& p : pieces)
             raw.push_back(p.get());
-        StripeFabric(*Doc()->GetFabric(), shrinkage);
+        PlaidStripeFabric(*Doc()->GetFabric(), shrinkage);
         LoadPieces(WritePieceFile("style.pie", raw));
         Command(ID_MAKE_FABRICS);
         if (plain) {
@@ -202,7 +202,7 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
     struct Row {
         int shrinkage;
         bool flip; // the placed copies mirrored and snapped again, as the flip command does
-        Lines x, y;
+        PlaidLines x, y;
     };
     const Row rows[] = {
         {0, false, {5, {0, 30}, 50}, {7, {0}, 40}},
@@ -232,8 +232,8 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
         ASSERT_TRUE(View().m_bPlaidState);
         // The first Front dragged: its main point onto a crossing.
         DragBy(front, 23, 17);
-        EXPECT_TRUE(OnLine(MainPoint(front).x, row.x)) << MainPoint(front).x;
-        EXPECT_TRUE(OnLine(MainPoint(front).y, row.y)) << MainPoint(front).y;
+        EXPECT_TRUE(PlaidOnLine(MainPoint(front).x, row.x)) << MainPoint(front).x;
+        EXPECT_TRUE(PlaidOnLine(MainPoint(front).y, row.y)) << MainPoint(front).y;
         // A second Front placed from the bar, and a Sleeve: crossing and phase.
         CDrawCutPiece* front2 = Place(1, {903, 611});
         CDrawCutPiece* sleeve2 = Place(2, {1207, 517});
@@ -247,21 +247,23 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
                 View().AlignToPlaid(p);
             }
         }
-        EXPECT_TRUE(OnLine(MainPoint(front2).x, row.x)) << MainPoint(front2).x;
-        EXPECT_TRUE(OnLine(MainPoint(front2).y, row.y)) << MainPoint(front2).y;
+        EXPECT_TRUE(PlaidOnLine(MainPoint(front2).x, row.x)) << MainPoint(front2).x;
+        EXPECT_TRUE(PlaidOnLine(MainPoint(front2).y, row.y)) << MainPoint(front2).y;
         // The Sleeves' matched points at the phase of the first Front's main point, the first
         // Sleeve's once it is moved.
         DragBy(sleeve, -9, 21);
         for (CDrawCutPiece* s : {sleeve, sleeve2}) {
-            EXPECT_LT(PhaseError(MatchPoint(s).x, MainPoint(front).x, row.x.step), kTolerance) << MatchPoint(s).x;
-            EXPECT_LT(PhaseError(MatchPoint(s).y, MainPoint(front).y, row.y.step), kTolerance) << MatchPoint(s).y;
+            EXPECT_LT(PlaidPhaseError(MatchPoint(s).x, MainPoint(front).x, row.x.step), kPlaidTolerance)
+                << MatchPoint(s).x;
+            EXPECT_LT(PlaidPhaseError(MatchPoint(s).y, MainPoint(front).y, row.y.step), kPlaidTolerance)
+                << MatchPoint(s).y;
         }
         // An arrow moves a plaid piece to its next place that way: one repeat for a matched one.
         const FloatPoint m = MatchPoint(sleeve);
         Key(Qt::Key_Right);
-        EXPECT_NEAR(MatchPoint(sleeve).x, m.x + row.x.step, kTolerance);
+        EXPECT_NEAR(MatchPoint(sleeve).x, m.x + row.x.step, kPlaidTolerance);
         Key(Qt::Key_Up);
-        EXPECT_NEAR(MatchPoint(sleeve).y, m.y + row.y.step, kTolerance);
+        EXPECT_NEAR(MatchPoint(sleeve).y, m.y + row.y.step, kPlaidTolerance);
         EXPECT_EQ(Laid().size(), 4u);
         // The next row in a program started afresh.
         TearDown();
