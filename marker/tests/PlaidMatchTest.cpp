@@ -4,6 +4,7 @@
 // shrinkage; the plaid state follows the fabric selected.
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
+#include "MessageBox.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
 #include "bars/GridBar.h"
