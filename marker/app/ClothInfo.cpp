@@ -467,6 +467,21 @@ int CClothInfo::ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify* notify)
     return 1;
 }
 
+CClothInfo::StripeLines CClothInfo::GetStripeLines(bool vertical) const
+{
+    const StripeLayout layout =
+        vertical ? LayOutStripes(m_block.length, m_block.vStart, m_block.vSpacing, m_block.vCount, m_block.xShrinkage)
+                 : LayOutStripes(m_block.width, m_block.hStart, m_block.hSpacing, m_block.hCount, m_block.yShrinkage);
+    StripeLines lines;
+    if (layout.repeats <= 0 || layout.offsets.empty())
+        return lines;
+    lines.first = layout.first;
+    lines.step = layout.step;
+    lines.offsets = layout.offsets;
+    lines.repeats = layout.repeats;
+    return lines;
+}
+
 void CClothInfo::DrawFabric(CDC* dc, CDrawView* painter)
 {
     if (!dc || !painter)

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CDrawView;
 class CFile;
@@ -99,6 +100,17 @@ public:
     // through the painter of the view; only the stripes inside the device context's clip box are
     // drawn, and of those closer than half a device pixel only the first. Nothing without a view.
     void DrawFabric(CDC* dc, CDrawView* painter);
+    // One direction of the stripes exactly as DrawFabric paints them (model millimetres, the
+    // shrinkage applied): line k of repeat r lies at first + r × step + offsets[k], r from 0 to
+    // repeats − 1. Vertical: the lines of constant x; else those of constant y. No offsets for a
+    // direction that paints no line.
+    struct StripeLines {
+        double first = 0.0;
+        double step = 0.0;
+        std::vector<double> offsets;
+        int64_t repeats = 0;
+    };
+    StripeLines GetStripeLines(bool vertical) const;
 
     // The name and comment as GB bytes.
     std::string GetName() const;

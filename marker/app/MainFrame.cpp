@@ -474,8 +474,11 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         OnCopyMainMatchPoints(piece);
         return 1;
     case WM_CLEAR_MATCH_POINTS:
-        for (CDrawCutPiece* p : pieceBar->GetPieces())
+        for (CDrawCutPiece* p : pieceBar->GetPieces()) {
             p->ClearMatchPoints();
+            // Without points the piece is no longer a main or a matched piece.
+            p->m_info.SetInt(CutPieceInfo::kMainPiece, -1);
+        }
         return 1;
     case WM_SHOW_USED_LENGTH:
         m_panes[1]->setText(QString::fromStdString(
@@ -597,6 +600,17 @@ intptr_t CMainFrame::OnMakeMaterialFabrics(CClothInfo* fabric, intptr_t view)
     return 1;
 }
 
+// A bar piece that is not yet a main or matched piece takes the laid piece's main-piece index and
+// plaid reference (kept relative to the corner of each piece's bounds) with its first points.
+static void TakePlaidRole(CDrawCutPiece& barPiece, const CDrawCutPiece& laid)
+{
+    if (laid.m_info.GetInt(CutPieceInfo::kMainPiece) < 0 || barPiece.m_info.GetInt(CutPieceInfo::kMainPiece) >= 0)
+        return;
+    barPiece.m_info.SetInt(CutPieceInfo::kMainPiece, laid.m_info.GetInt(CutPieceInfo::kMainPiece));
+    barPiece.m_info.SetFloat(CutPieceInfo::kPlaidX, laid.m_info.GetFloat(CutPieceInfo::kPlaidX));
+    barPiece.m_info.SetFloat(CutPieceInfo::kPlaidY, laid.m_info.GetFloat(CutPieceInfo::kPlaidY));
+}
+
 void CMainFrame::OnCopyMatchPoints(const CDrawCutPiece* piece)
 {
     if (!piece)
@@ -617,6 +631,7 @@ void CMainFrame::OnCopyMatchPoints(const CDrawCutPiece* piece)
             p->AddMatchPoint(x - minX + p->m_bounds.GetPointX(0), y - minY + p->m_bounds.GetPointY(0), first, id,
                              third);
         }
+        TakePlaidRole(*p, *piece);
     }
 }
 
@@ -638,6 +653,7 @@ void CMainFrame::OnCopyMainMatchPoints(const CDrawCutPiece* piece)
             p->AddMainMatchPoint(x - minX + p->m_bounds.GetPointX(0), y - minY + p->m_bounds.GetPointY(0), first,
                                  second, third);
         }
+        TakePlaidRole(*p, *piece);
     }
 }
 

@@ -103,13 +103,20 @@ intptr_t CMainFrame::OnSwitchFabric(CClothInfo* left, CClothInfo* selected)
     *m_pDoc->GetFabric() = *selected;
     m_pGridBarPart->ShowFabric(selected);
     if (m_pView) {
-        // Plaid matching is on for a striped fabric whose first bar piece can be matched.
+        // Plaid matching is on for a striped fabric whose first bar piece can be matched; with
+        // every piece laid, for one where a laid piece can.
         bool plaid = false;
         const std::vector<CDrawCutPiece*> bar = m_wndPieceBar->GetPieces();
+        auto matchable = [](const CDrawCutPiece& p) {
+            return p.GetMainMatchPointCount() > 0 || p.GetMatchPointCount() > 0 ||
+                   p.m_info.GetInt(CutPieceInfo::kMainPiece) >= 0;
+        };
         if (selected->m_block.striped && !bar.empty()) {
-            const CDrawCutPiece& first = *bar.front();
-            plaid = first.GetMainMatchPointCount() > 0 || first.GetMatchPointCount() > 0 ||
-                    first.m_info.GetInt(CutPieceInfo::kMainPiece) >= 0;
+            plaid = matchable(*bar.front());
+        } else if (selected->m_block.striped) {
+            for (int i = 0; i < m_pDoc->GetObjectCount() && !plaid; ++i)
+                if (const CDrawCutPiece* p = m_pDoc->GetPieceAt(i))
+                    plaid = matchable(*p);
         }
         m_pView->m_bPlaidState = plaid;
         m_pView->viewport()->update();

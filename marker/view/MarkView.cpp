@@ -215,6 +215,8 @@ CMarkView::DropCheck CMarkView::CheckDrop(CDrawCutPiece* piece, const CDrawCutPi
 
 void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
 {
+    if (OnPlaidMouseDown(flags, point))
+        return;
     if (OnOperationMouseDown(flags, point))
         return;
     if (!m_bPlacingCopy || !m_pDoc || !m_pDoc->GetPlacingPiece()) {
@@ -238,6 +240,7 @@ void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
         return;
     }
     CDrawCutPiece* copy = m_pDoc->GetPlacingPiece();
+    AlignToPlaid(copy);
     const DropCheck check = CheckDrop(copy);
     if (check != DropFits) {
         const char* why = check == DropOutsideBand ? "裁片超出布料可用范围，不能放下"
@@ -269,6 +272,7 @@ void CMarkView::OnLButtonUp(unsigned flags, CPoint point)
     const FloatPoint corner{piece->m_bounds.GetPointX(0), piece->m_bounds.GetPointY(0)};
     if (corner.x == m_dragCorner.x && corner.y == m_dragCorner.y)
         return;
+    AlignToPlaid(piece);
     const DropCheck check = CheckDrop(piece, piece);
     if (check != DropFits) {
         piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
@@ -291,6 +295,7 @@ bool CMarkView::NudgeSelected(float dx, float dy)
     auto* piece = dynamic_cast<CDrawCutPiece*>(m_pDoc->GetSelectedAt(0));
     if (!piece)
         return false;
+    PlaidNudgeStep(piece, &dx, &dy);
     piece->OffsetCutPiece(dx, dy);
     if (CheckDrop(piece, piece) != DropFits) {
         piece->OffsetCutPiece(-dx, -dy);
@@ -347,6 +352,7 @@ void CMarkView::ResetLayState()
     m_bPlaidState = false;
     m_bPlaidCheck = true;
     m_bPiecesAdded = false;
+    m_nMainMatchId = -1;
 }
 
 bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
@@ -394,14 +400,8 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
     case ID_KEY_POINTS:
         if (ui)
             ui->SetCheck(m_bKeyPointDisplay);
-        else {
-            m_bKeyPointDisplay = !m_bKeyPointDisplay;
-            if (frame) {
-                frame->SendMessage(WM_CHECK_PLAID_STATE, 0, 0);
-                frame->SendMessage(WM_CLEAR_MATCH_POINTS, 0, 0);
-            }
-            viewport()->update();
-        }
+        else
+            OnKeyPointCommand();
         return true;
     case ID_PLAID_STATE:
         if (ui)

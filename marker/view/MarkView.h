@@ -99,6 +99,27 @@ public:
     bool m_bKeyPointDisplay = false; // 关键点显示
     bool m_bPlaidState = false;      // 条格排料状态
 
+    // ---- Stripe and plaid matching (MarkViewPlaid.cpp) ----
+    // In plaid state on a fabric with stripes, a plaid piece (a main piece, or one matched to a
+    // laid main piece) goes to its plaid place nearest where it lies, the nearest where it fits
+    // when there is one; true when it moved. Nothing for other pieces or outside plaid state.
+    bool AlignToPlaid(CDrawCutPiece* piece);
+    // An arrow nudge (dx, dy) of a plaid piece in plaid state becomes the step to its next plaid
+    // place that way (0 on an axis that has none).
+    void PlaidNudgeStep(CDrawCutPiece* piece, float* dx, float* dy);
+    // AlignToPlaid for a selection moved, turned or flipped as one: the first plaid piece goes
+    // to its place and the others keep their places relative to it. True when they moved.
+    bool AlignPiecesToPlaid(const std::vector<CDrawCutPiece*>& pieces);
+    // An arrow nudge of one plaid piece in plaid state: 1 stepped to its next plaid place, 0 the
+    // step was refused, -1 not a plaid step (the plain nudge applies).
+    int NudgePlaidPiece(CDrawCutPiece* piece, int dx, int dy, int cells);
+    // 关键点显示 toggled: on, a new definition of matching points begins (the bar's and the
+    // lay's go); off, the frame checks that every bar piece can be matched.
+    void OnKeyPointCommand();
+    // In key-point display a click on a laid piece's key point: a main matching point, or with
+    // Ctrl a matching point linked to the main one taken up last. True when the click was taken.
+    bool OnPlaidMouseDown(unsigned flags, CPoint point);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode) override;
@@ -222,4 +243,10 @@ private:
     DragState m_drag;
     PlacingXor m_placingXor;
     int m_nOperationCursor = CursorSelect;
+    // Plaid matching: the id of the main matching point that Ctrl-clicks link to; -1 none.
+    int m_nMainMatchId = -1;
+    int NextPlaidMatchId() const;
+    void SendPlaidPoint(CDrawCutPiece* piece, FloatPoint at, bool main, int first, int id);
+    void AddPlaidMainPoint(CDrawCutPiece* piece, FloatPoint at);
+    void AddPlaidMatchPoint(CDrawCutPiece* piece, FloatPoint at);
 };

@@ -556,6 +556,7 @@ void CMarkView::EndDrag(bool drop)
     if (drop && drag.active && m_pDoc) {
         for (size_t i = 0; i < drag.pieces.size(); ++i)
             OpMoveCornerTo(drag.pieces[i], {drag.corners[i].x + drag.moved.x, drag.corners[i].y + drag.moved.y});
+        AlignPiecesToPlaid(drag.pieces);
         if (DropMovedPieces(drag.pieces, drag.corners))
             m_pDoc->SetModifiedFlag(true);
     }
@@ -630,6 +631,8 @@ bool CMarkView::TurnSelection(int degrees)
     bool turned = true;
     for (CDrawCutPiece* p : pieces)
         turned = p->RotateIfAllowed(cx, cy, angle, false, true) && turned;
+    if (turned)
+        AlignPiecesToPlaid(pieces);
     const DropCheck check = turned ? CheckPiecesFit(pieces) : DropOverlaps;
     if (check != DropFits) {
         OpRestoreBackups(pieces, backups);
@@ -662,6 +665,8 @@ bool CMarkView::FlipSelection()
     bool flipped = true;
     for (CDrawCutPiece* p : pieces)
         flipped = p->Mirror(FabricRepeatX(fabric), FabricRepeatY(fabric)) && flipped;
+    if (flipped)
+        AlignPiecesToPlaid(pieces);
     const DropCheck check = flipped ? CheckPiecesFit(pieces) : DropOverlaps;
     if (check != DropFits) {
         OpRestoreBackups(pieces, backups);
@@ -767,6 +772,9 @@ bool CMarkView::NudgeSelection(int dx, int dy, int cells)
             Prompt(kOpLockedText);
             return false;
         }
+    if (pieces.size() == 1)
+        if (const int plaid = NudgePlaidPiece(pieces.front(), dx, dy, cells); plaid >= 0)
+            return plaid == 1;
     return MoveByContact(pieces, dx, dy, cells);
 }
 

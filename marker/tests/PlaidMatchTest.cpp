@@ -1,0 +1,377 @@
+// Stripe and plaid matching by hand: matching points made by clicks on key points in key-point
+// display reach the piece bar; in plaid state a main piece placed, dragged or flipped sits with its
+// main point on a stripe crossing and a matched piece at its main point's phase, with and without
+// shrinkage; the plaid state follows the fabric selected.
+#include "LayoraTestSupport.h"
+#include "MarkerGridInput.h"
+#include "MessageBox.h"
+#include "app/MarkerMessages.h"
+#include "app/Resource.h"
+#include "bars/GridBar.h"
+#include "bars/PieceBar.h"
+#include "bars/TreeBar.h"
+#include "view/MarkView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace layora_test {
+namespace {
+
+// The fabric's stripes as the tests set them: vertical lines from 5 mm, spacings 30 and 20 (a
+// 50 mm repeat); horizontal lines from 7 mm every 40 mm.
+void PlaidStripeFabric(CClothInfo& f, int shrinkage)
+{
+    f.m_block.striped = 1;
+    f.m_block.vStart = 5;
+    f.m_block.vCount = 2;
+    f.m_block.vSpacing[0] = 30;
+    f.m_block.vSpacing[1] = 20;
+    f.m_block.hStart = 7;
+    f.m_block.hCount = 1;
+    f.m_block.hSpacing[0] = 40;
+    f.m_block.xShrinkage = shrinkage;
+    f.m_block.yShrinkage = shrinkage;
+    f.UpdateDerived();
+}
+
+// The lines painted of one direction, worked out by hand from the fabric above: first + r × step
+// + offset.
+struct PlaidLines {
+    double first;
+    std::vector<double> offsets;
+    double step;
+};
+
+constexpr double kPlaidTolerance = 0.11; // the marker's 0.1 mm region grid
+
+bool PlaidOnLine(double v, const PlaidLines& l)
+{
+    for (double offset : l.offsets) {
+        const double r = (v - l.first - offset) / l.step;
+        if (r > -0.01 && std::fabs(r - std::round(r)) * l.step < kPlaidTolerance)
+            return true;
+    }
+    return false;
+}
+
+// How far a from b's phase within the repeat.
+double PlaidPhaseError(double a, double b, double step)
+{
+    const double d = a - b;
+    return std::fabs(d - std::round(d / step) * step);
+}
+
+class PlaidMatchTest : public LayoraTest {
+protected:
+    CMarkView& View() const { return *Frame()->GetView(); }
+    CPieceBar& Bar() const { return *Frame()->m_wndPieceBar; }
+    CPoint At(float x, float y) const
+    {
+        FloatPoint m{x, y};
+        CPoint c;
+        View().ModelToClient(&m, 1, &c);
+        return c;
+    }
+    void Mouse(QEvent::Type type, Qt::MouseButton button, CPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QPointF pos(p.x, p.y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button, held, mods);
+        QApplication::sendEvent(View().viewport(), &e);
+        shelltest::ProcessEvents();
+    }
+    void ClickAt(FloatPoint m, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Mouse(QEvent::MouseMove, Qt::NoButton, At(m.x, m.y), mods);
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(m.x, m.y), mods);
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, At(m.x, m.y), mods);
+    }
+    void DragBy(CDrawCutPiece* p, float dx, float dy)
+    {
+        const FloatPoint c = Centre(p);
+        Mouse(QEvent::MouseMove, Qt::NoButton, At(c.x, c.y));
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(c.x, c.y));
+        Mouse(QEvent::MouseMove, Qt::LeftButton, At(c.x + dx / 2, c.y + dy / 2));
+        Mouse(QEvent::MouseMove, Qt::LeftButton, At(c.x + dx, c.y + dy));
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, At(c.x + dx, c.y + dy));
+    }
+    void Key(int key)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(type, key, Qt::NoModifier);
+            QApplication::sendEvent(&View(), &e);
+        }
+        shelltest::ProcessEvents();
+    }
+    // The model move of the pointer from c by (dx, dy), as the window's pixels give it.
+    FloatPoint PointerMove(FloatPoint c, float dx, float dy) const
+    {
+        CPoint px[2] = {At(c.x, c.y), At(c.x + dx, c.y + dy)};
+        FloatPoint m[2];
+        View().ClientToModel(px, 2, m);
+        return {m[1].x - m[0].x, m[1].y - m[0].y};
+    }
+    static FloatPoint Centre(const CDrawCutPiece* p)
+    {
+        return {(p->m_bounds.GetPointX(0) + p->m_bounds.GetPointX(1)) / 2,
+                (p->m_bounds.GetPointY(0) + p->m_bounds.GetPointY(1)) / 2};
+    }
+    static FloatPoint Corner(const CDrawCutPiece* p) { return {p->m_bounds.GetPointX(0), p->m_bounds.GetPointY(0)}; }
+    static FloatPoint MainPoint(const CDrawCutPiece* p)
+    {
+        FloatPoint m{};
+        int id = -1;
+        p->GetMainMatchPoint(0, &m.x, &m.y, &id);
+        return m;
+    }
+    static FloatPoint MatchPoint(const CDrawCutPiece* p, int i = 0)
+    {
+        FloatPoint m{};
+        int id = -1;
+        p->GetMatchPoint(i, &m.x, &m.y, &id);
+        return m;
+    }
+    // The bar's column of the piece clicked (placing starts), then a click on the fabric.
+    CDrawCutPiece* Place(int column, FloatPoint centre)
+    {
+        markertest::GridUser(Bar().Grid()).ClickCell(2, column);
+        EXPECT_TRUE(View().IsPlacing());
+        const size_t before = Laid().size();
+        ClickAt(centre);
+        EXPECT_EQ(Laid().size(), before + 1);
+        return Laid().empty() ? nullptr : Laid().back();
+    }
+    // Starts the program with a Front (100 × 50) and a Sleeve (60 × 40) of material A to lay, the
+    // fabric striped (the document's fabric as the user set it up before 布料设置), the fabrics
+    // made and confirmed, the bar's pieces shrunk as the fabric is.
+    void StartStriped(int shrinkage, std::vector<std::unique_ptr<CDrawCutPiece>> pieces = {},
+                      const char* plain = nullptr)
+    {
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        if (pieces.empty()) {
+            pieces.push_back(MarkerPiece("Front", "M", "A", 4, 0, nullptr, 100, 50));
+            pieces.push_back(MarkerPiece("Sleeve", "M", "A", 4, 0, nullptr, 60, 40));
+        }
+        std::vector<CDrawCutPiece*> raw;
+        for (auto& p : pieces)
+            raw.push_back(p.get());
+        PlaidStripeFabric(*Doc()->GetFabric(), shrinkage);
+        LoadPieces(WritePieceFile("style.pie", raw));
+        Command(ID_MAKE_FABRICS);
+        if (plain) {
+            // The stripe flag of that fabric turned off in the property grid bar.
+            for (const auto& e : Frame()->m_wndTreeBar->Entries())
+                if (e->fabric->GetName() == plain)
+                    Frame()->m_wndTreeBar->Tree()->setCurrentItem(e->item);
+            shelltest::ProcessEvents();
+            markertest::GridUser(Frame()->m_wndGridBar->Grid()).EditByClick(CClothInfo::RowStriped);
+            for (const auto& e : Frame()->m_wndTreeBar->Entries()) {
+                if (e->fabric->GetName() == plain) {
+                    ASSERT_EQ(e->fabric->m_block.striped, 0);
+                }
+            }
+        }
+        Command(ID_CONFIRM_FABRIC);
+        ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+        if (shrinkage)
+            Frame()->SendMessage(WM_SET_ALL_SHRINKAGE, static_cast<uintptr_t>(shrinkage), shrinkage);
+    }
+    // In key-point display: the Front's lower-left corner made the main point, the Sleeve's lower
+    // left corner (and with second, its lower right too) linked to it with Ctrl held.
+    void DefineMatch(CDrawCutPiece* front, CDrawCutPiece* sleeve, bool second = false)
+    {
+        Command(ID_KEY_POINTS);
+        ASSERT_TRUE(View().m_bKeyPointDisplay);
+        ClickAt(Corner(front));
+        ClickAt(Corner(sleeve), Qt::ControlModifier);
+        if (second)
+            ClickAt({sleeve->m_bounds.GetPointX(1), sleeve->m_bounds.GetPointY(0)}, Qt::ControlModifier);
+        Command(ID_KEY_POINTS);
+        ASSERT_FALSE(View().m_bKeyPointDisplay);
+    }
+};
+
+TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPointsPhase)
+{
+    struct Row {
+        int shrinkage;
+        bool flip; // the placed copies mirrored and snapped again, as the flip command does
+        PlaidLines x, y;
+    };
+    const Row rows[] = {
+        {0, false, {5, {0, 30}, 50}, {7, {0}, 40}},
+        {3, false, {4, {0, 29}, 48}, {6, {0}, 38}},
+        {0, true, {5, {0, 30}, 50}, {7, {0}, 40}},
+        {3, true, {4, {0, 29}, 48}, {6, {0}, 38}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.shrinkage << "% flip " << row.flip);
+        StartStriped(row.shrinkage);
+        CDrawCutPiece* front = Place(1, {200, 300});
+        CDrawCutPiece* sleeve = Place(2, {500, 300});
+        ASSERT_TRUE(front && sleeve);
+        DefineMatch(front, sleeve);
+        EXPECT_TRUE(View().m_bPlaidCheck);
+        ASSERT_EQ(front->GetMainMatchPointCount(), 1);
+        ASSERT_EQ(sleeve->GetMatchPointCount(), 1);
+
+        // Outside plaid state nothing snaps.
+        const FloatPoint before = Corner(sleeve);
+        const FloatPoint moved = PointerMove(Centre(sleeve), 13, 11);
+        DragBy(sleeve, 13, 11);
+        EXPECT_NEAR(Corner(sleeve).x, before.x + moved.x, 0.05);
+        EXPECT_NEAR(Corner(sleeve).y, before.y + moved.y, 0.05);
+
+        Command(ID_PLAID_STATE);
+        ASSERT_TRUE(View().m_bPlaidState);
+        // The first Front dragged: its main point onto a crossing.
+        DragBy(front, 23, 17);
+        EXPECT_TRUE(PlaidOnLine(MainPoint(front).x, row.x)) << MainPoint(front).x;
+        EXPECT_TRUE(PlaidOnLine(MainPoint(front).y, row.y)) << MainPoint(front).y;
+        // A second Front placed from the bar, and a Sleeve: crossing and phase.
+        CDrawCutPiece* front2 = Place(1, {903, 611});
+        CDrawCutPiece* sleeve2 = Place(2, {1207, 517});
+        ASSERT_TRUE(front2 && sleeve2);
+        if (row.flip) {
+            for (CDrawCutPiece* p : {front2, sleeve2}) {
+                const int orientation = p->m_info.GetInt(CutPieceInfo::kOrientation);
+                p->m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
+                ASSERT_TRUE(p->Mirror(FabricRepeatX(*Doc()->GetFabric()), FabricRepeatY(*Doc()->GetFabric())));
+                ASSERT_NE(p->m_info.GetInt(CutPieceInfo::kOrientation), orientation);
+                View().AlignToPlaid(p);
+            }
+        }
+        EXPECT_TRUE(PlaidOnLine(MainPoint(front2).x, row.x)) << MainPoint(front2).x;
+        EXPECT_TRUE(PlaidOnLine(MainPoint(front2).y, row.y)) << MainPoint(front2).y;
+        // The Sleeves' matched points at the phase of the first Front's main point, the first
+        // Sleeve's once it is moved.
+        DragBy(sleeve, -9, 21);
+        for (CDrawCutPiece* s : {sleeve, sleeve2}) {
+            EXPECT_LT(PlaidPhaseError(MatchPoint(s).x, MainPoint(front).x, row.x.step), kPlaidTolerance)
+                << MatchPoint(s).x;
+            EXPECT_LT(PlaidPhaseError(MatchPoint(s).y, MainPoint(front).y, row.y.step), kPlaidTolerance)
+                << MatchPoint(s).y;
+        }
+        // An arrow moves a plaid piece to its next place that way: one repeat for a matched one.
+        const FloatPoint m = MatchPoint(sleeve);
+        Key(Qt::Key_Right);
+        EXPECT_NEAR(MatchPoint(sleeve).x, m.x + row.x.step, kPlaidTolerance);
+        Key(Qt::Key_Up);
+        EXPECT_NEAR(MatchPoint(sleeve).y, m.y + row.y.step, kPlaidTolerance);
+        EXPECT_EQ(Laid().size(), 4u);
+        // The next row in a program started afresh.
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PlaidMatchTest, EachMatchingPointMadeIsAppendedToTheBarPieces)
+{
+    StartStriped(0);
+    CDrawCutPiece* front = Place(1, {200, 300});
+    CDrawCutPiece* sleeve = Place(2, {500, 300});
+    ASSERT_TRUE(front && sleeve);
+    DefineMatch(front, sleeve, true);
+    CDrawCutPiece* barFront = Bar().FindPiece("Front", "M");
+    CDrawCutPiece* barSleeve = Bar().FindPiece("Sleeve", "M");
+    ASSERT_TRUE(barFront && barSleeve);
+    // Each click sent its point alone: one main point on the Front, two matching points on the
+    // Sleeve, at their places relative to the piece, linked by the main point's id.
+    ASSERT_EQ(barFront->GetMainMatchPointCount(), 1);
+    ASSERT_EQ(barSleeve->GetMatchPointCount(), 2);
+    EXPECT_EQ(barFront->m_info.GetInt(CutPieceInfo::kMainPiece), 0);
+    EXPECT_GT(barSleeve->m_info.GetInt(CutPieceInfo::kMainPiece), 0);
+    float x = 0, y = 0;
+    int mainId = -1, id = -1;
+    barFront->GetMainMatchPoint(0, &x, &y, &mainId);
+    EXPECT_GE(mainId, 0);
+    EXPECT_NEAR(x - barFront->m_bounds.GetPointX(0), 0, 0.05);
+    barSleeve->GetMatchPoint(1, &x, &y, &id);
+    EXPECT_EQ(id, mainId);
+    EXPECT_NEAR(x - barSleeve->m_bounds.GetPointX(0), 60, 0.05);
+
+    // The same point again and a link on the main piece are refused: nothing more is sent.
+    Command(ID_KEY_POINTS);
+    EXPECT_EQ(barSleeve->GetMatchPointCount(), 0); // a new definition begins
+    ClickAt(Corner(sleeve), Qt::ControlModifier);  // no main point yet
+    EXPECT_EQ(sleeve->GetMatchPointCount(), 0);
+    ClickAt(Corner(front));
+    ClickAt(Corner(sleeve), Qt::ControlModifier);
+    ClickAt(Corner(sleeve), Qt::ControlModifier);
+    ClickAt({front->m_bounds.GetPointX(1), front->m_bounds.GetPointY(1)}, Qt::ControlModifier);
+    EXPECT_EQ(barSleeve->GetMatchPointCount(), 1);
+    EXPECT_EQ(barFront->GetMatchPointCount(), 0);
+    Command(ID_KEY_POINTS);
+
+    // WM_COPY_MATCH_POINT through the frame twice: the laid Sleeve's point appended twice.
+    Frame()->SendMessage(WM_COPY_MATCH_POINT, reinterpret_cast<uintptr_t>(sleeve), 0);
+    Frame()->SendMessage(WM_COPY_MATCH_POINT, reinterpret_cast<uintptr_t>(sleeve), 0);
+    EXPECT_EQ(barSleeve->GetMatchPointCount(), 3);
+    // A bar piece left without matching points clears the plaid check when the display ends.
+    Command(ID_KEY_POINTS);
+    ClickAt(Corner(front));
+    Command(ID_KEY_POINTS);
+    EXPECT_FALSE(View().m_bPlaidCheck);
+}
+
+TEST_F(PlaidMatchTest, PlaidStateFollowsTheFabricSwitchedTo)
+{
+    CMessageBoxCapture boxes;
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(MarkerPiece("Front", "M", "A", 2, 0, nullptr, 100, 50));
+    pieces.push_back(MarkerPiece("Sleeve", "M", "A", 2, 0, nullptr, 60, 40));
+    pieces.push_back(MarkerPiece("Cuff", "M", "B", 1, 0, nullptr, 40, 20));
+    pieces.push_back(MarkerPiece("Collar", "M", "C", 1, 0, nullptr, 40, 20));
+    StartStriped(0, std::move(pieces), "B");
+    CTreeBar& tree = *Frame()->m_wndTreeBar;
+    ASSERT_EQ(tree.Entries().size(), 3u);
+    auto pick = [&](const std::string& name) {
+        for (const auto& e : tree.Entries())
+            if (e->fabric->GetName() == name)
+                tree.Tree()->setCurrentItem(e->item);
+        shelltest::ProcessEvents();
+        EXPECT_EQ(Doc()->GetFabric()->GetName(), name);
+    };
+    pick("A");
+    CDrawCutPiece* front = Place(1, {200, 300});
+    CDrawCutPiece* sleeve = Place(2, {500, 300});
+    ASSERT_TRUE(front && sleeve);
+
+    struct Step {
+        const char* what;
+        int define; // 1: the matching points defined first; 2: the bar cleared (清除) first
+        const char* fabric;
+        bool plaid;
+    };
+    const Step steps[] = {
+        {"to B, without stripes", 0, "B", false},
+        {"to A, striped, no matching point yet", 0, "A", false},
+        {"to C, striped, its bar piece unmatched", 1, "C", false},
+        {"back to A, whose first bar piece is the main piece", 0, "A", true},
+        {"to B", 0, "B", false},
+        {"back to A with an empty bar: its laid pieces decide", 2, "A", true},
+        {"to C again", 0, "C", false},
+    };
+    for (const Step& s : steps) {
+        if (s.define == 1)
+            DefineMatch(Laid()[0], Laid()[1]);
+        if (s.define == 2) {
+            pick("A");
+            Command(ID_CLEAR_PIECES);
+            ASSERT_TRUE(Bar().GetPieces().empty());
+            pick("C");
+        }
+        pick(s.fabric);
+        EXPECT_EQ(View().m_bPlaidState, s.plaid) << s.what;
+    }
+}
+
+} // namespace
+} // namespace layora_test
