@@ -71,6 +71,7 @@ CMarkView::CMarkView(CMarkDoc* doc, QWidget* parent) : CDrawView(parent), m_pDoc
     SetDocumentData(doc);
     if (doc)
         doc->SetView(this);
+    InstallGridKeyTarget();
 }
 
 CMarkView::~CMarkView()
@@ -107,6 +108,7 @@ int CMarkView::BeginPlacePiece(CDrawCutPiece* piece)
     // A copy still being placed goes back to the bar before the next one is taken.
     if (m_bPlacingCopy)
         CancelPlacing();
+    CancelSplit();
     m_pDoc->SetPlacingPiece(piece);
     m_bPlacingCopy = true;
     viewport()->update();
@@ -123,6 +125,7 @@ static void MarkViewPlacingEnded()
 
 void CMarkView::EndOperations()
 {
+    CancelSplit();
     if (CDrawCutPiece* piece = m_pDragPiece) {
         m_pDragPiece = nullptr;
         piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
@@ -214,6 +217,8 @@ CMarkView::DropCheck CMarkView::CheckDrop(CDrawCutPiece* piece, const CDrawCutPi
 
 void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
 {
+    if (OnSplitLButtonDown(flags, point))
+        return;
     if (!m_bPlacingCopy || !m_pDoc || !m_pDoc->GetPlacingPiece()) {
         FloatPoint model;
         ClientToModel(&point, 1, &model);
@@ -320,6 +325,8 @@ void CMarkView::keyPressEvent(QKeyEvent* event)
 
 void CMarkView::OnRButtonUp(unsigned flags, CPoint point)
 {
+    if (OnFiguresRButtonUp(flags, point))
+        return;
     if (m_bPlacingCopy) {
         CancelPlacing();
         return;
@@ -332,6 +339,7 @@ void CMarkView::ResetLayState()
     // The copy of the document that was is gone with it: nothing goes back to a bar.
     m_bPlacingCopy = false;
     m_pDragPiece = nullptr;
+    CancelSplit();
     MarkViewPlacingEnded();
     m_bKeyPointDisplay = false;
     m_bPlaidState = false;
@@ -341,6 +349,8 @@ void CMarkView::ResetLayState()
 
 bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
+    if (OnTakeBackSplitCommand(id, ui))
+        return true;
     for (const SwitchCommand& c : kSwitchCommands) {
         if (c.id != id)
             continue;
@@ -407,6 +417,7 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
 void CMarkView::OnMouseMove(unsigned flags, CPoint point)
 {
     CDrawView::OnMouseMove(flags, point);
+    OnSplitMouseMove(flags, point);
     FloatPoint model;
     ClientToModel(&point, 1, &model);
     // A dragged piece keeps its offset from the pointer.
@@ -435,6 +446,8 @@ void CMarkView::OnMouseMove(unsigned flags, CPoint point)
 
 void CMarkView::OnLButtonDblClk(unsigned flags, CPoint point)
 {
+    if (OnSplitLButtonDown(flags, point))
+        return;
     CDrawView::OnLButtonDblClk(flags, point);
     if (!m_pDoc)
         return;

@@ -132,6 +132,7 @@ void CMarkView::OnDraw(CDC* dc)
     if (m_bPlacingCopy && m_pDoc && dc)
         if (CDrawCutPiece* copy = m_pDoc->GetPlacingPiece())
             PaintCutPiece(copy, dc, PaintNormal);
+    DrawLayFigures(dc);
 }
 
 void CMarkView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)
