@@ -260,6 +260,7 @@ void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
 
 void CMarkView::OnLButtonUp(unsigned flags, CPoint point)
 {
+    QueueLayFiguresCheck();
     CDrawCutPiece* piece = m_pDragPiece;
     m_pDragPiece = nullptr;
     if (!piece || !m_pDoc) {
@@ -305,6 +306,7 @@ bool CMarkView::NudgeSelected(float dx, float dy)
 
 void CMarkView::keyPressEvent(QKeyEvent* event)
 {
+    QueueLayFiguresCheck();
     struct Arrow {
         int key;
         float dx, dy;

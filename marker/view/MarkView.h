@@ -152,6 +152,10 @@ public:
     // In painting: the length line when it is on, the cutting line being drawn, and the figures
     // sent again when the lay changed since they were.
     void DrawLayFigures(CDC* dc);
+    // After the event being handled (a drop, a move, a command): the figures follow when the lay
+    // changed since they were shown.
+    void QueueLayFiguresCheck();
+    void CheckLayFigures();
     bool IsLengthLineOn() const { return m_bLengthLine; }
 
     // The key releases a focused grid passes on (WM_USER+0x3A Shift, WM_USER+0x3B Enter, lParam
@@ -172,6 +176,7 @@ private:
     CDrawCutPiece* SplitPieceStillLaid() const;
     void FinishSplit(FloatPoint end);
     bool m_bLengthLine = false;
+    bool m_bFiguresCheckQueued = false;
     int m_nSplitStep = 0;                     // 0 none, 1 waiting for the start, 2 for the end
     CDrawCutPiece* m_pSplitPiece = nullptr;   // the piece itself, checked against the lay's changes
     uint64_t m_nSplitChangeCount = 0;         // the lay's change count when the line began

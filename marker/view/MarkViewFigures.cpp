@@ -135,6 +135,33 @@ void CMarkView::ShowLayFigures()
     }
 }
 
+void CMarkView::CheckLayFigures()
+{
+    if (!m_pDoc)
+        return;
+    // Whatever changed the lay since the figures were shown (a drop, a move, a lay), they follow.
+    // Before any piece was laid the panes keep their names.
+    const FiguresKey now = FiguresKeyNow();
+    if (m_shownFigures.count < 0 && now.count == 0)
+        m_shownFigures = now;
+    else if (!(now == m_shownFigures))
+        ShowLayFigures();
+}
+
+void CMarkView::QueueLayFiguresCheck()
+{
+    if (m_bFiguresCheckQueued)
+        return;
+    m_bFiguresCheckQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bFiguresCheckQueued = false;
+            CheckLayFigures();
+        },
+        Qt::QueuedConnection);
+}
+
 void CMarkView::OnLayReplaced()
 {
     // The pieces the cutting line was drawn across are gone with the old lay.
@@ -161,13 +188,7 @@ void CMarkView::DrawLayFigures(CDC* dc)
 {
     if (!m_pDoc)
         return;
-    // Whatever changed the lay since the figures were shown (a drop, a move, a lay), they follow.
-    // Before any piece was laid the panes keep their names.
-    const FiguresKey now = FiguresKeyNow();
-    if (m_shownFigures.count < 0 && now.count == 0)
-        m_shownFigures = now;
-    else if (!(now == m_shownFigures))
-        ShowLayFigures();
+    CheckLayFigures();
     if (!dc)
         return;
     const CMainFrame* frame = GetMainFrame();

@@ -95,6 +95,8 @@ std::unique_ptr<CDrawCutPiece> MarkerPieceOfPart(CDrawPiece& part, const CDrawCu
 bool CMarkView::OnTakeBackSplitCommand(unsigned id, CCmdUI* ui)
 {
     CMessageTarget* frame = GetMainWnd();
+    if (!ui)
+        QueueLayFiguresCheck(); // whatever command ran may have changed the lay
     switch (id) {
     case ID_LAY_TAKE_BACK:
         if (ui)
@@ -226,6 +228,7 @@ void CMarkView::DrawSplitBand(CDC* dc)
 
 bool CMarkView::OnSplitLButtonDown(unsigned, CPoint point)
 {
+    QueueLayFiguresCheck();
     if (m_nSplitStep == 0)
         return false;
     if (!SplitPieceStillLaid()) {
