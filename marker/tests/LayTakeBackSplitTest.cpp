@@ -367,6 +367,61 @@ TEST_F(LayTakeBackSplitTest, PlaceTakeBackAndSplitLeaveTheBarCountingTheCopiesLe
     EXPECT_TRUE(boxes.m_requests.empty());
 }
 
+TEST_F(LayTakeBackSplitTest, ASplitRecordFollowsItsPartsWhenTheFullLayClosesItsGaps)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    // A large piece under 48 copies of a small one, all taken down onto one place: 49 laid.
+    auto large = MarkerPiece("Back", "L", "A", 1, 0, "Back\nL A", 200, 150);
+    auto small = MarkerPiece("Front", "L", "A", 48, 0, "Front\nL A");
+    small->m_info.SetInt(CutPieceInfo::kSplitCount, 2);
+    LoadPieces(WritePieceFile("style.pie", {large.get(), small.get()}));
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 49u);
+    const float x0 = Left(Laid()[0]), y0 = Laid()[0]->m_bounds.GetPointY(0);
+    // The topmost small copy split in two fills the lay's 50 slots; the large piece taken back
+    // leaves a gap at the bottom.
+    SplitAlong({x0 + 25, y0 + 25}, {x0 + 50, y0 - 20}, {x0 + 50, y0 + 70});
+    ASSERT_EQ(Doc()->GetObjectCount(), 50);
+    ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
+    EXPECT_EQ(Doc()->m_splitRecords[0]->indices[0], 48);
+    EXPECT_EQ(Doc()->m_splitRecords[0]->indices[1], 49);
+    Pick(x0 + 150, y0 + 100);
+    Command(ID_LAY_TAKE_BACK);
+    ASSERT_EQ(ToLay("Back"), 1);
+    // Laid again, the large piece finds the lay full: the gap closes and every piece moves down one
+    // slot; the record names its parts where they went.
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    ClickAt(800, 600);
+    ASSERT_EQ(Laid().size(), 50u);
+    const PieceSplitRecord& record = *Doc()->m_splitRecords[0];
+    ASSERT_EQ(record.n, 2);
+    EXPECT_EQ(record.indices[0], 47);
+    EXPECT_EQ(record.indices[1], 48);
+    for (int i = 0; i < 2; ++i) {
+        const CDrawCutPiece* part = Doc()->GetPieceAt(record.indices[i]);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->m_info.GetText(CutPieceInfo::kName), "Front-" + std::to_string(i + 1));
+    }
+    // A part taken back leaves the record with the other, and comes into the bar as a piece of
+    // its own; both taken back, the record goes.
+    auto partsInBar = [&] { return std::max(ToLay("Front-1"), 0) + std::max(ToLay("Front-2"), 0); };
+    Pick(x0 + 75, y0 + 25);
+    Command(ID_LAY_TAKE_BACK);
+    ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
+    EXPECT_EQ(Doc()->m_splitRecords[0]->n, 1);
+    EXPECT_EQ(partsInBar(), 1);
+    Pick(x0 + 25, y0 + 25);
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_TRUE(Doc()->m_splitRecords.empty());
+    EXPECT_EQ(partsInBar(), 2);
+    EXPECT_EQ(Laid().size(), 48u);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
 TEST_F(LayTakeBackSplitTest, TheLengthLineAndARightClickShowTheLayFiguresAndTheirPanes)
 {
     std::vector<std::unique_ptr<CDrawCutPiece>> style;
