@@ -521,5 +521,57 @@ TEST_F(LayTakeBackSplitTest, TheWholeLayTemporaryFileIsOpenedWhenItExists)
     EXPECT_TRUE(boxes.m_requests.empty());
 }
 
+// A picture of a checked fabric with pieces laid by hand, the length line, the figures in their
+// panes and a cutting line being drawn across a piece (written where LAYORA_LAY_FIGURES_PICTURE
+// says).
+TEST_F(LayTakeBackSplitTest, PictureOfTheLengthLineAndACuttingLine)
+{
+    const char* picture = std::getenv("LAYORA_LAY_FIGURES_PICTURE");
+    if (!picture)
+        GTEST_SKIP() << "LAYORA_LAY_FIGURES_PICTURE names no file";
+    Start();
+    CClothInfo& fabric = *Doc()->GetFabric();
+    fabric.m_block.width = 60;
+    fabric.m_block.length = 150;
+    fabric.m_block.color = RGB(0, 160, 255);
+    fabric.m_block.striped = 1;
+    fabric.m_block.hStart = 20;
+    fabric.m_block.hCount = 2;
+    fabric.m_block.hSpacing[0] = 40;
+    fabric.m_block.hSpacing[1] = 10;
+    fabric.m_block.vStart = 20;
+    fabric.m_block.vCount = 2;
+    fabric.m_block.vSpacing[0] = 40;
+    fabric.m_block.vSpacing[1] = 10;
+    fabric.UpdateDerived();
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(MarkerPiece("Front", "M", "Shell", 3, 0, "K7 Front 3\nM-Shell", 220, 150));
+    pieces.back()->m_info.SetInt(CutPieceInfo::kSplitCount, 2);
+    pieces.back()->m_info.SetColour(RGB(255, 80, 80));
+    std::vector<CDrawCutPiece*> raw = {pieces[0].get()};
+    LoadPieces(WritePieceFile("style.pie", raw));
+    Command(ID_MAKE_FABRICS);
+    Command(ID_CONFIRM_FABRIC);
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    View().ApplyZoom(1.2f);
+    FloatPoint centre{450, 300};
+    View().ModelToLogicalF(&centre, 1);
+    View().ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    shelltest::ProcessEvents();
+    for (FloatPoint c : {FloatPoint{150, 120}, FloatPoint{150, 290}, FloatPoint{400, 200}}) {
+        markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+        ClickAt(c.x, c.y);
+    }
+    Command(ID_LAY_LENGTH_LINE);
+    Pick(400, 200);
+    Command(ID_LAY_SPLIT);
+    ClickAt(380, 100);
+    MoveTo(440, 300);
+    View().viewport()->update();
+    shelltest::ProcessEvents();
+    EXPECT_TRUE(Frame()->grab().save(QString::fromUtf8(picture)));
+}
+
 } // namespace
 } // namespace layora_test

@@ -48,7 +48,7 @@ int SplitAllowance(const CDrawCutPiece& piece)
 }
 
 // The selected pieces that lie in the lay, in the selection's order.
-std::vector<CDrawCutPiece*> SelectedLaidPieces(CMarkDoc* doc)
+std::vector<CDrawCutPiece*> TakeBackSplitSelection(CMarkDoc* doc)
 {
     std::vector<CDrawCutPiece*> out;
     if (!doc)
@@ -100,13 +100,13 @@ bool CMarkView::OnTakeBackSplitCommand(unsigned id, CCmdUI* ui)
     switch (id) {
     case ID_LAY_TAKE_BACK:
         if (ui)
-            ui->Enable(!m_bPlacingCopy && !SelectedLaidPieces(m_pDoc).empty());
+            ui->Enable(!m_bPlacingCopy && !TakeBackSplitSelection(m_pDoc).empty());
         else
             TakeBackSelected();
         return true;
     case ID_LAY_SPLIT:
         if (ui)
-            ui->Enable(!m_bPlacingCopy && SelectedLaidPieces(m_pDoc).size() == 1);
+            ui->Enable(!m_bPlacingCopy && TakeBackSplitSelection(m_pDoc).size() == 1);
         else
             BeginSplit();
         return true;
@@ -145,7 +145,7 @@ int CMarkView::TakeBackSelected()
     if (!m_pDoc || m_bPlacingCopy)
         return 0;
     CancelSplit();
-    const std::vector<CDrawCutPiece*> pieces = SelectedLaidPieces(m_pDoc);
+    const std::vector<CDrawCutPiece*> pieces = TakeBackSplitSelection(m_pDoc);
     CMessageTarget* frame = GetMainWnd();
     int taken = 0;
     for (CDrawCutPiece* piece : pieces) {
@@ -173,7 +173,7 @@ bool CMarkView::BeginSplit()
     CancelSplit();
     if (!m_pDoc || m_bPlacingCopy)
         return false;
-    const std::vector<CDrawCutPiece*> pieces = SelectedLaidPieces(m_pDoc);
+    const std::vector<CDrawCutPiece*> pieces = TakeBackSplitSelection(m_pDoc);
     if (pieces.size() != 1) {
         SplitPrompt("分割裁片：请先选择一片已排的裁片");
         return false;
