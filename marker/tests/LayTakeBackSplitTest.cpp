@@ -554,8 +554,8 @@ TEST_F(LayTakeBackSplitTest, PictureOfTheLengthLineAndACuttingLine)
     Command(ID_CONFIRM_FABRIC);
     Frame()->resize(1280, 800);
     shelltest::ProcessEvents();
-    View().ApplyZoom(1.2f);
-    FloatPoint centre{450, 300};
+    View().ApplyZoom(1.8f);
+    FloatPoint centre{400, 300};
     View().ModelToLogicalF(&centre, 1);
     View().ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
     shelltest::ProcessEvents();
@@ -563,6 +563,7 @@ TEST_F(LayTakeBackSplitTest, PictureOfTheLengthLineAndACuttingLine)
         markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
         ClickAt(c.x, c.y);
     }
+    Command(ID_SHOW_NET_EDGE);
     Command(ID_LAY_LENGTH_LINE);
     Pick(400, 200);
     Command(ID_LAY_SPLIT);

@@ -167,7 +167,7 @@ void CMarkView::OnLayReplaced()
     // The pieces the cutting line was drawn across are gone with the old lay.
     CancelSplit();
     ShowLayFigures();
-    viewport()->update();
+    Invalidate();
 }
 
 bool CMarkView::OnFiguresRButtonUp(unsigned, CPoint)
@@ -216,7 +216,7 @@ void CMarkView::OnGridKeyUp(unsigned message, uintptr_t key, intptr_t repeat)
     // An edit the grid finished may have changed what the view shows.
     if (message == WM_GRID_ENTER_UP)
         ShowLayFigures();
-    viewport()->update();
+    Invalidate();
 }
 
 void CMarkView::InstallGridKeyTarget()

@@ -121,7 +121,7 @@ bool CMarkView::OnTakeBackSplitCommand(unsigned id, CCmdUI* ui)
             ShowLayFigures();
         if (frame)
             frame->SendMessage(WM_SHOW_LAY_STATS, m_bLengthLine ? 1 : 0, 0);
-        viewport()->update();
+        Invalidate();
         return true;
     case ID_LOAD_LAY_FILE: {
         // The whole-lay temporary file, when there is one.
@@ -163,7 +163,7 @@ int CMarkView::TakeBackSelected()
         m_pDoc->EmptySelection();
         m_pDoc->SetModifiedFlag(true);
         ShowLayFigures();
-        viewport()->update();
+        Invalidate();
     }
     return taken;
 }
@@ -326,5 +326,5 @@ void CMarkView::FinishSplit(FloatPoint end)
     if (CMainFrame* frame = GetMainFrame())
         frame->SetPromptF("分割裁片：已分割为%d片", n);
     ShowLayFigures();
-    viewport()->update();
+    Invalidate();
 }
