@@ -66,6 +66,18 @@ intptr_t CMainFrame::OnUpdateBarPiece(CDrawCutPiece* piece)
         back->Mirror(fabric ? FabricRepeatX(*fabric) : 0.0f, fabric ? FabricRepeatY(*fabric) : 0.0f);
         back->m_info.SetInt(CutPieceInfo::kFlipAllowed, 0);
     }
+    // Laying turned the copy by the fabric's grain direction where its rule let it; the bar keeps
+    // the piece unturned, as placing turns each copy once.
+    const int grain = m_pDocPart && m_pDocPart->GetFabric() ? m_pDocPart->GetFabric()->m_block.grainAngle : 0;
+    if (grain != 0) {
+        const float angle = static_cast<float>(grain) * 3.1415927f * 0.0055555557f;
+        const int rule = back->m_info.GetInt(CutPieceInfo::kRotationRule);
+        if (rule != 1 && (rule != -1 || angle == 3.1415927f)) {
+            const float cx = (back->m_bounds.GetPointX(0) + back->m_bounds.GetPointX(1)) * 0.5f;
+            const float cy = (back->m_bounds.GetPointY(0) + back->m_bounds.GetPointY(1)) * 0.5f;
+            back->RotateIfAllowed(cx, cy, -angle, true);
+        }
+    }
     back->m_info.SetInt(CutPieceInfo::kToLay, 1);
     back->m_info.SetInt(CutPieceInfo::kFlippedToLay, flipped ? 1 : 0);
     if (CDrawGrainLine* grain = back->m_pGrainLine)

@@ -205,6 +205,28 @@ TEST_F(LayTakeBackSplitTest, AMirroredCopyWhoseEntryIsGoneComesBackAsTheFlippedC
     EXPECT_EQ(Doc()->GetPlacingPiece()->m_info.GetInt(CutPieceInfo::kOrientation), 0);
 }
 
+TEST_F(LayTakeBackSplitTest, ACopyTurnedByTheGrainComesBackUnturnedWhenItsEntryIsGone)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 1, 0, "Front\nL A"));
+    StartWith(std::move(style), {});
+    Doc()->GetFabric()->m_block.grainAngle = 90;
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ClickAt(300, 300);
+    ASSERT_EQ(Laid().size(), 1u);
+    EXPECT_NEAR(Width(*Laid()[0]), 50, 0.5);
+    Command(ID_CLEAR_PIECES);
+    Pick(300, 300);
+    Command(ID_LAY_TAKE_BACK);
+    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NEAR(Width(*entry), 100, 0.5);
+    EXPECT_NEAR(Height(*entry), 50, 0.5);
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ASSERT_NE(Doc()->GetPlacingPiece(), nullptr);
+    EXPECT_NEAR(Width(*Doc()->GetPlacingPiece()), 50, 0.5);
+}
+
 TEST_F(LayTakeBackSplitTest, ASplitIntoTwoIsRecordedAndKeptBySaveAndReopen)
 {
     CMessageBoxCapture boxes;
