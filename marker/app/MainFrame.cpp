@@ -337,16 +337,6 @@ bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* ui)
         if (!ui)
             OnFileOpen();
         return true;
-    case ID_LOAD_LAY_FILE: {
-        // The whole-lay temporary file, when there is one.
-        std::error_code ec;
-        const bool present = !m_strLayTempPath.empty() && std::filesystem::is_regular_file(m_strLayTempPath, ec);
-        if (ui)
-            ui->Enable(present && m_pDoc);
-        else if (present && m_pDoc)
-            m_pDoc->OpenLayFile(m_strLayTempPath);
-        return true;
-    }
     default:
         return false;
     }
@@ -453,11 +443,7 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         return 1;
     }
     case WM_UPDATE_BAR_PIECE:
-        if (piece)
-            pieceBar->UpdatePieceEntry(PieceName(*piece), PieceSize(*piece),
-                                       piece->m_info.GetInt(CutPieceInfo::kOrientation),
-                                       piece->m_info.GetInt(CutPieceInfo::kFlipAllowed));
-        return 1;
+        return OnUpdateBarPiece(piece);
     case WM_LIBRARY_FABRIC_CHOSEN:
         if (fabric)
             *treeBar->m_pChosenFabric = *fabric;

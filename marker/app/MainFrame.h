@@ -78,6 +78,10 @@ public:
     intptr_t OnMakeMaterialFabrics(CClothInfo* fabric, intptr_t view);
     void OnCopyMatchPoints(const CDrawCutPiece* piece);
     void OnCopyMainMatchPoints(const CDrawCutPiece* piece);
+    // WM_UPDATE_BAR_PIECE (MainFrameTakeBack.cpp): the bar entry of the piece's name and size
+    // counts one more copy to lay (and one more flipped for a mirrored copy without permission);
+    // a piece whose entry is gone comes back into the bar with that count. 1.
+    intptr_t OnUpdateBarPiece(CDrawCutPiece* piece);
 
     // ---- Status bar ----
     // printf-style into pane 0: at most 255 bytes, cut on a character boundary; kept as the

@@ -221,6 +221,8 @@ void CMarkDoc::TakeLay(markfile::Lay&& lay)
     for (auto& piece : lay.laid)
         Append(piece.release());
     lay.laid.clear();
+    if (m_pView)
+        m_pView->OnLayReplaced();
 }
 
 bool CMarkDoc::OpenLayFile(const std::string& path)
@@ -247,7 +249,7 @@ bool CMarkDoc::AddPiece(CDrawCutPiece* piece)
             ++laid;
     }
     // Room: the null slots are closed when the array is full, and only then does it grow.
-    PrepareRoom(1);
+    PrepareRoomKeepingSplits(1);
     if (CDrawGrainLine* grain = copy->m_pGrainLine; grain && !grain->m_strText.empty()) {
         const int ordinal = PieceOrdinal(laid, copy->m_info.GetInt(CutPieceInfo::kFlippedCount));
         grain->m_strText = LabelWithOrdinal(grain->m_strText, size, ordinal);

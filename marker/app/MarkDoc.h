@@ -81,6 +81,20 @@ public:
     CDrawCutPiece* GetPlacingPiece() const { return m_pPlacingPiece.get(); }
     CDrawCutPiece* GetPieceAt(int i) const;
 
+    // ---- Taking laid pieces back and splitting them (MarkDocSplit.cpp) ----
+    // Whether the piece lies in the lay, at its slot.
+    bool IsLaid(const CDrawCutPiece* piece) const;
+    // Takes the laid piece out of the lay (its slot emptied) and out of the selection; the split
+    // records forget its slot (a record left with none goes). Null when the piece is not laid.
+    std::unique_ptr<CDrawCutPiece> TakeOutPiece(CDrawCutPiece* piece);
+    // The laid piece gives way to its parts: the first takes its slot, the others follow the
+    // lay's last; a split record keeps the piece as it was and names the parts' slots. False,
+    // nothing changed, for a piece not laid or other than 2 to 10 parts.
+    bool SplitLaidPiece(CDrawCutPiece* piece, std::vector<std::unique_ptr<CDrawCutPiece>>& parts);
+    // Room for k more pieces as the store makes it (null slots closed when full), the split
+    // records following their pieces to the slots they move to.
+    void PrepareRoomKeepingSplits(int k);
+
     std::vector<std::unique_ptr<PieceSplitRecord>> m_splitRecords;
     std::vector<std::vector<uint8_t>> m_markerMapRecords;
     std::unique_ptr<CClothInfo> m_pClothInfo;

@@ -31,6 +31,13 @@ public:
                                   int flipAllowed) = 0;
     // The bar's pieces in its order (the bar keeps them).
     virtual std::vector<CDrawCutPiece*> GetPieces() const = 0;
+    // A piece taken back whose entry is gone: the bar keeps P (1) or adds its counts to an entry
+    // of its name, size and material (0, P not kept). A stand-in keeps nothing.
+    virtual int AddPiece(CDrawCutPiece* piece)
+    {
+        (void)piece;
+        return 0;
+    }
 
     uint8_t m_bFabricsConfirmed = 0; // one temporary lay file per fabric exists
     int32_t m_bPlacing = 0;          // a piece picked in the bar is being placed
@@ -70,6 +77,9 @@ public:
     // Non-zero when the placing of the piece started.
     virtual int BeginPlacePiece(CDrawCutPiece* piece) = 0;
     virtual void ResetLayState() = 0;
+    // The document's lay was replaced whole (open, fabric switch, fabrics confirmed): the view
+    // lets go of what it kept of the old one and shows the new lay's figures.
+    virtual void OnLayReplaced() {}
 
     bool m_bPlaidCheck = true;   // cleared by the frame when a bar piece cannot be matched
     bool m_bPiecesAdded = false; // set by the frame when pieces were taken down

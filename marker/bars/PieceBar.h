@@ -43,7 +43,7 @@ public:
     int LoadPieceFile(const std::string& path, int add);
     // 0 for a null piece. A bar piece of the same name, size name and material takes P's counts
     // (P is not kept, 0); otherwise the bar keeps P (1).
-    int AddPiece(CDrawCutPiece* piece);
+    int AddPiece(CDrawCutPiece* piece) override;
     void CollectMaterials(std::vector<std::string>& list, int& counter) override;
     int DeleteCurrentPiece() override;
     int FreeAllRegions() override;

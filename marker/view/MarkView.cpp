@@ -71,6 +71,7 @@ CMarkView::CMarkView(CMarkDoc* doc, QWidget* parent) : CDrawView(parent), m_pDoc
     SetDocumentData(doc);
     if (doc)
         doc->SetView(this);
+    InstallGridKeyTarget();
 }
 
 CMarkView::~CMarkView()
@@ -107,6 +108,7 @@ int CMarkView::BeginPlacePiece(CDrawCutPiece* piece)
     // A copy still being placed goes back to the bar before the next one is taken.
     if (m_bPlacingCopy)
         CancelPlacing();
+    CancelSplit();
     m_pDoc->SetPlacingPiece(piece);
     m_bPlacingCopy = true;
     viewport()->update();
@@ -124,6 +126,7 @@ static void MarkViewPlacingEnded()
 void CMarkView::EndOperations()
 {
     ForgetOperations(); // selection, blocks, locks and a drag of laid pieces
+    CancelSplit();
     if (CDrawCutPiece* piece = m_pDragPiece) {
         m_pDragPiece = nullptr;
         piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
@@ -217,6 +220,8 @@ void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
 {
     if (OnPlaidMouseDown(flags, point))
         return;
+    if (OnSplitLButtonDown(flags, point))
+        return;
     if (OnOperationMouseDown(flags, point))
         return;
     if (!m_bPlacingCopy || !m_pDoc || !m_pDoc->GetPlacingPiece()) {
@@ -263,6 +268,7 @@ void CMarkView::OnLButtonUp(unsigned flags, CPoint point)
 {
     if (OnOperationMouseUp(flags, point))
         return;
+    QueueLayFiguresCheck();
     CDrawCutPiece* piece = m_pDragPiece;
     m_pDragPiece = nullptr;
     if (!piece || !m_pDoc) {
@@ -312,6 +318,7 @@ void CMarkView::keyPressEvent(QKeyEvent* event)
 {
     if (OnOperationKey(event))
         return;
+    QueueLayFiguresCheck();
     struct Arrow {
         int key;
         float dx, dy;
@@ -332,6 +339,8 @@ void CMarkView::keyPressEvent(QKeyEvent* event)
 
 void CMarkView::OnRButtonUp(unsigned flags, CPoint point)
 {
+    if (OnFiguresRButtonUp(flags, point))
+        return;
     if (OnOperationRButtonUp(flags, point))
         return;
     if (m_bPlacingCopy) {
@@ -347,6 +356,7 @@ void CMarkView::ResetLayState()
     // The copy of the document that was is gone with it: nothing goes back to a bar.
     m_bPlacingCopy = false;
     m_pDragPiece = nullptr;
+    CancelSplit();
     MarkViewPlacingEnded();
     m_bKeyPointDisplay = false;
     m_bPlaidState = false;
@@ -358,6 +368,8 @@ void CMarkView::ResetLayState()
 bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
     if (OnOperationCommand(id, ui))
+        return true;
+    if (OnTakeBackSplitCommand(id, ui))
         return true;
     for (const SwitchCommand& c : kSwitchCommands) {
         if (c.id != id)
@@ -420,6 +432,7 @@ void CMarkView::OnMouseMove(unsigned flags, CPoint point)
 {
     CDrawView::OnMouseMove(flags, point);
     OnOperationMouseMove(flags, point);
+    OnSplitMouseMove(flags, point);
     FloatPoint model;
     ClientToModel(&point, 1, &model);
     // A dragged piece keeps its offset from the pointer.
@@ -448,6 +461,8 @@ void CMarkView::OnMouseMove(unsigned flags, CPoint point)
 
 void CMarkView::OnLButtonDblClk(unsigned flags, CPoint point)
 {
+    if (OnSplitLButtonDown(flags, point))
+        return;
     CDrawView::OnLButtonDblClk(flags, point);
     if (!m_pDoc)
         return;

@@ -8,12 +8,14 @@
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CMarkDoc;
 class QKeyEvent;
+class CPostTarget;
 
 class CMarkView : public CDrawView, public CMarkViewInterface, public CCmdTarget {
 public:
@@ -249,4 +251,87 @@ private:
     void SendPlaidPoint(CDrawCutPiece* piece, FloatPoint at, bool main, int first, int id);
     void AddPlaidMainPoint(CDrawCutPiece* piece, FloatPoint at);
     void AddPlaidMatchPoint(CDrawCutPiece* piece, FloatPoint at);
+    // ---- Taking back, splitting, the length line, the lay's figures and the grid's key releases
+    // (MarkViewSplit.cpp, MarkViewFigures.cpp) ----
+public:
+    // 取回裁片, 分割裁片, 长度线 and 调入临时文件; true for those ids.
+    bool OnTakeBackSplitCommand(unsigned id, CCmdUI* ui);
+    // The selected laid pieces go back to the piece bar (WM_UPDATE_BAR_PIECE) and leave the lay;
+    // the number taken back.
+    int TakeBackSelected();
+    // Starts the cutting line across the one selected laid piece; false, with a prompt, when
+    // there is none or it may not be split.
+    bool BeginSplit();
+    bool IsSplitting() const { return m_nSplitStep > 0; }
+    // Ends the cutting line without a split.
+    void CancelSplit();
+    // The mouse while the cutting line is drawn: a left press takes its start, then its end (and
+    // splits); a move draws the line to the pointer. True when taken.
+    bool OnSplitLButtonDown(unsigned flags, CPoint point);
+    void OnSplitMouseMove(unsigned flags, CPoint point);
+    // A right release ends the cutting line (true: taken); otherwise it shows the lay's figures
+    // and the status panes that carry them (WM_SHOW_LAY_STATS 1), and lets the view go on.
+    bool OnFiguresRButtonUp(unsigned flags, CPoint point);
+
+    // The lay's figures: the used length (the farthest x of the laid pieces' bounds, whole
+    // millimetres rounded up) and the utilisation (the laid pieces' cutting-outline area over
+    // the used length times the usable width, the width less both margins, whole percent
+    // rounded).
+    struct LayFigures {
+        int usedLength = 0; // millimetres
+        int utilisation = 0; // percent
+        double area = 0.0;  // square millimetres
+    };
+    LayFigures ComputeLayFigures();
+    // Sends the figures to the status bar (WM_SHOW_USED_LENGTH, WM_SHOW_UTILISATION).
+    void ShowLayFigures();
+    void OnLayReplaced() override;
+    // In painting: the length line when it is on, the cutting line being drawn, and the figures
+    // sent again when the lay changed since they were.
+    void DrawLayFigures(CDC* dc);
+    // After the event being handled (a drop, a move, a command): the figures follow when the lay
+    // changed since they were shown.
+    void QueueLayFiguresCheck();
+    void CheckLayFigures();
+    bool IsLengthLineOn() const { return m_bLengthLine; }
+
+    // The key releases a focused grid passes on (WM_USER+0x3A Shift, WM_USER+0x3B Enter, lParam
+    // the repeat count): the view paints afresh; after Enter it shows the lay's figures again.
+    void OnGridKeyUp(unsigned message, uintptr_t key, intptr_t repeat);
+    struct GridKeyRelease {
+        unsigned message = 0;
+        uintptr_t key = 0;
+        intptr_t repeat = 0;
+    };
+    const std::vector<GridKeyRelease>& GridKeyReleases() const { return m_gridKeyReleases; }
+    // Makes the frame's view the one the grids pass their key releases to.
+    void InstallGridKeyTarget();
+
+private:
+    void DrawSplitBand(CDC* dc);
+    // The piece the cutting line is drawn across, while the lay has not changed since.
+    CDrawCutPiece* SplitPieceStillLaid() const;
+    void FinishSplit(FloatPoint end);
+    bool m_bLengthLine = false;
+    bool m_bFiguresCheckQueued = false;
+    int m_nSplitStep = 0;                     // 0 none, 1 waiting for the start, 2 for the end
+    CDrawCutPiece* m_pSplitPiece = nullptr;   // the piece itself, checked against the lay's changes
+    uint64_t m_nSplitChangeCount = 0;         // the lay's change count when the line began
+    FloatPoint m_splitStart{}, m_splitEnd{};  // model
+    bool m_bSplitBandShown = false;
+    struct FiguresKey {
+        int usedLength = -1;
+        int count = -1;
+        uint64_t changes = 0;
+        int width = -1;
+        int margin = -1;
+        bool operator==(const FiguresKey&) const = default;
+    };
+    FiguresKey FiguresKeyNow() const;
+    FiguresKey m_shownFigures;
+    uint64_t m_nAreaChanges = ~uint64_t{0}; // the change count the cached area belongs to
+    int m_nAreaCount = -1;
+    double m_cachedArea = 0.0;
+    std::vector<GridKeyRelease> m_gridKeyReleases;
+    std::shared_ptr<CPostTarget> m_pGridKeyTarget;
 };

@@ -130,6 +130,7 @@ void CMarkView::OnDraw(CDC* dc)
         CDrawView::OnDraw(dc);
     // The copy being placed and the copies dragged, over the lay, drawn with not-XOR.
     PaintOperationOverlay(dc);
+    DrawLayFigures(dc);
 }
 
 void CMarkView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)

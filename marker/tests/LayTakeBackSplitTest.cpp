@@ -1,0 +1,600 @@
+// Taking laid pieces back to the piece bar, splitting a laid piece along a cutting line drawn with
+// the mouse, the lay's figures in the status bar with the length line, the grid's key releases
+// passed to the view and the pointer pane: each as the user does it, with bar clicks, view clicks,
+// commands through the frame's routing and key releases in the property grid.
+#include "LayoraTestSupport.h"
+#include "MarkerGridInput.h"
+#include "MessageBox.h"
+#include "VirtualKeys.h"
+#include "app/MarkFile.h"
+#include "app/Resource.h"
+#include "bars/GridBar.h"
+#include "bars/PieceBar.h"
+#include "view/MarkView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace layora_test {
+namespace {
+
+// A comb: a 20 mm high back with teeth 10 mm wide, 40 mm high and 10 mm apart on it; a cut across
+// the teeth gives one part more than there are teeth.
+std::unique_ptr<CDrawCutPiece> CombPiece(const std::string& name, int teeth, int splitCount)
+{
+    const float w = 20.0f * static_cast<float>(teeth) - 10.0f;
+    std::vector<FloatPoint> path = {{0, 0}, {w, 0}};
+    for (int j = teeth - 1; j >= 0; --j) {
+        const float x0 = 20.0f * static_cast<float>(j), x1 = x0 + 10.0f;
+        path.insert(path.end(), {{x1, 20}, {x1, 60}, {x0, 60}, {x0, 20}});
+    }
+    path.push_back({0, 0});
+    auto p = cut_test::CutPath(path);
+    p->m_info.SetText(CutPieceInfo::kName, name);
+    p->m_info.SetText(CutPieceInfo::kSizeName, "M");
+    p->m_info.SetText(CutPieceInfo::kMaterial, "A");
+    p->m_info.SetInt(CutPieceInfo::kPieceCount, 1);
+    p->m_info.SetInt(CutPieceInfo::kSplitCount, splitCount);
+    p->m_info.StartLayCounts();
+    return p;
+}
+
+class LayTakeBackSplitTest : public LayoraTest {
+protected:
+    CMarkView& View() const { return *Frame()->GetView(); }
+    CPieceBar& Bar() const { return *Frame()->m_wndPieceBar; }
+    CPoint At(float x, float y) const
+    {
+        FloatPoint m{x, y};
+        CPoint c;
+        View().ModelToClient(&m, 1, &c);
+        return c;
+    }
+    void Mouse(QEvent::Type type, Qt::MouseButton button, CPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QPointF pos(p.x, p.y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button, held, mods);
+        QApplication::sendEvent(View().viewport(), &e);
+        shelltest::ProcessEvents();
+    }
+    void MoveTo(float x, float y) { Mouse(QEvent::MouseMove, Qt::NoButton, At(x, y)); }
+    void ClickAt(float x, float y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        MoveTo(x, y);
+        Mouse(QEvent::MouseButtonPress, button, At(x, y));
+        Mouse(QEvent::MouseButtonRelease, button, At(x, y));
+    }
+    // The program with the pieces in its bar; each centre a copy of the first piece laid there.
+    void StartWith(std::vector<std::unique_ptr<CDrawCutPiece>> pieces, const std::vector<FloatPoint>& centres)
+    {
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        std::vector<CDrawCutPiece*> raw;
+        for (auto& p : pieces)
+            raw.push_back(p.get());
+        LoadPieces(WritePieceFile("style.pie", raw));
+        for (const FloatPoint& c : centres) {
+            markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+            ClickAt(c.x, c.y);
+        }
+    }
+    // The laid piece under the model point, picked with a click.
+    void Pick(float x, float y) { ClickAt(x, y); }
+    // 分割裁片 on the piece under the first point, the line drawn from there to the second.
+    void SplitAlong(FloatPoint piece, FloatPoint from, FloatPoint to)
+    {
+        Pick(piece.x, piece.y);
+        Command(ID_LAY_SPLIT);
+        ClickAt(from.x, from.y);
+        MoveTo((from.x + to.x) / 2, (from.y + to.y) / 2);
+        ClickAt(to.x, to.y);
+    }
+    int ToLay(const std::string& name, const std::string& size = "L") const
+    {
+        const CDrawCutPiece* p = Bar().FindPiece(name, size);
+        return p ? p->m_info.GetInt(CutPieceInfo::kToLay) : -1;
+    }
+    int FlippedToLay(const std::string& name, const std::string& size = "L") const
+    {
+        const CDrawCutPiece* p = Bar().FindPiece(name, size);
+        return p ? p->m_info.GetInt(CutPieceInfo::kFlippedToLay) : -1;
+    }
+    std::vector<std::string> LaidNames() const
+    {
+        std::vector<std::string> names;
+        for (const CDrawCutPiece* p : Laid())
+            names.push_back(p->m_info.GetText(CutPieceInfo::kName));
+        return names;
+    }
+    std::string Pane(int i) const { return Frame()->GetPaneText(i).toStdString(); }
+    void SaveAs(const std::string& path)
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_SAVE_AS);
+    }
+    void Open(const std::string& path)
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_OPEN);
+    }
+    static float Left(const CDrawCutPiece* p) { return p->m_bounds.GetPointX(0); }
+};
+
+TEST_F(LayTakeBackSplitTest, TakenBackCopiesCountAgainInTheBarAndComeBackWhenTheirEntryIsGone)
+{
+    CMessageBoxCapture boxes;
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 3, 1, "Front\nL A"));
+    StartWith(std::move(style), {{200, 300}, {400, 300}, {600, 300}});
+    ASSERT_EQ(Laid().size(), 3u);
+    const CDrawCutPiece* mirrored = Laid()[2];
+    ASSERT_NE(mirrored->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+    EXPECT_EQ(ToLay("Front"), 0);
+    EXPECT_EQ(FlippedToLay("Front"), 0);
+
+    // A plain copy, then the mirrored one: the bar counts each again, the second as flipped.
+    Pick(200, 300);
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_EQ(Laid().size(), 2u);
+    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_EQ(FlippedToLay("Front"), 0);
+    Pick(600, 300);
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_EQ(Laid().size(), 1u);
+    EXPECT_EQ(ToLay("Front"), 2);
+    EXPECT_EQ(FlippedToLay("Front"), 1);
+    EXPECT_EQ(Doc()->GetSelectionCount(), 0);
+    EXPECT_TRUE(Doc()->IsModified());
+    // Nothing selected: nothing to take back.
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_EQ(Laid().size(), 1u);
+
+    // 清除 empties the bar: the last laid copy comes back as an entry of its own, its label
+    // without the ordinal laying gave it.
+    Command(ID_CLEAR_PIECES);
+    ASSERT_EQ(Bar().FindPiece("Front", "L"), nullptr);
+    Pick(400, 300);
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_TRUE(Laid().empty());
+    ASSERT_NE(Bar().FindPiece("Front", "L"), nullptr);
+    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_EQ(FlippedToLay("Front"), 0);
+    EXPECT_EQ(Bar().FindPiece("Front", "L")->m_pGrainLine->m_strText, "Front\nL A");
+
+    // 裁片删除 of the entry while its copy is being placed: the copy given back with a right click
+    // comes back too.
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    EXPECT_EQ(ToLay("Front"), 0);
+    Command(ID_DELETE_PIECE);
+    ASSERT_EQ(Bar().FindPiece("Front", "L"), nullptr);
+    ClickAt(800, 300, Qt::RightButton);
+    EXPECT_FALSE(View().IsPlacing());
+    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(LayTakeBackSplitTest, AMirroredCopyWhoseEntryIsGoneComesBackAsTheFlippedCopy)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 2, 1, "Front\nL A"));
+    StartWith(std::move(style), {{200, 300}, {400, 300}});
+    ASSERT_EQ(Laid().size(), 2u);
+    ASSERT_NE(Laid()[1]->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+    Command(ID_CLEAR_PIECES);
+    Pick(400, 300);
+    Command(ID_LAY_TAKE_BACK);
+    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_EQ(FlippedToLay("Front"), 1);
+    // The bar keeps the piece plain; the copy it gives is the mirrored one.
+    EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+    Pick(200, 300);
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_EQ(ToLay("Front"), 2);
+    EXPECT_EQ(FlippedToLay("Front"), 1);
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ASSERT_NE(Doc()->GetPlacingPiece(), nullptr);
+    EXPECT_EQ(Doc()->GetPlacingPiece()->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+}
+
+TEST_F(LayTakeBackSplitTest, ACopyTurnedByTheGrainComesBackUnturnedWhenItsEntryIsGone)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 1, 0, "Front\nL A"));
+    StartWith(std::move(style), {});
+    Doc()->GetFabric()->m_block.grainAngle = 90;
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ClickAt(300, 300);
+    ASSERT_EQ(Laid().size(), 1u);
+    EXPECT_NEAR(Width(*Laid()[0]), 50, 0.5);
+    Command(ID_CLEAR_PIECES);
+    Pick(300, 300);
+    Command(ID_LAY_TAKE_BACK);
+    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NEAR(Width(*entry), 100, 0.5);
+    EXPECT_NEAR(Height(*entry), 50, 0.5);
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ASSERT_NE(Doc()->GetPlacingPiece(), nullptr);
+    EXPECT_NEAR(Width(*Doc()->GetPlacingPiece()), 50, 0.5);
+}
+
+TEST_F(LayTakeBackSplitTest, ASplitIntoTwoIsRecordedAndKeptBySaveAndReopen)
+{
+    CMessageBoxCapture boxes;
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 2, 0, "Front\nL A", 200, 100));
+    style.back()->m_info.SetInt(CutPieceInfo::kSplitCount, 2);
+    StartWith(std::move(style), {{300, 300}, {600, 300}});
+    ASSERT_EQ(Laid().size(), 2u);
+
+    // Started on the piece, the line from below it to above it at x 280; a right click on the way
+    // gives the first line up, the piece unchanged.
+    Pick(300, 300);
+    Command(ID_LAY_SPLIT);
+    ASSERT_TRUE(View().IsSplitting());
+    ClickAt(280, 220);
+    MoveTo(280, 300);
+    ClickAt(280, 300, Qt::RightButton);
+    EXPECT_FALSE(View().IsSplitting());
+    EXPECT_EQ(Laid().size(), 2u);
+
+    SplitAlong({300, 300}, {280, 220}, {280, 380});
+    EXPECT_FALSE(View().IsSplitting());
+    ASSERT_EQ(Laid().size(), 3u);
+    EXPECT_EQ(LaidNames(), (std::vector<std::string>{"Front-1", "Front", "Front-2"}));
+    // Each part lies where it was cut: together they cover the piece, 80 and 120 mm wide.
+    std::vector<float> widths = {Width(*Laid()[0]), Width(*Laid()[2])};
+    std::sort(widths.begin(), widths.end());
+    EXPECT_NEAR(widths[0], 80, 0.5);
+    EXPECT_NEAR(widths[1], 120, 0.5);
+    EXPECT_NEAR(std::min(Left(Laid()[0]), Left(Laid()[2])), 200, 0.5);
+    ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
+    const PieceSplitRecord& record = *Doc()->m_splitRecords[0];
+    EXPECT_EQ(record.n, 2);
+    EXPECT_EQ(record.indices[0], Laid()[0]->m_nIndex);
+    EXPECT_EQ(record.indices[1], Laid()[2]->m_nIndex);
+    EXPECT_EQ(record.piece->m_info.GetText(CutPieceInfo::kName), "Front");
+    EXPECT_NEAR(Width(*record.piece), 200, 0.5);
+    EXPECT_TRUE(Doc()->IsModified());
+    // A part is not split again.
+    SplitAlong({250, 300}, {240, 220}, {240, 380});
+    EXPECT_EQ(Laid().size(), 3u);
+    EXPECT_FALSE(View().IsSplitting());
+
+    const std::string path = Path("split.sff");
+    SaveAs(path);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    Command(ID_FILE_NEW);
+    ASSERT_TRUE(Laid().empty());
+    Open(path);
+    ASSERT_EQ(Laid().size(), 3u);
+    ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
+    const PieceSplitRecord& again = *Doc()->m_splitRecords[0];
+    ASSERT_EQ(again.n, 2);
+    std::vector<std::string> parts;
+    for (int i = 0; i < again.n; ++i) {
+        const CDrawCutPiece* p = Doc()->GetPieceAt(again.indices[i]);
+        ASSERT_NE(p, nullptr);
+        parts.push_back(p->m_info.GetText(CutPieceInfo::kName));
+    }
+    EXPECT_EQ(parts, (std::vector<std::string>{"Front-1", "Front-2"}));
+    EXPECT_EQ(again.piece->m_info.GetText(CutPieceInfo::kName), "Front");
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(LayTakeBackSplitTest, MorePartsThanThePieceOrTheRecordAllowsAreRefused)
+{
+    struct Case {
+        const char* what;
+        int teeth;      // the cut gives teeth + 1 parts
+        int splitCount; // 可分割片数
+        size_t laidAfter;
+    };
+    const Case cases[] = {
+        {"3 parts of a piece of 2", 2, 2, 1},
+        {"11 parts of a piece of 20: more than a record holds", 10, 20, 1},
+        {"10 parts of a piece of 20", 9, 20, 10},
+        {"3 parts of a piece of 3", 2, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<CDrawCutPiece>> style;
+        style.push_back(CombPiece("Comb", c.teeth, c.splitCount));
+        StartWith(std::move(style), {{400, 300}});
+        ASSERT_EQ(Laid().size(), 1u);
+        const CDrawCutPiece* comb = Laid()[0];
+        const float left = Left(comb), bottom = comb->m_bounds.GetPointY(0);
+        SplitAlong({left + 5, bottom + 5}, {left - 10, bottom + 40}, {left + Width(*comb) + 10, bottom + 40});
+        EXPECT_EQ(Laid().size(), c.laidAfter);
+        EXPECT_EQ(Doc()->m_splitRecords.size(), c.laidAfter > 1 ? 1u : 0u);
+        if (c.laidAfter == 1) {
+            EXPECT_EQ(Laid()[0], comb);
+            EXPECT_NE(Frame()->GetPrompt().find("未分割"), std::string::npos) << Frame()->GetPrompt();
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+        ResetSettings();
+    }
+}
+
+TEST_F(LayTakeBackSplitTest, PlaceTakeBackAndSplitLeaveTheBarCountingTheCopiesLeftThroughSaveAndReopen)
+{
+    CMessageBoxCapture boxes;
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 5, 2, "Front\nL A"));
+    style.back()->m_info.SetInt(CutPieceInfo::kSplitCount, 2);
+    style.push_back(MarkerPiece("Back", "L", "A", 1, 0, "Back\nL A", 60, 40));
+    // Five copies: plain, plain, mirrored, plain, mirrored.
+    StartWith(std::move(style), {{200, 300}, {400, 300}, {600, 300}, {800, 300}, {1000, 300}});
+    ASSERT_EQ(Laid().size(), 5u);
+    EXPECT_EQ(ToLay("Front"), 0);
+    EXPECT_EQ(FlippedToLay("Front"), 0);
+    EXPECT_EQ(Pane(1), "已用长度(cm)105.00");
+
+    // Back: a plain and a mirrored copy; then the last, mirrored copy cut in two.
+    Pick(200, 300);
+    Command(ID_LAY_TAKE_BACK);
+    Pick(600, 300);
+    Command(ID_LAY_TAKE_BACK);
+    SplitAlong({1000, 300}, {990, 200}, {990, 400});
+    EXPECT_EQ(LaidNames(), (std::vector<std::string>{"Front", "Front", "Front-1", "Front-2"}));
+    // Left to lay: one plain and one mirrored copy.
+    EXPECT_EQ(ToLay("Front"), 2);
+    EXPECT_EQ(FlippedToLay("Front"), 1);
+    EXPECT_EQ(ToLay("Back"), 1);
+    // The figures follow: used length to the far end of the parts, and 4 pieces of 5000 mm² over
+    // 1050 mm × 1400 mm.
+    EXPECT_EQ(Pane(1), "已用长度(cm)105.00");
+    EXPECT_EQ(Pane(2), "用料率(%)1.00");
+
+    struct LaidState {
+        std::string name;
+        float left, bottom;
+        int orientation;
+        bool operator==(const LaidState&) const = default;
+    };
+    auto state = [&] {
+        std::vector<LaidState> out;
+        for (const CDrawCutPiece* p : Laid())
+            out.push_back({p->m_info.GetText(CutPieceInfo::kName), std::round(Left(p) * 10) / 10,
+                           std::round(p->m_bounds.GetPointY(0) * 10) / 10, p->m_info.GetInt(CutPieceInfo::kOrientation)});
+        return out;
+    };
+    const std::vector<LaidState> before = state();
+    const std::string path = Path("sequence.sff");
+    SaveAs(path);
+    Open(path);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(ToLay("Front"), 2);
+    EXPECT_EQ(FlippedToLay("Front"), 1);
+    EXPECT_EQ(ToLay("Back"), 1);
+    ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
+    EXPECT_EQ(Doc()->m_splitRecords[0]->n, 2);
+    EXPECT_EQ(Pane(1), "已用长度(cm)105.00");
+    // Laying the copies left takes the mirrored one first, as the bar counted it.
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ASSERT_NE(Doc()->GetPlacingPiece(), nullptr);
+    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_EQ(FlippedToLay("Front"), 1);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(LayTakeBackSplitTest, ASplitRecordFollowsItsPartsWhenTheFullLayClosesItsGaps)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    // A large piece under 48 copies of a small one, all taken down onto one place: 49 laid.
+    auto large = MarkerPiece("Back", "L", "A", 1, 0, "Back\nL A", 200, 150);
+    auto small = MarkerPiece("Front", "L", "A", 48, 0, "Front\nL A");
+    small->m_info.SetInt(CutPieceInfo::kSplitCount, 2);
+    LoadPieces(WritePieceFile("style.pie", {large.get(), small.get()}));
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 49u);
+    const float x0 = Left(Laid()[0]), y0 = Laid()[0]->m_bounds.GetPointY(0);
+    // The topmost small copy split in two fills the lay's 50 slots; the large piece taken back
+    // leaves a gap at the bottom.
+    SplitAlong({x0 + 25, y0 + 25}, {x0 + 50, y0 - 20}, {x0 + 50, y0 + 70});
+    ASSERT_EQ(Doc()->GetObjectCount(), 50);
+    ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
+    EXPECT_EQ(Doc()->m_splitRecords[0]->indices[0], 48);
+    EXPECT_EQ(Doc()->m_splitRecords[0]->indices[1], 49);
+    Pick(x0 + 150, y0 + 100);
+    Command(ID_LAY_TAKE_BACK);
+    ASSERT_EQ(ToLay("Back"), 1);
+    // Laid again, the large piece finds the lay full: the gap closes and every piece moves down one
+    // slot; the record names its parts where they went.
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    ClickAt(800, 600);
+    ASSERT_EQ(Laid().size(), 50u);
+    const PieceSplitRecord& record = *Doc()->m_splitRecords[0];
+    ASSERT_EQ(record.n, 2);
+    EXPECT_EQ(record.indices[0], 47);
+    EXPECT_EQ(record.indices[1], 48);
+    for (int i = 0; i < 2; ++i) {
+        const CDrawCutPiece* part = Doc()->GetPieceAt(record.indices[i]);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->m_info.GetText(CutPieceInfo::kName), "Front-" + std::to_string(i + 1));
+    }
+    // A part taken back leaves the record with the other, and comes into the bar as a piece of
+    // its own; both taken back, the record goes.
+    auto partsInBar = [&] { return std::max(ToLay("Front-1"), 0) + std::max(ToLay("Front-2"), 0); };
+    Pick(x0 + 75, y0 + 25);
+    Command(ID_LAY_TAKE_BACK);
+    ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
+    EXPECT_EQ(Doc()->m_splitRecords[0]->n, 1);
+    EXPECT_EQ(partsInBar(), 1);
+    Pick(x0 + 25, y0 + 25);
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_TRUE(Doc()->m_splitRecords.empty());
+    EXPECT_EQ(partsInBar(), 2);
+    EXPECT_EQ(Laid().size(), 48u);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(LayTakeBackSplitTest, TheLengthLineAndARightClickShowTheLayFiguresAndTheirPanes)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 2, 0, "Front\nL A"));
+    StartWith(std::move(style), {{200, 300}});
+    // One 100 × 50 mm piece to 250 mm of a fabric 1400 mm wide: 5000 / 350000 is 1.4 %.
+    EXPECT_EQ(Pane(1), "已用长度(cm)25.00");
+    EXPECT_EQ(Pane(2), "用料率(%)1.00");
+    CMarkView::LayFigures figures = View().ComputeLayFigures();
+    EXPECT_EQ(figures.usedLength, 250);
+    EXPECT_NEAR(figures.area, 5000, 1);
+
+    Command(ID_LAY_LENGTH_LINE);
+    EXPECT_TRUE(View().IsLengthLineOn());
+    EXPECT_EQ(Frame()->GetPane(1)->maximumWidth(), CMainFrame::kPaneWidths[1]);
+    Command(ID_LAY_LENGTH_LINE);
+    EXPECT_FALSE(View().IsLengthLineOn());
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(Frame()->GetPane(i)->maximumWidth(), 0) << i;
+    // A drop further along: the figures follow it; a right click shows the panes again.
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ClickAt(500, 300);
+    ASSERT_EQ(Laid().size(), 2u);
+    EXPECT_EQ(Pane(1), "已用长度(cm)55.00");
+    ClickAt(900, 300, Qt::RightButton);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(Frame()->GetPane(i)->maximumWidth(), CMainFrame::kPaneWidths[i]) << i;
+    // Dragged further, then taken back: the figures follow each time.
+    MoveTo(500, 300);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(500, 300));
+    Mouse(QEvent::MouseMove, Qt::LeftButton, At(600, 300));
+    Mouse(QEvent::MouseMove, Qt::LeftButton, At(700, 300));
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, At(700, 300));
+    EXPECT_EQ(Pane(1), "已用长度(cm)75.00");
+    Pick(700, 300);
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_EQ(Pane(1), "已用长度(cm)25.00");
+}
+
+TEST_F(LayTakeBackSplitTest, GridKeyReleasesReachTheViewAndThePointerPaneFollows)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 1, 0, "Front\nL A"));
+    StartWith(std::move(style), {{200, 300}});
+    // A double click shows the laid piece's properties; Shift and Enter let go in their grid.
+    MoveTo(200, 300);
+    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, At(200, 300));
+    CGridCtrl& grid = Frame()->m_wndGridBar->Grid();
+    grid.setFocus();
+    QTest::keyRelease(&grid, Qt::Key_Shift);
+    QTest::keyRelease(&grid, Qt::Key_Return);
+    QTest::keyRelease(&grid, Qt::Key_A);
+    shelltest::ProcessEvents();
+    const auto& releases = View().GridKeyReleases();
+    ASSERT_EQ(releases.size(), 2u);
+    EXPECT_EQ(releases[0].message, 0x400u + 0x3A);
+    EXPECT_EQ(releases[0].key, static_cast<uintptr_t>(VK_SHIFT));
+    EXPECT_EQ(releases[0].repeat, 1);
+    EXPECT_EQ(releases[1].message, 0x400u + 0x3B);
+    EXPECT_EQ(releases[1].key, static_cast<uintptr_t>(VK_RETURN));
+
+    // The pointer pane shows where the pointer is, in whole millimetres.
+    const float perPixel = 100.0f / static_cast<float>(At(100, 0).x - At(0, 0).x);
+    for (FloatPoint p : {FloatPoint{123, 456}, FloatPoint{900, 40}}) {
+        MoveTo(p.x, p.y);
+        float x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(Pane(6).c_str(), "%f,%f", &x, &y), 2) << Pane(6);
+        EXPECT_NEAR(x, p.x, perPixel + 1);
+        EXPECT_NEAR(y, p.y, perPixel + 1);
+    }
+}
+
+TEST_F(LayTakeBackSplitTest, TheWholeLayTemporaryFileIsOpenedWhenItExists)
+{
+    CMessageBoxCapture boxes;
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 2, 0, "Front\nL A"));
+    StartWith(std::move(style), {{200, 300}});
+    const std::string temp = Frame()->GetLayTempPath();
+    ASSERT_FALSE(temp.empty());
+    std::filesystem::remove(temp);
+    EXPECT_FALSE(Enabled(ID_LOAD_LAY_FILE));
+    Command(ID_LOAD_LAY_FILE);
+    EXPECT_EQ(Laid().size(), 1u);
+
+    SaveAs(Path("whole.sff"));
+    std::filesystem::copy_file(Path("whole.sff"), temp);
+    Pick(200, 300);
+    Command(ID_LAY_TAKE_BACK);
+    ASSERT_TRUE(Laid().empty());
+    EXPECT_TRUE(Enabled(ID_LOAD_LAY_FILE));
+    Command(ID_LOAD_LAY_FILE);
+    ASSERT_EQ(Laid().size(), 1u);
+    EXPECT_NEAR(Left(Laid()[0]), 150, 0.5);
+    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_EQ(Pane(1), "已用长度(cm)25.00");
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+// A picture of a checked fabric with pieces laid by hand, the length line, the figures in their
+// panes and a cutting line being drawn across a piece (written where LAYORA_LAY_FIGURES_PICTURE
+// says).
+TEST_F(LayTakeBackSplitTest, PictureOfTheLengthLineAndACuttingLine)
+{
+    const char* picture = std::getenv("LAYORA_LAY_FIGURES_PICTURE");
+    if (!picture)
+        GTEST_SKIP() << "LAYORA_LAY_FIGURES_PICTURE names no file";
+    Start();
+    CClothInfo& fabric = *Doc()->GetFabric();
+    fabric.m_block.width = 60;
+    fabric.m_block.length = 150;
+    fabric.m_block.color = RGB(0, 160, 255);
+    fabric.m_block.striped = 1;
+    fabric.m_block.hStart = 20;
+    fabric.m_block.hCount = 2;
+    fabric.m_block.hSpacing[0] = 40;
+    fabric.m_block.hSpacing[1] = 10;
+    fabric.m_block.vStart = 20;
+    fabric.m_block.vCount = 2;
+    fabric.m_block.vSpacing[0] = 40;
+    fabric.m_block.vSpacing[1] = 10;
+    fabric.UpdateDerived();
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(MarkerPiece("Front", "M", "Shell", 3, 0, "K7 Front 3\nM-Shell", 220, 150));
+    pieces.back()->m_info.SetInt(CutPieceInfo::kSplitCount, 2);
+    pieces.back()->m_info.SetColour(RGB(255, 80, 80));
+    std::vector<CDrawCutPiece*> raw = {pieces[0].get()};
+    LoadPieces(WritePieceFile("style.pie", raw));
+    Command(ID_MAKE_FABRICS);
+    Command(ID_CONFIRM_FABRIC);
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    View().ApplyZoom(1.8f);
+    FloatPoint centre{400, 300};
+    View().ModelToLogicalF(&centre, 1);
+    View().ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    shelltest::ProcessEvents();
+    for (FloatPoint c : {FloatPoint{150, 120}, FloatPoint{150, 290}, FloatPoint{400, 200}}) {
+        markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+        ClickAt(c.x, c.y);
+    }
+    Command(ID_SHOW_NET_EDGE);
+    Command(ID_LAY_LENGTH_LINE);
+    Pick(400, 200);
+    Command(ID_LAY_SPLIT);
+    ClickAt(380, 100);
+    MoveTo(440, 300);
+    View().viewport()->update();
+    shelltest::ProcessEvents();
+    EXPECT_TRUE(Frame()->grab().save(QString::fromUtf8(picture)));
+}
+
+} // namespace
+} // namespace layora_test
