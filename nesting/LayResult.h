@@ -32,6 +32,9 @@ struct CLayResult {
     // the copies it had not reached lie one after another beyond the others, a sound lay but no
     // searched one.
     bool m_unfinished = false;
+    // With m_unfinished: the indices into m_placements of the copies that first pass had not reached
+    // (those laid one after another beyond the others), in no particular order.
+    std::vector<int> m_unreached;
     // Empty when the search ran until its budget, time limit or a stop request ended it. Otherwise why
     // a search failed on the way: the lay is then the best sound lay found before, not one searched for
     // as long as asked.

@@ -579,6 +579,7 @@ private:
             if (s < static_cast<int>(shapes.size()))
                 m_firstLayCut = true;
             if (bestScore == INFINITY) {
+                m_unreachedCopies.push_back(copy);
                 // Stopped before this copy found its place: it (and every copy after it) goes beyond
                 // the front, box after box, so a poor but sound lay of every copy still comes back.
                 bestX = front;
@@ -823,7 +824,8 @@ private:
                                  std::make_pair(m_shared.m_bestUnplaced, m_shared.m_bestLength);
         CLayResult result;
         result.m_unplacedItems = m_shared.m_unplaced;
-        for (const SCopy& c : copies) {
+        for (int k = 0; k < static_cast<int>(copies.size()); ++k) {
+            const SCopy& c = copies[k];
             if (c.m_item >= fixedFrom)
                 continue;
             const CNestItem& item = m_shared.m_instance->m_items[c.m_item];
@@ -831,6 +833,9 @@ private:
                 result.m_unplacedItems.push_back(item.m_id);
                 continue;
             }
+            if (m_firstLayCut && !m_pairing &&
+                std::find(m_unreachedCopies.begin(), m_unreachedCopies.end(), k) != m_unreachedCopies.end())
+                result.m_unreached.push_back(static_cast<int>(result.m_placements.size()));
             const CPieceShape& s = m_outSet.m_shapes[c.m_item][c.m_shape];
             result.m_placements.push_back({item.m_id, s.m_angle, s.m_flipped, c.m_x + s.m_origin.x, c.m_y + s.m_origin.y});
         }
@@ -883,6 +888,7 @@ private:
     bool m_compress = true;
     bool m_firstLayCut = false; // a stop cut this search's first lay short (see GreedyLay)
     int m_fixedCount = 0;       // fixed copies among the copies
+    std::vector<int> m_unreachedCopies; // the copies a stop kept the first lay from finding a place for
     double m_fixedFront = 0.0;  // right end of the fixed copies' boxes
 };
 

@@ -75,6 +75,7 @@ CMarkView::CMarkView(CMarkDoc* doc, QWidget* parent) : CDrawView(parent), m_pDoc
 
 CMarkView::~CMarkView()
 {
+    StopAutoLay();
     if (m_pDoc)
         m_pDoc->SetView(nullptr);
 }
@@ -123,6 +124,8 @@ static void MarkViewPlacingEnded()
 
 void CMarkView::EndOperations()
 {
+    m_layAbandoned = m_layAbandoned || m_pLayProgress;
+    StopAutoLay();
     if (CDrawCutPiece* piece = m_pDragPiece) {
         m_pDragPiece = nullptr;
         piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
@@ -329,6 +332,8 @@ void CMarkView::OnRButtonUp(unsigned flags, CPoint point)
 
 void CMarkView::ResetLayState()
 {
+    m_layAbandoned = m_layAbandoned || m_pLayProgress;
+    StopAutoLay();
     // The copy of the document that was is gone with it: nothing goes back to a bar.
     m_bPlacingCopy = false;
     m_pDragPiece = nullptr;
@@ -341,6 +346,8 @@ void CMarkView::ResetLayState()
 
 bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
+    if (OnAutoLayCommand(id, ui))
+        return true;
     for (const SwitchCommand& c : kSwitchCommands) {
         if (c.id != id)
             continue;

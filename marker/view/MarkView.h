@@ -8,9 +8,15 @@
 #include "document/CmdTarget.h"
 #include "drawview/DrawView.h"
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 class CMarkDoc;
+class CLayProgressDlg;
 
 class CMarkView : public CDrawView, public CMarkViewInterface, public CCmdTarget {
 public:
@@ -96,6 +102,29 @@ public:
     bool m_bKeyPointDisplay = false; // 关键点显示
     bool m_bPlaidState = false;      // 条格排料状态
 
+    // ---- Automatic lay (取下所有裁片 lays the copies taken down with the lay engine) ----
+    // The budget of a lay: seconds 0 takes the settings' time limit (60 s by default); an
+    // iteration budget and a seed give a lay independent of timing; threads 0 for every core.
+    struct AutoLayBudget {
+        double seconds = 0.0;
+        uint64_t iterations = 0;
+        uint64_t seed = 1;
+        int threads = 0;
+    };
+    AutoLayBudget m_layBudget;
+    // Lays the document's pieces from slot firstNew on (those just taken down) around the pieces
+    // laid before, under the progress window; copies that find no place go back to the piece bar.
+    void AutoLay(int firstNew);
+    // A lay running: ask it to stop and wait for its thread (new, open, a fabric switch, closing).
+    void StopAutoLay();
+    bool AutoLayRunning() const { return m_layThread.joinable(); }
+    CLayProgressDlg* LayProgress() const { return m_pLayProgress; }
+    // Called with the progress window once it is up (tests press its Stop button from here).
+    std::function<void(CLayProgressDlg&)> m_onLayProgressShown;
+    // Plaid-matched pieces laid first, on the stripe crossings, and taken out of pending; answers
+    // how many (they are then laid around like the pieces laid before).
+    int LayPlaidMatchedFirst(std::vector<CDrawCutPiece*>& pending);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode) override;
@@ -109,4 +138,11 @@ private:
     CDrawCutPiece* m_pDragPiece = nullptr;
     FloatPoint m_dragStart{};  // the pointer at the press, model
     FloatPoint m_dragCorner{}; // the piece's corner at the press
+
+    // Automatic lay: the engine's thread, its stop flag and the window over it.
+    bool OnAutoLayCommand(unsigned id, CCmdUI* ui);
+    std::thread m_layThread;
+    std::atomic<bool> m_layStop{false};
+    CLayProgressDlg* m_pLayProgress = nullptr;
+    bool m_layAbandoned = false; // the lay under a running lay went: its result is not taken
 };

@@ -79,6 +79,8 @@ TEST(FixedCopies, OnlyFixedCopiesAndAStopBeforeTheFirstLay)
     lay = CNester::Nest(instance, FixedBudget(50, 1, 1), {}, &stop);
     EXPECT_TRUE(CLayVerifier::Check(instance, lay, 0.2).empty());
     EXPECT_EQ(lay.m_placed + lay.m_unplaced, 12);
+    EXPECT_TRUE(lay.m_unfinished);
+    EXPECT_EQ(lay.m_unreached.size(), static_cast<size_t>(lay.m_placed)); // none was reached
 }
 
 TEST(FixedCopies, TheVerifierHoldsLaidCopiesClearOfThem)
