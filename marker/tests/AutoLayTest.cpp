@@ -9,6 +9,8 @@
 #include "bars/PieceBar.h"
 #include "dialogs/LayProgressDlg.h"
 #include "document/FrameworkResources.h"
+#include "InstanceReader.h"
+#include "Nester.h"
 #include "view/AutoLayOutline.h"
 #include "view/MarkView.h"
 
@@ -18,6 +20,8 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace layora_test {
 namespace {
@@ -349,6 +353,83 @@ TEST_F(AutoLayStopTest, ClosingOrANewMarkerDuringALayStopsAndJoinsTheLay)
     Command(ID_TAKE_DOWN_ALL);
     EXPECT_FALSE(View().AutoLayRunning());
     EXPECT_TRUE(Laid().empty());
+}
+
+} // namespace
+} // namespace layora_test
+
+namespace layora_test {
+namespace {
+
+// The engine's own instances laid through the program, against the engine alone at the same budget,
+// threads and seeds: the utilisation the program reaches (of the pieces themselves, over the band
+// and the length used) beside the engine's. Slow, so run by hand
+// (--gtest_also_run_disabled_tests); it prints the figures.
+TEST_F(AutoLayTest, DISABLED_UtilisationThroughTheProgramMatchesTheEngine)
+{
+    const uint64_t iterations = std::getenv("AUTOLAY_ITERATIONS") ? std::atoll(std::getenv("AUTOLAY_ITERATIONS")) : 300;
+    for (const char* name : {"shirts", "trousers", "albano"}) {
+        const std::string path = std::string(SUITE_TEST_DATA_DIR) + "/../../../nesting/tests/data/" + name + ".json";
+        const nest::CNestInstance original = nest::CInstanceReader::ReadFile(path);
+        const double scale = 1500.0 / original.m_stripWidth;
+        nest::CNestInstance scaled = original;
+        scaled.m_stripWidth = 1500.0;
+        std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+        std::vector<CDrawCutPiece*> raw;
+        double areaPerSet = 0;
+        for (nest::CNestItem& item : scaled.m_items) {
+            std::vector<FloatPoint> outline;
+            for (nest::SPoint& p : item.m_outline) {
+                p.x *= scale;
+                p.y *= scale;
+                outline.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+            }
+            outline.push_back(outline.front());
+            item.m_angles = {0, 180};
+            item.m_flippable = false;
+            double a = 0;
+            for (size_t i = 0, j = item.m_outline.size() - 1; i < item.m_outline.size(); j = i++)
+                a += item.m_outline[j].x * item.m_outline[i].y - item.m_outline[i].x * item.m_outline[j].y;
+            areaPerSet += std::fabs(a) / 2 * item.m_demand;
+            auto piece = cut_test::CutPath(outline);
+            piece->m_info.SetText(CutPieceInfo::kName, "P" + std::to_string(item.m_id));
+            piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
+            piece->m_info.SetText(CutPieceInfo::kMaterial, "A");
+            piece->m_info.SetInt(CutPieceInfo::kPieceCount, item.m_demand);
+            piece->m_info.StartLayCounts();
+            raw.push_back(piece.get());
+            pieces.push_back(std::move(piece));
+        }
+        double programSum = 0, engineSum = 0;
+        const int seeds = 3;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            StartWith(150, 100000, 2, raw);
+            View().m_layBudget.iterations = iterations;
+            View().m_layBudget.seed = static_cast<uint64_t>(seed);
+            View().m_layBudget.threads = 2;
+            Command(ID_TAKE_DOWN_ALL);
+            float used = 0;
+            for (CDrawCutPiece* p : Laid())
+                used = std::max(used, p->m_bounds.GetPointX(1));
+            EXPECT_EQ(Pane(4), "未排:0");
+            const double program = areaPerSet / (1500.0 * used);
+            nest::CNestOptions options;
+            options.m_seconds = 3600;
+            options.m_iterations = iterations;
+            options.m_seed = static_cast<uint64_t>(seed);
+            options.m_threads = 2;
+            const double engine = nest::CNester::Nest(scaled, options).m_utilisation;
+            std::printf("%s seed %d: program %.4f engine %.4f\n", name, seed, program, engine);
+            programSum += program;
+            engineSum += engine;
+            m_app.reset();
+            shelltest::ProcessEvents();
+            CloseSingleInstanceMutex();
+        }
+        std::printf("%s mean over %d seeds: program %.2f %% engine %.2f %% (difference %.2f pt)\n", name, seeds,
+                    100 * programSum / seeds, 100 * engineSum / seeds, 100 * (engineSum - programSum) / seeds);
+        EXPECT_LE(100 * (engineSum - programSum) / seeds, 0.5) << name;
+    }
 }
 
 } // namespace

@@ -207,10 +207,8 @@ bool CMarkView::OnAutoLayCommand(unsigned id, CCmdUI* ui)
     const int firstNew = m_pDoc->GetObjectCount();
     m_bPiecesAdded = false;
     frame->SendMessage(WM_TAKE_DOWN_ALL_PIECES, 0, 0);
-    if (m_bPiecesAdded) {
-        m_bPiecesAdded = false;
+    if (m_bPiecesAdded)
         AutoLay(firstNew);
-    }
     return true;
 }
 
