@@ -15,6 +15,8 @@
 #include "view/MarkView.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -430,6 +432,58 @@ TEST_F(AutoLayTest, DISABLED_UtilisationThroughTheProgramMatchesTheEngine)
                     100 * programSum / seeds, 100 * engineSum / seeds, 100 * (engineSum - programSum) / seeds);
         EXPECT_LE(100 * (engineSum - programSum) / seeds, 0.5) << name;
     }
+}
+
+} // namespace
+} // namespace layora_test
+
+namespace layora_test {
+namespace {
+
+// A picture of the progress window over a lay on a checked fabric, for a person to look at: run by
+// hand on a window system (QT_QPA_PLATFORM=xcb under xvfb-run) with AUTOLAY_SHOT naming the file.
+TEST_F(AutoLayTest, DISABLED_ProgressWindowPicture)
+{
+    const char* shot = std::getenv("AUTOLAY_SHOT");
+    if (!shot)
+        GTEST_SKIP() << "AUTOLAY_SHOT names the picture";
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(MarkerPiece("Front", "M", "A", 6, 2, "Front\nM A", 300, 200));
+    pieces.push_back(MarkerPiece("Back", "M", "A", 6, 0, "Back\nM A", 260, 240));
+    pieces.push_back(MarkerPiece("Sleeve", "M", "A", 8, 4, "Sleeve\nM A", 220, 120));
+    Start();
+    Frame()->resize(1280, 800);
+    Frame()->show();
+    shelltest::ProcessEvents();
+    CClothInfo fabric = *Doc()->GetFabric();
+    fabric.m_block.width = 150;
+    fabric.m_block.length = 600;
+    fabric.m_block.grainLimit = 2;
+    fabric.m_block.striped = 1;
+    fabric.m_block.hCount = 2;
+    fabric.m_block.hSpacing[0] = 40;
+    fabric.m_block.hSpacing[1] = 20;
+    fabric.m_block.vCount = 2;
+    fabric.m_block.vSpacing[0] = 40;
+    fabric.m_block.vSpacing[1] = 20;
+    fabric.UpdateDerived();
+    Frame()->SendMessage(WM_FABRIC_SELECTED, reinterpret_cast<uintptr_t>(&fabric), 0);
+    LoadPieces(WritePieceFile("style.pie", {pieces[0].get(), pieces[1].get(), pieces[2].get()}));
+    View().m_layBudget.iterations = 400;
+    View().m_layBudget.threads = 2;
+    View().m_onLayProgressShown = [&](CLayProgressDlg& dialog) {
+        dialog.m_onReport = [&](int n) {
+            if (n != 2)
+                return;
+            dialog.raise();
+            for (int i = 0; i < 20; ++i)
+                shelltest::ProcessEvents();
+            QScreen* screen = QGuiApplication::primaryScreen();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_TRUE(screen->grabWindow(0).save(QString::fromUtf8(shot), "PNG"));
+        };
+    };
+    Command(ID_TAKE_DOWN_ALL);
 }
 
 } // namespace
