@@ -364,14 +364,15 @@ namespace layora_test {
 namespace {
 
 // The engine's own instances laid through the program, against the engine alone at the same budget,
-// threads and seeds: the utilisation the program reaches (of the pieces themselves, over the band
-// and the length used) beside the engine's. Slow, so run by hand
+// threads, seeds and gap: the utilisation the program reaches (of the pieces themselves, over the
+// band and the length used) beside the engine's. Slow, so run by hand
 // (--gtest_also_run_disabled_tests); it prints the figures.
 TEST_F(AutoLayTest, DISABLED_UtilisationThroughTheProgramMatchesTheEngine)
 {
     const uint64_t iterations = std::getenv("AUTOLAY_ITERATIONS") ? std::atoll(std::getenv("AUTOLAY_ITERATIONS")) : 300;
     for (const char* name : {"shirts", "trousers", "albano"}) {
-        const std::string path = std::string(SUITE_TEST_DATA_DIR) + "/../../../nesting/tests/data/" + name + ".json";
+        const std::string data = SUITE_TEST_DATA_DIR;
+        const std::string path = data.substr(0, data.rfind("/marker/")) + "/nesting/tests/data/" + name + ".json";
         const nest::CNestInstance original = nest::CInstanceReader::ReadFile(path);
         const double scale = 1500.0 / original.m_stripWidth;
         nest::CNestInstance scaled = original;
@@ -402,8 +403,8 @@ TEST_F(AutoLayTest, DISABLED_UtilisationThroughTheProgramMatchesTheEngine)
             raw.push_back(piece.get());
             pieces.push_back(std::move(piece));
         }
-        double programSum = 0, engineSum = 0;
-        const int seeds = 3;
+        double programSum = 0, engineSum = 0, noGapSum = 0;
+        const int seeds = 5;
         for (int seed = 1; seed <= seeds; ++seed) {
             StartWith(150, 100000, 2, raw);
             View().m_layBudget.iterations = iterations;
@@ -420,16 +421,22 @@ TEST_F(AutoLayTest, DISABLED_UtilisationThroughTheProgramMatchesTheEngine)
             options.m_iterations = iterations;
             options.m_seed = static_cast<uint64_t>(seed);
             options.m_threads = 2;
+            // The engine at the gap the program keeps, and without one for comparison.
+            const double engineNoGap = nest::CNester::Nest(scaled, options).m_utilisation;
+            options.m_gap = 0.2;
             const double engine = nest::CNester::Nest(scaled, options).m_utilisation;
-            std::printf("%s seed %d: program %.4f engine %.4f\n", name, seed, program, engine);
+            noGapSum += engineNoGap;
+            std::printf("%s seed %d: program %.4f engine %.4f (no gap %.4f)\n", name, seed, program, engine, engineNoGap);
             programSum += program;
             engineSum += engine;
             m_app.reset();
             shelltest::ProcessEvents();
             CloseSingleInstanceMutex();
         }
-        std::printf("%s mean over %d seeds: program %.2f %% engine %.2f %% (difference %.2f pt)\n", name, seeds,
-                    100 * programSum / seeds, 100 * engineSum / seeds, 100 * (engineSum - programSum) / seeds);
+        std::printf("%s mean over %d seeds: program %.2f %% engine %.2f %% (difference %.2f pt; engine without a gap "
+                    "%.2f %%)\n",
+                    name, seeds, 100 * programSum / seeds, 100 * engineSum / seeds,
+                    100 * (engineSum - programSum) / seeds, 100 * noGapSum / seeds);
         EXPECT_LE(100 * (engineSum - programSum) / seeds, 0.5) << name;
     }
 }
