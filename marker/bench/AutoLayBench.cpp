@@ -33,8 +33,8 @@ void BM_LayProgressReport(benchmark::State& state)
     nest::CLayResult lay = BenchLay();
     for (auto _ : state) {
         lay.m_usedLength -= 0.01;
-        post(lay);                           // the engine's thread: copy the figures, post
-        QCoreApplication::processEvents();   // the user-interface thread: show them
+        post(lay);                         // the engine's thread: copy the figures, post
+        QCoreApplication::processEvents(); // the user-interface thread: show them
     }
     benchmark::DoNotOptimize(dialog.Reports());
 }

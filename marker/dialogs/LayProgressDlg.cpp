@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-CLayProgressDlg::CLayProgressDlg(std::atomic<bool>* stop, int copies, QWidget* parent)
-    : QDialog(parent), m_stop(stop)
+CLayProgressDlg::CLayProgressDlg(std::atomic<bool>* stop, int copies, QWidget* parent) : QDialog(parent), m_stop(stop)
 {
     setWindowTitle(QString::fromUtf8("自动排料"));
     setModal(true);

@@ -1,25 +1,25 @@
 // The automatic lay: 取下所有裁片 takes every copy left in the piece bar down and lays it with the
 // lay engine around the pieces already laid, under the progress window; copies that find no place
 // go back to the bar. Every lay here runs on an iteration budget with a fixed seed.
+#include "InstanceReader.h"
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
 #include "MessageBox.h"
+#include "Nester.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
 #include "bars/PieceBar.h"
 #include "dialogs/LayProgressDlg.h"
 #include "document/FrameworkResources.h"
-#include "InstanceReader.h"
-#include "Nester.h"
 #include "view/AutoLayOutline.h"
 #include "view/MarkView.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include <cmath>
 #include <cstdio>
@@ -426,7 +426,8 @@ TEST_F(AutoLayTest, DISABLED_UtilisationThroughTheProgramMatchesTheEngine)
             options.m_gap = 0.2;
             const double engine = nest::CNester::Nest(scaled, options).m_utilisation;
             noGapSum += engineNoGap;
-            std::printf("%s seed %d: program %.4f engine %.4f (no gap %.4f)\n", name, seed, program, engine, engineNoGap);
+            std::printf("%s seed %d: program %.4f engine %.4f (no gap %.4f)\n", name, seed, program, engine,
+                        engineNoGap);
             programSum += program;
             engineSum += engine;
             m_app.reset();

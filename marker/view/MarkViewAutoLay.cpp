@@ -6,10 +6,11 @@
 // checked (nest::CLayVerifier) and applied here, on the user-interface thread. Copies that find no
 // place (too wide, beyond the fabric's effective length, not reached before a stop, refused by the
 // engine) go back to the piece bar.
-#include "view/MarkView.h"
 #include "view/AutoLayOutline.h"
+#include "view/MarkView.h"
 
 #include "LayVerifier.h"
+#include "MessageBox.h"
 #include "Nester.h"
 #include "app/ClothInfo.h"
 #include "app/MainFrame.h"
@@ -22,7 +23,6 @@
 #include "dialogs/LayProgressDlg.h"
 #include "document/CmdUI.h"
 #include "process/Profile.h"
-#include "MessageBox.h"
 
 #include <QMetaObject>
 
@@ -49,7 +49,7 @@ constexpr double kAutoLaySimplify = 0.1;
 // 2 a half turn, 0 every quarter turn), then by its rotation rule (-1 half turns only, 1 none).
 std::vector<double> AutoLayTurns(int limit, int rule)
 {
-    std::vector<double> turns = limit == 0 ? std::vector<double>{0, 90, 180, 270}
+    std::vector<double> turns = limit == 0   ? std::vector<double>{0, 90, 180, 270}
                                 : limit == 2 ? std::vector<double>{0, 180}
                                              : std::vector<double>{0};
     if (rule == 1)
@@ -75,7 +75,8 @@ void AutoLayDouglasPeucker(const nest::COutline& in, size_t first, size_t last, 
     double worst = -1;
     size_t at = first;
     for (size_t i = first + 1; i < last; ++i) {
-        const double d = len > 0 ? std::fabs(AutoLayCross(a, b, in[i])) / len : std::hypot(in[i].x - a.x, in[i].y - a.y);
+        const double d =
+            len > 0 ? std::fabs(AutoLayCross(a, b, in[i])) / len : std::hypot(in[i].x - a.x, in[i].y - a.y);
         if (d > worst) {
             worst = d;
             at = i;
@@ -265,7 +266,8 @@ nest::NestProgress MakeLayProgressPoster(CLayProgressDlg* dialog)
     return [dialog](const nest::CLayResult& best) {
         const CLayProgressDlg::Figures f{best.m_usedLength, best.m_utilisation, best.m_placed, best.m_unplaced,
                                          best.m_seconds};
-        QMetaObject::invokeMethod(dialog, [dialog, f] { dialog->ShowReport(f); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dialog, [dialog, f] { dialog->ShowReport(f); }, Qt::QueuedConnection);
     };
 }
 
@@ -361,7 +363,8 @@ void CMarkView::AutoLay(int firstNew)
     for (CDrawCutPiece* p : pending) {
         const CutPieceInfo& info = p->m_info;
         auto it = std::find_if(items.begin(), items.end(), [&](const AutoLayItem& item) {
-            return item.name == info.GetText(CutPieceInfo::kName) && item.size == info.GetText(CutPieceInfo::kSizeName) &&
+            return item.name == info.GetText(CutPieceInfo::kName) &&
+                   item.size == info.GetText(CutPieceInfo::kSizeName) &&
                    item.material == info.GetText(CutPieceInfo::kMaterial) &&
                    item.orientation == info.GetInt(CutPieceInfo::kOrientation);
         });
@@ -395,8 +398,8 @@ void CMarkView::AutoLay(int firstNew)
             item.outline = SimplifyOutlineOutward(item.outline, kAutoLaySimplify);
         nest::CNestInstance alone;
         alone.m_stripWidth = std::max(stripWidth, 1e-3);
-        alone.m_items.push_back({static_cast<int>(k) + 1, item.outline, static_cast<int>(item.pieces.size()), item.turns,
-                                 false});
+        alone.m_items.push_back(
+            {static_cast<int>(k) + 1, item.outline, static_cast<int>(item.pieces.size()), item.turns, false});
         try {
             alone.Validate();
         } catch (const nest::CNestError& e) {
@@ -475,13 +478,14 @@ void CMarkView::AutoLay(int firstNew)
     options.m_gap = kAutoLayGap;
     double seconds = m_layBudget.seconds;
     if (seconds <= 0)
-        seconds = m_layBudget.iterations > 0 ? 3600.0 : std::max(1, std::atoi(GetOwnProfileString("Settings", "LaySeconds", "60").c_str()));
+        seconds = m_layBudget.iterations > 0
+                      ? 3600.0
+                      : std::max(1, std::atoi(GetOwnProfileString("Settings", "LaySeconds", "60").c_str()));
     options.m_seconds = seconds;
     options.m_iterations = m_layBudget.iterations;
     options.m_seed = m_layBudget.seed;
-    options.m_threads = m_layBudget.threads > 0
-                            ? m_layBudget.threads
-                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    options.m_threads = m_layBudget.threads > 0 ? m_layBudget.threads
+                                                : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 
     // The lay, on its own thread, under the progress window.
     int copiesToLay = 0;
@@ -496,15 +500,16 @@ void CMarkView::AutoLay(int firstNew)
     auto outcome = std::make_shared<AutoLayOutcome>();
     bool done = false;
     try {
-        m_layThread = std::thread([instance, options, outcome, progress = MakeLayProgressPoster(&dialog),
-                                   stop = &m_layStop, dlg = &dialog] {
-            try {
-                outcome->result = nest::CNester::Nest(instance, options, progress, stop);
-            } catch (const std::exception& e) {
-                outcome->error = e.what();
-            }
-            QMetaObject::invokeMethod(dlg, [dlg] { dlg->Finish(); }, Qt::QueuedConnection);
-        });
+        m_layThread = std::thread(
+            [instance, options, outcome, progress = MakeLayProgressPoster(&dialog), stop = &m_layStop, dlg = &dialog] {
+                try {
+                    outcome->result = nest::CNester::Nest(instance, options, progress, stop);
+                } catch (const std::exception& e) {
+                    outcome->error = e.what();
+                }
+                QMetaObject::invokeMethod(
+                    dlg, [dlg] { dlg->Finish(); }, Qt::QueuedConnection);
+            });
     } catch (const std::system_error&) {
         m_pLayProgress = nullptr;
         sendAllBack("系统不能启动排料线程，未排料");
@@ -546,12 +551,12 @@ void CMarkView::AutoLay(int firstNew)
         const double turn = std::fmod(std::fmod(pl.m_angle, 360.0) + 360.0, 360.0);
         if (turn != 0)
             piece->RotateIfAllowed(origin.x, origin.y, static_cast<float>(turn * 3.14159265358979323846 / 180.0), true);
-        piece->OffsetCutPiece(static_cast<float>(pl.m_x - origin.x), static_cast<float>(pl.m_y + stripStart - origin.y));
+        piece->OffsetCutPiece(static_cast<float>(pl.m_x - origin.x),
+                              static_cast<float>(pl.m_y + stripStart - origin.y));
         piece->DeleteRegion();
         placedPieces.push_back(piece);
-        if (result.m_unfinished &&
-            std::find(result.m_unreached.begin(), result.m_unreached.end(), static_cast<int>(k)) !=
-                result.m_unreached.end())
+        if (result.m_unfinished && std::find(result.m_unreached.begin(), result.m_unreached.end(),
+                                             static_cast<int>(k)) != result.m_unreached.end())
             backToBar(piece);
     }
     for (const AutoLayItem& item : items)

@@ -95,7 +95,7 @@ TEST(FixedCopies, TheVerifierHoldsLaidCopiesClearOfThem)
         MeasureLay(instance, instance.m_stripWidth, result);
         return result;
     };
-    EXPECT_TRUE(CLayVerifier::Check(instance, lay(4, 0)).empty());             // touching
+    EXPECT_TRUE(CLayVerifier::Check(instance, lay(4, 0)).empty()); // touching
     EXPECT_TRUE(Faulted(CLayVerifier::Check(instance, lay(3, 0)), "and fixed copy 5 overlap"));
     EXPECT_TRUE(Faulted(CLayVerifier::Check(instance, lay(4.1, 0), 0.2), "and fixed copy 5 are closer than the gap"));
     EXPECT_TRUE(CLayVerifier::Check(instance, lay(4.2, 0), 0.2).empty());
