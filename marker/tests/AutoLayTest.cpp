@@ -355,6 +355,20 @@ TEST_F(AutoLayStopTest, ClosingOrANewMarkerDuringALayStopsAndJoinsTheLay)
     Command(ID_TAKE_DOWN_ALL);
     EXPECT_FALSE(View().AutoLayRunning());
     EXPECT_TRUE(Laid().empty());
+
+    // The lay let go at the first report, as a fabric switch lets it go before keeping the lay
+    // away: the copies not laid go back to the bar.
+    LoadPieces(WritePieceFile("third.pie", {pieces[0].get()}));
+    View().m_onLayProgressShown = [&](CLayProgressDlg& dialog) {
+        dialog.m_onReport = [&](int n) {
+            if (n == 1)
+                View().EndOperations();
+        };
+    };
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_FALSE(View().AutoLayRunning());
+    EXPECT_TRUE(Laid().empty());
+    EXPECT_EQ(ToLay("A"), 6);
 }
 
 } // namespace

@@ -124,8 +124,7 @@ static void MarkViewPlacingEnded()
 
 void CMarkView::EndOperations()
 {
-    m_layAbandoned = m_layAbandoned || m_pLayProgress;
-    StopAutoLay();
+    AbandonAutoLay(true);
     if (CDrawCutPiece* piece = m_pDragPiece) {
         m_pDragPiece = nullptr;
         piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
@@ -332,8 +331,7 @@ void CMarkView::OnRButtonUp(unsigned flags, CPoint point)
 
 void CMarkView::ResetLayState()
 {
-    m_layAbandoned = m_layAbandoned || m_pLayProgress;
-    StopAutoLay();
+    AbandonAutoLay(false);
     // The copy of the document that was is gone with it: nothing goes back to a bar.
     m_bPlacingCopy = false;
     m_pDragPiece = nullptr;

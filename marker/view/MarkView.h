@@ -145,4 +145,8 @@ private:
     std::atomic<bool> m_layStop{false};
     CLayProgressDlg* m_pLayProgress = nullptr;
     bool m_layAbandoned = false; // the lay under a running lay went: its result is not taken
+    std::vector<CDrawCutPiece*> m_layPending; // the copies a running lay lays
+    // The lay under a running lay goes (a fabric switch, new, open): the lay stops, its thread is
+    // joined and its result will not be taken; with giveBack its copies go back to the piece bar first.
+    void AbandonAutoLay(bool giveBack);
 };

@@ -222,6 +222,24 @@ void CMarkView::StopAutoLay()
     m_layThread.join();
 }
 
+void CMarkView::AbandonAutoLay(bool giveBack)
+{
+    if (!m_pLayProgress)
+        return;
+    m_layAbandoned = true;
+    StopAutoLay();
+    if (!giveBack || !m_pDoc)
+        return;
+    // The lay in memory is about to be kept away: the copies not laid yet leave it for the bar.
+    for (CDrawCutPiece* piece : m_layPending) {
+        if (CMessageTarget* frame = GetMainWnd())
+            frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(piece), 0);
+        m_pDoc->RemoveObject(piece, false);
+    }
+    m_layPending.clear();
+    viewport()->update();
+}
+
 namespace {
 
 // One distinct copy of the lay: the pieces taken down with the same name, size, material and
@@ -495,6 +513,7 @@ void CMarkView::AutoLay(int firstNew)
     m_pLayProgress = &dialog;
     m_layStop.store(false);
     m_layAbandoned = false;
+    m_layPending = pending;
     if (m_onLayProgressShown)
         m_onLayProgressShown(dialog);
     auto outcome = std::make_shared<AutoLayOutcome>();
@@ -512,6 +531,7 @@ void CMarkView::AutoLay(int firstNew)
             });
     } catch (const std::system_error&) {
         m_pLayProgress = nullptr;
+        m_layPending.clear();
         sendAllBack("系统不能启动排料线程，未排料");
         return;
     }
@@ -521,6 +541,7 @@ void CMarkView::AutoLay(int firstNew)
     if (m_layThread.joinable())
         m_layThread.join();
     m_pLayProgress = nullptr;
+    m_layPending.clear();
     if (m_layAbandoned) {
         // The lay under it went (new, open, a fabric switch): nothing is taken.
         m_layAbandoned = false;
