@@ -29,6 +29,11 @@ void MeasureLay(const CNestInstance& instance, double stripWidth, CLayResult& re
             length = std::max(length, q.x);
         area += std::fabs(SignedArea(item.m_outline));
     }
+    for (const CFixedCopy& fixed : instance.m_fixed) {
+        for (const SPoint& q : fixed.m_outline)
+            length = std::max(length, q.x);
+        area += std::fabs(SignedArea(fixed.m_outline));
+    }
     result.m_usedLength = length;
     result.m_utilisation = length > 0 ? area / (stripWidth * length) : 0.0;
     result.m_placed = static_cast<int>(result.m_placements.size());

@@ -22,8 +22,9 @@ struct CPlacement {
 struct CLayResult {
     std::vector<CPlacement> m_placements;
     std::vector<int> m_unplacedItems; // the id of every copy that could not be laid
-    double m_usedLength = 0.0;        // from x = 0 to the right-most point of any laid copy
-    double m_utilisation = 0.0;       // laid area / (fabric width x used length), 0..1
+    // From x = 0 to the right-most point of any laid copy, the instance's fixed copies included.
+    double m_usedLength = 0.0;
+    double m_utilisation = 0.0;       // laid area (fixed copies' too) / (fabric width x used length), 0..1
     int m_placed = 0;
     int m_unplaced = 0;
     double m_seconds = 0.0; // time taken by the engine
@@ -31,6 +32,9 @@ struct CLayResult {
     // the copies it had not reached lie one after another beyond the others, a sound lay but no
     // searched one.
     bool m_unfinished = false;
+    // With m_unfinished: the indices into m_placements of the copies that first pass had not reached
+    // (those laid one after another beyond the others), in no particular order.
+    std::vector<int> m_unreached;
     // Empty when the search ran until its budget, time limit or a stop request ended it. Otherwise why
     // a search failed on the way: the lay is then the best sound lay found before, not one searched for
     // as long as asked.
@@ -40,8 +44,8 @@ struct CLayResult {
 // The outline of a laid copy, in fabric coordinates.
 COutline PlacedOutline(const CNestItem& item, const CPlacement& placement);
 
-// Fills used length, utilisation and counts of `result` from its placements, measured on the
-// placed outlines themselves.
+// Fills used length, utilisation and counts of `result` from its placements and the instance's fixed
+// copies, measured on the placed outlines themselves (the counts are of the placements only).
 void MeasureLay(const CNestInstance& instance, double stripWidth, CLayResult& result);
 
 } // namespace nest

@@ -111,39 +111,60 @@ std::vector<std::string> CLayVerifier::Check(const CNestInstance& instance, cons
         boxes.push_back(bg::return_envelope<bg::model::box<BgPoint>>(poly));
         polygons.push_back(std::move(poly));
     }
-    for (size_t a = 0; a < polygons.size(); ++a)
-        for (size_t b = a + 1; b < polygons.size(); ++b) {
-            bg::model::box<BgPoint> ea = boxes[a];
-            bg::expand(ea, BgPoint(ea.min_corner().x() - gap, ea.min_corner().y() - gap));
-            bg::expand(ea, BgPoint(ea.max_corner().x() + gap, ea.max_corner().y() + gap));
-            if (!bg::intersects(ea, boxes[b]))
-                continue;
-            // Two copies overlap when their common part is more than a sliver of rounding: some piece
-            // of it must be thicker (twice its area over its perimeter, the inscribed circle's diameter
-            // for a triangle) than kSliver of the larger copy's extent. The intersection matrix alone
-            // cannot decide it: it misses pokes a millionth deep and takes outlines touching along a
-            // slanted edge for overlapping, and the intersection itself rounds its corners to about a
-            // millionth of the outlines' size.
-            bool overlap = false;
-            if (bg::intersects(polygons[a], polygons[b])) {
-                BgMultiPolygon common;
-                bg::intersection(polygons[a], polygons[b], common);
-                const double extent = std::max({Extent(boxes[a]), Extent(boxes[b])});
-                for (const BgPolygon& part : common) {
-                    const double perimeter = bg::perimeter(part);
-                    const double thickness = perimeter > 0 ? 2 * bg::area(part) / perimeter : 0.0;
-                    overlap = overlap || thickness > kSliver * extent;
-                }
-                if (overlap && overlapTolerance > 0)
-                    overlap = bg::area(common) > overlapTolerance * std::min(bg::area(polygons[a]), bg::area(polygons[b]));
-            }
-            if (overlap) {
-                faults.push_back("copies " + std::to_string(a) + " and " + std::to_string(b) + " overlap");
-            } else if (gap > 0 && bg::distance(polygons[a], polygons[b]) < gap * (1 - 1e-6)) {
-                faults.push_back("copies " + std::to_string(a) + " and " + std::to_string(b) +
-                                 " are closer than the gap");
-            }
+    // Fixed copies lie where the instance says; they may reach past the edges and overlap each other,
+    // but no laid copy may overlap one or come closer than the gap.
+    std::vector<BgPolygon> fixedPolygons;
+    std::vector<bg::model::box<BgPoint>> fixedBoxes;
+    for (const CFixedCopy& fixed : instance.m_fixed) {
+        BgPolygon poly;
+        for (const SPoint& q : fixed.m_outline) {
+            bg::append(poly.outer(), BgPoint(q.x, q.y));
+            length = std::max(length, q.x);
         }
+        bg::correct(poly);
+        area += bg::area(poly);
+        fixedBoxes.push_back(bg::return_envelope<bg::model::box<BgPoint>>(poly));
+        fixedPolygons.push_back(std::move(poly));
+    }
+    auto checkPair = [&](const BgPolygon& pa, const bg::model::box<BgPoint>& boxA, const BgPolygon& pb,
+                         const bg::model::box<BgPoint>& boxB, const std::string& names) {
+        bg::model::box<BgPoint> ea = boxA;
+        bg::expand(ea, BgPoint(ea.min_corner().x() - gap, ea.min_corner().y() - gap));
+        bg::expand(ea, BgPoint(ea.max_corner().x() + gap, ea.max_corner().y() + gap));
+        if (!bg::intersects(ea, boxB))
+            return;
+        // Two copies overlap when their common part is more than a sliver of rounding: some piece
+        // of it must be thicker (twice its area over its perimeter, the inscribed circle's diameter
+        // for a triangle) than kSliver of the larger copy's extent. The intersection matrix alone
+        // cannot decide it: it misses pokes a millionth deep and takes outlines touching along a
+        // slanted edge for overlapping, and the intersection itself rounds its corners to about a
+        // millionth of the outlines' size.
+        bool overlap = false;
+        if (bg::intersects(pa, pb)) {
+            BgMultiPolygon common;
+            bg::intersection(pa, pb, common);
+            const double extent = std::max({Extent(boxA), Extent(boxB)});
+            for (const BgPolygon& part : common) {
+                const double perimeter = bg::perimeter(part);
+                const double thickness = perimeter > 0 ? 2 * bg::area(part) / perimeter : 0.0;
+                overlap = overlap || thickness > kSliver * extent;
+            }
+            if (overlap && overlapTolerance > 0)
+                overlap = bg::area(common) > overlapTolerance * std::min(bg::area(pa), bg::area(pb));
+        }
+        if (overlap)
+            faults.push_back(names + " overlap");
+        else if (gap > 0 && bg::distance(pa, pb) < gap * (1 - 1e-6))
+            faults.push_back(names + " are closer than the gap");
+    };
+    for (size_t a = 0; a < polygons.size(); ++a) {
+        for (size_t b = a + 1; b < polygons.size(); ++b)
+            checkPair(polygons[a], boxes[a], polygons[b], boxes[b],
+                      "copies " + std::to_string(a) + " and " + std::to_string(b));
+        for (size_t f = 0; f < fixedPolygons.size(); ++f)
+            checkPair(polygons[a], boxes[a], fixedPolygons[f], fixedBoxes[f],
+                      "copy " + std::to_string(a) + " and fixed copy " + std::to_string(instance.m_fixed[f].m_id));
+    }
     if (std::fabs(length - lay.m_usedLength) > tol)
         faults.push_back("the used length is reported as " + NumberText(lay.m_usedLength) + " but is " +
                          NumberText(length));

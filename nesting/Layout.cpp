@@ -84,6 +84,15 @@ CShapeSet CShapeSet::Build(const CNestInstance& instance, double gap)
                 set.m_shapes[i].push_back(std::move(shape));
             }
     }
+    set.m_fixedFrom = static_cast<int>(instance.m_items.size());
+    for (const CFixedCopy& fixed : instance.m_fixed) {
+        CNestItem item;
+        item.m_id = fixed.m_id;
+        item.m_outline = fixed.m_outline;
+        CPieceShape shape(item, static_cast<int>(set.m_shapes.size()), 0.0, false, gap);
+        shape.m_minY = shape.m_maxY = -shape.m_origin.y;
+        set.m_shapes.push_back({std::move(shape)});
+    }
     // Single precision keeps about seven digits of figures the size of two pieces side by side; a
     // hundred times its rounding error is a safe margin.
     double extent = 0.0;
@@ -92,6 +101,18 @@ CShapeSet CShapeSet::Build(const CNestInstance& instance, double gap)
             extent = std::max({extent, s.m_width, s.m_height});
     set.m_roundoff = 2 * extent * 1e-5;
     return set;
+}
+
+SCopy FixedCopyAt(const CShapeSet& set, int item)
+{
+    // A copy at position p lies at p + m_origin, and the outline is in fabric coordinates already.
+    const CPieceShape& s = set.m_shapes[item].front();
+    SCopy copy;
+    copy.m_item = item;
+    copy.m_x = -s.m_origin.x;
+    copy.m_y = -s.m_origin.y;
+    copy.m_placed = true;
+    return copy;
 }
 
 CLayout::CLayout(const CShapeSet& shapes, std::vector<int> copyItems, double maxLength)
@@ -697,7 +718,10 @@ void CLayout::Place(int copy, int shape, double x, double y)
     const CPieceShape& s = Shape(copy);
     m_placed[copy] = {BoxAt(s, x, y), &s};
     GridInsert(copy);
+    const bool fixed = IsFixed(copy);
     ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
+        if (fixed && IsFixed(other))
+            return true;
         const double overlap = PairOverlap(s, x, y, os, ox, oy);
         if (overlap > 0)
             SetPairOverlap(copy, other, overlap);

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace nest {
@@ -25,6 +26,9 @@ struct CShapeSet {
     static CShapeSet Build(const CNestInstance& instance, double gap);
 
     std::vector<std::vector<CPieceShape>> m_shapes;
+    // Items from this index on are the instance's fixed copies, one shape each (not turned), in the
+    // instance's order.
+    int m_fixedFrom = std::numeric_limits<int>::max();
     double m_stripWidth = 0.0;
     double m_roundoff = 0.0; // least circle depth the single-precision pass takes as a sure overlap
 };
@@ -36,6 +40,9 @@ struct SCopy {
     bool m_placed = false; // in the grid (all copies are, once the first lay is made)
 };
 
+// A fixed copy of the set, placed where it lies.
+SCopy FixedCopyAt(const CShapeSet& set, int item);
+
 class CLayout {
 public:
     CLayout(const CShapeSet& shapes, std::vector<int> copyItems, double maxLength);
@@ -43,6 +50,8 @@ public:
     const CPieceShape& Shape(int copy) const { return Shape(m_copies[copy].m_item, m_copies[copy].m_shape); }
     const CPieceShape& Shape(int item, int shape) const { return m_set->m_shapes[item][shape]; }
     int CopyCount() const { return static_cast<int>(m_copies.size()); }
+    // Fixed copies never move; two of them never count as colliding.
+    bool IsFixed(int copy) const { return m_copies[copy].m_item >= m_set->m_fixedFrom; }
     const std::vector<SCopy>& Copies() const { return m_copies; }
 
     // Strip length the copies must stay within, and the limits of a copy's position in it.

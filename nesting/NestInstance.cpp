@@ -90,6 +90,23 @@ void CNestInstance::Validate()
             throw CNestError("the pieces are too detailed to lay: more than " + std::to_string(kMaxOutlineWork) +
                              " outline points over all allowed turns");
     }
+    if (static_cast<long>(m_fixed.size()) + copies > kMaxCopies)
+        throw CNestError("more than " + std::to_string(kMaxCopies) + " copies to lay");
+    for (CFixedCopy& fixed : m_fixed) {
+        CNestItem item;
+        item.m_id = fixed.m_id;
+        item.m_outline = std::move(fixed.m_outline);
+        try {
+            NormaliseOutline(item);
+        } catch (const CNestError& e) {
+            throw CNestError(std::string("fixed ") + e.what());
+        }
+        fixed.m_outline = std::move(item.m_outline);
+        work += static_cast<long>(fixed.m_outline.size());
+        if (work > kMaxOutlineWork)
+            throw CNestError("the pieces are too detailed to lay: more than " + std::to_string(kMaxOutlineWork) +
+                             " outline points over all allowed turns");
+    }
 }
 
 } // namespace nest

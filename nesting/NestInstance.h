@@ -28,14 +28,24 @@ struct CNestItem {
     bool m_flippable = false;        // a mirrored copy is allowed too
 };
 
+// A copy already on the fabric (laid before, by hand or by an earlier lay) that the search lays
+// around and never moves: its outline where it lies, in fabric coordinates. It may reach past the
+// fabric's edges and overlap other fixed copies; laid copies keep the gap from it.
+struct CFixedCopy {
+    int m_id = 0; // names it in messages only
+    COutline m_outline;
+};
+
 struct CNestInstance {
     std::string m_name;
     double m_stripWidth = 0.0; // fabric width; the lay runs along x, across y from 0 to this
     std::vector<CNestItem> m_items;
+    std::vector<CFixedCopy> m_fixed;
 
     // Checks every outline and figure and normalises the outlines (closing point and repeated points
     // dropped). Throws CNestError naming the first fault: a non-finite or absurdly large coordinate, a
-    // degenerate or self-intersecting outline, a bad quantity, turn or width.
+    // degenerate or self-intersecting outline, a bad quantity, turn or width. Fixed copies' outlines
+    // are checked and normalised alike, and count towards the limits below.
     void Validate();
 };
 

@@ -107,7 +107,7 @@ void MoveColliding(CLayout& layout, std::vector<int>& colliding, CNestRandom& ra
 {
     colliding.clear();
     for (int c = 0; c < layout.CopyCount(); ++c)
-        if (layout.CopyOverlap(c) > 0)
+        if (layout.CopyOverlap(c) > 0 && !layout.IsFixed(c))
             colliding.push_back(c);
     for (size_t i = colliding.size(); i > 1; --i)
         std::swap(colliding[i - 1], colliding[random.Below(static_cast<int>(i))]);
@@ -287,9 +287,14 @@ public:
           m_teamSize(teamSize), m_pairing(pairing)
     {
         m_minLength = 0.0;
-        for (const std::vector<CPieceShape>& shapes : set.m_shapes) {
+        for (int item = 0; item < static_cast<int>(set.m_shapes.size()); ++item) {
+            const std::vector<CPieceShape>& shapes = set.m_shapes[item];
             if (shapes.empty())
                 continue;
+            if (item >= set.m_fixedFrom) {
+                m_fixedFront = std::max(m_fixedFront, FixedCopyAt(set, item).m_x + shapes.front().m_real.x1);
+                continue;
+            }
             double shortest = INFINITY;
             for (const CPieceShape& s : shapes)
                 shortest = std::min(shortest, s.m_real.Width());
@@ -297,8 +302,11 @@ public:
         }
         double area = 0.0;
         for (int item : copyItems)
-            area += set.m_shapes[item].front().m_area;
-        m_minLength = std::max(m_minLength, area / set.m_stripWidth);
+            if (item < set.m_fixedFrom)
+                area += set.m_shapes[item].front().m_area;
+            else
+                ++m_fixedCount;
+        m_minLength = std::max({m_minLength, area / set.m_stripWidth, m_fixedFront});
     }
 
     void Run()
@@ -311,14 +319,15 @@ public:
         std::vector<SCopy> first = GreedyLay();
         MakeSound(first);
         Publish(first);
-        if (m_copyItems.empty() ||
+        if (static_cast<int>(m_copyItems.size()) == m_fixedCount ||
             std::any_of(first.begin(), first.end(), [](const SCopy& c) { return !c.m_placed; }))
             return;
         m_best = first;
         m_bestLength = LengthOf(first);
         const double maxLength = m_bestLength * 1.0001;
         // Not with several searches: their exchanges of best lays would mix the two instances.
-        if (m_shared.m_seats.size() < 2)
+        // Nor around fixed copies, which the pairs' instance does not know.
+        if (m_shared.m_seats.size() < 2 && m_fixedCount == 0)
             LayPairs();
         Search(maxLength);
     }
@@ -397,16 +406,22 @@ private:
 
     // Within the positions the layout allows (CPieceShape::m_minY and m_maxY), so every lay the search
     // finds passes this check too.
+    // Fixed copies lie where they are given.
     bool InsideStrip(const SCopy& c) const { return InsideStrip(m_set, c); }
     static bool InsideStrip(const CShapeSet& set, const SCopy& c)
     {
+        if (c.m_item >= set.m_fixedFrom)
+            return true;
         const CPieceShape& s = set.m_shapes[c.m_item][c.m_shape];
         return c.m_x + s.m_real.x0 >= 0 && c.m_y >= s.m_minY && c.m_y <= s.m_maxY;
     }
 
+    // Two fixed copies never collide (they may overlap where they were laid).
     bool Collide(const SCopy& a, const SCopy& b) const { return Collide(m_set, a, b); }
     static bool Collide(const CShapeSet& set, const SCopy& a, const SCopy& b)
     {
+        if (a.m_item >= set.m_fixedFrom && b.m_item >= set.m_fixedFrom)
+            return false;
         return CLayout::ShapesCollide(set.m_shapes[a.m_item][a.m_shape], a.m_x, a.m_y,
                                       set.m_shapes[b.m_item][b.m_shape], b.m_x, b.m_y);
     }
@@ -414,11 +429,16 @@ private:
     // The first lay must come back sound, whatever rounding did to the checks the greedy lay made on
     // the way: every copy that leaves the strip or collides with one kept before it goes beyond all
     // the others, box after box with a hair of space between. One that still does not fit there (no
-    // case is known) is left unplaced rather than reported laid.
+    // case is known) is left unplaced rather than reported laid. Fixed copies stay where they are.
     void MakeSound(std::vector<SCopy>& copies) const
     {
         std::vector<int> kept, moved;
+        for (int c = 0; c < static_cast<int>(copies.size()); ++c)
+            if (copies[c].m_item >= m_set.m_fixedFrom)
+                kept.push_back(c);
         for (int c = 0; c < static_cast<int>(copies.size()); ++c) {
+            if (copies[c].m_item >= m_set.m_fixedFrom)
+                continue;
             const bool fits = InsideStrip(copies[c]) && std::none_of(kept.begin(), kept.end(), [&](int k) {
                                   return Collide(copies[c], copies[k]);
                               });
@@ -510,17 +530,25 @@ private:
     std::vector<SCopy> GreedyLay()
     {
         const int n = static_cast<int>(m_copyItems.size());
-        double maxLength = 0.0;
+        double maxLength = m_fixedFront;
         for (int item : m_copyItems)
-            maxLength += m_set.m_shapes[item].front().m_width;
+            if (item < m_set.m_fixedFrom)
+                maxLength += m_set.m_shapes[item].front().m_width;
         CLayout layout(m_set, m_copyItems, std::max(maxLength, 1e-9));
         layout.SetLength(maxLength);
-        std::vector<int> order(n);
-        std::iota(order.begin(), order.end(), 0);
+        // Fixed copies first, where they lie; the others start beyond them and slide into the gaps.
+        std::vector<int> order;
+        for (int c = 0; c < n; ++c)
+            if (layout.IsFixed(c)) {
+                const SCopy at = FixedCopyAt(m_set, m_copyItems[c]);
+                layout.Place(c, 0, at.m_x, at.m_y);
+            } else {
+                order.push_back(c);
+            }
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return m_set.m_shapes[m_copyItems[a]].front().m_area > m_set.m_shapes[m_copyItems[b]].front().m_area;
         });
-        double front = 0.0; // right end of the copies' boxes so far
+        double front = m_fixedFront; // right end of the copies' boxes so far
         for (int copy : order) {
             const std::vector<CPieceShape>& shapes = m_set.m_shapes[m_copyItems[copy]];
             double bestScore = INFINITY, bestX = 0, bestY = 0;
@@ -551,6 +579,7 @@ private:
             if (s < static_cast<int>(shapes.size()))
                 m_firstLayCut = true;
             if (bestScore == INFINITY) {
+                m_unreachedCopies.push_back(copy);
                 // Stopped before this copy found its place: it (and every copy after it) goes beyond
                 // the front, box after box, so a poor but sound lay of every copy still comes back.
                 bestX = front;
@@ -602,6 +631,8 @@ private:
         const double shift = layout.Length() - length;
         layout.SetLength(length);
         for (int c = 0; c < layout.CopyCount(); ++c) {
+            if (layout.IsFixed(c))
+                continue;
             const SCopy copy = layout.Copies()[c];
             int shape = copy.m_shape;
             if (layout.MaxX(layout.Shape(c)) < layout.MinX(layout.Shape(c))) {
@@ -687,7 +718,8 @@ private:
         for (int attempt = 0; attempt < 20; ++attempt) {
             const int a = m_random.Below(n), b = m_random.Below(n);
             const SCopy ca = layout.Copies()[a], cb = layout.Copies()[b];
-            if (a == b || ca.m_item == cb.m_item || areas[a] < large || areas[b] < large)
+            if (a == b || ca.m_item == cb.m_item || areas[a] < large || areas[b] < large || layout.IsFixed(a) ||
+                layout.IsFixed(b))
                 continue;
             const CPieceShape& sa = layout.Shape(a);
             const CPieceShape& sb = layout.Shape(b);
@@ -779,6 +811,7 @@ private:
             return false;
         const double length = LengthOf(m_outSet, copies);
         const long unplaced = std::count_if(copies.begin(), copies.end(), [](const SCopy& c) { return !c.m_placed; });
+        const int fixedFrom = m_outSet.m_fixedFrom;
         std::lock_guard<std::mutex> lock(m_shared.m_mutex);
         if (m_shared.m_haveBest &&
             std::make_tuple(unplaced, length, m_thread) >=
@@ -791,12 +824,18 @@ private:
                                  std::make_pair(m_shared.m_bestUnplaced, m_shared.m_bestLength);
         CLayResult result;
         result.m_unplacedItems = m_shared.m_unplaced;
-        for (const SCopy& c : copies) {
+        for (int k = 0; k < static_cast<int>(copies.size()); ++k) {
+            const SCopy& c = copies[k];
+            if (c.m_item >= fixedFrom)
+                continue;
             const CNestItem& item = m_shared.m_instance->m_items[c.m_item];
             if (!c.m_placed) {
                 result.m_unplacedItems.push_back(item.m_id);
                 continue;
             }
+            if (m_firstLayCut && !m_pairing &&
+                std::find(m_unreachedCopies.begin(), m_unreachedCopies.end(), k) != m_unreachedCopies.end())
+                result.m_unreached.push_back(static_cast<int>(result.m_placements.size()));
             const CPieceShape& s = m_outSet.m_shapes[c.m_item][c.m_shape];
             result.m_placements.push_back({item.m_id, s.m_angle, s.m_flipped, c.m_x + s.m_origin.x, c.m_y + s.m_origin.y});
         }
@@ -848,6 +887,9 @@ private:
     double m_exploreEnd = kExploreShare; // share of the budget after which exploration ends
     bool m_compress = true;
     bool m_firstLayCut = false; // a stop cut this search's first lay short (see GreedyLay)
+    int m_fixedCount = 0;       // fixed copies among the copies
+    std::vector<int> m_unreachedCopies; // the copies a stop kept the first lay from finding a place for
+    double m_fixedFront = 0.0;  // right end of the fixed copies' boxes
 };
 
 } // namespace
@@ -880,6 +922,9 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
             else
                 copyItems.push_back(static_cast<int>(i));
         }
+    // The fixed copies come last, one each.
+    for (int f = set.m_fixedFrom; f < static_cast<int>(set.m_shapes.size()); ++f)
+        copyItems.push_back(f);
 
     // No more threads than the machine runs at once: more gain nothing, and each holds a layout whose
     // pair tables grow with the square of the copies. They split into searches of (about) the options'
@@ -927,7 +972,8 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
         CLayResult none;
         none.m_unplacedItems = shared.m_unplaced;
         for (int item : copyItems)
-            none.m_unplacedItems.push_back(instance.m_items[item].m_id);
+            if (item < set.m_fixedFrom)
+                none.m_unplacedItems.push_back(instance.m_items[item].m_id);
         MeasureLay(instance, instance.m_stripWidth, none);
         shared.m_best = std::move(none);
     }

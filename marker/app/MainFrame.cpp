@@ -717,6 +717,9 @@ bool CMainFrame::event(QEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // A lay running stops, its thread joined, before the frame goes.
+    if (m_pView)
+        m_pView->StopAutoLay();
     if (CMarkApp* app = GetMarkApp())
         app->SaveBarState();
     event->accept();

@@ -283,6 +283,7 @@ TEST_F(LayoraTest, TakingDownLaysEveryCopyPlainOrMirrored)
         auto piece = MarkerPiece("Front", "M", "A", row.count, row.flipped, "Front\nM A");
         LoadPieces(WritePieceFile("one.pie", {piece.get()}));
         Doc()->GetFabric()->m_block.grainAngle = row.grain;
+        Doc()->GetFabric()->m_block.grainLimit = 3; // the automatic lay that follows turns nothing
         Command(ID_TAKE_DOWN_ALL);
         const std::vector<CDrawCutPiece*> laid = Laid();
         ASSERT_EQ(laid.size(), static_cast<size_t>(row.plain + row.mirrored));

@@ -76,6 +76,7 @@ CMarkView::CMarkView(CMarkDoc* doc, QWidget* parent) : CDrawView(parent), m_pDoc
 
 CMarkView::~CMarkView()
 {
+    StopAutoLay();
     if (m_pDoc)
         m_pDoc->SetView(nullptr);
 }
@@ -127,6 +128,7 @@ void CMarkView::EndOperations()
 {
     ForgetOperations(); // selection, blocks, locks and a drag of laid pieces
     CancelSplit();
+    AbandonAutoLay(true);
     if (CDrawCutPiece* piece = m_pDragPiece) {
         m_pDragPiece = nullptr;
         piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
@@ -353,6 +355,7 @@ void CMarkView::OnRButtonUp(unsigned flags, CPoint point)
 void CMarkView::ResetLayState()
 {
     ForgetOperations(); // selection, blocks, locks and a drag of laid pieces
+    AbandonAutoLay(false);
     // The copy of the document that was is gone with it: nothing goes back to a bar.
     m_bPlacingCopy = false;
     m_pDragPiece = nullptr;
@@ -370,6 +373,8 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
     if (OnOperationCommand(id, ui))
         return true;
     if (OnTakeBackSplitCommand(id, ui))
+        return true;
+    if (OnAutoLayCommand(id, ui))
         return true;
     for (const SwitchCommand& c : kSwitchCommands) {
         if (c.id != id)

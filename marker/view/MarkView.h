@@ -16,6 +16,15 @@
 class CMarkDoc;
 class QKeyEvent;
 class CPostTarget;
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CMarkDoc;
+class CLayProgressDlg;
 
 class CMarkView : public CDrawView, public CMarkViewInterface, public CCmdTarget {
 public:
@@ -121,6 +130,28 @@ public:
     // In key-point display a click on a laid piece's key point: a main matching point, or with
     // Ctrl a matching point linked to the main one taken up last. True when the click was taken.
     bool OnPlaidMouseDown(unsigned flags, CPoint point);
+    // ---- Automatic lay (取下所有裁片 lays the copies taken down with the lay engine) ----
+    // The budget of a lay: seconds 0 takes the settings' time limit (60 s by default); an
+    // iteration budget and a seed give a lay independent of timing; threads 0 for every core.
+    struct AutoLayBudget {
+        double seconds = 0.0;
+        uint64_t iterations = 0;
+        uint64_t seed = 1;
+        int threads = 0;
+    };
+    AutoLayBudget m_layBudget;
+    // Lays the document's pieces from slot firstNew on (those just taken down) around the pieces
+    // laid before, under the progress window; copies that find no place go back to the piece bar.
+    void AutoLay(int firstNew);
+    // A lay running: ask it to stop and wait for its thread (new, open, a fabric switch, closing).
+    void StopAutoLay();
+    bool AutoLayRunning() const { return m_layThread.joinable(); }
+    CLayProgressDlg* LayProgress() const { return m_pLayProgress; }
+    // Called with the progress window once it is up (tests press its Stop button from here).
+    std::function<void(CLayProgressDlg&)> m_onLayProgressShown;
+    // Plaid-matched pieces laid first, on the stripe crossings, and taken out of pending; answers
+    // how many (they are then laid around like the pieces laid before).
+    int LayPlaidMatchedFirst(std::vector<CDrawCutPiece*>& pending);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -334,4 +365,14 @@ private:
     double m_cachedArea = 0.0;
     std::vector<GridKeyRelease> m_gridKeyReleases;
     std::shared_ptr<CPostTarget> m_pGridKeyTarget;
+    // Automatic lay: the engine's thread, its stop flag and the window over it.
+    bool OnAutoLayCommand(unsigned id, CCmdUI* ui);
+    std::thread m_layThread;
+    std::atomic<bool> m_layStop{false};
+    CLayProgressDlg* m_pLayProgress = nullptr;
+    bool m_layAbandoned = false; // the lay under a running lay went: its result is not taken
+    std::vector<CDrawCutPiece*> m_layPending; // the copies a running lay lays
+    // The lay under a running lay goes (a fabric switch, new, open): the lay stops, its thread is
+    // joined and its result will not be taken; with giveBack its copies go back to the piece bar first.
+    void AbandonAutoLay(bool giveBack);
 };

@@ -1,0 +1,512 @@
+// The automatic lay: 取下所有裁片 takes every copy left in the piece bar down and lays it with the
+// lay engine around the pieces already laid, under the progress window; copies that find no place
+// go back to the bar. Every lay here runs on an iteration budget with a fixed seed.
+#include "InstanceReader.h"
+#include "LayoraTestSupport.h"
+#include "MarkerGridInput.h"
+#include "MessageBox.h"
+#include "Nester.h"
+#include "app/MarkerMessages.h"
+#include "app/Resource.h"
+#include "bars/PieceBar.h"
+#include "dialogs/LayProgressDlg.h"
+#include "document/FrameworkResources.h"
+#include "view/AutoLayOutline.h"
+#include "view/MarkView.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace layora_test {
+namespace {
+
+constexpr float kAutoLayPi = 3.14159265f;
+
+class AutoLayTest : public LayoraTest {
+protected:
+    CMarkView& View() const { return *Frame()->GetView(); }
+    CPieceBar& Bar() const { return *Frame()->m_wndPieceBar; }
+    // The program with a fabric widthCm wide and lengthCm long, the pieces loaded into the bar.
+    void StartWith(int widthCm, int lengthCm, int grainLimit, const std::vector<CDrawCutPiece*>& pieces)
+    {
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        CClothInfo fabric = *Doc()->GetFabric();
+        fabric.m_block.width = widthCm;
+        fabric.m_block.length = lengthCm;
+        fabric.m_block.grainLimit = grainLimit;
+        fabric.UpdateDerived();
+        Frame()->SendMessage(WM_FABRIC_SELECTED, reinterpret_cast<uintptr_t>(&fabric), 0);
+        LoadPieces(WritePieceFile("style.pie", pieces));
+        View().m_layBudget.iterations = 150;
+        View().m_layBudget.seed = 3;
+        View().m_layBudget.threads = 2;
+    }
+    std::string Pane(int i) const { return Frame()->GetPane(i)->text().toStdString(); }
+    int ToLay(const std::string& name) const
+    {
+        CDrawCutPiece* p = Bar().FindPiece(name, "M");
+        return p ? p->m_info.GetInt(CutPieceInfo::kToLay) + p->m_info.GetInt(CutPieceInfo::kFlippedToLay) : -1;
+    }
+    // No two laid pieces share a cell of the contact search; each lies in the band.
+    void ExpectSoundLay()
+    {
+        const std::vector<CDrawCutPiece*> laid = Laid();
+        for (size_t a = 0; a < laid.size(); ++a) {
+            EXPECT_TRUE(laid[a]->FitsWithinLimits(Doc()->GetFabric()->GetLayLimits())) << a;
+            for (size_t b = a + 1; b < laid.size(); ++b)
+                EXPECT_EQ(CMarkView::PiecesOverlap(laid[a], laid[b]), 0) << a << " and " << b;
+        }
+    }
+    static std::unique_ptr<CDrawCutPiece> Rect(const std::string& name, int count, float w, float h, int flipped = 0)
+    {
+        return MarkerPiece(name, "M", "A", count, flipped, nullptr, w, h);
+    }
+};
+
+TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
+{
+    auto rect = Rect("R", 4, 100, 49.5f);
+    auto wide = Rect("W", 1, 100, 120); // wider than the 10 cm fabric in every turn
+    StartWith(10, 100, 0, {rect.get(), wide.get()});
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_EQ(Pane(1), "已用长度(cm)20.00") << Pane(0);
+    EXPECT_EQ(Pane(3), "已排:4");
+    EXPECT_EQ(Pane(4), "未排:1");
+    EXPECT_EQ(Pane(2), "用料率(%)99.00");
+    ASSERT_EQ(Laid().size(), 4u);
+    EXPECT_EQ(ToLay("R"), 0);
+    EXPECT_EQ(ToLay("W"), 1); // back in the bar
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_FALSE(View().AutoLayRunning());
+    ExpectSoundLay();
+}
+
+TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)
+{
+    // A piece 40 wide and 60 tall on a fabric 5 cm wide lies only turned a quarter; one 60 wide and
+    // 40 tall, as it is or turned half. The rotations each laid copy has taken must be allowed.
+    struct Row {
+        int grainLimit, rule;
+        int tallLaid;          // of the tall piece's two copies
+        bool halfTurnsAllowed; // for the flat piece
+    };
+    const Row rows[] = {
+        {0, 0, 2, true}, {1, 0, 0, false}, {2, 0, 0, true}, {3, 0, 0, false}, {0, 1, 0, false}, {0, -1, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("grain limit " + std::to_string(row.grainLimit) + ", rule " + std::to_string(row.rule));
+        auto tall = Rect("T", 2, 40, 60);
+        auto flat = Rect("F", 3, 60, 40);
+        for (CDrawCutPiece* p : {tall.get(), flat.get()})
+            p->m_info.SetInt(CutPieceInfo::kRotationRule, row.rule);
+        StartWith(5, 200, row.grainLimit, {tall.get(), flat.get()});
+        Command(ID_TAKE_DOWN_ALL);
+        int tallLaid = 0;
+        for (CDrawCutPiece* p : Laid()) {
+            const float turn = p->m_info.GetFloat(CutPieceInfo::kRotation);
+            const bool quarter = std::fabs(std::fabs(std::remainder(turn, kAutoLayPi)) - kAutoLayPi / 2) < 1e-3f;
+            const bool half = std::fabs(std::remainder(turn, 2 * kAutoLayPi)) > 1e-3f && !quarter;
+            if (p->m_info.GetText(CutPieceInfo::kName) == "T") {
+                ++tallLaid;
+                EXPECT_TRUE(quarter) << turn;
+            } else {
+                EXPECT_FALSE(quarter) << turn;
+                EXPECT_TRUE(!half || row.halfTurnsAllowed) << turn;
+            }
+        }
+        EXPECT_EQ(tallLaid, row.tallLaid) << Pane(0);
+        EXPECT_EQ(ToLay("T"), 2 - row.tallLaid);
+        EXPECT_EQ(ToLay("F"), 0);
+        ExpectSoundLay();
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
+TEST_F(AutoLayTest, MirroredCopiesKeepTheirGrainAlongTheLengthWhenNothingTurns)
+{
+    auto piece = MarkerPiece("G", "M", "A", 4, 2, "G\nM A", 80, 30);
+    StartWith(20, 200, 3, {piece.get()});
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 4u);
+    int mirrored = 0;
+    for (CDrawCutPiece* p : Laid()) {
+        ASSERT_NE(p->m_pGrainLine, nullptr);
+        const float dx = p->m_pGrainLine->GetPointX(1) - p->m_pGrainLine->GetPointX(0);
+        const float dy = p->m_pGrainLine->GetPointY(1) - p->m_pGrainLine->GetPointY(0);
+        EXPECT_GT(dx, 0);
+        EXPECT_NEAR(dy, 0, 1e-3);
+        mirrored += (p->m_info.GetInt(CutPieceInfo::kOrientation) & 0x2) ? 1 : 0;
+    }
+    EXPECT_EQ(mirrored, 2);
+    ExpectSoundLay();
+}
+
+TEST_F(AutoLayTest, PiecesLaidByHandStayWhereTheyAreAndTheOthersGoAround)
+{
+    auto piece = Rect("R", 6, 100, 49.5f);
+    StartWith(15, 100, 0, {piece.get()});
+    // One copy laid by hand in the middle of the fabric.
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    FloatPoint m{160, 75};
+    CPoint c;
+    View().ModelToClient(&m, 1, &c);
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QPointF pos(c.x, c.y);
+        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(View().viewport(), &e);
+        shelltest::ProcessEvents();
+    }
+    ASSERT_EQ(Laid().size(), 1u);
+    CDrawCutPiece* byHand = Laid()[0];
+    const float x0 = byHand->m_bounds.GetPointX(0), y0 = byHand->m_bounds.GetPointY(0);
+
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 6u) << Pane(0) << " " << Pane(4);
+    EXPECT_EQ(Laid()[0], byHand);
+    EXPECT_NEAR(byHand->m_bounds.GetPointX(0), x0, 0.1);
+    EXPECT_NEAR(byHand->m_bounds.GetPointY(0), y0, 0.1);
+    EXPECT_EQ(Pane(3), "已排:6");
+    EXPECT_EQ(Pane(4), "未排:0");
+    ExpectSoundLay();
+}
+
+TEST_F(AutoLayTest, CopiesPastTheFabricsLengthGoBackWithAPrompt)
+{
+    auto rect = Rect("R", 4, 100, 49.5f);
+    StartWith(10, 15, 3, {rect.get()});
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_EQ(Laid().size(), 2u);
+    EXPECT_EQ(Pane(3), "已排:2");
+    EXPECT_EQ(Pane(4), "未排:2");
+    EXPECT_EQ(ToLay("R"), 2);
+    EXPECT_NE(Pane(0).find("超出布料有效长度"), std::string::npos) << Pane(0);
+    ExpectSoundLay();
+}
+
+TEST_F(AutoLayTest, APieceTheEngineRefusesStaysInTheBarAndTheRestIsLaid)
+{
+    CMessageBoxCapture boxes;
+    auto needle = Rect("N", 2, 100, 0.01f); // no area on the contact search's grid
+    auto rect = Rect("R", 2, 100, 49.5f);
+    StartWith(10, 100, 3, {needle.get(), rect.get()});
+    Command(ID_TAKE_DOWN_ALL);
+    // The region's own complaint first, then which piece stays out.
+    ASSERT_FALSE(boxes.m_requests.empty());
+    EXPECT_NE(boxes.m_requests.back().text.find("N(M)"), std::string::npos) << boxes.m_requests.back().text;
+    EXPECT_EQ(Laid().size(), 2u);
+    EXPECT_EQ(ToLay("N"), 2);
+    EXPECT_EQ(ToLay("R"), 0);
+    EXPECT_EQ(Pane(4), "未排:2");
+}
+
+TEST_F(AutoLayTest, MoreCopiesThanTheEngineTakesLayNothing)
+{
+    CMessageBoxCapture boxes;
+    // A piece file holds at most 100 copies of a piece: 21 pieces of 100.
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    std::vector<CDrawCutPiece*> raw;
+    for (int i = 0; i < 21; ++i) {
+        pieces.push_back(Rect("R" + std::to_string(i), 100, 10, 10));
+        raw.push_back(pieces.back().get());
+    }
+    StartWith(100, 10000, 3, raw);
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_NE(boxes.m_requests[0].text.find("2000"), std::string::npos) << boxes.m_requests[0].text;
+    EXPECT_TRUE(Laid().empty());
+    int toLay = 0;
+    for (int i = 0; i < 21; ++i)
+        toLay += ToLay("R" + std::to_string(i));
+    EXPECT_EQ(toLay, 2100);
+    EXPECT_EQ(Pane(4), "未排:2100");
+}
+
+TEST(AutoLayOutline, ADetailedOutlineIsSimplifiedOutwardWithinATenthOfAMillimetre)
+{
+    // A circle of radius 100 mm in 20000 points.
+    nest::COutline circle;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i)
+        circle.push_back({100 * std::cos(2 * M_PI * i / n), 100 * std::sin(2 * M_PI * i / n)});
+    const nest::COutline simple = SimplifyOutlineOutward(circle, 0.1);
+    EXPECT_LE(simple.size(), nest::kMaxOutlinePoints);
+    EXPECT_GE(simple.size(), 3u);
+    for (const nest::SPoint& p : simple) {
+        const double r = std::hypot(p.x, p.y);
+        EXPECT_GE(r, 100 - 1e-9);
+        EXPECT_LE(r, 100.1 + 1e-9);
+    }
+    // Every edge stays outside the circle: its nearest point to the centre is no closer than 100.
+    for (size_t i = 0; i < simple.size(); ++i) {
+        const nest::SPoint a = simple[i], b = simple[(i + 1) % simple.size()];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        EXPECT_GE(std::fabs(a.x * b.y - a.y * b.x) / len, 100 - 1e-6);
+    }
+}
+
+// A lay with many copies, so the search reports several better lays.
+class AutoLayStopTest : public AutoLayTest {
+protected:
+    static std::unique_ptr<CDrawCutPiece> Shape(const std::string& name, int count, std::vector<FloatPoint> path)
+    {
+        path.push_back(path.front());
+        auto p = cut_test::CutPath(path);
+        p->m_info.SetText(CutPieceInfo::kName, name);
+        p->m_info.SetText(CutPieceInfo::kSizeName, "M");
+        p->m_info.SetText(CutPieceInfo::kMaterial, "A");
+        p->m_info.SetInt(CutPieceInfo::kPieceCount, count);
+        p->m_info.StartLayCounts();
+        return p;
+    }
+    void StartMany()
+    {
+        pieces.push_back(Shape("A", 6, {{0, 0}, {90, 0}, {20, 60}}));
+        pieces.push_back(Shape("B", 6, {{0, 0}, {70, 0}, {70, 25}, {30, 40}, {0, 25}}));
+        pieces.push_back(Shape("C", 6, {{0, 0}, {50, 10}, {40, 55}, {5, 45}}));
+        StartWith(20, 500, 2, {pieces[0].get(), pieces[1].get(), pieces[2].get()});
+        View().m_layBudget.iterations = 4000;
+        View().m_layBudget.threads = 1;
+    }
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+};
+
+TEST_F(AutoLayStopTest, StopAfterTheThirdReportKeepsTheBestLay)
+{
+    StartMany();
+    int reports = 0;
+    CLayProgressDlg::Figures last;
+    View().m_onLayProgressShown = [&](CLayProgressDlg& dialog) {
+        dialog.m_onReport = [&](int n) {
+            reports = n;
+            last = dialog.LastReport();
+            if (n == 3)
+                dialog.StopButton()->click();
+        };
+    };
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_GE(reports, 3);
+    // The lay kept is the best one reported (whose outlines the engine had grown by 0.15 mm).
+    float used = 0;
+    for (CDrawCutPiece* p : Laid())
+        used = std::max(used, p->m_bounds.GetPointX(1));
+    EXPECT_NEAR(used, last.usedLength, 0.3);
+    EXPECT_EQ(Laid().size(), 18u);
+    EXPECT_EQ(Pane(4), "未排:0");
+    EXPECT_EQ(Pane(0).find("停止"), std::string::npos) << Pane(0); // the first lay was whole
+    EXPECT_FALSE(View().AutoLayRunning());
+    ExpectSoundLay();
+}
+
+TEST_F(AutoLayStopTest, AStopBeforeTheFirstLayIsWholeSendsTheCopiesBack)
+{
+    StartMany();
+    View().m_onLayProgressShown = [](CLayProgressDlg& dialog) { dialog.StopButton()->click(); };
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_TRUE(Laid().empty());
+    EXPECT_EQ(Pane(4), "未排:18");
+    EXPECT_EQ(ToLay("A") + ToLay("B") + ToLay("C"), 18);
+    EXPECT_NE(Pane(0).find("停止"), std::string::npos) << Pane(0);
+}
+
+TEST_F(AutoLayStopTest, ClosingOrANewMarkerDuringALayStopsAndJoinsTheLay)
+{
+    StartMany();
+    // Closing the window at the first report: the lay stops, its thread is joined, the lay kept.
+    View().m_onLayProgressShown = [&](CLayProgressDlg& dialog) {
+        dialog.m_onReport = [&](int n) {
+            if (n == 1) {
+                Frame()->close();
+                EXPECT_FALSE(View().AutoLayRunning());
+            }
+        };
+    };
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_FALSE(View().AutoLayRunning());
+    EXPECT_FALSE(Laid().empty());
+    ExpectSoundLay();
+
+    // A new marker at the first report: the lay under it is gone, nothing is taken.
+    CMessageBoxCapture boxes(IDNO);
+    Frame()->show();
+    Command(ID_FILE_NEW);
+    LoadPieces(WritePieceFile("again.pie", {pieces[0].get()}));
+    View().m_layBudget.iterations = 4000;
+    View().m_onLayProgressShown = [&](CLayProgressDlg& dialog) {
+        dialog.m_onReport = [&](int n) {
+            if (n == 1)
+                Frame()->OnCommand(ID_FILE_NEW);
+        };
+    };
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_FALSE(View().AutoLayRunning());
+    EXPECT_TRUE(Laid().empty());
+
+    // The lay let go at the first report, as a fabric switch lets it go before keeping the lay
+    // away: the copies not laid go back to the bar.
+    LoadPieces(WritePieceFile("third.pie", {pieces[0].get()}));
+    View().m_onLayProgressShown = [&](CLayProgressDlg& dialog) {
+        dialog.m_onReport = [&](int n) {
+            if (n == 1)
+                View().EndOperations();
+        };
+    };
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_FALSE(View().AutoLayRunning());
+    EXPECT_TRUE(Laid().empty());
+    EXPECT_EQ(ToLay("A"), 6);
+}
+
+} // namespace
+} // namespace layora_test
+
+namespace layora_test {
+namespace {
+
+// The engine's own instances laid through the program, against the engine alone at the same budget,
+// threads, seeds and gap: the utilisation the program reaches (of the pieces themselves, over the
+// band and the length used) beside the engine's. Slow, so run by hand
+// (--gtest_also_run_disabled_tests); it prints the figures.
+TEST_F(AutoLayTest, DISABLED_UtilisationThroughTheProgramMatchesTheEngine)
+{
+    const uint64_t iterations = std::getenv("AUTOLAY_ITERATIONS") ? std::atoll(std::getenv("AUTOLAY_ITERATIONS")) : 300;
+    for (const char* name : {"shirts", "trousers", "albano"}) {
+        const std::string data = SUITE_TEST_DATA_DIR;
+        const std::string path = data.substr(0, data.rfind("/marker/")) + "/nesting/tests/data/" + name + ".json";
+        const nest::CNestInstance original = nest::CInstanceReader::ReadFile(path);
+        const double scale = 1500.0 / original.m_stripWidth;
+        nest::CNestInstance scaled = original;
+        scaled.m_stripWidth = 1500.0;
+        std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+        std::vector<CDrawCutPiece*> raw;
+        double areaPerSet = 0;
+        for (nest::CNestItem& item : scaled.m_items) {
+            std::vector<FloatPoint> outline;
+            for (nest::SPoint& p : item.m_outline) {
+                p.x *= scale;
+                p.y *= scale;
+                outline.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+            }
+            outline.push_back(outline.front());
+            item.m_angles = {0, 180};
+            item.m_flippable = false;
+            double a = 0;
+            for (size_t i = 0, j = item.m_outline.size() - 1; i < item.m_outline.size(); j = i++)
+                a += item.m_outline[j].x * item.m_outline[i].y - item.m_outline[i].x * item.m_outline[j].y;
+            areaPerSet += std::fabs(a) / 2 * item.m_demand;
+            auto piece = cut_test::CutPath(outline);
+            piece->m_info.SetText(CutPieceInfo::kName, "P" + std::to_string(item.m_id));
+            piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
+            piece->m_info.SetText(CutPieceInfo::kMaterial, "A");
+            piece->m_info.SetInt(CutPieceInfo::kPieceCount, item.m_demand);
+            piece->m_info.StartLayCounts();
+            raw.push_back(piece.get());
+            pieces.push_back(std::move(piece));
+        }
+        double programSum = 0, engineSum = 0, noGapSum = 0;
+        const int seeds = 5;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            StartWith(150, 100000, 2, raw);
+            View().m_layBudget.iterations = iterations;
+            View().m_layBudget.seed = static_cast<uint64_t>(seed);
+            View().m_layBudget.threads = 2;
+            Command(ID_TAKE_DOWN_ALL);
+            float used = 0;
+            for (CDrawCutPiece* p : Laid())
+                used = std::max(used, p->m_bounds.GetPointX(1));
+            EXPECT_EQ(Pane(4), "未排:0");
+            const double program = areaPerSet / (1500.0 * used);
+            nest::CNestOptions options;
+            options.m_seconds = 3600;
+            options.m_iterations = iterations;
+            options.m_seed = static_cast<uint64_t>(seed);
+            options.m_threads = 2;
+            // The engine at the gap the program keeps, and without one for comparison.
+            const double engineNoGap = nest::CNester::Nest(scaled, options).m_utilisation;
+            options.m_gap = 0.2;
+            const double engine = nest::CNester::Nest(scaled, options).m_utilisation;
+            noGapSum += engineNoGap;
+            std::printf("%s seed %d: program %.4f engine %.4f (no gap %.4f)\n", name, seed, program, engine,
+                        engineNoGap);
+            programSum += program;
+            engineSum += engine;
+            m_app.reset();
+            shelltest::ProcessEvents();
+            CloseSingleInstanceMutex();
+        }
+        std::printf("%s mean over %d seeds: program %.2f %% engine %.2f %% (difference %.2f pt; engine without a gap "
+                    "%.2f %%)\n",
+                    name, seeds, 100 * programSum / seeds, 100 * engineSum / seeds,
+                    100 * (engineSum - programSum) / seeds, 100 * noGapSum / seeds);
+        EXPECT_LE(100 * (engineSum - programSum) / seeds, 0.5) << name;
+    }
+}
+
+} // namespace
+} // namespace layora_test
+
+namespace layora_test {
+namespace {
+
+// A picture of the progress window over a lay on a checked fabric, for a person to look at: run by
+// hand on a window system (QT_QPA_PLATFORM=xcb under xvfb-run) with AUTOLAY_SHOT naming the file.
+TEST_F(AutoLayTest, DISABLED_ProgressWindowPicture)
+{
+    const char* shot = std::getenv("AUTOLAY_SHOT");
+    if (!shot)
+        GTEST_SKIP() << "AUTOLAY_SHOT names the picture";
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(MarkerPiece("Front", "M", "A", 6, 2, "Front\nM A", 300, 200));
+    pieces.push_back(MarkerPiece("Back", "M", "A", 6, 0, "Back\nM A", 260, 240));
+    pieces.push_back(MarkerPiece("Sleeve", "M", "A", 8, 4, "Sleeve\nM A", 220, 120));
+    Start();
+    Frame()->resize(1280, 800);
+    Frame()->show();
+    shelltest::ProcessEvents();
+    CClothInfo fabric = *Doc()->GetFabric();
+    fabric.m_block.width = 150;
+    fabric.m_block.length = 600;
+    fabric.m_block.grainLimit = 2;
+    fabric.m_block.striped = 1;
+    fabric.m_block.hCount = 2;
+    fabric.m_block.hSpacing[0] = 40;
+    fabric.m_block.hSpacing[1] = 20;
+    fabric.m_block.vCount = 2;
+    fabric.m_block.vSpacing[0] = 40;
+    fabric.m_block.vSpacing[1] = 20;
+    fabric.UpdateDerived();
+    Frame()->SendMessage(WM_FABRIC_SELECTED, reinterpret_cast<uintptr_t>(&fabric), 0);
+    LoadPieces(WritePieceFile("style.pie", {pieces[0].get(), pieces[1].get(), pieces[2].get()}));
+    View().m_layBudget.iterations = 400;
+    View().m_layBudget.threads = 2;
+    View().m_onLayProgressShown = [&](CLayProgressDlg& dialog) {
+        dialog.m_onReport = [&](int n) {
+            if (n != 2)
+                return;
+            dialog.raise();
+            for (int i = 0; i < 20; ++i)
+                shelltest::ProcessEvents();
+            QScreen* screen = QGuiApplication::primaryScreen();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_TRUE(screen->grabWindow(0).save(QString::fromUtf8(shot), "PNG"));
+        };
+    };
+    Command(ID_TAKE_DOWN_ALL);
+}
+
+} // namespace
+} // namespace layora_test

@@ -1,0 +1,623 @@
+// The automatic lay: after 取下所有裁片 the copies just taken down are laid by the lay engine around
+// the pieces already on the fabric, turned only as their grain allows, inside the usable band.
+//
+// The engine runs on a thread of its own while a modal progress window shows its reports; that
+// thread never touches the document: it gets plain outlines and gives back placements, which are
+// checked (nest::CLayVerifier) and applied here, on the user-interface thread. Copies that find no
+// place (too wide, beyond the fabric's effective length, not reached before a stop, refused by the
+// engine) go back to the piece bar.
+#include "view/AutoLayOutline.h"
+#include "view/MarkView.h"
+
+#include "LayVerifier.h"
+#include "MessageBox.h"
+#include "Nester.h"
+#include "app/ClothInfo.h"
+#include "app/MainFrame.h"
+#include "app/MarkDoc.h"
+#include "app/MarkerMessages.h"
+#include "app/MessageTarget.h"
+#include "app/Resource.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "dialogs/LayProgressDlg.h"
+#include "document/CmdUI.h"
+#include "process/Profile.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The gap the engine keeps between copies: the contact search's 0.1 mm cells are never shared.
+constexpr double kAutoLayGap = 0.2;
+// Kept clear of the band's edges, for the rounding of the pieces' bounds to their outlines.
+constexpr double kAutoLayEdge = 0.05;
+// The engine's outlines are the pieces' region outlines grown by this: a piece lies within the
+// 0.1 mm cells its region outline passes through (turned, within their diagonal), so the gap
+// still parts two pieces once their regions are made again where they were laid.
+constexpr double kAutoLayGrowth = 0.15;
+// How far an outline simplified for the engine may reach beyond the piece.
+constexpr double kAutoLaySimplify = 0.1;
+
+// The turns (degrees, counter-clockwise) a piece may be laid at: by the fabric's grain limit (3 and 1 none,
+// 2 a half turn, 0 every quarter turn), then by its rotation rule (-1 half turns only, 1 none).
+std::vector<double> AutoLayTurns(int limit, int rule)
+{
+    std::vector<double> turns = limit == 0   ? std::vector<double>{0, 90, 180, 270}
+                                : limit == 2 ? std::vector<double>{0, 180}
+                                             : std::vector<double>{0};
+    if (rule == 1)
+        turns = {0};
+    else if (rule == -1)
+        std::erase_if(turns, [](double a) { return a != 0 && a != 180; });
+    return turns;
+}
+
+double AutoLayCross(const nest::SPoint& o, const nest::SPoint& a, const nest::SPoint& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Douglas-Peucker on the closed outline's points first..last (indices into `in`), keeping those
+// farther than tol from the chord.
+void AutoLayDouglasPeucker(const nest::COutline& in, size_t first, size_t last, double tol, std::vector<char>& keep)
+{
+    if (last <= first + 1)
+        return;
+    const nest::SPoint a = in[first], b = in[last % in.size()];
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    double worst = -1;
+    size_t at = first;
+    for (size_t i = first + 1; i < last; ++i) {
+        const double d =
+            len > 0 ? std::fabs(AutoLayCross(a, b, in[i])) / len : std::hypot(in[i].x - a.x, in[i].y - a.y);
+        if (d > worst) {
+            worst = d;
+            at = i;
+        }
+    }
+    if (worst <= tol)
+        return;
+    keep[at] = 1;
+    AutoLayDouglasPeucker(in, first, at, tol, keep);
+    AutoLayDouglasPeucker(in, at, last, tol, keep);
+}
+
+} // namespace
+
+nest::COutline GrowOutline(const nest::COutline& outline, double distance);
+
+// An outline with fewer points that holds the piece: the points within half the allowance of a
+// simpler outline are dropped (Douglas-Peucker), and every edge of what is left is moved outward
+// by that half (its corners where the moved edges meet), so the outline reaches at most the
+// allowance beyond the piece and never into it. A corner so sharp that its moved edges meet far
+// out is cut across instead.
+nest::COutline SimplifyOutlineOutward(const nest::COutline& outline, double allowance)
+{
+    const size_t n = outline.size();
+    if (n < 4)
+        return outline;
+    const double half = allowance / 2;
+    // Counter-clockwise, so that outward is to the right of each edge.
+    double area = 0;
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+        area += outline[j].x * outline[i].y - outline[i].x * outline[j].y;
+    nest::COutline in = outline;
+    if (area < 0)
+        std::reverse(in.begin(), in.end());
+    // Split at the point farthest from the first, so the two halves are simplified on their own.
+    size_t far = 0;
+    double farDistance = -1;
+    for (size_t i = 1; i < n; ++i) {
+        const double d = std::hypot(in[i].x - in[0].x, in[i].y - in[0].y);
+        if (d > farDistance) {
+            farDistance = d;
+            far = i;
+        }
+    }
+    std::vector<char> keep(n, 0);
+    keep[0] = keep[far] = 1;
+    AutoLayDouglasPeucker(in, 0, far, half, keep);
+    AutoLayDouglasPeucker(in, far, n, half, keep);
+    nest::COutline kept;
+    for (size_t i = 0; i < n; ++i)
+        if (keep[i])
+            kept.push_back(in[i]);
+    if (kept.size() < 3)
+        return outline;
+    return GrowOutline(kept, half);
+}
+
+nest::COutline GrowOutline(const nest::COutline& given, double distance)
+{
+    // Repeated points (the closing one too) first out.
+    nest::COutline outline;
+    for (const nest::SPoint& q : given)
+        if (outline.empty() || outline.back().x != q.x || outline.back().y != q.y)
+            outline.push_back(q);
+    while (outline.size() > 1 && outline.front().x == outline.back().x && outline.front().y == outline.back().y)
+        outline.pop_back();
+    const size_t n = outline.size();
+    if (n < 3)
+        return given;
+    double area = 0;
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+        area += outline[j].x * outline[i].y - outline[i].x * outline[j].y;
+    nest::COutline kept;
+    for (size_t i = 0; i < n; ++i) {
+        // Points on a straight run add nothing.
+        const nest::SPoint p = outline[(i + n - 1) % n], q = outline[i], r = outline[(i + 1) % n];
+        if (std::fabs(AutoLayCross(p, q, r)) > 1e-12 || (r.x - q.x) * (q.x - p.x) + (r.y - q.y) * (q.y - p.y) < 0)
+            kept.push_back(q);
+    }
+    if (area < 0)
+        std::reverse(kept.begin(), kept.end());
+    const size_t m = kept.size();
+    if (m < 3)
+        return given;
+    const double half = distance;
+    // Each edge's outward normal; the corner between edges j and i moved to where both moved lines meet.
+    nest::COutline out;
+    for (size_t i = 0; i < m; ++i) {
+        const nest::SPoint p = kept[(i + m - 1) % m], q = kept[i], r = kept[(i + 1) % m];
+        auto normal = [](nest::SPoint a, nest::SPoint b) {
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            return len > 0 ? nest::SPoint{(b.y - a.y) / len, -(b.x - a.x) / len} : nest::SPoint{0, 0};
+        };
+        const nest::SPoint n1 = normal(p, q), n2 = normal(q, r);
+        const double dot = n1.x * n2.x + n1.y * n2.y;
+        if (dot > -0.5 || AutoLayCross(p, q, r) <= 0) {
+            // Where the two moved edges meet.
+            const double k = half / std::max(1 + dot, 1e-3);
+            out.push_back({q.x + (n1.x + n2.x) * k, q.y + (n1.y + n2.y) * k});
+        } else {
+            // A sharp outer corner: cut across, each edge moved out and the tip moved along its
+            // bisector.
+            const double bl = std::hypot(n1.x + n2.x, n1.y + n2.y);
+            out.push_back({q.x + n1.x * half, q.y + n1.y * half});
+            if (bl > 0)
+                out.push_back({q.x + (n1.x + n2.x) / bl * half, q.y + (n1.y + n2.y) / bl * half});
+            out.push_back({q.x + n2.x * half, q.y + n2.y * half});
+        }
+    }
+    return out;
+}
+
+int CMarkView::LayPlaidMatchedFirst(std::vector<CDrawCutPiece*>& pending)
+{
+    // Stripe and plaid matching lays its main and matched pieces here first, on the stripe
+    // crossings, and takes them out of `pending`; they are then fixed copies like the pieces laid
+    // before. Without plaid matching nothing is laid here.
+    (void)pending;
+    return 0;
+}
+
+bool CMarkView::OnAutoLayCommand(unsigned id, CCmdUI* ui)
+{
+    if (id != ID_TAKE_DOWN_ALL || ui)
+        return false;
+    CMessageTarget* frame = GetMainWnd();
+    if (!frame || !m_pDoc)
+        return false;
+    const int firstNew = m_pDoc->GetObjectCount();
+    m_bPiecesAdded = false;
+    frame->SendMessage(WM_TAKE_DOWN_ALL_PIECES, 0, 0);
+    if (m_bPiecesAdded)
+        AutoLay(firstNew);
+    return true;
+}
+
+void CMarkView::StopAutoLay()
+{
+    if (!m_layThread.joinable())
+        return;
+    m_layStop.store(true);
+    // The engine's reports only post to this thread, never wait for it: the join ends.
+    m_layThread.join();
+}
+
+void CMarkView::AbandonAutoLay(bool giveBack)
+{
+    if (!m_pLayProgress)
+        return;
+    m_layAbandoned = true;
+    StopAutoLay();
+    if (!giveBack || !m_pDoc)
+        return;
+    // The lay in memory is about to be kept away: the copies not laid yet leave it for the bar.
+    for (CDrawCutPiece* piece : m_layPending) {
+        if (CMessageTarget* frame = GetMainWnd())
+            frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(piece), 0);
+        m_pDoc->RemoveObject(piece, false);
+    }
+    m_layPending.clear();
+    viewport()->update();
+}
+
+namespace {
+
+// One distinct copy of the lay: the pieces taken down with the same name, size, material and
+// orientation, as one engine item.
+struct AutoLayItem {
+    std::string name, size, material;
+    int orientation = 0;
+    std::vector<CDrawCutPiece*> pieces;
+    nest::COutline outline; // relative to the region origin of each of its pieces, mm
+    std::vector<double> turns;
+    bool refused = false;
+};
+
+std::string AutoLayPieceName(const AutoLayItem& item)
+{
+    return item.size.empty() ? item.name : item.name + "(" + item.size + ")";
+}
+
+// The outline of the piece's region, in millimetres from the region's origin; empty when the
+// region cannot be made.
+nest::COutline AutoLayRegionOutline(CDrawCutPiece* piece)
+{
+    nest::COutline outline;
+    if (!piece->MakeRegion(true))
+        return outline;
+    for (const CPoint& p : piece->GetRegionOutline())
+        outline.push_back({p.x * 0.1, p.y * 0.1});
+    piece->DeleteRegion();
+    return outline;
+}
+
+struct AutoLayOutcome {
+    nest::CLayResult result;
+    std::string error;
+};
+
+} // namespace
+
+nest::NestProgress MakeLayProgressPoster(CLayProgressDlg* dialog)
+{
+    // Runs under the engine's shared lock: copies the figures and posts them, nothing more.
+    return [dialog](const nest::CLayResult& best) {
+        const CLayProgressDlg::Figures f{best.m_usedLength, best.m_utilisation, best.m_placed, best.m_unplaced,
+                                         best.m_seconds};
+        QMetaObject::invokeMethod(
+            dialog, [dialog, f] { dialog->ShowReport(f); }, Qt::QueuedConnection);
+    };
+}
+
+void CMarkView::AutoLay(int firstNew)
+{
+    CMainFrame* mainFrame = GetMainFrame();
+    CMessageTarget* frame = GetMainWnd();
+    if (!m_pDoc || m_layThread.joinable())
+        return;
+    const CClothInfo& fabric = *m_pDoc->GetFabric();
+    const CPageLimits limits = fabric.GetLayLimits();
+    // The band the hand lay accepts (CheckDrop), within the fabric's usable band.
+    double bandStart = static_cast<double>(limits.margin);
+    double bandEnd = static_cast<double>(int64_t{limits.width} * 10 - limits.margin);
+    if (fabric.m_fBandEnd > fabric.m_fBandStart) {
+        bandStart = std::max(bandStart, static_cast<double>(fabric.m_fBandStart));
+        bandEnd = std::min(bandEnd, static_cast<double>(fabric.m_fBandEnd));
+    }
+    double effectiveLength = static_cast<double>(int64_t{limits.length} * 10);
+    if (fabric.m_fLengthMM > 0)
+        effectiveLength = std::min(effectiveLength, static_cast<double>(fabric.m_fLengthMM));
+    const double stripStart = bandStart + kAutoLayEdge;
+    const double stripWidth = bandEnd - bandStart - 2 * kAutoLayEdge;
+
+    std::vector<CDrawCutPiece*> pending, laid;
+    for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
+        if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i))
+            (i < firstNew ? laid : pending).push_back(p);
+    if (LayPlaidMatchedFirst(pending) > 0) {
+        laid.clear();
+        for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
+            if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i);
+                p && std::find(pending.begin(), pending.end(), p) == pending.end())
+                laid.push_back(p);
+    }
+
+    std::vector<std::string> notes; // for pane 0
+    std::vector<CDrawCutPiece*> toBar;
+    auto backToBar = [&](CDrawCutPiece* piece) {
+        if (std::find(toBar.begin(), toBar.end(), piece) == toBar.end())
+            toBar.push_back(piece);
+    };
+    // Gives the copies back to the bar and takes them out of the lay; then the panes.
+    auto finish = [&](const nest::CLayResult* result, int placedHere) {
+        for (CDrawCutPiece* piece : toBar) {
+            if (frame)
+                frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(piece), 0);
+            m_pDoc->RemoveObject(piece, false);
+        }
+        if (placedHere > 0)
+            m_pDoc->SetModifiedFlag(true);
+        if (frame) {
+            // The figures of the lay as it now stands: the engine's are of the grown outlines, and
+            // copies may have gone back since.
+            double used = 0, area = 0;
+            for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
+                if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i)) {
+                    used = std::max(used, static_cast<double>(p->m_bounds.GetPointX(1)));
+                    const nest::COutline o = AutoLayRegionOutline(p);
+                    double a2 = 0;
+                    for (size_t a = 0, b = o.empty() ? 0 : o.size() - 1; a < o.size(); b = a++)
+                        a2 += o[b].x * o[a].y - o[a].x * o[b].y;
+                    area += std::fabs(a2) / 2;
+                }
+            const double bandWidth = bandEnd - bandStart;
+            const double utilisation = used > 0 && bandWidth > 0 ? area / (bandWidth * used) : 0.0;
+            int onFabric = 0;
+            for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
+                onFabric += m_pDoc->GetPieceAt(i) ? 1 : 0;
+            const int seconds = result ? static_cast<int>(result->m_seconds) : 0;
+            frame->SendMessage(WM_SHOW_USED_LENGTH, static_cast<uintptr_t>(static_cast<int32_t>(used)), 0);
+            frame->SendMessage(WM_SHOW_UTILISATION, static_cast<uintptr_t>(std::lround(utilisation * 100.0)), 0);
+            frame->SendMessage(WM_SHOW_PLACED_COUNT, static_cast<uintptr_t>(onFabric), 0);
+            frame->SendMessage(WM_SHOW_UNPLACED_COUNT, static_cast<uintptr_t>(toBar.size()), 0);
+            frame->SendMessage(WM_SHOW_LAY_TIME, static_cast<uintptr_t>(seconds / 60), seconds % 60);
+        }
+        std::string prompt;
+        for (const std::string& n : notes)
+            prompt += (prompt.empty() ? "" : "；") + n;
+        if (mainFrame && !prompt.empty())
+            mainFrame->SetPromptF("%s", prompt.c_str());
+        viewport()->update();
+    };
+    auto sendAllBack = [&](const std::string& message) {
+        ShowMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        for (CDrawCutPiece* p : pending)
+            backToBar(p);
+        finish(nullptr, 0);
+    };
+
+    // The distinct copies, each checked alone: a piece the engine refuses keeps its copies in the bar.
+    std::vector<AutoLayItem> items;
+    for (CDrawCutPiece* p : pending) {
+        const CutPieceInfo& info = p->m_info;
+        auto it = std::find_if(items.begin(), items.end(), [&](const AutoLayItem& item) {
+            return item.name == info.GetText(CutPieceInfo::kName) &&
+                   item.size == info.GetText(CutPieceInfo::kSizeName) &&
+                   item.material == info.GetText(CutPieceInfo::kMaterial) &&
+                   item.orientation == info.GetInt(CutPieceInfo::kOrientation);
+        });
+        if (it == items.end()) {
+            AutoLayItem item;
+            item.name = info.GetText(CutPieceInfo::kName);
+            item.size = info.GetText(CutPieceInfo::kSizeName);
+            item.material = info.GetText(CutPieceInfo::kMaterial);
+            item.orientation = info.GetInt(CutPieceInfo::kOrientation);
+            item.turns = AutoLayTurns(fabric.m_block.grainLimit, info.GetInt(CutPieceInfo::kRotationRule));
+            item.outline = AutoLayRegionOutline(p);
+            if (item.outline.size() >= 3)
+                item.outline = GrowOutline(item.outline, kAutoLayGrowth);
+            items.push_back(std::move(item));
+            it = items.end() - 1;
+        }
+        it->pieces.push_back(p);
+    }
+    long copies = static_cast<long>(laid.size());
+    for (const AutoLayItem& item : items)
+        copies += static_cast<long>(item.pieces.size());
+    if (copies > nest::kMaxCopies) {
+        sendAllBack("裁片共" + std::to_string(copies) + "片，超过自动排料的上限" + std::to_string(nest::kMaxCopies) +
+                    "片，未排料");
+        return;
+    }
+    std::vector<std::string> refused;
+    for (size_t k = 0; k < items.size(); ++k) {
+        AutoLayItem& item = items[k];
+        if (item.outline.size() > nest::kMaxOutlinePoints)
+            item.outline = SimplifyOutlineOutward(item.outline, kAutoLaySimplify);
+        nest::CNestInstance alone;
+        alone.m_stripWidth = std::max(stripWidth, 1e-3);
+        alone.m_items.push_back(
+            {static_cast<int>(k) + 1, item.outline, static_cast<int>(item.pieces.size()), item.turns, false});
+        try {
+            alone.Validate();
+        } catch (const nest::CNestError& e) {
+            item.refused = true;
+            refused.push_back(AutoLayPieceName(item));
+            for (CDrawCutPiece* p : item.pieces)
+                backToBar(p);
+        }
+    }
+    if (!refused.empty()) {
+        std::string names;
+        for (const std::string& n : refused)
+            names += (names.empty() ? "" : "、") + n;
+        ShowMessageBox("裁片" + names + "的轮廓不能自动排料，留在裁片栏中", MB_OK | MB_ICONEXCLAMATION);
+    }
+
+    nest::CNestInstance instance;
+    instance.m_name = "marker";
+    instance.m_stripWidth = stripWidth;
+    std::vector<int> itemOf; // engine id - 1 -> index into items
+    for (size_t k = 0; k < items.size(); ++k)
+        if (!items[k].refused) {
+            instance.m_items.push_back({static_cast<int>(k) + 1, items[k].outline,
+                                        static_cast<int>(items[k].pieces.size()), items[k].turns, false});
+        }
+    if (instance.m_items.empty()) {
+        finish(nullptr, 0);
+        return;
+    }
+    // The pieces laid before stay where they are: the engine lays around them.
+    for (size_t f = 0; f < laid.size(); ++f) {
+        CDrawCutPiece* p = laid[f];
+        nest::COutline outline = AutoLayRegionOutline(p);
+        const FloatPoint origin = p->GetRegionOrigin();
+        if (outline.size() < 3) {
+            sendAllBack("已排裁片的区域不能建立，未排料");
+            return;
+        }
+        outline = GrowOutline(outline, kAutoLayGrowth);
+        if (outline.size() > nest::kMaxOutlinePoints)
+            outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
+        for (nest::SPoint& q : outline) {
+            q.x += origin.x;
+            q.y += origin.y - stripStart;
+        }
+        instance.m_fixed.push_back({static_cast<int>(f) + 1, std::move(outline)});
+    }
+    // Too detailed over all pieces and turns: every outline simplified, then checked again.
+    auto work = [&] {
+        long w = 0;
+        for (const nest::CNestItem& item : instance.m_items)
+            w += static_cast<long>(item.m_outline.size() * item.m_angles.size());
+        for (const nest::CFixedCopy& fixed : instance.m_fixed)
+            w += static_cast<long>(fixed.m_outline.size());
+        return w;
+    };
+    if (work() > nest::kMaxOutlineWork) {
+        for (nest::CNestItem& item : instance.m_items)
+            item.m_outline = SimplifyOutlineOutward(item.m_outline, kAutoLaySimplify);
+        for (nest::CFixedCopy& fixed : instance.m_fixed)
+            fixed.m_outline = SimplifyOutlineOutward(fixed.m_outline, kAutoLaySimplify);
+    }
+    try {
+        instance.Validate();
+    } catch (const nest::CNestError& e) {
+        sendAllBack(std::string("裁片过多或轮廓过于复杂，不能自动排料，未排料（") + e.what() + "）");
+        return;
+    }
+    // Only the pieces of the items left are laid now.
+    pending.clear();
+    for (const AutoLayItem& item : items)
+        if (!item.refused)
+            pending.insert(pending.end(), item.pieces.begin(), item.pieces.end());
+
+    nest::CNestOptions options;
+    options.m_gap = kAutoLayGap;
+    double seconds = m_layBudget.seconds;
+    if (seconds <= 0)
+        seconds = m_layBudget.iterations > 0
+                      ? 3600.0
+                      : std::max(1, std::atoi(GetOwnProfileString("Settings", "LaySeconds", "60").c_str()));
+    options.m_seconds = seconds;
+    options.m_iterations = m_layBudget.iterations;
+    options.m_seed = m_layBudget.seed;
+    options.m_threads = m_layBudget.threads > 0 ? m_layBudget.threads
+                                                : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+
+    // The lay, on its own thread, under the progress window.
+    int copiesToLay = 0;
+    for (const nest::CNestItem& item : instance.m_items)
+        copiesToLay += item.m_demand;
+    CLayProgressDlg dialog(&m_layStop, copiesToLay, this);
+    m_pLayProgress = &dialog;
+    m_layStop.store(false);
+    m_layAbandoned = false;
+    m_layPending = pending;
+    if (m_onLayProgressShown)
+        m_onLayProgressShown(dialog);
+    auto outcome = std::make_shared<AutoLayOutcome>();
+    bool done = false;
+    try {
+        m_layThread = std::thread(
+            [instance, options, outcome, progress = MakeLayProgressPoster(&dialog), stop = &m_layStop, dlg = &dialog] {
+                try {
+                    outcome->result = nest::CNester::Nest(instance, options, progress, stop);
+                } catch (const std::exception& e) {
+                    outcome->error = e.what();
+                }
+                QMetaObject::invokeMethod(
+                    dlg, [dlg] { dlg->Finish(); }, Qt::QueuedConnection);
+            });
+    } catch (const std::system_error&) {
+        m_pLayProgress = nullptr;
+        m_layPending.clear();
+        sendAllBack("系统不能启动排料线程，未排料");
+        return;
+    }
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&done] { done = true; });
+    if (!done)
+        dialog.exec();
+    if (m_layThread.joinable())
+        m_layThread.join();
+    m_pLayProgress = nullptr;
+    m_layPending.clear();
+    if (m_layAbandoned) {
+        // The lay under it went (new, open, a fabric switch): nothing is taken.
+        m_layAbandoned = false;
+        return;
+    }
+    if (!outcome->error.empty()) {
+        sendAllBack("自动排料失败：" + outcome->error);
+        return;
+    }
+    nest::CLayResult& result = outcome->result;
+    const std::vector<std::string> faults = nest::CLayVerifier::Check(instance, result, kAutoLayGap);
+    if (!faults.empty()) {
+        sendAllBack("自动排料的结果未通过检查，未采用：" + faults.front());
+        return;
+    }
+
+    // The placements, each to the next copy of its item.
+    std::map<int, size_t> next;
+    std::vector<CDrawCutPiece*> placedPieces;
+    for (size_t k = 0; k < result.m_placements.size(); ++k) {
+        const nest::CPlacement& pl = result.m_placements[k];
+        AutoLayItem& item = items[static_cast<size_t>(pl.m_item - 1)];
+        CDrawCutPiece* piece = item.pieces[next[pl.m_item]++];
+        // The outline lies at the region origin; turned about it, then moved where the engine put it.
+        piece->MakeRegion(true);
+        const FloatPoint origin = piece->GetRegionOrigin();
+        piece->DeleteRegion();
+        const double turn = std::fmod(std::fmod(pl.m_angle, 360.0) + 360.0, 360.0);
+        if (turn != 0)
+            piece->RotateIfAllowed(origin.x, origin.y, static_cast<float>(turn * 3.14159265358979323846 / 180.0), true);
+        piece->OffsetCutPiece(static_cast<float>(pl.m_x - origin.x),
+                              static_cast<float>(pl.m_y + stripStart - origin.y));
+        piece->DeleteRegion();
+        placedPieces.push_back(piece);
+        if (result.m_unfinished && std::find(result.m_unreached.begin(), result.m_unreached.end(),
+                                             static_cast<int>(k)) != result.m_unreached.end())
+            backToBar(piece);
+    }
+    for (const AutoLayItem& item : items)
+        if (!item.refused)
+            for (size_t i = next[static_cast<int>(&item - items.data()) + 1]; i < item.pieces.size(); ++i)
+                backToBar(item.pieces[i]);
+    // Beyond the fabric's effective length: back to the bar.
+    int beyond = 0;
+    for (CDrawCutPiece* p : placedPieces)
+        if (p->m_bounds.GetPointX(1) > effectiveLength + 0.01 &&
+            std::find(toBar.begin(), toBar.end(), p) == toBar.end()) {
+            backToBar(p);
+            ++beyond;
+        }
+    if (beyond > 0)
+        notes.push_back(std::to_string(beyond) + "片超出布料有效长度，已放回裁片栏");
+    // The contact search has the last word: a copy it finds overlapping or outside goes back too.
+    int clash = 0;
+    for (CDrawCutPiece* p : placedPieces) {
+        if (std::find(toBar.begin(), toBar.end(), p) != toBar.end())
+            continue;
+        bool fits = p->FitsWithinLimits(limits);
+        for (int i = 0; fits && i < m_pDoc->GetObjectCount(); ++i) {
+            CDrawCutPiece* other = m_pDoc->GetPieceAt(i);
+            if (!other || other == p || std::find(toBar.begin(), toBar.end(), other) != toBar.end())
+                continue;
+            fits = PiecesOverlap(p, other) == 0;
+        }
+        p->DeleteRegion();
+        if (!fits) {
+            backToBar(p);
+            ++clash;
+        }
+    }
+    if (clash > 0)
+        notes.push_back(std::to_string(clash) + "片与其他裁片相接触，已放回裁片栏");
+    if (result.m_unfinished)
+        notes.push_back("排料在第一次排完之前停止，未排到的裁片已放回裁片栏");
+    if (!result.m_searchError.empty())
+        notes.push_back("排料搜索中途出错：" + result.m_searchError);
+    const int placedHere = static_cast<int>(placedPieces.size()) - static_cast<int>(toBar.size());
+    finish(&result, std::max(placedHere, 0) + 1);
+}
