@@ -395,48 +395,69 @@ TEST_F(LayTakeBackSplitTest, ASplitRecordFollowsItsPartsWhenTheFullLayClosesItsG
     Start();
     Frame()->resize(1280, 800);
     shelltest::ProcessEvents();
-    // A large piece under 48 copies of a small one, all taken down onto one place: 49 laid.
+    // A large piece and 48 copies of a small one, all taken down and laid: 49 laid. The large
+    // piece may not turn, so that a copy of it fits the place it leaves.
     auto large = MarkerPiece("Back", "L", "A", 1, 0, "Back\nL A", 200, 150);
+    large->m_info.SetInt(CutPieceInfo::kRotationRule, 1);
     auto small = MarkerPiece("Front", "L", "A", 48, 0, "Front\nL A");
     small->m_info.SetInt(CutPieceInfo::kSplitCount, 2);
     LoadPieces(WritePieceFile("style.pie", {large.get(), small.get()}));
+    View().m_layBudget.iterations = 100; // a short lay that does not depend on timing
+    View().m_layBudget.threads = 1;
     Command(ID_TAKE_DOWN_ALL);
     ASSERT_EQ(Laid().size(), 49u);
-    const float x0 = Left(Laid()[0]), y0 = Laid()[0]->m_bounds.GetPointY(0);
-    // The topmost small copy split in two fills the lay's 50 slots; the large piece taken back
-    // leaves a gap at the bottom.
-    SplitAlong({x0 + 25, y0 + 25}, {x0 + 50, y0 - 20}, {x0 + 50, y0 + 70});
+    auto centre = [](const CDrawCutPiece* p) {
+        return FloatPoint{(p->m_bounds.GetPointX(0) + p->m_bounds.GetPointX(1)) / 2,
+                          (p->m_bounds.GetPointY(0) + p->m_bounds.GetPointY(1)) / 2};
+    };
+    const CDrawCutPiece* back = nullptr;
+    for (const CDrawCutPiece* p : Laid())
+        if (p->m_info.GetText(CutPieceInfo::kName) == "Back")
+            back = p;
+    ASSERT_NE(back, nullptr);
+    const FloatPoint backAt = centre(back);
+    // The last small copy split in two fills the lay's 50 slots; the large piece taken back
+    // leaves a gap before it.
+    const CDrawCutPiece* last = Laid()[48];
+    ASSERT_EQ(last->m_info.GetText(CutPieceInfo::kName), "Front");
+    const FloatPoint cut = centre(last);
+    SplitAlong(cut, {cut.x, cut.y - 60}, {cut.x, cut.y + 60});
     ASSERT_EQ(Doc()->GetObjectCount(), 50);
     ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
     EXPECT_EQ(Doc()->m_splitRecords[0]->indices[0], 48);
     EXPECT_EQ(Doc()->m_splitRecords[0]->indices[1], 49);
-    Pick(x0 + 150, y0 + 100);
+    Pick(backAt.x, backAt.y);
     Command(ID_LAY_TAKE_BACK);
     ASSERT_EQ(ToLay("Back"), 1);
-    // Laid again, the large piece finds the lay full: the gap closes and every piece moves down one
-    // slot; the record names its parts where they went.
+    // Laid again past the lay's end, the large piece finds the lay full: the gap closes and every
+    // piece after it moves down one slot; the record names its parts where they went.
+    float end = 0;
+    for (const CDrawCutPiece* p : Laid())
+        end = std::max(end, std::max(p->m_bounds.GetPointX(0), p->m_bounds.GetPointX(1)));
     markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
     ASSERT_TRUE(View().IsPlacing());
-    ClickAt(800, 600);
-    ASSERT_EQ(Laid().size(), 50u);
+    ClickAt(end + 200, 300);
+    ASSERT_EQ(Laid().size(), 50u) << Pane(0);
     const PieceSplitRecord& record = *Doc()->m_splitRecords[0];
     ASSERT_EQ(record.n, 2);
     EXPECT_EQ(record.indices[0], 47);
     EXPECT_EQ(record.indices[1], 48);
+    FloatPoint partAt[2];
     for (int i = 0; i < 2; ++i) {
         const CDrawCutPiece* part = Doc()->GetPieceAt(record.indices[i]);
         ASSERT_NE(part, nullptr);
         EXPECT_EQ(part->m_info.GetText(CutPieceInfo::kName), "Front-" + std::to_string(i + 1));
+        partAt[i] = centre(part);
     }
     // A part taken back leaves the record with the other, and comes into the bar as a piece of
     // its own; both taken back, the record goes.
     auto partsInBar = [&] { return std::max(ToLay("Front-1"), 0) + std::max(ToLay("Front-2"), 0); };
-    Pick(x0 + 75, y0 + 25);
+    Pick(partAt[1].x, partAt[1].y);
     Command(ID_LAY_TAKE_BACK);
     ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
     EXPECT_EQ(Doc()->m_splitRecords[0]->n, 1);
     EXPECT_EQ(partsInBar(), 1);
-    Pick(x0 + 25, y0 + 25);
+    Pick(partAt[0].x, partAt[0].y);
     Command(ID_LAY_TAKE_BACK);
     EXPECT_TRUE(Doc()->m_splitRecords.empty());
     EXPECT_EQ(partsInBar(), 2);
