@@ -341,6 +341,8 @@ void CMarkView::ResetLayState()
 
 bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
+    if (OnOutputCommand(id, ui))
+        return true;
     for (const SwitchCommand& c : kSwitchCommands) {
         if (c.id != id)
             continue;

@@ -1,10 +1,13 @@
 #include "drawview/PrintPages.h"
 
+#include "DC.h"
 #include "Numeric.h"
+#include "TextCodec.h"
 
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
+#include "marks/DrawGrainLine.h"
 #include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
@@ -117,4 +120,64 @@ std::vector<PageMapCell> PageMapCells(int across, int down)
         for (int j = 1; j <= across; ++j)
             cells.push_back({(down - i) * across + j, 150 + (j - 1) * 100, -150 - (i - 1) * 100});
     return cells;
+}
+
+void DrawOutputRecords(CDC* dc, const std::vector<CPoint>& records, int dx, int dy, const CClipRect& clip)
+{
+    if (!dc)
+        return;
+    size_t at = 0;
+    while (at < records.size()) {
+        const int count = records[at].x;
+        if (count < 0 || static_cast<size_t>(count) > records.size() - at - 1)
+            break;
+        for (int i = 1; i < count; ++i) {
+            CPoint a = records[at + static_cast<size_t>(i)], b = records[at + static_cast<size_t>(i) + 1];
+            a.x += dx;
+            b.x += dx;
+            a.y += dy;
+            b.y += dy;
+            if (clip.ClipSegment(&a, &b)) {
+                dc->MoveTo(a);
+                dc->LineTo(b);
+            }
+        }
+        at += static_cast<size_t>(count) + 1;
+    }
+}
+
+void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, double my, const std::string& first,
+                          const std::string& second)
+{
+    if (!dc || !grain || grain->GetPointCount() < 2)
+        return;
+    double dx = grain->GetPointX(1) - grain->GetPointX(0), dy = grain->GetPointY(1) - grain->GetPointY(0);
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0.0))
+        return;
+    if (dx < 0.0) {
+        dx = -dx;
+        dy = -dy;
+    }
+    const double ux = dx / length, uy = dy / length;
+    int escapement = TruncToInt(std::atan2(dy, dx) * 1800.0 / 3.14159265358979323846);
+    while (escapement > 900)
+        escapement -= 1800;
+    while (escapement < -900)
+        escapement += 1800;
+    LOGFONT lf = grain->m_logFont;
+    lf.lfHeight = -60;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = escapement;
+    CFont font(lf);
+    CFont* oldFont = dc->SelectObject(&font);
+    const COLORREF oldColour = dc->SetTextColor(RGB(0, 0, 255));
+    const int oldBk = dc->SetBkMode(TRANSPARENT);
+    const std::string a = GbToUtf8(first), b = GbToUtf8(second);
+    const CSize e1 = dc->GetTextExtent(a), e2 = dc->GetTextExtent(b);
+    dc->TextOut(TruncToInt(mx - ux * e1.cx / 2.0), TruncToInt(my - uy * e1.cx / 2.0), a);
+    dc->TextOut(TruncToInt(mx - ux * e2.cx / 2.0 + uy * e1.cy), TruncToInt(my - uy * e2.cx / 2.0 - ux * e1.cy), b);
+    dc->SetBkMode(oldBk);
+    dc->SetTextColor(oldColour);
+    dc->SelectObject(oldFont);
 }

@@ -3,11 +3,15 @@
 // number; and the pieces' notch marks that a job lays on the seam line or on the net outline.
 #pragma once
 
+#include "drawview/ClipRect.h"
 #include "lines/DrawBlock.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class CDC;
+class CDrawGrainLine;
 class CDrawPiece;
 class CPatternData;
 
@@ -56,3 +60,15 @@ struct PageMapCell {
 // from 1 at x = 150 + (j - 1) × 100, the number (down - i) × across + j: the map's top row lists
 // the pages of the last page row.
 std::vector<PageMapCell> PageMapCells(int across, int down);
+
+// Output records (CDrawObj::GetOutputPolyline: a header (k, 0), then k points) drawn on a printed
+// page in the pen the context holds: every point moved by (dx, dy), every segment clipped to clip.
+// A header that claims more points than follow ends the drawing.
+void DrawOutputRecords(CDC* dc, const std::vector<CPoint>& records, int dx, int dy, const CClipRect& clip);
+
+// The two lines of a grain-line label printed along the grain line, reading left to right (a line
+// drawn leftward is read as the same line drawn rightward), centred on (mx, my), the mapped middle
+// of the line (page units, y up): the first line there, the second one text height under it; in
+// the grain line's font 6 mm high, blue. The grain line itself is left as it was.
+void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, double my, const std::string& first,
+                          const std::string& second);
