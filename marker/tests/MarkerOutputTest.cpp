@@ -12,9 +12,11 @@
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
 #include "PrintDialog.h"
+#include "PrintRangeDlg.h"
 #include "app/CommandTable.h"
 #include "app/Resource.h"
 #include "bars/PieceBar.h"
+#include "drawview/PrintPages.h"
 #include "view/MarkView.h"
 #include "windows/MyPreviewView.h"
 
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <chrono>
@@ -43,7 +46,11 @@ struct MarkerPlotChoice {
     QString model = QStringLiteral("标准笔式绘图仪");
     QString resolution = QStringLiteral("1.000");
     int paperLength = 1000, paperWidth = 1600;
-    int asked = 0;
+    // The range dialog's answers.
+    bool pageRange = false;
+    QString from, to;
+    bool pageByPage = false;
+    std::vector<unsigned> asked;
 };
 
 std::string ReadMarkerFile(const std::string& path)
@@ -127,10 +134,19 @@ protected:
         std::error_code ec;
         fs::remove(m_plotFile, ec);
         auto previous = CDialog::SetModalHandler([&c](CDialog& dialog) {
+            c.asked.push_back(dialog.GetTemplateId());
+            if (auto* r = dynamic_cast<CPrintRangeDlg*>(&dialog)) {
+                if (c.pageRange) {
+                    r->m_pRange->click();
+                    r->m_pFrom->setText(c.from);
+                    r->m_pTo->setText(c.to);
+                }
+                (c.pageByPage ? r->m_pPageByPage : r->m_pContinuous)->click();
+                return IDOK;
+            }
             auto* d = dynamic_cast<CPlotterDlg*>(&dialog);
             if (!d)
                 return IDCANCEL;
-            ++c.asked;
             d->m_pModel->setCurrentText(c.model);
             d->m_pPort->setCurrentIndex(d->m_pPort->findText(QStringLiteral("LPT1")));
             d->m_pResolution->setCurrentText(c.resolution);
@@ -216,7 +232,7 @@ TEST_F(MarkerOutputTest, APlotOfTwoPiecesIsTheGoldenJobAtFullSize)
     MarkerPlotChoice choice;
     CMessageBoxCapture boxes;
     const std::string job = Plot(choice);
-    EXPECT_EQ(choice.asked, 1);
+    EXPECT_EQ(choice.asked, (std::vector<unsigned>{CPlotterDlg::IDD, CPrintRangeDlg::IDD}));
     // The job's escape and the model's set-up; each piece's net outline, then its grain line with
     // the arrowheads at both ends (4.33 mm along, 2.5 mm across); the page ends past the far end
     // of the pieces (520 mm).
@@ -282,6 +298,57 @@ TEST_F(MarkerOutputTest, PlotsKeepFullSizeUnderTheCorrectionsAndResolutionsAndWr
     // The grain lines keep their fonts: the plot turned its labels for itself only.
     for (CDrawCutPiece* p : Laid())
         EXPECT_EQ(p->m_pGrainLine->m_logFont.lfEscapement, 0);
+}
+
+// Paper 300 mm long takes the 520 mm marker in two pages along its length: all of them, one of
+// them, or none for a range that names no page; page by page the writer asks between pages.
+TEST_F(MarkerOutputTest, AMarkerLongerThanThePaperIsPlottedPageByPageAsTheRangeSays)
+{
+    OpenTwoPieceMarker();
+    struct Case {
+        const char* name;
+        bool range;
+        const char* from;
+        const char* to;
+        bool pageByPage;
+        int pages;          // read back
+        bool front, back;   // whole on the pages written
+        bool refused;
+    };
+    const Case cases[] = {
+        {"all, continuously", false, "", "", false, 2, true, true, false},
+        {"all, page by page", false, "", "", true, 2, true, true, false},
+        {"the second page", true, "2", " 2 ", false, 1, false, true, false},
+        {"a page past the marker", true, "1", "3", false, 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkerPlotChoice choice;
+        choice.paperLength = 300;
+        choice.pageRange = c.range;
+        choice.from = QString::fromUtf8(c.from);
+        choice.to = QString::fromUtf8(c.to);
+        choice.pageByPage = c.pageByPage;
+        CMessageBoxCapture boxes(IDYES); // the next page, each time it is asked
+        const std::string job = Plot(choice);
+        const auto questions = std::count_if(boxes.m_requests.begin(), boxes.m_requests.end(),
+                                             [](const MessageBoxRequest& r) { return r.text == kPlotNextPageQuestion; });
+        const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 3000, 16000);
+        EXPECT_EQ(plot.pages, c.pages);
+        EXPECT_TRUE(plot.inside);
+        EXPECT_EQ(questions, c.pageByPage ? 1 : 0);
+        const bool refusedShown = std::any_of(boxes.m_requests.begin(), boxes.m_requests.end(),
+                                              [](const MessageBoxRequest& r) { return r.text == PlotPageRangeError(2); });
+        EXPECT_EQ(refusedShown, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(job, "");
+            continue;
+        }
+        // Front on the first page where it lies; Back (400 to 520 mm) wholly on the second page,
+        // which starts 300 mm along.
+        EXPECT_EQ(HasStroke(plot, 1500, 3000, 2500, 3000), c.front);
+        EXPECT_EQ(HasStroke(plot, 1000, 2000, 2200, 2000), c.back);
+    }
 }
 
 TEST_F(MarkerOutputTest, PrintAndPreviewFitTheMarkerOnOneLandscapePage)

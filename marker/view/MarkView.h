@@ -132,9 +132,11 @@ public:
     };
     // The page grid of the marker at full size over the paper.
     void LayOutMarkerPlot(MarkerPlot& plot) const;
-    // Every page of the plot, at full size, into the buffer between the model's page framing; with
+    // The pages first to last of the plot (from 1, across then down; downwards when last is
+    // before first), at full size, into the buffer, each between the model's page framing; with
     // pageEnds each page's end is recorded in PlotPageEnds. dc measures the labels.
-    void BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& plot, bool pageEnds);
+    void BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& plot, int first, int last, bool pageEnds);
+    // 打印到绘图仪: the plotter dialog, the range dialog, the job to the writer.
     void OnPlotToPlotter();
 
 protected:

@@ -12,13 +12,16 @@
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
 #include "PlotterModel.h"
+#include "PrintRangeDlg.h"
 #include "base/PlotBuffer.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "drawview/HpglPage.h"
+#include "drawview/PrintPages.h"
 #include "marks/DrawGrainLine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,9 +52,12 @@ void CMarkView::LayOutMarkerPlot(MarkerPlot& plot) const
     plot.down = MarkerPlotPages(extent.y / plot.errorY, plot.paperWidth);
 }
 
-void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& plot, bool pageEnds)
+void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& plot, int first, int last,
+                                bool pageEnds)
 {
-    if (plot.across <= 0 || plot.down <= 0 || !(plot.errorX > 0.0f) || !(plot.errorY > 0.0f))
+    const int64_t pages = static_cast<int64_t>(plot.across) * plot.down;
+    if (plot.across <= 0 || plot.down <= 0 || !(plot.errorX > 0.0f) || !(plot.errorY > 0.0f) || first < 1 ||
+        last < 1 || first > pages || last > pages)
         return;
     const FloatPoint extent = MarkerExtent();
     const std::vector<CDrawCutPiece*> pieces = LaidPieces();
@@ -76,7 +82,8 @@ void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& 
     const std::string prefix = PlotterPagePrefix(plot.model);
     const std::string suffix = PlotterPageSuffix(plot.model);
     std::vector<CPoint> records;
-    for (int page = 1; page <= plot.across * plot.down; ++page) {
+    const int step = last >= first ? 1 : -1;
+    for (int page = first;; page += step) {
         const int column = (page - 1) % plot.across, row = (page - 1) / plot.across;
         s.page = page;
         if (!prefix.empty())
@@ -110,6 +117,8 @@ void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& 
             buffer.Append(suffix, -1);
         if (pageEnds)
             PlotPageEnds.AddPageEnd(buffer.GetLength());
+        if (page == last)
+            break;
     }
 }
 
@@ -143,27 +152,42 @@ void CMarkView::OnPlotToPlotter()
     SegmentLength = plot.segmentLength;
     if (!BeginPlotJob(port))
         return;
-    const bool pageByPage = pages > 1;
-    if (pageByPage && !CheckPlotPageCount(pages, PlotPortHandle)) {
-        PlotBuffer.Reset();
-        return;
-    }
     PlotBuffer.m_bNoClip = 0;
     PlotBuffer.Append(PlotterJobEscape(), -1);
     PlotBuffer.Append(PlotterSetupText(plot.model, plot.paperLength, plot.paperWidth, plot.factor, PlotPen), -1);
-    const std::string preamble = PlotterPortPreamble(plot.model);
-    if (!preamble.empty() && !WritePlotterPort(PlotPortHandle, preamble)) {
+    // A job given up before its writer starts: the port is closed, nothing is sent.
+    auto abandon = [this] {
+        PlotBuffer.m_hPort = nullptr;
         PlotBuffer.Reset();
         ClosePlotterPort();
+    };
+    const std::string preamble = PlotterPortPreamble(plot.model);
+    if (!preamble.empty() && !WritePlotterPort(PlotPortHandle, preamble)) {
+        abandon();
         ShowMessageBox(kPlotWriteFailed, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CPrintRangeDlg range(this);
+    if (range.DoModal() != IDOK || !range.HasPageRange()) {
+        abandon();
+        return;
+    }
+    int64_t first = 1, last = pages;
+    if (range.m_nRangeMode == 1 && !ReadPlotPageRange(range.m_strFrom, range.m_strTo, pages, &first, &last)) {
+        abandon();
+        ShowMessageBox(PlotPageRangeError(pages), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const bool pageByPage = range.m_nPrintMode != 0;
+    const int64_t count = (last >= first ? last - first : first - last) + 1;
+    if (pageByPage && !CheckPlotPageCount(count, PlotPortHandle)) {
+        PlotBuffer.Reset();
         return;
     }
     PlotPageEnds.Clear();
     CDC* dc = GetDC();
-    BuildMarkerPlot(PlotBuffer, dc, plot, pageByPage);
+    BuildMarkerPlot(PlotBuffer, dc, plot, static_cast<int>(first), static_cast<int>(last), pageByPage);
     ReleaseDC(dc);
-    if (!StartPlotWriter(pageByPage)) {
-        PlotBuffer.Reset();
-        ClosePlotterPort();
-    }
+    if (!StartPlotWriter(pageByPage))
+        abandon();
 }

@@ -169,6 +169,9 @@ void CMarkView::OnPrint(CDC* dc, CPrintInfo* info)
     const int dy = -TruncToInt(kMarkerPrintMargin * 10.0f);
     const FloatPoint origin{0.0f, job->extent.y};
     const CClipRect clip(job->pageWidth * 10 + 3, -3, 3, -job->pageHeight * 10 - 3);
+    // Labels shrink with the marker, 6 mm high at the scale the other programs print at (0.23),
+    // from 2 mm to 6 mm.
+    const int labelHeight = std::clamp(TruncToInt(60.0f * s / 0.23f), 20, 60);
     const int saved = dc->SaveDC();
 
     // The fabric band.
@@ -204,7 +207,7 @@ void CMarkView::OnPrint(CDC* dc, CPrintInfo* info)
             const CDrawGrainLine* grain = piece->m_pGrainLine;
             const double mx = ((grain->GetPointX(0) + grain->GetPointX(1)) / 2.0 - origin.x) * s * 10.0 + dx;
             const double my = ((grain->GetPointY(0) + grain->GetPointY(1)) / 2.0 - origin.y) * s * 10.0 + dy;
-            PrintGrainLabelLines(dc, grain, mx, my, label.first, label.second);
+            PrintGrainLabelLines(dc, grain, mx, my, label.first, label.second, labelHeight);
         }
     }
     dc->RestoreDC(saved);

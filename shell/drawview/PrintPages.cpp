@@ -17,6 +17,8 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -27,6 +29,20 @@ void GrowExtents(const CDrawObj* obj, float& minX, float& minY, float& maxX, flo
     maxX = std::max({maxX, b.GetPointX(0), b.GetPointX(1)});
     minY = std::min({minY, b.GetPointY(0), b.GetPointY(1)});
     maxY = std::max({maxY, b.GetPointY(0), b.GetPointY(1)});
+}
+
+// A typed page number: a whole decimal number, blanks around it allowed; false for anything else.
+bool ReadPrintPageNumber(const std::string& text, int64_t* page)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const size_t last = text.find_last_not_of(" \t");
+    const std::string digits = text.substr(first, last - first + 1);
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *page = std::strtoll(digits.c_str(), nullptr, 10);
+    return true;
 }
 
 } // namespace
@@ -147,7 +163,7 @@ void DrawOutputRecords(CDC* dc, const std::vector<CPoint>& records, int dx, int 
 }
 
 void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, double my, const std::string& first,
-                          const std::string& second)
+                          const std::string& second, int height)
 {
     if (!dc || !grain || grain->GetPointCount() < 2)
         return;
@@ -166,7 +182,7 @@ void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, doubl
     while (escapement < -900)
         escapement += 1800;
     LOGFONT lf = grain->m_logFont;
-    lf.lfHeight = -60;
+    lf.lfHeight = -height;
     lf.lfEscapement = escapement;
     lf.lfOrientation = escapement;
     CFont font(lf);
@@ -180,4 +196,21 @@ void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, doubl
     dc->SetBkMode(oldBk);
     dc->SetTextColor(oldColour);
     dc->SelectObject(oldFont);
+}
+
+bool ReadPlotPageRange(const std::string& from, const std::string& to, int64_t pages, int64_t* first, int64_t* last)
+{
+    int64_t a = 0, b = 0;
+    if (!ReadPrintPageNumber(from, &a) || !ReadPrintPageNumber(to, &b) || a < 1 || b < 1 || a > pages || b > pages)
+        return false;
+    *first = a;
+    *last = b;
+    return true;
+}
+
+std::string PlotPageRangeError(int64_t pages)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "页码范围无效，请输入 1 到 %lld 之间的页码!", static_cast<long long>(pages));
+    return text;
 }

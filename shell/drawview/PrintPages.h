@@ -69,6 +69,14 @@ void DrawOutputRecords(CDC* dc, const std::vector<CPoint>& records, int dx, int 
 // The two lines of a grain-line label printed along the grain line, reading left to right (a line
 // drawn leftward is read as the same line drawn rightward), centred on (mx, my), the mapped middle
 // of the line (page units, y up): the first line there, the second one text height under it; in
-// the grain line's font 6 mm high, blue. The grain line itself is left as it was.
+// the grain line's font height page units high (6 mm unless given), blue. The grain line itself is
+// left as it was.
 void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, double my, const std::string& first,
-                          const std::string& second);
+                          const std::string& second, int height = 60);
+
+// The pages of a typed range of the print range dialog in a drawing of pages pages: two whole
+// decimal numbers, blanks around them allowed, each from 1 to pages (5 to 2 runs downwards). False
+// for anything else: a page that is no page of the drawing would only feed paper, or never end.
+bool ReadPlotPageRange(const std::string& from, const std::string& to, int64_t pages, int64_t* first, int64_t* last);
+// What the user is told of a range that is refused.
+std::string PlotPageRangeError(int64_t pages);
