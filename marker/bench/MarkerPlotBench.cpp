@@ -29,12 +29,16 @@ std::unique_ptr<CDrawCutPiece> PlotBenchPiece(int n)
     for (int i = 9; i >= 0; --i)
         path.push_back({0.0f, 20.0f * static_cast<float>(i)});
     auto p = cut_test::CutPath(path);
-    const std::string name = "P" + std::to_string(n);
+    std::string name = "P";
+    name += std::to_string(n);
     p->m_info.SetText(CutPieceInfo::kName, name);
     p->m_info.SetText(CutPieceInfo::kSizeName, "M");
     p->m_info.SetText(CutPieceInfo::kMaterial, "A");
     auto* grain = new CDrawGrainLine(30.0f, 100.0f, 270.0f, 100.0f);
-    grain->m_strText = "S01 " + name + " 1\nM A";
+    std::string label = "S01 ";
+    label += name;
+    label += " 1\nM A";
+    grain->m_strText = label;
     p->SetGrainLine(grain);
     return p;
 }

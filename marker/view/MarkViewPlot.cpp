@@ -27,6 +27,9 @@
 
 namespace {
 
+// How far beyond a page a piece may lie and still give the page a part of its label, mm.
+constexpr float kMarkerPlotBorder = 200.0f;
+
 // The plotter ports the command sends to; any other choice, the empty one included, is LPT1 (as
 // in the pattern program).
 std::string MarkerPlotPort(const std::string& chosen)
@@ -97,7 +100,17 @@ void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& 
         buffer.m_rcTextClip = CRect{s.clip.m_nLeft, s.clip.m_nTop, s.clip.m_nRight, s.clip.m_nBottom};
         CHpglPageWriter writer(buffer, s, dc ? dc : &measuring, column * plot.paperLength, row * plot.paperWidth);
         writer.SetCounterClockwiseLabels(true);
+        // The part of the marker this page takes (model mm), and a border about it wide enough for
+        // a label that hangs over a piece's edge: the pieces farther away give the page nothing.
+        const float pageLeft = static_cast<float>(column * plot.paperLength) * plot.errorX - kMarkerPlotBorder;
+        const float pageRight = static_cast<float>((column + 1) * plot.paperLength) * plot.errorX + kMarkerPlotBorder;
+        const float pageBottom = static_cast<float>(row * plot.paperWidth) * plot.errorY - kMarkerPlotBorder;
+        const float pageTop = static_cast<float>((row + 1) * plot.paperWidth) * plot.errorY + kMarkerPlotBorder;
         for (CDrawCutPiece* piece : pieces) {
+            const CDrawRect& b = piece->m_bounds;
+            if (std::max(b.GetPointX(0), b.GetPointX(1)) < pageLeft || std::min(b.GetPointX(0), b.GetPointX(1)) > pageRight ||
+                std::max(b.GetPointY(0), b.GetPointY(1)) < pageBottom || std::min(b.GetPointY(0), b.GetPointY(1)) > pageTop)
+                continue;
             records.clear();
             EachOutputPart(piece, [&](CDrawObj* part) { writer.Collect(part, records); });
             writer.DrawRecords(records, true);
