@@ -76,10 +76,16 @@ void PlotMarker(benchmark::State& state, int paperLength)
     state.counters["bytes"] = buffer.GetLength();
 }
 
-void BM_PlotMarkerOf400PiecesOnRollPaper(benchmark::State& state) { PlotMarker(state, 20000); }
+void BM_PlotMarkerOf400PiecesOnRollPaper(benchmark::State& state)
+{
+    PlotMarker(state, 20000);
+}
 BENCHMARK(BM_PlotMarkerOf400PiecesOnRollPaper)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PlotMarkerOf400PiecesOnMetrePages(benchmark::State& state) { PlotMarker(state, 1000); }
+void BM_PlotMarkerOf400PiecesOnMetrePages(benchmark::State& state)
+{
+    PlotMarker(state, 1000);
+}
 BENCHMARK(BM_PlotMarkerOf400PiecesOnMetrePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "view/MarkView.h"
 #include "windows/MyPreviewView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
@@ -46,6 +47,7 @@ struct MarkerPlotChoice {
     QString model = QStringLiteral("标准笔式绘图仪");
     QString resolution = QStringLiteral("1.000");
     int paperLength = 1000, paperWidth = 1600;
+    bool segmented = false; // in segments of 300 mm
     // The range dialog's answers.
     bool pageRange = false;
     QString from, to;
@@ -152,6 +154,9 @@ protected:
             d->m_pResolution->setCurrentText(c.resolution);
             d->m_pPaperLengthEdit->setText(QString::number(c.paperLength));
             d->m_pPaperWidthEdit->setText(QString::number(c.paperWidth));
+            if (d->m_pSegPrint->isChecked() != c.segmented)
+                d->m_pSegPrint->click();
+            d->m_pSegLengthEdit->setText(QStringLiteral("300"));
             return IDOK;
         });
         Command(ID_FILE_PLOT);
@@ -182,8 +187,10 @@ protected:
 void ExpectRectangle(const hpglread::ReadPlot& plot, float x, float y, float w, float h, float factor = 1.0f,
                      float errorX = 1.0f, float errorY = 1.0f)
 {
-    const int x0 = static_cast<int>(x * 10.0f / errorX * factor), x1 = static_cast<int>((x + w) * 10.0f / errorX * factor);
-    const int y0 = static_cast<int>(y * 10.0f / errorY * factor), y1 = static_cast<int>((y + h) * 10.0f / errorY * factor);
+    const int x0 = static_cast<int>(x * 10.0f / errorX * factor),
+              x1 = static_cast<int>((x + w) * 10.0f / errorX * factor);
+    const int y0 = static_cast<int>(y * 10.0f / errorY * factor),
+              y1 = static_cast<int>((y + h) * 10.0f / errorY * factor);
     const int t = static_cast<int>(factor) + 1;
     EXPECT_TRUE(HasStroke(plot, x0, y0, x1, y0, t)) << "bottom edge at " << x << "," << y;
     EXPECT_TRUE(HasStroke(plot, x1, y0, x1, y1, t)) << "right edge at " << x << "," << y;
@@ -260,11 +267,14 @@ TEST_F(MarkerOutputTest, PlotsKeepFullSizeUnderTheCorrectionsAndResolutionsAndWr
         const char* errorY;
         QString resolution;
         float factor, ex, ey;
+        bool segmented;
     };
     const Case cases[] = {
-        {"no corrections", nullptr, nullptr, QStringLiteral("1.000"), 1.0f, 1.0f, 1.0f},
-        {"a plotter 1% long and 2% short", "1.01", "0.98", QStringLiteral("1.000"), 1.0f, 1.01f, 0.98f},
-        {"a fine plotter", nullptr, nullptr, QStringLiteral("0.025"), 4.0f, 1.0f, 1.0f},
+        {"no corrections", nullptr, nullptr, QStringLiteral("1.000"), 1.0f, 1.0f, 1.0f, false},
+        {"a plotter 1% long and 2% short", "1.01", "0.98", QStringLiteral("1.000"), 1.0f, 1.01f, 0.98f, false},
+        {"a fine plotter", nullptr, nullptr, QStringLiteral("0.025"), 4.0f, 1.0f, 1.0f, false},
+        {"in segments of 300 mm (each piece within one)", nullptr, nullptr, QStringLiteral("1.000"), 1.0f, 1.0f, 1.0f,
+         true},
     };
     OpenTwoPieceMarker();
     for (const Case& c : cases) {
@@ -277,6 +287,7 @@ TEST_F(MarkerOutputTest, PlotsKeepFullSizeUnderTheCorrectionsAndResolutionsAndWr
         }
         MarkerPlotChoice choice;
         choice.resolution = c.resolution;
+        choice.segmented = c.segmented;
         CMessageBoxCapture boxes; // the stroke font is missing
         const std::string job = Plot(choice);
         const hpglread::ReadPlot plot =
@@ -311,8 +322,8 @@ TEST_F(MarkerOutputTest, AMarkerLongerThanThePaperIsPlottedPageByPageAsTheRangeS
         const char* from;
         const char* to;
         bool pageByPage;
-        int pages;          // read back
-        bool front, back;   // whole on the pages written
+        int pages;        // read back
+        bool front, back; // whole on the pages written
         bool refused;
     };
     const Case cases[] = {
@@ -331,14 +342,16 @@ TEST_F(MarkerOutputTest, AMarkerLongerThanThePaperIsPlottedPageByPageAsTheRangeS
         choice.pageByPage = c.pageByPage;
         CMessageBoxCapture boxes(IDYES); // the next page, each time it is asked
         const std::string job = Plot(choice);
-        const auto questions = std::count_if(boxes.m_requests.begin(), boxes.m_requests.end(),
-                                             [](const MessageBoxRequest& r) { return r.text == kPlotNextPageQuestion; });
+        const auto questions =
+            std::count_if(boxes.m_requests.begin(), boxes.m_requests.end(),
+                          [](const MessageBoxRequest& r) { return r.text == kPlotNextPageQuestion; });
         const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 3000, 16000);
         EXPECT_EQ(plot.pages, c.pages);
         EXPECT_TRUE(plot.inside);
         EXPECT_EQ(questions, c.pageByPage ? 1 : 0);
-        const bool refusedShown = std::any_of(boxes.m_requests.begin(), boxes.m_requests.end(),
-                                              [](const MessageBoxRequest& r) { return r.text == PlotPageRangeError(2); });
+        const bool refusedShown =
+            std::any_of(boxes.m_requests.begin(), boxes.m_requests.end(),
+                        [](const MessageBoxRequest& r) { return r.text == PlotPageRangeError(2); });
         EXPECT_EQ(refusedShown, c.refused);
         if (c.refused) {
             EXPECT_EQ(job, "");

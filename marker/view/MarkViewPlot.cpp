@@ -30,13 +30,6 @@ namespace {
 // How far beyond a page a piece may lie and still give the page a part of its label, mm.
 constexpr float kMarkerPlotBorder = 200.0f;
 
-// The plotter ports the command sends to; any other choice, the empty one included, is LPT1 (as
-// in the pattern program).
-std::string MarkerPlotPort(const std::string& chosen)
-{
-    return chosen == "COM1" || chosen == "COM2" || chosen == "LPT2" ? chosen : std::string("LPT1");
-}
-
 // Pages of paper mm needed for extent mm; 0 for no paper or nothing to plot.
 int MarkerPlotPages(float extent, int paper)
 {
@@ -59,8 +52,8 @@ void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& 
                                 bool pageEnds)
 {
     const int64_t pages = static_cast<int64_t>(plot.across) * plot.down;
-    if (plot.across <= 0 || plot.down <= 0 || !(plot.errorX > 0.0f) || !(plot.errorY > 0.0f) || first < 1 ||
-        last < 1 || first > pages || last > pages)
+    if (plot.across <= 0 || plot.down <= 0 || !(plot.errorX > 0.0f) || !(plot.errorY > 0.0f) || first < 1 || last < 1 ||
+        first > pages || last > pages)
         return;
     const FloatPoint extent = MarkerExtent();
     const std::vector<CDrawCutPiece*> pieces = LaidPieces();
@@ -108,8 +101,10 @@ void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& 
         const float pageTop = static_cast<float>((row + 1) * plot.paperWidth) * plot.errorY + kMarkerPlotBorder;
         for (CDrawCutPiece* piece : pieces) {
             const CDrawRect& b = piece->m_bounds;
-            if (std::max(b.GetPointX(0), b.GetPointX(1)) < pageLeft || std::min(b.GetPointX(0), b.GetPointX(1)) > pageRight ||
-                std::max(b.GetPointY(0), b.GetPointY(1)) < pageBottom || std::min(b.GetPointY(0), b.GetPointY(1)) > pageTop)
+            if (std::max(b.GetPointX(0), b.GetPointX(1)) < pageLeft ||
+                std::min(b.GetPointX(0), b.GetPointX(1)) > pageRight ||
+                std::max(b.GetPointY(0), b.GetPointY(1)) < pageBottom ||
+                std::min(b.GetPointY(0), b.GetPointY(1)) > pageTop)
                 continue;
             records.clear();
             EachOutputPart(piece, [&](CDrawObj* part) { writer.Collect(part, records); });
@@ -158,7 +153,7 @@ void CMarkView::OnPlotToPlotter()
     if (pages <= 0)
         return;
 
-    const std::string port = MarkerPlotPort(plotter.m_strPort);
+    const std::string port = PlotterPortName(plotter.m_strPort);
     PlotPortName = port;
     PlotterFactor = plot.factor;
     SegmentedPlot = plot.segmented && PlotSegmentCount(plot.paperLength, plot.segmentLength) > 0;

@@ -6,8 +6,8 @@
 
 #include "DC.h"
 #include "Numeric.h"
-#include "PrintInfo.h"
 #include "PrintDialog.h"
+#include "PrintInfo.h"
 #include "app/ClothInfo.h"
 #include "app/MarkDoc.h"
 #include "app/Resource.h"

@@ -28,12 +28,6 @@ namespace {
 // Every plot is laid out at this scale, whatever the preset chose.
 constexpr float kPlotScale = 0.23f;
 
-// The plotter ports the command sends to; any other choice, the empty one included, is LPT1.
-std::string PlotPortOf(const std::string& chosen)
-{
-    return chosen == "COM1" || chosen == "COM2" || chosen == "LPT2" ? chosen : std::string("LPT1");
-}
-
 } // namespace
 
 void CDesignView::OnPrintToPlotter()
@@ -44,7 +38,7 @@ void CDesignView::OnPrintToPlotter()
     CPlotterDlg plotter(this);
     if (plotter.DoModal() != IDOK)
         return;
-    const std::string port = PlotPortOf(plotter.m_strPort);
+    const std::string port = PlotterPortName(plotter.m_strPort);
     PlotPortName = port;
     PaperWidth = plotter.m_nPaperWidth;
     PaperLength = plotter.m_nPaperLength;
