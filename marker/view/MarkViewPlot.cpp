@@ -43,6 +43,12 @@ int MarkerPlotPages(float extent, int paper)
 void CMarkView::LayOutMarkerPlot(MarkerPlot& plot) const
 {
     const FloatPoint extent = MarkerExtent();
+    plot.across = plot.down = 0;
+    // A marker (from a damaged file) whose plotter units would not fit in an int is not plotted.
+    const double units = 10.0 * std::max(1.0f, plot.factor);
+    if (!(plot.errorX > 0.0f) || !(plot.errorY > 0.0f) || extent.x / plot.errorX * units > 2.0e8 ||
+        extent.y / plot.errorY * units > 2.0e8)
+        return;
     // The corrections shrink or stretch what is drawn, so the pages count what is drawn.
     plot.across = MarkerPlotPages(extent.x / plot.errorX, plot.paperLength);
     plot.down = MarkerPlotPages(extent.y / plot.errorY, plot.paperWidth);
