@@ -77,3 +77,8 @@ int PlotSegmentCount(int paperLength, int segmentLength)
         return 0;
     return (paperLength - 1) / segmentLength;
 }
+
+std::string PlotterPortName(const std::string& chosen)
+{
+    return chosen == "COM1" || chosen == "COM2" || chosen == "LPT2" ? chosen : std::string("LPT1");
+}

@@ -28,6 +28,9 @@ std::string PlotterPortPreamble(const std::string& model);
 // The framing of each page: "Z,U0,0," before and "&0,0," after it for "力宇", else empty.
 std::string PlotterPagePrefix(const std::string& model);
 std::string PlotterPageSuffix(const std::string& model);
+// The port a plot job goes to for the port chosen in the plotter dialog: "COM1", "COM2" and "LPT2"
+// as they are, any other choice (the empty one included) "LPT1".
+std::string PlotterPortName(const std::string& chosen);
 // The end of a page: pen up, move to x along the paper length, advance the page: "PU;PAx,0;PG;".
 std::string PlotterPageEnd(int x);
 

@@ -38,13 +38,6 @@
 
 namespace {
 
-// The plotter ports; any other choice is LPT1.
-std::string GradePlotPort(const std::string& chosen)
-{
-    return chosen == "COM1" || chosen == "COM2" || chosen == "LPT1" || chosen == "LPT2" ? chosen
-                                                                                      : std::string("LPT1");
-}
-
 // The set-up of a job for the model, after the job's escape; empty for an unknown model.
 std::string GradePlotterSetup(const std::string& model, int paperLength, int paperWidth, double factor, int pen)
 {
@@ -136,7 +129,7 @@ void CDesignView::OnPlotToPlotter()
     CPlotterDlg plotter(this);
     if (plotter.DoModal() != IDOK)
         return;
-    const std::string port = GradePlotPort(plotter.m_strPort);
+    const std::string port = PlotterPortName(plotter.m_strPort);
     PlotPortName = port;
     m_nPaperWidth = plotter.m_nPaperWidth;
     m_nPaperLength = plotter.m_nPaperLength;

@@ -77,24 +77,7 @@ void DrawGradeRecords(CDC* dc, const GradeTile& tile, const std::vector<CPoint>&
 {
     CPen pen(PS_SOLID, 1, colour);
     CPen* oldPen = dc->SelectObject(&pen);
-    size_t at = 0;
-    while (at < records.size()) {
-        const int count = records[at].x;
-        if (count < 0 || static_cast<size_t>(count) > records.size() - at - 1)
-            break;
-        for (int i = 1; i < count; ++i) {
-            CPoint a = records[at + static_cast<size_t>(i)], b = records[at + static_cast<size_t>(i) + 1];
-            a.x -= TruncToInt(tile.dx);
-            b.x -= TruncToInt(tile.dx);
-            a.y -= TruncToInt(tile.dy);
-            b.y -= TruncToInt(tile.dy);
-            if (tile.clip.ClipSegment(&a, &b)) {
-                dc->MoveTo(a);
-                dc->LineTo(b);
-            }
-        }
-        at += static_cast<size_t>(count) + 1;
-    }
+    DrawOutputRecords(dc, records, -TruncToInt(tile.dx), -TruncToInt(tile.dy), tile.clip);
     dc->SelectObject(oldPen);
 }
 
@@ -385,39 +368,9 @@ void DrawGradeLabel(CDC* dc, const GradeTile& tile, CDrawCutPiece* piece, const 
     CDrawGrainLine* grain = piece->m_pGrainLine;
     if (!grain || grain->m_strText.empty() || grain->GetPointCount() < 2)
         return;
-    const float x0 = grain->GetPointX(0), y0 = grain->GetPointY(0);
-    const float x1 = grain->GetPointX(1), y1 = grain->GetPointY(1);
-    double dx = x1 - x0, dy = y1 - y0;
-    const double length = std::hypot(dx, dy);
-    if (length <= 0.0)
-        return;
-    if (dx < 0.0) {
-        dx = -dx;
-        dy = -dy;
-    }
-    const double ux = dx / length, uy = dy / length;
-    int escapement = TruncToInt(std::atan2(dy, dx) * 1800.0 / kGradePrintPi);
-    while (escapement > 900)
-        escapement -= 1800;
-    while (escapement < -900)
-        escapement += 1800;
-    // The grain line's font serves the label and is given back as it was.
-    LOGFONT lf = grain->m_logFont;
-    lf.lfHeight = -60;
-    lf.lfEscapement = escapement;
-    lf.lfOrientation = escapement;
-    CFont font(lf);
-    CFont* oldFont = dc->SelectObject(&font);
-    const COLORREF oldColour = dc->SetTextColor(RGB(0, 0, 255));
-    const int oldBk = dc->SetBkMode(TRANSPARENT);
-    const double mx = (tile.X(x0) + tile.X(x1)) / 2.0, my = (tile.Y(y0) + tile.Y(y1)) / 2.0;
-    const std::string a = GbToUtf8(first), b = GbToUtf8(second);
-    const CSize e1 = dc->GetTextExtent(a), e2 = dc->GetTextExtent(b);
-    dc->TextOut(TruncToInt(mx - ux * e1.cx / 2.0), TruncToInt(my - uy * e1.cx / 2.0), a);
-    dc->TextOut(TruncToInt(mx - ux * e2.cx / 2.0 + uy * e1.cy), TruncToInt(my - uy * e2.cx / 2.0 - ux * e1.cy), b);
-    dc->SetBkMode(oldBk);
-    dc->SetTextColor(oldColour);
-    dc->SelectObject(oldFont);
+    const double mx = (tile.X(grain->GetPointX(0)) + tile.X(grain->GetPointX(1))) / 2.0;
+    const double my = (tile.Y(grain->GetPointY(0)) + tile.Y(grain->GetPointY(1))) / 2.0;
+    PrintGrainLabelLines(dc, grain, mx, my, first, second);
 }
 
 } // namespace

@@ -59,6 +59,11 @@ enum : unsigned {
     ID_LAY_LENGTH_LINE = 35214, // 长度线
 };
 
+// Output of the marker: plotting (as the pattern program's command).
+enum : unsigned {
+    ID_FILE_PLOT = 33143, // 打印到绘图仪
+};
+
 // Status bar panes (indicator ids).
 enum : unsigned {
     ID_INDICATOR_MOUSE = 41000,

@@ -376,6 +376,8 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
         return true;
     if (OnAutoLayCommand(id, ui))
         return true;
+    if (OnOutputCommand(id, ui))
+        return true;
     for (const SwitchCommand& c : kSwitchCommands) {
         if (c.id != id)
             continue;

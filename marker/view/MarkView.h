@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class CPostTarget;
 
 class CMarkDoc;
 class CLayProgressDlg;
+class CPlotBuffer;
 
 class CMarkView : public CDrawView, public CMarkViewInterface, public CCmdTarget {
 public:
@@ -152,6 +154,45 @@ public:
     // Plaid-matched pieces laid first, on the stripe crossings, and taken out of pending; answers
     // how many (they are then laid around like the pieces laid before).
     int LayPlaidMatchedFirst(std::vector<CDrawCutPiece*>& pending);
+    // ---- Print, print preview and plot of the marker (MarkViewPrint.cpp, MarkViewPlot.cpp) ----
+    // 打印 (57607), 打印预览 (57609) and 打印到绘图仪 (33143): handled here, offered while
+    // pieces lie on the fabric.
+    bool OnOutputCommand(unsigned id, CCmdUI* ui);
+    // The printed marker: the fabric band and the laid pieces fitted to one landscape page.
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    // The marker's extent in mm: the fabric's width, and its length up to the far end of the laid
+    // pieces (the fabric's own length when nothing is laid).
+    FloatPoint MarkerExtent() const;
+    // The laid pieces of the document, in their order.
+    std::vector<CDrawCutPiece*> LaidPieces() const;
+    // Each part of a laid piece that its output shows under the display switches, as the
+    // painter shows them: inner lines, net outline, seam outline, marks, grain line.
+    void EachOutputPart(CDrawCutPiece* piece, const std::function<void(CDrawObj*)>& fn) const;
+    // The two lines of a laid piece's grain-line label as printed and plotted: both empty when
+    // the grain text is switched off or the piece has no label.
+    GrainLabel OutputGrainLabel(CDrawCutPiece* piece) const;
+    // What a plot of the marker is laid out with (the plotter dialog's and the settings' values).
+    struct MarkerPlot {
+        std::string model;
+        int paperLength = 1000; // mm, along the fabric's length
+        int paperWidth = 900;   // mm, across it
+        float factor = 1.0f;    // plotter units per 0.1 mm
+        float errorX = 1.0f;    // plotted length / drawn length
+        float errorY = 1.0f;
+        bool segmented = false;
+        int segmentLength = 300;
+        int across = 0; // pages along the length and across the width
+        int down = 0;
+    };
+    // The page grid of the marker at full size over the paper.
+    void LayOutMarkerPlot(MarkerPlot& plot) const;
+    // The pages first to last of the plot (from 1, across then down; downwards when last is
+    // before first), at full size, into the buffer, each between the model's page framing; with
+    // pageEnds each page's end is recorded in PlotPageEnds. dc measures the labels.
+    void BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& plot, int first, int last, bool pageEnds);
+    // 打印到绘图仪: the plotter dialog, the range dialog, the job to the writer.
+    void OnPlotToPlotter();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,13 +1,21 @@
 // A reader of the plotted HPGL of our own, as a plotter takes it: the job's escape, a model's
 // framing ("Z,Ux,y,", "Dx,y," and "&x,y,"), and the commands ended by ";" that the page builder and the
 // models' set-ups write. It counts pen moves and pages and tells whether every pen-down move ends
-// within the page and 3 units (plot units).
+// within the page and 3 units (plot units), and keeps every pen-down stroke with its two ends, so
+// that a test can find where the pen drew.
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace hpglread {
+
+// One straight stroke of the pen, down, from (x0, y0) to (x1, y1) (plot units).
+struct Stroke {
+    int x0, y0, x1, y1;
+};
 
 struct ReadPlot {
     bool wellFormed = true;
@@ -15,12 +23,15 @@ struct ReadPlot {
     int penDowns = 0;
     int pages = 0;
     bool inside = true;
+    std::vector<Stroke> strokes;
 };
 
 inline ReadPlot ReadHpgl(const std::string& text, int right, int top)
 {
     ReadPlot r;
     bool down = false;
+    bool known = false; // where the pen stands
+    int penX = 0, penY = 0;
     size_t at = 0;
     auto framing = [&](const char* lead) {
         int x = 0, y = 0, used = 0;
@@ -78,6 +89,26 @@ inline ReadPlot ReadHpgl(const std::string& text, int right, int top)
         }
         if (down && (x < -3 || x > right + 3 || y < -3 || y > top + 3))
             r.inside = false;
+        // Every pair of the command is a move, drawn while the pen is down.
+        const char* p = args.c_str();
+        char* next = nullptr;
+        for (;;) {
+            const long px = std::strtol(p, &next, 10);
+            if (next == p || *next != ',')
+                break;
+            p = next + 1;
+            const long py = std::strtol(p, &next, 10);
+            if (next == p)
+                break;
+            if (down && known)
+                r.strokes.push_back({penX, penY, static_cast<int>(px), static_cast<int>(py)});
+            penX = static_cast<int>(px);
+            penY = static_cast<int>(py);
+            known = true;
+            if (*next != ',')
+                break;
+            p = next + 1;
+        }
     }
     return r;
 }

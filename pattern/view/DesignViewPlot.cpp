@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -28,26 +27,6 @@ namespace {
 
 // Every plot is laid out at this scale, whatever the preset chose.
 constexpr float kPlotScale = 0.23f;
-
-// The plotter ports the command sends to; any other choice, the empty one included, is LPT1.
-std::string PlotPortOf(const std::string& chosen)
-{
-    return chosen == "COM1" || chosen == "COM2" || chosen == "LPT2" ? chosen : std::string("LPT1");
-}
-
-// A typed page number: a whole decimal number, blanks around it allowed; false for anything else.
-bool ReadPageNumber(const std::string& text, int64_t* page)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return false;
-    const size_t last = text.find_last_not_of(" \t");
-    const std::string digits = text.substr(first, last - first + 1);
-    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *page = std::strtoll(digits.c_str(), nullptr, 10);
-    return true;
-}
 
 } // namespace
 
@@ -59,7 +38,7 @@ void CDesignView::OnPrintToPlotter()
     CPlotterDlg plotter(this);
     if (plotter.DoModal() != IDOK)
         return;
-    const std::string port = PlotPortOf(plotter.m_strPort);
+    const std::string port = PlotterPortName(plotter.m_strPort);
     PlotPortName = port;
     PaperWidth = plotter.m_nPaperWidth;
     PaperLength = plotter.m_nPaperLength;
@@ -145,17 +124,11 @@ void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
     PreparePlotPages(dc, &info);
     const int64_t pages = std::max<int64_t>(1, static_cast<int64_t>(PagesAcross) * PagesDown);
     int64_t first = 1, last = pages;
-    if (PlotRangeMode == 1) {
-        // A page that is no page of the drawing would only feed paper, or never end.
-        if (!ReadPageNumber(range.m_strFrom, &first) || !ReadPageNumber(range.m_strTo, &last) || first < 1 ||
-            last < 1 || first > pages || last > pages) {
-            ReleaseDC(dc);
-            abandon();
-            char text[128];
-            std::snprintf(text, sizeof text, "页码范围无效，请输入 1 到 %lld 之间的页码!", static_cast<long long>(pages));
-            ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
+    if (PlotRangeMode == 1 && !ReadPlotPageRange(range.m_strFrom, range.m_strTo, pages, &first, &last)) {
+        ReleaseDC(dc);
+        abandon();
+        ShowMessageBox(PlotPageRangeError(pages), MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
     PlotFirstPage = static_cast<int>(first);
     PlotLastPage = static_cast<int>(last);

@@ -111,8 +111,9 @@ void CDrawView::OnFilePrint(std::unique_ptr<CPrintJobData> shown)
 
 void CDrawView::OnFilePrintPreview()
 {
-    // The pattern and grading programs have a print preview; the others have none.
-    if (CurrentDeliverable() != Deliverable::Velmora && CurrentDeliverable() != Deliverable::Gradora)
+    // The three programs have a print preview; the grading library has none.
+    if (CurrentDeliverable() != Deliverable::Velmora && CurrentDeliverable() != Deliverable::Gradora &&
+        CurrentDeliverable() != Deliverable::Layora)
         return;
     ClosePrintPreview();
     auto* preview = new CMyPreviewView(this);

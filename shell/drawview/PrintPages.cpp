@@ -1,10 +1,13 @@
 #include "drawview/PrintPages.h"
 
+#include "DC.h"
 #include "Numeric.h"
+#include "TextCodec.h"
 
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
+#include "marks/DrawGrainLine.h"
 #include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
@@ -14,6 +17,8 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -24,6 +29,20 @@ void GrowExtents(const CDrawObj* obj, float& minX, float& minY, float& maxX, flo
     maxX = std::max({maxX, b.GetPointX(0), b.GetPointX(1)});
     minY = std::min({minY, b.GetPointY(0), b.GetPointY(1)});
     maxY = std::max({maxY, b.GetPointY(0), b.GetPointY(1)});
+}
+
+// A typed page number: a whole decimal number, blanks around it allowed; false for anything else.
+bool ReadPrintPageNumber(const std::string& text, int64_t* page)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const size_t last = text.find_last_not_of(" \t");
+    const std::string digits = text.substr(first, last - first + 1);
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *page = std::strtoll(digits.c_str(), nullptr, 10);
+    return true;
 }
 
 } // namespace
@@ -117,4 +136,81 @@ std::vector<PageMapCell> PageMapCells(int across, int down)
         for (int j = 1; j <= across; ++j)
             cells.push_back({(down - i) * across + j, 150 + (j - 1) * 100, -150 - (i - 1) * 100});
     return cells;
+}
+
+void DrawOutputRecords(CDC* dc, const std::vector<CPoint>& records, int dx, int dy, const CClipRect& clip)
+{
+    if (!dc)
+        return;
+    size_t at = 0;
+    while (at < records.size()) {
+        const int count = records[at].x;
+        if (count < 0 || static_cast<size_t>(count) > records.size() - at - 1)
+            break;
+        for (int i = 1; i < count; ++i) {
+            CPoint a = records[at + static_cast<size_t>(i)], b = records[at + static_cast<size_t>(i) + 1];
+            a.x += dx;
+            b.x += dx;
+            a.y += dy;
+            b.y += dy;
+            if (clip.ClipSegment(&a, &b)) {
+                dc->MoveTo(a);
+                dc->LineTo(b);
+            }
+        }
+        at += static_cast<size_t>(count) + 1;
+    }
+}
+
+void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, double my, const std::string& first,
+                          const std::string& second, int height)
+{
+    if (!dc || !grain || grain->GetPointCount() < 2)
+        return;
+    double dx = grain->GetPointX(1) - grain->GetPointX(0), dy = grain->GetPointY(1) - grain->GetPointY(0);
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0.0))
+        return;
+    if (dx < 0.0) {
+        dx = -dx;
+        dy = -dy;
+    }
+    const double ux = dx / length, uy = dy / length;
+    int escapement = TruncToInt(std::atan2(dy, dx) * 1800.0 / 3.14159265358979323846);
+    while (escapement > 900)
+        escapement -= 1800;
+    while (escapement < -900)
+        escapement += 1800;
+    LOGFONT lf = grain->m_logFont;
+    lf.lfHeight = -height;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = escapement;
+    CFont font(lf);
+    CFont* oldFont = dc->SelectObject(&font);
+    const COLORREF oldColour = dc->SetTextColor(RGB(0, 0, 255));
+    const int oldBk = dc->SetBkMode(TRANSPARENT);
+    const std::string a = GbToUtf8(first), b = GbToUtf8(second);
+    const CSize e1 = dc->GetTextExtent(a), e2 = dc->GetTextExtent(b);
+    dc->TextOut(TruncToInt(mx - ux * e1.cx / 2.0), TruncToInt(my - uy * e1.cx / 2.0), a);
+    dc->TextOut(TruncToInt(mx - ux * e2.cx / 2.0 + uy * e1.cy), TruncToInt(my - uy * e2.cx / 2.0 - ux * e1.cy), b);
+    dc->SetBkMode(oldBk);
+    dc->SetTextColor(oldColour);
+    dc->SelectObject(oldFont);
+}
+
+bool ReadPlotPageRange(const std::string& from, const std::string& to, int64_t pages, int64_t* first, int64_t* last)
+{
+    int64_t a = 0, b = 0;
+    if (!ReadPrintPageNumber(from, &a) || !ReadPrintPageNumber(to, &b) || a < 1 || b < 1 || a > pages || b > pages)
+        return false;
+    *first = a;
+    *last = b;
+    return true;
+}
+
+std::string PlotPageRangeError(int64_t pages)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "页码范围无效，请输入 1 到 %lld 之间的页码!", static_cast<long long>(pages));
+    return text;
 }

@@ -3,11 +3,15 @@
 // number; and the pieces' notch marks that a job lays on the seam line or on the net outline.
 #pragma once
 
+#include "drawview/ClipRect.h"
 #include "lines/DrawBlock.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class CDC;
+class CDrawGrainLine;
 class CDrawPiece;
 class CPatternData;
 
@@ -56,3 +60,23 @@ struct PageMapCell {
 // from 1 at x = 150 + (j - 1) × 100, the number (down - i) × across + j: the map's top row lists
 // the pages of the last page row.
 std::vector<PageMapCell> PageMapCells(int across, int down);
+
+// Output records (CDrawObj::GetOutputPolyline: a header (k, 0), then k points) drawn on a printed
+// page in the pen the context holds: every point moved by (dx, dy), every segment clipped to clip.
+// A header that claims more points than follow ends the drawing.
+void DrawOutputRecords(CDC* dc, const std::vector<CPoint>& records, int dx, int dy, const CClipRect& clip);
+
+// The two lines of a grain-line label printed along the grain line, reading left to right (a line
+// drawn leftward is read as the same line drawn rightward), centred on (mx, my), the mapped middle
+// of the line (page units, y up): the first line there, the second one text height under it; in
+// the grain line's font height page units high (6 mm unless given), blue. The grain line itself is
+// left as it was.
+void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, double my, const std::string& first,
+                          const std::string& second, int height = 60);
+
+// The pages of a typed range of the print range dialog in a drawing of pages pages: two whole
+// decimal numbers, blanks around them allowed, each from 1 to pages (5 to 2 runs downwards). False
+// for anything else: a page that is no page of the drawing would only feed paper, or never end.
+bool ReadPlotPageRange(const std::string& from, const std::string& to, int64_t pages, int64_t* first, int64_t* last);
+// What the user is told of a range that is refused.
+std::string PlotPageRangeError(int64_t pages);

@@ -1,0 +1,420 @@
+// The marker's output as a marker maker runs it: a marker of two pieces opened from its mark file,
+// then 打印到绘图仪 through the frame with the plotter dialog answered in the user's place, the job
+// written by the writer thread to a port mapped to a file and read back by the pipeline's HPGL
+// reader (pieces at full size, the pattern program's plotter corrections, the labels as strokes);
+// 打印 to a PDF file (rendered to PNG where poppler is installed) and 打印预览, both one landscape
+// page.
+#include "LayoraTestSupport.h"
+
+#include "CommPort.h"
+#include "HpglReader.h"
+#include "MessageBox.h"
+#include "PlotWriter.h"
+#include "PlotterDlg.h"
+#include "PrintDialog.h"
+#include "PrintRangeDlg.h"
+#include "app/CommandTable.h"
+#include "app/Resource.h"
+#include "bars/PieceBar.h"
+#include "drawview/PrintPages.h"
+#include "view/MarkView.h"
+#include "windows/MyPreviewView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace layora_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The plotter dialog's answers.
+struct MarkerPlotChoice {
+    QString model = QStringLiteral("标准笔式绘图仪");
+    QString resolution = QStringLiteral("1.000");
+    int paperLength = 1000, paperWidth = 1600;
+    bool segmented = false; // in segments of 300 mm
+    // The range dialog's answers.
+    bool pageRange = false;
+    QString from, to;
+    bool pageByPage = false;
+    std::vector<unsigned> asked;
+};
+
+std::string ReadMarkerFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether the plot has a pen-down stroke between the two points (either way), within tolerance
+// units at each end.
+bool HasStroke(const hpglread::ReadPlot& plot, int x0, int y0, int x1, int y1, int tolerance = 1)
+{
+    auto near = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
+    return std::any_of(plot.strokes.begin(), plot.strokes.end(), [&](const hpglread::Stroke& s) {
+        return (near(s.x0, x0) && near(s.y0, y0) && near(s.x1, x1) && near(s.y1, y1)) ||
+               (near(s.x0, x1) && near(s.y0, y1) && near(s.x1, x0) && near(s.y1, y0));
+    });
+}
+
+// Strokes wholly inside the box (plot units).
+int StrokesWithin(const hpglread::ReadPlot& plot, int left, int bottom, int right, int top)
+{
+    return static_cast<int>(std::count_if(plot.strokes.begin(), plot.strokes.end(), [&](const hpglread::Stroke& s) {
+        return std::min(s.x0, s.x1) >= left && std::max(s.x0, s.x1) <= right && std::min(s.y0, s.y1) >= bottom &&
+               std::max(s.y0, s.y1) <= top;
+    }));
+}
+
+class MarkerOutputTest : public LayoraTest {
+protected:
+    void SetUp() override
+    {
+        LayoraTest::SetUp();
+        m_plotFile = Path("plotter.plt");
+        // No stroke font in the data folder: labels are written from the glyph outlines.
+        ::setenv("SUITE_DATA_DIR", m_dir.c_str(), 1);
+        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", m_plotFile);
+    }
+    void TearDown() override
+    {
+        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        CSettingsStore::Instance().DeleteKey(kVelmoraSettings);
+        ::unsetenv("SUITE_DATA_DIR");
+        LayoraTest::TearDown();
+    }
+    CMarkView& View() const { return *Frame()->GetView(); }
+
+    // The marker of two labelled pieces, Front (100 × 50 mm, its corner at 150, 300) and Back
+    // (120 × 60 mm at 400, 200), saved as a mark file and opened as the user opens it.
+    void OpenTwoPieceMarker(bool start = true)
+    {
+        if (start)
+            Start();
+        Frame()->resize(1280, 800);
+        std::vector<std::unique_ptr<CDrawCutPiece>> style;
+        style.push_back(MarkerPiece("Front", "M", "A", 1, 0, "S1 Front 1\nM A"));
+        style.push_back(MarkerPiece("Back", "M", "A", 1, 0, "S1 Back 1\nM A", 120, 60));
+        LoadPieces(WritePieceFile("style.pie", {style[0].get(), style[1].get()}));
+        Command(ID_MAKE_FABRICS);
+        style[0]->OffsetCutPiece(150, 300);
+        style[1]->OffsetCutPiece(400, 200);
+        for (auto& p : style)
+            Doc()->AddPiece(p.get());
+        Command(ID_CONFIRM_FABRIC);
+        {
+            CFileDialogCapture dialog({Path("two.sff")});
+            Command(ID_FILE_SAVE_AS);
+        }
+        CFileDialogCapture dialog({Path("two.sff")});
+        Command(ID_FILE_OPEN);
+        ASSERT_EQ(Laid().size(), 2u);
+        // The pieces have no seam allowance: their net outlines are shown.
+        Command(ID_SHOW_NET_EDGE);
+    }
+
+    // 打印到绘图仪 through the frame, the plotter dialog answered; the writer's job runs to its end
+    // and the file holds what it wrote.
+    std::string Plot(MarkerPlotChoice& c)
+    {
+        std::error_code ec;
+        fs::remove(m_plotFile, ec);
+        auto previous = CDialog::SetModalHandler([&c](CDialog& dialog) {
+            c.asked.push_back(dialog.GetTemplateId());
+            if (auto* r = dynamic_cast<CPrintRangeDlg*>(&dialog)) {
+                if (c.pageRange) {
+                    r->m_pRange->click();
+                    r->m_pFrom->setText(c.from);
+                    r->m_pTo->setText(c.to);
+                }
+                (c.pageByPage ? r->m_pPageByPage : r->m_pContinuous)->click();
+                return IDOK;
+            }
+            auto* d = dynamic_cast<CPlotterDlg*>(&dialog);
+            if (!d)
+                return IDCANCEL;
+            d->m_pModel->setCurrentText(c.model);
+            d->m_pPort->setCurrentIndex(d->m_pPort->findText(QStringLiteral("LPT1")));
+            d->m_pResolution->setCurrentText(c.resolution);
+            d->m_pPaperLengthEdit->setText(QString::number(c.paperLength));
+            d->m_pPaperWidthEdit->setText(QString::number(c.paperWidth));
+            if (d->m_pSegPrint->isChecked() != c.segmented)
+                d->m_pSegPrint->click();
+            d->m_pSegLengthEdit->setText(QStringLiteral("300"));
+            return IDOK;
+        });
+        Command(ID_FILE_PLOT);
+        CDialog::SetModalHandler(std::move(previous));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(View().PlotWriter.IsBusy());
+        return ReadMarkerFile(m_plotFile);
+    }
+
+    // The label parts of the grain-line text, each toggled through the view's menu.
+    void SwitchLabels()
+    {
+        for (unsigned id : {ID_SHOW_STYLE_NUMBER, ID_SHOW_PIECE_NAME, ID_SHOW_PIECES_PER_SET, ID_SHOW_MATERIAL_NAME,
+                            ID_SHOW_SIZE_NAME})
+            Command(id);
+    }
+
+    static constexpr const char* kVelmoraSettings = "Software\\KEST Software\\Velmora\\Settings";
+    std::string m_plotFile;
+};
+
+// The net outline of a rectangle w × h with its corner at (x, y), as strokes at full size (plot
+// units of 0.1 mm × factor, the corrections dividing).
+void ExpectRectangle(const hpglread::ReadPlot& plot, float x, float y, float w, float h, float factor = 1.0f,
+                     float errorX = 1.0f, float errorY = 1.0f)
+{
+    const int x0 = static_cast<int>(x * 10.0f / errorX * factor),
+              x1 = static_cast<int>((x + w) * 10.0f / errorX * factor);
+    const int y0 = static_cast<int>(y * 10.0f / errorY * factor),
+              y1 = static_cast<int>((y + h) * 10.0f / errorY * factor);
+    const int t = static_cast<int>(factor) + 1;
+    EXPECT_TRUE(HasStroke(plot, x0, y0, x1, y0, t)) << "bottom edge at " << x << "," << y;
+    EXPECT_TRUE(HasStroke(plot, x1, y0, x1, y1, t)) << "right edge at " << x << "," << y;
+    EXPECT_TRUE(HasStroke(plot, x1, y1, x0, y1, t)) << "top edge at " << x << "," << y;
+    EXPECT_TRUE(HasStroke(plot, x0, y1, x0, y0, t)) << "left edge at " << x << "," << y;
+}
+
+} // namespace
+
+TEST_F(MarkerOutputTest, PrintPreviewAndPlotAreFileCommandsOfferedWhilePiecesLie)
+{
+    Start();
+    std::vector<unsigned> file;
+    bool inFile = false;
+    for (const MenuEntry& e : MainMenu()) {
+        if (e.level == 0)
+            inFile = e.text && std::string(e.text) == "文件(&F)";
+        else if (inFile && e.id)
+            file.push_back(e.id);
+    }
+    for (unsigned id : {unsigned{ID_FILE_PRINT}, unsigned{ID_FILE_PRINT_PREVIEW}, unsigned{ID_FILE_PLOT}}) {
+        EXPECT_NE(std::find(file.begin(), file.end(), id), file.end()) << id;
+        ASSERT_NE(Frame()->GetAction(id), nullptr) << id;
+        EXPECT_FALSE(Enabled(id)) << "nothing laid: " << id;
+    }
+    EXPECT_EQ(CommandName(ID_FILE_PLOT), "打印到绘图仪");
+    // Routed on an empty marker the commands ask nothing.
+    int asked = 0;
+    auto previous = CDialog::SetModalHandler([&asked](CDialog&) {
+        ++asked;
+        return IDCANCEL;
+    });
+    Command(ID_FILE_PLOT);
+    CDialog::SetModalHandler(std::move(previous));
+    EXPECT_EQ(asked, 0);
+    OpenTwoPieceMarker(false);
+    for (unsigned id : {unsigned{ID_FILE_PRINT}, unsigned{ID_FILE_PRINT_PREVIEW}, unsigned{ID_FILE_PLOT}})
+        EXPECT_TRUE(Enabled(id)) << id;
+}
+
+TEST_F(MarkerOutputTest, APlotOfTwoPiecesIsTheGoldenJobAtFullSize)
+{
+    OpenTwoPieceMarker();
+    // The label parts off: the pieces' lines only, byte for byte.
+    SwitchLabels();
+    MarkerPlotChoice choice;
+    CMessageBoxCapture boxes;
+    const std::string job = Plot(choice);
+    EXPECT_EQ(choice.asked, (std::vector<unsigned>{CPlotterDlg::IDD, CPrintRangeDlg::IDD}));
+    // The job's escape and the model's set-up; each piece's net outline, then its grain line with
+    // the arrowheads at both ends (4.33 mm along, 2.5 mm across); the page ends past the far end
+    // of the pieces (520 mm).
+    const std::string golden =
+        "\x1b%-1B;BP;IN;PS10000,16000;SP1;PU;PA0,0;"
+        "PU;PA1500,3000;PD2500,3000;PD2500,3500;PD1500,3500;PD1500,3000;"
+        "PU;PA1643,3275;PD1600,3250;PD2400,3250;PD2356,3225;PU;PA1643,3225;PD1600,3250;PU;PA2356,3275;PD2400,3250;"
+        "PU;PA4000,2000;PD5200,2000;PD5200,2600;PD4000,2600;PD4000,2000;"
+        "PU;PA4163,2325;PD4120,2300;PD5080,2300;PD5036,2275;PU;PA4163,2275;PD4120,2300;PU;PA5036,2325;PD5080,2300;"
+        "PU;PA5200,0;PG;";
+    EXPECT_EQ(job, golden);
+    const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 10000, 16000);
+    EXPECT_TRUE(plot.wellFormed);
+    EXPECT_TRUE(plot.inside);
+    EXPECT_EQ(plot.pages, 1);
+    ExpectRectangle(plot, 150, 300, 100, 50);
+    ExpectRectangle(plot, 400, 200, 120, 60);
+}
+
+TEST_F(MarkerOutputTest, PlotsKeepFullSizeUnderTheCorrectionsAndResolutionsAndWriteTheLabels)
+{
+    struct Case {
+        const char* name;
+        const char* errorX;
+        const char* errorY;
+        QString resolution;
+        float factor, ex, ey;
+        bool segmented;
+    };
+    const Case cases[] = {
+        {"no corrections", nullptr, nullptr, QStringLiteral("1.000"), 1.0f, 1.0f, 1.0f, false},
+        {"a plotter 1% long and 2% short", "1.01", "0.98", QStringLiteral("1.000"), 1.0f, 1.01f, 0.98f, false},
+        {"a fine plotter", nullptr, nullptr, QStringLiteral("0.025"), 4.0f, 1.0f, 1.0f, false},
+        {"in segments of 300 mm (each piece within one)", nullptr, nullptr, QStringLiteral("1.000"), 1.0f, 1.0f, 1.0f,
+         true},
+    };
+    OpenTwoPieceMarker();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettingsStore& store = CSettingsStore::Instance();
+        store.DeleteKey(kVelmoraSettings);
+        if (c.errorX) {
+            store.SetString(kVelmoraSettings, "PlotterErrorX", c.errorX);
+            store.SetString(kVelmoraSettings, "PlotterErrorY", c.errorY);
+        }
+        MarkerPlotChoice choice;
+        choice.resolution = c.resolution;
+        choice.segmented = c.segmented;
+        CMessageBoxCapture boxes; // the stroke font is missing
+        const std::string job = Plot(choice);
+        const hpglread::ReadPlot plot =
+            hpglread::ReadHpgl(job, static_cast<int>(10000 * c.factor), static_cast<int>(16000 * c.factor));
+        EXPECT_TRUE(plot.wellFormed);
+        EXPECT_TRUE(plot.inside);
+        ExpectRectangle(plot, 150, 300, 100, 50, c.factor, c.ex, c.ey);
+        ExpectRectangle(plot, 400, 200, 120, 60, c.factor, c.ex, c.ey);
+        // The labels: strokes about the middle of each grain line, inside the piece.
+        const auto box = [&](float x, float y, float w, float h) {
+            return StrokesWithin(plot, static_cast<int>((x + 5) * 10 / c.ex * c.factor),
+                                 static_cast<int>((y + 3) * 10 / c.ey * c.factor),
+                                 static_cast<int>((x + w - 5) * 10 / c.ex * c.factor),
+                                 static_cast<int>((y + h - 3) * 10 / c.ey * c.factor));
+        };
+        EXPECT_GT(box(150, 300, 100, 50), 10) << "Front's label";
+        EXPECT_GT(box(400, 200, 120, 60), 10) << "Back's label";
+    }
+    // The grain lines keep their fonts: the plot turned its labels for itself only.
+    for (CDrawCutPiece* p : Laid())
+        EXPECT_EQ(p->m_pGrainLine->m_logFont.lfEscapement, 0);
+}
+
+// Paper 300 mm long takes the 520 mm marker in two pages along its length: all of them, one of
+// them, or none for a range that names no page; page by page the writer asks between pages.
+TEST_F(MarkerOutputTest, AMarkerLongerThanThePaperIsPlottedPageByPageAsTheRangeSays)
+{
+    OpenTwoPieceMarker();
+    struct Case {
+        const char* name;
+        bool range;
+        const char* from;
+        const char* to;
+        bool pageByPage;
+        int pages;        // read back
+        bool front, back; // whole on the pages written
+        bool refused;
+    };
+    const Case cases[] = {
+        {"all, continuously", false, "", "", false, 2, true, true, false},
+        {"all, page by page", false, "", "", true, 2, true, true, false},
+        {"the second page", true, "2", " 2 ", false, 1, false, true, false},
+        {"a page past the marker", true, "1", "3", false, 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkerPlotChoice choice;
+        choice.paperLength = 300;
+        choice.pageRange = c.range;
+        choice.from = QString::fromUtf8(c.from);
+        choice.to = QString::fromUtf8(c.to);
+        choice.pageByPage = c.pageByPage;
+        CMessageBoxCapture boxes(IDYES); // the next page, each time it is asked
+        const std::string job = Plot(choice);
+        const auto questions =
+            std::count_if(boxes.m_requests.begin(), boxes.m_requests.end(),
+                          [](const MessageBoxRequest& r) { return r.text == kPlotNextPageQuestion; });
+        const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 3000, 16000);
+        EXPECT_EQ(plot.pages, c.pages);
+        EXPECT_TRUE(plot.inside);
+        EXPECT_EQ(questions, c.pageByPage ? 1 : 0);
+        const bool refusedShown =
+            std::any_of(boxes.m_requests.begin(), boxes.m_requests.end(),
+                        [](const MessageBoxRequest& r) { return r.text == PlotPageRangeError(2); });
+        EXPECT_EQ(refusedShown, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(job, "");
+            continue;
+        }
+        // Front on the first page where it lies; Back (400 to 520 mm) wholly on the second page,
+        // which starts 300 mm along.
+        EXPECT_EQ(HasStroke(plot, 1500, 3000, 2500, 3000), c.front);
+        EXPECT_EQ(HasStroke(plot, 1000, 2000, 2200, 2000), c.back);
+    }
+}
+
+TEST_F(MarkerOutputTest, PrintAndPreviewFitTheMarkerOnOneLandscapePage)
+{
+    OpenTwoPieceMarker();
+    QPrinter& printer = ApplicationPrinter();
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const fs::path dir = fs::path(SUITE_TEST_OUTPUT_DIR) / "marker-print";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+
+    // 打印预览: one page, across.
+    {
+        CPrintDialogCapture dialog;
+        Command(ID_FILE_PRINT_PREVIEW);
+        CMyPreviewView* preview = View().GetPrintPreview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->GetPageCount(), 1u);
+        const QImage page = preview->RenderPage(1);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_GT(page.width(), page.height());
+        EXPECT_TRUE(page.save(QString::fromStdString((dir / "preview.png").string())));
+        View().ClosePrintPreview();
+        shelltest::ProcessEvents();
+        EXPECT_TRUE(dialog.m_requests.empty());
+    }
+
+    // 打印 to a PDF file.
+    const fs::path pdf = dir / "marker.pdf";
+    CPrintDialogCapture dialog({PrintDialogReply{pdf.string(), 0, 0}});
+    CMessageBoxCapture boxes;
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(dialog.m_requests.size(), 1u);
+    EXPECT_TRUE(boxes.m_requests.empty());
+    ASSERT_EQ(ReadMarkerFile(pdf.string()).rfind("%PDF", 0), 0u);
+    const std::string command = "pdftoppm -r 40 -png " + pdf.string() + " " + (dir / "page").string() + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "pdftoppm is not installed";
+    std::vector<fs::path> pages;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("page", 0) == 0)
+            pages.push_back(e.path());
+    ASSERT_EQ(pages.size(), 1u);
+    QImage image(QString::fromStdString(pages[0].string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), image.height());
+    // The two pieces lie near the fabric's start, in its lower half (the fabric is 5.2 m of
+    // pieces long and 1.4 m wide): ink there.
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 200;
+    EXPECT_GT(ink, 50);
+}
+
+} // namespace layora_test

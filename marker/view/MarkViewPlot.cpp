@@ -1,0 +1,207 @@
+// The marker's 打印到绘图仪: the plotter dialog asked, the plotter error corrections read from the
+// pattern program's settings, the marker laid out at full size over pages of the plotter's paper
+// (its length along the fabric's length), each page built as HPGL into the view's plot buffer by
+// the pipeline's page writer (every laid piece's output polylines under the display switches, the
+// grain labels as pen strokes) between the model's page framing, and the job handed to the writer
+// thread: whole when it is one page, else page by page with a question between pages.
+#include "view/MarkView.h"
+
+#include "DC.h"
+#include "MessageBox.h"
+#include "Numeric.h"
+#include "PlotWriter.h"
+#include "PlotterDlg.h"
+#include "PlotterModel.h"
+#include "PrintRangeDlg.h"
+#include "base/PlotBuffer.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "drawview/HpglPage.h"
+#include "drawview/PrintPages.h"
+#include "marks/DrawGrainLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How far beyond a page a piece may lie and still give the page a part of its label, mm.
+constexpr float kMarkerPlotBorder = 200.0f;
+
+// Pages of paper mm needed for extent mm; 0 for no paper or nothing to plot.
+int MarkerPlotPages(float extent, int paper)
+{
+    if (paper <= 0 || !(extent > 0.0f))
+        return 0;
+    return std::max(1, TruncToInt(std::ceil(static_cast<double>(extent) / paper)));
+}
+
+} // namespace
+
+void CMarkView::LayOutMarkerPlot(MarkerPlot& plot) const
+{
+    const FloatPoint extent = MarkerExtent();
+    plot.across = plot.down = 0;
+    // A marker (from a damaged file) whose plotter units would not fit in an int is not plotted.
+    const double units = 10.0 * std::max(1.0f, plot.factor);
+    if (!(plot.errorX > 0.0f) || !(plot.errorY > 0.0f) || extent.x / plot.errorX * units > 2.0e8 ||
+        extent.y / plot.errorY * units > 2.0e8)
+        return;
+    // The corrections shrink or stretch what is drawn, so the pages count what is drawn.
+    plot.across = MarkerPlotPages(extent.x / plot.errorX, plot.paperLength);
+    plot.down = MarkerPlotPages(extent.y / plot.errorY, plot.paperWidth);
+}
+
+void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& plot, int first, int last,
+                                bool pageEnds)
+{
+    const int64_t pages = static_cast<int64_t>(plot.across) * plot.down;
+    if (plot.across <= 0 || plot.down <= 0 || !(plot.errorX > 0.0f) || !(plot.errorY > 0.0f) || first < 1 || last < 1 ||
+        first > pages || last > pages)
+        return;
+    const FloatPoint extent = MarkerExtent();
+    const std::vector<CDrawCutPiece*> pieces = LaidPieces();
+    const int segments = plot.segmented ? PlotSegmentCount(plot.paperLength, plot.segmentLength) : 0;
+    HpglPageSettings s;
+    s.across = plot.across;
+    s.down = plot.down;
+    s.origin = {0.0f, 0.0f}; // the fabric's start corner is the paper's origin
+    s.scale = 1.0f;
+    s.errorX = plot.errorX;
+    s.errorY = plot.errorY;
+    s.extentWidth = TruncToInt(extent.x);
+    s.extentHeight = TruncToInt(extent.y);
+    s.paperLength = plot.paperLength;
+    s.paperWidth = plot.paperWidth;
+    s.factor = plot.factor;
+    s.segmented = segments > 0;
+    s.segmentLength = plot.segmentLength;
+    s.lastSlot = segments;
+    s.clip = HpglPageClip(plot.paperLength, plot.paperWidth);
+    CDC measuring;
+    const std::string prefix = PlotterPagePrefix(plot.model);
+    const std::string suffix = PlotterPageSuffix(plot.model);
+    std::vector<CPoint> records;
+    const int step = last >= first ? 1 : -1;
+    for (int page = first;; page += step) {
+        const int column = (page - 1) % plot.across, row = (page - 1) / plot.across;
+        s.page = page;
+        if (!prefix.empty())
+            buffer.Append(prefix, -1);
+        buffer.m_arrSlots.assign(static_cast<size_t>(s.lastSlot) + 1, std::string());
+        // The text writer reads the page's rectangle and the segments from the buffer.
+        buffer.m_bStripMode = s.segmented ? 1 : 0;
+        buffer.m_nStripWidth = s.segmentLength;
+        buffer.m_nStripCount = s.lastSlot;
+        buffer.m_dStripScale = s.factor;
+        buffer.m_rcTextClip = CRect{s.clip.m_nLeft, s.clip.m_nTop, s.clip.m_nRight, s.clip.m_nBottom};
+        CHpglPageWriter writer(buffer, s, dc ? dc : &measuring, column * plot.paperLength, row * plot.paperWidth);
+        writer.SetCounterClockwiseLabels(true);
+        // The part of the marker this page takes (model mm), and a border about it wide enough for
+        // a label that hangs over a piece's edge: the pieces farther away give the page nothing.
+        const float pageLeft = static_cast<float>(column * plot.paperLength) * plot.errorX - kMarkerPlotBorder;
+        const float pageRight = static_cast<float>((column + 1) * plot.paperLength) * plot.errorX + kMarkerPlotBorder;
+        const float pageBottom = static_cast<float>(row * plot.paperWidth) * plot.errorY - kMarkerPlotBorder;
+        const float pageTop = static_cast<float>((row + 1) * plot.paperWidth) * plot.errorY + kMarkerPlotBorder;
+        for (CDrawCutPiece* piece : pieces) {
+            const CDrawRect& b = piece->m_bounds;
+            if (std::max(b.GetPointX(0), b.GetPointX(1)) < pageLeft ||
+                std::min(b.GetPointX(0), b.GetPointX(1)) > pageRight ||
+                std::max(b.GetPointY(0), b.GetPointY(1)) < pageBottom ||
+                std::min(b.GetPointY(0), b.GetPointY(1)) > pageTop)
+                continue;
+            records.clear();
+            EachOutputPart(piece, [&](CDrawObj* part) { writer.Collect(part, records); });
+            writer.DrawRecords(records, true);
+            const GrainLabel label = OutputGrainLabel(piece);
+            if (label.first.empty() && label.second.empty())
+                continue;
+            // The writer sets the label's turn and height in the grain line's font: given back.
+            CDrawGrainLine* grain = piece->m_pGrainLine;
+            const LOGFONT font = grain->m_logFont;
+            writer.GrainLabel(piece, label.first, label.second);
+            grain->m_logFont = font;
+        }
+        // The paper moves on by what this page drew along its length.
+        const double drawn = std::min<double>(plot.paperLength, extent.x / plot.errorX - column * plot.paperLength);
+        writer.PageEnd(TruncToInt(std::max(0.0, drawn) * 10.0 * plot.factor));
+        if (!suffix.empty())
+            buffer.Append(suffix, -1);
+        if (pageEnds)
+            PlotPageEnds.AddPageEnd(buffer.GetLength());
+        if (page == last)
+            break;
+    }
+}
+
+void CMarkView::OnPlotToPlotter()
+{
+    PlotPen = 1;
+    CPlotterDlg plotter(this);
+    if (plotter.DoModal() != IDOK)
+        return;
+    MarkerPlot plot;
+    plot.model = plotter.m_strModel;
+    plot.paperLength = plotter.m_nPaperLength;
+    plot.paperWidth = plotter.m_nPaperWidth;
+    plot.segmented = plotter.m_bSegPrint != 0;
+    plot.segmentLength = plotter.m_nSegLength;
+    plot.factor = static_cast<float>(::PlotterFactor(plotter.m_strResolution));
+    // The pattern program's corrections of the plotter: plotted length / drawn length.
+    PlotterErrorX = PlotterErrorY = 1.0f;
+    ReadPlotterErrors();
+    plot.errorX = PlotterErrorX;
+    plot.errorY = PlotterErrorY;
+    LayOutMarkerPlot(plot);
+    const int64_t pages = static_cast<int64_t>(plot.across) * plot.down;
+    if (pages <= 0)
+        return;
+
+    const std::string port = PlotterPortName(plotter.m_strPort);
+    PlotPortName = port;
+    PlotterFactor = plot.factor;
+    SegmentedPlot = plot.segmented && PlotSegmentCount(plot.paperLength, plot.segmentLength) > 0;
+    SegmentLength = plot.segmentLength;
+    if (!BeginPlotJob(port))
+        return;
+    PlotBuffer.m_bNoClip = 0;
+    PlotBuffer.Append(PlotterJobEscape(), -1);
+    PlotBuffer.Append(PlotterSetupText(plot.model, plot.paperLength, plot.paperWidth, plot.factor, PlotPen), -1);
+    // A job given up before its writer starts: the port is closed, nothing is sent.
+    auto abandon = [this] {
+        PlotBuffer.m_hPort = nullptr;
+        PlotBuffer.Reset();
+        ClosePlotterPort();
+    };
+    const std::string preamble = PlotterPortPreamble(plot.model);
+    if (!preamble.empty() && !WritePlotterPort(PlotPortHandle, preamble)) {
+        abandon();
+        ShowMessageBox(kPlotWriteFailed, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CPrintRangeDlg range(this);
+    if (range.DoModal() != IDOK || !range.HasPageRange()) {
+        abandon();
+        return;
+    }
+    int64_t first = 1, last = pages;
+    if (range.m_nRangeMode == 1 && !ReadPlotPageRange(range.m_strFrom, range.m_strTo, pages, &first, &last)) {
+        abandon();
+        ShowMessageBox(PlotPageRangeError(pages), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const bool pageByPage = range.m_nPrintMode != 0;
+    const int64_t count = (last >= first ? last - first : first - last) + 1;
+    if (pageByPage && !CheckPlotPageCount(count, PlotPortHandle)) {
+        PlotBuffer.Reset();
+        return;
+    }
+    PlotPageEnds.Clear();
+    CDC* dc = GetDC();
+    BuildMarkerPlot(PlotBuffer, dc, plot, static_cast<int>(first), static_cast<int>(last), pageByPage);
+    ReleaseDC(dc);
+    if (!StartPlotWriter(pageByPage))
+        abandon();
+}
