@@ -4,12 +4,14 @@
 // shrinkage; the plaid state follows the fabric selected.
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
+#include "document/FrameworkResources.h"
 #include "view/MarkView.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <limits>
 
 namespace layora_test {
 namespace {
@@ -319,6 +322,64 @@ TEST_F(PlaidMatchTest, EachMatchingPointMadeIsAppendedToTheBarPieces)
     ClickAt(Corner(front));
     Command(ID_KEY_POINTS);
     EXPECT_FALSE(View().m_bPlaidCheck);
+}
+
+TEST_F(PlaidMatchTest, MatchingPointsFromAHostileMarkFileMoveNoPieceAwayAndBreakNothing)
+{
+    CMessageBoxCapture boxes;
+    StartStriped(0);
+    CDrawCutPiece* front = Place(1, {200, 300});
+    CDrawCutPiece* sleeve = Place(2, {500, 300});
+    CDrawCutPiece* front2 = Place(1, {800, 300});
+    ASSERT_TRUE(front && sleeve && front2);
+    // What a damaged or hostile mark file may carry: a main point that is no number, one far
+    // out of any fabric with a Sleeve matched to it, and a piece id at the largest int.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    front->AddMainMatchPoint(nan, nan, 0, 7, 0);
+    front2->AddMainMatchPoint(1.0e30f, -1.0e30f, 0, 8, 0);
+    front2->m_info.SetInt(CutPieceInfo::kId, std::numeric_limits<int>::max());
+    sleeve->AddMatchPoint(Corner(sleeve).x, Corner(sleeve).y, 0, 8, 0);
+    const std::string path = m_dir + "/hostile.sff";
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_SAVE_AS);
+    }
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_OPEN);
+    }
+    ASSERT_TRUE(boxes.m_requests.empty());
+    ASSERT_EQ(Laid().size(), 3u);
+    ASSERT_EQ(Laid()[0]->GetMainMatchPointCount(), 1);
+    ASSERT_EQ(Laid()[2]->m_info.GetInt(CutPieceInfo::kId), std::numeric_limits<int>::max());
+
+    // In plaid state the pieces move as the pointer takes them: no place is made of such points.
+    if (!View().m_bPlaidState)
+        Command(ID_PLAID_STATE);
+    ASSERT_TRUE(View().m_bPlaidState);
+    for (size_t i = 0; i < Laid().size(); ++i) {
+        SCOPED_TRACE(i);
+        CDrawCutPiece* p = Laid()[i];
+        const FloatPoint before = Corner(p);
+        const FloatPoint moved = PointerMove(Centre(p), 13, -11);
+        DragBy(p, 13, -11);
+        EXPECT_NEAR(Corner(p).x, before.x + moved.x, 0.05);
+        EXPECT_NEAR(Corner(p).y, before.y + moved.y, 0.05);
+        Key(Qt::Key_Right);
+        EXPECT_NEAR(Corner(p).x, before.x + moved.x + 1, 0.05);
+        EXPECT_NEAR(Corner(p).y, before.y + moved.y, 0.05);
+    }
+
+    // Linked to a main piece whose id is the largest int, the matched piece's index stays above 0.
+    Command(ID_KEY_POINTS);
+    ClickAt(Corner(Laid()[2]));
+    ClickAt(Corner(Laid()[1]), Qt::ControlModifier);
+    Command(ID_KEY_POINTS);
+    ASSERT_EQ(Laid()[1]->GetMatchPointCount(), 1);
+    EXPECT_GT(Laid()[1]->m_info.GetInt(CutPieceInfo::kMainPiece), 0);
+    CDrawCutPiece* barSleeve = Bar().FindPiece("Sleeve", "M");
+    ASSERT_TRUE(barSleeve);
+    EXPECT_GT(barSleeve->m_info.GetInt(CutPieceInfo::kMainPiece), 0);
 }
 
 TEST_F(PlaidMatchTest, PlaidStateFollowsTheFabricSwitchedTo)
