@@ -216,10 +216,16 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.shrinkage << "% flip " << row.flip);
-        StartStriped(row.shrinkage);
+        // With a flip, half the copies are mirrored ones: the bar places the first copy of each
+        // piece plain and the second mirrored.
+        std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+        pieces.push_back(MarkerPiece("Front", "M", "A", 4, row.flip ? 2 : 0, nullptr, 100, 50));
+        pieces.push_back(MarkerPiece("Sleeve", "M", "A", 4, row.flip ? 2 : 0, nullptr, 60, 40));
+        StartStriped(row.shrinkage, std::move(pieces));
         CDrawCutPiece* front = Place(1, {200, 300});
         CDrawCutPiece* sleeve = Place(2, {500, 300});
         ASSERT_TRUE(front && sleeve);
+        ASSERT_EQ(front->m_info.GetInt(CutPieceInfo::kOrientation) & 0x2, 0);
         DefineMatch(front, sleeve);
         EXPECT_TRUE(View().m_bPlaidCheck);
         ASSERT_EQ(front->GetMainMatchPointCount(), 1);
@@ -242,17 +248,29 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
         CDrawCutPiece* front2 = Place(1, {903, 611});
         CDrawCutPiece* sleeve2 = Place(2, {1207, 517});
         ASSERT_TRUE(front2 && sleeve2);
+        auto expectPlaid = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_TRUE(PlaidOnLine(MainPoint(front2).x, row.x)) << MainPoint(front2).x;
+            EXPECT_TRUE(PlaidOnLine(MainPoint(front2).y, row.y)) << MainPoint(front2).y;
+            EXPECT_LT(PlaidPhaseError(MatchPoint(sleeve2).x, MainPoint(front).x, row.x.step), kPlaidTolerance)
+                << MatchPoint(sleeve2).x;
+            EXPECT_LT(PlaidPhaseError(MatchPoint(sleeve2).y, MainPoint(front).y, row.y.step), kPlaidTolerance)
+                << MatchPoint(sleeve2).y;
+        };
+        expectPlaid("placed");
         if (row.flip) {
+            // They came mirrored from the bar, their points with them; then each is flipped back
+            // and snapped again, as the flip command does.
             for (CDrawCutPiece* p : {front2, sleeve2}) {
                 const int orientation = p->m_info.GetInt(CutPieceInfo::kOrientation);
+                EXPECT_NE(orientation & 0x2, 0);
                 p->m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
                 ASSERT_TRUE(p->Mirror(FabricRepeatX(*Doc()->GetFabric()), FabricRepeatY(*Doc()->GetFabric())));
                 ASSERT_NE(p->m_info.GetInt(CutPieceInfo::kOrientation), orientation);
                 View().AlignToPlaid(p);
             }
+            expectPlaid("flipped");
         }
-        EXPECT_TRUE(PlaidOnLine(MainPoint(front2).x, row.x)) << MainPoint(front2).x;
-        EXPECT_TRUE(PlaidOnLine(MainPoint(front2).y, row.y)) << MainPoint(front2).y;
         // The Sleeves' matched points at the phase of the first Front's main point, the first
         // Sleeve's once it is moved.
         DragBy(sleeve, -9, 21);
@@ -285,6 +303,7 @@ TEST_F(PlaidMatchTest, EachMatchingPointMadeIsAppendedToTheBarPieces)
     CDrawCutPiece* barFront = Bar().FindPiece("Front", "M");
     CDrawCutPiece* barSleeve = Bar().FindPiece("Sleeve", "M");
     ASSERT_TRUE(barFront && barSleeve);
+    // Turning the display off kept what was made: it checks the bar's pieces but clears none.
     // Each click sent its point alone: one main point on the Front, two matching points on the
     // Sleeve, at their places relative to the piece, linked by the main point's id.
     ASSERT_EQ(barFront->GetMainMatchPointCount(), 1);
