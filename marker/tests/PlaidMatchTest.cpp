@@ -25,21 +25,22 @@
 namespace layora_test {
 namespace {
 
-// The fabric's stripes as the tests set them: vertical lines from 5 mm, spacings 30 and 20 (a
-// 50 mm repeat); horizontal lines from 7 mm every 40 mm.
-void PlaidStripeFabric(CClothInfo& f, int shrinkage)
+// The fabric's stripes as the tests type them into the property grid bar: vertical lines from
+// 5 mm, spacings 30 and 20 (a 50 mm repeat); horizontal lines from 7 mm every 40 mm; the
+// shrinkage in both directions.
+void PlaidTypeStripes(CGridCtrl& grid, int shrinkage)
 {
-    f.m_block.striped = 1;
-    f.m_block.vStart = 5;
-    f.m_block.vCount = 2;
-    f.m_block.vSpacing[0] = 30;
-    f.m_block.vSpacing[1] = 20;
-    f.m_block.hStart = 7;
-    f.m_block.hCount = 1;
-    f.m_block.hSpacing[0] = 40;
-    f.m_block.xShrinkage = shrinkage;
-    f.m_block.yShrinkage = shrinkage;
-    f.UpdateDerived();
+    markertest::GridUser user(grid);
+    user.EditByClick(CClothInfo::RowStriped);
+    user.EnterValue(CClothInfo::RowVStart, "5");
+    user.EnterValue(CClothInfo::RowVSpacing, "30");
+    user.EnterValue(CClothInfo::RowVSpacing, "20");
+    user.EnterValue(CClothInfo::RowHStart, "7");
+    user.EnterValue(CClothInfo::RowHSpacing, "40");
+    if (shrinkage) {
+        user.EnterValue(CClothInfo::RowXShrinkage, std::to_string(shrinkage));
+        user.EnterValue(CClothInfo::RowYShrinkage, std::to_string(shrinkage));
+    }
 }
 
 // The lines painted of one direction, worked out by hand from the fabric above: first + r × step
@@ -150,8 +151,8 @@ protected:
         return Laid().empty() ? nullptr : Laid().back();
     }
     // Starts the program with a Front (100 × 50) and a Sleeve (60 × 40) of material A to lay, the
-    // fabric striped (the document's fabric as the user set it up before 布料设置), the fabrics
-    // made and confirmed, the bar's pieces shrunk as the fabric is.
+    // fabrics made, each but the plain one given its stripes in the property grid bar, confirmed,
+    // the bar's pieces shrunk as the fabric is.
     void StartStriped(int shrinkage, std::vector<std::unique_ptr<CDrawCutPiece>> pieces = {},
                       const char* plain = nullptr)
     {
@@ -165,24 +166,36 @@ protected:
         std::vector<CDrawCutPiece*> raw;
         for (auto& p : pieces)
             raw.push_back(p.get());
-        PlaidStripeFabric(*Doc()->GetFabric(), shrinkage);
         LoadPieces(WritePieceFile("style.pie", raw));
         Command(ID_MAKE_FABRICS);
-        if (plain) {
-            // The stripe flag of that fabric turned off in the property grid bar.
+        std::vector<std::string> names;
+        for (const auto& e : Frame()->m_wndTreeBar->Entries())
+            names.push_back(e->fabric->GetName());
+        ASSERT_FALSE(names.empty());
+        for (const std::string& name : names) {
+            if (plain && name == plain)
+                continue;
             for (const auto& e : Frame()->m_wndTreeBar->Entries())
-                if (e->fabric->GetName() == plain)
+                if (e->fabric->GetName() == name)
                     Frame()->m_wndTreeBar->Tree()->setCurrentItem(e->item);
             shelltest::ProcessEvents();
-            markertest::GridUser(Frame()->m_wndGridBar->Grid()).EditByClick(CClothInfo::RowStriped);
-            for (const auto& e : Frame()->m_wndTreeBar->Entries()) {
-                if (e->fabric->GetName() == plain) {
-                    ASSERT_EQ(e->fabric->m_block.striped, 0);
-                }
-            }
+            ASSERT_EQ(Doc()->GetFabric()->GetName(), name);
+            PlaidTypeStripes(Frame()->m_wndGridBar->Grid(), shrinkage);
+            const ClothBlock& b = Doc()->GetFabric()->m_block;
+            ASSERT_EQ(b.striped, 1) << name;
+            ASSERT_EQ(b.vCount, 2) << name;
+            ASSERT_EQ(b.vSpacing[1], 20) << name;
+            ASSERT_EQ(b.hStart, 7) << name;
+            ASSERT_EQ(b.hSpacing[0], 40) << name;
+            ASSERT_EQ(b.xShrinkage, shrinkage) << name;
         }
+        for (const auto& e : Frame()->m_wndTreeBar->Entries())
+            if (e->fabric->GetName() == names.front())
+                Frame()->m_wndTreeBar->Tree()->setCurrentItem(e->item);
+        shelltest::ProcessEvents();
         Command(ID_CONFIRM_FABRIC);
         ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+        // No command of the program sends it: the bar's pieces are shrunk through the frame.
         if (shrinkage)
             Frame()->SendMessage(WM_SET_ALL_SHRINKAGE, static_cast<uintptr_t>(shrinkage), shrinkage);
     }
