@@ -4,12 +4,14 @@
 // shrinkage; the plaid state follows the fabric selected.
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
+#include "document/FrameworkResources.h"
 #include "view/MarkView.h"
 
 #include <QApplication>
@@ -18,25 +20,27 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <limits>
 
 namespace layora_test {
 namespace {
 
-// The fabric's stripes as the tests set them: vertical lines from 5 mm, spacings 30 and 20 (a
-// 50 mm repeat); horizontal lines from 7 mm every 40 mm.
-void PlaidStripeFabric(CClothInfo& f, int shrinkage)
+// The fabric's stripes as the tests type them into the property grid bar: vertical lines from
+// 5 mm, spacings 30 and 20 (a 50 mm repeat); horizontal lines from 7 mm every 40 mm; the
+// shrinkage in both directions.
+void PlaidTypeStripes(CGridCtrl& grid, int shrinkage)
 {
-    f.m_block.striped = 1;
-    f.m_block.vStart = 5;
-    f.m_block.vCount = 2;
-    f.m_block.vSpacing[0] = 30;
-    f.m_block.vSpacing[1] = 20;
-    f.m_block.hStart = 7;
-    f.m_block.hCount = 1;
-    f.m_block.hSpacing[0] = 40;
-    f.m_block.xShrinkage = shrinkage;
-    f.m_block.yShrinkage = shrinkage;
-    f.UpdateDerived();
+    markertest::GridUser user(grid);
+    user.EditByClick(CClothInfo::RowStriped);
+    user.EnterValue(CClothInfo::RowVStart, "5");
+    user.EnterValue(CClothInfo::RowVSpacing, "30");
+    user.EnterValue(CClothInfo::RowVSpacing, "20");
+    user.EnterValue(CClothInfo::RowHStart, "7");
+    user.EnterValue(CClothInfo::RowHSpacing, "40");
+    if (shrinkage) {
+        user.EnterValue(CClothInfo::RowXShrinkage, std::to_string(shrinkage));
+        user.EnterValue(CClothInfo::RowYShrinkage, std::to_string(shrinkage));
+    }
 }
 
 // The lines painted of one direction, worked out by hand from the fabric above: first + r × step
@@ -147,8 +151,8 @@ protected:
         return Laid().empty() ? nullptr : Laid().back();
     }
     // Starts the program with a Front (100 × 50) and a Sleeve (60 × 40) of material A to lay, the
-    // fabric striped (the document's fabric as the user set it up before 布料设置), the fabrics
-    // made and confirmed, the bar's pieces shrunk as the fabric is.
+    // fabrics made, each but the plain one given its stripes in the property grid bar, confirmed,
+    // the bar's pieces shrunk as the fabric is.
     void StartStriped(int shrinkage, std::vector<std::unique_ptr<CDrawCutPiece>> pieces = {},
                       const char* plain = nullptr)
     {
@@ -162,24 +166,36 @@ protected:
         std::vector<CDrawCutPiece*> raw;
         for (auto& p : pieces)
             raw.push_back(p.get());
-        PlaidStripeFabric(*Doc()->GetFabric(), shrinkage);
         LoadPieces(WritePieceFile("style.pie", raw));
         Command(ID_MAKE_FABRICS);
-        if (plain) {
-            // The stripe flag of that fabric turned off in the property grid bar.
+        std::vector<std::string> names;
+        for (const auto& e : Frame()->m_wndTreeBar->Entries())
+            names.push_back(e->fabric->GetName());
+        ASSERT_FALSE(names.empty());
+        for (const std::string& name : names) {
+            if (plain && name == plain)
+                continue;
             for (const auto& e : Frame()->m_wndTreeBar->Entries())
-                if (e->fabric->GetName() == plain)
+                if (e->fabric->GetName() == name)
                     Frame()->m_wndTreeBar->Tree()->setCurrentItem(e->item);
             shelltest::ProcessEvents();
-            markertest::GridUser(Frame()->m_wndGridBar->Grid()).EditByClick(CClothInfo::RowStriped);
-            for (const auto& e : Frame()->m_wndTreeBar->Entries()) {
-                if (e->fabric->GetName() == plain) {
-                    ASSERT_EQ(e->fabric->m_block.striped, 0);
-                }
-            }
+            ASSERT_EQ(Doc()->GetFabric()->GetName(), name);
+            PlaidTypeStripes(Frame()->m_wndGridBar->Grid(), shrinkage);
+            const ClothBlock& b = Doc()->GetFabric()->m_block;
+            ASSERT_EQ(b.striped, 1) << name;
+            ASSERT_EQ(b.vCount, 2) << name;
+            ASSERT_EQ(b.vSpacing[1], 20) << name;
+            ASSERT_EQ(b.hStart, 7) << name;
+            ASSERT_EQ(b.hSpacing[0], 40) << name;
+            ASSERT_EQ(b.xShrinkage, shrinkage) << name;
         }
+        for (const auto& e : Frame()->m_wndTreeBar->Entries())
+            if (e->fabric->GetName() == names.front())
+                Frame()->m_wndTreeBar->Tree()->setCurrentItem(e->item);
+        shelltest::ProcessEvents();
         Command(ID_CONFIRM_FABRIC);
         ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+        // No command of the program sends it: the bar's pieces are shrunk through the frame.
         if (shrinkage)
             Frame()->SendMessage(WM_SET_ALL_SHRINKAGE, static_cast<uintptr_t>(shrinkage), shrinkage);
     }
@@ -213,10 +229,16 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.shrinkage << "% flip " << row.flip);
-        StartStriped(row.shrinkage);
+        // With a flip, half the copies are mirrored ones: the bar places the first copy of each
+        // piece plain and the second mirrored.
+        std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+        pieces.push_back(MarkerPiece("Front", "M", "A", 4, row.flip ? 2 : 0, nullptr, 100, 50));
+        pieces.push_back(MarkerPiece("Sleeve", "M", "A", 4, row.flip ? 2 : 0, nullptr, 60, 40));
+        StartStriped(row.shrinkage, std::move(pieces));
         CDrawCutPiece* front = Place(1, {200, 300});
         CDrawCutPiece* sleeve = Place(2, {500, 300});
         ASSERT_TRUE(front && sleeve);
+        ASSERT_EQ(front->m_info.GetInt(CutPieceInfo::kOrientation) & 0x2, 0);
         DefineMatch(front, sleeve);
         EXPECT_TRUE(View().m_bPlaidCheck);
         ASSERT_EQ(front->GetMainMatchPointCount(), 1);
@@ -239,17 +261,29 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
         CDrawCutPiece* front2 = Place(1, {903, 611});
         CDrawCutPiece* sleeve2 = Place(2, {1207, 517});
         ASSERT_TRUE(front2 && sleeve2);
+        auto expectPlaid = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_TRUE(PlaidOnLine(MainPoint(front2).x, row.x)) << MainPoint(front2).x;
+            EXPECT_TRUE(PlaidOnLine(MainPoint(front2).y, row.y)) << MainPoint(front2).y;
+            EXPECT_LT(PlaidPhaseError(MatchPoint(sleeve2).x, MainPoint(front).x, row.x.step), kPlaidTolerance)
+                << MatchPoint(sleeve2).x;
+            EXPECT_LT(PlaidPhaseError(MatchPoint(sleeve2).y, MainPoint(front).y, row.y.step), kPlaidTolerance)
+                << MatchPoint(sleeve2).y;
+        };
+        expectPlaid("placed");
         if (row.flip) {
+            // They came mirrored from the bar, their points with them; then each is flipped back
+            // and snapped again, as the flip command does.
             for (CDrawCutPiece* p : {front2, sleeve2}) {
                 const int orientation = p->m_info.GetInt(CutPieceInfo::kOrientation);
+                EXPECT_NE(orientation & 0x2, 0);
                 p->m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
                 ASSERT_TRUE(p->Mirror(FabricRepeatX(*Doc()->GetFabric()), FabricRepeatY(*Doc()->GetFabric())));
                 ASSERT_NE(p->m_info.GetInt(CutPieceInfo::kOrientation), orientation);
                 View().AlignToPlaid(p);
             }
+            expectPlaid("flipped");
         }
-        EXPECT_TRUE(PlaidOnLine(MainPoint(front2).x, row.x)) << MainPoint(front2).x;
-        EXPECT_TRUE(PlaidOnLine(MainPoint(front2).y, row.y)) << MainPoint(front2).y;
         // The Sleeves' matched points at the phase of the first Front's main point, the first
         // Sleeve's once it is moved.
         DragBy(sleeve, -9, 21);
@@ -282,6 +316,7 @@ TEST_F(PlaidMatchTest, EachMatchingPointMadeIsAppendedToTheBarPieces)
     CDrawCutPiece* barFront = Bar().FindPiece("Front", "M");
     CDrawCutPiece* barSleeve = Bar().FindPiece("Sleeve", "M");
     ASSERT_TRUE(barFront && barSleeve);
+    // Turning the display off kept what was made: it checks the bar's pieces but clears none.
     // Each click sent its point alone: one main point on the Front, two matching points on the
     // Sleeve, at their places relative to the piece, linked by the main point's id.
     ASSERT_EQ(barFront->GetMainMatchPointCount(), 1);
@@ -319,6 +354,64 @@ TEST_F(PlaidMatchTest, EachMatchingPointMadeIsAppendedToTheBarPieces)
     ClickAt(Corner(front));
     Command(ID_KEY_POINTS);
     EXPECT_FALSE(View().m_bPlaidCheck);
+}
+
+TEST_F(PlaidMatchTest, MatchingPointsFromAHostileMarkFileMoveNoPieceAwayAndBreakNothing)
+{
+    CMessageBoxCapture boxes;
+    StartStriped(0);
+    CDrawCutPiece* front = Place(1, {200, 300});
+    CDrawCutPiece* sleeve = Place(2, {500, 300});
+    CDrawCutPiece* front2 = Place(1, {800, 300});
+    ASSERT_TRUE(front && sleeve && front2);
+    // What a damaged or hostile mark file may carry: a main point that is no number, one far
+    // out of any fabric with a Sleeve matched to it, and a piece id at the largest int.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    front->AddMainMatchPoint(nan, nan, 0, 7, 0);
+    front2->AddMainMatchPoint(1.0e30f, -1.0e30f, 0, 8, 0);
+    front2->m_info.SetInt(CutPieceInfo::kId, std::numeric_limits<int>::max());
+    sleeve->AddMatchPoint(Corner(sleeve).x, Corner(sleeve).y, 0, 8, 0);
+    const std::string path = m_dir + "/hostile.sff";
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_SAVE_AS);
+    }
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_OPEN);
+    }
+    ASSERT_TRUE(boxes.m_requests.empty());
+    ASSERT_EQ(Laid().size(), 3u);
+    ASSERT_EQ(Laid()[0]->GetMainMatchPointCount(), 1);
+    ASSERT_EQ(Laid()[2]->m_info.GetInt(CutPieceInfo::kId), std::numeric_limits<int>::max());
+
+    // In plaid state the pieces move as the pointer takes them: no place is made of such points.
+    if (!View().m_bPlaidState)
+        Command(ID_PLAID_STATE);
+    ASSERT_TRUE(View().m_bPlaidState);
+    for (size_t i = 0; i < Laid().size(); ++i) {
+        SCOPED_TRACE(i);
+        CDrawCutPiece* p = Laid()[i];
+        const FloatPoint before = Corner(p);
+        const FloatPoint moved = PointerMove(Centre(p), 13, -11);
+        DragBy(p, 13, -11);
+        EXPECT_NEAR(Corner(p).x, before.x + moved.x, 0.05);
+        EXPECT_NEAR(Corner(p).y, before.y + moved.y, 0.05);
+        Key(Qt::Key_Right);
+        EXPECT_NEAR(Corner(p).x, before.x + moved.x + 1, 0.05);
+        EXPECT_NEAR(Corner(p).y, before.y + moved.y, 0.05);
+    }
+
+    // Linked to a main piece whose id is the largest int, the matched piece's index stays above 0.
+    Command(ID_KEY_POINTS);
+    ClickAt(Corner(Laid()[2]));
+    ClickAt(Corner(Laid()[1]), Qt::ControlModifier);
+    Command(ID_KEY_POINTS);
+    ASSERT_EQ(Laid()[1]->GetMatchPointCount(), 1);
+    EXPECT_GT(Laid()[1]->m_info.GetInt(CutPieceInfo::kMainPiece), 0);
+    CDrawCutPiece* barSleeve = Bar().FindPiece("Sleeve", "M");
+    ASSERT_TRUE(barSleeve);
+    EXPECT_GT(barSleeve->m_info.GetInt(CutPieceInfo::kMainPiece), 0);
 }
 
 TEST_F(PlaidMatchTest, PlaidStateFollowsTheFabricSwitchedTo)

@@ -27,7 +27,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -35,6 +37,19 @@ namespace {
 constexpr double kPlaidPickPixels = 6.0;
 // Two points nearer than this (millimetres) on both axes are one matching point.
 constexpr float kPlaidSamePoint = 0.5f;
+// Matching points read from a file may hold anything: a position that is not a number or lies
+// farther out than this (millimetres) places nothing, and no piece is moved farther.
+constexpr double kPlaidFarMm = 1.0e6;
+
+bool PlaidUsable(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= kPlaidFarMm;
+}
+
+bool PlaidUsable(FloatPoint p)
+{
+    return PlaidUsable(p.x) && PlaidUsable(p.y);
+}
 
 std::vector<CDrawCutPiece*> PlaidLaidPieces(const CMarkDoc* doc)
 {
@@ -176,22 +191,42 @@ bool PlaidAnchorOf(const CDrawCutPiece& piece, const CClothInfo& fabric, const s
         int id = -1;
         piece.GetMainMatchPoint(i, &x, &y, &id);
         if (id >= 0) {
+            if (!PlaidUsable(FloatPoint{x, y}))
+                return false;
             out->point = {x, y};
             out->x = lx;
             out->y = ly;
             return true;
         }
     }
+    if (piece.GetMatchPointCount() == 0)
+        return false;
+    // The main matching points of the lay by id, the first laid one of each id: looked up once
+    // for all the piece's matching points, however many a file gave either side.
+    std::unordered_map<int, FloatPoint> mains;
+    for (const CDrawCutPiece* p : laid) {
+        if (!p || p == &piece)
+            continue;
+        for (int j = 0; j < p->GetMainMatchPointCount(); ++j) {
+            float x = 0, y = 0;
+            int id = -1;
+            p->GetMainMatchPoint(j, &x, &y, &id);
+            if (id >= 0)
+                mains.emplace(id, FloatPoint{x, y});
+        }
+    }
     for (int i = 0; i < piece.GetMatchPointCount(); ++i) {
         float x = 0, y = 0;
         int id = -1;
         piece.GetMatchPoint(i, &x, &y, &id);
-        FloatPoint main{};
-        if (id < 0 || !PlaidPieceWithMainPoint(laid, id, &piece, &main))
+        const auto main = id < 0 ? mains.end() : mains.find(id);
+        if (main == mains.end())
             continue;
+        if (!PlaidUsable(FloatPoint{x, y}) || !PlaidUsable(main->second))
+            return false;
         out->point = {x, y};
-        out->x = PlaidPhaseAxis(lx, main.x);
-        out->y = PlaidPhaseAxis(ly, main.y);
+        out->x = PlaidPhaseAxis(lx, main->second.x);
+        out->y = PlaidPhaseAxis(ly, main->second.y);
         return true;
     }
     return false;
@@ -219,10 +254,13 @@ bool CMarkView::AlignToPlaid(CDrawCutPiece* piece)
     std::vector<Spot> spots;
     for (double x : anchor.x.Nearest(anchor.point.x, 3))
         for (double y : anchor.y.Nearest(anchor.point.y, 3))
-            spots.push_back({x, y, std::hypot(x - anchor.point.x, y - anchor.point.y)});
+            if (PlaidUsable(x - relX - start.x) && PlaidUsable(y - relY - start.y))
+                spots.push_back({x, y, std::hypot(x - anchor.point.x, y - anchor.point.y)});
     std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.d < b.d; });
-    if (spots.empty())
+    if (spots.empty()) {
+        piece->DeleteRegion();
         return false;
+    }
     auto moveTo = [&](const Spot& s) {
         const double dx = s.x - relX - piece->m_bounds.GetPointX(0);
         const double dy = s.y - relY - piece->m_bounds.GetPointY(0);
@@ -253,7 +291,7 @@ void CMarkView::PlaidNudgeStep(CDrawCutPiece* piece, float* dx, float* dy)
         if (*d == 0.0f || axis.IsFree())
             return;
         double next = 0.0;
-        *d = axis.Next(at, *d > 0.0f ? 1 : -1, &next) ? PlaidHundredths(next - at) : 0.0f;
+        *d = axis.Next(at, *d > 0.0f ? 1 : -1, &next) && PlaidUsable(next - at) ? PlaidHundredths(next - at) : 0.0f;
     };
     step(anchor.x, anchor.point.x, dx);
     step(anchor.y, anchor.point.y, dy);
@@ -352,8 +390,9 @@ bool CMarkView::OnPlaidMouseDown(unsigned flags, CPoint point)
             FloatPoint p = points[i];
             CPoint c;
             ModelToClient(&p, 1, &c);
-            const double d2 = static_cast<double>(c.x - point.x) * (c.x - point.x) +
-                              static_cast<double>(c.y - point.y) * (c.y - point.y);
+            const double ex = static_cast<double>(c.x) - point.x;
+            const double ey = static_cast<double>(c.y) - point.y;
+            const double d2 = ex * ex + ey * ey;
             if (d2 <= best && (!hit || d2 < best)) {
                 best = d2;
                 hit = *it;
@@ -373,20 +412,36 @@ bool CMarkView::OnPlaidMouseDown(unsigned flags, CPoint point)
 
 int CMarkView::NextPlaidMatchId() const
 {
-    int next = 0;
+    // One past the highest id in use; when that runs past the largest int (ids read from a file),
+    // the lowest id not in use.
+    std::vector<int> used;
     for (CDrawCutPiece* p : PlaidLaidPieces(m_pDoc)) {
         for (int j = 0; j < p->GetMainMatchPointCount(); ++j) {
             float x = 0, y = 0;
             int id = -1;
             p->GetMainMatchPoint(j, &x, &y, &id);
-            next = std::max(next, id + 1);
+            if (id >= 0)
+                used.push_back(id);
         }
         for (int j = 0; j < p->GetMatchPointCount(); ++j) {
             float x = 0, y = 0;
             int id = -1;
             p->GetMatchPoint(j, &x, &y, &id);
-            next = std::max(next, id + 1);
+            if (id >= 0)
+                used.push_back(id);
         }
+    }
+    if (used.empty())
+        return 0;
+    std::sort(used.begin(), used.end());
+    if (used.back() < std::numeric_limits<int>::max())
+        return used.back() + 1;
+    int next = 0;
+    for (int id : used) {
+        if (id > next)
+            break;
+        if (id == next)
+            ++next;
     }
     return next;
 }
@@ -470,7 +525,9 @@ void CMarkView::AddPlaidMatchPoint(CDrawCutPiece* piece, FloatPoint at)
     const int mainPiece = main->m_info.GetInt(CutPieceInfo::kId);
     piece->AddMatchPoint(at.x, at.y, mainPiece, m_nMainMatchId, 0);
     if (piece->m_info.GetInt(CutPieceInfo::kMainPiece) < 0) {
-        piece->m_info.SetInt(CutPieceInfo::kMainPiece, std::max(mainPiece, 0) + 1);
+        // A main piece's id as a file gave it may be the largest int: the index stays above 0.
+        piece->m_info.SetInt(CutPieceInfo::kMainPiece,
+                             mainPiece < std::numeric_limits<int>::max() ? std::max(mainPiece, 0) + 1 : mainPiece);
         piece->m_info.SetFloat(CutPieceInfo::kPlaidX, at.x - piece->m_bounds.GetPointX(0));
         piece->m_info.SetFloat(CutPieceInfo::kPlaidY, at.y - piece->m_bounds.GetPointY(0));
     }
