@@ -273,14 +273,14 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
         expectPlaid("placed");
         if (row.flip) {
             // They came mirrored from the bar, their points with them; then each is flipped back
-            // and snapped again, as the flip command does.
+            // with 翻转 and snaps again.
             for (CDrawCutPiece* p : {front2, sleeve2}) {
                 const int orientation = p->m_info.GetInt(CutPieceInfo::kOrientation);
                 EXPECT_NE(orientation & 0x2, 0);
                 p->m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
-                ASSERT_TRUE(p->Mirror(FabricRepeatX(*Doc()->GetFabric()), FabricRepeatY(*Doc()->GetFabric())));
+                ClickAt(Centre(p));
+                Command(ID_LAY_FLIP);
                 ASSERT_NE(p->m_info.GetInt(CutPieceInfo::kOrientation), orientation);
-                View().AlignToPlaid(p);
             }
             expectPlaid("flipped");
         }
@@ -300,6 +300,28 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
         Key(Qt::Key_Up);
         EXPECT_NEAR(MatchPoint(sleeve).y, m.y + row.y.step, kPlaidTolerance);
         EXPECT_EQ(Laid().size(), 4u);
+        // The copies left laid by 取下所有裁片: the plaid pieces first, on the stripes.
+        View().m_layBudget.iterations = 50;
+        View().m_layBudget.threads = 1;
+        Command(ID_TAKE_DOWN_ALL);
+        ASSERT_EQ(Laid().size(), 8u);
+        for (size_t i = 4; i < Laid().size(); ++i) {
+            CDrawCutPiece* p = Laid()[i];
+            SCOPED_TRACE(::testing::Message() << "laid automatically " << i);
+            if (p->GetMainMatchPointCount() > 0) {
+                EXPECT_TRUE(PlaidOnLine(MainPoint(p).x, row.x)) << MainPoint(p).x;
+                EXPECT_TRUE(PlaidOnLine(MainPoint(p).y, row.y)) << MainPoint(p).y;
+            } else {
+                ASSERT_GT(p->GetMatchPointCount(), 0);
+                EXPECT_LT(PlaidPhaseError(MatchPoint(p).x, MainPoint(front).x, row.x.step), kPlaidTolerance)
+                    << MatchPoint(p).x;
+                EXPECT_LT(PlaidPhaseError(MatchPoint(p).y, MainPoint(front).y, row.y.step), kPlaidTolerance)
+                    << MatchPoint(p).y;
+            }
+            for (size_t j = 0; j < Laid().size(); ++j)
+                if (j != i)
+                    EXPECT_EQ(CMarkView::PiecesOverlap(p, Laid()[j]), 0) << j;
+        }
         // The next row in a program started afresh.
         TearDown();
         SetUp();

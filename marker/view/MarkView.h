@@ -126,6 +126,11 @@ public:
     // An arrow nudge of one plaid piece in plaid state: 1 stepped to its next plaid place, 0 the
     // step was refused, -1 not a plaid step (the plain nudge applies).
     int NudgePlaidPiece(CDrawCutPiece* piece, int dx, int dy, int cells);
+    // The automatic lay's first step in plaid state on a striped fabric: the plaid pieces among
+    // pending (main pieces, then the pieces matched to them) each laid at its first place on the
+    // stripes, along the fabric first and then across it, clear of what is laid; those laid leave
+    // pending. The number laid.
+    int LayPlaidPiecesFirst(std::vector<CDrawCutPiece*>& pending);
     // 关键点显示 toggled: on, a new definition of matching points begins (the bar's and the
     // lay's go); off, the frame checks that every bar piece can be matched.
     void OnKeyPointCommand();

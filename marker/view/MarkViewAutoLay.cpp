@@ -193,9 +193,8 @@ int CMarkView::LayPlaidMatchedFirst(std::vector<CDrawCutPiece*>& pending)
 {
     // Stripe and plaid matching lays its main and matched pieces here first, on the stripe
     // crossings, and takes them out of `pending`; they are then fixed copies like the pieces laid
-    // before. Without plaid matching nothing is laid here.
-    (void)pending;
-    return 0;
+    // before. Outside plaid state nothing is laid here.
+    return LayPlaidPiecesFirst(pending);
 }
 
 bool CMarkView::OnAutoLayCommand(unsigned id, CCmdUI* ui)

@@ -342,6 +342,100 @@ int CMarkView::NudgePlaidPiece(CDrawCutPiece* piece, int dx, int dy, int cells)
     return 1;
 }
 
+namespace {
+
+// The values of one axis the anchor may take while the piece stays within [lo, hi] (rel the
+// anchor's distance from the piece's low edge, size the piece's extent), low first: the stripes'
+// places on a striped axis, every 5 mm on a free one; at most limit of them.
+std::vector<double> PlaidCandidates(const PlaidAxis& axis, double lo, double hi, double rel, double size, int limit)
+{
+    std::vector<double> values;
+    const double first = lo + rel, last = hi - (size - rel);
+    if (!(first <= last) || !std::isfinite(first) || !std::isfinite(last))
+        return values;
+    if (axis.IsFree()) {
+        for (double v = first; v <= last && static_cast<int>(values.size()) < limit; v += 5.0)
+            values.push_back(v);
+        return values;
+    }
+    double v = first - 0.6, next = 0.0;
+    while (static_cast<int>(values.size()) < limit && axis.Next(v, 1, &next) && next <= last) {
+        if (next >= first - 0.05)
+            values.push_back(next);
+        v = next;
+    }
+    return values;
+}
+
+} // namespace
+
+int CMarkView::LayPlaidPiecesFirst(std::vector<CDrawCutPiece*>& pending)
+{
+    if (!m_bPlaidState || !m_pDoc)
+        return 0;
+    const CClothInfo& fabric = *m_pDoc->GetFabric();
+    PlaidAxis lx, ly;
+    if (!PlaidLattice(fabric, &lx, &ly))
+        return 0;
+    const CPageLimits limits = fabric.GetLayLimits();
+    const double length = fabric.m_block.length * 10.0, width = fabric.m_block.width * 10.0;
+    std::vector<CDrawCutPiece*> laid;
+    for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
+        if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i); p && std::find(pending.begin(), pending.end(), p) == pending.end())
+            laid.push_back(p);
+    // Whether the piece lies in the band clear of every piece laid so far.
+    auto fits = [&](CDrawCutPiece* piece) {
+        if (!piece->FitsWithinLimits(limits))
+            return false;
+        for (CDrawCutPiece* other : laid)
+            if (PiecesOverlap(piece, other) != 0)
+                return false;
+        return piece->FitsWithinLimits(limits);
+    };
+    // Main pieces first: the matched ones take their phase from a main point laid.
+    int count = 0;
+    for (const bool mains : {true, false}) {
+        for (auto it = pending.begin(); it != pending.end();) {
+            CDrawCutPiece* piece = *it;
+            const bool isMain = piece->GetMainMatchPointCount() > 0;
+            PlaidAnchor anchor;
+            if (isMain != mains || !PlaidAnchorOf(*piece, fabric, laid, &anchor)) {
+                ++it;
+                continue;
+            }
+            piece->MakeRegion(false);
+            const CDrawRect& b = piece->m_bounds;
+            const double x0 = std::min(b.GetPointX(0), b.GetPointX(1)), x1 = std::max(b.GetPointX(0), b.GetPointX(1));
+            const double y0 = std::min(b.GetPointY(0), b.GetPointY(1)), y1 = std::max(b.GetPointY(0), b.GetPointY(1));
+            const std::vector<double> xs =
+                PlaidCandidates(anchor.x, 0.0, length, anchor.point.x - x0, x1 - x0, 4000);
+            const std::vector<double> ys =
+                PlaidCandidates(anchor.y, 0.0, width, anchor.point.y - y0, y1 - y0, 1000);
+            // Bottom-left on the lattice: the first place along the fabric, lowest first across it.
+            bool placed = false;
+            FloatPoint at = anchor.point;
+            int budget = 200000; // places tried, so that a crowded fabric cannot hold the lay up
+            for (size_t i = 0; i < xs.size() && !placed && budget > 0; ++i)
+                for (size_t j = 0; j < ys.size() && !placed && budget-- > 0; ++j) {
+                    piece->OffsetCutPiece(PlaidHundredths(xs[i] - at.x), PlaidHundredths(ys[j] - at.y));
+                    at = {at.x + PlaidHundredths(xs[i] - at.x), at.y + PlaidHundredths(ys[j] - at.y)};
+                    placed = fits(piece);
+                }
+            piece->DeleteRegion();
+            if (!placed) {
+                // No place on the lattice: the engine lays it as it lays the others.
+                piece->OffsetCutPiece(PlaidHundredths(anchor.point.x - at.x), PlaidHundredths(anchor.point.y - at.y));
+                ++it;
+                continue;
+            }
+            laid.push_back(piece);
+            it = pending.erase(it);
+            ++count;
+        }
+    }
+    return count;
+}
+
 // ---- Key-point display ----
 
 void CMarkView::OnKeyPointCommand()
