@@ -265,6 +265,8 @@ public:
         for (const auto& pair : pairs)
             table.partners[fill[pair.first]++] = pair.second;
         table.kept.assign(pairs.size(), 0);
+        // Every pair is kept at most once: the kept answers are never moved as they come.
+        table.found.reserve(pairs.size());
         return table;
     }
 
@@ -1008,8 +1010,15 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         const FloatPoint pa = LastShown(w[a]);
         const FloatPoint pb = FirstShown(w[b]);
         if (PointDist(pa, pb) < 1.0f) {
-            SetFirst(w[b], pa);
-            w.Refresh(b);
+            // A curve leaves a shown end that moves less than 0.01 on each axis where it is
+            // (CDrawCurve::SetPoint): it stays as it was, and so does what is kept of it.
+            const CDrawObj* next = w[b];
+            const bool curveStays = (next->m_dwType & DOT_CURVE) && typeid(*next) == typeid(CDrawCurve) &&
+                                    std::fabs(pa.x - pb.x) < 0.01f && std::fabs(pa.y - pb.y) < 0.01f;
+            if (!curveStays) {
+                SetFirst(w[b], pa);
+                w.Refresh(b);
+            }
             joint.point = pa;
             continue;
         }

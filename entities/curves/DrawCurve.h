@@ -153,6 +153,9 @@ public:
     // steps made comes back. Empty, *count untouched, when the curve is not valid or i names no
     // segment.
     std::vector<FloatPoint> FlattenSegment(int i, int* count) const;
+    // The same into *out (what it held goes), for searches that flatten one segment after
+    // another.
+    void FlattenSegmentInto(int i, int* count, std::vector<FloatPoint>* out) const;
     // The box of segment i from the extrema of its cubics; an empty box (lower corner at
     // +FLT_MAX, upper at -FLT_MAX) for an index that names no segment.
     CDrawRect GetSegmentBounds(int i) const;

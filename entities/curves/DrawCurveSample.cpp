@@ -150,8 +150,16 @@ int CDrawCurve::SampleSegment(int i, FloatPoint* buffer, int* count) const
 std::vector<FloatPoint> CDrawCurve::FlattenSegment(int i, int* count) const
 {
     std::vector<FloatPoint> pts;
+    FlattenSegmentInto(i, count, &pts);
+    return pts;
+}
+
+void CDrawCurve::FlattenSegmentInto(int i, int* count, std::vector<FloatPoint>* out) const
+{
+    std::vector<FloatPoint>& pts = *out;
+    pts.clear();
     if (!(m_dwState & DOS_VALID) || count == nullptr || i < 0 || i >= GetSegmentCount())
-        return pts;
+        return;
     const CurveSegment& s = m_segments[static_cast<size_t>(i)];
     const int asked = std::max(*count, 1);
     const double h = s.length;
@@ -184,7 +192,6 @@ std::vector<FloatPoint> CDrawCurve::FlattenSegment(int i, int* count) const
                           : FloatPoint{static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
     }
     pts[static_cast<size_t>(N2)] = GetShownNode(i + 1);
-    return pts;
 }
 
 void CDrawCurve::CollectPoints(float step, CPointList* out, int /*mode*/) const
