@@ -193,6 +193,10 @@ public:
     // The polyline through the arc in the direction of travel: n + 1 points at equal angles,
     // n = int(length / step) + 1 (step at most 1.0 outside mode 1), at least 24.
     void CollectPoints(float step, CPointList* out, int mode) const override;
+    // Where the polyline CollectPoints(step, out, 0) gives lies, without making it: every point
+    // within *reach of the centre (*cx, *cy), how many points there are at most, and how long it
+    // is at most. False for an arc that is not valid or a step or shape that is not finite.
+    bool GetPolylineReach(float step, double* cx, double* cy, double* reach, double* count, double* length) const;
     // The side of the chord (point 0 to point 2) on which the other lies; -2 for a full circle,
     // 0 for an arc that is not valid.
     int GetSideOf(const CDrawObj* other) const override;

@@ -290,6 +290,36 @@ void CDrawArc::CollectPoints(float step, CPointList* out, int mode) const
     add(kTwoPi, 0.0f);
 }
 
+bool CDrawArc::GetPolylineReach(float step, double* cx, double* cy, double* reach, double* count, double* length) const
+{
+    if (!IsDefined() || cx == nullptr || cy == nullptr || reach == nullptr || count == nullptr || length == nullptr ||
+        !(step > 0.0f) || !std::isfinite(step))
+        return false;
+    const float arcLength = GetLength(nullptr, false);
+    if (!std::isfinite(arcLength))
+        return false;
+    // As CollectPoints counts them: n + 1 points, each the centre plus the radius turned.
+    const int n = PolylineCount(step <= 1.0f ? arcLength / step : arcLength, 24);
+    *cx = m_pCenter ? m_pCenter->x : 0.0;
+    *cy = m_pCenter ? m_pCenter->y : 0.0;
+    const double r = std::fabs(static_cast<double>(m_fRadius));
+    *reach = r * (1.0 + 1e-9) + 1e-6 * (std::fabs(*cx) + std::fabs(*cy) + r) + 0.001;
+    *count = static_cast<double>(n) + 1.0;
+    // The angles the points are taken at run from the first to the last in n equal steps (the
+    // last step whatever is left), or once round the whole circle; each step of the polyline is
+    // at most the radius times its turn, and the points' rounding on both of its ends.
+    double turn = 2.0 * kTwoPi;
+    float a0 = m_fStartAngle, aEnd = m_fEndAngle;
+    if (m_nDirection != 1)
+        std::swap(a0, aEnd);
+    const float dA = (aEnd - a0) / static_cast<float>(n);
+    if (std::fabs(m_fStartAngle) <= 7.0f && std::fabs(m_fEndAngle) <= 7.0f && dA != 0.0f)
+        turn = 2.0 * (n - 1) * std::fabs(static_cast<double>(dA)) + std::fabs(static_cast<double>(aEnd) - a0);
+    const double rounding = 2.0 * (1e-6 * (std::fabs(*cx) + std::fabs(*cy) + r) + 0.001);
+    *length = (r * turn + r * 1e-12 * n) * (1.0 + 1e-9) + *count * rounding;
+    return std::isfinite(*reach) && std::isfinite(*cx) && std::isfinite(*cy) && std::isfinite(*length);
+}
+
 int CDrawArc::GetSideOf(const CDrawObj* other) const
 {
     if (!IsDefined())

@@ -7,6 +7,7 @@
 #include "chains/DrawPoly.h"
 
 #include "Deliverable.h"
+#include "arcs/DrawArc.h"
 #include "base/BaseHelpers.h"
 #include "base/PointList.h"
 #include "curves/DrawCurve.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -143,6 +145,7 @@ public:
         m_pos.push_back(static_cast<long>(m_items.size()));
         m_version.push_back(0);
         m_polylines.emplace_back();
+        m_standIns.emplace_back();
         m_ends.emplace_back();
         m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
         m_items.push_back(e);
@@ -155,6 +158,7 @@ public:
         const uint32_t id = m_ids[i];
         ++m_version[id];
         m_polylines[id].known = false;
+        m_standIns[id].known = false;
         m_ends[id].known = false;
     }
     void Replace(size_t i, std::unique_ptr<CDrawObj> e)
@@ -191,6 +195,7 @@ public:
         m_pos.clear();
         m_version.clear();
         m_polylines.clear();
+        m_standIns.clear();
         m_ends.clear();
         return out;
     }
@@ -260,6 +265,8 @@ public:
         for (const auto& pair : pairs)
             table.partners[fill[pair.first]++] = pair.second;
         table.kept.assign(pairs.size(), 0);
+        // Every pair is kept at most once: the kept answers are never moved as they come.
+        table.found.reserve(pairs.size());
         return table;
     }
 
@@ -334,6 +341,37 @@ public:
         size_t terms = 0;
     };
     const PolylineArea& AreaOf(size_t i) const { return KeptPolylineOf(i).area; }
+
+    // Whether entry i's polyline has been made (and is kept).
+    bool HasPolyline(size_t i) const { return m_polylines[m_ids[i]].known; }
+
+    // Where entry i's polyline lies without making it: every point within `reach` of `centre`,
+    // `count` points at most. Known of arcs and of curves in offset mode; kept while it stays.
+    struct StandIn {
+        bool known = false, usable = false;
+        double x = 0.0, y = 0.0, reach = 0.0, count = 0.0;
+        double length = -1.0; // how long the polyline is at most; negative when not known
+    };
+    const StandIn& StandInOf(size_t i) const
+    {
+        StandIn& kept = m_standIns[m_ids[i]];
+        if (!kept.known) {
+            kept = {};
+            kept.known = true;
+            const CDrawObj* e = m_items[i];
+            // A straight line's polyline is its two ends: cheaper made than stood in for. Classes
+            // made from a curve or an arc may make their polylines otherwise.
+            if ((e->m_dwType & DOT_LINE) && e->GetPointCount() == 2) {
+            } else if (typeid(*e) == typeid(CDrawCurve)) {
+                kept.usable = static_cast<const CDrawCurve*>(e)->GetOffsetPolylineReach(1.0f, &kept.x, &kept.y,
+                                                                                         &kept.reach, &kept.count);
+            } else if (typeid(*e) == typeid(CDrawArc)) {
+                kept.usable = static_cast<const CDrawArc*>(e)->GetPolylineReach(1.0f, &kept.x, &kept.y, &kept.reach,
+                                                                                 &kept.count, &kept.length);
+            }
+        }
+        return kept;
+    }
 
 private:
     // Whether x asked of y gives what y asked of x gives: a straight line hands an arc or a curve
@@ -418,6 +456,7 @@ private:
     std::vector<long> m_pos;         // the entry of every id, -1 once gone
     std::vector<uint32_t> m_version; // of every id: how often its entry changed
     mutable std::vector<KeptPolyline> m_polylines;                     // by id
+    mutable std::vector<StandIn> m_standIns;                           // by id
     mutable std::vector<KeptEnds> m_ends;                              // by id
 };
 
@@ -518,14 +557,88 @@ double LoopAreaFromKeptSums(const WorkList& w, FloatPoint X, FloatPoint start, s
     return sum;
 }
 
-// LoopToKeep's answer from the kept sums, when it is the one the exact sums give: every sign and
-// every comparison it rests on holds by more than the two ways of summing can differ.
-Keep LoopToKeepFromKeptSums(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force, bool* sure)
+// The same sum once more, with the entries whose polylines have not been made yet standing in
+// as one point each (where they can: arcs and offset curves); the rest as LoopAreaFromKeptSums
+// takes them. `bound` receives how far the result can lie from LoopArea's. Put each stand-in's
+// polyline in its place in turn: the loop's area changes by that of the polygon from the vertex
+// before it through its points and the vertex after it back to its centre, which taken about
+// the centre is a sum of steps each at most the product of its two ends' distances from it (the
+// vertex before lies within the reach of the previous stand-in's centre when that one was put in
+// its place just before). Both sums round as LoopAreaFromKeptSums says, the stand-ins' terms
+// counted by their number and largest size.
+double LoopAreaWithStandIns(const WorkList& w, FloatPoint X, FloatPoint start, size_t from, size_t to, FloatPoint end,
+                            double* bound)
 {
     const size_t size = w.Size();
-    double boundF = 0.0, boundR = 0.0;
-    const double f = LoopAreaFromKeptSums(w, X, w.Last(a), (a + 1) % size, b, w.First(b), &boundF) * turn;
-    const double r = LoopAreaFromKeptSums(w, X, w.Last(b), (b + 1) % size, a, w.First(a), &boundR) * turn;
+    double sum = 0.0, sizes = 0.0, terms = 0.0;
+    double px = X.x, py = X.y;  // the loop's vertex before the next one, as summed here
+    double slack = 0.0;         // how far the true vertex there may lie from it
+    // Sizes: |x| + |y| is never less than a point's distance from the origin.
+    auto norm = [](double x, double y) { return std::fabs(x) + std::fabs(y); };
+    auto distance = [](double x, double y) { return std::sqrt(x * x + y * y); };
+    double largest = norm(px, py);
+    double moved = 0.0;         // the area the stand-ins can move the loop by
+    double hidden = 0.0;        // how many terms the stand-ins hide
+    const WorkList::StandIn* open = nullptr; // a stand-in whose vertex after it is not summed yet
+    double openBefore = 0.0;
+    auto add = [&](double x, double y, double slackHere) {
+        if (open != nullptr) {
+            const double after = distance(x - open->x, y - open->y) + slackHere;
+            // Each step between its points: at most its length times the reach, or the reach
+            // squared.
+            double steps = std::max(open->count - 1.0, 0.0) * open->reach * open->reach;
+            if (open->length >= 0.0)
+                steps = std::min(steps, open->length * open->reach);
+            moved += open->reach * (openBefore + after) + steps;
+            open = nullptr;
+        }
+        const double term = px * y - py * x;
+        sum += term;
+        sizes += std::fabs(term);
+        ++terms;
+        px = x;
+        py = y;
+        largest = std::max(largest, norm(x, y) + slackHere);
+    };
+    add(start.x, start.y, 0.0);
+    for (size_t k = from; k != to; k = (k + 1) % size) {
+        const WorkList::StandIn* standIn = w.HasPolyline(k) ? nullptr : &w.StandInOf(k);
+        if (standIn != nullptr && standIn->usable) {
+            const double before = distance(px - standIn->x, py - standIn->y) + slack;
+            add(standIn->x, standIn->y, 0.0);
+            open = standIn;
+            openBefore = before;
+            slack = standIn->reach;
+            largest = std::max(largest, norm(standIn->x, standIn->y) + standIn->reach);
+            hidden += standIn->count + 4.0;
+            continue;
+        }
+        const std::vector<FloatPoint>& points = w.PolylineOf(k);
+        if (points.empty())
+            continue;
+        add(points.front().x, points.front().y, 0.0);
+        slack = 0.0;
+        const WorkList::PolylineArea& area = w.AreaOf(k);
+        sum += area.sum;
+        sizes += area.size;
+        terms += static_cast<double>(area.terms);
+        px = points.back().x;
+        py = points.back().y;
+        largest = std::max(largest, norm(px, py));
+    }
+    add(end.x, end.y, 0.0);
+    slack = 0.0;
+    add(X.x, X.y, 0.0);
+    constexpr double unit = 0x1p-53;
+    const double hiddenSizes = hidden * largest * largest;
+    *bound = 8.0 * (2.0 * terms + hidden + 2.0) * unit * (sizes + hiddenSizes) * (1.0 + 1e-6) + moved * (1.0 + 1e-6);
+    return sum;
+}
+
+// LoopToKeep's decision on the two loops' sums and how far each can lie from the exact one's:
+// `sure` when every sign and every comparison it rests on holds by more than that.
+Keep DecideOnBoundedSums(double f, double boundF, double r, double boundR, bool force, bool* sure)
+{
     *sure = false;
     if (!(std::fabs(f) > boundF) || !(std::fabs(r) > boundR))
         return Keep::Undecided;
@@ -543,10 +656,40 @@ Keep LoopToKeepFromKeptSums(const WorkList& w, size_t a, size_t b, FloatPoint X,
     return std::fabs(f) > std::fabs(r) ? Keep::Forward : Keep::Rest;
 }
 
+// LoopToKeep's answer from the kept sums, when it is the one the exact sums give.
+Keep LoopToKeepFromKeptSums(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force, bool* sure)
+{
+    const size_t size = w.Size();
+    double boundF = 0.0, boundR = 0.0;
+    const double f = LoopAreaFromKeptSums(w, X, w.Last(a), (a + 1) % size, b, w.First(b), &boundF) * turn;
+    const double r = LoopAreaFromKeptSums(w, X, w.Last(b), (b + 1) % size, a, w.First(a), &boundR) * turn;
+    return DecideOnBoundedSums(f, boundF, r, boundR, force, sure);
+}
+
+// The same without making the polylines of the longer loop: they stand in as points (a small
+// loop cut off a long outline is told from the rest by its sign or its size long before the
+// rest's last bits count).
+Keep LoopToKeepWithStandIns(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force, bool* sure)
+{
+    const size_t size = w.Size();
+    const bool forwardLonger = Ahead(a, b, size) > Ahead(b, a, size);
+    double boundF = 0.0, boundR = 0.0;
+    const double f = (forwardLonger ? LoopAreaWithStandIns(w, X, w.Last(a), (a + 1) % size, b, w.First(b), &boundF)
+                                    : LoopAreaFromKeptSums(w, X, w.Last(a), (a + 1) % size, b, w.First(b), &boundF)) *
+                     turn;
+    const double r = (forwardLonger ? LoopAreaFromKeptSums(w, X, w.Last(b), (b + 1) % size, a, w.First(a), &boundR)
+                                    : LoopAreaWithStandIns(w, X, w.Last(b), (b + 1) % size, a, w.First(a), &boundR)) *
+                     turn;
+    return DecideOnBoundedSums(f, boundF, r, boundR, force, sure);
+}
+
 Keep LoopToKeep(const WorkList& w, size_t a, size_t b, FloatPoint X, double turn, bool force)
 {
     bool sure = false;
-    const Keep kept = LoopToKeepFromKeptSums(w, a, b, X, turn, force, &sure);
+    Keep kept = LoopToKeepWithStandIns(w, a, b, X, turn, force, &sure);
+    if (sure)
+        return kept;
+    kept = LoopToKeepFromKeptSums(w, a, b, X, turn, force, &sure);
     if (sure)
         return kept;
     const size_t size = w.Size();
@@ -867,8 +1010,15 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         const FloatPoint pa = LastShown(w[a]);
         const FloatPoint pb = FirstShown(w[b]);
         if (PointDist(pa, pb) < 1.0f) {
-            SetFirst(w[b], pa);
-            w.Refresh(b);
+            // A curve leaves a shown end that moves less than 0.01 on each axis where it is
+            // (CDrawCurve::SetPoint): it stays as it was, and so does what is kept of it.
+            const CDrawObj* next = w[b];
+            const bool curveStays = (next->m_dwType & DOT_CURVE) && typeid(*next) == typeid(CDrawCurve) &&
+                                    std::fabs(pa.x - pb.x) < 0.01f && std::fabs(pa.y - pb.y) < 0.01f;
+            if (!curveStays) {
+                SetFirst(w[b], pa);
+                w.Refresh(b);
+            }
             joint.point = pa;
             continue;
         }

@@ -130,6 +130,7 @@ float CDrawCurve::SplineParameter(float x, float y, bool strict) const
 float CDrawCurve::OffsetSearch(float x, float y, int steps) const
 {
     const int n = m_points.GetSize();
+    std::vector<FloatPoint> p; // the steps of one segment, made again for each
     for (int j = 0; j < GetSegmentCount(); ++j) {
         const Corners box = GetSegmentCorners(j);
         const float x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
@@ -147,7 +148,7 @@ float CDrawCurve::OffsetSearch(float x, float y, int steps) const
             continue;
         // Only a segment whose box holds the point is cut into steps.
         int made = steps;
-        const std::vector<FloatPoint> p = FlattenSegment(j, &made);
+        FlattenSegmentInto(j, &made, &p);
         if (p.size() < 2)
             continue;
         auto between = [](float v, float a, float b) {

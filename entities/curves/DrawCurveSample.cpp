@@ -150,8 +150,16 @@ int CDrawCurve::SampleSegment(int i, FloatPoint* buffer, int* count) const
 std::vector<FloatPoint> CDrawCurve::FlattenSegment(int i, int* count) const
 {
     std::vector<FloatPoint> pts;
+    FlattenSegmentInto(i, count, &pts);
+    return pts;
+}
+
+void CDrawCurve::FlattenSegmentInto(int i, int* count, std::vector<FloatPoint>* out) const
+{
+    std::vector<FloatPoint>& pts = *out;
+    pts.clear();
     if (!(m_dwState & DOS_VALID) || count == nullptr || i < 0 || i >= GetSegmentCount())
-        return pts;
+        return;
     const CurveSegment& s = m_segments[static_cast<size_t>(i)];
     const int asked = std::max(*count, 1);
     const double h = s.length;
@@ -184,7 +192,6 @@ std::vector<FloatPoint> CDrawCurve::FlattenSegment(int i, int* count) const
                           : FloatPoint{static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
     }
     pts[static_cast<size_t>(N2)] = GetShownNode(i + 1);
-    return pts;
 }
 
 void CDrawCurve::CollectPoints(float step, CPointList* out, int /*mode*/) const
@@ -224,6 +231,69 @@ void CDrawCurve::CollectPoints(float step, CPointList* out, int /*mode*/) const
     }
     const int last = m_points.GetSize() - 1;
     out->AddPointIfApart(GetPointX(last), GetPointY(last), 0.0f);
+}
+
+bool CDrawCurve::GetOffsetPolylineReach(float step, double* cx, double* cy, double* reach, double* count) const
+{
+    if (cx == nullptr || cy == nullptr || reach == nullptr || count == nullptr || !m_bOffsetMode ||
+        !(m_dwState & DOS_VALID) || !(step > 0.0f) || !std::isfinite(step) || m_points.GetSize() < 2)
+        return false;
+    const int segments = GetSegmentCount();
+    if (segments == 0 || segments + 1 > m_points.GetSize())
+        return false;
+    // The per-segment counts of CollectPoints: n + 1 points of segment i at most.
+    const int most = std::clamp(kMaxCollectedPoints / std::max(segments, 1), 20, kMaxSegmentSteps);
+    double points = 0.0;
+    // Every point is a point of the spline (a parameter in [0, h] of its segment, or a node)
+    // moved by at most the largest offset, and rounded. The spline's box: the nodes and, for each
+    // segment cut into eight, the control hull of every piece.
+    double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX;
+    auto take = [&](double x, double y) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    };
+    for (int i = 0; i < m_points.GetSize(); ++i)
+        take(m_points[i].x, m_points[i].y);
+    constexpr int kPieces = 8;
+    for (int i = 0; i < segments; ++i) {
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const double h = s.length;
+        const double ratio = h / static_cast<double>(step);
+        if (!std::isfinite(ratio) || !(h >= 0.0))
+            return false;
+        const int n = ratio < 20.0 ? 20 : std::min(TruncToInt(ratio), most);
+        points += n + 1;
+        const double w = h / kPieces;
+        for (int k = 0; k < kPieces; ++k) {
+            const double u = h * k / kPieces;
+            // The piece's cubic in t in [0, 1]: a + b t + c t² + d t³.
+            auto hull = [&](double p0, double p1, double p2, double p3, double* lo, double* hi) {
+                const double a = ((p3 * u + p2) * u + p1) * u + p0;
+                const double b = ((3.0 * p3 * u + 2.0 * p2) * u + p1) * w;
+                const double c = (3.0 * p3 * u + p2) * w * w;
+                const double d = p3 * w * w * w;
+                const double q[4] = {a, a + b / 3.0, a + (2.0 * b + c) / 3.0, a + b + c + d};
+                *lo = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
+                *hi = std::max(std::max(q[0], q[1]), std::max(q[2], q[3]));
+            };
+            double lx, hx, ly, hy;
+            hull(s.ax, s.bx, s.cx, s.dx, &lx, &hx);
+            hull(s.ay, s.by, s.cy, s.dy, &ly, &hy);
+            take(lx, ly);
+            take(hx, hy);
+        }
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return false;
+    const double offsetMost = std::max(std::fabs(m_fOffsetStart), std::fabs(m_fOffsetEnd));
+    const double largest = std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1)));
+    *cx = (x0 + x1) / 2.0;
+    *cy = (y0 + y1) / 2.0;
+    *reach = std::hypot(x1 - x0, y1 - y0) / 2.0 * (1.0 + 1e-9) + offsetMost * 1.001 + 0.02 + 1e-6 * (largest + offsetMost);
+    *count = points;
+    return std::isfinite(*reach);
 }
 
 // ---------------------------------------------------------------------------------------------
