@@ -250,13 +250,17 @@ private:
     // Kept between curves so that each does not allocate its own.
     std::vector<CPoint> m_deviceScratch;
     CPixelsMove m_moveScratch;
-    // What decides how a text is measured and laid out, with the text: a key for the texts kept.
+    // What decides how a text is measured and laid out, with the text: a key for the texts kept
+    // (in the 0.1 mm mapping, whatever the font's height and angle).
     std::string TextKey(const std::string& text) const;
     // The text laid out as TextOut writes it (the painter's font and device set), kept for the
     // next time unless it is long.
     LaidOutText LaidOut(const std::string& text, const QString& qtext) const;
     // GetTextExtent without the extents kept from before.
     CSize MeasureTextExtent(const std::string& text) const;
+    // The extent in the 0.1 mm mapping of a text whose advance, ascent and descent the face has
+    // at its reference size, at the selected height (CurrentQFont made for it).
+    CSize ReferenceExtent(double advance, double ascent, double descent) const;
     // The QFont of the selected LOGFONT, made again only when the LOGFONT, the mapping mode or
     // the resolution changes.
     const QFont& CurrentQFont() const;

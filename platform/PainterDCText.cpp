@@ -105,9 +105,18 @@ namespace {
 // again at every paint, each paint on a new device context: kept for the process, for every
 // font record, mapping mode, resolution and text apart, so that any change of the text or of
 // how it is measured is measured afresh.
-std::unordered_map<std::string, CSize>& MeasuredExtents()
+// In the 0.1 mm mapping a text is measured with the face at its reference size, and what is kept
+// is that measure, in the face's pixels: the extent at any height is found from it as the
+// measure itself would find it, so that a zoom, which changes the height alone, measures nothing
+// again.
+struct MeasuredText {
+    CSize extent;                                 // the mappings other than 0.1 mm
+    double advance = 0.0, ascent = 0.0, descent = 0.0; // the 0.1 mm mapping, at the reference size
+};
+
+std::unordered_map<std::string, MeasuredText>& MeasuredExtents()
 {
-    thread_local std::unordered_map<std::string, CSize> extents;
+    thread_local std::unordered_map<std::string, MeasuredText> extents;
     return extents;
 }
 
@@ -160,7 +169,15 @@ std::string CPainterDC::TextKey(const std::string& text) const
                             device ? device->logicalDpiY() : -1,
                             device ? device->devType() : -1,
                             static_cast<int>(m_pPainter->layoutDirection())};
-    std::string key(reinterpret_cast<const char*>(&m_pFont->LogFont()), sizeof(LOGFONT));
+    // In the 0.1 mm mapping the face is the same at every height and angle (the height only
+    // scales it on the device and the escapement only turns it): one key serves them all.
+    LOGFONT lf = m_pFont->LogFont();
+    if (m_nMapMode == MM_LOMETRIC) {
+        lf.lfHeight = 0;
+        lf.lfEscapement = 0;
+        lf.lfOrientation = 0;
+    }
+    std::string key(reinterpret_cast<const char*>(&lf), sizeof(LOGFONT));
     key.append(reinterpret_cast<const char*>(measure), sizeof(measure));
     key += text;
     return key;
@@ -185,13 +202,32 @@ CSize CPainterDC::GetTextExtent(const std::string& text) const
         return MeasureTextExtent(text);
     std::string key = TextKey(text);
     auto& extents = MeasuredExtents();
-    if (const auto found = extents.find(key); found != extents.end())
-        return found->second;
-    const CSize extent = MeasureTextExtent(text);
+    const bool reference = m_nMapMode == MM_LOMETRIC;
+    if (const auto found = extents.find(key); found != extents.end()) {
+        if (!reference)
+            return found->second.extent;
+        CurrentQFont(); // the scale of the selected height
+        return ReferenceExtent(found->second.advance, found->second.ascent, found->second.descent);
+    }
+    MeasuredText measured;
+    if (reference) {
+        const QFontMetricsF fm(CurrentQFont(), m_pPainter->device());
+        measured.advance = fm.horizontalAdvance(QString::fromStdString(text));
+        measured.ascent = fm.ascent();
+        measured.descent = fm.descent();
+    } else {
+        measured.extent = MeasureTextExtent(text);
+    }
     if (extents.size() >= kMeasuredExtentsKept)
         extents.clear();
-    extents.emplace(std::move(key), extent);
-    return extent;
+    extents.emplace(std::move(key), measured);
+    return reference ? ReferenceExtent(measured.advance, measured.ascent, measured.descent) : measured.extent;
+}
+
+CSize CPainterDC::ReferenceExtent(double advance, double ascent, double descent) const
+{
+    return {DeviceToLogicalX(advance),
+            TruncToInt(static_cast<double>(DeviceToLogicalY(ascent)) + DeviceToLogicalY(descent))};
 }
 
 bool CPainterDC::GetCharABCWidths(const std::string& utf8Char, ABC* abc) const
@@ -220,8 +256,7 @@ CSize CPainterDC::MeasureTextExtent(const std::string& text) const
         return {fm.horizontalAdvance(QString::fromStdString(text)), fm.height()};
     }
     const QFontMetricsF fm(CurrentQFont(), m_pPainter->device());
-    return {DeviceToLogicalX(fm.horizontalAdvance(QString::fromStdString(text))),
-            TruncToInt(static_cast<double>(DeviceToLogicalY(fm.ascent())) + DeviceToLogicalY(fm.descent()))};
+    return ReferenceExtent(fm.horizontalAdvance(QString::fromStdString(text)), fm.ascent(), fm.descent());
 }
 
 bool CPainterDC::TextOut(int x, int y, const std::string& text)
