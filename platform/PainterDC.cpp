@@ -300,6 +300,22 @@ inline int CPainterDC::PixelPolyline::LineTo(double x, double y)
     return axes;
 }
 
+inline bool CPainterDC::PixelPolyline::LineToClear(double x, double y)
+{
+    // Within the range where Round keeps no tie for being far out.
+    constexpr double kClearRange = 1.0e6 - 1.0;
+    if (!(std::fabs(x) < kClearRange) || !(std::fabs(y) < kClearRange)) [[unlikely]]
+        return false;
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    const double fx = x - ix, fy = y - iy;
+    if (std::fabs(std::fabs(fx) - 0.5) < kNearHalf || std::fabs(std::fabs(fy) - 0.5) < kNearHalf) [[unlikely]]
+        return false;
+    const CPoint to{fx > 0.5 ? ix + 1 : fx < -0.5 ? ix - 1 : ix, fy > 0.5 ? iy + 1 : fy < -0.5 ? iy - 1 : iy};
+    if (m_out.empty() || !(to == m_out.back()))
+        m_out.push_back(to);
+    return true;
+}
+
 void CPainterDC::PixelPolyline::BezierTies(int axes, const double* w, const QPointF* p)
 {
     for (int axis = 1; axis <= 2; ++axis) {
@@ -660,6 +676,39 @@ double ArcChordDegrees(double radius)
     return kept[at];
 }
 
+// The sine and cosine of an angle of at most 64 radians, within about 1e-15 of the library's
+// (the angle brought within a quarter turn of zero in two steps, then the minimax polynomials of
+// the classic C mathematics library's kernels); false for a larger angle.
+inline bool FastSinCos(double a, double* sine, double* cosine)
+{
+    if (!(std::fabs(a) <= 64.0))
+        return false;
+    // Pi / 2 in two parts, the first of 33 bits: k times it is exact for the k met here.
+    constexpr double kHalfPi1 = 1.57079632673412561417e+00, kHalfPi1Tail = 6.07710050650619224932e-11;
+    const double q = a * (2.0 / M_PI);
+    const double k = static_cast<int>(q + (q >= 0.0 ? 0.5 : -0.5)); // the nearest quarter turn
+    const double r = (a - k * kHalfPi1) - k * kHalfPi1Tail;
+    const double z = r * r;
+    const double s = r + r * z * (-1.66666666666666324348e-01 +
+                                  z * (8.33333333332248946124e-03 +
+                                       z * (-1.98412698298579493134e-04 +
+                                            z * (2.75573137070700676789e-06 +
+                                                 z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+    const double c = 1.0 - 0.5 * z +
+                     z * z * (4.16666666666666019037e-02 +
+                              z * (-1.38888888888741095749e-03 +
+                                   z * (2.48015872894767294178e-05 +
+                                        z * (-2.75573143513906633035e-07 +
+                                             z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+    switch (static_cast<int>(k) & 3) {
+    case 0: *sine = s; *cosine = c; break;
+    case 1: *sine = c; *cosine = -s; break;
+    case 2: *sine = -s; *cosine = -c; break;
+    default: *sine = -c; *cosine = s; break;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vector<CPoint>* out,
@@ -697,7 +746,10 @@ bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vect
         ++n;
     n = std::clamp(n, 1, 2048);
     PixelPolyline line(*out, move);
-    for (int i = 0; i <= n; ++i) {
+    // The chord point i at the angle (a0 + span i / n) degrees, its sine and cosine found by the
+    // library, as every point was once found: any point that the shortcut below cannot round
+    // for certain.
+    auto exact = [&](int i) {
         const double a = (a0 + span * i / n) * M_PI / 180.0;
         const double ox = rx * std::cos(a), oy = ry * std::sin(a);
         const double x = cx + ox, y = cy - oy;
@@ -705,6 +757,16 @@ bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vect
         // cy - oy is cy + (-oy), bit for bit.
         if (ties) [[unlikely]]
             line.ArcTies(ties, cx, cy, ox, -oy);
+    };
+    // Every other point's sine and cosine come from FastSinCos, which strays from the library's
+    // by at most a few units in the last place: far less than the band about half way between
+    // two pixels (PixelPolyline's kNearHalf) in which a point is found as above instead. Outside
+    // that band both values round to the same pixel, and neither is a tie of the pixels' move.
+    for (int i = 0; i <= n; ++i) {
+        const double a = (a0 + span * i / n) * M_PI / 180.0;
+        double sine, cosine;
+        if (!FastSinCos(a, &sine, &cosine) || !line.LineToClear(cx + rx * cosine, cy - ry * sine))
+            [[unlikely]] exact(i);
     }
     return true;
 }

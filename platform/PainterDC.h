@@ -237,6 +237,13 @@ private:
         // device control points, an arc's device centre and the offsets from it).
         int MoveTo(double x, double y);
         int LineTo(double x, double y);
+        // A point found by a shortcut, within a hundredth of kNearHalf of the value the curve's
+        // own formula gives: LineTo (MoveTo on an empty polyline) when neither coordinate lies
+        // within kNearHalf of half way between two pixels (then both values round alike and
+        // neither is a tie), true; else nothing added and false, for the caller to find the
+        // point by the formula.
+        static constexpr double kNearHalf = 2.0e-6;
+        bool LineToClear(double x, double y);
         void BezierTies(int axes, const double* w, const QPointF* p);
         void ArcTies(int axes, double cx, double cy, double ox, double oy);
 
