@@ -266,8 +266,11 @@ private:
     // GetTextExtent without the extents kept from before.
     CSize MeasureTextExtent(const std::string& text) const;
     // The extent in the 0.1 mm mapping of a text whose advance, ascent and descent the face has
-    // at its reference size, at the selected height (CurrentQFont made for it).
+    // at its reference size, at the selected height.
     CSize ReferenceExtent(double advance, double ascent, double descent) const;
+    // Device pixels of the selected height per pixel of the face at its reference size, in the
+    // 0.1 mm mapping (m_dFontScale of the font made for it).
+    double ReferenceScale() const;
     // The QFont of the selected LOGFONT, made again only when the LOGFONT, the mapping mode or
     // the resolution changes.
     const QFont& CurrentQFont() const;

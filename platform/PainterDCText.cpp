@@ -40,13 +40,11 @@ const QFont& CPainterDC::CurrentQFont() const
             // face at one large reference size, unhinted, and scaled to the height on the
             // device: a text measured at one height and written at another keeps its
             // proportions exactly, which glyph advances rounded at each size would not.
-            const double h = std::fabs(static_cast<double>(lf.lfHeight));
-            const double pixels = (h > 0 ? h : 16.0) * m_nDpiY / 254.0;
             const QPaintDevice* device = m_pPainter->device();
             const int logicalDpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
             font.setPointSizeF(kReferenceFontPixels * 72.0 / logicalDpi);
             font.setHintingPreference(QFont::PreferNoHinting);
-            m_dFontScale = pixels / kReferenceFontPixels;
+            m_dFontScale = ReferenceScale();
         }
         m_font = std::make_unique<QFont>(font);
         m_fontMadeFrom = lf;
@@ -54,6 +52,13 @@ const QFont& CPainterDC::CurrentQFont() const
         m_nFontDpiY = m_nDpiY;
     }
     return *m_font;
+}
+
+double CPainterDC::ReferenceScale() const
+{
+    const double h = std::fabs(static_cast<double>(m_pFont->LogFont().lfHeight));
+    const double pixels = (h > 0 ? h : 16.0) * m_nDpiY / 254.0;
+    return pixels / kReferenceFontPixels;
 }
 
 int CPainterDC::DeviceToLogicalX(double pixels) const
@@ -110,8 +115,11 @@ namespace {
 // measure itself would find it, so that a zoom, which changes the height alone, measures nothing
 // again.
 struct MeasuredText {
-    CSize extent;                                 // the mappings other than 0.1 mm
-    double advance = 0.0, ascent = 0.0, descent = 0.0; // the 0.1 mm mapping, at the reference size
+    // The extent: in the 0.1 mm mapping, the last one found, at the scale of that height.
+    CSize extent;
+    double scale = 0.0;
+    // The 0.1 mm mapping's measure at the reference size.
+    double advance = 0.0, ascent = 0.0, descent = 0.0;
 };
 
 std::unordered_map<std::string, MeasuredText>& MeasuredExtents()
@@ -204,10 +212,16 @@ CSize CPainterDC::GetTextExtent(const std::string& text) const
     auto& extents = MeasuredExtents();
     const bool reference = m_nMapMode == MM_LOMETRIC;
     if (const auto found = extents.find(key); found != extents.end()) {
+        MeasuredText& kept = found->second;
         if (!reference)
-            return found->second.extent;
-        CurrentQFont(); // the scale of the selected height
-        return ReferenceExtent(found->second.advance, found->second.ascent, found->second.descent);
+            return kept.extent;
+        // The height met last, as a repaint meets it for every label after the first.
+        const double scale = ReferenceScale();
+        if (scale != kept.scale) {
+            kept.extent = ReferenceExtent(kept.advance, kept.ascent, kept.descent);
+            kept.scale = scale;
+        }
+        return kept.extent;
     }
     MeasuredText measured;
     if (reference) {
@@ -218,16 +232,23 @@ CSize CPainterDC::GetTextExtent(const std::string& text) const
     } else {
         measured.extent = MeasureTextExtent(text);
     }
+    if (reference) {
+        measured.extent = ReferenceExtent(measured.advance, measured.ascent, measured.descent);
+        measured.scale = ReferenceScale();
+    }
     if (extents.size() >= kMeasuredExtentsKept)
         extents.clear();
     extents.emplace(std::move(key), measured);
-    return reference ? ReferenceExtent(measured.advance, measured.ascent, measured.descent) : measured.extent;
+    return measured.extent;
 }
 
 CSize CPainterDC::ReferenceExtent(double advance, double ascent, double descent) const
 {
-    return {DeviceToLogicalX(advance),
-            TruncToInt(static_cast<double>(DeviceToLogicalY(ascent)) + DeviceToLogicalY(descent))};
+    // DeviceToLogicalX and Y at the selected height's scale, without the font made for it.
+    const double scale = ReferenceScale();
+    auto toX = [&](double pixels) { return RoundClampedToInt(pixels * scale * 254.0 / m_nDpiX); };
+    auto toY = [&](double pixels) { return RoundClampedToInt(pixels * scale * 254.0 / m_nDpiY); };
+    return {toX(advance), TruncToInt(static_cast<double>(toY(ascent)) + toY(descent))};
 }
 
 bool CPainterDC::GetCharABCWidths(const std::string& utf8Char, ABC* abc) const
