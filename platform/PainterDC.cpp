@@ -610,6 +610,23 @@ void CPainterDC::DrawRectangle(int x1, int y1, int x2, int y2)
             return;
         }
     }
+    // A filled box with a one-pixel solid pen copied onto an image that lines go straight into, as
+    // a piece's reference mark is drawn at every repaint: set here as the painter sets it, the
+    // pen's ring on the columns l and r + 1 and the rows t and b + 1, the brush inside.
+    DirectPixels pixels;
+    if (m_pBrush->m_kind == CBrush::Solid && m_nRop == R2_COPYPEN && r >= l && b >= t && BeginDirect(pixels) &&
+        l >= 0 && t >= 0 && r + 1 < pixels.width && b + 1 < pixels.height) {
+        const QRgb pen = PenRgb(m_pPen->m_crColor), brush = PenRgb(m_pBrush->m_crColor);
+        for (int y = t; y <= b + 1; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(pixels.bits + y * pixels.stride);
+            const bool edge = y == t || y == b + 1;
+            row[l] = pen;
+            for (int x = l + 1; x <= r; ++x)
+                row[x] = edge ? pen : brush;
+            row[r + 1] = pen;
+        }
+        return;
+    }
     m_pPainter->drawRect(QRect(QPoint(l, t), QPoint(r, b)));
 }
 

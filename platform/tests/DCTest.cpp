@@ -661,6 +661,45 @@ TEST(ImageDC, ArcPixelsAreTheLibrarysChordPoints)
     EXPECT_GT(compared, 700);
 }
 
+// A filled box with a one-pixel pen, set straight into the image, is what the painter draws (as
+// it does through a clip box, which the image cannot take pixel by pixel): boxes of every small
+// size and both orders of their corners, whole and reaching off the image, in MM_TEXT and in the
+// 0.1 mm mapping.
+TEST(ImageDC, AFilledBoxIsWhatThePainterDraws)
+{
+    GuiApp();
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CBrush blue(RGB(0, 0, 255));
+    int boxes = 0;
+    for (int mapMode : {MM_TEXT, MM_LOMETRIC}) {
+        const int s = mapMode == MM_LOMETRIC ? -1 : 1;
+        const int unit = mapMode == MM_LOMETRIC ? 3 : 1; // about a pixel
+        for (int w = 0; w <= 6; ++w) {
+            for (int h = 0; h <= 6; ++h) {
+                for (const CPoint o : {CPoint{4, 5}, CPoint{-2, 3}, CPoint{9, 12}}) {
+                    CImageDC direct(16, 16), painted(16, 16);
+                    for (CImageDC* dc : {&direct, &painted}) {
+                        dc->SetMapMode(mapMode);
+                        dc->SelectObject(&red);
+                        dc->SelectObject(&blue);
+                    }
+                    painted.IntersectClipRect({-100, -100 * s, 100, 100 * s});
+                    const CRect box{o.x * unit, s * o.y * unit, (o.x + w) * unit, s * (o.y + h) * unit};
+                    // Both orders of the corners.
+                    for (CImageDC* dc : {&direct, &painted}) {
+                        dc->Rectangle(box.left, box.top, box.right, box.bottom);
+                        dc->Rectangle(box.right + 2 * unit, box.bottom, box.left + 2 * unit, box.top);
+                    }
+                    ASSERT_EQ(direct.GetImage(), painted.GetImage())
+                        << "mapping " << mapMode << ", " << w << " x " << h << " at " << o.x << ", " << o.y;
+                    ++boxes;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(boxes, 2 * 7 * 7 * 3);
+}
+
 // The pixels that Arc and PolyBezier find can be kept and set again with DrawPixels: the same
 // picture as the curve call, in MM_TEXT and in the 0.1 mm mapping, with copying and not-XOR
 // pens; a pen that the image cannot take pixel by pixel (dashed) takes none.
