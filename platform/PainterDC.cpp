@@ -300,6 +300,22 @@ inline int CPainterDC::PixelPolyline::LineTo(double x, double y)
     return axes;
 }
 
+inline bool CPainterDC::PixelPolyline::LineToClear(double x, double y)
+{
+    // Within the range where Round keeps no tie for being far out.
+    constexpr double kClearRange = 1.0e6 - 1.0;
+    if (!(std::fabs(x) < kClearRange) || !(std::fabs(y) < kClearRange)) [[unlikely]]
+        return false;
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    const double fx = x - ix, fy = y - iy;
+    if (std::fabs(std::fabs(fx) - 0.5) < kNearHalf || std::fabs(std::fabs(fy) - 0.5) < kNearHalf) [[unlikely]]
+        return false;
+    const CPoint to{fx > 0.5 ? ix + 1 : fx < -0.5 ? ix - 1 : ix, fy > 0.5 ? iy + 1 : fy < -0.5 ? iy - 1 : iy};
+    if (m_out.empty() || !(to == m_out.back()))
+        m_out.push_back(to);
+    return true;
+}
+
 void CPainterDC::PixelPolyline::BezierTies(int axes, const double* w, const QPointF* p)
 {
     for (int axis = 1; axis <= 2; ++axis) {
@@ -594,6 +610,23 @@ void CPainterDC::DrawRectangle(int x1, int y1, int x2, int y2)
             return;
         }
     }
+    // A filled box with a one-pixel solid pen copied onto an image that lines go straight into, as
+    // a piece's reference mark is drawn at every repaint: set here as the painter sets it, the
+    // pen's ring on the columns l and r + 1 and the rows t and b + 1, the brush inside.
+    DirectPixels pixels;
+    if (m_pBrush->m_kind == CBrush::Solid && m_nRop == R2_COPYPEN && r >= l && b >= t && BeginDirect(pixels) &&
+        l >= 0 && t >= 0 && r + 1 < pixels.width && b + 1 < pixels.height) {
+        const QRgb pen = PenRgb(m_pPen->m_crColor), brush = PenRgb(m_pBrush->m_crColor);
+        for (int y = t; y <= b + 1; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(pixels.bits + y * pixels.stride);
+            const bool edge = y == t || y == b + 1;
+            row[l] = pen;
+            for (int x = l + 1; x <= r; ++x)
+                row[x] = edge ? pen : brush;
+            row[r + 1] = pen;
+        }
+        return;
+    }
     m_pPainter->drawRect(QRect(QPoint(l, t), QPoint(r, b)));
 }
 
@@ -660,6 +693,108 @@ double ArcChordDegrees(double radius)
     return kept[at];
 }
 
+// The sine and cosine of an angle of at most 64 radians, within about 1e-15 of the library's
+// (the angle brought within a quarter turn of zero in two steps, then the minimax polynomials of
+// the classic C mathematics library's kernels); false for a larger angle.
+inline bool FastSinCos(double a, double* sine, double* cosine)
+{
+    if (!(std::fabs(a) <= 64.0))
+        return false;
+    // Pi / 2 in two parts, the first of 33 bits: k times it is exact for the k met here.
+    constexpr double kHalfPi1 = 1.57079632673412561417e+00, kHalfPi1Tail = 6.07710050650619224932e-11;
+    const double q = a * (2.0 / M_PI);
+    const double k = static_cast<int>(q + (q >= 0.0 ? 0.5 : -0.5)); // the nearest quarter turn
+    const double r = (a - k * kHalfPi1) - k * kHalfPi1Tail;
+    const double z = r * r;
+    const double s = r + r * z * (-1.66666666666666324348e-01 +
+                                  z * (8.33333333332248946124e-03 +
+                                       z * (-1.98412698298579493134e-04 +
+                                            z * (2.75573137070700676789e-06 +
+                                                 z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+    const double c = 1.0 - 0.5 * z +
+                     z * z * (4.16666666666666019037e-02 +
+                              z * (-1.38888888888741095749e-03 +
+                                   z * (2.48015872894767294178e-05 +
+                                        z * (-2.75573143513906633035e-07 +
+                                             z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+    switch (static_cast<int>(k) & 3) {
+    case 0: *sine = s; *cosine = c; break;
+    case 1: *sine = c; *cosine = -s; break;
+    case 2: *sine = -s; *cosine = -c; break;
+    default: *sine = -c; *cosine = s; break;
+    }
+    return true;
+}
+
+// The arc tangent of x > 0 within about two units in the last place of the library's (the
+// classic C mathematics library's reduction to four reference angles and its polynomial).
+inline double FastAtan(double x)
+{
+    constexpr double kAtanHi[4] = {4.63647609000806093515e-01, 7.85398163397448278999e-01,
+                                   9.82793723247329054082e-01, 1.57079632679489655800e+00};
+    constexpr double kAtanLo[4] = {2.26987774529616870924e-17, 3.06161699786838301793e-17,
+                                   1.39033110312309984516e-17, 6.12323399573676603587e-17};
+    int id = -1;
+    if (x >= 0.4375) {
+        if (x < 1.1875) {
+            if (x < 0.6875) {
+                id = 0;
+                x = (2.0 * x - 1.0) / (2.0 + x);
+            } else {
+                id = 1;
+                x = (x - 1.0) / (x + 1.0);
+            }
+        } else if (x < 2.4375) {
+            id = 2;
+            x = (x - 1.5) / (1.0 + 1.5 * x);
+        } else {
+            id = 3;
+            x = -1.0 / x;
+        }
+    }
+    const double z = x * x, w = z * z;
+    const double s1 = z * (3.33333333333329318027e-01 +
+                           w * (1.42857142725034663711e-01 +
+                                w * (9.09088713343650656196e-02 +
+                                     w * (6.66107313738753120669e-02 +
+                                          w * (4.97687799461593236017e-02 + w * 1.62858201153657823623e-02)))));
+    const double s2 = w * (-1.99999999998764832476e-01 +
+                           w * (-1.11111104054623557880e-01 +
+                                w * (-7.69187620504482999495e-02 +
+                                     w * (-5.83357013379057348645e-02 + w * -3.65315727442169155270e-02))));
+    if (id < 0)
+        return x - x * (s1 + s2);
+    return kAtanHi[id] - ((x * (s1 + s2) - kAtanLo[id]) - x);
+}
+
+// ScreenAngle within about 1e-13 degrees of it, without the library's arc tangent: false for a
+// point whose slope is too steep or too flat for FastAtan to stand for it (or not finite).
+inline bool FastScreenAngle(double x, double y, double cx, double cy, double rx, double ry, double* degrees)
+{
+    const double dx = rx > 0 ? (x - cx) / rx : x - cx;
+    const double dy = ry > 0 ? (cy - y) / ry : cy - y;
+    double angle;
+    if (dy == 0.0 && dx != 0.0) {
+        // On the level through the centre: zero or a half turn, as the library gives them.
+        angle = dx > 0.0 ? dy : std::copysign(M_PI, dy);
+    } else if (dx == 0.0 && dy != 0.0) {
+        angle = std::copysign(M_PI / 2.0, dy);
+    } else {
+        const double slope = std::fabs(dy / dx);
+        if (!(slope > 1.0e-12 && slope < 1.0e12))
+            return false;
+        // Pi in two parts.
+        constexpr double kPi = 3.1415926535897931160e+00, kPiTail = 1.2246467991473531772e-16;
+        const double z = FastAtan(slope);
+        if (dx > 0.0)
+            angle = dy > 0.0 ? z : -z;
+        else
+            angle = dy > 0.0 ? kPi - (z - kPiTail) : (z - kPiTail) - kPi;
+    }
+    *degrees = angle * 180.0 / M_PI;
+    return true;
+}
+
 } // namespace
 
 bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vector<CPoint>* out,
@@ -678,33 +813,80 @@ bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vect
     const double cy = (t + b) / 2.0;
     const double rx = (r - l) / 2.0;
     const double ry = (b - t) / 2.0;
-    const double a0 = ScreenAngle(ends[0].x, ends[0].y, cx, cy, rx, ry);
-    const double a1 = ScreenAngle(ends[1].x, ends[1].y, cx, cy, rx, ry);
-    double span = a1 - a0;
-    while (span <= 0.0)
-        span += 360.0;
-    while (span > 360.0)
-        span -= 360.0;
-    if (!std::isfinite(a0) || !std::isfinite(span))
-        return false;
+    // The ends' angles, and the span from the one to the other counter-clockwise on the screen.
+    auto spanOf = [](double from, double to) {
+        double span = to - from;
+        while (span <= 0.0)
+            span += 360.0;
+        while (span > 360.0)
+            span -= 360.0;
+        return span;
+    };
     // Chords at most a quarter pixel from the ellipse, counter-clockwise on the screen.
     const double radius = std::max(std::max(std::fabs(rx), std::fabs(ry)), 0.25);
-    const double step = ArcChordDegrees(radius);
+    const double step = std::max(ArcChordDegrees(radius), 0.5);
+    // The angles by FastScreenAngle, within about 1e-13 degrees of the library's: they stand for
+    // those unless the span or the count of chords could come out otherwise, near a whole turn
+    // or a whole number of chords.
+    constexpr double kAngleBand = 1.0e-9;
+    // The shortcuts stray from the library by at most about 3e-15 of the radius and the centre's
+    // distance from the origin: they serve arcs within 1e5 pixels of it.
+    constexpr double kShortcutRange = 1.0e5;
+    const bool shortcuts = std::fabs(cx) < kShortcutRange && std::fabs(cy) < kShortcutRange &&
+                           std::fabs(rx) < kShortcutRange && std::fabs(ry) < kShortcutRange;
+    double a0 = 0.0, a1 = 0.0, span = 0.0, chords = 0.0;
+    bool fast = shortcuts && FastScreenAngle(ends[0].x, ends[0].y, cx, cy, rx, ry, &a0) &&
+                FastScreenAngle(ends[1].x, ends[1].y, cx, cy, rx, ry, &a1) && std::fabs(a1 - a0) > kAngleBand &&
+                std::fabs(a1 - a0) < 360.0 - kAngleBand;
+    if (fast) {
+        span = spanOf(a0, a1);
+        chords = span / step;
+        fast = std::fabs(chords - static_cast<int>(chords + 0.5)) > kAngleBand;
+    }
+    if (!fast) {
+        a0 = ScreenAngle(ends[0].x, ends[0].y, cx, cy, rx, ry);
+        a1 = ScreenAngle(ends[1].x, ends[1].y, cx, cy, rx, ry);
+        span = spanOf(a0, a1);
+        if (!std::isfinite(a0) || !std::isfinite(span))
+            return false;
+        chords = span / step;
+    }
     // The ceiling of the chords needed (at most 2048), without the library call.
-    const double chords = span / std::max(step, 0.5);
     int n = static_cast<int>(chords);
     if (n < chords)
         ++n;
     n = std::clamp(n, 1, 2048);
     PixelPolyline line(*out, move);
-    for (int i = 0; i <= n; ++i) {
-        const double a = (a0 + span * i / n) * M_PI / 180.0;
+    // The library's angles, found when a point first needs them.
+    double exactA0 = a0, exactSpan = span;
+    bool exactKnown = !fast;
+    // The chord point i at the angle (a0 + span i / n) degrees, its sine and cosine found by the
+    // library, as every point was once found: any point that the shortcut below cannot round
+    // for certain.
+    auto exact = [&](int i) {
+        if (!exactKnown) {
+            exactA0 = ScreenAngle(ends[0].x, ends[0].y, cx, cy, rx, ry);
+            exactSpan = spanOf(exactA0, ScreenAngle(ends[1].x, ends[1].y, cx, cy, rx, ry));
+            exactKnown = true;
+        }
+        const double a = (exactA0 + exactSpan * i / n) * M_PI / 180.0;
         const double ox = rx * std::cos(a), oy = ry * std::sin(a);
         const double x = cx + ox, y = cy - oy;
         const int ties = i == 0 ? line.MoveTo(x, y) : line.LineTo(x, y);
         // cy - oy is cy + (-oy), bit for bit.
         if (ties) [[unlikely]]
             line.ArcTies(ties, cx, cy, ox, -oy);
+    };
+    // Every other point's sine and cosine come from FastSinCos, which strays from the library's
+    // by at most a few units in the last place (and its angle from the library's by as little):
+    // far less than the band about half way between
+    // two pixels (PixelPolyline's kNearHalf) in which a point is found as above instead. Outside
+    // that band both values round to the same pixel, and neither is a tie of the pixels' move.
+    for (int i = 0; i <= n; ++i) {
+        const double a = (a0 + span * i / n) * M_PI / 180.0;
+        double sine, cosine;
+        if (!shortcuts || !FastSinCos(a, &sine, &cosine) || !line.LineToClear(cx + rx * cosine, cy - ry * sine))
+            [[unlikely]] exact(i);
     }
     return true;
 }

@@ -237,6 +237,13 @@ private:
         // device control points, an arc's device centre and the offsets from it).
         int MoveTo(double x, double y);
         int LineTo(double x, double y);
+        // A point found by a shortcut, within a hundredth of kNearHalf of the value the curve's
+        // own formula gives: LineTo (MoveTo on an empty polyline) when neither coordinate lies
+        // within kNearHalf of half way between two pixels (then both values round alike and
+        // neither is a tie), true; else nothing added and false, for the caller to find the
+        // point by the formula.
+        static constexpr double kNearHalf = 2.0e-6;
+        bool LineToClear(double x, double y);
         void BezierTies(int axes, const double* w, const QPointF* p);
         void ArcTies(int axes, double cx, double cy, double ox, double oy);
 
@@ -250,13 +257,20 @@ private:
     // Kept between curves so that each does not allocate its own.
     std::vector<CPoint> m_deviceScratch;
     CPixelsMove m_moveScratch;
-    // What decides how a text is measured and laid out, with the text: a key for the texts kept.
+    // What decides how a text is measured and laid out, with the text: a key for the texts kept
+    // (in the 0.1 mm mapping, whatever the font's height and angle).
     std::string TextKey(const std::string& text) const;
     // The text laid out as TextOut writes it (the painter's font and device set), kept for the
     // next time unless it is long.
     LaidOutText LaidOut(const std::string& text, const QString& qtext) const;
     // GetTextExtent without the extents kept from before.
     CSize MeasureTextExtent(const std::string& text) const;
+    // The extent in the 0.1 mm mapping of a text whose advance, ascent and descent the face has
+    // at its reference size, at the selected height.
+    CSize ReferenceExtent(double advance, double ascent, double descent) const;
+    // Device pixels of the selected height per pixel of the face at its reference size, in the
+    // 0.1 mm mapping (m_dFontScale of the font made for it).
+    double ReferenceScale() const;
     // The QFont of the selected LOGFONT, made again only when the LOGFONT, the mapping mode or
     // the resolution changes.
     const QFont& CurrentQFont() const;

@@ -40,13 +40,11 @@ const QFont& CPainterDC::CurrentQFont() const
             // face at one large reference size, unhinted, and scaled to the height on the
             // device: a text measured at one height and written at another keeps its
             // proportions exactly, which glyph advances rounded at each size would not.
-            const double h = std::fabs(static_cast<double>(lf.lfHeight));
-            const double pixels = (h > 0 ? h : 16.0) * m_nDpiY / 254.0;
             const QPaintDevice* device = m_pPainter->device();
             const int logicalDpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
             font.setPointSizeF(kReferenceFontPixels * 72.0 / logicalDpi);
             font.setHintingPreference(QFont::PreferNoHinting);
-            m_dFontScale = pixels / kReferenceFontPixels;
+            m_dFontScale = ReferenceScale();
         }
         m_font = std::make_unique<QFont>(font);
         m_fontMadeFrom = lf;
@@ -54,6 +52,13 @@ const QFont& CPainterDC::CurrentQFont() const
         m_nFontDpiY = m_nDpiY;
     }
     return *m_font;
+}
+
+double CPainterDC::ReferenceScale() const
+{
+    const double h = std::fabs(static_cast<double>(m_pFont->LogFont().lfHeight));
+    const double pixels = (h > 0 ? h : 16.0) * m_nDpiY / 254.0;
+    return pixels / kReferenceFontPixels;
 }
 
 int CPainterDC::DeviceToLogicalX(double pixels) const
@@ -105,9 +110,21 @@ namespace {
 // again at every paint, each paint on a new device context: kept for the process, for every
 // font record, mapping mode, resolution and text apart, so that any change of the text or of
 // how it is measured is measured afresh.
-std::unordered_map<std::string, CSize>& MeasuredExtents()
+// In the 0.1 mm mapping a text is measured with the face at its reference size, and what is kept
+// is that measure, in the face's pixels: the extent at any height is found from it as the
+// measure itself would find it, so that a zoom, which changes the height alone, measures nothing
+// again.
+struct MeasuredText {
+    // The extent: in the 0.1 mm mapping, the last one found, at the scale of that height.
+    CSize extent;
+    double scale = 0.0;
+    // The 0.1 mm mapping's measure at the reference size.
+    double advance = 0.0, ascent = 0.0, descent = 0.0;
+};
+
+std::unordered_map<std::string, MeasuredText>& MeasuredExtents()
 {
-    thread_local std::unordered_map<std::string, CSize> extents;
+    thread_local std::unordered_map<std::string, MeasuredText> extents;
     return extents;
 }
 
@@ -160,7 +177,15 @@ std::string CPainterDC::TextKey(const std::string& text) const
                             device ? device->logicalDpiY() : -1,
                             device ? device->devType() : -1,
                             static_cast<int>(m_pPainter->layoutDirection())};
-    std::string key(reinterpret_cast<const char*>(&m_pFont->LogFont()), sizeof(LOGFONT));
+    // In the 0.1 mm mapping the face is the same at every height and angle (the height only
+    // scales it on the device and the escapement only turns it): one key serves them all.
+    LOGFONT lf = m_pFont->LogFont();
+    if (m_nMapMode == MM_LOMETRIC) {
+        lf.lfHeight = 0;
+        lf.lfEscapement = 0;
+        lf.lfOrientation = 0;
+    }
+    std::string key(reinterpret_cast<const char*>(&lf), sizeof(LOGFONT));
     key.append(reinterpret_cast<const char*>(measure), sizeof(measure));
     key += text;
     return key;
@@ -185,13 +210,45 @@ CSize CPainterDC::GetTextExtent(const std::string& text) const
         return MeasureTextExtent(text);
     std::string key = TextKey(text);
     auto& extents = MeasuredExtents();
-    if (const auto found = extents.find(key); found != extents.end())
-        return found->second;
-    const CSize extent = MeasureTextExtent(text);
+    const bool reference = m_nMapMode == MM_LOMETRIC;
+    if (const auto found = extents.find(key); found != extents.end()) {
+        MeasuredText& kept = found->second;
+        if (!reference)
+            return kept.extent;
+        // The height met last, as a repaint meets it for every label after the first.
+        const double scale = ReferenceScale();
+        if (scale != kept.scale) {
+            kept.extent = ReferenceExtent(kept.advance, kept.ascent, kept.descent);
+            kept.scale = scale;
+        }
+        return kept.extent;
+    }
+    MeasuredText measured;
+    if (reference) {
+        const QFontMetricsF fm(CurrentQFont(), m_pPainter->device());
+        measured.advance = fm.horizontalAdvance(QString::fromStdString(text));
+        measured.ascent = fm.ascent();
+        measured.descent = fm.descent();
+    } else {
+        measured.extent = MeasureTextExtent(text);
+    }
+    if (reference) {
+        measured.extent = ReferenceExtent(measured.advance, measured.ascent, measured.descent);
+        measured.scale = ReferenceScale();
+    }
     if (extents.size() >= kMeasuredExtentsKept)
         extents.clear();
-    extents.emplace(std::move(key), extent);
-    return extent;
+    extents.emplace(std::move(key), measured);
+    return measured.extent;
+}
+
+CSize CPainterDC::ReferenceExtent(double advance, double ascent, double descent) const
+{
+    // DeviceToLogicalX and Y at the selected height's scale, without the font made for it.
+    const double scale = ReferenceScale();
+    auto toX = [&](double pixels) { return RoundClampedToInt(pixels * scale * 254.0 / m_nDpiX); };
+    auto toY = [&](double pixels) { return RoundClampedToInt(pixels * scale * 254.0 / m_nDpiY); };
+    return {toX(advance), TruncToInt(static_cast<double>(toY(ascent)) + toY(descent))};
 }
 
 bool CPainterDC::GetCharABCWidths(const std::string& utf8Char, ABC* abc) const
@@ -220,8 +277,7 @@ CSize CPainterDC::MeasureTextExtent(const std::string& text) const
         return {fm.horizontalAdvance(QString::fromStdString(text)), fm.height()};
     }
     const QFontMetricsF fm(CurrentQFont(), m_pPainter->device());
-    return {DeviceToLogicalX(fm.horizontalAdvance(QString::fromStdString(text))),
-            TruncToInt(static_cast<double>(DeviceToLogicalY(fm.ascent())) + DeviceToLogicalY(fm.descent()))};
+    return ReferenceExtent(fm.horizontalAdvance(QString::fromStdString(text)), fm.ascent(), fm.descent());
 }
 
 bool CPainterDC::TextOut(int x, int y, const std::string& text)

@@ -597,6 +597,109 @@ TEST(ImageDC, CurvePixelsMovedWithTheOriginAreThePixelsFoundThere)
     EXPECT_GT(moved, 2 * refused);
 }
 
+// An arc's chord points are each the point of its angle as the maths library's sine and cosine
+// place it, rounded halves away from zero: small and large arcs, whole circles, ellipses, in
+// MM_TEXT and in the 0.1 mm mapping, with the points that lie half way between two pixels that
+// small boxes of whole numbers give.
+TEST(ImageDC, ArcPixelsAreTheLibrarysChordPoints)
+{
+    GuiApp();
+    uint32_t seed = 4711;
+    auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    // The chord points as the sine and cosine of each angle give them.
+    auto byLibrary = [](const CDC& dc, const CRect& box, CPoint start, CPoint end) {
+        CPoint c[4] = {{box.left, box.top}, {box.right, box.bottom}, start, end};
+        dc.LPtoDP(c, 4);
+        const int l = std::min(c[0].x, c[1].x), r = std::max(c[0].x, c[1].x) - 1;
+        const int t = std::min(c[0].y, c[1].y), b = std::max(c[0].y, c[1].y) - 1;
+        const double cx = (l + r) / 2.0, cy = (t + b) / 2.0, rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+        auto angle = [&](CPoint p) {
+            const double dx = rx > 0 ? (p.x - cx) / rx : p.x - cx, dy = ry > 0 ? (cy - p.y) / ry : cy - p.y;
+            return std::atan2(dy, dx) * 180.0 / M_PI;
+        };
+        const double a0 = angle(c[2]);
+        double span = angle(c[3]) - a0;
+        while (span <= 0.0)
+            span += 360.0;
+        while (span > 360.0)
+            span -= 360.0;
+        const double radius = std::max(std::max(std::fabs(rx), std::fabs(ry)), 0.25);
+        const double step = 2.0 * std::acos(std::max(1.0 - 0.25 / radius, -1.0)) * 180.0 / M_PI;
+        const int n = std::clamp(static_cast<int>(std::ceil(span / std::max(step, 0.5))), 1, 2048);
+        std::vector<CPoint> points;
+        for (int i = 0; i <= n; ++i) {
+            const double a = (a0 + span * i / n) * M_PI / 180.0;
+            const CPoint p{static_cast<int>(std::lround(cx + rx * std::cos(a))),
+                           static_cast<int>(std::lround(cy - ry * std::sin(a)))};
+            if (points.empty() || !(p == points.back()))
+                points.push_back(p);
+        }
+        return points;
+    };
+    int compared = 0;
+    for (int mapMode : {MM_TEXT, MM_LOMETRIC}) {
+        CImageDC dc(64, 64);
+        dc.SetMapMode(mapMode);
+        const int s = mapMode == MM_LOMETRIC ? -1 : 1;
+        for (int i = 0; i < 400; ++i) {
+            const int size = 1 + next(i % 4 == 0 ? 20000 : i % 4 == 1 ? 600 : 12);
+            const CPoint o{next(400) - 200, s * (next(400) - 200)};
+            const CRect box{o.x, o.y, o.x + size, o.y + s * (i % 5 == 0 ? size : 1 + next(size + 8))};
+            const CPoint start{o.x + next(size + 1), o.y + s * next(size + 1)};
+            // Every fourth a whole circle: the end on the start.
+            const CPoint end = i % 4 == 3 ? start : CPoint{o.x + next(size + 1), o.y + s * next(size + 1)};
+            std::vector<CPoint> pixels;
+            if (!dc.ArcPixels(box, start, end, &pixels))
+                continue;
+            ASSERT_EQ(pixels, byLibrary(dc, box, start, end)) << "arc " << i << " in mapping " << mapMode;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 700);
+}
+
+// A filled box with a one-pixel pen, set straight into the image, is what the painter draws (as
+// it does through a clip box, which the image cannot take pixel by pixel): boxes of every small
+// size and both orders of their corners, whole and reaching off the image, in MM_TEXT and in the
+// 0.1 mm mapping.
+TEST(ImageDC, AFilledBoxIsWhatThePainterDraws)
+{
+    GuiApp();
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CBrush blue(RGB(0, 0, 255));
+    int boxes = 0;
+    for (int mapMode : {MM_TEXT, MM_LOMETRIC}) {
+        const int s = mapMode == MM_LOMETRIC ? -1 : 1;
+        const int unit = mapMode == MM_LOMETRIC ? 3 : 1; // about a pixel
+        for (int w = 0; w <= 6; ++w) {
+            for (int h = 0; h <= 6; ++h) {
+                for (const CPoint o : {CPoint{4, 5}, CPoint{-2, 3}, CPoint{9, 12}}) {
+                    CImageDC direct(16, 16), painted(16, 16);
+                    for (CImageDC* dc : {&direct, &painted}) {
+                        dc->SetMapMode(mapMode);
+                        dc->SelectObject(&red);
+                        dc->SelectObject(&blue);
+                    }
+                    painted.IntersectClipRect({-100, -100 * s, 100, 100 * s});
+                    const CRect box{o.x * unit, s * o.y * unit, (o.x + w) * unit, s * (o.y + h) * unit};
+                    // Both orders of the corners.
+                    for (CImageDC* dc : {&direct, &painted}) {
+                        dc->Rectangle(box.left, box.top, box.right, box.bottom);
+                        dc->Rectangle(box.right + 2 * unit, box.bottom, box.left + 2 * unit, box.top);
+                    }
+                    ASSERT_EQ(direct.GetImage(), painted.GetImage())
+                        << "mapping " << mapMode << ", " << w << " x " << h << " at " << o.x << ", " << o.y;
+                    ++boxes;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(boxes, 2 * 7 * 7 * 3);
+}
+
 // The pixels that Arc and PolyBezier find can be kept and set again with DrawPixels: the same
 // picture as the curve call, in MM_TEXT and in the 0.1 mm mapping, with copying and not-XOR
 // pens; a pen that the image cannot take pixel by pixel (dashed) takes none.

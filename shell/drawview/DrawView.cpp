@@ -42,7 +42,9 @@ namespace {
 // nothing; the bounds then decide.
 bool PieceShowsByAPoint(const CDrawObj* obj, float minX, float maxX, float minY, float maxY)
 {
-    if (typeid(*obj) != typeid(CDrawPiece))
+    // The piece's type bit first: comparing the classes of an entity of another class compares
+    // their names, at every entity of every repaint (false tells nothing in any case).
+    if (!(obj->m_dwType & DOT_PIECE) || typeid(*obj) != typeid(CDrawPiece))
         return false;
     const CDrawPiece* piece = static_cast<const CDrawPiece*>(obj);
     if (!piece->m_pOutline)
@@ -236,8 +238,8 @@ bool CDrawView::PieceMissesArea(const CDrawObj* obj, float minX, float maxX, flo
 {
     // The piece's bounds are those of its seam outline (of its outline when the two differ in
     // their count of elements), each element's within its cheap box: when the boxes together
-    // miss the area, so do the bounds.
-    if (typeid(*obj) != typeid(CDrawPiece))
+    // miss the area, so do the bounds. The type bit first, as in PieceShowsByAPoint.
+    if (!(obj->m_dwType & DOT_PIECE) || typeid(*obj) != typeid(CDrawPiece))
         return false;
     const CDrawPiece* piece = static_cast<const CDrawPiece*>(obj);
     if (!piece->m_pOutline)
