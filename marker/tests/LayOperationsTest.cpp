@@ -8,6 +8,7 @@
 #include "PopupMenu.h"
 #include "ScreenMetrics.h"
 #include "app/Resource.h"
+#include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
 #include "view/MarkView.h"
