@@ -333,7 +333,7 @@ void CMarkView::OnKeyPointCommand()
         if (mainFrame)
             mainFrame->SetPromptF("%s", m_bPlaidCheck ? "" : "还有裁片没有对格点，条格排料时不对格");
     }
-    viewport()->update();
+    Invalidate();
 }
 
 bool CMarkView::OnPlaidMouseDown(unsigned flags, CPoint point)
@@ -367,7 +367,7 @@ bool CMarkView::OnPlaidMouseDown(unsigned flags, CPoint point)
         AddPlaidMatchPoint(hit, at);
     else
         AddPlaidMainPoint(hit, at);
-    viewport()->update();
+    Invalidate();
     return true;
 }
 
