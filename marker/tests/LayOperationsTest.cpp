@@ -813,10 +813,12 @@ TEST_F(LayOperationsTest, PictureOfAPieceMidDragOverACheckedFabric)
     ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
     Frame()->m_wndTreeBar->Tree()->setCurrentItem(Frame()->m_wndTreeBar->Entries().front()->item);
     Command(ID_SHOW_NET_EDGE);
+    // The length line at the lay's end, with the lay's figures in their status panes.
+    Command(ID_LAY_LENGTH_LINE);
     Frame()->resize(1280, 800);
     shelltest::ProcessEvents();
-    View().ApplyZoom(2.2f);
-    FloatPoint centre{300, 220};
+    View().ApplyZoom(0.55f);
+    FloatPoint centre{270, 220};
     View().ModelToLogicalF(&centre, 1);
     View().ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
     View().Invalidate();
@@ -826,11 +828,11 @@ TEST_F(LayOperationsTest, PictureOfAPieceMidDragOverACheckedFabric)
     ASSERT_NE(cuff, nullptr);
     const FloatPoint from = Centre(cuff);
     Press(from);
-    DragTo({from.x + 20, from.y + 60});
-    DragTo({from.x + 45, from.y + 140});
+    DragTo({from.x + 10, from.y + 60});
+    DragTo({from.x + 20, from.y + 150});
     ASSERT_TRUE(View().IsDragging());
     EXPECT_TRUE(Frame()->grab().save(QString::fromUtf8(picture)));
-    Release({from.x + 45, from.y + 140});
+    Release({from.x + 20, from.y + 150});
 }
 
 } // namespace
