@@ -817,8 +817,12 @@ TEST_F(LayOperationsTest, PictureOfAPieceMidDragOverACheckedFabric)
     Command(ID_LAY_LENGTH_LINE);
     Frame()->resize(1280, 800);
     shelltest::ProcessEvents();
-    View().ApplyZoom(0.55f);
-    FloatPoint centre{270, 220};
+    // Zoomed so that the fabric's first 650 mm fill the view's width, whatever the screen.
+    View().ApplyZoom(1.0f);
+    const float pixelsPerMm = static_cast<float>(At(100, 0).x - At(0, 0).x) / 100.0f;
+    if (pixelsPerMm > 0.0f)
+        View().ApplyZoom(static_cast<float>(View().viewport()->width()) / 650.0f / pixelsPerMm);
+    FloatPoint centre{300, 200};
     View().ModelToLogicalF(&centre, 1);
     View().ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
     View().Invalidate();
