@@ -215,6 +215,29 @@ TEST_F(LayTakeBackSplitTest, AMirroredCopyWhoseEntryIsGoneComesBackAsTheFlippedC
     EXPECT_EQ(Doc()->GetPlacingPiece()->m_info.GetInt(CutPieceInfo::kOrientation), 0);
 }
 
+// A plain copy flipped on the marker (the piece may be flipped) whose entry is gone comes back
+// plain, as one more plain copy to lay.
+TEST_F(LayTakeBackSplitTest, ACopyFlippedOnTheMarkerComesBackPlainWhenItsEntryIsGone)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 1, 0, "Front\nL A"));
+    style.back()->m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
+    StartWith(std::move(style), {{300, 300}});
+    ASSERT_EQ(Laid().size(), 1u);
+    Pick(300, 300);
+    ContextCommand(300, 300, ID_LAY_FLIP);
+    ASSERT_NE(Laid()[0]->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+    Command(ID_CLEAR_PIECES);
+    Pick(300, 300);
+    Command(ID_LAY_TAKE_BACK);
+    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+    EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kFlipAllowed), 1);
+    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_EQ(FlippedToLay("Front"), 0);
+}
+
 TEST_F(LayTakeBackSplitTest, ACopyTurnedByTheGrainComesBackUnturnedWhenItsEntryIsGone)
 {
     std::vector<std::unique_ptr<CDrawCutPiece>> style;
