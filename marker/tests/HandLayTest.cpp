@@ -121,8 +121,9 @@ TEST_F(HandLayTest, PickedPieceIsDroppedWhereItFitsAndCountedOffTheBar)
         ClickAt(d.x, d.y);
         EXPECT_EQ(Laid().size(), d.laidAfter) << d.x << "," << d.y;
         EXPECT_EQ(View().IsPlacing(), d.laidAfter == 1) << d.x << "," << d.y;
-        if (d.prompt)
+        if (d.prompt) {
             EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), d.prompt) << d.x << "," << d.y;
+        }
     }
     ASSERT_EQ(Laid().size(), 2u);
     // Laid plain and mirrored, copies count in pairs: the second is still of the first pair.

@@ -640,6 +640,37 @@ TEST_F(LayTakeBackSplitTest, ALockedPieceIsNeitherTakenBackNorSplitAndABlockGoes
     EXPECT_TRUE(boxes.m_requests.empty());
 }
 
+// 布料确认 puts a lay read back from its file in place of the laid pieces: the blocks, the locks
+// and the selection of the pieces that were go with them.
+TEST_F(LayTakeBackSplitTest, ConfirmingTheFabricsForgetsTheBlocksAndLocksOfTheLayItReplaces)
+{
+    CMessageBoxCapture boxes;
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 2, 0, "Front\nL A"));
+    StartWith(std::move(style), {{200, 300}, {400, 300}});
+    ASSERT_EQ(Laid().size(), 2u);
+    Command(ID_MAKE_FABRICS);
+    Pick(200, 300);
+    ContextCommand(200, 300, ID_LAY_LOCK);
+    MoveTo(400, 300);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(400, 300), Qt::ControlModifier);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, At(400, 300), Qt::ControlModifier);
+    ContextCommand(400, 300, ID_LAY_MAKE_BLOCK);
+    ASSERT_EQ(View().BlockCount(), 1);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    ASSERT_EQ(Laid().size(), 2u);
+    EXPECT_EQ(View().BlockCount(), 0);
+    EXPECT_TRUE(View().SelectedPieces().empty());
+    for (const CDrawCutPiece* p : Laid()) {
+        EXPECT_FALSE(View().IsLocked(p));
+    }
+    // The pieces laid from the file move one by one again.
+    Pick(400, 300);
+    EXPECT_EQ(View().SelectedPieces().size(), 1u);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
 // A copy whose region cannot be made (an outline with no area) is not dropped over a laid piece:
 // the regions are freed and tried once more, the failure is told, and the copy stays in hand.
 TEST_F(LayTakeBackSplitTest, ACopyWithoutARegionIsRefusedOverALaidPiece)
