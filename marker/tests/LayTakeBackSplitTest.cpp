@@ -11,11 +11,13 @@
 #include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
+#include "bars/TreeBar.h"
 #include "view/MarkView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -668,6 +670,42 @@ TEST_F(LayTakeBackSplitTest, ConfirmingTheFabricsForgetsTheBlocksAndLocksOfTheLa
     // The pieces laid from the file move one by one again.
     Pick(400, 300);
     EXPECT_EQ(View().SelectedPieces().size(), 1u);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+// Another fabric picked in the tree while a copy is being placed: the copy goes back to its bar
+// first, so the fabric left keeps it to lay.
+TEST_F(LayTakeBackSplitTest, ACopyBeingPlacedGoesBackToTheBarWhenAnotherFabricIsPicked)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    auto front = MarkerPiece("Front", "L", "A", 1, 0, "Front\nL A");
+    auto back = MarkerPiece("Back", "L", "B", 1, 0, "Back\nL B");
+    LoadPieces(WritePieceFile("style.pie", {front.get(), back.get()}));
+    Command(ID_MAKE_FABRICS);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    CTreeBar& tree = *Frame()->m_wndTreeBar;
+    auto pick = [&](const char* name) {
+        for (const auto& e : tree.Entries())
+            if (e->fabric->GetName() == name)
+                tree.Tree()->setCurrentItem(e->item);
+        shelltest::ProcessEvents();
+    };
+    pick("A");
+    ASSERT_NE(Bar().FindPiece("Front", "L"), nullptr);
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    EXPECT_EQ(ToLay("Front"), 0);
+    pick("B");
+    EXPECT_FALSE(View().IsPlacing());
+    EXPECT_EQ(Doc()->GetPlacingPiece(), nullptr);
+    EXPECT_EQ(Bar().FindPiece("Front", "L"), nullptr);
+    pick("A");
+    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_TRUE(Laid().empty());
     EXPECT_TRUE(boxes.m_requests.empty());
 }
 
