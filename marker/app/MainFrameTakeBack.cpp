@@ -49,9 +49,8 @@ intptr_t CMainFrame::OnUpdateBarPiece(CDrawCutPiece* piece)
     const int orientation = piece->m_info.GetInt(CutPieceInfo::kOrientation);
     const int flipAllowed = piece->m_info.GetInt(CutPieceInfo::kFlipAllowed);
     const std::vector<CDrawCutPiece*> bar = m_pPieceBarPart->GetPieces();
-    const bool hasEntry = std::any_of(bar.begin(), bar.end(), [&](const CDrawCutPiece* p) {
-        return PieceName(*p) == name && PieceSize(*p) == size;
-    });
+    const bool hasEntry = std::any_of(
+        bar.begin(), bar.end(), [&](const CDrawCutPiece* p) { return PieceName(*p) == name && PieceSize(*p) == size; });
     m_pPieceBarPart->UpdatePieceEntry(name, size, orientation, flipAllowed);
     if (hasEntry)
         return 1;

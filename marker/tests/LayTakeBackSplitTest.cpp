@@ -412,13 +412,13 @@ TEST_F(LayTakeBackSplitTest, PlaceTakeBackFlipAndSplitLeaveTheBarCountingTheCopi
         std::vector<LaidState> out;
         for (const CDrawCutPiece* p : Laid())
             out.push_back({p->m_info.GetText(CutPieceInfo::kName), std::round(Left(p) * 10) / 10,
-                           std::round(p->m_bounds.GetPointY(0) * 10) / 10, p->m_info.GetInt(CutPieceInfo::kOrientation)});
+                           std::round(p->m_bounds.GetPointY(0) * 10) / 10,
+                           p->m_info.GetInt(CutPieceInfo::kOrientation)});
         return out;
     };
     const std::vector<LaidState> before = state();
     // Mirrored on the marker now: the copy flipped by hand and both parts of the mirrored copy cut.
-    EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const LaidState& l) { return l.orientation != 0; }),
-              3);
+    EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const LaidState& l) { return l.orientation != 0; }), 3);
     const std::string path = Path("sequence.sff");
     SaveAs(path);
     Open(path);

@@ -80,8 +80,7 @@ std::unique_ptr<CDrawCutPiece> MarkerPieceOfPart(CDrawPiece& part, const CDrawCu
     keep(CutPieceInfo::kSymmetric, 4);
     keep(CutPieceInfo::kPlaidX, 4);
     keep(CutPieceInfo::kPlaidY, 4);
-    cut->m_info.SetText(CutPieceInfo::kName,
-                        piece.m_info.GetText(CutPieceInfo::kName) + "-" + std::to_string(number));
+    cut->m_info.SetText(CutPieceInfo::kName, piece.m_info.GetText(CutPieceInfo::kName) + "-" + std::to_string(number));
     cut->m_info.SetInt(CutPieceInfo::kSplitCount, 1);
     cut->m_strName = cut->m_info.GetText(CutPieceInfo::kName);
     if (cut->m_pGrainLine && piece.m_pGrainLine)
