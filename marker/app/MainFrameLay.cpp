@@ -119,7 +119,7 @@ intptr_t CMainFrame::OnSwitchFabric(CClothInfo* left, CClothInfo* selected)
                     plaid = matchable(*p);
         }
         m_pView->m_bPlaidState = plaid;
-        m_pView->viewport()->update();
+        m_pView->Invalidate();
     }
     return 1;
 }
@@ -204,7 +204,7 @@ bool CMainFrame::WriteFabricLayFiles(const std::vector<std::string>& names, std:
     m_wndPieceBar->TakePieces(std::move(lay.bar));
     m_pDoc->TakeLay(std::move(lay));
     if (m_pView)
-        m_pView->viewport()->update();
+        m_pView->Invalidate();
     return true;
 }
 
@@ -243,7 +243,7 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
     m_pDoc->TakeLay(std::move(first.lay));
     SendMessage(WM_SET_LOADED, 1, 0);
     if (m_pView)
-        m_pView->viewport()->update();
+        m_pView->Invalidate();
     return true;
 }
 

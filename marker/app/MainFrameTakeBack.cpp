@@ -49,22 +49,22 @@ intptr_t CMainFrame::OnUpdateBarPiece(CDrawCutPiece* piece)
     const int orientation = piece->m_info.GetInt(CutPieceInfo::kOrientation);
     const int flipAllowed = piece->m_info.GetInt(CutPieceInfo::kFlipAllowed);
     const std::vector<CDrawCutPiece*> bar = m_pPieceBarPart->GetPieces();
-    const bool hasEntry = std::any_of(bar.begin(), bar.end(), [&](const CDrawCutPiece* p) {
-        return PieceName(*p) == name && PieceSize(*p) == size;
-    });
+    const bool hasEntry = std::any_of(
+        bar.begin(), bar.end(), [&](const CDrawCutPiece* p) { return PieceName(*p) == name && PieceSize(*p) == size; });
     m_pPieceBarPart->UpdatePieceEntry(name, size, orientation, flipAllowed);
     if (hasEntry)
         return 1;
     // The entry is gone: the copy comes back as a bar piece of one copy to lay, plain as the bar
-    // keeps its pieces; a mirrored copy without flip permission counts as the flipped one.
+    // keeps its pieces; a mirrored copy without flip permission counts as the flipped one (one
+    // flipped on the marker with permission comes back plain and counts as plain).
     const bool flipped = orientation >= 1 && flipAllowed == 0;
     piece->NumberParts();
     auto back = std::make_unique<CDrawCutPiece>(*piece);
-    if (flipped) {
+    if (orientation >= 1) {
         const CClothInfo* fabric = m_pDocPart ? m_pDocPart->GetFabric() : nullptr;
         back->m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
         back->Mirror(fabric ? FabricRepeatX(*fabric) : 0.0f, fabric ? FabricRepeatY(*fabric) : 0.0f);
-        back->m_info.SetInt(CutPieceInfo::kFlipAllowed, 0);
+        back->m_info.SetInt(CutPieceInfo::kFlipAllowed, flipAllowed);
     }
     // Laying turned the copy by the fabric's grain direction where its rule let it; the bar keeps
     // the piece unturned, as placing turns each copy once.

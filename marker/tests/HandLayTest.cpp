@@ -109,17 +109,21 @@ TEST_F(HandLayTest, PickedPieceIsDroppedWhereItFitsAndCountedOffTheBar)
     struct Drop {
         float x, y;
         size_t laidAfter;
+        const char* prompt; // what the status bar says of a refused drop
     };
     const Drop drops[] = {
-        {240, 310, 1},  // over the first piece
-        {30, 300, 1},   // left of the fabric's start
-        {600, 1390, 1}, // across the far edge of the width
-        {300, 300, 2},  // touching the first, edge to edge
+        {240, 310, 1, "裁片与其他裁片重叠，不能放下"},    // over the first piece
+        {30, 300, 1, "裁片超出布料可用范围，不能放下"},   // left of the fabric's start
+        {600, 1390, 1, "裁片超出布料可用范围，不能放下"}, // across the far edge of the width
+        {300, 300, 2, nullptr},                           // touching the first, edge to edge
     };
     for (const Drop& d : drops) {
         ClickAt(d.x, d.y);
         EXPECT_EQ(Laid().size(), d.laidAfter) << d.x << "," << d.y;
         EXPECT_EQ(View().IsPlacing(), d.laidAfter == 1) << d.x << "," << d.y;
+        if (d.prompt) {
+            EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), d.prompt) << d.x << "," << d.y;
+        }
     }
     ASSERT_EQ(Laid().size(), 2u);
     // Laid plain and mirrored, copies count in pairs: the second is still of the first pair.

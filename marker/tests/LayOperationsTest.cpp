@@ -814,10 +814,16 @@ TEST_F(LayOperationsTest, PictureOfAPieceMidDragOverACheckedFabric)
     ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
     Frame()->m_wndTreeBar->Tree()->setCurrentItem(Frame()->m_wndTreeBar->Entries().front()->item);
     Command(ID_SHOW_NET_EDGE);
+    // The length line at the lay's end, with the lay's figures in their status panes.
+    Command(ID_LAY_LENGTH_LINE);
     Frame()->resize(1280, 800);
     shelltest::ProcessEvents();
-    View().ApplyZoom(2.2f);
-    FloatPoint centre{300, 220};
+    // Zoomed so that the fabric's first 650 mm fill the view's width, whatever the screen.
+    View().ApplyZoom(1.0f);
+    const float pixelsPerMm = static_cast<float>(At(100, 0).x - At(0, 0).x) / 100.0f;
+    if (pixelsPerMm > 0.0f)
+        View().ApplyZoom(static_cast<float>(View().viewport()->width()) / 650.0f / pixelsPerMm);
+    FloatPoint centre{300, 200};
     View().ModelToLogicalF(&centre, 1);
     View().ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
     View().Invalidate();
@@ -827,11 +833,11 @@ TEST_F(LayOperationsTest, PictureOfAPieceMidDragOverACheckedFabric)
     ASSERT_NE(cuff, nullptr);
     const FloatPoint from = Centre(cuff);
     Press(from);
-    DragTo({from.x + 20, from.y + 60});
-    DragTo({from.x + 45, from.y + 140});
+    DragTo({from.x + 10, from.y + 60});
+    DragTo({from.x + 20, from.y + 150});
     ASSERT_TRUE(View().IsDragging());
     EXPECT_TRUE(Frame()->grab().save(QString::fromUtf8(picture)));
-    Release({from.x + 45, from.y + 140});
+    Release({from.x + 20, from.y + 150});
 }
 
 } // namespace

@@ -5,17 +5,21 @@
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
 #include "MessageBox.h"
+#include "PopupMenu.h"
 #include "VirtualKeys.h"
 #include "app/MarkFile.h"
 #include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
+#include "bars/TreeBar.h"
 #include "view/MarkView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -86,6 +90,14 @@ protected:
     }
     // The laid piece under the model point, picked with a click.
     void Pick(float x, float y) { ClickAt(x, y); }
+    // A right click on the model point with the context menu answered by choosing id; the chosen
+    // command runs through the frame's routing.
+    void ContextCommand(float x, float y, unsigned id)
+    {
+        CPopupMenuCapture menu(id);
+        ClickAt(x, y, Qt::RightButton);
+        ASSERT_FALSE(menu.m_shown.empty());
+    }
     // 分割裁片 on the piece under the first point, the line drawn from there to the second.
     void SplitAlong(FloatPoint piece, FloatPoint from, FloatPoint to)
     {
@@ -203,6 +215,29 @@ TEST_F(LayTakeBackSplitTest, AMirroredCopyWhoseEntryIsGoneComesBackAsTheFlippedC
     markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
     ASSERT_NE(Doc()->GetPlacingPiece(), nullptr);
     EXPECT_EQ(Doc()->GetPlacingPiece()->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+}
+
+// A plain copy flipped on the marker (the piece may be flipped) whose entry is gone comes back
+// plain, as one more plain copy to lay.
+TEST_F(LayTakeBackSplitTest, ACopyFlippedOnTheMarkerComesBackPlainWhenItsEntryIsGone)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 1, 0, "Front\nL A"));
+    style.back()->m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
+    StartWith(std::move(style), {{300, 300}});
+    ASSERT_EQ(Laid().size(), 1u);
+    Pick(300, 300);
+    ContextCommand(300, 300, ID_LAY_FLIP);
+    ASSERT_NE(Laid()[0]->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+    Command(ID_CLEAR_PIECES);
+    Pick(300, 300);
+    Command(ID_LAY_TAKE_BACK);
+    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+    EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kFlipAllowed), 1);
+    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_EQ(FlippedToLay("Front"), 0);
 }
 
 TEST_F(LayTakeBackSplitTest, ACopyTurnedByTheGrainComesBackUnturnedWhenItsEntryIsGone)
@@ -327,12 +362,14 @@ TEST_F(LayTakeBackSplitTest, MorePartsThanThePieceOrTheRecordAllowsAreRefused)
     }
 }
 
-TEST_F(LayTakeBackSplitTest, PlaceTakeBackAndSplitLeaveTheBarCountingTheCopiesLeftThroughSaveAndReopen)
+TEST_F(LayTakeBackSplitTest, PlaceTakeBackFlipAndSplitLeaveTheBarCountingTheCopiesLeftThroughSaveAndReopen)
 {
     CMessageBoxCapture boxes;
     std::vector<std::unique_ptr<CDrawCutPiece>> style;
     style.push_back(MarkerPiece("Front", "L", "A", 5, 2, "Front\nL A"));
     style.back()->m_info.SetInt(CutPieceInfo::kSplitCount, 2);
+    // The plain copies may be flipped on the marker; the mirrored ones come flipped already.
+    style.back()->m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
     style.push_back(MarkerPiece("Back", "L", "A", 1, 0, "Back\nL A", 60, 40));
     // Five copies: plain, plain, mirrored, plain, mirrored.
     StartWith(std::move(style), {{200, 300}, {400, 300}, {600, 300}, {800, 300}, {1000, 300}});
@@ -346,6 +383,14 @@ TEST_F(LayTakeBackSplitTest, PlaceTakeBackAndSplitLeaveTheBarCountingTheCopiesLe
     Command(ID_LAY_TAKE_BACK);
     Pick(600, 300);
     Command(ID_LAY_TAKE_BACK);
+    // A plain copy flipped from the context menu (翻转): mirrored where it lies, the bar's counts
+    // unchanged.
+    const CDrawCutPiece* flipped = Laid()[1];
+    ASSERT_EQ(flipped->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+    ContextCommand(800, 300, ID_LAY_FLIP);
+    EXPECT_NE(flipped->m_info.GetInt(CutPieceInfo::kOrientation), 0);
+    EXPECT_EQ(ToLay("Front"), 2);
+    EXPECT_EQ(FlippedToLay("Front"), 1);
     SplitAlong({1000, 300}, {990, 200}, {990, 400});
     EXPECT_EQ(LaidNames(), (std::vector<std::string>{"Front", "Front", "Front-1", "Front-2"}));
     // Left to lay: one plain and one mirrored copy.
@@ -367,10 +412,13 @@ TEST_F(LayTakeBackSplitTest, PlaceTakeBackAndSplitLeaveTheBarCountingTheCopiesLe
         std::vector<LaidState> out;
         for (const CDrawCutPiece* p : Laid())
             out.push_back({p->m_info.GetText(CutPieceInfo::kName), std::round(Left(p) * 10) / 10,
-                           std::round(p->m_bounds.GetPointY(0) * 10) / 10, p->m_info.GetInt(CutPieceInfo::kOrientation)});
+                           std::round(p->m_bounds.GetPointY(0) * 10) / 10,
+                           p->m_info.GetInt(CutPieceInfo::kOrientation)});
         return out;
     };
     const std::vector<LaidState> before = state();
+    // Mirrored on the marker now: the copy flipped by hand and both parts of the mirrored copy cut.
+    EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const LaidState& l) { return l.orientation != 0; }), 3);
     const std::string path = Path("sequence.sff");
     SaveAs(path);
     Open(path);
@@ -509,10 +557,16 @@ TEST_F(LayTakeBackSplitTest, GridKeyReleasesReachTheViewAndThePointerPaneFollows
     std::vector<std::unique_ptr<CDrawCutPiece>> style;
     style.push_back(MarkerPiece("Front", "L", "A", 1, 0, "Front\nL A"));
     StartWith(std::move(style), {{200, 300}});
-    // A double click shows the laid piece's properties; Shift and Enter let go in their grid.
+    // A double click shows the laid piece's properties (the hidden grid bar comes back with
+    // them); Shift and Enter let go in their grid.
+    Frame()->m_wndGridBar->hide();
     MoveTo(200, 300);
     Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, At(200, 300));
+    EXPECT_FALSE(Frame()->m_wndGridBar->isHidden());
     CGridCtrl& grid = Frame()->m_wndGridBar->Grid();
+    EXPECT_EQ(grid.GetCellText(0, 0), "裁片属性");
+    ASSERT_NE(Frame()->m_wndGridBar->GetPiece(), nullptr);
+    EXPECT_NEAR(Frame()->m_wndGridBar->GetPiece()->m_bounds.GetPointX(0), Laid()[0]->m_bounds.GetPointX(0), 0.5);
     grid.setFocus();
     QTest::keyRelease(&grid, Qt::Key_Shift);
     QTest::keyRelease(&grid, Qt::Key_Return);
@@ -562,6 +616,186 @@ TEST_F(LayTakeBackSplitTest, TheWholeLayTemporaryFileIsOpenedWhenItExists)
     EXPECT_EQ(ToLay("Front"), 1);
     EXPECT_EQ(Pane(1), "已用长度(cm)25.00");
     EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+// A locked piece stays on the marker: 取回裁片 and 分割裁片 refuse it with a prompt until it is
+// unlocked. Pieces taken back leave their block at once: the block is gone with them.
+TEST_F(LayTakeBackSplitTest, ALockedPieceIsNeitherTakenBackNorSplitAndABlockGoesWithItsPieces)
+{
+    CMessageBoxCapture boxes;
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 3, 0, "Front\nL A"));
+    style.back()->m_info.SetInt(CutPieceInfo::kSplitCount, 2);
+    StartWith(std::move(style), {{200, 300}, {400, 300}, {600, 300}});
+    ASSERT_EQ(Laid().size(), 3u);
+    const CDrawCutPiece* first = Laid()[0];
+    Pick(200, 300);
+    ContextCommand(200, 300, ID_LAY_LOCK);
+    ASSERT_TRUE(View().IsLocked(first));
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_EQ(Laid().size(), 3u);
+    EXPECT_EQ(ToLay("Front"), 0);
+    EXPECT_EQ(Pane(0), "裁片已锁定，不能取回");
+    Command(ID_LAY_SPLIT);
+    EXPECT_FALSE(View().IsSplitting());
+    EXPECT_EQ(Pane(0), "裁片已锁定，不能分割");
+    EXPECT_EQ(Laid().size(), 3u);
+    // Unlocked, it goes back.
+    ContextCommand(200, 300, ID_LAY_LOCK);
+    EXPECT_FALSE(View().IsLocked(first));
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_EQ(Laid().size(), 2u);
+    EXPECT_EQ(ToLay("Front"), 1);
+
+    // The other two made a block; a click on one member selects both, and both go back together.
+    Pick(400, 300);
+    MoveTo(600, 300);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(600, 300), Qt::ControlModifier);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, At(600, 300), Qt::ControlModifier);
+    ContextCommand(400, 300, ID_LAY_MAKE_BLOCK);
+    ASSERT_EQ(View().BlockCount(), 1);
+    Pick(600, 300);
+    ASSERT_EQ(View().SelectedPieces().size(), 2u);
+    Command(ID_LAY_TAKE_BACK);
+    EXPECT_TRUE(Laid().empty());
+    EXPECT_EQ(View().BlockCount(), 0);
+    EXPECT_EQ(ToLay("Front"), 3);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+// 布料确认 puts a lay read back from its file in place of the laid pieces: the blocks, the locks
+// and the selection of the pieces that were go with them.
+TEST_F(LayTakeBackSplitTest, ConfirmingTheFabricsForgetsTheBlocksAndLocksOfTheLayItReplaces)
+{
+    CMessageBoxCapture boxes;
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 2, 0, "Front\nL A"));
+    StartWith(std::move(style), {{200, 300}, {400, 300}});
+    ASSERT_EQ(Laid().size(), 2u);
+    Command(ID_MAKE_FABRICS);
+    Pick(200, 300);
+    ContextCommand(200, 300, ID_LAY_LOCK);
+    MoveTo(400, 300);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(400, 300), Qt::ControlModifier);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, At(400, 300), Qt::ControlModifier);
+    ContextCommand(400, 300, ID_LAY_MAKE_BLOCK);
+    ASSERT_EQ(View().BlockCount(), 1);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    ASSERT_EQ(Laid().size(), 2u);
+    EXPECT_EQ(View().BlockCount(), 0);
+    EXPECT_TRUE(View().SelectedPieces().empty());
+    for (const CDrawCutPiece* p : Laid()) {
+        EXPECT_FALSE(View().IsLocked(p));
+    }
+    // The pieces laid from the file move one by one again.
+    Pick(400, 300);
+    EXPECT_EQ(View().SelectedPieces().size(), 1u);
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+// Another fabric picked in the tree while a copy is being placed: the copy goes back to its bar
+// first, so the fabric left keeps it to lay.
+TEST_F(LayTakeBackSplitTest, ACopyBeingPlacedGoesBackToTheBarWhenAnotherFabricIsPicked)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    auto front = MarkerPiece("Front", "L", "A", 1, 0, "Front\nL A");
+    auto back = MarkerPiece("Back", "L", "B", 1, 0, "Back\nL B");
+    LoadPieces(WritePieceFile("style.pie", {front.get(), back.get()}));
+    Command(ID_MAKE_FABRICS);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    CTreeBar& tree = *Frame()->m_wndTreeBar;
+    auto pick = [&](const char* name) {
+        for (const auto& e : tree.Entries())
+            if (e->fabric->GetName() == name)
+                tree.Tree()->setCurrentItem(e->item);
+        shelltest::ProcessEvents();
+    };
+    pick("A");
+    ASSERT_NE(Bar().FindPiece("Front", "L"), nullptr);
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    EXPECT_EQ(ToLay("Front"), 0);
+    pick("B");
+    EXPECT_FALSE(View().IsPlacing());
+    EXPECT_EQ(Doc()->GetPlacingPiece(), nullptr);
+    EXPECT_EQ(Bar().FindPiece("Front", "L"), nullptr);
+    pick("A");
+    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_TRUE(Laid().empty());
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+// A copy whose region cannot be made (an outline with no area) is not dropped over a laid piece:
+// the regions are freed and tried once more, the failure is told, and the copy stays in hand.
+TEST_F(LayTakeBackSplitTest, ACopyWithoutARegionIsRefusedOverALaidPiece)
+{
+    CMessageBoxCapture boxes;
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 1, 0, "Front\nL A"));
+    auto strip = cut_test::CutPath({{0, 0}, {0, 10}, {0, 20}});
+    strip->m_info.SetText(CutPieceInfo::kName, "Strip");
+    strip->m_info.SetText(CutPieceInfo::kSizeName, "L");
+    strip->m_info.SetText(CutPieceInfo::kMaterial, "A");
+    strip->m_info.SetInt(CutPieceInfo::kPieceCount, 1);
+    strip->m_info.StartLayCounts();
+    style.push_back(std::move(strip));
+    StartWith(std::move(style), {{300, 300}});
+    ASSERT_EQ(Laid().size(), 1u);
+    ASSERT_NE(Bar().FindPiece("Strip", "L"), nullptr);
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 2);
+    ASSERT_TRUE(View().IsPlacing());
+    ClickAt(300, 300);
+    EXPECT_TRUE(View().IsPlacing());
+    EXPECT_EQ(Laid().size(), 1u);
+    EXPECT_EQ(Pane(0), "裁片区域不能建立，不能放下");
+    ASSERT_FALSE(boxes.m_requests.empty());
+    EXPECT_EQ(boxes.m_requests[0].text, "region create err!");
+    // Given back, the bar counts it again.
+    ClickAt(300, 300, Qt::RightButton);
+    EXPECT_FALSE(View().IsPlacing());
+    EXPECT_EQ(ToLay("Strip"), 1);
+}
+
+// What the display commands change is drawn at once: the view's picture is painted afresh, not
+// shown again as it was kept.
+TEST_F(LayTakeBackSplitTest, TheLayIsRedrawnWhenADisplaySwitchOrTheKeyPointDisplayIsToggled)
+{
+    CMessageBoxCapture boxes;
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    auto piece = MarkerPiece("Front", "L", "A", 1, 0, "Front\nL A");
+    LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+    Command(ID_MAKE_FABRICS);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ClickAt(300, 300);
+    ASSERT_EQ(Laid().size(), 1u);
+    const CDrawCutPiece* laid = Laid()[0];
+    const float x0 = laid->m_bounds.GetPointX(0), y0 = laid->m_bounds.GetPointY(0);
+    const float y1 = laid->m_bounds.GetPointY(1);
+    auto around = [&](float x, float y) {
+        const CPoint c = At(x, y);
+        return View().viewport()->grab().toImage().copy(QRect(c.x - 2, c.y - 2, 5, 5));
+    };
+    // 净边显示: the outline on its left edge comes and goes.
+    const QImage edge = around(x0, (y0 + y1) / 2);
+    Command(ID_SHOW_NET_EDGE);
+    EXPECT_NE(around(x0, (y0 + y1) / 2), edge);
+    Command(ID_SHOW_NET_EDGE);
+    EXPECT_EQ(around(x0, (y0 + y1) / 2), edge);
+    // 关键点显示: a cross at the piece's corner.
+    const QImage corner = around(x0, y0);
+    Command(ID_KEY_POINTS);
+    EXPECT_NE(around(x0, y0), corner);
+    Command(ID_KEY_POINTS);
+    EXPECT_EQ(around(x0, y0), corner);
 }
 
 // A picture of a checked fabric with pieces laid by hand, the length line, the figures in their

@@ -99,7 +99,7 @@ void CMarkView::SetFabric(const CClothInfo* fabric)
                       static_cast<float>(std::abs(client.Height())) / 2.0f / scale};
     ModelToView(&corner, 1);
     ScrollToLogical(static_cast<int>(corner.x), static_cast<int>(corner.y));
-    viewport()->update();
+    Invalidate();
 }
 
 int CMarkView::BeginPlacePiece(CDrawCutPiece* piece)
@@ -112,7 +112,7 @@ int CMarkView::BeginPlacePiece(CDrawCutPiece* piece)
     CancelSplit();
     m_pDoc->SetPlacingPiece(piece);
     m_bPlacingCopy = true;
-    viewport()->update();
+    Invalidate();
     return 1;
 }
 
@@ -150,7 +150,7 @@ void CMarkView::CancelPlacing()
         if (CMessageTarget* frame = GetMainWnd())
             frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(copy), 0);
     m_pDoc->m_pPlacingPiece.reset();
-    viewport()->update();
+    Invalidate();
 }
 
 int CMarkView::PiecesOverlap(CDrawCutPiece* a, CDrawCutPiece* b)
@@ -226,24 +226,10 @@ void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
         return;
     if (OnOperationMouseDown(flags, point))
         return;
+    // Laid pieces are selected and dragged by the operations above; what is left here is the
+    // drop of the copy being placed, or the drawing view's own press (a zoom window).
     if (!m_bPlacingCopy || !m_pDoc || !m_pDoc->GetPlacingPiece()) {
-        FloatPoint model;
-        ClientToModel(&point, 1, &model);
-        CDrawCutPiece* hit = nullptr;
-        for (int i = m_pDoc ? m_pDoc->GetObjectCount() - 1 : -1; i >= 0 && !hit; --i)
-            if (CDrawCutPiece* piece = m_pDoc->GetPieceAt(i); piece && piece->ContainsModelPoint(model.x, model.y))
-                hit = piece;
-        if (!hit) {
-            CDrawView::OnLButtonDown(flags, point);
-            return;
-        }
-        m_pDoc->EmptySelection();
-        CDrawObj* obj = hit;
-        m_pDoc->AddToSelection(&obj, 1, false, false);
-        m_pDragPiece = hit;
-        m_dragStart = model;
-        m_dragCorner = {hit->m_bounds.GetPointX(0), hit->m_bounds.GetPointY(0)};
-        viewport()->update();
+        CDrawView::OnLButtonDown(flags, point);
         return;
     }
     CDrawCutPiece* copy = m_pDoc->GetPlacingPiece();
@@ -263,7 +249,7 @@ void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
     m_bPlacingCopy = false;
     MarkViewPlacingEnded();
     m_pDoc->SetModifiedFlag(true);
-    viewport()->update();
+    Invalidate();
 }
 
 void CMarkView::OnLButtonUp(unsigned flags, CPoint point)
@@ -271,71 +257,15 @@ void CMarkView::OnLButtonUp(unsigned flags, CPoint point)
     if (OnOperationMouseUp(flags, point))
         return;
     QueueLayFiguresCheck();
-    CDrawCutPiece* piece = m_pDragPiece;
-    m_pDragPiece = nullptr;
-    if (!piece || !m_pDoc) {
-        CDrawView::OnLButtonUp(flags, point);
-        return;
-    }
-    const FloatPoint corner{piece->m_bounds.GetPointX(0), piece->m_bounds.GetPointY(0)};
-    if (corner.x == m_dragCorner.x && corner.y == m_dragCorner.y)
-        return;
-    AlignToPlaid(piece);
-    const DropCheck check = CheckDrop(piece, piece);
-    if (check != DropFits) {
-        piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
-                              m_dragCorner.y - piece->m_bounds.GetPointY(0));
-        if (CMainFrame* frame = GetMainFrame())
-            frame->SetPromptF("%s", check == DropOutsideBand ? "裁片超出布料可用范围，不能放下"
-                                    : check == DropOverlaps  ? "裁片与其他裁片重叠，不能放下"
-                                                             : "裁片区域不能建立，不能放下");
-    } else {
-        m_pDoc->SetModifiedFlag(true);
-    }
-    piece->DeleteRegion();
-    viewport()->update();
-}
-
-bool CMarkView::NudgeSelected(float dx, float dy)
-{
-    if (!m_pDoc || m_bPlacingCopy || m_pDragPiece || m_pDoc->GetSelectionCount() != 1)
-        return false;
-    auto* piece = dynamic_cast<CDrawCutPiece*>(m_pDoc->GetSelectedAt(0));
-    if (!piece)
-        return false;
-    PlaidNudgeStep(piece, &dx, &dy);
-    piece->OffsetCutPiece(dx, dy);
-    if (CheckDrop(piece, piece) != DropFits) {
-        piece->OffsetCutPiece(-dx, -dy);
-        piece->DeleteRegion();
-        return false;
-    }
-    piece->DeleteRegion();
-    m_pDoc->SetModifiedFlag(true);
-    viewport()->update();
-    return true;
+    CDrawView::OnLButtonUp(flags, point);
 }
 
 void CMarkView::keyPressEvent(QKeyEvent* event)
 {
+    // The arrow keys' nudges are the operations' (OnOperationKey).
     if (OnOperationKey(event))
         return;
     QueueLayFiguresCheck();
-    struct Arrow {
-        int key;
-        float dx, dy;
-    };
-    // Up and down as the fabric shows them: its width grows upward on the screen.
-    static constexpr Arrow kArrows[] = {{Qt::Key_Left, -1.0f, 0.0f},
-                                        {Qt::Key_Right, 1.0f, 0.0f},
-                                        {Qt::Key_Up, 0.0f, 1.0f},
-                                        {Qt::Key_Down, 0.0f, -1.0f}};
-    for (const Arrow& a : kArrows)
-        if (event->key() == a.key && m_pDoc && m_pDoc->GetSelectionCount() == 1 && !m_bPlacingCopy) {
-            NudgeSelected(a.dx, a.dy);
-            event->accept();
-            return;
-        }
     CDrawView::keyPressEvent(event);
 }
 
@@ -358,7 +288,6 @@ void CMarkView::ResetLayState()
     AbandonAutoLay(false);
     // The copy of the document that was is gone with it: nothing goes back to a bar.
     m_bPlacingCopy = false;
-    m_pDragPiece = nullptr;
     CancelSplit();
     MarkViewPlacingEnded();
     m_bKeyPointDisplay = false;
@@ -387,7 +316,7 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
             m_switches[c.which] = !m_switches[c.which];
             if (c.which == ShowSeamAllowance)
                 m_switches[ShowSeamMarks] = m_switches[ShowSeamAllowance];
-            viewport()->update();
+            Invalidate();
         }
         return true;
     }
@@ -427,7 +356,7 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
             ui->SetCheck(m_bPlaidState);
         else {
             m_bPlaidState = !m_bPlaidState;
-            viewport()->update();
+            Invalidate();
         }
         return true;
     default:
@@ -440,27 +369,9 @@ void CMarkView::OnMouseMove(unsigned flags, CPoint point)
     CDrawView::OnMouseMove(flags, point);
     OnOperationMouseMove(flags, point);
     OnSplitMouseMove(flags, point);
+    // The copy being placed and the dragged copies follow the pointer in OnOperationMouseMove.
     FloatPoint model;
     ClientToModel(&point, 1, &model);
-    // A dragged piece keeps its offset from the pointer.
-    if (m_pDragPiece && std::isfinite(model.x) && std::isfinite(model.y)) {
-        const float tx = m_dragCorner.x + (model.x - m_dragStart.x);
-        const float ty = m_dragCorner.y + (model.y - m_dragStart.y);
-        m_pDragPiece->OffsetCutPiece(tx - m_pDragPiece->m_bounds.GetPointX(0),
-                                     ty - m_pDragPiece->m_bounds.GetPointY(0));
-        viewport()->update();
-    }
-    // The placing copy follows the pointer, its centre under it.
-    if (m_bPlacingCopy && m_pDoc)
-        if (CDrawCutPiece* copy = m_pDoc->GetPlacingPiece()) {
-            const CDrawRect& b = copy->m_bounds;
-            const float cx = (b.GetPointX(0) + b.GetPointX(1)) * 0.5f;
-            const float cy = (b.GetPointY(0) + b.GetPointY(1)) * 0.5f;
-            if (std::isfinite(model.x) && std::isfinite(model.y)) {
-                copy->OffsetCutPiece(model.x - cx, model.y - cy);
-                viewport()->update();
-            }
-        }
     if (CMessageTarget* frame = GetMainWnd())
         frame->PostMessage(WM_SHOW_MOUSE_POS, static_cast<uintptr_t>(static_cast<intptr_t>(WholeMillimetres(model.x))),
                            static_cast<intptr_t>(WholeMillimetres(model.y)));

@@ -74,12 +74,9 @@ public:
     // to the piece bar.
     void OnLButtonDown(unsigned flags, CPoint point) override;
     void OnRButtonUp(unsigned flags, CPoint point) override;
-    // Otherwise a press on a laid piece selects it and drags it: it follows the pointer and, let
-    // go, stays where it fits, else goes back to where it was.
+    // Otherwise a press on a laid piece selects it and drags it (MarkViewOperations.cpp): a copy
+    // follows the pointer and, let go, the pieces stay where they fit, else where they were.
     void OnLButtonUp(unsigned flags, CPoint point) override;
-    // The arrow keys nudge the selected laid piece 1 mm; a step that would overlap a laid piece or
-    // leave the band is not made.
-    bool NudgeSelected(float dx, float dy);
 
     // Whether a piece may lie where it is: inside the fabric's usable band and sharing no cell of
     // the 0.1 mm grid with a laid piece (other than skip). A piece whose region cannot be made is
@@ -208,10 +205,6 @@ private:
     bool m_switches[SwitchCount];
     bool m_bFullScreen = false;
     bool m_bPlacingCopy = false; // the document's placing copy follows the pointer
-    // The laid piece being dragged, from press to release only, and where the drag began.
-    CDrawCutPiece* m_pDragPiece = nullptr;
-    FloatPoint m_dragStart{};  // the pointer at the press, model
-    FloatPoint m_dragCorner{}; // the piece's corner at the press
 
     // ---- Operations on laid pieces (MarkViewOperations.cpp): selection as the user makes it,
     // blocks, dragging a not-XOR copy, turns, flips, locks, pushing together, arrow nudges, the

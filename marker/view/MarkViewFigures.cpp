@@ -164,7 +164,9 @@ void CMarkView::QueueLayFiguresCheck()
 
 void CMarkView::OnLayReplaced()
 {
-    // The pieces the cutting line was drawn across are gone with the old lay.
+    // The pieces the cutting line was drawn across are gone with the old lay, and so are those
+    // the selection, the blocks, the locks and a drag held.
+    ForgetOperations();
     CancelSplit();
     ShowLayFigures();
     Invalidate();

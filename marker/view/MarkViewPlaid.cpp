@@ -465,7 +465,7 @@ void CMarkView::OnKeyPointCommand()
         if (mainFrame)
             mainFrame->SetPromptF("%s", m_bPlaidCheck ? "" : "还有裁片没有对格点，条格排料时不对格");
     }
-    viewport()->update();
+    Invalidate();
 }
 
 bool CMarkView::OnPlaidMouseDown(unsigned flags, CPoint point)
@@ -500,7 +500,7 @@ bool CMarkView::OnPlaidMouseDown(unsigned flags, CPoint point)
         AddPlaidMatchPoint(hit, at);
     else
         AddPlaidMainPoint(hit, at);
-    viewport()->update();
+    Invalidate();
     return true;
 }
 

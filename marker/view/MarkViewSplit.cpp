@@ -80,8 +80,7 @@ std::unique_ptr<CDrawCutPiece> MarkerPieceOfPart(CDrawPiece& part, const CDrawCu
     keep(CutPieceInfo::kSymmetric, 4);
     keep(CutPieceInfo::kPlaidX, 4);
     keep(CutPieceInfo::kPlaidY, 4);
-    cut->m_info.SetText(CutPieceInfo::kName,
-                        piece.m_info.GetText(CutPieceInfo::kName) + "-" + std::to_string(number));
+    cut->m_info.SetText(CutPieceInfo::kName, piece.m_info.GetText(CutPieceInfo::kName) + "-" + std::to_string(number));
     cut->m_info.SetInt(CutPieceInfo::kSplitCount, 1);
     cut->m_strName = cut->m_info.GetText(CutPieceInfo::kName);
     if (cut->m_pGrainLine && piece.m_pGrainLine)
@@ -100,13 +99,13 @@ bool CMarkView::OnTakeBackSplitCommand(unsigned id, CCmdUI* ui)
     switch (id) {
     case ID_LAY_TAKE_BACK:
         if (ui)
-            ui->Enable(!m_bPlacingCopy && !TakeBackSplitSelection(m_pDoc).empty());
+            ui->Enable(!m_bPlacingCopy && !m_drag.pressed && !TakeBackSplitSelection(m_pDoc).empty());
         else
             TakeBackSelected();
         return true;
     case ID_LAY_SPLIT:
         if (ui)
-            ui->Enable(!m_bPlacingCopy && TakeBackSplitSelection(m_pDoc).size() == 1);
+            ui->Enable(!m_bPlacingCopy && !m_drag.pressed && TakeBackSplitSelection(m_pDoc).size() == 1);
         else
             BeginSplit();
         return true;
@@ -142,16 +141,18 @@ bool CMarkView::OnTakeBackSplitCommand(unsigned id, CCmdUI* ui)
 
 int CMarkView::TakeBackSelected()
 {
-    if (!m_pDoc || m_bPlacingCopy)
+    if (!m_pDoc || m_bPlacingCopy || m_drag.pressed)
         return 0;
     CancelSplit();
     const std::vector<CDrawCutPiece*> pieces = TakeBackSplitSelection(m_pDoc);
+    // A locked piece stays on the marker: the whole take back is refused, as a move would be.
+    if (std::any_of(pieces.begin(), pieces.end(), [&](const CDrawCutPiece* p) { return IsLocked(p); })) {
+        SplitPrompt("裁片已锁定，不能取回");
+        return 0;
+    }
     CMessageTarget* frame = GetMainWnd();
     int taken = 0;
     for (CDrawCutPiece* piece : pieces) {
-        // The drag, if one is running, lets go of a piece that leaves.
-        if (m_pDragPiece == piece)
-            m_pDragPiece = nullptr;
         std::unique_ptr<CDrawCutPiece> back = m_pDoc->TakeOutPiece(piece);
         if (!back)
             continue;
@@ -160,6 +161,7 @@ int CMarkView::TakeBackSelected()
         ++taken;
     }
     if (taken > 0) {
+        PruneOperationState(); // the blocks and locks let go of the pieces taken back
         m_pDoc->EmptySelection();
         m_pDoc->SetModifiedFlag(true);
         ShowLayFigures();
@@ -171,7 +173,7 @@ int CMarkView::TakeBackSelected()
 bool CMarkView::BeginSplit()
 {
     CancelSplit();
-    if (!m_pDoc || m_bPlacingCopy)
+    if (!m_pDoc || m_bPlacingCopy || m_drag.pressed)
         return false;
     const std::vector<CDrawCutPiece*> pieces = TakeBackSplitSelection(m_pDoc);
     if (pieces.size() != 1) {
@@ -179,6 +181,10 @@ bool CMarkView::BeginSplit()
         return false;
     }
     CDrawCutPiece* piece = pieces.front();
+    if (IsLocked(piece)) {
+        SplitPrompt("裁片已锁定，不能分割");
+        return false;
+    }
     if (SplitAllowance(*piece) < 2) {
         SplitPrompt("分割裁片：此裁片不可分割");
         return false;
@@ -285,6 +291,12 @@ void CMarkView::FinishSplit(FloatPoint end)
         CancelSplit();
         return;
     }
+    if (IsLocked(piece)) {
+        // Locked while the line was drawn: it stays as it is.
+        CancelSplit();
+        SplitPrompt("裁片已锁定，不能分割");
+        return;
+    }
     CDrawPoly cutter;
     cutter.CDrawComposite::AddChild(new CDrawLine(m_splitStart.x, m_splitStart.y, end.x, end.y));
     CDrawBlock out;
@@ -317,10 +329,9 @@ void CMarkView::FinishSplit(FloatPoint end)
         pieces.push_back(MarkerPieceOfPart(*parts[static_cast<size_t>(i)], *piece, i + 1));
     parts.clear();
     CancelSplit();
-    if (m_pDragPiece == piece)
-        m_pDragPiece = nullptr;
     if (!m_pDoc->SplitLaidPiece(piece, pieces))
         return;
+    PruneOperationState(); // the blocks and locks let go of the piece split
     m_pDoc->EmptySelection();
     m_pDoc->SetModifiedFlag(true);
     if (CMainFrame* frame = GetMainFrame())
