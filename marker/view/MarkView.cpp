@@ -129,12 +129,6 @@ void CMarkView::EndOperations()
     ForgetOperations(); // selection, blocks, locks and a drag of laid pieces
     CancelSplit();
     AbandonAutoLay(true);
-    if (CDrawCutPiece* piece = m_pDragPiece) {
-        m_pDragPiece = nullptr;
-        piece->OffsetCutPiece(m_dragCorner.x - piece->m_bounds.GetPointX(0),
-                              m_dragCorner.y - piece->m_bounds.GetPointY(0));
-        piece->DeleteRegion();
-    }
     CancelPlacing();
 }
 
