@@ -14,27 +14,9 @@
 namespace layora_test {
 namespace {
 
-class HandLayTest : public LayoraTest {
+class HandLayTest : public LayoraViewTest {
 protected:
-    CMarkView& View() const { return *Frame()->GetView(); }
-    // The client pixel of a model point.
-    CPoint At(float x, float y) const
-    {
-        FloatPoint m{x, y};
-        CPoint c;
-        View().ModelToClient(&m, 1, &c);
-        return c;
-    }
-    void Mouse(QEvent::Type type, Qt::MouseButton button, CPoint p)
-    {
-        const QPointF pos(p.x, p.y);
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
-        QApplication::sendEvent(View().viewport(), &e);
-        shelltest::ProcessEvents();
-    }
     // The pointer brought to the model point, then a click of the button there.
-    void MoveTo(float x, float y) { Mouse(QEvent::MouseMove, Qt::NoButton, At(x, y)); }
     void ClickAt(float x, float y, Qt::MouseButton button = Qt::LeftButton)
     {
         MoveTo(x, y);

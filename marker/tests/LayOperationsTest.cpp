@@ -66,33 +66,8 @@ struct LayPlace {
     int flip = 1;
 };
 
-class LayOperationsTest : public LayoraTest {
+class LayOperationsTest : public LayoraViewTest {
 protected:
-    CMarkView& View() const { return *Frame()->GetView(); }
-    CPoint At(float x, float y) const
-    {
-        FloatPoint m{x, y};
-        CPoint c;
-        View().ModelToClient(&m, 1, &c);
-        return c;
-    }
-    void Mouse(QEvent::Type type, Qt::MouseButton button, CPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const QPointF pos(p.x, p.y);
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button, held, mods);
-        QApplication::sendEvent(View().viewport(), &e);
-        shelltest::ProcessEvents();
-    }
-    // The model point of the pixel that At gives for p: where the pointer really is.
-    FloatPoint Pointer(FloatPoint p) const
-    {
-        CPoint c = At(p.x, p.y);
-        FloatPoint m;
-        View().ClientToModel(&c, 1, &m);
-        return m;
-    }
-    void MoveTo(float x, float y) { Mouse(QEvent::MouseMove, Qt::NoButton, At(x, y)); }
     void ClickAt(FloatPoint p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         MoveTo(p.x, p.y);

@@ -47,26 +47,8 @@ std::unique_ptr<CDrawCutPiece> CombPiece(const std::string& name, int teeth, int
     return p;
 }
 
-class LayTakeBackSplitTest : public LayoraTest {
+class LayTakeBackSplitTest : public LayoraViewTest {
 protected:
-    CMarkView& View() const { return *Frame()->GetView(); }
-    CPieceBar& Bar() const { return *Frame()->m_wndPieceBar; }
-    CPoint At(float x, float y) const
-    {
-        FloatPoint m{x, y};
-        CPoint c;
-        View().ModelToClient(&m, 1, &c);
-        return c;
-    }
-    void Mouse(QEvent::Type type, Qt::MouseButton button, CPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const QPointF pos(p.x, p.y);
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button, held, mods);
-        QApplication::sendEvent(View().viewport(), &e);
-        shelltest::ProcessEvents();
-    }
-    void MoveTo(float x, float y) { Mouse(QEvent::MouseMove, Qt::NoButton, At(x, y)); }
     void ClickAt(float x, float y, Qt::MouseButton button = Qt::LeftButton)
     {
         MoveTo(x, y);

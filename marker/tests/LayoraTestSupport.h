@@ -17,11 +17,16 @@
 #include "app/MarkDoc.h"
 #include "app/MarkerParts.h"
 #include "app/MessageTarget.h"
+#include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/PieceFile.h"
 #include "marks/DrawGrainLine.h"
 #include "process/Profile.h"
 #include "process/SingleInstance.h"
+#include "view/MarkView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +159,39 @@ protected:
     std::unique_ptr<CMarkApp> m_app;
     std::string m_dir;
     std::string m_oldData;
+};
+
+// A test of the marker view as a user drives it: the mouse at model points, through the view's
+// window.
+class LayoraViewTest : public LayoraTest {
+protected:
+    CMarkView& View() const { return *Frame()->GetView(); }
+    CPieceBar& Bar() const { return *Frame()->m_wndPieceBar; }
+    // The client pixel of a model point.
+    CPoint At(float x, float y) const
+    {
+        FloatPoint m{x, y};
+        CPoint c;
+        View().ModelToClient(&m, 1, &c);
+        return c;
+    }
+    // The model point of the pixel that At gives for p: where the pointer really is.
+    FloatPoint Pointer(FloatPoint p) const
+    {
+        CPoint c = At(p.x, p.y);
+        FloatPoint m;
+        View().ClientToModel(&c, 1, &m);
+        return m;
+    }
+    void Mouse(QEvent::Type type, Qt::MouseButton button, CPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QPointF pos(p.x, p.y);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button, held, mods);
+        QApplication::sendEvent(View().viewport(), &e);
+        shelltest::ProcessEvents();
+    }
+    void MoveTo(float x, float y) { Mouse(QEvent::MouseMove, Qt::NoButton, At(x, y)); }
 };
 
 inline void LayoraTest::LoadPieces(const std::string& path, bool add)

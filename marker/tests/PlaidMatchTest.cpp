@@ -70,25 +70,8 @@ double PlaidPhaseError(double a, double b, double step)
     return std::fabs(d - std::round(d / step) * step);
 }
 
-class PlaidMatchTest : public LayoraTest {
+class PlaidMatchTest : public LayoraViewTest {
 protected:
-    CMarkView& View() const { return *Frame()->GetView(); }
-    CPieceBar& Bar() const { return *Frame()->m_wndPieceBar; }
-    CPoint At(float x, float y) const
-    {
-        FloatPoint m{x, y};
-        CPoint c;
-        View().ModelToClient(&m, 1, &c);
-        return c;
-    }
-    void Mouse(QEvent::Type type, Qt::MouseButton button, CPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const QPointF pos(p.x, p.y);
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button, held, mods);
-        QApplication::sendEvent(View().viewport(), &e);
-        shelltest::ProcessEvents();
-    }
     void ClickAt(FloatPoint m, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         Mouse(QEvent::MouseMove, Qt::NoButton, At(m.x, m.y), mods);
