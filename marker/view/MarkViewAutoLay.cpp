@@ -206,7 +206,13 @@ bool CMarkView::OnAutoLayCommand(unsigned id, CCmdUI* ui)
         return false;
     const int firstNew = m_pDoc->GetObjectCount();
     m_bPiecesAdded = false;
+    // Taking down ends a placing or a drag; the pieces laid before keep their locks and blocks.
+    const std::vector<CDrawCutPiece*> locked = m_locked;
+    const std::vector<std::vector<CDrawCutPiece*>> blocks = m_blocks;
     frame->SendMessage(WM_TAKE_DOWN_ALL_PIECES, 0, 0);
+    m_locked = locked;
+    m_blocks = blocks;
+    PruneOperationState();
     if (m_bPiecesAdded)
         AutoLay(firstNew);
     return true;
