@@ -268,6 +268,60 @@ TEST_F(AutoLayTest, MoreCopiesThanTheEngineTakesLayNothing)
     EXPECT_EQ(Pane(4), "未排:2100");
 }
 
+TEST_F(AutoLayTest, LargeRoundPiecesAreSimplifiedForTheEngineAndLaid)
+{
+    // Round pieces traced in points a millimetre apart. Their region outlines step along the 0.1 mm
+    // grid: 4 m across, the engine cannot widen it for the gap as it stands; 6 m across, it also holds
+    // more points than the engine takes. Each is simplified outward and laid beside two rectangles.
+    struct Row {
+        float radius;
+        int points, fabricCm;
+        bool layAgain; // a second lay goes around it
+    };
+    for (const Row& row : {Row{2000, 12000, 420, true}, Row{3000, 18000, 620, false}}) {
+        SCOPED_TRACE("radius " + std::to_string(row.radius));
+        std::vector<FloatPoint> path;
+        for (int i = 0; i < row.points; ++i)
+            path.push_back({static_cast<float>(row.radius * (1 + std::cos(2 * M_PI * i / row.points))),
+                            static_cast<float>(row.radius * (1 + std::sin(2 * M_PI * i / row.points)))});
+        path.push_back(path.front());
+        auto round = cut_test::CutPath(path);
+        round->m_info.SetText(CutPieceInfo::kName, "O");
+        round->m_info.SetText(CutPieceInfo::kSizeName, "M");
+        round->m_info.SetText(CutPieceInfo::kMaterial, "A");
+        round->m_info.SetInt(CutPieceInfo::kPieceCount, 1);
+        round->m_info.StartLayCounts();
+        auto rect = Rect("R", 2, 100, 49.5f);
+        CMessageBoxCapture boxes;
+        StartWith(row.fabricCm, 1000, 3, {round.get(), rect.get()});
+        Command(ID_TAKE_DOWN_ALL);
+        for (const auto& box : boxes.m_requests)
+            ADD_FAILURE() << box.text;
+        ASSERT_EQ(Laid().size(), 3u) << Pane(0);
+        EXPECT_EQ(Pane(4), "未排:0");
+        EXPECT_EQ(ToLay("O"), 0);
+        ExpectSoundLay();
+        // Laid, it is a copy the next lay goes around.
+        if (!row.layAgain) {
+            m_app.reset();
+            shelltest::ProcessEvents();
+            CloseSingleInstanceMutex();
+            continue;
+        }
+        auto more = Rect("S", 2, 100, 49.5f);
+        LoadPieces(WritePieceFile("more.pie", {more.get()}), true);
+        Command(ID_TAKE_DOWN_ALL);
+        for (const auto& box : boxes.m_requests)
+            ADD_FAILURE() << box.text;
+        EXPECT_EQ(Laid().size(), 5u) << Pane(0);
+        EXPECT_EQ(ToLay("S"), 0);
+        ExpectSoundLay();
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
 TEST(AutoLayOutline, ADetailedOutlineIsSimplifiedOutwardWithinATenthOfAMillimetre)
 {
     // A circle of radius 100 mm in 20000 points.
