@@ -92,8 +92,9 @@ TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
         EXPECT_EQ(Pane(2), "用料率(%)99.00");
         ASSERT_EQ(Laid().size(), 4u);
         EXPECT_EQ(ToLay("R"), 0);
-        if (withWide)
+        if (withWide) {
             EXPECT_EQ(ToLay("W"), 1); // back in the bar
+        }
         EXPECT_TRUE(Doc()->IsModified());
         EXPECT_FALSE(View().AutoLayRunning());
         ExpectSoundLay();
