@@ -90,6 +90,7 @@ TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
         EXPECT_EQ(Pane(3), "已排:4");
         EXPECT_EQ(Pane(4), withWide ? "未排:1" : "未排:0");
         EXPECT_EQ(Pane(2), "用料率(%)99.00");
+        EXPECT_EQ(Pane(5).rfind("用时(m:s) 0:", 0), 0u) << Pane(5); // well under a minute
         ASSERT_EQ(Laid().size(), 4u);
         EXPECT_EQ(ToLay("R"), 0);
         if (withWide) {
