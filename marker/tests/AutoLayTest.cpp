@@ -6,6 +6,7 @@
 #include "MarkerGridInput.h"
 #include "MessageBox.h"
 #include "Nester.h"
+#include "PopupMenu.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
 #include "bars/PieceBar.h"
@@ -75,20 +76,33 @@ protected:
 
 TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
 {
-    auto rect = Rect("R", 4, 100, 49.5f);
-    auto wide = Rect("W", 1, 100, 120); // wider than the 10 cm fabric in every turn
-    StartWith(10, 100, 0, {rect.get(), wide.get()});
-    Command(ID_TAKE_DOWN_ALL);
-    EXPECT_EQ(Pane(1), "已用长度(cm)20.00") << Pane(0);
-    EXPECT_EQ(Pane(3), "已排:4");
-    EXPECT_EQ(Pane(4), "未排:1");
-    EXPECT_EQ(Pane(2), "用料率(%)99.00");
-    ASSERT_EQ(Laid().size(), 4u);
-    EXPECT_EQ(ToLay("R"), 0);
-    EXPECT_EQ(ToLay("W"), 1); // back in the bar
-    EXPECT_TRUE(Doc()->IsModified());
-    EXPECT_FALSE(View().AutoLayRunning());
-    ExpectSoundLay();
+    // The four rectangles alone, then beside a piece wider than the 10 cm fabric in every turn.
+    for (const bool withWide : {false, true}) {
+        SCOPED_TRACE(withWide ? "with a piece too wide" : "the rectangles alone");
+        auto rect = Rect("R", 4, 100, 49.5f);
+        auto wide = Rect("W", 1, 100, 120);
+        std::vector<CDrawCutPiece*> pieces{rect.get()};
+        if (withWide)
+            pieces.push_back(wide.get());
+        StartWith(10, 100, 0, pieces);
+        Command(ID_TAKE_DOWN_ALL);
+        EXPECT_EQ(Pane(1), "已用长度(cm)20.00") << Pane(0);
+        EXPECT_EQ(Pane(3), "已排:4");
+        EXPECT_EQ(Pane(4), withWide ? "未排:1" : "未排:0");
+        EXPECT_EQ(Pane(2), "用料率(%)99.00");
+        EXPECT_EQ(Pane(5).rfind("用时(m:s) 0:", 0), 0u) << Pane(5); // well under a minute
+        ASSERT_EQ(Laid().size(), 4u);
+        EXPECT_EQ(ToLay("R"), 0);
+        if (withWide) {
+            EXPECT_EQ(ToLay("W"), 1); // back in the bar
+        }
+        EXPECT_TRUE(Doc()->IsModified());
+        EXPECT_FALSE(View().AutoLayRunning());
+        ExpectSoundLay();
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)
@@ -153,33 +167,53 @@ TEST_F(AutoLayTest, MirroredCopiesKeepTheirGrainAlongTheLengthWhenNothingTurns)
     ExpectSoundLay();
 }
 
-TEST_F(AutoLayTest, PiecesLaidByHandStayWhereTheyAreAndTheOthersGoAround)
+TEST_F(AutoLayTest, PiecesLaidByHandAndLockedStayWhereTheyAreAndTheOthersGoAround)
 {
     auto piece = Rect("R", 6, 100, 49.5f);
     StartWith(15, 100, 0, {piece.get()});
-    // One copy laid by hand in the middle of the fabric.
-    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
-    ASSERT_TRUE(View().IsPlacing());
-    FloatPoint m{160, 75};
-    CPoint c;
-    View().ModelToClient(&m, 1, &c);
-    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    auto mouse = [&](QEvent::Type type, Qt::MouseButton button, FloatPoint m) {
+        CPoint c;
+        View().ModelToClient(&m, 1, &c);
         const QPointF pos(c.x, c.y);
-        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button,
+                      type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(View().viewport(), &e);
         shelltest::ProcessEvents();
+    };
+    // Two copies laid by hand, one in the middle of the fabric and one beyond it.
+    const FloatPoint centres[] = {{160, 75}, {420, 100}};
+    for (const FloatPoint& at : centres) {
+        markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+        ASSERT_TRUE(View().IsPlacing());
+        mouse(QEvent::MouseMove, Qt::NoButton, at);
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton, at);
+        mouse(QEvent::MouseButtonRelease, Qt::LeftButton, at);
     }
-    ASSERT_EQ(Laid().size(), 1u);
+    ASSERT_EQ(Laid().size(), 2u);
     CDrawCutPiece* byHand = Laid()[0];
-    const float x0 = byHand->m_bounds.GetPointX(0), y0 = byHand->m_bounds.GetPointY(0);
+    CDrawCutPiece* locked = Laid()[1];
+    // The second locked through the view's context menu (锁定).
+    {
+        CPopupMenuCapture menu(ID_LAY_LOCK);
+        mouse(QEvent::MouseMove, Qt::NoButton, centres[1]);
+        mouse(QEvent::MouseButtonPress, Qt::RightButton, centres[1]);
+        mouse(QEvent::MouseButtonRelease, Qt::RightButton, centres[1]);
+        ASSERT_EQ(menu.m_shown.size(), 1u);
+    }
+    ASSERT_TRUE(View().IsLocked(locked));
+    ASSERT_FALSE(View().IsLocked(byHand));
+    const float corners[2][2] = {{byHand->m_bounds.GetPointX(0), byHand->m_bounds.GetPointY(0)},
+                                 {locked->m_bounds.GetPointX(0), locked->m_bounds.GetPointY(0)}};
 
     Command(ID_TAKE_DOWN_ALL);
     ASSERT_EQ(Laid().size(), 6u) << Pane(0) << " " << Pane(4);
     EXPECT_EQ(Laid()[0], byHand);
-    EXPECT_NEAR(byHand->m_bounds.GetPointX(0), x0, 0.1);
-    EXPECT_NEAR(byHand->m_bounds.GetPointY(0), y0, 0.1);
+    EXPECT_EQ(Laid()[1], locked);
+    EXPECT_NEAR(byHand->m_bounds.GetPointX(0), corners[0][0], 0.1);
+    EXPECT_NEAR(byHand->m_bounds.GetPointY(0), corners[0][1], 0.1);
+    EXPECT_NEAR(locked->m_bounds.GetPointX(0), corners[1][0], 0.1);
+    EXPECT_NEAR(locked->m_bounds.GetPointY(0), corners[1][1], 0.1);
+    EXPECT_TRUE(View().IsLocked(locked));
     EXPECT_EQ(Pane(3), "已排:6");
     EXPECT_EQ(Pane(4), "未排:0");
     ExpectSoundLay();
@@ -234,6 +268,60 @@ TEST_F(AutoLayTest, MoreCopiesThanTheEngineTakesLayNothing)
         toLay += ToLay("R" + std::to_string(i));
     EXPECT_EQ(toLay, 2100);
     EXPECT_EQ(Pane(4), "未排:2100");
+}
+
+TEST_F(AutoLayTest, LargeRoundPiecesAreSimplifiedForTheEngineAndLaid)
+{
+    // Round pieces traced in points a millimetre apart. Their region outlines step along the 0.1 mm
+    // grid: 4 m across, the engine cannot widen it for the gap as it stands; 6 m across, it also holds
+    // more points than the engine takes. Each is simplified outward and laid beside two rectangles.
+    struct Row {
+        float radius;
+        int points, fabricCm;
+        bool layAgain; // a second lay goes around it
+    };
+    for (const Row& row : {Row{2000, 12000, 420, true}, Row{3000, 18000, 620, false}}) {
+        SCOPED_TRACE("radius " + std::to_string(row.radius));
+        std::vector<FloatPoint> path;
+        for (int i = 0; i < row.points; ++i)
+            path.push_back({static_cast<float>(row.radius * (1 + std::cos(2 * M_PI * i / row.points))),
+                            static_cast<float>(row.radius * (1 + std::sin(2 * M_PI * i / row.points)))});
+        path.push_back(path.front());
+        auto round = cut_test::CutPath(path);
+        round->m_info.SetText(CutPieceInfo::kName, "O");
+        round->m_info.SetText(CutPieceInfo::kSizeName, "M");
+        round->m_info.SetText(CutPieceInfo::kMaterial, "A");
+        round->m_info.SetInt(CutPieceInfo::kPieceCount, 1);
+        round->m_info.StartLayCounts();
+        auto rect = Rect("R", 2, 100, 49.5f);
+        CMessageBoxCapture boxes;
+        StartWith(row.fabricCm, 1000, 3, {round.get(), rect.get()});
+        Command(ID_TAKE_DOWN_ALL);
+        for (const auto& box : boxes.m_requests)
+            ADD_FAILURE() << box.text;
+        ASSERT_EQ(Laid().size(), 3u) << Pane(0);
+        EXPECT_EQ(Pane(4), "未排:0");
+        EXPECT_EQ(ToLay("O"), 0);
+        ExpectSoundLay();
+        // Laid, it is a copy the next lay goes around.
+        if (!row.layAgain) {
+            m_app.reset();
+            shelltest::ProcessEvents();
+            CloseSingleInstanceMutex();
+            continue;
+        }
+        auto more = Rect("S", 2, 100, 49.5f);
+        LoadPieces(WritePieceFile("more.pie", {more.get()}), true);
+        Command(ID_TAKE_DOWN_ALL);
+        for (const auto& box : boxes.m_requests)
+            ADD_FAILURE() << box.text;
+        EXPECT_EQ(Laid().size(), 5u) << Pane(0);
+        EXPECT_EQ(ToLay("S"), 0);
+        ExpectSoundLay();
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 TEST(AutoLayOutline, ADetailedOutlineIsSimplifiedOutwardWithinATenthOfAMillimetre)

@@ -121,6 +121,10 @@ protected:
             *started = ok;
         else
             EXPECT_TRUE(ok);
+        // Every automatic lay (取下所有裁片) a test runs is short and independent of timing: a small
+        // iteration budget on one thread, a fixed seed; tests that need more set their own.
+        if (ok && Frame() && Frame()->GetView())
+            Frame()->GetView()->m_layBudget = {0.0, 200, 1, 1};
         shelltest::ProcessEvents();
         return *m_app;
     }

@@ -206,7 +206,13 @@ bool CMarkView::OnAutoLayCommand(unsigned id, CCmdUI* ui)
         return false;
     const int firstNew = m_pDoc->GetObjectCount();
     m_bPiecesAdded = false;
+    // Taking down ends a placing or a drag; the pieces laid before keep their locks and blocks.
+    const std::vector<CDrawCutPiece*> locked = m_locked;
+    const std::vector<std::vector<CDrawCutPiece*>> blocks = m_blocks;
     frame->SendMessage(WM_TAKE_DOWN_ALL_PIECES, 0, 0);
+    m_locked = locked;
+    m_blocks = blocks;
+    PruneOperationState();
     if (m_bPiecesAdded)
         AutoLay(firstNew);
     return true;
@@ -408,18 +414,42 @@ void CMarkView::AutoLay(int firstNew)
                     "片，未排料");
         return;
     }
+    // Whether the engine refuses the outline alone: its own checks, then one copy laid at the gap
+    // (which widens the outline and can fail on outlines the checks pass, e.g. a large rounded piece
+    // whose region outline steps along the 0.1 mm grid). A refused outline is tried once more
+    // simplified outward within 0.1 mm; `outline` becomes the one the engine takes.
+    auto acceptedAlone = [&](nest::COutline& outline, const std::vector<double>& turns) {
+        auto accepts = [&](const nest::COutline& o) {
+            nest::CNestInstance alone;
+            alone.m_stripWidth = std::max(stripWidth, 1e-3);
+            alone.m_items.push_back({1, o, 1, turns, false});
+            nest::CNestOptions check;
+            check.m_gap = kAutoLayGap;
+            check.m_iterations = 1;
+            check.m_threads = 1;
+            check.m_seconds = 60;
+            try {
+                alone.Validate();
+                (void)nest::CNester::Nest(alone, check);
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        if (accepts(outline))
+            return true;
+        nest::COutline simpler = SimplifyOutlineOutward(outline, kAutoLaySimplify);
+        if (simpler.size() >= outline.size() || !accepts(simpler))
+            return false;
+        outline = std::move(simpler);
+        return true;
+    };
     std::vector<std::string> refused;
     for (size_t k = 0; k < items.size(); ++k) {
         AutoLayItem& item = items[k];
         if (item.outline.size() > nest::kMaxOutlinePoints)
             item.outline = SimplifyOutlineOutward(item.outline, kAutoLaySimplify);
-        nest::CNestInstance alone;
-        alone.m_stripWidth = std::max(stripWidth, 1e-3);
-        alone.m_items.push_back(
-            {static_cast<int>(k) + 1, item.outline, static_cast<int>(item.pieces.size()), item.turns, false});
-        try {
-            alone.Validate();
-        } catch (const nest::CNestError& e) {
+        if (!acceptedAlone(item.outline, item.turns)) {
             item.refused = true;
             refused.push_back(AutoLayPieceName(item));
             for (CDrawCutPiece* p : item.pieces)
@@ -446,7 +476,14 @@ void CMarkView::AutoLay(int firstNew)
         finish(nullptr, 0);
         return;
     }
-    // The pieces laid before stay where they are: the engine lays around them.
+    // The pieces laid before stay where they are: the engine lays around them. Copies of one piece
+    // share their outline (from the region's origin), checked once.
+    std::vector<std::pair<nest::COutline, nest::COutline>> fixedChecked; // outline -> the one taken
+    auto sameOutline = [](const nest::COutline& a, const nest::COutline& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
+                   return p.x == q.x && p.y == q.y;
+               });
+    };
     for (size_t f = 0; f < laid.size(); ++f) {
         CDrawCutPiece* p = laid[f];
         nest::COutline outline = AutoLayRegionOutline(p);
@@ -458,6 +495,18 @@ void CMarkView::AutoLay(int firstNew)
         outline = GrowOutline(outline, kAutoLayGrowth);
         if (outline.size() > nest::kMaxOutlinePoints)
             outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
+        auto checked = std::find_if(fixedChecked.begin(), fixedChecked.end(),
+                                    [&](const auto& c) { return sameOutline(c.first, outline); });
+        if (checked != fixedChecked.end()) {
+            outline = checked->second;
+        } else {
+            nest::COutline given = outline;
+            if (!acceptedAlone(outline, {0})) {
+                sendAllBack("已排裁片的轮廓不能用于自动排料，未排料");
+                return;
+            }
+            fixedChecked.emplace_back(std::move(given), outline);
+        }
         for (nest::SPoint& q : outline) {
             q.x += origin.x;
             q.y += origin.y - stripStart;
