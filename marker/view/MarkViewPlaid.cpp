@@ -378,7 +378,11 @@ int CMarkView::LayPlaidPiecesFirst(std::vector<CDrawCutPiece*>& pending)
     if (!PlaidLattice(fabric, &lx, &ly))
         return 0;
     const CPageLimits limits = fabric.GetLayLimits();
-    const double length = fabric.m_block.length * 10.0, width = fabric.m_block.width * 10.0;
+    // Along the fabric as far as its effective length, as the engine lays.
+    double length = fabric.m_block.length * 10.0;
+    if (fabric.m_fLengthMM > 0)
+        length = std::min(length, static_cast<double>(fabric.m_fLengthMM));
+    const double width = fabric.m_block.width * 10.0;
     std::vector<CDrawCutPiece*> laid;
     for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
         if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i); p && std::find(pending.begin(), pending.end(), p) == pending.end())
