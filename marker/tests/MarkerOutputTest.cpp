@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
+#include "PopupMenu.h"
 #include "PrintDialog.h"
 #include "PrintRangeDlg.h"
 #include "app/CommandTable.h"
@@ -20,17 +21,20 @@
 #include "view/MarkView.h"
 #include "windows/MyPreviewView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRadioButton>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +172,27 @@ protected:
         }
         EXPECT_FALSE(View().PlotWriter.IsBusy());
         return ReadMarkerFile(m_plotFile);
+    }
+
+    // A left click on the model point, then a right click there answered from the context menu
+    // with id: the piece under the pointer turned, flipped, ... as the user does it.
+    void PieceMenuCommand(FloatPoint m, unsigned id)
+    {
+        CPoint c;
+        View().ModelToClient(&m, 1, &c);
+        const QPointF pos(c.x, c.y);
+        auto mouse = [&](QEvent::Type type, Qt::MouseButton button) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+            QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
+            QApplication::sendEvent(View().viewport(), &e);
+            shelltest::ProcessEvents();
+        };
+        mouse(QEvent::MouseMove, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+        CPopupMenuCapture menu(id);
+        mouse(QEvent::MouseButtonPress, Qt::RightButton);
+        mouse(QEvent::MouseButtonRelease, Qt::RightButton);
     }
 
     // The label parts of the grain-line text, each toggled through the view's menu.
@@ -309,6 +334,50 @@ TEST_F(MarkerOutputTest, PlotsKeepFullSizeUnderTheCorrectionsAndResolutionsAndWr
     // The grain lines keep their fonts: the plot turned its labels for itself only.
     for (CDrawCutPiece* p : Laid())
         EXPECT_EQ(p->m_pGrainLine->m_logFont.lfEscapement, 0);
+}
+
+// A piece given a quarter turn on the fabric carries its label along its grain line, which now
+// runs across the fabric, centred on the line's middle and reading along it: one line on either
+// side of the grain line.
+TEST_F(MarkerOutputTest, ALabelFollowsTheGrainLineOfATurnedPiece)
+{
+    OpenTwoPieceMarker();
+    CDrawCutPiece* front = nullptr;
+    for (CDrawCutPiece* p : Laid())
+        if (p->m_info.GetText(CutPieceInfo::kName) == "Front")
+            front = p;
+    ASSERT_NE(front, nullptr);
+    PieceMenuCommand({200, 325}, ID_LAY_ROTATE_90);
+    ASSERT_NEAR(Width(*front), 50, 0.2) << "the quarter turn was refused";
+    ASSERT_NEAR(Height(*front), 100, 0.2);
+    const CDrawGrainLine* grain = front->m_pGrainLine;
+    ASSERT_NEAR(grain->GetPointX(0), grain->GetPointX(1), 0.01) << "the grain line runs across the fabric";
+    const float x0 = front->m_bounds.GetPointX(0), y0 = front->m_bounds.GetPointY(0);
+    MarkerPlotChoice choice;
+    CMessageBoxCapture boxes; // the stroke font is missing
+    const hpglread::ReadPlot plot = hpglread::ReadHpgl(Plot(choice), 10000, 16000);
+    EXPECT_TRUE(plot.wellFormed);
+    ExpectRectangle(plot, x0, y0, 50, 100);
+    // The label's strokes: inside the piece, clear of its outline and of the grain line's shaft
+    // and arrowheads.
+    const int gx = static_cast<int>(grain->GetPointX(0) * 10);
+    const int gy = static_cast<int>((grain->GetPointY(0) + grain->GetPointY(1)) * 5);
+    int low = INT_MAX, high = INT_MIN, left = 0, right = 0;
+    for (const hpglread::Stroke& s : plot.strokes) {
+        const bool inside = std::min(s.x0, s.x1) > (x0 + 1) * 10 && std::max(s.x0, s.x1) < (x0 + 49) * 10 &&
+                            std::min(s.y0, s.y1) > (y0 + 16) * 10 && std::max(s.y0, s.y1) < (y0 + 84) * 10;
+        if (!inside || (s.x0 == gx && s.x1 == gx))
+            continue;
+        low = std::min({low, s.y0, s.y1});
+        high = std::max({high, s.y0, s.y1});
+        left += std::max(s.x0, s.x1) < gx;
+        right += std::min(s.x0, s.x1) > gx;
+    }
+    ASSERT_LT(low, high) << "no label";
+    EXPECT_GT(high - low, 200) << "the label runs along the grain line";
+    EXPECT_NEAR((low + high) / 2, gy, 60) << "the label is centred on the grain line's middle";
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 10);
 }
 
 // Paper 300 mm long takes the 520 mm marker in two pages along its length: all of them, one of
