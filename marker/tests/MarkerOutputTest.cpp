@@ -32,6 +32,8 @@
 #include <QPrinter>
 #include <QRadioButton>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -207,6 +209,21 @@ protected:
     std::string m_plotFile;
 };
 
+// The job rendered for a person to look at, where hp2xx is installed (without the job's escape).
+void RenderMarkerPlot(const std::string& job, const std::string& name)
+{
+    if (::access("/usr/bin/hp2xx", X_OK) != 0)
+        return;
+    const fs::path dir = fs::path(SUITE_TEST_OUTPUT_DIR) / "marker-hpgl";
+    fs::create_directories(dir);
+    const std::string escape = "\x1b%-1B;";
+    std::ofstream(dir / (name + ".hpgl")) << (job.rfind(escape, 0) == 0 ? job.substr(escape.size()) : job);
+    const std::string command =
+        "cd " + dir.string() + " && /usr/bin/hp2xx -q -m png -f " + name + ".png " + name + ".hpgl >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / (name + ".png")));
+}
+
 // The net outline of a rectangle w × h with its corner at (x, y), as strokes at full size (plot
 // units of 0.1 mm × factor, the corrections dividing).
 void ExpectRectangle(const hpglread::ReadPlot& plot, float x, float y, float w, float h, float factor = 1.0f,
@@ -276,6 +293,7 @@ TEST_F(MarkerOutputTest, APlotOfTwoPiecesIsTheGoldenJobAtFullSize)
         "PU;PA4163,2325;PD4120,2300;PD5080,2300;PD5036,2275;PU;PA4163,2275;PD4120,2300;PU;PA5036,2325;PD5080,2300;"
         "PU;PA5200,0;PG;";
     EXPECT_EQ(job, golden);
+    RenderMarkerPlot(job, "two-pieces");
     const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 10000, 16000);
     EXPECT_TRUE(plot.wellFormed);
     EXPECT_TRUE(plot.inside);
@@ -355,7 +373,9 @@ TEST_F(MarkerOutputTest, ALabelFollowsTheGrainLineOfATurnedPiece)
     const float x0 = front->m_bounds.GetPointX(0), y0 = front->m_bounds.GetPointY(0);
     MarkerPlotChoice choice;
     CMessageBoxCapture boxes; // the stroke font is missing
-    const hpglread::ReadPlot plot = hpglread::ReadHpgl(Plot(choice), 10000, 16000);
+    const std::string job = Plot(choice);
+    RenderMarkerPlot(job, "turned-piece");
+    const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 10000, 16000);
     EXPECT_TRUE(plot.wellFormed);
     ExpectRectangle(plot, x0, y0, 50, 100);
     // The label's strokes: inside the piece, clear of its outline and of the grain line's shaft
