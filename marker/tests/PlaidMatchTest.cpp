@@ -318,9 +318,11 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
                 EXPECT_LT(PlaidPhaseError(MatchPoint(p).y, MainPoint(front).y, row.y.step), kPlaidTolerance)
                     << MatchPoint(p).y;
             }
-            for (size_t j = 0; j < Laid().size(); ++j)
-                if (j != i)
+            for (size_t j = 0; j < Laid().size(); ++j) {
+                if (j != i) {
                     EXPECT_EQ(CMarkView::PiecesOverlap(p, Laid()[j]), 0) << j;
+                }
+            }
         }
         // The next row in a program started afresh.
         TearDown();
