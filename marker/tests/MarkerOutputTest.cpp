@@ -472,6 +472,29 @@ TEST_F(MarkerOutputTest, PrintAndPreviewFitTheMarkerOnOneLandscapePage)
         const QImage page = preview->RenderPage(1);
         ASSERT_FALSE(page.isNull());
         EXPECT_GT(page.width(), page.height());
+        // The fabric band is the outermost ink: its start edge at the left, its near edge (y 0)
+        // at the bottom, 520 mm of pieces long. Front's label, blue, stands one line over its
+        // grain line (y 325 mm) and one under it, as the view shows it.
+        int left = page.width(), right = -1, bottom = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_LT(left, right);
+        const double perMm = (right - left) / 520.0;
+        const int grainRow = bottom - static_cast<int>(325 * perMm);
+        int over = 0, under = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = left + static_cast<int>(140 * perMm); x <= left + static_cast<int>(260 * perMm); ++x) {
+                const QRgb c = page.pixel(x, y);
+                if (qBlue(c) - std::max(qRed(c), qGreen(c)) > 60 && std::abs(y - grainRow) > 1)
+                    (y < grainRow ? over : under) += 1;
+            }
+        EXPECT_GT(over, 10) << "the label's first line over the grain line";
+        EXPECT_GT(under, 10) << "its second line under it";
         EXPECT_TRUE(page.save(QString::fromStdString((dir / "preview.png").string())));
         View().ClosePrintPreview();
         shelltest::ProcessEvents();
