@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
+#include "PopupMenu.h"
 #include "PrintDialog.h"
 #include "PrintRangeDlg.h"
 #include "app/CommandTable.h"
@@ -20,17 +21,22 @@
 #include "view/MarkView.h"
 #include "windows/MyPreviewView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRadioButton>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +176,27 @@ protected:
         return ReadMarkerFile(m_plotFile);
     }
 
+    // A left click on the model point, then a right click there answered from the context menu
+    // with id: the piece under the pointer turned, flipped, ... as the user does it.
+    void PieceMenuCommand(FloatPoint m, unsigned id)
+    {
+        CPoint c;
+        View().ModelToClient(&m, 1, &c);
+        const QPointF pos(c.x, c.y);
+        auto mouse = [&](QEvent::Type type, Qt::MouseButton button) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+            QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), button, held, Qt::NoModifier);
+            QApplication::sendEvent(View().viewport(), &e);
+            shelltest::ProcessEvents();
+        };
+        mouse(QEvent::MouseMove, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+        CPopupMenuCapture menu(id);
+        mouse(QEvent::MouseButtonPress, Qt::RightButton);
+        mouse(QEvent::MouseButtonRelease, Qt::RightButton);
+    }
+
     // The label parts of the grain-line text, each toggled through the view's menu.
     void SwitchLabels()
     {
@@ -181,6 +208,21 @@ protected:
     static constexpr const char* kVelmoraSettings = "Software\\KEST Software\\Velmora\\Settings";
     std::string m_plotFile;
 };
+
+// The job rendered for a person to look at, where hp2xx is installed (without the job's escape).
+void RenderMarkerPlot(const std::string& job, const std::string& name)
+{
+    if (::access("/usr/bin/hp2xx", X_OK) != 0)
+        return;
+    const fs::path dir = fs::path(SUITE_TEST_OUTPUT_DIR) / "marker-hpgl";
+    fs::create_directories(dir);
+    const std::string escape = "\x1b%-1B;";
+    std::ofstream(dir / (name + ".hpgl")) << (job.rfind(escape, 0) == 0 ? job.substr(escape.size()) : job);
+    const std::string command =
+        "cd " + dir.string() + " && /usr/bin/hp2xx -q -m png -f " + name + ".png " + name + ".hpgl >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / (name + ".png")));
+}
 
 // The net outline of a rectangle w × h with its corner at (x, y), as strokes at full size (plot
 // units of 0.1 mm × factor, the corrections dividing).
@@ -251,6 +293,7 @@ TEST_F(MarkerOutputTest, APlotOfTwoPiecesIsTheGoldenJobAtFullSize)
         "PU;PA4163,2325;PD4120,2300;PD5080,2300;PD5036,2275;PU;PA4163,2275;PD4120,2300;PU;PA5036,2325;PD5080,2300;"
         "PU;PA5200,0;PG;";
     EXPECT_EQ(job, golden);
+    RenderMarkerPlot(job, "two-pieces");
     const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 10000, 16000);
     EXPECT_TRUE(plot.wellFormed);
     EXPECT_TRUE(plot.inside);
@@ -309,6 +352,52 @@ TEST_F(MarkerOutputTest, PlotsKeepFullSizeUnderTheCorrectionsAndResolutionsAndWr
     // The grain lines keep their fonts: the plot turned its labels for itself only.
     for (CDrawCutPiece* p : Laid())
         EXPECT_EQ(p->m_pGrainLine->m_logFont.lfEscapement, 0);
+}
+
+// A piece given a quarter turn on the fabric carries its label along its grain line, which now
+// runs across the fabric, centred on the line's middle and reading along it: one line on either
+// side of the grain line.
+TEST_F(MarkerOutputTest, ALabelFollowsTheGrainLineOfATurnedPiece)
+{
+    OpenTwoPieceMarker();
+    CDrawCutPiece* front = nullptr;
+    for (CDrawCutPiece* p : Laid())
+        if (p->m_info.GetText(CutPieceInfo::kName) == "Front")
+            front = p;
+    ASSERT_NE(front, nullptr);
+    PieceMenuCommand({200, 325}, ID_LAY_ROTATE_90);
+    ASSERT_NEAR(Width(*front), 50, 0.2) << "the quarter turn was refused";
+    ASSERT_NEAR(Height(*front), 100, 0.2);
+    const CDrawGrainLine* grain = front->m_pGrainLine;
+    ASSERT_NEAR(grain->GetPointX(0), grain->GetPointX(1), 0.01) << "the grain line runs across the fabric";
+    const float x0 = front->m_bounds.GetPointX(0), y0 = front->m_bounds.GetPointY(0);
+    MarkerPlotChoice choice;
+    CMessageBoxCapture boxes; // the stroke font is missing
+    const std::string job = Plot(choice);
+    RenderMarkerPlot(job, "turned-piece");
+    const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 10000, 16000);
+    EXPECT_TRUE(plot.wellFormed);
+    ExpectRectangle(plot, x0, y0, 50, 100);
+    // The label's strokes: inside the piece, clear of its outline and of the grain line's shaft
+    // and arrowheads.
+    const int gx = static_cast<int>(grain->GetPointX(0) * 10);
+    const int gy = static_cast<int>((grain->GetPointY(0) + grain->GetPointY(1)) * 5);
+    int low = INT_MAX, high = INT_MIN, left = 0, right = 0;
+    for (const hpglread::Stroke& s : plot.strokes) {
+        const bool inside = std::min(s.x0, s.x1) > (x0 + 1) * 10 && std::max(s.x0, s.x1) < (x0 + 49) * 10 &&
+                            std::min(s.y0, s.y1) > (y0 + 16) * 10 && std::max(s.y0, s.y1) < (y0 + 84) * 10;
+        if (!inside || (s.x0 == gx && s.x1 == gx))
+            continue;
+        low = std::min({low, s.y0, s.y1});
+        high = std::max({high, s.y0, s.y1});
+        left += std::max(s.x0, s.x1) < gx;
+        right += std::min(s.x0, s.x1) > gx;
+    }
+    ASSERT_LT(low, high) << "no label";
+    EXPECT_GT(high - low, 200) << "the label runs along the grain line";
+    EXPECT_NEAR((low + high) / 2, gy, 60) << "the label is centred on the grain line's middle";
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 10);
 }
 
 // Paper 300 mm long takes the 520 mm marker in two pages along its length: all of them, one of
@@ -383,6 +472,29 @@ TEST_F(MarkerOutputTest, PrintAndPreviewFitTheMarkerOnOneLandscapePage)
         const QImage page = preview->RenderPage(1);
         ASSERT_FALSE(page.isNull());
         EXPECT_GT(page.width(), page.height());
+        // The fabric band is the outermost ink: its start edge at the left, its near edge (y 0)
+        // at the bottom, 520 mm of pieces long. Front's label, blue, stands one line over its
+        // grain line (y 325 mm) and one under it, as the view shows it.
+        int left = page.width(), right = -1, bottom = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_LT(left, right);
+        const double perMm = (right - left) / 520.0;
+        const int grainRow = bottom - static_cast<int>(325 * perMm);
+        int over = 0, under = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = left + static_cast<int>(140 * perMm); x <= left + static_cast<int>(260 * perMm); ++x) {
+                const QRgb c = page.pixel(x, y);
+                if (qBlue(c) - std::max(qRed(c), qGreen(c)) > 60 && std::abs(y - grainRow) > 1)
+                    (y < grainRow ? over : under) += 1;
+            }
+        EXPECT_GT(over, 10) << "the label's first line over the grain line";
+        EXPECT_GT(under, 10) << "its second line under it";
         EXPECT_TRUE(page.save(QString::fromStdString((dir / "preview.png").string())));
         View().ClosePrintPreview();
         shelltest::ProcessEvents();

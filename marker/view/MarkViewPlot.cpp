@@ -97,8 +97,9 @@ void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& 
         buffer.m_nStripCount = s.lastSlot;
         buffer.m_dStripScale = s.factor;
         buffer.m_rcTextClip = CRect{s.clip.m_nLeft, s.clip.m_nTop, s.clip.m_nRight, s.clip.m_nBottom};
+        // This program's text writer turns a text clockwise by a positive escapement, as the
+        // pattern program's does: the writer's labels keep their clockwise angles.
         CHpglPageWriter writer(buffer, s, dc ? dc : &measuring, column * plot.paperLength, row * plot.paperWidth);
-        writer.SetCounterClockwiseLabels(true);
         // The part of the marker this page takes (model mm), and a border about it wide enough for
         // a label that hangs over a piece's edge: the pieces farther away give the page nothing.
         const float pageLeft = static_cast<float>(column * plot.paperLength) * plot.errorX - kMarkerPlotBorder;

@@ -207,7 +207,7 @@ void CMarkView::OnPrint(CDC* dc, CPrintInfo* info)
             const CDrawGrainLine* grain = piece->m_pGrainLine;
             const double mx = ((grain->GetPointX(0) + grain->GetPointX(1)) / 2.0 - origin.x) * s * 10.0 + dx;
             const double my = ((grain->GetPointY(0) + grain->GetPointY(1)) / 2.0 - origin.y) * s * 10.0 + dy;
-            PrintGrainLabelLines(dc, grain, mx, my, label.first, label.second, labelHeight);
+            PrintGrainLabelLines(dc, grain, mx, my, label.first, label.second, labelHeight, true);
         }
     }
     dc->RestoreDC(saved);

@@ -9,6 +9,7 @@
 #include "PrintInfo.h"
 #include "PrintRangeDlg.h"
 #include "cutpieces/DrawCutPiece.h"
+#include "drawview/PrintPages.h"
 
 #include <unistd.h>
 
@@ -28,20 +29,6 @@ float OutputX(int width, float x)
 float OutputY(int height, float y)
 {
     return (y - static_cast<float>(height / 2)) * 10.0f;
-}
-
-// A typed page number: a whole decimal number, blanks around it allowed; false for anything else.
-bool ReadLayoutPageNumber(const std::string& text, int64_t* page)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return false;
-    const size_t last = text.find_last_not_of(" \t");
-    const std::string digits = text.substr(first, last - first + 1);
-    if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *page = std::strtoll(digits.c_str(), nullptr, 10);
-    return true;
 }
 
 } // namespace
@@ -170,14 +157,10 @@ void CClothPreviewView::OnPlot()
     const int64_t pages = m_pages.GetPageCount();
     int64_t first = 1, last = pages;
     // A page the layout does not have would only feed paper, or never end.
-    if (m_nRangeMode == 1 && (!ReadLayoutPageNumber(range.m_strFrom, &first) ||
-                              !ReadLayoutPageNumber(range.m_strTo, &last) || first < 1 || last < 1 ||
-                              first > pages || last > pages)) {
+    if (m_nRangeMode == 1 && !ReadPlotPageRange(range.m_strFrom, range.m_strTo, pages, &first, &last)) {
         ClosePlotterPort();
         PlotBuffer.Reset();
-        char text[128];
-        std::snprintf(text, sizeof text, "页码范围无效，请输入 1 到 %lld 之间的页码!", static_cast<long long>(pages));
-        ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessageBox(PlotPageRangeError(pages), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_nFirstPage = static_cast<int>(first);

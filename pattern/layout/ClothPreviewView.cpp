@@ -122,8 +122,7 @@ void CClothPreviewView::OnInitialUpdate()
             PostQuit();
             return;
         }
-        const std::string& port = plotter.m_strPort;
-        PlotPortName = port == "COM1" || port == "COM2" || port == "LPT1" || port == "LPT2" ? port : "LPT1";
+        PlotPortName = PlotterPortName(plotter.m_strPort);
         m_strPlotterModel = plotter.m_strModel;
         SegmentedPlot = plotter.m_bSegPrint;
         SegmentLength = plotter.m_nSegLength;

@@ -163,7 +163,7 @@ void DrawOutputRecords(CDC* dc, const std::vector<CPoint>& records, int dx, int 
 }
 
 void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, double my, const std::string& first,
-                          const std::string& second, int height)
+                          const std::string& second, int height, bool firstLineAbove)
 {
     if (!dc || !grain || grain->GetPointCount() < 2)
         return;
@@ -191,6 +191,11 @@ void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, doubl
     const int oldBk = dc->SetBkMode(TRANSPARENT);
     const std::string a = GbToUtf8(first), b = GbToUtf8(second);
     const CSize e1 = dc->GetTextExtent(a), e2 = dc->GetTextExtent(b);
+    if (firstLineAbove) {
+        // One line height across the grain line, to the side the text's tops face.
+        mx -= uy * e1.cy;
+        my += ux * e1.cy;
+    }
     dc->TextOut(TruncToInt(mx - ux * e1.cx / 2.0), TruncToInt(my - uy * e1.cx / 2.0), a);
     dc->TextOut(TruncToInt(mx - ux * e2.cx / 2.0 + uy * e1.cy), TruncToInt(my - uy * e2.cx / 2.0 - ux * e1.cy), b);
     dc->SetBkMode(oldBk);

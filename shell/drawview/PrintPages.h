@@ -70,9 +70,10 @@ void DrawOutputRecords(CDC* dc, const std::vector<CPoint>& records, int dx, int 
 // drawn leftward is read as the same line drawn rightward), centred on (mx, my), the mapped middle
 // of the line (page units, y up): the first line there, the second one text height under it; in
 // the grain line's font height page units high (6 mm unless given), blue. The grain line itself is
-// left as it was.
+// left as it was. With firstLineAbove the first line stands over the grain line instead, the
+// second under it, as the marker's view shows a label.
 void PrintGrainLabelLines(CDC* dc, const CDrawGrainLine* grain, double mx, double my, const std::string& first,
-                          const std::string& second, int height = 60);
+                          const std::string& second, int height = 60, bool firstLineAbove = false);
 
 // The pages of a typed range of the print range dialog in a drawing of pages pages: two whole
 // decimal numbers, blanks around them allowed, each from 1 to pages (5 to 2 runs downwards). False
