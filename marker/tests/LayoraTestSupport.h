@@ -165,6 +165,25 @@ protected:
     std::string m_oldData;
 };
 
+// The fabric of the pictures made for a person to look at: 60 cm wide, length centimetres long,
+// light blue checks every 40 and 10 mm both ways from 20 mm.
+inline void MakeCheckedPictureFabric(CClothInfo& fabric, int length)
+{
+    fabric.m_block.width = 60;
+    fabric.m_block.length = length;
+    fabric.m_block.color = RGB(0, 160, 255);
+    fabric.m_block.striped = 1;
+    fabric.m_block.hStart = 20;
+    fabric.m_block.hCount = 2;
+    fabric.m_block.hSpacing[0] = 40;
+    fabric.m_block.hSpacing[1] = 10;
+    fabric.m_block.vStart = 20;
+    fabric.m_block.vCount = 2;
+    fabric.m_block.vSpacing[0] = 40;
+    fabric.m_block.vSpacing[1] = 10;
+    fabric.UpdateDerived();
+}
+
 // A test of the marker view as a user drives it: the mouse at model points, through the view's
 // window.
 class LayoraViewTest : public LayoraTest {
