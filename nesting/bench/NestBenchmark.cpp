@@ -3,6 +3,8 @@
 //     2 threads, by this engine and by libnest2d, each lay checked by the independent overlap check;
 //     counters give utilisation (%), the best known utilisation and the used length.
 //   FirstLay/ShirtsX<k>: time to the first feasible lay with every quantity of shirts times k.
+//   FirstLay/Wide1000: time to the first feasible lay of 1,000 copies (shirts times 10 and more of its
+//     first piece) on a fabric three times as wide, on 2 threads.
 //   Step/ShirtsX<k>: the cost of one improvement step (every colliding copy moved once) at k x shirts.
 //   Move/ShirtsX<k>: the cost of moving one colliding copy, in a lay 15 % shorter than the pieces'
 //     area allows (so most copies collide), at k x shirts.
@@ -99,6 +101,28 @@ void FirstLay(benchmark::State& state)
     state.counters["utilisation"] = utilisation * 100;
 }
 
+void FirstLayWide(benchmark::State& state)
+{
+    CNestInstance instance = Load("shirts", 10);
+    instance.m_stripWidth *= 3;
+    int copies = 0;
+    for (const CNestItem& item : instance.m_items)
+        copies += item.m_demand;
+    if (!instance.m_items.empty() && copies < 1000)
+        instance.m_items.front().m_demand += 1000 - copies;
+    CNestOptions options;
+    options.m_threads = 2;
+    for (auto _ : state) {
+        // Stopped at the first report, which is the first lay.
+        std::atomic<bool> stop{false};
+        const CLayResult lay = CNester::Nest(instance, options, [&stop](const CLayResult&) { stop = true; }, &stop);
+        state.counters["pieces"] = lay.m_placed;
+        state.counters["utilisation"] = lay.m_utilisation * 100;
+        if (lay.m_placed != 1000)
+            state.SkipWithError("not every copy laid");
+    }
+}
+
 void Step(benchmark::State& state)
 {
     const CNestInstance instance = Load("shirts", static_cast<int>(state.range(0)));
@@ -160,6 +184,7 @@ int Register()
             ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     }
     benchmark::RegisterBenchmark("FirstLay/ShirtsX", FirstLay)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FirstLay/Wide1000", FirstLayWide)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Step/ShirtsX", Step)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Move/ShirtsX", Move)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
     return 0;
