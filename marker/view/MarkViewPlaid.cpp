@@ -51,16 +51,6 @@ bool PlaidUsable(FloatPoint p)
     return PlaidUsable(p.x) && PlaidUsable(p.y);
 }
 
-std::vector<CDrawCutPiece*> PlaidLaidPieces(const CMarkDoc* doc)
-{
-    std::vector<CDrawCutPiece*> laid;
-    if (doc)
-        for (int i = 0; i < doc->GetObjectCount(); ++i)
-            if (CDrawCutPiece* p = doc->GetPieceAt(i))
-                laid.push_back(p);
-    return laid;
-}
-
 bool PlaidSameKind(const CDrawCutPiece& a, const CDrawCutPiece& b)
 {
     return a.m_info.GetText(CutPieceInfo::kName) == b.m_info.GetText(CutPieceInfo::kName) &&
@@ -241,7 +231,7 @@ bool CMarkView::AlignToPlaid(CDrawCutPiece* piece)
     // The outline is made first: its snap to the 0.1 mm grid comes before the move, not after it.
     piece->MakeRegion(false);
     PlaidAnchor anchor;
-    if (!PlaidAnchorOf(*piece, *m_pDoc->GetFabric(), PlaidLaidPieces(m_pDoc), &anchor))
+    if (!PlaidAnchorOf(*piece, *m_pDoc->GetFabric(), LaidPieces(), &anchor))
         return false;
     const FloatPoint start{piece->m_bounds.GetPointX(0), piece->m_bounds.GetPointY(0)};
     const double relX = static_cast<double>(anchor.point.x) - start.x;
@@ -285,7 +275,7 @@ void CMarkView::PlaidNudgeStep(CDrawCutPiece* piece, float* dx, float* dy)
     if (!piece || !m_pDoc || !m_bPlaidState)
         return;
     PlaidAnchor anchor;
-    if (!PlaidAnchorOf(*piece, *m_pDoc->GetFabric(), PlaidLaidPieces(m_pDoc), &anchor))
+    if (!PlaidAnchorOf(*piece, *m_pDoc->GetFabric(), LaidPieces(), &anchor))
         return;
     auto step = [](const PlaidAxis& axis, double at, float* d) {
         if (*d == 0.0f || axis.IsFree())
@@ -452,7 +442,7 @@ void CMarkView::OnKeyPointCommand()
         // A new definition: the bar's pieces and the laid ones lose their matching points.
         if (frame)
             frame->SendMessage(WM_CLEAR_MATCH_POINTS, 0, 0);
-        for (CDrawCutPiece* p : PlaidLaidPieces(m_pDoc)) {
+        for (CDrawCutPiece* p : LaidPieces()) {
             if (p->GetMatchPointCount() == 0 && p->GetMainMatchPointCount() == 0 &&
                 p->m_info.GetInt(CutPieceInfo::kMainPiece) < 0)
                 continue;
@@ -480,7 +470,7 @@ bool CMarkView::OnPlaidMouseDown(unsigned flags, CPoint point)
     CDrawCutPiece* hit = nullptr;
     FloatPoint at{};
     double best = kPlaidPickPixels * kPlaidPickPixels;
-    const std::vector<CDrawCutPiece*> laid = PlaidLaidPieces(m_pDoc);
+    const std::vector<CDrawCutPiece*> laid = LaidPieces();
     for (auto it = laid.rbegin(); it != laid.rend(); ++it) {
         CPointList points;
         (*it)->CollectPoints(&points);
@@ -513,7 +503,7 @@ int CMarkView::NextPlaidMatchId() const
     // One past the highest id in use; when that runs past the largest int (ids read from a file),
     // the lowest id not in use.
     std::vector<int> used;
-    for (CDrawCutPiece* p : PlaidLaidPieces(m_pDoc)) {
+    for (CDrawCutPiece* p : LaidPieces()) {
         for (int j = 0; j < p->GetMainMatchPointCount(); ++j) {
             float x = 0, y = 0;
             int id = -1;
@@ -598,7 +588,7 @@ void CMarkView::AddPlaidMainPoint(CDrawCutPiece* piece, FloatPoint at)
 void CMarkView::AddPlaidMatchPoint(CDrawCutPiece* piece, FloatPoint at)
 {
     CMainFrame* frame = GetMainFrame();
-    const std::vector<CDrawCutPiece*> laid = PlaidLaidPieces(m_pDoc);
+    const std::vector<CDrawCutPiece*> laid = LaidPieces();
     const CDrawCutPiece* main = PlaidPieceWithMainPoint(laid, m_nMainMatchId, nullptr);
     if (!main) {
         if (frame)
