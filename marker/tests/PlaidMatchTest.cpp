@@ -158,10 +158,7 @@ protected:
         for (const std::string& name : names) {
             if (plain && name == plain)
                 continue;
-            for (const auto& e : Frame()->m_wndTreeBar->Entries())
-                if (e->fabric->GetName() == name)
-                    Frame()->m_wndTreeBar->Tree()->setCurrentItem(e->item);
-            shelltest::ProcessEvents();
+            PickFabric(name);
             ASSERT_EQ(Doc()->GetFabric()->GetName(), name);
             PlaidTypeStripes(Frame()->m_wndGridBar->Grid(), shrinkage);
             const ClothBlock& b = Doc()->GetFabric()->m_block;
@@ -172,10 +169,7 @@ protected:
             ASSERT_EQ(b.hSpacing[0], 40) << name;
             ASSERT_EQ(b.xShrinkage, shrinkage) << name;
         }
-        for (const auto& e : Frame()->m_wndTreeBar->Entries())
-            if (e->fabric->GetName() == names.front())
-                Frame()->m_wndTreeBar->Tree()->setCurrentItem(e->item);
-        shelltest::ProcessEvents();
+        PickFabric(names.front());
         Command(ID_CONFIRM_FABRIC);
         ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
         // No command of the program sends it: the bar's pieces are shrunk through the frame.
@@ -433,10 +427,7 @@ TEST_F(PlaidMatchTest, PlaidStateFollowsTheFabricSwitchedTo)
     CTreeBar& tree = *Frame()->m_wndTreeBar;
     ASSERT_EQ(tree.Entries().size(), 3u);
     auto pick = [&](const std::string& name) {
-        for (const auto& e : tree.Entries())
-            if (e->fabric->GetName() == name)
-                tree.Tree()->setCurrentItem(e->item);
-        shelltest::ProcessEvents();
+        PickFabric(name);
         EXPECT_EQ(Doc()->GetFabric()->GetName(), name);
     };
     pick("A");
