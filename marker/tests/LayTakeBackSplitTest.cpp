@@ -101,16 +101,6 @@ protected:
         return names;
     }
     std::string Pane(int i) const { return Frame()->GetPaneText(i).toStdString(); }
-    void SaveAs(const std::string& path)
-    {
-        CFileDialogCapture dialog({path});
-        Command(ID_FILE_SAVE_AS);
-    }
-    void Open(const std::string& path)
-    {
-        CFileDialogCapture dialog({path});
-        Command(ID_FILE_OPEN);
-    }
     static float Left(const CDrawCutPiece* p) { return p->m_bounds.GetPointX(0); }
 };
 

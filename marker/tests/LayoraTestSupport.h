@@ -17,6 +17,7 @@
 #include "app/MarkDoc.h"
 #include "app/MarkerParts.h"
 #include "app/MessageTarget.h"
+#include "document/FrameworkResources.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
 #include "cutpieces/CutPieceInfo.h"
@@ -152,6 +153,18 @@ protected:
     }
     // 调入裁片 (add 添加裁片) with the file dialog answered with path.
     void LoadPieces(const std::string& path, bool add = false);
+    // 另存为 with the file dialog answered with path.
+    void SaveAs(const std::string& path)
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_SAVE_AS);
+    }
+    // 打开 with the file dialog answered with path.
+    void Open(const std::string& path)
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_OPEN);
+    }
     // A click on the named fabric's item in the tree.
     void PickFabric(const std::string& name)
     {

@@ -373,14 +373,8 @@ TEST_F(PlaidMatchTest, MatchingPointsFromAHostileMarkFileMoveNoPieceAwayAndBreak
     front2->m_info.SetInt(CutPieceInfo::kId, std::numeric_limits<int>::max());
     sleeve->AddMatchPoint(Corner(sleeve).x, Corner(sleeve).y, 0, 8, 0);
     const std::string path = m_dir + "/hostile.sff";
-    {
-        CFileDialogCapture dialog({path});
-        Command(ID_FILE_SAVE_AS);
-    }
-    {
-        CFileDialogCapture dialog({path});
-        Command(ID_FILE_OPEN);
-    }
+    SaveAs(path);
+    Open(path);
     ASSERT_TRUE(boxes.m_requests.empty());
     ASSERT_EQ(Laid().size(), 3u);
     ASSERT_EQ(Laid()[0]->GetMainMatchPointCount(), 1);
