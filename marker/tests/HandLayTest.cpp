@@ -16,13 +16,6 @@ namespace {
 
 class HandLayTest : public LayoraViewTest {
 protected:
-    // The pointer brought to the model point, then a click of the button there.
-    void ClickAt(float x, float y, Qt::MouseButton button = Qt::LeftButton)
-    {
-        MoveTo(x, y);
-        Mouse(QEvent::MouseButtonPress, button, At(x, y));
-        Mouse(QEvent::MouseButtonRelease, button, At(x, y));
-    }
     void DragFromTo(float x0, float y0, float x1, float y1)
     {
         MoveTo(x0, y0);

@@ -695,14 +695,7 @@ TEST_F(LayOperationsTest, SwitchingFabricsEndsTheDragAndForgetsBlocks)
     Command(ID_MAKE_FABRICS);
     Command(ID_CONFIRM_FABRIC);
     ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
-    CTreeBar& tree = *Frame()->m_wndTreeBar;
-    auto pick = [&](const char* name) {
-        for (const auto& e : tree.Entries())
-            if (e->fabric->GetName() == name)
-                tree.Tree()->setCurrentItem(e->item);
-        shelltest::ProcessEvents();
-    };
-    pick("A");
+    PickFabric("A");
     markertest::GridUser grid(Frame()->m_wndPieceBar->Grid());
     grid.ClickCell(CPieceBar::kFirstSizeRow, 1);
     MoveTo(300, 300);
@@ -722,7 +715,7 @@ TEST_F(LayOperationsTest, SwitchingFabricsEndsTheDragAndForgetsBlocks)
     Press(Centre(p));
     DragTo({Centre(p).x + 200, Centre(p).y});
     ASSERT_TRUE(View().IsDragging());
-    pick("B");
+    PickFabric("B");
     EXPECT_FALSE(View().IsDragging());
     EXPECT_TRUE(View().DragCopies().empty());
     EXPECT_EQ(GetCapture(), nullptr);
@@ -732,7 +725,7 @@ TEST_F(LayOperationsTest, SwitchingFabricsEndsTheDragAndForgetsBlocks)
     Release({500, 300});
     EXPECT_TRUE(Laid().empty());
     // Back on A: the pieces lie where they were.
-    pick("A");
+    PickFabric("A");
     ASSERT_EQ(Laid().size(), 2u);
     EXPECT_NEAR(X0(Piece("P")), p0.x, 0.1);
     EXPECT_NEAR(Y0(Piece("P")), p0.y, 0.1);

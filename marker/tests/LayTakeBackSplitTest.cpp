@@ -49,12 +49,6 @@ std::unique_ptr<CDrawCutPiece> CombPiece(const std::string& name, int teeth, int
 
 class LayTakeBackSplitTest : public LayoraViewTest {
 protected:
-    void ClickAt(float x, float y, Qt::MouseButton button = Qt::LeftButton)
-    {
-        MoveTo(x, y);
-        Mouse(QEvent::MouseButtonPress, button, At(x, y));
-        Mouse(QEvent::MouseButtonRelease, button, At(x, y));
-    }
     // The program with the pieces in its bar; each centre a copy of the first piece laid there.
     void StartWith(std::vector<std::unique_ptr<CDrawCutPiece>> pieces, const std::vector<FloatPoint>& centres)
     {
@@ -107,16 +101,6 @@ protected:
         return names;
     }
     std::string Pane(int i) const { return Frame()->GetPaneText(i).toStdString(); }
-    void SaveAs(const std::string& path)
-    {
-        CFileDialogCapture dialog({path});
-        Command(ID_FILE_SAVE_AS);
-    }
-    void Open(const std::string& path)
-    {
-        CFileDialogCapture dialog({path});
-        Command(ID_FILE_OPEN);
-    }
     static float Left(const CDrawCutPiece* p) { return p->m_bounds.GetPointX(0); }
 };
 
@@ -690,23 +674,16 @@ TEST_F(LayTakeBackSplitTest, ACopyBeingPlacedGoesBackToTheBarWhenAnotherFabricIs
     Command(ID_MAKE_FABRICS);
     Command(ID_CONFIRM_FABRIC);
     ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
-    CTreeBar& tree = *Frame()->m_wndTreeBar;
-    auto pick = [&](const char* name) {
-        for (const auto& e : tree.Entries())
-            if (e->fabric->GetName() == name)
-                tree.Tree()->setCurrentItem(e->item);
-        shelltest::ProcessEvents();
-    };
-    pick("A");
+    PickFabric("A");
     ASSERT_NE(Bar().FindPiece("Front", "L"), nullptr);
     markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
     ASSERT_TRUE(View().IsPlacing());
     EXPECT_EQ(ToLay("Front"), 0);
-    pick("B");
+    PickFabric("B");
     EXPECT_FALSE(View().IsPlacing());
     EXPECT_EQ(Doc()->GetPlacingPiece(), nullptr);
     EXPECT_EQ(Bar().FindPiece("Front", "L"), nullptr);
-    pick("A");
+    PickFabric("A");
     EXPECT_EQ(ToLay("Front"), 1);
     EXPECT_TRUE(Laid().empty());
     EXPECT_TRUE(boxes.m_requests.empty());

@@ -17,7 +17,9 @@
 #include "app/MarkDoc.h"
 #include "app/MarkerParts.h"
 #include "app/MessageTarget.h"
+#include "document/FrameworkResources.h"
 #include "bars/PieceBar.h"
+#include "bars/TreeBar.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/PieceFile.h"
 #include "marks/DrawGrainLine.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,27 @@ protected:
     }
     // 调入裁片 (add 添加裁片) with the file dialog answered with path.
     void LoadPieces(const std::string& path, bool add = false);
+    // 另存为 with the file dialog answered with path.
+    void SaveAs(const std::string& path)
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_SAVE_AS);
+    }
+    // 打开 with the file dialog answered with path.
+    void Open(const std::string& path)
+    {
+        CFileDialogCapture dialog({path});
+        Command(ID_FILE_OPEN);
+    }
+    // A click on the named fabric's item in the tree.
+    void PickFabric(const std::string& name)
+    {
+        CTreeBar& tree = *Frame()->m_wndTreeBar;
+        for (const auto& e : tree.Entries())
+            if (e->fabric->GetName() == name)
+                tree.Tree()->setCurrentItem(e->item);
+        shelltest::ProcessEvents();
+    }
     // The laid pieces of the document, in slot order, nulls left out.
     std::vector<CDrawCutPiece*> Laid() const
     {
@@ -215,6 +239,13 @@ protected:
         shelltest::ProcessEvents();
     }
     void MoveTo(float x, float y) { Mouse(QEvent::MouseMove, Qt::NoButton, At(x, y)); }
+    // The pointer brought to the model point, then a click of the button there.
+    void ClickAt(float x, float y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        MoveTo(x, y);
+        Mouse(QEvent::MouseButtonPress, button, At(x, y));
+        Mouse(QEvent::MouseButtonRelease, button, At(x, y));
+    }
 };
 
 inline void LayoraTest::LoadPieces(const std::string& path, bool add)

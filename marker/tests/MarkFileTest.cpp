@@ -130,16 +130,6 @@ protected:
     {
         return markfile::LayFileBytes(Doc()->CurrentLay(Bar().GetPieces()));
     }
-    void SaveAs(const std::string& path)
-    {
-        CFileDialogCapture dialog({path});
-        Command(ID_FILE_SAVE_AS);
-    }
-    void Open(const std::string& path)
-    {
-        CFileDialogCapture dialog({path});
-        Command(ID_FILE_OPEN);
-    }
 };
 
 // Two pieces of material A and one of B, each to lay twice.

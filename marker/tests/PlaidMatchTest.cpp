@@ -158,10 +158,7 @@ protected:
         for (const std::string& name : names) {
             if (plain && name == plain)
                 continue;
-            for (const auto& e : Frame()->m_wndTreeBar->Entries())
-                if (e->fabric->GetName() == name)
-                    Frame()->m_wndTreeBar->Tree()->setCurrentItem(e->item);
-            shelltest::ProcessEvents();
+            PickFabric(name);
             ASSERT_EQ(Doc()->GetFabric()->GetName(), name);
             PlaidTypeStripes(Frame()->m_wndGridBar->Grid(), shrinkage);
             const ClothBlock& b = Doc()->GetFabric()->m_block;
@@ -172,10 +169,7 @@ protected:
             ASSERT_EQ(b.hSpacing[0], 40) << name;
             ASSERT_EQ(b.xShrinkage, shrinkage) << name;
         }
-        for (const auto& e : Frame()->m_wndTreeBar->Entries())
-            if (e->fabric->GetName() == names.front())
-                Frame()->m_wndTreeBar->Tree()->setCurrentItem(e->item);
-        shelltest::ProcessEvents();
+        PickFabric(names.front());
         Command(ID_CONFIRM_FABRIC);
         ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
         // No command of the program sends it: the bar's pieces are shrunk through the frame.
@@ -379,14 +373,8 @@ TEST_F(PlaidMatchTest, MatchingPointsFromAHostileMarkFileMoveNoPieceAwayAndBreak
     front2->m_info.SetInt(CutPieceInfo::kId, std::numeric_limits<int>::max());
     sleeve->AddMatchPoint(Corner(sleeve).x, Corner(sleeve).y, 0, 8, 0);
     const std::string path = m_dir + "/hostile.sff";
-    {
-        CFileDialogCapture dialog({path});
-        Command(ID_FILE_SAVE_AS);
-    }
-    {
-        CFileDialogCapture dialog({path});
-        Command(ID_FILE_OPEN);
-    }
+    SaveAs(path);
+    Open(path);
     ASSERT_TRUE(boxes.m_requests.empty());
     ASSERT_EQ(Laid().size(), 3u);
     ASSERT_EQ(Laid()[0]->GetMainMatchPointCount(), 1);
@@ -433,10 +421,7 @@ TEST_F(PlaidMatchTest, PlaidStateFollowsTheFabricSwitchedTo)
     CTreeBar& tree = *Frame()->m_wndTreeBar;
     ASSERT_EQ(tree.Entries().size(), 3u);
     auto pick = [&](const std::string& name) {
-        for (const auto& e : tree.Entries())
-            if (e->fabric->GetName() == name)
-                tree.Tree()->setCurrentItem(e->item);
-        shelltest::ProcessEvents();
+        PickFabric(name);
         EXPECT_EQ(Doc()->GetFabric()->GetName(), name);
     };
     pick("A");
