@@ -196,6 +196,20 @@ void RefitOutlineNotches(CDrawCutPiece* piece)
     }
 }
 
+// The crossing nearest the line's start, or its end point when none lies before it.
+FloatPoint EarliestGradeLineCrossing(const CDrawPoly* line, const std::vector<LineCrossing>& crossings)
+{
+    const int n = line->GetPointCount();
+    FloatPoint best{line->GetPointX(n - 1), line->GetPointY(n - 1)};
+    float length = line->LengthToXY(best.x, best.y, 1);
+    for (const LineCrossing& c : crossings)
+        if (c.length < length) {
+            best = c.at;
+            length = c.length;
+        }
+    return best;
+}
+
 } // namespace
 
 // ---- The entries ----
@@ -265,15 +279,7 @@ FloatPoint FirstOutlineCrossing(const CDrawPoly* line, const CDrawCutPiece* base
     const auto crossings = OutlineCrossings(line, base);
     if (crossings.size() < 2)
         return {kUnsetCrossing, kUnsetCrossing};
-    const int n = line->GetPointCount();
-    FloatPoint best{line->GetPointX(n - 1), line->GetPointY(n - 1)};
-    float length = line->LengthToXY(best.x, best.y, 1);
-    for (const LineCrossing& c : crossings)
-        if (c.length < length) {
-            best = c.at;
-            length = c.length;
-        }
-    return best;
+    return EarliestGradeLineCrossing(line, crossings);
 }
 
 FloatPoint LastOutlineCrossing(const CDrawPoly* line, const CDrawCutPiece* base)
@@ -301,15 +307,7 @@ FloatPoint FirstLineCrossing(const CDrawPoly* line, const PieceGroupRecord& grou
     }
     if (crossings.empty() || !line)
         return {kUnsetCrossing, kUnsetCrossing};
-    const int n = line->GetPointCount();
-    FloatPoint best{line->GetPointX(n - 1), line->GetPointY(n - 1)};
-    float length = line->LengthToXY(best.x, best.y, 1);
-    for (const LineCrossing& c : crossings)
-        if (c.length < length) {
-            best = c.at;
-            length = c.length;
-        }
-    return best;
+    return EarliestGradeLineCrossing(line, crossings);
 }
 
 bool IsLeftOfGradeLine(const CDrawPoly* line, float x, float y) { return SideOfGradeLine(line, x, y, false); }

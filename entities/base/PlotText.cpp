@@ -146,6 +146,35 @@ void EmitPlotText(CPlotBuffer* buffer, const std::string& text, int x0, int y0, 
     buffer->Append(text, static_cast<int>(k));
 }
 
+// Sends one stroke glyph's record, each stroke as one run of points, to the buffer; place turns a
+// glyph's own coordinates (x, y) into plotter units. The record was checked whole against the
+// image: every stroke lies inside it.
+template <typename Place>
+void EmitStrokeGlyph(CPlotBuffer* buffer, std::string& command, const uint8_t* glyph, int length,
+                     Place place)
+{
+    int at = 8;
+    while (at < length) {
+        const uint32_t b = ReadWord(glyph + at);
+        at += 4;
+        const uint32_t points = b / 8 > 0 ? b / 8 : 1;
+        int firstX = 0, firstY = 0;
+        for (uint32_t p = 0; p < points; ++p, at += 8) {
+            int X = 0, Y = 0;
+            place(ReadInt(glyph + at), ReadInt(glyph + at + 4), X, Y);
+            if (p == 0) {
+                firstX = X;
+                firstY = Y;
+                BeginStroke(command, X, Y);
+            } else {
+                AppendPoint(command, X, Y);
+            }
+        }
+        command += ';';
+        EmitPlotText(buffer, command, firstX, firstY, false);
+    }
+}
+
 } // namespace
 
 int ScaleStrokeCoord(int32_t v, double s)
@@ -223,29 +252,12 @@ void CPlotText::WriteStrokeFont(CPlotBuffer* buffer, CDC* dc, int x, int y)
             continue; // absent: the pen stays
         ABC abc;
         dc->GetCharABCWidths(CharToUtf8(c), &abc);
-        // The record was checked whole against the image: every stroke lies inside it.
-        int at = 8;
-        while (at < length) {
-            const uint32_t b = ReadWord(m_pGlyph + at);
-            at += 4;
-            const uint32_t points = b / 8 > 0 ? b / 8 : 1;
-            int firstX = 0, firstY = 0;
-            for (uint32_t p = 0; p < points; ++p, at += 8) {
-                const int gx = ScaleStrokeCoord(ReadInt(m_pGlyph + at), s);
-                const int gy = ScaleStrokeCoord(ReadInt(m_pGlyph + at + 4), s);
-                const int X = TruncToInt(px + gx * cos2 + gy * sin2 + 0.5);
-                const int Y = TruncToInt(py + gy * cos2 - gx * sin2 + 0.5);
-                if (p == 0) {
-                    firstX = X;
-                    firstY = Y;
-                    BeginStroke(command, X, Y);
-                } else {
-                    AppendPoint(command, X, Y);
-                }
-            }
-            command += ';';
-            EmitPlotText(buffer, command, firstX, firstY, false);
-        }
+        EmitStrokeGlyph(buffer, command, m_pGlyph, length, [&](int32_t rx, int32_t ry, int& X, int& Y) {
+            const int gx = ScaleStrokeCoord(rx, s);
+            const int gy = ScaleStrokeCoord(ry, s);
+            X = TruncToInt(px + gx * cos2 + gy * sin2 + 0.5);
+            Y = TruncToInt(py + gy * cos2 - gx * sin2 + 0.5);
+        });
         const int adv = TruncToInt((m_tm.tmExternalLeading + static_cast<double>(abc.abcB)) * s0);
         px = TruncToInt(cos2 * adv + px);
         py = TruncToInt(py - sin2 * adv);
@@ -343,28 +355,12 @@ void CPlotText::WriteStrokeFontTurned(CPlotBuffer* buffer, CDC* dc, int x, int y
         int length = 0;
         if (!buffer->FindStrokeGlyph(c.code, &length, &m_pGlyph))
             continue; // absent: the pen stays
-        int at = 8;
-        while (at < length) {
-            const uint32_t b = ReadWord(m_pGlyph + at);
-            at += 4;
-            const uint32_t points = b / 8 > 0 ? b / 8 : 1;
-            int firstX = 0, firstY = 0;
-            for (uint32_t p = 0; p < points; ++p, at += 8) {
-                const int gx = TruncToInt((static_cast<double>(ReadInt(m_pGlyph + at)) + abc.abcA) * s);
-                const int gy = ScaleStrokeCoord(ReadInt(m_pGlyph + at + 4), s);
-                const int X = TruncToInt(gx * cosA - gy * sinA + px + 0.5);
-                const int Y = TruncToInt(gx * sinA + gy * cosA + py + 0.5);
-                if (p == 0) {
-                    firstX = X;
-                    firstY = Y;
-                    BeginStroke(command, X, Y);
-                } else {
-                    AppendPoint(command, X, Y);
-                }
-            }
-            command += ';';
-            EmitPlotText(buffer, command, firstX, firstY, false);
-        }
+        EmitStrokeGlyph(buffer, command, m_pGlyph, length, [&](int32_t rx, int32_t ry, int& X, int& Y) {
+            const int gx = TruncToInt((static_cast<double>(rx) + abc.abcA) * s);
+            const int gy = ScaleStrokeCoord(ry, s);
+            X = TruncToInt(gx * cosA - gy * sinA + px + 0.5);
+            Y = TruncToInt(gx * sinA + gy * cosA + py + 0.5);
+        });
         const int d = TruncToInt((m_tm.tmExternalLeading + static_cast<double>(abc.abcB)) * o);
         px = TruncToInt(px + cosB * d);
         py = TruncToInt(py + sinB * d);

@@ -180,6 +180,8 @@ public:
     // to the port by the writer thread while the program stays free.
     void OnPlotToPlotter();
     void PlotToPlotter(CPlotBuffer& buffer);
+    // The pieces as the view shows them, for a print or a plot: passes run, frames recomputed.
+    void RefreshPiecesForOutput();
     // The plot's page grid over the nests (pieces refreshed first); the pages into info.
     void LayoutPlotPages(CPrintInfo* info);
     // One page (info->m_nCurPage) of the plot into the buffer.

@@ -238,13 +238,7 @@ void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
 
 void CDesignView::LayoutPlotPages(CPrintInfo* info)
 {
-    for (auto& piece : theGradingSpace.pieces)
-        if (piece) {
-            piece->RebuildSeamAllowance();
-            piece->RebuildSeamCorners(false);
-            piece->RefitMarks(true);
-        }
-    UpdateNestFrames();
+    RefreshPiecesForOutput();
     m_nPlotPagesAcross = m_nPlotPagesDown = 0;
     m_nPlotWidth = m_nPlotHeight = 0;
     if (info) {

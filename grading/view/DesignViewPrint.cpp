@@ -157,6 +157,19 @@ void DrawGradeRegion(CDC* dc, const GradeTile& tile, CDrawMarkRegion* region)
 
 } // namespace
 
+// ---- Pieces ----
+
+void CDesignView::RefreshPiecesForOutput()
+{
+    for (auto& piece : theGradingSpace.pieces)
+        if (piece) {
+            piece->RebuildSeamAllowance();
+            piece->RebuildSeamCorners(false);
+            piece->RefitMarks(true);
+        }
+    UpdateNestFrames();
+}
+
 // ---- Notches ----
 
 // Notch marks of every outline element that has a notch group and a seam line: on the seam line,
@@ -266,14 +279,7 @@ void CDesignView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
     else
         std::copy(std::begin(m_anPrintOptions), std::end(m_anPrintOptions), job->options);
 
-    // The pieces as the view shows them: passes run, frames recomputed.
-    for (auto& piece : theGradingSpace.pieces)
-        if (piece) {
-            piece->RebuildSeamAllowance();
-            piece->RebuildSeamCorners(false);
-            piece->RefitMarks(true);
-        }
-    UpdateNestFrames();
+    RefreshPiecesForOutput();
 
     m_nPagesAcross = m_nPagesDown = 0;
     unsigned pages = 0;
