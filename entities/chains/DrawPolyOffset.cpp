@@ -124,16 +124,19 @@ struct Box {
 };
 
 // The working list of one offset: the entities in chain order with their boxes, so that pairs
-// that cannot cross are passed over without asking them. It owns what it holds.
+// that cannot cross are passed over without asking them. It owns what it holds. Its lists live
+// in a store (see WorkList::Store) that outlasts it.
 class WorkList {
 public:
-    WorkList() = default;
+    struct Store;
+    explicit WorkList(Store& store);
     WorkList(const WorkList&) = delete;
     WorkList& operator=(const WorkList&) = delete;
     ~WorkList()
     {
         for (CDrawObj* e : m_items)
             delete e;
+        m_items.clear();
     }
 
     size_t Size() const { return m_items.size(); }
@@ -142,9 +145,16 @@ public:
     // Appends e with its box (measured unless given: measuring a curve's box is not cheap).
     void Append(CDrawObj* e, const Box* box = nullptr)
     {
+        // A polyline's slot keeps its storage from one use to the next.
+        if (m_polylines.size() > m_pos.size()) {
+            KeptPolyline& slot = m_polylines[m_pos.size()];
+            slot.known = false;
+            slot.points.clear();
+        } else {
+            m_polylines.emplace_back();
+        }
         m_pos.push_back(static_cast<long>(m_items.size()));
         m_version.push_back(0);
-        m_polylines.emplace_back();
         m_standIns.emplace_back();
         m_ends.emplace_back();
         m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
@@ -182,22 +192,19 @@ public:
         for (size_t i = from; i < m_ids.size(); ++i)
             m_pos[m_ids[i]] = static_cast<long>(i);
     }
-    // Hands the entities (and, when asked, their boxes) over; the list is empty afterwards and
-    // its ids start again.
-    std::vector<CDrawObj*> Release(std::vector<Box>* boxes = nullptr)
+    // Hands the entities and their boxes over (the lists given take the list's storage, and it
+    // theirs); the list is empty afterwards and its ids start again.
+    void Release(std::vector<CDrawObj*>* items, std::vector<Box>* boxes)
     {
-        std::vector<CDrawObj*> out;
-        out.swap(m_items);
-        if (boxes)
-            boxes->swap(m_boxes);
-        m_boxes.clear();
+        items->clear();
+        items->swap(m_items);
+        boxes->clear();
+        boxes->swap(m_boxes);
         m_ids.clear();
         m_pos.clear();
         m_version.clear();
-        m_polylines.clear();
         m_standIns.clear();
         m_ends.clear();
-        return out;
     }
 
     // Every entry keeps an id while it stays in the list, also when a piece of it replaces it;
@@ -228,17 +235,41 @@ public:
         std::vector<uint32_t> first;
         std::vector<uint32_t> partners;
         mutable std::vector<uint32_t> kept; // by slot: 0 not asked yet, else the place in found + 1
+        // The first `used` are this table's; slots after them keep their storage for later use.
         mutable std::vector<KeptCrossings> found;
+        mutable uint32_t used = 0;
+        // What the sweep works with.
+        std::vector<uint32_t> order, active, fill;
+        std::vector<std::pair<uint32_t, uint32_t>> pairs;
+
+        // A fresh place in found for a pair's answer; answers the place + 1.
+        uint32_t NewKept() const
+        {
+            if (used < found.size()) {
+                KeptCrossings& slot = found[used];
+                slot.known = slot.crosses = false;
+                slot.idA = slot.idB = slot.versionA = slot.versionB = 0;
+                slot.points.RemoveAt(0, slot.points.GetSize());
+            } else {
+                found.emplace_back();
+            }
+            return ++used;
+        }
     };
-    Overlaps FindOverlaps() const
+    // Fills the table (what it held before is forgotten).
+    void FindOverlaps(Overlaps* out) const
     {
-        std::vector<uint32_t> order(m_items.size());
+        Overlaps& table = *out;
+        std::vector<uint32_t>& order = table.order;
+        order.resize(m_items.size());
         for (uint32_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return m_boxes[a].x0 < m_boxes[b].x0; });
-        std::vector<std::pair<uint32_t, uint32_t>> pairs;
+        std::vector<std::pair<uint32_t, uint32_t>>& pairs = table.pairs;
+        pairs.clear();
         pairs.reserve(m_items.size() * 4);
-        std::vector<uint32_t> active;
+        std::vector<uint32_t>& active = table.active;
+        active.clear();
         for (uint32_t idx : order) {
             const float x0 = m_boxes[idx].x0;
             size_t kept = 0;
@@ -254,20 +285,20 @@ public:
             active.resize(kept);
             active.push_back(idx);
         }
-        Overlaps table;
         table.first.assign(m_pos.size() + 1, 0);
         for (const auto& pair : pairs)
             ++table.first[pair.first + 1];
         for (size_t i = 1; i < table.first.size(); ++i)
             table.first[i] += table.first[i - 1];
         table.partners.resize(pairs.size());
-        std::vector<uint32_t> fill(table.first.begin(), table.first.end() - 1);
+        std::vector<uint32_t>& fill = table.fill;
+        fill.assign(table.first.begin(), table.first.end() - 1);
         for (const auto& pair : pairs)
             table.partners[fill[pair.first]++] = pair.second;
         table.kept.assign(pairs.size(), 0);
         // Every pair is kept at most once: the kept answers are never moved as they come.
         table.found.reserve(pairs.size());
-        return table;
+        table.used = 0;
     }
 
     // The crossings of entries i and k, both bounded (a shared end counts); null when they do
@@ -290,23 +321,20 @@ public:
                     if (table.partners[j] == a) {
                         shared = table.kept[j];
                         if (shared == 0) {
-                            table.found.emplace_back();
-                            shared = static_cast<uint32_t>(table.found.size());
+                            shared = table.NewKept();
                             table.kept[j] = shared;
                         }
                         break;
                     }
-            if (shared == 0) {
-                table.found.emplace_back();
-                shared = static_cast<uint32_t>(table.found.size());
-            }
+            if (shared == 0)
+                shared = table.NewKept();
             table.kept[slot] = shared;
         }
         KeptCrossings& kept = table.found[table.kept[slot] - 1];
         const bool samePair = (kept.idA == a && kept.idB == b) ||
                               (kept.idA == b && kept.idB == a && AnsweredAlike(m_items[i], m_items[k]));
         if (!kept.known || !samePair || kept.versionA != m_version[kept.idA] || kept.versionB != m_version[kept.idB]) {
-            kept.points.RemoveAll();
+            kept.points.RemoveAt(0, kept.points.GetSize()); // its storage stays for the answer
             const CDrawCurve* curve = nullptr;
             const CDrawLine* line = nullptr;
             if (firstOnly && AnsweredAlike(m_items[i], m_items[k])) {
@@ -412,8 +440,6 @@ private:
         return {box.GetPointX(0), box.GetPointY(0), box.GetPointX(1), box.GetPointY(1)};
     }
 
-    std::vector<CDrawObj*> m_items;
-    std::vector<Box> m_boxes;
     struct KeptEnds {
         bool known = false;
         FloatPoint first{}, last{};
@@ -452,13 +478,80 @@ private:
         return kept;
     }
 
-    std::vector<uint32_t> m_ids;     // the id of every entry
-    std::vector<long> m_pos;         // the entry of every id, -1 once gone
-    std::vector<uint32_t> m_version; // of every id: how often its entry changed
-    mutable std::vector<KeptPolyline> m_polylines;                     // by id
-    mutable std::vector<StandIn> m_standIns;                           // by id
-    mutable std::vector<KeptEnds> m_ends;                              // by id
+public:
+    // The lists of a working list and the overlap table asked with it. A thread keeps one store
+    // from one offset to the next (see StoreLease): a long outline's lists are as large as the
+    // chain, and handing them back to the allocator after every offset made it give that memory
+    // back to the system and take it again on the next one. Kept polylines and crossings keep
+    // their storage in their slots.
+    struct Store {
+        std::vector<CDrawObj*> items;
+        std::vector<Box> boxes;
+        std::vector<uint32_t> ids;
+        std::vector<long> pos;
+        std::vector<uint32_t> version;
+        std::vector<KeptPolyline> polylines; // slots past the ids in use are spare
+        std::vector<StandIn> standIns;
+        std::vector<KeptEnds> ends;
+        Overlaps table;
+        std::vector<CDrawObj*> releasedItems; // what Release hands over, with its boxes
+        std::vector<Box> releasedBoxes;
+
+        // Empties the lists, keeping their storage.
+        void Clear()
+        {
+            items.clear();
+            boxes.clear();
+            ids.clear();
+            pos.clear();
+            version.clear();
+            standIns.clear();
+            ends.clear();
+            releasedItems.clear();
+            releasedBoxes.clear();
+            table.used = 0;
+        }
+        // Whether what it holds is small enough to keep for the next offset.
+        bool WorthKeeping() const { return polylines.size() <= 4096 && table.found.size() <= 16384; }
+    };
+
+private:
+    std::vector<CDrawObj*>& m_items;
+    std::vector<Box>& m_boxes;
+    std::vector<uint32_t>& m_ids;     // the id of every entry
+    std::vector<long>& m_pos;         // the entry of every id, -1 once gone
+    std::vector<uint32_t>& m_version; // of every id: how often its entry changed
+    std::vector<KeptPolyline>& m_polylines; // by id
+    std::vector<StandIn>& m_standIns;       // by id
+    std::vector<KeptEnds>& m_ends;          // by id
 };
+
+WorkList::WorkList(Store& store)
+    : m_items(store.items), m_boxes(store.boxes), m_ids(store.ids), m_pos(store.pos), m_version(store.version),
+      m_polylines(store.polylines), m_standIns(store.standIns), m_ends(store.ends)
+{
+}
+
+// Lends the calling thread's store to one offset and takes it back afterwards (a second offset
+// while one runs, which does not happen today, gets one of its own).
+class StoreLease {
+public:
+    StoreLease() : m_store(t_spare ? std::move(t_spare) : std::make_unique<WorkList::Store>()) {}
+    StoreLease(const StoreLease&) = delete;
+    StoreLease& operator=(const StoreLease&) = delete;
+    ~StoreLease()
+    {
+        m_store->Clear();
+        if (!t_spare && m_store->WorthKeeping())
+            t_spare = std::move(m_store);
+    }
+    WorkList::Store& Get() { return *m_store; }
+
+private:
+    std::unique_ptr<WorkList::Store> m_store;
+    static thread_local std::unique_ptr<WorkList::Store> t_spare;
+};
+thread_local std::unique_ptr<WorkList::Store> StoreLease::t_spare;
 
 // How a joint between two entries was repaired in the final pass.
 struct JointRepair {
@@ -737,7 +830,9 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     const bool closed = IsClosed();
     std::vector<CDrawComposite*> nested;
     std::vector<CDrawObj*> others;
-    WorkList w;
+    StoreLease lease;
+    WorkList::Store& store = lease.Get();
+    WorkList w(store);
     auto walk = [&](auto&& self, const ChildList& children) -> void {
         for (CDrawObj* e : children) {
             if (e == nullptr)
@@ -893,8 +988,9 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         if (turning[j] > 0.0f)
             outerCorner(j, j + 1);
     {
-        std::vector<Box> boxes;
-        std::vector<CDrawObj*> leaves = w.Release(&boxes);
+        std::vector<CDrawObj*>& leaves = store.releasedItems;
+        std::vector<Box>& boxes = store.releasedBoxes;
+        w.Release(&leaves, &boxes);
         for (size_t j = 0; j < n; ++j) {
             w.Append(leaves[j], &boxes[j]);
             if (bridges[2 * j])
@@ -909,7 +1005,8 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     // asked (the list only loses entries and has pieces put in their place here). On a closed
     // chain the list is a ring: the entries after the last are the first ones again, and of the
     // two loops a crossing makes, the one running the other way round (or the smaller) goes.
-    const WorkList::Overlaps nearby = w.FindOverlaps();
+    const WorkList::Overlaps& nearby = store.table;
+    w.FindOverlaps(&store.table);
     std::vector<std::pair<size_t, uint32_t>> later; // how far ahead, and the slot of the pair
     // A crossing whose two loops both run the other way round is passed over while other cuts
     // change the ring; when nothing else is left to cut, the larger loop is kept.
@@ -1104,9 +1201,10 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
 
     // 7. Assembly: each entry, then the connecting lines of its joint; a straight entry is
     // lengthened to the bridging point instead.
-    std::vector<Box> boxes;
-    std::vector<CDrawObj*> entries = w.Release(&boxes);
-    WorkList r;
+    std::vector<CDrawObj*>& entries = store.releasedItems;
+    std::vector<Box>& boxes = store.releasedBoxes;
+    w.Release(&entries, &boxes);
+    WorkList& r = w; // the same lists, filled again
     bool startMoved = false; // the start of the next entry was lengthened to a bridging point
     for (size_t j = 0; j < m; ++j) {
         r.Append(entries[j], startMoved ? nullptr : &boxes[j]);
@@ -1141,7 +1239,8 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     // neighbour) that crosses it are cut at the crossing, and what lies between them goes. Only
     // entries whose boxes overlap are asked. On a closed chain, as in step 5, the list is a ring
     // and of the two loops the one running the other way round (or the smaller) goes.
-    const WorkList::Overlaps overlaps = r.FindOverlaps();
+    const WorkList::Overlaps& overlaps = store.table; // step 5's table is not asked again
+    r.FindOverlaps(&store.table);
     std::vector<std::pair<size_t, uint32_t>> candidates; // how far ahead, and the slot of the pair
     for (int pass = 0, forced = 0; forced < 2; ++pass) {
         const bool force = forced == 1;
@@ -1207,7 +1306,8 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
 
     // 9. The chain is flat now: the offset line, then anything that could not be offset. The
     // nested composites gave their elements up and go.
-    m_children = r.Release();
+    r.Release(&store.releasedItems, &store.releasedBoxes);
+    m_children.assign(store.releasedItems.begin(), store.releasedItems.end());
     m_children.insert(m_children.end(), others.begin(), others.end());
     for (CDrawComposite* group : nested)
         delete group;
