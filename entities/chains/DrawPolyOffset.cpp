@@ -54,10 +54,26 @@ void SetFirst(CDrawObj* e, FloatPoint p) { e->SetPoint(0, p.x, p.y); }
 
 void SetLast(CDrawObj* e, FloatPoint p) { e->SetPoint(e->GetPointCount() - 1, p.x, p.y); }
 
+// What the helpers below work in, kept by the thread: once grown, asking them allocates nothing
+// of its own (an offset asks them a few times for every element).
+struct HelperScratch {
+    CPointList collected; // AppendPolyline
+    CPointList at;        // Piece at one point
+    CDrawComposite pieces; // what a split makes
+    CDrawPoint point{0.0f, 0.0f}; // AngleAt
+};
+
+HelperScratch& Scratch()
+{
+    thread_local HelperScratch scratch;
+    return scratch;
+}
+
 // The element's direction at a point of it.
 float AngleAt(const CDrawObj* e, FloatPoint p)
 {
-    const CDrawPoint at(p.x, p.y);
+    CDrawPoint& at = Scratch().point;
+    at.SetXY(p.x, p.y);
     return Line(e)->GetAngle(nullptr, &at);
 }
 
@@ -76,7 +92,7 @@ bool Tangent(const CDrawObj* e, FloatPoint p, bool backward, CDrawLine* out)
 // none.
 std::unique_ptr<CDrawObj> Piece(const CDrawObj* e, const CPointList& at, bool last)
 {
-    CDrawComposite pieces;
+    CDrawComposite& pieces = Scratch().pieces; // empty between calls
     if (e->m_dwType & DOT_CURVE) {
         // A curve makes only the piece that is kept.
         if (const auto* curve = dynamic_cast<const CDrawCurve*>(e))
@@ -90,12 +106,14 @@ std::unique_ptr<CDrawObj> Piece(const CDrawObj* e, const CPointList& at, bool la
     const int index = last ? count - 1 : 0;
     std::unique_ptr<CDrawObj> piece(pieces.GetChild(index));
     pieces.SetChild(index, nullptr);
+    pieces.RemovePoints(0, count); // the other pieces go; the list keeps its storage
     return piece;
 }
 
 std::unique_ptr<CDrawObj> Piece(const CDrawObj* e, FloatPoint at, bool last)
 {
-    CPointList list;
+    CPointList& list = Scratch().at;
+    list.RemoveAt(0, list.GetSize());
     list.Add(at);
     return Piece(e, list, last);
 }
@@ -108,15 +126,15 @@ void AppendPolyline(const CDrawObj* e, std::vector<FloatPoint>* pts)
         pts->push_back(LastShown(e));
         return;
     }
-    CPointList list;
+    CPointList& list = Scratch().collected;
+    list.RemoveAt(0, list.GetSize());
     Line(e)->CollectPoints(1.0f, &list, 0);
     if (list.IsEmpty()) {
         pts->push_back(FirstShown(e));
         pts->push_back(LastShown(e));
         return;
     }
-    for (int k = 0; k < list.GetSize(); ++k)
-        pts->push_back(list[k]);
+    pts->insert(pts->end(), list.GetData(), list.GetData() + list.GetSize());
 }
 
 struct Box {
