@@ -471,7 +471,17 @@ int SolveTridiagonal(double* band, int n, int bandLength, double* rhs)
     const auto d = [&](size_t i) -> double& { return band[3 * i]; };
     const auto u = [&](size_t i) -> double& { return band[3 * i + 1]; };
     const auto l = [&](size_t i) -> double& { return band[3 * i - 1]; };
-    std::vector<double> r(rhs, rhs + N);
+    // The right-hand side is worked on in a copy (on the stack for a short system).
+    constexpr size_t kStackSize = 16;
+    double stackCopy[kStackSize];
+    std::vector<double> heap;
+    double* r = stackCopy;
+    if (N > kStackSize) {
+        heap.assign(rhs, rhs + N);
+        r = heap.data();
+    } else {
+        std::copy(rhs, rhs + N, stackCopy);
+    }
 
     for (size_t i = 0; i + 1 < N; ++i) {
         if (IsNegligibleMagnitude(d(i)))
@@ -487,11 +497,11 @@ int SolveTridiagonal(double* band, int n, int bandLength, double* rhs)
     for (size_t i = N - 1; i-- > 0;)
         r[i] -= u(i) * r[i + 1];
 
-    for (double v : r) {
-        if (!std::isfinite(v))
+    for (size_t i = 0; i < N; ++i) {
+        if (!std::isfinite(r[i]))
             return 0;
     }
-    std::copy(r.begin(), r.end(), rhs);
+    std::copy(r, r + N, rhs);
     return 2;
 }
 

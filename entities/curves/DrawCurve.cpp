@@ -288,15 +288,26 @@ bool CDrawCurve::SolveOpen(std::vector<FloatPoint>& tangents) const
     const auto N = static_cast<size_t>(n);
     auto h = [&](int i) { return static_cast<double>(m_segments[static_cast<size_t>(i)].length); };
     auto s = [&](int i) { return static_cast<double>(m_segments[static_cast<size_t>(i)].scale); };
-    std::vector<double> band(3 * N - 2);
-    std::vector<double> rhs[2] = {std::vector<double>(N), std::vector<double>(N)};
+    // A short curve (as most pieces a split makes are) solves in buffers on the stack.
+    constexpr size_t kStackNodes = 8;
+    double stackBand[3 * kStackNodes - 2], stackRhs[2][kStackNodes];
+    std::vector<double> heap;
+    double* band = stackBand;
+    double* rhs[2] = {stackRhs[0], stackRhs[1]};
+    const size_t bandSize = 3 * N - 2;
+    if (N > kStackNodes) {
+        heap.resize(bandSize + 2 * N);
+        band = heap.data();
+        rhs[0] = band + bandSize;
+        rhs[1] = rhs[0] + N;
+    }
     for (int axis = 0; axis < 2; ++axis) {
         auto P = [&](int i) { return static_cast<double>(axis == 0 ? m_points[i].x : m_points[i].y); };
         auto M = [&](int i) {
             const FloatPoint& m = tangents[static_cast<size_t>(i)];
             return static_cast<double>(axis == 0 ? m.x : m.y);
         };
-        std::vector<double>& r = rhs[axis];
+        double* r = rhs[axis];
         size_t k = 0;
         band[k++] = s(0);
         band[k++] = 0.0;
@@ -319,7 +330,7 @@ bool CDrawCurve::SolveOpen(std::vector<FloatPoint>& tangents) const
         band[k++] = 0.0;
         band[k++] = s(n - 2);
         r[N - 1] = s(n - 2) * M(n - 1);
-        if (SolveTridiagonal(band.data(), n, static_cast<int>(band.size()), r.data()) != 2)
+        if (SolveTridiagonal(band, n, static_cast<int>(bandSize), r) != 2)
             return false;
     }
     for (size_t i = 0; i < N; ++i)
@@ -403,10 +414,9 @@ void CDrawCurve::RecomputeSpline()
     const bool periodic = m_bClosed && n >= 3 && !anyZeroChord;
     if (!periodic) {
         if (!m_bTangentsFixed) {
-            std::vector<FloatPoint> tangents = m_tangents;
-            // A failed solve keeps the tangents the curve had.
-            if (SolveOpen(tangents))
-                m_tangents = std::move(tangents);
+            // A failed solve keeps the tangents the curve had: it writes them only once it has
+            // them all.
+            SolveOpen(m_tangents);
             m_bTangentsFixed = 1;
         }
         for (int i = 0; i + 1 < n; ++i)

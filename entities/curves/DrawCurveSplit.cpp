@@ -77,6 +77,8 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
     CPointList points;
     std::vector<double> ts;
     std::vector<int> ids;
+    ts.reserve(static_cast<size_t>(cuts->GetSize()) + 2);
+    ids.reserve(static_cast<size_t>(cuts->GetSize()) + 2);
     points.AddPointIfApart(curve.m_points[0].x, curve.m_points[0].y, 1.0f);
     ts.push_back(0.0);
     ids.push_back(kCurveStart);
@@ -134,7 +136,9 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
 
     // Segment, local parameter and chord position of every cut.
     std::vector<int> ks(static_cast<size_t>(m));
-    std::vector<double> us(static_cast<size_t>(m)), pos(static_cast<size_t>(m));
+    std::vector<double> chords(2 * static_cast<size_t>(m)); // us, then pos
+    double* us = chords.data();
+    double* pos = us + m;
     for (int j = 0; j < m; ++j) {
         const size_t J = static_cast<size_t>(j);
         int k = static_cast<int>(ts[J]);
@@ -159,8 +163,13 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
         CDrawCurve* piece = new CDrawCurve;
         // For each node of the piece: its chord position on the split curve and the split
         // curve's segment its piece segment starts in.
+        const size_t most = static_cast<size_t>(std::max(k1 - k0, 0)) + 2;
         std::vector<double> at;
         std::vector<int> base;
+        at.reserve(most);
+        base.reserve(most);
+        piece->m_tangents.reserve(most);
+        piece->m_segments.reserve(most);
         piece->AppendNode(p0.x, p0.y, 1.0f, true);
         at.push_back(pos[J]);
         base.push_back(k0);
