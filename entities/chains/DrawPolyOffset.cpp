@@ -28,13 +28,25 @@ namespace {
 // Ends this close are one joint.
 constexpr float kJointTolerance = 1.0f;
 
+// The entity as a T, or null: dynamic_cast's answer, found without searching the class tree
+// when the entity is a T itself (as the elements of an offset nearly always are).
+template <class T>
+const T* AsExactly(const CDrawObj* e)
+{
+    return typeid(*e) == typeid(T) ? static_cast<const T*>(e) : dynamic_cast<const T*>(e);
+}
+
+const CDrawCurve* AsCurveElement(const CDrawObj* e)
+{
+    return (e->m_dwType & DOT_CURVE) ? AsExactly<CDrawCurve>(e) : nullptr;
+}
+
 // A point of an element; a curve in offset mode places it in one go rather than once per
 // coordinate.
 FloatPoint ShownPoint(const CDrawObj* e, int i)
 {
-    if (e->m_dwType & DOT_CURVE)
-        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e))
-            return curve->GetShownNode(i);
+    if (const CDrawCurve* curve = AsCurveElement(e))
+        return curve->GetShownNode(i);
     return {e->GetPointX(i), e->GetPointY(i)};
 }
 
@@ -95,7 +107,7 @@ std::unique_ptr<CDrawObj> Piece(const CDrawObj* e, const CPointList& at, bool la
     CDrawComposite& pieces = Scratch().pieces; // empty between calls
     if (e->m_dwType & DOT_CURVE) {
         // A curve makes only the piece that is kept.
-        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e))
+        if (const CDrawCurve* curve = AsCurveElement(e))
             curve->SplitKeepingEnd(&at, last, &pieces);
     } else {
         Line(e)->SplitAtPoints(&at, &pieces);
@@ -433,11 +445,11 @@ private:
 
     static const CDrawLine* AsStraightLine(const CDrawObj* e)
     {
-        return (e->m_dwType & DOT_LINE) ? dynamic_cast<const CDrawLine*>(e) : nullptr;
+        return (e->m_dwType & DOT_LINE) ? AsExactly<CDrawLine>(e) : nullptr;
     }
     static const CDrawCurve* AsCurveEntity(const CDrawObj* e)
     {
-        return (e->m_dwType & DOT_CURVE) ? dynamic_cast<const CDrawCurve*>(e) : nullptr;
+        return AsCurveElement(e);
     }
 
     // Crossings are accepted up to 1.0 beyond an end: twice that keeps every candidate.
@@ -864,7 +876,10 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             }
             // The box is measured once the leaf has been offset.
             static constexpr Box kUnmeasured{0, 0, 0, 0};
-            if (dynamic_cast<CDrawLineBase*>(e) != nullptr && e->GetPointCount() >= 1)
+            const std::type_info& type = typeid(*e);
+            const bool lineBase = type == typeid(CDrawLine) || type == typeid(CDrawArc) || type == typeid(CDrawCurve) ||
+                                  dynamic_cast<CDrawLineBase*>(e) != nullptr;
+            if (lineBase && e->GetPointCount() >= 1)
                 w.Append(e, &kUnmeasured);
             else
                 others.push_back(e);
