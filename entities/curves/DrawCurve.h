@@ -165,6 +165,8 @@ public:
         float x0, y0, x1, y1;
     };
     Corners GetSegmentCorners(int i) const;
+    // The same, with the segment's two shown end nodes given (as GetShownNode answers them).
+    Corners GetSegmentCornersBetween(int i, FloatPoint from, FloatPoint to) const;
 
     // ---- Parameters ----
 

@@ -311,6 +311,11 @@ CDrawCurve::Corners CDrawCurve::GetSegmentCorners(int i) const
 {
     if (i < 0 || i >= GetSegmentCount())
         return {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    return GetSegmentCornersBetween(i, GetShownNode(i), GetShownNode(i + 1));
+}
+
+CDrawCurve::Corners CDrawCurve::GetSegmentCornersBetween(int i, FloatPoint from, FloatPoint to) const
+{
     // The rectangle orders its corners as it is made: so are they here.
     auto ordered = [](float x0, float y0, float x1, float y1) {
         return Corners{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
@@ -326,8 +331,6 @@ CDrawCurve::Corners CDrawCurve::GetSegmentCorners(int i) const
         if (y > maxY)
             maxY = y;
     };
-    const FloatPoint from = GetShownNode(i);
-    const FloatPoint to = GetShownNode(i + 1);
     extend(from.x, from.y);
     extend(to.x, to.y);
     const CurveSegment& s = m_segments[static_cast<size_t>(i)];
@@ -367,8 +370,12 @@ CDrawCurve::Corners CDrawCurve::GetBoundsCorners() const
         return {x, y, x, y};
     }
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    // Each node is placed once: the end of one segment is the start of the next.
+    FloatPoint from = GetShownNode(0);
     for (int i = 0; i < GetSegmentCount(); ++i) {
-        const Corners box = GetSegmentCorners(i);
+        const FloatPoint to = GetShownNode(i + 1);
+        const Corners box = GetSegmentCornersBetween(i, from, to);
+        from = to;
         minX = std::min(minX, box.x0);
         minY = std::min(minY, box.y0);
         maxX = std::max(maxX, box.x1);
