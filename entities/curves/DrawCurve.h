@@ -156,6 +156,8 @@ public:
     // The same into *out (what it held goes), for searches that flatten one segment after
     // another.
     void FlattenSegmentInto(int i, int* count, std::vector<FloatPoint>* out) const;
+    // The same with the segment's two shown end nodes given (as GetShownNode answers them).
+    void FlattenSegmentBetween(int i, int* count, std::vector<FloatPoint>* out, FloatPoint from, FloatPoint to) const;
     // The box of segment i from the extrema of its cubics; an empty box (lower corner at
     // +FLT_MAX, upper at -FLT_MAX) for an index that names no segment.
     CDrawRect GetSegmentBounds(int i) const;

@@ -130,9 +130,14 @@ float CDrawCurve::SplineParameter(float x, float y, bool strict) const
 float CDrawCurve::OffsetSearch(float x, float y, int steps) const
 {
     const int n = m_points.GetSize();
-    std::vector<FloatPoint> p; // the steps of one segment, made again for each
+    // The steps of one segment, made again for each; the thread keeps the list's storage.
+    thread_local std::vector<FloatPoint> p;
+    // Each node is placed once: the end of one segment is the start of the next.
+    FloatPoint from = GetSegmentCount() > 0 ? GetShownNode(0) : FloatPoint{};
     for (int j = 0; j < GetSegmentCount(); ++j) {
-        const Corners box = GetSegmentCorners(j);
+        const FloatPoint start = from, end = GetShownNode(j + 1);
+        from = end;
+        const Corners box = GetSegmentCornersBetween(j, start, end);
         const float x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
         // A point just outside the box is pulled onto it.
         float qx = x, qy = y;
@@ -148,7 +153,7 @@ float CDrawCurve::OffsetSearch(float x, float y, int steps) const
             continue;
         // Only a segment whose box holds the point is cut into steps.
         int made = steps;
-        FlattenSegmentInto(j, &made, &p);
+        FlattenSegmentBetween(j, &made, &p, start, end);
         if (p.size() < 2)
             continue;
         auto between = [](float v, float a, float b) {

@@ -156,6 +156,15 @@ std::vector<FloatPoint> CDrawCurve::FlattenSegment(int i, int* count) const
 
 void CDrawCurve::FlattenSegmentInto(int i, int* count, std::vector<FloatPoint>* out) const
 {
+    out->clear();
+    if (!(m_dwState & DOS_VALID) || count == nullptr || i < 0 || i >= GetSegmentCount())
+        return;
+    FlattenSegmentBetween(i, count, out, GetShownNode(i), GetShownNode(i + 1));
+}
+
+void CDrawCurve::FlattenSegmentBetween(int i, int* count, std::vector<FloatPoint>* out, FloatPoint from,
+                                       FloatPoint to) const
+{
     std::vector<FloatPoint>& pts = *out;
     pts.clear();
     if (!(m_dwState & DOS_VALID) || count == nullptr || i < 0 || i >= GetSegmentCount())
@@ -171,7 +180,7 @@ void CDrawCurve::FlattenSegmentInto(int i, int* count, std::vector<FloatPoint>* 
     *count = N2;
     const float step = static_cast<float>(h / static_cast<float>(N2));
     pts.resize(static_cast<size_t>(N2) + 1);
-    pts[0] = GetShownNode(i);
+    pts[0] = from;
 
     double dS = 0.0, dE = 0.0;
     if (m_bOffsetMode)
@@ -191,7 +200,7 @@ void CDrawCurve::FlattenSegmentInto(int i, int* count, std::vector<FloatPoint>* 
             m_bOffsetMode ? OffsetSample(i, u, back, j > half, ((N2 - j) * fS + j * fE) / N2)
                           : FloatPoint{static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
     }
-    pts[static_cast<size_t>(N2)] = GetShownNode(i + 1);
+    pts[static_cast<size_t>(N2)] = to;
 }
 
 void CDrawCurve::CollectPoints(float step, CPointList* out, int /*mode*/) const
