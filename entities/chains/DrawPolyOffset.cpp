@@ -190,6 +190,7 @@ public:
         m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
         m_items.push_back(e);
         m_boxes.push_back(box ? *box : BoxOf(e));
+        m_changedAt.push_back(++m_clock);
     }
     // After entry i changed: its box is measured again and what was kept of it is forgotten.
     void Refresh(size_t i)
@@ -197,6 +198,7 @@ public:
         m_boxes[i] = BoxOf(m_items[i]);
         const uint32_t id = m_ids[i];
         ++m_version[id];
+        m_changedAt[id] = ++m_clock;
         m_polylines[id].known = false;
         m_standIns[id].known = false;
         m_ends[id].known = false;
@@ -215,6 +217,7 @@ public:
         for (size_t i = from; i < to; ++i) {
             delete m_items[i];
             m_pos[m_ids[i]] = -1;
+            m_changedAt[m_ids[i]] = ++m_clock;
         }
         m_items.erase(m_items.begin() + static_cast<long>(from), m_items.begin() + static_cast<long>(to));
         m_boxes.erase(m_boxes.begin() + static_cast<long>(from), m_boxes.begin() + static_cast<long>(to));
@@ -235,6 +238,24 @@ public:
         m_version.clear();
         m_standIns.clear();
         m_ends.clear();
+        m_changedAt.clear();
+        m_clock = 0;
+    }
+
+    // The list's clock: every change (an entry made, measured again, replaced or erased) moves it
+    // on, so that a search can tell that nothing it looked at has changed since it looked.
+    uint32_t Now() const { return m_clock; }
+    // Whether neither entry id nor any entry the table pairs it with has changed or left the list
+    // after `moment`.
+    template <class Table>
+    bool QuietSince(const Table& table, uint32_t id, uint32_t moment) const
+    {
+        if (m_changedAt[id] > moment)
+            return false;
+        for (uint32_t j = table.first[id]; j < table.first[id + 1]; ++j)
+            if (m_changedAt[table.partners[j]] > moment)
+                return false;
+        return true;
     }
 
     // Every entry keeps an id while it stays in the list, also when a piece of it replaces it;
@@ -523,6 +544,8 @@ public:
         std::vector<KeptPolyline> polylines; // slots past the ids in use are spare
         std::vector<StandIn> standIns;
         std::vector<KeptEnds> ends;
+        std::vector<uint32_t> changedAt; // by id: the clock when its entry last changed
+        std::vector<uint32_t> quietAt;   // by id: see the loop searches
         Overlaps table;
         std::vector<CDrawObj*> releasedItems; // what Release hands over, with its boxes
         std::vector<Box> releasedBoxes;
@@ -537,6 +560,8 @@ public:
             version.clear();
             standIns.clear();
             ends.clear();
+            changedAt.clear();
+            quietAt.clear();
             releasedItems.clear();
             releasedBoxes.clear();
             table.used = 0;
@@ -554,11 +579,13 @@ private:
     std::vector<KeptPolyline>& m_polylines; // by id
     std::vector<StandIn>& m_standIns;       // by id
     std::vector<KeptEnds>& m_ends;          // by id
+    std::vector<uint32_t>& m_changedAt;     // by id
+    uint32_t m_clock = 0;
 };
 
 WorkList::WorkList(Store& store)
     : m_items(store.items), m_boxes(store.boxes), m_ids(store.ids), m_pos(store.pos), m_version(store.version),
-      m_polylines(store.polylines), m_standIns(store.standIns), m_ends(store.ends)
+      m_polylines(store.polylines), m_standIns(store.standIns), m_ends(store.ends), m_changedAt(store.changedAt)
 {
 }
 
@@ -1041,6 +1068,12 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     const WorkList::Overlaps& nearby = store.table;
     w.FindOverlaps(&store.table);
     std::vector<std::pair<size_t, uint32_t>> later; // how far ahead, and the slot of the pair
+    // An entry whose search ended without a cut (no crossing, or only the joint with its next
+    // neighbour) ends so again as long as neither it nor any entry it may cross has changed: its
+    // candidates only lose members that gave no crossing, in the same order. Such searches are
+    // not made again after every cut. By id: the clock when it last ended so, 0 when it has not.
+    std::vector<uint32_t>& quiet = store.quietAt;
+    quiet.assign(nearby.first.size() - 1, 0);
     // A crossing whose two loops both run the other way round is passed over while other cuts
     // change the ring; when nothing else is left to cut, the larger loop is kept.
     for (int pass = 0, forced = 0; forced < 2; ++pass) {
@@ -1048,8 +1081,12 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
         bool deferred = false, changed = false;
         for (size_t i = 0; i < w.Size(); ++i) {
             const size_t size = w.Size();
-            later.clear();
             const uint32_t id = w.Id(i);
+            // (A ring of fewer than four entries has one entry before and after it alike.)
+            const bool remember = size >= 4;
+            if (remember && quiet[id] != 0 && w.QuietSince(nearby, id, quiet[id]))
+                continue;
+            later.clear();
             for (uint32_t j = nearby.first[id]; j < nearby.first[id + 1]; ++j) {
                 const long at = w.Position(nearby.partners[j]);
                 if (at < 0 || static_cast<size_t>(at) == i)
@@ -1077,12 +1114,18 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                     break;
                 }
             }
-            if (!found)
+            if (!found) {
+                if (remember)
+                    quiet[id] = w.Now();
                 continue;
+            }
             const bool neighbours = K == (i + 1) % size;
             // Two entries that only share the joint between them need no cut.
-            if (neighbours && PointDist(X, w.Last(i)) <= 0.01f && PointDist(X, w.First(K)) <= 0.01f)
+            if (neighbours && PointDist(X, w.Last(i)) <= 0.01f && PointDist(X, w.First(K)) <= 0.01f) {
+                if (remember)
+                    quiet[id] = w.Now();
                 continue;
+            }
             // A keeps its part up to X and B its part from X on; what runs from A to B goes.
             size_t A = i, B = K;
             if (wrap && !neighbours) {
