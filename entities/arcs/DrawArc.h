@@ -197,6 +197,10 @@ public:
     // within *reach of the centre (*cx, *cy), how many points there are at most, and how long it
     // is at most. False for an arc that is not valid or a step or shape that is not finite.
     bool GetPolylineReach(float step, double* cx, double* cy, double* reach, double* count, double* length) const;
+    // The same nearer: for an arc of at most about half a turn (and angles that CollectPoints
+    // takes in equal steps), every point within *reach of the middle (*cx, *cy) of the chord
+    // between the arc's ends, *count points at most. False for any other arc.
+    bool GetPolylineChordReach(float step, double* cx, double* cy, double* reach, double* count) const;
     // The side of the chord (point 0 to point 2) on which the other lies; -2 for a full circle,
     // 0 for an arc that is not valid.
     int GetSideOf(const CDrawObj* other) const override;

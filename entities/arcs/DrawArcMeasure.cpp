@@ -320,6 +320,42 @@ bool CDrawArc::GetPolylineReach(float step, double* cx, double* cy, double* reac
     return std::isfinite(*reach) && std::isfinite(*cx) && std::isfinite(*cy) && std::isfinite(*length);
 }
 
+bool CDrawArc::GetPolylineChordReach(float step, double* cx, double* cy, double* reach, double* count) const
+{
+    if (!IsDefined() || cx == nullptr || cy == nullptr || reach == nullptr || count == nullptr || !(step > 0.0f) ||
+        !std::isfinite(step))
+        return false;
+    const float length = GetLength(nullptr, false);
+    if (!std::isfinite(length))
+        return false;
+    // As CollectPoints counts and places them (its first way only).
+    const int n = PolylineCount(step <= 1.0f ? length / step : length, 24);
+    float a0 = m_fStartAngle, aEnd = m_fEndAngle;
+    if (m_nDirection != 1)
+        std::swap(a0, aEnd);
+    const float dA = (aEnd - a0) / static_cast<float>(n);
+    if (!(std::fabs(m_fStartAngle) <= 7.0f && std::fabs(m_fEndAngle) <= 7.0f && dA != 0.0f))
+        return false;
+    // An arc of at most half a turn lies within the circle on its chord (every point of it sees
+    // the chord at a right angle or more). 3.0 keeps clear of half a turn.
+    if (!(std::fabs(static_cast<double>(aEnd) - a0) <= 3.0))
+        return false;
+    const double ox = m_pCenter ? m_pCenter->x : 0.0;
+    const double oy = m_pCenter ? m_pCenter->y : 0.0;
+    const double r = std::fabs(static_cast<double>(m_fRadius));
+    const double x0 = ox + m_fRadius * std::cos(static_cast<double>(a0));
+    const double y0 = oy + m_fRadius * std::sin(static_cast<double>(a0));
+    const double x1 = ox + m_fRadius * std::cos(static_cast<double>(aEnd));
+    const double y1 = oy + m_fRadius * std::sin(static_cast<double>(aEnd));
+    *cx = (x0 + x1) / 2.0;
+    *cy = (y0 + y1) / 2.0;
+    // The points are rounded to floats, and their angles may pass the ends by the rounding of
+    // the steps.
+    *reach = std::hypot(x1 - x0, y1 - y0) / 2.0 * (1.0 + 1e-9) + 2e-6 * (std::fabs(ox) + std::fabs(oy) + r) + 0.001;
+    *count = static_cast<double>(n) + 1.0;
+    return std::isfinite(*reach) && std::isfinite(*cx) && std::isfinite(*cy);
+}
+
 int CDrawArc::GetSideOf(const CDrawObj* other) const
 {
     if (!IsDefined())

@@ -70,6 +70,7 @@ void SetLast(CDrawObj* e, FloatPoint p) { e->SetPoint(e->GetPointCount() - 1, p.
 // of its own (an offset asks them a few times for every element).
 struct HelperScratch {
     CPointList collected; // AppendPolyline
+    std::vector<FloatPoint> polyline; // WindingWithStandIns
     CPointList at;        // Piece at one point
     CDrawComposite pieces; // what a split makes
     CDrawPoint point{0.0f, 0.0f}; // AngleAt
@@ -639,6 +640,80 @@ double TwiceArea(const std::vector<FloatPoint>& pts)
 }
 
 
+// The sign of TwiceArea of the entries' polylines one after another, as the first pass takes
+// it, when it can be told without making the polylines of arcs (of at most about half a turn)
+// between two other entries: each of those stands in as the middle of its chord, as
+// LoopAreaWithStandIns takes its stand-ins, and the sum counts only when it lies farther from 0
+// than it can lie from TwiceArea's. 0 when it does not tell.
+int WindingWithStandIns(const WorkList& w, size_t n)
+{
+    auto norm = [](double x, double y) { return std::fabs(x) + std::fabs(y); };
+    auto distance = [](double x, double y) { return std::sqrt(x * x + y * y); };
+    double sum = 0.0, sizes = 0.0, terms = 0.0, moved = 0.0, hidden = 0.0, largest = 0.0;
+    double px = 0.0, py = 0.0;
+    bool started = false;
+    FloatPoint first{};
+    // A stand-in whose point after it is not summed yet.
+    bool open = false;
+    double openX = 0.0, openY = 0.0, openReach = 0.0, openCount = 0.0, openBefore = 0.0;
+    auto add = [&](double x, double y) {
+        if (open) {
+            const double after = distance(x - openX, y - openY);
+            moved += openReach * (openBefore + after) + std::max(openCount - 1.0, 0.0) * openReach * openReach;
+            open = false;
+        }
+        const double term = px * y - py * x;
+        sum += term;
+        sizes += std::fabs(term);
+        ++terms;
+        px = x;
+        py = y;
+        largest = std::max(largest, norm(x, y));
+    };
+    std::vector<FloatPoint>& points = Scratch().polyline;
+    for (size_t i = 0; i < n; ++i) {
+        const CDrawObj* e = w[i];
+        double cx = 0.0, cy = 0.0, reach = 0.0, count = 0.0;
+        if (started && !open && i + 1 < n && typeid(*e) == typeid(CDrawArc) &&
+            static_cast<const CDrawArc*>(e)->GetPolylineChordReach(1.0f, &cx, &cy, &reach, &count)) {
+            const double before = distance(px - cx, py - cy);
+            add(cx, cy);
+            open = true;
+            openX = cx;
+            openY = cy;
+            openReach = reach;
+            openCount = count;
+            openBefore = before;
+            largest = std::max(largest, norm(cx, cy) + reach);
+            hidden += count + 4.0;
+            continue;
+        }
+        points.clear();
+        AppendPolyline(e, &points);
+        for (const FloatPoint& p : points) {
+            if (!started) {
+                started = true;
+                first = p;
+                px = p.x;
+                py = p.y;
+                largest = norm(px, py);
+                continue;
+            }
+            add(p.x, p.y);
+        }
+    }
+    if (!started || open)
+        return 0;
+    add(first.x, first.y);
+    constexpr double unit = 0x1p-53;
+    const double hiddenSizes = hidden * largest * largest;
+    const double bound =
+        8.0 * (2.0 * terms + hidden + 2.0) * unit * (sizes + hiddenSizes) * (1.0 + 1e-6) + moved * (1.0 + 1e-6);
+    if (!(std::fabs(sum) > bound))
+        return 0;
+    return sum < 0.0 ? -1 : 1;
+}
+
 // On a closed chain a crossing X of entries a and b splits the ring into two loops: the one
 // running forward from a (after X) to b (up to X), and the rest. Which of them stays: the loop
 // that runs the same way round as the chain did before the offset (its signed area has the
@@ -957,7 +1032,9 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     // The way round a closed chain runs (1 counter-clockwise, -1 clockwise), by its signed area
     // before anything moves: the loops its offset keeps run the same way.
     double turn = 1.0;
-    if (wrap) {
+    if (const int sign = wrap ? WindingWithStandIns(w, n) : 0; sign != 0) {
+        turn = sign;
+    } else if (wrap) {
         std::vector<FloatPoint> outline;
         for (size_t i = 0; i < n; ++i)
             AppendPolyline(w[i], &outline);

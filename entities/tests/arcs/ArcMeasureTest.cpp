@@ -292,6 +292,45 @@ TEST(ArcMeasureTest, Polyline)
     EXPECT_TRUE(none.IsEmpty());
 }
 
+// The circle on the chord holds every point of the polyline of an arc of up to about half a
+// turn, far from the origin and close to it, either way round; other arcs have none.
+TEST(ArcMeasureTest, PolylineChordReach)
+{
+    struct Case {
+        const char* name;
+        CDrawArc arc;
+        bool known;
+    };
+    const Case cases[] = {
+        {"quarter", Quarter(), true},
+        {"quarter clockwise", QuarterCw(), true},
+        {"across the seam, clockwise", SeamCw(), true},
+        {"nearly half a turn", CDrawArc(0, 0, 100, 0.1f, 3.05f), true},
+        {"small, far out", CDrawArc(480, -130, 12, 1.0f, 1.9f), true},
+        {"through three points", CDrawArc(500, 0, 505, 9, 501, 20), true},
+        {"more than half a turn", CDrawArc(0, 0, 100, 0, 3.2f), false},
+        {"circle", Circle(), false},
+        {"degenerate", Tiny(), false},
+    };
+    for (const Case& c : cases) {
+        double cx = 0, cy = 0, reach = 0, count = 0;
+        ASSERT_EQ(c.arc.GetPolylineChordReach(1.0f, &cx, &cy, &reach, &count), c.known) << c.name;
+        if (!c.known)
+            continue;
+        CPointList points;
+        c.arc.CollectPoints(1.0f, &points, 0);
+        ASSERT_FALSE(points.IsEmpty()) << c.name;
+        EXPECT_LE(points.GetSize(), count) << c.name;
+        double farthest = 0;
+        for (int k = 0; k < points.GetSize(); ++k)
+            farthest = std::max(farthest, std::hypot(points[k].x - cx, points[k].y - cy));
+        EXPECT_LE(farthest, reach) << c.name;
+        // Near: no farther out than the arc's half chord and the rounding.
+        EXPECT_LE(reach, farthest + 0.01 + 2e-6 * (std::fabs(cx) + std::fabs(cy) + std::fabs(c.arc.m_fRadius)) + 1.0)
+            << c.name;
+    }
+}
+
 TEST(ArcMeasureTest, ExtremePoints)
 {
     struct Case {
