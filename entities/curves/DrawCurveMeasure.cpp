@@ -4,6 +4,7 @@
 #include "curves/DrawCurve.h"
 
 #include "Deliverable.h"
+#include "Numeric.h"
 
 #include "arcs/DrawArc.h"
 #include "base/PointList.h"
@@ -130,8 +131,6 @@ float CDrawCurve::SplineParameter(float x, float y, bool strict) const
 float CDrawCurve::OffsetSearch(float x, float y, int steps) const
 {
     const int n = m_points.GetSize();
-    // The steps of one segment, made again for each; the thread keeps the list's storage.
-    thread_local std::vector<FloatPoint> p;
     // Each node is placed once: the end of one segment is the start of the next.
     FloatPoint from = GetSegmentCount() > 0 ? GetShownNode(0) : FloatPoint{};
     for (int j = 0; j < GetSegmentCount(); ++j) {
@@ -151,16 +150,43 @@ float CDrawCurve::OffsetSearch(float x, float y, int steps) const
             qy = y1;
         if (qx < x0 || qx > x1 || qy < y0 || qy > y1)
             continue;
-        // Only a segment whose box holds the point is cut into steps.
-        int made = steps;
-        FlattenSegmentBetween(j, &made, &p, start, end);
-        if (p.size() < 2)
+        // Only a segment whose box holds the point is cut into steps: those FlattenSegmentBetween
+        // makes, each made only once the scan reaches it (it mostly stops early).
+        if (!(m_dwState & DOS_VALID))
             continue;
+        const CurveSegment& s = m_segments[static_cast<size_t>(j)];
+        const int asked = std::max(steps, 1);
+        const double h = s.length;
+        double step0 = h / asked;
+        if (step0 < 1.0)
+            step0 = 1.0;
+        const int N = std::clamp(TruncToInt(h / step0), 0, asked);
+        const int made = 2 * ((N + 2) / 2);
+        const float step = static_cast<float>(h / static_cast<float>(made));
+        double dS = 0.0, dE = 0.0;
+        if (m_bOffsetMode)
+            SegmentOffsets(j, &dS, &dE);
+        const double fS = static_cast<float>(dS), fE = static_cast<float>(dE);
+        const int half = made / 2;
+        float u = 0.0f, back = 0.0f;
         auto between = [](float v, float a, float b) {
             return v >= std::min(a, b) - 0.01f && v <= std::max(a, b) + 0.01f;
         };
+        FloatPoint b = start;
         for (int k = 0; k < made; ++k) {
-            const FloatPoint a = p[static_cast<size_t>(k)], b = p[static_cast<size_t>(k) + 1];
+            const FloatPoint a = b;
+            const int next = k + 1;
+            u += step;
+            if (next <= half)
+                back = u;
+            else
+                back -= step;
+            if (next == made)
+                b = end;
+            else if (m_bOffsetMode)
+                b = OffsetSample(j, u, back, next > half, ((made - next) * fS + next * fE) / made);
+            else
+                b = {static_cast<float>(s.X(u)), static_cast<float>(s.Y(u))};
             const bool onStep = between(qx, a.x, b.x) && between(qy, a.y, b.y);
             const bool atStart = std::fabs(a.x - qx) < 0.1f && std::fabs(a.y - qy) < 0.1f;
             if (!onStep && !atStart)
