@@ -15,6 +15,7 @@
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,6 +30,55 @@ struct SplitPiece {
     CDrawObj* piece;
     int startCut;
     int endCut;
+};
+
+// A list of at most about `most` values, on the stack while that is small: a split mostly cuts
+// once or twice, and a piece spans a few nodes.
+template <class T>
+class SplitList {
+public:
+    explicit SplitList(size_t most)
+    {
+        if (most > kLocal) {
+            m_heap.resize(most);
+            m_data = m_heap.data();
+            m_capacity = most;
+        }
+    }
+    SplitList(const SplitList&) = delete;
+    SplitList& operator=(const SplitList&) = delete;
+
+    size_t size() const { return m_size; }
+    T& operator[](size_t i) { return m_data[i]; }
+    const T& operator[](size_t i) const { return m_data[i]; }
+    T& back() { return m_data[m_size - 1]; }
+    T* data() { return m_data; }
+    void push_back(T v)
+    {
+        if (m_size == m_capacity) {
+            std::vector<T> larger(std::max<size_t>(2 * m_capacity, kLocal));
+            std::copy(m_data, m_data + m_size, larger.begin());
+            m_heap.swap(larger);
+            m_data = m_heap.data();
+            m_capacity = m_heap.size();
+        }
+        m_data[m_size++] = v;
+    }
+    // Holds n values (new ones zero).
+    void Fill(size_t n)
+    {
+        while (m_size < n)
+            push_back(T{});
+        m_size = n;
+    }
+
+private:
+    static constexpr size_t kLocal = 8;
+    T m_local[kLocal]{};
+    std::vector<T> m_heap;
+    T* m_data = m_local;
+    size_t m_capacity = kLocal;
+    size_t m_size = 0;
 };
 
 // The chord parameter from the start of the curve to the start of segment k.
@@ -75,10 +125,8 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
 
     // The cut parameters and points, the curve's start and end among them.
     CPointList points;
-    std::vector<double> ts;
-    std::vector<int> ids;
-    ts.reserve(static_cast<size_t>(cuts->GetSize()) + 2);
-    ids.reserve(static_cast<size_t>(cuts->GetSize()) + 2);
+    SplitList<double> ts(static_cast<size_t>(cuts->GetSize()) + 2);
+    SplitList<int> ids(static_cast<size_t>(cuts->GetSize()) + 2);
     points.AddPointIfApart(curve.m_points[0].x, curve.m_points[0].y, 1.0f);
     ts.push_back(0.0);
     ids.push_back(kCurveStart);
@@ -135,8 +183,10 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
     }
 
     // Segment, local parameter and chord position of every cut.
-    std::vector<int> ks(static_cast<size_t>(m));
-    std::vector<double> chords(2 * static_cast<size_t>(m)); // us, then pos
+    SplitList<int> ks(static_cast<size_t>(m));
+    ks.Fill(static_cast<size_t>(m));
+    SplitList<double> chords(2 * static_cast<size_t>(m)); // us, then pos
+    chords.Fill(2 * static_cast<size_t>(m));
     double* us = chords.data();
     double* pos = us + m;
     for (int j = 0; j < m; ++j) {
@@ -164,10 +214,8 @@ bool Split(const CDrawCurve& curve, const CPointList* cuts, CDrawComposite* out,
         // For each node of the piece: its chord position on the split curve and the split
         // curve's segment its piece segment starts in.
         const size_t most = static_cast<size_t>(std::max(k1 - k0, 0)) + 2;
-        std::vector<double> at;
-        std::vector<int> base;
-        at.reserve(most);
-        base.reserve(most);
+        SplitList<double> at(most);
+        SplitList<int> base(most);
         piece->m_tangents.reserve(most);
         piece->m_segments.reserve(most);
         piece->AppendNode(p0.x, p0.y, 1.0f, true);
