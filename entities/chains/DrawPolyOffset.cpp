@@ -567,8 +567,17 @@ public:
             releasedBoxes.clear();
             table.used = 0;
         }
-        // Whether what it holds is small enough to keep for the next offset.
-        bool WorthKeeping() const { return polylines.size() <= 4096 && table.found.size() <= 16384; }
+        // Whether what it holds is small enough to keep for the next offset (a few hundred
+        // kilobytes at most).
+        bool WorthKeeping() const
+        {
+            if (polylines.size() > 4096 || table.found.size() > 16384)
+                return false;
+            size_t points = 0;
+            for (const KeptPolyline& slot : polylines)
+                points += slot.points.capacity();
+            return points <= 32768;
+        }
     };
 
 private:
