@@ -447,8 +447,31 @@ double CDrawCurve::RefineOffsetRoot(int i, double u, float a, float b, float c) 
     const double h = GetSegment(i).length;
     const double L = ChordSum(0, GetSegmentCount());
     const double before = ChordSum(0, i);
+    // OffsetPointAt(i, v, L, before) as it computes it, with what does not change along the
+    // segment taken once (the same values: a float widens exactly); the rare point where the
+    // segment's direction vanishes is left to OffsetPointAt itself.
+    const CurveSegment& s = GetSegment(i);
+    const double ax = s.ax, bx = s.bx, cx = s.cx, dx = s.dx;
+    const double ay = s.ay, by = s.by, cy = s.cy, dy = s.dy;
+    const double dx3 = 3.0 * dx, cx2 = 2.0 * cx, dy3 = 3.0 * dy, cy2 = 2.0 * cy;
+    const bool flat = IsNegligible(L);
+    const double d0 = m_fOffsetStart, d1 = m_fOffsetEnd;
     auto side = [&](double v) {
-        const FloatPoint p = OffsetPointAt(i, v, L, before);
+        double x = ((dx * v + cx) * v + bx) * v + ax;
+        double y = ((dy * v + cy) * v + by) * v + ay;
+        const double S = before + v;
+        const double D = flat ? d0 : (d0 * (L - S) + d1 * S) / L;
+        const double vx = (dx3 * v + cx2) * v + bx;
+        const double vy = (dy3 * v + cy2) * v + by;
+        FloatPoint p;
+        if (std::fabs(vx) < 1e-6 && std::fabs(vy) < 1e-6) {
+            p = OffsetPointAt(i, v, L, before);
+        } else {
+            const double len = std::sqrt(vx * vx + vy * vy);
+            x += D * vy / len;
+            y -= D * vx / len;
+            p = {static_cast<float>(x), static_cast<float>(y)};
+        }
         return static_cast<double>(a) * p.x + static_cast<double>(b) * p.y + c;
     };
     double lo = std::max(u - 0.1, 0.0), hi = std::min(u + 0.1, h);
