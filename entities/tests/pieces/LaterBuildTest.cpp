@@ -233,13 +233,19 @@ std::string CornerPassWithACornerMissing()
     return path.empty() ? "none" : "(" + Fixed(path.back().x) + "," + Fixed(path.back().y) + ")";
 }
 
+// A text plotted with the view's context and a stroke font that has its character: the answer,
+// whether anything reached the buffer, and whether the stored escapement was touched.
 std::string TextPlot()
 {
     CDrawText text;
     text.SetBox(0, 0, 30, 10, 0, "A");
+    text.m_lfFont.lfEscapement = 123;
     CPlotBuffer buffer;
-    const float answer = text.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 2.0f, &kOrigin, 1, -1.0f, "", "");
-    return Fixed(answer) + (buffer.m_arrSlots.empty() && buffer.GetText().empty() ? " nothing" : " output");
+    buffer.SetStrokeFont(strokefont::TestFont());
+    CDC dc;
+    const float answer = text.Plot(&buffer, nullptr, 1.0f, nullptr, &dc, 2.0f, &kOrigin, 1, -1.0f, "", "");
+    return Fixed(answer) + (buffer.m_arrSlots.empty() && buffer.GetText().empty() ? " nothing" : " output") +
+           (text.m_lfFont.lfEscapement == 123 ? "" : ", turned");
 }
 
 std::string GrainPlot()
@@ -858,7 +864,7 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
          {"5.0-95.0", "20.0-80.0", "20.0-80.0", "20.0-80.0"}},
         {"a text whose scaled height is 2", [] { return TextDrawn(-8); }, {"-20", "none", "none", "none"}},
         {"a text whose scaled height is 3", [] { return TextDrawn(-12); }, {"-20", "-3", "-3", "-3"}},
-        {"a text's plot", TextPlot, {"2.0 nothing", "2.0 nothing", "2.0 nothing", "2.0 nothing"}},
+        {"a text's plot", TextPlot, {"2.0 output, turned", "2.0 nothing", "2.0 output, turned", "2.0 output, turned"}},
         {"a chain cut 0.5 from its last joint", [] { return SplitNearEnds({10, 9.5f}); },
          {"no split", "first piece to (10.0,10.0)", "first piece to (10.0,10.0)", "first piece to (10.0,10.0)"}},
         {"a chain cut 0.5 from its first joint", [] { return SplitNearEnds({0.5f, 0}); },
