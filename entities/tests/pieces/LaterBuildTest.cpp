@@ -755,6 +755,45 @@ std::string SeamStepBackOnADartedChain()
     return "at " + Fixed(SeamRecord(*piece, 0)->GetFloat(3));
 }
 
+// A seam step at 70 on the dart piece's bottom chain (40 to the dart, legs of 31.6 each), built by
+// the seam pass: where the step stands, at x = 90 (measured without the dart's legs) or on the
+// dart's first leg (measured along the whole chain).
+std::string SeamStepBuiltOnADartedChain()
+{
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+    CMessageBoxCapture boxes;
+    if (!piece->AddSeamStep(piece->GetOutlineElement(0), 10.0f, 20.0f, 70.0f, 0, 0.0f, 0))
+        return "refused";
+    piece->RebuildSeamAllowance();
+    const CDrawObj* seam = piece->GetSeamLine(piece->GetOutlineElement(0));
+    if (!seam)
+        return "no seam line";
+    bool at90 = false, onTheLeg = false;
+    for (const FloatPoint& p : LeafPath(seam)) {
+        at90 = at90 || (std::fabs(p.x - 90.0f) < 0.01f && std::fabs(std::fabs(p.y) - 20.0f) < 0.01f);
+        onTheLeg = onTheLeg || (p.x > 40.0f && p.x < 60.0f && p.y > 20.0f);
+    }
+    return std::string(at90 ? "at x = 90" : "") + (onTheLeg ? "on the dart's leg" : "");
+}
+
+// The dart piece drawn fitted with its seam outline and marks asked for, once with every switch of
+// a view on and once with all of them off: whether the second drawing left anything out.
+std::string PieceDrawnWithTheViewShowingNothing()
+{
+    PieceDisplayOptions nothing;
+    nothing.m_bShowSeamEdges = nothing.m_bShowNetEdges = nothing.m_bShowMarks = false;
+    auto calls = [](const PieceDisplayOptions& options) {
+        std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+        piece->m_pGrainLine->m_strText.clear();
+        CRecordingDC dc;
+        const float rect[4] = {0, 0, 600, 600};
+        piece->DrawPiece(rect, &dc, PDF_SEAM | PDF_MARKS | PDF_LOGICAL_RECT, true, "", "", options);
+        return dc.m_calls;
+    };
+    const std::vector<std::string> all = calls({}), none = calls(nothing);
+    return none == all ? "all drawn" : none.size() < all.size() ? "parts left out" : "other";
+}
+
 
 // ---- The grading program's piece passes ----
 
@@ -923,6 +962,10 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
          {"at 60.0", "at 60.0", "at 123.2", "at 123.2"}},
         {"the reference point of a two-element outline", ReferenceOfTwoElements,
          {"(50.0,50.0)", "(50.0,0.0)", "(50.0,50.0)", "(50.0,50.0)"}},
+        {"a seam step at 70 on a chain with a dart, built by the seam pass", SeamStepBuiltOnADartedChain,
+         {"at x = 90", "on the dart's leg", "on the dart's leg", "at x = 90"}},
+        {"a piece drawn with seam and marks while a view shows nothing", PieceDrawnWithTheViewShowingNothing,
+         {"parts left out", "all drawn", "all drawn", "all drawn"}},
         {"the grain line's texts in a drawn piece", GrainTextsOfADrawnPiece,
          {"Font:-60 Text:AB Text:CD Font:-16 ", "Font:-35 Text:AB Text:CD Font:-16 ",
           "Font:-30 Text:AB Text:CD Font:-16 ", "Font:-30 Text:AB Text:CD Font:-16 "}},
