@@ -879,7 +879,7 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
          {" | PU;PA0,200;PD0,0;PD100,0;PD100,200;PD0,200;", " | PU;PA0,200;PD0,0;PD100,0;PD100,200;PD0,200;",
           "PU;PA0,0;PD0,200;PD100,200;PD100,0;PD0,0; |", "PU;PA0,0;PD0,200;PD100,200;PD100,0;PD0,0; |"}},
         {"a topstitch along a darted chain, then after the chain was replaced", TopstitchAfterReplacingItsChain,
-         {"2 lines, then 2", "2 lines, then 1", "1 lines, then 1", "1 lines, then 1"}},
+         {"2 lines, then 2", "2 lines, then 2", "1 lines, then 1", "1 lines, then 1"}},
         {"the corner pass on a piece with a corner missing", CornerPassWithACornerMissing,
          {"(50.0,60.0)", "(60.0,60.0)", "(50.0,60.0)", "(60.0,60.0)"}},
         // Entities.
