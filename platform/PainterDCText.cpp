@@ -8,12 +8,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -24,6 +26,30 @@ namespace {
 int RoundClampedToInt(double v)
 {
     return TruncToInt(std::round(v));
+}
+
+// The window system's fonts are there only in a program with a GUI application. A program
+// without one (a C program calling the grading library, whose piece thumbnails may carry a
+// label) measures a text from its font's height alone and writes none: the toolkit ends the
+// process at the first use of a font without them.
+bool HasWindowSystemFonts()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The height of a font record in logical units, 16 for a record without one.
+int FontRecordHeight(const LOGFONT& lf)
+{
+    const int64_t h = std::abs(static_cast<int64_t>(lf.lfHeight));
+    return h == 0 ? 16 : static_cast<int>(std::min<int64_t>(h, 1 << 24));
+}
+
+// A text's extent without the fonts: half the height for each byte, the height high.
+CSize ExtentFromHeight(const LOGFONT& lf, const std::string& text)
+{
+    const int64_t h = FontRecordHeight(lf);
+    const int64_t w = std::min<int64_t>(static_cast<int64_t>(text.size()) * h / 2, INT32_MAX);
+    return {static_cast<int>(w), static_cast<int>(h)};
 }
 
 } // namespace
@@ -79,6 +105,18 @@ bool CPainterDC::GetTextMetrics(TEXTMETRIC* tm) const
 {
     if (!tm)
         return false;
+    if (!HasWindowSystemFonts()) {
+        const int h = FontRecordHeight(m_pFont->LogFont());
+        tm->tmAscent = h - h / 5;
+        tm->tmDescent = h / 5;
+        tm->tmHeight = h;
+        tm->tmInternalLeading = 0;
+        tm->tmExternalLeading = 0;
+        tm->tmAveCharWidth = h / 2;
+        tm->tmMaxCharWidth = h;
+        tm->tmWeight = m_pFont->LogFont().lfWeight ? m_pFont->LogFont().lfWeight : FW_NORMAL;
+        return true;
+    }
     if (m_nMapMode != MM_LOMETRIC) {
         const QFontMetrics fm(CurrentQFont(), m_pPainter->device());
         tm->tmAscent = fm.ascent();
@@ -206,6 +244,8 @@ CPainterDC::LaidOutText CPainterDC::LaidOut(const std::string& text, const QStri
 
 CSize CPainterDC::GetTextExtent(const std::string& text) const
 {
+    if (!HasWindowSystemFonts())
+        return ExtentFromHeight(m_pFont->LogFont(), text);
     if (text.size() > kKeptTextBytes)
         return MeasureTextExtent(text);
     std::string key = TextKey(text);
@@ -255,6 +295,12 @@ bool CPainterDC::GetCharABCWidths(const std::string& utf8Char, ABC* abc) const
 {
     if (!abc)
         return false;
+    if (!HasWindowSystemFonts()) {
+        abc->abcA = 0;
+        abc->abcB = static_cast<uint32_t>(FontRecordHeight(m_pFont->LogFont()) / 2);
+        abc->abcC = 0;
+        return true;
+    }
     const QString text = QString::fromStdString(utf8Char);
     const QFontMetricsF fm(CurrentQFont(), m_pPainter->device());
     const double advance = fm.horizontalAdvance(text);
@@ -272,6 +318,8 @@ bool CPainterDC::GetCharABCWidths(const std::string& utf8Char, ABC* abc) const
 
 CSize CPainterDC::MeasureTextExtent(const std::string& text) const
 {
+    if (!HasWindowSystemFonts())
+        return ExtentFromHeight(m_pFont->LogFont(), text);
     if (m_nMapMode != MM_LOMETRIC) {
         const QFontMetrics fm(CurrentQFont(), m_pPainter->device());
         return {fm.horizontalAdvance(QString::fromStdString(text)), fm.height()};
@@ -284,8 +332,7 @@ bool CPainterDC::TextOut(int x, int y, const std::string& text)
 {
     Unrecorded();
     FlushLines();
-    const QFont& font = CurrentQFont();
-    const QString qtext = QString::fromStdString(text);
+    const bool fonts = HasWindowSystemFonts();
     CPoint at{x, y};
     LPtoDP(&at);
     // A text less than two pixels high on the device cannot be read: it is drawn as the one
@@ -307,6 +354,10 @@ bool CPainterDC::TextOut(int x, int y, const std::string& text)
         m_pPainter->fillRect(QRect(px, py, 1, 1), ToQColor(m_crText));
         return true;
     }
+    if (!fonts)
+        return true; // nothing to write it with
+    const QFont& font = CurrentQFont();
+    const QString qtext = QString::fromStdString(text);
     const QFontMetricsF fm(font, m_pPainter->device());
     m_pPainter->save();
     // The cell is filled here when the background is opaque; the painter's own background mode
@@ -339,6 +390,16 @@ int CPainterDC::DrawText(const std::string& text, CRect* rect, unsigned format)
     if (!rect)
         return 0;
     FlushLines();
+    if (!HasWindowSystemFonts()) {
+        // Nothing is written; a rectangle asked for is the text's extent from its height.
+        if (format & DT_CALCRECT) {
+            const CSize size = ExtentFromHeight(m_pFont->LogFont(), text);
+            rect->right = rect->left + size.cx;
+            rect->bottom = rect->top + size.cy;
+            return size.cy;
+        }
+        return 0;
+    }
     QFont font = CurrentQFont();
     if (m_dFontScale != 1.0)
         font.setPointSizeF(font.pointSizeF() * m_dFontScale); // the true size on the device

@@ -160,11 +160,12 @@ bool TopstitchLines(const CDrawObj* mark, CDrawObj** line1, CDrawObj** /*line2*/
     return true;
 }
 
-// The pattern program stitches each dart member of the edge on its own; the grading and marker
-// programs stitch the edge alone, without the piece.
+// The pattern program and the grading library stitch each dart member of the edge on its own; the
+// grading and marker programs stitch the edge alone, without the piece.
 CDrawPiece* StitchDartsFrom(CDrawPiece& piece)
 {
-    return CurrentDeliverable() == Deliverable::Velmora ? &piece : nullptr;
+    const Deliverable program = CurrentDeliverable();
+    return program == Deliverable::Velmora || program == Deliverable::Gradlib ? &piece : nullptr;
 }
 
 void LayTopstitchTwin(CDrawPiece& piece, CDrawObj* clone, CDrawObj* twin1, CDrawObj* /*twin2*/)

@@ -262,7 +262,8 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
     }
     // A topstitch finds the dart members of its new edge through the rows nw has now taken over.
     // The grading and marker programs rebuild it from the new line alone, without the piece.
-    CDrawPiece* dartsFrom = CurrentDeliverable() == Deliverable::Velmora ? this : nullptr;
+    const Deliverable program = CurrentDeliverable();
+    CDrawPiece* dartsFrom = program == Deliverable::Velmora || program == Deliverable::Gradlib ? this : nullptr;
     for (CDrawTopstitch* stitch : topstitches)
         if (m_pMarks && std::find(m_pMarks->m_children.begin(), m_pMarks->m_children.end(), stitch) !=
                             m_pMarks->m_children.end())

@@ -3,8 +3,10 @@
 #include "File.h"
 #include "GradingTestSupport.h"
 #include "MessageBox.h"
+#include "PieceTestSupport.h"
 #include "cutpieces/PieceFile.h"
 #include "lines/DrawLine.h"
+#include "marks/DrawTopstitch.h"
 #include "pieces/DrawPleat.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +360,41 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
 }
 
 // Read back: the same bytes written again, group-major, positions from the base-size pieces.
+// A topstitch along an outline chain that holds a dart, stitched beside the dart on each side as
+// the pattern program lays it: the library's passes, run when it writes the file and when it
+// reads it back, lay it again the same way, a stitch line on each side of the dart. The piece is
+// small enough for its grain line to label the thumbnails, which are made here, as in a C program,
+// without a GUI application and so without the window system's fonts.
+TEST_F(ExtendFileTest, ATopstitchBesideADartKeepsItsStretchesThroughAWriteAndARead)
+{
+    GradingSpace space;
+    ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+    piece_test::PieceParts p{};
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece(&p));
+    const float distance = 5.0f;
+    auto* stitch = new CDrawTopstitch(p.edge, &distance, piece.get(), 1);
+    ASSERT_TRUE(piece->AddMark(stitch));
+    ASSERT_EQ(stitch->GetChildCount(), 2);
+    auto cut = CutOf(std::move(piece), "前片", "面料", "M");
+    ASSERT_TRUE(AddCutPiece(cut, &space));
+    auto stitchesOf = [](const CDrawPiece& piece) {
+        std::vector<int> lines;
+        for (const CDrawObj* mark : piece.m_pMarks ? piece.m_pMarks->m_children : ChildList{})
+            if (const auto* t = dynamic_cast<const CDrawTopstitch*>(mark))
+                lines.push_back(t->GetChildCount());
+        return lines;
+    };
+    const std::vector<uint8_t> bytes = MakeExtendFileBytes(kExtendHeadText, &space);
+    for (const auto& written : space.pieces)
+        EXPECT_EQ(stitchesOf(*written), std::vector<int>{2}) << PieceSizeName(written.get());
+    ExtendReadFault fault = ExtendReadFault::none;
+    const std::unique_ptr<GradingSpace> read = ReadExtendBytes(bytes, &fault);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->pieces.size(), 3u);
+    for (const auto& back : read->pieces)
+        EXPECT_EQ(stitchesOf(*back), std::vector<int>{2}) << PieceSizeName(back.get());
+}
+
 TEST_F(ExtendFileTest, AFileReadsBackGroupMajorWithItsPositionsTakenAgain)
 {
     Add("前片");

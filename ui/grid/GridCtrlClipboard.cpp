@@ -118,7 +118,8 @@ bool CGridCtrl::SetCellTransferText(int row, int col, const std::string& text)
     case GCK_BOOL:
         if (text.empty()) {
             // A blank field empties the cell, as a copied empty cell was: no 0, 0.000 or FALSE.
-            if (cell->kind == GCK_REAL && CurrentDeliverable() == Deliverable::Gradora && !cell->editable)
+            if (cell->kind == GCK_REAL && !cell->editable &&
+                (CurrentDeliverable() == Deliverable::Gradora || CurrentDeliverable() == Deliverable::Gradlib))
                 return false; // as SetCellReal keeps such a cell's value there
             cell->kindValue = 0;
             cell->text.clear();

@@ -246,6 +246,31 @@ TEST_F(GridClip, EmptyNumberAndYesNoCellsPasteBackEmpty)
     EXPECT_EQ(Copied(), " \t \t "s + '\0');
 }
 
+// A blank field pasted with Ctrl+V over a real cell that may not be edited: the grading program
+// and the library keep its value, as a typed or pasted number is refused there; the pattern
+// program empties it.
+TEST_F(GridClip, ABlankFieldLeavesARealCellThatMayNotBeEditedInTheGradingBuilds)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral(" "));
+    for (Deliverable d : {Deliverable::Velmora, Deliverable::Gradora, Deliverable::Gradlib}) {
+        SCOPED_TRACE(DeliverableName(d));
+        DeliverableScope scope(d);
+        grid.SetCellEditable(2, 2, true);
+        ASSERT_TRUE(grid.SetCellReal(2, 2, 4.0f));
+        const std::string shown = grid.GetCellText(2, 2);
+        grid.SetCellEditable(2, 2, false);
+        grid.SelectBlock(2, 2, 2, 2);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        if (d == Deliverable::Velmora) {
+            EXPECT_EQ(grid.GetCellText(2, 2), "");
+        } else {
+            EXPECT_EQ(grid.GetCellText(2, 2), shown);
+            EXPECT_NEAR(grid.GetCellReal(2, 2), 4.0f, 1e-5);
+        }
+        EXPECT_EQ(grid.GetCellKind(2, 2), static_cast<unsigned>(GCK_REAL));
+    }
+}
+
 TEST_F(GridClip, CutCopiesThenClearsWhatMayBeEdited)
 {
     grid.SetCellState(1, 2, GCS_READONLY);

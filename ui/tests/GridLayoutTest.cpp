@@ -263,6 +263,14 @@ TEST_F(GridLayout, RowAndColumnSizesRecomputeTheScrollBarsInTheLibraryBuilds)
         const bool recomputes = d == Deliverable::Gradora || d == Deliverable::Gradlib;
         EXPECT_EQ(m_grid.m_nVertScrollLimit, recomputes ? 299 : 199);
         EXPECT_EQ(m_grid.m_nHorzScrollLimit, recomputes ? 399 : 299);
+        // A negative size or an index outside the grid is refused and changes nothing.
+        m_grid.RecalcScrollBars();
+        EXPECT_FALSE(m_grid.SetWidthOfColumn(5, -80));
+        EXPECT_FALSE(m_grid.SetWidthOfColumn(m_grid.m_nColCount, 80));
+        EXPECT_FALSE(m_grid.SetHeightOfRow(-1, 80));
+        EXPECT_EQ(m_grid.WidthOfColumn(5), 150);
+        EXPECT_EQ(m_grid.m_nVertScrollLimit, 299);
+        EXPECT_EQ(m_grid.m_nHorzScrollLimit, 399);
     }
 }
 

@@ -327,9 +327,9 @@ TEST(DrawPieceMarksTest, RefitRebuildsTheDartCapTicksOnTheSeamLine)
     }
 }
 
-// A topstitch 5 in from the dart edge: the pattern program stitches the members beside the dart
-// each on its own, the other programs the edge alone; the refit pass and the twin laid on an
-// unfolded piece follow the same rule.
+// A topstitch 5 in from the dart edge: the pattern program and the library stitch the members
+// beside the dart each on its own, the grading and marker programs the edge alone; the refit pass
+// and the twin laid on an unfolded piece follow the same rule.
 TEST(DrawPieceMarksTest, TopstitchesAreAddedTwinnedAndRefittedAsEachProgramStitches)
 {
     struct Case {
@@ -339,7 +339,7 @@ TEST(DrawPieceMarksTest, TopstitchesAreAddedTwinnedAndRefittedAsEachProgramStitc
     const Deliverable before = CurrentDeliverable();
     const float distance = 5.0f;
     for (const Case& c : {Case{Deliverable::Velmora, 2}, Case{Deliverable::Gradora, 1}, Case{Deliverable::Layora, 1},
-                          Case{Deliverable::Gradlib, 1}}) {
+                          Case{Deliverable::Gradlib, 2}}) {
         SCOPED_TRACE(static_cast<int>(c.program));
         SetCurrentDeliverable(c.program);
         PieceParts p;

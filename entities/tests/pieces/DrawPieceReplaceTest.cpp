@@ -357,15 +357,16 @@ TEST(DrawPieceReplaceTest, AChainMemberWithNoPlaceInTheNewChainLeavesThePiece)
 
 TEST(DrawPieceReplaceTest, ATopstitchOnAReplacedDartEdgeIsStitchedAsEachProgramDoes)
 {
-    // A topstitch along the dart edge: the pattern design program stitches the two members beside
-    // the dart each on its own; the other programs stitch the new edge alone, as one stretch.
+    // A topstitch along the dart edge: the pattern design program and the library stitch the two
+    // members beside the dart each on its own; the grading and marker programs stitch the new edge
+    // alone, as one stretch.
     struct Case {
         Deliverable program;
         int lines;
     };
     const Deliverable before = CurrentDeliverable();
     for (const Case& c : {Case{Deliverable::Velmora, 2}, Case{Deliverable::Gradora, 1}, Case{Deliverable::Layora, 1},
-                          Case{Deliverable::Gradlib, 1}}) {
+                          Case{Deliverable::Gradlib, 2}}) {
         SetCurrentDeliverable(c.program);
         PieceParts p;
         std::unique_ptr<CDrawPiece> piece(MakeDartPiece(&p));

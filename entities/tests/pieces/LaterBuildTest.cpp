@@ -233,13 +233,19 @@ std::string CornerPassWithACornerMissing()
     return path.empty() ? "none" : "(" + Fixed(path.back().x) + "," + Fixed(path.back().y) + ")";
 }
 
+// A text plotted with the view's context and a stroke font that has its character: the answer,
+// whether anything reached the buffer, and whether the stored escapement was touched.
 std::string TextPlot()
 {
     CDrawText text;
     text.SetBox(0, 0, 30, 10, 0, "A");
+    text.m_lfFont.lfEscapement = 123;
     CPlotBuffer buffer;
-    const float answer = text.Plot(&buffer, nullptr, 1.0f, nullptr, nullptr, 2.0f, &kOrigin, 1, -1.0f, "", "");
-    return Fixed(answer) + (buffer.m_arrSlots.empty() && buffer.GetText().empty() ? " nothing" : " output");
+    buffer.SetStrokeFont(strokefont::TestFont());
+    CDC dc;
+    const float answer = text.Plot(&buffer, nullptr, 1.0f, nullptr, &dc, 2.0f, &kOrigin, 1, -1.0f, "", "");
+    return Fixed(answer) + (buffer.m_arrSlots.empty() && buffer.GetText().empty() ? " nothing" : " output") +
+           (text.m_lfFont.lfEscapement == 123 ? "" : ", turned");
 }
 
 std::string GrainPlot()
@@ -749,6 +755,45 @@ std::string SeamStepBackOnADartedChain()
     return "at " + Fixed(SeamRecord(*piece, 0)->GetFloat(3));
 }
 
+// A seam step at 70 on the dart piece's bottom chain (40 to the dart, legs of 31.6 each), built by
+// the seam pass: where the step stands, at x = 90 (measured without the dart's legs) or on the
+// dart's first leg (measured along the whole chain).
+std::string SeamStepBuiltOnADartedChain()
+{
+    std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+    CMessageBoxCapture boxes;
+    if (!piece->AddSeamStep(piece->GetOutlineElement(0), 10.0f, 20.0f, 70.0f, 0, 0.0f, 0))
+        return "refused";
+    piece->RebuildSeamAllowance();
+    const CDrawObj* seam = piece->GetSeamLine(piece->GetOutlineElement(0));
+    if (!seam)
+        return "no seam line";
+    bool at90 = false, onTheLeg = false;
+    for (const FloatPoint& p : LeafPath(seam)) {
+        at90 = at90 || (std::fabs(p.x - 90.0f) < 0.01f && std::fabs(std::fabs(p.y) - 20.0f) < 0.01f);
+        onTheLeg = onTheLeg || (p.x > 40.0f && p.x < 60.0f && p.y > 20.0f);
+    }
+    return std::string(at90 ? "at x = 90" : "") + (onTheLeg ? "on the dart's leg" : "");
+}
+
+// The dart piece drawn fitted with its seam outline and marks asked for, once with every switch of
+// a view on and once with all of them off: whether the second drawing left anything out.
+std::string PieceDrawnWithTheViewShowingNothing()
+{
+    PieceDisplayOptions nothing;
+    nothing.m_bShowSeamEdges = nothing.m_bShowNetEdges = nothing.m_bShowMarks = false;
+    auto calls = [](const PieceDisplayOptions& options) {
+        std::unique_ptr<CDrawPiece> piece(piece_test::MakeDartPiece());
+        piece->m_pGrainLine->m_strText.clear();
+        CRecordingDC dc;
+        const float rect[4] = {0, 0, 600, 600};
+        piece->DrawPiece(rect, &dc, PDF_SEAM | PDF_MARKS | PDF_LOGICAL_RECT, true, "", "", options);
+        return dc.m_calls;
+    };
+    const std::vector<std::string> all = calls({}), none = calls(nothing);
+    return none == all ? "all drawn" : none.size() < all.size() ? "parts left out" : "other";
+}
+
 
 // ---- The grading program's piece passes ----
 
@@ -834,7 +879,7 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
          {" | PU;PA0,200;PD0,0;PD100,0;PD100,200;PD0,200;", " | PU;PA0,200;PD0,0;PD100,0;PD100,200;PD0,200;",
           "PU;PA0,0;PD0,200;PD100,200;PD100,0;PD0,0; |", "PU;PA0,0;PD0,200;PD100,200;PD100,0;PD0,0; |"}},
         {"a topstitch along a darted chain, then after the chain was replaced", TopstitchAfterReplacingItsChain,
-         {"2 lines, then 2", "2 lines, then 1", "1 lines, then 1", "1 lines, then 1"}},
+         {"2 lines, then 2", "2 lines, then 2", "1 lines, then 1", "1 lines, then 1"}},
         {"the corner pass on a piece with a corner missing", CornerPassWithACornerMissing,
          {"(50.0,60.0)", "(60.0,60.0)", "(50.0,60.0)", "(60.0,60.0)"}},
         // Entities.
@@ -858,7 +903,7 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
          {"5.0-95.0", "20.0-80.0", "20.0-80.0", "20.0-80.0"}},
         {"a text whose scaled height is 2", [] { return TextDrawn(-8); }, {"-20", "none", "none", "none"}},
         {"a text whose scaled height is 3", [] { return TextDrawn(-12); }, {"-20", "-3", "-3", "-3"}},
-        {"a text's plot", TextPlot, {"2.0 nothing", "2.0 nothing", "2.0 nothing", "2.0 nothing"}},
+        {"a text's plot", TextPlot, {"2.0 output, turned", "2.0 nothing", "2.0 output, turned", "2.0 output, turned"}},
         {"a chain cut 0.5 from its last joint", [] { return SplitNearEnds({10, 9.5f}); },
          {"no split", "first piece to (10.0,10.0)", "first piece to (10.0,10.0)", "first piece to (10.0,10.0)"}},
         {"a chain cut 0.5 from its first joint", [] { return SplitNearEnds({0.5f, 0}); },
@@ -917,6 +962,10 @@ TEST(LaterBuildTest, EachDifferenceAndTheBuildsThatHaveIt)
          {"at 60.0", "at 60.0", "at 123.2", "at 123.2"}},
         {"the reference point of a two-element outline", ReferenceOfTwoElements,
          {"(50.0,50.0)", "(50.0,0.0)", "(50.0,50.0)", "(50.0,50.0)"}},
+        {"a seam step at 70 on a chain with a dart, built by the seam pass", SeamStepBuiltOnADartedChain,
+         {"at x = 90", "on the dart's leg", "on the dart's leg", "at x = 90"}},
+        {"a piece drawn with seam and marks while a view shows nothing", PieceDrawnWithTheViewShowingNothing,
+         {"parts left out", "all drawn", "all drawn", "all drawn"}},
         {"the grain line's texts in a drawn piece", GrainTextsOfADrawnPiece,
          {"Font:-60 Text:AB Text:CD Font:-16 ", "Font:-35 Text:AB Text:CD Font:-16 ",
           "Font:-30 Text:AB Text:CD Font:-16 ", "Font:-30 Text:AB Text:CD Font:-16 "}},
