@@ -802,10 +802,17 @@ bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vect
 {
     if (!out)
         return false;
-    out->clear();
     // The box's corners (as DeviceBox takes them) and the ends converted in one pass.
     CPoint corners[4] = {{box.left, box.top}, {box.right, box.bottom}, start, end};
     LPtoDP(corners, 4);
+    return ArcDevicePixels(corners, out, move);
+}
+
+bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* out, CPixelsMove* move) const
+{
+    if (!out)
+        return false;
+    out->clear();
     const int l = std::min(corners[0].x, corners[1].x), r = std::max(corners[0].x, corners[1].x) - 1;
     const int t = std::min(corners[0].y, corners[1].y), b = std::max(corners[0].y, corners[1].y) - 1;
     const CPoint* ends = corners + 2;
@@ -982,13 +989,13 @@ void CPainterDC::DrawBezier(const CPoint* points, int count)
 
 bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out, CPixelsMove* move) const
 {
-    if (move)
-        move->Clear();
-    if (!out)
+    if (!points || count < 1 || !out) {
+        if (move)
+            move->Clear();
+        if (out)
+            out->clear();
         return false;
-    out->clear();
-    if (!points || count < 1)
-        return false;
+    }
     // The points of a curve of a few segments stay on the stack.
     CPoint few[16];
     std::vector<CPoint> many;
@@ -1000,6 +1007,18 @@ bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoin
         std::copy(points, points + count, few);
     }
     LPtoDP(d, count);
+    return BezierDevicePixels(d, count, out, move);
+}
+
+bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoint>* out, CPixelsMove* move) const
+{
+    if (move)
+        move->Clear();
+    if (!out)
+        return false;
+    out->clear();
+    if (!d || count < 1)
+        return false;
     PixelPolyline line(*out, move);
     line.MoveTo(d[0].x, d[0].y);
     // A curve whose control points all lie on one pixel stays on it (each of its points is a

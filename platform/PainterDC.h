@@ -95,6 +95,11 @@ public:
     // The pixels of PolyBezier's polyline for its 1 + 3n logical points; a curve whose control
     // points all lie on one pixel gives that one pixel.
     bool BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out, CPixelsMove* move = nullptr) const;
+    // The same for points already converted to the device (as LPtoDP converts them): a Bézier
+    // polyline's 1 + 3n points; an arc's box corners (left top, right bottom) and its ends.
+    bool BezierDevicePixels(const CPoint* device, int count, std::vector<CPoint>* out,
+                            CPixelsMove* move = nullptr) const;
+    bool ArcDevicePixels(const CPoint device[4], std::vector<CPoint>* out, CPixelsMove* move = nullptr) const;
     // Whether DrawPixels draws with the selected pen and raster operation: a solid one-pixel pen
     // on an image that lines go straight into.
     bool CanDrawPixels();

@@ -514,6 +514,11 @@ private:
     // were found from differs (see CScreenPicture); else member by member, kept again when every
     // member is a straight line, curve or arc set into the image as pixels.
     void PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDrawObj*>& members);
+    // A member that lies inside the window and the clip box (m_bMembersInside) painted as
+    // DrawObject paints it in PaintNormal, without the type dispatch and box tests it needs for
+    // other entities: a straight line, curve or arc of those very classes; false, nothing done,
+    // for any other, which DrawObject paints.
+    bool PaintInsideMember(CDrawObj* obj, CDC* dc);
     // What the members' pixels depend on: KeyKept when it is kept word for word; KeyNew, written
     // out in key, when it differs; KeyNone when a member is of another kind. sameMembers: whether
     // the members' part of it (all but the view's and the device context's) is the one kept; kept

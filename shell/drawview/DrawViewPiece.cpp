@@ -365,7 +365,8 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     m_pMembersBox = boxKept ? nullptr : box;
     m_bMembersBoxKnown = true;
     for (CDrawObj* member : members)
-        DrawObject(member, dc, PaintNormal);
+        if (!m_bMembersInside || !PaintInsideMember(member, dc))
+            DrawObject(member, dc, PaintNormal);
     if (!boxKept) {
         kept.membersKnown = m_bMembersBoxKnown;
         std::copy(box, box + 4, kept.members);
@@ -395,6 +396,44 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
         kept.runs.clear();
         kept.pixels.clear();
     }
+}
+
+bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc)
+{
+    if (!obj || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
+        return true;
+    // The kinds PaintByType hands to DrawClippedObject, as it tells them apart; the others (and
+    // a point's pen) as DrawObject paints them.
+    const uint32_t type = obj->m_dwType;
+    constexpr uint32_t kOwnWays =
+        DOT_TOPSTITCH | DOT_WAVEPLEAT | DOT_GRAINLINE | DOT_DIMENSION | DOT_DIRECTIONLINE | DOT_POINT;
+    if ((type & kOwnWays) || !(type & DOT_LINEBASE))
+        return false;
+    const CDrawCurve* curve = nullptr;
+    const CDrawArc* arc = nullptr;
+    if (type & DOT_LINE) {
+        if (typeid(*obj) != typeid(CDrawLine))
+            return false;
+    } else if (type & DOT_CURVE) {
+        if (typeid(*obj) != typeid(CDrawCurve))
+            return false;
+        curve = static_cast<const CDrawCurve*>(obj);
+    } else if ((type & DOT_ARC) && !(type & DOT_ANGLEDIMENSION)) {
+        if (typeid(*obj) != typeid(CDrawArc))
+            return false;
+        arc = static_cast<const CDrawArc*>(obj);
+    } else {
+        return false;
+    }
+    // The raster operations that make ChoosePenColour set another are left to DrawObject.
+    const int rop = dc->GetROP2();
+    if (rop == R2_MASKNOTPEN || rop == R2_MERGEPEN)
+        return false;
+    CPen pen(obj->m_nLineStyle, obj->m_nLineWeight, ChoosePenColour(obj, dc));
+    CPen* oldPen = dc->SelectObject(&pen);
+    DrawClippedPart(obj, dc, curve, arc, nullptr);
+    dc->SelectObject(oldPen);
+    return true;
 }
 
 bool CDrawView::MovePicture(CScreenPicture& kept, CPoint at, const int clip[4])
