@@ -517,11 +517,15 @@ inline void CPainterDC::RecordedBox(const DirectPixels& pixels, int left, int to
         shape.move.movable = false;
 }
 
-inline void CPainterDC::RecordedRun(QRgb pen, size_t count)
+[[gnu::always_inline]] inline void CPainterDC::RecordedRun(QRgb pen, size_t count)
 {
-    const uint32_t run[3] = {pen, static_cast<uint32_t>(m_nRop), static_cast<uint32_t>(count)};
-    std::vector<uint32_t>& runs = *m_pRecord->runs;
-    runs.insert(runs.end(), run, run + 3);
+    if (m_recordRuns.size() < m_recordRunsUsed + 3)
+        m_recordRuns.resize(std::max<size_t>(m_recordRunsUsed + 3, 2 * m_recordRuns.size()));
+    uint32_t* run = m_recordRuns.data() + m_recordRunsUsed;
+    run[0] = pen;
+    run[1] = static_cast<uint32_t>(m_nRop);
+    run[2] = static_cast<uint32_t>(count);
+    m_recordRunsUsed += 3;
 }
 
 inline uint32_t* CPainterDC::RecordSpace(size_t most)
@@ -1131,6 +1135,7 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
 void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint32_t>* pixels)
 {
     m_recordUsed = 0;
+    m_recordRunsUsed = 0;
     m_record = {runs, pixels, {0, 0, 0}, runs && pixels, {}};
     m_pRecord = m_record.whole ? &m_record : nullptr;
 }
@@ -1144,7 +1149,10 @@ bool CPainterDC::EndPixelRecord(int image[3], RecordedShape* shape)
     if (m_pRecord && m_recordUsed > 0)
         m_pRecord->pixels->insert(m_pRecord->pixels->end(), m_recordPixels.data(),
                                   m_recordPixels.data() + m_recordUsed);
+    if (m_pRecord && m_recordRunsUsed > 0)
+        m_pRecord->runs->insert(m_pRecord->runs->end(), m_recordRuns.data(), m_recordRuns.data() + m_recordRunsUsed);
     m_recordUsed = 0;
+    m_recordRunsUsed = 0;
     for (int i = 0; i < 3; ++i)
         image[i] = m_pRecord ? m_pRecord->image[i] : 0;
     if (shape)

@@ -193,6 +193,9 @@ private:
     // caller's list when it ends): kept between recordings, so that each polyline only writes.
     std::vector<uint32_t> m_recordPixels;
     size_t m_recordUsed = 0;
+    // The same for the runs of the recording (three words a polyline).
+    std::vector<uint32_t> m_recordRuns;
+    size_t m_recordRunsUsed = 0;
     // Room for most more pixels of the recording, where the next go.
     uint32_t* RecordSpace(size_t most);
     // Whether lines go straight into the image: -1 not known yet, 0 no, 1 yes.

@@ -28,6 +28,7 @@
 #include "base/PlotBuffer.h"
 #include "PixelsMove.h"
 #include "drawview/ClipRect.h"
+#include "drawview/DeviceMap.h"
 #include "drawview/ZoomTracker.h"
 
 #include <QAbstractScrollArea>
@@ -577,6 +578,22 @@ private:
     static constexpr size_t kScreenWords = 10;
     static constexpr size_t kScreenKeySize = 2;
     void ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const;
+    // While a piece's members are painted: the context they are painted on and its screen key,
+    // found once for all of them (null when none).
+    const CDC* m_pKeyedDC = nullptr;
+    // The device pixels of the logical units a repaint meets (see CDeviceMap), found at the
+    // start of OnDraw for its context.
+    CDeviceTables m_deviceTables;
+    uint32_t m_keyedScreen[kScreenKeySize] = {0, 0};
+    void MemberScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const
+    {
+        if (dc && dc == m_pKeyedDC) {
+            key[0] = m_keyedScreen[0];
+            key[1] = m_keyedScreen[1];
+        } else {
+            ScreenKey(dc, key);
+        }
+    }
     std::vector<float> m_screenBeziers;
     // A curve's device control points while its pixels are found.
     std::vector<CPoint> m_screenScratch;

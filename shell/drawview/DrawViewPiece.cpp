@@ -120,12 +120,28 @@ public:
     void Add(const void* source, size_t count)
     {
         // Nothing to compare (an entity without points may have no point storage at all).
-        if (count == 0)
+        if (count == 0 || !m_same)
             return;
-        if (m_same &&
-            (static_cast<size_t>(m_end - m_at) < count || std::memcmp(m_at, source, count * sizeof(uint32_t)) != 0))
+        if (static_cast<size_t>(m_end - m_at) < count) {
             m_same = false;
-        m_at += m_same ? count : 0;
+            return;
+        }
+        // The few words of a member's head compared in place, longer runs by memcmp.
+        if (count <= 12) {
+            const unsigned char* bytes = static_cast<const unsigned char*>(source);
+            for (size_t i = 0; i < count; ++i) {
+                uint32_t word;
+                std::memcpy(&word, bytes + i * sizeof word, sizeof word);
+                if (word != m_at[i]) {
+                    m_same = false;
+                    return;
+                }
+            }
+        } else if (std::memcmp(m_at, source, count * sizeof(uint32_t)) != 0) {
+            m_same = false;
+            return;
+        }
+        m_at += count;
     }
     bool Differs() const { return !m_same; }
     // Whether the key is the one kept, all of it.
@@ -364,9 +380,16 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     m_bMembersInside = boxKept && ModelBoxInside(dc, kept.members);
     m_pMembersBox = boxKept ? nullptr : box;
     m_bMembersBoxKnown = true;
+    // The members' curves and arcs are keyed alike: the key is found once for them all.
+    const CDC* const outerKeyed = m_pKeyedDC;
+    const uint32_t outerKey[kScreenKeySize] = {m_keyedScreen[0], m_keyedScreen[1]};
+    ScreenKey(dc, m_keyedScreen);
+    m_pKeyedDC = dc;
     for (CDrawObj* member : members)
         if (!m_bMembersInside || !PaintInsideMember(member, dc))
             DrawObject(member, dc, PaintNormal);
+    m_pKeyedDC = outerKeyed;
+    std::copy(outerKey, outerKey + kScreenKeySize, m_keyedScreen);
     if (!boxKept) {
         kept.membersKnown = m_bMembersBoxKnown;
         std::copy(box, box + 4, kept.members);
