@@ -918,7 +918,11 @@ int BezierPieces(double length, const QPointF& p0, const QPointF& p1, const QPoi
     // Device points are within 16 bits, so the root is far below the int range.
     if (!(root < 1.0e6))
         return root >= 1.0e6 ? 1024 : 1;
-    if (std::fabs(root - static_cast<int>(root + 0.5)) < 1e-9 * std::max(root, 1.0)) {
+    // Legs along an axis have the same exact lengths both ways (a whole number of pixels):
+    // only a slanting leg's could differ in the last bit.
+    auto slants = [](const QPointF& a, const QPointF& b) { return a.x() != b.x() && a.y() != b.y(); };
+    if (std::fabs(root - static_cast<int>(root + 0.5)) < 1e-9 * std::max(root, 1.0) &&
+        (slants(p0, p1) || slants(p1, p2) || slants(p2, p3))) {
         const double exact = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
         root = std::sqrt(3.0 * exact);
     }
