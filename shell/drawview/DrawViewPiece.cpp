@@ -386,7 +386,7 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     ScreenKey(dc, m_keyedScreen);
     m_pKeyedDC = dc;
     for (CDrawObj* member : members)
-        if (!m_bMembersInside || !PaintInsideMember(member, dc))
+        if (!PaintInsideMember(member, dc))
             DrawObject(member, dc, PaintNormal);
     m_pKeyedDC = outerKeyed;
     std::copy(outerKey, outerKey + kScreenKeySize, m_keyedScreen);
@@ -454,7 +454,11 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc)
         return false;
     CPen pen(obj->m_nLineStyle, obj->m_nLineWeight, ChoosePenColour(obj, dc));
     CPen* oldPen = dc->SelectObject(&pen);
-    DrawClippedPart(obj, dc, curve, arc, nullptr);
+    // Inside, the part DrawClippedObject would draw at once; else its tests decide.
+    if (m_bMembersInside)
+        DrawClippedPart(obj, dc, curve, arc, nullptr);
+    else
+        DrawClippedObject(dc, obj);
     dc->SelectObject(oldPen);
     return true;
 }
