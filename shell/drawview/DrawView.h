@@ -515,9 +515,9 @@ private:
     // were found from differs (see CScreenPicture); else member by member, kept again when every
     // member is a straight line, curve or arc set into the image as pixels.
     void PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDrawObj*>& members);
-    // A member that lies inside the window and the clip box (m_bMembersInside) painted as
-    // DrawObject paints it in PaintNormal, without the type dispatch and box tests it needs for
-    // other entities: a straight line, curve or arc of those very classes; false, nothing done,
+    // A member painted as DrawObject paints it in PaintNormal, without the type dispatch it needs
+    // for other entities (and, while the members lie inside the window and the clip box, without
+    // the box tests): a straight line, curve or arc of those very classes; false, nothing done,
     // for any other, which DrawObject paints.
     bool PaintInsideMember(CDrawObj* obj, CDC* dc);
     // What the members' pixels depend on: KeyKept when it is kept word for word; KeyNew, written
