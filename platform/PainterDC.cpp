@@ -517,11 +517,15 @@ inline void CPainterDC::RecordedBox(const DirectPixels& pixels, int left, int to
         shape.move.movable = false;
 }
 
-inline void CPainterDC::RecordedRun(QRgb pen, size_t count)
+[[gnu::always_inline]] inline void CPainterDC::RecordedRun(QRgb pen, size_t count)
 {
-    const uint32_t run[3] = {pen, static_cast<uint32_t>(m_nRop), static_cast<uint32_t>(count)};
-    std::vector<uint32_t>& runs = *m_pRecord->runs;
-    runs.insert(runs.end(), run, run + 3);
+    if (m_recordRuns.size() < m_recordRunsUsed + 3)
+        m_recordRuns.resize(std::max<size_t>(m_recordRunsUsed + 3, 2 * m_recordRuns.size()));
+    uint32_t* run = m_recordRuns.data() + m_recordRunsUsed;
+    run[0] = pen;
+    run[1] = static_cast<uint32_t>(m_nRop);
+    run[2] = static_cast<uint32_t>(count);
+    m_recordRunsUsed += 3;
 }
 
 inline uint32_t* CPainterDC::RecordSpace(size_t most)
@@ -802,10 +806,17 @@ bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vect
 {
     if (!out)
         return false;
-    out->clear();
     // The box's corners (as DeviceBox takes them) and the ends converted in one pass.
     CPoint corners[4] = {{box.left, box.top}, {box.right, box.bottom}, start, end};
     LPtoDP(corners, 4);
+    return ArcDevicePixels(corners, out, move);
+}
+
+bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* out, CPixelsMove* move) const
+{
+    if (!out)
+        return false;
+    out->clear();
     const int l = std::min(corners[0].x, corners[1].x), r = std::max(corners[0].x, corners[1].x) - 1;
     const int t = std::min(corners[0].y, corners[1].y), b = std::max(corners[0].y, corners[1].y) - 1;
     const CPoint* ends = corners + 2;
@@ -907,7 +918,11 @@ int BezierPieces(double length, const QPointF& p0, const QPointF& p1, const QPoi
     // Device points are within 16 bits, so the root is far below the int range.
     if (!(root < 1.0e6))
         return root >= 1.0e6 ? 1024 : 1;
-    if (std::fabs(root - static_cast<int>(root + 0.5)) < 1e-9 * std::max(root, 1.0)) {
+    // Legs along an axis have the same exact lengths both ways (a whole number of pixels):
+    // only a slanting leg's could differ in the last bit.
+    auto slants = [](const QPointF& a, const QPointF& b) { return a.x() != b.x() && a.y() != b.y(); };
+    if (std::fabs(root - static_cast<int>(root + 0.5)) < 1e-9 * std::max(root, 1.0) &&
+        (slants(p0, p1) || slants(p1, p2) || slants(p2, p3))) {
         const double exact = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
         root = std::sqrt(3.0 * exact);
     }
@@ -982,13 +997,13 @@ void CPainterDC::DrawBezier(const CPoint* points, int count)
 
 bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out, CPixelsMove* move) const
 {
-    if (move)
-        move->Clear();
-    if (!out)
+    if (!points || count < 1 || !out) {
+        if (move)
+            move->Clear();
+        if (out)
+            out->clear();
         return false;
-    out->clear();
-    if (!points || count < 1)
-        return false;
+    }
     // The points of a curve of a few segments stay on the stack.
     CPoint few[16];
     std::vector<CPoint> many;
@@ -1000,6 +1015,18 @@ bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoin
         std::copy(points, points + count, few);
     }
     LPtoDP(d, count);
+    return BezierDevicePixels(d, count, out, move);
+}
+
+bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoint>* out, CPixelsMove* move) const
+{
+    if (move)
+        move->Clear();
+    if (!out)
+        return false;
+    out->clear();
+    if (!d || count < 1)
+        return false;
     PixelPolyline line(*out, move);
     line.MoveTo(d[0].x, d[0].y);
     // A curve whose control points all lie on one pixel stays on it (each of its points is a
@@ -1112,6 +1139,7 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
 void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint32_t>* pixels)
 {
     m_recordUsed = 0;
+    m_recordRunsUsed = 0;
     m_record = {runs, pixels, {0, 0, 0}, runs && pixels, {}};
     m_pRecord = m_record.whole ? &m_record : nullptr;
 }
@@ -1125,7 +1153,10 @@ bool CPainterDC::EndPixelRecord(int image[3], RecordedShape* shape)
     if (m_pRecord && m_recordUsed > 0)
         m_pRecord->pixels->insert(m_pRecord->pixels->end(), m_recordPixels.data(),
                                   m_recordPixels.data() + m_recordUsed);
+    if (m_pRecord && m_recordRunsUsed > 0)
+        m_pRecord->runs->insert(m_pRecord->runs->end(), m_recordRuns.data(), m_recordRuns.data() + m_recordRunsUsed);
     m_recordUsed = 0;
+    m_recordRunsUsed = 0;
     for (int i = 0; i < 3; ++i)
         image[i] = m_pRecord ? m_pRecord->image[i] : 0;
     if (shape)

@@ -95,6 +95,11 @@ public:
     // The pixels of PolyBezier's polyline for its 1 + 3n logical points; a curve whose control
     // points all lie on one pixel gives that one pixel.
     bool BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out, CPixelsMove* move = nullptr) const;
+    // The same for points already converted to the device (as LPtoDP converts them): a Bézier
+    // polyline's 1 + 3n points; an arc's box corners (left top, right bottom) and its ends.
+    bool BezierDevicePixels(const CPoint* device, int count, std::vector<CPoint>* out,
+                            CPixelsMove* move = nullptr) const;
+    bool ArcDevicePixels(const CPoint device[4], std::vector<CPoint>* out, CPixelsMove* move = nullptr) const;
     // Whether DrawPixels draws with the selected pen and raster operation: a solid one-pixel pen
     // on an image that lines go straight into.
     bool CanDrawPixels();
@@ -188,6 +193,9 @@ private:
     // caller's list when it ends): kept between recordings, so that each polyline only writes.
     std::vector<uint32_t> m_recordPixels;
     size_t m_recordUsed = 0;
+    // The same for the runs of the recording (three words a polyline).
+    std::vector<uint32_t> m_recordRuns;
+    size_t m_recordRunsUsed = 0;
     // Room for most more pixels of the recording, where the next go.
     uint32_t* RecordSpace(size_t most);
     // Whether lines go straight into the image: -1 not known yet, 0 no, 1 yes.

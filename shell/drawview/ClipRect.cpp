@@ -27,7 +27,7 @@ int64_t ScaleRounded(int64_t number, int64_t numerator, int64_t denominator)
     return static_cast<int64_t>(q);
 }
 
-int ClampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
+int ClampCutToInt(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
 
 constexpr int kEdgeBits[4] = {2, 1, 4, 8};
 
@@ -75,7 +75,7 @@ void CClipRect::CutAtEdge(CPoint* out, CPoint a, CPoint b, int edge) const
     const int64_t t = value - ac;
     const int64_t d = bc - ac;
     // d is never 0 here: a lies inside the edge and b outside it.
-    const int other = d == 0 ? static_cast<int>(ao) : ClampToInt(ao + ScaleRounded(bo - ao, t, d));
+    const int other = d == 0 ? static_cast<int>(ao) : ClampCutToInt(ao + ScaleRounded(bo - ao, t, d));
     if (fixesX)
         *out = {value, other};
     else

@@ -203,6 +203,8 @@ void CDrawView::OnDraw(CDC* dc)
         m_clipBox = clip;
         m_nClipMargin = std::max(std::abs(margin.cx), std::abs(margin.cy)) + 1;
     }
+    // The device pixels of the logical units a repaint of the window's size meets.
+    CDeviceMap::Prepare(m_deviceTables, *dc, viewport()->width(), viewport()->height(), 64);
     // Shapes that the painter does not fill itself stay hollow.
     CBrush* oldBrush = dc->SelectObject(&HollowBrush);
     const int n = m_pData->GetObjectCount();

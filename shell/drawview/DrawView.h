@@ -28,6 +28,7 @@
 #include "base/PlotBuffer.h"
 #include "PixelsMove.h"
 #include "drawview/ClipRect.h"
+#include "drawview/DeviceMap.h"
 #include "drawview/ZoomTracker.h"
 
 #include <QAbstractScrollArea>
@@ -514,6 +515,11 @@ private:
     // were found from differs (see CScreenPicture); else member by member, kept again when every
     // member is a straight line, curve or arc set into the image as pixels.
     void PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDrawObj*>& members);
+    // A member painted as DrawObject paints it in PaintNormal, without the type dispatch it needs
+    // for other entities (and, while the members lie inside the window and the clip box, without
+    // the box tests): a straight line, curve or arc of those very classes; false, nothing done,
+    // for any other, which DrawObject paints.
+    bool PaintInsideMember(CDrawObj* obj, CDC* dc);
     // What the members' pixels depend on: KeyKept when it is kept word for word; KeyNew, written
     // out in key, when it differs; KeyNone when a member is of another kind. sameMembers: whether
     // the members' part of it (all but the view's and the device context's) is the one kept; kept
@@ -572,6 +578,22 @@ private:
     static constexpr size_t kScreenWords = 10;
     static constexpr size_t kScreenKeySize = 2;
     void ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const;
+    // While a piece's members are painted: the context they are painted on and its screen key,
+    // found once for all of them (null when none).
+    const CDC* m_pKeyedDC = nullptr;
+    // The device pixels of the logical units a repaint meets (see CDeviceMap), found at the
+    // start of OnDraw for its context.
+    CDeviceTables m_deviceTables;
+    uint32_t m_keyedScreen[kScreenKeySize] = {0, 0};
+    void MemberScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const
+    {
+        if (dc && dc == m_pKeyedDC) {
+            key[0] = m_keyedScreen[0];
+            key[1] = m_keyedScreen[1];
+        } else {
+            ScreenKey(dc, key);
+        }
+    }
     std::vector<float> m_screenBeziers;
     // A curve's device control points while its pixels are found.
     std::vector<CPoint> m_screenScratch;

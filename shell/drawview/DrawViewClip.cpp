@@ -7,6 +7,7 @@
 
 #include "Numeric.h"
 #include "PainterDC.h"
+#include "drawview/DeviceMap.h"
 #include "Rgn.h"
 #include "WindowDC.h"
 #include "arcs/DrawArc.h"
@@ -448,17 +449,32 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
             return;
         if (obj->GetPointCount() < 2)
             return;
-        FloatPoint p[2] = {{obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)}};
-        CPoint l[2];
-        ModelToLogical(p, 2, l);
-        if (ClipRect.ClipSegment(&l[0], &l[1])) {
+        CPainterDC* painter = PixelPainter(dc);
+        CPoint l[2], d[2];
+        bool inside = false;
+        if (painter) {
+            // Logical and device points found together; a segment inside the clip rectangle is
+            // left as it is by clipping.
+            const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
+            map.Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
+            map.Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+            const CClipRect& c = ClipRect;
+            inside = c.m_nLeft < l[0].x && l[0].x < c.m_nRight && c.m_nBottom < l[0].y && l[0].y < c.m_nTop &&
+                     c.m_nLeft < l[1].x && l[1].x < c.m_nRight && c.m_nBottom < l[1].y && l[1].y < c.m_nTop;
+        }
+        if (!inside) {
+            FloatPoint p[2] = {{obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)}};
+            ModelToLogical(p, 2, l);
+        }
+        if (inside || ClipRect.ClipSegment(&l[0], &l[1])) {
             // Straight into the pixels where the context takes them, as LineTo would set them; a
             // line within one pixel is that pixel (a segment leaves its last pixel out).
             // DrawPixels declines exactly where the context cannot take pixels, before setting any.
-            CPainterDC* painter = PixelPainter(dc);
-            CPoint d[2] = {l[0], l[1]};
-            if (painter)
+            if (painter && !inside) {
+                d[0] = l[0];
+                d[1] = l[1];
                 painter->LPtoDP(d, 2);
+            }
             if (painter && painter->DrawPixels(d, d[0] == d[1] ? 1 : 2)) {
                 dc->MoveTo(l[1]);
             } else {
@@ -632,7 +648,7 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
         beziers = &m_screenBeziers;
     }
     uint32_t key[kScreenKeySize];
-    ScreenKey(dc, key);
+    MemberScreenKey(dc, key);
     CScreenPolyline& kept = curve->m_screen;
     const CPoint at = dc->GetViewportOrg();
     // Pixels kept go straight to DrawPixels, which declines where CanDrawPixels would.
@@ -645,29 +661,36 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
         // The segments' control points as DrawModelBezier converts them, end to end: each segment
         // begins on the point where the one before ends, so the curve's polyline is the one of
         // all of them at once, each segment's points joining the last of the one before.
+        // The logical points (for the range of the curve calls) and the device points (for the
+        // pixels) found together.
+        const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
+        const size_t count = static_cast<size_t>(segments) * 3 + 1;
         std::vector<CPoint>& control = m_screenScratch;
-        control.resize(static_cast<size_t>(segments) * 3 + 1);
+        control.resize(2 * count);
+        CPoint* const logical = control.data();
+        CPoint* const device = logical + count;
         for (int i = 0; i < segments; ++i) {
             const float* b = beziers->data() + static_cast<size_t>(i) * 8;
-            FloatPoint p[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
-            CPoint l[4];
-            CPoint* at3 = control.data() + static_cast<size_t>(i) * 3;
+            CPoint* l = logical + static_cast<size_t>(i) * 3;
+            CPoint* d = device + static_cast<size_t>(i) * 3;
             // A segment beginning on the very numbers the one before ends on begins on its point.
-            if (i > 0 && std::memcmp(b, b - 2, 2 * sizeof(float)) == 0) {
-                l[0] = at3[0];
-                ModelToLogical(p + 1, 3, l + 1);
-            } else {
-                ModelToLogical(p, 4, l);
+            if (i == 0 || std::memcmp(b, b - 2, 2 * sizeof(float)) != 0) {
+                CPoint first, firstDevice;
+                map.Map(b[0], b[1], first, firstDevice);
+                // Segments that do not meet: the curve calls decide.
+                if (i > 0 && !(first == l[0]))
+                    return false;
+                l[0] = first;
+                d[0] = firstDevice;
             }
-            // Beyond the curve call's range, or segments that do not meet: the curve calls decide.
-            if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]) || (i > 0 && !(l[0] == at3[0])))
+            map.Map(b[2], b[3], l[1], d[1]);
+            map.Map(b[4], b[5], l[2], d[2]);
+            map.Map(b[6], b[7], l[3], d[3]);
+            // Beyond the curve call's range: the curve calls decide.
+            if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]))
                 return false;
-            at3[0] = l[0];
-            at3[1] = l[1];
-            at3[2] = l[2];
-            at3[3] = l[3];
         }
-        painter->BezierPixels(control.data(), static_cast<int>(control.size()), &kept.pixels, &kept.move);
+        painter->BezierDevicePixels(device, static_cast<int>(count), &kept.pixels, &kept.move);
         if (kept.pixels.empty())
             return false;
         kept.at = at;
@@ -683,7 +706,7 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
         return false;
     const float geometry[8] = {square.left, square.top, square.right, square.bottom, start.x, start.y, end.x, end.y};
     uint32_t key[kScreenKeySize];
-    ScreenKey(dc, key);
+    MemberScreenKey(dc, key);
     CScreenPolyline& kept = arc->m_screen;
     const CPoint at = dc->GetViewportOrg();
     if (!KeptFrom(kept, key, kScreenKeySize, geometry, 8, at)) {
@@ -692,14 +715,16 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
         kept.from.clear();
         kept.pixels.clear();
         // The arc as DrawModelArc draws it, within the range of the window system's arc: the
-        // square's corners and the ends converted in one pass.
-        FloatPoint p[4] = {{square.left, square.top}, {square.right, square.bottom}, start, end};
-        CPoint l[4];
-        ModelToLogical(p, 4, l);
-        const CRect box{l[0].x, l[0].y, l[1].x, l[1].y};
-        const bool inRange = AbsAtMost(box.left, 32767) && AbsAtMost(box.right, 32767) && AbsAtMost(box.top, 32766) &&
-                             AbsAtMost(box.bottom, 32766) && In16(l[2]) && In16(l[3]);
-        if (!inRange || !painter->ArcPixels(box, l[2], l[3], &kept.pixels, &kept.move) || kept.pixels.empty())
+        // square's corners and the ends converted in one pass, to logical units and the device.
+        const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
+        CPoint l[4], d[4];
+        map.Map(square.left, square.top, l[0], d[0]);
+        map.Map(square.right, square.bottom, l[1], d[1]);
+        map.Map(start.x, start.y, l[2], d[2]);
+        map.Map(end.x, end.y, l[3], d[3]);
+        const bool inRange = AbsAtMost(l[0].x, 32767) && AbsAtMost(l[1].x, 32767) && AbsAtMost(l[0].y, 32766) &&
+                             AbsAtMost(l[1].y, 32766) && In16(l[2]) && In16(l[3]);
+        if (!inRange || !painter->ArcDevicePixels(d, &kept.pixels, &kept.move) || kept.pixels.empty())
             return false;
         kept.at = at;
         Keep(kept, key, kScreenKeySize, geometry, 8);

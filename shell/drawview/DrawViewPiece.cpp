@@ -120,12 +120,28 @@ public:
     void Add(const void* source, size_t count)
     {
         // Nothing to compare (an entity without points may have no point storage at all).
-        if (count == 0)
+        if (count == 0 || !m_same)
             return;
-        if (m_same &&
-            (static_cast<size_t>(m_end - m_at) < count || std::memcmp(m_at, source, count * sizeof(uint32_t)) != 0))
+        if (static_cast<size_t>(m_end - m_at) < count) {
             m_same = false;
-        m_at += m_same ? count : 0;
+            return;
+        }
+        // The few words of a member's head compared in place, longer runs by memcmp.
+        if (count <= 12) {
+            const unsigned char* bytes = static_cast<const unsigned char*>(source);
+            for (size_t i = 0; i < count; ++i) {
+                uint32_t word;
+                std::memcpy(&word, bytes + i * sizeof word, sizeof word);
+                if (word != m_at[i]) {
+                    m_same = false;
+                    return;
+                }
+            }
+        } else if (std::memcmp(m_at, source, count * sizeof(uint32_t)) != 0) {
+            m_same = false;
+            return;
+        }
+        m_at += count;
     }
     bool Differs() const { return !m_same; }
     // Whether the key is the one kept, all of it.
@@ -364,8 +380,16 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     m_bMembersInside = boxKept && ModelBoxInside(dc, kept.members);
     m_pMembersBox = boxKept ? nullptr : box;
     m_bMembersBoxKnown = true;
+    // The members' curves and arcs are keyed alike: the key is found once for them all.
+    const CDC* const outerKeyed = m_pKeyedDC;
+    const uint32_t outerKey[kScreenKeySize] = {m_keyedScreen[0], m_keyedScreen[1]};
+    ScreenKey(dc, m_keyedScreen);
+    m_pKeyedDC = dc;
     for (CDrawObj* member : members)
-        DrawObject(member, dc, PaintNormal);
+        if (!PaintInsideMember(member, dc))
+            DrawObject(member, dc, PaintNormal);
+    m_pKeyedDC = outerKeyed;
+    std::copy(outerKey, outerKey + kScreenKeySize, m_keyedScreen);
     if (!boxKept) {
         kept.membersKnown = m_bMembersBoxKnown;
         std::copy(box, box + 4, kept.members);
@@ -395,6 +419,48 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
         kept.runs.clear();
         kept.pixels.clear();
     }
+}
+
+bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc)
+{
+    if (!obj || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
+        return true;
+    // The kinds PaintByType hands to DrawClippedObject, as it tells them apart; the others (and
+    // a point's pen) as DrawObject paints them.
+    const uint32_t type = obj->m_dwType;
+    constexpr uint32_t kOwnWays =
+        DOT_TOPSTITCH | DOT_WAVEPLEAT | DOT_GRAINLINE | DOT_DIMENSION | DOT_DIRECTIONLINE | DOT_POINT;
+    if ((type & kOwnWays) || !(type & DOT_LINEBASE))
+        return false;
+    const CDrawCurve* curve = nullptr;
+    const CDrawArc* arc = nullptr;
+    if (type & DOT_LINE) {
+        if (typeid(*obj) != typeid(CDrawLine))
+            return false;
+    } else if (type & DOT_CURVE) {
+        if (typeid(*obj) != typeid(CDrawCurve))
+            return false;
+        curve = static_cast<const CDrawCurve*>(obj);
+    } else if ((type & DOT_ARC) && !(type & DOT_ANGLEDIMENSION)) {
+        if (typeid(*obj) != typeid(CDrawArc))
+            return false;
+        arc = static_cast<const CDrawArc*>(obj);
+    } else {
+        return false;
+    }
+    // The raster operations that make ChoosePenColour set another are left to DrawObject.
+    const int rop = dc->GetROP2();
+    if (rop == R2_MASKNOTPEN || rop == R2_MERGEPEN)
+        return false;
+    CPen pen(obj->m_nLineStyle, obj->m_nLineWeight, ChoosePenColour(obj, dc));
+    CPen* oldPen = dc->SelectObject(&pen);
+    // Inside, the part DrawClippedObject would draw at once; else its tests decide.
+    if (m_bMembersInside)
+        DrawClippedPart(obj, dc, curve, arc, nullptr);
+    else
+        DrawClippedObject(dc, obj);
+    dc->SelectObject(oldPen);
+    return true;
 }
 
 bool CDrawView::MovePicture(CScreenPicture& kept, CPoint at, const int clip[4])
