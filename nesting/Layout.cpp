@@ -34,6 +34,17 @@ double Penalty(const CPieceShape& a, const CPieceShape& b, double sum)
     return a.m_penaltyScale * b.m_penaltyScale * std::sqrt(sum + eps * eps);
 }
 
+// True when the outlines of two attitudes, b's moved by (dx, dy) against a's, lie clearly apart across
+// a diagonal: then they neither collide nor touch, and no circle of one reaches into the other. The
+// margin, far above the rounding of any figure here, keeps the answer sure.
+inline bool DiagonalsApart(const CPieceShape& a, const CPieceShape& b, double dx, double dy)
+{
+    const double margin = 1e-9 * (a.m_width + a.m_height + b.m_width + b.m_height + std::fabs(dx) + std::fabs(dy));
+    const double sum = dx + dy, diff = dx - dy;
+    return b.m_sum0 + sum > a.m_sum1 + margin || b.m_sum1 + sum < a.m_sum0 - margin ||
+           b.m_diff0 + diff > a.m_diff1 + margin || b.m_diff1 + diff < a.m_diff0 - margin;
+}
+
 // The penetration sum above which the penalty of the pair exceeds `limit` (negative when any collision
 // does, as for a limit below 0).
 double PenetrationLimit(const CPieceShape& a, const CPieceShape& b, double limit)
@@ -150,7 +161,7 @@ double CLayout::UsedLength() const
     return length;
 }
 
-void CLayout::CellRange(const SBox& box, int& cx0, int& cy0, int& cx1, int& cy1) const
+inline void CLayout::CellRange(const SBox& box, int& cx0, int& cy0, int& cx1, int& cy1) const
 {
     // The cell below or at v, clamped to the grid; the quotient is clamped first so that it fits an
     // int, and the truncation is rounded down without a library call.
@@ -661,6 +672,8 @@ inline bool CLayout::CirclePenetration(const CPieceShape& a, double ax, double a
 double CLayout::PairOverlap(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx,
                             double by, double limit) const
 {
+    if (DiagonalsApart(a, b, bx - ax, by - ay))
+        return 0.0;
     double sum;
     if (!CirclePenetration(a, ax, ay, b, bx, by, PenetrationLimit(a, b, limit), sum) &&
         !ShapesCollide(a, ax, ay, b, bx, by))
@@ -751,7 +764,7 @@ bool CLayout::Collides(int copy, int shape, double x, double y)
     const CPieceShape& s = Shape(m_copies[copy].m_item, shape);
     bool hit = false;
     ForNeighbours(BoxAt(s, x, y), copy, [&](int, const CPieceShape& os, double ox, double oy) {
-        hit = ShapesCollide(s, x, y, os, ox, oy);
+        hit = !DiagonalsApart(s, os, ox - x, oy - y) && ShapesCollide(s, x, y, os, ox, oy);
         return !hit;
     });
     return hit;
@@ -762,14 +775,12 @@ double CLayout::Cost(int copy, int shape, double x, double y, double bound)
     const CPieceShape& s = Shape(m_copies[copy].m_item, shape);
     // Neighbours whose circles overlap are sure collisions and cheap to price; the exact test that
     // the others need comes last, and only while the cost is still below the bound.
-    struct SPending {
-        const CPieceShape* shape;
-        double x, y, w, sum;
-    };
-    thread_local std::vector<SPending> pending;
+    std::vector<SPending>& pending = m_pending;
     pending.clear();
     double cost = 0.0;
     ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
+        if (DiagonalsApart(s, os, ox - x, oy - y))
+            return true; // no penalty, not even a check
         const double w = m_weight[static_cast<size_t>(copy) * m_n + other];
         double sum;
         if (!CirclePenetration(s, x, y, os, ox, oy, PenetrationLimit(s, os, (bound - cost) / w), sum)) {

@@ -140,6 +140,13 @@ private:
         const CPieceShape* shape = nullptr;
     };
     std::vector<SPlaced> m_placed;
+    // Cost's neighbours whose circles do not settle the collision, for the exact check (kept to
+    // allocate nothing once warm).
+    struct SPending {
+        const CPieceShape* shape;
+        double x, y, w, sum;
+    };
+    std::vector<SPending> m_pending;
 
     std::vector<float> m_overlap; // m_n x m_n, symmetric
     std::vector<float> m_weight;  // m_n x m_n, symmetric, >= 1

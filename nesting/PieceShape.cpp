@@ -202,6 +202,14 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
     const COutline hull = ConvexHull(m_outline);
     m_epsilon = 0.01 * Diameter(hull);
     m_penaltyScale = std::sqrt(std::sqrt(std::fabs(SignedArea(hull))));
+    m_sum0 = m_diff0 = INFINITY;
+    m_sum1 = m_diff1 = -INFINITY;
+    for (const SPoint& p : m_outline) {
+        m_sum0 = std::min(m_sum0, p.x + p.y);
+        m_sum1 = std::max(m_sum1, p.x + p.y);
+        m_diff0 = std::min(m_diff0, p.x - p.y);
+        m_diff1 = std::max(m_diff1, p.x - p.y);
+    }
     constexpr float kFar = 1e18f; // far beyond any outline, yet its square stays finite
     m_poleLanes.count = static_cast<int>(m_poles.size());
     m_poleLanes.eps = static_cast<float>(m_epsilon);

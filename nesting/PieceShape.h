@@ -68,6 +68,10 @@ public:
     // The fourth root of the area of the collision outline's convex hull: a pair's penalty is scaled
     // by the product of their two, so that it grows like an area with the size of the pieces.
     double m_penaltyScale = 0.0;
+    // The collision outline's extent across the diagonals, in local coordinates: the least and greatest
+    // x + y and x - y of its corners. With the bounding box they bound it by eight sides, which tell
+    // many copies apart whose boxes overlap.
+    double m_sum0 = 0.0, m_sum1 = 0.0, m_diff0 = 0.0, m_diff1 = 0.0;
 };
 
 } // namespace nest

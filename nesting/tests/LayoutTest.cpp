@@ -166,6 +166,48 @@ TEST(Layout, OverlapVerdictMatchesTheExactCheckFarOut)
     }
 }
 
+TEST(Layout, DiamondsWhoseBoxesOverlapCollideOnlyAcrossTheirFacingSides)
+{
+    // Two diamonds side by side along a diagonal: their boxes overlap by a quarter, yet they only meet
+    // where their facing sides cross. Flush, or a hair apart, neither costs nor collides (the search
+    // tells these apart by their extent across the diagonals); a hair into each other they do, near
+    // the origin and far along the strip.
+    CNestInstance instance;
+    instance.m_stripWidth = 100;
+    CNestItem diamond;
+    diamond.m_outline = {{5, 0}, {10, 5}, {5, 10}, {0, 5}};
+    instance.m_items = {diamond};
+    const CShapeSet set = CShapeSet::Build(instance, 0.0);
+    for (double from : {0.0, 987654.0}) {
+        const struct {
+            const char* what;
+            double dx, dy; // the second diamond's place against the first's
+            bool overlap;
+        } cases[] = {
+            {"flush along the diagonal", 5, 5, false},
+            {"a hair apart", 5 + 1e-6, 5 + 1e-6, false},
+            {"clearly apart", 6, 6, false},
+            {"a hair into each other", 5 - 1e-6, 5 - 1e-6, true},
+            {"a hair into each other, sideways", 5 - 1e-6, 5, true},
+            {"deep in each other", 3, 3, true},
+            {"flush along the other diagonal", 5, -5, false},
+            {"a hair into each other across the other diagonal", 5 - 1e-6, -5 + 1e-6, true},
+        };
+        for (const auto& c : cases) {
+            CLayout layout(set, {0, 0}, 2e6);
+            const double y = 40;
+            layout.Place(0, 0, from, y);
+            layout.Place(1, 0, from + c.dx, y + c.dy);
+            EXPECT_EQ(layout.CollidingPairs() > 0, c.overlap) << c.what << " from " << from;
+            // Each priced against the other.
+            EXPECT_EQ(layout.Cost(1, 0, from + c.dx, y + c.dy, INFINITY) > 0, c.overlap) << c.what << " from " << from;
+            EXPECT_EQ(layout.Cost(0, 0, from, y, INFINITY) > 0, c.overlap) << c.what << " from " << from;
+            EXPECT_EQ(layout.Collides(1, 0, from + c.dx, y + c.dy), c.overlap) << c.what << " from " << from;
+            EXPECT_EQ(layout.Collides(0, 0, from, y), c.overlap) << c.what << " from " << from;
+        }
+    }
+}
+
 TEST(Layout, PenaltyGrowsWithDepthLessThanInProportion)
 {
     // Two squares sliding into each other: nothing while they touch, more the deeper they go, yet a
