@@ -15,6 +15,10 @@ namespace nest {
 namespace {
 constexpr float kFarLane = 1e18f; // an unused lane's place: far from everything, its square still finite
 constexpr float kMaxWeight = 1e8f;
+// What a pair's weight keeps per step once the pair is apart. The search forgets a collision it has
+// resolved within a few dozen steps (at 0.95 it went on avoiding it about twice as long, and laid
+// less well on six of the seven benchmark instances, no better on the others tried).
+constexpr float kWeightDecay = 0.9f;
 constexpr int kGlobalSamples = 48; // places tried anywhere on the strip per move
 constexpr int kLocalSamples = 24;  // places tried near the copy per move
 
@@ -813,7 +817,7 @@ void CLayout::UpdateWeights()
         if (o > 0)
             w = std::min(kMaxWeight, w * (1.2f + 0.8f * o / maxOverlap));
         else if (w > 1.0f)
-            w = std::max(1.0f, w * 0.95f);
+            w = std::max(1.0f, w * kWeightDecay);
         m_weight[static_cast<size_t>(p.b) * m_n + p.a] = w;
         if (o > 0 || w > 1.0f) {
             ++k;

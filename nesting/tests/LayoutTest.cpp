@@ -339,7 +339,7 @@ TEST(Layout, PairWeightsGrowWhileCollidingRelaxAfterAndSurviveARestore)
     ASSERT_TRUE(layout.Feasible());
     layout.UpdateWeights();
     layout.Restore(colliding);
-    EXPECT_NEAR(weight(), 8 * 0.95, 1e-5);
+    EXPECT_NEAR(weight(), 8 * 0.9, 1e-5); // a pair apart keeps 0.9 of its weight a step
     EXPECT_EQ(layout.CollidingPairs(), 1);
 
     layout.Place(1, 0, 40, 40);
