@@ -110,6 +110,9 @@ std::unique_ptr<CDrawObj> Piece(const CDrawObj* e, const CPointList& at, bool la
         // A curve makes only the piece that is kept.
         if (const CDrawCurve* curve = AsCurveElement(e))
             curve->SplitKeepingEnd(&at, last, &pieces);
+    } else if (typeid(*e) == typeid(CDrawLine)) {
+        // So does a straight line.
+        static_cast<const CDrawLine*>(e)->SplitKeepingEnd(&at, last, &pieces);
     } else {
         Line(e)->SplitAtPoints(&at, &pieces);
     }
