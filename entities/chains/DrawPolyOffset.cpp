@@ -110,6 +110,9 @@ std::unique_ptr<CDrawObj> Piece(const CDrawObj* e, const CPointList& at, bool la
         // A curve makes only the piece that is kept.
         if (const CDrawCurve* curve = AsCurveElement(e))
             curve->SplitKeepingEnd(&at, last, &pieces);
+    } else if (typeid(*e) == typeid(CDrawLine)) {
+        // So does a straight line.
+        static_cast<const CDrawLine*>(e)->SplitKeepingEnd(&at, last, &pieces);
     } else {
         Line(e)->SplitAtPoints(&at, &pieces);
     }
@@ -425,6 +428,16 @@ public:
     // Whether entry i's polyline has been made (and is kept).
     bool HasPolyline(size_t i) const { return m_polylines[m_ids[i]].known; }
 
+    // Entry i's polyline and what it adds to a loop's area, made once while it stays; or null
+    // when it has not been made yet.
+    struct KeptPolyline;
+    const KeptPolyline& PolylineWithAreaOf(size_t i) const { return KeptPolylineOf(i); }
+    const KeptPolyline* MadePolylineOf(size_t i) const
+    {
+        const KeptPolyline& kept = m_polylines[m_ids[i]];
+        return kept.known ? &kept : nullptr;
+    }
+
     // Where entry i's polyline lies without making it: every point within `reach` of `centre`,
     // `count` points at most. Known of arcs and of curves in offset mode; kept while it stays.
     struct StandIn {
@@ -506,11 +519,14 @@ private:
         }
         return kept;
     }
+public:
     struct KeptPolyline {
         bool known = false;
         std::vector<FloatPoint> points;
         PolylineArea area;
     };
+
+private:
     KeptPolyline& KeptPolylineOf(size_t i) const
     {
         KeptPolyline& kept = m_polylines[m_ids[i]];
@@ -773,12 +789,13 @@ double LoopAreaFromKeptSums(const WorkList& w, FloatPoint X, FloatPoint start, s
         prev = p;
     };
     add(start);
-    for (size_t k = from; k != to; k = (k + 1) % size) {
-        const std::vector<FloatPoint>& points = w.PolylineOf(k);
+    for (size_t k = from; k != to; k = k + 1 == size ? 0 : k + 1) {
+        const WorkList::KeptPolyline& kept = w.PolylineWithAreaOf(k);
+        const std::vector<FloatPoint>& points = kept.points;
         if (points.empty())
             continue;
         add(points.front());
-        const WorkList::PolylineArea& area = w.AreaOf(k);
+        const WorkList::PolylineArea& area = kept.area;
         sum += area.sum;
         sizes += area.size;
         terms += area.terms;
@@ -835,8 +852,9 @@ double LoopAreaWithStandIns(const WorkList& w, FloatPoint X, FloatPoint start, s
         largest = std::max(largest, norm(x, y) + slackHere);
     };
     add(start.x, start.y, 0.0);
-    for (size_t k = from; k != to; k = (k + 1) % size) {
-        const WorkList::StandIn* standIn = w.HasPolyline(k) ? nullptr : &w.StandInOf(k);
+    for (size_t k = from; k != to; k = k + 1 == size ? 0 : k + 1) {
+        const WorkList::KeptPolyline* kept = w.MadePolylineOf(k);
+        const WorkList::StandIn* standIn = kept != nullptr ? nullptr : &w.StandInOf(k);
         if (standIn != nullptr && standIn->usable) {
             const double before = distance(px - standIn->x, py - standIn->y) + slack;
             add(standIn->x, standIn->y, 0.0);
@@ -847,12 +865,14 @@ double LoopAreaWithStandIns(const WorkList& w, FloatPoint X, FloatPoint start, s
             hidden += standIn->count + 4.0;
             continue;
         }
-        const std::vector<FloatPoint>& points = w.PolylineOf(k);
+        if (kept == nullptr)
+            kept = &w.PolylineWithAreaOf(k);
+        const std::vector<FloatPoint>& points = kept->points;
         if (points.empty())
             continue;
         add(points.front().x, points.front().y, 0.0);
         slack = 0.0;
-        const WorkList::PolylineArea& area = w.AreaOf(k);
+        const WorkList::PolylineArea& area = kept->area;
         sum += area.sum;
         sizes += area.size;
         terms += static_cast<double>(area.terms);

@@ -63,6 +63,8 @@ public:
     // Pieces between the points lying on the line (within 1.0), sorted from the start; pieces of
     // 1.0 or less are left out. Each keeps this line's index and link ids.
     bool SplitAtPoints(const CPointList* pts, CDrawComposite* out) const override;
+    // The first (last) piece SplitAtPoints would put into out, without making the others.
+    bool SplitKeepingEnd(const CPointList* pts, bool last, CDrawComposite* out) const;
     float GetLength(const CDrawObj* at, bool along) const override;
     bool GetPerpendicularLine(float x, float y, CDrawLine* out) const override;
     // The foot on the infinite line, appended unless within 1.0 of out's last point; true even

@@ -206,6 +206,70 @@ bool CDrawLine::SplitAtPoints(const CPointList* pts, CDrawComposite* out) const
     return added;
 }
 
+bool CDrawLine::SplitKeepingEnd(const CPointList* pts, bool last, CDrawComposite* out) const
+{
+    if (pts == nullptr || out == nullptr)
+        return false;
+    // The same points in the same order as SplitAtPoints takes them; a few are kept on the stack.
+    constexpr int kFew = 8;
+    FloatPoint fewPoints[kFew];
+    float fewKeys[kFew];
+    std::vector<FloatPoint> manyPoints;
+    std::vector<float> manyKeys;
+    const bool few = pts->GetSize() <= kFew;
+    if (!few) {
+        manyPoints.resize(static_cast<size_t>(pts->GetSize()));
+        manyKeys.resize(static_cast<size_t>(pts->GetSize()));
+    }
+    FloatPoint* points = few ? fewPoints : manyPoints.data();
+    float* keys = few ? fewKeys : manyKeys.data();
+    size_t n = 0;
+    for (int i = 0; i < pts->GetSize(); ++i) {
+        const FloatPoint p = (*pts)[i];
+        if (!IsHitAt(p.x, p.y, 1.0f))
+            continue;
+        if (n > 0) {
+            const float dx = p.x - points[n - 1].x;
+            const float dy = p.y - points[n - 1].y;
+            if (dx * dx + dy * dy < 1.0f * 1.0f)
+                continue;
+        }
+        points[n++] = p;
+    }
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = Dist(GetPointX(0), GetPointY(0), points[i].x, points[i].y);
+    for (size_t i = 1; i < n; ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (keys[i] < keys[j]) {
+                std::swap(keys[i], keys[j]);
+                std::swap(points[i], points[j]);
+            }
+        }
+    }
+
+    bool added = false;
+    FloatPoint prev{GetPointX(0), GetPointY(0)};
+    FloatPoint from{}, to{};
+    auto addTo = [&](FloatPoint q) {
+        const float dx = q.x - prev.x;
+        const float dy = q.y - prev.y;
+        if (dx * dx + dy * dy <= 1.0f)
+            return;
+        if (last || !added) {
+            from = prev;
+            to = q;
+        }
+        prev = q;
+        added = true;
+    };
+    for (size_t i = 0; i < n; ++i)
+        addTo(points[i]);
+    addTo({GetPointX(1), GetPointY(1)});
+    if (added)
+        AddPiece(out, from.x, from.y, to.x, to.y, true);
+    return added;
+}
+
 bool CDrawLine::Trim(float pickX, float pickY, const CPointList* cuts, CDrawComposite* out) const
 {
     if (cuts == nullptr || out == nullptr || cuts->IsEmpty() || !IsHitAt(pickX, pickY, 1.0f))

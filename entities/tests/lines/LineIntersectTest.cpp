@@ -212,6 +212,47 @@ TEST(LineIntersectTest, SplitSortsDropsRepeatsAndShortPieces)
     EXPECT_EQ(Pieces(whole), (Pieces_t{{0, 0, 10, 0}}));
 }
 
+// The first or last piece alone is the one the whole split puts first or last, with the
+// same links; no piece when the split makes none.
+TEST(LineIntersectTest, SplitKeepingAnEndMakesThatPieceOfTheWholeSplit)
+{
+    CDrawLine line(0, 0, 10, 0);
+    line.m_nIndex = 6;
+    line.m_linkIds = {3, 4};
+    const std::vector<std::vector<FloatPoint>> cases = {
+        {{5, 0}},
+        {{5, 0}, {5.5f, 0}, {0.5f, 0}, {7, 3}},
+        {{9.5f, 0}, {2, 0}, {8, 0}},
+        {{5, 3}},
+        {},
+        {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {9.6f, 0}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c)
+        for (const bool last : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "case " << c << (last ? " last" : " first"));
+            CPointList pts;
+            for (FloatPoint p : cases[c])
+                pts.Add(p);
+            CDrawComposite whole, one;
+            const bool split = line.SplitAtPoints(&pts, &whole);
+            EXPECT_EQ(line.SplitKeepingEnd(&pts, last, &one), split);
+            if (whole.GetChildCount() == 0) {
+                EXPECT_EQ(one.GetChildCount(), 0);
+                continue;
+            }
+            ASSERT_EQ(one.GetChildCount(), 1);
+            const CDrawObj* expected = whole.GetChild(last ? whole.GetChildCount() - 1 : 0);
+            const auto* piece = dynamic_cast<const CDrawLine*>(one.GetChild(0));
+            ASSERT_NE(piece, nullptr);
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(piece->GetPointX(k), expected->GetPointX(k));
+                EXPECT_EQ(piece->GetPointY(k), expected->GetPointY(k));
+            }
+            EXPECT_EQ(piece->m_nIndex, 6);
+            EXPECT_EQ(piece->m_linkIds, line.m_linkIds);
+        }
+}
+
 TEST(LineIntersectTest, TrimRemovesTheStretchAroundThePick)
 {
     const CDrawLine line(0, 0, 10, 0);
