@@ -49,25 +49,27 @@ COLORREF CDrawView::ChoosePenColour(const CDrawObj* obj, CDC* dc) const
 {
     if (!dc)
         return obj->m_crColor;
+    const int rop = dc->GetROP2();
+    if (rop == R2_MASKNOTPEN || rop == R2_MERGEPEN)
+        dc->SetROP2(R2_COPYPEN);
+    return PenColourUnder(obj, rop, dc->GetCurrentPen());
+}
+
+COLORREF CDrawView::PenColourUnder(const CDrawObj* obj, int rop, const CPen* current) const
+{
     const COLORREF bg = BackgroundColor;
     const COLORREF base = (obj->m_dwState & DOS_SELECTED) ? kRed : obj->m_crColor;
     COLORREF colour;
-    switch (dc->GetROP2()) {
+    switch (rop) {
     case R2_NOTXORPEN: colour = (~bg ^ base) & 0xFFFFFF; break;
     case R2_COPYPEN: colour = base; break;
     case R2_XORPEN: colour = (bg ^ base) & 0xFFFFFF; break;
-    case R2_MASKNOTPEN:
-        colour = kRed;
-        dc->SetROP2(R2_COPYPEN);
-        break;
-    case R2_MERGEPEN:
-        colour = kHighlightGreen;
-        dc->SetROP2(R2_COPYPEN);
-        break;
+    case R2_MASKNOTPEN: colour = kRed; break;
+    case R2_MERGEPEN: colour = kHighlightGreen; break;
     default: colour = obj->m_crColor; break;
     }
     const COLORREF highlight = (~bg ^ kHighlightGreen) & 0xFFFFFF;
-    if (dc->GetCurrentPen() && dc->GetCurrentPen()->m_crColor == highlight)
+    if (current && current->m_crColor == highlight)
         colour = highlight;
     return colour;
 }

@@ -385,9 +385,13 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     const uint32_t outerKey[kScreenKeySize] = {m_keyedScreen[0], m_keyedScreen[1]};
     ScreenKey(dc, m_keyedScreen);
     m_pKeyedDC = dc;
+    MemberPen run;
     for (CDrawObj* member : members)
-        if (!PaintInsideMember(member, dc))
+        if (!PaintInsideMember(member, dc, run)) {
+            EndMemberPen(dc, run);
             DrawObject(member, dc, PaintNormal);
+        }
+    EndMemberPen(dc, run);
     m_pKeyedDC = outerKeyed;
     std::copy(outerKey, outerKey + kScreenKeySize, m_keyedScreen);
     if (!boxKept) {
@@ -421,7 +425,14 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     }
 }
 
-bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc)
+void CDrawView::EndMemberPen(CDC* dc, MemberPen& run)
+{
+    if (run.selected)
+        dc->SelectObject(run.outer);
+    run.selected = false;
+}
+
+bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run)
 {
     if (!obj || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return true;
@@ -452,14 +463,26 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc)
     const int rop = dc->GetROP2();
     if (rop == R2_MASKNOTPEN || rop == R2_MERGEPEN)
         return false;
-    CPen pen(obj->m_nLineStyle, obj->m_nLineWeight, ChoosePenColour(obj, dc));
-    CPen* oldPen = dc->SelectObject(&pen);
+    // The pen as DrawObject chooses it under the pen before the members; selected only when it
+    // differs from the one the member before was painted with.
+    const CPen* const outer = run.selected ? run.outer : dc->GetCurrentPen();
+    const CPen pen(obj->m_nLineStyle, obj->m_nLineWeight, PenColourUnder(obj, rop, outer));
+    if (!run.selected) {
+        run.pen = pen;
+        run.outer = dc->SelectObject(&run.pen);
+        run.selected = true;
+    } else if (run.pen.m_nStyle != pen.m_nStyle || run.pen.m_nWidth != pen.m_nWidth ||
+               run.pen.m_crColor != pen.m_crColor) {
+        run.pen = pen;
+    }
     // Inside, the part DrawClippedObject would draw at once; else its tests decide.
     if (m_bMembersInside)
         DrawClippedPart(obj, dc, curve, arc, nullptr);
     else
         DrawClippedObject(dc, obj);
-    dc->SelectObject(oldPen);
+    // A member that left another pen selected: the one before the members, as after any member.
+    if (dc->GetCurrentPen() != &run.pen)
+        EndMemberPen(dc, run);
     return true;
 }
 
