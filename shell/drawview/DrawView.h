@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -593,6 +594,15 @@ private:
     // While a piece's members are painted: the context they are painted on and its screen key,
     // found once for all of them (null when none).
     const CDC* m_pKeyedDC = nullptr;
+    // With it, the mapping of its points from model units to the device, also found once.
+    const CDeviceMap* m_pKeyedMap = nullptr;
+    // The mapping for dc: the members' own while they are painted on it, else found into local.
+    const CDeviceMap& MemberDeviceMap(const CDC& dc, std::optional<CDeviceMap>& local) const
+    {
+        if (m_pKeyedMap && &dc == m_pKeyedDC)
+            return *m_pKeyedMap;
+        return local.emplace(Scale, Origin, LargeExtentOffset, dc, &m_deviceTables);
+    }
     // The device pixels of the logical units a repaint meets (see CDeviceMap), found at the
     // start of OnDraw for its context.
     CDeviceTables m_deviceTables;

@@ -384,7 +384,10 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     const CDC* const outerKeyed = m_pKeyedDC;
     const uint32_t outerKey[kScreenKeySize] = {m_keyedScreen[0], m_keyedScreen[1]};
     ScreenKey(dc, m_keyedScreen);
+    const CDeviceMap* const outerMap = m_pKeyedMap;
+    const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
     m_pKeyedDC = dc;
+    m_pKeyedMap = &map;
     MemberPen run;
     for (CDrawObj* member : members)
         if (!PaintInsideMember(member, dc, run)) {
@@ -393,6 +396,7 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
         }
     EndMemberPen(dc, run);
     m_pKeyedDC = outerKeyed;
+    m_pKeyedMap = outerMap;
     std::copy(outerKey, outerKey + kScreenKeySize, m_keyedScreen);
     if (!boxKept) {
         kept.membersKnown = m_bMembersBoxKnown;
