@@ -530,6 +530,11 @@ private:
         CPen pen;
         CPen* outer = nullptr;
         bool selected = false;
+        // What the selected pen was chosen from: the member's style, weight, colour and
+        // selection, and the raster operation.
+        int style = 0, weight = 0, rop = 0;
+        COLORREF colour = 0;
+        uint32_t selectedState = 0;
     };
     bool PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run);
     static void EndMemberPen(CDC* dc, MemberPen& run);

@@ -469,15 +469,20 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run)
         return false;
     // The pen as DrawObject chooses it under the pen before the members; selected only when it
     // differs from the one the member before was painted with.
-    const CPen* const outer = run.selected ? run.outer : dc->GetCurrentPen();
-    const CPen pen(obj->m_nLineStyle, obj->m_nLineWeight, PenColourUnder(obj, rop, outer));
-    if (!run.selected) {
-        run.pen = pen;
-        run.outer = dc->SelectObject(&run.pen);
-        run.selected = true;
-    } else if (run.pen.m_nStyle != pen.m_nStyle || run.pen.m_nWidth != pen.m_nWidth ||
-               run.pen.m_crColor != pen.m_crColor) {
-        run.pen = pen;
+    const uint32_t selectedState = obj->m_dwState & DOS_SELECTED;
+    if (!run.selected || run.style != obj->m_nLineStyle || run.weight != obj->m_nLineWeight ||
+        run.colour != obj->m_crColor || run.selectedState != selectedState || run.rop != rop) {
+        const CPen* const outer = run.selected ? run.outer : dc->GetCurrentPen();
+        run.pen = CPen(obj->m_nLineStyle, obj->m_nLineWeight, PenColourUnder(obj, rop, outer));
+        run.style = obj->m_nLineStyle;
+        run.weight = obj->m_nLineWeight;
+        run.colour = obj->m_crColor;
+        run.selectedState = selectedState;
+        run.rop = rop;
+        if (!run.selected) {
+            run.outer = dc->SelectObject(&run.pen);
+            run.selected = true;
+        }
     }
     // Inside, the part DrawClippedObject would draw at once; else its tests decide.
     if (m_bMembersInside)
