@@ -455,10 +455,14 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
         if (painter) {
             // Logical and device points found together; a segment inside the clip rectangle is
             // left as it is by clipping.
-            std::optional<CDeviceMap> own;
-        const CDeviceMap& map = MemberDeviceMap(*dc, own);
-            map.Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
-            map.Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+            if (m_pKeyedMap && dc == m_pKeyedDC) {
+                m_pKeyedMap->Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
+                m_pKeyedMap->Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+            } else {
+                const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
+                map.Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
+                map.Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+            }
             const CClipRect& c = ClipRect;
             inside = c.m_nLeft < l[0].x && l[0].x < c.m_nRight && c.m_nBottom < l[0].y && l[0].y < c.m_nTop &&
                      c.m_nLeft < l[1].x && l[1].x < c.m_nRight && c.m_nBottom < l[1].y && l[1].y < c.m_nTop;
