@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -501,6 +502,9 @@ private:
     void RenderBacking();
     // The pen colour of the colour rule for obj on dc (may turn a signal into R2_COPYPEN).
     COLORREF ChoosePenColour(const CDrawObj* obj, CDC* dc) const;
+    // The colour ChoosePenColour chooses under the raster operation rop with current the pen
+    // selected, without setting the raster operation it changes.
+    COLORREF PenColourUnder(const CDrawObj* obj, int rop, const CPen* current) const;
     void PaintByType(CDrawObj* obj, CDC* dc, int mode, COLORREF penColour);
     // Whether a pattern piece's bounds miss the model area, found from cheap boxes of its
     // elements; false when that does not tell (then its bounds do).
@@ -519,7 +523,21 @@ private:
     // for other entities (and, while the members lie inside the window and the clip box, without
     // the box tests): a straight line, curve or arc of those very classes; false, nothing done,
     // for any other, which DrawObject paints.
-    bool PaintInsideMember(CDrawObj* obj, CDC* dc);
+    // The pen a piece's members are painted with, left selected from one member to the next
+    // while they share it; the pen before them (outer) is selected again before anything else
+    // is painted (EndMemberPen).
+    struct MemberPen {
+        CPen pen;
+        CPen* outer = nullptr;
+        bool selected = false;
+        // What the selected pen was chosen from: the member's style, weight, colour and
+        // selection, and the raster operation.
+        int style = 0, weight = 0, rop = 0;
+        COLORREF colour = 0;
+        uint32_t selectedState = 0;
+    };
+    bool PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run);
+    static void EndMemberPen(CDC* dc, MemberPen& run);
     // What the members' pixels depend on: KeyKept when it is kept word for word; KeyNew, written
     // out in key, when it differs; KeyNone when a member is of another kind. sameMembers: whether
     // the members' part of it (all but the view's and the device context's) is the one kept; kept
@@ -581,6 +599,15 @@ private:
     // While a piece's members are painted: the context they are painted on and its screen key,
     // found once for all of them (null when none).
     const CDC* m_pKeyedDC = nullptr;
+    // With it, the mapping of its points from model units to the device, also found once.
+    const CDeviceMap* m_pKeyedMap = nullptr;
+    // The mapping for dc: the members' own while they are painted on it, else found into local.
+    const CDeviceMap& MemberDeviceMap(const CDC& dc, std::optional<CDeviceMap>& local) const
+    {
+        if (m_pKeyedMap && &dc == m_pKeyedDC)
+            return *m_pKeyedMap;
+        return local.emplace(Scale, Origin, LargeExtentOffset, dc, &m_deviceTables);
+    }
     // The device pixels of the logical units a repaint meets (see CDeviceMap), found at the
     // start of OnDraw for its context.
     CDeviceTables m_deviceTables;

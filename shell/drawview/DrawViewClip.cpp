@@ -455,9 +455,14 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
         if (painter) {
             // Logical and device points found together; a segment inside the clip rectangle is
             // left as it is by clipping.
-            const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
-            map.Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
-            map.Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+            if (m_pKeyedMap && dc == m_pKeyedDC) {
+                m_pKeyedMap->Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
+                m_pKeyedMap->Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+            } else {
+                const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
+                map.Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
+                map.Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+            }
             const CClipRect& c = ClipRect;
             inside = c.m_nLeft < l[0].x && l[0].x < c.m_nRight && c.m_nBottom < l[0].y && l[0].y < c.m_nTop &&
                      c.m_nLeft < l[1].x && l[1].x < c.m_nRight && c.m_nBottom < l[1].y && l[1].y < c.m_nTop;
@@ -663,7 +668,8 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
         // all of them at once, each segment's points joining the last of the one before.
         // The logical points (for the range of the curve calls) and the device points (for the
         // pixels) found together.
-        const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
+        std::optional<CDeviceMap> own;
+        const CDeviceMap& map = MemberDeviceMap(*dc, own);
         const size_t count = static_cast<size_t>(segments) * 3 + 1;
         std::vector<CPoint>& control = m_screenScratch;
         control.resize(2 * count);
@@ -716,7 +722,8 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
         kept.pixels.clear();
         // The arc as DrawModelArc draws it, within the range of the window system's arc: the
         // square's corners and the ends converted in one pass, to logical units and the device.
-        const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
+        std::optional<CDeviceMap> own;
+        const CDeviceMap& map = MemberDeviceMap(*dc, own);
         CPoint l[4], d[4];
         map.Map(square.left, square.top, l[0], d[0]);
         map.Map(square.right, square.bottom, l[1], d[1]);

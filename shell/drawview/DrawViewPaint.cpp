@@ -45,6 +45,31 @@ bool Within16(float v) { return v > -32767.0f && v < 32767.0f; }
 
 } // namespace
 
+namespace {
+
+// The pen colour of obj as ChoosePenColour chooses it (which keeps its own copy, in the path of
+// every entity painted), under the raster operation rop with current the pen selected and bg the
+// view's background.
+inline COLORREF PenColourOver(const CDrawObj* obj, int rop, const CPen* current, COLORREF bg)
+{
+    const COLORREF base = (obj->m_dwState & DOS_SELECTED) ? kRed : obj->m_crColor;
+    COLORREF colour;
+    switch (rop) {
+    case R2_NOTXORPEN: colour = (~bg ^ base) & 0xFFFFFF; break;
+    case R2_COPYPEN: colour = base; break;
+    case R2_XORPEN: colour = (bg ^ base) & 0xFFFFFF; break;
+    case R2_MASKNOTPEN: colour = kRed; break;
+    case R2_MERGEPEN: colour = kHighlightGreen; break;
+    default: colour = obj->m_crColor; break;
+    }
+    const COLORREF highlight = (~bg ^ kHighlightGreen) & 0xFFFFFF;
+    if (current && current->m_crColor == highlight)
+        colour = highlight;
+    return colour;
+}
+
+} // namespace
+
 COLORREF CDrawView::ChoosePenColour(const CDrawObj* obj, CDC* dc) const
 {
     if (!dc)
@@ -70,6 +95,11 @@ COLORREF CDrawView::ChoosePenColour(const CDrawObj* obj, CDC* dc) const
     if (dc->GetCurrentPen() && dc->GetCurrentPen()->m_crColor == highlight)
         colour = highlight;
     return colour;
+}
+
+COLORREF CDrawView::PenColourUnder(const CDrawObj* obj, int rop, const CPen* current) const
+{
+    return PenColourOver(obj, rop, current, BackgroundColor);
 }
 
 void CDrawView::DrawObject(CDrawObj* obj, CDC* dc, int mode)

@@ -384,11 +384,19 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     const CDC* const outerKeyed = m_pKeyedDC;
     const uint32_t outerKey[kScreenKeySize] = {m_keyedScreen[0], m_keyedScreen[1]};
     ScreenKey(dc, m_keyedScreen);
+    const CDeviceMap* const outerMap = m_pKeyedMap;
+    const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
     m_pKeyedDC = dc;
+    m_pKeyedMap = &map;
+    MemberPen run;
     for (CDrawObj* member : members)
-        if (!PaintInsideMember(member, dc))
+        if (!PaintInsideMember(member, dc, run)) {
+            EndMemberPen(dc, run);
             DrawObject(member, dc, PaintNormal);
+        }
+    EndMemberPen(dc, run);
     m_pKeyedDC = outerKeyed;
+    m_pKeyedMap = outerMap;
     std::copy(outerKey, outerKey + kScreenKeySize, m_keyedScreen);
     if (!boxKept) {
         kept.membersKnown = m_bMembersBoxKnown;
@@ -421,7 +429,14 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     }
 }
 
-bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc)
+void CDrawView::EndMemberPen(CDC* dc, MemberPen& run)
+{
+    if (run.selected)
+        dc->SelectObject(run.outer);
+    run.selected = false;
+}
+
+bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run)
 {
     if (!obj || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return true;
@@ -452,14 +467,31 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc)
     const int rop = dc->GetROP2();
     if (rop == R2_MASKNOTPEN || rop == R2_MERGEPEN)
         return false;
-    CPen pen(obj->m_nLineStyle, obj->m_nLineWeight, ChoosePenColour(obj, dc));
-    CPen* oldPen = dc->SelectObject(&pen);
+    // The pen as DrawObject chooses it under the pen before the members; selected only when it
+    // differs from the one the member before was painted with.
+    const uint32_t selectedState = obj->m_dwState & DOS_SELECTED;
+    if (!run.selected || run.style != obj->m_nLineStyle || run.weight != obj->m_nLineWeight ||
+        run.colour != obj->m_crColor || run.selectedState != selectedState || run.rop != rop) {
+        const CPen* const outer = run.selected ? run.outer : dc->GetCurrentPen();
+        run.pen = CPen(obj->m_nLineStyle, obj->m_nLineWeight, PenColourUnder(obj, rop, outer));
+        run.style = obj->m_nLineStyle;
+        run.weight = obj->m_nLineWeight;
+        run.colour = obj->m_crColor;
+        run.selectedState = selectedState;
+        run.rop = rop;
+        if (!run.selected) {
+            run.outer = dc->SelectObject(&run.pen);
+            run.selected = true;
+        }
+    }
     // Inside, the part DrawClippedObject would draw at once; else its tests decide.
     if (m_bMembersInside)
         DrawClippedPart(obj, dc, curve, arc, nullptr);
     else
         DrawClippedObject(dc, obj);
-    dc->SelectObject(oldPen);
+    // A member that left another pen selected: the one before the members, as after any member.
+    if (dc->GetCurrentPen() != &run.pen)
+        EndMemberPen(dc, run);
     return true;
 }
 
