@@ -155,13 +155,8 @@ float CDrawCurve::OffsetSearch(float x, float y, int steps) const
         if (!(m_dwState & DOS_VALID))
             continue;
         const CurveSegment& s = m_segments[static_cast<size_t>(j)];
-        const int asked = std::max(steps, 1);
         const double h = s.length;
-        double step0 = h / asked;
-        if (step0 < 1.0)
-            step0 = 1.0;
-        const int N = std::clamp(TruncToInt(h / step0), 0, asked);
-        const int made = 2 * ((N + 2) / 2);
+        const int made = SegmentStepCount(h, steps);
         const float step = static_cast<float>(h / static_cast<float>(made));
         double dS = 0.0, dE = 0.0;
         if (m_bOffsetMode)

@@ -170,13 +170,8 @@ void CDrawCurve::FlattenSegmentBetween(int i, int* count, std::vector<FloatPoint
     if (!(m_dwState & DOS_VALID) || count == nullptr || i < 0 || i >= GetSegmentCount())
         return;
     const CurveSegment& s = m_segments[static_cast<size_t>(i)];
-    const int asked = std::max(*count, 1);
     const double h = s.length;
-    double step0 = h / asked;
-    if (step0 < 1.0)
-        step0 = 1.0;
-    const int N = std::clamp(TruncToInt(h / step0), 0, asked);
-    const int N2 = 2 * ((N + 2) / 2);
+    const int N2 = SegmentStepCount(h, *count);
     *count = N2;
     const float step = static_cast<float>(h / static_cast<float>(N2));
     pts.resize(static_cast<size_t>(N2) + 1);
