@@ -507,21 +507,6 @@ std::vector<GradePenMove> GradeTextMoves(const std::vector<GradePenMove>& moves)
     return texts;
 }
 
-// The job rendered for a person to look at, where hp2xx is installed (without the job's escape).
-void RenderGradePlot(const std::string& job, const std::string& name)
-{
-    if (::access("/usr/bin/hp2xx", X_OK) != 0)
-        return;
-    const fs::path dir = fs::path(SUITE_TEST_OUTPUT_DIR) / "grading-hpgl";
-    fs::create_directories(dir);
-    const std::string escape = "\x1b%-1B;";
-    std::ofstream(dir / (name + ".hpgl")) << (job.rfind(escape, 0) == 0 ? job.substr(escape.size()) : job);
-    const std::string command =
-        "cd " + dir.string() + " && /usr/bin/hp2xx -q -m png -f " + name + ".png " + name + ".hpgl >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_TRUE(fs::exists(dir / (name + ".png")));
-}
-
 // Every size of the group gets a grain line from (x0, y0) to (x1, y1) with its two-line text.
 void SetGradeGrainLines(const char* group, float x0, float y0, float x1, float y1)
 {
@@ -842,7 +827,7 @@ TEST_F(GradingPrintTest, LabelsOfALeftwardGrainLineReadLeftToRightAndTextsComeBe
         }
         if (c.from.x < c.to.x) {
             if (c.from.y == c.to.y)
-                RenderGradePlot(Plotted(), "labels");
+                hpglread::RenderForViewing(Plotted(), "grading-hpgl", "labels");
             rightward = texts;
             continue;
         }

@@ -209,21 +209,6 @@ protected:
     std::string m_plotFile;
 };
 
-// The job rendered for a person to look at, where hp2xx is installed (without the job's escape).
-void RenderMarkerPlot(const std::string& job, const std::string& name)
-{
-    if (::access("/usr/bin/hp2xx", X_OK) != 0)
-        return;
-    const fs::path dir = fs::path(SUITE_TEST_OUTPUT_DIR) / "marker-hpgl";
-    fs::create_directories(dir);
-    const std::string escape = "\x1b%-1B;";
-    std::ofstream(dir / (name + ".hpgl")) << (job.rfind(escape, 0) == 0 ? job.substr(escape.size()) : job);
-    const std::string command =
-        "cd " + dir.string() + " && /usr/bin/hp2xx -q -m png -f " + name + ".png " + name + ".hpgl >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_TRUE(fs::exists(dir / (name + ".png")));
-}
-
 // The net outline of a rectangle w × h with its corner at (x, y), as strokes at full size (plot
 // units of 0.1 mm × factor, the corrections dividing).
 void ExpectRectangle(const hpglread::ReadPlot& plot, float x, float y, float w, float h, float factor = 1.0f,
@@ -293,7 +278,7 @@ TEST_F(MarkerOutputTest, APlotOfTwoPiecesIsTheGoldenJobAtFullSize)
         "PU;PA4163,2325;PD4120,2300;PD5080,2300;PD5036,2275;PU;PA4163,2275;PD4120,2300;PU;PA5036,2325;PD5080,2300;"
         "PU;PA5200,0;PG;";
     EXPECT_EQ(job, golden);
-    RenderMarkerPlot(job, "two-pieces");
+    hpglread::RenderForViewing(job, "marker-hpgl", "two-pieces");
     const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 10000, 16000);
     EXPECT_TRUE(plot.wellFormed);
     EXPECT_TRUE(plot.inside);
@@ -374,7 +359,7 @@ TEST_F(MarkerOutputTest, ALabelFollowsTheGrainLineOfATurnedPiece)
     MarkerPlotChoice choice;
     CMessageBoxCapture boxes; // the stroke font is missing
     const std::string job = Plot(choice);
-    RenderMarkerPlot(job, "turned-piece");
+    hpglread::RenderForViewing(job, "marker-hpgl", "turned-piece");
     const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 10000, 16000);
     EXPECT_TRUE(plot.wellFormed);
     ExpectRectangle(plot, x0, y0, 50, 100);

@@ -5,8 +5,13 @@
 // that a test can find where the pen drew.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +116,22 @@ inline ReadPlot ReadHpgl(const std::string& text, int right, int top)
         }
     }
     return r;
+}
+
+// The job rendered for a person to look at, where hp2xx is installed (without the job's escape):
+// `name`.hpgl and `name`.png in the folder `folder` of the tests' output.
+inline void RenderForViewing(const std::string& job, const std::string& folder, const std::string& name)
+{
+    if (::access("/usr/bin/hp2xx", X_OK) != 0)
+        return;
+    const std::filesystem::path dir = std::filesystem::path(SUITE_TEST_OUTPUT_DIR) / folder;
+    std::filesystem::create_directories(dir);
+    const std::string escape = "\x1b%-1B;";
+    std::ofstream(dir / (name + ".hpgl")) << (job.rfind(escape, 0) == 0 ? job.substr(escape.size()) : job);
+    const std::string command =
+        "cd " + dir.string() + " && /usr/bin/hp2xx -q -m png -f " + name + ".png " + name + ".hpgl >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / (name + ".png")));
 }
 
 } // namespace hpglread
