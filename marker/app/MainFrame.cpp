@@ -717,9 +717,14 @@ bool CMainFrame::event(QEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    // A lay running stops, its thread joined, before the frame goes.
+    // A lay running stops, its thread joined, before the frame goes; then a changed marker is
+    // offered for saving, and Cancel keeps the program open.
     if (m_pView)
         m_pView->StopAutoLay();
+    if (m_pDoc && !m_pDoc->SaveModified()) {
+        event->ignore();
+        return;
+    }
     if (CMarkApp* app = GetMarkApp())
         app->SaveBarState();
     event->accept();

@@ -293,13 +293,16 @@ bool CMainFrame::WriteMarker(CFile& file, std::string* error)
 
 void CMainFrame::OnFileOpen()
 {
+    // A changed marker is offered for saving before another is chosen; Cancel keeps it.
+    if (!m_pDoc || !m_pDoc->SaveModified())
+        return;
     FileDialogRequest r;
     r.open = true;
     r.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     r.defaultExt = markfile::kExtension;
     r.filter = markfile::kFilter;
     const auto path = ShowFileDialog(r);
-    if (!path || !m_pDoc)
+    if (!path)
         return;
     if (m_pDoc->OnOpenDocument(*path))
         m_pDoc->SetPathName(*path);

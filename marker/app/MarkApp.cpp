@@ -199,7 +199,8 @@ bool CMarkApp::OnCmdMsg(unsigned id, CCmdUI* ui)
 
 void CMarkApp::OnFileNew()
 {
-    if (m_pDoc)
+    // A changed marker is offered for saving first; Cancel keeps it.
+    if (m_pDoc && m_pDoc->SaveModified())
         m_pDoc->OnNewDocument();
 }
 

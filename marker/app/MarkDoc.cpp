@@ -16,6 +16,7 @@
 #include "document/FrameworkResources.h"
 #include "marks/DrawGrainLine.h"
 
+#include <unistd.h>
 #include <cctype>
 #include <cstdio>
 
@@ -179,21 +180,36 @@ bool CMarkDoc::OnSaveDocument(const std::string& path)
 
 bool CMarkDoc::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
-    // Without a path, or for Save As, the dialog asks for a mark file.
-    const bool ask = id == ID_FILE_SAVE_AS || (id == ID_FILE_SAVE && GetPathName().empty());
-    if (!ask)
-        return CDocument::OnCmdMsg(id, ui);
-    if (ui)
+    if (id == ID_FILE_SAVE) {
+        if (!ui)
+            DoFileSave();
         return true;
+    }
+    if (id != ID_FILE_SAVE_AS)
+        return CDocument::OnCmdMsg(id, ui);
+    if (!ui)
+        SaveAsMarkFile();
+    return true;
+}
+
+bool CMarkDoc::DoFileSave()
+{
+    // A file that may not be written is saved under a new name, as one without a path.
+    const std::string& path = GetPathName();
+    const bool readOnly = !path.empty() && ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0;
+    return path.empty() || readOnly ? SaveAsMarkFile() : DoSave(path);
+}
+
+bool CMarkDoc::SaveAsMarkFile()
+{
     FileDialogRequest r;
     r.open = false;
     r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     r.defaultExt = markfile::kExtension;
     r.filter = markfile::kFilter;
     r.fileName = GetTitle();
-    if (auto chosen = ShowFileDialog(r))
-        DoSave(*chosen);
-    return true;
+    const auto chosen = ShowFileDialog(r);
+    return chosen && DoSave(*chosen);
 }
 
 markfile::LaySource CMarkDoc::CurrentLay(const std::vector<CDrawCutPiece*>& bar)

@@ -54,6 +54,8 @@ public:
     bool OnSaveDocument(const std::string& path) override;
     // Save As asks for a mark file.
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
+    // Save under the document's path; without one the dialog asks for a mark file.
+    bool DoFileSave() override;
     // The document's own open of the whole-lay temporary file.
     bool OpenLayFile(const std::string& path);
 
@@ -102,6 +104,8 @@ public:
     int32_t m_nLaidCount = 0;
 
 private:
+    // Save As with the dialog asking for a mark file; false when cancelled or failed.
+    bool SaveAsMarkFile();
     // Deletes every laid piece and the selection, pick stack and undo chain, and starts afresh.
     void ResetLay();
     CMarkViewInterface* m_pView = nullptr;

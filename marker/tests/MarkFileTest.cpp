@@ -565,3 +565,65 @@ TEST_F(MarkFileTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_EQ(shelltest::ReadBytes(Path("kept.sff")), old);
     EXPECT_TRUE(Doc()->IsModified());
 }
+
+TEST_F(MarkFileTest, AChangedMarkerIsOfferedForSavingBeforeNewOpenAndClose)
+{
+    // A saved marker changed by an automatic lay, then 新建, 打开 or closing the window, answered
+    // Cancel, No or Yes.
+    enum class Step { New, Open, Close };
+    struct Case {
+        Step step;
+        int reply;
+        bool goesOn;    // the new, the open or the close happens
+        bool savedFirst; // the changes are in the file
+    };
+    const Case cases[] = {
+        {Step::New, IDCANCEL, false, false},  {Step::Open, IDCANCEL, false, false},
+        {Step::Close, IDCANCEL, false, false}, {Step::New, IDNO, true, false},
+        {Step::Open, IDYES, true, true},       {Step::Close, IDYES, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step) * 10 + c.reply);
+        {
+            CMessageBoxCapture boxes(c.reply);
+            Start();
+            LoadWithFabrics(TwoMaterials());
+            Command(ID_CONFIRM_FABRIC);
+            SaveAs(Path("changed.sff"));
+            shelltest::WriteBytes(Path("other.sff"), shelltest::ReadBytes(Path("changed.sff")));
+            const std::vector<uint8_t> before = shelltest::ReadBytes(Path("changed.sff"));
+            // Unchanged, a new marker asks nothing.
+            if (c.step == Step::New && c.reply == IDNO) {
+                Command(ID_FILE_NEW);
+                EXPECT_TRUE(boxes.m_requests.empty());
+                Open(Path("changed.sff"));
+            }
+            Command(ID_TAKE_DOWN_ALL);
+            ASSERT_TRUE(Doc()->IsModified());
+            ASSERT_FALSE(Laid().empty());
+            CFileDialogCapture dialog({Path("other.sff")});
+            switch (c.step) {
+            case Step::New: Command(ID_FILE_NEW); break;
+            case Step::Open: Command(ID_FILE_OPEN); break;
+            case Step::Close: Command(ID_APP_EXIT); break;
+            }
+            ASSERT_EQ(boxes.m_requests.size(), 1u);
+            EXPECT_EQ(boxes.m_requests[0].text, FrameworkString(IDS_SAVE_CHANGES_TO) + Path("changed.sff") +
+                                                    FrameworkString(IDS_SAVE_CHANGES_END));
+            EXPECT_EQ(shelltest::ReadBytes(Path("changed.sff")) != before, c.savedFirst);
+            switch (c.step) {
+            case Step::New: EXPECT_EQ(Laid().empty(), c.goesOn); break;
+            case Step::Open:
+                // The file dialog is shown only once the marker is saved or let go.
+                EXPECT_EQ(dialog.m_requests.size(), c.goesOn ? 1u : 0u);
+                EXPECT_EQ(Doc()->GetPathName(), Path(c.goesOn ? "other.sff" : "changed.sff"));
+                break;
+            case Step::Close: EXPECT_EQ(Frame()->isVisible(), !c.goesOn); break;
+            }
+            EXPECT_EQ(Doc()->IsModified(), !c.goesOn);
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}

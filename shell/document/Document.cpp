@@ -98,6 +98,24 @@ bool CDocument::DoFileSave()
     return DoSave(m_strPathName);
 }
 
+bool CDocument::SaveModified()
+{
+    if (!m_bModified)
+        return true;
+    const std::string question = m_strPathName.empty()
+                                     ? FrameworkString(IDS_NOT_SAVED_SAVE)
+                                     : FrameworkString(IDS_SAVE_CHANGES_TO) + m_strPathName +
+                                           FrameworkString(IDS_SAVE_CHANGES_END);
+    switch (ShowMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return DoFileSave();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CDocument::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
     switch (id) {

@@ -34,8 +34,14 @@ public:
     // Saves under path, or asks for a path when it is empty (save dialog with the template's
     // filter and default extension). False when the user cancelled or the save failed.
     bool DoSave(const std::string& path);
-    // Save: under the document's path, or as a new file when it has none.
-    bool DoFileSave();
+    // Save: under the document's path, or as a new file when it has none. False when the user
+    // cancelled or the save failed.
+    virtual bool DoFileSave();
+    // Before the document is emptied, replaced or closed: when it was changed, asks whether to
+    // save it ("将改动保存到" the path "吗？", or "该文档还未被保存，是否保存？" when it has no path;
+    // Yes, No, Cancel) and saves on Yes. False when the user cancelled, or the save failed or
+    // was cancelled: the caller then leaves the document as it is.
+    bool SaveModified();
 
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
 
