@@ -249,8 +249,9 @@ bool CDrawCurve::GetOffsetPolylineReach(float step, double* cx, double* cy, doub
     const int most = std::clamp(kMaxCollectedPoints / std::max(segments, 1), 20, kMaxSegmentSteps);
     double points = 0.0;
     // Every point is a point of the spline (a parameter in [0, h] of its segment, or a node)
-    // moved by at most the largest offset, and rounded. The spline's box: the nodes and, for each
-    // segment cut into eight, the control hull of every piece.
+    // moved by at most the largest offset, and rounded. The spline's box: the nodes and the control
+    // hull of every segment (a segment cut into pieces gives a tighter box, but the reach is asked
+    // only to tell a loop's sign, which the looser box tells as well and sooner).
     double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX;
     auto take = [&](double x, double y) {
         x0 = std::min(x0, x);
@@ -260,7 +261,7 @@ bool CDrawCurve::GetOffsetPolylineReach(float step, double* cx, double* cy, doub
     };
     for (int i = 0; i < m_points.GetSize(); ++i)
         take(m_points[i].x, m_points[i].y);
-    constexpr int kPieces = 8;
+    constexpr int kPieces = 1;
     for (int i = 0; i < segments; ++i) {
         const CurveSegment& s = m_segments[static_cast<size_t>(i)];
         const double h = s.length;
