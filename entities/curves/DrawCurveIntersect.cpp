@@ -355,9 +355,11 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
             return false; // the point may be taken on the next segment or at the last node
         const double u0 = (static_cast<double>(tLo) - i) * s.length, u1 = (static_cast<double>(tHi) - i) * s.length;
         const double um = (u0 + u1) / 2.0, r = (u1 - u0) / 2.0;
-        const double bend = std::hypot(6.0 * s.dx * um + 2.0 * s.cx, 6.0 * s.dy * um + 2.0 * s.cy) +
-                            r * 6.0 * std::hypot(static_cast<double>(s.dx), static_cast<double>(s.dy));
-        const double speed = std::hypot(s.DX(um), s.DY(um));
+        // (The lengths to a few rounding units: the reach's margin of 0.01 holds far more.)
+        auto length = [](double x, double y) { return std::sqrt(x * x + y * y); };
+        const double bend = length(6.0 * s.dx * um + 2.0 * s.cx, 6.0 * s.dy * um + 2.0 * s.cy) +
+                            r * 6.0 * length(static_cast<double>(s.dx), static_cast<double>(s.dy));
+        const double speed = length(s.DX(um), s.DY(um));
         const double slowest = speed - r * bend;
         if (!(slowest > 0.001))
             return false; // the direction may turn round

@@ -296,7 +296,7 @@ bool CDrawCurve::GetOffsetPolylineReach(float step, double* cx, double* cy, doub
     const double largest = std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1)));
     *cx = (x0 + x1) / 2.0;
     *cy = (y0 + y1) / 2.0;
-    *reach = std::hypot(x1 - x0, y1 - y0) / 2.0 * (1.0 + 1e-9) + offsetMost * 1.001 + 0.02 + 1e-6 * (largest + offsetMost);
+    *reach = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0)) / 2.0 * (1.0 + 1e-9) + offsetMost * 1.001 + 0.02 + 1e-6 * (largest + offsetMost);
     *count = points;
     return std::isfinite(*reach);
 }
