@@ -193,19 +193,19 @@ public:
         m_ends.emplace_back();
         m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
         m_items.push_back(e);
-        m_boxes.push_back(box ? *box : BoxOf(e));
+        m_boxes.push_back(box ? *box : Measure(m_pos.size() - 1, e));
         m_changedAt.push_back(++m_clock);
     }
     // After entry i changed: its box is measured again and what was kept of it is forgotten.
     void Refresh(size_t i)
     {
-        m_boxes[i] = BoxOf(m_items[i]);
         const uint32_t id = m_ids[i];
+        m_ends[id].known = false;
+        m_boxes[i] = Measure(id, m_items[i]);
         ++m_version[id];
         m_changedAt[id] = ++m_clock;
         m_polylines[id].known = false;
         m_standIns[id].known = false;
-        m_ends[id].known = false;
     }
     void Replace(size_t i, std::unique_ptr<CDrawObj> e)
     {
@@ -490,6 +490,17 @@ private:
     // Crossings are accepted up to 1.0 beyond an end: twice that keeps every candidate.
     static constexpr float kSlack = 2.0f;
 
+    // The box of entry id's entity e; a curve places its ends on the way, and they are kept.
+    Box Measure(uint32_t id, const CDrawObj* e) const
+    {
+        if (const CDrawCurve* curve = AsCurveEntity(e)) {
+            KeptEnds& ends = m_ends[id];
+            const CDrawCurve::Corners box = curve->GetBoundsCorners(&ends.first, &ends.last);
+            ends.known = curve->GetPointCount() > 0;
+            return {box.x0, box.y0, box.x1, box.y1};
+        }
+        return BoxOf(e);
+    }
     static Box BoxOf(const CDrawObj* e)
     {
         if ((e->m_dwType & DOT_LINE) && e->GetPointCount() == 2) {

@@ -234,8 +234,11 @@ public:
     // The box of the whole curve; a single node's own box; an empty box (see GetSegmentBounds)
     // without nodes, so that it widens no box it is merged into.
     CDrawRect GetBounds() const override;
-    // The corners of GetBounds' box (lower, then upper), without making the rectangle.
+    // The corners of GetBounds' box (lower, then upper), without making the rectangle; with the
+    // first and last nodes as GetShownNode answers them, placed on the way (unchanged when the
+    // curve has no nodes).
     Corners GetBoundsCorners() const;
+    Corners GetBoundsCorners(FloatPoint* first, FloatPoint* last) const;
     // Throws CFileException; a refused record leaves the curve as it was.
     void Load(CFile* file) override;
     // Takes over the whole record of a curve read on its own (line base and curve part), for the

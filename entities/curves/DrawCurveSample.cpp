@@ -366,19 +366,29 @@ CDrawRect CDrawCurve::GetBounds() const
 
 CDrawCurve::Corners CDrawCurve::GetBoundsCorners() const
 {
+    FloatPoint first, last;
+    return GetBoundsCorners(&first, &last);
+}
+
+CDrawCurve::Corners CDrawCurve::GetBoundsCorners(FloatPoint* first, FloatPoint* last) const
+{
     const ChordSumScope sums(*this);
     const int n = m_points.GetSize();
     if (n == 0)
         return {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
     if (n == 1 || GetSegmentCount() == 0) {
+        *first = GetShownNode(0);
+        *last = GetShownNode(n - 1);
         const float x = GetPointX(0), y = GetPointY(0);
         return {x, y, x, y};
     }
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     // Each node is placed once: the end of one segment is the start of the next.
     FloatPoint from = GetShownNode(0);
+    *first = from;
+    *last = GetShownNode(n - 1);
     for (int i = 0; i < GetSegmentCount(); ++i) {
-        const FloatPoint to = GetShownNode(i + 1);
+        const FloatPoint to = i + 1 == n - 1 ? *last : GetShownNode(i + 1);
         const Corners box = GetSegmentCornersBetween(i, from, to);
         from = to;
         minX = std::min(minX, box.x0);
