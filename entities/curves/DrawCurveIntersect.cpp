@@ -525,8 +525,9 @@ double CDrawCurve::RefineOffsetRoot(int i, double u, float a, float b, float c) 
 #endif
     };
     double lo = std::max(u - 0.1, 0.0), hi = std::min(u + 0.1, h);
-    double sLo = side(lo);
-    if (sLo * side(hi) > 0.0)
+    double sLo = 0.0, sHi = 0.0;
+    sideTwice(lo, hi, &sLo, &sHi);
+    if (sLo * sHi > 0.0)
         return u;
     // Halving: each round takes two halvings, asking the middle and both quarters together (the
     // second halving's middle is one of the quarters, as it computes it), so that the three
