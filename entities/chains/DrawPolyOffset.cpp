@@ -295,6 +295,11 @@ public:
         mutable uint32_t used = 0;
         // What the sweep works with.
         std::vector<uint32_t> order, active, fill;
+        struct Placed {
+            Box box;
+            uint32_t entry;
+        };
+        std::vector<Placed> placed;
         std::vector<std::pair<uint32_t, uint32_t>> pairs;
 
         // A fresh place in found for a pair's answer; answers the place + 1.
@@ -315,14 +320,51 @@ public:
     void FindOverlaps(Overlaps* out) const
     {
         Overlaps& table = *out;
+        std::vector<std::pair<uint32_t, uint32_t>>& pairs = table.pairs;
+        pairs.clear();
+        pairs.reserve(m_items.size() * 4);
+        // The boxes in order along x, each asked of those after it that begin before it ends
+        // (together with the slack); the same pairs as the sweep below, found with less work.
+        // A box that is not a number leaves the order undefined: the sweep below takes such a
+        // list as it always has.
+        std::vector<Overlaps::Placed>& placed = table.placed;
+        placed.resize(m_items.size());
+        bool numbers = true;
+        for (uint32_t i = 0; i < placed.size(); ++i) {
+            const Box& box = m_boxes[i];
+            placed[i] = {box, i};
+            numbers = numbers && !std::isnan(box.x0) && !std::isnan(box.x1) && !std::isnan(box.y0) && !std::isnan(box.y1);
+        }
+        if (numbers) {
+            std::sort(placed.begin(), placed.end(),
+                      [](const Overlaps::Placed& a, const Overlaps::Placed& b) { return a.box.x0 < b.box.x0; });
+            for (size_t p = 0; p < placed.size(); ++p) {
+                const Box& a = placed[p].box;
+                const float limit = a.x1 + kSlack;
+                for (size_t q = p + 1; q < placed.size() && placed[q].box.x0 <= limit; ++q) {
+                    const Box& b = placed[q].box;
+                    if (a.x0 <= b.x1 + kSlack && a.y0 <= b.y1 + kSlack && b.y0 <= a.y1 + kSlack) {
+                        pairs.emplace_back(m_ids[placed[p].entry], m_ids[placed[q].entry]);
+                        pairs.emplace_back(m_ids[placed[q].entry], m_ids[placed[p].entry]);
+                    }
+                }
+            }
+        } else {
+            SweepOverlaps(&table);
+        }
+        FillOverlaps(&table);
+    }
+    // The pairs of entries whose boxes overlap, by a sweep along x that keeps the boxes not yet
+    // ended.
+    void SweepOverlaps(Overlaps* out) const
+    {
+        Overlaps& table = *out;
         std::vector<uint32_t>& order = table.order;
         order.resize(m_items.size());
         for (uint32_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return m_boxes[a].x0 < m_boxes[b].x0; });
         std::vector<std::pair<uint32_t, uint32_t>>& pairs = table.pairs;
-        pairs.clear();
-        pairs.reserve(m_items.size() * 4);
         std::vector<uint32_t>& active = table.active;
         active.clear();
         for (uint32_t idx : order) {
@@ -340,6 +382,12 @@ public:
             active.resize(kept);
             active.push_back(idx);
         }
+    }
+    // The table from the pairs found.
+    void FillOverlaps(Overlaps* out) const
+    {
+        Overlaps& table = *out;
+        const std::vector<std::pair<uint32_t, uint32_t>>& pairs = table.pairs;
         table.first.assign(m_pos.size() + 1, 0);
         for (const auto& pair : pairs)
             ++table.first[pair.first + 1];
