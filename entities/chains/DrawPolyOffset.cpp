@@ -194,7 +194,6 @@ public:
         m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
         m_items.push_back(e);
         m_boxes.push_back(box ? *box : Measure(m_pos.size() - 1, e));
-        m_changedAt.push_back(++m_clock);
     }
     // After entry i changed: its box is measured again and what was kept of it is forgotten.
     void Refresh(size_t i)
@@ -203,7 +202,6 @@ public:
         m_ends[id].known = false;
         m_boxes[i] = Measure(id, m_items[i]);
         ++m_version[id];
-        m_changedAt[id] = ++m_clock;
         m_polylines[id].known = false;
         m_standIns[id].known = false;
     }
@@ -221,7 +219,6 @@ public:
         for (size_t i = from; i < to; ++i) {
             delete m_items[i];
             m_pos[m_ids[i]] = -1;
-            m_changedAt[m_ids[i]] = ++m_clock;
         }
         m_items.erase(m_items.begin() + static_cast<long>(from), m_items.begin() + static_cast<long>(to));
         m_boxes.erase(m_boxes.begin() + static_cast<long>(from), m_boxes.begin() + static_cast<long>(to));
@@ -242,24 +239,6 @@ public:
         m_version.clear();
         m_standIns.clear();
         m_ends.clear();
-        m_changedAt.clear();
-        m_clock = 0;
-    }
-
-    // The list's clock: every change (an entry made, measured again, replaced or erased) moves it
-    // on, so that a search can tell that nothing it looked at has changed since it looked.
-    uint32_t Now() const { return m_clock; }
-    // Whether neither entry id nor any entry the table pairs it with has changed or left the list
-    // after `moment`.
-    template <class Table>
-    bool QuietSince(const Table& table, uint32_t id, uint32_t moment) const
-    {
-        if (m_changedAt[id] > moment)
-            return false;
-        for (uint32_t j = table.first[id]; j < table.first[id + 1]; ++j)
-            if (m_changedAt[table.partners[j]] > moment)
-                return false;
-        return true;
     }
 
     // Every entry keeps an id while it stays in the list, also when a piece of it replaces it;
@@ -620,8 +599,7 @@ public:
         std::vector<KeptPolyline> polylines; // slots past the ids in use are spare
         std::vector<StandIn> standIns;
         std::vector<KeptEnds> ends;
-        std::vector<uint32_t> changedAt; // by id: the clock when its entry last changed
-        std::vector<uint32_t> quietAt;   // by id: see the loop searches
+        std::vector<uint8_t> quiet;      // by id: see the loop searches
         Overlaps table;
         std::vector<CDrawObj*> releasedItems; // what Release hands over, with its boxes
         std::vector<Box> releasedBoxes;
@@ -636,8 +614,7 @@ public:
             version.clear();
             standIns.clear();
             ends.clear();
-            changedAt.clear();
-            quietAt.clear();
+            quiet.clear();
             releasedItems.clear();
             releasedBoxes.clear();
             table.used = 0;
@@ -664,13 +641,11 @@ private:
     std::vector<KeptPolyline>& m_polylines; // by id
     std::vector<StandIn>& m_standIns;       // by id
     std::vector<KeptEnds>& m_ends;          // by id
-    std::vector<uint32_t>& m_changedAt;     // by id
-    uint32_t m_clock = 0;
 };
 
 WorkList::WorkList(Store& store)
     : m_items(store.items), m_boxes(store.boxes), m_ids(store.ids), m_pos(store.pos), m_version(store.version),
-      m_polylines(store.polylines), m_standIns(store.standIns), m_ends(store.ends), m_changedAt(store.changedAt)
+      m_polylines(store.polylines), m_standIns(store.standIns), m_ends(store.ends)
 {
 }
 
@@ -1236,9 +1211,16 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     // An entry whose search ended without a cut (no crossing, or only the joint with its next
     // neighbour) ends so again as long as neither it nor any entry it may cross has changed: its
     // candidates only lose members that gave no crossing, in the same order. Such searches are
-    // not made again after every cut. By id: the clock when it last ended so, 0 when it has not.
-    std::vector<uint32_t>& quiet = store.quietAt;
+    // not made again after every cut. By id: whether it is so quiet; a change to an entry (a
+    // piece put in its place, or its leaving) wakes it and every entry it may cross.
+    std::vector<uint8_t>& quiet = store.quiet;
     quiet.assign(nearby.first.size() - 1, 0);
+    auto stir = [&](size_t at) {
+        const uint32_t changing = w.Id(at);
+        quiet[changing] = 0;
+        for (uint32_t j = nearby.first[changing]; j < nearby.first[changing + 1]; ++j)
+            quiet[nearby.partners[j]] = 0;
+    };
     // A crossing whose two loops both run the other way round is passed over while other cuts
     // change the ring; when nothing else is left to cut, the larger loop is kept.
     for (int pass = 0, forced = 0; forced < 2; ++pass) {
@@ -1249,7 +1231,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             const uint32_t id = w.Id(i);
             // (A ring of fewer than four entries has one entry before and after it alike.)
             const bool remember = size >= 4;
-            if (remember && quiet[id] != 0 && w.QuietSince(nearby, id, quiet[id]))
+            if (remember && quiet[id])
                 continue;
             later.clear();
             for (uint32_t j = nearby.first[id]; j < nearby.first[id + 1]; ++j) {
@@ -1281,14 +1263,14 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             }
             if (!found) {
                 if (remember)
-                    quiet[id] = w.Now();
+                    quiet[id] = 1;
                 continue;
             }
             const bool neighbours = K == (i + 1) % size;
             // Two entries that only share the joint between them need no cut.
             if (neighbours && PointDist(X, w.Last(i)) <= 0.01f && PointDist(X, w.First(K)) <= 0.01f) {
                 if (remember)
-                    quiet[id] = w.Now();
+                    quiet[id] = 1;
                 continue;
             }
             // A keeps its part up to X and B its part from X on; what runs from A to B goes.
@@ -1308,6 +1290,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 if (std::unique_ptr<CDrawObj> q = Piece(w[B], X, true)) {
                     if (PointDist(LastShown(q.get()), X) > PointDist(FirstShown(q.get()), X)) {
                         SetFirst(q.get(), X);
+                        stir(B);
                         w.Replace(B, std::move(q));
                     } else {
                         dropB = true;
@@ -1318,6 +1301,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 if (std::unique_ptr<CDrawObj> f = Piece(w[A], X, false)) {
                     if (PointDist(LastShown(f.get()), X) < PointDist(FirstShown(f.get()), X)) {
                         SetLast(f.get(), X);
+                        stir(A);
                         w.Replace(A, std::move(f));
                     } else {
                         dropA = true;
@@ -1325,7 +1309,10 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 }
             }
             const size_t count = Ahead(A, B, size) - 1 + (dropA ? 1 : 0) + (dropB ? 1 : 0);
-            EraseRound(w, dropA ? A : (A + 1) % size, count);
+            const size_t erasedFrom = dropA ? A : (A + 1) % size;
+            for (size_t k = 0; k < count; ++k)
+                stir((erasedFrom + k) % size);
+            EraseRound(w, erasedFrom, count);
             if (wrap && count > 0)
                 i = static_cast<size_t>(-1); // the ring has changed: look again from its first entry
             else if (dropA)
