@@ -483,7 +483,7 @@ public:
             // made from a curve or an arc may make their polylines otherwise.
             if ((e->m_dwType & DOT_LINE) && e->GetPointCount() == 2) {
             } else if (typeid(*e) == typeid(CDrawCurve)) {
-                kept.usable = static_cast<const CDrawCurve*>(e)->GetOffsetPolylineReach(1.0f, &kept.x, &kept.y,
+                kept.usable = static_cast<const CDrawCurve*>(e)->GetPolylineReach(1.0f, &kept.x, &kept.y,
                                                                                          &kept.reach, &kept.count);
             } else if (typeid(*e) == typeid(CDrawArc)) {
                 kept.usable = static_cast<const CDrawArc*>(e)->GetPolylineReach(1.0f, &kept.x, &kept.y, &kept.reach,
@@ -701,9 +701,10 @@ double TwiceArea(const std::vector<FloatPoint>& pts)
 
 // The sign of TwiceArea of the entries' polylines one after another, as the first pass takes
 // it, when it can be told without making the polylines of arcs (of at most about half a turn)
-// between two other entries: each of those stands in as the middle of its chord, as
-// LoopAreaWithStandIns takes its stand-ins, and the sum counts only when it lies farther from 0
-// than it can lie from TwiceArea's. 0 when it does not tell.
+// and curves between two other entries: each of those stands in as one point (an arc the middle
+// of its chord, a curve the middle of its box), as LoopAreaWithStandIns takes its stand-ins, and
+// the sum counts only when it lies farther from 0 than it can lie from TwiceArea's. 0 when it
+// does not tell.
 int WindingWithStandIns(const WorkList& w, size_t n)
 {
     auto norm = [](double x, double y) { return std::fabs(x) + std::fabs(y); };
@@ -733,8 +734,12 @@ int WindingWithStandIns(const WorkList& w, size_t n)
     for (size_t i = 0; i < n; ++i) {
         const CDrawObj* e = w[i];
         double cx = 0.0, cy = 0.0, reach = 0.0, count = 0.0;
-        if (started && !open && i + 1 < n && typeid(*e) == typeid(CDrawArc) &&
-            static_cast<const CDrawArc*>(e)->GetPolylineChordReach(1.0f, &cx, &cy, &reach, &count)) {
+        const std::type_info& type = typeid(*e);
+        if (started && !open && i + 1 < n &&
+            ((type == typeid(CDrawArc) &&
+              static_cast<const CDrawArc*>(e)->GetPolylineChordReach(1.0f, &cx, &cy, &reach, &count)) ||
+             (type == typeid(CDrawCurve) &&
+              static_cast<const CDrawCurve*>(e)->GetPolylineReach(1.0f, &cx, &cy, &reach, &count)))) {
             const double before = distance(px - cx, py - cy);
             add(cx, cy);
             open = true;

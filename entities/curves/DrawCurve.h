@@ -271,11 +271,10 @@ public:
     // The polyline of the whole curve at spacing step (nothing for a step that is not positive
     // or a curve that is not valid).
     void CollectPoints(float step, CPointList* out, int mode) const override;
-    // Where the polyline CollectPoints(step) gives of a curve in offset mode lies, without making
-    // it: every point within *reach of (*cx, *cy), and how many points there are at most. False
-    // when that is not known this way: outside offset mode, a curve that is not valid, a step or
-    // a segment that is not finite.
-    bool GetOffsetPolylineReach(float step, double* cx, double* cy, double* reach, double* count) const;
+    // Where the polyline CollectPoints(step) gives lies, without making it: every point within
+    // *reach of (*cx, *cy), and how many points there are at most. False when that is not known
+    // this way: a curve that is not valid, a step or a segment that is not finite.
+    bool GetPolylineReach(float step, double* cx, double* cy, double* reach, double* count) const;
     // Enters, changes or leaves offset mode; false for a curve that is not valid.
     bool OffsetParallel(float dStart, float dEnd, int reserved1, int reserved2) override;
     // Keeps the end nodes and moves the inner ones across the chord until the length is len;
