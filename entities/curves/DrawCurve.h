@@ -138,10 +138,14 @@ public:
         ChordSumScope& operator=(const ChordSumScope&) = delete;
 
         const CDrawCurve* m_pCurve;
+        // The running sums, m_count + 1 of them (m_count -1 while there is no table): up to
+        // kFewSegments segments in m_few, else in m_sums.
+        static constexpr int kFewSegments = 8;
+        double m_few[kFewSegments + 1];
         std::vector<double> m_sums;
+        const double* m_table = nullptr;
+        int m_count = -1;
         const ChordSumScope* m_pOuter;
-        // Up to this many segments the sums are added up where they are needed.
-        static constexpr int kWalkedSegments = 8;
     };
 
     // ---- Sampling and bounds ----
