@@ -193,19 +193,17 @@ public:
         m_ends.emplace_back();
         m_ids.push_back(static_cast<uint32_t>(m_pos.size() - 1));
         m_items.push_back(e);
-        m_boxes.push_back(box ? *box : BoxOf(e));
-        m_changedAt.push_back(++m_clock);
+        m_boxes.push_back(box ? *box : Measure(m_pos.size() - 1, e));
     }
     // After entry i changed: its box is measured again and what was kept of it is forgotten.
     void Refresh(size_t i)
     {
-        m_boxes[i] = BoxOf(m_items[i]);
         const uint32_t id = m_ids[i];
+        m_ends[id].known = false;
+        m_boxes[i] = Measure(id, m_items[i]);
         ++m_version[id];
-        m_changedAt[id] = ++m_clock;
         m_polylines[id].known = false;
         m_standIns[id].known = false;
-        m_ends[id].known = false;
     }
     void Replace(size_t i, std::unique_ptr<CDrawObj> e)
     {
@@ -221,7 +219,6 @@ public:
         for (size_t i = from; i < to; ++i) {
             delete m_items[i];
             m_pos[m_ids[i]] = -1;
-            m_changedAt[m_ids[i]] = ++m_clock;
         }
         m_items.erase(m_items.begin() + static_cast<long>(from), m_items.begin() + static_cast<long>(to));
         m_boxes.erase(m_boxes.begin() + static_cast<long>(from), m_boxes.begin() + static_cast<long>(to));
@@ -242,24 +239,6 @@ public:
         m_version.clear();
         m_standIns.clear();
         m_ends.clear();
-        m_changedAt.clear();
-        m_clock = 0;
-    }
-
-    // The list's clock: every change (an entry made, measured again, replaced or erased) moves it
-    // on, so that a search can tell that nothing it looked at has changed since it looked.
-    uint32_t Now() const { return m_clock; }
-    // Whether neither entry id nor any entry the table pairs it with has changed or left the list
-    // after `moment`.
-    template <class Table>
-    bool QuietSince(const Table& table, uint32_t id, uint32_t moment) const
-    {
-        if (m_changedAt[id] > moment)
-            return false;
-        for (uint32_t j = table.first[id]; j < table.first[id + 1]; ++j)
-            if (m_changedAt[table.partners[j]] > moment)
-                return false;
-        return true;
     }
 
     // Every entry keeps an id while it stays in the list, also when a piece of it replaces it;
@@ -295,6 +274,11 @@ public:
         mutable uint32_t used = 0;
         // What the sweep works with.
         std::vector<uint32_t> order, active, fill;
+        struct Placed {
+            Box box;
+            uint32_t entry;
+        };
+        std::vector<Placed> placed;
         std::vector<std::pair<uint32_t, uint32_t>> pairs;
 
         // A fresh place in found for a pair's answer; answers the place + 1.
@@ -315,14 +299,51 @@ public:
     void FindOverlaps(Overlaps* out) const
     {
         Overlaps& table = *out;
+        std::vector<std::pair<uint32_t, uint32_t>>& pairs = table.pairs;
+        pairs.clear();
+        pairs.reserve(m_items.size() * 4);
+        // The boxes in order along x, each asked of those after it that begin before it ends
+        // (together with the slack); the same pairs as the sweep below, found with less work.
+        // A box that is not a number leaves the order undefined: the sweep below takes such a
+        // list as it always has.
+        std::vector<Overlaps::Placed>& placed = table.placed;
+        placed.resize(m_items.size());
+        bool numbers = true;
+        for (uint32_t i = 0; i < placed.size(); ++i) {
+            const Box& box = m_boxes[i];
+            placed[i] = {box, i};
+            numbers = numbers && !std::isnan(box.x0) && !std::isnan(box.x1) && !std::isnan(box.y0) && !std::isnan(box.y1);
+        }
+        if (numbers) {
+            std::sort(placed.begin(), placed.end(),
+                      [](const Overlaps::Placed& a, const Overlaps::Placed& b) { return a.box.x0 < b.box.x0; });
+            for (size_t p = 0; p < placed.size(); ++p) {
+                const Box& a = placed[p].box;
+                const float limit = a.x1 + kSlack;
+                for (size_t q = p + 1; q < placed.size() && placed[q].box.x0 <= limit; ++q) {
+                    const Box& b = placed[q].box;
+                    if (a.x0 <= b.x1 + kSlack && a.y0 <= b.y1 + kSlack && b.y0 <= a.y1 + kSlack) {
+                        pairs.emplace_back(m_ids[placed[p].entry], m_ids[placed[q].entry]);
+                        pairs.emplace_back(m_ids[placed[q].entry], m_ids[placed[p].entry]);
+                    }
+                }
+            }
+        } else {
+            SweepOverlaps(&table);
+        }
+        FillOverlaps(&table);
+    }
+    // The pairs of entries whose boxes overlap, by a sweep along x that keeps the boxes not yet
+    // ended.
+    void SweepOverlaps(Overlaps* out) const
+    {
+        Overlaps& table = *out;
         std::vector<uint32_t>& order = table.order;
         order.resize(m_items.size());
         for (uint32_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return m_boxes[a].x0 < m_boxes[b].x0; });
         std::vector<std::pair<uint32_t, uint32_t>>& pairs = table.pairs;
-        pairs.clear();
-        pairs.reserve(m_items.size() * 4);
         std::vector<uint32_t>& active = table.active;
         active.clear();
         for (uint32_t idx : order) {
@@ -340,6 +361,12 @@ public:
             active.resize(kept);
             active.push_back(idx);
         }
+    }
+    // The table from the pairs found.
+    void FillOverlaps(Overlaps* out) const
+    {
+        Overlaps& table = *out;
+        const std::vector<std::pair<uint32_t, uint32_t>>& pairs = table.pairs;
         table.first.assign(m_pos.size() + 1, 0);
         for (const auto& pair : pairs)
             ++table.first[pair.first + 1];
@@ -456,7 +483,7 @@ public:
             // made from a curve or an arc may make their polylines otherwise.
             if ((e->m_dwType & DOT_LINE) && e->GetPointCount() == 2) {
             } else if (typeid(*e) == typeid(CDrawCurve)) {
-                kept.usable = static_cast<const CDrawCurve*>(e)->GetOffsetPolylineReach(1.0f, &kept.x, &kept.y,
+                kept.usable = static_cast<const CDrawCurve*>(e)->GetPolylineReach(1.0f, &kept.x, &kept.y,
                                                                                          &kept.reach, &kept.count);
             } else if (typeid(*e) == typeid(CDrawArc)) {
                 kept.usable = static_cast<const CDrawArc*>(e)->GetPolylineReach(1.0f, &kept.x, &kept.y, &kept.reach,
@@ -490,6 +517,17 @@ private:
     // Crossings are accepted up to 1.0 beyond an end: twice that keeps every candidate.
     static constexpr float kSlack = 2.0f;
 
+    // The box of entry id's entity e; a curve places its ends on the way, and they are kept.
+    Box Measure(uint32_t id, const CDrawObj* e) const
+    {
+        if (const CDrawCurve* curve = AsCurveEntity(e)) {
+            KeptEnds& ends = m_ends[id];
+            const CDrawCurve::Corners box = curve->GetBoundsCorners(&ends.first, &ends.last);
+            ends.known = curve->GetPointCount() > 0;
+            return {box.x0, box.y0, box.x1, box.y1};
+        }
+        return BoxOf(e);
+    }
     static Box BoxOf(const CDrawObj* e)
     {
         if ((e->m_dwType & DOT_LINE) && e->GetPointCount() == 2) {
@@ -561,8 +599,7 @@ public:
         std::vector<KeptPolyline> polylines; // slots past the ids in use are spare
         std::vector<StandIn> standIns;
         std::vector<KeptEnds> ends;
-        std::vector<uint32_t> changedAt; // by id: the clock when its entry last changed
-        std::vector<uint32_t> quietAt;   // by id: see the loop searches
+        std::vector<uint8_t> quiet;      // by id: see the loop searches
         Overlaps table;
         std::vector<CDrawObj*> releasedItems; // what Release hands over, with its boxes
         std::vector<Box> releasedBoxes;
@@ -577,8 +614,7 @@ public:
             version.clear();
             standIns.clear();
             ends.clear();
-            changedAt.clear();
-            quietAt.clear();
+            quiet.clear();
             releasedItems.clear();
             releasedBoxes.clear();
             table.used = 0;
@@ -605,13 +641,11 @@ private:
     std::vector<KeptPolyline>& m_polylines; // by id
     std::vector<StandIn>& m_standIns;       // by id
     std::vector<KeptEnds>& m_ends;          // by id
-    std::vector<uint32_t>& m_changedAt;     // by id
-    uint32_t m_clock = 0;
 };
 
 WorkList::WorkList(Store& store)
     : m_items(store.items), m_boxes(store.boxes), m_ids(store.ids), m_pos(store.pos), m_version(store.version),
-      m_polylines(store.polylines), m_standIns(store.standIns), m_ends(store.ends), m_changedAt(store.changedAt)
+      m_polylines(store.polylines), m_standIns(store.standIns), m_ends(store.ends)
 {
 }
 
@@ -667,9 +701,10 @@ double TwiceArea(const std::vector<FloatPoint>& pts)
 
 // The sign of TwiceArea of the entries' polylines one after another, as the first pass takes
 // it, when it can be told without making the polylines of arcs (of at most about half a turn)
-// between two other entries: each of those stands in as the middle of its chord, as
-// LoopAreaWithStandIns takes its stand-ins, and the sum counts only when it lies farther from 0
-// than it can lie from TwiceArea's. 0 when it does not tell.
+// and curves between two other entries: each of those stands in as one point (an arc the middle
+// of its chord, a curve the middle of its box), as LoopAreaWithStandIns takes its stand-ins, and
+// the sum counts only when it lies farther from 0 than it can lie from TwiceArea's. 0 when it
+// does not tell.
 int WindingWithStandIns(const WorkList& w, size_t n)
 {
     auto norm = [](double x, double y) { return std::fabs(x) + std::fabs(y); };
@@ -699,8 +734,12 @@ int WindingWithStandIns(const WorkList& w, size_t n)
     for (size_t i = 0; i < n; ++i) {
         const CDrawObj* e = w[i];
         double cx = 0.0, cy = 0.0, reach = 0.0, count = 0.0;
-        if (started && !open && i + 1 < n && typeid(*e) == typeid(CDrawArc) &&
-            static_cast<const CDrawArc*>(e)->GetPolylineChordReach(1.0f, &cx, &cy, &reach, &count)) {
+        const std::type_info& type = typeid(*e);
+        if (started && !open && i + 1 < n &&
+            ((type == typeid(CDrawArc) &&
+              static_cast<const CDrawArc*>(e)->GetPolylineChordReach(1.0f, &cx, &cy, &reach, &count)) ||
+             (type == typeid(CDrawCurve) &&
+              static_cast<const CDrawCurve*>(e)->GetPolylineReach(1.0f, &cx, &cy, &reach, &count)))) {
             const double before = distance(px - cx, py - cy);
             add(cx, cy);
             open = true;
@@ -1177,9 +1216,16 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
     // An entry whose search ended without a cut (no crossing, or only the joint with its next
     // neighbour) ends so again as long as neither it nor any entry it may cross has changed: its
     // candidates only lose members that gave no crossing, in the same order. Such searches are
-    // not made again after every cut. By id: the clock when it last ended so, 0 when it has not.
-    std::vector<uint32_t>& quiet = store.quietAt;
+    // not made again after every cut. By id: whether it is so quiet; a change to an entry (a
+    // piece put in its place, or its leaving) wakes it and every entry it may cross.
+    std::vector<uint8_t>& quiet = store.quiet;
     quiet.assign(nearby.first.size() - 1, 0);
+    auto stir = [&](size_t at) {
+        const uint32_t changing = w.Id(at);
+        quiet[changing] = 0;
+        for (uint32_t j = nearby.first[changing]; j < nearby.first[changing + 1]; ++j)
+            quiet[nearby.partners[j]] = 0;
+    };
     // A crossing whose two loops both run the other way round is passed over while other cuts
     // change the ring; when nothing else is left to cut, the larger loop is kept.
     for (int pass = 0, forced = 0; forced < 2; ++pass) {
@@ -1190,7 +1236,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             const uint32_t id = w.Id(i);
             // (A ring of fewer than four entries has one entry before and after it alike.)
             const bool remember = size >= 4;
-            if (remember && quiet[id] != 0 && w.QuietSince(nearby, id, quiet[id]))
+            if (remember && quiet[id])
                 continue;
             later.clear();
             for (uint32_t j = nearby.first[id]; j < nearby.first[id + 1]; ++j) {
@@ -1222,14 +1268,14 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
             }
             if (!found) {
                 if (remember)
-                    quiet[id] = w.Now();
+                    quiet[id] = 1;
                 continue;
             }
             const bool neighbours = K == (i + 1) % size;
             // Two entries that only share the joint between them need no cut.
             if (neighbours && PointDist(X, w.Last(i)) <= 0.01f && PointDist(X, w.First(K)) <= 0.01f) {
                 if (remember)
-                    quiet[id] = w.Now();
+                    quiet[id] = 1;
                 continue;
             }
             // A keeps its part up to X and B its part from X on; what runs from A to B goes.
@@ -1249,6 +1295,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 if (std::unique_ptr<CDrawObj> q = Piece(w[B], X, true)) {
                     if (PointDist(LastShown(q.get()), X) > PointDist(FirstShown(q.get()), X)) {
                         SetFirst(q.get(), X);
+                        stir(B);
                         w.Replace(B, std::move(q));
                     } else {
                         dropB = true;
@@ -1259,6 +1306,7 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 if (std::unique_ptr<CDrawObj> f = Piece(w[A], X, false)) {
                     if (PointDist(LastShown(f.get()), X) < PointDist(FirstShown(f.get()), X)) {
                         SetLast(f.get(), X);
+                        stir(A);
                         w.Replace(A, std::move(f));
                     } else {
                         dropA = true;
@@ -1266,7 +1314,10 @@ bool CDrawPoly::OffsetParallelWithWidths(float d0, float d1, const float* startW
                 }
             }
             const size_t count = Ahead(A, B, size) - 1 + (dropA ? 1 : 0) + (dropB ? 1 : 0);
-            EraseRound(w, dropA ? A : (A + 1) % size, count);
+            const size_t erasedFrom = dropA ? A : (A + 1) % size;
+            for (size_t k = 0; k < count; ++k)
+                stir((erasedFrom + k) % size);
+            EraseRound(w, erasedFrom, count);
             if (wrap && count > 0)
                 i = static_cast<size_t>(-1); // the ring has changed: look again from its first entry
             else if (dropA)

@@ -459,20 +459,26 @@ thread_local const CDrawCurve::ChordSumScope* t_chordSums = nullptr;
 
 CDrawCurve::ChordSumScope::ChordSumScope(const CDrawCurve& curve) : m_pCurve(&curve), m_pOuter(t_chordSums)
 {
-    // Only the offset distances walk the segments; a curve of a few segments is walked as fast
-    // as a table is read, so it gets none.
+    // Only the offset distances walk the segments. A curve of a few segments keeps its table
+    // here, without asking for memory.
     if (!curve.m_bOffsetMode)
         return;
     const int count = curve.GetSegmentCount();
-    if (count <= kWalkedSegments)
+    if (count < 1)
         return;
-    m_sums.resize(static_cast<size_t>(count) + 1);
+    double* table = m_few;
+    if (count > kFewSegments) {
+        m_sums.resize(static_cast<size_t>(count) + 1);
+        table = m_sums.data();
+    }
     double sum = 0.0;
     for (int k = 0; k < count; ++k) {
-        m_sums[static_cast<size_t>(k)] = sum;
+        table[k] = sum;
         sum += curve.m_segments[static_cast<size_t>(k)].length;
     }
-    m_sums[static_cast<size_t>(count)] = sum;
+    table[count] = sum;
+    m_table = table;
+    m_count = count;
     t_chordSums = this;
 }
 
@@ -490,8 +496,8 @@ double CDrawCurve::ChordSum(int from, int to) const
     if (from >= to)
         return 0.0;
     for (const ChordSumScope* scope = t_chordSums; scope != nullptr; scope = scope->m_pOuter) {
-        if (scope->m_pCurve == this && scope->m_sums.size() == static_cast<size_t>(count) + 1)
-            return scope->m_sums[static_cast<size_t>(to)] - scope->m_sums[static_cast<size_t>(from)];
+        if (scope->m_pCurve == this && scope->m_count == count)
+            return scope->m_table[to] - scope->m_table[from];
     }
     // The same sums the table holds, added in the same order.
     double sumFrom = 0.0, sumTo = 0.0;
@@ -509,9 +515,9 @@ void CDrawCurve::ChordSumsTo(int i, double* before, double* total) const
     const int count = GetSegmentCount();
     i = std::clamp(i, 0, count);
     for (const ChordSumScope* scope = t_chordSums; scope != nullptr; scope = scope->m_pOuter) {
-        if (scope->m_pCurve == this && scope->m_sums.size() == static_cast<size_t>(count) + 1) {
-            *before = scope->m_sums[static_cast<size_t>(i)] - scope->m_sums[0];
-            *total = scope->m_sums[static_cast<size_t>(count)] - scope->m_sums[0];
+        if (scope->m_pCurve == this && scope->m_count == count) {
+            *before = scope->m_table[i] - scope->m_table[0];
+            *total = scope->m_table[count] - scope->m_table[0];
             return;
         }
     }

@@ -138,10 +138,14 @@ public:
         ChordSumScope& operator=(const ChordSumScope&) = delete;
 
         const CDrawCurve* m_pCurve;
+        // The running sums, m_count + 1 of them (m_count -1 while there is no table): up to
+        // kFewSegments segments in m_few, else in m_sums.
+        static constexpr int kFewSegments = 8;
+        double m_few[kFewSegments + 1];
         std::vector<double> m_sums;
+        const double* m_table = nullptr;
+        int m_count = -1;
         const ChordSumScope* m_pOuter;
-        // Up to this many segments the sums are added up where they are needed.
-        static constexpr int kWalkedSegments = 8;
     };
 
     // ---- Sampling and bounds ----
@@ -234,8 +238,11 @@ public:
     // The box of the whole curve; a single node's own box; an empty box (see GetSegmentBounds)
     // without nodes, so that it widens no box it is merged into.
     CDrawRect GetBounds() const override;
-    // The corners of GetBounds' box (lower, then upper), without making the rectangle.
+    // The corners of GetBounds' box (lower, then upper), without making the rectangle; with the
+    // first and last nodes as GetShownNode answers them, placed on the way (unchanged when the
+    // curve has no nodes).
     Corners GetBoundsCorners() const;
+    Corners GetBoundsCorners(FloatPoint* first, FloatPoint* last) const;
     // Throws CFileException; a refused record leaves the curve as it was.
     void Load(CFile* file) override;
     // Takes over the whole record of a curve read on its own (line base and curve part), for the
@@ -268,11 +275,10 @@ public:
     // The polyline of the whole curve at spacing step (nothing for a step that is not positive
     // or a curve that is not valid).
     void CollectPoints(float step, CPointList* out, int mode) const override;
-    // Where the polyline CollectPoints(step) gives of a curve in offset mode lies, without making
-    // it: every point within *reach of (*cx, *cy), and how many points there are at most. False
-    // when that is not known this way: outside offset mode, a curve that is not valid, a step or
-    // a segment that is not finite.
-    bool GetOffsetPolylineReach(float step, double* cx, double* cy, double* reach, double* count) const;
+    // Where the polyline CollectPoints(step) gives lies, without making it: every point within
+    // *reach of (*cx, *cy), and how many points there are at most. False when that is not known
+    // this way: a curve that is not valid, a step or a segment that is not finite.
+    bool GetPolylineReach(float step, double* cx, double* cy, double* reach, double* count) const;
     // Enters, changes or leaves offset mode; false for a curve that is not valid.
     bool OffsetParallel(float dStart, float dEnd, int reserved1, int reserved2) override;
     // Keeps the end nodes and moves the inner ones across the chord until the length is len;

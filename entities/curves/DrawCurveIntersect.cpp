@@ -28,6 +28,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace {
@@ -352,9 +355,11 @@ bool CDrawCurve::OffsetLineCrossings(const CDrawLine* line, CPointList* out, int
             return false; // the point may be taken on the next segment or at the last node
         const double u0 = (static_cast<double>(tLo) - i) * s.length, u1 = (static_cast<double>(tHi) - i) * s.length;
         const double um = (u0 + u1) / 2.0, r = (u1 - u0) / 2.0;
-        const double bend = std::hypot(6.0 * s.dx * um + 2.0 * s.cx, 6.0 * s.dy * um + 2.0 * s.cy) +
-                            r * 6.0 * std::hypot(static_cast<double>(s.dx), static_cast<double>(s.dy));
-        const double speed = std::hypot(s.DX(um), s.DY(um));
+        // (The lengths to a few rounding units: the reach's margin of 0.01 holds far more.)
+        auto length = [](double x, double y) { return std::sqrt(x * x + y * y); };
+        const double bend = length(6.0 * s.dx * um + 2.0 * s.cx, 6.0 * s.dy * um + 2.0 * s.cy) +
+                            r * 6.0 * length(static_cast<double>(s.dx), static_cast<double>(s.dy));
+        const double speed = length(s.DX(um), s.DY(um));
         const double slowest = speed - r * bend;
         if (!(slowest > 0.001))
             return false; // the direction may turn round
@@ -474,19 +479,87 @@ double CDrawCurve::RefineOffsetRoot(int i, double u, float a, float b, float c) 
         }
         return static_cast<double>(a) * p.x + static_cast<double>(b) * p.y + c;
     };
+    // side at two parameters at once: each lane takes the same operations in the same order as
+    // side, each rounded alike, so it gives side's values (where the direction vanishes in a lane,
+    // side is asked instead).
+#if defined(__SSE2__)
+    const __m128d kAx = _mm_set1_pd(ax), kBx = _mm_set1_pd(bx), kCx = _mm_set1_pd(cx), kDx = _mm_set1_pd(dx);
+    const __m128d kAy = _mm_set1_pd(ay), kBy = _mm_set1_pd(by), kCy = _mm_set1_pd(cy), kDy = _mm_set1_pd(dy);
+    const __m128d kDx3 = _mm_set1_pd(dx3), kCx2 = _mm_set1_pd(cx2), kDy3 = _mm_set1_pd(dy3), kCy2 = _mm_set1_pd(cy2);
+    const __m128d kBefore = _mm_set1_pd(before), kL = _mm_set1_pd(L), kD0 = _mm_set1_pd(d0), kD1 = _mm_set1_pd(d1);
+    const __m128d kA = _mm_set1_pd(static_cast<double>(a)), kB = _mm_set1_pd(static_cast<double>(b));
+    const __m128d kC = _mm_set1_pd(static_cast<double>(c));
+    const __m128d kTiny = _mm_set1_pd(1e-6), kMagnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+#endif
+    auto sideTwice = [&](double v1, double v2, double* s1, double* s2) {
+#if defined(__SSE2__)
+        const __m128d v = _mm_set_pd(v2, v1);
+        const __m128d vx = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(kDx3, v), kCx2), v), kBx);
+        const __m128d vy = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(kDy3, v), kCy2), v), kBy);
+        const __m128d vanishes = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(vx, kMagnitude), kTiny),
+                                            _mm_cmplt_pd(_mm_and_pd(vy, kMagnitude), kTiny));
+        if (_mm_movemask_pd(vanishes) != 0) {
+            *s1 = side(v1);
+            *s2 = side(v2);
+            return;
+        }
+        __m128d x = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(kDx, v), kCx), v), kBx), v), kAx);
+        __m128d y = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(kDy, v), kCy), v), kBy), v), kAy);
+        __m128d D = kD0;
+        if (!flat) {
+            const __m128d S = _mm_add_pd(kBefore, v);
+            D = _mm_div_pd(_mm_add_pd(_mm_mul_pd(kD0, _mm_sub_pd(kL, S)), _mm_mul_pd(kD1, S)), kL);
+        }
+        const __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(vx, vx), _mm_mul_pd(vy, vy)));
+        x = _mm_add_pd(x, _mm_div_pd(_mm_mul_pd(D, vy), len));
+        y = _mm_sub_pd(y, _mm_div_pd(_mm_mul_pd(D, vx), len));
+        // Through floats, as the point is taken.
+        const __m128d px = _mm_cvtps_pd(_mm_cvtpd_ps(x));
+        const __m128d py = _mm_cvtps_pd(_mm_cvtpd_ps(y));
+        const __m128d value = _mm_add_pd(_mm_add_pd(_mm_mul_pd(kA, px), _mm_mul_pd(kB, py)), kC);
+        *s1 = _mm_cvtsd_f64(value);
+        *s2 = _mm_cvtsd_f64(_mm_unpackhi_pd(value, value));
+#else
+        *s1 = side(v1);
+        *s2 = side(v2);
+#endif
+    };
     double lo = std::max(u - 0.1, 0.0), hi = std::min(u + 0.1, h);
-    double sLo = side(lo);
-    if (sLo * side(hi) > 0.0)
+    double sLo = 0.0, sHi = 0.0;
+    sideTwice(lo, hi, &sLo, &sHi);
+    if (sLo * sHi > 0.0)
         return u;
-    for (int k = 0; k < 40 && hi - lo > 1e-7; ++k) {
+    // Halving: each round takes two halvings, asking the middle and both quarters together (the
+    // second halving's middle is one of the quarters, as it computes it), so that the three
+    // values are worked out side by side rather than one after another.
+    int k = 0;
+    while (k < 40 && hi - lo > 1e-7) {
         const double mid = (lo + hi) / 2.0;
         const double sMid = side(mid);
+        double sLower = 0.0, sUpper = 0.0;
+        const double lower = (lo + mid) / 2.0, upper = (mid + hi) / 2.0;
+        sideTwice(lower, upper, &sLower, &sUpper);
+        double next, sNext;
         if (sLo * sMid <= 0.0) {
             hi = mid;
+            next = lower;
+            sNext = sLower;
         } else {
             lo = mid;
             sLo = sMid;
+            next = upper;
+            sNext = sUpper;
         }
+        ++k;
+        if (!(k < 40 && hi - lo > 1e-7))
+            break;
+        if (sLo * sNext <= 0.0) {
+            hi = next;
+        } else {
+            lo = next;
+            sLo = sNext;
+        }
+        ++k;
     }
     return (lo + hi) / 2.0;
 }

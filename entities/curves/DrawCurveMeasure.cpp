@@ -54,9 +54,12 @@ float CDrawCurve::GetParameterAtPoint(float x, float y) const
     if (n < 2 || !std::isfinite(x) || !std::isfinite(y))
         return -1.0f;
     if (m_bOffsetMode) {
-        if (std::fabs(x - GetPointX(0)) < 1.0f && std::fabs(y - GetPointY(0)) < 1.0f)
+        // Each end is placed once for both of its coordinates.
+        const FloatPoint first = GetShownNode(0);
+        if (std::fabs(x - first.x) < 1.0f && std::fabs(y - first.y) < 1.0f)
             return 0.0f;
-        if (std::fabs(x - GetPointX(n - 1)) < 1.0f && std::fabs(y - GetPointY(n - 1)) < 1.0f)
+        const FloatPoint last = GetShownNode(n - 1);
+        if (std::fabs(x - last.x) < 1.0f && std::fabs(y - last.y) < 1.0f)
             return static_cast<float>(n - 1);
         return OffsetSearch(x, y, 10);
     }

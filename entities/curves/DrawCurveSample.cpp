@@ -237,20 +237,23 @@ void CDrawCurve::CollectPoints(float step, CPointList* out, int /*mode*/) const
     out->AddPointIfApart(GetPointX(last), GetPointY(last), 0.0f);
 }
 
-bool CDrawCurve::GetOffsetPolylineReach(float step, double* cx, double* cy, double* reach, double* count) const
+bool CDrawCurve::GetPolylineReach(float step, double* cx, double* cy, double* reach, double* count) const
 {
-    if (cx == nullptr || cy == nullptr || reach == nullptr || count == nullptr || !m_bOffsetMode ||
-        !(m_dwState & DOS_VALID) || !(step > 0.0f) || !std::isfinite(step) || m_points.GetSize() < 2)
+    if (cx == nullptr || cy == nullptr || reach == nullptr || count == nullptr || !(m_dwState & DOS_VALID) ||
+        !(step > 0.0f) || !std::isfinite(step) || m_points.GetSize() < 2)
         return false;
     const int segments = GetSegmentCount();
     if (segments == 0 || segments + 1 > m_points.GetSize())
         return false;
-    // The per-segment counts of CollectPoints: n + 1 points of segment i at most.
+    // The per-segment counts of CollectPoints: in offset mode n + 1 points of segment i at most,
+    // else the first node, N2 points of each segment and the last node.
     const int most = std::clamp(kMaxCollectedPoints / std::max(segments, 1), 20, kMaxSegmentSteps);
-    double points = 0.0;
+    double points = m_bOffsetMode ? 0.0 : 2.0;
     // Every point is a point of the spline (a parameter in [0, h] of its segment, or a node)
-    // moved by at most the largest offset, and rounded. The spline's box: the nodes and, for each
-    // segment cut into eight, the control hull of every piece.
+    // moved by at most the largest offset (in offset mode), and rounded. The spline's box: the
+    // nodes and the control hull of every segment (a segment cut into pieces gives a tighter box,
+    // but the reach is asked only to tell a loop's sign, which the looser box tells as well and
+    // sooner).
     double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX;
     auto take = [&](double x, double y) {
         x0 = std::min(x0, x);
@@ -260,42 +263,41 @@ bool CDrawCurve::GetOffsetPolylineReach(float step, double* cx, double* cy, doub
     };
     for (int i = 0; i < m_points.GetSize(); ++i)
         take(m_points[i].x, m_points[i].y);
-    constexpr int kPieces = 8;
     for (int i = 0; i < segments; ++i) {
         const CurveSegment& s = m_segments[static_cast<size_t>(i)];
         const double h = s.length;
         const double ratio = h / static_cast<double>(step);
         if (!std::isfinite(ratio) || !(h >= 0.0))
             return false;
-        const int n = ratio < 20.0 ? 20 : std::min(TruncToInt(ratio), most);
-        points += n + 1;
-        const double w = h / kPieces;
-        for (int k = 0; k < kPieces; ++k) {
-            const double u = h * k / kPieces;
-            // The piece's cubic in t in [0, 1]: a + b t + c t² + d t³.
-            auto hull = [&](double p0, double p1, double p2, double p3, double* lo, double* hi) {
-                const double a = ((p3 * u + p2) * u + p1) * u + p0;
-                const double b = ((3.0 * p3 * u + 2.0 * p2) * u + p1) * w;
-                const double c = (3.0 * p3 * u + p2) * w * w;
-                const double d = p3 * w * w * w;
-                const double q[4] = {a, a + b / 3.0, a + (2.0 * b + c) / 3.0, a + b + c + d};
-                *lo = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
-                *hi = std::max(std::max(q[0], q[1]), std::max(q[2], q[3]));
-            };
-            double lx, hx, ly, hy;
-            hull(s.ax, s.bx, s.cx, s.dx, &lx, &hx);
-            hull(s.ay, s.by, s.cy, s.dy, &ly, &hy);
-            take(lx, ly);
-            take(hx, hy);
+        if (m_bOffsetMode) {
+            const int n = ratio < 20.0 ? 20 : std::min(TruncToInt(ratio), most);
+            points += n + 1;
+        } else {
+            const int N = std::clamp(TruncToInt(s.length / static_cast<double>(step)), 0, most);
+            points += 2 * ((N + 2) / 2);
         }
+        // The segment's cubic in t in [0, 1]: a + b t + c t² + d t³, within the hull of its
+        // control points.
+        auto hull = [&](double p0, double p1, double p2, double p3, double* lo, double* hi) {
+            const double b = p1 * h, c = p2 * h * h, d = p3 * h * h * h;
+            const double q[4] = {p0, p0 + b / 3.0, p0 + (2.0 * b + c) / 3.0, p0 + b + c + d};
+            *lo = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
+            *hi = std::max(std::max(q[0], q[1]), std::max(q[2], q[3]));
+        };
+        double lx, hx, ly, hy;
+        hull(s.ax, s.bx, s.cx, s.dx, &lx, &hx);
+        hull(s.ay, s.by, s.cy, s.dy, &ly, &hy);
+        take(lx, ly);
+        take(hx, hy);
     }
     if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
         return false;
-    const double offsetMost = std::max(std::fabs(m_fOffsetStart), std::fabs(m_fOffsetEnd));
+    const double offsetMost = m_bOffsetMode ? std::max(std::fabs(m_fOffsetStart), std::fabs(m_fOffsetEnd)) : 0.0;
     const double largest = std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1)));
     *cx = (x0 + x1) / 2.0;
     *cy = (y0 + y1) / 2.0;
-    *reach = std::hypot(x1 - x0, y1 - y0) / 2.0 * (1.0 + 1e-9) + offsetMost * 1.001 + 0.02 + 1e-6 * (largest + offsetMost);
+    *reach = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0)) / 2.0 * (1.0 + 1e-9) + offsetMost * 1.001 +
+             0.02 + 1e-6 * (largest + offsetMost);
     *count = points;
     return std::isfinite(*reach);
 }
@@ -365,19 +367,29 @@ CDrawRect CDrawCurve::GetBounds() const
 
 CDrawCurve::Corners CDrawCurve::GetBoundsCorners() const
 {
+    FloatPoint first, last;
+    return GetBoundsCorners(&first, &last);
+}
+
+CDrawCurve::Corners CDrawCurve::GetBoundsCorners(FloatPoint* first, FloatPoint* last) const
+{
     const ChordSumScope sums(*this);
     const int n = m_points.GetSize();
     if (n == 0)
         return {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
     if (n == 1 || GetSegmentCount() == 0) {
+        *first = GetShownNode(0);
+        *last = GetShownNode(n - 1);
         const float x = GetPointX(0), y = GetPointY(0);
         return {x, y, x, y};
     }
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     // Each node is placed once: the end of one segment is the start of the next.
     FloatPoint from = GetShownNode(0);
+    *first = from;
+    *last = GetShownNode(n - 1);
     for (int i = 0; i < GetSegmentCount(); ++i) {
-        const FloatPoint to = GetShownNode(i + 1);
+        const FloatPoint to = i + 1 == n - 1 ? *last : GetShownNode(i + 1);
         const Corners box = GetSegmentCornersBetween(i, from, to);
         from = to;
         minX = std::min(minX, box.x0);
