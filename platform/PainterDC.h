@@ -233,6 +233,8 @@ private:
     void SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY, bool lastPixelToo = false);
     // Each segment of a polyline of device pixels, without its last pixel.
     void SetPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count);
+    // The same with the pen's colour copied (R2_COPYPEN), as nearly every polyline is set.
+    void SetCopiedPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count);
     // A polyline of device points, each rounded to the nearest pixel as it is added to out; a
     // point on the pixel of the one before adds nothing.
     class PixelPolyline {
@@ -245,6 +247,8 @@ private:
         // device control points, an arc's device centre and the offsets from it).
         int MoveTo(double x, double y);
         int LineTo(double x, double y);
+        // LineTo a point that is a whole pixel, within the range where it is a tie of nothing.
+        void LineToPixel(CPoint to);
         // A point found by a shortcut, within a hundredth of kNearHalf of the value the curve's
         // own formula gives: LineTo (MoveTo on an empty polyline) when neither coordinate lies
         // within kNearHalf of half way between two pixels (then both values round alike and
