@@ -1138,13 +1138,28 @@ bool CPainterDC::DrawPixels(const CPoint* pixels, int count, const CPixelsMove* 
     DirectPixels direct;
     if (!BeginDirect(direct))
         return false;
+    SetPixels(direct, pixels, count, move);
+    return true;
+}
+
+bool CPainterDC::DrawCheckedPixels(const CPoint* pixels, int count, const CPixelsMove* move)
+{
+    if (!pixels || count < 1)
+        return false;
+    // The pen and the image as CanDrawPixels found them.
+    FlushLines();
+    SetPixels(m_directPixels, pixels, count, move);
+    return true;
+}
+
+inline void CPainterDC::SetPixels(const DirectPixels& direct, const CPoint* pixels, int count, const CPixelsMove* move)
+{
     if (m_pRecord && move)
         m_pRecord->shape.move.Add(*move);
     if (count == 1)
         SetLinePixels(direct, pixels[0].x, pixels[0].y, pixels[0].x, pixels[0].y, true);
     else
         SetPolylinePixels(direct, pixels, count);
-    return true;
 }
 
 namespace {

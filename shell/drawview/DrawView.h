@@ -622,6 +622,15 @@ private:
         }
     }
     std::vector<float> m_screenBeziers;
+    // The points DrawByPoints samples an arc at (of that very class), kept with the words of
+    // the arc's geometry they were found from: an arc that the 16-bit window cannot take at a
+    // scale takes the same points at every scale. Found again when the words differ (whatever
+    // arc the entity now is); forgotten all at once when many are kept.
+    struct KeptArcPoints {
+        std::vector<uint32_t> from;
+        std::vector<FloatPoint> points;
+    };
+    std::unordered_map<const CDrawObj*, KeptArcPoints> m_arcPoints;
     // A curve's device control points while its pixels are found.
     std::vector<CPoint> m_screenScratch;
     // While OnDraw paints: the device context it paints and its clip box in logical units;

@@ -36,6 +36,13 @@ namespace {
 
 bool AbsAtMost(int v, int limit) { return v >= -limit && v <= limit; }
 
+uint32_t Bits(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
 // Within the range the window system's curve calls take.
 bool In16(CPoint p)
 {
@@ -94,10 +101,10 @@ bool HullBox(const CDrawObj* obj, const CDrawCurve* curve, const CDrawArc* arc, 
             return false;
         const int segments = curve->GetSegmentCount();
         beziers.resize(static_cast<size_t>(segments) * 8);
+        if (!curve->GetSegmentBeziers(beziers.data()))
+            return false;
         for (int i = 0; i < segments; ++i) {
-            float* b = beziers.data() + static_cast<size_t>(i) * 8;
-            if (!curve->GetSegmentBezier(i, b))
-                return false;
+            const float* b = beziers.data() + static_cast<size_t>(i) * 8;
             add(b[2], b[3]);
             add(b[4], b[5]);
         }
@@ -236,7 +243,44 @@ void CDrawView::DrawByPoints(CDC* dc, CDrawObj* obj)
     if (!(step > 0.0f) || !std::isfinite(step))
         return;
     CPointList points;
-    line->CollectPoints(step, &points, 1);
+    const CDrawArc* arc = (obj->m_dwType & DOT_ARC) && typeid(*obj) == typeid(CDrawArc) ? static_cast<const CDrawArc*>(obj)
+                                                                                          : nullptr;
+    if (arc) {
+        // What CollectPoints finds the points from, as exact bit patterns.
+        const FloatPoint* centre = arc->GetCenterPoint();
+        const int count = arc->m_points.GetSize();
+        uint32_t words[10] = {arc->m_dwState,
+                              static_cast<uint32_t>(count),
+                              centre ? 1u : 0u,
+                              centre ? Bits(centre->x) : 0u,
+                              centre ? Bits(centre->y) : 0u,
+                              Bits(arc->m_fRadius),
+                              static_cast<uint32_t>(arc->m_nDirection),
+                              Bits(arc->m_fStartAngle),
+                              Bits(arc->m_fEndAngle),
+                              Bits(step)};
+        if (m_arcPoints.size() >= 1024)
+            m_arcPoints.clear();
+        KeptArcPoints& kept = m_arcPoints[obj];
+        const size_t size = std::size(words) + static_cast<size_t>(count) * 2;
+        bool same = kept.from.size() == size && std::memcmp(kept.from.data(), words, sizeof words) == 0 &&
+                    (count == 0 || std::memcmp(kept.from.data() + std::size(words), arc->m_points.GetData(),
+                                               static_cast<size_t>(count) * sizeof(FloatPoint)) == 0);
+        if (!same) {
+            CPointList found;
+            line->CollectPoints(step, &found, 1);
+            kept.points.assign(found.GetData(), found.GetData() + found.GetSize());
+            kept.from.resize(size);
+            std::memcpy(kept.from.data(), words, sizeof words);
+            if (count > 0)
+                std::memcpy(kept.from.data() + std::size(words), arc->m_points.GetData(),
+                            static_cast<size_t>(count) * sizeof(FloatPoint));
+        }
+        for (const FloatPoint& p : kept.points)
+            points.Add(p);
+    } else {
+        line->CollectPoints(step, &points, 1);
+    }
     const int n = points.GetSize();
     if (n == 0)
         return;
@@ -541,13 +585,6 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
 
 namespace {
 
-uint32_t Bits(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 // Whether kept was found from the key's words followed by the floats' bit patterns, for the
 // viewport origin at or, movable, for another (then moved to at).
 bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count,
@@ -647,9 +684,8 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
         return false;
     if (!beziers) {
         m_screenBeziers.resize(static_cast<size_t>(segments) * 8);
-        for (int i = 0; i < segments; ++i)
-            if (!curve->GetSegmentBezier(i, m_screenBeziers.data() + static_cast<size_t>(i) * 8))
-                return false;
+        if (!curve->GetSegmentBeziers(m_screenBeziers.data()))
+            return false;
         beziers = &m_screenBeziers;
     }
     uint32_t key[kScreenKeySize];
@@ -701,6 +737,7 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
             return false;
         kept.at = at;
         Keep(kept, key, kScreenKeySize, beziers->data(), beziers->size());
+        return painter->DrawCheckedPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
     }
     return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
 }
@@ -735,6 +772,7 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
             return false;
         kept.at = at;
         Keep(kept, key, kScreenKeySize, geometry, 8);
+        return painter->DrawCheckedPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
     }
     return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
 }
