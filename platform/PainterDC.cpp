@@ -1325,7 +1325,12 @@ void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint3
 {
     m_recordUsed = 0;
     m_recordRunsUsed = 0;
+    // The ties' room is kept from one recording to the next.
+    std::vector<CPixelTie> ties;
+    ties.swap(m_record.shape.move.ties);
+    ties.clear();
     m_record = {runs, pixels, {0, 0, 0}, runs && pixels, {}};
+    m_record.shape.move.ties.swap(ties);
     m_pRecord = m_record.whole ? &m_record : nullptr;
 }
 

@@ -607,11 +607,11 @@ bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const 
     return true;
 }
 
-// A vector held at about its size, so that what is kept does not stay as large as the largest it
-// ever was.
+// A vector held within about twice its size, so that what is kept does not stay as large as the
+// largest it ever was, nor is made again at each step of a zoom in and out.
 template <typename T> void TrimKept(std::vector<T>& v)
 {
-    if (v.capacity() > v.size() + v.size() / 4 + 16)
+    if (v.capacity() > 2 * v.size() + 16)
         v.shrink_to_fit();
 }
 

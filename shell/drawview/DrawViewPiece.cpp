@@ -419,9 +419,13 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     std::copy(clip, clip + 4, kept.clip);
     kept.from.swap(key);
     kept.end = dc->GetCurrentPosition();
-    // Held at about their sizes, so that the picture does not stay as large as the largest it was.
-    for (std::vector<uint32_t>* v : {&kept.from, &kept.runs, &kept.pixels})
-        if (v->capacity() > v->size() + v->size() / 4 + 16)
+    // Held at about their sizes, so that the picture does not stay as large as the largest it
+    // was; the pixels and their runs, which a zoom in and out makes larger and smaller in turn,
+    // within about twice theirs, so that they are not made again at each step.
+    if (kept.from.capacity() > kept.from.size() + kept.from.size() / 4 + 16)
+        kept.from.shrink_to_fit();
+    for (std::vector<uint32_t>* v : {&kept.runs, &kept.pixels})
+        if (v->capacity() > 2 * v->size() + 16)
             v->shrink_to_fit();
     if (!kept.whole) {
         kept.runs.clear();
