@@ -484,15 +484,19 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
 void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc) { DrawClippedPart(obj, dc, nullptr, nullptr, nullptr); }
 
 void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownCurve, const CDrawArc* knownArc,
-                                const std::vector<float>* beziers)
+                                const std::vector<float>* beziers, bool plainLine)
 {
     if (!obj || !dc || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return;
     if (obj->m_dwType & DOT_LINE) {
         if (obj->m_nRole == 9 && !DisplayFlags[FlagSeamAllowance])
             return;
-        if (obj->GetPointCount() < 2)
+        // A plain line's points read as its own, as GetPointX and GetPointY answer them.
+        const FloatPoint* own = plainLine ? obj->m_points.GetData() : nullptr;
+        if ((plainLine ? obj->m_points.GetSize() : obj->GetPointCount()) < 2)
             return;
+        const float x0 = own ? own[0].x : obj->GetPointX(0), y0 = own ? own[0].y : obj->GetPointY(0);
+        const float x1 = own ? own[1].x : obj->GetPointX(1), y1 = own ? own[1].y : obj->GetPointY(1);
         CPainterDC* painter = PixelPainter(dc);
         CPoint l[2], d[2];
         bool inside = false;
@@ -500,19 +504,19 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
             // Logical and device points found together; a segment inside the clip rectangle is
             // left as it is by clipping.
             if (m_pKeyedMap && dc == m_pKeyedDC) {
-                m_pKeyedMap->Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
-                m_pKeyedMap->Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+                m_pKeyedMap->Map(x0, y0, l[0], d[0]);
+                m_pKeyedMap->Map(x1, y1, l[1], d[1]);
             } else {
                 const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
-                map.Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
-                map.Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+                map.Map(x0, y0, l[0], d[0]);
+                map.Map(x1, y1, l[1], d[1]);
             }
             const CClipRect& c = ClipRect;
             inside = c.m_nLeft < l[0].x && l[0].x < c.m_nRight && c.m_nBottom < l[0].y && l[0].y < c.m_nTop &&
                      c.m_nLeft < l[1].x && l[1].x < c.m_nRight && c.m_nBottom < l[1].y && l[1].y < c.m_nTop;
         }
         if (!inside) {
-            FloatPoint p[2] = {{obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)}};
+            FloatPoint p[2] = {{x0, y0}, {x1, y1}};
             ModelToLogical(p, 2, l);
         }
         if (inside || ClipRect.ClipSegment(&l[0], &l[1])) {
@@ -707,6 +711,7 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
         std::optional<CDeviceMap> own;
         const CDeviceMap& map = MemberDeviceMap(*dc, own);
         const size_t count = static_cast<size_t>(segments) * 3 + 1;
+        const bool inside = m_bMembersInside;
         std::vector<CPoint>& control = m_screenScratch;
         control.resize(2 * count);
         CPoint* const logical = control.data();
@@ -728,8 +733,10 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
             map.Map(b[2], b[3], l[1], d[1]);
             map.Map(b[4], b[5], l[2], d[2]);
             map.Map(b[6], b[7], l[3], d[3]);
-            // Beyond the curve call's range: the curve calls decide.
-            if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]))
+            // Beyond the curve call's range: the curve calls decide. A member of a piece whose
+            // members lie inside the 16-bit window has its control points there (within its
+            // cheap box, and so within the members' box).
+            if (!inside && (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3])))
                 return false;
         }
         painter->BezierDevicePixels(device, static_cast<int>(count), &kept.pixels, &kept.move);

@@ -453,7 +453,8 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run)
         return false;
     const CDrawCurve* curve = nullptr;
     const CDrawArc* arc = nullptr;
-    if (type & DOT_LINE) {
+    const bool line = (type & DOT_LINE) != 0;
+    if (line) {
         if (typeid(*obj) != typeid(CDrawLine))
             return false;
     } else if (type & DOT_CURVE) {
@@ -490,7 +491,7 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run)
     }
     // Inside, the part DrawClippedObject would draw at once; else its tests decide.
     if (m_bMembersInside)
-        DrawClippedPart(obj, dc, curve, arc, nullptr);
+        DrawClippedPart(obj, dc, curve, arc, nullptr, line);
     else
         DrawClippedObject(dc, obj);
     // A member that left another pen selected: the one before the members, as after any member.
