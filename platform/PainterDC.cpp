@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -289,6 +293,12 @@ inline int CPainterDC::PixelPolyline::MoveTo(double x, double y)
     int axes = 0;
     m_out.push_back({Round(x, 1, axes), Round(y, 2, axes)});
     return axes;
+}
+
+inline void CPainterDC::PixelPolyline::LineToPixel(CPoint to)
+{
+    if (!(to == m_out.back()))
+        m_out.push_back(to);
 }
 
 inline int CPainterDC::PixelPolyline::LineTo(double x, double y)
@@ -908,6 +918,38 @@ namespace {
 // what the painter's own length gives up to its last bit.
 inline double PixelLength(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
+// Within this range Round takes a whole number as it is, without a tie.
+constexpr int kPlainEnd = 1000000;
+
+#if defined(__SSE2__)
+// The point v = (x, y) rounded to its pixel as PixelPolyline's Round rounds each coordinate (the
+// same truncation, fraction and comparisons, on both at once), when that is all Round makes of
+// them: both within its range and, while ties are kept, neither within its hair of a half. False
+// (nothing found) otherwise, for the caller to take the point the common way.
+[[gnu::always_inline]] inline bool RoundedPixel(__m128d v, bool ties, CPoint* pixel)
+{
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    if (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(v, magnitude), _mm_set1_pd(1.0e6))) != 3) [[unlikely]]
+        return false;
+    const __m128i whole = _mm_cvttpd_epi32(v);
+    const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+    const __m128d half = _mm_set1_pd(0.5);
+    if (ties) {
+        const __m128d off = _mm_and_pd(_mm_sub_pd(_mm_and_pd(f, magnitude), half), magnitude);
+        if (_mm_movemask_pd(_mm_cmplt_pd(off, _mm_set1_pd(1.0e-6))) != 0) [[unlikely]]
+            return false;
+    }
+    // One up where the fraction is at least a half, one down where it is at most minus a half.
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(f, half)), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i down =
+        _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(f, _mm_set1_pd(-0.5))), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i rounded = _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+    pixel->x = _mm_cvtsi128_si32(rounded);
+    pixel->y = _mm_cvtsi128_si32(_mm_shuffle_epi32(rounded, _MM_SHUFFLE(1, 1, 1, 1)));
+    return true;
+}
+#endif
+
 // Chords for a Bézier segment whose control polygon is length long: n pieces of a cubic stray at
 // most about 3 length / (4 n²) from it, so ceil(sqrt(3 length)) pieces stay within a quarter
 // pixel. Only where the root lies within a hair of a whole number could the last bit of the
@@ -1043,8 +1085,32 @@ bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoi
                               PixelLength(p3.x() - p2.x(), p3.y() - p2.y());
         const int n = BezierPieces(length, p0, p1, p2, p3);
         const BezierWeights* weights = WeightsFor(n);
-        for (int k = 1; k <= n; ++k) {
+        // The last point, at t = 1, is the end point itself (the other weights are 0, its own 1),
+        // a whole pixel: no tie, and no sum to make, within the range where the pixel is all that
+        // Round makes of it.
+        const CPoint end = d[i + 2];
+        const bool endItself = end.x > -kPlainEnd && end.x < kPlainEnd && end.y > -kPlainEnd && end.y < kPlainEnd;
+        const int last = endItself ? n - 1 : n;
+#if defined(__SSE2__)
+        // Each point's sum made for both coordinates at once, in the same order of operations as
+        // QPointF's, ((w0 p0 + w1 p1) + w2 p2) + w3 p3.
+        const __m128d c0 = _mm_set_pd(p0.y(), p0.x()), c1 = _mm_set_pd(p1.y(), p1.x()),
+                      c2 = _mm_set_pd(p2.y(), p2.x()), c3 = _mm_set_pd(p3.y(), p3.x());
+        const bool keepsTies = move != nullptr;
+#endif
+        for (int k = 1; k <= last; ++k) {
             const BezierWeights w = weights ? weights[k] : BezierWeights(k, n);
+#if defined(__SSE2__)
+            const __m128d sum = _mm_add_pd(
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(w.w0), c0), _mm_mul_pd(_mm_set1_pd(w.w1), c1)),
+                           _mm_mul_pd(_mm_set1_pd(w.w2), c2)),
+                _mm_mul_pd(_mm_set1_pd(w.w3), c3));
+            CPoint pixel;
+            if (RoundedPixel(sum, keepsTies, &pixel)) [[likely]] {
+                line.LineToPixel(pixel);
+                continue;
+            }
+#endif
             const QPointF p = w.w0 * p0 + w.w1 * p1 + w.w2 * p2 + w.w3 * p3;
             if (const int ties = line.LineTo(p.x(), p.y())) [[unlikely]] {
                 const double ws[4] = {w.w0, w.w1, w.w2, w.w3};
@@ -1052,6 +1118,8 @@ bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoi
                 line.BezierTies(ties, ws, control);
             }
         }
+        if (endItself)
+            line.LineToPixel(end);
     }
     return true;
 }
@@ -1070,17 +1138,95 @@ bool CPainterDC::DrawPixels(const CPoint* pixels, int count, const CPixelsMove* 
     DirectPixels direct;
     if (!BeginDirect(direct))
         return false;
+    SetPixels(direct, pixels, count, move);
+    return true;
+}
+
+bool CPainterDC::DrawCheckedPixels(const CPoint* pixels, int count, const CPixelsMove* move)
+{
+    if (!pixels || count < 1)
+        return false;
+    // The pen and the image as CanDrawPixels found them.
+    FlushLines();
+    SetPixels(m_directPixels, pixels, count, move);
+    return true;
+}
+
+inline void CPainterDC::SetPixels(const DirectPixels& direct, const CPoint* pixels, int count, const CPixelsMove* move)
+{
     if (m_pRecord && move)
         m_pRecord->shape.move.Add(*move);
     if (count == 1)
         SetLinePixels(direct, pixels[0].x, pixels[0].y, pixels[0].x, pixels[0].y, true);
     else
         SetPolylinePixels(direct, pixels, count);
-    return true;
 }
+
+namespace {
+
+// The pixels of a polyline set in one colour copied, each segment without its last pixel, as
+// WalkPolyline walks them, each pixel's offset in the image's rows written at out when out is
+// given: the end of what was written. onImage: every point lies on the image (else a segment
+// that does not is cut at its edges by WalkSegment).
+template <bool kRecord>
+[[gnu::always_inline]] inline uint32_t* CopyPolylinePixels(QRgb* image, size_t row, int w, int h, QRgb pen,
+                                                          const CPoint* points, int count, bool onImage, uint32_t* out)
+{
+    for (int i = 1; i < count; ++i) {
+        int ax = points[i - 1].x, ay = points[i - 1].y;
+        const int bx = points[i].x, by = points[i].y;
+        if (!onImage) [[unlikely]] {
+            WalkSegment(w, h, ax, ay, bx, by, false, [&out, image, row, pen](int x, int y) {
+                const size_t offset = static_cast<size_t>(y) * row + static_cast<size_t>(x);
+                image[offset] = pen;
+                if (kRecord)
+                    *out++ = static_cast<uint32_t>(offset);
+            });
+            continue;
+        }
+        // WalkSegment's steps for a segment on the image.
+        const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
+        size_t offset = static_cast<size_t>(ay) * row + static_cast<size_t>(ax);
+        if (ddx <= 1 && ddy >= -1) {
+            // A step to a neighbouring pixel, as most of a curve's are: its first pixel alone.
+            if (ddx != 0 || ddy != 0) {
+                image[offset] = pen;
+                if (kRecord)
+                    *out++ = static_cast<uint32_t>(offset);
+            }
+            continue;
+        }
+        const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+        const std::ptrdiff_t stepY = sy > 0 ? static_cast<std::ptrdiff_t>(row) : -static_cast<std::ptrdiff_t>(row);
+        int err = ddx + ddy;
+        while (ax != bx || ay != by) {
+            image[offset] = pen;
+            if (kRecord)
+                *out++ = static_cast<uint32_t>(offset);
+            const int e2 = 2 * err;
+            if (e2 >= ddy) {
+                err += ddy;
+                ax += sx;
+                offset += sx;
+            }
+            if (e2 <= ddx) {
+                err += ddx;
+                ay += sy;
+                offset += stepY;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count)
 {
+    if (m_nRop == R2_COPYPEN) {
+        SetCopiedPolylinePixels(pixels, points, count);
+        return;
+    }
     // The raster operation is chosen once for the polyline.
     uchar* const bits = pixels.bits;
     const qsizetype stride = pixels.stride;
@@ -1136,11 +1282,55 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
     });
 }
 
+void CPainterDC::SetCopiedPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count)
+{
+    QRgb* const image = reinterpret_cast<QRgb*>(pixels.bits);
+    const QRgb pen = PenRgb(m_pPen->m_crColor);
+    const int w = pixels.width, h = pixels.height;
+    if (!m_pRecord) {
+        const size_t row = static_cast<size_t>(pixels.stride / static_cast<qsizetype>(sizeof(QRgb)));
+        const bool onImage = std::all_of(points, points + count, [w, h](const CPoint& p) {
+            return static_cast<unsigned>(p.x) < static_cast<unsigned>(w) && static_cast<unsigned>(p.y) < static_cast<unsigned>(h);
+        });
+        CopyPolylinePixels<false>(image, row, w, h, pen, points, count, onImage, nullptr);
+        return;
+    }
+    // As the recording path of SetPolylinePixels: the points' box to the recording's shape, room
+    // for the pixels by it, each pixel's offset kept as it is set.
+    const size_t row = RecordedRow(pixels);
+    int left = count > 0 ? points[0].x : 0, right = left, top = count > 0 ? points[0].y : 0, bottom = top;
+    for (int i = 1; i < count; ++i) {
+        const int x = points[i].x, y = points[i].y;
+        left = x < left ? x : left;
+        right = x > right ? x : right;
+        top = y < top ? y : top;
+        bottom = y > bottom ? y : bottom;
+    }
+    constexpr int kFewPoints = 64;
+    const int64_t across = std::max(static_cast<int64_t>(right) - left, static_cast<int64_t>(bottom) - top);
+    const int64_t side = std::min(across, static_cast<int64_t>(std::max(w, h)));
+    const size_t most = count <= kFewPoints ? static_cast<size_t>(std::max(count - 1, 0)) * (static_cast<size_t>(side) + 1)
+                                            : PolylinePixelsAtMost(w, h, points, count);
+    if (count > 0)
+        RecordedBox(pixels, left, top, right, bottom);
+    uint32_t* const first = RecordSpace(most);
+    const bool onImage = left >= 0 && top >= 0 && right < w && bottom < h;
+    uint32_t* const end = CopyPolylinePixels<true>(image, row, w, h, pen, points, count, onImage, first);
+    const size_t set = static_cast<size_t>(end - first);
+    m_recordUsed += set;
+    RecordedRun(pen, set);
+}
+
 void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint32_t>* pixels)
 {
     m_recordUsed = 0;
     m_recordRunsUsed = 0;
+    // The ties' room is kept from one recording to the next.
+    std::vector<CPixelTie> ties;
+    ties.swap(m_record.shape.move.ties);
+    ties.clear();
     m_record = {runs, pixels, {0, 0, 0}, runs && pixels, {}};
+    m_record.shape.move.ties.swap(ties);
     m_pRecord = m_record.whole ? &m_record : nullptr;
 }
 

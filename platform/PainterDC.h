@@ -109,6 +109,9 @@ public:
     // move with the viewport origin, for a recording's RecordedShape (null: exactly, as the
     // pixels of straight segments do).
     bool DrawPixels(const CPoint* pixels, int count, const CPixelsMove* move = nullptr);
+    // DrawPixels right after CanDrawPixels answered true, with nothing drawn, selected or set on
+    // the context since: the pen and the image are not looked at again.
+    bool DrawCheckedPixels(const CPoint* pixels, int count, const CPixelsMove* move = nullptr);
 
     // ---- Kept pixels of many polylines ----
     // Between BeginPixelRecord and EndPixelRecord every pixel set straight into the image (by
@@ -231,8 +234,12 @@ private:
     // would be read back in one piece, which the processor cannot take from its pending stores.
     // lastPixelToo: the last pixel is set as well.
     void SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY, bool lastPixelToo = false);
+    // DrawPixels's setting of the pixels into the image.
+    void SetPixels(const DirectPixels& direct, const CPoint* pixels, int count, const CPixelsMove* move);
     // Each segment of a polyline of device pixels, without its last pixel.
     void SetPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count);
+    // The same with the pen's colour copied (R2_COPYPEN), as nearly every polyline is set.
+    void SetCopiedPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count);
     // A polyline of device points, each rounded to the nearest pixel as it is added to out; a
     // point on the pixel of the one before adds nothing.
     class PixelPolyline {
@@ -245,6 +252,8 @@ private:
         // device control points, an arc's device centre and the offsets from it).
         int MoveTo(double x, double y);
         int LineTo(double x, double y);
+        // LineTo a point that is a whole pixel, within the range where it is a tie of nothing.
+        void LineToPixel(CPoint to);
         // A point found by a shortcut, within a hundredth of kNearHalf of the value the curve's
         // own formula gives: LineTo (MoveTo on an empty polyline) when neither coordinate lies
         // within kNearHalf of half way between two pixels (then both values round alike and

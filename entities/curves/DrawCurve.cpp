@@ -729,6 +729,28 @@ bool CDrawCurve::GetSegmentBezier(int i, float out[8]) const
     return true;
 }
 
+bool CDrawCurve::GetSegmentBeziers(float* out) const
+{
+    if (m_bOffsetMode || out == nullptr)
+        return false;
+    const int segments = GetSegmentCount();
+    const float k = 0.33333334f;
+    for (int i = 0; i < segments; ++i, out += 8) {
+        // GetSegmentBezier's very arithmetic.
+        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
+        const float h = s.length;
+        out[0] = m_points[i].x;
+        out[1] = m_points[i].y;
+        out[2] = s.ax + s.bx * h * k;
+        out[3] = s.ay + s.by * h * k;
+        out[4] = s.cx * h * h * k - s.ax + 2.0f * out[2];
+        out[5] = s.cy * h * h * k - s.ay + 2.0f * out[3];
+        out[6] = m_points[i + 1].x;
+        out[7] = m_points[i + 1].y;
+    }
+    return true;
+}
+
 float CDrawCurve::GetSegmentChordLength(int i) const
 {
     return GetSegment(i).length;

@@ -103,6 +103,9 @@ public:
     // Segment i's four Bézier control points x0, y0, … x3, y3; false (nothing written) in offset
     // mode or for an index that names no segment.
     bool GetSegmentBezier(int i, float out[8]) const;
+    // Every segment's control points as GetSegmentBezier gives them, 8 floats a segment in turn;
+    // false (nothing written) in offset mode.
+    bool GetSegmentBeziers(float* out) const;
     float GetSegmentChordLength(int i) const;
     float GetSegmentBy(int i) const;
     float GetSegmentCy(int i) const;

@@ -4,8 +4,9 @@
 // about 200 lines, arcs and curves each, with seam outlines, grain lines and labels). The
 // "NoRaster" runs paint into a device context that draws nothing: the painter's own share.
 // With PAINT_BENCH_IMAGES set to a directory, each fitted drawing is also written there as a PNG,
-// fitted and zoomed in 2, 8 and 32 times (not timed), so that two builds can be compared pixel
-// for pixel.
+// fitted and zoomed in 2, 8 and 32 times (not timed), and each drawing as the last zoom step and
+// the last scroll step left it, so that two builds can be compared pixel for pixel (the steps'
+// pictures with PAINT_BENCH_STEPS set, so that both builds take as many).
 #include "PainterDC.h"
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
@@ -279,6 +280,13 @@ struct SteppedView {
     QImage image;
 };
 
+// The picture the steps left, when PAINT_BENCH_IMAGES names a directory.
+void SaveStepImage(const QImage& image, const char* name)
+{
+    if (const char* dir = std::getenv("PAINT_BENCH_IMAGES"); dir && *dir)
+        image.save(QString("%1/%2.png").arg(dir).arg(name));
+}
+
 // Zooms by factor keeping the model point under the cursor (client pixels) where it is.
 void ZoomAbout(CDrawView& view, float factor, CPoint cursor)
 {
@@ -294,7 +302,7 @@ void ZoomAbout(CDrawView& view, float factor, CPoint cursor)
 // Zoom in twice about the cursor, then out again about the same point, the cursor moving on
 // after each pair. The way out is a hair short of a half, so that no scale ever comes back and
 // every repaint is the first at its scale.
-void ZoomSteps(benchmark::State& state, const std::function<void(CPatternData&)>& fill)
+void ZoomSteps(benchmark::State& state, const std::function<void(CPatternData&)>& fill, const char* name)
 {
     SteppedView s(fill);
     const int w = s.view.viewport()->width(), h = s.view.viewport()->height();
@@ -307,10 +315,11 @@ void ZoomSteps(benchmark::State& state, const std::function<void(CPatternData&)>
         ++step;
     }
     state.counters["kept_MB"] = KeptBytes(s.doc) / (1024.0 * 1024.0);
+    SaveStepImage(s.image, name);
 }
 
 // Scroll steps of a tenth of the window: right, down, left and up, three each, round and round.
-void ScrollSteps(benchmark::State& state, const std::function<void(CPatternData&)>& fill)
+void ScrollSteps(benchmark::State& state, const std::function<void(CPatternData&)>& fill, const char* name)
 {
     SteppedView s(fill);
     const int dx = s.view.viewport()->width() / 10, dy = s.view.viewport()->height() / 10;
@@ -322,6 +331,7 @@ void ScrollSteps(benchmark::State& state, const std::function<void(CPatternData&
         ++step;
     }
     state.counters["kept_MB"] = KeptBytes(s.doc) / (1024.0 * 1024.0);
+    SaveStepImage(s.image, name);
 }
 
 // One entity among them all moved by a fraction of a millimetre, a different one each step, as an
@@ -369,19 +379,19 @@ void Stepped(benchmark::internal::Benchmark* b)
         b->Iterations(std::atoi(steps));
 }
 
-void BM_ZoomStepPieces(benchmark::State& state) { ZoomSteps(state, FillPieces); }
+void BM_ZoomStepPieces(benchmark::State& state) { ZoomSteps(state, FillPieces, "pieces-zoomsteps"); }
 BENCHMARK(BM_ZoomStepPieces)->Apply(Stepped);
 
-void BM_ScrollStepPieces(benchmark::State& state) { ScrollSteps(state, FillPieces); }
+void BM_ScrollStepPieces(benchmark::State& state) { ScrollSteps(state, FillPieces, "pieces-scrollsteps"); }
 BENCHMARK(BM_ScrollStepPieces)->Apply(Stepped);
 
 void BM_EditStepPieces(benchmark::State& state) { EditSteps(state, FillPieces); }
 BENCHMARK(BM_EditStepPieces)->Apply(Stepped);
 
-void BM_ZoomStepLines(benchmark::State& state) { ZoomSteps(state, Fill); }
+void BM_ZoomStepLines(benchmark::State& state) { ZoomSteps(state, Fill, "lines-zoomsteps"); }
 BENCHMARK(BM_ZoomStepLines)->Apply(Stepped);
 
-void BM_ScrollStepLines(benchmark::State& state) { ScrollSteps(state, Fill); }
+void BM_ScrollStepLines(benchmark::State& state) { ScrollSteps(state, Fill, "lines-scrollsteps"); }
 BENCHMARK(BM_ScrollStepLines)->Apply(Stepped);
 
 void BM_EditStepLines(benchmark::State& state) { EditSteps(state, Fill); }

@@ -562,9 +562,10 @@ private:
     void DrawLogicalSegment(CDC* dc, CPoint a, CPoint b);
     // DrawClippedPart for an entity already known as a curve or an arc (obj itself; null when
     // not known), with a curve's segments as Bézier control points (8 floats each) when they
-    // were found already for its hull box.
+    // were found already for its hull box; plainLine: obj is known as a straight line of that
+    // very class (its points are its own).
     void DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* curve, const CDrawArc* arc,
-                         const std::vector<float>* beziers);
+                         const std::vector<float>* beziers, bool plainLine = false);
 
     // The 16-bit window in model units for the transform it was found for (Scale, Origin and
     // LargeExtentOffset, which anyone may change): found again when the transform differs.
@@ -622,6 +623,15 @@ private:
         }
     }
     std::vector<float> m_screenBeziers;
+    // The points DrawByPoints samples an arc at (of that very class), kept with the words of
+    // the arc's geometry they were found from: an arc that the 16-bit window cannot take at a
+    // scale takes the same points at every scale. Found again when the words differ (whatever
+    // arc the entity now is); forgotten all at once when many are kept.
+    struct KeptArcPoints {
+        std::vector<uint32_t> from;
+        std::vector<FloatPoint> points;
+    };
+    std::unordered_map<const CDrawObj*, KeptArcPoints> m_arcPoints;
     // A curve's device control points while its pixels are found.
     std::vector<CPoint> m_screenScratch;
     // While OnDraw paints: the device context it paints and its clip box in logical units;

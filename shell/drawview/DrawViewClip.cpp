@@ -36,6 +36,13 @@ namespace {
 
 bool AbsAtMost(int v, int limit) { return v >= -limit && v <= limit; }
 
+uint32_t Bits(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
 // Within the range the window system's curve calls take.
 bool In16(CPoint p)
 {
@@ -94,10 +101,10 @@ bool HullBox(const CDrawObj* obj, const CDrawCurve* curve, const CDrawArc* arc, 
             return false;
         const int segments = curve->GetSegmentCount();
         beziers.resize(static_cast<size_t>(segments) * 8);
+        if (!curve->GetSegmentBeziers(beziers.data()))
+            return false;
         for (int i = 0; i < segments; ++i) {
-            float* b = beziers.data() + static_cast<size_t>(i) * 8;
-            if (!curve->GetSegmentBezier(i, b))
-                return false;
+            const float* b = beziers.data() + static_cast<size_t>(i) * 8;
             add(b[2], b[3]);
             add(b[4], b[5]);
         }
@@ -236,7 +243,44 @@ void CDrawView::DrawByPoints(CDC* dc, CDrawObj* obj)
     if (!(step > 0.0f) || !std::isfinite(step))
         return;
     CPointList points;
-    line->CollectPoints(step, &points, 1);
+    const CDrawArc* arc = (obj->m_dwType & DOT_ARC) && typeid(*obj) == typeid(CDrawArc) ? static_cast<const CDrawArc*>(obj)
+                                                                                          : nullptr;
+    if (arc) {
+        // What CollectPoints finds the points from, as exact bit patterns.
+        const FloatPoint* centre = arc->GetCenterPoint();
+        const int count = arc->m_points.GetSize();
+        uint32_t words[10] = {arc->m_dwState,
+                              static_cast<uint32_t>(count),
+                              centre ? 1u : 0u,
+                              centre ? Bits(centre->x) : 0u,
+                              centre ? Bits(centre->y) : 0u,
+                              Bits(arc->m_fRadius),
+                              static_cast<uint32_t>(arc->m_nDirection),
+                              Bits(arc->m_fStartAngle),
+                              Bits(arc->m_fEndAngle),
+                              Bits(step)};
+        if (m_arcPoints.size() >= 1024)
+            m_arcPoints.clear();
+        KeptArcPoints& kept = m_arcPoints[obj];
+        const size_t size = std::size(words) + static_cast<size_t>(count) * 2;
+        bool same = kept.from.size() == size && std::memcmp(kept.from.data(), words, sizeof words) == 0 &&
+                    (count == 0 || std::memcmp(kept.from.data() + std::size(words), arc->m_points.GetData(),
+                                               static_cast<size_t>(count) * sizeof(FloatPoint)) == 0);
+        if (!same) {
+            CPointList found;
+            line->CollectPoints(step, &found, 1);
+            kept.points.assign(found.GetData(), found.GetData() + found.GetSize());
+            kept.from.resize(size);
+            std::memcpy(kept.from.data(), words, sizeof words);
+            if (count > 0)
+                std::memcpy(kept.from.data() + std::size(words), arc->m_points.GetData(),
+                            static_cast<size_t>(count) * sizeof(FloatPoint));
+        }
+        for (const FloatPoint& p : kept.points)
+            points.Add(p);
+    } else {
+        line->CollectPoints(step, &points, 1);
+    }
     const int n = points.GetSize();
     if (n == 0)
         return;
@@ -440,15 +484,19 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
 void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc) { DrawClippedPart(obj, dc, nullptr, nullptr, nullptr); }
 
 void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownCurve, const CDrawArc* knownArc,
-                                const std::vector<float>* beziers)
+                                const std::vector<float>* beziers, bool plainLine)
 {
     if (!obj || !dc || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return;
     if (obj->m_dwType & DOT_LINE) {
         if (obj->m_nRole == 9 && !DisplayFlags[FlagSeamAllowance])
             return;
-        if (obj->GetPointCount() < 2)
+        // A plain line's points read as its own, as GetPointX and GetPointY answer them.
+        const FloatPoint* own = plainLine ? obj->m_points.GetData() : nullptr;
+        if ((plainLine ? obj->m_points.GetSize() : obj->GetPointCount()) < 2)
             return;
+        const float x0 = own ? own[0].x : obj->GetPointX(0), y0 = own ? own[0].y : obj->GetPointY(0);
+        const float x1 = own ? own[1].x : obj->GetPointX(1), y1 = own ? own[1].y : obj->GetPointY(1);
         CPainterDC* painter = PixelPainter(dc);
         CPoint l[2], d[2];
         bool inside = false;
@@ -456,19 +504,19 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
             // Logical and device points found together; a segment inside the clip rectangle is
             // left as it is by clipping.
             if (m_pKeyedMap && dc == m_pKeyedDC) {
-                m_pKeyedMap->Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
-                m_pKeyedMap->Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+                m_pKeyedMap->Map(x0, y0, l[0], d[0]);
+                m_pKeyedMap->Map(x1, y1, l[1], d[1]);
             } else {
                 const CDeviceMap map(Scale, Origin, LargeExtentOffset, *dc, &m_deviceTables);
-                map.Map(obj->GetPointX(0), obj->GetPointY(0), l[0], d[0]);
-                map.Map(obj->GetPointX(1), obj->GetPointY(1), l[1], d[1]);
+                map.Map(x0, y0, l[0], d[0]);
+                map.Map(x1, y1, l[1], d[1]);
             }
             const CClipRect& c = ClipRect;
             inside = c.m_nLeft < l[0].x && l[0].x < c.m_nRight && c.m_nBottom < l[0].y && l[0].y < c.m_nTop &&
                      c.m_nLeft < l[1].x && l[1].x < c.m_nRight && c.m_nBottom < l[1].y && l[1].y < c.m_nTop;
         }
         if (!inside) {
-            FloatPoint p[2] = {{obj->GetPointX(0), obj->GetPointY(0)}, {obj->GetPointX(1), obj->GetPointY(1)}};
+            FloatPoint p[2] = {{x0, y0}, {x1, y1}};
             ModelToLogical(p, 2, l);
         }
         if (inside || ClipRect.ClipSegment(&l[0], &l[1])) {
@@ -541,13 +589,6 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
 
 namespace {
 
-uint32_t Bits(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 // Whether kept was found from the key's words followed by the floats' bit patterns, for the
 // viewport origin at or, movable, for another (then moved to at).
 bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count,
@@ -570,11 +611,11 @@ bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const 
     return true;
 }
 
-// A vector held at about its size, so that what is kept does not stay as large as the largest it
-// ever was.
+// A vector held within about twice its size, so that what is kept does not stay as large as the
+// largest it ever was, nor is made again at each step of a zoom in and out.
 template <typename T> void TrimKept(std::vector<T>& v)
 {
-    if (v.capacity() > v.size() + v.size() / 4 + 16)
+    if (v.capacity() > 2 * v.size() + 16)
         v.shrink_to_fit();
 }
 
@@ -647,9 +688,8 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
         return false;
     if (!beziers) {
         m_screenBeziers.resize(static_cast<size_t>(segments) * 8);
-        for (int i = 0; i < segments; ++i)
-            if (!curve->GetSegmentBezier(i, m_screenBeziers.data() + static_cast<size_t>(i) * 8))
-                return false;
+        if (!curve->GetSegmentBeziers(m_screenBeziers.data()))
+            return false;
         beziers = &m_screenBeziers;
     }
     uint32_t key[kScreenKeySize];
@@ -671,6 +711,7 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
         std::optional<CDeviceMap> own;
         const CDeviceMap& map = MemberDeviceMap(*dc, own);
         const size_t count = static_cast<size_t>(segments) * 3 + 1;
+        const bool inside = m_bMembersInside;
         std::vector<CPoint>& control = m_screenScratch;
         control.resize(2 * count);
         CPoint* const logical = control.data();
@@ -692,8 +733,10 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
             map.Map(b[2], b[3], l[1], d[1]);
             map.Map(b[4], b[5], l[2], d[2]);
             map.Map(b[6], b[7], l[3], d[3]);
-            // Beyond the curve call's range: the curve calls decide.
-            if (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3]))
+            // Beyond the curve call's range: the curve calls decide. A member of a piece whose
+            // members lie inside the 16-bit window has its control points there (within its
+            // cheap box, and so within the members' box).
+            if (!inside && (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3])))
                 return false;
         }
         painter->BezierDevicePixels(device, static_cast<int>(count), &kept.pixels, &kept.move);
@@ -701,6 +744,7 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
             return false;
         kept.at = at;
         Keep(kept, key, kScreenKeySize, beziers->data(), beziers->size());
+        return painter->DrawCheckedPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
     }
     return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
 }
@@ -735,6 +779,7 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
             return false;
         kept.at = at;
         Keep(kept, key, kScreenKeySize, geometry, 8);
+        return painter->DrawCheckedPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
     }
     return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
 }

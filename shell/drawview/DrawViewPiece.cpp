@@ -419,9 +419,13 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     std::copy(clip, clip + 4, kept.clip);
     kept.from.swap(key);
     kept.end = dc->GetCurrentPosition();
-    // Held at about their sizes, so that the picture does not stay as large as the largest it was.
-    for (std::vector<uint32_t>* v : {&kept.from, &kept.runs, &kept.pixels})
-        if (v->capacity() > v->size() + v->size() / 4 + 16)
+    // Held at about their sizes, so that the picture does not stay as large as the largest it
+    // was; the pixels and their runs, which a zoom in and out makes larger and smaller in turn,
+    // within about twice theirs, so that they are not made again at each step.
+    if (kept.from.capacity() > kept.from.size() + kept.from.size() / 4 + 16)
+        kept.from.shrink_to_fit();
+    for (std::vector<uint32_t>* v : {&kept.runs, &kept.pixels})
+        if (v->capacity() > 2 * v->size() + 16)
             v->shrink_to_fit();
     if (!kept.whole) {
         kept.runs.clear();
@@ -449,7 +453,8 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run)
         return false;
     const CDrawCurve* curve = nullptr;
     const CDrawArc* arc = nullptr;
-    if (type & DOT_LINE) {
+    const bool line = (type & DOT_LINE) != 0;
+    if (line) {
         if (typeid(*obj) != typeid(CDrawLine))
             return false;
     } else if (type & DOT_CURVE) {
@@ -486,7 +491,7 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run)
     }
     // Inside, the part DrawClippedObject would draw at once; else its tests decide.
     if (m_bMembersInside)
-        DrawClippedPart(obj, dc, curve, arc, nullptr);
+        DrawClippedPart(obj, dc, curve, arc, nullptr, line);
     else
         DrawClippedObject(dc, obj);
     // A member that left another pen selected: the one before the members, as after any member.

@@ -181,6 +181,27 @@ TEST_F(ArcPaintTest, BeyondTheSixteenBitRangeArcsAreCutAtTheWindowsEdges)
     EXPECT_TRUE(Paint(&around).empty());
 }
 
+// An arc drawn point by point (its box beyond the 16-bit range) is drawn by the points of what
+// it is now: painted again unchanged it draws what it drew, moved or turned it draws what a copy
+// of it draws, painted afresh.
+TEST_F(ArcPaintTest, AnArcDrawnByPointsIsDrawnByThePointsOfItsGeometry)
+{
+    CDrawArc flat(0, -40000, 40000, kHalfPi - 0.2f, kHalfPi + 0.2f);
+    const std::vector<std::string> first = Paint(&flat);
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(Paint(&flat), first);
+    flat.Offset(300.0f, -500.0f);
+    CDrawArc moved(flat);
+    const std::vector<std::string> afterMove = Paint(&flat);
+    EXPECT_NE(afterMove, first);
+    EXPECT_EQ(afterMove, Paint(&moved));
+    flat.Rotate(0.0f, 0.0f, 0.01f);
+    CDrawArc turned(flat);
+    const std::vector<std::string> afterTurn = Paint(&flat);
+    EXPECT_NE(afterTurn, afterMove);
+    EXPECT_EQ(afterTurn, Paint(&turned));
+}
+
 // ---------------------------------------------------------------------------------------------
 // A pattern of arcs and circles in the view
 
