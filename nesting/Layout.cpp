@@ -774,33 +774,84 @@ bool CLayout::Collides(int copy, int shape, double x, double y)
     return hit;
 }
 
+// Cost's work with the circle pass `W::kWidth` lanes at a time, the grid walk written out so that the
+// pass is inlined into it (built once for plain lanes and once for AVX2). Neighbours come in the grid's
+// order, as ForNeighbours gives them, so the sum and where it stops are the same either way.
+struct SCostPass {
+    template <typename W>
+    [[gnu::always_inline]] static inline double Run(CLayout& l, int copy, int shape, double x, double y, double bound)
+    {
+        const CPieceShape& s = l.Shape(l.m_copies[copy].m_item, shape);
+        // Neighbours whose circles overlap are sure collisions and cheap to price; the exact test that
+        // the others need comes last, and only while the cost is still below the bound.
+        std::vector<CLayout::SPending>& pending = l.m_pending;
+        pending.clear();
+        double cost = 0.0;
+        const SBox box = CLayout::BoxAt(s, x, y);
+        if (++l.m_stampNow == 0) {
+            std::fill(l.m_stamp.begin(), l.m_stamp.end(), 0);
+            l.m_stampNow = 1;
+        }
+        const uint32_t stampNow = l.m_stampNow;
+        uint32_t* const stamp = l.m_stamp.data();
+        const CLayout::SPlaced* const placed = l.m_placed.data();
+        const float* const weights = l.m_weight.data() + static_cast<size_t>(copy) * l.m_n;
+        const double roundoff = l.m_set->m_roundoff;
+        int cx0, cy0, cx1, cy1;
+        l.CellRange(box, cx0, cy0, cx1, cy1);
+        for (int gx = cx0; gx <= cx1; ++gx)
+            for (int gy = cy0; gy <= cy1; ++gy)
+                for (int other : l.m_grid[static_cast<size_t>(gx) * l.m_gridY + gy]) {
+                    if (other == copy || stamp[other] == stampNow)
+                        continue;
+                    stamp[other] = stampNow;
+                    const CLayout::SPlaced& o = placed[other];
+                    if (!box.Overlaps(o.box))
+                        continue;
+                    const CPieceShape& os = *o.shape;
+                    const double ox = o.box.x0, oy = o.box.y0;
+                    if (DiagonalsApart(s, os, ox - x, oy - y))
+                        continue; // no penalty, not even a check
+                    const double w = weights[other];
+                    double sum;
+                    if (!CirclePass<W>(s, os, ox - x, oy - y, roundoff, PenetrationLimit(s, os, (bound - cost) / w),
+                                       sum)) {
+                        pending.push_back({&os, ox, oy, w, sum});
+                        continue;
+                    }
+                    cost += w * Penalty(s, os, sum);
+                    if (!(cost <= bound))
+                        goto walked;
+                }
+    walked:
+        for (const CLayout::SPending& p : pending) {
+            if (cost > bound)
+                break;
+            if (CLayout::ShapesCollide(s, x, y, *p.shape, p.x, p.y))
+                cost += p.w * Penalty(s, *p.shape, p.sum);
+        }
+        return cost;
+    }
+
+    static double Four(CLayout& l, int copy, int shape, double x, double y, double bound)
+    {
+        return Run<F4>(l, copy, shape, x, y, bound);
+    }
+#if defined(NEST_EIGHT_LANES)
+    NEST_AVX2 static double Eight(CLayout& l, int copy, int shape, double x, double y, double bound)
+    {
+        return Run<F8>(l, copy, shape, x, y, bound);
+    }
+#endif
+};
+
 double CLayout::Cost(int copy, int shape, double x, double y, double bound)
 {
-    const CPieceShape& s = Shape(m_copies[copy].m_item, shape);
-    // Neighbours whose circles overlap are sure collisions and cheap to price; the exact test that
-    // the others need comes last, and only while the cost is still below the bound.
-    std::vector<SPending>& pending = m_pending;
-    pending.clear();
-    double cost = 0.0;
-    ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
-        if (DiagonalsApart(s, os, ox - x, oy - y))
-            return true; // no penalty, not even a check
-        const double w = m_weight[static_cast<size_t>(copy) * m_n + other];
-        double sum;
-        if (!CirclePenetration(s, x, y, os, ox, oy, PenetrationLimit(s, os, (bound - cost) / w), sum)) {
-            pending.push_back({&os, ox, oy, w, sum});
-            return true;
-        }
-        cost += w * Penalty(s, os, sum);
-        return cost <= bound;
-    });
-    for (const SPending& p : pending) {
-        if (cost > bound)
-            break;
-        if (ShapesCollide(s, x, y, *p.shape, p.x, p.y))
-            cost += p.w * Penalty(s, *p.shape, p.sum);
-    }
-    return cost;
+#if defined(NEST_EIGHT_LANES)
+    if (g_avx2.load(std::memory_order_relaxed))
+        return SCostPass::Eight(*this, copy, shape, x, y, bound);
+#endif
+    return SCostPass::Four(*this, copy, shape, x, y, bound);
 }
 
 void CLayout::UpdateWeights()

@@ -106,6 +106,8 @@ public:
     static bool ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by);
 
 private:
+    friend struct SCostPass; // Cost's work, for each width of the inner loop's lanes
+
     static SBox BoxAt(const CPieceShape& s, double x, double y) { return {x, y, x + s.m_width, y + s.m_height}; }
     // How much two shapes at two places overlap: 0 when they do not collide, otherwise positive. Once
     // the estimate exceeds `limit` it may stop early and answer any value above `limit`.
