@@ -515,32 +515,43 @@ template <typename W>
     const W slack = W::Splat(static_cast<float>(10 * e.m_epsilon + roundoff));
     const W dxW = W::Splat(static_cast<float>(dx)), dyW = W::Splat(static_cast<float>(dy));
     const W zero = W::Splat(0.0f);
-    alignas(32) float movedX[kPoleSlots], movedY[kPoleSlots];
-    const unsigned nearBits = Reaching(b.m_poleLanes, slack, dxW, dyW, zero, zero,
-                                       W::Splat(static_cast<float>(a.m_width)),
-                                       W::Splat(static_cast<float>(a.m_height)), movedX, movedY);
-    sum = 0.0;
-    if (nearBits == 0)
-        return false;
-    const unsigned ownBits =
-        Reaching(a.m_poleLanes, slack, zero, zero, dxW, dyW, W::Splat(static_cast<float>(dx + b.m_width)),
-                 W::Splat(static_cast<float>(dy + b.m_height)), nullptr, nullptr);
     // Room for a whole block of unused lanes after the last circle.
     alignas(32) float nearX[kPoleSlots + kW], nearY[kPoleSlots + kW], nearR[kPoleSlots + kW];
     int nearCount = 0;
 #if defined(NEST_EIGHT_LANES)
     if constexpr (kW == 8) {
-        // Eight lanes at a time: the near ones moved to the front, the next block stored over the rest.
-        for (int k = 0; k < b.m_poleLanes.count; k += 8) {
-            const unsigned part = (nearBits >> k) & 0xffu;
+        // Eight lanes at a time, as Reaching figures them: the near ones moved to the front as they are
+        // found, the next block stored over the rest.
+        const SPoleLanes& c = b.m_poleLanes;
+        const F8 x1 = F8::Splat(static_cast<float>(a.m_width)), y1 = F8::Splat(static_cast<float>(a.m_height));
+        for (int k = 0; k < c.count; k += 8) {
+            const F8 x = F8::Load(c.x + k) + dxW, y = F8::Load(c.y + k) + dyW, radius = F8::Load(c.r + k);
+            const F8 r = radius + slack;
+            const unsigned part = (Less(zero, x + r) & Less(x - r, x1) & Less(zero, y + r) & Less(y - r, y1)).Bits();
             const SPick pick(part);
-            pick(F8::Load(movedX + k)).Store(nearX + nearCount);
-            pick(F8::Load(movedY + k)).Store(nearY + nearCount);
-            pick(F8::Load(b.m_poleLanes.r + k)).Store(nearR + nearCount);
+            pick(x).Store(nearX + nearCount);
+            pick(y).Store(nearY + nearCount);
+            pick(radius).Store(nearR + nearCount);
             nearCount += __builtin_popcount(part);
         }
-    } else
+        sum = 0.0;
+        if (nearCount == 0)
+            return false;
+    }
 #endif
+    alignas(32) float movedX[kPoleSlots], movedY[kPoleSlots];
+    unsigned nearBits = 0;
+    if constexpr (kW != 8) {
+        nearBits = Reaching(b.m_poleLanes, slack, dxW, dyW, zero, zero, W::Splat(static_cast<float>(a.m_width)),
+                            W::Splat(static_cast<float>(a.m_height)), movedX, movedY);
+        sum = 0.0;
+        if (nearBits == 0)
+            return false;
+    }
+    const unsigned ownBits =
+        Reaching(a.m_poleLanes, slack, zero, zero, dxW, dyW, W::Splat(static_cast<float>(dx + b.m_width)),
+                 W::Splat(static_cast<float>(dy + b.m_height)), nullptr, nullptr);
+    if constexpr (kW != 8)
         for (unsigned bits = nearBits; bits != 0; bits &= bits - 1) {
             const int k = __builtin_ctz(bits);
             nearX[nearCount] = movedX[k];
@@ -774,6 +785,30 @@ bool CLayout::Collides(int copy, int shape, double x, double y)
     return hit;
 }
 
+#if defined(NEST_EIGHT_LANES)
+namespace {
+// CLayout::CellRange, the four bounds at once: the same divisions, clamps and rounding down.
+inline NEST_AVX2 void CellRangeAvx2(const SBox& box, double cell, int gridX, int gridY, int& cx0, int& cy0,
+                                   int& cx1, int& cy1)
+{
+    const __m256d limit = _mm256_setr_pd(gridX, gridY, gridX, gridY);
+    __m256d q = _mm256_div_pd(_mm256_setr_pd(box.x0, box.y0, box.x1, box.y1), _mm256_set1_pd(cell));
+    q = _mm256_min_pd(_mm256_max_pd(q, _mm256_set1_pd(-1.0)), limit);
+    const __m256d truncated = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(q));
+    const __m256d below = _mm256_sub_pd(truncated, _mm256_and_pd(_mm256_cmp_pd(truncated, q, _CMP_GT_OQ),
+                                                                 _mm256_set1_pd(1.0)));
+    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(below, _mm256_setzero_pd()),
+                                          _mm256_sub_pd(limit, _mm256_set1_pd(1.0)));
+    alignas(16) int cells[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm256_cvttpd_epi32(clamped));
+    cx0 = cells[0];
+    cy0 = cells[1];
+    cx1 = cells[2];
+    cy1 = cells[3];
+}
+} // namespace
+#endif
+
 // Cost's work with the circle pass `W::kWidth` lanes at a time, the grid walk written out so that the
 // pass is inlined into it (built once for plain lanes and once for AVX2). Neighbours come in the grid's
 // order, as ForNeighbours gives them, so the sum and where it stops are the same either way.
@@ -798,7 +833,12 @@ struct SCostPass {
         const float* const weights = l.m_weight.data() + static_cast<size_t>(copy) * l.m_n;
         const double roundoff = l.m_set->m_roundoff;
         int cx0, cy0, cx1, cy1;
-        l.CellRange(box, cx0, cy0, cx1, cy1);
+#if defined(NEST_EIGHT_LANES)
+        if constexpr (W::kWidth == 8)
+            CellRangeAvx2(box, l.m_cell, l.m_gridX, l.m_gridY, cx0, cy0, cx1, cy1);
+        else
+#endif
+            l.CellRange(box, cx0, cy0, cx1, cy1);
         for (int gx = cx0; gx <= cx1; ++gx)
             for (int gy = cy0; gy <= cy1; ++gy)
                 for (int other : l.m_grid[static_cast<size_t>(gx) * l.m_gridY + gy]) {
