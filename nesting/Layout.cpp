@@ -548,9 +548,19 @@ template <typename W>
         if (nearBits == 0)
             return false;
     }
-    const unsigned ownBits =
-        Reaching(a.m_poleLanes, slack, zero, zero, dxW, dyW, W::Splat(static_cast<float>(dx + b.m_width)),
-                 W::Splat(static_cast<float>(dy + b.m_height)), nullptr, nullptr);
+    const W ownX1 = W::Splat(static_cast<float>(dx + b.m_width)), ownY1 = W::Splat(static_cast<float>(dy + b.m_height));
+    unsigned ownBits = 0;
+#if defined(NEST_EIGHT_LANES)
+    if constexpr (kW == 8) {
+        // As Reaching figures them, the circles not moved: adding 0 to a centre changes no sum below.
+        const SPoleLanes& c = a.m_poleLanes;
+        for (int k = 0; k < c.count; k += 8) {
+            const F8 x = F8::Load(c.x + k), y = F8::Load(c.y + k), r = F8::Load(c.r + k) + slack;
+            ownBits |= (Less(dxW, x + r) & Less(x - r, ownX1) & Less(dyW, y + r) & Less(y - r, ownY1)).Bits() << k;
+        }
+    } else
+#endif
+        ownBits = Reaching(a.m_poleLanes, slack, zero, zero, dxW, dyW, ownX1, ownY1, nullptr, nullptr);
     if constexpr (kW != 8)
         for (unsigned bits = nearBits; bits != 0; bits &= bits - 1) {
             const int k = __builtin_ctz(bits);
@@ -829,6 +839,7 @@ struct SCostPass {
         }
         const uint32_t stampNow = l.m_stampNow;
         uint32_t* const stamp = l.m_stamp.data();
+        stamp[copy] = stampNow; // the copy itself is no neighbour
         const CLayout::SPlaced* const placed = l.m_placed.data();
         const float* const weights = l.m_weight.data() + static_cast<size_t>(copy) * l.m_n;
         const double roundoff = l.m_set->m_roundoff;
@@ -842,7 +853,7 @@ struct SCostPass {
         for (int gx = cx0; gx <= cx1; ++gx)
             for (int gy = cy0; gy <= cy1; ++gy)
                 for (int other : l.m_grid[static_cast<size_t>(gx) * l.m_gridY + gy]) {
-                    if (other == copy || stamp[other] == stampNow)
+                    if (stamp[other] == stampNow)
                         continue;
                     stamp[other] = stampNow;
                     const CLayout::SPlaced& o = placed[other];
