@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -253,8 +254,8 @@ size_t EdgesReaching(const CPieceShape& shape, double ox, double oy, const SBox&
 
 #if defined(NEST_EIGHT_LANES)
 // The same, four edges at a time (the same sums and comparisons, in double precision).
-[[gnu::always_inline]] inline NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, double oy,
-                                                                 const SBox& common, SPoint* out)
+inline NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, double oy,
+                                          const SBox& common, SPoint* out)
 {
     const size_t stride = shape.m_edgeStride;
     const double* x0 = shape.m_edgeLanes.data();
@@ -276,14 +277,6 @@ size_t EdgesReaching(const CPieceShape& shape, double ox, double oy, const SBox&
         }
     }
     return n;
-}
-
-// Both copies' edges reaching into the common box, a's as they lie and b's moved by (dx, dy); returns the
-// numbers of points.
-NEST_AVX2 std::pair<size_t, size_t> EdgesReachingBoth(const CPieceShape& a, const CPieceShape& b, double dx, double dy,
-                                                      const SBox& common, SPoint* outA, SPoint* outB)
-{
-    return {EdgesReachingFour(a, 0.0, 0.0, common, outA), EdgesReachingFour(b, dx, dy, common, outB)};
 }
 
 // PointStrictlyInOutline(p, shape.m_outline, dx, dy), four edges at a time: every edge's figures are
@@ -325,14 +318,137 @@ NEST_AVX2 bool PointStrictlyInsideFour(SPoint p, const CPieceShape& shape, doubl
 }
 #endif
 
-bool PointStrictlyInside(SPoint p, const CPieceShape& shape, double dx = 0.0, double dy = 0.0)
+} // namespace
+
+namespace {
+// CLayout::ShapesCollide's work in a's frame, past the boxes: b lies moved by (dx, dy), `common` is the
+// boxes' common part. With kAvx2 (built for AVX2) edges are picked and points placed four edges at a
+// time, with the same figures and answers.
+template <bool kAvx2>
+[[gnu::always_inline]] inline bool EdgesCollide(const CPieceShape& a, const CPieceShape& b, double dx, double dy,
+                                                const SBox& common)
 {
+    // The edges reaching into the common box, as pairs of end points: at hand for outlines of up to
+    // kAtHand corners, in a buffer per thread that only grows for larger ones (so the check allocates
+    // nothing once warm).
+    struct SEdgeList {
+        const SPoint* points;
+        size_t size; // points in use
+    };
+    constexpr size_t kAtHand = 64;
+    // Plain room (points that are not set to 0 first: they are written before they are read).
+    alignas(SPoint) std::byte atHandA[2 * kAtHand * sizeof(SPoint)], atHandB[2 * kAtHand * sizeof(SPoint)];
+    SPoint *pointsA = reinterpret_cast<SPoint*>(atHandA), *pointsB = reinterpret_cast<SPoint*>(atHandB);
+    if (a.m_outline.size() > kAtHand || b.m_outline.size() > kAtHand) {
+        thread_local std::vector<SPoint> moreA, moreB;
+        if (moreA.size() < 2 * a.m_outline.size())
+            moreA.resize(2 * a.m_outline.size());
+        if (moreB.size() < 2 * b.m_outline.size())
+            moreB.resize(2 * b.m_outline.size());
+        pointsA = moreA.data();
+        pointsB = moreB.data();
+    }
+    SEdgeList edgesA{pointsA, 0}, edgesB{pointsB, 0};
 #if defined(NEST_EIGHT_LANES)
-    if (g_avx2.load(std::memory_order_relaxed))
-        return PointStrictlyInsideFour(p, shape, dx, dy);
+    if constexpr (kAvx2) {
+        edgesA.size = EdgesReachingFour(a, 0.0, 0.0, common, pointsA);
+        edgesB.size = EdgesReachingFour(b, dx, dy, common, pointsB);
+    } else
 #endif
-    return PointStrictlyInOutline(p, shape.m_outline, dx, dy);
+    {
+        edgesA.size = EdgesReaching(a, 0.0, 0.0, common, pointsA);
+        edgesB.size = EdgesReaching(b, dx, dy, common, pointsB);
+    }
+    // PointStrictlyInOutline(p, shape.m_outline, ox, oy), four edges at a time with kAvx2.
+    auto strictlyInside = [](SPoint p, const CPieceShape& shape, double ox, double oy) {
+#if defined(NEST_EIGHT_LANES)
+        if constexpr (kAvx2)
+            return PointStrictlyInsideFour(p, shape, ox, oy);
+#endif
+        return PointStrictlyInOutline(p, shape.m_outline, ox, oy);
+    };
+    bool touching = false;
+    for (size_t i = 0; i < edgesA.size; i += 2) {
+        const SPoint p = edgesA.points[i], q = edgesA.points[i + 1];
+        const double ex0 = std::min(p.x, q.x), ex1 = std::max(p.x, q.x);
+        const double ey0 = std::min(p.y, q.y), ey1 = std::max(p.y, q.y);
+        for (size_t j = 0; j < edgesB.size; j += 2) {
+            const SPoint r = edgesB.points[j], s = edgesB.points[j + 1];
+            if (std::max(r.x, s.x) < ex0 || std::min(r.x, s.x) > ex1 || std::max(r.y, s.y) < ey0 ||
+                std::min(r.y, s.y) > ey1)
+                continue;
+            const int meet = SegmentsMeet(p, q, r, s);
+            if (meet == 1)
+                return true;
+            touching |= meet == 2;
+        }
+    }
+    // No edges cross. Every point where the boundaries meet lies in the common box, so when no edge
+    // pair there even touches, the boundaries are apart: the outlines overlap only if one lies inside
+    // the other, and then every corner of it does (one corner in the common box tells).
+    auto firstCornerIn = [&common](const SEdgeList& list) -> const SPoint* {
+        const SPoint* edges = list.points;
+        for (size_t i = 0; i < list.size; i += 2)
+            if (edges[i].x >= common.x0 && edges[i].x <= common.x1 && edges[i].y >= common.y0 &&
+                edges[i].y <= common.y1)
+                return &edges[i];
+        return nullptr;
+    };
+    if (!touching) {
+        const SPoint* ca = firstCornerIn(edgesA);
+        if (ca && strictlyInside(*ca, b, dx, dy))
+            return true;
+        const SPoint* cb = firstCornerIn(edgesB);
+        return cb && strictlyInside(*cb, a, 0.0, 0.0);
+    }
+    // Boundaries touch: the outlines overlap only if a corner, the middle of an edge or the centre of
+    // the largest inscribed circle of one lies strictly inside the other (boundaries lying along each
+    // other leave an edge middle inside). Every corner in the common box starts a collected edge.
+    auto inside = [&common](const SEdgeList& list, const COutline& other, double ox, double oy) {
+        const SPoint* edges = list.points;
+        for (size_t i = 0; i < list.size; i += 2) {
+            const SPoint p = edges[i], q = edges[i + 1];
+            const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
+            for (const SPoint& v : {p, m})
+                if (v.x >= common.x0 && v.x <= common.x1 && v.y >= common.y0 && v.y <= common.y1 &&
+                    PointStrictlyInOutline(v, other, ox, oy))
+                    return true;
+        }
+        return false;
+    };
+    if (inside(edgesA, b.m_outline, dx, dy) || inside(edgesB, a.m_outline, 0.0, 0.0))
+        return true;
+    // Where the overlap is bounded only by boundaries lying along each other (two bars on one place,
+    // their corners and edge middles all on the other's boundary), a point just inside one outline off
+    // an edge middle lies inside the other. Outlines run counter-clockwise: inside is on the left.
+    auto justInside = [&common](const SEdgeList& list, const COutline& other, double ox, double oy) {
+        const SPoint* edges = list.points;
+        for (size_t i = 0; i < list.size; i += 2) {
+            const SPoint p = edges[i], q = edges[i + 1];
+            const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
+            if (m.x < common.x0 || m.x > common.x1 || m.y < common.y0 || m.y > common.y1)
+                continue;
+            const SPoint v{(p.y - q.y) * 1e-6, (q.x - p.x) * 1e-6};
+            if (PointStrictlyInOutline({m.x + v.x, m.y + v.y}, other, ox, oy))
+                return true;
+        }
+        return false;
+    };
+    if (justInside(edgesA, b.m_outline, dx, dy) || justInside(edgesB, a.m_outline, 0.0, 0.0))
+        return true;
+    const SCircle& pa = a.m_poles.front();
+    if (PointStrictlyInOutline({pa.x - dx, pa.y - dy}, b.m_outline))
+        return true;
+    const SCircle& pb = b.m_poles.front();
+    return PointStrictlyInOutline({pb.x + dx, pb.y + dy}, a.m_outline);
 }
+
+#if defined(NEST_EIGHT_LANES)
+NEST_AVX2 bool EdgesCollideAvx2(const CPieceShape& a, const CPieceShape& b, double dx, double dy, const SBox& common)
+{
+    return EdgesCollide<true>(a, b, dx, dy, common);
+}
+#endif
 } // namespace
 
 bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
@@ -354,101 +470,11 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
                       std::min(a.m_height, dy + b.m_height)};
     if (common.x0 >= common.x1 || common.y0 >= common.y1)
         return false;
-    // The edges reaching into the common box, as pairs of end points (a buffer per thread that only
-    // grows, so the check allocates nothing once warm).
-    struct SEdgeList {
-        std::vector<SPoint> points;
-        size_t size = 0; // points in use
-    };
-    thread_local SEdgeList edgesA, edgesB;
-    if (edgesA.points.size() < 2 * a.m_outline.size())
-        edgesA.points.resize(2 * a.m_outline.size());
-    if (edgesB.points.size() < 2 * b.m_outline.size())
-        edgesB.points.resize(2 * b.m_outline.size());
 #if defined(NEST_EIGHT_LANES)
     if (g_avx2.load(std::memory_order_relaxed))
-        std::tie(edgesA.size, edgesB.size) =
-            EdgesReachingBoth(a, b, dx, dy, common, edgesA.points.data(), edgesB.points.data());
-    else
+        return EdgesCollideAvx2(a, b, dx, dy, common);
 #endif
-    {
-        edgesA.size = EdgesReaching(a, 0.0, 0.0, common, edgesA.points.data());
-        edgesB.size = EdgesReaching(b, dx, dy, common, edgesB.points.data());
-    }
-    bool touching = false;
-    for (size_t i = 0; i < edgesA.size; i += 2) {
-        const SPoint p = edgesA.points[i], q = edgesA.points[i + 1];
-        const double ex0 = std::min(p.x, q.x), ex1 = std::max(p.x, q.x);
-        const double ey0 = std::min(p.y, q.y), ey1 = std::max(p.y, q.y);
-        for (size_t j = 0; j < edgesB.size; j += 2) {
-            const SPoint r = edgesB.points[j], s = edgesB.points[j + 1];
-            if (std::max(r.x, s.x) < ex0 || std::min(r.x, s.x) > ex1 || std::max(r.y, s.y) < ey0 ||
-                std::min(r.y, s.y) > ey1)
-                continue;
-            const int meet = SegmentsMeet(p, q, r, s);
-            if (meet == 1)
-                return true;
-            touching |= meet == 2;
-        }
-    }
-    // No edges cross. Every point where the boundaries meet lies in the common box, so when no edge
-    // pair there even touches, the boundaries are apart: the outlines overlap only if one lies inside
-    // the other, and then every corner of it does (one corner in the common box tells).
-    auto firstCornerIn = [&common](const SEdgeList& list) -> const SPoint* {
-        const SPoint* edges = list.points.data();
-        for (size_t i = 0; i < list.size; i += 2)
-            if (edges[i].x >= common.x0 && edges[i].x <= common.x1 && edges[i].y >= common.y0 &&
-                edges[i].y <= common.y1)
-                return &edges[i];
-        return nullptr;
-    };
-    if (!touching) {
-        const SPoint* ca = firstCornerIn(edgesA);
-        if (ca && PointStrictlyInside(*ca, b, dx, dy))
-            return true;
-        const SPoint* cb = firstCornerIn(edgesB);
-        return cb && PointStrictlyInside(*cb, a);
-    }
-    // Boundaries touch: the outlines overlap only if a corner, the middle of an edge or the centre of
-    // the largest inscribed circle of one lies strictly inside the other (boundaries lying along each
-    // other leave an edge middle inside). Every corner in the common box starts a collected edge.
-    auto inside = [&common](const SEdgeList& list, const COutline& other, double ox, double oy) {
-        const SPoint* edges = list.points.data();
-        for (size_t i = 0; i < list.size; i += 2) {
-            const SPoint p = edges[i], q = edges[i + 1];
-            const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
-            for (const SPoint& v : {p, m})
-                if (v.x >= common.x0 && v.x <= common.x1 && v.y >= common.y0 && v.y <= common.y1 &&
-                    PointStrictlyInOutline(v, other, ox, oy))
-                    return true;
-        }
-        return false;
-    };
-    if (inside(edgesA, b.m_outline, dx, dy) || inside(edgesB, a.m_outline, 0.0, 0.0))
-        return true;
-    // Where the overlap is bounded only by boundaries lying along each other (two bars on one place,
-    // their corners and edge middles all on the other's boundary), a point just inside one outline off
-    // an edge middle lies inside the other. Outlines run counter-clockwise: inside is on the left.
-    auto justInside = [&common](const SEdgeList& list, const COutline& other, double ox, double oy) {
-        const SPoint* edges = list.points.data();
-        for (size_t i = 0; i < list.size; i += 2) {
-            const SPoint p = edges[i], q = edges[i + 1];
-            const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
-            if (m.x < common.x0 || m.x > common.x1 || m.y < common.y0 || m.y > common.y1)
-                continue;
-            const SPoint v{(p.y - q.y) * 1e-6, (q.x - p.x) * 1e-6};
-            if (PointStrictlyInOutline({m.x + v.x, m.y + v.y}, other, ox, oy))
-                return true;
-        }
-        return false;
-    };
-    if (justInside(edgesA, b.m_outline, dx, dy) || justInside(edgesB, a.m_outline, 0.0, 0.0))
-        return true;
-    const SCircle& pa = a.m_poles.front();
-    if (PointStrictlyInOutline({pa.x - dx, pa.y - dy}, b.m_outline))
-        return true;
-    const SCircle& pb = b.m_poles.front();
-    return PointStrictlyInOutline({pb.x + dx, pb.y + dy}, a.m_outline);
+    return EdgesCollide<false>(a, b, dx, dy, common);
 }
 
 namespace {
