@@ -50,6 +50,28 @@ inline bool DiagonalsApart(const CPieceShape& a, const CPieceShape& b, double dx
            b.m_diff0 + diff > a.m_diff1 + margin || b.m_diff1 + diff < a.m_diff0 - margin;
 }
 
+// DiagonalsApart for one shape `a` against many, its margin and bounds set up once: the margin is made
+// for the largest shapes and offsets that boxes which overlap allow (a margin at least DiagonalsApart's,
+// so the answer is as sure).
+struct SDiagonals {
+    double sum0, sum1, diff0, diff1;
+    SDiagonals(const CPieceShape& a, double extent)
+    {
+        // Boxes that overlap lie less than the larger width (height) apart, each at most `extent`.
+        const double margin = 1e-9 * (a.m_width + a.m_height + 5 * extent);
+        sum0 = a.m_sum0 - margin;
+        sum1 = a.m_sum1 + margin;
+        diff0 = a.m_diff0 - margin;
+        diff1 = a.m_diff1 + margin;
+    }
+    // True when b, moved by (dx, dy) against a, lies clearly apart from it across a diagonal.
+    bool Apart(const CPieceShape& b, double dx, double dy) const
+    {
+        const double sum = dx + dy, diff = dx - dy;
+        return b.m_sum0 + sum > sum1 || b.m_sum1 + sum < sum0 || b.m_diff0 + diff > diff1 || b.m_diff1 + diff < diff0;
+    }
+};
+
 // The penetration sum above which the penalty of the pair exceeds `limit` (negative when any collision
 // does, as for a limit below 0).
 double PenetrationLimit(const CPieceShape& a, const CPieceShape& b, double limit)
@@ -115,6 +137,7 @@ CShapeSet CShapeSet::Build(const CNestInstance& instance, double gap)
     for (const std::vector<CPieceShape>& shapes : set.m_shapes)
         for (const CPieceShape& s : shapes)
             extent = std::max({extent, s.m_width, s.m_height});
+    set.m_extent = extent;
     set.m_roundoff = 2 * extent * 1e-5;
     return set;
 }
@@ -869,6 +892,7 @@ struct SCostPass {
         const CLayout::SPlaced* const placed = l.m_placed.data();
         const float* const weights = l.m_weight.data() + static_cast<size_t>(copy) * l.m_n;
         const double roundoff = l.m_set->m_roundoff;
+        const SDiagonals diagonals(s, l.m_set->m_extent);
         int cx0, cy0, cx1, cy1;
 #if defined(NEST_EIGHT_LANES)
         if constexpr (W::kWidth == 8)
@@ -887,7 +911,7 @@ struct SCostPass {
                         continue;
                     const CPieceShape& os = *o.shape;
                     const double ox = o.box.x0, oy = o.box.y0;
-                    if (DiagonalsApart(s, os, ox - x, oy - y))
+                    if (diagonals.Apart(os, ox - x, oy - y))
                         continue; // no penalty, not even a check
                     const double w = weights[other];
                     double sum;

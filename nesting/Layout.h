@@ -31,6 +31,7 @@ struct CShapeSet {
     int m_fixedFrom = std::numeric_limits<int>::max();
     double m_stripWidth = 0.0;
     double m_roundoff = 0.0; // least circle depth the single-precision pass takes as a sure overlap
+    double m_extent = 0.0;   // the greatest width or height of any attitude
 };
 
 struct SCopy {
