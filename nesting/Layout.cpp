@@ -466,25 +466,28 @@ template <bool kAvx2>
     return PointStrictlyInOutline({pb.x + dx, pb.y + dy}, a.m_outline);
 }
 
-#if defined(NEST_EIGHT_LANES)
-NEST_AVX2 bool EdgesCollideAvx2(const CPieceShape& a, const CPieceShape& b, double dx, double dy, const SBox& common)
-{
-    return EdgesCollide<true>(a, b, dx, dy, common);
-}
-#endif
 } // namespace
 
-bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
+namespace {
+// CLayout::ShapesCollide's work, with kAvx2 as EdgesCollide's.
+template <bool kAvx2>
+[[gnu::always_inline]] inline bool ShapesCollideWith(const CPieceShape& first, double ax, double ay,
+                                                     const CPieceShape& second, double bx, double by)
 {
     // The same answer whichever copy is asked about first: the work below is done in one copy's frame,
     // and rounding may differ between the two frames where outlines touch. The left-most copy (then
     // the lowest, then the first attitude in memory) gives the frame.
-    if (bx < ax || (bx == ax && (by < ay || (by == ay && std::less<const CPieceShape*>()(&b, &a)))))
-        return ShapesCollide(b, bx, by, a, ax, ay);
+    const CPieceShape *pa = &first, *pb = &second;
+    if (bx < ax || (bx == ax && (by < ay || (by == ay && std::less<const CPieceShape*>()(pb, pa))))) {
+        std::swap(pa, pb);
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const CPieceShape &a = *pa, &b = *pb;
     // Boxes that do not overlap, measured as the grid's neighbour search measures them, keep the copies
     // apart: so a copy that search finds free is free here too, even where rounding in a's frame below
     // would make the boxes share a sliver.
-    if (!BoxAt(a, ax, ay).Overlaps(BoxAt(b, bx, by)))
+    if (!SBox{ax, ay, ax + a.m_width, ay + a.m_height}.Overlaps(SBox{bx, by, bx + b.m_width, by + b.m_height}))
         return false;
     // Interiors must overlap: copies that only touch (flush against each other, as the strip's edges
     // often put them) do not collide. Work in a's frame; only what reaches into the common box counts.
@@ -493,11 +496,24 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
                       std::min(a.m_height, dy + b.m_height)};
     if (common.x0 >= common.x1 || common.y0 >= common.y1)
         return false;
+    return EdgesCollide<kAvx2>(a, b, dx, dy, common);
+}
+
+#if defined(NEST_EIGHT_LANES)
+NEST_AVX2 bool ShapesCollideAvx2(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
+{
+    return ShapesCollideWith<true>(a, ax, ay, b, bx, by);
+}
+#endif
+} // namespace
+
+bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
+{
 #if defined(NEST_EIGHT_LANES)
     if (g_avx2.load(std::memory_order_relaxed))
-        return EdgesCollideAvx2(a, b, dx, dy, common);
+        return ShapesCollideAvx2(a, ax, ay, b, bx, by);
 #endif
-    return EdgesCollide<false>(a, b, dx, dy, common);
+    return ShapesCollideWith<false>(a, ax, ay, b, bx, by);
 }
 
 namespace {
@@ -928,7 +944,14 @@ struct SCostPass {
         for (const CLayout::SPending& p : pending) {
             if (cost > bound)
                 break;
-            if (CLayout::ShapesCollide(s, x, y, *p.shape, p.x, p.y))
+            bool collide;
+#if defined(NEST_EIGHT_LANES)
+            if constexpr (W::kWidth == 8)
+                collide = ShapesCollideWith<true>(s, x, y, *p.shape, p.x, p.y);
+            else
+#endif
+                collide = CLayout::ShapesCollide(s, x, y, *p.shape, p.x, p.y);
+            if (collide)
                 cost += p.w * Penalty(s, *p.shape, p.sum);
         }
         return cost;
