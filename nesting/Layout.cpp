@@ -277,8 +277,11 @@ size_t EdgesReaching(const CPieceShape& shape, double ox, double oy, const SBox&
 
 #if defined(NEST_EIGHT_LANES)
 // The same, four edges at a time (the same sums and comparisons, in double precision).
-inline NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, double oy,
-                                          const SBox& common, SPoint* out)
+// With kMoved false the offset is 0 and is not added: adding 0 changes no comparison, and a corner's -0
+// that would become +0 changes no figure the check works out from it.
+template <bool kMoved>
+inline NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, double oy, const SBox& common,
+                                          SPoint* out)
 {
     const size_t stride = shape.m_edgeStride;
     const double* x0 = shape.m_edgeLanes.data();
@@ -289,14 +292,25 @@ inline NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, d
     const __m256d cx1 = _mm256_set1_pd(common.x1), cy1 = _mm256_set1_pd(common.y1);
     size_t n = 0;
     for (size_t k = 0; k < stride; k += 4) {
-        const __m256d missX = _mm256_or_pd(_mm256_cmp_pd(_mm256_add_pd(_mm256_loadu_pd(x1 + k), ox4), cx0, _CMP_LT_OQ),
-                                           _mm256_cmp_pd(cx1, _mm256_add_pd(_mm256_loadu_pd(x0 + k), ox4), _CMP_LT_OQ));
-        const __m256d missY = _mm256_or_pd(_mm256_cmp_pd(_mm256_add_pd(_mm256_loadu_pd(y1 + k), oy4), cy0, _CMP_LT_OQ),
-                                           _mm256_cmp_pd(cy1, _mm256_add_pd(_mm256_loadu_pd(y0 + k), oy4), _CMP_LT_OQ));
+        __m256d ex0 = _mm256_loadu_pd(x0 + k), ey0 = _mm256_loadu_pd(y0 + k);
+        __m256d ex1 = _mm256_loadu_pd(x1 + k), ey1 = _mm256_loadu_pd(y1 + k);
+        if constexpr (kMoved) {
+            ex0 = _mm256_add_pd(ex0, ox4);
+            ey0 = _mm256_add_pd(ey0, oy4);
+            ex1 = _mm256_add_pd(ex1, ox4);
+            ey1 = _mm256_add_pd(ey1, oy4);
+        }
+        const __m256d missX = _mm256_or_pd(_mm256_cmp_pd(ex1, cx0, _CMP_LT_OQ), _mm256_cmp_pd(cx1, ex0, _CMP_LT_OQ));
+        const __m256d missY = _mm256_or_pd(_mm256_cmp_pd(ey1, cy0, _CMP_LT_OQ), _mm256_cmp_pd(cy1, ey0, _CMP_LT_OQ));
         for (unsigned hit = ~_mm256_movemask_pd(_mm256_or_pd(missX, missY)) & 0xfu; hit != 0; hit &= hit - 1) {
             const size_t i = k + __builtin_ctz(hit);
-            out[n++] = {ends[i] + ox, ends[stride + i] + oy};
-            out[n++] = {ends[2 * stride + i] + ox, ends[3 * stride + i] + oy};
+            if constexpr (kMoved) {
+                out[n++] = {ends[i] + ox, ends[stride + i] + oy};
+                out[n++] = {ends[2 * stride + i] + ox, ends[3 * stride + i] + oy};
+            } else {
+                out[n++] = {ends[i], ends[stride + i]};
+                out[n++] = {ends[2 * stride + i], ends[3 * stride + i]};
+            }
         }
     }
     return n;
@@ -374,8 +388,8 @@ template <bool kAvx2>
     SEdgeList edgesA{pointsA, 0}, edgesB{pointsB, 0};
 #if defined(NEST_EIGHT_LANES)
     if constexpr (kAvx2) {
-        edgesA.size = EdgesReachingFour(a, 0.0, 0.0, common, pointsA);
-        edgesB.size = EdgesReachingFour(b, dx, dy, common, pointsB);
+        edgesA.size = EdgesReachingFour<false>(a, 0.0, 0.0, common, pointsA);
+        edgesB.size = EdgesReachingFour<true>(b, dx, dy, common, pointsB);
     } else
 #endif
     {
