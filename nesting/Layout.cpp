@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -48,6 +49,28 @@ inline bool DiagonalsApart(const CPieceShape& a, const CPieceShape& b, double dx
     return b.m_sum0 + sum > a.m_sum1 + margin || b.m_sum1 + sum < a.m_sum0 - margin ||
            b.m_diff0 + diff > a.m_diff1 + margin || b.m_diff1 + diff < a.m_diff0 - margin;
 }
+
+// DiagonalsApart for one shape `a` against many, its margin and bounds set up once: the margin is made
+// for the largest shapes and offsets that boxes which overlap allow (a margin at least DiagonalsApart's,
+// so the answer is as sure).
+struct SDiagonals {
+    double sum0, sum1, diff0, diff1;
+    SDiagonals(const CPieceShape& a, double extent)
+    {
+        // Boxes that overlap lie less than the larger width (height) apart, each at most `extent`.
+        const double margin = 1e-9 * (a.m_width + a.m_height + 5 * extent);
+        sum0 = a.m_sum0 - margin;
+        sum1 = a.m_sum1 + margin;
+        diff0 = a.m_diff0 - margin;
+        diff1 = a.m_diff1 + margin;
+    }
+    // True when b, moved by (dx, dy) against a, lies clearly apart from it across a diagonal.
+    bool Apart(const CPieceShape& b, double dx, double dy) const
+    {
+        const double sum = dx + dy, diff = dx - dy;
+        return b.m_sum0 + sum > sum1 || b.m_sum1 + sum < sum0 || b.m_diff0 + diff > diff1 || b.m_diff1 + diff < diff0;
+    }
+};
 
 // The penetration sum above which the penalty of the pair exceeds `limit` (negative when any collision
 // does, as for a limit below 0).
@@ -114,6 +137,7 @@ CShapeSet CShapeSet::Build(const CNestInstance& instance, double gap)
     for (const std::vector<CPieceShape>& shapes : set.m_shapes)
         for (const CPieceShape& s : shapes)
             extent = std::max({extent, s.m_width, s.m_height});
+    set.m_extent = extent;
     set.m_roundoff = 2 * extent * 1e-5;
     return set;
 }
@@ -253,8 +277,11 @@ size_t EdgesReaching(const CPieceShape& shape, double ox, double oy, const SBox&
 
 #if defined(NEST_EIGHT_LANES)
 // The same, four edges at a time (the same sums and comparisons, in double precision).
-[[gnu::always_inline]] inline NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, double oy,
-                                                                 const SBox& common, SPoint* out)
+// With kMoved false the offset is 0 and is not added: adding 0 changes no comparison, and a corner's -0
+// that would become +0 changes no figure the check works out from it.
+template <bool kMoved>
+inline NEST_AVX2 size_t EdgesReachingFour(const CPieceShape& shape, double ox, double oy, const SBox& common,
+                                          SPoint* out)
 {
     const size_t stride = shape.m_edgeStride;
     const double* x0 = shape.m_edgeLanes.data();
@@ -265,25 +292,28 @@ size_t EdgesReaching(const CPieceShape& shape, double ox, double oy, const SBox&
     const __m256d cx1 = _mm256_set1_pd(common.x1), cy1 = _mm256_set1_pd(common.y1);
     size_t n = 0;
     for (size_t k = 0; k < stride; k += 4) {
-        const __m256d missX = _mm256_or_pd(_mm256_cmp_pd(_mm256_add_pd(_mm256_loadu_pd(x1 + k), ox4), cx0, _CMP_LT_OQ),
-                                           _mm256_cmp_pd(cx1, _mm256_add_pd(_mm256_loadu_pd(x0 + k), ox4), _CMP_LT_OQ));
-        const __m256d missY = _mm256_or_pd(_mm256_cmp_pd(_mm256_add_pd(_mm256_loadu_pd(y1 + k), oy4), cy0, _CMP_LT_OQ),
-                                           _mm256_cmp_pd(cy1, _mm256_add_pd(_mm256_loadu_pd(y0 + k), oy4), _CMP_LT_OQ));
+        __m256d ex0 = _mm256_loadu_pd(x0 + k), ey0 = _mm256_loadu_pd(y0 + k);
+        __m256d ex1 = _mm256_loadu_pd(x1 + k), ey1 = _mm256_loadu_pd(y1 + k);
+        if constexpr (kMoved) {
+            ex0 = _mm256_add_pd(ex0, ox4);
+            ey0 = _mm256_add_pd(ey0, oy4);
+            ex1 = _mm256_add_pd(ex1, ox4);
+            ey1 = _mm256_add_pd(ey1, oy4);
+        }
+        const __m256d missX = _mm256_or_pd(_mm256_cmp_pd(ex1, cx0, _CMP_LT_OQ), _mm256_cmp_pd(cx1, ex0, _CMP_LT_OQ));
+        const __m256d missY = _mm256_or_pd(_mm256_cmp_pd(ey1, cy0, _CMP_LT_OQ), _mm256_cmp_pd(cy1, ey0, _CMP_LT_OQ));
         for (unsigned hit = ~_mm256_movemask_pd(_mm256_or_pd(missX, missY)) & 0xfu; hit != 0; hit &= hit - 1) {
             const size_t i = k + __builtin_ctz(hit);
-            out[n++] = {ends[i] + ox, ends[stride + i] + oy};
-            out[n++] = {ends[2 * stride + i] + ox, ends[3 * stride + i] + oy};
+            if constexpr (kMoved) {
+                out[n++] = {ends[i] + ox, ends[stride + i] + oy};
+                out[n++] = {ends[2 * stride + i] + ox, ends[3 * stride + i] + oy};
+            } else {
+                out[n++] = {ends[i], ends[stride + i]};
+                out[n++] = {ends[2 * stride + i], ends[3 * stride + i]};
+            }
         }
     }
     return n;
-}
-
-// Both copies' edges reaching into the common box, a's as they lie and b's moved by (dx, dy); returns the
-// numbers of points.
-NEST_AVX2 std::pair<size_t, size_t> EdgesReachingBoth(const CPieceShape& a, const CPieceShape& b, double dx, double dy,
-                                                      const SBox& common, SPoint* outA, SPoint* outB)
-{
-    return {EdgesReachingFour(a, 0.0, 0.0, common, outA), EdgesReachingFour(b, dx, dy, common, outB)};
 }
 
 // PointStrictlyInOutline(p, shape.m_outline, dx, dy), four edges at a time: every edge's figures are
@@ -325,56 +355,55 @@ NEST_AVX2 bool PointStrictlyInsideFour(SPoint p, const CPieceShape& shape, doubl
 }
 #endif
 
-bool PointStrictlyInside(SPoint p, const CPieceShape& shape, double dx = 0.0, double dy = 0.0)
-{
-#if defined(NEST_EIGHT_LANES)
-    if (g_avx2.load(std::memory_order_relaxed))
-        return PointStrictlyInsideFour(p, shape, dx, dy);
-#endif
-    return PointStrictlyInOutline(p, shape.m_outline, dx, dy);
-}
 } // namespace
 
-bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
+namespace {
+// CLayout::ShapesCollide's work in a's frame, past the boxes: b lies moved by (dx, dy), `common` is the
+// boxes' common part. With kAvx2 (built for AVX2) edges are picked and points placed four edges at a
+// time, with the same figures and answers.
+template <bool kAvx2>
+[[gnu::always_inline]] inline bool EdgesCollide(const CPieceShape& a, const CPieceShape& b, double dx, double dy,
+                                                const SBox& common)
 {
-    // The same answer whichever copy is asked about first: the work below is done in one copy's frame,
-    // and rounding may differ between the two frames where outlines touch. The left-most copy (then
-    // the lowest, then the first attitude in memory) gives the frame.
-    if (bx < ax || (bx == ax && (by < ay || (by == ay && std::less<const CPieceShape*>()(&b, &a)))))
-        return ShapesCollide(b, bx, by, a, ax, ay);
-    // Boxes that do not overlap, measured as the grid's neighbour search measures them, keep the copies
-    // apart: so a copy that search finds free is free here too, even where rounding in a's frame below
-    // would make the boxes share a sliver.
-    if (!BoxAt(a, ax, ay).Overlaps(BoxAt(b, bx, by)))
-        return false;
-    // Interiors must overlap: copies that only touch (flush against each other, as the strip's edges
-    // often put them) do not collide. Work in a's frame; only what reaches into the common box counts.
-    const double dx = bx - ax, dy = by - ay;
-    const SBox common{std::max(0.0, dx), std::max(0.0, dy), std::min(a.m_width, dx + b.m_width),
-                      std::min(a.m_height, dy + b.m_height)};
-    if (common.x0 >= common.x1 || common.y0 >= common.y1)
-        return false;
-    // The edges reaching into the common box, as pairs of end points (a buffer per thread that only
-    // grows, so the check allocates nothing once warm).
+    // The edges reaching into the common box, as pairs of end points: at hand for outlines of up to
+    // kAtHand corners, in a buffer per thread that only grows for larger ones (so the check allocates
+    // nothing once warm).
     struct SEdgeList {
-        std::vector<SPoint> points;
-        size_t size = 0; // points in use
+        const SPoint* points;
+        size_t size; // points in use
     };
-    thread_local SEdgeList edgesA, edgesB;
-    if (edgesA.points.size() < 2 * a.m_outline.size())
-        edgesA.points.resize(2 * a.m_outline.size());
-    if (edgesB.points.size() < 2 * b.m_outline.size())
-        edgesB.points.resize(2 * b.m_outline.size());
+    constexpr size_t kAtHand = 64;
+    // Plain room (points that are not set to 0 first: they are written before they are read).
+    alignas(SPoint) std::byte atHandA[2 * kAtHand * sizeof(SPoint)], atHandB[2 * kAtHand * sizeof(SPoint)];
+    SPoint *pointsA = reinterpret_cast<SPoint*>(atHandA), *pointsB = reinterpret_cast<SPoint*>(atHandB);
+    if (a.m_outline.size() > kAtHand || b.m_outline.size() > kAtHand) {
+        thread_local std::vector<SPoint> moreA, moreB;
+        if (moreA.size() < 2 * a.m_outline.size())
+            moreA.resize(2 * a.m_outline.size());
+        if (moreB.size() < 2 * b.m_outline.size())
+            moreB.resize(2 * b.m_outline.size());
+        pointsA = moreA.data();
+        pointsB = moreB.data();
+    }
+    SEdgeList edgesA{pointsA, 0}, edgesB{pointsB, 0};
 #if defined(NEST_EIGHT_LANES)
-    if (g_avx2.load(std::memory_order_relaxed))
-        std::tie(edgesA.size, edgesB.size) =
-            EdgesReachingBoth(a, b, dx, dy, common, edgesA.points.data(), edgesB.points.data());
-    else
+    if constexpr (kAvx2) {
+        edgesA.size = EdgesReachingFour<false>(a, 0.0, 0.0, common, pointsA);
+        edgesB.size = EdgesReachingFour<true>(b, dx, dy, common, pointsB);
+    } else
 #endif
     {
-        edgesA.size = EdgesReaching(a, 0.0, 0.0, common, edgesA.points.data());
-        edgesB.size = EdgesReaching(b, dx, dy, common, edgesB.points.data());
+        edgesA.size = EdgesReaching(a, 0.0, 0.0, common, pointsA);
+        edgesB.size = EdgesReaching(b, dx, dy, common, pointsB);
     }
+    // PointStrictlyInOutline(p, shape.m_outline, ox, oy), four edges at a time with kAvx2.
+    auto strictlyInside = [](SPoint p, const CPieceShape& shape, double ox, double oy) {
+#if defined(NEST_EIGHT_LANES)
+        if constexpr (kAvx2)
+            return PointStrictlyInsideFour(p, shape, ox, oy);
+#endif
+        return PointStrictlyInOutline(p, shape.m_outline, ox, oy);
+    };
     bool touching = false;
     for (size_t i = 0; i < edgesA.size; i += 2) {
         const SPoint p = edgesA.points[i], q = edgesA.points[i + 1];
@@ -395,7 +424,7 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     // pair there even touches, the boundaries are apart: the outlines overlap only if one lies inside
     // the other, and then every corner of it does (one corner in the common box tells).
     auto firstCornerIn = [&common](const SEdgeList& list) -> const SPoint* {
-        const SPoint* edges = list.points.data();
+        const SPoint* edges = list.points;
         for (size_t i = 0; i < list.size; i += 2)
             if (edges[i].x >= common.x0 && edges[i].x <= common.x1 && edges[i].y >= common.y0 &&
                 edges[i].y <= common.y1)
@@ -404,16 +433,16 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     };
     if (!touching) {
         const SPoint* ca = firstCornerIn(edgesA);
-        if (ca && PointStrictlyInside(*ca, b, dx, dy))
+        if (ca && strictlyInside(*ca, b, dx, dy))
             return true;
         const SPoint* cb = firstCornerIn(edgesB);
-        return cb && PointStrictlyInside(*cb, a);
+        return cb && strictlyInside(*cb, a, 0.0, 0.0);
     }
     // Boundaries touch: the outlines overlap only if a corner, the middle of an edge or the centre of
     // the largest inscribed circle of one lies strictly inside the other (boundaries lying along each
     // other leave an edge middle inside). Every corner in the common box starts a collected edge.
     auto inside = [&common](const SEdgeList& list, const COutline& other, double ox, double oy) {
-        const SPoint* edges = list.points.data();
+        const SPoint* edges = list.points;
         for (size_t i = 0; i < list.size; i += 2) {
             const SPoint p = edges[i], q = edges[i + 1];
             const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
@@ -430,7 +459,7 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
     // their corners and edge middles all on the other's boundary), a point just inside one outline off
     // an edge middle lies inside the other. Outlines run counter-clockwise: inside is on the left.
     auto justInside = [&common](const SEdgeList& list, const COutline& other, double ox, double oy) {
-        const SPoint* edges = list.points.data();
+        const SPoint* edges = list.points;
         for (size_t i = 0; i < list.size; i += 2) {
             const SPoint p = edges[i], q = edges[i + 1];
             const SPoint m{(p.x + q.x) / 2, (p.y + q.y) / 2};
@@ -449,6 +478,56 @@ bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CP
         return true;
     const SCircle& pb = b.m_poles.front();
     return PointStrictlyInOutline({pb.x + dx, pb.y + dy}, a.m_outline);
+}
+
+} // namespace
+
+namespace {
+// CLayout::ShapesCollide's work, with kAvx2 as EdgesCollide's.
+template <bool kAvx2>
+[[gnu::always_inline]] inline bool ShapesCollideWith(const CPieceShape& first, double ax, double ay,
+                                                     const CPieceShape& second, double bx, double by)
+{
+    // The same answer whichever copy is asked about first: the work below is done in one copy's frame,
+    // and rounding may differ between the two frames where outlines touch. The left-most copy (then
+    // the lowest, then the first attitude in memory) gives the frame.
+    const CPieceShape *pa = &first, *pb = &second;
+    if (bx < ax || (bx == ax && (by < ay || (by == ay && std::less<const CPieceShape*>()(pb, pa))))) {
+        std::swap(pa, pb);
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const CPieceShape &a = *pa, &b = *pb;
+    // Boxes that do not overlap, measured as the grid's neighbour search measures them, keep the copies
+    // apart: so a copy that search finds free is free here too, even where rounding in a's frame below
+    // would make the boxes share a sliver.
+    if (!SBox{ax, ay, ax + a.m_width, ay + a.m_height}.Overlaps(SBox{bx, by, bx + b.m_width, by + b.m_height}))
+        return false;
+    // Interiors must overlap: copies that only touch (flush against each other, as the strip's edges
+    // often put them) do not collide. Work in a's frame; only what reaches into the common box counts.
+    const double dx = bx - ax, dy = by - ay;
+    const SBox common{std::max(0.0, dx), std::max(0.0, dy), std::min(a.m_width, dx + b.m_width),
+                      std::min(a.m_height, dy + b.m_height)};
+    if (common.x0 >= common.x1 || common.y0 >= common.y1)
+        return false;
+    return EdgesCollide<kAvx2>(a, b, dx, dy, common);
+}
+
+#if defined(NEST_EIGHT_LANES)
+NEST_AVX2 bool ShapesCollideAvx2(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
+{
+    return ShapesCollideWith<true>(a, ax, ay, b, bx, by);
+}
+#endif
+} // namespace
+
+bool CLayout::ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by)
+{
+#if defined(NEST_EIGHT_LANES)
+    if (g_avx2.load(std::memory_order_relaxed))
+        return ShapesCollideAvx2(a, ax, ay, b, bx, by);
+#endif
+    return ShapesCollideWith<false>(a, ax, ay, b, bx, by);
 }
 
 namespace {
@@ -515,32 +594,53 @@ template <typename W>
     const W slack = W::Splat(static_cast<float>(10 * e.m_epsilon + roundoff));
     const W dxW = W::Splat(static_cast<float>(dx)), dyW = W::Splat(static_cast<float>(dy));
     const W zero = W::Splat(0.0f);
-    alignas(32) float movedX[kPoleSlots], movedY[kPoleSlots];
-    const unsigned nearBits = Reaching(b.m_poleLanes, slack, dxW, dyW, zero, zero,
-                                       W::Splat(static_cast<float>(a.m_width)),
-                                       W::Splat(static_cast<float>(a.m_height)), movedX, movedY);
-    sum = 0.0;
-    if (nearBits == 0)
-        return false;
-    const unsigned ownBits =
-        Reaching(a.m_poleLanes, slack, zero, zero, dxW, dyW, W::Splat(static_cast<float>(dx + b.m_width)),
-                 W::Splat(static_cast<float>(dy + b.m_height)), nullptr, nullptr);
     // Room for a whole block of unused lanes after the last circle.
     alignas(32) float nearX[kPoleSlots + kW], nearY[kPoleSlots + kW], nearR[kPoleSlots + kW];
     int nearCount = 0;
 #if defined(NEST_EIGHT_LANES)
     if constexpr (kW == 8) {
-        // Eight lanes at a time: the near ones moved to the front, the next block stored over the rest.
-        for (int k = 0; k < b.m_poleLanes.count; k += 8) {
-            const unsigned part = (nearBits >> k) & 0xffu;
+        // Eight lanes at a time, as Reaching figures them: the near ones moved to the front as they are
+        // found, the next block stored over the rest.
+        const SPoleLanes& c = b.m_poleLanes;
+        const F8 x1 = F8::Splat(static_cast<float>(a.m_width)), y1 = F8::Splat(static_cast<float>(a.m_height));
+        for (int k = 0; k < c.count; k += 8) {
+            const F8 x = F8::Load(c.x + k) + dxW, y = F8::Load(c.y + k) + dyW, radius = F8::Load(c.r + k);
+            const F8 r = radius + slack;
+            const unsigned part = (Less(zero, x + r) & Less(x - r, x1) & Less(zero, y + r) & Less(y - r, y1)).Bits();
             const SPick pick(part);
-            pick(F8::Load(movedX + k)).Store(nearX + nearCount);
-            pick(F8::Load(movedY + k)).Store(nearY + nearCount);
-            pick(F8::Load(b.m_poleLanes.r + k)).Store(nearR + nearCount);
+            pick(x).Store(nearX + nearCount);
+            pick(y).Store(nearY + nearCount);
+            pick(radius).Store(nearR + nearCount);
             nearCount += __builtin_popcount(part);
+        }
+        sum = 0.0;
+        if (nearCount == 0)
+            return false;
+    }
+#endif
+    alignas(32) float movedX[kPoleSlots], movedY[kPoleSlots];
+    unsigned nearBits = 0;
+    if constexpr (kW != 8) {
+        nearBits = Reaching(b.m_poleLanes, slack, dxW, dyW, zero, zero, W::Splat(static_cast<float>(a.m_width)),
+                            W::Splat(static_cast<float>(a.m_height)), movedX, movedY);
+        sum = 0.0;
+        if (nearBits == 0)
+            return false;
+    }
+    const W ownX1 = W::Splat(static_cast<float>(dx + b.m_width)), ownY1 = W::Splat(static_cast<float>(dy + b.m_height));
+    unsigned ownBits = 0;
+#if defined(NEST_EIGHT_LANES)
+    if constexpr (kW == 8) {
+        // As Reaching figures them, the circles not moved: adding 0 to a centre changes no sum below.
+        const SPoleLanes& c = a.m_poleLanes;
+        for (int k = 0; k < c.count; k += 8) {
+            const F8 x = F8::Load(c.x + k), y = F8::Load(c.y + k), r = F8::Load(c.r + k) + slack;
+            ownBits |= (Less(dxW, x + r) & Less(x - r, ownX1) & Less(dyW, y + r) & Less(y - r, ownY1)).Bits() << k;
         }
     } else
 #endif
+        ownBits = Reaching(a.m_poleLanes, slack, zero, zero, dxW, dyW, ownX1, ownY1, nullptr, nullptr);
+    if constexpr (kW != 8)
         for (unsigned bits = nearBits; bits != 0; bits &= bits - 1) {
             const int k = __builtin_ctz(bits);
             nearX[nearCount] = movedX[k];
@@ -774,33 +874,122 @@ bool CLayout::Collides(int copy, int shape, double x, double y)
     return hit;
 }
 
+#if defined(NEST_EIGHT_LANES)
+namespace {
+// CLayout::CellRange, the four bounds at once: the same divisions, clamps and rounding down.
+inline NEST_AVX2 void CellRangeAvx2(const SBox& box, double cell, int gridX, int gridY, int& cx0, int& cy0,
+                                   int& cx1, int& cy1)
+{
+    const __m256d limit = _mm256_setr_pd(gridX, gridY, gridX, gridY);
+    __m256d q = _mm256_div_pd(_mm256_setr_pd(box.x0, box.y0, box.x1, box.y1), _mm256_set1_pd(cell));
+    q = _mm256_min_pd(_mm256_max_pd(q, _mm256_set1_pd(-1.0)), limit);
+    const __m256d truncated = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(q));
+    const __m256d below = _mm256_sub_pd(truncated, _mm256_and_pd(_mm256_cmp_pd(truncated, q, _CMP_GT_OQ),
+                                                                 _mm256_set1_pd(1.0)));
+    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(below, _mm256_setzero_pd()),
+                                          _mm256_sub_pd(limit, _mm256_set1_pd(1.0)));
+    alignas(16) int cells[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm256_cvttpd_epi32(clamped));
+    cx0 = cells[0];
+    cy0 = cells[1];
+    cx1 = cells[2];
+    cy1 = cells[3];
+}
+} // namespace
+#endif
+
+// Cost's work with the circle pass `W::kWidth` lanes at a time, the grid walk written out so that the
+// pass is inlined into it (built once for plain lanes and once for AVX2). Neighbours come in the grid's
+// order, as ForNeighbours gives them, so the sum and where it stops are the same either way.
+struct SCostPass {
+    template <typename W>
+    [[gnu::always_inline]] static inline double Run(CLayout& l, int copy, int shape, double x, double y, double bound)
+    {
+        const CPieceShape& s = l.Shape(l.m_copies[copy].m_item, shape);
+        // Neighbours whose circles overlap are sure collisions and cheap to price; the exact test that
+        // the others need comes last, and only while the cost is still below the bound.
+        std::vector<CLayout::SPending>& pending = l.m_pending;
+        pending.clear();
+        double cost = 0.0;
+        const SBox box = CLayout::BoxAt(s, x, y);
+        if (++l.m_stampNow == 0) {
+            std::fill(l.m_stamp.begin(), l.m_stamp.end(), 0);
+            l.m_stampNow = 1;
+        }
+        const uint32_t stampNow = l.m_stampNow;
+        uint32_t* const stamp = l.m_stamp.data();
+        stamp[copy] = stampNow; // the copy itself is no neighbour
+        const CLayout::SPlaced* const placed = l.m_placed.data();
+        const float* const weights = l.m_weight.data() + static_cast<size_t>(copy) * l.m_n;
+        const double roundoff = l.m_set->m_roundoff;
+        const SDiagonals diagonals(s, l.m_set->m_extent);
+        int cx0, cy0, cx1, cy1;
+#if defined(NEST_EIGHT_LANES)
+        if constexpr (W::kWidth == 8)
+            CellRangeAvx2(box, l.m_cell, l.m_gridX, l.m_gridY, cx0, cy0, cx1, cy1);
+        else
+#endif
+            l.CellRange(box, cx0, cy0, cx1, cy1);
+        for (int gx = cx0; gx <= cx1; ++gx)
+            for (int gy = cy0; gy <= cy1; ++gy)
+                for (int other : l.m_grid[static_cast<size_t>(gx) * l.m_gridY + gy]) {
+                    if (stamp[other] == stampNow)
+                        continue;
+                    stamp[other] = stampNow;
+                    const CLayout::SPlaced& o = placed[other];
+                    if (!box.Overlaps(o.box))
+                        continue;
+                    const CPieceShape& os = *o.shape;
+                    const double ox = o.box.x0, oy = o.box.y0;
+                    if (diagonals.Apart(os, ox - x, oy - y))
+                        continue; // no penalty, not even a check
+                    const double w = weights[other];
+                    double sum;
+                    if (!CirclePass<W>(s, os, ox - x, oy - y, roundoff, PenetrationLimit(s, os, (bound - cost) / w),
+                                       sum)) {
+                        pending.push_back({&os, ox, oy, w, sum});
+                        continue;
+                    }
+                    cost += w * Penalty(s, os, sum);
+                    if (!(cost <= bound))
+                        goto walked;
+                }
+    walked:
+        for (const CLayout::SPending& p : pending) {
+            if (cost > bound)
+                break;
+            bool collide;
+#if defined(NEST_EIGHT_LANES)
+            if constexpr (W::kWidth == 8)
+                collide = ShapesCollideWith<true>(s, x, y, *p.shape, p.x, p.y);
+            else
+#endif
+                collide = CLayout::ShapesCollide(s, x, y, *p.shape, p.x, p.y);
+            if (collide)
+                cost += p.w * Penalty(s, *p.shape, p.sum);
+        }
+        return cost;
+    }
+
+    static double Four(CLayout& l, int copy, int shape, double x, double y, double bound)
+    {
+        return Run<F4>(l, copy, shape, x, y, bound);
+    }
+#if defined(NEST_EIGHT_LANES)
+    NEST_AVX2 static double Eight(CLayout& l, int copy, int shape, double x, double y, double bound)
+    {
+        return Run<F8>(l, copy, shape, x, y, bound);
+    }
+#endif
+};
+
 double CLayout::Cost(int copy, int shape, double x, double y, double bound)
 {
-    const CPieceShape& s = Shape(m_copies[copy].m_item, shape);
-    // Neighbours whose circles overlap are sure collisions and cheap to price; the exact test that
-    // the others need comes last, and only while the cost is still below the bound.
-    std::vector<SPending>& pending = m_pending;
-    pending.clear();
-    double cost = 0.0;
-    ForNeighbours(BoxAt(s, x, y), copy, [&](int other, const CPieceShape& os, double ox, double oy) {
-        if (DiagonalsApart(s, os, ox - x, oy - y))
-            return true; // no penalty, not even a check
-        const double w = m_weight[static_cast<size_t>(copy) * m_n + other];
-        double sum;
-        if (!CirclePenetration(s, x, y, os, ox, oy, PenetrationLimit(s, os, (bound - cost) / w), sum)) {
-            pending.push_back({&os, ox, oy, w, sum});
-            return true;
-        }
-        cost += w * Penalty(s, os, sum);
-        return cost <= bound;
-    });
-    for (const SPending& p : pending) {
-        if (cost > bound)
-            break;
-        if (ShapesCollide(s, x, y, *p.shape, p.x, p.y))
-            cost += p.w * Penalty(s, *p.shape, p.sum);
-    }
-    return cost;
+#if defined(NEST_EIGHT_LANES)
+    if (g_avx2.load(std::memory_order_relaxed))
+        return SCostPass::Eight(*this, copy, shape, x, y, bound);
+#endif
+    return SCostPass::Four(*this, copy, shape, x, y, bound);
 }
 
 void CLayout::UpdateWeights()

@@ -31,6 +31,7 @@ struct CShapeSet {
     int m_fixedFrom = std::numeric_limits<int>::max();
     double m_stripWidth = 0.0;
     double m_roundoff = 0.0; // least circle depth the single-precision pass takes as a sure overlap
+    double m_extent = 0.0;   // the greatest width or height of any attitude
 };
 
 struct SCopy {
@@ -106,6 +107,8 @@ public:
     static bool ShapesCollide(const CPieceShape& a, double ax, double ay, const CPieceShape& b, double bx, double by);
 
 private:
+    friend struct SCostPass; // Cost's work, for each width of the inner loop's lanes
+
     static SBox BoxAt(const CPieceShape& s, double x, double y) { return {x, y, x + s.m_width, y + s.m_height}; }
     // How much two shapes at two places overlap: 0 when they do not collide, otherwise positive. Once
     // the estimate exceeds `limit` it may stop early and answer any value above `limit`.
