@@ -16,6 +16,7 @@
 
 #include "DC.h"
 #include "PixelsMove.h"
+#include "RegionRaster.h"
 
 #include <QLine>
 #include <QPointF>
@@ -28,6 +29,7 @@
 #include <vector>
 
 class QFont;
+class QPainterPath;
 class QString;
 class QTextLayout;
 class QPainter;
@@ -136,6 +138,23 @@ public:
     // into (whatever the pen).
     bool DrawRecordedPixels(const std::vector<uint32_t>& runs, const std::vector<uint32_t>& pixels, const int image[3]);
 
+    // ---- Filled polygon regions, their pixels kept (PainterDCRegion.cpp) ----
+
+    // Fills the polygon of logical points by the fill mode with the selected brush, exactly as
+    // PaintRgn fills the region that CreatePolygonRgn makes of them (which the caller has found
+    // can be made). With kept, when the polygon's device box lies inside the image with a pixel
+    // to spare, the brush is solid or a hatch on an opaque background, the raster operation
+    // R2_COPYPEN and the painter neither clips nor transforms: the pixels it covers are found
+    // into kept and set from there. Otherwise it is filled by the painter and kept is left as it
+    // was.
+    void PaintPolygonRegion(const CPoint* points, int count, int fillMode, CRegionRaster* kept);
+    // Sets the pixels kept with the selected brush when they serve: found through this mapping
+    // (the viewport origin aside), lying inside the image at the viewport origin now, and the
+    // brush and painter as PaintPolygonRegion keeps them for. False, nothing drawn, otherwise.
+    bool PaintKeptRegion(const CRegionRaster& kept);
+    // How many times this thread found the pixels of a region to keep.
+    static size_t RegionRasters();
+
 protected:
     void DrawLine(CPoint from, CPoint to) override;
     void DrawPolyline(const CPoint* points, int count) override;
@@ -159,8 +178,15 @@ protected:
     void ForgetAppliedState() { m_bPenApplied = false; }
     // Hands the pending line segments to the painter.
     void FlushLines() const;
+    // The polygon of device points moved by (dx, dy) added to path as FillRegion fills it.
+    static void AddDevicePolygon(QPainterPath& path, const CPoint* device, int count, int dx, int dy);
 
 private:
+    // The image whose pixels a region's pixels go straight into with the selected brush, or
+    // null (PainterDCRegion.cpp).
+    QImage* RegionImage() const;
+    // The device points of the polygon PaintPolygonRegion fills, kept between regions.
+    std::vector<CPoint> m_regionScratch;
     void TakeResolution();
     void ApplyPen();
     // ApplyPen for a pen other than the one applied last.

@@ -172,7 +172,8 @@ void FillPieces(CPatternData& doc) { FillPiecesBy(doc, MakePiece); }
 void FillHatchedPieces(CPatternData& doc) { FillPiecesBy(doc, MakeHatchedPiece); }
 
 // What the view keeps of the document's entities to paint them again, in bytes: the pixels and
-// keys of every piece's members and of every curve and arc (the vectors' capacities).
+// keys of every piece's members, of every curve and arc and of every piece's mark regions (the
+// vectors' capacities).
 double KeptBytes(const CPatternData& doc)
 {
     size_t bytes = 0;
@@ -194,6 +195,10 @@ double KeptBytes(const CPatternData& doc)
             continue;
         }
         const CScreenPicture& picture = piece->m_screen;
+        if (piece->m_pInner)
+            for (const CDrawObj* e : piece->m_pInner->m_children)
+                if (const auto* region = dynamic_cast<const CDrawMarkRegion*>(e))
+                    bytes += region->m_screen.Bytes();
         bytes += sizeof(CScreenPicture) +
                  (picture.from.capacity() + picture.runs.capacity() + picture.pixels.capacity()) * sizeof(uint32_t) +
                  picture.move.ties.capacity() * sizeof(CPixelTie);

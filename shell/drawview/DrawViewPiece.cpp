@@ -2,7 +2,7 @@
 // reference point.
 //
 // A pattern piece is painted member by member, each in its own pen and colour (a selected member
-// red): the inner entities (mark regions first), the outline, the seam outline when seam
+// red): the inner entities (mark regions first, each by itself before the others), the outline, the seam outline when seam
 // allowances are shown, the marks when they are shown (dart caps on the seam only with
 // FlagDartCaps), the grain line, and the reference point's mark. A cut piece is painted in the
 // colour of its piece (black as white on screen, white as black on a printer), a selected member
@@ -74,7 +74,16 @@ void CDrawView::PaintPiece(CDrawPiece* piece, CDC* dc)
     members.swap(m_pieceMembers);
     members.clear();
     auto take = [&](CDrawObj* e) { members.push_back(e); };
-    ForEachMember(piece->m_pInner, take);
+    // The mark regions in front are painted first, each by itself (keeping its own pixels): the
+    // members after them, painted over them, keep their picture without them.
+    bool front = true;
+    ForEachMember(piece->m_pInner, [&](CDrawObj* e) {
+        front = front && e && (e->m_dwType & DOT_MARKREGION);
+        if (front)
+            paint(e);
+        else
+            take(e);
+    });
     ForEachMember(piece->m_pOutline, take);
     if (DisplayFlags[FlagSeamAllowance])
         ForEachMember(piece->m_pSeamOutline, take);
