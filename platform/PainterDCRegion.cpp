@@ -85,21 +85,33 @@ void FindRegionSpans(const QPainterPath& path, const int32_t box[4], std::vector
     thread_local QImage mask;
     if (mask.width() < width || mask.height() < height)
         mask = QImage(std::max(width, mask.width()), std::max(height, mask.height()), QImage::Format_Alpha8);
+    uchar* const bits = mask.bits();
+    const qsizetype stride = mask.bytesPerLine();
     for (int y = 0; y < height; ++y)
-        std::memset(mask.scanLine(y), 0, static_cast<size_t>(width));
+        std::memset(bits + y * stride, 0, static_cast<size_t>(width));
     {
         QPainter painter(&mask);
         painter.fillPath(path, QBrush(Qt::black));
     }
+    // Covered pixels are 255, the others 0: eight at a time where they are all alike.
+    auto eight = [](const uchar* at) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
     spans.clear();
     for (int y = 0; y < height; ++y) {
-        const uchar* row = mask.constScanLine(y);
-        for (int x = 0; x < width;) {
-            if (!row[x]) {
+        const uchar* const row = bits + y * stride;
+        for (int x = 0;;) {
+            while (x + 8 <= width && eight(row + x) == 0)
+                x += 8;
+            while (x < width && !row[x])
                 ++x;
-                continue;
-            }
+            if (x >= width)
+                break;
             const int first = x;
+            while (x + 8 <= width && eight(row + x) == ~uint64_t{0})
+                x += 8;
             while (x < width && row[x])
                 ++x;
             spans.push_back(y + box[1] - 1);
@@ -128,10 +140,10 @@ void SetRegionSpans(QImage& image, const std::vector<int32_t>& spans, int dx, in
 
 void CPainterDC::AddDevicePolygon(QPainterPath& path, const CPoint* device, int count, int dx, int dy)
 {
-    QPolygonF q;
-    q.reserve(count);
+    QPolygonF q(count);
+    QPointF* const at = q.data();
     for (int i = 0; i < count; ++i)
-        q << QPointF(device[i].x + dx, device[i].y + dy);
+        at[i] = QPointF(device[i].x + dx, device[i].y + dy);
     path.addPolygon(q);
     path.closeSubpath();
 }
@@ -179,9 +191,15 @@ void CPainterDC::PaintPolygonRegion(const CPoint* points, int count, int fillMod
             box[3] = std::max(box[3], device[i].y);
         }
         if (box[0] >= 1 && box[1] >= 1 && box[2] <= image->width() - 2 && box[3] <= image->height() - 2) {
+            // A point on the pixel of the one before adds an edge that crosses no row: the
+            // painter's scan leaves it out, and so can the mask's.
+            int distinct = 1;
+            for (int i = 1; i < count; ++i)
+                if (!(device[i] == device[distinct - 1]))
+                    device[distinct++] = device[i];
             QPainterPath path;
             path.setFillRule(fillMode == ALTERNATE ? Qt::OddEvenFill : Qt::WindingFill);
-            AddDevicePolygon(path, device, count, 1 - box[0], 1 - box[1]);
+            AddDevicePolygon(path, device, distinct, 1 - box[0], 1 - box[1]);
             FindRegionSpans(path, box, kept->spans);
             ++g_regionRasters;
             kept->known = true;

@@ -23,7 +23,8 @@ struct Look {
 };
 
 // A closed outline of n points about (cx, cy), its radius jumping about, so that it crosses
-// itself now and then.
+// itself now and then; some points repeated, some a unit from the one before (on one pixel in
+// the 0.1 mm mapping), as an outline of many short elements has them.
 std::vector<CPoint> Outline(std::mt19937& random, int cx, int cy, int radius, int n)
 {
     std::uniform_real_distribution<double> r(0.2, 1.0);
@@ -33,6 +34,10 @@ std::vector<CPoint> Outline(std::mt19937& random, int cx, int cy, int radius, in
         const double k = radius * r(random);
         points.push_back({cx + static_cast<int>(std::lround(k * std::cos(angle))),
                           cy + static_cast<int>(std::lround(k * std::sin(angle)))});
+        if (i % 4 == 1)
+            points.push_back(points.back());
+        if (i % 5 == 2)
+            points.push_back({points.back().x + 1, points.back().y});
     }
     return points;
 }

@@ -76,14 +76,13 @@ void CDrawView::PaintPiece(CDrawPiece* piece, CDC* dc)
     auto take = [&](CDrawObj* e) { members.push_back(e); };
     // The mark regions in front are painted first, each by itself (keeping its own pixels): the
     // members after them, painted over them, keep their picture without them.
-    bool front = true;
-    ForEachMember(piece->m_pInner, [&](CDrawObj* e) {
-        front = front && e && (e->m_dwType & DOT_MARKREGION);
-        if (front)
-            paint(e);
-        else
-            take(e);
-    });
+    if (piece->m_pInner) {
+        const std::vector<CDrawObj*>& inner = piece->m_pInner->m_children;
+        size_t front = 0;
+        for (; front < inner.size() && inner[front] && (inner[front]->m_dwType & DOT_MARKREGION); ++front)
+            paint(inner[front]);
+        members.insert(members.end(), inner.begin() + static_cast<std::ptrdiff_t>(front), inner.end());
+    }
     ForEachMember(piece->m_pOutline, take);
     if (DisplayFlags[FlagSeamAllowance])
         ForEachMember(piece->m_pSeamOutline, take);
