@@ -322,6 +322,15 @@ private:
     mutable int m_nFontMapMode = 0;
     mutable int m_nFontDpiY = 0;
     mutable std::unique_ptr<QFont> m_font;
+    // The ascent of CurrentQFont on the painter's device, found once for the font made (negative
+    // until then).
+    double CurrentFontAscent() const;
+    mutable double m_dFontAscent = -1.0;
+    mutable const QPaintDevice* m_pAscentDevice = nullptr;
+    // Whether a text written at the device point at cannot reach any pixel of the device within
+    // the clip rectangle (the painter's coordinates being its pixels): then nothing of it is laid
+    // out or written.
+    bool LiesOffTheDevice(CPoint at, const std::string& text) const;
 };
 
 // Holds the image of a CImageDC, so that the image is made before and freed after the painter.
