@@ -4,7 +4,7 @@
 #include "Gdi.h"
 
 #include <QColor>
-#include <Qt>
+#include <QtCore/qnamespace.h>
 
 inline QColor ToQColor(COLORREF c)
 {

@@ -2,11 +2,11 @@
 // reference point.
 //
 // A pattern piece is painted member by member, each in its own pen and colour (a selected member
-// red): the inner entities (mark regions first, each by itself before the others), the outline, the seam outline when seam
-// allowances are shown, the marks when they are shown (dart caps on the seam only with
-// FlagDartCaps), the grain line, and the reference point's mark. A cut piece is painted in the
-// colour of its piece (black as white on screen, white as black on a printer), a selected member
-// in the selection pen, and its marks under the display flags.
+// red): the inner entities (mark regions first, each by itself before the others), the outline,
+// the seam outline when seam allowances are shown, the marks when they are shown (dart caps on the
+// seam only with FlagDartCaps), the grain line, and the reference point's mark. A cut piece is
+// painted in the colour of its piece (black as white on screen, white as black on a printer), a
+// selected member in the selection pen, and its marks under the display flags.
 #include "drawview/DrawView.h"
 
 #include "Numeric.h"
