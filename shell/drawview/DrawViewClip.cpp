@@ -935,9 +935,8 @@ void CDrawView::DrawFilledRegion(CDC* dc, const CDrawObj* obj)
         }
     }
     const int n = region->GetPointCount();
-    std::vector<FloatPoint> model(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        model[static_cast<size_t>(i)] = {region->GetPointX(i), region->GetPointY(i)};
+    const FloatPoint* const points = region->m_points.GetData();
+    std::vector<FloatPoint> model(points, points + n);
     std::vector<CPoint> outline(static_cast<size_t>(n));
     ModelToLogical(model.data(), n, outline.data());
     FillClippedOutline(dc, outline, region->m_nHatchStyle, colour, kept);
