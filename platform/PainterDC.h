@@ -294,6 +294,10 @@ private:
     // What decides how a text is measured and laid out, with the text: a key for the texts kept
     // (in the 0.1 mm mapping, whatever the font's height and angle).
     std::string TextKey(const std::string& text) const;
+    // What a text's extent depends on besides the text and its font record.
+    void MeasureWords(int words[8]) const;
+    // GetTextExtent through the extents kept for the process.
+    CSize MeasureKeptExtent(const std::string& text) const;
     // The text laid out as TextOut writes it (the painter's font and device set), kept for the
     // next time unless it is long.
     LaidOutText LaidOut(const std::string& text, const QString& qtext) const;
@@ -331,6 +335,18 @@ private:
     // the clip rectangle (the painter's coordinates being its pixels): then nothing of it is laid
     // out or written.
     bool LiesOffTheDevice(CPoint at, const std::string& text) const;
+    // The extents of the last two texts measured, with everything they were measured by (the
+    // font record, the mapping, resolutions, device and direction): a label is measured by its
+    // painter and again when it is written.
+    struct MeasuredMemo {
+        std::string text;
+        LOGFONT font{};
+        int measure[8] = {};
+        CSize extent;
+        bool known = false;
+    };
+    mutable MeasuredMemo m_measuredMemo[2];
+    mutable int m_nMeasuredMemoNext = 0;
 };
 
 // Holds the image of a CImageDC, so that the image is made before and freed after the painter.

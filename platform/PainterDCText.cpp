@@ -246,6 +246,20 @@ CPainterDC::LaidOutText LayOutLine(const QPainter& painter, const QString& qtext
 
 size_t CPainterDC::KeptTexts() { return MeasuredExtents().size() + LaidOutTexts().size(); }
 
+void CPainterDC::MeasureWords(int words[8]) const
+{
+    const QPaintDevice* device = m_pPainter->device();
+    const int measure[8] = {m_nMapMode,
+                            m_nDpiX,
+                            m_nDpiY,
+                            device ? device->logicalDpiX() : -1,
+                            device ? device->logicalDpiY() : -1,
+                            device ? device->devType() : -1,
+                            static_cast<int>(m_pPainter->layoutDirection()),
+                            HasWindowSystemFonts() ? 1 : 0};
+    std::copy(measure, measure + 8, words);
+}
+
 std::string CPainterDC::TextKey(const std::string& text) const
 {
     const QPaintDevice* device = m_pPainter->device();
@@ -289,6 +303,27 @@ CSize CPainterDC::GetTextExtent(const std::string& text) const
         return ExtentFromHeight(m_pFont->LogFont(), text);
     if (text.size() > kKeptTextBytes)
         return MeasureTextExtent(text);
+    // The same text measured just before by the same font and mapping.
+    int words[8];
+    MeasureWords(words);
+    const LOGFONT& font = m_pFont->LogFont();
+    for (const MeasuredMemo& memo : m_measuredMemo)
+        if (memo.known && memo.text == text && std::memcmp(&memo.font, &font, sizeof(LOGFONT)) == 0 &&
+            std::equal(words, words + 8, memo.measure))
+            return memo.extent;
+    const CSize extent = MeasureKeptExtent(text);
+    MeasuredMemo& memo = m_measuredMemo[m_nMeasuredMemoNext];
+    m_nMeasuredMemoNext ^= 1;
+    memo.text = text;
+    memo.font = font;
+    std::copy(words, words + 8, memo.measure);
+    memo.extent = extent;
+    memo.known = true;
+    return extent;
+}
+
+CSize CPainterDC::MeasureKeptExtent(const std::string& text) const
+{
     std::string key = TextKey(text);
     auto& extents = MeasuredExtents();
     const bool reference = m_nMapMode == MM_LOMETRIC;
