@@ -671,3 +671,39 @@ TEST(DCText, ATextAtTheEdgeOfTheImageOrTheClipIsWrittenAsThePainterWritesIt)
                 EXPECT_TRUE(dc.GetImage() == expected);
             }
 }
+
+// A text measured again on one device context, after its font's height, face, mapping or
+// resolution changed in turn, has the extent a fresh context measures for it.
+TEST(DCText, ATextMeasuredAgainFollowsItsFontAndMapping)
+{
+    platformtest::EnsureGuiApp();
+    struct Case {
+        int height;
+        const char* face;
+        int mapMode;
+        int dpi;
+    } cases[] = {
+        {-18, "", MM_TEXT, 96},     {-36, "", MM_TEXT, 96},         {-18, "", MM_TEXT, 96},
+        {-18, "宋体", MM_TEXT, 96}, {-18, "", MM_LOMETRIC, 96},     {-18, "", MM_LOMETRIC, 127},
+        {-40, "", MM_LOMETRIC, 127}, {-18, "", MM_TEXT, 96},
+    };
+    CImageDC dc(100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " " + c.face + " " + std::to_string(c.mapMode) + " " +
+                     std::to_string(c.dpi));
+        LOGFONT lf;
+        lf.lfHeight = c.height;
+        SetFaceName(lf, Utf8ToGb(c.face));
+        CFont font(lf);
+        auto measure = [&](CImageDC& on) {
+            on.SetResolution(c.dpi, c.dpi);
+            on.SetMapMode(c.mapMode);
+            on.SelectObject(&font);
+            const CSize size = on.GetTextExtent("S01 前片 x2");
+            on.SelectObject(static_cast<CFont*>(nullptr));
+            return size;
+        };
+        CImageDC fresh(100, 100);
+        EXPECT_EQ(measure(dc), measure(fresh));
+    }
+}
