@@ -128,14 +128,7 @@ void CPainterDC::ApplyBrush()
     }
     Qt::BrushStyle style = Qt::SolidPattern;
     if (b.m_kind == CBrush::Hatched) {
-        switch (b.m_nHatch) {
-        case HS_HORIZONTAL: style = Qt::HorPattern; break;
-        case HS_VERTICAL: style = Qt::VerPattern; break;
-        case HS_FDIAGONAL: style = Qt::FDiagPattern; break;
-        case HS_BDIAGONAL: style = Qt::BDiagPattern; break;
-        case HS_CROSS: style = Qt::CrossPattern; break;
-        default: style = Qt::DiagCrossPattern; break;
-        }
+        style = ToQtHatch(b.m_nHatch);
         // The gaps between hatch lines take the background colour in the opaque mode.
         m_pPainter->setBackgroundMode(m_nBkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
         m_pPainter->setBackground(QBrush(ToQColor(m_crBk)));
@@ -1413,12 +1406,7 @@ void CPainterDC::FillRegion(const CRgn& rgn)
     for (const auto& poly : rgn.GetPolygons()) {
         std::vector<CPoint> d(poly);
         LPtoDP(d.data(), static_cast<int>(d.size()));
-        QPolygonF q;
-        q.reserve(static_cast<int>(d.size()));
-        for (const CPoint& p : d)
-            q << QPointF(p.x, p.y);
-        path.addPolygon(q);
-        path.closeSubpath();
+        AddDevicePolygon(path, d.data(), static_cast<int>(d.size()), 0, 0);
     }
     m_pPainter->fillPath(path, m_pPainter->brush());
 }

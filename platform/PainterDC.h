@@ -16,6 +16,7 @@
 
 #include "DC.h"
 #include "PixelsMove.h"
+#include "RegionRaster.h"
 
 #include <QLine>
 #include <QPointF>
@@ -28,6 +29,7 @@
 #include <vector>
 
 class QFont;
+class QPainterPath;
 class QString;
 class QTextLayout;
 class QPainter;
@@ -139,6 +141,23 @@ public:
     // into (whatever the pen).
     bool DrawRecordedPixels(const std::vector<uint32_t>& runs, const std::vector<uint32_t>& pixels, const int image[3]);
 
+    // ---- Filled polygon regions, their pixels kept (PainterDCRegion.cpp) ----
+
+    // Fills the polygon of logical points by the fill mode with the selected brush, exactly as
+    // PaintRgn fills the region that CreatePolygonRgn makes of them (which the caller has found
+    // can be made). With kept, when the polygon's device box lies inside the image with a pixel
+    // to spare, the brush is solid or a hatch on an opaque background, the raster operation
+    // R2_COPYPEN and the painter neither clips nor transforms: the pixels it covers are found
+    // into kept and set from there. Otherwise it is filled by the painter and kept is left as it
+    // was.
+    void PaintPolygonRegion(const CPoint* points, int count, int fillMode, CRegionRaster* kept);
+    // Sets the pixels kept with the selected brush when they serve: found through this mapping
+    // (the viewport origin aside), lying inside the image at the viewport origin now, and the
+    // brush and painter as PaintPolygonRegion keeps them for. False, nothing drawn, otherwise.
+    bool PaintKeptRegion(const CRegionRaster& kept);
+    // How many times this thread found the pixels of a region to keep.
+    static size_t RegionRasters();
+
 protected:
     void DrawLine(CPoint from, CPoint to) override;
     void DrawPolyline(const CPoint* points, int count) override;
@@ -162,8 +181,15 @@ protected:
     void ForgetAppliedState() { m_bPenApplied = false; }
     // Hands the pending line segments to the painter.
     void FlushLines() const;
+    // The polygon of device points moved by (dx, dy) added to path as FillRegion fills it.
+    static void AddDevicePolygon(QPainterPath& path, const CPoint* device, int count, int dx, int dy);
 
 private:
+    // The image whose pixels a region's pixels go straight into with the selected brush, or
+    // null (PainterDCRegion.cpp).
+    QImage* RegionImage() const;
+    // The device points of the polygon PaintPolygonRegion fills, kept between regions.
+    std::vector<CPoint> m_regionScratch;
     void TakeResolution();
     void ApplyPen();
     // ApplyPen for a pen other than the one applied last.
@@ -277,6 +303,10 @@ private:
     // What decides how a text is measured and laid out, with the text: a key for the texts kept
     // (in the 0.1 mm mapping, whatever the font's height and angle).
     std::string TextKey(const std::string& text) const;
+    // What a text's extent depends on besides the text and its font record.
+    void MeasureWords(int words[8]) const;
+    // GetTextExtent through the extents kept for the process.
+    CSize MeasureKeptExtent(const std::string& text) const;
     // The text laid out as TextOut writes it (the painter's font and device set), kept for the
     // next time unless it is long.
     LaidOutText LaidOut(const std::string& text, const QString& qtext) const;
@@ -305,6 +335,27 @@ private:
     mutable int m_nFontMapMode = 0;
     mutable int m_nFontDpiY = 0;
     mutable std::unique_ptr<QFont> m_font;
+    // The ascent of CurrentQFont on the painter's device, found once for the font made (negative
+    // until then).
+    double CurrentFontAscent() const;
+    mutable double m_dFontAscent = -1.0;
+    mutable const QPaintDevice* m_pAscentDevice = nullptr;
+    // Whether a text written at the device point at cannot reach any pixel of the device within
+    // the clip rectangle (the painter's coordinates being its pixels): then nothing of it is laid
+    // out or written.
+    bool LiesOffTheDevice(CPoint at, const std::string& text) const;
+    // The extents of the last two texts measured, with everything they were measured by (the
+    // font record, the mapping, resolutions, device and direction): a label is measured by its
+    // painter and again when it is written.
+    struct MeasuredMemo {
+        std::string text;
+        LOGFONT font{};
+        int measure[8] = {};
+        CSize extent;
+        bool known = false;
+    };
+    mutable MeasuredMemo m_measuredMemo[2];
+    mutable int m_nMeasuredMemoNext = 0;
 };
 
 // Holds the image of a CImageDC, so that the image is made before and freed after the painter.

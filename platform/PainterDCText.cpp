@@ -73,11 +73,52 @@ const QFont& CPainterDC::CurrentQFont() const
             m_dFontScale = ReferenceScale();
         }
         m_font = std::make_unique<QFont>(font);
+        m_dFontAscent = -1.0;
         m_fontMadeFrom = lf;
         m_nFontMapMode = m_nMapMode;
         m_nFontDpiY = m_nDpiY;
     }
     return *m_font;
+}
+
+double CPainterDC::CurrentFontAscent() const
+{
+    const QFont& font = CurrentQFont();
+    const QPaintDevice* device = m_pPainter->device();
+    if (m_dFontAscent < 0.0 || m_pAscentDevice != device) {
+        m_dFontAscent = QFontMetricsF(font, m_pPainter->device()).ascent();
+        m_pAscentDevice = device;
+    }
+    return m_dFontAscent;
+}
+
+bool CPainterDC::LiesOffTheDevice(CPoint at, const std::string& text) const
+{
+    // Only where the painter's coordinates are the device's pixels.
+    const QPaintDevice* device = m_pPainter->device();
+    if (!device || m_pPainter->transform().type() != QTransform::TxNone || m_pPainter->viewTransformEnabled())
+        return false;
+    // The text's cell, turned any way about its origin, and room all round it for glyphs
+    // reaching beyond their advances and the cell's height (four times the font's height): a
+    // square about the origin.
+    CSize extent = GetTextExtent(text);
+    LPtoDP(&extent);
+    const double height = m_nMapMode == MM_LOMETRIC
+                              ? std::fabs(static_cast<double>(m_pFont->LogFont().lfHeight)) * m_nDpiY / 254.0
+                              : std::fabs(static_cast<double>(m_pFont->LogFont().lfHeight));
+    const double cell = std::fabs(static_cast<double>(extent.cy));
+    const double reach = std::fabs(static_cast<double>(extent.cx)) + cell + 4.0 * std::max(height, cell) + 8.0;
+    if (!std::isfinite(reach))
+        return false;
+    // The device's pixels, within the clip rectangle set.
+    double left = 0.0, top = 0.0, right = device->width(), bottom = device->height();
+    if (m_bClipped) {
+        left = std::max(left, static_cast<double>(m_rcClip.left));
+        top = std::max(top, static_cast<double>(m_rcClip.top));
+        right = std::min(right, static_cast<double>(m_rcClip.right));
+        bottom = std::min(bottom, static_cast<double>(m_rcClip.bottom));
+    }
+    return at.x + reach < left || at.y + reach < top || at.x - reach > right || at.y - reach > bottom;
 }
 
 double CPainterDC::ReferenceScale() const
@@ -205,6 +246,20 @@ CPainterDC::LaidOutText LayOutLine(const QPainter& painter, const QString& qtext
 
 size_t CPainterDC::KeptTexts() { return MeasuredExtents().size() + LaidOutTexts().size(); }
 
+void CPainterDC::MeasureWords(int words[8]) const
+{
+    const QPaintDevice* device = m_pPainter->device();
+    const int measure[8] = {m_nMapMode,
+                            m_nDpiX,
+                            m_nDpiY,
+                            device ? device->logicalDpiX() : -1,
+                            device ? device->logicalDpiY() : -1,
+                            device ? device->devType() : -1,
+                            static_cast<int>(m_pPainter->layoutDirection()),
+                            HasWindowSystemFonts() ? 1 : 0};
+    std::copy(measure, measure + 8, words);
+}
+
 std::string CPainterDC::TextKey(const std::string& text) const
 {
     const QPaintDevice* device = m_pPainter->device();
@@ -248,6 +303,27 @@ CSize CPainterDC::GetTextExtent(const std::string& text) const
         return ExtentFromHeight(m_pFont->LogFont(), text);
     if (text.size() > kKeptTextBytes)
         return MeasureTextExtent(text);
+    // The same text measured just before by the same font and mapping.
+    int words[8];
+    MeasureWords(words);
+    const LOGFONT& font = m_pFont->LogFont();
+    for (const MeasuredMemo& memo : m_measuredMemo)
+        if (memo.known && memo.text == text && std::memcmp(&memo.font, &font, sizeof(LOGFONT)) == 0 &&
+            std::equal(words, words + 8, memo.measure))
+            return memo.extent;
+    const CSize extent = MeasureKeptExtent(text);
+    MeasuredMemo& memo = m_measuredMemo[m_nMeasuredMemoNext];
+    m_nMeasuredMemoNext ^= 1;
+    memo.text = text;
+    memo.font = font;
+    std::copy(words, words + 8, memo.measure);
+    memo.extent = extent;
+    memo.known = true;
+    return extent;
+}
+
+CSize CPainterDC::MeasureKeptExtent(const std::string& text) const
+{
     std::string key = TextKey(text);
     auto& extents = MeasuredExtents();
     const bool reference = m_nMapMode == MM_LOMETRIC;
@@ -356,9 +432,10 @@ bool CPainterDC::TextOut(int x, int y, const std::string& text)
     }
     if (!fonts)
         return true; // nothing to write it with
+    if (LiesOffTheDevice(at, text))
+        return true;
     const QFont& font = CurrentQFont();
     const QString qtext = QString::fromStdString(text);
-    const QFontMetricsF fm(font, m_pPainter->device());
     m_pPainter->save();
     // The cell is filled here when the background is opaque; the painter's own background mode
     // (left opaque by a hatch brush) must not fill it again.
@@ -370,15 +447,17 @@ bool CPainterDC::TextOut(int x, int y, const std::string& text)
         m_pPainter->rotate(-escapement / 10.0);
     if (m_dFontScale != 1.0)
         m_pPainter->scale(m_dFontScale, m_dFontScale);
-    if (m_nBkMode == OPAQUE)
+    if (m_nBkMode == OPAQUE) {
+        const QFontMetricsF fm(font, m_pPainter->device());
         m_pPainter->fillRect(QRectF(0.0, 0.0, fm.horizontalAdvance(qtext), fm.ascent() + fm.descent()),
                              ToQColor(m_crBk));
+    }
     m_pPainter->setFont(font);
     m_pPainter->setPen(ToQColor(m_crText));
     // Laid out once: the same glyphs in the same places as the painter's own text drawing,
     // which lays the text out again every time.
     const LaidOutText laid = LaidOut(text, qtext);
-    laid.layout->draw(m_pPainter, QPointF(0.0, fm.ascent() - laid.ascent));
+    laid.layout->draw(m_pPainter, QPointF(0.0, CurrentFontAscent() - laid.ascent));
     m_pPainter->restore();
     ForgetAppliedState();
     return true;

@@ -196,6 +196,32 @@ bool CRgn::CreatePolygonRgn(const CPoint* points, int count, int fillMode)
     return true;
 }
 
+bool CRgn::CanCreatePolygonRgn(const CPoint* points, int count, int fillMode)
+{
+    if (!points || count < 3 || (fillMode != ALTERNATE && fillMode != WINDING))
+        return false;
+    // CreatePolygonRgn scans the rows of the edges that are not level, each edge crossing every
+    // row from its top to its bottom: the crossings it counts come to the sum of the edges'
+    // heights, and each row's spans to at most half its crossings, far within kMaxSpans.
+    long long top = 0, bottom = 0, crossings = 0;
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        const CPoint& a = points[i];
+        const CPoint& b = points[(i + 1) % count];
+        if (!InRange(a.x) || !InRange(a.y))
+            return false;
+        if (a.y == b.y)
+            continue;
+        const long long low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+        top = any ? std::min(top, low) : low;
+        bottom = any ? std::max(bottom, high) : high;
+        any = true;
+        crossings += high - low;
+    }
+    static_assert(kMaxCrossings / 2 <= kMaxSpans, "the spans stay within their limit");
+    return bottom - top <= kMaxRows && crossings <= kMaxCrossings;
+}
+
 bool CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2)
 {
     if (m_bMade || !InRange(x1) || !InRange(y1) || !InRange(x2) || !InRange(y2))

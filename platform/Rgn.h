@@ -46,6 +46,9 @@ public:
     // limit, a region too large to hold, or a region that is already made (delete it first). A
     // polygon without area makes an empty region.
     bool CreatePolygonRgn(const CPoint* points, int count, int fillMode);
+    // Whether CreatePolygonRgn would make the region of these points (on a region not yet made),
+    // found from the points' range, the rows and the edges' crossings alone, without making it.
+    static bool CanCreatePolygonRgn(const CPoint* points, int count, int fillMode);
     // Makes the region of the ellipse inscribed in the box (the corners in any order). A box
     // without width or height makes an empty region. False as for a polygon.
     bool CreateEllipticRgn(int x1, int y1, int x2, int y2);

@@ -20,6 +20,7 @@
 // i32, link id i32. The boundary elements and their flags are not saved.
 #pragma once
 
+#include "RegionRaster.h"
 #include "base/DrawObj.h"
 
 #include <string>
@@ -99,6 +100,9 @@ public:
     int32_t m_nLinkId = -1;
     // Run-time only: set by the document when a line the region follows is replaced.
     int32_t m_bNeedsRefit = 0;
+    // Run-time only: the pixels the drawing view last filled, kept for its next repaint (a copy
+    // starts without them).
+    mutable CRegionRaster m_screen;
 
 private:
     // The chain build; true when it closed (every position found an element).

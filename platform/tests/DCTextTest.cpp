@@ -619,3 +619,91 @@ TEST(DCText, ATextUnderTwoPixelsHighIsThePixelAtTheMiddleOfItsCell)
         EXPECT_GT(extent.cx, 1); // the cell is wider than its pixel
     }
 }
+
+// A text is written whenever any of it could reach the image or the clip rectangle, wherever it
+// lies about their edges and however it is turned: the image is the painter's own text drawing's
+// at every place along a sweep from inside to well outside each edge.
+TEST(DCText, ATextAtTheEdgeOfTheImageOrTheClipIsWrittenAsThePainterWritesIt)
+{
+    platformtest::EnsureGuiApp();
+    const char* const text = "S01 前片 x2";
+    struct Case {
+        const char* what;
+        CPoint from, step; // where the sweep begins and how it moves, 30 places
+        bool clipped;      // a clip rectangle (20, 20)-(100, 80) set
+    } cases[] = {
+        {"left", {20, 50}, {-12, 0}, false},  {"right", {90, 50}, {12, 0}, false},
+        {"top", {50, 20}, {0, -12}, false},   {"bottom", {50, 90}, {0, 12}, false},
+        {"clip left", {40, 50}, {-12, 0}, true}, {"clip bottom", {50, 70}, {0, 12}, true},
+    };
+    for (const Case& c : cases)
+        for (int escapement : {0, 900, 1800, -450})
+            for (int i = 0; i < 30; ++i) {
+                const CPoint at{c.from.x + i * c.step.x, c.from.y + i * c.step.y};
+                SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at.x) + "," + std::to_string(at.y) +
+                             " turned " + std::to_string(escapement));
+                LOGFONT lf;
+                lf.lfHeight = -18;
+                lf.lfEscapement = escapement;
+                CFont font(lf);
+                CImageDC dc(120, 100);
+                if (c.clipped)
+                    dc.IntersectClipRect({20, 20, 100, 80});
+                dc.SetBkMode(TRANSPARENT);
+                dc.SetTextColor(RGB(0, 0, 255));
+                dc.SelectObject(&font);
+                dc.TextOut(at.x, at.y, text);
+                dc.SelectObject(static_cast<CFont*>(nullptr));
+
+                QImage expected(120, 100, QImage::Format_RGB32);
+                expected.fill(Qt::white);
+                QPainter painter(&expected);
+                if (c.clipped)
+                    painter.setClipRect(QRect(20, 20, 80, 60));
+                const QFont qfont = QFontFromLogFont(lf);
+                const QFontMetricsF fm(qfont, &expected);
+                painter.translate(at.x, at.y);
+                painter.rotate(-escapement / 10.0);
+                painter.setFont(qfont);
+                painter.setPen(QColor(0, 0, 255));
+                painter.drawText(QPointF(0.0, fm.ascent()), QString::fromUtf8(text));
+                painter.end();
+                EXPECT_TRUE(dc.GetImage() == expected);
+            }
+}
+
+// A text measured again on one device context, after its font's height, face, mapping or
+// resolution changed in turn, has the extent a fresh context measures for it.
+TEST(DCText, ATextMeasuredAgainFollowsItsFontAndMapping)
+{
+    platformtest::EnsureGuiApp();
+    struct Case {
+        int height;
+        const char* face;
+        int mapMode;
+        int dpi;
+    } cases[] = {
+        {-18, "", MM_TEXT, 96},     {-36, "", MM_TEXT, 96},         {-18, "", MM_TEXT, 96},
+        {-18, "宋体", MM_TEXT, 96}, {-18, "", MM_LOMETRIC, 96},     {-18, "", MM_LOMETRIC, 127},
+        {-40, "", MM_LOMETRIC, 127}, {-18, "", MM_TEXT, 96},
+    };
+    CImageDC dc(100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " " + c.face + " " + std::to_string(c.mapMode) + " " +
+                     std::to_string(c.dpi));
+        LOGFONT lf;
+        lf.lfHeight = c.height;
+        SetFaceName(lf, Utf8ToGb(c.face));
+        CFont font(lf);
+        auto measure = [&](CImageDC& on) {
+            on.SetResolution(c.dpi, c.dpi);
+            on.SetMapMode(c.mapMode);
+            on.SelectObject(&font);
+            const CSize size = on.GetTextExtent("S01 前片 x2");
+            on.SelectObject(static_cast<CFont*>(nullptr));
+            return size;
+        };
+        CImageDC fresh(100, 100);
+        EXPECT_EQ(measure(dc), measure(fresh));
+    }
+}

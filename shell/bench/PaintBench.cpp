@@ -1,18 +1,21 @@
 // Painting a drawing fitted to a 1280 × 800 window: one OnDraw into an offscreen image of the
 // window's size, as a repaint of the view does it. One frame of a 60 Hz screen is 16.7 ms.
-// Two drawings: 20,000 straight lines, and a marker's worth of pattern pieces (400 pieces of
-// about 200 lines, arcs and curves each, with seam outlines, grain lines and labels). The
-// "NoRaster" runs paint into a device context that draws nothing: the painter's own share.
-// With PAINT_BENCH_IMAGES set to a directory, each fitted drawing is also written there as a PNG,
-// fitted and zoomed in 2, 8 and 32 times (not timed), and each drawing as the last zoom step and
-// the last scroll step left it, so that two builds can be compared pixel for pixel (the steps'
-// pictures with PAINT_BENCH_STEPS set, so that both builds take as many).
+// Three drawings: 20,000 straight lines, a marker's worth of pattern pieces (400 pieces of
+// about 200 lines, arcs and curves each, with seam outlines, grain lines and labels), and the
+// same pieces each with a hatched mark region. The "NoRaster" runs paint into a device context
+// that draws nothing: the painter's own share. With PAINT_BENCH_IMAGES set to a directory, each
+// fitted drawing is also written there as a PNG, fitted and zoomed in 2, 8 and 32 times, then
+// after scroll steps at the fitted scale and 8 times it (not timed), and each drawing as the last
+// zoom step and the last scroll step of its step benchmarks left it, so that two builds can be
+// compared pixel for pixel (the steps' pictures with PAINT_BENCH_STEPS set, so that both builds
+// take as many).
 #include "PainterDC.h"
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
 #include "drawview/DrawView.h"
 #include "base/ScreenPolyline.h"
 #include "fills/DrawFill.h"
+#include "fills/DrawMarkRegion.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
 #include "marks/DrawGrainLine.h"
@@ -131,19 +134,48 @@ CDrawPiece* MakePiece(float cx, float cy, int number, std::mt19937& random)
     return piece;
 }
 
-void FillPieces(CPatternData& doc)
+// The piece of MakePiece with a hatched mark region among its inner entities, in front of them
+// as the pattern program keeps it: an area of about a third of the piece, bounded by 12 lines,
+// arcs and curves, in one of the six hatch styles and one of four colours by the piece's number.
+CDrawPiece* MakeHatchedPiece(float cx, float cy, int number, std::mt19937& random)
+{
+    CDrawPiece* piece = MakePiece(cx, cy, number, random);
+    const float ry = cy + 40.0f;
+    std::vector<CDrawObj*> boundary;
+    for (int i = 0; i < 12; ++i)
+        boundary.push_back(EdgeElement(cx, ry, 60.0f, 80.0f, i, 12));
+    static constexpr COLORREF kHatchColours[] = {RGB(0, 0, 255), RGB(0, 128, 0), RGB(160, 0, 160), RGB(128, 64, 0)};
+    auto* region = new CDrawMarkRegion(boundary.data(), static_cast<int>(boundary.size()), 0, kHatchColours[number % 4]);
+    region->m_nHatchStyle = number % 6;
+    // The boundary lines are not kept: the region holds its own points.
+    region->m_arrBoundary.clear();
+    region->m_arrReversed.clear();
+    for (CDrawObj* e : boundary)
+        delete e;
+    piece->AddInnerEntity(region, PER_INNER);
+    piece->OrderRegionsForDrawing();
+    piece->MarkMembers();
+    return piece;
+}
+
+void FillPiecesBy(CPatternData& doc, CDrawPiece* (*make)(float, float, int, std::mt19937&))
 {
     std::mt19937 random(12345);
     std::vector<CDrawObj*> pieces;
     pieces.reserve(kPieces);
     for (int row = 0; row < kPieceRows; ++row)
         for (int column = 0; column < kPieceColumns; ++column)
-            pieces.push_back(MakePiece(320.0f * (column - 12), 420.0f * (row - 7.5f), row * kPieceColumns + column, random));
+            pieces.push_back(make(320.0f * (column - 12), 420.0f * (row - 7.5f), row * kPieceColumns + column, random));
     doc.AddObjects(pieces.data(), kPieces);
 }
 
+void FillPieces(CPatternData& doc) { FillPiecesBy(doc, MakePiece); }
+
+void FillHatchedPieces(CPatternData& doc) { FillPiecesBy(doc, MakeHatchedPiece); }
+
 // What the view keeps of the document's entities to paint them again, in bytes: the pixels and
-// keys of every piece's members and of every curve and arc (the vectors' capacities).
+// keys of every piece's members, of every curve and arc and of every piece's mark regions (the
+// vectors' capacities).
 double KeptBytes(const CPatternData& doc)
 {
     size_t bytes = 0;
@@ -165,6 +197,10 @@ double KeptBytes(const CPatternData& doc)
             continue;
         }
         const CScreenPicture& picture = piece->m_screen;
+        if (piece->m_pInner)
+            for (const CDrawObj* e : piece->m_pInner->m_children)
+                if (const auto* region = dynamic_cast<const CDrawMarkRegion*>(e))
+                    bytes += region->m_screen.Bytes();
         bytes += sizeof(CScreenPicture) +
                  (picture.from.capacity() + picture.runs.capacity() + picture.pixels.capacity()) * sizeof(uint32_t) +
                  picture.move.ties.capacity() * sizeof(CPixelTie);
@@ -215,6 +251,24 @@ void SaveImages(CDrawView& view, QImage& image, const char* name)
             view.ZoomIn();
         PaintInto(view, image);
         image.save(QString("%1/%2-%3.png").arg(dir).arg(name).arg(zoom));
+    }
+    // Fitted again and 8 times, each painted once and then after each of four scroll steps (a
+    // tenth of the window right and down, an odd few pixels up and left, back up), so that what
+    // a repaint keeps is used again at another viewport origin.
+    const int dx = view.viewport()->width() / 10, dy = view.viewport()->height() / 10;
+    const CPoint moves[] = {{-dx, 0}, {0, -dy}, {7, 3}, {0, dy}};
+    for (int doublings : {0, 3}) {
+        view.ZoomAll();
+        zoom = 1;
+        for (int i = 0; i < doublings; ++i, zoom *= 2)
+            view.ZoomIn();
+        PaintInto(view, image);
+        int step = 0;
+        for (const CPoint move : moves) {
+            view.PanByPixels(move.x, move.y);
+            PaintInto(view, image);
+            image.save(QString("%1/%2-%3-scroll%4.png").arg(dir).arg(name).arg(zoom).arg(++step));
+        }
     }
 }
 
@@ -370,6 +424,13 @@ BENCHMARK(BM_OnDrawPiecesFitToWindow)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_OnDrawPiecesNoRaster(benchmark::State& state) { PaintNoRaster(state, FillPieces); }
 BENCHMARK(BM_OnDrawPiecesNoRaster)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_OnDrawHatchedPiecesFitToWindow(benchmark::State& state)
+{
+    PaintFitted(state, FillHatchedPieces, "hatched");
+    state.counters["pieces"] = kPieces;
+}
+BENCHMARK(BM_OnDrawHatchedPiecesFitToWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The step benchmarks in milliseconds of real time; with PAINT_BENCH_STEPS set, that many steps
 // each (for counting under callgrind, where a step takes seconds).
 void Stepped(benchmark::internal::Benchmark* b)
@@ -387,6 +448,15 @@ BENCHMARK(BM_ScrollStepPieces)->Apply(Stepped);
 
 void BM_EditStepPieces(benchmark::State& state) { EditSteps(state, FillPieces); }
 BENCHMARK(BM_EditStepPieces)->Apply(Stepped);
+
+void BM_ZoomStepHatched(benchmark::State& state) { ZoomSteps(state, FillHatchedPieces, "hatched-zoomsteps"); }
+BENCHMARK(BM_ZoomStepHatched)->Apply(Stepped);
+
+void BM_ScrollStepHatched(benchmark::State& state) { ScrollSteps(state, FillHatchedPieces, "hatched-scrollsteps"); }
+BENCHMARK(BM_ScrollStepHatched)->Apply(Stepped);
+
+void BM_EditStepHatched(benchmark::State& state) { EditSteps(state, FillHatchedPieces); }
+BENCHMARK(BM_EditStepHatched)->Apply(Stepped);
 
 void BM_ZoomStepLines(benchmark::State& state) { ZoomSteps(state, Fill, "lines-zoomsteps"); }
 BENCHMARK(BM_ZoomStepLines)->Apply(Stepped);

@@ -55,6 +55,7 @@ class CMyPreviewView;
 class CPainterDC;
 class CPatternData;
 class CPrintInfo;
+struct CRegionRaster;
 struct CPrintJobData;
 class CWindowDC;
 struct CScreenPicture;
@@ -391,14 +392,20 @@ public:
     void DrawClippedPart(CDrawObj* obj, CDC* dc);
     // The hatched fill of a mark region (nothing for any other entity): its outline in logical
     // units through FillClippedOutline, with the region's hatch style, in red when it is
-    // selected, else in its hatch colour.
+    // selected, else in its hatch colour. On a device context that sets pixels itself the
+    // region keeps the pixels it covers (CRegionRaster) with its points, the view's scale and
+    // origins and the context's mapping but its viewport origin: painted again with all of
+    // them the same (a scroll, a change of colour or hatch), its pixels are set again, moved
+    // with the viewport origin, without its outline being found.
     void DrawFilledRegion(CDC* dc, const CDrawObj* obj);
     // The hatched fill of a closed logical outline: the outline clipped to the 16-bit window
     // (ClipOutlineToWindow), painted as an alternate-fill region with a hatch brush of the style
     // and colour, the gaps between the hatch lines in the view's background colour on the screen
     // and in the device context's background colour on a printer.
-    // The outline itself is not drawn.
-    void FillClippedOutline(CDC* dc, const std::vector<CPoint>& outline, int hatch, COLORREF colour);
+    // The outline itself is not drawn. kept: the pixels of the region found into it where the
+    // painter can (CPainterDC::PaintPolygonRegion).
+    void FillClippedOutline(CDC* dc, const std::vector<CPoint>& outline, int hatch, COLORREF colour,
+                            CRegionRaster* kept = nullptr);
     // The polygon that FillClippedOutline paints: the outline with its runs beyond the window
     // replaced by the window's border, corners included where the region covers them. Empty
     // when no edge of the outline reaches into the window, even if the outline encloses it.

@@ -818,6 +818,20 @@ std::vector<CPoint> CDrawView::ClipOutlineToWindow(const std::vector<CPoint>& ou
     // Nothing is painted unless some edge of the outline reaches into the window, even for an
     // outline that encloses the whole window.
     const CClipRect window = CClipRect::Window16();
+    // An outline strictly inside: every edge whose ends differ reaches in, and the clipping
+    // below keeps every point, so the polygon is the outline without its repeated points.
+    const bool strictlyInside = std::all_of(outline.begin(), outline.end(), [&](CPoint p) {
+        return p.x > window.m_nLeft && p.x < window.m_nRight && p.y > window.m_nBottom && p.y < window.m_nTop;
+    });
+    if (strictlyInside) {
+        polygon.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            if (polygon.empty() || !(polygon.back() == outline[i]))
+                polygon.push_back(outline[i]);
+        if (polygon.size() < 3)
+            polygon.clear();
+        return polygon;
+    }
     bool reaches = false;
     for (size_t i = 0; i < n && !reaches; ++i) {
         CPoint a = outline[i];
@@ -871,28 +885,62 @@ std::vector<CPoint> CDrawView::ClipOutlineToWindow(const std::vector<CPoint>& ou
     return polygon;
 }
 
-void CDrawView::FillClippedOutline(CDC* dc, const std::vector<CPoint>& outline, int hatch, COLORREF colour)
+namespace {
+
+// The brush, background mode and colour a region's hatch is painted with, selected for the
+// while. On the screen the gaps between the hatch lines are the view's background, as if the
+// hatch were laid on it; a printed page keeps the device context's own (its paper's white).
+class HatchLook {
+public:
+    HatchLook(CDC* dc, int hatch, COLORREF colour, COLORREF background)
+        : m_dc(dc), m_brush(hatch, colour), m_oldBrush(dc->SelectObject(&m_brush)), m_oldMode(dc->SetBkMode(OPAQUE)),
+          m_screen(!dc->IsPrinting()), m_oldBackground(m_screen ? dc->SetBkColor(background) : 0)
+    {
+    }
+    ~HatchLook()
+    {
+        if (m_screen)
+            m_dc->SetBkColor(m_oldBackground);
+        m_dc->SetBkMode(m_oldMode);
+        m_dc->SelectObject(m_oldBrush);
+    }
+    HatchLook(const HatchLook&) = delete;
+    HatchLook& operator=(const HatchLook&) = delete;
+
+private:
+    CDC* m_dc;
+    CBrush m_brush;
+    CBrush* m_oldBrush;
+    int m_oldMode;
+    bool m_screen;
+    COLORREF m_oldBackground;
+};
+
+} // namespace
+
+void CDrawView::FillClippedOutline(CDC* dc, const std::vector<CPoint>& outline, int hatch, COLORREF colour,
+                                   CRegionRaster* kept)
 {
     if (!dc)
         return;
     const std::vector<CPoint> polygon = ClipOutlineToWindow(outline);
     if (polygon.empty())
         return;
-    CRgn region;
-    if (!region.CreatePolygonRgn(polygon.data(), static_cast<int>(polygon.size()), ALTERNATE))
+    const int count = static_cast<int>(polygon.size());
+    CPainterDC* const painter = kept ? PixelPainter(dc) : nullptr;
+    if (painter) {
+        // The region the painter fills is the one PaintRgn would, made of the same points.
+        if (!CRgn::CanCreatePolygonRgn(polygon.data(), count, ALTERNATE))
+            return;
+        HatchLook look(dc, hatch, colour, BackgroundColor);
+        painter->PaintPolygonRegion(polygon.data(), count, ALTERNATE, kept);
         return;
-    CBrush brush(hatch, colour);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    const int oldMode = dc->SetBkMode(OPAQUE);
-    // On the screen the gaps between the hatch lines are the view's background, as if the hatch
-    // were laid on it; a printed page keeps the device context's own (its paper's white).
-    const bool screen = !dc->IsPrinting();
-    const COLORREF oldBackground = screen ? dc->SetBkColor(BackgroundColor) : 0;
+    }
+    CRgn region;
+    if (!region.CreatePolygonRgn(polygon.data(), count, ALTERNATE))
+        return;
+    HatchLook look(dc, hatch, colour, BackgroundColor);
     dc->PaintRgn(&region);
-    if (screen)
-        dc->SetBkColor(oldBackground);
-    dc->SetBkMode(oldMode);
-    dc->SelectObject(oldBrush);
 }
 
 void CDrawView::DrawFilledRegion(CDC* dc, const CDrawObj* obj)
@@ -902,12 +950,39 @@ void CDrawView::DrawFilledRegion(CDC* dc, const CDrawObj* obj)
     const CDrawMarkRegion* region = dynamic_cast<const CDrawMarkRegion*>(obj);
     if (!region)
         return;
+    const COLORREF colour = (region->m_dwState & DOS_SELECTED) ? RGB(255, 0, 0) : region->m_crHatchColor;
+    CRegionRaster* kept = nullptr;
+    if (PixelPainter(dc)) {
+        // What the region's outline on the device is found from, its viewport origin aside: the
+        // context's mapping and the view's transform, then the region's points.
+        kept = &region->m_screen;
+        uint32_t screen[kScreenKeySize];
+        MemberScreenKey(dc, screen);
+        const int points = region->m_points.GetSize();
+        static_assert(sizeof(FloatPoint) == 2 * sizeof(uint32_t), "points are pairs of words");
+        const size_t words = kScreenKeySize + 1 + static_cast<size_t>(points) * 2;
+        const bool same = kept->from.size() == words && std::equal(screen, screen + kScreenKeySize, kept->from.begin()) &&
+                          kept->from[kScreenKeySize] == static_cast<uint32_t>(points) &&
+                          (points == 0 || std::memcmp(kept->from.data() + kScreenKeySize + 1, region->m_points.GetData(),
+                                                      static_cast<size_t>(points) * sizeof(FloatPoint)) == 0);
+        if (same) {
+            HatchLook look(dc, region->m_nHatchStyle, colour, BackgroundColor);
+            if (PixelPainter(dc)->PaintKeptRegion(*kept))
+                return;
+        } else {
+            kept->Forget();
+            kept->from.resize(words);
+            std::copy(screen, screen + kScreenKeySize, kept->from.begin());
+            kept->from[kScreenKeySize] = static_cast<uint32_t>(points);
+            if (points > 0)
+                std::memcpy(kept->from.data() + kScreenKeySize + 1, region->m_points.GetData(),
+                            static_cast<size_t>(points) * sizeof(FloatPoint));
+        }
+    }
     const int n = region->GetPointCount();
-    std::vector<FloatPoint> model(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        model[static_cast<size_t>(i)] = {region->GetPointX(i), region->GetPointY(i)};
+    const FloatPoint* const points = region->m_points.GetData();
+    std::vector<FloatPoint> model(points, points + n);
     std::vector<CPoint> outline(static_cast<size_t>(n));
     ModelToLogical(model.data(), n, outline.data());
-    const COLORREF colour = (region->m_dwState & DOS_SELECTED) ? RGB(255, 0, 0) : region->m_crHatchColor;
-    FillClippedOutline(dc, outline, region->m_nHatchStyle, colour);
+    FillClippedOutline(dc, outline, region->m_nHatchStyle, colour, kept);
 }

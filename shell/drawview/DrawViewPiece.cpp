@@ -2,11 +2,11 @@
 // reference point.
 //
 // A pattern piece is painted member by member, each in its own pen and colour (a selected member
-// red): the inner entities (mark regions first), the outline, the seam outline when seam
-// allowances are shown, the marks when they are shown (dart caps on the seam only with
-// FlagDartCaps), the grain line, and the reference point's mark. A cut piece is painted in the
-// colour of its piece (black as white on screen, white as black on a printer), a selected member
-// in the selection pen, and its marks under the display flags.
+// red): the inner entities (mark regions first, each by itself before the others), the outline,
+// the seam outline when seam allowances are shown, the marks when they are shown (dart caps on the
+// seam only with FlagDartCaps), the grain line, and the reference point's mark. A cut piece is
+// painted in the colour of its piece (black as white on screen, white as black on a printer), a
+// selected member in the selection pen, and its marks under the display flags.
 #include "drawview/DrawView.h"
 
 #include "Numeric.h"
@@ -74,7 +74,15 @@ void CDrawView::PaintPiece(CDrawPiece* piece, CDC* dc)
     members.swap(m_pieceMembers);
     members.clear();
     auto take = [&](CDrawObj* e) { members.push_back(e); };
-    ForEachMember(piece->m_pInner, take);
+    // The mark regions in front are painted first, each by itself (keeping its own pixels): the
+    // members after them, painted over them, keep their picture without them.
+    if (piece->m_pInner) {
+        const std::vector<CDrawObj*>& inner = piece->m_pInner->m_children;
+        size_t front = 0;
+        for (; front < inner.size() && inner[front] && (inner[front]->m_dwType & DOT_MARKREGION); ++front)
+            paint(inner[front]);
+        members.insert(members.end(), inner.begin() + static_cast<std::ptrdiff_t>(front), inner.end());
+    }
     ForEachMember(piece->m_pOutline, take);
     if (DisplayFlags[FlagSeamAllowance])
         ForEachMember(piece->m_pSeamOutline, take);

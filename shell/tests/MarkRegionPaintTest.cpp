@@ -9,11 +9,13 @@
 #include "store/PatternData.h"
 
 #include <QImage>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,5 +185,76 @@ TEST_F(MarkRegionPaintTest, TheViewPaintsRegionsUnderTheLines)
     EXPECT_GT(yellow, 500);
     EXPECT_GT(red, 100);
     EXPECT_EQ(white, 0) << "the gaps of the hatches show the black view";
+    m_view.SetDocumentData(nullptr);
+}
+
+// The view's repaints of hatched regions keep each region's pixels: set again after a scroll, a
+// new hatch or an undo that brings a region back as it was; found again after a zoom and for the
+// moved copy an edit puts in. Each repaint gives the pixels of one that keeps nothing.
+TEST_F(MarkRegionPaintTest, AHatchKeepsItsPixelsUntilItsOutlineOrTheScaleChanges)
+{
+    CPatternData data;
+    auto* first = new CDrawMarkRegion(Square(-30.0f, -20.0f, 40.0f, HS_FDIAGONAL, RGB(255, 255, 0)));
+    auto* second = new CDrawMarkRegion(Square(20.0f, 0.0f, 25.0f, HS_CROSS, RGB(0, 255, 255)));
+    data.AddObject(first);
+    data.AddObject(second);
+    // A frame about them, so that they lie well inside the window at both scales.
+    data.AddObject(new CDrawLine(-200.0f, -150.0f, 200.0f, 150.0f));
+    m_view.resize(480, 360);
+    m_view.show();
+    shelltest::ProcessEvents();
+    m_view.OnInitialUpdate();
+    m_view.SetWorldSize(100000, 60000);
+    m_view.SetDocumentData(&data);
+    m_view.ZoomAll();
+
+    auto paint = [&] {
+        m_view.Invalidate();
+        return m_view.viewport()->grab().toImage();
+    };
+    // The same repaint with nothing kept from before.
+    auto unkept = [&] {
+        for (int i = 0; i < data.GetObjectCount(); ++i)
+            if (auto* region = dynamic_cast<CDrawMarkRegion*>(data.GetObjectAt(i)))
+                region->m_screen.Forget();
+        return paint();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> step;
+        size_t found; // regions whose pixels the repaint after it finds
+    };
+    CDrawMarkRegion* moved = nullptr;
+    const Step steps[] = {
+        {"the first repaint", [] {}, 2},
+        {"a scroll", [&] { m_view.horizontalScrollBar()->setValue(m_view.horizontalScrollBar()->value() + 13); }, 0},
+        {"a scroll back and down",
+         [&] {
+             m_view.horizontalScrollBar()->setValue(m_view.horizontalScrollBar()->value() - 13);
+             m_view.verticalScrollBar()->setValue(m_view.verticalScrollBar()->value() + 7);
+         },
+         0},
+        {"a new hatch", [&] { first->SetHatch(HS_DIAGCROSS, RGB(255, 0, 255)); }, 0},
+        {"a zoom", [&] { m_view.ZoomIn(); }, 2},
+        {"an edit that moves a region",
+         [&] {
+             moved = new CDrawMarkRegion(*first);
+             moved->Offset(3.0f, 2.0f);
+             ASSERT_TRUE(data.ReplaceObject(first, moved));
+         },
+         1},
+        {"its undo", [&] { ASSERT_TRUE(data.Undo()); }, 0},
+    };
+    QImage before;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        const size_t rasters = CPainterDC::RegionRasters();
+        const QImage image = paint();
+        EXPECT_EQ(CPainterDC::RegionRasters() - rasters, s.found);
+        EXPECT_TRUE(image == unkept());
+        EXPECT_FALSE(image == before) << "the repaint shows the step";
+        before = image;
+    }
     m_view.SetDocumentData(nullptr);
 }
