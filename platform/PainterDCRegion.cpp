@@ -10,6 +10,7 @@
 #include "PainterDC.h"
 
 #include "PainterColor.h"
+#include "Rgn.h"
 
 #include <QImage>
 #include <QPainter>
