@@ -116,8 +116,9 @@ public:
     // ---- Kept pixels of many polylines ----
     // Between BeginPixelRecord and EndPixelRecord every pixel set straight into the image (by
     // DrawPixels, and by the segments, arcs and curves drawn so) is also added to pixels (as its
-    // offset y × row + x in the image's rows), and each polyline or segment to runs as three
-    // words: its pen colour (QRgb), raster operation and pixel count. DrawRecordedPixels sets
+    // offset y × row + x in the image's rows), and each run of polylines or segments set in one pen
+    // and raster operation after one another to runs as three words: the pen colour (QRgb), the
+    // raster operation and the run's pixel count. DrawRecordedPixels sets
     // them again into an image of the same size in the same order, each with its raster
     // operation, which gives the very pixels that the recorded calls gave.
 
@@ -196,7 +197,7 @@ private:
     // caller's list when it ends): kept between recordings, so that each polyline only writes.
     std::vector<uint32_t> m_recordPixels;
     size_t m_recordUsed = 0;
-    // The same for the runs of the recording (three words a polyline).
+    // The same for the runs of the recording (three words a run of one pen and raster operation).
     std::vector<uint32_t> m_recordRuns;
     size_t m_recordRunsUsed = 0;
     // Room for most more pixels of the recording, where the next go.
