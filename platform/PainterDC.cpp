@@ -55,10 +55,8 @@ CPainterDC::~CPainterDC()
         m_ownPainter->end();
 }
 
-void CPainterDC::FlushLines() const
+void CPainterDC::DrawPendingLines() const
 {
-    if (m_pendingLines.empty())
-        return;
     m_pPainter->drawLines(m_pendingLines.data(), static_cast<int>(m_pendingLines.size()));
     m_pendingLines.clear();
 }
@@ -1159,6 +1157,8 @@ inline void CPainterDC::SetPixels(const DirectPixels& direct, const CPoint* pixe
         m_pRecord->shape.move.Add(*move);
     if (count == 1)
         SetLinePixels(direct, pixels[0].x, pixels[0].y, pixels[0].x, pixels[0].y, true);
+    else if (m_nRop == R2_COPYPEN)
+        SetCopiedPolylinePixels(direct, pixels, count);
     else
         SetPolylinePixels(direct, pixels, count);
 }

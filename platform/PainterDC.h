@@ -162,9 +162,15 @@ protected:
     // The painter's pen, brush and raster operation must be set again (its state was lost).
     void ForgetAppliedState() { m_bPenApplied = false; }
     // Hands the pending line segments to the painter.
-    void FlushLines() const;
+    void FlushLines() const
+    {
+        if (!m_pendingLines.empty())
+            DrawPendingLines();
+    }
 
 private:
+    // FlushLines with segments pending.
+    void DrawPendingLines() const;
     void TakeResolution();
     void ApplyPen();
     // ApplyPen for a pen other than the one applied last.
