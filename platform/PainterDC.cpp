@@ -55,10 +55,8 @@ CPainterDC::~CPainterDC()
         m_ownPainter->end();
 }
 
-void CPainterDC::FlushLines() const
+void CPainterDC::DrawPendingLines() const
 {
-    if (m_pendingLines.empty())
-        return;
     m_pPainter->drawLines(m_pendingLines.data(), static_cast<int>(m_pendingLines.size()));
     m_pendingLines.clear();
 }
@@ -500,33 +498,34 @@ inline size_t CPainterDC::RecordedRow(const DirectPixels& pixels)
     return static_cast<size_t>(row);
 }
 
-inline void CPainterDC::RecordedBox(const DirectPixels& pixels, int left, int top, int right, int bottom)
+inline void CPainterDC::RecordedBox(const DirectPixels&, int left, int top, int right, int bottom)
 {
+    // The box starts out inverted (see BeginPixelRecord), so that each polyline only widens it;
+    // whether it reaches off the image is looked at once, when the recording ends.
     RecordedShape& shape = m_pRecord->shape;
-    if (shape.right < shape.left) {
-        shape.left = left;
-        shape.right = right;
-        shape.top = top;
-        shape.bottom = bottom;
-    } else {
-        shape.left = std::min(shape.left, left);
-        shape.right = std::max(shape.right, right);
-        shape.top = std::min(shape.top, top);
-        shape.bottom = std::max(shape.bottom, bottom);
-    }
-    // A segment reaching off the image is cut at its edge, where the pixels it keeps depend on
-    // where it lies.
-    if (shape.left < 0 || shape.top < 0 || shape.right >= pixels.width || shape.bottom >= pixels.height)
-        shape.move.movable = false;
+    shape.left = std::min(shape.left, left);
+    shape.right = std::max(shape.right, right);
+    shape.top = std::min(shape.top, top);
+    shape.bottom = std::max(shape.bottom, bottom);
 }
 
 [[gnu::always_inline]] inline void CPainterDC::RecordedRun(QRgb pen, size_t count)
 {
+    // A polyline in the pen and raster operation of the one before adds its pixels to that one's
+    // run: the runs are set again in order, so one run of both sets the very same pixels.
+    const uint32_t rop = static_cast<uint32_t>(m_nRop);
+    if (m_recordRunsUsed >= 3) {
+        uint32_t* last = m_recordRuns.data() + m_recordRunsUsed - 3;
+        if (last[0] == pen && last[1] == rop) {
+            last[2] += static_cast<uint32_t>(count);
+            return;
+        }
+    }
     if (m_recordRuns.size() < m_recordRunsUsed + 3)
         m_recordRuns.resize(std::max<size_t>(m_recordRunsUsed + 3, 2 * m_recordRuns.size()));
     uint32_t* run = m_recordRuns.data() + m_recordRunsUsed;
     run[0] = pen;
-    run[1] = static_cast<uint32_t>(m_nRop);
+    run[1] = rop;
     run[2] = static_cast<uint32_t>(count);
     m_recordRunsUsed += 3;
 }
@@ -1151,6 +1150,8 @@ inline void CPainterDC::SetPixels(const DirectPixels& direct, const CPoint* pixe
         m_pRecord->shape.move.Add(*move);
     if (count == 1)
         SetLinePixels(direct, pixels[0].x, pixels[0].y, pixels[0].x, pixels[0].y, true);
+    else if (m_nRop == R2_COPYPEN)
+        SetCopiedPolylinePixels(direct, pixels, count);
     else
         SetPolylinePixels(direct, pixels, count);
 }
@@ -1324,6 +1325,10 @@ void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint3
     ties.clear();
     m_record = {runs, pixels, {0, 0, 0}, runs && pixels, {}};
     m_record.shape.move.ties.swap(ties);
+    m_record.shape.left = INT_MAX;
+    m_record.shape.top = INT_MAX;
+    m_record.shape.right = INT_MIN;
+    m_record.shape.bottom = INT_MIN;
     m_pRecord = m_record.whole ? &m_record : nullptr;
 }
 
@@ -1342,6 +1347,18 @@ bool CPainterDC::EndPixelRecord(int image[3], RecordedShape* shape)
     m_recordRunsUsed = 0;
     for (int i = 0; i < 3; ++i)
         image[i] = m_pRecord ? m_pRecord->image[i] : 0;
+    if (whole) {
+        RecordedShape& kept = m_pRecord->shape;
+        if (kept.right < kept.left) {
+            kept.left = kept.top = 0;
+            kept.right = kept.bottom = -1;
+        } else if (kept.left < 0 || kept.top < 0 || kept.right >= m_pRecord->image[0] ||
+                   kept.bottom >= m_pRecord->image[1]) {
+            // A segment reaching off the image is cut at its edge, where the pixels it keeps
+            // depend on where it lies.
+            kept.move.movable = false;
+        }
+    }
     if (shape)
         *shape = whole ? m_pRecord->shape : RecordedShape{};
     m_pRecord = nullptr;

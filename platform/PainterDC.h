@@ -118,8 +118,9 @@ public:
     // ---- Kept pixels of many polylines ----
     // Between BeginPixelRecord and EndPixelRecord every pixel set straight into the image (by
     // DrawPixels, and by the segments, arcs and curves drawn so) is also added to pixels (as its
-    // offset y × row + x in the image's rows), and each polyline or segment to runs as three
-    // words: its pen colour (QRgb), raster operation and pixel count. DrawRecordedPixels sets
+    // offset y × row + x in the image's rows), and each run of polylines or segments set in one pen
+    // and raster operation after one another to runs as three words: the pen colour (QRgb), the
+    // raster operation and the run's pixel count. DrawRecordedPixels sets
     // them again into an image of the same size in the same order, each with its raster
     // operation, which gives the very pixels that the recorded calls gave.
 
@@ -180,11 +181,17 @@ protected:
     // The painter's pen, brush and raster operation must be set again (its state was lost).
     void ForgetAppliedState() { m_bPenApplied = false; }
     // Hands the pending line segments to the painter.
-    void FlushLines() const;
+    void FlushLines() const
+    {
+        if (!m_pendingLines.empty())
+            DrawPendingLines();
+    }
     // The polygon of device points moved by (dx, dy) added to path as FillRegion fills it.
     static void AddDevicePolygon(QPainterPath& path, const CPoint* device, int count, int dx, int dy);
 
 private:
+    // FlushLines with segments pending.
+    void DrawPendingLines() const;
     // The image whose pixels a region's pixels go straight into with the selected brush, or
     // null (PainterDCRegion.cpp).
     QImage* RegionImage() const;
@@ -222,7 +229,7 @@ private:
     // caller's list when it ends): kept between recordings, so that each polyline only writes.
     std::vector<uint32_t> m_recordPixels;
     size_t m_recordUsed = 0;
-    // The same for the runs of the recording (three words a polyline).
+    // The same for the runs of the recording (three words a run of one pen and raster operation).
     std::vector<uint32_t> m_recordRuns;
     size_t m_recordRunsUsed = 0;
     // Room for most more pixels of the recording, where the next go.

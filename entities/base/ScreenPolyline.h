@@ -28,7 +28,7 @@ struct CScreenPolyline {
 
 // CScreenPicture: how the members of a pattern piece last looked on the screen, kept with the
 // piece by the drawing view: every pixel their polylines set, in order, with the pen colour and
-// raster operation of each polyline, and everything the pixels were found from (each member's
+// raster operation of each run of polylines set in one pen, and everything the pixels were found from (each member's
 // kind, pen, state and geometry, the view's transform and display flags, the device context's
 // mapping but its viewport origin, raster operation and image) as exact bit patterns. The view
 // draws the members anew whenever any of that differs; after a scroll, which moves the viewport
@@ -40,7 +40,8 @@ struct CScreenPicture {
     CScreenPicture& operator=(const CScreenPicture&) { return *this; }
 
     std::vector<uint32_t> from;
-    // Three words a polyline: colour, raster operation, pixel count.
+    // Three words a run of polylines set one after another in one pen colour and raster
+    // operation: colour, raster operation, pixel count.
     std::vector<uint32_t> runs;
     // Offsets of the pixels into the image's rows.
     std::vector<uint32_t> pixels;

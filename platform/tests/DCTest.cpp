@@ -789,7 +789,7 @@ TEST(ImageDC, KeptCurvePixelsDrawWhatTheCurveCallsDraw)
 
 // Pixels recorded while they are set straight into the image (by DrawPixels, and by segments,
 // arcs and curves with a solid one-pixel pen) are set again by DrawRecordedPixels in the same
-// order, each polyline with its pen and raster operation: the same picture on an image that
+// order, each run of polylines set in one pen with its pen and raster operation: the same picture on an image that
 // started the same, however the polylines overlap or leave the image. Anything drawn through the
 // painter while recording leaves the recording unusable; an image of another size takes none.
 TEST(ImageDC, RecordedPixelsSetThePixelsTheyWereRecordedFrom)
@@ -826,13 +826,15 @@ TEST(ImageDC, RecordedPixelsSetThePixelsTheyWereRecordedFrom)
         EXPECT_EQ(image[0], 20);
         EXPECT_EQ(image[1], 16);
         EXPECT_EQ(image[2], 20); // 32-bit pixels, rows of 80 bytes
-        // Three polylines, a segment, an arc and a curve; the dot is the single pixel (7, 7).
-        ASSERT_EQ(runs.size(), 6u * 3u) << rop;
+        // One run for each change of pen: the red zigzag; the blue polyline, dot and segment; the
+        // red arc and curve. The dot is the single pixel (7, 7) after the 19 + 1 of across.
+        ASSERT_EQ(runs.size(), 3u * 3u) << rop;
         EXPECT_EQ(runs[0], 0xFFFF0000u);
         EXPECT_EQ(runs[1], static_cast<uint32_t>(rop));
         EXPECT_EQ(runs[3], 0xFF0000FFu);
-        EXPECT_EQ(runs[8], 1u);
-        EXPECT_EQ(pixels[runs[2] + runs[5]], 7u * 20u + 7u);
+        EXPECT_EQ(runs[4], static_cast<uint32_t>(rop));
+        EXPECT_EQ(runs[6], 0xFFFF0000u);
+        EXPECT_EQ(pixels[runs[2] + 20], 7u * 20u + 7u);
         size_t counted = 0;
         for (size_t r = 2; r < runs.size(); r += 3)
             counted += runs[r];

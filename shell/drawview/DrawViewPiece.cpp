@@ -188,18 +188,14 @@ private:
 // 1 for a straight line, 2 for a curve, 3 for an arc (of those very classes), else 0. The class
 // the type bits name is looked at first: a class compared with itself is found equal at once,
 // where one compared with another is compared by name.
-uint32_t MemberKind(const CDrawObj* obj)
+[[gnu::always_inline]] inline uint32_t MemberKind(const CDrawObj* obj)
 {
-    static const std::type_info* const kinds[4] = {nullptr, &typeid(CDrawLine), &typeid(CDrawCurve), &typeid(CDrawArc)};
     const std::type_info& type = typeid(*obj);
     const uint32_t bits = obj->m_dwType;
-    const uint32_t named = (bits & DOT_LINE) ? 1 : (bits & DOT_CURVE) ? 2 : (bits & DOT_ARC) ? 3 : 0;
-    if (named != 0 && type == *kinds[named])
-        return named;
-    for (uint32_t kind = 1; kind <= 3; ++kind)
-        if (kind != named && type == *kinds[kind])
-            return kind;
-    return 0;
+    if ((bits & DOT_LINE) ? type == typeid(CDrawLine)
+                          : (bits & DOT_CURVE) ? type == typeid(CDrawCurve) : (bits & DOT_ARC) && type == typeid(CDrawArc))
+        return (bits & DOT_LINE) ? 1 : (bits & DOT_CURVE) ? 2 : 3;
+    return type == typeid(CDrawLine) ? 1 : type == typeid(CDrawCurve) ? 2 : type == typeid(CDrawArc) ? 3 : 0;
 }
 
 // What a straight line, curve or arc is painted from, added to key as exact bit patterns: its

@@ -365,8 +365,10 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
     ASSERT_FALSE(piece->m_screen.from.empty());
     ASSERT_FALSE(piece->m_screen.pixels.empty());
     EXPECT_TRUE(piece->m_screen.whole);
-    // Eight outline and seam elements, three inner ones.
-    EXPECT_EQ(piece->m_screen.runs.size(), 11u * 3u);
+    // The eight outline and seam elements and three inner ones are set in one pen after one
+    // another: one run of all their pixels.
+    ASSERT_EQ(piece->m_screen.runs.size(), 3u);
+    EXPECT_EQ(piece->m_screen.runs[2], piece->m_screen.pixels.size());
     const std::vector<uint32_t> from = piece->m_screen.from;
     EXPECT_EQ(first, fresh());
     EXPECT_EQ(paint(piece.get()), first);
