@@ -627,3 +627,34 @@ TEST_F(MarkFileTest, AChangedMarkerIsOfferedForSavingBeforeNewOpenAndClose)
         CloseSingleInstanceMutex();
     }
 }
+
+TEST_F(MarkFileTest, AChangedMarkerNeverSavedAsksForAMarkFileOnYes)
+{
+    // Laid but never saved: 新建 asks whether to save it; Yes asks for a mark file and writes it,
+    // then the new marker starts; the dialog cancelled keeps the marker.
+    for (const bool chooseFile : {false, true}) {
+        SCOPED_TRACE(chooseFile);
+        {
+            CMessageBoxCapture boxes(IDYES);
+            Start();
+            LoadWithFabrics(TwoMaterials());
+            Command(ID_CONFIRM_FABRIC);
+            Command(ID_TAKE_DOWN_ALL);
+            ASSERT_TRUE(Doc()->IsModified());
+            ASSERT_TRUE(Doc()->GetPathName().empty());
+            CFileDialogCapture dialog({chooseFile ? std::optional<std::string>(Path("first.sff")) : std::nullopt});
+            Command(ID_FILE_NEW);
+            ASSERT_EQ(boxes.m_requests.size(), 1u);
+            EXPECT_EQ(boxes.m_requests[0].text, FrameworkString(IDS_NOT_SAVED_SAVE));
+            ASSERT_EQ(dialog.m_requests.size(), 1u);
+            EXPECT_FALSE(dialog.m_requests[0].open);
+            EXPECT_EQ(dialog.m_requests[0].filter, markfile::kFilter);
+            EXPECT_EQ(std::filesystem::exists(Path("first.sff")), chooseFile);
+            EXPECT_EQ(Laid().empty(), chooseFile);
+            EXPECT_EQ(Doc()->IsModified(), !chooseFile);
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
