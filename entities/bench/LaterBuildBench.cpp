@@ -6,6 +6,7 @@
 // seam-corner passes on 20 such pieces, ungrouping and grouping the 100 blocks of 10 inner lines
 // of a cut piece, and the plot of a curve of 200 segments.
 #include "Dib.h"
+#include "WavyOutline.h"
 #include "Deliverable.h"
 #include "arcs/DrawArc.h"
 #include "base/EntityRelationTable.h"
@@ -30,38 +31,11 @@
 
 namespace {
 
-// The 2 × pairs elements of the wavy outline, handed to add in order.
-template <class Add>
-void WavyElements(int pairs, Add add)
-{
-    const double step = 2.0 * 3.14159265358979 / pairs;
-    auto at = [](double a, double r) { return std::pair<float, float>{float(r * std::cos(a)), float(r * std::sin(a))}; };
-    for (int i = 0; i < pairs; ++i) {
-        const double a0 = i * step;
-        const double r0 = 500.0 + (i % 2 == 0 ? 0.0 : 40.0);
-        const double r1 = 500.0 + ((i + 1) % 2 == 0 ? 0.0 : 40.0);
-        const auto [x0, y0] = at(a0, r0);
-        const auto [xm, ym] = at(a0 + step * 0.5, (r0 + r1) * 0.5);
-        const auto [xb, yb] = at(a0 + step * 0.75, (r0 + r1) * 0.5 + 6.0);
-        const auto [x1, y1] = at(a0 + step, r1);
-        add(new CDrawLine(x0, y0, xm, ym));
-        if (i % 2 == 0) {
-            add(new CDrawArc(xm, ym, xb, yb, x1, y1));
-        } else {
-            auto* curve = new CDrawCurve;
-            curve->AppendNode(xm, ym, 1.0f, false);
-            curve->AppendNode(xb, yb, 1.0f, false);
-            curve->AppendNode(x1, y1, 1.0f, true);
-            add(curve);
-        }
-    }
-}
-
 std::unique_ptr<CDrawPiece> LibraryPiece()
 {
     auto piece = std::make_unique<CDrawPiece>();
     piece->m_pOutline = new CDrawFill;
-    WavyElements(100, [&](CDrawObj* e) { piece->m_pOutline->CDrawComposite::AddChild(e); });
+    WavyOutlineElements(100, [&](CDrawObj* e) { piece->m_pOutline->CDrawComposite::AddChild(e); });
     piece->m_pSeamOutline = new CDrawComposite;
     for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
         CDrawObj* element = piece->GetOutlineElement(i);
@@ -108,7 +82,7 @@ void BM_LibraryChainOffset(benchmark::State& state)
 {
     SetCurrentDeliverable(state.range(0) ? Deliverable::Gradlib : Deliverable::Velmora);
     CDrawPoly chain;
-    WavyElements(100, [&](CDrawObj* e) { chain.CDrawComposite::AddChild(e); });
+    WavyOutlineElements(100, [&](CDrawObj* e) { chain.CDrawComposite::AddChild(e); });
     for (auto _ : state) {
         state.PauseTiming();
         CDrawPoly copy(chain);

@@ -2,6 +2,7 @@
 // followed by an arc or a curve in turn, round a wavy outline about 1 m across), every element
 // with a 10 mm seam line and an extended seam corner: the seam-allowance pass alone, and the
 // seam-allowance and seam-corner passes together as every edit runs them.
+#include "WavyOutline.h"
 #include "arcs/DrawArc.h"
 #include "base/EntityRelationTable.h"
 #include "base/RelationInfo.h"
@@ -23,27 +24,7 @@ std::unique_ptr<CDrawPiece> SixtyElementPiece()
     auto piece = std::make_unique<CDrawPiece>();
     piece->m_pOutline = new CDrawFill;
     const int pairs = 30;
-    const double step = 2.0 * 3.14159265358979 / pairs;
-    auto at = [](double a, double r) { return std::pair<float, float>{float(r * std::cos(a)), float(r * std::sin(a))}; };
-    for (int i = 0; i < pairs; ++i) {
-        const double a0 = i * step;
-        const double r0 = 500.0 + (i % 2 == 0 ? 0.0 : 40.0);
-        const double r1 = 500.0 + ((i + 1) % 2 == 0 ? 0.0 : 40.0);
-        const auto [x0, y0] = at(a0, r0);
-        const auto [xm, ym] = at(a0 + step * 0.5, (r0 + r1) * 0.5);
-        const auto [xb, yb] = at(a0 + step * 0.75, (r0 + r1) * 0.5 + 6.0);
-        const auto [x1, y1] = at(a0 + step, r1);
-        piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(x0, y0, xm, ym));
-        if (i % 2 == 0) {
-            piece->m_pOutline->CDrawComposite::AddChild(new CDrawArc(xm, ym, xb, yb, x1, y1));
-        } else {
-            auto* curve = new CDrawCurve;
-            curve->AppendNode(xm, ym, 1.0f, false);
-            curve->AppendNode(xb, yb, 1.0f, false);
-            curve->AppendNode(x1, y1, 1.0f, true);
-            piece->m_pOutline->CDrawComposite::AddChild(curve);
-        }
-    }
+    WavyOutlineElements(pairs, [&](CDrawObj* e) { piece->m_pOutline->CDrawComposite::AddChild(e); });
     piece->m_pSeamOutline = new CDrawComposite;
     for (int i = 0; i < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
         CDrawObj* element = piece->GetOutlineElement(i);

@@ -711,21 +711,31 @@ float CDrawCurve::GetTangentYAt(float t) const
     return static_cast<float>(DerivativeAt(t, false, true));
 }
 
-bool CDrawCurve::GetSegmentBezier(int i, float out[8]) const
+namespace {
+
+// The Bézier control points of a segment from its ends p0, p1 and its cubic's coefficients.
+template <class Point>
+inline void SegmentBezierOf(const CurveSegment& s, const Point& p0, const Point& p1, float* out)
 {
-    if (m_bOffsetMode || out == nullptr || i < 0 || i >= GetSegmentCount())
-        return false;
-    const CurveSegment& s = m_segments[static_cast<size_t>(i)];
     const float h = s.length;
     const float k = 0.33333334f;
-    out[0] = m_points[i].x;
-    out[1] = m_points[i].y;
+    out[0] = p0.x;
+    out[1] = p0.y;
     out[2] = s.ax + s.bx * h * k;
     out[3] = s.ay + s.by * h * k;
     out[4] = s.cx * h * h * k - s.ax + 2.0f * out[2];
     out[5] = s.cy * h * h * k - s.ay + 2.0f * out[3];
-    out[6] = m_points[i + 1].x;
-    out[7] = m_points[i + 1].y;
+    out[6] = p1.x;
+    out[7] = p1.y;
+}
+
+} // namespace
+
+bool CDrawCurve::GetSegmentBezier(int i, float out[8]) const
+{
+    if (m_bOffsetMode || out == nullptr || i < 0 || i >= GetSegmentCount())
+        return false;
+    SegmentBezierOf(m_segments[static_cast<size_t>(i)], m_points[i], m_points[i + 1], out);
     return true;
 }
 
@@ -734,20 +744,8 @@ bool CDrawCurve::GetSegmentBeziers(float* out) const
     if (m_bOffsetMode || out == nullptr)
         return false;
     const int segments = GetSegmentCount();
-    const float k = 0.33333334f;
-    for (int i = 0; i < segments; ++i, out += 8) {
-        // GetSegmentBezier's very arithmetic.
-        const CurveSegment& s = m_segments[static_cast<size_t>(i)];
-        const float h = s.length;
-        out[0] = m_points[i].x;
-        out[1] = m_points[i].y;
-        out[2] = s.ax + s.bx * h * k;
-        out[3] = s.ay + s.by * h * k;
-        out[4] = s.cx * h * h * k - s.ax + 2.0f * out[2];
-        out[5] = s.cy * h * h * k - s.ay + 2.0f * out[3];
-        out[6] = m_points[i + 1].x;
-        out[7] = m_points[i + 1].y;
-    }
+    for (int i = 0; i < segments; ++i, out += 8)
+        SegmentBezierOf(m_segments[static_cast<size_t>(i)], m_points[i], m_points[i + 1], out);
     return true;
 }
 
