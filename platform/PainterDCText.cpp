@@ -262,14 +262,9 @@ void CPainterDC::MeasureWords(int words[8]) const
 
 std::string CPainterDC::TextKey(const std::string& text) const
 {
-    const QPaintDevice* device = m_pPainter->device();
-    const int measure[7] = {m_nMapMode,
-                            m_nDpiX,
-                            m_nDpiY,
-                            device ? device->logicalDpiX() : -1,
-                            device ? device->logicalDpiY() : -1,
-                            device ? device->devType() : -1,
-                            static_cast<int>(m_pPainter->layoutDirection())};
+    // The first seven of MeasureWords' words: all but whether the window system's fonts are there.
+    int measure[8];
+    MeasureWords(measure);
     // In the 0.1 mm mapping the face is the same at every height and angle (the height only
     // scales it on the device and the escapement only turns it): one key serves them all.
     LOGFONT lf = m_pFont->LogFont();
@@ -279,7 +274,7 @@ std::string CPainterDC::TextKey(const std::string& text) const
         lf.lfOrientation = 0;
     }
     std::string key(reinterpret_cast<const char*>(&lf), sizeof(LOGFONT));
-    key.append(reinterpret_cast<const char*>(measure), sizeof(measure));
+    key.append(reinterpret_cast<const char*>(measure), 7 * sizeof(int));
     key += text;
     return key;
 }

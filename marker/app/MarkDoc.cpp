@@ -180,11 +180,7 @@ bool CMarkDoc::OnSaveDocument(const std::string& path)
 
 bool CMarkDoc::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
-    if (id == ID_FILE_SAVE) {
-        if (!ui)
-            DoFileSave();
-        return true;
-    }
+    // Save goes through the framework to DoFileSave; Save As asks for a mark file.
     if (id != ID_FILE_SAVE_AS)
         return CDocument::OnCmdMsg(id, ui);
     if (!ui)
