@@ -6,12 +6,14 @@
 #include "SizeTableFile.h"
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
+#include "app/GradeApp.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/PieceFile.h"
 #include "dialogs/GradeSizeDlg.h"
 #include "document/CmdUI.h"
+#include "document/DocTemplate.h"
 #include "file/PieceDocumentFile.h"
 #include "process/Profile.h"
 #include "view/DesignView.h"
@@ -62,6 +64,15 @@ void InstallWorkspace(GradingSpace& read)
 }
 
 } // namespace
+
+void NoteGradingWorkChanged(const GradingSpace* space)
+{
+    CGradeApp* app = GetGradeApp();
+    if (space != &theGradingSpace || !app || !app->GetDocTemplate())
+        return;
+    for (const auto& doc : app->GetDocTemplate()->GetDocuments())
+        doc->SetModifiedFlag(true);
+}
 
 CDesignDoc::CDesignDoc()
 {
@@ -121,7 +132,23 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         frame->RefreshPieceBar();
     if (CDesignView* view = GetFirstView())
         view->OnWorkspaceChanged();
+    // The work read is the work as saved.
+    SetModifiedFlag(false);
     return true;
+}
+
+bool CDesignDoc::OnCloseDocument()
+{
+    if (!SaveModified())
+        return false;
+    return CDocument::OnCloseDocument();
+}
+
+bool CDesignDoc::DoFileSave()
+{
+    // The framework's own save writes nothing here: the view writes the workspace.
+    CDesignView* view = GetFirstView();
+    return view && view->SaveWorkspace();
 }
 
 bool CDesignDoc::AddPiece(CDrawCutPiece* piece)
@@ -172,7 +199,8 @@ void CDesignDoc::OnEditSizes()
 {
     CloseGradeDialogs();
     CGradeSizeDlg dlg(GetMainFrame(), &theGradingSpace, GetPathName());
-    dlg.DoModal();
+    if (dlg.DoModal() == IDOK)
+        NoteGradingWorkChanged();
     if (CDesignView* view = GetFirstView())
         view->OnWorkspaceChanged();
 }

@@ -4,7 +4,9 @@
 // (the grading view disables New and Open while it is active).
 //
 // Its pattern-data part serves the grading view's editing commands (step state, pick stack, undo
-// chain); the document's own save writes nothing, piece files are written by the view.
+// chain); the document's own save writes nothing, piece files are written by the view. The grading
+// work done since the file was opened or last written marks the document modified, and closing it
+// then asks whether to save it first.
 #pragma once
 
 #include "GradingSpace.h"
@@ -26,6 +28,10 @@ extern char g_szCurMaterial[200];
 // The display unit: 0 millimetre, 1 centimetre, 2 inch, 3 Chinese inch ("Scale Int Item").
 extern int g_nDisplayUnit;
 
+// The grading work in space changed (grades, rules, sizes, pieces): the documents that show the
+// program's workspace are marked modified. Another workspace (a test's own) marks nothing.
+void NoteGradingWorkChanged(const GradingSpace* space = &theGradingSpace);
+
 class CDesignDoc : public CDocument, public CPatternData {
 public:
     // Reads the display unit from the pattern design program's settings; without the value the
@@ -40,6 +46,12 @@ public:
     // other ending opens an empty document. A file that is refused is told and leaves the
     // workspace empty; the open fails.
     bool OnOpenDocument(const std::string& path) override;
+    // A modified workspace is offered for saving first ("Yes", "No", "Cancel"); Cancel, a
+    // cancelled file dialog or a failed write keep the document open and answer false.
+    bool OnCloseDocument() override;
+    // Save: the workspace written as the view's 保存 writes it (asking for a name when needed).
+    // False when the user cancelled or nothing was written.
+    bool DoFileSave() override;
 
     // Files a cut piece in the workspace (the piece is owned from now on): its ungrouped form,
     // appended to the pieces, its grading points made unless its group has some. False for null.
@@ -49,7 +61,7 @@ public:
     CDesignView* GetFirstView() const;
 
     // 编辑推码号型 (32844): the size table dialog on the workspace, then the view shows the
-    // pieces of the new sizes.
+    // pieces of the new sizes; the dialog's OK is a change of the work.
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
     void OnEditSizes();
     // The size step of a plain piece file at path: the size table dialog on the workspace read,

@@ -453,6 +453,8 @@ void CPieceBar::OnPieceProperties()
         takeTexts();
         return;
     }
+    if (!(piece->m_info == kept))
+        NoteGradingWorkChanged();
     if (to == from) {
         update();
         return;

@@ -170,6 +170,8 @@ void CEqualGradeDlg::OnDivide()
         groups.emplace_back(name, material);
     }
     const std::vector<EqualDivisionStep> steps = PlanEqualDivision(reference, equal, m_nBaseRow);
+    if (!steps.empty() && !groups.empty())
+        NoteGradingWorkChanged();
     int pair = -1;
     for (const EqualDivisionStep& step : steps) {
         for (const auto& [g, m] : groups)

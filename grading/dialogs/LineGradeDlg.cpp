@@ -416,9 +416,13 @@ void CLineGradeDlg::StoreLine()
     if (m_nCurrentLine < 0 || g < 0)
         return;
     for (size_t k = 0; k < m_amounts.size(); ++k)
-        for (int w = 0; w < 3; ++w)
-            SetGradeLineAmount(g, m_nCurrentLine, w, static_cast<int>(k), m_amounts[k][static_cast<size_t>(w)],
-                               &theGradingSpace);
+        for (int w = 0; w < 3; ++w) {
+            const int size = static_cast<int>(k);
+            const float amount = m_amounts[k][static_cast<size_t>(w)];
+            const float was = GetGradeLineAmount(g, m_nCurrentLine, w, size, &theGradingSpace);
+            if (SetGradeLineAmount(g, m_nCurrentLine, w, size, amount, &theGradingSpace) && was != amount)
+                NoteGradingWorkChanged();
+        }
 }
 
 long CLineGradeDlg::OnNotify(unsigned id, const NMHDR* hdr)
@@ -502,8 +506,11 @@ void CLineGradeDlg::OnFormulaChanged(int k)
         edit->setText(GbToQt(cut));
     }
     const int g = GroupIndex();
-    if (m_nCurrentLine >= 0 && g >= 0)
+    if (m_nCurrentLine >= 0 && g >= 0) {
+        if (GetGradeLineFormula(g, m_nCurrentLine, k, &theGradingSpace) != cut)
+            NoteGradingWorkChanged();
         SetGradeLineFormula(g, m_nCurrentLine, k, cut, &theGradingSpace);
+    }
 }
 
 void CLineGradeDlg::EvaluateFormula(int k)
@@ -616,7 +623,8 @@ void CLineGradeDlg::OnDeleteLine()
 {
     if (m_nCurrentLine < 0)
         return;
-    DeleteGradeLineEntry(GroupIndex(), m_nCurrentLine, &theGradingSpace);
+    if (DeleteGradeLineEntry(GroupIndex(), m_nCurrentLine, &theGradingSpace))
+        NoteGradingWorkChanged();
     m_nCurrentLine = -1;
     if (View())
         View()->Invalidate();
@@ -626,7 +634,8 @@ void CLineGradeDlg::OnGrade()
 {
     if (m_nCurrentLine < 0)
         return;
-    GradeGroupAlongLines(m_strPieceName, m_strMaterial, &theGradingSpace);
+    if (GradeGroupAlongLines(m_strPieceName, m_strMaterial, &theGradingSpace))
+        NoteGradingWorkChanged();
     if (View()) {
         View()->UpdateNestFrames();
         View()->Invalidate();

@@ -619,7 +619,8 @@ std::vector<GradePointRecord*> CPointGradeDlg::TargetRecords()
 void CPointGradeDlg::ApplyGrading()
 {
     TakeGrid();
-    ApplyPointGrading(m_amounts, m_state, SelectedPieces(), m_pSpace);
+    if (ApplyPointGrading(m_amounts, m_state, SelectedPieces(), m_pSpace))
+        NoteGradingWorkChanged(m_pSpace);
     if (m_pView)
         m_pView->UpdateNestFrames();
     RedrawView();
@@ -709,8 +710,8 @@ void CPointGradeDlg::DivideNotch()
         m_amounts.DivideEqually(kAmountL, m_state.mode);
         ShowAmounts();
     }
-    if (m_state.notch && !m_state.multi)
-        GradeNotchFromColumn(m_amounts, m_state, m_pSpace);
+    if (m_state.notch && !m_state.multi && GradeNotchFromColumn(m_amounts, m_state, m_pSpace))
+        NoteGradingWorkChanged(m_pSpace);
     m_state.request = false;
     if (m_pView)
         m_pView->UpdateNestFrames();
@@ -785,7 +786,8 @@ void CPointGradeDlg::ShowPointGrades(int mode, int source)
 
 void CPointGradeDlg::AlignAtPoint(int index, const std::string& name, const std::string& material)
 {
-    AlignSizesAtPoint(index, name, material, m_pSpace);
+    if (AlignSizesAtPoint(index, name, material, m_pSpace))
+        NoteGradingWorkChanged(m_pSpace);
     ShowFields();
     SetViewCursor(0);
     if (m_pView)
@@ -841,6 +843,7 @@ void CPointGradeDlg::OnGradingPoint()
     g_nGradeMode = GRADE_PICK_NONE;
     SetPrompt("");
     MakeGradingPoint(m_state.current, m_pSpace);
+    NoteGradingWorkChanged(m_pSpace);
     RedrawView();
 }
 
@@ -857,6 +860,7 @@ void CPointGradeDlg::OnFollowPoint()
     SetPrompt("");
     m_pGrade->setEnabled(false);
     MakeFollowPoint(m_state.current, m_pSpace);
+    NoteGradingWorkChanged(m_pSpace);
     if (m_pView)
         m_pView->UpdateNestFrames();
     RedrawView();
@@ -872,6 +876,7 @@ void CPointGradeDlg::OnFixedLengthPoint()
     m_nPointKind = 2;
     m_pGrade->setEnabled(false);
     MakeFixedLengthPoint(m_state.current, m_pSpace);
+    NoteGradingWorkChanged(m_pSpace);
     SetPrompt("选择与此点定长的端点(右键取消操作)");
     g_nGradeMode = GRADE_PICK_FIXED_LENGTH;
     SetViewCursor(2);
@@ -890,8 +895,11 @@ void CPointGradeDlg::RotateAmounts()
 void CPointGradeDlg::StoreAngle(bool onlyDiffering)
 {
     for (GradePointRecord* r : TargetRecords())
-        if (!onlyDiffering || r->angle != m_fAngle)
+        if (!onlyDiffering || r->angle != m_fAngle) {
+            if (r->angle != m_fAngle)
+                NoteGradingWorkChanged(m_pSpace);
             r->angle = m_fAngle;
+        }
 }
 
 void CPointGradeDlg::OnAngleMode()
@@ -902,6 +910,8 @@ void CPointGradeDlg::OnAngleMode()
     }
     m_bAngleMode = m_pAngleMode->isChecked();
     for (GradePointRecord* r : TargetRecords()) {
+        if (r->angleMode != (m_bAngleMode ? 1 : 0) || (!m_bAngleMode && r->angle != 0.0f))
+            NoteGradingWorkChanged(m_pSpace);
         r->angleMode = m_bAngleMode ? 1 : 0;
         if (!m_bAngleMode)
             r->angle = 0.0f;
@@ -943,6 +953,8 @@ void CPointGradeDlg::OnDirection(bool normal)
     float angle = m_fAngle;
     if (LinkDirection(*d, m_nTangentCycle, normal, &angle, m_pSpace)) {
         m_fAngle = angle;
+        if (d->angle != angle)
+            NoteGradingWorkChanged(m_pSpace);
         d->angle = angle;
         ShowFields();
         RedrawView();
@@ -1011,8 +1023,12 @@ void CPointGradeDlg::OnFormulaChanged(int box, const QString& text)
         return;
     const std::string typed = QStringGb(text);
     const std::string kept = FitFormula(typed);
-    for (GradePointRecord* r : TargetRecords())
-        StoreFormula(box == 1 ? r->dxRule : r->dyRule, kept);
+    for (GradePointRecord* r : TargetRecords()) {
+        char(&field)[100] = box == 1 ? r->dxRule : r->dyRule;
+        if (std::string(field, strnlen(field, sizeof field)) != kept)
+            NoteGradingWorkChanged(m_pSpace);
+        StoreFormula(field, kept);
+    }
     if (kept != typed) {
         // The box shows what a record keeps: at most 99 bytes, whole characters.
         QLineEdit* edit = box == 1 ? m_pDx : m_pDy;

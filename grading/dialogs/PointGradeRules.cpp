@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "SizeTableWidgets.h"
 #include "app/CommandTable.h"
+#include "app/DesignDoc.h"
 #include "app/Resource.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "dialogs/DotExtRuleDlg.h"
@@ -226,6 +227,7 @@ void CPointGradeDlg::OnImportPieceRule()
     ReportRuleFileResult(result, *path, error);
     if (result != RuleFileResult::done)
         return;
+    NoteGradingWorkChanged(m_pSpace);
     // The pieces moved: the current point's amounts read from them again.
     if (m_state.current >= 0 && !m_state.multi)
         BuildGradeTable(m_state.current);

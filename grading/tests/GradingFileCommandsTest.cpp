@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/PieceFile.h"
+#include "document/FrameworkResources.h"
 #include "file/GradingFileWriter.h"
 
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 using namespace gradora_test;
 using piece_file_test::Bytes;
@@ -147,6 +149,102 @@ protected:
 };
 
 } // namespace
+
+// Closing asks about changed work only: the document's window or 退出, answered Cancel (the
+// document stays, changed), No (it goes, the file as it was) or Yes (the file written as 保存
+// writes it, then it goes). New and Open are not offered while a document is open.
+TEST_F(GradingFileCommandsTest, ChangedWorkIsOfferedForSavingBeforeItIsClosed)
+{
+    enum class Close { Window, Exit };
+    struct Case {
+        Close how;
+        bool changed;
+        int reply;
+        bool closes;
+        bool saved;
+    };
+    const Case cases[] = {
+        {Close::Window, false, IDCANCEL, true, false}, {Close::Exit, false, IDCANCEL, true, false},
+        {Close::Window, true, IDCANCEL, false, false}, {Close::Exit, true, IDCANCEL, false, false},
+        {Close::Window, true, IDNO, true, false},      {Close::Exit, true, IDNO, true, false},
+        {Close::Window, true, IDYES, true, true},      {Close::Exit, true, IDYES, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.how) * 100 + c.changed * 10 + c.reply);
+        {
+            OpenTwoGroups();
+            CMessageBoxCapture boxes(IDYES);
+            if (c.changed) {
+                ClickBar(0);
+                NestMenu(NestOf("a"), {30, 30}, 32932); // 删除裁片, answered Yes
+                ASSERT_EQ(GroupNames(), (std::vector<std::string>{"b"}));
+            }
+            ASSERT_EQ(Frame()->GetActiveDocument()->IsModified(), c.changed);
+            EXPECT_FALSE(Enabled(ID_FILE_NEW));
+            EXPECT_FALSE(Enabled(ID_FILE_OPEN));
+            const Bytes before = shelltest::ReadBytes(Path("style.pie"));
+            boxes.m_requests.clear();
+            boxes.m_nReply = c.reply;
+            if (c.how == Close::Window)
+                Frame()->GetActiveChildFrame()->close();
+            else
+                Frame()->OnCommand(ID_APP_EXIT);
+            shelltest::ProcessEvents();
+            if (c.changed) {
+                ASSERT_EQ(boxes.m_requests.size(), 1u);
+                EXPECT_EQ(boxes.m_requests[0].text,
+                          FrameworkString(IDS_SAVE_CHANGES_TO) + Path("style.pie") + FrameworkString(IDS_SAVE_CHANGES_END));
+                EXPECT_EQ(boxes.m_requests[0].type, static_cast<unsigned>(MB_YESNOCANCEL | MB_ICONQUESTION));
+            } else {
+                EXPECT_TRUE(boxes.m_requests.empty());
+            }
+            EXPECT_EQ(DocumentCount(), c.closes ? 0 : 1);
+            if (c.how == Close::Exit)
+                EXPECT_EQ(Frame()->isVisible(), !c.closes);
+            if (!c.closes)
+                EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified());
+            const Bytes after = shelltest::ReadBytes(Path("style.pie"));
+            EXPECT_EQ(after != before, c.saved);
+            if (c.saved) {
+                auto read = ReadExtendFile(Path("style.pie"));
+                ASSERT_NE(read, nullptr);
+                EXPECT_EQ(read->groups.size(), 1u);
+            }
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
+// A changed workspace never saved (保存 would ask for a name): Yes at the close asks for the file;
+// the file dialog cancelled keeps the document, a name given writes it there.
+TEST_F(GradingFileCommandsTest, YesAtTheCloseAsksForANameWhereSaveWould)
+{
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        {
+            OpenTwoGroups("style.ext");
+            CMessageBoxCapture boxes(IDYES);
+            ClickBar(0);
+            NestMenu(NestOf("a"), {30, 30}, 32932);
+            // The file there is no longer a graded one: 保存 would ask where to write.
+            PieceFileSpec plain = Spec({{"a"}}, ThreeSizes(), {}, {}, false);
+            Write("style.ext", plain.File());
+            const Bytes before = shelltest::ReadBytes(Path("style.ext"));
+            boxes.m_requests.clear();
+            const auto asked = Command(ID_APP_EXIT, {named ? std::optional<std::string>(Path("kept.pie")) : std::nullopt});
+            ASSERT_EQ(boxes.m_requests.size(), 1u);
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(shelltest::ReadBytes(Path("style.ext")), before);
+            EXPECT_EQ(DocumentCount(), named ? 0 : 1);
+            EXPECT_EQ(std::filesystem::exists(Path("kept.pie")), named);
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
 
 TEST_F(GradingFileCommandsTest, SaveWritesTheWorkspaceAsTheLayoutSaysAndAllReadersReadItBack)
 {
@@ -439,6 +537,7 @@ TEST_F(GradingFileCommandsTest, AddPiecesFillsEverySizeAndChangesNothingWhenTher
         ASSERT_EQ(box.m_requests.size(), 1u);
         EXPECT_EQ(box.m_requests[0].text, "裁片没有纱向！！！");
     }
+    EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified());
     EXPECT_EQ(Slots(), (std::vector<std::string>{"a/S1", "a/S2", "a/S3", "a/S4", "x/S1", "x/S2", "x/S3", "x/S4", "y/S1",
                                                   "y/S2", "y/S3", "y/S4"}));
     EXPECT_EQ(GroupNames(), (std::vector<std::string>{"a", "x", "y"}));
@@ -493,6 +592,7 @@ TEST_F(GradingFileCommandsTest, AddPiecesFillsEverySizeAndChangesNothingWhenTher
          {0}, 0},
     };
     const std::vector<std::string> now = Slots();
+    Command(ID_FILE_SAVE, {});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CMessageBoxCapture box;
@@ -500,5 +600,6 @@ TEST_F(GradingFileCommandsTest, AddPiecesFillsEverySizeAndChangesNothingWhenTher
         Frame()->OnCommand(ID_PIECES_ADD);
         EXPECT_EQ(box.m_requests.size(), c.told);
         EXPECT_EQ(Slots(), now);
+        EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified());
     }
 }

@@ -450,3 +450,46 @@ TEST_F(GradingCommandsTest, TheViewsEndClosesTheGradingDialogs)
         CloseSingleInstanceMutex();
     }
 }
+
+// The view's commands mark the document changed only when the work changes: zooming, the key
+// points shown, 删除裁片 answered No and 编辑推码号型 cancelled leave it as saved; 直立/水平,
+// 删除裁片 answered Yes and the size table's OK change it.
+TEST_F(GradingCommandsTest, ViewCommandsMarkTheDocumentChangedOnlyWhenTheWorkChanges)
+{
+    OpenStyle({{"a"}, {"b"}}, {{"S", 0xFF}, {"M", 0xFF00, true}});
+    CDesignDoc& doc = *Frame()->GetActiveDocument();
+    auto nestMenu = [&](unsigned id) {
+        ClickBar(0);
+        NestMenu(NestOf("a"), {30, 30}, id);
+    };
+    auto sizeTable = [&](int reply) {
+        CDialog::SetModalHandler([reply](CDialog&) { return reply; });
+        Frame()->OnCommand(ID_GRADE_EDIT_SIZES);
+        CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+    };
+    struct Step {
+        const char* what;
+        int reply; // the answer to any question
+        std::function<void()> act;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"缩小", IDOK, [&] { Frame()->OnCommand(ID_VIEW_ZOOM_OUT); }, false},
+        {"显示关键点", IDOK, [&] { Frame()->OnCommand(CDesignView::ID_SHOW_KEY_POINTS); }, false},
+        {"删除裁片 answered No", IDNO, [&] { nestMenu(32932); }, false},
+        {"编辑推码号型 cancelled", IDOK, [&] { sizeTable(IDCANCEL); }, false},
+        {"直立/水平", IDOK, [&] { nestMenu(32931); }, true},
+        {"编辑推码号型 OK", IDOK, [&] { sizeTable(IDOK); }, true},
+        {"删除裁片 answered Yes", IDYES, [&] { nestMenu(32932); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        CMessageBoxCapture box(step.reply);
+        step.act();
+        shelltest::ProcessEvents();
+        EXPECT_EQ(doc.IsModified(), step.changes);
+        Frame()->OnCommand(ID_FILE_SAVE);
+        EXPECT_FALSE(doc.IsModified());
+    }
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"b"}));
+}

@@ -92,9 +92,10 @@ protected:
         shelltest::ProcessEvents();
         return DocumentCount() == 1;
     }
-    // Closes the document as its window's close would.
+    // Closes the document as its window's close would, letting changed work go when asked.
     void CloseDocument()
     {
+        CMessageBoxCapture letGo(IDNO);
         if (DocumentCount() > 0)
             m_app->GetDocTemplate()->GetDocuments().front()->OnCloseDocument();
         shelltest::ProcessEvents();

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace gradora_test;
 
@@ -726,6 +727,41 @@ TEST_F(PointGradeDlgTest, TheDialogGoesWithItsDocument)
     EXPECT_EQ(g_pPointGradeDlg, nullptr);
     ASSERT_TRUE(Open(Path("style.pie")));
     EXPECT_TRUE(Enabled(ID_GRADE_POINT));
+}
+
+// What the grader does in the dialog marks the document changed only when the grading changes:
+// a click on a point or hiding a size does not; 放码, a typed formula or a point's kind does, and
+// 保存 clears it again with the file written.
+TEST_F(PointGradeDlgTest, GradingWorkMarksTheDocumentChangedUntilItIsSaved)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    CDesignDoc& doc = *Frame()->GetActiveDocument();
+    ASSERT_FALSE(doc.IsModified());
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"a click on a point", [&] { ClickPoint(100, 80); }, false},
+        {"hiding and showing a size", [&] { ClickCell(3, 0); ClickCell(3, 0); ClickCell(3, 0); }, false},
+        {"an amount typed but not graded", [&] { TypeIntoCell(3, 3, "10"); }, false},
+        {"放码", [&] { Click(dlg.m_pGrade); }, true},
+        {"a formula typed", [&] { QTest::keyClicks(dlg.m_pDy, "B/4"); }, true},
+        {"another point shown", [&] { ClickPoint(50, 60); }, false},
+        {"that point made a follow point", [&] { Click(dlg.m_pKind[1]); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::vector<uint8_t> before = shelltest::ReadBytes(Path("style.pie"));
+        step.act();
+        EXPECT_EQ(doc.IsModified(), step.changes);
+        Frame()->OnCommand(ID_FILE_SAVE);
+        EXPECT_FALSE(doc.IsModified());
+        if (step.changes)
+            EXPECT_NE(shelltest::ReadBytes(Path("style.pie")), before);
+    }
 }
 
 // 放码 at one point asks nothing of the next: a notch point shown after it keeps its place under

@@ -116,6 +116,7 @@ void CModifyLineTool::PickPoint(CDesignView& view, FloatPoint model)
             record = r;
     }
     if (record && !record->grading) {
+        NoteGradingWorkChanged();
         record->grading = 1;
         record->ordinal = numbered;
         const int links = std::min(record->linkCount, GradePointRecord::kMaxLinks);
@@ -155,6 +156,7 @@ void CModifyLineTool::PutPoint(CDesignView& view, FloatPoint model)
     piece->RebuildSeamAllowance();
     piece->RebuildSeamCorners(false);
     piece->RefitMarks(true);
+    NoteGradingWorkChanged();
     m_nStep = 1;
     view.UpdateNestFrames();
     view.Invalidate();

@@ -313,6 +313,7 @@ bool CSplitPieceTool::OnRightClick(CDesignView& view, unsigned, FloatPoint)
                 return dialog.DoModal() == IDOK;
             });
         if (result.done) {
+            NoteGradingWorkChanged();
             if (frame)
                 frame->RefreshPieceBar();
             view.RemoveNestOf(m_name, m_material);

@@ -263,11 +263,14 @@ public:
 
     // 保存, 另存为, 添加裁片.
     void OnFileSave();
+    // 保存's steps; true when the workspace was written (the document is then unmodified).
+    bool SaveWorkspace();
     void OnFileSaveAs();
     void OnAddPieces();
     // The workspace written whole to path (the header text from its ending); relabel: the grain
-    // line labels take the file's title first (另存为). The document takes the path. False, the
-    // file there untouched and the pieces as they were, after "非法文件名" or a file error told.
+    // line labels take the file's title first (另存为). The document takes the path and is no
+    // longer modified. False, the file there untouched and the pieces as they were, after
+    // "非法文件名" or a file error told.
     bool WriteWorkspaceFile(const std::string& path, bool relabel);
 
 protected:

@@ -102,6 +102,8 @@ void CDesignView::OnUprightHorizontal()
                     CGradePointList::KeyText(PieceMaterial(p.get())) != nest.material)
                     continue;
                 const bool turned = p->RotateIfAllowed(px, py, turn, false);
+                if (turned)
+                    NoteGradingWorkChanged();
                 if (p.get() == base)
                     baseTurned = turned;
             }
@@ -161,6 +163,7 @@ void CDesignView::OnDeletePieceGroup()
                                                CGradePointList::KeyText(PieceMaterial(p.get())) == material;
                                     }),
                      pieces.end());
+        NoteGradingWorkChanged();
         m_nests.erase(m_nests.begin() + m_nCurNest);
         if (g_szCurPieceName == name && g_szCurMaterial == material) {
             g_szCurPieceName[0] = '\0';

@@ -70,13 +70,20 @@ bool CDesignView::WriteWorkspaceFile(const std::string& path, bool relabel)
         TellWorkspaceFileError(path, CFileException(CFileException::generic, e.what(), path));
         return false;
     }
-    if (CDesignDoc* doc = GetDocument())
+    if (CDesignDoc* doc = GetDocument()) {
         doc->SetPathName(path);
+        doc->SetModifiedFlag(false);
+    }
     Invalidate();
     return true;
 }
 
 void CDesignView::OnFileSave()
+{
+    SaveWorkspace();
+}
+
+bool CDesignView::SaveWorkspace()
 {
     CDesignDoc* doc = GetDocument();
     std::string path = doc ? doc->GetPathName() : std::string();
@@ -96,7 +103,7 @@ void CDesignView::OnFileSave()
             const std::string text(header, strnlen(header, 10));
             if (text != kPieceHeadText && text != kExtendHeadText) {
                 ShowMessageBox(LoadString(IDS_UNEXPECTED_FORMAT), MB_OK | MB_ICONEXCLAMATION);
-                return;
+                return false;
             }
             plain = std::memcmp(header + 10, "EXT", 3) != 0;
         }
@@ -104,10 +111,10 @@ void CDesignView::OnFileSave()
     if (path.empty() || plain) {
         std::optional<std::string> chosen = AskWorkspacePieceFile(false, path);
         if (!chosen)
-            return;
+            return false;
         path = *chosen;
     }
-    WriteWorkspaceFile(path, false);
+    return WriteWorkspaceFile(path, false);
 }
 
 void CDesignView::OnFileSaveAs()
@@ -155,6 +162,7 @@ void CDesignView::OnAddPieces()
     }
     if (result.added == 0)
         return;
+    NoteGradingWorkChanged();
     if (result.missingGrainLine)
         ShowMessageBox("裁片没有纱向！！！", MB_OK);
     if (CMainFrame* frame = GetMainFrame())

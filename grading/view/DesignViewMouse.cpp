@@ -153,8 +153,9 @@ void CDesignView::OnLButtonUp(unsigned flags, CPoint point)
             if (nest >= 0) {
                 const GradeNest& n = GetNest(nest);
                 const FloatPoint shift = NestShift(n);
-                SetGroupReferencePoint(FindGroupIndex(n.name, n.material, &theGradingSpace),
-                                       {model.x - shift.x, model.y - shift.y}, &theGradingSpace);
+                if (SetGroupReferencePoint(FindGroupIndex(n.name, n.material, &theGradingSpace),
+                                           {model.x - shift.x, model.y - shift.y}, &theGradingSpace))
+                    NoteGradingWorkChanged();
             }
             EndPickMode();
         } else if (mode == GRADE_PICK_NONE) {
@@ -258,6 +259,7 @@ void CDesignView::FixedLengthStep(CPoint client)
     }
     const int link = std::abs(hit) - 1;
     RegradePartAllSizes(r->partIndex[link], key.first, key.second, &theGradingSpace);
+    NoteGradingWorkChanged();
     UpdateNestFrames();
     EndPickMode();
 }
@@ -311,6 +313,7 @@ void CDesignView::FixedLengthNotchStep(GradePointRecord& r, int n)
         group->UpdateSpacings();
         group->BuildMarks(nullptr, nullptr, false);
     }
+    NoteGradingWorkChanged();
     UpdateNestFrames();
     Invalidate();
     MouseMode = MouseNone;
@@ -353,6 +356,8 @@ void CDesignView::FinishGradeLine()
             }
             const int kind = g_nGradeMode == GRADE_PICK_VERTICAL_LINE ? kGradeLineVertical : kGradeLineHorizontal;
             const int entry = AddGradeLineEntry(g, kind, std::move(line), &theGradingSpace);
+            if (entry >= 0)
+                NoteGradingWorkChanged();
             if (entry >= 0 && g_pLineGradeDlg)
                 g_pLineGradeDlg->ShowGradeLine(n.name, n.material, entry);
         }
