@@ -222,15 +222,7 @@ std::unique_ptr<GradingSpace> ReadExtendFile(const std::string& path)
 {
     std::vector<uint8_t> bytes;
     try {
-        CFile file(path, CFile::modeRead);
-        bytes = file.Guarded([&] {
-            const uint64_t length = file.GetLength();
-            if (length > piecefile::kMaxFileSize)
-                throw CFileException(CFileException::badFormat, "larger than any piece file", path);
-            std::vector<uint8_t> whole(static_cast<size_t>(length));
-            file.ReadExact(whole.data(), whole.size());
-            return whole;
-        });
+        bytes = piecefile::ReadWholeFile(path);
     } catch (const CFileException& e) {
         ShowMessageBox(path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return nullptr;

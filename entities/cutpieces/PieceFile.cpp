@@ -167,6 +167,21 @@ void WriteSection(CFile& file, const PieceFileGradingRef& grading, bool renumber
 
 } // namespace
 
+std::vector<uint8_t> piecefile::ReadWholeFile(const std::string& path)
+{
+    CFile file(path, CFile::modeRead);
+    std::vector<uint8_t> bytes = file.Guarded([&] {
+        const uint64_t length = file.GetLength();
+        if (length > kMaxFileSize)
+            throw CFileException(CFileException::badFormat, "larger than any piece file", path);
+        std::vector<uint8_t> whole(static_cast<size_t>(length));
+        file.ReadExact(whole.data(), whole.size());
+        return whole;
+    });
+    file.Close();
+    return bytes;
+}
+
 void ReadPieceFile(CFile& file, PieceFileContent& content, const std::vector<std::string>& heads, bool gradedOnly)
 {
     content = PieceFileContent{};

@@ -41,6 +41,11 @@ constexpr size_t kMinSectionSize = 4 + kBaseSizeField + 4 + 4 + 4;
 // The largest piece file the bar reads: far above what a style's pieces and grading fill.
 constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
 
+// The whole file at path, for the readers that parse piece files from memory. Throws
+// CFileException: what opening, reading (a file shorter than its length) or closing it throws,
+// and badFormat "larger than any piece file" for a file over kMaxFileSize, nothing read then.
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+
 } // namespace piecefile
 
 // A grading section as read.

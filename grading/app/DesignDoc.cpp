@@ -39,20 +39,6 @@ std::string PathEnding(const std::string& path)
     return end;
 }
 
-// The whole file, at most the largest piece file; throws CFileException.
-std::vector<uint8_t> ReadWholeFile(const std::string& path)
-{
-    CFile file(path, CFile::modeRead);
-    return file.Guarded([&] {
-        const uint64_t length = file.GetLength();
-        if (length > piecefile::kMaxFileSize)
-            throw CFileException(CFileException::badFormat, "larger than any piece file", path);
-        std::vector<uint8_t> bytes(static_cast<size_t>(length));
-        file.ReadExact(bytes.data(), bytes.size());
-        return bytes;
-    });
-}
-
 // The workspace read takes the place of the program's.
 void InstallWorkspace(GradingSpace& read)
 {
@@ -109,7 +95,7 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
 
     std::vector<uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(path);
+        bytes = piecefile::ReadWholeFile(path);
     } catch (const CFileException& e) {
         ShowMessageBox(path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return false;

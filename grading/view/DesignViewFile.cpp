@@ -139,15 +139,7 @@ void CDesignView::OnAddPieces()
     }
     std::vector<uint8_t> bytes;
     try {
-        CFile file(path, CFile::modeRead);
-        bytes = file.Guarded([&] {
-            const uint64_t length = file.GetLength();
-            if (length > piecefile::kMaxFileSize)
-                throw CFileException(CFileException::badFormat, "larger than any piece file", path);
-            std::vector<uint8_t> whole(static_cast<size_t>(length));
-            file.ReadExact(whole.data(), whole.size());
-            return whole;
-        });
+        bytes = piecefile::ReadWholeFile(path);
     } catch (const CFileException& e) {
         TellWorkspaceFileError(path, e);
         return;

@@ -30,17 +30,7 @@ std::vector<CPieceBar*>& Bars()
 // Reads a whole piece file; the file exception of a file that cannot be read or is damaged.
 void ReadWholePieceFile(const std::string& path, PieceFileContent& content)
 {
-    CFile file(path, CFile::modeRead);
-    std::vector<uint8_t> bytes = file.Guarded([&] {
-        const uint64_t length = file.GetLength();
-        if (length > piecefile::kMaxFileSize)
-            throw CFileException(CFileException::badFormat, "larger than any piece file", path);
-        std::vector<uint8_t> whole(static_cast<size_t>(length));
-        file.ReadExact(whole.data(), whole.size());
-        return whole;
-    });
-    file.Close();
-    CMemFile memory(std::move(bytes));
+    CMemFile memory(piecefile::ReadWholeFile(path));
     ReadPieceFile(memory, content);
 }
 

@@ -50,17 +50,7 @@ bool ReadContent(const std::string& path, PieceFileContent& content)
     try {
         // Read whole first: the records are read field by field, which from memory costs no
         // system call each.
-        CFile file(path, CFile::modeRead);
-        std::vector<uint8_t> bytes = file.Guarded([&] {
-            const uint64_t length = file.GetLength();
-            if (length > piecefile::kMaxFileSize)
-                throw CFileException(CFileException::badFormat, "larger than any piece file", path);
-            std::vector<uint8_t> whole(static_cast<size_t>(length));
-            file.ReadExact(whole.data(), whole.size());
-            return whole;
-        });
-        file.Close();
-        CMemFile memory(std::move(bytes));
+        CMemFile memory(piecefile::ReadWholeFile(path));
         ::ReadPieceFile(memory, content);
         return true;
     } catch (const CFileException& e) {

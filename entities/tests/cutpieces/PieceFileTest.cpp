@@ -1,6 +1,7 @@
 #include "cutpieces/PieceFile.h"
 
 #include "PieceFileTestSupport.h"
+#include "File.h"
 #include "cutpieces/GradePointList.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,14 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <stdlib.h>
 
 using namespace piece_file_test;
 
@@ -341,4 +346,60 @@ TEST(PieceFile, NamesAreComparedAsKeysWhenNumberingAndMerging)
             EXPECT_NE(held.points.FindIndexAt(c.heldKey, "fabric1", 9, 9), nullptr) << c.what;
         }
     }
+}
+
+// The whole-file read every piece file reader starts with: the bytes as they are, or the file
+// exception its caller reports (the file and the cause), nothing read of a file over the cap.
+TEST(PieceFile, AFileIsReadWholeOrRefusedWithItsCause)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "piecefile-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    auto write = [&](const char* name, const Bytes& bytes) {
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           static_cast<std::streamsize>(bytes.size()));
+        return (dir / name).string();
+    };
+    const Bytes some = {'P', 'F', '1', '.', '0', 0, 7, 8, 9};
+    const std::string huge = write("huge.pie", some);
+    fs::resize_file(huge, piecefile::kMaxFileSize + 1); // sparse: no disk space taken
+    fs::create_directory(dir / "folder.pie");
+    write("folder.pie/inside", some);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        int cause; // -1: read whole
+        Bytes bytes;
+    };
+    std::vector<Case> cases = {
+        {"a piece file", write("some.pie", some), -1, some},
+        {"an empty file", write("empty.pie", {}), -1, {}},
+        {"a missing file", (dir / "none.pie").string(), CFileException::fileNotFound, {}},
+        {"a file over the cap", huge, CFileException::badFormat, {}},
+    };
+    // A folder opens, but its bytes cannot be read.
+    cases.push_back({"a folder", (dir / "folder.pie").string(), -2, {}});
+    // A system attribute file says it is longer than what it gives: the read comes up short.
+    const char* attribute = "/sys/kernel/mm/transparent_hugepage/enabled";
+    if (fs::exists(attribute) && fs::file_size(attribute) > 200)
+        cases.push_back({"a file shorter than its length", attribute, CFileException::endOfFile, {}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const Bytes read = piecefile::ReadWholeFile(c.path);
+            EXPECT_EQ(c.cause, -1);
+            EXPECT_EQ(read, c.bytes);
+        } catch (const CFileException& e) {
+            EXPECT_NE(c.cause, -1) << e.what();
+            if (c.cause >= 0)
+                EXPECT_EQ(e.m_cause, c.cause);
+            EXPECT_EQ(e.m_strFileName, c.path);
+            if (c.cause == CFileException::badFormat)
+                EXPECT_STREQ(e.what(), "larger than any piece file");
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
