@@ -182,6 +182,15 @@ bool CheckPlotPageCount(int64_t pageCount, HANDLE& port)
     return false;
 }
 
+bool CheckPlotJobPages(int64_t pageCount, HANDLE& port)
+{
+    if (pageCount <= kMaxPlotJobPages)
+        return true;
+    ShowMessageBox(kPlotTooManyPagesInAll, MB_OK | MB_ICONEXCLAMATION);
+    CloseHandle(port);
+    return false;
+}
+
 bool OpenPlotterPort(const std::string& portName, CPlotBuffer& buffer, HANDLE& port)
 {
     const bool serial = IsSerialName(portName);

@@ -40,12 +40,20 @@ extern PlotPageTable PlotPageEnds;
 inline constexpr const char* kPlotterConnectFailed = "绘图仪连接失败";
 inline constexpr const char* kPlotNextPageQuestion = "当前页打印完毕，是否打印下一页？";
 inline constexpr const char* kPlotTooManyPages = "分页打印最多99页，请缩小打印范围!";
+inline constexpr const char* kPlotTooManyPagesInAll = "打印最多999页，请加大纸张或缩小打印范围!";
 inline constexpr const char* kPlotterBusy = "绘图仪正在输出上一个作业，请等它结束后再打印!";
 inline constexpr const char* kPlotWriteFailed = "向绘图仪发送数据失败，绘图已停止!";
 
 // A page loop about to send pageCount pages page by page: more than the table holds is refused
 // with a message and the port (opened for the job) is closed; true when the count fits.
 bool CheckPlotPageCount(int64_t pageCount, HANDLE& port);
+
+// The most pages one plot job is built of: more only comes of paper far too small for the
+// drawing (a millimetre square makes millions), whose pages would take the program for hours.
+inline constexpr int64_t kMaxPlotJobPages = 999;
+// A page loop about to build pageCount pages in one job: more than kMaxPlotJobPages is refused
+// with a message and the port (opened for the job) is closed; true when the count fits.
+bool CheckPlotJobPages(int64_t pageCount, HANDLE& port);
 
 // Opens the plot buffer for a job and the port of that name ("COM1", "COM2", "LPT1", "LPT2"; any
 // other name: false, neither touched). The device is the port's path in the settings

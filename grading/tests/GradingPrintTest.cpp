@@ -641,6 +641,16 @@ TEST_F(GradingPrintTest, PageRangesRunDownwardsAreHeldToTheGridAndTooManyPagesAr
     ASSERT_FALSE(box.m_requests.empty());
     EXPECT_EQ(box.m_requests.back().text, kPlotTooManyPages);
     EXPECT_EQ(Plotted(), "");
+
+    // Paper of a millimetre square in one job: tens of thousands of pages, refused, nothing sent.
+    c.paperLength = 1;
+    c.paperWidth = 1;
+    c.pageByPage = false;
+    box.m_requests.clear();
+    Plot(c);
+    ASSERT_FALSE(box.m_requests.empty());
+    EXPECT_EQ(box.m_requests.back().text, kPlotTooManyPagesInAll);
+    EXPECT_EQ(Plotted(), "");
 }
 
 TEST_F(GradingPrintTest, ASerialPlotterGetsThePagesUntilTheUserSaysNo)

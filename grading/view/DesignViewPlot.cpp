@@ -208,7 +208,9 @@ void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
     };
     const int step = last >= first ? 1 : -1;
     const int64_t count = pages > 0 ? (last >= first ? last - first : first - last) + 1 : 0;
-    if (m_bPlotPageByPage && !CheckPlotPageCount(count, PlotPortHandle)) {
+    // Page by page holds 99 pages, one job 999: paper far too small for the nests is refused.
+    if ((m_bPlotPageByPage && !CheckPlotPageCount(count, PlotPortHandle)) ||
+        !CheckPlotJobPages(count, PlotPortHandle)) {
         ReleaseDC(dc);
         putBack();
         buffer.m_hPort = nullptr;

@@ -398,18 +398,23 @@ TEST_F(MarkerOutputTest, AMarkerLongerThanThePaperIsPlottedPageByPageAsTheRangeS
         bool pageByPage;
         int pages;        // read back
         bool front, back; // whole on the pages written
-        bool refused;
+        std::string refusal;
+        int square = 0; // paper of this many millimetres each way; 0: 300 long, the usual width
     };
     const Case cases[] = {
-        {"all, continuously", false, "", "", false, 2, true, true, false},
-        {"all, page by page", false, "", "", true, 2, true, true, false},
-        {"the second page", true, "2", " 2 ", false, 1, false, true, false},
-        {"a page past the marker", true, "1", "3", false, 0, false, false, true},
+        {"all, continuously", false, "", "", false, 2, true, true, ""},
+        {"all, page by page", false, "", "", true, 2, true, true, ""},
+        {"the second page", true, "2", " 2 ", false, 1, false, true, ""},
+        {"a page past the marker", true, "1", "3", false, 0, false, false, PlotPageRangeError(2)},
+        // Hundreds of thousands of pages would keep the program busy for hours.
+        {"paper of a millimetre square", false, "", "", false, 0, false, false, kPlotTooManyPagesInAll, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MarkerPlotChoice choice;
-        choice.paperLength = 300;
+        choice.paperLength = c.square ? c.square : 300;
+        if (c.square)
+            choice.paperWidth = c.square;
         choice.pageRange = c.range;
         choice.from = QString::fromUtf8(c.from);
         choice.to = QString::fromUtf8(c.to);
@@ -423,11 +428,10 @@ TEST_F(MarkerOutputTest, AMarkerLongerThanThePaperIsPlottedPageByPageAsTheRangeS
         EXPECT_EQ(plot.pages, c.pages);
         EXPECT_TRUE(plot.inside);
         EXPECT_EQ(questions, c.pageByPage ? 1 : 0);
-        const bool refusedShown =
-            std::any_of(boxes.m_requests.begin(), boxes.m_requests.end(),
-                        [](const MessageBoxRequest& r) { return r.text == PlotPageRangeError(2); });
-        EXPECT_EQ(refusedShown, c.refused);
-        if (c.refused) {
+        const bool refusedShown = std::any_of(boxes.m_requests.begin(), boxes.m_requests.end(),
+                                              [&](const MessageBoxRequest& r) { return r.text == c.refusal; });
+        EXPECT_EQ(refusedShown, !c.refusal.empty());
+        if (!c.refusal.empty()) {
             EXPECT_EQ(job, "");
             continue;
         }

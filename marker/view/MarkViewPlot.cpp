@@ -195,7 +195,8 @@ void CMarkView::OnPlotToPlotter()
     }
     const bool pageByPage = range.m_nPrintMode != 0;
     const int64_t count = (last >= first ? last - first : first - last) + 1;
-    if (pageByPage && !CheckPlotPageCount(count, PlotPortHandle)) {
+    // Page by page holds 99 pages, one job 999: paper far too small for the drawing is refused.
+    if ((pageByPage && !CheckPlotPageCount(count, PlotPortHandle)) || !CheckPlotJobPages(count, PlotPortHandle)) {
         PlotBuffer.Reset();
         return;
     }

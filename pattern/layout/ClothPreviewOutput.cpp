@@ -168,8 +168,9 @@ void CClothPreviewView::OnPlot()
     const bool pageByPage = m_nPrintMode == 1;
     const int step = m_nLastPage < m_nFirstPage ? -1 : 1;
     const int64_t count = static_cast<int64_t>(m_nLastPage - static_cast<int64_t>(m_nFirstPage)) * step + 1;
-    // The page-by-page table holds 99 pages: a longer job is refused as the pattern's plot does.
-    if (pageByPage && !CheckPlotPageCount(count, PlotPortHandle)) {
+    // The page-by-page table holds 99 pages and one job is built of 999 at most: a longer job is
+    // refused as the pattern's plot does.
+    if ((pageByPage && !CheckPlotPageCount(count, PlotPortHandle)) || !CheckPlotJobPages(count, PlotPortHandle)) {
         PlotBuffer.Reset();
         return;
     }

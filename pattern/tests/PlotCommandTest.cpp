@@ -378,6 +378,17 @@ TEST_F(PlotCommandTest, NothingIsSentWhenTheUserStopsOrTheRangeIsRefused)
     EXPECT_EQ(View().PlotWriter.GetLastJob(), nullptr);
     EXPECT_FALSE(IsOpenHandle(View().PlotPortHandle));
     EXPECT_EQ(Told(box), std::vector<std::string>{kPlotTooManyPages});
+
+    // Paper of a millimetre square in one job: some two hundred thousand pages, refused before
+    // any is built.
+    PlotChoice tiny;
+    tiny.paperLength = 1;
+    tiny.paperWidth = 1;
+    CMessageBoxCapture told(IDYES);
+    Plot(tiny);
+    EXPECT_EQ(View().PlotWriter.GetLastJob(), nullptr);
+    EXPECT_FALSE(IsOpenHandle(View().PlotPortHandle));
+    EXPECT_EQ(Told(told), std::vector<std::string>{kPlotTooManyPagesInAll});
 }
 
 TEST_F(PlotCommandTest, WithoutSeamLinesTheNotchesArePlottedOnTheOutlineAndGoBackAfterTheJob)

@@ -135,7 +135,8 @@ void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
     const int step = last >= first ? 1 : -1;
     const int64_t end = last + step;
     const int64_t count = end > first ? end - first : first - end;
-    if (PlotPageByPage && !CheckPlotPageCount(count, PlotPortHandle)) {
+    // Page by page holds 99 pages, one job 999: paper far too small for the drawing is refused.
+    if ((PlotPageByPage && !CheckPlotPageCount(count, PlotPortHandle)) || !CheckPlotJobPages(count, PlotPortHandle)) {
         ReleaseDC(dc);
         buffer.m_hPort = nullptr;
         return;
