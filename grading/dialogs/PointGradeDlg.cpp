@@ -770,8 +770,16 @@ void CPointGradeDlg::ShowPointGrades(int mode, int source)
         return;
     TakeGrid();
     PointGradeFormulas boxes{QStringGb(m_pDx->text()), QStringGb(m_pDy->text())};
+    // The copy writes the source's formulas into the current record.
+    auto formulas = [this] {
+        const GradePointRecord* d = m_state.multi ? nullptr : m_pSpace->points.GetAt(m_state.current);
+        return d ? std::string(d->dxRule, sizeof d->dxRule) + std::string(d->dyRule, sizeof d->dyRule) : std::string();
+    };
+    const std::string formulasBefore = formulas();
     if (!CopyPointAmounts(mode, source, m_state, &m_amounts, &boxes, m_pSpace))
         return;
+    if (formulas() != formulasBefore)
+        NoteGradingWorkChanged(m_pSpace);
     m_nNotchPick = GRADE_PICK_NONE; // the pick taken: its 放码 runs below
     m_bShowing = true;
     if (QStringGb(m_pDx->text()) != boxes.dx)

@@ -199,10 +199,12 @@ TEST_F(GradingFileCommandsTest, ChangedWorkIsOfferedForSavingBeforeItIsClosed)
                 EXPECT_TRUE(boxes.m_requests.empty());
             }
             EXPECT_EQ(DocumentCount(), c.closes ? 0 : 1);
-            if (c.how == Close::Exit)
+            if (c.how == Close::Exit) {
                 EXPECT_EQ(Frame()->isVisible(), !c.closes);
-            if (!c.closes)
+            }
+            if (!c.closes) {
                 EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified());
+            }
             const Bytes after = shelltest::ReadBytes(Path("style.pie"));
             EXPECT_EQ(after != before, c.saved);
             if (c.saved) {

@@ -730,8 +730,8 @@ TEST_F(PointGradeDlgTest, TheDialogGoesWithItsDocument)
 }
 
 // What the grader does in the dialog marks the document changed only when the grading changes:
-// a click on a point or hiding a size does not; 放码, a typed formula or a point's kind does, and
-// 保存 clears it again with the file written.
+// a click on a point or hiding a size does not; 放码, a typed or copied formula or a point's kind
+// does, and 保存 clears it again with the file written.
 TEST_F(PointGradeDlgTest, GradingWorkMarksTheDocumentChangedUntilItIsSaved)
 {
     OpenStyle();
@@ -751,6 +751,7 @@ TEST_F(PointGradeDlgTest, GradingWorkMarksTheDocumentChangedUntilItIsSaved)
         {"a formula typed", [&] { QTest::keyClicks(dlg.m_pDy, "B/4"); }, true},
         {"another point shown", [&] { ClickPoint(50, 60); }, false},
         {"that point made a follow point", [&] { Click(dlg.m_pKind[1]); }, true},
+        {"the first point's dY formula copied to it", [&] { Tool(ID_PG_COPY_Y); ClickPoint(100, 80); }, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -759,8 +760,9 @@ TEST_F(PointGradeDlgTest, GradingWorkMarksTheDocumentChangedUntilItIsSaved)
         EXPECT_EQ(doc.IsModified(), step.changes);
         Frame()->OnCommand(ID_FILE_SAVE);
         EXPECT_FALSE(doc.IsModified());
-        if (step.changes)
+        if (step.changes) {
             EXPECT_NE(shelltest::ReadBytes(Path("style.pie")), before);
+        }
     }
 }
 

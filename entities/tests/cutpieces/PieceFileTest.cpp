@@ -393,11 +393,13 @@ TEST(PieceFile, AFileIsReadWholeOrRefusedWithItsCause)
             EXPECT_EQ(read, c.bytes);
         } catch (const CFileException& e) {
             EXPECT_NE(c.cause, -1) << e.what();
-            if (c.cause >= 0)
+            if (c.cause >= 0) {
                 EXPECT_EQ(e.m_cause, c.cause);
+            }
             EXPECT_EQ(e.m_strFileName, c.path);
-            if (c.cause == CFileException::badFormat)
+            if (c.cause == CFileException::badFormat) {
                 EXPECT_STREQ(e.what(), "larger than any piece file");
+            }
         }
     }
     std::error_code ec;
