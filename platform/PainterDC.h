@@ -304,6 +304,10 @@ private:
         // The pixels the last point was rounded to.
         int m_rounded[2] = {0, 0};
     };
+    // The point k of n pieces of the Bézier segment of the device control points s by the curve's
+    // formula, added to line with its ties.
+    [[gnu::noinline]] static void BezierFormulaPoint(PixelPolyline& line, const CPoint* s, int k, int n,
+                                                     bool keepsTies);
     // Kept between curves so that each does not allocate its own.
     std::vector<CPoint> m_deviceScratch;
     CPixelsMove m_moveScratch;
