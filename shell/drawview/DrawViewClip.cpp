@@ -590,13 +590,18 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
 namespace {
 
 // Whether kept was found from the key's words followed by the floats' bit patterns, for the
-// viewport origin at or, movable, for another (then moved to at).
+// viewport origin at or, movable, for another (then moved to at). The key's few words are looked
+// at first: after a zoom they differ, and nothing else need be read.
 bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count,
               CPoint at)
 {
-    if (!(kept.from.size() == keySize + count && !kept.pixels.empty() &&
-          std::memcmp(kept.from.data(), key, keySize * sizeof(uint32_t)) == 0 &&
-          std::memcmp(kept.from.data() + keySize, floats, count * sizeof(float)) == 0))
+    if (kept.from.size() != keySize + count || kept.pixels.empty())
+        return false;
+    const uint32_t* from = kept.from.data();
+    for (size_t i = 0; i < keySize; ++i)
+        if (from[i] != key[i])
+            return false;
+    if (std::memcmp(from + keySize, floats, count * sizeof(float)) != 0)
         return false;
     if (kept.at == at)
         return true;
@@ -619,12 +624,18 @@ template <typename T> void TrimKept(std::vector<T>& v)
         v.shrink_to_fit();
 }
 
+// What kept's pixels were found from. Its words stay as they were while the pixels are found
+// again (KeptFrom takes no empty pixels), so that a curve whose geometry a zoom did not change
+// keeps the room of its words.
 void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count)
 {
     TrimKept(kept.pixels);
-    kept.from.resize(keySize + count);
-    std::memcpy(kept.from.data(), key, keySize * sizeof(uint32_t));
-    std::memcpy(kept.from.data() + keySize, floats, count * sizeof(float));
+    if (kept.from.size() != keySize + count)
+        kept.from.resize(keySize + count);
+    uint32_t* from = kept.from.data();
+    for (size_t i = 0; i < keySize; ++i)
+        from[i] = key[i];
+    std::memcpy(from + keySize, floats, count * sizeof(float));
 }
 
 } // namespace
@@ -700,7 +711,6 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
     if (!KeptFrom(kept, key, kScreenKeySize, beziers->data(), beziers->size(), at)) {
         if (!painter->CanDrawPixels())
             return false;
-        kept.from.clear();
         kept.pixels.clear();
         kept.move.Clear();
         // The segments' control points as DrawModelBezier converts them, end to end: each segment
@@ -762,7 +772,6 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
     if (!KeptFrom(kept, key, kScreenKeySize, geometry, 8, at)) {
         if (!painter->CanDrawPixels())
             return false;
-        kept.from.clear();
         kept.pixels.clear();
         // The arc as DrawModelArc draws it, within the range of the window system's arc: the
         // square's corners and the ends converted in one pass, to logical units and the device.
