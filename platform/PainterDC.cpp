@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -689,13 +690,15 @@ double ArcChordDegrees(double radius)
     const double halves = 2.0 * radius;
     if (!(halves < kKeptHalves) || halves != static_cast<int>(halves))
         return degrees(radius);
-    thread_local std::vector<double> kept;
+    // Zero until found; any thread that finds one finds the same value.
+    static std::atomic<double> kept[kKeptHalves];
     const int at = static_cast<int>(halves);
-    if (kept.empty())
-        kept.assign(kKeptHalves, -1.0);
-    if (kept[at] < 0.0)
-        kept[at] = degrees(radius);
-    return kept[at];
+    double found = kept[at].load(std::memory_order_relaxed);
+    if (found == 0.0) [[unlikely]] {
+        found = degrees(radius);
+        kept[at].store(found, std::memory_order_relaxed);
+    }
+    return found;
 }
 
 // The sine and cosine of an angle of at most 64 radians, within about 1e-15 of the library's
@@ -813,6 +816,40 @@ bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vect
     return ArcDevicePixels(corners, out, move);
 }
 
+namespace {
+
+// The span counter-clockwise on the screen from one angle to the other, in (0, 360] degrees.
+double ArcSpanBetween(double from, double to)
+{
+    double span = to - from;
+    while (span <= 0.0)
+        span += 360.0;
+    while (span > 360.0)
+        span -= 360.0;
+    return span;
+}
+
+} // namespace
+
+// The chord point i of n at the angle (a0 + span i / n) degrees, its sine and cosine found by the
+// library, as every point was once found: any point that the shortcuts cannot round for certain.
+void CPainterDC::ArcLibraryPoint(PixelPolyline& line, const CPoint* ends, double cx, double cy, double rx, double ry,
+                                 int i, int n, ArcAngles& angles)
+{
+    if (!angles.known) {
+        angles.a0 = ScreenAngle(ends[0].x, ends[0].y, cx, cy, rx, ry);
+        angles.span = ArcSpanBetween(angles.a0, ScreenAngle(ends[1].x, ends[1].y, cx, cy, rx, ry));
+        angles.known = true;
+    }
+    const double a = (angles.a0 + angles.span * i / n) * M_PI / 180.0;
+    const double ox = rx * std::cos(a), oy = ry * std::sin(a);
+    const double x = cx + ox, y = cy - oy;
+    const int ties = i == 0 ? line.MoveTo(x, y) : line.LineTo(x, y);
+    // cy - oy is cy + (-oy), bit for bit.
+    if (ties) [[unlikely]]
+        line.ArcTies(ties, cx, cy, ox, -oy);
+}
+
 bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* out, CPixelsMove* move) const
 {
     if (!out)
@@ -826,14 +863,7 @@ bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* o
     const double rx = (r - l) / 2.0;
     const double ry = (b - t) / 2.0;
     // The ends' angles, and the span from the one to the other counter-clockwise on the screen.
-    auto spanOf = [](double from, double to) {
-        double span = to - from;
-        while (span <= 0.0)
-            span += 360.0;
-        while (span > 360.0)
-            span -= 360.0;
-        return span;
-    };
+    auto spanOf = ArcSpanBetween;
     // Chords at most a quarter pixel from the ellipse, counter-clockwise on the screen.
     const double radius = std::max(std::max(std::fabs(rx), std::fabs(ry)), 0.25);
     const double step = std::max(ArcChordDegrees(radius), 0.5);
@@ -870,35 +900,54 @@ bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* o
     n = std::clamp(n, 1, 2048);
     PixelPolyline line(*out, move);
     // The library's angles, found when a point first needs them.
-    double exactA0 = a0, exactSpan = span;
-    bool exactKnown = !fast;
-    // The chord point i at the angle (a0 + span i / n) degrees, its sine and cosine found by the
-    // library, as every point was once found: any point that the shortcut below cannot round
-    // for certain.
-    auto exact = [&](int i) {
-        if (!exactKnown) {
-            exactA0 = ScreenAngle(ends[0].x, ends[0].y, cx, cy, rx, ry);
-            exactSpan = spanOf(exactA0, ScreenAngle(ends[1].x, ends[1].y, cx, cy, rx, ry));
-            exactKnown = true;
-        }
-        const double a = (exactA0 + exactSpan * i / n) * M_PI / 180.0;
-        const double ox = rx * std::cos(a), oy = ry * std::sin(a);
-        const double x = cx + ox, y = cy - oy;
-        const int ties = i == 0 ? line.MoveTo(x, y) : line.LineTo(x, y);
-        // cy - oy is cy + (-oy), bit for bit.
-        if (ties) [[unlikely]]
-            line.ArcTies(ties, cx, cy, ox, -oy);
-    };
+    ArcAngles angles{!fast, a0, span};
     // Every other point's sine and cosine come from FastSinCos, which strays from the library's
     // by at most a few units in the last place (and its angle from the library's by as little):
     // far less than the band about half way between
     // two pixels (PixelPolyline's kNearHalf) in which a point is found as above instead. Outside
     // that band both values round to the same pixel, and neither is a tie of the pixels' move.
+#if defined(__SSE2__)
+    if (shortcuts) [[likely]] {
+        // The angles a chord apart by one product each (within a few units in the last place of
+        // the angle the library's points take), and each point's two coordinates, cx + rx cos a
+        // and cy - ry sin a bit for bit, rounded at once as LineToClear rounds them.
+        const double perChord = span / n;
+        const __m128d centre = _mm_set_pd(cy, cx), radii = _mm_set_pd(ry, rx);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+        const __m128d half = _mm_set1_pd(0.5);
+        for (int i = 0; i <= n; ++i) {
+            const double a = (a0 + perChord * i) * (M_PI / 180.0);
+            double sine, cosine;
+            if (FastSinCos(a, &sine, &cosine)) [[likely]] {
+                const __m128d v = _mm_add_pd(centre, _mm_mul_pd(radii, _mm_set_pd(-sine, cosine)));
+                const __m128i whole = _mm_cvttpd_epi32(v);
+                const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+                const __m128d off = _mm_and_pd(_mm_sub_pd(_mm_and_pd(f, magnitude), half), magnitude);
+                if (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(v, magnitude), _mm_set1_pd(1.0e6 - 1.0))) == 3 &&
+                    _mm_movemask_pd(_mm_cmplt_pd(off, _mm_set1_pd(PixelPolyline::kNearHalf))) == 0) [[likely]] {
+                    const __m128i up =
+                        _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(f, half)), _MM_SHUFFLE(3, 3, 2, 0));
+                    const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(f, _mm_set1_pd(-0.5))),
+                                                           _MM_SHUFFLE(3, 3, 2, 0));
+                    alignas(16) int rounded[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(rounded),
+                                    _mm_add_epi32(_mm_sub_epi32(whole, up), down));
+                    const CPoint to{rounded[0], rounded[1]};
+                    if (out->empty() || !(to == out->back()))
+                        out->push_back(to);
+                    continue;
+                }
+            }
+            ArcLibraryPoint(line, ends, cx, cy, rx, ry, i, n, angles);
+        }
+        return true;
+    }
+#endif
     for (int i = 0; i <= n; ++i) {
         const double a = (a0 + span * i / n) * M_PI / 180.0;
         double sine, cosine;
         if (!shortcuts || !FastSinCos(a, &sine, &cosine) || !line.LineToClear(cx + rx * cosine, cy - ry * sine))
-            [[unlikely]] exact(i);
+            [[unlikely]] ArcLibraryPoint(line, ends, cx, cy, rx, ry, i, n, angles);
     }
     return true;
 }
