@@ -1134,6 +1134,27 @@ struct ExactPieceInverses {
 };
 constexpr ExactPieceInverses kExactPieceInverses;
 
+// For the small piece counts nearly every curve on a screen has, the whole weights of each point
+// times n³ at once, (n - k)³, 3 (n - k)² k, 3 (n - k) k², k³: fewer steps than the differences
+// for the two or three points of a small segment.
+constexpr int kWholeWeightPieces = 16;
+struct WholeWeights {
+    constexpr WholeWeights()
+    {
+        for (int n = 1; n <= kWholeWeightPieces; ++n) {
+            for (int k = 0; k <= n; ++k) {
+                const int u = n - k;
+                w[n][k][0] = u * u * u;
+                w[n][k][1] = 3 * u * u * k;
+                w[n][k][2] = 3 * u * k * k;
+                w[n][k][3] = k * k * k;
+            }
+        }
+    }
+    double w[kWholeWeightPieces + 1][kWholeWeightPieces + 1][4] = {};
+};
+constexpr WholeWeights kWholeWeights;
+
 } // namespace
 
 // The point k of n of the segment of the device control points s by the curve's formula, its
@@ -1198,6 +1219,12 @@ bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoi
         const double length =
             _mm_cvtsd_f64(_mm_add_sd(_mm_add_sd(legs, _mm_unpackhi_pd(legs, legs)), leg3));
         const int n = BezierPieces(length, s);
+        // A segment of one piece (whole-pixel control points all on one pixel) is its end pixel,
+        // within the range where that pixel is all that Round makes of it.
+        if (n == 1 && s[3].x > -kPlainEnd && s[3].x < kPlainEnd && s[3].y > -kPlainEnd && s[3].y < kPlainEnd) {
+            line.LineToPixel(s[3]);
+            continue;
+        }
         const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
         const __m128d farthest =
             _mm_max_pd(_mm_max_pd(_mm_and_pd(c0, magnitude), _mm_and_pd(c1, magnitude)),
@@ -1205,6 +1232,37 @@ bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoi
         if (n <= kExactPieces &&
             _mm_movemask_pd(_mm_cmplt_pd(farthest, _mm_set1_pd(static_cast<double>(kExactRange)))) == 3)
             [[likely]] {
+            const __m128d inverse = _mm_set1_pd(kExactPieceInverses.inverse[n]);
+            const __m128d half = _mm_set1_pd(0.5);
+            // The point's pixel when it lies clear of half way between two, else by the formula.
+            auto wholePoint = [&](__m128d sum, int k) {
+                const __m128d v = _mm_mul_pd(sum, inverse);
+                const __m128i whole = _mm_cvttpd_epi32(v);
+                const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+                const __m128d off = _mm_and_pd(_mm_sub_pd(_mm_and_pd(f, magnitude), half), magnitude);
+                if (_mm_movemask_pd(_mm_cmplt_pd(off, _mm_set1_pd(kClearOfHalf))) != 0) [[unlikely]] {
+                    BezierFormulaPoint(line, s, k, n, keepsTies);
+                    return;
+                }
+                const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(f, half)), _MM_SHUFFLE(3, 3, 2, 0));
+                const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(f, _mm_set1_pd(-0.5))),
+                                                       _MM_SHUFFLE(3, 3, 2, 0));
+                CPoint pixel;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(&pixel), _mm_add_epi32(_mm_sub_epi32(whole, up), down));
+                line.LineToPixel(pixel);
+            };
+            if (n <= kWholeWeightPieces) {
+                for (int k = 1; k < n; ++k) {
+                    const double* w = kWholeWeights.w[n][k];
+                    wholePoint(_mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(w[0]), c0),
+                                                                _mm_mul_pd(_mm_set1_pd(w[1]), c1)),
+                                                     _mm_mul_pd(_mm_set1_pd(w[2]), c2)),
+                                          _mm_mul_pd(_mm_set1_pd(w[3]), c3)),
+                               k);
+                }
+                line.LineToPixel(s[3]);
+                continue;
+            }
             // n³ times the point: N(k) = a k³ + b k² + c k + n³ P0 with a = P3 - 3 P2 + 3 P1 - P0,
             // b = 3 n (P0 - 2 P1 + P2), c = 3 n² (P1 - P0); its first, second and third
             // differences at k = 0.
@@ -1217,28 +1275,13 @@ bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoi
             __m128d sum = _mm_mul_pd(_mm_set1_pd(nd * nd * nd), c0);
             __m128d d1 = _mm_add_pd(_mm_add_pd(a, b), c);
             __m128d d2 = _mm_add_pd(a6, _mm_add_pd(b, b));
-            const __m128d inverse = _mm_set1_pd(kExactPieceInverses.inverse[n]);
-            const __m128d half = _mm_set1_pd(0.5);
             // The last point, at t = 1, is the end point itself (the other weights are 0, its own
             // 1), a whole pixel within the range where it is all that Round makes of it.
             for (int k = 1; k < n; ++k) {
                 sum = _mm_add_pd(sum, d1);
                 d1 = _mm_add_pd(d1, d2);
                 d2 = _mm_add_pd(d2, a6);
-                const __m128d v = _mm_mul_pd(sum, inverse);
-                const __m128i whole = _mm_cvttpd_epi32(v);
-                const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
-                const __m128d off = _mm_and_pd(_mm_sub_pd(_mm_and_pd(f, magnitude), half), magnitude);
-                if (_mm_movemask_pd(_mm_cmplt_pd(off, _mm_set1_pd(kClearOfHalf))) != 0) [[unlikely]] {
-                    BezierFormulaPoint(line, s, k, n, keepsTies);
-                    continue;
-                }
-                const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(f, half)), _MM_SHUFFLE(3, 3, 2, 0));
-                const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(f, _mm_set1_pd(-0.5))),
-                                                       _MM_SHUFFLE(3, 3, 2, 0));
-                CPoint pixel;
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(&pixel), _mm_add_epi32(_mm_sub_epi32(whole, up), down));
-                line.LineToPixel(pixel);
+                wholePoint(sum, k);
             }
             line.LineToPixel(s[3]);
             continue;
