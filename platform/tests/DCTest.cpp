@@ -726,8 +726,9 @@ TEST(ImageDC, BezierPixelsAreTheFormulasPoints)
         EXPECT_EQ(pixels, expected) << "curve " << c;
         EXPECT_EQ(tied, expected) << "curve " << c << " with its ties";
         // The points half way between two pixels are ties of the move.
-        if (c < 3)
+        if (c < 3) {
             EXPECT_FALSE(move.ties.empty()) << "curve " << c;
+        }
     }
 }
 

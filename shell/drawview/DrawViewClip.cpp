@@ -722,8 +722,10 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
         const CDeviceMap& map = MemberDeviceMap(*dc, own);
         const size_t count = static_cast<size_t>(segments) * 3 + 1;
         const bool inside = m_bMembersInside;
+        // Only grown: every point the loop reads it sets first.
         std::vector<CPoint>& control = m_screenScratch;
-        control.resize(2 * count);
+        if (control.size() < 2 * count)
+            control.resize(2 * count);
         CPoint* const logical = control.data();
         CPoint* const device = logical + count;
         for (int i = 0; i < segments; ++i) {
