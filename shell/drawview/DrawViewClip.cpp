@@ -784,8 +784,10 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
         map.Map(square.right, square.bottom, l[1], d[1]);
         map.Map(start.x, start.y, l[2], d[2]);
         map.Map(end.x, end.y, l[3], d[3]);
+        // The ends of a member of a piece whose members lie inside the 16-bit window lie there
+        // (they are points of the arc, within its cheap box); its circle's square need not.
         const bool inRange = AbsAtMost(l[0].x, 32767) && AbsAtMost(l[1].x, 32767) && AbsAtMost(l[0].y, 32766) &&
-                             AbsAtMost(l[1].y, 32766) && In16(l[2]) && In16(l[3]);
+                             AbsAtMost(l[1].y, 32766) && (m_bMembersInside || (In16(l[2]) && In16(l[3])));
         if (!inRange || !painter->ArcDevicePixels(d, &kept.pixels, &kept.move) || kept.pixels.empty())
             return false;
         kept.at = at;
