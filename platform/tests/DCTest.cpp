@@ -659,6 +659,38 @@ TEST(ImageDC, ArcPixelsAreTheLibrarysChordPoints)
         }
     }
     EXPECT_GT(compared, 700);
+
+    // Hard cases, with and without the ties a scroll needs: chord points exactly half way between
+    // two pixels, whole circles, ends on the axes through the centre and on the centre itself,
+    // centres about the limit of the shortcuts, a radius of many chords, an ellipse, corners in
+    // either order.
+    struct Arc {
+        CRect box;
+        CPoint start, end;
+    };
+    const Arc hard[] = {
+        {{0, 0, 2, 2}, {1, 0}, {0, 1}},
+        {{0, 0, 3, 3}, {3, 1}, {3, 1}},
+        {{-3, -3, 4, 4}, {4, 0}, {4, 0}},
+        {{-3, -3, 4, 4}, {0, -3}, {0, 4}},
+        {{-3, -3, 4, 4}, {0, 0}, {1, 1}},
+        {{99990, 5, 100011, 26}, {100011, 15}, {99990, 16}},
+        {{99999, 0, 100003, 4}, {100003, 2}, {99999, 1}},
+        {{-30000, -30000, 30001, 30001}, {30001, 1}, {-30000, -1}},
+        {{0, 0, 9, 5}, {9, 2}, {0, 2}},
+        {{5, 5, 0, 0}, {0, 2}, {5, 3}},
+    };
+    CImageDC dc(64, 64);
+    for (size_t c = 0; c < std::size(hard); ++c) {
+        const Arc& a = hard[c];
+        std::vector<CPoint> pixels, tied;
+        CPixelsMove move;
+        ASSERT_TRUE(dc.ArcPixels(a.box, a.start, a.end, &pixels)) << "arc " << c;
+        ASSERT_TRUE(dc.ArcPixels(a.box, a.start, a.end, &tied, &move)) << "arc " << c;
+        const std::vector<CPoint> expected = byLibrary(dc, a.box, a.start, a.end);
+        EXPECT_EQ(pixels, expected) << "arc " << c;
+        EXPECT_EQ(tied, expected) << "arc " << c << " with its ties";
+    }
 }
 
 // A Bézier curve's pixels are the points of its formula, (1 - t)³ P0 + 3 (1 - t)² t P1 + 3 (1 - t) t² P2 +
