@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -322,14 +323,13 @@ void CPainterDC::PixelPolyline::BezierTies(int axes, const double* w, const QPoi
     for (int axis = 1; axis <= 2; ++axis) {
         if (!(axes & axis))
             continue;
-        CPixelTie tie;
+        CPixelTie& tie = m_move->ties.emplace_back();
         tie.pixel = m_rounded[axis >> 1];
         tie.y = axis == 2;
         for (int k = 0; k < 4; ++k) {
             tie.w[k] = w[k];
             tie.p[k] = tie.y ? p[k].y() : p[k].x();
         }
-        m_move->ties.push_back(tie);
     }
 }
 
@@ -690,13 +690,15 @@ double ArcChordDegrees(double radius)
     const double halves = 2.0 * radius;
     if (!(halves < kKeptHalves) || halves != static_cast<int>(halves))
         return degrees(radius);
-    thread_local std::vector<double> kept;
+    // Zero until found; any thread that finds one finds the same value.
+    static std::atomic<double> kept[kKeptHalves];
     const int at = static_cast<int>(halves);
-    if (kept.empty())
-        kept.assign(kKeptHalves, -1.0);
-    if (kept[at] < 0.0)
-        kept[at] = degrees(radius);
-    return kept[at];
+    double found = kept[at].load(std::memory_order_relaxed);
+    if (found == 0.0) [[unlikely]] {
+        found = degrees(radius);
+        kept[at].store(found, std::memory_order_relaxed);
+    }
+    return found;
 }
 
 // The sine and cosine of an angle of at most 64 radians, within about 1e-15 of the library's
@@ -814,6 +816,40 @@ bool CPainterDC::ArcPixels(const CRect& box, CPoint start, CPoint end, std::vect
     return ArcDevicePixels(corners, out, move);
 }
 
+namespace {
+
+// The span counter-clockwise on the screen from one angle to the other, in (0, 360] degrees.
+double ArcSpanBetween(double from, double to)
+{
+    double span = to - from;
+    while (span <= 0.0)
+        span += 360.0;
+    while (span > 360.0)
+        span -= 360.0;
+    return span;
+}
+
+} // namespace
+
+// The chord point i of n at the angle (a0 + span i / n) degrees, its sine and cosine found by the
+// library, as every point was once found: any point that the shortcuts cannot round for certain.
+void CPainterDC::ArcLibraryPoint(PixelPolyline& line, const CPoint* ends, double cx, double cy, double rx, double ry,
+                                 int i, int n, ArcAngles& angles)
+{
+    if (!angles.known) {
+        angles.a0 = ScreenAngle(ends[0].x, ends[0].y, cx, cy, rx, ry);
+        angles.span = ArcSpanBetween(angles.a0, ScreenAngle(ends[1].x, ends[1].y, cx, cy, rx, ry));
+        angles.known = true;
+    }
+    const double a = (angles.a0 + angles.span * i / n) * M_PI / 180.0;
+    const double ox = rx * std::cos(a), oy = ry * std::sin(a);
+    const double x = cx + ox, y = cy - oy;
+    const int ties = i == 0 ? line.MoveTo(x, y) : line.LineTo(x, y);
+    // cy - oy is cy + (-oy), bit for bit.
+    if (ties) [[unlikely]]
+        line.ArcTies(ties, cx, cy, ox, -oy);
+}
+
 bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* out, CPixelsMove* move) const
 {
     if (!out)
@@ -827,14 +863,7 @@ bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* o
     const double rx = (r - l) / 2.0;
     const double ry = (b - t) / 2.0;
     // The ends' angles, and the span from the one to the other counter-clockwise on the screen.
-    auto spanOf = [](double from, double to) {
-        double span = to - from;
-        while (span <= 0.0)
-            span += 360.0;
-        while (span > 360.0)
-            span -= 360.0;
-        return span;
-    };
+    auto spanOf = ArcSpanBetween;
     // Chords at most a quarter pixel from the ellipse, counter-clockwise on the screen.
     const double radius = std::max(std::max(std::fabs(rx), std::fabs(ry)), 0.25);
     const double step = std::max(ArcChordDegrees(radius), 0.5);
@@ -871,35 +900,54 @@ bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* o
     n = std::clamp(n, 1, 2048);
     PixelPolyline line(*out, move);
     // The library's angles, found when a point first needs them.
-    double exactA0 = a0, exactSpan = span;
-    bool exactKnown = !fast;
-    // The chord point i at the angle (a0 + span i / n) degrees, its sine and cosine found by the
-    // library, as every point was once found: any point that the shortcut below cannot round
-    // for certain.
-    auto exact = [&](int i) {
-        if (!exactKnown) {
-            exactA0 = ScreenAngle(ends[0].x, ends[0].y, cx, cy, rx, ry);
-            exactSpan = spanOf(exactA0, ScreenAngle(ends[1].x, ends[1].y, cx, cy, rx, ry));
-            exactKnown = true;
-        }
-        const double a = (exactA0 + exactSpan * i / n) * M_PI / 180.0;
-        const double ox = rx * std::cos(a), oy = ry * std::sin(a);
-        const double x = cx + ox, y = cy - oy;
-        const int ties = i == 0 ? line.MoveTo(x, y) : line.LineTo(x, y);
-        // cy - oy is cy + (-oy), bit for bit.
-        if (ties) [[unlikely]]
-            line.ArcTies(ties, cx, cy, ox, -oy);
-    };
+    ArcAngles angles{!fast, a0, span};
     // Every other point's sine and cosine come from FastSinCos, which strays from the library's
     // by at most a few units in the last place (and its angle from the library's by as little):
     // far less than the band about half way between
     // two pixels (PixelPolyline's kNearHalf) in which a point is found as above instead. Outside
     // that band both values round to the same pixel, and neither is a tie of the pixels' move.
+#if defined(__SSE2__)
+    if (shortcuts) [[likely]] {
+        // The angles a chord apart by one product each (within a few units in the last place of
+        // the angle the library's points take), and each point's two coordinates, cx + rx cos a
+        // and cy - ry sin a bit for bit, rounded at once as LineToClear rounds them.
+        const double perChord = span / n;
+        const __m128d centre = _mm_set_pd(cy, cx), radii = _mm_set_pd(ry, rx);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+        const __m128d half = _mm_set1_pd(0.5);
+        for (int i = 0; i <= n; ++i) {
+            const double a = (a0 + perChord * i) * (M_PI / 180.0);
+            double sine, cosine;
+            if (FastSinCos(a, &sine, &cosine)) [[likely]] {
+                const __m128d v = _mm_add_pd(centre, _mm_mul_pd(radii, _mm_set_pd(-sine, cosine)));
+                const __m128i whole = _mm_cvttpd_epi32(v);
+                const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+                const __m128d off = _mm_and_pd(_mm_sub_pd(_mm_and_pd(f, magnitude), half), magnitude);
+                if (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(v, magnitude), _mm_set1_pd(1.0e6 - 1.0))) == 3 &&
+                    _mm_movemask_pd(_mm_cmplt_pd(off, _mm_set1_pd(PixelPolyline::kNearHalf))) == 0) [[likely]] {
+                    const __m128i up =
+                        _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(f, half)), _MM_SHUFFLE(3, 3, 2, 0));
+                    const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(f, _mm_set1_pd(-0.5))),
+                                                           _MM_SHUFFLE(3, 3, 2, 0));
+                    alignas(16) int rounded[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(rounded),
+                                    _mm_add_epi32(_mm_sub_epi32(whole, up), down));
+                    const CPoint to{rounded[0], rounded[1]};
+                    if (out->empty() || !(to == out->back()))
+                        out->push_back(to);
+                    continue;
+                }
+            }
+            ArcLibraryPoint(line, ends, cx, cy, rx, ry, i, n, angles);
+        }
+        return true;
+    }
+#endif
     for (int i = 0; i <= n; ++i) {
         const double a = (a0 + span * i / n) * M_PI / 180.0;
         double sine, cosine;
         if (!shortcuts || !FastSinCos(a, &sine, &cosine) || !line.LineToClear(cx + rx * cosine, cy - ry * sine))
-            [[unlikely]] exact(i);
+            [[unlikely]] ArcLibraryPoint(line, ends, cx, cy, rx, ry, i, n, angles);
     }
     return true;
 }
@@ -946,19 +994,21 @@ constexpr int kPlainEnd = 1000000;
 // most about 3 length / (4 n²) from it, so ceil(sqrt(3 length)) pieces stay within a quarter
 // pixel. Only where the root lies within a hair of a whole number could the last bit of the
 // length tell, and there the painter's own lengths decide, as they always did.
-int BezierPieces(double length, const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3)
+int BezierPieces(double length, const CPoint* d)
 {
     double root = std::sqrt(3.0 * length);
     // Device points are within 16 bits, so the root is far below the int range.
     if (!(root < 1.0e6))
         return root >= 1.0e6 ? 1024 : 1;
-    // Legs along an axis have the same exact lengths both ways (a whole number of pixels):
-    // only a slanting leg's could differ in the last bit.
-    auto slants = [](const QPointF& a, const QPointF& b) { return a.x() != b.x() && a.y() != b.y(); };
-    if (std::fabs(root - static_cast<int>(root + 0.5)) < 1e-9 * std::max(root, 1.0) &&
-        (slants(p0, p1) || slants(p1, p2) || slants(p2, p3))) {
-        const double exact = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
-        root = std::sqrt(3.0 * exact);
+    if (std::fabs(root - static_cast<int>(root + 0.5)) < 1e-9 * std::max(root, 1.0)) [[unlikely]] {
+        // Legs along an axis have the same exact lengths both ways (a whole number of pixels):
+        // only a slanting leg's could differ in the last bit.
+        auto slants = [](const CPoint& a, const CPoint& b) { return a.x != b.x && a.y != b.y; };
+        if (slants(d[0], d[1]) || slants(d[1], d[2]) || slants(d[2], d[3])) {
+            const QPointF p0(d[0].x, d[0].y), p1(d[1].x, d[1].y), p2(d[2].x, d[2].y), p3(d[3].x, d[3].y);
+            const double exact = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
+            root = std::sqrt(3.0 * exact);
+        }
     }
     // The ceiling of the root, without the library call.
     int pieces = static_cast<int>(root);
@@ -1052,6 +1102,92 @@ bool CPainterDC::BezierPixels(const CPoint* points, int count, std::vector<CPoin
     return BezierDevicePixels(d, count, out, move);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// A device point as two doubles (x, y).
+[[gnu::always_inline]] inline __m128d PointPair(const CPoint& p)
+{
+    return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
+}
+#endif
+
+// The exact sums of a segment's points. With whole-pixel control points P, a point at t = k / n
+// times n³ is a whole number, sum over i of C(3, i) (n - k)^(3 - i) k^i P_i, a cubic in k whose
+// differences from one k to the next are whole numbers too: the points follow by adds alone,
+// exactly, while every number stays within the 53 bits of a double (control points within
+// kExactRange of the origin, at most kExactPieces pieces: all below 2^47). Such a point times
+// 1 / n³ strays from the true one by less than 1e-9 pixel, and so does the curve's weighted sum:
+// a point at least kClearOfHalf from half way between two pixels rounds to the same pixel both
+// ways and is no tie; a nearer one is found by the weighted sum, as every point once was.
+constexpr int kExactPieces = 256;
+constexpr int kExactRange = 1 << 19;
+constexpr double kClearOfHalf = 2.0e-6;
+
+struct ExactPieceInverses {
+    constexpr ExactPieceInverses()
+    {
+        for (int n = 1; n <= kExactPieces; ++n)
+            inverse[n] = 1.0 / (static_cast<double>(n) * n * n);
+    }
+    double inverse[kExactPieces + 1] = {};
+};
+constexpr ExactPieceInverses kExactPieceInverses;
+
+// For the small piece counts nearly every curve on a screen has, the whole weights of each point
+// times n³ at once, (n - k)³, 3 (n - k)² k, 3 (n - k) k², k³: fewer steps than the differences
+// for the two or three points of a small segment.
+constexpr int kWholeWeightPieces = 16;
+struct WholeWeights {
+    constexpr WholeWeights()
+    {
+        for (int n = 1; n <= kWholeWeightPieces; ++n) {
+            for (int k = 0; k <= n; ++k) {
+                const int u = n - k;
+                w[n][k][0] = u * u * u;
+                w[n][k][1] = 3 * u * u * k;
+                w[n][k][2] = 3 * u * k * k;
+                w[n][k][3] = k * k * k;
+            }
+        }
+    }
+    double w[kWholeWeightPieces + 1][kWholeWeightPieces + 1][4] = {};
+};
+constexpr WholeWeights kWholeWeights;
+
+} // namespace
+
+// The point k of n of the segment of the device control points s by the curve's formula, its
+// weights times the control points, added to line with its ties.
+void CPainterDC::BezierFormulaPoint(PixelPolyline& line, const CPoint* s, int k, int n, bool keepsTies)
+{
+    const BezierWeights* weights = WeightsFor(n);
+    const BezierWeights w = weights ? weights[k] : BezierWeights(k, n);
+    const QPointF p0(s[0].x, s[0].y), p1(s[1].x, s[1].y), p2(s[2].x, s[2].y), p3(s[3].x, s[3].y);
+#if defined(__SSE2__)
+    // Both coordinates' sums at once, in the same order of operations as QPointF's,
+    // ((w0 p0 + w1 p1) + w2 p2) + w3 p3: the very values.
+    const __m128d sum = _mm_add_pd(
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(w.w0), PointPair(s[0])),
+                              _mm_mul_pd(_mm_set1_pd(w.w1), PointPair(s[1]))),
+                   _mm_mul_pd(_mm_set1_pd(w.w2), PointPair(s[2]))),
+        _mm_mul_pd(_mm_set1_pd(w.w3), PointPair(s[3])));
+    CPoint pixel;
+    if (RoundedPixel(sum, keepsTies, &pixel)) [[likely]] {
+        line.LineToPixel(pixel);
+        return;
+    }
+    const QPointF p(_mm_cvtsd_f64(sum), _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum)));
+#else
+    const QPointF p = w.w0 * p0 + w.w1 * p1 + w.w2 * p2 + w.w3 * p3;
+#endif
+    if (const int ties = line.LineTo(p.x(), p.y())) [[unlikely]] {
+        const double ws[4] = {w.w0, w.w1, w.w2, w.w3};
+        const QPointF control[4] = {p0, p1, p2, p3};
+        line.BezierTies(ties, ws, control);
+    }
+}
+
 bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoint>* out, CPixelsMove* move) const
 {
     if (move)
@@ -1067,49 +1203,103 @@ bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoi
     // weighted mean of them).
     if (std::all_of(d + 1, d + count, [&](const CPoint& p) { return p == d[0]; }))
         return true;
+    const bool keepsTies = move != nullptr;
     // Each segment in pieces at most a quarter pixel from it, each point rounded to its pixel as
     // it is found.
     for (int i = 1; i + 2 < count; i += 3) {
-        const QPointF p0(d[i - 1].x, d[i - 1].y), p1(d[i].x, d[i].y), p2(d[i + 1].x, d[i + 1].y),
-            p3(d[i + 2].x, d[i + 2].y);
-        const double length = PixelLength(p1.x() - p0.x(), p1.y() - p0.y()) +
-                              PixelLength(p2.x() - p1.x(), p2.y() - p1.y()) +
-                              PixelLength(p3.x() - p2.x(), p3.y() - p2.y());
-        const int n = BezierPieces(length, p0, p1, p2, p3);
-        const BezierWeights* weights = WeightsFor(n);
+        const CPoint* s = d + i - 1;
+#if defined(__SSE2__)
+        const __m128d c0 = PointPair(s[0]), c1 = PointPair(s[1]), c2 = PointPair(s[2]), c3 = PointPair(s[3]);
+        // The legs' lengths, the first two at once: each the root of dx² + dy², exact sums of
+        // whole numbers, added in the order (l1 + l2) + l3.
+        const __m128d e1 = _mm_sub_pd(c1, c0), e2 = _mm_sub_pd(c2, c1), e3 = _mm_sub_pd(c3, c2);
+        const __m128d q1 = _mm_mul_pd(e1, e1), q2 = _mm_mul_pd(e2, e2), q3 = _mm_mul_pd(e3, e3);
+        const __m128d legs = _mm_sqrt_pd(_mm_add_pd(_mm_unpacklo_pd(q1, q2), _mm_unpackhi_pd(q1, q2)));
+        const __m128d leg3 = _mm_sqrt_sd(q3, _mm_add_sd(q3, _mm_unpackhi_pd(q3, q3)));
+        const double length =
+            _mm_cvtsd_f64(_mm_add_sd(_mm_add_sd(legs, _mm_unpackhi_pd(legs, legs)), leg3));
+        const int n = BezierPieces(length, s);
+        // A segment of one piece (whole-pixel control points all on one pixel) is its end pixel,
+        // within the range where that pixel is all that Round makes of it.
+        if (n == 1 && s[3].x > -kPlainEnd && s[3].x < kPlainEnd && s[3].y > -kPlainEnd && s[3].y < kPlainEnd) {
+            line.LineToPixel(s[3]);
+            continue;
+        }
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+        const __m128d farthest =
+            _mm_max_pd(_mm_max_pd(_mm_and_pd(c0, magnitude), _mm_and_pd(c1, magnitude)),
+                       _mm_max_pd(_mm_and_pd(c2, magnitude), _mm_and_pd(c3, magnitude)));
+        if (n <= kExactPieces &&
+            _mm_movemask_pd(_mm_cmplt_pd(farthest, _mm_set1_pd(static_cast<double>(kExactRange)))) == 3)
+            [[likely]] {
+            const __m128d inverse = _mm_set1_pd(kExactPieceInverses.inverse[n]);
+            const __m128d half = _mm_set1_pd(0.5);
+            // The point's pixel when it lies clear of half way between two, else by the formula.
+            auto wholePoint = [&](__m128d sum, int k) {
+                const __m128d v = _mm_mul_pd(sum, inverse);
+                const __m128i whole = _mm_cvttpd_epi32(v);
+                const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+                const __m128d off = _mm_and_pd(_mm_sub_pd(_mm_and_pd(f, magnitude), half), magnitude);
+                if (_mm_movemask_pd(_mm_cmplt_pd(off, _mm_set1_pd(kClearOfHalf))) != 0) [[unlikely]] {
+                    BezierFormulaPoint(line, s, k, n, keepsTies);
+                    return;
+                }
+                const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(f, half)), _MM_SHUFFLE(3, 3, 2, 0));
+                const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(f, _mm_set1_pd(-0.5))),
+                                                       _MM_SHUFFLE(3, 3, 2, 0));
+                CPoint pixel;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(&pixel), _mm_add_epi32(_mm_sub_epi32(whole, up), down));
+                line.LineToPixel(pixel);
+            };
+            if (n <= kWholeWeightPieces) {
+                for (int k = 1; k < n; ++k) {
+                    const double* w = kWholeWeights.w[n][k];
+                    wholePoint(_mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(w[0]), c0),
+                                                                _mm_mul_pd(_mm_set1_pd(w[1]), c1)),
+                                                     _mm_mul_pd(_mm_set1_pd(w[2]), c2)),
+                                          _mm_mul_pd(_mm_set1_pd(w[3]), c3)),
+                               k);
+                }
+                line.LineToPixel(s[3]);
+                continue;
+            }
+            // n³ times the point: N(k) = a k³ + b k² + c k + n³ P0 with a = P3 - 3 P2 + 3 P1 - P0,
+            // b = 3 n (P0 - 2 P1 + P2), c = 3 n² (P1 - P0); its first, second and third
+            // differences at k = 0.
+            const double nd = n;
+            const __m128d a = _mm_add_pd(_mm_sub_pd(c3, c0), _mm_mul_pd(_mm_set1_pd(3.0), _mm_sub_pd(c1, c2)));
+            const __m128d b =
+                _mm_mul_pd(_mm_set1_pd(3.0 * nd), _mm_sub_pd(_mm_add_pd(c0, c2), _mm_add_pd(c1, c1)));
+            const __m128d c = _mm_mul_pd(_mm_set1_pd(3.0 * nd * nd), e1);
+            const __m128d a6 = _mm_mul_pd(_mm_set1_pd(6.0), a);
+            __m128d sum = _mm_mul_pd(_mm_set1_pd(nd * nd * nd), c0);
+            __m128d d1 = _mm_add_pd(_mm_add_pd(a, b), c);
+            __m128d d2 = _mm_add_pd(a6, _mm_add_pd(b, b));
+            // The last point, at t = 1, is the end point itself (the other weights are 0, its own
+            // 1), a whole pixel within the range where it is all that Round makes of it.
+            for (int k = 1; k < n; ++k) {
+                sum = _mm_add_pd(sum, d1);
+                d1 = _mm_add_pd(d1, d2);
+                d2 = _mm_add_pd(d2, a6);
+                wholePoint(sum, k);
+            }
+            line.LineToPixel(s[3]);
+            continue;
+        }
+#else
+        auto leg = [](const CPoint& a, const CPoint& b) {
+            return PixelLength(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+        };
+        const int n = BezierPieces(leg(s[0], s[1]) + leg(s[1], s[2]) + leg(s[2], s[3]), s);
+#endif
         // The last point, at t = 1, is the end point itself (the other weights are 0, its own 1),
         // a whole pixel: no tie, and no sum to make, within the range where the pixel is all that
         // Round makes of it.
-        const CPoint end = d[i + 2];
+        const CPoint end = s[3];
         const bool endItself = end.x > -kPlainEnd && end.x < kPlainEnd && end.y > -kPlainEnd && end.y < kPlainEnd;
         const int last = endItself ? n - 1 : n;
-#if defined(__SSE2__)
-        // Each point's sum made for both coordinates at once, in the same order of operations as
-        // QPointF's, ((w0 p0 + w1 p1) + w2 p2) + w3 p3.
-        const __m128d c0 = _mm_set_pd(p0.y(), p0.x()), c1 = _mm_set_pd(p1.y(), p1.x()),
-                      c2 = _mm_set_pd(p2.y(), p2.x()), c3 = _mm_set_pd(p3.y(), p3.x());
-        const bool keepsTies = move != nullptr;
-#endif
-        for (int k = 1; k <= last; ++k) {
-            const BezierWeights w = weights ? weights[k] : BezierWeights(k, n);
-#if defined(__SSE2__)
-            const __m128d sum = _mm_add_pd(
-                _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(w.w0), c0), _mm_mul_pd(_mm_set1_pd(w.w1), c1)),
-                           _mm_mul_pd(_mm_set1_pd(w.w2), c2)),
-                _mm_mul_pd(_mm_set1_pd(w.w3), c3));
-            CPoint pixel;
-            if (RoundedPixel(sum, keepsTies, &pixel)) [[likely]] {
-                line.LineToPixel(pixel);
-                continue;
-            }
-#endif
-            const QPointF p = w.w0 * p0 + w.w1 * p1 + w.w2 * p2 + w.w3 * p3;
-            if (const int ties = line.LineTo(p.x(), p.y())) [[unlikely]] {
-                const double ws[4] = {w.w0, w.w1, w.w2, w.w3};
-                const QPointF control[4] = {p0, p1, p2, p3};
-                line.BezierTies(ties, ws, control);
-            }
-        }
+        for (int k = 1; k <= last; ++k)
+            BezierFormulaPoint(line, s, k, n, keepsTies);
         if (endItself)
             line.LineToPixel(end);
     }

@@ -304,6 +304,19 @@ private:
         // The pixels the last point was rounded to.
         int m_rounded[2] = {0, 0};
     };
+    // The point k of n pieces of the Bézier segment of the device control points s by the curve's
+    // formula, added to line with its ties.
+    [[gnu::noinline]] static void BezierFormulaPoint(PixelPolyline& line, const CPoint* s, int k, int n,
+                                                     bool keepsTies);
+    // An arc's end angle and span as the library finds them, once a point needs them.
+    struct ArcAngles {
+        bool known = false;
+        double a0 = 0.0, span = 0.0;
+    };
+    // The chord point i of n of the arc of the device centre (cx, cy), radii rx, ry and ends by
+    // the library's angles, sine and cosine, added to line with its ties.
+    [[gnu::noinline]] static void ArcLibraryPoint(PixelPolyline& line, const CPoint* ends, double cx, double cy,
+                                                  double rx, double ry, int i, int n, ArcAngles& angles);
     // Kept between curves so that each does not allocate its own.
     std::vector<CPoint> m_deviceScratch;
     CPixelsMove m_moveScratch;

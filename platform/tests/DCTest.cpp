@@ -659,6 +659,109 @@ TEST(ImageDC, ArcPixelsAreTheLibrarysChordPoints)
         }
     }
     EXPECT_GT(compared, 700);
+
+    // Hard cases, with and without the ties a scroll needs: chord points exactly half way between
+    // two pixels, whole circles, ends on the axes through the centre and on the centre itself,
+    // centres about the limit of the shortcuts, a radius of many chords, an ellipse, corners in
+    // either order.
+    struct Arc {
+        CRect box;
+        CPoint start, end;
+    };
+    const Arc hard[] = {
+        {{0, 0, 2, 2}, {1, 0}, {0, 1}},
+        {{0, 0, 3, 3}, {3, 1}, {3, 1}},
+        {{-3, -3, 4, 4}, {4, 0}, {4, 0}},
+        {{-3, -3, 4, 4}, {0, -3}, {0, 4}},
+        {{-3, -3, 4, 4}, {0, 0}, {1, 1}},
+        {{99990, 5, 100011, 26}, {100011, 15}, {99990, 16}},
+        {{99999, 0, 100003, 4}, {100003, 2}, {99999, 1}},
+        {{-30000, -30000, 30001, 30001}, {30001, 1}, {-30000, -1}},
+        {{0, 0, 9, 5}, {9, 2}, {0, 2}},
+        {{5, 5, 0, 0}, {0, 2}, {5, 3}},
+    };
+    CImageDC dc(64, 64);
+    for (size_t c = 0; c < std::size(hard); ++c) {
+        const Arc& a = hard[c];
+        std::vector<CPoint> pixels, tied;
+        CPixelsMove move;
+        ASSERT_TRUE(dc.ArcPixels(a.box, a.start, a.end, &pixels)) << "arc " << c;
+        ASSERT_TRUE(dc.ArcPixels(a.box, a.start, a.end, &tied, &move)) << "arc " << c;
+        const std::vector<CPoint> expected = byLibrary(dc, a.box, a.start, a.end);
+        EXPECT_EQ(pixels, expected) << "arc " << c;
+        EXPECT_EQ(tied, expected) << "arc " << c << " with its ties";
+    }
+}
+
+// A Bézier curve's pixels are the points of its formula, (1 - t)³ P0 + 3 (1 - t)² t P1 + 3 (1 - t) t² P2 +
+// t³ P3 at t = k / n for the n pieces that keep its chords within a quarter pixel, each rounded
+// halves away from zero: curves whose points lie exactly half way between two pixels, points far
+// out and across zero, legs along the axes whose count of pieces is a whole root, single-pixel
+// and straight curves, a curve of many pieces and one of several segments; with and without the
+// ties a scroll needs, which change no pixel.
+TEST(ImageDC, BezierPixelsAreTheFormulasPoints)
+{
+    GuiApp();
+    auto byFormula = [](const std::vector<CPoint>& d) {
+        std::vector<CPoint> points{d[0]};
+        auto add = [&](double x, double y) {
+            const CPoint p{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+            if (!(p == points.back()))
+                points.push_back(p);
+        };
+        if (std::all_of(d.begin(), d.end(), [&](const CPoint& p) { return p == d[0]; }))
+            return points;
+        for (size_t i = 1; i + 2 < d.size(); i += 3) {
+            const CPoint* s = d.data() + i - 1;
+            double length = 0.0;
+            for (int j = 0; j < 3; ++j)
+                length += std::hypot(static_cast<double>(s[j + 1].x) - s[j].x, static_cast<double>(s[j + 1].y) - s[j].y);
+            const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(3.0 * length))), 1, 1024);
+            for (int k = 1; k <= n; ++k) {
+                const double t = static_cast<double>(k) / n, u = 1.0 - t;
+                const double w[4] = {u * u * u, 3.0 * u * u * t, 3.0 * u * t * t, t * t * t};
+                double x = 0.0, y = 0.0;
+                for (int j = 0; j < 4; ++j) {
+                    x += w[j] * s[j].x;
+                    y += w[j] * s[j].y;
+                }
+                add(x, y);
+            }
+        }
+        return points;
+    };
+    const std::vector<std::vector<CPoint>> curves = {
+        {{0, 0}, {0, 0}, {1, 0}, {1, 0}},                 // two pieces, the middle at (0.5, 0)
+        {{4, -7}, {4, -7}, {4, -6}, {4, -6}},             // the middle at (4, -6.5)
+        {{-3, -1}, {-3, -1}, {-2, -1}, {-2, -1}},         // at (-2.5, -1)
+        {{5, 5}, {6, 7}, {8, 7}, {9, 5}},                 // five pieces
+        {{-1, 2}, {0, -1}, {2, 3}, {1, 0}},               // across zero on both axes
+        {{0, 0}, {4, 0}, {8, 0}, {12, 0}},                // sqrt(3 × 12) = 6 pieces exactly
+        {{0, 0}, {0, 9}, {0, 18}, {0, 27}},               // 9 pieces exactly
+        {{7, 7}, {7, 7}, {7, 7}, {7, 7}},                 // one pixel
+        {{3, 3}, {3, 3}, {9, 9}, {9, 9}},                 // straight, ends doubled
+        {{0, 0}, {0, 0}, {0, 0}, {12, 5}},                // one leg
+        {{524280, -524280}, {524290, -524270}, {524300, -524290}, {524310, -524283}}, // about 2^19
+        {{-600001, 700003}, {-599990, 700020}, {-599970, 699990}, {-599960, 700001}},
+        {{0, 0}, {30000, 5000}, {-20000, 30000}, {12000, 12000}},                     // over 256 pieces
+        {{10, 10}, {20, 40}, {50, 40}, {60, 10}, {70, -20}, {100, -20}, {110, 10}}, // two segments
+        {{0, 0}, {2, 6}, {4, -6}, {6, 0}, {6, 0}, {6, 0}, {6, 0}, {8, 2}, {10, 2}, {12, 0}},
+    };
+    CImageDC dc(8, 8);
+    for (size_t c = 0; c < curves.size(); ++c) {
+        const std::vector<CPoint>& d = curves[c];
+        std::vector<CPoint> pixels, tied;
+        CPixelsMove move;
+        ASSERT_TRUE(dc.BezierDevicePixels(d.data(), static_cast<int>(d.size()), &pixels));
+        ASSERT_TRUE(dc.BezierDevicePixels(d.data(), static_cast<int>(d.size()), &tied, &move));
+        const std::vector<CPoint> expected = byFormula(d);
+        EXPECT_EQ(pixels, expected) << "curve " << c;
+        EXPECT_EQ(tied, expected) << "curve " << c << " with its ties";
+        // The points half way between two pixels are ties of the move.
+        if (c < 3) {
+            EXPECT_FALSE(move.ties.empty()) << "curve " << c;
+        }
+    }
 }
 
 // A filled box with a one-pixel pen, set straight into the image, is what the painter draws (as

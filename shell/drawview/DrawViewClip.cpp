@@ -590,13 +590,18 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
 namespace {
 
 // Whether kept was found from the key's words followed by the floats' bit patterns, for the
-// viewport origin at or, movable, for another (then moved to at).
+// viewport origin at or, movable, for another (then moved to at). The key's few words are looked
+// at first: after a zoom they differ, and nothing else need be read.
 bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count,
               CPoint at)
 {
-    if (!(kept.from.size() == keySize + count && !kept.pixels.empty() &&
-          std::memcmp(kept.from.data(), key, keySize * sizeof(uint32_t)) == 0 &&
-          std::memcmp(kept.from.data() + keySize, floats, count * sizeof(float)) == 0))
+    if (kept.from.size() != keySize + count || kept.pixels.empty())
+        return false;
+    const uint32_t* from = kept.from.data();
+    for (size_t i = 0; i < keySize; ++i)
+        if (from[i] != key[i])
+            return false;
+    if (std::memcmp(from + keySize, floats, count * sizeof(float)) != 0)
         return false;
     if (kept.at == at)
         return true;
@@ -619,12 +624,18 @@ template <typename T> void TrimKept(std::vector<T>& v)
         v.shrink_to_fit();
 }
 
+// What kept's pixels were found from. Its words stay as they were while the pixels are found
+// again (KeptFrom takes no empty pixels), so that a curve whose geometry a zoom did not change
+// keeps the room of its words.
 void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count)
 {
     TrimKept(kept.pixels);
-    kept.from.resize(keySize + count);
-    std::memcpy(kept.from.data(), key, keySize * sizeof(uint32_t));
-    std::memcpy(kept.from.data() + keySize, floats, count * sizeof(float));
+    if (kept.from.size() != keySize + count)
+        kept.from.resize(keySize + count);
+    uint32_t* from = kept.from.data();
+    for (size_t i = 0; i < keySize; ++i)
+        from[i] = key[i];
+    std::memcpy(from + keySize, floats, count * sizeof(float));
 }
 
 } // namespace
@@ -700,7 +711,6 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
     if (!KeptFrom(kept, key, kScreenKeySize, beziers->data(), beziers->size(), at)) {
         if (!painter->CanDrawPixels())
             return false;
-        kept.from.clear();
         kept.pixels.clear();
         kept.move.Clear();
         // The segments' control points as DrawModelBezier converts them, end to end: each segment
@@ -712,8 +722,10 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
         const CDeviceMap& map = MemberDeviceMap(*dc, own);
         const size_t count = static_cast<size_t>(segments) * 3 + 1;
         const bool inside = m_bMembersInside;
+        // Only grown: every point the loop reads it sets first.
         std::vector<CPoint>& control = m_screenScratch;
-        control.resize(2 * count);
+        if (control.size() < 2 * count)
+            control.resize(2 * count);
         CPoint* const logical = control.data();
         CPoint* const device = logical + count;
         for (int i = 0; i < segments; ++i) {
@@ -762,7 +774,6 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
     if (!KeptFrom(kept, key, kScreenKeySize, geometry, 8, at)) {
         if (!painter->CanDrawPixels())
             return false;
-        kept.from.clear();
         kept.pixels.clear();
         // The arc as DrawModelArc draws it, within the range of the window system's arc: the
         // square's corners and the ends converted in one pass, to logical units and the device.
@@ -773,8 +784,10 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
         map.Map(square.right, square.bottom, l[1], d[1]);
         map.Map(start.x, start.y, l[2], d[2]);
         map.Map(end.x, end.y, l[3], d[3]);
+        // The ends of a member of a piece whose members lie inside the 16-bit window lie there
+        // (they are points of the arc, within its cheap box); its circle's square need not.
         const bool inRange = AbsAtMost(l[0].x, 32767) && AbsAtMost(l[1].x, 32767) && AbsAtMost(l[0].y, 32766) &&
-                             AbsAtMost(l[1].y, 32766) && In16(l[2]) && In16(l[3]);
+                             AbsAtMost(l[1].y, 32766) && (m_bMembersInside || (In16(l[2]) && In16(l[3])));
         if (!inRange || !painter->ArcDevicePixels(d, &kept.pixels, &kept.move) || kept.pixels.empty())
             return false;
         kept.at = at;
