@@ -1167,7 +1167,7 @@ template <bool kRecord>
                                                           const CPoint* points, int count, bool onImage, uint32_t* out)
 {
     for (int i = 1; i < count; ++i) {
-        int ax = points[i - 1].x, ay = points[i - 1].y;
+        const int ax = points[i - 1].x, ay = points[i - 1].y;
         const int bx = points[i].x, by = points[i].y;
         if (!onImage) [[unlikely]] {
             WalkSegment(w, h, ax, ay, bx, by, false, [&out, image, row, pen](int x, int y) {
@@ -1190,23 +1190,37 @@ template <bool kRecord>
             }
             continue;
         }
-        const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
-        const std::ptrdiff_t stepY = sy > 0 ? static_cast<std::ptrdiff_t>(row) : -static_cast<std::ptrdiff_t>(row);
+        // WalkSegment's steps along the longer side: on it every step moves (the error never
+        // falls below half of the other side's length there), on the other side as the error
+        // tells, and the walk ends when the longer side is walked.
+        const std::ptrdiff_t sx = ax < bx ? 1 : -1;
+        const std::ptrdiff_t stepY = ay < by ? static_cast<std::ptrdiff_t>(row) : -static_cast<std::ptrdiff_t>(row);
         int err = ddx + ddy;
-        while (ax != bx || ay != by) {
-            image[offset] = pen;
-            if (kRecord)
-                *out++ = static_cast<uint32_t>(offset);
-            const int e2 = 2 * err;
-            if (e2 >= ddy) {
+        if (ddx >= -ddy) {
+            for (int k = 0; k < ddx; ++k) {
+                image[offset] = pen;
+                if (kRecord)
+                    *out++ = static_cast<uint32_t>(offset);
+                const int e2 = 2 * err;
                 err += ddy;
-                ax += sx;
                 offset += sx;
+                if (e2 <= ddx) {
+                    err += ddx;
+                    offset += stepY;
+                }
             }
-            if (e2 <= ddx) {
+        } else {
+            for (int k = 0; k < -ddy; ++k) {
+                image[offset] = pen;
+                if (kRecord)
+                    *out++ = static_cast<uint32_t>(offset);
+                const int e2 = 2 * err;
                 err += ddx;
-                ay += sy;
                 offset += stepY;
+                if (e2 >= ddy) {
+                    err += ddy;
+                    offset += sx;
+                }
             }
         }
     }
