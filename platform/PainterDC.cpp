@@ -95,6 +95,7 @@ void CPainterDC::ApplyOtherPen()
         return;
     FlushLines();
     m_nDirectLines = -1;
+    m_bBatchReady = false;
     m_bPenApplied = true;
     m_appliedPen = p;
     m_nAppliedPenWidth = width;
@@ -138,6 +139,7 @@ void CPainterDC::ApplyRop()
 {
     FlushLines();
     m_nDirectLines = -1;
+    m_bBatchReady = false;
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (m_nRop) {
     case R2_NOTXORPEN: mode = QPainter::RasterOp_NotSourceXorDestination; break;
@@ -168,6 +170,7 @@ bool CPainterDC::RestoreDC(int saved)
     Unrecorded();
     FlushLines();
     m_nDirectLines = -1;
+    m_bBatchReady = false;
     if (!CDC::RestoreDC(saved))
         return false;
     ApplyPen();
@@ -203,6 +206,7 @@ void CPainterDC::DrawLine(CPoint from, CPoint to)
 inline QImage* CPainterDC::DirectImage() const
 {
     if (m_nDirectLines < 0) {
+        m_bBatchReady = false;
         QImage* image = nullptr;
         QPaintDevice* device = m_pPainter->device();
         if (device && device->devType() == QInternal::Image)
@@ -1118,6 +1122,8 @@ bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoi
 
 bool CPainterDC::CanDrawPixels()
 {
+    if (BatchPenHolds())
+        return true;
     ApplyPen();
     return DirectImage() != nullptr;
 }
@@ -1126,11 +1132,17 @@ bool CPainterDC::DrawPixels(const CPoint* pixels, int count, const CPixelsMove* 
 {
     if (!pixels || count < 1)
         return false;
+    if (BatchPenHolds()) {
+        SetBatchedPixels(pixels, count, move);
+        return true;
+    }
     ApplyPen();
     DirectPixels direct;
     if (!BeginDirect(direct))
         return false;
     SetPixels(direct, pixels, count, move);
+    if (m_bBatchOpen)
+        BatchAfterPixels();
     return true;
 }
 
@@ -1138,20 +1150,48 @@ bool CPainterDC::DrawCheckedPixels(const CPoint* pixels, int count, const CPixel
 {
     if (!pixels || count < 1)
         return false;
+    if (BatchPenHolds()) {
+        SetBatchedPixels(pixels, count, move);
+        return true;
+    }
     // The pen and the image as CanDrawPixels found them.
     FlushLines();
     SetPixels(m_directPixels, pixels, count, move);
+    if (m_bBatchOpen)
+        BatchAfterPixels();
     return true;
+}
+
+void CPainterDC::BatchAfterPixels()
+{
+    // Everything a polyline in this pen copied needs was found and is held until something that
+    // could change it is done: the pen applied (ApplyOtherPen), the image's check (DirectImage),
+    // the raster operation, the clipping, the recording (begun or ended).
+    if (m_nRop != R2_COPYPEN || m_nDirectLines != 1 || !m_bPenApplied || m_nAppliedPenWidth != 0)
+        return;
+    const CPen& p = *m_pPen;
+    if (p.m_nWidth > 1 || m_appliedPen.m_nStyle != p.m_nStyle || m_appliedPen.m_crColor != p.m_crColor)
+        return;
+    m_bBatchReady = true;
+    m_batchPen = PenRgb(p.m_crColor);
+}
+
+void CPainterDC::SetBatchedPixels(const CPoint* pixels, int count, const CPixelsMove* move)
+{
+    // No pending segments: none are put off while lines go straight into the image.
+    if (m_pRecord && move)
+        m_pRecord->shape.move.Add(*move);
+    CopyPixels(m_directPixels, m_batchPen, pixels, count, true);
 }
 
 inline void CPainterDC::SetPixels(const DirectPixels& direct, const CPoint* pixels, int count, const CPixelsMove* move)
 {
     if (m_pRecord && move)
         m_pRecord->shape.move.Add(*move);
-    if (count == 1)
+    if (m_nRop == R2_COPYPEN)
+        CopyPixels(direct, PenRgb(m_pPen->m_crColor), pixels, count, false);
+    else if (count == 1)
         SetLinePixels(direct, pixels[0].x, pixels[0].y, pixels[0].x, pixels[0].y, true);
-    else if (m_nRop == R2_COPYPEN)
-        SetCopiedPolylinePixels(direct, pixels, count);
     else
         SetPolylinePixels(direct, pixels, count);
 }
@@ -1292,20 +1332,42 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
 
 void CPainterDC::SetCopiedPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count)
 {
+    // A polyline of one point has no segment: nothing is set.
+    if (count == 1) {
+        if (m_pRecord) {
+            RecordedRow(pixels);
+            RecordedBox(pixels, points[0].x, points[0].y, points[0].x, points[0].y);
+            RecordedRun(PenRgb(m_pPen->m_crColor), 0);
+        }
+        return;
+    }
+    CopyPixels(pixels, PenRgb(m_pPen->m_crColor), points, count, false);
+}
+
+[[gnu::always_inline]] inline void CPainterDC::CopyPixels(const DirectPixels& pixels, uint32_t pen,
+                                                           const CPoint* points, int count, bool batched)
+{
     QRgb* const image = reinterpret_cast<QRgb*>(pixels.bits);
-    const QRgb pen = PenRgb(m_pPen->m_crColor);
     const int w = pixels.width, h = pixels.height;
     if (!m_pRecord) {
         const size_t row = static_cast<size_t>(pixels.stride / static_cast<qsizetype>(sizeof(QRgb)));
         const bool onImage = std::all_of(points, points + count, [w, h](const CPoint& p) {
             return static_cast<unsigned>(p.x) < static_cast<unsigned>(w) && static_cast<unsigned>(p.y) < static_cast<unsigned>(h);
         });
+        if (count == 1) {
+            // A single pixel, as SetLinePixels sets it with its last pixel: when it lies on the image.
+            if (onImage)
+                image[static_cast<size_t>(points[0].y) * row + static_cast<size_t>(points[0].x)] = pen;
+            return;
+        }
         CopyPolylinePixels<false>(image, row, w, h, pen, points, count, onImage, nullptr);
         return;
     }
     // As the recording path of SetPolylinePixels: the points' box to the recording's shape, room
-    // for the pixels by it, each pixel's offset kept as it is set.
-    const size_t row = RecordedRow(pixels);
+    // for the pixels by it, each pixel's offset kept as it is set. The recording's image was
+    // found the same for the polyline before in a batch.
+    const size_t row = batched ? static_cast<size_t>(pixels.stride / static_cast<qsizetype>(sizeof(QRgb)))
+                               : RecordedRow(pixels);
     int left = count > 0 ? points[0].x : 0, right = left, top = count > 0 ? points[0].y : 0, bottom = top;
     for (int i = 1; i < count; ++i) {
         const int x = points[i].x, y = points[i].y;
@@ -1317,13 +1379,24 @@ void CPainterDC::SetCopiedPolylinePixels(const DirectPixels& pixels, const CPoin
     constexpr int kFewPoints = 64;
     const int64_t across = std::max(static_cast<int64_t>(right) - left, static_cast<int64_t>(bottom) - top);
     const int64_t side = std::min(across, static_cast<int64_t>(std::max(w, h)));
-    const size_t most = count <= kFewPoints ? static_cast<size_t>(std::max(count - 1, 0)) * (static_cast<size_t>(side) + 1)
-                                            : PolylinePixelsAtMost(w, h, points, count);
+    // A single pixel takes the room of one.
+    const size_t most = count == 1            ? 1
+                        : count <= kFewPoints ? static_cast<size_t>(std::max(count - 1, 0)) * (static_cast<size_t>(side) + 1)
+                                              : PolylinePixelsAtMost(w, h, points, count);
     if (count > 0)
         RecordedBox(pixels, left, top, right, bottom);
     uint32_t* const first = RecordSpace(most);
     const bool onImage = left >= 0 && top >= 0 && right < w && bottom < h;
-    uint32_t* const end = CopyPolylinePixels<true>(image, row, w, h, pen, points, count, onImage, first);
+    uint32_t* end = first;
+    if (count == 1) {
+        if (onImage) {
+            const size_t offset = static_cast<size_t>(top) * row + static_cast<size_t>(left);
+            image[offset] = pen;
+            *end++ = static_cast<uint32_t>(offset);
+        }
+    } else {
+        end = CopyPolylinePixels<true>(image, row, w, h, pen, points, count, onImage, first);
+    }
     const size_t set = static_cast<size_t>(end - first);
     m_recordUsed += set;
     RecordedRun(pen, set);
@@ -1331,6 +1404,7 @@ void CPainterDC::SetCopiedPolylinePixels(const DirectPixels& pixels, const CPoin
 
 void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint32_t>* pixels)
 {
+    m_bBatchReady = false;
     m_recordUsed = 0;
     m_recordRunsUsed = 0;
     // The ties' room is kept from one recording to the next.
@@ -1350,6 +1424,7 @@ bool CPainterDC::EndPixelRecord(int image[3]) { return EndPixelRecord(image, nul
 
 bool CPainterDC::EndPixelRecord(int image[3], RecordedShape* shape)
 {
+    m_bBatchReady = false;
     const bool whole = m_pRecord && m_pRecord->whole;
     // The pixels set meanwhile go to the caller's list at once.
     if (m_pRecord && m_recordUsed > 0)

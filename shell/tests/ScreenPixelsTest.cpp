@@ -460,6 +460,70 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
     EXPECT_EQ(withPoint, fresh());
 }
 
+// The members of a piece in pens of their own, crossing one another: a run of members in one pen
+// broken by another colour, a selected member, a dashed or wide member (drawn by the painter), an
+// element within one pixel. The piece's picture is that of its members each painted by itself in
+// turn, and so is the picture set again from what the piece kept.
+TEST_F(ScreenPixelsTest, APiecesMembersInTheirOwnPensArePaintedAsEachIsByItself)
+{
+    constexpr COLORREF kGreen = RGB(0, 160, 0);
+    enum Kind { Line, Arc, Curve, Dot };
+    struct Member {
+        Kind kind;
+        COLORREF colour;
+        int style;
+        int weight;
+        bool selected;
+        // Drawn by the painter, not by pixels (the piece keeps no picture).
+        bool painter;
+    };
+    const Member members[] = {
+        {Line, kBlue, PS_SOLID, 1, false, false},  {Curve, kBlue, PS_SOLID, 1, false, false},
+        {Arc, kGreen, PS_SOLID, 1, false, false},  {Line, kBlue, PS_SOLID, 1, false, false},
+        {Dot, kBlue, PS_SOLID, 1, false, false},   {Arc, kBlue, PS_DASH, 1, false, true},
+        {Line, kBlue, PS_SOLID, 3, false, true},   {Curve, kBlue, PS_SOLID, 1, true, false},
+        {Arc, kBlue, PS_SOLID, 1, false, false},   {Curve, kGreen, PS_SOLID, 1, false, false},
+        {Line, kGreen, PS_SOLID, 1, true, false},  {Line, kBlue, PS_SOLID, 1, false, false},
+    };
+    for (bool withPainter : {false, true}) {
+        auto piece = std::make_unique<CDrawPiece>();
+        int n = 0;
+        for (const Member& m : members) {
+            if (m.painter && !withPainter)
+                continue;
+            // Each crosses the middle at its own angle.
+            const double angle = 0.41 * n++;
+            const float dx = static_cast<float>(80.0 * std::cos(angle)), dy = static_cast<float>(70.0 * std::sin(angle));
+            CDrawObj* e = nullptr;
+            switch (m.kind) {
+            case Line: e = new CDrawLine(100 - dx, 100 - dy, 100 + dx, 100 + dy); break;
+            case Arc: e = new CDrawArc(100 - dx, 100 - dy, 100 + 0.2f * dy, 100 - 0.2f * dx, 100 + dx, 100 + dy); break;
+            case Curve: e = BlueCurve({{100 - dx, 100 - dy}, {100 - 0.3f * dy, 100 + 0.3f * dx}, {100 + dx, 100 + dy}}).release(); break;
+            case Dot: e = new CDrawLine(100.2f + n, 100.3f, 100.6f + n, 100.4f); break;
+            }
+            e->m_crColor = m.colour;
+            e->m_nLineStyle = m.style;
+            e->m_nLineWeight = m.weight;
+            if (m.selected)
+                e->m_dwState |= DOS_SELECTED;
+            piece->AddInnerEntity(e, PER_INNER);
+        }
+        piece->SetReferencePoint(100, 100);
+        piece->MarkMembers();
+
+        CImageDC each(200, 200);
+        for (CDrawObj* e : piece->m_pInner->m_children)
+            m_view.DrawObject(e, &each, CDrawView::PaintNormal);
+        m_view.DrawVertexMarks(&each, piece.get(), 0);
+        for (int repaint = 0; repaint < 2; ++repaint) {
+            CImageDC dc(200, 200);
+            m_view.DrawObject(piece.get(), &dc, CDrawView::PaintNormal);
+            EXPECT_EQ(dc.GetImage(), each.GetImage()) << withPainter << " " << repaint;
+            EXPECT_EQ(piece->m_screen.whole, !withPainter);
+        }
+    }
+}
+
 // A drawing of pieces like a marker's, cols × rows of them, each of lines, arcs and curves
 // around an ellipse and across it; the same every time.
 void FillPieces(CPatternData& doc, int cols, int rows)
