@@ -1219,11 +1219,11 @@ template <bool kRecord>
             continue;
         }
         // WalkSegment's steps for a segment on the image.
-        const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
+        const int dx = bx - ax, dy = by - ay;
         size_t offset = static_cast<size_t>(ay) * row + static_cast<size_t>(ax);
-        if (ddx <= 1 && ddy >= -1) {
+        if (static_cast<unsigned>(dx + 1) <= 2u && static_cast<unsigned>(dy + 1) <= 2u) {
             // A step to a neighbouring pixel, as most of a curve's are: its first pixel alone.
-            if (ddx != 0 || ddy != 0) {
+            if (dx != 0 || dy != 0) {
                 image[offset] = pen;
                 if (kRecord)
                     *out++ = static_cast<uint32_t>(offset);
@@ -1233,6 +1233,7 @@ template <bool kRecord>
         // WalkSegment's steps along the longer side: on it every step moves (the error never
         // falls below half of the other side's length there), on the other side as the error
         // tells, and the walk ends when the longer side is walked.
+        const int ddx = std::abs(dx), ddy = -std::abs(dy);
         const std::ptrdiff_t sx = ax < bx ? 1 : -1;
         const std::ptrdiff_t stepY = ay < by ? static_cast<std::ptrdiff_t>(row) : -static_cast<std::ptrdiff_t>(row);
         int err = ddx + ddy;
