@@ -501,7 +501,7 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run)
     }
     // Inside, the part DrawClippedObject would draw at once; else its tests decide.
     if (m_bMembersInside)
-        DrawClippedPart(obj, dc, curve, arc, nullptr, line);
+        DrawClippedPart(obj, dc, curve, arc, nullptr, line || arc);
     else
         DrawClippedObject(dc, obj);
     // A member that left another pen selected: the one before the members, as after any member.
