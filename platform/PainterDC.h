@@ -118,12 +118,13 @@ public:
 
     // ---- Polylines of pixels in runs of one pen ----
     // Between BeginPixelBatch and EndPixelBatch, CanDrawPixels, DrawPixels and DrawCheckedPixels
-    // look at the pen, the image and the recording's run once for each run of polylines set one
+    // look at the pen, the image and the recording's image once for each run of polylines set one
     // after another in one pen copied: the first of them takes the common way, the others only
     // make sure the pen is still the same. The pixels, their order and what a recording keeps are
     // the very ones they give without it. The caller draws on the image through this context alone
-    // meanwhile (no copy of the image is made, nor any other painter begun on it): a view painting
-    // the members of a piece.
+    // meanwhile (no copy of the image is made, nor any other painter begun on it): a view's
+    // repaint. EndPixelBatch ends it however often it was begun: a caller that found one open
+    // (PixelBatchOpen) leaves the ending to the one that began it.
     void BeginPixelBatch() { m_bBatchOpen = true; }
     bool PixelBatchOpen() const { return m_bBatchOpen; }
     void EndPixelBatch()
@@ -258,8 +259,8 @@ private:
     // Whether lines go straight into the image: -1 not known yet, 0 no, 1 yes.
     mutable int m_nDirectLines = -1;
     // Between BeginPixelBatch and EndPixelBatch; ready while the pen applied, the raster operation
-    // R2_COPYPEN, the direct image and, when recording, the recording's last run are those of the
-    // last polyline set: the next polyline in that pen is set at once (SetBatchedPixels).
+    // R2_COPYPEN, the direct image and, when recording, the recording's image are those the last
+    // polyline was set with: the next polyline in that pen is set at once (SetBatchedPixels).
     bool m_bBatchOpen = false;
     mutable bool m_bBatchReady = false;
     uint32_t m_batchPen = 0;
