@@ -96,6 +96,7 @@ void CPainterDC::ApplyOtherPen()
         return;
     FlushLines();
     m_nDirectLines = -1;
+    m_bBatchReady = false;
     m_bPenApplied = true;
     m_appliedPen = p;
     m_nAppliedPenWidth = width;
@@ -139,6 +140,7 @@ void CPainterDC::ApplyRop()
 {
     FlushLines();
     m_nDirectLines = -1;
+    m_bBatchReady = false;
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (m_nRop) {
     case R2_NOTXORPEN: mode = QPainter::RasterOp_NotSourceXorDestination; break;
@@ -169,6 +171,7 @@ bool CPainterDC::RestoreDC(int saved)
     Unrecorded();
     FlushLines();
     m_nDirectLines = -1;
+    m_bBatchReady = false;
     if (!CDC::RestoreDC(saved))
         return false;
     ApplyPen();
@@ -204,6 +207,7 @@ void CPainterDC::DrawLine(CPoint from, CPoint to)
 inline QImage* CPainterDC::DirectImage() const
 {
     if (m_nDirectLines < 0) {
+        m_bBatchReady = false;
         QImage* image = nullptr;
         QPaintDevice* device = m_pPainter->device();
         if (device && device->devType() == QInternal::Image)
@@ -1308,6 +1312,8 @@ bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoi
 
 bool CPainterDC::CanDrawPixels()
 {
+    if (BatchPenHolds())
+        return true;
     ApplyPen();
     return DirectImage() != nullptr;
 }
@@ -1316,11 +1322,17 @@ bool CPainterDC::DrawPixels(const CPoint* pixels, int count, const CPixelsMove* 
 {
     if (!pixels || count < 1)
         return false;
+    if (BatchPenHolds()) {
+        SetBatchedPixels(pixels, count, move);
+        return true;
+    }
     ApplyPen();
     DirectPixels direct;
     if (!BeginDirect(direct))
         return false;
     SetPixels(direct, pixels, count, move);
+    if (m_bBatchOpen)
+        BatchAfterPixels();
     return true;
 }
 
@@ -1328,20 +1340,48 @@ bool CPainterDC::DrawCheckedPixels(const CPoint* pixels, int count, const CPixel
 {
     if (!pixels || count < 1)
         return false;
+    if (BatchPenHolds()) {
+        SetBatchedPixels(pixels, count, move);
+        return true;
+    }
     // The pen and the image as CanDrawPixels found them.
     FlushLines();
     SetPixels(m_directPixels, pixels, count, move);
+    if (m_bBatchOpen)
+        BatchAfterPixels();
     return true;
+}
+
+void CPainterDC::BatchAfterPixels()
+{
+    // Everything a polyline in this pen copied needs was found and is held until something that
+    // could change it is done: the pen applied (ApplyOtherPen), the image's check (DirectImage),
+    // the raster operation, the clipping, the recording (begun or ended).
+    if (m_nRop != R2_COPYPEN || m_nDirectLines != 1 || !m_bPenApplied || m_nAppliedPenWidth != 0)
+        return;
+    const CPen& p = *m_pPen;
+    if (p.m_nWidth > 1 || m_appliedPen.m_nStyle != p.m_nStyle || m_appliedPen.m_crColor != p.m_crColor)
+        return;
+    m_bBatchReady = true;
+    m_batchPen = PenRgb(p.m_crColor);
+}
+
+void CPainterDC::SetBatchedPixels(const CPoint* pixels, int count, const CPixelsMove* move)
+{
+    // No pending segments: none are put off while lines go straight into the image.
+    if (m_pRecord && move)
+        m_pRecord->shape.move.Add(*move);
+    CopyPixels(m_directPixels, m_batchPen, pixels, count, true);
 }
 
 inline void CPainterDC::SetPixels(const DirectPixels& direct, const CPoint* pixels, int count, const CPixelsMove* move)
 {
     if (m_pRecord && move)
         m_pRecord->shape.move.Add(*move);
-    if (count == 1)
+    if (m_nRop == R2_COPYPEN)
+        CopyPixels(direct, PenRgb(m_pPen->m_crColor), pixels, count, false);
+    else if (count == 1)
         SetLinePixels(direct, pixels[0].x, pixels[0].y, pixels[0].x, pixels[0].y, true);
-    else if (m_nRop == R2_COPYPEN)
-        SetCopiedPolylinePixels(direct, pixels, count);
     else
         SetPolylinePixels(direct, pixels, count);
 }
@@ -1357,7 +1397,7 @@ template <bool kRecord>
                                                           const CPoint* points, int count, bool onImage, uint32_t* out)
 {
     for (int i = 1; i < count; ++i) {
-        int ax = points[i - 1].x, ay = points[i - 1].y;
+        const int ax = points[i - 1].x, ay = points[i - 1].y;
         const int bx = points[i].x, by = points[i].y;
         if (!onImage) [[unlikely]] {
             WalkSegment(w, h, ax, ay, bx, by, false, [&out, image, row, pen](int x, int y) {
@@ -1369,34 +1409,49 @@ template <bool kRecord>
             continue;
         }
         // WalkSegment's steps for a segment on the image.
-        const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
+        const int dx = bx - ax, dy = by - ay;
         size_t offset = static_cast<size_t>(ay) * row + static_cast<size_t>(ax);
-        if (ddx <= 1 && ddy >= -1) {
+        if (static_cast<unsigned>(dx + 1) <= 2u && static_cast<unsigned>(dy + 1) <= 2u) {
             // A step to a neighbouring pixel, as most of a curve's are: its first pixel alone.
-            if (ddx != 0 || ddy != 0) {
+            if (dx != 0 || dy != 0) {
                 image[offset] = pen;
                 if (kRecord)
                     *out++ = static_cast<uint32_t>(offset);
             }
             continue;
         }
-        const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
-        const std::ptrdiff_t stepY = sy > 0 ? static_cast<std::ptrdiff_t>(row) : -static_cast<std::ptrdiff_t>(row);
+        // WalkSegment's steps along the longer side: on it every step moves (the error never
+        // falls below half of the other side's length there), on the other side as the error
+        // tells, and the walk ends when the longer side is walked.
+        const int ddx = std::abs(dx), ddy = -std::abs(dy);
+        const std::ptrdiff_t sx = ax < bx ? 1 : -1;
+        const std::ptrdiff_t stepY = ay < by ? static_cast<std::ptrdiff_t>(row) : -static_cast<std::ptrdiff_t>(row);
         int err = ddx + ddy;
-        while (ax != bx || ay != by) {
-            image[offset] = pen;
-            if (kRecord)
-                *out++ = static_cast<uint32_t>(offset);
-            const int e2 = 2 * err;
-            if (e2 >= ddy) {
+        if (ddx >= -ddy) {
+            for (int k = 0; k < ddx; ++k) {
+                image[offset] = pen;
+                if (kRecord)
+                    *out++ = static_cast<uint32_t>(offset);
+                const int e2 = 2 * err;
                 err += ddy;
-                ax += sx;
                 offset += sx;
+                if (e2 <= ddx) {
+                    err += ddx;
+                    offset += stepY;
+                }
             }
-            if (e2 <= ddx) {
+        } else {
+            for (int k = 0; k < -ddy; ++k) {
+                image[offset] = pen;
+                if (kRecord)
+                    *out++ = static_cast<uint32_t>(offset);
+                const int e2 = 2 * err;
                 err += ddx;
-                ay += sy;
                 offset += stepY;
+                if (e2 >= ddy) {
+                    err += ddy;
+                    offset += sx;
+                }
             }
         }
     }
@@ -1468,20 +1523,42 @@ void CPainterDC::SetPolylinePixels(const DirectPixels& pixels, const CPoint* poi
 
 void CPainterDC::SetCopiedPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count)
 {
+    // A polyline of one point has no segment: nothing is set.
+    if (count == 1) {
+        if (m_pRecord) {
+            RecordedRow(pixels);
+            RecordedBox(pixels, points[0].x, points[0].y, points[0].x, points[0].y);
+            RecordedRun(PenRgb(m_pPen->m_crColor), 0);
+        }
+        return;
+    }
+    CopyPixels(pixels, PenRgb(m_pPen->m_crColor), points, count, false);
+}
+
+[[gnu::always_inline]] inline void CPainterDC::CopyPixels(const DirectPixels& pixels, uint32_t pen,
+                                                           const CPoint* points, int count, bool batched)
+{
     QRgb* const image = reinterpret_cast<QRgb*>(pixels.bits);
-    const QRgb pen = PenRgb(m_pPen->m_crColor);
     const int w = pixels.width, h = pixels.height;
     if (!m_pRecord) {
         const size_t row = static_cast<size_t>(pixels.stride / static_cast<qsizetype>(sizeof(QRgb)));
         const bool onImage = std::all_of(points, points + count, [w, h](const CPoint& p) {
             return static_cast<unsigned>(p.x) < static_cast<unsigned>(w) && static_cast<unsigned>(p.y) < static_cast<unsigned>(h);
         });
+        if (count == 1) {
+            // A single pixel, as SetLinePixels sets it with its last pixel: when it lies on the image.
+            if (onImage)
+                image[static_cast<size_t>(points[0].y) * row + static_cast<size_t>(points[0].x)] = pen;
+            return;
+        }
         CopyPolylinePixels<false>(image, row, w, h, pen, points, count, onImage, nullptr);
         return;
     }
     // As the recording path of SetPolylinePixels: the points' box to the recording's shape, room
-    // for the pixels by it, each pixel's offset kept as it is set.
-    const size_t row = RecordedRow(pixels);
+    // for the pixels by it, each pixel's offset kept as it is set. The recording's image was
+    // found the same for the polyline before in a batch.
+    const size_t row = batched ? static_cast<size_t>(pixels.stride / static_cast<qsizetype>(sizeof(QRgb)))
+                               : RecordedRow(pixels);
     int left = count > 0 ? points[0].x : 0, right = left, top = count > 0 ? points[0].y : 0, bottom = top;
     for (int i = 1; i < count; ++i) {
         const int x = points[i].x, y = points[i].y;
@@ -1493,13 +1570,24 @@ void CPainterDC::SetCopiedPolylinePixels(const DirectPixels& pixels, const CPoin
     constexpr int kFewPoints = 64;
     const int64_t across = std::max(static_cast<int64_t>(right) - left, static_cast<int64_t>(bottom) - top);
     const int64_t side = std::min(across, static_cast<int64_t>(std::max(w, h)));
-    const size_t most = count <= kFewPoints ? static_cast<size_t>(std::max(count - 1, 0)) * (static_cast<size_t>(side) + 1)
-                                            : PolylinePixelsAtMost(w, h, points, count);
+    // A single pixel takes the room of one.
+    const size_t most = count == 1            ? 1
+                        : count <= kFewPoints ? static_cast<size_t>(std::max(count - 1, 0)) * (static_cast<size_t>(side) + 1)
+                                              : PolylinePixelsAtMost(w, h, points, count);
     if (count > 0)
         RecordedBox(pixels, left, top, right, bottom);
     uint32_t* const first = RecordSpace(most);
     const bool onImage = left >= 0 && top >= 0 && right < w && bottom < h;
-    uint32_t* const end = CopyPolylinePixels<true>(image, row, w, h, pen, points, count, onImage, first);
+    uint32_t* end = first;
+    if (count == 1) {
+        if (onImage) {
+            const size_t offset = static_cast<size_t>(top) * row + static_cast<size_t>(left);
+            image[offset] = pen;
+            *end++ = static_cast<uint32_t>(offset);
+        }
+    } else {
+        end = CopyPolylinePixels<true>(image, row, w, h, pen, points, count, onImage, first);
+    }
     const size_t set = static_cast<size_t>(end - first);
     m_recordUsed += set;
     RecordedRun(pen, set);
@@ -1507,6 +1595,7 @@ void CPainterDC::SetCopiedPolylinePixels(const DirectPixels& pixels, const CPoin
 
 void CPainterDC::BeginPixelRecord(std::vector<uint32_t>* runs, std::vector<uint32_t>* pixels)
 {
+    m_bBatchReady = false;
     m_recordUsed = 0;
     m_recordRunsUsed = 0;
     // The ties' room is kept from one recording to the next.
@@ -1526,6 +1615,7 @@ bool CPainterDC::EndPixelRecord(int image[3]) { return EndPixelRecord(image, nul
 
 bool CPainterDC::EndPixelRecord(int image[3], RecordedShape* shape)
 {
+    m_bBatchReady = false;
     const bool whole = m_pRecord && m_pRecord->whole;
     // The pixels set meanwhile go to the caller's list at once.
     if (m_pRecord && m_recordUsed > 0)

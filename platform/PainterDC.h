@@ -50,6 +50,7 @@ public:
         FlushLines();
         Unrecorded();
         m_nDirectLines = -1; // the caller may change the painter's transform or clipping
+        m_bBatchReady = false;
         return m_pPainter;
     }
 
@@ -115,6 +116,23 @@ public:
     // the context since: the pen and the image are not looked at again.
     bool DrawCheckedPixels(const CPoint* pixels, int count, const CPixelsMove* move = nullptr);
 
+    // ---- Polylines of pixels in runs of one pen ----
+    // Between BeginPixelBatch and EndPixelBatch, CanDrawPixels, DrawPixels and DrawCheckedPixels
+    // look at the pen, the image and the recording's image once for each run of polylines set one
+    // after another in one pen copied: the first of them takes the common way, the others only
+    // make sure the pen is still the same. The pixels, their order and what a recording keeps are
+    // the very ones they give without it. The caller draws on the image through this context alone
+    // meanwhile (no copy of the image is made, nor any other painter begun on it): a view's
+    // repaint. EndPixelBatch ends it however often it was begun: a caller that found one open
+    // (PixelBatchOpen) leaves the ending to the one that began it.
+    void BeginPixelBatch() { m_bBatchOpen = true; }
+    bool PixelBatchOpen() const { return m_bBatchOpen; }
+    void EndPixelBatch()
+    {
+        m_bBatchOpen = false;
+        m_bBatchReady = false;
+    }
+
     // ---- Kept pixels of many polylines ----
     // Between BeginPixelRecord and EndPixelRecord every pixel set straight into the image (by
     // DrawPixels, and by the segments, arcs and curves drawn so) is also added to pixels (as its
@@ -179,7 +197,11 @@ protected:
             m_pRecord->whole = false;
     }
     // The painter's pen, brush and raster operation must be set again (its state was lost).
-    void ForgetAppliedState() { m_bPenApplied = false; }
+    void ForgetAppliedState()
+    {
+        m_bPenApplied = false;
+        m_bBatchReady = false;
+    }
     // Hands the pending line segments to the painter.
     void FlushLines() const
     {
@@ -236,6 +258,22 @@ private:
     uint32_t* RecordSpace(size_t most);
     // Whether lines go straight into the image: -1 not known yet, 0 no, 1 yes.
     mutable int m_nDirectLines = -1;
+    // Between BeginPixelBatch and EndPixelBatch; ready while the pen applied, the raster operation
+    // R2_COPYPEN, the direct image and, when recording, the recording's image are those the last
+    // polyline was set with: the next polyline in that pen is set at once (SetBatchedPixels).
+    bool m_bBatchOpen = false;
+    mutable bool m_bBatchReady = false;
+    uint32_t m_batchPen = 0;
+    // Whether the pen selected is the one applied, as ApplyPen finds it, in a ready batch.
+    bool BatchPenHolds() const
+    {
+        const CPen& p = *m_pPen;
+        return m_bBatchReady && p.m_nWidth <= 1 && m_appliedPen.m_nStyle == p.m_nStyle &&
+               m_appliedPen.m_crColor == p.m_crColor;
+    }
+    // After a polyline set the common way: ready for the next of its run when the batch is open.
+    void BatchAfterPixels();
+    void SetBatchedPixels(const CPoint* pixels, int count, const CPixelsMove* move);
 
     // The image that line segments go straight into, or null when they must go through the
     // painter.
@@ -273,6 +311,11 @@ private:
     void SetPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count);
     // The same with the pen's colour copied (R2_COPYPEN), as nearly every polyline is set.
     void SetCopiedPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count);
+    // DrawPixels's setting in the pen's colour copied: a polyline of two points or more as
+    // SetCopiedPolylinePixels sets it, a single pixel as SetLinePixels sets it with its last
+    // pixel. batched: the recording's image was looked at for the polyline before
+    // (SetBatchedPixels).
+    void CopyPixels(const DirectPixels& pixels, uint32_t pen, const CPoint* points, int count, bool batched);
     // A polyline of device points, each rounded to the nearest pixel as it is added to out; a
     // point on the pixel of the one before adds nothing.
     class PixelPolyline {

@@ -612,6 +612,7 @@ void CPainterDC::ApplyClip()
 {
     FlushLines();
     m_nDirectLines = -1;
+    m_bBatchReady = false;
     if (m_bClipped) {
         m_pPainter->setClipRect(QRect(m_rcClip.left, m_rcClip.top, m_rcClip.Width(), m_rcClip.Height()));
         m_bClipApplied = true;

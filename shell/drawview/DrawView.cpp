@@ -207,6 +207,12 @@ void CDrawView::OnDraw(CDC* dc)
     CDeviceMap::Prepare(m_deviceTables, *dc, viewport()->width(), viewport()->height(), 64);
     // Shapes that the painter does not fill itself stay hollow.
     CBrush* oldBrush = dc->SelectObject(&HollowBrush);
+    // Everything is drawn through this context: the polylines set straight into its image go in
+    // runs of one pen.
+    CPainterDC* const batched = PixelPainter(dc);
+    const bool outerBatch = batched && batched->PixelBatchOpen();
+    if (batched)
+        batched->BeginPixelBatch();
     const int n = m_pData->GetObjectCount();
     for (int i = 0; i < n; ++i) {
         CDrawObj* obj = m_pData->GetObjectAt(i);
@@ -229,6 +235,8 @@ void CDrawView::OnDraw(CDC* dc)
     }
     for (int i = 0; i < m_pData->GetPickedCount(); ++i)
         DrawObject(m_pData->GetPickedAt(i), dc, PaintNormal);
+    if (batched && !outerBatch)
+        batched->EndPixelBatch();
     dc->SelectObject(oldBrush);
     m_pClipDC = outerClipDC;
     m_pClipPainter = outerClipPainter;

@@ -569,10 +569,10 @@ private:
     void DrawLogicalSegment(CDC* dc, CPoint a, CPoint b);
     // DrawClippedPart for an entity already known as a curve or an arc (obj itself; null when
     // not known), with a curve's segments as Bézier control points (8 floats each) when they
-    // were found already for its hull box; plainLine: obj is known as a straight line of that
-    // very class (its points are its own).
+    // were found already for its hull box; plain: obj is known as a straight line or an arc of
+    // that very class (its points are its own).
     void DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* curve, const CDrawArc* arc,
-                         const std::vector<float>* beziers, bool plainLine = false);
+                         const std::vector<float>* beziers, bool plain = false);
 
     // The 16-bit window in model units for the transform it was found for (Scale, Origin and
     // LargeExtentOffset, which anyone may change): found again when the transform differs.

@@ -484,7 +484,7 @@ void CDrawView::DrawClippedObject(CDC* dc, CDrawObj* obj)
 void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc) { DrawClippedPart(obj, dc, nullptr, nullptr, nullptr); }
 
 void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownCurve, const CDrawArc* knownArc,
-                                const std::vector<float>* beziers, bool plainLine)
+                                const std::vector<float>* beziers, bool plain)
 {
     if (!obj || !dc || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return;
@@ -492,8 +492,8 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
         if (obj->m_nRole == 9 && !DisplayFlags[FlagSeamAllowance])
             return;
         // A plain line's points read as its own, as GetPointX and GetPointY answer them.
-        const FloatPoint* own = plainLine ? obj->m_points.GetData() : nullptr;
-        if ((plainLine ? obj->m_points.GetSize() : obj->GetPointCount()) < 2)
+        const FloatPoint* own = plain ? obj->m_points.GetData() : nullptr;
+        if ((plain ? obj->m_points.GetSize() : obj->GetPointCount()) < 2)
             return;
         const float x0 = own ? own[0].x : obj->GetPointX(0), y0 = own ? own[0].y : obj->GetPointY(0);
         const float x1 = own ? own[1].x : obj->GetPointX(1), y1 = own ? own[1].y : obj->GetPointY(1);
@@ -572,8 +572,11 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
         } else {
             // The window system's arc runs counter-clockwise: a clockwise arc from point 2 to
             // point 0.
-            const FloatPoint p0{arc->GetPointX(0), arc->GetPointY(0)};
-            const FloatPoint p2{arc->GetPointX(2), arc->GetPointY(2)};
+            // An arc of that very class reads its own points, as its GetPointX and GetPointY
+            // answer them for an arc that is not a full circle.
+            const FloatPoint* own = plain ? arc->m_points.GetData() : nullptr;
+            const FloatPoint p0 = own ? own[0] : FloatPoint{arc->GetPointX(0), arc->GetPointY(0)};
+            const FloatPoint p2 = own ? own[2] : FloatPoint{arc->GetPointX(2), arc->GetPointY(2)};
             const bool counterClockwise = arc->m_nDirection == 1;
             const FloatRect square{c.x - r, c.y + r, c.x + r, c.y - r};
             const FloatPoint start = counterClockwise ? p0 : p2, end = counterClockwise ? p2 : p0;

@@ -371,6 +371,10 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     kept.runs.clear();
     kept.pixels.clear();
     painter->BeginPixelRecord(&kept.runs, &kept.pixels);
+    // Nothing but the members draws on the image meanwhile: their polylines are set in runs of
+    // one pen.
+    const bool outerBatch = painter->PixelBatchOpen();
+    painter->BeginPixelBatch();
     const bool outerSkipped = m_bClipSkipped;
     m_bClipSkipped = false;
     // The members' box found when they were last painted serves while they are the same: when
@@ -409,6 +413,8 @@ void CDrawView::PaintMembers(CDrawPiece* piece, CDC* dc, const std::vector<CDraw
     m_bMembersInside = outerInside;
     m_pMembersBox = outerBox;
     m_bMembersBoxKnown = outerKnown;
+    if (!outerBatch)
+        painter->EndPixelBatch();
     CPainterDC::RecordedShape shape;
     kept.whole = painter->EndPixelRecord(kept.image, &shape);
     kept.move = std::move(shape.move);
@@ -495,7 +501,7 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run)
     }
     // Inside, the part DrawClippedObject would draw at once; else its tests decide.
     if (m_bMembersInside)
-        DrawClippedPart(obj, dc, curve, arc, nullptr, line);
+        DrawClippedPart(obj, dc, curve, arc, nullptr, line || arc);
     else
         DrawClippedObject(dc, obj);
     // A member that left another pen selected: the one before the members, as after any member.

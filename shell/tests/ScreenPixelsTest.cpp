@@ -460,6 +460,78 @@ TEST_F(ScreenPixelsTest, APieceKeepsItsMembersPixelsUntilAnythingTheyAreFoundFro
     EXPECT_EQ(withPoint, fresh());
 }
 
+// Entities in pens of their own, crossing one another about (100, 100): a run in one pen broken
+// by another colour, a selected one, a dashed or wide one (drawn by the painter, left out unless
+// withPainter), an element within one pixel.
+std::vector<CDrawObj*> EntitiesInTheirOwnPens(bool withPainter)
+{
+    constexpr COLORREF kGreen = RGB(0, 160, 0);
+    enum Kind { Line, Arc, Curve, Dot };
+    struct Entity {
+        Kind kind;
+        COLORREF colour;
+        int style;
+        int weight;
+        bool selected;
+        bool painter;
+    };
+    const Entity entities[] = {
+        {Line, kBlue, PS_SOLID, 1, false, false},  {Curve, kBlue, PS_SOLID, 1, false, false},
+        {Arc, kGreen, PS_SOLID, 1, false, false},  {Line, kBlue, PS_SOLID, 1, false, false},
+        {Dot, kBlue, PS_SOLID, 1, false, false},   {Arc, kBlue, PS_DASH, 1, false, true},
+        {Line, kBlue, PS_SOLID, 3, false, true},   {Curve, kBlue, PS_SOLID, 1, true, false},
+        {Arc, kBlue, PS_SOLID, 1, false, false},   {Curve, kGreen, PS_SOLID, 1, false, false},
+        {Line, kGreen, PS_SOLID, 1, true, false},  {Line, kBlue, PS_SOLID, 1, false, false},
+    };
+    std::vector<CDrawObj*> made;
+    int n = 0;
+    for (const Entity& m : entities) {
+        if (m.painter && !withPainter)
+            continue;
+        // Each crosses the middle at its own angle.
+        const double angle = 0.41 * n++;
+        const float dx = static_cast<float>(80.0 * std::cos(angle)), dy = static_cast<float>(70.0 * std::sin(angle));
+        CDrawObj* e = nullptr;
+        switch (m.kind) {
+        case Line: e = new CDrawLine(100 - dx, 100 - dy, 100 + dx, 100 + dy); break;
+        case Arc: e = new CDrawArc(100 - dx, 100 - dy, 100 + 0.2f * dy, 100 - 0.2f * dx, 100 + dx, 100 + dy); break;
+        case Curve: e = BlueCurve({{100 - dx, 100 - dy}, {100 - 0.3f * dy, 100 + 0.3f * dx}, {100 + dx, 100 + dy}}).release(); break;
+        case Dot: e = new CDrawLine(100.2f + n, 100.3f, 100.6f + n, 100.4f); break;
+        }
+        e->m_crColor = m.colour;
+        e->m_nLineStyle = m.style;
+        e->m_nLineWeight = m.weight;
+        if (m.selected)
+            e->m_dwState |= DOS_SELECTED;
+        made.push_back(e);
+    }
+    return made;
+}
+
+// The members of a piece in pens of their own: the piece's picture is that of its members each
+// painted by itself in turn, and so is the picture set again from what the piece kept.
+TEST_F(ScreenPixelsTest, APiecesMembersInTheirOwnPensArePaintedAsEachIsByItself)
+{
+    for (bool withPainter : {false, true}) {
+        auto piece = std::make_unique<CDrawPiece>();
+        for (CDrawObj* e : EntitiesInTheirOwnPens(withPainter))
+            piece->AddInnerEntity(e, PER_INNER);
+        piece->SetReferencePoint(100, 100);
+        piece->MarkMembers();
+
+        CImageDC each(200, 200);
+        for (CDrawObj* e : piece->m_pInner->m_children)
+            m_view.DrawObject(e, &each, CDrawView::PaintNormal);
+        m_view.DrawVertexMarks(&each, piece.get(), 0);
+        for (int repaint = 0; repaint < 2; ++repaint) {
+            CImageDC dc(200, 200);
+            m_view.DrawObject(piece.get(), &dc, CDrawView::PaintNormal);
+            EXPECT_EQ(dc.GetImage(), each.GetImage()) << withPainter << " " << repaint;
+            EXPECT_EQ(piece->m_screen.whole, !withPainter);
+        }
+    }
+}
+
 // A drawing of pieces like a marker's, cols × rows of them, each of lines, arcs and curves
 // around an ellipse and across it; the same every time.
 void FillPieces(CPatternData& doc, int cols, int rows)
@@ -542,6 +614,48 @@ struct PannedView {
     CPatternData doc;
     CDrawView view;
 };
+
+// A repaint of a drawing of entities in pens of their own gives the picture of each painted by
+// itself in turn.
+TEST(ScreenPixelsRepaintTest, EntitiesInTheirOwnPensArePaintedAsEachIsByItself)
+{
+    QtApp app;
+    for (bool withPainter : {false, true}) {
+        CPatternData doc;
+        std::vector<CDrawObj*> entities = EntitiesInTheirOwnPens(withPainter);
+        doc.AddObjects(entities.data(), static_cast<int>(entities.size()));
+        CDrawView view;
+        view.resize(300, 240);
+        view.show();
+        QCoreApplication::processEvents();
+        view.OnInitialUpdate();
+        view.SetWorldSize(1000, 1000);
+        view.SetDocumentData(&doc);
+        view.ZoomAll();
+        auto image = [&] {
+            QImage picture(view.viewport()->size(), QImage::Format_RGB32);
+            picture.setDotsPerMeterX(view.physicalDpiX() * 10000 / 254);
+            picture.setDotsPerMeterY(view.physicalDpiY() * 10000 / 254);
+            return picture;
+        };
+        QImage repaint = image(), each = image();
+        {
+            CPainterDC dc(&repaint);
+            view.OnEraseBkgnd(&dc);
+            view.OnPrepareDC(&dc);
+            view.OnDraw(&dc);
+        }
+        {
+            CPainterDC dc(&each);
+            view.OnEraseBkgnd(&dc);
+            view.OnPrepareDC(&dc);
+            for (CDrawObj* e : entities)
+                view.DrawObject(e, &dc, CDrawView::PaintNormal);
+        }
+        EXPECT_EQ(repaint, each) << withPainter;
+        view.SetDocumentData(nullptr);
+    }
+}
 
 // A scroll moves the viewport origin alone: what the pieces and their curves keep moves with it,
 // and the repaint is the very picture that a view painting them for the first time there makes,
