@@ -122,9 +122,15 @@ void MoveColliding(CLayout& layout, std::vector<int>& colliding, CNestRandom& ra
 // Helper threads that take the same separation step as the search's own thread, each from the same
 // state, with the search's weights and its own random stream, on a layout of its own; the search
 // goes on from the state with the least weighted overlap. The threads live as long as the team;
-// between steps they spin a little, then sleep.
+// between steps they spin for a while, then sleep.
 class CStepTeam {
-    static constexpr int kSpins = 2000; // pauses (about 0.1 ms in all) before a waiting thread sleeps
+    // How long a waiting thread spins before it sleeps, and how long of that it only pauses before it
+    // also lets other threads have its processor. A step's threads often end their moves a tenth of a
+    // millisecond or more apart, and a thread that slept can take as long again to wake up (far longer
+    // on a busy virtual machine), which a step of a few dozen copies (about half a millisecond) feels;
+    // searches on many copies, whose steps take longer, still sleep through most of a long wait.
+    static constexpr std::chrono::microseconds kSpinTime{2000};
+    static constexpr std::chrono::microseconds kPauseTime{50};
 
 public:
     // Helpers whose thread or layout the system cannot give are left out: the team goes on with those
@@ -217,8 +223,7 @@ private:
     {
         uint64_t seen = 0;
         for (;;) {
-            for (int spin = 0; spin < kSpins && m_round.load() == seen && !m_quit.load(); ++spin)
-                Pause();
+            SpinUntil([&] { return m_round.load() != seen || m_quit.load(); });
             if (m_round.load() == seen) {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [&] { return m_round.load() != seen || m_quit.load(); });
@@ -245,11 +250,30 @@ private:
 
     void Await()
     {
-        for (int spin = 0; spin < kSpins && m_pending.load() > 0; ++spin)
-            Pause();
+        SpinUntil([&] { return m_pending.load() == 0; });
         if (m_pending.load() > 0) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_done.wait(lock, [&] { return m_pending.load() == 0; });
+        }
+    }
+
+    // Spins until `ready` holds or the spin time is over: first pausing, then giving the processor to
+    // any other thread that waits for it (perhaps the one this thread waits for, when the system has put
+    // both on one processor).
+    template <typename F> static void SpinUntil(const F& ready)
+    {
+        const Clock::time_point start = Clock::now();
+        for (;;) {
+            for (int k = 0; k < 32; ++k) {
+                if (ready())
+                    return;
+                Pause();
+            }
+            const Clock::duration spent = Clock::now() - start;
+            if (spent >= kSpinTime)
+                return;
+            if (spent >= kPauseTime)
+                std::this_thread::yield();
         }
     }
 
