@@ -958,9 +958,11 @@ bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* o
 
 namespace {
 
+#if !defined(__SSE2__)
 // The length of a device-pixel segment: the square root of the exact sum of squares, which is
-// what the painter's own length gives up to its last bit.
+// what the painter's own length gives up to its last bit (with SSE2 two legs are measured at once).
 inline double PixelLength(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+#endif
 
 // Within this range Round takes a whole number as it is, without a tie.
 constexpr int kPlainEnd = 1000000;
