@@ -595,8 +595,8 @@ namespace {
 // Whether kept was found from the key's words followed by the floats' bit patterns, for the
 // viewport origin at or, movable, for another (then moved to at). The key's few words are looked
 // at first: after a zoom they differ, and nothing else need be read.
-bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count,
-              CPoint at)
+[[gnu::always_inline]] inline bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize,
+                                            const float* floats, size_t count, CPoint at)
 {
     if (kept.from.size() != keySize + count || kept.pixels.empty())
         return false;
@@ -630,7 +630,8 @@ template <typename T> void TrimKept(std::vector<T>& v)
 // What kept's pixels were found from. Its words stay as they were while the pixels are found
 // again (KeptFrom takes no empty pixels), so that a curve whose geometry a zoom did not change
 // keeps the room of its words.
-void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count)
+[[gnu::always_inline]] inline void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats,
+                                        size_t count)
 {
     TrimKept(kept.pixels);
     if (kept.from.size() != keySize + count)
