@@ -621,10 +621,14 @@ namespace {
 
 // A vector held within about twice its size, so that what is kept does not stay as large as the
 // largest it ever was, nor is made again at each step of a zoom in and out.
-template <typename T> void TrimKept(std::vector<T>& v)
+template <typename T> [[gnu::noinline]] void ShrinkKept(std::vector<T>& v)
 {
-    if (v.capacity() > 2 * v.size() + 16)
-        v.shrink_to_fit();
+    v.shrink_to_fit();
+}
+template <typename T> [[gnu::always_inline]] inline void TrimKept(std::vector<T>& v)
+{
+    if (v.capacity() > 2 * v.size() + 16) [[unlikely]]
+        ShrinkKept(v);
 }
 
 // What kept's pixels were found from. Its words stay as they were while the pixels are found
