@@ -1312,10 +1312,8 @@ bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoi
     return true;
 }
 
-bool CPainterDC::CanDrawPixels()
+bool CPainterDC::CanDrawPixelsAfresh()
 {
-    if (BatchPenHolds())
-        return true;
     ApplyPen();
     return DirectImage() != nullptr;
 }

@@ -105,7 +105,8 @@ public:
     bool ArcDevicePixels(const CPoint device[4], std::vector<CPoint>* out, CPixelsMove* move = nullptr) const;
     // Whether DrawPixels draws with the selected pen and raster operation: a solid one-pixel pen
     // on an image that lines go straight into.
-    bool CanDrawPixels();
+    // Within a batch's run of one pen this is answered inline (the pen is only compared).
+    bool CanDrawPixels() { return BatchPenHolds() || CanDrawPixelsAfresh(); }
     // Sets the polyline of device pixels into the image with the selected pen and raster
     // operation, each segment without its last pixel, as the curve calls do; a single pixel is
     // set itself. False, with nothing drawn, when CanDrawPixels is false. move: how the pixels
@@ -273,6 +274,8 @@ private:
     }
     // After a polyline set the common way: ready for the next of its run when the batch is open.
     void BatchAfterPixels();
+    // CanDrawPixels outside a ready batch: the pen applied and the image looked at.
+    bool CanDrawPixelsAfresh();
     void SetBatchedPixels(const CPoint* pixels, int count, const CPixelsMove* move);
 
     // The image that line segments go straight into, or null when they must go through the

@@ -595,8 +595,8 @@ namespace {
 // Whether kept was found from the key's words followed by the floats' bit patterns, for the
 // viewport origin at or, movable, for another (then moved to at). The key's few words are looked
 // at first: after a zoom they differ, and nothing else need be read.
-bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count,
-              CPoint at)
+[[gnu::always_inline]] inline bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize,
+                                            const float* floats, size_t count, CPoint at)
 {
     if (kept.from.size() != keySize + count || kept.pixels.empty())
         return false;
@@ -621,16 +621,21 @@ bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const 
 
 // A vector held within about twice its size, so that what is kept does not stay as large as the
 // largest it ever was, nor is made again at each step of a zoom in and out.
-template <typename T> void TrimKept(std::vector<T>& v)
+template <typename T> [[gnu::noinline]] void ShrinkKept(std::vector<T>& v)
 {
-    if (v.capacity() > 2 * v.size() + 16)
-        v.shrink_to_fit();
+    v.shrink_to_fit();
+}
+template <typename T> [[gnu::always_inline]] inline void TrimKept(std::vector<T>& v)
+{
+    if (v.capacity() > 2 * v.size() + 16) [[unlikely]]
+        ShrinkKept(v);
 }
 
 // What kept's pixels were found from. Its words stay as they were while the pixels are found
 // again (KeptFrom takes no empty pixels), so that a curve whose geometry a zoom did not change
 // keeps the room of its words.
-void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats, size_t count)
+[[gnu::always_inline]] inline void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats,
+                                        size_t count)
 {
     TrimKept(kept.pixels);
     if (kept.from.size() != keySize + count)
