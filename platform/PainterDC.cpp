@@ -1318,6 +1318,14 @@ bool CPainterDC::CanDrawPixelsAfresh()
     return DirectImage() != nullptr;
 }
 
+inline void CPainterDC::SetRunPixels(const DirectPixels& direct, const CPoint* pixels, int count,
+                                     const CPixelsMove* move)
+{
+    SetPixels(direct, pixels, count, move);
+    if (m_bBatchOpen)
+        BatchAfterPixels();
+}
+
 bool CPainterDC::DrawPixels(const CPoint* pixels, int count, const CPixelsMove* move)
 {
     if (!pixels || count < 1)
@@ -1330,9 +1338,7 @@ bool CPainterDC::DrawPixels(const CPoint* pixels, int count, const CPixelsMove* 
     DirectPixels direct;
     if (!BeginDirect(direct))
         return false;
-    SetPixels(direct, pixels, count, move);
-    if (m_bBatchOpen)
-        BatchAfterPixels();
+    SetRunPixels(direct, pixels, count, move);
     return true;
 }
 
@@ -1346,9 +1352,7 @@ bool CPainterDC::DrawCheckedPixels(const CPoint* pixels, int count, const CPixel
     }
     // The pen and the image as CanDrawPixels found them.
     FlushLines();
-    SetPixels(m_directPixels, pixels, count, move);
-    if (m_bBatchOpen)
-        BatchAfterPixels();
+    SetRunPixels(m_directPixels, pixels, count, move);
     return true;
 }
 
@@ -1357,13 +1361,11 @@ void CPainterDC::BatchAfterPixels()
     // Everything a polyline in this pen copied needs was found and is held until something that
     // could change it is done: the pen applied (ApplyOtherPen), the image's check (DirectImage),
     // the raster operation, the clipping, the recording (begun or ended).
-    if (m_nRop != R2_COPYPEN || m_nDirectLines != 1 || !m_bPenApplied || m_nAppliedPenWidth != 0)
-        return;
-    const CPen& p = *m_pPen;
-    if (p.m_nWidth > 1 || m_appliedPen.m_nStyle != p.m_nStyle || m_appliedPen.m_crColor != p.m_crColor)
+    if (m_nRop != R2_COPYPEN || m_nDirectLines != 1 || !m_bPenApplied || m_nAppliedPenWidth != 0 ||
+        !SelectedPenApplied())
         return;
     m_bBatchReady = true;
-    m_batchPen = PenRgb(p.m_crColor);
+    m_batchPen = PenRgb(m_pPen->m_crColor);
 }
 
 void CPainterDC::SetBatchedPixels(const CPoint* pixels, int count, const CPixelsMove* move)

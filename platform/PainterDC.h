@@ -265,13 +265,14 @@ private:
     bool m_bBatchOpen = false;
     mutable bool m_bBatchReady = false;
     uint32_t m_batchPen = 0;
-    // Whether the pen selected is the one applied, as ApplyPen finds it, in a ready batch.
-    bool BatchPenHolds() const
+    // Whether the pen selected is the one applied, as ApplyPen finds it (one pixel wide at most).
+    bool SelectedPenApplied() const
     {
         const CPen& p = *m_pPen;
-        return m_bBatchReady && p.m_nWidth <= 1 && m_appliedPen.m_nStyle == p.m_nStyle &&
-               m_appliedPen.m_crColor == p.m_crColor;
+        return p.m_nWidth <= 1 && m_appliedPen.m_nStyle == p.m_nStyle && m_appliedPen.m_crColor == p.m_crColor;
     }
+    // The same in a ready batch.
+    bool BatchPenHolds() const { return m_bBatchReady && SelectedPenApplied(); }
     // After a polyline set the common way: ready for the next of its run when the batch is open.
     void BatchAfterPixels();
     // CanDrawPixels outside a ready batch: the pen applied and the image looked at.
@@ -310,6 +311,8 @@ private:
     void SetLinePixels(const DirectPixels& pixels, int fromX, int fromY, int toX, int toY, bool lastPixelToo = false);
     // DrawPixels's setting of the pixels into the image.
     void SetPixels(const DirectPixels& direct, const CPoint* pixels, int count, const CPixelsMove* move);
+    // DrawPixels's and DrawCheckedPixels's setting the common way, then the batch made ready.
+    void SetRunPixels(const DirectPixels& direct, const CPoint* pixels, int count, const CPixelsMove* move);
     // Each segment of a polyline of device pixels, without its last pixel.
     void SetPolylinePixels(const DirectPixels& pixels, const CPoint* points, int count);
     // The same with the pen's colour copied (R2_COPYPEN), as nearly every polyline is set.
