@@ -584,6 +584,15 @@ void FillPieces(CPatternData& doc, int cols, int rows)
     doc.AddObjects(pieces.data(), static_cast<int>(pieces.size()));
 }
 
+// An image the size of the view's window at its screen's resolution, for a repaint into it.
+QImage ViewWindowImage(CDrawView& view)
+{
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(view.physicalDpiX() * 10000 / 254);
+    image.setDotsPerMeterY(view.physicalDpiY() * 10000 / 254);
+    return image;
+}
+
 // A window on such a drawing, fitted to it and then panned by each of the moves (device pixels).
 struct PannedView {
     explicit PannedView(const std::vector<CPoint>& moves)
@@ -602,9 +611,7 @@ struct PannedView {
     ~PannedView() { view.SetDocumentData(nullptr); }
     QImage Paint()
     {
-        QImage image(view.viewport()->size(), QImage::Format_RGB32);
-        image.setDotsPerMeterX(view.physicalDpiX() * 10000 / 254);
-        image.setDotsPerMeterY(view.physicalDpiY() * 10000 / 254);
+        QImage image = ViewWindowImage(view);
         CPainterDC dc(&image);
         view.OnEraseBkgnd(&dc);
         view.OnPrepareDC(&dc);
@@ -632,13 +639,7 @@ TEST(ScreenPixelsRepaintTest, EntitiesInTheirOwnPensArePaintedAsEachIsByItself)
         view.SetWorldSize(1000, 1000);
         view.SetDocumentData(&doc);
         view.ZoomAll();
-        auto image = [&] {
-            QImage picture(view.viewport()->size(), QImage::Format_RGB32);
-            picture.setDotsPerMeterX(view.physicalDpiX() * 10000 / 254);
-            picture.setDotsPerMeterY(view.physicalDpiY() * 10000 / 254);
-            return picture;
-        };
-        QImage repaint = image(), each = image();
+        QImage repaint = ViewWindowImage(view), each = ViewWindowImage(view);
         {
             CPainterDC dc(&repaint);
             view.OnEraseBkgnd(&dc);
