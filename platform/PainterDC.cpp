@@ -854,7 +854,7 @@ void CPainterDC::ArcLibraryPoint(PixelPolyline& line, const CPoint* ends, double
         line.ArcTies(ties, cx, cy, ox, -oy);
 }
 
-bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* out, CPixelsMove* move) const
+bool CPainterDC::ArcDevicePixels(const CPoint corners[4], std::vector<CPoint>* out, CPixelsMove* move)
 {
     if (!out)
         return false;
@@ -1194,7 +1194,7 @@ void CPainterDC::BezierFormulaPoint(PixelPolyline& line, const CPoint* s, int k,
     }
 }
 
-bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoint>* out, CPixelsMove* move) const
+bool CPainterDC::BezierDevicePixels(const CPoint* d, int count, std::vector<CPoint>* out, CPixelsMove* move)
 {
     if (move)
         move->Clear();

@@ -99,10 +99,12 @@ public:
     // points all lie on one pixel gives that one pixel.
     bool BezierPixels(const CPoint* points, int count, std::vector<CPoint>* out, CPixelsMove* move = nullptr) const;
     // The same for points already converted to the device (as LPtoDP converts them): a Bézier
-    // polyline's 1 + 3n points; an arc's box corners (left top, right bottom) and its ends.
-    bool BezierDevicePixels(const CPoint* device, int count, std::vector<CPoint>* out,
-                            CPixelsMove* move = nullptr) const;
-    bool ArcDevicePixels(const CPoint device[4], std::vector<CPoint>* out, CPixelsMove* move = nullptr) const;
+    // polyline's 1 + 3n points; an arc's box corners (left top, right bottom) and its ends. They
+    // read nothing of a context (nor anything else that is written meanwhile): any thread may
+    // find pixels with them while the context draws on another.
+    static bool BezierDevicePixels(const CPoint* device, int count, std::vector<CPoint>* out,
+                                   CPixelsMove* move = nullptr);
+    static bool ArcDevicePixels(const CPoint device[4], std::vector<CPoint>* out, CPixelsMove* move = nullptr);
     // Whether DrawPixels draws with the selected pen and raster operation: a solid one-pixel pen
     // on an image that lines go straight into.
     // Within a batch's run of one pen this is answered inline (the pen is only compared).

@@ -10,7 +10,9 @@
 #include "WindowCodes.h"
 #include "WindowDC.h"
 #include "base/DrawObj.h"
+#include "drawview/PointsAhead.h"
 #include "fills/DrawFill.h"
+#include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawRect.h"
@@ -33,6 +35,7 @@
 #include <string>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -181,6 +184,16 @@ void CDrawView::OnDraw(CDC* dc)
     // Pages are printed by the view's print hooks: on a printer the painting draws nothing.
     if (!m_pData || !dc || dc->IsPrinting())
         return;
+    // A repaint within a repaint (of the view's own image, from GetDC) takes the pieces over from
+    // the thread finding points ahead of the outer one: it stops, and the outer one paints the
+    // rest itself.
+    if (m_pointsAhead)
+        m_pointsAhead->Finish();
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_nDrawDepth);
     CRect client{0, 0, viewport()->width(), viewport()->height()};
     FloatRect area;
     ClientRectToModel(&client, &area);
@@ -213,6 +226,15 @@ void CDrawView::OnDraw(CDC* dc)
     const bool outerBatch = batched && batched->PixelBatchOpen();
     if (batched)
         batched->BeginPixelBatch();
+    // Stopped and waited for on every way out: nothing of it runs once the repaint is over.
+    struct Ahead {
+        CPointsAhead* thread;
+        ~Ahead()
+        {
+            if (thread)
+                thread->Finish();
+        }
+    } ahead{PointsAheadOf(dc, minX, maxX, minY, maxY)};
     const int n = m_pData->GetObjectCount();
     for (int i = 0; i < n; ++i) {
         CDrawObj* obj = m_pData->GetObjectAt(i);
@@ -223,6 +245,9 @@ void CDrawView::OnDraw(CDC* dc)
         CDrawObj* obj = m_pData->GetObjectAt(i);
         if (!obj || (obj->m_dwType & DOT_MARKREGION))
             continue;
+        // A piece is the thread's or the repaint's before anything of it is looked at.
+        if (ahead.thread)
+            ahead.thread->Reach(obj);
         if (!PieceShowsByAPoint(obj, minX, maxX, minY, maxY)) {
             if (PieceMissesArea(obj, minX, maxX, minY, maxY))
                 continue;
@@ -233,6 +258,9 @@ void CDrawView::OnDraw(CDC* dc)
         }
         DrawObject(obj, dc, PaintNormal);
     }
+    // Every piece is painted: the thread is done before anything else is.
+    if (ahead.thread)
+        ahead.thread->Finish();
     for (int i = 0; i < m_pData->GetPickedCount(); ++i)
         DrawObject(m_pData->GetPickedAt(i), dc, PaintNormal);
     if (batched && !outerBatch)
@@ -242,6 +270,74 @@ void CDrawView::OnDraw(CDC* dc)
     m_pClipPainter = outerClipPainter;
     m_clipBox = outerClipBox;
     m_nClipMargin = outerMargin;
+}
+
+size_t CDrawView::PointsFoundAhead() const { return m_pointsAhead ? m_pointsAhead->Found() : 0; }
+
+CPointsAhead* CDrawView::PointsAheadOf(CDC* dc, float minX, float maxX, float minY, float maxY)
+{
+    // Only for the repaint itself (not one within it), on a context that takes pixels, after a
+    // zoom: a scroll or an edit finds what the curves and arcs keep as it is.
+    if (m_nDrawDepth != 1 || dc != m_pClipDC || !PixelPainter(dc))
+        return nullptr;
+    uint32_t key[kScreenKeySize];
+    ScreenKey(dc, key);
+    const bool zoomed = !std::equal(key, key + kScreenKeySize, m_lastRepaintKey);
+    std::copy(key, key + kScreenKeySize, m_lastRepaintKey);
+    if (!zoomed || m_pointsAheadWay == PointsAhead::Off)
+        return nullptr;
+    const bool asTheyCome = m_pointsAheadWay == PointsAhead::AsTheyCome;
+    if (asTheyCome && !CPointsAhead::MoreThanOneProcessor())
+        return nullptr;
+    // The pattern pieces the repaint paints, in its order, and their members.
+    std::vector<CDrawPiece*> pieces;
+    size_t members = 0;
+    const int n = m_pData->GetObjectCount();
+    for (int i = 0; i < n; ++i) {
+        CDrawObj* obj = m_pData->GetObjectAt(i);
+        if (!obj || obj->m_dwType != DOT_PIECE || typeid(*obj) != typeid(CDrawPiece) ||
+            (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
+            continue;
+        CDrawPiece* piece = static_cast<CDrawPiece*>(obj);
+        pieces.push_back(piece);
+        members += (piece->m_pInner ? piece->m_pInner->m_children.size() : 0) +
+                   (piece->m_pOutline ? piece->m_pOutline->GetChildren().size() : 0) +
+                   (piece->m_pSeamOutline ? piece->m_pSeamOutline->GetChildren().size() : 0);
+    }
+    // Worth a thread: a few hundred members take it longer than waking it.
+    constexpr size_t kWorthMembers = 512;
+    if (pieces.empty() || (asTheyCome && (pieces.size() < 2 || members < kWorthMembers)))
+        return nullptr;
+    CPointsAhead::Job job;
+    std::copy(key, key + kScreenKeySize, job.key);
+    job.at = dc->GetViewportOrg();
+    job.scale = Scale;
+    job.origin = Origin;
+    job.offset = LargeExtentOffset;
+    // The clip box on the device and the area in model units, each with a margin of 16 pixels.
+    constexpr int kMargin = 16;
+    CPoint corners[2] = {{m_clipBox.left, m_clipBox.top}, {m_clipBox.right, m_clipBox.bottom}};
+    dc->LPtoDP(corners, 2);
+    job.reach[0] = std::min(corners[0].x, corners[1].x) - kMargin;
+    job.reach[1] = std::min(corners[0].y, corners[1].y) - kMargin;
+    job.reach[2] = std::max(corners[0].x, corners[1].x) + kMargin;
+    job.reach[3] = std::max(corners[0].y, corners[1].y) + kMargin;
+    const float pixel = (maxX - minX) / static_cast<float>(std::max(viewport()->width(), 1));
+    job.area[0] = minX - kMargin * pixel;
+    job.area[1] = minY - kMargin * pixel;
+    job.area[2] = maxX + kMargin * pixel;
+    job.area[3] = maxY + kMargin * pixel;
+    job.seam = DisplayFlags[FlagSeamAllowance];
+    job.marks = DisplayFlags[FlagMarks];
+    if (!m_pointsAhead)
+        m_pointsAhead = std::make_unique<CPointsAhead>();
+    const CPointsAhead::Share share = m_pointsAheadWay == PointsAhead::AllFirst ? CPointsAhead::Share::AllFirst
+                                      : m_pointsAheadWay == PointsAhead::EveryOtherFirst
+                                          ? CPointsAhead::Share::EveryOtherFirst
+                                      : m_pointsAheadWay == PointsAhead::AfterThePaint ? CPointsAhead::Share::AfterThePaint
+                                                                                       : CPointsAhead::Share::AsTheyCome;
+    m_pointsAhead->Begin(job, *dc, m_deviceTables, std::move(pieces), share);
+    return m_pointsAhead.get();
 }
 
 bool CDrawView::PieceMissesArea(const CDrawObj* obj, float minX, float maxX, float minY, float maxY)

@@ -54,6 +54,7 @@ class CDrawText;
 class CMyPreviewView;
 class CPainterDC;
 class CPatternData;
+class CPointsAhead;
 class CPrintInfo;
 struct CRegionRaster;
 struct CPrintJobData;
@@ -342,6 +343,20 @@ public:
     // by default); the backing image is made again at the next paint.
     void SetScreenResolution(int dpiX, int dpiY);
 
+    // ---- The pieces' points found ahead of a repaint ----
+
+    // A repaint on the view's own image after a zoom finds every curve's and arc's pixels of the
+    // pattern pieces again: a thread of the view's own finds them on another processor ahead of
+    // the paint (CPointsAhead, PointsAhead.h) when the process may run on more than one and there
+    // are enough of them (AsTheyCome). Off: never. The other ways share the pieces out the same
+    // at every run, whatever the processors, for comparing pictures: the thread goes through
+    // every piece, or every other piece, before the paint begins, or only after the paint took
+    // them all. The pictures are the same every way.
+    enum class PointsAhead { AsTheyCome, Off, AllFirst, EveryOtherFirst, AfterThePaint };
+    void SetPointsAhead(PointsAhead way) { m_pointsAheadWay = way; }
+    // How many polylines the thread found for the last repaint it served.
+    size_t PointsFoundAhead() const;
+
     // ---- Entity painter ----
 
     // Paints one entity (nothing for null, hidden or not-drawn ones). Modes: 0 the entity's own
@@ -505,6 +520,15 @@ private:
     void DrawTrackerBand();
 
     // Painting.
+    // The thread that finds the pieces' points ahead of a repaint, handed the pieces of this one
+    // when it is worth it (the model area the repaint shows given); null when it is not.
+    CPointsAhead* PointsAheadOf(CDC* dc, float minX, float maxX, float minY, float maxY);
+    std::unique_ptr<CPointsAhead> m_pointsAhead;
+    PointsAhead m_pointsAheadWay = PointsAhead::AsTheyCome;
+    // The screen key of the last repaint on a context that takes pixels (a zoom changes it, a
+    // scroll does not), and how deep OnDraw runs within itself.
+    uint32_t m_lastRepaintKey[2] = {0, 0};
+    int m_nDrawDepth = 0;
     void EnsureBacking();
     void RenderBacking();
     // The pen colour of the colour rule for obj on dc (may turn a signal into R2_COPYPEN).

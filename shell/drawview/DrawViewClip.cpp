@@ -8,6 +8,7 @@
 #include "Numeric.h"
 #include "PainterDC.h"
 #include "drawview/DeviceMap.h"
+#include "drawview/MemberPixels.h"
 #include "Rgn.h"
 #include "WindowDC.h"
 #include "arcs/DrawArc.h"
@@ -41,12 +42,6 @@ uint32_t Bits(float v)
     uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     return bits;
-}
-
-// Within the range the window system's curve calls take.
-bool In16(CPoint p)
-{
-    return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
 }
 
 int Clamp16(int v) { return std::clamp(v, -32767, 32767); }
@@ -590,64 +585,6 @@ void CDrawView::DrawClippedPart(CDrawObj* obj, CDC* dc, const CDrawCurve* knownC
         DrawShownPoints(obj, dc);
 }
 
-namespace {
-
-// Whether kept was found from the key's words followed by the floats' bit patterns, for the
-// viewport origin at or, movable, for another (then moved to at). The key's few words are looked
-// at first: after a zoom they differ, and nothing else need be read.
-[[gnu::always_inline]] inline bool KeptFrom(CScreenPolyline& kept, const uint32_t* key, size_t keySize,
-                                            const float* floats, size_t count, CPoint at)
-{
-    if (kept.from.size() != keySize + count || kept.pixels.empty())
-        return false;
-    const uint32_t* from = kept.from.data();
-    for (size_t i = 0; i < keySize; ++i)
-        if (from[i] != key[i])
-            return false;
-    if (std::memcmp(from + keySize, floats, count * sizeof(float)) != 0)
-        return false;
-    if (kept.at == at)
-        return true;
-    // A scroll: the viewport origin moved by whole pixels, and every pixel with it.
-    const int dx = at.x - kept.at.x, dy = at.y - kept.at.y;
-    if (!kept.move.Moves(dx, dy))
-        return false;
-    kept.move.Shift(dx, dy);
-    for (CPoint& p : kept.pixels)
-        p = {p.x + dx, p.y + dy};
-    kept.at = at;
-    return true;
-}
-
-// A vector held within about twice its size, so that what is kept does not stay as large as the
-// largest it ever was, nor is made again at each step of a zoom in and out.
-template <typename T> [[gnu::noinline]] void ShrinkKept(std::vector<T>& v)
-{
-    v.shrink_to_fit();
-}
-template <typename T> [[gnu::always_inline]] inline void TrimKept(std::vector<T>& v)
-{
-    if (v.capacity() > 2 * v.size() + 16) [[unlikely]]
-        ShrinkKept(v);
-}
-
-// What kept's pixels were found from. Its words stay as they were while the pixels are found
-// again (KeptFrom takes no empty pixels), so that a curve whose geometry a zoom did not change
-// keeps the room of its words.
-[[gnu::always_inline]] inline void Keep(CScreenPolyline& kept, const uint32_t* key, size_t keySize, const float* floats,
-                                        size_t count)
-{
-    TrimKept(kept.pixels);
-    if (kept.from.size() != keySize + count)
-        kept.from.resize(keySize + count);
-    uint32_t* from = kept.from.data();
-    for (size_t i = 0; i < keySize; ++i)
-        from[i] = key[i];
-    std::memcpy(from + keySize, floats, count * sizeof(float));
-}
-
-} // namespace
-
 void CDrawView::ScreenKey(const CDC* dc, uint32_t key[kScreenKeySize]) const
 {
     const CPoint window = dc->GetWindowOrg();
@@ -716,54 +653,29 @@ bool CDrawView::DrawCurvePixels(CDC* dc, const CDrawCurve* curve, const std::vec
     CScreenPolyline& kept = curve->m_screen;
     const CPoint at = dc->GetViewportOrg();
     // Pixels kept go straight to DrawPixels, which declines where CanDrawPixels would.
-    if (!KeptFrom(kept, key, kScreenKeySize, beziers->data(), beziers->size(), at)) {
+    if (!CMemberPixels::KeptFrom(kept, key, kScreenKeySize, beziers->data(), beziers->size(), at)) {
         if (!painter->CanDrawPixels())
             return false;
         kept.pixels.clear();
         kept.move.Clear();
-        // The segments' control points as DrawModelBezier converts them, end to end: each segment
-        // begins on the point where the one before ends, so the curve's polyline is the one of
-        // all of them at once, each segment's points joining the last of the one before.
-        // The logical points (for the range of the curve calls) and the device points (for the
-        // pixels) found together.
+        // The segments' control points as DrawModelBezier converts them, to logical units (for the
+        // range of the curve calls) and the device (for the pixels) together.
         std::optional<CDeviceMap> own;
         const CDeviceMap& map = MemberDeviceMap(*dc, own);
         const size_t count = static_cast<size_t>(segments) * 3 + 1;
-        const bool inside = m_bMembersInside;
-        // Only grown: every point the loop reads it sets first.
+        // Only grown: every point the mapping reads it sets first.
         std::vector<CPoint>& control = m_screenScratch;
         if (control.size() < 2 * count)
             control.resize(2 * count);
         CPoint* const logical = control.data();
         CPoint* const device = logical + count;
-        for (int i = 0; i < segments; ++i) {
-            const float* b = beziers->data() + static_cast<size_t>(i) * 8;
-            CPoint* l = logical + static_cast<size_t>(i) * 3;
-            CPoint* d = device + static_cast<size_t>(i) * 3;
-            // A segment beginning on the very numbers the one before ends on begins on its point.
-            if (i == 0 || std::memcmp(b, b - 2, 2 * sizeof(float)) != 0) {
-                CPoint first, firstDevice;
-                map.Map(b[0], b[1], first, firstDevice);
-                // Segments that do not meet: the curve calls decide.
-                if (i > 0 && !(first == l[0]))
-                    return false;
-                l[0] = first;
-                d[0] = firstDevice;
-            }
-            map.Map(b[2], b[3], l[1], d[1]);
-            map.Map(b[4], b[5], l[2], d[2]);
-            map.Map(b[6], b[7], l[3], d[3]);
-            // Beyond the curve call's range: the curve calls decide. A member of a piece whose
-            // members lie inside the 16-bit window has its control points there (within its
-            // cheap box, and so within the members' box).
-            if (!inside && (!In16(l[0]) || !In16(l[1]) || !In16(l[2]) || !In16(l[3])))
-                return false;
-        }
-        painter->BezierDevicePixels(device, static_cast<int>(count), &kept.pixels, &kept.move);
+        if (!CMemberPixels::MapCurve(map, beziers->data(), segments, m_bMembersInside, logical, device))
+            return false;
+        CPainterDC::BezierDevicePixels(device, static_cast<int>(count), &kept.pixels, &kept.move);
         if (kept.pixels.empty())
             return false;
         kept.at = at;
-        Keep(kept, key, kScreenKeySize, beziers->data(), beziers->size());
+        CMemberPixels::Keep(kept, key, kScreenKeySize, beziers->data(), beziers->size());
         return painter->DrawCheckedPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
     }
     return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
@@ -779,27 +691,18 @@ bool CDrawView::DrawArcPixels(CDC* dc, const CDrawArc* arc, const FloatRect& squ
     MemberScreenKey(dc, key);
     CScreenPolyline& kept = arc->m_screen;
     const CPoint at = dc->GetViewportOrg();
-    if (!KeptFrom(kept, key, kScreenKeySize, geometry, 8, at)) {
+    if (!CMemberPixels::KeptFrom(kept, key, kScreenKeySize, geometry, 8, at)) {
         if (!painter->CanDrawPixels())
             return false;
         kept.pixels.clear();
-        // The arc as DrawModelArc draws it, within the range of the window system's arc: the
-        // square's corners and the ends converted in one pass, to logical units and the device.
+        // The arc as DrawModelArc draws it, within the range of the window system's arc.
         std::optional<CDeviceMap> own;
-        const CDeviceMap& map = MemberDeviceMap(*dc, own);
-        CPoint l[4], d[4];
-        map.Map(square.left, square.top, l[0], d[0]);
-        map.Map(square.right, square.bottom, l[1], d[1]);
-        map.Map(start.x, start.y, l[2], d[2]);
-        map.Map(end.x, end.y, l[3], d[3]);
-        // The ends of a member of a piece whose members lie inside the 16-bit window lie there
-        // (they are points of the arc, within its cheap box); its circle's square need not.
-        const bool inRange = AbsAtMost(l[0].x, 32767) && AbsAtMost(l[1].x, 32767) && AbsAtMost(l[0].y, 32766) &&
-                             AbsAtMost(l[1].y, 32766) && (m_bMembersInside || (In16(l[2]) && In16(l[3])));
-        if (!inRange || !painter->ArcDevicePixels(d, &kept.pixels, &kept.move) || kept.pixels.empty())
+        CPoint d[4];
+        if (!CMemberPixels::MapArc(MemberDeviceMap(*dc, own), geometry, m_bMembersInside, d) ||
+            !CPainterDC::ArcDevicePixels(d, &kept.pixels, &kept.move) || kept.pixels.empty())
             return false;
         kept.at = at;
-        Keep(kept, key, kScreenKeySize, geometry, 8);
+        CMemberPixels::Keep(kept, key, kScreenKeySize, geometry, 8);
         return painter->DrawCheckedPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
     }
     return painter->DrawPixels(kept.pixels.data(), static_cast<int>(kept.pixels.size()), &kept.move);
