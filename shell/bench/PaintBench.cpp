@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -217,9 +218,16 @@ double KeptBytes(const CPatternData& doc)
     return static_cast<double>(bytes);
 }
 
-// A window-sized view of the document, fitted to show all of it.
+// A window-sized view of the document, fitted to show all of it. PAINT_BENCH_AHEAD set to "off"
+// paints without the thread that finds the pieces' points ahead of a repaint after a zoom, to
+// "first" with the thread going through every piece before the repaint begins (so that callgrind
+// counts each one's share apart: --separate-threads=yes).
 void ShowFitted(CDrawView& view, CPatternData& doc)
 {
+    if (const char* ahead = std::getenv("PAINT_BENCH_AHEAD"); ahead && std::string(ahead) == "off")
+        view.SetPointsAhead(CDrawView::PointsAhead::Off);
+    else if (ahead && std::string(ahead) == "first")
+        view.SetPointsAhead(CDrawView::PointsAhead::AllFirst);
     view.resize(1280, 800);
     view.show();
     QCoreApplication::processEvents();

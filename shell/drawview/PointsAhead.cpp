@@ -75,6 +75,7 @@ void CPointsAhead::Begin(const Job& job, const CDC& dc, const CDeviceTables& tab
     for (size_t i = 0; i < m_pieces.size(); ++i)
         m_claims[i].store(kFree, std::memory_order_relaxed);
     m_next = 0;
+    m_reached.store(0, std::memory_order_relaxed);
     m_found = 0;
     m_stop.store(false, std::memory_order_relaxed);
     m_running = true;
@@ -100,6 +101,7 @@ void CPointsAhead::Reach(const CDrawObj* obj)
     if (m_next >= m_pieces.size() || obj != m_pieces[m_next])
         return;
     std::atomic<uint8_t>& claim = m_claims[m_next++];
+    m_reached.store(m_next, std::memory_order_relaxed);
     uint8_t expected = kFree;
     if (claim.compare_exchange_strong(expected, kPainted, std::memory_order_acq_rel, std::memory_order_acquire))
         return;
@@ -154,8 +156,15 @@ void CPointsAhead::Main()
 void CPointsAhead::Run()
 {
     const size_t step = m_share == Share::EveryOtherFirst ? 2 : 1;
+    const bool asTheyCome = m_share == Share::AsTheyCome;
     for (size_t i = step - 1; i < m_pieces.size(); i += step) {
         if (m_stop.load(std::memory_order_relaxed))
+            return;
+        // Caught up by the repaint, which would wait for each piece in turn: the next one is left
+        // to it, and the thread goes on beyond.
+        if (asTheyCome)
+            i = std::max(i, m_reached.load(std::memory_order_relaxed) + 1);
+        if (i >= m_pieces.size())
             return;
         uint8_t expected = kFree;
         if (!m_claims[i].compare_exchange_strong(expected, kAhead, std::memory_order_acq_rel,
@@ -174,9 +183,12 @@ void CPointsAhead::FindPiece(const CDrawPiece* piece)
     // beyond it still: left to the repaint, which finds out.
     const CScreenPicture& picture = piece->m_screen;
     const float* area = m_job.area;
-    if (picture.membersKnown && (picture.members[2] < area[0] || picture.members[0] > area[2] ||
-                                 picture.members[3] < area[1] || picture.members[1] > area[3]))
+    const float* box = picture.members;
+    if (picture.membersKnown && (box[2] < area[0] || box[0] > area[2] || box[3] < area[1] || box[1] > area[3]))
         return;
+    // Members that lay inside it all reach the clip box; of the others each is looked at.
+    m_wholeInside = picture.membersKnown && box[0] >= area[0] && box[2] <= area[2] && box[1] >= area[1] &&
+                    box[3] <= area[3];
     // The members in the order the repaint paints them (see CDrawView::PaintPiece).
     if (piece->m_pInner)
         for (const CDrawObj* member : piece->m_pInner->m_children)
@@ -249,7 +261,7 @@ void CPointsAhead::FindCurve(const CDrawCurve* curve)
     // known to lie inside it; what the curve calls decide is left to the repaint, as is a curve
     // that the repaint's clip box leaves out (its control points hold it).
     if (!CMemberPixels::MapCurve(*m_map, m_beziers.data(), segments, false, logical, device) ||
-        !Reaches(device, count))
+        (!m_wholeInside && !Reaches(device, count)))
         return;
     CPainterDC::BezierDevicePixels(device, static_cast<int>(count), &kept.pixels, &kept.move);
     if (kept.pixels.empty())
@@ -279,7 +291,7 @@ void CPointsAhead::FindArc(const CDrawArc* arc)
         return;
     CPoint d[4];
     // The square's corners hold the arc.
-    if (!CMemberPixels::MapArc(*m_map, geometry, false, d) || !Reaches(d, 2))
+    if (!CMemberPixels::MapArc(*m_map, geometry, false, d) || (!m_wholeInside && !Reaches(d, 2)))
         return;
     if (!CPainterDC::ArcDevicePixels(d, &kept.pixels, &kept.move) || kept.pixels.empty())
         return;

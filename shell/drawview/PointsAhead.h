@@ -113,10 +113,14 @@ private:
     Share m_share = Share::AsTheyCome;
     std::unique_ptr<std::atomic<uint8_t>[]> m_claims;
     size_t m_claimsSize = 0;
-    // The repaint's next piece of the job (only the repaint's thread reads and writes it).
+    // The repaint's next piece of the job (only the repaint's thread reads and writes it), and
+    // a copy for the thread to look at.
     size_t m_next = 0;
+    std::atomic<size_t> m_reached{0};
     // The thread's own scratch and count.
     std::vector<float> m_beziers;
     std::vector<CPoint> m_points;
     size_t m_found = 0;
+    // The piece's members lay inside the area when last painted: none is tested against the clip box.
+    bool m_wholeInside = false;
 };
