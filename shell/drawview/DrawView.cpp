@@ -188,7 +188,7 @@ void CDrawView::OnDraw(CDC* dc)
     // the thread finding points ahead of the outer one: it stops, and the outer one paints the
     // rest itself.
     if (m_pointsAhead)
-        m_pointsAhead->Finish();
+        m_pointsAhead->Stop();
     struct Depth {
         int& depth;
         explicit Depth(int& d) : depth(d) { ++depth; }
@@ -259,8 +259,10 @@ void CDrawView::OnDraw(CDC* dc)
         DrawObject(obj, dc, PaintNormal);
     }
     // Every piece is painted: the thread is done before anything else is.
-    if (ahead.thread)
+    if (ahead.thread) {
         ahead.thread->Finish();
+        m_nPointsFoundAhead = ahead.thread->Found();
+    }
     for (int i = 0; i < m_pData->GetPickedCount(); ++i)
         DrawObject(m_pData->GetPickedAt(i), dc, PaintNormal);
     if (batched && !outerBatch)
@@ -272,14 +274,13 @@ void CDrawView::OnDraw(CDC* dc)
     m_nClipMargin = outerMargin;
 }
 
-size_t CDrawView::PointsFoundAhead() const { return m_pointsAhead ? m_pointsAhead->Found() : 0; }
-
 CPointsAhead* CDrawView::PointsAheadOf(CDC* dc, float minX, float maxX, float minY, float maxY)
 {
     // Only for the repaint itself (not one within it), on a context that takes pixels, after a
     // zoom: a scroll or an edit finds what the curves and arcs keep as it is.
     if (m_nDrawDepth != 1 || dc != m_pClipDC || !PixelPainter(dc))
         return nullptr;
+    m_nPointsFoundAhead = 0;
     uint32_t key[kScreenKeySize];
     ScreenKey(dc, key);
     const bool zoomed = !std::equal(key, key + kScreenKeySize, m_lastRepaintKey);

@@ -354,8 +354,8 @@ public:
     // them all. The pictures are the same every way.
     enum class PointsAhead { AsTheyCome, Off, AllFirst, EveryOtherFirst, AfterThePaint };
     void SetPointsAhead(PointsAhead way) { m_pointsAheadWay = way; }
-    // How many polylines the thread found for the last repaint it served.
-    size_t PointsFoundAhead() const;
+    // How many polylines the thread found ahead of the last repaint (none when it did not run).
+    size_t PointsFoundAhead() const { return m_nPointsFoundAhead; }
 
     // ---- Entity painter ----
 
@@ -529,6 +529,7 @@ private:
     // scroll does not), and how deep OnDraw runs within itself.
     uint32_t m_lastRepaintKey[2] = {0, 0};
     int m_nDrawDepth = 0;
+    size_t m_nPointsFoundAhead = 0;
     void EnsureBacking();
     void RenderBacking();
     // The pen colour of the colour rule for obj on dc (may turn a signal into R2_COPYPEN).

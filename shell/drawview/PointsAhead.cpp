@@ -117,10 +117,20 @@ void CPointsAhead::Reach(const CDrawObj* obj)
     }
 }
 
-void CPointsAhead::Finish()
+void CPointsAhead::Finish() { End(true); }
+
+void CPointsAhead::Stop() { End(false); }
+
+void CPointsAhead::End(bool handOver)
 {
     if (!m_running)
         return;
+    if (m_handOverAtFinish && !handOver) {
+        // Never handed over: the thread has nothing of it.
+        m_handOverAtFinish = false;
+        m_running = false;
+        return;
+    }
     if (m_handOverAtFinish) {
         // The repaint has taken what it paints: the thread goes through the pieces now.
         m_handOverAtFinish = false;

@@ -76,6 +76,9 @@ public:
     // Stops the thread (what it is on it finishes) and waits for it. Nothing of the job is read
     // after it but the pieces' claims, which Reach still takes.
     void Finish();
+    // The same for a job cut short: the pieces the thread has not taken stay the repaint's (it is
+    // not handed those that it would have gone through after the repaint).
+    void Stop();
     bool Running() const { return m_running; }
     // How many polylines the thread found for the last job.
     size_t Found() const { return m_found; }
@@ -84,6 +87,7 @@ private:
     // A piece's claim: nobody's yet, the thread's (on it, then done), the repaint's.
     enum : uint8_t { kFree = 0, kAhead = 1, kDone = 2, kPainted = 3 };
 
+    void End(bool handOver);
     void Main();
     void Run();
     void FindPiece(const CDrawPiece* piece);

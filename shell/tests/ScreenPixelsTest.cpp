@@ -14,6 +14,8 @@
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 #include "marks/DrawGrainLine.h"
+#include "marks/DrawTopstitch.h"
+#include "marks/DrawWavePleat.h"
 #include "pieces/DrawPiece.h"
 #include "store/PatternData.h"
 
@@ -716,6 +718,75 @@ TEST(ScreenPixelsScrollTest, AZoomStepPaintsWhatAFreshViewPaints)
         for (size_t i = 0; i < n; ++i)
             zoom(fresh, steps[i]);
         EXPECT_EQ(repaint, fresh.Paint()) << "after " << n << " steps";
+    }
+}
+
+
+// The pixels of a zoom step's curves and arcs found ahead of the repaint by the view's thread are
+// the ones the repaint finds itself: the pictures of zoom steps (in and out, with pans taking
+// pieces across the window's edges, and scrolls after them, which move what was found) are the
+// same whether the thread went through every piece before the repaint, every other piece, none
+// (the repaint took them all first) or the pieces as they came, as without it. Among the pieces'
+// members: a wave pleat and a topstitch (painted with their type and style changed for the while),
+// a selected curve and arc, and a curve whose points a tool shows.
+TEST(ScreenPixelsZoomTest, PointsFoundAheadOfTheRepaintAreTheOnesItFinds)
+{
+    QtApp app;
+    struct Step {
+        float factor;
+        CPoint pan;
+    };
+    const std::vector<Step> steps = {{1.0f, {0, 0}},   {2.0f, {-150, -90}}, {1.0f, {37, -21}}, {2.5f, {230, 170}},
+                                     {0.5f, {-60, 35}}, {1.0f, {-13, 8}},    {0.37f, {90, -120}}};
+    auto paintSteps = [&](CDrawView::PointsAhead way, std::vector<size_t>* found) {
+        PannedView v({});
+        for (int i = 0; i < v.doc.GetObjectCount(); i += 3) {
+            auto* piece = static_cast<CDrawPiece*>(v.doc.GetObjectAt(i));
+            const float distance[1] = {2.0f};
+            piece->AddMark(new CDrawTopstitch(piece->GetOutlineElement(0), distance, piece, 1));
+            piece->AddMark(new CDrawWavePleat(piece->GetOutlineElement(2), 2.0f, 12.0f));
+            piece->GetOutlineElement(1)->Select(true);
+            piece->m_pInner->m_children[2]->Select(true);
+        }
+        // A curve whose points a tool shows: shown on the view's own image, which is repainted
+        // first (a repaint within the repaint, which takes the pieces over from the thread).
+        static_cast<CDrawCurve*>(static_cast<CDrawPiece*>(v.doc.GetObjectAt(4))->m_pInner->m_children[2])->m_bShowPoints = 1;
+        v.view.SetPointsAhead(way);
+        std::vector<QImage> pictures{v.Paint()};
+        for (const Step& step : steps) {
+            if (step.factor != 1.0f)
+                v.view.SetZoom(v.view.Scale * step.factor);
+            v.view.PanByPixels(step.pan.x, step.pan.y);
+            pictures.push_back(v.Paint());
+            if (found)
+                found->push_back(v.view.PointsFoundAhead());
+        }
+        return pictures;
+    };
+    const std::vector<QImage> without = paintSteps(CDrawView::PointsAhead::Off, nullptr);
+    struct Way {
+        CDrawView::PointsAhead way;
+        const char* name;
+    };
+    for (const Way& way : {Way{CDrawView::PointsAhead::AllFirst, "every piece first"},
+                           Way{CDrawView::PointsAhead::EveryOtherFirst, "every other piece first"},
+                           Way{CDrawView::PointsAhead::AfterThePaint, "none"},
+                           Way{CDrawView::PointsAhead::AsTheyCome, "as they come"}}) {
+        std::vector<size_t> found;
+        const std::vector<QImage> with = paintSteps(way.way, &found);
+        ASSERT_EQ(with.size(), without.size());
+        for (size_t i = 0; i < with.size(); ++i)
+            EXPECT_EQ(with[i], without[i]) << way.name << ", after " << i << " steps";
+        // The thread found the zoom steps' points when it went first, and nothing for a repaint
+        // of the same view (the first step changes nothing; a pan may move the large-extent
+        // offset, and what is kept with it).
+        EXPECT_EQ(found[0], 0u) << way.name;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (way.way == CDrawView::PointsAhead::AfterThePaint)
+                EXPECT_EQ(found[i], 0u) << way.name << ", step " << i;
+            else if (way.way != CDrawView::PointsAhead::AsTheyCome && steps[i].factor != 1.0f)
+                EXPECT_GT(found[i], 0u) << way.name << ", step " << i;
+        }
     }
 }
 
