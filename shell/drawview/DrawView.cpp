@@ -226,6 +226,27 @@ void CDrawView::OnDraw(CDC* dc)
     const bool outerBatch = batched && batched->PixelBatchOpen();
     if (batched)
         batched->BeginPixelBatch();
+    // The pattern pieces, in the order they are painted, when the thread finding points ahead is
+    // wanted: gathered on the way through the mark regions.
+    const bool wanted = PointsAheadWanted(dc);
+    std::vector<CDrawPiece*> pieces;
+    size_t members = 0;
+    const int n = m_pData->GetObjectCount();
+    for (int i = 0; i < n; ++i) {
+        CDrawObj* obj = m_pData->GetObjectAt(i);
+        if (!obj)
+            continue;
+        if (obj->m_dwType & DOT_MARKREGION) {
+            DrawObject(obj, dc, PaintNormal);
+        } else if (wanted && obj->m_dwType == DOT_PIECE && typeid(*obj) == typeid(CDrawPiece) &&
+                   !(obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW))) {
+            CDrawPiece* piece = static_cast<CDrawPiece*>(obj);
+            pieces.push_back(piece);
+            members += (piece->m_pInner ? piece->m_pInner->m_children.size() : 0) +
+                       (piece->m_pOutline ? piece->m_pOutline->GetChildren().size() : 0) +
+                       (piece->m_pSeamOutline ? piece->m_pSeamOutline->GetChildren().size() : 0);
+        }
+    }
     // Stopped and waited for on every way out: nothing of it runs once the repaint is over.
     struct Ahead {
         CPointsAhead* thread;
@@ -234,13 +255,7 @@ void CDrawView::OnDraw(CDC* dc)
             if (thread)
                 thread->Finish();
         }
-    } ahead{PointsAheadOf(dc, minX, maxX, minY, maxY)};
-    const int n = m_pData->GetObjectCount();
-    for (int i = 0; i < n; ++i) {
-        CDrawObj* obj = m_pData->GetObjectAt(i);
-        if (obj && (obj->m_dwType & DOT_MARKREGION))
-            DrawObject(obj, dc, PaintNormal);
-    }
+    } ahead{wanted ? PointsAheadOf(dc, std::move(pieces), members, minX, maxX, minY, maxY) : nullptr};
     for (int i = 0; i < n; ++i) {
         CDrawObj* obj = m_pData->GetObjectAt(i);
         if (!obj || (obj->m_dwType & DOT_MARKREGION))
@@ -274,43 +289,32 @@ void CDrawView::OnDraw(CDC* dc)
     m_nClipMargin = outerMargin;
 }
 
-CPointsAhead* CDrawView::PointsAheadOf(CDC* dc, float minX, float maxX, float minY, float maxY)
+bool CDrawView::PointsAheadWanted(CDC* dc)
 {
     // Only for the repaint itself (not one within it), on a context that takes pixels, after a
     // zoom: a scroll or an edit finds what the curves and arcs keep as it is.
     if (m_nDrawDepth != 1 || dc != m_pClipDC || !PixelPainter(dc))
-        return nullptr;
+        return false;
     m_nPointsFoundAhead = 0;
     uint32_t key[kScreenKeySize];
     ScreenKey(dc, key);
     const bool zoomed = !std::equal(key, key + kScreenKeySize, m_lastRepaintKey);
     std::copy(key, key + kScreenKeySize, m_lastRepaintKey);
     if (!zoomed || m_pointsAheadWay == PointsAhead::Off)
-        return nullptr;
-    const bool asTheyCome = m_pointsAheadWay == PointsAhead::AsTheyCome;
-    if (asTheyCome && !CPointsAhead::MoreThanOneProcessor())
-        return nullptr;
-    // The pattern pieces the repaint paints, in its order, and their members.
-    std::vector<CDrawPiece*> pieces;
-    size_t members = 0;
-    const int n = m_pData->GetObjectCount();
-    for (int i = 0; i < n; ++i) {
-        CDrawObj* obj = m_pData->GetObjectAt(i);
-        if (!obj || obj->m_dwType != DOT_PIECE || typeid(*obj) != typeid(CDrawPiece) ||
-            (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
-            continue;
-        CDrawPiece* piece = static_cast<CDrawPiece*>(obj);
-        pieces.push_back(piece);
-        members += (piece->m_pInner ? piece->m_pInner->m_children.size() : 0) +
-                   (piece->m_pOutline ? piece->m_pOutline->GetChildren().size() : 0) +
-                   (piece->m_pSeamOutline ? piece->m_pSeamOutline->GetChildren().size() : 0);
-    }
+        return false;
+    return m_pointsAheadWay != PointsAhead::AsTheyCome || CPointsAhead::MoreThanOneProcessor();
+}
+
+CPointsAhead* CDrawView::PointsAheadOf(CDC* dc, std::vector<CDrawPiece*> pieces, size_t members, float minX,
+                                       float maxX, float minY, float maxY)
+{
     // Worth a thread: a few hundred members take it longer than waking it.
     constexpr size_t kWorthMembers = 512;
-    if (pieces.empty() || (asTheyCome && (pieces.size() < 2 || members < kWorthMembers)))
+    if (pieces.empty() ||
+        (m_pointsAheadWay == PointsAhead::AsTheyCome && (pieces.size() < 2 || members < kWorthMembers)))
         return nullptr;
     CPointsAhead::Job job;
-    std::copy(key, key + kScreenKeySize, job.key);
+    std::copy(m_lastRepaintKey, m_lastRepaintKey + kScreenKeySize, job.key);
     job.at = dc->GetViewportOrg();
     job.scale = Scale;
     job.origin = Origin;
@@ -337,8 +341,7 @@ CPointsAhead* CDrawView::PointsAheadOf(CDC* dc, float minX, float maxX, float mi
                                           ? CPointsAhead::Share::EveryOtherFirst
                                       : m_pointsAheadWay == PointsAhead::AfterThePaint ? CPointsAhead::Share::AfterThePaint
                                                                                        : CPointsAhead::Share::AsTheyCome;
-    m_pointsAhead->Begin(job, *dc, m_deviceTables, std::move(pieces), share);
-    return m_pointsAhead.get();
+    return m_pointsAhead->Begin(job, *dc, m_deviceTables, std::move(pieces), share) ? m_pointsAhead.get() : nullptr;
 }
 
 bool CDrawView::PieceMissesArea(const CDrawObj* obj, float minX, float maxX, float minY, float maxY)

@@ -520,9 +520,13 @@ private:
     void DrawTrackerBand();
 
     // Painting.
-    // The thread that finds the pieces' points ahead of a repaint, handed the pieces of this one
-    // when it is worth it (the model area the repaint shows given); null when it is not.
-    CPointsAhead* PointsAheadOf(CDC* dc, float minX, float maxX, float minY, float maxY);
+    // Whether the repaint on dc wants the thread that finds the pieces' points ahead of it (it
+    // notes the repaint's screen key), and the thread handed the pieces of the repaint (in the
+    // order it paints them, with the count of their members) when they are worth it (the model
+    // area the repaint shows given); null when they are not.
+    bool PointsAheadWanted(CDC* dc);
+    CPointsAhead* PointsAheadOf(CDC* dc, std::vector<CDrawPiece*> pieces, size_t members, float minX, float maxX,
+                                float minY, float maxY);
     std::unique_ptr<CPointsAhead> m_pointsAhead;
     PointsAhead m_pointsAheadWay = PointsAhead::AsTheyCome;
     // The screen key of the last repaint on a context that takes pixels (a zoom changes it, a

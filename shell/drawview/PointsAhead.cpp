@@ -29,6 +29,8 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <typeinfo>
 #include <utility>
 
@@ -58,11 +60,19 @@ bool CPointsAhead::MoreThanOneProcessor()
     return CPU_COUNT(&set) > 1;
 }
 
-void CPointsAhead::Begin(const Job& job, const CDC& dc, const CDeviceTables& tables, std::vector<CDrawPiece*> pieces,
+bool CPointsAhead::Begin(const Job& job, const CDC& dc, const CDeviceTables& tables, std::vector<CDrawPiece*> pieces,
                          Share share)
 {
     if (m_running)
         Finish();
+    if (!m_thread.joinable()) {
+        // A process that may start no more threads paints as it always did.
+        try {
+            m_thread = std::thread([this] { Main(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
     m_job = job;
     m_tables = tables;
     m_map.emplace(job.scale, job.origin, job.offset, dc, &m_tables);
@@ -79,11 +89,9 @@ void CPointsAhead::Begin(const Job& job, const CDC& dc, const CDeviceTables& tab
     m_found = 0;
     m_stop.store(false, std::memory_order_relaxed);
     m_running = true;
-    if (!m_thread.joinable())
-        m_thread = std::thread([this] { Main(); });
     m_handOverAtFinish = share == Share::AfterThePaint;
     if (m_handOverAtFinish)
-        return;
+        return true;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_jobs;
@@ -94,6 +102,7 @@ void CPointsAhead::Begin(const Job& job, const CDC& dc, const CDeviceTables& tab
         std::unique_lock<std::mutex> lock(m_mutex);
         m_done.wait(lock, [&] { return m_jobsDone == m_jobs; });
     }
+    return true;
 }
 
 void CPointsAhead::Reach(const CDrawObj* obj)
@@ -180,8 +189,16 @@ void CPointsAhead::Run()
         if (!m_claims[i].compare_exchange_strong(expected, kAhead, std::memory_order_acq_rel,
                                                  std::memory_order_relaxed))
             continue;
-        FindPiece(m_pieces[i]);
+        bool found = true;
+        try {
+            FindPiece(m_pieces[i]);
+        } catch (const std::bad_alloc&) {
+            // Out of memory: what is left is the repaint's.
+            found = false;
+        }
         m_claims[i].store(kDone, std::memory_order_release);
+        if (!found)
+            return;
     }
 }
 
@@ -273,7 +290,13 @@ void CPointsAhead::FindCurve(const CDrawCurve* curve)
     if (!CMemberPixels::MapCurve(*m_map, m_beziers.data(), segments, false, logical, device) ||
         (!m_wholeInside && !Reaches(device, count)))
         return;
-    CPainterDC::BezierDevicePixels(device, static_cast<int>(count), &kept.pixels, &kept.move);
+    try {
+        CPainterDC::BezierDevicePixels(device, static_cast<int>(count), &kept.pixels, &kept.move);
+    } catch (const std::bad_alloc&) {
+        // Never a part of the pixels kept as if they were all.
+        kept.pixels.clear();
+        throw;
+    }
     if (kept.pixels.empty())
         return;
     kept.at = m_job.at;
@@ -303,7 +326,14 @@ void CPointsAhead::FindArc(const CDrawArc* arc)
     // The square's corners hold the arc.
     if (!CMemberPixels::MapArc(*m_map, geometry, false, d) || (!m_wholeInside && !Reaches(d, 2)))
         return;
-    if (!CPainterDC::ArcDevicePixels(d, &kept.pixels, &kept.move) || kept.pixels.empty())
+    bool found = false;
+    try {
+        found = CPainterDC::ArcDevicePixels(d, &kept.pixels, &kept.move);
+    } catch (const std::bad_alloc&) {
+        kept.pixels.clear();
+        throw;
+    }
+    if (!found || kept.pixels.empty())
         return;
     kept.at = m_job.at;
     CMemberPixels::Keep(kept, m_job.key, 2, geometry, 8);

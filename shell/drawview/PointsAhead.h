@@ -67,8 +67,9 @@ public:
 
     // Hands the thread the pieces of a repaint on dc in the order it paints them (the thread is
     // started the first time), with a copy of the device tables the repaint maps points by: the
-    // mapping is found here, on the repaint's thread. Only while no job runs.
-    void Begin(const Job& job, const CDC& dc, const CDeviceTables& tables, std::vector<CDrawPiece*> pieces,
+    // mapping is found here, on the repaint's thread. False, nothing handed over, when no thread
+    // can be started.
+    bool Begin(const Job& job, const CDC& dc, const CDeviceTables& tables, std::vector<CDrawPiece*> pieces,
                Share share);
     // The repaint reaches obj: when it is the next of the job's pieces, it is the repaint's from
     // now on (waiting while the thread is on it).
