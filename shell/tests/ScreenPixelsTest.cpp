@@ -782,10 +782,11 @@ TEST(ScreenPixelsZoomTest, PointsFoundAheadOfTheRepaintAreTheOnesItFinds)
         // offset, and what is kept with it).
         EXPECT_EQ(found[0], 0u) << way.name;
         for (size_t i = 0; i < steps.size(); ++i) {
-            if (way.way == CDrawView::PointsAhead::AfterThePaint)
+            if (way.way == CDrawView::PointsAhead::AfterThePaint) {
                 EXPECT_EQ(found[i], 0u) << way.name << ", step " << i;
-            else if (way.way != CDrawView::PointsAhead::AsTheyCome && steps[i].factor != 1.0f)
+            } else if (way.way != CDrawView::PointsAhead::AsTheyCome && steps[i].factor != 1.0f) {
                 EXPECT_GT(found[i], 0u) << way.name << ", step " << i;
+            }
         }
     }
 }
