@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -789,6 +791,33 @@ TEST(ScreenPixelsZoomTest, PointsFoundAheadOfTheRepaintAreTheOnesItFinds)
             }
         }
     }
+}
+
+
+// On one processor the thread finding points ahead never starts: a zoom step's repaint finds every
+// point itself, whatever way the view is left to share them out as they come.
+TEST(ScreenPixelsZoomTest, OnOneProcessorNoPointsAreFoundAhead)
+{
+    QtApp app;
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    if (sched_setaffinity(0, sizeof one, &one) != 0)
+        GTEST_SKIP() << "the processors cannot be narrowed here";
+    PannedView v({});
+    v.Paint();
+    v.view.SetZoom(v.view.Scale * 2.0f);
+    v.Paint();
+    const size_t found = v.view.PointsFoundAhead();
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(found, 0u);
 }
 
 } // namespace
