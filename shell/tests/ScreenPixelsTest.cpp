@@ -730,7 +730,10 @@ TEST(ScreenPixelsScrollTest, AZoomStepPaintsWhatAFreshViewPaints)
 // same whether the thread went through every piece before the repaint, every other piece, none
 // (the repaint took them all first) or the pieces as they came, as without it. Among the pieces'
 // members: a wave pleat and a topstitch (painted with their type and style changed for the while),
-// a selected curve and arc, and a curve whose points a tool shows.
+// a selected curve and arc, and a curve whose points a tool shows. Each is painted as the window
+// repaints itself (its image, the tool's points shown in the same repaint) and into an image of
+// the window's size (the tool's points shown on the window's image first, a repaint within the
+// repaint, which takes the pieces over from the thread).
 TEST(ScreenPixelsZoomTest, PointsFoundAheadOfTheRepaintAreTheOnesItFinds)
 {
     QtApp app;
@@ -738,9 +741,9 @@ TEST(ScreenPixelsZoomTest, PointsFoundAheadOfTheRepaintAreTheOnesItFinds)
         float factor;
         CPoint pan;
     };
-    const std::vector<Step> steps = {{1.0f, {0, 0}},   {2.0f, {-150, -90}}, {1.0f, {37, -21}}, {2.5f, {230, 170}},
+    const std::vector<Step> steps = {{1.0f, {0, 0}},    {2.0f, {-150, -90}}, {1.0f, {37, -21}},  {2.5f, {230, 170}},
                                      {0.5f, {-60, 35}}, {1.0f, {-13, 8}},    {0.37f, {90, -120}}};
-    auto paintSteps = [&](CDrawView::PointsAhead way, std::vector<size_t>* found) {
+    auto paintSteps = [&](bool window, CDrawView::PointsAhead way, std::vector<size_t>* found) {
         PannedView v({});
         for (int i = 0; i < v.doc.GetObjectCount(); i += 3) {
             auto* piece = static_cast<CDrawPiece*>(v.doc.GetObjectAt(i));
@@ -750,49 +753,57 @@ TEST(ScreenPixelsZoomTest, PointsFoundAheadOfTheRepaintAreTheOnesItFinds)
             piece->GetOutlineElement(1)->Select(true);
             piece->m_pInner->m_children[2]->Select(true);
         }
-        // A curve whose points a tool shows: shown on the view's own image, which is repainted
-        // first (a repaint within the repaint, which takes the pieces over from the thread).
-        static_cast<CDrawCurve*>(static_cast<CDrawPiece*>(v.doc.GetObjectAt(4))->m_pInner->m_children[2])->m_bShowPoints = 1;
+        static_cast<CDrawCurve*>(static_cast<CDrawPiece*>(v.doc.GetObjectAt(4))->m_pInner->m_children[2])
+            ->m_bShowPoints = 1;
         v.view.SetPointsAhead(way);
-        std::vector<QImage> pictures{v.Paint()};
+        // The window repaints what the view has asked it to repaint.
+        auto paint = [&] {
+            if (!window)
+                return v.Paint();
+            v.view.Invalidate();
+            return v.view.viewport()->grab().toImage();
+        };
+        std::vector<QImage> pictures{paint()};
         for (const Step& step : steps) {
             if (step.factor != 1.0f)
                 v.view.SetZoom(v.view.Scale * step.factor);
             v.view.PanByPixels(step.pan.x, step.pan.y);
-            pictures.push_back(v.Paint());
+            pictures.push_back(paint());
             if (found)
                 found->push_back(v.view.PointsFoundAhead());
         }
         return pictures;
     };
-    const std::vector<QImage> without = paintSteps(CDrawView::PointsAhead::Off, nullptr);
-    struct Way {
-        CDrawView::PointsAhead way;
-        const char* name;
-    };
-    for (const Way& way : {Way{CDrawView::PointsAhead::AllFirst, "every piece first"},
-                           Way{CDrawView::PointsAhead::EveryOtherFirst, "every other piece first"},
-                           Way{CDrawView::PointsAhead::AfterThePaint, "none"},
-                           Way{CDrawView::PointsAhead::AsTheyCome, "as they come"}}) {
-        std::vector<size_t> found;
-        const std::vector<QImage> with = paintSteps(way.way, &found);
-        ASSERT_EQ(with.size(), without.size());
-        for (size_t i = 0; i < with.size(); ++i)
-            EXPECT_EQ(with[i], without[i]) << way.name << ", after " << i << " steps";
-        // The thread found the zoom steps' points when it went first, and nothing for a repaint
-        // of the same view (the first step changes nothing; a pan may move the large-extent
-        // offset, and what is kept with it).
-        EXPECT_EQ(found[0], 0u) << way.name;
-        for (size_t i = 0; i < steps.size(); ++i) {
-            if (way.way == CDrawView::PointsAhead::AfterThePaint) {
-                EXPECT_EQ(found[i], 0u) << way.name << ", step " << i;
-            } else if (way.way != CDrawView::PointsAhead::AsTheyCome && steps[i].factor != 1.0f) {
-                EXPECT_GT(found[i], 0u) << way.name << ", step " << i;
+    for (bool window : {true, false}) {
+        SCOPED_TRACE(window ? "the window's repaint" : "into an image");
+        const std::vector<QImage> without = paintSteps(window, CDrawView::PointsAhead::Off, nullptr);
+        struct Way {
+            CDrawView::PointsAhead way;
+            const char* name;
+        };
+        for (const Way& way : {Way{CDrawView::PointsAhead::AllFirst, "every piece first"},
+                               Way{CDrawView::PointsAhead::EveryOtherFirst, "every other piece first"},
+                               Way{CDrawView::PointsAhead::AfterThePaint, "none"},
+                               Way{CDrawView::PointsAhead::AsTheyCome, "as they come"}}) {
+            std::vector<size_t> found;
+            const std::vector<QImage> with = paintSteps(window, way.way, &found);
+            ASSERT_EQ(with.size(), without.size());
+            for (size_t i = 0; i < with.size(); ++i)
+                EXPECT_EQ(with[i], without[i]) << way.name << ", after " << i << " steps";
+            // The thread found the zoom steps' points when it went first, and nothing for a repaint
+            // of the same view (the first step changes nothing; a pan may move the large-extent
+            // offset, and what is kept with it).
+            EXPECT_EQ(found[0], 0u) << way.name;
+            for (size_t i = 0; i < steps.size(); ++i) {
+                if (way.way == CDrawView::PointsAhead::AfterThePaint) {
+                    EXPECT_EQ(found[i], 0u) << way.name << ", step " << i;
+                } else if (way.way != CDrawView::PointsAhead::AsTheyCome && steps[i].factor != 1.0f) {
+                    EXPECT_GT(found[i], 0u) << way.name << ", step " << i;
+                }
             }
         }
     }
 }
-
 
 // On one processor the thread finding points ahead never starts: a zoom step's repaint finds every
 // point itself, whatever way the view is left to share them out as they come.
@@ -811,13 +822,16 @@ TEST(ScreenPixelsZoomTest, OnOneProcessorNoPointsAreFoundAhead)
         }
     if (sched_setaffinity(0, sizeof one, &one) != 0)
         GTEST_SKIP() << "the processors cannot be narrowed here";
+    // The processors given back on every way out, for the tests after this one.
+    struct Restore {
+        const cpu_set_t& set;
+        ~Restore() { EXPECT_EQ(sched_setaffinity(0, sizeof set, &set), 0); }
+    } restore{before};
     PannedView v({});
     v.Paint();
     v.view.SetZoom(v.view.Scale * 2.0f);
     v.Paint();
-    const size_t found = v.view.PointsFoundAhead();
-    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
-    EXPECT_EQ(found, 0u);
+    EXPECT_EQ(v.view.PointsFoundAhead(), 0u);
 }
 
 } // namespace
