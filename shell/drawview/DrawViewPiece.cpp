@@ -17,6 +17,7 @@
 #include "curves/DrawCurve.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "drawview/DrawViewHelpers.h"
+#include "drawview/MemberPixels.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
@@ -454,30 +455,14 @@ bool CDrawView::PaintInsideMember(CDrawObj* obj, CDC* dc, MemberPen& run)
 {
     if (!obj || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return true;
-    // The kinds PaintByType hands to DrawClippedObject, as it tells them apart; the others (and
-    // a point's pen) as DrawObject paints them.
-    const uint32_t type = obj->m_dwType;
-    constexpr uint32_t kOwnWays =
-        DOT_TOPSTITCH | DOT_WAVEPLEAT | DOT_GRAINLINE | DOT_DIMENSION | DOT_DIRECTIONLINE | DOT_POINT;
-    if ((type & kOwnWays) || !(type & DOT_LINEBASE))
+    // The kinds PaintByType hands to DrawClippedObject; the others (and a point's pen) as
+    // DrawObject paints them.
+    const CMemberPixels::Kind kind = CMemberPixels::PaintedKind(obj);
+    if (kind == CMemberPixels::Kind::Other)
         return false;
-    const CDrawCurve* curve = nullptr;
-    const CDrawArc* arc = nullptr;
-    const bool line = (type & DOT_LINE) != 0;
-    if (line) {
-        if (typeid(*obj) != typeid(CDrawLine))
-            return false;
-    } else if (type & DOT_CURVE) {
-        if (typeid(*obj) != typeid(CDrawCurve))
-            return false;
-        curve = static_cast<const CDrawCurve*>(obj);
-    } else if ((type & DOT_ARC) && !(type & DOT_ANGLEDIMENSION)) {
-        if (typeid(*obj) != typeid(CDrawArc))
-            return false;
-        arc = static_cast<const CDrawArc*>(obj);
-    } else {
-        return false;
-    }
+    const bool line = kind == CMemberPixels::Kind::Line;
+    const CDrawCurve* curve = kind == CMemberPixels::Kind::Curve ? static_cast<const CDrawCurve*>(obj) : nullptr;
+    const CDrawArc* arc = kind == CMemberPixels::Kind::Arc ? static_cast<const CDrawArc*>(obj) : nullptr;
     // The raster operations that make ChoosePenColour set another are left to DrawObject.
     const int rop = dc->GetROP2();
     if (rop == R2_MASKNOTPEN || rop == R2_MERGEPEN)

@@ -5,15 +5,41 @@
 #pragma once
 
 #include "Gdi.h"
+#include "arcs/DrawArc.h"
+#include "base/DrawObj.h"
 #include "base/ScreenPolyline.h"
+#include "curves/DrawCurve.h"
 #include "drawview/DeviceMap.h"
+#include "lines/DrawLine.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 struct CMemberPixels {
+    // How a piece's member is painted (CDrawView::PaintInsideMember): as a straight line, curve
+    // or arc of those very classes, as PaintByType hands them to DrawClippedObject and tells them
+    // apart; Other for every kind painted its own way (a topstitch, wave pleat, grain line,
+    // dimension, direction line, point, angle dimension or any other class).
+    enum class Kind { Other, Line, Curve, Arc };
+    [[gnu::always_inline]] static Kind PaintedKind(const CDrawObj* obj)
+    {
+        constexpr uint32_t kOwnWays =
+            DOT_TOPSTITCH | DOT_WAVEPLEAT | DOT_GRAINLINE | DOT_DIMENSION | DOT_DIRECTIONLINE | DOT_POINT;
+        const uint32_t type = obj->m_dwType;
+        if ((type & kOwnWays) || !(type & DOT_LINEBASE))
+            return Kind::Other;
+        if (type & DOT_LINE)
+            return typeid(*obj) == typeid(CDrawLine) ? Kind::Line : Kind::Other;
+        if (type & DOT_CURVE)
+            return typeid(*obj) == typeid(CDrawCurve) ? Kind::Curve : Kind::Other;
+        if ((type & DOT_ARC) && !(type & DOT_ANGLEDIMENSION))
+            return typeid(*obj) == typeid(CDrawArc) ? Kind::Arc : Kind::Other;
+        return Kind::Other;
+    }
+
     // Whether kept was found from the key's words followed by the floats' bit patterns, for the
     // viewport origin at or, movable, for another (then moved to at). The key's few words are
     // looked at first: after a zoom they differ, and nothing else need be read.

@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <new>
 #include <system_error>
-#include <typeinfo>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -235,20 +234,13 @@ void CPointsAhead::FindMember(const CDrawObj* obj)
 {
     if (!obj || (obj->m_dwState & (DOS_HIDDEN | DOS_NODRAW)))
         return;
-    // The curves and arcs of those very classes that the repaint paints as a piece's members
-    // (CDrawView::PaintInsideMember); the kinds painted their own ways it finds itself.
-    const uint32_t type = obj->m_dwType;
-    constexpr uint32_t kOwnWays =
-        DOT_TOPSTITCH | DOT_WAVEPLEAT | DOT_GRAINLINE | DOT_DIMENSION | DOT_DIRECTIONLINE | DOT_POINT;
-    if ((type & kOwnWays) || !(type & DOT_LINEBASE) || (type & DOT_LINE))
-        return;
-    if (type & DOT_CURVE) {
-        if (typeid(*obj) == typeid(CDrawCurve))
-            FindCurve(static_cast<const CDrawCurve*>(obj));
-    } else if ((type & DOT_ARC) && !(type & DOT_ANGLEDIMENSION)) {
-        if (typeid(*obj) == typeid(CDrawArc))
-            FindArc(static_cast<const CDrawArc*>(obj));
-    }
+    // The curves and arcs the repaint paints as a piece's members; the kinds painted their own
+    // ways it finds itself.
+    const CMemberPixels::Kind kind = CMemberPixels::PaintedKind(obj);
+    if (kind == CMemberPixels::Kind::Curve)
+        FindCurve(static_cast<const CDrawCurve*>(obj));
+    else if (kind == CMemberPixels::Kind::Arc)
+        FindArc(static_cast<const CDrawArc*>(obj));
 }
 
 bool CPointsAhead::Reaches(const CPoint* points, size_t count) const
