@@ -280,12 +280,7 @@ TEST(ArcViewTest, APatternOfArcsAndCirclesAtSeveralZooms)
     EXPECT_EQ(arcs, 8);
 
     CDrawView view;
-    view.resize(480, 360);
-    view.show();
-    shelltest::ProcessEvents();
-    view.OnInitialUpdate();
-    view.SetWorldSize(100000, 60000);
-    view.SetDocumentData(&data);
+    viewpainttest::ShowView(view, data, 480, 360, 100000, 60000);
 
     auto centreOn = [&](FloatPoint model, float scale) {
         view.SetZoom(scale);

@@ -171,12 +171,7 @@ TEST(CurveViewTest, APatternOfCurvesWithAnOffsetForm)
     EXPECT_EQ(waveOffset->m_bOffsetMode, 1);
 
     CDrawView view;
-    view.resize(640, 360);
-    view.show();
-    shelltest::ProcessEvents();
-    view.OnInitialUpdate();
-    view.SetWorldSize(100000, 60000);
-    view.SetDocumentData(&data);
+    viewpainttest::ShowView(view, data, 640, 360, 100000, 60000);
     view.ZoomAll();
     shelltest::ProcessEvents();
     view.Invalidate();

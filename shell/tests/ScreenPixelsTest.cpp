@@ -256,12 +256,7 @@ TEST_F(ScreenPixelsTest, ARepaintLeavesOutWhatItsClipBoxMisses)
     data.AddObject(beyondCurve);
 
     CDrawView view;
-    view.resize(400, 300);
-    view.show();
-    shelltest::ProcessEvents();
-    view.OnInitialUpdate();
-    view.SetWorldSize(100000, 60000);
-    view.SetDocumentData(&data);
+    viewpainttest::ShowView(view, data, 400, 300, 100000, 60000);
     view.ZoomAll();
 
     auto logical = [&](float x, float y) {
@@ -602,12 +597,7 @@ struct PannedView {
     explicit PannedView(const std::vector<CPoint>& moves)
     {
         FillPieces(doc, 7, 4);
-        view.resize(400, 260);
-        view.show();
-        QCoreApplication::processEvents();
-        view.OnInitialUpdate();
-        view.SetWorldSize(20000, 12000);
-        view.SetDocumentData(&doc);
+        viewpainttest::ShowView(view, doc, 400, 260, 20000, 12000);
         view.ZoomAll();
         for (const CPoint& move : moves)
             view.PanByPixels(move.x, move.y);
@@ -636,12 +626,7 @@ TEST(ScreenPixelsRepaintTest, EntitiesInTheirOwnPensArePaintedAsEachIsByItself)
         std::vector<CDrawObj*> entities = EntitiesInTheirOwnPens(withPainter);
         doc.AddObjects(entities.data(), static_cast<int>(entities.size()));
         CDrawView view;
-        view.resize(300, 240);
-        view.show();
-        QCoreApplication::processEvents();
-        view.OnInitialUpdate();
-        view.SetWorldSize(1000, 1000);
-        view.SetDocumentData(&doc);
+        viewpainttest::ShowView(view, doc, 300, 240, 1000, 1000);
         view.ZoomAll();
         QImage repaint = ViewWindowImage(view), each = ViewWindowImage(view);
         {
