@@ -630,27 +630,26 @@ TEST_F(GradingPrintTest, PageRangesRunDownwardsAreHeldToTheGridAndTooManyPagesAr
         EXPECT_TRUE(a.x == b.x || a.y == b.y) << a.x << "," << a.y << " to " << b.x << "," << b.y;
     }
 
-    // Paper of 5 x 5 mm page by page: more than 99 pages are refused, nothing is sent.
+    // Too many pages are refused and nothing is sent: paper of 5 x 5 mm page by page (more than
+    // 99 pages), and paper of a millimetre square in one job (tens of thousands of pages).
+    struct TooMany {
+        int paper;
+        bool pageByPage;
+        const char* message;
+    };
     fs::remove(m_plotFile);
-    c.paperLength = 5;
-    c.paperWidth = 5;
     c.pageRange = false;
-    c.pageByPage = true;
-    box.m_requests.clear();
-    Plot(c);
-    ASSERT_FALSE(box.m_requests.empty());
-    EXPECT_EQ(box.m_requests.back().text, kPlotTooManyPages);
-    EXPECT_EQ(Plotted(), "");
-
-    // Paper of a millimetre square in one job: tens of thousands of pages, refused, nothing sent.
-    c.paperLength = 1;
-    c.paperWidth = 1;
-    c.pageByPage = false;
-    box.m_requests.clear();
-    Plot(c);
-    ASSERT_FALSE(box.m_requests.empty());
-    EXPECT_EQ(box.m_requests.back().text, kPlotTooManyPagesInAll);
-    EXPECT_EQ(Plotted(), "");
+    for (const TooMany& t : {TooMany{5, true, kPlotTooManyPages}, TooMany{1, false, kPlotTooManyPagesInAll}}) {
+        SCOPED_TRACE(t.paper);
+        c.paperLength = t.paper;
+        c.paperWidth = t.paper;
+        c.pageByPage = t.pageByPage;
+        box.m_requests.clear();
+        Plot(c);
+        ASSERT_FALSE(box.m_requests.empty());
+        EXPECT_EQ(box.m_requests.back().text, t.message);
+        EXPECT_EQ(Plotted(), "");
+    }
 }
 
 TEST_F(GradingPrintTest, ASerialPlotterGetsThePagesUntilTheUserSaysNo)
