@@ -5,6 +5,8 @@
 
 #include <QScrollBar>
 
+#include <cstdint>
+
 namespace {
 
 // TruncToInt of a float, which every point drawn goes through: within the int range (the usual
@@ -16,10 +18,12 @@ inline int TruncFloat(float v)
     return TruncToInt(v);
 }
 
+// A point of the window plus the large-extent offset: together they may pass what an int holds
+// in a world near its largest, so the sum is made wide.
 void StoreLogical(const CPoint& p, const CPoint& offset, FloatPoint* out)
 {
-    out->x = static_cast<float>(p.x + offset.x);
-    out->y = static_cast<float>(p.y + offset.y);
+    out->x = static_cast<float>(int64_t{p.x} + offset.x);
+    out->y = static_cast<float>(int64_t{p.y} + offset.y);
 }
 
 } // namespace
@@ -209,12 +213,13 @@ CRect CDrawView::GetLogicalClientRect() const
             q = {q.x - org.x, q.y - org.y};
     }
     ScreenDPtoLP(p, 2);
-    return {p[0].x + LargeExtentOffset.x, p[0].y + LargeExtentOffset.y, p[1].x + LargeExtentOffset.x,
-            p[1].y + LargeExtentOffset.y};
+    const auto x = [this](int v) { return ClampToInt(int64_t{v} + LargeExtentOffset.x); };
+    const auto y = [this](int v) { return ClampToInt(int64_t{v} + LargeExtentOffset.y); };
+    return {x(p[0].x), y(p[0].y), x(p[1].x), y(p[1].y)};
 }
 
 CPoint CDrawView::GetLogicalClientCentre() const
 {
     const CRect r = GetLogicalClientRect();
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return {static_cast<int>((int64_t{r.left} + r.right) / 2), static_cast<int>((int64_t{r.top} + r.bottom) / 2)};
 }

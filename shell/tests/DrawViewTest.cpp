@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -235,6 +236,39 @@ TEST_F(DrawViewTest, ScrollToLogicalCentresThroughPositionAndOffset)
         else
             EXPECT_NEAR(r.right, 100000, 2 * slack) << k.x;
         EXPECT_NEAR((r.top + r.bottom) / 2, -30000, slack) << k.x;
+    }
+}
+
+TEST_F(DrawViewTest, WorldsOfThousandsOfKilometresScrollToTheirEndsAndMapBack)
+{
+    // Worlds of 134 to 210 million centimetres (in millimetres, a logical unit each at scale 1):
+    // the offset and the window's corners together pass what an int holds on the way.
+    const int slack = 64;
+    for (const int size : {1340000000, 1600000000, 2000000000, 2100000000}) {
+        SCOPED_TRACE(size);
+        m_view.SetWorldSize(size, size);
+        const struct {
+            int x, y;
+        } places[] = {{0, 0}, {size / 2, -(size / 2)}, {size, -size}};
+        for (const auto& at : places) {
+            m_view.ScrollToLogical(at.x, at.y);
+            const CRect r = m_view.GetLogicalClientRect();
+            EXPECT_GE(r.left, -slack) << at.x;
+            EXPECT_LE(r.right, size + int64_t{slack}) << at.x;
+            EXPECT_LT(r.left, r.right) << at.x;
+            EXPECT_GT(r.top, r.bottom) << at.x; // y up
+            // The window's corners map to the model and back.
+            for (CPoint c : {CPoint{0, 0}, CPoint{m_view.viewport()->width(), m_view.viewport()->height()}}) {
+                CPoint in = c;
+                FloatPoint model;
+                m_view.ClientToModel(&in, 1, &model);
+                CPoint back;
+                m_view.ModelToClient(&model, 1, &back);
+                // A float holds these worlds to a few hundred units: within a pixel or so.
+                EXPECT_LE(std::abs(back.x - c.x), 200) << at.x;
+                EXPECT_LE(std::abs(back.y - c.y), 200) << at.x;
+            }
+        }
     }
 }
 
