@@ -2,6 +2,7 @@
 #include "MarkerReaderChecks.h"
 
 #include "File.h"
+#include "MessageBox.h"
 #include "app/ClothInfo.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
@@ -68,6 +69,8 @@ std::string CheckPieceBarSection(const uint8_t* data, size_t size)
     EnsureApplication("piece_bar_section");
     std::string fault;
     const std::string escaped = check::Escaped("the piece bar's section reader", [&] {
+        // A section whose counts merge past the bar's bound is told in a message box: answered.
+        CMessageBoxCapture boxes;
         CPieceBar bar;
         CMemFile file(data, size);
         try {

@@ -79,7 +79,11 @@ void WriteFabricBlockSeeds()
     huge.m_block.hSpacing[0] = 1;
     huge.m_block.vCount = 1;
     huge.m_block.vSpacing[0] = 1;
-    WriteSeed("fabric_block", "huge-fine-stripes", Block(huge, false));
+    WriteSeed("fabric_block", "huge-fine-stripes", Block(huge, false)); // refused: past the bound
+    CClothInfo largest = huge;
+    largest.m_block.width = CClothInfo::kMaxSizeCm;
+    largest.m_block.length = CClothInfo::kMaxSizeCm;
+    WriteSeed("fabric_block", "largest-fine-stripes", Block(largest, false));
 
     std::vector<uint8_t> tenSpacings = Block(checked, false);
     tenSpacings[44] = 10;
@@ -161,6 +165,17 @@ void WritePieceBarSectionSeeds()
     std::vector<uint8_t> huge = section();
     huge[3] = 0x7F;
     WriteSeed("piece_bar_section", "count-past-end", huge);
+    // Two entries of one piece whose counts add up past what the bar takes: merged down to it.
+    {
+        CMemFile file;
+        file.WriteI32(2);
+        auto front = Piece("Front", "M", 60, 20);
+        for (int i = 0; i < 2; ++i) {
+            front->Save(&file, false);
+            front->SaveMarkerData(&file);
+        }
+        WriteSeed("piece_bar_section", "merged-past-bound", file.Data());
+    }
 }
 
 // Mark files of one and three fabrics with bar pieces, laid pieces and split records; lay files;
@@ -215,6 +230,7 @@ void WriteMarkFileSeeds()
     WriteSeed("mark_file", "no-fabric", patched(one, 15, 0));
     WriteSeed("mark_file", "fabrics-past-end", patched(one, 15, 0x7FFFFFFF));
     WriteSeed("mark_file", "bar-count-past-end", patched(one, 15 + 4 + 30 + 208 + 15, 1 << 30));
+    WriteSeed("mark_file", "fabric-too-long", patched(one, 15 + 4 + 30 + 28, 300000000));
     std::vector<uint8_t> badTag = one;
     badTag[15 + 4 + 30 + 208] = 'Q';
     WriteSeed("mark_file", "bad-tag", badTag);

@@ -6,6 +6,7 @@
 #include "TextCodec.h"
 #include "app/MarkerStrings.h"
 #include "base/FloatPoint.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "drawview/ClipRect.h"
 #include "drawview/DrawView.h"
 #include "lines/DrawLine.h"
@@ -67,6 +68,11 @@ void StoreFieldText(char* field, size_t size, const std::string& gb)
 bool IsShrinkage(int32_t v)
 {
     return v >= 0 && v <= CClothInfo::kMaxShrinkage;
+}
+
+bool IsFabricSize(int32_t v)
+{
+    return v >= 0 && v <= CClothInfo::kMaxSizeCm;
 }
 
 bool IsStripeCount(int32_t v)
@@ -228,7 +234,7 @@ void CClothInfo::Read(CFile* file, bool withTag)
     block.grainLimit = GetI32(bytes + 200);
     block.color = static_cast<COLORREF>(GetI32(bytes + 204));
     if (!IsStripeCount(block.hCount) || !IsStripeCount(block.vCount) || !IsShrinkage(block.xShrinkage) ||
-        !IsShrinkage(block.yShrinkage))
+        !IsShrinkage(block.yShrinkage) || !IsFabricSize(block.width) || !IsFabricSize(block.length))
         throw CFileException(CFileException::badFormat, "damaged fabric record");
     m_block = block;
     // A name or comment that fills its field without a zero (a long name typed into an older
@@ -253,6 +259,30 @@ std::string CClothInfo::GetComment() const
 CPageLimits CClothInfo::GetLayLimits() const
 {
     return CPageLimits(m_block.width, m_block.length, m_block.yMargin);
+}
+
+CClothInfo::LayBand CClothInfo::GetLayBand() const
+{
+    LayBand band;
+    band.start = static_cast<double>(m_block.yMargin);
+    band.end = static_cast<double>(int64_t{m_block.width} * 10 - m_block.yMargin);
+    if (m_fBandEnd > m_fBandStart) {
+        band.start = std::max(band.start, static_cast<double>(m_fBandStart));
+        band.end = std::min(band.end, static_cast<double>(m_fBandEnd));
+    }
+    band.length = static_cast<double>(int64_t{m_block.length} * 10);
+    if (m_fLengthMM > 0)
+        band.length = std::min(band.length, static_cast<double>(m_fLengthMM));
+    return band;
+}
+
+bool CClothInfo::HoldsPiece(const CDrawCutPiece& piece) const
+{
+    const LayBand band = GetLayBand();
+    const CDrawRect& r = piece.m_bounds;
+    const double x0 = std::min(r.GetPointX(0), r.GetPointX(1)), x1 = std::max(r.GetPointX(0), r.GetPointX(1));
+    const double y0 = std::min(r.GetPointY(0), r.GetPointY(1)), y1 = std::max(r.GetPointY(0), r.GetPointY(1));
+    return x0 >= 0.0 && y0 >= band.start && x1 <= band.length && y1 <= band.end;
 }
 
 void CClothInfo::SetName(const std::string& gb)
@@ -379,11 +409,14 @@ int CClothInfo::ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify* notify)
         break;
     }
     case RowWidth:
-        m_block.width = grid->GetCellInteger(row, 1);
+    case RowLength: {
+        const int32_t value = grid->GetCellInteger(row, 1);
+        int32_t& field = row == RowWidth ? m_block.width : m_block.length;
+        if (!IsFabricSize(value))
+            return refuse(field);
+        field = value;
         break;
-    case RowLength:
-        m_block.length = grid->GetCellInteger(row, 1);
-        break;
+    }
     case RowPresetUsage:
         m_block.presetUsage = grid->GetCellInteger(row, 1);
         UpdatePresetUsage();

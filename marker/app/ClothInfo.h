@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+class CDrawCutPiece;
 class CDrawView;
 class CFile;
 class CGridCtrl;
@@ -61,6 +62,9 @@ public:
     static constexpr unsigned kBlockSize = 208;
     static constexpr int kMaxSpacings = 9;
     static constexpr int kMaxShrinkage = 99;
+    // The widest and longest fabric a record takes, centimetres: a kilometre, far past any roll,
+    // and well within what the marker's world and its drawing can hold in whole 0.1 mm.
+    static constexpr int32_t kMaxSizeCm = 100000;
     // The optional tag in front of the block: "ClothInfo", zero-padded to 15 bytes.
     static constexpr unsigned kTagSize = 15;
     // The rows of the property grid.
@@ -83,7 +87,8 @@ public:
     void Write(CFile* file, bool withTag) const;
     // Skips the tag (with the flag), reads the block and recomputes the derived values but the
     // effective preset usage. A block that ends early, or that is damaged (a stripe count outside
-    // 0 to 9, a shrinkage outside 0 to 99), throws CFileException and leaves the record as it was.
+    // 0 to 9, a shrinkage outside 0 to 99, a width or length outside 0 to kMaxSizeCm), throws
+    // CFileException and leaves the record as it was.
     // A name or comment without its terminating zero is cut to 19 or 55 bytes on a character
     // boundary.
     void Read(CFile* file, bool withTag);
@@ -91,9 +96,10 @@ public:
     // Fills the grid with the record: heading "布料属性", rows 1 to 17; answers 1.
     int FillPropertyGrid(CGridCtrl* grid) const;
     // Stores the edited cell into the record; 1 when a row 1 to 17 of column 1 was stored, 0
-    // otherwise. A value the record cannot hold (a tenth spacing, a shrinkage outside 0 to 99) is
-    // refused: the cell shows the record's value again and 0 is answered. A name or comment longer
-    // than its field is cut on a character boundary, and the cell shows what was kept.
+    // otherwise. A value the record cannot hold (a tenth spacing, a shrinkage outside 0 to 99, a
+    // width or length outside 0 to kMaxSizeCm) is refused: the cell shows the record's value again
+    // and 0 is answered. A name or comment longer than its field is cut on a character boundary,
+    // and the cell shows what was kept.
     int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify* notify);
 
     // Paints the fabric (a rectangle in colour 0) and its stripes (with the pen selected in dc)
@@ -115,9 +121,20 @@ public:
     // The name and comment as GB bytes.
     std::string GetName() const;
     std::string GetComment() const;
-    // The area a marker piece must lie within (CDrawCutPiece::FitsWithinLimits): the fabric's
-    // length along x, its width across y (centimetres, as stored) and its Y margin (millimetres).
+    // The fabric's stored sizes as a laying area: its length along x, its width across y
+    // (centimetres, as stored) and its Y margin (millimetres).
     CPageLimits GetLayLimits() const;
+    // The band a marker piece must lie within, millimetres, as the fabric is painted: x from 0 to
+    // the effective length, y from the margin to the usable band's end (the shrunk width less
+    // the margin); never beyond the stored sizes.
+    struct LayBand {
+        double start = 0.0;
+        double end = 0.0;
+        double length = 0.0;
+    };
+    LayBand GetLayBand() const;
+    // Whether the piece's bounds lie within the band, by hand or by the automatic lay.
+    bool HoldsPiece(const CDrawCutPiece& piece) const;
     // Stores a GB text, cut to 19 (name) or 55 (comment) bytes on a character boundary.
     void SetName(const std::string& gb);
     void SetComment(const std::string& gb);

@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -467,23 +468,22 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         }
         return 1;
     case WM_SHOW_USED_LENGTH:
-        m_panes[1]->setText(QString::fromStdString(
-            Format("已用长度(cm)%3.2f", static_cast<double>(static_cast<int32_t>(wParam)) * 0.1)));
+        ShowPaneText(1, QString::fromStdString(
+                            Format("已用长度(cm)%3.2f", static_cast<double>(static_cast<int32_t>(wParam)) * 0.1)));
         return 1;
     case WM_SHOW_UTILISATION:
-        m_panes[2]->setText(
-            QString::fromStdString(Format("用料率(%%)%2.2f", static_cast<double>(static_cast<int32_t>(wParam)))));
+        ShowPaneText(
+            2, QString::fromStdString(Format("用料率(%%)%2.2f", static_cast<double>(static_cast<int32_t>(wParam)))));
         return 1;
     case WM_SHOW_PLACED_COUNT:
-        m_panes[3]->setText(QString::fromStdString(Format("已排:%d", static_cast<int>(static_cast<int32_t>(wParam)))));
+        ShowPaneText(3, QString::fromStdString(Format("已排:%d", static_cast<int>(static_cast<int32_t>(wParam)))));
         return 1;
     case WM_SHOW_UNPLACED_COUNT:
-        m_panes[4]->setText(QString::fromStdString(Format("未排:%d", static_cast<int>(static_cast<int32_t>(wParam)))));
+        ShowPaneText(4, QString::fromStdString(Format("未排:%d", static_cast<int>(static_cast<int32_t>(wParam)))));
         return 1;
     case WM_SHOW_LAY_TIME:
-        m_panes[5]->setText(
-            QString::fromStdString(Format("用时(m:s) %d:%d", static_cast<int>(static_cast<int32_t>(wParam)),
-                                          static_cast<int>(static_cast<int32_t>(lParam)))));
+        ShowPaneText(5, QString::fromStdString(Format("用时(m:s) %d:%d", static_cast<int>(static_cast<int32_t>(wParam)),
+                                                      static_cast<int>(static_cast<int32_t>(lParam)))));
         return 1;
     case WM_SELECT_BAR_PIECE:
         pieceBar->SelectPiece(piece);
@@ -683,7 +683,16 @@ void CMainFrame::SetPaneInfo(int index, unsigned id, bool disabled, int width)
     QLabel* pane = m_panes[index];
     pane->setObjectName(QString::number(id));
     pane->setEnabled(!disabled);
-    pane->setFixedWidth(width);
+    // A pane shown is never narrower than its text: no figure loses its digits.
+    pane->setFixedWidth(width > 0 ? std::max(width, pane->sizeHint().width()) : width);
+}
+
+void CMainFrame::ShowPaneText(int index, const QString& text)
+{
+    QLabel* pane = m_panes[index];
+    pane->setText(text);
+    if (pane->isEnabled() && pane->maximumWidth() > 0 && pane->sizeHint().width() > pane->maximumWidth())
+        pane->setFixedWidth(pane->sizeHint().width());
 }
 
 QString CMainFrame::GetPaneText(int index) const

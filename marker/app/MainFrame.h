@@ -92,7 +92,9 @@ public:
     // The framework's message string: a text goes into pane 0 and becomes the prompt; the idle
     // id shows the current prompt; another id its string's first line.
     void OnSetMessageString(unsigned id, const char* text);
+    // A shown pane (1 to 5) grows to the width its text needs, never shrinks below it.
     void SetPaneInfo(int index, unsigned id, bool disabled, int width);
+    void ShowPaneText(int index, const QString& text);
     QLabel* GetPane(int index) const { return m_panes[index]; }
     QString GetPaneText(int index) const;
     const std::string& GetPrompt() const { return m_strPrompt; }

@@ -17,6 +17,8 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -108,14 +110,32 @@ int CPieceBar::LoadPieceFile(const std::string& path, int add)
                        MB_OK | MB_ICONEXCLAMATION);
     if (add == 0 || m_pieces.empty())
         RemoveAllPieces();
+    int cut = 0;
     for (auto& piece : taken)
-        if (AddPiece(piece.get()))
+        if (AddPieceWithin(piece.get(), cut))
             piece.release(); // the bar keeps it
     RebuildGrid();
+    TellCutCounts(path, cut);
     return 1;
 }
 
+void CPieceBar::TellCutCounts(const std::string& path, int cut)
+{
+    if (cut <= 0)
+        return;
+    const std::string limit = std::to_string(kMaxCount);
+    ShowMessageBox((path.empty() ? std::string() : path + "\n") + std::to_string(cut) +
+                       " 个同名同号型同面料的裁片合并后片数超过 " + limit + "，已减为 " + limit + "。",
+                   MB_OK | MB_ICONEXCLAMATION);
+}
+
 int CPieceBar::AddPiece(CDrawCutPiece* piece)
+{
+    int cut = -1; // unbounded
+    return AddPieceWithin(piece, cut);
+}
+
+int CPieceBar::AddPieceWithin(CDrawCutPiece* piece, int& cut)
 {
     if (!piece)
         return 0;
@@ -124,10 +144,18 @@ int CPieceBar::AddPiece(CDrawCutPiece* piece)
             PieceMaterial(*own) != PieceMaterial(*piece))
             continue;
         CutPieceInfo& info = own->m_info;
-        info.SetInt(CutPieceInfo::kToLay,
-                    info.GetInt(CutPieceInfo::kToLay) + piece->m_info.GetInt(CutPieceInfo::kToLay));
-        info.SetInt(CutPieceInfo::kFlippedToLay,
-                    info.GetInt(CutPieceInfo::kFlippedToLay) + piece->m_info.GetInt(CutPieceInfo::kFlippedToLay));
+        // Added wide: the counts of a file are checked, a bar piece taken back to may hold more.
+        int64_t toLay = int64_t{info.GetInt(CutPieceInfo::kToLay)} + piece->m_info.GetInt(CutPieceInfo::kToLay);
+        int64_t flipped =
+            int64_t{info.GetInt(CutPieceInfo::kFlippedToLay)} + piece->m_info.GetInt(CutPieceInfo::kFlippedToLay);
+        if (cut >= 0 && toLay > kMaxCount) {
+            toLay = kMaxCount;
+            ++cut;
+        }
+        flipped = std::min(flipped, toLay);
+        constexpr int64_t kTop = std::numeric_limits<int32_t>::max();
+        info.SetInt(CutPieceInfo::kToLay, static_cast<int32_t>(std::clamp<int64_t>(toLay, 0, kTop)));
+        info.SetInt(CutPieceInfo::kFlippedToLay, static_cast<int32_t>(std::clamp<int64_t>(flipped, 0, kTop)));
         if (piece->m_info.GetInt(CutPieceInfo::kId) < 0)
             piece->m_info.SetInt(CutPieceInfo::kId, info.GetInt(CutPieceInfo::kId));
         RefreshPieceRow(own.get());
@@ -274,13 +302,14 @@ void CPieceBar::ReadSection(CFile* file)
     m_grid.SetNumRows(kFirstSizeRow);
     m_grid.SetNumColumns(n + 1);
     m_grid.SetHeightOfRow(1, kPictureRowHeight);
+    int cut = 0;
     try {
         for (int32_t i = 0; i < n; ++i) {
             auto piece = std::make_unique<CDrawCutPiece>(file);
             piece->LoadMarkerData(file);
             if (!CountsInRange(*piece))
                 throw CFileException(CFileException::badFormat, "piece counts out of range");
-            if (AddPiece(piece.get()))
+            if (AddPieceWithin(piece.get(), cut))
                 piece.release();
         }
     } catch (...) {
@@ -288,6 +317,7 @@ void CPieceBar::ReadSection(CFile* file)
         throw;
     }
     RebuildGrid();
+    TellCutCounts(std::string(), cut);
 }
 
 bool CPieceBar::TakePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces)
@@ -299,10 +329,12 @@ bool CPieceBar::TakePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces)
     m_grid.SetNumRows(kFirstSizeRow);
     m_grid.SetNumColumns(static_cast<int>(pieces.size()) + 1);
     m_grid.SetHeightOfRow(1, kPictureRowHeight);
+    int cut = 0;
     for (auto& piece : pieces)
-        if (AddPiece(piece.get()))
+        if (AddPieceWithin(piece.get(), cut))
             piece.release();
     RebuildGrid();
+    TellCutCounts(std::string(), cut);
     return true;
 }
 

@@ -7,7 +7,8 @@
 //
 // Pieces come from piece files (LoadPieces) and from the piece bar section of a mark file
 // (ReadSection); a piece whose counts lie outside 0 to kMaxCount is refused, as is a damaged
-// file as a whole.
+// file as a whole. Pieces of the same name, size and material are one entry: their counts add up,
+// to kMaxCount at most, and the user is told when a file's pieces were cut to it.
 #pragma once
 
 #include "GridCtrl.h"
@@ -88,6 +89,12 @@ private:
     intptr_t SendToOwner(unsigned message, uintptr_t wParam, intptr_t lParam);
     // Whether a piece's counts are ones the bar can lay.
     static bool CountsInRange(const CDrawCutPiece& piece);
+    // AddPiece for the pieces a file brings: counts merged into a bar piece stop at kMaxCount,
+    // and each piece so cut is counted in `cut`. (A copy taken back from the lay is the bar's again
+    // whatever the count.)
+    int AddPieceWithin(CDrawCutPiece* piece, int& cut);
+    // Tells that `cut` pieces of the file were merged down to kMaxCount.
+    static void TellCutCounts(const std::string& path, int cut);
     static void DrawPictureCell(CRect rect, CDC* dc, uint32_t value);
 
     std::vector<std::unique_ptr<CDrawCutPiece>> m_pieces;

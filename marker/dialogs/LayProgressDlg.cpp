@@ -34,6 +34,8 @@ void CLayProgressDlg::ShowReport(const Figures& f)
                            .arg(f.unplaced)
                            .arg(seconds / 60)
                            .arg(seconds % 60, 2, 10, QChar('0')));
+    if (m_onFigures)
+        m_onFigures();
     if (m_onReport)
         m_onReport(m_reports);
 }

@@ -38,6 +38,9 @@ public:
     int Reports() const { return m_reports; }
     const Figures& LastReport() const { return m_last; }
     QPushButton* StopButton() const { return m_stopButton; }
+    // Called with each report as it is shown (the user-interface thread): whoever shows the
+    // figures elsewhere too.
+    std::function<void()> m_onFigures;
     // Called after each report is shown (the user-interface thread), with the reports so far.
     std::function<void(int)> m_onReport;
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -103,6 +104,34 @@ TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
         shelltest::ProcessEvents();
         CloseSingleInstanceMutex();
     }
+}
+
+TEST_F(AutoLayTest, TheViewShowsTheLayAndANewMarkerWithoutAnotherRepaint)
+{
+    auto rect = Rect("R", 4, 100, 49.5f);
+    StartWith(10, 100, 0, {rect.get()});
+    Command(ID_MAKE_FABRICS);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    // What the window shows, and what it shows once everything is painted afresh.
+    auto shown = [&] { return View().viewport()->grab().toImage(); };
+    auto repainted = [&] {
+        View().Invalidate();
+        return shown();
+    };
+    const QImage empty = shown();
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 4u);
+    const QImage laid = shown();
+    EXPECT_TRUE(laid != empty);
+    EXPECT_TRUE(laid == repainted());
+
+    CMessageBoxCapture boxes(IDNO);
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(Laid().empty());
+    const QImage fresh = shown();
+    EXPECT_TRUE(fresh != laid);
+    EXPECT_TRUE(fresh == repainted());
 }
 
 TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)
@@ -398,6 +427,49 @@ TEST_F(AutoLayStopTest, StopAfterTheThirdReportKeepsTheBestLay)
     EXPECT_EQ(Pane(0).find("停止"), std::string::npos) << Pane(0); // the first lay was whole
     EXPECT_FALSE(View().AutoLayRunning());
     ExpectSoundLay();
+}
+
+TEST_F(AutoLayStopTest, ThePanesShowTheBestLaySoFarAndHoldTheirWholeFigures)
+{
+    StartMany();
+    std::vector<std::string> before, underTheWindow;
+    for (int i = 1; i <= 5; ++i)
+        before.push_back(Pane(i));
+    // The window repaints under the progress window, the copies taken down still at the corner.
+    auto repaint = [&] {
+        View().Invalidate();
+        (void)View().viewport()->grab();
+    };
+    int checked = 0;
+    View().m_onLayProgressShown = [&](CLayProgressDlg& dialog) {
+        repaint();
+        for (int i = 1; i <= 5; ++i)
+            underTheWindow.push_back(Pane(i));
+        dialog.m_onReport = [&](int n) {
+            if (n > 2)
+                return;
+            repaint();
+            const CLayProgressDlg::Figures f = dialog.LastReport();
+            char used[64], utilisation[64];
+            std::snprintf(used, sizeof used, "已用长度(cm)%3.2f", static_cast<double>(std::lround(f.usedLength)) * 0.1);
+            std::snprintf(utilisation, sizeof utilisation, "用料率(%%)%2.2f",
+                          static_cast<double>(std::lround(f.utilisation * 100.0)));
+            EXPECT_EQ(Pane(1), used) << n;
+            EXPECT_EQ(Pane(2), utilisation) << n;
+            EXPECT_EQ(Pane(3), "已排:" + std::to_string(f.placed)) << n;
+            EXPECT_EQ(Pane(4), "未排:" + std::to_string(f.unplaced)) << n;
+            ++checked;
+        };
+    };
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_EQ(underTheWindow, before); // no figures before the first lay is whole
+    EXPECT_EQ(checked, 2);
+    EXPECT_EQ(Laid().size(), 18u);
+    // Each pane holds its whole text.
+    for (int i = 1; i <= 5; ++i) {
+        const QLabel* pane = Frame()->GetPane(i);
+        EXPECT_GE(pane->width(), pane->sizeHint().width()) << Pane(i);
+    }
 }
 
 TEST_F(AutoLayStopTest, AStopBeforeTheFirstLayIsWholeSendsTheCopiesBack)

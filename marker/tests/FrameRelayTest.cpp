@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 
@@ -241,7 +242,9 @@ TEST_F(RelayTest, StatusPanesShowTheLayFigures)
     }
     Frame()->SendMessage(WM_SHOW_LAY_STATS, 1, 0);
     for (int i = 1; i <= 5; ++i) {
-        EXPECT_EQ(Frame()->GetPane(i)->maximumWidth(), CMainFrame::kPaneWidths[i]);
+        // Their widths, or wider where a text needs it.
+        const QLabel* pane = Frame()->GetPane(i);
+        EXPECT_EQ(pane->maximumWidth(), std::max(CMainFrame::kPaneWidths[i], pane->sizeHint().width()));
         EXPECT_TRUE(Frame()->GetPane(i)->isEnabled());
     }
     EXPECT_EQ(Frame()->GetPaneText(1).toStdString(), "已用长度(cm)1234.50");

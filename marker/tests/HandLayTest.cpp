@@ -4,6 +4,7 @@
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
 #include "app/Resource.h"
+#include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "view/MarkView.h"
 
@@ -154,6 +155,55 @@ TEST_F(HandLayTest, LaidPieceDraggedWhereItFitsAndNudgedUpToItsNeighbour)
     EXPECT_NEAR(Bottom(second), bottom + 1, 0.05);
     Key(Qt::Key_Down);
     EXPECT_NEAR(Bottom(second), bottom, 0.05);
+}
+
+TEST_F(HandLayTest, APieceIsDroppedAndDraggedOnlyWithinTheShrunkFabric)
+{
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    auto piece = MarkerPiece("Front", "L", "A", 3, 0, "Front\nL A");
+    LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+    Command(ID_MAKE_FABRICS);
+    PickFabric("A");
+    // 100 × 100 cm shrinking 10 % both ways: the fabric painted ends at 900 mm each way.
+    markertest::GridUser fabric(Frame()->m_wndGridBar->Grid());
+    fabric.EnterValue(CClothInfo::RowWidth, "100");
+    fabric.EnterValue(CClothInfo::RowLength, "100");
+    fabric.EnterValue(CClothInfo::RowXShrinkage, "10");
+    fabric.EnterValue(CClothInfo::RowYShrinkage, "10");
+    ASSERT_FLOAT_EQ(Doc()->GetFabric()->m_fBandEnd, 900.0f);
+    ASSERT_FLOAT_EQ(Doc()->GetFabric()->m_fLengthMM, 900.0f);
+    CPieceBar& bar = *Frame()->m_wndPieceBar;
+    markertest::GridUser(bar.Grid()).ClickCell(2, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    // The 100 × 50 copy is centred on the pointer.
+    const struct {
+        float x, y;
+        bool laid;
+    } drops[] = {
+        {600, 880, false}, // its upper edge at 905, past the shrunk width
+        {870, 300, false}, // its far end at 920, past the shrunk length
+        {600, 870, true},  // its upper edge at 895
+    };
+    for (const auto& d : drops) {
+        ClickAt(d.x, d.y);
+        EXPECT_EQ(Laid().size(), d.laid ? 1u : 0u) << d.x << "," << d.y;
+        if (!d.laid) {
+            EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "裁片超出布料可用范围，不能放下") << d.x << "," << d.y;
+        }
+    }
+    ASSERT_EQ(Laid().size(), 1u);
+    CDrawCutPiece* laid = Laid()[0];
+    const FloatPoint corner{Left(laid), Bottom(laid)};
+    // Dragged across either shrunk edge it stays where it was.
+    DragFromTo(600, 870, 600, 885);
+    DragFromTo(600, 870, 860, 870);
+    EXPECT_NEAR(Left(laid), corner.x, 0.05);
+    EXPECT_NEAR(Bottom(laid), corner.y, 0.05);
+    // Within them it moves.
+    DragFromTo(600, 870, 600, 700);
+    EXPECT_NEAR(Bottom(laid), corner.y - 170, 0.5);
 }
 
 TEST_F(HandLayTest, CopyBeingPlacedGoesBackBeforeTakingDown)

@@ -15,6 +15,7 @@
 #include "view/MarkView.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTreeWidget>
@@ -101,6 +102,8 @@ protected:
         return names;
     }
     std::string Pane(int i) const { return Frame()->GetPaneText(i).toStdString(); }
+    // A shown pane's width: its own, or wider where its text needs it.
+    int PaneWidth(int i) const { return std::max(CMainFrame::kPaneWidths[i], Frame()->GetPane(i)->sizeHint().width()); }
     static float Left(const CDrawCutPiece* p) { return p->m_bounds.GetPointX(0); }
 };
 
@@ -493,7 +496,7 @@ TEST_F(LayTakeBackSplitTest, TheLengthLineAndARightClickShowTheLayFiguresAndThei
 
     Command(ID_LAY_LENGTH_LINE);
     EXPECT_TRUE(View().IsLengthLineOn());
-    EXPECT_EQ(Frame()->GetPane(1)->maximumWidth(), CMainFrame::kPaneWidths[1]);
+    EXPECT_EQ(Frame()->GetPane(1)->maximumWidth(), PaneWidth(1));
     Command(ID_LAY_LENGTH_LINE);
     EXPECT_FALSE(View().IsLengthLineOn());
     for (int i = 1; i <= 5; ++i)
@@ -505,7 +508,7 @@ TEST_F(LayTakeBackSplitTest, TheLengthLineAndARightClickShowTheLayFiguresAndThei
     EXPECT_EQ(Pane(1), "已用长度(cm)55.00");
     ClickAt(900, 300, Qt::RightButton);
     for (int i = 1; i <= 5; ++i)
-        EXPECT_EQ(Frame()->GetPane(i)->maximumWidth(), CMainFrame::kPaneWidths[i]) << i;
+        EXPECT_EQ(Frame()->GetPane(i)->maximumWidth(), PaneWidth(i)) << i;
     // Dragged further, then taken back: the figures follow each time.
     MoveTo(500, 300);
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(500, 300));

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 
 using namespace layora_test;
@@ -493,6 +494,8 @@ TEST_F(MarkFileTest, HostileMarkFilesAreRefusedLeavingAnEmptyMarker)
         {"no fabric", good(0)},
         {"2^31 - 1 fabrics", good(0x7FFFFFFF)},
         {"a negative fabric count", good(-5)},
+        {"a fabric 300,000,000 cm long", with(fabric + 30 + 28, 300000000)},
+        {"a fabric 200,000,000 cm wide", with(fabric + 30 + 24, 200000000)},
         {"a bar count past the end", with(barCount, 1000000)},
         {"a laid count past the end", with(laidCount, 0x7FFFFFFF)},
         {"a split count past the end", with(splitCount, 1 << 30)},
@@ -541,6 +544,53 @@ TEST_F(MarkFileTest, HostileMarkFilesAreRefusedLeavingAnEmptyMarker)
     Open(Path("good.sff"));
     EXPECT_TRUE(boxes.m_requests.empty());
     EXPECT_EQ(TreeNames(), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(MarkFileTest, EntriesOfOnePieceMergeNoFurtherThanTheBarsBound)
+{
+    // Two entries of 60 copies each, 20 of them mirrored, of the same name, size and material.
+    std::unique_ptr<CDrawCutPiece> p = MarkerPiece("Front", "M", "A", 60, 20);
+    FileBytes mark;
+    mark.Field("TMPMF v1.0").I32(1).Field("TMPMF v1.0").Field("ClothInfo").Block(Fabric("A"));
+    mark.Field("PIEINBAR").I32(2).Entry(*p).Entry(*p).Field("MARKINGP").Field("PINNUM").I32(0);
+    mark.Field("DIVINFO").I32(0).I32(0);
+    const struct {
+        const char* what;
+        std::function<void()> load;
+    } rows[] = {
+        {"a mark file",
+         [&] {
+             shelltest::WriteBytes(Path("twice.sff"), mark.b);
+             Open(Path("twice.sff"));
+             EXPECT_EQ(Doc()->GetPathName(), Path("twice.sff"));
+         }},
+        {"添加裁片 of the same file, then once more",
+         [&] {
+             const std::string file = WritePieceFile("front.pie", {p.get()});
+             LoadPieces(file);
+             LoadPieces(file, true);
+             LoadPieces(file, true);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Start();
+        CMessageBoxCapture boxes;
+        row.load();
+        ASSERT_EQ(Bar().GetPieces().size(), 1u);
+        const CutPieceInfo& info = Bar().GetPieces()[0]->m_info;
+        EXPECT_EQ(info.GetInt(CutPieceInfo::kToLay), CPieceBar::kMaxCount);
+        EXPECT_LE(info.GetInt(CutPieceInfo::kFlippedToLay), CPieceBar::kMaxCount);
+        EXPECT_EQ(Bar().Grid().GetCellInteger(CPieceBar::kFirstSizeRow, 1), CPieceBar::kMaxCount);
+        EXPECT_FALSE(boxes.m_requests.empty());
+        if (!boxes.m_requests.empty()) {
+            EXPECT_NE(boxes.m_requests.back().text.find("已减为 100"), std::string::npos)
+                << boxes.m_requests.back().text;
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 TEST_F(MarkFileTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndTheModifiedFlag)

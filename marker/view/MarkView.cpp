@@ -87,12 +87,17 @@ void CMarkView::SetFabric(const CClothInfo* fabric)
         return;
     *m_pDoc->GetFabric() = *fabric;
     const ClothBlock& b = m_pDoc->GetFabric()->m_block;
-    SetWorldSize(b.length * 10, b.width * 10);
+    // Millimetres, within what the view's integers hold whatever the record says.
+    auto millimetres = [](int32_t cm) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{cm} * 10, 0, std::numeric_limits<int32_t>::max()));
+    };
+    const int length = millimetres(b.length), width = millimetres(b.width);
+    SetWorldSize(length, width);
     // The marker's world is the fabric itself: its start corner, the model origin, at the world's
     // lower left (the shared view's setting puts the origin at the centre, which would leave the
     // fabric's far half outside what the scroll bars reach). The window shows that corner at its
     // lower left.
-    Origin = {0, -(b.width * 10)};
+    Origin = {0, -width};
     const CRect client = GetLogicalClientRect();
     const float scale = Scale > 0.0f ? Scale : 1.0f;
     FloatPoint corner{static_cast<float>(std::abs(client.Width())) / 2.0f / scale,
@@ -188,7 +193,7 @@ CMarkView::DropCheck CMarkView::CheckDrop(CDrawCutPiece* piece, const CDrawCutPi
 {
     if (!piece || !m_pDoc)
         return DropOutsideBand;
-    if (!piece->FitsWithinLimits(m_pDoc->GetFabric()->GetLayLimits()))
+    if (!m_pDoc->GetFabric()->HoldsPiece(*piece))
         return DropOutsideBand;
     for (int i = 0; i < m_pDoc->GetObjectCount(); ++i) {
         CDrawCutPiece* other = m_pDoc->GetPieceAt(i);
@@ -209,7 +214,7 @@ CMarkView::DropCheck CMarkView::CheckDrop(CDrawCutPiece* piece, const CDrawCutPi
             return DropOverlaps;
     }
     // The band may have been left by the snap to the grid that the regions made.
-    return piece->FitsWithinLimits(m_pDoc->GetFabric()->GetLayLimits()) ? DropFits : DropOutsideBand;
+    return m_pDoc->GetFabric()->HoldsPiece(*piece) ? DropFits : DropOutsideBand;
 }
 
 void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
@@ -289,6 +294,8 @@ void CMarkView::ResetLayState()
     m_bPlaidCheck = true;
     m_bPiecesAdded = false;
     m_nMainMatchId = -1;
+    // The lay shown goes with the document.
+    Invalidate();
 }
 
 bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)

@@ -410,6 +410,11 @@ private:
     std::atomic<bool> m_layStop{false};
     CLayProgressDlg* m_pLayProgress = nullptr;
     bool m_layAbandoned = false; // the lay under a running lay went: its result is not taken
+    // From 取下所有裁片 until its lay is applied: the copies taken down lie stacked at the fabric's
+    // corner, so the panes show the best lay's figures the engine reports, not the document's.
+    bool m_bTakingDown = false;
+    // A report of the running lay: its figures into the status panes.
+    void ShowLayProgressFigures(const CLayProgressDlg& dialog);
     std::vector<CDrawCutPiece*> m_layPending; // the copies a running lay lays
     // The lay under a running lay goes (a fabric switch, new, open): the lay stops, its thread is
     // joined and its result will not be taken; with giveBack its copies go back to the piece bar first.

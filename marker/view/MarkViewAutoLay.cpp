@@ -18,6 +18,7 @@
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
 #include "app/Resource.h"
+#include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "dialogs/LayProgressDlg.h"
@@ -204,18 +205,53 @@ bool CMarkView::OnAutoLayCommand(unsigned id, CCmdUI* ui)
     CMessageTarget* frame = GetMainWnd();
     if (!frame || !m_pDoc)
         return false;
+    // More copies than the engine lays are refused before any is taken down: thousands of copies
+    // would be made only to go back.
+    long copies = m_bPlacingCopy ? 1 : 0, inBar = 0;
+    for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
+        copies += m_pDoc->GetPieceAt(i) ? 1 : 0;
+    if (const CMainFrame* mainFrame = GetMainFrame(); mainFrame && mainFrame->m_wndPieceBar)
+        for (const CDrawCutPiece* p : mainFrame->m_wndPieceBar->GetPieces()) {
+            const long flipped = std::max(0, p->m_info.GetInt(CutPieceInfo::kFlippedToLay));
+            inBar += std::max(0L, p->m_info.GetInt(CutPieceInfo::kToLay) - flipped) + flipped;
+        }
+    if (copies + inBar > nest::kMaxCopies) {
+        ShowMessageBox("裁片共" + std::to_string(copies + inBar) + "片，超过自动排料的上限" +
+                           std::to_string(nest::kMaxCopies) + "片，未排料",
+                       MB_OK | MB_ICONEXCLAMATION);
+        frame->SendMessage(WM_SHOW_UNPLACED_COUNT, static_cast<uintptr_t>(inBar + (m_bPlacingCopy ? 1 : 0)), 0);
+        return true;
+    }
     const int firstNew = m_pDoc->GetObjectCount();
     m_bPiecesAdded = false;
     // Taking down ends a placing or a drag; the pieces laid before keep their locks and blocks.
     const std::vector<CDrawCutPiece*> locked = m_locked;
     const std::vector<std::vector<CDrawCutPiece*>> blocks = m_blocks;
+    m_bTakingDown = true;
     frame->SendMessage(WM_TAKE_DOWN_ALL_PIECES, 0, 0);
     m_locked = locked;
     m_blocks = blocks;
     PruneOperationState();
     if (m_bPiecesAdded)
         AutoLay(firstNew);
+    m_bTakingDown = false;
     return true;
+}
+
+void CMarkView::ShowLayProgressFigures(const CLayProgressDlg& dialog)
+{
+    CMessageTarget* frame = GetMainWnd();
+    if (!frame)
+        return;
+    const CLayProgressDlg::Figures& f = dialog.LastReport();
+    const double used = std::clamp(std::round(f.usedLength), 0.0, 2.0e9);
+    const double percent = std::clamp(std::round(f.utilisation * 100.0), 0.0, 1.0e6);
+    const int seconds = static_cast<int>(std::clamp(f.seconds, 0.0, 2.0e9));
+    frame->SendMessage(WM_SHOW_USED_LENGTH, static_cast<uintptr_t>(static_cast<int32_t>(used)), 0);
+    frame->SendMessage(WM_SHOW_UTILISATION, static_cast<uintptr_t>(static_cast<int32_t>(percent)), 0);
+    frame->SendMessage(WM_SHOW_PLACED_COUNT, static_cast<uintptr_t>(f.placed), 0);
+    frame->SendMessage(WM_SHOW_UNPLACED_COUNT, static_cast<uintptr_t>(f.unplaced), 0);
+    frame->SendMessage(WM_SHOW_LAY_TIME, static_cast<uintptr_t>(seconds / 60), seconds % 60);
 }
 
 void CMarkView::StopAutoLay()
@@ -242,7 +278,7 @@ void CMarkView::AbandonAutoLay(bool giveBack)
         m_pDoc->RemoveObject(piece, false);
     }
     m_layPending.clear();
-    viewport()->update();
+    Invalidate();
 }
 
 namespace {
@@ -301,17 +337,11 @@ void CMarkView::AutoLay(int firstNew)
     if (!m_pDoc || m_layThread.joinable())
         return;
     const CClothInfo& fabric = *m_pDoc->GetFabric();
-    const CPageLimits limits = fabric.GetLayLimits();
-    // The band the hand lay accepts (CheckDrop), within the fabric's usable band.
-    double bandStart = static_cast<double>(limits.margin);
-    double bandEnd = static_cast<double>(int64_t{limits.width} * 10 - limits.margin);
-    if (fabric.m_fBandEnd > fabric.m_fBandStart) {
-        bandStart = std::max(bandStart, static_cast<double>(fabric.m_fBandStart));
-        bandEnd = std::min(bandEnd, static_cast<double>(fabric.m_fBandEnd));
-    }
-    double effectiveLength = static_cast<double>(int64_t{limits.length} * 10);
-    if (fabric.m_fLengthMM > 0)
-        effectiveLength = std::min(effectiveLength, static_cast<double>(fabric.m_fLengthMM));
+    // The band the hand lay accepts (CheckDrop) as well.
+    const CClothInfo::LayBand band = fabric.GetLayBand();
+    const double bandStart = band.start;
+    const double bandEnd = band.end;
+    const double effectiveLength = band.length;
     const double stripStart = bandStart + kAutoLayEdge;
     const double stripWidth = bandEnd - bandStart - 2 * kAutoLayEdge;
 
@@ -340,6 +370,8 @@ void CMarkView::AutoLay(int firstNew)
                 frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(piece), 0);
             m_pDoc->RemoveObject(piece, false);
         }
+        // The copies laid have moved in place, without the store.
+        m_pDoc->NoteChange();
         if (placedHere > 0)
             m_pDoc->SetModifiedFlag(true);
         if (frame) {
@@ -366,13 +398,15 @@ void CMarkView::AutoLay(int firstNew)
             frame->SendMessage(WM_SHOW_PLACED_COUNT, static_cast<uintptr_t>(onFabric), 0);
             frame->SendMessage(WM_SHOW_UNPLACED_COUNT, static_cast<uintptr_t>(toBar.size()), 0);
             frame->SendMessage(WM_SHOW_LAY_TIME, static_cast<uintptr_t>(seconds / 60), seconds % 60);
+            // These are the lay's figures: a repaint keeps them.
+            m_shownFigures = FiguresKeyNow();
         }
         std::string prompt;
         for (const std::string& n : notes)
             prompt += (prompt.empty() ? "" : "；") + n;
         if (mainFrame && !prompt.empty())
             mainFrame->SetPromptF("%s", prompt.c_str());
-        viewport()->update();
+        Invalidate();
     };
     auto sendAllBack = [&](const std::string& message) {
         ShowMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
@@ -558,6 +592,7 @@ void CMarkView::AutoLay(int firstNew)
     for (const nest::CNestItem& item : instance.m_items)
         copiesToLay += item.m_demand;
     CLayProgressDlg dialog(&m_layStop, copiesToLay, this);
+    dialog.m_onFigures = [this, &dialog] { ShowLayProgressFigures(dialog); };
     m_pLayProgress = &dialog;
     m_layStop.store(false);
     m_layAbandoned = false;
@@ -647,7 +682,7 @@ void CMarkView::AutoLay(int firstNew)
     for (CDrawCutPiece* p : placedPieces) {
         if (std::find(toBar.begin(), toBar.end(), p) != toBar.end())
             continue;
-        bool fits = p->FitsWithinLimits(limits);
+        bool fits = fabric.HoldsPiece(*p);
         for (int i = 0; fits && i < m_pDoc->GetObjectCount(); ++i) {
             CDrawCutPiece* other = m_pDoc->GetPieceAt(i);
             if (!other || other == p || std::find(toBar.begin(), toBar.end(), other) != toBar.end())

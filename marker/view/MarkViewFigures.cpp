@@ -137,7 +137,8 @@ void CMarkView::ShowLayFigures()
 
 void CMarkView::CheckLayFigures()
 {
-    if (!m_pDoc)
+    // While pieces are taken down and laid the panes show the lay's own reports.
+    if (!m_pDoc || m_bTakingDown)
         return;
     // Whatever changed the lay since the figures were shown (a drop, a move, a lay), they follow.
     // Before any piece was laid the panes keep their names.

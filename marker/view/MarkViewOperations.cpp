@@ -139,9 +139,9 @@ CMarkView::DropCheck OpFitAmongLaid(CMarkView& view, const std::vector<CDrawCutP
     CMarkDoc* doc = view.GetDocument();
     if (!doc)
         return CMarkView::DropOutsideBand;
-    const CPageLimits limits = doc->GetFabric()->GetLayLimits();
+    const CClothInfo& fabric = *doc->GetFabric();
     for (CDrawCutPiece* piece : moving)
-        if (!piece->FitsWithinLimits(limits))
+        if (!fabric.HoldsPiece(*piece))
             return CMarkView::DropOutsideBand;
     for (CDrawCutPiece* piece : moving) {
         for (int i = 0; i < doc->GetObjectCount(); ++i) {
@@ -165,7 +165,7 @@ CMarkView::DropCheck OpFitAmongLaid(CMarkView& view, const std::vector<CDrawCutP
     }
     // The snap of a region just made may have moved a piece over the band's edge.
     for (CDrawCutPiece* piece : moving)
-        if (!piece->FitsWithinLimits(limits))
+        if (!fabric.HoldsPiece(*piece))
             return CMarkView::DropOutsideBand;
     return CMarkView::DropFits;
 }

@@ -367,7 +367,6 @@ int CMarkView::LayPlaidPiecesFirst(std::vector<CDrawCutPiece*>& pending)
     PlaidAxis lx, ly;
     if (!PlaidLattice(fabric, &lx, &ly))
         return 0;
-    const CPageLimits limits = fabric.GetLayLimits();
     // Along the fabric as far as its effective length, as the engine lays.
     double length = fabric.m_block.length * 10.0;
     if (fabric.m_fLengthMM > 0)
@@ -379,12 +378,12 @@ int CMarkView::LayPlaidPiecesFirst(std::vector<CDrawCutPiece*>& pending)
             laid.push_back(p);
     // Whether the piece lies in the band clear of every piece laid so far.
     auto fits = [&](CDrawCutPiece* piece) {
-        if (!piece->FitsWithinLimits(limits))
+        if (!fabric.HoldsPiece(*piece))
             return false;
         for (CDrawCutPiece* other : laid)
             if (PiecesOverlap(piece, other) != 0)
                 return false;
-        return piece->FitsWithinLimits(limits);
+        return fabric.HoldsPiece(*piece);
     };
     // Main pieces first: the matched ones take their phase from a main point laid.
     int count = 0;
