@@ -256,11 +256,6 @@ std::string CClothInfo::GetComment() const
     return FieldText(m_block.comment, sizeof m_block.comment);
 }
 
-CPageLimits CClothInfo::GetLayLimits() const
-{
-    return CPageLimits(m_block.width, m_block.length, m_block.yMargin);
-}
-
 CClothInfo::LayBand CClothInfo::GetLayBand() const
 {
     LayBand band;

@@ -22,7 +22,6 @@
 #pragma once
 
 #include "DC.h"
-#include "base/PageLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -121,9 +120,6 @@ public:
     // The name and comment as GB bytes.
     std::string GetName() const;
     std::string GetComment() const;
-    // The fabric's stored sizes as a laying area: its length along x, its width across y
-    // (centimetres, as stored) and its Y margin (millimetres).
-    CPageLimits GetLayLimits() const;
     // The band a marker piece must lie within, millimetres, as the fabric is painted: x from 0 to
     // the effective length, y from the margin to the usable band's end (the shrunk width less
     // the margin); never beyond the stored sizes.

@@ -64,7 +64,7 @@ protected:
     {
         const std::vector<CDrawCutPiece*> laid = Laid();
         for (size_t a = 0; a < laid.size(); ++a) {
-            EXPECT_TRUE(laid[a]->FitsWithinLimits(Doc()->GetFabric()->GetLayLimits())) << a;
+            EXPECT_TRUE(Doc()->GetFabric()->HoldsPiece(*laid[a])) << a;
             for (size_t b = a + 1; b < laid.size(); ++b)
                 EXPECT_EQ(CMarkView::PiecesOverlap(laid[a], laid[b]), 0) << a << " and " << b;
         }

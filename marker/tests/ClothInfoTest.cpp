@@ -188,24 +188,38 @@ TEST(ClothInfo, ADamagedBlockIsRefusedAndChangesNothing)
     }
 }
 
-// A marker piece is tested against the fabric's length, width and Y margin as stored.
-TEST(ClothInfo, APieceFitsWithinTheFabric)
+// A marker piece is tested against the fabric as it is painted: its effective length, and its
+// shrunk width less the Y margin at both edges.
+TEST(ClothInfo, APieceFitsWithinTheFabricAsPainted)
 {
     SetCurrentDeliverable(Deliverable::Layora);
     CClothInfo fabric;
     fabric.m_block.length = 50;
     fabric.m_block.width = 140;
     fabric.m_block.yMargin = 10;
-    fabric.m_block.xShrinkage = 5; // the stored sizes count, not the shrunk ones
     fabric.UpdateDerived();
     const struct {
-        float dx, dy;
-        bool fits;
-    } cases[] = {{0, 0, true}, {0.01f, 0, false}, {0, -0.01f, false}, {-0.01f, 0, false}};
-    for (const auto& c : cases) {
-        auto piece = cut_test::CutRectangle(0, 10, 500, 1380); // (0, 10)-(500, 1390)
-        piece->Offset(c.dx, c.dy);
-        EXPECT_EQ(piece->FitsWithinLimits(fabric.GetLayLimits()), c.fits) << c.dx << "," << c.dy;
+        int xShrinkage, yShrinkage;
+        float length, top; // of the band: x from 0, y from the margin
+    } fabrics[] = {
+        {0, 0, 500, 1390},
+        {5, 0, 475, 1390},   // 50 cm shrinking 5 % along
+        {0, 10, 500, 1251},  // 126 cm across, less a margin of 9 mm shrunk
+    };
+    for (const auto& f : fabrics) {
+        fabric.m_block.xShrinkage = f.xShrinkage;
+        fabric.m_block.yShrinkage = f.yShrinkage;
+        fabric.UpdateDerived();
+        const struct {
+            float dx, dy;
+            bool fits;
+        } cases[] = {{0, 0, true}, {0.01f, 0, false}, {0, 0.01f, false}, {0, -0.01f, false}, {-0.01f, 0, false}};
+        for (const auto& c : cases) {
+            auto piece = cut_test::CutRectangle(0, 10, f.length, f.top - 10); // (0, 10)-(length, top)
+            piece->Offset(c.dx, c.dy);
+            EXPECT_EQ(fabric.HoldsPiece(*piece), c.fits) << f.xShrinkage << "," << f.yShrinkage << ": " << c.dx
+                                                         << "," << c.dy;
+        }
     }
     SetCurrentDeliverable(Deliverable::Velmora);
 }
