@@ -203,8 +203,8 @@ TEST(ClothInfo, APieceFitsWithinTheFabricAsPainted)
         float length, top; // of the band: x from 0, y from the margin
     } fabrics[] = {
         {0, 0, 500, 1390},
-        {5, 0, 475, 1390},   // 50 cm shrinking 5 % along
-        {0, 10, 500, 1251},  // 126 cm across, less a margin of 9 mm shrunk
+        {5, 0, 475, 1390},  // 50 cm shrinking 5 % along
+        {0, 10, 500, 1251}, // 126 cm across, less the margin shrunk to 9 mm
     };
     for (const auto& f : fabrics) {
         fabric.m_block.xShrinkage = f.xShrinkage;
@@ -217,8 +217,8 @@ TEST(ClothInfo, APieceFitsWithinTheFabricAsPainted)
         for (const auto& c : cases) {
             auto piece = cut_test::CutRectangle(0, 10, f.length, f.top - 10); // (0, 10)-(length, top)
             piece->Offset(c.dx, c.dy);
-            EXPECT_EQ(fabric.HoldsPiece(*piece), c.fits) << f.xShrinkage << "," << f.yShrinkage << ": " << c.dx
-                                                         << "," << c.dy;
+            EXPECT_EQ(fabric.HoldsPiece(*piece), c.fits)
+                << f.xShrinkage << "," << f.yShrinkage << ": " << c.dx << "," << c.dy;
         }
     }
     SetCurrentDeliverable(Deliverable::Velmora);
