@@ -414,6 +414,8 @@ TEST_F(AutoLayStopTest, AStopBeforeTheFirstLayIsWholeSendsTheCopiesBack)
 TEST_F(AutoLayStopTest, ClosingOrANewMarkerDuringALayStopsAndJoinsTheLay)
 {
     StartMany();
+    // The marker holds pieces loaded: closing and 新建 ask first, answered No.
+    CMessageBoxCapture boxes(IDNO);
     // Closing the window at the first report: the lay stops, its thread is joined, the lay kept.
     View().m_onLayProgressShown = [&](CLayProgressDlg& dialog) {
         dialog.m_onReport = [&](int n) {
@@ -429,7 +431,6 @@ TEST_F(AutoLayStopTest, ClosingOrANewMarkerDuringALayStopsAndJoinsTheLay)
     ExpectSoundLay();
 
     // A new marker at the first report: the lay under it is gone, nothing is taken.
-    CMessageBoxCapture boxes(IDNO);
     Frame()->show();
     Command(ID_FILE_NEW);
     LoadPieces(WritePieceFile("again.pie", {pieces[0].get()}));
