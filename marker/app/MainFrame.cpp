@@ -23,8 +23,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QKeySequence>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>

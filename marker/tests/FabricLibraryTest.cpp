@@ -79,8 +79,8 @@ TEST_F(FabricLibraryTest, TheTreesLibraryCommandGivesTheFabricItsValues)
     // 布料库 from the tree's context menu: the library file asked for, a fabric picked in dialog
     // 224 (row, or none: -1) and OK.
     auto fromLibrary = [&](int width, int row) {
-        shelltest::WriteBytes(Path("lib.clh"), LibraryBytes({"Denim", "Twill"}, CTreeBar::kLibraryHeader,
-                                                            std::nullopt, width));
+        shelltest::WriteBytes(Path("lib.clh"),
+                              LibraryBytes({"Denim", "Twill"}, CTreeBar::kLibraryHeader, std::nullopt, width));
         CFileDialogCapture files({Path("lib.clh")});
         CDialog::ModalHandler old = CDialog::SetModalHandler([&](CDialog& dialog) {
             if (row >= 0)

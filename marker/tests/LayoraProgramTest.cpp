@@ -15,10 +15,10 @@
 
 #include <QDockWidget>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QTest>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 

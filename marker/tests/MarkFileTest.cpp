@@ -8,8 +8,8 @@
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "app/MarkFile.h"
-#include "app/Resource.h"
 #include "app/MarkerMessages.h"
+#include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
@@ -20,8 +20,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <map>
 
 using namespace layora_test;

@@ -320,8 +320,8 @@ TEST_F(MarkerOutputTest, ThePaperIsThePlottersAndAMarkerWiderThanItIsToldFirst)
         choice.paperWidth = row.paperWidth;
         const std::string job = Plot(choice);
         // The question comes before anything else the plot may tell.
-        const bool asked = !boxes.m_requests.empty() &&
-                           boxes.m_requests[0].text.find("比绘图纸宽 200 mm 还宽") != std::string::npos;
+        const bool asked =
+            !boxes.m_requests.empty() && boxes.m_requests[0].text.find("比绘图纸宽 200 mm 还宽") != std::string::npos;
         EXPECT_EQ(asked, row.asked);
         EXPECT_EQ(!job.empty(), row.plotted);
     }

@@ -10,8 +10,8 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QModelIndex>
 #include <QMetaObject>
+#include <QModelIndex>
 #include <QStyle>
 
 #include <algorithm>
