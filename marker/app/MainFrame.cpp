@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "File.h"
 #include "TextCodec.h"
 #include "app/ClothInfo.h"
 #include "app/CommandTable.h"
@@ -83,6 +84,15 @@ std::string Format(const char* format, ...)
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     return buffer;
+}
+
+// Whether two fabric records hold the same values, as a file keeps them.
+bool SameFabric(const CClothInfo& a, const CClothInfo& b)
+{
+    CMemFile first, second;
+    a.Write(&first, false);
+    b.Write(&second, false);
+    return first.Data() == second.Data();
 }
 
 // A copy of the piece, its parts numbered first as copying needs.
@@ -390,7 +400,9 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         view->SetFabric(fabric);
         return 1;
     case WM_FABRIC_EDITED:
-        MarkChanged();
+        // An edit ended without a change (Enter on a value as it was) leaves the marker as it is.
+        if (!fabric || !m_pDoc || !SameFabric(*fabric, *m_pDoc->GetFabric()))
+            MarkChanged();
         treeBar->UpdateSelectedFabric(fabric);
         view->SetFabric(fabric);
         return 1;

@@ -686,6 +686,7 @@ TEST_F(MarkFileChangeTest, EveryChangeOnTheBarsAndFabricsIsOfferedForSavingBefor
     } steps[] = {
         {"幅宽 155 typed into the grid bar", [](T& t) { t.TypeIntoGridBar(CClothInfo::RowWidth, "155"); }, true},
         {"布料名 typed into the grid bar", [](T& t) { t.TypeIntoGridBar(CClothInfo::RowName, "C"); }, true},
+        {"幅宽 typed again as it was", [](T& t) { t.TypeIntoGridBar(CClothInfo::RowWidth, "140"); }, false},
         {"调入裁片", [](T& t) { t.LoadPieces(t.Path("pieces.pie")); }, true},
         {"添加裁片", [](T& t) { t.LoadPieces(t.Path("pieces.pie"), true); }, true},
         {"调入裁片 with the file dialog cancelled",
