@@ -37,8 +37,20 @@ std::string CheckMarkFile(const uint8_t* data, size_t size)
         const std::vector<uint8_t> written = MarkBytesOf(fabrics);
         CMemFile again(written);
         const std::vector<markfile::MarkFabric> reread = markfile::ReadMarkFile(again);
-        if (MarkBytesOf(reread) != written)
+        if (MarkBytesOf(reread) != written) {
             fault = "a written mark file reads back otherwise";
+            return;
+        }
+        // Opened unconfirmed, every fabric's lay goes into the first: the split records still
+        // name slots of that lay.
+        if (!markfile::WasConfirmed(fabrics)) {
+            markfile::GatherIntoFirst(fabrics);
+            const markfile::Lay& lay = fabrics.front().lay;
+            for (const auto& r : lay.splits)
+                for (int32_t i = 0; i < r->n; ++i)
+                    if (r->indices[i] < 0 || r->indices[i] >= static_cast<int32_t>(lay.laid.size()))
+                        fault = "a gathered split names a slot outside the lay";
+        }
     });
     return escaped.empty() ? fault : escaped;
 }

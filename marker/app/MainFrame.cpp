@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "File.h"
 #include "TextCodec.h"
 #include "app/ClothInfo.h"
 #include "app/CommandTable.h"
@@ -24,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -83,6 +85,15 @@ std::string Format(const char* format, ...)
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     return buffer;
+}
+
+// Whether two fabric records hold the same values, as a file keeps them.
+bool SameFabric(const CClothInfo& a, const CClothInfo& b)
+{
+    CMemFile first, second;
+    a.Write(&first, false);
+    b.Write(&second, false);
+    return first.Data() == second.Data();
 }
 
 // A copy of the piece, its parts numbered first as copying needs.
@@ -176,7 +187,11 @@ bool CMainFrame::OnCreate()
             stack.back()->addSeparator();
         } else {
             QAction* a = m_actions[e.id];
-            a->setText(QString::fromUtf8(e.text).section('\t', 0, 0));
+            const QString text = QString::fromUtf8(e.text);
+            a->setText(text.section('\t', 0, 0));
+            // The key named after the tab runs the command from anywhere in the window.
+            if (const QString key = text.section('\t', 1); !key.isEmpty())
+                a->setShortcut(QKeySequence(key));
             stack.back()->addAction(a);
         }
     }
@@ -361,14 +376,19 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         return 0;
     switch (message) {
     case WM_FABRIC_NAME_CHANGED:
+        MarkChanged();
         return treeBar->SetSelectedName(lParam ? reinterpret_cast<const char*>(lParam) : "");
-    case WM_MAKE_MATERIAL_FABRICS:
-        return OnMakeMaterialFabrics(fabric, lParam);
+    case WM_MAKE_MATERIAL_FABRICS: {
+        const intptr_t made = OnMakeMaterialFabrics(fabric, lParam);
+        if (made)
+            MarkChanged();
+        return made;
+    }
     case WM_LOAD_PIECE_FILE:
-        pieceBar->LoadPieces(0);
-        return 1;
     case WM_ADD_PIECE_FILE:
-        pieceBar->LoadPieces(1);
+        // A file dialog cancelled, or a file that could not be read, changes nothing.
+        if (pieceBar->LoadPieces(message == WM_ADD_PIECE_FILE ? 1 : 0))
+            MarkChanged();
         return 1;
     case WM_TAKE_DOWN_ALL_PIECES:
         return OnTakeDownAllPieces();
@@ -377,9 +397,13 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         view->SetFabric(fabric);
         return 1;
     case WM_FABRIC_STRIPES_CHANGED:
+        MarkChanged();
         view->SetFabric(fabric);
         return 1;
     case WM_FABRIC_EDITED:
+        // An edit ended without a change (Enter on a value as it was) leaves the marker as it is.
+        if (!fabric || !m_pDoc || !SameFabric(*fabric, *m_pDoc->GetFabric()))
+            MarkChanged();
         treeBar->UpdateSelectedFabric(fabric);
         view->SetFabric(fabric);
         return 1;
@@ -393,13 +417,17 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         ShowWhenHidden(m_wndGridBar);
         return 1;
     case WM_PIECE_PROPERTIES_EDITED:
+        MarkChanged();
         pieceBar->ReplacePiece(piece);
         return 1;
     case WM_CLEAR_PIECE_BAR:
+        if (!pieceBar->GetPieces().empty())
+            MarkChanged();
         pieceBar->RemoveAllPieces();
         return 1;
     case WM_DELETE_BAR_PIECE:
-        pieceBar->DeleteCurrentPiece();
+        if (pieceBar->DeleteCurrentPiece())
+            MarkChanged();
         return 1;
     case WM_SHOW_PIECE_INFO:
         ShowWhenHidden(m_pPieceDock);
@@ -413,8 +441,12 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         return 1;
     case WM_SWITCH_FABRIC:
         return OnSwitchFabric(fabric, reinterpret_cast<CClothInfo*>(lParam));
-    case WM_CONFIRM_FABRIC:
-        return OnConfirmFabric();
+    case WM_CONFIRM_FABRIC: {
+        const intptr_t confirmed = OnConfirmFabric();
+        if (confirmed)
+            MarkChanged();
+        return confirmed;
+    }
     case WM_RESET_BARS:
         pieceBar->RemoveAllPieces();
         treeBar->m_bFabricMode = 1;
@@ -505,6 +537,12 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
     default:
         return 0;
     }
+}
+
+void CMainFrame::MarkChanged()
+{
+    if (m_pDoc)
+        m_pDoc->SetModifiedFlag(true);
 }
 
 void CMainFrame::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)

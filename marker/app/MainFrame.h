@@ -113,11 +113,13 @@ public:
     // with error, when a file cannot be written; nothing in memory has changed then.
     bool WriteFabricLayFiles(const std::vector<std::string>& names, std::string* error);
     // A mark file that was read: the fabrics after the first into the tree, each lay into its
-    // fabric's lay file; the first fabric, selected, last, with its lay in memory. False, with
-    // error, when a lay file cannot be written.
+    // fabric's lay file; the first fabric, selected, last, with its lay in memory. A marker saved
+    // before 布料确认 (markfile::WasConfirmed) comes back unconfirmed, every fabric's lay gathered
+    // into the one in memory. False, with error, when a lay file cannot be written.
     bool LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::string* error);
     // The mark file's content: the selected fabric (or the document's when the tree has none)
-    // with the lay in memory, then the tree's other fabrics in its order with their lay files.
+    // with the lay in memory, then the tree's other fabrics in its order with their lay files
+    // (none before 布料确认).
     bool WriteMarker(CFile& file, std::string* error);
     // 打开: the file dialog, then the mark file chosen.
     void OnFileOpen();
@@ -148,6 +150,8 @@ private:
     QToolBar* CreateToolBar(const struct ToolBarInfo& info, Qt::ToolBarArea area);
     // Shows a dock or bar when it is hidden.
     static void ShowWhenHidden(QWidget* bar);
+    // A change the user can save: the marker counts as modified.
+    void MarkChanged();
 
     CMarkDoc* m_pDoc;
     CMarkView* m_pView = nullptr;

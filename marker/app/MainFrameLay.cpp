@@ -214,6 +214,11 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
         *error = markfile::kDamagedText;
         return false;
     }
+    // A marker saved before its fabrics were confirmed comes back so: its whole lay in memory,
+    // its fabrics in the tree without lays of their own, for 布料设置 and 布料确认 to go on.
+    const bool confirmed = markfile::WasConfirmed(fabrics);
+    if (!confirmed)
+        markfile::GatherIntoFirst(fabrics);
     // The fabrics after the first, in the file's order, each with its lay file.
     for (size_t k = 1; k < fabrics.size(); ++k) {
         SendMessage(WM_ADD_FABRIC_ITEM, reinterpret_cast<uintptr_t>(&fabrics[k].fabric), 0);
@@ -222,6 +227,8 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
             *error = markfile::kDamagedText;
             return false;
         }
+        if (!confirmed)
+            continue;
         try {
             if (entries.back()->layFile.empty())
                 throw CFileException(CFileException::generic, "no lay file");
@@ -241,7 +248,7 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
         return false;
     }
     m_pDoc->TakeLay(std::move(first.lay));
-    SendMessage(WM_SET_LOADED, 1, 0);
+    SendMessage(WM_SET_LOADED, confirmed ? 1 : 0, 0);
     if (m_pView)
         m_pView->Invalidate();
     return true;
@@ -278,9 +285,16 @@ bool CMainFrame::WriteMarker(CFile& file, std::string* error)
     file.WriteI32(n);
     const CClothInfo& current = selected ? *selected->fabric : *m_pDoc->GetFabric();
     markfile::WriteMarkFabric(file, current, m_pDoc->CurrentLay(m_wndPieceBar->GetPieces()));
+    // Before 布料确认 the whole lay is the one in memory, written with the selected fabric; the
+    // other fabrics have none yet.
+    const bool confirmed = m_pPieceBarPart && m_pPieceBarPart->m_bFabricsConfirmed;
     for (const auto& e : entries) {
         if (e.get() == selected)
             continue;
+        if (!confirmed) {
+            markfile::WriteMarkFabric(file, *e->fabric, markfile::LaySource{});
+            continue;
+        }
         try {
             markfile::WriteMarkFabricFromLayFile(file, *e->fabric, e->layFile);
         } catch (const CFileException& ex) {

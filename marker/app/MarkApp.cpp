@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <clocale>
 #include <cstdlib>
@@ -34,6 +36,7 @@ CMarkApp* g_pMarkApp = nullptr;
 
 constexpr const char* kRecentSection = "Recent File List";
 constexpr const char* kBarSection = "Bar State";
+constexpr const char* kPlacementEntry = "Placement";
 
 bool AsksForEmbedding(const std::string& a)
 {
@@ -160,10 +163,21 @@ bool CMarkApp::InitInstance(const std::vector<std::string>& args)
             path = a;
     if (path.empty() ? !m_pDoc->OnNewDocument() : !m_pDoc->OnOpenDocument(path))
         return false;
+    // The marker opened keeps its file, as after 打开: 保存 writes it there.
+    if (!path.empty())
+        m_pDoc->SetPathName(path);
 
     m_pMainWnd->DockTreeBar();
     LoadBarState();
-    m_pMainWnd->showMaximized();
+    // The frame where the user left it; the first time maximised, over the whole screen also
+    // where the window system does not maximise it.
+    if (!RestoreFramePlacement()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            m_pMainWnd->setGeometry(screen->availableGeometry());
+        m_pMainWnd->showMaximized();
+    } else {
+        m_pMainWnd->show();
+    }
     m_pMainWnd->update();
     return true;
 }
@@ -224,6 +238,14 @@ void CMarkApp::SaveBarState()
     if (!m_pMainWnd)
         return;
     WriteOwnProfileString(kBarSection, "State", m_pMainWnd->saveState().toBase64().toStdString());
+    WriteOwnProfileString(kBarSection, kPlacementEntry, m_pMainWnd->saveGeometry().toBase64().toStdString());
+}
+
+bool CMarkApp::RestoreFramePlacement()
+{
+    const std::string placement = GetOwnProfileString(kBarSection, kPlacementEntry);
+    return !placement.empty() && m_pMainWnd &&
+           m_pMainWnd->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
 }
 
 void CMarkApp::LoadBarState()

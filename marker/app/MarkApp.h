@@ -1,7 +1,7 @@
 // CMarkApp: the application object of the marker program. A second copy of the program ends
 // silently; the program keeps its settings under "Software\Kest Software\Layora", registers the
 // mark file type (a desktop entry and the MIME type of "*.sff"), makes its one document with the
-// main frame and view, and shows the frame maximised.
+// main frame and view, and shows the frame where it was left (maximised the first time).
 #pragma once
 
 #include "document/CmdTarget.h"
@@ -36,9 +36,12 @@ public:
     void OnFileNew();
     void OnAppAbout();
 
-    // The docking bars' places and sizes, kept in the program's settings.
+    // The docking bars' places and sizes, and the frame's placement (its size and place, or
+    // maximised), kept in the program's settings.
     void SaveBarState();
     void LoadBarState();
+    // The frame's placement as it was kept; false when none was.
+    bool RestoreFramePlacement();
     const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
 
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }

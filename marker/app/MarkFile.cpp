@@ -1,6 +1,7 @@
 #include "app/MarkFile.h"
 
 #include "File.h"
+#include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 
 #include <algorithm>
@@ -271,6 +272,48 @@ LaySource SourceOf(const Lay& lay)
     for (const auto& p : lay.laid)
         s.laid.push_back(p.get());
     return s;
+}
+
+bool WasConfirmed(const std::vector<MarkFabric>& fabrics)
+{
+    bool anyPiece = false;
+    for (size_t k = 0; k < fabrics.size(); ++k) {
+        const std::string name = fabrics[k].fabric.GetName();
+        for (size_t j = 0; j < k; ++j)
+            if (fabrics[j].fabric.GetName() == name)
+                return false;
+        const Lay& lay = fabrics[k].lay;
+        for (const auto* pieces : {&lay.bar, &lay.laid})
+            for (const auto& p : *pieces) {
+                if (p->m_info.GetText(CutPieceInfo::kMaterial) != name)
+                    return false;
+                anyPiece = true;
+            }
+    }
+    return anyPiece;
+}
+
+void GatherIntoFirst(std::vector<MarkFabric>& fabrics)
+{
+    if (fabrics.empty())
+        return;
+    Lay& into = fabrics.front().lay;
+    for (size_t k = 1; k < fabrics.size(); ++k) {
+        Lay& from = fabrics[k].lay;
+        const auto offset = static_cast<int32_t>(into.laid.size());
+        for (auto& p : from.bar)
+            into.bar.push_back(std::move(p));
+        for (auto& r : from.splits) {
+            for (int32_t i = 0; i < r->n; ++i)
+                r->indices[i] += offset;
+            into.splits.push_back(std::move(r));
+        }
+        for (auto& p : from.laid)
+            into.laid.push_back(std::move(p));
+        from = Lay{};
+        fabrics[k].layBytes.clear();
+    }
+    into.laidCount = static_cast<int32_t>(into.laid.size());
 }
 
 } // namespace markfile

@@ -99,4 +99,14 @@ std::vector<MarkFabric> ReadMarkFile(CFile& file);
 // What the writer takes of a lay that was read.
 LaySource SourceOf(const Lay& lay);
 
+// Whether a marker that was read had its fabrics confirmed (布料确认) when it was written. The file
+// does not say; a confirmed marker is one whose fabrics have names of their own and hold pieces,
+// each of them of its fabric's material. A marker saved before its fabrics were confirmed has its
+// whole lay under the fabric written first, or no piece at all.
+bool WasConfirmed(const std::vector<MarkFabric>& fabrics);
+// The lays of every fabric gathered into the first fabric's, in file order: the pieces to lay, the
+// laid pieces (the split records following their pieces), as one lay in memory before the fabrics
+// are confirmed. The other fabrics are left with none.
+void GatherIntoFirst(std::vector<MarkFabric>& fabrics);
+
 } // namespace markfile

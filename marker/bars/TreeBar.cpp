@@ -1,6 +1,7 @@
 #include "bars/TreeBar.h"
 
 #include "File.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "app/ClothInfo.h"
@@ -10,7 +11,9 @@
 #include "document/FrameworkResources.h"
 #include "process/FilePaths.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +38,10 @@ CTreeBar::CTreeBar(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pTree);
+    m_pLibraryAction = new QAction(QStringLiteral("布料库..."), m_pTree);
+    m_pTree->addAction(m_pLibraryAction);
+    m_pTree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QObject::connect(m_pLibraryAction, &QAction::triggered, this, [this] { OnLoadFromLibrary(); });
     QObject::connect(
         m_pTree, &QTreeWidget::currentItemChanged, this,
         [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnSelectionChanged(current, previous); });
@@ -169,8 +176,10 @@ std::vector<std::unique_ptr<CClothInfo>> CTreeBar::ReadLibraryRecords(CFile& fil
     return records;
 }
 
-int CTreeBar::ReadLibrary(const std::string& path)
+int CTreeBar::ReadLibrary(const std::string& path, bool* picked)
 {
+    if (picked)
+        *picked = false;
     std::vector<std::unique_ptr<CClothInfo>> records;
     bool otherKind = false;
     try {
@@ -189,10 +198,38 @@ int CTreeBar::ReadLibrary(const std::string& path)
         given.push_back(r.release());
     const CClothInfo before = *m_pChosenFabric;
     CFabricListDlg dialog(given, this);
-    if (dialog.DoModal() == IDOK)
+    const bool ok = dialog.DoModal() == IDOK;
+    // The dialog forgets its records as it closes; its list still shows what was selected.
+    if (picked)
+        *picked = dialog.m_listBox && dialog.m_listBox->currentRow() >= 0;
+    if (ok)
         return 1;
     *m_pChosenFabric = before;
     return 0;
+}
+
+void CTreeBar::OnLoadFromLibrary()
+{
+    FileDialogRequest r;
+    r.open = true;
+    r.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    r.defaultExt = "clh";
+    r.filter = kLibraryFilter;
+    const auto path = ShowFileDialog(r);
+    bool picked = false;
+    if (!path || ReadLibrary(*path, &picked) != 1 || !picked)
+        return;
+    FabricEntry* entry = SelectedEntry();
+    CClothInfo* fabric = m_pChosenFabric.get();
+    if (entry) {
+        const std::string name = entry->fabric->GetName();
+        *entry->fabric = *m_pChosenFabric;
+        entry->fabric->SetName(name);
+        fabric = entry->fabric.get();
+    }
+    fabric->UpdatePresetUsage();
+    SendToOwner(WM_FABRIC_EDITED, reinterpret_cast<uintptr_t>(fabric), 1);
+    SendToOwner(WM_FABRIC_SELECTED, reinterpret_cast<uintptr_t>(fabric), 0);
 }
 
 intptr_t CTreeBar::SendToOwner(unsigned message, uintptr_t wParam, intptr_t lParam)

@@ -5,7 +5,8 @@
 // (WM_FABRIC_SELECTED with the fabric selected, then WM_SWITCH_FABRIC with the one left and the
 // one selected).
 //
-// The fabric library, a file of fabric records, is offered through dialog 224 (ReadLibrary):
+// The fabric library, a file of fabric records, is offered through dialog 224 (ReadLibrary), from
+// the tree's context menu (布料库):
 //   30 bytes "ClothInfos File v 1.0" padded with zeros, int32 count, count 208-byte fabric blocks.
 #pragma once
 
@@ -19,6 +20,7 @@
 
 class CFile;
 class CMessageTarget;
+class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -50,8 +52,15 @@ public:
     void GetFabricNames(std::vector<std::string>& list, int& counter) const override;
     // Reads a fabric library and lets the user pick from it (dialog 224); 1 when the dialog ended
     // with OK. A file of another kind, or a damaged one, is told and answers 0; after Cancel the
-    // chosen fabric is the one chosen before.
-    int ReadLibrary(const std::string& path);
+    // chosen fabric is the one chosen before. picked (when given) tells whether a fabric was
+    // selected in the dialog.
+    int ReadLibrary(const std::string& path, bool* picked = nullptr);
+    // 布料库 (the tree's context menu): a library file asked for, a fabric picked from it; the
+    // fabric selected in the tree takes its values, keeping its own name (its material's), and
+    // the frame hears of it as of an edit (WM_FABRIC_EDITED, then WM_FABRIC_SELECTED). With no
+    // fabric in the tree the fabric picked is the marker's, the one 布料设置 gives each material.
+    void OnLoadFromLibrary();
+    static constexpr const char* kLibraryFilter = "Fabric Library(*.clh)|*.clh|All Files(*.*)|*.*||";
     // The records of a fabric library from its start: a header of another kind, a count past the
     // bytes left or a damaged block throw CFileException (nothing is given then); otherKind (when
     // given) tells the first case.
@@ -61,6 +70,8 @@ public:
     void SetOwner(CMessageTarget* owner) { m_pOwner = owner; }
 
     QTreeWidget* Tree() const { return m_pTree; }
+    // The tree's context menu command 布料库.
+    QAction* LibraryAction() const { return m_pLibraryAction; }
     const std::vector<std::unique_ptr<FabricEntry>>& Entries() const { return m_entries; }
     // The entry of the selected item; null for none.
     FabricEntry* SelectedEntry() const;
@@ -75,6 +86,7 @@ private:
     intptr_t SendToOwner(unsigned message, uintptr_t wParam, intptr_t lParam);
 
     QTreeWidget* m_pTree = nullptr;
+    QAction* m_pLibraryAction = nullptr;
     std::vector<std::unique_ptr<FabricEntry>> m_entries;
     bool m_bBusy = false;
     CMessageTarget* m_pOwner = nullptr;

@@ -9,6 +9,7 @@
 #include "PopupMenu.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
+#include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "dialogs/LayProgressDlg.h"
 #include "document/FrameworkResources.h"
@@ -194,6 +195,41 @@ TEST_F(AutoLayTest, MirroredCopiesKeepTheirGrainAlongTheLengthWhenNothingTurns)
     }
     EXPECT_EQ(mirrored, 2);
     ExpectSoundLay();
+}
+
+TEST_F(AutoLayTest, UprightPiecesLieOnTheGrainOnceTheFabricsGrainIsNinety)
+{
+    // Pieces come from the pattern upright, their grain line along y; the fabric's length, and
+    // its lengthwise grain, run along x. 纱向 90 typed into the grid bar turns each copy a quarter
+    // as it is taken down; 无倒顺毛 then lets the lay turn it half only, so every piece lies on the
+    // grain. With 纱向 0 they all lie across it.
+    for (const char* grain : {"0", "90"}) {
+        SCOPED_TRACE(grain);
+        std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+        for (const char* name : {"Front", "Back", "Sleeve"}) {
+            pieces.push_back(MarkerPiece(name, "M", "A", 2, 0, nullptr, 120, 300));
+            pieces.back()->SetGrainLine(new CDrawGrainLine(60, 30, 60, 270));
+        }
+        Start();
+        LoadPieces(WritePieceFile("upright.pie", {pieces[0].get(), pieces[1].get(), pieces[2].get()}));
+        Command(ID_MAKE_FABRICS);
+        markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+        grid.EnterValue(CClothInfo::RowGrainAngle, grain);
+        grid.PickChoice(CClothInfo::RowGrainLimit, 2);
+        ASSERT_EQ(Doc()->GetFabric()->m_block.grainLimit, 2);
+        Command(ID_CONFIRM_FABRIC);
+        Command(ID_TAKE_DOWN_ALL);
+        ASSERT_EQ(Laid().size(), 6u);
+        for (CDrawCutPiece* p : Laid()) {
+            ASSERT_NE(p->m_pGrainLine, nullptr);
+            const float dx = std::fabs(p->m_pGrainLine->GetPointX(1) - p->m_pGrainLine->GetPointX(0));
+            const float dy = std::fabs(p->m_pGrainLine->GetPointY(1) - p->m_pGrainLine->GetPointY(0));
+            EXPECT_EQ(dx > dy, std::string(grain) == "90") << dx << " " << dy;
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 TEST_F(AutoLayTest, PiecesLaidByHandAndLockedStayWhereTheyAreAndTheOthersGoAround)
@@ -486,6 +522,8 @@ TEST_F(AutoLayStopTest, AStopBeforeTheFirstLayIsWholeSendsTheCopiesBack)
 TEST_F(AutoLayStopTest, ClosingOrANewMarkerDuringALayStopsAndJoinsTheLay)
 {
     StartMany();
+    // The marker holds pieces loaded: closing and 新建 ask first, answered No.
+    CMessageBoxCapture boxes(IDNO);
     // Closing the window at the first report: the lay stops, its thread is joined, the lay kept.
     View().m_onLayProgressShown = [&](CLayProgressDlg& dialog) {
         dialog.m_onReport = [&](int n) {
@@ -501,7 +539,6 @@ TEST_F(AutoLayStopTest, ClosingOrANewMarkerDuringALayStopsAndJoinsTheLay)
     ExpectSoundLay();
 
     // A new marker at the first report: the lay under it is gone, nothing is taken.
-    CMessageBoxCapture boxes(IDNO);
     Frame()->show();
     Command(ID_FILE_NEW);
     LoadPieces(WritePieceFile("again.pie", {pieces[0].get()}));

@@ -15,6 +15,8 @@
 #include "bars/PiecePropertyGrid.h"
 #include "dialogs/FabricListDlg.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -159,6 +161,24 @@ TEST_F(GridBarTest, EachFabricEditTellsTheFrame)
     }
     EXPECT_EQ(record->m_block.hStart, 0); // the stripe flag cleared them
     EXPECT_EQ(record->GetName(), Utf8ToGb("府绸"));
+}
+
+TEST_F(GridBarTest, TheGrainLimitListDropsAtAClickAndAClickedChoiceIsTaken)
+{
+    ShowFabric(CClothInfo());
+    // A click makes the row current, the next one drops its four choices.
+    m_user.EditByClick(CClothInfo::RowGrainLimit);
+    auto* chooser = m_bar->Grid().findChild<QComboBox*>(QStringLiteral("GridCellChooser"));
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->view()->isVisible());
+    ASSERT_EQ(chooser->count(), 4);
+    // A click on 无倒顺毛 in the dropped list takes it and ends the edit.
+    const QRect item = chooser->view()->visualRect(chooser->model()->index(2, 0));
+    QTest::mouseClick(chooser->view()->viewport(), Qt::LeftButton, {}, item.center());
+    shelltest::ProcessEvents();
+    EXPECT_EQ(m_bar->GetFabric()->m_block.grainLimit, 2);
+    EXPECT_EQ(m_frame.Messages(), std::vector<unsigned>{WM_FABRIC_EDITED});
+    EXPECT_EQ(m_bar->Grid().GetCellText(CClothInfo::RowGrainLimit, 1), "无倒顺毛(裁片180度旋转允许)");
 }
 
 TEST_F(GridBarTest, ThePresetUsageStaysWithinTheLength)

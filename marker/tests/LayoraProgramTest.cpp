@@ -14,8 +14,11 @@
 #include "view/MarkView.h"
 
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -100,6 +103,55 @@ TEST_F(LayoraTest, BarPlacesAreKeptFromOneRunToTheNext)
     EXPECT_EQ(Frame()->dockWidgetArea(Frame()->m_wndGridBar), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(GetOwnProfileString("Bar State", "State").empty());
     EXPECT_EQ(OwnProfileKey("Bar State"), "Software\\Kest Software\\Layora\\Bar State");
+}
+
+TEST_F(LayoraTest, TheFrameOpensWhereItWasLeftAndMaximisedTheFirstTime)
+{
+    Start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(Frame()->isMaximized());
+    EXPECT_EQ(Frame()->frameGeometry().size(), screen.size());
+    // Made smaller and moved, then closed: the next start shows it there again.
+    Frame()->showNormal();
+    const QRect left(screen.left() + 40, screen.top() + 30, screen.width() / 2, screen.height() / 2);
+    Frame()->setGeometry(left);
+    shelltest::ProcessEvents();
+    Command(ID_APP_EXIT);
+    m_app.reset();
+    CloseSingleInstanceMutex();
+    Start();
+    EXPECT_FALSE(Frame()->isMaximized());
+    EXPECT_EQ(Frame()->geometry(), left);
+}
+
+TEST_F(LayoraTest, TheMenuKeysRunTheirCommands)
+{
+    Start();
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    const struct {
+        QKeySequence key;
+        unsigned id;
+        bool openDialog; // the file dialog the command shows: 打开 reads, 保存 of a new marker writes
+    } keys[] = {{QKeySequence(QStringLiteral("Ctrl+O")), ID_FILE_OPEN, true},
+                {QKeySequence(QStringLiteral("Ctrl+S")), ID_FILE_SAVE, false}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.id);
+        EXPECT_EQ(Frame()->GetAction(k.id)->shortcut(), k.key);
+        CFileDialogCapture dialog({std::nullopt});
+        QTest::keySequence(Frame(), k.key);
+        shelltest::ProcessEvents();
+        ASSERT_EQ(dialog.m_requests.size(), 1u);
+        EXPECT_EQ(dialog.m_requests[0].open, k.openDialog);
+    }
+    // Ctrl+N on a changed marker asks whether to save it first.
+    EXPECT_EQ(Frame()->GetAction(ID_FILE_NEW)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    std::unique_ptr<CDrawCutPiece> piece = MarkerPiece("Front", "M", "A");
+    LoadPieces(WritePieceFile("one.pie", {piece.get()}));
+    CMessageBoxCapture boxes(IDCANCEL);
+    QTest::keySequence(Frame(), QKeySequence(QStringLiteral("Ctrl+N")));
+    shelltest::ProcessEvents();
+    EXPECT_EQ(boxes.m_requests.size(), 1u);
 }
 
 // A click with Shift held on a cell of a grid: the selection reaches from the current cell to it.

@@ -4,11 +4,12 @@
 #include "LayoraTestSupport.h"
 
 #include "AtomicFile.h"
+#include "MarkerGridInput.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "app/MarkFile.h"
-#include "app/Resource.h"
 #include "app/MarkerMessages.h"
+#include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
@@ -520,13 +521,14 @@ TEST_F(MarkFileTest, HostileMarkFilesAreRefusedLeavingAnEmptyMarker)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        CMessageBoxCapture boxes;
+        // The marker loaded is let go (No to saving it), then the file is told.
+        CMessageBoxCapture boxes(IDNO);
         Start();
         LoadWithFabrics(TwoMaterials());
         shelltest::WriteBytes(Path("bad.sff"), row.bytes);
         Open(Path("bad.sff"));
-        ASSERT_EQ(boxes.m_requests.size(), 1u);
-        EXPECT_NE(boxes.m_requests[0].text.find(markfile::kDamagedText), std::string::npos);
+        ASSERT_EQ(boxes.m_requests.size(), 2u);
+        EXPECT_NE(boxes.m_requests[1].text.find(markfile::kDamagedText), std::string::npos);
         EXPECT_TRUE(Tree().Entries().empty());
         EXPECT_TRUE(Bar().GetPieces().empty());
         EXPECT_TRUE(Laid().empty());
@@ -707,4 +709,173 @@ TEST_F(MarkFileTest, AChangedMarkerNeverSavedAsksForAMarkFileOnYes)
         shelltest::ProcessEvents();
         CloseSingleInstanceMutex();
     }
+}
+
+class MarkFileChangeTest : public MarkFileTest {
+public:
+    // A value typed into a row of the grid bar, as the user types it.
+    void TypeIntoGridBar(int row, const std::string& text)
+    {
+        markertest::GridUser(Frame()->m_wndGridBar->Grid()).EnterValue(row, text);
+    }
+    // A click on the first piece of the piece bar.
+    void ClickBarPiece() { markertest::GridUser(Bar().Grid()).ClickCell(CPieceBar::kFirstSizeRow, 1); }
+    using MarkFileTest::Command;
+    using MarkFileTest::LoadPieces;
+    using MarkFileTest::Path;
+};
+
+TEST_F(MarkFileChangeTest, EveryChangeOnTheBarsAndFabricsIsOfferedForSavingBeforeNew)
+{
+    using T = MarkFileChangeTest;
+    const struct {
+        const char* what;
+        std::function<void(T&)> step;
+        bool changes; // the marker then counts as changed, and 新建 asks first
+    } steps[] = {
+        {"幅宽 155 typed into the grid bar", [](T& t) { t.TypeIntoGridBar(CClothInfo::RowWidth, "155"); }, true},
+        {"布料名 typed into the grid bar", [](T& t) { t.TypeIntoGridBar(CClothInfo::RowName, "C"); }, true},
+        {"幅宽 typed again as it was", [](T& t) { t.TypeIntoGridBar(CClothInfo::RowWidth, "140"); }, false},
+        {"调入裁片", [](T& t) { t.LoadPieces(t.Path("pieces.pie")); }, true},
+        {"添加裁片", [](T& t) { t.LoadPieces(t.Path("pieces.pie"), true); }, true},
+        {"调入裁片 with the file dialog cancelled",
+         [](T& t) {
+             CFileDialogCapture dialog({std::nullopt});
+             t.Command(ID_LOAD_PIECES);
+         },
+         false},
+        {"布料设置", [](T& t) { t.Command(ID_MAKE_FABRICS); }, true},
+        {"布料确认", [](T& t) { t.Command(ID_CONFIRM_FABRIC); }, true},
+        {"清除", [](T& t) { t.Command(ID_CLEAR_PIECES); }, true},
+        {"裁片删除 of the piece clicked in the bar",
+         [](T& t) {
+             t.ClickBarPiece();
+             t.Command(ID_DELETE_PIECE);
+         },
+         true},
+        {"裁片删除 with no piece chosen", [](T& t) { t.Command(ID_DELETE_PIECE); }, false},
+        {"a piece's count typed into the grid bar",
+         [](T& t) {
+             t.ClickBarPiece();
+             t.TypeIntoGridBar(4, "7");
+         },
+         true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        {
+            CMessageBoxCapture boxes(IDCANCEL);
+            Start();
+            LoadWithFabrics(TwoMaterials());
+            SaveAs(Path("saved.sff"));
+            ASSERT_FALSE(Doc()->IsModified());
+            s.step(*this);
+            EXPECT_EQ(Doc()->IsModified(), s.changes);
+            const size_t asked = boxes.m_requests.size();
+            Command(ID_FILE_NEW);
+            EXPECT_EQ(boxes.m_requests.size() - asked, s.changes ? 1u : 0u);
+            // Cancel keeps the marker as the step left it; unchanged, the new marker starts.
+            EXPECT_EQ(Doc()->GetPathName(), s.changes ? Path("saved.sff") : std::string());
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
+TEST_F(MarkFileTest, AMarkerOpenedFromTheCommandLineIsSavedUnderItsOwnName)
+{
+    // A double click on a mark file starts the program with its path: 保存 writes that file
+    // without asking for a name, as after 打开.
+    {
+        Start();
+        LoadWithFabrics(TwoMaterials());
+        Command(ID_CONFIRM_FABRIC);
+        SaveAs(Path("double-clicked.sff"));
+    }
+    m_app.reset();
+    shelltest::ProcessEvents();
+    CloseSingleInstanceMutex();
+    CMessageBoxCapture boxes;
+    Start({"-nologo", Path("double-clicked.sff")});
+    EXPECT_EQ(Doc()->GetPathName(), Path("double-clicked.sff"));
+    const std::vector<uint8_t> before = shelltest::ReadBytes(Path("double-clicked.sff"));
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_TRUE(Doc()->IsModified());
+    CFileDialogCapture dialog({Path("elsewhere.sff")});
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(dialog.m_requests.empty());
+    EXPECT_FALSE(std::filesystem::exists(Path("elsewhere.sff")));
+    EXPECT_NE(shelltest::ReadBytes(Path("double-clicked.sff")), before);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(MarkFileTest, SavedAndReopenedEachFabricKeepsItsOwnPiecesConfirmedOrNot)
+{
+    // Pieces of materials A and B, laid and to lay, with a fabric of each material: saved before
+    // or after 布料确认, then opened again. Unconfirmed it comes back unconfirmed, 布料确认 still
+    // to do; either way each fabric ends with the pieces of its material only.
+    for (const bool confirmFirst : {false, true}) {
+        SCOPED_TRACE(confirmFirst);
+        {
+            CMessageBoxCapture boxes;
+            Start();
+            LoadWithFabrics(TwoMaterials());
+            Command(ID_TAKE_DOWN_ALL);
+            LoadPieces(Path("pieces.pie"), true);
+            if (confirmFirst)
+                Command(ID_CONFIRM_FABRIC);
+            SaveAs(Path("marker.sff"));
+            Command(ID_FILE_NEW);
+            Open(Path("marker.sff"));
+            EXPECT_EQ(Frame()->IsMarkerLoaded(), confirmFirst ? 1 : 0);
+            EXPECT_EQ(TreeNames(), (std::vector<std::string>{"A", "B"}));
+            EXPECT_EQ(Selected(), "B");
+            if (!confirmFirst) {
+                // Every piece waits in the one lay until the fabrics are confirmed.
+                EXPECT_EQ(Bar().GetPieces().size(), 3u);
+                EXPECT_EQ(Laid().size(), 6u);
+                Command(ID_CONFIRM_FABRIC);
+                ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+            }
+            const std::map<std::string, std::pair<std::vector<std::string>, size_t>> expected = {
+                {"A", {{"Front/A", "Back/A"}, 4}}, {"B", {{"Sleeve/B"}, 2}}};
+            for (const auto& [name, own] : expected) {
+                Pick(name);
+                EXPECT_EQ(Names(Bar().GetPieces()), own.first) << name;
+                EXPECT_EQ(Laid().size(), own.second) << name;
+                for (const CDrawCutPiece* p : Laid())
+                    EXPECT_EQ(p->m_info.GetText(CutPieceInfo::kMaterial), name);
+            }
+            EXPECT_TRUE(boxes.m_requests.empty());
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
+TEST_F(MarkFileTest, SaveAsStaysOfferedAfterEachSave)
+{
+    // 保存 of a marker never saved (the dialog asks for its name), 保存 again, 另存为: after each
+    // 另存为 is still there to save under another name.
+    CMessageBoxCapture boxes;
+    Start();
+    LoadWithFabrics(TwoMaterials());
+    {
+        CFileDialogCapture dialog({Path("first.sff")});
+        Command(ID_FILE_SAVE);
+    }
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE_AS));
+    Command(ID_TAKE_DOWN_ALL);
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE_AS));
+    SaveAs(Path("second.sff"));
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE_AS));
+    CFileDialogCapture dialog({Path("third.sff")});
+    Frame()->GetAction(ID_FILE_SAVE_AS)->trigger();
+    shelltest::ProcessEvents();
+    EXPECT_EQ(Doc()->GetPathName(), Path("third.sff"));
+    EXPECT_TRUE(boxes.m_requests.empty());
 }

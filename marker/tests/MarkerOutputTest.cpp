@@ -18,6 +18,7 @@
 #include "app/Resource.h"
 #include "bars/PieceBar.h"
 #include "drawview/PrintPages.h"
+#include "process/Profile.h"
 #include "view/MarkView.h"
 #include "windows/MyPreviewView.h"
 
@@ -285,6 +286,47 @@ TEST_F(MarkerOutputTest, APlotOfTwoPiecesIsTheGoldenJobAtFullSize)
     EXPECT_EQ(plot.pages, 1);
     ExpectRectangle(plot, 150, 300, 100, 50);
     ExpectRectangle(plot, 400, 200, 120, 60);
+}
+
+TEST_F(MarkerOutputTest, ThePaperIsThePlottersAndAMarkerWiderThanItIsToldFirst)
+{
+    // The plotter set up in the pattern program with paper 1600 mm wide; none yet in this one.
+    CSettingsStore& store = CSettingsStore::Instance();
+    store.DeleteKey(PlotterSettingsKey());
+    store.SetDword(ProfileKey("Plotter"), "PaperWidth", 1600);
+    OpenTwoPieceMarker();
+    SwitchLabels();
+    QString offered;
+    auto previous = CDialog::SetModalHandler([&offered](CDialog& dialog) {
+        if (auto* d = dynamic_cast<CPlotterDlg*>(&dialog))
+            offered = d->m_pPaperWidthEdit->text();
+        return IDCANCEL;
+    });
+    Command(ID_FILE_PLOT);
+    CDialog::SetModalHandler(std::move(previous));
+    EXPECT_EQ(offered, QStringLiteral("1600"));
+    // The marker is 260 mm wide: on paper 200 mm wide the user is asked first, and No plots
+    // nothing; on paper 1600 mm wide nothing is asked.
+    const struct {
+        int paperWidth;
+        int reply;
+        bool asked;
+        bool plotted;
+    } rows[] = {{200, IDNO, true, false}, {200, IDYES, true, true}, {1600, IDNO, false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.paperWidth * 10 + row.reply);
+        CMessageBoxCapture boxes(row.reply);
+        MarkerPlotChoice choice;
+        choice.paperWidth = row.paperWidth;
+        const std::string job = Plot(choice);
+        // The question comes before anything else the plot may tell.
+        const bool asked =
+            !boxes.m_requests.empty() && boxes.m_requests[0].text.find("比绘图纸宽 200 mm 还宽") != std::string::npos;
+        EXPECT_EQ(asked, row.asked);
+        EXPECT_EQ(!job.empty(), row.plotted);
+    }
+    store.DeleteKey(PlotterSettingsKey());
+    store.DeleteKey(ProfileKey("Plotter"));
 }
 
 TEST_F(MarkerOutputTest, PlotsKeepFullSizeUnderTheCorrectionsAndResolutionsAndWriteTheLabels)

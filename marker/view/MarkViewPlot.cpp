@@ -1,6 +1,7 @@
 // The marker's 打印到绘图仪: the plotter dialog asked, the plotter error corrections read from the
 // pattern program's settings, the marker laid out at full size over pages of the plotter's paper
-// (its length along the fabric's length), each page built as HPGL into the view's plot buffer by
+// (its length along the fabric's length; its width, until the marker program is told of it, the
+// pattern program's), each page built as HPGL into the view's plot buffer by
 // the pipeline's page writer (every laid piece's output polylines under the display switches, the
 // grain labels as pen strokes) between the model's page framing, and the job handed to the writer
 // thread: whole when it is one page, else page by page with a question between pages.
@@ -13,15 +14,18 @@
 #include "PlotterDlg.h"
 #include "PlotterModel.h"
 #include "PrintRangeDlg.h"
+#include "SettingsStore.h"
 #include "base/PlotBuffer.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "drawview/HpglPage.h"
 #include "drawview/PrintPages.h"
 #include "marks/DrawGrainLine.h"
+#include "process/Profile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,19 @@ int MarkerPlotPages(float extent, int paper)
     if (paper <= 0 || !(extent > 0.0f))
         return 0;
     return std::max(1, TruncToInt(std::ceil(static_cast<double>(extent) / paper)));
+}
+
+// The plotter's paper width as the pattern program keeps it, for a plotter this program has not
+// been told of: the plotter dialog then offers the paper that is on the plotter.
+void TakePaperWidthFromPatternProgram()
+{
+    CSettingsStore& store = CSettingsStore::Instance();
+    uint32_t own = 0;
+    if (store.GetDword(PlotterSettingsKey(), "PaperWidth", own) && own != 0)
+        return;
+    uint32_t pattern = 0;
+    if (store.GetDword(ProfileKey("Plotter"), "PaperWidth", pattern) && pattern >= 1 && pattern <= 999999)
+        store.SetDword(PlotterSettingsKey(), "PaperWidth", pattern);
 }
 
 } // namespace
@@ -140,6 +157,7 @@ void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& 
 void CMarkView::OnPlotToPlotter()
 {
     PlotPen = 1;
+    TakePaperWidthFromPatternProgram();
     CPlotterDlg plotter(this);
     if (plotter.DoModal() != IDOK)
         return;
@@ -159,6 +177,18 @@ void CMarkView::OnPlotToPlotter()
     const int64_t pages = static_cast<int64_t>(plot.across) * plot.down;
     if (pages <= 0)
         return;
+    // A marker wider than the paper is cut across its width into strips a roll plotter cannot
+    // join: the user is told before anything is plotted.
+    if (plot.down > 1) {
+        const double wide = static_cast<double>(MarkerExtent().y) / static_cast<double>(plot.errorY);
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "排料图宽 %.0f mm，比绘图纸宽 %d mm 还宽，将沿宽度分成 %d 页绘出，卷筒绘图仪无法拼接。\n"
+                      "仍要绘图吗？",
+                      wide, plot.paperWidth, plot.down);
+        if (ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
 
     const std::string port = PlotterPortName(plotter.m_strPort);
     PlotPortName = port;

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QModelIndex>
 #include <QStyle>
 
 #include <algorithm>
@@ -318,9 +319,19 @@ CGridCellChooser::CGridCellChooser(QWidget* grid, const CRect* rect, unsigned co
         setEditText(qtext);
     show();
     setFocus(Qt::OtherFocusReason);
+    view()->installEventFilter(this);
+    // A choice taken from the dropped list ends the edit with it.
+    QObject::connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        if (m_bDropped)
+            FinishWithKey(VK_RETURN);
+    });
 
-    if (!editable)
-        return; // a pick-only list drops the first key
+    if (!editable) {
+        // A pick-only list begun by a click drops its choices at once; a key is dropped.
+        if (firstKey == VK_LBUTTON)
+            showPopup();
+        return;
+    }
     const bool typed = firstKey & kGridTypedChar;
     const unsigned key = firstKey & ~kGridTypedChar;
     if ((!typed && key == VK_LBUTTON) || key == VK_RETURN) {
@@ -376,8 +387,42 @@ void CGridCellChooser::HandleKeyUp(QKeyEvent* event)
     FinishWithKey(vk);
 }
 
+void CGridCellChooser::showPopup()
+{
+    m_bDropped = true;
+    QComboBox::showPopup();
+    // With no choice taken yet none is marked: the first arrow down marks the first, as it
+    // does on the closed field.
+    if (currentIndex() < 0)
+        view()->setCurrentIndex(QModelIndex());
+}
+
+bool CGridCellChooser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
+        const bool moves = IsPageOrArrow(VirtualKeyFromQt(ke->key())) && (ke->modifiers() & Qt::ControlModifier);
+        if (tab || moves) {
+            // The choice marked in the dropped list is taken, and the key goes on as on the
+            // closed field: Tab edits the next cell.
+            if (event->type() == QEvent::KeyPress && view()->currentIndex().isValid())
+                setCurrentIndex(view()->currentIndex().row());
+            if (view()->isVisible())
+                hidePopup();
+            m_bDropped = false;
+            QCoreApplication::sendEvent(this, event);
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
 void CGridCellChooser::keyPressEvent(QKeyEvent* event)
 {
+    // A key on the closed field chooses without ending the edit.
+    if (!view()->isVisible())
+        m_bDropped = false;
     const unsigned vk = VirtualKeyFromQt(event->key());
     if (m_bFinished || (event->modifiers() & Qt::AltModifier)) {
         event->accept();

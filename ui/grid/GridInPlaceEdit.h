@@ -100,9 +100,13 @@ public:
     // Keys passed on by the edit field.
     void HandleKeyDown(QKeyEvent* event);
     void HandleKeyUp(QKeyEvent* event);
+    // Drops the list; a choice taken from it then ends the edit.
+    void showPopup() override;
 
 protected:
     bool event(QEvent* event) override;
+    // Tab and the moving keys pressed in the dropped list take its marked choice and go on.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -120,4 +124,5 @@ private:
     unsigned m_nLastKey = 0;
     bool m_bFinished = false;
     bool m_bRestored = false; // Escape: the initial text goes back, chosen or not
+    bool m_bDropped = false;  // the list was dropped since the last key on the closed field
 };
