@@ -361,6 +361,11 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
                      const std::string& sizeName, GradingSpace* space)
 {
     space = ResolveSpace(space);
+    // A point that is no number, or two whose difference is none, would leave the size's piece
+    // with coordinates that no piece file holds.
+    const float dx = graded.x - basePoint.x, dy = graded.y - basePoint.y;
+    if (!std::isfinite(basePoint.x) || !std::isfinite(basePoint.y) || !std::isfinite(dx) || !std::isfinite(dy))
+        return 0;
     CDrawCutPiece* basePiece = FindBaseSizePiece(name, material, space);
     if (!basePiece)
         return 0;
@@ -374,7 +379,6 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
     }
     if (!found)
         return 0;
-    const float dx = graded.x - basePoint.x, dy = graded.y - basePoint.y;
     const auto key = CGradePointList::RecordKey(*found);
     CDrawCutPiece* piece = nullptr;
     for (int k = 0; k < space->SizeCount() && !piece; ++k) {
