@@ -50,6 +50,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,6 +61,9 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path g_root;
+
+// A float that is no number, as damaged files carry it.
+constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
 
 void WriteSeed(const std::string& corpus, const std::string& name, const std::vector<uint8_t>& bytes)
 {
@@ -763,6 +767,9 @@ void WritePieceFileSeeds()
     const std::vector<PieceSizeRecord> oneSize(sizes.begin() + 1, sizes.begin() + 2);
     CGradePointList noPoints;
     extend("one-size-only", {}, {&noGroups, &noPoints, &oneSize});
+    // A grading line's opening of size M that is no number: refused whole.
+    std::memcpy(group.bytes.data() + 64 + 4, &kNoNumber, 4);
+    extend("opening-no-number", pieces, grading);
 
     // A head with a true thumbnail, as the dialog paints it.
     CMemFile head;
@@ -823,17 +830,25 @@ void WriteStrokeFontSeeds()
     WriteSeed("stroke_font", "cut-short", cut);
 }
 
-// The point grading rule files: a library of two rules and an empty one; point rules of three
-// sizes with formulas, of none, and with a formula filling its field; piece rules of one piece
-// with two rule points (one in angle mode) and of no piece.
+// The point grading rule files: a library of two rules, an empty one and one whose first count
+// claims every byte after it; point rules of three sizes with formulas, of none, with a formula
+// filling its field and with an infinite amount; piece rules of one piece with two rule points
+// (one in angle mode), of no piece, and with a pair or an angle that is no number.
 void WriteGradeRuleSeeds()
 {
-    WriteSeed("formula_library", "two-rules", EncodeFormulaLibrary({{"P3/4", Utf8ToGb("腰围/4+1")},
-                                                                    {Utf8ToGb("公式1(dx)"), "w"}, {"dx", "dy"}}));
+    const std::vector<uint8_t> twoRules = EncodeFormulaLibrary({{"P3/4", Utf8ToGb("腰围/4+1")},
+                                                                {Utf8ToGb("公式1(dx)"), "w"}, {"dx", "dy"}});
+    WriteSeed("formula_library", "two-rules", twoRules);
     WriteSeed("formula_library", "empty", EncodeFormulaLibrary({}));
+    std::vector<uint8_t> claiming = twoRules;
+    const uint16_t claimed = static_cast<uint16_t>(claiming.size() - 2);
+    std::memcpy(claiming.data(), &claimed, 2);
+    WriteSeed("formula_library", "count-claims-every-byte", claiming);
     WriteSeed("point_rule", "three-sizes", EncodePointRule({{{-5, 2.5f}, {0, 0}, {5, -2.5f}}, "P3/4", ""}));
     WriteSeed("point_rule", "no-sizes", EncodePointRule({}));
     WriteSeed("point_rule", "long-formula", EncodePointRule({{{1, 1}}, std::string(99, '9'), "P3"}));
+    WriteSeed("point_rule", "infinite-amount",
+              EncodePointRule({{{-5, 2.5f}, {std::numeric_limits<float>::infinity(), 0}, {5, -2.5f}}, "", ""}));
     std::unique_ptr<CDrawObj> piece(MakeCutPiece(true));
     PieceRuleSource source;
     source.piece = static_cast<CDrawCutPiece*>(piece.get());
@@ -852,6 +867,12 @@ void WriteGradeRuleSeeds()
         source.points.push_back(p);
     }
     WriteSeed("piece_rule", "one-piece-two-points", EncodePieceRule(source));
+    PieceRuleSource noNumber = source;
+    noNumber.points[0].pairs[2].x = kNoNumber;
+    WriteSeed("piece_rule", "pair-no-number", EncodePieceRule(noNumber));
+    noNumber = source;
+    noNumber.points[1].record.angle = kNoNumber;
+    WriteSeed("piece_rule", "angle-no-number", EncodePieceRule(noNumber));
     source.piece = nullptr;
     source.points.resize(1);
     WriteSeed("piece_rule", "no-piece", EncodePieceRule(source));

@@ -173,55 +173,66 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space)
     if (k < 0 || b < 0)
         return false;
 
-    // 1. The workspace form.
-    BringIntoWorkspaceForm(piece.get());
-
-    // 2. The group, a new one with its column of empty slots.
+    // 1. The group's column: where its pieces lie (the group records may be in any order, or
+    // missing, after a file was read); a new group gets a column of empty slots after the last.
     const auto key = GroupKey(piece.get());
-    int d = FindGroupRecord(space, key);
-    const bool newGroup = d < 0;
+    const int at = FindGroupPosition(key.first, key.second, space);
+    const bool newGroup = at < 0;
+    const bool withoutRecord = FindGroupRecord(space, key) < 0;
+    size_t first = static_cast<size_t>(at);
     if (newGroup) {
-        space->groups.push_back(NewGroupRecord(piece.get(), true));
-        d = static_cast<int>(space->groups.size()) - 1;
-        space->pieces.resize(space->pieces.size() + static_cast<size_t>(S));
+        const size_t columns = (space->pieces.size() + static_cast<size_t>(S) - 1) / static_cast<size_t>(S);
+        first = columns * static_cast<size_t>(S);
     }
 
-    // 3. The slot; a piece already there goes.
-    const size_t first = static_cast<size_t>(d) * static_cast<size_t>(S);
+    // 2. The slot; a piece of the group already there goes. A slot that holds another group's
+    // piece (a file whose pieces are not group-major) takes none.
+    const size_t slot = first + static_cast<size_t>(k);
+    if (slot < space->pieces.size() && space->pieces[slot] && GroupKey(space->pieces[slot].get()) != key)
+        return false;
+
+    // The workspace form.
+    BringIntoWorkspaceForm(piece.get());
     if (first + static_cast<size_t>(S) > space->pieces.size())
         space->pieces.resize(first + static_cast<size_t>(S));
-    space->pieces[first + static_cast<size_t>(k)] = std::move(piece);
+    space->pieces[slot] = std::move(piece);
 
-    if (newGroup) {
-        // 4. Every other size of the new group starts as a copy of the piece just added.
+    if (newGroup || withoutRecord) {
+        // 3. Every other size of the group starts as a copy of the piece just added (or of the
+        // group's nearest piece before it); another group's piece is left alone.
         CDrawCutPiece* source = nullptr;
-        for (int slot = 0; slot < S; ++slot) {
-            std::unique_ptr<CDrawCutPiece>& here = space->pieces[first + static_cast<size_t>(slot)];
+        auto ofGroup = [&](size_t i) {
+            CDrawCutPiece* p = space->pieces[i].get();
+            return p && GroupKey(p) == key ? p : nullptr;
+        };
+        for (int size = 0; size < S; ++size) {
+            const size_t i = first + static_cast<size_t>(size);
+            std::unique_ptr<CDrawCutPiece>& here = space->pieces[i];
             if (here) {
-                source = here.get();
+                if (CDrawCutPiece* own = ofGroup(i))
+                    source = own;
                 continue;
             }
             if (!source)
-                for (int after = slot + 1; after < S && !source; ++after)
-                    source = space->pieces[first + static_cast<size_t>(after)].get();
+                for (int after = size + 1; after < S && !source; ++after)
+                    source = ofGroup(first + static_cast<size_t>(after));
             if (!source)
                 continue;
             source->NumberParts();
             auto copy = std::make_unique<CDrawCutPiece>(*source);
-            const PieceSizeRecord& size = space->sizes[static_cast<size_t>(slot)];
-            copy->m_info.SetText(CutPieceInfo::kSizeName, size.Name());
-            copy->m_info.SetColour(GetSizeColour(size));
+            const PieceSizeRecord& record = space->sizes[static_cast<size_t>(size)];
+            copy->m_info.SetText(CutPieceInfo::kSizeName, record.Name());
+            copy->m_info.SetColour(GetSizeColour(record));
             here = std::move(copy);
             source = here.get();
         }
 
-        // 5. The provisional record goes; the grading points of the base-size piece.
-        space->groups.erase(space->groups.begin() + d);
-        if (CDrawCutPiece* basePiece = space->pieces[first + static_cast<size_t>(b)].get())
+        // 4. The grading points of the base-size piece (none are made for a group that has some).
+        if (CDrawCutPiece* basePiece = ofGroup(first + static_cast<size_t>(b)))
             space->points.AddPiecePoints(basePiece);
     }
 
-    // 6. and 7.
+    // 5. and 6.
     RebuildPieceGroups(space);
     NumberGradePoints(space);
     return true;

@@ -68,13 +68,15 @@ bool SetSizeTable(std::vector<PieceSizeRecord> sizes, GradingSpace* space);
 
 // Files the cut piece under its group and size: folded to its half when it came unfolded (its
 // index field then -1, else 0), its pleats closed, its seams, corners and marks rebuilt, its
-// inner members sorted and its parts numbered; it takes its slot (a piece already there is
-// deleted). A new group is filled in every other size with copies, each with its size's name and
-// colour, and gets the grading points of its base-size piece. Then the group records are made
-// again and the grading points numbered. True, the workspace owning the piece (piece is null
-// then). False, nothing changed and the piece left with the caller: a workspace without sizes or
-// with more than kMaxGradingSizes, a piece whose size name matches no size, or a table without a
-// base size.
+// inner members sorted and its parts numbered; it takes its slot in its group's column, where the
+// group's pieces lie whatever the order of the group records (a piece of its group and size already
+// there is deleted). A new group (or one without a group record) is filled in every other size with
+// copies, each with its size's name and colour, and gets the grading points of its base-size piece
+// unless it has some. Then the group records are made again and the grading points numbered. True,
+// the workspace owning the piece (piece is null then). False, nothing changed and the piece left
+// with the caller: a workspace without sizes or with more than kMaxGradingSizes, a piece whose size
+// name matches no size, a table without a base size, or a slot that holds another group's piece (a
+// file whose pieces are not group-major).
 bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space);
 // The workspace form of a cut piece, the first step of adding it (and of reading a piece file):
 // folded to its half when it came unfolded (its index field then -1, else 0), pleats closed,

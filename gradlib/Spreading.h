@@ -6,6 +6,12 @@
 // its own parts spread in turn. Each grading point moves at most once per graded point: its mark
 // byte says it has moved (CGradePointList::ClearMarks before each graded point).
 //
+// A part of more than 64 vertices (a digitized or imported curve) is spread in time that grows
+// with its vertex count: its arc lengths are its elements' or segments' lengths summed once, and a
+// following point that lies in a stretch already set in proportion does not set it again (which
+// would only round its vertices anew). Its places then agree with a vertex-by-vertex spreading to
+// within rounding; shorter parts are spread vertex by vertex as always.
+//
 // The grading program's build differs where CurrentDeliverable() is the grading program: a full
 // circle takes the base radius plus the radius change given, a point on a circle keeps its angle,
 // a notch point on a curve is no bracket, and a fixed-length point measured from the end is never
@@ -44,6 +50,7 @@ void RegradePartAllSizes(int part, const std::string& name, const std::string& m
 // Applies one graded point: base and graded are relative to the reference point of the group's
 // base-size piece; the grading point is the first key record of the group within 3.0 of base. 1
 // when it was applied (the base size: nothing moves, still 1); 0, nothing changed, without such a
-// grading point or a piece of that size.
+// grading point or a piece of that size, or when a point, or the displacement between them, is no
+// finite number.
 int ApplyGradedPoint(const std::string& name, const std::string& material, FloatPoint base, FloatPoint graded,
                      const std::string& sizeName, GradingSpace* space);

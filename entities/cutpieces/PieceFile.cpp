@@ -5,6 +5,7 @@
 #include "cutpieces/DrawCutPiece.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -15,6 +16,8 @@ using namespace piecefile;
 namespace {
 
 constexpr size_t kMarkOffset = 10;
+// A grading-line entry holds q1, q2 and q3 for this many sizes, one float each.
+constexpr size_t kGradeLineSizes = 60;
 
 [[noreturn]] void Damaged(CFile& file, const std::string& what)
 {
@@ -111,6 +114,20 @@ void ReadSection(CFile& file, PieceFileGrading& grading)
         grading.sizes.push_back({ReadCountedRecord(in, PieceSizeRecord::kMinSize, 0, "size record")});
     if (in.BytesLeft() != 0)
         Damaged(file, "grading section longer than its records");
+
+    // The grading lines' openings of the file's sizes are millimetres that grading moves points
+    // by: one that is no finite number would leave the piece without coordinates.
+    const size_t used = std::min<size_t>(grading.sizes.size(), kGradeLineSizes);
+    for (const PieceGroupRecord& g : grading.groups)
+        for (int e = 0; e < g.EntryCount(); ++e)
+            if (const uint8_t* entry = g.Entry(e))
+                for (size_t which = 0; which < 3; ++which)
+                    for (size_t k = 0; k < used; ++k) {
+                        float v = 0.0f;
+                        std::memcpy(&v, entry + (which * kGradeLineSizes + k) * 4, 4);
+                        if (!std::isfinite(v))
+                            Damaged(file, "grading line opening that is no number");
+                    }
 }
 
 void WriteSection(CFile& file, const PieceFileGradingRef& grading, bool renumber)

@@ -76,7 +76,8 @@ constexpr const char* kExtendHeadText = "EF1.0";
 // accepted (the cut-piece bar, the file dialog and the marker take "PF1.0" only). Throws
 // CFileException: badFormat for a header text not among them (nothing else read), and for any
 // damage found later, when the pieces read before it stay in content and a damaged section gives
-// no grading. gradedOnly: a file without the grading mark ends the read right after its header
+// no grading; a grading-line opening of one of the file's sizes that is no finite number is such
+// damage. gradedOnly: a file without the grading mark ends the read right after its header
 // (accepted, not graded, nothing more read).
 void ReadPieceFile(CFile& file, PieceFileContent& content, const std::vector<std::string>& heads = {kPieceHeadText},
                    bool gradedOnly = false);

@@ -123,6 +123,11 @@ RuleFileFault DecodePointRule(const uint8_t* data, size_t size, PointRuleData& r
         std::memcpy(&p.x, data + pos, 4);
         std::memcpy(&p.y, data + pos + 4, 4);
         pos += 8;
+        // An amount is millimetres: one that is no finite number would carry the point away.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            error = "放码量不是有限的数";
+            return RuleFileFault::damaged;
+        }
     }
     read.dx = ReadFormulaField(data + pos);
     read.dy = ReadFormulaField(data + pos + kFormulaField);
@@ -220,12 +225,18 @@ RuleFileFault DecodePieceRule(const uint8_t* data, size_t size, PieceRuleData& r
             file.CheckCount(static_cast<uint64_t>(k),
                             sizeof(GradePointRecord) + 8 * static_cast<uint64_t>(read.sizeCount));
             read.points.resize(static_cast<size_t>(k));
+            // A pair or an angle that is no finite number would wreck the pieces it is put on.
+            const auto noNumber = [] { return CFileException(CFileException::badFormat, "放码量不是有限的数"); };
             for (PieceRulePoint& p : read.points) {
                 file.ReadExact(&p.record, sizeof p.record);
+                if (!std::isfinite(p.record.angle))
+                    throw noNumber();
                 p.pairs.resize(static_cast<size_t>(read.sizeCount));
                 for (FloatPoint& pair : p.pairs) {
                     pair.x = file.ReadF32();
                     pair.y = file.ReadF32();
+                    if (!std::isfinite(pair.x) || !std::isfinite(pair.y))
+                        throw noNumber();
                 }
             }
         });

@@ -76,6 +76,7 @@ std::vector<uint8_t> EncodePointRule(const PointRuleData& rule);
 // A formula field read within its 100 bytes: the text up to its zero; a field without one is cut
 // at 99 bytes.
 std::string ReadFormulaField(const uint8_t* field);
+// A pair that is no finite number makes the file damaged.
 RuleFileFault DecodePointRule(const uint8_t* data, size_t size, PointRuleData& rule, std::string& error);
 
 // ---- Whole-piece rule (".cr") ----
@@ -111,7 +112,8 @@ struct PieceRuleSource {
 std::vector<uint8_t> EncodePieceRule(const PieceRuleSource& source);
 
 // Reads a whole rule. Nf must be at least 1 and the base index below it; the points must all be
-// there. Nothing is kept from a refused file (rule emptied).
+// there, each pair and each record's angle a finite number. Nothing is kept from a refused file
+// (rule emptied).
 RuleFileFault DecodePieceRule(const uint8_t* data, size_t size, PieceRuleData& rule, std::string& error);
 
 // What the rule file dialog's preview shows of a rule: its pieces, the first of each piece name

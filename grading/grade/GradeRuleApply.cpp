@@ -8,6 +8,7 @@
 #include "grade/GradeFormula.h"
 #include "grade/PointGradeStep.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -37,7 +38,7 @@ std::vector<std::pair<int, GradePointRecord*>> RuleRecordsOfGroup(const CDrawCut
 }
 
 // The displacement of rule point m for rule size o, extrapolated outside the rule's sizes; false
-// when a rule of fewer than two sizes cannot give it.
+// when a rule of fewer than two sizes cannot give it, or the displacement is no finite number.
 bool RuleDisplacement(const PieceRuleData& rule, int m, int o, FloatPoint* d)
 {
     const PieceRulePoint& p = rule.points[static_cast<size_t>(m)];
@@ -45,11 +46,9 @@ bool RuleDisplacement(const PieceRuleData& rule, int m, int o, FloatPoint* d)
     auto at = [&](int k) { return RulePairToXY(p.record, p.pairs[static_cast<size_t>(k)]); };
     if (o >= 0 && o < nf) {
         *d = at(o);
-        return true;
-    }
-    if (nf < 2)
+    } else if (nf < 2) {
         return false;
-    if (o < 0) {
+    } else if (o < 0) {
         const FloatPoint d0 = at(0), d1 = at(1);
         *d = {d0.x + static_cast<float>(o) * (d1.x - d0.x), d0.y + static_cast<float>(o) * (d1.y - d0.y)};
     } else {
@@ -57,7 +56,8 @@ bool RuleDisplacement(const PieceRuleData& rule, int m, int o, FloatPoint* d)
         const float v = static_cast<float>(o - nf + 1);
         *d = {last.x + v * (last.x - prev.x), last.y + v * (last.y - prev.y)};
     }
-    return true;
+    // Pairs far apart can extrapolate (or turn) past any float: such a size keeps its place.
+    return std::isfinite(d->x) && std::isfinite(d->y);
 }
 
 int PieceRuleTableBase(const GradingSpace& space)

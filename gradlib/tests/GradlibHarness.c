@@ -524,6 +524,167 @@ static void Files(void)
     free(chain.bytes);
 }
 
+/* Whether two blocks hold the same record. */
+static int SameBlocks(const unsigned char* a, const unsigned char* b)
+{
+    uint32_t na = 0, nb = 0;
+    if (!a || !b)
+        return 0;
+    memcpy(&na, a, 4);
+    memcpy(&nb, b, 4);
+    return na == nb && memcmp(a + 4, b + 4, na) == 0;
+}
+
+/* A graded point, or a base point, that is no number is refused with 0 and changes nothing: the
+ * file saved afterwards reads back. */
+static void PointsThatAreNoNumber(void)
+{
+    Bytes chain = Record("chain-M.rec");
+    float rx = 0, ry = 0;
+    ChainReference(&rx, &ry);
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    const float bx = 100 - rx, by = 0 - ry;
+    const float cases[][4] = {
+        {bx, by, NAN, by},       {bx, by, bx, NAN},      {bx, by, INFINITY, by},
+        {bx, by, bx, -INFINITY}, {NAN, by, bx + 10, by}, {bx, INFINITY, bx, by},
+    };
+    unsigned char* before = GetExtendedCloth(h, "front", "cloth", "L");
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const float base[2] = {cases[i][0], cases[i][1]}, graded[2] = {cases[i][2], cases[i][3]};
+        if (ExtendCloth(h, "front", "cloth", base, graded, "L") != 0) {
+            fprintf(stderr, "case %zu: a point that is no number was applied\n", i);
+            ++g_failures;
+        }
+        unsigned char* after = GetExtendedCloth(h, "front", "cloth", "L");
+        if (!SameBlocks(before, after)) {
+            fprintf(stderr, "case %zu: the piece changed\n", i);
+            ++g_failures;
+        }
+        free(after);
+    }
+    free(before);
+    CHECK(SaveExtendFile(h, OutPath("numbers.pie")) == 1);
+    uint32_t r = LoadExtendFile(OutPath("numbers.pie"));
+    CHECK(r != 0);
+    void* l = r ? GetExtendedCloth(r, "front", "cloth", "L") : NULL;
+    CHECK(l != NULL);
+    free(l);
+    if (r)
+        CHECK(FreeSpaceForExtend(r) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(chain.bytes);
+}
+
+/* The grading section of a piece file of bytes: its offset (0 when none is found). It ends the
+ * file, and starts with its own length and the base size's name, "M". */
+static size_t SectionAt(const Bytes* file)
+{
+    for (size_t at = 20; at + 28 <= file->size; ++at) {
+        uint32_t length = 0;
+        memcpy(&length, file->bytes + at, 4);
+        if (length == file->size - at && memcmp(file->bytes + at + 4, "M\0", 2) == 0)
+            return at;
+    }
+    return 0;
+}
+
+static void WriteBytes(const char* path, const unsigned char* bytes, size_t size)
+{
+    FILE* f = fopen(path, "wb");
+    if (f) {
+        fwrite(bytes, 1, size, f);
+        fclose(f);
+    }
+}
+
+/* A piece added to a workspace read from a file goes to its own group, whatever the order of the
+ * file's group records, or when they are missing: two groups, front and back, in three sizes; the
+ * file's two records (64 bytes each, no grading lines) swapped, or left out. */
+static void GroupsOutOfOrder(void)
+{
+    Bytes chain = Record("chain-M.rec"), unfolded = Record("unfolded-M.rec");
+    uint32_t h = ThreeSizes();
+    void* front = PieceBlock(&chain);
+    void* back = PieceBlock(&unfolded);
+    CHECK(AddCloth(h, front) == 1);
+    CHECK(AddCloth(h, back) == 1);
+    CHECK(SaveExtendFile(h, OutPath("groups.pie")) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+
+    Bytes file = ReadAll(OutPath("groups.pie"));
+    const size_t at = SectionAt(&file);
+    int32_t groups = 0, recordSize = 0;
+    if (at)
+        memcpy(&groups, file.bytes + at + 24, 4);
+    if (at)
+        memcpy(&recordSize, file.bytes + at + 28, 4);
+    CHECK(at != 0 && groups == 2 && recordSize == 64 + 1028);
+    if (!at || groups != 2 || recordSize != 64 + 1028) {
+        free(file.bytes);
+        free(front);
+        free(back);
+        free(chain.bytes);
+        free(unfolded.bytes);
+        return;
+    }
+    const size_t records = at + 28;
+    /* Swapped. */
+    unsigned char* swapped = malloc(file.size);
+    memcpy(swapped, file.bytes, file.size);
+    memcpy(swapped + records, file.bytes + records + 64, 64);
+    memcpy(swapped + records + 64, file.bytes + records, 64);
+    WriteBytes(OutPath("groups-swapped.pie"), swapped, file.size);
+    free(swapped);
+    /* Left out: no group record, the section 128 bytes shorter. */
+    unsigned char* none = malloc(file.size - 128);
+    memcpy(none, file.bytes, records);
+    memcpy(none + records, file.bytes + records + 128, file.size - records - 128);
+    const uint32_t shorter = (uint32_t)(file.size - 128 - at);
+    const int32_t noGroups = 0;
+    memcpy(none + at, &shorter, 4);
+    memcpy(none + at + 24, &noGroups, 4);
+    WriteBytes(OutPath("groups-none.pie"), none, file.size - 128);
+    free(none);
+    free(file.bytes);
+
+    static const char* const variants[] = {"groups-swapped.pie", "groups-none.pie"};
+    static const char* const sizes[] = {"S", "M", "L"};
+    for (int v = 0; v < 2; ++v) {
+        uint32_t r = LoadExtendFile(OutPath(variants[v]));
+        if (!r) {
+            fprintf(stderr, "%s: not read\n", variants[v]);
+            ++g_failures;
+            continue;
+        }
+        unsigned char* fronts[3];
+        for (int k = 0; k < 3; ++k)
+            fronts[k] = GetExtendedCloth(r, "front", "cloth", sizes[k]);
+        if (AddCloth(r, back) != 1) {
+            fprintf(stderr, "%s: the back piece was refused\n", variants[v]);
+            ++g_failures;
+        }
+        for (int k = 0; k < 3; ++k) {
+            unsigned char* now = GetExtendedCloth(r, "front", "cloth", sizes[k]);
+            void* theBack = GetExtendedCloth(r, "back", "cloth", sizes[k]);
+            if (!SameBlocks(fronts[k], now) || !theBack) {
+                fprintf(stderr, "%s: size %s of a group is lost or changed\n", variants[v], sizes[k]);
+                ++g_failures;
+            }
+            free(now);
+            free(theBack);
+            free(fronts[k]);
+        }
+        CHECK(FreeSpaceForExtend(r) == 1);
+    }
+    free(front);
+    free(back);
+    free(chain.bytes);
+    free(unfolded.bytes);
+}
+
 /* The 32-bit word at an offset. */
 static uint32_t WordAt(const unsigned char* bytes, size_t at)
 {
@@ -666,6 +827,8 @@ int main(int argc, char** argv)
     FivePoints();
     Files();
     RoundTrip();
+    PointsThatAreNoNumber();
+    GroupsOutOfOrder();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);
     else

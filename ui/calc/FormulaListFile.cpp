@@ -4,6 +4,7 @@
 #include "File.h"
 #include "SizeTableFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -132,8 +133,11 @@ bool CFormulaListFile::ReadStrings(const uint8_t* data, size_t size, size_t* pos
     // Every formula takes at least its one length byte.
     if (count > in.Left())
         return fail("公式数目超出文件长度");
+    // The count is only the file's word: room is made for no more strings than its bytes could
+    // back, so that a damaged count asks for no more memory than the file holds; the list grows
+    // as formulas are read.
     std::vector<std::string> list;
-    list.reserve(count);
+    list.reserve(std::min<size_t>(count, in.Left() / sizeof(std::string)));
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t len = 0;
         if (!in.U8(len))

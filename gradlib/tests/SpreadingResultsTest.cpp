@@ -1,0 +1,212 @@
+// The graded points of a set of pieces, spread, against the places that the spreading gave them
+// before long parts were spread in time proportional to their vertex count
+// (tests/data/spreading-results.txt, written with GRADLIB_WRITE_SPREADING_RESULTS=1). Each piece
+// has one long part (a curve or a chain through points on a wavy arc, its vertices far apart or
+// closer than a millimetre), closed by two straight lines, with an inner line from a point
+// between two of its vertices and one from a vertex; some of its vertices are grading points
+// too. A run of graded points in three sizes is spread, as the library and as the grading program
+// do, and every point of every part of every size is kept.
+//
+// A piece whose parts all have at most 64 vertices is spread exactly as before: its places are
+// the same floats. A longer part was spread again from each of its following points, which only
+// rounded its vertices again; it now keeps the first rounding: its places agree within a
+// thousandth of a millimetre.
+#include "GradingTestSupport.h"
+#include "Spreading.h"
+#include "chains/DrawPoly.h"
+#include "curves/DrawCurve.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawLine.h"
+#include "pieces/DrawPiece.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace spreading_results_test {
+
+using namespace grading_test;
+
+const std::string kResults = std::string(SUITE_TEST_DATA_DIR) + "/spreading-results.txt";
+
+struct Case {
+    const char* name;
+    bool curve;
+    int vertices;
+    float radius;       // of the arc the vertices lie on (mm)
+    float wave;         // amplitude of the wave along it
+    std::vector<int> brackets; // vertices of the long part made grading points
+    Deliverable program;
+};
+
+FloatPoint ArcPoint(const Case& c, int i)
+{
+    const double a = 3.14159265358979 * i / (c.vertices - 1);
+    const double r = c.radius + c.wave * std::sin(7.0 * a);
+    return {static_cast<float>(r * std::cos(a)), static_cast<float>(0.6 * r * std::sin(a))};
+}
+
+std::unique_ptr<CDrawPiece> PieceOf(const Case& c)
+{
+    CDrawFill fill;
+    if (c.curve) {
+        auto* curve = new CDrawCurve;
+        for (int i = 0; i < c.vertices; ++i) {
+            const FloatPoint p = ArcPoint(c, i);
+            curve->AppendNode(p.x, p.y, 1.0f, false);
+        }
+        curve->RecomputeSpline();
+        fill.CDrawComposite::AddChild(curve);
+    } else {
+        auto* chain = new CDrawPoly;
+        for (int i = 0; i + 1 < c.vertices; ++i) {
+            const FloatPoint a = ArcPoint(c, i), b = ArcPoint(c, i + 1);
+            chain->CDrawComposite::AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
+        }
+        fill.CDrawComposite::AddChild(chain);
+    }
+    const FloatPoint end = ArcPoint(c, c.vertices - 1), start = ArcPoint(c, 0);
+    fill.CDrawComposite::AddChild(new CDrawLine(end.x, end.y, 0.0f, -c.radius / 3));
+    fill.CDrawComposite::AddChild(new CDrawLine(0.0f, -c.radius / 3, start.x, start.y));
+    fill.m_dwState |= DOS_VALID;
+    auto piece = std::make_unique<CDrawPiece>(fill);
+    // An inner line from the middle of a segment of the long part, one from a vertex of it.
+    const int k = c.vertices / 3;
+    const FloatPoint a = ArcPoint(c, k), b = ArcPoint(c, k + 1);
+    const FloatPoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    piece->AddInnerEntity(new CDrawLine(mid.x, mid.y, mid.x / 2, mid.y / 2), 0);
+    const FloatPoint v = ArcPoint(c, 2 * c.vertices / 3);
+    piece->AddInnerEntity(new CDrawLine(v.x, v.y, v.x / 3, v.y / 3 + 5), 0);
+    return piece;
+}
+
+std::vector<Case> Cases()
+{
+    const Deliverable lib = Deliverable::Gradlib, program = Deliverable::Gradora;
+    return {
+        {"chain-12-sparse", false, 12, 300, 20, {5}, lib},
+        {"curve-12-sparse", true, 12, 300, 20, {}, program},
+        {"chain-64-sparse", false, 64, 400, 30, {20, 41}, lib},
+        {"curve-64-sparse", true, 64, 400, 30, {33}, lib},
+        {"chain-65-sparse", false, 65, 400, 30, {}, lib},
+        {"curve-65-sparse", true, 65, 400, 30, {10}, program},
+        {"chain-120-sparse", false, 120, 500, 40, {50, 80}, lib},
+        {"chain-120-program", false, 120, 500, 40, {60}, program},
+        {"curve-120-sparse", true, 120, 500, 40, {30, 90}, lib},
+        {"chain-200-dense", false, 200, 100, 5, {100}, lib},
+        {"curve-200-dense", true, 200, 100, 5, {}, lib},
+        {"curve-150-program-dense", true, 150, 70, 3, {50}, program},
+    };
+}
+
+// The places of every point of every part of every size after the run of graded points.
+std::vector<std::string> SpreadCase(const Case& c)
+{
+    DeliverableGuard guard(c.program);
+    GradingSpace space;
+    EXPECT_TRUE(SetSizeTable(Sizes({"S", "M", "L", "XL"}, 1), &space));
+    auto cut = CutOf(PieceOf(c), "前片", "面料", "M");
+    EXPECT_TRUE(AddCutPiece(cut, &space));
+    const CDrawCutPiece* base = space.pieces[1].get();
+    const CDrawObj* longPart = GetPiecePart(base, 0, &space);
+    // The record of the group at a place, as the list finds it (close vertices share one).
+    const std::string name = CGradePointList::KeyText(PieceName(base));
+    const std::string material = CGradePointList::KeyText(PieceMaterial(base));
+    auto recordAt = [&](FloatPoint p) {
+        GradePointRecord* r = CGradePointList::GetRecord(space.points.FindIndexAt(name, material, p.x, p.y));
+        EXPECT_NE(r, nullptr) << p.x << ", " << p.y;
+        return r;
+    };
+    std::vector<FloatPoint> graded = {{longPart->GetPointX(0), longPart->GetPointY(0)},
+                                      {longPart->GetPointX(c.vertices - 1), longPart->GetPointY(c.vertices - 1)}};
+    for (int m : c.brackets) {
+        const FloatPoint p{longPart->GetPointX(m), longPart->GetPointY(m)};
+        recordAt(p)->grading = 1;
+        graded.push_back(p);
+    }
+    // Size by size, each graded point by its own step.
+    const int sizes[] = {0, 2, 3};
+    for (int s : sizes) {
+        const float f = static_cast<float>(s - 1);
+        for (size_t g = 0; g < graded.size(); ++g) {
+            GradePointRecord* r = recordAt(graded[g]);
+            if (!r)
+                continue;
+            space.points.ClearMarks();
+            const float dx = f * (3.0f - static_cast<float>(g)), dy = f * (1.5f + 0.5f * static_cast<float>(g));
+            PropagateGradeDisplacement(space.points.IndexOf(r), space.pieces[static_cast<size_t>(s)].get(), dx, dy,
+                                       0.0f, &space);
+        }
+    }
+    // A line "case size part" before the points of each part, a line "x y" for each point (the
+    // floats as %a writes them); the base size never moves and is left out.
+    std::vector<std::string> out;
+    for (int s : sizes) {
+        const CDrawCutPiece* piece = space.pieces[static_cast<size_t>(s)].get();
+        for (int part = 0; part < 8; ++part) {
+            const CDrawObj* e = GetPiecePart(piece, part, &space);
+            if (!e)
+                continue;
+            out.push_back(std::string(c.name) + " " + std::to_string(s) + " " + std::to_string(part));
+            for (int i = 0; i < e->GetPointCount(); ++i) {
+                char line[64];
+                std::snprintf(line, sizeof line, "%a %a", e->GetPointX(i), e->GetPointY(i));
+                out.push_back(line);
+            }
+        }
+    }
+    return out;
+}
+
+TEST(SpreadingResults, PiecesKeepThePlacesTheSpreadingGaveThem)
+{
+    std::vector<std::string> made;
+    for (const Case& c : Cases()) {
+        const std::vector<std::string> lines = SpreadCase(c);
+        made.insert(made.end(), lines.begin(), lines.end());
+    }
+    if (const char* write = std::getenv("GRADLIB_WRITE_SPREADING_RESULTS"); write && *write == '1') {
+        std::ofstream out(kResults);
+        for (const std::string& line : made)
+            out << line << '\n';
+        return;
+    }
+    std::ifstream in(kResults);
+    std::vector<std::string> held;
+    for (std::string line; std::getline(in, line);)
+        held.push_back(line);
+    ASSERT_EQ(held.size(), made.size());
+    std::map<std::string, int> longest; // of each case: its longest part
+    for (const Case& c : Cases())
+        longest[c.name] = c.vertices;
+    std::map<std::string, double> worst;
+    std::string name;
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (held[i].find(' ') != held[i].rfind(' ')) {
+            // A part's heading names the case.
+            ASSERT_EQ(held[i], made[i]);
+            name = held[i].substr(0, held[i].find(' '));
+            continue;
+        }
+        float x = 0, y = 0, x2 = 0, y2 = 0;
+        ASSERT_EQ(std::sscanf(held[i].c_str(), "%a %a", &x, &y), 2) << held[i];
+        ASSERT_EQ(std::sscanf(made[i].c_str(), "%a %a", &x2, &y2), 2) << made[i];
+        const double d = std::max(std::fabs(double(x) - x2), std::fabs(double(y) - y2));
+        worst[name] = std::max(worst[name], d);
+        if (longest[name] <= 64)
+            EXPECT_TRUE(x == x2 && y == y2) << name << ": " << held[i] << " now " << made[i];
+        else
+            EXPECT_LE(d, 1e-3) << name << ": " << held[i] << " now " << made[i];
+    }
+    for (const auto& [name, d] : worst)
+        std::printf("%s: largest difference %g mm\n", name.c_str(), d);
+}
+
+} // namespace spreading_results_test
