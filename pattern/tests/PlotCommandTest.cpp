@@ -57,6 +57,7 @@ struct PlotChoice {
     int segmentLength = 300;
     bool plotterOk = true;
     bool presetOk = true;
+    QString scale; // the preset's scale; empty: as the preset offers it
     bool seamLines = true;
     QString printedX = QStringLiteral("500"), printedY = QStringLiteral("500"); // over 500 drawn
     bool rangeOk = true;
@@ -86,6 +87,8 @@ CDialog::ModalHandler Answer(const PlotChoice& c, std::vector<unsigned>* asked)
         if (auto* d = dynamic_cast<CPrintPresetDlg*>(&dialog)) {
             if (!c.presetOk)
                 return IDCANCEL;
+            if (!c.scale.isEmpty())
+                d->m_pScale->setCurrentIndex(d->m_pScale->findText(c.scale));
             if (d->m_pSeam->isChecked() != c.seamLines)
                 d->m_pSeam->click();
             d->m_pDrawnX->setText(QStringLiteral("500"));
@@ -299,6 +302,46 @@ TEST_F(PlotCommandTest, SegmentedAt300AndASegmentAsLongAsThePaperIsNoSegment)
         EXPECT_EQ(Written(), "\x1b%-1B;BP;IN;PS10000,9000;SP1;PU;PA0,0;" + k.pages);
         EXPECT_EQ(View().SegmentedPlot, k.segmentLength == 300 ? 1 : 0);
         EXPECT_TRUE(hpglread::ReadHpgl(Written(), 10000, 9000).inside);
+    }
+}
+
+TEST_F(PlotCommandTest, ALineWithoutHeightOrWidthIsPlottedAtTheScaleChosen)
+{
+    // One line of 1000 mm on paper of 1000 × 900 mm at resolution 1.000: one page, one stroke of
+    // 1000 mm times the scale the preset chose (tenths of a millimetre).
+    struct Case {
+        const char* name;
+        float x1, y1;
+        QString scale;
+        int length; // of the stroke, plot units (within one: the scale is a float)
+    };
+    const Case cases[] = {
+        {"a level line at Big", 1000, 0, QStringLiteral("Big"), 2300},
+        {"an upright line at Big", 0, 1000, QStringLiteral("Big"), 2300},
+        {"a level line at Middle", 1000, 0, QStringLiteral("Middle"), 1960},
+        {"an upright line at Small", 0, 1000, QStringLiteral("Small"), 1580},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto* line = new CDrawLine(0, 0, k.x1, k.y1);
+        Doc().AddObject(line);
+        PlotChoice c;
+        c.paperLength = 1000;
+        c.paperWidth = 900;
+        c.scale = k.scale;
+        CMessageBoxCapture box(IDYES);
+        Plot(c);
+        EXPECT_TRUE(Told(box).empty());
+        const hpglread::ReadPlot read = hpglread::ReadHpgl(Written(), 10000, 9000);
+        EXPECT_TRUE(read.wellFormed);
+        EXPECT_TRUE(read.inside);
+        EXPECT_EQ(read.pages, 1);
+        ASSERT_EQ(read.strokes.size(), 1u);
+        const hpglread::Stroke& st = read.strokes[0];
+        EXPECT_NEAR(std::abs(st.x1 - st.x0) + std::abs(st.y1 - st.y0), k.length, 1);
+        EXPECT_EQ(k.x1 > 0 ? st.y0 == st.y1 : st.x0 == st.x1, true);
+        View().GetDocumentData()->RemoveObject(line, false);
+        fs::remove(m_file);
     }
 }
 

@@ -69,8 +69,9 @@ TEST(PrintPagesTest, ThePageGridOfTheCases)
         int across, down, pages;
     };
     const Row rows[] = {
-        {"under 1 mm wide: no page", 4.0f, 500.0f, 200, 287, 0.23f, false, 0.23f, 0, 1, 0},
-        {"one line: no height", 500.0f, 0.0f, 200, 287, 0.196f, false, 0.196f, 1, 0, 0},
+        {"under 1 mm wide: one page", 4.0f, 500.0f, 200, 287, 0.23f, false, 0.23f, 1, 1, 1},
+        {"one line: no height, one page", 500.0f, 0.0f, 200, 287, 0.196f, false, 0.196f, 1, 1, 1},
+        {"one upright line: no width, two pages down", 0.0f, 2000.0f, 200, 287, 0.23f, false, 0.23f, 1, 2, 3},
         {"exactly one page wide", 200.0f / 0.23f, 100.0f, 200, 287, 0.23f, false, 0.23f, 1, 1, 1},
         {"one page and 1 mm more", 201.0f / 0.23f, 100.0f, 200, 287, 0.23f, false, 0.23f, 2, 1, 2},
         {"three across, two down: the map makes 7", 550.0f / 0.158f, 400.0f / 0.158f, 200, 287, 0.158f, false, 0.158f, 3, 2, 7},
@@ -411,6 +412,45 @@ TEST(PrintJobTest, TheDirectPrintWritesEveryPageAndTheMapIntoThePdf)
             for (int x = 0; x < image.width(); ++x)
                 ink += qGray(image.pixel(x, y)) < 230;
         EXPECT_GT(ink, 3) << page;
+    }
+}
+
+TEST(PrintJobTest, ALevelOrUprightLineAlonePrintsItsPage)
+{
+    struct Case {
+        const char* name;
+        float x1, y1;
+    };
+    const Case cases[] = {{"level", 500.0f, 0.0f}, {"upright", 0.0f, 500.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        UseA4();
+        program.Doc()->AddObject(new CDrawLine(0.0f, 0.0f, c.x1, c.y1));
+        program.View()->PrintOnOneSheet = false;
+        program.View()->PrintScale = 0.23f;
+        const fs::path dir = OutputDir(std::string("line-") + c.name);
+        const fs::path pdf = dir / "line.pdf";
+        CPrintDialogCapture dialog({PrintDialogReply{pdf.string(), 0, 0}});
+        CMessageBoxCapture box;
+        program.Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, nullptr);
+        ASSERT_EQ(dialog.m_requests.size(), 1u);
+        EXPECT_EQ(dialog.m_requests[0].maxPage, 1);
+        EXPECT_TRUE(box.m_requests.empty());
+        ASSERT_EQ(ReadText(pdf).rfind("%PDF", 0), 0u);
+        const std::vector<fs::path> pages = RenderPages(pdf, dir / "page");
+        if (pages.empty())
+            continue; // pdftoppm is not installed
+        ASSERT_EQ(pages.size(), 1u);
+        // The line is on the page: a run of ink 500 mm × 0.23 long at 40 dots per inch.
+        QImage image(QString::fromStdString(pages[0].string()));
+        ASSERT_FALSE(image.isNull());
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 230;
+        EXPECT_GT(ink, 100);
     }
 }
 

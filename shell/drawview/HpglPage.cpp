@@ -229,7 +229,7 @@ void CHpglPageWriter::GrainLabel(CDrawPiece* piece, const std::string& first, co
 void CHpglPageWriter::PageEnd()
 {
     const int W = m_s.extentWidth < m_s.paperLength ? m_s.extentWidth : m_s.paperLength;
-    PageEnd(TruncToInt(static_cast<double>(W) * m_s.factor * 0.23 * 10.0));
+    PageEnd(TruncToInt(static_cast<double>(W) * m_s.factor * m_s.scale * 10.0));
 }
 
 void CHpglPageWriter::PageEnd(int x)
