@@ -321,6 +321,7 @@ TEST_F(PlotCommandTest, ALineWithoutHeightOrWidthIsPlottedAtTheScaleChosen)
         {"a level line at Middle", 1000, 0, QStringLiteral("Middle"), 1960},
         {"an upright line at Small", 0, 1000, QStringLiteral("Small"), 1580},
     };
+    std::vector<std::string> fontTold; // the missing stroke font: once in all, naming its folder
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto* line = new CDrawLine(0, 0, k.x1, k.y1);
@@ -332,6 +333,9 @@ TEST_F(PlotCommandTest, ALineWithoutHeightOrWidthIsPlottedAtTheScaleChosen)
         CMessageBoxCapture box(IDYES);
         Plot(c);
         EXPECT_TRUE(Told(box).empty());
+        for (const MessageBoxRequest& r : box.m_requests)
+            if (r.text.find("单线体") != std::string::npos)
+                fontTold.push_back(r.text);
         const hpglread::ReadPlot read = hpglread::ReadHpgl(Written(), 10000, 9000);
         EXPECT_TRUE(read.wellFormed);
         EXPECT_TRUE(read.inside);
@@ -343,6 +347,8 @@ TEST_F(PlotCommandTest, ALineWithoutHeightOrWidthIsPlottedAtTheScaleChosen)
         View().GetDocumentData()->RemoveObject(line, false);
         fs::remove(m_file);
     }
+    ASSERT_EQ(fontTold.size(), 1u);
+    EXPECT_NE(fontTold[0].find(m_dir), std::string::npos) << fontTold[0];
 }
 
 TEST_F(PlotCommandTest, ThePlotSetsThePieceLayoutBackToThePrinterFirst)

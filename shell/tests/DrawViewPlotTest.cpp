@@ -7,6 +7,7 @@
 #include "PlotWriter.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
+#include "base/PlotBuffer.h"
 
 #include <QCoreApplication>
 
@@ -91,7 +92,7 @@ TEST_F(DrawViewPlotTest, AJobGoesFromThePortToTheWriterPageByPage)
     ASSERT_TRUE(RunUntil([&] { return !view.PlotWriter.IsBusy(); }));
     EXPECT_EQ(Written(), job);
     ASSERT_EQ(capture.m_requests.size(), 2u);
-    EXPECT_EQ(capture.m_requests[0].text, "单线体不存在!请将单线体字库拷贝到系统目录下!");
+    EXPECT_EQ(capture.m_requests[0].text, CPlotBuffer::MissingStrokeFontText(m_dir));
     EXPECT_EQ(capture.m_requests[1].text, kPlotNextPageQuestion);
 }
 
