@@ -19,7 +19,10 @@
 class QEventLoop;
 class QObject;
 
-// Messages to the owner; lParam is the port number.
+// Messages to the owner; lParam is the port number; wParam 0 but for WM_PORT_CHAR. The event
+// mask given to OpenPort chooses them: EV_RXCHAR each received byte, EV_RXFLAG the event character
+// (before that byte's WM_PORT_CHAR), EV_CTS, EV_BREAK, EV_ERR and EV_RING the line's events, which
+// the device's counters tell (a line without them, such as a pseudo-terminal, raises none).
 enum : unsigned {
     WM_PORT_BREAK = 0x401,  // a break was detected
     WM_PORT_CTS = 0x402,    // the CTS line changed
@@ -38,6 +41,18 @@ enum : unsigned {
     EV_ERR = 0x0080,
     EV_RING = 0x0100,
 };
+
+// The line's event counters: CTS changes, breaks, line-status errors (framing, parity, overrun)
+// and rings, as the device counts them.
+struct PortLineCounts {
+    uint32_t cts = 0;
+    uint32_t breaks = 0;
+    uint32_t errors = 0;
+    uint32_t rings = 0;
+};
+// The messages owed for the counters' change, of the events the mask watches, in the order the
+// owner gets them: WM_PORT_CTS, WM_PORT_BREAK, WM_PORT_ERROR, WM_PORT_RING, each at most once.
+std::vector<unsigned> PortLineMessages(const PortLineCounts& before, const PortLineCounts& after, unsigned eventMask);
 
 // The window that receives a port's messages. OnPortMessage runs on the thread that opened the
 // port, from its event loop.
@@ -105,6 +120,8 @@ public:
     const std::string& GetDevicePath() const { return m_strDevice; }
     int GetOpenError() const { return m_nOpenError; }
     int GetPortNumber() const { return m_nPortNumber; }
+    // The event character of EV_RXFLAG (0 unless set); taken by the next event thread.
+    void SetEventChar(uint8_t c) { m_nEventChar = c; }
 
     // The error box: "WARNING:  <operation> Failed with the following error: …" with the system's
     // text of the error number and the port number, titled "Application Error", shown on the
@@ -122,6 +139,9 @@ private:
     // Sends the front byte of the queue when its turn has come.
     void Transmit();
     void Post(unsigned message, uintptr_t wParam);
+    // The device's line counters; false when it keeps none. modem holds the last modem lines
+    // where only those are known (the counters then count their changes).
+    bool ReadLineCounts(int port, PortLineCounts& counts, int& modem) const;
     static void Signal(int eventFd);
     static void Drain(int eventFd);
 
@@ -133,6 +153,7 @@ private:
     CPortOwner* m_pOwner = nullptr;
     int m_nPortNumber = 0;
     unsigned m_dwEventMask = 0;
+    uint8_t m_nEventChar = 0;
     std::string m_strDevice;
     int m_nOpenError = 0;
 
