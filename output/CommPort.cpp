@@ -1,8 +1,7 @@
 #include "CommPort.h"
 
-#include "Deliverable.h"
 #include "MessageBox.h"
-#include "SettingsStore.h"
+#include "PortDevices.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -137,25 +136,6 @@ std::vector<unsigned> PortLineMessages(const PortLineCounts& before, const PortL
     if ((eventMask & EV_RING) && after.rings != before.rings)
         out.push_back(WM_PORT_RING);
     return out;
-}
-
-std::string PortSettingsKey()
-{
-    return std::string("Software\\KEST Software\\") + DeliverableName(CurrentDeliverable()) + "\\Ports";
-}
-
-std::string PortDevicePath(const std::string& portName)
-{
-    std::string path;
-    if (CSettingsStore::Instance().GetString(PortSettingsKey(), portName, path))
-        return path;
-    int n = 0;
-    char tail = 0;
-    if (std::sscanf(portName.c_str(), "COM%d%c", &n, &tail) == 1 && n >= 1 && n <= 256)
-        return "/dev/ttyS" + std::to_string(n - 1);
-    if (std::sscanf(portName.c_str(), "LPT%d%c", &n, &tail) == 1 && n >= 1 && n <= 256)
-        return "/dev/lp" + std::to_string(n - 1);
-    return {};
 }
 
 CCommPort::CCommPort() : m_pAlive(std::make_shared<bool>(true))

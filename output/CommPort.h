@@ -7,6 +7,8 @@
 // can wait for an expected reply text while its event loop keeps running.
 #pragma once
 
+#include "PortDevices.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -64,12 +66,8 @@ protected:
     ~CPortOwner() = default;
 };
 
-// The device path that a port name ("COM1", "COM2", "LPT1" …) stands for: the string value of that
-// name in the section "Ports" of the program's settings; without one, the default (/dev/ttyS0 for
-// COM1, /dev/ttyS1 for COM2 …, /dev/lp0 for LPT1 …). An empty value names no device.
-std::string PortDevicePath(const std::string& portName);
-// The settings key that holds the port names' device paths.
-std::string PortSettingsKey();
+// The port names' device paths (PortDevicePath, PortSettingsKey, SharedPortSettingsKey) are in
+// PortDevices.h.
 
 struct termios;
 // The line settings "baud=%d parity=%c data=%d stop=%d" as termios flags of a raw 8-bit line with

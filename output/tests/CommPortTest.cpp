@@ -100,10 +100,15 @@ int CountEventFds()
 
 class CommPortTest : public ::testing::Test {
 protected:
-    void SetUp() override { CSettingsStore::Instance().DeleteKey(PortSettingsKey()); }
+    void SetUp() override
+    {
+        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        CSettingsStore::Instance().DeleteKey(SharedPortSettingsKey());
+    }
     void TearDown() override
     {
         CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        CSettingsStore::Instance().DeleteKey(SharedPortSettingsKey());
         QCoreApplication::processEvents();
     }
     // COM<n> names the pty's slave.
@@ -135,6 +140,11 @@ TEST_F(CommPortTest, PortNamesMapToDevicesThroughTheSettings)
     MapPort(2, "");
     EXPECT_EQ(PortDevicePath("COM1"), "/dev/pts/77");
     EXPECT_EQ(PortDevicePath("COM2"), ""); // named, but no device
+    // The ports the three programs share come first; the program's own serve the rest.
+    CSettingsStore::Instance().SetString(SharedPortSettingsKey(), "COM1", "/dev/ttyUSB0");
+    EXPECT_EQ(PortDevicePath("COM1"), "/dev/ttyUSB0");
+    EXPECT_EQ(PortDevicePath("COM2"), "");
+    EXPECT_EQ(PortDevicePath("LPT1"), "/dev/lp0");
 }
 
 TEST_F(CommPortTest, OpensRawNineThousandSixHundredEightNOneWithSoftwareFlowControl)

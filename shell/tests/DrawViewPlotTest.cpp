@@ -104,7 +104,8 @@ TEST_F(DrawViewPlotTest, AMissingDeviceOrAnotherNameFailsToConnect)
     EXPECT_FALSE(view.BeginPlotJob("COM1"));
     EXPECT_EQ(view.PlotPortHandle, INVALID_HANDLE_VALUE);
     ASSERT_EQ(capture.m_requests.size(), 2u);
-    EXPECT_EQ(capture.m_requests[1].text, "绘图仪连接失败");
+    // The failure names the port's device and why.
+    EXPECT_EQ(capture.m_requests[1].text, "绘图仪连接失败\n端口 COM1：/dev/no-such-plotter-port\n原因：设备或文件不存在");
     ASSERT_TRUE(view.PlotBuffer.Open(16));
     EXPECT_FALSE(view.OpenPlotterPort("LPT3", &view.PlotBuffer));
     EXPECT_FALSE(view.OpenPlotterPort("", &view.PlotBuffer));
