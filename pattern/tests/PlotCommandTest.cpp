@@ -63,6 +63,7 @@ struct PlotChoice {
     bool presetOk = true;
     QString scale; // the preset's scale; empty: as the preset offers it
     bool seamLines = true;
+    bool labels = true; // the five label boxes
     QString printedX = QStringLiteral("500"), printedY = QStringLiteral("500"); // over 500 drawn
     bool rangeOk = true;
     bool pageRange = false;
@@ -99,6 +100,8 @@ CDialog::ModalHandler Answer(const PlotChoice& c, std::vector<unsigned>* asked)
                 d->m_pScale->setCurrentIndex(d->m_pScale->findText(c.scale));
             if (d->m_pSeam->isChecked() != c.seamLines)
                 d->m_pSeam->click();
+            for (QCheckBox* box : {d->m_pStyleNo, d->m_pPieceName, d->m_pMaterial, d->m_pSizeName, d->m_pSetCount})
+                box->setChecked(c.labels);
             d->m_pDrawnX->setText(QStringLiteral("500"));
             d->m_pDrawnY->setText(QStringLiteral("500"));
             d->m_pPrintedX->setText(c.printedX);
@@ -437,6 +440,32 @@ TEST_F(PlotCommandTest, ThePlotterDialogShowsWhereEachPortLeadsAndKeepsTheChoice
         SetCurrentDeliverable(program);
         EXPECT_EQ(PortDevicePath("LPT2"), chosen) << DeliverableName(program);
     }
+}
+
+TEST_F(PlotCommandTest, APatternPieceIsPlottedWithItsOwnLabelWhenTheBoxesAreTicked)
+{
+    // A pattern piece never made into a cut piece: its grain line holds no label.
+    CDrawPiece* piece = piece_test::MakeDartPiece();
+    piece->m_strMaterial = "DENIM";
+    piece->m_pGrainLine->m_strText.clear();
+    Doc().AddObject(piece);
+    std::vector<size_t> strokes;
+    for (bool labels : {false, true}) {
+        SCOPED_TRACE(labels);
+        PlotChoice c;
+        c.paperLength = 1000;
+        c.paperWidth = 900;
+        c.labels = labels;
+        CMessageBoxCapture box(IDYES);
+        Plot(c);
+        const hpglread::ReadPlot read = hpglread::ReadHpgl(Written(), 10000, 9000);
+        EXPECT_TRUE(read.wellFormed);
+        EXPECT_TRUE(read.inside);
+        strokes.push_back(read.strokes.size());
+        fs::remove(m_file);
+    }
+    // The label's letters are strokes of their own.
+    EXPECT_GT(strokes[1], strokes[0] + 10);
 }
 
 TEST_F(PlotCommandTest, ThePlotSetsThePieceLayoutBackToThePrinterFirst)

@@ -485,6 +485,75 @@ TEST(PrintJobTest, ANothingDrawingPrintsNoPageAndACancelPrintsNothing)
     CDialog::SetModalHandler(std::move(previous));
 }
 
+// The text of a PDF (pdftotext), empty without poppler.
+std::string PdfText(const fs::path& pdf)
+{
+    if (::access("/usr/bin/pdftotext", X_OK) != 0)
+        return {};
+    const fs::path text = pdf.string() + ".txt";
+    const std::string command = "/usr/bin/pdftotext " + pdf.string() + " " + text.string();
+    if (std::system(command.c_str()) != 0)
+        return {};
+    return ReadText(text);
+}
+
+// A pattern piece that was never made into a cut piece (its grain line holds no label) prints
+// with its name, size and material as the preset's boxes choose.
+TEST(PrintCommandsTest, APatternPiecePrintsItsNameSizeAndMaterialAsTheBoxesChoose)
+{
+    struct Case {
+        const char* name;
+        bool pieceName, sizeName, material;
+        std::vector<const char*> shown, hidden;
+    };
+    const Case cases[] = {
+        {"every box ticked", true, true, true, {"FRONT", "XL-DENIM"}, {}},
+        {"no piece name", false, true, true, {"XL-DENIM"}, {"FRONT"}},
+        {"no material", true, true, false, {"FRONT", "XL"}, {"DENIM"}},
+        {"no size", true, false, true, {"FRONT", "DENIM"}, {"XL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        UseA4();
+        CDrawPiece* piece = piece_test::MakeDartPiece();
+        piece->m_strName = "FRONT";
+        piece->m_strSize = "XL";
+        piece->m_strMaterial = "DENIM";
+        piece->m_pGrainLine->m_strText.clear();
+        piece->m_pGrainLine->SetPoint(0, 10.0f, 40.0f);
+        piece->m_pGrainLine->SetPoint(1, 90.0f, 40.0f);
+        program.Doc()->AddObject(piece);
+        auto previous = CDialog::SetModalHandler([&c](CDialog& dialog) {
+            auto* preset = dynamic_cast<CPrintPresetDlg*>(&dialog);
+            if (!preset)
+                return IDCANCEL;
+            preset->m_pScale->setCurrentText(QStringLiteral("Big"));
+            preset->m_pPieceName->setChecked(c.pieceName);
+            preset->m_pSizeName->setChecked(c.sizeName);
+            preset->m_pMaterial->setChecked(c.material);
+            return IDOK;
+        });
+        const fs::path pdf = OutputDir(std::string("label-") + std::to_string(&c - cases)) / "label.pdf";
+        CPrintDialogCapture dialog({PrintDialogReply{pdf.string(), 0, 0}});
+        program.Frame()->RouteCommand(ID_FILE_PRINT, nullptr);
+        CDialog::SetModalHandler(std::move(previous));
+        if (program.View()->GetPrintPreview()) {
+            program.View()->ClosePrintPreview();
+            shelltest::ProcessEvents();
+        }
+        ASSERT_EQ(dialog.m_requests.size(), 1u);
+        const std::string text = PdfText(pdf);
+        if (text.empty())
+            continue; // pdftotext is not installed
+        for (const char* word : c.shown)
+            EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+        for (const char* word : c.hidden)
+            EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << text;
+    }
+}
+
 // ---- The preview ----
 
 TEST(PrintPreviewTest, ThePreviewShowsTheJobsPagesClosingPrintsNothingAndItsPrintButtonPrintsOnce)
