@@ -427,8 +427,9 @@ bool CCommPort::Receive(short events)
         ShowCommError("ReadFile()", error);
         return false;
     }
+    const uint8_t eventChar = m_nEventChar.load();
     for (ssize_t i = 0; i < n; ++i) {
-        if ((m_dwEventMask & EV_RXFLAG) && buffer[i] == m_nEventChar)
+        if ((m_dwEventMask & EV_RXFLAG) && buffer[i] == eventChar)
             Post(WM_PORT_RXFLAG, 0);
         if (m_dwEventMask & EV_RXCHAR)
             Post(WM_PORT_CHAR, buffer[i]);

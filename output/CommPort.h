@@ -9,6 +9,7 @@
 
 #include "PortDevices.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -118,8 +119,8 @@ public:
     const std::string& GetDevicePath() const { return m_strDevice; }
     int GetOpenError() const { return m_nOpenError; }
     int GetPortNumber() const { return m_nPortNumber; }
-    // The event character of EV_RXFLAG (0 unless set); taken by the next event thread.
-    void SetEventChar(uint8_t c) { m_nEventChar = c; }
+    // The event character of EV_RXFLAG (0 unless set).
+    void SetEventChar(uint8_t c) { m_nEventChar.store(c); }
 
     // The error box: "WARNING:  <operation> Failed with the following error: …" with the system's
     // text of the error number and the port number, titled "Application Error", shown on the
@@ -151,7 +152,7 @@ private:
     CPortOwner* m_pOwner = nullptr;
     int m_nPortNumber = 0;
     unsigned m_dwEventMask = 0;
-    uint8_t m_nEventChar = 0;
+    std::atomic<uint8_t> m_nEventChar{0};
     std::string m_strDevice;
     int m_nOpenError = 0;
 
