@@ -311,8 +311,9 @@ TEST(LayoutWindowTest, ALayoutThatCannotStartLeavesNoWindowAndTheMainWindowBack)
         ASSERT_NE(s.Main(), nullptr);
         EXPECT_EQ(printer.m_requests.size(), c.mode == 0 ? 1u : 0u);
         ASSERT_EQ(box.m_requests.size(), c.told ? 1u : 0u);
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(box.m_requests[0].text, kLayoutNoPrinter);
+        }
         EXPECT_EQ(s.App().m_pPreviewThread, nullptr);
         EXPECT_FALSE(s.App().m_bPreviewRunning);
         EXPECT_TRUE(s.Main()->isVisible());
