@@ -23,8 +23,8 @@ public:
     // Opens the buffer for a job: loads the single-line stroke font (StrokeFontPath) and allocates
     // a fresh byte stream of size bytes (the port opener passes 4,096,000) in place of the old one.
     // A font that cannot be opened is reported once a run for its folder ("单线体不存在!…", naming
-    // the folder): the job goes on with text from the outline path. False, with the stream as it was, for a negative size or a font file
-    // too large to hold (kMaxStrokeFontSize).
+    // the folder): the job goes on with text from the outline path. False, with the stream as it
+    // was, for a negative size or a font file too large to hold (kMaxStrokeFontSize).
     bool Open(int size);
     // slot >= 0: the text goes to the end of that command list (the list array grows to hold
     // it, up to list m_nStripCount, or list 0 when that is below 0); slot -1: the text's bytes go
