@@ -1,8 +1,7 @@
 #include "CommPort.h"
 
-#include "Deliverable.h"
 #include "MessageBox.h"
-#include "SettingsStore.h"
+#include "PortDevices.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -16,6 +15,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -119,25 +119,23 @@ bool SameLineSettings(const termios& want, const termios& got)
            (want.c_iflag & (IXON | IXOFF)) == (got.c_iflag & (IXON | IXOFF));
 }
 
+// How often the event thread looks at the line's counters while it watches line events.
+constexpr int kLineCheckMilliseconds = 50;
+
 } // namespace
 
-std::string PortSettingsKey()
+std::vector<unsigned> PortLineMessages(const PortLineCounts& before, const PortLineCounts& after, unsigned eventMask)
 {
-    return std::string("Software\\KEST Software\\") + DeliverableName(CurrentDeliverable()) + "\\Ports";
-}
-
-std::string PortDevicePath(const std::string& portName)
-{
-    std::string path;
-    if (CSettingsStore::Instance().GetString(PortSettingsKey(), portName, path))
-        return path;
-    int n = 0;
-    char tail = 0;
-    if (std::sscanf(portName.c_str(), "COM%d%c", &n, &tail) == 1 && n >= 1 && n <= 256)
-        return "/dev/ttyS" + std::to_string(n - 1);
-    if (std::sscanf(portName.c_str(), "LPT%d%c", &n, &tail) == 1 && n >= 1 && n <= 256)
-        return "/dev/lp" + std::to_string(n - 1);
-    return {};
+    std::vector<unsigned> out;
+    if ((eventMask & EV_CTS) && after.cts != before.cts)
+        out.push_back(WM_PORT_CTS);
+    if ((eventMask & EV_BREAK) && after.breaks != before.breaks)
+        out.push_back(WM_PORT_BREAK);
+    if ((eventMask & EV_ERR) && after.errors != before.errors)
+        out.push_back(WM_PORT_ERROR);
+    if ((eventMask & EV_RING) && after.rings != before.rings)
+        out.push_back(WM_PORT_RING);
+    return out;
 }
 
 CCommPort::CCommPort() : m_pAlive(std::make_shared<bool>(true))
@@ -332,7 +330,15 @@ void CCommPort::ThreadMain()
         if (m_hPort >= 0)
             ::tcflush(m_hPort, TCOFLUSH);
     }
-    bool watchDevice = (m_dwEventMask & EV_RXCHAR) != 0;
+    bool watchDevice = (m_dwEventMask & (EV_RXCHAR | EV_RXFLAG)) != 0;
+    // The line's events come from the device's counters, looked at every few milliseconds.
+    PortLineCounts lineCounts;
+    int modem = -1;
+    bool watchLine = false;
+    if (m_dwEventMask & (EV_CTS | EV_BREAK | EV_ERR | EV_RING)) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        watchLine = m_hPort >= 0 && ReadLineCounts(m_hPort, lineCounts, modem);
+    }
     for (;;) {
         int timeout = -1;
         int port;
@@ -345,6 +351,8 @@ void CCommPort::ThreadMain()
                 timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX));
             }
         }
+        if (watchLine)
+            timeout = timeout < 0 ? kLineCheckMilliseconds : std::min(timeout, kLineCheckMilliseconds);
         pollfd fds[3] = {
             {m_hShutdown, POLLIN, 0}, {watchDevice && port >= 0 ? port : -1, POLLIN, 0}, {m_hWriteRequest, POLLIN, 0}};
         const int r = ::poll(fds, 3, timeout);
@@ -356,6 +364,21 @@ void CCommPort::ThreadMain()
         }
         if (fds[0].revents)
             break;
+        if (watchLine) {
+            PortLineCounts now = lineCounts;
+            bool read;
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                read = m_hPort >= 0 && ReadLineCounts(m_hPort, now, modem);
+            }
+            if (read) {
+                for (unsigned message : PortLineMessages(lineCounts, now, m_dwEventMask))
+                    Post(message, 0);
+                lineCounts = now;
+            } else {
+                watchLine = false;
+            }
+        }
         if (fds[2].revents & POLLIN) {
             Drain(m_hWriteRequest);
             std::lock_guard<std::mutex> hold(m_lock);
@@ -404,8 +427,38 @@ bool CCommPort::Receive(short events)
         ShowCommError("ReadFile()", error);
         return false;
     }
-    for (ssize_t i = 0; i < n; ++i)
-        Post(WM_PORT_CHAR, buffer[i]);
+    const uint8_t eventChar = m_nEventChar.load();
+    for (ssize_t i = 0; i < n; ++i) {
+        if ((m_dwEventMask & EV_RXFLAG) && buffer[i] == eventChar)
+            Post(WM_PORT_RXFLAG, 0);
+        if (m_dwEventMask & EV_RXCHAR)
+            Post(WM_PORT_CHAR, buffer[i]);
+    }
+    return true;
+}
+
+bool CCommPort::ReadLineCounts(int port, PortLineCounts& counts, int& modem) const
+{
+    serial_icounter_struct icount{};
+    if (modem < 0 && ::ioctl(port, TIOCGICOUNT, &icount) == 0) {
+        counts.cts = static_cast<uint32_t>(icount.cts);
+        counts.breaks = static_cast<uint32_t>(icount.brk);
+        counts.errors = static_cast<uint32_t>(icount.frame) + static_cast<uint32_t>(icount.parity) +
+                        static_cast<uint32_t>(icount.overrun) + static_cast<uint32_t>(icount.buf_overrun);
+        counts.rings = static_cast<uint32_t>(icount.rng);
+        return true;
+    }
+    // A device without counters that tells its modem lines: their changes are counted here.
+    int lines = 0;
+    if (::ioctl(port, TIOCMGET, &lines) != 0)
+        return false;
+    if (modem >= 0) {
+        if ((lines ^ modem) & TIOCM_CTS)
+            ++counts.cts;
+        if ((lines & TIOCM_RI) && !(modem & TIOCM_RI))
+            ++counts.rings;
+    }
+    modem = lines;
     return true;
 }
 

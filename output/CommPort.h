@@ -7,6 +7,9 @@
 // can wait for an expected reply text while its event loop keeps running.
 #pragma once
 
+#include "PortDevices.h"
+
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +22,10 @@
 class QEventLoop;
 class QObject;
 
-// Messages to the owner; lParam is the port number.
+// Messages to the owner; lParam is the port number; wParam 0 but for WM_PORT_CHAR. The event
+// mask given to OpenPort chooses them: EV_RXCHAR each received byte, EV_RXFLAG the event character
+// (before that byte's WM_PORT_CHAR), EV_CTS, EV_BREAK, EV_ERR and EV_RING the line's events, which
+// the device's counters tell (a line without them, such as a pseudo-terminal, raises none).
 enum : unsigned {
     WM_PORT_BREAK = 0x401,  // a break was detected
     WM_PORT_CTS = 0x402,    // the CTS line changed
@@ -39,6 +45,18 @@ enum : unsigned {
     EV_RING = 0x0100,
 };
 
+// The line's event counters: CTS changes, breaks, line-status errors (framing, parity, overrun)
+// and rings, as the device counts them.
+struct PortLineCounts {
+    uint32_t cts = 0;
+    uint32_t breaks = 0;
+    uint32_t errors = 0;
+    uint32_t rings = 0;
+};
+// The messages owed for the counters' change, of the events the mask watches, in the order the
+// owner gets them: WM_PORT_CTS, WM_PORT_BREAK, WM_PORT_ERROR, WM_PORT_RING, each at most once.
+std::vector<unsigned> PortLineMessages(const PortLineCounts& before, const PortLineCounts& after, unsigned eventMask);
+
 // The window that receives a port's messages. OnPortMessage runs on the thread that opened the
 // port, from its event loop.
 class CPortOwner {
@@ -49,12 +67,8 @@ protected:
     ~CPortOwner() = default;
 };
 
-// The device path that a port name ("COM1", "COM2", "LPT1" …) stands for: the string value of that
-// name in the section "Ports" of the program's settings; without one, the default (/dev/ttyS0 for
-// COM1, /dev/ttyS1 for COM2 …, /dev/lp0 for LPT1 …). An empty value names no device.
-std::string PortDevicePath(const std::string& portName);
-// The settings key that holds the port names' device paths.
-std::string PortSettingsKey();
+// The port names' device paths (PortDevicePath, PortSettingsKey, SharedPortSettingsKey) are in
+// PortDevices.h.
 
 struct termios;
 // The line settings "baud=%d parity=%c data=%d stop=%d" as termios flags of a raw 8-bit line with
@@ -105,6 +119,8 @@ public:
     const std::string& GetDevicePath() const { return m_strDevice; }
     int GetOpenError() const { return m_nOpenError; }
     int GetPortNumber() const { return m_nPortNumber; }
+    // The event character of EV_RXFLAG (0 unless set).
+    void SetEventChar(uint8_t c) { m_nEventChar.store(c); }
 
     // The error box: "WARNING:  <operation> Failed with the following error: …" with the system's
     // text of the error number and the port number, titled "Application Error", shown on the
@@ -122,6 +138,9 @@ private:
     // Sends the front byte of the queue when its turn has come.
     void Transmit();
     void Post(unsigned message, uintptr_t wParam);
+    // The device's line counters; false when it keeps none. modem holds the last modem lines
+    // where only those are known (the counters then count their changes).
+    bool ReadLineCounts(int port, PortLineCounts& counts, int& modem) const;
     static void Signal(int eventFd);
     static void Drain(int eventFd);
 
@@ -133,6 +152,7 @@ private:
     CPortOwner* m_pOwner = nullptr;
     int m_nPortNumber = 0;
     unsigned m_dwEventMask = 0;
+    std::atomic<uint8_t> m_nEventChar{0};
     std::string m_strDevice;
     int m_nOpenError = 0;
 

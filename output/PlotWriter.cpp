@@ -2,6 +2,7 @@
 
 #include "CommPort.h"
 #include "MainThreadQuestion.h"
+#include "PortDevices.h"
 #include "MessageBox.h"
 #include "base/PlotBuffer.h"
 
@@ -68,8 +69,10 @@ void SetUpSerialLine(int fd)
 // Opens the device or file of a port; -1 when it cannot be opened.
 int OpenPortPath(const std::string& path, bool serial)
 {
-    if (path.empty())
+    if (path.empty()) {
+        errno = ENXIO;
         return -1;
+    }
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT || path.rfind("/dev/", 0) == 0)
@@ -78,8 +81,10 @@ int OpenPortPath(const std::string& path, bool serial)
     }
     if (S_ISREG(st.st_mode))
         return OpenJobFile(path);
-    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
+    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
         return -1;
+    }
     if (!serial)
         return ::open(path.c_str(), O_WRONLY | O_SYNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -193,13 +198,59 @@ bool CheckPlotJobPages(int64_t pageCount, HANDLE& port)
 
 bool OpenPlotterPort(const std::string& portName, CPlotBuffer& buffer, HANDLE& port)
 {
+    return OpenPlotterPort(portName, buffer, port, nullptr);
+}
+
+bool OpenPlotterPort(const std::string& portName, CPlotBuffer& buffer, HANDLE& port, int* error)
+{
+    if (error)
+        *error = 0;
     const bool serial = IsSerialName(portName);
-    if (!serial && !IsParallelName(portName))
+    if (!serial && !IsParallelName(portName)) {
+        if (error)
+            *error = ENXIO;
         return false;
+    }
     buffer.Open(kPlotBufferSize);
+    errno = 0;
     const int fd = OpenPortPath(PortDevicePath(portName), serial);
+    if (fd < 0 && error)
+        *error = errno ? errno : EIO;
     port = HandleFromFd(fd);
     return fd >= 0;
+}
+
+std::string PlotterConnectFailure(const std::string& portName, int error)
+{
+    const std::string device = PortDevicePath(portName);
+    std::string why;
+    switch (error) {
+    case ENOENT:
+        why = "设备或文件不存在";
+        break;
+    case EACCES:
+    case EPERM:
+        why = "没有读写它的权限";
+        break;
+    case EBUSY:
+        why = "正被其他程序占用";
+        break;
+    case EISDIR:
+        why = "这是一个文件夹，不是设备或文件";
+        break;
+    case ENODEV:
+        why = "不是设备、管道或文件";
+        break;
+    case ENXIO:
+        why = device.empty() ? "端口没有指定设备" : "设备没有连接";
+        break;
+    default:
+        why = std::strerror(error);
+        break;
+    }
+    std::string text = kPlotterConnectFailed;
+    text += "\n端口 " + portName + "：" + (device.empty() ? std::string("（无设备）") : device) + "\n原因：" + why;
+    return text;
 }
 
 bool WritePlotterPort(HANDLE port, const std::string& text)

@@ -63,6 +63,13 @@ bool CheckPlotJobPages(int64_t pageCount, HANDLE& port);
 // device writes the job to that file (made anew); a missing device under /dev/ is not made. False
 // with port INVALID_HANDLE_VALUE when the device cannot be opened (the buffer stays opened).
 bool OpenPlotterPort(const std::string& portName, CPlotBuffer& buffer, HANDLE& port);
+// The same, with the system's error number of a failed open in *error (0 when it opened; ENXIO
+// when the port names no device; ENODEV or EISDIR for a path that is neither a device, a pipe nor
+// a file).
+bool OpenPlotterPort(const std::string& portName, CPlotBuffer& buffer, HANDLE& port, int* error);
+// What the user is told of a port that cannot be opened: "绘图仪连接失败", the port, the device or
+// file it is, and why.
+std::string PlotterConnectFailure(const std::string& portName, int error);
 
 // Writes text straight to an open plotter port, before the job (a model's preamble), waiting for
 // the device at most about two seconds in all; false when not all of it went.

@@ -5,6 +5,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -76,7 +77,9 @@ std::optional<PrintDialogReply> ShowPrintDialog(QPrinter& printer, const PrintDi
                   request.maxPage > request.minPage && !(request.flags & PD_NOPAGENUMS));
     if (request.flags & PD_NOSELECTION)
         dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
-    if (request.flags & PD_HIDEPRINTTOFILE)
+    // Without a printer of the system, printing to a file is the only printer there is: hiding it
+    // would leave the dialog nothing to print on.
+    if ((request.flags & PD_HIDEPRINTTOFILE) && !QPrinterInfo::availablePrinterNames().isEmpty())
         dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -14,7 +14,8 @@
 class QPrinter;
 
 // What a print dialog leaves out (the PD_ flags of the request): the selection choice, the page
-// range, the copies kept in the printer's own settings, the print-to-file box.
+// range, the copies kept in the printer's own settings, the print-to-file box (kept where the
+// system has no printer: it is the only one then).
 enum PrintDialogFlags : unsigned {
     PD_NOSELECTION = 0x4,
     PD_NOPAGENUMS = 0x8,

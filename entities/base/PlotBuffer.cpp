@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <set>
+#include <string>
 
 int g_nPlotYOffset = 0;
 
@@ -51,7 +54,27 @@ bool ReadFontFile(const std::string& path, std::vector<uint8_t>& image, bool& to
     return read;
 }
 
+// The missing font is told once a run for each folder it is looked for in (the folder does not
+// change in a run; tests give each their own): every plot job would tell it again otherwise.
+void WarnMissingStrokeFont()
+{
+    static std::mutex lock;
+    static std::set<std::string> told;
+    const std::string folder = SuiteDataDirectory();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!told.insert(folder).second)
+            return;
+    }
+    ShowMessageBox(CPlotBuffer::MissingStrokeFontText(folder));
+}
+
 } // namespace
+
+std::string CPlotBuffer::MissingStrokeFontText(const std::string& folder)
+{
+    return "单线体不存在!请将单线体字库 LineChar.TTF 拷贝到文件夹 " + folder + " 中!文字暂以字体轮廓绘出。";
+}
 
 CPlotBuffer::CPlotBuffer() = default;
 
@@ -72,7 +95,7 @@ bool CPlotBuffer::Open(int size)
     if (!ReadFontFile(StrokeFontPath(), image, tooLarge)) {
         if (tooLarge)
             return false;
-        ShowMessageBox("单线体不存在!请将单线体字库拷贝到系统目录下!");
+        WarnMissingStrokeFont();
     }
     m_strokeFont = std::move(image);
     m_pData.reset(new uint8_t[static_cast<size_t>(size)]);

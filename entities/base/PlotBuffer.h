@@ -22,9 +22,9 @@ public:
 
     // Opens the buffer for a job: loads the single-line stroke font (StrokeFontPath) and allocates
     // a fresh byte stream of size bytes (the port opener passes 4,096,000) in place of the old one.
-    // A font that cannot be opened is reported once ("单线体不存在!…"): the job goes on with text
-    // from the outline path. False, with the stream as it was, for a negative size or a font file
-    // too large to hold (kMaxStrokeFontSize).
+    // A font that cannot be opened is reported once a run for its folder ("单线体不存在!…", naming
+    // the folder): the job goes on with text from the outline path. False, with the stream as it
+    // was, for a negative size or a font file too large to hold (kMaxStrokeFontSize).
     bool Open(int size);
     // slot >= 0: the text goes to the end of that command list (the list array grows to hold
     // it, up to list m_nStripCount, or list 0 when that is below 0); slot -1: the text's bytes go
@@ -49,6 +49,8 @@ public:
     static constexpr int kMaxStrokeFontSize = 64 * 1024 * 1024;
     // The font file: "LineChar.TTF" in the suite's data folder.
     static std::string StrokeFontPath();
+    // What the user is told of a stroke font missing from the folder.
+    static std::string MissingStrokeFontText(const std::string& folder);
     bool HasStrokeFont() const { return !m_strokeFont.empty(); }
     // Takes the bytes as the font image in place of the file (tests and fuzzing); empty: no font.
     void SetStrokeFont(std::vector<uint8_t> image);

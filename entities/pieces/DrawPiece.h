@@ -456,8 +456,14 @@ public:
     // table): the button face colour with the piece fitted into (2, 2, width - 6, height - 6).
     // Frees the old *dib first; false, *dib null, when no bitmap could be made.
     bool MakePieceBitmap(std::unique_ptr<PackedDib>* dib, const CSize* size);
-    // The grain line's two label lines as the options show them (see DrawPieceDraw.cpp).
+    // The grain line's two label lines as the options show them (see DrawPieceDraw.cpp), from
+    // LabelText.
     void GetLabelLines(const PieceDisplayOptions& options, std::string* first, std::string* second) const;
+    // The grain line's label: the text it holds (a cut piece's "style-name*count\nsize-material");
+    // a piece whose grain line holds none, a pattern piece not yet made into a cut piece, is
+    // labelled with its own name, then a line feed, then its size and material joined by "-".
+    // Empty without a grain line.
+    std::string LabelText() const;
 
     // ---- Outline with corners, mark regions (DrawPieceCorners.cpp) ----
 

@@ -82,11 +82,26 @@ struct PartOutput {
 // ---------------------------------------------------------------------------------------------
 // Label
 
+std::string CDrawPiece::LabelText() const
+{
+    if (!m_pGrainLine)
+        return {};
+    if (!m_pGrainLine->m_strText.empty())
+        return m_pGrainLine->m_strText;
+    std::string second = m_strSize;
+    if (!second.empty() && !m_strMaterial.empty())
+        second += '-';
+    second += m_strMaterial;
+    if (m_strName.empty() && second.empty())
+        return {};
+    return m_strName + '\n' + second;
+}
+
 void CDrawPiece::GetLabelLines(const PieceDisplayOptions& options, std::string* first, std::string* second) const
 {
     std::string line1, line2;
     if (m_pGrainLine) {
-        const std::string& text = m_pGrainLine->m_strText;
+        const std::string text = LabelText();
         const size_t feed = text.find('\n');
         const std::string before = feed == std::string::npos ? std::string() : text.substr(0, feed);
         const std::string after = feed == std::string::npos ? text : text.substr(feed + 1);

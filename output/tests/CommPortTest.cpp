@@ -100,10 +100,15 @@ int CountEventFds()
 
 class CommPortTest : public ::testing::Test {
 protected:
-    void SetUp() override { CSettingsStore::Instance().DeleteKey(PortSettingsKey()); }
+    void SetUp() override
+    {
+        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        CSettingsStore::Instance().DeleteKey(SharedPortSettingsKey());
+    }
     void TearDown() override
     {
         CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        CSettingsStore::Instance().DeleteKey(SharedPortSettingsKey());
         QCoreApplication::processEvents();
     }
     // COM<n> names the pty's slave.
@@ -135,6 +140,11 @@ TEST_F(CommPortTest, PortNamesMapToDevicesThroughTheSettings)
     MapPort(2, "");
     EXPECT_EQ(PortDevicePath("COM1"), "/dev/pts/77");
     EXPECT_EQ(PortDevicePath("COM2"), ""); // named, but no device
+    // The ports the three programs share come first; the program's own serve the rest.
+    CSettingsStore::Instance().SetString(SharedPortSettingsKey(), "COM1", "/dev/ttyUSB0");
+    EXPECT_EQ(PortDevicePath("COM1"), "/dev/ttyUSB0");
+    EXPECT_EQ(PortDevicePath("COM2"), "");
+    EXPECT_EQ(PortDevicePath("LPT1"), "/dev/lp0");
 }
 
 TEST_F(CommPortTest, OpensRawNineThousandSixHundredEightNOneWithSoftwareFlowControl)
@@ -248,6 +258,69 @@ TEST_F(CommPortTest, SendsPacedBytesAndPassesReceivedOnesToTheOwner)
     EXPECT_EQ(owner.m_messages, want);
     EXPECT_TRUE(port.StopEventThread());
     EXPECT_FALSE(port.IsThreadAlive());
+}
+
+// The event character and the received bytes, as the mask asks them; a pseudo-terminal has no
+// line counters and no modem lines, so watching the line's events raises none there.
+TEST_F(CommPortTest, TheEventCharacterIsPostedBeforeItsByteAsTheMaskAsks)
+{
+    const unsigned line = EV_CTS | EV_BREAK | EV_ERR | EV_RING;
+    struct Case {
+        const char* name;
+        unsigned mask;
+        std::vector<PortMessage> want;
+    };
+    const Case cases[] = {
+        {"bytes and the flag",
+         EV_RXCHAR | EV_RXFLAG | line,
+         {{WM_PORT_CHAR, 'a', 1}, {WM_PORT_RXFLAG, 0, 1}, {WM_PORT_CHAR, '\r', 1}, {WM_PORT_CHAR, 'b', 1},
+          {WM_PORT_RXFLAG, 0, 1}, {WM_PORT_CHAR, '\r', 1}}},
+        {"the flag alone", EV_RXFLAG, {{WM_PORT_RXFLAG, 0, 1}, {WM_PORT_RXFLAG, 0, 1}}},
+        {"bytes alone", EV_RXCHAR | line, {{WM_PORT_CHAR, 'a', 1}, {WM_PORT_CHAR, '\r', 1}, {WM_PORT_CHAR, 'b', 1},
+                                           {WM_PORT_CHAR, '\r', 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPty pty;
+        MapPort(1, pty.Follower());
+        CRecordingOwner owner;
+        CCommPort port;
+        port.SetEventChar('\r');
+        ASSERT_TRUE(port.OpenPort(&owner, 4096, 1, 9600, 'N', 8, 1, c.mask));
+        ASSERT_TRUE(port.StartEventThread());
+        ASSERT_TRUE(pty.Write("a\rb\r"));
+        ASSERT_TRUE(RunUntil([&] { return owner.m_messages.size() >= c.want.size(); }));
+        // The line is watched a while longer: nothing else comes.
+        const auto end = Clock::now() + milliseconds(200);
+        RunUntil([&] { return Clock::now() >= end; });
+        EXPECT_EQ(owner.m_messages, c.want);
+        EXPECT_TRUE(port.StopEventThread());
+    }
+}
+
+// A real line's counters: each event the mask watches, once for any change of its counter, in the
+// order the owner gets them.
+TEST(PortLineMessagesTest, EachWatchedCounterThatMovedGivesItsMessageOnce)
+{
+    const unsigned all = EV_CTS | EV_BREAK | EV_ERR | EV_RING;
+    struct Case {
+        const char* name;
+        PortLineCounts after;
+        unsigned mask;
+        std::vector<unsigned> want;
+    };
+    const PortLineCounts before{1, 2, 3, 4};
+    const Case cases[] = {
+        {"nothing moved", {1, 2, 3, 4}, all, {}},
+        {"every counter moved", {2, 5, 4, 5}, all, {WM_PORT_CTS, WM_PORT_BREAK, WM_PORT_ERROR, WM_PORT_RING}},
+        {"a counter that wrapped", {0, 2, 3, 4}, all, {WM_PORT_CTS}},
+        {"only what the mask watches", {2, 5, 4, 5}, EV_BREAK | EV_RING, {WM_PORT_BREAK, WM_PORT_RING}},
+        {"characters only", {2, 5, 4, 5}, EV_RXCHAR, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PortLineMessages(before, c.after, c.mask), c.want);
+    }
 }
 
 // The write queue holds what OpenPort gave it room for: a send that does not fit is refused whole.

@@ -38,7 +38,10 @@ protected:
     void SetUp() override
     {
         CSettingsStore::Instance().DeleteKey(PortSettingsKey());
-        m_dir = std::filesystem::temp_directory_path() / ("plot-writer-" + std::to_string(::getpid()));
+        // A folder of each test's own: the missing stroke font is told once for each folder.
+        m_dir = std::filesystem::temp_directory_path() /
+                ("plot-writer-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
         // No stroke font: Open says so once; the tests answer it.
         ::setenv("SUITE_DATA_DIR", m_dir.c_str(), 1);
@@ -194,7 +197,10 @@ TEST_F(PlotWriterTest, PageByPageAsksBetweenPagesAndStopsAtNo)
         EXPECT_EQ(writer.GetLastJob()->pagesSent, c.sent) << c.pages;
         EXPECT_EQ(ReadFile(file), job.substr(0, static_cast<size_t>(PlotPageEnds.anEndOffsets[c.sent - 1])))
             << c.pages;
-        EXPECT_EQ(asked.size() - 1, c.questions) << c.pages; // the first: no stroke font
+        // (The missing stroke font is told at the first job only.)
+        EXPECT_EQ(static_cast<size_t>(std::count(asked.begin(), asked.end(), std::string(kPlotNextPageQuestion))),
+                  c.questions)
+            << c.pages;
         EXPECT_EQ(buffer.GetLength(), 0);
     }
 }

@@ -84,7 +84,7 @@ void CClothPreviewView::OnPrint(CDC* dc, CPrintInfo* info)
 void CClothPreviewView::OnPrintSetup()
 {
     PrintDialogRequest request;
-    request.flags = PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
+    request.flags = PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES;
     ShowPrintDialog(ApplicationPrinter(), request);
 }
 

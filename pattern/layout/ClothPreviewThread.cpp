@@ -1,5 +1,6 @@
 #include "layout/ClothPreviewThread.h"
 
+#include "MessageBox.h"
 #include "PrintDialog.h"
 #include "PrinterDC.h"
 #include "app/MainFrame.h"
@@ -42,12 +43,15 @@ bool CClothPreviewThread::InitInstance()
         QGuiApplication::setQuitOnLastWindowClosed(false);
     }
     if (g_nPieceOutputMode == 0) {
-        // Whatever closes the dialog, the printer the application has now decides.
+        // Whatever closes the dialog, the printer the application has now decides. Printing to a
+        // file stays offered: on a machine without a printer of its own it is the only printer.
         PrintDialogRequest request;
-        request.flags = PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
+        request.flags = PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES;
         ShowPrintDialog(ApplicationPrinter(), request);
-        if (!CreatePrinterInfoDC(ApplicationPrinter()))
+        if (!CreatePrinterInfoDC(ApplicationPrinter())) {
+            ShowMessageBox(kLayoutNoPrinter, MB_OK | MB_ICONEXCLAMATION);
             return false;
+        }
     }
     m_pDocTemplate = std::make_unique<CClothPreviewTemplate>(IDR_CLOTHPREVIEW);
     m_pMainWnd = m_pDocTemplate->CreateNewFrame(this);

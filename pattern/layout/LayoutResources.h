@@ -48,6 +48,9 @@ inline int PointParamY(intptr_t param)
 // The template's string: "Cloth Print Preview\nDORUZOZ\nPreview\n…"; its first field is the
 // frame's title.
 extern const char* const kClothPreviewDocString;
+// Told when the layout window cannot open in printer mode: no printer was chosen or set up.
+inline constexpr const char* kLayoutNoPrinter =
+    "没有可用的打印机，裁片排版窗口无法打开。请在打印对话框中选择一台打印机，或选择打印到文件(PDF)。";
 // The menu bar of resource 130.
 const std::vector<MenuEntry>& ClothPreviewMenu();
 // Toolbar 276: its buttons in order (0 a separator); null for another id.

@@ -6,6 +6,7 @@
 
 #include "FileDialog.h"
 #include "PieceFileTestSupport.h"
+#include "MessageBox.h"
 #include "PlotWriter.h"
 #include "PopupMenu.h"
 #include "PrintDialog.h"
@@ -44,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -286,11 +288,14 @@ TEST(LayoutWindowTest, ALayoutThatCannotStartLeavesNoWindowAndTheMainWindowBack)
         const char* name;
         int mode;
         void (*set)(Answers&);
+        std::optional<PrintDialogReply> printer; // how the print dialog is answered
+        bool told;                               // the user is told why
     };
     const Case cases[] = {
-        {"printer mode without a printer", 0, [](Answers&) {}},
-        {"the plotter dialog cancelled", 1, [](Answers& a) { a.plotterOk = false; }},
-        {"the print preset cancelled in plotter mode", 1, [](Answers& a) { a.presetOk = false; }},
+        {"printer mode, the print dialog cancelled without a printer", 0, [](Answers&) {}, std::nullopt, true},
+        {"printer mode, the dialog's OK without a printer", 0, [](Answers&) {}, PrintDialogReply{}, true},
+        {"the plotter dialog cancelled", 1, [](Answers& a) { a.plotterOk = false; }, std::nullopt, false},
+        {"the print preset cancelled in plotter mode", 1, [](Answers& a) { a.presetOk = false; }, std::nullopt, false},
     };
     shelltest::EnsureQtApp();
     for (const Case& c : cases) {
@@ -300,8 +305,15 @@ TEST(LayoutWindowTest, ALayoutThatCannotStartLeavesNoWindowAndTheMainWindowBack)
         ApplicationPrinter().setOutputFileName(QString());
         Answers answers;
         c.set(answers);
+        CPrintDialogCapture printer({c.printer});
+        CMessageBoxCapture box;
         LayoutSession s(c.mode, answers);
         ASSERT_NE(s.Main(), nullptr);
+        EXPECT_EQ(printer.m_requests.size(), c.mode == 0 ? 1u : 0u);
+        ASSERT_EQ(box.m_requests.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(box.m_requests[0].text, kLayoutNoPrinter);
+        }
         EXPECT_EQ(s.App().m_pPreviewThread, nullptr);
         EXPECT_FALSE(s.App().m_bPreviewRunning);
         EXPECT_TRUE(s.Main()->isVisible());
@@ -318,8 +330,8 @@ TEST(LayoutWindowTest, ThePrinterModeAsksThePrinterAndTheCancelledPresetEndsIt)
     answers.presetOk = false;
     LayoutSession s(0, answers);
     ASSERT_EQ(printer.m_requests.size(), 1u);
-    EXPECT_EQ(printer.m_requests[0].flags, unsigned(PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES |
-                                                     PD_HIDEPRINTTOFILE));
+    // Printing to a file is offered: on a machine without a printer it is the only one.
+    EXPECT_EQ(printer.m_requests[0].flags, unsigned(PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES));
     EXPECT_EQ(answers.asked, (std::vector<unsigned>{CPrintPresetDlg::IDD}));
     EXPECT_EQ(s.App().m_pPreviewThread, nullptr);
     EXPECT_TRUE(s.Main()->isVisible());

@@ -4,6 +4,8 @@
 // HPGL reader and rendered by hp2xx where it is installed; the typed page ranges that are refused;
 // the notches back on the seam line after the job.
 #include "CommPort.h"
+#include "Deliverable.h"
+#include "FileDialog.h"
 #include "HpglReader.h"
 #include "MessageBox.h"
 #include "PieceTestSupport.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -33,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -57,20 +61,26 @@ struct PlotChoice {
     int segmentLength = 300;
     bool plotterOk = true;
     bool presetOk = true;
+    QString scale; // the preset's scale; empty: as the preset offers it
     bool seamLines = true;
+    bool labels = true; // the five label boxes
     QString printedX = QStringLiteral("500"), printedY = QStringLiteral("500"); // over 500 drawn
     bool rangeOk = true;
     bool pageRange = false;
     QString from, to;
     bool pageByPage = false;
+    // When given, answers the plotter dialog in place of the choices above.
+    std::function<int(CPlotterDlg&)> plotter;
 };
 
 // The dialogs answered in the user's place; each asked dialog's id is noted.
 CDialog::ModalHandler Answer(const PlotChoice& c, std::vector<unsigned>* asked)
 {
-    return [c, asked](CDialog& dialog) {
+    return [c, asked](CDialog& dialog) -> int {
         asked->push_back(dialog.GetTemplateId());
         if (auto* d = dynamic_cast<CPlotterDlg*>(&dialog)) {
+            if (c.plotter)
+                return c.plotter(*d);
             if (!c.plotterOk)
                 return IDCANCEL;
             d->m_pModel->setCurrentText(c.model);
@@ -86,8 +96,12 @@ CDialog::ModalHandler Answer(const PlotChoice& c, std::vector<unsigned>* asked)
         if (auto* d = dynamic_cast<CPrintPresetDlg*>(&dialog)) {
             if (!c.presetOk)
                 return IDCANCEL;
+            if (!c.scale.isEmpty())
+                d->m_pScale->setCurrentIndex(d->m_pScale->findText(c.scale));
             if (d->m_pSeam->isChecked() != c.seamLines)
                 d->m_pSeam->click();
+            for (QCheckBox* box : {d->m_pStyleNo, d->m_pPieceName, d->m_pMaterial, d->m_pSizeName, d->m_pSetCount})
+                box->setChecked(c.labels);
             d->m_pDrawnX->setText(QStringLiteral("500"));
             d->m_pDrawnY->setText(QStringLiteral("500"));
             d->m_pPrintedX->setText(c.printedX);
@@ -123,6 +137,7 @@ protected:
     void TearDown() override
     {
         CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        CSettingsStore::Instance().DeleteKey(SharedPortSettingsKey());
         ::unsetenv("SUITE_DATA_DIR");
         fs::remove_all(m_dir);
     }
@@ -302,6 +317,157 @@ TEST_F(PlotCommandTest, SegmentedAt300AndASegmentAsLongAsThePaperIsNoSegment)
     }
 }
 
+TEST_F(PlotCommandTest, ALineWithoutHeightOrWidthIsPlottedAtTheScaleChosen)
+{
+    // One line of 1000 mm on paper of 1000 × 900 mm at resolution 1.000: one page, one stroke of
+    // 1000 mm times the scale the preset chose (tenths of a millimetre).
+    struct Case {
+        const char* name;
+        float x1, y1;
+        QString scale;
+        int length; // of the stroke, plot units (within one: the scale is a float)
+    };
+    const Case cases[] = {
+        {"a level line at Big", 1000, 0, QStringLiteral("Big"), 2300},
+        {"an upright line at Big", 0, 1000, QStringLiteral("Big"), 2300},
+        {"a level line at Middle", 1000, 0, QStringLiteral("Middle"), 1960},
+        {"an upright line at Small", 0, 1000, QStringLiteral("Small"), 1580},
+    };
+    std::vector<std::string> fontTold; // the missing stroke font: once in all, naming its folder
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto* line = new CDrawLine(0, 0, k.x1, k.y1);
+        Doc().AddObject(line);
+        PlotChoice c;
+        c.paperLength = 1000;
+        c.paperWidth = 900;
+        c.scale = k.scale;
+        CMessageBoxCapture box(IDYES);
+        Plot(c);
+        EXPECT_TRUE(Told(box).empty());
+        for (const MessageBoxRequest& r : box.m_requests)
+            if (r.text.find("单线体") != std::string::npos)
+                fontTold.push_back(r.text);
+        const hpglread::ReadPlot read = hpglread::ReadHpgl(Written(), 10000, 9000);
+        EXPECT_TRUE(read.wellFormed);
+        EXPECT_TRUE(read.inside);
+        EXPECT_EQ(read.pages, 1);
+        ASSERT_EQ(read.strokes.size(), 1u);
+        const hpglread::Stroke& st = read.strokes[0];
+        EXPECT_NEAR(std::abs(st.x1 - st.x0) + std::abs(st.y1 - st.y0), k.length, 1);
+        EXPECT_EQ(k.x1 > 0 ? st.y0 == st.y1 : st.x0 == st.x1, true);
+        View().GetDocumentData()->RemoveObject(line, false);
+        fs::remove(m_file);
+    }
+    ASSERT_EQ(fontTold.size(), 1u);
+    EXPECT_NE(fontTold[0].find(m_dir), std::string::npos) << fontTold[0];
+}
+
+TEST_F(PlotCommandTest, ThePlotterDialogShowsWhereEachPortLeadsAndKeepsTheChoiceForEveryProgram)
+{
+    Doc().AddObject(new CDrawLine(0, 0, 100, 50));
+    const std::string chosen = m_dir + "/lpt2.plt";
+    struct Seen {
+        std::string port, connection, device;
+        bool browse;
+    };
+    std::vector<Seen> seen;
+    int answers = 0;
+    std::vector<FileDialogRequest> browsed;
+    auto previousFiles = SetFileDialogHandler([&](const FileDialogRequest& r) -> std::optional<std::string> {
+        browsed.push_back(r);
+        return chosen;
+    });
+    auto look = [&](CPlotterDlg& d) {
+        seen.push_back({d.m_pPort->currentText().toStdString(), d.m_pConnection->currentText().toStdString(),
+                        d.m_pDevice->currentText().toStdString(), d.m_pBrowse->isEnabled()});
+    };
+    PlotChoice c;
+    c.plotter = [&](CPlotterDlg& d) {
+        ++answers;
+        if (answers == 1) {
+            // LPT1 leads to the file of the program's own settings; LPT2 to its default device.
+            d.m_pPort->setCurrentIndex(d.m_pPort->findText(QStringLiteral("LPT1")));
+            look(d);
+            d.m_pPort->setCurrentIndex(d.m_pPort->findText(QStringLiteral("LPT2")));
+            look(d);
+            // A serial device that is no device is refused.
+            d.m_pConnection->setCurrentIndex(d.m_pConnection->findText(QStringLiteral("串口设备")));
+            d.m_pDevice->setEditText(QString::fromStdString(m_dir + "/not-a-device"));
+            return IDOK;
+        }
+        // Then a file, chosen with 浏览….
+        d.m_pConnection->setCurrentIndex(d.m_pConnection->findText(QStringLiteral("文件")));
+        d.m_pBrowse->click();
+        look(d);
+        d.m_pPaperLengthEdit->setText(QStringLiteral("1000"));
+        d.m_pPaperWidthEdit->setText(QStringLiteral("900"));
+        return IDOK;
+    };
+    CMessageBoxCapture box(IDYES);
+    Plot(c);
+    SetFileDialogHandler(std::move(previousFiles));
+    EXPECT_EQ(answers, 2);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].port, "LPT1");
+    EXPECT_EQ(seen[0].connection, "文件");
+    EXPECT_EQ(seen[0].device, m_file);
+    EXPECT_TRUE(seen[0].browse);
+    EXPECT_EQ(seen[1].port, "LPT2");
+    EXPECT_EQ(seen[1].connection, "并口设备");
+    EXPECT_EQ(seen[1].device, "/dev/lp1");
+    EXPECT_FALSE(seen[1].browse);
+    EXPECT_EQ(seen[2].connection, "文件");
+    EXPECT_EQ(seen[2].device, chosen);
+    ASSERT_EQ(browsed.size(), 1u);
+    EXPECT_FALSE(browsed[0].open);
+    const std::vector<std::string> told = Told(box);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("/dev/"), std::string::npos) << told[0];
+
+    // The job went to the file chosen, and the choice is kept where all three programs read it;
+    // LPT1, left as it was, stays in the program's own settings.
+    EXPECT_EQ(View().PlotPortName, "LPT2");
+    std::ifstream in(chosen, std::ios::binary);
+    const std::string job(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(job.rfind("\x1b%-1B;BP;IN;PS", 0), 0u);
+    EXPECT_TRUE(hpglread::ReadHpgl(job, 40000, 36000).wellFormed);
+    std::string kept;
+    EXPECT_TRUE(CSettingsStore::Instance().GetString(SharedPortSettingsKey(), "LPT2", kept));
+    EXPECT_EQ(kept, chosen);
+    EXPECT_FALSE(CSettingsStore::Instance().GetString(SharedPortSettingsKey(), "LPT1", kept));
+    for (Deliverable program : {Deliverable::Gradora, Deliverable::Layora, Deliverable::Velmora}) {
+        SetCurrentDeliverable(program);
+        EXPECT_EQ(PortDevicePath("LPT2"), chosen) << DeliverableName(program);
+    }
+}
+
+TEST_F(PlotCommandTest, APatternPieceIsPlottedWithItsOwnLabelWhenTheBoxesAreTicked)
+{
+    // A pattern piece never made into a cut piece: its grain line holds no label.
+    CDrawPiece* piece = piece_test::MakeDartPiece();
+    piece->m_strMaterial = "DENIM";
+    piece->m_pGrainLine->m_strText.clear();
+    Doc().AddObject(piece);
+    std::vector<size_t> strokes;
+    for (bool labels : {false, true}) {
+        SCOPED_TRACE(labels);
+        PlotChoice c;
+        c.paperLength = 1000;
+        c.paperWidth = 900;
+        c.labels = labels;
+        CMessageBoxCapture box(IDYES);
+        Plot(c);
+        const hpglread::ReadPlot read = hpglread::ReadHpgl(Written(), 10000, 9000);
+        EXPECT_TRUE(read.wellFormed);
+        EXPECT_TRUE(read.inside);
+        strokes.push_back(read.strokes.size());
+        fs::remove(m_file);
+    }
+    // The label's letters are strokes of their own.
+    EXPECT_GT(strokes[1], strokes[0] + 10);
+}
+
 TEST_F(PlotCommandTest, ThePlotSetsThePieceLayoutBackToThePrinterFirst)
 {
     g_nPieceOutputMode = 1;
@@ -330,7 +496,8 @@ TEST_F(PlotCommandTest, NothingIsSentWhenTheUserStopsOrTheRangeIsRefused)
     const Case cases[] = {
         {"the plotter dialog cancelled: no port opened", 1, nullptr, "1", "2", true, nullptr},
         {"the preset cancelled: no port opened", 2, nullptr, "1", "2", true, nullptr},
-        {"a port that cannot be opened", 0, "/dev/no-such-plotter", "1", "2", true, kPlotterConnectFailed},
+        {"a port that cannot be opened: its device and why", 0, "/dev/no-such-plotter", "1", "2", true,
+         "绘图仪连接失败\n端口 LPT1：/dev/no-such-plotter\n原因：设备或文件不存在"},
         {"the range dialog cancelled", 3, nullptr, "1", "2", true, nullptr},
         {"an empty to-page", 0, nullptr, "1", "", true, nullptr},
         {"a from-page that is no number", 0, nullptr, "abc", "2", true, range.c_str()},

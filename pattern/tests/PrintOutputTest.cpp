@@ -69,8 +69,9 @@ TEST(PrintPagesTest, ThePageGridOfTheCases)
         int across, down, pages;
     };
     const Row rows[] = {
-        {"under 1 mm wide: no page", 4.0f, 500.0f, 200, 287, 0.23f, false, 0.23f, 0, 1, 0},
-        {"one line: no height", 500.0f, 0.0f, 200, 287, 0.196f, false, 0.196f, 1, 0, 0},
+        {"under 1 mm wide: one page", 4.0f, 500.0f, 200, 287, 0.23f, false, 0.23f, 1, 1, 1},
+        {"one line: no height, one page", 500.0f, 0.0f, 200, 287, 0.196f, false, 0.196f, 1, 1, 1},
+        {"one upright line: no width, two pages down", 0.0f, 2000.0f, 200, 287, 0.23f, false, 0.23f, 1, 2, 3},
         {"exactly one page wide", 200.0f / 0.23f, 100.0f, 200, 287, 0.23f, false, 0.23f, 1, 1, 1},
         {"one page and 1 mm more", 201.0f / 0.23f, 100.0f, 200, 287, 0.23f, false, 0.23f, 2, 1, 2},
         {"three across, two down: the map makes 7", 550.0f / 0.158f, 400.0f / 0.158f, 200, 287, 0.158f, false, 0.158f, 3, 2, 7},
@@ -414,6 +415,45 @@ TEST(PrintJobTest, TheDirectPrintWritesEveryPageAndTheMapIntoThePdf)
     }
 }
 
+TEST(PrintJobTest, ALevelOrUprightLineAlonePrintsItsPage)
+{
+    struct Case {
+        const char* name;
+        float x1, y1;
+    };
+    const Case cases[] = {{"level", 500.0f, 0.0f}, {"upright", 0.0f, 500.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        UseA4();
+        program.Doc()->AddObject(new CDrawLine(0.0f, 0.0f, c.x1, c.y1));
+        program.View()->PrintOnOneSheet = false;
+        program.View()->PrintScale = 0.23f;
+        const fs::path dir = OutputDir(std::string("line-") + c.name);
+        const fs::path pdf = dir / "line.pdf";
+        CPrintDialogCapture dialog({PrintDialogReply{pdf.string(), 0, 0}});
+        CMessageBoxCapture box;
+        program.Frame()->RouteCommand(ID_FILE_PRINT_DIRECT, nullptr);
+        ASSERT_EQ(dialog.m_requests.size(), 1u);
+        EXPECT_EQ(dialog.m_requests[0].maxPage, 1);
+        EXPECT_TRUE(box.m_requests.empty());
+        ASSERT_EQ(ReadText(pdf).rfind("%PDF", 0), 0u);
+        const std::vector<fs::path> pages = RenderPages(pdf, dir / "page");
+        if (pages.empty())
+            continue; // pdftoppm is not installed
+        ASSERT_EQ(pages.size(), 1u);
+        // The line is on the page: a run of ink 500 mm × 0.23 long at 40 dots per inch.
+        QImage image(QString::fromStdString(pages[0].string()));
+        ASSERT_FALSE(image.isNull());
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 230;
+        EXPECT_GT(ink, 100);
+    }
+}
+
 TEST(PrintJobTest, ANothingDrawingPrintsNoPageAndACancelPrintsNothing)
 {
     CProgramSession program;
@@ -443,6 +483,75 @@ TEST(PrintJobTest, ANothingDrawingPrintsNoPageAndACancelPrintsNothing)
         shelltest::ProcessEvents();
     }
     CDialog::SetModalHandler(std::move(previous));
+}
+
+// The text of a PDF (pdftotext), empty without poppler.
+std::string PdfText(const fs::path& pdf)
+{
+    if (::access("/usr/bin/pdftotext", X_OK) != 0)
+        return {};
+    const fs::path text = pdf.string() + ".txt";
+    const std::string command = "/usr/bin/pdftotext " + pdf.string() + " " + text.string();
+    if (std::system(command.c_str()) != 0)
+        return {};
+    return ReadText(text);
+}
+
+// A pattern piece that was never made into a cut piece (its grain line holds no label) prints
+// with its name, size and material as the preset's boxes choose.
+TEST(PrintCommandsTest, APatternPiecePrintsItsNameSizeAndMaterialAsTheBoxesChoose)
+{
+    struct Case {
+        const char* name;
+        bool pieceName, sizeName, material;
+        std::vector<const char*> shown, hidden;
+    };
+    const Case cases[] = {
+        {"every box ticked", true, true, true, {"FRONT", "XL-DENIM"}, {}},
+        {"no piece name", false, true, true, {"XL-DENIM"}, {"FRONT"}},
+        {"no material", true, true, false, {"FRONT", "XL"}, {"DENIM"}},
+        {"no size", true, false, true, {"FRONT", "DENIM"}, {"XL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        UseA4();
+        CDrawPiece* piece = piece_test::MakeDartPiece();
+        piece->m_strName = "FRONT";
+        piece->m_strSize = "XL";
+        piece->m_strMaterial = "DENIM";
+        piece->m_pGrainLine->m_strText.clear();
+        piece->m_pGrainLine->SetPoint(0, 10.0f, 40.0f);
+        piece->m_pGrainLine->SetPoint(1, 90.0f, 40.0f);
+        program.Doc()->AddObject(piece);
+        auto previous = CDialog::SetModalHandler([&c](CDialog& dialog) {
+            auto* preset = dynamic_cast<CPrintPresetDlg*>(&dialog);
+            if (!preset)
+                return IDCANCEL;
+            preset->m_pScale->setCurrentText(QStringLiteral("Big"));
+            preset->m_pPieceName->setChecked(c.pieceName);
+            preset->m_pSizeName->setChecked(c.sizeName);
+            preset->m_pMaterial->setChecked(c.material);
+            return IDOK;
+        });
+        const fs::path pdf = OutputDir(std::string("label-") + std::to_string(&c - cases)) / "label.pdf";
+        CPrintDialogCapture dialog({PrintDialogReply{pdf.string(), 0, 0}});
+        program.Frame()->RouteCommand(ID_FILE_PRINT, nullptr);
+        CDialog::SetModalHandler(std::move(previous));
+        if (program.View()->GetPrintPreview()) {
+            program.View()->ClosePrintPreview();
+            shelltest::ProcessEvents();
+        }
+        ASSERT_EQ(dialog.m_requests.size(), 1u);
+        const std::string text = PdfText(pdf);
+        if (text.empty())
+            continue; // pdftotext is not installed
+        for (const char* word : c.shown)
+            EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+        for (const char* word : c.hidden)
+            EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << text;
+    }
 }
 
 // ---- The preview ----

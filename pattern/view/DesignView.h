@@ -2249,8 +2249,9 @@ public:
     // (the last two are told); a page-by-page job of more pages than the writer counts is refused.
     // The pieces' notch marks go back on their seam lines after the pages.
     void PlotToPlotter(CPlotBuffer& buffer);
-    // Extents of the line entities and pieces, the scale 0.23, the page grid over the plotter's
-    // paper; a drawing without either leaves the grid as it was.
+    // Extents of the line entities and pieces, the scale the preset chose (Big 0.23, Middle 0.196,
+    // Small 0.158), the page grid over the plotter's paper (a drawing of only level or only upright
+    // lines takes one row or column); a drawing without either leaves the grid as it was.
     void PreparePlotPages(CDC* dc, CPrintInfo* info);
     // The view's mapping, then the page clip rectangle: the paper 3 units wider on every side.
     void PreparePlotPage(CDC* dc, CPrintInfo* info);

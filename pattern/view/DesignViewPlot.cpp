@@ -23,13 +23,6 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-// Every plot is laid out at this scale, whatever the preset chose.
-constexpr float kPlotScale = 0.23f;
-
-} // namespace
-
 void CDesignView::OnPrintToPlotter()
 {
     // The piece layout window goes back to laying pieces out for the printer.
@@ -55,9 +48,9 @@ void CDesignView::OnPrintToPlotter()
     if (preset.m_bOneSheet) {
         PrintOnOneSheet = true;
     } else {
-        // The plot lays itself out at its own scale; the preset's is kept for nothing else.
+        // The plot is laid out at the scale chosen: "Big", "Middle" or "Small".
         PrintOnOneSheet = false;
-        PrintScale = std::min(static_cast<float>(std::atof(preset.m_strScale.c_str()) * 0.01), 1.0f);
+        PrintScale = PrintScaleForName(preset.m_strScale);
     }
     PrintSeamLines = preset.m_bSeamLines != 0;
     PrintNetOutline = preset.m_bNetOutline != 0;
@@ -169,11 +162,12 @@ void CDesignView::PreparePlotPages(CDC* dc, CPrintInfo*)
     if (e.found) {
         const float w = e.maxX - e.minX, h = e.maxY - e.minY;
         DrawingExtent = CSize{static_cast<int>(std::trunc(w)), static_cast<int>(std::trunc(h))};
-        PrintScale = kPlotScale;
-        const PrintPageLayout layout = LayOutPrintPages(w, h, PaperLength, PaperWidth, kPlotScale, false);
+        // The scale chosen in the preset, held to the three it offers.
+        const PrintPageLayout layout = LayOutPrintPages(w, h, PaperLength, PaperWidth, PrintScale, false);
+        PrintScale = layout.scale;
         PagesAcross = layout.across;
         PagesDown = layout.down;
-        PrintExtent = {w * kPlotScale, h * kPlotScale};
+        PrintExtent = {w * PrintScale, h * PrintScale};
     }
     if (dc)
         dc->SetBkMode(TRANSPARENT);
@@ -196,7 +190,7 @@ void CDesignView::BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info)
     s.across = PagesAcross;
     s.down = PagesDown;
     s.origin = PrintOrigin;
-    s.scale = kPlotScale;
+    s.scale = PrintScale;
     s.errorX = PlotterErrorX;
     s.errorY = PlotterErrorY;
     s.extentWidth = DrawingExtent.cx;

@@ -423,7 +423,7 @@ void CDesignView::PrintPieceOnPage(CDC* dc, const PrintPage& page, CDrawPiece* p
 
     if (PrintAnnotations && piece->m_pGrainLine) {
         collect(piece->m_pGrainLine);
-        if (!piece->m_pGrainLine->m_strText.empty())
+        if (!piece->LabelText().empty())
             PrintGrainLabel(dc, page, piece);
     }
 

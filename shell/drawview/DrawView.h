@@ -315,8 +315,9 @@ public:
     // and when the device cannot be opened. While the view's writer still sends a job the port is
     // not opened: the user is told (kPlotterBusy) and the answer is false.
     bool OpenPlotterPort(const std::string& portName, CPlotBuffer* buffer);
-    // The start of a plot command: OpenPlotterPort with the view's buffer, "绘图仪连接失败" shown
-    // when the port cannot be opened.
+    // The start of a plot command: OpenPlotterPort with the view's buffer; when the port cannot be
+    // opened the user is told "绘图仪连接失败" with the port's device and the reason
+    // (PlotterConnectFailure).
     bool BeginPlotJob(const std::string& portName);
     // Hands the job built in PlotBuffer to the view's writer with the port PlotPortHandle (page by
     // page after PlotPageEnds, or whole); false when no port is open or a job still runs.
@@ -454,6 +455,8 @@ public:
     // pen, segmented output and its segment length (mm), the plotter factor and the drawing's
     // extent.
     HANDLE PlotPortHandle = nullptr;
+    // The system's error number of the last port that could not be opened (0 when it opened).
+    int PlotPortError = 0;
     std::string PlotCommand;
     std::string PlotPortName;
     int PlotPen = 1;

@@ -14,7 +14,7 @@ bool CDrawView::OpenPlotterPort(const std::string& portName, CPlotBuffer* buffer
         return false;
     }
     HANDLE port = nullptr;
-    const bool opened = ::OpenPlotterPort(portName, *buffer, port);
+    const bool opened = ::OpenPlotterPort(portName, *buffer, port, &PlotPortError);
     if (!port)
         return false; // no plotter port's name: nothing was touched
     // A port left open by a job abandoned before its writer started goes first.
@@ -33,7 +33,7 @@ bool CDrawView::BeginPlotJob(const std::string& portName)
     }
     if (OpenPlotterPort(portName, &PlotBuffer))
         return true;
-    ShowMessageBox(kPlotterConnectFailed);
+    ShowMessageBox(PlotterConnectFailure(portName, PlotPortError));
     return false;
 }
 

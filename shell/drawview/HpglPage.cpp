@@ -180,16 +180,24 @@ void CHpglPageWriter::Label(CDrawText* label, bool scaled)
 
 void CHpglPageWriter::GrainLabel(CDrawPiece* piece)
 {
+    // A pattern piece whose grain line holds no label is labelled with its own texts.
+    if (!piece || piece->LabelText().empty())
+        return;
     std::string first, second;
-    if (piece)
-        piece->GetLabelLines(m_s.labels, &first, &second);
-    GrainLabel(piece, first, second);
+    piece->GetLabelLines(m_s.labels, &first, &second);
+    WriteGrainLabel(piece->m_pGrainLine, first, second);
 }
 
 void CHpglPageWriter::GrainLabel(CDrawPiece* piece, const std::string& first, const std::string& second)
 {
     CDrawGrainLine* grain = piece ? piece->m_pGrainLine : nullptr;
-    if (!grain || grain->m_strText.empty() || grain->GetPointCount() < 2)
+    if (grain && !grain->m_strText.empty())
+        WriteGrainLabel(grain, first, second);
+}
+
+void CHpglPageWriter::WriteGrainLabel(CDrawGrainLine* grain, const std::string& first, const std::string& second)
+{
+    if (!grain || grain->GetPointCount() < 2)
         return;
     const float x0 = grain->GetPointX(0), y0 = grain->GetPointY(0);
     const float x1 = grain->GetPointX(1), y1 = grain->GetPointY(1);
@@ -229,7 +237,7 @@ void CHpglPageWriter::GrainLabel(CDrawPiece* piece, const std::string& first, co
 void CHpglPageWriter::PageEnd()
 {
     const int W = m_s.extentWidth < m_s.paperLength ? m_s.extentWidth : m_s.paperLength;
-    PageEnd(TruncToInt(static_cast<double>(W) * m_s.factor * 0.23 * 10.0));
+    PageEnd(TruncToInt(static_cast<double>(W) * m_s.factor * m_s.scale * 10.0));
 }
 
 void CHpglPageWriter::PageEnd(int x)

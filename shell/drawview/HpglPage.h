@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDC;
+class CDrawGrainLine;
 class CDrawPoint;
 class CDrawText;
 class CPlotBuffer;
@@ -82,8 +83,9 @@ public:
     void Text(CDrawText* text, bool forceFace);
     // A dimension's label: height -14, at its first point (scaled by the y scale when scaled).
     void Label(CDrawText* label, bool scaled = false);
-    // The grain line's two label lines along it, reading left to right: the lines given, or the
-    // piece's lines by the settings' label options.
+    // The grain line's two label lines along it, reading left to right: the lines given (when the
+    // grain line holds a label), or the piece's lines by the settings' label options (from its
+    // own texts when the grain line holds none, CDrawPiece::LabelText).
     void GrainLabel(CDrawPiece* piece);
     void GrainLabel(CDrawPiece* piece, const std::string& first, const std::string& second);
     // Flushes the slots and ends the page with a pen-up move to x and a page feed.
@@ -91,6 +93,7 @@ public:
     void PageEnd(int x);
 
 private:
+    void WriteGrainLabel(CDrawGrainLine* grain, const std::string& first, const std::string& second);
     // Strokes went in between: no pen stands where a segment left it.
     void ForgetPens();
     // The smallest slot whose end lies at or beyond x (plot units); -1 beyond the last.

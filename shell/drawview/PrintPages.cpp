@@ -119,6 +119,12 @@ PrintPageLayout LayOutPrintPages(float w, float h, int pageWidth, int pageHeight
     // holds, not an overflow.
     out.across = TruncToInt((w * scale - 1.0f) / hs + 1.0f);
     out.down = TruncToInt((h * scale - 1.0f) / vs + 1.0f);
+    // A drawing of only level (or only upright) lines, or one under a millimetre of paper across,
+    // still takes its one row or column of pages.
+    if (w >= 0.0f)
+        out.across = std::max(out.across, 1);
+    if (h >= 0.0f)
+        out.down = std::max(out.down, 1);
     if (out.across <= 0 || out.down <= 0) {
         out.across = std::max(out.across, 0);
         out.down = std::max(out.down, 0);

@@ -47,7 +47,8 @@ struct PrintPageLayout {
 
 // The drawing's extents w × h (model mm) on pages of pageWidth × pageHeight mm. One sheet: the
 // scale that fits the drawing on one page, at most 1.0. Otherwise the scale given, held to the
-// three print scales 0.23, 0.196 and 0.158 (within 0.001; any other becomes 0.196).
+// three print scales 0.23, 0.196 and 0.158 (within 0.001; any other becomes 0.196). A drawing
+// takes at least one page each way, a line without height (or width) included.
 PrintPageLayout LayOutPrintPages(float w, float h, int pageWidth, int pageHeight, float scale, bool oneSheet);
 
 // One number of the page map: the page, at its place (0.1 mm, page coordinates, y up).

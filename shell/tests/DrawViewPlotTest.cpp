@@ -7,6 +7,7 @@
 #include "PlotWriter.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
+#include "base/PlotBuffer.h"
 
 #include <QCoreApplication>
 
@@ -91,7 +92,7 @@ TEST_F(DrawViewPlotTest, AJobGoesFromThePortToTheWriterPageByPage)
     ASSERT_TRUE(RunUntil([&] { return !view.PlotWriter.IsBusy(); }));
     EXPECT_EQ(Written(), job);
     ASSERT_EQ(capture.m_requests.size(), 2u);
-    EXPECT_EQ(capture.m_requests[0].text, "单线体不存在!请将单线体字库拷贝到系统目录下!");
+    EXPECT_EQ(capture.m_requests[0].text, CPlotBuffer::MissingStrokeFontText(m_dir));
     EXPECT_EQ(capture.m_requests[1].text, kPlotNextPageQuestion);
 }
 
@@ -103,7 +104,8 @@ TEST_F(DrawViewPlotTest, AMissingDeviceOrAnotherNameFailsToConnect)
     EXPECT_FALSE(view.BeginPlotJob("COM1"));
     EXPECT_EQ(view.PlotPortHandle, INVALID_HANDLE_VALUE);
     ASSERT_EQ(capture.m_requests.size(), 2u);
-    EXPECT_EQ(capture.m_requests[1].text, "绘图仪连接失败");
+    // The failure names the port's device and why.
+    EXPECT_EQ(capture.m_requests[1].text, "绘图仪连接失败\n端口 COM1：/dev/no-such-plotter-port\n原因：设备或文件不存在");
     ASSERT_TRUE(view.PlotBuffer.Open(16));
     EXPECT_FALSE(view.OpenPlotterPort("LPT3", &view.PlotBuffer));
     EXPECT_FALSE(view.OpenPlotterPort("", &view.PlotBuffer));

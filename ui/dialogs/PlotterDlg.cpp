@@ -1,18 +1,25 @@
 #include "PlotterDlg.h"
 
 #include "Deliverable.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
+#include "PortDevices.h"
 #include "SettingsStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -78,6 +85,31 @@ void SelectFromProfile(QComboBox* list, const char* name, std::string& member)
     member = list->itemText(index).toStdString();
 }
 
+// The kinds of connection, in the order of the list.
+constexpr PortDeviceKind kConnectionKinds[] = {PortDeviceKind::Serial, PortDeviceKind::Parallel, PortDeviceKind::File};
+
+int ConnectionIndex(PortDeviceKind kind)
+{
+    for (int i = 0; i < 3; ++i)
+        if (kConnectionKinds[i] == kind)
+            return i;
+    return 0;
+}
+
+// The device list of a kind: the machine's devices, the path given kept in front when it is not
+// among them.
+void FillDeviceList(QComboBox* list, PortDeviceKind kind, const std::string& path)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const std::string& device : PortDeviceCandidates(kind))
+        list->addItem(QString::fromStdString(device));
+    const QString shown = QString::fromStdString(path);
+    if (!shown.isEmpty() && list->findText(shown, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+        list->insertItem(0, shown);
+    list->setEditText(shown);
+}
+
 } // namespace
 
 std::string PlotterSettingsKey()
@@ -112,8 +144,21 @@ CPlotterDlg::CPlotterDlg(QWidget* parent) : CDialog(IDD, parent)
     m_pPort = PlotterList(plotter, IDC_PORT, {"COM2", "COM1", "LPT1", "LPT2"});
     if (pattern)
         m_pPort->addItem(QString());
+    m_pConnection = PlotterList(plotter, IDC_CONNECTION, {"串口设备", "并口设备", "文件"});
+    m_pDevice = new QComboBox(plotter);
+    m_pDevice->setObjectName(QString::number(IDC_DEVICE));
+    m_pDevice->setEditable(true);
+    m_pDevice->setInsertPolicy(QComboBox::NoInsert);
+    m_pDevice->setMinimumContentsLength(24);
+    m_pBrowse = new QPushButton(QStringLiteral("浏览…"), plotter);
+    m_pBrowse->setObjectName(QString::number(IDC_BROWSE));
+    auto* deviceRow = new QHBoxLayout;
+    deviceRow->addWidget(m_pDevice, 1);
+    deviceRow->addWidget(m_pBrowse);
     plotterForm->addRow(QStringLiteral("型号"), m_pModel);
     plotterForm->addRow(QStringLiteral("端口"), m_pPort);
+    plotterForm->addRow(QStringLiteral("连接"), m_pConnection);
+    plotterForm->addRow(QStringLiteral("设备或文件"), deviceRow);
     plotterForm->addRow(QStringLiteral("分辨率"), m_pResolution);
     layout->addWidget(plotter);
 
@@ -139,6 +184,8 @@ CPlotterDlg::CPlotterDlg(QWidget* parent) : CDialog(IDD, parent)
     connect(m_pPort, &QComboBox::currentIndexChanged, this, [this] { OnSelchangePort(); });
     connect(m_pResolution, &QComboBox::currentIndexChanged, this, [this] { OnSelchangeResolution(); });
     connect(m_pSegPrint, &QCheckBox::clicked, this, [this] { OnSegPrint(); });
+    connect(m_pConnection, &QComboBox::currentIndexChanged, this, [this] { OnSelchangeConnection(); });
+    connect(m_pBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 }
 
 void CPlotterDlg::LoadValues()
@@ -151,6 +198,9 @@ bool CPlotterDlg::OnInitDialog()
     SelectFromProfile(m_pModel, "Style", m_strModel);
     SelectFromProfile(m_pPort, "Port", m_strPort);
     SelectFromProfile(m_pResolution, "Resolution", m_strResolution);
+    m_portDevices.clear();
+    m_strShownPort.clear();
+    ShowPortDevice();
 
     m_nPaperLength = ReadPlotterInt("PaperHeight", 0);
     if (m_nPaperLength == 0)
@@ -186,8 +236,79 @@ void CPlotterDlg::ShowMembers()
 bool CPlotterDlg::CheckValues()
 {
     int v;
-    return ReadRangeField(m_pSegLengthEdit, v) && ReadRangeField(m_pPaperWidthEdit, v) &&
-           ReadRangeField(m_pPaperLengthEdit, v);
+    if (!ReadRangeField(m_pSegLengthEdit, v) || !ReadRangeField(m_pPaperWidthEdit, v) ||
+        !ReadRangeField(m_pPaperLengthEdit, v))
+        return false;
+    const std::string path = m_pDevice->currentText().trimmed().toStdString();
+    const PortDeviceKind kind = kConnectionKinds[std::max(0, m_pConnection->currentIndex())];
+    const bool device = path.rfind("/dev/", 0) == 0;
+    std::error_code ec;
+    std::string problem;
+    if (path.empty())
+        problem = "请为端口 " + DevicePort() + " 选择设备或文件。";
+    else if (kind != PortDeviceKind::File && !device)
+        problem = "串口设备和并口设备在 /dev/ 下，例如 /dev/ttyS0、/dev/ttyUSB0、/dev/lp0。";
+    else if (kind == PortDeviceKind::File && (device || std::filesystem::is_directory(path, ec)))
+        problem = "请给出绘图文件的路径（不是设备或文件夹）。";
+    if (problem.empty())
+        return true;
+    ShowMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
+    m_pDevice->setFocus();
+    return false;
+}
+
+std::string CPlotterDlg::DevicePort() const
+{
+    const std::string& chosen = m_strPort;
+    return chosen == "COM1" || chosen == "COM2" || chosen == "LPT2" ? chosen : std::string("LPT1");
+}
+
+void CPlotterDlg::ShowPortDevice()
+{
+    m_strShownPort = DevicePort();
+    const auto edited = m_portDevices.find(m_strShownPort);
+    const std::string path = edited != m_portDevices.end() ? edited->second : PortDevicePath(m_strShownPort);
+    const PortDeviceKind kind = KindOfPortPath(path, m_strShownPort);
+    {
+        const QSignalBlocker quiet(m_pConnection);
+        m_pConnection->setCurrentIndex(ConnectionIndex(kind));
+    }
+    FillDeviceList(m_pDevice, kind, path);
+    m_pBrowse->setEnabled(kind == PortDeviceKind::File);
+}
+
+void CPlotterDlg::TakeShownDevice()
+{
+    if (m_strShownPort.empty())
+        return;
+    const std::string path = m_pDevice->currentText().trimmed().toStdString();
+    if (m_portDevices.count(m_strShownPort) || path != PortDevicePath(m_strShownPort))
+        m_portDevices[m_strShownPort] = path;
+}
+
+void CPlotterDlg::OnSelchangeConnection()
+{
+    const PortDeviceKind kind = kConnectionKinds[std::max(0, m_pConnection->currentIndex())];
+    std::string path = m_pDevice->currentText().trimmed().toStdString();
+    if (!path.empty() && KindOfPortPath(path, DevicePort()) != kind) {
+        const std::vector<std::string> devices = PortDeviceCandidates(kind);
+        path = devices.empty() ? std::string() : devices.front();
+    }
+    FillDeviceList(m_pDevice, kind, path);
+    m_pBrowse->setEnabled(kind == PortDeviceKind::File);
+}
+
+void CPlotterDlg::OnBrowse()
+{
+    FileDialogRequest request;
+    request.open = false;
+    request.defaultExt = "plt";
+    request.fileName = m_pDevice->currentText().trimmed().toStdString();
+    request.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    request.filter = "Plot Files(*.plt)|*.plt|All Files(*.*)|*.*||";
+    request.title = "绘图文件";
+    if (const std::optional<std::string> chosen = ShowFileDialog(request))
+        FillDeviceList(m_pDevice, PortDeviceKind::File, *chosen);
 }
 
 void CPlotterDlg::StoreValues()
@@ -211,6 +332,9 @@ void CPlotterDlg::OnOK()
     store.SetDword(key, "PaperWidth", static_cast<uint32_t>(m_nPaperWidth));
     store.SetDword(key, "SegPrint", static_cast<uint32_t>(m_bSegPrint));
     store.SetDword(key, "SegLength", static_cast<uint32_t>(m_nSegLength));
+    TakeShownDevice();
+    for (const auto& [port, path] : m_portDevices)
+        store.SetString(SharedPortSettingsKey(), port, path);
     accept();
 }
 
@@ -222,8 +346,11 @@ void CPlotterDlg::OnSelchangeModel()
 
 void CPlotterDlg::OnSelchangePort()
 {
-    if (m_pPort->currentIndex() >= 0)
-        m_strPort = m_pPort->currentText().toStdString();
+    if (m_pPort->currentIndex() < 0)
+        return;
+    TakeShownDevice();
+    m_strPort = m_pPort->currentText().toStdString();
+    ShowPortDevice();
 }
 
 void CPlotterDlg::OnSelchangeResolution()

@@ -11,15 +11,23 @@
 //   "SegLength"   integer  segment length (mm)                     missing: 300
 //
 // A string that is not in its list counts as missing. After OK the caller reads the public members.
+//
+// Below the port the dialog shows where the chosen port leads (PortDevices.h): a serial device, a
+// parallel device or a file, and lets the user choose another (the devices the machine has are
+// listed; a file is typed or chosen with 浏览…). OK keeps the ports whose device the user changed in
+// the table that all three programs read; a port left as it was is not written, so a path set up
+// by hand in a program's own settings goes on serving it.
 #pragma once
 
 #include "Dialog.h"
 
+#include <map>
 #include <string>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 // The settings key of the profile section "Plotter" of the running program ("KEST Software" in the
 // pattern and grading programs, "Kest Software" in the marker program).
@@ -36,6 +44,9 @@ public:
         IDC_SEGLENGTH = 1184,
         IDC_PAPERWIDTH = 1082,
         IDC_PAPERLENGTH = 1084,
+        IDC_CONNECTION = 1300, // 连接: 串口设备, 并口设备, 文件
+        IDC_DEVICE = 1301,     // 设备或文件: the path, a list of the machine's devices to choose from
+        IDC_BROWSE = 1302,     // 浏览…: a file to plot into
     };
 
     explicit CPlotterDlg(QWidget* parent = nullptr);
@@ -44,16 +55,26 @@ public:
     bool OnInitDialog();
     void LoadValues() override;
     // The three edits each hold a whole number in 1 … 999999; otherwise the OK is refused with
-    // the range message and the edit gets the focus.
+    // the range message and the edit gets the focus. The port's device must be named: a device
+    // under /dev/ for a serial or parallel device, a path outside /dev/ that is no folder for a
+    // file; otherwise the OK is refused saying so.
     bool CheckValues() override;
     void StoreValues() override;
     // Stores the settings in the profile, in this order: "Style", "Port", "Resolution",
-    // "PaperHeight", "PaperWidth", "SegPrint", "SegLength"; then closes with OK.
+    // "PaperHeight", "PaperWidth", "SegPrint", "SegLength"; then the ports whose device changed in
+    // the shared table; then closes with OK.
     void OnOK() override;
 
     void OnSelchangeModel();
     void OnSelchangePort();
     void OnSelchangeResolution();
+    // Another kind of connection chosen: the device list shows that kind's devices, and a path of
+    // the other kind gives way to the first of them (empty for a file).
+    void OnSelchangeConnection();
+    // 浏览…: a file to plot into, chosen with the save dialog.
+    void OnBrowse();
+    // The port whose device the dialog shows: the chosen port, the empty entry standing for LPT1.
+    std::string DevicePort() const;
     // The check box clicked: segmented flips, and the segment length edit is usable while it is 1.
     void OnSegPrint();
 
@@ -64,6 +85,9 @@ public:
     QLineEdit* m_pSegLengthEdit = nullptr;
     QLineEdit* m_pPaperWidthEdit = nullptr;
     QLineEdit* m_pPaperLengthEdit = nullptr;
+    QComboBox* m_pConnection = nullptr;
+    QComboBox* m_pDevice = nullptr;
+    QPushButton* m_pBrowse = nullptr;
 
     int m_nSegLength = 300;
     int m_bSegPrint = 0;
@@ -73,7 +97,14 @@ public:
     std::string m_strPort;
     std::string m_strResolution;
 
+    // The device paths the user gave ports in this dialog, by port.
+    std::map<std::string, std::string> m_portDevices;
+
 private:
     // Members into the controls.
     void ShowMembers();
+    // The shown port's device into the controls, and back into m_portDevices when changed.
+    void ShowPortDevice();
+    void TakeShownDevice();
+    std::string m_strShownPort;
 };

@@ -227,7 +227,13 @@ TEST(PlotTextTest, OpenLoadsTheStrokeFontOrSaysOnceThatItIsMissing)
         ASSERT_TRUE(buffer.Open(4096));
         EXPECT_FALSE(buffer.HasStrokeFont());
         ASSERT_EQ(capture.m_requests.size(), 1u);
-        EXPECT_EQ(capture.m_requests[0].text, "单线体不存在!请将单线体字库拷贝到系统目录下!");
+        EXPECT_EQ(capture.m_requests[0].text, CPlotBuffer::MissingStrokeFontText(dir.string()));
+        EXPECT_NE(capture.m_requests[0].text.find(dir.string()), std::string::npos);
+        // The next job without the font is not told again.
+        CPlotBuffer next;
+        ASSERT_TRUE(next.Open(4096));
+        EXPECT_FALSE(next.HasStrokeFont());
+        EXPECT_EQ(capture.m_requests.size(), 1u);
 
         const std::vector<uint8_t> font = strokefont::TestFont();
         std::ofstream(dir / "LineChar.TTF", std::ios::binary)
