@@ -1,12 +1,14 @@
 #include "Spreading.h"
 
 #include "Deliverable.h"
+#include "File.h"
 #include "MessageBox.h"
 #include "arcs/DrawArc.h"
 #include "base/DrawObj.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
 #include "curves/DrawCurve.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "lines/DrawLineBase.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -638,6 +641,20 @@ bool FollowOnPart(float x, float y, CDrawCutPiece* piece, int e, const CDrawObj*
     return PointAtLength(target, s, out);
 }
 
+// Whether the piece's record, as a file holds it, reads back as a piece.
+bool ReadsBack(CDrawCutPiece& piece)
+{
+    CMemFile out;
+    piece.Save(&out, false);
+    CMemFile in(out.Data().data(), out.Data().size());
+    try {
+        const CDrawCutPiece read(&in);
+        return in.GetPosition() == out.Data().size();
+    } catch (const CFileException&) {
+        return false;
+    }
+}
+
 // Moves grading point `record` of the piece to its base-size position plus (dx, dy) and spreads
 // the move (PropagateGradeDisplacement, given the record itself).
 void PropagateRecord(GradePointRecord* record, CDrawCutPiece* piece, float dx, float dy, float radiusChange,
@@ -840,8 +857,19 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
     }
     if (!piece)
         return 0;
+    // Moves that are finite numbers each can still carry a vertex past any float together (a point
+    // graded far one way and then far the other): the piece would hold coordinates that no piece
+    // file reads back. The piece is kept as it was and the point refused.
+    const CDrawCutPiece before(*piece);
     points.ClearMarks();
-    const SpreadRun run;
-    PropagateRecord(found, piece, dx, dy, 0.0f, space);
-    return 1;
+    {
+        const SpreadRun run;
+        PropagateRecord(found, piece, dx, dy, 0.0f, space);
+    }
+    if (ReadsBack(*piece))
+        return 1;
+    for (std::unique_ptr<CDrawCutPiece>& slot : space->pieces)
+        if (slot.get() == piece)
+            slot = std::make_unique<CDrawCutPiece>(before);
+    return 0;
 }

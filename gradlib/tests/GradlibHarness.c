@@ -612,6 +612,35 @@ static void PointsThatAreNoNumber(void)
     free(chain.bytes);
 }
 
+/* A point graded far out, each time to a finite number: to +3e38 and then to -3e38, a move of
+ * -6e38 that would carry its vertices past any float. That second point is refused with 0 and
+ * changes nothing; the file saved afterwards reads back. */
+static void PointsPastAnyFloat(void)
+{
+    Bytes chain = Record("chain-M.rec");
+    float rx = 0, ry = 0;
+    ChainReference(&rx, &ry);
+    const float corner[2] = {100 - rx, 0 - ry}, up[2] = {3e38f, 0 - ry}, down[2] = {-3e38f, 0 - ry};
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    CHECK(ExtendCloth(h, "front", "cloth", corner, up, "L") == 1);
+    unsigned char* before = GetExtendedCloth(h, "front", "cloth", "L");
+    CHECK(ExtendCloth(h, "front", "cloth", corner, down, "L") == 0);
+    unsigned char* after = GetExtendedCloth(h, "front", "cloth", "L");
+    CHECK(SameBlocks(before, after));
+    free(before);
+    free(after);
+    CHECK(SaveExtendFile(h, OutPath("far.pie")) == 1);
+    uint32_t r = LoadExtendFile(OutPath("far.pie"));
+    CHECK(r != 0);
+    if (r)
+        CHECK(FreeSpaceForExtend(r) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(chain.bytes);
+}
+
 /* The grading section of a piece file of bytes: its offset (0 when none is found). It ends the
  * file, and starts with its own length and the base size's name, "M". */
 static size_t SectionAt(const Bytes* file)
@@ -863,6 +892,7 @@ int main(int argc, char** argv)
     Files();
     RoundTrip();
     PointsThatAreNoNumber();
+    PointsPastAnyFloat();
     GroupsOutOfOrder();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);
