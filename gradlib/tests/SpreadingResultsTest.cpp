@@ -6,9 +6,9 @@
 // between two of its vertices and one from a vertex; some of its vertices are grading points
 // too. Some long parts are drawn in the ways that measure awkwardly: a vertex given twice (an
 // element of no length), a chain of arcs and lines, a closed ring beside it; in some runs a point
-// is graded twice. A run of graded points in three sizes is spread, as the library and as the
-// grading program do, and every point of every part of every size is kept. The places of the
-// cases added with those shapes were written by spreading every part vertex by vertex, as the
+// is graded twice, in some the records stand in the list in another order than the vertices. A run of graded points in
+// three sizes is spread, as the library and as the grading program do, and every point of every part of every size is
+// kept. The places of the cases added with those shapes were written by spreading every part vertex by vertex, as the
 // parts of at most 64 vertices are spread.
 //
 // A piece whose parts all have at most 64 vertices is spread exactly as before: its places are
@@ -58,7 +58,8 @@ struct Case {
     std::vector<int> brackets; // vertices of the long part made grading points
     Deliverable program;
     Shape shape = Shape::plain;
-    bool gradedTwice = false; // the first graded point is graded again at the end of each size
+    bool gradedTwice = false;     // the first graded point is graded again at the end of each size
+    bool recordsReversed = false; // the group's records stand in the list last first
 };
 
 FloatPoint ArcPoint(const Case& c, int i)
@@ -162,6 +163,9 @@ std::vector<Case> Cases()
         {"chain-120-pocket", false, 120, 500, 40, {30}, lib, Shape::pocket},
         {"chain-120-twice", false, 120, 500, 40, {60}, lib, Shape::plain, true},
         {"curve-120-twice", true, 120, 500, 40, {}, program, Shape::plain, true},
+        {"chain-40-reversed", false, 40, 300, 20, {10, 25}, lib, Shape::doubled, false, true},
+        {"chain-120-reversed", false, 120, 500, 40, {30, 80}, lib, Shape::doubled, false, true},
+        {"curve-120-reversed", true, 120, 500, 40, {50}, program, Shape::pocket, true, true},
     };
 }
 
@@ -173,6 +177,15 @@ std::vector<std::string> SpreadCase(const Case& c)
     EXPECT_TRUE(SetSizeTable(Sizes({"S", "M", "L", "XL"}, 1), &space));
     auto cut = CutOf(PieceOf(c), "前片", "面料", "M");
     EXPECT_TRUE(AddCutPiece(cut, &space));
+    if (c.recordsReversed) {
+        // As a piece file may hold them: the same records in another order.
+        std::vector<GradePointRecord> records;
+        for (auto pos = space.points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
+            records.push_back(*CGradePointList::GetRecord(pos));
+        space.points.RemoveAll();
+        for (auto r = records.rbegin(); r != records.rend(); ++r)
+            space.points.AppendRecord(*r);
+    }
     const CDrawCutPiece* base = space.pieces[1].get();
     const CDrawObj* longPart = GetPiecePart(base, 0, &space);
     // The record of the group at a place, as the list finds it (close vertices share one).
