@@ -770,6 +770,11 @@ void WritePieceFileSeeds()
     // A grading line's opening of size M that is no number: refused whole.
     std::memcpy(group.bytes.data() + 64 + 4, &kNoNumber, 4);
     extend("opening-no-number", pieces, grading);
+    // A grading point whose position is no number: refused whole as well.
+    const float opening = 0.0f;
+    std::memcpy(group.bytes.data() + 64 + 4, &opening, 4);
+    CGradePointList::GetRecord(points.GetHeadPosition())->x = kNoNumber;
+    extend("point-no-number", pieces, grading);
 
     // A head with a true thumbnail, as the dialog paints it.
     CMemFile head;

@@ -1,12 +1,14 @@
 #include "Spreading.h"
 
 #include "Deliverable.h"
+#include "File.h"
 #include "MessageBox.h"
 #include "arcs/DrawArc.h"
 #include "base/DrawObj.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
 #include "curves/DrawCurve.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "lines/DrawLineBase.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -51,12 +54,24 @@ double LengthTo(const CDrawObj* part, float x, float y)
     return line ? line->LengthToXY(x, y, 1) : 0.0;
 }
 
+// How near the last vertex of a part must lie to its first for the part to be closed.
+constexpr float kOnStart = 0.01f;
+
 double VertexLength(const CDrawObj* part, int v)
 {
     // A vertex the part does not have (a record of another piece's part) measures nothing.
-    if (v < 0 || v >= part->GetPointCount())
+    const int n = part->GetPointCount();
+    if (v < 0 || v >= n)
         return 0.0;
-    return LengthTo(part, part->GetPointX(v), part->GetPointY(v));
+    const float x = part->GetPointX(v), y = part->GetPointY(v);
+    // The last vertex of a closed part (a pocket, a ring) lies on its first: measured to where it
+    // lies, it would be at the start, and the stretch before it would run backwards. It lies at
+    // the part's end.
+    if (v > 0 && v == n - 1 && std::fabs(x - part->GetPointX(0)) <= kOnStart &&
+        std::fabs(y - part->GetPointY(0)) <= kOnStart)
+        if (const CDrawLineBase* line = AsLine(part))
+            return line->GetLength(nullptr, true);
+    return LengthTo(part, x, y);
 }
 
 // The points of a part, read and moved in constant time. A chain finds the element of a point by
@@ -78,8 +93,8 @@ public:
         for (CDrawObj* element : chain->GetChildren()) {
             const int c = element->GetPointCount();
             for (int j = 0; j + 1 < c; ++j)
-                joints.push_back({element, j, j == 0 ? previous : nullptr,
-                                  previous ? previous->GetPointCount() - 1 : 0});
+                joints.push_back(
+                    {element, j, j == 0 ? previous : nullptr, previous ? previous->GetPointCount() - 1 : 0});
             previous = element;
         }
         joints.push_back({previous, previous->GetPointCount() - 1, nullptr, 0});
@@ -139,18 +154,36 @@ std::vector<double> LongPartLengths(const CDrawObj* part, int n)
         return out;
     }
     if (typeid(*part) == typeid(CDrawPoly)) {
+        // A joint is measured as the chain measures it, along the element that ends there: an
+        // arc measures its own end in its way, which need not be its whole length.
         const auto* chain = static_cast<const CDrawPoly*>(part);
         float before = 0.0f;
+        const CDrawLineBase* previous = nullptr;
+        const CDrawObj* previousElement = nullptr;
+        float previousBefore = 0.0f;
+        auto end = [&]() {
+            // An element of no length measures no length to its end: the joint lies where it
+            // starts.
+            const int last = previousElement->GetPointCount() - 1;
+            const float along =
+                previous->LengthToXY(previousElement->GetPointX(last), previousElement->GetPointY(last), 1);
+            return along < 0.0f ? before : previousBefore + along;
+        };
         for (const CDrawObj* element : chain->GetChildren()) {
             const CDrawLineBase* line = AsLine(element);
             if (!line || element->GetPointCount() < 2)
                 return {};
             for (int j = 0; j + 1 < element->GetPointCount(); ++j)
-                out.push_back(j == 0 ? before
+                out.push_back(j == 0 ? (previous ? end() : before)
                                      : before + line->LengthToXY(element->GetPointX(j), element->GetPointY(j), 1));
+            previous = line;
+            previousElement = element;
+            previousBefore = before;
             before += line->GetLength(nullptr, true);
         }
-        out.push_back(before);
+        if (!previous)
+            return {};
+        out.push_back(end());
         if (static_cast<int>(out.size()) != n)
             out.clear();
     }
@@ -261,8 +294,8 @@ public:
 
     PartRecords& RecordsOn(const CGradePointList& points, const CDrawCutPiece* piece, int part)
     {
-        const auto key = std::make_pair(CGradePointList::KeyText(PieceName(piece)),
-                                        CGradePointList::KeyText(PieceMaterial(piece)));
+        const auto key =
+            std::make_pair(CGradePointList::KeyText(PieceName(piece)), CGradePointList::KeyText(PieceMaterial(piece)));
         auto it = m_records.find({piece, part});
         if (it == m_records.end())
             it = m_records.emplace(std::make_pair(piece, part), PartRecords(points, key, part)).first;
@@ -273,7 +306,7 @@ public:
     // once: the group's records are sorted into cells of 2 mm, so that each vertex looks at the
     // records of the nine cells about it only.
     const SpreadBrackets& BracketsOf(const CGradePointList& points, const std::pair<std::string, std::string>& key,
-                               const CDrawObj* base, bool skipNotches)
+                                     const CDrawObj* base, bool skipNotches)
     {
         auto it = m_brackets.find({base, skipNotches});
         if (it != m_brackets.end())
@@ -504,7 +537,8 @@ void SpreadLongPart(CDrawObj* target, const CDrawObj* base, int e, int p, float 
             }
             // The stretches touched are set anew: those in proportion now are kept.
             const int from = std::min(lo, p), to = std::max(hi, p);
-            std::erase_if(proportional, [&](const std::pair<int, int>& s) { return s.first <= to && s.second >= from; });
+            std::erase_if(proportional,
+                          [&](const std::pair<int, int>& s) { return s.first <= to && s.second >= from; });
             if (evenBefore && lo < p)
                 proportional.push_back({lo, p});
             if (evenAfter && p < hi)
@@ -605,6 +639,20 @@ bool FollowOnPart(float x, float y, CDrawCutPiece* piece, int e, const CDrawObj*
     const double t = segment != 0.0 ? (LengthTo(base, x, y) - run.Length(base, i0)) / segment : 0.0;
     const double s = VertexLength(target, i0) + t * ElementArcLength(i0, i1, target);
     return PointAtLength(target, s, out);
+}
+
+// Whether the piece's record, as a file holds it, reads back as a piece.
+bool ReadsBack(CDrawCutPiece& piece)
+{
+    CMemFile out;
+    piece.Save(&out, false);
+    CMemFile in(out.Data().data(), out.Data().size());
+    try {
+        const CDrawCutPiece read(&in);
+        return in.GetPosition() == out.Data().size();
+    } catch (const CFileException&) {
+        return false;
+    }
 }
 
 // Moves grading point `record` of the piece to its base-size position plus (dx, dy) and spreads
@@ -809,8 +857,19 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
     }
     if (!piece)
         return 0;
+    // Moves that are finite numbers each can still carry a vertex past any float together (a point
+    // graded far one way and then far the other): the piece would hold coordinates that no piece
+    // file reads back. The piece is kept as it was and the point refused.
+    const CDrawCutPiece before(*piece);
     points.ClearMarks();
-    const SpreadRun run;
-    PropagateRecord(found, piece, dx, dy, 0.0f, space);
-    return 1;
+    {
+        const SpreadRun run;
+        PropagateRecord(found, piece, dx, dy, 0.0f, space);
+    }
+    if (ReadsBack(*piece))
+        return 1;
+    for (std::unique_ptr<CDrawCutPiece>& slot : space->pieces)
+        if (slot.get() == piece)
+            slot = std::make_unique<CDrawCutPiece>(before);
+    return 0;
 }

@@ -50,7 +50,8 @@ void RegradePartAllSizes(int part, const std::string& name, const std::string& m
 // Applies one graded point: base and graded are relative to the reference point of the group's
 // base-size piece; the grading point is the first key record of the group within 3.0 of base. 1
 // when it was applied (the base size: nothing moves, still 1); 0, nothing changed, without such a
-// grading point or a piece of that size, or when a point, or the displacement between them, is no
-// finite number.
+// grading point or a piece of that size, when a point, or the displacement between them, is no
+// finite number, or when the moves would leave the piece with a coordinate past any float (the
+// piece is then kept as it was).
 int ApplyGradedPoint(const std::string& name, const std::string& material, FloatPoint base, FloatPoint graded,
                      const std::string& sizeName, GradingSpace* space);

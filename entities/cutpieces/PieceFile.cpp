@@ -103,6 +103,10 @@ void ReadSection(CFile& file, PieceFileGrading& grading)
         in.ReadExact(&r, sizeof r);
         if (r.linkCount < 0 || r.linkCount > GradePointRecord::kMaxLinks)
             Damaged(file, "grading point with " + std::to_string(r.linkCount) + " links");
+        // A point between vertices keeps the position it has here, and its following is measured
+        // from it; the angle turns the amounts typed for it.
+        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.angle))
+            Damaged(file, "grading point whose position or angle is no number");
     }
 
     const int32_t sizes = in.ReadI32();

@@ -249,17 +249,21 @@ TEST_F(FilesWithoutNumbersTest, APieceRuleWithAPairOrAngleThatIsNoNumberIsRefuse
     }
 }
 
-// A graded piece file whose grading line has an opening that is no number for one of its sizes
-// is refused by 打开; the same file with finite openings opens, and so does one whose opening
-// that is no number lies in a place of no size of the file.
+// A graded piece file whose grading line has an opening that is no number for one of its sizes,
+// or whose grading point (one lying between the vertices of a part) has a position or an
+// angle that is none, is refused by 打开; the same file with finite numbers opens, and so does one
+// whose opening that is no number lies in a place of no size of the file.
 TEST_F(FilesWithoutNumbersTest, AGradingLineOpeningThatIsNoNumberRefusesThePieceFile)
 {
+    enum class Point { x, y, angle };
     struct Case {
         const char* what;
         size_t which; // q1, q2, q3
         size_t size;  // place in the entry's 60
         float value;
         bool opens;
+        Point field = Point::x; // of the grading point
+        float number = 50.0f;
     };
     const Case cases[] = {
         {"all finite", 0, 0, 2.5f, true},
@@ -267,6 +271,9 @@ TEST_F(FilesWithoutNumbersTest, AGradingLineOpeningThatIsNoNumberRefusesThePiece
         {"q2 of M infinite", 1, 1, kInf, false},
         {"q3 of L minus infinite", 2, 2, -kInf, false},
         {"q1 of a place past the sizes", 0, 59, kNaN, true},
+        {"the point's x not a number", 0, 0, 2.5f, false, Point::x, kNaN},
+        {"the point's y infinite", 0, 0, 2.5f, false, Point::y, kInf},
+        {"the point's angle not a number", 0, 0, 2.5f, false, Point::angle, kNaN},
     };
     Start();
     for (const Case& c : cases) {
@@ -281,6 +288,16 @@ TEST_F(FilesWithoutNumbersTest, AGradingLineOpeningThatIsNoNumberRefusesThePiece
         const Bytes lineRecord = piece_file_test::PolyRecord(line);
         group.insert(group.end(), lineRecord.begin(), lineRecord.end());
         spec.groups.push_back(group);
+        // A point at (50,20) linked between the vertices of the outline's first part.
+        GradePointRecord point;
+        point.x = 50;
+        point.y = 20;
+        std::strncpy(point.name, "front", sizeof point.name - 1);
+        std::strncpy(point.material, "fabric", sizeof point.material - 1);
+        point.linkCount = 1;
+        point.pointIndex[0] = -1;
+        (c.field == Point::x ? point.x : c.field == Point::y ? point.y : point.angle) = c.number;
+        spec.points.push_back(point);
         spec.sizes = {piece_file_test::SizeBytes("S", 0x0000FF, false), piece_file_test::SizeBytes("M", 0x808000, true),
                       piece_file_test::SizeBytes("L", 0x00FFFF, false)};
         m_box.m_requests.clear();

@@ -395,6 +395,40 @@ static void FivePoints(void)
     free(ref.bytes);
 }
 
+/* A closed pocket (ring-M.rec: (20,20), (50,20), (80,20), (80,60), (20,60), (20,20)) whose start
+ * is graded from (20,20) to (24,22) in size L: its end lies on its start, and it spreads along its
+ * whole length of 200, vertex v by (200 - L(v)) / 200 of the move: (50,20) to (53.4,21.7), (80,60)
+ * to (82,61), (20,60) to (20.8,60.4). The line that starts in the middle of the last side (20,40)
+ * stays in the middle of it, at (20.4,40.2). */
+static void ClosedPocket(void)
+{
+    Bytes ring = Record("ring-M.rec"), ref = Record("ring-M.ref");
+    float rx = 0, ry = 0;
+    char text[64] = {0};
+    memcpy(text, ref.bytes, ref.size < 63 ? ref.size : 63);
+    CHECK(sscanf(text, "%f %f", &rx, &ry) == 2);
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&ring);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    const float base[2] = {20 - rx, 20 - ry}, graded[2] = {24 - rx, 22 - ry};
+    CHECK(ExtendCloth(h, "ring", "cloth", base, graded, "L") == 1);
+    unsigned char* l = GetExtendedCloth(h, "ring", "cloth", "L");
+    CHECK(l != NULL);
+    if (l) {
+        static const float moved[][2] = {{24, 22}, {53.4f, 21.7f}, {82, 61}, {20.8f, 60.4f}, {20.4f, 40.2f}};
+        for (size_t i = 0; i < sizeof moved / sizeof moved[0]; ++i)
+            if (!HoldsPair(l, moved[i][0], moved[i][1])) {
+                fprintf(stderr, "closed pocket, size L: no point at (%g, %g)\n", moved[i][0], moved[i][1]);
+                ++g_failures;
+            }
+    }
+    free(l);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(ring.bytes);
+    free(ref.bytes);
+}
+
 /* A piece that came unfolded comes out folded, as the workspace holds it. */
 static void FoldedOut(void)
 {
@@ -572,6 +606,35 @@ static void PointsThatAreNoNumber(void)
     void* l = r ? GetExtendedCloth(r, "front", "cloth", "L") : NULL;
     CHECK(l != NULL);
     free(l);
+    if (r)
+        CHECK(FreeSpaceForExtend(r) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(chain.bytes);
+}
+
+/* A point graded far out, each time to a finite number: to +3e38 and then to -3e38, a move of
+ * -6e38 that would carry its vertices past any float. That second point is refused with 0 and
+ * changes nothing; the file saved afterwards reads back. */
+static void PointsPastAnyFloat(void)
+{
+    Bytes chain = Record("chain-M.rec");
+    float rx = 0, ry = 0;
+    ChainReference(&rx, &ry);
+    const float corner[2] = {100 - rx, 0 - ry}, up[2] = {3e38f, 0 - ry}, down[2] = {-3e38f, 0 - ry};
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    CHECK(ExtendCloth(h, "front", "cloth", corner, up, "L") == 1);
+    unsigned char* before = GetExtendedCloth(h, "front", "cloth", "L");
+    CHECK(ExtendCloth(h, "front", "cloth", corner, down, "L") == 0);
+    unsigned char* after = GetExtendedCloth(h, "front", "cloth", "L");
+    CHECK(SameBlocks(before, after));
+    free(before);
+    free(after);
+    CHECK(SaveExtendFile(h, OutPath("far.pie")) == 1);
+    uint32_t r = LoadExtendFile(OutPath("far.pie"));
+    CHECK(r != 0);
     if (r)
         CHECK(FreeSpaceForExtend(r) == 1);
     CHECK(FreeSpaceForExtend(h) == 1);
@@ -825,9 +888,11 @@ int main(int argc, char** argv)
     FoldedOut();
     LongTexts();
     FivePoints();
+    ClosedPocket();
     Files();
     RoundTrip();
     PointsThatAreNoNumber();
+    PointsPastAnyFloat();
     GroupsOutOfOrder();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);

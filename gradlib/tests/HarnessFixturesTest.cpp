@@ -266,4 +266,29 @@ TEST(HarnessFixturesTest, TheFivePointRecordIsTheSpreadingCasesPiece)
     CheckFile("five-M.ref", std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
 }
 
+// ring-M.rec: the rectangle (0,0)-(100,80) "ring"/"cloth" of size M with a closed pocket inside, a
+// chain (20,20), (50,20), (80,20), (80,60), (20,60) and back to (20,20), and a line from the middle
+// of the pocket's last side (20,40) out to (10,40); ring-M.ref: its reference point once the
+// workspace holds it.
+TEST(HarnessFixturesTest, TheRingRecordIsAPieceWithAClosedPocket)
+{
+    DeliverableGuard library(Deliverable::Gradlib);
+    auto piece = cut_test::PathPiece(cut_test::RectanglePath(0, 0, 100, 80));
+    const FloatPoint corners[] = {{20, 20}, {50, 20}, {80, 20}, {80, 60}, {20, 60}, {20, 20}};
+    auto* ring = new CDrawPoly;
+    for (int i = 0; i < 5; ++i)
+        ring->CDrawComposite::AddChild(new CDrawLine(corners[i].x, corners[i].y, corners[i + 1].x, corners[i + 1].y));
+    piece->AddInnerEntity(ring, 0);
+    piece->AddInnerEntity(new CDrawLine(20, 40, 10, 40), 0);
+    auto cut = CutOf(std::move(piece), "ring", "cloth", "M");
+    CheckFile("ring-M.rec", RecordOf(*cut));
+    GradingSpace space;
+    ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+    ASSERT_TRUE(AddCutPiece(cut, &space));
+    const CDrawPoint ref = FindPieceOfSize("ring", "cloth", "M", &space)->GetReferencePoint();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g %.9g\n", ref.GetPointX(0), ref.GetPointY(0));
+    CheckFile("ring-M.ref", std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
+}
+
 } // namespace harness_fixtures_test

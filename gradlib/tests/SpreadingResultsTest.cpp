@@ -4,8 +4,12 @@
 // has one long part (a curve or a chain through points on a wavy arc, its vertices far apart or
 // closer than a millimetre), closed by two straight lines, with an inner line from a point
 // between two of its vertices and one from a vertex; some of its vertices are grading points
-// too. A run of graded points in three sizes is spread, as the library and as the grading program
-// do, and every point of every part of every size is kept.
+// too. Some long parts are drawn in the ways that measure awkwardly: a vertex given twice (an
+// element of no length), a chain of arcs and lines, a closed ring beside it; in some runs a point
+// is graded twice, in some the records stand in the list in another order than the vertices. A run of graded points in
+// three sizes is spread, as the library and as the grading program do, and every point of every part of every size is
+// kept. The places of the cases added with those shapes were written by spreading every part vertex by vertex, as the
+// parts of at most 64 vertices are spread.
 //
 // A piece whose parts all have at most 64 vertices is spread exactly as before: its places are
 // the same floats. A longer part was spread again from each of its following points, which only
@@ -13,6 +17,7 @@
 // thousandth of a millimetre.
 #include "GradingTestSupport.h"
 #include "Spreading.h"
+#include "arcs/DrawArc.h"
 #include "chains/DrawPoly.h"
 #include "curves/DrawCurve.h"
 #include "fills/DrawFill.h"
@@ -36,14 +41,25 @@ using namespace grading_test;
 
 const std::string kResults = std::string(SUITE_TEST_DATA_DIR) + "/spreading-results.txt";
 
+// How the long part is drawn besides its run of vertices.
+enum class Shape {
+    plain,
+    doubled,  // one vertex given twice: a chain's element of no length, a curve's node repeated
+    withArcs, // a chain whose every other element is an arc through three of the vertices
+    pocket,   // besides, a closed long chain inside the piece, its start a grading point
+};
+
 struct Case {
     const char* name;
     bool curve;
     int vertices;
-    float radius;       // of the arc the vertices lie on (mm)
-    float wave;         // amplitude of the wave along it
+    float radius;              // of the arc the vertices lie on (mm)
+    float wave;                // amplitude of the wave along it
     std::vector<int> brackets; // vertices of the long part made grading points
     Deliverable program;
+    Shape shape = Shape::plain;
+    bool gradedTwice = false;     // the first graded point is graded again at the end of each size
+    bool recordsReversed = false; // the group's records stand in the list last first
 };
 
 FloatPoint ArcPoint(const Case& c, int i)
@@ -53,22 +69,48 @@ FloatPoint ArcPoint(const Case& c, int i)
     return {static_cast<float>(r * std::cos(a)), static_cast<float>(0.6 * r * std::sin(a))};
 }
 
+// Vertex i of the closed ring inside a pocket case: a wavy circle about (0, radius / 4) whose last
+// vertex (c.vertices - 1) is its first.
+FloatPoint RingPoint(const Case& c, int i)
+{
+    const double a = 2 * 3.14159265358979 * (i % (c.vertices - 1)) / (c.vertices - 1);
+    const double r = c.radius / 5 + c.wave / 4 * std::sin(5.0 * a);
+    return {static_cast<float>(r * std::cos(a)), static_cast<float>(c.radius / 4 + r * std::sin(a))};
+}
+
+// The long part's vertices: c.vertices of them, one of them given twice when the shape asks.
+std::vector<FloatPoint> LongPartPoints(const Case& c)
+{
+    std::vector<FloatPoint> out;
+    for (int i = 0; i < c.vertices; ++i)
+        out.push_back(ArcPoint(c, i));
+    if (c.shape == Shape::doubled)
+        out.insert(out.begin() + c.vertices / 2, out[static_cast<size_t>(c.vertices / 2)]);
+    return out;
+}
+
 std::unique_ptr<CDrawPiece> PieceOf(const Case& c)
 {
     CDrawFill fill;
+    const std::vector<FloatPoint> points = LongPartPoints(c);
     if (c.curve) {
         auto* curve = new CDrawCurve;
-        for (int i = 0; i < c.vertices; ++i) {
-            const FloatPoint p = ArcPoint(c, i);
+        for (const FloatPoint& p : points)
             curve->AppendNode(p.x, p.y, 1.0f, false);
-        }
         curve->RecomputeSpline();
         fill.CDrawComposite::AddChild(curve);
     } else {
         auto* chain = new CDrawPoly;
-        for (int i = 0; i + 1 < c.vertices; ++i) {
-            const FloatPoint a = ArcPoint(c, i), b = ArcPoint(c, i + 1);
-            chain->CDrawComposite::AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
+        for (size_t i = 0; i + 1 < points.size();) {
+            const FloatPoint a = points[i], b = points[i + 1];
+            if (c.shape == Shape::withArcs && i % 4 == 0 && i + 2 < points.size()) {
+                const FloatPoint z = points[i + 2];
+                chain->CDrawComposite::AddChild(new CDrawArc(a.x, a.y, b.x, b.y, z.x, z.y));
+                i += 2;
+            } else {
+                chain->CDrawComposite::AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
+                i += 1;
+            }
         }
         fill.CDrawComposite::AddChild(chain);
     }
@@ -84,6 +126,15 @@ std::unique_ptr<CDrawPiece> PieceOf(const Case& c)
     piece->AddInnerEntity(new CDrawLine(mid.x, mid.y, mid.x / 2, mid.y / 2), 0);
     const FloatPoint v = ArcPoint(c, 2 * c.vertices / 3);
     piece->AddInnerEntity(new CDrawLine(v.x, v.y, v.x / 3, v.y / 3 + 5), 0);
+    if (c.shape == Shape::pocket) {
+        // A closed wavy ring about (0, radius / 4), its last vertex on its first.
+        auto* ring = new CDrawPoly;
+        for (int i = 0; i + 1 < c.vertices; ++i) {
+            const FloatPoint a = RingPoint(c, i), b = RingPoint(c, i + 1);
+            ring->CDrawComposite::AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
+        }
+        piece->AddInnerEntity(ring, 0);
+    }
     return piece;
 }
 
@@ -103,6 +154,18 @@ std::vector<Case> Cases()
         {"chain-200-dense", false, 200, 100, 5, {100}, lib},
         {"curve-200-dense", true, 200, 100, 5, {}, lib},
         {"curve-150-program-dense", true, 150, 70, 3, {50}, program},
+        {"chain-40-doubled", false, 40, 300, 20, {10}, lib, Shape::doubled},
+        {"chain-120-doubled", false, 120, 500, 40, {30}, lib, Shape::doubled},
+        {"curve-120-doubled", true, 120, 500, 40, {30}, program, Shape::doubled},
+        {"chain-41-arcs", false, 41, 300, 20, {8}, lib, Shape::withArcs},
+        {"chain-121-arcs", false, 121, 500, 40, {40}, lib, Shape::withArcs},
+        {"chain-40-pocket", false, 40, 300, 20, {10}, lib, Shape::pocket},
+        {"chain-120-pocket", false, 120, 500, 40, {30}, lib, Shape::pocket},
+        {"chain-120-twice", false, 120, 500, 40, {60}, lib, Shape::plain, true},
+        {"curve-120-twice", true, 120, 500, 40, {}, program, Shape::plain, true},
+        {"chain-40-reversed", false, 40, 300, 20, {10, 25}, lib, Shape::doubled, false, true},
+        {"chain-120-reversed", false, 120, 500, 40, {30, 80}, lib, Shape::doubled, false, true},
+        {"curve-120-reversed", true, 120, 500, 40, {50}, program, Shape::pocket, true, true},
     };
 }
 
@@ -114,6 +177,15 @@ std::vector<std::string> SpreadCase(const Case& c)
     EXPECT_TRUE(SetSizeTable(Sizes({"S", "M", "L", "XL"}, 1), &space));
     auto cut = CutOf(PieceOf(c), "前片", "面料", "M");
     EXPECT_TRUE(AddCutPiece(cut, &space));
+    if (c.recordsReversed) {
+        // As a piece file may hold them: the same records in another order.
+        std::vector<GradePointRecord> records;
+        for (auto pos = space.points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
+            records.push_back(*CGradePointList::GetRecord(pos));
+        space.points.RemoveAll();
+        for (auto r = records.rbegin(); r != records.rend(); ++r)
+            space.points.AppendRecord(*r);
+    }
     const CDrawCutPiece* base = space.pieces[1].get();
     const CDrawObj* longPart = GetPiecePart(base, 0, &space);
     // The record of the group at a place, as the list finds it (close vertices share one).
@@ -124,13 +196,23 @@ std::vector<std::string> SpreadCase(const Case& c)
         EXPECT_NE(r, nullptr) << p.x << ", " << p.y;
         return r;
     };
+    const int last = longPart->GetPointCount() - 1;
     std::vector<FloatPoint> graded = {{longPart->GetPointX(0), longPart->GetPointY(0)},
-                                      {longPart->GetPointX(c.vertices - 1), longPart->GetPointY(c.vertices - 1)}};
+                                      {longPart->GetPointX(last), longPart->GetPointY(last)}};
     for (int m : c.brackets) {
         const FloatPoint p{longPart->GetPointX(m), longPart->GetPointY(m)};
         recordAt(p)->grading = 1;
         graded.push_back(p);
     }
+    if (c.shape == Shape::pocket) {
+        // The ring's start, and a vertex half way round it.
+        graded.push_back(RingPoint(c, 0));
+        const FloatPoint half = RingPoint(c, (c.vertices - 1) / 2);
+        recordAt(half)->grading = 1;
+        graded.push_back(half);
+    }
+    if (c.gradedTwice)
+        graded.push_back(graded.front());
     // Size by size, each graded point by its own step.
     const int sizes[] = {0, 2, 3};
     for (int s : sizes) {
