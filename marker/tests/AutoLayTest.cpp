@@ -27,6 +27,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace layora_test {
 namespace {
@@ -176,6 +180,28 @@ TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)
         shelltest::ProcessEvents();
         CloseSingleInstanceMutex();
     }
+}
+
+TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachSizeFacesOneWayAndTheSizesAlternate)
+{
+    // 同号型裁片180度旋转: every copy of a size faces the way its size faces; the second size
+    // taken from the bar faces against the first.
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    for (const char* size : {"S", "M"})
+        for (const char* name : {"F", "B"})
+            pieces.push_back(MarkerPiece(name, size, "A", 2, 0, nullptr, 60, 40));
+    StartWith(20, 200, 1, {pieces[0].get(), pieces[1].get(), pieces[2].get(), pieces[3].get()});
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 8u);
+    std::map<std::string, std::set<bool>> halfTurned; // by size
+    for (CDrawCutPiece* p : Laid()) {
+        const float turn = p->m_info.GetFloat(CutPieceInfo::kRotation);
+        halfTurned[p->m_info.GetText(CutPieceInfo::kSizeName)].insert(
+            std::fabs(std::remainder(turn, 2 * kAutoLayPi)) > kAutoLayPi / 2);
+    }
+    EXPECT_EQ(halfTurned["S"], std::set<bool>{false});
+    EXPECT_EQ(halfTurned["M"], std::set<bool>{true});
+    ExpectSoundLay();
 }
 
 TEST_F(AutoLayTest, MirroredCopiesKeepTheirGrainAlongTheLengthWhenNothingTurns)
