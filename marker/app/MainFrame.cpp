@@ -455,6 +455,9 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         treeBar->RemoveAllFabrics();
         gridBar->Clear();
         pieceBar->m_bFabricsConfirmed = 0;
+        // The figures of the marker that was go with it: the panes show their names again.
+        for (int i = 1; i <= 5; ++i)
+            ShowPaneText(i, QString::fromStdString(LoadString(kPaneIds[i])));
         return 1;
     case WM_ADD_FABRIC_ITEM:
         treeBar->AddFabric(fabric, 0);

@@ -130,6 +130,7 @@ TEST_F(AutoLayTest, TheViewShowsTheLayAndANewMarkerWithoutAnotherRepaint)
     const QImage laid = shown();
     EXPECT_TRUE(laid != empty);
     EXPECT_TRUE(laid == repainted());
+    EXPECT_EQ(Pane(3), "已排:4");
 
     CMessageBoxCapture boxes(IDNO);
     Command(ID_FILE_NEW);
@@ -137,6 +138,10 @@ TEST_F(AutoLayTest, TheViewShowsTheLayAndANewMarkerWithoutAnotherRepaint)
     const QImage fresh = shown();
     EXPECT_TRUE(fresh != laid);
     EXPECT_TRUE(fresh == repainted());
+    // The panes keep none of the old marker's figures: they show their names, as at start.
+    const char* const names[] = {"用料长度(cm)", "用料率(%)", "已排裁片", "未排裁片", "排料时间(s)"};
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(Pane(i), names[i - 1]) << i;
 }
 
 TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)
