@@ -92,7 +92,9 @@ TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
             pieces.push_back(wide.get());
         StartWith(10, 100, 0, pieces);
         Command(ID_TAKE_DOWN_ALL);
-        EXPECT_EQ(Pane(1), "已用长度(cm)20.00") << Pane(0);
+        // Two columns of 100 mm and the lay's gap between them: 201 mm counted up to the whole
+        // millimetre, as the length line stands clear of every piece.
+        EXPECT_EQ(Pane(1), "已用长度(cm)20.10") << Pane(0);
         EXPECT_EQ(Pane(3), "已排:4");
         EXPECT_EQ(Pane(4), withWide ? "未排:1" : "未排:0");
         EXPECT_EQ(Pane(2), "用料率(%)99.00");
@@ -142,6 +144,49 @@ TEST_F(AutoLayTest, TheViewShowsTheLayAndANewMarkerWithoutAnotherRepaint)
     const char* const names[] = {"用料长度(cm)", "用料率(%)", "已排裁片", "未排裁片", "排料时间(s)"};
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(Pane(i), names[i - 1]) << i;
+}
+
+TEST_F(AutoLayTest, ThePanesShowTheSameFiguresWhenTheViewWorksThemOutAgain)
+{
+    // The lay's figures, and those a right click in the view works out afresh, of the usable band
+    // (shrunk across the width, less its margins) in which both the lay and the hand lay keep.
+    for (const char* yShrinkage : {"0", "10"}) {
+        SCOPED_TRACE(yShrinkage);
+        auto rect = Rect("R", 4, 100, 49.5f);
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        LoadPieces(WritePieceFile("style.pie", {rect.get()}));
+        Command(ID_MAKE_FABRICS);
+        markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+        grid.EnterValue(CClothInfo::RowWidth, "12");
+        grid.EnterValue(CClothInfo::RowLength, "100");
+        grid.EnterValue(CClothInfo::RowYMargin, "2");
+        grid.EnterValue(CClothInfo::RowYShrinkage, yShrinkage);
+        Command(ID_CONFIRM_FABRIC);
+        View().m_layBudget.iterations = 150;
+        View().m_layBudget.seed = 3;
+        View().m_layBudget.threads = 2;
+        Command(ID_TAKE_DOWN_ALL);
+        ASSERT_EQ(Laid().size(), 4u);
+        const std::string used = Pane(1), utilisation = Pane(2);
+        EXPECT_NE(utilisation, "用料率(%)0.00");
+        FloatPoint at{500, 60};
+        CPoint c;
+        View().ModelToClient(&at, 1, &c);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(c.x, c.y), View().viewport()->mapToGlobal(QPointF(c.x, c.y)), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::RightButton) : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(View().viewport(), &e);
+        }
+        shelltest::ProcessEvents();
+        EXPECT_EQ(Pane(1), used);
+        EXPECT_EQ(Pane(2), utilisation);
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)

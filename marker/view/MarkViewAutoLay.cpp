@@ -379,26 +379,16 @@ void CMarkView::AutoLay(int firstNew)
         if (placedHere > 0)
             m_pDoc->SetModifiedFlag(true);
         if (frame) {
-            // The figures of the lay as it now stands: the engine's are of the grown outlines, and
-            // copies may have gone back since.
-            double used = 0, area = 0;
-            for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
-                if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i)) {
-                    used = std::max(used, static_cast<double>(p->m_bounds.GetPointX(1)));
-                    const nest::COutline o = AutoLayRegionOutline(p);
-                    double a2 = 0;
-                    for (size_t a = 0, b = o.empty() ? 0 : o.size() - 1; a < o.size(); b = a++)
-                        a2 += o[b].x * o[a].y - o[a].x * o[b].y;
-                    area += std::fabs(a2) / 2;
-                }
-            const double bandWidth = bandEnd - bandStart;
-            const double utilisation = used > 0 && bandWidth > 0 ? area / (bandWidth * used) : 0.0;
+            // The figures of the lay as it now stands, worked out as the view works them out
+            // whenever the lay changes: the engine's are of the grown outlines, and copies may
+            // have gone back since.
+            const LayFigures figures = ComputeLayFigures();
             int onFabric = 0;
             for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
                 onFabric += m_pDoc->GetPieceAt(i) ? 1 : 0;
             const int seconds = result ? static_cast<int>(result->m_seconds) : 0;
-            frame->SendMessage(WM_SHOW_USED_LENGTH, static_cast<uintptr_t>(static_cast<int32_t>(used)), 0);
-            frame->SendMessage(WM_SHOW_UTILISATION, static_cast<uintptr_t>(std::lround(utilisation * 100.0)), 0);
+            frame->SendMessage(WM_SHOW_USED_LENGTH, static_cast<uintptr_t>(figures.usedLength), 0);
+            frame->SendMessage(WM_SHOW_UTILISATION, static_cast<uintptr_t>(figures.utilisation), 0);
             frame->SendMessage(WM_SHOW_PLACED_COUNT, static_cast<uintptr_t>(onFabric), 0);
             frame->SendMessage(WM_SHOW_UNPLACED_COUNT, static_cast<uintptr_t>(toBar.size()), 0);
             frame->SendMessage(WM_SHOW_LAY_TIME, static_cast<uintptr_t>(seconds / 60), seconds % 60);

@@ -116,8 +116,9 @@ CMarkView::LayFigures CMarkView::ComputeLayFigures()
         m_nAreaCount = count;
     }
     figures.area = m_cachedArea;
-    const ClothBlock& b = m_pDoc->GetFabric()->m_block;
-    const double usableWidth = static_cast<double>(b.width) * 10.0 - 2.0 * static_cast<double>(b.yMargin);
+    // The usable band: the width shrunk, less its margins, as the lays keep to.
+    const CClothInfo::LayBand band = m_pDoc->GetFabric()->GetLayBand();
+    const double usableWidth = band.end - band.start;
     if (figures.usedLength > 0 && usableWidth > 0.0) {
         const double percent = 100.0 * figures.area / (static_cast<double>(figures.usedLength) * usableWidth);
         figures.utilisation = static_cast<int>(std::lround(std::clamp(percent, 0.0, 1.0e6)));
