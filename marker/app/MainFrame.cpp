@@ -637,9 +637,9 @@ intptr_t CMainFrame::OnMakeMaterialFabrics(CClothInfo* fabric, intptr_t view)
 // and what is found there mirrored back.
 static FloatPoint PointOnBarPiece(const CDrawCutPiece& laid, CDrawCutPiece& barPiece, FloatPoint at)
 {
-    const bool mirrored = ((laid.m_info.GetInt(CutPieceInfo::kOrientation) ^
-                            barPiece.m_info.GetInt(CutPieceInfo::kOrientation)) &
-                           0x2) != 0;
+    const bool mirrored =
+        ((laid.m_info.GetInt(CutPieceInfo::kOrientation) ^ barPiece.m_info.GetInt(CutPieceInfo::kOrientation)) & 0x2) !=
+        0;
     std::unique_ptr<CDrawCutPiece> mirror;
     if (mirrored) {
         mirror = CopyOf(barPiece);

@@ -246,8 +246,8 @@ TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachSizeFacesOneWayAndTheSizesAlternate
     std::map<std::string, std::set<bool>> halfTurned; // by size
     for (CDrawCutPiece* p : Laid()) {
         const float turn = p->m_info.GetFloat(CutPieceInfo::kRotation);
-        halfTurned[p->m_info.GetText(CutPieceInfo::kSizeName)].insert(
-            std::fabs(std::remainder(turn, 2 * kAutoLayPi)) > kAutoLayPi / 2);
+        halfTurned[p->m_info.GetText(CutPieceInfo::kSizeName)].insert(std::fabs(std::remainder(turn, 2 * kAutoLayPi)) >
+                                                                      kAutoLayPi / 2);
     }
     EXPECT_EQ(halfTurned["S"], std::set<bool>{false});
     EXPECT_EQ(halfTurned["M"], std::set<bool>{true});

@@ -2,16 +2,16 @@
 // display reach the piece bar; in plaid state a main piece placed, dragged or flipped sits with its
 // main point on a stripe crossing and a matched piece at its main point's phase, with and without
 // shrinkage; the plaid state follows the fabric selected.
+#include "FileDialog.h"
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
-#include "FileDialog.h"
 #include "MessageBox.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
-#include "base/PointList.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
+#include "base/PointList.h"
 #include "document/FrameworkResources.h"
 #include "view/MarkView.h"
 
@@ -369,8 +369,9 @@ TEST_F(PlaidMatchTest, PointsMadeOnATurnedOrMirroredCopyLieOnTheSameKeyPointOfEv
         };
         for (size_t i = 2; i < Laid().size(); ++i) {
             CDrawCutPiece* p = Laid()[i];
-            const bool asFirst = ((p->m_info.GetInt(CutPieceInfo::kOrientation) ^
-                                   front->m_info.GetInt(CutPieceInfo::kOrientation)) & 0x2) == 0;
+            const bool asFirst =
+                ((p->m_info.GetInt(CutPieceInfo::kOrientation) ^ front->m_info.GetInt(CutPieceInfo::kOrientation)) &
+                 0x2) == 0;
             SCOPED_TRACE(::testing::Message() << "laid automatically " << i << ", orientation "
                                               << p->m_info.GetInt(CutPieceInfo::kOrientation));
             FloatPoint reference{};

@@ -32,9 +32,9 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 namespace {
 
@@ -449,8 +449,8 @@ void CMarkView::AutoLay(int firstNew)
         if (fabric.m_block.grainLimit != 1)
             return AutoLayTurns(fabric.m_block.grainLimit, info.GetInt(CutPieceInfo::kRotationRule));
         const std::string size = info.GetText(CutPieceInfo::kSizeName);
-        auto it = std::find_if(sizeHalfTurned.begin(), sizeHalfTurned.end(),
-                               [&](const auto& s) { return s.first == size; });
+        auto it =
+            std::find_if(sizeHalfTurned.begin(), sizeHalfTurned.end(), [&](const auto& s) { return s.first == size; });
         return std::vector<double>{it != sizeHalfTurned.end() && it->second ? 180.0 : 0.0};
     };
 
