@@ -202,7 +202,9 @@ void CMarkView::DrawLayFigures(CDC* dc)
         if (used > 0) {
             CPen pen(PS_SOLID, 1, kLengthLineColour);
             CPen* old = dc->SelectObject(&pen);
-            const float width = static_cast<float>(m_pDoc->GetFabric()->m_block.width) * 10.0f;
+            // Across the fabric as painted: its width shrunk.
+            const CClothInfo& fabric = *m_pDoc->GetFabric();
+            const float width = std::fmax(fabric.m_fWidthCM, 0.0f) * 10.0f;
             DrawModelLine(dc, {static_cast<float>(used), 0.0f}, {static_cast<float>(used), width});
             dc->SelectObject(old);
         }
