@@ -243,15 +243,48 @@ TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachSizeFacesOneWayAndTheSizesAlternate
     StartWith(20, 200, 1, {pieces[0].get(), pieces[1].get(), pieces[2].get(), pieces[3].get()});
     Command(ID_TAKE_DOWN_ALL);
     ASSERT_EQ(Laid().size(), 8u);
-    std::map<std::string, std::set<bool>> halfTurned; // by size
-    for (CDrawCutPiece* p : Laid()) {
-        const float turn = p->m_info.GetFloat(CutPieceInfo::kRotation);
-        halfTurned[p->m_info.GetText(CutPieceInfo::kSizeName)].insert(std::fabs(std::remainder(turn, 2 * kAutoLayPi)) >
-                                                                      kAutoLayPi / 2);
-    }
-    EXPECT_EQ(halfTurned["S"], std::set<bool>{false});
-    EXPECT_EQ(halfTurned["M"], std::set<bool>{true});
+    auto halfTurned = [&] {
+        std::map<std::string, std::set<bool>> out; // by size
+        for (CDrawCutPiece* p : Laid()) {
+            const float turn = p->m_info.GetFloat(CutPieceInfo::kRotation);
+            out[p->m_info.GetText(CutPieceInfo::kSizeName)].insert(std::fabs(std::remainder(turn, 2 * kAutoLayPi)) >
+                                                                   kAutoLayPi / 2);
+        }
+        return out;
+    };
+    EXPECT_EQ(halfTurned()["S"], std::set<bool>{false});
+    EXPECT_EQ(halfTurned()["M"], std::set<bool>{true});
     ExpectSoundLay();
+
+    // An M copy taken back (取回裁片) and laid again by hand faces the way its size faces.
+    auto click = [&](FloatPoint m) {
+        CPoint c;
+        View().ModelToClient(&m, 1, &c);
+        const QPointF pos(c.x, c.y);
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(View().viewport(), &e);
+            shelltest::ProcessEvents();
+        }
+    };
+    CDrawCutPiece* m = nullptr;
+    for (CDrawCutPiece* p : Laid())
+        if (p->m_info.GetText(CutPieceInfo::kSizeName) == "M" && p->m_info.GetText(CutPieceInfo::kName) == "F")
+            m = p;
+    ASSERT_NE(m, nullptr);
+    click({(m->m_bounds.GetPointX(0) + m->m_bounds.GetPointX(1)) / 2,
+           (m->m_bounds.GetPointY(0) + m->m_bounds.GetPointY(1)) / 2});
+    Command(ID_LAY_TAKE_BACK);
+    ASSERT_EQ(Laid().size(), 7u);
+    markertest::GridUser(Bar().Grid()).ClickCell(3, 1); // F in size M
+    ASSERT_TRUE(View().IsPlacing());
+    click({1500, 100});
+    ASSERT_EQ(Laid().size(), 8u);
+    EXPECT_EQ(halfTurned()["M"], std::set<bool>{true});
+    EXPECT_EQ(halfTurned()["S"], std::set<bool>{false});
 }
 
 TEST_F(AutoLayTest, MirroredCopiesKeepTheirGrainAlongTheLengthWhenNothingTurns)
