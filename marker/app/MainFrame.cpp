@@ -13,6 +13,7 @@
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
+#include "base/PointList.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "document/CmdUI.h"
@@ -35,6 +36,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -453,6 +455,9 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         treeBar->RemoveAllFabrics();
         gridBar->Clear();
         pieceBar->m_bFabricsConfirmed = 0;
+        // The figures of the marker that was go with it: the panes show their names again.
+        for (int i = 1; i <= 5; ++i)
+            ShowPaneText(i, QString::fromStdString(LoadString(kPaneIds[i])));
         return 1;
     case WM_ADD_FABRIC_ITEM:
         treeBar->AddFabric(fabric, 0);
@@ -624,38 +629,82 @@ intptr_t CMainFrame::OnMakeMaterialFabrics(CClothInfo* fabric, intptr_t view)
     return 1;
 }
 
-// A bar piece that is not yet a main or matched piece takes the laid piece's main-piece index and
-// plaid reference (kept relative to the corner of each piece's bounds) with its first points.
-static void TakePlaidRole(CDrawCutPiece& barPiece, const CDrawCutPiece& laid)
+// Where a point of a laid piece lies on a bar piece of the same name, size and material. A point
+// made on a key point of the piece goes to that key point of the bar piece, however the laid copy
+// was turned (by the fabric's grain, the lay or the user) or mirrored; any other point keeps its
+// place relative to the corner of the bounds. Turns keep the order of a piece's key points; a
+// mirror reverses it, so a copy mirrored against the bar piece is read on the bar piece mirrored,
+// and what is found there mirrored back.
+static FloatPoint PointOnBarPiece(const CDrawCutPiece& laid, CDrawCutPiece& barPiece, FloatPoint at)
+{
+    const bool mirrored =
+        ((laid.m_info.GetInt(CutPieceInfo::kOrientation) ^ barPiece.m_info.GetInt(CutPieceInfo::kOrientation)) & 0x2) !=
+        0;
+    std::unique_ptr<CDrawCutPiece> mirror;
+    if (mirrored) {
+        mirror = CopyOf(barPiece);
+        mirror->m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
+        if (!mirror->Mirror(0.0f, 0.0f))
+            mirror.reset();
+    }
+    const CDrawCutPiece& read = mirror ? *mirror : barPiece;
+    CPointList laidPoints, barPoints;
+    laid.CollectPoints(&laidPoints);
+    read.CollectPoints(&barPoints);
+    if (laidPoints.GetSize() == barPoints.GetSize()) {
+        int nearest = -1;
+        float best = 0.05f; // mm: the point clicked is the key point itself
+        for (int k = 0; k < laidPoints.GetSize(); ++k) {
+            const float d = std::fmax(std::fabs(laidPoints[k].x - at.x), std::fabs(laidPoints[k].y - at.y));
+            if (d < best) {
+                best = d;
+                nearest = k;
+            }
+        }
+        if (nearest >= 0) {
+            const FloatPoint found = barPoints[nearest];
+            if (!mirror)
+                return found;
+            // The bar piece's mirror is about the middle of its bounds, which it keeps.
+            return {found.x, barPiece.m_bounds.GetPointY(0) + barPiece.m_bounds.GetPointY(1) - found.y};
+        }
+    }
+    return {at.x - laid.m_bounds.GetPointX(0) + barPiece.m_bounds.GetPointX(0),
+            at.y - laid.m_bounds.GetPointY(0) + barPiece.m_bounds.GetPointY(0)};
+}
+
+// A bar piece that is not yet a main or matched piece takes the laid piece's main-piece index, and
+// its plaid reference at the first point given to it (kept relative to the corner of its bounds).
+static void TakePlaidRole(CDrawCutPiece& barPiece, const CDrawCutPiece& laid, FloatPoint first)
 {
     if (laid.m_info.GetInt(CutPieceInfo::kMainPiece) < 0 || barPiece.m_info.GetInt(CutPieceInfo::kMainPiece) >= 0)
         return;
     barPiece.m_info.SetInt(CutPieceInfo::kMainPiece, laid.m_info.GetInt(CutPieceInfo::kMainPiece));
-    barPiece.m_info.SetFloat(CutPieceInfo::kPlaidX, laid.m_info.GetFloat(CutPieceInfo::kPlaidX));
-    barPiece.m_info.SetFloat(CutPieceInfo::kPlaidY, laid.m_info.GetFloat(CutPieceInfo::kPlaidY));
+    barPiece.m_info.SetFloat(CutPieceInfo::kPlaidX, first.x - barPiece.m_bounds.GetPointX(0));
+    barPiece.m_info.SetFloat(CutPieceInfo::kPlaidY, first.y - barPiece.m_bounds.GetPointY(0));
 }
 
 void CMainFrame::OnCopyMatchPoints(const CDrawCutPiece* piece)
 {
     if (!piece)
         return;
-    const float minX = piece->m_bounds.GetPointX(0);
-    const float minY = piece->m_bounds.GetPointY(0);
+    FloatPoint reference{};
+    int main = -1;
+    piece->GetPlaidReference(&reference, &main);
     for (CDrawCutPiece* p : m_pPieceBarPart->GetPieces()) {
         if (PieceName(*p) != PieceName(*piece) || PieceSize(*p) != PieceSize(*piece) ||
             PieceMaterial(*p) != PieceMaterial(*piece))
             continue;
-        // The bar piece keeps its own points; the copied ones keep their place relative to the
-        // corner of the laid piece, as the bar piece's corner.
+        // The bar piece keeps its own points and takes the copied ones where they lie on it.
         const int n = piece->GetMatchPointCount();
         for (int i = 0; i < n; ++i) {
-            float x = 0, y = 0;
+            FloatPoint at{};
             int id = 0, first = 0, third = 0;
-            piece->GetMatchPoint(i, &x, &y, &id, &first, &third);
-            p->AddMatchPoint(x - minX + p->m_bounds.GetPointX(0), y - minY + p->m_bounds.GetPointY(0), first, id,
-                             third);
+            piece->GetMatchPoint(i, &at.x, &at.y, &id, &first, &third);
+            const FloatPoint on = PointOnBarPiece(*piece, *p, at);
+            p->AddMatchPoint(on.x, on.y, first, id, third);
         }
-        TakePlaidRole(*p, *piece);
+        TakePlaidRole(*p, *piece, PointOnBarPiece(*piece, *p, reference));
     }
 }
 
@@ -663,21 +712,22 @@ void CMainFrame::OnCopyMainMatchPoints(const CDrawCutPiece* piece)
 {
     if (!piece)
         return;
-    const float minX = piece->m_bounds.GetPointX(0);
-    const float minY = piece->m_bounds.GetPointY(0);
+    FloatPoint reference{};
+    int main = -1;
+    piece->GetPlaidReference(&reference, &main);
     for (CDrawCutPiece* p : m_pPieceBarPart->GetPieces()) {
         if (PieceName(*p) != PieceName(*piece) || PieceSize(*p) != PieceSize(*piece) ||
             PieceMaterial(*p) != PieceMaterial(*piece))
             continue;
         const int n = piece->GetMainMatchPointCount();
         for (int i = 0; i < n; ++i) {
-            float x = 0, y = 0;
+            FloatPoint at{};
             int second = 0, first = 0, third = 0;
-            piece->GetMainMatchPoint(i, &x, &y, &second, &first, &third);
-            p->AddMainMatchPoint(x - minX + p->m_bounds.GetPointX(0), y - minY + p->m_bounds.GetPointY(0), first,
-                                 second, third);
+            piece->GetMainMatchPoint(i, &at.x, &at.y, &second, &first, &third);
+            const FloatPoint on = PointOnBarPiece(*piece, *p, at);
+            p->AddMainMatchPoint(on.x, on.y, first, second, third);
         }
-        TakePlaidRole(*p, *piece);
+        TakePlaidRole(*p, *piece, PointOnBarPiece(*piece, *p, reference));
     }
 }
 

@@ -1,13 +1,13 @@
 #include "app/MarkDoc.h"
 
+#include "AtomicFile.h"
+#include "File.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "app/ClothInfo.h"
 #include "app/MainFrame.h"
 #include "app/MarkFile.h"
 #include "app/MarkerMessages.h"
-#include "AtomicFile.h"
-#include "File.h"
-#include "FileDialog.h"
 #include "app/MessageTarget.h"
 #include "base/DrawObj.h"
 #include "cutpieces/CutPieceInfo.h"
@@ -16,9 +16,11 @@
 #include "document/FrameworkResources.h"
 #include "marks/DrawGrainLine.h"
 
-#include <unistd.h>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <unistd.h>
 
 namespace {
 
@@ -300,6 +302,24 @@ bool CMarkDoc::SetPlacingPiece(CDrawCutPiece* piece)
     }
     c.Offset(-c.m_bounds.GetPointX(0), -c.m_bounds.GetPointY(0));
     TurnByGrain(c, m_pClothInfo->m_block.grainAngle);
+    if (m_pClothInfo->m_block.grainLimit == 1) {
+        // 同号型裁片180度旋转: the copy faces the way the laid copies of its piece and size face.
+        for (int i = 0; i < GetObjectCount(); ++i) {
+            const CDrawCutPiece* laid = GetPieceAt(i);
+            if (!laid || laid->m_info.GetText(CutPieceInfo::kName) != c.m_info.GetText(CutPieceInfo::kName) ||
+                laid->m_info.GetText(CutPieceInfo::kSizeName) != c.m_info.GetText(CutPieceInfo::kSizeName))
+                continue;
+            const double turned = std::remainder(static_cast<double>(laid->m_info.GetFloat(CutPieceInfo::kRotation)) -
+                                                     static_cast<double>(c.m_info.GetFloat(CutPieceInfo::kRotation)),
+                                                 2 * std::numbers::pi);
+            if (std::fabs(turned) > std::numbers::pi / 2) {
+                const float cx = (c.m_bounds.GetPointX(0) + c.m_bounds.GetPointX(1)) * 0.5f;
+                const float cy = (c.m_bounds.GetPointY(0) + c.m_bounds.GetPointY(1)) * 0.5f;
+                c.RotateIfAllowed(cx, cy, 3.1415927f, false, true);
+            }
+            break;
+        }
+    }
     return true;
 }
 

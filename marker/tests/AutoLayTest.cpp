@@ -27,6 +27,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace layora_test {
 namespace {
@@ -88,7 +92,9 @@ TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
             pieces.push_back(wide.get());
         StartWith(10, 100, 0, pieces);
         Command(ID_TAKE_DOWN_ALL);
-        EXPECT_EQ(Pane(1), "已用长度(cm)20.00") << Pane(0);
+        // Two columns of 100 mm and the lay's gap between them: 201 mm counted up to the whole
+        // millimetre, as the length line stands clear of every piece.
+        EXPECT_EQ(Pane(1), "已用长度(cm)20.10") << Pane(0);
         EXPECT_EQ(Pane(3), "已排:4");
         EXPECT_EQ(Pane(4), withWide ? "未排:1" : "未排:0");
         EXPECT_EQ(Pane(2), "用料率(%)99.00");
@@ -126,6 +132,7 @@ TEST_F(AutoLayTest, TheViewShowsTheLayAndANewMarkerWithoutAnotherRepaint)
     const QImage laid = shown();
     EXPECT_TRUE(laid != empty);
     EXPECT_TRUE(laid == repainted());
+    EXPECT_EQ(Pane(3), "已排:4");
 
     CMessageBoxCapture boxes(IDNO);
     Command(ID_FILE_NEW);
@@ -133,6 +140,53 @@ TEST_F(AutoLayTest, TheViewShowsTheLayAndANewMarkerWithoutAnotherRepaint)
     const QImage fresh = shown();
     EXPECT_TRUE(fresh != laid);
     EXPECT_TRUE(fresh == repainted());
+    // The panes keep none of the old marker's figures: they show their names, as at start.
+    const char* const names[] = {"用料长度(cm)", "用料率(%)", "已排裁片", "未排裁片", "排料时间(s)"};
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(Pane(i), names[i - 1]) << i;
+}
+
+TEST_F(AutoLayTest, ThePanesShowTheSameFiguresWhenTheViewWorksThemOutAgain)
+{
+    // The lay's figures, and those a right click in the view works out afresh, of the usable band
+    // (shrunk across the width, less its margins) in which both the lay and the hand lay keep.
+    for (const char* yShrinkage : {"0", "10"}) {
+        SCOPED_TRACE(yShrinkage);
+        auto rect = Rect("R", 4, 100, 49.5f);
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        LoadPieces(WritePieceFile("style.pie", {rect.get()}));
+        Command(ID_MAKE_FABRICS);
+        markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+        grid.EnterValue(CClothInfo::RowWidth, "12");
+        grid.EnterValue(CClothInfo::RowLength, "100");
+        grid.EnterValue(CClothInfo::RowYMargin, "2");
+        grid.EnterValue(CClothInfo::RowYShrinkage, yShrinkage);
+        Command(ID_CONFIRM_FABRIC);
+        View().m_layBudget.iterations = 150;
+        View().m_layBudget.seed = 3;
+        View().m_layBudget.threads = 2;
+        Command(ID_TAKE_DOWN_ALL);
+        ASSERT_EQ(Laid().size(), 4u);
+        const std::string used = Pane(1), utilisation = Pane(2);
+        EXPECT_NE(utilisation, "用料率(%)0.00");
+        FloatPoint at{500, 60};
+        CPoint c;
+        View().ModelToClient(&at, 1, &c);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(c.x, c.y), View().viewport()->mapToGlobal(QPointF(c.x, c.y)), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::RightButton) : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(View().viewport(), &e);
+        }
+        shelltest::ProcessEvents();
+        EXPECT_EQ(Pane(1), used);
+        EXPECT_EQ(Pane(2), utilisation);
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)
@@ -176,6 +230,61 @@ TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)
         shelltest::ProcessEvents();
         CloseSingleInstanceMutex();
     }
+}
+
+TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachSizeFacesOneWayAndTheSizesAlternate)
+{
+    // 同号型裁片180度旋转: every copy of a size faces the way its size faces; the second size
+    // taken from the bar faces against the first.
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    for (const char* size : {"S", "M"})
+        for (const char* name : {"F", "B"})
+            pieces.push_back(MarkerPiece(name, size, "A", 2, 0, nullptr, 60, 40));
+    StartWith(20, 200, 1, {pieces[0].get(), pieces[1].get(), pieces[2].get(), pieces[3].get()});
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 8u);
+    auto halfTurned = [&] {
+        std::map<std::string, std::set<bool>> out; // by size
+        for (CDrawCutPiece* p : Laid()) {
+            const float turn = p->m_info.GetFloat(CutPieceInfo::kRotation);
+            out[p->m_info.GetText(CutPieceInfo::kSizeName)].insert(std::fabs(std::remainder(turn, 2 * kAutoLayPi)) >
+                                                                   kAutoLayPi / 2);
+        }
+        return out;
+    };
+    EXPECT_EQ(halfTurned()["S"], std::set<bool>{false});
+    EXPECT_EQ(halfTurned()["M"], std::set<bool>{true});
+    ExpectSoundLay();
+
+    // An M copy taken back (取回裁片) and laid again by hand faces the way its size faces.
+    auto click = [&](FloatPoint m) {
+        CPoint c;
+        View().ModelToClient(&m, 1, &c);
+        const QPointF pos(c.x, c.y);
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(View().viewport(), &e);
+            shelltest::ProcessEvents();
+        }
+    };
+    CDrawCutPiece* m = nullptr;
+    for (CDrawCutPiece* p : Laid())
+        if (p->m_info.GetText(CutPieceInfo::kSizeName) == "M" && p->m_info.GetText(CutPieceInfo::kName) == "F")
+            m = p;
+    ASSERT_NE(m, nullptr);
+    click({(m->m_bounds.GetPointX(0) + m->m_bounds.GetPointX(1)) / 2,
+           (m->m_bounds.GetPointY(0) + m->m_bounds.GetPointY(1)) / 2});
+    Command(ID_LAY_TAKE_BACK);
+    ASSERT_EQ(Laid().size(), 7u);
+    markertest::GridUser(Bar().Grid()).ClickCell(3, 1); // F in size M
+    ASSERT_TRUE(View().IsPlacing());
+    click({1500, 100});
+    ASSERT_EQ(Laid().size(), 8u);
+    EXPECT_EQ(halfTurned()["M"], std::set<bool>{true});
+    EXPECT_EQ(halfTurned()["S"], std::set<bool>{false});
 }
 
 TEST_F(AutoLayTest, MirroredCopiesKeepTheirGrainAlongTheLengthWhenNothingTurns)

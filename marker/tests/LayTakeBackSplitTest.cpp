@@ -15,6 +15,8 @@
 #include "view/MarkView.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -519,6 +521,36 @@ TEST_F(LayTakeBackSplitTest, TheLengthLineAndARightClickShowTheLayFiguresAndThei
     Pick(700, 300);
     Command(ID_LAY_TAKE_BACK);
     EXPECT_EQ(Pane(1), "已用长度(cm)25.00");
+}
+
+TEST_F(LayTakeBackSplitTest, TheLengthLineEndsAtTheEdgeOfTheShrunkFabric)
+{
+    // A fabric 30 cm wide shrunk by half across: 150 mm painted, and the length line across no
+    // more than those.
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 1, 0, nullptr));
+    StartWith(std::move(style), {});
+    Command(ID_MAKE_FABRICS);
+    markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+    grid.EnterValue(CClothInfo::RowLength, "100");
+    grid.EnterValue(CClothInfo::RowWidth, "30");
+    grid.EnterValue(CClothInfo::RowYShrinkage, "50");
+    Command(ID_CONFIRM_FABRIC);
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ClickAt(200, 60);
+    ASSERT_EQ(Laid().size(), 1u);
+    const float used = static_cast<float>(View().ComputeLayFigures().usedLength);
+    Command(ID_LAY_LENGTH_LINE);
+    ASSERT_TRUE(View().IsLengthLineOn());
+    const QImage shown = View().viewport()->grab().toImage();
+    auto redAt = [&](float y) {
+        const CPoint c = At(used, y);
+        const QColor colour = shown.pixelColor(c.x, c.y);
+        return colour.red() == 255 && colour.green() == 0 && colour.blue() == 0;
+    };
+    EXPECT_TRUE(redAt(130)); // on the fabric, beside the piece
+    for (const float y : {170.0f, 220.0f, 280.0f})
+        EXPECT_FALSE(redAt(y)) << y;
 }
 
 TEST_F(LayTakeBackSplitTest, GridKeyReleasesReachTheViewAndThePointerPaneFollows)

@@ -2,15 +2,16 @@
 // display reach the piece bar; in plaid state a main piece placed, dragged or flipped sits with its
 // main point on a stripe crossing and a matched piece at its main point's phase, with and without
 // shrinkage; the plaid state follows the fabric selected.
+#include "FileDialog.h"
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
-#include "FileDialog.h"
 #include "MessageBox.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
+#include "base/PointList.h"
 #include "document/FrameworkResources.h"
 #include "view/MarkView.h"
 
@@ -107,6 +108,15 @@ protected:
     {
         return {(p->m_bounds.GetPointX(0) + p->m_bounds.GetPointX(1)) / 2,
                 (p->m_bounds.GetPointY(0) + p->m_bounds.GetPointY(1)) / 2};
+    }
+    static bool OnPiece(const CDrawCutPiece* p, FloatPoint m)
+    {
+        bool corner = false;
+        for (int i : {0, 1})
+            for (int j : {0, 1})
+                corner = corner || (std::fabs(m.x - p->m_bounds.GetPointX(i)) < kPlaidTolerance &&
+                                    std::fabs(m.y - p->m_bounds.GetPointY(j)) < kPlaidTolerance);
+        return corner;
     }
     static FloatPoint Corner(const CDrawCutPiece* p) { return {p->m_bounds.GetPointX(0), p->m_bounds.GetPointY(0)}; }
     static FloatPoint MainPoint(const CDrawCutPiece* p)
@@ -285,6 +295,10 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
         for (size_t i = 4; i < Laid().size(); ++i) {
             CDrawCutPiece* p = Laid()[i];
             SCOPED_TRACE(::testing::Message() << "laid automatically " << i);
+            // Its points are drawn where they lie on the piece: within its bounds.
+            const FloatPoint own = p->GetMainMatchPointCount() > 0 ? MainPoint(p) : MatchPoint(p);
+            EXPECT_TRUE(OnPiece(p, own)) << own.x << ", " << own.y << " orientation "
+                                         << p->m_info.GetInt(CutPieceInfo::kOrientation);
             if (p->GetMainMatchPointCount() > 0) {
                 EXPECT_TRUE(PlaidOnLine(MainPoint(p).x, row.x)) << MainPoint(p).x;
                 EXPECT_TRUE(PlaidOnLine(MainPoint(p).y, row.y)) << MainPoint(p).y;
@@ -302,6 +316,74 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
             }
         }
         // The next row in a program started afresh.
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PlaidMatchTest, PointsMadeOnATurnedOrMirroredCopyLieOnTheSameKeyPointOfEveryCopyLaid)
+{
+    // The points are made on the first copies laid by hand: upright pieces turned a quarter by the
+    // fabric's 纱向 90, or the first copies mirrored. Every copy 取下所有裁片 lays then shows its
+    // squares and crosses on that same key point of its own outline.
+    struct Row {
+        const char* grain;
+        int flipped; // of 4 copies; with 3 the first placed is a mirrored one
+    };
+    const Row rows[] = {{"90", 0}, {"0", 3}, {"90", 3}};
+    auto keyPoint = [](const CDrawCutPiece* p, FloatPoint at) {
+        CPointList points;
+        p->CollectPoints(&points);
+        for (int k = 0; k < points.GetSize(); ++k)
+            if (std::fabs(points[k].x - at.x) < kPlaidTolerance && std::fabs(points[k].y - at.y) < kPlaidTolerance)
+                return k;
+        return -1;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "纱向 " << row.grain << ", mirrored " << row.flipped);
+        std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+        pieces.push_back(MarkerPiece("Front", "M", "A", 4, row.flipped, nullptr, 100, 50));
+        pieces.push_back(MarkerPiece("Sleeve", "M", "A", 4, row.flipped, nullptr, 60, 40));
+        StartStriped(0, std::move(pieces));
+        markertest::GridUser(Frame()->m_wndGridBar->Grid()).EnterValue(CClothInfo::RowGrainAngle, row.grain);
+        CDrawCutPiece* front = Place(1, {200, 300});
+        CDrawCutPiece* sleeve = Place(2, {500, 300});
+        ASSERT_TRUE(front && sleeve);
+        ASSERT_EQ((front->m_info.GetInt(CutPieceInfo::kOrientation) & 0x2) != 0, row.flipped > 0);
+        DefineMatch(front, sleeve);
+        const int mainAt = keyPoint(front, MainPoint(front));
+        const int matchAt = keyPoint(sleeve, MatchPoint(sleeve));
+        ASSERT_GE(mainAt, 0);
+        ASSERT_GE(matchAt, 0);
+        Command(ID_PLAID_STATE);
+        ASSERT_TRUE(View().m_bPlaidState);
+        View().m_layBudget.iterations = 50;
+        View().m_layBudget.threads = 1;
+        Command(ID_TAKE_DOWN_ALL);
+        ASSERT_EQ(Laid().size(), 8u);
+        // A mirror reverses the order of a piece's key points: a copy mirrored against the first
+        // is read against the bar piece's points, which the bar's own copies come from.
+        auto barAt = [&](CDrawCutPiece* laid, bool main) {
+            CDrawCutPiece* b = Bar().FindPiece(laid->m_info.GetText(CutPieceInfo::kName), "M");
+            return b ? keyPoint(b, main ? MainPoint(b) : MatchPoint(b)) : -2;
+        };
+        for (size_t i = 2; i < Laid().size(); ++i) {
+            CDrawCutPiece* p = Laid()[i];
+            const bool asFirst =
+                ((p->m_info.GetInt(CutPieceInfo::kOrientation) ^ front->m_info.GetInt(CutPieceInfo::kOrientation)) &
+                 0x2) == 0;
+            SCOPED_TRACE(::testing::Message() << "laid automatically " << i << ", orientation "
+                                              << p->m_info.GetInt(CutPieceInfo::kOrientation));
+            FloatPoint reference{};
+            int main = -1;
+            p->GetPlaidReference(&reference, &main);
+            const bool isMain = p->GetMainMatchPointCount() > 0;
+            const int expected = asFirst ? (isMain ? mainAt : matchAt) : barAt(p, isMain);
+            const FloatPoint own = isMain ? MainPoint(p) : MatchPoint(p);
+            EXPECT_GE(keyPoint(p, own), 0) << own.x << ", " << own.y;
+            EXPECT_EQ(keyPoint(p, own), expected);
+            EXPECT_EQ(keyPoint(p, reference), expected);
+        }
         TearDown();
         SetUp();
     }

@@ -294,6 +294,8 @@ void CMarkView::ResetLayState()
     m_bPlaidCheck = true;
     m_bPiecesAdded = false;
     m_nMainMatchId = -1;
+    // As at start: no figures shown until a piece is laid.
+    m_shownFigures = FiguresKey{};
     // The lay shown goes with the document.
     Invalidate();
 }

@@ -31,7 +31,10 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,8 +49,9 @@ constexpr double kAutoLayGrowth = 0.15;
 // How far an outline simplified for the engine may reach beyond the piece.
 constexpr double kAutoLaySimplify = 0.1;
 
-// The turns (degrees, counter-clockwise) a piece may be laid at: by the fabric's grain limit (3 and 1 none,
-// 2 a half turn, 0 every quarter turn), then by its rotation rule (-1 half turns only, 1 none).
+// The turns (degrees, counter-clockwise) a piece may be laid at: by the fabric's grain limit (3 none,
+// 2 a half turn, 0 every quarter turn; 1 is decided for each size in AutoLay), then by its rotation
+// rule (-1 half turns only, 1 none).
 std::vector<double> AutoLayTurns(int limit, int rule)
 {
     std::vector<double> turns = limit == 0   ? std::vector<double>{0, 90, 180, 270}
@@ -375,26 +379,16 @@ void CMarkView::AutoLay(int firstNew)
         if (placedHere > 0)
             m_pDoc->SetModifiedFlag(true);
         if (frame) {
-            // The figures of the lay as it now stands: the engine's are of the grown outlines, and
-            // copies may have gone back since.
-            double used = 0, area = 0;
-            for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
-                if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i)) {
-                    used = std::max(used, static_cast<double>(p->m_bounds.GetPointX(1)));
-                    const nest::COutline o = AutoLayRegionOutline(p);
-                    double a2 = 0;
-                    for (size_t a = 0, b = o.empty() ? 0 : o.size() - 1; a < o.size(); b = a++)
-                        a2 += o[b].x * o[a].y - o[a].x * o[b].y;
-                    area += std::fabs(a2) / 2;
-                }
-            const double bandWidth = bandEnd - bandStart;
-            const double utilisation = used > 0 && bandWidth > 0 ? area / (bandWidth * used) : 0.0;
+            // The figures of the lay as it now stands, worked out as the view works them out
+            // whenever the lay changes: the engine's are of the grown outlines, and copies may
+            // have gone back since.
+            const LayFigures figures = ComputeLayFigures();
             int onFabric = 0;
             for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
                 onFabric += m_pDoc->GetPieceAt(i) ? 1 : 0;
             const int seconds = result ? static_cast<int>(result->m_seconds) : 0;
-            frame->SendMessage(WM_SHOW_USED_LENGTH, static_cast<uintptr_t>(static_cast<int32_t>(used)), 0);
-            frame->SendMessage(WM_SHOW_UTILISATION, static_cast<uintptr_t>(std::lround(utilisation * 100.0)), 0);
+            frame->SendMessage(WM_SHOW_USED_LENGTH, static_cast<uintptr_t>(figures.usedLength), 0);
+            frame->SendMessage(WM_SHOW_UTILISATION, static_cast<uintptr_t>(figures.utilisation), 0);
             frame->SendMessage(WM_SHOW_PLACED_COUNT, static_cast<uintptr_t>(onFabric), 0);
             frame->SendMessage(WM_SHOW_UNPLACED_COUNT, static_cast<uintptr_t>(toBar.size()), 0);
             frame->SendMessage(WM_SHOW_LAY_TIME, static_cast<uintptr_t>(seconds / 60), seconds % 60);
@@ -415,6 +409,51 @@ void CMarkView::AutoLay(int firstNew)
         finish(nullptr, 0);
     };
 
+    // 同号型裁片180度旋转: the copies of one size all face one way, but a size may face against
+    // another. A size with copies on the fabric keeps their way; the others alternate, in the order
+    // the bar gave them, as a one-way marker is laid by hand. A size holding a piece that may not
+    // turn stays as it is.
+    std::vector<std::pair<std::string, bool>> sizeHalfTurned;
+    if (fabric.m_block.grainLimit == 1) {
+        auto halfTurnedAgainst = [](const CDrawCutPiece* a, const CDrawCutPiece* b) {
+            const double d = std::remainder(static_cast<double>(a->m_info.GetFloat(CutPieceInfo::kRotation)) -
+                                                b->m_info.GetFloat(CutPieceInfo::kRotation),
+                                            2 * std::numbers::pi);
+            return std::fabs(d) > std::numbers::pi / 2;
+        };
+        std::vector<std::string> fixedSizes;
+        for (CDrawCutPiece* p : pending) {
+            const std::string size = p->m_info.GetText(CutPieceInfo::kSizeName);
+            if (p->m_info.GetInt(CutPieceInfo::kRotationRule) == 1 &&
+                std::find(fixedSizes.begin(), fixedSizes.end(), size) == fixedSizes.end())
+                fixedSizes.push_back(size);
+        }
+        int alternating = 0;
+        for (CDrawCutPiece* p : pending) {
+            const std::string size = p->m_info.GetText(CutPieceInfo::kSizeName);
+            if (std::any_of(sizeHalfTurned.begin(), sizeHalfTurned.end(),
+                            [&](const auto& s) { return s.first == size; }))
+                continue;
+            bool half = false;
+            if (std::find(fixedSizes.begin(), fixedSizes.end(), size) == fixedSizes.end()) {
+                auto same = std::find_if(laid.begin(), laid.end(), [&](const CDrawCutPiece* l) {
+                    return l->m_info.GetText(CutPieceInfo::kSizeName) == size &&
+                           l->m_info.GetText(CutPieceInfo::kName) == p->m_info.GetText(CutPieceInfo::kName);
+                });
+                half = same != laid.end() ? halfTurnedAgainst(*same, p) : (alternating++ % 2) == 1;
+            }
+            sizeHalfTurned.emplace_back(size, half);
+        }
+    }
+    auto turnsOf = [&](const CutPieceInfo& info) {
+        if (fabric.m_block.grainLimit != 1)
+            return AutoLayTurns(fabric.m_block.grainLimit, info.GetInt(CutPieceInfo::kRotationRule));
+        const std::string size = info.GetText(CutPieceInfo::kSizeName);
+        auto it =
+            std::find_if(sizeHalfTurned.begin(), sizeHalfTurned.end(), [&](const auto& s) { return s.first == size; });
+        return std::vector<double>{it != sizeHalfTurned.end() && it->second ? 180.0 : 0.0};
+    };
+
     // The distinct copies, each checked alone: a piece the engine refuses keeps its copies in the bar.
     std::vector<AutoLayItem> items;
     for (CDrawCutPiece* p : pending) {
@@ -431,7 +470,7 @@ void CMarkView::AutoLay(int firstNew)
             item.size = info.GetText(CutPieceInfo::kSizeName);
             item.material = info.GetText(CutPieceInfo::kMaterial);
             item.orientation = info.GetInt(CutPieceInfo::kOrientation);
-            item.turns = AutoLayTurns(fabric.m_block.grainLimit, info.GetInt(CutPieceInfo::kRotationRule));
+            item.turns = turnsOf(info);
             item.outline = AutoLayRegionOutline(p);
             if (item.outline.size() >= 3)
                 item.outline = GrowOutline(item.outline, kAutoLayGrowth);

@@ -116,8 +116,9 @@ CMarkView::LayFigures CMarkView::ComputeLayFigures()
         m_nAreaCount = count;
     }
     figures.area = m_cachedArea;
-    const ClothBlock& b = m_pDoc->GetFabric()->m_block;
-    const double usableWidth = static_cast<double>(b.width) * 10.0 - 2.0 * static_cast<double>(b.yMargin);
+    // The usable band: the width shrunk, less its margins, as the lays keep to.
+    const CClothInfo::LayBand band = m_pDoc->GetFabric()->GetLayBand();
+    const double usableWidth = band.end - band.start;
     if (figures.usedLength > 0 && usableWidth > 0.0) {
         const double percent = 100.0 * figures.area / (static_cast<double>(figures.usedLength) * usableWidth);
         figures.utilisation = static_cast<int>(std::lround(std::clamp(percent, 0.0, 1.0e6)));
@@ -201,7 +202,9 @@ void CMarkView::DrawLayFigures(CDC* dc)
         if (used > 0) {
             CPen pen(PS_SOLID, 1, kLengthLineColour);
             CPen* old = dc->SelectObject(&pen);
-            const float width = static_cast<float>(m_pDoc->GetFabric()->m_block.width) * 10.0f;
+            // Across the fabric as painted: its width shrunk.
+            const CClothInfo& fabric = *m_pDoc->GetFabric();
+            const float width = std::fmax(fabric.m_fWidthCM, 0.0f) * 10.0f;
             DrawModelLine(dc, {static_cast<float>(used), 0.0f}, {static_cast<float>(used), width});
             dc->SelectObject(old);
         }
