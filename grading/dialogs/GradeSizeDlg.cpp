@@ -455,11 +455,18 @@ void CGradeSizeDlg::OnEnterKey()
         if (name.empty())
             return;
         TakeGrid();
+        const int before = m_table.GetRowCount();
         AddSize(m_table.TypedInsertIndex(m_pChosenSizes->currentRow()), name);
+        // The box empties for the next size; a refused one stays to be mended.
+        if (m_table.GetRowCount() > before)
+            m_pSizeEdit->clear();
     } else if (m_nEditFocus == 2) {
         std::string variable, meaning;
+        const int before = m_table.GetColumnCount();
         if (CSizeTable::SplitVariableText(QStringGb(m_pPartEdit->text()), variable, meaning))
             AddPart(variable, meaning);
+        if (m_table.GetColumnCount() > before)
+            m_pPartEdit->clear();
     }
 }
 

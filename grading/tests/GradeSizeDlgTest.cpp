@@ -171,6 +171,39 @@ protected:
     }
 };
 
+// A size or part typed and added with Enter leaves its box empty for the next one; one that is
+// refused stays to be mended.
+TEST_F(GradeSizeDlgTest, TheBoxesEmptyAfterEachTypedSizeOrPart)
+{
+    GradingSpace space;
+    CGradeSizeDlg dlg(nullptr, &space, {}, Grey());
+    dlg.LoadValues();
+    Player(dlg).Show();
+    CMessageBoxCapture box;
+    const auto enter = [](QLineEdit* edit, const char* text) {
+        edit->setFocus();
+        shelltest::ProcessEvents();
+        // Chinese committed whole, as an input method does.
+        edit->insert(QString::fromUtf8(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+        shelltest::ProcessEvents();
+    };
+    for (const char* size : {"S", "L", "XL"})
+        enter(dlg.m_pSizeEdit, size);
+    EXPECT_TRUE(dlg.m_pSizeEdit->text().isEmpty());
+    enter(dlg.m_pSizeEdit, "L");
+    EXPECT_EQ(dlg.m_pSizeEdit->text(), QStringLiteral("L")) << "a size chosen already stays typed";
+    std::vector<std::string> names;
+    for (int r = 0; r < dlg.m_pChosenSizes->count(); ++r)
+        names.push_back(dlg.m_pChosenSizes->item(r)->text().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"S", "L", "XL"}));
+    enter(dlg.m_pPartEdit, "P7 臀围");
+    EXPECT_TRUE(dlg.m_pPartEdit->text().isEmpty());
+    enter(dlg.m_pPartEdit, "P8 袖长");
+    EXPECT_TRUE(dlg.m_pPartEdit->text().isEmpty());
+    EXPECT_EQ(dlg.Grid()->m_nColCount, 5);
+}
+
 // 0 → 1 → 0, 0 → 2 → 0 and 1 → 2 → 1 with the base first, in the middle, last and absent (the
 // header row standing in as a base of zeros): each style shows its hand-computed values and the
 // way back gives the values again.

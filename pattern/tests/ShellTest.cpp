@@ -9,6 +9,7 @@
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/PatternApp.h"
+#include "process/QtTexts.h"
 #include "app/Resource.h"
 #include "bars/ColumnToolBar.h"
 #include "bars/CommandBar.h"
