@@ -610,3 +610,52 @@ TEST_F(GradingCheckTest, SpacingDialogShowsNetLengthsFirstAndKeepsRatiosOfNoLeng
     CDrawCutPiece* bL = PieceOf("b", "L");
     EXPECT_EQ(CheckNotchGroupOf(bL, bL->GetInnerEntity(0))->m_afSpacing[0], 0.5f);
 }
+
+// 确定 of a check dialog that wrote its edits into the pieces marks the work changed, so that
+// closing asks; 取消, or 确定 with nothing edited, leaves it as saved.
+TEST_F(GradingCheckTest, ConfirmedEditsMarkTheWorkChanged)
+{
+    struct Case {
+        const char* what;
+        bool buttons;   // the button check, else the spacing check
+        const char* typed; // into the first value cell; null: nothing
+        const char* press;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"spacing edited, 取消", false, "22", "取消", false},
+        {"spacing left, 确定", false, nullptr, "确定", false},
+        {"spacing edited, 确定", false, "22", "确定", true},
+        {"first button edited, 确定", true, "12", "确定", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
+            AddCheckOutlineNotches(piece, kCheckRightLower, {20, 30}, false);
+            AddCheckButtonRow(piece, kCheckBottomLeft, 3);
+        });
+        ClickBar(0);
+        ClickBar(1);
+        if (c.buttons) {
+            Frame()->OnCommand(ID_CHECK_NOTCHES);
+            PickAt(0, {25, 0});
+        } else {
+            Frame()->OnCommand(ID_CHECK_DIALOG);
+            PickAt(0, {110, 15});
+            RightAt(0);
+            PickAt(1, {110, 15});
+            RightAt(1);
+        }
+        CCheckDlg* dlg = Dialog();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_FALSE(Frame()->GetActiveDocument()->IsModified());
+        if (c.typed)
+            TypeCell(dlg, 1, 1, c.typed);
+        Press(dlg, c.press);
+        EXPECT_EQ(Dialog(), nullptr);
+        EXPECT_EQ(Frame()->GetActiveDocument()->IsModified(), c.changed);
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
+}
