@@ -233,13 +233,15 @@ void CCheckDlg::OnTabChanged(int index)
         return;
     if (m_nMode == CHECK_NOTCH_POSITIONS) {
         ShowPositionSize(index);
+    } else if (m_nMode == CHECK_NOTCH_SPACING) {
+        if (m_nShownTab >= 0)
+            TakeSpacingSize(m_nShownTab);
+        ShowSpacingSize(index, false);
+    } else {
         return;
     }
-    if (m_nMode != CHECK_NOTCH_SPACING)
-        return;
-    if (m_nShownTab >= 0)
-        TakeSpacingSize(m_nShownTab);
-    ShowSpacingSize(index, false);
+    // The cells took the size's figures: the grid shows them.
+    m_pGrid->viewport()->update();
 }
 
 void CCheckDlg::OnOK()
