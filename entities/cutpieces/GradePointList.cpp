@@ -6,6 +6,7 @@
 #include "pieces/DrawPiece.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,7 @@ struct CGradePointList::Node {
     GradePointRecord record;
     Node* prev = nullptr;
     Node* next = nullptr;
+    uint64_t serial = 0;
 };
 
 namespace {
@@ -129,7 +131,10 @@ void CGradePointList::RemoveAll()
 
 CGradePointList::Node* CGradePointList::Append(const GradePointRecord& record)
 {
+    // Serials are counted over every list of the process, so that none is ever given twice.
+    static std::atomic<uint64_t> s_lastSerial{0};
     auto* node = new Node{record};
+    node->serial = ++s_lastSerial;
     node->prev = m_pTail;
     if (m_pTail)
         m_pTail->next = node;
@@ -558,6 +563,27 @@ GradePointRecord* CGradePointList::FindNextOnElement(Position& pos, int part, co
     }
     pos = next;
     return record;
+}
+
+uint64_t CGradePointList::SerialAt(int index) const
+{
+    if (index < 0 || index >= m_nCount)
+        return 0;
+    Node* node = m_pHead;
+    for (int i = 0; node && i < index; ++i)
+        node = node->next;
+    return node ? node->serial : 0;
+}
+
+int CGradePointList::IndexOfSerial(uint64_t serial) const
+{
+    if (serial == 0)
+        return -1;
+    int i = 0;
+    for (Node* n = m_pHead; n; n = n->next, ++i)
+        if (n->serial == serial)
+            return i;
+    return -1;
 }
 
 int CGradePointList::IndexOf(const GradePointRecord* record) const

@@ -161,6 +161,12 @@ public:
     GradePointRecord* FindNextOnElement(Position& pos, int part, const CDrawCutPiece* piece) const;
     // Index of the record from the head, or -1.
     int IndexOf(const GradePointRecord* record) const;
+    // A record's serial: a number that no other record of any list in the process has or will
+    // have, kept while the record stays in its list (across Swap too), so that a window that
+    // keeps a record across other edits finds it again, or learns that it went. The serial of
+    // the record at that index (0: none), and the index of the record of that serial (-1: gone).
+    uint64_t SerialAt(int index) const;
+    int IndexOfSerial(uint64_t serial) const;
     // The first record of the cut piece; null when none.
     Position FindPieceRecord(const CDrawCutPiece* piece) const;
     // The record at pos (null for none); pos moves to the next record of the cut piece further

@@ -17,6 +17,7 @@ const std::map<unsigned, const char*>& Strings()
         {ID_FILE_OPEN, "打开\n打开"},
         {ID_FILE_SAVE, "保存\n保存"},
         {ID_FILE_SAVE_AS, "另存为\n另存为"},
+        {ID_FILE_CLOSE, "关闭\n关闭"},
         {ID_FILE_PRINT_SETUP, "打印设置\n打印设置"},
         {ID_FILE_PRINT, "打印\n打印"},
         {ID_FILE_PRINT_PREVIEW, "打印预览\n打印预览"},
@@ -64,7 +65,28 @@ const std::vector<MenuEntry>& MainMenu()
 
 const std::vector<MenuEntry>& DocumentMenu()
 {
+    // The document's file commands are reached from its menu bar as well as from the toolbar;
+    // the title item stays last.
     static const std::vector<MenuEntry> menu = {
+        {0, 0, "文件(&F)"},
+        {1, ID_FILE_OPEN, "打开(&O)...\tCtrl+O"},
+        {1, ID_FILE_CLOSE, "关闭(&C)"},
+        {1, ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
+        {1, ID_FILE_SAVE_AS, "另存为(&A)..."},
+        {1, ID_PIECES_ADD, "添加裁片(&D)..."},
+        {1, 0, nullptr},
+        {1, ID_FILE_PRINT, "打印(&P)...\tCtrl+P"},
+        {1, ID_FILE_PRINT_PREVIEW, "打印预览(&V)"},
+        {1, ID_FILE_PRINT_SETUP, "打印设置(&R)..."},
+        {1, ID_FILE_PLOT, "打印到绘图仪"},
+        {1, 0, nullptr},
+        {1, ID_FILE_MRU_FILE1, "最近文件"},
+        {1, 0, nullptr},
+        {1, ID_APP_EXIT, "退出(&X)"},
+        {0, 0, "查看(&V)"},
+        {1, ID_VIEW_PIECE_BAR, "裁片管理器"},
+        {0, 0, "帮助(&H)"},
+        {1, ID_APP_ABOUT, "关于推码(&A)..."},
         {0, ID_APP_TITLE_ITEM, "Orvane服装CAD"},
     };
     return menu;

@@ -100,8 +100,12 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         ShowMessageBox(path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    PieceDocumentRead read =
-        ReadPieceDocument(std::move(bytes), [&path](GradingSpace& space) { return PlainFileSizeDialog(path, space); });
+    bool cancelled = false;
+    PieceDocumentRead read = ReadPieceDocument(
+        std::move(bytes), [&](GradingSpace& space) { return PlainFileSizeDialog(path, space, &cancelled); });
+    // The size dialog closed: the opening is given up, nothing of the file taken.
+    if (cancelled)
+        return false;
     if (!read.space) {
         if (read.fault == PieceDocumentFault::notPieceFile)
             ShowMessageBox(LoadString(IDS_UNEXPECTED_FORMAT), MB_OK | MB_ICONEXCLAMATION);
@@ -118,8 +122,9 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         frame->RefreshPieceBar();
     if (CDesignView* view = GetFirstView())
         view->OnWorkspaceChanged();
-    // The work read is the work as saved.
-    SetModifiedFlag(false);
+    // The work read is the work as saved; a plain file graded to the size dialog's table is not
+    // (the table and the sizes are written by the next save).
+    SetModifiedFlag(m_sizeTableToSave.has_value());
     return true;
 }
 
@@ -185,15 +190,36 @@ void CDesignDoc::OnEditSizes()
 {
     CloseGradeDialogs();
     CGradeSizeDlg dlg(GetMainFrame(), &theGradingSpace, GetPathName());
-    if (dlg.DoModal() == IDOK)
+    if (dlg.DoModal() == IDOK) {
+        m_sizeTableToSave = dlg.TableContent();
         NoteGradingWorkChanged();
+    }
     if (CDesignView* view = GetFirstView())
         view->OnWorkspaceChanged();
 }
 
-std::vector<PieceSizeRecord> CDesignDoc::PlainFileSizeDialog(const std::string& path, GradingSpace& space)
+std::vector<PieceSizeRecord> CDesignDoc::PlainFileSizeDialog(const std::string& path, GradingSpace& space,
+                                                             bool* cancelled)
 {
     CGradeSizeDlg dlg(GetMainFrame(), &space, path);
-    dlg.DoModal();
-    return space.sizes.empty() ? PlainFileSizes(path) : std::vector<PieceSizeRecord>{};
+    if (dlg.DoModal() != IDOK) {
+        *cancelled = true;
+        return {};
+    }
+    if (space.sizes.empty())
+        return PlainFileSizes(path);
+    m_sizeTableToSave = dlg.TableContent();
+    return {};
+}
+
+void CDesignDoc::WriteSizeTableBeside(const std::string& path)
+{
+    if (!m_sizeTableToSave || path.empty())
+        return;
+    const std::string beside = CSizeTableFile::PathBeside(path);
+    std::string error;
+    if (m_sizeTableToSave->Save(beside, error))
+        m_sizeTableToSave.reset();
+    else
+        ShowMessageBox(beside + "\n" + error, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -10,9 +10,11 @@
 #pragma once
 
 #include "GradingSpace.h"
+#include "SizeTableFile.h"
 #include "document/Document.h"
 #include "store/PatternData.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,15 +63,26 @@ public:
     CDesignView* GetFirstView() const;
 
     // 编辑推码号型 (32844): the size table dialog on the workspace, then the view shows the
-    // pieces of the new sizes; the dialog's OK is a change of the work.
+    // pieces of the new sizes; the dialog's OK is a change of the work, its table kept for the
+    // next save.
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
     void OnEditSizes();
     // The size step of a plain piece file at path: the size table dialog on the workspace read,
-    // whose OK grades it. Closed without a table (only a test's handler can), the sizes of the
-    // document's own size table stand in.
-    static std::vector<PieceSizeRecord> PlainFileSizeDialog(const std::string& path, GradingSpace& space);
+    // whose OK grades it and keeps its table for the next save; *cancelled when the user closed
+    // it, which gives up the opening. Accepted without a table (only a test's handler can), the
+    // sizes of the document's own size table stand in.
+    std::vector<PieceSizeRecord> PlainFileSizeDialog(const std::string& path, GradingSpace& space, bool* cancelled);
+    // After the workspace was written to path: the size table the dialog's last OK made, written
+    // beside it (".psn"); a table that cannot be written is told and kept for the next save.
+    // Nothing without such a table: a document keeps the table file it has, and one without
+    // none.
+    void WriteSizeTableBeside(const std::string& path);
 
     // The size step of a plain piece file at path: the sizes of the document's own size table
     // (the file's path with ".psn"), none when it has none or it cannot be read.
     static std::vector<PieceSizeRecord> PlainFileSizes(const std::string& path);
+
+private:
+    // The table of the size dialog's last OK, not yet written beside the piece file.
+    std::optional<CSizeTableFile> m_sizeTableToSave;
 };

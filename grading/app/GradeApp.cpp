@@ -12,6 +12,7 @@
 #include "document/DocTemplate.h"
 #include "marks/DrawDimension.h"
 #include "process/ClipboardFormat.h"
+#include "process/QtTexts.h"
 #include "process/SingleInstance.h"
 #include "view/DesignView.h"
 #include "windows/SplashMessageFilter.h"
@@ -19,7 +20,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 #include <clocale>
 #include <cstdlib>
@@ -46,6 +49,9 @@ CGradeApp::CGradeApp() { g_pGradeApp = this; }
 
 CGradeApp::~CGradeApp()
 {
+    m_pQtTexts.reset();
+    if (m_pLocaleBefore)
+        QLocale::setDefault(*m_pLocaleBefore);
     if (m_pMessageFilter && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(m_pMessageFilter.get());
     // The windows go before the documents they show.
@@ -72,6 +78,9 @@ bool CGradeApp::InitInstance(const std::vector<std::string>& args)
             splash = false;
     CSplashWnd::EnableSplash(splash);
     if (QCoreApplication::instance()) {
+        // The standard buttons and dialogs of the window system speak Chinese, as the program does.
+        m_pLocaleBefore = std::make_unique<QLocale>();
+        m_pQtTexts = InstallChineseQtTexts();
         m_pMessageFilter = std::make_unique<CSplashMessageFilter>();
         QCoreApplication::instance()->installEventFilter(m_pMessageFilter.get());
     }

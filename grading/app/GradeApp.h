@@ -62,6 +62,10 @@ private:
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::vector<std::string> m_recentFiles;
     std::unique_ptr<class QObject> m_pMessageFilter;
+    // The window system's texts in Chinese while the program runs (the file and print dialogs'
+    // buttons and labels), and the default locale they replaced.
+    std::unique_ptr<class QTranslator> m_pQtTexts;
+    std::unique_ptr<class QLocale> m_pLocaleBefore;
 };
 
 // The running application object, null when there is none.

@@ -233,21 +233,22 @@ void CCheckDlg::OnTabChanged(int index)
         return;
     if (m_nMode == CHECK_NOTCH_POSITIONS) {
         ShowPositionSize(index);
+    } else if (m_nMode == CHECK_NOTCH_SPACING) {
+        if (m_nShownTab >= 0)
+            TakeSpacingSize(m_nShownTab);
+        ShowSpacingSize(index, false);
+    } else {
         return;
     }
-    if (m_nMode != CHECK_NOTCH_SPACING)
-        return;
-    if (m_nShownTab >= 0)
-        TakeSpacingSize(m_nShownTab);
-    ShowSpacingSize(index, false);
+    // The cells took the size's figures: the grid shows them.
+    m_pGrid->viewport()->update();
 }
 
 void CCheckDlg::OnOK()
 {
-    if (m_nMode == CHECK_NOTCH_SPACING)
-        StoreSpacings();
-    else if (m_nMode == CHECK_BUTTONS)
-        StoreButtons();
+    const bool changed = (m_nMode == CHECK_NOTCH_SPACING && StoreSpacings()) || (m_nMode == CHECK_BUTTONS && StoreButtons());
+    if (changed)
+        NoteGradingWorkChanged();
     if (auto* view = dynamic_cast<CDesignView*>(parentWidget())) {
         view->UpdateNestFrames();
         view->Invalidate(false);
@@ -341,8 +342,9 @@ void CCheckDlg::TakeSpacingSize(int size)
                 s.values[static_cast<size_t>(k)][static_cast<size_t>(r)] = m_pGrid->GetCellReal(r + 1, k + 1);
 }
 
-void CCheckDlg::StoreSpacings()
+bool CCheckDlg::StoreSpacings()
 {
+    bool changed = false;
     if (m_nShownTab >= 0)
         TakeSpacingSize(m_nShownTab);
     for (size_t i = 0; i < m_spacing.size(); ++i) {
@@ -370,12 +372,15 @@ void CCheckDlg::StoreSpacings()
                 if (v == s.first[static_cast<size_t>(k)][static_cast<size_t>(r)])
                     continue;
                 const float stored = group->IsRatioMode() ? v / len : v;
-                if (std::isfinite(stored))
+                if (std::isfinite(stored) && group->m_afSpacing[static_cast<size_t>(r)] != stored) {
                     group->m_afSpacing[static_cast<size_t>(r)] = stored;
+                    changed = true;
+                }
             }
             checkdlg::RebuildNotches(piece, group, line);
         }
     }
+    return changed;
 }
 
 // ---- A button row ----
@@ -431,11 +436,12 @@ void CCheckDlg::LoadButtonCheck()
     }
 }
 
-void CCheckDlg::StoreButtons()
+bool CCheckDlg::StoreButtons()
 {
+    bool changed = false;
     const int count = m_nButtonCount;
     if (count < 1)
-        return;
+        return false;
     for (size_t i = 0; i < m_buttons.size() && i < m_sizeNames.size(); ++i) {
         const ButtonSize& shown = m_buttons[i];
         const int row = static_cast<int>(i) + 1;
@@ -463,7 +469,9 @@ void CCheckDlg::StoreButtons()
             buttons->m_fSpacing = spacing;
         }
         buttons->Layout(at.line);
+        changed = true;
     }
+    return changed;
 }
 
 // ---- Totals and positions ----

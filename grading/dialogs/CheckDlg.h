@@ -70,7 +70,8 @@ public:
     void LoadValues() override;
     // The size tab picked: the shown size's edits are kept, the new size's figures shown.
     void OnTabChanged(int index);
-    // 确定: the kept edits written into the pieces (modes 0 and 1), the view repainted, closed.
+    // 确定: the kept edits written into the pieces (modes 0 and 1), the work marked changed when
+    // a piece changed, the view repainted, closed.
     void OnOK() override;
 
     CheckMode GetMode() const { return m_nMode; }
@@ -104,9 +105,10 @@ private:
     void LoadSpacingCheck();
     void ShowSpacingSize(int size, bool netLengths);
     void TakeSpacingSize(int size);
-    void StoreSpacings();
+    // The kept edits written into the pieces; true when a piece changed.
+    bool StoreSpacings();
     void LoadButtonCheck();
-    void StoreButtons();
+    bool StoreButtons();
     void LoadMatchingCheck();
     void ShowPositionSize(int size);
 

@@ -455,11 +455,18 @@ void CGradeSizeDlg::OnEnterKey()
         if (name.empty())
             return;
         TakeGrid();
+        const int before = m_table.GetRowCount();
         AddSize(m_table.TypedInsertIndex(m_pChosenSizes->currentRow()), name);
+        // The box empties for the next size; a refused one stays to be mended.
+        if (m_table.GetRowCount() > before)
+            m_pSizeEdit->clear();
     } else if (m_nEditFocus == 2) {
         std::string variable, meaning;
+        const int before = m_table.GetColumnCount();
         if (CSizeTable::SplitVariableText(QStringGb(m_pPartEdit->text()), variable, meaning))
             AddPart(variable, meaning);
+        if (m_table.GetColumnCount() > before)
+            m_pPartEdit->clear();
     }
 }
 
@@ -524,32 +531,8 @@ void CGradeSizeDlg::OnOK()
             frame->RefreshPieceBar();
     RefreshPositions(m_pSpace);
 
-    WriteSizeFile();
     store.SetDword(GradoraProfileKey("Settings"), kStyleValue, static_cast<uint32_t>(m_table.GetDisplayMode()));
     accept();
-}
-
-void CGradeSizeDlg::WriteSizeFile()
-{
-    // The document's own table, replaced whole; the pattern program's "Size File Name" is only
-    // read. A document without a path has no table beside it.
-    if (m_strDocumentPath.empty())
-        return;
-    const std::string path = CSizeTableFile::PathBeside(m_strDocumentPath);
-    std::string error;
-    if (m_table.Content().Save(path, error))
-        m_strWrittenPath = path;
-    else
-        ShowMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
-}
-
-void CGradeSizeDlg::reject()
-{
-    if (m_pSpace->sizes.empty()) {
-        ShowMessageBox("必须设置号型才可进行下面的工作");
-        return;
-    }
-    CDialog::reject();
 }
 
 // --- focus and keys ---

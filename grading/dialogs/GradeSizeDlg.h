@@ -1,14 +1,16 @@
 // CGradeSizeDlg: dialog 217 "号型设置", the size table the grading program grades to. The grader
 // picks sizes from a standard series or types them, orders them, marks the base size, adds
 // standard or typed parts (measurement variables) and types each size's measurements as absolute
-// steps, net sizes or relative steps. OK turns the table into the workspace's size records,
-// re-grades every piece for them (RegradeAllPieces) and writes the document's own size table file
-// (".psn" beside the piece file); the pattern program's "Size File Name" is only read. The table
-// itself is a CSizeTable held in millimetres; the grid shows it in the display unit.
+// steps, net sizes or relative steps. OK turns the table into the workspace's size records and
+// re-grades every piece for them (RegradeAllPieces); the table stands ready for the document's
+// own size table file (".psn" beside the piece file), which is written when the piece file is
+// saved; the pattern program's "Size File Name" is only read. The table itself is a CSizeTable
+// held in millimetres; the grid shows it in the display unit.
 #pragma once
 
 #include "Dialog.h"
 #include "SizeTable.h"
+#include "SizeTableFile.h"
 
 #include <string>
 #include <vector>
@@ -32,8 +34,8 @@ public:
     static constexpr size_t kMaxNameBytes = 19;
 
     // space: the workspace graded on OK (null: the program's own); documentPath: the piece file
-    // whose size table is read and written beside it (empty: none is written). random gives the
-    // colours of new sizes (tests pass their own).
+    // whose size table is read beside it. random gives the colours of new sizes (tests pass
+    // their own).
     CGradeSizeDlg(QWidget* parent, GradingSpace* space = nullptr, std::string documentPath = {},
                   CSizeTable::RandomSource random = {});
     ~CGradeSizeDlg() override;
@@ -43,10 +45,8 @@ public:
     void LoadValues() override;
     // Enter: adds the size or the part typed into the edit that has the focus; never closes.
     void OnEnterKey();
-    // "(&O)确定": checks, grades, writes; closes only when the table stands.
+    // "(&O)确定": checks and grades; closes only when the table stands.
     void OnOK() override;
-    // "(&C)取消" and Esc: closes only while the workspace has sizes.
-    void reject() override;
 
     // The user's actions, as the controls call them.
     void OnSeriesChanged(int index);
@@ -62,10 +62,11 @@ public:
     const CSizeTable& Table();
     CGridCtrl* Grid() const { return m_pGrid; }
 
+    // The table as OK took it, for the document's size table file.
+    CSizeTableFile TableContent() const { return m_table.Content(); }
+
     // 0 none, 1 the size edit has the focus, 2 the part edit has it.
     int m_nEditFocus = 0;
-    // Where OK wrote the size table (empty until it did).
-    std::string m_strWrittenPath;
 
     QComboBox* m_pSeries = nullptr;        // 1035
     QListWidget* m_pSeriesSizes = nullptr; // 1031
@@ -97,7 +98,6 @@ private:
     void ReadSizeFile(int style);
     // The size records of the table: style 0 in millimetres, the base white.
     std::vector<struct PieceSizeRecord> MakeRecords() const;
-    void WriteSizeFile();
 
     GradingSpace* m_pSpace;
     std::string m_strDocumentPath;

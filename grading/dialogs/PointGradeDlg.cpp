@@ -296,6 +296,7 @@ CPointGradeDlg::CPointGradeDlg(CDesignView* view, GradingSpace* space)
         {m_pSaveRule, IDC_PG_SAVE_RULE}, {m_pImportRule, IDC_PG_IMPORT_RULE}, {m_pDeleteRule, IDC_PG_DELETE_RULE}};
     for (const auto& [button, id] : ruleButtons) {
         connect(button, &QPushButton::clicked, this, [this, id = id] {
+            PointSync sync(*this);
             if (PointGradeRuleHook())
                 PointGradeRuleHook()(*this, id);
             else
@@ -463,12 +464,14 @@ void CPointGradeDlg::ShowAmounts()
 
 const PointGradeAmounts& CPointGradeDlg::Amounts()
 {
+    PointSync sync(*this);
     TakeGrid();
     return m_amounts;
 }
 
 void CPointGradeDlg::SetColumnAmounts(int column, const std::vector<double>& absolute)
 {
+    PointSync sync(*this);
     TakeGrid();
     if (column < 0 || column >= m_amounts.Columns())
         return;
@@ -481,6 +484,7 @@ void CPointGradeDlg::SetColumnAmounts(int column, const std::vector<double>& abs
 
 long CPointGradeDlg::OnNotify(unsigned id, const NMHDR* hdr)
 {
+    PointSync sync(*this);
     if (id != IDC_PG_GRID || !hdr || hdr->code != LVN_ENDLABELEDIT)
         return 0;
     // Show and hide sizes: column 0 of each row against the size's shown flag.
@@ -500,8 +504,60 @@ long CPointGradeDlg::OnNotify(unsigned id, const NMHDR* hdr)
 
 // ---- Building the table ----
 
+CPointGradeDlg::PointSync::PointSync(CPointGradeDlg& dlg) : m_dlg(dlg)
+{
+    if (m_dlg.m_nSyncDepth++ == 0)
+        m_dlg.ResolvePoints();
+}
+
+CPointGradeDlg::PointSync::~PointSync()
+{
+    if (--m_dlg.m_nSyncDepth == 0)
+        m_dlg.RememberPoints();
+}
+
+void CPointGradeDlg::ResolvePoints()
+{
+    const CGradePointList& points = m_pSpace->points;
+    m_state.current = points.IndexOfSerial(m_currentSerial);
+    m_nNotchPickPoint = points.IndexOfSerial(m_notchPickSerial);
+    const int shown = points.IndexOfSerial(m_shownSerial);
+    if (m_shownSerial != 0 && shown < 0) {
+        // The point shown went (its group was deleted): its amounts and pending steps with it.
+        m_state.circle = false;
+        m_state.notch = false;
+        m_state.request = false;
+        m_nNotchPick = GRADE_PICK_NONE;
+        m_shownSerial = 0;
+        m_amounts.ClearXY();
+        ShowAmounts();
+    }
+    m_state.shown = shown;
+}
+
+void CPointGradeDlg::RememberPoints()
+{
+    const CGradePointList& points = m_pSpace->points;
+    m_currentSerial = points.SerialAt(m_state.current);
+    m_shownSerial = points.SerialAt(m_state.shown);
+    m_notchPickSerial = points.SerialAt(m_nNotchPickPoint);
+}
+
+int CPointGradeDlg::GetCurrentPoint() const
+{
+    // Within a step the index the step works with; between steps the point kept.
+    return m_nSyncDepth > 0 ? m_state.current : m_pSpace->points.IndexOfSerial(m_currentSerial);
+}
+
+const PointGradeState& CPointGradeDlg::State()
+{
+    PointSync sync(*this);
+    return m_state;
+}
+
 void CPointGradeDlg::SetCurrentPoint(int index)
 {
+    PointSync sync(*this);
     if (index >= 0) {
         BuildGradeTable(index);
         return;
@@ -512,6 +568,7 @@ void CPointGradeDlg::SetCurrentPoint(int index)
 
 void CPointGradeDlg::BuildGradeTable(int record)
 {
+    PointSync sync(*this);
     m_state.mode = m_pAmountMode[0]->isChecked() ? kAbsoluteAmounts : kRelativeAmounts;
     if (!BuildGradeAmounts(record, &m_state, &m_amounts, m_pSpace))
         return;
@@ -577,6 +634,7 @@ void CPointGradeDlg::ShowFields()
 
 void CPointGradeDlg::ResetPointEntry()
 {
+    PointSync sync(*this);
     TakeGrid();
     m_nNotchPick = GRADE_PICK_NONE;
     EnterMultiPoint(&m_state, &m_amounts);
@@ -618,6 +676,7 @@ std::vector<GradePointRecord*> CPointGradeDlg::TargetRecords()
 
 void CPointGradeDlg::ApplyGrading()
 {
+    PointSync sync(*this);
     TakeGrid();
     if (ApplyPointGrading(m_amounts, m_state, SelectedPieces(), m_pSpace))
         NoteGradingWorkChanged(m_pSpace);
@@ -628,6 +687,7 @@ void CPointGradeDlg::ApplyGrading()
 
 void CPointGradeDlg::OnGrade()
 {
+    PointSync sync(*this);
     EndNotchPick(false);
     m_state.request = true;
     ApplyGrading();
@@ -637,6 +697,7 @@ void CPointGradeDlg::OnGrade()
 
 void CPointGradeDlg::OnCommand(unsigned id)
 {
+    PointSync sync(*this);
     EndNotchPick(false);
     switch (id) {
     case ID_PG_COPY_X:
@@ -744,6 +805,7 @@ void CPointGradeDlg::StartPick(unsigned id)
 
 void CPointGradeDlg::EndNotchPick(bool force)
 {
+    PointSync sync(*this);
     if (m_nNotchPick == GRADE_PICK_NONE || (!force && g_nGradeMode == m_nNotchPick))
         return;
     m_nNotchPick = GRADE_PICK_NONE;
@@ -766,6 +828,7 @@ void CPointGradeDlg::EndNotchPick(bool force)
 
 void CPointGradeDlg::ShowPointGrades(int mode, int source)
 {
+    PointSync sync(*this);
     if (m_state.current < 0 && !m_state.multi)
         return;
     TakeGrid();
@@ -794,6 +857,7 @@ void CPointGradeDlg::ShowPointGrades(int mode, int source)
 
 void CPointGradeDlg::AlignAtPoint(int index, const std::string& name, const std::string& material)
 {
+    PointSync sync(*this);
     if (AlignSizesAtPoint(index, name, material, m_pSpace))
         NoteGradingWorkChanged(m_pSpace);
     ShowFields();
@@ -820,6 +884,7 @@ void CPointGradeDlg::OnAlign()
 
 void CPointGradeDlg::OnNextPoint()
 {
+    PointSync sync(*this);
     if (m_state.multi)
         return;
     const int next = StepGradePoint(m_state.current, true, m_pSpace);
@@ -829,6 +894,7 @@ void CPointGradeDlg::OnNextPoint()
 
 void CPointGradeDlg::OnPreviousPoint()
 {
+    PointSync sync(*this);
     if (m_state.multi)
         return;
     const int previous = StepGradePoint(m_state.current, false, m_pSpace);
@@ -840,6 +906,7 @@ void CPointGradeDlg::OnPreviousPoint()
 
 void CPointGradeDlg::OnGradingPoint()
 {
+    PointSync sync(*this);
     if (m_state.current < 0 || m_state.multi || m_nPointKind == 0) {
         ShowFields();
         return;
@@ -857,6 +924,7 @@ void CPointGradeDlg::OnGradingPoint()
 
 void CPointGradeDlg::OnFollowPoint()
 {
+    PointSync sync(*this);
     if (m_state.current < 0 || m_state.multi || m_nPointKind == 1) {
         ShowFields();
         return;
@@ -876,6 +944,7 @@ void CPointGradeDlg::OnFollowPoint()
 
 void CPointGradeDlg::OnFixedLengthPoint()
 {
+    PointSync sync(*this);
     if (m_state.current < 0 || m_state.multi || m_nPointKind == 2) {
         ShowFields();
         return;
@@ -912,6 +981,7 @@ void CPointGradeDlg::StoreAngle(bool onlyDiffering)
 
 void CPointGradeDlg::OnAngleMode()
 {
+    PointSync sync(*this);
     if (m_state.current < 0 && !m_state.multi) {
         ShowFields();
         return;
@@ -936,6 +1006,7 @@ void CPointGradeDlg::OnAngleMode()
 
 void CPointGradeDlg::OnAngleChange()
 {
+    PointSync sync(*this);
     if (m_bShowing || (m_state.current < 0 && !m_state.multi))
         return;
     bool ok = false;
@@ -987,6 +1058,7 @@ void CPointGradeDlg::OnTurn(bool counterClockwise)
 
 void CPointGradeDlg::OnAbsoluteGrading()
 {
+    PointSync sync(*this);
     if (m_state.mode != kRelativeAmounts)
         return;
     TakeGrid();
@@ -997,6 +1069,7 @@ void CPointGradeDlg::OnAbsoluteGrading()
 
 void CPointGradeDlg::OnRelativeGrading()
 {
+    PointSync sync(*this);
     if (m_state.mode != kAbsoluteAmounts)
         return;
     setFocus();
@@ -1027,6 +1100,7 @@ void CPointGradeDlg::OnHideVariables()
 
 void CPointGradeDlg::OnFormulaChanged(int box, const QString& text)
 {
+    PointSync sync(*this);
     if (m_bShowing)
         return;
     const std::string typed = QStringGb(text);
@@ -1048,6 +1122,7 @@ void CPointGradeDlg::OnFormulaChanged(int box, const QString& text)
 
 void CPointGradeDlg::AppendToFormula(const std::string& text)
 {
+    PointSync sync(*this);
     QLineEdit* edit = m_nLastFormulaBox == 2 ? m_pDy : m_pDx;
     edit->setText(edit->text() + GbQString(text));
     edit->setFocus();
@@ -1056,6 +1131,7 @@ void CPointGradeDlg::AppendToFormula(const std::string& text)
 
 void CPointGradeDlg::OnKeypad(const QString& key)
 {
+    PointSync sync(*this);
     if (key == QStringLiteral("Enter")) {
         if (PointGradeFormulaHook()) {
             FormulaRequest request;
@@ -1073,6 +1149,7 @@ void CPointGradeDlg::OnKeypad(const QString& key)
 
 void CPointGradeDlg::OnOK()
 {
+    PointSync sync(*this);
     if (m_nFormulaFocus != 1 && m_nFormulaFocus != 2)
         return;
     if (PointGradeFormulaHook()) {

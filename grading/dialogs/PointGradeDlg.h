@@ -24,6 +24,7 @@
 
 #include <QSize>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -107,7 +108,7 @@ public:
     ~CPointGradeDlg() override;
 
     // ---- What the view hands the dialog (GradePicks.h) ----
-    int GetCurrentPoint() const override { return m_state.current; }
+    int GetCurrentPoint() const override;
     // A point made current (BuildGradeTable) or none (the current point cleared).
     void SetCurrentPoint(int index) override;
     void CopyFromPoint(int mode, int index) override { ShowPointGrades(mode, index); }
@@ -194,7 +195,7 @@ public:
     const std::string& LibraryPath() const { return m_strLibraryPath; }
 
     // ---- State, for the view and the tests ----
-    const PointGradeState& State() const { return m_state; }
+    const PointGradeState& State();
     const PointGradeAmounts& Amounts();
     CGridCtrl* Grid() const { return m_pGrid; }
     QAction* GetToolAction(unsigned id) const;
@@ -264,6 +265,27 @@ private:
     void RedrawView();
     void SetViewCursor(int cursor);
     void SetPrompt(const char* text);
+
+    // The records the dialog works on are kept by their serials between the user's steps, for
+    // another window's edit (a group deleted from the nest menu) moves the records' indices: each
+    // step begins with the indices found again from the serials (a record that went leaves the
+    // dialog without its point) and ends with the serials of the indices it left.
+    class PointSync {
+    public:
+        explicit PointSync(CPointGradeDlg& dlg);
+        ~PointSync();
+        PointSync(const PointSync&) = delete;
+        PointSync& operator=(const PointSync&) = delete;
+
+    private:
+        CPointGradeDlg& m_dlg;
+    };
+    void ResolvePoints();
+    void RememberPoints();
+    uint64_t m_currentSerial = 0;
+    uint64_t m_shownSerial = 0;
+    uint64_t m_notchPickSerial = 0;
+    int m_nSyncDepth = 0;
 
     CDesignView* m_pView;
     GradingSpace* m_pSpace;

@@ -85,6 +85,7 @@ void CPointGradeDlg::FillRuleList()
 
 void CPointGradeDlg::EvaluateFormula(const FormulaRequest& request)
 {
+    PointSync sync(*this);
     if (request.box != 1 && request.box != 2)
         return;
     TakeGrid();
@@ -98,6 +99,7 @@ void CPointGradeDlg::EvaluateFormula(const FormulaRequest& request)
 
 void CPointGradeDlg::OnRuleCommand(unsigned id)
 {
+    PointSync sync(*this);
     switch (id) {
     case IDC_PG_SAVE_RULE: OnSaveRule(); break;
     case IDC_PG_IMPORT_RULE: OnImportRule(); break;

@@ -8,6 +8,7 @@
 #include "cutpieces/CutPieceInfo.h"
 #include "marks/DrawGrainLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -260,6 +261,38 @@ void RegradeFormulaPoints(GradingSpace& space, const std::vector<PieceSizeRecord
     }
 }
 
+// The grading lines' amounts kept per size position moved with their sizes' names: a size of the
+// old table keeps its own amounts wherever it now stands, a size that is new takes those of the
+// size its pieces were copied from (the size before it, the first size for a first one), as its
+// pieces carry that size's openings.
+void FollowLineAmountsBySize(GradingSpace& space, const std::vector<PieceSizeRecord>& oldSizes)
+{
+    if (oldSizes.empty())
+        return;
+    const size_t n = std::min(space.sizes.size(), static_cast<size_t>(kMaxGradingSizes));
+    std::vector<size_t> from(n, 0);
+    for (size_t k = 0; k < n; ++k) {
+        const int t = FindSize(oldSizes, space.sizes[k].Name());
+        from[k] = t >= 0 && t < kMaxGradingSizes ? static_cast<size_t>(t) : (k > 0 ? from[k - 1] : 0);
+    }
+    for (PieceGroupRecord& group : space.groups) {
+        for (int e = 0; e < group.EntryCount(); ++e) {
+            if (!group.Entry(e))
+                break;
+            uint8_t* entry = group.bytes.data() + PieceGroupRecord::kHeaderSize +
+                             static_cast<size_t>(e) * PieceGroupRecord::kEntrySize;
+            for (int q = 0; q < 3; ++q) {
+                float old[kMaxGradingSizes] = {};
+                std::memcpy(old, entry + kAmountOffset[q], sizeof old);
+                float now[kMaxGradingSizes] = {};
+                for (size_t k = 0; k < n; ++k)
+                    now[k] = old[from[k]];
+                std::memcpy(entry + kAmountOffset[q], now, sizeof now);
+            }
+        }
+    }
+}
+
 // Each grading line's amounts again from its formulas, size by size.
 void EvaluateLineAmounts(GradingSpace& space)
 {
@@ -374,7 +407,8 @@ RegradeRefusal RegradeAllPieces(std::vector<PieceSizeRecord>& newSizes, GradingS
     if (!oldSizes.empty() && !GetSizeParts(oldSizes.front()).empty())
         RegradeFormulaPoints(*space, oldSizes);
 
-    // 6. The grading lines' amounts.
+    // 6. The grading lines' amounts: the typed ones with their sizes, then the formulas'.
+    FollowLineAmountsBySize(*space, oldSizes);
     EvaluateLineAmounts(*space);
     return RegradeRefusal::none;
 }

@@ -288,4 +288,58 @@ TEST_F(GradeRuleDialogsTest, APreviewShowsNothingOfADamagedRuleAndKeepsItsPieceF
     }
 }
 
+// The preview pane shows the rule the user selects next: a second rule of the same piece (its
+// points only differ) as a pane opened on that file shows it, a damaged rule an empty pane.
+TEST_F(GradeRuleDialogsTest, ThePreviewShowsEachRuleSelectedInTurn)
+{
+    auto first = Piece(100, 80, "front"), second = Piece(100, 80, "front");
+    const std::vector<uint8_t> good = RuleBytes(*first, 2);
+    WriteAll(Path("first.cr"), good);
+    WriteAll(Path("second.cr"), RuleBytes(*second, 4));
+    WriteAll(Path("cut.cr"), std::vector<uint8_t>(good.begin(), good.end() - 5));
+    const struct {
+        const char* what;
+        std::string next;
+        bool empty;
+    } cases[] = {
+        {"a second rule of the same piece", Path("second.cr"), false},
+        {"a damaged rule", Path("cut.cr"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDotExtRuleDlg dialog(true, "", "", 0, "点放缩规则文件 (*.cr)|*.cr||", 4);
+        QImage before, after, fresh;
+        FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest& r) -> std::optional<std::string> {
+            QFileDialog files;
+            r.customize(files);
+            files.resize(700, 700);
+            files.show();
+            shelltest::ProcessEvents();
+            CDotRulePreviewFrame* frame = dialog.Frame();
+            if (!frame)
+                return std::nullopt;
+            QWidget* pane = frame->View()->viewport();
+            Q_EMIT files.currentChanged(QString::fromStdString(Path("first.cr")));
+            before = pane->grab().toImage();
+            Q_EMIT files.currentChanged(QString::fromStdString(c.next));
+            after = pane->grab().toImage();
+            CPiecePreviewView view;
+            view.resize(frame->View()->size());
+            view.show();
+            shelltest::ProcessEvents();
+            view.LoadRuleFile(c.next);
+            fresh = view.viewport()->grab().toImage();
+            static_cast<QDialog&>(files).done(QDialog::Rejected);
+            return std::nullopt;
+        });
+        dialog.DoModal();
+        SetFileDialogHandler(std::move(previous));
+        ASSERT_FALSE(after.isNull());
+        QImage blank(after.size(), after.format());
+        blank.fill(before.pixel(0, 0));
+        EXPECT_TRUE(after != before);
+        EXPECT_TRUE(after == (c.empty ? blank : fresh));
+    }
+}
+
 } // namespace grade_rule_dialogs_test

@@ -10,6 +10,7 @@
 #include "SizeTableFile.h"
 #include "StandardSeries.h"
 #include "TextCodec.h"
+#include "app/ChildFrame.h"
 #include "dialogs/GradeSizeDlg.h"
 #include "grade/Regrade.h"
 #include "process/Profile.h"
@@ -170,6 +171,39 @@ protected:
     }
 };
 
+// A size or part typed and added with Enter leaves its box empty for the next one; one that is
+// refused stays to be mended.
+TEST_F(GradeSizeDlgTest, TheBoxesEmptyAfterEachTypedSizeOrPart)
+{
+    GradingSpace space;
+    CGradeSizeDlg dlg(nullptr, &space, {}, Grey());
+    dlg.LoadValues();
+    Player(dlg).Show();
+    CMessageBoxCapture box;
+    const auto enter = [](QLineEdit* edit, const char* text) {
+        edit->setFocus();
+        shelltest::ProcessEvents();
+        // Chinese committed whole, as an input method does.
+        edit->insert(QString::fromUtf8(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+        shelltest::ProcessEvents();
+    };
+    for (const char* size : {"S", "L", "XL"})
+        enter(dlg.m_pSizeEdit, size);
+    EXPECT_TRUE(dlg.m_pSizeEdit->text().isEmpty());
+    enter(dlg.m_pSizeEdit, "L");
+    EXPECT_EQ(dlg.m_pSizeEdit->text(), QStringLiteral("L")) << "a size chosen already stays typed";
+    std::vector<std::string> names;
+    for (int r = 0; r < dlg.m_pChosenSizes->count(); ++r)
+        names.push_back(dlg.m_pChosenSizes->item(r)->text().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"S", "L", "XL"}));
+    enter(dlg.m_pPartEdit, "P7 臀围");
+    EXPECT_TRUE(dlg.m_pPartEdit->text().isEmpty());
+    enter(dlg.m_pPartEdit, "P8 袖长");
+    EXPECT_TRUE(dlg.m_pPartEdit->text().isEmpty());
+    EXPECT_EQ(dlg.Grid()->m_nColCount, 5);
+}
+
 // 0 → 1 → 0, 0 → 2 → 0 and 1 → 2 → 1 with the base first, in the middle, last and absent (the
 // header row standing in as a base of zeros): each style shows its hand-computed values and the
 // way back gives the values again.
@@ -319,17 +353,15 @@ TEST_F(GradeSizeDlgTest, OkMakesTheRecordsAndWritesTheDocumentsSizeTable)
         WriteProfileString("Settings", "Size File Name", Path("other.psn"));
         Player p(dlg);
         p.Show();
-        // Cancel is refused while the workspace has no sizes, OK while the table has none.
-        dlg.m_pCancel->click();
+        // OK is refused while the table has no sizes, or no base size.
         dlg.m_pOk->click();
         p.DblClick(dlg.m_pSeriesSizes, 0);
         p.DblClick(dlg.m_pSeriesSizes, 1);
         p.DblClick(dlg.m_pStandardParts, 0);
         dlg.m_pOk->click();
-        ASSERT_EQ(box.m_requests.size(), 3u);
-        EXPECT_EQ(box.m_requests[0].text, "必须设置号型才可进行下面的工作");
-        EXPECT_EQ(box.m_requests[1].text, "至少应有一个号型");
-        EXPECT_EQ(box.m_requests[2].text, "必须设置一个基本号型");
+        ASSERT_EQ(box.m_requests.size(), 2u);
+        EXPECT_EQ(box.m_requests[0].text, "至少应有一个号型");
+        EXPECT_EQ(box.m_requests[1].text, "必须设置一个基本号型");
         EXPECT_EQ(dlg.result(), 0);
         EXPECT_TRUE(space.sizes.empty());
 
@@ -339,9 +371,13 @@ TEST_F(GradeSizeDlgTest, OkMakesTheRecordsAndWritesTheDocumentsSizeTable)
         p.TypeCell(2, 3, "880");
         dlg.m_pOk->click();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        // The table waits for the piece file's save; here it is written as that save writes it.
+        EXPECT_FALSE(std::filesystem::exists(Path("coat.psn")));
+        std::string error;
+        ASSERT_TRUE(dlg.TableContent().Save(Path("coat.psn"), error)) << error;
     }
-    ASSERT_EQ(box.m_requests.size(), 4u);
-    EXPECT_EQ(box.m_requests[3].text, "系统将把基准码的颜色设为白色(以后不再出现此消息)");
+    ASSERT_EQ(box.m_requests.size(), 3u);
+    EXPECT_EQ(box.m_requests[2].text, "系统将把基准码的颜色设为白色(以后不再出现此消息)");
 
     auto record = [](const char* name, uint32_t colour, bool base, float chest) {
         Bytes b;
@@ -391,7 +427,7 @@ TEST_F(GradeSizeDlgTest, OkMakesTheRecordsAndWritesTheDocumentsSizeTable)
     EXPECT_TRUE(again.Grid()->GetCellRadio(2, 2));
     p.Show();
     again.m_pOk->click();
-    EXPECT_EQ(box.m_requests.size(), 4u);
+    EXPECT_EQ(box.m_requests.size(), 3u);
     CGradeSizeDlg third(nullptr, &space, Path("coat.pie"), Grey());
     third.LoadValues();
     Player(third).Show();
@@ -436,8 +472,7 @@ TEST_F(GradeSizeDlgTest, TheGridShowsTheDisplayUnit)
 }
 
 // Without sizes in the workspace the document's own table is read, else the one the pattern
-// program names; more than 60 sizes are refused on OK; a table that cannot be written is told and
-// the grading stands.
+// program names; more than 60 sizes are refused on OK; OK writes no table file.
 TEST_F(GradeSizeDlgTest, SizeFilesAreReadAndAWriteFailureIsTold)
 {
     CSizeTableFile table;
@@ -473,21 +508,20 @@ TEST_F(GradeSizeDlgTest, SizeFilesAreReadAndAWriteFailureIsTold)
     EXPECT_EQ(dlg.Grid()->m_nRowCount, 3);
     EXPECT_EQ(dlg.Grid()->m_nColCount, 3);
 
-    // A piece file whose table cannot be written: the one named is read, the grading stands, the
-    // failure is told.
-    const std::string locked = Path("locked");
-    std::filesystem::create_directories(locked + "/coat.psn");
+    // A piece file without a table beside it: the one named is read, the grading stands, and
+    // nothing is written beside the piece file.
+    const std::string folder = Path("folder");
+    std::filesystem::create_directories(folder);
     WriteProfileString("Settings", "Size File Name", Path("coat.psn"));
-    CGradeSizeDlg named(nullptr, &space, locked + "/coat.pie", Grey());
+    CGradeSizeDlg named(nullptr, &space, folder + "/coat.pie", Grey());
     named.LoadValues();
     ASSERT_EQ(named.Grid()->m_nRowCount, 3);
     Player(named).Show();
     named.m_pOk->click();
     EXPECT_EQ(named.result(), QDialog::Accepted);
     EXPECT_EQ(space.SizeCount(), 2);
-    EXPECT_TRUE(named.m_strWrittenPath.empty());
-    EXPECT_EQ(box.m_requests.size(), 3u); // the 60 sizes, the notice, the write
-    EXPECT_TRUE(std::filesystem::is_directory(locked + "/coat.psn"));
+    EXPECT_EQ(box.m_requests.size(), 2u); // the 60 sizes, the notice
+    EXPECT_FALSE(std::filesystem::exists(folder + "/coat.psn"));
 }
 
 // 编辑推码号型 through the frame's routing on a graded file: the dialog opens on the workspace's
@@ -526,6 +560,9 @@ TEST_F(GradeSizeDlgTest, EditSizesCommandRegradesTheOpenFile)
     EXPECT_EQ(slots, (std::vector<std::string>{"front/S", "front/M", "front/L", "front/XL", "back/S", "back/M",
                                                "back/L", "back/XL"}));
     EXPECT_EQ(theGradingSpace.pieces[3]->m_crColor, theGradingSpace.pieces[7]->m_crColor);
+    // The table goes beside the file when the file is saved.
+    EXPECT_FALSE(std::filesystem::exists(Path("style.psn")));
+    Frame()->OnCommand(ID_FILE_SAVE);
     EXPECT_TRUE(std::filesystem::exists(Path("style.psn")));
 }
 
@@ -581,7 +618,65 @@ TEST_F(GradeSizeDlgTest, PlainFileIsGradedThroughTheDialog)
         EXPECT_EQ(r->y, at.y);
         EXPECT_GE(r->ordinal, 0);
     }
-    EXPECT_TRUE(std::filesystem::exists(Path("plain.psn")));
+    // The table is written with the graded file, not before.
+    EXPECT_FALSE(std::filesystem::exists(Path("plain.psn")));
+    EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified());
+}
+
+// The size dialog of a plain piece file: 取消 gives up the opening, nothing read and nothing
+// written; its OK grades the file and leaves the work changed with the table waiting: closing asks
+// first and, let go, writes nothing; 另存为 writes the table beside the file saved.
+TEST_F(GradeSizeDlgTest, APlainFilesTableIsWrittenWithTheFileAndCancelGivesUpTheOpening)
+{
+    Start();
+    PieceFileSpec spec;
+    spec.graded = false;
+    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 100));
+    const std::string plain = Write("plain.pie", spec.File());
+    bool ok = false;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
+        Player p(dlg);
+        p.Show();
+        if (!ok) {
+            dlg.m_pCancel->click();
+            return dlg.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        }
+        for (int k = 0; k < 3; ++k)
+            p.DblClick(dlg.m_pSeriesSizes, k);
+        p.MarkBase(2);
+        return IDOK;
+    });
+    CMessageBoxCapture box(IDNO);
+    EXPECT_FALSE(Open(plain));
+    EXPECT_EQ(DocumentCount(), 0);
+    EXPECT_TRUE(theGradingSpace.pieces.empty());
+    EXPECT_TRUE(box.m_requests.empty());
+
+    ok = true;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(Open(plain));
+        EXPECT_EQ(theGradingSpace.SizeCount(), 3);
+        EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified());
+        EXPECT_FALSE(std::filesystem::exists(Path("plain.psn")));
+        box.m_requests.clear();
+        if (save) {
+            CFileDialogCapture dialog({Path("graded.pie")});
+            Frame()->OnCommand(ID_FILE_SAVE_AS);
+            shelltest::ProcessEvents();
+            EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified());
+            CSizeTableFile written;
+            std::string error;
+            ASSERT_EQ(written.Load(Path("graded.psn"), error), CSizeTableFile::loaded) << error;
+            EXPECT_EQ(written.m_sizes.size(), 3u);
+        }
+        Frame()->GetActiveChildFrame()->close();
+        shelltest::ProcessEvents();
+        EXPECT_EQ(DocumentCount(), 0);
+        EXPECT_EQ(box.m_requests.size(), save ? 0u : 1u) << "closing asks about the graded work";
+        EXPECT_FALSE(std::filesystem::exists(Path("plain.psn")));
+    }
 }
 
 // A plain file holding a piece in S and in M: a table without S is refused on OK, and with S

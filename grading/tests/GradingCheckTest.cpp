@@ -610,3 +610,120 @@ TEST_F(GradingCheckTest, SpacingDialogShowsNetLengthsFirstAndKeepsRatiosOfNoLeng
     CDrawCutPiece* bL = PieceOf("b", "L");
     EXPECT_EQ(CheckNotchGroupOf(bL, bL->GetInnerEntity(0))->m_afSpacing[0], 0.5f);
 }
+
+// 确定 of a check dialog that wrote its edits into the pieces marks the work changed, so that
+// closing asks; 取消, or 确定 with nothing edited, leaves it as saved.
+TEST_F(GradingCheckTest, ConfirmedEditsMarkTheWorkChanged)
+{
+    struct Case {
+        const char* what;
+        bool buttons;   // the button check, else the spacing check
+        const char* typed; // into the first value cell; null: nothing
+        const char* press;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"spacing edited, 取消", false, "22", "取消", false},
+        {"spacing left, 确定", false, nullptr, "确定", false},
+        {"spacing edited, 确定", false, "22", "确定", true},
+        {"first button edited, 确定", true, "12", "确定", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
+            AddCheckOutlineNotches(piece, kCheckRightLower, {20, 30}, false);
+            AddCheckButtonRow(piece, kCheckBottomLeft, 3);
+        });
+        ClickBar(0);
+        ClickBar(1);
+        if (c.buttons) {
+            Frame()->OnCommand(ID_CHECK_NOTCHES);
+            PickAt(0, {25, 0});
+        } else {
+            Frame()->OnCommand(ID_CHECK_DIALOG);
+            PickAt(0, {110, 15});
+            RightAt(0);
+            PickAt(1, {110, 15});
+            RightAt(1);
+        }
+        CCheckDlg* dlg = Dialog();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_FALSE(Frame()->GetActiveDocument()->IsModified());
+        if (c.typed)
+            TypeCell(dlg, 1, 1, c.typed);
+        Press(dlg, c.press);
+        EXPECT_EQ(Dialog(), nullptr);
+        EXPECT_EQ(Frame()->GetActiveDocument()->IsModified(), c.changed);
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
+}
+
+namespace {
+
+// Counts the paints a window receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+// Each size tab of 检查对话框 shows its own size's figures on the screen: the grid is painted again
+// when another tab is picked (the bottom halves of a grow with the sizes: 50, 55, 60), with one
+// line on each side (the spacing dialog) and with two lines on one side (the position dialog).
+TEST_F(GradingCheckTest, EachSizeTabIsPaintedWithItsOwnLengths)
+{
+    struct Case {
+        const char* what;
+        bool twoLines;
+        std::vector<std::vector<float>> lengths; // row 净边总长度 on tabs S, M, L
+    };
+    const Case cases[] = {
+        {"spacing dialog", false, {{50, 30, 20}, {55, 30, 25}, {60, 30, 30}}},
+        {"position dialog", true, {{100, 30, 70}, {110, 30, 80}, {120, 30, 90}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
+            if (CheckedPieceName(piece) == "a") {
+                AddCheckOutlineNotches(piece, kCheckBottomLeft, {20}, false);
+                AddCheckOutlineNotches(piece, kCheckBottomRight, {20}, false);
+            } else {
+                AddCheckOutlineNotches(piece, kCheckRightLower, {20}, false);
+            }
+        });
+        ClickBar(0);
+        ClickBar(1);
+        Frame()->OnCommand(ID_CHECK_DIALOG);
+        PickAt(0, {10, 0});
+        if (c.twoLines)
+            PickAt(0, {100, 0});
+        RightAt(0);
+        PickAt(1, {110, 15});
+        RightAt(1);
+        CCheckDlg* dlg = Dialog();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_EQ(dlg->Tabs()->count(), 3);
+        PaintCounter counter;
+        dlg->Grid()->viewport()->installEventFilter(&counter);
+        const int total = dlg->Grid()->m_nRowCount - 1;
+        for (int tab : {0, 2, 1}) {
+            SCOPED_TRACE(tab);
+            counter.paints = 0;
+            ClickTab(dlg, tab);
+            EXPECT_GT(counter.paints, 0) << "the grid shows the new size's figures";
+            EXPECT_EQ(Row(dlg, total), c.lengths[static_cast<size_t>(tab)]);
+        }
+        dlg->Grid()->viewport()->removeEventFilter(&counter);
+        Press(dlg, "取消");
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
+}

@@ -7,6 +7,7 @@
 #include "ExtendFile.h"
 #include "File.h"
 #include "MessageBox.h"
+#include "SizeTableFile.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/PieceFile.h"
 #include "document/FrameworkResources.h"
@@ -354,7 +355,18 @@ TEST_F(GradingFileCommandsTest, APlainFileAsksForANameOnceAndSaveAsRelabelsTheGr
 {
     Start();
     PieceFileSpec spec = Spec({{"a"}}, {{"M", 0xFF, true}}, {}, {}, false);
-    ASSERT_TRUE(Open(Write("plain.pie", spec.File())));
+    // The size dialog answered with OK on the file's own table.
+    CSizeTableFile table;
+    table.m_strBaseName = "M";
+    table.m_sizes = {{"M", 0xFF, {}}};
+    std::string error;
+    ASSERT_TRUE(table.Save(Path("plain.psn"), error)) << error;
+    CDialog::SetModalHandler([](CDialog&) { return IDOK; });
+    {
+        CMessageBoxCapture notice; // the base size made white, told once
+        ASSERT_TRUE(Open(Write("plain.pie", spec.File())));
+    }
+    CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
     const Bytes plain = shelltest::ReadBytes(Path("plain.pie"));
     {
         const auto asked = Command(ID_FILE_SAVE, {std::nullopt}); // cancelled: nothing written

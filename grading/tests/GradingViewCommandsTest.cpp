@@ -385,6 +385,29 @@ TEST_F(GradingCommandsTest, ZoomWindowZoomOutAndKeys)
     }
 }
 
+// A group far out of proportion (pieces 1e30 mm wide, or reaching 1.9e20 mm to the left) shows
+// when its cell on the bar is clicked, at a scale the view can keep, and a plain group after it
+// still fits the window.
+TEST_F(GradingCommandsTest, AGroupOutOfProportionShowsWithoutOverflow)
+{
+    for (const float w : {1e30f, -1.9e20f, 3e9f}) {
+        SCOPED_TRACE(w);
+        CDesignView& v = OpenStyle({{"a", w}, {"b"}}, {{"S", 0xFF}, {"M", 0xFF00, true}});
+        ClickBar(0);
+        ASSERT_EQ(v.GetNestCount(), 1);
+        EXPECT_TRUE(std::isfinite(v.Scale) && v.Scale > 0.0f);
+        Frame()->OnCommand(CDesignView::ID_HIDE_NEST);
+        ClickBar(1);
+        ASSERT_EQ(v.GetNestCount(), 1);
+        EXPECT_EQ(v.GetNest(0).name, "b");
+        const CPoint corner = ClientOf(InNest(0, {100, 60}));
+        EXPECT_TRUE(corner.x > 0 && corner.x < v.viewport()->width() && corner.y > 0 && corner.y < v.viewport()->height());
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
+}
+
 namespace {
 
 // A grading dialog as the view knows it, closed by its Cancel.

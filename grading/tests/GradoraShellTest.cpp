@@ -12,10 +12,14 @@
 #include "view/DesignView.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -108,14 +112,48 @@ TEST_F(GradoraTest, StartsMaximisedWithoutDocumentWhateverTheArgument)
     EXPECT_FALSE(Enabled(ID_VIEW_FULL_SCREEN));
     EXPECT_FALSE(Enabled(ID_FILE_SAVE));
 
-    // With the file open the menu bar is the document's.
+    // With the file open the menu bar is the document's: its file commands in a File menu, and
+    // 关闭 there closes the document.
     ASSERT_TRUE(Open(file));
     frame->UpdateCommandUI();
     menus.clear();
     for (QAction* a : frame->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"Orvane服装CAD"}));
+    EXPECT_EQ(menus, (QStringList{"文件(&F)", "查看(&V)", "帮助(&H)", "Orvane服装CAD"}));
     EXPECT_FALSE(Enabled(ID_APP_TITLE_ITEM));
+    QMenu* files = frame->menuBar()->actions().front()->menu();
+    ASSERT_NE(files, nullptr);
+    QStringList items;
+    QAction* close = nullptr;
+    for (QAction* a : files->actions()) {
+        // The recent files' entries change with the run: they are left out here.
+        if (a->isSeparator() || !a->isVisible() || a->text().startsWith('&') || a->text() == QStringLiteral("最近文件"))
+            continue;
+        items << a->text();
+        if (a->text() == QStringLiteral("关闭(&C)"))
+            close = a;
+    }
+    EXPECT_EQ(items, (QStringList{"打开(&O)...", "关闭(&C)", "保存(&S)", "另存为(&A)...", "添加裁片(&D)...",
+                                  "打印(&P)...", "打印预览(&V)", "打印设置(&R)...", "打印到绘图仪", "退出(&X)"}));
+    ASSERT_NE(close, nullptr);
+    Q_EMIT files->aboutToShow();
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_FALSE(Enabled(ID_FILE_OPEN)) << "one piece file at a time";
+    close->trigger();
+    shelltest::ProcessEvents();
+    EXPECT_EQ(DocumentCount(), 0);
+}
+
+// The window system's own dialogs and buttons speak Chinese once the program runs: the file
+// dialog's columns and the standard buttons.
+TEST_F(GradoraTest, TheWindowSystemsTextsAreChinese)
+{
+    Start();
+    QFileSystemModel model;
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+    QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
 }
 
 // Numbers read and written by the program keep the decimal point.

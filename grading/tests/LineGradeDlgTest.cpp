@@ -9,9 +9,11 @@
 #include "LineGrade.h"
 #include "TextCodec.h"
 #include "dialogs/EqualGradeDlg.h"
+#include "dialogs/GradeSizeDlg.h"
 #include "dialogs/LineGradeDlg.h"
 
 #include <QDir>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -259,6 +261,82 @@ TEST_F(LineGradeDlgTest, LineGradingThroughTheViewAndTheGrid)
     QTest::keyClick(&dlg, Qt::Key_Escape);
     shelltest::ProcessEvents();
     EXPECT_EQ(g_pLineGradeDlg, nullptr);
+}
+
+// Amounts typed for a line follow their size's name through 编辑推码号型: a size removed takes its
+// amounts with it, sizes put in another order keep theirs, and a size added takes the amounts of
+// the size its pieces are copied from (the one before it).
+TEST_F(LineGradeDlgTest, TypedAmountsFollowTheirSizeThroughTheSizeTable)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CGradeSizeDlg&)> edit;
+        std::vector<float> amounts; // q1 per size after the change
+    };
+    const auto click = [](QListWidget* list, int row, bool twice) {
+        const QPointF at(list->visualItemRect(list->item(row)).center());
+        QWidget* port = list->viewport();
+        std::vector<QEvent::Type> types = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+        if (twice)
+            types.insert(types.end(), {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+        for (QEvent::Type type : types) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::LeftButton;
+            QMouseEvent event(type, at, port->mapToGlobal(at), Qt::LeftButton, held, {});
+            QCoreApplication::sendEvent(port, &event);
+        }
+        shelltest::ProcessEvents();
+    };
+    const Case cases[] = {
+        {"Z2 removed", [&](CGradeSizeDlg& d) { click(d.m_pChosenSizes, 2, true); }, {-10, 0, 20}},
+        {"Z3 moved before Z2",
+         [&](CGradeSizeDlg& d) {
+             click(d.m_pChosenSizes, 3, false);
+             QTest::mouseClick(d.m_pUp, Qt::LeftButton);
+         },
+         {-10, 0, 20, 10}},
+        {"ZN added at the end",
+         [&](CGradeSizeDlg& d) {
+             d.m_pSizeEdit->setFocus();
+             QTest::keyClicks(d.m_pSizeEdit, "ZN");
+             QTest::keyClick(d.m_pSizeEdit, Qt::Key_Return);
+         },
+         {-10, 0, 10, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSizes({90, 100, 110, 120}, 1);
+        CLineGradeDlg& dlg = OpenLineDialog();
+        DrawLine(dlg, ID_LINE_VERTICAL, {{30, -20}, {31, 220}});
+        ASSERT_EQ(Entries(), 1);
+        const std::pair<int, const char*> typed[] = {{1, "-10"}, {3, "10"}, {4, "20"}};
+        for (const auto& [row, text] : typed)
+            TypeCell(dlg.Grid(), row, 3, text);
+        ASSERT_EQ(LineAmounts(0, 0, 4), (std::vector<float>{-10, 0, 10, 20}));
+        // The size table is edited with the line dialog closed (Esc).
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        shelltest::ProcessEvents();
+        CDialog::SetModalHandler([&](CDialog& d) {
+            auto& sizes = dynamic_cast<CGradeSizeDlg&>(d);
+            sizes.resize(900, 600);
+            sizes.show();
+            shelltest::ProcessEvents();
+            c.edit(sizes);
+            QTest::mouseClick(sizes.m_pOk, Qt::LeftButton);
+
+            return sizes.result();
+        });
+        {
+            CMessageBoxCapture boxes(IDOK);
+            Frame()->OnCommand(ID_GRADE_EDIT_SIZES);
+            shelltest::ProcessEvents();
+        }
+        CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+        ASSERT_EQ(theGradingSpace.SizeCount(), static_cast<int>(c.amounts.size()));
+        EXPECT_EQ(LineAmounts(0, 0, theGradingSpace.SizeCount()), c.amounts);
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
 }
 
 // Equal steps from the row after the base, absolute → relative → absolute, the line always

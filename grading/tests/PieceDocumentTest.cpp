@@ -163,7 +163,12 @@ TEST_F(GradoraTest, PlainFileGetsGradingPointsAndTheSizesOfItsOwnSizeTable)
     spec.graded = false;
     spec.pieces.push_back(NamedPiece("front", "M", "fabric1"));
     spec.pieces.push_back(NamedPiece("back", "M", "fabric1"));
-    ASSERT_TRUE(Open(Write("plain.ext", spec.File())));
+    // The size dialog, opened on that table, answered with OK.
+    CDialog::SetModalHandler([](CDialog&) { return IDOK; });
+    {
+        CMessageBoxCapture notice; // the base size made white, told once
+        ASSERT_TRUE(Open(Write("plain.ext", spec.File())));
+    }
 
     EXPECT_EQ(Slots(), (std::vector<std::string>{"front/S", "front/M", "front/L", "back/S", "back/M", "back/L"}));
     ASSERT_EQ(theGradingSpace.SizeCount(), 3);
@@ -176,8 +181,8 @@ TEST_F(GradoraTest, PlainFileGetsGradingPointsAndTheSizesOfItsOwnSizeTable)
     EXPECT_EQ(shelltest::ReadBytes(Path("plain.psn")), own);
 }
 
-// Without a size table of its own a plain file stands in one base size, its pieces' own; a piece
-// that came unfolded is held folded, its index -1.
+// A plain file graded to one base size, its pieces' own; a piece that came unfolded is held
+// folded, its index -1.
 TEST_F(GradoraTest, PlainFileWithoutSizeTableKeepsItsSizeAndFoldsSymmetricPieces)
 {
     Start();
@@ -193,7 +198,16 @@ TEST_F(GradoraTest, PlainFileWithoutSizeTableKeepsItsSizeAndFoldsSymmetricPieces
     spec.graded = false;
     spec.pieces.push_back(std::move(folded));
     spec.pieces.push_back(NamedPiece("whole", "170/88A", "fabric1"));
-    ASSERT_TRUE(Open(Write("symmetric.pie", spec.File())));
+    CSizeTableFile table;
+    table.m_strBaseName = "170/88A";
+    table.m_sizes = {{"170/88A", 0, {}}};
+    std::string error;
+    ASSERT_TRUE(table.Save(Path("symmetric.psn"), error)) << error;
+    CDialog::SetModalHandler([](CDialog&) { return IDOK; });
+    {
+        CMessageBoxCapture notice; // the base size made white, told once
+        ASSERT_TRUE(Open(Write("symmetric.pie", spec.File())));
+    }
 
     ASSERT_EQ(theGradingSpace.SizeCount(), 1);
     EXPECT_EQ(theGradingSpace.sizes[0].Name(), "170/88A");

@@ -10,6 +10,8 @@
 #include "ExtendFile.h"
 #include "GridCtrl.h"
 #include "GridInPlaceEdit.h"
+#include "MessageBox.h"
+#include "PopupMenu.h"
 #include "Spreading.h"
 #include "arcs/DrawArc.h"
 #include "chains/DrawPoly.h"
@@ -822,5 +824,83 @@ TEST_F(PointGradeDlgTest, AGivenUpCopyPickAtANotchLeavesItInPlace)
         Tool(ID_PG_DIVIDE_L);
         EXPECT_NEAR(NotchPlace(notch, 0), s, 1e-3);
         EXPECT_NEAR(NotchPlace(notch, 2), l, 1e-3);
+    }
+}
+
+// 删除裁片 of another group while the dialog shows a point: the shown point of b stays b's, and 放码
+// grades it with the amounts typed; c, whose records took the freed places, stays as it was. When
+// the shown point's own group is deleted the dialog is left without a point: 放码 grades nothing.
+TEST_F(PointGradeDlgTest, ThePointShownStaysItsOwnWhenAGroupIsDeleted)
+{
+    struct Case {
+        const char* what;
+        int deleted; // the nest whose group goes: 0 a, 1 b
+        FloatPoint bCornerL; // b's corner (100, 80) in L after 放码
+    };
+    const Case cases[] = {
+        {"another group deleted", 0, {110, 80}},
+        {"the point's own group deleted", 1, {100, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        Frame()->resize(1500, 800);
+        {
+            GradingSpace space;
+            ASSERT_TRUE(SetSizeTable({MakeSizeRecord("S", 0x0000FF, false), MakeSizeRecord("M", 0x808000, true),
+                                      MakeSizeRecord("L", 0x00C0C0, false)},
+                                     &space));
+            for (const char* name : {"a", "b", "c"}) {
+                auto cut = cut_test::CutRectangle(0, 0, 100, 80);
+                cut->m_info.SetText(CutPieceInfo::kName, name);
+                cut->m_info.SetText(CutPieceInfo::kSizeName, "M");
+                cut->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+                ASSERT_TRUE(AddCutPiece(cut, &space));
+            }
+            ASSERT_TRUE(WriteExtendFile(Path("abc.pie"), &space));
+        }
+        ASSERT_TRUE(Open(Path("abc.pie")));
+        ShowOpenedDocument();
+        ClickBar(0);
+        ClickBar(1);
+        ASSERT_EQ(View().GetNestCount(), 2);
+        CPointGradeDlg& dlg = OpenDialog();
+        LeftClick(ClientOf(InNest(1, {100, 80})));
+        auto corner = [](const char* name, const char* size) {
+            CDrawCutPiece* piece = FindPieceOfSize(name, "fabric", size, &theGradingSpace);
+            const auto pos = theGradingSpace.points.FindIndexAt(name, "fabric", 100, 80);
+            const GradePointRecord* r = pos ? CGradePointList::GetRecord(pos) : nullptr;
+            return piece && r ? GetPartPoint(piece, r->partIndex[0], r->pointIndex[0], &theGradingSpace)
+                              : FloatPoint{-1, -1};
+        };
+        const int shown = dlg.GetCurrentPoint();
+        ASSERT_EQ(shown, theGradingSpace.points.IndexOf(
+                             CGradePointList::GetRecord(theGradingSpace.points.FindIndexAt("b", "fabric", 100, 80))));
+        Click(dlg.m_pAmountMode[0]);
+        TypeIntoCell(3, 3, "10");
+        {
+            CMessageBoxCapture yes(IDYES);
+            CPopupMenuCapture menu(32932); // 删除裁片
+            RightClick(ClientOf(InNest(c.deleted, {30, 30})));
+            shelltest::ProcessEvents();
+        }
+        ASSERT_EQ(View().GetNestCount(), 1);
+        const FloatPoint cBefore = corner("c", "L");
+        Click(dlg.m_pGrade);
+        EXPECT_EQ(corner("c", "L").x, cBefore.x);
+        EXPECT_EQ(corner("c", "L").y, cBefore.y);
+        if (c.deleted == 0) {
+            EXPECT_NEAR(corner("b", "L").x, c.bCornerL.x, 1e-3);
+            EXPECT_NEAR(corner("b", "L").y, c.bCornerL.y, 1e-3);
+            EXPECT_EQ(dlg.GetCurrentPoint(), theGradingSpace.points.IndexOf(CGradePointList::GetRecord(
+                                                 theGradingSpace.points.FindIndexAt("b", "fabric", 100, 80))));
+        } else {
+            EXPECT_EQ(dlg.GetCurrentPoint(), -1);
+            EXPECT_EQ(dlg.State().shown, -1);
+        }
+        dlg.reject();
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
     }
 }

@@ -1,6 +1,7 @@
 #include "view/DesignView.h"
 
 #include "GradingSpace.h"
+#include "Numeric.h"
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -26,6 +27,10 @@ ILineGradeDlg* g_pLineGradeDlg = nullptr;
 IEqualGradeDlg* g_pEqualGradeDlg = nullptr;
 
 namespace {
+
+// The widest world the view makes, in millimetres: 10 km, far past any cutting table, and well
+// inside the logical coordinates at the largest scale.
+constexpr double kMaxWorldSize = 1e7;
 
 // The record's key field equals the key (as CGradePointList::KeyText gives it).
 bool FieldIs(const char* field, const std::string& key)
@@ -307,12 +312,14 @@ void CDesignView::FitCells()
 {
     if (m_nests.empty() || GetMapMode() == 0)
         return;
-    // The world, centred on model (0, 0), reaches every cell.
-    const float needX = 2.0f * std::max(std::fabs(m_cells.left), std::fabs(m_cells.right)) + 100.0f;
-    const float needY = 2.0f * std::max(std::fabs(m_cells.top), std::fabs(m_cells.bottom)) + 100.0f;
-    if (needX > static_cast<float>(WorldSize.cx) || needY > static_cast<float>(WorldSize.cy))
-        SetWorldSize(std::max(WorldSize.cx, static_cast<int>(std::ceil(needX))),
-                     std::max(WorldSize.cy, static_cast<int>(std::ceil(needY))));
+    // The world, centred on model (0, 0), reaches every cell, as far as the view's coordinates
+    // reach: a piece of absurd size (a damaged file) is shown in part rather than not at all.
+    const double needX = 2.0 * std::max(std::fabs(double{m_cells.left}), std::fabs(double{m_cells.right})) + 100.0;
+    const double needY = 2.0 * std::max(std::fabs(double{m_cells.top}), std::fabs(double{m_cells.bottom})) + 100.0;
+    const auto world = [](double need) { return std::isfinite(need) ? std::min(std::ceil(need), kMaxWorldSize) : kMaxWorldSize; };
+    if (world(needX) > WorldSize.cx || world(needY) > WorldSize.cy)
+        SetWorldSize(std::max(WorldSize.cx, static_cast<int>(world(needX))),
+                     std::max(WorldSize.cy, static_cast<int>(world(needY))));
     const FloatPoint client = ClientModelSize();
     if (client.x > 0.0f && client.y > 0.0f) {
         const float f = std::max(std::fabs(m_cells.right - m_cells.left) / client.x,
@@ -322,7 +329,7 @@ void CDesignView::FitCells()
     }
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     const FloatPoint centre = ViewOf({(m_cells.left + m_cells.right) / 2.0f, (m_cells.top + m_cells.bottom) / 2.0f});
-    ScrollToLogical(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    ScrollToLogical(TruncToInt(centre.x), TruncToInt(centre.y));
 }
 
 void CDesignView::OnShowPieceNest(const CDrawCutPiece* piece)

@@ -72,6 +72,7 @@ bool CDesignView::WriteWorkspaceFile(const std::string& path, bool relabel)
     }
     if (CDesignDoc* doc = GetDocument()) {
         doc->SetPathName(path);
+        doc->WriteSizeTableBeside(path);
         doc->SetModifiedFlag(false);
     }
     Invalidate();

@@ -30,7 +30,7 @@ void CPiecePreviewView::Clear()
     m_content = PieceRulePreview{};
     m_nShown = -1;
     m_labels.clear();
-    viewport()->update();
+    Invalidate();
 }
 
 bool CPiecePreviewView::LoadRuleFile(const std::string& path)
@@ -60,7 +60,7 @@ void CPiecePreviewView::ShowPiece(int i)
 {
     m_nShown = i;
     FitShownPiece();
-    viewport()->update();
+    Invalidate();
 }
 
 void CPiecePreviewView::FitShownPiece()

@@ -223,6 +223,8 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
     std::string psn = ReplaceExtension(path, "psn");
     if (IsRegularFile(psn))
         WriteProfileString(kSettingsSection, "Size File Name", psn);
+    else if (!recovering)
+        m_bWithoutSizeTable = true;
     m_nUnit = g_nCurrentUnit = GetProfileInt(kSettingsSection, "Scale Int Item", 1);
     MarkSaved();
     // The fashion sketch beside the pattern file; a recovered document has no file of the
@@ -294,7 +296,7 @@ std::string CDesignDoc::ProposedFileName() const
 void CDesignDoc::CopySizeTable(const std::string& path)
 {
     std::string source = GetProfileString(kSettingsSection, "Size File Name");
-    if (!IsRegularFile(source))
+    if (m_bWithoutSizeTable || !IsRegularFile(source))
         return;
     std::string target = ReplaceExtension(path, "psn");
     try {

@@ -53,6 +53,10 @@ public:
     // The name file beside an autosave file: the path of the document's pattern file.
     static std::string AutoSaveNameFile(const std::string& autosave);
 
+    // The size table in use is this pattern's own: the table dialog wrote one for it (号型尺寸表,
+    // the digitizer's sizes). Called after such an OK.
+    void TakeSizeTableInUse() { m_bWithoutSizeTable = false; }
+
     // Display unit (see g_nCurrentUnit).
     int m_nUnit = 1;
     // Note text written at the end of the pattern file (GB bytes).
@@ -72,7 +76,9 @@ private:
     // Makes the document's autosave file in the private temporary folder and records it in the
     // profile's autosave list; autosave is on as the profile says.
     void CreateAutoSaveFile();
-    // Copies the size table named by "Size File Name" beside path and points the entry there.
+    // Copies the size table named by "Size File Name" beside path and points the entry there;
+    // nothing for a pattern opened without a table of its own (the one in use is another
+    // pattern's) until a table is written for it.
     void CopySizeTable(const std::string& path);
     // Remembers the current state as the saved one.
     void MarkSaved();
@@ -85,4 +91,6 @@ private:
     uint64_t m_nSavedChangeCount = 0; // the store's change count when it was saved
     std::vector<uint8_t> m_savedBytes;
     bool m_bRecovered = false;
+    // Opened from a file that has no size table beside it, and none written for it since.
+    bool m_bWithoutSizeTable = false;
 };

@@ -28,9 +28,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QScreen>
 
 #include <algorithm>
@@ -56,16 +53,6 @@ bool IsNonEmptyFile(const std::string& path)
 } // namespace
 
 CPatternApp* GetPatternApp() { return g_pApp; }
-
-std::unique_ptr<QTranslator> InstallChineseQtTexts()
-{
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return nullptr;
-    QCoreApplication::installTranslator(translator.get());
-    return translator;
-}
 
 CPatternApp::CPatternApp() { g_pApp = this; }
 

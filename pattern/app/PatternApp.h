@@ -20,12 +20,6 @@ class CMultiDocTemplate;
 // The name of the program's single-instance lock (process/SingleInstance.h): a fixed GUID of its own.
 extern const char* const kInstanceMutexName;
 
-// The window system's own texts in Chinese, as the program's: loads Qt's Chinese translation
-// (standard buttons, the file dialog's columns and labels) and makes Chinese the default locale
-// (the file dialog's sizes and dates). Null when the translation cannot be found; the caller keeps
-// it installed for as long as it lives.
-std::unique_ptr<class QTranslator> InstallChineseQtTexts();
-
 // 0 lay pieces out for the printer, 1 for the plotter.
 extern int g_nPieceOutputMode;
 

@@ -1,6 +1,7 @@
 // Velmora, the pattern design program.
 #include "Deliverable.h"
 #include "app/PatternApp.h"
+#include "process/QtTexts.h"
 #include "process/SingleInstance.h"
 
 #include <QApplication>

@@ -9,6 +9,7 @@
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "app/PatternApp.h"
+#include "process/QtTexts.h"
 #include "app/Resource.h"
 #include "bars/ColumnToolBar.h"
 #include "bars/CommandBar.h"
@@ -1013,4 +1014,53 @@ TEST(ChineseQtTextsTest, TheFileListsColumnsSpeakChinese)
     EXPECT_EQ(QLocale().language(), QLocale::Chinese);
     QCoreApplication::removeTranslator(translator.get());
     QLocale::setDefault(before);
+}
+
+// A pattern opened without a size table beside it keeps none when it is saved or saved under
+// another name: the table used last belongs to another pattern. One opened with its table takes
+// it along.
+TEST_F(ShellTest, APatternWithoutASizeTableOfItsOwnIsSavedWithoutOne)
+{
+    Start();
+    const std::string bodice = SaveSample("bodice.bpd");
+    Frame()->OnCommand(ID_FILE_CLOSE);
+    ASSERT_FALSE(std::filesystem::exists(Path("bodice.psn")));
+    const std::vector<uint8_t> other = {2, 0, 0, 0, 1, 0, 0, 0, 'X'}, own = {2, 0, 0, 0, 1, 0, 0, 0, 'B'};
+    WriteBytes(Path("other.psn"), other);
+    struct Case {
+        const char* what;
+        bool ownTable;
+        const char* saveAs; // null: 保存 under its own name
+        bool table;         // the pattern's own table is beside the saved file (else none)
+    };
+    const Case cases[] = {
+        {"saved as another file", false, "front.bpd", false},
+        {"saved under its name", false, nullptr, false},
+        {"with its own table, saved as another file", true, "back.bpd", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Path("bodice.psn"));
+        if (c.ownTable)
+            WriteBytes(Path("bodice.psn"), own);
+        WriteProfileString("Settings", "Size File Name", Path("other.psn"));
+        ASSERT_NE(app().OpenDocumentFile(bodice), nullptr);
+        Doc()->AddObject(new CDrawLine(5, 5, 50, 50));
+        if (c.saveAs) {
+            CFileDialogCapture dialog({Path(c.saveAs)});
+            Frame()->OnCommand(ID_FILE_SAVE_AS);
+        } else {
+            Frame()->OnCommand(ID_FILE_SAVE);
+        }
+        EXPECT_FALSE(Doc()->IsChanged());
+        const std::string saved = Path(c.saveAs ? c.saveAs : "bodice.bpd");
+        const std::string beside = saved.substr(0, saved.size() - 3) + "psn";
+        if (c.table)
+            EXPECT_EQ(ReadBytes(beside), own);
+        else
+            EXPECT_FALSE(std::filesystem::exists(beside));
+        EXPECT_EQ(ReadBytes(Path("other.psn")), other);
+        Frame()->OnCommand(ID_FILE_CLOSE);
+        ASSERT_EQ(DocumentCount(), 0);
+    }
 }

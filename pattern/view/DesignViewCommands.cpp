@@ -279,7 +279,8 @@ void CDesignView::OnSizeTable()
     CSizeTableDlg dlg(
         this, doc ? doc->m_nUnit : g_nCurrentUnit, false, std::string(),
         {doc != nullptr, doc ? doc->GetPathName() : std::string(), doc ? doc->RecordFilePath : std::string()});
-    dlg.DoModal();
+    if (dlg.DoModal() == IDOK && doc)
+        doc->TakeSizeTableInUse();
 }
 
 void CDesignView::OnAutoSaveSettings()

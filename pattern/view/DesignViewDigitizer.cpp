@@ -171,8 +171,10 @@ void CDesignView::OnDigitizerInput()
     {
         CDesignDoc* doc = GetDocument();
         CSizeTableDlg dlg(this, doc->m_nUnit, false, std::string(), {true, doc->GetPathName(), doc->RecordFilePath});
-        if (dlg.DoModal() == IDOK)
+        if (dlg.DoModal() == IDOK) {
             SizeNames = dlg.GetSizeNames();
+            doc->TakeSizeTableInUse();
+        }
     }
     // The board.
     int model = 0;

@@ -16,6 +16,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -26,28 +27,27 @@ constexpr int kHalfRange = 16384;
 
 // Scroll position and large-extent offset of one axis that centre the client (centre c, in
 // logical units counted from the top or left) on v (view units counted the same way), for a
-// world of total extent t.
-void CentreAxis(bool large, int v, int c, int t, int& pos, int& offset)
+// world of total extent t. Reckoned wide: a far-away v (a huge piece) ends at the world's edge.
+void CentreAxis(bool large, int64_t v, int64_t c, int64_t t, int& pos, int& offset)
 {
+    int64_t p = 0, o = 0;
     if (!large) {
-        offset = 0;
-        pos = v - c;
+        p = v - c;
     } else if (v < c) {
-        pos = 0;
-        offset = 0;
     } else if (v < kHalfRange) {
-        pos = v - c;
-        offset = 0;
+        p = v - c;
     } else if (c + v > t) {
-        pos = (kHalfRange - c) * 2;
-        offset = t - 2 * kHalfRange;
+        p = (kHalfRange - c) * 2;
+        o = t - 2 * kHalfRange;
     } else if (v + kHalfRange <= t) {
-        pos = kHalfRange - c;
-        offset = v - kHalfRange;
+        p = kHalfRange - c;
+        o = v - kHalfRange;
     } else {
-        pos = v - t - c + 2 * kHalfRange;
-        offset = t - 2 * kHalfRange;
+        p = v - t - c + 2 * kHalfRange;
+        o = t - 2 * kHalfRange;
     }
+    pos = ClampToInt(p);
+    offset = ClampToInt(o);
 }
 
 // Bounds that stand for no real box: the whole plane (an entity without geometry of its own)
@@ -363,7 +363,7 @@ void CDrawView::ScrollToLogical(int x, int y)
     CPoint c{viewport()->width() / 2, viewport()->height() / 2};
     if (m_nMapMode != MM_TEXT)
         ScreenDPtoLP(&c, 1);
-    int ty = y;
+    int64_t ty = y;
     if (yUp) {
         // Count y downward from the top, as the scroll position does.
         c.y = -c.y;
@@ -373,8 +373,8 @@ void CDrawView::ScrollToLogical(int x, int y)
     CentreAxis(LargeExtentH, x, c.x, TotalExtent.cx, posX, offX);
     CentreAxis(LargeExtentV, ty, c.y, TotalExtent.cy, posY, offY);
     if (yUp) {
-        posY = -posY;
-        offY = -offY;
+        posY = ClampToInt(-static_cast<int64_t>(posY));
+        offY = ClampToInt(-static_cast<int64_t>(offY));
     }
     LargeExtentOffset = {offX, offY};
     ScrollToPosition({posX, posY});
