@@ -13,6 +13,7 @@
 #include "document/CmdUI.h"
 #include "marks/DrawDimension.h"
 #include "process/Profile.h"
+#include "process/QtTexts.h"
 #include "process/SingleInstance.h"
 #include "windows/SplashMessageFilter.h"
 #include "windows/SplashWnd.h"
@@ -20,7 +21,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 #include <clocale>
 #include <cstdlib>
@@ -76,6 +79,9 @@ CMarkApp::CMarkApp()
 
 CMarkApp::~CMarkApp()
 {
+    m_pQtTexts.reset();
+    if (m_pLocaleBefore)
+        QLocale::setDefault(*m_pLocaleBefore);
     if (m_pMessageFilter && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(m_pMessageFilter.get());
     // The window goes before the document it shows.
@@ -141,6 +147,9 @@ bool CMarkApp::InitInstance(const std::vector<std::string>& args)
             splash = false;
     CSplashWnd::EnableSplash(splash);
     if (QCoreApplication::instance()) {
+        // The standard buttons and dialogs of the window system speak Chinese, as the program does.
+        m_pLocaleBefore = std::make_unique<QLocale>();
+        m_pQtTexts = InstallChineseQtTexts();
         m_pMessageFilter = std::make_unique<CSplashMessageFilter>();
         QCoreApplication::instance()->installEventFilter(m_pMessageFilter.get());
     }

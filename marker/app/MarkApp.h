@@ -12,7 +12,9 @@
 
 class CMainFrame;
 class CMarkDoc;
+class QLocale;
 class QObject;
+class QTranslator;
 
 // The name of the program's single-instance lock: a fixed GUID of its own.
 extern const char* const kInstanceMutexName;
@@ -58,6 +60,9 @@ private:
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::vector<std::string> m_recentFiles;
     std::unique_ptr<QObject> m_pMessageFilter;
+    // The window system's own texts in Chinese while the program runs; the locale before it.
+    std::unique_ptr<QTranslator> m_pQtTexts;
+    std::unique_ptr<QLocale> m_pLocaleBefore;
     bool m_bEmbedded = false;
 };
 

@@ -13,7 +13,10 @@
 #include "process/InstanceLock.h"
 #include "view/MarkView.h"
 
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFileSystemModel>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -65,6 +68,17 @@ TEST_F(LayoraTest, StartsWithItsFrameBarsAndPanes)
     EXPECT_TRUE(std::filesystem::exists(Path("data/applications/layora.desktop")));
     EXPECT_TRUE(std::filesystem::exists(Path("data/mime/packages/layora-mark.xml")));
     EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+// The file dialogs' columns and the standard buttons speak Chinese, as the program does.
+TEST_F(LayoraTest, TheWindowSystemsTextsAreChinese)
+{
+    Start();
+    QFileSystemModel model;
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+    QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
 }
 
 TEST_F(LayoraTest, ASecondStartEndsSilentlyAndEmbeddingAtOnce)
