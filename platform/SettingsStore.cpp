@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "Deliverable.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -179,15 +181,40 @@ CSettingsStore::Section* CSettingsStore::IniFile::Find(const std::string& name)
     return nullptr;
 }
 
+CSettingsStore::DiskStamp CSettingsStore::StampOf(const std::string& path)
+{
+    DiskStamp stamp;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<uint64_t>(st.st_size);
+    stamp.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
 CSettingsStore::IniFile* CSettingsStore::Load(const std::string& file)
 {
     const std::string folded = FoldCase(file);
+    const std::string dir = Directory();
     auto it = m_files.find(folded);
-    if (it != m_files.end())
-        return &it->second;
+    if (it != m_files.end()) {
+        // The running program's own file is kept as it was read until Reload. Another file (the
+        // table that all three programs share, another program's settings) may be saved by a
+        // program running beside this one: every change made here is saved at once, so a file
+        // that differs from what was last read or written here is read again, and a change made
+        // here never writes back what that program saved.
+        if (SameName(it->second.diskName, DeliverableName(CurrentDeliverable())) ||
+            StampOf(dir + "/" + it->second.diskName + ".ini") == it->second.stamp)
+            return &it->second;
+        m_files.erase(it);
+        ++m_nGeneration;
+    }
     // The files of this name in any spelling, sorted; the first is the program's, whoever asks
     // first, and is read last, so that its values win.
-    const std::string dir = Directory();
     std::vector<std::string> spellings;
     std::error_code ec;
     for (std::filesystem::directory_iterator d(dir, ec), end; !ec && d != end; d.increment(ec)) {
@@ -203,6 +230,8 @@ CSettingsStore::IniFile* CSettingsStore::Load(const std::string& file)
         ini.diskName = spellings.front();
     std::erase(spellings, ini.diskName);
     ini.otherNames = spellings;
+    // Noted before reading: a save by another program while this one reads is seen at the next use.
+    ini.stamp = StampOf(dir + "/" + ini.diskName + ".ini");
     spellings.push_back(ini.diskName);
     for (const std::string& spelling : spellings)
         ReadIniFile(dir + "/" + spelling + ".ini", ini);
@@ -307,6 +336,7 @@ bool CSettingsStore::Save(const std::string& file)
     };
     if (!write(it->second.diskName))
         return false;
+    it->second.stamp = StampOf(dir + "/" + it->second.diskName + ".ini");
     // The files of the other spellings, read under this one, take the same content: a value
     // deleted or changed here must not come back from them at the next reading.
     for (const std::string& other : it->second.otherNames)

@@ -64,6 +64,14 @@ private:
         std::vector<std::pair<std::string, Value>> values;
         Value* Find(const std::string& name);
     };
+    // What tells one state of a file on disk from another: a save replaces the file by a new one.
+    struct DiskStamp {
+        bool exists = false;
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t modified = 0, changed = 0; // nanoseconds
+        bool operator==(const DiskStamp&) const = default;
+    };
+    static DiskStamp StampOf(const std::string& path);
     struct IniFile {
         // The file's name on disk, without ".ini".
         std::string diskName;
@@ -72,6 +80,10 @@ private:
         std::vector<std::string> otherNames;
         std::vector<std::pair<std::string, Section>> sections;
         Section* Find(const std::string& name);
+        // The file on disk as it was when last read or written here. A file that is not the
+        // running program's own (the table of ports, which all three programs share) is read
+        // again before its next use once another program has saved it.
+        DiskStamp stamp;
     };
 
     CSettingsStore() = default;

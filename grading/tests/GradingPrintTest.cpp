@@ -11,6 +11,7 @@
 #include "PseudoTerminal.h"
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
+#include "PortDevices.h"
 #include "PrintDialog.h"
 #include "PrintInfo.h"
 #include "PrintPresetDlg.h"
@@ -571,6 +572,24 @@ TEST_F(GradingPrintTest, EachModelsSetUpAndPageFramesAndTheDocumentAsItWasAfter)
         EXPECT_EQ(base->m_pGrainLine->m_logFont.lfEscapement, grainFont.lfEscapement);
     }
     (void)view;
+}
+
+// A port led elsewhere in the plotter dialog of another program (the table all three share) is
+// where this program plots, over its own settings.
+TEST_F(GradingPrintTest, APortLedElsewhereInAnotherProgramIsWhereThePlotGoes)
+{
+    OpenTwo();
+    const std::string shared = m_dir + "/cutting-room.plt";
+    CSettingsStore::Instance().SetString(SharedPortSettingsKey(), "LPT1", shared);
+    GradePrintChoice choice;
+    choice.scale = QStringLiteral("20.0%");
+    CMessageBoxCapture box;
+    Plot(choice);
+    CSettingsStore::Instance().DeleteKey(SharedPortSettingsKey());
+    EXPECT_FALSE(fs::exists(m_plotFile));
+    const std::string job = ReadGradeFile(shared);
+    EXPECT_EQ(job.rfind("\x1b%-1B;BP;IN;PS", 0), 0u) << job.substr(0, 40);
+    EXPECT_TRUE(std::regex_search(job, std::regex("PG;$")));
 }
 
 TEST_F(GradingPrintTest, PageRangesRunDownwardsAreHeldToTheGridAndTooManyPagesAreRefused)

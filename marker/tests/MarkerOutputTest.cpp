@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
+#include "PortDevices.h"
 #include "PopupMenu.h"
 #include "PrintDialog.h"
 #include "PrintRangeDlg.h"
@@ -286,6 +287,23 @@ TEST_F(MarkerOutputTest, APlotOfTwoPiecesIsTheGoldenJobAtFullSize)
     EXPECT_EQ(plot.pages, 1);
     ExpectRectangle(plot, 150, 300, 100, 50);
     ExpectRectangle(plot, 400, 200, 120, 60);
+}
+
+// A port led elsewhere in the plotter dialog of another program (the table all three share) is
+// where the marker is plotted, over this program's own settings.
+TEST_F(MarkerOutputTest, APortLedElsewhereInAnotherProgramIsWhereTheMarkerIsPlotted)
+{
+    OpenTwoPieceMarker();
+    const std::string shared = Path("cutting-room.plt");
+    CSettingsStore::Instance().SetString(SharedPortSettingsKey(), "LPT1", shared);
+    MarkerPlotChoice choice;
+    CMessageBoxCapture boxes;
+    const std::string own = Plot(choice);
+    CSettingsStore::Instance().DeleteKey(SharedPortSettingsKey());
+    EXPECT_EQ(own, "");
+    const std::string job = ReadMarkerFile(shared);
+    EXPECT_EQ(job.rfind("\x1b%-1B;BP;IN;PS", 0), 0u) << job.substr(0, 40);
+    EXPECT_EQ(hpglread::ReadHpgl(job, 10000, 16000).pages, 1);
 }
 
 TEST_F(MarkerOutputTest, ThePaperIsThePlottersAndAMarkerWiderThanItIsToldFirst)

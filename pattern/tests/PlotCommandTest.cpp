@@ -442,6 +442,51 @@ TEST_F(PlotCommandTest, ThePlotterDialogShowsWhereEachPortLeadsAndKeepsTheChoice
     }
 }
 
+// The table of ports is shared with the other programs, which may run meanwhile: what another one
+// saved in it is what this one's dialog shows and plots to, and this one's choice does not undo it.
+TEST_F(PlotCommandTest, APortSetByAnotherProgramMeanwhileIsShownAndKept)
+{
+    Doc().AddObject(new CDrawLine(0, 0, 100, 50));
+    CMessageBoxCapture box(IDYES);
+    Plot(PlotChoice{}); // the table is read: LPT1 leads to the program's own file
+    ASSERT_FALSE(Written().empty());
+
+    // The marker program, running beside, leads LPT1 into a file of its own.
+    const std::string theirs = m_dir + "/marker-room.plt";
+    const std::string table = CSettingsStore::Directory() + "/Devices.ini";
+    {
+        std::ofstream out(table + ".other", std::ios::binary | std::ios::trunc);
+        out << "[Ports]\nLPT1=sz:" << theirs << "\n";
+    }
+    fs::rename(table + ".other", table);
+
+    const std::string mine = m_dir + "/lpt2.plt";
+    std::string shown;
+    PlotChoice c;
+    c.plotter = [&](CPlotterDlg& d) {
+        d.m_pPort->setCurrentIndex(d.m_pPort->findText(QStringLiteral("LPT1")));
+        shown = d.m_pDevice->currentText().toStdString();
+        d.m_pPort->setCurrentIndex(d.m_pPort->findText(QStringLiteral("LPT2")));
+        d.m_pConnection->setCurrentIndex(d.m_pConnection->findText(QStringLiteral("文件")));
+        d.m_pDevice->setEditText(QString::fromStdString(mine));
+        d.m_pPaperLengthEdit->setText(QStringLiteral("100"));
+        d.m_pPaperWidthEdit->setText(QStringLiteral("100"));
+        return IDOK;
+    };
+    Plot(c);
+    EXPECT_EQ(shown, theirs);
+    EXPECT_TRUE(fs::is_regular_file(mine));
+    EXPECT_TRUE(Told(box).empty());
+
+    // Both choices are on disk, as the next program to start reads them.
+    CSettingsStore::Instance().Reload();
+    std::string kept;
+    EXPECT_TRUE(CSettingsStore::Instance().GetString(SharedPortSettingsKey(), "LPT1", kept));
+    EXPECT_EQ(kept, theirs);
+    EXPECT_TRUE(CSettingsStore::Instance().GetString(SharedPortSettingsKey(), "LPT2", kept));
+    EXPECT_EQ(kept, mine);
+}
+
 TEST_F(PlotCommandTest, APatternPieceIsPlottedWithItsOwnLabelWhenTheBoxesAreTicked)
 {
     // A pattern piece never made into a cut piece: its grain line holds no label.

@@ -101,6 +101,25 @@ TEST_F(SettingsStoreTest, AFileChangedBehindTheStoresBackIsSeenAfterAReload)
     EXPECT_EQ(v, 2u);
 }
 
+TEST_F(SettingsStoreTest, ASharedFileSavedByAnotherProgramIsReadAgainAndNotWrittenBack)
+{
+    const char* shared = "Software\\KEST Software\\Devices\\Ports";
+    ASSERT_TRUE(store.SetString(shared, "LPT1", "/dev/lp0"));
+    // Another program saves the file as the store does: a new file in the old one's place.
+    const std::string path = CSettingsStore::Directory() + "/Devices.ini";
+    std::ofstream(path + ".other") << "[Ports]\nLPT1=sz:/tmp/theirs.plt\n";
+    std::filesystem::rename(path + ".other", path);
+    std::string v;
+    EXPECT_TRUE(store.GetString(shared, "LPT1", v));
+    EXPECT_EQ(v, "/tmp/theirs.plt");
+    ASSERT_TRUE(store.SetString(shared, "LPT2", "/dev/lp1"));
+    store.Reload();
+    EXPECT_TRUE(store.GetString(shared, "LPT1", v));
+    EXPECT_EQ(v, "/tmp/theirs.plt");
+    EXPECT_TRUE(store.GetString(shared, "LPT2", v));
+    EXPECT_EQ(v, "/dev/lp1");
+}
+
 TEST_F(SettingsStoreTest, DamagedLinesAreSkipped)
 {
     std::filesystem::create_directories(CSettingsStore::Directory());
