@@ -156,6 +156,7 @@ TEST_F(GradingCommandsTest, ModifyLineMovesAPointOfAGradedSize)
     LeftClick(ClientOf(InNest(0, {110, 30 - 2 / scale})));          // so no point is taken either
     LeftClick(ClientOf(InNest(0, {125, 30})));                      // nothing is put down
     EXPECT_EQ(M->GetOutlineElement(2)->GetPointX(1), 110.0f);
+    EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified());
     LeftClick(ClientOf(InNest(0, {120, 15})));                      // step 0: L's right edge
     LeftClick(ClientOf(InNest(0, {120 + 30 / scale, 30})));         // 30 pixels off: step 1 stays
     LeftClick(ClientOf(InNest(0, {120 + 3 / scale, 30})));          // step 1: the point (120, 30)
@@ -164,6 +165,7 @@ TEST_F(GradingCommandsTest, ModifyLineMovesAPointOfAGradedSize)
     EXPECT_NEAR(edge->GetPointX(1), 130.0f, 1.0f);
     EXPECT_NEAR(edge->GetPointY(1), 30.0f, 1.0f);
     EXPECT_EQ(M->GetOutlineElement(2)->GetPointX(1), 110.0f);
+    EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified()) << "a point put down is a change of the work";
     EXPECT_EQ(Record(1)->grading, 1);
     EXPECT_EQ(Record(1)->ordinal, 1);
     EXPECT_EQ(Record(1)->pointIndex[1], 0);
@@ -240,6 +242,7 @@ TEST_F(GradingCommandsTest, SplitMakesNewGroupsInEverySizeOrChangesNothing)
 
         EXPECT_EQ(dialogs, c.dialogs);
         EXPECT_EQ(GroupNames(), c.groupsAfter);
+        EXPECT_EQ(Frame()->GetActiveDocument()->IsModified(), c.groupsAfter.size() != c.groups.size());
         std::vector<std::string> nests;
         for (int i = 0; i < View().GetNestCount(); ++i)
             nests.push_back(View().GetNest(i).name);
