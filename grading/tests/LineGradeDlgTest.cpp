@@ -665,7 +665,7 @@ TEST_F(LineGradeDlgTest, EqualDivisionKeepsAPartOfOtherPoints)
 
 // What the grader does with 线推码 and 等分放缩 marks the document changed when the work changes,
 // and 保存 clears it with the file written: picking a line or clicking the mode in use does not;
-// 码等分, a line drawn, the base point, a typed amount or formula, 放码 and a line deleted do.
+// 码等分, a size hidden or shown (the file keeps which sizes show), a line drawn, the base point, a typed amount or formula, 放码 and a line deleted do.
 TEST_F(LineGradeDlgTest, LineGradingAndEqualDivisionMarkTheDocumentChanged)
 {
     CMessageBoxCapture boxes(IDYES);
@@ -690,7 +690,17 @@ TEST_F(LineGradeDlgTest, LineGradingAndEqualDivisionMarkTheDocumentChanged)
              equal->close();
          },
          true},
+        {"a size hidden in 等分放缩",
+         [&] {
+             Frame()->OnCommand(ID_GRADE_EQUAL);
+             auto* equal = dynamic_cast<CEqualGradeDlg*>(g_pEqualGradeDlg);
+             ASSERT_NE(equal, nullptr);
+             Toggle(equal->Grid(), 3, CEqualGradeDlg::kShownColumn);
+             equal->close();
+         },
+         true},
         {"线推码 opened", [&] { line = &OpenLineDialog(); }, false},
+        {"the size shown again in 线推码", [&] { Toggle(line->Grid(), 3, 0); }, true},
         {"a line drawn", [&] { DrawLine(*line, ID_LINE_VERTICAL, {{30, -20}, {31, 220}}); }, true},
         {"the line picked", [&] { LeftClick(ClientOf(InNest(0, {31, 100}))); }, false},
         {"the absolute mode clicked again", [&] { QTest::mouseClick(line->m_pModeButton[0], Qt::LeftButton); }, false},
