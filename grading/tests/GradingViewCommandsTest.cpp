@@ -411,6 +411,35 @@ TEST_F(GradingCommandsTest, AGroupOutOfProportionShowsWithoutOverflow)
     }
 }
 
+// A plain group shown beside a group far out of proportion: its cell is found (a slide of a unit
+// lost in the huge coordinates is no slide), and the window zooms out, scrolls by keys and
+// repaints with both in view.
+TEST_F(GradingCommandsTest, AGroupBesideOneOutOfProportionIsPlaced)
+{
+    for (const float w : {1e30f, -1.9e20f, 3e9f}) {
+        SCOPED_TRACE(w);
+        CDesignView& v = OpenStyle({{"a", w}, {"b"}}, {{"S", 0xFF}, {"M", 0xFF00, true}});
+        ClickBar(0);
+        ClickBar(1);
+        ASSERT_EQ(v.GetNestCount(), 2);
+        const GradeNest& a = v.GetNest(0);
+        const GradeNest& b = v.GetNest(1);
+        EXPECT_EQ(b.name, "b");
+        EXPECT_TRUE(std::isfinite(b.left) && std::isfinite(b.top));
+        EXPECT_FALSE(b.left < a.right && b.right > a.left && b.bottom < a.top && b.top > a.bottom) << "apart";
+        Frame()->OnCommand(ID_VIEW_ZOOM_OUT);
+        for (int k : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(&v, &press);
+        }
+        v.viewport()->repaint();
+        EXPECT_TRUE(std::isfinite(v.Scale) && v.Scale > 0.0f);
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
+}
+
 namespace {
 
 // A grading dialog as the view knows it, closed by its Cancel.
