@@ -416,7 +416,7 @@ TEST_F(GradingCommandsTest, AGroupOutOfProportionShowsWithoutOverflow)
 // repaints with both in view.
 TEST_F(GradingCommandsTest, AGroupBesideOneOutOfProportionIsPlaced)
 {
-    for (const float w : {1e30f, -1.9e20f, 3e9f}) {
+    for (const float w : {1e30f, -1.9e20f, 3e9f, 5e6f, 1.5e7f}) {
         SCOPED_TRACE(w);
         CDesignView& v = OpenStyle({{"a", w}, {"b"}}, {{"S", 0xFF}, {"M", 0xFF00, true}});
         ClickBar(0);
