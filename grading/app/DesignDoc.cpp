@@ -212,14 +212,16 @@ std::vector<PieceSizeRecord> CDesignDoc::PlainFileSizeDialog(const std::string& 
     return {};
 }
 
-void CDesignDoc::WriteSizeTableBeside(const std::string& path)
+bool CDesignDoc::WriteSizeTableBeside(const std::string& path)
 {
     if (!m_sizeTableToSave || path.empty())
-        return;
+        return true;
     const std::string beside = CSizeTableFile::PathBeside(path);
     std::string error;
-    if (m_sizeTableToSave->Save(beside, error))
+    if (m_sizeTableToSave->Save(beside, error)) {
         m_sizeTableToSave.reset();
-    else
-        ShowMessageBox(beside + "\n" + error, MB_OK | MB_ICONEXCLAMATION);
+        return true;
+    }
+    ShowMessageBox(beside + "\n" + error, MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }

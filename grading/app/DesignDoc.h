@@ -73,10 +73,10 @@ public:
     // sizes of the document's own size table stand in.
     std::vector<PieceSizeRecord> PlainFileSizeDialog(const std::string& path, GradingSpace& space, bool* cancelled);
     // After the workspace was written to path: the size table the dialog's last OK made, written
-    // beside it (".psn"); a table that cannot be written is told and kept for the next save.
-    // Nothing without such a table: a document keeps the table file it has, and one without
-    // none.
-    void WriteSizeTableBeside(const std::string& path);
+    // beside it (".psn"); a table that cannot be written is told and kept for the next save, and
+    // the answer is false: the work is not all saved. Nothing without such a table: a document
+    // keeps the table file it has, and one without none.
+    bool WriteSizeTableBeside(const std::string& path);
 
     // The size step of a plain piece file at path: the sizes of the document's own size table
     // (the file's path with ".psn"), none when it has none or it cannot be read.

@@ -131,6 +131,9 @@ void CEqualGradeDlg::OnGridEndEdit()
         }
     }
     m_pGrid->viewport()->update();
+    // The file keeps which sizes show.
+    if (changed)
+        NoteGradingWorkChanged();
     if (changed && View())
         View()->Invalidate();
 }

@@ -445,6 +445,9 @@ void CLineGradeDlg::OnGridEndEdit()
             changed = true;
         }
     }
+    // The file keeps which sizes show.
+    if (changed)
+        NoteGradingWorkChanged();
     if (changed && View())
         View()->Invalidate();
     TakeGrid();

@@ -497,8 +497,11 @@ long CPointGradeDlg::OnNotify(unsigned id, const NMHDR* hdr)
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
+        // The file keeps which sizes show.
+        NoteGradingWorkChanged(m_pSpace);
         RedrawView();
+    }
     return 0;
 }
 

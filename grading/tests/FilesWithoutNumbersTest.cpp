@@ -181,7 +181,8 @@ TEST_F(FilesWithoutNumbersTest, APointRuleWithAnAmountThatIsNoNumberIsRefused)
 }
 
 // A whole piece rule with a pair that is no number in every rule point, or an angle that is none
-// in angle mode, imported through the rule dialog: told as damaged, no piece changes.
+// in angle mode, imported through the rule dialog: told as damaged, no piece changes and the work
+// stays as saved; the same rule with a number there is taken and marks the work changed.
 TEST_F(FilesWithoutNumbersTest, APieceRuleWithAPairOrAngleThatIsNoNumberIsRefused)
 {
     OpenStyle();
@@ -214,11 +215,13 @@ TEST_F(FilesWithoutNumbersTest, APieceRuleWithAPairOrAngleThatIsNoNumberIsRefuse
         size_t at; // offset within each rule point
         float value;
         bool angleMode;
+        bool imported = false; // the numbers are taken into the pieces, which is a change of the work
     };
     const Case cases[] = {
         {"u of XL not a number", sizeof(GradePointRecord) + 8 * 3, kNaN, false},
         {"v of S infinite", sizeof(GradePointRecord) + 4, kInf, false},
         {"angle not a number", offsetof(GradePointRecord, angle), kNaN, true},
+        {"u of XL a number", sizeof(GradePointRecord) + 8 * 3, 3.0f, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,6 +244,12 @@ TEST_F(FilesWithoutNumbersTest, APieceRuleWithAPairOrAngleThatIsNoNumberIsRefuse
             });
         Tool(ID_PG_IMPORT_PIECE_RULE);
         SetFileDialogHandler(std::move(previous));
+        EXPECT_EQ(Frame()->GetActiveDocument()->IsModified(), c.imported);
+        if (c.imported) {
+            EXPECT_TRUE(m_box.m_requests.empty());
+            EXPECT_NE(AllPoints(), before);
+            continue;
+        }
         // Told by the dialog's preview and again by the import.
         ASSERT_FALSE(m_box.m_requests.empty());
         for (const auto& told : m_box.m_requests)

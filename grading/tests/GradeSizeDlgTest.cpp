@@ -679,6 +679,57 @@ TEST_F(GradeSizeDlgTest, APlainFilesTableIsWrittenWithTheFileAndCancelGivesUpThe
     }
 }
 
+// A plain file's table that cannot be written beside the file saved is told, and the work stays
+// changed: closing asks, and a Yes whose save cannot write it either leaves the document open; the
+// next 保存 that can write it leaves the work as saved.
+TEST_F(GradeSizeDlgTest, ATableThatCannotBeWrittenLeavesTheWorkChanged)
+{
+    Start();
+    PieceFileSpec spec;
+    spec.graded = false;
+    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 100));
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
+        Player p(dlg);
+        p.Show();
+        for (int k = 0; k < 3; ++k)
+            p.DblClick(dlg.m_pSeriesSizes, k);
+        p.MarkBase(2);
+        return IDOK;
+    });
+    CMessageBoxCapture box(IDCANCEL);
+    ASSERT_TRUE(Open(Write("plain.pie", spec.File())));
+    box.m_requests.clear();
+    // A folder stands where the table would go.
+    std::filesystem::create_directory(Path("graded.psn"));
+    {
+        CFileDialogCapture dialog({Path("graded.pie")});
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+    }
+    ASSERT_EQ(box.m_requests.size(), 1u);
+    EXPECT_NE(box.m_requests[0].text.find(Path("graded.psn")), std::string::npos);
+    EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified());
+    // Closing asks; Yes saves again, the table still cannot be written: the document stays.
+    box.m_requests.clear();
+    box.m_nReply = IDYES;
+    Frame()->GetActiveChildFrame()->close();
+    shelltest::ProcessEvents();
+    ASSERT_EQ(box.m_requests.size(), 2u);
+    EXPECT_EQ(box.m_requests[0].type, static_cast<unsigned>(MB_YESNOCANCEL | MB_ICONQUESTION));
+    EXPECT_NE(box.m_requests[1].text.find(Path("graded.psn")), std::string::npos);
+    ASSERT_EQ(DocumentCount(), 1);
+    EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified());
+
+    std::filesystem::remove(Path("graded.psn"));
+    Frame()->OnCommand(ID_FILE_SAVE);
+    shelltest::ProcessEvents();
+    EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified());
+    CSizeTableFile written;
+    std::string error;
+    EXPECT_EQ(written.Load(Path("graded.psn"), error), CSizeTableFile::loaded) << error;
+}
+
 // A plain file holding a piece in S and in M: a table without S is refused on OK, and with S
 // added the grading stands with both pieces.
 TEST_F(GradeSizeDlgTest, PlainFileKeepsEverySizeItHolds)

@@ -156,6 +156,7 @@ TEST_F(GradingCommandsTest, ModifyLineMovesAPointOfAGradedSize)
     LeftClick(ClientOf(InNest(0, {110, 30 - 2 / scale})));          // so no point is taken either
     LeftClick(ClientOf(InNest(0, {125, 30})));                      // nothing is put down
     EXPECT_EQ(M->GetOutlineElement(2)->GetPointX(1), 110.0f);
+    EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified());
     LeftClick(ClientOf(InNest(0, {120, 15})));                      // step 0: L's right edge
     LeftClick(ClientOf(InNest(0, {120 + 30 / scale, 30})));         // 30 pixels off: step 1 stays
     LeftClick(ClientOf(InNest(0, {120 + 3 / scale, 30})));          // step 1: the point (120, 30)
@@ -164,6 +165,7 @@ TEST_F(GradingCommandsTest, ModifyLineMovesAPointOfAGradedSize)
     EXPECT_NEAR(edge->GetPointX(1), 130.0f, 1.0f);
     EXPECT_NEAR(edge->GetPointY(1), 30.0f, 1.0f);
     EXPECT_EQ(M->GetOutlineElement(2)->GetPointX(1), 110.0f);
+    EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified()) << "a point put down is a change of the work";
     EXPECT_EQ(Record(1)->grading, 1);
     EXPECT_EQ(Record(1)->ordinal, 1);
     EXPECT_EQ(Record(1)->pointIndex[1], 0);
@@ -240,6 +242,7 @@ TEST_F(GradingCommandsTest, SplitMakesNewGroupsInEverySizeOrChangesNothing)
 
         EXPECT_EQ(dialogs, c.dialogs);
         EXPECT_EQ(GroupNames(), c.groupsAfter);
+        EXPECT_EQ(Frame()->GetActiveDocument()->IsModified(), c.groupsAfter.size() != c.groups.size());
         std::vector<std::string> nests;
         for (int i = 0; i < View().GetNestCount(); ++i)
             nests.push_back(View().GetNest(i).name);
@@ -402,6 +405,35 @@ TEST_F(GradingCommandsTest, AGroupOutOfProportionShowsWithoutOverflow)
         EXPECT_EQ(v.GetNest(0).name, "b");
         const CPoint corner = ClientOf(InNest(0, {100, 60}));
         EXPECT_TRUE(corner.x > 0 && corner.x < v.viewport()->width() && corner.y > 0 && corner.y < v.viewport()->height());
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
+}
+
+// A plain group shown beside a group far out of proportion: its cell is found (a slide of a unit
+// lost in the huge coordinates is no slide), and the window zooms out, scrolls by keys and
+// repaints with both in view.
+TEST_F(GradingCommandsTest, AGroupBesideOneOutOfProportionIsPlaced)
+{
+    for (const float w : {1e30f, -1.9e20f, 3e9f, 5e6f, 1.5e7f}) {
+        SCOPED_TRACE(w);
+        CDesignView& v = OpenStyle({{"a", w}, {"b"}}, {{"S", 0xFF}, {"M", 0xFF00, true}});
+        ClickBar(0);
+        ClickBar(1);
+        ASSERT_EQ(v.GetNestCount(), 2);
+        const GradeNest& a = v.GetNest(0);
+        const GradeNest& b = v.GetNest(1);
+        EXPECT_EQ(b.name, "b");
+        EXPECT_TRUE(std::isfinite(b.left) && std::isfinite(b.top));
+        EXPECT_FALSE(b.left < a.right && b.right > a.left && b.bottom < a.top && b.top > a.bottom) << "apart";
+        Frame()->OnCommand(ID_VIEW_ZOOM_OUT);
+        for (int k : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(&v, &press);
+        }
+        v.viewport()->repaint();
+        EXPECT_TRUE(std::isfinite(v.Scale) && v.Scale > 0.0f);
         CloseDocument();
         m_app.reset();
         CloseSingleInstanceMutex();

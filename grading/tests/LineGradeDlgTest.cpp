@@ -663,6 +663,73 @@ TEST_F(LineGradeDlgTest, EqualDivisionKeepsAPartOfOtherPoints)
         EXPECT_NEAR(PointOf(1, inner, i).x, 30, 1e-3) << "the inner line kept, point " << i;
 }
 
+// What the grader does with 线推码 and 等分放缩 marks the document changed when the work changes,
+// and 保存 clears it with the file written: picking a line or clicking the mode in use does not;
+// 码等分, a size hidden or shown (the file keeps which sizes show), a line drawn, the base point, a typed amount or formula, 放码 and a line deleted do.
+TEST_F(LineGradeDlgTest, LineGradingAndEqualDivisionMarkTheDocumentChanged)
+{
+    CMessageBoxCapture boxes(IDYES);
+    OpenSizes({100, 150, 140}, 0);
+    CDesignDoc& doc = *Frame()->GetActiveDocument();
+    ASSERT_FALSE(doc.IsModified());
+    CLineGradeDlg* line = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"码等分",
+         [&] {
+             Frame()->OnCommand(ID_GRADE_EQUAL);
+             auto* equal = dynamic_cast<CEqualGradeDlg*>(g_pEqualGradeDlg);
+             ASSERT_NE(equal, nullptr);
+             Toggle(equal->Grid(), 3, CEqualGradeDlg::kReferenceColumn);
+             Toggle(equal->Grid(), 2, CEqualGradeDlg::kEqualColumn);
+             QTest::mouseClick(equal->m_pDivide, Qt::LeftButton);
+             equal->close();
+         },
+         true},
+        {"a size hidden in 等分放缩",
+         [&] {
+             Frame()->OnCommand(ID_GRADE_EQUAL);
+             auto* equal = dynamic_cast<CEqualGradeDlg*>(g_pEqualGradeDlg);
+             ASSERT_NE(equal, nullptr);
+             Toggle(equal->Grid(), 3, CEqualGradeDlg::kShownColumn);
+             equal->close();
+         },
+         true},
+        {"线推码 opened", [&] { line = &OpenLineDialog(); }, false},
+        {"the size shown again in 线推码", [&] { Toggle(line->Grid(), 3, 0); }, true},
+        {"a line drawn", [&] { DrawLine(*line, ID_LINE_VERTICAL, {{30, -20}, {31, 220}}); }, true},
+        {"the line picked", [&] { LeftClick(ClientOf(InNest(0, {31, 100}))); }, false},
+        {"the absolute mode clicked again", [&] { QTest::mouseClick(line->m_pModeButton[0], Qt::LeftButton); }, false},
+        {"the base point set",
+         [&] {
+             Press(*line, ID_LINE_BASE_POINT);
+             LeftClick(ClientOf(InNest(0, {80, 100})));
+         },
+         true},
+        {"an amount typed", [&] { TypeCell(line->Grid(), 3, 3, "30"); }, true},
+        {"a formula typed", [&] { TypeFormula(*line, 1, "P1/10"); }, true},
+        {"放码", [&] { QTest::mouseClick(line->m_pGrade, Qt::LeftButton); }, true},
+        {"the line deleted", [&] { Press(*line, ID_LINE_DELETE); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Bytes before = ReadAll(Path("style.pie"));
+        step.act();
+        shelltest::ProcessEvents();
+        EXPECT_EQ(doc.IsModified(), step.changes);
+        Frame()->OnCommand(ID_FILE_SAVE);
+        shelltest::ProcessEvents();
+        EXPECT_FALSE(doc.IsModified());
+        if (step.changes) {
+            EXPECT_NE(ReadAll(Path("style.pie")), before);
+        }
+    }
+}
+
 // A reference locks its division cell; more than 20 references are refused.
 TEST_F(LineGradeDlgTest, EqualDivisionMarks)
 {

@@ -142,7 +142,9 @@ TEST_F(GradoraPieceBarTest, OneCellPerGroupOfTheChosenMaterial)
 TEST_F(GradoraPieceBarTest, RenameReachesTheWorkspaceAndADuplicateIsRefused)
 {
     CPieceBar& bar = OpenGroups({{"front", "fabric1"}, {"back", "fabric1"}}, "coat.v2.pie");
+    ASSERT_FALSE(Frame()->GetActiveDocument()->IsModified());
     Rename(bar, 0, "yoke", "fabric1");
+    EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified()) << "a renamed group is a change of the work";
     EXPECT_EQ(Names(bar.ShownGroups()), (std::vector<std::string>{"yoke/fabric1", "back/fabric1"}));
     for (int k = 0; k < 3; ++k) {
         const CDrawCutPiece* p = theGradingSpace.pieces[size_t(k)].get();

@@ -731,9 +731,9 @@ TEST_F(PointGradeDlgTest, TheDialogGoesWithItsDocument)
     EXPECT_TRUE(Enabled(ID_GRADE_POINT));
 }
 
-// What the grader does in the dialog marks the document changed only when the grading changes:
-// a click on a point or hiding a size does not; 放码, a typed or copied formula or a point's kind
-// does, and 保存 clears it again with the file written.
+// What the grader does in the dialog marks the document changed only when the work changes: a
+// click on a point does not; a size hidden or shown (the file keeps which sizes show), 放码, a
+// typed or copied formula or a point's kind does, and 保存 clears it again with the file written.
 TEST_F(PointGradeDlgTest, GradingWorkMarksTheDocumentChangedUntilItIsSaved)
 {
     OpenStyle();
@@ -747,7 +747,8 @@ TEST_F(PointGradeDlgTest, GradingWorkMarksTheDocumentChangedUntilItIsSaved)
     };
     const Step steps[] = {
         {"a click on a point", [&] { ClickPoint(100, 80); }, false},
-        {"hiding and showing a size", [&] { ClickCell(3, 0); ClickCell(3, 0); ClickCell(3, 0); }, false},
+        {"a size hidden", [&] { ClickCell(3, 0); ClickCell(3, 0); }, true},
+        {"the size shown again", [&] { ClickCell(3, 0); }, true},
         {"an amount typed but not graded", [&] { TypeIntoCell(3, 3, "10"); }, false},
         {"放码", [&] { Click(dlg.m_pGrade); }, true},
         {"a formula typed", [&] { QTest::keyClicks(dlg.m_pDy, "B/4"); }, true},

@@ -193,18 +193,19 @@ bool CDesignView::OfferCell(FloatRect& cell, float, float)
         }
         const float dx = stage == 1 ? 0.0f : -1.0f;
         const float dy = stage == 1 ? 1.0f : 0.0f;
+        const FloatRect kept = cell;
         cell.left += dx;
         cell.right += dx;
         cell.top += dy;
         cell.bottom += dy;
-        if (JudgeCell(cell, &R, &B)) {
+        // A cell so far out that a unit is lost in its coordinates cannot slide: taken as a
+        // refused slide, or it would be offered the same forever.
+        const bool moved = cell.left != kept.left || cell.right != kept.right || cell.top != kept.top ||
+                           cell.bottom != kept.bottom;
+        if (moved && JudgeCell(cell, &R, &B))
             frames.push_back({R, B, 0});
-        } else {
-            cell.left -= dx;
-            cell.right -= dx;
-            cell.top -= dy;
-            cell.bottom -= dy;
-        }
+        else
+            cell = kept;
     }
     return true;
 }

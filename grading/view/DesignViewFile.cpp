@@ -70,13 +70,16 @@ bool CDesignView::WriteWorkspaceFile(const std::string& path, bool relabel)
         TellWorkspaceFileError(path, CFileException(CFileException::generic, e.what(), path));
         return false;
     }
+    bool all = true;
     if (CDesignDoc* doc = GetDocument()) {
         doc->SetPathName(path);
-        doc->WriteSizeTableBeside(path);
-        doc->SetModifiedFlag(false);
+        // A size table still to be written keeps the work changed, so that closing asks, and
+        // the save counts as not done: a close that saved first stays open.
+        all = doc->WriteSizeTableBeside(path);
+        doc->SetModifiedFlag(!all);
     }
     Invalidate();
-    return true;
+    return all;
 }
 
 void CDesignView::OnFileSave()
