@@ -68,8 +68,9 @@ int Help()
                "  --threads T     threads that search, 1 to 256, no more than the machine runs at once. Two\n"
                "                  threads take each step of a search together; every two more run a search of\n"
                "                  their own from a first lay of their own, and the searches hand each other their\n"
-               "                  shortest lay every 500 steps. Time and threads trade: 8 threads for 30 s lay\n"
-               "                  about as well as 2 threads for 120 s, and 8 for 60 s better than 2 for 60 s\n",
+               "                  shortest lay every 500 steps once they have explored. Time and threads trade:\n"
+               "                  8 threads lay about as well in 30 s as 2 threads in 120 s, and in 60 s a little\n"
+               "                  better than 2 threads in 120 s; with --iterations each search takes K steps\n",
                stdout);
     std::printf("                  (default every core: %d here)\n", MachineThreads());
     std::fputs("  --seed N        seed of the search's random choices, a whole number (default 1)\n"
