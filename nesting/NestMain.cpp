@@ -47,6 +47,12 @@ int Usage()
     return 2;
 }
 
+// Every core of the machine (at least 1).
+int MachineThreads()
+{
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int Help()
 {
     std::fputs(kUsage, stdout);
@@ -59,8 +65,15 @@ int Help()
                "millimetres gives millimetres). Ctrl-C stops the search early and keeps the best lay found.\n"
                "\n"
                "  --seconds S     time limit of the search in seconds, 0 to 1000000 (default 60)\n"
-               "  --threads T     threads that take part in the search, 1 to 256 (default 1)\n"
-               "  --seed N        seed of the search's random choices, a whole number (default 1)\n"
+               "  --threads T     threads that search, 1 to 256, no more than the machine runs at once. Two\n"
+               "                  threads take each step of a search together; every two more run a search of\n"
+               "                  their own from a first lay of their own, and the searches hand each other their\n"
+               "                  shortest lay every 500 steps once they have explored. Time and threads trade:\n"
+               "                  8 threads lay about as well in 30 s as 2 threads in 120 s, and in 60 s a little\n"
+               "                  better than 2 threads in 120 s; with --iterations each search takes K steps\n",
+               stdout);
+    std::printf("                  (default every core: %d here)\n", MachineThreads());
+    std::fputs("  --seed N        seed of the search's random choices, a whole number (default 1)\n"
                "  --iterations K  step budget of the search; with it the lay depends only on the seed, the\n"
                "                  budget and the threads, never on timing (default none: the time limit ends it)\n"
                "  --gap G         least distance between two laid copies, in the outlines' units (default 0)\n"
@@ -199,6 +212,7 @@ int main(int argc, char** argv)
     std::string instancePath, outPath, svgPath;
     nest::CNestOptions options;
     options.m_seconds = 60;
+    options.m_threads = MachineThreads();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](double& v, double lo, double hi) {

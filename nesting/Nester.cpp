@@ -40,8 +40,8 @@ struct CShared {
     Clock::time_point m_deadline;
     std::vector<int> m_unplaced;
 
-    // The searches' exchange of best lays. At every multiple of the options' share steps each search
-    // takes the shortest lay of all searches when it beats its own.
+    // The searches' exchange of best lays. At every multiple of the options' share steps after its
+    // exploration each search takes the shortest lay of all searches when it beats its own.
     //
     // With a step budget, each search offers its best lay, waits until every search still running
     // has offered for that round, and takes the shortest offer (the lowest search on a tie). Offers
@@ -349,9 +349,8 @@ public:
         m_best = first;
         m_bestLength = LengthOf(first);
         const double maxLength = m_bestLength * 1.0001;
-        // Not with several searches: their exchanges of best lays would mix the two instances.
-        // Nor around fixed copies, which the pairs' instance does not know.
-        if (m_shared.m_seats.size() < 2 && m_fixedCount == 0)
+        // Not around fixed copies, which the pairs' instance does not know.
+        if (m_fixedCount == 0)
             LayPairs();
         Search(maxLength);
     }
@@ -498,7 +497,12 @@ private:
     {
         ++m_steps;
         const uint64_t every = m_shared.m_options->m_shareSteps;
-        if (m_shared.m_seats.size() < 2 || every == 0 || m_steps % every != 0)
+        // The searches exchange lays of single copies only: a search laying pairs keeps to its own.
+        if (m_shared.m_seats.size() < 2 || every == 0 || m_steps % every != 0 || m_pairing)
+            return false;
+        // Nor while it explores: searches that explore apart end on lays of their own, and the
+        // compression works on the shortest of them all.
+        if (Progress() < m_exploreEnd)
             return false;
         if (m_shared.m_options->m_iterations == 0) {
             std::lock_guard<std::mutex> lock(m_shared.m_shortestMutex);

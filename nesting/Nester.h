@@ -10,8 +10,9 @@
 // the search on single copies goes on. The threads of a search take each step together: every
 // thread moves the colliding copies from the same state with its own random stream, and the search
 // goes on from the state with the least overlap. With more threads than one search takes, the threads
-// split into several searches on their own seeds, and every so many steps these take the shortest lay
-// any of them has; the best lay of all searches wins. With an iteration budget the result depends only
+// split into several searches on their own seeds, each exploring on its own from a first lay of its
+// own; once exploration is over they compress together, every so many steps each taking the shortest
+// lay any of them has. The best lay of all searches wins. With an iteration budget the result depends only
 // on the seed, the budget and the thread counts, never on timing; with only a time limit no search
 // ever waits for another.
 #pragma once
@@ -35,14 +36,17 @@ struct CNestOptions {
     int m_threads = 1;
     // Threads that take the steps of one search together; 0 for all of them (one search). With fewer,
     // the threads split into m_threads / m_stepThreads searches (the remainder shared out among them).
-    int m_stepThreads = 0;
+    // Two threads taking each step lay better than two searches of one; past two, more threads taking
+    // each step gain little, and further searches more.
+    int m_stepThreads = 2;
     uint64_t m_seed = 1;
     // Improvement steps each search may take; 0 for no limit (only the time limit counts). A step
     // moves every copy that still collides once.
     uint64_t m_iterations = 0;
-    // Steps between the searches' exchanges of their best lays (each takes the shortest when it beats
-    // its own). With a step budget the searches meet at these fixed step counts, so a seed and a budget
-    // still give one lay; with only a time limit each takes the shortest lay published so far.
+    // Steps between the searches' exchanges of their best lays once exploration is over (each takes the
+    // shortest when it beats its own). With a step budget the searches meet at these fixed step counts,
+    // so a seed and a budget still give one lay; with only a time limit each takes the shortest lay
+    // published so far.
     uint64_t m_shareSteps = 500;
 };
 

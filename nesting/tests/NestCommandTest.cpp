@@ -13,6 +13,7 @@
 #include <pty.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -53,6 +54,16 @@ std::string ReadAll(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+int MachineThreads()
+{
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+double UsedLength(const std::string& layPath)
+{
+    return nlohmann::json::parse(ReadAll(layPath))["used_length"].get<double>();
 }
 
 class NestCommand : public testing::Test {
@@ -108,6 +119,41 @@ TEST_F(NestCommand, WritesASoundLayAsJsonAndSvg)
     EXPECT_EQ(nlohmann::json::parse(ReadAll(again))["placements"], j["placements"]);
 }
 
+TEST_F(NestCommand, SearchesWithEveryCoreUnlessToldOtherwise)
+{
+    // On a step budget the lay depends on the threads: left out, they are the machine's cores.
+    const std::string out = OutDir();
+    const std::string budget = kFu + " --seconds 600 --iterations 40 --seed 3 --out ";
+    ASSERT_EQ(RunNest(budget + out + "/default.json"), 0);
+    ASSERT_EQ(RunNest(budget + out + "/every.json --threads " + std::to_string(MachineThreads())), 0);
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(out + "/default.json"))["placements"],
+              nlohmann::json::parse(ReadAll(out + "/every.json"))["placements"]);
+}
+
+TEST_F(NestCommand, MoreThreadsSearchMoreOnTheSameStepBudget)
+{
+    // Two threads take the steps of one search; two more run a second search of their own, whose lays
+    // the first's are weighed against. Before the searches first exchange lays (every 500 steps), the
+    // first search is the whole search of two threads, so four threads lay at least as short on every
+    // seed, and the second search finds a shorter lay on some.
+    if (MachineThreads() < 4)
+        GTEST_SKIP() << "needs 4 cores";
+    const std::string out = OutDir();
+    int shorter = 0;
+    const std::string jakobs1 = std::string(SUITE_TEST_DATA_DIR) + "/jakobs1.json";
+    for (int seed : {1, 3}) {
+        SCOPED_TRACE(seed);
+        const std::string run = jakobs1 + " --seconds 600 --iterations 450 --seed " + std::to_string(seed);
+        const std::string two = out + "/two" + std::to_string(seed) + ".json";
+        const std::string four = out + "/four" + std::to_string(seed) + ".json";
+        ASSERT_EQ(RunNest(run + " --threads 2 --out " + two), 0);
+        ASSERT_EQ(RunNest(run + " --threads 4 --out " + four), 0);
+        EXPECT_LE(UsedLength(four), UsedLength(two));
+        shorter += UsedLength(four) < UsedLength(two) ? 1 : 0;
+    }
+    EXPECT_GT(shorter, 0);
+}
+
 TEST_F(NestCommand, RefusesBadArgumentsAndInstancesWritingNothing)
 {
     const std::string out = OutDir();
@@ -155,12 +201,15 @@ TEST_F(NestCommand, HelpExplainsEveryOptionWithItsDefault)
         EXPECT_EQ(output.rfind("usage: nest INSTANCE.json", 0), 0u) << output;
         // The unit of every length is the instance's own; nest names none of its own.
         EXPECT_NE(output.find("Lengths are in the instance's own units"), std::string::npos) << output;
+        // How time and threads trade is told with the threads.
+        EXPECT_NE(output.find("Time and threads trade"), std::string::npos) << output;
+        const std::string threads = "(default every core: " + std::to_string(MachineThreads()) + " here)";
         const struct {
             const char* option;
             const char* defaultValue;
         } options[] = {
-            {"--seconds S", "(default 60)"},     {"--threads T", "(default 1)"}, {"--seed N", "(default 1)"},
-            {"--iterations K", "(default none"}, {"--gap G", "(default 0)"},     {"--out LAY.json", "(default none)"},
+            {"--seconds S", "(default 60)"},     {"--threads T", threads.c_str()}, {"--seed N", "(default 1)"},
+            {"--iterations K", "(default none"}, {"--gap G", "(default 0)"},       {"--out LAY.json", "(default none)"},
             {"--svg LAY.svg", "(default none)"},
         };
         for (const auto& o : options) {

@@ -126,7 +126,8 @@ TEST(Nester, AShortStripTurnsCopiesThatNoLongerFit)
 TEST(Nester, SameSeedAndBudgetGiveTheSameLay)
 {
     // Two threads taking every step of one search together; two searches exchanging their best lays
-    // three times on the way; two such searches of two threads each.
+    // four times once they have explored (at steps 42, 48, 54 and 60); two such searches of two threads
+    // each, as four threads search by default.
     const struct {
         int threads, stepThreads;
     } cases[] = {{2, 0}, {2, 1}, {4, 2}};
@@ -135,7 +136,7 @@ TEST(Nester, SameSeedAndBudgetGiveTheSameLay)
         SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.stepThreads << " per search");
         CNestOptions options = Budget(60, c.threads, 11);
         options.m_stepThreads = c.stepThreads;
-        options.m_shareSteps = 20;
+        options.m_shareSteps = 6;
         const CLayResult a = CNester::Nest(instance, options);
         const CLayResult b = CNester::Nest(instance, options);
         ASSERT_EQ(a.m_placements.size(), b.m_placements.size());
