@@ -50,6 +50,7 @@ std::string FileErrorText(const CFileException& e)
     case CFileException::endOfFile: return "文件不完整";
     case CFileException::badFormat: return "文件格式不对或文件已损坏";
     case CFileException::diskFull: return "磁盘已满";
+    case CFileException::notRegularFile: return "这不是普通文件（是管道或设备），不能打开";
     default: return "读写文件出错";
     }
 }
@@ -76,6 +77,50 @@ void ToLittleEndian(T value, uint8_t* b)
 
 } // namespace
 
+namespace {
+
+// The refusal of what is no regular file: a folder as the system names it, anything else as such.
+CFileException NotRegularFile(const std::string& path, mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return CFileException(CFileException::CauseFromErrno(EISDIR), path + ": " + std::strerror(EISDIR), path,
+                              EISDIR);
+    return CFileException(CFileException::notRegularFile, path + ": not a regular file", path);
+}
+
+} // namespace
+
+int OpenRegularFile(const std::string& path, int oflags, unsigned mode)
+{
+    // What is there already is looked at first, so that a device is not even opened (opening one
+    // can wait for it or set it going); the descriptor is looked at again below, since the name
+    // may have changed in between. Opened without waiting: a pipe with no writer would block here.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw NotRegularFile(path, st.st_mode);
+    const int fd = ::open(path.c_str(), oflags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, static_cast<mode_t>(mode));
+    if (fd < 0) {
+        const int err = errno;
+        // A pipe that appeared in between and has no reader refuses a writer this way.
+        if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw NotRegularFile(path, st.st_mode);
+        throw CFileException(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path, err);
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw CFileException(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw NotRegularFile(path, st.st_mode);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 CFile::CFile(const std::string& path, unsigned flags)
 {
     CFileException* error = nullptr;
@@ -95,7 +140,7 @@ CFile::~CFile()
 bool CFile::Open(const std::string& path, unsigned flags, CFileException** error)
 {
     Close();
-    int oflags = O_CLOEXEC;
+    int oflags = 0;
     if (flags & modeReadWrite)
         oflags |= O_RDWR;
     else if (flags & modeWrite)
@@ -107,11 +152,12 @@ bool CFile::Open(const std::string& path, unsigned flags, CFileException** error
         if (!(flags & modeNoTruncate))
             oflags |= O_TRUNC;
     }
-    int fd = ::open(path.c_str(), oflags, 0666);
-    if (fd < 0) {
-        int err = errno;
+    int fd = -1;
+    try {
+        fd = OpenRegularFile(path, oflags);
+    } catch (const CFileException& e) {
         if (error)
-            *error = new CFileException(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path, err);
+            *error = new CFileException(e);
         return false;
     }
     m_fd = fd;

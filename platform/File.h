@@ -19,6 +19,7 @@ public:
         endOfFile,       // a read ran past the end of the data
         badFormat,       // a count, length or nesting the data cannot hold
         diskFull,
+        notRegularFile,  // a pipe, a device or a socket: only regular files are opened
     };
     CFileException(Cause cause, const std::string& what, std::string path = {}, int osError = 0)
         : std::runtime_error(what), m_cause(cause), m_strFileName(std::move(path)), m_lOsError(osError) {}
@@ -37,6 +38,12 @@ std::string FileErrorText(const CFileException& e);
 // The cause in Chinese words for a system error number; one the program has no words for is
 // given as "系统错误 N".
 std::string SystemErrorText(int err);
+
+// Opens path as open(2) does with oflags (O_CLOEXEC added), but only a regular file: a pipe or a
+// device is neither waited on nor opened, and a folder is refused as well. Answers the descriptor;
+// throws CFileException (notRegularFile, EISDIR for a folder, or the system's error) when it
+// cannot. Every reader and writer of a user's file opens through it.
+int OpenRegularFile(const std::string& path, int oflags, unsigned mode = 0666);
 
 class CFile {
 public:

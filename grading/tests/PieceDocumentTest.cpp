@@ -15,7 +15,9 @@
 #include "process/Profile.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace gradora_test;
 using namespace piece_file_test;
@@ -287,6 +289,31 @@ TEST_F(GradoraTest, HostileFilesAreToldAndKeepNothing)
     // The whole file opens.
     EXPECT_TRUE(Open(Write("whole.pie", whole)));
     EXPECT_EQ(theGradingSpace.pieces.size(), 6u);
+}
+
+// 打开 reads regular files only: a pipe named like a piece file is refused at once instead of
+// waiting for a writer, a folder as such, and the workspace stays empty.
+TEST_F(GradoraTest, PipesAndFoldersNamedLikeAPieceFileAreRefusedAtOnce)
+{
+    Start();
+    ASSERT_EQ(::mkfifo(Path("pipe.pie").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder.pie"));
+    const struct {
+        std::string path;
+        const char* cause;
+    } cases[] = {
+        {Path("pipe.pie"), "这不是普通文件（是管道或设备），不能打开"},
+        {Path("folder.pie"), "这是一个文件夹，不是文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CMessageBoxCapture box;
+        EXPECT_FALSE(Open(c.path));
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_NE(box.m_requests[0].text.find(c.path + "\n" + c.cause), std::string::npos)
+            << box.m_requests[0].text;
+        EXPECT_TRUE(theGradingSpace.pieces.empty());
+    }
 }
 
 // One piece file at a time: while it is open New and Open are disabled (Ctrl+N would have put a

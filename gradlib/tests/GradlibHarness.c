@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 static int g_failures = 0;
 
@@ -520,6 +521,13 @@ static void Files(void)
     fclose(f);
     CHECK(LoadExtendFile(OutPath("x.txt")) == 0);
     CHECK(LoadExtendFile("") == 0); /* the dialog cancelled */
+    /* A pipe named like a piece file is refused at once, never waited on; a folder likewise. */
+    remove(OutPath("pipe.pie"));
+    CHECK(mkfifo(OutPath("pipe.pie"), 0600) == 0);
+    CHECK(LoadExtendFile(OutPath("pipe.pie")) == 0);
+    remove(OutPath("folder.pie"));
+    CHECK(mkdir(OutPath("folder.pie"), 0700) == 0);
+    CHECK(LoadExtendFile(OutPath("folder.pie")) == 0);
 
     /* A save that fails over an existing file leaves the old file's bytes. The write is stopped by
      * a file size limit, which holds for root too; the workspace first gets a second piece, so

@@ -21,8 +21,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 
 using namespace layora_test;
 
@@ -592,6 +594,32 @@ TEST_F(MarkFileTest, EntriesOfOnePieceMergeNoFurtherThanTheBarsBound)
         m_app.reset();
         shelltest::ProcessEvents();
         CloseSingleInstanceMutex();
+    }
+}
+
+// 打开 reads regular files only: a pipe named like a mark file is refused at once instead of
+// waiting for a writer, a folder as such, and the marker stays empty.
+TEST_F(MarkFileTest, PipesAndFoldersNamedLikeAMarkFileAreRefusedAtOnce)
+{
+    Start();
+    ASSERT_EQ(::mkfifo(Path("pipe.sff").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder.sff"));
+    const struct {
+        std::string path;
+        const char* cause;
+    } cases[] = {
+        {Path("pipe.sff"), "这不是普通文件（是管道或设备），不能打开"},
+        {Path("folder.sff"), "这是一个文件夹，不是文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CMessageBoxCapture boxes;
+        Open(c.path);
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        EXPECT_NE(boxes.m_requests[0].text.find(c.path + "\n" + c.cause), std::string::npos)
+            << boxes.m_requests[0].text;
+        EXPECT_TRUE(Tree().Entries().empty());
+        EXPECT_TRUE(Doc()->GetPathName().empty());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "curves/CurveLibrary.h"
 #include "curves/DrawCurve.h"
 #include "dialogs/CurveTemplateDlg.h"
+#include "document/FrameworkResources.h"
 #include "lines/DrawLine.h"
 #include "tools/ToolHelpers.h"
 
@@ -350,13 +351,13 @@ TEST_F(CurveTemplateToolsTest, RegisterAppendsSelectedCurvesToAPreviewFileOldFir
     m_cancelSave = true;
     Command(kRegister);
     // Each curve clicked is offered to the library (the save dialog is cancelled here) and selected
-    // for the preview file; a click on the line picks nothing, and a curve clicked again is not
-    // taken twice.
+    // for the preview file; a click on the line picks nothing, and a curve clicked again is offered
+    // again but not taken twice.
     for (int i = 0; i < 3; ++i)
         Click(-50.0f, -40.0f + 20.0f * i);
     Click(5.0f, 5.0f);
     Click(-50.0f, -40.0f);
-    EXPECT_EQ(m_shown.size(), 3u);
+    EXPECT_EQ(m_shown.size(), 4u);
     EXPECT_EQ(Doc().GetSelectionCount(), 3);
     CFileDialogCapture files({path});
     RightClick(0.0f, 0.0f);
@@ -370,6 +371,59 @@ TEST_F(CurveTemplateToolsTest, RegisterAppendsSelectedCurvesToAPreviewFileOldFir
         expected.push_back(static_cast<CDrawCurve*>(chosen[static_cast<size_t>(i)]));
     EXPECT_EQ(FileBytes(path), WriteCurvePreviewFile(expected));
     EXPECT_EQ(FileBytes(path)[20], 5);
+}
+
+// Every click on a curve opens the save dialog, also on a curve registered already: a name given
+// twice is refused there, in the dialog.
+TEST_F(CurveTemplateToolsTest, RegisterOffersEveryClickedCurveAgainAfterOneWasSaved)
+{
+    ASSERT_TRUE(Doc().AddObject(StraightCurve(-50.0f, 20.0f, 100.0f).release()));
+    ASSERT_TRUE(Doc().AddObject(StraightCurve(-50.0f, -20.0f, 100.0f).release()));
+    Command(kRegister);
+    Click(0.0f, 22.0f);
+    ASSERT_EQ(m_shown.size(), 1u);
+    // The dialog would refuse the same name again; it is cancelled from here on.
+    m_cancelSave = true;
+    Click(0.0f, -18.0f); // another curve
+    Click(0.0f, 22.0f);  // the first one again
+    EXPECT_EQ(m_shown, (std::vector<unsigned>(3, CCurveSaveDlg::kTemplateId)));
+    EXPECT_EQ(View().CurrentCommand, kRegister);
+}
+
+// The curves the user selected before the tool, or with 全部选中 while it runs, are the selection the
+// right button writes, as are the curves clicked in the tool.
+TEST_F(CurveTemplateToolsTest, RegisterWritesTheCurvesSelectedBeforeOrWhileItRuns)
+{
+    enum class How { ClickBefore, SelectAllBefore, SelectAllWhileRunning };
+    const struct {
+        const char* what;
+        How how;
+    } cases[] = {
+        {"a curve clicked before the tool", How::ClickBefore},
+        {"全部选中 before the tool", How::SelectAllBefore},
+        {"全部选中 while it runs", How::SelectAllWhileRunning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const std::string path = m_dir + "/sel.cur";
+        auto* curve = StraightCurve(-60.0f, 0.0f, 30.0f).release();
+        ASSERT_TRUE(Doc().AddObject(curve));
+        if (c.how == How::ClickBefore)
+            Click(-50.0f, 0.0f);
+        if (c.how == How::SelectAllBefore)
+            Command(ID_EDIT_SELECT_ALL);
+        Command(kRegister);
+        if (c.how == How::SelectAllWhileRunning)
+            Command(ID_EDIT_SELECT_ALL);
+        CFileDialogCapture files({path});
+        RightClick(0.0f, 50.0f);
+        ASSERT_EQ(files.m_requests.size(), 1u);
+        EXPECT_TRUE(m_shown.empty());
+        EXPECT_EQ(FileBytes(path), WriteCurvePreviewFile({curve}));
+        EXPECT_EQ(View().CurrentCommand, 0u);
+    }
 }
 
 TEST_F(CurveTemplateToolsTest, RegisterReplacesAFileOfAnotherKindOnlyWhenTheUserAgrees)

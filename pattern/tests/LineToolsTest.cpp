@@ -163,6 +163,21 @@ TEST_F(LineToolsTest, ARelativePointTypedInTheBarIsMeasuredFromTheTypedPointBefo
     EXPECT_EQ(Segments().back(), (Segment{10, 20, 40, 20}));
 }
 
+// A relative point typed at the first point, where there is no last point yet, is refused with
+// a word in the command bar; the tool still waits for its first point.
+TEST_F(LineToolsTest, ARelativePointTypedAtTheFirstPointSaysItNeedsALastPoint)
+{
+    Start(kLine);
+    ASSERT_EQ(Step(), 0);
+    TypeInBar("@240,0");
+    EXPECT_EQ(Step(), 0);
+    EXPECT_TRUE(Segments().empty());
+    EXPECT_EQ(m_h->PromptText(), "相对坐标需要上一点，请先指定第一点");
+    TypeInBar("0,0");
+    TypeInBar("@240,0");
+    EXPECT_EQ(Segments(), (std::vector<Segment>{{0, 0, 240, 0}}));
+}
+
 TEST_F(LineToolsTest, ProjectionMakesTheTypedLengthEndingOnThePickedLine)
 {
     // The line y = 30: its nearest point to the start (0, 0) lies 30 away, so two of its points

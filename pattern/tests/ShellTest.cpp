@@ -432,6 +432,33 @@ TEST_F(ShellTest, OpenFailuresTellTheirCauseAndChangeNothing)
     }
 }
 
+// 打开 reads regular files only: a pipe named like a pattern is refused at once instead of waiting
+// for a writer, and a folder is told as such; the open work stays as it was.
+TEST_F(ShellTest, PipesAndFoldersNamedLikeAPatternAreRefusedAtOnce)
+{
+    Start();
+    NewDoc();
+    ASSERT_EQ(::mkfifo(Path("pipe.bpd").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("folder.bpd"));
+    const struct {
+        std::string path;
+        const char* cause;
+    } cases[] = {
+        {Path("pipe.bpd"), "这不是普通文件（是管道或设备），不能打开"},
+        {Path("folder.bpd"), "这是一个文件夹，不是文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CMessageBoxCapture box;
+        CFileDialogCapture dialog({c.path});
+        Frame()->OnCommand(ID_FILE_OPEN);
+        ProcessEvents();
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(box.m_requests[0].text, "无法打开文件：" + c.path + "\n" + c.cause);
+        EXPECT_EQ(DocumentCount(), 1);
+    }
+}
+
 TEST_F(ShellTest, WorkKeptByAutosaveComesBackWhateverTheCommandLineNames)
 {
     Start();

@@ -242,14 +242,15 @@ TEST_F(SpreadToolsTest, AClickAfterATypedFirstMoveIsIgnoredAndWrongCountsAreRefu
 }
 
 // Division lines under a millimetre apart, the count and openings typed in the command bar: each
-// line opens by the typed 1 mm, or the tool names the lines that cannot open and the piece stays
-// as it was (nothing is left half spread).
+// line opens by the typed 1 mm, or the tool says why and the piece stays as it was (nothing is
+// left half spread): a count whose lines cannot all be drawn is refused as it is typed, lines that
+// cannot open are named.
 TEST_F(SpreadToolsTest, DivisionLinesCloseTogetherEachOpenOrTheToolSaysWhichCannot)
 {
     const struct {
         int parts;
         FloatPoint ref;
-    } cases[] = {{200, {-65, 0}}, {200, {-60, 0}}};
+    } cases[] = {{50, {-60, 0}}, {200, {-65, 0}}, {200, {-60, 0}}, {1000, {-65, 0}}, {1000, {-60, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.parts << " parts, reference at " << c.ref.x);
         for (CDrawObj* e : Entities())
@@ -264,12 +265,21 @@ TEST_F(SpreadToolsTest, DivisionLinesCloseTogetherEachOpenOrTheToolSaysWhichCann
         Click(0, 40);
         RightClick(0, 0);
         ASSERT_EQ(Step(), 4);
+        CMessageBoxCapture boxes(IDOK);
         TypeInBar(std::to_string(c.parts).c_str());
+        if (Step() == 4) {
+            ASSERT_EQ(boxes.m_requests.size(), 1u);
+            EXPECT_EQ(boxes.m_requests[0].text.rfind("分割线太密，只能画出", 0), 0u) << boxes.m_requests[0].text;
+            EXPECT_EQ(Recorded(), 0);
+            EXPECT_EQ(Record(ThePiece()), before);
+            View().EndTool();
+            continue;
+        }
         ASSERT_EQ(Step(), 5);
+        ASSERT_TRUE(boxes.m_requests.empty());
         TypeInBar("1");
         TypeInBar("1");
         ASSERT_EQ(Step(), 7);
-        CMessageBoxCapture boxes(IDOK);
         Click(c.ref.x, c.ref.y);
         EXPECT_EQ(View().CurrentCommand, 0u);
         if (!boxes.m_requests.empty()) {

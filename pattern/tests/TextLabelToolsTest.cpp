@@ -352,6 +352,38 @@ TEST_F(TextMenuTest, ADoubleClickOnALabelEditsItAsPropertiesDoes)
     EXPECT_EQ(m_dialogs, 2);
 }
 
+// A double click anywhere on a free label, its anchor point as well as inside its box, opens the
+// text dialog on it; OK replaces it in one undo step.
+TEST_F(TextMenuTest, ADoubleClickOnAFreeLabelsAnchorOrBoxEditsIt)
+{
+    const struct {
+        const char* where;
+        float x, y;
+    } cases[] = {
+        {"the anchor point", -100, -100},
+        {"inside the box", -80, -105},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TearDown();
+        SetUp();
+        CDrawText* label = AddLabel(-100, -100);
+        const std::vector<uint8_t> before = RecordBesideSlot(label);
+        const int base = UndoCount();
+        m_answer = Answer("前片");
+        m_h->Play({{Do::Move, c.x, c.y}, {Do::DoubleClick, c.x, c.y}});
+        ASSERT_EQ(m_dialogs, 1);
+        ASSERT_EQ(FreeLabels().size(), 1u);
+        EXPECT_EQ(FreeLabels()[0]->m_strText, Utf8ToGb("前片"));
+        EXPECT_EQ(FreeLabels()[0]->GetPointX(0), -100.0f);
+        EXPECT_EQ(FreeLabels()[0]->GetPointY(0), -100.0f);
+        EXPECT_EQ(UndoCount(), base + 1);
+        ASSERT_TRUE(Doc().Undo());
+        ASSERT_EQ(FreeLabels().size(), 1u);
+        EXPECT_EQ(RecordBesideSlot(FreeLabels()[0]), before);
+    }
+}
+
 TEST_F(TextMenuTest, MoveAndRotateStartAtTheTargetStepWithTheLabelAsBase)
 {
     struct Case {

@@ -25,6 +25,7 @@
 #include "lines/DrawPoint.h"
 #include "tools/ToolHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sys/stat.h>
@@ -274,23 +275,45 @@ void CDesignView::ToolCurveTemplateRegister(unsigned kind, float x, float y)
         if (!std::isfinite(x) || !std::isfinite(y))
             return;
         auto* curve = dynamic_cast<CDrawCurve*>(doc->HitTest(x, y, 0x80000010u, 0, 5.0f));
+        // A curve clicked before in this tool carries its pick mark, which the document's hit
+        // test passes over: it is found among the tool's picks, and offered again.
+        for (int i = 0; !curve && i < doc->GetSelectionCount(); ++i) {
+            auto* kept = dynamic_cast<CDrawCurve*>(doc->GetSelectedAt(i));
+            float hx = x, hy = y;
+            if (kept && kept->HitTest(&hx, &hy, 5.0f, 0x80000010u))
+                curve = kept;
+        }
         if (!curve)
             return;
-        // The clicked curve joins the selection that the right button writes into a preview file.
-        CDrawObj* picked = curve;
-        doc->AddToSelection(&picked, 1, true, false);
+        // The clicked curve joins the selection that the right button writes into a preview file,
+        // once.
+        bool known = false;
+        for (int i = 0; i < doc->GetSelectionCount(); ++i)
+            known = known || doc->GetSelectedAt(i) == curve;
+        if (!known) {
+            CDrawObj* picked = curve;
+            doc->AddToSelection(&picked, 1, true, false);
+        }
         CCurveSaveDlg dlg(curve, this);
         dlg.DoModal();
         return;
     }
-    // The selected curves, in selection order: the preview file holds nothing else.
+    // The selected curves: those clicked in the tool, in selection order, then those the user
+    // selected before it or with 全部选中 while it ran, in the document's order. The preview file
+    // holds nothing but curves.
     std::vector<CDrawCurve*> curves;
     std::vector<CDrawObj*> written;
-    for (int i = 0; i < doc->GetSelectionCount(); ++i)
-        if (CDrawObj* obj = doc->GetSelectedAt(i); PreviewableCurve(obj)) {
+    auto take = [&](CDrawObj* obj) {
+        if (PreviewableCurve(obj) && std::find(written.begin(), written.end(), obj) == written.end()) {
             curves.push_back(static_cast<CDrawCurve*>(obj));
             written.push_back(obj);
         }
+    };
+    for (int i = 0; i < doc->GetSelectionCount(); ++i)
+        take(doc->GetSelectedAt(i));
+    for (int i = 0; i < doc->GetObjectCount(); ++i)
+        if (CDrawObj* obj = doc->GetObjectAt(i); obj && (obj->m_dwState & DOS_SELECTED) && !(obj->m_dwState & DOS_HIDDEN))
+            take(obj);
     if (!curves.empty()) {
         CCurveFileDialog dlg(false, "cur", std::string(), OFN_HIDEREADONLY, "曲线预显文件|*.cur||");
         if (dlg.DoModal() && !dlg.PathName.empty()) {

@@ -58,6 +58,13 @@ std::string NotOpenedText(std::vector<int> lines)
         text += "等" + std::to_string(lines.size()) + "条";
     return text;
 }
+// The message for a count whose division lines cannot all be drawn (they would lie too close
+// together on a side): made lines of wanted.
+std::string TooDenseText(int made, int wanted)
+{
+    return "分割线太密，只能画出" + std::to_string(made) + "条分割线（应为" + std::to_string(wanted) +
+           "条），样片未作改变，请减少等分割数目";
+}
 // Crossings of a cut line with the outline closer than this count once.
 constexpr float kSameCrossing = 1.0f;
 
@@ -384,6 +391,13 @@ void CDesignView::ToolPieceEqualSplitMove(unsigned kind, float x, float y)
         int* entries = doc->GetIndexArray();
         std::fill(entries, entries + 10, 0);
         entries[0] = static_cast<int>(whole);
+        // Every one of the count's lines is to open: a count whose lines cannot all be drawn is
+        // refused here, and the count is asked again.
+        if (const int made = CountDivisionLines(entries[0]); made != entries[0] - 1) {
+            ShowMessageBox(TooDenseText(made, entries[0] - 1), MB_OK | MB_ICONEXCLAMATION);
+            PostToMainWindow(WM_SHOWPROMPT, cmd, 4);
+            return;
+        }
         DrawSplitMoveLines(entries[0]);
         toStep(5);
         return;
@@ -405,6 +419,18 @@ void CDesignView::ToolPieceEqualSplitMove(unsigned kind, float x, float y)
         EndTool();
         return;
     }
+}
+
+int CDesignView::CountDivisionLines(int n)
+{
+    CDesignDoc* doc = m_pDocument;
+    auto* first = dynamic_cast<CDrawComposite*>(doc->GetPickedAt(0));
+    auto* other = dynamic_cast<CDrawComposite*>(doc->GetPickedAt(1));
+    if (!first || !other)
+        return 0;
+    CDrawComposite lines;
+    MakeDivisionLines(*JoinedCopy(*first, nullptr, nullptr), *JoinedCopy(*other, nullptr, nullptr), n, &lines);
+    return lines.GetChildCount();
 }
 
 void CDesignView::DrawSplitMoveLines(int n)
@@ -443,6 +469,11 @@ void CDesignView::ApplyEqualSplitMove(float x, float y)
     std::unique_ptr<CDrawPoly> otherSide = JoinedCopy(*other, piece, copy.get());
     CDrawComposite lines; // owns the division lines
     MakeDivisionLines(*firstSide, *otherSide, entries[0], &lines);
+    if (lines.GetChildCount() != entries[0] - 1) {
+        ShowMessageBox(TooDenseText(lines.GetChildCount(), entries[0] - 1), MB_OK | MB_ICONEXCLAMATION);
+        EndTool();
+        return;
+    }
     const std::vector<const CDrawObj*> cuts(lines.GetChildren().begin(), lines.GetChildren().end());
     if (!ClearCrossedFeatures(*copy, cuts)) {
         EndTool();

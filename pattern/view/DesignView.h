@@ -1709,6 +1709,9 @@ private:
     // The picks of 样片剪开移动 at step 0 and 1.
     void PickFirstCut(float x, float y);
     void PickFurtherCut(float x, float y);
+    // How many division lines a count of n parts gives between the picked sides (n - 1 when all
+    // can be drawn).
+    int CountDivisionLines(int n);
     // The division lines of 样片等分割移动 drawn in XOR between the sides of the pick stack.
     void DrawSplitMoveLines(int n);
     // The dart tools' pick of a piece and its dart at (x, y): appended to the selection when the

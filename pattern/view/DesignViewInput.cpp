@@ -585,11 +585,20 @@ void CDesignView::OnLButtonDblClk(unsigned, CPoint point)
         GrainDragActive = 0;
     }
     // A double click on a text edits it in the text dialog, as 属性 of the text menu does at that
-    // point.
-    if (dynamic_cast<CDrawText*>(m_pDocument->HitTest(m.x, m.y, 0xFFFFFFFFu, 0, 5.0f / Scale))) {
-        MenuPoint = m;
-        MenuClientPoint = point;
-        OnTextMenuProperties();
+    // point. A text is hit strictly inside its box; a click on its edge or its anchor point, within
+    // the pick tolerance of the box, is taken as a click just inside it.
+    const float tol = 5.0f / Scale;
+    const float near = tol * 0.9f;
+    const FloatPoint tries[] = {{0, 0},     {near, near}, {near, -near}, {-near, near}, {-near, -near},
+                                {near, 0},  {-near, 0},   {0, near},     {0, -near}};
+    for (const FloatPoint& d : tries) {
+        const FloatPoint at{m.x + d.x, m.y + d.y};
+        if (dynamic_cast<CDrawText*>(m_pDocument->HitTest(at.x, at.y, 0xFFFFFFFFu, 0, tol))) {
+            MenuPoint = at;
+            MenuClientPoint = point;
+            OnTextMenuProperties();
+            return;
+        }
     }
 }
 

@@ -121,10 +121,13 @@ intptr_t CDesignView::OnTypedRelPoint(uintptr_t wdx, intptr_t ldy)
         return 0;
     const int step = m_pDocument->GetStep(CurrentCommand);
     const bool relativeSnap = (SnapModes & SNAP_RELATIVE) && RelativeBasePending == 0;
-    if (step == 0 && !relativeSnap)
-        return 0;
     if (!ToolClickHandler)
         return 0;
+    if (step == 0 && !relativeSnap) {
+        // At a tool's first point there is no last point yet to measure the offset from.
+        ShowBarPrompt("相对坐标需要上一点，请先指定第一点");
+        return 0;
+    }
     const float dx = FloatOf(wdx), dy = FloatOf(static_cast<uintptr_t>(ldy));
     if (!std::isfinite(dx) || !std::isfinite(dy))
         return 0;

@@ -12,8 +12,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -29,14 +27,13 @@ bool CDocument::OnNewDocument()
 
 bool CDocument::OnOpenDocument(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        const CFileException e(CFileException::CauseFromErrno(err), path + ": " + std::strerror(err), path, err);
+    // Only a regular file is opened: a pipe would wait here for a writer for ever.
+    try {
+        ::close(OpenRegularFile(path, O_RDONLY));
+    } catch (const CFileException& e) {
         ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    ::close(fd);
     m_bModified = false;
     return true;
 }

@@ -165,21 +165,28 @@ CFormulaListFile::LoadResult CFormulaListFile::Load(const std::string& path, std
                                                      std::string& error)
 {
     formulas.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f)
-        return missing;
+    // Only a regular file is read: a pipe would wait for a writer for ever, a device never end.
+    CFile file;
+    CFileException* failure = nullptr;
+    if (!file.Open(path, CFile::modeRead, &failure)) {
+        const bool refused = failure && (failure->m_cause == CFileException::notRegularFile ||
+                                         failure->m_lOsError == EISDIR);
+        if (refused)
+            error = FileErrorText(*failure);
+        delete failure;
+        return refused ? damaged : missing;
+    }
     std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
-        if (bytes.size() + n > kMaxFileSize) {
+    try {
+        const uint64_t length = file.GetLength();
+        if (length > kMaxFileSize) {
             error = "文件太大，不是公式列表文件";
             return damaged;
         }
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    if (std::ferror(f.get())) {
-        error = SystemErrorText(errno);
+        bytes.resize(static_cast<size_t>(length));
+        file.ReadExact(bytes.data(), bytes.size());
+    } catch (const CFileException& e) {
+        error = FileErrorText(e);
         return damaged;
     }
     return Decode(bytes.data(), bytes.size(), formulas, error) ? loaded : damaged;

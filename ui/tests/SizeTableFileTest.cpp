@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -239,6 +240,8 @@ TEST(SizeTableFile, FileErrorsAreToldInChinese)
     fs::create_directories(dir / "folder.psn");
     const std::string missing = (dir / "missing.psn").string();
     const std::string folder = (dir / "folder.psn").string();
+    const std::string pipe = (dir / "pipe.psn").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string nowhere = (dir / "no-such-folder" / "coat.psn").string();
     CSizeTableFile table;
     table.m_headings = {"P1(a)"};
@@ -265,6 +268,14 @@ TEST(SizeTableFile, FileErrorsAreToldInChinese)
              return error;
          },
          folder + "\n这是一个文件夹，不是文件"},
+        {"load a pipe, which is not waited on",
+         [&] {
+             CSizeTableFile t;
+             std::string error;
+             EXPECT_EQ(t.Load(pipe, error), CSizeTableFile::failed);
+             return error;
+         },
+         pipe + "\n这不是普通文件（是管道或设备），不能打开"},
         {"save into a missing folder",
          [&] {
              std::string error;
