@@ -1,14 +1,17 @@
 #include "SettingsStore.h"
 
 #include "Deliverable.h"
+#include "File.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,7 +243,25 @@ CSettingsStore::IniFile* CSettingsStore::Load(const std::string& file)
 
 void CSettingsStore::ReadIniFile(const std::string& path, IniFile& ini)
 {
-    std::ifstream in(path, std::ios::binary);
+    // Only a regular file is read: a pipe of that name would keep the program waiting, a device
+    // may never end. What is not there or cannot be read reads as no settings.
+    std::string text;
+    try {
+        const int fd = OpenRegularFile(path, O_RDONLY);
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            text.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(fd);
+    } catch (const CFileException&) {
+        return;
+    }
+    std::istringstream in(text);
     Section* cur = nullptr;
     std::string line;
     while (in && std::getline(in, line)) {

@@ -1,17 +1,21 @@
 #include "base/PlotBuffer.h"
 
 #include "DataFolder.h"
+#include "File.h"
 #include "MessageBox.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <set>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 int g_nPlotYOffset = 0;
 
@@ -27,28 +31,38 @@ uint32_t ReadU32(const uint8_t* p)
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-// The whole file, or nothing (false) when it cannot be opened; too large: false with tooLarge.
+// The whole file, or nothing (false) when it cannot be opened; too large: false with tooLarge. A
+// pipe, a device or a folder of that name is no font: it is neither waited on nor read.
 bool ReadFontFile(const std::string& path, std::vector<uint8_t>& image, bool& tooLarge)
 {
     tooLarge = false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    int fd = -1;
+    try {
+        fd = OpenRegularFile(path, O_RDONLY);
+    } catch (const CFileException&) {
         return false;
+    }
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
-    size_t n;
     bool read = true;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (bytes.size() + n > static_cast<size_t>(CPlotBuffer::kMaxStrokeFontSize)) {
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            read = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(CPlotBuffer::kMaxStrokeFontSize)) {
             tooLarge = true;
             read = false;
             break;
         }
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    if (std::ferror(file))
-        read = false;
-    std::fclose(file);
+    ::close(fd);
     if (read)
         image = std::move(bytes);
     return read;

@@ -25,11 +25,15 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 const char* const kInstanceMutexName = "Layora-{3D7F0B52-9C1E-4A86-8F27-5B64E1C0A9D3}.lock";
 
@@ -49,13 +53,25 @@ bool AsksForEmbedding(const std::string& a)
     return false;
 }
 
-// Writes the file when its content differs.
+// Writes the file when its content differs. A pipe, a device or a folder of that name is the
+// user's: it is neither waited on nor read nor replaced.
 void WriteWhenChanged(const std::filesystem::path& path, const std::string& content)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in && old == content)
-        return;
+    try {
+        const int fd = OpenRegularFile(path.string(), O_RDONLY);
+        std::string old;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                old.append(buffer, static_cast<size_t>(n));
+        ::close(fd);
+        if (n == 0 && old == content)
+            return;
+    } catch (const CFileException& e) {
+        if (e.m_cause == CFileException::notRegularFile || e.m_lOsError == EISDIR)
+            return;
+    }
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     try {

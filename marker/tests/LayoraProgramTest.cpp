@@ -25,7 +25,10 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace layora_test {
 namespace {
@@ -79,6 +82,36 @@ TEST_F(LayoraTest, TheWindowSystemsTextsAreChinese)
     QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
+}
+
+// A pipe or a folder where the desktop entry goes is neither waited on nor replaced: the program
+// starts, registers the mark file type and leaves that name as it found it.
+TEST_F(LayoraTest, ADesktopEntryThatIsNoFileIsLeftAndTheProgramStarts)
+{
+    const std::string entry = Path("data/applications/layora.desktop");
+    const struct {
+        const char* name;
+        bool pipe; // else a folder
+    } cases[] = {{"a folder", false}, {"a pipe", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Path("data"));
+        std::filesystem::create_directories(Path("data/applications"));
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(entry);
+        CMessageBoxCapture boxes;
+        Start();
+        EXPECT_NE(Frame(), nullptr);
+        EXPECT_TRUE(std::filesystem::exists(Path("data/mime/packages/layora-mark.xml")));
+        EXPECT_EQ(std::filesystem::status(entry).type(),
+                  c.pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+        EXPECT_TRUE(boxes.m_requests.empty());
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 TEST_F(LayoraTest, ASecondStartEndsSilentlyAndEmbeddingAtOnce)

@@ -390,6 +390,54 @@ TEST_F(CurveTemplateToolsTest, RegisterOffersEveryClickedCurveAgainAfterOneWasSa
     EXPECT_EQ(View().CurrentCommand, kRegister);
 }
 
+// A name given twice is refused in the save dialog, which asks again; the library keeps the curve
+// saved first. Whether the second click is on the curve registered already or on another one, and
+// whether the curves were all selected with 全部选中 first.
+TEST_F(CurveTemplateToolsTest, RegisterRefusesTheNameOfTheCurveSavedBefore)
+{
+    const struct {
+        const char* what;
+        bool selectAll;
+        float secondY;
+    } cases[] = {
+        {"the same curve again", false, 22.0f},
+        {"another curve", false, -18.0f},
+        {"the same curve, all selected with 全部选中", true, 22.0f},
+        {"another curve, all selected with 全部选中", true, -18.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        m_shown.clear();
+        ASSERT_TRUE(Doc().AddObject(StraightCurve(-50.0f, 20.0f, 100.0f).release()));
+        ASSERT_TRUE(Doc().AddObject(StraightCurve(-50.0f, -20.0f, 100.0f).release()));
+        Command(kRegister);
+        if (c.selectAll)
+            Command(ID_EDIT_SELECT_ALL);
+        Click(0.0f, 22.0f);
+        ASSERT_EQ(m_shown, (std::vector<unsigned>{CCurveSaveDlg::kTemplateId}));
+        int asked = 0;
+        auto fixture = CDialog::SetModalHandler([&asked](CDialog& dialog) -> int {
+            auto* save = dynamic_cast<CCurveSaveDlg*>(&dialog);
+            if (!save || ++asked > 1)
+                return IDCANCEL;
+            save->m_pName->setText(QStringLiteral("袖窿"));
+            return IDOK;
+        });
+        CMessageBoxCapture boxes;
+        Click(0.0f, c.secondY);
+        CDialog::SetModalHandler(std::move(fixture));
+        EXPECT_EQ(asked, 2);
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        EXPECT_EQ(boxes.m_requests[0].text, "指定的名称或者类型已经存在！");
+        CCurveLibrary library;
+        ASSERT_TRUE(library.Load(""));
+        EXPECT_EQ(library.Curves.size(), 1u);
+        EXPECT_EQ(View().CurrentCommand, kRegister);
+    }
+}
+
 // The curves the user selected before the tool, or with 全部选中 while it runs, are the selection the
 // right button writes, as are the curves clicked in the tool.
 TEST_F(CurveTemplateToolsTest, RegisterWritesTheCurvesSelectedBeforeOrWhileItRuns)

@@ -42,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plotcommandtest {
@@ -285,6 +286,38 @@ TEST_F(PlotCommandTest, EachModelsSetUpAndFraming)
         EXPECT_TRUE(read.wellFormed);
         EXPECT_TRUE(read.inside);
         EXPECT_EQ(read.pages, 1);
+    }
+}
+
+// A stroke font in the data folder that is no file (a pipe nobody writes, a device that never
+// ends) is neither waited on nor read: the plot goes out as without the font, whose absence is told.
+TEST_F(PlotCommandTest, AStrokeFontThatIsNoFileIsTakenAsMissing)
+{
+    Doc().AddObject(new CDrawLine(0, 0, 100, 50));
+    std::string without;
+    {
+        CMessageBoxCapture box(IDYES);
+        Plot(PlotChoice());
+        without = Written();
+    }
+    ASSERT_FALSE(without.empty());
+    const std::string font = m_dir + "/LineChar.TTF";
+    const struct {
+        const char* name;
+        bool pipe; // else a link to a device
+    } cases[] = {{"a device", false}, {"a pipe", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove(font);
+        fs::remove(m_file);
+        if (k.pipe)
+            ASSERT_EQ(::mkfifo(font.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", font);
+        CMessageBoxCapture box(IDYES);
+        Plot(PlotChoice());
+        EXPECT_TRUE(Told(box).empty());
+        EXPECT_EQ(Written(), without);
     }
 }
 

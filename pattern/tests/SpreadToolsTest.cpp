@@ -247,10 +247,16 @@ TEST_F(SpreadToolsTest, AClickAfterATypedFirstMoveIsIgnoredAndWrongCountsAreRefu
 // cannot open are named.
 TEST_F(SpreadToolsTest, DivisionLinesCloseTogetherEachOpenOrTheToolSaysWhichCannot)
 {
+    enum class Then { Opens, CountRefused, LinesNamed };
     const struct {
         int parts;
         FloatPoint ref;
-    } cases[] = {{50, {-60, 0}}, {200, {-65, 0}}, {200, {-60, 0}}, {1000, {-65, 0}}, {1000, {-60, 0}}};
+        Then then;
+    } cases[] = {{50, {-60, 0}, Then::Opens},
+                 {200, {-65, 0}, Then::CountRefused},
+                 {200, {-60, 0}, Then::CountRefused},
+                 {1000, {-65, 0}, Then::CountRefused},
+                 {1000, {-60, 0}, Then::CountRefused}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.parts << " parts, reference at " << c.ref.x);
         for (CDrawObj* e : Entities())
@@ -267,6 +273,7 @@ TEST_F(SpreadToolsTest, DivisionLinesCloseTogetherEachOpenOrTheToolSaysWhichCann
         ASSERT_EQ(Step(), 4);
         CMessageBoxCapture boxes(IDOK);
         TypeInBar(std::to_string(c.parts).c_str());
+        EXPECT_EQ(Step() == 4, c.then == Then::CountRefused);
         if (Step() == 4) {
             ASSERT_EQ(boxes.m_requests.size(), 1u);
             EXPECT_EQ(boxes.m_requests[0].text.rfind("分割线太密，只能画出", 0), 0u) << boxes.m_requests[0].text;
@@ -282,6 +289,7 @@ TEST_F(SpreadToolsTest, DivisionLinesCloseTogetherEachOpenOrTheToolSaysWhichCann
         ASSERT_EQ(Step(), 7);
         Click(c.ref.x, c.ref.y);
         EXPECT_EQ(View().CurrentCommand, 0u);
+        EXPECT_EQ(!boxes.m_requests.empty(), c.then == Then::LinesNamed);
         if (!boxes.m_requests.empty()) {
             ASSERT_EQ(boxes.m_requests.size(), 1u);
             EXPECT_EQ(boxes.m_requests[0].text.rfind("以下分割线无法展开，样片未作改变：第", 0), 0u)

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* kKey = "Software\\KEST Software\\Velmora\\Settings";
@@ -133,6 +135,39 @@ TEST_F(SettingsStoreTest, DamagedLinesAreSkipped)
     std::vector<uint8_t> bytes{9};
     EXPECT_TRUE(store.GetBinary(kKey, "Hex", bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+// A pipe, a device or a folder of the settings file's name is not read (a pipe would keep the
+// program from starting): the settings read as none, and the next change is written as a file.
+TEST_F(SettingsStoreTest, ASettingsFileThatIsNoFileReadsAsNone)
+{
+    const std::string ini = CSettingsStore::Directory() + "/Velmora.ini";
+    enum class Kind { Pipe, Device, Folder };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {{"a device", Kind::Device}, {"a folder", Kind::Folder}, {"a pipe", Kind::Pipe}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(CSettingsStore::Directory());
+        std::filesystem::create_directories(CSettingsStore::Directory());
+        if (c.kind == Kind::Pipe)
+            ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+        else if (c.kind == Kind::Device)
+            std::filesystem::create_symlink("/dev/zero", ini);
+        else
+            std::filesystem::create_directory(ini);
+        store.Reload();
+        uint32_t v = 7;
+        EXPECT_FALSE(store.GetDword(kKey, "Color", v));
+        EXPECT_EQ(v, 7u);
+        if (c.kind == Kind::Folder)
+            continue; // a folder is not replaced
+        ASSERT_TRUE(store.SetDword(kKey, "Color", 3));
+        store.Reload();
+        EXPECT_TRUE(store.GetDword(kKey, "Color", v));
+        EXPECT_EQ(v, 3u);
+    }
 }
 
 TEST_F(SettingsStoreTest, RawFourByteValuesKeepTheirBytes)
