@@ -94,12 +94,13 @@ bool AskToSavePieceFile(const CDesignDoc* doc, const std::string& path)
     return true;
 }
 
-// The bar holds pieces of this document changed since they were last read or written, whether
-// it shows them or keeps them while another document is shown.
-bool PieceBarHoldsUnsavedPieces(const CDesignDoc* doc)
+// The bar holds pieces of this document changed since they were last read or written, or lost
+// every one while its piece file beside path still holds them, whether it shows the document or
+// keeps its pieces while another document is shown.
+bool PieceBarHoldsUnsavedPieces(const CDesignDoc* doc, const std::string& path)
 {
     const CPieceBar* bar = ProgramPieceBar();
-    return bar && bar->HoldsPiecesOf(doc, true);
+    return bar && bar->PiecesOfChanged(doc, path);
 }
 
 } // namespace
@@ -325,7 +326,7 @@ bool CDesignDoc::OnCloseDocument()
         // The pattern is as saved, but the bar may hold pieces of it that are not (a piece file
         // that could not be written at the last try, or edits in the bar alone): they are offered
         // before they go with the document.
-        if (!path.empty() && PieceBarHoldsUnsavedPieces(this) && !AskToSavePieceFile(this, path))
+        if (!path.empty() && PieceBarHoldsUnsavedPieces(this, path) && !AskToSavePieceFile(this, path))
             return false;
         return Close(path);
     }

@@ -11,6 +11,7 @@
 #include "PieceSettingDlg.h"
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPiece.h"
+#include "process/FilePaths.h"
 #include "view/DesignView.h"
 #include "view/NewPieceNames.h"
 #include "windows/DataTipWnd.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -1065,12 +1067,46 @@ bool CPieceBar::HoldsPiecesOf(const CDesignDoc* doc, bool changedOnly) const
 
 bool CPieceBar::PiecesOfNeedWriting(const CDesignDoc* doc, const std::string& path) const
 {
-    if (!HoldsPiecesOf(doc, false))
+    const Content* kept = nullptr;
+    if (!doc)
         return false;
-    if (doc == m_pDocument)
-        return m_bModified || m_strDocPath != path;
-    const Content& kept = *m_kept.find(doc)->second;
-    return kept.modified || kept.docPath != path;
+    if (doc != m_pDocument) {
+        const auto it = m_kept.find(doc);
+        if (it == m_kept.end() || !it->second)
+            return false;
+        kept = it->second.get();
+    }
+    const bool none = kept ? kept->pieces.empty() : m_pieces.empty();
+    const bool modified = kept ? kept->modified : m_bModified;
+    const std::string& bound = kept ? kept->docPath : m_strDocPath;
+    if (!modified && bound == path)
+        return false;
+    // With no cut piece left, a piece file beside the pattern would bring back pieces the pattern
+    // no longer has: it is emptied as well. Without one there is nothing to write.
+    return !none || PieceFileStandsBeside(path);
+}
+
+bool CPieceBar::PiecesOfChanged(const CDesignDoc* doc, const std::string& path) const
+{
+    if (HoldsPiecesOf(doc, true))
+        return true;
+    // Every cut piece gone since the piece file was read or written, which still holds them.
+    if (!doc || HoldsPiecesOf(doc, false))
+        return false;
+    bool modified = false;
+    if (doc == m_pDocument) {
+        modified = m_bModified;
+    } else if (const auto it = m_kept.find(doc); it != m_kept.end() && it->second) {
+        modified = it->second->modified;
+    }
+    return modified && PieceFileStandsBeside(path);
+}
+
+bool CPieceBar::PieceFileStandsBeside(const std::string& path)
+{
+    struct stat st {};
+    const std::string file = ReplaceExtension(path, "pie");
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool CPieceBar::WritePieceFileOf(const CDesignDoc* doc, const char* path)

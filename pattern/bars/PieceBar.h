@@ -121,10 +121,16 @@ public:
     // Whether the bar holds cut pieces of the document, shown or kept for it while another is
     // shown; changedOnly: pieces changed since they were last read or written.
     bool HoldsPiecesOf(const CDesignDoc* doc, bool changedOnly) const;
-    // Whether the bar holds cut pieces of the document, shown or kept, that the piece file beside
-    // the pattern file path does not hold as they are: changed since they were last read or
-    // written, or last written beside another pattern file.
+    // Whether the piece file beside the pattern file path does not hold the document's cut pieces
+    // (shown or kept) as the bar has them: changed since they were last read or written, or last
+    // written beside another pattern file. With no cut piece of the document left, only while a
+    // piece file stands beside path (it still holds pieces the pattern no longer has).
     bool PiecesOfNeedWriting(const CDesignDoc* doc, const std::string& path) const;
+    // Whether the document's cut pieces (shown or kept) changed since they were last read or
+    // written: some changed, or every one is gone while the piece file beside path still stands.
+    bool PiecesOfChanged(const CDesignDoc* doc, const std::string& path) const;
+    // A regular file stands where the piece file of the pattern file path goes.
+    static bool PieceFileStandsBeside(const std::string& path);
     // WritePieceFile for the document's pieces, shown or kept: kept content is brought in for the
     // write and kept again after it (its modified flag as the write left it), the content shown
     // coming back. True when there was nothing of the document to write.

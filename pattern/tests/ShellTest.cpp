@@ -1,6 +1,8 @@
 #include "Dialog.h"
+#include "File.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "PopupMenu.h"
 #include "ShellTestSupport.h"
 #include "TextCodec.h"
 #include "ToolHarness.h"
@@ -14,6 +16,8 @@
 #include "bars/ColumnToolBar.h"
 #include "bars/CommandBar.h"
 #include "bars/PieceBar.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "cutpieces/PieceFile.h"
 #include "dialogs/AutoSaveDlg.h"
 #include "dialogs/SizeTableDlg.h"
 #include "dialogs/ToolbarChooserDlg.h"
@@ -41,6 +45,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QTest>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -119,6 +124,21 @@ protected:
         CFileDialogCapture dialog({Path(name)});
         Frame()->OnCommand(ID_FILE_SAVE_AS);
         return Path(name);
+    }
+
+    // The pieces (name, UTF-8) of a piece file as the reader gives them; none without the file.
+    static std::vector<std::string> PieceFileNames(const std::string& pattern)
+    {
+        std::vector<std::string> out;
+        const std::string path = ReplaceExtension(pattern, "pie");
+        if (!std::filesystem::exists(path))
+            return out;
+        CFile f(path, CFile::modeRead);
+        PieceFileContent content;
+        ReadPieceFile(f, content);
+        for (const auto& p : content.pieces)
+            out.push_back(GbToUtf8(p->m_info.GetText(CutPieceInfo::kName)));
+        return out;
     }
 
     std::unique_ptr<CPatternApp> m_app;
@@ -1089,5 +1109,139 @@ TEST_F(ShellTest, APatternWithoutASizeTableOfItsOwnIsSavedWithoutOne)
         EXPECT_EQ(ReadBytes(Path("other.psn")), other);
         Frame()->OnCommand(ID_FILE_CLOSE);
         ASSERT_EQ(DocumentCount(), 0);
+    }
+}
+
+// Two patterns opened with their piece files; a cut piece of one deleted, by 删除裁片 in the bar
+// or by deleting pattern pieces in the drawing, down to its last one or not; the other pattern
+// shown; the program closed (the window's close and 退出). Each changed pattern is asked about
+// its pattern file and its piece file (the piece file alone once the pattern was saved without
+// it), and the piece file written holds what the bar held, no piece left included.
+TEST_F(ShellTest, ClosingTheProgramKeepsPatternAndPieceFileOfAPatternNotShownInStep)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces; // of the pattern a piece is deleted from (UTF-8)
+        bool inBar;                      // 删除裁片 in the bar, or pattern pieces deleted in the drawing
+        bool exitCommand;                // 退出, or the main window's close
+        std::vector<std::string> left;
+        bool savedFirst = false; // 保存 before the switch, its piece file question answered No
+    };
+    const std::vector<Case> cases = {
+        {"bar, one of two", {"前片", "后片"}, true, false, {"后片"}},
+        {"bar, the only one", {"前片"}, true, false, {}},
+        {"view, the only one", {"前片"}, false, true, {}},
+        {"view, both", {"前片", "后片"}, false, false, {}},
+        {"bar, the only one, pattern saved", {"前片"}, true, true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        const std::string a = Path("a.bpd"), b = Path("b.bpd");
+        // Each pattern drafted, its pieces put into the bar and saved with its piece file.
+        for (const auto& [path, names] : {std::pair{a, c.pieces}, std::pair{b, std::vector<std::string>{"袖"}}}) {
+            CDesignDoc* doc = NewDoc();
+            for (size_t i = 0; i < names.size(); ++i) {
+                CDrawPiece* piece = toolharness::MakePiece(100.0f * static_cast<float>(i), 0, 60, 60);
+                piece->m_strName = Utf8ToGb(names[i]);
+                piece->m_strSize = "M";
+                piece->m_strMaterial = Utf8ToGb("面料1");
+                ASSERT_TRUE(doc->AddObject(piece));
+            }
+            Frame()->OnCommand(ID_PIECES_TO_PIECE_BAR);
+            {
+                CFileDialogCapture dialog({path});
+                CMessageBoxCapture yes(IDYES);
+                Frame()->OnCommand(ID_FILE_SAVE_AS);
+            }
+            {
+                CMessageBoxCapture no(IDNO);
+                Frame()->OnCommand(ID_FILE_CLOSE);
+            }
+        }
+        ASSERT_EQ(DocumentCount(), 0);
+        ASSERT_EQ(PieceFileNames(a).size(), c.pieces.size());
+
+        // 打开 twice; the first pattern's window made active again.
+        for (const std::string& path : {a, b}) {
+            CFileDialogCapture dialog({path});
+            Frame()->OnCommand(ID_FILE_OPEN);
+            ProcessEvents();
+        }
+        ASSERT_EQ(DocumentCount(), 2);
+        CDesignDoc* first = Doc(0);
+        QMdiArea* area = Frame()->GetMdiArea();
+        area->activateNextSubWindow();
+        ProcessEvents();
+        ASSERT_EQ(Frame()->GetActiveView()->GetDocument(), first);
+        CPieceBar* bar = Frame()->m_wndPieceBar;
+        ASSERT_EQ(bar->m_pieces.size(), c.pieces.size());
+
+        if (c.inBar) {
+            // A right click on the first thumbnail, 删除裁片 chosen from its menu.
+            bar->Client()->resize(80, 400);
+            CPopupMenuCapture menu(32810);
+            QTest::mouseClick(bar->Client(), Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
+            ASSERT_EQ(menu.m_shown.size(), 1u);
+        } else {
+            // The pieces brought back into the drawing, all selected there (全部选中) and deleted.
+            Frame()->OnCommand(ID_PIECES_TO_VIEW);
+            Frame()->OnCommand(ID_EDIT_SELECT_ALL);
+            Frame()->OnCommand(ID_EDIT_CLEAR);
+        }
+        ProcessEvents();
+        ASSERT_EQ(bar->m_pieces.size(), c.left.size());
+        ASSERT_TRUE(first->IsChanged());
+        if (c.savedFirst) {
+            CMessageBoxCapture no(IDNO);
+            Frame()->OnCommand(ID_FILE_SAVE);
+            ASSERT_EQ(no.m_requests.size(), 1u);
+            EXPECT_EQ(no.m_requests[0].text, "是否保存裁片文件？");
+            ASSERT_FALSE(first->IsChanged());
+        }
+
+        // The other pattern shown, then the program closed.
+        area->activateNextSubWindow();
+        ProcessEvents();
+        ASSERT_NE(Frame()->GetActiveView()->GetDocument(), first);
+        {
+            CMessageBoxCapture box(IDYES);
+            if (c.exitCommand)
+                Frame()->OnCommand(ID_APP_EXIT);
+            else
+                Frame()->close();
+            ProcessEvents();
+            std::vector<std::string> asked;
+            for (const auto& r : box.m_requests)
+                asked.push_back(r.text);
+            std::vector<std::string> expected{"是否保存裁片文件？"};
+            if (!c.savedFirst)
+                expected.insert(expected.begin(), "将改动保存到" + a + "吗？");
+            EXPECT_EQ(asked, expected);
+        }
+        EXPECT_EQ(DocumentCount(), 0);
+        EXPECT_EQ(PieceFileNames(a), c.left);
+        EXPECT_EQ(PieceFileNames(b), (std::vector<std::string>{"袖"}));
+
+        // Started again and the pattern opened: the deleted pieces stay deleted.
+        app().ExitInstance();
+        m_app.reset();
+        ProcessEvents();
+        Start();
+        {
+            CMessageBoxCapture box;
+            CFileDialogCapture dialog({a});
+            Frame()->OnCommand(ID_FILE_OPEN);
+            ProcessEvents();
+            EXPECT_TRUE(box.m_requests.empty());
+        }
+        EXPECT_EQ(Frame()->m_wndPieceBar->m_pieces.size(), c.left.size());
+        m_app.reset();
+        ProcessEvents();
+        ResetProgramState();
+        WriteProfileInt("Settings", "Show Measure Dialog", 0);
+        WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
     }
 }
