@@ -1,12 +1,14 @@
 // The graded sample of samples/: the sample pattern's cut piece file samples/bodice.pie opened with
 // 打开 (the size dialog answered with the table beside it, S to XXL with M the base), its side seam
 // graded by 点推码 with the amounts typed into the dialog's grid (the waist and underarm points 10 mm
-// out per size), and saved by 另存为 as bodice-graded.pie. With the variable GRADORA_WRITE_SAMPLES
-// set the saved file replaces samples/bodice-graded.pie, which is how the sample was written. The
-// sample in the tree opens in the program with its five sizes, each piece as wide as it was graded.
+// out per size), and saved by 另存为 as bodice-graded.pie, its size table beside it. With the
+// variable GRADORA_WRITE_SAMPLES set the saved files replace samples/bodice-graded.pie and .psn,
+// which is how the sample was written. The sample in the tree opens in the program with its five
+// sizes, each piece as wide as it was graded.
 #include "GradingViewSupport.h"
 
 #include "GridCtrl.h"
+#include "SizeTableFile.h"
 #include "TextCodec.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "dialogs/PointGradeDlg.h"
@@ -33,6 +35,21 @@ std::string SampleFile(const std::string& name)
 }
 
 const std::vector<std::string> kSampleSizes = {"S", "M", "L", "XL", "XXL"};
+
+// The size names of a size table file, M the base; the reader's error otherwise.
+std::vector<std::string> TableSizes(const std::string& psn)
+{
+    CSizeTableFile table;
+    std::string error;
+    if (table.Load(psn, error) != CSizeTableFile::loaded)
+        return {error};
+    if (table.m_strBaseName != "M")
+        return {"base " + table.m_strBaseName};
+    std::vector<std::string> names;
+    for (const auto& size : table.m_sizes)
+        names.push_back(size.m_strName);
+    return names;
+}
 
 class SampleGradedTest : public GradingViewTest {
 protected:
@@ -173,15 +190,18 @@ TEST_F(SampleGradedTest, TheSamplePieceIsGradedSavedAndTheGradedSampleOpens)
         Frame()->OnCommand(ID_FILE_SAVE_AS);
         shelltest::ProcessEvents();
     }
+    // The graded file, and beside it the size table it was opened with.
     ASSERT_TRUE(std::filesystem::exists(Path("bodice-graded.pie")));
+    ASSERT_EQ(TableSizes(Path("bodice-graded.psn")), kSampleSizes);
     if (std::getenv("GRADORA_WRITE_SAMPLES"))
-        std::filesystem::copy_file(Path("bodice-graded.pie"), SampleFile("bodice-graded.pie"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        for (const char* name : {"bodice-graded.pie", "bodice-graded.psn"})
+            std::filesystem::copy_file(Path(name), SampleFile(name), std::filesystem::copy_options::overwrite_existing);
     CloseDocument();
     m_app.reset();
     shelltest::ProcessEvents();
 
     // The graded sample in the tree opens with its five sizes, the piece in each, graded.
+    EXPECT_EQ(TableSizes(SampleFile("bodice-graded.psn")), kSampleSizes);
     OpenSample(SampleFile("bodice-graded.pie"));
     EXPECT_EQ(SizeNames(), kSampleSizes);
     EXPECT_EQ(Pieces(), (std::vector<std::string>{"前片/S/面料", "前片/M/面料", "前片/L/面料", "前片/XL/面料",

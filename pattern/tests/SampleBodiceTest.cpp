@@ -220,7 +220,8 @@ TEST_F(SampleBodiceTest, TheSampleIsDraftedWithTheToolsAndOpensInTheProgram)
     CDialog::SetModalHandler({});
 
     // 自由纱向: the piece chosen by its reference point, the line drawn straight down its middle.
-    const CDrawPoint at = piece->GetReferencePoint();
+    ASSERT_NE(Piece(), nullptr);
+    const CDrawPoint at = Piece()->GetReferencePoint();
     Start(kGrainFree);
     Click(at.GetPointX(0), at.GetPointY(0));
     Click(-250 + shift.x, 120 + shift.y);
