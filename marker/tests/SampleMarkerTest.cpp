@@ -1,7 +1,7 @@
 // The sample marker of samples/: the graded sample samples/bodice-graded.pie loaded with 调入裁片,
-// the fabric made by 布料设置 and set in the grid bar (幅宽 150, 纱向 90), confirmed by 布料确认, the
-// pieces laid by 取下所有裁片 (the test's short lay of fixed budget and seed) and saved by 另存为 as
-// bodice.sff. With the variable LAYORA_WRITE_SAMPLES set the saved marker replaces
+// the fabric made by 布料设置 and set in the grid bar (幅宽 150, 纱向 90, 无倒顺毛), confirmed by
+// 布料确认, the pieces laid by 取下所有裁片 (the test's short lay of fixed budget and seed) and saved
+// by 另存为 as bodice.sff. With the variable LAYORA_WRITE_SAMPLES set the saved marker replaces
 // samples/bodice.sff, which is how the sample was written. The sample in the tree opens in the
 // program with every size's pieces laid on the 150 cm fabric, on the grain.
 #include "LayoraTestSupport.h"
@@ -44,6 +44,7 @@ protected:
     void ExpectOnTheGrain() const
     {
         for (CDrawCutPiece* p : Laid()) {
+            SCOPED_TRACE(p->m_info.GetText(CutPieceInfo::kSizeName));
             EXPECT_TRUE(Doc()->GetFabric()->HoldsPiece(*p));
             ASSERT_NE(p->m_pGrainLine, nullptr);
             const float dx = std::fabs(p->m_pGrainLine->GetPointX(1) - p->m_pGrainLine->GetPointX(0));
@@ -69,12 +70,18 @@ TEST_F(SampleMarkerTest, TheGradedSampleIsLaidSavedAndTheSampleMarkerOpens)
     markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
     grid.EnterValue(CClothInfo::RowWidth, "150");
     grid.EnterValue(CClothInfo::RowGrainAngle, "90");
+    // 无倒顺毛: a copy may be turned half round, never across the grain.
+    grid.PickChoice(CClothInfo::RowGrainLimit, 2);
     ASSERT_EQ(Doc()->GetFabric()->m_block.width, 150);
     ASSERT_EQ(Doc()->GetFabric()->m_block.grainAngle, 90);
+    ASSERT_EQ(Doc()->GetFabric()->m_block.grainLimit, 2);
     Command(ID_CONFIRM_FABRIC);
     Command(ID_TAKE_DOWN_ALL);
     EXPECT_EQ(LaidPieces(), kEverySizeTwice);
-    ExpectOnTheGrain();
+    {
+        SCOPED_TRACE("laid");
+        ExpectOnTheGrain();
+    }
 
     SaveAs(Path("bodice.sff"));
     ASSERT_TRUE(std::filesystem::exists(Path("bodice.sff")));
@@ -91,6 +98,7 @@ TEST_F(SampleMarkerTest, TheGradedSampleIsLaidSavedAndTheSampleMarkerOpens)
     EXPECT_EQ(Doc()->GetPathName(), SampleFile("bodice.sff"));
     EXPECT_EQ(Doc()->GetFabric()->m_block.width, 150);
     EXPECT_EQ(Doc()->GetFabric()->m_block.grainAngle, 90);
+    EXPECT_EQ(Doc()->GetFabric()->m_block.grainLimit, 2);
     EXPECT_EQ(LaidPieces(), kEverySizeTwice);
     ExpectOnTheGrain();
 }
