@@ -1,18 +1,30 @@
 // The sample pattern of samples/ (a front bodice block made into a piece with seam allowance, a
-// waist dart and notches) drafted through the view's tools as a pattern maker drafts it: the
-// block's lines by typed points, the dart by 自动做边省, the piece by 样片取出, the seam allowance
-// by 加缝边 and the notches by 刀口. The drafted pattern is checked and saved; with the variable
-// VELMORA_WRITE_SAMPLES set the saved file replaces samples/bodice.bpd, which is how the sample was
-// written. The sample in the tree opens in the program and shows its piece.
+// waist dart, notches and a grain line) drafted through the view's tools as a pattern maker drafts
+// it: the block's lines by typed points, the dart by 自动做边省, the piece by 样片取出, the seam
+// allowance by 加缝边, the notches by 刀口, the grain line by 自由纱向 and the cut piece, named "前片"
+// in size M of "面料", by 裁片作成. Saved with its piece file; then opened in the program, which
+// gives it its size table (S, M, L, XL, XXL, M the base) by 号型尺寸表. With the variable
+// VELMORA_WRITE_SAMPLES set the pattern, its piece file and its size table replace
+// samples/bodice.bpd, .pie and .psn, which is how the sample was written. The sample in the tree
+// opens in the program and shows its piece, named and sized.
 #include "ToolHarness.h"
 
+#include "GridCtrl.h"
+#include "MessageBox.h"
+#include "SizeTableFile.h"
+#include "TextCodec.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "dialogs/NotchAttrDlg.h"
+#include "PieceSettingDlg.h"
+#include "dialogs/SizeTableDlg.h"
 #include "bars/PieceBar.h"
 #include "lines/DrawBlock.h"
 #include "marks/DrawNotches.h"
 #include "pieces/DrawDart.h"
 #include "process/FilePaths.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -30,13 +42,43 @@ constexpr unsigned kEdgeDart = 32844;
 constexpr unsigned kExtract = 32840;
 constexpr unsigned kSeam = 32941;
 constexpr unsigned kNotch = CDesignView::kNotchCommand;
+constexpr unsigned kGrainFree = 32901;
+constexpr unsigned kMakeCutPiece = CDesignView::kMakeCutPieceCommand;
 
-// The source tree's samples/bodice.bpd (the test data folder is pattern/tests/data of the tree).
-std::string SampleFile()
+// The source tree's samples/bodice.<ext> (the test data folder is pattern/tests/data of the tree).
+std::string SampleFile(const std::string& ext = "bpd")
 {
     const std::string data = SUITE_TEST_DATA_DIR;
     const std::string tail = "pattern/tests/data";
-    return data.substr(0, data.size() - tail.size()) + "samples/bodice.bpd";
+    return data.substr(0, data.size() - tail.size()) + "samples/bodice." + ext;
+}
+
+const std::vector<std::string> kSizes = {"S", "M", "L", "XL", "XXL"};
+
+// The cut pieces the program's cut-piece bar shows: name, size and material.
+std::vector<std::string> CutPieces(CMainFrame* frame)
+{
+    std::vector<std::string> out;
+    if (frame && frame->m_wndPieceBar)
+        for (const CDrawCutPiece* p : frame->m_wndPieceBar->m_pieces)
+            out.push_back(GbToUtf8(p->m_info.GetText(CutPieceInfo::kName)) + "/" +
+                          p->m_info.GetText(CutPieceInfo::kSizeName) + "/" +
+                          GbToUtf8(p->m_info.GetText(CutPieceInfo::kMaterial)));
+    return out;
+}
+
+// The size names and the base of a size table file.
+std::vector<std::string> TableOf(const std::string& psn, std::string* base)
+{
+    CSizeTableFile table;
+    std::string error;
+    if (table.Load(psn, error) != CSizeTableFile::loaded)
+        return {error};
+    std::vector<std::string> names;
+    for (const auto& size : table.m_sizes)
+        names.push_back(size.m_strName);
+    *base = table.m_strBaseName;
+    return names;
 }
 
 // What the sample must hold: one piece with seam allowance, a dart and notch groups.
@@ -73,6 +115,8 @@ protected:
         CToolTest::SetUp();
         m_h->Frame().m_wndPieceBar = new CPieceBar(&m_h->Frame());
         m_h->Frame().m_wndPieceBar->hide();
+        // The bar shows this document's cut pieces, as when its window became the active one.
+        m_h->Frame().m_wndPieceBar->SwitchDocument(&Doc());
         m_previousHandler = CPieceBar::SetAddCutPieceHandler([](CDrawPiece&) {});
         // Half size, so that the whole block and its piece lie in the window.
         View().ApplyZoom(0.5f);
@@ -175,30 +219,107 @@ TEST_F(SampleBodiceTest, TheSampleIsDraftedWithTheToolsAndOpensInTheProgram)
     }
     CDialog::SetModalHandler({});
 
+    // 自由纱向: the piece chosen by its reference point, the line drawn straight down its middle.
+    ASSERT_NE(Piece(), nullptr);
+    const CDrawPoint at = Piece()->GetReferencePoint();
+    Start(kGrainFree);
+    Click(at.GetPointX(0), at.GetPointY(0));
+    Click(-250 + shift.x, 120 + shift.y);
+    Click(-250 + shift.x, -150 + shift.y);
+    ASSERT_EQ(View().CurrentCommand, 0u);
+    ASSERT_NE(Piece(), nullptr);
+    ASSERT_NE(Piece()->m_pGrainLine, nullptr);
+
+    // 裁片作成: the piece clicked on its side seam goes to the cut-piece bar, named in the bar's
+    // dialog as a pattern maker names it.
+    CPieceBar::SetAddCutPieceHandler({});
+    CDialog::SetModalHandler([](CDialog& d) {
+        if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
+            settings->m_pName->setEditText(QStringLiteral("前片"));
+            settings->m_pSize->setEditText(QStringLiteral("M"));
+            settings->m_pMaterial->setEditText(QStringLiteral("面料"));
+            return IDOK;
+        }
+        return IDCANCEL;
+    });
+    Start(kMakeCutPiece);
+    const FloatPoint side = Middle(block[1], block[2], shift);
+    Click(side.x, side.y - 20);
+    View().EndTool();
+    CDialog::SetModalHandler({});
+    ASSERT_NE(Piece(), nullptr);
+    EXPECT_EQ(GbToUtf8(Piece()->m_strName), "前片");
+    ASSERT_EQ(CutPieces(&m_h->Frame()), std::vector<std::string>{"前片/M/面料"});
+
     PieceContent drafted = ContentOf(Doc());
     EXPECT_EQ(drafted.pieces, 1);
     EXPECT_TRUE(drafted.seam);
     EXPECT_EQ(drafted.darts, 1);
     EXPECT_EQ(drafted.notchGroups, 2);
 
-    // Saved as the program saves a pattern; written into samples/ when asked to.
+    // Saved as the program saves a pattern, the cut piece beside it at the program's question.
     const std::string dir = shelltest::MakeTempDir("sample-bodice");
     const std::string saved = dir + "/bodice.bpd";
-    ASSERT_TRUE(Doc().OnSaveDocument(saved));
+    {
+        CMessageBoxCapture yes(IDYES);
+        ASSERT_TRUE(Doc().OnSaveDocument(saved));
+        ASSERT_EQ(yes.m_requests.size(), 1u);
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir + "/bodice.pie"));
+
+    // Opened in the program, the pattern gets its size table from 号型尺寸表: the five sizes
+    // typed in, M marked as the base.
+    {
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        ASSERT_NE(program.App().OpenDocumentFile(saved), nullptr);
+        shelltest::ProcessEvents();
+        EXPECT_EQ(CutPieces(program.Frame()), std::vector<std::string>{"前片/M/面料"});
+        int shown = 0;
+        CDialog::SetModalHandler([&](CDialog& d) {
+            auto* table = dynamic_cast<CSizeTableDlg*>(&d);
+            if (!table)
+                return IDCANCEL;
+            ++shown;
+            for (const std::string& size : kSizes) {
+                table->m_pSizeEdit->setText(QString::fromStdString(size));
+                table->OnSizeEnter();
+            }
+            table->Grid()->SetCellRadio(2, 2, 1);
+            return IDOK;
+        });
+        CMessageBoxCapture yes(IDYES);
+        program.Frame()->OnCommand(ID_VIEW_SIZE_TABLE);
+        CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+        EXPECT_EQ(shown, 1);
+    }
+    std::string base;
+    ASSERT_EQ(TableOf(dir + "/bodice.psn", &base), kSizes);
+    EXPECT_EQ(base, "M");
+
     if (std::getenv("VELMORA_WRITE_SAMPLES"))
-        std::filesystem::copy_file(saved, SampleFile(), std::filesystem::copy_options::overwrite_existing);
+        for (const char* ext : {"bpd", "pie", "psn"})
+            std::filesystem::copy_file(dir + "/bodice." + ext, SampleFile(ext),
+                                       std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(dir);
 
-    // The sample in the tree opens in the program, as the README says, and shows its piece.
+    // The sample in the tree opens in the program, as the README says, and shows its piece; the
+    // cut-piece bar shows it named and sized, with its grain line, and the size table beside it
+    // holds the five sizes.
     programtest::CProgramSession program;
     ASSERT_TRUE(program.Started());
     auto* opened = dynamic_cast<CDesignDoc*>(program.App().OpenDocumentFile(SampleFile()));
     ASSERT_NE(opened, nullptr) << SampleFile();
+    shelltest::ProcessEvents();
     const PieceContent sample = ContentOf(*opened);
     EXPECT_EQ(sample.pieces, 1);
     EXPECT_TRUE(sample.seam);
     EXPECT_EQ(sample.darts, 1);
     EXPECT_EQ(sample.notchGroups, 2);
+    ASSERT_EQ(CutPieces(program.Frame()), std::vector<std::string>{"前片/M/面料"});
+    EXPECT_NE(program.Frame()->m_wndPieceBar->m_pieces[0]->m_pGrainLine, nullptr);
+    EXPECT_EQ(TableOf(SampleFile("psn"), &base), kSizes);
+    EXPECT_EQ(base, "M");
     EXPECT_EQ(opened->GetTitle(), "bodice.bpd");
     // With the variable naming a file, the program's window showing the whole sample is written
     // there (to look at its texts and colours).

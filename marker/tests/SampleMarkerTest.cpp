@@ -1,0 +1,107 @@
+// The sample marker of samples/: the graded sample samples/bodice-graded.pie loaded with 调入裁片,
+// the fabric made by 布料设置 and set in the grid bar (幅宽 150, 纱向 90, 无倒顺毛), confirmed by
+// 布料确认, the pieces laid by 取下所有裁片 (the test's short lay of fixed budget and seed) and saved
+// by 另存为 as bodice.sff. With the variable LAYORA_WRITE_SAMPLES set the saved marker replaces
+// samples/bodice.sff, which is how the sample was written. The sample in the tree opens in the
+// program with every size's pieces laid on the 150 cm fabric, on the grain.
+#include "LayoraTestSupport.h"
+#include "MarkerGridInput.h"
+#include "MessageBox.h"
+#include "TextCodec.h"
+#include "app/Resource.h"
+#include "bars/GridBar.h"
+#include "view/MarkView.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace layora_test {
+namespace {
+
+// The source tree's samples/<name> (the test data folder is marker/tests/data of the tree).
+std::string SampleFile(const std::string& name)
+{
+    const std::string data = SUITE_TEST_DATA_DIR;
+    const std::string tail = "marker/tests/data";
+    return data.substr(0, data.size() - tail.size()) + "samples/" + name;
+}
+
+class SampleMarkerTest : public LayoraTest {
+protected:
+    // The laid pieces counted by name/size/material.
+    std::map<std::string, int> LaidPieces() const
+    {
+        std::map<std::string, int> out;
+        for (CDrawCutPiece* p : Laid())
+            ++out[GbToUtf8(p->m_info.GetText(CutPieceInfo::kName)) + "/" + p->m_info.GetText(CutPieceInfo::kSizeName) +
+                  "/" + GbToUtf8(p->m_info.GetText(CutPieceInfo::kMaterial))];
+        return out;
+    }
+    // Every laid piece lies on the fabric, its grain line along the fabric's length.
+    void ExpectOnTheGrain() const
+    {
+        for (CDrawCutPiece* p : Laid()) {
+            SCOPED_TRACE(p->m_info.GetText(CutPieceInfo::kSizeName));
+            EXPECT_TRUE(Doc()->GetFabric()->HoldsPiece(*p));
+            ASSERT_NE(p->m_pGrainLine, nullptr);
+            const float dx = std::fabs(p->m_pGrainLine->GetPointX(1) - p->m_pGrainLine->GetPointX(0));
+            const float dy = std::fabs(p->m_pGrainLine->GetPointY(1) - p->m_pGrainLine->GetPointY(0));
+            EXPECT_GT(dx, dy);
+        }
+    }
+};
+
+const std::map<std::string, int> kEverySizeTwice = {
+    {"前片/S/面料", 2}, {"前片/M/面料", 2}, {"前片/L/面料", 2}, {"前片/XL/面料", 2}, {"前片/XXL/面料", 2}};
+
+TEST_F(SampleMarkerTest, TheGradedSampleIsLaidSavedAndTheSampleMarkerOpens)
+{
+    // The grading program's file, copied so that nothing is written beside the tree's samples
+    // unless asked for.
+    std::filesystem::copy_file(SampleFile("bodice-graded.pie"), Path("bodice-graded.pie"));
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    LoadPieces(Path("bodice-graded.pie"));
+    Command(ID_MAKE_FABRICS);
+    markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+    grid.EnterValue(CClothInfo::RowWidth, "150");
+    grid.EnterValue(CClothInfo::RowGrainAngle, "90");
+    // 无倒顺毛: a copy may be turned half round, never across the grain.
+    grid.PickChoice(CClothInfo::RowGrainLimit, 2);
+    ASSERT_EQ(Doc()->GetFabric()->m_block.width, 150);
+    ASSERT_EQ(Doc()->GetFabric()->m_block.grainAngle, 90);
+    ASSERT_EQ(Doc()->GetFabric()->m_block.grainLimit, 2);
+    Command(ID_CONFIRM_FABRIC);
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_EQ(LaidPieces(), kEverySizeTwice);
+    {
+        SCOPED_TRACE("laid");
+        ExpectOnTheGrain();
+    }
+
+    SaveAs(Path("bodice.sff"));
+    ASSERT_TRUE(std::filesystem::exists(Path("bodice.sff")));
+    EXPECT_FALSE(Doc()->IsModified());
+    if (std::getenv("LAYORA_WRITE_SAMPLES"))
+        std::filesystem::copy_file(Path("bodice.sff"), SampleFile("bodice.sff"),
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    // The sample in the tree opens with the pieces laid as saved.
+    {
+        CMessageBoxCapture keep(IDNO);
+        Open(SampleFile("bodice.sff"));
+    }
+    EXPECT_EQ(Doc()->GetPathName(), SampleFile("bodice.sff"));
+    EXPECT_EQ(Doc()->GetFabric()->m_block.width, 150);
+    EXPECT_EQ(Doc()->GetFabric()->m_block.grainAngle, 90);
+    EXPECT_EQ(Doc()->GetFabric()->m_block.grainLimit, 2);
+    EXPECT_EQ(LaidPieces(), kEverySizeTwice);
+    ExpectOnTheGrain();
+}
+
+} // namespace
+} // namespace layora_test
