@@ -4,14 +4,12 @@
 #include "File.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -247,17 +245,10 @@ void CSettingsStore::ReadIniFile(const std::string& path, IniFile& ini)
     // may never end. What is not there or cannot be read reads as no settings.
     std::string text;
     try {
-        const int fd = OpenRegularFile(path, O_RDONLY);
+        CFile file(path, CFile::modeRead);
         char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            text.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(fd);
+        while (const unsigned n = file.Read(buffer, sizeof buffer))
+            text.append(buffer, n);
     } catch (const CFileException&) {
         return;
     }

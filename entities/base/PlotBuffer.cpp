@@ -5,7 +5,6 @@
 #include "MessageBox.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -13,9 +12,6 @@
 #include <new>
 #include <set>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 int g_nPlotYOffset = 0;
 
@@ -36,36 +32,22 @@ uint32_t ReadU32(const uint8_t* p)
 bool ReadFontFile(const std::string& path, std::vector<uint8_t>& image, bool& tooLarge)
 {
     tooLarge = false;
-    int fd = -1;
     try {
-        fd = OpenRegularFile(path, O_RDONLY);
+        CFile file(path, CFile::modeRead);
+        std::vector<uint8_t> bytes;
+        uint8_t chunk[65536];
+        while (const unsigned n = file.Read(chunk, sizeof chunk)) {
+            if (bytes.size() + n > static_cast<size_t>(CPlotBuffer::kMaxStrokeFontSize)) {
+                tooLarge = true;
+                return false;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+        image = std::move(bytes);
+        return true;
     } catch (const CFileException&) {
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    bool read = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            read = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(CPlotBuffer::kMaxStrokeFontSize)) {
-            tooLarge = true;
-            read = false;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    if (read)
-        image = std::move(bytes);
-    return read;
 }
 
 // The missing font is told once a run for each folder it is looked for in (the folder does not

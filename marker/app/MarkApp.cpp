@@ -32,9 +32,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 const char* const kInstanceMutexName = "Layora-{3D7F0B52-9C1E-4A86-8F27-5B64E1C0A9D3}.lock";
 
 namespace {
@@ -58,15 +55,12 @@ bool AsksForEmbedding(const std::string& a)
 void WriteWhenChanged(const std::filesystem::path& path, const std::string& content)
 {
     try {
-        const int fd = OpenRegularFile(path.string(), O_RDONLY);
+        CFile file(path.string(), CFile::modeRead);
         std::string old;
         char buffer[4096];
-        ssize_t n = 0;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0)
-                old.append(buffer, static_cast<size_t>(n));
-        ::close(fd);
-        if (n == 0 && old == content)
+        while (const unsigned n = file.Read(buffer, sizeof buffer))
+            old.append(buffer, n);
+        if (old == content)
             return;
     } catch (const CFileException& e) {
         if (e.m_cause == CFileException::notRegularFile || e.m_lOsError == EISDIR)
