@@ -16,6 +16,7 @@
 #include <memory>
 #include <numbers>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -261,6 +262,12 @@ void RegradeFormulaPoints(GradingSpace& space, const std::vector<PieceSizeRecord
     }
 }
 
+// The bytes of entry e, to be changed in place; null where the record holds no such entry.
+uint8_t* EntryBytes(PieceGroupRecord& group, int e)
+{
+    return const_cast<uint8_t*>(std::as_const(group).Entry(e));
+}
+
 // The grading lines' amounts kept per size position moved with their sizes' names: a size of the
 // old table keeps its own amounts wherever it now stands, a size that is new takes those of the
 // size its pieces were copied from (the size before it, the first size for a first one), as its
@@ -277,10 +284,9 @@ void FollowLineAmountsBySize(GradingSpace& space, const std::vector<PieceSizeRec
     }
     for (PieceGroupRecord& group : space.groups) {
         for (int e = 0; e < group.EntryCount(); ++e) {
-            if (!group.Entry(e))
+            uint8_t* entry = EntryBytes(group, e);
+            if (!entry)
                 break;
-            uint8_t* entry = group.bytes.data() + PieceGroupRecord::kHeaderSize +
-                             static_cast<size_t>(e) * PieceGroupRecord::kEntrySize;
             for (int q = 0; q < 3; ++q) {
                 float old[kMaxGradingSizes] = {};
                 std::memcpy(old, entry + kAmountOffset[q], sizeof old);
@@ -300,10 +306,9 @@ void EvaluateLineAmounts(GradingSpace& space)
         const std::unique_ptr<CExprParser> parser = ParserFor(space.sizes[k]);
         for (PieceGroupRecord& group : space.groups) {
             for (int e = 0; e < group.EntryCount(); ++e) {
-                if (!group.Entry(e))
+                uint8_t* entry = EntryBytes(group, e);
+                if (!entry)
                     break;
-                uint8_t* entry = group.bytes.data() + PieceGroupRecord::kHeaderSize +
-                                 static_cast<size_t>(e) * PieceGroupRecord::kEntrySize;
                 for (int q = 0; q < 3; ++q) {
                     const std::string formula =
                         FixedText(reinterpret_cast<const char*>(entry + kFormulaOffset[q]), kFormulaSize);
