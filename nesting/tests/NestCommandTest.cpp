@@ -136,8 +136,6 @@ TEST_F(NestCommand, MoreThreadsSearchMoreOnTheSameStepBudget)
     // the first's are weighed against. Before the searches first exchange lays (every 500 steps), the
     // first search is the whole search of two threads, so four threads lay at least as short on every
     // seed, and the second search finds a shorter lay on some.
-    if (MachineThreads() < 4)
-        GTEST_SKIP() << "needs 4 cores";
     const std::string out = OutDir();
     int shorter = 0;
     const std::string jakobs1 = std::string(SUITE_TEST_DATA_DIR) + "/jakobs1.json";
