@@ -6,8 +6,9 @@
 #include "Deliverable.h"
 #include "Dialog.h"
 #include "FileDialog.h"
-#include "MessageBox.h"
 #include "GradingSpace.h"
+#include "GridCtrl.h"
+#include "MessageBox.h"
 #include "PieceFileTestSupport.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
@@ -17,6 +18,11 @@
 #include "app/Resource.h"
 #include "document/DocTemplate.h"
 #include "process/SingleInstance.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +34,41 @@
 namespace gradora_test {
 
 using piece_file_test::Bytes;
+
+// A click on a grid's cell as the grader makes it: the press and release at its centre.
+inline void ClickGridCell(CGridCtrl& grid, int row, int col)
+{
+    CRect r;
+    ASSERT_TRUE(grid.CellBounds(row, col, &r));
+    const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &e);
+    }
+    shelltest::ProcessEvents();
+}
+
+// Types the text into a cell of the grid in the window as the grader does: the window made
+// active (where the keys go), a click on the cell, the old text selected when the click opened
+// it for editing, the keys, Enter.
+inline void TypeIntoGridCell(QWidget& window, CGridCtrl& grid, int row, int col, const char* text)
+{
+    if (!window.isActiveWindow()) {
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    ClickGridCell(grid, row, col);
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    for (const char* c = text; *c; ++c) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+        QTest::keyClicks(target, QString(QChar(*c)));
+    }
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+    QTest::keyClick(target, Qt::Key_Return);
+    shelltest::ProcessEvents();
+}
 
 class GradoraTest : public ::testing::Test {
 protected:

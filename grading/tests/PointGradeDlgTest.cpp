@@ -148,40 +148,11 @@ protected:
             return std::nan("");
         return grid.GetCellReal(row, col);
     }
-    // Types the text into a cell as the grader does: a click on it, the keys, Enter.
-    void ClickCell(int row, int col)
-    {
-        CGridCtrl& grid = *Dlg().Grid();
-        CRect r;
-        ASSERT_TRUE(grid.CellBounds(row, col, &r));
-        const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(grid.viewport(), &e);
-        }
-        shelltest::ProcessEvents();
-    }
-    // Types the text into a cell as the grader does: a click on it, the old text selected when
-    // the click opened it for editing, the keys, Enter.
+    // A click on a cell of the dialog's grid, and a value typed into one, as the grader does.
+    void ClickCell(int row, int col) { ClickGridCell(*Dlg().Grid(), row, col); }
     void TypeIntoCell(int row, int col, const char* text)
     {
-        CGridCtrl& grid = *Dlg().Grid();
-        // The keys go to the active window: the dialog, as the grader's click makes it.
-        if (!Dlg().isActiveWindow()) {
-            Dlg().activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
-        }
-        ClickCell(row, col);
-        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        for (const char* c = text; *c; ++c) {
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
-            QTest::keyClicks(target, QString(QChar(*c)));
-        }
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
-        QTest::keyClick(target, Qt::Key_Return);
-        shelltest::ProcessEvents();
+        TypeIntoGridCell(Dlg(), *Dlg().Grid(), row, col, text);
     }
     void Tool(unsigned id)
     {

@@ -108,29 +108,7 @@ protected:
     // keys, Enter.
     void TypeIntoCell(int row, int col, const char* text)
     {
-        CGridCtrl& grid = *Dlg().Grid();
-        if (!Dlg().isActiveWindow()) {
-            Dlg().activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
-        }
-        CRect r;
-        ASSERT_TRUE(grid.CellBounds(row, col, &r));
-        const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(grid.viewport(), &e);
-        }
-        shelltest::ProcessEvents();
-        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        for (const char* c = text; *c; ++c) {
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
-            QTest::keyClicks(target, QString(QChar(*c)));
-        }
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
-        QTest::keyClick(target, Qt::Key_Return);
-        shelltest::ProcessEvents();
+        TypeIntoGridCell(Dlg(), *Dlg().Grid(), row, col, text);
     }
     static void Press(QAbstractButton* button)
     {
