@@ -4,7 +4,7 @@
 //
 // The style: a rectangle (0,0)-(100,80) in S, M (the base), L and XL; its corner (100,80) is
 // graded (-4,-3), (4,3), (8,6).
-#include "GradingViewSupport.h"
+#include "PointGradeSupport.h"
 
 #include "CutPieceTestSupport.h"
 #include "ExtendFile.h"
@@ -37,7 +37,7 @@ namespace files_without_numbers_test {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-class FilesWithoutNumbersTest : public GradingViewTest {
+class FilesWithoutNumbersTest : public PointGradeViewTest {
 protected:
     void TearDown() override
     {
@@ -49,55 +49,11 @@ protected:
 
     void OpenStyle()
     {
-        Start();
-        Frame()->resize(1500, 800);
-        {
-            GradingSpace space;
-            const char* names[] = {"S", "M", "L", "XL"};
-            std::vector<PieceSizeRecord> sizes;
-            for (int k = 0; k < 4; ++k)
-                sizes.push_back(MakeSizeRecord(names[k], 0x0000FF, k == 1));
-            ASSERT_TRUE(SetSizeTable(std::move(sizes), &space));
-            auto cut = cut_test::CutRectangle(0, 0, 100, 80);
-            cut->m_info.SetText(CutPieceInfo::kName, "front");
-            cut->m_info.SetText(CutPieceInfo::kSizeName, "M");
-            cut->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
-            ASSERT_TRUE(AddCutPiece(cut, &space));
-            const int corner = IndexIn(space, 100, 80);
-            ASSERT_GE(corner, 0);
-            const float by[4][2] = {{-4, -3}, {0, 0}, {4, 3}, {8, 6}};
-            for (int k : {0, 2, 3}) {
-                space.points.ClearMarks();
-                PropagateGradeDisplacement(corner, space.pieces[static_cast<size_t>(k)].get(), by[k][0], by[k][1], 0,
-                                           &space);
-            }
-            ASSERT_TRUE(WriteExtendFile(Path("style.pie"), &space));
-        }
-        ASSERT_TRUE(Open(Path("style.pie")));
-        ShowOpenedDocument();
-        ClickBar(0);
-    }
-    CPointGradeDlg& OpenDialog()
-    {
-        Frame()->OnCommand(ID_GRADE_POINT);
-        shelltest::ProcessEvents();
-        EXPECT_NE(dynamic_cast<CPointGradeDlg*>(g_pPointGradeDlg), nullptr);
-        return Dlg();
-    }
-    CPointGradeDlg& Dlg() { return *dynamic_cast<CPointGradeDlg*>(g_pPointGradeDlg); }
-    void ClickPoint(float x, float y) { LeftClick(ClientOf(InNest(0, {x, y}))); }
-    void Tool(unsigned id)
-    {
-        QAction* action = Dlg().GetToolAction(id);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
-        for (unsigned bar : {IDR_POINT_GRADE_AMOUNTS, IDR_POINT_GRADE_FRAME})
-            if (QWidget* button = Dlg().GetToolBar(bar)->widgetForAction(action)) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                shelltest::ProcessEvents();
-                return;
-            }
-        FAIL() << "no button for " << id;
+        const char* names[] = {"S", "M", "L", "XL"};
+        std::vector<PieceSizeRecord> sizes;
+        for (int k = 0; k < 4; ++k)
+            sizes.push_back(MakeSizeRecord(names[k], 0x0000FF, k == 1));
+        OpenGradedRectangle(std::move(sizes));
     }
     // Where every point of the rectangle lies in every size.
     static std::vector<float> AllPoints()

@@ -4,7 +4,7 @@
 // full circle, and an inner line from (70,80) down to (70,60) whose upper end lies on the top
 // edge's line from (100,80) to (50,80); its corner (100,80) is graded (-4,-3) in S and (4,3) in L.
 // It is written as a graded piece file and opened with 打开.
-#include "GradingViewSupport.h"
+#include "PointGradeSupport.h"
 
 #include "CutPieceTestSupport.h"
 #include "ExtendFile.h"
@@ -40,7 +40,7 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-class PointGradeDlgTest : public GradingViewTest {
+class PointGradeDlgTest : public PointGradeViewTest {
 protected:
     void TearDown() override
     {
@@ -108,18 +108,6 @@ protected:
         return -1;
     }
 
-    // 点推码 from the toolbar button, through the frame.
-    CPointGradeDlg& OpenDialog()
-    {
-        Frame()->OnCommand(ID_GRADE_POINT);
-        shelltest::ProcessEvents();
-        auto* dlg = dynamic_cast<CPointGradeDlg*>(g_pPointGradeDlg);
-        EXPECT_NE(dlg, nullptr);
-        return *dlg;
-    }
-    CPointGradeDlg& Dlg() { return *dynamic_cast<CPointGradeDlg*>(g_pPointGradeDlg); }
-    // A click on the point at (x, y) of the base piece in the view.
-    void ClickPoint(float x, float y) { LeftClick(ClientOf(InNest(0, {x, y}))); }
 
     // Where the point of a record's link 0 lies in size k's piece.
     static FloatPoint At(int record, int size)
@@ -153,20 +141,6 @@ protected:
     void TypeIntoCell(int row, int col, const char* text)
     {
         TypeIntoGridCell(Dlg(), *Dlg().Grid(), row, col, text);
-    }
-    void Tool(unsigned id)
-    {
-        QAction* action = Dlg().GetToolAction(id);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
-        // The button on the toolbar, clicked.
-        for (unsigned bar : {IDR_POINT_GRADE_AMOUNTS, IDR_POINT_GRADE_FRAME})
-            if (QWidget* button = Dlg().GetToolBar(bar)->widgetForAction(action)) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                shelltest::ProcessEvents();
-                return;
-            }
-        FAIL() << "no button for " << id;
     }
     // A click on the button's left part (a radio's or check box's mark).
     static void Click(QAbstractButton* button)

@@ -5,7 +5,7 @@
 //
 // The style: a rectangle (0,0)-(100,80) in S, M (the base), L and XL, whose sizes carry the part
 // P3 (胸围) with the values -4, 88, 4, 8; its corner (100,80) is graded (-4,-3), (4,3), (8,6).
-#include "GradingViewSupport.h"
+#include "PointGradeSupport.h"
 
 #include "CutPieceTestSupport.h"
 #include "ExtendFile.h"
@@ -40,7 +40,7 @@ namespace point_grade_rules_test {
 
 const std::string kChestPart = Utf8ToGb("P3(胸围)");
 
-class PointGradeRulesTest : public GradingViewTest {
+class PointGradeRulesTest : public PointGradeViewTest {
 protected:
     void SetUp() override
     {
@@ -68,46 +68,13 @@ protected:
 
     void OpenStyle()
     {
-        Start();
-        Frame()->resize(1500, 800);
-        {
-            GradingSpace space;
-            const float chest[] = {-4, 88, 4, 8};
-            const char* names[] = {"S", "M", "L", "XL"};
-            std::vector<PieceSizeRecord> sizes;
-            for (int k = 0; k < 4; ++k)
-                sizes.push_back(MakeGradeSizeRecord(names[k], 0x0000FF, k == 1, {{kChestPart, chest[k]}}));
-            ASSERT_TRUE(SetSizeTable(std::move(sizes), &space));
-            auto cut = cut_test::CutRectangle(0, 0, 100, 80);
-            cut->m_info.SetText(CutPieceInfo::kName, "front");
-            cut->m_info.SetText(CutPieceInfo::kSizeName, "M");
-            cut->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
-            ASSERT_TRUE(AddCutPiece(cut, &space));
-            const int corner = IndexIn(space, 100, 80);
-            ASSERT_GE(corner, 0);
-            const float by[4][2] = {{-4, -3}, {0, 0}, {4, 3}, {8, 6}};
-            for (int k : {0, 2, 3}) {
-                space.points.ClearMarks();
-                PropagateGradeDisplacement(corner, space.pieces[static_cast<size_t>(k)].get(), by[k][0], by[k][1], 0,
-                                           &space);
-            }
-            ASSERT_TRUE(WriteExtendFile(Path("style.pie"), &space));
-        }
-        ASSERT_TRUE(Open(Path("style.pie")));
-        ShowOpenedDocument();
-        ClickBar(0);
+        const float chest[] = {-4, 88, 4, 8};
+        const char* names[] = {"S", "M", "L", "XL"};
+        std::vector<PieceSizeRecord> sizes;
+        for (int k = 0; k < 4; ++k)
+            sizes.push_back(MakeGradeSizeRecord(names[k], 0x0000FF, k == 1, {{kChestPart, chest[k]}}));
+        OpenGradedRectangle(std::move(sizes));
     }
-
-    // 点推码 through the frame.
-    CPointGradeDlg& OpenDialog()
-    {
-        Frame()->OnCommand(ID_GRADE_POINT);
-        shelltest::ProcessEvents();
-        EXPECT_NE(dynamic_cast<CPointGradeDlg*>(g_pPointGradeDlg), nullptr);
-        return Dlg();
-    }
-    CPointGradeDlg& Dlg() { return *dynamic_cast<CPointGradeDlg*>(g_pPointGradeDlg); }
-    void ClickPoint(float x, float y) { LeftClick(ClientOf(InNest(0, {x, y}))); }
 
     // How far the corner's point lies in size k from the base piece's.
     static FloatPoint Offset(int record, int size)
@@ -151,19 +118,6 @@ protected:
         QTest::mouseClick(box, Qt::LeftButton);
         box->setFocus();
         shelltest::ProcessEvents();
-    }
-    void Tool(unsigned id)
-    {
-        QAction* action = Dlg().GetToolAction(id);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
-        for (unsigned bar : {IDR_POINT_GRADE_AMOUNTS, IDR_POINT_GRADE_FRAME})
-            if (QWidget* button = Dlg().GetToolBar(bar)->widgetForAction(action)) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                shelltest::ProcessEvents();
-                return;
-            }
-        FAIL() << "no button for " << id;
     }
     static void ClickItem(QTreeWidget* list, int row, bool twice = false)
     {
