@@ -12,14 +12,11 @@
 #include "view/DesignView.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
-#include <QFileSystemModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -149,11 +146,7 @@ TEST_F(GradoraTest, StartsMaximisedWithoutDocumentWhateverTheArgument)
 TEST_F(GradoraTest, TheWindowSystemsTextsAreChinese)
 {
     Start();
-    QFileSystemModel model;
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
-    QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
-    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
-    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
+    shelltest::ExpectWindowSystemTextsInChinese();
 }
 
 // Numbers read and written by the program keep the decimal point.

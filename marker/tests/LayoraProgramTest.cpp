@@ -13,10 +13,7 @@
 #include "process/InstanceLock.h"
 #include "view/MarkView.h"
 
-#include <QDialogButtonBox>
 #include <QDockWidget>
-#include <QFileSystemModel>
-#include <QPushButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -77,11 +74,7 @@ TEST_F(LayoraTest, StartsWithItsFrameBarsAndPanes)
 TEST_F(LayoraTest, TheWindowSystemsTextsAreChinese)
 {
     Start();
-    QFileSystemModel model;
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
-    QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
-    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
-    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
+    shelltest::ExpectWindowSystemTextsInChinese();
 }
 
 // A pipe or a folder where the desktop entry goes is neither waited on nor replaced: the program

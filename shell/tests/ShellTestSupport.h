@@ -7,6 +7,9 @@
 #include "process/Profile.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,17 @@ inline void ResetProgramState()
     if (!dir.empty())
         for (const auto& e : std::filesystem::directory_iterator(dir, ec))
             std::filesystem::remove_all(e.path(), ec);
+}
+
+// Once a program has started, the window system's own dialogs and buttons speak Chinese: the file
+// dialog's columns and the standard buttons.
+inline void ExpectWindowSystemTextsInChinese()
+{
+    QFileSystemModel model;
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+    QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("打开"));
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path)
