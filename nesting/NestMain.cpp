@@ -65,7 +65,7 @@ int Help()
                "millimetres gives millimetres). Ctrl-C stops the search early and keeps the best lay found.\n"
                "\n"
                "  --seconds S     time limit of the search in seconds, 0 to 1000000 (default 60)\n"
-               "  --threads T     threads that search, 1 to 256, no more than the machine runs at once. Two\n"
+               "  --threads T     threads that search, 1 to 256; the number asked is started on any machine. Two\n"
                "                  threads take each step of a search together; every two more run a search of\n"
                "                  their own from a first lay of their own, and the searches hand each other their\n"
                "                  shortest lay every 500 steps once they have explored. Time and threads trade:\n"

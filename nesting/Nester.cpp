@@ -954,11 +954,10 @@ CLayResult CNester::Nest(CNestInstance instance, const CNestOptions& options, co
     for (int f = set.m_fixedFrom; f < static_cast<int>(set.m_shapes.size()); ++f)
         copyItems.push_back(f);
 
-    // No more threads than the machine runs at once: more gain nothing, and each holds a layout whose
-    // pair tables grow with the square of the copies. They split into searches of (about) the options'
-    // step threads each.
-    const int threadCount =
-        std::min(options.m_threads, std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+    // The threads asked, whatever the machine runs at once: with a step budget the lay depends only on
+    // the instance, the seed, the budget and the threads, never on the machine. They split into
+    // searches of (about) the options' step threads each.
+    const int threadCount = options.m_threads;
     const int perSearch = options.m_stepThreads > 0 ? std::min(options.m_stepThreads, threadCount) : threadCount;
     const int searches = threadCount / perSearch;
     auto teamSize = [&](int search) {

@@ -29,10 +29,10 @@ namespace nest {
 struct CNestOptions {
     double m_gap = 0.0;       // least distance between two laid copies
     double m_seconds = 60.0;  // time limit
-    // Threads to search with. The engine uses no more than the machine runs at once
-    // (std::thread::hardware_concurrency(), at least 1): more gain nothing, and every thread holds a
-    // layout whose tables grow with the square of the copies. With an iteration budget the lay is then
-    // the one that many threads give.
+    // Threads to search with, 1 to 256. The engine starts as many as asked, whatever the machine runs
+    // at once, so that with an iteration budget the lay is the same on every machine; threads beyond the
+    // machine's cores only share them (and every thread holds a layout whose tables grow with the
+    // square of the copies). Callers that want every core ask for std::thread::hardware_concurrency().
     int m_threads = 1;
     // Threads that take the steps of one search together; 0 for all of them (one search). With fewer,
     // the threads split into m_threads / m_stepThreads searches (the remainder shared out among them).

@@ -25,10 +25,12 @@ namespace {
 const std::string kFu = std::string(SUITE_TEST_DATA_DIR) + "/fu.json";
 
 // A folder of the running test's own (ctest runs the tests side by side).
+// One folder a test, and a run: the tests run again, at the same time, with other core counts reported.
 std::string OutDir()
 {
+    const char* cores = std::getenv("SUITE_REPORTED_CORES");
     return std::string(SUITE_TEST_OUTPUT_DIR) + "/nest_command_" +
-           testing::UnitTest::GetInstance()->current_test_info()->name();
+           testing::UnitTest::GetInstance()->current_test_info()->name() + (cores ? std::string("_") + cores : "");
 }
 
 // Runs nest with `args` (quoted by the caller where needed); its exit code, stderr in `errors` and

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace nest;
 
@@ -98,10 +99,19 @@ TEST(NesterFaults, TurnsAreReportedAsListed)
     }
 }
 
-// Threads beyond what the machine runs at once are not started (each would hold tables growing with
-// the square of the copies): asking for the most allowed gives the lay of the machine's own count.
-TEST(NesterFaults, ThreadsBeyondTheMachineGiveTheMachinesLay)
+// The threads asked are started whatever the machine runs at once, so on a step budget the lay is
+// the same on every machine. The test runs where the machine's reported cores can be changed (the
+// nesting tests run once each with 1, 2 and 8 cores reported, see nesting/CMakeLists.txt).
+TEST(NesterFaults, TheLayOnAStepBudgetIsTheSameWhateverCoresTheMachineReports)
 {
+    const char* before = std::getenv("SUITE_REPORTED_CORES");
+    const std::string restore = before ? before : "";
+    setenv("SUITE_REPORTED_CORES", "3", 1);
+    const bool canReport = std::thread::hardware_concurrency() == 3;
+    if (!canReport) {
+        unsetenv("SUITE_REPORTED_CORES");
+        GTEST_SKIP() << "the machine's reported cores cannot be changed in this run";
+    }
     CNestInstance instance;
     instance.m_stripWidth = 10.0;
     CNestItem l;
@@ -110,18 +120,27 @@ TEST(NesterFaults, ThreadsBeyondTheMachineGiveTheMachinesLay)
     l.m_demand = 12;
     l.m_angles = {0, 90, 180, 270};
     instance.m_items = {l};
-    CNestOptions most = FaultBudget(20), machine = FaultBudget(20);
-    most.m_threads = 256;
-    machine.m_threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    const CLayResult a = CNester::Nest(instance, most), b = CNester::Nest(instance, machine);
-    ASSERT_EQ(a.m_placements.size(), b.m_placements.size());
-    for (size_t i = 0; i < a.m_placements.size(); ++i) {
-        EXPECT_EQ(a.m_placements[i].m_x, b.m_placements[i].m_x);
-        EXPECT_EQ(a.m_placements[i].m_y, b.m_placements[i].m_y);
-        EXPECT_EQ(a.m_placements[i].m_angle, b.m_placements[i].m_angle);
+    CNestOptions options = FaultBudget(40);
+    options.m_threads = 4;
+    std::vector<CLayResult> lays;
+    for (const char* cores : {"1", "2", "8"}) {
+        setenv("SUITE_REPORTED_CORES", cores, 1);
+        lays.push_back(CNester::Nest(instance, options));
     }
-    for (const std::string& fault : CLayVerifier::Check(instance, a))
-        ADD_FAILURE() << fault;
+    if (before)
+        setenv("SUITE_REPORTED_CORES", restore.c_str(), 1);
+    else
+        unsetenv("SUITE_REPORTED_CORES");
+    for (const CLayResult& lay : lays) {
+        ASSERT_EQ(lay.m_placements.size(), lays[0].m_placements.size());
+        for (size_t i = 0; i < lay.m_placements.size(); ++i) {
+            EXPECT_EQ(lay.m_placements[i].m_x, lays[0].m_placements[i].m_x);
+            EXPECT_EQ(lay.m_placements[i].m_y, lays[0].m_placements[i].m_y);
+            EXPECT_EQ(lay.m_placements[i].m_angle, lays[0].m_placements[i].m_angle);
+        }
+        for (const std::string& fault : CLayVerifier::Check(instance, lay))
+            ADD_FAILURE() << fault;
+    }
 }
 
 // The lay's files get the permissions any new file gets (0666 less the umask), written whole over an

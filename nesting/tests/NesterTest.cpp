@@ -232,9 +232,6 @@ TEST(Nester, StopRequestKeepsTheBestLay)
 
 TEST(Nester, ATeamOfTwoKeepsItsHelpersStepsAndEndsOnTime)
 {
-    // The engine runs no more threads than the machine does at once: on one processor there is no team.
-    if (std::thread::hardware_concurrency() < 2)
-        GTEST_SKIP() << "one hardware thread";
     const CNestInstance instance = Bundled("fu");
     // The team's own thread moves the copies exactly as one thread alone does (the same random
     // stream), so were the helper's state never the one kept, both would report the same lays.

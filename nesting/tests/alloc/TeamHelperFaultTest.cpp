@@ -59,8 +59,6 @@ using namespace nest;
 // copies growing): either way the lay is the best the search had, it is sound and nothing is thrown.
 TEST(TeamHelperFault, AFailedAllocationOnAHelperKeepsTheBestLay)
 {
-    if (std::thread::hardware_concurrency() < 2)
-        GTEST_SKIP() << "one hardware thread: the engine runs no helper";
     const CNestInstance instance =
         CInstanceReader::ReadFile(std::string(SUITE_TEST_DATA_DIR) + "/shirts.json");
     CNestOptions options;
