@@ -491,10 +491,28 @@ void SpreadAlongPart(CDrawObj* target, const CDrawObj* base, int e, int p, float
                 else
                     wanted(v, 0.0, {0.0f, 0.0f});
         }
+        // A curve solves its spline again at every node moved: the nodes between are moved
+        // alone and the spline solved once after them, as the last of those moves leaves it.
+        auto* curve = typeid(*target) == typeid(CDrawCurve) && (target->m_dwState & DOS_VALID)
+                          ? static_cast<CDrawCurve*>(target)
+                          : nullptr;
+        if (curve)
+            curve->m_dwState &= ~DOS_VALID;
+        bool reshaped = false;
         for (int v = lo + 1; v < hi; ++v) {
             const FloatPoint inc = increments[static_cast<size_t>(v - lo - 1)];
-            if (v != p && (inc.x != 0.0f || inc.y != 0.0f))
+            if (v != p && (inc.x != 0.0f || inc.y != 0.0f)) {
                 t.Move(v, inc.x, inc.y);
+                reshaped = reshaped || std::fabs(inc.x) > 0.0001f || std::fabs(inc.y) > 0.0001f;
+            }
+        }
+        if (curve) {
+            curve->m_dwState |= DOS_VALID;
+            if (reshaped) {
+                curve->m_bTangentsFixed = 0;
+                curve->m_bComputed = 0;
+                curve->RecomputeSpline();
+            }
         }
     }
     const FloatPoint now = displacement(p);
