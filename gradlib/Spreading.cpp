@@ -26,11 +26,6 @@
 
 namespace {
 
-// A part with more vertices than this (a digitized or imported curve) is spread the long way
-// (SpreadLongPart), whose time grows with its vertex count alone; shorter parts go as they
-// always have.
-constexpr int kLongPart = 64;
-
 bool IsGradingProgram()
 {
     return CurrentDeliverable() == Deliverable::Gradora;
@@ -47,31 +42,19 @@ const CDrawArc* AsFullCircle(const CDrawObj* e)
     return arc && arc->IsFullCircle() ? arc : nullptr;
 }
 
-// The length along the part from its start to (x, y); 0 for a part that is not line-like.
+// The length along the part from its start to (x, y), a point lying on it between its vertices;
+// 0 for a part that is not line-like.
 double LengthTo(const CDrawObj* part, float x, float y)
 {
     const CDrawLineBase* line = AsLine(part);
     return line ? line->LengthToXY(x, y, 1) : 0.0;
 }
 
-// How near the last vertex of a part must lie to its first for the part to be closed.
-constexpr float kOnStart = 0.01f;
-
-double VertexLength(const CDrawObj* part, int v)
+// Whether a record at (rx, ry) is the list's record for a place (x, y): the grading point list's
+// own matching (less than 2 apart in x and in y).
+bool AtPlace(float rx, float ry, float x, float y)
 {
-    // A vertex the part does not have (a record of another piece's part) measures nothing.
-    const int n = part->GetPointCount();
-    if (v < 0 || v >= n)
-        return 0.0;
-    const float x = part->GetPointX(v), y = part->GetPointY(v);
-    // The last vertex of a closed part (a pocket, a ring) lies on its first: measured to where it
-    // lies, it would be at the start, and the stretch before it would run backwards. It lies at
-    // the part's end.
-    if (v > 0 && v == n - 1 && std::fabs(x - part->GetPointX(0)) <= kOnStart &&
-        std::fabs(y - part->GetPointY(0)) <= kOnStart)
-        if (const CDrawLineBase* line = AsLine(part))
-            return line->GetLength(nullptr, true);
-    return LengthTo(part, x, y);
+    return std::fabs(std::trunc(rx - x)) <= 1.0f && std::fabs(std::trunc(ry - y)) <= 1.0f;
 }
 
 // The points of a part, read and moved in constant time. A chain finds the element of a point by
@@ -134,58 +117,59 @@ private:
     std::vector<Joint> m_joints; // empty: the part's own calls
 };
 
-// The arc lengths of a long part's vertices in one pass: a chain's element lengths and a curve's
-// segment lengths summed as the part sums them when it measures a length along itself; an
-// empty list for another kind of part.
-std::vector<double> LongPartLengths(const CDrawObj* part, int n)
+// L(v) of every vertex of a part, vertex after vertex along it: a chain's elements and a curve's
+// segments are summed as the part sums them when it finds the point at a length along itself,
+// a point inside an element measured along that element. A vertex is never measured by where it
+// lies: where a part folds back, nearly closes or runs along itself within a millimetre, a place
+// belongs to more than one stretch of it, and the length to that place is the length to the
+// first of them. Any other kind of part measures each vertex by its place, never less than the
+// vertex before it.
+std::vector<double> PartLengths(const CDrawObj* part)
 {
+    const int n = part ? part->GetPointCount() : 0;
     std::vector<double> out;
+    if (n <= 0)
+        return out;
+    out.reserve(static_cast<size_t>(n));
     if (typeid(*part) == typeid(CDrawCurve)) {
         const auto* curve = static_cast<const CDrawCurve*>(part);
-        if (curve->GetSegmentCount() != n - 1)
+        if (curve->GetSegmentCount() == n - 1) {
+            float sum = 0.0f;
+            for (int i = 0; i < n; ++i) {
+                out.push_back(sum);
+                if (i + 1 < n)
+                    sum += static_cast<float>(curve->GetSegmentLength(i));
+            }
             return out;
-        out.reserve(static_cast<size_t>(n));
-        float sum = 0.0f;
-        for (int i = 0; i < n; ++i) {
-            out.push_back(sum);
-            if (i + 1 < n)
-                sum += static_cast<float>(curve->GetSegmentLength(i));
         }
-        return out;
     }
     if (typeid(*part) == typeid(CDrawPoly)) {
-        // A joint is measured as the chain measures it, along the element that ends there: an
-        // arc measures its own end in its way, which need not be its whole length.
         const auto* chain = static_cast<const CDrawPoly*>(part);
         float before = 0.0f;
-        const CDrawLineBase* previous = nullptr;
-        const CDrawObj* previousElement = nullptr;
-        float previousBefore = 0.0f;
-        auto end = [&]() {
-            // An element of no length measures no length to its end: the joint lies where it
-            // starts.
-            const int last = previousElement->GetPointCount() - 1;
-            const float along =
-                previous->LengthToXY(previousElement->GetPointX(last), previousElement->GetPointY(last), 1);
-            return along < 0.0f ? before : previousBefore + along;
-        };
+        bool whole = chain->GetChildCount() > 0;
         for (const CDrawObj* element : chain->GetChildren()) {
             const CDrawLineBase* line = AsLine(element);
-            if (!line || element->GetPointCount() < 2)
-                return {};
-            for (int j = 0; j + 1 < element->GetPointCount(); ++j)
-                out.push_back(j == 0 ? (previous ? end() : before)
-                                     : before + line->LengthToXY(element->GetPointX(j), element->GetPointY(j), 1));
-            previous = line;
-            previousElement = element;
-            previousBefore = before;
-            before += line->GetLength(nullptr, true);
+            if (!line || element->GetPointCount() < 2) {
+                whole = false;
+                break;
+            }
+            const float length = line->GetLength(nullptr, true);
+            for (int j = 0; j + 1 < element->GetPointCount(); ++j) {
+                const float along = j == 0 ? 0.0f : line->LengthToXY(element->GetPointX(j), element->GetPointY(j), 1);
+                out.push_back(before + std::clamp(along, 0.0f, length));
+            }
+            before += length;
         }
-        if (!previous)
-            return {};
-        out.push_back(end());
-        if (static_cast<int>(out.size()) != n)
-            out.clear();
+        out.push_back(before);
+        if (whole && static_cast<int>(out.size()) == n)
+            return out;
+        out.clear();
+    }
+    double last = 0.0;
+    for (int v = 0; v < n; ++v) {
+        const double at = v == 0 ? 0.0 : LengthTo(part, part->GetPointX(v), part->GetPointY(v));
+        last = std::max(last, at);
+        out.push_back(last);
     }
     return out;
 }
@@ -233,11 +217,19 @@ private:
     std::vector<size_t> m_next; // i itself, or a later place to look from
 };
 
-// The brackets of a long base part: for each vertex m the last bracket at or before it (-1 for
-// none) and the first at or after it (the vertex count for none).
-struct SpreadBrackets {
+// What a base part's vertices stand for among the group's grading points: for each vertex m the
+// last bracket at or before it (-1 for none) and the first at or after it (the vertex count for
+// none); and the vertices that move with a record although no record links them. A vertex is a
+// bracket when the list's first record at its place is a grading point (in the grading program,
+// on a curve, not a notch point); when that record links another vertex of the part instead (the
+// list keeps one grading point for places less than 2 apart: a digitized stretch whose vertices
+// lie closer, the end of a ring that lies at its start), the vertex is that grading point and
+// moves with it. The last vertex of a part that lies at the record of its first vertex moves with
+// that record too, grading point or not: the part is closed.
+struct PartIndex {
     std::vector<int> before;
     std::vector<int> after;
+    std::unordered_map<const GradePointRecord*, std::vector<int>> with;
 };
 
 // What is kept while one graded point is spread: the base size does not change meanwhile, the
@@ -260,25 +252,13 @@ public:
 
     static SpreadRun& Current() { return *s_current; }
 
-    // L(v) of a base part: a long part's from LongPartLengths, any other's from its own length
-    // operation vertex by vertex.
+    // L(v) of a base part (PartLengths, made once).
     double Length(const CDrawObj* base, int v)
     {
-        const int n = Count(base);
-        if (v < 0 || v >= n)
-            return 0.0;
-        std::vector<double>& lengths = m_lengths[base];
-        if (lengths.size() != static_cast<size_t>(n)) {
-            lengths.clear();
-            if (n > kLongPart)
-                lengths = LongPartLengths(base, n);
-            if (lengths.size() != static_cast<size_t>(n))
-                lengths.assign(static_cast<size_t>(n), -1.0);
-        }
-        double& l = lengths[static_cast<size_t>(v)];
-        if (l < 0.0)
-            l = VertexLength(base, v);
-        return l;
+        auto it = m_lengths.find(base);
+        if (it == m_lengths.end())
+            it = m_lengths.emplace(base, PartLengths(base)).first;
+        return v >= 0 && static_cast<size_t>(v) < it->second.size() ? it->second[static_cast<size_t>(v)] : 0.0;
     }
 
     // The part's point count: a chain counts its elements' points at every call.
@@ -302,15 +282,17 @@ public:
         return it->second;
     }
 
-    // Whether each vertex of a long base part is a bracket (IsBracket), for all its vertices at
-    // once: the group's records are sorted into cells of 2 mm, so that each vertex looks at the
-    // records of the nine cells about it only.
-    const SpreadBrackets& BracketsOf(const CGradePointList& points, const std::pair<std::string, std::string>& key,
-                                     const CDrawObj* base, bool skipNotches)
+    // The index of base part `part` (PartIndex), for all its vertices at once: the group's records
+    // are sorted into cells of 2 mm, so that each vertex looks at the records of the nine cells
+    // about it only.
+    const PartIndex& IndexOf(const CGradePointList& points, const CDrawCutPiece* piece, int part, const CDrawObj* base,
+                             bool skipNotches)
     {
-        auto it = m_brackets.find({base, skipNotches});
-        if (it != m_brackets.end())
+        auto it = m_index.find({base, skipNotches});
+        if (it != m_index.end())
             return it->second;
+        const auto key =
+            std::make_pair(CGradePointList::KeyText(PieceName(piece)), CGradePointList::KeyText(PieceMaterial(piece)));
         std::vector<GradePointRecord*> group;
         for (auto pos = points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
             if (CGradePointList::RecordKey(*CGradePointList::GetRecord(pos)) == key)
@@ -325,16 +307,16 @@ public:
                 far.push_back(i);
         }
         const PartPoints& at = Points(base);
-        std::vector<char> out(static_cast<size_t>(at.Count()), 0);
-        for (int m = 0; m < at.Count(); ++m) {
+        const int n = at.Count();
+        std::vector<const GradePointRecord*> first(static_cast<size_t>(n), nullptr);
+        for (int m = 0; m < n; ++m) {
             const FloatPoint p = at.Get(m);
             // The first record of the group in list order whose position matches.
-            size_t first = group.size();
+            size_t found = group.size();
             auto look = [&](const std::vector<size_t>& candidates) {
                 for (size_t i : candidates)
-                    if (i < first && std::fabs(std::trunc(group[i]->x - p.x)) <= 1.0f &&
-                        std::fabs(std::trunc(group[i]->y - p.y)) <= 1.0f)
-                        first = i;
+                    if (i < found && AtPlace(group[i]->x, group[i]->y, p.x, p.y))
+                        found = i;
             };
             uint64_t cell = 0;
             if (CellOf(p.x, p.y, 0, 0, &cell)) {
@@ -350,36 +332,52 @@ public:
                     all[i] = i;
                 look(all);
             }
-            const GradePointRecord* r = first < group.size() ? group[first] : nullptr;
-            out[static_cast<size_t>(m)] =
-                r && r->grading && !(skipNotches && (r->kind & GradePointRecord::kNotchKind)) ? 1 : 0;
+            first[static_cast<size_t>(m)] = found < group.size() ? group[found] : nullptr;
         }
-        SpreadBrackets found;
-        const int n = at.Count();
-        found.before.assign(static_cast<size_t>(n), -1);
-        found.after.assign(static_cast<size_t>(n), n);
+        // The vertices that records link as their points of the part.
+        std::vector<char> linked(static_cast<size_t>(n), 0);
+        const GradePointRecord* start = nullptr;
+        for (const GradePointRecord* r : RecordsOn(points, piece, part).All())
+            for (int k = 0; k < r->linkCount && k < GradePointRecord::kMaxLinks; ++k)
+                if (r->partIndex[k] == part && r->pointIndex[k] >= 0 && r->pointIndex[k] < n) {
+                    linked[static_cast<size_t>(r->pointIndex[k])] = 1;
+                    if (r->pointIndex[k] == 0 && !start)
+                        start = r;
+                }
+        PartIndex index;
+        index.before.assign(static_cast<size_t>(n), -1);
+        index.after.assign(static_cast<size_t>(n), n);
+        std::vector<char> bracket(static_cast<size_t>(n), 0);
+        for (int m = 0; m < n; ++m) {
+            const GradePointRecord* r = first[static_cast<size_t>(m)];
+            bracket[static_cast<size_t>(m)] =
+                r && r->grading && !(skipNotches && (r->kind & GradePointRecord::kNotchKind)) ? 1 : 0;
+            if (linked[static_cast<size_t>(m)] || !r)
+                continue;
+            if (bracket[static_cast<size_t>(m)] || (m == n - 1 && n > 2 && r == start))
+                index.with[r].push_back(m);
+        }
         for (int m = 0, last = -1; m < n; ++m)
-            found.before[static_cast<size_t>(m)] = last = out[static_cast<size_t>(m)] ? m : last;
+            index.before[static_cast<size_t>(m)] = last = bracket[static_cast<size_t>(m)] ? m : last;
         for (int m = n - 1, next = n; m >= 0; --m)
-            found.after[static_cast<size_t>(m)] = next = out[static_cast<size_t>(m)] ? m : next;
-        return m_brackets.emplace(std::make_pair(base, skipNotches), std::move(found)).first->second;
+            index.after[static_cast<size_t>(m)] = next = bracket[static_cast<size_t>(m)] ? m : next;
+        return m_index.emplace(std::make_pair(base, skipNotches), std::move(index)).first->second;
     }
 
-    // The vertices of a long target part that have been placed during this graded point (those
-    // that a marked record links as its points of the part): made from the marks when first
-    // asked for, then kept by Marked.
-    std::set<int>& Placed(const CGradePointList& points, const CDrawCutPiece* piece, int part)
+    // The vertices of a target part that have been placed during this graded point: those that a
+    // marked record links as its points of the part, or that move with it (PartIndex::with). Made
+    // from the marks when first asked for, then kept by Marked.
+    const std::set<int>& Placed(const CGradePointList& points, const CDrawCutPiece* piece, int part,
+                                const PartIndex& index)
     {
         auto it = m_placed.find({piece, part});
         if (it != m_placed.end())
-            return it->second;
-        std::set<int> placed;
+            return it->second.vertices;
+        Placement placed{{}, &index};
         for (GradePointRecord* r : RecordsOn(points, piece, part).All())
             if (r->mark)
-                for (int k = 0; k < r->linkCount && k < GradePointRecord::kMaxLinks; ++k)
-                    if (r->partIndex[k] == part && r->pointIndex[k] >= 0)
-                        placed.insert(r->pointIndex[k]);
-        return m_placed.emplace(std::make_pair(piece, part), std::move(placed)).first->second;
+                placed.Add(*r, part);
+        return m_placed.emplace(std::make_pair(piece, part), std::move(placed)).first->second.vertices;
     }
     // A record has just been marked: its points join the placed vertices kept of its parts.
     void Marked(const GradePointRecord& r)
@@ -387,22 +385,26 @@ public:
         if (m_placed.empty())
             return;
         const auto key = CGradePointList::RecordKey(r);
-        for (auto& [at, placed] : m_placed) {
+        for (auto& [at, placed] : m_placed)
             if (std::make_pair(CGradePointList::KeyText(PieceName(at.first)),
-                               CGradePointList::KeyText(PieceMaterial(at.first))) != key)
-                continue;
-            for (int k = 0; k < r.linkCount && k < GradePointRecord::kMaxLinks; ++k)
-                if (r.partIndex[k] == at.second && r.pointIndex[k] >= 0)
-                    placed.insert(r.pointIndex[k]);
-        }
+                               CGradePointList::KeyText(PieceMaterial(at.first))) == key)
+                placed.Add(r, at.second);
     }
 
-    // The stretches of a long target part [a, b] whose vertices have been set in proportion to
-    // their arc lengths between the displacements of a and b during this graded point, and moved
-    // by nothing else since.
-    std::vector<std::pair<int, int>>& Proportional(const CDrawObj* part) { return m_proportional[part]; }
-
 private:
+    struct Placement {
+        std::set<int> vertices;
+        const PartIndex* index;
+        void Add(const GradePointRecord& r, int part)
+        {
+            for (int k = 0; k < r.linkCount && k < GradePointRecord::kMaxLinks; ++k)
+                if (r.partIndex[k] == part && r.pointIndex[k] >= 0)
+                    vertices.insert(r.pointIndex[k]);
+            if (auto it = index->with.find(&r); it != index->with.end())
+                vertices.insert(it->second.begin(), it->second.end());
+        }
+    };
+
     // The cell of 2 mm by 2 mm about (x, y), moved by (dx, dy) cells; false far out.
     static bool CellOf(float x, float y, int dx, int dy, uint64_t* cell)
     {
@@ -418,9 +420,8 @@ private:
     std::map<const CDrawObj*, std::vector<double>> m_lengths;
     std::map<const CDrawObj*, PartPoints> m_points;
     std::map<std::pair<const CDrawCutPiece*, int>, PartRecords> m_records;
-    std::map<std::pair<const CDrawObj*, bool>, SpreadBrackets> m_brackets;
-    std::map<std::pair<const CDrawCutPiece*, int>, std::set<int>> m_placed;
-    std::map<const CDrawObj*, std::vector<std::pair<int, int>>> m_proportional;
+    std::map<std::pair<const CDrawObj*, bool>, PartIndex> m_index;
+    std::map<std::pair<const CDrawCutPiece*, int>, Placement> m_placed;
     static thread_local inline SpreadRun* s_current = nullptr;
 };
 
@@ -431,46 +432,14 @@ bool PointAtLength(const CDrawObj* part, double s, FloatPoint* out)
     return line && line->FirstPointAtLength(static_cast<float>(s), out);
 }
 
-FloatPoint Displacement(const CDrawObj* target, const CDrawObj* base, int v)
-{
-    return {target->GetPointX(v) - base->GetPointX(v), target->GetPointY(v) - base->GetPointY(v)};
-}
-
-// Whether vertex m of the base part is a bracket: the first record of the group at its place is
-// a grading point (in the grading program, on a curve, not a notch point).
-bool IsBracket(const CGradePointList& points, const std::pair<std::string, std::string>& key, const CDrawObj* base,
-               int m, bool skipNotches)
-{
-    const GradePointRecord* r =
-        CGradePointList::GetRecord(points.FindIndexAt(key.first, key.second, base->GetPointX(m), base->GetPointY(m)));
-    return r && r->grading && !(skipNotches && (r->kind & GradePointRecord::kNotchKind));
-}
-
-// The vertices of part e that have been placed already during this graded point: those that a
-// record moved (it is marked) links as its points of e. A part spread again from one of its
-// following points keeps them.
-std::vector<bool> PlacedVertices(const CGradePointList& points, const CDrawCutPiece* piece, int e, int n)
-{
-    std::vector<bool> placed(static_cast<size_t>(n), false);
-    for (auto pos = points.FindFirstOnElement(e, piece); pos;) {
-        const GradePointRecord* r = points.FindNextOnElement(pos, e, piece);
-        if (!r->mark)
-            continue;
-        for (int k = 0; k < r->linkCount; ++k)
-            if (r->partIndex[k] == e && r->pointIndex[k] >= 0 && r->pointIndex[k] < n)
-                placed[static_cast<size_t>(r->pointIndex[k])] = true;
-    }
-    return placed;
-}
-
-// A long part spread as SpreadAlongPart spreads it, in time that grows with its vertex count
-// alone: the brackets and placed vertices are looked up, the points read and moved through
-// PartPoints, the arc lengths summed once. Spreading again from a following point whose
-// neighbouring brackets lie within a stretch set in proportion already (its displacement being the
-// one it was given there) changes nothing but rounding: that stretch is left as it is.
-void SpreadLongPart(CDrawObj* target, const CDrawObj* base, int e, int p, float dx, float dy,
-                    const CDrawCutPiece* piece, const CGradePointList& points,
-                    const std::pair<std::string, std::string>& key)
+// Moves vertex p of the target part to the displacement (dx, dy) and spreads the move to the
+// vertices between the brackets or placed vertices lo and hi about it: vertex v takes
+// r·(dx, dy) + (1 − r)·D(bracket), r its share of the arc length of the base part between the
+// bracket and p, so that no vertex moves further than the moves it is made of. A stretch of at
+// most 1 goes back to the base size. The time grows with the stretch alone: brackets and placed
+// vertices are looked up, points read and moved through PartPoints, the arc lengths summed once.
+void SpreadAlongPart(CDrawObj* target, const CDrawObj* base, int e, int p, float dx, float dy,
+                     const CDrawCutPiece* piece, const CGradePointList& points)
 {
     SpreadRun& run = SpreadRun::Current();
     PartPoints& t = run.Points(target);
@@ -481,135 +450,73 @@ void SpreadLongPart(CDrawObj* target, const CDrawObj* base, int e, int p, float 
         return FloatPoint{a.x - o.x, a.y - o.y};
     };
     const bool skipNotches = IsGradingProgram() && (target->m_dwType & DOT_CURVE);
-    const SpreadBrackets& brackets = run.BracketsOf(points, key, base, skipNotches);
-    const std::set<int>& placed = run.Placed(points, piece, e);
+    const PartIndex& index = run.IndexOf(points, piece, e, base, skipNotches);
+    const std::set<int>& placed = run.Placed(points, piece, e, index);
     // lo: the last bracket or placed vertex before p (0 for none); hi: the first after p, the last
     // vertex for none.
     int lo = 0, hi = n - 1;
     if (p - 1 >= 1)
-        lo = std::max(lo, brackets.before[static_cast<size_t>(p - 1)]);
+        lo = std::max(lo, index.before[static_cast<size_t>(p - 1)]);
     if (auto it = placed.lower_bound(p); it != placed.begin() && *std::prev(it) >= 1)
         lo = std::max(lo, *std::prev(it));
     if (p + 1 <= n - 2)
-        hi = std::min(hi, brackets.after[static_cast<size_t>(p + 1)]);
+        hi = std::min(hi, index.after[static_cast<size_t>(p + 1)]);
     if (auto it = placed.upper_bound(p); it != placed.end() && *it <= n - 2)
         hi = std::min(hi, *it);
-    const FloatPoint now = displacement(p);
-    if ((target->m_dwType & DOT_LINEBASE) && target->m_nRole != 13) {
+    if ((target->m_dwType & DOT_LINEBASE) && target->m_nRole != 13 && hi - lo > 1) {
         auto length = [&](int v) { return run.Length(base, v); };
-        const double t1 = p > lo + 1 ? length(p) - length(lo) : 0.0;
-        const double t2 = p < hi - 1 ? length(hi) - length(p) : 0.0;
-        const bool evenBefore = p <= lo + 1 || t1 * t1 > 1.0;
-        const bool evenAfter = p >= hi - 1 || t2 * t2 > 1.0;
-        std::vector<std::pair<int, int>>& proportional = run.Proportional(target);
-        bool within = false;
-        for (const auto& [a, z] : proportional)
-            within = within || (a <= lo && hi <= z);
-        if (!(within && evenBefore && evenAfter && now.x == dx && now.y == dy)) {
-            // One increment per vertex between the brackets, all worked out before any moves.
-            std::vector<FloatPoint> increments(static_cast<size_t>(std::max(hi - lo - 1, 0)), FloatPoint{0.0f, 0.0f});
-            auto wanted = [&](int v, double r, FloatPoint bracket) {
-                const FloatPoint at = displacement(v);
-                const double wx = r * dx + (1.0 - r) * bracket.x, wy = r * dy + (1.0 - r) * bracket.y;
-                increments[static_cast<size_t>(v - lo - 1)] = {static_cast<float>(wx - at.x),
-                                                               static_cast<float>(wy - at.y)};
-            };
-            if (p > lo + 1) {
-                const FloatPoint at = displacement(lo);
-                for (int v = lo + 1; v < p; ++v)
-                    if (t1 * t1 > 1.0)
-                        wanted(v, (length(v) - length(lo)) / t1, at);
-                    else
-                        wanted(v, 0.0, {0.0f, 0.0f});
-            }
-            if (p < hi - 1) {
-                const FloatPoint at = displacement(hi);
-                for (int v = p + 1; v < hi; ++v)
-                    if (t2 * t2 > 1.0)
-                        wanted(v, (length(hi) - length(v)) / t2, at);
-                    else
-                        wanted(v, 0.0, {0.0f, 0.0f});
-            }
-            for (int v = lo + 1; v < hi; ++v) {
-                const FloatPoint inc = increments[static_cast<size_t>(v - lo - 1)];
-                if (v != p && (inc.x != 0.0f || inc.y != 0.0f))
-                    t.Move(v, inc.x, inc.y);
-            }
-            // The stretches touched are set anew: those in proportion now are kept.
-            const int from = std::min(lo, p), to = std::max(hi, p);
-            std::erase_if(proportional,
-                          [&](const std::pair<int, int>& s) { return s.first <= to && s.second >= from; });
-            if (evenBefore && lo < p)
-                proportional.push_back({lo, p});
-            if (evenAfter && p < hi)
-                proportional.push_back({p, hi});
-        }
-    }
-    t.Move(p, dx - now.x, dy - now.y);
-}
-
-// Spreads the move of vertex p of the target part to the vertices between the brackets lo and hi,
-// then moves vertex p itself to the displacement (dx, dy).
-void SpreadAlongPart(CDrawObj* target, const CDrawObj* base, int e, int p, float dx, float dy,
-                     const CDrawCutPiece* piece, const CGradePointList& points,
-                     const std::pair<std::string, std::string>& key)
-{
-    const int n = SpreadRun::Current().Count(target);
-    if (n > kLongPart) {
-        SpreadLongPart(target, base, e, p, dx, dy, piece, points, key);
-        return;
-    }
-    SpreadRun& run = SpreadRun::Current();
-    const bool skipNotches = IsGradingProgram() && (target->m_dwType & DOT_CURVE);
-    const std::vector<bool> placed = PlacedVertices(points, piece, e, n);
-    int lo = 0, hi = n - 1;
-    for (int m = 0; m < n; ++m) {
-        if (m == p || !(placed[static_cast<size_t>(m)] || IsBracket(points, key, base, m, skipNotches)))
-            continue;
-        if (m < p)
-            lo = m;
-        else if (m < hi)
-            hi = m;
-    }
-    if ((target->m_dwType & DOT_LINEBASE) && target->m_nRole != 13) {
-        // One increment per vertex of the part, however many it has.
-        std::vector<FloatPoint> increments(static_cast<size_t>(n), FloatPoint{0.0f, 0.0f});
-        std::vector<double> lengths(static_cast<size_t>(n), 0.0);
-        for (int v = lo; v <= hi; ++v)
-            lengths[static_cast<size_t>(v)] = run.Length(base, v);
+        // One increment per vertex between the brackets, all worked out before any moves.
+        std::vector<FloatPoint> increments(static_cast<size_t>(hi - lo - 1), FloatPoint{0.0f, 0.0f});
         auto wanted = [&](int v, double r, FloatPoint bracket) {
-            const FloatPoint now = Displacement(target, base, v);
+            const FloatPoint at = displacement(v);
             const double wx = r * dx + (1.0 - r) * bracket.x, wy = r * dy + (1.0 - r) * bracket.y;
-            increments[static_cast<size_t>(v)] = {static_cast<float>(wx - now.x), static_cast<float>(wy - now.y)};
+            increments[static_cast<size_t>(v - lo - 1)] = {static_cast<float>(wx - at.x),
+                                                           static_cast<float>(wy - at.y)};
         };
         if (p > lo + 1) {
-            const double t = lengths[static_cast<size_t>(p)] - lengths[static_cast<size_t>(lo)];
-            const FloatPoint at = Displacement(target, base, lo);
-            for (int v = lo + 1; v < p; ++v) {
-                if (t * t > 1.0)
-                    wanted(v, (lengths[static_cast<size_t>(v)] - lengths[static_cast<size_t>(lo)]) / t, at);
+            const double span = length(p) - length(lo);
+            const FloatPoint at = displacement(lo);
+            for (int v = lo + 1; v < p; ++v)
+                if (span * span > 1.0)
+                    wanted(v, std::clamp((length(v) - length(lo)) / span, 0.0, 1.0), at);
                 else
                     wanted(v, 0.0, {0.0f, 0.0f});
-            }
         }
         if (p < hi - 1) {
-            const double t = lengths[static_cast<size_t>(hi)] - lengths[static_cast<size_t>(p)];
-            const FloatPoint at = Displacement(target, base, hi);
-            for (int v = p + 1; v < hi; ++v) {
-                if (t * t > 1.0)
-                    wanted(v, (lengths[static_cast<size_t>(hi)] - lengths[static_cast<size_t>(v)]) / t, at);
+            const double span = length(hi) - length(p);
+            const FloatPoint at = displacement(hi);
+            for (int v = p + 1; v < hi; ++v)
+                if (span * span > 1.0)
+                    wanted(v, std::clamp((length(hi) - length(v)) / span, 0.0, 1.0), at);
                 else
                     wanted(v, 0.0, {0.0f, 0.0f});
+        }
+        // A curve solves its spline again at every node moved: the nodes between are moved
+        // alone and the spline solved once after them, as the last of those moves leaves it.
+        auto* curve = typeid(*target) == typeid(CDrawCurve) && (target->m_dwState & DOS_VALID)
+                          ? static_cast<CDrawCurve*>(target)
+                          : nullptr;
+        if (curve)
+            curve->m_dwState &= ~DOS_VALID;
+        bool reshaped = false;
+        for (int v = lo + 1; v < hi; ++v) {
+            const FloatPoint inc = increments[static_cast<size_t>(v - lo - 1)];
+            if (v != p && (inc.x != 0.0f || inc.y != 0.0f)) {
+                t.Move(v, inc.x, inc.y);
+                reshaped = reshaped || std::fabs(inc.x) > 0.0001f || std::fabs(inc.y) > 0.0001f;
             }
         }
-        for (int v = lo + 1; v < hi; ++v) {
-            const FloatPoint inc = increments[static_cast<size_t>(v)];
-            if (v != p && (inc.x != 0.0f || inc.y != 0.0f))
-                target->MovePoint(v, inc.x, inc.y);
+        if (curve) {
+            curve->m_dwState |= DOS_VALID;
+            if (reshaped) {
+                curve->m_bTangentsFixed = 0;
+                curve->m_bComputed = 0;
+                curve->RecomputeSpline();
+            }
         }
     }
-    const FloatPoint now = Displacement(target, base, p);
-    target->MovePoint(p, dx - now.x, dy - now.y);
+    const FloatPoint now = displacement(p);
+    t.Move(p, dx - now.x, dy - now.y);
 }
 
 // The new place of a point lying between vertices of part e (a -1 link): at the same fraction of
@@ -637,8 +544,11 @@ bool FollowOnPart(float x, float y, CDrawCutPiece* piece, int e, const CDrawObj*
     SpreadRun& run = SpreadRun::Current();
     const double segment = run.Length(base, i1) - run.Length(base, i0);
     const double t = segment != 0.0 ? (LengthTo(base, x, y) - run.Length(base, i0)) / segment : 0.0;
-    const double s = VertexLength(target, i0) + t * ElementArcLength(i0, i1, target);
-    return PointAtLength(target, s, out);
+    const std::vector<double> along = PartLengths(target);
+    if (along.size() != static_cast<size_t>(target->GetPointCount()))
+        return false;
+    const double s0 = along[static_cast<size_t>(i0)], s1 = along[static_cast<size_t>(i1)];
+    return PointAtLength(target, s0 + t * (s1 - s0), out);
 }
 
 // Whether the piece's record, as a file holds it, reads back as a piece.
@@ -655,10 +565,216 @@ bool ReadsBack(CDrawCutPiece& piece)
     }
 }
 
-// Moves grading point `record` of the piece to its base-size position plus (dx, dy) and spreads
-// the move (PropagateGradeDisplacement, given the record itself).
-void PropagateRecord(GradePointRecord* record, CDrawCutPiece* piece, float dx, float dy, float radiusChange,
-                     GradingSpace* space);
+// The spreading of one graded point, worked through with a stack of its own instead of calls
+// within calls: a point moved spreads along its parts, each part moves the points that follow it,
+// each of those spreads along its own parts, and so on, as deep as the piece's points depend on
+// each other (a digitized part of thousands of vertices, each a following point of the part). The
+// order is that of the calls: a part's following points are taken one by one, and each one's
+// spreading is finished before the next is looked at.
+class Spreading {
+public:
+    explicit Spreading(GradingSpace* space) : m_space(space) {}
+
+    // PropagateGradeDisplacement, given the record itself.
+    void MoveRecord(GradePointRecord* record, CDrawCutPiece* piece, float dx, float dy, float radiusChange)
+    {
+        Push(record, piece, dx, dy, radiusChange, -1);
+        Run();
+    }
+    // RegradeDependentPoints.
+    void FollowPart(int e, CDrawCutPiece* piece, const CDrawObj* base, CDrawObj* target)
+    {
+        PushPart(e, piece, base, target);
+        Run();
+    }
+
+private:
+    // A record being moved: its links, taken in order.
+    struct RecordStep {
+        GradePointRecord* self;
+        GradePointRecord links; // as they stood when it moved: the spreading reaches other records only
+        CDrawCutPiece* piece;
+        const CDrawCutPiece* basePiece;
+        float dx, dy, radiusChange;
+        int from; // the part whose following point it is (its vertex lies where that part put it), or -1
+        int k;    // the next link
+    };
+    // A part whose following points are being moved: its records, taken in list order.
+    struct PartStep {
+        int e;
+        CDrawCutPiece* piece;
+        const CDrawObj* base;
+        CDrawObj* target;
+        PartRecords* records;
+        int last, targetCount;
+        bool started;
+        size_t i;                 // the record being looked at
+        GradePointRecord* record; // null between records
+        int k, n;                 // its next link and its link count
+        float x, y;               // its position
+    };
+    struct Step {
+        bool part;
+        RecordStep record;
+        PartStep follow;
+    };
+
+    void Push(GradePointRecord* record, CDrawCutPiece* piece, float dx, float dy, float radiusChange, int from)
+    {
+        if (record->mark)
+            return;
+        record->mark = 1;
+        SpreadRun::Current().Marked(*record);
+        if (IsBaseSizePiece(piece, m_space))
+            return;
+        const auto key = CGradePointList::RecordKey(*record);
+        const CDrawCutPiece* basePiece = IsGradingProgram() ? FindBaseSizePiece(key.first, key.second, m_space)
+                                                            : FindBaseSizePieceOf(piece, m_space);
+        if (!basePiece)
+            return;
+        Step s{};
+        s.part = false;
+        s.record = {record, *record, piece, basePiece, dx, dy, radiusChange, from, 0};
+        m_steps.push_back(s);
+    }
+
+    void PushPart(int e, CDrawCutPiece* piece, const CDrawObj* base, CDrawObj* target)
+    {
+        if (!piece || !base || !target || IsBaseSizePiece(piece, m_space))
+            return;
+        SpreadRun& run = SpreadRun::Current();
+        Step s{};
+        s.part = true;
+        s.follow.e = e;
+        s.follow.piece = piece;
+        s.follow.base = base;
+        s.follow.target = target;
+        s.follow.records = &run.RecordsOn(m_space->points, piece, e);
+        s.follow.last = run.Count(base) - 1;
+        s.follow.targetCount = run.Count(target);
+        m_steps.push_back(s);
+    }
+
+    void Run()
+    {
+        while (!m_steps.empty()) {
+            if (m_steps.back().part)
+                StepPart();
+            else
+                StepRecord();
+        }
+    }
+
+    // The record's next link: the point moves in that part and spreads along it, then the part's
+    // following points follow.
+    void StepRecord()
+    {
+        RecordStep& s = m_steps.back().record;
+        if (s.k >= s.links.linkCount) {
+            m_steps.pop_back();
+            return;
+        }
+        const int e = s.links.partIndex[s.k], p = s.links.pointIndex[s.k];
+        ++s.k;
+        // A following point of part e already lies where e's spreading put it.
+        if (e < 0 || p < 0 || e == s.from)
+            return;
+        CDrawCutPiece* piece = s.piece;
+        CDrawObj* target = GetPiecePart(piece, e, m_space);
+        const CDrawObj* base = GetPiecePart(s.basePiece, e, m_space);
+        if (!target || !base)
+            return;
+        if (IsGradingProgram())
+            if (const CDrawArc* baseCircle = AsFullCircle(base); baseCircle && AsFullCircle(target))
+                static_cast<CDrawArc*>(target)->SetRadius(baseCircle->GetRadius() + s.radiusChange);
+        SpreadRun& run = SpreadRun::Current();
+        if (p < run.Count(target) && run.Count(target) == run.Count(base)) {
+            SpreadAlongPart(target, base, e, p, s.dx, s.dy, piece, m_space->points);
+            // The vertices of the part that are this grading point without a record of their own
+            // move with it.
+            const bool skipNotches = IsGradingProgram() && (target->m_dwType & DOT_CURVE);
+            const PartIndex& index = run.IndexOf(m_space->points, piece, e, base, skipNotches);
+            if (auto it = index.with.find(s.self); it != index.with.end())
+                for (int q : it->second)
+                    SpreadAlongPart(target, base, e, q, s.dx, s.dy, piece, m_space->points);
+        }
+        PushPart(e, piece, base, target);
+    }
+
+    // The part's next following point that has not moved, link by link.
+    void StepPart()
+    {
+        PartStep& s = m_steps.back().follow;
+        if (!s.record || s.k >= s.n) {
+            s.i = s.started ? s.records->Unsettled(s.i + 1) : s.records->Unsettled(0);
+            s.started = true;
+            if (s.i >= s.records->Size()) {
+                m_steps.pop_back();
+                return;
+            }
+            s.record = s.records->At(s.i);
+            s.k = 0;
+            s.n = s.record->linkCount;
+            s.x = s.record->x;
+            s.y = s.record->y;
+        }
+        const int k = s.k++;
+        GradePointRecord* record = s.record;
+        const int e = s.e, n = s.n;
+        const float x = s.x, y = s.y;
+        if (record->partIndex[k] != e)
+            return;
+        CDrawCutPiece* piece = s.piece;
+        const CDrawObj* base = s.base;
+        CDrawObj* target = s.target;
+        const int p = record->pointIndex[k];
+        FloatPoint at{};
+        bool follow = false;
+        if (p == -1 && n == 2) {
+            follow = FollowOnPart(x, y, piece, e, base, target, m_space, &at);
+        } else if (p == -1 && n > 2) {
+            // A crossing: the new intersection with the other part through the point.
+            const CDrawObj* other = nullptr;
+            for (int j = 0; j < n && !other; ++j) {
+                const int q = record->partIndex[j], qp = record->pointIndex[j];
+                if (q == e)
+                    continue;
+                const CDrawObj* part = GetPiecePart(piece, q, m_space);
+                if (part && qp != 0 && qp != part->GetPointCount() - 1)
+                    other = part;
+            }
+            if (other) {
+                CPointList crossings;
+                const CDrawLineBase* line = AsLine(target);
+                if (line && line->GetIntersections(other, &crossings, 0) && !crossings.IsEmpty()) {
+                    at = crossings[0];
+                    follow = true;
+                }
+            } else {
+                follow = FollowOnPart(x, y, piece, e, base, target, m_space, &at);
+            }
+        } else if (p == -2) {
+            follow = PointAtLength(target, LengthTo(base, x, y), &at);
+        } else if (p == -3) {
+            double s3 = LengthTo(base, x, y) +
+                        (double(ElementArcLength(0, s.last, target)) - double(ElementArcLength(0, s.last, base)));
+            if (IsGradingProgram() && s3 < 0.0)
+                s3 = 0.0;
+            follow = PointAtLength(target, s3, &at);
+        } else if (p > 0 && p < s.last && p < s.targetCount) {
+            SpreadRun& run = SpreadRun::Current();
+            const FloatPoint a = run.Points(target).Get(p);
+            const FloatPoint o = run.Points(base).Get(p);
+            Push(record, piece, a.x - o.x, a.y - o.y, 0.0f, e);
+            return;
+        }
+        if (follow)
+            Push(record, piece, at.x - x, at.y - y, 0.0f, -1);
+    }
+
+    GradingSpace* m_space;
+    std::vector<Step> m_steps;
+};
 
 } // namespace
 
@@ -666,7 +782,10 @@ float ElementArcLength(int a, int b, const CDrawObj* part)
 {
     if (!part || a < 0 || b < 0 || a >= part->GetPointCount() || b >= part->GetPointCount())
         return 0.0f;
-    return static_cast<float>(VertexLength(part, b) - VertexLength(part, a));
+    const std::vector<double> lengths = PartLengths(part);
+    if (static_cast<size_t>(std::max(a, b)) >= lengths.size())
+        return 0.0f;
+    return static_cast<float>(lengths[static_cast<size_t>(b)] - lengths[static_cast<size_t>(a)]);
 }
 
 bool FindBracketingSegment(float x, float y, int* first, int* second, const CDrawCutPiece* piece, int part,
@@ -698,46 +817,8 @@ void PropagateGradeDisplacement(int index, CDrawCutPiece* piece, float dx, float
         return;
     const SpreadRun run;
     if (GradePointRecord* record = space->points.GetAt(index))
-        PropagateRecord(record, piece, dx, dy, radiusChange, space);
+        Spreading(space).MoveRecord(record, piece, dx, dy, radiusChange);
 }
-
-namespace {
-
-void PropagateRecord(GradePointRecord* record, CDrawCutPiece* piece, float dx, float dy, float radiusChange,
-                     GradingSpace* space)
-{
-    if (record->mark)
-        return;
-    record->mark = 1;
-    SpreadRun::Current().Marked(*record);
-    if (IsBaseSizePiece(piece, space))
-        return;
-    const auto key = CGradePointList::RecordKey(*record);
-    const CDrawCutPiece* basePiece =
-        IsGradingProgram() ? FindBaseSizePiece(key.first, key.second, space) : FindBaseSizePieceOf(piece, space);
-    if (!basePiece)
-        return;
-    // The links as they stand now: the spreading below reaches other records only.
-    const GradePointRecord links = *record;
-    for (int k = 0; k < links.linkCount; ++k) {
-        const int e = links.partIndex[k], p = links.pointIndex[k];
-        if (e < 0 || p < 0)
-            continue;
-        CDrawObj* target = GetPiecePart(piece, e, space);
-        const CDrawObj* base = GetPiecePart(basePiece, e, space);
-        if (!target || !base)
-            continue;
-        if (IsGradingProgram())
-            if (const CDrawArc* baseCircle = AsFullCircle(base); baseCircle && AsFullCircle(target))
-                static_cast<CDrawArc*>(target)->SetRadius(baseCircle->GetRadius() + radiusChange);
-        SpreadRun& run = SpreadRun::Current();
-        if (p < run.Count(target) && run.Count(target) == run.Count(base))
-            SpreadAlongPart(target, base, e, p, dx, dy, piece, space->points, key);
-        RegradeDependentPoints(e, piece, base, target, space);
-    }
-}
-
-} // namespace
 
 void RegradeDependentPoints(int e, CDrawCutPiece* piece, const CDrawObj* base, CDrawObj* target, GradingSpace* space)
 {
@@ -745,68 +826,7 @@ void RegradeDependentPoints(int e, CDrawCutPiece* piece, const CDrawObj* base, C
     if (!piece || !base || !target || IsBaseSizePiece(piece, space))
         return;
     const SpreadRun run;
-    CGradePointList& points = space->points;
-    SpreadRun& current = SpreadRun::Current();
-    PartRecords& records = current.RecordsOn(points, piece, e);
-    const int last = current.Count(base) - 1;
-    const int targetCount = current.Count(target);
-    for (size_t i = records.Unsettled(0); i < records.Size(); i = records.Unsettled(i + 1)) {
-        GradePointRecord* record = records.At(i);
-        const int n = record->linkCount;
-        const float x = record->x, y = record->y;
-        for (int k = 0; k < n; ++k) {
-            if (record->partIndex[k] != e)
-                continue;
-            const int p = record->pointIndex[k];
-            FloatPoint at{};
-            bool follow = false;
-            if (p == -1 && n == 2) {
-                follow = FollowOnPart(x, y, piece, e, base, target, space, &at);
-            } else if (p == -1 && n > 2) {
-                // A crossing: the new intersection with the other part through the point.
-                const CDrawObj* other = nullptr;
-                for (int j = 0; j < n && !other; ++j) {
-                    const int q = record->partIndex[j], qp = record->pointIndex[j];
-                    if (q == e)
-                        continue;
-                    const CDrawObj* part = GetPiecePart(piece, q, space);
-                    if (part && qp != 0 && qp != part->GetPointCount() - 1)
-                        other = part;
-                }
-                if (other) {
-                    CPointList crossings;
-                    const CDrawLineBase* line = AsLine(target);
-                    if (line && line->GetIntersections(other, &crossings, 0) && !crossings.IsEmpty()) {
-                        at = crossings[0];
-                        follow = true;
-                    }
-                } else {
-                    follow = FollowOnPart(x, y, piece, e, base, target, space, &at);
-                }
-            } else if (p == -2) {
-                follow = PointAtLength(target, LengthTo(base, x, y), &at);
-            } else if (p == -3) {
-                double s = LengthTo(base, x, y) +
-                           (double(ElementArcLength(0, last, target)) - double(ElementArcLength(0, last, base)));
-                if (IsGradingProgram() && s < 0.0)
-                    s = 0.0;
-                follow = PointAtLength(target, s, &at);
-            } else if (p > 0 && p < last && p < targetCount) {
-                FloatPoint d;
-                if (targetCount > kLongPart) {
-                    const FloatPoint a = current.Points(target).Get(p);
-                    const FloatPoint o = current.Points(base).Get(p);
-                    d = {a.x - o.x, a.y - o.y};
-                } else {
-                    d = Displacement(target, base, p);
-                }
-                PropagateRecord(record, piece, d.x, d.y, 0.0f, space);
-                continue;
-            }
-            if (follow)
-                PropagateRecord(record, piece, at.x - x, at.y - y, 0.0f, space);
-        }
-    }
+    Spreading(space).FollowPart(e, piece, base, target);
 }
 
 void RegradePartAllSizes(int part, const std::string& name, const std::string& material, GradingSpace* space)
@@ -864,7 +884,7 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
     points.ClearMarks();
     {
         const SpreadRun run;
-        PropagateRecord(found, piece, dx, dy, 0.0f, space);
+        Spreading(space).MoveRecord(found, piece, dx, dy, 0.0f);
     }
     if (ReadsBack(*piece))
         return 1;

@@ -6,11 +6,15 @@
 // its own parts spread in turn. Each grading point moves at most once per graded point: its mark
 // byte says it has moved (CGradePointList::ClearMarks before each graded point).
 //
-// A part of more than 64 vertices (a digitized or imported curve) is spread in time that grows
-// with its vertex count: its arc lengths are its elements' or segments' lengths summed once, and a
-// following point that lies in a stretch already set in proportion does not set it again (which
-// would only round its vertices anew). Its places then agree with a vertex-by-vertex spreading to
-// within rounding; shorter parts are spread vertex by vertex as always.
+// Every part is spread the same way, in time that grows with the stretch spread: its arc lengths
+// are summed vertex after vertex along it (never measured from where a vertex lies, which a part
+// that folds back, nearly closes or runs beside itself would place on another of its stretches),
+// and each vertex between two grading points takes a blend of their moves, so that none moves
+// further than the moves it is made of. A vertex with no record of its own at a grading point's
+// place (the list keeps one record for places less than 2 apart) is that grading point and moves
+// with it: a ring whose end lies at its start is closed that way. A vertex that follows a part
+// lies where that part's spreading put it already and spreads along its other parts only. The
+// spreading keeps its own stack, however deep the points follow each other.
 //
 // The grading program's build differs where CurrentDeliverable() is the grading program: a full
 // circle takes the base radius plus the radius change given, a point on a circle keeps its angle,
@@ -24,7 +28,8 @@
 
 class CDrawObj;
 
-// The length along the part from its start to vertex b, less that to vertex a.
+// The length along the part from its start to vertex b, less that to vertex a, summed vertex after
+// vertex along the part.
 float ElementArcLength(int a, int b, const CDrawObj* part);
 
 // The consecutive vertices (*first, *second) of part `part` of the group's base-size piece

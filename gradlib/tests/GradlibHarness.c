@@ -397,10 +397,10 @@ static void FivePoints(void)
 }
 
 /* A closed pocket (ring-M.rec: (20,20), (50,20), (80,20), (80,60), (20,60), (20,20)) whose start
- * is graded from (20,20) to (24,22) in size L: its end lies on its start, and it spreads along its
- * whole length of 200, vertex v by (200 - L(v)) / 200 of the move: (50,20) to (53.4,21.7), (80,60)
- * to (82,61), (20,60) to (20.8,60.4). The line that starts in the middle of the last side (20,40)
- * stays in the middle of it, at (20.4,40.2). */
+ * is graded from (20,20) to (24,22) in size L: its end lies on its start, so it is the same grading
+ * point and moves with it, and the pocket, which has no other, moves whole: (50,20) to (54,22),
+ * (80,60) to (84,62), (20,60) to (24,62). The line that starts in the middle of the last side
+ * (20,40) stays in the middle of it, at (24,42); nothing stays at (20,20). */
 static void ClosedPocket(void)
 {
     Bytes ring = Record("ring-M.rec"), ref = Record("ring-M.ref");
@@ -417,12 +417,13 @@ static void ClosedPocket(void)
     unsigned char* l = GetExtendedCloth(h, "ring", "cloth", "L");
     CHECK(l != NULL);
     if (l) {
-        static const float moved[][2] = {{24, 22}, {53.4f, 21.7f}, {82, 61}, {20.8f, 60.4f}, {20.4f, 40.2f}};
+        static const float moved[][2] = {{24, 22}, {54, 22}, {84, 62}, {24, 62}, {24, 42}};
         for (size_t i = 0; i < sizeof moved / sizeof moved[0]; ++i)
             if (!HoldsPair(l, moved[i][0], moved[i][1])) {
                 fprintf(stderr, "closed pocket, size L: no point at (%g, %g)\n", moved[i][0], moved[i][1]);
                 ++g_failures;
             }
+        CHECK(!HoldsPair(l, 20, 20));
     }
     free(l);
     CHECK(FreeSpaceForExtend(h) == 1);

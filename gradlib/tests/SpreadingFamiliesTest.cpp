@@ -1,0 +1,278 @@
+// Parts drawn in the ways that measure awkwardly — a dense digitized chain, a narrow dart drawn as
+// one part, a part folded back along itself, rings whose ends nearly meet, doubled vertices, the
+// group's records in another order — at 40, 64, 65 and 1,000 vertices, graded at their grading
+// points in one size. No point of the piece may move further than the largest graded move, and
+// every vertex of the part lies where the moves of the grading points either side of it put it, in
+// proportion to its arc length along the base-size part, to a thousandth of a millimetre. A vertex
+// at a grading point's place (the list keeps one record for places less than 2 apart) moves with
+// that grading point: so does the end of a ring that lies at its start.
+#include "GradingTestSupport.h"
+#include "Spreading.h"
+#include "chains/DrawPoly.h"
+#include "fills/DrawFill.h"
+#include "lines/DrawLine.h"
+#include "pieces/DrawPiece.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace spreading_families_test {
+
+using namespace grading_test;
+
+constexpr double kPi = 3.14159265358979;
+
+enum class Shape {
+    dense,   // a wave with its vertices 0.7 mm apart
+    dart,    // out to a tip 120 mm away and back, the legs 1.5 mm apart at the mouth
+    folded,  // three legs of 100 mm, each 0.6 mm beside the one before
+    ring,    // a pocket: a circle of radius 40 whose end stops `gap` short of its start
+    doubled, // a wave 300 mm long with every seventh vertex given twice
+};
+
+struct Family {
+    const char* name;
+    Shape shape;
+    float gap = 0;         // of a ring
+    bool reversed = false; // the group's records stand in the list last first
+};
+
+std::vector<FloatPoint> Vertices(const Family& f, int n)
+{
+    std::vector<FloatPoint> out;
+    const int half = n / 2;
+    for (int i = 0; i < n; ++i) {
+        const double s = double(i) / (n - 1);
+        switch (f.shape) {
+        case Shape::dense:
+            out.push_back({0.7f * i, static_cast<float>(4 * std::sin(0.05 * i))});
+            break;
+        case Shape::dart:
+            if (i <= half)
+                out.push_back({static_cast<float>(120.0 * i / half), static_cast<float>(1.5 * i / half)});
+            else {
+                const double t = double(i - half) / (n - 1 - half);
+                out.push_back({static_cast<float>(120 * (1 - t)), static_cast<float>(1.5 + 1.5 * t)});
+            }
+            break;
+        case Shape::folded: {
+            const int leg = std::min(static_cast<int>(3 * s), 2);
+            const double u = 3 * s - leg;
+            out.push_back({static_cast<float>(leg % 2 ? 100 * (1 - u) : 100 * u), 0.6f * leg});
+            break;
+        }
+        case Shape::ring: {
+            const double a = (2 * kPi - f.gap / 40.0) * s;
+            out.push_back({static_cast<float>(40 * std::cos(a)), static_cast<float>(40 * std::sin(a))});
+            break;
+        }
+        case Shape::doubled:
+            if (i % 7 == 3)
+                out.push_back(out.back());
+            else
+                out.push_back({static_cast<float>(300 * s), static_cast<float>(20 * std::sin(3 * kPi * s))});
+            break;
+        }
+    }
+    return out;
+}
+
+CDrawPoly* ChainThrough(const std::vector<FloatPoint>& p)
+{
+    auto* chain = new CDrawPoly;
+    for (size_t i = 0; i + 1 < p.size(); ++i)
+        chain->CDrawComposite::AddChild(new CDrawLine(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y));
+    return chain;
+}
+
+// The part as the piece's first outline element, closed by two lines through (-60, -60); a ring
+// as a pocket inside a square of 200.
+std::unique_ptr<CDrawPiece> PieceOf(const Family& f, const std::vector<FloatPoint>& v)
+{
+    if (f.shape == Shape::ring) {
+        auto piece = cut_test::PathPiece(cut_test::RectanglePath(-100, -100, 200, 200));
+        piece->AddInnerEntity(ChainThrough(v), 0);
+        return piece;
+    }
+    CDrawFill fill;
+    fill.CDrawComposite::AddChild(ChainThrough(v));
+    fill.CDrawComposite::AddChild(new CDrawLine(v.back().x, v.back().y, -60, -60));
+    fill.CDrawComposite::AddChild(new CDrawLine(-60, -60, v.front().x, v.front().y));
+    fill.m_dwState |= DOS_VALID;
+    return std::make_unique<CDrawPiece>(fill);
+}
+
+FloatPoint Move(const CDrawObj* target, const CDrawObj* base, int v)
+{
+    return {target->GetPointX(v) - base->GetPointX(v), target->GetPointY(v) - base->GetPointY(v)};
+}
+
+double Size(FloatPoint d)
+{
+    return std::hypot(double(d.x), double(d.y));
+}
+
+class SpreadingFamilies : public ::testing::Test {
+protected:
+    DeliverableGuard m_library{Deliverable::Gradlib};
+};
+
+TEST_F(SpreadingFamilies, EveryVertexIsABlendOfTheGradedMovesAboutIt)
+{
+    const Family families[] = {
+        {"dense", Shape::dense},
+        {"dart", Shape::dart},
+        {"folded", Shape::folded},
+        {"ring 0.01 mm open", Shape::ring, 0.01f},
+        {"ring 0.5 mm open", Shape::ring, 0.5f},
+        {"ring 0.99 mm open", Shape::ring, 0.99f},
+        {"doubled", Shape::doubled},
+        {"dart, records reversed", Shape::dart, 0, true},
+        {"dense, records reversed", Shape::dense, 0, true},
+    };
+    const FloatPoint moves[] = {{3, -2}, {-4, 1.5f}, {2.5f, 3.5f}, {-1, -4.5f}};
+    for (const Family& f : families)
+        for (int n : {40, 64, 65, 1000}) {
+            SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(n) + " vertices");
+            const std::vector<FloatPoint> vertices = Vertices(f, n);
+            GradingSpace space;
+            ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+            auto cut = CutOf(PieceOf(f, vertices), "前片", "面料", "M");
+            ASSERT_TRUE(AddCutPiece(cut, &space));
+            if (f.reversed) {
+                std::vector<GradePointRecord> records;
+                for (auto pos = space.points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
+                    records.push_back(*CGradePointList::GetRecord(pos));
+                space.points.RemoveAll();
+                for (auto r = records.rbegin(); r != records.rend(); ++r)
+                    space.points.AppendRecord(*r);
+            }
+            const CDrawCutPiece* basePiece = space.pieces[1].get();
+            CDrawCutPiece* graded = space.pieces[2].get();
+            int e = -1;
+            for (int k = 0; k < 40 && e < 0; ++k)
+                if (const CDrawObj* part = GetPiecePart(basePiece, k, &space); part && part->GetPointCount() == n)
+                    e = k;
+            ASSERT_GE(e, 0);
+            const CDrawObj* base = GetPiecePart(basePiece, e, &space);
+            const std::string name = CGradePointList::KeyText(PieceName(basePiece));
+            const std::string material = CGradePointList::KeyText(PieceMaterial(basePiece));
+            auto recordAt = [&](int v) {
+                return CGradePointList::GetRecord(
+                    space.points.FindIndexAt(name, material, base->GetPointX(v), base->GetPointY(v)));
+            };
+            // The records at a third of the way, the start, half way and the end made grading
+            // points (a ring: its start and half way round) and graded in that order.
+            std::vector<int> at = {n / 3, 0, n / 2, n - 1};
+            if (f.shape == Shape::ring)
+                at = {0, (n - 1) / 2};
+            std::map<const GradePointRecord*, FloatPoint> moved;
+            double largest = 0;
+            for (size_t g = 0; g < at.size(); ++g) {
+                GradePointRecord* r = recordAt(at[g]);
+                ASSERT_NE(r, nullptr);
+                if (moved.count(r))
+                    continue;
+                r->grading = r->key = 1;
+                moved[r] = moves[g];
+                largest = std::max(largest, Size(moves[g]));
+                space.points.ClearMarks();
+                PropagateGradeDisplacement(space.points.IndexOf(r), graded, moves[g].x, moves[g].y, 0.0f, &space);
+            }
+            // No point of any part moves further than the largest graded move.
+            double worst = 0;
+            for (int k = 0; k < 40; ++k) {
+                const CDrawObj* b = GetPiecePart(basePiece, k, &space);
+                const CDrawObj* t = GetPiecePart(graded, k, &space);
+                if (!b || !t)
+                    continue;
+                ASSERT_EQ(b->GetPointCount(), t->GetPointCount());
+                for (int v = 0; v < b->GetPointCount(); ++v)
+                    worst = std::max(worst, Size(Move(t, b, v)));
+            }
+            EXPECT_LE(worst, largest + 1e-3);
+            // The part: its brackets (vertices at a grading point) hold that point's move, the
+            // vertices between two of them the blend of their moves by arc length.
+            const CDrawObj* target = GetPiecePart(graded, e, &space);
+            std::vector<double> length(1, 0.0);
+            for (int v = 1; v < n; ++v)
+                length.push_back(length.back() + std::hypot(double(vertices[v].x) - vertices[v - 1].x,
+                                                            double(vertices[v].y) - vertices[v - 1].y));
+            std::vector<int> brackets;
+            std::map<int, FloatPoint> held;
+            for (int v = 0; v < n; ++v) {
+                const GradePointRecord* r = recordAt(v);
+                if (r && r->grading) {
+                    brackets.push_back(v);
+                    held[v] = moved.count(r) ? moved[r] : FloatPoint{0, 0};
+                }
+            }
+            ASSERT_TRUE(held.count(0) && held.count(n - 1));
+            double off = 0;
+            int worstVertex = -1;
+            for (size_t i = 0; i + 1 < brackets.size(); ++i) {
+                const int a = brackets[i], b = brackets[i + 1];
+                const double span = length[b] - length[a];
+                for (int v = a; v <= b; ++v) {
+                    FloatPoint want = held[a];
+                    if (v == b)
+                        want = held[b];
+                    else if (v > a && span > 1.0) {
+                        const double r = (length[v] - length[a]) / span;
+                        want = {static_cast<float>((1 - r) * held[a].x + r * held[b].x),
+                                static_cast<float>((1 - r) * held[a].y + r * held[b].y)};
+                    } else if (v > a)
+                        continue;
+                    const FloatPoint d = Move(target, base, v);
+                    const double miss = std::max(std::fabs(double(d.x) - want.x), std::fabs(double(d.y) - want.y));
+                    if (miss > off) {
+                        off = miss;
+                        worstVertex = v;
+                    }
+                }
+            }
+            EXPECT_LE(off, 1e-3) << "at vertex " << worstVertex;
+        }
+}
+
+// A serpentine outline element of 10,000 vertices 2.5 mm apart, each a following point of its
+// own: grading the element's start moves every vertex up to its end in proportion, the spreading
+// going as deep as the vertices follow each other.
+TEST_F(SpreadingFamilies, APartOfTenThousandVerticesGrades)
+{
+    const int n = 10000, row = 100;
+    std::vector<FloatPoint> v;
+    for (int i = 0; i < n; ++i) {
+        const int r = i / row, c = i % row;
+        v.push_back({2.5f * (r % 2 ? row - 1 - c : c), 5.0f * r});
+    }
+    GradingSpace space;
+    ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+    auto cut = CutOf(PieceOf({"serpentine", Shape::dense}, v), "前片", "面料", "M");
+    ASSERT_TRUE(AddCutPiece(cut, &space));
+    const CDrawCutPiece* basePiece = space.pieces[1].get();
+    const CDrawPoint ref = basePiece->GetReferencePoint();
+    const FloatPoint at{0 - ref.GetPointX(0), 0 - ref.GetPointY(0)};
+    ASSERT_EQ(ApplyGradedPoint(Utf8ToGb("前片"), Utf8ToGb("面料"), at, {at.x + 4, at.y - 3}, "L", &space), 1);
+    const CDrawObj* base = GetPiecePart(basePiece, 0, &space);
+    const CDrawObj* target = GetPiecePart(space.pieces[2].get(), 0, &space);
+    ASSERT_EQ(target->GetPointCount(), n);
+    const double whole = 2.5 * (n - row) + 5.0 * (n / row - 1);
+    double off = 0;
+    for (int i = 0; i < n; ++i) {
+        const int r = i / row;
+        const double along = 2.5 * (i - r) + 5.0 * r;
+        const double share = 1 - along / whole;
+        const FloatPoint d = Move(target, base, i);
+        off = std::max({off, std::fabs(d.x - 4 * share), std::fabs(d.y + 3 * share)});
+    }
+    EXPECT_LE(off, 1e-3);
+}
+
+} // namespace spreading_families_test
