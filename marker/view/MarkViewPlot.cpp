@@ -122,7 +122,9 @@ void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& 
     HpglPageSettings s;
     s.across = plot.across;
     s.down = plot.down;
-    s.origin = plot.origin; // the fabric's start corner is the paper's origin
+    // The paper's origin: the fabric's start corner, or a corner before it that a piece off the
+    // fabric needs.
+    s.origin = plot.origin;
     s.scale = 1.0f;
     s.errorX = plot.errorX;
     s.errorY = plot.errorY;
