@@ -3,22 +3,30 @@
 // written by the writer thread to a port mapped to a file and read back by the pipeline's HPGL
 // reader (pieces at full size, the pattern program's plotter corrections, the labels as strokes);
 // 打印 to a PDF file (rendered to PNG where poppler is installed) and 打印预览, both one landscape
-// page.
+// page. The sample marker, 1.5 m wide, plotted on paper narrower and shorter than it: its pages
+// read back and put together by their marks.
 #include "LayoraTestSupport.h"
 
 #include "CommPort.h"
+#include "DC.h"
 #include "HpglReader.h"
+#include "MarkerGridInput.h"
 #include "MessageBox.h"
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
-#include "PortDevices.h"
 #include "PopupMenu.h"
+#include "PortDevices.h"
 #include "PrintDialog.h"
 #include "PrintRangeDlg.h"
+#include "TextCodec.h"
 #include "app/CommandTable.h"
 #include "app/Resource.h"
+#include "bars/GridBar.h"
 #include "bars/PieceBar.h"
+#include "base/PlotBuffer.h"
+#include "base/PlotText.h"
 #include "drawview/PrintPages.h"
+#include "lines/DrawComposite.h"
 #include "process/Profile.h"
 #include "view/MarkView.h"
 #include "windows/MyPreviewView.h"
@@ -43,7 +51,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
+#include <utility>
 
 namespace layora_test {
 namespace {
@@ -88,6 +98,50 @@ int StrokesWithin(const hpglread::ReadPlot& plot, int left, int bottom, int righ
                std::max(s.y0, s.y1) <= top;
     }));
 }
+
+// The pages of a job, each up to and with its page feed.
+std::vector<std::string> JobPages(const std::string& job)
+{
+    std::vector<std::string> pages;
+    size_t from = 0;
+    for (size_t end = job.find("PG;"); end != std::string::npos; end = job.find("PG;", from)) {
+        pages.push_back(job.substr(from, end + 3 - from));
+        from = end + 3;
+    }
+    return pages;
+}
+
+// The strokes of several pages put together, asked whether a point lies on one of them.
+class StrokeMap {
+public:
+    void Add(const hpglread::Stroke& s)
+    {
+        const size_t index = m_strokes.size();
+        m_strokes.push_back(s);
+        for (int cx = Cell(std::min(s.x0, s.x1) - kNear); cx <= Cell(std::max(s.x0, s.x1) + kNear); ++cx)
+            for (int cy = Cell(std::min(s.y0, s.y1) - kNear); cy <= Cell(std::max(s.y0, s.y1) + kNear); ++cy)
+                m_cells[{cx, cy}].push_back(index);
+    }
+    // Within kNear plot units of a stroke.
+    bool Holds(double x, double y) const
+    {
+        const auto cell = m_cells.find({Cell(static_cast<int>(std::floor(x))), Cell(static_cast<int>(std::floor(y)))});
+        if (cell == m_cells.end())
+            return false;
+        return std::any_of(cell->second.begin(), cell->second.end(), [&](size_t i) {
+            const hpglread::Stroke& s = m_strokes[i];
+            const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, length2 = dx * dx + dy * dy;
+            const double t = length2 > 0.0 ? std::clamp(((x - s.x0) * dx + (y - s.y0) * dy) / length2, 0.0, 1.0) : 0.0;
+            return std::hypot(s.x0 + t * dx - x, s.y0 + t * dy - y) <= kNear;
+        });
+    }
+    static constexpr int kNear = 5;
+
+private:
+    static int Cell(int v) { return static_cast<int>(std::floor(v / 200.0)); }
+    std::vector<hpglread::Stroke> m_strokes;
+    std::map<std::pair<int, int>, std::vector<size_t>> m_cells;
+};
 
 class MarkerOutputTest : public LayoraTest {
 protected:
@@ -499,6 +553,116 @@ TEST_F(MarkerOutputTest, AMarkerLongerThanThePaperIsPlottedPageByPageAsTheRangeS
         // which starts 300 mm along.
         EXPECT_EQ(HasStroke(plot, 1500, 3000, 2500, 3000), c.front);
         EXPECT_EQ(HasStroke(plot, 1000, 2000, 2200, 2000), c.back);
+    }
+}
+
+// The sample marker (1500 mm of fabric, its pieces laid to about 848 mm) on paper narrower than the
+// fabric, shorter than the marker, or both: pages along the length in columns, across the width in
+// rows, page 1 at the fabric's start corner, a row's pages one after another. Read back, every page
+// lies within the paper and carries its mark; put together at their places, the pages draw every
+// part of every laid copy's cutting outline (a copy crossing a page edge is cut there and goes on
+// from the same edge of the next page). A fabric made narrower after the lay leaves copies off it,
+// and they are plotted too.
+TEST_F(MarkerOutputTest, EveryLaidCopyLiesOnThePagesPutTogetherByTheirMarks)
+{
+    // The tree's sample, copied: the tree's samples/ beside the test data folder marker/tests/data.
+    const std::string data = SUITE_TEST_DATA_DIR;
+    fs::copy_file(data.substr(0, data.size() - std::string("marker/tests/data").size()) + "samples/bodice.sff",
+                  Path("bodice.sff"));
+    Start();
+    Frame()->resize(1280, 800);
+    Open(Path("bodice.sff"));
+    ASSERT_EQ(Laid().size(), 10u);
+    ASSERT_EQ(Doc()->GetFabric()->m_block.width, 150);
+    // The pieces' lines only: no grain labels.
+    SwitchLabels();
+    struct Case {
+        const char* name;
+        int paperLength, paperWidth;
+        int across, down;
+        const char* narrowTo = nullptr; // 幅宽 typed into the grid bar first
+    };
+    const Case cases[] = {
+        {"the fabric wider than the paper", 1000, 900, 1, 2},
+        {"the marker longer than the paper", 500, 1600, 2, 1},
+        {"both", 500, 900, 2, 2},
+        {"on a single page", 1000, 1600, 1, 1},
+        {"copies off a fabric made narrower after the lay", 1000, 900, 1, 2, "80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.narrowTo) {
+            markertest::GridUser(Frame()->m_wndGridBar->Grid()).EnterValue(CClothInfo::RowWidth, c.narrowTo);
+            ASSERT_EQ(Doc()->GetFabric()->m_block.width, std::atoi(c.narrowTo));
+        }
+        MarkerPlotChoice choice;
+        choice.paperLength = c.paperLength;
+        choice.paperWidth = c.paperWidth;
+        CMessageBoxCapture boxes(IDYES); // plot across the width
+        const std::string job = Plot(choice);
+        const std::vector<std::string> pages = JobPages(job);
+        ASSERT_EQ(pages.size(), static_cast<size_t>(c.across * c.down));
+        StrokeMap together;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            hpglread::RenderForViewing(pages[i], "marker-hpgl",
+                                       "sample-" + std::to_string(c.across) + "x" + std::to_string(c.down) + "-page" +
+                                           std::to_string(i + 1) + (c.narrowTo ? "-narrowed" : ""));
+            const hpglread::ReadPlot page = hpglread::ReadHpgl(pages[i], c.paperLength * 10, c.paperWidth * 10);
+            EXPECT_TRUE(page.wellFormed);
+            EXPECT_TRUE(page.inside);
+            // The mark: the page and its place in the grid, 5 mm high, 5 mm in from the corner, in
+            // the program's label font.
+            const int page1 = static_cast<int>(i) + 1, column = static_cast<int>(i) % c.across,
+                      row = static_cast<int>(i) / c.across;
+            CPlotBuffer mark;
+            mark.m_bNoClip = 1;
+            if (c.across * c.down > 1) {
+                char text[160];
+                std::snprintf(text, sizeof text, "第 %d/%d 页 长向第 %d/%d 张 宽向第 %d/%d 张", page1,
+                              c.across * c.down, column + 1, c.across, row + 1, c.down);
+                LOGFONT font = g_defaultLabelFont;
+                font.lfHeight = -50;
+                // Measured as the plot measures its texts, in the view's context.
+                CDC* dc = View().GetDC();
+                CPlotText(Utf8ToGb(text), font, 1.0f).WriteStrokes(&mark, dc, 50, 100);
+                View().ReleaseDC(dc);
+                ASSERT_GT(mark.GetLength(), 0);
+            }
+            const std::string written(reinterpret_cast<const char*>(mark.GetData()),
+                                      static_cast<size_t>(mark.GetLength()));
+            EXPECT_EQ(c.across * c.down > 1, !written.empty() && pages[i].find(written) != std::string::npos)
+                << "the page's mark";
+            for (hpglread::Stroke s : page.strokes) {
+                s.x0 += column * c.paperLength * 10;
+                s.x1 += column * c.paperLength * 10;
+                s.y0 += row * c.paperWidth * 10;
+                s.y1 += row * c.paperWidth * 10;
+                together.Add(s);
+            }
+        }
+        // Every part of every copy's cutting outline, in steps of 2 mm.
+        for (CDrawCutPiece* copy : Laid()) {
+            SCOPED_TRACE(copy->m_bounds.GetPointY(1));
+            ASSERT_NE(copy->m_pSeamOutline, nullptr);
+            std::vector<CPoint> records;
+            std::vector<COLORREF> colours;
+            std::vector<int> weights;
+            copy->m_pSeamOutline->GetOutputPolyline(records, colours, weights, 0.0f, 0.0f, 1.0f, 1.0f);
+            ASSERT_FALSE(records.empty());
+            int missing = 0, asked = 0;
+            for (size_t at = 0; at < records.size(); at += static_cast<size_t>(records[at].x) + 1)
+                for (int k = 1; k < records[at].x; ++k) {
+                    const CPoint a = records[at + static_cast<size_t>(k)], b = records[at + static_cast<size_t>(k) + 1];
+                    const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 20.0));
+                    for (int step = 0; step <= steps; ++step, ++asked) {
+                        const double t = static_cast<double>(step) / steps;
+                        missing += !together.Holds(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+                    }
+                }
+            EXPECT_GT(asked, 100);
+            EXPECT_EQ(missing, 0) << "points of the outline on no page";
+        }
     }
 }
 

@@ -186,12 +186,18 @@ public:
         int segmentLength = 300;
         int across = 0; // pages along the length and across the width
         int down = 0;
+        // What the pages cover (model mm): from the fabric's start corner to the far end of the
+        // laid pieces and across the fabric's width, grown to hold every laid piece.
+        FloatPoint origin;
+        FloatPoint extent;
     };
-    // The page grid of the marker at full size over the paper.
+    // The page grid of the marker at full size over the paper: every laid piece lies on a page.
     void LayOutMarkerPlot(MarkerPlot& plot) const;
     // The pages first to last of the plot (from 1, across then down; downwards when last is
     // before first), at full size, into the buffer, each between the model's page framing; with
-    // pageEnds each page's end is recorded in PlotPageEnds. dc measures the labels.
+    // pageEnds each page's end is recorded in PlotPageEnds. A plot of more than one page marks
+    // each page in its lower left corner with its number and its place in the page grid. dc
+    // measures the labels.
     void BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& plot, int first, int last, bool pageEnds);
     // 打印到绘图仪: the plotter dialog, the range dialog, the job to the writer.
     void OnPlotToPlotter();

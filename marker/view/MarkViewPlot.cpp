@@ -5,6 +5,13 @@
 // the pipeline's page writer (every laid piece's output polylines under the display switches, the
 // grain labels as pen strokes) between the model's page framing, and the job handed to the writer
 // thread: whole when it is one page, else page by page with a question between pages.
+//
+// The pages tile the marker edge to edge: columns along the fabric's length from its start, rows
+// across its width from its near edge (y 0), page 1 at the start corner, the pages of a row one
+// after another along the paper, then the next row. A piece that crosses a page edge is cut
+// there and goes on from the same edge of the next page. When the plot takes more than one page
+// each page carries its number and its place in the grid in its lower left corner, so that the
+// sheets can be put back together.
 #include "view/MarkView.h"
 
 #include "DC.h"
@@ -15,7 +22,9 @@
 #include "PlotterModel.h"
 #include "PrintRangeDlg.h"
 #include "SettingsStore.h"
+#include "TextCodec.h"
 #include "base/PlotBuffer.h"
+#include "base/PlotText.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "drawview/HpglPage.h"
 #include "drawview/PrintPages.h"
@@ -33,6 +42,11 @@ namespace {
 
 // How far beyond a page a piece may lie and still give the page a part of its label, mm.
 constexpr float kMarkerPlotBorder = 200.0f;
+
+// The page mark: 5 mm high, its lower left corner 5 mm in from the page's lower left corner
+// (page units of 0.1 mm).
+constexpr int kPageLabelHeight = 50;
+constexpr int kPageLabelInset = 50;
 
 // Pages of paper mm needed for extent mm; 0 for no paper or nothing to plot.
 int MarkerPlotPages(float extent, int paper)
@@ -55,16 +69,40 @@ void TakePaperWidthFromPatternProgram()
         store.SetDword(PlotterSettingsKey(), "PaperWidth", pattern);
 }
 
+// The mark of page `page` of a grid of across × down pages: its number, and which sheet it is along
+// the length and across the width.
+std::string PlotPageLabel(int page, int across, int down)
+{
+    const int column = (page - 1) % across + 1, row = (page - 1) / across + 1;
+    char text[160];
+    std::snprintf(text, sizeof text, "第 %d/%d 页 长向第 %d/%d 张 宽向第 %d/%d 张", page, across * down, column, across,
+                  row, down);
+    return text;
+}
+
 } // namespace
 
 void CMarkView::LayOutMarkerPlot(MarkerPlot& plot) const
 {
-    const FloatPoint extent = MarkerExtent();
+    // The fabric from its start to the far end of the laid pieces and across its width; a piece
+    // off the fabric (one laid before the fabric was made narrower) widens it.
+    const FloatPoint marker = MarkerExtent();
+    float left = 0.0f, bottom = 0.0f, right = marker.x, top = marker.y;
+    for (CDrawCutPiece* piece : LaidPieces()) {
+        const CDrawRect& b = piece->m_bounds;
+        left = std::min({left, b.GetPointX(0), b.GetPointX(1)});
+        bottom = std::min({bottom, b.GetPointY(0), b.GetPointY(1)});
+        right = std::max({right, b.GetPointX(0), b.GetPointX(1)});
+        top = std::max({top, b.GetPointY(0), b.GetPointY(1)});
+    }
+    plot.origin = {left, bottom};
+    plot.extent = {right - left, top - bottom};
+    const FloatPoint extent = plot.extent;
     plot.across = plot.down = 0;
     // A marker (from a damaged file) whose plotter units would not fit in an int is not plotted.
     const double units = 10.0 * std::max(1.0f, plot.factor);
-    if (!(plot.errorX > 0.0f) || !(plot.errorY > 0.0f) || extent.x / plot.errorX * units > 2.0e8 ||
-        extent.y / plot.errorY * units > 2.0e8)
+    if (!(plot.errorX > 0.0f) || !(plot.errorY > 0.0f) || !std::isfinite(extent.x) || !std::isfinite(extent.y) ||
+        extent.x / plot.errorX * units > 2.0e8 || extent.y / plot.errorY * units > 2.0e8)
         return;
     // The corrections shrink or stretch what is drawn, so the pages count what is drawn.
     plot.across = MarkerPlotPages(extent.x / plot.errorX, plot.paperLength);
@@ -78,13 +116,15 @@ void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& 
     if (plot.across <= 0 || plot.down <= 0 || !(plot.errorX > 0.0f) || !(plot.errorY > 0.0f) || first < 1 || last < 1 ||
         first > pages || last > pages)
         return;
-    const FloatPoint extent = MarkerExtent();
+    const FloatPoint extent = plot.extent;
     const std::vector<CDrawCutPiece*> pieces = LaidPieces();
     const int segments = plot.segmented ? PlotSegmentCount(plot.paperLength, plot.segmentLength) : 0;
     HpglPageSettings s;
     s.across = plot.across;
     s.down = plot.down;
-    s.origin = {0.0f, 0.0f}; // the fabric's start corner is the paper's origin
+    // The paper's origin: the fabric's start corner, or a corner before it that a piece off the
+    // fabric needs.
+    s.origin = plot.origin;
     s.scale = 1.0f;
     s.errorX = plot.errorX;
     s.errorY = plot.errorY;
@@ -117,12 +157,24 @@ void CMarkView::BuildMarkerPlot(CPlotBuffer& buffer, CDC* dc, const MarkerPlot& 
         // This program's text writer turns a text clockwise by a positive escapement, as the
         // pattern program's does: the writer's labels keep their clockwise angles.
         CHpglPageWriter writer(buffer, s, dc ? dc : &measuring, column * plot.paperLength, row * plot.paperWidth);
+        if (pages > 1) {
+            LOGFONT font = g_defaultLabelFont;
+            font.lfHeight = -kPageLabelHeight;
+            const int x = TruncToInt(kPageLabelInset * plot.factor);
+            const int y = TruncToInt((kPageLabelInset + kPageLabelHeight) * plot.factor);
+            CPlotText(Utf8ToGb(PlotPageLabel(page, plot.across, plot.down)), font, plot.factor)
+                .WriteStrokes(&buffer, dc ? dc : &measuring, x, y);
+        }
         // The part of the marker this page takes (model mm), and a border about it wide enough for
         // a label that hangs over a piece's edge: the pieces farther away give the page nothing.
-        const float pageLeft = static_cast<float>(column * plot.paperLength) * plot.errorX - kMarkerPlotBorder;
-        const float pageRight = static_cast<float>((column + 1) * plot.paperLength) * plot.errorX + kMarkerPlotBorder;
-        const float pageBottom = static_cast<float>(row * plot.paperWidth) * plot.errorY - kMarkerPlotBorder;
-        const float pageTop = static_cast<float>((row + 1) * plot.paperWidth) * plot.errorY + kMarkerPlotBorder;
+        const float pageLeft =
+            plot.origin.x + static_cast<float>(column * plot.paperLength) * plot.errorX - kMarkerPlotBorder;
+        const float pageRight =
+            plot.origin.x + static_cast<float>((column + 1) * plot.paperLength) * plot.errorX + kMarkerPlotBorder;
+        const float pageBottom =
+            plot.origin.y + static_cast<float>(row * plot.paperWidth) * plot.errorY - kMarkerPlotBorder;
+        const float pageTop =
+            plot.origin.y + static_cast<float>((row + 1) * plot.paperWidth) * plot.errorY + kMarkerPlotBorder;
         for (CDrawCutPiece* piece : pieces) {
             const CDrawRect& b = piece->m_bounds;
             if (std::max(b.GetPointX(0), b.GetPointX(1)) < pageLeft ||
@@ -177,15 +229,15 @@ void CMarkView::OnPlotToPlotter()
     const int64_t pages = static_cast<int64_t>(plot.across) * plot.down;
     if (pages <= 0)
         return;
-    // A marker wider than the paper is cut across its width into strips a roll plotter cannot
-    // join: the user is told before anything is plotted.
+    // A marker wider than the paper is plotted in strips across its width, to be put together
+    // by hand: the user is told before anything is plotted.
     if (plot.down > 1) {
-        const double wide = static_cast<double>(MarkerExtent().y) / static_cast<double>(plot.errorY);
-        char text[256];
+        const double wide = static_cast<double>(plot.extent.y) / static_cast<double>(plot.errorY);
+        char text[384];
         std::snprintf(text, sizeof text,
-                      "排料图宽 %.0f mm，比绘图纸宽 %d mm 还宽，将沿宽度分成 %d 页绘出，卷筒绘图仪无法拼接。\n"
-                      "仍要绘图吗？",
-                      wide, plot.paperWidth, plot.down);
+                      "排料图宽 %.0f mm，比绘图纸宽 %d mm 还宽，将沿宽度分成 %d 行绘出，共 %lld 页；"
+                      "每页左下角注有页号及其长向、宽向位置，请按此拼接。\n仍要绘图吗？",
+                      wide, plot.paperWidth, plot.down, static_cast<long long>(pages));
         if (ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
