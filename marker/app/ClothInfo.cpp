@@ -514,17 +514,12 @@ void CClothInfo::DrawFabric(CDC* dc, CDrawView* painter)
 {
     if (!dc || !painter)
         return;
-    CBrush brush(RGB(0, 0, 0));
-    CBrush* oldBrush = dc->SelectObject(&brush);
     if (m_fLengthCM <= 0.0f)
         m_fLengthCM = static_cast<float>((100.0 - m_block.xShrinkage) * m_block.length * 0.01);
     if (m_fWidthCM <= 0.0f)
         m_fWidthCM = static_cast<float>((100.0 - m_block.yShrinkage) * m_block.width * 0.01);
     const float length = m_fLengthCM * 10.0f;
     const float width = m_fWidthCM * 10.0f;
-    CDrawRect rect(0.0f, 0.0f, length, width);
-    painter->DrawObject(&rect, dc, CDrawView::PaintNormal);
-    dc->SelectObject(oldBrush);
 
     // The model range that can show: the device context's clip box within the 16-bit window the
     // view draws in, and the model size of half a device pixel.
@@ -563,4 +558,11 @@ void CClothInfo::DrawFabric(CDC* dc, CDrawView* painter)
             painter->DrawObject(&line, dc, CDrawView::PaintWithCurrentPen);
         });
     }
+
+    // The fabric's outline last: a stripe along an edge (one starting at 0) does not hide it.
+    CBrush brush(RGB(0, 0, 0));
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    CDrawRect rect(0.0f, 0.0f, length, width);
+    painter->DrawObject(&rect, dc, CDrawView::PaintNormal);
+    dc->SelectObject(oldBrush);
 }

@@ -101,9 +101,10 @@ public:
     // and the cell shows what was kept.
     int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify* notify);
 
-    // Paints the fabric (a rectangle in colour 0) and its stripes (with the pen selected in dc)
-    // through the painter of the view; only the stripes inside the device context's clip box are
-    // drawn, and of those closer than half a device pixel only the first. Nothing without a view.
+    // Paints the fabric's stripes (with the pen selected in dc), then the fabric (a rectangle in
+    // colour 0) over them, so that a stripe along an edge leaves the edge in sight, through the
+    // painter of the view; only the stripes inside the device context's clip box are drawn, and
+    // of those closer than half a device pixel only the first. Nothing without a view.
     void DrawFabric(CDC* dc, CDrawView* painter);
     // One direction of the stripes exactly as DrawFabric paints them (model millimetres, the
     // shrinkage applied): line k of repeat r lies at first + r × step + offsets[k], r from 0 to

@@ -468,12 +468,14 @@ TEST_F(ClothPaint, StripesRepeatAcrossTheFabric)
     c.UpdateDerived();
     CRecordingDC dc;
     c.DrawFabric(&dc, &m_view);
-    // The fabric's outline with a black brush, then the stripes with the pen the context has.
+    // The stripes with the pen the context has, then the fabric's outline with a black brush
+    // over them, and the brush put back.
     const std::vector<std::string> outline = {"Brush(solid,#000000)", "Pen(0,1,#00ff00)", "MoveTo(0,0)",
                                               "LineTo(200,0)", "LineTo(200,1000)", "LineTo(0,1000)", "LineTo(0,0)"};
-    ASSERT_GE(dc.m_calls.size(), outline.size());
-    EXPECT_EQ(std::vector<std::string>(dc.m_calls.begin(), dc.m_calls.begin() + 7), outline);
-    const std::vector<std::string> stripes(dc.m_calls.begin() + 7, dc.m_calls.end());
+    ASSERT_GE(dc.m_calls.size(), outline.size() + 2);
+    const auto outlineAt = dc.m_calls.end() - static_cast<std::ptrdiff_t>(outline.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(outlineAt, outlineAt + 7), outline);
+    const std::vector<std::string> stripes(dc.m_calls.begin(), outlineAt);
     const std::vector<int> ys = LinesAt(stripes, 'y');
     ASSERT_EQ(ys.size(), 66u); // 33 repeats of two lines
     EXPECT_EQ(std::vector<int>(ys.begin(), ys.begin() + 5), (std::vector<int>{25, 35, 55, 65, 85}));

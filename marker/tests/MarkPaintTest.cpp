@@ -2,12 +2,14 @@
 // menu's switches compose it, the matching points in plaid state, the key points, the colour
 // rule and the seam switch; the pieces show once the fabrics are confirmed.
 #include "LayoraTestSupport.h"
+#include "MarkerGridInput.h"
 
 #include "DC.h"
 #include "MessageBeep.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "app/Resource.h"
+#include "bars/GridBar.h"
 #include "bars/TreeBar.h"
 #include "view/MarkView.h"
 #include "fills/DrawFill.h"
@@ -15,6 +17,7 @@
 #include "lines/DrawLine.h"
 #include "lines/DrawPoint.h"
 
+#include <QImage>
 #include <QTreeWidget>
 
 using namespace layora_test;
@@ -264,6 +267,59 @@ TEST_F(MarkPaintTest, ThePieceColourRuleAndTheSeamSwitch)
     EXPECT_FALSE(reaches(corner.x, corner.y));
     Command(ID_SHOW_NET_EDGE);
     EXPECT_TRUE(reaches(corner.x, corner.y));
+}
+
+TEST_F(MarkPaintTest, TheFabricsEdgesShowOverItsChecks)
+{
+    // Checks from 0 in both directions: the first lines run along the fabric's lower and left
+    // edges. The window is tall enough for the fabric's width, so that every edge is in view.
+    Start();
+    Frame()->resize(1280, 1000);
+    shelltest::ProcessEvents();
+    auto piece = MarkerPiece("Front", "M", "A", 1);
+    LoadPieces(WritePieceFile("one.pie", {piece.get()}));
+    Command(ID_MAKE_FABRICS);
+    markertest::GridUser user(Frame()->m_wndGridBar->Grid());
+    user.EditByClick(CClothInfo::RowStriped);
+    user.EnterValue(CClothInfo::RowVSpacing, "50");
+    user.EnterValue(CClothInfo::RowHSpacing, "50");
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    View().viewport()->update();
+    shelltest::ProcessEvents();
+    const QImage shown = View().viewport()->grab().toImage();
+    const CClothInfo& fabric = *Doc()->GetFabric();
+    const COLORREF c = fabric.m_block.color;
+    const QRgb stripe = qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
+    // The colour along a row (or column) of pixels through a model point, from its pixel onward,
+    // when all of them have one; 0x1000000 when they do not.
+    auto lineColour = [&](FloatPoint from, bool horizontal) {
+        FloatPoint m = from;
+        CPoint at;
+        View().ModelToClient(&m, 1, &at);
+        for (int off = -1; off <= 1; ++off) {
+            const int x0 = horizontal ? at.x + 8 : at.x + off, y0 = horizontal ? at.y + off : at.y - 8;
+            if (!shown.valid(x0, y0))
+                continue;
+            const QRgb first = shown.pixel(x0, y0) & 0xFFFFFF;
+            bool same = first != (View().BackgroundColor & 0xFFFFFF);
+            for (int d = 0; d < 100 && same; ++d) {
+                const int x = horizontal ? x0 + d : x0, y = horizontal ? y0 : y0 - d;
+                same = shown.valid(x, y) && (shown.pixel(x, y) & 0xFFFFFF) == first;
+            }
+            if (same)
+                return first;
+        }
+        return QRgb(0x1000000);
+    };
+    const float width = fabric.m_fWidthCM * 10;
+    const QRgb top = lineColour({0, width}, true);
+    ASSERT_NE(top, 0x1000000u) << "the upper edge, along no check";
+    EXPECT_NE(top, stripe);
+    EXPECT_EQ(lineColour({0, 0}, true), top) << "the lower edge";
+    EXPECT_EQ(lineColour({0, 0}, false), top) << "the left edge";
+    // A check line inside the fabric is drawn in the fabric's colour.
+    EXPECT_EQ(lineColour({0, 500}, true), stripe);
 }
 
 // A picture of a confirmed marker of two fabrics on a checked fabric, its pieces laid in their

@@ -1,7 +1,8 @@
 // Stripe and plaid matching by hand: matching points made by clicks on key points in key-point
 // display reach the piece bar; in plaid state a main piece placed, dragged or flipped sits with its
 // main point on a stripe crossing and a matched piece at its main point's phase, with and without
-// shrinkage; the plaid state follows the fabric selected.
+// shrinkage; the pieces laid before plaid state join the stripes when it is turned on, and every
+// point matched lies on a crossing the view draws; the plaid state follows the fabric selected.
 #include "FileDialog.h"
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
@@ -16,6 +17,7 @@
 #include "view/MarkView.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -316,6 +318,110 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
             }
         }
         // The next row in a program started afresh.
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PlaidMatchTest, EveryMatchedKeyPointLiesOnACrossingTheViewDraws)
+{
+    // The day as the guide has it: the first copies laid by hand anywhere, their key points
+    // matched, then 条格排料状态, a copy placed and dragged by hand, and 取下所有裁片. Every laid
+    // piece's main or matching point then lies on a line of each direction: by its coordinates,
+    // and on the view's pixels, where the check lines run through it.
+    struct Row {
+        const char* what;
+        const char* vStart;
+        const char* hStart;
+        const char* margin;
+        PlaidLines x, y;
+    };
+    const Row rows[] = {
+        {"50 mm checks", "0", "0", "0", {0, {0}, 50}, {0, {0}, 50}},
+        {"started 20 and 10, 10 mm margin", "20", "10", "10", {20, {0}, 50}, {10, {0}, 50}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Start();
+        // Tall enough for the fabric's whole width: a line at its lower edge shows.
+        Frame()->resize(1280, 1000);
+        shelltest::ProcessEvents();
+        auto front = MarkerPiece("Front", "M", "A", 3, 0, nullptr, 100, 50);
+        auto sleeve = MarkerPiece("Sleeve", "M", "A", 4, 0, nullptr, 60, 40);
+        LoadPieces(WritePieceFile("style.pie", {front.get(), sleeve.get()}));
+        Command(ID_MAKE_FABRICS);
+        markertest::GridUser user(Frame()->m_wndGridBar->Grid());
+        user.EditByClick(CClothInfo::RowStriped);
+        user.EnterValue(CClothInfo::RowVStart, row.vStart);
+        user.EnterValue(CClothInfo::RowVSpacing, "50");
+        user.EnterValue(CClothInfo::RowHStart, row.hStart);
+        user.EnterValue(CClothInfo::RowHSpacing, "50");
+        user.EnterValue(CClothInfo::RowYMargin, row.margin);
+        Command(ID_CONFIRM_FABRIC);
+        ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+        CDrawCutPiece* laidFront = Place(1, {213, 347});
+        CDrawCutPiece* laidSleeve = Place(2, {517, 331});
+        ASSERT_TRUE(laidFront && laidSleeve);
+        DefineMatch(laidFront, laidSleeve);
+        Command(ID_PLAID_STATE);
+        ASSERT_TRUE(View().m_bPlaidState);
+        CDrawCutPiece* placed = Place(2, {811, 613});
+        ASSERT_TRUE(placed);
+        DragBy(placed, 37, 23);
+        View().m_layBudget.iterations = 50;
+        Command(ID_TAKE_DOWN_ALL);
+        ASSERT_EQ(Laid().size(), 7u);
+
+        const COLORREF c = Doc()->GetFabric()->m_block.color;
+        const QRgb stripe = qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
+        const COLORREF b = View().BackgroundColor;
+        const QRgb background = qRgb(GetRValue(b), GetGValue(b), GetBValue(b)) & 0xFFFFFF;
+        for (size_t i = 0; i < Laid().size(); ++i) {
+            CDrawCutPiece* p = Laid()[i];
+            const bool main = p->GetMainMatchPointCount() > 0;
+            SCOPED_TRACE(::testing::Message() << "piece " << i << (main ? " main" : " matched"));
+            ASSERT_TRUE(main || p->GetMatchPointCount() > 0);
+            const FloatPoint k = main ? MainPoint(p) : MatchPoint(p);
+            EXPECT_TRUE(PlaidOnLine(k.x, row.x)) << k.x;
+            EXPECT_TRUE(PlaidOnLine(k.y, row.y)) << k.y;
+            // The point in view: the row and the column through its pixel are lines on both
+            // sides, past the small square or cross drawn at the point: check lines, or the
+            // fabric's edge where a check line runs along it.
+            FloatPoint l = k;
+            View().ModelToLogicalF(&l, 1);
+            View().ScrollToLogical(static_cast<int>(l.x), static_cast<int>(l.y));
+            View().viewport()->update();
+            shelltest::ProcessEvents();
+            const QImage shown = View().viewport()->grab().toImage();
+            const CPoint at = At(k.x, k.y);
+            const CClothInfo& fabric = *Doc()->GetFabric();
+            const CPoint low = At(0, 0), high = At(fabric.m_fLengthMM, fabric.m_fWidthCM * 10);
+            auto onFabric = [&](int x, int y) {
+                return shown.valid(x, y) && x >= std::min(low.x, high.x) && x <= std::max(low.x, high.x) &&
+                       y >= std::min(low.y, high.y) && y <= std::max(low.y, high.y);
+            };
+            auto lineThrough = [&](bool horizontal) {
+                const bool edge = horizontal ? k.y == 0.0f : k.x == 0.0f;
+                for (int off = -1; off <= 1; ++off) {
+                    int hits = 0, seen = 0;
+                    for (int d = 6; d <= 40; ++d)
+                        for (int side : {-1, 1}) {
+                            const int x = horizontal ? at.x + side * d : at.x + off;
+                            const int y = horizontal ? at.y + off : at.y + side * d;
+                            if (!onFabric(x, y))
+                                continue;
+                            ++seen;
+                            const QRgb px = shown.pixel(x, y) & 0xFFFFFF;
+                            hits += px == stripe || (edge && px != background) ? 1 : 0;
+                        }
+                    if (seen >= 20 && hits * 4 >= seen * 3)
+                        return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(lineThrough(true)) << "no horizontal check line through " << at.x << ", " << at.y;
+            EXPECT_TRUE(lineThrough(false)) << "no vertical check line through " << at.x << ", " << at.y;
+        }
         TearDown();
         SetUp();
     }

@@ -359,6 +359,9 @@ bool CMarkView::OnCmdMsg(unsigned id, CCmdUI* ui)
             ui->SetCheck(m_bPlaidState);
         else {
             m_bPlaidState = !m_bPlaidState;
+            // The pieces laid before plaid state go to their places on the stripes.
+            if (AlignLaidPiecesToPlaid() > 0)
+                Prompt("有裁片与其他裁片重叠或超出布料可用范围，不能对格");
             Invalidate();
         }
         return true;

@@ -120,6 +120,10 @@ public:
     // AlignToPlaid for a selection moved, turned or flipped as one: the first plaid piece goes
     // to its place and the others keep their places relative to it. True when they moved.
     bool AlignPiecesToPlaid(const std::vector<CDrawCutPiece*>& pieces);
+    // Plaid state turned on: each laid plaid piece but a locked one goes to its plaid place
+    // nearest where it lies, the main pieces first; a piece whose place does not fit stays where
+    // it is. The number of pieces left so.
+    int AlignLaidPiecesToPlaid();
     // An arrow nudge of one plaid piece in plaid state: 1 stepped to its next plaid place, 0 the
     // step was refused, -1 not a plaid step (the plain nudge applies).
     int NudgePlaidPiece(CDrawCutPiece* piece, int dx, int dy, int cells);

@@ -1,7 +1,7 @@
 // Stripe and plaid matching in the marker view: the matching points made by clicks on key points
 // in key-point display (关键点显示), the bar told of each through the main frame, and the plaid
 // pieces snapped to their places in plaid state (条格排料状态) when they are placed, moved or
-// flipped.
+// flipped, and the laid ones when the state is turned on.
 //
 // In key-point display a click on a key point of a laid piece makes it a main matching point of
 // that piece (the piece becomes a main piece) and the one that the next links go to; a click on a
@@ -100,14 +100,18 @@ PlaidAxis PlaidAxisOf(const CClothInfo::StripeLines& lines)
     return axis;
 }
 
-// The axis of the phase of a main point's coordinate on a striped axis: that coordinate plus any
-// whole number of repeats; free on an axis without stripes or whose lines do not advance.
+// The axis of the phase of a main point's coordinate on a striped axis: the stripe line nearest
+// that coordinate plus any whole number of repeats, so that a matched point lies on the same line
+// of the group as its main point and on a line drawn, even while the main piece itself lies off
+// the stripes (laid before plaid state, or where its place did not fit); free on an axis without
+// stripes or whose lines do not advance.
 PlaidAxis PlaidPhaseAxis(const PlaidAxis& lattice, double at)
 {
     PlaidAxis axis;
     if (lattice.IsFree() || !(lattice.step > 0.0))
         return axis;
-    axis.base = at;
+    const std::vector<double> nearest = lattice.Nearest(at, 1);
+    axis.base = nearest.empty() ? at : nearest.front();
     axis.step = lattice.step;
     axis.offsets = {0.0};
     return axis;
@@ -306,6 +310,37 @@ bool CMarkView::AlignPiecesToPlaid(const std::vector<CDrawCutPiece*>& pieces)
         return true;
     }
     return false;
+}
+
+int CMarkView::AlignLaidPiecesToPlaid()
+{
+    if (!m_bPlaidState || !m_pDoc)
+        return 0;
+    PlaidAxis lx, ly;
+    if (!PlaidLattice(*m_pDoc->GetFabric(), &lx, &ly))
+        return 0;
+    // Main pieces first: the matched ones then take their phase from main points on the stripes.
+    int left = 0;
+    bool moved = false;
+    for (const bool mains : {true, false}) {
+        for (CDrawCutPiece* piece : LaidPieces()) {
+            if ((piece->GetMainMatchPointCount() > 0) != mains || IsLocked(piece))
+                continue;
+            const FloatPoint before{piece->m_bounds.GetPointX(0), piece->m_bounds.GetPointY(0)};
+            if (!AlignToPlaid(piece))
+                continue;
+            if (CheckDrop(piece, piece) == DropFits) {
+                moved = true;
+            } else {
+                piece->OffsetCutPiece(before.x - piece->m_bounds.GetPointX(0), before.y - piece->m_bounds.GetPointY(0));
+                ++left;
+            }
+            piece->DeleteRegion();
+        }
+    }
+    if (moved)
+        m_pDoc->SetModifiedFlag(true);
+    return left;
 }
 
 int CMarkView::NudgePlaidPiece(CDrawCutPiece* piece, int dx, int dy, int cells)
