@@ -1057,6 +1057,9 @@ TEST_F(MarkFileTest, SavedAndReopenedEachFabricKeepsItsOwnPiecesConfirmedOrNot)
                 EXPECT_EQ(Laid().size(), 6u);
                 Command(ID_CONFIRM_FABRIC);
                 ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+                // The panes follow the lay left in memory: B's.
+                EXPECT_EQ(Frame()->GetPaneText(3).toStdString(), "已排:2");
+                EXPECT_EQ(Frame()->GetPaneText(4).toStdString(), "未排:2");
             }
             const std::map<std::string, std::pair<std::vector<std::string>, size_t>> expected = {
                 {"A", {{"Front/A", "Back/A"}, 4}}, {"B", {{"Sleeve/B"}, 2}}};
@@ -1064,6 +1067,9 @@ TEST_F(MarkFileTest, SavedAndReopenedEachFabricKeepsItsOwnPiecesConfirmedOrNot)
                 Pick(name);
                 EXPECT_EQ(Names(Bar().GetPieces()), own.first) << name;
                 EXPECT_EQ(Laid().size(), own.second) << name;
+                // Its copies laid, and as many again to lay.
+                EXPECT_EQ(Frame()->GetPaneText(3).toStdString(), "已排:" + std::to_string(own.second)) << name;
+                EXPECT_EQ(Frame()->GetPaneText(4).toStdString(), "未排:" + std::to_string(own.second)) << name;
                 for (const CDrawCutPiece* p : Laid())
                     EXPECT_EQ(p->m_info.GetText(CutPieceInfo::kMaterial), name);
             }
