@@ -271,7 +271,8 @@ void CMainFrame::ShowLayCounts()
     for (const CDrawCutPiece* p : m_wndPieceBar->GetPieces())
         toLay += std::max(0, p->m_info.GetInt(CutPieceInfo::kToLay));
     SendMessage(WM_SHOW_PLACED_COUNT, static_cast<uintptr_t>(laid), 0);
-    SendMessage(WM_SHOW_UNPLACED_COUNT, static_cast<uintptr_t>(std::min<int64_t>(toLay, std::numeric_limits<int32_t>::max())), 0);
+    SendMessage(WM_SHOW_UNPLACED_COUNT,
+                static_cast<uintptr_t>(std::min<int64_t>(toLay, std::numeric_limits<int32_t>::max())), 0);
 }
 
 bool CMainFrame::WriteMarker(CFile& file, std::string* error)

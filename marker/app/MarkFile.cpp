@@ -65,9 +65,12 @@ std::vector<std::unique_ptr<CDrawCutPiece>> ReadEntries(CFile& file, const char*
 const char* StateField(FabricsState state)
 {
     switch (state) {
-    case FabricsState::Confirmed: return kConfirmedTag;
-    case FabricsState::Unconfirmed: return kUnconfirmedTag;
-    case FabricsState::Unrecorded: break;
+    case FabricsState::Confirmed:
+        return kConfirmedTag;
+    case FabricsState::Unconfirmed:
+        return kUnconfirmedTag;
+    case FabricsState::Unrecorded:
+        break;
     }
     return kHeader;
 }
@@ -260,8 +263,7 @@ std::vector<MarkFabric> ReadMarkFile(CFile& file)
     return fabrics;
 }
 
-void WriteMarkFabricFromLayFile(CFile& file, FabricsState state, const CClothInfo& fabric,
-                                const std::string& layPath)
+void WriteMarkFabricFromLayFile(CFile& file, FabricsState state, const CClothInfo& fabric, const std::string& layPath)
 {
     CFile layFile(layPath, CFile::modeRead);
     const uint64_t length = layFile.GetLength();

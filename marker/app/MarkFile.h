@@ -102,8 +102,7 @@ Lay ReadLayFileAt(const std::string& path);
 void WriteMarkFabric(CFile& file, FabricsState state, const CClothInfo& fabric, const LaySource& lay);
 // A fabric entry whose lay is the content of the temporary lay file at layPath (an empty file: an
 // empty lay). Throws CFileException when the file cannot be read or is not a lay file.
-void WriteMarkFabricFromLayFile(CFile& file, FabricsState state, const CClothInfo& fabric,
-                                const std::string& layPath);
+void WriteMarkFabricFromLayFile(CFile& file, FabricsState state, const CClothInfo& fabric, const std::string& layPath);
 // A temporary lay file of a lay read from a mark file, as its bytes stand there (taken from the
 // entry, which keeps its fabric and its lay).
 std::vector<uint8_t> TakeLayFile(MarkFabric& fabric);

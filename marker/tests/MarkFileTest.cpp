@@ -974,7 +974,8 @@ TEST_F(MarkFileRoundTripTest, EveryFabricComesBackAsSavedConfirmedOrNot)
             const std::map<std::string, FabricSeen> before = Fabrics();
             SaveAs(Path("marker.sff"));
             int entries = 0;
-            shelltest::WriteBytes(Path("before.sff"), AsWrittenBefore(shelltest::ReadBytes(Path("marker.sff")), entries));
+            shelltest::WriteBytes(Path("before.sff"),
+                                  AsWrittenBefore(shelltest::ReadBytes(Path("marker.sff")), entries));
             EXPECT_EQ(entries, static_cast<int>(before.size()));
             for (const char* file : {"marker.sff", "before.sff"}) {
                 SCOPED_TRACE(file);
