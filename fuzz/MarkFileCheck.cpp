@@ -12,7 +12,7 @@ std::vector<uint8_t> MarkBytesOf(const std::vector<markfile::MarkFabric>& fabric
     markfile::WriteField(file, markfile::kHeader);
     file.WriteI32(static_cast<int32_t>(fabrics.size()));
     for (const markfile::MarkFabric& f : fabrics)
-        markfile::WriteMarkFabric(file, f.fabric, markfile::SourceOf(f.lay));
+        markfile::WriteMarkFabric(file, f.state, f.fabric, markfile::SourceOf(f.lay));
     return file.Data();
 }
 
@@ -41,9 +41,21 @@ std::string CheckMarkFile(const uint8_t* data, size_t size)
             fault = "a written mark file reads back otherwise";
             return;
         }
+        // The state of the fabrics is what the file says, or what its lays tell: written again, it
+        // reads back the same.
+        const bool confirmed = markfile::WasConfirmed(fabrics);
+        if (markfile::WasConfirmed(reread) != confirmed) {
+            fault = "a written mark file reads back in another state";
+            return;
+        }
+        if (fabrics.front().state != markfile::FabricsState::Unrecorded &&
+            confirmed != (fabrics.front().state == markfile::FabricsState::Confirmed)) {
+            fault = "a mark file opens in another state than it says";
+            return;
+        }
         // Opened unconfirmed, every fabric's lay goes into the first: the split records still
         // name slots of that lay.
-        if (!markfile::WasConfirmed(fabrics)) {
+        if (!confirmed) {
             markfile::GatherIntoFirst(fabrics);
             const markfile::Lay& lay = fabrics.front().lay;
             for (const auto& r : lay.splits)

@@ -178,8 +178,9 @@ void WritePieceBarSectionSeeds()
     }
 }
 
-// Mark files of one and three fabrics with bar pieces, laid pieces and split records; lay files;
-// and damaged ones: no fabric, a count past the end, a split of 11, a slot past the lay, a bad
+// Mark files of one and three fabrics with bar pieces, laid pieces and split records, as written
+// before the state of the fabrics was kept, and of two fabrics confirmed and not; lay files; and
+// damaged ones: no fabric, a count past the end, a split of 11, a slot past the lay, a bad
 // tag, a cut.
 void WriteMarkFileSeeds()
 {
@@ -206,16 +207,23 @@ void WriteMarkFileSeeds()
     split->indices[0] = 0;
     split->indices[1] = 2;
     std::unique_ptr<PieceSplitRecord> owned(split);
-    auto mark = [&](const std::vector<const char*>& names) {
+    // Unrecorded: as files were written before the state of the fabrics was kept.
+    auto mark = [&](const std::vector<const char*>& names,
+                    markfile::FabricsState state = markfile::FabricsState::Unrecorded) {
         CMemFile file;
         markfile::WriteField(file, markfile::kHeader);
         file.WriteI32(static_cast<int32_t>(names.size()));
-        for (const char* name : names) {
+        for (size_t k = 0; k < names.size(); ++k) {
+            const char* name = names[k];
             CClothInfo fabric;
             fabric.SetName(name);
-            markfile::LaySource s = lay(name);
-            s.splits = {split};
-            markfile::WriteMarkFabric(file, fabric, s);
+            // Before 布料确认 the whole lay is under the first fabric.
+            markfile::LaySource s;
+            if (state != markfile::FabricsState::Unconfirmed || k == 0) {
+                s = lay(name);
+                s.splits = {split};
+            }
+            markfile::WriteMarkFabric(file, state, fabric, s);
         }
         return file.Data();
     };
@@ -223,6 +231,8 @@ void WriteMarkFileSeeds()
     const std::vector<uint8_t> three = mark({"A", "B", Utf8ToGb("格子布").c_str()});
     WriteSeed("mark_file", "one-fabric", one);
     WriteSeed("mark_file", "three-fabrics", three);
+    WriteSeed("mark_file", "confirmed", mark({"A", "B"}, markfile::FabricsState::Confirmed));
+    WriteSeed("mark_file", "unconfirmed", mark({"A", "B"}, markfile::FabricsState::Unconfirmed));
     auto patched = [](std::vector<uint8_t> b, size_t at, int32_t v) {
         std::memcpy(b.data() + at, &v, 4);
         return b;

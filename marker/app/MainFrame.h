@@ -117,9 +117,12 @@ public:
     // before 布料确认 (markfile::WasConfirmed) comes back unconfirmed, every fabric's lay gathered
     // into the one in memory. False, with error, when a lay file cannot be written.
     bool LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::string* error);
+    // The panes 已排 and 未排 of the lay in memory: its laid copies, the copies its bar holds to lay.
+    // Shown whenever a lay replaces the one in memory (打开, a fabric switch, 布料确认).
+    void ShowLayCounts();
     // The mark file's content: the selected fabric (or the document's when the tree has none)
     // with the lay in memory, then the tree's other fabrics in its order with their lay files
-    // (none before 布料确认).
+    // (none before 布料确认); each entry says whether the fabrics were confirmed.
     bool WriteMarker(CFile& file, std::string* error);
     // 打开: the file dialog, then the mark file chosen.
     void OnFileOpen();

@@ -19,7 +19,9 @@
 #include "view/MarkView.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -100,6 +102,7 @@ intptr_t CMainFrame::OnSwitchFabric(CClothInfo* left, CClothInfo* selected)
         return 0;
     }
     m_pDoc->TakeLay(std::move(next));
+    ShowLayCounts();
     *m_pDoc->GetFabric() = *selected;
     m_pGridBarPart->ShowFabric(selected);
     if (m_pView) {
@@ -203,6 +206,7 @@ bool CMainFrame::WriteFabricLayFiles(const std::vector<std::string>& names, std:
     m_wndPieceBar->RemoveAllPieces();
     m_wndPieceBar->TakePieces(std::move(lay.bar));
     m_pDoc->TakeLay(std::move(lay));
+    ShowLayCounts();
     if (m_pView)
         m_pView->Invalidate();
     return true;
@@ -215,7 +219,8 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
         return false;
     }
     // A marker saved before its fabrics were confirmed comes back so: its whole lay in memory,
-    // its fabrics in the tree without lays of their own, for 布料设置 and 布料确认 to go on.
+    // its fabrics in the tree without lays of their own, for 布料设置 and 布料确认 to go on. A
+    // confirmed one comes back with each fabric's lay as it was written, whatever its pieces.
     const bool confirmed = markfile::WasConfirmed(fabrics);
     if (!confirmed)
         markfile::GatherIntoFirst(fabrics);
@@ -249,9 +254,25 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
     }
     m_pDoc->TakeLay(std::move(first.lay));
     SendMessage(WM_SET_LOADED, confirmed ? 1 : 0, 0);
+    ShowLayCounts();
     if (m_pView)
         m_pView->Invalidate();
     return true;
+}
+
+void CMainFrame::ShowLayCounts()
+{
+    if (!m_pDoc || m_pPieceBarPart != m_wndPieceBar)
+        return;
+    int laid = 0;
+    for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
+        laid += m_pDoc->GetPieceAt(i) ? 1 : 0;
+    int64_t toLay = 0;
+    for (const CDrawCutPiece* p : m_wndPieceBar->GetPieces())
+        toLay += std::max(0, p->m_info.GetInt(CutPieceInfo::kToLay));
+    SendMessage(WM_SHOW_PLACED_COUNT, static_cast<uintptr_t>(laid), 0);
+    SendMessage(WM_SHOW_UNPLACED_COUNT,
+                static_cast<uintptr_t>(std::min<int64_t>(toLay, std::numeric_limits<int32_t>::max())), 0);
 }
 
 bool CMainFrame::WriteMarker(CFile& file, std::string* error)
@@ -283,20 +304,22 @@ bool CMainFrame::WriteMarker(CFile& file, std::string* error)
     }
     markfile::WriteField(file, markfile::kHeader);
     file.WriteI32(n);
-    const CClothInfo& current = selected ? *selected->fabric : *m_pDoc->GetFabric();
-    markfile::WriteMarkFabric(file, current, m_pDoc->CurrentLay(m_wndPieceBar->GetPieces()));
     // Before 布料确认 the whole lay is the one in memory, written with the selected fabric; the
-    // other fabrics have none yet.
+    // other fabrics have none yet. Every entry says which it is.
     const bool confirmed = m_pPieceBarPart && m_pPieceBarPart->m_bFabricsConfirmed;
+    const markfile::FabricsState state =
+        confirmed ? markfile::FabricsState::Confirmed : markfile::FabricsState::Unconfirmed;
+    const CClothInfo& current = selected ? *selected->fabric : *m_pDoc->GetFabric();
+    markfile::WriteMarkFabric(file, state, current, m_pDoc->CurrentLay(m_wndPieceBar->GetPieces()));
     for (const auto& e : entries) {
         if (e.get() == selected)
             continue;
         if (!confirmed) {
-            markfile::WriteMarkFabric(file, *e->fabric, markfile::LaySource{});
+            markfile::WriteMarkFabric(file, state, *e->fabric, markfile::LaySource{});
             continue;
         }
         try {
-            markfile::WriteMarkFabricFromLayFile(file, *e->fabric, e->layFile);
+            markfile::WriteMarkFabricFromLayFile(file, state, *e->fabric, e->layFile);
         } catch (const CFileException& ex) {
             *error = "布料“" + Shown(e->fabric->GetName()) + "”的排料文件无法读取：" + FileErrorText(ex);
             return false;

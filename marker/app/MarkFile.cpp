@@ -62,6 +62,40 @@ std::vector<std::unique_ptr<CDrawCutPiece>> ReadEntries(CFile& file, const char*
     return pieces;
 }
 
+const char* StateField(FabricsState state)
+{
+    switch (state) {
+    case FabricsState::Confirmed:
+        return kConfirmedTag;
+    case FabricsState::Unconfirmed:
+        return kUnconfirmedTag;
+    case FabricsState::Unrecorded:
+        break;
+    }
+    return kHeader;
+}
+
+// A 15-byte field holding exactly text (then zeros).
+bool FieldHolds(const char* field, const char* text)
+{
+    const size_t n = std::strlen(text);
+    return std::memcmp(field, text, n) == 0 && field[n] == '\0';
+}
+
+FabricsState StateOfField(const char* field)
+{
+    if (FieldHolds(field, kConfirmedTag))
+        return FabricsState::Confirmed;
+    if (FieldHolds(field, kUnconfirmedTag))
+        return FabricsState::Unconfirmed;
+    return FabricsState::Unrecorded;
+}
+
+bool HoldsPieces(const Lay& lay)
+{
+    return !lay.bar.empty() || !lay.laid.empty();
+}
+
 } // namespace
 
 void WriteField(CFile& file, const char* text)
@@ -75,8 +109,7 @@ void ExpectField(CFile& file, const char* text)
 {
     char field[kFieldSize];
     file.ReadExact(field, kFieldSize);
-    const size_t n = std::strlen(text);
-    if (std::memcmp(field, text, n) != 0 || field[n] != '\0')
+    if (!FieldHolds(field, text))
         Damaged("a header or section tag of another kind");
 }
 
@@ -188,9 +221,9 @@ Lay ReadLayFileAt(const std::string& path)
     return ReadLayFile(file);
 }
 
-void WriteMarkFabric(CFile& file, const CClothInfo& fabric, const LaySource& lay)
+void WriteMarkFabric(CFile& file, FabricsState state, const CClothInfo& fabric, const LaySource& lay)
 {
-    WriteField(file, kHeader);
+    WriteField(file, StateField(state));
     WriteField(file, kFabricTag);
     fabric.Write(&file, false);
     WriteLay(file, lay);
@@ -206,10 +239,12 @@ std::vector<MarkFabric> ReadMarkFile(CFile& file)
         Damaged("fabric count past the end of the file");
     std::vector<MarkFabric> fabrics;
     for (int32_t k = 0; k < n; ++k) {
-        // The two fields ahead of the block are skipped: what other writers put there varies.
-        char skipped[2 * kFieldSize];
-        file.ReadExact(skipped, sizeof skipped);
+        // Of the two fields ahead of the block only the state is taken: what other writers put
+        // there varies.
+        char fields[2 * kFieldSize];
+        file.ReadExact(fields, sizeof fields);
         MarkFabric entry;
+        entry.state = StateOfField(fields);
         entry.fabric.Read(&file, false);
         const uint64_t start = file.GetPosition();
         entry.lay = ReadLay(file);
@@ -228,12 +263,12 @@ std::vector<MarkFabric> ReadMarkFile(CFile& file)
     return fabrics;
 }
 
-void WriteMarkFabricFromLayFile(CFile& file, const CClothInfo& fabric, const std::string& layPath)
+void WriteMarkFabricFromLayFile(CFile& file, FabricsState state, const CClothInfo& fabric, const std::string& layPath)
 {
     CFile layFile(layPath, CFile::modeRead);
     const uint64_t length = layFile.GetLength();
     if (length == 0) {
-        WriteMarkFabric(file, fabric, LaySource{});
+        WriteMarkFabric(file, state, fabric, LaySource{});
         return;
     }
     if (length > (uint64_t{1} << 31))
@@ -241,7 +276,7 @@ void WriteMarkFabricFromLayFile(CFile& file, const CClothInfo& fabric, const std
     ExpectField(layFile, kHeader);
     if (length < kFieldSize + kEmptyLaySize)
         Damaged("a lay file cut short");
-    WriteField(file, kHeader);
+    WriteField(file, StateField(state));
     WriteField(file, kFabricTag);
     fabric.Write(&file, false);
     // The lay as the file holds it, through a small buffer: no copy of the whole file in memory.
@@ -276,21 +311,22 @@ LaySource SourceOf(const Lay& lay)
 
 bool WasConfirmed(const std::vector<MarkFabric>& fabrics)
 {
-    bool anyPiece = false;
-    for (size_t k = 0; k < fabrics.size(); ++k) {
-        const std::string name = fabrics[k].fabric.GetName();
-        for (size_t j = 0; j < k; ++j)
-            if (fabrics[j].fabric.GetName() == name)
+    if (fabrics.empty())
+        return false;
+    if (fabrics.front().state != FabricsState::Unrecorded)
+        return fabrics.front().state == FabricsState::Confirmed;
+    for (size_t k = 1; k < fabrics.size(); ++k)
+        if (HoldsPieces(fabrics[k].lay))
+            return true;
+    if (fabrics.size() > 1)
+        return false;
+    const std::string name = fabrics.front().fabric.GetName();
+    const Lay& lay = fabrics.front().lay;
+    for (const auto* pieces : {&lay.bar, &lay.laid})
+        for (const auto& p : *pieces)
+            if (p->m_info.GetText(CutPieceInfo::kMaterial) != name)
                 return false;
-        const Lay& lay = fabrics[k].lay;
-        for (const auto* pieces : {&lay.bar, &lay.laid})
-            for (const auto& p : *pieces) {
-                if (p->m_info.GetText(CutPieceInfo::kMaterial) != name)
-                    return false;
-                anyPiece = true;
-            }
-    }
-    return anyPiece;
+    return HoldsPieces(lay);
 }
 
 void GatherIntoFirst(std::vector<MarkFabric>& fabrics)

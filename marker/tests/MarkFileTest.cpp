@@ -343,8 +343,11 @@ TEST_F(MarkFileTest, AMarkerOfThreeFabricsOpensWithTheFirstInMemory)
     // A, B, C in the file's order; each fabric's pieces and split records its own.
     auto piece = [](const char* name, const char* material) { return MarkerPiece(name, "M", material, 1); };
     std::vector<std::unique_ptr<CDrawCutPiece>> keep;
-    FileBytes file;
+    // As written before the state of the fabrics was kept; and as saved now, saying they were
+    // confirmed.
+    FileBytes file, saved;
     file.Field("TMPMF v1.0").I32(3);
+    saved.Field("TMPMF v1.0").I32(3);
     std::map<std::string, std::vector<uint8_t>> lays;
     int32_t id = 0;
     for (const char* m : {"A", "B", "C"}) {
@@ -360,6 +363,8 @@ TEST_F(MarkFileTest, AMarkerOfThreeFabricsOpensWithTheFirstInMemory)
         lay.Field("DIVINFO").I32(1).I32(1).I32(0).Entry(*laidPiece).I32(1).Entry(*laidPiece);
         file.Field("TMPMF v1.0").Field("ClothInfo").Block(Fabric(m));
         file.b.insert(file.b.end(), lay.b.begin(), lay.b.end());
+        saved.Field("CONFIRMED").Field("ClothInfo").Block(Fabric(m));
+        saved.b.insert(saved.b.end(), lay.b.begin(), lay.b.end());
         FileBytes withHeader;
         withHeader.Field("TMPMF v1.0");
         withHeader.b.insert(withHeader.b.end(), lay.b.begin(), lay.b.end());
@@ -377,9 +382,10 @@ TEST_F(MarkFileTest, AMarkerOfThreeFabricsOpensWithTheFirstInMemory)
     for (const char* m : {"B", "C"})
         EXPECT_EQ(shelltest::ReadBytes(Entry(m)->layFile), lays[m]) << m;
 
-    // Saved and opened again: every fabric's lay the same; the file is the one read.
+    // Saved and opened again: every fabric's lay the same; the file is the one read, saying that
+    // the fabrics are confirmed.
     SaveAs(Path("again.sff"));
-    EXPECT_EQ(shelltest::ReadBytes(Path("again.sff")), file.b);
+    EXPECT_EQ(shelltest::ReadBytes(Path("again.sff")), saved.b);
     EXPECT_FALSE(Doc()->IsModified());
     Open(Path("again.sff"));
     EXPECT_EQ(TreeNames(), (std::vector<std::string>{"B", "C", "A"}));
@@ -409,7 +415,7 @@ TEST_F(MarkFileTest, AMarkerOfOneFabricKeepsNoLayFile)
     const std::vector<uint8_t> lay = LayInMemory();
     SaveAs(Path("one.sff"));
     FileBytes expected;
-    expected.Field("TMPMF v1.0").I32(1).Field("TMPMF v1.0").Field("ClothInfo").Block(*Entry("A")->fabric);
+    expected.Field("TMPMF v1.0").I32(1).Field("CONFIRMED").Field("ClothInfo").Block(*Entry("A")->fabric);
     expected.b.insert(expected.b.end(), lay.begin() + 15, lay.end());
     EXPECT_EQ(shelltest::ReadBytes(Path("one.sff")), expected.b);
     Open(Path("one.sff"));
@@ -811,6 +817,192 @@ TEST_F(MarkFileChangeTest, EveryChangeOnTheBarsAndFabricsIsOfferedForSavingBefor
     }
 }
 
+namespace {
+
+// What the user finds of a fabric, piece by piece: the pieces of its bar with their counts still
+// to lay, its laid pieces with the corner they lie at, its split records.
+struct FabricSeen {
+    std::vector<std::string> bar, laid;
+    size_t splits = 0;
+};
+
+std::vector<std::string> BarSeen(const std::vector<CDrawCutPiece*>& pieces)
+{
+    std::vector<std::string> out = Names(pieces);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        out[i] += " x" + std::to_string(pieces[i]->m_info.GetInt(CutPieceInfo::kToLay));
+    return out;
+}
+
+std::vector<std::string> LaidSeen(const std::vector<CDrawCutPiece*>& pieces)
+{
+    std::vector<std::string> out = Names(pieces);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        char at[64];
+        std::snprintf(at, sizeof at, " at %.9g,%.9g", static_cast<double>(pieces[i]->m_bounds.GetPointX(0)),
+                      static_cast<double>(pieces[i]->m_bounds.GetPointY(0)));
+        out[i] += at;
+    }
+    return out;
+}
+
+std::vector<CDrawCutPiece*> Raw(const std::vector<std::unique_ptr<CDrawCutPiece>>& pieces)
+{
+    std::vector<CDrawCutPiece*> raw;
+    for (const auto& p : pieces)
+        raw.push_back(p.get());
+    return raw;
+}
+
+// A mark file as it was written before the state of its fabrics was kept: the header in place of
+// each entry's state field. n: the entries so changed.
+std::vector<uint8_t> AsWrittenBefore(std::vector<uint8_t> bytes, int& n)
+{
+    n = 0;
+    for (const char* state : {markfile::kConfirmedTag, markfile::kUnconfirmedTag}) {
+        FileBytes fields, header;
+        fields.Field(state).Field(markfile::kFabricTag);
+        header.Field(markfile::kHeader);
+        for (auto at = bytes.begin();
+             (at = std::search(at, bytes.end(), fields.b.begin(), fields.b.end())) != bytes.end(); ++n)
+            at = std::copy(header.b.begin(), header.b.end(), at);
+    }
+    return bytes;
+}
+
+class MarkFileRoundTripTest : public MarkFileChangeTest {
+public:
+    // Every fabric of the tree by its name: the selected one's lay in memory, the others' in their
+    // lay files.
+    std::map<std::string, FabricSeen> Fabrics() const
+    {
+        std::map<std::string, FabricSeen> out;
+        for (const auto& e : Tree().Entries()) {
+            FabricSeen& f = out[e->fabric->GetName()];
+            if (e.get() == Tree().SelectedEntry()) {
+                f = {BarSeen(Bar().GetPieces()), LaidSeen(Laid()), Doc()->m_splitRecords.size()};
+                continue;
+            }
+            CMemFile file(shelltest::ReadBytes(e->layFile));
+            const markfile::Lay lay = markfile::ReadLayFile(file);
+            f = {BarSeen(Raw(lay.bar)), LaidSeen(Raw(lay.laid)), lay.splits.size()};
+        }
+        return out;
+    }
+    std::string Pane(int i) const { return Frame()->GetPaneText(i).toStdString(); }
+    using MarkFileTest::Entry;
+    using MarkFileTest::Frame;
+    using MarkFileTest::LoadWithFabrics;
+    using MarkFileTest::Pick;
+    using MarkFileTest::Selected;
+    using MarkFileTest::WritePieceFile;
+};
+
+} // namespace
+
+TEST_F(MarkFileRoundTripTest, EveryFabricComesBackAsSavedConfirmedOrNot)
+{
+    // Markers made as a user makes them, saved, opened again: the same fabrics, confirmed or not,
+    // the same one in memory, each with the same pieces to lay and laid where they lay; and so
+    // again from the file as it was written before the state of the fabrics was kept. The panes
+    // 已排 and 未排 show the lay opened.
+    using T = MarkFileRoundTripTest;
+    // Pieces of A and B laid, and each once more to lay: A and B made from them.
+    const auto laidAndToLay = [](T& t) {
+        t.LoadWithFabrics(TwoMaterials());
+        t.Command(ID_TAKE_DOWN_ALL);
+        t.LoadPieces(t.Path("pieces.pie"), true);
+    };
+    const auto confirmed = [&](T& t) {
+        laidAndToLay(t);
+        t.Command(ID_CONFIRM_FABRIC);
+        ASSERT_EQ(t.Frame()->IsMarkerLoaded(), 1);
+    };
+    const struct {
+        const char* what;
+        std::function<void(T&)> make;
+        const char* placed;
+        const char* toPlace;
+    } rows[] = {
+        {"not confirmed", laidAndToLay, "已排:6", "未排:6"},
+        {"confirmed, B in memory", confirmed, "已排:2", "未排:2"},
+        {"confirmed, A in memory",
+         [&](T& t) {
+             confirmed(t);
+             t.Pick("A");
+         },
+         "已排:4", "未排:4"},
+        {"confirmed, B renamed C in the grid bar",
+         [&](T& t) {
+             confirmed(t);
+             t.Command(ID_FABRIC_INFO);
+             // The click into the grid brings the window to the front.
+             t.Frame()->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(t.Frame()));
+             t.TypeIntoGridBar(CClothInfo::RowName, "C");
+             EXPECT_EQ(t.Selected(), "C");
+         },
+         "已排:2", "未排:2"},
+        {"A and B made, 清除, 添加裁片 of A's pieces only, A picked",
+         [](T& t) {
+             t.LoadWithFabrics(TwoMaterials());
+             t.Command(ID_CLEAR_PIECES);
+             std::vector<std::unique_ptr<CDrawCutPiece>> pieces = TwoMaterials();
+             t.LoadPieces(t.WritePieceFile("a.pie", {pieces[0].get(), pieces[1].get()}), true);
+             t.Pick("A");
+         },
+         "已排:0", "未排:4"},
+        {"confirmed, A's lay file holding a sleeve of B",
+         [&](T& t) {
+             confirmed(t);
+             const std::string file = t.Entry("A")->layFile;
+             CMemFile bytes(shelltest::ReadBytes(file));
+             markfile::Lay lay = markfile::ReadLayFile(bytes);
+             lay.bar.push_back(MarkerPiece("Sleeve", "M", "B", 1));
+             shelltest::WriteBytes(file, markfile::LayFileBytes(markfile::SourceOf(lay)));
+         },
+         "已排:2", "未排:2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            CMessageBoxCapture boxes;
+            Start();
+            row.make(*this);
+            const int confirmedBefore = Frame()->IsMarkerLoaded();
+            const std::string selected = Selected();
+            const std::map<std::string, FabricSeen> before = Fabrics();
+            SaveAs(Path("marker.sff"));
+            int entries = 0;
+            shelltest::WriteBytes(Path("before.sff"),
+                                  AsWrittenBefore(shelltest::ReadBytes(Path("marker.sff")), entries));
+            EXPECT_EQ(entries, static_cast<int>(before.size()));
+            for (const char* file : {"marker.sff", "before.sff"}) {
+                SCOPED_TRACE(file);
+                Open(Path(file));
+                EXPECT_EQ(Frame()->IsMarkerLoaded(), confirmedBefore);
+                EXPECT_EQ(Selected(), selected);
+                const std::map<std::string, FabricSeen> after = Fabrics();
+                ASSERT_EQ(after.size(), before.size());
+                for (const auto& [name, fabric] : before) {
+                    SCOPED_TRACE(name);
+                    ASSERT_EQ(after.count(name), 1u);
+                    const FabricSeen& now = after.at(name);
+                    EXPECT_EQ(now.bar, fabric.bar);
+                    EXPECT_EQ(now.laid, fabric.laid);
+                    EXPECT_EQ(now.splits, fabric.splits);
+                }
+                EXPECT_EQ(Pane(3), row.placed);
+                EXPECT_EQ(Pane(4), row.toPlace);
+            }
+            EXPECT_TRUE(boxes.m_requests.empty());
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
 TEST_F(MarkFileTest, AMarkerOpenedFromTheCommandLineIsSavedUnderItsOwnName)
 {
     // A double click on a mark file starts the program with its path: 保存 writes that file
@@ -866,6 +1058,9 @@ TEST_F(MarkFileTest, SavedAndReopenedEachFabricKeepsItsOwnPiecesConfirmedOrNot)
                 EXPECT_EQ(Laid().size(), 6u);
                 Command(ID_CONFIRM_FABRIC);
                 ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+                // The panes follow the lay left in memory: B's.
+                EXPECT_EQ(Frame()->GetPaneText(3).toStdString(), "已排:2");
+                EXPECT_EQ(Frame()->GetPaneText(4).toStdString(), "未排:2");
             }
             const std::map<std::string, std::pair<std::vector<std::string>, size_t>> expected = {
                 {"A", {{"Front/A", "Back/A"}, 4}}, {"B", {{"Sleeve/B"}, 2}}};
@@ -873,6 +1068,9 @@ TEST_F(MarkFileTest, SavedAndReopenedEachFabricKeepsItsOwnPiecesConfirmedOrNot)
                 Pick(name);
                 EXPECT_EQ(Names(Bar().GetPieces()), own.first) << name;
                 EXPECT_EQ(Laid().size(), own.second) << name;
+                // Its copies laid, and as many again to lay.
+                EXPECT_EQ(Frame()->GetPaneText(3).toStdString(), "已排:" + std::to_string(own.second)) << name;
+                EXPECT_EQ(Frame()->GetPaneText(4).toStdString(), "未排:" + std::to_string(own.second)) << name;
                 for (const CDrawCutPiece* p : Laid())
                     EXPECT_EQ(p->m_info.GetText(CutPieceInfo::kMaterial), name);
             }
