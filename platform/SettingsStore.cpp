@@ -4,12 +4,15 @@
 #include "File.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +120,33 @@ void MakeDirs(const std::string& dir)
         ::mkdir(path.c_str(), 0700);
     }
 }
+
+// An exclusive lock on the file at path, created when missing, held while the object lives. Only
+// a regular file is taken; where none can be had (a pipe of that name, a folder that cannot be
+// written, a file system without locks) the change goes on without it, as it did before.
+class ChangeLock {
+public:
+    explicit ChangeLock(const std::string& path)
+    {
+        try {
+            m_fd = OpenRegularFile(path, O_RDWR | O_CREAT, 0600);
+        } catch (const CFileException&) {
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~ChangeLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // lets the lock go
+    }
+    ChangeLock(const ChangeLock&) = delete;
+    ChangeLock& operator=(const ChangeLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -356,6 +386,25 @@ bool CSettingsStore::Save(const std::string& file)
     return true;
 }
 
+bool CSettingsStore::Change(const std::string& file, const std::function<bool(IniFile&)>& change)
+{
+    if (!change(*Load(file)))
+        return false;
+    ++m_nGeneration;
+    if (SameName(file, DeliverableName(CurrentDeliverable())))
+        return Save(file);
+    if (m_beforeSharedWrite)
+        m_beforeSharedWrite();
+    // The lock is named after the file whatever its spelling, so that all spellings share it.
+    const std::string dir = Directory();
+    MakeDirs(dir);
+    const ChangeLock lock(dir + "/" + FoldCase(file) + ".ini.lock");
+    m_files.erase(FoldCase(file));
+    if (!change(*Load(file)))
+        return true; // another program made the change already
+    return Save(file);
+}
+
 bool CSettingsStore::KeyExists(const std::string& key)
 {
     std::lock_guard lock(m_mutex);
@@ -377,12 +426,12 @@ void CSettingsStore::CreateKey(const std::string& key)
     std::string file, section;
     if (!SplitKey(key, file, section))
         return;
-    IniFile* ini = Load(file);
-    if (!ini->Find(section)) {
-        ini->sections.emplace_back(section, Section{});
-        ++m_nGeneration;
-        Save(file);
-    }
+    Change(file, [&](IniFile& ini) {
+        if (ini.Find(section))
+            return false;
+        ini.sections.emplace_back(section, Section{});
+        return true;
+    });
 }
 
 bool CSettingsStore::DeleteKey(const std::string& key)
@@ -391,13 +440,10 @@ bool CSettingsStore::DeleteKey(const std::string& key)
     std::string file, section;
     if (!SplitKey(key, file, section))
         return false;
-    IniFile* ini = Load(file);
-    size_t before = ini->sections.size();
-    std::erase_if(ini->sections, [&](const auto& s) { return section.empty() || IsKeyOrSubKey(s.first, section); });
-    if (ini->sections.size() == before)
-        return false;
-    ++m_nGeneration;
-    return Save(file);
+    return Change(file, [&](IniFile& ini) {
+        return std::erase_if(ini.sections,
+                             [&](const auto& s) { return section.empty() || IsKeyOrSubKey(s.first, section); }) > 0;
+    });
 }
 
 bool CSettingsStore::DeleteValue(const std::string& key, const std::string& name)
@@ -406,15 +452,10 @@ bool CSettingsStore::DeleteValue(const std::string& key, const std::string& name
     std::string file, section;
     if (!SplitKey(key, file, section))
         return false;
-    Section* s = Load(file)->Find(section);
-    if (!s)
-        return false;
-    size_t before = s->values.size();
-    std::erase_if(s->values, [&](const auto& v) { return SameName(v.first, name); });
-    if (s->values.size() == before)
-        return false;
-    ++m_nGeneration;
-    return Save(file);
+    return Change(file, [&](IniFile& ini) {
+        Section* s = ini.Find(section);
+        return s && std::erase_if(s->values, [&](const auto& v) { return SameName(v.first, name); }) > 0;
+    });
 }
 
 CSettingsStore::Value* CSettingsStore::FindValue(const std::string& key, const std::string& name)
@@ -488,18 +529,18 @@ bool CSettingsStore::SetValue(const std::string& key, const std::string& name, V
     std::string file, section;
     if (!SplitKey(key, file, section))
         return false;
-    IniFile* ini = Load(file);
-    Section* s = ini->Find(section);
-    if (!s) {
-        ini->sections.emplace_back(section, Section{});
-        s = &ini->sections.back().second;
-    }
-    if (Value* old = s->Find(name))
-        *old = std::move(v);
-    else
-        s->values.emplace_back(name, std::move(v));
-    ++m_nGeneration;
-    return Save(file);
+    return Change(file, [&](IniFile& ini) {
+        Section* s = ini.Find(section);
+        if (!s) {
+            ini.sections.emplace_back(section, Section{});
+            s = &ini.sections.back().second;
+        }
+        if (Value* old = s->Find(name))
+            *old = v;
+        else
+            s->values.emplace_back(name, v);
+        return true;
+    });
 }
 
 bool CSettingsStore::SetDword(const std::string& key, const std::string& name, uint32_t value)

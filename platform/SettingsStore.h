@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,7 +19,11 @@
 
 class CSettingsStore {
 public:
+    // The program's store.
     static CSettingsStore& Instance();
+    // A store of its own, with its own copy of what it reads: what another program running beside
+    // this one holds (tests make one to stand for it).
+    CSettingsStore() = default;
 
     // The directory that holds the settings files.
     static std::string Directory();
@@ -54,6 +59,11 @@ public:
     // directory call it).
     void Reload();
 
+    // Tests only: called when a change to a file that other programs write too (the table of
+    // ports) has been made here and is about to be written, so that a test can have another
+    // program save the file at that very moment.
+    void SetBeforeSharedWrite(std::function<void()> hook) { m_beforeSharedWrite = std::move(hook); }
+
 private:
     struct Value {
         enum Kind { Dword, Binary, String } kind = Dword;
@@ -86,16 +96,22 @@ private:
         DiskStamp stamp;
     };
 
-    CSettingsStore() = default;
     static bool SplitKey(const std::string& key, std::string& file, std::string& section);
     IniFile* Load(const std::string& file);
     // Adds the sections and values of the file at path (a value read again replaces the one read).
     static void ReadIniFile(const std::string& path, IniFile& ini);
     bool Save(const std::string& file);
+    // Makes a change (false: there is nothing to change) to the file and writes it. The running
+    // program's own file is changed as it was read. A file other programs write too is changed
+    // as it is on disk when it is written: under a lock on a file beside it, which every program
+    // takes for its change, it is read again, changed and written, so that a change another
+    // program saved meanwhile is kept.
+    bool Change(const std::string& file, const std::function<bool(IniFile&)>& change);
     Value* FindValue(const std::string& key, const std::string& name);
     bool SetValue(const std::string& key, const std::string& name, Value v);
 
     std::mutex m_mutex;
     std::map<std::string, IniFile> m_files; // by the program's name folded to lower case
     uint64_t m_nGeneration = 1;
+    std::function<void()> m_beforeSharedWrite;
 };

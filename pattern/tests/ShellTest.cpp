@@ -2,6 +2,7 @@
 #include "File.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "PictureWnd.h"
 #include "PopupMenu.h"
 #include "ShellTestSupport.h"
 #include "TextCodec.h"
@@ -50,12 +51,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace shelltest;
@@ -477,6 +482,50 @@ TEST_F(ShellTest, PipesAndFoldersNamedLikeAPatternAreRefusedAtOnce)
         EXPECT_EQ(box.m_requests[0].text, "无法打开文件：" + c.path + "\n" + c.cause);
         EXPECT_EQ(DocumentCount(), 1);
     }
+}
+
+// The sketch picture beside a pattern is read only when it is a regular file: 打开 of a pattern
+// with a pipe named like its picture does not wait for a writer, and the pattern opens without a
+// picture. A watcher stands in for the writer, so that a program that does wait on the pipe is
+// let go (it reads an empty pipe) and the test tells of it instead of hanging.
+TEST_F(ShellTest, APipeNamedLikeTheSketchPictureIsNotWaitedOn)
+{
+    Start();
+    const std::string pattern = SaveSample("coat.bpd");
+    Frame()->OnCommand(ID_FILE_CLOSE);
+    ProcessEvents();
+    ASSERT_EQ(DocumentCount(), 0);
+    const std::string pipe = Path("coat.bmp");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> opened{false}, waitedOn{false};
+    std::thread watcher([&] {
+        while (!opened) {
+            // A writer's end opens without waiting only while a reader waits at the other.
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                waitedOn = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    CMessageBoxCapture box;
+    {
+        CFileDialogCapture dialog({pattern});
+        Frame()->OnCommand(ID_FILE_OPEN);
+    }
+    ProcessEvents();
+    opened = true;
+    watcher.join();
+    EXPECT_FALSE(waitedOn);
+    EXPECT_TRUE(box.m_requests.empty());
+    ASSERT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(Doc()->GetPathName(), pattern);
+    CDesignView* view = Frame()->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->SketchPicture, nullptr);
+    EXPECT_EQ(view->SketchPicture->m_pPicture, nullptr);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST_F(ShellTest, WorkKeptByAutosaveComesBackWhateverTheCommandLineNames)

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +125,81 @@ TEST_F(SettingsStoreTest, ASharedFileSavedByAnotherProgramIsReadAgainAndNotWritt
     EXPECT_EQ(v, "/tmp/theirs.plt");
     EXPECT_TRUE(store.GetString(shared, "LPT2", v));
     EXPECT_EQ(v, "/dev/lp1");
+}
+
+// Two programs change the table they share at the same moment, each from its own copy of it: the
+// other one saves its change while this one is writing its own. Both changes are kept, also when
+// the change here is a deletion. Then two programs save runs of ports at once: every one is kept.
+TEST_F(SettingsStoreTest, TwoProgramsChangingTheSharedTableAtOnceKeepBothChanges)
+{
+    const std::string shared = "Software\\KEST Software\\Devices\\Ports";
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::function<bool()> mine;
+        std::function<bool(CSettingsStore&)> theirs;
+        Names kept;
+    } cases[] = {
+        {"two ports set",
+         [&] { return store.SetString(shared, "COM2", "/dev/ttyUSB1"); },
+         [&](CSettingsStore& other) { return other.SetString(shared, "COM1", "/dev/ttyUSB0"); },
+         {"LPT1", "COM1", "COM2"}},
+        {"a port deleted, another set",
+         [&] { return store.DeleteValue(shared, "LPT1"); },
+         [&](CSettingsStore& other) { return other.SetString(shared, "LPT2", "/tmp/lpt2.plt"); },
+         {"LPT2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteKey(shared);
+        ASSERT_TRUE(store.SetString(shared, "LPT1", "/dev/lp0"));
+        CSettingsStore other;
+        std::string v;
+        ASSERT_TRUE(other.GetString(shared, "LPT1", v));
+        bool saved = false;
+        store.SetBeforeSharedWrite([&] {
+            if (!saved)
+                saved = c.theirs(other);
+        });
+        EXPECT_TRUE(c.mine());
+        store.SetBeforeSharedWrite(nullptr);
+        EXPECT_TRUE(saved);
+        CSettingsStore next; // as the next program to start reads the table
+        EXPECT_EQ(next.GetValueNames(shared), c.kept);
+        EXPECT_EQ(store.GetValueNames(shared), c.kept);
+        EXPECT_EQ(other.GetValueNames(shared), c.kept);
+    }
+
+    store.DeleteKey(shared);
+    constexpr int kEach = 100;
+    const char* leads[] = {"A", "B"};
+    std::vector<pid_t> programs;
+    for (const char* lead : leads) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CSettingsStore program;
+            bool ok = true;
+            for (int i = 0; i < kEach; ++i)
+                ok = program.SetString(shared, lead + std::to_string(i), "/dev/null") && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        programs.push_back(pid);
+    }
+    for (const pid_t pid : programs) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    CSettingsStore next;
+    Names names = next.GetValueNames(shared);
+    std::sort(names.begin(), names.end());
+    Names expected;
+    for (const char* lead : leads)
+        for (int i = 0; i < kEach; ++i)
+            expected.push_back(lead + std::to_string(i));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(SettingsStoreTest, DamagedLinesAreSkipped)

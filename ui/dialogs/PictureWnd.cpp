@@ -1,15 +1,21 @@
 #include "PictureWnd.h"
 
+#include "File.h"
 #include "FileDialog.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,7 +45,18 @@ void CPictureWnd::LoadPictureFile(const std::string& path)
 {
     m_pPicture.reset();
     m_sizeHimetric = {};
-    auto image = std::make_unique<QImage>(QString::fromStdString(path));
+    auto image = std::make_unique<QImage>();
+    // Only a regular file is read: a pipe named like the picture would keep the program waiting
+    // for a writer, a device might never end. The format is told by the content.
+    try {
+        const int fd = OpenRegularFile(path, O_RDONLY);
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            QImageReader(&file).read(image.get());
+        else
+            ::close(fd);
+    } catch (const CFileException&) {
+    }
     if (!image->isNull()) {
         // Pixels at the picture's resolution in whole dots per inch (96 when it gives none) to
         // 0.01 mm.

@@ -21,7 +21,8 @@ public:
     ~CPictureWnd() override;
 
     // Loads the picture file (bmp, gif, jpg, png, ico) and repaints; a file that cannot be
-    // loaded leaves the window without a picture, and nothing is reported.
+    // loaded, or that is no regular file (a pipe or a device, which is not waited on), leaves the
+    // window without a picture, and nothing is reported.
     void LoadPictureFile(const std::string& path);
 
     // The frame the picture is painted into (client coordinates, right and bottom exclusive).

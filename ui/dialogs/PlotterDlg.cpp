@@ -3,7 +3,6 @@
 #include "Deliverable.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
-#include "PortDevices.h"
 #include "SettingsStore.h"
 
 #include <QCheckBox>
@@ -16,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +108,25 @@ void FillDeviceList(QComboBox* list, PortDeviceKind kind, const std::string& pat
     if (!shown.isEmpty() && list->findText(shown, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
         list->insertItem(0, shown);
     list->setEditText(shown);
+}
+
+// What is wrong with a port's device, in words for the user; empty when nothing is. A device is a
+// path under /dev/; a file a whole path outside it that is no folder (a path from the folder a
+// program happens to run in would lead each of the three programs elsewhere).
+std::string PortDeviceProblem(const std::string& port, const std::string& path, PortDeviceKind kind)
+{
+    const bool device = path.rfind("/dev/", 0) == 0;
+    std::error_code ec;
+    if (path.empty())
+        return "请为端口 " + port + " 选择设备或文件。";
+    const std::string lead = "端口 " + port + "：";
+    if (kind != PortDeviceKind::File && !device)
+        return lead + "串口设备和并口设备在 /dev/ 下，例如 /dev/ttyS0、/dev/ttyUSB0、/dev/lp0。";
+    if (kind == PortDeviceKind::File && (device || std::filesystem::is_directory(path, ec)))
+        return lead + "请给出绘图文件的路径（不是设备或文件夹）。";
+    if (kind == PortDeviceKind::File && path.front() != '/')
+        return lead + "请给出绘图文件的完整路径（以 / 开头），例如 /home/用户名/绘图/衣片.plt。";
+    return {};
 }
 
 } // namespace
@@ -239,22 +258,26 @@ bool CPlotterDlg::CheckValues()
     if (!ReadRangeField(m_pSegLengthEdit, v) || !ReadRangeField(m_pPaperWidthEdit, v) ||
         !ReadRangeField(m_pPaperLengthEdit, v))
         return false;
-    const std::string path = m_pDevice->currentText().trimmed().toStdString();
-    const PortDeviceKind kind = kConnectionKinds[std::max(0, m_pConnection->currentIndex())];
-    const bool device = path.rfind("/dev/", 0) == 0;
-    std::error_code ec;
-    std::string problem;
-    if (path.empty())
-        problem = "请为端口 " + DevicePort() + " 选择设备或文件。";
-    else if (kind != PortDeviceKind::File && !device)
-        problem = "串口设备和并口设备在 /dev/ 下，例如 /dev/ttyS0、/dev/ttyUSB0、/dev/lp0。";
-    else if (kind == PortDeviceKind::File && (device || std::filesystem::is_directory(path, ec)))
-        problem = "请给出绘图文件的路径（不是设备或文件夹）。";
-    if (problem.empty())
-        return true;
-    ShowMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
-    m_pDevice->setFocus();
-    return false;
+    // The port on screen, whether changed or not: it is where the plot goes.
+    std::string problem =
+        PortDeviceProblem(DevicePort(), m_pDevice->currentText().trimmed().toStdString(), ShownKind());
+    if (!problem.empty()) {
+        ShowMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
+        m_pDevice->setFocus();
+        return false;
+    }
+    // Every other port changed in this dialog is written as well, so it is held to the same.
+    for (const auto& [port, choice] : m_portDevices) {
+        if (port == m_strShownPort)
+            continue;
+        problem = PortDeviceProblem(port, choice.path, choice.kind);
+        if (!problem.empty()) {
+            ShowMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
+            m_pPort->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string CPlotterDlg::DevicePort() const
@@ -263,32 +286,44 @@ std::string CPlotterDlg::DevicePort() const
     return chosen == "COM1" || chosen == "COM2" || chosen == "LPT2" ? chosen : std::string("LPT1");
 }
 
+PortDeviceKind CPlotterDlg::ShownKind() const
+{
+    return kConnectionKinds[std::clamp(m_pConnection->currentIndex(), 0, 2)];
+}
+
 void CPlotterDlg::ShowPortDevice()
 {
     m_strShownPort = DevicePort();
     const auto edited = m_portDevices.find(m_strShownPort);
-    const std::string path = edited != m_portDevices.end() ? edited->second : PortDevicePath(m_strShownPort);
-    const PortDeviceKind kind = KindOfPortPath(path, m_strShownPort);
+    const std::string path = edited != m_portDevices.end() ? edited->second.path : PortDevicePath(m_strShownPort);
+    const PortDeviceKind kind =
+        edited != m_portDevices.end() ? edited->second.kind : KindOfPortPath(path, m_strShownPort);
     {
         const QSignalBlocker quiet(m_pConnection);
         m_pConnection->setCurrentIndex(ConnectionIndex(kind));
     }
     FillDeviceList(m_pDevice, kind, path);
     m_pBrowse->setEnabled(kind == PortDeviceKind::File);
+    m_strShownText = m_pDevice->currentText();
+    m_shownKind = kind;
 }
 
 void CPlotterDlg::TakeShownDevice()
 {
     if (m_strShownPort.empty())
         return;
-    const std::string path = m_pDevice->currentText().trimmed().toStdString();
-    if (m_portDevices.count(m_strShownPort) || path != PortDevicePath(m_strShownPort))
-        m_portDevices[m_strShownPort] = path;
+    // Compared as shown, not with the path read: a path the row cannot show as it is (bytes that
+    // are no UTF-8, blanks around it) is not the user's change.
+    const QString text = m_pDevice->currentText();
+    const auto edited = m_portDevices.find(m_strShownPort);
+    if (edited == m_portDevices.end() && text == m_strShownText && ShownKind() == m_shownKind)
+        return;
+    m_portDevices[m_strShownPort] = {text.trimmed().toStdString(), ShownKind()};
 }
 
 void CPlotterDlg::OnSelchangeConnection()
 {
-    const PortDeviceKind kind = kConnectionKinds[std::max(0, m_pConnection->currentIndex())];
+    const PortDeviceKind kind = ShownKind();
     std::string path = m_pDevice->currentText().trimmed().toStdString();
     if (!path.empty() && KindOfPortPath(path, DevicePort()) != kind) {
         const std::vector<std::string> devices = PortDeviceCandidates(kind);
@@ -333,8 +368,8 @@ void CPlotterDlg::OnOK()
     store.SetDword(key, "SegPrint", static_cast<uint32_t>(m_bSegPrint));
     store.SetDword(key, "SegLength", static_cast<uint32_t>(m_nSegLength));
     TakeShownDevice();
-    for (const auto& [port, path] : m_portDevices)
-        store.SetString(SharedPortSettingsKey(), port, path);
+    for (const auto& [port, choice] : m_portDevices)
+        store.SetString(SharedPortSettingsKey(), port, choice.path);
     accept();
 }
 

@@ -16,10 +16,14 @@
 // parallel device or a file, and lets the user choose another (the devices the machine has are
 // listed; a file is typed or chosen with 浏览…). OK keeps the ports whose device the user changed in
 // the table that all three programs read; a port left as it was is not written, so a path set up
-// by hand in a program's own settings goes on serving it.
+// by hand in a program's own settings goes on serving it, and a path the dialog cannot show as it
+// is (bytes that are no UTF-8, blanks around it) keeps its bytes.
 #pragma once
 
 #include "Dialog.h"
+#include "PortDevices.h"
+
+#include <QString>
 
 #include <map>
 #include <string>
@@ -55,9 +59,10 @@ public:
     bool OnInitDialog();
     void LoadValues() override;
     // The three edits each hold a whole number in 1 … 999999; otherwise the OK is refused with
-    // the range message and the edit gets the focus. The port's device must be named: a device
-    // under /dev/ for a serial or parallel device, a path outside /dev/ that is no folder for a
-    // file; otherwise the OK is refused saying so.
+    // the range message and the edit gets the focus. The shown port's device, and that of every
+    // other port the user changed, must be named: a device under /dev/ for a serial or parallel
+    // device, a whole path (from /) outside /dev/ that is no folder for a file; otherwise the OK
+    // is refused saying which port and why.
     bool CheckValues() override;
     void StoreValues() override;
     // Stores the settings in the profile, in this order: "Style", "Port", "Resolution",
@@ -97,14 +102,25 @@ public:
     std::string m_strPort;
     std::string m_strResolution;
 
-    // The device paths the user gave ports in this dialog, by port.
-    std::map<std::string, std::string> m_portDevices;
+    // The devices the user gave ports in this dialog, by port: the path and the kind of
+    // connection chosen for it.
+    struct PortChoice {
+        std::string path;
+        PortDeviceKind kind = PortDeviceKind::File;
+    };
+    std::map<std::string, PortChoice> m_portDevices;
 
 private:
     // Members into the controls.
     void ShowMembers();
-    // The shown port's device into the controls, and back into m_portDevices when changed.
+    // The shown port's device into the controls, and back into m_portDevices when the user changed
+    // what was shown.
     void ShowPortDevice();
     void TakeShownDevice();
+    // The connection chosen in its list.
+    PortDeviceKind ShownKind() const;
     std::string m_strShownPort;
+    // What the device row showed when the port was put on screen.
+    QString m_strShownText;
+    PortDeviceKind m_shownKind = PortDeviceKind::File;
 };

@@ -6,6 +6,7 @@
 #include "Dialog.h"
 #include "MessageBox.h"
 #include "PlotterDlg.h"
+#include "PortDevices.h"
 #include "PrintPresetDlg.h"
 #include "PrintRangeDlg.h"
 #include "SettingsStore.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,6 +179,107 @@ TEST_F(PlotterDlgTest, OkWritesTheSevenValuesInOrderAndRefusesOutOfRange)
     EXPECT_EQ(v, 250u);
     EXPECT_EQ(dlg.m_nPaperLength, 1000);
     EXPECT_EQ(dlg.m_bSegPrint, 1);
+}
+
+// Where the ports lead is written only as the user chose it. A port only looked at keeps its path
+// byte for byte, also one the row cannot show as it is (bytes that are no UTF-8, blanks around
+// it); every port changed is held to what the shown one is: emptied, a path from no folder in
+// particular, or a device outside /dev/ is refused, naming the port, whether the user is still on
+// it or went on to another.
+TEST_F(PlotterDlgTest, OnlyThePortsTheUserChangedAreWrittenEachCheckedAsTheShownOne)
+{
+    namespace fs = std::filesystem;
+    const std::string dir = (fs::path(SUITE_TEST_OUTPUT_DIR) / "plotter-ports").string();
+    fs::create_directories(dir);
+    CSettingsStore& store = CSettingsStore::Instance();
+    const std::string table = SharedPortSettingsKey();
+    auto choose = [](QComboBox* list, const char* text) {
+        list->setCurrentIndex(list->findText(QString::fromUtf8(text)));
+    };
+
+    // Looked at, then OK: the table is as it was.
+    const std::string odd = dir + "/\xB4\xF2\xB0\xE5.plt"; // GB bytes
+    const std::string blanks = "  " + dir + "/lpt2.plt ";
+    store.DeleteKey(table);
+    store.SetString(table, "LPT1", odd);
+    store.SetString(table, "LPT2", blanks);
+    {
+        CMessageBoxCapture capture;
+        CPlotterDlg dlg;
+        EXPECT_EQ(Play(dlg,
+                       [&](CDialog&) {
+                           for (const char* port : {"LPT1", "LPT2", "COM1", "LPT1", "COM2", "LPT2"})
+                               choose(dlg.m_pPort, port);
+                           return IDOK;
+                       }),
+                  IDOK);
+        EXPECT_TRUE(capture.m_requests.empty());
+    }
+    store.Reload();
+    std::string kept;
+    EXPECT_EQ(store.GetValueNames(table), (std::vector<std::string>{"LPT1", "LPT2"}));
+    EXPECT_TRUE(store.GetString(table, "LPT1", kept));
+    EXPECT_EQ(kept, odd);
+    EXPECT_TRUE(store.GetString(table, "LPT2", kept));
+    EXPECT_EQ(kept, blanks);
+
+    // A port changed and refused, then put right: only it is written.
+    const struct {
+        const char* name;
+        const char* port;
+        const char* connection; // empty: as shown
+        std::string typed;
+        bool leave; // goes on to LPT1 before OK
+        std::string told;
+    } cases[] = {
+        {"emptied and left", "LPT2", "", "", true, "请为端口 LPT2 选择设备或文件。"},
+        {"a relative file, left", "COM1", "文件", "plots/coat.plt", true,
+         "端口 COM1：请给出绘图文件的完整路径（以 / 开头），例如 /home/用户名/绘图/衣片.plt。"},
+        {"a relative file, on screen", "COM2", "文件", "coat.plt", false,
+         "端口 COM2：请给出绘图文件的完整路径（以 / 开头），例如 /home/用户名/绘图/衣片.plt。"},
+        {"a serial device outside /dev/, left", "COM1", "串口设备", dir + "/ttyS0", true,
+         "端口 COM1：串口设备和并口设备在 /dev/ 下，例如 /dev/ttyS0、/dev/ttyUSB0、/dev/lp0。"},
+        {"a folder, left", "LPT2", "文件", dir, true, "端口 LPT2：请给出绘图文件的路径（不是设备或文件夹）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteKey(table);
+        store.DeleteKey(PortSettingsKey());
+        store.SetString(PortSettingsKey(), "LPT1", dir + "/lpt1.plt"); // set up by hand
+        const std::string right = dir + "/" + c.port + ".plt";
+        CMessageBoxCapture capture;
+        CPlotterDlg dlg;
+        int asked = 0;
+        EXPECT_EQ(Play(dlg,
+                       [&](CDialog&) {
+                           if (++asked == 1) {
+                               choose(dlg.m_pPort, c.port);
+                               if (*c.connection)
+                                   choose(dlg.m_pConnection, c.connection);
+                               dlg.m_pDevice->setEditText(QString::fromStdString(c.typed));
+                               if (c.leave)
+                                   choose(dlg.m_pPort, "LPT1");
+                               return IDOK;
+                           }
+                           if (asked > 2)
+                               return IDCANCEL;
+                           choose(dlg.m_pPort, c.port);
+                           choose(dlg.m_pConnection, "文件");
+                           dlg.m_pDevice->setEditText(QString::fromStdString(right));
+                           return IDOK;
+                       }),
+                  IDOK);
+        EXPECT_EQ(asked, 2);
+        ASSERT_EQ(capture.m_requests.size(), 1u);
+        EXPECT_EQ(capture.m_requests[0].text, c.told);
+        store.Reload();
+        EXPECT_EQ(store.GetValueNames(table), std::vector<std::string>{c.port});
+        EXPECT_TRUE(store.GetString(table, c.port, kept));
+        EXPECT_EQ(kept, right);
+    }
+    store.DeleteKey(table);
+    store.DeleteKey(PortSettingsKey());
+    fs::remove_all(dir);
 }
 
 TEST(PrintPresetDlgTest, OpensWithTheScaleListAndTheFormOfItsMode)
