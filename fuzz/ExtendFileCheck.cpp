@@ -42,8 +42,11 @@ std::string CheckExtendFile(const uint8_t* data, size_t size)
                     PieceSizeName(space->pieces[i].get()) != space->sizes[i % S].Name())
                     throw std::logic_error("a read workspace is not group-major");
             }
-        // What the library writes of it, it reads again.
+        // What the library writes of it, it reads again; writing leaves the workspace as it was,
+        // so a second write gives the same bytes.
         const std::vector<uint8_t> written = MakeExtendFileBytes(kExtendHeadText, space.get());
+        if (MakeExtendFileBytes(kExtendHeadText, space.get()) != written)
+            throw std::logic_error("a workspace written twice gives two files");
         std::unique_ptr<GradingSpace> again = ReadExtendBytes(written, &fault);
         if (!again)
             throw std::logic_error("a written workspace is refused");

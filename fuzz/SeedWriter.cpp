@@ -835,8 +835,8 @@ void WriteStrokeFontSeeds()
     WriteSeed("stroke_font", "cut-short", cut);
 }
 
-// The point grading rule files: a library of two rules, an empty one and one whose first count
-// claims every byte after it; point rules of three sizes with formulas, of none, with a formula
+// The point grading rule files: a library of two rules, an empty one, one whose first count
+// claims every byte after it and one of 256 empty formulas without its name list; point rules of three sizes with formulas, of none, with a formula
 // filling its field and with an infinite amount; piece rules of one piece with two rule points
 // (one in angle mode), of no piece, and with a pair or an angle that is no number.
 void WriteGradeRuleSeeds()
@@ -849,6 +849,10 @@ void WriteGradeRuleSeeds()
     const uint16_t claimed = static_cast<uint16_t>(claiming.size() - 2);
     std::memcpy(claiming.data(), &claimed, 2);
     WriteSeed("formula_library", "count-claims-every-byte", claiming);
+    // Formulas whole (empty ones, one byte each) and the name list missing after them.
+    std::vector<uint8_t> noNames = {0xFF, 0xFF, 0x00, 0x01, 0x00, 0x00};
+    noNames.resize(noNames.size() + 0x100, 0);
+    WriteSeed("formula_library", "no-name-list", noNames);
     WriteSeed("point_rule", "three-sizes", EncodePointRule({{{-5, 2.5f}, {0, 0}, {5, -2.5f}}, "P3/4", ""}));
     WriteSeed("point_rule", "no-sizes", EncodePointRule({}));
     WriteSeed("point_rule", "long-formula", EncodePointRule({{{1, 1}}, std::string(99, '9'), "P3"}));

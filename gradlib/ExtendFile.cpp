@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <set>
 #include <utility>
 
 namespace {
@@ -24,31 +23,14 @@ void RunPiecePasses(CDrawCutPiece& piece)
     piece.NumberParts();
 }
 
-// The form a piece is written in: pleats open, unfolded when it came unfolded.
-void OpenForWriting(CDrawCutPiece& piece)
+// The form a piece is written in: its size's colour, pleats open, unfolded when it came unfolded.
+void OpenForWriting(CDrawCutPiece& piece, GradingSpace* space)
 {
+    ApplySizeColour(&piece, space);
     piece.OpenPleat(nullptr);
     if (piece.m_nIndex == -1)
         piece.SetUnfolded(1);
     RunPiecePasses(piece);
-}
-
-// Back to the workspace form after the record is written.
-void CloseAfterWriting(CDrawCutPiece& piece)
-{
-    if (piece.m_nIndex == -1) {
-        piece.SetUnfolded(0);
-        piece.ClosePleat(nullptr);
-        RunPiecePasses(piece);
-        return;
-    }
-    if (piece.ClosePleat(nullptr)) {
-        piece.RebuildSeamAllowance();
-        piece.RebuildSeamCorners(false);
-        piece.RefitMarks(true);
-    }
-    piece.SortInnerEntities();
-    piece.NumberParts();
 }
 
 std::string Upper(std::string text)
@@ -121,36 +103,26 @@ const char* ExtendHeadText(const std::string& path)
 std::vector<uint8_t> MakeExtendFileBytes(const char* headText, GradingSpace* space)
 {
     space = ResolveSpace(space);
+    // The file is written from copies in the written form: opening a pleat and closing it again
+    // need not give back the very piece, and the workspace's pieces are the caller's.
+    std::vector<std::unique_ptr<CDrawCutPiece>> copies;
     std::vector<CDrawCutPiece*> pieces;
     for (const auto& p : space->pieces)
-        if (p)
-            pieces.push_back(p.get());
+        if (p) {
+            copies.push_back(std::make_unique<CDrawCutPiece>(*p));
+            pieces.push_back(copies.back().get());
+        }
 
-    // Pieces opened by the first pass and not yet closed by the second: closed whatever happens.
-    std::set<CDrawCutPiece*> open;
     PieceFileWriting how;
     how.headText = headText;
     how.renumberPoints = false;
-    how.beforeRecord = [space](CDrawCutPiece& piece) { ApplySizeColour(&piece, space); };
-    how.afterRecord = [&open](CDrawCutPiece& piece) {
-        open.erase(&piece);
-        CloseAfterWriting(piece);
-    };
-    const PieceThumbnailMaker thumbnail = [&open](CDrawCutPiece& piece) {
-        open.insert(&piece);
-        OpenForWriting(piece);
+    const PieceThumbnailMaker thumbnail = [space](CDrawCutPiece& piece) {
+        OpenForWriting(piece, space);
         return MakePieceThumbnail(piece);
     };
     const PieceFileGradingRef grading{&space->groups, &space->points, &space->sizes};
     CMemFile file;
-    try {
-        WritePieceFile(file, pieces, &grading, thumbnail, how);
-    } catch (...) {
-        for (CDrawCutPiece* p : pieces)
-            if (open.count(p))
-                CloseAfterWriting(*p);
-        throw;
-    }
+    WritePieceFile(file, pieces, &grading, thumbnail, how);
     return file.Detach();
 }
 

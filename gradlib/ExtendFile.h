@@ -4,8 +4,9 @@
 //
 // The header text follows the file name: "EF1.0" for a name ending in "ext", "PF1.0" for "pie" and
 // "tmp" (any case); the grading mark "EXT" is always written. The pieces are written unfolded and
-// with their pleats open, in their sizes' colours; the workspace keeps its folded pieces with
-// closed pleats.
+// with their pleats open, in their sizes' colours, thumbnails and records alike; they are written
+// from copies, so the workspace keeps its pieces exactly as they were (folded, pleats closed,
+// their own colours) and writes the same bytes each time.
 #pragma once
 
 #include "GradingSpace.h"
@@ -18,8 +19,8 @@
 // The header text for a file name, null for a name of any other ending.
 const char* ExtendHeadText(const std::string& path);
 
-// The file's bytes with the header text given. The workspace is back in its form when it answers,
-// also when it throws.
+// The file's bytes with the header text given. The workspace is left as it was, also when it
+// throws.
 std::vector<uint8_t> MakeExtendFileBytes(const char* headText, GradingSpace* space);
 
 // Writes the workspace to path, replacing a file there only once the new one is complete. False:

@@ -73,7 +73,8 @@ GRADLIB_EXPORT uint32_t AddCloth(uint32_t handle, void* piece);
 GRADLIB_EXPORT uint32_t ExtendCloth(uint32_t handle, const char* name, const char* material, const float* basePoint,
                                     const float* gradedPoint, const char* sizeName);
 
-/* Writes the workspace to a piece file. An empty (or null) path asks for one with the piece file
+/* Writes the workspace to a piece file, leaving the workspace and its pieces as they were (so
+ * saving twice writes the same bytes). An empty (or null) path asks for one with the piece file
  * dialog; a cancelled dialog answers 1 and writes nothing. The name's ending chooses the header:
  * ".EXT" (any case) the graded exchange file, ".PIE" and ".TMP" the piece file; any other ending
  * is told "非法文件名" and answers 0. 1 when written; 0 for an unknown handle or a file error

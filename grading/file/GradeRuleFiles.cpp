@@ -36,6 +36,26 @@ bool RuleHeaderIs(const uint8_t* data, size_t size, const char* text)
     return std::string(reinterpret_cast<const char*>(data), len) == text;
 }
 
+// The count that opens a counted array at pos, in the formula list form (uint16; 0xFFFF is
+// followed by the count as uint32), and the bytes left after it; false when the bytes end first.
+bool PeekArrayCount(const uint8_t* data, size_t size, size_t pos, uint64_t& count, size_t& left)
+{
+    if (pos > size || size - pos < 2)
+        return false;
+    count = static_cast<uint64_t>(data[pos]) | (static_cast<uint64_t>(data[pos + 1]) << 8);
+    pos += 2;
+    if (count == 0xFFFF) {
+        if (size - pos < 4)
+            return false;
+        count = 0;
+        for (size_t i = 0; i < 4; ++i)
+            count |= static_cast<uint64_t>(data[pos + i]) << (8 * i);
+        pos += 4;
+    }
+    left = size - pos;
+    return true;
+}
+
 double RuleRadians(float degrees)
 {
     return static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
@@ -58,14 +78,31 @@ bool DecodeFormulaLibrary(const uint8_t* data, size_t size, GradeFormulaLibrary&
 {
     library = GradeFormulaLibrary{};
     GradeFormulaLibrary read;
+    std::vector<std::string>* const arrays[] = {&read.formulas, &read.names, &read.axes};
+    constexpr uint64_t kArrays = 3;
     size_t pos = 0;
-    if (!CFormulaListFile::ReadStrings(data, size, &pos, read.formulas, error) ||
-        !CFormulaListFile::ReadStrings(data, size, &pos, read.names, error) ||
-        !CFormulaListFile::ReadStrings(data, size, &pos, read.axes, error))
-        return false;
-    if (read.names.size() != read.formulas.size() || read.axes.size() != read.formulas.size()) {
-        error = "规则库的公式、名称和方向数目不一致";
-        return false;
+    uint64_t rules = 0;
+    for (uint64_t a = 0; a < kArrays; ++a) {
+        // Every rule takes at least its one length byte in each array still to come, and each
+        // later array its two count bytes: a count the bytes cannot back is refused before any
+        // list grows for it. A count cut short is the array reader's to tell.
+        uint64_t count = 0;
+        size_t left = 0;
+        if (PeekArrayCount(data, size, pos, count, left)) {
+            if (a == 0)
+                rules = count;
+            else if (count != rules) {
+                error = "规则库的公式、名称和方向数目不一致";
+                return false;
+            }
+            const uint64_t arraysLeft = kArrays - a; // the count is at most 2^32 - 1: no overflow
+            if (count * arraysLeft + 2 * (arraysLeft - 1) > left) {
+                error = "规则数目超出文件长度";
+                return false;
+            }
+        }
+        if (!CFormulaListFile::ReadStrings(data, size, &pos, *arrays[a], error))
+            return false;
     }
     if (pos != size) {
         error = "规则库后面还有多余的数据";

@@ -171,28 +171,33 @@ TEST_F(ExtendFileTest, TheHeaderFollowsTheNameAndAnEmptyWorkspaceHasASectionOf96
     EXPECT_FALSE(std::filesystem::exists(Path("x.txt")));
 }
 
-// One piece in S, M, L: three thumbnail blocks of 60 × 60 in 32 bits, the records in the sizes'
-// colours, a group record of 64 bytes (size field 1092), the grading points, three 60-byte sizes.
+// One piece in S, M, L: three thumbnail blocks of 60 × 60 in 32 bits, the information blocks and
+// the records in the sizes' colours, a group record of 64 bytes (size field 1092), the grading
+// points, three 60-byte sizes. The workspace keeps its own colours.
 TEST_F(ExtendFileTest, OnePieceInThreeSizesIsWrittenByteForByte)
 {
     Add("前片");
     ASSERT_EQ(m_space.pieces.size(), 3u);
-    m_space.pieces[0]->m_crColor = 0; // the write gives it its size's colour
-    // The thumbnail blocks carry the information blocks as they were before the write coloured
-    // the pieces.
+    m_space.pieces[0]->m_crColor = 0;
+    m_space.pieces[1]->m_info.SetColour(0x010203);
+    std::vector<CDrawCutPiece> written;
+    written.reserve(m_space.pieces.size());
+    for (const auto& p : m_space.pieces) {
+        written.emplace_back(*p);
+        ApplySizeColour(&written.back(), &m_space);
+    }
     Bytes want;
     want.Raw(Header("EF1.0").data(), 20).I32(3);
-    for (const auto& p : m_space.pieces) {
-        const PackedDib dib = MakePieceThumbnail(*p);
+    for (CDrawCutPiece& p : written) {
+        const PackedDib dib = MakePieceThumbnail(p);
         ASSERT_EQ(dib.size(), 14440u);
-        want.I32(14440).Raw(dib.data(), dib.size()).Raw(p->m_info.bytes.data(), 236);
+        want.I32(14440).Raw(dib.data(), dib.size()).Raw(p.m_info.bytes.data(), 236);
     }
     const std::vector<uint8_t> file = MakeExtendFileBytes(kExtendHeadText, &m_space);
-    for (size_t k = 0; k < 3; ++k) {
-        CDrawCutPiece copy(*m_space.pieces[k]);
-        EXPECT_EQ(copy.m_crColor, SizeColour(static_cast<int>(k)));
-        EXPECT_EQ(copy.m_info.GetColour(), SizeColour(static_cast<int>(k)));
-        const auto record = Record(copy);
+    EXPECT_EQ(m_space.pieces[0]->m_crColor, 0u);
+    EXPECT_EQ(m_space.pieces[1]->m_info.GetColour(), 0x010203u);
+    for (CDrawCutPiece& p : written) {
+        const auto record = Record(p);
         want.Raw(record.data(), record.size());
     }
     Bytes section;
@@ -247,32 +252,34 @@ TEST_F(ExtendFileTest, AGroupWithTwoEntriesIsFollowedByItsTwoLines)
     EXPECT_EQ(static_cast<size_t>(length), file.size() - (groupStart - want.size() - 28));
 }
 
-// A piece written unfolded, or with its pleat open, in its size's colour: the thumbnail and the
-// records show it so; the workspace keeps it folded, or closed, also when a write fails.
+// A piece written unfolded, or with its pleat open, in its size's colour: the thumbnail, its
+// information block and the records show it so. The workspace's pieces stay exactly as they were,
+// colours included, at the first write as at any other and also when a write fails, so that the
+// workspace writes the same bytes each time; this holds too for a pleat laid to its line's other
+// side, which does not come back to the very same piece when opened and closed again.
 TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWas)
 {
     const struct {
         const char* what;
         bool pleat; // else a symmetric piece made unfolded
+        int pleatSide;
         int writtenIndex;
         int writtenElements;
         float writtenWidth;
     } cases[] = {
-        {"unfolded", false, -1, 6, 200.0f},
-        {"a knife pleat of 20 mm", true, 0, 4, 120.0f},
+        {"unfolded", false, 0, -1, 6, 200.0f},
+        {"a knife pleat of 20 mm", true, 0, 0, 4, 120.0f},
+        {"a knife pleat of 20 mm laid to the other side", true, PLEAT_FOLD_SIDE, 0, 4, 120.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GradingSpace space;
         ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
-        auto piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
+        std::unique_ptr<CDrawPiece> piece;
         if (c.pleat) {
-            auto* fold = new CDrawLine(50, 90, 50, -10);
-            piece->AddInnerEntity(fold, PER_INNER);
-            piece->MarkMembers();
-            ASSERT_NE(piece->MakePleats(fold, 20.0f, 20.0f, PLEAT_KNIFE | (1 << PLEAT_COUNT_SHIFT), nullptr, false),
-                      nullptr);
+            piece = KnifePleatPiece(c.pleatSide);
         } else {
+            piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
             piece->GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
             piece->m_dwFlags = 0x2;
         }
@@ -282,13 +289,12 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
         }
         ASSERT_TRUE(AddCutPiece(cut, &space));
         ASSERT_EQ(space.pieces.size(), 3u);
-        // The copies made for the other sizes get their seams rebuilt by the first write, and
-        // every piece its size's colour: from then on a write leaves them as they are.
-        MakeExtendFileBytes(kPieceHeadText, &space);
+        // The pieces' colours are not their sizes'.
         std::vector<std::vector<uint8_t>> before;
         for (const auto& p : space.pieces) {
             EXPECT_EQ(p->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
             EXPECT_FLOAT_EQ(OutlineWidth(*p), 100.0f);
+            EXPECT_NE(p->m_crColor, SizeColour(1));
             before.push_back(Record(*p));
         }
         // Grading-point numbers other than a renumbering would give, as a file may bring them:
@@ -310,6 +316,7 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
             EXPECT_EQ(FirstDifference(pointBytes(space.points), points), -1);
         };
         CDrawCutPiece opened(*space.pieces[0]);
+        ApplySizeColour(&opened, &space);
         if (c.pleat) {
             ASSERT_NE(opened.OpenPleat(nullptr), nullptr);
         } else {
@@ -327,6 +334,19 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
         const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &space);
         EXPECT_EQ(Slice(file, 28, thumbnail.size()), thumbnail);
         unchanged();
+        EXPECT_EQ(FirstDifference(MakeExtendFileBytes(kPieceHeadText, &space), file), -1);
+        // The information blocks of the thumbnails carry the colours the records do.
+        size_t at = 24;
+        for (int k = 0; k < 3; ++k) {
+            int32_t length = 0;
+            ASSERT_LE(at + 4, file.size());
+            std::memcpy(&length, file.data() + at, 4);
+            CutPieceInfo info;
+            ASSERT_LE(at + 4 + static_cast<size_t>(length) + 236, file.size());
+            std::memcpy(info.bytes.data(), file.data() + at + 4 + length, 236);
+            EXPECT_EQ(info.GetColour(), SizeColour(k)) << k;
+            at += 4 + static_cast<size_t>(length) + 236;
+        }
         const size_t pointsAt = file.size() - (4 + 3 * 60) - points.size();
         EXPECT_EQ(Slice(file, pointsAt, points.size()), points);
         PieceFileContent content;
@@ -339,11 +359,12 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
             EXPECT_EQ(content.pieces[k]->m_nIndex, c.writtenIndex);
             EXPECT_EQ(content.pieces[k]->m_info.GetColour(), SizeColour(static_cast<int>(k)));
         }
-        // Read by the library: in the workspace's form again.
+        // Read by the library: in the workspace's form again (the pleat closed again to within
+        // a float's rounding).
         std::unique_ptr<GradingSpace> read = ReadExtendBytes(file);
         ASSERT_NE(read, nullptr);
         for (const auto& p : read->pieces)
-            EXPECT_FLOAT_EQ(OutlineWidth(*p), 100.0f);
+            EXPECT_NEAR(OutlineWidth(*p), 100.0f, 1e-3f);
 
         // Where the file should go stands a folder with a file in it: told, false, the folder as
         // it was and the workspace in its form.

@@ -6,6 +6,8 @@
 #include "Deliverable.h"
 #include "GradingSpace.h"
 #include "TextCodec.h"
+#include "lines/DrawLine.h"
+#include "pieces/DrawPleat.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,20 @@ inline std::unique_ptr<CDrawCutPiece> RectangleCut(const std::string& name, cons
                                                    const std::string& size)
 {
     return CutOf(cut_test::PathPiece(cut_test::RectanglePath(0, 0, 100, 80)), name, material, size);
+}
+
+// The rectangle (0,0)-(100,80) of four edges with a knife pleat of 20 made on the line x = 50
+// (closed: 100 wide, open: 120), laid towards the one side of the line or, with sideFlag
+// PLEAT_FOLD_SIDE, the other.
+inline std::unique_ptr<CDrawPiece> KnifePleatPiece(int sideFlag = 0)
+{
+    auto piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
+    auto* fold = new CDrawLine(50, 90, 50, -10);
+    piece->AddInnerEntity(fold, PER_INNER);
+    piece->MarkMembers();
+    EXPECT_NE(piece->MakePleats(fold, 20.0f, 20.0f, PLEAT_KNIFE | sideFlag | (1 << PLEAT_COUNT_SHIFT), nullptr, false),
+              nullptr);
+    return piece;
 }
 
 inline bool Same(FloatPoint a, FloatPoint b)

@@ -801,8 +801,8 @@ static int SameFiles(const char* first, const char* second)
     return same;
 }
 
-/* A piece with a pleat, a symmetric half and a piece with a seam step, saved as a piece file and
- * read back (see HarnessFixturesTest.cpp, which makes the records): each piece comes back as the
+/* A piece with a pleat, a symmetric half and a piece with a seam step, saved as a piece file twice
+ * (the same bytes both times) and read back (see HarnessFixturesTest.cpp, which makes the records): each piece comes back as the
  * library's own run left it (<name>-M.back), in the colour that the file gives its size M where
  * the record was made with 0x204060; what was read writes the same file again. */
 static void RoundTrip(void)
@@ -820,9 +820,8 @@ static void RoundTrip(void)
         free(rec.bytes);
     }
     CHECK(SaveExtendFile(h, OutPath("round-1.pie")) == 1);
-    /* The first save gives every piece its size's colour: the second is what the workspace writes
-     * from then on. */
     CHECK(SaveExtendFile(h, OutPath("round-2.pie")) == 1);
+    CHECK(SameFiles("round-1.pie", "round-2.pie"));
     uint32_t r = LoadExtendFile(OutPath("round-1.pie"));
     CHECK(r != 0);
 
@@ -863,7 +862,7 @@ static void RoundTrip(void)
     /* What was read writes the workspace's file again, byte for byte; written and read once more,
      * the bytes stay. */
     CHECK(SaveExtendFile(r, OutPath("round-3.pie")) == 1);
-    CHECK(SameFiles("round-2.pie", "round-3.pie"));
+    CHECK(SameFiles("round-1.pie", "round-3.pie"));
     uint32_t r2 = LoadExtendFile(OutPath("round-3.pie"));
     CHECK(r2 != 0);
     CHECK(SaveExtendFile(r2, OutPath("round-4.pie")) == 1);
@@ -872,6 +871,36 @@ static void RoundTrip(void)
     CHECK(FreeSpaceForExtend(r2) == 1);
     CHECK(FreeSpaceForExtend(r) == 1);
     CHECK(FreeSpaceForExtend(h) == 1);
+}
+
+/* Saving leaves the workspace as it was, and saved twice it writes the same bytes: for a pleat
+ * laid to its line's other side (see HarnessFixturesTest.cpp), which opening and closing again
+ * does not give back exactly, in pieces whose colours are not those the library gives the sizes. */
+static void SavedTwice(void)
+{
+    static const char* const sizes[] = {"S", "M", "L"};
+    Bytes rec = Record("sidepleat-M.rec");
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&rec);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    unsigned char* before[3];
+    for (int k = 0; k < 3; ++k)
+        before[k] = GetExtendedCloth(h, "sidepleat", "cloth", sizes[k]);
+    CHECK(SaveExtendFile(h, OutPath("twice-1.pie")) == 1);
+    CHECK(SaveExtendFile(h, OutPath("twice-2.pie")) == 1);
+    CHECK(SameFiles("twice-1.pie", "twice-2.pie"));
+    for (int k = 0; k < 3; ++k) {
+        unsigned char* after = GetExtendedCloth(h, "sidepleat", "cloth", sizes[k]);
+        if (!SameBlocks(before[k], after)) {
+            fprintf(stderr, "size %s changed in the workspace by the saves\n", sizes[k]);
+            ++g_failures;
+        }
+        free(after);
+        free(before[k]);
+    }
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(rec.bytes);
 }
 
 int main(int argc, char** argv)
@@ -889,6 +918,8 @@ int main(int argc, char** argv)
         char name[32];
         snprintf(name, sizeof name, "round-%d.pie", i);
         remove(OutPath(name));
+        snprintf(name, sizeof name, "twice-%d.pie", i);
+        remove(OutPath(name));
     }
     Handles();
     SizeTableAndBlocks();
@@ -900,6 +931,7 @@ int main(int argc, char** argv)
     ClosedPocket();
     Files();
     RoundTrip();
+    SavedTwice();
     PointsThatAreNoNumber();
     PointsPastAnyFloat();
     GroupsOutOfOrder();

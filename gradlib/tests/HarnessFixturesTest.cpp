@@ -210,12 +210,13 @@ TEST(HarnessFixturesTest, TheRoundTripRecordsAreTheLibrarysOwn)
         ASSERT_TRUE(AddCutPiece(piece, &space));
         names.push_back(name);
     }
-    // The first write gives every piece its size's colour; from then on the workspace writes the
-    // same bytes each time.
-    MakeExtendFileBytes(kPieceHeadText, &space);
+    // The workspace's pieces as the file gives them back: in their size's colour.
     std::vector<std::vector<uint8_t>> held;
-    for (const std::string& name : names)
-        held.push_back(RecordOf(*FindPieceOfSize(name, "cloth", "M", &space)));
+    for (const std::string& name : names) {
+        CDrawCutPiece coloured(*FindPieceOfSize(name, "cloth", "M", &space));
+        ApplySizeColour(&coloured, &space);
+        held.push_back(RecordOf(coloured));
+    }
     const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &space);
 
     PieceFileContent content;
@@ -245,6 +246,15 @@ TEST(HarnessFixturesTest, TheRoundTripRecordsAreTheLibrarysOwn)
         EXPECT_TRUE(record == held[k]);
     }
     EXPECT_TRUE(MakeExtendFileBytes(kPieceHeadText, read.get()) == file);
+}
+
+// sidepleat-M.rec: the rectangle (0,0)-(100,80) "sidepleat"/"cloth" of size M with a knife pleat
+// of 20 on the line x = 50, laid to the line's other side.
+TEST(HarnessFixturesTest, TheSidePleatRecordIsAKnifePleatLaidToTheOtherSide)
+{
+    DeliverableGuard library(Deliverable::Gradlib);
+    auto cut = CutOf(KnifePleatPiece(PLEAT_FOLD_SIDE), "sidepleat", "cloth", "M");
+    CheckFile("sidepleat-M.rec", RecordOf(*cut));
 }
 
 // five-M.rec: the five-point piece, named and made of texts of 18 bytes in GB2312 (nine

@@ -77,34 +77,51 @@ protected:
     }
 };
 
-// A library of 4 MB that claims 4,000,000 formulas and breaks off at its first (a length form the
-// writer never makes): told at opening, the list empty; nothing asked for more than 16 MB at once
-// (the count's word alone would have asked for 4,000,000 strings).
+// Damaged libraries whose counts claim more than their bytes can back: each told at opening, the
+// list empty, and no single request on the way asks for more than four times the file's size.
 TEST_F(FormulaLibraryAllocTest, ADamagedCountAsksForNoMoreThanTheFileHolds)
 {
-    constexpr uint32_t kClaimed = 4000000;
-    Bytes library = {0xFF, 0xFF};
-    for (int i = 0; i < 4; ++i)
-        library.push_back(static_cast<uint8_t>((kClaimed >> (8 * i)) & 0xFF));
-    library.insert(library.end(), {0xFF, 0xFE, 0xFF});
-    library.resize(library.size() + kClaimed, 0x20);
-    shelltest::WriteBytes(LibraryPath(), library);
-
+    // The count of the first array for n formulas (0xFFFF, then n as uint32).
+    const auto counted = [](uint32_t n) {
+        Bytes bytes = {0xFF, 0xFF};
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>((n >> (8 * i)) & 0xFF));
+        return bytes;
+    };
+    // 4,000,000 formulas claimed, broken off at the first by a length form the writer never makes
+    // (the count's word alone would ask for 4,000,000 strings).
+    Bytes broken = counted(4000000);
+    broken.insert(broken.end(), {0xFF, 0xFE, 0xFF});
+    broken.resize(broken.size() + 4000000, 0x20);
+    // Nine million empty formulas, whole, and no name list after them: reading the formulas before
+    // finding the names missing would ask for 32 bytes per byte of the file.
+    Bytes noNames = counted(9000000);
+    noNames.resize(noNames.size() + 9000000, 0);
+    const struct {
+        const char* what;
+        const Bytes& bytes;
+    } cases[] = {{"a length form never written", broken}, {"the name list missing", noNames}};
     OpenGroups({{"front"}});
     ClickBar(0);
-    CMessageBoxCapture box;
-    g_limit = 16u << 20;
-    g_refused = 0;
-    g_armed = true;
-    Frame()->OnCommand(ID_GRADE_POINT);
-    g_armed = false;
-    shelltest::ProcessEvents();
-    EXPECT_EQ(g_refused.load(), 0u) << "a request of " << g_refused.load() << " bytes";
-    auto* dlg = dynamic_cast<CPointGradeDlg*>(g_pPointGradeDlg);
-    ASSERT_NE(dlg, nullptr);
-    ASSERT_EQ(box.m_requests.size(), 1u);
-    EXPECT_NE(box.m_requests[0].text.find(LibraryPath()), std::string::npos);
-    EXPECT_EQ(dlg->m_pRules->topLevelItemCount(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shelltest::WriteBytes(LibraryPath(), c.bytes);
+        CMessageBoxCapture box;
+        g_limit = 4 * c.bytes.size();
+        g_refused = 0;
+        g_armed = true;
+        Frame()->OnCommand(ID_GRADE_POINT);
+        g_armed = false;
+        shelltest::ProcessEvents();
+        EXPECT_EQ(g_refused.load(), 0u) << "a request of " << g_refused.load() << " bytes";
+        auto* dlg = dynamic_cast<CPointGradeDlg*>(g_pPointGradeDlg);
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_NE(box.m_requests[0].text.find(LibraryPath()), std::string::npos);
+        EXPECT_EQ(dlg->m_pRules->topLevelItemCount(), 0);
+        dlg->reject();
+        shelltest::ProcessEvents();
+    }
 }
 
 } // namespace formula_library_alloc_test
