@@ -47,10 +47,10 @@ int Usage()
     return 2;
 }
 
-// Every core of the machine (at least 1).
+// Every core of the machine (at least 1, at most the 256 threads the engine takes).
 int MachineThreads()
 {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 256);
 }
 
 int Help()

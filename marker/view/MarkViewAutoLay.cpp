@@ -623,8 +623,9 @@ void CMarkView::AutoLay(int firstNew)
     options.m_seconds = seconds;
     options.m_iterations = m_layBudget.iterations;
     options.m_seed = m_layBudget.seed;
-    options.m_threads = m_layBudget.threads > 0 ? m_layBudget.threads
-                                                : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    options.m_threads = m_layBudget.threads > 0
+                            ? m_layBudget.threads
+                            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 256);
 
     // The lay, on its own thread, under the progress window.
     int copiesToLay = 0;

@@ -60,7 +60,7 @@ std::string ReadAll(const std::string& path)
 
 int MachineThreads()
 {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 256);
 }
 
 double UsedLength(const std::string& layPath)
