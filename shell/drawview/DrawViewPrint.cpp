@@ -9,6 +9,7 @@
 #include "PrinterDC.h"
 #include "document/Document.h"
 #include "document/FrameworkResources.h"
+#include "store/PatternData.h"
 #include "PrintInfo.h"
 #include "windows/MyPreviewView.h"
 
