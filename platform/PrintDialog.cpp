@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -71,7 +72,15 @@ std::optional<PrintDialogReply> ShowPrintDialog(QPrinter& printer, const PrintDi
         return std::nullopt;
     }
     printer.setFromTo(0, 0);
+    // The file offered: set on a printer that prints to a file already (always so without a
+    // printer of the system), else into the dialog's file box for when the user chooses a file.
+    const QString offered = QString::fromStdString(request.outputFile);
+    if (!offered.isEmpty() && printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setOutputFileName(offered);
     QPrintDialog dlg(&printer, QApplication::activeWindow());
+    if (!offered.isEmpty() && printer.outputFormat() != QPrinter::PdfFormat)
+        if (auto* box = dlg.findChild<QLineEdit*>(QStringLiteral("filename")))
+            box->setText(offered);
     dlg.setMinMax(request.minPage, std::max(request.minPage, request.maxPage));
     dlg.setOption(QAbstractPrintDialog::PrintPageRange,
                   request.maxPage > request.minPage && !(request.flags & PD_NOPAGENUMS));

@@ -27,6 +27,8 @@ struct PrintDialogRequest {
     int minPage = 1; // the pages the job can print
     int maxPage = 1;
     unsigned flags = 0; // PrintDialogFlags
+    // The PDF file the dialog offers when it prints to a file; empty: the toolkit's own choice.
+    std::string outputFile;
 };
 
 struct PrintDialogReply {

@@ -2,14 +2,24 @@
 // and the mouse capture: the window that receives every mouse message until it releases it.
 // Tests set the screen size with CScreenSizeOverride (the offscreen platform's screen is not a
 // person's) and ask GetCapture which window holds the mouse.
+//
+// Every dialog of the programs stays wholly on the screen: when it shows, when the program moves
+// it (to a place of its choosing or one it remembered) and when the program makes it larger, it is
+// moved back onto the screen as far as it fits. A dialog the user drags is left where it is put.
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 class QWidget;
 
 // The primary screen's size; (0, 0) without a screen. A CScreenSizeOverride answers in its place.
 QSize GetScreenSize();
+
+// The part of the screen a window may cover: the screen under its centre (else its own screen,
+// else the primary one) without the desktop's panels; with a CScreenSizeOverride, that size from
+// (0, 0).
+QRect ScreenAreaOf(const QWidget* window);
 
 // While one lives, GetScreenSize answers its size. They nest; the newest one answers.
 class CScreenSizeOverride {
@@ -21,9 +31,14 @@ public:
 
 private:
     friend QSize GetScreenSize();
+    friend QRect ScreenAreaOf(const QWidget* window);
     QSize m_size;
     CScreenSizeOverride* m_pOuter;
 };
+
+// Moves a top-level window so that its frame lies on ScreenAreaOf it; one larger than the area
+// keeps its top left corner on it.
+void KeepOnScreen(QWidget* window);
 
 // The window takes every mouse message (a visible window grabs the pointer), in place of the
 // window that held it; null releases as ReleaseCapture does.

@@ -11,6 +11,7 @@
 #include "WindowCodes.h"
 #include "app/CommandTable.h"
 #include "app/DesignDoc.h"
+#include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "file/LineRuleFile.h"
 #include "grade/Regrade.h"
@@ -136,10 +137,14 @@ CLineGradeDlg::~CLineGradeDlg()
 {
     if (g_pLineGradeDlg == this)
         g_pLineGradeDlg = nullptr;
-    // A tool of the dialog's still running has nothing to hand its points to.
+    // A tool of the dialog's still running has nothing to hand its points to: it ends, and its
+    // prompt goes with it.
     if (g_nGradeMode == GRADE_PICK_VERTICAL_LINE || g_nGradeMode == GRADE_PICK_HORIZONTAL_LINE ||
-        g_nGradeMode == GRADE_PICK_REFERENCE)
+        g_nGradeMode == GRADE_PICK_REFERENCE) {
         g_nGradeMode = GRADE_PICK_NONE;
+        if (CMainFrame* frame = GetMainFrame())
+            frame->SetPrompt("");
+    }
     if (View())
         View()->Invalidate();
 }

@@ -362,6 +362,15 @@ TEST_F(GradingCommandsTest, ZoomWindowZoomOutAndKeys)
     const float scale = v.Scale;
     Frame()->OnCommand(ID_VIEW_ZOOM_OUT);
     EXPECT_FLOAT_EQ(v.Scale, std::max(scale / 2.0f, v.MinScale));
+    // 缩小 while 窗口放大 waits for its band: one step out, and the zoom window ends.
+    Frame()->OnCommand(ID_VIEW_ZOOM_WINDOW);
+    Frame()->OnCommand(ID_VIEW_ZOOM_OUT);
+    EXPECT_FLOAT_EQ(v.Scale, std::max(scale / 4.0f, v.MinScale));
+    EXPECT_EQ(v.MouseMode, CDrawView::MouseNone);
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "");
+    Frame()->UpdateCommandUI();
+    EXPECT_FALSE(Frame()->GetAction(ID_VIEW_ZOOM_WINDOW)->isChecked());
+    EXPECT_FALSE(Frame()->GetAction(ID_VIEW_ZOOM_OUT)->isChecked());
 
     // Keys scroll the view: down, right, then back up and left.
     v.ApplyZoom(v.MaxScale / 4);

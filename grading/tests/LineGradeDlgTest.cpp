@@ -263,6 +263,43 @@ TEST_F(LineGradeDlgTest, LineGradingThroughTheViewAndTheGrid)
     EXPECT_EQ(g_pLineGradeDlg, nullptr);
 }
 
+// A tool of the dialog still running when the dialog closes (Esc) ends with it: its prompt leaves
+// the status line, and the view's clicks no longer go to it.
+TEST_F(LineGradeDlgTest, ClosingTheDialogEndsItsRunningToolAndClearsItsPrompt)
+{
+    struct Case {
+        const char* what;
+        unsigned tool;
+        std::vector<FloatPoint> clicks; // then one right click, when there are any
+    };
+    const Case cases[] = {
+        {"水平放码线 pressed", ID_LINE_HORIZONTAL, {}},
+        {"a level line ended with one right click", ID_LINE_HORIZONTAL, {{-20, 100}, {120, 101}}},
+        {"垂直放码线 with one point", ID_LINE_VERTICAL, {{30, -20}}},
+        {"点对齐 pressed", ID_LINE_BASE_POINT, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSizes({90, 100, 110}, 1);
+        CLineGradeDlg& dlg = OpenLineDialog();
+        Press(dlg, c.tool);
+        for (size_t i = 0; i < c.clicks.size(); ++i)
+            LeftClick(ClientOf(InNest(0, c.clicks[i])), i > 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        if (c.clicks.size() > 1)
+            RightClick(ClientOf(InNest(0, {0, 0})));
+        shelltest::ProcessEvents();
+        ASSERT_NE(Frame()->GetPaneText(0).toStdString(), "");
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        shelltest::ProcessEvents();
+        EXPECT_EQ(g_pLineGradeDlg, nullptr);
+        EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+        EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "");
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
+}
+
 // Amounts typed for a line follow their size's name through 编辑推码号型: a size removed takes its
 // amounts with it, sizes put in another order keep theirs, and a size added takes the amounts of
 // the size its pieces are copied from (the one before it).

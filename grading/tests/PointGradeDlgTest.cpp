@@ -12,6 +12,7 @@
 #include "GridInPlaceEdit.h"
 #include "MessageBox.h"
 #include "PopupMenu.h"
+#include "ScreenMetrics.h"
 #include "Spreading.h"
 #include "arcs/DrawArc.h"
 #include "chains/DrawPoly.h"
@@ -157,6 +158,8 @@ protected:
 // dialog greys them as well, and 编辑推码号型 closes whichever is open before the size table.
 TEST_F(PointGradeDlgTest, OpensBesideTheViewAndGreysTheGradingCommands)
 {
+    // A screen wider than the frame: the dialog has room beside the view.
+    const CScreenSizeOverride screen(QSize(1920, 1080));
     OpenStyle();
     const unsigned four[] = {ID_GRADE_EDIT_SIZES, ID_GRADE_POINT, ID_GRADE_LINE, ID_GRADE_EQUAL};
     EXPECT_TRUE(Enabled(ID_GRADE_POINT));
@@ -586,6 +589,32 @@ TEST_F(PointGradeDlgTest, FixedLengthPick)
         EXPECT_TRUE(dlg.m_pKind[2]->isChecked());
         Click(dlg.m_pKind[1]);
         EXPECT_EQ(Record(end)->pointIndex[1], -1);
+    }
+}
+
+// On a screen 1600 pixels wide, with the view's right edge near the screen's, 点推码 opens wholly
+// on the screen, stays there when a formula box's focus opens the right-hand panel, and opens
+// there again after Esc.
+TEST_F(PointGradeDlgTest, TheDialogAndItsPanelOpenWhollyOnTheScreen)
+{
+    const QRect screenArea(0, 0, 1600, 900);
+    const CScreenSizeOverride screen(screenArea.size());
+    OpenStyle();
+    Frame()->move(100, 0);
+    shelltest::ProcessEvents();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        CPointGradeDlg& dlg = OpenDialog();
+        EXPECT_TRUE(screenArea.contains(dlg.frameGeometry()));
+        ClickPoint(100, 80);
+        QTest::mouseClick(dlg.m_pDx, Qt::LeftButton);
+        shelltest::ProcessEvents();
+        ASSERT_TRUE(dlg.m_pPanel->isVisible());
+        EXPECT_TRUE(screenArea.contains(dlg.frameGeometry()))
+            << dlg.frameGeometry().right() - screenArea.right() << " pixels past the right edge";
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        shelltest::ProcessEvents();
+        ASSERT_EQ(g_pPointGradeDlg, nullptr);
     }
 }
 

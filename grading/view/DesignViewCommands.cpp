@@ -195,6 +195,10 @@ void CDesignView::OnZoomWindow()
 
 void CDesignView::OnZoomOut()
 {
+    // One click, one step out: a zoom window waiting for its band ends with it, so that no zoom
+    // stays pressed.
+    if (MouseMode == MouseZoomWindow)
+        OnZoomWindow();
     ApplyZoom(Scale / 2.0f);
     UpdateNestFrames();
     Invalidate();

@@ -14,6 +14,7 @@
 #include "FileDialog.h"
 #include "app/DesignDoc.h"
 #include "app/Resource.h"
+#include "bars/CommandBar.h"
 #include "PrintInfo.h"
 #include "fills/DrawFill.h"
 #include "fills/DrawMarkRegion.h"
@@ -32,6 +33,7 @@
 #include <QPrinter>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -658,6 +660,65 @@ TEST(PrintCommandsTest, PrintAndPreviewTakeThePresetAndPrintOnce)
         shelltest::ProcessEvents();
         EXPECT_EQ(dialog.m_requests.size(), 1u);
     }
+    CDialog::SetModalHandler(std::move(previous));
+}
+
+// 打印 into a file offers print.pdf in the folder of the pattern printed, and for a pattern not
+// saved yet in the folder of the last file chosen; printing with the name offered writes the PDF
+// there, and the prompt line says where it went.
+TEST(PrintCommandsTest, APrintIntoAFileGoesBesideThePatternAndSaysWhere)
+{
+    CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    UseA4();
+    CMainFrame* frame = program.Frame();
+    const fs::path dir = OutputDir("offered");
+    fs::create_directories(dir / "styles");
+    int asked = 0;
+    auto previous = CDialog::SetModalHandler(PresetAnswer("Big", true, &asked));
+    // The user prints with the name the dialog offers.
+    std::vector<std::string> offered;
+    PrintDialogHandler previousPrint = SetPrintDialogHandler([&](const PrintDialogRequest& r) {
+        offered.push_back(r.outputFile);
+        return std::optional<PrintDialogReply>(PrintDialogReply{r.outputFile, 0, 0});
+    });
+    auto print = [&](CDesignView& view) {
+        CMessageBoxCapture box;
+        frame->RouteCommand(ID_FILE_PRINT, nullptr);
+        view.ClosePrintPreview();
+        shelltest::ProcessEvents();
+        EXPECT_TRUE(box.m_requests.empty());
+        return frame->m_wndCommandBar->m_wndPrompt->text().toStdString();
+    };
+    const fs::path pdf = dir / "styles" / "print.pdf";
+
+    // Saved with 另存为 into styles/.
+    AddFixture(*program.Doc());
+    {
+        CMessageBoxCapture noPieceFile(IDNO);
+        CFileDialogCapture dialog({(dir / "styles" / "bodice.bpd").string()});
+        frame->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+    }
+    ASSERT_TRUE(fs::exists(dir / "styles" / "bodice.bpd"));
+    EXPECT_EQ(print(*program.View()), "已打印到文件：" + pdf.string());
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], pdf.string());
+    EXPECT_EQ(ReadText(pdf).rfind("%PDF", 0), 0u);
+
+    // A new pattern, not saved: the folder the last file was chosen in.
+    fs::remove(pdf);
+    program.App().OnFileNew();
+    shelltest::ProcessEvents();
+    CDesignView* fresh = frame->GetActiveView();
+    ASSERT_NE(fresh, program.View());
+    AddFixture(*fresh->GetDocument());
+    EXPECT_EQ(print(*fresh), "已打印到文件：" + pdf.string());
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], pdf.string());
+    EXPECT_TRUE(fs::exists(pdf));
+
+    SetPrintDialogHandler(std::move(previousPrint));
     CDialog::SetModalHandler(std::move(previous));
 }
 

@@ -23,6 +23,7 @@
 #include "view/NewPieceNames.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -669,6 +670,49 @@ TEST(ViewCommandsProgramTest, EachCommandRunsFromItsMenuOrToolbar)
     CPieceBar::SetAddCutPieceHandler({});
     CPieceBar::SetSelectCutPieceHandler({});
     shelltest::ResetProgramState();
+}
+
+} // namespace viewcommandstest
+
+namespace viewcommandstest {
+
+// 缩小 is a command, not a tool: one click on its button halves the scale once and leaves no zoom
+// running and no button of the standard toolbar pressed; a 放大 waiting for its band ends with it.
+TEST(ZoomOutButtonTest, OneClickZoomsOutOnceAndLeavesNothingPressed)
+{
+    programtest::CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    CMainFrame* frame = program.Frame();
+    CDesignView* view = program.View();
+    auto buttonOf = [&](unsigned id) -> QToolButton* {
+        for (QToolButton* b : frame->GetToolBar(ID_STANDARD_TOOLBAR)->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->defaultAction()->data().toUInt() == id)
+                return b;
+        return nullptr;
+    };
+    QToolButton* zoomOut = buttonOf(ID_VIEW_ZOOM_OUT);
+    ASSERT_NE(zoomOut, nullptr);
+    struct Case {
+        const char* what;
+        unsigned before; // a command clicked first; 0: none
+    } cases[] = {{"alone", 0}, {"after 全画面显示", ID_VIEW_ZOOM_ALL}, {"after 放大", ID_VIEW_ZOOM_IN},
+                 {"after 直线", 32772}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before)
+            frame->OnCommand(c.before);
+        view->ApplyZoom(4.0f);
+        QTest::mouseClick(zoomOut, Qt::LeftButton);
+        shelltest::ProcessEvents();
+        frame->UpdateCommandUI();
+        EXPECT_FLOAT_EQ(view->Scale, 2.0f);
+        EXPECT_FALSE(zoomOut->isDown());
+        EXPECT_FALSE(zoomOut->isChecked());
+        for (QToolButton* b : frame->GetToolBar(ID_STANDARD_TOOLBAR)->findChildren<QToolButton*>())
+            EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+        EXPECT_NE(view->MouseMode, CDrawView::MouseZoomWindow);
+        view->EndTool();
+    }
 }
 
 } // namespace viewcommandstest

@@ -2231,6 +2231,8 @@ public:
 
     using CDrawView::OnPrepareDC;
     bool OnPreparePrinting(CPrintInfo* info) override;
+    // Where a print into a file went, on the command bar's prompt line.
+    void ShowPrintedFile(const std::string& text) override;
     // Extents, scale, page grid and page count of the job.
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
     // The mapping; on a printer also the page's clip rectangle.

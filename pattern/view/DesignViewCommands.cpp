@@ -79,6 +79,12 @@ bool CDesignView::OnViewCmdMsg(unsigned id, CCmdUI* ui)
 
 void CDesignView::OnZoomOut()
 {
+    // One click, one step out: a zoom window (放大) waiting for its band ends with it, as a band
+    // ends it, so that no zoom stays pressed.
+    if (MouseMode == MouseZoomWindow) {
+        MouseMode = MouseBoxSelect;
+        SetToolCursor(ToolCursor, 0);
+    }
     ZoomOut();
 }
 

@@ -8,6 +8,8 @@
 #include "Rgn.h"
 #include "TextCodec.h"
 #include "app/DesignDoc.h"
+#include "app/MainFrame.h"
+#include "bars/CommandBar.h"
 #include "PrintInfo.h"
 #include "fills/DrawFill.h"
 #include "fills/DrawMarkRegion.h"
@@ -94,6 +96,13 @@ void CDesignView::TakePrintPreset(const PrintPresetChoice& choice)
 // ---- The job ----
 
 bool CDesignView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+
+void CDesignView::ShowPrintedFile(const std::string& text)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        if (CCommandBar* bar = frame->m_wndCommandBar)
+            bar->SetPrompt(text);
+}
 
 void CDesignView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
 {

@@ -3,17 +3,43 @@
 #include "drawview/DrawView.h"
 
 #include "Deliverable.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "PrinterDC.h"
+#include "document/Document.h"
 #include "document/FrameworkResources.h"
+#include "store/PatternData.h"
 #include "PrintInfo.h"
 #include "windows/MyPreviewView.h"
 
+#include <QFileInfo>
 #include <QPrinter>
+#include <QStatusBar>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// The PDF file a print to a file offers: print.pdf in the folder of the document printed, else in
+// the folder the program's file dialogs used last; empty (the toolkit's own choice) without either.
+std::string OfferedPrintFile(const CPatternData* data)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder;
+    if (const auto* doc = dynamic_cast<const CDocument*>(data); doc && !doc->GetPathName().empty())
+        folder = fs::absolute(fs::path(doc->GetPathName()), ec).parent_path();
+    if (ec || folder.empty() || !fs::is_directory(folder, ec))
+        folder = LastFileDialogFolder();
+    return folder.empty() ? std::string() : (folder / "print.pdf").string();
+}
+
+} // namespace
 
 bool CDrawView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
 
@@ -45,6 +71,7 @@ bool CDrawView::DoPreparePrinting(CPrintInfo* info)
     PrintDialogRequest request;
     request.minPage = static_cast<int>(info->GetMinPage());
     request.maxPage = static_cast<int>(info->GetMaxPage());
+    request.outputFile = OfferedPrintFile(m_pData);
     std::optional<PrintDialogReply> reply = ShowPrintDialog(ApplicationPrinter(), request);
     if (!reply)
         return false;
@@ -105,8 +132,20 @@ void CDrawView::OnFilePrint(std::unique_ptr<CPrintJobData> shown)
         ok = dc.EndPage();
     }
     OnEndPrinting(&dc, &info);
-    if (!dc.EndDoc() || !ok)
+    if (!dc.EndDoc() || !ok) {
         ShowMessageBox("打印失败：" + printer.outputFileName().toStdString(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // A print into a file says where the file went.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        ShowPrintedFile("已打印到文件：" + QFileInfo(printer.outputFileName()).absoluteFilePath().toStdString());
+}
+
+void CDrawView::ShowPrintedFile(const std::string& text)
+{
+    if (QWidget* top = window())
+        if (auto* bar = top->findChild<QStatusBar*>())
+            bar->showMessage(QString::fromStdString(text));
 }
 
 void CDrawView::OnFilePrintPreview()

@@ -1,12 +1,17 @@
 // The modal dialog base: an OK, the handler's as the user's, is checked before the values are
-// taken back, and a refused OK keeps the dialog open.
+// taken back, and a refused OK keeps the dialog open. Every dialog stays on the screen.
 #include "GridTestSupport.h"
 
 #include "Dialog.h"
 #include "MessageBox.h"
+#include "ScreenMetrics.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +120,52 @@ TEST_F(DialogTest, TheUsersOkButtonIsCheckedTheSameWay)
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_nValue, 9);
+}
+
+// Every dialog, ours or the toolkit's, stays wholly on the screen: placed by the program before or
+// after it shows (a remembered place off the screen among them), or made larger while it shows. It
+// moves no further than it must; a dialog larger than the screen shows its top left corner.
+TEST_F(DialogTest, DialogsStayOnTheScreenWhereverTheProgramPutsThem)
+{
+    const QRect screenArea(0, 0, 1600, 900);
+    const CScreenSizeOverride screen(screenArea.size());
+    struct Case {
+        const char* what;
+        QPoint placed; // the frame's top left
+        bool placedBeforeShowing;
+        QSize size;
+        QSize grownTo; // empty: not grown after showing
+    } cases[] = {
+        {"opened against the right edge", {1400, 100}, true, {400, 300}, {}},
+        {"moved past the right edge after it shows", {1400, 100}, false, {400, 300}, {}},
+        {"a remembered place below and right of the screen", {3000, 2000}, true, {400, 300}, {}},
+        {"a remembered place above and left of the screen", {-500, -40}, false, {400, 300}, {}},
+        {"widened past the right edge", {1000, 100}, true, {400, 300}, {630, 300}},
+        {"larger than the screen", {100, 100}, true, {1700, 1000}, {}},
+        {"wholly on the screen", {300, 200}, true, {400, 300}, {500, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        dialog.resize(c.size);
+        if (c.placedBeforeShowing)
+            dialog.move(c.placed);
+        dialog.show();
+        if (!c.placedBeforeShowing)
+            dialog.move(c.placed);
+        if (!c.grownTo.isEmpty())
+            dialog.resize(c.grownTo);
+        QCoreApplication::processEvents();
+        const QRect frame = dialog.frameGeometry();
+        EXPECT_EQ(dialog.size(), c.grownTo.isEmpty() ? c.size : c.grownTo);
+        if (frame.width() <= screenArea.width() && frame.height() <= screenArea.height())
+            EXPECT_TRUE(screenArea.contains(frame)) << frame.x() << "," << frame.y();
+        // Only as far as it must (a place given before the window shows is the window's, without
+        // the frame the window system adds).
+        const QPoint expected(std::max(0, std::min(c.placed.x(), screenArea.width() - frame.width())),
+                              std::max(0, std::min(c.placed.y(), screenArea.height() - frame.height())));
+        const int border = frame.height() - dialog.height();
+        EXPECT_NEAR(frame.x(), expected.x(), border);
+        EXPECT_NEAR(frame.y(), expected.y(), border);
+    }
 }
