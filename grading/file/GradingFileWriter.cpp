@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <memory>
 
 namespace {
 
@@ -44,26 +44,16 @@ void SortAndNumber(CDrawCutPiece& piece)
     RebuildOutlineNotches(piece);
 }
 
-// First pass: pleats open, unfolded when held folded, passes run.
-void OpenPieceForFile(CDrawCutPiece& piece)
+// The form a piece is written in: its size's colour, inner blocks grouped, pleats open, unfolded
+// when held folded, passes run.
+void OpenPieceForFile(CDrawCutPiece& piece, GradingSpace& space)
 {
+    ApplySizeColour(&piece, &space);
+    piece.SetInnerGrouping(1);
     piece.OpenPleat(nullptr);
     if (piece.m_nIndex == -1)
         piece.SetUnfolded(1);
     RebuildWrittenForm(piece);
-    SortAndNumber(piece);
-}
-
-// Second pass, after the record: folded and closed again.
-void ClosePieceAfterFile(CDrawCutPiece& piece)
-{
-    if (piece.m_nIndex == -1) {
-        piece.SetUnfolded(0);
-        piece.ClosePleat(nullptr);
-        RebuildWrittenForm(piece);
-    } else if (piece.ClosePleat(nullptr)) {
-        RebuildWrittenForm(piece);
-    }
     SortAndNumber(piece);
 }
 
@@ -111,50 +101,29 @@ std::string GradingGrainLabel(const std::string& title, const CDrawCutPiece& pie
 
 std::vector<uint8_t> MakeGradingFileBytes(GradingSpace& space, const GradingFileOptions& options)
 {
+    // The file is written from copies in the written form: opening a pleat and closing it again
+    // need not give back the very piece, and the workspace's pieces stay as the user left them.
+    std::vector<std::unique_ptr<CDrawCutPiece>> copies;
     std::vector<CDrawCutPiece*> pieces;
     for (const auto& p : space.pieces)
-        if (p)
-            pieces.push_back(p.get());
-
-    // Pieces the first pass opened and the second has not closed yet.
-    std::set<CDrawCutPiece*> open;
-    auto restore = [&] {
-        for (CDrawCutPiece* p : pieces) {
-            if (open.count(p))
-                ClosePieceAfterFile(*p);
-            p->SetInnerGrouping(0);
+        if (p) {
+            copies.push_back(std::make_unique<CDrawCutPiece>(*p));
+            pieces.push_back(copies.back().get());
         }
-        open.clear();
-    };
 
     PieceFileWriting how;
     how.headText = options.headText;
     how.renumberPoints = false;
+    // The new grain labels go on before the thumbnail is drawn, so that it shows what the record holds.
     const std::string title = options.relabelTitle;
-    how.beforeRecord = [&space, &title](CDrawCutPiece& piece) {
-        ApplySizeColour(&piece, &space);
+    const PieceThumbnailMaker thumbnail = [&space, &options, &title](CDrawCutPiece& piece) {
         if (!title.empty() && piece.m_pGrainLine)
             piece.m_pGrainLine->m_strText = GradingGrainLabel(title, piece);
-    };
-    how.afterRecord = [&open](CDrawCutPiece& piece) {
-        open.erase(&piece);
-        ClosePieceAfterFile(piece);
-    };
-    const PieceThumbnailMaker thumbnail = [&open, &options](CDrawCutPiece& piece) {
-        open.insert(&piece);
-        OpenPieceForFile(piece);
+        OpenPieceForFile(piece, space);
         return options.thumbnail ? options.thumbnail(piece) : MakePieceThumbnail(piece);
     };
     const PieceFileGradingRef grading{&space.groups, &space.points, &space.sizes};
     CMemFile file;
-    try {
-        for (CDrawCutPiece* p : pieces)
-            p->SetInnerGrouping(1);
-        WritePieceFile(file, pieces, &grading, thumbnail, how);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    WritePieceFile(file, pieces, &grading, thumbnail, how);
     return file.Detach();
 }

@@ -3,11 +3,11 @@
 // "EXT" is always written, whatever the header text. Knows no window: the view asks for names and
 // tells errors.
 //
-// Around the write every cut piece goes into its written form and back: its inner blocks grouped
-// (mode 1), its pleats open and, when the workspace holds it folded (index field -1), unfolded,
-// its seams, corners, marks and notch marks rebuilt; after its record it is folded and closed
-// again. On every path, an error included, each piece leaves as it came: folded, closed and
-// ungrouped (mode 0).
+// Each cut piece is written from a copy in its written form: its size's colour, its inner blocks
+// grouped (mode 1), its pleats open and, when the workspace holds it folded (index field -1),
+// unfolded, its seams, corners, marks and notch marks rebuilt. The thumbnail, its information
+// block and the record all show that copy. The workspace's pieces are never touched, so a
+// workspace written twice gives the same bytes, whatever happens during the write.
 #pragma once
 
 #include "Dib.h"
@@ -32,14 +32,15 @@ std::string GradingGrainLabel(const std::string& title, const CDrawCutPiece& pie
 
 struct GradingFileOptions {
     const char* headText = "PF1.0";
-    // 另存为: each piece's grain line label (when it has a grain line) is made from this title
-    // (GB bytes) before its record is written. Empty: the labels stay.
+    // 另存为: each written piece's grain line label (when it has a grain line) is made from this
+    // title (GB bytes) before its thumbnail is drawn; the workspace's labels are the caller's to
+    // change. Empty: the labels stay.
     std::string relabelTitle;
     // The thumbnail of a piece in its written form; MakePieceThumbnail when empty.
     std::function<PackedDib(CDrawCutPiece&)> thumbnail;
 };
 
 // The bytes of the whole file. The records of the workspace (groups, grading points, sizes) are
-// written as they stand and not changed. Throws what the pieces' writing throws; the pieces are
-// back in their workspace form then too.
+// written as they stand; neither they nor the pieces are changed. Throws what the pieces' writing
+// throws.
 std::vector<uint8_t> MakeGradingFileBytes(GradingSpace& space, const GradingFileOptions& options);

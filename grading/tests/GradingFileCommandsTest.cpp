@@ -12,16 +12,19 @@
 #include "cutpieces/PieceFile.h"
 #include "document/FrameworkResources.h"
 #include "file/GradingFileWriter.h"
+#include "pieces/DrawPleat.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 
 using namespace gradora_test;
 using piece_file_test::Bytes;
@@ -498,6 +501,108 @@ TEST_F(GradingFileCommandsTest, AnErrorInTheWritingLeavesEveryPieceAsItWas)
         EXPECT_EQ(PieceBytes(), pieces);
         for (size_t i = 6; i < 9; ++i)
             EXPECT_EQ(theGradingSpace.pieces[i]->m_nIndex, -1);
+    }
+}
+
+// Pleats that do not come back to the very same piece when opened for the file and closed again
+// (a knife pleat laid to its line's other side, one of unequal amounts) and pieces whose colour
+// is not their size's: 保存 twice and 另存为 twice each write the same bytes, the pieces stay as
+// they were (另存为 gives them the new grain labels only), and each thumbnail's information block
+// carries the colour of its piece's record.
+TEST_F(GradingFileCommandsTest, SavingTwiceWritesTheSameBytesAndLeavesThePiecesAsTheyWere)
+{
+    Start();
+    const std::vector<StyleSize> sizes = ThreeSizes();
+    PieceFileSpec spec =
+        Spec({{"a"}, {"side", 100, 80, false}, {"unequal", 100, 80, false}}, sizes, {FreePoint("a", 10, 10, 0)});
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        spec.pieces[k]->m_crColor = 0x123456;
+        spec.pieces[k]->m_info.SetColour(0x123456);
+        const float w = 100.0f + 10.0f * static_cast<float>(k);
+        const struct {
+            const char* name;
+            float lower;
+            int side;
+        } pleats[] = {{"side", 20.0f, PLEAT_FOLD_SIDE}, {"unequal", 10.0f, 0}};
+        for (size_t g = 0; g < 2; ++g) {
+            auto outline = cut_test::PathPiece({{0, 0}, {w, 0}, {w, 80}, {0, 80}, {0, 0}});
+            auto* fold = new CDrawLine(w / 3, 90, w / 3, -10);
+            outline->AddInnerEntity(fold, PER_INNER);
+            outline->MarkMembers();
+            // Made open, as a file holds it.
+            ASSERT_NE(outline->MakePleats(fold, 20.0f, pleats[g].lower,
+                                          PLEAT_KNIFE | pleats[g].side | (1 << PLEAT_COUNT_SHIFT), nullptr, false),
+                      nullptr);
+            auto cut = std::make_unique<CDrawCutPiece>(*outline, 0);
+            cut->m_info.SetText(CutPieceInfo::kName, pleats[g].name);
+            cut->m_info.SetText(CutPieceInfo::kSizeName, sizes[k].name);
+            cut->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+            cut->m_info.SetColour(sizes[k].colour);
+            cut->m_crColor = sizes[k].colour;
+            cut->SetGrainLine(new CDrawGrainLine(2 * w / 3, 10, 2 * w / 3, 70));
+            spec.pieces[(g + 1) * sizes.size() + k] = std::move(cut);
+        }
+    }
+    ASSERT_TRUE(Open(Write("style.pie", spec.File())));
+    const Bytes records = Records();
+
+    // The slots whose pieces differ between two lists of records.
+    auto changed = [](const std::vector<Bytes>& a, const std::vector<Bytes>& b) {
+        std::vector<size_t> out;
+        for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (i >= a.size() || i >= b.size() || a[i] != b[i])
+                out.push_back(i);
+        return out;
+    };
+    // The colours in the thumbnails' information blocks and in the records.
+    auto colours = [](const Bytes& file) {
+        std::vector<std::pair<COLORREF, COLORREF>> out;
+        CMemFile mem(file.data(), file.size());
+        PieceFileContent content;
+        ReadPieceFile(mem, content);
+        size_t at = 24;
+        for (const auto& p : content.pieces) {
+            int32_t length = 0;
+            CutPieceInfo info;
+            if (at + 4 > file.size())
+                break;
+            std::memcpy(&length, file.data() + at, 4);
+            if (length < 0 || at + 4 + static_cast<size_t>(length) + info.bytes.size() > file.size())
+                break;
+            std::memcpy(info.bytes.data(), file.data() + at + 4 + static_cast<size_t>(length), info.bytes.size());
+            out.emplace_back(info.GetColour(), p->m_crColor);
+            at += 4 + static_cast<size_t>(length) + info.bytes.size();
+        }
+        return out;
+    };
+    struct Case {
+        unsigned command;
+        const char* name;
+    };
+    for (const Case& c : {Case{ID_FILE_SAVE, "style.pie"}, Case{ID_FILE_SAVE_AS, "coat.pie"}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Bytes> files;
+        std::vector<std::vector<Bytes>> pieces;
+        for (int round = 0; round < 2; ++round) {
+            const std::vector<Bytes> before = PieceBytes();
+            CMessageBoxCapture box;
+            Command(c.command, {Path(c.name)});
+            EXPECT_TRUE(box.m_requests.empty());
+            files.push_back(shelltest::ReadBytes(Path(c.name)));
+            pieces.push_back(PieceBytes());
+            if (c.command == ID_FILE_SAVE) {
+                EXPECT_EQ(changed(before, pieces.back()), std::vector<size_t>{}) << round;
+            }
+        }
+        EXPECT_TRUE(files[0] == files[1]);
+        EXPECT_EQ(changed(pieces[0], pieces[1]), std::vector<size_t>{});
+        EXPECT_EQ(Records(), records);
+        const auto written = colours(files[0]);
+        EXPECT_EQ(written.size(), theGradingSpace.pieces.size());
+        for (const auto& [info, record] : written)
+            EXPECT_EQ(info, record);
+        for (size_t k = 0; k < sizes.size(); ++k)
+            EXPECT_EQ(theGradingSpace.pieces[k]->m_crColor, 0x123456u);
     }
 }
 

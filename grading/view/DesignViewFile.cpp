@@ -49,27 +49,22 @@ bool CDesignView::WriteWorkspaceFile(const std::string& path, bool relabel)
     }
     GradingFileOptions options;
     options.headText = head;
-    // The labels are put back when the file is not written: the pieces stay as they were.
-    std::vector<std::pair<CDrawGrainLine*, std::string>> labels;
-    if (relabel) {
+    if (relabel)
         options.relabelTitle = Utf8ToGb(GradingFileTitle(path));
-        for (const auto& p : theGradingSpace.pieces)
-            if (p && p->m_pGrainLine)
-                labels.emplace_back(p->m_pGrainLine, p->m_pGrainLine->m_strText);
-    }
     try {
         WriteFileAtomically(path, MakeGradingFileBytes(theGradingSpace, options));
     } catch (const CFileException& e) {
-        for (auto& [grain, text] : labels)
-            grain->m_strText = text;
         TellWorkspaceFileError(path, e);
         return false;
     } catch (const std::exception& e) {
-        for (auto& [grain, text] : labels)
-            grain->m_strText = text;
         TellWorkspaceFileError(path, CFileException(CFileException::generic, e.what(), path));
         return false;
     }
+    // The pieces take the labels the file was written with; a file not written leaves them.
+    if (relabel)
+        for (const auto& p : theGradingSpace.pieces)
+            if (p && p->m_pGrainLine)
+                p->m_pGrainLine->m_strText = GradingGrainLabel(options.relabelTitle, *p);
     bool all = true;
     if (CDesignDoc* doc = GetDocument()) {
         doc->SetPathName(path);
