@@ -158,8 +158,9 @@ TEST_F(DialogTest, DialogsStayOnTheScreenWhereverTheProgramPutsThem)
         QCoreApplication::processEvents();
         const QRect frame = dialog.frameGeometry();
         EXPECT_EQ(dialog.size(), c.grownTo.isEmpty() ? c.size : c.grownTo);
-        if (frame.width() <= screenArea.width() && frame.height() <= screenArea.height())
+        if (frame.width() <= screenArea.width() && frame.height() <= screenArea.height()) {
             EXPECT_TRUE(screenArea.contains(frame)) << frame.x() << "," << frame.y();
+        }
         // Only as far as it must (a place given before the window shows is the window's, without
         // the frame the window system adds).
         const QPoint expected(std::max(0, std::min(c.placed.x(), screenArea.width() - frame.width())),
