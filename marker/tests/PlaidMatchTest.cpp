@@ -448,6 +448,44 @@ TEST_F(PlaidMatchTest, KeyPointsLieOnTheChecksTheViewDrawsAtTheirMainPointsPhase
     }
 }
 
+TEST_F(PlaidMatchTest, AMainPieceWhosePlaceDoesNotFitStaysAndItsSleeveTakesItsPhase)
+{
+    // A fabric 60 mm wide with rows of checks at 20 mm and every 40 mm: a Front 50 mm high laid by
+    // hand has no place with its main point on a row. Turning on 条格排料状态 leaves it where it
+    // lies and says so; the Sleeve matched to it goes to the Front's main point's phase.
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    auto front = MarkerPiece("Front", "M", "A", 1, 0, nullptr, 100, 50);
+    auto sleeve = MarkerPiece("Sleeve", "M", "A", 1, 0, nullptr, 60, 40);
+    LoadPieces(WritePieceFile("style.pie", {front.get(), sleeve.get()}));
+    Command(ID_MAKE_FABRICS);
+    markertest::GridUser user(Frame()->m_wndGridBar->Grid());
+    user.EnterValue(CClothInfo::RowWidth, "6");
+    user.EditByClick(CClothInfo::RowStriped);
+    user.EnterValue(CClothInfo::RowVStart, "0");
+    user.EnterValue(CClothInfo::RowVSpacing, "50");
+    user.EnterValue(CClothInfo::RowHStart, "20");
+    user.EnterValue(CClothInfo::RowHSpacing, "40");
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    CDrawCutPiece* laidFront = Place(1, {213, 30});
+    CDrawCutPiece* laidSleeve = Place(2, {417, 30});
+    ASSERT_TRUE(laidFront && laidSleeve);
+    DefineMatch(laidFront, laidSleeve);
+    const FloatPoint before = Corner(laidFront);
+
+    Command(ID_PLAID_STATE);
+    ASSERT_TRUE(View().m_bPlaidState);
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "有裁片与其他裁片重叠或超出布料可用范围，不能对格");
+    EXPECT_NEAR(Corner(laidFront).x, before.x, 0.05);
+    EXPECT_NEAR(Corner(laidFront).y, before.y, 0.05);
+    EXPECT_LT(PlaidPhaseError(MatchPoint(laidSleeve).x, MainPoint(laidFront).x, 50), kPlaidTolerance)
+        << MatchPoint(laidSleeve).x;
+    EXPECT_LT(PlaidPhaseError(MatchPoint(laidSleeve).y, MainPoint(laidFront).y, 40), kPlaidTolerance)
+        << MatchPoint(laidSleeve).y;
+}
+
 TEST_F(PlaidMatchTest, PointsMadeOnATurnedOrMirroredCopyLieOnTheSameKeyPointOfEveryCopyLaid)
 {
     // The points are made on the first copies laid by hand: upright pieces turned a quarter by the
