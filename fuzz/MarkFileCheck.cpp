@@ -4,15 +4,19 @@
 #include "File.h"
 #include "app/MarkFile.h"
 
+#include <optional>
+
 namespace {
 
-std::vector<uint8_t> MarkBytesOf(const std::vector<markfile::MarkFabric>& fabrics)
+// The fabrics written as a mark file, each in the state it was read with, or all in the state given.
+std::vector<uint8_t> MarkBytesOf(const std::vector<markfile::MarkFabric>& fabrics,
+                                 std::optional<markfile::FabricsState> state = std::nullopt)
 {
     CMemFile file;
     markfile::WriteField(file, markfile::kHeader);
     file.WriteI32(static_cast<int32_t>(fabrics.size()));
     for (const markfile::MarkFabric& f : fabrics)
-        markfile::WriteMarkFabric(file, f.state, f.fabric, markfile::SourceOf(f.lay));
+        markfile::WriteMarkFabric(file, state.value_or(f.state), f.fabric, markfile::SourceOf(f.lay));
     return file.Data();
 }
 
@@ -48,9 +52,13 @@ std::string CheckMarkFile(const uint8_t* data, size_t size)
             fault = "a written mark file reads back in another state";
             return;
         }
-        if (fabrics.front().state != markfile::FabricsState::Unrecorded &&
-            confirmed != (fabrics.front().state == markfile::FabricsState::Confirmed)) {
-            fault = "a mark file opens in another state than it says";
+        // Saved in the state it opened in, as the program saves it, it opens in that state again,
+        // whether its file said so or its lays told.
+        const markfile::FabricsState opened =
+            confirmed ? markfile::FabricsState::Confirmed : markfile::FabricsState::Unconfirmed;
+        CMemFile saved(MarkBytesOf(fabrics, opened));
+        if (markfile::WasConfirmed(markfile::ReadMarkFile(saved)) != confirmed) {
+            fault = "a mark file saved in the state it opened in opens in another";
             return;
         }
         // Opened unconfirmed, every fabric's lay goes into the first: the split records still

@@ -1,8 +1,9 @@
 // Stripe and plaid matching by hand: matching points made by clicks on key points in key-point
 // display reach the piece bar; in plaid state a main piece placed, dragged or flipped sits with its
 // main point on a stripe crossing and a matched piece at its main point's phase, with and without
-// shrinkage; the pieces laid before plaid state join the stripes when it is turned on, and every
-// point matched lies on a crossing the view draws; the plaid state follows the fabric selected.
+// shrinkage; the pieces laid before plaid state join the stripes when it is turned on, every main
+// point and every point matched to a first main point lies on a crossing the view draws, a point
+// matched to a second main point at that point's phase; the plaid state follows the fabric selected.
 #include "FileDialog.h"
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
@@ -323,22 +324,28 @@ TEST_F(PlaidMatchTest, MainPiecesSitOnCrossingsAndMatchedPiecesAtTheirMainPoints
     }
 }
 
-TEST_F(PlaidMatchTest, EveryMatchedKeyPointLiesOnACrossingTheViewDraws)
+TEST_F(PlaidMatchTest, KeyPointsLieOnTheChecksTheViewDrawsAtTheirMainPointsPhase)
 {
     // The day as the guide has it: the first copies laid by hand anywhere, their key points
     // matched, then 条格排料状态, a copy placed and dragged by hand, and 取下所有裁片. Every laid
-    // piece's main or matching point then lies on a line of each direction: by its coordinates,
-    // and on the view's pixels, where the check lines run through it.
+    // piece's main point, and every matching point of a Sleeve linked to the Front's first main
+    // point, then lies on a line of each direction: by its coordinates, and on the view's pixels,
+    // where the check lines run through it. A Sleeve linked to the Front's second main point, 50 mm
+    // above the first, lies at that point's phase: 10 mm above a row of 40 mm checks.
     struct Row {
         const char* what;
         const char* vStart;
         const char* hStart;
+        const char* hSpacing;
         const char* margin;
+        bool secondMain; // the Sleeve linked to a second main point, the Front's upper left corner
         PlaidLines x, y;
+        PlaidLines matchedY; // the Sleeves' matching points along the fabric's width
     };
     const Row rows[] = {
-        {"50 mm checks", "0", "0", "0", {0, {0}, 50}, {0, {0}, 50}},
-        {"started 20 and 10, 10 mm margin", "20", "10", "10", {20, {0}, 50}, {10, {0}, 50}},
+        {"50 mm checks", "0", "0", "50", "0", false, {0, {0}, 50}, {0, {0}, 50}, {0, {0}, 50}},
+        {"started 20 and 10, 10 mm margin", "20", "10", "50", "10", false, {20, {0}, 50}, {10, {0}, 50}, {10, {0}, 50}},
+        {"40 mm rows, second main point", "0", "7", "40", "0", true, {0, {0}, 50}, {7, {0}, 40}, {17, {0}, 40}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -355,14 +362,24 @@ TEST_F(PlaidMatchTest, EveryMatchedKeyPointLiesOnACrossingTheViewDraws)
         user.EnterValue(CClothInfo::RowVStart, row.vStart);
         user.EnterValue(CClothInfo::RowVSpacing, "50");
         user.EnterValue(CClothInfo::RowHStart, row.hStart);
-        user.EnterValue(CClothInfo::RowHSpacing, "50");
+        user.EnterValue(CClothInfo::RowHSpacing, row.hSpacing);
         user.EnterValue(CClothInfo::RowYMargin, row.margin);
         Command(ID_CONFIRM_FABRIC);
         ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
         CDrawCutPiece* laidFront = Place(1, {213, 347});
         CDrawCutPiece* laidSleeve = Place(2, {517, 331});
         ASSERT_TRUE(laidFront && laidSleeve);
-        DefineMatch(laidFront, laidSleeve);
+        if (row.secondMain) {
+            Command(ID_KEY_POINTS);
+            ClickAt(Corner(laidFront));
+            ClickAt({laidFront->m_bounds.GetPointX(0), laidFront->m_bounds.GetPointY(1)});
+            ClickAt(Corner(laidSleeve), Qt::ControlModifier);
+            Command(ID_KEY_POINTS);
+            ASSERT_EQ(laidFront->GetMainMatchPointCount(), 2);
+            ASSERT_EQ(laidSleeve->GetMatchPointCount(), 1);
+        } else {
+            DefineMatch(laidFront, laidSleeve);
+        }
         Command(ID_PLAID_STATE);
         ASSERT_TRUE(View().m_bPlaidState);
         CDrawCutPiece* placed = Place(2, {811, 613});
@@ -383,7 +400,9 @@ TEST_F(PlaidMatchTest, EveryMatchedKeyPointLiesOnACrossingTheViewDraws)
             ASSERT_TRUE(main || p->GetMatchPointCount() > 0);
             const FloatPoint k = main ? MainPoint(p) : MatchPoint(p);
             EXPECT_TRUE(PlaidOnLine(k.x, row.x)) << k.x;
-            EXPECT_TRUE(PlaidOnLine(k.y, row.y)) << k.y;
+            EXPECT_TRUE(PlaidOnLine(k.y, main ? row.y : row.matchedY)) << k.y;
+            // A point between the rows of checks is seen on its column alone.
+            const bool onRow = main || !row.secondMain;
             // The point in view: the row and the column through its pixel are lines on both
             // sides, past the small square or cross drawn at the point: check lines, or the
             // fabric's edge where a check line runs along it.
@@ -419,12 +438,52 @@ TEST_F(PlaidMatchTest, EveryMatchedKeyPointLiesOnACrossingTheViewDraws)
                 }
                 return false;
             };
-            EXPECT_TRUE(lineThrough(true)) << "no horizontal check line through " << at.x << ", " << at.y;
+            if (onRow) {
+                EXPECT_TRUE(lineThrough(true)) << "no horizontal check line through " << at.x << ", " << at.y;
+            }
             EXPECT_TRUE(lineThrough(false)) << "no vertical check line through " << at.x << ", " << at.y;
         }
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(PlaidMatchTest, AMainPieceWhosePlaceDoesNotFitStaysAndItsSleeveTakesItsPhase)
+{
+    // A fabric 60 mm wide with rows of checks at 20 mm and every 40 mm: a Front 50 mm high laid by
+    // hand has no place with its main point on a row. Turning on 条格排料状态 leaves it where it
+    // lies and says so; the Sleeve matched to it goes to the Front's main point's phase.
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    auto front = MarkerPiece("Front", "M", "A", 1, 0, nullptr, 100, 50);
+    auto sleeve = MarkerPiece("Sleeve", "M", "A", 1, 0, nullptr, 60, 40);
+    LoadPieces(WritePieceFile("style.pie", {front.get(), sleeve.get()}));
+    Command(ID_MAKE_FABRICS);
+    markertest::GridUser user(Frame()->m_wndGridBar->Grid());
+    user.EnterValue(CClothInfo::RowWidth, "6");
+    user.EditByClick(CClothInfo::RowStriped);
+    user.EnterValue(CClothInfo::RowVStart, "0");
+    user.EnterValue(CClothInfo::RowVSpacing, "50");
+    user.EnterValue(CClothInfo::RowHStart, "20");
+    user.EnterValue(CClothInfo::RowHSpacing, "40");
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    CDrawCutPiece* laidFront = Place(1, {213, 30});
+    CDrawCutPiece* laidSleeve = Place(2, {417, 30});
+    ASSERT_TRUE(laidFront && laidSleeve);
+    DefineMatch(laidFront, laidSleeve);
+    const FloatPoint before = Corner(laidFront);
+
+    Command(ID_PLAID_STATE);
+    ASSERT_TRUE(View().m_bPlaidState);
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "有裁片与其他裁片重叠或超出布料可用范围，不能对格");
+    EXPECT_NEAR(Corner(laidFront).x, before.x, 0.05);
+    EXPECT_NEAR(Corner(laidFront).y, before.y, 0.05);
+    EXPECT_LT(PlaidPhaseError(MatchPoint(laidSleeve).x, MainPoint(laidFront).x, 50), kPlaidTolerance)
+        << MatchPoint(laidSleeve).x;
+    EXPECT_LT(PlaidPhaseError(MatchPoint(laidSleeve).y, MainPoint(laidFront).y, 40), kPlaidTolerance)
+        << MatchPoint(laidSleeve).y;
 }
 
 TEST_F(PlaidMatchTest, PointsMadeOnATurnedOrMirroredCopyLieOnTheSameKeyPointOfEveryCopyLaid)

@@ -100,18 +100,16 @@ PlaidAxis PlaidAxisOf(const CClothInfo::StripeLines& lines)
     return axis;
 }
 
-// The axis of the phase of a main point's coordinate on a striped axis: the stripe line nearest
-// that coordinate plus any whole number of repeats, so that a matched point lies on the same line
-// of the group as its main point and on a line drawn, even while the main piece itself lies off
-// the stripes (laid before plaid state, or where its place did not fit); free on an axis without
-// stripes or whose lines do not advance.
+// The axis of the phase of a main point's coordinate on a striped axis: that coordinate plus any
+// whole number of repeats, so the checks run on across the seam wherever the main point lies on
+// them (a main piece's second main point, or one whose place did not fit); free on an axis
+// without stripes or whose lines do not advance.
 PlaidAxis PlaidPhaseAxis(const PlaidAxis& lattice, double at)
 {
     PlaidAxis axis;
     if (lattice.IsFree() || !(lattice.step > 0.0))
         return axis;
-    const std::vector<double> nearest = lattice.Nearest(at, 1);
-    axis.base = nearest.empty() ? at : nearest.front();
+    axis.base = at;
     axis.step = lattice.step;
     axis.offsets = {0.0};
     return axis;

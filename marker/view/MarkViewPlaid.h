@@ -3,10 +3,10 @@
 // A main piece (主裁片) carries main matching points (主对格点); its first one sits on a stripe
 // crossing. A matched piece carries matching points (对格点), each naming by its id the main
 // matching point it matches; its first matching point whose main point lies on a laid piece sits
-// at that main point's phase: on the stripe line nearest the main point, give or take whole
-// repeats, so on a crossing as well, wherever the main piece itself lies. The stripes are those
-// that CClothInfo::DrawFabric paints, shrinkage applied. The marker view snaps pieces by these
-// rules in plaid state (条格排料状态); the automatic lay asks the same of each piece it lays.
+// at that main point's phase: the same place within the stripe repeats, so on a crossing when its
+// main point is the first of a main piece on the stripes. The stripes are those that
+// CClothInfo::DrawFabric paints, shrinkage applied. The marker view snaps pieces by these rules in
+// plaid state (条格排料状态); the automatic lay asks the same of each piece it lays.
 #pragma once
 
 #include "base/FloatPoint.h"
@@ -48,8 +48,8 @@ bool PlaidLattice(const CClothInfo& fabric, PlaidAxis* x, PlaidAxis* y);
 // Where the piece must lie on the fabric. A main piece (a main matching point with an id of 0 or
 // more): its first such point on a crossing. A matched piece: its first matching point whose main
 // matching point (the one with its id) lies on a piece of laid other than the piece itself (the
-// first such in laid's order), at that point's phase: along each striped axis the stripe line
-// nearest the main point's coordinate + n × the repeat. False, *out unchanged, for a piece that is neither, for a matched
+// first such in laid's order), at that point's phase: along each striped axis the main point's
+// coordinate + n × the repeat. False, *out unchanged, for a piece that is neither, for a matched
 // piece whose main point is not laid, and for a fabric without stripes.
 bool PlaidAnchorOf(const CDrawCutPiece& piece, const CClothInfo& fabric, const std::vector<CDrawCutPiece*>& laid,
                    PlaidAnchor* out);

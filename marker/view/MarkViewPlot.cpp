@@ -6,12 +6,13 @@
 // grain labels as pen strokes) between the model's page framing, and the job handed to the writer
 // thread: whole when it is one page, else page by page with a question between pages.
 //
-// The pages tile the marker edge to edge: columns along the fabric's length from its start, rows
-// across its width from its near edge (y 0), page 1 at the start corner, the pages of a row one
-// after another along the paper, then the next row. A piece that crosses a page edge is cut
-// there and goes on from the same edge of the next page. When the plot takes more than one page
-// each page carries its number and its place in the grid in its lower left corner, so that the
-// sheets can be put back together.
+// The pages tile the marker edge to edge from the plot's origin: the fabric's start corner, moved
+// back to the laid pieces' lowest x when one lies before x 0 and down to their lowest y when one
+// lies below y 0. Columns run along the fabric's length, rows across its width, page 1 at the
+// origin, the pages of a row one after another along the paper, then the next row. A piece that
+// crosses a page edge is cut there and goes on from the same edge of the next page. When the plot
+// takes more than one page each page carries its number and its place in the grid in its lower
+// left corner, so that the sheets can be put back together.
 #include "view/MarkView.h"
 
 #include "DC.h"
