@@ -7,10 +7,11 @@
 // proportion to its arc length along the base-size part, to a thousandth of a millimetre. A vertex
 // at a grading point's place (the list keeps one record for places less than 2 apart) moves with
 // that grading point: so does the end of a ring that lies at its start.
-#include "GradingTestSupport.h"
 #include "ExtendFile.h"
+#include "GradingTestSupport.h"
 #include "Spreading.h"
 #include "chains/DrawPoly.h"
+#include "cutpieces/PieceFile.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"

@@ -1,8 +1,8 @@
 // 点推码 opening beside a damaged rule library whose count of formulas is far above what its bytes
-// hold or what a library holds: the library is told as damaged and the dialog opens, and no single allocation on the way
-// asks for more than a few times the file's size. This program replaces operator new with one that
-// refuses any request above a limit while armed, so it is a program of its own: no other test runs
-// under the replacement.
+// hold or what a library holds: the library is told as damaged and the dialog opens, and no single
+// allocation on the way asks for more than a few times the file's size. This program replaces
+// operator new with one that refuses any request above a limit while armed, so it is a program of
+// its own: no other test runs under the replacement.
 #include "GradingViewSupport.h"
 
 #include "ExtendFile.h"
