@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // File format: one INI file per program.
@@ -123,18 +125,33 @@ void MakeDirs(const std::string& dir)
 
 // An exclusive lock on the file at path, created when missing, held while the object lives. Only
 // a regular file is taken; where none can be had (a pipe of that name, a folder that cannot be
-// written, a file system without locks) the change goes on without it, as it did before.
+// written, a file system without locks) the change goes on without it, as it did before. A lock
+// another program keeps is waited for a few seconds at most: a program stuck while holding it must
+// not stop every settings change here (they are made on the interface's thread), so after that the
+// change goes on without it too. busy is called each time the lock is found held, before the wait.
 class ChangeLock {
 public:
-    explicit ChangeLock(const std::string& path)
+    ChangeLock(const std::string& path, const std::function<void()>& busy)
     {
         try {
             m_fd = OpenRegularFile(path, O_RDWR | O_CREAT, 0600);
         } catch (const CFileException&) {
             return;
         }
-        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+        for (;;) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return;
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
+                break;
+            if (busy)
+                busy();
+            std::this_thread::sleep_for(kRetryEvery);
         }
+        ::close(m_fd);
+        m_fd = -1;
     }
     ~ChangeLock()
     {
@@ -145,6 +162,8 @@ public:
     ChangeLock& operator=(const ChangeLock&) = delete;
 
 private:
+    static constexpr std::chrono::seconds kLongestWait{5};
+    static constexpr std::chrono::milliseconds kRetryEvery{10};
     int m_fd = -1;
 };
 
@@ -393,12 +412,12 @@ bool CSettingsStore::Change(const std::string& file, const std::function<bool(In
     ++m_nGeneration;
     if (SameName(file, DeliverableName(CurrentDeliverable())))
         return Save(file);
-    if (m_beforeSharedWrite)
-        m_beforeSharedWrite();
     // The lock is named after the file whatever its spelling, so that all spellings share it.
     const std::string dir = Directory();
     MakeDirs(dir);
-    const ChangeLock lock(dir + "/" + FoldCase(file) + ".ini.lock");
+    const ChangeLock lock(dir + "/" + FoldCase(file) + ".ini.lock", m_lockBusy);
+    if (m_locked)
+        m_locked();
     m_files.erase(FoldCase(file));
     if (!change(*Load(file)))
         return true; // another program made the change already

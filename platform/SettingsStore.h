@@ -59,10 +59,14 @@ public:
     // directory call it).
     void Reload();
 
-    // Tests only: called when a change to a file that other programs write too (the table of
-    // ports) has been made here and is about to be written, so that a test can have another
-    // program save the file at that very moment.
-    void SetBeforeSharedWrite(std::function<void()> hook) { m_beforeSharedWrite = std::move(hook); }
+    // Tests only, for a change to a file that other programs write too (the table of ports):
+    // locked is called once the change holds the file's lock, before the file is read again and
+    // written; lockBusy each time the change finds the lock held by another, before it waits.
+    void SetSharedChangeHooks(std::function<void()> locked, std::function<void()> lockBusy)
+    {
+        m_locked = std::move(locked);
+        m_lockBusy = std::move(lockBusy);
+    }
 
 private:
     struct Value {
@@ -105,7 +109,8 @@ private:
     // program's own file is changed as it was read. A file other programs write too is changed
     // as it is on disk when it is written: under a lock on a file beside it, which every program
     // takes for its change, it is read again, changed and written, so that a change another
-    // program saved meanwhile is kept.
+    // program saved meanwhile is kept. A lock held by another for more than a few seconds is not
+    // waited for any longer: the change is then written without it.
     bool Change(const std::string& file, const std::function<bool(IniFile&)>& change);
     Value* FindValue(const std::string& key, const std::string& name);
     bool SetValue(const std::string& key, const std::string& name, Value v);
@@ -113,5 +118,6 @@ private:
     std::mutex m_mutex;
     std::map<std::string, IniFile> m_files; // by the program's name folded to lower case
     uint64_t m_nGeneration = 1;
-    std::function<void()> m_beforeSharedWrite;
+    std::function<void()> m_locked;
+    std::function<void()> m_lockBusy;
 };

@@ -95,6 +95,12 @@ bool DecodeFormulaLibrary(const uint8_t* data, size_t size, GradeFormulaLibrary&
                 error = "规则库的公式、名称和方向数目不一致";
                 return false;
             }
+            // Far more rules than anyone names one by one in 点推码: a library past it is damaged,
+            // and the lists never grow with a count only the file's length bounds.
+            if (count > kMaxLibraryRules) {
+                error = "规则库的规则多于 " + std::to_string(kMaxLibraryRules) + " 条";
+                return false;
+            }
             const uint64_t arraysLeft = kArrays - a; // the count is at most 2^32 - 1: no overflow
             if (count * arraysLeft + 2 * (arraysLeft - 1) > left) {
                 error = "规则数目超出文件长度";

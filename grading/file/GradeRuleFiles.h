@@ -40,6 +40,8 @@ constexpr const char* kPieceRuleHead = "CR1.0";
 constexpr const char* kFormulaLibraryName = "Formulae.fla";
 // Files larger than this are refused before they are read.
 constexpr size_t kMaxRuleFileSize = size_t(1) << 30;
+// The most rules a formula library holds; one with more is refused as damaged.
+constexpr uint64_t kMaxLibraryRules = 100000;
 
 } // namespace gradefile
 
@@ -55,7 +57,7 @@ struct GradeFormulaLibrary {
 
 std::vector<uint8_t> EncodeFormulaLibrary(const GradeFormulaLibrary& library);
 // False with the reason (UTF-8) for a damaged library (an array cut short, counts that differ,
-// bytes after the third array); the library is then empty.
+// more than kMaxLibraryRules rules, bytes after the third array); the library is then empty.
 bool DecodeFormulaLibrary(const uint8_t* data, size_t size, GradeFormulaLibrary& library, std::string& error);
 
 // ---- Point rule (".dr") ----

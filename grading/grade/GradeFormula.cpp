@@ -8,6 +8,7 @@
 #include "app/GradeApp.h"
 
 #include <filesystem>
+#include <new>
 
 namespace {
 
@@ -128,11 +129,19 @@ CGradeFormulaLibrary::LoadResult CGradeFormulaLibrary::Load(const std::string& p
 {
     m_rules = GradeFormulaLibrary{};
     m_bChanged = false;
-    std::vector<uint8_t> bytes;
-    bool missing = false;
-    if (!ReadRuleFileBytes(path, bytes, error, &missing))
-        return missing ? LoadResult::missing : LoadResult::damaged;
-    return DecodeFormulaLibrary(bytes.data(), bytes.size(), m_rules, error) ? LoadResult::loaded : LoadResult::damaged;
+    // Memory running out while the file is read tells the library as damaged; the program goes on.
+    try {
+        std::vector<uint8_t> bytes;
+        bool missing = false;
+        if (!ReadRuleFileBytes(path, bytes, error, &missing))
+            return missing ? LoadResult::missing : LoadResult::damaged;
+        return DecodeFormulaLibrary(bytes.data(), bytes.size(), m_rules, error) ? LoadResult::loaded
+                                                                                : LoadResult::damaged;
+    } catch (const std::bad_alloc&) {
+        m_rules = GradeFormulaLibrary{};
+        error = "内存不足，无法读取规则库";
+        return LoadResult::damaged;
+    }
 }
 
 bool CGradeFormulaLibrary::SaveIfChanged(const std::string& path, std::string& error)

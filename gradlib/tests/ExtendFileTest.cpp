@@ -266,10 +266,11 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
         int writtenIndex;
         int writtenElements;
         float writtenWidth;
+        bool closesWithinRounding; // read back, the pleat closes to within a float's rounding only
     } cases[] = {
-        {"unfolded", false, 0, -1, 6, 200.0f},
-        {"a knife pleat of 20 mm", true, 0, 0, 4, 120.0f},
-        {"a knife pleat of 20 mm laid to the other side", true, PLEAT_FOLD_SIDE, 0, 4, 120.0f},
+        {"unfolded", false, 0, -1, 6, 200.0f, false},
+        {"a knife pleat of 20 mm", true, 0, 0, 4, 120.0f, false},
+        {"a knife pleat of 20 mm laid to the other side", true, PLEAT_FOLD_SIDE, 0, 4, 120.0f, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,12 +360,15 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
             EXPECT_EQ(content.pieces[k]->m_nIndex, c.writtenIndex);
             EXPECT_EQ(content.pieces[k]->m_info.GetColour(), SizeColour(static_cast<int>(k)));
         }
-        // Read by the library: in the workspace's form again (the pleat closed again to within
-        // a float's rounding).
+        // Read by the library: in the workspace's form again.
         std::unique_ptr<GradingSpace> read = ReadExtendBytes(file);
         ASSERT_NE(read, nullptr);
-        for (const auto& p : read->pieces)
-            EXPECT_NEAR(OutlineWidth(*p), 100.0f, 1e-3f);
+        for (const auto& p : read->pieces) {
+            if (c.closesWithinRounding)
+                EXPECT_NEAR(OutlineWidth(*p), 100.0f, 1e-3f);
+            else
+                EXPECT_FLOAT_EQ(OutlineWidth(*p), 100.0f);
+        }
 
         // Where the file should go stands a folder with a file in it: told, false, the folder as
         // it was and the workspace in its form.

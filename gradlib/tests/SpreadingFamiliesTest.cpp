@@ -1,16 +1,21 @@
 // Parts drawn in the ways that measure awkwardly — a dense digitized chain, a narrow dart drawn as
 // one part, a part folded back along itself, rings whose ends nearly meet, doubled vertices, the
 // group's records in another order — at 40, 64, 65 and 1,000 vertices, graded at their grading
-// points in one size. No point of the piece may move further than the largest graded move, and
+// points in one size through the library's ApplyGradedPoint (a part's inner grading points are
+// notches on it). No point of the piece may move further than the largest graded move, and
 // every vertex of the part lies where the moves of the grading points either side of it put it, in
 // proportion to its arc length along the base-size part, to a thousandth of a millimetre. A vertex
 // at a grading point's place (the list keeps one record for places less than 2 apart) moves with
 // that grading point: so does the end of a ring that lies at its start.
+#include "ExtendFile.h"
 #include "GradingTestSupport.h"
 #include "Spreading.h"
 #include "chains/DrawPoly.h"
+#include "cutpieces/PieceFile.h"
 #include "fills/DrawFill.h"
+#include "lines/DrawBlock.h"
 #include "lines/DrawLine.h"
+#include "marks/DrawNotches.h"
 #include "pieces/DrawPiece.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +24,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +46,7 @@ struct Family {
     const char* name;
     Shape shape;
     float gap = 0;         // of a ring
-    bool reversed = false; // the group's records stand in the list last first
+    bool reversed = false; // the workspace read from a file whose group's records stand last first
 };
 
 std::vector<FloatPoint> Vertices(const Family& f, int n)
@@ -92,20 +98,78 @@ CDrawPoly* ChainThrough(const std::vector<FloatPoint>& p)
 }
 
 // The part as the piece's first outline element, closed by two lines through (-60, -60); a ring
-// as a pocket inside a square of 200.
-std::unique_ptr<CDrawPiece> PieceOf(const Family& f, const std::vector<FloatPoint>& v)
+// as a pocket inside a square of 200. A notch on the part at each of the vertices `notches` makes
+// it a grading point.
+std::unique_ptr<CDrawPiece> PieceOf(const Family& f, const std::vector<FloatPoint>& v,
+                                    const std::vector<int>& notches = {})
 {
+    std::unique_ptr<CDrawPiece> piece;
     if (f.shape == Shape::ring) {
-        auto piece = cut_test::PathPiece(cut_test::RectanglePath(-100, -100, 200, 200));
+        piece = cut_test::PathPiece(cut_test::RectanglePath(-100, -100, 200, 200));
         piece->AddInnerEntity(ChainThrough(v), 0);
-        return piece;
+    } else {
+        CDrawFill fill;
+        fill.CDrawComposite::AddChild(ChainThrough(v));
+        fill.CDrawComposite::AddChild(new CDrawLine(v.back().x, v.back().y, -60, -60));
+        fill.CDrawComposite::AddChild(new CDrawLine(-60, -60, v.front().x, v.front().y));
+        fill.m_dwState |= DOS_VALID;
+        piece = std::make_unique<CDrawPiece>(fill);
     }
-    CDrawFill fill;
-    fill.CDrawComposite::AddChild(ChainThrough(v));
-    fill.CDrawComposite::AddChild(new CDrawLine(v.back().x, v.back().y, -60, -60));
-    fill.CDrawComposite::AddChild(new CDrawLine(-60, -60, v.front().x, v.front().y));
-    fill.m_dwState |= DOS_VALID;
-    return std::make_unique<CDrawPiece>(fill);
+    if (!notches.empty()) {
+        piece->m_pMarks = new CDrawBlock;
+        for (int at : notches) {
+            auto* notch = new CDrawNotches;
+            notch->CDrawObj::AddPoint(v[static_cast<size_t>(at)].x, v[static_cast<size_t>(at)].y);
+            piece->m_pMarks->AddChild(notch);
+        }
+    }
+    return piece;
+}
+
+// The workspace as read from its file with the grading point records in the opposite order.
+std::unique_ptr<GradingSpace> ReadWithRecordsReversed(GradingSpace& space)
+{
+    std::vector<uint8_t> file = MakeExtendFileBytes(kExtendHeadText, &space);
+    // The records stand just before the size table (a count and 60 bytes a size).
+    constexpr size_t kRecord = sizeof(GradePointRecord);
+    const size_t records = static_cast<size_t>(space.points.GetCount()) * kRecord;
+    const size_t tail = 4 + space.sizes.size() * 60;
+    EXPECT_GE(file.size(), records + tail);
+    if (file.size() < records + tail)
+        return nullptr;
+    const size_t start = file.size() - tail - records;
+    std::vector<uint8_t> reversed;
+    for (size_t at = start + records; at > start; at -= kRecord)
+        reversed.insert(reversed.end(), file.begin() + static_cast<std::ptrdiff_t>(at - kRecord),
+                        file.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(reversed.begin(), reversed.end(), file.begin() + static_cast<std::ptrdiff_t>(start));
+    return ReadExtendBytes(std::move(file));
+}
+
+// A place at which ApplyGradedPoint grades record r: the library grades the group's first key
+// record within 3 mm (on either axis) of the place it is given, so the place is one within 3 mm of
+// r and of no other key record of the group. Relative to the reference point.
+std::optional<FloatPoint> PlaceToGrade(const GradePointRecord* r, const CGradePointList& points, FloatPoint reference)
+{
+    const auto key = CGradePointList::RecordKey(*r);
+    const auto within = [](const GradePointRecord& other, FloatPoint p) {
+        return std::fabs(other.x - p.x) <= 3.0f && std::fabs(other.y - p.y) <= 3.0f;
+    };
+    for (float reach : {0.0f, 1.0f, 2.0f, 2.9f})
+        for (int d = 0; d < 8; ++d) {
+            const FloatPoint p{static_cast<float>(r->x + reach * std::cos(d * kPi / 4)),
+                               static_cast<float>(r->y + reach * std::sin(d * kPi / 4))};
+            if (!within(*r, p))
+                continue;
+            bool alone = true;
+            for (auto pos = points.GetHeadPosition(); pos && alone; pos = CGradePointList::GetNext(pos)) {
+                const GradePointRecord* other = CGradePointList::GetRecord(pos);
+                alone = other == r || !other->key || CGradePointList::RecordKey(*other) != key || !within(*other, p);
+            }
+            if (alone)
+                return FloatPoint{p.x - reference.x, p.y - reference.y};
+        }
+    return std::nullopt;
 }
 
 FloatPoint Move(const CDrawObj* target, const CDrawObj* base, int v)
@@ -141,20 +205,23 @@ TEST_F(SpreadingFamilies, EveryVertexIsABlendOfTheGradedMovesAboutIt)
         for (int n : {40, 64, 65, 1000}) {
             SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(n) + " vertices");
             const std::vector<FloatPoint> vertices = Vertices(f, n);
-            GradingSpace space;
-            ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
-            auto cut = CutOf(PieceOf(f, vertices), "前片", "面料", "M");
-            ASSERT_TRUE(AddCutPiece(cut, &space));
+            // The vertices at a third of the way, the start, half way and the end graded in that
+            // order (a ring: its start and half way round), each notched so that it is a grading
+            // point (the end of a dense part shares the record of a vertex before it).
+            std::vector<int> at = {n / 3, 0, n / 2, n - 1};
+            if (f.shape == Shape::ring)
+                at = {0, (n - 1) / 2};
+            auto made = std::make_unique<GradingSpace>();
+            ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), made.get()));
+            auto cut = CutOf(PieceOf(f, vertices, at), "前片", "面料", "M");
+            ASSERT_TRUE(AddCutPiece(cut, made.get()));
+            std::unique_ptr<GradingSpace> read;
             if (f.reversed) {
-                std::vector<GradePointRecord> records;
-                for (auto pos = space.points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
-                    records.push_back(*CGradePointList::GetRecord(pos));
-                space.points.RemoveAll();
-                for (auto r = records.rbegin(); r != records.rend(); ++r)
-                    space.points.AppendRecord(*r);
+                read = ReadWithRecordsReversed(*made);
+                ASSERT_NE(read, nullptr);
             }
+            GradingSpace& space = read ? *read : *made;
             const CDrawCutPiece* basePiece = space.pieces[1].get();
-            CDrawCutPiece* graded = space.pieces[2].get();
             int e = -1;
             for (int k = 0; k < 40 && e < 0; ++k)
                 if (const CDrawObj* part = GetPiecePart(basePiece, k, &space); part && part->GetPointCount() == n)
@@ -167,24 +234,45 @@ TEST_F(SpreadingFamilies, EveryVertexIsABlendOfTheGradedMovesAboutIt)
                 return CGradePointList::GetRecord(
                     space.points.FindIndexAt(name, material, base->GetPointX(v), base->GetPointY(v)));
             };
-            // The records at a third of the way, the start, half way and the end made grading
-            // points (a ring: its start and half way round) and graded in that order.
-            std::vector<int> at = {n / 3, 0, n / 2, n - 1};
-            if (f.shape == Shape::ring)
-                at = {0, (n - 1) / 2};
+            // The grading point a notched vertex makes: the key record nearest to it (its notch
+            // joins the record the list keeps for its place).
+            auto notchedAt = [&](int v) {
+                const GradePointRecord* nearest = nullptr;
+                double best = 3.0;
+                for (auto pos = space.points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos)) {
+                    const GradePointRecord* r = CGradePointList::GetRecord(pos);
+                    const double d = std::hypot(double(r->x) - base->GetPointX(v), double(r->y) - base->GetPointY(v));
+                    if (r->key && r->grading && CGradePointList::RecordKey(*r) == std::make_pair(name, material) &&
+                        d < best) {
+                        best = d;
+                        nearest = r;
+                    }
+                }
+                return nearest;
+            };
+            if (f.reversed) {
+                const GradePointRecord* first = recordAt(0);
+                const GradePointRecord* last = recordAt(n / 2);
+                ASSERT_TRUE(first && last);
+                EXPECT_LT(space.points.IndexOf(last), space.points.IndexOf(first));
+            }
+            const FloatPoint reference{basePiece->m_ptReference.GetPointX(0), basePiece->m_ptReference.GetPointY(0)};
             std::map<const GradePointRecord*, FloatPoint> moved;
             double largest = 0;
             for (size_t g = 0; g < at.size(); ++g) {
-                GradePointRecord* r = recordAt(at[g]);
+                const GradePointRecord* r = notchedAt(at[g]);
                 ASSERT_NE(r, nullptr);
                 if (moved.count(r))
                     continue;
-                r->grading = r->key = 1;
+                const std::optional<FloatPoint> place = PlaceToGrade(r, space.points, reference);
+                ASSERT_TRUE(place.has_value()) << "vertex " << at[g];
                 moved[r] = moves[g];
                 largest = std::max(largest, Size(moves[g]));
-                space.points.ClearMarks();
-                PropagateGradeDisplacement(space.points.IndexOf(r), graded, moves[g].x, moves[g].y, 0.0f, &space);
+                ASSERT_EQ(ApplyGradedPoint(Utf8ToGb("前片"), Utf8ToGb("面料"), *place,
+                                           {place->x + moves[g].x, place->y + moves[g].y}, "L", &space),
+                          1);
             }
+            const CDrawCutPiece* graded = space.pieces[2].get();
             // No point of any part moves further than the largest graded move.
             double worst = 0;
             for (int k = 0; k < 40; ++k) {

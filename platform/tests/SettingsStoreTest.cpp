@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,9 +128,13 @@ TEST_F(SettingsStoreTest, ASharedFileSavedByAnotherProgramIsReadAgainAndNotWritt
     EXPECT_EQ(v, "/dev/lp1");
 }
 
-// Two programs change the table they share at the same moment, each from its own copy of it: the
-// other one saves its change while this one is writing its own. Both changes are kept, also when
-// the change here is a deletion. Then two programs save runs of ports at once: every one is kept.
+// Two programs change the table they share at the same moment, each from its own copy of it. The
+// other program holds the table's lock, about to read it again and write its change, when this one
+// comes to write its own: this one waits for the lock and changes the table as the other left it.
+// Both changes are kept, also when the change here is a deletion. A program that keeps the lock
+// and does not go on is waited for a few seconds only: the change here is written without the lock,
+// and the other's change is still kept when it goes on. Then two programs save runs of ports at
+// once: every one is kept.
 TEST_F(SettingsStoreTest, TwoProgramsChangingTheSharedTableAtOnceKeepBothChanges)
 {
     const std::string shared = "Software\\KEST Software\\Devices\\Ports";
@@ -139,35 +144,91 @@ TEST_F(SettingsStoreTest, TwoProgramsChangingTheSharedTableAtOnceKeepBothChanges
         std::function<bool()> mine;
         std::function<bool(CSettingsStore&)> theirs;
         Names kept;
+        bool otherGoesOnWhileWaited; // else it goes on only once the change here is written
     } cases[] = {
         {"two ports set",
          [&] { return store.SetString(shared, "COM2", "/dev/ttyUSB1"); },
          [&](CSettingsStore& other) { return other.SetString(shared, "COM1", "/dev/ttyUSB0"); },
-         {"LPT1", "COM1", "COM2"}},
+         {"LPT1", "COM1", "COM2"},
+         true},
         {"a port deleted, another set",
          [&] { return store.DeleteValue(shared, "LPT1"); },
          [&](CSettingsStore& other) { return other.SetString(shared, "LPT2", "/tmp/lpt2.plt"); },
-         {"LPT2"}},
+         {"LPT2"},
+         true},
+        {"the other stuck with the lock",
+         [&] { return store.SetString(shared, "COM2", "/dev/ttyUSB1"); },
+         [&](CSettingsStore& other) { return other.SetString(shared, "COM1", "/dev/ttyUSB0"); },
+         {"LPT1", "COM2", "COM1"},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store.DeleteKey(shared);
         ASSERT_TRUE(store.SetString(shared, "LPT1", "/dev/lp0"));
-        CSettingsStore other;
-        std::string v;
-        ASSERT_TRUE(other.GetString(shared, "LPT1", v));
-        bool saved = false;
-        store.SetBeforeSharedWrite([&] {
-            if (!saved)
-                saved = c.theirs(other);
+        // The other program is a process of its own, sequenced through pipes: it says when it holds
+        // the lock, goes on when told (or when this end is closed) and says whether it saved.
+        int locked[2], go[2], done[2];
+        ASSERT_EQ(::pipe(locked), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(locked[0]);
+            ::close(go[1]);
+            ::close(done[0]);
+            CSettingsStore other;
+            std::string v;
+            other.GetString(shared, "LPT1", v);
+            other.SetSharedChangeHooks(
+                [&] {
+                    char byte = 'L';
+                    if (::write(locked[1], &byte, 1) != 1)
+                        ::_exit(2);
+                    // A minute at most, so that a change here that never returns fails the case
+                    // rather than leaving both programs waiting on each other.
+                    pollfd wait{go[0], POLLIN, 0};
+                    ::poll(&wait, 1, 60000);
+                },
+                nullptr);
+            const char saved = c.theirs(other) ? '1' : '0';
+            ::_exit(::write(done[1], &saved, 1) == 1 ? 0 : 3);
+        }
+        ::close(locked[1]);
+        ::close(go[0]);
+        ::close(done[1]);
+        char byte = 0;
+        const bool holds = ::read(locked[0], &byte, 1) == 1;
+        EXPECT_TRUE(holds);
+        int busy = 0;
+        bool theirsSaved = false, heard = false;
+        const auto hear = [&] {
+            heard = ::read(done[0], &byte, 1) == 1;
+            theirsSaved = heard && byte == '1';
+        };
+        store.SetSharedChangeHooks(nullptr, [&] {
+            if (busy++ == 0 && c.otherGoesOnWhileWaited && holds) {
+                byte = 'G';
+                EXPECT_EQ(::write(go[1], &byte, 1), 1);
+                hear();
+            }
         });
         EXPECT_TRUE(c.mine());
-        store.SetBeforeSharedWrite(nullptr);
-        EXPECT_TRUE(saved);
+        store.SetSharedChangeHooks(nullptr, nullptr);
+        ::close(go[1]);
+        if (!heard)
+            hear();
+        int status = -1;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ::close(locked[0]);
+        ::close(done[0]);
+        EXPECT_GT(busy, 0) << "the change here did not find the lock held";
+        EXPECT_TRUE(theirsSaved);
         CSettingsStore next; // as the next program to start reads the table
         EXPECT_EQ(next.GetValueNames(shared), c.kept);
         EXPECT_EQ(store.GetValueNames(shared), c.kept);
-        EXPECT_EQ(other.GetValueNames(shared), c.kept);
     }
 
     store.DeleteKey(shared);

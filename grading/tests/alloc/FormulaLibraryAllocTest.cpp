@@ -1,8 +1,8 @@
 // 点推码 opening beside a damaged rule library whose count of formulas is far above what its bytes
-// hold: the library is told as damaged and the dialog opens, and no single allocation on the way
-// asks for more than a few times the file's size. This program replaces operator new with one that
-// refuses any request above a limit while armed, so it is a program of its own: no other test runs
-// under the replacement.
+// hold or what a library holds: the library is told as damaged and the dialog opens, and no single
+// allocation on the way asks for more than a few times the file's size. This program replaces
+// operator new with one that refuses any request above a limit while armed, so it is a program of
+// its own: no other test runs under the replacement.
 #include "GradingViewSupport.h"
 
 #include "ExtendFile.h"
@@ -77,8 +77,9 @@ protected:
     }
 };
 
-// Damaged libraries whose counts claim more than their bytes can back: each told at opening, the
-// list empty, and no single request on the way asks for more than four times the file's size.
+// Damaged libraries whose counts claim more than their bytes can back, or more rules than a library
+// holds: each told at opening, the list empty, and no single request on the way asks for more than
+// four times the file's size.
 TEST_F(FormulaLibraryAllocTest, ADamagedCountAsksForNoMoreThanTheFileHolds)
 {
     // The count of the first array for n formulas (0xFFFF, then n as uint32).
@@ -97,10 +98,20 @@ TEST_F(FormulaLibraryAllocTest, ADamagedCountAsksForNoMoreThanTheFileHolds)
     // finding the names missing would ask for 32 bytes per byte of the file.
     Bytes noNames = counted(9000000);
     noNames.resize(noNames.size() + 9000000, 0);
+    // Three million rules, each of an empty formula, name and axis: whole arrays that agree, so
+    // the bytes back every count, but holding them would ask for 32 bytes per byte of the file.
+    Bytes wholeArrays;
+    for (int a = 0; a < 3; ++a) {
+        const Bytes count = counted(3000000);
+        wholeArrays.insert(wholeArrays.end(), count.begin(), count.end());
+        wholeArrays.resize(wholeArrays.size() + 3000000, 0);
+    }
     const struct {
         const char* what;
         const Bytes& bytes;
-    } cases[] = {{"a length form never written", broken}, {"the name list missing", noNames}};
+    } cases[] = {{"a length form never written", broken},
+                 {"the name list missing", noNames},
+                 {"three whole arrays of millions of rules", wholeArrays}};
     OpenGroups({{"front"}});
     ClickBar(0);
     for (const auto& c : cases) {
