@@ -10,8 +10,8 @@ TEST_F(GradingViewTest, AGradedFileOpenedAndSavedTwiceWritesTheSameBytes)
 {
     // The graded sample of the tree (the test data folder is grading/tests/data of the tree).
     const std::string data = SUITE_TEST_DATA_DIR;
-    std::string from = data.substr(0, data.size() - std::string("grading/tests/data").size()) +
-                       "samples/bodice-graded.pie";
+    std::string from =
+        data.substr(0, data.size() - std::string("grading/tests/data").size()) + "samples/bodice-graded.pie";
     // Each save under the same name in a folder of its own: the grain lines carry the file's name.
     for (const char* folder : {"first", "second"}) {
         SCOPED_TRACE(folder);
