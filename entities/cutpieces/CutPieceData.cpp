@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -251,6 +252,25 @@ void CCutPieceData::UpdateExtents()
 {
     m_info.SetFloat(CutPieceInfo::kExtentX, std::fabs(MaxX(m_bounds) - MinX(m_bounds)));
     m_info.SetFloat(CutPieceInfo::kExtentY, std::fabs(MaxY(m_bounds) - MinY(m_bounds)));
+}
+
+void CCutPieceData::UpdateExtentsKeepingClose()
+{
+    // The extents were taken when the piece last turned or changed its size; each move since
+    // rounded its corners, so the bounds now may give an extent a few float steps away.
+    const struct {
+        CutPieceInfo::Offset field;
+        float low, high;
+    } axes[] = {{CutPieceInfo::kExtentX, MinX(m_bounds), MaxX(m_bounds)},
+                {CutPieceInfo::kExtentY, MinY(m_bounds), MaxY(m_bounds)}};
+    for (const auto& axis : axes) {
+        const float held = m_info.GetFloat(axis.field);
+        const float own = std::fabs(axis.high - axis.low);
+        const float size = std::fmax(std::fabs(axis.low), std::fabs(axis.high));
+        const float slack = std::fmax(0.01f, 64.0f * std::numeric_limits<float>::epsilon() * size);
+        const bool close = std::isfinite(held) && held >= 0.0f && std::isfinite(own) && std::fabs(held - own) <= slack;
+        m_info.SetFloat(axis.field, close ? held : own);
+    }
 }
 
 namespace {

@@ -120,6 +120,11 @@ public:
     void ComputeArea();
     // The X and Y extents in the block from the bounds.
     void UpdateExtents();
+    // The extents from the bounds, except that each extent the block holds now is kept when it is
+    // finite, not negative and the bounds' own within the rounding that moves leave: the larger
+    // of 0.01 mm and 64 float steps of the bounds' corners. So a piece read back keeps the
+    // extents it was saved with, while a stale or damaged one gives way to the bounds'.
+    void UpdateExtentsKeepingClose();
     int GetMatchPointCount() const { return static_cast<int>(m_matchIds.size()); }
     // Matching point i: in the marker program its position in model coordinates, its id and its
     // first and third ints. Elsewhere, and for an index out of range, every output gets its

@@ -55,7 +55,8 @@ CDrawCutPiece::CDrawCutPiece(CFile* file) : CDrawPiece(file)
     m_bounds = GetBounds();
     if (KeepsSpacedBounds())
         WidenBySpacing(m_bounds);
-    UpdateExtents();
+    // The extents as saved, unless they do not describe these bounds.
+    UpdateExtentsKeepingClose();
     const CDrawRect bounds = GetBounds();
     m_bounds.SetFromEntity(&bounds);
     // The positions read are relative to the corner the marker wrote: that of the widened bounds.

@@ -33,8 +33,8 @@ public:
     // constructor does it), so that the relation rows name the copy's own members.
     CDrawCutPiece(const CDrawCutPiece& src);
     // Load constructor: the record without its type word. The stored bounds are read past and
-    // replaced by the loaded piece's, and the extents recomputed from them. Throws
-    // CFileException.
+    // replaced by the loaded piece's; the stored extents are kept where they are those bounds'
+    // within the rounding of moves, and recomputed from them otherwise. Throws CFileException.
     explicit CDrawCutPiece(CFile* file);
     // The pattern piece's assignment (its geometry; its base part and texts stay), then the cut
     // piece's own part as the copy constructor takes it. Assigning a piece to itself changes

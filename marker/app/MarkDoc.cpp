@@ -217,7 +217,9 @@ markfile::LaySource CMarkDoc::CurrentLay(const std::vector<CDrawCutPiece*>& bar)
     for (CDrawObj* obj : Objects)
         if (obj)
             lay.laid.push_back(static_cast<CDrawCutPiece*>(obj));
-    m_nLaidCount = GetObjectCount();
+    // The count of the pieces written, as the reader will hold them: the empty slots left by
+    // pieces taken back are closed in the file.
+    m_nLaidCount = static_cast<int32_t>(lay.laid.size());
     lay.laidCount = m_nLaidCount;
     for (const auto& r : m_splitRecords)
         lay.splits.push_back(r.get());

@@ -3,7 +3,8 @@
 // Both are little-endian; text fields are 15 bytes, the text then zeros. A fabric's lay, the body
 // shared by both kinds:
 //   "PIEINBAR", int32 n, n piece entries (the piece bar's pieces in its order);
-//   "MARKINGP", "PINNUM", int32 the laid-piece count when written;
+//   "MARKINGP", "PINNUM", int32 the laid-piece count when written (m below; files written before
+//   may count the empty slots too: nothing relies on it);
 //   "DIVINFO", int32 c, c split entries: int32 n (1 to 10), n int32 slots, a piece entry;
 //   int32 m, m piece entries: the laid pieces in slot order, empty slots left out.
 // A piece entry is the piece's record without its type word, then its marker data.

@@ -178,12 +178,10 @@ TEST_F(MarkFileTest, ALayFileIsTheFormatsTablesByteForByte)
     ASSERT_EQ(laid.size(), 3u);
     FileBytes expected;
     expected.Field("TMPMF v1.0").Field("PIEINBAR").I32(2);
-    FileBytes barEntries;
     for (CDrawCutPiece* p : Bar().GetPieces())
-        barEntries.Entry(*p);
-    const auto BarBytes = [&] { return barEntries.b.size(); };
-    expected.b.insert(expected.b.end(), barEntries.b.begin(), barEntries.b.end());
-    expected.Field("MARKINGP").Field("PINNUM").I32(4).Field("DIVINFO").I32(1).I32(2).I32(0).I32(2);
+        expected.Entry(*p);
+    // The laid-piece count is that of the pieces written: the gap is closed in the file.
+    expected.Field("MARKINGP").Field("PINNUM").I32(3).Field("DIVINFO").I32(1).I32(2).I32(0).I32(2);
     expected.Entry(*Doc()->m_splitRecords[0]->piece).I32(3);
     // The pieces as they are read back: slot 3 becomes place 2, the split's second slot with it.
     for (size_t i = 0; i < laid.size(); ++i) {
@@ -197,12 +195,8 @@ TEST_F(MarkFileTest, ALayFileIsTheFormatsTablesByteForByte)
     EXPECT_EQ(shelltest::ReadBytes(Entry("B")->layFile), expected.b);
     EXPECT_EQ(Names(Bar().GetPieces()), (std::vector<std::string>{"Front/A", "Back/A"}));
     EXPECT_TRUE(Doc()->m_splitRecords.empty());
-    // Back to B: its lay as it was, split records too, byte for byte; only the laid-piece count
-    // is now that of the lay read back, whose gap is closed.
+    // Back to B: its lay as it was, split records too, byte for byte.
     Pick("B");
-    const size_t pinnum = 15 + 15 + 4 + BarBytes() + 15 + 15;
-    const int32_t three = 3;
-    std::memcpy(expected.b.data() + pinnum, &three, 4);
     EXPECT_EQ(LayInMemory(), expected.b) << FirstDifference(LayInMemory(), expected.b);
     ASSERT_EQ(Doc()->m_splitRecords.size(), 1u);
     EXPECT_EQ(Doc()->m_splitRecords[0]->n, 2);
@@ -890,11 +884,31 @@ public:
         return out;
     }
     std::string Pane(int i) const { return Frame()->GetPaneText(i).toStdString(); }
+    // A click of the mouse in the view on the middle of a laid piece.
+    void ClickLaid(const CDrawCutPiece& p)
+    {
+        CMarkView& view = *Frame()->GetView();
+        FloatPoint m{(p.m_bounds.GetPointX(0) + p.m_bounds.GetPointX(1)) / 2,
+                     (p.m_bounds.GetPointY(0) + p.m_bounds.GetPointY(1)) / 2};
+        CPoint c;
+        view.ModelToClient(&m, 1, &c);
+        const QPointF pos(c.x, c.y);
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, pos, view.viewport()->mapToGlobal(pos),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(view.viewport(), &e);
+            shelltest::ProcessEvents();
+        }
+    }
     using MarkFileTest::Entry;
     using MarkFileTest::Frame;
+    using MarkFileTest::Laid;
     using MarkFileTest::LoadWithFabrics;
     using MarkFileTest::Pick;
     using MarkFileTest::Selected;
+    using MarkFileTest::Tree;
     using MarkFileTest::WritePieceFile;
 };
 
@@ -1104,4 +1118,71 @@ TEST_F(MarkFileTest, SaveAsStaysOfferedAfterEachSave)
     shelltest::ProcessEvents();
     EXPECT_EQ(Doc()->GetPathName(), Path("third.sff"));
     EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+TEST_F(MarkFileRoundTripTest, SavedOpenedAndSavedAgainWritesTheSameBytes)
+{
+    // Markers laid automatically (取下所有裁片), saved (另存为), opened and saved again under
+    // another name: the second mark file is the first byte for byte, and so is each fabric's lay
+    // file after each save.
+    using T = MarkFileRoundTripTest;
+    const struct {
+        const char* what;
+        std::function<void(T&)> make;
+    } rows[] = {
+        {"not confirmed",
+         [](T& t) {
+             t.LoadWithFabrics(TwoMaterials());
+             t.Command(ID_TAKE_DOWN_ALL);
+         }},
+        {"confirmed, each fabric laid",
+         [](T& t) {
+             t.LoadWithFabrics(TwoMaterials());
+             t.Command(ID_CONFIRM_FABRIC);
+             t.Command(ID_TAKE_DOWN_ALL);
+             t.Pick("A");
+             t.Command(ID_TAKE_DOWN_ALL);
+         }},
+        {"confirmed, each fabric laid, a copy of B taken back (取回裁片)",
+         [](T& t) {
+             t.LoadWithFabrics(TwoMaterials());
+             t.Command(ID_CONFIRM_FABRIC);
+             t.Pick("A");
+             t.Command(ID_TAKE_DOWN_ALL);
+             t.Pick("B");
+             t.Command(ID_TAKE_DOWN_ALL);
+             ASSERT_EQ(t.Laid().size(), 2u);
+             t.ClickLaid(*t.Laid().front());
+             t.Command(ID_LAY_TAKE_BACK);
+             ASSERT_EQ(t.Laid().size(), 1u);
+         }},
+    };
+    const auto layFiles = [](T& t) {
+        std::map<std::string, std::vector<uint8_t>> out;
+        for (const auto& e : t.Tree().Entries())
+            if (e.get() != t.Tree().SelectedEntry())
+                out[e->fabric->GetName()] = shelltest::ReadBytes(e->layFile);
+        return out;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            CMessageBoxCapture boxes;
+            Start();
+            row.make(*this);
+            SaveAs(Path("first.sff"));
+            const auto laysFirst = layFiles(*this);
+            Open(Path("first.sff"));
+            SaveAs(Path("second.sff"));
+            const std::vector<uint8_t> first = shelltest::ReadBytes(Path("first.sff"));
+            const std::vector<uint8_t> second = shelltest::ReadBytes(Path("second.sff"));
+            EXPECT_EQ(FirstDifference(first, second), first.size());
+            EXPECT_TRUE(first == second);
+            EXPECT_TRUE(layFiles(*this) == laysFirst);
+            EXPECT_TRUE(boxes.m_requests.empty());
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 using cut_test::CutRectangle;
@@ -319,6 +321,37 @@ TEST(DrawCutPiece, LoadConstructorRecomputesTheRectangleAndLoadKeepsIt)
     // Read into an existing piece, the texts are terminated as well.
     for (size_t text : {CutPieceInfo::kMaterial, CutPieceInfo::kName, CutPieceInfo::kSizeName})
         EXPECT_EQ(loaded.m_info.GetText(text), std::string(19, 'N')) << text;
+}
+
+TEST(DrawCutPiece, LoadConstructorKeepsTheSavedExtentsThatAreTheBounds)
+{
+    // The bounds read are 120 mm across: an extent within the rounding of moves is kept as saved,
+    // any other gives way to the bounds'.
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float saved, read;
+    } cases[] = {
+        {std::nextafter(120.0f, 200.0f), std::nextafter(120.0f, 200.0f)},
+        {120.0f - 0.009f, 120.0f - 0.009f},
+        {120.0f + 0.02f, 120.0f},
+        {55.0f, 120.0f},
+        {-120.0f, 120.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 120.0f},
+        {inf, 120.0f},
+        {-inf, 120.0f},
+    };
+    auto cut = CutFromDartPiece();
+    const auto bytes = Record(*cut, false);
+    const size_t block = PiecePartSize(*cut);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        auto changed = bytes;
+        std::memcpy(&changed[block + CutPieceInfo::kExtentX], &c.saved, 4);
+        CMemFile file(changed);
+        CDrawCutPiece loaded(&file);
+        EXPECT_EQ(loaded.m_info.GetFloat(CutPieceInfo::kExtentX), c.read);
+        EXPECT_EQ(loaded.m_info.GetFloat(CutPieceInfo::kExtentY), 100.0f);
+    }
 }
 
 TEST(DrawCutPiece, DamagedRecordsAreRefusedAndLoadChangesNothing)
