@@ -45,7 +45,9 @@ void SortAndNumber(CDrawCutPiece& piece)
 }
 
 // The form a piece is written in: its size's colour, inner blocks grouped, pleats open, unfolded
-// when held folded, passes run.
+// when held folded, passes run, its bounds and extents those of the piece as written. Grading moves
+// a size's points but leaves the extents the size's piece was copied with; a reader takes them
+// from the piece it reads, so they are written as it will find them.
 void OpenPieceForFile(CDrawCutPiece& piece, GradingSpace& space)
 {
     ApplySizeColour(&piece, &space);
@@ -55,6 +57,9 @@ void OpenPieceForFile(CDrawCutPiece& piece, GradingSpace& space)
         piece.SetUnfolded(1);
     RebuildWrittenForm(piece);
     SortAndNumber(piece);
+    const CDrawRect bounds = piece.GetBounds();
+    piece.m_bounds.SetFromEntity(&bounds);
+    piece.UpdateExtentsKeepingClose();
 }
 
 std::string UpperEnding(const std::string& path)

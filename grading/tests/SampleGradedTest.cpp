@@ -179,6 +179,21 @@ TEST_F(SampleGradedTest, TheSamplePieceIsGradedSavedAndTheGradedSampleOpens)
     m_app.reset();
     shelltest::ProcessEvents();
 
+    // The file just saved, opened and saved again under its name in another folder, gives back
+    // its bytes: every size is written as it reads back.
+    std::filesystem::create_directory(Path("again"));
+    OpenSample(Path("bodice-graded.pie"));
+    {
+        CFileDialogCapture dialog({Path("again/bodice-graded.pie")});
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+    }
+    CloseDocument();
+    m_app.reset();
+    shelltest::ProcessEvents();
+    EXPECT_TRUE(shelltest::ReadBytes(Path("again/bodice-graded.pie")) ==
+                shelltest::ReadBytes(Path("bodice-graded.pie")));
+
     // The graded sample in the tree opens with its five sizes, the piece in each, graded.
     EXPECT_EQ(TableSizes(SampleFile("bodice-graded.psn")), kSampleSizes);
     OpenSample(SampleFile("bodice-graded.pie"));
