@@ -23,7 +23,10 @@ void RunPiecePasses(CDrawCutPiece& piece)
     piece.NumberParts();
 }
 
-// The form a piece is written in: its size's colour, pleats open, unfolded when it came unfolded.
+// The form a piece is written in: its size's colour, pleats open, unfolded when it came unfolded,
+// its bounds and extents those of the piece as written. Grading moves a size's points but leaves
+// the extents the size's piece was copied with; a reader takes them from the piece it reads, so
+// they are written as it will find them.
 void OpenForWriting(CDrawCutPiece& piece, GradingSpace* space)
 {
     ApplySizeColour(&piece, space);
@@ -31,6 +34,9 @@ void OpenForWriting(CDrawCutPiece& piece, GradingSpace* space)
     if (piece.m_nIndex == -1)
         piece.SetUnfolded(1);
     RunPiecePasses(piece);
+    const CDrawRect bounds = piece.GetBounds();
+    piece.m_bounds.SetFromEntity(&bounds);
+    piece.UpdateExtentsKeepingClose();
 }
 
 std::string Upper(std::string text)

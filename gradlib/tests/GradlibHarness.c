@@ -903,6 +903,29 @@ static void SavedTwice(void)
     free(rec.bytes);
 }
 
+/* A workspace graded through the library, saved, loaded and saved again writes the same bytes: grading
+ * moves a size's points, and what is written of the size's extents is what a reader finds in it. */
+static void GradedSavedLoadedSaved(void)
+{
+    Bytes chain = Record("chain-M.rec");
+    float rx = 0, ry = 0;
+    ChainReference(&rx, &ry);
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    const float base[2] = {100 - rx, 0 - ry}, graded[2] = {110 - rx, 0 - ry};
+    CHECK(ExtendCloth(h, "front", "cloth", base, graded, "L") == 1);
+    CHECK(SaveExtendFile(h, OutPath("graded-1.pie")) == 1);
+    uint32_t r = LoadExtendFile(OutPath("graded-1.pie"));
+    CHECK(r != 0);
+    CHECK(SaveExtendFile(r, OutPath("graded-2.pie")) == 1);
+    CHECK(SameFiles("graded-1.pie", "graded-2.pie"));
+    CHECK(FreeSpaceForExtend(r) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(chain.bytes);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -920,6 +943,8 @@ int main(int argc, char** argv)
         remove(OutPath(name));
         snprintf(name, sizeof name, "twice-%d.pie", i);
         remove(OutPath(name));
+        snprintf(name, sizeof name, "graded-%d.pie", i);
+        remove(OutPath(name));
     }
     Handles();
     SizeTableAndBlocks();
@@ -932,6 +957,7 @@ int main(int argc, char** argv)
     Files();
     RoundTrip();
     SavedTwice();
+    GradedSavedLoadedSaved();
     PointsThatAreNoNumber();
     PointsPastAnyFloat();
     GroupsOutOfOrder();
