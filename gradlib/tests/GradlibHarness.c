@@ -230,6 +230,19 @@ static void ChainReference(float* x, float* y)
     free(ref.bytes);
 }
 
+/* A workspace of the three sizes holding the chain piece; its reference point in *x, *y. */
+static uint32_t ChainInThreeSizes(float* x, float* y)
+{
+    Bytes chain = Record("chain-M.rec");
+    ChainReference(x, y);
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    free(chain.bytes);
+    return h;
+}
+
 /* The float pair at an offset. */
 static void PairAt(const unsigned char* bytes, size_t at, float* x, float* y)
 {
@@ -249,13 +262,8 @@ static int Near(float a, float b)
  * at all. */
 static void GradedPoint(void)
 {
-    Bytes chain = Record("chain-M.rec");
     float rx = 0, ry = 0;
-    ChainReference(&rx, &ry);
-    uint32_t h = ThreeSizes();
-    void* block = PieceBlock(&chain);
-    CHECK(AddCloth(h, block) == 1);
-    free(block);
+    uint32_t h = ChainInThreeSizes(&rx, &ry);
     unsigned char* before[3];
     static const char* const sizes[] = {"S", "M", "L"};
     for (int k = 0; k < 3; ++k)
@@ -331,7 +339,6 @@ static void GradedPoint(void)
             ++g_failures;
         }
     CHECK(FreeSpaceForExtend(h) == 1);
-    free(chain.bytes);
 }
 
 /* Whether the record holds the float pair (x, y) at any offset. */
@@ -582,13 +589,8 @@ static int SameBlocks(const unsigned char* a, const unsigned char* b)
  * file saved afterwards reads back. */
 static void PointsThatAreNoNumber(void)
 {
-    Bytes chain = Record("chain-M.rec");
     float rx = 0, ry = 0;
-    ChainReference(&rx, &ry);
-    uint32_t h = ThreeSizes();
-    void* block = PieceBlock(&chain);
-    CHECK(AddCloth(h, block) == 1);
-    free(block);
+    uint32_t h = ChainInThreeSizes(&rx, &ry);
     const float bx = 100 - rx, by = 0 - ry;
     const float cases[][4] = {
         {bx, by, NAN, by},       {bx, by, bx, NAN},      {bx, by, INFINITY, by},
@@ -618,7 +620,6 @@ static void PointsThatAreNoNumber(void)
     if (r)
         CHECK(FreeSpaceForExtend(r) == 1);
     CHECK(FreeSpaceForExtend(h) == 1);
-    free(chain.bytes);
 }
 
 /* A point graded far out, each time to a finite number: to +3e38 and then to -3e38, a move of
@@ -626,14 +627,9 @@ static void PointsThatAreNoNumber(void)
  * changes nothing; the file saved afterwards reads back. */
 static void PointsPastAnyFloat(void)
 {
-    Bytes chain = Record("chain-M.rec");
     float rx = 0, ry = 0;
-    ChainReference(&rx, &ry);
+    uint32_t h = ChainInThreeSizes(&rx, &ry);
     const float corner[2] = {100 - rx, 0 - ry}, up[2] = {3e38f, 0 - ry}, down[2] = {-3e38f, 0 - ry};
-    uint32_t h = ThreeSizes();
-    void* block = PieceBlock(&chain);
-    CHECK(AddCloth(h, block) == 1);
-    free(block);
     CHECK(ExtendCloth(h, "front", "cloth", corner, up, "L") == 1);
     unsigned char* before = GetExtendedCloth(h, "front", "cloth", "L");
     CHECK(ExtendCloth(h, "front", "cloth", corner, down, "L") == 0);
@@ -647,7 +643,6 @@ static void PointsPastAnyFloat(void)
     if (r)
         CHECK(FreeSpaceForExtend(r) == 1);
     CHECK(FreeSpaceForExtend(h) == 1);
-    free(chain.bytes);
 }
 
 /* The grading section of a piece file of bytes: its offset (0 when none is found). It ends the
@@ -907,13 +902,8 @@ static void SavedTwice(void)
  * moves a size's points, and what is written of the size's extents is what a reader finds in it. */
 static void GradedSavedLoadedSaved(void)
 {
-    Bytes chain = Record("chain-M.rec");
     float rx = 0, ry = 0;
-    ChainReference(&rx, &ry);
-    uint32_t h = ThreeSizes();
-    void* block = PieceBlock(&chain);
-    CHECK(AddCloth(h, block) == 1);
-    free(block);
+    uint32_t h = ChainInThreeSizes(&rx, &ry);
     const float base[2] = {100 - rx, 0 - ry}, graded[2] = {110 - rx, 0 - ry};
     CHECK(ExtendCloth(h, "front", "cloth", base, graded, "L") == 1);
     CHECK(SaveExtendFile(h, OutPath("graded-1.pie")) == 1);
@@ -923,7 +913,6 @@ static void GradedSavedLoadedSaved(void)
     CHECK(SameFiles("graded-1.pie", "graded-2.pie"));
     CHECK(FreeSpaceForExtend(r) == 1);
     CHECK(FreeSpaceForExtend(h) == 1);
-    free(chain.bytes);
 }
 
 int main(int argc, char** argv)
