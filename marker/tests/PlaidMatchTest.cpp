@@ -91,6 +91,38 @@ protected:
         Mouse(QEvent::MouseMove, Qt::LeftButton, At(c.x + dx, c.y + dy));
         Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, At(c.x + dx, c.y + dy));
     }
+    // The checks typed into the fabric's grid; a null value is left as 布料设置 made it.
+    struct Checks {
+        const char* width;
+        const char* vStart;
+        const char* hStart;
+        const char* hSpacing;
+        const char* margin;
+    };
+    // The program started in a frame of the given height, a Front (100 × 50) and a Sleeve (60 × 40) of
+    // material A loaded in the given numbers, the fabric made by 布料设置 with the checks typed into
+    // its grid (50 mm apart along the length) and confirmed by 布料确认.
+    void ConfirmCheckedFabric(int frameHeight, int fronts, int sleeves, const Checks& checks)
+    {
+        Start();
+        Frame()->resize(1280, frameHeight);
+        shelltest::ProcessEvents();
+        auto front = MarkerPiece("Front", "M", "A", fronts, 0, nullptr, 100, 50);
+        auto sleeve = MarkerPiece("Sleeve", "M", "A", sleeves, 0, nullptr, 60, 40);
+        LoadPieces(WritePieceFile("style.pie", {front.get(), sleeve.get()}));
+        Command(ID_MAKE_FABRICS);
+        markertest::GridUser user(Frame()->m_wndGridBar->Grid());
+        if (checks.width)
+            user.EnterValue(CClothInfo::RowWidth, checks.width);
+        user.EditByClick(CClothInfo::RowStriped);
+        user.EnterValue(CClothInfo::RowVStart, checks.vStart);
+        user.EnterValue(CClothInfo::RowVSpacing, "50");
+        user.EnterValue(CClothInfo::RowHStart, checks.hStart);
+        user.EnterValue(CClothInfo::RowHSpacing, checks.hSpacing);
+        if (checks.margin)
+            user.EnterValue(CClothInfo::RowYMargin, checks.margin);
+        Command(ID_CONFIRM_FABRIC);
+    }
     void Key(int key)
     {
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -349,22 +381,8 @@ TEST_F(PlaidMatchTest, KeyPointsLieOnTheChecksTheViewDrawsAtTheirMainPointsPhase
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Start();
         // Tall enough for the fabric's whole width: a line at its lower edge shows.
-        Frame()->resize(1280, 1000);
-        shelltest::ProcessEvents();
-        auto front = MarkerPiece("Front", "M", "A", 3, 0, nullptr, 100, 50);
-        auto sleeve = MarkerPiece("Sleeve", "M", "A", 4, 0, nullptr, 60, 40);
-        LoadPieces(WritePieceFile("style.pie", {front.get(), sleeve.get()}));
-        Command(ID_MAKE_FABRICS);
-        markertest::GridUser user(Frame()->m_wndGridBar->Grid());
-        user.EditByClick(CClothInfo::RowStriped);
-        user.EnterValue(CClothInfo::RowVStart, row.vStart);
-        user.EnterValue(CClothInfo::RowVSpacing, "50");
-        user.EnterValue(CClothInfo::RowHStart, row.hStart);
-        user.EnterValue(CClothInfo::RowHSpacing, row.hSpacing);
-        user.EnterValue(CClothInfo::RowYMargin, row.margin);
-        Command(ID_CONFIRM_FABRIC);
+        ConfirmCheckedFabric(1000, 3, 4, {nullptr, row.vStart, row.hStart, row.hSpacing, row.margin});
         ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
         CDrawCutPiece* laidFront = Place(1, {213, 347});
         CDrawCutPiece* laidSleeve = Place(2, {517, 331});
@@ -453,21 +471,7 @@ TEST_F(PlaidMatchTest, AMainPieceWhosePlaceDoesNotFitStaysAndItsSleeveTakesItsPh
     // A fabric 60 mm wide with rows of checks at 20 mm and every 40 mm: a Front 50 mm high laid by
     // hand has no place with its main point on a row. Turning on 条格排料状态 leaves it where it
     // lies and says so; the Sleeve matched to it goes to the Front's main point's phase.
-    Start();
-    Frame()->resize(1280, 800);
-    shelltest::ProcessEvents();
-    auto front = MarkerPiece("Front", "M", "A", 1, 0, nullptr, 100, 50);
-    auto sleeve = MarkerPiece("Sleeve", "M", "A", 1, 0, nullptr, 60, 40);
-    LoadPieces(WritePieceFile("style.pie", {front.get(), sleeve.get()}));
-    Command(ID_MAKE_FABRICS);
-    markertest::GridUser user(Frame()->m_wndGridBar->Grid());
-    user.EnterValue(CClothInfo::RowWidth, "6");
-    user.EditByClick(CClothInfo::RowStriped);
-    user.EnterValue(CClothInfo::RowVStart, "0");
-    user.EnterValue(CClothInfo::RowVSpacing, "50");
-    user.EnterValue(CClothInfo::RowHStart, "20");
-    user.EnterValue(CClothInfo::RowHSpacing, "40");
-    Command(ID_CONFIRM_FABRIC);
+    ConfirmCheckedFabric(800, 1, 1, {"6", "0", "20", "40", nullptr});
     ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
     CDrawCutPiece* laidFront = Place(1, {213, 30});
     CDrawCutPiece* laidSleeve = Place(2, {417, 30});
