@@ -592,6 +592,67 @@ TEST_F(GradingPrintTest, APortLedElsewhereInAnotherProgramIsWhereThePlotGoes)
     EXPECT_TRUE(std::regex_search(job, std::regex("PG;$")));
 }
 
+// A port the user left as it was holds no other setting hostage: a path kept from before that the
+// dialog would not take typed (one from no folder in particular, as set up by hand) is neither
+// refused nor rewritten, whether the table all three programs share holds it or the program's own,
+// and the paper width the user changed is kept and plotted with, on that path.
+TEST_F(GradingPrintTest, APortLeftAsItWasHoldsNoOtherSettingHostage)
+{
+    OpenTwo();
+    const std::string relative = fs::relative(m_plotFile, fs::current_path()).string();
+    ASSERT_FALSE(relative.empty());
+    ASSERT_NE(relative.front(), '/');
+    CSettingsStore& store = CSettingsStore::Instance();
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "in the shared table" : "in the program's own");
+        store.DeleteKey(SharedPortSettingsKey());
+        store.DeleteKey(PortSettingsKey());
+        store.SetString(shared ? SharedPortSettingsKey() : PortSettingsKey(), "LPT1", relative);
+        store.SetString(PlotterSettingsKey(), "Port", "LPT1");
+        store.SetString(PlotterSettingsKey(), "Resolution", "1.000");
+        store.SetDword(PlotterSettingsKey(), "PaperHeight", 1000);
+        store.SetDword(PlotterSettingsKey(), "PaperWidth", 900);
+        std::error_code ec;
+        fs::remove(m_plotFile, ec);
+        GradePrintChoice choice;
+        choice.scale = QStringLiteral("20.0%");
+        const CDialog::ModalHandler others = AnswerGradePrint(&choice);
+        int answers = 0;
+        CMessageBoxCapture box;
+        auto previous = CDialog::SetModalHandler([&](CDialog& dialog) -> int {
+            auto* d = dynamic_cast<CPlotterDlg*>(&dialog);
+            if (!d)
+                return others(dialog);
+            if (++answers > 1)
+                return IDCANCEL;
+            d->m_pPaperWidthEdit->setText(QStringLiteral("880"));
+            return IDOK;
+        });
+        Frame()->OnCommand(ID_FILE_PLOT);
+        CDialog::SetModalHandler(std::move(previous));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(answers, 1);
+        for (const MessageBoxRequest& r : box.m_requests)
+            EXPECT_NE(r.text.find("单线体"), std::string::npos) << r.text;
+        uint32_t width = 0;
+        EXPECT_TRUE(store.GetDword(PlotterSettingsKey(), "PaperWidth", width));
+        EXPECT_EQ(width, 880u);
+        store.Reload();
+        std::string kept;
+        EXPECT_EQ(store.GetValueNames(SharedPortSettingsKey()),
+                  shared ? std::vector<std::string>{"LPT1"} : std::vector<std::string>{});
+        EXPECT_TRUE(store.GetString(shared ? SharedPortSettingsKey() : PortSettingsKey(), "LPT1", kept));
+        EXPECT_EQ(kept, relative);
+        const std::string job = Plotted();
+        EXPECT_EQ(job.rfind("\x1b%-1B;BP;IN;PS10000,8800;", 0), 0u) << job.substr(0, 40);
+    }
+    store.DeleteKey(SharedPortSettingsKey());
+}
+
 TEST_F(GradingPrintTest, PageRangesRunDownwardsAreHeldToTheGridAndTooManyPagesAreRefused)
 {
     CDesignView& view = OpenTwo();

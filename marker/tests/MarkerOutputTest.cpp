@@ -360,6 +360,66 @@ TEST_F(MarkerOutputTest, APortLedElsewhereInAnotherProgramIsWhereTheMarkerIsPlot
     EXPECT_EQ(hpglread::ReadHpgl(job, 10000, 16000).pages, 1);
 }
 
+// A port the user left as it was holds no other setting hostage: a path kept from before that the
+// dialog would not take typed (one from no folder in particular, as set up by hand) is neither
+// refused nor rewritten, whether the table all three programs share holds it or the program's own,
+// and the paper width the user changed is kept and plotted with, on that path.
+TEST_F(MarkerOutputTest, APortLeftAsItWasHoldsNoOtherSettingHostage)
+{
+    OpenTwoPieceMarker();
+    const std::string relative = fs::relative(m_plotFile, fs::current_path()).string();
+    ASSERT_FALSE(relative.empty());
+    ASSERT_NE(relative.front(), '/');
+    CSettingsStore& store = CSettingsStore::Instance();
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "in the shared table" : "in the program's own");
+        store.DeleteKey(SharedPortSettingsKey());
+        store.DeleteKey(PortSettingsKey());
+        store.SetString(shared ? SharedPortSettingsKey() : PortSettingsKey(), "LPT1", relative);
+        store.SetString(PlotterSettingsKey(), "Port", "LPT1");
+        store.SetString(PlotterSettingsKey(), "Resolution", "1.000");
+        store.SetDword(PlotterSettingsKey(), "PaperHeight", 1000);
+        store.SetDword(PlotterSettingsKey(), "PaperWidth", 1600);
+        std::error_code ec;
+        fs::remove(m_plotFile, ec);
+        int answers = 0;
+        CMessageBoxCapture boxes;
+        auto previous = CDialog::SetModalHandler([&](CDialog& dialog) -> int {
+            if (auto* r = dynamic_cast<CPrintRangeDlg*>(&dialog)) {
+                r->m_pContinuous->click();
+                return IDOK;
+            }
+            auto* d = dynamic_cast<CPlotterDlg*>(&dialog);
+            if (!d || ++answers > 1)
+                return IDCANCEL;
+            d->m_pPaperWidthEdit->setText(QStringLiteral("1650"));
+            return IDOK;
+        });
+        Command(ID_FILE_PLOT);
+        CDialog::SetModalHandler(std::move(previous));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(answers, 1);
+        for (const MessageBoxRequest& r : boxes.m_requests)
+            EXPECT_NE(r.text.find("单线体"), std::string::npos) << r.text;
+        uint32_t width = 0;
+        EXPECT_TRUE(store.GetDword(PlotterSettingsKey(), "PaperWidth", width));
+        EXPECT_EQ(width, 1650u);
+        store.Reload();
+        std::string kept;
+        EXPECT_EQ(store.GetValueNames(SharedPortSettingsKey()),
+                  shared ? std::vector<std::string>{"LPT1"} : std::vector<std::string>{});
+        EXPECT_TRUE(store.GetString(shared ? SharedPortSettingsKey() : PortSettingsKey(), "LPT1", kept));
+        EXPECT_EQ(kept, relative);
+        const std::string job = ReadMarkerFile(m_plotFile);
+        EXPECT_EQ(job.rfind("\x1b%-1B;BP;IN;PS10000,16500;", 0), 0u) << job.substr(0, 40);
+    }
+    store.DeleteKey(SharedPortSettingsKey());
+}
+
 TEST_F(MarkerOutputTest, ThePaperIsThePlottersAndAMarkerWiderThanItIsToldFirst)
 {
     // The plotter set up in the pattern program with paper 1600 mm wide; none yet in this one.

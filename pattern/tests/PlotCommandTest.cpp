@@ -520,6 +520,52 @@ TEST_F(PlotCommandTest, APortSetByAnotherProgramMeanwhileIsShownAndKept)
     EXPECT_EQ(kept, mine);
 }
 
+// A port the user left as it was holds no other setting hostage: a path kept from before that the
+// dialog would not take typed (one from no folder in particular, as set up by hand) is neither
+// refused nor rewritten, whether the table all three programs share holds it or the program's own,
+// and the paper width the user changed is kept and plotted with, on that path.
+TEST_F(PlotCommandTest, APortLeftAsItWasHoldsNoOtherSettingHostage)
+{
+    Doc().AddObject(new CDrawLine(0, 0, 100, 50));
+    const std::string relative = fs::relative(m_file, fs::current_path()).string();
+    ASSERT_FALSE(relative.empty());
+    ASSERT_NE(relative.front(), '/');
+    CSettingsStore& store = CSettingsStore::Instance();
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "in the shared table" : "in the program's own");
+        store.DeleteKey(SharedPortSettingsKey());
+        store.DeleteKey(PortSettingsKey());
+        store.SetString(shared ? SharedPortSettingsKey() : PortSettingsKey(), "LPT1", relative);
+        store.SetString(PlotterSettingsKey(), "Port", "LPT1");
+        store.SetString(PlotterSettingsKey(), "Resolution", "1.000");
+        store.SetDword(PlotterSettingsKey(), "PaperHeight", 100);
+        store.SetDword(PlotterSettingsKey(), "PaperWidth", 100);
+        fs::remove(m_file);
+        int answers = 0;
+        PlotChoice c;
+        c.plotter = [&](CPlotterDlg& d) {
+            if (++answers > 1)
+                return IDCANCEL;
+            d.m_pPaperWidthEdit->setText(QStringLiteral("120"));
+            return IDOK;
+        };
+        CMessageBoxCapture box(IDYES);
+        Plot(c);
+        EXPECT_EQ(answers, 1);
+        EXPECT_TRUE(Told(box).empty());
+        uint32_t width = 0;
+        EXPECT_TRUE(store.GetDword(PlotterSettingsKey(), "PaperWidth", width));
+        EXPECT_EQ(width, 120u);
+        store.Reload();
+        std::string kept;
+        EXPECT_EQ(store.GetValueNames(SharedPortSettingsKey()),
+                  shared ? std::vector<std::string>{"LPT1"} : std::vector<std::string>{});
+        EXPECT_TRUE(store.GetString(shared ? SharedPortSettingsKey() : PortSettingsKey(), "LPT1", kept));
+        EXPECT_EQ(kept, relative);
+        EXPECT_EQ(Written().rfind("\x1b%-1B;BP;IN;PS1000,1200;", 0), 0u);
+    }
+}
+
 TEST_F(PlotCommandTest, APatternPieceIsPlottedWithItsOwnLabelWhenTheBoxesAreTicked)
 {
     // A pattern piece never made into a cut piece: its grain line holds no label.

@@ -258,9 +258,12 @@ bool CPlotterDlg::CheckValues()
     if (!ReadRangeField(m_pSegLengthEdit, v) || !ReadRangeField(m_pPaperWidthEdit, v) ||
         !ReadRangeField(m_pPaperLengthEdit, v))
         return false;
-    // The port on screen, whether changed or not: it is where the plot goes.
-    std::string problem =
-        PortDeviceProblem(DevicePort(), m_pDevice->currentText().trimmed().toStdString(), ShownKind());
+    // The port on screen when the user changed where it leads. A port left as it was is neither
+    // checked nor written: a path kept from before (in the shared table or the program's own) is
+    // the user's earlier choice, and opening the port tells whatever is wrong with it.
+    std::string problem;
+    if (ShownDeviceChanged())
+        problem = PortDeviceProblem(DevicePort(), m_pDevice->currentText().trimmed().toStdString(), ShownKind());
     if (!problem.empty()) {
         ShowMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
         m_pDevice->setFocus();
@@ -308,17 +311,21 @@ void CPlotterDlg::ShowPortDevice()
     m_shownKind = kind;
 }
 
-void CPlotterDlg::TakeShownDevice()
+bool CPlotterDlg::ShownDeviceChanged() const
 {
     if (m_strShownPort.empty())
-        return;
+        return false;
     // Compared as shown, not with the path read: a path the row cannot show as it is (bytes that
     // are no UTF-8, blanks around it) is not the user's change.
-    const QString text = m_pDevice->currentText();
-    const auto edited = m_portDevices.find(m_strShownPort);
-    if (edited == m_portDevices.end() && text == m_strShownText && ShownKind() == m_shownKind)
+    return m_portDevices.count(m_strShownPort) != 0 || m_pDevice->currentText() != m_strShownText ||
+           ShownKind() != m_shownKind;
+}
+
+void CPlotterDlg::TakeShownDevice()
+{
+    if (!ShownDeviceChanged())
         return;
-    m_portDevices[m_strShownPort] = {text.trimmed().toStdString(), ShownKind()};
+    m_portDevices[m_strShownPort] = {m_pDevice->currentText().trimmed().toStdString(), ShownKind()};
 }
 
 void CPlotterDlg::OnSelchangeConnection()

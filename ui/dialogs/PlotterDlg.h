@@ -59,10 +59,10 @@ public:
     bool OnInitDialog();
     void LoadValues() override;
     // The three edits each hold a whole number in 1 … 999999; otherwise the OK is refused with
-    // the range message and the edit gets the focus. The shown port's device, and that of every
-    // other port the user changed, must be named: a device under /dev/ for a serial or parallel
+    // the range message and the edit gets the focus. The device of every port the user changed,
+    // the shown one or another, must be named: a device under /dev/ for a serial or parallel
     // device, a whole path (from /) outside /dev/ that is no folder for a file; otherwise the OK
-    // is refused saying which port and why.
+    // is refused saying which port and why. A port left as it was is not checked.
     bool CheckValues() override;
     void StoreValues() override;
     // Stores the settings in the profile, in this order: "Style", "Port", "Resolution",
@@ -117,6 +117,9 @@ private:
     // what was shown.
     void ShowPortDevice();
     void TakeShownDevice();
+    // Whether the user changed where the shown port leads (typed or chose a path, changed the
+    // connection), now or before coming back to it.
+    bool ShownDeviceChanged() const;
     // The connection chosen in its list.
     PortDeviceKind ShownKind() const;
     std::string m_strShownPort;

@@ -183,7 +183,7 @@ TEST_F(PlotterDlgTest, OkWritesTheSevenValuesInOrderAndRefusesOutOfRange)
 
 // Where the ports lead is written only as the user chose it. A port only looked at keeps its path
 // byte for byte, also one the row cannot show as it is (bytes that are no UTF-8, blanks around
-// it); every port changed is held to what the shown one is: emptied, a path from no folder in
+// it), and is not held to the checks of a typed path; every port changed is held to what the shown one is: emptied, a path from no folder in
 // particular, or a device outside /dev/ is refused, naming the port, whether the user is still on
 // it or went on to another.
 TEST_F(PlotterDlgTest, OnlyThePortsTheUserChangedAreWrittenEachCheckedAsTheShownOne)
@@ -197,18 +197,23 @@ TEST_F(PlotterDlgTest, OnlyThePortsTheUserChangedAreWrittenEachCheckedAsTheShown
         list->setCurrentIndex(list->findText(QString::fromUtf8(text)));
     };
 
-    // Looked at, then OK: the table is as it was.
+    // Looked at, then OK: the table is as it was, also a path set up by hand that the dialog would
+    // not take typed (one from no folder in particular), on screen at OK.
     const std::string odd = dir + "/\xB4\xF2\xB0\xE5.plt"; // GB bytes
     const std::string blanks = "  " + dir + "/lpt2.plt ";
     store.DeleteKey(table);
     store.SetString(table, "LPT1", odd);
     store.SetString(table, "LPT2", blanks);
+    store.SetString(table, "COM1", "plots/coat.plt");
     {
         CMessageBoxCapture capture;
         CPlotterDlg dlg;
+        int asked = 0;
         EXPECT_EQ(Play(dlg,
                        [&](CDialog&) {
-                           for (const char* port : {"LPT1", "LPT2", "COM1", "LPT1", "COM2", "LPT2"})
+                           if (++asked > 1)
+                               return IDCANCEL;
+                           for (const char* port : {"LPT1", "LPT2", "COM1", "LPT1", "COM2", "LPT2", "COM1"})
                                choose(dlg.m_pPort, port);
                            return IDOK;
                        }),
@@ -217,11 +222,13 @@ TEST_F(PlotterDlgTest, OnlyThePortsTheUserChangedAreWrittenEachCheckedAsTheShown
     }
     store.Reload();
     std::string kept;
-    EXPECT_EQ(store.GetValueNames(table), (std::vector<std::string>{"LPT1", "LPT2"}));
+    EXPECT_EQ(store.GetValueNames(table), (std::vector<std::string>{"LPT1", "LPT2", "COM1"}));
     EXPECT_TRUE(store.GetString(table, "LPT1", kept));
     EXPECT_EQ(kept, odd);
     EXPECT_TRUE(store.GetString(table, "LPT2", kept));
     EXPECT_EQ(kept, blanks);
+    EXPECT_TRUE(store.GetString(table, "COM1", kept));
+    EXPECT_EQ(kept, "plots/coat.plt");
 
     // A port changed and refused, then put right: only it is written.
     const struct {
