@@ -27,12 +27,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -414,6 +417,47 @@ TEST_F(GradingPrintTest, PrintWritesEveryPageIntoThePdfAndAPreviewKeepsItsPagesA
                 ink += qGray(image.pixel(x, y)) < 230;
         EXPECT_GT(ink, 3) << page;
     }
+}
+
+// A print into a file says where the file went as a prompt, and the status line goes on: the next
+// prompt takes its place, a hover tip shows over it and goes again, and no pane is hidden.
+TEST_F(GradingPrintTest, APrintIntoAFileSaysWhereItWentAndTheStatusLineGoesOn)
+{
+    CDesignView& view = OpenTwo();
+    UseGradePaper(210, 297);
+    const fs::path pdf = fs::path(m_dir) / "sheets.pdf";
+    GradePrintChoice choice;
+    CPrintDialogCapture dialog({PrintDialogReply{pdf.string(), 0, 0}});
+    CMessageBoxCapture box;
+    Route(ID_FILE_PRINT, choice);
+    view.ClosePrintPreview();
+    shelltest::ProcessEvents();
+    ASSERT_EQ(ReadGradeFile(pdf.string()).rfind("%PDF", 0), 0u);
+    EXPECT_TRUE(box.m_requests.empty());
+    QStatusBar* bar = Frame()->statusBar();
+    const QList<QLabel*> panes = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panes.size(), 2);
+    auto shown = [&] {
+        return std::none_of(panes.begin(), panes.end(), [](const QLabel* pane) { return pane->isHidden(); });
+    };
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "已打印到文件：" + pdf.string());
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+    EXPECT_TRUE(shown());
+
+    Frame()->OnCommand(ID_VIEW_ZOOM_WINDOW);
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "放大矩形框中内容, 右键结束");
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+    EXPECT_TRUE(shown());
+    QAction* print = Frame()->GetAction(ID_FILE_PRINT);
+    ASSERT_NE(print, nullptr);
+    print->showStatusText(Frame());
+    EXPECT_EQ(bar->currentMessage(), print->statusTip());
+    QStatusTipEvent left{QString()};
+    QCoreApplication::sendEvent(Frame(), &left);
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+    EXPECT_TRUE(shown());
+    Frame()->OnCommand(ID_VIEW_ZOOM_WINDOW);
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "");
 }
 
 // ---- The settings dialog of the plot ----

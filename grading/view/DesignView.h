@@ -176,6 +176,8 @@ public:
     void OnPrepareDC(CDC* dc, CPrintInfo* info) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
     void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    // Where a print into a file went, in the frame's prompt pane: the next prompt replaces it.
+    void ShowPrintedFile(const std::string& text) override;
     // 打印到绘图仪: settings, plotter, range; the pages are built into the plot buffer and written
     // to the port by the writer thread while the program stays free.
     void OnPlotToPlotter();

@@ -11,6 +11,7 @@
 #include "Rgn.h"
 #include "TextCodec.h"
 #include "app/DesignDoc.h"
+#include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "document/CmdUI.h"
@@ -519,4 +520,10 @@ void CDesignView::OnEndPrinting(CDC*, CPrintInfo*)
     for (const auto& nest : m_nests)
         for (int k = 0; k < S; ++k)
             FitPieceNotches(GetGroupPieceAt(nest->name, nest->material, k, &theGradingSpace), false);
+}
+
+void CDesignView::ShowPrintedFile(const std::string& text)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->SetPrompt(text);
 }

@@ -36,11 +36,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 
 #include <unistd.h>
 
@@ -800,6 +803,49 @@ TEST_F(MarkerOutputTest, PrintAndPreviewFitTheMarkerOnOneLandscapePage)
         for (int x = 0; x < image.width(); ++x)
             ink += qGray(image.pixel(x, y)) < 200;
     EXPECT_GT(ink, 50);
+}
+
+// A print into a file says where the file went as a prompt, and the status line goes on: the plaid
+// prompts take its place, a hover tip shows and the last prompt comes back after it, and no pane
+// is hidden.
+TEST_F(MarkerOutputTest, APrintIntoAFileSaysWhereItWentAndTheStatusLineGoesOn)
+{
+    OpenTwoPieceMarker();
+    const fs::path pdf = fs::path(m_dir) / "marker.pdf";
+    CPrintDialogCapture dialog({PrintDialogReply{pdf.string(), 0, 0}});
+    CMessageBoxCapture boxes;
+    Command(ID_FILE_PRINT);
+    ASSERT_EQ(ReadMarkerFile(pdf.string()).rfind("%PDF", 0), 0u);
+    EXPECT_TRUE(boxes.m_requests.empty());
+    QStatusBar* bar = Frame()->statusBar();
+    const QList<QLabel*> panes = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panes.size(), 7);
+    auto shown = [&] {
+        return std::none_of(panes.begin(), panes.end(), [](const QLabel* pane) { return pane->isHidden(); });
+    };
+    const std::string printed = "已打印到文件：" + pdf.string();
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), printed);
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+    EXPECT_TRUE(shown());
+
+    // 关键点显示 on: the plaid prompt.
+    Command(ID_KEY_POINTS);
+    const std::string plaid = "单击裁片的关键点设主对格点，按住Ctrl单击其他裁片的关键点设与之对格的对格点";
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), plaid);
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+    EXPECT_TRUE(shown());
+    // A hover tip over a button, then the pointer leaves it.
+    QAction* print = Frame()->GetAction(ID_FILE_PRINT);
+    ASSERT_NE(print, nullptr);
+    ASSERT_FALSE(print->statusTip().isEmpty());
+    print->showStatusText(Frame());
+    EXPECT_EQ(Frame()->GetPaneText(0), print->statusTip());
+    EXPECT_TRUE(shown());
+    QStatusTipEvent left{QString()};
+    QCoreApplication::sendEvent(Frame(), &left);
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+    EXPECT_TRUE(shown());
+    Command(ID_KEY_POINTS);
 }
 
 } // namespace layora_test

@@ -167,6 +167,8 @@ public:
     // The printed marker: the fabric band and the laid pieces fitted to one landscape page.
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
+    // Where a print into a file went, in the frame's prompt pane: the next prompt replaces it.
+    void ShowPrintedFile(const std::string& text) override;
     // The marker's extent in mm: the fabric's width, and its length up to the far end of the laid
     // pieces (the fabric's own length when nothing is laid).
     FloatPoint MarkerExtent() const;

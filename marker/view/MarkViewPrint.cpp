@@ -9,6 +9,7 @@
 #include "PrintDialog.h"
 #include "PrintInfo.h"
 #include "app/ClothInfo.h"
+#include "app/MainFrame.h"
 #include "app/MarkDoc.h"
 #include "app/Resource.h"
 #include "cutpieces/CutPieceInfo.h"
@@ -69,6 +70,13 @@ bool CMarkView::OnOutputCommand(unsigned id, CCmdUI* ui)
     else
         OnFilePrintPreview();
     return true;
+}
+
+void CMarkView::ShowPrintedFile(const std::string& text)
+{
+    // As a prompt, whole (a long path is not cut): the next prompt or hover tip replaces it.
+    if (CMainFrame* frame = GetMainFrame())
+        frame->OnSetMessageString(0, text.c_str());
 }
 
 std::vector<CDrawCutPiece*> CMarkView::LaidPieces() const

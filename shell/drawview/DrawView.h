@@ -188,9 +188,9 @@ public:
     // CPrintInfo, so that the view prints them with the settings of that job, not as the view's
     // options stand after the preview's job ended.
     void OnFilePrint(std::unique_ptr<CPrintJobData> shown);
-    // A job printed into a file tells the user where the file went (text names it): on the
-    // status bar of the view's window, where it has one. A program whose prompt line is elsewhere
-    // shows it there.
+    // A job printed into a file tells the user where the file went (text names it). Each program
+    // shows it where its prompts go, so that the next prompt replaces it; here, for a view of no
+    // program, on the status bar of the view's window for a few seconds.
     virtual void ShowPrintedFile(const std::string& text);
     // Opens the print preview of this view (CMyPreviewView); when it cannot be made, message
     // 61705. A preview already open is closed first. Only the pattern and grading programs

@@ -143,9 +143,11 @@ void CDrawView::OnFilePrint(std::unique_ptr<CPrintJobData> shown)
 
 void CDrawView::ShowPrintedFile(const std::string& text)
 {
+    // A message on the status bar hides its panes while it shows: it goes after a while.
+    constexpr int kPrintedFileShownMs = 10000;
     if (QWidget* top = window())
         if (auto* bar = top->findChild<QStatusBar*>())
-            bar->showMessage(QString::fromStdString(text));
+            bar->showMessage(QString::fromStdString(text), kPrintedFileShownMs);
 }
 
 void CDrawView::OnFilePrintPreview()
