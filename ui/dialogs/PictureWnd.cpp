@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "FileDialog.h"
+#include "MessageBox.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,8 +46,6 @@ CPictureWnd::~CPictureWnd() = default;
 
 void CPictureWnd::LoadPictureFile(const std::string& path)
 {
-    m_pPicture.reset();
-    m_sizeHimetric = {};
     auto image = std::make_unique<QImage>();
     // Only a regular file is read: a pipe named like the picture would keep the program waiting
     // for a writer, a device might never end. The format is told by the content.
@@ -57,17 +58,31 @@ void CPictureWnd::LoadPictureFile(const std::string& path)
             ::close(fd);
     } catch (const CFileException&) {
     }
-    if (!image->isNull()) {
-        // Pixels at the picture's resolution in whole dots per inch (96 when it gives none) to
-        // 0.01 mm.
-        auto dpi = [](int dotsPerMeter) {
-            const long v = std::lround(dotsPerMeter * 0.0254);
-            return v > 0 ? v : 96;
-        };
-        m_sizeHimetric = {static_cast<int>(std::lround(image->width() * 2540.0 / dpi(image->dotsPerMeterX()))),
-                          static_cast<int>(std::lround(image->height() * 2540.0 / dpi(image->dotsPerMeterY())))};
-        m_pPicture = std::move(image);
+    if (image->isNull()) {
+        m_pPicture.reset();
+        m_sizeHimetric = {};
+        update();
+        return;
     }
+    // Pixels at the picture's resolution in whole dots per inch (96 when it gives none) to
+    // 0.01 mm.
+    auto dpi = [](int dotsPerMeter) {
+        const long v = std::lround(dotsPerMeter * 0.0254);
+        return v > 0 ? v : 96;
+    };
+    const double cx = std::round(image->width() * 2540.0 / dpi(image->dotsPerMeterX()));
+    const double cy = std::round(image->height() * 2540.0 / dpi(image->dotsPerMeterY()));
+    // A size past what the window keeps (more than 21 km at a side) is refused whole: the picture
+    // shown before stays.
+    constexpr double kLargest = std::numeric_limits<int>::max();
+    if (cx > kLargest || cy > kLargest) {
+        char size[96];
+        std::snprintf(size, sizeof size, "（按其分辨率宽 %.0f 毫米、高 %.0f 毫米）", cx / 100.0, cy / 100.0);
+        ShowMessageBox("图片过大" + std::string(size) + "，未调入：" + path, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_sizeHimetric = {static_cast<int>(cx), static_cast<int>(cy)};
+    m_pPicture = std::move(image);
     update();
 }
 

@@ -22,7 +22,9 @@ public:
 
     // Loads the picture file (bmp, gif, jpg, png, ico) and repaints; a file that cannot be
     // loaded, or that is no regular file (a pipe or a device, which is not waited on), leaves the
-    // window without a picture, and nothing is reported.
+    // window without a picture, and nothing is reported. A picture whose size in 0.01 mm at its
+    // resolution does not fit m_sizeHimetric is refused with a message, and the picture shown
+    // before stays.
     void LoadPictureFile(const std::string& path);
 
     // The frame the picture is painted into (client coordinates, right and bottom exclusive).

@@ -3,13 +3,18 @@
 #include "GridTestSupport.h"
 
 #include "FileDialog.h"
+#include "MessageBox.h"
 #include "PictureWnd.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 using namespace gridtest;
@@ -109,6 +114,95 @@ TEST_F(PictureWnd, LoadingThroughTheFileDialog)
     const QImage image = Paint(wnd);
     EXPECT_EQ(At(image, 7, 7), QColor(Qt::black)); // only the frame
     EXPECT_EQ(At(image, 20, 20), QColor(Qt::white));
+}
+
+// A two-colour BMP of w × h pixels at the resolution given (pixels per metre), every pixel white.
+std::string WriteMonoBmp(const std::filesystem::path& path, uint32_t w, uint32_t h, uint32_t perMetre)
+{
+    const uint32_t row = (w + 31) / 32 * 4;
+    const uint32_t bits = row * h;
+    const uint32_t offset = 14 + 40 + 8;
+    std::string bytes;
+    auto u16 = [&](uint16_t v) { bytes.append({static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    bytes += "BM";
+    u32(offset + bits);
+    u32(0);
+    u32(offset);
+    u32(40);
+    u32(w);
+    u32(h);
+    u16(1);
+    u16(1);
+    u32(0);
+    u32(bits);
+    u32(perMetre);
+    u32(perMetre);
+    u32(2);
+    u32(0);
+    u32(0x00000000); // black
+    u32(0x00FFFFFF); // white
+    bytes.append(bits, static_cast<char>(0xFF));
+    std::FILE* f = std::fopen(path.string().c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path.string();
+}
+
+// A picture whose size in 0.01 mm at its resolution passes what the window keeps (2,359,304 pixels
+// at 2 dots per inch: 29.96 km) is refused with a message, and the picture shown before stays; one
+// just within it is kept at its size and fills the frame's width.
+TEST_F(PictureWnd, APictureTooLargeForItsSizeIsRefusedAndTheOneBeforeStays)
+{
+    const struct {
+        const char* name;
+        uint32_t w, h;
+        bool refused;
+        CSize size;
+    } cases[] = {
+        {"wide", 2359304, 6, true, {}},
+        {"tall", 6, 2359304, true, {}},
+        {"just within", 1690000, 6, false, {2146300000, 7620}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget view;
+        CPictureWnd wnd(&view);
+        wnd.show();
+        wnd.resize(114, 114);
+        const std::string before = Picture("before.png", 20, 10, Qt::green);
+        const std::string big = WriteMonoBmp(m_dir / "big.bmp", c.w, c.h, 79); // 2 dots per inch
+        CMessageBoxCapture boxes;
+        CFileDialogCapture dialog({before, big});
+        for (int i = 0; i < 2; ++i) {
+            QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(50, 50), wnd.mapToGlobal(QPointF(50, 50)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&wnd, &click);
+        }
+        ASSERT_EQ(dialog.m_requests.size(), 2u);
+        ASSERT_NE(wnd.m_pPicture, nullptr);
+        if (c.refused) {
+            ASSERT_EQ(boxes.m_requests.size(), 1u);
+            EXPECT_EQ(boxes.m_requests[0].text.rfind("图片过大", 0), 0u) << boxes.m_requests[0].text;
+            EXPECT_NE(boxes.m_requests[0].text.find(big), std::string::npos) << boxes.m_requests[0].text;
+            EXPECT_EQ(wnd.m_pPicture->pixelColor(0, 0), QColor(Qt::green));
+            EXPECT_EQ(wnd.m_sizeHimetric, (CSize{529, 265})); // 20 × 10 pixels at 96 dots per inch
+            EXPECT_EQ(At(Paint(wnd), 106, 20), QColor(Qt::green));
+        } else {
+            EXPECT_TRUE(boxes.m_requests.empty());
+            EXPECT_EQ(wnd.m_pPicture->width(), static_cast<int>(c.w));
+            EXPECT_EQ(wnd.m_sizeHimetric, c.size);
+            const QImage image = Paint(wnd);
+            EXPECT_EQ(At(image, 106, 7), QColor(Qt::white)); // the whole width
+            EXPECT_EQ(At(image, 50, 20), QColor(128, 128, 128));
+        }
+    }
 }
 
 TEST_F(PictureWnd, ARightClickHidesItAndEmptiesThePrompt)
