@@ -183,9 +183,9 @@ TEST_F(PlotterDlgTest, OkWritesTheSevenValuesInOrderAndRefusesOutOfRange)
 
 // Where the ports lead is written only as the user chose it. A port only looked at keeps its path
 // byte for byte, also one the row cannot show as it is (bytes that are no UTF-8, blanks around
-// it), and is not held to the checks of a typed path; every port changed is held to what the shown one is: emptied, a path from no folder in
-// particular, or a device outside /dev/ is refused, naming the port, whether the user is still on
-// it or went on to another.
+// it), and is not held to the checks of a typed path; every port changed is: emptied, a path from
+// no folder in particular, or a device outside /dev/ is refused, naming the port, whether the user
+// is still on it or went on to another.
 TEST_F(PlotterDlgTest, OnlyThePortsTheUserChangedAreWrittenEachCheckedAsTheShownOne)
 {
     namespace fs = std::filesystem;
