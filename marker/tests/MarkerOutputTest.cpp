@@ -806,8 +806,7 @@ TEST_F(MarkerOutputTest, PrintAndPreviewFitTheMarkerOnOneLandscapePage)
 }
 
 // A print into a file says where the file went as a prompt, and the status line goes on: the plaid
-// prompts take its place, a hover tip shows and the last prompt comes back after it, and no pane
-// is hidden.
+// prompt takes its place, then a hover tip, and no pane is hidden.
 TEST_F(MarkerOutputTest, APrintIntoAFileSaysWhereItWentAndTheStatusLineGoesOn)
 {
     OpenTwoPieceMarker();
