@@ -52,7 +52,6 @@ bool SaveFormulaRule(CGradeFormulaLibrary& library, const std::string& formula, 
                                  "是否替换？（选“否”则不保存这条规则，文件保持原样。）";
         if (ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
-        library.AgreeToReplace();
     }
     std::string why;
     if (!library.CanAdd(formula, {}, why)) {
@@ -66,5 +65,7 @@ bool SaveFormulaRule(CGradeFormulaLibrary& library, const std::string& formula, 
         ShowMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    // The grader's word counts from the first rule kept.
+    library.AgreeToReplace();
     return library.Add(formula, dialog.m_strName, lastBox);
 }

@@ -362,9 +362,9 @@ TEST_F(PointGradeRulesTest, TheLibraryTakesNoRulePastWhatItReads)
 }
 
 // A library file refused at opening (cut short, or holding more rules than a library is read
-// with) keeps its bytes: 保存规则 asks first whether it may be replaced; "否" adds nothing and the
-// file stays as it was after closing, "是" adds the rule and the library written at closing holds
-// it alone.
+// with) keeps its bytes: 保存规则 asks first whether it may be replaced; "否", or "是" and then
+// 取消 in the name dialog, adds nothing and the file stays as it was after closing; "是" and a name
+// add the rule, and the library written at closing holds it alone.
 TEST_F(PointGradeRulesTest, ALibraryThatWasNotReadIsReplacedOnlyOnTheGradersWord)
 {
     std::vector<uint8_t> cut = EncodeFormulaLibrary({{"P3/4", "P3"}, {"a", "b"}, {"dx", "dy"}});
@@ -381,11 +381,16 @@ TEST_F(PointGradeRulesTest, ALibraryThatWasNotReadIsReplacedOnlyOnTheGradersWord
     };
     const Case cases[] = {{"cut short", cut}, {"more rules than read", EncodeFormulaLibrary(over)}};
     OpenStyle();
-    CDialog::SetModalHandler([](CDialog&) { return IDOK; });
+    int named = IDOK; // the name dialog's answer
+    CDialog::SetModalHandler([&](CDialog&) { return named; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(LibraryPath(), c.bytes);
-        for (int reply : {IDNO, IDYES}) {
+        for (const auto& [reply, name] : {std::make_pair(IDNO, IDOK), std::make_pair(IDYES, IDCANCEL),
+                                          std::make_pair(IDYES, IDOK)}) {
+            SCOPED_TRACE(name);
+            named = name;
+            const bool kept = reply == IDYES && name == IDOK;
             m_box.m_requests.clear();
             CPointGradeDlg& dlg = OpenDialog();
             ASSERT_EQ(m_box.m_requests.size(), 1u); // told at opening
@@ -398,12 +403,12 @@ TEST_F(PointGradeRulesTest, ALibraryThatWasNotReadIsReplacedOnlyOnTheGradersWord
             ASSERT_EQ(m_box.m_requests.size(), 2u);
             EXPECT_EQ(m_box.m_requests[1].type & 0xF, unsigned(MB_YESNO));
             EXPECT_NE(m_box.m_requests[1].text.find(LibraryPath()), std::string::npos);
-            EXPECT_EQ(dlg.m_pRules->topLevelItemCount(), reply == IDYES ? 1 : 0);
+            EXPECT_EQ(dlg.m_pRules->topLevelItemCount(), kept ? 1 : 0);
             QTest::keyClick(&dlg, Qt::Key_Escape);
             shelltest::ProcessEvents();
             ASSERT_EQ(g_pPointGradeDlg, nullptr);
             EXPECT_EQ(m_box.m_requests.size(), 2u);
-            if (reply == IDNO) {
+            if (!kept) {
                 EXPECT_EQ(FileBytes(LibraryPath()), c.bytes);
             } else {
                 GradeFormulaLibrary kept;
