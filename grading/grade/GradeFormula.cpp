@@ -181,7 +181,8 @@ std::string CGradeFormulaLibrary::ProposedName(int lastBox) const
 bool CGradeFormulaLibrary::CanAdd(const std::string& formula, const std::string& name, std::string& why) const
 {
     if (Count() >= gradefile::kMaxLibraryRules) {
-        why = "规则库已有 " + std::to_string(gradefile::kMaxLibraryRules) + " 条规则，不能再保存新的规则。请先删除不用的规则。";
+        why = "规则库已有 " + std::to_string(gradefile::kMaxLibraryRules) +
+              " 条规则，不能再保存新的规则。请先删除不用的规则。";
         return false;
     }
     // The file as it would be written: each text with its length prefix (at most 7 bytes), the

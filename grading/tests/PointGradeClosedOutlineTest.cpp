@@ -39,7 +39,7 @@ struct Case {
     const char* what;
     bool curve;
     int nodes;
-    float step;        // mm between nodes along x; every other one `other` where that is not 0
+    float step; // mm between nodes along x; every other one `other` where that is not 0
     float other = 0;
     float degrees = 0; // the whole piece turned about (0, 0)
 };
@@ -47,7 +47,8 @@ struct Case {
 FloatPoint Turned(const Case& c, float x, float y)
 {
     const double a = c.degrees * 3.14159265358979 / 180.0;
-    return {static_cast<float>(x * std::cos(a) - y * std::sin(a)), static_cast<float>(x * std::sin(a) + y * std::cos(a))};
+    return {static_cast<float>(x * std::cos(a) - y * std::sin(a)),
+            static_cast<float>(x * std::sin(a) + y * std::cos(a))};
 }
 
 // The long element's nodes: along x on a gentle wave, turned with the piece.

@@ -386,8 +386,8 @@ TEST_F(PointGradeRulesTest, ALibraryThatWasNotReadIsReplacedOnlyOnTheGradersWord
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(LibraryPath(), c.bytes);
-        for (const auto& [reply, name] : {std::make_pair(IDNO, IDOK), std::make_pair(IDYES, IDCANCEL),
-                                          std::make_pair(IDYES, IDOK)}) {
+        for (const auto& [reply, name] :
+             {std::make_pair(IDNO, IDOK), std::make_pair(IDYES, IDCANCEL), std::make_pair(IDYES, IDOK)}) {
             SCOPED_TRACE(name);
             named = name;
             const bool kept = reply == IDYES && name == IDOK;

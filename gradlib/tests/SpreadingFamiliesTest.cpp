@@ -364,7 +364,6 @@ TEST_F(SpreadingFamilies, APartOfTenThousandVerticesGrades)
     EXPECT_LE(off, 1e-3);
 }
 
-
 // A long outline element, a curve or a chain with its nodes 1.5 mm apart (its last node then has no
 // record of its own: it lies at the place of the node before it) or 30 mm apart, between straight
 // lines that close the piece; with a notch at each of its ends or without. Its start, its end
@@ -379,10 +378,10 @@ TEST_F(SpreadingFamilies, AnOutlineStaysClosedAtTheEndsOfALongElement)
         bool notched;
     };
     const Case cases[] = {
-        {"dense curve, notched", true, 1.5f, true},      {"dense curve", true, 1.5f, false},
-        {"dense chain, notched", false, 1.5f, true},     {"dense chain", false, 1.5f, false},
-        {"sparse curve, notched", true, 30.0f, true},    {"sparse curve", true, 30.0f, false},
-        {"sparse chain, notched", false, 30.0f, true},   {"sparse chain", false, 30.0f, false},
+        {"dense curve, notched", true, 1.5f, true},    {"dense curve", true, 1.5f, false},
+        {"dense chain, notched", false, 1.5f, true},   {"dense chain", false, 1.5f, false},
+        {"sparse curve, notched", true, 30.0f, true},  {"sparse curve", true, 30.0f, false},
+        {"sparse chain, notched", false, 30.0f, true}, {"sparse chain", false, 30.0f, false},
     };
     for (Deliverable program : {Deliverable::Gradlib, Deliverable::Gradora})
         for (const Case& c : cases) {
