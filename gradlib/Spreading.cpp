@@ -334,15 +334,14 @@ public:
             }
             first[static_cast<size_t>(m)] = found < group.size() ? group[found] : nullptr;
         }
-        // The vertices that records link as their points of the part.
+        // The vertices that records link as their points of the part, and those records.
         std::vector<char> linked(static_cast<size_t>(n), 0);
-        const GradePointRecord* start = nullptr;
+        std::set<const GradePointRecord*> onPart;
         for (const GradePointRecord* r : RecordsOn(points, piece, part).All())
             for (int k = 0; k < r->linkCount && k < GradePointRecord::kMaxLinks; ++k)
                 if (r->partIndex[k] == part && r->pointIndex[k] >= 0 && r->pointIndex[k] < n) {
                     linked[static_cast<size_t>(r->pointIndex[k])] = 1;
-                    if (r->pointIndex[k] == 0 && !start)
-                        start = r;
+                    onPart.insert(r);
                 }
         PartIndex index;
         index.before.assign(static_cast<size_t>(n), -1);
@@ -354,7 +353,12 @@ public:
                 r && r->grading && !(skipNotches && (r->kind & GradePointRecord::kNotchKind)) ? 1 : 0;
             if (linked[static_cast<size_t>(m)] || !r)
                 continue;
-            if (bracket[static_cast<size_t>(m)] || (m == n - 1 && n > 2 && r == start))
+            // A vertex at a grading point's place is that grading point, also where it is no
+            // bracket (a notch point on a curve in the grading program); the last vertex at the
+            // place of another vertex of the part (the one before it on a dense part, the first on
+            // a ring) moves with that vertex's record, grading point or not: the part ends where
+            // the next one starts.
+            if (r->grading || (m == n - 1 && n > 2 && onPart.count(r)))
                 index.with[r].push_back(m);
         }
         for (int m = 0, last = -1; m < n; ++m)
@@ -676,14 +680,20 @@ private:
         }
         const int e = s.links.partIndex[s.k], p = s.links.pointIndex[s.k];
         ++s.k;
-        // A following point of part e already lies where e's spreading put it.
-        if (e < 0 || p < 0 || e == s.from)
+        if (e < 0 || p < 0)
             return;
         CDrawCutPiece* piece = s.piece;
         CDrawObj* target = GetPiecePart(piece, e, m_space);
         const CDrawObj* base = GetPiecePart(s.basePiece, e, m_space);
         if (!target || !base)
             return;
+        if (e == s.from) {
+            // A following point of part e already lies where e's spreading put it; the vertices of
+            // e that are this point without a record of their own (the end of a dense part) are
+            // put with it.
+            FollowWithRecord(s.self, target, base, e, piece, s.dx, s.dy);
+            return;
+        }
         if (IsGradingProgram())
             if (const CDrawArc* baseCircle = AsFullCircle(base); baseCircle && AsFullCircle(target))
                 static_cast<CDrawArc*>(target)->SetRadius(baseCircle->GetRadius() + s.radiusChange);
@@ -699,6 +709,29 @@ private:
                     SpreadAlongPart(target, base, e, q, s.dx, s.dy, piece, m_space->points);
         }
         PushPart(e, piece, base, target);
+    }
+
+    // The vertices of target part e that move with the record without a link of their own, put at
+    // the record's displacement (dx, dy) as they stand: the part's spreading placed the rest.
+    void FollowWithRecord(const GradePointRecord* self, CDrawObj* target, const CDrawObj* base, int e,
+                          const CDrawCutPiece* piece, float dx, float dy)
+    {
+        SpreadRun& run = SpreadRun::Current();
+        if (run.Count(target) != run.Count(base))
+            return;
+        const bool skipNotches = IsGradingProgram() && (target->m_dwType & DOT_CURVE);
+        const PartIndex& index = run.IndexOf(m_space->points, piece, e, base, skipNotches);
+        const auto it = index.with.find(self);
+        if (it == index.with.end())
+            return;
+        PartPoints& t = run.Points(target);
+        PartPoints& b = run.Points(base);
+        for (int q : it->second) {
+            const FloatPoint a = t.Get(q), o = b.Get(q);
+            const float mx = dx - (a.x - o.x), my = dy - (a.y - o.y);
+            if (mx != 0.0f || my != 0.0f)
+                t.Move(q, mx, my);
+        }
     }
 
     // The part's next following point that has not moved, link by link.

@@ -14,12 +14,15 @@
 // place (the list keeps one record for places less than 2 apart) is that grading point and moves
 // with it: a ring whose end lies at its start is closed that way. A vertex that follows a part
 // lies where that part's spreading put it already and spreads along its other parts only. The
-// spreading keeps its own stack, however deep the points follow each other.
+// last vertex of a part that lies at the record of another of its vertices (the vertex before it
+// on a dense part) moves with that record, grading point or following point, so that an outline
+// element ends where the next one starts. The spreading keeps its own stack, however deep the
+// points follow each other.
 //
 // The grading program's build differs where CurrentDeliverable() is the grading program: a full
 // circle takes the base radius plus the radius change given, a point on a circle keeps its angle,
-// a notch point on a curve is no bracket, and a fixed-length point measured from the end is never
-// placed before the start.
+// a notch point on a curve is no bracket (a vertex at its place still moves with it), and a
+// fixed-length point measured from the end is never placed before the start.
 #pragma once
 
 #include "GradingSpace.h"

@@ -44,9 +44,29 @@ bool SaveFormulaRule(CGradeFormulaLibrary& library, const std::string& formula, 
 {
     if ((lastBox != 1 && lastBox != 2) || formula.empty() || library.Contains(formula))
         return false;
+    // A library file that could not be read keeps its rules until the grader says it may go.
+    if (library.KeepsRefusedFile()) {
+        const std::string text =
+            "规则库 " + library.Path() + " 未能读出" +
+            (library.RefusedReason().empty() ? "" : "（" + library.RefusedReason() + "）") +
+            "，其中的规则没有列出。\n保存这条规则将用新的规则库替换这个文件，文件中原有的内容将全部丢失。\n"
+            "是否替换？（选“否”则不保存这条规则，文件保持原样。）";
+        if (ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+    }
+    std::string why;
+    if (!library.CanAdd(formula, {}, why)) {
+        ShowMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     CRuleNameDlg dialog(library, lastBox, parent);
     if (dialog.DoModal() != IDOK)
         return false;
-    library.Add(formula, dialog.m_strName, lastBox);
-    return true;
+    if (!library.CanAdd(formula, dialog.m_strName, why)) {
+        ShowMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // The grader's word counts from the first rule kept.
+    library.AgreeToReplace();
+    return library.Add(formula, dialog.m_strName, lastBox);
 }

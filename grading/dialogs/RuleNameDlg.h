@@ -35,6 +35,9 @@ private:
 
 // "保存规则" (button 1110) of the point grading dialog: with the last focused box's formula (box 1
 // dX, 2 dY) not empty and not yet in the library, asks its name (CRuleNameDlg) and on OK adds the
-// rule. True when a rule was added; a formula already kept opens no dialog.
+// rule. True when a rule was added; a formula already kept opens no dialog. When the library's
+// file was refused at opening the grader is first asked whether it may be replaced (No: nothing
+// is added and the file stays); a library that can take no more rules (CanAdd) says so and adds
+// nothing.
 bool SaveFormulaRule(CGradeFormulaLibrary& library, const std::string& formula, int lastBox,
                      QWidget* parent = nullptr);

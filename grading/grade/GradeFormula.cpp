@@ -129,24 +129,34 @@ CGradeFormulaLibrary::LoadResult CGradeFormulaLibrary::Load(const std::string& p
 {
     m_rules = GradeFormulaLibrary{};
     m_bChanged = false;
+    m_bRefusedFile = false;
+    m_strRefused.clear();
+    m_strPath = path;
+    LoadResult result = LoadResult::loaded;
     // Memory running out while the file is read tells the library as damaged; the program goes on.
     try {
         std::vector<uint8_t> bytes;
         bool missing = false;
         if (!ReadRuleFileBytes(path, bytes, error, &missing))
-            return missing ? LoadResult::missing : LoadResult::damaged;
-        return DecodeFormulaLibrary(bytes.data(), bytes.size(), m_rules, error) ? LoadResult::loaded
-                                                                                : LoadResult::damaged;
+            result = missing ? LoadResult::missing : LoadResult::damaged;
+        else if (!DecodeFormulaLibrary(bytes.data(), bytes.size(), m_rules, error))
+            result = LoadResult::damaged;
     } catch (const std::bad_alloc&) {
         m_rules = GradeFormulaLibrary{};
         error = "内存不足，无法读取规则库";
-        return LoadResult::damaged;
+        result = LoadResult::damaged;
     }
+    // The rules of a file that was not read are not lost by the next save.
+    if (result == LoadResult::damaged) {
+        m_bRefusedFile = true;
+        m_strRefused = error;
+    }
+    return result;
 }
 
 bool CGradeFormulaLibrary::SaveIfChanged(const std::string& path, std::string& error)
 {
-    if (!m_bChanged)
+    if (!m_bChanged || m_bRefusedFile)
         return true;
     if (!WriteRuleFileBytes(path, EncodeFormulaLibrary(m_rules), error))
         return false;
@@ -168,12 +178,37 @@ std::string CGradeFormulaLibrary::ProposedName(int lastBox) const
     return Utf8ToGb("公式") + std::to_string(Count() + 1) + axis;
 }
 
-void CGradeFormulaLibrary::Add(const std::string& formula, const std::string& name, int lastBox)
+bool CGradeFormulaLibrary::CanAdd(const std::string& formula, const std::string& name, std::string& why) const
 {
+    if (Count() >= gradefile::kMaxLibraryRules) {
+        why = "规则库已有 " + std::to_string(gradefile::kMaxLibraryRules) +
+              " 条规则，不能再保存新的规则。请先删除不用的规则。";
+        return false;
+    }
+    // The file as it would be written: each text with its length prefix (at most 7 bytes), the
+    // three counts (at most 6 bytes each).
+    uint64_t bytes = 3 * 6;
+    for (size_t i = 0; i < Count(); ++i)
+        bytes += m_rules.formulas[i].size() + m_rules.names[i].size() + m_rules.axes[i].size() + 3 * 7;
+    bytes += formula.size() + name.size() + 2 + 3 * 7;
+    if (bytes > gradefile::kMaxRuleFileSize) {
+        why = "规则库的文件将超过 " + std::to_string(gradefile::kMaxRuleFileSize >> 20) +
+              " MB，不能再保存这条规则。请先删除不用的规则。";
+        return false;
+    }
+    return true;
+}
+
+bool CGradeFormulaLibrary::Add(const std::string& formula, const std::string& name, int lastBox)
+{
+    std::string why;
+    if (!CanAdd(formula, name, why))
+        return false;
     m_rules.formulas.push_back(formula);
     m_rules.names.push_back(name);
     m_rules.axes.push_back(lastBox == 1 ? "dx" : "dy");
     m_bChanged = true;
+    return true;
 }
 
 bool CGradeFormulaLibrary::RemoveAt(int i)

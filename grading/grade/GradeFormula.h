@@ -63,28 +63,47 @@ public:
     static std::string Locate();
 
     enum LoadResult { loaded, missing, damaged };
-    // Reads the library at path (emptied first). A damaged one leaves it empty, the reason in
-    // error; the dialog tells it.
+    // Reads the library at path (emptied first). A damaged one (or one that cannot be read) leaves
+    // it empty, the reason in error; the dialog tells it. The file is then kept: nothing is written
+    // over it until the grader agrees to replace it (AgreeToReplace).
     LoadResult Load(const std::string& path, std::string& error);
     // Writes the library when a rule was added or deleted since it was read; false with the
-    // reason when it could not be written (the file there stays). Unchanged: true, nothing written.
+    // reason when it could not be written (the file there stays). Unchanged, or a refused file
+    // the grader has not agreed to replace: true, nothing written.
     bool SaveIfChanged(const std::string& path, std::string& error);
 
     const GradeFormulaLibrary& Rules() const { return m_rules; }
     size_t Count() const { return m_rules.Count(); }
     bool Changed() const { return m_bChanged; }
 
+    // The file read last was refused (Load answered damaged) and is still kept as it is; the
+    // reason it was refused.
+    bool KeepsRefusedFile() const { return m_bRefusedFile; }
+    const std::string& RefusedReason() const { return m_strRefused; }
+    // The path Load read last.
+    const std::string& Path() const { return m_strPath; }
+    // The grader agrees to replace the refused file with this library when it is saved.
+    void AgreeToReplace() { m_bRefusedFile = false; }
+
     // A rule of that formula (byte for byte) is in the library.
     bool Contains(const std::string& formula) const;
     // The name "保存规则" proposes: "公式" + (count + 1) + "(dx)" for box 1, "(dy)" for box 2,
     // nothing after the number otherwise.
     std::string ProposedName(int lastBox) const;
-    // Appends a rule (axis "dx" for box 1, "dy" otherwise).
-    void Add(const std::string& formula, const std::string& name, int lastBox);
+    // Whether the library can take one more rule and still be read back: no more than
+    // gradefile::kMaxLibraryRules rules, no more than gradefile::kMaxRuleFileSize bytes. The name
+    // may be empty to ask about the count alone. False with the reason (UTF-8).
+    bool CanAdd(const std::string& formula, const std::string& name, std::string& why) const;
+    // Appends a rule (axis "dx" for box 1, "dy" otherwise); false, nothing added, when CanAdd
+    // refuses it.
+    bool Add(const std::string& formula, const std::string& name, int lastBox);
     // Removes rule i (the list's item); false for no such rule.
     bool RemoveAt(int i);
 
 private:
     GradeFormulaLibrary m_rules;
     bool m_bChanged = false;
+    bool m_bRefusedFile = false;
+    std::string m_strRefused;
+    std::string m_strPath;
 };

@@ -310,7 +310,12 @@ TEST_F(PointGradeRulesTest, ADamagedLibraryIsToldAndKept)
     CPointGradeDlg& again = OpenDialog();
     FocusBox(again.m_pDx);
     QTest::keyClicks(again.m_pDx, "P3");
+    // What stands there was not read: the rule replaces it only on the grader's word.
+    m_box.m_requests.clear();
+    m_box.m_nReply = IDYES;
     Click(again.m_pSaveRule);
+    ASSERT_EQ(m_box.m_requests.size(), 1u);
+    EXPECT_EQ(m_box.m_requests[0].type & 0xF, unsigned(MB_YESNO));
     ASSERT_EQ(again.m_pRules->topLevelItemCount(), 1);
     m_box.m_requests.clear();
     again.reject();
@@ -319,6 +324,101 @@ TEST_F(PointGradeRulesTest, ADamagedLibraryIsToldAndKept)
     EXPECT_NE(m_box.m_requests[0].text.find("无法保存文件"), std::string::npos);
     std::error_code ec;
     std::filesystem::remove_all(LibraryPath(), ec);
+}
+
+// 保存规则 takes no rule past the most a library holds when it is read (100,000): the grader is
+// told, no name is asked and nothing is added, and the library is left as it was read.
+TEST_F(PointGradeRulesTest, TheLibraryTakesNoRulePastWhatItReads)
+{
+    GradeFormulaLibrary full;
+    for (uint64_t i = 0; i < gradefile::kMaxLibraryRules; ++i) {
+        full.formulas.push_back("R" + std::to_string(i));
+        full.names.push_back("n");
+        full.axes.push_back("dx");
+    }
+    const std::vector<uint8_t> bytes = EncodeFormulaLibrary(full);
+    WriteBytes(LibraryPath(), bytes);
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    ASSERT_TRUE(m_box.m_requests.empty());
+    const int most = static_cast<int>(gradefile::kMaxLibraryRules);
+    ASSERT_EQ(dlg.m_pRules->topLevelItemCount(), most);
+    int named = 0;
+    CDialog::SetModalHandler([&](CDialog&) {
+        ++named;
+        return IDOK;
+    });
+    FocusBox(dlg.m_pDx);
+    QTest::keyClicks(dlg.m_pDx, "P3/2");
+    Click(dlg.m_pSaveRule);
+    EXPECT_EQ(named, 0);
+    ASSERT_EQ(m_box.m_requests.size(), 1u);
+    EXPECT_NE(m_box.m_requests[0].text.find("100000 条规则"), std::string::npos);
+    EXPECT_EQ(dlg.m_pRules->topLevelItemCount(), most);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    shelltest::ProcessEvents();
+    EXPECT_EQ(m_box.m_requests.size(), 1u);
+    EXPECT_EQ(FileBytes(LibraryPath()), bytes);
+}
+
+// A library file refused at opening (cut short, or holding more rules than a library is read
+// with) keeps its bytes: 保存规则 asks first whether it may be replaced; "否", or "是" and then
+// 取消 in the name dialog, adds nothing and the file stays as it was after closing; "是" and a name
+// add the rule, and the library written at closing holds it alone.
+TEST_F(PointGradeRulesTest, ALibraryThatWasNotReadIsReplacedOnlyOnTheGradersWord)
+{
+    std::vector<uint8_t> cut = EncodeFormulaLibrary({{"P3/4", "P3"}, {"a", "b"}, {"dx", "dy"}});
+    cut.resize(cut.size() - 3);
+    GradeFormulaLibrary over;
+    for (uint64_t i = 0; i <= gradefile::kMaxLibraryRules; ++i) {
+        over.formulas.push_back("R" + std::to_string(i));
+        over.names.push_back("n");
+        over.axes.push_back("dy");
+    }
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {{"cut short", cut}, {"more rules than read", EncodeFormulaLibrary(over)}};
+    OpenStyle();
+    int named = IDOK; // the name dialog's answer
+    CDialog::SetModalHandler([&](CDialog&) { return named; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(LibraryPath(), c.bytes);
+        for (const auto& [reply, name] :
+             {std::make_pair(IDNO, IDOK), std::make_pair(IDYES, IDCANCEL), std::make_pair(IDYES, IDOK)}) {
+            SCOPED_TRACE(name);
+            named = name;
+            const bool kept = reply == IDYES && name == IDOK;
+            m_box.m_requests.clear();
+            CPointGradeDlg& dlg = OpenDialog();
+            ASSERT_EQ(m_box.m_requests.size(), 1u); // told at opening
+            ASSERT_EQ(dlg.m_pRules->topLevelItemCount(), 0);
+            FocusBox(dlg.m_pDx);
+            QTest::keyClicks(dlg.m_pDx, "P3/2");
+            m_box.m_nReply = reply;
+            Click(dlg.m_pSaveRule);
+            m_box.m_nReply = IDOK;
+            ASSERT_EQ(m_box.m_requests.size(), 2u);
+            EXPECT_EQ(m_box.m_requests[1].type & 0xF, unsigned(MB_YESNO));
+            EXPECT_NE(m_box.m_requests[1].text.find(LibraryPath()), std::string::npos);
+            EXPECT_EQ(dlg.m_pRules->topLevelItemCount(), kept ? 1 : 0);
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+            shelltest::ProcessEvents();
+            ASSERT_EQ(g_pPointGradeDlg, nullptr);
+            EXPECT_EQ(m_box.m_requests.size(), 2u);
+            if (!kept) {
+                EXPECT_EQ(FileBytes(LibraryPath()), c.bytes);
+            } else {
+                GradeFormulaLibrary kept;
+                std::string error;
+                const std::vector<uint8_t> bytes = FileBytes(LibraryPath());
+                ASSERT_TRUE(DecodeFormulaLibrary(bytes.data(), bytes.size(), kept, error)) << error;
+                EXPECT_EQ(kept.formulas, (std::vector<std::string>{"P3/2"}));
+            }
+        }
+    }
 }
 
 // A point's amounts and formulas saved as a ".dr" from toolbar 251 and put on another point: the

@@ -11,6 +11,7 @@
 #include "GradingTestSupport.h"
 #include "Spreading.h"
 #include "chains/DrawPoly.h"
+#include "curves/DrawCurve.h"
 #include "cutpieces/PieceFile.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
@@ -361,6 +362,101 @@ TEST_F(SpreadingFamilies, APartOfTenThousandVerticesGrades)
         off = std::max({off, std::fabs(d.x - 4 * share), std::fabs(d.y + 3 * share)});
     }
     EXPECT_LE(off, 1e-3);
+}
+
+// A long outline element, a curve or a chain with its nodes 1.5 mm apart (its last node then has no
+// record of its own: it lies at the place of the node before it) or 30 mm apart, between straight
+// lines that close the piece; with a notch at each of its ends or without. Its start, its end
+// where that is a grading point, and the corner after it graded in S and L, as the library and as
+// the grading program: in every size each outline element ends where the next one starts.
+TEST_F(SpreadingFamilies, AnOutlineStaysClosedAtTheEndsOfALongElement)
+{
+    struct Case {
+        const char* what;
+        bool curve;
+        float step;
+        bool notched;
+    };
+    const Case cases[] = {
+        {"dense curve, notched", true, 1.5f, true},    {"dense curve", true, 1.5f, false},
+        {"dense chain, notched", false, 1.5f, true},   {"dense chain", false, 1.5f, false},
+        {"sparse curve, notched", true, 30.0f, true},  {"sparse curve", true, 30.0f, false},
+        {"sparse chain, notched", false, 30.0f, true}, {"sparse chain", false, 30.0f, false},
+    };
+    for (Deliverable program : {Deliverable::Gradlib, Deliverable::Gradora})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (program == Deliverable::Gradlib ? ", library" : ", grading program"));
+            DeliverableGuard as(program);
+            const int n = c.step < 2 ? 1000 : 50;
+            std::vector<FloatPoint> v;
+            for (int i = 0; i < n; ++i)
+                v.push_back({c.step * i, static_cast<float>(20 * std::sin(c.step * i / 150.0))});
+            CDrawFill fill;
+            if (c.curve) {
+                auto* curve = new CDrawCurve;
+                for (const FloatPoint& p : v)
+                    curve->AppendNode(p.x, p.y, 1.0f, false);
+                curve->RecomputeSpline();
+                fill.CDrawComposite::AddChild(curve);
+            } else {
+                fill.CDrawComposite::AddChild(ChainThrough(v));
+            }
+            const FloatPoint corner{v.back().x, -200};
+            fill.CDrawComposite::AddChild(new CDrawLine(v.back().x, v.back().y, corner.x, corner.y));
+            fill.CDrawComposite::AddChild(new CDrawLine(corner.x, corner.y, 0, -200));
+            fill.CDrawComposite::AddChild(new CDrawLine(0, -200, v.front().x, v.front().y));
+            fill.m_dwState |= DOS_VALID;
+            auto piece = std::make_unique<CDrawPiece>(fill);
+            if (c.notched) {
+                piece->m_pMarks = new CDrawBlock;
+                for (const FloatPoint& at : {v.front(), v.back()}) {
+                    auto* notch = new CDrawNotches;
+                    notch->CDrawObj::AddPoint(at.x, at.y);
+                    piece->m_pMarks->AddChild(notch);
+                }
+            }
+            GradingSpace space;
+            ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+            auto cut = CutOf(std::move(piece), "前片", "面料", "M");
+            ASSERT_TRUE(AddCutPiece(cut, &space));
+            const CDrawCutPiece* basePiece = space.pieces[1].get();
+            const std::string name = CGradePointList::KeyText(PieceName(basePiece));
+            const std::string material = CGradePointList::KeyText(PieceMaterial(basePiece));
+            const FloatPoint reference{basePiece->m_ptReference.GetPointX(0), basePiece->m_ptReference.GetPointY(0)};
+            struct Graded {
+                FloatPoint at, s, l;
+            };
+            const Graded graded[] = {
+                {v.back(), {-4, -1.5f}, {4, 1.5f}}, {v.front(), {3, -2}, {-3, 2}}, {corner, {-2, 2.5f}, {2, -2.5f}}};
+            int applied = 0;
+            for (const Graded& g : graded) {
+                const GradePointRecord* r =
+                    CGradePointList::GetRecord(space.points.FindIndexAt(name, material, g.at.x, g.at.y));
+                ASSERT_NE(r, nullptr);
+                if (!r->key)
+                    continue; // the end of a dense element without its notch: no grading point
+                const std::optional<FloatPoint> place = PlaceToGrade(r, space.points, reference);
+                ASSERT_TRUE(place.has_value());
+                for (const auto& [size, move] : {std::make_pair("S", g.s), std::make_pair("L", g.l)})
+                    ASSERT_EQ(ApplyGradedPoint(Utf8ToGb("前片"), Utf8ToGb("面料"), *place,
+                                               {place->x + move.x, place->y + move.y}, size, &space),
+                              1);
+                ++applied;
+            }
+            EXPECT_EQ(applied, c.notched || c.step > 2 ? 3 : 2);
+            for (int size : {0, 2}) {
+                const CDrawCutPiece* graded = space.pieces[static_cast<size_t>(size)].get();
+                const int elements = graded->m_pOutline->GetChildCount();
+                ASSERT_EQ(elements, 4);
+                for (int e = 0; e < elements; ++e) {
+                    const CDrawObj* a = graded->m_pOutline->GetChild(e);
+                    const CDrawObj* b = graded->m_pOutline->GetChild((e + 1) % elements);
+                    const int last = a->GetPointCount() - 1;
+                    EXPECT_EQ(a->GetPointX(last), b->GetPointX(0)) << "size " << size << ", element " << e;
+                    EXPECT_EQ(a->GetPointY(last), b->GetPointY(0)) << "size " << size << ", element " << e;
+                }
+            }
+        }
 }
 
 } // namespace spreading_families_test

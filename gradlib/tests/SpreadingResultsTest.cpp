@@ -14,7 +14,9 @@
 // within 1.3e-4 mm, but where a vertex lies at a grading point it has no record of its own for
 // (the dense cases), and where a ring's end lies at its start (the pocket cases), which now move
 // with that grading point, and at the joints of a chain of arcs, which are measured as the chain
-// finds the point at a length (0.054 mm).
+// finds the point at a length (0.054 mm). In the dense cases the long part's last vertex lies at
+// the record of the vertex before it and moves with that record, so that the part ends where the
+// next outline element starts in every size.
 #include "GradingTestSupport.h"
 #include "Spreading.h"
 #include "arcs/DrawArc.h"
